@@ -1,0 +1,47 @@
+#pragma once
+// INI profile files with the semantics of the Windows profile functions:
+// sections and keys compared without case, the caller's default for an absent
+// key, values trimmed, the file read again at every call and replaced
+// atomically on every write. Values are the file's own bytes (Windows-1252);
+// convert them with text1252.h where they meet text of the program.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velorand::ini {
+
+// The value of [section] key, or `def` when the file, the section or the key
+// is missing. A present but empty key reads as empty. Surrounding blanks and
+// one pair of matching surrounding quotes are removed. With maxLen > 0 the
+// value is cut to its first maxLen bytes.
+std::string readString(const std::string& file, const std::string& section, const std::string& key,
+                       const std::string& def = {}, std::size_t maxLen = 0);
+
+// The leading decimal number of the value (an optional sign, then digits; no
+// digit gives 0); `def` when the key is missing or empty.
+long readInt(const std::string& file, const std::string& section, const std::string& key, long def);
+
+// The raw value, or nothing when the key is missing.
+std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key);
+
+// Sections of the file, and keys of one section, in file order.
+std::vector<std::string> sections(const std::string& file);
+std::vector<std::string> keys(const std::string& file, const std::string& section);
+
+// Sets [section] key = value, creating the file and the section as needed.
+// Comments, other keys and other sections are kept. Returns false when the
+// file cannot be written (the old file is then left as it was).
+bool writeString(const std::string& file, const std::string& section, const std::string& key,
+                 const std::string& value);
+bool writeInt(const std::string& file, const std::string& section, const std::string& key, long value);
+
+// Removes a key, or a whole section.
+bool removeKey(const std::string& file, const std::string& section, const std::string& key);
+bool removeSection(const std::string& file, const std::string& section);
+
+// Writes `bytes` to `path` through a temporary file in the same folder,
+// flushed to disk and renamed into place. Used for every file written for others.
+bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace velorand::ini

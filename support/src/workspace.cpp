@@ -1,0 +1,45 @@
+#include "velorand/workspace.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace velorand::workspace {
+
+std::string root() {
+  if (const char* w = std::getenv("VELORAND_WORKSPACE"); w && *w) return w;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/velorand";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/share/velorand";
+}
+
+std::string windowsDir() { return root() + "/etc"; }
+std::string logDir() { return root() + "/log"; }
+std::string windowsFile(const std::string& name) { return windowsDir() + "/" + name; }
+
+std::string localPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
+    p = p.substr(2);
+    while (!p.empty() && p.front() == '/') p.erase(0, 1);
+    std::string lower;
+    for (char c : p) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "windows") return windowsDir();
+    if (lower.rfind("windows/", 0) == 0) return windowsDir() + "/" + p.substr(8);
+    return p.empty() ? root() : root() + "/" + p;
+  }
+  if (p.front() == '/') return p;
+  return root() + "/" + p;
+}
+
+bool makeDirs(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return std::filesystem::is_directory(dir, ec);
+}
+
+}  // namespace velorand::workspace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "velorand/ini.h"
+#include "velorand_testing.h"
+
+using namespace velorand;
+using velorand::testing::readFile;
+using velorand::testing::TempWorkspace;
+using velorand::testing::writeFile;
+
+namespace {
+
+const char* kSample =
+    "; settings of the workstation\r\n"
+    "[Options]\r\n"
+    "repdll=/opt/sv\r\n"
+    "Vide=\r\n"
+    "Blancs =   avec blancs   \r\n"
+    "Cite=\"  entre guillemets  \"\r\n"
+    "Nombre=42abc\r\n"
+    "Negatif=-7\r\n"
+    "Texte=abc\r\n"
+    "Double=premier\r\n"
+    "Double=second\r\n"
+    "; about the trace\r\n"
+    "[Trace]\r\n"
+    "Trace=1\r\n";
+
+struct ReadCase {
+  const char* section;
+  const char* key;
+  const char* def;
+  std::size_t maxLen;
+  const char* expected;
+};
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, ReadsLikeTheProfileFunctions) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  writeFile(f, kSample);
+  const auto& c = GetParam();
+  EXPECT_EQ(ini::readString(f, c.section, c.key, c.def, c.maxLen), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniRead,
+    ::testing::Values(ReadCase{"Options", "repdll", "x", 0, "/opt/sv"},
+                      ReadCase{"OPTIONS", "REPDLL", "x", 0, "/opt/sv"},         // no case
+                      ReadCase{"options", "absent", "défaut", 0, "défaut"},    // default when absent
+                      ReadCase{"Absente", "repdll", "d", 0, "d"},              // missing section
+                      ReadCase{"Options", "Vide", "d", 0, ""},                 // present but empty
+                      ReadCase{"Options", "Blancs", "", 0, "avec blancs"},     // trimmed
+                      ReadCase{"Options", "Cite", "", 0, "  entre guillemets  "},
+                      ReadCase{"Options", "repdll", "", 4, "/opt"},            // cut at the length
+                      ReadCase{"Options", "Double", "", 0, "premier"}));       // first one wins
+
+struct IntCase {
+  const char* key;
+  long def;
+  long expected;
+};
+
+class IniInt : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(IniInt, TakesTheLeadingNumber) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  writeFile(f, kSample);
+  const auto& c = GetParam();
+  EXPECT_EQ(ini::readInt(f, "options", c.key, c.def), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniInt,
+                         ::testing::Values(IntCase{"Nombre", 5, 42}, IntCase{"Negatif", 5, -7},
+                                           IntCase{"Texte", 5, 0}, IntCase{"Vide", 5, 5},
+                                           IntCase{"Absent", 5, 5}));
+
+TEST(Ini, MissingFileGivesDefaults) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/none.ini");
+  EXPECT_EQ(ini::readString(f, "a", "b", "dflt"), "dflt");
+  EXPECT_EQ(ini::readInt(f, "a", "b", 9), 9);
+  EXPECT_TRUE(ini::sections(f).empty());
+}
+
+TEST(Ini, WriteKeepsCommentsAndOtherKeys) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  writeFile(f, kSample);
+  ASSERT_TRUE(ini::writeString(f, "OPTIONS", "REPDLL", "/autre"));
+  ASSERT_TRUE(ini::writeString(f, "Nouvelle", "cle", "valeur"));
+  ASSERT_TRUE(ini::writeInt(f, "trace", "Trace", 3));
+  const std::string text = readFile(f);
+  EXPECT_NE(text.find("; settings of the workstation"), std::string::npos);
+  EXPECT_NE(text.find("; about the trace"), std::string::npos);
+  EXPECT_EQ(ini::readString(f, "Options", "repdll"), "/autre");
+  EXPECT_EQ(ini::readString(f, "Options", "Texte"), "abc");
+  EXPECT_EQ(ini::readString(f, "nouvelle", "CLE"), "valeur");
+  EXPECT_EQ(ini::readInt(f, "Trace", "trace", 0), 3);
+  // The key keeps its own spelling, and is not written twice.
+  EXPECT_NE(text.find("repdll=/autre"), std::string::npos);
+  EXPECT_EQ(text.find("REPDLL"), std::string::npos);
+  EXPECT_EQ(ini::sections(f), (std::vector<std::string>{"Options", "Trace", "Nouvelle"}));
+}
+
+TEST(Ini, WriteCreatesFileAndRemoveDeletes) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/new.ini");
+  ASSERT_TRUE(ini::writeString(f, "S", "k1", "v1"));
+  ASSERT_TRUE(ini::writeString(f, "S", "k2", "v2"));
+  EXPECT_EQ(ini::keys(f, "s"), (std::vector<std::string>{"k1", "k2"}));
+  ASSERT_TRUE(ini::removeKey(f, "s", "K1"));
+  EXPECT_FALSE(ini::find(f, "S", "k1"));
+  ASSERT_TRUE(ini::removeSection(f, "S"));
+  EXPECT_TRUE(ini::sections(f).empty());
+}
+
+TEST(Ini, Windows1252BytesPassUnchanged) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  const std::string latin = "H\xE9l\xE8ne \x80";  // Hélène € in Windows-1252
+  ASSERT_TRUE(ini::writeString(f, "Patient", "Nom", latin));
+  EXPECT_EQ(ini::readString(f, "patient", "nom"), latin);
+}
+
+TEST(Ini, FailedWriteLeavesTheFileAsItWas) {
+  TempWorkspace ws;
+  EXPECT_FALSE(ini::writeString(ws.path("no/such/folder/t.ini"), "S", "k", "v"));
+  EXPECT_FALSE(std::filesystem::exists(ws.path("no/such/folder/t.ini")));
+}
+
+TEST(Ini, AtomicWriteLeavesNoTemporaryFile) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  ASSERT_TRUE(ini::writeString(f, "S", "k", "v"));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(ws.path("etc"))) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+}  // namespace
