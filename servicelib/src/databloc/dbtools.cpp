@@ -1,0 +1,78 @@
+// The DATABLOC exports: one current group built field by field or loaded from
+// its bytes, taken out as BufferSSV bytes or as a BufferVB text.
+
+#include <cstring>
+
+#include "codec/tools.h"
+#include "frame/contexte.h"
+#include "frame/erreurs.h"
+#include "orvosv32.h"
+#include "trace/tracerbloc.h"
+
+using namespace orvosv;
+
+namespace {
+DataBloc* BlocCourant() { return ContexteBibliotheque::Instance().GetBlocCourant(); }
+}  // namespace
+
+extern "C" {
+
+int32_t ORVOSV_DATABLOC_Creer(int32_t type) {
+  ContexteBibliotheque::Instance().SetBlocCourant(std::make_unique<DataBloc>(static_cast<uint32_t>(type)));
+  return 0;
+}
+
+int32_t ORVOSV_DATABLOC_AjouterChamp(const char* texte) {
+  DataBloc* bloc = BlocCourant();
+  if (!bloc) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
+  if (!texte) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
+  if (!bloc->AddField(texte)) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
+  return 0;
+}
+
+int32_t ORVOSV_DATABLOC_AjouterChampBinaire(const char* octets, int32_t lLongChamp) {
+  DataBloc* bloc = BlocCourant();
+  if (!bloc) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
+  if (lLongChamp < 0) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
+  if (!octets && lLongChamp > 0) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
+  if (!bloc->AddField(Octets(octets ? octets : "", static_cast<size_t>(lLongChamp))))
+    return ErreurInterneSV(ORVOSV_ERR_TAILLE);
+  return 0;
+}
+
+int32_t ORVOSV_DATABLOC_RecupererBufferSSV(char* buffer, int32_t size) {
+  if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
+  DataBloc* bloc = BlocCourant();
+  if (!bloc) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
+  TracerBloc(*bloc, "ORVOSV_DATABLOC_RecupererBufferSSV", false);
+  if (bloc->GetBlocLen() > size) return ErreurInterneSV(ORVOSV_ERR_BUFFER_TROP_PETIT);
+  const Octets& octets = bloc->GetBuffer();
+  std::memcpy(buffer, octets.data(), octets.size());
+  return static_cast<int32_t>(octets.size());
+}
+
+int32_t ORVOSV_DATABLOC_RecupererBufferVB(char* buffer, int32_t size) {
+  if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
+  DataBloc* bloc = BlocCourant();
+  if (!bloc) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
+  TracerBloc(*bloc, "ORVOSV_DATABLOC_RecupererBufferVB", false);
+  return ErreurInterneSV(EcrireBufferVB(*bloc, buffer, size));
+}
+
+int32_t ORVOSV_DATABLOC_ChargerBufferSSV(const char* octets) {
+  if (!octets) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
+  // No byte count comes with the bytes: the group's own header gives it, and
+  // the group is read within that many bytes. Only the header bytes that the
+  // length field announces are read to find it.
+  const auto* p = reinterpret_cast<const unsigned char*>(octets);
+  DataLen entete;
+  if (!DataLen::Decoder(p + 2, 5, entete)) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
+  const size_t total = 2 + static_cast<size_t>(entete.GetTaille()) + static_cast<size_t>(entete.GetLen());
+  auto bloc = DataBloc::Lire(p, total);
+  if (!bloc) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);  // the current group stays as it was
+  TracerBloc(*bloc, "ORVOSV_DATABLOC_ChargerBufferSSV", false);
+  ContexteBibliotheque::Instance().SetBlocCourant(std::move(bloc));
+  return 0;
+}
+
+}  // extern "C"

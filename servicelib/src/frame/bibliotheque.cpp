@@ -1,0 +1,83 @@
+// Start and end of the library, run by the loader when the process loads and
+// unloads it, and the exports of the frame.
+
+#include <cstring>
+
+#include "codec/tools.h"
+#include "frame/bibliotheque_sv.h"
+#include "frame/contexte.h"
+#include "frame/erreurs.h"
+#include "frame/parametres.h"
+#include "frame/structures.h"
+#include "orvosv32.h"
+#include "trace/tracerbloc.h"
+
+namespace orvosv {
+
+ContexteBibliotheque& ContexteBibliotheque::Instance() {
+  // Never destroyed: the end of the library empties it explicitly, and no
+  // static destructor may run before that.
+  static ContexteBibliotheque* contexte = new ContexteBibliotheque;
+  return *contexte;
+}
+
+namespace {
+
+__attribute__((constructor)) void DemarrageBibliotheque() {
+  ViderStructuresSortie();
+  // SRT and STS initialisation (configuration 0) come here, before the SSV one.
+  ORVOSV_InitLIB();
+  // API traces (ORVOSV_ActiverTrace) come here, after the SSV initialisation.
+}
+
+__attribute__((destructor)) void ArretBibliotheque() {
+  ViderStructuresSortie();
+  auto& contexte = ContexteBibliotheque::Instance();
+  contexte.JeterZone(Zone::FSE);
+  contexte.JeterZone(Zone::Lot);
+  contexte.JeterBlocCourant();
+  contexte.JeterZone(Zone::SRT);
+  contexte.JeterZone(Zone::STS);
+  contexte.JeterZone(Zone::TLA);
+  ORVOSV_TermLIB();
+  // SRT and STS termination come here, after the SSV one.
+}
+
+}  // namespace
+}  // namespace orvosv
+
+using namespace orvosv;
+
+extern "C" {
+
+int32_t ORVOSV_VersionNumber(void) { return ORVOSV_VERSION; }
+
+int32_t ORVOSV_VersionString(char* buffer, int32_t size) {
+  static constexpr char Version[] = "Version 3.50/32 bits";
+  constexpr int32_t longueur = sizeof Version - 1;
+  if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
+  if (size < longueur + 1) return ErreurInterneSV(ORVOSV_ERR_BUFFER_TROP_PETIT);
+  std::memcpy(buffer, Version, sizeof Version);
+  return longueur;
+}
+
+int32_t ORVOSV_InitLIB(void) {
+  int32_t erreur = 0;
+  auto init = LierSV<SSV_InitLIB2_Fn>(DllSSV, "SSV_InitLIB2", erreur);
+  if (!init) return erreur;
+  return init(CheminSesamIni().c_str());
+}
+
+int32_t ORVOSV_TermLIB(void) { return TerminerBibliothequeSV(DllSSV, "SSV_TermLIB"); }
+
+int32_t ORVOSV_RecupStruct(int32_t index, char* buffer, int32_t size) {
+  if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
+  DataBloc* bloc = ContexteBibliotheque::Instance().StructuresSortie().GetAt(index);
+  if (!bloc) return ErreurInterneSV(ORVOSV_ERR_STRUCTURE_ABSENTE);
+  TracerBloc(*bloc, Ansi("Structure récupérée").c_str(), false);
+  const int32_t n = EcrireBufferVB(*bloc, buffer, size);
+  if (n < 0) return ErreurInterneSV(n);
+  return bloc->GetType();
+}
+
+}  // extern "C"

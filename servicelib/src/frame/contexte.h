@@ -1,0 +1,48 @@
+#pragma once
+// The library's one process-wide state: the output-group list
+// (StructuresSortie, read by ORVOSV_RecupStruct and replaced by every
+// operation that produces groups), the input zone of each family and the
+// current group of the DATABLOC exports. No lock: every export runs on the
+// caller's one thread, one at a time.
+
+#include <memory>
+
+#include "codec/datablocarray.h"
+
+namespace orvosv {
+
+// Input-zone slots, one per family.
+enum class Zone { FSE, Lot, SRT, STS, TLA };
+
+class ContexteBibliotheque {
+ public:
+  static ContexteBibliotheque& Instance();
+
+  // Application name: the caption of the library's plain boxes.
+  static constexpr const char* NomApplication = "orvosv32.dll";
+
+  // StructuresSortie.
+  DataBlocArray& StructuresSortie() { return m_Struct; }
+  int32_t m_StructCount() const { return m_Struct.GetCount(); }
+
+  // Input zones: get (null when empty), set (replaces and frees the old one),
+  // discard (frees it; nothing happens when the slot is empty).
+  DataBlocArray* GetZone(Zone z) const { return m_Zones[Index(z)].get(); }
+  void SetZone(Zone z, std::unique_ptr<DataBlocArray> zone) { m_Zones[Index(z)] = std::move(zone); }
+  void JeterZone(Zone z) { m_Zones[Index(z)].reset(); }
+
+  // The current group of the DATABLOC exports.
+  DataBloc* GetBlocCourant() const { return m_BlocCourant.get(); }
+  void SetBlocCourant(std::unique_ptr<DataBloc> bloc) { m_BlocCourant = std::move(bloc); }
+  void JeterBlocCourant() { m_BlocCourant.reset(); }
+
+ private:
+  ContexteBibliotheque() = default;
+  static size_t Index(Zone z) { return static_cast<size_t>(z); }
+
+  DataBlocArray m_Struct;
+  std::unique_ptr<DataBlocArray> m_Zones[5];
+  std::unique_ptr<DataBloc> m_BlocCourant;
+};
+
+}  // namespace orvosv

@@ -1,0 +1,36 @@
+#include "frame/erreurs.h"
+
+#include <cstdio>
+
+#include "frame/parametres.h"
+#include "platform/messagebox.h"
+
+namespace orvosv {
+
+const std::string& TitreBoiteSV() {
+  static const std::string titre = Ansi("Bibliothèque SESAM-Vitale - [ORVOSV32.DLL]");
+  return titre;
+}
+
+int32_t ErreurInterneSV(int32_t code) {
+  if (code >= 0) return code;
+  if (LireOption("AffichageMessages", 0) != 0) {
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "ERREUR INTERNE  (%ld)", static_cast<long>(code));
+    platform::AfficherBoite(TitreBoiteSV(), texte);
+  }
+  return code;
+}
+
+int32_t ErreurBibliothequeSV(uint16_t code) {
+  if (code != 0 && LireOption("AffichageMessages", 0) != 0) {
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "ERREUR : 0x%X (%u)", static_cast<unsigned>(code), static_cast<unsigned>(code));
+    platform::AfficherBoite(TitreBoiteSV(), texte);
+  }
+  return code;
+}
+
+void RapportDiagnostic(const char* condition) { std::fprintf(stderr, "orvosv32: condition fausse: %s\n", condition); }
+
+}  // namespace orvosv

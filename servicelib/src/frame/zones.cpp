@@ -1,0 +1,30 @@
+#include "frame/zones.h"
+
+#include <cstring>
+
+#include "codec/tools.h"
+#include "frame/erreurs.h"
+#include "orvosv32.h"
+#include "trace/tracerbloc.h"
+
+namespace orvosv {
+
+int32_t CommencerZone(Zone zone) {
+  ContexteBibliotheque::Instance().SetZone(zone, std::make_unique<DataBlocArray>());
+  return 0;
+}
+
+int32_t CompleterZone(Zone zone, const char* texte, int32_t longueur, const char* titre,
+                      bool (*typeAccepte)(uint16_t type)) {
+  DataBlocArray* z = ContexteBibliotheque::Instance().GetZone(zone);
+  if (!z) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
+  if (!texte || ::strnlen(texte, 10) < 10) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
+  auto bloc = LireBufferVB(texte, longueur);
+  if (bloc->GetType() == 0 || (typeAccepte && !typeAccepte(bloc->GetType())))
+    return ErreurInterneSV(ORVOSV_ERR_TYPE_STRUCTURE);
+  TracerBloc(*bloc, titre, false);
+  z->Add(std::move(bloc));
+  return 0;
+}
+
+}  // namespace orvosv
