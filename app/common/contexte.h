@@ -1,0 +1,34 @@
+#pragma once
+// The application context: the program's shared state in one object, created
+// at start-up (a test makes a fresh one) and handed by reference to windows
+// and logic. Each area adds its own members here (connections, card data,
+// care-sheet data, the group array, settings loaded at start-up).
+
+#include "common/dialogues.h"
+#include "common/liaison_orvosv32.h"
+
+#include <QString>
+
+namespace velorand {
+
+struct ContexteApplication {
+  // racine: the workspace root (empty: the default of velorand/workspace.h).
+  // dossierBibliotheque: folder of liborvosv32.so (empty: found by name).
+  explicit ContexteApplication(Dialogues& dialogues, const QString& racine = {},
+                               const QString& dossierBibliotheque = {});
+  ContexteApplication(const ContexteApplication&) = delete;
+  ContexteApplication& operator=(const ContexteApplication&) = delete;
+
+  // The message boxes in use.
+  Dialogues& dialogues;
+  // Workspace root; its etc/ plays the Windows folder.
+  QString racine;
+  // The main settings file (vlsoin.ini).
+  QString fichierinilocal;
+  // The last message built by GestionErreurSV.
+  QString DernierMessageSV;
+  // The service library.
+  BibliothequeSV orvosv32;
+};
+
+}  // namespace velorand

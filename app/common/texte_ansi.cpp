@@ -1,0 +1,23 @@
+#include "common/texte_ansi.h"
+
+#include "velorand/text1252.h"
+
+namespace velorand {
+
+QByteArray versAnsi(const QString& texte) {
+  const QByteArray utf8 = texte.toUtf8();
+  const std::string ansi = text1252::fromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size()));
+}
+
+QString depuisAnsi(const QByteArray& octets) {
+  const std::string utf8 = text1252::toUtf8(std::string_view(octets.constData(), static_cast<std::size_t>(octets.size())));
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString depuisAnsi(const std::string& octets) {
+  const std::string utf8 = text1252::toUtf8(octets);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace velorand
