@@ -1,0 +1,709 @@
+// Stand-in for the SESAM-Vitale SSV library: the reader is simulated (see
+// lecteur.h) and documents are formatted into the demo forms described in
+// data/sesam/README.md. Every call is journaled in <root>/log/ssvw32-demo.log
+// with the shape of its arguments, never a PIN.
+
+#include <zlib.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "carte.h"
+#include "lecteur.h"
+#include "sesamvitale.h"
+#include "ssvdemo.h"
+#include "velorand/ini.h"
+#include "velorand/text1252.h"
+#include "velorand/workspace.h"
+#include "zone.h"
+
+using sesam::Carte;
+using sesam::Groupe;
+namespace lecteur = sesam::lecteur;
+namespace ws = velorand::workspace;
+
+namespace {
+
+// Codes of the scheme that this stand-in answers.
+enum : unsigned short {
+  OK = 0,
+  CPS_ABSENTE = 0xF001,
+  CPS_BLOQUEE = 0xF002,
+  CODE_PORTEUR_FAUX = 0xF003,
+  CPS_NON_VALIDE = 0xF004,
+  VITALE_ABSENTE = 0xF011,
+  VITALE_DEFAUT = 0xF014,
+  CPS_NE_CORRESPOND_PAS = 0xF024,
+  SITUATION_ABSENTE = 0xF025,
+  MESSAGE_INCOHERENT = 0xF0FF,
+  RESSOURCE_INCONNUE = 0xF101,
+  NON_INITIALISEE = 0xF600,
+  ZONE_NON_ALLOUEE = 0xF800,
+  PARAMETRE_INCORRECT = 0xF802,
+  BLOC_SANS_CHAMP = 0xF810,
+  DATE_OU_GROUPE_51 = 0xF088,
+  PREMIER_GROUPE_INVALIDE = 0xF901,
+  LOT_SANS_FACTURE = 0xFB01,
+  LOT_FACTURE_AUTRE_NATURE = 0xFB02,
+  LOT_FACTURE_ILLISIBLE = 0xFB03,
+  PAS_D_ARL = 0xFD00,
+  FSE_NON_SECURISEE = 0xE310,
+};
+
+// Groups this stand-in produces (documented in data/sesam/README.md).
+enum : std::uint16_t { GROUPE_LOT = 10, GROUPE_ARL = 31, GROUPE_FICHIER = 95 };
+
+std::mutex g_verrou;
+bool g_initialisee = false;
+std::string g_sesamIni;
+std::string g_fichierTrace;
+std::set<void*> g_zones;
+
+std::string maintenant(const char* format) {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char tampon[32];
+  std::strftime(tampon, sizeof tampon, format, &tm);
+  return tampon;
+}
+
+void journal(const std::string& ligne) {
+  ws::makeDirs(ws::logDir());
+  std::ofstream f(ws::logDir() + "/ssvw32-demo.log", std::ios::app | std::ios::binary);
+  f << maintenant("%Y-%m-%d %H:%M:%S ") << ligne << "\n";
+  if (!g_fichierTrace.empty()) {
+    std::ofstream t(g_fichierTrace, std::ios::app | std::ios::binary);
+    t << maintenant("%Y-%m-%d %H:%M:%S ") << ligne << "\n";
+  }
+}
+
+std::string hexa(unsigned short code) {
+  char t[8];
+  std::snprintf(t, sizeof t, "0x%04X", code);
+  return t;
+}
+
+// A reader name or a date as given, bounded; "NULL" when absent.
+std::string texte(const char* s) {
+  if (!s) return "NULL";
+  std::string v(s, strnlen(s, 64));
+  for (char& c : v)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return "\"" + v + "\"";
+}
+
+std::string formeCodePorteur(const char* pin) {
+  if (!pin) return "code_porteur=absent";
+  return *pin ? "code_porteur=fourni" : "code_porteur=vide";
+}
+
+std::string decrire(const std::vector<Groupe>& groupes) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < groupes.size(); ++i) {
+    if (i) s += ",";
+    s += std::to_string(groupes[i].type);
+  }
+  return s + "]";
+}
+
+unsigned short terminer(const std::string& appel, unsigned short code, const std::string& suite = {}) {
+  journal(appel + " -> " + hexa(code) + suite);
+  return code;
+}
+
+void* allouerZone(const std::string& octets) {
+  void* zone = std::malloc(octets.empty() ? 1 : octets.size());
+  if (!zone) return nullptr;
+  if (!octets.empty()) std::memcpy(zone, octets.data(), octets.size());
+  g_zones.insert(zone);
+  return zone;
+}
+
+bool rendre(void** zone, size_t* taille, const std::string& octets) {
+  *zone = allouerZone(octets);
+  *taille = *zone ? octets.size() : 0;
+  return *zone != nullptr;
+}
+
+bool estAvertissementVitale(unsigned short code) {
+  switch (code) {
+    case 0xF001: case 0xF002: case 0xF003: case 0xF004: case 0xF005:
+    case 0xF007: case 0xF017: case 0xF018: case 0xF026: case 0xF031:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The CPS in `ressource`, its PIN checked; 0 when usable. A wrong PIN counts a
+// try; the third wrong try in a row blocks the card.
+unsigned short controlerCps(const char* ressource, const char* codePorteur, Carte& cps) {
+  if (!ressource) return PARAMETRE_INCORRECT;
+  if (!lecteur::ressourceConnue(ressource)) return RESSOURCE_INCONNUE;
+  switch (lecteur::lireCarte(ressource, cps)) {
+    case lecteur::Etat::Vide: return CPS_ABSENTE;
+    case lecteur::Etat::Illisible: return MESSAGE_INCOHERENT;
+    case lecteur::Etat::Carte: break;
+  }
+  if (!cps.estCps()) return CPS_NON_VALIDE;
+  if (cps.code) return cps.code;
+  const std::string id = cps.identifiant();
+  const int essais = lecteur::essaisErrones(id);
+  if (essais >= 3) return CPS_BLOQUEE;
+  if (!codePorteur || !*codePorteur) return cps.saisieClavier ? OK : CODE_PORTEUR_FAUX;
+  if (std::string(codePorteur, strnlen(codePorteur, LONG_CODEPORTEURPS + 1)) == cps.codePorteur) {
+    if (essais) lecteur::noterEssaisErrones(id, 0);
+    return OK;
+  }
+  lecteur::noterEssaisErrones(id, essais + 1);
+  return essais + 1 >= 3 ? CPS_BLOQUEE : CODE_PORTEUR_FAUX;
+}
+
+const Groupe* trouver(const std::vector<Groupe>& groupes, std::uint16_t type) {
+  for (const auto& g : groupes)
+    if (g.type == type) return &g;
+  return nullptr;
+}
+
+std::string rogne(const std::string& s) {
+  std::size_t d = 0, f = s.size();
+  while (d < f && s[d] == ' ') ++d;
+  while (f > d && s[f - 1] == ' ') --f;
+  return s.substr(d, f - d);
+}
+
+// Head group of a demo invoice: what the invoice is, who formatted it and how.
+struct Entete {
+  std::string nature;  // "FSE" or "DRE"
+  char mode = '0';
+  std::string emetteur, regime, caisse, centre, flux;
+  std::string crl() const { return nature + "-" + emetteur + "-" + regime + "-" + caisse + "-" + centre + "-" + flux; }
+};
+
+Entete enteteDepuis(const std::vector<Groupe>& entree, const Carte* cps) {
+  Entete e;
+  if (const Groupe* g = trouver(entree, 1120)) e.emetteur = rogne(g->champ(0)) + rogne(g->champ(1));
+  if (e.emetteur.empty() && cps)
+    if (const Groupe* s = trouver(cps->groupes, 2)) e.emetteur = rogne(s->champ(8)) + rogne(s->champ(9));
+  if (const Groupe* g = trouver(entree, 1310)) {
+    e.regime = rogne(g->champ(0));
+    e.caisse = rogne(g->champ(1));
+    e.centre = rogne(g->champ(2));
+  }
+  if (e.regime == "01" && e.caisse == "999" && e.centre == "9999") e.flux = "D";
+  else if (e.caisse == "349" || e.centre == "0349") e.flux = "T";
+  else e.flux = "R";
+  return e;
+}
+
+std::string signature(const std::string& octets) {
+  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(octets.data()), static_cast<uInt>(octets.size()));
+  char t[16];
+  std::snprintf(t, sizeof t, "DEMO-%08lX", static_cast<unsigned long>(crc));
+  return t;
+}
+
+// The invoice as the lot carries it: FACTDEMO:base64(head group + invoice groups);
+std::string emballerFacture(std::uint16_t type, const Entete& e, const std::vector<Groupe>& groupes) {
+  const std::string corps = sesam::encoderZone(groupes);
+  Groupe tete{type, {e.nature, std::string(1, e.mode), e.emetteur, signature(corps), maintenant("%Y%m%d%H%M"),
+                     e.crl(), e.regime, e.caisse, e.centre, e.flux}};
+  return sesam::emballer("FACTDEMO", sesam::encoderGroupe(tete) + corps);
+}
+
+// Reads back one wrapped invoice: its head group and its groups.
+bool deballerFacture(const std::string& octets, Groupe& tete, std::vector<Groupe>& groupes) {
+  std::vector<Groupe> tout;
+  if (!sesam::decoderZone(octets.data(), octets.size(), tout) || tout.empty() || tout[0].champs.size() < 10)
+    return false;
+  tete = tout[0];
+  groupes.assign(tout.begin() + 1, tout.end());
+  return true;
+}
+
+std::string texteArgs(const char* ps, const char* vitale, const char* pin) {
+  return "lecteurs=" + texte(ps) + "/" + texte(vitale) + " " + formeCodePorteur(pin);
+}
+
+std::string sesamIniLocal() { return ws::localPath(g_sesamIni); }
+
+}  // namespace
+
+extern "C" {
+
+int SSVDEMO_ZonesVivantes(void) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  return static_cast<int>(g_zones.size());
+}
+
+unsigned short SSV_InitLIB2(const char* cheminSesamIni) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = "SSV_InitLIB2 sesam.ini=" + texte(cheminSesamIni);
+  if (!cheminSesamIni) return terminer(appel, PARAMETRE_INCORRECT);
+  g_sesamIni.assign(cheminSesamIni, strnlen(cheminSesamIni, 1024));
+  g_initialisee = true;
+  return terminer(appel, OK);
+}
+
+unsigned short SSV_TermLIB(void) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const bool etait = g_initialisee;
+  g_initialisee = false;
+  g_fichierTrace.clear();
+  return terminer("SSV_TermLIB", etait ? OK : NON_INITIALISEE);
+}
+
+unsigned short SSV_LibererZoneMem(void* zone) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const auto it = g_zones.find(zone);
+  if (it == g_zones.end()) return terminer("SSV_LibererZoneMem zone inconnue", ZONE_NON_ALLOUEE);
+  std::free(zone);
+  g_zones.erase(it);
+  return OK;
+}
+
+unsigned short SSV_InitTrace(const char* cheminFichier, const char* modeOuverture, unsigned short module,
+                             unsigned char niveau) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = "SSV_InitTrace fichier=" + texte(cheminFichier) + " mode=" + texte(modeOuverture) +
+                            " module=" + std::to_string(module) + " niveau=" + std::to_string(niveau);
+  if (!cheminFichier || !modeOuverture) return terminer(appel, PARAMETRE_INCORRECT);
+  const std::string mode(modeOuverture, strnlen(modeOuverture, 4));
+  if (mode != "a" && mode != "ab" && mode != "w" && mode != "wb") return terminer(appel, PARAMETRE_INCORRECT);
+  const std::string chemin = ws::localPath(std::string(cheminFichier, strnlen(cheminFichier, 1024)));
+  std::FILE* f = std::fopen(chemin.c_str(), mode.c_str());
+  if (!f) return terminer(appel, PARAMETRE_INCORRECT);
+  std::fclose(f);
+  g_fichierTrace = niveau ? chemin : std::string();
+  return terminer(appel, OK);
+}
+
+unsigned short SSV_LireCartePS(const char* lecteurPS, const char* lecteurVitale, const char* codePorteur,
+                               void** zoneSortie, size_t* tailleSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = "SSV_LireCartePS " + texteArgs(lecteurPS, lecteurVitale, codePorteur);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  *zoneSortie = nullptr;
+  *tailleSortie = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_LireCartePS", force)) return terminer(appel, force, " (forcé)");
+  Carte cps;
+  if (const unsigned short code = controlerCps(lecteurPS, codePorteur, cps)) return terminer(appel, code);
+  rendre(zoneSortie, tailleSortie, sesam::encoderZone(cps.groupes));
+  return terminer(appel, OK, " groupes=" + decrire(cps.groupes));
+}
+
+unsigned short SSV_LireDroitsVitale(const char* lecteurPS, const char* lecteurVitale, const char* codePorteur,
+                                    const char* dateDuJour, void** zoneSortie, size_t* tailleSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = "SSV_LireDroitsVitale " + texteArgs(lecteurPS, lecteurVitale, codePorteur) +
+                            " date=" + texte(dateDuJour);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  *zoneSortie = nullptr;
+  *tailleSortie = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!lecteurVitale || !dateDuJour || strnlen(dateDuJour, 9) != 8) return terminer(appel, PARAMETRE_INCORRECT);
+  for (int i = 0; i < 8; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(dateDuJour[i]))) return terminer(appel, PARAMETRE_INCORRECT);
+  unsigned short force = 0;
+  const bool forcee = lecteur::reponseForcee("SSV_LireDroitsVitale", force);
+  if (forcee && !estAvertissementVitale(force)) return terminer(appel, force, " (forcé)");
+  if (!lecteur::ressourceConnue(lecteurVitale)) return terminer(appel, RESSOURCE_INCONNUE);
+  Carte vitale;
+  switch (lecteur::lireCarte(lecteurVitale, vitale)) {
+    case lecteur::Etat::Vide: return terminer(appel, VITALE_ABSENTE);
+    case lecteur::Etat::Illisible: return terminer(appel, MESSAGE_INCOHERENT);
+    case lecteur::Etat::Carte: break;
+  }
+  if (!vitale.estVitale()) return terminer(appel, VITALE_DEFAUT);
+  if (vitale.code) return terminer(appel, vitale.code);
+
+  // Test-card mode: sesam.ini [testssv] names the data file that stands for the card.
+  std::string suite;
+  const std::string ini = sesamIniLocal();
+  if (velorand::ini::readInt(ini, "testssv", "numerofichiervitale", 0) == 1) {
+    const std::string fichier = velorand::ini::readString(ini, "testssv", "nomfichiervitale1");
+    Carte test;
+    std::string erreur;
+    if (fichier.empty() || !sesam::chargerCarte(ws::localPath(fichier), test, erreur) || !test.estVitale())
+      return terminer(appel, MESSAGE_INCOHERENT, " fichier de test illisible");
+    vitale = test;
+    suite = " fichier_test=" + texte(fichier.c_str());
+  }
+
+  Carte cps;
+  unsigned short code = lecteurPS ? controlerCps(lecteurPS, codePorteur, cps) : static_cast<unsigned short>(CPS_ABSENTE);
+  if (code && !estAvertissementVitale(code)) return terminer(appel, code);
+  if (!code) code = forcee ? force : vitale.avertissement;
+  rendre(zoneSortie, tailleSortie, sesam::encoderZone(vitale.groupes));
+  return terminer(appel, code, suite + " groupes=" + decrire(vitale.groupes));
+}
+
+unsigned short SSV_LireConfig(void** zoneSortie, size_t* tailleSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = "SSV_LireConfig";
+  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  *zoneSortie = nullptr;
+  *tailleSortie = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_LireConfig", force)) return terminer(appel, force, " (forcé)");
+  const std::string galss = ws::windowsFile("galss.ini");
+  const std::string version = velorand::ini::readString(galss, "LECTEUR_DEMO", "VersionLogiciel", "0300", 4);
+  std::vector<Groupe> groupes = {
+      {60, {"0550", "0340", "0330"}},
+      {61, {"VELORAND", "LECTEUR DEMO", "DEMO0000001", "LINUX", "1", "DEMO140", version, "202601010000", "0000"}},
+      {62, {"0550", "TABLES SSV DEMO", "0001", "1", "01", "0001"}},
+      {63, {"0340", "0340", "0340", "0340"}},
+      {64, {"SSV", "Bibliothèque SSV de démonstration", "5.50"}},
+      {64, {"SRT", "Bibliothèque SRT de démonstration", "5.50"}},
+      {64, {"STS", "Bibliothèque STS de démonstration", "5.50"}},
+  };
+  for (auto& g : groupes)
+    for (auto& c : g.champs) c = velorand::text1252::fromUtf8(c);
+  rendre(zoneSortie, tailleSortie, sesam::encoderZone(groupes));
+  return terminer(appel, OK, " groupes=" + decrire(groupes));
+}
+
+unsigned short SSV_LireDateLecteur(const char* lecteurNom, char* buffer) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = "SSV_LireDateLecteur lecteur=" + texte(lecteurNom);
+  if (!buffer || !lecteurNom) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!lecteur::ressourceConnue(lecteurNom)) return terminer(appel, RESSOURCE_INCONNUE);
+  const std::time_t t = std::time(nullptr) + lecteur::decalageHorloge();
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char texteDate[16];
+  std::strftime(texteDate, sizeof texteDate, "%Y%m%d%H%M", &tm);
+  std::memcpy(buffer, texteDate, 13);  // 12 digits and the NUL; the caller gives 15 bytes
+  return terminer(appel, OK, " date=" + std::string(texteDate));
+}
+
+unsigned short SSV_MajDateLecteur(const char* lecteurNom, const char* dateHeure) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = "SSV_MajDateLecteur lecteur=" + texte(lecteurNom) + " date=" + texte(dateHeure);
+  if (!lecteurNom || !dateHeure) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!lecteur::ressourceConnue(lecteurNom)) return terminer(appel, RESSOURCE_INCONNUE);
+  if (strnlen(dateHeure, 13) != 12) return terminer(appel, DATE_OU_GROUPE_51);
+  int v[5];
+  const int largeurs[5] = {4, 2, 2, 2, 2};
+  for (int i = 0, pos = 0; i < 5; pos += largeurs[i], ++i) {
+    v[i] = 0;
+    for (int k = 0; k < largeurs[i]; ++k) {
+      const char c = dateHeure[pos + k];
+      if (!std::isdigit(static_cast<unsigned char>(c))) return terminer(appel, DATE_OU_GROUPE_51);
+      v[i] = v[i] * 10 + (c - '0');
+    }
+  }
+  std::tm tm{};
+  tm.tm_year = v[0] - 1900;
+  tm.tm_mon = v[1] - 1;
+  tm.tm_mday = v[2];
+  tm.tm_hour = v[3];
+  tm.tm_min = v[4];
+  tm.tm_isdst = -1;
+  std::tm controle = tm;
+  const std::time_t cible = std::mktime(&controle);
+  if (cible == static_cast<std::time_t>(-1) || controle.tm_mday != v[2] || controle.tm_mon != v[1] - 1 ||
+      v[3] > 23 || v[4] > 59)
+    return terminer(appel, DATE_OU_GROUPE_51);
+  lecteur::fixerDecalageHorloge(static_cast<long long>(cible) - static_cast<long long>(std::time(nullptr)));
+  return terminer(appel, OK);
+}
+
+unsigned short SSV_ChargerAppli(const char* lecteurNom, unsigned short nbZonesEntree, const void* const* tZoneEntree,
+                                const size_t* tTailleZoneEntree) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_ChargerAppli lecteur=" + texte(lecteurNom) + " zones=" + std::to_string(nbZonesEntree);
+  if (!lecteurNom || nbZonesEntree != 1 || !tZoneEntree || !tTailleZoneEntree)
+    return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!lecteur::ressourceConnue(lecteurNom)) return terminer(appel, RESSOURCE_INCONNUE);
+  std::vector<Groupe> groupes;
+  if (!sesam::decoderZone(tZoneEntree[0], tTailleZoneEntree[0], groupes)) return terminer(appel, PARAMETRE_INCORRECT);
+  if (groupes.size() != 1 || groupes[0].type != 51 || groupes[0].champs.size() != 3 ||
+      groupes[0].champs[1].empty() || groupes[0].champs[1].size() > 4 || groupes[0].champs[2].empty())
+    return terminer(appel, DATE_OU_GROUPE_51, " groupes=" + decrire(groupes));
+  appel += " application=" + texte(groupes[0].champs[1].c_str()) + " " +
+           std::to_string(groupes[0].champs[2].size()) + " octets";
+  return terminer(appel, OK);
+}
+
+unsigned short SSV_FormaterFactures(const char* lecteurPS, const char* lecteurVitale, const char* codePorteur,
+                                    char typeDocument, char modeSecurisation, const void* zoneEntree,
+                                    size_t tailleEntree, void** zoneSortie, size_t* tailleSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_FormaterFactures " + texteArgs(lecteurPS, lecteurVitale, codePorteur) + " document=" +
+                      std::string(1, std::isprint(static_cast<unsigned char>(typeDocument)) ? typeDocument : '?') +
+                      " mode=" +
+                      std::string(1, std::isprint(static_cast<unsigned char>(modeSecurisation)) ? modeSecurisation : '?') +
+                      " entree=" + std::to_string(tailleEntree) + " octets";
+  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  *zoneSortie = nullptr;
+  *tailleSortie = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (typeDocument < '1' || typeDocument > '3' || modeSecurisation < '0' || modeSecurisation > '5')
+    return terminer(appel, PARAMETRE_INCORRECT);
+  std::vector<Groupe> entree;
+  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  appel += " groupes=" + decrire(entree);
+  if (entree.empty()) return terminer(appel, BLOC_SANS_CHAMP);
+  unsigned short force = 0;
+  const bool forcee = lecteur::reponseForcee("SSV_FormaterFactures", force);
+  if (forcee && force != FSE_NON_SECURISEE) return terminer(appel, force, " (forcé)");
+
+  // Modes 0 (not secured) and 4 (desynchronised, secured later) need no CPS.
+  Carte cps;
+  const bool avecCps = modeSecurisation != '0' && modeSecurisation != '4';
+  if (avecCps)
+    if (const unsigned short code = controlerCps(lecteurPS, codePorteur, cps)) return terminer(appel, code);
+  Entete e = enteteDepuis(entree, avecCps ? &cps : nullptr);
+  e.mode = modeSecurisation;
+  const std::uint16_t decalage = modeSecurisation == '4' ? 1 : modeSecurisation == '0' ? 2 : 0;
+  std::vector<Groupe> sortie;
+  if (typeDocument != '2') {
+    e.nature = "FSE";
+    const auto type = static_cast<std::uint16_t>(150 + decalage);
+    sortie.push_back({type, {e.crl(), emballerFacture(type, e, entree)}});
+  }
+  if (typeDocument != '1') {
+    e.nature = "DRE";
+    const auto type = static_cast<std::uint16_t>(160 + decalage);
+    sortie.push_back({type, {e.crl(), emballerFacture(type, e, entree)}});
+  }
+  rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
+  return terminer(appel, forcee ? force : static_cast<unsigned short>(OK), " sortie=" + decrire(sortie));
+}
+
+unsigned short SSV_FormaterLot(const char* lecteurPS, const char* lecteurVitale, const char* codePorteur,
+                               unsigned short nbZonesEntree, const void* const* tZoneEntree,
+                               const size_t* tTailleZoneEntree, unsigned short* nbZonesSortie, void** tZoneSortie,
+                               size_t* tTailleZoneSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_FormaterLot " + texteArgs(lecteurPS, lecteurVitale, codePorteur) +
+                      " zones=" + std::to_string(nbZonesEntree);
+  if (!nbZonesSortie || !tZoneSortie || !tTailleZoneSortie || *nbZonesSortie < 1)
+    return terminer(appel, PARAMETRE_INCORRECT);
+  const unsigned short capacite = *nbZonesSortie;
+  *nbZonesSortie = 0;
+  for (unsigned short i = 0; i < capacite; ++i) tZoneSortie[i] = nullptr, tTailleZoneSortie[i] = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (nbZonesEntree < 1 || !tZoneEntree || !tTailleZoneEntree) return terminer(appel, PARAMETRE_INCORRECT);
+  std::vector<Groupe> entree;
+  std::size_t total = 0;
+  for (unsigned short i = 0; i < nbZonesEntree; ++i) {
+    total += tTailleZoneEntree[i];
+    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  }
+  appel += " entree=" + std::to_string(total) + " octets groupes=" + decrire(entree);
+  if (!entree.empty()) {
+    const Groupe& fin = entree.back();
+    appel += " groupe_final=" + std::to_string(fin.type) + "(" + std::to_string(fin.champs.size()) + " champ(s), " +
+             std::to_string(fin.champ(0).size()) + " octets)";
+  }
+  unsigned short force = 0;
+  int nbZones = 1;
+  const bool forcee = lecteur::reponseForcee("SSV_FormaterLot", force, &nbZones);
+  if (forcee && force) return terminer(appel, force, " (forcé)");
+
+  if (entree.empty() || (entree.back().type != 9 && entree.back().type != 89)) return terminer(appel, 0xB009);
+  const bool lotDre = entree.back().type == 89;
+  if (!trouver(entree, lotDre ? 86 : 6)) return terminer(appel, lotDre ? 0xB086 : 0xB006);
+  std::vector<std::string> factures;
+  if (!sesam::deballer("FACTDEMO", entree.back().champ(0), factures)) return terminer(appel, LOT_FACTURE_ILLISIBLE);
+  if (factures.empty()) return terminer(appel, LOT_SANS_FACTURE);
+  Groupe premiere;
+  for (const auto& f : factures) {
+    Groupe tete;
+    std::vector<Groupe> groupes;
+    if (!deballerFacture(f, tete, groupes)) return terminer(appel, LOT_FACTURE_ILLISIBLE);
+    if (tete.champ(0) != (lotDre ? "DRE" : "FSE") || (tete.type != 150 && tete.type != 160 && tete.type != 152 &&
+                                                      tete.type != 162))
+      return terminer(appel, LOT_FACTURE_AUTRE_NATURE);
+    if (premiere.champs.empty()) premiere = tete;
+  }
+  Carte cps;
+  if (const unsigned short code = controlerCps(lecteurPS, codePorteur, cps)) return terminer(appel, code);
+
+  const std::string emetteur = premiere.champ(2), flux = premiere.champ(9);
+  std::string cle = std::string(lotDre ? "D" : "F") + emetteur.substr(0, 9);
+  cle.resize(10, '-');
+  cle += premiere.champ(6).substr(0, 2) + premiere.champ(7).substr(0, 3) + premiere.champ(8).substr(0, 4);
+  cle.resize(23, '-');
+  cle += flux;
+  const Groupe lot{GROUPE_LOT,
+                   {sesam::emballer("LOTDEMO", sesam::encoderZone(entree)), lotDre ? "DRE" : "FSE",
+                    std::to_string(factures.size()), emetteur, flux, premiere.champ(5), cle}};
+  const std::string octets = sesam::encoderGroupe(lot);
+  if (nbZones > capacite) nbZones = capacite;
+  for (int i = 0; i < nbZones; ++i) {
+    if (!rendre(&tZoneSortie[i], &tTailleZoneSortie[i], octets)) break;
+    *nbZonesSortie = static_cast<unsigned short>(i + 1);
+  }
+  return terminer(appel, OK, " factures=" + std::to_string(factures.size()) + " zones_sortie=" +
+                                 std::to_string(*nbZonesSortie));
+}
+
+unsigned short SSV_FormaterFichier(const void* zoneEntree, size_t tailleEntree, void** zoneSortie,
+                                   size_t* tailleSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_FormaterFichier entree=" + std::to_string(tailleEntree) + " octets";
+  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  *zoneSortie = nullptr;
+  *tailleSortie = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  std::vector<Groupe> entree;
+  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  appel += " groupes=" + decrire(entree);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_FormaterFichier", force)) return terminer(appel, force, " (forcé)");
+  const std::uint16_t attendus[3] = {90, 92, 94};
+  for (int i = 0; i < 3; ++i)
+    if (entree.size() <= static_cast<std::size_t>(i) || entree[i].type != attendus[i])
+      return terminer(appel, static_cast<unsigned short>(0xB000 + attendus[i]));
+  if (entree.size() != 3) return terminer(appel, PARAMETRE_INCORRECT);
+  std::size_t lots = 0;
+  for (const auto& champ : entree[1].champs)
+    for (std::size_t p = champ.find("LOTDEMO:"); p != std::string::npos; p = champ.find("LOTDEMO:", p + 1)) ++lots;
+  const Groupe fichier{GROUPE_FICHIER, {sesam::emballer("FICHIERDEMO", sesam::encoderZone(entree)), std::to_string(lots)}};
+  rendre(zoneSortie, tailleSortie, sesam::encoderGroupe(fichier));
+  return terminer(appel, OK, " lots=" + std::to_string(lots));
+}
+
+unsigned short SSV_TraduireARL(unsigned short nbZonesEntree, const void* const* tZoneEntree,
+                               const size_t* tTailleZoneEntree, void** zoneSortie, size_t* tailleSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_TraduireARL zones=" + std::to_string(nbZonesEntree);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  *zoneSortie = nullptr;
+  *tailleSortie = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (nbZonesEntree != 1 || !tZoneEntree || !tTailleZoneEntree) return terminer(appel, PARAMETRE_INCORRECT);
+  std::vector<Groupe> entree;
+  if (!sesam::decoderZone(tZoneEntree[0], tTailleZoneEntree[0], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  appel += " groupes=" + decrire(entree);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_TraduireARL", force)) return terminer(appel, force, " (forcé)");
+  if (entree.size() != 1 || entree[0].type != 30) return terminer(appel, 0xA001);
+
+  // Blocks "ARLDEMO" ... "FIN" of key=value lines; see data/sesam/README.md.
+  static const char* const cles[6] = {"lot", "emetteur", "type", "code", "libelle", "date"};
+  std::vector<Groupe> sortie;
+  std::istringstream flux(entree[0].champ(0));
+  std::string ligne;
+  bool dansBloc = false;
+  while (std::getline(flux, ligne)) {
+    while (!ligne.empty() && (ligne.back() == '\r' || ligne.back() == ' ')) ligne.pop_back();
+    if (ligne == "ARLDEMO") {
+      if (sortie.size() >= 254) return terminer(appel, 0xFDFF);
+      sortie.push_back({GROUPE_ARL, std::vector<std::string>(6)});
+      dansBloc = true;
+    } else if (ligne == "FIN") {
+      dansBloc = false;
+    } else if (dansBloc) {
+      const std::size_t egal = ligne.find('=');
+      if (egal == std::string::npos) continue;
+      const std::string cle = ligne.substr(0, egal);
+      for (int i = 0; i < 6; ++i)
+        if (cle == cles[i]) sortie.back().champs[i] = ligne.substr(egal + 1, 512);
+    }
+  }
+  if (sortie.empty()) return terminer(appel, PAS_D_ARL);
+  for (std::size_t i = 0; i < sortie.size(); ++i)
+    if (rogne(sortie[i].champ(0)).empty())
+      return terminer(appel, static_cast<unsigned short>(0xFD00 + i + 1));
+  rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
+  return terminer(appel, OK, " arl=" + std::to_string(sortie.size()));
+}
+
+unsigned short SSV_SecuriserFacture(const char* lecteurPS, const char* lecteurVitale, const char* codePorteur,
+                                    short situation, const char* numeroFacturation, const void* zoneEntree,
+                                    size_t tailleEntree, void** zoneSortie, size_t* tailleSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_SecuriserFacture " + texteArgs(lecteurPS, lecteurVitale, codePorteur) + " situation=" +
+                      std::to_string(situation) + " facturation=" + texte(numeroFacturation) +
+                      " entree=" + std::to_string(tailleEntree) + " octets";
+  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  *zoneSortie = nullptr;
+  *tailleSortie = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!numeroFacturation) return terminer(appel, PARAMETRE_INCORRECT);
+  std::vector<Groupe> entree;
+  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  appel += " groupes=" + decrire(entree);
+  if (entree.empty()) return terminer(appel, BLOC_SANS_CHAMP);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_SecuriserFacture", force)) return terminer(appel, force, " (forcé)");
+  const std::uint16_t type = entree[0].type;
+  if (type != 151 && type != 154 && type != 161 && type != 164) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+  std::vector<std::string> pieces;
+  Groupe tete;
+  std::vector<Groupe> groupes;
+  if (!sesam::deballer("FACTDEMO", entree[0].champ(1), pieces) || pieces.size() != 1 ||
+      !deballerFacture(pieces[0], tete, groupes))
+    return terminer(appel, PREMIER_GROUPE_INVALIDE);
+  Carte cps;
+  if (const unsigned short code = controlerCps(lecteurPS, codePorteur, cps)) return terminer(appel, code);
+  const Groupe* choisie = nullptr;
+  for (const auto& g : cps.groupes)
+    if (g.type == 2 && !g.champ(0).empty() && static_cast<signed char>(g.champ(0)[0]) == situation) choisie = &g;
+  if (!choisie) return terminer(appel, SITUATION_ABSENTE);
+  if (rogne(choisie->champ(8)) + rogne(choisie->champ(9)) != rogne(std::string(numeroFacturation, strnlen(numeroFacturation, 16))))
+    return terminer(appel, CPS_NE_CORRESPOND_PAS);
+  Entete e;
+  e.nature = tete.champ(0);
+  e.mode = '3';
+  e.emetteur = tete.champ(2);
+  e.regime = tete.champ(6);
+  e.caisse = tete.champ(7);
+  e.centre = tete.champ(8);
+  e.flux = tete.champ(9);
+  const std::uint16_t secure = (type == 151 || type == 154) ? 150 : 160;
+  const std::vector<Groupe> sortie = {{secure, {e.crl(), emballerFacture(secure, e, groupes)}}};
+  rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
+  return terminer(appel, OK, " sortie=" + decrire(sortie));
+}
+
+unsigned short SSV_TraduireFSE(const void* zoneEntree, size_t tailleEntree, void** zoneSortie, size_t* tailleSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_TraduireFSE entree=" + std::to_string(tailleEntree) + " octets";
+  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  *zoneSortie = nullptr;
+  *tailleSortie = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  std::vector<Groupe> entree;
+  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  appel += " groupes=" + decrire(entree);
+  if (entree.empty()) return terminer(appel, BLOC_SANS_CHAMP);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_TraduireFSE", force)) return terminer(appel, force, " (forcé)");
+  std::vector<Groupe> sortie;
+  for (const auto& g : entree) {
+    std::vector<std::string> pieces;
+    if (g.type >= 150 && g.type <= 169 && sesam::deballer("FACTDEMO", g.champ(1), pieces) && pieces.size() == 1) {
+      Groupe tete;
+      std::vector<Groupe> groupes;
+      if (!deballerFacture(pieces[0], tete, groupes)) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+      sortie.insert(sortie.end(), groupes.begin(), groupes.end());
+    } else {
+      sortie.push_back(g);
+    }
+  }
+  rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
+  return terminer(appel, OK, " sortie=" + decrire(sortie));
+}
+
+}  // extern "C"

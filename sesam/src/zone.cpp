@@ -1,0 +1,164 @@
+#include "zone.h"
+
+namespace sesam {
+
+const std::string& Groupe::champ(std::size_t i) const {
+  static const std::string vide;
+  return i < champs.size() ? champs[i] : vide;
+}
+
+std::string coderLongueur(std::size_t longueur) {
+  if (longueur < 0x80) return std::string(1, static_cast<char>(longueur));
+  std::string chiffres;
+  for (int decalage = 24; decalage >= 0; decalage -= 8) {
+    const auto octet = static_cast<unsigned char>((longueur >> decalage) & 0xFF);
+    if (octet != 0 || !chiffres.empty()) chiffres += static_cast<char>(octet);
+  }
+  return static_cast<char>(0x80 + chiffres.size()) + chiffres;
+}
+
+std::string encoderGroupe(const Groupe& g) {
+  std::string champs;
+  for (const auto& c : g.champs) champs += coderLongueur(c.size()) + c;
+  std::string out;
+  out += static_cast<char>(g.type >> 8);
+  out += static_cast<char>(g.type & 0xFF);
+  out += coderLongueur(champs.size());
+  out += champs;
+  return out;
+}
+
+std::string encoderZone(const std::vector<Groupe>& groupes) {
+  std::string out;
+  for (const auto& g : groupes) out += encoderGroupe(g);
+  return out;
+}
+
+bool lireLongueur(const unsigned char* d, std::size_t fin, std::size_t& pos, std::size_t& longueur) {
+  if (pos >= fin) return false;
+  const unsigned char premier = d[pos++];
+  if (premier < 0x80) {
+    longueur = premier;
+    return true;
+  }
+  const std::size_t n = premier - 0x80u;
+  if (n > 4 || fin - pos < n) return false;
+  std::uint64_t l = 0;
+  for (std::size_t i = 0; i < n; ++i) l = (l << 8) | d[pos++];
+  if (l > 0x7FFFFFFFu) return false;
+  longueur = static_cast<std::size_t>(l);
+  return true;
+}
+
+bool decoderZone(const void* donnees, std::size_t taille, std::vector<Groupe>& groupes) {
+  if (taille == 0) return true;
+  if (!donnees) return false;
+  const auto* d = static_cast<const unsigned char*>(donnees);
+  std::size_t pos = 0;
+  while (pos < taille) {
+    if (taille - pos < 3) return false;
+    Groupe g;
+    g.type = static_cast<std::uint16_t>((d[pos] << 8) | d[pos + 1]);
+    pos += 2;
+    std::size_t longueurChamps = 0;
+    if (!lireLongueur(d, taille, pos, longueurChamps) || taille - pos < longueurChamps) return false;
+    const std::size_t finGroupe = pos + longueurChamps;
+    while (pos < finGroupe) {
+      std::size_t l = 0;
+      if (!lireLongueur(d, finGroupe, pos, l) || finGroupe - pos < l) return false;
+      g.champs.emplace_back(reinterpret_cast<const char*>(d + pos), l);
+      pos += l;
+    }
+    groupes.push_back(std::move(g));
+  }
+  return true;
+}
+
+}  // namespace sesam
+
+namespace sesam {
+
+namespace {
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int indexBase64(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+}  // namespace
+
+std::string encoderBase64(const std::string& octets) {
+  std::string out;
+  out.reserve((octets.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < octets.size(); i += 3) {
+    const unsigned v = (static_cast<unsigned char>(octets[i]) << 16) |
+                       (static_cast<unsigned char>(octets[i + 1]) << 8) | static_cast<unsigned char>(octets[i + 2]);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+    out += kAlphabet[v & 63];
+  }
+  const std::size_t reste = octets.size() - i;
+  if (reste > 0) {
+    unsigned v = static_cast<unsigned char>(octets[i]) << 16;
+    if (reste == 2) v |= static_cast<unsigned char>(octets[i + 1]) << 8;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += reste == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+bool decoderBase64(const std::string& texte, std::string& octets) {
+  octets.clear();
+  if (texte.size() % 4 != 0) return false;
+  for (std::size_t i = 0; i < texte.size(); i += 4) {
+    int v[4];
+    int remplissage = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char c = texte[i + k];
+      if (c == '=' && i + 4 == texte.size() && k >= 2) {
+        v[k] = 0;
+        ++remplissage;
+      } else {
+        if (remplissage > 0) return false;
+        v[k] = indexBase64(c);
+        if (v[k] < 0) return false;
+      }
+    }
+    const unsigned n = (static_cast<unsigned>(v[0]) << 18) | (static_cast<unsigned>(v[1]) << 12) |
+                       (static_cast<unsigned>(v[2]) << 6) | static_cast<unsigned>(v[3]);
+    octets += static_cast<char>((n >> 16) & 0xFF);
+    if (remplissage < 2) octets += static_cast<char>((n >> 8) & 0xFF);
+    if (remplissage < 1) octets += static_cast<char>(n & 0xFF);
+  }
+  return true;
+}
+
+std::string emballer(const std::string& marque, const std::string& octets) {
+  return marque + ":" + encoderBase64(octets) + ";";
+}
+
+bool deballer(const std::string& marque, const std::string& texte, std::vector<std::string>& pieces) {
+  const std::string entete = marque + ":";
+  std::size_t pos = 0;
+  while (pos < texte.size()) {
+    if (texte.compare(pos, entete.size(), entete) != 0) return false;
+    pos += entete.size();
+    const std::size_t fin = texte.find(';', pos);
+    if (fin == std::string::npos) return false;
+    std::string octets;
+    if (!decoderBase64(texte.substr(pos, fin - pos), octets)) return false;
+    pieces.push_back(std::move(octets));
+    pos = fin + 1;
+  }
+  return true;
+}
+
+}  // namespace sesam
