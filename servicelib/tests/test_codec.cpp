@@ -1,0 +1,186 @@
+// The group codec: length fields, BufferSSV groups and zones, BufferVB texts,
+// and bytes that break the format.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "codec/tools.h"
+
+using namespace orvosv;
+
+namespace {
+
+Octets H(std::initializer_list<int> octets) {
+  Octets r;
+  for (int o : octets) r.push_back(static_cast<char>(o));
+  return r;
+}
+
+std::vector<Octets> Champs(const DataBloc& b) {
+  std::vector<Octets> r;
+  for (int32_t i = 0; i < b.GetFieldsCount(); ++i) r.push_back(b.GetField(i));
+  return r;
+}
+
+std::unique_ptr<DataBloc> VB(const Octets& texte, int32_t longueur) { return LireBufferVB(texte.c_str(), longueur); }
+std::unique_ptr<DataBloc> VB(const Octets& texte) { return VB(texte, static_cast<int32_t>(texte.size())); }
+
+}  // namespace
+
+TEST(Codec, LengthFieldsCodeAndDecode) {
+  const struct {
+    int64_t longueur;
+    Octets octets;
+  } cas[] = {{0, H({0x00})},
+             {127, H({0x7F})},
+             {128, H({0x81, 0x80})},
+             {255, H({0x81, 0xFF})},
+             {256, H({0x82, 0x01, 0x00})},
+             {522, H({0x82, 0x02, 0x0A})},
+             {65535, H({0x82, 0xFF, 0xFF})},
+             {65536, H({0x83, 0x01, 0x00, 0x00})},
+             {16777216, H({0x84, 0x01, 0x00, 0x00, 0x00})}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.longueur);
+    EXPECT_EQ(CoderLongueur(c.longueur), c.octets);
+    EXPECT_EQ(NombreOctetsLongueur(c.longueur), static_cast<int>(c.octets.size()) - 1);
+    DataLen dl;
+    ASSERT_TRUE(DataLen::Decoder(reinterpret_cast<const unsigned char*>(c.octets.data()), c.octets.size(), dl));
+    EXPECT_EQ(dl.GetLen(), c.longueur);
+    EXPECT_EQ(dl.GetLenLen(), static_cast<int>(c.octets.size()) - 1);
+  }
+  const unsigned char seul80[] = {0x80};
+  DataLen dl(9, 9);
+  ASSERT_TRUE(DataLen::Decoder(seul80, 1, dl));
+  EXPECT_EQ(dl.GetLen(), 0);
+}
+
+TEST(Codec, WorkedExampleBothForms) {
+  DataBloc b(105);
+  b.AddField("01");
+  b.AddField("");
+  b.AddField("ABC");
+  const Octets ssv = H({0x00, 0x69, 0x08, 0x02, 0x30, 0x31, 0x00, 0x03, 0x41, 0x42, 0x43});
+  EXPECT_EQ(b.GetBuffer(), ssv);
+  EXPECT_EQ(b.GetBlocLen(), 11);
+  EXPECT_EQ(BufferVB(b), "000105<#F>01<#F><#F>ABC<#F>");
+
+  auto relu = DataBloc::Lire(ssv);
+  ASSERT_TRUE(relu);
+  EXPECT_EQ(relu->GetType(), 105);
+  EXPECT_EQ(Champs(*relu), (std::vector<Octets>{"01", "", "ABC"}));
+
+  DataBloc vide(12);
+  EXPECT_EQ(vide.GetBuffer(), H({0x00, 0x0C, 0x00}));
+  EXPECT_EQ(vide.GetBlocLen(), 3);
+  EXPECT_EQ(BufferVB(vide), "000012<#F>");
+}
+
+TEST(Codec, LongFieldsAndManyFields) {
+  DataBloc b(3101);
+  b.AddField(Octets(200, 'x'));
+  const Octets& ssv = b.GetBuffer();
+  ASSERT_EQ(ssv.size(), 206u);
+  EXPECT_EQ(ssv.substr(0, 6), H({0x0C, 0x1D, 0x81, 0xCA, 0x81, 0xC8}));
+
+  DataBloc c(1);
+  for (int i = 0; i < 200; ++i) c.AddField("z");
+  EXPECT_EQ(c.GetFieldsCount(), 200);
+  EXPECT_EQ(c.GetLongueurChamps(), 400);
+  EXPECT_EQ(c.GetBuffer().substr(2, 3), H({0x82, 0x01, 0x90}));
+}
+
+TEST(Codec, ZoneWalksGroupByGroup) {
+  DataBlocArray zone;
+  auto a = std::make_unique<DataBloc>(105);
+  a->AddField("01");
+  a->AddField("");
+  a->AddField("ABC");
+  zone.Add(std::move(a));
+  zone.Add(std::make_unique<DataBloc>(12));
+  const Octets octets = zone.GetBuffer();
+  EXPECT_EQ(octets.size(), 14u);
+  EXPECT_EQ(zone.GetTotalLen(), 14);
+  std::vector<uint16_t> types;
+  EXPECT_TRUE(ParcourirZone(octets.data(), octets.size(), [&](std::unique_ptr<DataBloc> b) { types.push_back(b->GetType()); }));
+  EXPECT_EQ(types, (std::vector<uint16_t>{105, 12}));
+}
+
+TEST(Codec, LireBufferVBCases) {
+  const struct {
+    Octets texte;
+    int32_t longueur;
+    uint16_t type;
+    std::vector<Octets> champs;
+  } cas[] = {
+      {"000012<#F>", 10, 12, {}},
+      {"000012<#F><#F>", 14, 12, {""}},
+      {"000012<#F>a<#F>b<#F>", 20, 12, {"a", "b"}},
+      {"000012<#F>a<#F>b<#F>", 16, 12, {"a"}},
+      {"000012<#F>abc", 13, 12, {}},
+      {"ABCDEF<#F>x<#F>", 15, 0, {"x"}},
+      {"12<#F>x<#F>", 11, 12, {}},
+      {"065548<#F>", 10, 12, {}},
+      {"000012<#F>a<#F>", 5, 12, {}},  // length below 10: no field
+      {"000012<#F>a<#F>", -3, 12, {}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.texte + " / " + std::to_string(c.longueur));
+    auto b = VB(c.texte, c.longueur);
+    EXPECT_EQ(b->GetType(), c.type);
+    EXPECT_EQ(Champs(*b), c.champs);
+  }
+}
+
+TEST(Codec, NulBytesCrossBothForms) {
+  const Octets texte("000007<#F>a\0b<#F>\0\0<#F>", 23);
+  auto b = VB(texte);
+  EXPECT_EQ(Champs(*b), (std::vector<Octets>{Octets("a\0b", 3), Octets("\0\0", 2)}));
+  EXPECT_EQ(BufferVB(*b), texte);
+  auto relu = DataBloc::Lire(b->GetBuffer());
+  ASSERT_TRUE(relu);
+  EXPECT_EQ(Champs(*relu), Champs(*b));
+  // A marker cut by a NUL is no marker.
+  EXPECT_EQ(Champs(*VB(Octets("000007<#F>a<#\0F><#F>", 20))), (std::vector<Octets>{Octets("a<#\0F>", 6)}));
+}
+
+TEST(Codec, WriterRespectsTheCallerSize) {
+  auto b = VB("000007<#F>AB<#F><#F>");
+  char buffer[32];
+  std::memset(buffer, 'Z', sizeof buffer);
+  EXPECT_EQ(EcrireBufferVB(*b, buffer, 20), 20);
+  EXPECT_EQ(Octets(buffer, 21), Octets("000007<#F>AB<#F><#F>\0", 21));
+  EXPECT_EQ(buffer[21], 'Z');
+  EXPECT_EQ(EcrireBufferVB(*b, buffer, 19), -2);
+  EXPECT_EQ(EcrireBufferVB(*b, buffer, 5), -2);
+}
+
+// Bytes from outside that break the format are refused without reading past them.
+TEST(Codec, MalformedBytesAreRefusedWithinTheirBounds) {
+  const struct {
+    const char* nom;
+    Octets octets;
+  } cas[] = {
+      {"too short for a header", H({0x00, 0x0C})},
+      {"length first byte above 0x84", H({0x00, 0x0C, 0x85, 0, 0, 0, 0, 0})},
+      {"length field cut short", H({0x00, 0x0C, 0x82, 0x01})},
+      {"4-byte length of 2^31", H({0x00, 0x0C, 0x84, 0x80, 0x00, 0x00, 0x00})},
+      {"area runs past the data", H({0x00, 0x0C, 0x05, 0x01, 0x41})},
+      {"field runs past its group", H({0x00, 0x0C, 0x02, 0x05, 0x41, 0x42, 0x43, 0x44, 0x45})},
+      {"field length cut by the group end", H({0x00, 0x0C, 0x01, 0x82})},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    // A copy of exactly the given size, so that a read past it is caught by sanitizers.
+    std::vector<unsigned char> exact(c.octets.begin(), c.octets.end());
+    EXPECT_EQ(DataBloc::Lire(exact.data(), exact.size()), nullptr);
+  }
+  // A zone whose second group is cut: the first is handed over, then the walk stops.
+  const Octets zone = H({0x00, 0x0C, 0x00, 0x00, 0x0D, 0x03, 0x02, 0x41});
+  int vus = 0;
+  EXPECT_FALSE(ParcourirZone(zone.data(), zone.size(), [&](std::unique_ptr<DataBloc>) { ++vus; }));
+  EXPECT_EQ(vus, 1);
+  EXPECT_FALSE(ParcourirZone(nullptr, 3, [&](std::unique_ptr<DataBloc>) { ++vus; }));
+  EXPECT_TRUE(ParcourirZone(nullptr, 0, [&](std::unique_ptr<DataBloc>) { ++vus; }));
+}

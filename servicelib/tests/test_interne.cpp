@@ -1,0 +1,183 @@
+// The frame's internal operations, run in-process: the output list read by
+// ORVOSV_RecupStruct, Completer, output zones, the block trace, the filters
+// and the library path.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "codec/tools.h"
+#include "frame/bibliotheque_sv.h"
+#include "frame/erreurs.h"
+#include "frame/structures.h"
+#include "frame/zones.h"
+#include "orvosv32.h"
+#include "trace/tracerbloc.h"
+#include "velorand_testing.h"
+
+using namespace orvosv;
+using velorand::testing::readFile;
+using velorand::testing::TempWorkspace;
+using velorand::testing::writeFile;
+
+namespace {
+
+class Interne : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ORVOSV_JOURNAL_BOITES", ws_.path("boites.txt").c_str(), 1);
+    Options("");
+    ViderStructuresSortie();
+    for (Zone z : {Zone::FSE, Zone::Lot, Zone::SRT, Zone::STS, Zone::TLA}) ContexteBibliotheque::Instance().JeterZone(z);
+  }
+  void TearDown() override { unsetenv("ORVOSV_JOURNAL_BOITES"); }
+  void Options(const std::string& lignes) { writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\n" + lignes); }
+  std::string Boites() { return readFile(ws_.path("boites.txt")); }
+  std::string Journal() { return readFile(ws_.path("log/ORVOsv32.log")); }
+  static std::unique_ptr<DataBloc> Groupe(uint16_t type, std::initializer_list<Octets> champs) {
+    auto b = std::make_unique<DataBloc>(type);
+    for (const auto& c : champs) b->AddField(c);
+    return b;
+  }
+
+  TempWorkspace ws_;
+};
+
+}  // namespace
+
+TEST_F(Interne, RecupStructIndexesAndSizes) {
+  AjouterStructureSortie(Groupe(7, {"AB", ""}));
+  AjouterStructureSortie(Groupe(105, {"01", "", "ABC"}));
+  char buffer[64];
+  EXPECT_EQ(ORVOSV_RecupStruct(2, buffer, 64), -4);
+  EXPECT_EQ(ORVOSV_RecupStruct(-1, buffer, 64), -4);
+  EXPECT_EQ(ORVOSV_RecupStruct(0, buffer, 0), -1);
+  EXPECT_EQ(ORVOSV_RecupStruct(0, buffer, 5), -2);
+  EXPECT_EQ(ORVOSV_RecupStruct(0, buffer, 19), -2);
+  std::memset(buffer, 'Z', sizeof buffer);
+  EXPECT_EQ(ORVOSV_RecupStruct(0, buffer, 20), 7);
+  EXPECT_EQ(std::string(buffer, 22), std::string("000007<#F>AB<#F><#F>\0Z", 22));
+  // Reading does not remove: the same index again, then the next one.
+  EXPECT_EQ(ORVOSV_RecupStruct(0, buffer, 20), 7);
+  EXPECT_EQ(ORVOSV_RecupStruct(1, buffer, 64), 105);
+  EXPECT_STREQ(buffer, "000105<#F>01<#F><#F>ABC<#F>");
+}
+
+TEST_F(Interne, RecupStructKeepsNulBytes) {
+  AjouterStructureSortie(Groupe(9, {Octets("a\0b", 3)}));
+  char buffer[64];
+  ASSERT_EQ(ORVOSV_RecupStruct(0, buffer, 64), 9);
+  EXPECT_EQ(std::string(buffer, 17), std::string("000009<#F>a\0b<#F>", 17));
+  EXPECT_EQ(std::strlen(buffer), 11u);
+}
+
+TEST_F(Interne, CompleterSequenceTypeAndTextChecks) {
+  EXPECT_EQ(CompleterZone(Zone::SRT, "000012<#F>a<#F>", 15, "t"), -5);
+  EXPECT_EQ(CommencerZone(Zone::SRT), 0);
+  EXPECT_EQ(CommencerZone(Zone::SRT), 0);
+  DataBlocArray* zone = ContexteBibliotheque::Instance().GetZone(Zone::SRT);
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone->GetCount(), 0);
+  EXPECT_EQ(CompleterZone(Zone::SRT, "000000<#F>", 10, "t"), -6);
+  EXPECT_EQ(CompleterZone(Zone::SRT, "00001", 5, "t"), -7);
+  EXPECT_EQ(CompleterZone(Zone::SRT, nullptr, 10, "t"), -7);
+  auto seulement150 = [](uint16_t t) { return t == 150; };
+  EXPECT_EQ(CompleterZone(Zone::SRT, "000005<#F>x<#F>", 15, "t", seulement150), -6);
+  EXPECT_EQ(zone->GetCount(), 0);
+  EXPECT_EQ(CompleterZone(Zone::SRT, "000150<#F>x<#F>", 15, "t", seulement150), 0);
+  EXPECT_EQ(CompleterZone(Zone::SRT, "003101<#F>AB<#F>2<#F>", 21, "t"), 0);
+  ASSERT_EQ(zone->GetCount(), 2);
+  EXPECT_EQ(zone->GetAt(1)->GetType(), 3101);
+  EXPECT_EQ(zone->GetAt(1)->GetFieldsCount(), 2);
+  EXPECT_EQ(Boites(), "");  // AffichageMessages is 0
+}
+
+TEST_F(Interne, OutputZonesLoadWhateverTheCode) {
+  DataBlocArray zone;
+  zone.Add(Groupe(105, {"01"}));
+  zone.Add(Groupe(12, {}));
+  const Octets octets = zone.GetBuffer();
+  AjouterStructureSortie(Groupe(1, {}));
+  EXPECT_EQ(ChargerStructuresSortie(0xF001, octets.data(), octets.size(), true), 0xF001);
+  ASSERT_EQ(ContexteBibliotheque::Instance().StructuresSortie().GetCount(), 2);
+  // Without replace the groups follow those already there; size 0 empties.
+  EXPECT_EQ(ChargerStructuresSortie(0, octets.data(), octets.size(), false), 0);
+  EXPECT_EQ(ContexteBibliotheque::Instance().StructuresSortie().GetCount(), 4);
+  EXPECT_EQ(ChargerStructuresSortie(0, nullptr, 0, false), 0);
+  EXPECT_EQ(ContexteBibliotheque::Instance().StructuresSortie().GetCount(), 0);
+  // A zone cut in its second group keeps the first and reports the fault.
+  const Octets coupee = octets.substr(0, octets.size() - 1);
+  EXPECT_EQ(ChargerStructuresSortie(0, coupee.data(), coupee.size(), true), ORVOSV_ERR_TEXTE_STRUCTURE);
+  EXPECT_EQ(ContexteBibliotheque::Instance().StructuresSortie().GetCount(), 1);
+}
+
+TEST_F(Interne, FiltersShowBoxesOnlyWhenAsked) {
+  Options("AffichageMessages=1\n");
+  EXPECT_EQ(ErreurBibliothequeSV(0), 0);
+  EXPECT_EQ(ErreurBibliothequeSV(0xF001), 61441);
+  EXPECT_EQ(ErreurInterneSV(5), 5);
+  EXPECT_EQ(ErreurInterneSV(-6), -6);
+  EXPECT_EQ(Boites(),
+            "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR : 0xF001 (61441)\n"
+            "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR INTERNE  (-6)\n");
+}
+
+TEST_F(Interne, BlockTraceSwitchesAndForms) {
+  auto b = Groupe(105, {"01", "", "ABC"});
+  TracerBloc(*b, "Bloc en sortie", false);
+  EXPECT_EQ(Journal(), "");
+  EXPECT_EQ(Boites(), "");
+
+  TracerBloc(*b, "Bloc en sortie", true);
+  const std::string attendu =
+      "Bloc en sortie [Type 105] : \r\n"
+      "   Champ 001 = \"01\" [2]\r\n"
+      "   Champ 002 = \"\" [0]\r\n"
+      "   Champ 003 = \"ABC\" [3]\r\n\r\n";
+  EXPECT_EQ(Journal(), attendu);
+  EXPECT_EQ(Boites(),
+            "orvosv32.dll\tBloc en sortie [Type 105] : \\n   Champ 001 = \"01\" [2]\\n   Champ 002 = \"\" [0]\\n"
+            "   Champ 003 = \"ABC\" [3]\\n\n");
+
+  // File only; a NULL title; NUL bytes shown as 0xA4; a percent sign kept.
+  Options("AffichageBlocsSSV=1\nFichierSeul=1\norvosv32log=" + ws_.path("trace.log") + "\n");
+  TracerBloc(*Groupe(3, {Octets("a\0%d", 4)}), nullptr, false);
+  TracerBloc(*Groupe(4, {}), nullptr, false);
+  EXPECT_EQ(readFile(ws_.path("trace.log")),
+            " [Type 3] : \r\n   Champ 001 = \"a\xA4%d\" [4]\r\n\r\n [Type 4] : \r\n\r\n");
+  EXPECT_EQ(Boites().find("Type 3"), std::string::npos);
+}
+
+TEST_F(Interne, BlockTraceCutsLongValuesInTheBoxOnly) {
+  Options("AffichageBlocsSSV=1\n");
+  const Octets v300 = Octets(150, 'a') + Octets(150, 'b');
+  const Octets v301 = Octets(150, 'a') + "X" + Octets(150, 'b');
+  TracerBloc(*Groupe(1, {v300, v301}), "T", false);
+  const std::string boites = Boites();
+  EXPECT_NE(boites.find("\"" + v300 + "\" [300]"), std::string::npos);
+  EXPECT_NE(boites.find("\"" + Octets(150, 'a') + ".../..." + Octets(150, 'b') + "\" [301]"), std::string::npos);
+  EXPECT_NE(Journal().find("\"" + v301 + "\" [301]"), std::string::npos);
+}
+
+TEST_F(Interne, InputZoneDisplayFollowsItsKey) {
+  DataBlocArray zone;
+  zone.Add(Groupe(3101, {"AB"}));
+  zone.Add(Groupe(3240, {}));
+  const Octets octets = zone.GetBuffer();
+  Options("FichierSeul=1\n");
+  TracerZoneEntree("Bloc en entrée", "AffichageBlocsSRTConsulterDonnee", octets.data(), octets.size());
+  EXPECT_EQ(Journal(), "");
+  Options("FichierSeul=1\nAffichageBlocsSRTConsulterDonnee=1\n");
+  TracerZoneEntree("E", "AffichageBlocsSRTConsulterDonnee", octets.data(), octets.size());
+  EXPECT_EQ(Journal(), "E [Type 3101] : \r\n   Champ 001 = \"AB\" [2]\r\n\r\nE [Type 3240] : \r\n\r\n");
+}
+
+TEST_F(Interne, LibraryPathFromRepdll) {
+  EXPECT_EQ(CheminBibliothequeSV(DllSSV), "libssvw32.so");
+  Options("repdll=C:\\SV\n");
+  EXPECT_EQ(CheminBibliothequeSV(DllSSV), ws_.root() + "/SV/libssvw32.so");
+  EXPECT_EQ(CheminBibliothequeSV("STSW32.DLL"), ws_.root() + "/SV/libstsw32.so");
+  Options("repdll=/opt/sv/\n");
+  EXPECT_EQ(CheminBibliothequeSV(DllSRT), "/opt/sv//libsrtw32.so");
+}
