@@ -1,5 +1,7 @@
 #include "zone.h"
 
+#include "codec/datablocarray.h"
+
 namespace sesam {
 
 const std::string& Groupe::champ(std::size_t i) const {
@@ -7,24 +9,11 @@ const std::string& Groupe::champ(std::size_t i) const {
   return i < champs.size() ? champs[i] : vide;
 }
 
-std::string coderLongueur(std::size_t longueur) {
-  if (longueur < 0x80) return std::string(1, static_cast<char>(longueur));
-  std::string chiffres;
-  for (int decalage = 24; decalage >= 0; decalage -= 8) {
-    const auto octet = static_cast<unsigned char>((longueur >> decalage) & 0xFF);
-    if (octet != 0 || !chiffres.empty()) chiffres += static_cast<char>(octet);
-  }
-  return static_cast<char>(0x80 + chiffres.size()) + chiffres;
-}
-
 std::string encoderGroupe(const Groupe& g) {
-  std::string champs;
-  for (const auto& c : g.champs) champs += coderLongueur(c.size()) + c;
+  orvosv::DataBloc bloc(g.type);
+  for (const auto& c : g.champs) bloc.AddField(c);
   std::string out;
-  out += static_cast<char>(g.type >> 8);
-  out += static_cast<char>(g.type & 0xFF);
-  out += coderLongueur(champs.size());
-  out += champs;
+  bloc.AjouterBuffer(out);
   return out;
 }
 
@@ -34,44 +23,14 @@ std::string encoderZone(const std::vector<Groupe>& groupes) {
   return out;
 }
 
-bool lireLongueur(const unsigned char* d, std::size_t fin, std::size_t& pos, std::size_t& longueur) {
-  if (pos >= fin) return false;
-  const unsigned char premier = d[pos++];
-  if (premier < 0x80) {
-    longueur = premier;
-    return true;
-  }
-  const std::size_t n = premier - 0x80u;
-  if (n > 4 || fin - pos < n) return false;
-  std::uint64_t l = 0;
-  for (std::size_t i = 0; i < n; ++i) l = (l << 8) | d[pos++];
-  if (l > 0x7FFFFFFFu) return false;
-  longueur = static_cast<std::size_t>(l);
-  return true;
-}
-
 bool decoderZone(const void* donnees, std::size_t taille, std::vector<Groupe>& groupes) {
   if (taille == 0) return true;
   if (!donnees) return false;
-  const auto* d = static_cast<const unsigned char*>(donnees);
-  std::size_t pos = 0;
-  while (pos < taille) {
-    if (taille - pos < 3) return false;
-    Groupe g;
-    g.type = static_cast<std::uint16_t>((d[pos] << 8) | d[pos + 1]);
-    pos += 2;
-    std::size_t longueurChamps = 0;
-    if (!lireLongueur(d, taille, pos, longueurChamps) || taille - pos < longueurChamps) return false;
-    const std::size_t finGroupe = pos + longueurChamps;
-    while (pos < finGroupe) {
-      std::size_t l = 0;
-      if (!lireLongueur(d, finGroupe, pos, l) || finGroupe - pos < l) return false;
-      g.champs.emplace_back(reinterpret_cast<const char*>(d + pos), l);
-      pos += l;
-    }
+  return orvosv::ParcourirZone(donnees, taille, [&](std::unique_ptr<orvosv::DataBloc> bloc) {
+    Groupe g{bloc->GetType(), {}};
+    for (const auto& champ : bloc->GetFields()) g.champs.push_back(champ.GetValue());
     groupes.push_back(std::move(g));
-  }
-  return true;
+  });
 }
 
 }  // namespace sesam

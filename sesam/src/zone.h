@@ -1,8 +1,7 @@
 #pragma once
 // Groups and zones in the byte form the SESAM-Vitale libraries exchange
-// (BufferSSV): a 16-bit big-endian type, a length field, then each field as a
-// length field and its bytes. The reader never reads past the bytes it is
-// given: malformed input gives false, never a crash.
+// (BufferSSV), as plain values, over the service library's group codec. The
+// reader never reads past the bytes it is given: malformed input gives false.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,15 +17,8 @@ struct Groupe {
   const std::string& champ(std::size_t i) const;  // empty text when absent
 };
 
-// Length field of L (1 to 5 bytes, the shortest form).
-std::string coderLongueur(std::size_t longueur);
-
 std::string encoderGroupe(const Groupe& g);
 std::string encoderZone(const std::vector<Groupe>& groupes);
-
-// Reads one length field at `pos`; advances `pos`. False when it runs past `fin`
-// or its first byte is above 0x84.
-bool lireLongueur(const unsigned char* donnees, std::size_t fin, std::size_t& pos, std::size_t& longueur);
 
 // Walks a whole zone; false (and `groupes` left partial) when the bytes are not
 // whole groups. A zone of 0 bytes holds no group.
