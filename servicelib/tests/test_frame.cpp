@@ -8,31 +8,10 @@
 #include <filesystem>
 
 #include "orvosv_chargement.h"
-#include "velorand_testing.h"
+#include "espace_orvosv.h"
 
-using velorand::testing::readFile;
-using velorand::testing::TempWorkspace;
-using velorand::testing::writeFile;
 
-namespace {
-
-class Frame : public ::testing::Test {
- protected:
-  void SetUp() override {
-    journal_ = ws_.path("boites.txt");
-    setenv("ORVOSV_JOURNAL_BOITES", journal_.c_str(), 1);
-  }
-  void TearDown() override { unsetenv("ORVOSV_JOURNAL_BOITES"); }
-  void Options(const std::string& lignes) {
-    writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\n" + lignes);
-  }
-  std::string Boites() { return readFile(journal_); }
-
-  TempWorkspace ws_;
-  std::string journal_;
-};
-
-}  // namespace
+using Frame = EspaceOrvosv;
 
 TEST_F(Frame, Versions) {
   EXPECT_EQ(ORVOSV(ORVOSV_VersionNumber)(), 33350);
@@ -61,7 +40,7 @@ TEST_F(Frame, DiagnosticBoxesOnlyWhenAsked) {
   EXPECT_EQ(Boites(),
             "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR INTERNE  (-4)\n"
             "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR INTERNE  (-2)\n");
-  std::filesystem::remove(journal_);
+  OublierBoites();
   Options("AffichageMessages=0\n");
   EXPECT_EQ(ORVOSV(ORVOSV_RecupStruct)(0, buffer, 100), -4);
   EXPECT_EQ(Boites(), "");

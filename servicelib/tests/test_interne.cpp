@@ -14,34 +14,27 @@
 #include "frame/zones.h"
 #include "orvosv32.h"
 #include "trace/tracerbloc.h"
+#include "espace_orvosv.h"
 #include "velorand_testing.h"
 
 using namespace orvosv;
 using velorand::testing::readFile;
-using velorand::testing::TempWorkspace;
-using velorand::testing::writeFile;
 
 namespace {
 
-class Interne : public ::testing::Test {
+class Interne : public EspaceOrvosv {
  protected:
   void SetUp() override {
-    setenv("ORVOSV_JOURNAL_BOITES", ws_.path("boites.txt").c_str(), 1);
-    Options("");
+    EspaceOrvosv::SetUp();
     ViderStructuresSortie();
     for (Zone z : {Zone::FSE, Zone::Lot, Zone::SRT, Zone::STS, Zone::TLA}) ContexteBibliotheque::Instance().JeterZone(z);
   }
-  void TearDown() override { unsetenv("ORVOSV_JOURNAL_BOITES"); }
-  void Options(const std::string& lignes) { writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\n" + lignes); }
-  std::string Boites() { return readFile(ws_.path("boites.txt")); }
-  std::string Journal() { return readFile(ws_.path("log/ORVOsv32.log")); }
   static std::unique_ptr<DataBloc> Groupe(uint16_t type, std::initializer_list<Octets> champs) {
     auto b = std::make_unique<DataBloc>(type);
     for (const auto& c : champs) b->AddField(c);
     return b;
   }
 
-  TempWorkspace ws_;
 };
 
 }  // namespace

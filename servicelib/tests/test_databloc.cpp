@@ -1,0 +1,72 @@
+// The current-group exports through the loaded library.
+
+#include <cstring>
+
+#include "espace_orvosv.h"
+#include "orvosv_chargement.h"
+
+namespace {
+
+using Databloc = EspaceOrvosv;
+
+const std::string Exemple105("\x00\x69\x08\x02\x30\x31\x00\x03\x41\x42\x43", 11);
+
+void Creer105() {
+  ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_Creer)(105), 0);
+  ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_AjouterChamp)("01"), 0);
+  ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_AjouterChamp)(""), 0);
+  ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_AjouterChamp)("ABC"), 0);
+}
+
+}  // namespace
+
+TEST_F(Databloc, BuiltGroupComesOutInBothForms) {
+  Creer105();
+  char buffer[128];
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 11), 11);
+  EXPECT_EQ(std::string(buffer, 11), Exemple105);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 10), -2);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 0), -1);
+
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 27), 27);
+  EXPECT_EQ(std::string(buffer, 28), std::string("000105<#F>01<#F><#F>ABC<#F>\0", 28));
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 26), -2);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 5), -2);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 0), -1);
+}
+
+TEST_F(Databloc, LoadedBytesGiveTheSameText) {
+  ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_ChargerBufferSSV)(Exemple105.data()), 0);
+  char buffer[101];
+  std::memset(buffer, 'Z', sizeof buffer);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 100), 27);
+  EXPECT_EQ(std::string(buffer, 29), std::string("000105<#F>01<#F><#F>ABC<#F>\0Z", 29));
+}
+
+TEST_F(Databloc, TypesNulBytesAndEmptyGroups) {
+  char buffer[64];
+  ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_Creer)(70000), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 3);
+  EXPECT_EQ(std::string(buffer, 3), std::string("\x11\x70\x00", 3));  // 4464
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 64), 10);
+  EXPECT_STREQ(buffer, "004464<#F>");
+
+  ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_AjouterChampBinaire)("a\0b", 3), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 64), 17);
+  EXPECT_EQ(std::string(buffer, 17), std::string("004464<#F>a\0b<#F>", 17));
+}
+
+// Calls the library leaves to its caller's care fail with a code, never a crash.
+TEST_F(Databloc, MisuseGetsCodesNotCrashes) {
+  const std::string groupeCoupe("\x00\x0C\x02\x05\x41\x42", 6);  // an area of 2 whose field announces 5
+  ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_Creer)(12), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_AjouterChampBinaire)("x", -1), -1);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_AjouterChamp)(nullptr), -7);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_ChargerBufferSSV)(nullptr), -7);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_ChargerBufferSSV)(groupeCoupe.data()), -7);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_ChargerBufferSSV)("\x00\x0C\x85"), -7);
+  char buffer[16];
+  // The group before the refused loads is still there.
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 16), 10);
+  EXPECT_STREQ(buffer, "000012<#F>");
+}
