@@ -3,6 +3,13 @@
 # One test program per file tests/test_*.cpp of the calling folder, each
 # registered with CTest through GoogleTest. DEPENDS names targets that must be
 # built before the tests run (libraries the tests load by name).
+#
+# A test file that needs a test server names it in a comment line of its own,
+#   // test-servers: mail
+# (one server per file), and its tests then require the CTest fixture of that name: ctest starts
+# scripts/testservers/<name>-start before them and <name>-stop after them, with
+# the state folder <build>/testservers/<name> (its "env" file holds the ports).
+# The programs see that folder's parent as VELORAND_TESTSERVERS_DIR.
 function(velorand_tests)
   cmake_parse_arguments(VT "" "" "LIBS;DEPENDS;LABELS" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -16,7 +23,15 @@ function(velorand_tests)
     if(VT_DEPENDS)
       add_dependencies(${target} ${VT_DEPENDS})
     endif()
+    target_compile_definitions(${target} PRIVATE VELORAND_TESTSERVERS_DIR="${CMAKE_BINARY_DIR}/testservers")
     set(props TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    file(STRINGS ${src} servers REGEX "^// test-servers:")
+    if(servers)
+      # One name per file: a list would not survive gtest_discover_tests.
+      string(REGEX REPLACE "^// test-servers:[ ]*([A-Za-z0-9_-]+).*" "\\1" server "${servers}")
+      velorand_test_server(${server})
+      list(APPEND props FIXTURES_REQUIRED ${server})
+    endif()
     if(VT_LABELS)
       list(APPEND props LABELS "${VT_LABELS}")
     endif()
@@ -25,4 +40,19 @@ function(velorand_tests)
       TEST_PREFIX "${prefix}."
       PROPERTIES ${props})
   endforeach()
+endfunction()
+
+# Registers, once per build, the CTest fixture <name>: a setup test that runs
+# scripts/testservers/<name>-start and a cleanup test that runs <name>-stop.
+function(velorand_test_server name)
+  get_property(done GLOBAL PROPERTY VELORAND_TEST_SERVER_${name})
+  if(done)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY VELORAND_TEST_SERVER_${name} TRUE)
+  set(state ${CMAKE_BINARY_DIR}/testservers/${name})
+  add_test(NAME testservers.${name}.start COMMAND ${PROJECT_SOURCE_DIR}/scripts/testservers/${name}-start ${state})
+  add_test(NAME testservers.${name}.stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/testservers/${name}-stop ${state})
+  set_tests_properties(testservers.${name}.start PROPERTIES FIXTURES_SETUP ${name} TIMEOUT 60)
+  set_tests_properties(testservers.${name}.stop PROPERTIES FIXTURES_CLEANUP ${name} TIMEOUT 60)
 endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+// Received mail into the received files of a mailbox: ARL and RSP in the In
+// folder, service messages, delivery-failure reports (REM) and messages that
+// cannot be decoded (XXX) in the Err folder, each named by its kind and a
+// five-digit counter, with the ETA, ETR and ETC companions.
+
+#include <cstdint>
+#include <string>
+
+namespace orvosv::messagerie {
+
+// Decodes every message file of `dossierSource` that matches `motif` (a name
+// or a wildcard). The In and Err folders are given as the caller writes them
+// (Windows form allowed) and end with their separator. With `effacer` = 1 each
+// message is deleted from the ISP mailbox once all its files are written.
+// Result: the number of received files written, or a negative layer code
+// (the message being decoded then stays in the source folder).
+int32_t DecoderMessagesRecus(const std::string& dossierSource, const std::string& motif, const std::string& dossierIn,
+                             const std::string& dossierErr, const std::string& motifSujet, int effacer);
+
+// The next free received-file path for a content label; empty when all
+// 99,999 names of that kind are taken.
+std::string NommerFichierRecu(const std::string& contenu, const std::string& dossierIn,
+                              const std::string& dossierErr);
+
+// The value of the n-th (from 1) occurrence of a header, found without case,
+// up to the end of its line, without surrounding blanks; empty if none.
+std::string ExtraireValeurEntete(const std::string& nom, const std::string& texte, int n);
+
+}  // namespace orvosv::messagerie

@@ -1,0 +1,505 @@
+#include "mail/ftua.h"
+
+#include <curl/curl.h>
+#include <gmime/gmime.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "velorand/ini.h"
+#include "velorand/text1252.h"
+
+namespace orvosv::ftua {
+
+namespace {
+
+constexpr std::size_t kTexteMax = 1023;  // the layer's text buffers hold 1,024 characters
+
+void InitialiserBibliotheques() {
+  static std::once_flag fait;
+  std::call_once(fait, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    g_mime_init();
+  });
+}
+
+std::string Texte(const char* s) { return s ? std::string(s) : std::string{}; }
+
+std::string Couper(std::string s) {
+  if (s.size() > kTexteMax) s.resize(kTexteMax);
+  return s;
+}
+
+bool ContientFinDeLigne(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+bool LireFichier(const std::string& chemin, std::string& octets) {
+  std::ifstream f(chemin, std::ios::binary);
+  if (!f) return false;
+  octets.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return !f.bad();
+}
+
+// ---------------------------------------------------------------------------
+// Servers
+
+struct Serveur {
+  std::string url;  // scheme://host:port/
+  bool local = false;
+};
+
+// "host", "host:port", "scheme://host[:port]" -> URL of the given scheme family.
+bool LireServeur(const std::string& texte, const char* schema, const char* schemaTls, Serveur& serveur) {
+  std::string reste = texte;
+  std::string choisi = schema;
+  auto sep = reste.find("://");
+  if (sep != std::string::npos) {
+    choisi = reste.substr(0, sep);
+    for (char& c : choisi) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (choisi != schema && choisi != schemaTls) return false;
+    reste = reste.substr(sep + 3);
+  }
+  while (!reste.empty() && reste.back() == '/') reste.pop_back();
+  if (reste.empty() || reste.find_first_of("/ \t\r\n@") != std::string::npos) return false;
+  std::string hote = reste;
+  if (hote.front() != '[') hote = hote.substr(0, hote.find(':'));
+  serveur.local = hote == "127.0.0.1" || hote == "localhost" || hote == "[::1]";
+  serveur.url = choisi + "://" + reste + "/";
+  return true;
+}
+
+struct Curl {
+  CURL* h = curl_easy_init();
+  char erreur[CURL_ERROR_SIZE] = {};
+  ~Curl() {
+    if (h) curl_easy_cleanup(h);
+  }
+};
+
+// Settings common to every transfer. TLS is required away from the loopback
+// address (STARTTLS on the plain schemes), certificates checked.
+void Preparer(CURL* h, const Serveur& serveur, const Compte& compte, char* erreur) {
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erreur);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 120L);
+  curl_easy_setopt(h, CURLOPT_USE_SSL, serveur.local ? static_cast<long>(CURLUSESSL_TRY)
+                                                     : static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!compte.fichierCA.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, compte.fichierCA.c_str());
+  curl_easy_setopt(h, CURLOPT_USERNAME, compte.utilisateur.c_str());
+  curl_easy_setopt(h, CURLOPT_PASSWORD, compte.motDePasse.c_str());
+}
+
+int32_t CodeSmtp(CURLcode c, long reponse) {
+  switch (c) {
+    case CURLE_OK: return 0;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT: return kServeurEnvoi;
+    case CURLE_LOGIN_DENIED: return kIdentificationSmtp;
+    case CURLE_OPERATION_TIMEDOUT: return kDelai;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: return kConnexionEchouee;
+    default: break;
+  }
+  if (reponse == 550 || reponse == 551 || reponse == 553) return kDestinataireInconnu;
+  return kTransmission;
+}
+
+int32_t CodePop(CURLcode c) {
+  switch (c) {
+    case CURLE_OK: return 0;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT: return kServeurMessagerie;
+    case CURLE_LOGIN_DENIED: return kIdentificationPop;
+    case CURLE_OPERATION_TIMEDOUT: return kDelai;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: return kConnexionEchouee;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE: return kTransmission;
+    default: return kErreurPop;
+  }
+}
+
+size_t EcrireTexte(char* data, size_t taille, size_t n, void* cible) {
+  static_cast<std::string*>(cible)->append(data, taille * n);
+  return taille * n;
+}
+
+struct Lecture {
+  const std::string* texte;
+  std::size_t position = 0;
+};
+
+size_t LireTexte(char* tampon, size_t taille, size_t n, void* source) {
+  auto* l = static_cast<Lecture*>(source);
+  std::size_t reste = l->texte->size() - l->position;
+  std::size_t k = std::min(reste, taille * n);
+  std::memcpy(tampon, l->texte->data() + l->position, k);
+  l->position += k;
+  return k;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+struct Connexion {
+  Compte compte;
+  Serveur smtp;
+  Serveur pop;
+  std::unique_ptr<Curl> session;        // the POP3 session of a receive
+  std::map<std::string, long> numeros;  // identity -> message number in that session
+  std::set<std::string> effaces;
+};
+
+namespace {
+
+// One POP3 command on the session (opened on demand). `liste` for the
+// multi-line answers (UIDL, RETR).
+int32_t CommandePop(Connexion* c, const std::string& chemin, const char* commande, bool liste, std::string& reponse) {
+  if (!c->session) {
+    c->session = std::make_unique<Curl>();
+    if (!c->session->h) return kErreurPop;
+    Preparer(c->session->h, c->pop, c->compte, c->session->erreur);
+  }
+  CURL* h = c->session->h;
+  const std::string url = c->pop.url + chemin;
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, commande);
+  curl_easy_setopt(h, CURLOPT_NOBODY, liste ? 0L : 1L);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, EcrireTexte);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &reponse);
+  return CodePop(curl_easy_perform(h));
+}
+
+// "n identity" lines of UIDL.
+int32_t ListerIdentites(Connexion* c, std::vector<std::pair<long, std::string>>& liste) {
+  std::string reponse;
+  int32_t code = CommandePop(c, "", "UIDL", true, reponse);
+  if (code) return code;
+  c->numeros.clear();
+  std::size_t debut = 0;
+  while (debut < reponse.size()) {
+    std::size_t fin = reponse.find('\n', debut);
+    if (fin == std::string::npos) fin = reponse.size();
+    std::string ligne = reponse.substr(debut, fin - debut);
+    debut = fin + 1;
+    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+    char id[128];
+    long n = 0;
+    if (ligne.size() < 100 && std::sscanf(ligne.c_str(), "%ld %127s", &n, id) == 2 && n > 0) {
+      liste.emplace_back(n, id);
+      c->numeros[id] = n;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t Initialiser(std::string& entrees) {
+  InitialiserBibliotheques();
+  entrees.clear();
+  return 0;
+}
+
+int32_t Connecter(const std::string&, const Compte& compte, ConnexionPtr& connexion) {
+  InitialiserBibliotheques();
+  ConnexionPtr c(new Connexion);
+  c->compte = compte;
+  if (!LireServeur(compte.serveurSmtp, "smtp", "smtps", c->smtp)) return kServeurEnvoi;
+  if (!LireServeur(compte.serveurPop, "pop3", "pop3s", c->pop)) return kServeurMessagerie;
+  // The login is checked now, in a session of its own.
+  std::string reponse;
+  int32_t code = CommandePop(c.get(), "", "NOOP", false, reponse);
+  c->session.reset();
+  if (code) return code;
+  connexion = std::move(c);
+  return 0;
+}
+
+int32_t Envoyer(Connexion* c, const std::string& destinataire, const std::string& sujet, const std::string& fichier,
+                const std::string& typeContenu, const std::string& description) {
+  if (!c) return kHandleInvalide;
+  if (destinataire.empty() || ContientFinDeLigne(destinataire) || ContientFinDeLigne(sujet) ||
+      ContientFinDeLigne(description) || ContientFinDeLigne(c->compte.adresse))
+    return kParametreInvalide;
+  std::string contenu;
+  if (!std::filesystem::is_regular_file(fichier)) return kFichierNonTrouve;
+  if (!LireFichier(fichier, contenu)) return kOuvertureFichier;
+
+  std::string texte;
+  {
+    GMimeMessage* m = g_mime_message_new(TRUE);
+    g_mime_message_add_mailbox(m, GMIME_ADDRESS_TYPE_FROM, nullptr, c->compte.adresse.c_str());
+    g_mime_message_add_mailbox(m, GMIME_ADDRESS_TYPE_TO, nullptr, destinataire.c_str());
+    g_mime_message_set_subject(m, velorand::text1252::toUtf8(sujet).c_str(), "iso-8859-1");
+    GDateTime* maintenant = g_date_time_new_now_local();
+    g_mime_message_set_date(m, maintenant);
+    g_date_time_unref(maintenant);
+    gchar* id = g_mime_utils_generate_message_id("velorand.invalid");
+    g_mime_message_set_message_id(m, id);
+    g_free(id);
+    const auto slash = typeContenu.find('/');
+    GMimePart* partie = g_mime_part_new_with_type(typeContenu.substr(0, slash).c_str(),
+                                                  typeContenu.substr(slash + 1).c_str());
+    g_mime_object_set_header(GMIME_OBJECT(partie), "Content-Description", description.c_str(), nullptr);
+    GMimeStream* flux = g_mime_stream_mem_new_with_buffer(contenu.data(), contenu.size());
+    GMimeDataWrapper* donnees = g_mime_data_wrapper_new_with_stream(flux, GMIME_CONTENT_ENCODING_DEFAULT);
+    g_object_unref(flux);
+    g_mime_part_set_content(partie, donnees);
+    g_object_unref(donnees);
+    g_mime_part_set_content_encoding(partie, GMIME_CONTENT_ENCODING_BASE64);
+    g_mime_message_set_mime_part(m, GMIME_OBJECT(partie));
+    g_object_unref(partie);
+    GMimeFormatOptions* options = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    gchar* brut = g_mime_object_to_string(GMIME_OBJECT(m), options);
+    texte = brut ? brut : "";
+    g_free(brut);
+    g_mime_format_options_free(options);
+    g_object_unref(m);
+  }
+  if (texte.empty()) return kCorpsMessage;
+
+  Curl curl;
+  if (!curl.h) return kServeurEnvoi;
+  Preparer(curl.h, c->smtp, c->compte, curl.erreur);
+  curl_easy_setopt(curl.h, CURLOPT_URL, c->smtp.url.c_str());
+  const std::string de = "<" + c->compte.adresse + ">";
+  curl_easy_setopt(curl.h, CURLOPT_MAIL_FROM, de.c_str());
+  curl_slist* pour = curl_slist_append(nullptr, ("<" + destinataire + ">").c_str());
+  curl_easy_setopt(curl.h, CURLOPT_MAIL_RCPT, pour);
+  Lecture lecture{&texte};
+  curl_easy_setopt(curl.h, CURLOPT_READFUNCTION, LireTexte);
+  curl_easy_setopt(curl.h, CURLOPT_READDATA, &lecture);
+  curl_easy_setopt(curl.h, CURLOPT_UPLOAD, 1L);
+  CURLcode r = curl_easy_perform(curl.h);
+  long reponse = 0;
+  curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &reponse);
+  curl_slist_free_all(pour);
+  return CodeSmtp(r, reponse);
+}
+
+int32_t Recevoir(Connexion* c, const std::string& dossier, const std::string& prefixe, int& nombre) {
+  nombre = 0;
+  if (!c) return kHandleInvalide;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dossier, ec)) return kRepertoireInvalide;
+  // Identities already downloaded and not yet decoded.
+  std::set<std::string> presents;
+  for (const auto& e : std::filesystem::directory_iterator(dossier, ec)) {
+    const std::string nom = e.path().filename().string();
+    if (nom.rfind(prefixe, 0) != 0 || e.path().extension() != ".id") continue;
+    std::string id;
+    if (LireFichier(e.path().string(), id)) presents.insert(id);
+  }
+  std::vector<std::pair<long, std::string>> liste;
+  int32_t code = ListerIdentites(c, liste);
+  if (code) return code;
+  int compteur = 0;
+  for (const auto& [numero, id] : liste) {
+    if (presents.count(id) || c->effaces.count(id)) continue;
+    std::string texte;
+    code = CommandePop(c, std::to_string(numero), "RETR", true, texte);
+    if (code) return code;
+    std::string base;
+    for (int essai = 0; essai < 100000; ++essai) {
+      char nom[32];
+      std::snprintf(nom, sizeof nom, "%05d", ++compteur);
+      base = dossier + prefixe + nom;
+      if (!std::filesystem::exists(base + ".txt") && !std::filesystem::exists(base + ".id")) break;
+      base.clear();
+    }
+    // The identity first: a message file never exists without it.
+    if (base.empty() || !velorand::ini::writeFileAtomically(base + ".id", id) ||
+        !velorand::ini::writeFileAtomically(base + ".txt", texte))
+      return kEnregistrement;
+    ++nombre;
+  }
+  return 0;
+}
+
+int32_t Effacer(Connexion* c, const std::string& cheminId) {
+  if (!c) return kHandleInvalide;
+  std::string id;
+  if (!LireFichier(cheminId, id) || id.empty() || ContientFinDeLigne(id)) return kLectureId;
+  if (c->effaces.count(id)) return 0;
+  if (!c->session || !c->numeros.count(id)) {
+    std::vector<std::pair<long, std::string>> liste;
+    int32_t code = ListerIdentites(c, liste);
+    if (code) return code;
+    if (!c->numeros.count(id)) return 0;  // already gone from the mailbox
+  }
+  std::string reponse;
+  int32_t code = CommandePop(c, std::to_string(c->numeros[id]), "DELE", false, reponse);
+  if (code == 0) c->effaces.insert(id);
+  return code;
+}
+
+int32_t FinirSession(Connexion* c) {
+  if (!c) return kHandleInvalide;
+  // Cleaning the handle up sends QUIT, which commits the deletions.
+  c->session.reset();
+  c->numeros.clear();
+  c->effaces.clear();
+  return 0;
+}
+
+int32_t Fermer(ConnexionPtr& connexion) {
+  if (!connexion) return kHandleInvalide;
+  FinirSession(connexion.get());
+  connexion.reset();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Message parsing
+
+struct Message {
+  GMimeMessage* message = nullptr;
+  std::vector<GMimeObject*> parties;  // the leaves, in order (not owned)
+  ~Message() {
+    if (message) g_object_unref(message);
+  }
+};
+
+namespace {
+
+void Feuilles(GMimeObject* objet, std::vector<GMimeObject*>& feuilles) {
+  if (GMIME_IS_MULTIPART(objet)) {
+    GMimeMultipart* multi = GMIME_MULTIPART(objet);
+    int n = g_mime_multipart_get_count(multi);
+    for (int i = 0; i < n; ++i) Feuilles(g_mime_multipart_get_part(multi, i), feuilles);
+  } else {
+    feuilles.push_back(objet);
+  }
+}
+
+std::string Ansi(const char* utf8) { return utf8 ? Couper(velorand::text1252::fromUtf8(utf8)) : std::string{}; }
+
+std::string SansBlancs(std::string s) {
+  const char* blancs = " \t\r\n";
+  s.erase(0, s.find_first_not_of(blancs));
+  s.erase(s.find_last_not_of(blancs) + 1);
+  return s;
+}
+
+// A base64 body that decodes without loss: only the alphabet and white
+// space, padding only at the end, a whole number of quanta.
+bool Base64Valide(const std::string& texte) {
+  std::size_t utiles = 0, remplissage = 0;
+  for (unsigned char ch : texte) {
+    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
+    if (ch == '=') {
+      ++remplissage;
+      ++utiles;
+      continue;
+    }
+    if (remplissage || !(std::isalnum(ch) || ch == '+' || ch == '/')) return false;
+    ++utiles;
+  }
+  return utiles % 4 == 0 && remplissage <= 2;
+}
+
+}  // namespace
+
+int32_t AnalyserMessage(const std::string& chemin, MessagePtr& message, std::string& expediteur,
+                        std::string& sujet, std::string& date, int& nombreParties) {
+  InitialiserBibliotheques();
+  std::string texte;
+  if (!std::filesystem::exists(chemin)) return kFichierNonTrouve;
+  if (!LireFichier(chemin, texte)) return kOuvertureFichier;
+  GMimeStream* flux = g_mime_stream_mem_new_with_buffer(texte.data(), texte.size());
+  GMimeParser* analyseur = g_mime_parser_new_with_stream(flux);
+  g_object_unref(flux);
+  GMimeMessage* m = g_mime_parser_construct_message(analyseur, nullptr);
+  g_object_unref(analyseur);
+  if (!m) return kCorpsMessage;
+  MessagePtr resultat(new Message);
+  resultat->message = m;
+  GMimeObject* corps = g_mime_message_get_mime_part(m);
+  if (!corps) return kCorpsMessage;
+  if (GMIME_IS_MULTIPART(corps)) {
+    Feuilles(corps, resultat->parties);
+    nombreParties = static_cast<int>(resultat->parties.size());
+  } else {
+    resultat->parties.push_back(corps);
+    nombreParties = 0;
+  }
+  InternetAddressList* de = g_mime_message_get_from(m);
+  gchar* deTexte = de ? internet_address_list_to_string(de, nullptr, FALSE) : nullptr;
+  expediteur = Ansi(deTexte);
+  g_free(deTexte);
+  sujet = Ansi(g_mime_message_get_subject(m));
+  date = Couper(SansBlancs(Texte(g_mime_object_get_header(GMIME_OBJECT(m), "Date"))));
+  message = std::move(resultat);
+  return 0;
+}
+
+int32_t ExtrairePartie(Message* message, int n, const std::string& sortie, std::string& type, std::string& contenu) {
+  if (!message) return kHandleInvalide;
+  const int nombre = static_cast<int>(message->parties.size());
+  const bool simple = nombre == 1 && !GMIME_IS_MULTIPART(g_mime_message_get_mime_part(message->message));
+  int index = simple ? (n == 0 ? 0 : -1) : n - 1;
+  if (index < 0 || index >= nombre) return kPartieInvalide;
+  GMimeObject* objet = message->parties[static_cast<std::size_t>(index)];
+  GMimeContentType* ct = g_mime_object_get_content_type(objet);
+  type = ct ? Couper(Texte(g_mime_content_type_get_media_type(ct)) + "/" +
+                     Texte(g_mime_content_type_get_media_subtype(ct)))
+            : std::string{};
+  contenu = Couper(SansBlancs(Texte(g_mime_object_get_header(objet, "Content-Description"))));
+  if (!GMIME_IS_PART(objet)) return kPasBase64;
+  GMimePart* partie = GMIME_PART(objet);
+  if (g_mime_part_get_content_encoding(partie) != GMIME_CONTENT_ENCODING_BASE64) return kPasBase64;
+  GMimeDataWrapper* donnees = g_mime_part_get_content(partie);
+  if (!donnees) return kCorpsMessage;
+  // The encoded text as received, checked before it is decoded.
+  GMimeStream* brut = g_mime_data_wrapper_get_stream(donnees);
+  GByteArray* octetsBruts = g_byte_array_new();
+  GMimeStream* copie = g_mime_stream_mem_new_with_byte_array(octetsBruts);
+  g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(copie), FALSE);
+  g_mime_stream_reset(brut);
+  g_mime_stream_write_to_stream(brut, copie);
+  g_mime_stream_reset(brut);
+  const bool valide = Base64Valide(std::string(reinterpret_cast<char*>(octetsBruts->data), octetsBruts->len));
+  g_object_unref(copie);
+  g_byte_array_free(octetsBruts, TRUE);
+  if (!valide) return kCorpsMessage;
+  GByteArray* decode = g_byte_array_new();
+  GMimeStream* cible = g_mime_stream_mem_new_with_byte_array(decode);
+  g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(cible), FALSE);
+  const bool ecrit = g_mime_data_wrapper_write_to_stream(donnees, cible) >= 0;
+  g_object_unref(cible);
+  std::string octets(reinterpret_cast<char*>(decode->data), decode->len);
+  g_byte_array_free(decode, TRUE);
+  if (!ecrit) return kCorpsMessage;
+  std::ofstream f(sortie, std::ios::binary | std::ios::trunc);
+  if (!f) return kEnregistrement;
+  f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+  f.close();
+  return f ? 0 : kEnregistrement;
+}
+
+void LibererMessage(MessagePtr& message) { message.reset(); }
+
+void Suppresseur::operator()(Connexion* c) const { delete c; }
+void Suppresseur::operator()(Message* m) const { delete m; }
+
+}  // namespace orvosv::ftua
