@@ -20,8 +20,10 @@ class Dialogues {
 
   // Shows a modal box and returns the button pressed. boutonParDefaut is the
   // 0-based position of the default button among `boutons`.
-  virtual Reponse message(const QString& titre, const QString& texte, Icone icone = Icone::Aucune,
-                          Boutons boutons = Boutons::Ok, int boutonParDefaut = 0) = 0;
+  Reponse message(const QString& titre, const QString& texte, Icone icone = Icone::Aucune,
+                  Boutons boutons = Boutons::Ok, int boutonParDefaut = 0) {
+    return afficher(titre, texte, icone, boutons, boutonParDefaut);
+  }
 
   // The same from a style word: buttons (0 to 5) + icon (16, 32, 48, 64) +
   // default button (0, 256, 512). Unknown bits are ignored.
@@ -29,6 +31,10 @@ class Dialogues {
 
   // The answers that the buttons of `boutons` give, in their order.
   static QList<Reponse> reponsesPossibles(Boutons boutons);
+
+ protected:
+  virtual Reponse afficher(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
+                           int boutonParDefaut) = 0;
 };
 
 }  // namespace velorand

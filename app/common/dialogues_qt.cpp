@@ -32,7 +32,7 @@ QMessageBox::Icon iconeQt(Dialogues::Icone icone) {
 
 }  // namespace
 
-Dialogues::Reponse DialoguesQt::message(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
+Dialogues::Reponse DialoguesQt::afficher(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
                                         int boutonParDefaut) {
   QString affiche = texte;
   affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

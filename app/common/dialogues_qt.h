@@ -11,8 +11,10 @@ namespace velorand {
 class DialoguesQt : public Dialogues {
  public:
   explicit DialoguesQt(QWidget* parent = nullptr) : parent_(parent) {}
-  Reponse message(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
-                  int boutonParDefaut) override;
+
+ protected:
+  Reponse afficher(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
+                   int boutonParDefaut) override;
 
  private:
   QWidget* parent_;

@@ -2,7 +2,7 @@
 
 namespace velorand {
 
-Dialogues::Reponse DialoguesScriptees::message(const QString& titre, const QString& texte, Icone icone,
+Dialogues::Reponse DialoguesScriptees::afficher(const QString& titre, const QString& texte, Icone icone,
                                                Boutons boutons, int boutonParDefaut) {
   questions_.push_back({titre, texte, icone, boutons, boutonParDefaut});
   if (!reponses_.empty()) {

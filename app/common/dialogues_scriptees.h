@@ -26,8 +26,9 @@ class DialoguesScriptees : public Dialogues {
   const std::vector<Question>& questions() const { return questions_; }
   std::size_t reponsesRestantes() const { return reponses_.size(); }
 
-  Reponse message(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
-                  int boutonParDefaut) override;
+ protected:
+  Reponse afficher(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
+                   int boutonParDefaut) override;
 
  private:
   std::deque<Reponse> reponses_;

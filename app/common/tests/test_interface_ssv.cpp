@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "common/erreur.h"
+#include "common/interface_ssv.h"
+
+using namespace velorand;
+
+namespace {
+
+QList<QByteArray> champs(const SSVbloc& b) { return b.champ.mid(0, b.nbchamps); }
+
+}  // namespace
+
+TEST(InterfaceSSV, SplitsTexts) {
+  struct Cas {
+    QByteArray texte;
+    int32_t type;
+    QList<QByteArray> champs;
+  } cas[] = {
+      {"000001", 1, {}},
+      {"000007<#F>", 7, {}},
+      {"000007<#F><#F>", 7, {""}},
+      {"000007<#F>AB<#F><#F>", 7, {"AB", ""}},
+      {"000007<#F>AB<#F>CD", 7, {"AB"}},
+      {QByteArray("000105<#F>01<#F>\0x<#F>", 22), 105, {"01", QByteArray("\0x", 2)}},
+      {"", 0, {}},
+      {"  12<#F>a<#F>", 12, {"a"}},
+      {"-00005<#F>a<#F>", -5, {"a"}},
+      {"ABC<#F>a<#F>", 0, {"a"}},
+  };
+  for (const auto& c : cas) {
+    const SSVbloc b = DecoupeBufferSSV(c.texte);
+    EXPECT_EQ(b.typegroupe, c.type) << c.texte.toStdString();
+    EXPECT_EQ(champs(b), c.champs) << c.texte.toStdString();
+    EXPECT_GE(b.champ.size(), 1);
+  }
+}
+
+TEST(InterfaceSSV, BuildsBackWhatItSplits) {
+  for (const QByteArray& t : {QByteArray("000007<#F>"), QByteArray("000007<#F><#F>"), QByteArray("000007<#F>AB<#F><#F>"),
+                             QByteArray("000105<#F>01<#F><#F>ABC<#F>")})
+    EXPECT_EQ(ConstruitBufferSSV(DecoupeBufferSSV(t)), t);
+
+  SSVbloc grand;
+  grand.typegroupe = 1234567;
+  EXPECT_EQ(ConstruitBufferSSV(grand), QByteArray("1234567<#F>"));
+  SSVbloc negatif;
+  negatif.typegroupe = 7;
+  negatif.nbchamps = -3;
+  EXPECT_EQ(ConstruitBufferSSV(negatif), QByteArray("000007<#F>"));
+}
+
+TEST(InterfaceSSV, BuildingMoreFieldsThanHeldRaises) {
+  SSVbloc b;
+  b.typegroupe = 7;
+  b.nbchamps = 2;
+  try {
+    ConstruitBufferSSV(b);
+    FAIL();
+  } catch (const Erreur& e) {
+    EXPECT_EQ(e.numero(), numeros::IndiceHorsLimites);
+  }
+}
+
+TEST(InterfaceSSV, TidiesCardGroups) {
+  const SSVbloc g1 = DecoupeBufferSSV("000001<#F>0<#F>8<#F>  12345 <#F> X <#F>1<#F> DUPONT <#F> JEAN  <#F> Z <#F>");
+  EXPECT_EQ(champs(g1), (QList<QByteArray>{"0", "8", "12345", " X ", "1", "DUPONT", "JEAN", " Z "}));
+
+  const SSVbloc g2 = DecoupeBufferSSV("000002<#F> a <#F>b<#F>c<#F>d<#F>e<#F>f<#F>g<#F>  h  <#F> i <#F>");
+  EXPECT_EQ(g2.champ[0], " a ");
+  EXPECT_EQ(g2.champ[7], "h");
+  EXPECT_EQ(g2.champ[8], " i ");
+
+  struct Cas {
+    QByteArray champ1, attendu;
+  } nir[] = {{"12345678901", "012345678901"}, {"1234567890", "1234567890"}, {"123456789012", "123456789012"}};
+  for (const auto& c : nir) EXPECT_EQ(DecoupeBufferSSV("000105<#F>x<#F>" + c.champ1 + "<#F>").champ[1], c.attendu);
+
+  // Other groups are left as they come.
+  EXPECT_EQ(DecoupeBufferSSV("000104<#F>x<#F>12345678901<#F>").champ[1], "12345678901");
+}
+
+// Groups too short for their tidying come back as split, without an error.
+TEST(InterfaceSSV, ShortCardGroupsSkipTheirTidying) {
+  const SSVbloc vide = DecoupeBufferSSV("000001<#F>");
+  EXPECT_EQ(vide.typegroupe, 1);
+  EXPECT_EQ(vide.nbchamps, 0);
+  EXPECT_EQ(DecoupeBufferSSV("000001<#F>a<#F>b<#F> c <#F>").champ[2], "c");
+  EXPECT_EQ(DecoupeBufferSSV("000002<#F> a <#F>").champ[0], " a ");
+  EXPECT_EQ(DecoupeBufferSSV("000105<#F>12345678901<#F>").nbchamps, 1);
+}
+
+TEST(InterfaceSSV, AWholeOutputBufferSplitsLikeItsText) {
+  const QByteArray texte("000105<#F>x<#F>12345678901<#F><#F>");
+  QByteArray tampon = texte + '\0';
+  tampon += QByteArray(64000 - tampon.size(), ' ');
+  ASSERT_EQ(tampon.size(), 64000);
+  const SSVbloc a = DecoupeBufferSSV(texte);
+  const SSVbloc b = DecoupeBufferSSV(tampon);
+  EXPECT_EQ(b.typegroupe, a.typegroupe);
+  EXPECT_EQ(b.nbchamps, 3);
+  EXPECT_EQ(champs(b), champs(a));
+  EXPECT_EQ(b.champ[1], "012345678901");
+}
