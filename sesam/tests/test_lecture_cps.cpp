@@ -1,0 +1,107 @@
+#include "ssv_test.h"
+
+namespace sesam::test {
+namespace {
+
+class LectureCps : public AvecLecteur {
+ protected:
+  unsigned short lire(const char* pin, std::vector<Groupe>* groupes = nullptr, const char* res = "CPS") {
+    void* zone = reinterpret_cast<void*>(1);
+    size_t taille = 99;
+    const unsigned short code = ssv().SSV_LireCartePS(res, "Log_SV", pin, &zone, &taille);
+    if (code) {
+      EXPECT_EQ(zone, nullptr);
+      EXPECT_EQ(taille, 0u);
+    }
+    auto g = ssv().prendre(zone, taille);
+    if (groupes) *groupes = g;
+    return code;
+  }
+};
+
+TEST_F(LectureCps, OneSituationGivesIdentityAndSituationGroups) {
+  inserer("CPS", "cps-medecin");
+  std::vector<Groupe> g;
+  ASSERT_EQ(lire("1234", &g), 0);
+  ASSERT_EQ(types(g), (std::vector<std::uint16_t>{1, 2}));
+  EXPECT_EQ(g[0].champ(5), "DEMOLIBRE");
+  ASSERT_EQ(g[1].champs.size(), 21u);
+  EXPECT_EQ(g[1].champ(0), std::string("\x01"));
+  EXPECT_EQ(g[1].champ(8) + g[1].champ(9), "991000019");
+  EXPECT_EQ(g[1].champ(7), "Cabinet de d\xE9monstration");  // Windows-1252
+  EXPECT_NE(journal().find("SSV_LireCartePS lecteurs=\"CPS\"/\"Log_SV\" code_porteur=fourni"), std::string::npos);
+  EXPECT_EQ(journal().find("1234"), std::string::npos) << "the PIN must never reach the journal";
+}
+
+TEST_F(LectureCps, ThreeSituationsComeInOrder) {
+  inserer("CPS", "cps-trois-situations");
+  std::vector<Groupe> g;
+  ASSERT_EQ(lire("4321", &g), 0);
+  ASSERT_EQ(types(g), (std::vector<std::uint16_t>{1, 2, 2, 2}));
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(static_cast<int>(g[i].champ(0)[0]), i);
+}
+
+TEST_F(LectureCps, ThirdWrongPinBlocksTheCardEvenAcrossRemoval) {
+  inserer("CPS", "cps-medecin");
+  EXPECT_EQ(lire("0000"), 0xF003);
+  EXPECT_EQ(lire("1234"), 0) << "a right PIN clears the tries";
+  EXPECT_EQ(lire("0000"), 0xF003);
+  EXPECT_EQ(lire(""), 0xF003) << "an empty PIN is no try";
+  EXPECT_EQ(lire(nullptr), 0xF003);
+  EXPECT_EQ(lire("1111"), 0xF003);
+  EXPECT_EQ(lire("2222"), 0xF002);
+  lecteur::retirer("CPS");
+  inserer("CPS", "cps-medecin");
+  EXPECT_EQ(lire("1234"), 0xF002);
+  Carte c;
+  std::string erreur;
+  ASSERT_TRUE(chargerCarte(carte("cps-medecin"), c, erreur));
+  lecteur::noterEssaisErrones(c.identifiant(), 0);
+  EXPECT_EQ(lire("1234"), 0);
+}
+
+TEST_F(LectureCps, ReaderAnswers) {
+  struct Cas {
+    const char* carte;  // nullptr: nothing inserted
+    const char* ressource;
+    unsigned short code;
+  };
+  const Cas cas[] = {
+      {nullptr, "CPS", 0xF001},            // no card
+      {"cps-retiree", "CPS", 0xF005},      // card removed during the read
+      {"lecteur-absent", "CPS", 0x0400},   // reader not answering
+      {"vitale-famille", "CPS", 0xF004},   // a Vitale card in the CPS slot
+      {"cps-medecin", "Inconnu", 0xF101},  // resource unknown to galss.ini
+  };
+  for (const auto& c : cas) {
+    lecteur::retirer("CPS");
+    if (c.carte) inserer("CPS", c.carte);
+    EXPECT_EQ(lire("1234", nullptr, c.ressource), c.code) << (c.carte ? c.carte : "(vide)");
+  }
+}
+
+TEST_F(LectureCps, ResourcesFollowGalssIni) {
+  velorand::testing::writeFile(ws_.path("etc/galss.ini"), "[CANAL1.PAD1.LAD1]\nNomLAD=CPS2\n[CANAL1.PAD1.LAD3]\nNomLAD=Log_SV\n");
+  std::string erreur;
+  EXPECT_FALSE(lecteur::inserer("CPS", carte("cps-medecin"), erreur));
+  inserer("CPS2", "cps-medecin");
+  EXPECT_EQ(lire("1234", nullptr, "CPS2"), 0);
+  EXPECT_EQ(lire("1234", nullptr, "CPS"), 0xF101);
+}
+
+TEST_F(LectureCps, ForcedAnswerComesBackWithoutGroups) {
+  inserer("CPS", "cps-medecin");
+  ASSERT_TRUE(lecteur::forcerReponse("SSV_LireCartePS", "F030", 1));
+  EXPECT_EQ(lire("1234"), 0xF030);
+  ASSERT_TRUE(lecteur::oublierReponse("SSV_LireCartePS"));
+  EXPECT_EQ(lire("1234"), 0);
+}
+
+TEST_F(LectureCps, UnknownZoneIsRefusedAndNothingFreed) {
+  int local = 0;
+  EXPECT_EQ(ssv().SSV_LibererZoneMem(&local), 0xF800);
+  EXPECT_EQ(ssv().SSV_LibererZoneMem(nullptr), 0xF800);
+}
+
+}  // namespace
+}  // namespace sesam::test
