@@ -235,6 +235,12 @@ std::string texteArgs(const char* ps, const char* vitale, const char* pin) {
   return "lecteurs=" + texte(ps) + "/" + texte(vitale) + " " + formeCodePorteur(pin);
 }
 
+// Bnnn, "group nnn missing or present several times": nnn are the decimal
+// digits of the group number.
+unsigned short codeGroupeManquant(unsigned numero) {
+  return static_cast<unsigned short>(0xB000 + ((numero / 100 % 10) << 8) + ((numero / 10 % 10) << 4) + numero % 10);
+}
+
 std::string sesamIniLocal() { return ws::localPath(g_sesamIni); }
 
 }  // namespace
@@ -519,9 +525,9 @@ unsigned short SSV_FormaterLot(const char* lecteurPS, const char* lecteurVitale,
   const bool forcee = lecteur::reponseForcee("SSV_FormaterLot", force, &nbZones);
   if (forcee && force) return terminer(appel, force, " (forcé)");
 
-  if (entree.empty() || (entree.back().type != 9 && entree.back().type != 89)) return terminer(appel, 0xB009);
+  if (entree.empty() || (entree.back().type != 9 && entree.back().type != 89)) return terminer(appel, codeGroupeManquant(9));
   const bool lotDre = entree.back().type == 89;
-  if (!trouver(entree, lotDre ? 86 : 6)) return terminer(appel, lotDre ? 0xB086 : 0xB006);
+  if (!trouver(entree, lotDre ? 86 : 6)) return terminer(appel, codeGroupeManquant(lotDre ? 86 : 6));
   std::vector<std::string> factures;
   if (!sesam::deballer("FACTDEMO", entree.back().champ(0), factures)) return terminer(appel, LOT_FACTURE_ILLISIBLE);
   if (factures.empty()) return terminer(appel, LOT_SANS_FACTURE);
@@ -573,7 +579,7 @@ unsigned short SSV_FormaterFichier(const void* zoneEntree, size_t tailleEntree, 
   const std::uint16_t attendus[3] = {90, 92, 94};
   for (int i = 0; i < 3; ++i)
     if (entree.size() <= static_cast<std::size_t>(i) || entree[i].type != attendus[i])
-      return terminer(appel, static_cast<unsigned short>(0xB000 + attendus[i]));
+      return terminer(appel, codeGroupeManquant(attendus[i]));
   if (entree.size() != 3) return terminer(appel, PARAMETRE_INCORRECT);
   std::size_t lots = 0;
   for (const auto& champ : entree[1].champs)
