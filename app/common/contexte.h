@@ -6,10 +6,15 @@
 
 #include "common/dialogues.h"
 #include "common/liaison_orvosv32.h"
+#include "common/programmes.h"
 
+#include <QList>
 #include <QString>
 
 namespace velorand {
+
+class Bureau;
+class MiroirJournal;
 
 struct ContexteApplication {
   // racine: the workspace root (empty: the default of velorand/workspace.h).
@@ -29,6 +34,18 @@ struct ContexteApplication {
   QString DernierMessageSV;
   // The service library.
   BibliothequeSV orvosv32;
+
+  // The desktop (windows, document handler) and the log window; null until the windows exist.
+  Bureau* bureau = nullptr;
+  MiroirJournal* miroirJournal = nullptr;
+  // Set while a transmission run is in progress.
+  bool transmissionencours = false;
+  // The web site that OuvrirSiteInternet opens.
+  QString adressesiteinternet;
+  // The application's windows as ChargerListeTaches loaded them last.
+  QList<TacheFenetre> ou32_TabTaskList;
+  // The programs this one started.
+  ProgrammesLances programmesLances;
 };
 
 }  // namespace velorand

@@ -1,0 +1,58 @@
+#include "common/bureau_qt.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QWidget>
+
+namespace velorand {
+namespace {
+
+// The application's own windows, hidden ones included (they can be brought back); no menus or tips.
+QList<QWidget*> fenetres() {
+  QList<QWidget*> r;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = w->windowType();
+    if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop) r << w;
+  }
+  return r;
+}
+
+}  // namespace
+
+int BureauQt::ListeFenetres(QString& liste) {
+  const QString sep = QStringLiteral("<#F>");
+  liste.clear();
+  const QList<QWidget*> ws = fenetres();
+  for (QWidget* w : ws) liste += sep + QString::fromLatin1(w->metaObject()->className()) + sep + w->windowTitle();
+  liste += sep;
+  return static_cast<int>(ws.size());
+}
+
+bool BureauQt::RamenerFenetre(const QString& classe, const QString& titre, int affichage) {
+  for (QWidget* w : fenetres()) {
+    if (QString::fromLatin1(w->metaObject()->className()) != classe || w->windowTitle().trimmed() != titre) continue;
+    w->hide();
+    switch (affichage) {
+      case 0: break;
+      case 2: case 6: w->showMinimized(); break;
+      case 3: w->showMaximized(); w->raise(); w->activateWindow(); break;
+      case 4: w->showNormal(); break;
+      default: w->showNormal(); w->raise(); w->activateWindow(); break;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool BureauQt::FermerFenetre(const QString& titre) {
+  for (QWidget* w : fenetres()) {
+    if (w->windowTitle() != titre) continue;
+    w->close();
+    return true;
+  }
+  return false;
+}
+
+bool BureauQt::OuvrirUrl(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
+
+}  // namespace velorand

@@ -1,0 +1,37 @@
+#pragma once
+// Small services on files and folders: size, quiet deletion, a wait that
+// keeps the interface alive, the workspace's folders, path splitting and the
+// copy of one INI key between files.
+
+#include <QString>
+
+namespace velorand {
+
+// Size in bytes (low 32 bits), -1 when the file cannot be opened for reading.
+qint32 TailleFichier(const QString& chemin);
+// Deletes the file, or every file of its folder whose name matches the
+// wildcards * and ? of its name part; failures are ignored. Folders are never deleted.
+void SupprimeFichier(const QString& chemin);
+// Lets the event loop run for about `secondes` whole seconds (0: returns at once).
+void Attendre(int secondes);
+
+// The workspace's Windows folder (its etc/) and the folder that plays the
+// system folder (the same), without a final "/".
+QString RepertoireWindows();
+QString RepertoireSysteme();
+// The temporary folder, ending with "/".
+QString RepertoireTemp();
+// The workspace's log folder, created when missing, ending with "/". A
+// folder that cannot be created raises Erreur 75.
+QString RepertoireLog();
+
+// Splits a path ("\" or "/" separators): dossier ends with its separator,
+// extension has no dot. "C:\dir\file.txt" gives "C:\dir\", "file", "txt".
+void DecoupeChemin(const QString& chemin, QString& dossier, QString& nom, QString& extension);
+
+// Copies [section] cle from the INI file source to cible; an absent key (or
+// one whose value is "#NULL#") is removed from cible. Values longer than 1023
+// bytes are cut. Failures go unnoticed.
+void CopierCleIni(const QString& section, const QString& cle, const QString& source, const QString& cible);
+
+}  // namespace velorand
