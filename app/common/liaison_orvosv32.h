@@ -26,6 +26,24 @@
 
 namespace velorand {
 
+// Sizes of the output buffers handed to ORVOSV_RecupStruct, by use.
+namespace tailles {
+// Card reading, signing a stored invoice, lots, XML import, key-word search of the detailed entry.
+constexpr int Groupes = 64000;
+// The second portable-terminal read.
+constexpr int GroupesTLA = 65000;
+// CCAM key-word lists.
+constexpr int ListesCCAM = 100000;
+// Reader configuration, SRT and STS versions, securing, terminal invoices, file formatting, ARL translation.
+constexpr int Configuration = 32000;
+// CCAM reference look-ups of prices and tables.
+constexpr int Referentiel = 30000;
+// CCAM rule checks, full SRT control, STS call, care-pathway and XML-import rules.
+constexpr int Regles = 10000;
+// Small SRT answers and labels, terminal identification.
+constexpr int Petite = 1000;
+}  // namespace tailles
+
 class BibliothequeSV {
  public:
   static constexpr const char* kNomFichier = "liborvosv32.so";

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <filesystem>
+
 using namespace velorand;
 
 namespace {

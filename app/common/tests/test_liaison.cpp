@@ -164,10 +164,10 @@ TEST(Liaison, OutputLoopEndsAtTheLastGroup) {
   velorand::testing::TempWorkspace ws;
   BibliothequeSV sv(ws.root(), VELORAND_LIB_DIR);
   QByteArray tampon;
-  EXPECT_EQ(sv.ORVOSV_RecupStruct(0, tampon, 64000), ORVOSV_ERR_STRUCTURE_ABSENTE);
+  EXPECT_EQ(sv.ORVOSV_RecupStruct(0, tampon, tailles::Groupes), ORVOSV_ERR_STRUCTURE_ABSENTE);
   EXPECT_EQ(sv.ORVOSV_RecupStruct(0, tampon, 0), ORVOSV_ERR_TAILLE);
   QList<SSVbloc> groupes;
-  EXPECT_EQ(RecupererStructures(sv, 64000, groupes), 0);
+  EXPECT_EQ(RecupererStructures(sv, tailles::Groupes, groupes), 0);
   EXPECT_TRUE(groupes.isEmpty());
   EXPECT_EQ(RecupererStructures(sv, 0, groupes), ORVOSV_ERR_TAILLE);
 }
