@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/erreur.h"
+#include "common/fenetre_journal.h"
+#include "common/journal.h"
+#include "common/texte_ansi.h"
+#include "velorand/ini.h"
+#include "velorand_testing.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+
+using namespace velorand;
+using velorand::testing::readFile;
+using velorand::testing::TempWorkspace;
+
+namespace {
+
+QApplication& application() {
+  static int argc = 1;
+  static char nom[] = "test";
+  static char* argv[] = {nom};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+QStringList lignes(const std::string& chemin) {
+  QString texte = depuisAnsi(readFile(chemin));
+  EXPECT_TRUE(texte.endsWith("\r\n"));
+  texte.chop(2);
+  return texte.split("\r\n");
+}
+
+}  // namespace
+
+TEST(Journal, LineFormat) {
+  EXPECT_EQ(LigneJournal(QDateTime(QDate(2010, 3, 12), QTime(14, 5, 31)), "Démarrage"),
+            "12/03/2010 14:05:31 : Démarrage");
+  EXPECT_EQ(LigneJournal(QDateTime(QDate(2010, 3, 2), QTime(4, 5, 1)), ""), "02/03/2010 04:05:01 : ");
+}
+
+TEST(Journal, AppendsDatedLinesInWindows1252) {
+  TempWorkspace ws;
+  DialoguesScriptees boites;
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  std::filesystem::remove_all(ws.path("log"));  // created when missing
+
+  const QDateTime avant = QDateTime::currentDateTime().addSecs(-1);
+  EcrireJournal(ctx, "Arrêt de Velorand");
+  EcrireJournal(ctx, "");
+  const QDateTime apres = QDateTime::currentDateTime().addSecs(1);
+
+  EXPECT_EQ(CheminJournal(), QString::fromStdString(ws.path("log/Velorand.log")));
+  EXPECT_NE(readFile(ws.path("log/Velorand.log")).find("Arr\xEAt"), std::string::npos);  // Windows-1252
+  const QStringList l = lignes(ws.path("log/Velorand.log"));
+  ASSERT_EQ(l.size(), 2);
+  const QRegularExpression forme("^(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d) : (.*)$");
+  for (int i = 0; i < 2; ++i) {
+    const auto m = forme.match(l[i]);
+    ASSERT_TRUE(m.hasMatch()) << l[i].toStdString();
+    const QDateTime quand = QDateTime::fromString(m.captured(1), "dd/MM/yyyy HH:mm:ss");
+    EXPECT_GE(quand, avant.addMSecs(-avant.time().msec()));
+    EXPECT_LE(quand, apres);
+    EXPECT_EQ(m.captured(2), i == 0 ? "Arrêt de Velorand" : "");
+  }
+}
+
+TEST(Journal, UnwritableLogLosesTheLineQuietly) {
+  TempWorkspace ws;
+  DialoguesScriptees boites;
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  std::filesystem::create_directories(ws.path("log/Velorand.log"));  // a folder where the file should be
+  EcrireJournal(ctx, "perdu");
+  EXPECT_TRUE(boites.questions().empty());
+}
+
+TEST(Journal, MirrorOnlyDuringATransmissionRunWhenAsked) {
+  application();
+  TempWorkspace ws;
+  DialoguesScriptees boites;
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  FenetreJournal fenetre;
+  ctx.miroirJournal = &fenetre;
+  const std::string ini = ctx.fichierinilocal.toStdString();
+  ini::writeString(ini, "Velorandlog", "width", "500");
+  ini::writeString(ini, "Velorandlog", "height", "250");
+
+  struct {
+    int logfenetre;
+    bool transmission;
+    bool miroir;
+  } cas[] = {{1, false, false}, {0, true, false}, {1, true, true}};
+  int attendues = 0;
+  for (auto& c : cas) {
+    ini::writeInt(ini, "options", "logfenetre", c.logfenetre);
+    ctx.transmissionencours = c.transmission;
+    const QString message = QStringLiteral("cas %1 %2").arg(c.logfenetre).arg(c.transmission);
+    EcrireJournal(ctx, message);
+    if (c.miroir) ++attendues;
+    EXPECT_EQ(fenetre.texte().contains(message), c.miroir) << message.toStdString();
+  }
+  EXPECT_EQ(lignes(ws.path("log/Velorand.log")).size(), 3);  // the file gets every line
+  const QStringList affichees = fenetre.texte().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(affichees.size(), attendues);
+  EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d : cas 1 1$").match(affichees[0]).hasMatch());
+  EXPECT_EQ(fenetre.windowTitle(), "Velorand télétransmission");
+  EXPECT_TRUE(fenetre.isVisible());
+  EXPECT_EQ(fenetre.size(), QSize(500, 250));  // placed from its section
+  fenetre.close();
+  EXPECT_EQ(ini::readInt(ini, "Velorandlog", "width", 0), 500);
+}
+
+TEST(Journal, ErrorBox) {
+  TempWorkspace ws;
+  DialoguesScriptees boites;
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  AfficheErreur(ctx, "", 13, "Type incompatible");
+  AfficheErreur(ctx, "Chargement des tarifs", Erreur(53, "Fichier introuvable"));
+  ASSERT_EQ(boites.questions().size(), 2u);
+  EXPECT_EQ(boites.questions()[0].texte, "ERREUR : 13 (Type incompatible)");
+  EXPECT_EQ(boites.questions()[0].titre, "Velorand");
+  EXPECT_EQ(boites.questions()[0].icone, Dialogues::Icone::Critique);
+  EXPECT_EQ(boites.questions()[0].boutons, Dialogues::Boutons::Ok);
+  EXPECT_EQ(boites.questions()[1].texte, "Chargement des tarifs : 53 (Fichier introuvable)");
+}
