@@ -34,13 +34,16 @@ bool AvertissementDroitsVitale(uint16_t code) {
 }
 
 // The application's name: the given one, else the (at most) four characters
-// before the last "." of the path, or before its end when it has none.
+// before the last "." of the file's name, or before its end when it has none.
+// Only the file's name counts: a short name never takes in a folder separator.
 std::string NomApplication(const char* nom, const std::string& chemin) {
   if (nom && *nom) return nom;
-  const size_t point = chemin.rfind('.');
-  const size_t fin = point == std::string::npos ? chemin.size() : point;
+  const size_t separateur = chemin.find_last_of("/\\");
+  const std::string fichier = separateur == std::string::npos ? chemin : chemin.substr(separateur + 1);
+  const size_t point = fichier.rfind('.');
+  const size_t fin = point == std::string::npos ? fichier.size() : point;
   const size_t debut = fin >= 4 ? fin - 4 : 0;
-  return chemin.substr(debut, fin - debut);
+  return fichier.substr(debut, fin - debut);
 }
 
 bool LireFichierBinaire(const std::string& chemin, Octets& contenu) {
