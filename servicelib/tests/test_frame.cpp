@@ -67,3 +67,10 @@ TEST_F(Frame, LibraryWithoutTheFunctionGivesItsCode) {
   EXPECT_EQ(ORVOSV(ORVOSV_InitLIB)(), ORVOSV_ERR_FONCTION_SV_ABSENTE);
   EXPECT_EQ(ORVOSV(ORVOSV_TermLIB)(), ORVOSV_ERR_FONCTION_SV_ABSENTE);
 }
+
+TEST_F(Frame, StandInLibraryIsBoundByName) {
+  if (!std::filesystem::exists(VELORAND_SESAM_DIR "/libssvw32.so")) GTEST_SKIP() << "no SSV stand-in built";
+  Options(std::string("repdll=") + VELORAND_SESAM_DIR + "\nSesamini=c:\\windows\\sesam.ini\n");
+  EXPECT_EQ(ORVOSV(ORVOSV_InitLIB)(), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_TermLIB)(), 0);
+}
