@@ -1,6 +1,7 @@
 // Start and end of the library, run by the loader when the process loads and
 // unloads it, and the exports of the frame.
 
+#include <cstdlib>
 #include <cstring>
 
 #include "codec/tools.h"
@@ -23,14 +24,22 @@ ContexteBibliotheque& ContexteBibliotheque::Instance() {
 
 namespace {
 
+void ArretBibliotheque();
+
+// The results are not examined: loading always succeeds, and a failed
+// initialisation shows in the codes of later calls.
 __attribute__((constructor)) void DemarrageBibliotheque() {
   ViderStructuresSortie();
-  // SRT and STS initialisation (configuration 0) come here, before the SSV one.
+  ORVOSV_SRT_InitLIB(0);
+  ORVOSV_STS_InitLIB();
   ORVOSV_InitLIB();
-  // API traces (ORVOSV_ActiverTrace) come here, after the SSV initialisation.
+  ORVOSV_ActiverTrace();
+  // Registered once the SESAM-Vitale libraries are loaded: at exit the end then
+  // runs before their own static objects are destroyed.
+  std::atexit(ArretBibliotheque);
 }
 
-__attribute__((destructor)) void ArretBibliotheque() {
+void ArretBibliotheque() {
   ViderStructuresSortie();
   auto& contexte = ContexteBibliotheque::Instance();
   contexte.JeterZone(Zone::FSE);
@@ -40,7 +49,8 @@ __attribute__((destructor)) void ArretBibliotheque() {
   contexte.JeterZone(Zone::STS);
   contexte.JeterZone(Zone::TLA);
   ORVOSV_TermLIB();
-  // SRT and STS termination come here, after the SSV one.
+  ORVOSV_SRT_TermLIB();
+  ORVOSV_STS_TermLIB();
 }
 
 }  // namespace
