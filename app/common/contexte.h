@@ -11,10 +11,15 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace velorand {
 
 class Bureau;
 class MiroirJournal;
+namespace data {
+class BasesDonnees;
+}
 
 struct ContexteApplication {
   // racine: the workspace root (empty: the default of velorand/workspace.h).
@@ -46,6 +51,12 @@ struct ContexteApplication {
   QList<TacheFenetre> ou32_TabTaskList;
   // The programs this one started.
   ProgrammesLances programmesLances;
+
+  // The databases (BDFacturation, BDEnvoi, BDPatient, BDBrouillon...), opened
+  // once at start-up by data::OuvrirBases; null before.
+  std::shared_ptr<data::BasesDonnees> bases;
+  // Key of the current patient (0: none).
+  qint32 idpatientcourant = 0;
 };
 
 }  // namespace velorand

@@ -1,0 +1,47 @@
+#pragma once
+// The least of the Vitale card data that the patient records and the key
+// file read: the insured's fields, each beneficiary's fields and lists, by
+// name. The card reading fills it; its layout (dispositionvitale) is kept.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velorand::data {
+
+struct AssureVitale {
+  QString serie, typeimmat, nir, cle, regime, caisse, centre, codegestion, finvalidite;
+};
+
+struct PeriodeCouvertureCarte {  // group 106 entry
+  QString debut, fin, codeald, codesitu;
+};
+
+struct BeneficiaireVitale {
+  QString nomusuel, nompatronymique, prenom;
+  QString adresse[5];  // lines 1 to 5; line 5 holds postcode and town
+  QString nircertifie, clenircertifie, datecertification;
+  QString naissance;  // yyyymmdd
+  QString rang, qualite;
+  QString codeservice, debutservice, finservice;
+  QString mutuelle, garanties;  // layouts 0 and 1
+  // The beneficiary rights at the care sheet's latest act date (the rights
+  // routines' answers): ALD code, situation code, complementary rights open.
+  QString codeALD = QStringLiteral("0");
+  QString codeSituation = QStringLiteral("0100");
+  QString droitsComplementaires = QStringLiteral("N");
+  QList<PeriodeCouvertureCarte> percc;  // group 106
+  QList<QStringList> mutuelles;         // group 107 entries, by field number
+  QList<QStringList> perdmut;           // group 108 entries
+  QList<QStringList> donneescomp;       // group 109 entries
+};
+
+struct CarteVitale {
+  int disposition = 2;                 // dispositionvitale: 0, 1 or 2
+  AssureVitale assure;
+  QList<BeneficiaireVitale> benef;     // beneficiary b (1-based) at index b - 1
+  int nbbenef() const { return static_cast<int>(benef.size()) + 1; }
+  const BeneficiaireVitale& beneficiaire(int b) const;  // raises Erreur outside 1..count
+};
+
+}  // namespace velorand::data

@@ -1,0 +1,70 @@
+#include "data/motif.h"
+
+namespace velorand::data {
+
+QString MotifSansAccents(const QString& texte) {
+  if (texte.contains(u'[')) return texte;
+  QString r;
+  r.reserve(texte.size() * 3);
+  // One scan: the inserted classes are never replaced again.
+  for (const QChar c : texte) {
+    if (c == u'e' || c == u'E')
+      r += QStringLiteral("[eéèêë]");
+    else if (c == u'c' || c == u'C')
+      r += QStringLiteral("[cç]");
+    else
+      r += c;
+  }
+  return r;
+}
+
+MotifLike TraduireMotif(const QString& motif) {
+  QString like, rx;
+  for (int i = 0; i < motif.size(); ++i) {
+    const QChar c = motif[i];
+    if (c == u'[') {
+      const int fin = motif.indexOf(u']', i + 1);
+      if (fin > i) {
+        QString classe = motif.mid(i + 1, fin - i - 1);
+        QString rxClasse;
+        int k = 0;
+        if (classe.startsWith(u'!')) rxClasse += u'^', k = 1;
+        for (; k < classe.size(); ++k) {
+          const QChar x = classe[k];
+          rxClasse += (x == u'-' && k > 0 && k + 1 < classe.size()) ? QString(x) : QRegularExpression::escape(QString(x));
+        }
+        like += u'_';
+        rx += u'[' + rxClasse + u']';
+        i = fin;
+        continue;
+      }
+    }
+    if (c == u'*') {
+      like += u'%';
+      rx += QStringLiteral(".*");
+    } else if (c == u'?') {
+      like += u'_';
+      rx += u'.';
+    } else if (c == u'#') {
+      like += u'_';
+      rx += QStringLiteral("[0-9]");
+    } else {
+      // SQLite folds ASCII letters only: any other letter stays open in SQL
+      // and is decided by the exact filter.
+      if (c.unicode() > 0x7f)
+        like += u'_';
+      else if (c == u'%' || c == u'_' || c == u'\\')
+        like += u'\\' + QString(c);
+      else
+        like += c;
+      rx += QRegularExpression::escape(QString(c));
+    }
+  }
+  MotifLike m;
+  m.like = like;
+  m.exact = QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return m;
+}
+
+}  // namespace velorand::data

@@ -1,0 +1,24 @@
+#pragma once
+// Accent-insensitive name patterns. A pattern is written in the classic
+// desktop-database form ("*", "?", "#" and character classes in brackets);
+// SQL LIKE has no classes, so a pattern becomes a wider LIKE pattern that
+// both engines answer alike, and an exact filter applied to the rows found.
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace velorand::data {
+
+// "e"/"E" become "[eéèêë]" and "c"/"C" "[cç]"; a text already holding "[" is
+// returned unchanged.
+QString MotifSansAccents(const QString& texte);
+
+struct MotifLike {
+  QString like;              // for "col LIKE ? ESCAPE '\'": classes and non-ASCII letters as "_"
+  QRegularExpression exact;  // the pattern itself, case-insensitive, whole text
+  bool correspond(const QString& valeur) const { return exact.match(valeur).hasMatch(); }
+};
+
+MotifLike TraduireMotif(const QString& motif);
+
+}  // namespace velorand::data

@@ -1,0 +1,106 @@
+// test-servers: postgres
+// A new workspace's bases on both engines: every table, the schema version,
+// the reference data, and a second opening that changes nothing.
+#include "bases_test.h"
+
+#include "data/parametres.h"
+
+#include <QFileInfo>
+
+using namespace velorand::data;
+using namespace velorand::data::test;
+
+class Schema : public ::testing::TestWithParam<Moteur> {};
+
+TEST_P(Schema, NouvelEspaceCreeToutesLesTablesEtLesDonneesDeReference) {
+  BasesDeTest b(GetParam());
+  EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
+  EXPECT_GE(BasesDonnees::versionCourante(), 1);
+  qint64 tables = 0;
+  if (GetParam() == Moteur::SQLite) {
+    for (const char* s : {"main", "patient", "ccam", "detail"})
+      tables += compter(*b, QStringLiteral("select count(*) from %1.sqlite_master where type = 'table' "
+                                           "and name not like 'sqlite%'").arg(QLatin1String(s)));
+  } else {
+    tables = compter(*b, QStringLiteral("select count(*) from information_schema.tables where table_schema in "
+                                        "('facturation', 'patient', 'brouillon', 'ccam', 'detail')"));
+  }
+  EXPECT_EQ(tables, 72);
+  // Tables of each base answer by their unqualified names.
+  for (const char* t : {"patient", "periodecodecouv", "stockage_DES", "brouillon_DES", "ENVOI_LOT", "CCAM_Acte", "tnb",
+                        "prixprestE", "mutregroup"})
+    EXPECT_GE(compter(*b, QStringLiteral("select count(*) from %1").arg(QLatin1String(t))), 0) << t;
+  EXPECT_GT(compter(*b, QStringLiteral("select count(*) from specialites")), 20);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from jourferies where dateferie = ?"), {b->valeurDate(QDate(2011, 6, 2))}), 1);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from mutuelles4 where numcontrat in ('99999997', '75500017')")), 2);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from numlot where nolot = 0 and nolotdre = ''")), 1);
+  QString nom = QStringLiteral("pmss");
+  EXPECT_EQ(LireParametre(*b, nom, QString()), QStringLiteral("294600"));
+  // Text compares without regard to case on both engines.
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from orgadest where libelle = ?"), {QStringLiteral("carte de demonstration")}), 1);
+}
+
+TEST_P(Schema, UneSecondeOuvertureNeRejoueRien) {
+  BasesDeTest b(GetParam());
+  const qint64 feries = compter(*b, QStringLiteral("select count(*) from jourferies"));
+  b->executer(QStringLiteral("insert into parametres (nom, valeur) values ('ESSAI', 'x')"));
+  b.fermer();
+  b.rouvrir();
+  EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from jourferies")), feries);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from parametres where nom = 'ESSAI'")), 1);
+}
+
+TEST_P(Schema, UnCompteurNeRedonneJamaisUnNumeroSupprime) {
+  BasesDeTest b(GetParam());
+  auto inserer = [&] {
+    QSqlQuery q = b->executer(QStringLiteral("insert into stockage_DES (SDES_NOPATIENT) values (1) returning SDES_CODE"));
+    q.next();
+    return q.value(0).toLongLong();
+  };
+  const qint64 premier = inserer();
+  b->executer(QStringLiteral("delete from stockage_DES where SDES_CODE = ?"), {premier});
+  EXPECT_GT(inserer(), premier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Schema, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+
+TEST(SchemaSQLite, JournalDeRetourEtSynchronisationComplete) {
+  BasesDeTest b(Moteur::SQLite);
+  for (const char* s : {"main", "patient", "ccam", "detail"}) {
+    QSqlQuery j = b->executer(QStringLiteral("PRAGMA %1.journal_mode").arg(QLatin1String(s)));
+    ASSERT_TRUE(j.next());
+    EXPECT_EQ(j.value(0).toString(), QStringLiteral("delete")) << s;
+    QSqlQuery y = b->executer(QStringLiteral("PRAGMA %1.synchronous").arg(QLatin1String(s)));
+    ASSERT_TRUE(y.next());
+    EXPECT_EQ(y.value(0).toInt(), 2) << s;
+  }
+  // Billing and drafts share one file, the patient base has its own.
+  EXPECT_TRUE(QFileInfo::exists(b.parametres().chemins.patient));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(b.espace().root()) + QStringLiteral("/bd/brouillon.mdb")));
+}
+
+TEST(SchemaSQLite, UneBaseDEnvoiDistincteEstRefusee) {
+  velorand::testing::TempWorkspace ws;
+  application();
+  ParametresBases p = parametresSQLite(ws.root());
+  p.chemins.envoi = QString::fromStdString(ws.root()) + QStringLiteral("/bd/autre.mdb");
+  EXPECT_THROW(BasesDonnees::ouvrir(p), ErreurBase);
+}
+
+TEST(ParametresBases, CleVideOuAbsenteDonneLeDefautDansLEspace) {
+  velorand::testing::TempWorkspace ws;
+  const std::string ini = ws.path("etc/vlsoin.ini");
+  velorand::testing::writeFile(ini, "[general]\r\nbasepatient=\r\nbasefactu=c:\\cabinet\\factu.mdb\r\n");
+  const ParametresBases p = LireParametresBases(QString::fromStdString(ini));
+  const QString racine = QString::fromStdString(ws.root());
+  EXPECT_EQ(p.chemins.patient, racine + QStringLiteral("/orvomed/bd/orvomed.mdb"));
+  EXPECT_EQ(p.chemins.facturation, racine + QStringLiteral("/cabinet/factu.mdb"));
+  EXPECT_EQ(p.chemins.envoi, racine + QStringLiteral("/velorand/bd/sesam32.mdb"));
+  EXPECT_EQ(p.chemins.brouillon, p.chemins.envoi);
+  EXPECT_FALSE(p.serveur.has_value());
+  EXPECT_FALSE(EstBaseDeReference(p.chemins));
+  CheminsBases ref = p.chemins;
+  ref.envoi = QStringLiteral("/x/Radid32iv.mdb");
+  EXPECT_TRUE(EstBaseDeReference(ref));
+}
