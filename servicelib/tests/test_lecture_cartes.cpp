@@ -140,6 +140,14 @@ TEST_F(Cartes, ReaderToolMovesCardsAndReadsSeeIt) {
   EXPECT_TRUE(Sortie().empty());
 }
 
+TEST_F(Cartes, PresenceTestClosesEverySession) {
+  // The card library holds at most 64 sessions: a leaked one would show here.
+  Inserer("cps", "cps-medecin");
+  for (int i = 0; i < 80; ++i) ASSERT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("CPS"), 1) << i;
+  Retirer();
+  for (int i = 0; i < 80; ++i) ASSERT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("CPS"), 0) << i;
+}
+
 TEST_F(Cartes, PresenceTestOfAnUnreachableReader) {
   Inserer("cps", "lecteur-absent");
   EXPECT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("CPS"), -1);
