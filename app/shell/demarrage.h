@@ -1,0 +1,2 @@
+#pragma once
+// The start procedure of the program.

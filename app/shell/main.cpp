@@ -1,0 +1,3 @@
+#include "shell/demarrage.h"
+
+int main() { return 0; }
