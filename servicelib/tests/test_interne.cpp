@@ -105,6 +105,21 @@ TEST_F(Interne, OutputZonesLoadWhateverTheCode) {
   EXPECT_EQ(ContexteBibliotheque::Instance().StructuresSortie().GetCount(), 1);
 }
 
+TEST_F(Interne, CallPatternReplacesOrEmptiesTheList) {
+  DataBlocArray zone;
+  zone.Add(Groupe(105, {"01"}));
+  Octets octets = zone.GetBuffer();
+  AjouterStructureSortie(Groupe(1, {}));
+  AjouterStructureSortie(Groupe(2, {}));
+  EXPECT_EQ(TraiterSortieSV(DllSSV, 0, true, octets.data(), octets.size()), 0);
+  ASSERT_EQ(ContexteBibliotheque::Instance().StructuresSortie().GetCount(), 1);
+  EXPECT_EQ(ContexteBibliotheque::Instance().StructuresSortie().GetAt(0)->GetType(), 105);
+  Options("AffichageMessages=1\n");
+  EXPECT_EQ(TraiterSortieSV(DllSSV, 0x8001, false, octets.data(), octets.size()), 0x8001);
+  EXPECT_EQ(ContexteBibliotheque::Instance().StructuresSortie().GetCount(), 0);
+  EXPECT_EQ(Boites(), "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR : 0x8001 (32769)\n");
+}
+
 TEST_F(Interne, FiltersShowBoxesOnlyWhenAsked) {
   Options("AffichageMessages=1\n");
   EXPECT_EQ(ErreurBibliothequeSV(0), 0);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/erreurs.h"
 #include "sesamvitale.h"
 
 namespace orvosv {
