@@ -1,0 +1,118 @@
+#pragma once
+// Line-oriented mail protocols (SMTP, POP3) over a TCP connection that can be
+// turned into TLS (STARTTLS/STLS) or start in TLS (implicit). Certificates are
+// always checked, against the system's authorities or a CA file of the
+// practice's own server. Every wait is bounded by a timeout.
+//
+// libcurl speaks both protocols but hides the separate steps and the server's
+// own error texts, and cannot send the DSN parameters (ENVID, NOTIFY): the
+// transports drive the exchange themselves through these clients.
+
+#include <openssl/ssl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvosv::internet {
+
+// A server as a setting names it: "host", "host:port", "[v6]:port" or
+// "scheme://host[:port]" where the TLS scheme (smtps, pop3s) asks for
+// implicit TLS. The TLS port (465, 995) implies it too.
+struct Serveur {
+  std::string hote;
+  uint16_t port = 0;
+  bool tlsImplicite = false;
+  bool local = false;  // loopback address: plain text is acceptable there
+};
+bool LireServeur(const std::string& texte, uint16_t portDefaut, const char* schema, const char* schemaTls,
+                 uint16_t portTls, Serveur& serveur);
+
+class Canal {
+ public:
+  Canal() = default;
+  Canal(const Canal&) = delete;
+  Canal& operator=(const Canal&) = delete;
+  ~Canal();
+
+  bool Connecter(const Serveur& serveur, const std::string& fichierCA);
+  bool DemarrerTls();
+  bool EnTls() const { return ssl_ != nullptr; }
+  bool Ouvert() const { return fd_ >= 0; }
+  bool Ecrire(const std::string& octets);
+  // One line without its CR LF. False on a closed connection, a timeout or a
+  // line longer than the protocols allow.
+  bool LireLigne(std::string& ligne);
+  void Fermer();
+
+ private:
+  int fd_ = -1;
+  SSL_CTX* ctx_ = nullptr;
+  SSL* ssl_ = nullptr;
+  std::string hote_, fichierCA_;
+  std::string tampon_;
+  std::size_t position_ = 0;
+};
+
+// Replaces every occurrence of a secret by asterisks: a server may echo what
+// it was sent, and its texts are shown to the user.
+std::string Masquer(std::string texte, const std::vector<std::string>& secrets);
+
+std::string Base64(const std::string& octets);
+
+// ---------------------------------------------------------------------------
+
+struct ReponseSmtp {
+  int code = 0;
+  std::string texte;                // the lines' texts joined by blanks
+  std::vector<std::string> lignes;  // the texts after the code
+};
+
+class ClientSmtp {
+ public:
+  bool Connecter(const Serveur& serveur, const std::string& fichierCA) { return canal_.Connecter(serveur, fichierCA); }
+  bool Commande(const std::string& ligne) { return canal_.Ecrire(ligne + "\r\n"); }
+  bool LireReponse(ReponseSmtp& reponse);
+  // Notes the extensions of an EHLO answer.
+  void NoterExtensions(const ReponseSmtp& reponse);
+  bool Offre(const std::string& extension) const;  // in capitals: "STARTTLS", "DSN", "AUTH"
+  bool OffreAuth(const std::string& mecanisme) const;
+  bool DemarrerTls() { return canal_.DemarrerTls(); }
+  bool EnTls() const { return canal_.EnTls(); }
+  // The message, dot-stuffed, then the final "." line.
+  bool EnvoyerMessage(const std::string& texte);
+  void Fermer() { canal_.Fermer(); }
+  bool Ouvert() const { return canal_.Ouvert(); }
+
+ private:
+  Canal canal_;
+  std::vector<std::string> extensions_;
+};
+
+class ClientPop3 {
+ public:
+  bool Connecter(const Serveur& serveur, const std::string& fichierCA) { return canal_.Connecter(serveur, fichierCA); }
+  bool Commande(const std::string& ligne) { return canal_.Ecrire(ligne + "\r\n"); }
+  // "+OK" or "-ERR" line: `ok` tells which, `texte` is the whole line.
+  bool LireReponse(bool& ok, std::string& texte);
+  // The lines of a multi-line answer, up to the "." line, unstuffed, each
+  // ended by CR LF.
+  bool LireListe(std::string& contenu);
+  bool DemarrerTls() { return canal_.DemarrerTls(); }
+  bool EnTls() const { return canal_.EnTls(); }
+  void Fermer() { canal_.Fermer(); }
+  bool Ouvert() const { return canal_.Ouvert(); }
+
+ private:
+  Canal canal_;
+};
+
+// RFC 3461 xtext, for ENVID values.
+std::string Xtext(const std::string& texte);
+
+// A text fit for one protocol line: no CR, LF or NUL.
+bool UneLigne(const std::string& texte);
+// An address fit for MAIL FROM / RCPT TO: one line, no blank, no angle bracket.
+bool AdresseValide(const std::string& adresse);
+
+}  // namespace orvosv::internet
