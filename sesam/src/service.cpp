@@ -1,0 +1,103 @@
+#include "service.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+#include "velorand/workspace.h"
+
+namespace sesam {
+
+namespace ws = velorand::workspace;
+
+void Service::journaliser(const std::string& ligne) const {
+  ws::makeDirs(ws::logDir());
+  std::ofstream f(ws::logDir() + "/" + m_journal, std::ios::app | std::ios::binary);
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char horodatage[32];
+  std::strftime(horodatage, sizeof horodatage, "%Y-%m-%d %H:%M:%S ", &tm);
+  f << horodatage << ligne << "\n";
+}
+
+unsigned short Service::terminer(const std::string& appel, unsigned short code, const std::string& suite) const {
+  journaliser(appel + " -> " + hexa(code) + suite);
+  return code;
+}
+
+bool Service::rendre(void** zone, size_t* taille, const std::string& octets) {
+  *zone = std::malloc(octets.empty() ? 1 : octets.size());
+  *taille = 0;
+  if (!*zone) return false;
+  if (!octets.empty()) std::memcpy(*zone, octets.data(), octets.size());
+  *taille = octets.size();
+  m_zones.insert(*zone);
+  return true;
+}
+
+bool Service::liberer(void* zone) {
+  const auto it = m_zones.find(zone);
+  if (it == m_zones.end()) return false;
+  std::free(zone);
+  m_zones.erase(it);
+  return true;
+}
+
+int Service::vivantes() const { return static_cast<int>(m_zones.size()); }
+
+std::string hexa(unsigned short code) {
+  char t[8];
+  std::snprintf(t, sizeof t, "0x%04X", code);
+  return t;
+}
+
+std::string texteJournal(const char* s) {
+  if (!s) return "NULL";
+  std::string v(s, strnlen(s, 64));
+  for (char& c : v)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return "\"" + v + "\"";
+}
+
+std::string typesGroupes(const std::vector<Groupe>& groupes) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < groupes.size(); ++i) s += (i ? "," : "") + std::to_string(groupes[i].type);
+  return s + "]";
+}
+
+std::string copie(const char* s, std::size_t maximum) { return s ? std::string(s, strnlen(s, maximum)) : std::string(); }
+
+std::string aujourdhui() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char texte[16];
+  std::strftime(texte, sizeof texte, "%Y%m%d", &tm);
+  return texte;
+}
+
+bool dateValide(const std::string& date) {
+  if (date.size() != 8) return false;
+  for (char c : date)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  const int a = std::atoi(date.substr(0, 4).c_str()), m = std::atoi(date.substr(4, 2).c_str()),
+            j = std::atoi(date.substr(6, 2).c_str());
+  static const int jours[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m < 1 || m > 12 || j < 1 || j > jours[m - 1]) return false;
+  const bool bissextile = (a % 4 == 0 && a % 100 != 0) || a % 400 == 0;
+  return !(m == 2 && j == 29 && !bissextile);
+}
+
+int ageEnAnnees(const std::string& naissance, const std::string& date) {
+  if (naissance.size() < 8 || date.size() < 8 || !dateValide(naissance.substr(0, 8)) || !dateValide(date.substr(0, 8)))
+    return -1;
+  const int n = std::atoi(naissance.substr(0, 8).c_str()), d = std::atoi(date.substr(0, 8).c_str());
+  if (d < n) return -1;
+  return (d - n) / 10000;
+}
+
+}  // namespace sesam
