@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lecteur.h"
+#include "terminal.h"
 #include "velorand/workspace.h"
 
 namespace lecteur = sesam::lecteur;
@@ -23,6 +24,12 @@ void usage() {
                "  debloquer <carte>                            remet à zéro les essais de code porteur\n"
                "  forcer <fonction SSV> <code hexa> [zones]    force la réponse d'une fonction\n"
                "  oublier <fonction SSV>                       retire ce forçage\n"
+               "  tla brancher [numéro de série]               branche un TLA de démonstration\n"
+               "  tla debrancher                               débranche le TLA (son contenu est perdu)\n"
+               "  tla visite <n° facturation+clé> <carte> [partielle]\n"
+               "                                               visite à domicile : lit la carte Vitale, sécurise\n"
+               "                                               les factures PdT chargées, fait une FSE sur le TLA\n"
+               "  tla list                                     contenu du TLA\n"
                "<carte> : un chemin, ou un nom de " VELORAND_CARTES_DIR " (extension .carte facultative).\n";
 }
 
@@ -80,7 +87,38 @@ int main(int argc, char** argv) {
       if (!e.source.empty()) std::cout << "  [" << e.source << "]";
       std::cout << "\n";
     }
+    if (sesam::terminal::present())
+      for (const auto& ligne : sesam::terminal::lister()) std::cout << ligne << "\n";
     return 0;
+  }
+  if (commande == "tla" && args.size() >= 2) {
+    namespace terminal = sesam::terminal;
+    if (args[1] == "brancher" && args.size() <= 3) {
+      if (!terminal::brancher(args.size() == 3 ? args[2] : "TLADEMO0001")) {
+        std::cerr << "lecteur-demo : impossible d'écrire dans " << terminal::dossier() << "\n";
+        return 1;
+      }
+      std::cout << "TLA branché.\n";
+      return 0;
+    }
+    if (args[1] == "debrancher" && args.size() == 2) {
+      terminal::debrancher();
+      std::cout << "TLA débranché.\n";
+      return 0;
+    }
+    if (args[1] == "visite" && (args.size() == 4 || (args.size() == 5 && args[4] == "partielle"))) {
+      std::string erreur;
+      if (!terminal::visite(args[2], cheminCarte(args[3]), args.size() == 5, erreur)) {
+        std::cerr << "lecteur-demo : " << erreur << "\n";
+        return 1;
+      }
+      std::cout << "Visite enregistrée sur le TLA.\n";
+      return 0;
+    }
+    if ((args[1] == "list" || args[1] == "lister") && args.size() == 2) {
+      for (const auto& ligne : terminal::lister()) std::cout << ligne << "\n";
+      return 0;
+    }
   }
   if (commande == "debloquer" && args.size() == 2) {
     sesam::Carte carte;

@@ -19,6 +19,7 @@
 
 #include "carte.h"
 #include "lecteur.h"
+#include "terminal.h"
 #include "sesamvitale.h"
 #include "ssvdemo.h"
 #include "velorand/ini.h"
@@ -29,6 +30,7 @@
 using sesam::Carte;
 using sesam::Groupe;
 namespace lecteur = sesam::lecteur;
+namespace terminal = sesam::terminal;
 namespace ws = velorand::workspace;
 
 namespace {
@@ -57,10 +59,13 @@ enum : unsigned short {
   LOT_FACTURE_ILLISIBLE = 0xFB03,
   PAS_D_ARL = 0xFD00,
   FSE_NON_SECURISEE = 0xE310,
+  PAS_UN_TLA = 0xF081,
+  ENTETE_TLA_ABSENTE = 0xF052,
+  DONNEES_TLA_INCORRECTES = 0xF053,
 };
 
 // Groups this stand-in produces (documented in data/sesam/README.md).
-enum : std::uint16_t { GROUPE_LOT = 10, GROUPE_ARL = 31, GROUPE_FICHIER = 95 };
+enum : std::uint16_t { GROUPE_LOT = 10, GROUPE_ARL = 31, GROUPE_FICHIER = 95, GROUPE_TLA = 70, GROUPE_TLA_PRATICIEN = 71 };
 
 std::mutex g_verrou;
 bool g_initialisee = false;
@@ -710,6 +715,250 @@ unsigned short SSV_TraduireFSE(const void* zoneEntree, size_t tailleEntree, void
   }
   rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
   return terminer(appel, OK, " sortie=" + decrire(sortie));
+}
+
+// ---------------------------------------------------------------------------
+// Portable terminal (see terminal.h). The terminal answers on any known resource
+// once plugged in with the reader tool; F081 when none is, F052 while its
+// numbering header is not loaded.
+
+unsigned short SSV_IdentifierTLA(const char* lecteur, const char* identification, void** zoneSortie,
+                                 size_t* tailleSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = "SSV_IdentifierTLA lecteur=" + texte(lecteur) + " identification=" + texte(identification);
+  if (!zoneSortie || !tailleSortie || !lecteur) return terminer(appel, PARAMETRE_INCORRECT);
+  *zoneSortie = nullptr;
+  *tailleSortie = 0;
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_IdentifierTLA", force)) return terminer(appel, force, " (forcé)");
+  if (!lecteur::ressourceConnue(lecteur)) return terminer(appel, RESSOURCE_INCONNUE);
+  terminal::Identite id;
+  if (!terminal::lireIdentite(id)) return terminer(appel, PAS_UN_TLA);
+  if (id.entete.empty()) return terminer(appel, ENTETE_TLA_ABSENTE);
+  const auto ps = terminal::praticiens();
+  std::vector<Groupe> sortie = {
+      {GROUPE_TLA, {id.identification, id.logiciel, id.serie, id.type, id.entete, std::to_string(ps.size())}}};
+  for (const auto& p : ps) {
+    int pdt[3] = {0, 0, 0}, dre[3] = {0, 0, 0}, fse = 0, dreTla = 0;
+    for (const auto& f : terminal::fichiers("pdt", p)) {
+      const std::string etat = velorand::ini::readString(f, "facture", "etat");
+      int* compte = velorand::ini::readString(f, "facture", "type") == "166" ? dre : pdt;
+      ++compte[0];
+      if (etat == "securisee") ++compte[1];
+      if (etat == "partielle") ++compte[2];
+    }
+    for (const auto& f : terminal::fichiers("tla", p)) (velorand::ini::readString(f, "facture", "nature") == "DRE" ? dreTla : fse)++;
+    sortie.push_back({GROUPE_TLA_PRATICIEN,
+                      {p.substr(0, p.size() - 1), p.substr(p.size() - 1), std::to_string(terminal::fichiers("ben", p).size()),
+                       std::to_string(fse), std::to_string(pdt[0]), std::to_string(pdt[1]), std::to_string(pdt[2]),
+                       std::to_string(dreTla), std::to_string(dre[0]), std::to_string(dre[1]), std::to_string(dre[2])}});
+  }
+  rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
+  return terminer(appel, OK, " serie=" + id.serie + " praticiens=" + std::to_string(ps.size()));
+}
+
+unsigned short SSV_ChargerDonneesTLA(const char* lecteur, unsigned short nbZonesEntree, const void* const* tZoneEntree,
+                                     const size_t* tTailleZoneEntree) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_ChargerDonneesTLA lecteur=" + texte(lecteur) + " zones=" + std::to_string(nbZonesEntree);
+  if (!lecteur || (nbZonesEntree && (!tZoneEntree || !tTailleZoneEntree))) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  std::vector<Groupe> entree;
+  for (unsigned short i = 0; i < nbZonesEntree; ++i)
+    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  appel += " groupes=" + decrire(entree);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_ChargerDonneesTLA", force)) return terminer(appel, force, " (forcé)");
+  if (!lecteur::ressourceConnue(lecteur)) return terminer(appel, RESSOURCE_INCONNUE);
+  if (!terminal::present()) return terminer(appel, PAS_UN_TLA);
+  // Group 200: the numbering header, 6 bytes A0 05 80 03 after two NULs, then 3 digits.
+  static const std::string marque("\x00\x00\xA0\x05\x80\x03", 6);
+  for (const auto& g : entree) {
+    if (g.type != 200) continue;
+    const std::string& c = g.champ(0);
+    if (c.size() != 9 || c.compare(0, 6, marque) != 0 || !std::isdigit(static_cast<unsigned char>(c[6])) ||
+        !std::isdigit(static_cast<unsigned char>(c[7])) || !std::isdigit(static_cast<unsigned char>(c[8])))
+      return terminer(appel, DONNEES_TLA_INCORRECTES);
+    terminal::ecrireEntete(c.substr(6));
+    appel += " entete=" + c.substr(6);
+  }
+  return terminer(appel, OK);
+}
+
+namespace {
+
+// The CPS check of the unloading and erasing functions, then the practitioner
+// named by the invoicing number.
+unsigned short controlerTla(const char* ps, const char* pin, const char* numero, std::string& praticien) {
+  if (!numero) return PARAMETRE_INCORRECT;
+  praticien = rogne(std::string(numero, strnlen(numero, 16)));
+  if (!terminal::present()) return PAS_UN_TLA;
+  Carte cps;
+  if (const unsigned short code = controlerCps(ps, pin, cps)) return code;
+  return OK;
+}
+
+// Hands out one output zone per item; at most the capacity given.
+void rendreZones(const std::vector<std::string>& zones, unsigned short* nb, void** tZone, size_t* tTaille,
+                 unsigned short capacite) {
+  *nb = 0;
+  for (const auto& z : zones) {
+    if (*nb >= capacite || !rendre(&tZone[*nb], &tTaille[*nb], z)) break;
+    ++*nb;
+  }
+}
+
+bool preparerZones(unsigned short* nb, void** tZone, size_t* tTaille, unsigned short& capacite) {
+  if (!nb || !tZone || !tTaille || *nb < 1) return false;
+  capacite = *nb;
+  *nb = 0;
+  for (unsigned short i = 0; i < capacite; ++i) tZone[i] = nullptr, tTaille[i] = 0;
+  return true;
+}
+
+std::string groupe72(const std::string& fichier) {
+  namespace ini = velorand::ini;
+  return sesam::encoderGroupe({72,
+                               {ini::readString(fichier, "facture", "facture"), "FSE", ini::readString(fichier, "facture", "numero"),
+                                "", ini::readString(fichier, "facture", "regime"), ini::readString(fichier, "facture", "caisse"),
+                                ini::readString(fichier, "facture", "centre")}});
+}
+
+unsigned short dechargerTla(const char* nom, const char* sorte, const char* lecteurPS, const char* lecteurVitale,
+                            const char* codePorteur, const char* numero, unsigned short* nbZonesSortie,
+                            void** tZoneSortie, size_t* tTailleZoneSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = std::string(nom) + " " + texteArgs(lecteurPS, lecteurVitale, codePorteur) +
+                            " facturation=" + texte(numero);
+  unsigned short capacite = 0;
+  if (!preparerZones(nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite)) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee(nom, force)) return terminer(appel, force, " (forcé)");
+  std::string ps;
+  if (const unsigned short code = controlerTla(lecteurPS, codePorteur, numero, ps)) return terminer(appel, code);
+  std::vector<std::string> zones;
+  for (const auto& f : terminal::fichiers(sorte, ps)) {
+    if (std::string(sorte) == "tla") {
+      zones.push_back(groupe72(f));
+    } else {
+      std::string octets;
+      if (sesam::lireFichierBorne(f, octets, 256 * 1024)) zones.push_back(octets);
+    }
+  }
+  rendreZones(zones, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
+  return terminer(appel, OK, " zones_sortie=" + std::to_string(*nbZonesSortie));
+}
+
+}  // namespace
+
+unsigned short SSV_DechargerFSETLA(const char* lecteurPS, const char* lecteurVitale, const char* codePorteur,
+                                   const char* numeroFacturation, unsigned short* nbZonesSortie, void** tZoneSortie,
+                                   size_t* tTailleZoneSortie) {
+  return dechargerTla("SSV_DechargerFSETLA", "tla", lecteurPS, lecteurVitale, codePorteur, numeroFacturation,
+                      nbZonesSortie, tZoneSortie, tTailleZoneSortie);
+}
+
+unsigned short SSV_DechargerBeneficiaires(const char* lecteurPS, const char* lecteurVitale, const char* codePorteur,
+                                          const char* numeroFacturation, unsigned short* nbZonesSortie,
+                                          void** tZoneSortie, size_t* tTailleZoneSortie) {
+  return dechargerTla("SSV_DechargerBeneficiaires", "ben", lecteurPS, lecteurVitale, codePorteur, numeroFacturation,
+                      nbZonesSortie, tZoneSortie, tTailleZoneSortie);
+}
+
+unsigned short SSV_EffacerTLA(const char* lecteurPS, const char* lecteurVitale, const char* codePorteur,
+                              const char* numeroFacturation, const char* quoi) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  const std::string appel = "SSV_EffacerTLA " + texteArgs(lecteurPS, lecteurVitale, codePorteur) +
+                            " facturation=" + texte(numeroFacturation) + " quoi=" + texte(quoi);
+  if (!quoi) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  const std::string q(quoi, strnlen(quoi, 4));
+  const char* sorte = q == "BEN" ? "ben" : q == "PDT" ? "pdt" : q == "TLA" ? "tla" : nullptr;
+  if (!sorte) return terminer(appel, PARAMETRE_INCORRECT);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_EffacerTLA", force)) return terminer(appel, force, " (forcé)");
+  std::string ps;
+  if (const unsigned short code = controlerTla(lecteurPS, codePorteur, numeroFacturation, ps)) return terminer(appel, code);
+  int effaces = 0;
+  for (const auto& f : terminal::fichiers(sorte, ps)) effaces += std::remove(f.c_str()) == 0;
+  return terminer(appel, OK, " effaces=" + std::to_string(effaces));
+}
+
+unsigned short SSV_ChargerFacturesPdT(const char* lecteur, const char* emetteur, unsigned short nbZonesEntree,
+                                      const void* const* tZoneEntree, const size_t* tTailleZoneEntree,
+                                      unsigned short* nbZonesSortie, void** tZoneSortie, size_t* tTailleZoneSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_ChargerFacturesPdT lecteur=" + texte(lecteur) + " emetteur=" + texte(emetteur);
+  unsigned short capacite = 0;
+  if (!preparerZones(nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite) || !lecteur || !emetteur ||
+      (nbZonesEntree && (!tZoneEntree || !tTailleZoneEntree)))
+    return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  std::vector<Groupe> entree;
+  for (unsigned short i = 0; i < nbZonesEntree; ++i)
+    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  appel += " groupes=" + decrire(entree);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_ChargerFacturesPdT", force)) return terminer(appel, force, " (forcé)");
+  if (!lecteur::ressourceConnue(lecteur)) return terminer(appel, RESSOURCE_INCONNUE);
+  if (!terminal::present()) return terminer(appel, PAS_UN_TLA);
+  const std::string ps = rogne(std::string(emetteur, strnlen(emetteur, 16)));
+  std::vector<std::string> zones;
+  for (const auto& g : entree) {
+    if (g.type != 150 && g.type != 160) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+    const std::string fichier = terminal::nouveauFichier("pdt", ps, ".ini");
+    if (fichier.empty()) return terminer(appel, PARAMETRE_INCORRECT);
+    const std::string type = g.type == 150 ? "156" : "166";
+    const std::string reference = fichier.substr(fichier.rfind('/') + 1, fichier.size() - fichier.rfind('/') - 5);
+    velorand::ini::writeString(fichier, "facture", "type", type);
+    velorand::ini::writeString(fichier, "facture", "crl", g.champ(0));
+    velorand::ini::writeString(fichier, "facture", "facture", g.champ(1));
+    velorand::ini::writeString(fichier, "facture", "etat", "chargee");
+    zones.push_back(sesam::encoderGroupe({static_cast<std::uint16_t>(g.type + 6), {g.champ(0), g.champ(1), reference}}));
+  }
+  rendreZones(zones, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
+  return terminer(appel, OK, " factures=" + std::to_string(zones.size()));
+}
+
+unsigned short SSV_DechargerFacturesPdT(const char* lecteurPS, const char* lecteurVitale, const char* codePorteur,
+                                        const char* numeroFacturation, unsigned short nbZonesEntree,
+                                        const void* const* tZoneEntree, const size_t* tTailleZoneEntree,
+                                        unsigned short* nbZonesSortie, void** tZoneSortie, size_t* tTailleZoneSortie) {
+  std::lock_guard<std::mutex> verrou(g_verrou);
+  std::string appel = "SSV_DechargerFacturesPdT " + texteArgs(lecteurPS, lecteurVitale, codePorteur) +
+                      " facturation=" + texte(numeroFacturation);
+  unsigned short capacite = 0;
+  if (!preparerZones(nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite) ||
+      (nbZonesEntree && (!tZoneEntree || !tTailleZoneEntree)))
+    return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  std::vector<Groupe> entree;
+  for (unsigned short i = 0; i < nbZonesEntree; ++i)
+    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  appel += " groupes=" + decrire(entree);
+  unsigned short force = 0;
+  if (lecteur::reponseForcee("SSV_DechargerFacturesPdT", force)) return terminer(appel, force, " (forcé)");
+  std::string ps;
+  if (const unsigned short code = controlerTla(lecteurPS, codePorteur, numeroFacturation, ps)) return terminer(appel, code);
+  std::vector<std::string> zones;
+  for (const auto& g : entree) {
+    if (g.type != 156 && g.type != 166) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+    // The terminal's reference of the invoice names its file; a secured one comes back.
+    const std::string reference = g.champ(2);
+    if (reference.rfind(ps + "-", 0) != 0 || !lecteur::nomValide(reference.substr(ps.size() + 1))) continue;
+    const std::string fichier = terminal::dossier() + "/pdt/" + reference + ".ini";
+    const std::string etat = velorand::ini::readString(fichier, "facture", "etat");
+    if (etat != "securisee" && etat != "partielle") continue;
+    const std::uint16_t base = g.type == 156 ? 153 : 163;
+    zones.push_back(sesam::encoderGroupe({static_cast<std::uint16_t>(base + (etat == "partielle" ? 1 : 0)),
+                                          {velorand::ini::readString(fichier, "facture", "facture"),
+                                           velorand::ini::readString(fichier, "facture", "crl"), reference,
+                                           velorand::ini::readString(fichier, "facture", "numero")}}));
+  }
+  rendreZones(zones, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
+  return terminer(appel, OK, " zones_sortie=" + std::to_string(*nbZonesSortie));
 }
 
 }  // extern "C"
