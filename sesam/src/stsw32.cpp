@@ -60,9 +60,9 @@ bool chargerContrats(const std::string& chemin) {
     if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
     if (ligne.empty() || ligne[0] == '#') continue;
     const auto c = sesam::srt::decouper(velorand::text1252::fromUtf8(ligne), '|');
-    if (c.size() != 8 || c[0] != "contrat") return false;
+    if (c.size() != 7 || c[0] != "contrat") return false;
     Contrat k{c[1], c[2], c[3], nombre(c[4]), nombre(c[5]), {}};
-    if (!c[7].empty()) k.proposees = sesam::srt::decouper(c[7], ',');
+    if (!c[6].empty()) k.proposees = sesam::srt::decouper(c[6], ',');
     g_contrats.push_back(k);
   }
   return true;
