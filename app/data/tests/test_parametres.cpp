@@ -1,0 +1,65 @@
+// test-servers: postgres
+// Reading and writing named parameters on both engines.
+#include "bases_test.h"
+
+#include "data/parametres.h"
+
+#include <QSqlField>
+
+using namespace velorand::data;
+using namespace velorand::data::test;
+
+class Parametres : public ::testing::TestWithParam<Moteur> {};
+
+TEST_P(Parametres, LectureEcritureEtNormalisationDuNom) {
+  BasesDeTest b(GetParam());
+  QString nom = QStringLiteral("  pmss ");
+  EXPECT_EQ(LireParametre(*b, nom, QStringLiteral("1")), QStringLiteral("294600"));
+  EXPECT_EQ(nom, QStringLiteral("PMSS"));
+  nom = QStringLiteral("inconnu");
+  EXPECT_EQ(LireParametre(*b, nom, QStringLiteral("def")), QStringLiteral("def"));
+
+  nom = QStringLiteral("long");
+  QVariant valeur = QString(300, u'x');
+  EXPECT_TRUE(EcrireParametre(*b, nom, valeur));
+  EXPECT_EQ(LireParametre(*b, nom, {}).size(), 255);
+  valeur = QStringLiteral("court");
+  EXPECT_TRUE(EcrireParametre(*b, nom, valeur));  // the same name again: one row
+  nom = QStringLiteral("Long");
+  EXPECT_EQ(LireParametre(*b, nom, {}), QStringLiteral("court"));
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from parametres where nom = 'LONG'")), 1);
+
+  nom = QStringLiteral("vide");
+  valeur = QVariant();
+  EXPECT_TRUE(EcrireParametre(*b, nom, valeur));
+  EXPECT_EQ(valeur.toString(), QString());
+  b->executer(QStringLiteral("update parametres set valeur = null where nom = 'VIDE'"));
+  EXPECT_EQ(LireParametre(*b, nom, QStringLiteral("def")), QString());
+}
+
+TEST_P(Parametres, UneLectureEnEchecRendLeDefautEtEstJournalisee) {
+  BasesDeTest b(GetParam());
+  b->executer(QStringLiteral("drop table parametres"));
+  QString nom = QStringLiteral("PMSS");
+  EXPECT_EQ(LireParametre(*b, nom, QStringLiteral("294600")), QStringLiteral("294600"));
+  QVariant valeur = 1;
+  EXPECT_FALSE(EcrireParametre(*b, nom, valeur));
+  ASSERT_EQ(b.journal().size(), 2);
+  EXPECT_TRUE(b.journal()[0].startsWith(QStringLiteral("LireParametre PMSS")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Parametres, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+
+TEST(MajChampSiDifferent, NeChangeQueCeQuiDiffere) {
+  QSqlRecord r;
+  r.append(QSqlField(QStringLiteral("a"), QMetaType(QMetaType::QString)));
+  r.append(QSqlField(QStringLiteral("n"), QMetaType(QMetaType::Int)));
+  r.setValue(1, 5);
+  MajChampSiDifferent(r, QStringLiteral("a"), QString());
+  EXPECT_TRUE(r.isNull(0));  // empty text on Null: unchanged
+  MajChampSiDifferent(r, QStringLiteral("n"), QStringLiteral("5.0"));
+  EXPECT_EQ(r.value(1).metaType().id(), QMetaType::Int);
+  MajChampSiDifferent(r, QStringLiteral("n"), 6);
+  EXPECT_EQ(r.value(1).toInt(), 6);
+  EXPECT_THROW(MajChampSiDifferent(r, QStringLiteral("absent"), 1), velorand::Erreur);
+}
