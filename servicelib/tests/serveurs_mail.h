@@ -109,6 +109,25 @@ class ServeursMail {
     return {};
   }
 
+  // Standard Base64; characters outside the alphabet (line ends) are skipped.
+  static std::string Base64Decode(const std::string& texte) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string sortie;
+    unsigned valeur = 0;
+    int bits = 0;
+    for (char c : texte) {
+      auto p = alphabet.find(c);
+      if (p == std::string::npos) continue;
+      valeur = (valeur << 6) | static_cast<unsigned>(p);
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        sortie += static_cast<char>((valeur >> bits) & 0xff);
+      }
+    }
+    return sortie;
+  }
+
   static std::vector<std::string> Fichiers(const std::string& dossier) {
     std::vector<std::string> noms;
     std::error_code ec;

@@ -17,24 +17,6 @@ using velorand::testing::writeFile;
 
 namespace {
 
-std::string Base64Decode(const std::string& texte) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string sortie;
-  unsigned valeur = 0;
-  int bits = 0;
-  for (char c : texte) {
-    auto p = alphabet.find(c);
-    if (p == std::string::npos) continue;
-    valeur = (valeur << 6) | static_cast<unsigned>(p);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      sortie += static_cast<char>((valeur >> bits) & 0xff);
-    }
-  }
-  return sortie;
-}
-
 // The practitioner 123456789: account section "0123456789", awaited subjects
 // "SV/00000123456789", lot subjects and envelope IDs "SV140601/00000123456789/...".
 constexpr const char* kCompte = "0123456789";
@@ -127,7 +109,7 @@ TEST_F(Internet, LotArrivesAsTheMimeMessageWithItsEnvelope) {
   const std::string corps = m.substr(m.find("\n\n", debut) + 2);
   EXPECT_EQ(corps.size(), 60u + 1 + 4 + 1) << corps;
   EXPECT_EQ(corps[60], '\n');
-  EXPECT_EQ(Base64Decode(corps), lot);
+  EXPECT_EQ(ServeursMail::Base64Decode(corps), lot);
 
   const std::string enveloppe = mail_.EnveloppeEnAttente(absent);
   EXPECT_NE(enveloppe.find("dsn-envid: " + sujet2 + "\n"), std::string::npos) << enveloppe;

@@ -1,0 +1,212 @@
+// test-servers: mail
+// The health-network mail transport, its mail layer working over the real
+// SMTP and POP3 servers of the loopback address (scripts/testservers/mail-start).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "espace_orvosv.h"
+#include "orvosv_chargement.h"
+#include "serveurs_mail.h"
+
+using velorand::testing::readFile;
+using velorand::testing::writeFile;
+
+namespace {
+
+constexpr const char* kCompte = "0123456789";
+constexpr const char* kMotif = "SV/00000123456789";
+
+}  // namespace
+
+class RSS : public EspaceOrvosv {
+ protected:
+  void SetUp() override {
+    EspaceOrvosv::SetUp();
+    ASSERT_TRUE(mail_.Prets()) << "mail servers not started";
+    prat_ = ServeursMail::NouveauNom("r");
+    caisse_ = prat_ + "c";
+    mdp_ = "Rss-" + prat_ + "-secret";
+    mail_.AjouterUtilisateur(prat_, mdp_);
+    mail_.AjouterUtilisateur(caisse_, "mdp-caisse");
+    ServeursMail::AttendreRelecture();
+    Compte(mdp_);
+  }
+  void TearDown() override {
+    ORVOSV(ORVOSV_RSSlogout)();
+    ORVOSV(ORVOSV_RSSclose)();
+    EspaceOrvosv::TearDown();
+  }
+
+  void Compte(const std::string& motDePasse) {
+    writeFile(ws_.path("etc/rss.ini"), std::string("[") + kCompte + "]\nSmtpServer=" + mail_.Smtp() +
+                                           "\nPop3Server=" + mail_.Pop3() + "\nPop3Login=" + mail_.Adresse(prat_) +
+                                           "\nPop3Password=" + motDePasse + "\nMailAddr=" + mail_.Adresse(prat_) +
+                                           "\n");
+  }
+
+  int32_t Connecter() {
+    if (int32_t r = ORVOSV(ORVOSV_RSSinit)()) return r;
+    return ORVOSV(ORVOSV_RSSlogin)(kCompte);
+  }
+
+  std::string Message(const std::string& sujet, const std::string& entetes, const std::string& corps) {
+    return "From: OC <oc@velorand.test>\r\nTo: " + mail_.Adresse(prat_) + "\r\nSubject: " + sujet +
+           "\r\nDate: Mon, 1 Jan 2024 10:00:00 +0100\r\nMIME-Version: 1.0\r\n" + entetes + "\r\n" + corps;
+  }
+
+  std::string Rapport(const std::string& envid) {
+    return Message("Delivery Status Notification (Failure)",
+                   "Message-ID: <dsn-" + envid.substr(0, 8) + "@mx.velorand.test>\r\n"
+                   "Content-Type: multipart/report; report-type=delivery-status; boundary=\"b2\"\r\n",
+                   "--b2\r\nContent-Type: text/plain\r\n\r\nNon remis.\r\n"
+                   "--b2\r\nContent-Type: message/delivery-status\r\n\r\n"
+                   "Reporting-MTA: dns; mx.velorand.test\r\nOriginal-Envelope-Id: " + envid +
+                       "\r\n\r\nFinal-Recipient: rfc822; 01234@velorand.test\r\n"
+                       "Action: failed\r\nStatus: 5.1.1\r\n--b2--\r\n");
+  }
+
+  void AucunMotDePasseEnClair() {
+    EXPECT_EQ(ServeursMail::FichiersContenant(ws_.root(), mdp_), std::vector<std::string>{});
+  }
+
+  ServeursMail mail_;
+  std::string prat_, caisse_, mdp_;
+};
+
+TEST_F(RSS, LotArrivesWithItsSubjectDateAndEnvelope) {
+  std::string lot("B2 lot\0\x01\xff", 10);
+  for (int i = 0; i < 200; ++i) lot += "ligne " + std::to_string(i) + "\r\n";
+  writeFile(ws_.path("BAL/Out/LOT001"), lot);
+  const std::string sujet = "SV140601/00000123456789/2024010112304500001/00003";
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSsend)(kCompte, mail_.Adresse(caisse_).c_str(), sujet.c_str(), "FSE/B2",
+                                   ws_.path("BAL/Out/LOT001").c_str()),
+            0)
+      << Boites();
+  const std::string absent = ServeursMail::NouveauNom("absent") + "@" + mail_.Env("MAIL_DOMAIN");
+  const std::string sujet2 = "SV140601/00000123456789/2024010112304600002/00001";
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSsend)(kCompte, absent.c_str(), sujet2.c_str(), "FSE/B2/Z",
+                                   ws_.path("BAL/Out/LOT001").c_str()),
+            0)
+      << Boites();
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSclose)(), 0);
+  const std::string trace = ::testing::internal::GetCapturedStdout();
+
+  auto messages = mail_.Messages(caisse_, 1);
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string& m = messages[0];
+  EXPECT_NE(m.find("\nFrom: " + mail_.Adresse(prat_) + "\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("\nSubject: " + sujet + "\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("\nDate: Mon, 1 Jan 2024 12:30:45 "), std::string::npos) << m;
+  EXPECT_NE(m.find("\nContent-Type: Application/EDI-consent\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("\nContent-Description: FSE/B2\n"), std::string::npos) << m;
+  EXPECT_EQ(ServeursMail::Base64Decode(m.substr(m.find("\n\n"))), lot);
+
+  const std::string enveloppe = mail_.EnveloppeEnAttente(absent);
+  EXPECT_NE(enveloppe.find("dsn-envid: " + sujet2 + "\n"), std::string::npos) << enveloppe;
+  EXPECT_NE(enveloppe.find("dsn-notify: 2\n"), std::string::npos) << enveloppe;
+  EXPECT_EQ(Boites(), "");
+  EXPECT_EQ(trace.find(mdp_), std::string::npos);
+  AucunMotDePasseEnClair();
+}
+
+TEST_F(RSS, InboxBecomesReceivedFilesAndReportsOfOwnLots) {
+  const std::string arl = "ARL du lot 00001\r\n";
+  mail_.Deposer(prat_, Message("XX/00000123456789/ARL",
+                               "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                               "Content-Description: ARL/00001\r\n",
+                               "QVJMIGR1IGxvdCAwMDAwMQ0K\r\n"));
+  mail_.Deposer(prat_, Message("XX/00000999999999/ARL",
+                               "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                               "Content-Description: ARL/00002\r\n",
+                               "eA==\r\n"));
+  const std::string envid = "SV140601/00000123456789/2024010112000000001/00003";
+  mail_.Deposer(prat_, Rapport(envid));
+  // A report on a lot of another scheme version is not accepted.
+  mail_.Deposer(prat_, Rapport("SV140600/00000123456789/2024010112000000002/00001"));
+
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  const std::string in = ws_.path("BAL/12345678/In/"), err = ws_.path("BAL/12345678/Err/");
+  std::filesystem::create_directories(in);
+  std::filesystem::create_directories(err);
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+
+  EXPECT_EQ(ServeursMail::Fichiers(in), (std::vector<std::string>{"ARL00001", "ETA00001"}));
+  EXPECT_EQ(readFile(in + "ARL00001"), arl);
+  const std::string eta = readFile(in + "ETA00001");
+  EXPECT_EQ(eta.rfind("[RSS_Message]\r\nDate=Mon, 1 Jan 2024 10:00:00 +0100\r\nFromAddr=oc@velorand.test\r\n", 0), 0u)
+      << eta;
+  EXPECT_NE(eta.find("\r\nSubject=XX/00000123456789/ARL\r\n"), std::string::npos) << eta;
+  EXPECT_EQ(ServeursMail::Fichiers(err), (std::vector<std::string>{"REM00001"}));
+  const std::string rem = readFile(err + "REM00001");
+  EXPECT_NE(rem.find("\r\n[Report]\r\n"), std::string::npos) << rem;
+  EXPECT_NE(rem.find("\r\nMsgEnvID=" + envid + "\r\nReportingMTA=dns; mx.velorand.test\r\n"), std::string::npos) << rem;
+  EXPECT_NE(rem.find("\r\n[Notif1]\r\nFinalRecip=rfc822; 01234@velorand.test\r\nAction=failed\r\nStatus=5.1.1\r\n"),
+            std::string::npos)
+      << rem;
+  EXPECT_EQ(Boites(), "");
+  // What was not taken stays on the server: the other practitioner's message
+  // and the other version's report.
+  EXPECT_EQ(mail_.Messages(prat_, 2).size(), 2u);
+  AucunMotDePasseEnClair();
+}
+
+TEST_F(RSS, EmptyInboxAndUnwritableFilesAreTwoDifferentResults) {
+  const std::string in = ws_.path("BAL/In/"), err = ws_.path("BAL/Err/");
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif), -1);
+  EXPECT_EQ(Boites(), "");
+
+  mail_.Deposer(prat_, Rapport("SV140601/00000123456789/2024010112000000001/00003"));
+  writeFile(ws_.path("BAL/Err"), "");  // a file where the folder should be
+  const int32_t r = ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif);
+  EXPECT_NE(r, 0);
+  EXPECT_NE(r, -1);
+  EXPECT_NE(Boites().find("Impossible de cr\xe9""er le fichier de rapport "), std::string::npos) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);  // still on the server
+}
+
+TEST_F(RSS, FailuresComeBackAsFailuresWithoutThePassword) {
+  ::testing::internal::CaptureStdout();
+  // No session: a send cannot succeed.
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSinit)(), 0);
+  writeFile(ws_.path("LOT"), "x");
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSsend)(kCompte, "a@b", "SV140601/00000123456789/2024010112000000001/00001", "FSE/B2",
+                                   ws_.path("LOT").c_str()),
+            24);
+  EXPECT_NE(Boites().find("RSS_SMTP_ResolveFromAddr : session n'est pas renseign\xe9 (24)"), std::string::npos)
+      << Boites();
+  OublierBoites();
+  // A wrong password: the login fails, the server's refusal is told.
+  Compte(mdp_ + "-faux");
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSlogin)(kCompte), -2);
+  EXPECT_NE(Boites().find("Erreur dans la fonction RSS_SMTP_Login : Le serveur POP3 a retourn\xe9 une erreur (36)"),
+            std::string::npos)
+      << Boites();
+  OublierBoites();
+  // A lot file that does not exist.
+  Compte(mdp_);
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogin)(kCompte), 0) << Boites();
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSsend)(kCompte, "a@b", "SV140601/00000123456789/2024010112000000001/00001", "FSE/B2",
+                                   ws_.path("absent").c_str()),
+            8);
+  EXPECT_NE(Boites().find("RSS_BodyPart_SetPathName : La valeur n'est pas valide (8)"), std::string::npos) << Boites();
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSclose)(), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSclose)(), 0);
+  char tampon[8] = "inchang";
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSVersionString)(tampon, 7), 0);
+  EXPECT_STREQ(tampon, "inchang");
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSVersionString)(tampon, 0), -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout().find(mdp_), std::string::npos);
+  AucunMotDePasseEnClair();
+  EXPECT_NE(readFile(ws_.path("etc/rss.ini")).find("Pop3Password=$vs1$"), std::string::npos);
+}
