@@ -1,1 +1,150 @@
 #include "shell/demarrage.h"
+
+#include "common/erreur.h"
+#include "common/journal.h"
+#include "shell/chargement_parametres.h"
+#include "shell/mise_a_jour.h"
+#include "shell/profil.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace velorand::shell {
+namespace {
+
+const QString kTitre = QStringLiteral("Velorand");
+
+// Copies source over cible through a temporary file renamed into place, so
+// that cible is either the old file or the whole new one.
+bool copierEnPlace(const QString& source, const QString& cible) {
+  const QString temporaire = cible + QStringLiteral(".tmp");
+  QFile::remove(temporaire);
+  if (!QFile::copy(source, temporaire)) return false;
+  QFile::setPermissions(temporaire, QFile::permissions(temporaire) | QFileDevice::WriteOwner);
+  // Keep the delivered file's date: the next start compares it again.
+  {
+    QFile f(temporaire);
+    if (f.open(QIODevice::ReadWrite))
+      f.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+  }
+  if (QFile::exists(cible) && !QFile::remove(cible)) {
+    QFile::remove(temporaire);
+    return false;
+  }
+  if (!QFile::rename(temporaire, cible)) {
+    QFile::remove(temporaire);
+    return false;
+  }
+  return true;
+}
+
+void installerConvention(ContexteApplication& ctx, int convention) {
+  const QString orvosv32 = CheminProfil(QStringLiteral("orvosv32.ini"));
+  const QString livre = DossierProgramme() + (convention == 1 ? QStringLiteral("/tablebin.srt") : QStringLiteral("/tablebin2.srt"));
+  if (LireEntier(orvosv32, "options", convention == 1 ? "conv1" : "conv2", 0) != 1 || !QFile::exists(livre)) return;
+
+  bool supprimer = true;
+  const QString sesam = LireTexte(orvosv32, "options", convention == 1 ? "sesamini" : "sesamini2",
+                                  QStringLiteral("sesam.ini"), 255);
+  const QString dossier = sesam.isEmpty() ? QString() : LireTexte(CheminProfil(sesam), "SRT", "RepertoireTable", {}, 255);
+  const QString installe = dossier.isEmpty() ? QString() : CheminProfil(dossier + QStringLiteral("\\tablebin.srt"));
+  if (!installe.isEmpty() && QFile::exists(installe)) {
+    const QDateTime dateLivre = QFileInfo(livre).lastModified();
+    const QDateTime dateInstalle = QFileInfo(installe).lastModified();
+    const QString format = QStringLiteral("yyyyMMdd");
+    if (dateLivre.toString(format) >= dateInstalle.toString(format)) {
+      if (copierEnPlace(installe, installe + QStringLiteral(".old")) && copierEnPlace(livre, installe)) {
+        ctx.dialogues.message(kTitre,
+                              QStringLiteral("Mise a jour de la CCAM CONV%1 par la version du : ").arg(convention) +
+                                  QLocale::system().toString(dateLivre, QLocale::ShortFormat),
+                              Dialogues::Icone::Aucune, Dialogues::Boutons::Ok);
+      } else {
+        // The delivered file stays for the next start.
+        supprimer = false;
+        EcrireJournal(ctx, QStringLiteral("Installation de %1 dans %2 impossible").arg(livre, installe));
+      }
+    }
+  }
+  if (supprimer && !QFile::remove(livre))
+    EcrireJournal(ctx, QStringLiteral("Suppression de %1 impossible").arg(livre));
+}
+
+// Steps 4 and 5: the start-up message and the program file's date.
+void messagesDemarrage(ContexteApplication& ctx, const QString& programme) {
+  const QString texte = LireTexte(ctx.fichierinilocal, "general", "message", {}, 500);
+  if (!texte.isEmpty()) ctx.dialogues.message(kTitre, texte, Dialogues::Icone::Information);
+  const QFileInfo fichier(programme);
+  const QDateTime maintenant = QDateTime::currentDateTime();
+  if (!programme.isEmpty() && fichier.isFile() && fichier.lastModified() > maintenant)
+    ctx.dialogues.message(kTitre,
+                          QStringLiteral("Attention la date du jour est antérieure à la date du programme !") +
+                              QStringLiteral("\n\r") + QStringLiteral("Date du jour : ") +
+                              maintenant.date().toString(QStringLiteral("dd/MM/yyyy")),
+                          Dialogues::Icone::Aucune, Dialogues::Boutons::Ok);
+}
+
+}  // namespace
+
+QString MessageSansFenetrePrincipale() {
+  return QStringLiteral("Démarrage arrêté à la création de la fenêtre principale : elle n'est pas encore disponible.");
+}
+
+void InstalleTablesCCAM(ContexteApplication& ctx) {
+  installerConvention(ctx, 1);
+  installerConvention(ctx, 2);
+}
+
+ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, const QString& ligneCommande,
+                       const QString& programme) {
+  ResultatDemarrage resultat;
+  try {
+    InstalleTablesCCAM(ctx);
+    ChargeParametres(ctx, fenetres, ligneCommande);
+    LanceMiseAJour(ctx);
+    messagesDemarrage(ctx, programme);
+
+    std::unique_ptr<FenetrePrincipale> fenetre = fenetres.creerFenetrePrincipale(ctx);
+    if (!fenetre) {
+      const QString texte = MessageSansFenetrePrincipale();
+      std::fprintf(stdout, "%s\n", texte.toUtf8().constData());
+      std::fflush(stdout);
+      EcrireJournal(ctx, texte);
+      return resultat;
+    }
+    const ParametresCharges& p = ctx.parametres;
+    fenetre->ActiveMenus(false);
+    if (LireEntier(ctx.fichierinilocal, "general", "okdesynchro", 0) == 0) fenetre->DesactiverDesynchronise();
+    if ((!p.sanslecteur && !fenetre->DesynchroniseSelectionne()) || p.codeporteurvalide)
+      fenetre->LectureCPS();
+    else
+      fenetre->Afficher();
+    fenetre->ActiveMenus(true);
+    if (!ctx.parametres.codeporteurvalide && !fenetre->Login()) {
+      resultat.code = sorties::Normale;
+      return resultat;
+    }
+    fenetre->InitSRTConvention();
+    if (!p.sanslecteur && LireEntier(ctx.fichierinilocal, "general", "lectureautovitale", 0) == 1)
+      fenetre->ActiverScrutationVitale();
+    if (fenetre->ModeImportXml()) fenetre->InitFichierXML();
+    fenetre->InitialiserFeuilleSoins();
+    fenetre->Afficher();
+    resultat.fenetreprincipale = std::move(fenetre);
+  } catch (const FinProgramme& f) {
+    resultat.fenetreprincipale.reset();
+    resultat.code = f.code();
+  } catch (const Erreur& e) {
+    // An error no step handles ends the program after its box.
+    AfficheErreur(ctx, {}, e);
+    resultat.fenetreprincipale.reset();
+    resultat.code = sorties::ErreurInattendue;
+  }
+  return resultat;
+}
+
+}  // namespace velorand::shell

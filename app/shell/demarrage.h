@@ -1,2 +1,94 @@
 #pragma once
-// The start procedure of the program.
+// The start procedure of the program (Main) and the windows it needs. Main
+// runs the start-up in its fixed order; a fatal finding ends it with
+// FinProgramme, which main() turns into the process's exit code.
+
+#include "common/contexte.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace velorand::shell {
+
+// Ends the start-up at once (no further step, no closing questions).
+class FinProgramme {
+ public:
+  explicit FinProgramme(int code) : code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// Exit codes of a start-up that ends early.
+namespace sorties {
+constexpr int Normale = 0;
+constexpr int VerificationSysteme = 2;
+constexpr int Base = 3;
+constexpr int ErreurInattendue = 4;
+}  // namespace sorties
+
+// The main window frmMain as the start procedure drives it (steps 6 to 15).
+class FenetrePrincipale {
+ public:
+  virtual ~FenetrePrincipale() = default;
+  // Enables or disables the menus, toolbars and care-sheet form; yields
+  // before and after. The first call runs the window's Load.
+  virtual void ActiveMenus(bool actif) = 0;
+  // Unselects and disables the care sheet's signature mode "Désynchronisé".
+  virtual void DesactiverDesynchronise() = 0;
+  virtual bool DesynchroniseSelectionne() = 0;
+  // One practitioner-card reading, given the window's timercps.
+  virtual void LectureCPS() = 0;
+  // frmLogin, modal: true when a practitioner was identified.
+  virtual bool Login() = 0;
+  virtual void InitSRTConvention() = 0;
+  virtual void ActiverScrutationVitale() = 0;
+  // modeimportxml, as the window's Load set it; InitFichierXML with Timxml.
+  virtual bool ModeImportXml() = 0;
+  virtual void InitFichierXML() = 0;
+  virtual void InitialiserFeuilleSoins() = 0;
+  // Shows the window, not modally.
+  virtual void Afficher() = 0;
+};
+
+// The windows of the start-up: Qt ones in the program, scripted in tests.
+class FenetresDemarrage {
+ public:
+  enum class ChoixPin { Valider, Annuler, Quitter };
+  struct SaisiePin {
+    ChoixPin choix = ChoixPin::Annuler;
+    QString pin;  // with Valider only
+  };
+
+  virtual ~FenetresDemarrage() = default;
+  // An input box with the program's title; nullopt when cancelled.
+  virtual std::optional<QString> saisie(const QString& question, const QString& proposition) = 0;
+  // The PIN form "Sécurité CPS" in start-up mode; `essai` counts from 1.
+  virtual SaisiePin codePin(int essai) = 0;
+  // frmMain, created; null while this build has no main window.
+  virtual std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) = 0;
+};
+
+struct ResultatDemarrage {
+  // The main window, shown; null when the start stopped before it.
+  std::unique_ptr<FenetrePrincipale> fenetreprincipale;
+  int code = sorties::Normale;
+};
+
+// The whole start-up. ligneCommande: the program's arguments joined by blanks
+// (empty: "vlsoin.ini"). programme: the program file, for the date check.
+// Never throws: an early end comes back in `code`, after its message.
+ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, const QString& ligneCommande,
+                       const QString& programme);
+
+// Installs the delivered tablebin.srt / tablebin2.srt of the program folder
+// (the workspace root) into each convention's SRT folder when not older.
+void InstalleTablesCCAM(ContexteApplication& ctx);
+
+// The text the start-up shows while this build has no main window.
+QString MessageSansFenetrePrincipale();
+
+}  // namespace velorand::shell

@@ -1,3 +1,96 @@
-#include "shell/demarrage.h"
+// The program velorand: velorand [main INI]. The workspace is
+// $VELORAND_WORKSPACE, else the folder above the main INI's etc/ folder, else
+// the default one.
 
-int main() { return 0; }
+#include "common/dialogues_qt.h"
+#include "shell/demarrage.h"
+#include "shell/script_reponses.h"
+
+#include "velorand/workspace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using velorand::ContexteApplication;
+using velorand::shell::FenetrePrincipale;
+using velorand::shell::FenetresDemarrage;
+using velorand::shell::ScriptReponses;
+
+// The input boxes of the start-up: a person's, or the script's.
+class FenetresDemarrageQt : public FenetresDemarrage {
+ public:
+  explicit FenetresDemarrageQt(ScriptReponses* script) : script_(script) {}
+
+  std::optional<QString> saisie(const QString& question, const QString& proposition) override {
+    if (script_) return script_->saisie(question, proposition);
+    bool ok = false;
+    const QString texte =
+        QInputDialog::getText(nullptr, QStringLiteral("Velorand"), question, QLineEdit::Normal, proposition, &ok);
+    if (!ok) return std::nullopt;
+    return texte;
+  }
+
+  SaisiePin codePin(int essai) override {
+    if (script_) return script_->codePin(essai);
+    bool ok = false;
+    const QString pin = QInputDialog::getText(nullptr, QStringLiteral("Sécurité CPS"),
+                                              QStringLiteral("Code porteur de la carte CPS :"), QLineEdit::Password,
+                                              {}, &ok);
+    if (!ok) return {ChoixPin::Annuler, {}};
+    return {ChoixPin::Valider, pin};
+  }
+
+  std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication&) override {
+    // The main window frmMain is not part of this build yet.
+    return nullptr;
+  }
+
+ private:
+  ScriptReponses* script_;
+};
+
+// The workspace of a run: the environment's, else the one whose etc/ holds the main INI.
+QString racineEspace(const QString& ligneCommande) {
+  const char* env = std::getenv("VELORAND_WORKSPACE");
+  if (env && *env) return QString::fromLocal8Bit(env);
+  if (!ligneCommande.isEmpty()) {
+    const QDir dossier = QFileInfo(ligneCommande).absoluteDir();
+    if (dossier.dirName() == QLatin1String("etc")) return QFileInfo(dossier.absolutePath()).absolutePath();
+  }
+  return QString::fromStdString(velorand::workspace::root());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Velorand"));
+
+  // The whole command line, as the program was given it.
+  QStringList arguments = QCoreApplication::arguments();
+  arguments.removeFirst();
+  const QString ligneCommande = arguments.join(QLatin1Char(' '));
+
+  const QString racine = racineEspace(ligneCommande);
+  // The service library and the helpers find the workspace through it.
+  setenv("VELORAND_WORKSPACE", QFile::encodeName(racine).constData(), 1);
+
+  std::unique_ptr<ScriptReponses> script = ScriptReponses::depuisEnvironnement();
+  velorand::DialoguesQt dialoguesQt;
+  velorand::Dialogues& dialogues = script ? static_cast<velorand::Dialogues&>(*script) : dialoguesQt;
+  ContexteApplication ctx(dialogues, racine);
+  FenetresDemarrageQt fenetres(script.get());
+
+  velorand::shell::ResultatDemarrage resultat =
+      velorand::shell::Main(ctx, fenetres, ligneCommande, QCoreApplication::applicationFilePath());
+  if (!resultat.fenetreprincipale) return resultat.code;
+  return QApplication::exec();
+}

@@ -1,0 +1,230 @@
+#include "shell/chargement_parametres.h"
+
+#include "common/erreur.h"
+#include "common/gestion_erreur_sv.h"
+#include "common/journal.h"
+#include "common/pliage.h"
+#include "data/bases.h"
+#include "data/ouverture.h"
+#include "data/parametres.h"
+#include "shell/demarrage.h"
+#include "shell/profil.h"
+#include "shell/verification_systeme.h"
+#include "shell/voisins.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace velorand::shell {
+namespace {
+
+const QString kTitre = QStringLiteral("Velorand");
+
+void message(ContexteApplication& ctx, const QString& texte, Dialogues::Icone icone = Dialogues::Icone::Aucune) {
+  ctx.dialogues.message(kTitre, texte, icone, Dialogues::Boutons::Ok);
+}
+
+// A string key whose empty value gives the default.
+QString texteOuDefaut(const QString& ini, const char* section, const char* cle, const QString& defaut) {
+  const QString v = LireTexte(ini, section, cle, defaut);
+  return v.isEmpty() ? defaut : v;
+}
+
+// Writes over the PIN's characters before the text is released.
+void effacer(QString& secret) {
+  secret.fill(QChar(u'\0'));
+  secret.clear();
+}
+
+constexpr int kCodePinErrone = 0xF003;
+
+}  // namespace
+
+QString FichierIniLocal(const QString& ligneCommande) {
+  return CheminProfil(ligneCommande.isEmpty() ? QStringLiteral("vlsoin.ini") : ligneCommande);
+}
+
+void VerifierNomLAD(ContexteApplication& ctx, const QString& galss, bool corriger) {
+  const QString valeur = LireTexte(galss, "CANAL1.PAD1.LAD3", "NomLAD", {}, 255);
+  if (valeur.isEmpty() || valeur.toUpper() != QLatin1String("LOG_SV") || valeur == QLatin1String("Log_SV")) return;
+  if (!corriger) {
+    message(ctx, QStringLiteral("Vous devez effectuer la correction NomLAD=Log_SV dans galss.ini"));
+    return;
+  }
+  EcrireTexte(galss, "CANAL1.PAD1.LAD3", "NomLAD", QStringLiteral("Log_SV"));
+  message(ctx, QStringLiteral("Correction LAD LOG_SV dans galss.ini"));
+}
+
+void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres) {
+  ParametresCharges& p = ctx.parametres;
+  for (int essai = 1; essai <= 3; ++essai) {
+    FenetresDemarrage::SaisiePin saisie = fenetres.codePin(essai);
+    if (saisie.choix == FenetresDemarrage::ChoixPin::Quitter) {
+      effacer(saisie.pin);
+      throw FinProgramme(sorties::Normale);
+    }
+    if (saisie.choix == FenetresDemarrage::ChoixPin::Annuler) {
+      effacer(saisie.pin);
+      return;
+    }
+    const int code = ctx.orvosv32.ORVOSV_LireCartePS(p.ressourcecps, p.ressourcevitale, saisie.pin);
+    if (code == 0) {
+      effacer(p.codeporteur);
+      p.codeporteur = saisie.pin;
+      p.codeporteurvalide = true;
+      effacer(saisie.pin);
+      return;
+    }
+    effacer(saisie.pin);
+    GestionErreurSV(ctx, code, true, QStringLiteral("Sécurité CPS"));
+    if (code != kCodePinErrone) return;
+  }
+}
+
+void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, const QString& ligneCommande) {
+  ParametresCharges& p = ctx.parametres;
+  // 1. The main INI.
+  p.nomfichierini = ligneCommande.isEmpty() ? QStringLiteral("vlsoin.ini") : ligneCommande;
+  ctx.fichierinilocal = FichierIniLocal(ligneCommande);
+  const QString ini = ctx.fichierinilocal;
+
+  // 2. The service library's settings.
+  const QString orvosv32 = CheminProfil(QStringLiteral("c:\\windows\\orvosv32.ini"));
+  const QString sesamini = LireTexte(orvosv32, "Options", "sesamini", QStringLiteral("sesam.ini"), 255);
+  if (!sesamini.isEmpty()) p.fichiersesamini = sesamini;
+  const QString sesamini2 = LireTexte(orvosv32, "Options", "sesamini2", QStringLiteral("sesam.ini"), 255);
+  if (!sesamini2.isEmpty()) p.fichiersesamini2 = sesamini2;
+  if (LireTexte(orvosv32, "Options", "repdll", {}, 255).isEmpty())
+    message(ctx, QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)"));
+
+  // 3. The reader manager's resource name.
+  VerifierNomLAD(ctx, CheminProfil(QStringLiteral("c:\\windows\\galss.ini")), false);
+  VerifierNomLAD(ctx, CheminProfil(QStringLiteral("c:\\winnt\\galss.ini")), true);
+
+  // 4, 5. Card layout, reader resources, the Vitale reader's counter.
+  IndicesChampsGroupes4(ctx);
+  p.ressourcecps = texteOuDefaut(ini, "general", "rescps", QStringLiteral("CPS"));
+  p.ressourcevitale = texteOuDefaut(ini, "general", "resvitale", QStringLiteral("Log_SV"));
+  const bool teleservices = LireEntier(ini, "general", "teleservices", 0) == 1;
+  p.ressourcecps2 = texteOuDefaut(ini, "general", "rescps2", QStringLiteral("CPS"));
+  if (teleservices) {
+    qint32 autre = 0;
+    LireCompteurCarte(p.ressourcevitale, 2, p.compteurvitale, p.presencevitale, autre);
+  }
+
+  // 6. The folding table is built on first use.
+  TableMajuscules();
+
+  // 7. Currency.
+  p.devisetarifs = static_cast<int>(LireEntier(ini, "general", "devisetarif", 0));
+  if (LireEntier(ini, "options", "devisetrans", 2) == 2) p.devisetarifs = 1;
+  p.suffixeeuro = p.devisetarifs == 1 ? QStringLiteral("e") : QString();
+
+  // 8. Constants.
+  p.prefixebrouillon = QStringLiteral("brouillon");
+  p.intervallecpssanscarte = 3000;
+  p.intervallecpsaveccarte = 50000;
+  p.intervallevitalesanscarte = 5000;
+  p.intervallevitaleaveccarte = 50000;
+
+  // 9. Reader and portable terminal.
+  p.sanslecteur = LireTexte(ini, "general", "paslect", QStringLiteral("0")) == QLatin1String("1");
+  p.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
+
+  // 10.
+  VerificationSysteme(ctx);
+
+  // 11, 12.
+  p.brouillonsactifs = static_cast<int>(LireEntier(ini, "general", "gestionbrouillon", 0));
+  p.gestioncmuactive = static_cast<int>(LireEntier(ini, "general", "gestionCMU", 1));
+  p.modetestDAZE = LireEntier(ini, "general", "TestDAZE", 0) == 1;
+  p.gestiontiersmutuelle = true;
+  p.fichierinigeneral = texteOuDefaut(ini, "general", "velorandini", QStringLiteral("velorand.ini"));
+
+  // 13. Base paths (mapped into the workspace), contract numbers.
+  const data::ParametresBases bases = data::LireParametresBases(ini);
+  p.cheminbasebrouillon = bases.chemins.brouillon;
+  p.cheminbasemedic = bases.chemins.medic;
+  p.cheminbasedetail = bases.chemins.detail;
+  p.cheminbasepatient = bases.chemins.patient;
+  p.cheminbasefactu = bases.chemins.facturation;
+  p.cheminbaseenvoi = bases.chemins.envoi;
+  p.numcontratcmu = texteOuDefaut(ini, "general", "contratcmu", QStringLiteral("99999997"));
+  p.numcontratcmubis = texteOuDefaut(ini, "general", "contratcmubis", QStringLiteral("88888888"));
+  p.numcontratcmuter = texteOuDefaut(ini, "general", "contratcmuter", QStringLiteral("55555551"));
+  p.numcontratame = texteOuDefaut(ini, "general", "contratAME", QStringLiteral("75500017"));
+
+  // 14, 15. The reference-base warning and the bases. A base that cannot
+  // be opened ends the start-up after its message.
+  try {
+    data::OuvrirBases(ctx);
+  } catch (const Erreur& e) {
+    EcrireJournal(ctx, QStringLiteral("Ouverture des bases impossible : ") + e.description());
+    AfficheErreur(ctx, {}, e);
+    throw FinProgramme(sorties::Base);
+  }
+
+  // 16, 17.
+  p.codeporteur = QString(QChar(u'\0'));
+  p.agrementencours = static_cast<qint32>(LireEntier(ini, "general", "encoursagrement", 0));
+  p.testRSS = static_cast<qint32>(LireEntier(ini, "RSS", "test", 0));
+  p.centretestRSS = LireTexte(ini, "RSS", "centretest", QStringLiteral("999"));
+  p.protocoletransmission = static_cast<int>(LireEntier(ini, "ParamEnv", "protocole", 1));
+  p.suffixecompression.clear();
+  p.compressionenvoi = static_cast<int>(LireEntier(ini, "ParamEnv", "compression", 0));
+  if (p.compressionenvoi != 0) p.suffixecompression = QStringLiteral("/Z");
+
+  // 18. The PIN.
+  p.pinsurlecteur = static_cast<qint32>(LireEntier(ini, "general", "codepinlecteur", 0));
+  if (!p.sanslecteur) {
+    if (p.pinsurlecteur != 1)
+      DemanderCodePin(ctx, fenetres);
+    else
+      p.codeporteurvalide = true;
+  }
+
+  // 19 to 21.
+  p.symboleeuro = texteOuDefaut(ini, "general", "sigleeuro", QStringLiteral("E"));
+  const int defautARL = ctx.orvosv32.ORVOSV_VersionNumber() > 32269 ? 2 : 5;
+  p.delaisansARL = static_cast<int>(LireEntier(ini, "ParamEnv", "delairetranssipasarl", defautARL));
+  if (p.delaisansARL < 2 || p.delaisansARL > 10) p.delaisansARL = defautARL;
+  p.nbmaxtransmissions = static_cast<int>(LireEntier(ini, "ParamEnv", "nbmaxtranslot", 2));
+  if (p.nbmaxtransmissions < 2) p.nbmaxtransmissions = 2;
+  p.liencartebancaire = LireEntier(ini, "general", "lienascomcb", 0) == 1 ? 1 : 0;
+
+  // 22. Health-centre mode. An answer that is not a number, or Cancel, is "no".
+  if (LireEntier(ini, "FORCAGE_DEBUG", "forcage_cs", 0) != 0) {
+    const auto reponse = fenetres.saisie(QStringLiteral("Mode centre de santé (0/1) [0] :"), QStringLiteral("0"));
+    bool nombre = false;
+    const long valeur = reponse ? reponse->trimmed().toLong(&nombre) : 0;
+    p.modecentresante = nombre && valeur != 0;
+  } else {
+    QString nom = QStringLiteral("CENTREDESANTE");
+    p.modecentresante = data::LireParametre(*ctx.bases, nom, {}) == QLatin1String("1");
+  }
+
+  // 23. Mail domain, entry cursor.
+  p.domainemessagerie = LireTexte(ini, "general", "domainedefaut", QStringLiteral("rss.fr"));
+  const QString curseur = LireTexte(ini, "options", "caracterecurseur", QStringLiteral("_"));
+  p.curseursaisie = curseur.isEmpty() ? QLatin1Char(' ') : curseur.at(0);
+  p.couleurcurseursaisie = static_cast<qint32>(LireEntier(ini, "options", "couleurcurseur", 0xC0C0C0));
+
+  // 24. The CCAM companion file takes the main INI's CCAM base, only when it names one already.
+  if (LireEntier(ini, "general", "forceorvoccam", 0) != 0) {
+    const QString orvoccam = CheminProfil(QStringLiteral("orvoccam.ini"));
+    if (!LireTexte(orvoccam, "general", "baseccam").isEmpty()) {
+      const QString base = LireTexte(ini, "general", "baseccam");
+      if (!base.isEmpty()) EcrireTexte(orvoccam, "general", "baseccam", base);
+    }
+  }
+
+  // 25. The workstation's date and time must read back.
+  const QLocale locale = QLocale::system();
+  const QString maintenant = locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  const QDateTime relu = locale.toDateTime(maintenant, QLocale::ShortFormat);
+  if (!relu.isValid() || relu.date().toString(QStringLiteral("dd/MM/yyyy")).size() != 10)
+    message(ctx, QStringLiteral("Attention le format de date/heure est incompatible avec Velorand.") +
+                     QStringLiteral("\r\n") + QStringLiteral("Corrigez votre systeme"));
+}
+
+}  // namespace velorand::shell
