@@ -18,10 +18,12 @@ long long Mtime(const std::string& chemin) {
 }
 
 using SrtServices = AvecServicesSesam;
+using Chargement = AvecSesam;
 
-// First in this program: the library is loaded here, in this test's workspace.
-TEST_F(SrtServices, LoadingInitialisesSrtThenStsThenSsv) {
-  const std::string srt = JournalDe("srtw32-demo.log"), sts = JournalDe("stsw32-demo.log");
+// First in this program: the library is loaded by the fixture, in this test's workspace.
+TEST_F(Chargement, LoadingInitialisesSrtThenStsThenSsv) {
+  const std::string srt = velorand::testing::readFile(ws_.path("log/srtw32-demo.log"));
+  const std::string sts = velorand::testing::readFile(ws_.path("log/stsw32-demo.log"));
   EXPECT_EQ(srt.find("SRT_InitLIB2"), srt.find(" SRT_InitLIB2") + 1) << srt;
   EXPECT_NE(sts.find("STS_InitLIB2"), std::string::npos);
   const long long tSrt = Mtime(ws_.path("log/srtw32-demo.log")), tSts = Mtime(ws_.path("log/stsw32-demo.log")),
