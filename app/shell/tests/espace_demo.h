@@ -1,0 +1,67 @@
+#pragma once
+// Test helpers: a workspace made from data/demo-workspace (as scripts/demo-workspace
+// makes one) and a run of the velorand program on it with scripted answers.
+
+#include "velorand_testing.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace velorand::essai {
+
+// Copies data/demo-workspace into the workspace, @SESAM_DIR@ and @WINDIR@ replaced.
+inline void remplirEspaceDemo(const testing::TempWorkspace& ws) {
+  const QString source = QStringLiteral(VELORAND_SOURCE_DIR "/data/demo-workspace");
+  QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString chemin = it.next();
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    QByteArray octets = f.readAll();
+    octets.replace("@SESAM_DIR@", VELORAND_SESAM_DIR);
+    octets.replace("@WINDIR@", QByteArray::fromStdString(ws.path("etc")));
+    testing::writeFile(ws.path(QDir(source).relativeFilePath(chemin).toStdString()), octets.toStdString());
+  }
+}
+
+struct Execution {
+  int code = -1;
+  bool termine = false;
+  QString sortie;
+  QString questions;  // the boxes asked, as the script's journal holds them
+};
+
+// Runs velorand <workspace>/etc/vlsoin.ini with the given answers. With
+// essai true the tests' own liborvosv32.so is found first.
+inline Execution lancerVelorand(const testing::TempWorkspace& ws, const QStringList& reponses, bool essai = false) {
+  const QString script = QString::fromStdString(ws.path("reponses.txt"));
+  testing::writeFile(script.toStdString(), reponses.join(QLatin1Char('\n')).toStdString() + "\n");
+  QFile::remove(script + QStringLiteral(".journal"));
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELORAND_WORKSPACE"), QString::fromStdString(ws.root()));
+  env.insert(QStringLiteral("VELORAND_DIALOGUES"), script);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+#ifdef VELORAND_ESSAI_ORVOSV32_DIR
+  if (essai) env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VELORAND_ESSAI_ORVOSV32_DIR));
+#endif
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(VELORAND_BIN_DIR "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
+  Execution e;
+  e.termine = p.waitForFinished(60000);
+  if (!e.termine) {
+    p.kill();
+    p.waitForFinished(5000);
+  }
+  e.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  e.sortie = QString::fromUtf8(p.readAllStandardOutput());
+  QFile journal(script + QStringLiteral(".journal"));
+  if (journal.open(QIODevice::ReadOnly)) e.questions = QString::fromUtf8(journal.readAll());
+  return e;
+}
+
+}  // namespace velorand::essai
