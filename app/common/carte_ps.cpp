@@ -1,0 +1,49 @@
+#include "common/carte_ps.h"
+
+#include "common/erreur.h"
+#include "common/liaison_orvosv32.h"
+#include "common/texte_ansi.h"
+
+namespace velorand {
+
+DonneesCPS::DonneesCPS() : situcps(6) {}
+
+const SSVbloc& DonneesCPS::situation(int n) const {
+  if (n < 0 || n >= situcps.size())
+    throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+  return situcps[n];
+}
+
+const SSVbloc& DonneesCPS::situationCourante() const {
+  if (situec < 1) throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+  return situation(situec);
+}
+
+QString DonneesCPS::champ(const SSVbloc& groupe, int i) {
+  if (i < 0 || i >= groupe.champ.size())
+    throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+  return depuisAnsi(groupe.champ[i]);
+}
+
+int RecupererGroupesCPS(BibliothequeSV& sv, DonneesCPS& carte) {
+  carte.bloc1cps = SSVbloc();
+  carte.situcps = QList<SSVbloc>(6);
+  carte.situec = 0;
+  int situations = 0;
+  // A CPS answers one identity group and at most five situations; the bound
+  // only keeps a faulty library from looping us.
+  for (int i = 0; i < 64; ++i) {
+    QByteArray tampon;
+    const int type = sv.ORVOSV_RecupStruct(i, tampon, tailles::Groupes);
+    if (type < 0) break;
+    SSVbloc groupe = DecoupeBufferSSV(tampon);
+    if (groupe.typegroupe == 1) {
+      carte.bloc1cps = groupe;
+    } else if (groupe.typegroupe == 2 && situations < 5) {
+      carte.situcps[++situations] = groupe;
+    }
+  }
+  return situations;
+}
+
+}  // namespace velorand

@@ -1,0 +1,26 @@
+#include "common/convention_srt.h"
+
+#include "velorand/ini.h"
+
+namespace velorand {
+
+int ModeSRTConvention(const DonneesCPS& carte, const PraticienCourant& praticien) {
+  const SSVbloc& s = carte.situationCourante();
+  const QString c = s.champ.size() > 12 ? DonneesCPS::champ(s, 12) : QString();
+  if (c == QLatin1String("1")) return 0;
+  if ((c == QLatin1String("2") || c == QLatin1String("3")) && praticien.optioncoordinationpraticien == QLatin1String("O"))
+    return 0;
+  return 2;
+}
+
+void InitSRTConvention(ContexteApplication& ctx, const DonneesCPS& carte, const PraticienCourant& praticien) {
+  ctx.orvosv32.ORVOSV_SRT_TermLIB();
+  if (carte.situec < 1) return;
+  const int mode = ModeSRTConvention(carte, praticien);
+  ctx.orvosv32.ORVOSV_SRT_InitLIB(mode);
+  const std::string ini = (ctx.racine + QStringLiteral("/etc/orvosv32.ini")).toStdString();
+  const char* cle = mode == 0 ? "conv1" : "conv2";
+  if (ini::readInt(ini, "options", cle, 0) == 0) ini::writeString(ini, "options", cle, "1");
+}
+
+}  // namespace velorand

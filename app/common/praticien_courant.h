@@ -1,0 +1,26 @@
+#pragma once
+// The current practitioner's globals, set from the practitioner row when a
+// card is read or a practitioner logs in.
+
+#include <QString>
+
+namespace velorand {
+
+struct ComptaPraticien {
+  QString chelien, cherecettes, chenoemie, cpterecettese, cptetiersamo, cptetiersmut, prefixe;
+  qint16 lboptccam = 0;
+};
+
+struct PraticienCourant {
+  qint32 idpscourant = 0;       // IdPS of the current row; 0: none
+  QString categoriepraticien;   // category letter of the situation's speciality (set by the card reading)
+  bool modecentresante = false;  // health-centre mode (settings)
+  ComptaPraticien comptapraticien;
+  bool depcmupraticien = false;
+  bool referentpraticien = false;
+  QString optioncoordinationpraticien;  // "O" or "N" (one character)
+  QString datepreminstallpraticien;     // dd/mm/yyyy or empty
+  QString dateinstallsmpraticien;       // dd/mm/yyyy or empty
+};
+
+}  // namespace velorand

@@ -1,0 +1,350 @@
+#include "data/praticiens.h"
+
+#include "velorand/ini.h"
+
+#include <sodium.h>
+
+#include <QSqlField>
+
+#include <algorithm>
+#include <thread>
+
+namespace velorand::data {
+
+namespace {
+
+const QString kTitre = QStringLiteral("Velorand");
+const QDate kDateZero(1899, 12, 30);
+
+struct Colonne {
+  int position;
+  const char* nom;
+};
+
+// Card positions and their columns, in the order the creation writes them.
+const Colonne kIdentiteCreation[] = {{5, "nomps"},       {4, "codecivilite"}, {2, "noidentnat"}, {1, "typidentnat"},
+                                     {6, "prenomps"},    {0, "typcarteps"},   {3, "cleidentnat"}};
+const Colonne kSituationCreation[] = {
+    {1, "modeexercice"},      {3, "secteuractivite"}, {2, "statutexercice"},   {4, "typidentstruc"},
+    {5, "noidentstruc"},      {6, "cleidentstruc"},   {7, "raisonsocstruc"},   {8, "noidentfac"},
+    {9, "cleidentfac"},       {10, "noidentremplace"}, {11, "cleidentremplace"}, {12, "codconventionnel"},
+    {13, "specialite"},       {14, "zonetarifaire"},  {15, "zoneik"},          {16, "agrement1"},
+    {17, "agrement2"},        {18, "agrement3"},      {19, "habfse"},          {20, "hablot"}};
+
+// The columns kept up to date (numerosituation apart), in the rewrite's order.
+const Colonne kIdentiteMaj[] = {{2, "noidentnat"}, {1, "typidentnat"}, {6, "prenomps"}, {0, "typcarteps"},
+                                {3, "cleidentnat"}};
+const Colonne kSituationMaj[] = {
+    {1, "modeexercice"},     {3, "secteuractivite"}, {9, "cleidentfac"},     {10, "noidentremplace"},
+    {11, "cleidentremplace"}, {12, "codconventionnel"}, {13, "specialite"},   {14, "zonetarifaire"},
+    {15, "zoneik"},          {16, "agrement1"},      {17, "agrement2"},       {18, "agrement3"},
+    {19, "habfse"},          {20, "hablot"},         {2, "statutexercice"},   {4, "typidentstruc"},
+    {5, "noidentstruc"},     {6, "cleidentstruc"},   {7, "raisonsocstruc"}};
+
+QString champ(const SSVbloc& groupe, int position) { return DonneesCPS::champ(groupe, position); }
+
+// The situation number: the code of the character at position 0.
+qint16 numeroSituation(const SSVbloc& situation) {
+  const QByteArray octets = situation.champ.value(0);
+  if (octets.isEmpty()) throw Erreur(5, QStringLiteral("Argument ou appel de procédure incorrect"));
+  return static_cast<qint16>(static_cast<unsigned char>(octets[0]));
+}
+
+QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+bool vrai(const QVariant& v) {
+  if (v.isNull()) return false;
+  if (v.metaType().id() == QMetaType::Bool) return v.toBool();
+  return v.toString().toLongLong() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+qint16 entier16(const QVariant& v) {
+  bool ok = false;
+  const double d = texte(v).trimmed().toDouble(&ok);
+  return ok ? static_cast<qint16>(std::clamp<double>(d, -32768, 32767)) : qint16(0);
+}
+
+QSqlRecord lireLigne(BasesDonnees& base, qint32 idps) {
+  QSqlQuery q = base.executer(QStringLiteral("select * from praticien where IdPS = ?"), {idps});
+  if (!q.next()) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Praticien introuvable après écriture."));
+  return q.record();
+}
+
+// A date option column as its global shows it: empty for no value or the zero date.
+QString dateEnTexte(const QVariant& colonne) {
+  const QDate d = BasesDonnees::lireDate(colonne);
+  if (!d.isValid() || d == kDateZero) return {};
+  return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The option steps: a date global to the value stored (the zero date for none).
+QDate dateDepuisGlobale(QString& globale) {
+  QString t = globale;
+  t.remove(QChar(0));
+  t = t.trimmed();
+  if (t.isEmpty()) {
+    globale = kDateZero.toString(QStringLiteral("dd/MM/yyyy"));
+    return kDateZero;
+  }
+  QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+  if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+  if (!d.isValid()) throw Erreur(13, QStringLiteral("Type incompatible"));
+  return d;
+}
+
+void ecrireOptions(BasesDonnees& base, qint32 idps, PraticienCourant& p, bool avecDepcmu) {
+  const QDate prem = dateDepuisGlobale(p.datepreminstallpraticien);
+  const QDate sm = dateDepuisGlobale(p.dateinstallsmpraticien);
+  QString sql = QStringLiteral("update praticien set optioncoordination = ?, datepreminstall = ?, dateinstallsm = ?");
+  if (avecDepcmu) sql += QStringLiteral(", depcmu = 0");
+  base.executer(sql + QStringLiteral(" where IdPS = ?"),
+                {p.optioncoordinationpraticien.trimmed(), base.valeurDate(prem), base.valeurDate(sm), idps});
+}
+
+OptionsRowPraticien optionsDe(const QSqlRecord& r, const SSVbloc& situation) {
+  OptionsRowPraticien o;
+  o.optioncoordination = r.value(QStringLiteral("optioncoordination"));
+  const QDate prem = BasesDonnees::lireDate(r.value(QStringLiteral("datepreminstall")));
+  const QDate sm = BasesDonnees::lireDate(r.value(QStringLiteral("dateinstallsm")));
+  if (prem.isValid()) o.datepreminstall = prem;
+  if (sm.isValid()) o.dateinstallsm = sm;
+  o.specialite = situation.champ.size() > 13 ? champ(situation, 13) : QString();
+  return o;
+}
+
+// Whether any compared column holds a value other than the card's; columns
+// without a value never count as a change.
+bool carteChangee(const QSqlRecord& r, const DonneesCPS& carte, const SSVbloc& situation) {
+  for (const Colonne& c : kIdentiteMaj) {
+    const QVariant v = r.value(QLatin1String(c.nom));
+    if (!v.isNull() && v.toString() != champ(carte.bloc1cps, c.position)) return true;
+  }
+  for (const Colonne& c : kSituationMaj) {
+    const QVariant v = r.value(QLatin1String(c.nom));
+    if (!v.isNull() && v.toString() != champ(situation, c.position)) return true;
+  }
+  const QVariant n = r.value(QStringLiteral("numerosituation"));
+  return !n.isNull() && n.toInt() != numeroSituation(situation);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- passwords
+
+namespace {
+QByteArray formeComparee(const QString& motDePasse) { return motDePasse.trimmed().toCaseFolded().toUtf8(); }
+
+void initialiserSodium() {
+  static const bool pret = sodium_init() >= 0;
+  if (!pret) throw Erreur(7, QStringLiteral("Bibliothèque de chiffrement indisponible."));
+}
+}  // namespace
+
+QString HacherMotDePasse(const QString& motDePasse) {
+  initialiserSodium();
+  const QByteArray clair = formeComparee(motDePasse);
+  char empreinte[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(empreinte, clair.constData(), static_cast<unsigned long long>(clair.size()),
+                        crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    throw Erreur(7, QStringLiteral("Mémoire insuffisante pour protéger le mot de passe."));
+  return QString::fromLatin1(empreinte);
+}
+
+bool EstEmpreinte(const QString& valeur) { return valeur.startsWith(QLatin1String("$argon2")); }
+
+bool VerifierMotDePasse(const QString& empreinte, const QString& motDePasse) {
+  initialiserSodium();
+  const QByteArray e = empreinte.toLatin1();
+  if (!EstEmpreinte(empreinte) || e.size() >= crypto_pwhash_STRBYTES) return false;
+  const QByteArray clair = formeComparee(motDePasse);
+  return crypto_pwhash_str_verify(e.constData(), clair.constData(), static_cast<unsigned long long>(clair.size())) == 0;
+}
+
+LimiteurConnexions::LimiteurConnexions(Attente attente) : attente_(std::move(attente)) {
+  if (!attente_) attente_ = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+}
+
+std::chrono::milliseconds LimiteurConnexions::delai() const {
+  if (echecs_ < 3) return std::chrono::milliseconds(0);
+  const int puissance = std::min(echecs_ - 3, 5);
+  return std::min(std::chrono::milliseconds(1000LL << puissance), std::chrono::milliseconds(30000));
+}
+
+void LimiteurConnexions::avantEssai() {
+  const auto d = delai();
+  if (d.count() > 0) attente_(d);
+}
+
+// ---------------------------------------------------------------- login
+
+qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QString& fichierinilocal,
+                           const QString& nomps, const QString& password, LimiteurConnexions& limiteur,
+                           QSqlRecord& rsPraticien) {
+  limiteur.avantEssai();
+  rsPraticien = QSqlRecord();
+  if (password.trimmed().isEmpty()) {
+    limiteur.echec();
+    return -1;
+  }
+  QSqlQuery q =
+      base.executer(QStringLiteral("select * from praticien where nomps = ? order by IdPS"), {nomps.trimmed()});
+  const QString tape = password.trimmed();
+  qint32 idps = -1;
+  while (q.next()) {
+    const QString stocke = texte(q.value(QStringLiteral("Password")));
+    if (stocke.isEmpty()) continue;
+    bool bon;
+    if (EstEmpreinte(stocke)) {
+      bon = VerifierMotDePasse(stocke, tape);
+    } else {
+      bon = stocke.compare(tape, Qt::CaseInsensitive) == 0;
+    }
+    if (bon) {
+      rsPraticien = q.record();
+      idps = q.value(QStringLiteral("IdPS")).toInt();
+      break;
+    }
+  }
+  if (idps <= 0) {
+    limiteur.echec();
+    return -1;
+  }
+  limiteur.reussite();
+  const QString stocke = texte(rsPraticien.value(QStringLiteral("Password")));
+  if (!EstEmpreinte(stocke)) {
+    // A clear password of an older base: keep only its hash from now on.
+    base.executer(QStringLiteral("update praticien set Password = ? where IdPS = ?"), {HacherMotDePasse(tape), idps});
+    rsPraticien = lireLigne(base, idps);
+  }
+  const QString noidentfac = texte(rsPraticien.value(QStringLiteral("noidentfac")));
+  const long desactivee = ini::readInt(fichierinilocal.toStdString(), "general",
+                                       (noidentfac + QStringLiteral("desactivee")).toStdString(), 0);
+  if (desactivee == 1)
+    dialogues.message(kTitre, QStringLiteral("Attention cette situation est désactivée\r\nVous ne devriez pas facturer !!"));
+  return idps;
+}
+
+// ---------------------------------------------------------------- record from the card
+
+ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dialogues, FenetresPraticien& fenetres,
+                                             const QString& fichierinilocal, const DonneesCPS& carte, int situation,
+                                             PraticienCourant& praticien, QSqlRecord& rsPraticien) {
+  const SSVbloc& situ = carte.situation(situation);
+  // Every position read below must be there before anything is written.
+  champ(carte.bloc1cps, 6);
+  champ(situ, 20);
+  const qint16 numero = numeroSituation(situ);
+
+  QSqlQuery q = base.executer(QStringLiteral("select * from praticien where nomps = ? and noidentfac = ? order by IdPS"),
+                              {champ(carte.bloc1cps, 5).trimmed(), champ(situ, 8).trimmed()});
+  const bool trouve = q.next();
+  const bool estR = praticien.categoriepraticien == QLatin1String("R");
+
+  if (!trouve) {
+    const long empecher = ini::readInt(fichierinilocal.toStdString(), "options", "empechernouvellecps", 0);
+    if (praticien.modecentresante || empecher == 1) {
+      // The program used to stop here; the caller goes back to the login form instead.
+      dialogues.message(kTitre, QStringLiteral("Cette CPS ou cette situation n'est pas autorisée : "));
+      rsPraticien = QSqlRecord();
+      return ResultatPraticienCPS::Refuse;
+    }
+    QString premier, second;
+    do {
+      premier = fenetres.saisirMotDePasse(QStringLiteral("Entrez votre mot de passe pour les futures utilisations"))
+                    .value_or(QString());
+      second = fenetres.saisirMotDePasse(QStringLiteral("Réentrez votre mot de passe pour confirmation"))
+                   .value_or(QString());
+    } while (premier != second);
+
+    QStringList colonnes{QStringLiteral("Password"), QStringLiteral("numerosituation"), QStringLiteral("typidentfacps")};
+    QVariantList valeurs{premier.trimmed().isEmpty() ? QString() : HacherMotDePasse(premier), numero, 0};
+    for (const Colonne& c : kIdentiteCreation) {
+      colonnes << QLatin1String(c.nom);
+      valeurs << champ(carte.bloc1cps, c.position);
+    }
+    for (const Colonne& c : kSituationCreation) {
+      colonnes << QLatin1String(c.nom);
+      valeurs << champ(situ, c.position);
+    }
+    qint32 idps = 0;
+    {
+      UniteDeTravail unite(base);
+      QSqlQuery ins = base.executer(QStringLiteral("insert into praticien (%1) values (%2) returning IdPS")
+                                        .arg(colonnes.join(u','), QStringList(colonnes.size(), QStringLiteral("?")).join(u',')),
+                                    valeurs);
+      if (!ins.next()) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Praticien non créé."));
+      idps = ins.value(0).toInt();
+      ins.finish();
+      unite.valider();
+    }
+    praticien.idpscourant = idps;
+    rsPraticien = lireLigne(base, idps);
+    if (estR) {
+      fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien);
+      ecrireOptions(base, idps, praticien, true);
+      rsPraticien = lireLigne(base, idps);
+    } else {
+      praticien.optioncoordinationpraticien = texte(rsPraticien.value(QStringLiteral("optioncoordination")));
+      praticien.datepreminstallpraticien = dateEnTexte(rsPraticien.value(QStringLiteral("datepreminstall")));
+      praticien.dateinstallsmpraticien = dateEnTexte(rsPraticien.value(QStringLiteral("dateinstallsm")));
+    }
+    return ResultatPraticienCPS::Enregistre;
+  }
+
+  rsPraticien = q.record();
+  q.finish();
+  const qint32 idps = rsPraticien.value(QStringLiteral("IdPS")).toInt();
+  if (carteChangee(rsPraticien, carte, situ)) {
+    // The mail-account copy under a changed national number belonged to one
+    // family of the old platform only; it never applies here.
+    dialogues.message(kTitre, QStringLiteral("Certaines caractéristiques de votre carte CPS ont changé ou de nouvelles "
+                                             "données sont prises en compte. Mise à jour des données"));
+    QStringList affectations;
+    QVariantList valeurs;
+    for (const Colonne& c : kIdentiteMaj) {
+      affectations << QStringLiteral("%1 = ?").arg(QLatin1String(c.nom));
+      valeurs << champ(carte.bloc1cps, c.position);
+    }
+    affectations << QStringLiteral("numerosituation = ?");
+    valeurs << numero;
+    for (const Colonne& c : kSituationMaj) {
+      affectations << QStringLiteral("%1 = ?").arg(QLatin1String(c.nom));
+      valeurs << champ(situ, c.position);
+    }
+    valeurs << idps;
+    base.executer(QStringLiteral("update praticien set %1 where IdPS = ?").arg(affectations.join(QStringLiteral(", "))),
+                  valeurs);
+    rsPraticien = lireLigne(base, idps);
+  }
+
+  praticien.idpscourant = idps;
+  ComptaPraticien& c = praticien.comptapraticien;
+  c.chelien = texte(rsPraticien.value(QStringLiteral("chelien")));
+  c.cherecettes = texte(rsPraticien.value(QStringLiteral("cherecettes")));
+  c.chenoemie = texte(rsPraticien.value(QStringLiteral("chenoemie")));
+  c.cpterecettese = texte(rsPraticien.value(QStringLiteral("cpterecettese")));
+  c.cptetiersamo = texte(rsPraticien.value(QStringLiteral("cptetiersamo")));
+  c.cptetiersmut = texte(rsPraticien.value(QStringLiteral("cptetiersmut")));
+  c.prefixe = texte(rsPraticien.value(QStringLiteral("prefixe")));
+  c.lboptccam = entier16(rsPraticien.value(QStringLiteral("lboptccam")));
+  praticien.depcmupraticien = vrai(rsPraticien.value(QStringLiteral("depcmu")));
+  praticien.referentpraticien = vrai(rsPraticien.value(QStringLiteral("referent")));
+  fenetres.ChargeListeBanques();
+  if (!estR) return ResultatPraticienCPS::Enregistre;
+
+  const QVariant opt = rsPraticien.value(QStringLiteral("optioncoordination"));
+  const QVariant prem = rsPraticien.value(QStringLiteral("datepreminstall"));
+  const QVariant sm = rsPraticien.value(QStringLiteral("dateinstallsm"));
+  if (opt.isNull() || prem.isNull() || sm.isNull()) {
+    fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien);
+    ecrireOptions(base, idps, praticien, false);
+    rsPraticien = lireLigne(base, idps);
+  } else {
+    praticien.optioncoordinationpraticien = opt.toString();
+    praticien.datepreminstallpraticien = dateEnTexte(prem);
+    praticien.dateinstallsmpraticien = dateEnTexte(sm);
+  }
+  return ResultatPraticienCPS::Enregistre;
+}
+
+}  // namespace velorand::data

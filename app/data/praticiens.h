@@ -1,0 +1,64 @@
+#pragma once
+// Practitioner records: the login by name and password, the practitioner row
+// made from the practitioner card, its passwords kept as salted slow hashes.
+
+#include "common/carte_ps.h"
+#include "common/dialogues.h"
+#include "common/fenetres_praticien.h"
+#include "common/praticien_courant.h"
+#include "data/bases.h"
+
+#include <QSqlRecord>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace velorand::data {
+
+// Passwords are compared without regard to case, as they always were: the
+// hash is taken over the trimmed, case-folded text (Argon2id, libsodium).
+QString HacherMotDePasse(const QString& motDePasse);
+bool VerifierMotDePasse(const QString& empreinte, const QString& motDePasse);
+// Whether a stored Password value is a hash (anything else is a clear password of an older base).
+bool EstEmpreinte(const QString& valeur);
+
+// Slows down repeated failed logins: no wait for the first three failures in a
+// row, then 1 s doubling up to 30 s before each try. A good login starts again.
+class LimiteurConnexions {
+ public:
+  using Attente = std::function<void(std::chrono::milliseconds)>;
+  explicit LimiteurConnexions(Attente attente = {});
+  std::chrono::milliseconds delai() const;
+  void avantEssai();
+  void echec() { ++echecs_; }
+  void reussite() { echecs_ = 0; }
+  int echecs() const { return echecs_; }
+
+ private:
+  Attente attente_;
+  int echecs_ = 0;
+};
+
+// The login: the IdPS of the first row (by IdPS) named `nomps` (trimmed,
+// without regard to case) whose password is `password`, or -1. An empty or
+// blank password never logs in. A clear password of an older base that
+// matches is replaced by its hash. rsPraticien receives the row (empty on
+// failure). A situation deactivated on this workstation (main INI [general]
+// <noidentfac>desactivee = 1) is warned about and still logged in.
+qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QString& fichierinilocal,
+                           const QString& nomps, const QString& password, LimiteurConnexions& limiteur,
+                           QSqlRecord& rsPraticien);
+
+enum class ResultatPraticienCPS { Enregistre, Refuse };
+
+// Makes sure the practitioner row of card situation `situation` exists and
+// agrees with the card, and makes it current (globals of `praticien`,
+// rsPraticien). A new card or situation on a workstation that forbids them
+// (main INI [options] empechernouvellecps = 1, or health-centre mode) is
+// refused after its message, and nothing is written.
+ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dialogues, FenetresPraticien& fenetres,
+                                             const QString& fichierinilocal, const DonneesCPS& carte, int situation,
+                                             PraticienCourant& praticien, QSqlRecord& rsPraticien);
+
+}  // namespace velorand::data

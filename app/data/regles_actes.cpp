@@ -1,0 +1,149 @@
+#include "data/regles_actes.h"
+
+#include "common/outils_texte.h"
+
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace velorand::data {
+
+namespace {
+
+QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// NZDouble: Null gives 0, a comma reads as the decimal point, no number gives 0.
+double nzDouble(const QVariant& v) {
+  bool ok = false;
+  const double d = VirguleEnPoint(texte(v)).trimmed().toDouble(&ok);
+  return ok ? d : 0.0;
+}
+
+bool booleen(const QVariant& v) { return !v.isNull() && nzDouble(v) != 0.0; }
+
+bool permis(const QVariant& v) { return !texte(v).startsWith(u'N'); }
+
+}  // namespace
+
+void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString& code) {
+  if (!regles.codeprestation.isEmpty() && code == regles.codeprestation) return;
+  regles = ReglesPresta();
+
+  QSqlQuery q = base.executer(QStringLiteral("select groupefonctgeneral from prestations where code = ?"), {code});
+  if (q.next()) regles.groupefonctgeneral = texte(q.value(0));
+
+  q = base.executer(QStringLiteral("select * from prestadiv where codeprestation = ?"), {code});
+  if (q.next()) {
+    const QSqlRecord r = q.record();
+    regles.codeprestation = code;
+    regles.actnatass = permis(r.value(QStringLiteral("actnatass")));
+    regles.actnatasm = permis(r.value(QStringLiteral("actnatasm")));
+    regles.actnatasat = permis(r.value(QStringLiteral("actnatasat")));
+    regles.coefmin = static_cast<float>(nzDouble(r.value(QStringLiteral("coefmin"))));
+    regles.coefmax = static_cast<float>(nzDouble(r.value(QStringLiteral("coefmax"))));
+    regles.actnatassmg = booleen(r.value(QStringLiteral("actnatassmg")));
+  }
+
+  q = base.executer(QStringLiteral("select * from prestaqual where codeprestation = ?"), {code});
+  if (!q.next()) {
+    regles.codeprestation.clear();
+    return;
+  }
+  const QSqlRecord r = q.record();
+  auto b = [&](const char* colonne) { return booleen(r.value(QLatin1String(colonne))); };
+  auto f = [&](const char* colonne) { return static_cast<float>(nzDouble(r.value(QLatin1String(colonne)))); };
+  regles.assure = b("assure");
+  regles.collateral = b("collateral");
+  regles.Conjoint = b("Conjoint");
+  regles.conjointdivorce = b("conjointdivorce");
+  regles.concubin = b("concubin");
+  regles.conjointsepare = b("conjointsepare");
+  regles.enfant = b("enfant");
+  regles.conjointveuf = b("conjointveuf");
+  regles.autreayantdroit = b("autreayantdroit");
+  regles.actegratuit = b("actegratuit");
+  regles.deplanp = b("deplanp");
+  regles.exigence = b("exigence");
+  regles.entente = b("entente");
+  regles.nonremb = b("nonremb");
+  regles.ageminm = f("ageminm");
+  regles.agemaxm = f("agemaxm");
+  regles.agemina = f("agemina");
+  regles.agemaxa = f("agemaxa");
+  regles.da = b("da");
+  regles.dm = b("dm");
+  regles.daed = b("daed");
+  regles.dmde = b("dmde");
+}
+
+bool QualiteInterditePresta(const ReglesPresta& r, const QString& qualite) {
+  if (r.codeprestation.isEmpty()) return false;
+  if (!EstNumerique(qualite)) return false;
+  const double v = NombreEnTete(VirguleEnPoint(qualite.trimmed()));
+  if (v != std::floor(v)) return false;
+  switch (static_cast<int>(v)) {
+    case 0: return !r.assure;
+    case 1: return !r.collateral;
+    case 2: return !r.Conjoint;
+    case 3: return !r.conjointdivorce;
+    case 4: return !r.concubin;
+    case 5: return !r.conjointsepare;
+    case 6: return !r.enfant;
+    case 8: return !r.conjointveuf;
+    case 9: return !r.autreayantdroit;
+    default: return false;
+  }
+}
+
+bool NatureInterditePresta(const ReglesPresta& r, const NatureFeuille& n) {
+  if (r.codeprestation.isEmpty()) return false;
+  if (n.smgfse == QLatin1String("O")) return !r.actnatassmg;
+  if (n.matfse == QLatin1String("O")) return !r.actnatasm;
+  if (n.acctfse == QLatin1String("O")) return !r.actnatasat;
+  return !r.actnatass;
+}
+
+bool oklimiteagepresta(const ReglesPresta& r, Dialogues& dialogues, const QString& code, const QDate& dateActe,
+                       const QDate& naissance) {
+  if (code != r.codeprestation) {
+    if (!r.codeprestation.isEmpty())
+      dialogues.message(QStringLiteral("Velorand"), QStringLiteral("QZ oklimiteagepresta prestas différentes"));
+    return true;
+  }
+  bool ok = true;
+  if (r.agemaxm > 0 && dateActe > naissance.addMonths(static_cast<int>(r.agemaxm))) ok = false;
+  if (r.agemaxa > 0 && dateActe > naissance.addYears(static_cast<int>(r.agemaxa))) ok = false;
+  if (r.ageminm > 0 && dateActe < naissance.addMonths(static_cast<int>(r.ageminm))) ok = false;
+  if (r.agemina > 0 && dateActe < naissance.addYears(static_cast<int>(r.agemina))) ok = false;
+  return ok;
+}
+
+qint16 LireCoefficientEntente(BasesDonnees& base, QList<EntenteSignalee>& ententessignalees, const QString& code,
+                              qint32 specialite, float coefficient) {
+  for (const EntenteSignalee& e : ententessignalees)
+    if (e.codeprestation == code && e.coefficient == coefficient) return 0;
+  QSqlQuery q = base.executer(QStringLiteral("select coefficient from entente where codeprestation = ? and specialite = ?"),
+                              {code.trimmed(), specialite});
+  while (q.next()) {
+    const float c = static_cast<float>(q.value(0).toDouble());
+    if (c == coefficient) {
+      ententessignalees.append({code, coefficient});
+      return -1;
+    }
+    if (c == -1.0f) {
+      ententessignalees.append({code, coefficient});
+      return -2;
+    }
+  }
+  return 0;
+}
+
+QList<ElementListe> ChargerJoursFeries(BasesDonnees& base) {
+  QList<ElementListe> l;
+  QSqlQuery q = base.executer(QStringLiteral("select dateferie, ident from jourferies order by dateferie"));
+  while (q.next())
+    l.append({BasesDonnees::lireDate(q.value(0)).toString(QStringLiteral("dd/MM/yyyy")), q.value(1)});
+  return l;
+}
+
+}  // namespace velorand::data

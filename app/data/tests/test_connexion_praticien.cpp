@@ -1,0 +1,122 @@
+// test-servers: postgres
+// The practitioner login: hashed passwords, no empty password, case and blanks
+// as before, clear passwords of an older base rehashed at their first good
+// login, the deactivated-situation warning, slower answers after failures.
+#include "bases_test.h"
+
+#include "common/dialogues_scriptees.h"
+#include "data/praticiens.h"
+
+#include <QSqlRecord>
+
+#include <vector>
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+
+namespace {
+
+class Connexion : public ::testing::TestWithParam<Moteur> {
+ protected:
+  Connexion() : b(GetParam()), limiteur([this](std::chrono::milliseconds d) { attentes.push_back(d); }) {
+    ini = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  }
+  qint32 ajouter(const QString& nom, const QVariant& password, const QString& noidentfac) {
+    QSqlQuery q = b->executer(
+        QStringLiteral("insert into praticien (nomps, Password, noidentfac) values (?, ?, ?) returning IdPS"),
+        {nom, password, noidentfac});
+    q.next();
+    return q.value(0).toInt();
+  }
+  qint32 connecter(const QString& nom, const QString& password) {
+    return IdentifierPraticien(*b, boites, ini, nom, password, limiteur, rs);
+  }
+
+  BasesDeTest b;
+  QString ini;
+  DialoguesScriptees boites;
+  std::vector<std::chrono::milliseconds> attentes;
+  LimiteurConnexions limiteur;
+  QSqlRecord rs;
+};
+
+}  // namespace
+
+TEST_P(Connexion, RightPasswordGivesTheIdAndNothingElseLogsIn) {
+  const qint32 alice = ajouter(QStringLiteral("DEMOLIBRE"), HacherMotDePasse(QStringLiteral("Secret")), QStringLiteral("99100001"));
+  const qint32 sans = ajouter(QStringLiteral("SANSMOT"), QVariant(), QStringLiteral("99100002"));
+  ajouter(QStringLiteral("VIDE"), QString(""), QStringLiteral("99100003"));
+  struct Cas {
+    const char* nom;
+    const char* password;
+    qint32 attendu;
+  };
+  const Cas cas[] = {
+      {"DEMOLIBRE", "Secret", alice},
+      {"  demolibre ", " sEcReT  ", alice},  // blanks around, case not distinguished
+      {"DEMOLIBRE", "Secre", -1},
+      {"DEMOLIBRE", "", -1},
+      {"SANSMOT", "", -1},                    // no password: no login without the card
+      {"SANSMOT", "   ", -1},
+      {"VIDE", "", -1},
+      {"DEMOLIBRE' or '1'='1", "x' or '1'='1", -1},
+      {"AUTRE", "Secret", -1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.nom) + "/" + c.password);
+    EXPECT_EQ(connecter(QString::fromUtf8(c.nom), QString::fromUtf8(c.password)), c.attendu);
+    EXPECT_EQ(rs.isEmpty(), c.attendu < 0);
+    limiteur.reussite();
+  }
+  EXPECT_NE(sans, alice);
+  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_TRUE(attentes.empty());
+}
+
+TEST_P(Connexion, AClearPasswordOfAnOlderBaseIsReplacedByItsHashAtTheFirstGoodLogin) {
+  const qint32 id = ajouter(QStringLiteral("ANCIEN"), QStringLiteral("Motdepasse"), QStringLiteral("99100001"));
+  EXPECT_EQ(connecter(QStringLiteral("ANCIEN"), QStringLiteral("mauvais")), -1);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien where Password = 'Motdepasse'")), 1);
+  EXPECT_EQ(connecter(QStringLiteral("ancien"), QStringLiteral("MOTDEPASSE")), id);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien where Password like '$argon2id$%'")), 1);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien where Password not like '$argon2id$%'")), 0);
+  EXPECT_EQ(connecter(QStringLiteral("ANCIEN"), QStringLiteral("motdepasse")), id);
+  EXPECT_TRUE(rs.value(QStringLiteral("Password")).toString().startsWith(QLatin1String("$argon2id$")));
+}
+
+TEST_P(Connexion, SeveralSituationsWithOnePasswordTakeTheFirstRow) {
+  const QString h = HacherMotDePasse(QStringLiteral("commun"));
+  const qint32 premier = ajouter(QStringLiteral("KINE"), h, QStringLiteral("99100002"));
+  ajouter(QStringLiteral("KINE"), h, QStringLiteral("99100003"));
+  const qint32 autre = ajouter(QStringLiteral("KINE"), HacherMotDePasse(QStringLiteral("autre")), QStringLiteral("99100006"));
+  EXPECT_EQ(connecter(QStringLiteral("KINE"), QStringLiteral("commun")), premier);
+  EXPECT_EQ(connecter(QStringLiteral("KINE"), QStringLiteral("autre")), autre);
+  EXPECT_EQ(rs.value(QStringLiteral("noidentfac")).toString(), QStringLiteral("99100006"));
+}
+
+TEST_P(Connexion, ADeactivatedSituationIsWarnedAndStillLoggedIn) {
+  const qint32 id = ajouter(QStringLiteral("DEMOLIBRE"), HacherMotDePasse(QStringLiteral("s")), QStringLiteral("99100001"));
+  velorand::testing::writeFile(ini.toStdString(), "[general]\n99100001desactivee=2\n");
+  EXPECT_EQ(connecter(QStringLiteral("DEMOLIBRE"), QStringLiteral("s")), id);
+  EXPECT_TRUE(boites.questions().empty());
+  velorand::testing::writeFile(ini.toStdString(), "[general]\n99100001desactivee=1\n");
+  EXPECT_EQ(connecter(QStringLiteral("DEMOLIBRE"), QStringLiteral("s")), id);
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Attention cette situation est désactivée\r\nVous ne devriez pas facturer !!"));
+  EXPECT_EQ(boites.questions()[0].titre, QStringLiteral("Velorand"));
+}
+
+TEST_P(Connexion, RepeatedFailuresWaitLongerUpToABoundAndAGoodLoginStartsAgain) {
+  const qint32 id = ajouter(QStringLiteral("DEMOLIBRE"), HacherMotDePasse(QStringLiteral("s")), QStringLiteral("99100001"));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(connecter(QStringLiteral("DEMOLIBRE"), QStringLiteral("faux")), -1);
+  using ms = std::chrono::milliseconds;
+  EXPECT_EQ(attentes, (std::vector<ms>{ms(1000), ms(2000), ms(4000), ms(8000), ms(16000), ms(30000), ms(30000)}));
+  EXPECT_EQ(connecter(QStringLiteral("DEMOLIBRE"), QStringLiteral("s")), id);
+  EXPECT_EQ(attentes.size(), 8u);  // the good try waited too
+  EXPECT_EQ(limiteur.echecs(), 0);
+  EXPECT_EQ(connecter(QStringLiteral("DEMOLIBRE"), QStringLiteral("faux")), -1);
+  EXPECT_EQ(attentes.size(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Connexion, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
