@@ -4,7 +4,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,13 +55,41 @@ class ServeursMail {
     close(verrou);
   }
 
-  // Dovecot looks at its passwd-file at most once a second: a user added in
-  // the second of an earlier lookup is known from the next second on.
-  static void AttendreRelecture() {
-    using namespace std::chrono;
-    const auto maintenant = system_clock::now().time_since_epoch();
-    const auto reste = seconds(1) - (duration_cast<milliseconds>(maintenant) % seconds(1));
-    std::this_thread::sleep_for(reste + milliseconds(50));
+  // Dovecot notices a change of its passwd-file by its modification time, in
+  // whole seconds: a user appended in the second of an earlier reading stays
+  // unknown. Waits (at most 10 s) until a POP3 login of the user succeeds,
+  // touching the file in each new second.
+  void AttendreUtilisateur(const std::string& u, const std::string& mdp) const {
+    for (int essai = 0; essai < 20; ++essai) {
+      if (ConnexionPop(Adresse(u), mdp)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      utimensat(AT_FDCWD, Env("MAIL_PASSWD_FILE").c_str(), nullptr, 0);
+    }
+    ADD_FAILURE() << "the POP3 server does not know " << u;
+  }
+
+  // USER and PASS on the POP3 server: true when both are accepted.
+  bool ConnexionPop(const std::string& utilisateur, const std::string& mdp) const {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(Env("MAIL_POP3_PORT"))));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval delai{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    auto ligne = [&] {
+      std::string l;
+      char c;
+      while (l.size() < 1000 && recv(fd, &c, 1, 0) == 1 && c != '\n') l += c;
+      return l;
+    };
+    auto envoyer = [&](const std::string& t) { return send(fd, t.data(), t.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(t.size()); };
+    ok = ok && ligne().rfind("+OK", 0) == 0 && envoyer("USER " + utilisateur + "\r\n") && ligne().rfind("+OK", 0) == 0 &&
+         envoyer("PASS " + mdp + "\r\n") && ligne().rfind("+OK", 0) == 0;
+    if (ok && envoyer("QUIT\r\n")) ligne();
+    close(fd);
+    return ok;
   }
 
   std::string Maildir(const std::string& u) const {

@@ -34,7 +34,8 @@ class Internet : public EspaceOrvosv {
     mdp_ = "Mdp-" + prat_ + "-secret";
     mail_.AjouterUtilisateur(prat_, mdp_);
     mail_.AjouterUtilisateur(caisse_, "mdp-caisse");
-    ServeursMail::AttendreRelecture();
+    mail_.AttendreUtilisateur(prat_, mdp_);
+    mail_.AttendreUtilisateur(caisse_, "mdp-caisse");
     Compte("");
   }
   void TearDown() override {

@@ -31,7 +31,8 @@ class RSS : public EspaceOrvosv {
     mdp_ = "Rss-" + prat_ + "-secret";
     mail_.AjouterUtilisateur(prat_, mdp_);
     mail_.AjouterUtilisateur(caisse_, "mdp-caisse");
-    ServeursMail::AttendreRelecture();
+    mail_.AttendreUtilisateur(prat_, mdp_);
+    mail_.AttendreUtilisateur(caisse_, "mdp-caisse");
     Compte(mdp_);
   }
   void TearDown() override {

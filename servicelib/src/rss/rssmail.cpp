@@ -3,6 +3,8 @@
 #include <gmime/gmime.h>
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -51,6 +53,8 @@ struct Session {
 };
 
 namespace {
+
+constexpr int32_t kBoiteOccupee = -1000;  // inside this file only
 
 int32_t& DerniereErreurProcessus() {
   static int32_t code = 0;
@@ -116,9 +120,21 @@ int32_t OuvrirPop(const Compte& compte, std::unique_ptr<ClientPop3>& pop) {
   if (!internet::UneLigne(compte.utilisateur) || !internet::UneLigne(compte.motDePasse)) return kValeurInvalide;
   for (const std::string& commande : {"USER " + compte.utilisateur, "PASS " + compte.motDePasse}) {
     if (!pop->Commande(commande) || !pop->LireReponse(ok, ligne)) return kConnexionPop;
-    if (!ok) return kErreurPop;
+    if (!ok) return ligne.find("[IN-USE]") != std::string::npos ? kBoiteOccupee : kErreurPop;
   }
   return 0;
+}
+
+// The mailbox stays locked a moment after the previous session's QUIT: a
+// few tries, bounded in number and time.
+int32_t OuvrirPopAvecEssais(const Compte& compte, std::unique_ptr<ClientPop3>& pop) {
+  int32_t code = 0;
+  for (int essai = 0; essai < 10; ++essai) {
+    code = OuvrirPop(compte, pop);
+    if (code != kBoiteOccupee) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  return code == kBoiteOccupee ? kErreurPop : code;
 }
 
 // One command and its status line on the inbox session; the multi-line
@@ -403,7 +419,7 @@ Session* RSS_SMTP_Login(Contexte* c, const std::string& nom) {
   if (compte.motDePasse.empty()) return Echec<Session*>(c, kMotDePassePopAbsent, nullptr);
   // The account is checked now: a wrong password fails the login.
   std::unique_ptr<ClientPop3> pop;
-  int32_t code = OuvrirPop(compte, pop);
+  int32_t code = OuvrirPopAvecEssais(compte, pop);
   if (code == 0) {
     bool ok = false;
     std::string ligne;
@@ -502,7 +518,7 @@ int32_t RSS_SMTP_ListInBox(Session* s) {
   if (!s) return Echec(nullptr, kSessionAbsente);
   // A new listing ends the previous inbox session, committing its deletions.
   FinirPop(s);
-  if (int32_t code = OuvrirPop(s->compte, s->pop)) {
+  if (int32_t code = OuvrirPopAvecEssais(s->compte, s->pop)) {
     s->pop.reset();
     return Echec(s->contexte, code);
   }
@@ -534,7 +550,10 @@ int32_t RSS_SMTP_ListInBox(Session* s) {
     s->entrees.push_back(std::move(e));
   }
   s->listee = true;
-  if (s->entrees.empty()) return Echec(s->contexte, kListeVide);
+  if (s->entrees.empty()) {
+    FinirPop(s);
+    return Echec(s->contexte, kListeVide);
+  }
   return 0;
 }
 
