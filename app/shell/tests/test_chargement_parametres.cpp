@@ -1,0 +1,128 @@
+// The settings loader: the start-up keys of the main INI, the NomLAD check
+// of galss.ini, the bases opened on a fresh workspace.
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "shell/chargement_parametres.h"
+#include "shell/demarrage.h"
+#include "velorand_testing.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using velorand::testing::readFile;
+using velorand::testing::TempWorkspace;
+using velorand::testing::writeFile;
+
+class FenetresMuettes : public velorand::shell::FenetresDemarrage {
+ public:
+  std::optional<QString> saisie(const QString& question, const QString&) override {
+    questions.push_back(question);
+    return reponse;
+  }
+  SaisiePin codePin(int) override { return {ChoixPin::Annuler, {}}; }
+  std::unique_ptr<velorand::shell::FenetrePrincipale> creerFenetrePrincipale(velorand::ContexteApplication&) override {
+    return nullptr;
+  }
+  QStringList questions;
+  std::optional<QString> reponse;
+};
+
+// A readerless workstation with the system check switched off: the loader's
+// own work only (the service library answers its version).
+struct Chargement : ::testing::Test {
+  TempWorkspace ws;
+  velorand::DialoguesScriptees dialogues;
+  FenetresMuettes fenetres;
+  std::unique_ptr<velorand::ContexteApplication> ctx;
+
+  void SetUp() override {
+    writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\n");
+  }
+  void charger(const std::string& general, const std::string& autres = {}) {
+    writeFile(ws.path("etc/vlsoin.ini"), "[general]\npaslect=1\ndesactiververifsysteme=1\nbasepatient=bd\\p.mdb\n"
+                                         "basefactu=bd\\f.mdb\nbasebrouillon=bd\\b.mdb\nbaseenvoi=bd\\f.mdb\n" +
+                                             general + autres);
+    ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()),
+                                                          QStringLiteral(VELORAND_LIB_DIR));
+    velorand::shell::ChargeParametres(*ctx, fenetres, {});
+  }
+  const velorand::ParametresCharges& p() { return ctx->parametres; }
+};
+
+TEST_F(Chargement, LigneDeCommandeVideDonneVlsoinDansLeDossierWindows) {
+  EXPECT_EQ(velorand::shell::FichierIniLocal({}), QString::fromStdString(ws.path("etc/vlsoin.ini")));
+  EXPECT_EQ(velorand::shell::FichierIniLocal(QStringLiteral("/a b/\"x\".ini")), QStringLiteral("/a b/\"x\".ini"));
+}
+
+TEST_F(Chargement, ValeursParDefautEtBasesCreees) {
+  charger("");
+  EXPECT_EQ(p().nomfichierini, QStringLiteral("vlsoin.ini"));
+  EXPECT_TRUE(p().sanslecteur);
+  EXPECT_EQ(p().suffixeeuro, QStringLiteral("e"));
+  EXPECT_EQ(p().ressourcevitale, QStringLiteral("Log_SV"));
+  EXPECT_EQ(p().numcontratame, QStringLiteral("75500017"));
+  EXPECT_EQ(p().delaisansARL, 2);
+  EXPECT_EQ(p().nbmaxtransmissions, 2);
+  EXPECT_EQ(p().symboleeuro, QStringLiteral("E"));
+  EXPECT_EQ(p().centretestRSS, QStringLiteral("999"));
+  EXPECT_EQ(p().curseursaisie, QLatin1Char('_'));
+  EXPECT_EQ(p().codeporteur, QString(QChar(u'\0')));
+  EXPECT_FALSE(p().codeporteurvalide);
+  EXPECT_FALSE(p().modecentresante);
+  ASSERT_TRUE(ctx->bases);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(ws.path("bd/f.mdb"))));
+  EXPECT_TRUE(dialogues.questions().empty());
+}
+
+TEST_F(Chargement, ClesLuesCommeLeurTableLeDit) {
+  charger("devisetarif=0\npaslect=01\n", "[options]\ndevisetrans=1\ncaracterecurseur=\n[ParamEnv]\n"
+                                         "delairetranssipasarl=11\nnbmaxtranslot=0\ncompression=1\n[RSS]\ncentretest=\n");
+  EXPECT_EQ(p().suffixeeuro, QString());
+  EXPECT_EQ(p().delaisansARL, 2);
+  EXPECT_EQ(p().nbmaxtransmissions, 2);
+  EXPECT_EQ(p().suffixecompression, QStringLiteral("/Z"));
+  EXPECT_EQ(p().centretestRSS, QString());
+  EXPECT_EQ(p().curseursaisie, QLatin1Char(' '));
+}
+
+TEST_F(Chargement, ModeCentreDeSanteDemande) {
+  fenetres.reponse = QStringLiteral("1");
+  charger("", "[FORCAGE_DEBUG]\nforcage_cs=1\n");
+  ASSERT_EQ(fenetres.questions.size(), 1);
+  EXPECT_EQ(fenetres.questions[0], QStringLiteral("Mode centre de santé (0/1) [0] :"));
+  EXPECT_TRUE(p().modecentresante);
+}
+
+TEST_F(Chargement, RepdllManquantPrevientEtContinue) {
+  writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=\n");
+  charger("");
+  ASSERT_EQ(dialogues.questions().size(), 1u);
+  EXPECT_EQ(dialogues.questions()[0].texte,
+            QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)"));
+  EXPECT_TRUE(ctx->bases);
+}
+
+TEST_F(Chargement, NomLADCorrigeSeulementDansWinnt) {
+  const std::string lad = "[CANAL1.PAD1.LAD3]\nNomLAD=log_sv\n";
+  writeFile(ws.path("etc/galss.ini"), lad);
+  writeFile(ws.path("winnt/galss.ini"), lad);
+  charger("");
+  EXPECT_EQ(readFile(ws.path("etc/galss.ini")), lad);
+  EXPECT_NE(readFile(ws.path("winnt/galss.ini")).find("NomLAD=Log_SV"), std::string::npos);
+  ASSERT_EQ(dialogues.questions().size(), 2u);
+  EXPECT_EQ(dialogues.questions()[0].texte, QStringLiteral("Vous devez effectuer la correction NomLAD=Log_SV dans galss.ini"));
+  EXPECT_EQ(dialogues.questions()[1].texte, QStringLiteral("Correction LAD LOG_SV dans galss.ini"));
+}
+
+TEST_F(Chargement, NomLADExactNeDitRien) {
+  writeFile(ws.path("winnt/galss.ini"), "[CANAL1.PAD1.LAD3]\nNomLAD=Log_SV\n");
+  charger("");
+  EXPECT_TRUE(dialogues.questions().empty());
+}
+
+}  // namespace
