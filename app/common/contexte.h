@@ -69,6 +69,21 @@ struct ParametresCharges {
   SSVbloc configposte;
 };
 
+// Card polling and the busy flags that keep the card readings, the XML
+// import and the login from stepping on each other (one UI thread: these
+// guard against re-entry through yields, not against threads).
+struct EtatScrutation {
+  bool scrutationcps = false, scrutationvitale = false;  // polling allowed
+  bool lecturecpsencours = false, lecturevitaleencours = false, importxmlencours = false;
+  bool lecturevitaledemandee = false;  // the Vitale reading was asked for explicitly
+  bool modeimportxml = false;          // [general] gestionxml = 1
+  bool choixsituationencours = false, choixbeneficiaireencours = false;
+  bool reconstruirefeuille = false;    // lay the care sheet out again at the next CPS tick
+  bool loginencours = false, loginaffiche = false, praticienlogin = false;
+  QString seriederniervitale;
+  qint32 compteurattenteconnexion = 0;  // seconds still to wait for a dial-up connection
+};
+
 struct ContexteApplication {
   // racine: the workspace root (empty: the default of velorand/workspace.h).
   // dossierBibliotheque: folder of liborvosv32.so (empty: found by name).
@@ -105,6 +120,8 @@ struct ContexteApplication {
   std::shared_ptr<data::BasesDonnees> bases;
   // Key of the current patient (0: none).
   qint32 idpatientcourant = 0;
+  // Card polling and busy flags (main window timers, card readings, login).
+  EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).
   ParametresCharges parametres;
 };

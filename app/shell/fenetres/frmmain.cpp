@@ -1,0 +1,557 @@
+#include "shell/fenetres/frmmain.h"
+
+#include "common/journal.h"
+#include "data/bases.h"
+#include "common/programmes.h"
+#include "shell/fenetres/frmmain_reglages.h"
+#include "shell/profil.h"
+#include "velorand/workspace.h"
+
+// The login form needs the practitioners' login of the data area.
+#if __has_include("data/praticiens.h")
+#include "shell/fenetres/frmlogin.h"
+#define VELORAND_FRMLOGIN 1
+#endif
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QSettings>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace velorand::shell {
+
+namespace {
+
+QString dossierProgramme() { return QString::fromStdString(workspace::root()); }
+bool existeDansProgramme(const char* nom) {
+  return QFileInfo::exists(dossierProgramme() + QLatin1Char('/') + QLatin1String(nom));
+}
+
+// The menu entry whose command a toolbar button runs.
+QString entreeDuBouton(const QString& cle) {
+  static const QHash<QString, QString> table{
+      {QStringLiteral("vital"), QStringLiteral("entvitale")},  {QStringLiteral("cps"), QStringLiteral("entcps")},
+      {QStringLiteral("detail"), QStringLiteral("saidetail")}, {QStringLiteral("nouvelle"), QStringLiteral("noufnoup")},
+      {QStringLiteral("patient"), QStringLiteral("choipat")},  {QStringLiteral("recopier-A"), QStringLiteral("recnow")},
+      {QStringLiteral("recopier-L"), QStringLiteral("reclen")}, {QStringLiteral("lots"), QStringLiteral("trSign")},
+      {QStringLiteral("depart"), QStringLiteral("trDep")},     {QStringLiteral("envoyer"), QStringLiteral("mnuTransfert")},
+      {QStringLiteral("arrivee"), QStringLiteral("trArr")},    {QStringLiteral("erreur"), QStringLiteral("trErrTrans")},
+      {QStringLiteral("reglement"), QStringLiteral("affreg")}, {QStringLiteral("quitter"), QStringLiteral("mnuFileExit")},
+      {QStringLiteral("CB"), QStringLiteral("mnuCB")},
+  };
+  return table.value(cle);
+}
+
+int enPixels(int twips) { return twips / kTwipsParPixel; }
+int enTwips(int pixels) { return pixels * kTwipsParPixel; }
+
+}  // namespace
+
+FrmMain::FrmMain(ContexteApplication& ctx, std::unique_ptr<ServicesVoisins> voisins, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), voisins_(voisins ? std::move(voisins) : std::make_unique<ServicesVoisins>(ctx)) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Velorand"));
+  zone_ = new QMdiArea(this);
+  zone_->setObjectName(QStringLiteral("zoneDocuments"));
+  setCentralWidget(zone_);
+  menu_ = std::make_unique<MenuPrincipal>(menuBar());
+  barres_ = std::make_unique<BarresOutils>(this, [this](const QString& cle) { tbToolBar_ButtonClick(cle); });
+  barreEtat_ = std::make_unique<BarreEtat>(this);
+  minuteries_ = new MinuteriesPrincipales(ctx_, *voisins_, this);
+  finProgramme = [] { QCoreApplication::exit(0); };
+
+  menu_->brancher(QStringLiteral("mnuFileExit"), [this] { mnuFileExit_Click(); });
+  for (int i = 0; i < 3; ++i) menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { nenuclpb_Click(i); }, i);
+  menu_->brancher(QStringLiteral("enregtaille"), [this] { enregtaille_Click(); });
+  menu_->brancher(QStringLiteral("menuReorgWindow"), [this] { menuReorgWindow_Click(); });
+  menu_->brancher(QStringLiteral("mnureinitwin"), [this] { mnureinitwin_Click(); });
+}
+
+FrmMain::~FrmMain() = default;
+
+// ---------------------------------------------------------------- Load
+
+void FrmMain::Load() {
+  if (charge_) return;
+  charge_ = true;
+  const QString& ini = ctx_.fichierinilocal;
+  const ParametresCharges& p = ctx_.parametres;
+  auto& s = ctx_.scrutation;
+  MenuPrincipal& m = *menu_;
+
+  if (LireEntier(ini, "ParamEnv", "envoiauto", 0) == 1) minuteries_->TimerEnvoiAuto.start();
+  m.legende(QStringLiteral("trSign"), QStringLiteral("Préparation des factures"));
+  for (int i = 0; i < 2; ++i)
+    if (QAction* b = barres_->bouton(i, QStringLiteral("lots"))) b->setToolTip(QStringLiteral("Préparation des factures"));
+  m.montrer(QStringLiteral("mnuDRE"), true);
+  m.montrer(QStringLiteral("majmut"), false);
+  if (LireEntier(ini, "general", "okts", 0) == 1) {
+    m.montrer(QStringLiteral("teleAM"), true);
+    m.activer(QStringLiteral("teleAM"), !LireTexte(ini, "general", "siteTS", {}, 255).isEmpty());
+  } else {
+    m.montrer(QStringLiteral("teleAM"), false);
+  }
+  m.activer(QStringLiteral("parc0"), true);
+  if (p.brouillonsactifs == 1) m.montrer(QStringLiteral("brouillon_enreg"), true);
+  if (LireEntier(ini, "general", "testtarifsenabled", 0) == 0) m.montrer(QStringLiteral("testtarifs"), false);
+  if (LireEntier(ini, "general", "generertestenabled", 0) == 1) {
+    m.montrer(QStringLiteral("generertest"), true);
+    m.activer(QStringLiteral("generertest"), true);
+  }
+  const VersionFichier v = VersionProgramme();
+  EcrireJournal(ctx_, LigneDemarrage(v));
+  m.legende(QStringLiteral("versionvl"), LegendeVersion(v));
+  m.montrer(QStringLiteral("enregregseul"), LireEntier(ini, "general", "lienlb2035", 0) == 1);
+  s.scrutationvitale = true;
+  s.scrutationcps = true;
+  s.choixsituationencours = false;
+  BarreOutilsPrete = true;
+
+  const bool barreEtat = BarreEtatVisible(LireTexte(ini, "general", "statusbar", QStringLiteral("10000")));
+  barreEtat_->barre()->setVisible(barreEtat);
+  m.entree(QStringLiteral("mnuViewStatusBar"))->setChecked(barreEtat);
+
+  const int etat = EtatInitial(LireTexte(ini, "general", "etatinit", QStringLiteral("0")));
+  if (etat == 1) setWindowState(Qt::WindowMinimized);
+  else if (etat == 2) setWindowState(Qt::WindowMaximized);
+  else if (etat == 0) setWindowState(Qt::WindowNoState);
+
+  lignepatient = 1;
+  voisins_->ChargerParamFeuille();
+  loadsoin();
+  s.modeimportxml = LireEntier(ini, "general", "gestionxml", 0) == 1;
+  ctx_.adressesiteinternet =
+      LireTexte(ini, "general", "siteinternet", QStringLiteral("https://velorand.example.org"));
+  m.legende(QStringLiteral("mnusiteorvo"), QStringLiteral("Consulter le site internet ") + ctx_.adressesiteinternet);
+  minuteries_->TimerSignalerRejets.start();
+
+  if (etatNormal()) Placer();
+  else if (windowState() & Qt::WindowMaximized) InitBarreOutils();
+
+  QString message;
+  datealignementAMPI =
+      DateAlignementAMPI(LireTexte(ini, "options", "datealignementampi", QStringLiteral("01/01/2001")), message);
+  if (!message.isEmpty()) ctx_.dialogues.message(QStringLiteral("Velorand"), message);
+
+  m.activer(QStringLiteral("instcnda"), false);
+  m.montrer(QStringLiteral("instcnda"), false);
+  if (p.modetestDAZE || p.agrementencours != 0) {
+    m.activer(QStringLiteral("instcnda"), true);
+    m.montrer(QStringLiteral("recop200"), true);
+    m.activer(QStringLiteral("recop200"), true);
+  }
+  m.montrer(QStringLiteral("mnuAnalyseMemoire"), true);
+  m.montrer(QStringLiteral("mnuDevEC"), p.agrementencours != 0);
+  m.montrer(QStringLiteral("mnuActesPersos"), true);
+
+  // From here on a step that fails is passed over.
+  try {
+    if (existeDansProgramme("aide_velorand.chm"))
+      fichieraide = dossierProgramme() + QStringLiteral("/aide_velorand.chm");
+    else if (const QString ailleurs = QString::fromStdString(workspace::localPath("c:\\Velorand\\aide_velorand.chm"));
+             QFileInfo::exists(ailleurs))
+      fichieraide = ailleurs;
+  } catch (...) {
+  }
+  try {
+    const bool cerfa = existeDansProgramme("fcerfa.exe");
+    const bool am = cerfa && existeDansProgramme("S3108_01.fce") && existeDansProgramme("S3108_01.pdf");
+    const bool at = cerfa && existeDansProgramme("S6905_01.fce") && existeDansProgramme("S6905_01.pdf");
+    m.activer(QStringLiteral("mnu12040"), am);
+    m.activer(QStringLiteral("parmodentam"), am);
+    m.activer(QStringLiteral("mnu12041"), at);
+    m.activer(QStringLiteral("parmodentAT"), at);
+  } catch (...) {
+  }
+  try {
+    if (LireEntier(ini, "options", "formalerte", 0) == 1) voisins_->IntervalleAffichageAlerte(7000);
+  } catch (...) {
+  }
+}
+
+void FrmMain::loadsoin() { voisins_->AfficherFormsoin(zone_); }
+
+bool FrmMain::etatNormal() const { return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)); }
+
+int FrmMain::etatFenetre() const {
+  if (windowState() & Qt::WindowMinimized) return 1;
+  if (windowState() & Qt::WindowMaximized) return 2;
+  return 0;
+}
+
+void FrmMain::Placer() {
+  BarreOutilsPrete = false;
+  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand());
+  const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+  const Placement pl =
+      PlacementAuChargement(ctx_.fichierinilocal, *registre, enTwips(ecran.width()), enTwips(ecran.height()));
+  move(enPixels(pl.gauche), enPixels(pl.haut));
+  resize(enPixels(pl.largeur), height());
+  Ceder(10);
+  BarreOutilsPrete = true;
+  resize(width(), enPixels(pl.hauteur));
+  Redimensionner();
+  Ceder(50);
+}
+
+// ---------------------------------------------------------------- resize and toolbar
+
+void FrmMain::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (!charge_ || redimPrevu_) return;
+  redimPrevu_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        redimPrevu_ = false;
+        Redimensionner();
+      },
+      Qt::QueuedConnection);
+}
+
+// 100 yields, then the toolbar set-up; a resize during the yields runs the
+// set-up once more afterwards instead of nesting.
+void FrmMain::Redimensionner() {
+  if (redimEnCours_) {
+    redimEnAttente_ = true;
+    return;
+  }
+  redimEnCours_ = true;
+  do {
+    redimEnAttente_ = false;
+    Ceder(100);
+    InitBarreOutils();
+  } while (redimEnAttente_);
+  redimEnCours_ = false;
+}
+
+void FrmMain::InitBarreOutils() {
+  if (!BarreOutilsPrete) return;
+  barres_->cacher();
+  const ReglagesBarreOutils r = LireReglagesBarreOutils(ctx_.fichierinilocal, ctx_.parametres.liencartebancaire);
+  barres_->activerBouton(QStringLiteral("orvomed"), r.orvomed);
+  barres_->activerBouton(QStringLiteral("lb2035"), r.lb2035);
+  // A button whose command is not connected yet stays greyed, as its menu entry.
+  for (const BoutonBarre& b : BoutonsBarreOutils()) {
+    if (!b.cle) continue;
+    const QString cle = QString::fromLatin1(b.cle);
+    const QString entree = entreeDuBouton(cle);
+    if (cle == QLatin1String("CB")) barres_->activerBouton(cle, r.cb && menu_->branche(entree));
+    else if (cle == QLatin1String("enregistrer")) barres_->activerBouton(cle, voisins_->Formsoin() != nullptr);
+    else if (!entree.isEmpty()) barres_->activerBouton(cle, menu_->branche(entree));
+  }
+  menu_->activer(QStringLiteral("mnuCB"), r.cb);
+  if (!r.visible) return;
+  MontrerBarreChoisie(r);
+}
+
+void FrmMain::MontrerBarreChoisie(const ReglagesBarreOutils& r) {
+  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand());
+  if (!r.grande) barres_->montrer(0, false, *registre);
+  else barres_->montrer(1, r.texte, *registre);
+}
+
+void FrmMain::tbToolBar_ButtonClick(const QString& cle) {
+  if (cle == QLatin1String("copier")) return ActionPressePapiers(1);
+  if (cle == QLatin1String("couper")) return ActionPressePapiers(0);
+  if (cle == QLatin1String("coller")) return ActionPressePapiers(2);
+  if (cle == QLatin1String("enregistrer")) return voisins_->EnregistrerFeuille();
+  if (cle == QLatin1String("orvomed") || cle == QLatin1String("lb2035")) {
+    if (!ctx_.bases) return;
+    QSqlQuery q = ctx_.bases->executer(QStringLiteral("select chefini, chelb from praticien where idps=?"),
+                                       {voisins_->idpscourant()});
+    if (!q.next()) return;
+    const QString& ini = ctx_.fichierinilocal;
+    if (cle == QLatin1String("orvomed")) {
+      Commande c{LireTexte(ini, "general", "exeorvomed", QStringLiteral("c:\\orvomed\\orvomed.exe")),
+                 {q.value(0).isNull() ? QString() : q.value(0).toString()}};
+      c.programme = QString::fromStdString(workspace::localPath(c.programme.toStdString()));
+      if (c.arguments.constFirst().isEmpty()) c.arguments.clear();
+      LanceProgramme(ctx_, c, LireTexte(ini, "general", "titreorvomed", QStringLiteral("ORVOMED - Poste")), false, 3);
+    } else {
+      const QString ligne = q.value(1).isNull() ? QString() : q.value(1).toString().trimmed();
+      if (ligne.isEmpty()) return;
+      Commande c{ligne.section(QLatin1Char(' '), 0, 0), ligne.section(QLatin1Char(' '), 1).split(
+                                                             QLatin1Char(' '), Qt::SkipEmptyParts)};
+      c.programme = QString::fromStdString(workspace::localPath(c.programme.toStdString()));
+      LanceProgramme(ctx_, c, LireTexte(ini, "general", "titrelb2035", QStringLiteral("Lb2035")), true, 3);
+    }
+    return;
+  }
+  const QString entree = entreeDuBouton(cle);
+  if (entree.isEmpty()) return;
+  if (QAction* a = menu_->entree(entree); a && menu_->branche(entree)) a->trigger();
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void FrmMain::ActionPressePapiers(int action) {
+  QMdiSubWindow* fille = zone_->activeSubWindow();
+  if (!fille || !fille->widget()) return;
+  QWidget* w = fille->widget()->focusWidget();
+  QLineEdit* ligne = qobject_cast<QLineEdit*>(w);
+  if (auto* combo = qobject_cast<QComboBox*>(w)) ligne = combo->isEditable() ? combo->lineEdit() : nullptr;
+  if (!ligne) return;
+  QClipboard* pp = QApplication::clipboard();
+  switch (action) {
+    case 0:
+      pp->setText(ligne->selectedText());
+      ligne->insert(QString());
+      break;
+    case 1: pp->setText(ligne->selectedText()); break;
+    case 2: ligne->insert(pp->text()); break;
+    default: break;
+  }
+}
+
+void FrmMain::nenuclpb_Click(int index) {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) return;
+  QClipboard* pp = QApplication::clipboard();
+  QString selection;
+  std::function<void(const QString&)> remplacer;
+  if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) w = combo->lineEdit();
+  if (auto* l = qobject_cast<QLineEdit*>(w)) {
+    selection = l->selectedText();
+    remplacer = [l](const QString& t) { l->insert(t); };
+  } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+    selection = t->textCursor().selectedText();
+    remplacer = [t](const QString& x) { t->insertPlainText(x); };
+  } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+    selection = t->textCursor().selectedText();
+    remplacer = [t](const QString& x) { t->insertPlainText(x); };
+  } else {
+    return;
+  }
+  if (index == 0 || index == 1) {
+    pp->clear();
+    pp->setText(selection);
+    if (index == 1) remplacer(QString());
+  } else if (index == 2) {
+    remplacer(pp->text());
+  }
+}
+
+// ---------------------------------------------------------------- what the start procedure drives
+
+void FrmMain::ActiveMenus(bool actif) {
+  Load();
+  Ceder(1);
+  menu_->activerHautNiveau(actif);
+  barres_->activer(actif);
+  voisins_->ActiverFormsoin(actif);
+  Ceder(1);
+}
+
+void FrmMain::DesactiverDesynchronise() { voisins_->DesactiverDesynchronise(); }
+bool FrmMain::DesynchroniseSelectionne() { return voisins_->DesynchroniseSelectionne(); }
+void FrmMain::LectureCPS() { voisins_->LectureCPS(minuteries_->timercps); }
+
+bool FrmMain::Login() {
+#ifdef VELORAND_FRMLOGIN
+  FrmLogin login(ctx_, *this);
+  login.exec();
+  if (login.ok) login.Unload();
+  return login.ok;
+#else
+  return false;
+#endif
+}
+
+void FrmMain::InitSRTConvention() { voisins_->InitSRTConvention(); }
+void FrmMain::ActiverScrutationVitale() { minuteries_->timervitale.start(); }
+bool FrmMain::ModeImportXml() { return ctx_.scrutation.modeimportxml; }
+void FrmMain::InitFichierXML() { voisins_->InitFichierXML(minuteries_->Timxml); }
+void FrmMain::InitialiserFeuilleSoins() { voisins_->InitialiserFeuilleSoins(); }
+void FrmMain::Afficher() { show(); }
+
+// ---------------------------------------------------------------- exit
+
+bool FrmMain::purgeafaire() {
+  return PurgeAFaire(ctx_.fichierinilocal, QDateTime::currentDateTime(), [this] { voisins_->frmquestionpurge(); });
+}
+
+void FrmMain::mnuFileExit_Click() {
+  close();
+  if (reponsesauvegarde == -1) {
+    reponsesauvegarde = 0;
+    return;
+  }
+  if (finProgramme) finProgramme();
+}
+
+void FrmMain::closeEvent(QCloseEvent* e) {
+  if (ferme_) return e->accept();
+  if (!QueryUnload()) return e->ignore();
+  Unload();
+  ferme_ = true;
+  e->accept();
+}
+
+bool FrmMain::QueryUnload() {
+  if (purgeafaire()) {
+    voisins_->AfficherParametresPurge(13);
+    return false;
+  }
+  int reponse = 0;
+  if (LireEntier(ctx_.fichierinilocal, "options", "passauver", 0) != 1) {
+    QApplication::beep();
+    reponse = ctx_.dialogues.message(QStringLiteral("Sauvegarde"), QuestionSauvegarde(), Dialogues::Icone::Question,
+                                     Dialogues::Boutons::OuiNonAnnuler);
+    if (reponse == Dialogues::Annuler) {
+      reponsesauvegarde = -1;
+      return false;
+    }
+  }
+  reponsesauvegarde = reponse;
+  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand());
+  barres_->enregistrerDisposition(*registre);
+  if (etatNormal()) EcrirePlacementRegistre(*registre, {enTwips(x()), enTwips(y()), enTwips(width()), enTwips(height())});
+  return true;
+}
+
+void FrmMain::Unload() {
+  const QString& ini = ctx_.fichierinilocal;
+  if (etatNormal()) EcrirePlacementIni(ini, {enTwips(x()), enTwips(y()), enTwips(width()), enTwips(height())});
+  if (LireEntier(ini, "options", "passauver", 0) == 1) {
+    PauseFermeture();
+    EcrireJournal(ctx_, QString::fromUtf8(kArretSansQuestion));
+    return;
+  }
+  const QString outil = OutilSauvegarde();
+  QApplication::beep();
+  if (reponsesauvegarde == Dialogues::Oui) {
+    EcrireJournal(ctx_, QString::fromUtf8(kArretAvecSauvegarde));
+    PauseFermeture();
+    if (!outil.isEmpty())
+      ExecuteFichier(ctx_, outil, ini);
+    else
+      ctx_.dialogues.message(QStringLiteral("Attention"),
+                             QStringLiteral("Chemin ou fichier de sauvegarde incorrect !\r\n"
+                                            "Vérifier les paramétres sur l'écran de configuration."),
+                             Dialogues::Icone::Critique);
+    return;
+  }
+  PauseFermeture();
+  EcrireJournal(ctx_, QString::fromUtf8(kArretSansSauvegarde));
+}
+
+void FrmMain::PauseFermeture() {
+  Ceder(100);
+  Ceder(100);
+}
+
+// ---------------------------------------------------------------- window layout
+
+void FrmMain::enregtaille_Click() {
+  const QString& ini = ctx_.fichierinilocal;
+  if (QWidget* f = voisins_->Formsoin()) {
+    const bool verso = voisins_->CoteAssure();
+    EcrireTexte(ini, "general", verso ? "largeurvfsoin" : "largeurrfsoin",
+                QString::number(static_cast<float>(enTwips(f->width()))));
+    EcrireTexte(ini, "general", verso ? "hauteurvfsoin" : "hauteurrfsoin",
+                QString::number(static_cast<float>(enTwips(f->height()))));
+  }
+  const bool coche = menu_->entree(QStringLiteral("mnuViewStatusBar"))->isChecked();
+  EcrireTexte(ini, "general", "statusbar", coche ? QStringLiteral("Oui") : QStringLiteral("Non"));
+  EcrireTexte(ini, "general", "etatinit", QString::number(etatFenetre()));
+  if (LireEntier(ini, "options", "logfenetre", 0) == 1 && ctx_.miroirJournal) {
+    const QString legende = QStringLiteral("Velorand télétransmission");
+    const QString nom = QStringLiteral("Velorandlog");
+    MiroirJournal& j = *ctx_.miroirJournal;
+    j.AfficherLog(QStringLiteral("Positionnez la fenetre d'état de télétransmission"), legende, nom, true, false, ini);
+    j.AfficherLog(QString(), legende, nom, true, true, ini);
+    j.AfficherLog(QStringLiteral("La position la fenetre d'état de télétransmission a été enregistrée"), legende, nom,
+                  true, false, ini);
+    j.AfficherLog(QString(), legende, nom, true, true, ini);
+    j.AfficherLog(QString(), legende, nom, false, false, ini);
+  }
+  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand());
+  barres_->enregistrerDisposition(*registre);
+}
+
+void FrmMain::menuReorgWindow_Click() {
+  try {
+    if (QWidget* f = voisins_->Formsoin()) {
+      QWidget* cadre = f->parentWidget() && qobject_cast<QMdiSubWindow*>(f->parentWidget()) ? f->parentWidget() : f;
+      const QSize interieur = zone_->viewport()->size();
+      cadre->move(0, 0);
+      cadre->resize(interieur);
+      Ceder(1000);
+      if (cadre->width() > interieur.width() || cadre->height() > interieur.height()) {
+        resize(width() - interieur.width() + cadre->width(), height() - interieur.height() + cadre->height());
+        Ceder(1);
+        cadre->resize(zone_->viewport()->size());
+      }
+    }
+  } catch (...) {
+  }
+  try {
+    enregtaille_Click();
+  } catch (...) {
+  }
+}
+
+void FrmMain::mnureinitwin_Click() {
+  ReinitPositionsFenetres();
+  menuReorgWindow_Click();
+}
+
+void FrmMain::ReinitPositionsFenetres() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Pointeur {
+    ~Pointeur() { QApplication::restoreOverrideCursor(); }
+  } pointeur;
+  try {
+    const auto reponse = ctx_.dialogues.message(
+        QStringLiteral("Velorand"),
+        QStringLiteral("Voulez-vous réinitialiser la taille et la position de toutes les fenêtres de l'application "
+                       "ainsi que la largeur des colonnes des tableaux ? (Retour aux valeurs d'origine de la "
+                       "première installation)"),
+        Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
+    if (reponse != Dialogues::Oui) return;
+    const QString livree = CheminIniLivre();
+    if (!QFileInfo::exists(livree)) {
+      ctx_.dialogues.message(QStringLiteral("Velorand"),
+                             QStringLiteral("Opération impossible : le fichier ") + livree +
+                                 QStringLiteral(" est introuvable."),
+                             Dialogues::Icone::Exclamation);
+      return;
+    }
+    const QString& ini = ctx_.fichierinilocal;
+    CopierDispositionLivree(livree, ini);
+    if (QWidget* f = voisins_->Formsoin()) {
+      const int l = qRound(LireTexte(ini, "general", "largeurrfsoin", QStringLiteral("10000"), 1024).toDouble());
+      const int h = qRound(LireTexte(ini, "general", "hauteurrfsoin", QStringLiteral("10000"), 1024).toDouble());
+      f->resize(enPixels(l), enPixels(h));
+    }
+    move(enPixels(static_cast<int>(LireEntier(ini, "general", "MainLeft", 400))),
+         enPixels(static_cast<int>(LireEntier(ini, "general", "MainTop", 400))));
+    resize(enPixels(static_cast<int>(LireEntier(ini, "general", "MainWidth", 10000))),
+           enPixels(static_cast<int>(LireEntier(ini, "general", "MainHeight", 8000))));
+    if (LireEntier(ini, "options", "opbouti", 0) == 1) {
+      ReglagesBarreOutils r;
+      r.grande = LireEntier(ini, "options", "opboutigi", 0) != 0;
+      r.texte = r.grande && LireEntier(ini, "options", "opboutitx", 0) == 1;
+      barres_->barre(r.grande ? 0 : 1)->hide();
+      MontrerBarreChoisie(r);
+    }
+  } catch (...) {
+  }
+}
+
+std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx) { return std::make_unique<FrmMain>(ctx); }
+
+}  // namespace velorand::shell

@@ -1,0 +1,112 @@
+#pragma once
+// frmMain, the main window: a multiple-document window titled "Velorand"
+// with the main menu, the toolbars and status bar, the seven timers and, as
+// its child windows, the care-sheet form and the other document windows.
+// One instance per run (fenetreprincipale), created by the start procedure.
+
+#include "common/contexte.h"
+#include "shell/demarrage.h"
+#include "shell/fenetres/barre_outils.h"
+#include "shell/fenetres/frmmain_reglages.h"
+#include "shell/fenetres/menu_principal.h"
+#include "shell/fenetres/minuteries.h"
+#include "shell/fenetres/services_voisins.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+
+namespace velorand::shell {
+
+class FrmMain : public QMainWindow, public FenetrePrincipale {
+  Q_OBJECT
+ public:
+  // voisins: the procedures of the other areas (null: the stand-ins).
+  explicit FrmMain(ContexteApplication& ctx, std::unique_ptr<ServicesVoisins> voisins = {},
+                   QWidget* parent = nullptr);
+  ~FrmMain() override;
+
+  // What the start procedure drives.
+  void ActiveMenus(bool actif) override;
+  void DesactiverDesynchronise() override;
+  bool DesynchroniseSelectionne() override;
+  void LectureCPS() override;
+  bool Login() override;
+  void InitSRTConvention() override;
+  void ActiverScrutationVitale() override;
+  bool ModeImportXml() override;
+  void InitFichierXML() override;
+  void InitialiserFeuilleSoins() override;
+  void Afficher() override;
+
+  // The Load handler; runs once, at the first ActiveMenus.
+  void Load();
+  bool charge() const { return charge_; }
+  void loadsoin();
+  bool purgeafaire();
+  void InitBarreOutils();
+
+  // Commands of the window.
+  void mnuFileExit_Click();
+  void nenuclpb_Click(int index);
+  void ActionPressePapiers(int action);
+  void tbToolBar_ButtonClick(const QString& cle);
+  void enregtaille_Click();
+  void menuReorgWindow_Click();
+  void mnureinitwin_Click();
+  void ReinitPositionsFenetres();
+
+  MenuPrincipal& menu() { return *menu_; }
+  BarresOutils& barres() { return *barres_; }
+  BarreEtat& barreEtat() { return *barreEtat_; }
+  MinuteriesPrincipales& minuteries() { return *minuteries_; }
+  ServicesVoisins& voisins() { return *voisins_; }
+  QMdiArea* zoneDocuments() const { return zone_; }
+  ContexteApplication& contexte() { return ctx_; }
+
+  // What ends the program after "&Quitter" (default: leaves the event loop).
+  std::function<void()> finProgramme;
+
+  // Globals of the window.
+  bool BarreOutilsPrete = true;
+  int reponsesauvegarde = 0;  // 6 yes, 7 no, -1 after Cancel, 0 not asked
+  int lignepatient = 0;
+  QDate datealignementAMPI;
+  QString fichieraide;        // the help file found at Load (empty: none)
+  int choixpatient = 0;
+  bool retoursfichierrsp = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  bool QueryUnload();
+  void Unload();
+  void PauseFermeture();
+  void Placer();
+  void Redimensionner();
+  void MontrerBarreChoisie(const ReglagesBarreOutils& r);
+  bool etatNormal() const;
+  int etatFenetre() const;
+
+  ContexteApplication& ctx_;
+  std::unique_ptr<ServicesVoisins> voisins_;
+  QMdiArea* zone_ = nullptr;
+  std::unique_ptr<MenuPrincipal> menu_;
+  std::unique_ptr<BarresOutils> barres_;
+  std::unique_ptr<BarreEtat> barreEtat_;
+  MinuteriesPrincipales* minuteries_ = nullptr;
+  bool charge_ = false;
+  bool ferme_ = false;
+  bool redimEnCours_ = false, redimEnAttente_ = false, redimPrevu_ = false;
+};
+
+// frmMain for the start procedure, with the stand-ins of the areas not built yet.
+std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx);
+
+}  // namespace velorand::shell

@@ -1,0 +1,202 @@
+#include "shell/fenetres/frmmain_reglages.h"
+
+#include "common/fichiers.h"
+#include "shell/profil.h"
+#include "velorand/workspace.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace velorand::shell {
+
+const char* const kArretSansQuestion = "Arrêt de Velorand message de sauvegarde désactivé";
+const char* const kArretAvecSauvegarde = "Arrêt de Velorand avec demande de sauvegarde";
+const char* const kArretSansSauvegarde = "Arrêt de Velorand avec demande de ne pas sauvegarder";
+
+QSettings* OuvrirRegistreVelorand() {
+  return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velorand"),
+                       QStringLiteral("Velorand"));
+}
+
+namespace {
+int lireRegistre(QSettings& r, const char* cle, int defaut) {
+  bool ok = false;
+  const int v = r.value(QStringLiteral("Settings/") + QLatin1String(cle)).toString().trimmed().toInt(&ok);
+  return ok ? v : defaut;
+}
+}  // namespace
+
+Placement PlacementAuChargement(const QString& ini, QSettings& registre, int largeurEcran, int hauteurEcran,
+                                bool* depuisRegistre) {
+  Placement p;
+  const bool reg = LireEntier(ini, "general", "MainWidth", -1) < 1;
+  int largeur, hauteur;
+  if (reg) {
+    p.gauche = lireRegistre(registre, "MainLeft", 1);
+    p.haut = lireRegistre(registre, "MainTop", 1);
+    largeur = lireRegistre(registre, "MainWidth", 11500);
+    hauteur = lireRegistre(registre, "MainHeight", 9000);
+  } else {
+    p.gauche = static_cast<int>(LireEntier(ini, "general", "MainLeft", 400));
+    p.haut = static_cast<int>(LireEntier(ini, "general", "MainTop", 400));
+    largeur = static_cast<int>(LireEntier(ini, "general", "MainWidth", 10000));
+    hauteur = static_cast<int>(LireEntier(ini, "general", "MainHeight", 8000));
+  }
+  p.largeur = largeur < largeurEcran ? largeur : largeurEcran;
+  p.hauteur = hauteur < hauteurEcran ? hauteur : hauteurEcran;
+  if (depuisRegistre) *depuisRegistre = reg;
+  return p;
+}
+
+void EcrirePlacementIni(const QString& ini, const Placement& p) {
+  EcrireTexte(ini, "general", "MainLeft", QString::number(p.gauche));
+  EcrireTexte(ini, "general", "MainTop", QString::number(p.haut));
+  EcrireTexte(ini, "general", "MainWidth", QString::number(p.largeur));
+  EcrireTexte(ini, "general", "MainHeight", QString::number(p.hauteur));
+}
+
+void EcrirePlacementRegistre(QSettings& r, const Placement& p) {
+  r.setValue(QStringLiteral("Settings/MainLeft"), QString::number(p.gauche));
+  r.setValue(QStringLiteral("Settings/MainTop"), QString::number(p.haut));
+  r.setValue(QStringLiteral("Settings/MainWidth"), QString::number(p.largeur));
+  r.setValue(QStringLiteral("Settings/MainHeight"), QString::number(p.hauteur));
+  r.sync();
+}
+
+QString LigneDemarrage(const VersionFichier& v) {
+  return QStringLiteral("Démarrage de Velorand version %1.%2.%3 - CdC 1.40.9").arg(v.majeur).arg(v.mineur).arg(v.build);
+}
+
+QString LegendeVersion(const VersionFichier& v) {
+  auto deux = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+  return QStringLiteral("       v") + deux(v.majeur) + QLatin1Char('.') + deux(v.mineur) + QLatin1Char('.') +
+         deux(v.build) + QStringLiteral(" - CdC 1.40.9");
+}
+
+bool BarreEtatVisible(const QString& valeur) { return valeur.compare(QStringLiteral("OUI"), Qt::CaseInsensitive) == 0; }
+
+int EtatInitial(const QString& valeur) {
+  bool ok = false;
+  int n = valeur.trimmed().toInt(&ok);
+  if (!ok) n = 0;
+  return n > -1 && n < 3 ? n : -1;
+}
+
+QDate DateDepuisTexte(const QString& texte) {
+  const QString t = texte.trimmed();
+  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
+    const QDate d = QDate::fromString(t, QString::fromLatin1(format));
+    if (d.isValid()) return d;
+  }
+  return {};
+}
+
+QDate DateAlignementAMPI(const QString& valeur, QString& message) {
+  message.clear();
+  const QDate defaut(2001, 1, 1);
+  const QDate d = DateDepuisTexte(valeur);
+  if (!d.isValid()) return defaut;
+  if (d <= QDate(2000, 12, 31)) {
+    message = QStringLiteral("Attention la date d'alignement de l'AMPI semble précoce");
+    return d;
+  }
+  if (d <= QDate(2001, 12, 31)) return d;
+  message = QStringLiteral("La date d'alignement AMPI semble incorrecte : on prend 01/01/2001");
+  return defaut;
+}
+
+bool PurgeAFaire(const QString& ini, const QDateTime& maintenant, const std::function<void()>& questionPurge) {
+  if (LireEntier(ini, "Purge", "purgeafaire", 0) != 1) return false;
+  const QDate d = DateDepuisTexte(LireTexte(ini, "Purge", "datemini", QStringLiteral("01/01/2007"), 255));
+  const QDateTime mini = d.isValid() ? QDateTime(d, QTime(0, 0)) : maintenant;
+  if (!(mini < maintenant)) return false;
+  if (questionPurge) questionPurge();
+  if (LireEntier(ini, "Purge", "purgeafaire", 0) != 2) return false;
+  EcrireTexte(ini, "Purge", "purgeafaire", QStringLiteral("0"));
+  return true;
+}
+
+ReglagesBarreOutils LireReglagesBarreOutils(const QString& ini, int liencartebancaire) {
+  ReglagesBarreOutils r;
+  r.orvomed = LireEntier(ini, "general", "lienorvomed", 0) == 1 ||
+              !LireTexte(CheminProfil(QStringLiteral("orvom32.ini")), "path", "mdb", {}, 255).isEmpty();
+  r.lb2035 = LireEntier(ini, "general", "lienlb2035", 0) == 1;
+  r.cb = liencartebancaire == 1;
+  r.visible = LireEntier(ini, "options", "opbouti", 0) == 1;
+  if (!r.visible) return r;
+  r.grande = LireEntier(ini, "options", "opboutigi", 0) != 0;
+  if (r.grande) r.texte = LireEntier(ini, "options", "opboutitx", 0) == 1;
+  return r;
+}
+
+QString CheminIniLivre() { return QString::fromStdString(workspace::root()) + QStringLiteral("/Ref/vlsoin.ini"); }
+
+void CopierDispositionLivree(const QString& livree, const QString& ini) {
+  const QStringList fenetre{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("top"),
+                            QStringLiteral("left")};
+  const QStringList place{QStringLiteral("top"), QStringLiteral("left")};
+  const QList<QPair<QString, QStringList>> sections{
+      {QStringLiteral("general"),
+       {QStringLiteral("MainLeft"), QStringLiteral("MainTop"), QStringLiteral("MainWidth"), QStringLiteral("MainHeight")}},
+      {QStringLiteral("general"),
+       {QStringLiteral("largeurrfsoin"), QStringLiteral("largeurvfsoin"), QStringLiteral("hauteurrfsoin"),
+        QStringLiteral("hauteurvfsoin")}},
+      {QStringLiteral("frmoptions"), place},
+      {QStringLiteral("detailfseCCAM"), fenetre},
+      {QStringLiteral("fpatient"), place},
+      {QStringLiteral("signfse"), fenetre},
+      {QStringLiteral("inbox"), fenetre},
+      {QStringLiteral("AutoPurge"), place},
+      {QStringLiteral("ParamEnv"), place},
+      {QStringLiteral("visuarl"), fenetre},
+      {QStringLiteral("frmps"), place},
+      {QStringLiteral("partab"), fenetre},
+      {QStringLiteral("erreurstrans"), fenetre},
+      {QStringLiteral("majtar"), place},
+      {QStringLiteral("reglements"), fenetre},
+      {QStringLiteral("reb"), fenetre},
+      {QStringLiteral("statactes"), fenetre},
+      {QStringLiteral("tierspayants"), fenetre},
+      {QStringLiteral("retours"), fenetre},
+      {QStringLiteral("etatrecettes"), fenetre},
+      {QStringLiteral("majref"), place},
+      {QStringLiteral("gestionfse"), fenetre},
+      {QStringLiteral("calendrier"),
+       {QStringLiteral("WindowState"), QStringLiteral("Top"), QStringLiteral("Left"), QStringLiteral("Width"),
+        QStringLiteral("Height")}},
+      {QStringLiteral("retoursrsp"), fenetre},
+      {QStringLiteral("CCAMdetail"), fenetre},
+      {QStringLiteral("CCAMdonnees"), fenetre},
+      {QStringLiteral("CCAMrecherche"), fenetre},
+      {QStringLiteral("Forcage"), fenetre},
+      {QStringLiteral("frmSTS"), fenetre},
+      {QStringLiteral("choixconvention"), {QStringLiteral("top"), QStringLiteral("left"), QStringLiteral("width")}},
+      {QStringLiteral("fmajcomp"), place},
+      {QStringLiteral("imptab"), fenetre},
+      {QStringLiteral("choixbenvit"), place},
+  };
+  for (const auto& [section, cles] : sections)
+    for (const QString& cle : cles) CopierCleIni(section, cle, livree, ini);
+  const QStringList colonnes{QStringLiteral("signfse"),    QStringLiteral("inbox"),      QStringLiteral("outbox"),
+                             QStringLiteral("erreurstrans"), QStringLiteral("retours"), QStringLiteral("gestionfse"),
+                             QStringLiteral("retoursrsp"), QStringLiteral("dretoursrsp")};
+  for (int n = 1; n <= 30; ++n)
+    for (const QString& section : colonnes)
+      CopierCleIni(section, QStringLiteral("col%1width").arg(n), livree, ini);
+  for (const char* cle : {"opbouti", "opboutigi", "opboutitx"})
+    CopierCleIni(QStringLiteral("options"), QString::fromLatin1(cle), livree, ini);
+}
+
+QString OutilSauvegarde() {
+  const QString ici = QString::fromStdString(workspace::root()) + QStringLiteral("/orvost.exe");
+  if (QFileInfo::exists(ici)) return ici;
+  const QString ailleurs = QString::fromStdString(workspace::localPath("c:\\velorand\\orvost.exe"));
+  if (QFileInfo::exists(ailleurs)) return ailleurs;
+  return {};
+}
+
+QString QuestionSauvegarde() {
+  return QStringLiteral("Nous vous conseillons de sauvegarder régulièrement.\r\n\r\nSouhaitez-vous sauvegarder maintenant ?");
+}
+
+}  // namespace velorand::shell

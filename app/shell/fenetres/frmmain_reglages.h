@@ -1,0 +1,90 @@
+#pragma once
+// What the main window decides from its settings, kept apart from the
+// widgets: its place (main INI, or the per-user settings store until the
+// first exit wrote the INI), the version texts, the AMPI alignment date, the
+// purge question, the toolbar's options and the reset of the window layout.
+// Places and sizes are in twips, as the INI keeps them.
+
+#include "common/versions.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QSettings;
+
+namespace velorand::shell {
+
+// Twips per pixel on a 96 dpi screen.
+constexpr int kTwipsParPixel = 15;
+
+struct Placement {
+  int gauche = 0, haut = 0, largeur = 0, hauteur = 0;
+  bool operator==(const Placement&) const = default;
+};
+
+// The per-user settings store of "Velorand" (native format); its group
+// "Settings" keeps the main window's place, "Toolbar" the toolbar layout.
+QSettings* OuvrirRegistreVelorand();
+
+// The place the window takes at its Load: from the main INI when [general]
+// MainWidth is 1 or more (defaults 400, 400, 10000, 8000), else from the
+// store (defaults 1, 1, 11500, 9000); a width or height not smaller than
+// the screen's gives the screen's.
+Placement PlacementAuChargement(const QString& ini, QSettings& registre, int largeurEcran, int hauteurEcran,
+                                bool* depuisRegistre = nullptr);
+void EcrirePlacementIni(const QString& ini, const Placement& p);
+void EcrirePlacementRegistre(QSettings& registre, const Placement& p);
+
+// "Démarrage de Velorand version 2.4.6 - CdC 1.40.9"
+QString LigneDemarrage(const VersionFichier& v);
+// "       v02.04.06 - CdC 1.40.9"
+QString LegendeVersion(const VersionFichier& v);
+
+// [general] statusbar: shown only for "OUI" in any case.
+bool BarreEtatVisible(const QString& valeur);
+// [general] etatinit as a window state 0, 1 or 2; -1 when out of range.
+int EtatInitial(const QString& valeur);
+
+// A dd/mm/yyyy date of the settings; invalid when the text is not one.
+QDate DateDepuisTexte(const QString& texte);
+
+// The AMPI alignment date from [options] datealignementampi, and the warning
+// to show (empty: none).
+QDate DateAlignementAMPI(const QString& valeur, QString& message);
+
+// purgeafaire: true when the user has just chosen to purge at the question
+// (questionPurge shows it; it writes [Purge] purgeafaire and datemini).
+bool PurgeAFaire(const QString& ini, const QDateTime& maintenant, const std::function<void()>& questionPurge);
+
+// The toolbar's options ([options] opbouti, opboutigi, opboutitx) and the
+// state of its three link buttons.
+struct ReglagesBarreOutils {
+  bool orvomed = false, lb2035 = false, cb = false;
+  bool visible = false;  // opbouti = 1
+  bool grande = false;   // opboutigi not 0
+  bool texte = false;    // opboutitx = 1 (read only for the large toolbar)
+};
+ReglagesBarreOutils LireReglagesBarreOutils(const QString& ini, int liencartebancaire);
+
+// The shipped copy of the main INI: <program folder>/Ref/vlsoin.ini.
+QString CheminIniLivre();
+// Copies every layout key from the shipped copy into the main INI (a key
+// absent there is removed): the window keys, then the column widths, then
+// the toolbar options.
+void CopierDispositionLivree(const QString& livree, const QString& ini);
+
+// The backup tool: orvost.exe in the program folder, else in c:\velorand.
+// Empty when neither exists.
+QString OutilSauvegarde();
+
+// The question and the texts of the exit.
+QString QuestionSauvegarde();
+extern const char* const kArretSansQuestion;
+extern const char* const kArretAvecSauvegarde;
+extern const char* const kArretSansSauvegarde;
+
+}  // namespace velorand::shell

@@ -1,0 +1,47 @@
+#pragma once
+// The seven timers of the main window and their handlers. All are created
+// stopped; code starts them. A handler that yields (a reading's waits, a
+// message box) lets the other timers run, but a tick of a timer whose handler
+// is still running is dropped: a handler is never entered twice.
+
+#include "shell/fenetres/services_voisins.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::shell {
+
+class MinuteriesPrincipales : public QObject {
+  Q_OBJECT
+ public:
+  MinuteriesPrincipales(ContexteApplication& ctx, ServicesVoisins& voisins, QObject* parent = nullptr);
+
+  QTimer timercps, timervitale, Timxml, TimerSignalerRejets, TimerEnvoiAuto, Timerconnexion, Timercps2;
+
+  // The handlers, as a tick runs them.
+  void timercps_Timer();
+  void timervitale_Timer();
+  void Timxml_Timer();
+  void TimerSignalerRejets_Timer();
+  void TimerEnvoiAuto_Timer();
+  void Timerconnexion_Timer();
+
+  // Stops every timer but Timerconnexion (the database compaction).
+  void ArreterTout();
+
+ private:
+  template <typename F>
+  void garde(bool& enCours, F&& f);
+
+  ContexteApplication& ctx_;
+  ServicesVoisins& voisins_;
+  bool cpsEnCours_ = false, vitaleEnCours_ = false, xmlEnCours_ = false, rejetsEnCours_ = false,
+       envoiEnCours_ = false, connexionEnCours_ = false;
+};
+
+}  // namespace velorand::shell

@@ -1,0 +1,238 @@
+// The main window's Load (menu states from the settings, the start line of
+// the event log, its place), and its exit (purge and backup questions, the
+// stop line, the place saved in the main INI and the per-user store).
+#include "fenetre_principale_test.h"
+
+#include "common/versions.h"
+#include "shell/fenetres/frmmain_reglages.h"
+
+#include <QMenu>
+#include <QStatusBar>
+
+using namespace velorand;
+using namespace velorand::shell;
+using namespace velorand::shell::test;
+
+namespace {
+
+class FenetrePrincipaleTest : public FenetreTest {
+ protected:
+  bool visible(const char* nom, int index = -1) { return fenetre->menu().entree(QString::fromLatin1(nom), index)->isVisible(); }
+  bool actif(const char* nom, int index = -1) { return fenetre->menu().entree(QString::fromLatin1(nom), index)->isEnabled(); }
+  bool voulu(const char* nom) { return fenetre->menu().actifVoulu(QString::fromLatin1(nom)); }
+  QString texte(const char* nom) { return fenetre->menu().entree(QString::fromLatin1(nom))->text(); }
+};
+
+TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChanges) {
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  for (QAction* a : f.menu().hautNiveau()) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  f.ActiveMenus(true);
+  QStringList hauts;
+  for (QAction* a : f.menu().hautNiveau()) hauts << a->objectName();
+  EXPECT_EQ(hauts, QStringList({"MnuFile", "mnuEdit", "mnuView", "mnuTr", "mnuGestion", "parametres", "mnuOutils",
+                                "mnuWin", "mnuHelp", "versionvl"}));
+
+  // Hidden at design and never shown.
+  for (const char* nom : {"mnuFileOpen", "mnuFileSave", "MnuFileprint", "mnuEditUndo", "patgesOld", "testssv",
+                          "mnuViewToolbar", "mnuViewStatusBar", "brouillon_lire", "meffse", "mnuHelpSearch", "obsoleterat"})
+    EXPECT_FALSE(visible(nom)) << nom;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(visible("mnuFileMRU", i));
+  // Greyed at design for the whole run.
+  for (const char* nom : {"getatrecettes", "majtcs", "obsoleterat", "testssv"}) EXPECT_FALSE(voulu(nom)) << nom;
+  // What the Load changes, with every setting at its default.
+  EXPECT_TRUE(visible("mnuDRE"));
+  EXPECT_FALSE(visible("majmut"));
+  EXPECT_FALSE(visible("teleAM"));
+  EXPECT_TRUE(voulu("parc0"));
+  EXPECT_FALSE(visible("brouillon_enreg"));
+  EXPECT_FALSE(visible("testtarifs"));
+  EXPECT_FALSE(visible("generertest"));
+  EXPECT_FALSE(visible("enregregseul"));
+  EXPECT_FALSE(visible("instcnda"));
+  EXPECT_FALSE(visible("recop200"));
+  EXPECT_TRUE(visible("mnuAnalyseMemoire"));
+  EXPECT_FALSE(visible("mnuDevEC"));
+  EXPECT_TRUE(visible("mnuActesPersos"));
+  for (const char* nom : {"mnu12040", "mnu12041", "parmodentam", "parmodentAT"}) EXPECT_FALSE(voulu(nom)) << nom;
+  EXPECT_EQ(texte("trSign"), QStringLiteral("Préparation des factures"));
+  EXPECT_EQ(f.barres().bouton(0, QStringLiteral("lots"))->toolTip(), QStringLiteral("Préparation des factures"));
+  EXPECT_EQ(texte("versionvl"), LegendeVersion(VersionProgramme()));
+  EXPECT_TRUE(texte("mnusiteorvo").startsWith(QStringLiteral("Consulter le site internet ")));
+  EXPECT_FALSE(f.statusBar()->isVisibleTo(&f));
+  EXPECT_FALSE(f.menu().entree(QStringLiteral("mnuViewStatusBar"))->isChecked());
+  EXPECT_EQ(f.datealignementAMPI, QDate(2001, 1, 1));
+  EXPECT_TRUE(ctx->scrutation.scrutationcps && ctx->scrutation.scrutationvitale);
+
+  // The commands of the window itself are there; those of areas not built
+  // yet stay greyed although their wanted state is enabled.
+  for (const char* nom : {"mnuFileExit", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb"})
+    EXPECT_TRUE(actif(nom)) << nom;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(actif("nenuclpb", i));
+  for (const char* nom : {"entcps", "entvitale", "choipat", "trDep", "purgaut", "mnuViewOptions", "gesfds"}) {
+    EXPECT_TRUE(voulu(nom)) << nom;
+    EXPECT_FALSE(actif(nom)) << nom;
+  }
+  EXPECT_TRUE(journal().contains(LigneDemarrage(VersionProgramme())));
+  EXPECT_TRUE(boites.questions().empty());
+}
+
+TEST_F(FenetrePrincipaleTest, SettingsShowAndEnableTheirEntries) {
+  ecrire("general", "okts", "1");
+  ecrire("general", "siteTS", "https://teleservices.example");
+  ecrire("general", "lienlb2035", "1");
+  ecrire("general", "generertestenabled", "1");
+  ecrire("general", "testtarifsenabled", "1");
+  ecrire("general", "statusbar", "oui");
+  ecrire("general", "gestionxml", "1");
+  ecrire("options", "datealignementampi", "15/06/2002");
+  ctx->parametres.agrementencours = 1;
+  ctx->parametres.brouillonsactifs = 1;
+  for (const char* f : {"fcerfa.exe", "S3108_01.fce", "S3108_01.pdf", "S6905_01.fce"})
+    velorand::testing::writeFile(ws.path(f), "x");
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  EXPECT_TRUE(visible("teleAM"));
+  EXPECT_TRUE(voulu("teleAM"));
+  EXPECT_TRUE(visible("enregregseul"));
+  EXPECT_TRUE(visible("generertest"));
+  EXPECT_TRUE(voulu("generertest"));
+  EXPECT_TRUE(visible("testtarifs"));
+  EXPECT_TRUE(visible("brouillon_enreg"));
+  EXPECT_TRUE(visible("recop200"));
+  EXPECT_TRUE(voulu("recop200"));
+  EXPECT_FALSE(visible("instcnda"));
+  EXPECT_TRUE(voulu("instcnda"));
+  EXPECT_TRUE(visible("mnuDevEC"));
+  EXPECT_TRUE(voulu("mnu12040"));
+  EXPECT_TRUE(voulu("parmodentam"));
+  EXPECT_FALSE(voulu("mnu12041"));  // the AT form's pdf is missing
+  EXPECT_FALSE(voulu("parmodentAT"));
+  EXPECT_TRUE(f.statusBar()->isVisibleTo(&f));
+  EXPECT_TRUE(f.menu().entree(QStringLiteral("mnuViewStatusBar"))->isChecked());
+  EXPECT_EQ(f.barreEtat().texte(0), QStringLiteral("Status"));
+  EXPECT_TRUE(ctx->scrutation.modeimportxml);
+  EXPECT_EQ(f.datealignementAMPI, QDate(2001, 1, 1));
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("La date d'alignement AMPI semble incorrecte : on prend 01/01/2001"));
+}
+
+TEST_F(FenetrePrincipaleTest, PlaceComesFromTheStoreUntilAnExitWroteTheMainIni) {
+  {
+    FrmMain& f = creer();
+    f.ActiveMenus(false);
+    // The store's defaults: 1, 1, 11500, 9000 twips.
+    EXPECT_EQ(f.width(), 11500 / kTwipsParPixel);
+    EXPECT_EQ(f.height(), 9000 / kTwipsParPixel);
+    f.move(30, 40);
+    f.resize(700, 500);
+    boites.repondre(Dialogues::Non);
+    f.mnuFileExit_Click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(fins, 1);
+  }
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].titre, QStringLiteral("Sauvegarde"));
+  EXPECT_EQ(boites.questions()[0].boutons, Dialogues::Boutons::OuiNonAnnuler);
+  EXPECT_EQ(lire("general", "MainLeft"), QStringLiteral("450"));
+  EXPECT_EQ(lire("general", "MainTop"), QStringLiteral("600"));
+  EXPECT_EQ(lire("general", "MainWidth"), QStringLiteral("10500"));
+  EXPECT_EQ(lire("general", "MainHeight"), QStringLiteral("7500"));
+  {
+    QSettings r(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velorand"), QStringLiteral("Velorand"));
+    EXPECT_EQ(r.value(QStringLiteral("Settings/MainWidth")).toString(), QStringLiteral("10500"));
+    EXPECT_EQ(r.value(QStringLiteral("Settings/MainLeft")).toString(), QStringLiteral("450"));
+  }
+  EXPECT_TRUE(journal().contains(QStringLiteral(" : Arrêt de Velorand avec demande de ne pas sauvegarder")));
+
+  // The next run takes its place from the main INI.
+  ecrire("general", "MainWidth", "9000");
+  FrmMain& g = creer();
+  g.ActiveMenus(false);
+  EXPECT_EQ(g.pos(), QPoint(30, 40));
+  EXPECT_EQ(g.width(), 600);
+  EXPECT_EQ(g.height(), 500);
+}
+
+TEST_F(FenetrePrincipaleTest, CancelAtTheBackupQuestionKeepsTheProgramRunning) {
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  f.show();
+  boites.repondre(Dialogues::Annuler);
+  f.mnuFileExit_Click();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.reponsesauvegarde, 0);
+  EXPECT_EQ(fins, 0);
+  EXPECT_EQ(lire("general", "MainWidth"), QStringLiteral("#absent"));
+  EXPECT_FALSE(journal().contains(QStringLiteral("Arrêt")));
+}
+
+TEST_F(FenetrePrincipaleTest, YesWithoutBackupToolWarnsAndStillEnds) {
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  boites.repondre(Dialogues::Oui);
+  f.mnuFileExit_Click();
+  EXPECT_EQ(fins, 1);
+  ASSERT_EQ(boites.questions().size(), 2u);
+  EXPECT_EQ(boites.questions()[1].titre, QStringLiteral("Attention"));
+  EXPECT_TRUE(boites.questions()[1].texte.startsWith(QStringLiteral("Chemin ou fichier de sauvegarde incorrect !")));
+  EXPECT_TRUE(journal().contains(QStringLiteral("Arrêt de Velorand avec demande de sauvegarde")));
+}
+
+TEST_F(FenetrePrincipaleTest, NoQuestionWhenBackupIsSwitchedOffAndNoPlaceSavedWhenMaximised) {
+  ecrire("options", "passauver", "1");
+  ecrire("general", "etatinit", "2");
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
+  f.mnuFileExit_Click();
+  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_TRUE(journal().contains(QStringLiteral("Arrêt de Velorand message de sauvegarde désactivé")));
+  EXPECT_EQ(lire("general", "MainLeft"), QStringLiteral("#absent"));
+  QSettings r(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velorand"), QStringLiteral("Velorand"));
+  EXPECT_FALSE(r.contains(QStringLiteral("Settings/MainLeft")));
+}
+
+TEST_F(FenetrePrincipaleTest, PurgeQuestionComesFirstWhenDueAndChoosingToPurgeCancelsTheClosing) {
+  ecrire("Purge", "purgeafaire", "1");
+  ecrire("Purge", "datemini", QDate::currentDate().addDays(3).toString(QStringLiteral("dd/MM/yyyy")));
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  f.show();
+  boites.repondre(Dialogues::Annuler);
+  f.close();
+  EXPECT_EQ(voisins->appels.value(QStringLiteral("frmquestionpurge")), 0);  // not before its date
+  EXPECT_EQ(boites.questions().size(), 1u);
+
+  ecrire("Purge", "datemini", QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+  voisins->pendant = [this](const QString& nom) {
+    if (nom == QLatin1String("frmquestionpurge")) ecrire("Purge", "purgeafaire", "2");
+  };
+  f.close();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(voisins->appels.value(QStringLiteral("AfficherParametresPurge")), 1);
+  EXPECT_EQ(voisins->appels.value(QStringLiteral("purge element")), 13);
+  EXPECT_EQ(lire("Purge", "purgeafaire"), QStringLiteral("0"));
+  EXPECT_EQ(boites.questions().size(), 1u);  // no backup question this time
+}
+
+TEST(FenetrePrincipaleReglages, VersionTextsAmpiDatesAndStates) {
+  const VersionFichier v{3, 50, 7, 0};
+  EXPECT_EQ(LigneDemarrage(v), QStringLiteral("Démarrage de Velorand version 3.50.7 - CdC 1.40.9"));
+  EXPECT_EQ(LegendeVersion(v), QStringLiteral("       v03.50.07 - CdC 1.40.9"));
+  QString message;
+  EXPECT_EQ(DateAlignementAMPI(QStringLiteral("15/06/2000"), message), QDate(2000, 6, 15));
+  EXPECT_EQ(message, QStringLiteral("Attention la date d'alignement de l'AMPI semble précoce"));
+  EXPECT_EQ(DateAlignementAMPI(QStringLiteral("01/10/2001"), message), QDate(2001, 10, 1));
+  EXPECT_TRUE(message.isEmpty());
+  EXPECT_EQ(DateAlignementAMPI(QStringLiteral("n'importe"), message), QDate(2001, 1, 1));
+  EXPECT_TRUE(message.isEmpty());
+  EXPECT_TRUE(BarreEtatVisible(QStringLiteral("oUi")));
+  EXPECT_FALSE(BarreEtatVisible(QStringLiteral("10000")));
+  EXPECT_EQ(EtatInitial(QStringLiteral("3")), -1);
+  EXPECT_EQ(EtatInitial(QStringLiteral("-1")), -1);
+  EXPECT_EQ(EtatInitial(QStringLiteral("")), 0);
+  EXPECT_EQ(EtatInitial(QStringLiteral("2")), 2);
+}
+
+}  // namespace
