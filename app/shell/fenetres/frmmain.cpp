@@ -3,15 +3,11 @@
 #include "common/journal.h"
 #include "data/bases.h"
 #include "common/programmes.h"
+#include "shell/fenetres/frmlogin.h"
 #include "shell/fenetres/frmmain_reglages.h"
 #include "shell/profil.h"
 #include "velorand/workspace.h"
 
-// The login form needs the practitioners' login of the data area.
-#if __has_include("data/praticiens.h")
-#include "shell/fenetres/frmlogin.h"
-#define VELORAND_FRMLOGIN 1
-#endif
 
 #include <QApplication>
 #include <QClipboard>
@@ -360,14 +356,10 @@ bool FrmMain::DesynchroniseSelectionne() { return voisins_->DesynchroniseSelecti
 void FrmMain::LectureCPS() { voisins_->LectureCPS(minuteries_->timercps); }
 
 bool FrmMain::Login() {
-#ifdef VELORAND_FRMLOGIN
   FrmLogin login(ctx_, *this);
   login.exec();
   if (login.ok) login.Unload();
   return login.ok;
-#else
-  return false;
-#endif
 }
 
 void FrmMain::InitSRTConvention() { voisins_->InitSRTConvention(); }

@@ -1,0 +1,182 @@
+#include "shell/fenetres/frmlogin.h"
+
+#include "common/contexte.h"
+#include "shell/fenetres/frmmain.h"
+#include "shell/profil.h"
+
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+
+namespace velorand::shell {
+
+namespace {
+// Waits without freezing the window: the card polling goes on meanwhile.
+void attendreVivant(std::chrono::milliseconds d) {
+  QEventLoop boucle;
+  QTimer::singleShot(d, &boucle, &QEventLoop::quit);
+  boucle.exec();
+}
+}  // namespace
+
+FrmLogin::FrmLogin(ContexteApplication& ctx, FrmMain& principale)
+    : QDialog(&principale, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                   Qt::WindowCloseButtonHint),
+      ctx_(ctx),
+      principale_(principale),
+      limiteur_(attendreVivant) {
+  setObjectName(QStringLiteral("frmLogin"));
+  setWindowTitle(QStringLiteral("Sécurité Velorand"));
+  setModal(true);
+  auto* grille = new QGridLayout(this);
+  auto* lnom = new QLabel(QStringLiteral("&Utilisateur"), this);
+  auto* lmdp = new QLabel(QStringLiteral("&Mot de passe"), this);
+  txtUserName = new QLineEdit(this);
+  txtUserName->setObjectName(QStringLiteral("txtUserName"));
+  txtPassword = new QLineEdit(this);
+  txtPassword->setObjectName(QStringLiteral("txtPassword"));
+  txtPassword->setEchoMode(QLineEdit::Password);
+  lnom->setBuddy(txtUserName);
+  lmdp->setBuddy(txtPassword);
+  cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setDefault(true);
+  cmdCancel = new QPushButton(QStringLiteral("&Annuler"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  grille->addWidget(lnom, 0, 0);
+  grille->addWidget(txtUserName, 0, 1);
+  grille->addWidget(lmdp, 1, 0);
+  grille->addWidget(txtPassword, 1, 1);
+  auto* boutons = new QHBoxLayout;
+  boutons->addStretch();
+  boutons->addWidget(cmdOK);
+  boutons->addWidget(cmdCancel);
+  grille->addLayout(boutons, 2, 0, 1, 2);
+  grille->addWidget(Label1, 3, 0, 1, 2);
+  grille->setSizeConstraint(QLayout::SetFixedSize);
+  connect(cmdOK, &QPushButton::clicked, this, &FrmLogin::cmdOK_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &FrmLogin::cmdCancel_Click);
+  Timer1.setObjectName(QStringLiteral("Timer1"));
+  Timer1.setInterval(3000);
+  connect(&Timer1, &QTimer::timeout, this, &FrmLogin::Timer1_Timer);
+  Load();
+  Timer1.start();
+}
+
+FrmLogin::~FrmLogin() { Unload(); }
+
+void FrmLogin::Load() {
+  auto& s = ctx_.scrutation;
+  const QString& ini = ctx_.fichierinilocal;
+  if (!ctx_.parametres.sanslecteur) {
+    principale_.minuteries().timercps.start();
+    principale_.minuteries().TimerSignalerRejets.stop();
+    Label1->setText(LireTexte(ini, "general", "messagelogincps",
+                              QStringLiteral("Votre carte CPS n'a pas été lue : entrez le mot de passe ou "
+                                             "ré-introduisez votre carte CPS"))
+                        .trimmed());
+  }
+  s.scrutationcps = true;
+  s.loginencours = true;
+  txtUserName->setText(LireTexte(ini, "general", "lastcps").trimmed());
+  s.loginaffiche = true;
+}
+
+void FrmLogin::cmdOK_Click() {
+  if (okEnCours_) return;
+  okEnCours_ = true;
+  struct Fin {
+    bool& b;
+    ~Fin() { b = false; }
+  } fin{okEnCours_};
+  const QString& ini = ctx_.fichierinilocal;
+  auto& s = ctx_.scrutation;
+  ServicesVoisins& v = principale_.voisins();
+  if (!ctx_.bases) return;
+  QSqlRecord rsPraticien;
+  const qint32 idps = data::IdentifierPraticien(*ctx_.bases, ctx_.dialogues, ini, txtUserName->text(),
+                                                txtPassword->text(), limiteur_, rsPraticien);
+  if (idps <= 0) {
+    ctx_.dialogues.message(QStringLiteral("Login"), QStringLiteral("Utilisateur ou mot de passe invalide, réessayez!"));
+    txtPassword->setFocus();
+    txtPassword->selectAll();
+    return;
+  }
+  v.PraticienDepuisCPS(1, rsPraticien);
+  s.praticienlogin = true;
+  v.setSituec(1);
+  v.ChargeActesPersonnels();
+  v.VerifCaissePraticien();
+  v.ChargeOptionsPraticien();
+  v.ChargeLibelleSpecialite();
+  EcrireTexte(ini, "general", "lastcps", txtUserName->text());
+  const QString specialite = v.SpecialiteSituationCourante();
+  v.setCategoriePraticien(v.CategoriePS(specialite));
+  v.ChargerSaisieActes(specialite.trimmed().toInt(), 3, 3);
+  ok = true;
+  hide();
+  Ceder(50);
+  s.loginencours = false;
+  v.ChargerParamFeuille();
+  v.ConstruireFeuilleSoins();
+  v.AfficherDroitsPatient();
+  if (!ctx_.parametres.sanslecteur) {
+    const QString titre = QStringLiteral("Velorand");
+    const QString nonPrise = QStringLiteral(
+        "Votre Carte de Professionnel de Santé n'a pas été prise en compte.\r\n"
+        "Vous ne pourrez pas signer vos factures en mode 'Sécurisé'.");
+    if (LireEntier(ini, "general", "okdesynchro", 0) == 1 && ctx_.parametres.lecteurV140) {
+      ctx_.dialogues.message(titre,
+                             QStringLiteral("ATTENTION ! \r\n\r\n") + nonPrise +
+                                 QStringLiteral("\r\n\r\nIl est conseillé de signer vos factures en mode "
+                                                "'Désynchronisé'."),
+                             Dialogues::Icone::Information);
+      if (v.DesynchroniseDisponible()) v.SelectionnerDesynchronise();
+    } else {
+      ctx_.dialogues.message(titre, QStringLiteral("ATTENTION !! \r\n\r\n") + nonPrise, Dialogues::Icone::Information);
+    }
+    principale_.minuteries().timercps.start();
+  }
+  s.reconstruirefeuille = true;
+}
+
+void FrmLogin::cmdCancel_Click() {
+  ok = false;
+  hide();
+}
+
+// The close box and Escape give up, as Annuler does.
+void FrmLogin::reject() {
+  if (!ok) cmdCancel_Click();
+}
+
+void FrmLogin::Timer1_Timer() {
+  if (timerEnCours_) return;
+  auto& s = ctx_.scrutation;
+  if (s.choixsituationencours || s.choixbeneficiaireencours) return;
+  if (!ctx_.parametres.codeporteurvalide) return;
+  timerEnCours_ = true;
+  ok = true;
+  hide();
+  Ceder(50);
+  s.loginencours = false;
+  Timer1.start();
+  timerEnCours_ = false;
+}
+
+void FrmLogin::Unload() {
+  if (decharge_) return;
+  decharge_ = true;
+  Timer1.stop();
+  principale_.minuteries().TimerSignalerRejets.start();
+  ctx_.scrutation.loginaffiche = false;
+}
+
+}  // namespace velorand::shell

@@ -1,0 +1,129 @@
+// The login form frmLogin against a real practitioner table: a wrong password
+// keeps it open, the right one lets the program go on with that practitioner;
+// with a reader it keeps the card polled and holds the processing-errors
+// signal back; a card accepted meanwhile closes it as a good login.
+#include "fenetre_principale_test.h"
+
+#include "data/bases.h"
+#include "data/praticiens.h"
+#include "shell/fenetres/frmlogin.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+using namespace velorand;
+using namespace velorand::shell;
+using namespace velorand::shell::test;
+
+namespace {
+
+class Login : public FenetreTest {
+ protected:
+  Login() {
+    const QString bd = QString::fromStdString(ws.path("bd/"));
+    data::ParametresBases p;
+    p.chemins.facturation = bd + QStringLiteral("sesam32.mdb");
+    p.chemins.envoi = p.chemins.facturation;
+    p.chemins.brouillon = p.chemins.facturation;
+    p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
+    p.chemins.ccam = bd + QStringLiteral("CCAM.mdb");
+    p.chemins.detail = bd + QStringLiteral("detail.mdb");
+    ctx->bases = data::BasesDonnees::ouvrir(p);
+    QSqlQuery q = ctx->bases->executer(
+        QStringLiteral("insert into praticien (nomps, Password, noidentfac) values (?, ?, ?) returning IdPS"),
+        {QStringLiteral("DEMOLIBRE"), data::HacherMotDePasse(QStringLiteral("Secret")), QStringLiteral("99100001")});
+    q.next();
+    idps = q.value(0).toInt();
+    ecrire("general", "lastcps", "  DEMOLIBRE ");
+  }
+  qint32 idps = 0;
+};
+
+TEST_F(Login, WrongPasswordKeepsTheFormAndTheRightOneGoesOnWithThatPractitioner) {
+  ctx->parametres.sanslecteur = true;
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  f.minuteries().TimerSignalerRejets.start();
+  {
+    FrmLogin login(*ctx, f);
+    EXPECT_EQ(login.windowTitle(), QStringLiteral("Sécurité Velorand"));
+    EXPECT_EQ(login.txtUserName->text(), QStringLiteral("DEMOLIBRE"));
+    EXPECT_EQ(login.txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(login.Label1->text().isEmpty());  // no reader: no card message
+    EXPECT_FALSE(f.minuteries().timercps.isActive());
+    EXPECT_TRUE(ctx->scrutation.loginencours && ctx->scrutation.loginaffiche);
+
+    login.txtPassword->setText(QStringLiteral("Secre"));
+    login.cmdOK_Click();
+    EXPECT_FALSE(login.ok);
+    ASSERT_EQ(boites.questions().size(), 1u);
+    EXPECT_EQ(boites.questions()[0].titre, QStringLiteral("Login"));
+    EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Utilisateur ou mot de passe invalide, réessayez!"));
+    EXPECT_EQ(voisins->situecTest, 0);
+
+    login.txtPassword->setText(QStringLiteral("Secret"));
+    login.cmdOK_Click();
+    EXPECT_TRUE(login.ok);
+    EXPECT_EQ(voisins->idpscourant(), idps);
+    EXPECT_EQ(voisins->situecTest, 1);
+    EXPECT_TRUE(ctx->scrutation.praticienlogin);
+    EXPECT_FALSE(ctx->scrutation.loginencours);
+    EXPECT_TRUE(ctx->scrutation.reconstruirefeuille);
+    EXPECT_EQ(voisins->appels.value("ChargeActesPersonnels"), 1);
+    EXPECT_EQ(voisins->appels.value("saisie a b"), 33);
+    EXPECT_EQ(boites.questions().size(), 1u);  // no card warning without a reader
+    EXPECT_EQ(lire("general", "lastcps"), QStringLiteral("DEMOLIBRE"));
+    login.Unload();
+  }
+  EXPECT_FALSE(ctx->scrutation.loginaffiche);
+  EXPECT_TRUE(f.minuteries().TimerSignalerRejets.isActive());
+}
+
+TEST_F(Login, TheDefaultNeighboursTakeThePractitionerFromTheRow) {
+  ctx->parametres.sanslecteur = true;
+  FrmMain f(*ctx);
+  f.finProgramme = [] {};
+  FrmLogin login(*ctx, f);
+  login.txtPassword->setText(QStringLiteral("Secret"));
+  login.cmdOK_Click();
+  EXPECT_TRUE(login.ok);
+  EXPECT_EQ(f.voisins().idpscourant(), idps);
+  EXPECT_EQ(f.voisins().situec(), 1);
+}
+
+TEST_F(Login, WithAReaderTheCardIsPolledAndAnAcceptedCardClosesTheForm) {
+  ctx->parametres.sanslecteur = false;
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  ASSERT_TRUE(f.minuteries().TimerSignalerRejets.isActive());
+  FrmLogin login(*ctx, f);
+  EXPECT_TRUE(f.minuteries().timercps.isActive());
+  EXPECT_FALSE(f.minuteries().TimerSignalerRejets.isActive());
+  EXPECT_TRUE(login.Label1->text().startsWith(QStringLiteral("Votre carte CPS n'a pas été lue")));
+  EXPECT_TRUE(login.Timer1.isActive());
+  EXPECT_EQ(login.Timer1.interval(), 3000);
+
+  login.Timer1_Timer();
+  EXPECT_FALSE(login.ok);  // no card accepted yet
+  ctx->parametres.codeporteurvalide = true;
+  ctx->scrutation.choixsituationencours = true;
+  login.Timer1_Timer();
+  EXPECT_FALSE(login.ok);  // never over the situation choice
+  ctx->scrutation.choixsituationencours = false;
+  login.Timer1_Timer();
+  EXPECT_TRUE(login.ok);
+  EXPECT_FALSE(ctx->scrutation.praticienlogin);
+  EXPECT_FALSE(ctx->scrutation.loginencours);
+}
+
+TEST_F(Login, CancelGivesUp) {
+  ctx->parametres.sanslecteur = true;
+  FrmMain& f = creer();
+  FrmLogin login(*ctx, f);
+  login.cmdCancel_Click();
+  EXPECT_FALSE(login.ok);
+  EXPECT_FALSE(login.isVisible());
+}
+
+}  // namespace
