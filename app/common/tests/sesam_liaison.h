@@ -9,9 +9,13 @@
 
 #include "common/liaison_orvosv32.h"
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+// Program texts shown as text when an expectation fails.
+inline void PrintTo(const QString& texte, std::ostream* os) { *os << '"' << texte.toStdString() << '"'; }
 
 class AvecSesamLiaison : public AvecSesam {
  protected:

@@ -1,0 +1,29 @@
+#pragma once
+// Decoding of a Vitale rights read: the output groups of the read are fetched
+// one by one and filed into the card data by group number, in the field
+// layout of the reader (dispositionvitale).
+
+#include "common/dialogues.h"
+#include "common/liaison_orvosv32.h"
+#include "data/carte_vitale.h"
+
+namespace velorand::cards {
+
+// Field layouts of the card data (dispositionvitale): the groups they start with.
+enum DispositionVitale : int {
+  Disposition4 = 0,    // groups 4 and 5
+  Disposition40 = 1,   // groups 40 and 41, with counted lists
+  Disposition101 = 2,  // groups 101 and 104 to 111
+};
+
+// Shows a negative library answer other than -4 (no more groups); 0 and above show nothing.
+void AfficheRetourNegatif(Dialogues& boites, int code);
+
+// Fetches the output groups 0 to 300 of the last rights read and fills `carte`
+// in layout `disposition`, tidying each beneficiary. False when the first group
+// is not the layout's assured group or a group is unknown: the message is
+// shown and what was filed until then stays in `carte`. The card data of a
+// previous read never remain beside the new ones.
+bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, data::CarteVitale& carte);
+
+}  // namespace velorand::cards
