@@ -8,6 +8,13 @@
 
 namespace velorand::shell {
 
+void ServicesVoisins::LectureCPS(QTimer& minuterie) {
+  const auto& s = ctx_.scrutation;
+  if (ctx_.parametres.sanslecteur || s.lecturecpsencours || s.lecturevitaleencours) return;
+  ctx_.parametres.codeporteurvalide = false;
+  minuterie.setInterval(ctx_.parametres.intervallecpssanscarte);
+}
+
 // Until the import is built there is no file to watch: the timer only
 // checks [general] gestionxml at each tick.
 void ServicesVoisins::InitFichierXML(QTimer& minuterie) {

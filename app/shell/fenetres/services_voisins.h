@@ -32,7 +32,9 @@ class ServicesVoisins {
   virtual ~ServicesVoisins() = default;
 
   // Card reading: the practitioner card and the Vitale card.
-  virtual void LectureCPS(QTimer& /*minuterie*/) {}
+  // Until card reading is built no card is ever read: a reading ends as one
+  // that found no card (PIN no longer taken as accepted, the no-card interval).
+  virtual void LectureCPS(QTimer& minuterie);
   virtual void LectureVitale(QTimer& /*minuterie*/) {}
   virtual void IndicesChampsPeriodes() {}
   // The situation billed under (0: none) and the chosen beneficiary (0: none).
