@@ -1,3 +1,4 @@
+#include <ctime>
 #include <filesystem>
 
 #include "srt_sts_test.h"
@@ -70,6 +71,89 @@ TEST_F(TlaServices, IdentifyLoadUnloadAndErase) {
   EXPECT_EQ(Fichiers(tla + "/ben") + Fichiers(tla + "/pdt") + Fichiers(tla + "/tla"), 0u);
   ASSERT_EQ(ORVOSV(ORVOSV_TLA_DechargerFseTLA)("CPS", "Log_SV", "1234", "991000019"), 0);
   EXPECT_TRUE(Sortie().empty());
+}
+
+std::string Aujourdhui() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char texte[16];
+  std::strftime(texte, sizeof texte, "%Y%m%d", &tm);
+  return texte;
+}
+
+// An invoice made on the terminal during a visit, unloaded, translated with the
+// group 73 the return of visit builds, then stored as the program stores it
+// (group 150: the lot grouping key and the terminal's invoice) and put in a lot.
+TEST_F(TlaServices, InvoiceMadeOnTheTerminalIsTranslatedAndGoesIntoALot) {
+  struct Cas {
+    const char* carte;
+    const char* destination;  // what the workstation puts in group 73
+    const char* cle;          // lot grouping key: flow letter at its 21st character
+    const char* nir;
+    const char* naissance;
+    const char* destinataire;  // field 3 of the translated 1310
+  };
+  const Cas cas[] = {
+      {"vitale-famille", "000", "F991000019-019999999D", "2850399123456", "19850315", ""},
+      {"vitale-disposition1", "019999999", "F991000019-019999999D", "1760399222333", "19760412", "019999999"},
+      {"vitale-test", "013490349", "F991000019-013490349T", "2700399888999", "19700202", "013490349"},
+  };
+  Inserer("cps", "cps-medecin");
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.carte);
+    ASSERT_EQ(LecteurDemo({"tla", "debrancher"}), 0);
+    ASSERT_EQ(LecteurDemo({"tla", "brancher", "TLA42"}), 0);
+    Zone("TLA", {Texte(200, {std::string("\x00\x00\xA0\x05\x80\x03", 6) + "042"})});
+    ASSERT_EQ(ORVOSV(ORVOSV_TLA_ChargerDonneesTLA)("Log_SV"), 0);
+    const std::string jour = Aujourdhui();
+    ASSERT_EQ(LecteurDemo({"tla", "visite", "991000019", c.carte}), 0);
+
+    ASSERT_EQ(ORVOSV(ORVOSV_TLA_DechargerFseTLA)("CPS", "Log_SV", "1234", "991000019"), 0);
+    auto sortie = Sortie();
+    ASSERT_EQ(Types(sortie), std::vector<int32_t>{72});
+    const auto g72 = Champs(sortie[0].second);
+    ASSERT_GE(g72.size(), 7u);
+    EXPECT_EQ(g72[2], "042000001");
+
+    Zone("TLA", {Texte(73, {g72[1], c.destination, g72[0]})});
+    ASSERT_EQ(ORVOSV(ORVOSV_TLA_TraduireFSE)(), 0);
+    sortie = Sortie();
+    ASSERT_EQ(Types(sortie), (std::vector<int32_t>{6, 1110, 1120, 1130, 1310}));
+    const std::string cle = Champs(sortie[0].second).at(0);
+    EXPECT_EQ(cle, c.cle);
+    const auto f1110 = Champs(sortie[1].second);
+    EXPECT_EQ(f1110.at(0), g72[2]);
+    EXPECT_TRUE(f1110.at(2) == jour + "0000" || f1110.at(2) == Aujourdhui() + "0000") << f1110.at(2);
+    EXPECT_EQ(Champs(sortie[2].second), (std::vector<std::string>{"99100001", "9"}));
+    const auto f1130 = Champs(sortie[3].second);
+    EXPECT_EQ(f1130.at(1), c.nir);
+    EXPECT_EQ(f1130.at(3).substr(0, 8), c.naissance);
+    EXPECT_EQ(f1130.at(4), "1");
+    const auto f1310 = Champs(sortie[4].second);
+    EXPECT_EQ(std::vector<std::string>(f1310.begin(), f1310.begin() + 3),
+              (std::vector<std::string>{g72[4], g72[5], g72[6]}));
+    EXPECT_EQ(f1310.at(3), c.destinataire);
+
+    ASSERT_EQ(ORVOSV(ORVOSV_CommencerLot)(), 0);
+    for (const auto& g : {Texte(6, {"lot"}), Texte(150, {cle, g72[0]})})
+      ASSERT_EQ(ORVOSV(ORVOSV_CompleterLot)(g.c_str(), static_cast<int32_t>(g.size())), 0);
+    ASSERT_EQ(ORVOSV(ORVOSV_TerminerLot)("CPS", "Log_SV", "1234"), 0);
+    sortie = Sortie();
+    ASSERT_EQ(Types(sortie), std::vector<int32_t>{10});
+    EXPECT_EQ(Champs(sortie[0].second).at(2), "1");
+  }
+}
+
+TEST_F(TlaServices, TranslationRefusesWhatIsNotAnInvoiceOfTheTerminal) {
+  for (const std::string& groupe : {Texte(73, {"FSE", "000", "FACTDEMO:AAA=;"}), Texte(73, {"FSE", "000"}),
+                                    Texte(73, {"FSE", "000", "pas une facture"})}) {
+    Zone("TLA", {groupe});
+    EXPECT_EQ(ORVOSV(ORVOSV_TLA_TraduireFSE)(), 0xF901) << groupe;
+    EXPECT_TRUE(Sortie().empty());
+  }
+  ORVOSV(ORVOSV_TLA_CommencerZoneEntree)();
+  EXPECT_EQ(ORVOSV(ORVOSV_TLA_TraduireFSE)(), 0xF810);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // data/sesam/README.md. Every call is journaled in <root>/log/ssvw32-demo.log
 // with the shape of its arguments, never a PIN.
 
-#include <zlib.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "carte.h"
+#include "facture.h"
 #include "lecteur.h"
 #include "terminal.h"
 #include "sesamvitale.h"
@@ -28,6 +27,8 @@
 #include "zone.h"
 
 using sesam::Carte;
+using sesam::Entete;
+using sesam::deballerFacture;
 using sesam::Groupe;
 namespace lecteur = sesam::lecteur;
 namespace terminal = sesam::terminal;
@@ -65,7 +66,15 @@ enum : unsigned short {
 };
 
 // Groups this stand-in produces (documented in data/sesam/README.md).
-enum : std::uint16_t { GROUPE_LOT = 10, GROUPE_ARL = 31, GROUPE_FICHIER = 95, GROUPE_TLA = 70, GROUPE_TLA_PRATICIEN = 71 };
+enum : std::uint16_t {
+  GROUPE_LOT_TLA = 6,
+  GROUPE_LOT = 10,
+  GROUPE_ARL = 31,
+  GROUPE_FICHIER = 95,
+  GROUPE_TLA = 70,
+  GROUPE_TLA_PRATICIEN = 71,
+  GROUPE_FACTURE_TLA = 73,
+};
 
 std::mutex g_verrou;
 bool g_initialisee = false;
@@ -187,14 +196,6 @@ std::string rogne(const std::string& s) {
   return s.substr(d, f - d);
 }
 
-// Head group of a demo invoice: what the invoice is, who formatted it and how.
-struct Entete {
-  std::string nature;  // "FSE" or "DRE"
-  char mode = '0';
-  std::string emetteur, regime, caisse, centre, flux;
-  std::string crl() const { return nature + "-" + emetteur + "-" + regime + "-" + caisse + "-" + centre + "-" + flux; }
-};
-
 Entete enteteDepuis(const std::vector<Groupe>& entree, const Carte* cps) {
   Entete e;
   if (const Groupe* g = trouver(entree, 1120)) e.emetteur = rogne(g->champ(0)) + rogne(g->champ(1));
@@ -205,35 +206,13 @@ Entete enteteDepuis(const std::vector<Groupe>& entree, const Carte* cps) {
     e.caisse = rogne(g->champ(1));
     e.centre = rogne(g->champ(2));
   }
-  if (e.regime == "01" && e.caisse == "999" && e.centre == "9999") e.flux = "D";
-  else if (e.caisse == "349" || e.centre == "0349") e.flux = "T";
-  else e.flux = "R";
+  e.flux = sesam::fluxDe(e.regime, e.caisse, e.centre);
   return e;
 }
 
-std::string signature(const std::string& octets) {
-  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(octets.data()), static_cast<uInt>(octets.size()));
-  char t[16];
-  std::snprintf(t, sizeof t, "DEMO-%08lX", static_cast<unsigned long>(crc));
-  return t;
-}
-
-// The invoice as the lot carries it: FACTDEMO:base64(head group + invoice groups);
+// The invoice as the lot carries it, formatted now.
 std::string emballerFacture(std::uint16_t type, const Entete& e, const std::vector<Groupe>& groupes) {
-  const std::string corps = sesam::encoderZone(groupes);
-  Groupe tete{type, {e.nature, std::string(1, e.mode), e.emetteur, signature(corps), maintenant("%Y%m%d%H%M"),
-                     e.crl(), e.regime, e.caisse, e.centre, e.flux}};
-  return sesam::emballer("FACTDEMO", sesam::encoderGroupe(tete) + corps);
-}
-
-// Reads back one wrapped invoice: its head group and its groups.
-bool deballerFacture(const std::string& octets, Groupe& tete, std::vector<Groupe>& groupes) {
-  std::vector<Groupe> tout;
-  if (!sesam::decoderZone(octets.data(), octets.size(), tout) || tout.empty() || tout[0].champs.size() < 10)
-    return false;
-  tete = tout[0];
-  groupes.assign(tout.begin() + 1, tout.end());
-  return true;
+  return sesam::emballerFacture(type, e, groupes, maintenant("%Y%m%d%H%M"));
 }
 
 std::string texteArgs(const char* ps, const char* vitale, const char* pin) {
@@ -688,6 +667,44 @@ unsigned short SSV_SecuriserFacture(const char* lecteurPS, const char* lecteurVi
   return terminer(appel, OK, " sortie=" + decrire(sortie));
 }
 
+namespace {
+
+// Text of exactly `largeur` characters: cut, or completed with '-'.
+std::string surLargeur(std::string s, std::size_t largeur) {
+  s.resize(largeur, '-');
+  return s;
+}
+
+// An invoice made on the terminal (group 73: nature, destination body, the
+// invoice as the terminal secured it) becomes the groups the workstation
+// stores: a group 6 whose field 0 is the lot grouping key, then the invoice's
+// groups, the destination body written into 1310 when the workstation found one.
+// The key: F, emitter on 9, '-', regime on 2, fund on 3, centre on 4, flow letter
+// (21st character).
+bool traduireFactureTla(const Groupe& g, std::vector<Groupe>& sortie) {
+  std::vector<std::string> pieces;
+  Groupe tete;
+  std::vector<Groupe> groupes;
+  if (!sesam::deballer("FACTDEMO", g.champ(2), pieces) || pieces.size() != 1 ||
+      !deballerFacture(pieces[0], tete, groupes) || tete.type != 150 || tete.champ(0) != "FSE" ||
+      rogne(g.champ(0)) != tete.champ(0))
+    return false;
+  const std::string cle = "F" + surLargeur(tete.champ(2), 9) + "-" + surLargeur(tete.champ(6), 2) +
+                          surLargeur(tete.champ(7), 3) + surLargeur(tete.champ(8), 4) + surLargeur(tete.champ(9), 1);
+  sortie.push_back({GROUPE_LOT_TLA, {cle}});
+  const std::string destination = rogne(g.champ(1));
+  for (auto& groupe : groupes) {
+    if (groupe.type == 1310 && !destination.empty() && destination != "000") {
+      if (groupe.champs.size() < 4) groupe.champs.resize(4);
+      groupe.champs[3] = destination;
+    }
+    sortie.push_back(groupe);
+  }
+  return true;
+}
+
+}  // namespace
+
 unsigned short SSV_TraduireFSE(const void* zoneEntree, size_t tailleEntree, void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   std::string appel = "SSV_TraduireFSE entree=" + std::to_string(tailleEntree) + " octets";
@@ -704,7 +721,9 @@ unsigned short SSV_TraduireFSE(const void* zoneEntree, size_t tailleEntree, void
   std::vector<Groupe> sortie;
   for (const auto& g : entree) {
     std::vector<std::string> pieces;
-    if (g.type >= 150 && g.type <= 169 && sesam::deballer("FACTDEMO", g.champ(1), pieces) && pieces.size() == 1) {
+    if (g.type == GROUPE_FACTURE_TLA) {
+      if (!traduireFactureTla(g, sortie)) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+    } else if (g.type >= 150 && g.type <= 169 && sesam::deballer("FACTDEMO", g.champ(1), pieces) && pieces.size() == 1) {
       Groupe tete;
       std::vector<Groupe> groupes;
       if (!deballerFacture(pieces[0], tete, groupes)) return terminer(appel, PREMIER_GROUPE_INVALIDE);

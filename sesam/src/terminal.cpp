@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "carte.h"
+#include "facture.h"
 #include "lecteur.h"
 #include "velorand/ini.h"
 #include "zone.h"
@@ -19,6 +21,14 @@ namespace ini = velorand::ini;
 
 namespace {
 std::string fichierIdentite() { return dossier() + "/terminal.ini"; }
+std::string maintenant() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char texte[16];
+  std::strftime(texte, sizeof texte, "%Y%m%d%H%M", &tm);
+  return texte;
+}
 bool psValide(const std::string& ps) {
   return !ps.empty() && ps.size() <= 16 &&
          std::all_of(ps.begin(), ps.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
@@ -126,6 +136,17 @@ bool visite(const std::string& ps, const std::string& cheminCarte, bool partiell
     erreur = "la carte n'est pas une carte Vitale";
     return false;
   }
+  // The invoice made on the terminal is an FSE of the card's first beneficiary.
+  const Groupe* assure = nullptr;
+  const Groupe* benef = nullptr;
+  for (const auto& g : carte.groupes) {
+    if (!assure && (g.type == 101 || g.type == 40 || g.type == 4)) assure = &g;
+    if (!benef && (g.type == 104 || g.type == 41 || g.type == 5)) benef = &g;
+  }
+  if (!assure || !benef) {
+    erreur = "la carte n'a pas d'assuré ou pas de bénéficiaire";
+    return false;
+  }
   const std::string zone = encoderZone(carte.groupes);
   if (!ini::writeFileAtomically(nouveauFichier("ben", ps, ".zone"), zone)) {
     erreur = "impossible d'écrire dans " + dossier();
@@ -136,14 +157,35 @@ bool visite(const std::string& ps, const std::string& cheminCarte, bool partiell
       ini::writeString(f, "facture", "etat", partielle ? "partielle" : "securisee");
       ini::writeString(f, "facture", "numero", prendreNumero());
     }
-  // The invoice made on the terminal carries the card's groups.
+  // Field positions of the assured person (immatriculation type to centre) and
+  // of the beneficiary (birth date, rank, quality) in each card layout.
+  const std::size_t a = assure->type == 101 ? 6 : assure->type == 40 ? 2 : 0;
+  const std::size_t b = benef->type == 104 ? 11 : 4;
+  const std::string numero = prendreNumero();
+  const std::string quand = maintenant();
+  Entete e;
+  e.nature = "FSE";
+  e.mode = '3';
+  e.emetteur = ps;
+  e.regime = assure->champ(a + 3);
+  e.caisse = assure->champ(a + 4);
+  e.centre = assure->champ(a + 5);
+  e.flux = fluxDe(e.regime, e.caisse, e.centre);
+  const std::vector<Groupe> groupes = {
+      {1110, {numero, "1", quand.substr(0, 8) + "0000", "", "", ""}},
+      {1120, {ps.substr(0, ps.size() - 1), ps.substr(ps.size() - 1)}},
+      {1130, {assure->champ(a), assure->champ(a + 1), assure->champ(a + 2), benef->champ(b), benef->champ(b + 1),
+              benef->champ(b + 2), "", "", ""}},
+      {1310, {e.regime, e.caisse, e.centre, "", ""}}};
   const std::string chemin = nouveauFichier("tla", ps, ".ini");
-  ini::writeString(chemin, "facture", "numero", prendreNumero());
-  ini::writeString(chemin, "facture", "facture", emballer("FACTDEMO", zone));
-  ini::writeString(chemin, "facture", "regime", "01");
-  ini::writeString(chemin, "facture", "caisse", "999");
-  ini::writeString(chemin, "facture", "centre", "9999");
-  return true;
+  const bool ecrite = !chemin.empty() && ini::writeString(chemin, "facture", "numero", numero) &&
+         ini::writeString(chemin, "facture", "nature", e.nature) &&
+         ini::writeString(chemin, "facture", "facture", emballerFacture(150, e, groupes, quand)) &&
+         ini::writeString(chemin, "facture", "regime", e.regime) &&
+         ini::writeString(chemin, "facture", "caisse", e.caisse) &&
+         ini::writeString(chemin, "facture", "centre", e.centre);
+  if (!ecrite) erreur = "impossible d'écrire dans " + dossier();
+  return ecrite;
 }
 
 std::vector<std::string> lister() {
