@@ -3,8 +3,18 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace sesam {
+
+std::string maintenant(const char* format) {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char texte[32];
+  std::strftime(texte, sizeof texte, format, &tm);
+  return texte;
+}
 
 std::string fluxDe(const std::string& regime, const std::string& caisse, const std::string& centre) {
   if (regime == "01" && caisse == "999" && centre == "9999") return "D";

@@ -11,6 +11,9 @@
 
 namespace sesam {
 
+// The local time in a strftime format.
+std::string maintenant(const char* format);
+
 struct Entete {
   std::string nature;  // "FSE" or "DRE"
   char mode = '0';

@@ -29,6 +29,7 @@
 using sesam::Carte;
 using sesam::Entete;
 using sesam::deballerFacture;
+using sesam::maintenant;
 using sesam::Groupe;
 namespace lecteur = sesam::lecteur;
 namespace terminal = sesam::terminal;
@@ -81,15 +82,6 @@ bool g_initialisee = false;
 std::string g_sesamIni;
 std::string g_fichierTrace;
 std::set<void*> g_zones;
-
-std::string maintenant(const char* format) {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char tampon[32];
-  std::strftime(tampon, sizeof tampon, format, &tm);
-  return tampon;
-}
 
 void journal(const std::string& ligne) {
   ws::makeDirs(ws::logDir());

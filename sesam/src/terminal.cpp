@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -21,14 +20,6 @@ namespace ini = velorand::ini;
 
 namespace {
 std::string fichierIdentite() { return dossier() + "/terminal.ini"; }
-std::string maintenant() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char texte[16];
-  std::strftime(texte, sizeof texte, "%Y%m%d%H%M", &tm);
-  return texte;
-}
 bool psValide(const std::string& ps) {
   return !ps.empty() && ps.size() <= 16 &&
          std::all_of(ps.begin(), ps.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
@@ -162,7 +153,7 @@ bool visite(const std::string& ps, const std::string& cheminCarte, bool partiell
   const std::size_t a = assure->type == 101 ? 6 : assure->type == 40 ? 2 : 0;
   const std::size_t b = benef->type == 104 ? 11 : 4;
   const std::string numero = prendreNumero();
-  const std::string quand = maintenant();
+  const std::string quand = maintenant("%Y%m%d%H%M");
   Entete e;
   e.nature = "FSE";
   e.mode = '3';
