@@ -6,7 +6,8 @@
 //   ben/<ps>-<n>.zone          a Vitale card record read on a visit (BufferSSV groups)
 //   pdt/<ps>-<n>.ini           an invoice loaded from the workstation: type, crl, facture, etat
 //                              (chargee, securisee, partielle), numero (terminal invoice number)
-//   tla/<ps>-<n>.ini           an invoice made on the terminal: facture, numero, regime, caisse, centre
+//   tla/<ps>-<n>.ini           an invoice made on the terminal: facture (a secured FSE), nature, numero,
+//                              regime, caisse, centre
 // <ps> is the practitioner's invoicing number with its key.
 
 #include <string>
