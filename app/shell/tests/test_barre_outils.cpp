@@ -1,0 +1,108 @@
+// The toolbars built from the options, their link buttons, and the
+// clipboard commands of the toolbar and of the "Edition" menu.
+#include "fenetre_principale_test.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace velorand;
+using namespace velorand::shell;
+using namespace velorand::shell::test;
+
+namespace {
+
+class BarreOutils : public FenetreTest {
+ protected:
+  FrmMain& construire() {
+    FrmMain& f = creer();
+    f.ActiveMenus(false);
+    f.InitBarreOutils();
+    return f;
+  }
+};
+
+TEST_F(BarreOutils, OptionsChooseTheVisibleToolbarAndItsCaptions) {
+  struct Cas {
+    const char* opbouti;
+    const char* opboutigi;
+    const char* opboutitx;
+    bool petite, grande, texte;
+  };
+  for (const Cas& c : {Cas{"0", "1", "1", false, false, false}, Cas{"1", "0", "1", true, false, false},
+                       Cas{"1", "1", "0", false, true, false}, Cas{"1", "1", "1", false, true, true}}) {
+    ecrire("options", "opbouti", QString::fromLatin1(c.opbouti));
+    ecrire("options", "opboutigi", QString::fromLatin1(c.opboutigi));
+    ecrire("options", "opboutitx", QString::fromLatin1(c.opboutitx));
+    FrmMain& f = construire();
+    SCOPED_TRACE(std::string(c.opbouti) + c.opboutigi + c.opboutitx);
+    EXPECT_EQ(f.barres().barre(0)->isVisibleTo(&f), c.petite);
+    EXPECT_EQ(f.barres().barre(1)->isVisibleTo(&f), c.grande);
+    EXPECT_EQ(f.barres().bouton(1, QStringLiteral("vital"))->iconText(), c.texte ? QStringLiteral("Lire v.") : QString());
+    EXPECT_EQ(f.barres().bouton(1, QStringLiteral("vital"))->toolTip(), QStringLiteral("Lire carte Vitale (patient)"));
+    EXPECT_EQ(f.barres().bouton(0, QStringLiteral("vital"))->toolTip(), QStringLiteral("Lire carte patient"));
+  }
+}
+
+TEST_F(BarreOutils, LinkButtonsFollowTheirSettingsEvenWhenHidden) {
+  velorand::testing::writeFile(ws.path("etc/orvom32.ini"), "[path]\nmdb=c:\\orvomed\\base.mdb\n");
+  ctx->parametres.liencartebancaire = 1;
+  FrmMain& f = construire();
+  EXPECT_FALSE(f.barres().barre(0)->isVisibleTo(&f));
+  EXPECT_TRUE(f.barres().bouton(0, QStringLiteral("orvomed"))->isEnabled());
+  EXPECT_FALSE(f.barres().bouton(1, QStringLiteral("lb2035"))->isEnabled());
+  EXPECT_TRUE(f.menu().actifVoulu(QStringLiteral("mnuCB")));
+  // A key is compared exactly: another case runs nothing.
+  f.tbToolBar_ButtonClick(QStringLiteral("quitter"));
+  EXPECT_EQ(fins, 1);
+  f.tbToolBar_ButtonClick(QStringLiteral("QUITTER"));
+  EXPECT_EQ(fins, 1);
+}
+
+TEST_F(BarreOutils, ToolbarClipboardWorksOnTextBoxesOnly) {
+  FrmMain& f = construire();
+  auto* page = new QWidget;
+  auto* texte = new QLineEdit(QStringLiteral("bonjour monde"), page);
+  auto* case_ = new QCheckBox(QStringLiteral("x"), page);
+  auto* l = new QVBoxLayout(page);
+  l->addWidget(texte);
+  l->addWidget(case_);
+  QMdiSubWindow* fille = f.zoneDocuments()->addSubWindow(page);
+  f.show();
+  fille->show();
+  f.zoneDocuments()->setActiveSubWindow(fille);
+  QClipboard* pp = QApplication::clipboard();
+
+  pp->setText(QStringLiteral("avant"));
+  case_->setFocus();
+  f.tbToolBar_ButtonClick(QStringLiteral("copier"));
+  EXPECT_EQ(pp->text(), QStringLiteral("avant"));
+
+  texte->setFocus();
+  texte->setSelection(0, 7);
+  f.tbToolBar_ButtonClick(QStringLiteral("couper"));
+  EXPECT_EQ(pp->text(), QStringLiteral("bonjour"));
+  EXPECT_EQ(texte->text(), QStringLiteral(" monde"));
+  texte->setSelection(1, 5);
+  pp->clear();
+  f.tbToolBar_ButtonClick(QStringLiteral("coller"));  // no text: the selection is deleted
+  EXPECT_EQ(texte->text(), QStringLiteral(" "));
+
+  // The menu entries act on the focused control of the active window.
+  f.activateWindow();
+  Ceder(10);
+  texte->setFocus();
+  texte->setText(QStringLiteral("abc"));
+  texte->selectAll();
+  f.nenuclpb_Click(0);
+  EXPECT_EQ(pp->text(), QStringLiteral("abc"));
+  texte->setCursorPosition(3);
+  f.nenuclpb_Click(2);
+  EXPECT_EQ(texte->text(), QStringLiteral("abcabc"));
+}
+
+}  // namespace
