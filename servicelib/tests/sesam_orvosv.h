@@ -4,33 +4,20 @@
 // initialised for it, the reader driven by the reader tool, and a check that
 // every output zone was handed back to the SSV library.
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
-
-
-extern char** environ;
+#include "velorand_lancer.h"
 
 namespace orvosv_test {
 
 // Runs the reader tool with `arguments` (no shell); its exit status.
 inline int LecteurDemo(std::vector<std::string> arguments) {
-  const std::string outil = VELORAND_BIN_DIR "/lecteur-demo";
-  arguments.insert(arguments.begin(), outil);
-  std::vector<char*> argv;
-  for (auto& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, outil.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int statut = 0;
-  if (waitpid(pid, &statut, 0) != pid || !WIFEXITED(statut)) return -1;
-  return WEXITSTATUS(statut);
+  return velorand::testing::lecteurDemo(std::move(arguments));
 }
 
 // Output zones of the SSV stand-in not yet given back (the stand-in's own counter).

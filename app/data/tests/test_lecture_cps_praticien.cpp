@@ -10,34 +10,16 @@
 
 #include <QSqlRecord>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "velorand_lancer.h"
 
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
 
-namespace {
-
-int lecteurDemo(std::vector<std::string> arguments) {
-  const std::string outil = VELORAND_BIN_DIR "/lecteur-demo";
-  arguments.insert(arguments.begin(), outil);
-  std::vector<char*> argv;
-  for (auto& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, outil.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int statut = 0;
-  if (waitpid(pid, &statut, 0) != pid || !WIFEXITED(statut)) return -1;
-  return WEXITSTATUS(statut);
-}
-
-}  // namespace
+using velorand::testing::lecteurDemo;
 
 TEST(LectureCPSPraticien, DemoCardRegistersOnceAndAChangedZoneRewritesOnce) {
   BasesDeTest b(Moteur::SQLite);
