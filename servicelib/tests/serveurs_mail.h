@@ -1,14 +1,12 @@
 #pragma once
 // The test mail servers (scripts/testservers/mail-start): their ports, users
-// of a test's own, and the Maildirs behind the POP3 server.
+// of a test's own, the Maildirs behind the POP3 server, and a fixture with
+// two mailboxes of the test's own.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +17,11 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "espace_orvosv.h"
+#include "velorand_lancer.h"
 #include "velorand_testing.h"
 
 class ServeursMail {
@@ -47,25 +48,13 @@ class ServeursMail {
     return prefixe + std::to_string(getpid()) + "x" + std::to_string(++n);
   }
 
-  void AjouterUtilisateur(const std::string& u, const std::string& mdp) const {
-    const std::string fichier = Env("MAIL_PASSWD_FILE");
-    int verrou = open((fichier + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
-    flock(verrou, LOCK_EX);
-    std::ofstream(fichier, std::ios::app) << Adresse(u) << ":{PLAIN}" << mdp << "::::::\n";
-    close(verrou);
-  }
-
-  // Dovecot notices a change of its passwd-file by its modification time, in
-  // whole seconds: a user appended in the second of an earlier reading stays
-  // unknown. Waits (at most 10 s) until a POP3 login of the user succeeds,
-  // touching the file in each new second.
-  void AttendreUtilisateur(const std::string& u, const std::string& mdp) const {
-    for (int essai = 0; essai < 20; ++essai) {
-      if (ConnexionPop(Adresse(u), mdp)) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      utimensat(AT_FDCWD, Env("MAIL_PASSWD_FILE").c_str(), nullptr, 0);
-    }
-    ADD_FAILURE() << "the POP3 server does not know " << u;
+  // Adds POP3 users (name, password) through the fixture's mail-adduser, which
+  // returns once the POP3 server knows them; a login of each proves it.
+  void AjouterUtilisateurs(const std::vector<std::pair<std::string, std::string>>& comptes) const {
+    std::vector<std::string> arguments{VELORAND_TESTSERVERS_DIR "/mail"};
+    for (const auto& [u, mdp] : comptes) arguments.insert(arguments.end(), {u, mdp});
+    ASSERT_EQ(velorand::testing::lancer(VELORAND_SOURCE_DIR "/scripts/testservers/mail-adduser", arguments), 0);
+    for (const auto& [u, mdp] : comptes) EXPECT_TRUE(ConnexionPop(Adresse(u), mdp)) << "the POP3 server does not know " << u;
   }
 
   // USER and PASS on the POP3 server: true when both are accepted.
@@ -160,6 +149,28 @@ class ServeursMail {
     return sortie;
   }
 
+  // Standard Base64 in lines of 76 characters.
+  static std::string Base64Encode(const std::string& octets) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string s;
+    std::size_t i = 0;
+    for (; i + 2 < octets.size(); i += 3) {
+      unsigned v = (static_cast<unsigned char>(octets[i]) << 16) | (static_cast<unsigned char>(octets[i + 1]) << 8) |
+                   static_cast<unsigned char>(octets[i + 2]);
+      for (int k = 18; k >= 0; k -= 6) s += alphabet[(v >> k) & 63];
+      if (s.size() % 78 == 76) s += "\r\n";
+    }
+    if (i < octets.size()) {
+      unsigned v = static_cast<unsigned char>(octets[i]) << 16;
+      if (i + 1 < octets.size()) v |= static_cast<unsigned char>(octets[i + 1]) << 8;
+      s += alphabet[(v >> 18) & 63];
+      s += alphabet[(v >> 12) & 63];
+      s += i + 1 < octets.size() ? alphabet[(v >> 6) & 63] : '=';
+      s += '=';
+    }
+    return s;
+  }
+
   static std::vector<std::string> Fichiers(const std::string& dossier) {
     std::vector<std::string> noms;
     std::error_code ec;
@@ -181,4 +192,32 @@ class ServeursMail {
 
  private:
   std::map<std::string, std::string> env_;
+};
+
+// A workspace and two mailboxes of the test's own on the test mail servers, so
+// that tests may run side by side: the practitioner's (prat_, password mdp_)
+// and a peer's (caisse_, password "mdp-caisse"). `prefixe` starts their names.
+class AvecComptesMail : public EspaceOrvosv {
+ protected:
+  explicit AvecComptesMail(std::string prefixe) : prefixe_(std::move(prefixe)) {}
+  void SetUp() override {
+    EspaceOrvosv::SetUp();
+    ASSERT_TRUE(mail_.Prets()) << "mail servers not started";
+    prat_ = ServeursMail::NouveauNom(prefixe_);
+    caisse_ = prat_ + "c";
+    mdp_ = "Mdp-" + prat_ + "-secret";
+    mail_.AjouterUtilisateurs({{prat_, mdp_}, {caisse_, "mdp-caisse"}});
+  }
+
+  // The password in clear in no file of the workspace (settings, logs, traces,
+  // boxes, temporary files).
+  void AucunMotDePasseEnClair() {
+    EXPECT_EQ(ServeursMail::FichiersContenant(ws_.root(), mdp_), std::vector<std::string>{});
+  }
+
+  ServeursMail mail_;
+  std::string prat_, caisse_, mdp_;
+
+ private:
+  std::string prefixe_;
 };

@@ -24,23 +24,16 @@ constexpr const char* kMotif = "SV/00000123456789";
 
 }  // namespace
 
-class Internet : public EspaceOrvosv {
+class Internet : public AvecComptesMail {
  protected:
+  Internet() : AvecComptesMail("i") {}
   void SetUp() override {
-    EspaceOrvosv::SetUp();
-    ASSERT_TRUE(mail_.Prets()) << "mail servers not started";
-    prat_ = ServeursMail::NouveauNom("i");
-    caisse_ = prat_ + "c";
-    mdp_ = "Mdp-" + prat_ + "-secret";
-    mail_.AjouterUtilisateur(prat_, mdp_);
-    mail_.AjouterUtilisateur(caisse_, "mdp-caisse");
-    mail_.AttendreUtilisateur(prat_, mdp_);
-    mail_.AttendreUtilisateur(caisse_, "mdp-caisse");
+    AvecComptesMail::SetUp();
     Compte("");
   }
   void TearDown() override {
     ORVOSV(ORVOSV_INTERNETclose)();
-    EspaceOrvosv::TearDown();
+    AvecComptesMail::TearDown();
   }
 
   // orvosv32.ini with the practitioner's account; `plus` adds lines to it.
@@ -57,15 +50,6 @@ class Internet : public EspaceOrvosv {
     if (int32_t r = ORVOSV(ORVOSV_INTERNETloginPOP)(kCompte)) return r;
     return ORVOSV(ORVOSV_INTERNETloginSMTP)(kCompte);
   }
-
-  // The password in clear in no file of the workspace (settings, logs, traces,
-  // boxes, temporary files).
-  void AucunMotDePasseEnClair() {
-    EXPECT_EQ(ServeursMail::FichiersContenant(ws_.root(), mdp_), std::vector<std::string>{});
-  }
-
-  ServeursMail mail_;
-  std::string prat_, caisse_, mdp_;
 };
 
 TEST_F(Internet, LotArrivesAsTheMimeMessageWithItsEnvelope) {

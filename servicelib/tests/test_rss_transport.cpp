@@ -21,24 +21,17 @@ constexpr const char* kMotif = "SV/00000123456789";
 
 }  // namespace
 
-class RSS : public EspaceOrvosv {
+class RSS : public AvecComptesMail {
  protected:
+  RSS() : AvecComptesMail("r") {}
   void SetUp() override {
-    EspaceOrvosv::SetUp();
-    ASSERT_TRUE(mail_.Prets()) << "mail servers not started";
-    prat_ = ServeursMail::NouveauNom("r");
-    caisse_ = prat_ + "c";
-    mdp_ = "Rss-" + prat_ + "-secret";
-    mail_.AjouterUtilisateur(prat_, mdp_);
-    mail_.AjouterUtilisateur(caisse_, "mdp-caisse");
-    mail_.AttendreUtilisateur(prat_, mdp_);
-    mail_.AttendreUtilisateur(caisse_, "mdp-caisse");
+    AvecComptesMail::SetUp();
     Compte(mdp_);
   }
   void TearDown() override {
     ORVOSV(ORVOSV_RSSlogout)();
     ORVOSV(ORVOSV_RSSclose)();
-    EspaceOrvosv::TearDown();
+    AvecComptesMail::TearDown();
   }
 
   void Compte(const std::string& motDePasse) {
@@ -68,13 +61,6 @@ class RSS : public EspaceOrvosv {
                        "\r\n\r\nFinal-Recipient: rfc822; 01234@velorand.test\r\n"
                        "Action: failed\r\nStatus: 5.1.1\r\n--b2--\r\n");
   }
-
-  void AucunMotDePasseEnClair() {
-    EXPECT_EQ(ServeursMail::FichiersContenant(ws_.root(), mdp_), std::vector<std::string>{});
-  }
-
-  ServeursMail mail_;
-  std::string prat_, caisse_, mdp_;
 };
 
 TEST_F(RSS, LotArrivesWithItsSubjectDateAndEnvelope) {

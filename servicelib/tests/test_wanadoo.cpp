@@ -3,18 +3,16 @@
 // loopback address (scripts/testservers/mail-start).
 
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
+#include "serveurs_mail.h"
 
 namespace fs = std::filesystem;
 using velorand::testing::readFile;
@@ -22,130 +20,27 @@ using velorand::testing::writeFile;
 
 namespace {
 
-std::map<std::string, std::string> EnvServeurs() {
-  std::map<std::string, std::string> env;
-  std::ifstream f(VELORAND_TESTSERVERS_DIR "/mail/env");
-  std::string ligne;
-  while (std::getline(f, ligne))
-    if (auto p = ligne.find('='); p != std::string::npos) env[ligne.substr(0, p)] = ligne.substr(p + 1);
-  return env;
-}
-
-std::string Base64Decode(const std::string& texte) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string sortie;
-  unsigned valeur = 0;
-  int bits = 0;
-  for (char c : texte) {
-    auto p = alphabet.find(c);
-    if (p == std::string::npos) continue;
-    valeur = (valeur << 6) | static_cast<unsigned>(p);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      sortie += static_cast<char>((valeur >> bits) & 0xff);
-    }
-  }
-  return sortie;
-}
-
-std::string Base64Encode(const std::string& octets) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string s;
-  std::size_t i = 0;
-  for (; i + 2 < octets.size(); i += 3) {
-    unsigned v = (static_cast<unsigned char>(octets[i]) << 16) | (static_cast<unsigned char>(octets[i + 1]) << 8) |
-                 static_cast<unsigned char>(octets[i + 2]);
-    for (int k = 18; k >= 0; k -= 6) s += alphabet[(v >> k) & 63];
-    if (s.size() % 78 == 76) s += "\r\n";
-  }
-  if (i < octets.size()) {
-    unsigned v = static_cast<unsigned char>(octets[i]) << 16;
-    if (i + 1 < octets.size()) v |= static_cast<unsigned char>(octets[i + 1]) << 8;
-    s += alphabet[(v >> 18) & 63];
-    s += alphabet[(v >> 12) & 63];
-    s += i + 1 < octets.size() ? alphabet[(v >> 6) & 63] : '=';
-    s += '=';
-  }
-  return s;
-}
-
 std::string Gzip(const std::string& octets, const std::string& dossier) {
   writeFile(dossier + "/brut", octets);
   EXPECT_EQ(std::system(("gzip -n -f '" + dossier + "/brut'").c_str()), 0);
   return readFile(dossier + "/brut.gz");
 }
 
-std::vector<std::string> Fichiers(const std::string& dossier) {
-  std::vector<std::string> noms;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dossier, ec)) noms.push_back(e.path().filename().string());
-  std::sort(noms.begin(), noms.end());
-  return noms;
-}
-
 }  // namespace
 
-class Wanadoo : public EspaceOrvosv {
+class Wanadoo : public AvecComptesMail {
  protected:
+  Wanadoo() : AvecComptesMail("t") {}
   void SetUp() override {
-    EspaceOrvosv::SetUp();
-    env_ = EnvServeurs();
-    ASSERT_FALSE(env_["MAIL_POP3_PORT"].empty()) << "mail servers not started";
-    // A mailbox of this test's own, so that tests may run side by side.
-    const std::string base = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    static int n = 0;
-    utilisateur_ = "t" + std::to_string(getpid()) + "x" + std::to_string(++n);
-    pair_ = utilisateur_ + "p";
-    for (const auto& u : {utilisateur_, pair_}) AjouterUtilisateur(u, "mdp-" + u);
-    Options("");
+    AvecComptesMail::SetUp();
     writeFile(ws_.path("etc/orvosv32.ini"),
-              "[Options]\n[Wanadoo]\nEntreeRAS=[Connexion par r\xe9seau local]\n[WS_0123456789]\nSmtpServer=127.0.0.1:" +
-                  env_["MAIL_SMTP_PORT"] + "\nPop3Server=127.0.0.1:" + env_["MAIL_POP3_PORT"] +
-                  "\nPop3Login=" + Adresse(utilisateur_) + "\nPop3Password=mdp-" + utilisateur_ +
-                  "\nMailAddr=" + Adresse(utilisateur_) + "\n");
+              "[Options]\n[Wanadoo]\nEntreeRAS=[Connexion par r\xe9seau local]\n[WS_0123456789]\nSmtpServer=" +
+                  mail_.Smtp() + "\nPop3Server=" + mail_.Pop3() + "\nPop3Login=" + mail_.Adresse(prat_) +
+                  "\nPop3Password=" + mdp_ + "\nMailAddr=" + mail_.Adresse(prat_) + "\n");
   }
   void TearDown() override {
     ORVOSV(ORVOSV_WANADOOclose)();
-    EspaceOrvosv::TearDown();
-  }
-
-  std::string Adresse(const std::string& u) { return u + "@" + env_["MAIL_DOMAIN"]; }
-
-  void AjouterUtilisateur(const std::string& u, const std::string& mdp) {
-    const std::string fichier = env_["MAIL_PASSWD_FILE"];
-    int verrou = open((fichier + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
-    flock(verrou, LOCK_EX);
-    std::ofstream(fichier, std::ios::app) << Adresse(u) << ":{PLAIN}" << mdp << "::::::\n";
-    close(verrou);
-  }
-
-  std::string Maildir(const std::string& u) { return env_["MAIL_DIR"] + "/mail/" + env_["MAIL_DOMAIN"] + "/" + u + "/Maildir"; }
-
-  // Puts a message straight into a mailbox, as a delivery would.
-  void Deposer(const std::string& u, const std::string& texte) {
-    static int k = 0;
-    const std::string md = Maildir(u);
-    for (const auto& d : {md, md + "/new", md + "/cur", md + "/tmp"}) {
-      fs::create_directories(d);
-      ASSERT_EQ(chown(d.c_str(), 65534, 65534), 0);
-    }
-    const std::string nom = std::to_string(time(nullptr)) + ".v" + std::to_string(getpid()) + "_" + std::to_string(++k) + ".test";
-    writeFile(md + "/tmp/" + nom, texte);
-    fs::rename(md + "/tmp/" + nom, md + "/new/" + nom);
-  }
-
-  // The messages of a mailbox, waiting (at most 10 s) until `nombre` are there.
-  std::vector<std::string> Messages(const std::string& u, std::size_t nombre) {
-    std::vector<std::string> textes;
-    for (int i = 0; i < 100; ++i) {
-      textes.clear();
-      for (const auto& d : {"/new", "/cur"})
-        for (const auto& nom : Fichiers(Maildir(u) + d)) textes.push_back(readFile(Maildir(u) + d + "/" + nom));
-      if (textes.size() >= nombre) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return textes;
+    AvecComptesMail::TearDown();
   }
 
   int32_t Connecter() {
@@ -153,9 +48,6 @@ class Wanadoo : public EspaceOrvosv {
     if (r) return r;
     return ORVOSV(ORVOSV_WANADOOlogin)("0123456789");
   }
-
-  std::map<std::string, std::string> env_;
-  std::string utilisateur_, pair_;
 };
 
 TEST_F(Wanadoo, LotArrivesAsOneBase64PartWithTheSameBytes) {
@@ -163,15 +55,15 @@ TEST_F(Wanadoo, LotArrivesAsOneBase64PartWithTheSameBytes) {
   for (int i = 0; i < 2000; ++i) lot += "ligne " + std::to_string(i) + "\r\n";
   writeFile(ws_.path("lots/LOT001"), lot);
   ASSERT_EQ(Connecter(), 0) << Boites();
-  ASSERT_EQ(ORVOSV(ORVOSV_WANADOOsend)("", Adresse(pair_).c_str(), "SV140601/0123456789/001",
+  ASSERT_EQ(ORVOSV(ORVOSV_WANADOOsend)("", mail_.Adresse(caisse_).c_str(), "SV140601/0123456789/001",
                                        "FSE/SV140601/001", ws_.path("lots/LOT001").c_str()),
             0)
       << Boites();
-  ASSERT_EQ(ORVOSV(ORVOSV_WANADOOsend)("", Adresse(pair_).c_str(), "SV140601/0123456789/002",
+  ASSERT_EQ(ORVOSV(ORVOSV_WANADOOsend)("", mail_.Adresse(caisse_).c_str(), "SV140601/0123456789/002",
                                        "FSE/SV140601/002/Z", ws_.path("lots/LOT001").c_str()),
             0)
       << Boites();
-  auto messages = Messages(pair_, 2);
+  auto messages = mail_.Messages(caisse_, 2);
   ASSERT_EQ(messages.size(), 2u);
   std::sort(messages.begin(), messages.end(), [](const std::string& a, const std::string& b) {
     return a.find("/Z") < b.find("/Z") ? false : a.find("/Z") != std::string::npos ? false : true;
@@ -180,7 +72,7 @@ TEST_F(Wanadoo, LotArrivesAsOneBase64PartWithTheSameBytes) {
     EXPECT_NE(m.find("Content-Type: Application/EDI-consent"), std::string::npos) << m.substr(0, 800);
     EXPECT_NE(m.find("Content-Transfer-Encoding: base64"), std::string::npos);
     const auto corps = m.find("\r\n\r\n") != std::string::npos ? m.find("\r\n\r\n") : m.find("\n\n");
-    const std::string octets = Base64Decode(m.substr(corps));
+    const std::string octets = ServeursMail::Base64Decode(m.substr(corps));
     if (m.find("002/Z") != std::string::npos) {
       writeFile(ws_.path("recu.gz"), octets);
       EXPECT_EQ(std::system(("gzip -t '" + ws_.path("recu.gz") + "'").c_str()), 0);
@@ -195,11 +87,11 @@ TEST_F(Wanadoo, LotArrivesAsOneBase64PartWithTheSameBytes) {
   EXPECT_EQ(readFile(ws_.path("lots/LOT001")), lot);
   EXPECT_FALSE(fs::exists(ws_.path("tmp/orvosv32/B2Z")));
   const std::string ini = readFile(ws_.path("etc/orvosv32.ini"));
-  EXPECT_EQ(ini.find("mdp-" + utilisateur_), std::string::npos);
+  EXPECT_EQ(ini.find(mdp_), std::string::npos);
   EXPECT_NE(ini.find("Pop3Password=$vs1$"), std::string::npos);
   ORVOSV(ORVOSV_WANADOOclose)();
   EXPECT_EQ(Connecter(), 0) << Boites();  // the sealed password opens
-  EXPECT_EQ(Boites().find("mdp-"), std::string::npos);
+  EXPECT_EQ(Boites().find("Mdp-"), std::string::npos);
 }
 
 TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
@@ -209,35 +101,35 @@ TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
   for (unsigned i = 0; rsp.size() < 6u * 1024 * 1024; ++i) rsp += "RSP ligne " + std::to_string(i * 2654435761u) + "\r\n";
   const std::string rspGz = Gzip(rsp, ws_.root());
   auto message = [&](const std::string& sujet, const std::string& entetes, const std::string& corps) {
-    return "From: OC <oc@velorand.test>\r\nTo: " + Adresse(utilisateur_) + "\r\nSubject: " + sujet +
+    return "From: OC <oc@velorand.test>\r\nTo: " + mail_.Adresse(prat_) + "\r\nSubject: " + sujet +
            "\r\nDate: Mon, 1 Jan 2024 10:00:00 +0100\r\nMIME-Version: 1.0\r\n" + entetes + "\r\n" + corps;
   };
   auto partie = [&](const std::string& description, const std::string& octets) {
     return "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\nContent-Description: " +
-           description + "\r\n\r\n" + Base64Encode(octets) + "\r\n";
+           description + "\r\n\r\n" + ServeursMail::Base64Encode(octets) + "\r\n";
   };
-  Deposer(utilisateur_, message("XX/0000012345/ARL", partie("ARL/001", arl), ""));
-  Deposer(utilisateur_, message("XX/0000012345/RSP", "Content-Type: multipart/mixed; boundary=\"b1\"\r\n",
+  mail_.Deposer(prat_, message("XX/0000012345/ARL", partie("ARL/001", arl), ""));
+  mail_.Deposer(prat_, message("XX/0000012345/RSP", "Content-Type: multipart/mixed; boundary=\"b1\"\r\n",
                                 "--b1\r\nContent-Type: text/plain\r\n\r\nbonjour\r\n--b1\r\n" +
                                     partie("RSP/002/Z", rspGz) + "--b1--\r\n"));
-  Deposer(utilisateur_, message("XX/0000012345/VIR",
+  mail_.Deposer(prat_, message("XX/0000012345/VIR",
                                 "In-Reply-To: <SV140601/0000012345/LOT007>\r\n" + partie("SERVICE/REJET_VIRUS", "virus\r\n"),
                                 ""));
-  Deposer(utilisateur_,
+  mail_.Deposer(prat_,
           message("Delivery Status Notification",
                   "Content-Type: multipart/report; report-type=delivery-status; boundary=\"b2\"\r\n",
                   "--b2\r\nContent-Type: message/delivery-status\r\n\r\nReporting-MTA: dns; mx.velorand.test\r\n"
                   "Original-Envelope-Id: SV140601/0000012345/LOT008\r\n\r\nFinal-Recipient: rfc822; oc@velorand.test\r\n"
                   "Action: failed\r\nStatus: 5.1.1\r\n--b2--\r\n"));
-  Deposer(utilisateur_, message("XX/0000012345/ABIME", partie("ARL/003", "x").substr(0, 120) + "!!!not*base64!!!\r\n", ""));
-  Deposer(utilisateur_, message("XX/0000099999/AUTRE", partie("ARL/004", "autre praticien"), ""));
+  mail_.Deposer(prat_, message("XX/0000012345/ABIME", partie("ARL/003", "x").substr(0, 120) + "!!!not*base64!!!\r\n", ""));
+  mail_.Deposer(prat_, message("XX/0000099999/AUTRE", partie("ARL/004", "autre praticien"), ""));
 
   ASSERT_EQ(Connecter(), 0) << Boites();
   const std::string in = ws_.path("BAL/In/"), err = ws_.path("BAL/Err/");
   ASSERT_EQ(ORVOSV(ORVOSV_WANADOOreceive)(in.c_str(), err.c_str(), motif.c_str()), 0) << Boites();
 
-  EXPECT_EQ(Fichiers(in), (std::vector<std::string>{"ARL00001", "ETA00001", "ETR00001", "RSP00001"}));
-  EXPECT_EQ(Fichiers(err), (std::vector<std::string>{"REM00001", "VIR00001", "XXX00001"}));
+  EXPECT_EQ(ServeursMail::Fichiers(in), (std::vector<std::string>{"ARL00001", "ETA00001", "ETR00001", "RSP00001"}));
+  EXPECT_EQ(ServeursMail::Fichiers(err), (std::vector<std::string>{"REM00001", "VIR00001", "XXX00001"}));
   EXPECT_EQ(readFile(in + "ARL00001"), arl);
   EXPECT_EQ(readFile(in + "RSP00001"), rsp);  // over 5 MiB, whole
   EXPECT_NE(readFile(in + "ETR00001").find("RSP/002/Z"), std::string::npos);
@@ -246,17 +138,17 @@ TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
   EXPECT_NE(vir.find("[Velorand]\r\nInReplyTo=<SV140601/0000012345/LOT007>\r\n"), std::string::npos) << vir;
   EXPECT_EQ(readFile(err + "REM00001"), "[Report]\r\nMsgEnvID=SV140601/0000012345/LOT008\r\n[Notif1]\r\nAction=failed\r\n");
   EXPECT_NE(readFile(err + "XXX00001").find("not*base64"), std::string::npos);
-  EXPECT_EQ(Fichiers(ws_.path("tmp/orvosv32")), std::vector<std::string>{});
+  EXPECT_EQ(ServeursMail::Fichiers(ws_.path("tmp/orvosv32")), std::vector<std::string>{});
   EXPECT_EQ(Boites(), "");
 
   // Everything taken was deleted from the mailbox; the other practitioner's
   // message stays there. A second receive creates nothing new.
   ORVOSV(ORVOSV_WANADOOclose)();
-  EXPECT_EQ(Messages(utilisateur_, 1).size(), 1u);
+  EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);
   ASSERT_EQ(Connecter(), 0);
   ASSERT_EQ(ORVOSV(ORVOSV_WANADOOreceive)(in.c_str(), err.c_str(), motif.c_str()), 0) << Boites();
-  EXPECT_EQ(Fichiers(in).size(), 4u);
-  EXPECT_EQ(Fichiers(err).size(), 3u);
+  EXPECT_EQ(ServeursMail::Fichiers(in).size(), 4u);
+  EXPECT_EQ(ServeursMail::Fichiers(err).size(), 3u);
 }
 
 TEST_F(Wanadoo, LoginFailuresAndCancelledChoices) {
@@ -273,9 +165,9 @@ TEST_F(Wanadoo, LoginFailuresAndCancelledChoices) {
   EXPECT_EQ(ORVOSV(ORVOSV_WANADOOlogin)("1"), -1001);
   EXPECT_EQ(Boites(), "");
   // A wrong password is refused by the server; the password shows nowhere.
-  writeFile(ws_.path("etc/orvosv32.ini"), "[WS_1]\nMailAddr=a@b\nPop3Login=" + Adresse(utilisateur_) +
+  writeFile(ws_.path("etc/orvosv32.ini"), "[WS_1]\nMailAddr=a@b\nPop3Login=" + mail_.Adresse(prat_) +
                                               "\nPop3Password=mauvais-secret\nPop3Server=127.0.0.1:" +
-                                              env_["MAIL_POP3_PORT"] + "\nSmtpServer=127.0.0.1:" + env_["MAIL_SMTP_PORT"] + "\n");
+                                              mail_.Env("MAIL_POP3_PORT") + "\nSmtpServer=127.0.0.1:" + mail_.Env("MAIL_SMTP_PORT") + "\n");
   EXPECT_EQ(ORVOSV(ORVOSV_WANADOOlogin)("1"), -46);
   EXPECT_NE(Boites().find("WANADOOlogin : Impossible de se connecter au serveur de messagerie Wanadoo"), std::string::npos);
   EXPECT_EQ(Boites().find("mauvais-secret"), std::string::npos);
