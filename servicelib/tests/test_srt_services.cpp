@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "srt_sts_test.h"
@@ -11,12 +9,6 @@ using orvosv_test::Types;
 
 namespace {
 
-long long Mtime(const std::string& chemin) {
-  struct stat s {};
-  if (stat(chemin.c_str(), &s) != 0) return -1;
-  return static_cast<long long>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
-}
-
 using SrtServices = AvecServicesSesam;
 using Chargement = AvecSesam;
 
@@ -26,10 +18,12 @@ TEST_F(Chargement, LoadingInitialisesSrtThenStsThenSsv) {
   const std::string sts = velorand::testing::readFile(ws_.path("log/stsw32-demo.log"));
   EXPECT_EQ(srt.find("SRT_InitLIB2"), srt.find(" SRT_InitLIB2") + 1) << srt;
   EXPECT_NE(sts.find("STS_InitLIB2"), std::string::npos);
-  const long long tSrt = Mtime(ws_.path("log/srtw32-demo.log")), tSts = Mtime(ws_.path("log/stsw32-demo.log")),
-                  tSsv = Mtime(ws_.path("log/ssvw32-demo.log"));
-  EXPECT_LE(tSrt, tSts);
-  EXPECT_LE(tSts, tSsv);
+  // The stand-ins' shared journal holds their calls in the order made.
+  const std::string ordre = velorand::testing::readFile(ws_.path("log/sesam-demo.log"));
+  const auto pSrt = ordre.find(" SRT_InitLIB2 "), pSts = ordre.find(" STS_InitLIB2 "), pSsv = ordre.find(" SSV_InitLIB2 ");
+  ASSERT_NE(pSsv, std::string::npos) << ordre;
+  EXPECT_LT(pSrt, pSts) << ordre;
+  EXPECT_LT(pSts, pSsv) << ordre;
   // A second initialisation answers "already initialised", which the program accepts.
   EXPECT_EQ(ORVOSV(ORVOSV_SRT_InitLIB)(0), 0xD600);
   EXPECT_EQ(ORVOSV(ORVOSV_STS_InitLIB)(), 0xD670);

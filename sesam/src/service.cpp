@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "journal_commun.h"
 #include "velorand/workspace.h"
 
 namespace sesam {
@@ -22,6 +23,7 @@ void Service::journaliser(const std::string& ligne) const {
   char horodatage[32];
   std::strftime(horodatage, sizeof horodatage, "%Y-%m-%d %H:%M:%S ", &tm);
   f << horodatage << ligne << "\n";
+  journalCommun(ligne);
 }
 
 unsigned short Service::terminer(const std::string& appel, unsigned short code, const std::string& suite) const {

@@ -17,6 +17,7 @@
 
 #include "carte.h"
 #include "facture.h"
+#include "journal_commun.h"
 #include "lecteur.h"
 #include "terminal.h"
 #include "sesamvitale.h"
@@ -87,6 +88,7 @@ void journal(const std::string& ligne) {
   ws::makeDirs(ws::logDir());
   std::ofstream f(ws::logDir() + "/ssvw32-demo.log", std::ios::app | std::ios::binary);
   f << maintenant("%Y-%m-%d %H:%M:%S ") << ligne << "\n";
+  sesam::journalCommun(ligne);
   if (!g_fichierTrace.empty()) {
     std::ofstream t(g_fichierTrace, std::ios::app | std::ios::binary);
     t << maintenant("%Y-%m-%d %H:%M:%S ") << ligne << "\n";
