@@ -190,9 +190,12 @@ bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition,
     // Groups 105 to 111 belong to the last beneficiary group met.
     BeneficiaireVitale* b = courant >= 0 ? &carte.benef[courant] : nullptr;
     switch (g) {
-      case 102:  // family AMO services
-      case 103:  // work accident
-      case 105:  // AMO rights periods
+      // The card data have no place yet for the family AMO services (102),
+      // the work accident (103), the AMO rights periods (105) and 111; 110 is
+      // never kept.
+      case 102:
+      case 103:
+      case 105:
       case 110:
       case 111:
         break;
