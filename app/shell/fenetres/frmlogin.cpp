@@ -90,12 +90,11 @@ void FrmLogin::Load() {
 }
 
 void FrmLogin::cmdOK_Click() {
-  if (okEnCours_) return;
-  okEnCours_ = true;
-  struct Fin {
-    bool& b;
-    ~Fin() { b = false; }
-  } fin{okEnCours_};
+  // A second click while the login waits (slowed after failures) is dropped.
+  SansReentree(okEnCours_, [this] { connecter(); });
+}
+
+void FrmLogin::connecter() {
   const QString& ini = ctx_.fichierinilocal;
   auto& s = ctx_.scrutation;
   ServicesVoisins& v = principale_.voisins();
@@ -158,17 +157,16 @@ void FrmLogin::reject() {
 }
 
 void FrmLogin::Timer1_Timer() {
-  if (timerEnCours_) return;
-  auto& s = ctx_.scrutation;
-  if (s.choixsituationencours || s.choixbeneficiaireencours) return;
-  if (!ctx_.parametres.codeporteurvalide) return;
-  timerEnCours_ = true;
-  ok = true;
-  hide();
-  Ceder(50);
-  s.loginencours = false;
-  Timer1.start();
-  timerEnCours_ = false;
+  SansReentree(timerEnCours_, [this] {
+    auto& s = ctx_.scrutation;
+    if (s.choixsituationencours || s.choixbeneficiaireencours) return;
+    if (!ctx_.parametres.codeporteurvalide) return;
+    ok = true;
+    hide();
+    Ceder(50);
+    s.loginencours = false;
+    Timer1.start();
+  });
 }
 
 void FrmLogin::Unload() {

@@ -46,6 +46,7 @@ class FrmLogin : public QDialog {
 
  private:
   void Load();
+  void connecter();
   ContexteApplication& ctx_;
   FrmMain& principale_;
   data::LimiteurConnexions limiteur_;

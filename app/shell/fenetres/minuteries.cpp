@@ -32,19 +32,8 @@ MinuteriesPrincipales::MinuteriesPrincipales(ContexteApplication& ctx, ServicesV
   // Timercps2 is only handed to the second card's reading; it has no handler.
 }
 
-template <typename F>
-void MinuteriesPrincipales::garde(bool& enCours, F&& f) {
-  if (enCours) return;
-  enCours = true;
-  struct Fin {
-    bool& b;
-    ~Fin() { b = false; }
-  } fin{enCours};
-  f();
-}
-
 void MinuteriesPrincipales::timercps_Timer() {
-  garde(cpsEnCours_, [this] {
+  SansReentree(cpsEnCours_, [this] {
     auto& s = ctx_.scrutation;
     if (!s.scrutationcps) return;
     if (s.reconstruirefeuille) {
@@ -58,13 +47,13 @@ void MinuteriesPrincipales::timercps_Timer() {
 }
 
 void MinuteriesPrincipales::timervitale_Timer() {
-  garde(vitaleEnCours_, [this] {
+  SansReentree(vitaleEnCours_, [this] {
     if (!ctx_.scrutation.modeimportxml && ctx_.scrutation.scrutationvitale) voisins_.LectureVitale(timervitale);
   });
 }
 
 void MinuteriesPrincipales::TimerEnvoiAuto_Timer() {
-  garde(envoiEnCours_, [this] {
+  SansReentree(envoiEnCours_, [this] {
     TimerEnvoiAuto.stop();
     voisins_.VerifierEnvoiAutomatique();
     TimerEnvoiAuto.start();
@@ -72,21 +61,21 @@ void MinuteriesPrincipales::TimerEnvoiAuto_Timer() {
 }
 
 void MinuteriesPrincipales::TimerSignalerRejets_Timer() {
-  garde(rejetsEnCours_, [this] {
+  SansReentree(rejetsEnCours_, [this] {
     TimerSignalerRejets.stop();
     voisins_.SignalerErreursTraitement();
   });
 }
 
 void MinuteriesPrincipales::Timerconnexion_Timer() {
-  garde(connexionEnCours_, [this] {
+  SansReentree(connexionEnCours_, [this] {
     ctx_.scrutation.compteurattenteconnexion -= 1;
     if (ctx_.scrutation.compteurattenteconnexion <= 0) Timerconnexion.stop();
   });
 }
 
 void MinuteriesPrincipales::Timxml_Timer() {
-  garde(xmlEnCours_, [this] {
+  SansReentree(xmlEnCours_, [this] {
     auto& s = ctx_.scrutation;
     if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) == 0) Timxml.stop();
     if (voisins_.situec() == 0) return;

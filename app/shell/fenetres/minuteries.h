@@ -16,6 +16,19 @@ struct ContexteApplication;
 
 namespace velorand::shell {
 
+// Runs f unless the handler it guards is already running (entered again
+// through a yield); the flag is released however f ends.
+template <typename F>
+void SansReentree(bool& enCours, F&& f) {
+  if (enCours) return;
+  enCours = true;
+  struct Fin {
+    bool& b;
+    ~Fin() { b = false; }
+  } fin{enCours};
+  f();
+}
+
 class MinuteriesPrincipales : public QObject {
   Q_OBJECT
  public:
@@ -35,9 +48,6 @@ class MinuteriesPrincipales : public QObject {
   void ArreterTout();
 
  private:
-  template <typename F>
-  void garde(bool& enCours, F&& f);
-
   ContexteApplication& ctx_;
   ServicesVoisins& voisins_;
   bool cpsEnCours_ = false, vitaleEnCours_ = false, xmlEnCours_ = false, rejetsEnCours_ = false,
