@@ -1,5 +1,8 @@
 #include "data/bases.h"
 
+#include "common/texte_ansi.h"
+#include "data/praticiens.h"
+
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 
@@ -156,6 +159,10 @@ ParametresBases LireParametresBases(const QString& fichierIni) {
     s.utilisateur = lireCle(ini, "postgresql", "utilisateur", QStringLiteral("velorand"));
     p.serveur = s;
   }
+  if (velorand::ini::readInt(ini, "demo", "praticien", 0) == 1) {
+    const std::string motdepasse = velorand::ini::readString(ini, "demo", "motdepasse", "");
+    p.motdepassedemo = motdepasse.empty() ? QStringLiteral("demo") : depuisAnsi(motdepasse);
+  }
   return p;
 }
 
@@ -178,7 +185,7 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
     bases->ouvrirPostgres(*parametres.serveur);
   else
     bases->ouvrirSQLite(parametres);
-  bases->migrer();
+  bases->migrer(parametres.motdepassedemo);
   return bases;
 }
 
@@ -250,7 +257,7 @@ void BasesDonnees::ouvrirPostgres(const ServeurPostgres& serveur) {
   executer(QStringLiteral("SET search_path TO facturation, patient, brouillon, ccam, detail, public"));
 }
 
-void BasesDonnees::migrer() {
+void BasesDonnees::migrer(const std::optional<QString>& motdepassedemo) {
   const auto migrations = scripts(QStringLiteral(":/velorand/schema/migrations"));
   const int derniere = migrations.isEmpty() ? 0 : migrations.lastKey();
   // Version of each file (SQLite) or schema (PostgreSQL).
@@ -301,6 +308,7 @@ void BasesDonnees::migrer() {
       for (const QString& script : reference)
         for (const Instruction& i : lireScript(script))
           if (neuves.contains(i.base)) executer(qualifier(i.sql, schemaDe(i.base), moteur_));
+      if (motdepassedemo && neuves.contains(QStringLiteral("facturation"))) CreerPraticienDemo(*this, *motdepassedemo);
     }
     for (auto vi = versions.begin(); vi != versions.end(); ++vi) {
       if (vi.value() >= v) continue;

@@ -58,12 +58,15 @@ struct ServeurPostgres {
 struct ParametresBases {
   CheminsBases chemins;
   std::optional<ServeurPostgres> serveur;  // none: SQLite files
+  // A demo workspace ([demo] praticien = 1): the password of the demo
+  // practitioner that a new billing base receives ([demo] motdepasse).
+  std::optional<QString> motdepassedemo;
 };
 
 // Reads the base settings of the main INI file: keys basepatient, basefactu,
 // basebrouillon, baseenvoi, basemedic, basedetail of section general (an empty
 // value takes the default), baseccam, and section postgresql (key serveur set:
-// PostgreSQL). Windows-style paths are mapped into the workspace.
+// PostgreSQL), and section demo. Windows-style paths are mapped into the workspace.
 ParametresBases LireParametresBases(const QString& fichierIni);
 
 // True when the billing or the sending path names the delivered reference base.
@@ -112,7 +115,7 @@ class BasesDonnees {
   BasesDonnees() = default;
   void ouvrirSQLite(const ParametresBases& parametres);
   void ouvrirPostgres(const ServeurPostgres& serveur);
-  void migrer();
+  void migrer(const std::optional<QString>& motdepassedemo);
 
   Moteur moteur_ = Moteur::SQLite;
   QString nomConnexion_;

@@ -1,5 +1,6 @@
 #include "data/praticiens.h"
 
+#include "common/texte_ansi.h"
 #include "velorand/ini.h"
 
 #include <sodium.h>
@@ -226,6 +227,61 @@ qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QStri
 
 // ---------------------------------------------------------------- record from the card
 
+namespace {
+
+// The new row of card situation `situ`; a blank password leaves none.
+qint32 insererPraticien(BasesDonnees& base, const DonneesCPS& carte, const SSVbloc& situ, const QString& motdepasse) {
+  QStringList colonnes{QStringLiteral("Password"), QStringLiteral("numerosituation"), QStringLiteral("typidentfacps")};
+  QVariantList valeurs{motdepasse.trimmed().isEmpty() ? QString() : HacherMotDePasse(motdepasse),
+                       numeroSituation(situ), 0};
+  for (const Colonne& c : kIdentiteCreation) {
+    colonnes << QLatin1String(c.nom);
+    valeurs << champ(carte.bloc1cps, c.position);
+  }
+  for (const Colonne& c : kSituationCreation) {
+    colonnes << QLatin1String(c.nom);
+    valeurs << champ(situ, c.position);
+  }
+  QSqlQuery ins = base.executer(QStringLiteral("insert into praticien (%1) values (%2) returning IdPS")
+                                    .arg(colonnes.join(u','), QStringList(colonnes.size(), QStringLiteral("?")).join(u',')),
+                                valeurs);
+  if (!ins.next()) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Praticien non créé."));
+  const qint32 idps = ins.value(0).toInt();
+  ins.finish();
+  return idps;
+}
+
+SSVbloc groupe(int32_t type, const QStringList& champs) {
+  SSVbloc b;
+  b.typegroupe = type;
+  b.champ.clear();
+  for (const QString& t : champs) b.champ.append(versAnsi(t));
+  b.nbchamps = static_cast<int32_t>(b.champ.size());
+  return b;
+}
+
+}  // namespace
+
+DonneesCPS CartePraticienDemo() {
+  // The fields of the demo card, in card order.
+  DonneesCPS carte;
+  carte.bloc1cps = groupe(1, {QStringLiteral("0"), QStringLiteral("8"), QStringLiteral("10099999012"), QStringLiteral("2"),
+                              QStringLiteral("22"), QStringLiteral("DEMOLIBRE"), QStringLiteral("Alice")});
+  carte.situcps[1] =
+      groupe(2, {QString(QChar(1)), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("31"), QStringLiteral("4"),
+                 QStringLiteral("99100001"), QStringLiteral("9"), QStringLiteral("Cabinet de démonstration"),
+                 QStringLiteral("99100001"), QStringLiteral("9"), QString(), QString(), QStringLiteral("1"),
+                 QStringLiteral("01"), QStringLiteral("24"), QStringLiteral("1"), QStringLiteral("0"), QString(),
+                 QString(), QStringLiteral("1"), QStringLiteral("1")});
+  carte.situec = 1;
+  return carte;
+}
+
+qint32 CreerPraticienDemo(BasesDonnees& base, const QString& motdepasse) {
+  const DonneesCPS carte = CartePraticienDemo();
+  return insererPraticien(base, carte, carte.situationCourante(), motdepasse);
+}
+
 ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dialogues, FenetresPraticien& fenetres,
                                              const QString& fichierinilocal, const DonneesCPS& carte, int situation,
                                              PraticienCourant& praticien, QSqlRecord& rsPraticien) {
@@ -256,25 +312,10 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
                    .value_or(QString());
     } while (premier != second);
 
-    QStringList colonnes{QStringLiteral("Password"), QStringLiteral("numerosituation"), QStringLiteral("typidentfacps")};
-    QVariantList valeurs{premier.trimmed().isEmpty() ? QString() : HacherMotDePasse(premier), numero, 0};
-    for (const Colonne& c : kIdentiteCreation) {
-      colonnes << QLatin1String(c.nom);
-      valeurs << champ(carte.bloc1cps, c.position);
-    }
-    for (const Colonne& c : kSituationCreation) {
-      colonnes << QLatin1String(c.nom);
-      valeurs << champ(situ, c.position);
-    }
     qint32 idps = 0;
     {
       UniteDeTravail unite(base);
-      QSqlQuery ins = base.executer(QStringLiteral("insert into praticien (%1) values (%2) returning IdPS")
-                                        .arg(colonnes.join(u','), QStringList(colonnes.size(), QStringLiteral("?")).join(u',')),
-                                    valeurs);
-      if (!ins.next()) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Praticien non créé."));
-      idps = ins.value(0).toInt();
-      ins.finish();
+      idps = insererPraticien(base, carte, situ, premier);
       unite.valider();
     }
     praticien.idpscourant = idps;

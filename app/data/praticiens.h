@@ -61,4 +61,14 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
                                              const QString& fichierinilocal, const DonneesCPS& carte, int situation,
                                              PraticienCourant& praticien, QSqlRecord& rsPraticien);
 
+// The demo card cps-medecin as a read gives it: Dr Alice DEMOLIBRE, one
+// situation (situec 1).
+DonneesCPS CartePraticienDemo();
+
+// The demo practitioner of a new demo workspace: the row the demo card
+// registers, so that reading that card later finds it, with the hash of
+// `motdepasse` as its password. Runs inside the caller's transaction.
+// Returns its IdPS.
+qint32 CreerPraticienDemo(BasesDonnees& base, const QString& motdepasse);
+
 }  // namespace velorand::data

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <cstdio>
 
 namespace velorand::shell {
 namespace {
@@ -90,10 +89,6 @@ void messagesDemarrage(ContexteApplication& ctx, const QString& programme) {
 
 }  // namespace
 
-QString MessageSansFenetrePrincipale() {
-  return QStringLiteral("Démarrage arrêté à la création de la fenêtre principale : elle n'est pas encore disponible.");
-}
-
 void InstalleTablesCCAM(ContexteApplication& ctx) {
   installerConvention(ctx, 1);
   installerConvention(ctx, 2);
@@ -109,13 +104,7 @@ ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, co
     messagesDemarrage(ctx, programme);
 
     std::unique_ptr<FenetrePrincipale> fenetre = fenetres.creerFenetrePrincipale(ctx);
-    if (!fenetre) {
-      const QString texte = MessageSansFenetrePrincipale();
-      std::fprintf(stdout, "%s\n", texte.toUtf8().constData());
-      std::fflush(stdout);
-      EcrireJournal(ctx, texte);
-      return resultat;
-    }
+    if (!fenetre) throw Erreur(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
     const ParametresCharges& p = ctx.parametres;
     fenetre->ActiveMenus(false);
     if (LireEntier(ctx.fichierinilocal, "general", "okdesynchro", 0) == 0) fenetre->DesactiverDesynchronise();
@@ -124,7 +113,7 @@ ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, co
     else
       fenetre->Afficher();
     fenetre->ActiveMenus(true);
-    if (!ctx.parametres.codeporteurvalide && !fenetre->Login()) {
+    if (!ctx.parametres.codeporteurvalide && !fenetre->Login(fenetres)) {
       resultat.code = sorties::Normale;
       return resultat;
     }

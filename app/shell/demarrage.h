@@ -30,6 +30,8 @@ constexpr int Base = 3;
 constexpr int ErreurInattendue = 4;
 }  // namespace sorties
 
+class FenetresDemarrage;
+
 // The main window frmMain as the start procedure drives it (steps 6 to 15).
 class FenetrePrincipale {
  public:
@@ -42,8 +44,9 @@ class FenetrePrincipale {
   virtual bool DesynchroniseSelectionne() = 0;
   // One practitioner-card reading, given the window's timercps.
   virtual void LectureCPS() = 0;
-  // frmLogin, modal: true when a practitioner was identified.
-  virtual bool Login() = 0;
+  // frmLogin, modal: true when a practitioner was identified. Its answers
+  // come from fenetres.login() unless that leaves them to a person.
+  virtual bool Login(FenetresDemarrage& fenetres) = 0;
   virtual void InitSRTConvention() = 0;
   virtual void ActiverScrutationVitale() = 0;
   // modeimportxml, as the window's Load set it; InitFichierXML with Timxml.
@@ -52,6 +55,8 @@ class FenetrePrincipale {
   virtual void InitialiserFeuilleSoins() = 0;
   // Shows the window, not modally.
   virtual void Afficher() = 0;
+  // The "&Quitter" command: the closing questions, the stop line, the end of the run.
+  virtual void Quitter() = 0;
 };
 
 // The windows of the start-up: Qt ones in the program, scripted in tests.
@@ -68,8 +73,17 @@ class FenetresDemarrage {
   virtual std::optional<QString> saisie(const QString& question, const QString& proposition) = 0;
   // The PIN form "Sécurité CPS" in start-up mode; `essai` counts from 1.
   virtual SaisiePin codePin(int essai) = 0;
-  // frmMain, created; null while this build has no main window.
+  // frmMain, created.
   virtual std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) = 0;
+
+  enum class ChoixLogin { Personne, Valider, Annuler };
+  struct SaisieLogin {
+    ChoixLogin choix = ChoixLogin::Personne;
+    QString nom, motdepasse;  // with Valider only
+  };
+  // The answer to frmLogin's attempt `essai` (from 1) when it does not come
+  // from a person; Personne (the default) leaves the form to a person.
+  virtual SaisieLogin login(int /*essai*/) { return {}; }
 };
 
 struct ResultatDemarrage {
@@ -87,8 +101,5 @@ ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, co
 // Installs the delivered tablebin.srt / tablebin2.srt of the program folder
 // (the workspace root) into each convention's SRT folder when not older.
 void InstalleTablesCCAM(ContexteApplication& ctx);
-
-// The text the start-up shows while this build has no main window.
-QString MessageSansFenetrePrincipale();
 
 }  // namespace velorand::shell

@@ -1,9 +1,10 @@
 // The program velorand: velorand [main INI]. The workspace is
 // $VELORAND_WORKSPACE, else the folder above the main INI's etc/ folder, else
-// the default one.
+// the default one. With VELORAND_DIALOGUES set, a script answers the questions.
 
 #include "common/dialogues_qt.h"
 #include "shell/demarrage.h"
+#include "shell/fenetres/frmmain.h"
 #include "shell/script_reponses.h"
 
 #include "velorand/workspace.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -48,9 +50,13 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     return {ChoixPin::Valider, pin};
   }
 
-  std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication&) override {
-    // The main window frmMain is not part of this build yet.
-    return nullptr;
+  std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) override {
+    return velorand::shell::CreerFrmMain(ctx);
+  }
+
+  SaisieLogin login(int essai) override {
+    if (script_) return script_->login(essai);
+    return {};
   }
 
  private:
@@ -92,5 +98,9 @@ int main(int argc, char** argv) {
   velorand::shell::ResultatDemarrage resultat =
       velorand::shell::Main(ctx, fenetres, ligneCommande, QCoreApplication::applicationFilePath());
   if (!resultat.fenetreprincipale) return resultat.code;
+  if (script && script->quitter()) {
+    FenetrePrincipale* fenetre = resultat.fenetreprincipale.get();
+    QTimer::singleShot(0, [fenetre] { fenetre->Quitter(); });
+  }
   return QApplication::exec();
 }

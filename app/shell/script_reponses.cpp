@@ -56,6 +56,16 @@ ScriptReponses::ScriptReponses(const QString& fichier) : journal_(fichier + QStr
       pins_.push_back({FenetresDemarrage::ChoixPin::Annuler, {}});
     } else if (ligne == QLatin1String("pin-quitter")) {
       pins_.push_back({FenetresDemarrage::ChoixPin::Quitter, {}});
+    } else if (ligne.startsWith(QLatin1String("login="))) {
+      // The name ends at the first colon; the password may hold colons.
+      const QString reste = ligne.mid(6);
+      const qsizetype deuxPoints = reste.indexOf(QLatin1Char(':'));
+      logins_.push_back({FenetresDemarrage::ChoixLogin::Valider, reste.left(deuxPoints),
+                         deuxPoints < 0 ? QString() : reste.mid(deuxPoints + 1)});
+    } else if (ligne == QLatin1String("login-annuler")) {
+      logins_.push_back({FenetresDemarrage::ChoixLogin::Annuler, {}, {}});
+    } else if (ligne == QLatin1String("quitter")) {
+      quitter_ = true;
     } else if (const auto r = reponseNommee(ligne)) {
       repondre(*r);
     }
@@ -90,6 +100,20 @@ FenetresDemarrage::SaisiePin ScriptReponses::codePin(int essai) {
   if (pins_.empty()) return {FenetresDemarrage::ChoixPin::Annuler, {}};
   auto r = pins_.front();
   pins_.pop_front();
+  return r;
+}
+
+FenetresDemarrage::SaisieLogin ScriptReponses::login(int essai) {
+  FenetresDemarrage::SaisieLogin r{FenetresDemarrage::ChoixLogin::Annuler, {}, {}};
+  if (!logins_.empty()) {
+    r = logins_.front();
+    logins_.pop_front();
+  }
+  // The name only: the password never reaches the journal.
+  noter(QStringLiteral("Sécurité Velorand"),
+        QStringLiteral("essai %1 : %2").arg(essai).arg(r.choix == FenetresDemarrage::ChoixLogin::Valider
+                                                           ? r.nom
+                                                           : QStringLiteral("Annuler")));
   return r;
 }
 

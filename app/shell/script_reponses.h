@@ -5,9 +5,12 @@
 //   Ok, Annuler, Abandon, Reessayer, Ignorer, Oui, Non   a message box
 //   saisie=<text> | saisie-annuler                         an input box
 //   pin=<digits> | pin-annuler | pin-quitter               the PIN form
-// A question without an answer left takes its default. Every question asked
-// is appended to <file>.journal: "=== <title> [<buttons>]", then its text
-// and a line "===".
+//   login=<name>:<password> | login-annuler                the login form
+//   quitter        once started, the main window's "&Quitter"
+// A question without an answer left takes its default (the login form:
+// Annuler). Every question asked is appended to <file>.journal:
+// "=== <title> [<buttons>]", then its text and a line "===". No PIN or
+// password is written there.
 
 #include "common/dialogues_scriptees.h"
 #include "shell/demarrage.h"
@@ -31,6 +34,9 @@ class ScriptReponses : public DialoguesScriptees {
 
   std::optional<QString> saisie(const QString& question, const QString& proposition);
   FenetresDemarrage::SaisiePin codePin(int essai);
+  FenetresDemarrage::SaisieLogin login(int essai);
+  // Whether the run ends through the main window's "&Quitter" once started.
+  bool quitter() const { return quitter_; }
 
  protected:
   Reponse afficher(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
@@ -43,6 +49,8 @@ class ScriptReponses : public DialoguesScriptees {
   // (answered, text): false stands for Cancel.
   std::deque<std::pair<bool, QString>> saisies_;
   std::deque<FenetresDemarrage::SaisiePin> pins_;
+  std::deque<FenetresDemarrage::SaisieLogin> logins_;
+  bool quitter_ = false;
 };
 
 }  // namespace velorand::shell

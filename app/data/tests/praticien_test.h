@@ -1,9 +1,10 @@
 #pragma once
-// Practitioner card data built by hand, and the practitioner windows answered
+// The demo practitioner card data, and the practitioner windows answered
 // from a script.
 #include "common/carte_ps.h"
 #include "common/fenetres_praticien.h"
 #include "common/texte_ansi.h"
+#include "data/praticiens.h"
 
 #include <QStringList>
 
@@ -13,22 +14,7 @@
 namespace velorand::data::test {
 
 // The demo card cps-medecin: identity and its one situation.
-inline DonneesCPS cpsMedecin() {
-  DonneesCPS c;
-  auto groupe = [](int type, const QStringList& champs) {
-    SSVbloc b;
-    b.typegroupe = type;
-    b.champ.clear();
-    for (const QString& t : champs) b.champ.append(versAnsi(t));
-    b.nbchamps = static_cast<int32_t>(b.champ.size());
-    return b;
-  };
-  c.bloc1cps = groupe(1, {"0", "8", "10099999012", "2", "22", "DEMOLIBRE", "Alice"});
-  c.situcps[1] = groupe(2, {QString(QChar(1)), "0", "1", "31", "4", "99100001", "9", QStringLiteral("Cabinet de démonstration"),
-                            "99100001", "9", "", "", "1", "01", "24", "1", "0", "", "", "1", "1"});
-  c.situec = 1;
-  return c;
-}
+inline DonneesCPS cpsMedecin() { return CartePraticienDemo(); }
 
 inline void changerChamp(DonneesCPS& c, int situation, int position, const QString& valeur) {
   c.situcps[situation].champ[position] = versAnsi(valeur);

@@ -23,12 +23,13 @@ void attendreVivant(std::chrono::milliseconds d) {
 }
 }  // namespace
 
-FrmLogin::FrmLogin(ContexteApplication& ctx, FrmMain& principale)
+FrmLogin::FrmLogin(ContexteApplication& ctx, FrmMain& principale, FenetresDemarrage* reponses)
     : QDialog(&principale, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                                    Qt::WindowCloseButtonHint),
       ctx_(ctx),
       principale_(principale),
-      limiteur_(attendreVivant) {
+      limiteur_(attendreVivant),
+      reponses_(reponses) {
   setObjectName(QStringLiteral("frmLogin"));
   setWindowTitle(QStringLiteral("Sécurité Velorand"));
   setModal(true);
@@ -154,6 +155,30 @@ void FrmLogin::cmdCancel_Click() {
 // The close box and Escape give up, as Annuler does.
 void FrmLogin::reject() {
   if (!ok) cmdCancel_Click();
+}
+
+void FrmLogin::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (reponses_) QTimer::singleShot(0, this, &FrmLogin::repondre);
+}
+
+// Fills and clicks the form as a person would, one attempt at a time, until
+// the form closes or the answers are left to a person.
+void FrmLogin::repondre() {
+  constexpr int kEssaisMax = 100;
+  while (isVisible() && !ok && essai_ < kEssaisMax) {
+    const FenetresDemarrage::SaisieLogin r = reponses_->login(++essai_);
+    switch (r.choix) {
+      case FenetresDemarrage::ChoixLogin::Personne: return;
+      case FenetresDemarrage::ChoixLogin::Annuler: cmdCancel_Click(); return;
+      case FenetresDemarrage::ChoixLogin::Valider:
+        txtUserName->setText(r.nom);
+        txtPassword->setText(r.motdepasse);
+        cmdOK_Click();
+        break;
+    }
+  }
+  if (isVisible() && !ok) cmdCancel_Click();
 }
 
 void FrmLogin::Timer1_Timer() {

@@ -1,9 +1,12 @@
 #pragma once
 // frmLogin "Sécurité Velorand": identifies the practitioner by name and
 // password when no practitioner card was accepted at start-up. A card read
-// and accepted by the polling meanwhile closes it as a good login.
+// and accepted by the polling meanwhile closes it as a good login. Its
+// answers may come from the start-up's windows (a scripted run) instead of a
+// person.
 
 #include "data/praticiens.h"
+#include "shell/demarrage.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -23,7 +26,8 @@ class FrmMain;
 class FrmLogin : public QDialog {
   Q_OBJECT
  public:
-  FrmLogin(ContexteApplication& ctx, FrmMain& principale);
+  // reponses: asked for each attempt once the form shows (null: a person answers).
+  FrmLogin(ContexteApplication& ctx, FrmMain& principale, FenetresDemarrage* reponses = nullptr);
   ~FrmLogin() override;
 
   bool ok = false;
@@ -43,13 +47,17 @@ class FrmLogin : public QDialog {
 
  protected:
   void reject() override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void Load();
   void connecter();
+  void repondre();
   ContexteApplication& ctx_;
   FrmMain& principale_;
   data::LimiteurConnexions limiteur_;
+  FenetresDemarrage* reponses_ = nullptr;
+  int essai_ = 0;
   bool okEnCours_ = false, timerEnCours_ = false, decharge_ = false;
 };
 

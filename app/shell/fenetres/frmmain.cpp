@@ -355,8 +355,8 @@ void FrmMain::DesactiverDesynchronise() { voisins_->DesactiverDesynchronise(); }
 bool FrmMain::DesynchroniseSelectionne() { return voisins_->DesynchroniseSelectionne(); }
 void FrmMain::LectureCPS() { voisins_->LectureCPS(minuteries_->timercps); }
 
-bool FrmMain::Login() {
-  FrmLogin login(ctx_, *this);
+bool FrmMain::Login(FenetresDemarrage& fenetres) {
+  FrmLogin login(ctx_, *this, &fenetres);
   login.exec();
   if (login.ok) login.Unload();
   return login.ok;
@@ -368,6 +368,7 @@ bool FrmMain::ModeImportXml() { return ctx_.scrutation.modeimportxml; }
 void FrmMain::InitFichierXML() { voisins_->InitFichierXML(minuteries_->Timxml); }
 void FrmMain::InitialiserFeuilleSoins() { voisins_->InitialiserFeuilleSoins(); }
 void FrmMain::Afficher() { show(); }
+void FrmMain::Quitter() { mnuFileExit_Click(); }
 
 // ---------------------------------------------------------------- exit
 

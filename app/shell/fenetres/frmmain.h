@@ -35,13 +35,14 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   void DesactiverDesynchronise() override;
   bool DesynchroniseSelectionne() override;
   void LectureCPS() override;
-  bool Login() override;
+  bool Login(FenetresDemarrage& fenetres) override;
   void InitSRTConvention() override;
   void ActiverScrutationVitale() override;
   bool ModeImportXml() override;
   void InitFichierXML() override;
   void InitialiserFeuilleSoins() override;
   void Afficher() override;
+  void Quitter() override;
 
   // The Load handler; runs once, at the first ActiveMenus.
   void Load();

@@ -52,8 +52,7 @@ TEST_F(MiseAJour, FichierArgumentsEcritSansToucherLeReste) {
   const std::string ini = readFile(ws.path("etc/Orvomaj.ini"));
   EXPECT_NE(ini.find("logiciel=Velorand"), std::string::npos);
   EXPECT_NE(ini.find("cheminlogiciel=" + ws.root() + "\n"), std::string::npos);
-  EXPECT_NE(ini.find("version=" + velorand::shell::TexteVersionMiseAJour(velorand::VersionProgramme()).toStdString()),
-            std::string::npos);
+  EXPECT_NE(ini.find("version=02.04.00006\n"), std::string::npos);
   EXPECT_NE(ini.find("fichierini=D:\\cabinet\\poste2.ini"), std::string::npos);
   EXPECT_NE(ini.find("perso=x"), std::string::npos);
   EXPECT_NE(ini.find("[autre]\ncle=1"), std::string::npos);

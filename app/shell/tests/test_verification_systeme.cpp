@@ -1,6 +1,8 @@
 // The system check at start-up, through the velorand program on a demo
 // workspace: each fatal finding shows its box and ends the program with a
-// non-zero code; the other findings warn and the start goes on.
+// non-zero code; the other findings warn and the start goes on into the main
+// window (its start line in the event log) up to the login form, which the
+// script gives up, so the run ends there.
 #include "espace_demo.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,12 @@ using velorand::essai::remplirEspaceDemo;
 using velorand::testing::TempWorkspace;
 using velorand::testing::writeFile;
 
-const QString kArret = QStringLiteral("Démarrage arrêté à la création de la fenêtre principale");
+const QString kDemarrage = QStringLiteral("Démarrage de Velorand version ");
+const QString kLogin = QStringLiteral("=== Sécurité Velorand\nessai 1 : Annuler\n===\n");
+
+QString journalEvenements(const TempWorkspace& ws) {
+  return QString::fromLatin1(QByteArray::fromStdString(velorand::testing::readFile(ws.path("log/Velorand.log"))));
+}
 
 void reponsesEssai(const TempWorkspace& ws, const std::string& reglages) {
   writeFile(ws.path("etc/essai_orvosv32.ini"), "[reponses]\n" + reglages);
@@ -51,9 +58,13 @@ TEST_P(VerificationSysteme, ConstatEtSuite) {
   const Execution e = lancerVelorand(ws, {}, c.essai);
   ASSERT_TRUE(e.termine);
   EXPECT_EQ(e.code, c.code) << e.questions.toStdString();
-  if (*c.attendu) EXPECT_TRUE(e.questions.contains(QString::fromUtf8(c.attendu))) << e.questions.toStdString();
-  else EXPECT_TRUE(e.questions.isEmpty()) << e.questions.toStdString();
-  EXPECT_EQ(e.sortie.contains(kArret), c.continue_) << e.sortie.toStdString();
+  QString boites = e.questions;
+  boites.remove(kLogin);
+  if (*c.attendu) EXPECT_TRUE(boites.contains(QString::fromUtf8(c.attendu))) << e.questions.toStdString();
+  else EXPECT_TRUE(boites.isEmpty()) << e.questions.toStdString();
+  EXPECT_EQ(e.questions.contains(kLogin), c.continue_) << e.questions.toStdString();
+  EXPECT_EQ(journalEvenements(ws).contains(kDemarrage), c.continue_);
+  EXPECT_FALSE(journalEvenements(ws).contains(QStringLiteral("Arrêt de Velorand")));
 }
 
 const Cas kCas[] = {
@@ -101,7 +112,8 @@ TEST(DemarrageBase, BaseIllisibleFinitParUnMessage) {
   ASSERT_TRUE(e.termine);
   EXPECT_EQ(e.code, 3);
   EXPECT_TRUE(e.questions.contains(QStringLiteral("ERREUR : "))) << e.questions.toStdString();
-  EXPECT_FALSE(e.sortie.contains(kArret));
+  EXPECT_FALSE(journalEvenements(ws).contains(kDemarrage));
+  EXPECT_FALSE(e.questions.contains(kLogin));
 }
 
 }  // namespace
