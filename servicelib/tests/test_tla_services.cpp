@@ -37,7 +37,7 @@ TEST_F(TlaServices, IdentifyLoadUnloadAndErase) {
   EXPECT_EQ(Champs(sortie[0].second), (std::vector<std::string>{"SV140200", "0310", "TLA42", "3", "042", "0"}));
 
   // A workstation invoice loaded into the terminal comes back as a 156.
-  Zone("TLA", {Texte(150, {"FSE-991000019-01-999-9999-D", "FACTDEMO:AAA=;"})});
+  Zone("TLA", {Texte(150, {"F991000019-019999999D", "FACTDEMO:AAA=;"})});
   ASSERT_EQ(ORVOSV(ORVOSV_TLA_ChargerFacturesPdT)("Log_SV", "991000019"), 0);
   sortie = Sortie();
   ASSERT_EQ(Types(sortie), std::vector<int32_t>{156});

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -20,6 +21,50 @@ std::string fluxDe(const std::string& regime, const std::string& caisse, const s
   if (regime == "01" && caisse == "999" && centre == "9999") return "D";
   if (caisse == "349" || centre == "0349") return "T";
   return "R";
+}
+
+namespace {
+
+// Text of exactly `largeur` characters: cut, or completed with '-'.
+std::string surLargeur(std::string s, std::size_t largeur) {
+  s.resize(largeur, '-');
+  return s;
+}
+
+}  // namespace
+
+std::string Entete::crl() const {
+  const bool dre = nature == "DRE";
+  std::string cle = (dre ? "D" : "F") + surLargeur(emetteur, 9) + "-" + surLargeur(regime, 2) + surLargeur(caisse, 3) +
+                    surLargeur(centre, 4) + surLargeur(flux, 1);
+  if (dre) {
+    // The organisation's letters and digits only: "         M" (no organisation number) gives "M".
+    std::string organisme;
+    for (const char c : amc)
+      if (std::isalnum(static_cast<unsigned char>(c))) organisme += c;
+    cle += surLargeur(organisme, 21) + surLargeur(flux, 1);
+  }
+  for (char& c : cle) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return cle;
+}
+
+std::string amcDe(const std::vector<Groupe>& groupes) {
+  for (const auto& g : groupes)
+    if (g.type == 1321) return g.champ(1);
+  return {};
+}
+
+Entete enteteDe(const Groupe& tete, const std::vector<Groupe>& groupes) {
+  Entete e;
+  e.nature = tete.champ(0);
+  if (!tete.champ(1).empty()) e.mode = tete.champ(1)[0];
+  e.emetteur = tete.champ(2);
+  e.regime = tete.champ(6);
+  e.caisse = tete.champ(7);
+  e.centre = tete.champ(8);
+  e.flux = tete.champ(9);
+  e.amc = amcDe(groupes);
+  return e;
 }
 
 std::string signatureDemo(const std::string& octets) {

@@ -201,6 +201,7 @@ Entete enteteDepuis(const std::vector<Groupe>& entree, const Carte* cps) {
     e.centre = rogne(g->champ(2));
   }
   e.flux = sesam::fluxDe(e.regime, e.caisse, e.centre);
+  e.amc = sesam::amcDe(entree);
   return e;
 }
 
@@ -647,14 +648,8 @@ unsigned short SSV_SecuriserFacture(const char* lecteurPS, const char* lecteurVi
   if (!choisie) return terminer(appel, SITUATION_ABSENTE);
   if (rogne(choisie->champ(8)) + rogne(choisie->champ(9)) != rogne(std::string(numeroFacturation, strnlen(numeroFacturation, 16))))
     return terminer(appel, CPS_NE_CORRESPOND_PAS);
-  Entete e;
-  e.nature = tete.champ(0);
+  Entete e = sesam::enteteDe(tete, groupes);
   e.mode = '3';
-  e.emetteur = tete.champ(2);
-  e.regime = tete.champ(6);
-  e.caisse = tete.champ(7);
-  e.centre = tete.champ(8);
-  e.flux = tete.champ(9);
   const std::uint16_t secure = (type == 151 || type == 154) ? 150 : 160;
   const std::vector<Groupe> sortie = {{secure, {e.crl(), emballerFacture(secure, e, groupes)}}};
   rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
@@ -663,18 +658,11 @@ unsigned short SSV_SecuriserFacture(const char* lecteurPS, const char* lecteurVi
 
 namespace {
 
-// Text of exactly `largeur` characters: cut, or completed with '-'.
-std::string surLargeur(std::string s, std::size_t largeur) {
-  s.resize(largeur, '-');
-  return s;
-}
-
 // An invoice made on the terminal (group 73: nature, destination body, the
 // invoice as the terminal secured it) becomes the groups the workstation
 // stores: a group 6 whose field 0 is the lot grouping key, then the invoice's
 // groups, the destination body written into 1310 when the workstation found one.
-// The key: F, emitter on 9, '-', regime on 2, fund on 3, centre on 4, flow letter
-// (21st character).
+// The key is the one a workstation FSE of that emitter and recipient gets.
 bool traduireFactureTla(const Groupe& g, std::vector<Groupe>& sortie) {
   std::vector<std::string> pieces;
   Groupe tete;
@@ -683,9 +671,7 @@ bool traduireFactureTla(const Groupe& g, std::vector<Groupe>& sortie) {
       !deballerFacture(pieces[0], tete, groupes) || tete.type != 150 || tete.champ(0) != "FSE" ||
       rogne(g.champ(0)) != tete.champ(0))
     return false;
-  const std::string cle = "F" + surLargeur(tete.champ(2), 9) + "-" + surLargeur(tete.champ(6), 2) +
-                          surLargeur(tete.champ(7), 3) + surLargeur(tete.champ(8), 4) + surLargeur(tete.champ(9), 1);
-  sortie.push_back({GROUPE_LOT_TLA, {cle}});
+  sortie.push_back({GROUPE_LOT_TLA, {sesam::enteteDe(tete, groupes).crl()}});
   const std::string destination = rogne(g.champ(1));
   for (auto& groupe : groupes) {
     if (groupe.type == 1310 && !destination.empty() && destination != "000") {

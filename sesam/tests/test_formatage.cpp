@@ -62,9 +62,9 @@ TEST_F(Formatage, InvoiceKindsAndModesGiveTheirGroups) {
   }
   std::vector<Groupe> s;
   ASSERT_EQ(formater(facture(), '1', '3', s), 0);
-  EXPECT_EQ(s[0].champ(0), "FSE-991000019-01-999-9999-D");
+  EXPECT_EQ(s[0].champ(0), "F991000019-019999999D");
   ASSERT_EQ(formater(facture("01", "349", "0349"), '2', '3', s), 0);
-  EXPECT_EQ(s[0].champ(0), "DRE-991000019-01-349-0349-T");
+  EXPECT_EQ(s[0].champ(0), "D991000019-013490349T---------------------T");
 }
 
 TEST_F(Formatage, InvoiceRefusals) {
@@ -199,6 +199,20 @@ TEST_F(Formatage, SecuringADesynchronisedInvoice) {
   size_t taille = 0;
   ASSERT_EQ(ssv().SSV_TraduireFSE(entree.data(), entree.size(), &zone, &taille), 0);
   EXPECT_EQ(types(ssv().prendre(zone, taille)), (std::vector<std::uint16_t>{1110, 1120, 1310}));
+
+  // A DRE keeps its complementary organisation in its key once secured.
+  std::vector<Groupe> dre;
+  std::vector<Groupe> groupesDre;
+  const std::string base = facture();
+  ASSERT_TRUE(decoderZone(base.data(), base.size(), groupesDre));
+  groupesDre.push_back({1321, {"00", "  12345678", "ADH"}});
+  ASSERT_EQ(formater(encoderZone(groupesDre), '2', '4', dre), 0);
+  ASSERT_EQ(types(dre), (std::vector<std::uint16_t>{161}));
+  EXPECT_EQ(dre[0].champ(0), "D991000019-019999999D12345678-------------D");
+  pre = dre;
+  ASSERT_EQ(securiser(1, "991000019", s), 0);
+  ASSERT_EQ(types(s), (std::vector<std::uint16_t>{160}));
+  EXPECT_EQ(s[0].champ(0), dre[0].champ(0));
 }
 
 }  // namespace
