@@ -34,6 +34,11 @@ struct ReadCase {
   const char* expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.section << '.' << c.key;
+  if (c.maxLen) *os << ".max" << c.maxLen;
+}
+
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniRead, ReadsLikeTheProfileFunctions) {
@@ -61,6 +66,8 @@ struct IntCase {
   long def;
   long expected;
 };
+
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.key; }
 
 class IniInt : public ::testing::TestWithParam<IntCase> {};
 

@@ -107,3 +107,8 @@ inline qint64 compter(BasesDonnees& b, const QString& sql, const QVariantList& v
 }
 
 }  // namespace velorand::data::test
+
+namespace velorand::data {
+// Test names carry the engine's name rather than its bytes.
+inline void PrintTo(Moteur m, std::ostream* os) { *os << (m == Moteur::SQLite ? "SQLite" : "PostgreSQL"); }
+}  // namespace velorand::data

@@ -32,6 +32,8 @@ struct Cas {
   QString bon, mauvais;    // passwords that log in and that do not
 };
 
+void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
+
 class PraticienDemo : public ::testing::TestWithParam<Cas> {};
 
 TEST_P(PraticienDemo, NouvellesBasesSelonLeFichierIni) {

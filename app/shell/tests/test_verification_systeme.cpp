@@ -67,6 +67,8 @@ TEST_P(VerificationSysteme, ConstatEtSuite) {
   EXPECT_FALSE(journalEvenements(ws).contains(QStringLiteral("Arrêt de Velorand")));
 }
 
+void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
+
 const Cas kCas[] = {
     {"demo", [](const TempWorkspace&) {}, false, 0, "", true},
     {"version33349", [](const TempWorkspace& ws) { reponsesEssai(ws, "version=33349\n"); }, true, 2,
