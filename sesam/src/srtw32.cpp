@@ -581,9 +581,9 @@ unsigned short controler(const std::string& controle, const std::string& date, c
     if (!a) return ACTE_INCONNU;
     const srt::Activite* act = a->activite(rogne(g->champ(2)));
     if (!act) return DONNEE_ABSENTE;
-    const std::string spec = rogne(g->champ(0));
+    const std::string specialite = rogne(g->champ(0));
     refuse(std::find(act->specialites.begin(), act->specialites.end(), "*") == act->specialites.end() &&
-           std::find(act->specialites.begin(), act->specialites.end(), spec) == act->specialites.end());
+           std::find(act->specialites.begin(), act->specialites.end(), specialite) == act->specialites.end());
   } else if (controle == "C-Assurance") {
     const Groupe* g = premier(e, 3230);
     if (!g) return GROUPE_ENTREE_INCORRECT;
@@ -594,8 +594,8 @@ unsigned short controler(const std::string& controle, const std::string& date, c
   } else if (controle == "C-Ccam") {
     const Groupe* g = premier(e, 3200);
     if (!g) return GROUPE_ENTREE_INCORRECT;
-    const std::string spec = rogne(g->champ(0)), code = rogne(g->champ(1));
-    refuse(g_ref.ccamObligatoire.count({spec, code}) || g_ref.ccamObligatoire.count({"*", code}));
+    const std::string specialite = rogne(g->champ(0)), code = rogne(g->champ(1));
+    refuse(g_ref.ccamObligatoire.count({specialite, code}) || g_ref.ccamObligatoire.count({"*", code}));
   } else if (controle == "C-Radio") {
     const Groupe* g = premier(e, 3240);
     if (!g) return GROUPE_ENTREE_INCORRECT;
