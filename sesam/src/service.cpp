@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 
+#include "facture.h"
 #include "journal_commun.h"
 #include "velorand/workspace.h"
 
@@ -17,12 +17,7 @@ namespace ws = velorand::workspace;
 void Service::journaliser(const std::string& ligne) const {
   ws::makeDirs(ws::logDir());
   std::ofstream f(ws::logDir() + "/" + m_journal, std::ios::app | std::ios::binary);
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char horodatage[32];
-  std::strftime(horodatage, sizeof horodatage, "%Y-%m-%d %H:%M:%S ", &tm);
-  f << horodatage << ligne << "\n";
+  f << maintenant("%Y-%m-%d %H:%M:%S ") << ligne << "\n";
   journalCommun(ligne);
 }
 
@@ -72,15 +67,6 @@ std::string typesGroupes(const std::vector<Groupe>& groupes) {
 }
 
 std::string copie(const char* s, std::size_t maximum) { return s ? std::string(s, strnlen(s, maximum)) : std::string(); }
-
-std::string aujourdhui() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char texte[16];
-  std::strftime(texte, sizeof texte, "%Y%m%d", &tm);
-  return texte;
-}
 
 bool dateValide(const std::string& date) {
   if (date.size() != 8) return false;

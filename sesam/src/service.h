@@ -43,8 +43,6 @@ std::string texteJournal(const char* s);
 std::string typesGroupes(const std::vector<Groupe>& groupes);
 // A bounded copy of a C text (empty for NULL).
 std::string copie(const char* s, std::size_t maximum = 256);
-// "yyyymmdd" of today (local time).
-std::string aujourdhui();
 // True for 8 digits forming a real calendar date.
 bool dateValide(const std::string& date);
 // Whole years from a "yyyymmdd" birth date to a "yyyymmdd" date; -1 when unreadable.

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <set>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "facture.h"
 #include "referentiel_srt.h"
 #include "service.h"
 #include "sesamvitale.h"
@@ -97,15 +97,6 @@ std::string cheminReferentiel(const std::string& sesamIni) {
     return local;
   }
   return VELORAND_SRT_DIR "/referentiel.srt";
-}
-
-std::string maintenant12() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char texte[16];
-  std::strftime(texte, sizeof texte, "%Y%m%d%H%M", &tm);
-  return texte;
 }
 
 // ---------------------------------------------------------------------------
@@ -735,7 +726,7 @@ unsigned short SRT_SauvegarderReferentiel(const char* description) {
     if (c == '\r' || c == '\n') c = ' ';
   srt::Surcharge nouvelle = g_surcharge;
   if (!texte.empty()) nouvelle.description = texte;
-  nouvelle.dateSauvegarde = maintenant12();
+  nouvelle.dateSauvegarde = sesam::maintenant("%Y%m%d%H%M");
   ws::makeDirs(g_cheminSurcharge.substr(0, g_cheminSurcharge.rfind('/')));
   if (!srt::sauvegarderSurcharge(g_cheminSurcharge, nouvelle)) return g_service.terminer(appel, SAUVEGARDE_IMPOSSIBLE);
   g_surcharge = nouvelle;
