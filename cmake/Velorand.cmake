@@ -1,8 +1,11 @@
-# velorand_tests(LIBS <targets...> [DEPENDS <targets...>] [LABELS <labels...>])
+# velorand_tests(LIBS <targets...> [DEPENDS <targets...>] [LABELS <labels...>] [STAND_INS])
 #
 # One test program per file tests/test_*.cpp of the calling folder, each
 # registered with CTest through GoogleTest. DEPENDS names targets that must be
-# built before the tests run (libraries the tests load by name).
+# built before the tests run (libraries the tests load by name). STAND_INS: the
+# tests load the service library and the SESAM-Vitale stand-ins by name and
+# drive the reader tool, so all of them are built first (they may be defined
+# later in the build: dependencies are resolved when the build is generated).
 #
 # A test file that needs a test server names it in a comment line of its own,
 #   // test-servers: mail
@@ -11,7 +14,10 @@
 # the state folder <build>/testservers/<name> (its "env" file holds the ports).
 # The programs see that folder's parent as VELORAND_TESTSERVERS_DIR.
 function(velorand_tests)
-  cmake_parse_arguments(VT "" "" "LIBS;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(VT "STAND_INS" "" "LIBS;DEPENDS;LABELS" ${ARGN})
+  if(VT_STAND_INS)
+    list(APPEND VT_DEPENDS orvosv32 ssvw32 srtw32 stsw32 cpsw32 lecteur-demo)
+  endif()
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix "${rel}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
