@@ -5,6 +5,7 @@
 #include "fenetre_principale_test.h"
 
 #include "data/bases.h"
+#include "data/tests/bases_test.h"
 #include "data/praticiens.h"
 #include "shell/fenetres/frmlogin.h"
 
@@ -21,15 +22,7 @@ namespace {
 class Login : public FenetreTest {
  protected:
   Login() {
-    const QString bd = QString::fromStdString(ws.path("bd/"));
-    data::ParametresBases p;
-    p.chemins.facturation = bd + QStringLiteral("sesam32.mdb");
-    p.chemins.envoi = p.chemins.facturation;
-    p.chemins.brouillon = p.chemins.facturation;
-    p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
-    p.chemins.ccam = bd + QStringLiteral("CCAM.mdb");
-    p.chemins.detail = bd + QStringLiteral("detail.mdb");
-    ctx->bases = data::BasesDonnees::ouvrir(p);
+    ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
     QSqlQuery q = ctx->bases->executer(
         QStringLiteral("insert into praticien (nomps, Password, noidentfac) values (?, ?, ?) returning IdPS"),
         {QStringLiteral("DEMOLIBRE"), data::HacherMotDePasse(QStringLiteral("Secret")), QStringLiteral("99100001")});
