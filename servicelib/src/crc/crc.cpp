@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/erreurs.h"
 #include "orvosv32.h"
 
 namespace orvosv {
@@ -87,7 +88,7 @@ using namespace orvosv;
 
 extern "C" {
 
-int32_t ORVOSV_VerifCRCFichier(const char* cheminFichier) {
+int32_t ORVOSV_VerifCRCFichier(const char* cheminFichier) try {
   Fichier f(cheminFichier);
   if (!f.ouvert()) return ORVOSV_ERR_FICHIER;
   uint16_t crc = 0;
@@ -95,14 +96,18 @@ int32_t ORVOSV_VerifCRCFichier(const char* cheminFichier) {
   unsigned char fin[2];
   if (int r = f.lire(fin, 2)) return r;
   return (fin[0] * 256 + fin[1]) == Cloturer(crc) ? 0 : ORVOSV_ERR_BUFFER_TROP_PETIT;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_VerifCRCFichier");
 }
 
-int32_t ORVOSV_CalculCRCFichier(const char* cheminFichier) {
+int32_t ORVOSV_CalculCRCFichier(const char* cheminFichier) try {
   Fichier f(cheminFichier);
   if (!f.ouvert()) return ORVOSV_ERR_FICHIER;
   uint16_t crc = 0;
   if (int32_t r = LireDonnees(f, crc)) return r;
   return Cloturer(crc);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_CalculCRCFichier");
 }
 
 }  // extern "C"

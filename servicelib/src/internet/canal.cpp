@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <arpa/inet.h>
+
+#include "zlib/compression.h"
 
 namespace orvosv::internet {
 
@@ -72,7 +75,6 @@ bool LireServeur(const std::string& texte, uint16_t portDefaut, const char* sche
   serveur.hote = hote;
   serveur.port = static_cast<uint16_t>(numero);
   serveur.tlsImplicite = tls || serveur.port == portTls;
-  serveur.local = hote == "localhost" || hote == "::1" || hote.rfind("127.", 0) == 0;
   return true;
 }
 
@@ -92,6 +94,7 @@ void Canal::Fermer() {
     ::close(fd_);
     fd_ = -1;
   }
+  pairLocal_ = false;
   tampon_.clear();
   position_ = 0;
 }
@@ -126,6 +129,10 @@ bool Canal::Connecter(const Serveur& serveur, const std::string& fichierCA) {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
     fd_ = fd;
+    sockaddr_storage pair{};
+    socklen_t longueurPair = sizeof pair;
+    pairLocal_ = ::getpeername(fd, reinterpret_cast<sockaddr*>(&pair), &longueurPair) == 0 &&
+                 AdresseBouclage(reinterpret_cast<const sockaddr*>(&pair));
   }
   freeaddrinfo(liste);
   if (fd_ < 0) return false;
@@ -215,6 +222,19 @@ bool Canal::LireLigne(std::string& ligne) {
     if (r <= 0) return false;
     tampon_.append(bloc, static_cast<std::size_t>(r));
   }
+}
+
+bool AdresseBouclage(const sockaddr* adresse) {
+  if (adresse->sa_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(adresse);
+    return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+  }
+  if (adresse->sa_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(adresse);
+    if (IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr) && v6->sin6_addr.s6_addr[12] == 127;
+  }
+  return false;
 }
 
 std::string Masquer(std::string texte, const std::vector<std::string>& secrets) {
@@ -334,13 +354,19 @@ bool ClientPop3::LireReponse(bool& ok, std::string& texte) {
   return true;
 }
 
-bool ClientPop3::LireListe(std::string& contenu) {
+std::size_t ClientPop3::TailleMaxListe() { return static_cast<std::size_t>(2 * LimiteDecompression()); }
+
+bool ClientPop3::LireListe(std::string& contenu, std::size_t tailleMax) {
   contenu.clear();
   for (;;) {
     std::string ligne;
     if (!canal_.LireLigne(ligne)) return false;
     if (ligne == ".") return true;
     if (!ligne.empty() && ligne.front() == '.') ligne.erase(0, 1);
+    if (contenu.size() + ligne.size() + 2 > tailleMax) {
+      canal_.Fermer();
+      return false;
+    }
     contenu += ligne;
     contenu += "\r\n";
   }

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <gmime/gmime.h>
 
+#include <fcntl.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -402,20 +404,42 @@ std::string SansBlancs(std::string s) {
 }
 
 // A base64 body that decodes without loss: only the alphabet and white
-// space, padding only at the end, a whole number of quanta.
-bool Base64Valide(const std::string& texte) {
-  std::size_t utiles = 0, remplissage = 0;
-  for (unsigned char ch : texte) {
-    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
-    if (ch == '=') {
-      ++remplissage;
-      ++utiles;
-      continue;
+// space, padding only at the end, a whole number of quanta. Fed piece by
+// piece, so that no part is ever held whole.
+class ControleBase64 {
+ public:
+  void Ajouter(const char* octets, std::size_t n) {
+    for (std::size_t i = 0; i < n && valide_; ++i) {
+      const unsigned char ch = static_cast<unsigned char>(octets[i]);
+      if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
+      if (ch == '=') {
+        ++remplissage_;
+        ++utiles_;
+        continue;
+      }
+      if (remplissage_ || !(std::isalnum(ch) || ch == '+' || ch == '/')) valide_ = false;
+      ++utiles_;
     }
-    if (remplissage || !(std::isalnum(ch) || ch == '+' || ch == '/')) return false;
-    ++utiles;
   }
-  return utiles % 4 == 0 && remplissage <= 2;
+  bool Valide() const { return valide_ && utiles_ % 4 == 0 && remplissage_ <= 2; }
+
+ private:
+  std::size_t utiles_ = 0, remplissage_ = 0;
+  bool valide_ = true;
+};
+
+bool Base64Valide(GMimeStream* brut) {
+  ControleBase64 controle;
+  char tampon[16384];
+  g_mime_stream_reset(brut);
+  for (;;) {
+    const gssize n = g_mime_stream_read(brut, tampon, sizeof tampon);
+    if (n < 0) return false;
+    if (n == 0) break;
+    controle.Ajouter(tampon, static_cast<std::size_t>(n));
+  }
+  g_mime_stream_reset(brut);
+  return controle.Valide();
 }
 
 }  // namespace
@@ -470,31 +494,15 @@ int32_t ExtrairePartie(Message* message, int n, const std::string& sortie, std::
   if (g_mime_part_get_content_encoding(partie) != GMIME_CONTENT_ENCODING_BASE64) return kPasBase64;
   GMimeDataWrapper* donnees = g_mime_part_get_content(partie);
   if (!donnees) return kCorpsMessage;
-  // The encoded text as received, checked before it is decoded.
-  GMimeStream* brut = g_mime_data_wrapper_get_stream(donnees);
-  GByteArray* octetsBruts = g_byte_array_new();
-  GMimeStream* copie = g_mime_stream_mem_new_with_byte_array(octetsBruts);
-  g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(copie), FALSE);
-  g_mime_stream_reset(brut);
-  g_mime_stream_write_to_stream(brut, copie);
-  g_mime_stream_reset(brut);
-  const bool valide = Base64Valide(std::string(reinterpret_cast<char*>(octetsBruts->data), octetsBruts->len));
-  g_object_unref(copie);
-  g_byte_array_free(octetsBruts, TRUE);
-  if (!valide) return kCorpsMessage;
-  GByteArray* decode = g_byte_array_new();
-  GMimeStream* cible = g_mime_stream_mem_new_with_byte_array(decode);
-  g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(cible), FALSE);
-  const bool ecrit = g_mime_data_wrapper_write_to_stream(donnees, cible) >= 0;
+  // The encoded text as received, checked before it is decoded; then
+  // decoded straight into the file.
+  if (!Base64Valide(g_mime_data_wrapper_get_stream(donnees))) return kCorpsMessage;
+  GMimeStream* cible = g_mime_stream_fs_open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600, nullptr);
+  if (!cible) return kEnregistrement;
+  const bool ecrit = g_mime_data_wrapper_write_to_stream(donnees, cible) >= 0 && g_mime_stream_flush(cible) == 0;
+  const bool ferme = g_mime_stream_close(cible) == 0;
   g_object_unref(cible);
-  std::string octets(reinterpret_cast<char*>(decode->data), decode->len);
-  g_byte_array_free(decode, TRUE);
-  if (!ecrit) return kCorpsMessage;
-  std::ofstream f(sortie, std::ios::binary | std::ios::trunc);
-  if (!f) return kEnregistrement;
-  f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
-  f.close();
-  return f ? 0 : kEnregistrement;
+  return ecrit && ferme ? 0 : kEnregistrement;
 }
 
 void LibererMessage(MessagePtr& message) { message.reset(); }

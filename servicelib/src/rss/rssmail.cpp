@@ -115,7 +115,7 @@ int32_t OuvrirPop(const Compte& compte, std::unique_ptr<ClientPop3>& pop) {
     if (ok && ("\r\n" + liste).find("\r\nSTLS\r\n") != std::string::npos) {
       if (!pop->Commande("STLS") || !pop->LireReponse(ok, ligne) || !ok || !pop->DemarrerTls()) return kConnexionPop;
     }
-    if (!pop->EnTls() && !serveur.local) return kConnexionPop;
+    if (!pop->EnTls() && !pop->PairLocal()) return kConnexionPop;
   }
   if (!internet::UneLigne(compte.utilisateur) || !internet::UneLigne(compte.motDePasse)) return kValeurInvalide;
   for (const std::string& commande : {"USER " + compte.utilisateur, "PASS " + compte.motDePasse}) {
@@ -482,7 +482,7 @@ int32_t RSS_SMTP_SendMail(Session* s, Message* m) {
       if (!code) smtp.NoterExtensions(ehlo);
     }
   }
-  if (!code && !smtp.EnTls() && !serveur.local) code = kConnexionSmtp;
+  if (!code && !smtp.EnTls() && !smtp.PairLocal()) code = kConnexionSmtp;
   // The mailbox's own credentials, where the server asks for them.
   if (!code && (smtp.OffreAuth("PLAIN") || smtp.OffreAuth("LOGIN"))) {
     const auto& k = s->compte;
