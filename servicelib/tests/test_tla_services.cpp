@@ -157,3 +157,15 @@ TEST_F(TlaServices, TranslationRefusesWhatIsNotAnInvoiceOfTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The identification box is one of the library's plain boxes: its caption is
+// the library's application name.
+TEST_F(TlaServices, IdentificationBoxHasTheLibraryCaption) {
+  Options("AffichageBlocsIdentifierTLA=1\n");
+  ORVOSV(ORVOSV_TLA_IdentifierTLA)("Log_SV", "SV140200");
+  EXPECT_EQ(Boites(), "orvosv32.dll\tValeur en entr\xE9" "e de IdentifierTLA : SV140200\n");
+}
+
+}  // namespace

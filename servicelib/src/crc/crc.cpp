@@ -8,6 +8,7 @@
 
 #include "frame/erreurs.h"
 #include "orvosv32.h"
+#include "velorand/workspace.h"
 
 namespace orvosv {
 
@@ -37,7 +38,10 @@ constexpr size_t TailleEntete = 46;
 
 class Fichier {
  public:
-  explicit Fichier(const char* chemin) : f_(chemin ? std::fopen(chemin, "rb") : nullptr) {}
+  // The path follows the rule of every export: a Windows-style path is
+  // mapped into the workspace.
+  explicit Fichier(const char* chemin)
+      : f_(chemin ? std::fopen(velorand::workspace::localPath(chemin).c_str(), "rb") : nullptr) {}
   ~Fichier() {
     if (f_) std::fclose(f_);
   }

@@ -243,7 +243,8 @@ int32_t Envoyer(Connexion* c, const std::string& destinataire, const std::string
       ContientFinDeLigne(description) || ContientFinDeLigne(c->compte.adresse))
     return kParametreInvalide;
   std::string contenu;
-  if (!std::filesystem::is_regular_file(fichier)) return kFichierNonTrouve;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fichier, ec)) return kFichierNonTrouve;
   if (!LireFichier(fichier, contenu)) return kOuvertureFichier;
 
   std::string texte;
@@ -306,12 +307,14 @@ int32_t Recevoir(Connexion* c, const std::string& dossier, const std::string& pr
   if (!std::filesystem::is_directory(dossier, ec)) return kRepertoireInvalide;
   // Identities already downloaded and not yet decoded.
   std::set<std::string> presents;
-  for (const auto& e : std::filesystem::directory_iterator(dossier, ec)) {
-    const std::string nom = e.path().filename().string();
-    if (nom.rfind(prefixe, 0) != 0 || e.path().extension() != ".id") continue;
+  std::filesystem::directory_iterator it(dossier, ec), fin;
+  for (; !ec && it != fin; it.increment(ec)) {
+    const std::string nom = it->path().filename().string();
+    if (nom.rfind(prefixe, 0) != 0 || it->path().extension() != ".id") continue;
     std::string id;
-    if (LireFichier(e.path().string(), id)) presents.insert(id);
+    if (LireFichier(it->path().string(), id)) presents.insert(id);
   }
+  if (ec) return kRepertoireInvalide;
   std::vector<std::pair<long, std::string>> liste;
   int32_t code = ListerIdentites(c, liste);
   if (code) return code;
@@ -326,7 +329,9 @@ int32_t Recevoir(Connexion* c, const std::string& dossier, const std::string& pr
       char nom[32];
       std::snprintf(nom, sizeof nom, "%05d", ++compteur);
       base = dossier + prefixe + nom;
-      if (!std::filesystem::exists(base + ".txt") && !std::filesystem::exists(base + ".id")) break;
+      std::error_code e1, e2;
+      if (!std::filesystem::exists(base + ".txt", e1) && !e1 && !std::filesystem::exists(base + ".id", e2) && !e2)
+        break;
       base.clear();
     }
     // The identity first: a message file never exists without it.
@@ -448,7 +453,8 @@ int32_t AnalyserMessage(const std::string& chemin, MessagePtr& message, std::str
                         std::string& sujet, std::string& date, int& nombreParties) {
   InitialiserBibliotheques();
   std::string texte;
-  if (!std::filesystem::exists(chemin)) return kFichierNonTrouve;
+  std::error_code ec;
+  if (!std::filesystem::exists(chemin, ec)) return kFichierNonTrouve;
   if (!LireFichier(chemin, texte)) return kOuvertureFichier;
   GMimeStream* flux = g_mime_stream_mem_new_with_buffer(texte.data(), texte.size());
   GMimeParser* analyseur = g_mime_parser_new_with_stream(flux);

@@ -23,15 +23,6 @@
 namespace orvosv {
 namespace {
 
-bool AvertissementDroitsVitale(uint16_t code) {
-  switch (code) {
-    case 0xF001: case 0xF002: case 0xF003: case 0xF004: case 0xF005:
-    case 0xF007: case 0xF017: case 0xF018: case 0xF026: case 0xF031:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The application's name: the given one, else the (at most) four characters
 // before the last "." of the file's name, or before its end when it has none.
@@ -110,7 +101,7 @@ int32_t ORVOSV_LireDroitsVitale(const char* lecteurCPS, const char* lecteurVital
   size_t taille = 0;
   const uint16_t r = SSV_LireDroitsVitale_(ps.c_str(), vitale.c_str(), code.ptr(), jour.c_str(), &zone, &taille);
   // With the warnings the rights read from the card still come back.
-  return TraiterSortieSV(DllSSV, r, r == 0 || AvertissementDroitsVitale(r), zone, taille);
+  return TraiterSortieSV(DllSSV, r, r == 0 || SV_EstAvertissementVitale(r), zone, taille);
 } catch (...) {
   return orvosv::ExceptionDansExport("ORVOSV_LireDroitsVitale");
 }

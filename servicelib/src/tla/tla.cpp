@@ -110,7 +110,7 @@ extern "C" {
 
 int32_t ORVOSV_TLA_IdentifierTLA(const char* lecteur, const char* identification) try {
   if (LireOption("AffichageBlocsIdentifierTLA", 0) != 0)
-    platform::AfficherBoite(TitreBoiteSV(), "Valeur en entr\xE9" "e de IdentifierTLA : " +
+    platform::AfficherBoite(ContexteBibliotheque::NomApplication, "Valeur en entr\xE9" "e de IdentifierTLA : " +
                                                 std::string(identification ? identification : ""));
   const NomLecteur l(lecteur, "pLecteur != NULL", "strlen(pLecteur) <= LONG_RESSOURCE");
   ORVOSV_LIER_OU_RETOURNER(DllSSV, SSV_IdentifierTLA);

@@ -1,0 +1,316 @@
+// Received mail into received files, in-process: the decompression bound,
+// the journal that keeps a message downloaded twice from being stored twice,
+// and a kill -9 in the middle of a decompression.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "espace_orvosv.h"
+#include "internet/canal.h"
+#include "mail/decodeur.h"
+#include "mail/journal_recus.h"
+#include "velorand_testing.h"
+#include "zlib/compression.h"
+#include "zlib/temporaire.h"
+
+namespace fs = std::filesystem;
+using namespace orvosv;
+using velorand::testing::readFile;
+using velorand::testing::writeFile;
+
+namespace {
+
+const std::string kMotif = "SV/000000123456789";
+
+std::string Gzip(const std::string& octets) {
+  uLongf taille = compressBound(static_cast<uLong>(octets.size())) + 32;
+  std::string sortie(taille, '\0');
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(octets.data()));
+  z.avail_in = static_cast<uInt>(octets.size());
+  z.next_out = reinterpret_cast<Bytef*>(sortie.data());
+  z.avail_out = static_cast<uInt>(sortie.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  sortie.resize(z.total_out);
+  deflateEnd(&z);
+  return sortie;
+}
+
+// Gzip of `mio` MiB of zeros, made piece by piece.
+std::string GzipZeros(unsigned mio) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  const std::string zeros(1 << 20, '\0');
+  std::string sortie;
+  char tampon[1 << 16];
+  for (unsigned i = 0; i <= mio; ++i) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = i < mio ? static_cast<uInt>(zeros.size()) : 0;
+    const int flush = i < mio ? Z_NO_FLUSH : Z_FINISH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(tampon);
+      z.avail_out = sizeof tampon;
+      deflate(&z, flush);
+      sortie.append(tampon, sizeof tampon - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return sortie;
+}
+
+struct Partie {
+  std::string description, octets;
+};
+
+// A multipart message of base64 parts, as the insurers' platform sends them.
+std::string Message(const std::vector<Partie>& parties) {
+  std::string m = "From: caisse@example.invalid\r\nTo: prat@example.invalid\r\nSubject: " + kMotif +
+                  "/ARL\r\nDate: Mon, 14 Dec 2026 10:00:00 +0100\r\nMIME-Version: 1.0\r\n"
+                  "Content-Type: multipart/mixed; boundary=\"LIMITE\"\r\n\r\n";
+  for (const auto& p : parties) {
+    m += "--LIMITE\r\nContent-Type: Application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+         "Content-Description: " + p.description + "\r\n\r\n";
+    const std::string b64 = internet::Base64(p.octets);
+    for (std::size_t i = 0; i < b64.size(); i += 76) m += b64.substr(i, 76) + "\r\n";
+  }
+  return m + "--LIMITE--\r\n";
+}
+
+std::set<std::string> Noms(const std::string& dossier) {
+  std::set<std::string> noms;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dossier, ec)) noms.insert(e.path().filename().string());
+  return noms;
+}
+
+}  // namespace
+
+class Reception : public EspaceOrvosv {
+ protected:
+  std::string Source() const { return ws_.path("recus/"); }
+  std::string In() const { return ws_.path("bal/12345678/In/"); }
+  std::string Err() const { return ws_.path("bal/12345678/Err/"); }
+  int32_t Decoder(const std::string& message) {
+    writeFile(Source() + "ORVOsv3.tmp", message);
+    return messagerie::DecoderMessagesRecus(Source(), "ORVOsv3.tmp", In(), Err(), kMotif, 0);
+  }
+};
+
+TEST_F(Reception, PartPastTheBoundGoesToErrAndTheOtherPartsAreStored) {
+  Options("TailleMaxDecompression=1\n");  // 1 MiB
+  const std::string bombe = Gzip(std::string(3 << 20, '\0'));
+  ASSERT_LT(bombe.size(), 20000u);
+  const std::string message = Message({{"ARL/SV140601/001", "ARL en clair"},
+                                       {"RSP/SV140601/002/Z", bombe},
+                                       {"RSP/SV140601/003/Z", Gzip("RSP decompresse")}});
+  EXPECT_EQ(Decoder(message), 3);
+  EXPECT_EQ(readFile(In() + "ARL00001"), "ARL en clair");
+  EXPECT_EQ(readFile(In() + "RSP00001"), "RSP decompresse");
+  EXPECT_EQ(readFile(In() + "ETA00001"), message);
+  EXPECT_EQ(readFile(In() + "ETR00001"), message);
+  EXPECT_EQ(Noms(In()), (std::set<std::string>{"ARL00001", "ETA00001", "RSP00001", "ETR00001"}));
+  // The part past the bound, kept as it came.
+  EXPECT_EQ(Noms(Err()), std::set<std::string>{"XXX00001"});
+  EXPECT_EQ(readFile(Err() + "XXX00001"), bombe);
+  // Nothing left behind in the private folder but the journal.
+  EXPECT_EQ(Noms(DossierTemporaire()), std::set<std::string>{"recus.journal"});
+}
+
+TEST_F(Reception, ABoundOfItsOwnForEachSettingValue) {
+  const std::string donnees(3 << 20, 'x');
+  const std::string gz = ws_.path("p.gz");
+  for (auto [reglage, attendu] : std::vector<std::pair<std::string, ResultatGZ>>{
+           {"", ResultatGZ::Fait}, {"TailleMaxDecompression=2\n", ResultatGZ::TropGrand},
+           {"TailleMaxDecompression=3\n", ResultatGZ::Fait}, {"TailleMaxDecompression=0\n", ResultatGZ::Fait}}) {
+    Options(reglage);
+    writeFile(gz, Gzip(donnees));
+    EXPECT_EQ(ZLIB_DecompresserGZ(gz, gz, LimiteDecompression()), attendu) << reglage;
+    EXPECT_EQ(readFile(gz) == donnees, attendu == ResultatGZ::Fait) << reglage;
+  }
+}
+
+TEST_F(Reception, MessageDownloadedAgainAfterACrashIsNotStoredTwice) {
+  const std::string message = Message({{"ARL/SV140601/001", "premier ARL"}});
+  EXPECT_EQ(Decoder(message), 1);
+  // The same message again, as after a crash before its deletion on the server:
+  // recognised, counted (so that the caller deletes it), not stored again.
+  EXPECT_EQ(Decoder(message), 1);
+  EXPECT_EQ(Noms(In()), (std::set<std::string>{"ARL00001", "ETA00001"}));
+  // Another message is stored as usual.
+  EXPECT_EQ(Decoder(Message({{"ARL/SV140601/002", "second ARL"}})), 1);
+  EXPECT_EQ(readFile(In() + "ARL00002"), "second ARL");
+}
+
+TEST_F(Reception, EntryLeftOpenByACrashIsFinishedNotStoredAgain) {
+  const std::string message = Message({{"RSP/SV140601/001", "RSP"}});
+  // The state a crash leaves after the journal recorded the message and
+  // before its files were moved: the files in the private folder, the entry open.
+  const std::string dossier = DossierTemporaire();
+  writeFile(dossier + "recuAAAAAA", "RSP");
+  writeFile(dossier + "recuBBBBBB", message);
+  const std::string id = messagerie::JournalRecus::Identite(message);
+  writeFile(dossier + "recus.journal", "P\t" + id + "\t2\nF\t" + dossier + "recuAAAAAA\t" + In() +
+                                           "RSP00001\nF\t" + dossier + "recuBBBBBB\t" + In() + "ETR00001\n");
+  fs::create_directories(In());
+  EXPECT_EQ(Decoder(message), 1);
+  EXPECT_EQ(Noms(In()), (std::set<std::string>{"RSP00001", "ETR00001"}));
+  EXPECT_EQ(readFile(In() + "RSP00001"), "RSP");
+  // A line cut by the crash itself is no entry: nothing of it was moved.
+  writeFile(dossier + "recus.journal", readFile(dossier + "recus.journal") + "P\tcoupe\t1\nF\t/x\t/y");
+  EXPECT_EQ(Decoder(Message({{"ARL/SV140601/003", "ARL"}})), 1);
+  EXPECT_TRUE(fs::exists(In() + "ARL00001"));
+}
+
+TEST_F(Reception, MailboxFoldersAreMadeWhenMissing) {
+  ASSERT_FALSE(fs::exists(ws_.path("bal")));
+  EXPECT_EQ(Decoder(Message({{"SERVICE/REJET_VIRUS", "virus"}})), 1);
+  EXPECT_TRUE(fs::exists(Err() + "VIR00001"));
+  EXPECT_TRUE(fs::is_directory(In()));
+}
+
+// The decompression killed half-way leaves the In folder as it was: its
+// output grows in the private folder, never beside the file.
+TEST_F(Reception, KillDuringDecompressionLeavesNothingInTheInFolder) {
+  Options("TailleMaxDecompression=4000\n");
+  fs::create_directories(In());
+  const std::string fichier = In() + "RSP00001";
+  const std::string gz = GzipZeros(400);
+  writeFile(fichier, gz);
+  const auto avant = Noms(In());
+  const std::string prive = DossierTemporaire();
+  ASSERT_FALSE(prive.empty());
+  const pid_t enfant = fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    ZLIB_DecompresserGZ(fichier, fichier, LimiteDecompression());
+    _exit(0);
+  }
+  // Wait until the output has started to grow, then kill.
+  bool commence = false;
+  for (int i = 0; i < 20000 && !commence; ++i) {
+    for (const auto& e : fs::directory_iterator(prive)) {
+      std::error_code ec;
+      if (e.path().filename().string().rfind("B2UNZ", 0) == 0 && fs::file_size(e.path(), ec) > 0 && !ec)
+        commence = true;
+    }
+    if (!commence) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  kill(enfant, SIGKILL);
+  int statut = 0;
+  ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+  ASSERT_TRUE(commence);
+  ASSERT_TRUE(WIFSIGNALED(statut)) << "the decompression ended before the kill";
+  EXPECT_EQ(Noms(In()), avant);
+  EXPECT_EQ(readFile(fichier), gz);
+}
+
+namespace {
+
+// A one-connection server on 127.0.0.1 that sends `texte` and closes.
+class ServeurLocal {
+ public:
+  explicit ServeurLocal(std::string texte) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(::listen(fd_, 1), 0);
+    EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &l), 0);
+    port_ = ntohs(a.sin_port);
+    fil_ = std::thread([this, texte = std::move(texte)] {
+      const int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::size_t fait = 0;
+      while (fait < texte.size()) {
+        const ssize_t n = ::send(c, texte.data() + fait, texte.size() - fait, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        fait += static_cast<std::size_t>(n);
+      }
+      ::close(c);
+    });
+  }
+  ~ServeurLocal() {
+    ::shutdown(fd_, SHUT_RDWR);
+    fil_.join();
+    ::close(fd_);
+  }
+  uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::thread fil_;
+};
+
+}  // namespace
+
+TEST(Bouclage, DecidedOnTheAddressNotOnTheName) {
+  struct Cas {
+    const char* adresse;
+    bool v6;
+    bool local;
+  } cas[] = {{"127.0.0.1", false, true},   {"127.200.3.4", false, true},   {"10.0.0.1", false, false},
+             {"128.0.0.1", false, false},  {"::1", true, true},            {"::ffff:127.0.0.1", true, true},
+             {"::ffff:10.1.2.3", true, false}, {"2001:db8::1", true, false}};
+  for (const auto& c : cas) {
+    sockaddr_storage s{};
+    if (c.v6) {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&s);
+      a->sin6_family = AF_INET6;
+      ASSERT_EQ(inet_pton(AF_INET6, c.adresse, &a->sin6_addr), 1);
+    } else {
+      auto* a = reinterpret_cast<sockaddr_in*>(&s);
+      a->sin_family = AF_INET;
+      ASSERT_EQ(inet_pton(AF_INET, c.adresse, &a->sin_addr), 1);
+    }
+    EXPECT_EQ(internet::AdresseBouclage(reinterpret_cast<sockaddr*>(&s)), c.local) << c.adresse;
+  }
+  // The peer actually connected to decides.
+  ServeurLocal serveur("+OK\r\n");
+  internet::Serveur s;
+  ASSERT_TRUE(internet::LireServeur("127.0.0.1:" + std::to_string(serveur.Port()), 110, "pop3", "pop3s", 995, s));
+  internet::Canal canal;
+  ASSERT_TRUE(canal.Connecter(s, ""));
+  EXPECT_TRUE(canal.PairLocal());
+}
+
+TEST(Pop3, MultiLineAnswerIsBounded) {
+  std::string reponse;
+  for (int i = 0; i < 2000; ++i) reponse += "ligne " + std::to_string(i) + "\r\n";
+  ServeurLocal serveur(reponse + ".\r\n");
+  internet::Serveur s;
+  ASSERT_TRUE(internet::LireServeur("127.0.0.1:" + std::to_string(serveur.Port()), 110, "pop3", "pop3s", 995, s));
+  internet::ClientPop3 pop;
+  ASSERT_TRUE(pop.Connecter(s, ""));
+  std::string contenu;
+  EXPECT_FALSE(pop.LireListe(contenu, 1000));
+  EXPECT_LE(contenu.size(), 1000u);
+  EXPECT_FALSE(pop.Ouvert());
+}
+
+TEST(Pop3, MultiLineAnswerWithinTheBoundIsWhole) {
+  ServeurLocal serveur("1 120\r\n..2 point\r\n.\r\n");
+  internet::Serveur s;
+  ASSERT_TRUE(internet::LireServeur("127.0.0.1:" + std::to_string(serveur.Port()), 110, "pop3", "pop3s", 995, s));
+  internet::ClientPop3 pop;
+  ASSERT_TRUE(pop.Connecter(s, ""));
+  std::string contenu;
+  EXPECT_TRUE(pop.LireListe(contenu, 1000));
+  EXPECT_EQ(contenu, "1 120\r\n.2 point\r\n");
+}
