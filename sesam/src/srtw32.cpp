@@ -29,7 +29,7 @@ namespace ws = velorand::workspace;
 namespace {
 
 // The scheme's codes come from sesamvitale.h.
-enum : unsigned short { OK = 0 };
+constexpr unsigned short OK = 0;
 
 sesam::Service g_service("srtw32-demo.log");
 bool g_initialisee = false;
@@ -666,7 +666,7 @@ unsigned short SRT_TermLIB(void) {
   g_charge = false;
   g_ref = srt::Referentiel{};
   g_surcharge = srt::Surcharge{};
-  return g_service.terminer("SRT_TermLIB", static_cast<unsigned short>(etait ? OK : SV_SRT_NON_INITIALISEE));
+  return g_service.terminer("SRT_TermLIB", static_cast<unsigned short>(etait ? OK : static_cast<unsigned short>(SV_SRT_NON_INITIALISEE)));
 }
 
 unsigned short SRT_LibererZoneMem(void* zone) {
@@ -681,7 +681,7 @@ unsigned short SRT_InitTrace(const char* cheminFichier, const char* modeOuvertur
   return g_service.terminer("SRT_InitTrace fichier=" + sesam::texteJournal(cheminFichier) + " mode=" +
                                 sesam::texteJournal(modeOuverture) + " module=" + std::to_string(module) +
                                 " niveau=" + std::to_string(niveau),
-                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : SV_SRT_PARAMETRE_INCORRECT));
+                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : static_cast<unsigned short>(SV_SRT_PARAMETRE_INCORRECT)));
 }
 
 unsigned short SRT_LireVersion(void** zoneSortie, size_t* tailleSortie) {

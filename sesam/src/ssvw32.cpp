@@ -39,7 +39,7 @@ namespace ws = velorand::workspace;
 namespace {
 
 // The scheme's codes come from sesamvitale.h.
-enum : unsigned short { OK = 0 };
+constexpr unsigned short OK = 0;
 
 // Groups this stand-in produces (documented in data/sesam/README.md).
 enum : std::uint16_t {
@@ -133,7 +133,7 @@ unsigned short controlerCps(const char* ressource, const char* codePorteur, Cart
   const std::string id = cps.identifiant();
   const int essais = lecteur::essaisErrones(id);
   if (essais >= 3) return SV_CPS_BLOQUEE;
-  if (!codePorteur || !*codePorteur) return cps.saisieClavier ? OK : SV_CODE_PORTEUR_FAUX;
+  if (!codePorteur || !*codePorteur) return cps.saisieClavier ? OK : static_cast<unsigned short>(SV_CODE_PORTEUR_FAUX);
   if (std::string(codePorteur, strnlen(codePorteur, LONG_CODEPORTEURPS + 1)) == cps.codePorteur) {
     if (essais) lecteur::noterEssaisErrones(id, 0);
     return OK;
@@ -210,7 +210,7 @@ unsigned short SSV_TermLIB(void) {
   const bool etait = g_initialisee;
   g_initialisee = false;
   g_fichierTrace.clear();
-  return terminer("SSV_TermLIB", etait ? OK : SV_SSV_NON_INITIALISEE);
+  return terminer("SSV_TermLIB", etait ? OK : static_cast<unsigned short>(SV_SSV_NON_INITIALISEE));
 }
 
 unsigned short SSV_LibererZoneMem(void* zone) {

@@ -24,7 +24,7 @@ namespace ws = velorand::workspace;
 namespace {
 
 // The scheme's codes come from sesamvitale.h.
-enum : unsigned short { OK = 0 };
+constexpr unsigned short OK = 0;
 
 sesam::Service g_service("stsw32-demo.log");
 bool g_initialisee = false;
@@ -186,7 +186,7 @@ unsigned short STS_TermLIB(void) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   const bool etait = g_initialisee;
   g_initialisee = false;
-  return g_service.terminer("STS_TermLIB", static_cast<unsigned short>(etait ? OK : SV_STS_NON_INITIALISEE));
+  return g_service.terminer("STS_TermLIB", static_cast<unsigned short>(etait ? OK : static_cast<unsigned short>(SV_STS_NON_INITIALISEE)));
 }
 
 unsigned short STS_LibererZoneMem(void* zone) {
@@ -201,7 +201,7 @@ unsigned short STS_InitTrace(const char* cheminFichier, const char* modeOuvertur
   return g_service.terminer("STS_InitTrace fichier=" + sesam::texteJournal(cheminFichier) + " mode=" +
                                 sesam::texteJournal(modeOuverture) + " module=" + std::to_string(module) +
                                 " niveau=" + std::to_string(niveau),
-                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : SV_STS_PARAMETRE_INCORRECT));
+                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : static_cast<unsigned short>(SV_STS_PARAMETRE_INCORRECT)));
 }
 
 unsigned short STS_LireVersion(void** zoneSortie, size_t* tailleSortie) {
