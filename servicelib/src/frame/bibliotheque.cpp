@@ -15,13 +15,6 @@
 
 namespace orvosv {
 
-ContexteBibliotheque& ContexteBibliotheque::Instance() {
-  // Never destroyed: the end of the library empties it explicitly, and no
-  // static destructor may run before that.
-  static ContexteBibliotheque* contexte = new ContexteBibliotheque;
-  return *contexte;
-}
-
 namespace {
 
 void ArretBibliotheque();
@@ -40,14 +33,7 @@ __attribute__((constructor)) void DemarrageBibliotheque() {
 }
 
 void ArretBibliotheque() {
-  ViderStructuresSortie();
-  auto& contexte = ContexteBibliotheque::Instance();
-  contexte.JeterZone(Zone::FSE);
-  contexte.JeterZone(Zone::Lot);
-  contexte.JeterBlocCourant();
-  contexte.JeterZone(Zone::SRT);
-  contexte.JeterZone(Zone::STS);
-  contexte.JeterZone(Zone::TLA);
+  ContexteBibliotheque::Instance().Vider();
   ORVOSV_TermLIB();
   ORVOSV_SRT_TermLIB();
   ORVOSV_STS_TermLIB();

@@ -372,4 +372,76 @@ bool ClientPop3::LireListe(std::string& contenu, std::size_t tailleMax) {
   }
 }
 
+// ---------------------------------------------------------------------------
+
+Ouverture OuvrirPop3(ClientPop3& pop, const std::string& texte, const std::string& fichierCA,
+                     const std::string& utilisateur, const std::string& motDePasse, std::string& reponse) {
+  reponse.clear();
+  Serveur serveur;
+  if (!LireServeur(texte, 110, "pop3", "pop3s", 995, serveur)) return Ouverture::Serveur;
+  if (!pop.Connecter(serveur, fichierCA)) return Ouverture::Connexion;
+  bool ok = false;
+  if (!pop.LireReponse(ok, reponse)) return Ouverture::Connexion;
+  if (!ok) return Ouverture::Refus;
+  if (!pop.EnTls()) {
+    std::string ligne, liste;
+    if (!pop.Commande("CAPA") || !pop.LireReponse(ok, ligne) || (ok && !pop.LireListe(liste)))
+      return Ouverture::Connexion;
+    if (ok && ("\r\n" + liste).find("\r\nSTLS\r\n") != std::string::npos) {
+      if (!pop.Commande("STLS") || !pop.LireReponse(ok, ligne)) return Ouverture::Connexion;
+      if (!ok || !pop.DemarrerTls()) return Ouverture::Tls;
+    }
+    if (!pop.EnTls() && !pop.PairLocal()) return Ouverture::Tls;
+  }
+  if (!UneLigne(utilisateur) || !UneLigne(motDePasse)) return Ouverture::Parametre;
+  for (const std::string& commande : {"USER " + utilisateur, "PASS " + motDePasse}) {
+    if (!pop.Commande(commande) || !pop.LireReponse(ok, reponse)) return Ouverture::Connexion;
+    if (!ok) return Ouverture::Refus;
+  }
+  reponse.clear();
+  return Ouverture::Ok;
+}
+
+bool EtapeSmtp(ClientSmtp& smtp, const std::string& commande, int attendu, int& code, ReponseSmtp* reponse) {
+  ReponseSmtp r;
+  code = 0;
+  if ((!commande.empty() && !smtp.Commande(commande)) || !smtp.LireReponse(r)) return false;
+  code = r.code;
+  if (reponse) *reponse = r;
+  return r.code / 100 == attendu;
+}
+
+Ouverture OuvrirSmtp(ClientSmtp& smtp, const std::string& texte, const std::string& fichierCA,
+                     const std::string& domaine, const std::string& utilisateur, const std::string& motDePasse,
+                     int& code) {
+  code = 0;
+  Serveur serveur;
+  if (!LireServeur(texte, 25, "smtp", "smtps", 465, serveur)) return Ouverture::Serveur;
+  if (!smtp.Connecter(serveur, fichierCA)) return Ouverture::Connexion;
+  const std::string nom = UneLigne(domaine) && !domaine.empty() && domaine.find(' ') == std::string::npos
+                              ? domaine
+                              : std::string("localhost");
+  auto echec = [&] { return code ? Ouverture::Refus : Ouverture::Connexion; };
+  ReponseSmtp ehlo;
+  if (!EtapeSmtp(smtp, "", 2, code) || !EtapeSmtp(smtp, "EHLO " + nom, 2, code, &ehlo)) return echec();
+  smtp.NoterExtensions(ehlo);
+  if (!smtp.EnTls() && smtp.Offre("STARTTLS")) {
+    if (!EtapeSmtp(smtp, "STARTTLS", 2, code)) return echec();
+    if (!smtp.DemarrerTls()) return Ouverture::Tls;
+    if (!EtapeSmtp(smtp, "EHLO " + nom, 2, code, &ehlo)) return echec();
+    smtp.NoterExtensions(ehlo);
+  }
+  if (!smtp.EnTls() && !smtp.PairLocal()) return Ouverture::Tls;
+  if (utilisateur.empty() || !(smtp.OffreAuth("PLAIN") || smtp.OffreAuth("LOGIN"))) return Ouverture::Ok;
+  if (!UneLigne(utilisateur) || !UneLigne(motDePasse)) return Ouverture::Parametre;
+  if (smtp.OffreAuth("PLAIN")) {
+    if (!EtapeSmtp(smtp, "AUTH PLAIN " + Base64(std::string(1, '\0') + utilisateur + '\0' + motDePasse), 2, code))
+      return echec();
+  } else if (!EtapeSmtp(smtp, "AUTH LOGIN", 3, code) || !EtapeSmtp(smtp, Base64(utilisateur), 3, code) ||
+             !EtapeSmtp(smtp, Base64(motDePasse), 2, code)) {
+    return echec();
+  }
+  return Ouverture::Ok;
+}
+
 }  // namespace orvosv::internet

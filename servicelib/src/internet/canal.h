@@ -118,6 +118,34 @@ class ClientPop3 {
   Canal canal_;
 };
 
+// ---------------------------------------------------------------------------
+// Opening a session, the same way for every transport.
+
+enum class Ouverture {
+  Ok,
+  Serveur,    // the server's name is not valid
+  Connexion,  // no connection, or it broke
+  Tls,        // TLS could not be started, or is missing away from the loopback address
+  Parametre,  // a user name or password that does not fit on one line
+  Refus       // the server refused the login (its answer line in `reponse`)
+};
+
+// POP3: connected, greeted, STLS when the server offers it, nothing in clear
+// away from the loopback address, USER and PASS.
+Ouverture OuvrirPop3(ClientPop3& pop, const std::string& serveur, const std::string& fichierCA,
+                     const std::string& utilisateur, const std::string& motDePasse, std::string& reponse);
+
+// SMTP: connected, greeted, EHLO, STARTTLS when offered, nothing in clear away
+// from the loopback address; then AUTH (PLAIN, else LOGIN) when the server
+// offers it and a user is given. `code` receives the last reply code.
+Ouverture OuvrirSmtp(ClientSmtp& smtp, const std::string& serveur, const std::string& fichierCA,
+                     const std::string& domaine, const std::string& utilisateur, const std::string& motDePasse,
+                     int& code);
+
+// One SMTP command (none: just read the answer) and its reply; true when the
+// reply is of the expected class (2 or 3). `code` is 0 when the connection failed.
+bool EtapeSmtp(ClientSmtp& smtp, const std::string& commande, int attendu, int& code, ReponseSmtp* reponse = nullptr);
+
 // RFC 3461 xtext, for ENVID values.
 std::string Xtext(const std::string& texte);
 

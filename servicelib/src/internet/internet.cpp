@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "frame/contexte.h"
 #include "frame/erreurs.h"
 #include "frame/parametres.h"
 #include "internet/canal.h"
+#include "internet/etat.h"
 #include "internet/mime.h"
 #include "mail/comptes.h"
 #include "mail/decodeur.h"
+#include "mail/etat.h"
 #include "mail/ftua.h"
 #include "mail/secret.h"
 #include "orvosv32.h"
@@ -30,25 +33,7 @@ namespace {
 
 constexpr int32_t kServeur = -56;  // the server's own error text has been shown
 
-struct EtatInternet {
-  std::unique_ptr<ClientSmtp> smtp;
-  std::unique_ptr<ClientPop3> pop;
-  bool erreurServeur = false;
-  // Account values last read.
-  std::string domaine;
-  long portSmtp = 25;
-  long loginSmtp = 0;
-  std::string utilisateurSmtp, motDePasseSmtp;
-  // Last result of each client: 0, a server's reply code, or -1 when the
-  // connection itself failed.
-  long resultatSmtp = 0, resultatPop = 0;
-  int nombreMessages = 0;
-};
-
-EtatInternet& Etat() {
-  static auto* etat = new EtatInternet;
-  return *etat;
-}
+EtatInternet& Etat() { return ContexteBibliotheque::Instance().Internet(); }
 
 std::string Texte(const char* s) { return s ? std::string(s) : std::string{}; }
 

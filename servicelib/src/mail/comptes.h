@@ -12,10 +12,8 @@
 
 namespace orvosv::messagerie {
 
-// Filled by whichever login ran last. The password never leaves the process.
-struct Comptes {
-  std::string serveurSmtp, serveurPop, utilisateurPop, motDePassePop, adresse;
-};
+struct Comptes;
+// The accounts filled by whichever login ran last (mail/etat.h).
 Comptes& ComptesCourants();
 
 // The ISP layer's connection, held from a successful login to the close.

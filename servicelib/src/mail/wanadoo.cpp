@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/contexte.h"
 #include "frame/parametres.h"
 #include "mail/comptes.h"
+#include "mail/etat.h"
 #include "mail/decodeur.h"
 #include "mail/ftua.h"
 #include "mail/secret.h"
@@ -21,15 +23,7 @@ namespace {
 
 constexpr const char* kReseauLocal = "[Connexion par réseau local]";
 
-struct EtatWanadoo {
-  std::vector<std::string> listeProfilsAcces;
-  std::string entreeChoisie;
-};
-
-EtatWanadoo& Etat() {
-  static auto* etat = new EtatWanadoo;
-  return *etat;
-}
+EtatMessagerie& Etat() { return ContexteBibliotheque::Instance().Messagerie(); }
 
 std::string Texte(const char* s) { return s ? std::string(s) : std::string{}; }
 

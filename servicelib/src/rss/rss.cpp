@@ -10,12 +10,14 @@
 #include <iterator>
 #include <string>
 
+#include "frame/contexte.h"
 #include "frame/erreurs.h"
 #include "frame/parametres.h"
 #include "mail/decodeur.h"
 #include "mail/journal_recus.h"
 #include "orvosv32.h"
 #include "platform/messagebox.h"
+#include "rss/etat.h"
 #include "rss/rssmail.h"
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
@@ -29,16 +31,7 @@ namespace {
 // -1 ("nothing received"), so that the transmission stops.
 constexpr int32_t kFichierRecuImpossible = -3;
 
-struct EtatRSS {
-  Contexte* contexte = nullptr;
-  Reseau* reseau = nullptr;
-  Session* session = nullptr;
-};
-
-EtatRSS& Etat() {
-  static EtatRSS etat;
-  return etat;
-}
+EtatRSS& Etat() { return ContexteBibliotheque::Instance().RSS(); }
 
 std::string Chaine(const char* s) { return s ? std::string(s) : std::string{}; }
 
