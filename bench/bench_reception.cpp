@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "internet/canal.h"
+#include "mail/canal.h"
 #include "mail/decodeur.h"
 
 namespace fs = std::filesystem;

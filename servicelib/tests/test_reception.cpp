@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "espace_orvosv.h"
-#include "internet/canal.h"
+#include "mail/canal.h"
 #include "mail/decodeur.h"
 #include "mail/journal_recus.h"
 #include "velorand_testing.h"
 #include "zlib/compression.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace fs = std::filesystem;
 using namespace orvosv;

@@ -11,7 +11,7 @@
 #include "frame/parametres.h"
 #include "frame/structures.h"
 #include "orvosv32.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 
 namespace orvosv {
 

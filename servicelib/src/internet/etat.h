@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "internet/canal.h"
+#include "mail/canal.h"
 
 namespace orvosv::internet {
 

@@ -13,20 +13,20 @@
 #include "frame/contexte.h"
 #include "frame/erreurs.h"
 #include "frame/parametres.h"
-#include "internet/canal.h"
+#include "mail/canal.h"
 #include "internet/etat.h"
 #include "internet/mime.h"
 #include "mail/comptes.h"
 #include "mail/decodeur.h"
 #include "mail/etat.h"
-#include "mail/ftua.h"
+#include "wanadoo/ftua.h"
 #include "mail/secret.h"
 #include "orvosv32.h"
 #include "platform/messagebox.h"
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 #include "zlib/compression.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::internet {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mail/ftua.h"
+#include "wanadoo/ftua.h"
 
 namespace orvosv::messagerie {
 

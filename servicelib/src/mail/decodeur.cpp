@@ -15,12 +15,12 @@
 
 #include "frame/parametres.h"
 #include "mail/comptes.h"
-#include "mail/ftua.h"
+#include "wanadoo/ftua.h"
 #include "mail/journal_recus.h"
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 #include "zlib/compression.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::messagerie {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "velorand/ini.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::messagerie {
 

@@ -22,7 +22,7 @@
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 #include "zlib/compression.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::rss {
 namespace {

@@ -14,14 +14,14 @@
 #include <random>
 
 #include "frame/contexte.h"
-#include "internet/canal.h"
+#include "mail/canal.h"
 #include "rss/etat.h"
 #include "internet/mime.h"
 #include "mail/secret.h"
 #include "velorand/ini.h"
 #include "velorand/text1252.h"
 #include "velorand/workspace.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::rss {
 

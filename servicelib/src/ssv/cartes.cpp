@@ -17,7 +17,7 @@
 #include "ssv/cps.h"
 #include "ssv/curseur_attente.h"
 #include "ssv/textes_fixes.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 #include "velorand/workspace.h"
 
 namespace orvosv {

@@ -15,7 +15,7 @@
 #include "frame/zones.h"
 #include "orvosv32.h"
 #include "ssv/textes_fixes.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 
 namespace orvosv {
 namespace {

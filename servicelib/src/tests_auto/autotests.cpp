@@ -10,7 +10,7 @@
 #include "frame/parametres.h"
 #include "mail/decodeur.h"
 #include "orvosv32.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 #include "velorand/workspace.h"
 
 namespace orvosv {

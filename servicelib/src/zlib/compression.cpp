@@ -18,7 +18,7 @@
 #include "frame/erreurs.h"
 #include "orvosv32.h"
 #include "velorand/workspace.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv {
 

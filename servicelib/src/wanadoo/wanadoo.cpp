@@ -9,14 +9,14 @@
 #include "mail/comptes.h"
 #include "mail/etat.h"
 #include "mail/decodeur.h"
-#include "mail/ftua.h"
+#include "wanadoo/ftua.h"
 #include "mail/secret.h"
 #include "frame/erreurs.h"
 #include "orvosv32.h"
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 #include "zlib/compression.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::messagerie {
 namespace {

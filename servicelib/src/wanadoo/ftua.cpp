@@ -1,4 +1,4 @@
-#include "mail/ftua.h"
+#include "wanadoo/ftua.h"
 
 #include <gmime/gmime.h>
 
@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-#include "internet/canal.h"
+#include "mail/canal.h"
 #include "velorand/ini.h"
 #include "velorand/text1252.h"
 

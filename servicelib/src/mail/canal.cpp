@@ -1,4 +1,4 @@
-#include "internet/canal.h"
+#include "mail/canal.h"
 
 #include <netdb.h>
 #include <netinet/in.h>

@@ -7,7 +7,7 @@
 #include "frame/contexte.h"
 #include "frame/erreurs.h"
 #include "orvosv32.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 
 using namespace orvosv;
 

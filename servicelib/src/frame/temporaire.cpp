@@ -1,4 +1,4 @@
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
