@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "velorand/workspace.h"
 
@@ -16,6 +18,28 @@ std::string DossierTemporaire() {
   // Received mail and lot copies may carry health data: owner only.
   if (::chmod(dossier.c_str(), 0700) != 0) return {};
   return dossier + "/";
+}
+
+std::string FichierTemporaire(const std::string& prefixe) {
+  const std::string dossier = DossierTemporaire();
+  if (dossier.empty()) return {};
+  std::string chemin = dossier + prefixe + "XXXXXX";
+  const int fd = ::mkstemp(chemin.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return chemin;
+}
+
+std::string EcrireFichierTemporaire(const std::string& prefixe, const std::string& octets) {
+  const std::string chemin = FichierTemporaire(prefixe);
+  if (chemin.empty()) return {};
+  std::ofstream f(chemin, std::ios::binary | std::ios::trunc);
+  f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+  f.close();
+  if (f) return chemin;
+  std::error_code ec;
+  std::filesystem::remove(chemin, ec);
+  return {};
 }
 
 bool Synchroniser(const std::string& chemin) {

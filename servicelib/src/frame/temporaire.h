@@ -11,6 +11,14 @@ namespace orvosv {
 // The folder's path with its trailing "/", or empty when it cannot be made.
 std::string DossierTemporaire();
 
+// A new empty file of the private folder, named by `prefixe` and six random
+// characters; empty on failure.
+std::string FichierTemporaire(const std::string& prefixe);
+
+// A new file of the private folder holding `octets`; empty on failure (and
+// nothing left behind).
+std::string EcrireFichierTemporaire(const std::string& prefixe, const std::string& octets);
+
 // Flushes a written file to disk.
 bool Synchroniser(const std::string& chemin);
 

@@ -1,8 +1,6 @@
 #include "mail/decodeur.h"
 
 #include <fnmatch.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,16 +108,7 @@ class Lot {
   Lot& operator=(const Lot&) = delete;
   ~Lot() { Jeter(); }
 
-  // A new empty temporary file; empty on failure.
-  static std::string Temporaire() {
-    const std::string dossier = DossierTemporaire();
-    if (dossier.empty()) return {};
-    std::string chemin = dossier + "recuXXXXXX";
-    const int fd = ::mkstemp(chemin.data());
-    if (fd < 0) return {};
-    ::close(fd);
-    return chemin;
-  }
+  static std::string Temporaire() { return FichierTemporaire("recu"); }
 
   // Names the received file of a label for a complete temporary file; the
   // final path, or empty when no name is free.
@@ -133,26 +122,16 @@ class Lot {
   }
   // A received file from bytes.
   bool AjouterOctets(const std::string& contenu, const std::string& octets) {
-    const std::string t = Temporaire();
+    const std::string t = EcrireFichierTemporaire("recu", octets);
     if (t.empty()) return false;
-    if (!Ecrire(t, octets)) {
-      Supprimer(t);
-      return false;
-    }
-    if (Ajouter(contenu, t).empty()) {
-      Supprimer(t);
-      return false;
-    }
-    return true;
+    if (!Ajouter(contenu, t).empty()) return true;
+    Supprimer(t);
+    return false;
   }
   // A companion under a fixed name (it replaces any file of that name).
   bool AjouterCompagnon(const std::string& nom, const std::string& octets) {
-    const std::string t = Temporaire();
+    const std::string t = EcrireFichierTemporaire("recu", octets);
     if (t.empty()) return false;
-    if (!Ecrire(t, octets)) {
-      Supprimer(t);
-      return false;
-    }
     deplacements_.emplace_back(t, nom);
     return true;
   }
@@ -171,14 +150,6 @@ class Lot {
   int32_t Recus() const { return recus_; }
 
  private:
-  static bool Ecrire(const std::string& chemin, const std::string& octets) {
-    std::ofstream f(chemin, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
-    f.close();
-    return static_cast<bool>(f);
-  }
-
   std::string in_, err_;
   Deplacements deplacements_;
   std::set<std::string> reserves_;

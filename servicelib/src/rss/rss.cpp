@@ -1,13 +1,10 @@
 // The health-network mail transport: exports ORVOSV_RSS*.
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <set>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "frame/contexte.h"
@@ -114,26 +111,7 @@ void BoiteFichiersRecus(const std::string& texte) {
   platform::AfficherBoite(Ansi("ORVOSV - Récupération des fichiers reçus"), texte);
 }
 
-// A new empty file of the private temporary folder; empty on failure.
-std::string Temporaire() {
-  const std::string dossier = DossierTemporaire();
-  if (dossier.empty()) return {};
-  std::string chemin = dossier + "rssXXXXXX";
-  const int fd = ::mkstemp(chemin.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  return chemin;
-}
-
-bool EcrireTemporaire(const std::string& octets, std::string& chemin) {
-  chemin = Temporaire();
-  if (chemin.empty()) return false;
-  if (Ecrire(chemin, octets)) return true;
-  std::error_code ec;
-  std::filesystem::remove(chemin, ec);
-  chemin.clear();
-  return false;
-}
+std::string Temporaire() { return FichierTemporaire("rss"); }
 
 // Appends a text to a file.
 bool Ajouter(const std::string& chemin, const std::string& texte) {
@@ -273,8 +251,8 @@ int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::st
     lot.fichiers.back().second = recu;
     if (description.empty()) continue;
     auto compagnon = [&](const char* genre, const std::string& texte) {
-      std::string t;
-      if (!EcrireTemporaire(texte, t)) return false;
+      const std::string t = EcrireFichierTemporaire("rss", texte);
+      if (t.empty()) return false;
       lot.fichiers.emplace_back(t, Compagnon(recu, genre));
       return true;
     };

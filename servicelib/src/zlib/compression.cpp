@@ -4,10 +4,8 @@
 
 #include "zlib/compression.h"
 
-#include <fcntl.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -78,14 +76,10 @@ std::uint64_t LimiteDecompression() {
 }
 
 ResultatGZ ZLIB_DecompresserGZ(const std::string& source, const std::string& cible, std::uint64_t limite) {
-  const std::string dossier = DossierTemporaire();
-  if (dossier.empty()) return ResultatGZ::Illisible;
-  std::string temporaire = dossier + "B2UNZXXXXXX";
-  const int fd = ::mkstemp(temporaire.data());
-  if (fd < 0) return ResultatGZ::Illisible;
-  FILE* sortie = ::fdopen(fd, "wb");
+  const std::string temporaire = FichierTemporaire("B2UNZ");
+  if (temporaire.empty()) return ResultatGZ::Illisible;
+  FILE* sortie = std::fopen(temporaire.c_str(), "wb");
   if (!sortie) {
-    ::close(fd);
     Supprimer(temporaire);
     return ResultatGZ::Illisible;
   }
