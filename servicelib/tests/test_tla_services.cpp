@@ -160,6 +160,25 @@ TEST_F(TlaServices, TranslationRefusesWhatIsNotAnInvoiceOfTheTerminal) {
 
 namespace {
 
+// An unload whose answer holds a NULL zone (with a nonzero count) between two
+// others: the groups of the two come in order, the NULL one is passed over,
+// and every real zone is handed back (the fixture checks none is left).
+TEST_F(TlaServices, NullOutputZoneIsPassedOver) {
+  ASSERT_EQ(LecteurDemo({"tla", "brancher", "TLA42"}), 0);
+  Zone("TLA", {Texte(200, {std::string("\x00\x00\xA0\x05\x80\x03", 6) + "042"})});
+  ASSERT_EQ(ORVOSV(ORVOSV_TLA_ChargerDonneesTLA)("Log_SV"), 0);
+  ASSERT_EQ(LecteurDemo({"tla", "visite", "991000019", "vitale-famille"}), 0);
+  ASSERT_EQ(LecteurDemo({"tla", "visite", "991000019", "vitale-famille"}), 0);
+  Inserer("cps", "cps-medecin");
+  ASSERT_EQ(ORVOSV(ORVOSV_TLA_DechargerBeneficiaires)("CPS", "Log_SV", "1234", "991000019"), 0);
+  const auto attendu = Sortie();
+  ASSERT_FALSE(attendu.empty());
+  ASSERT_EQ(LecteurDemo({"zone-nulle", "SSV_DechargerBeneficiaires", "2"}), 0);
+  ASSERT_EQ(ORVOSV(ORVOSV_TLA_DechargerBeneficiaires)("CPS", "Log_SV", "1234", "991000019"), 0);
+  EXPECT_NE(JournalSsv().find("zones_sortie=3"), std::string::npos) << JournalSsv();
+  EXPECT_EQ(Sortie(), attendu);
+}
+
 // The identification box is one of the library's plain boxes: its caption is
 // the library's application name.
 TEST_F(TlaServices, IdentificationBoxHasTheLibraryCaption) {

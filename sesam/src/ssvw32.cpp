@@ -773,6 +773,20 @@ void rendreZones(const std::vector<std::string>& zones, unsigned short* nb, void
   }
 }
 
+// A NULL zone slipped in at the position the tests ask for; its count is not 0.
+void glisserZoneNulle(const char* fonction, unsigned short* nb, void** tZone, size_t* tTaille,
+                      unsigned short capacite) {
+  const int nulle = lecteur::zoneNulleForcee(fonction);
+  if (nulle < 1 || nulle > *nb + 1 || *nb >= capacite) return;
+  for (int i = *nb; i >= nulle; --i) {
+    tZone[i] = tZone[i - 1];
+    tTaille[i] = tTaille[i - 1];
+  }
+  tZone[nulle - 1] = nullptr;
+  tTaille[nulle - 1] = 7;
+  ++*nb;
+}
+
 bool preparerZones(unsigned short* nb, void** tZone, size_t* tTaille, unsigned short& capacite) {
   if (!nb || !tZone || !tTaille || *nb < 1) return false;
   capacite = *nb;
@@ -812,6 +826,7 @@ unsigned short dechargerTla(const char* nom, const char* sorte, const char* lect
     }
   }
   rendreZones(zones, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
+  glisserZoneNulle(nom, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
   return terminer(appel, OK, " zones_sortie=" + std::to_string(*nbZonesSortie));
 }
 
@@ -922,6 +937,7 @@ unsigned short SSV_DechargerFacturesPdT(const char* lecteurPS, const char* lecte
                                            velorand::ini::readString(fichier, "facture", "numero")}}));
   }
   rendreZones(zones, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
+  glisserZoneNulle("SSV_DechargerFacturesPdT", nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
   return terminer(appel, OK, " zones_sortie=" + std::to_string(*nbZonesSortie));
 }
 
