@@ -142,14 +142,15 @@ std::vector<Groupe> tarifer(const std::vector<Groupe>& entree, bool assistance, 
 unsigned short appeler(const char* nom, bool assistance, char motif, unsigned short numeroActe, const void* zoneEntree,
                        size_t tailleEntree, void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> v(g_service.verrou());
-  std::string appel = std::string(nom) + " motif=" + (motif >= 0x20 && motif < 0x7F ? std::string(1, motif) : "?");
+  std::string appel = std::string(nom) + " motif=" +
+                      (motif == '\0' ? "NUL" : motif >= 0x20 && motif < 0x7F ? std::string(1, motif) : "?");
   if (assistance) appel += " acte=" + std::to_string(numeroActe);
   if (!zoneSortie || !tailleSortie) return g_service.terminer(appel, SV_STS_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
   std::vector<Groupe> entree;
   if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_STS_PARAMETRE_INCORRECT);
-  appel += " entree=" + sesam::typesGroupes(entree);
+  appel += " entree=" + (zoneEntree ? sesam::typesGroupes(entree) : std::string("NULL/") + std::to_string(tailleEntree));
   if (!g_initialisee) return g_service.terminer(appel, SV_STS_NON_INITIALISEE);
   const std::vector<Groupe> sortie = tarifer(entree, assistance, numeroActe);
   g_service.rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
