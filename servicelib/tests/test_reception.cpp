@@ -314,3 +314,70 @@ TEST(Pop3, MultiLineAnswerWithinTheBoundIsWhole) {
   EXPECT_TRUE(pop.LireListe(contenu, 1000));
   EXPECT_EQ(contenu, "1 120\r\n.2 point\r\n");
 }
+
+namespace {
+
+std::string Simple(const std::string& sujet, const std::string& entetes, const std::string& description,
+                   const std::string& octets) {
+  return "From: caisse@example.invalid\r\nSubject: " + sujet + "\r\n" + entetes +
+         "MIME-Version: 1.0\r\nContent-Type: Application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+         "Content-Description: " + description + "\r\n\r\n" + internet::Base64(octets) + "\r\n";
+}
+
+}  // namespace
+
+// The received files of the decoder's cases, one mailbox per case.
+TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
+  const std::string cle = kMotif.substr(3);  // practitioner key
+  struct Cas {
+    const char* nom;
+    std::string message;
+    std::string options;
+    std::vector<std::string> presents;  // files already in In
+    int32_t compte;
+    std::set<std::string> in, err;
+  };
+  const std::vector<Cas> cas = {
+      {"empty file", "", "", {}, 0, {}, {}},
+      {"first free counter", Simple("XX" + kMotif.substr(2) + "/1", "", "ARL/1", "a"), "", {"ARL00001", "ARL00003"}, 1,
+       {"ARL00001", "ARL00002", "ARL00003", "ETA00002"}, {}},
+      {"another practitioner", Simple("XX/00000999999999/1", "", "ARL/1", "a"), "", {}, 0, {}, {}},
+      {"AR_ subject", Simple("AR_quelconque", "", "RSP/1", "r"), "", {}, 1, {"RSP00001", "ETR00001"}, {}},
+      {"virus with In-Reply-To", Simple("AR_V", "In-Reply-To: <SV140601/1/LOT7>\r\n", "SERVICE/REJET_VIRUS", "v"), "",
+       {}, 1, {}, {"VIR00001"}},
+      {"unknown service", Simple("AR_S", "", "SERVICE/AUTRE", "s"), "", {}, 1, {}, {"XXX00001"}},
+      {"normed file", Simple("AR_N", "", "SERVICE/FICHIER_NORME", "n"), "", {}, 1, {"CNV00001", "ETC00001"}, {}},
+      {"no ETx", Simple("AR_E", "", "ARL/1", "a"), "GenererETx=0\n", {}, 1, {"ARL00001"}, {}},
+      {"report of another practitioner",
+       "Subject: rapport\r\nReporting-MTA: dns; mx\r\nOriginal-Envelope-Id: SV140601/00000999999999/L\r\n"
+       "Action: failed\r\n\r\n",
+       "", {}, 0, {}, {}},
+      {"report known by its subject",
+       "Subject: SV140601/" + cle + "/LOT9\r\nReporting-MTA: dns; mx\r\nContent-Description: FSE/1\r\n\r\n", "", {}, 1,
+       {}, {"REM00001"}},
+  };
+  int n = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Options(c.options);
+    const std::string in = ws_.path("cas" + std::to_string(++n) + "/In/"), err = ws_.path("cas" + std::to_string(n) + "/Err/");
+    for (const auto& p : c.presents) writeFile(in + p, "deja");
+    writeFile(Source() + "ORVOsv3.tmp", c.message);
+    EXPECT_EQ(messagerie::DecoderMessagesRecus(Source(), "ORVOsv3.tmp", in, err, kMotif, 0), c.compte);
+    EXPECT_EQ(Noms(in), c.in);
+    EXPECT_EQ(Noms(err), c.err);
+    EXPECT_FALSE(fs::exists(Source() + "ORVOsv3.tmp"));
+  }
+  EXPECT_NE(readFile(ws_.path("cas5/Err/VIR00001")).find("v\r\n[Velorand]\r\nInReplyTo=<SV140601/1/LOT7>\r\n"),
+            std::string::npos);
+  EXPECT_EQ(readFile(ws_.path("cas10/Err/REM00001")),
+            "[Report]\r\nMsgEnvID=SV140601/" + cle + "/LOT9\r\n[Notif1]\r\nAction=failed\r\n");
+  EXPECT_EQ(readFile(ws_.path("cas7/In/ETC00001")).rfind("[Velorand]\r\nEmetteur=", 0), 0u);
+}
+
+TEST(EnteteMessage, NthHeaderWhateverItsCase) {
+  const std::string texte = "content-disposition: premier\r\nX: y\r\nCONTENT-Disposition:  Second Nom.txt \t\r\n";
+  EXPECT_EQ(messagerie::ExtraireValeurEntete("Content-Disposition:", texte, 1), "premier");
+  EXPECT_EQ(messagerie::ExtraireValeurEntete("Content-Disposition:", texte, 2), "Second Nom.txt");
+  EXPECT_EQ(messagerie::ExtraireValeurEntete("Content-Disposition:", texte, 3), "");
+}

@@ -1,5 +1,8 @@
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "srt_sts_test.h"
 
@@ -177,6 +180,23 @@ TEST_F(TlaServices, NullOutputZoneIsPassedOver) {
   ASSERT_EQ(ORVOSV(ORVOSV_TLA_DechargerBeneficiaires)("CPS", "Log_SV", "1234", "991000019"), 0);
   EXPECT_NE(JournalSsv().find("zones_sortie=3"), std::string::npos) << JournalSsv();
   EXPECT_EQ(Sortie(), attendu);
+}
+
+// The situation reaches the SSV library as its first character's code taken
+// as signed; an empty started zone goes as a count of 0.
+TEST_F(TlaServices, SituationNumberAndEmptyZoneAsTheLibraryReceivesThem) {
+  Inserer("cps", "cps-medecin");
+  for (auto [situation, attendu] : std::vector<std::pair<std::string, std::string>>{
+           {"\x02", "situation=2 "}, {"\xC8", "situation=-56 "}}) {
+    Zone("TLA", {Texte(150, {"x"})});
+    ORVOSV(ORVOSV_TLA_SecuriserFacture)("CPS", "Log_SV", "1234", situation.c_str(), "991000019");
+    EXPECT_NE(JournalSsv().find("SSV_SecuriserFacture lecteurs=\"CPS\"/\"Log_SV\" code_porteur=fourni " + attendu),
+              std::string::npos)
+        << JournalSsv();
+  }
+  ORVOSV(ORVOSV_TLA_CommencerZoneEntree)();
+  ORVOSV(ORVOSV_TLA_TraduireFSE)();
+  EXPECT_NE(JournalSsv().find("SSV_TraduireFSE entree=0 octets"), std::string::npos) << JournalSsv();
 }
 
 // The identification box is one of the library's plain boxes: its caption is
