@@ -213,6 +213,30 @@ TEST_F(RSS, ReceiveMakesTheFoldersBoundsDecompressionAndStoresEachMessageOnce) {
   EXPECT_EQ(mail_.Messages(prat_, 0).size(), 0u) << "recognised and deleted from the server";
 }
 
+// A part without a description is an XXX file of Err with no companion; a
+// description ending "/Z" and a blank is decompressed all the same; without
+// GenererETx no ETR; a one-character subject is not taken, "AR_" is.
+TEST_F(RSS, PartsWithoutDescriptionAndSubjectsOfEveryLength) {
+  EspaceOrvosv::Options("GenererETx=0\n");
+  mail_.Deposer(prat_, Message("AR_x", "Content-Type: multipart/mixed; boundary=\"p\"\r\n",
+                               "--p\r\nContent-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                               "\r\nc2FucyBkZXNjcmlwdGlvbg==\r\n" +
+                                   PartieBase64("RSP/00001/Z ", Gzip("RSP du lot", ws_.path(""))) + "--p--\r\n"));
+  mail_.Deposer(prat_, Message("A", "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                                    "Content-Description: ARL/00001\r\n",
+                               "eA==\r\n"));
+  const std::string in = ws_.path("BAL/In/"), err = ws_.path("BAL/Err/");
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(ServeursMail::Fichiers(in), std::vector<std::string>{"RSP00001"});
+  EXPECT_EQ(readFile(in + "RSP00001"), "RSP du lot");
+  EXPECT_EQ(ServeursMail::Fichiers(err), std::vector<std::string>{"XXX00001"});
+  EXPECT_EQ(readFile(err + "XXX00001"), "sans description");
+  EXPECT_EQ(Boites(), "");
+  EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);  // the one-character subject stays
+}
+
 // A part that cannot be stored is told under the received-files title, and
 // the message stays on the server.
 TEST_F(RSS, PartThatCannotBeStoredIsToldUnderTheReceivedFilesTitle) {
