@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <minizip/zip.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 
 #include "espace_orvosv.h"
 #include "mail/canal.h"
+#include "orvosv32.h"
 #include "mail/decodeur.h"
 #include "mail/journal_recus.h"
 #include "velorand_testing.h"
@@ -380,4 +382,66 @@ TEST(EnteteMessage, NthHeaderWhateverItsCase) {
   EXPECT_EQ(messagerie::ExtraireValeurEntete("Content-Disposition:", texte, 1), "premier");
   EXPECT_EQ(messagerie::ExtraireValeurEntete("Content-Disposition:", texte, 2), "Second Nom.txt");
   EXPECT_EQ(messagerie::ExtraireValeurEntete("Content-Disposition:", texte, 3), "");
+}
+
+TEST(CompressionLots, MarkEmptyLotsPlainDataAndTheLastCopy) {
+  velorand::testing::TempWorkspace ws;
+  for (auto [description, marque] : std::vector<std::pair<std::string, bool>>{
+           {"FSE/B2/Z", true}, {"FSE/B2/z", false}, {"FSE/B2/Z ", false}, {"Z", false}, {"/Z", true}, {"", false}})
+    EXPECT_EQ(DescriptionCompressee(description), marque) << description;
+
+  // An empty lot gives a valid gzip stream of empty content.
+  writeFile(ws.path("vide"), "");
+  std::string gz;
+  ASSERT_TRUE(ZLIB_CompresserGZ(ws.path("vide"), gz));
+  EXPECT_EQ(fs::path(gz).filename(), "B2Z");
+  EXPECT_EQ(readFile(gz).substr(0, 2), "\x1f\x8b");
+  EXPECT_EQ(ZLIB_DecompresserGZ(gz, ws.path("retour"), LimiteDecompression()), ResultatGZ::Fait);
+  EXPECT_EQ(readFile(ws.path("retour")), "");
+
+  // Two lots in a row: the copy is the second one's.
+  writeFile(ws.path("a"), "lot A");
+  writeFile(ws.path("b"), "lot B");
+  ASSERT_TRUE(ZLIB_CompresserGZ(ws.path("a"), gz));
+  ASSERT_TRUE(ZLIB_CompresserGZ(ws.path("b"), gz));
+  EXPECT_EQ(ZLIB_DecompresserGZ(gz, ws.path("retour"), LimiteDecompression()), ResultatGZ::Fait);
+  EXPECT_EQ(readFile(ws.path("retour")), "lot B");
+
+  // A received file with the mark that holds plain data keeps its content;
+  // a damaged stream is refused and the file left as it was.
+  writeFile(ws.path("clair"), "ARL en clair");
+  EXPECT_EQ(ZLIB_DecompresserGZ(ws.path("clair"), ws.path("clair"), LimiteDecompression()), ResultatGZ::Fait);
+  EXPECT_EQ(readFile(ws.path("clair")), "ARL en clair");
+  std::string abime = Gzip(std::string(100000, 'x'));
+  abime.resize(abime.size() / 2);
+  writeFile(ws.path("abime"), abime);
+  EXPECT_EQ(ZLIB_DecompresserGZ(ws.path("abime"), ws.path("abime"), LimiteDecompression()), ResultatGZ::Illisible);
+  EXPECT_EQ(readFile(ws.path("abime")), abime);
+}
+
+TEST(CompressionLots, ZipOfSeveralEntriesGivesTheFirstAlone) {
+  velorand::testing::TempWorkspace ws;
+  const std::string zip = ws.path("deux.zip");
+  zipFile z = zipOpen(zip.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(z, nullptr);
+  for (const char* nom : {"PREMIER", "SECOND"}) {
+    ASSERT_EQ(zipOpenNewFileInZip(z, nom, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+    const std::string contenu = std::string("contenu de ") + nom;
+    ASSERT_EQ(zipWriteInFileInZip(z, contenu.data(), static_cast<unsigned>(contenu.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(z, ""), ZIP_OK);
+  EXPECT_EQ(ORVOSV_ZLIB_Decompresser_ZIP(zip.c_str(), ws.path("sortie").c_str()), 0);
+  EXPECT_EQ(readFile(ws.path("sortie")), "contenu de PREMIER");
+  // Past the bound: refused, no destination.
+  writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nTailleMaxDecompression=1\n");
+  const std::string gros = ws.path("gros.zip");
+  z = zipOpen(gros.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_EQ(zipOpenNewFileInZip(z, "GROS", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9), ZIP_OK);
+  const std::string zeros(2 << 20, '\0');
+  ASSERT_EQ(zipWriteInFileInZip(z, zeros.data(), static_cast<unsigned>(zeros.size())), ZIP_OK);
+  ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+  ASSERT_EQ(zipClose(z, ""), ZIP_OK);
+  EXPECT_EQ(ORVOSV_ZLIB_Decompresser_ZIP(gros.c_str(), ws.path("gros").c_str()), ORVOSV_ERR_ZLIB_DECOMPRESSION);
+  EXPECT_FALSE(fs::exists(ws.path("gros")));
 }
