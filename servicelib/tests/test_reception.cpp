@@ -185,7 +185,8 @@ TEST_F(Reception, MailboxFoldersAreMadeWhenMissing) {
 }
 
 // The decompression killed half-way leaves the In folder as it was: its
-// output grows in the private folder, never beside the file.
+// output grows in the private folder, never beside the file, and is cleared
+// at the next receive.
 TEST_F(Reception, KillDuringDecompressionLeavesNothingInTheInFolder) {
   Options("TailleMaxDecompression=4000\n");
   fs::create_directories(In());
@@ -218,6 +219,9 @@ TEST_F(Reception, KillDuringDecompressionLeavesNothingInTheInFolder) {
   ASSERT_TRUE(WIFSIGNALED(statut)) << "the decompression ended before the kill";
   EXPECT_EQ(Noms(In()), avant);
   EXPECT_EQ(readFile(fichier), gz);
+  // The half output left in the private folder goes at the next receive.
+  EXPECT_EQ(Decoder(""), 0);
+  for (const auto& nom : Noms(prive)) EXPECT_NE(nom.rfind("B2UNZ", 0), 0u) << nom;
 }
 
 namespace {

@@ -155,6 +155,20 @@ bool JournalRecus::Reprendre() {
     if (!Ajouter("D\t" + e.identite + "\t" + std::to_string(e.deplacements.size()) + "\n")) return false;
     e.fait = true;
   }
+  // Every entry is closed now: what a crash left of a receive or of a
+  // decompression in the private folder is of no use any more.
+  std::error_code ec;
+  const std::filesystem::path dossier = std::filesystem::path(chemin_).parent_path();
+  std::filesystem::directory_iterator it(dossier, ec), fin;
+  std::vector<std::filesystem::path> restes;
+  for (; !ec && it != fin; it.increment(ec)) {
+    const std::string nom = it->path().filename().string();
+    const bool reste = (nom.size() == 10 && nom.rfind("recu", 0) == 0) || (nom.size() == 11 && nom.rfind("B2UNZ", 0) == 0) ||
+                       (nom.size() == 9 && nom.rfind("rss", 0) == 0) ||
+                       (nom.rfind("RSS", 0) == 0 && it->path().extension() == ".part");
+    if (reste) restes.push_back(it->path());
+  }
+  for (const auto& r : restes) std::filesystem::remove(r, ec);
   return true;
 }
 
