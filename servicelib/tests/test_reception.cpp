@@ -177,6 +177,20 @@ TEST_F(Reception, EntryLeftOpenByACrashIsFinishedNotStoredAgain) {
   EXPECT_TRUE(fs::exists(In() + "ARL00001"));
 }
 
+// A companion that cannot be put in place fails the message (reported, the
+// message stays to be received again); once the obstacle is gone the next
+// receive finishes the entry and does not store the message a second time.
+TEST_F(Reception, CompanionThatCannotBeWrittenIsReportedAndFinishedLater) {
+  const std::string message = Message({{"ARL/SV140601/001", "ARL"}});
+  fs::create_directories(In() + "ETA00001/dossier");  // where the companion should go
+  EXPECT_EQ(Decoder(message), -4);
+  EXPECT_TRUE(fs::exists(Source() + "ORVOsv3.tmp")) << "the message stays";
+  fs::remove_all(In() + "ETA00001");
+  EXPECT_GT(Decoder(message), 0);
+  EXPECT_EQ(Noms(In()), (std::set<std::string>{"ARL00001", "ETA00001"}));
+  EXPECT_EQ(readFile(In() + "ETA00001"), message);
+}
+
 TEST_F(Reception, MailboxFoldersAreMadeWhenMissing) {
   ASSERT_FALSE(fs::exists(ws_.path("bal")));
   EXPECT_EQ(Decoder(Message({{"SERVICE/REJET_VIRUS", "virus"}})), 1);

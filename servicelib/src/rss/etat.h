@@ -12,12 +12,8 @@ struct EtatRSS {
   Reseau* reseau = nullptr;
   Session* session = nullptr;
   int32_t derniereErreurProcessus = 0;  // the mail layer's last failure, without a context
-  // The end of the library ends what is still open, as logout and close would.
-  ~EtatRSS() {
-    if (session) RSS_SMTP_Logout(session);
-    if (reseau) RSS_Network_Disconnect(reseau);
-    if (contexte) RSS_API_Finalize(contexte);
-  }
+  // The end of the library frees what is still open, without waiting on the network.
+  ~EtatRSS() { RSS_Abandonner(contexte, reseau, session); }
 };
 
 }  // namespace orvosv::rss

@@ -368,6 +368,12 @@ int32_t RSS_API_Finalize(Contexte* c) {
   return 0;
 }
 
+void RSS_Abandonner(Contexte* c, Reseau* r, Session* s) {
+  delete s;
+  delete r;
+  delete c;
+}
+
 int32_t RSS_API_GetLastError(const Contexte* c) { return c ? c->derniereErreur : DerniereErreurProcessus(); }
 
 // On this platform the local network is always there.
