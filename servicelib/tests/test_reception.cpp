@@ -310,29 +310,30 @@ TEST(Bouclage, DecidedOnTheAddressNotOnTheName) {
   EXPECT_TRUE(canal.PairLocal());
 }
 
+// A multi-line answer read within a bound: past it the read fails and the
+// connection is closed; within it the answer comes whole, unstuffed.
 TEST(Pop3, MultiLineAnswerIsBounded) {
-  std::string reponse;
-  for (int i = 0; i < 2000; ++i) reponse += "ligne " + std::to_string(i) + "\r\n";
-  ServeurLocal serveur(reponse + ".\r\n");
-  internet::Serveur s;
-  ASSERT_TRUE(internet::LireServeur("127.0.0.1:" + std::to_string(serveur.Port()), 110, "pop3", "pop3s", 995, s));
-  internet::ClientPop3 pop;
-  ASSERT_TRUE(pop.Connecter(s, ""));
-  std::string contenu;
-  EXPECT_FALSE(pop.LireListe(contenu, 1000));
-  EXPECT_LE(contenu.size(), 1000u);
-  EXPECT_FALSE(pop.Ouvert());
-}
-
-TEST(Pop3, MultiLineAnswerWithinTheBoundIsWhole) {
-  ServeurLocal serveur("1 120\r\n..2 point\r\n.\r\n");
-  internet::Serveur s;
-  ASSERT_TRUE(internet::LireServeur("127.0.0.1:" + std::to_string(serveur.Port()), 110, "pop3", "pop3s", 995, s));
-  internet::ClientPop3 pop;
-  ASSERT_TRUE(pop.Connecter(s, ""));
-  std::string contenu;
-  EXPECT_TRUE(pop.LireListe(contenu, 1000));
-  EXPECT_EQ(contenu, "1 120\r\n.2 point\r\n");
+  std::string longue;
+  for (int i = 0; i < 2000; ++i) longue += "ligne " + std::to_string(i) + "\r\n";
+  struct Cas {
+    std::string envoye;
+    bool lu;
+    std::string contenu;
+  };
+  for (const auto& c : {Cas{longue + ".\r\n", false, {}}, Cas{"1 120\r\n..2 point\r\n.\r\n", true, "1 120\r\n.2 point\r\n"}}) {
+    ServeurLocal serveur(c.envoye);
+    internet::Serveur s;
+    ASSERT_TRUE(internet::LireServeur("127.0.0.1:" + std::to_string(serveur.Port()), 110, "pop3", "pop3s", 995, s));
+    internet::ClientPop3 pop;
+    ASSERT_TRUE(pop.Connecter(s, ""));
+    std::string contenu;
+    EXPECT_EQ(pop.LireListe(contenu, 1000), c.lu);
+    EXPECT_LE(contenu.size(), 1000u);
+    EXPECT_EQ(pop.Ouvert(), c.lu);
+    if (c.lu) {
+      EXPECT_EQ(contenu, c.contenu);
+    }
+  }
 }
 
 namespace {
