@@ -56,3 +56,12 @@ TEST_F(CompressionZip, FailuresAreReportedAndReplaceNothing) {
   EXPECT_EQ(ORVOSV(ORVOSV_ZLIB_Decompresser_ZIP)(bon.c_str(), destination.c_str()), -11);
   EXPECT_FALSE(std::filesystem::exists(destination));
 }
+
+// Windows-style paths follow the same rule as in every other export.
+TEST_F(CompressionZip, WindowsPathsAreMappedIntoTheWorkspace) {
+  writeFile(ws_.path("lots/LOT002"), "contenu du lot");
+  ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Compresser_ZIP)("C:\\lots\\LOT002", "C:\\lots\\LOT002.zip"), 0);
+  EXPECT_TRUE(std::filesystem::exists(ws_.path("lots/LOT002.zip")));
+  ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Decompresser_ZIP)("C:\\lots\\LOT002.zip", "C:\\retour"), 0);
+  EXPECT_EQ(readFile(ws_.path("retour")), "contenu du lot");
+}

@@ -237,6 +237,22 @@ TEST_F(RSS, PartsWithoutDescriptionAndSubjectsOfEveryLength) {
   EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);  // the one-character subject stays
 }
 
+// A report that cannot be fetched (no delivery-status part): a REM file holds
+// the failure line, the box says so, the report stays on the server.
+TEST_F(RSS, ReportThatCannotBeFetchedLeavesItsFailureLine) {
+  mail_.Deposer(prat_, Message("Delivery Status Notification (Failure)",
+                               "Content-Type: multipart/report; report-type=delivery-status; boundary=\"b2\"\r\n",
+                               "--b2\r\nContent-Type: text/plain\r\n\r\nNon remis.\r\n--b2--\r\n"));
+  const std::string in = ws_.path("BAL/In/"), err = ws_.path("BAL/Err/");
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(readFile(err + "REM00001"), "RSS_SMTP_FetchReport FAILED 27\r\n");
+  EXPECT_EQ(Boites(), "ORVOSV - R\xe9""cup\xe9""ration des rapports de remise\tImpossible de r\xe9""cup\xe9""rer le "
+                      "rapport de remise. Description de l'erreur stock\xe9""e dans le  fichier REM\n");
+  EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);
+}
+
 // A part that cannot be stored is told under the received-files title, and
 // the message stays on the server.
 TEST_F(RSS, PartThatCannotBeStoredIsToldUnderTheReceivedFilesTitle) {
