@@ -182,6 +182,18 @@ TEST_F(TlaServices, NullOutputZoneIsPassedOver) {
   EXPECT_EQ(Sortie(), attendu);
 }
 
+// An unload that answers an error with two zones: nothing goes into the
+// output list and both zones are handed back (the fixture checks none is left).
+TEST_F(TlaServices, ErrorWithZonesLoadsNothingAndFreesThem) {
+  Inserer("cps", "cps-medecin");
+  ASSERT_EQ(ORVOSV(ORVOSV_STS_LireVersion)(), 0);  // something in the output list first
+  ASSERT_FALSE(Sortie().empty());
+  ASSERT_EQ(LecteurDemo({"forcer", "SSV_DechargerFSETLA", "F081", "2"}), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_TLA_DechargerFseTLA)("CPS", "Log_SV", "1234", "991000019"), 0xF081);
+  EXPECT_NE(JournalSsv().find("(forcé) zones_sortie=2"), std::string::npos) << JournalSsv();
+  EXPECT_TRUE(Sortie().empty());
+}
+
 // The situation reaches the SSV library as its first character's code taken
 // as signed; an empty started zone goes as a count of 0.
 TEST_F(TlaServices, SituationNumberAndEmptyZoneAsTheLibraryReceivesThem) {

@@ -813,7 +813,15 @@ unsigned short dechargerTla(const char* nom, const char* sorte, const char* lect
   if (!preparerZones(nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   unsigned short force = 0;
-  if (lecteur::reponseForcee(nom, force)) return terminer(appel, force, " (forcé)");
+  int zonesForcees = 1;
+  if (lecteur::reponseForcee(nom, force, &zonesForcees)) {
+    // With zones asked for, the forced code comes with that many zones (the
+    // caller must hand them back all the same).
+    if (zonesForcees > 1)
+      rendreZones(std::vector<std::string>(static_cast<std::size_t>(zonesForcees), sesam::encoderGroupe({101, {"force"}})),
+                  nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
+    return terminer(appel, force, " (forcé) zones_sortie=" + std::to_string(*nbZonesSortie));
+  }
   std::string ps;
   if (const unsigned short code = controlerTla(lecteurPS, codePorteur, numero, ps)) return terminer(appel, code);
   std::vector<std::string> zones;
