@@ -24,6 +24,7 @@
 #include "orvosv32.h"
 #include "mail/decodeur.h"
 #include "mail/journal_recus.h"
+#include "rss/etat.h"
 #include "velorand_testing.h"
 #include "zlib/compression.h"
 #include "frame/temporaire.h"
@@ -463,4 +464,14 @@ TEST(CompressionLots, ZipOfSeveralEntriesGivesTheFirstAlone) {
   ASSERT_EQ(zipClose(z, ""), ZIP_OK);
   EXPECT_EQ(ORVOSV_ZLIB_Decompresser_ZIP(gros.c_str(), ws.path("gros").c_str()), ORVOSV_ERR_ZLIB_DECOMPRESSION);
   EXPECT_FALSE(fs::exists(ws.path("gros")));
+}
+
+TEST(ErreursRSS, BoxTextsOfTheMailLayer) {
+  EXPECT_EQ(rss::TexteErreurRSS("RSS_SMTP_Login", 1500),
+            "Erreur dans la fonction RSS_SMTP_Login : Ligne RTC occup\xe9""e (1500)");
+  EXPECT_EQ(rss::TexteErreurRSS("RSS_SMTP_Login", 41), "Erreur dans la fonction RSS_SMTP_Login : 41");
+  const std::string connexion = rss::TexteErreurRSS("RSS_SMTP_Login", 22);
+  EXPECT_EQ(connexion.rfind("Erreur dans la fonction RSS_SMTP_Login : Impossible d'acc\xe9""der au R\xe9""seau Sant\xe9"" Social. \n\n", 0), 0u)
+      << connexion;
+  EXPECT_EQ(connexion.substr(connexion.size() - 12), "Erreur  (22)");
 }

@@ -2,6 +2,7 @@
 // The health-network transport's state, held by ContexteBibliotheque.
 
 #include <cstdint>
+#include <string>
 
 #include "rss/rssmail.h"
 
@@ -15,5 +16,8 @@ struct EtatRSS {
   // The end of the library frees what is still open, without waiting on the network.
   ~EtatRSS() { RSS_Abandonner(contexte, reseau, session); }
 };
+
+// The text of the error box of a failed mail-layer call (Windows-1252).
+std::string TexteErreurRSS(const std::string& fonction, int32_t code);
 
 }  // namespace orvosv::rss

@@ -88,14 +88,22 @@ const char* TexteCode(int32_t code) {
   }
 }
 
-int32_t AfficherErreurRSS(const std::string& fonction, int32_t code) {
+}  // namespace
+
+std::string TexteErreurRSS(const std::string& fonction, int32_t code) {
   std::string texte = "Erreur dans la fonction " + fonction + " : ";
   std::string libelle;
   if (code == 22 || code == 23) libelle = TexteConnexion(code == 22);
   else if (const char* t = TexteCode(code)) libelle = t;
   if (!libelle.empty()) texte += libelle + " (" + std::to_string(code) + ")";
   else texte += std::to_string(code);
-  platform::AfficherBoite(TitreBoiteSV(), Ansi(texte));
+  return Ansi(texte);
+}
+
+namespace {
+
+int32_t AfficherErreurRSS(const std::string& fonction, int32_t code) {
+  platform::AfficherBoite(TitreBoiteSV(), TexteErreurRSS(fonction, code));
   return code;
 }
 
