@@ -52,6 +52,9 @@ enum {
   ORVOSV_ERR_BIBLIOTHEQUE_SV_ABSENTE = -90,
   // The SESAM-Vitale library was loaded but does not export the function: nothing was called.
   ORVOSV_ERR_FONCTION_SV_ABSENTE = -91,
+  // The export met an unexpected failure inside the library (memory exhausted,
+  // a file-system or other run-time error): it stopped and changed nothing more.
+  ORVOSV_ERR_INTERNE = -92,
   ORVOSV_SRT_DONNEES_NON_VALIDES = -99,  // SRT control ran without error and judged the data not valid
   ORVOSV_FONCTION_OBSOLETE = 99999       // obsolete export
 };

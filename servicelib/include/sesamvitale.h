@@ -39,13 +39,83 @@ enum { SV_NB_ZONES_SORTIE_MAX = 30 };
 // and the CPS holder code into (plus one byte for the NUL).
 enum { LONG_RESSOURCE = 9, LONG_CODEPORTEURPS = 13 };
 
-// Codes that the callers give a meaning to.
+// Result codes of the SESAM-Vitale libraries, each defined here once: the
+// service library, the stand-ins and the program use these names.
 enum {
-  SV_ERR_FICHIER_TRACE_STS = 0xD201,      // STS trace file cannot be opened
+  // libssvw32.so: cards and reader.
+  SV_CPS_ABSENTE = 0xF001,
+  SV_CPS_BLOQUEE = 0xF002,
+  SV_CODE_PORTEUR_FAUX = 0xF003,          // wrong PIN
+  SV_CPS_NON_VALIDE = 0xF004,
+  SV_CPS_RETIREE = 0xF005,
+  SV_CPS_INACCESSIBLE = 0xF007,
+  SV_VITALE_ABSENTE = 0xF011,
+  SV_VITALE_DEFAUT = 0xF014,
+  SV_DATE_EXONERATION_ASSURE = 0xF017,
+  SV_DATE_EXONERATION_BENEFICIAIRE = 0xF018,
+  SV_CPS_NE_CORRESPOND_PAS = 0xF024,
+  SV_SITUATION_ABSENTE = 0xF025,
+  SV_CARTES_INCOMPATIBLES = 0xF026,       // a test card with a real one
+  SV_DELAI_CODE_PORTEUR = 0xF031,         // PIN entry timed out
+  SV_ENTETE_TLA_ABSENTE = 0xF052,
+  SV_DONNEES_TLA_INCORRECTES = 0xF053,
+  SV_PAS_UN_TLA = 0xF081,
+  SV_DATE_OU_GROUPE_51 = 0xF088,
+  SV_MESSAGE_INCOHERENT = 0xF0FF,
+  SV_RESSOURCE_INCONNUE = 0xF101,
+  // libssvw32.so: library and zones.
+  SV_SSV_NON_INITIALISEE = 0xF600,
+  SV_SSV_ZONE_NON_ALLOUEE = 0xF800,
+  SV_SSV_PARAMETRE_INCORRECT = 0xF802,
+  SV_BLOC_SANS_CHAMP = 0xF810,
+  SV_PREMIER_GROUPE_INVALIDE = 0xF901,
+  // libssvw32.so: invoices, lots, acknowledgements.
+  SV_LOT_SANS_FACTURE = 0xFB01,
+  SV_LOT_FACTURE_AUTRE_NATURE = 0xFB02,
+  SV_LOT_FACTURE_ILLISIBLE = 0xFB03,
+  SV_PAS_D_ARL = 0xFD00,
+  SV_FSE_NON_SECURISEE = 0xE310,          // document produced unsecured (old reader)
+  // libsrtw32.so.
+  SV_SRT_ACTE_INCONNU = 0x9001,
+  SV_SRT_DONNEE_ABSENTE = 0xD002,
+  SV_SRT_PAS_DE_VALEUR_A_LA_DATE = 0xD003,
+  SV_SRT_PAS_DE_VALEUR_POUR_LA_CAISSE = 0xD006,
+  SV_SRT_GROUPE_ENTREE_INCORRECT = 0xD010,
+  SV_SRT_MODIFICATION_REFUSEE = 0xD020,
+  SV_SRT_RIEN_A_ANNULER = 0xD021,
+  SV_SRT_SAUVEGARDE_IMPOSSIBLE = 0xD030,
+  SV_SRT_REGLE_NON_APPLICABLE = 0xD100,
+  SV_SRT_ASSOCIATION_SANS_CODE = 0xD101,
+  SV_SRT_GROUPE_3430_INCOHERENT = 0xD115,
+  SV_SRT_CONTROLE_AVEC_ERREURS = 0xD121,
+  SV_SRT_CONTROLE_ERREURS_FORCABLES = 0xD122,
   SV_SRT_DEJA_INITIALISE = 0xD600,        // second SRT initialisation
+  SV_SRT_NON_INITIALISEE = 0xD601,
+  SV_SRT_PARAMETRE_INCORRECT = 0xD602,
+  SV_SRT_ZONE_NON_ALLOUEE = 0xD603,
+  SV_SRT_MODIFICATIONS_INCOMPATIBLES = 0xD621,
+  SV_SRT_REFERENTIEL_ILLISIBLE = 0xDF00,
+  // libstsw32.so.
+  SV_ERR_FICHIER_TRACE_STS = 0xD201,      // STS trace file cannot be opened
   SV_STS_DEJA_INITIALISE = 0xD670,        // second STS initialisation
-  SV_FSE_NON_SECURISEE = 0xE310           // document produced unsecured (old reader)
+  SV_STS_NON_INITIALISEE = 0xD671,
+  SV_STS_PARAMETRE_INCORRECT = 0xD672,
+  SV_STS_ZONE_NON_ALLOUEE = 0xD673,
+  SV_STS_CONTRATS_ILLISIBLES = 0xD674
 };
+
+// The warnings of a Vitale rights reading: the card was read and its groups
+// come with the code.
+static const unsigned short SV_AVERTISSEMENTS_VITALE[] = {
+    SV_CPS_ABSENTE,          SV_CPS_BLOQUEE,      SV_CODE_PORTEUR_FAUX,       SV_CPS_NON_VALIDE,
+    SV_CPS_RETIREE,          SV_CPS_INACCESSIBLE, SV_DATE_EXONERATION_ASSURE, SV_DATE_EXONERATION_BENEFICIAIRE,
+    SV_CARTES_INCOMPATIBLES, SV_DELAI_CODE_PORTEUR};
+
+static inline int SV_EstAvertissementVitale(unsigned short code) {
+  for (size_t i = 0; i < sizeof SV_AVERTISSEMENTS_VITALE / sizeof SV_AVERTISSEMENTS_VITALE[0]; ++i)
+    if (SV_AVERTISSEMENTS_VITALE[i] == code) return 1;
+  return 0;
+}
 
 // ===========================================================================
 // libssvw32.so

@@ -1,5 +1,6 @@
 // The developers' self-test exports through the loaded library.
 
+#include <filesystem>
 #include <vector>
 
 #include "sesam_orvosv.h"
@@ -44,4 +45,19 @@ TEST_F(AutoTests, FseAndLotRunsLeaveTheirZonesEmpty) {
   EXPECT_EQ(ORVOSV(ORVOSV_CompleterLot)("000006<#F>x<#F>", 15), -5);
 }
 
-TEST_F(AutoTests, MailDecoderRunWithoutItsFolders) { EXPECT_EQ(ORVOSV(ORVOSV_Test)(0), 0); }
+// The mail decoder run on its fixed folders: without them nothing happens;
+// a message there becomes its received file and leaves the source folder.
+TEST_F(AutoTests, MailDecoderRunOnItsFixedFolders) {
+  EXPECT_EQ(ORVOSV(ORVOSV_Test)(0), 0);
+  EXPECT_FALSE(std::filesystem::exists(ws_.path("temp/BAL.OUT")));
+
+  const std::string source = ws_.path("temp/BAL/99925072/In/et0001.txt");
+  velorand::testing::writeFile(source,
+                               "From: oc@example.invalid\r\nSubject: XX/00000123/ARL\r\nMIME-Version: 1.0\r\n"
+                               "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                               "Content-Description: ARL/00001\r\n\r\nQVJMIGR1IGxvdA==\r\n");
+  EXPECT_EQ(ORVOSV(ORVOSV_Test)(0), 0);
+  EXPECT_EQ(velorand::testing::readFile(ws_.path("temp/BAL.OUT/00000000/In/ARL00001")), "ARL du lot");
+  EXPECT_TRUE(std::filesystem::exists(ws_.path("temp/BAL.OUT/00000000/In/ETA00001")));
+  EXPECT_FALSE(std::filesystem::exists(source));
+}

@@ -107,6 +107,29 @@ TEST(Codec, ZoneWalksGroupByGroup) {
   EXPECT_EQ(types, (std::vector<uint16_t>{105, 12}));
 }
 
+// Lengths in a longer form than needed (allowed on reading) take more bytes
+// than the group re-encodes to: the walk goes by the bytes it read.
+TEST(Codec, ZoneWalkAdvancesByTheBytesRead) {
+  struct Cas {
+    Octets octets;
+    std::vector<std::pair<uint16_t, std::vector<Octets>>> groupes;
+  };
+  const std::vector<Cas> cas = {
+      {H({0x00, 0x01, 0x81, 0x03, 0x02, 'a', 'b', 0x00, 0x03, 0x02, 0x01, 'Q'}), {{1, {"ab"}}, {3, {"Q"}}}},
+      {H({0x00, 0x01, 0x04, 0x81, 0x02, 'a', 'b', 0x00, 0x03, 0x02, 0x01, 'Q'}), {{1, {"ab"}}, {3, {"Q"}}}},
+      {H({0x00, 0x07, 0x84, 0x00, 0x00, 0x00, 0x03, 0x82, 0x00, 0x00, 0x00, 0x02, 0x02, 0x01, 'Z'}), {{7, {""}}, {2, {"Z"}}}},
+  };
+  for (const auto& c : cas) {
+    std::vector<std::pair<uint16_t, std::vector<Octets>>> lus;
+    EXPECT_TRUE(ParcourirZone(c.octets.data(), c.octets.size(), [&](std::unique_ptr<DataBloc> b) {
+      std::vector<Octets> champs;
+      for (const auto& f : b->GetFields()) champs.push_back(f.GetValue());
+      lus.emplace_back(b->GetType(), champs);
+    }));
+    EXPECT_EQ(lus, c.groupes);
+  }
+}
+
 TEST(Codec, LireBufferVBCases) {
   const struct {
     Octets texte;

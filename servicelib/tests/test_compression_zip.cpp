@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
+#include "velorand_lancer.h"
 
 using velorand::testing::readFile;
 using velorand::testing::writeFile;
@@ -19,8 +19,10 @@ TEST_F(CompressionZip, ArchiveOfOneFileComesBackWhole) {
   const std::string source = ws_.path("lots/LOT001.bin"), zip = ws_.path("lot.zip"), retour = ws_.path("retour.bin");
   writeFile(source, octets);
   ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Compresser_ZIP)(source.c_str(), zip.c_str()), 0);
-  EXPECT_EQ(std::system(("unzip -tq '" + zip + "' >/dev/null").c_str()), 0);
-  EXPECT_EQ(std::system(("unzip -l '" + zip + "' | grep -q ' LOT001.bin$'").c_str()), 0);
+  EXPECT_EQ(velorand::testing::lancer("/usr/bin/unzip", {"-tqq", zip}), 0);
+  // The one entry, under the source's own name (unzip fails when no entry matches).
+  EXPECT_EQ(velorand::testing::lancer("/usr/bin/unzip", {"-qq", "-o", zip, "LOT001.bin", "-d", ws_.path("x")}), 0);
+  EXPECT_EQ(readFile(ws_.path("x/LOT001.bin")), octets);
   ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Decompresser_ZIP)(zip.c_str(), retour.c_str()), 0);
   EXPECT_EQ(readFile(retour), octets);
 }
@@ -29,7 +31,7 @@ TEST_F(CompressionZip, EmptyFileGivesOneEmptyEntry) {
   const std::string source = ws_.path("vide"), zip = ws_.path("vide.zip"), retour = ws_.path("retour");
   writeFile(source, "");
   ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Compresser_ZIP)(source.c_str(), zip.c_str()), 0);
-  EXPECT_EQ(std::system(("unzip -tq '" + zip + "' >/dev/null").c_str()), 0);
+  EXPECT_EQ(velorand::testing::lancer("/usr/bin/unzip", {"-tqq", zip}), 0);
   ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Decompresser_ZIP)(zip.c_str(), retour.c_str()), 0);
   EXPECT_TRUE(std::filesystem::exists(retour));
   EXPECT_EQ(readFile(retour), "");
@@ -53,4 +55,13 @@ TEST_F(CompressionZip, FailuresAreReportedAndReplaceNothing) {
   writeFile(bon, z);
   EXPECT_EQ(ORVOSV(ORVOSV_ZLIB_Decompresser_ZIP)(bon.c_str(), destination.c_str()), -11);
   EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+// Windows-style paths follow the same rule as in every other export.
+TEST_F(CompressionZip, WindowsPathsAreMappedIntoTheWorkspace) {
+  writeFile(ws_.path("lots/LOT002"), "contenu du lot");
+  ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Compresser_ZIP)("C:\\lots\\LOT002", "C:\\lots\\LOT002.zip"), 0);
+  EXPECT_TRUE(std::filesystem::exists(ws_.path("lots/LOT002.zip")));
+  ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Decompresser_ZIP)("C:\\lots\\LOT002.zip", "C:\\retour"), 0);
+  EXPECT_EQ(readFile(ws_.path("retour")), "contenu du lot");
 }

@@ -42,7 +42,18 @@ class Crc : public EspaceOrvosv {
 
 }  // namespace
 
-TEST_F(Crc, Xmodem) { EXPECT_EQ(CRC("123456789"), 0x31C3); }
+// The library's CRC on the standard check string: a header holding only
+// "123456789" (the CRC runs up to its first NUL) and no record.
+TEST_F(Crc, LibraryGivesTheXmodemCheckValue) {
+  EXPECT_EQ(Calcul("123456789" + std::string(37, '\0')), 0x31C3);
+  EXPECT_EQ(Verif("123456789" + std::string(37, '\0') + "\x31\xC3"), 0);
+}
+
+// Windows-style paths follow the same rule as in every other export.
+TEST_F(Crc, WindowsPathIsMappedIntoTheWorkspace) {
+  writeFile(ws_.path("lots/f.dat"), "123456789" + std::string(37, '\0'));
+  EXPECT_EQ(ORVOSV(ORVOSV_CalculCRCFichier)("C:\\lots\\f.dat"), 0x31C3);
+}
 
 TEST_F(Crc, FilesVerifyAndFail) {
   const std::string vide = Entete(8, "00000000");

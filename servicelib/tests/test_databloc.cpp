@@ -1,5 +1,11 @@
 // The current-group exports through the loaded library.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "espace_orvosv.h"
@@ -69,4 +75,33 @@ TEST_F(Databloc, MisuseGetsCodesNotCrashes) {
   // The group before the refused loads is still there.
   EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 16), 10);
   EXPECT_STREQ(buffer, "000012<#F>");
+}
+
+// A failed allocation inside an export comes back as a code; it never ends
+// the host program. Shown in a child process whose address space is capped
+// just above what it already uses.
+TEST(DatablocMemoire, FailedAllocationIsACodeNotAnAbort) {
+  auto creer = ORVOSV(ORVOSV_DATABLOC_Creer);
+  auto ajouter = ORVOSV(ORVOSV_DATABLOC_AjouterChampBinaire);
+  ASSERT_TRUE(creer && ajouter);
+  const pid_t enfant = fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    constexpr std::size_t taille = std::size_t{1} << 30;
+    char* source = static_cast<char*>(std::malloc(taille));  // reserved, never touched
+    if (!source || creer(1) != 0) _exit(2);
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t plafond = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+    const rlimit limite{plafond, plafond};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limite) != 0) _exit(3);
+    _exit(ajouter(source, static_cast<int32_t>(taille)) == ORVOSV_ERR_INTERNE ? 0 : 4);
+  }
+  int statut = 0;
+  ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+  ASSERT_TRUE(WIFEXITED(statut)) << "the child was ended by signal " << WTERMSIG(statut);
+  EXPECT_EQ(WEXITSTATUS(statut), 0);
 }

@@ -3,13 +3,36 @@
 // (its journal) and what comes back.
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <vector>
+
+#include "codec/datablocarray.h"
 
 #include "sesam_orvosv.h"
 
 using namespace orvosv_test;
 
 namespace {
+
+// Standard base64 (the stand-in's packing of what it received).
+std::string Base64(const std::string& texte) {
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string octets;
+  unsigned valeur = 0;
+  int bits = 0;
+  for (char c : texte) {
+    const auto p = alphabet.find(c);
+    if (p == std::string::npos) continue;
+    valeur = (valeur << 6) | static_cast<unsigned>(p);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      octets += static_cast<char>((valeur >> bits) & 0xFF);
+    }
+  }
+  return octets;
+}
 
 class Factures : public AvecSesam {
  protected:
@@ -84,42 +107,56 @@ TEST_F(Factures, UnsecuredFseIsAWarningWithItsGroups) {
   EXPECT_EQ(Types(Sortie()), (std::vector<int32_t>{150}));
 }
 
+// The stand-in hands back, in the lot group's first field, the zone it was
+// given ("LOTDEMO:" + base64 + ";"): its closing group must hold the
+// invoice's bytes themselves.
 TEST_F(Factures, LotGathersItsInvoicesIntoTheClosingGroup) {
   const auto fse = Fse(1);
   ASSERT_EQ(fse.size(), 1u);
-  const size_t longueurFacture = Champs(fse[0].second).at(1).size();
+  const std::string facture = Champs(fse[0].second).at(1);
 
   ASSERT_EQ(ORVOSV(ORVOSV_CommencerLot)(), 0);
   ASSERT_EQ(CompleterLot("000006<#F>lot<#F>"), 0);
   ASSERT_EQ(CompleterLot(fse[0].second), 0);
   EXPECT_EQ(ORVOSV(ORVOSV_TerminerLot)("CPS", "Log_SV", "1234"), 0);
-  EXPECT_EQ(Types(Sortie()), (std::vector<int32_t>{10}));
-  EXPECT_NE(JournalSsv().find("groupes=[6,9] groupe_final=9(1 champ(s), " + std::to_string(longueurFacture) +
-                              " octets)"),
-            std::string::npos)
-      << JournalSsv();
+  const auto sortie = Sortie();
+  ASSERT_EQ(Types(sortie), (std::vector<int32_t>{10}));
+  const std::string recu = Champs(sortie[0].second).at(0);
+  ASSERT_EQ(recu.rfind("LOTDEMO:", 0), 0u);
+  const std::string zone = Base64(recu.substr(8, recu.size() - 9));
+  std::vector<std::pair<uint16_t, std::string>> groupes;
+  ASSERT_TRUE(orvosv::ParcourirZone(zone.data(), zone.size(), [&](std::unique_ptr<orvosv::DataBloc> b) {
+    groupes.emplace_back(b->GetType(), b->GetFieldsCount() ? b->GetField(0) : std::string{});
+  }));
+  EXPECT_EQ(groupes, (std::vector<std::pair<uint16_t, std::string>>{{6, "lot"}, {9, facture}}));
 }
 
 TEST_F(Factures, ClosingGroupOfEachLotShape) {
   struct Cas {
     std::vector<std::string> groupes;
     const char* attendu;
+    const char* rassemble;  // the closing group's field, as the zone trace shows it
   };
   const Cas cas[] = {
       {{"000006<#F>a<#F>", "000150<#F>x<#F>AB<#F>", "000007<#F>b<#F>", "000160<#F>y<#F>CDE<#F>"},
-       "groupes=[6,7,9] groupe_final=9(1 champ(s), 5 octets)"},
+       "groupes=[6,7,9] groupe_final=9(1 champ(s), 5 octets)", "   Champ 001 = \"ABCDE\" [5]"},
       {{"000086<#F>a<#F>", "000160<#F>y<#F>CDE<#F>", "000150<#F>x<#F>AB<#F>"},
-       "groupes=[86,89] groupe_final=89(1 champ(s), 5 octets)"},
-      {{"000006<#F>a<#F>", "000007<#F>b<#F>"}, "groupes=[6,7,0] groupe_final=0(1 champ(s), 0 octets)"},
+       "groupes=[86,89] groupe_final=89(1 champ(s), 5 octets)", "   Champ 001 = \"CDEAB\" [5]"},
+      {{"000006<#F>a<#F>", "000007<#F>b<#F>"}, "groupes=[6,7,0] groupe_final=0(1 champ(s), 0 octets)",
+       "   Champ 001 = \"\" [0]"},
   };
+  Options("AffichageBlocsLot=1\nFichierSeul=1\n");
   for (const auto& c : cas) {
     SCOPED_TRACE(c.attendu);
+    std::filesystem::remove(ws_.path("log/ORVOsv32.log"));
     ORVOSV(ORVOSV_CommencerLot)();
     for (const auto& g : c.groupes) ASSERT_EQ(CompleterLot(g), 0);
     // The stand-in refuses these demo invoices; what it received is the point.
     EXPECT_NE(ORVOSV(ORVOSV_TerminerLot)("CPS", "Log_SV", "1234"), 0);
     EXPECT_TRUE(Sortie().empty());
     EXPECT_NE(JournalSsv().find(c.attendu), std::string::npos) << JournalSsv();
+    // The invoices' bytes, in the order the lot received them.
+    EXPECT_NE(Journal().find(c.rassemble), std::string::npos) << Journal();
   }
 }
 

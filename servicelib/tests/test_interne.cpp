@@ -13,7 +13,7 @@
 #include "frame/structures.h"
 #include "frame/zones.h"
 #include "orvosv32.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 #include "espace_orvosv.h"
 #include "velorand_testing.h"
 

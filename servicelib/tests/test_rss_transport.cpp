@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
 #include "serveurs_mail.h"
+#include "velorand_lancer.h"
 
 using velorand::testing::readFile;
 using velorand::testing::writeFile;
@@ -155,9 +157,122 @@ TEST_F(RSS, EmptyInboxAndUnwritableFilesAreTwoDifferentResults) {
   const int32_t r = ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif);
   EXPECT_NE(r, 0);
   EXPECT_NE(r, -1);
-  EXPECT_NE(Boites().find("Impossible de cr\xe9""er le fichier de rapport "), std::string::npos) << Boites();
+  EXPECT_EQ(Boites(), "ORVOSV - R\xe9""cup\xe9""ration des fichiers re\xe7""us\tImpossible de cr\xe9""er le dossier " +
+                         err + "\n");
   ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
   EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);  // still on the server
+}
+
+namespace {
+
+std::string Gzip(const std::string& octets, const std::string& dossier) {
+  writeFile(dossier + "/brut", octets);
+  EXPECT_EQ(velorand::testing::lancer("/usr/bin/gzip", {"-n", "-f", dossier + "/brut"}), 0);
+  return readFile(dossier + "/brut.gz");
+}
+
+std::string PartieBase64(const std::string& description, const std::string& octets) {
+  std::string m = "--p\r\nContent-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                  "Content-Description: " + description + "\r\n\r\n";
+  const std::string b64 = ServeursMail::Base64Encode(octets);
+  for (std::size_t i = 0; i < b64.size(); i += 76) m += b64.substr(i, 76) + "\r\n";
+  return m;
+}
+
+}  // namespace
+
+// Into a workspace whose mailbox folders do not exist yet; a part that
+// inflates past the bound goes to Err as it came, the others are stored; the
+// same message met again (as after a crash before its deletion) is not stored twice.
+TEST_F(RSS, ReceiveMakesTheFoldersBoundsDecompressionAndStoresEachMessageOnce) {
+  EspaceOrvosv::Options("TailleMaxDecompression=1\n");
+  const std::string bombe = Gzip(std::string(3 << 20, '\0'), ws_.path(""));
+  const std::string message = Message("XX/00000123456789/RSP",
+                                      "Content-Type: multipart/mixed; boundary=\"p\"\r\n",
+                                      PartieBase64("ARL/00001", "ARL du lot") + PartieBase64("RSP/00001/Z", bombe) +
+                                          PartieBase64("RSP/00002/Z", Gzip("RSP du lot", ws_.path(""))) + "--p--\r\n");
+  mail_.Deposer(prat_, message);
+  const std::string in = ws_.path("BAL/99999999/In/"), err = ws_.path("BAL/99999999/Err/");
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(ServeursMail::Fichiers(in), (std::vector<std::string>{"ARL00001", "ETA00001", "ETR00001", "RSP00001"}));
+  EXPECT_EQ(readFile(in + "ARL00001"), "ARL du lot");
+  EXPECT_EQ(readFile(in + "RSP00001"), "RSP du lot");
+  EXPECT_EQ(ServeursMail::Fichiers(err), (std::vector<std::string>{"XXX00001"}));
+  EXPECT_EQ(readFile(err + "XXX00001"), bombe);
+  EXPECT_EQ(Boites(), "");
+  EXPECT_EQ(mail_.Messages(prat_, 0).size(), 0u);
+
+  mail_.Deposer(prat_, message);
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogin)(kCompte), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(ServeursMail::Fichiers(in), (std::vector<std::string>{"ARL00001", "ETA00001", "ETR00001", "RSP00001"}));
+  EXPECT_EQ(ServeursMail::Fichiers(err), (std::vector<std::string>{"XXX00001"}));
+  EXPECT_EQ(mail_.Messages(prat_, 0).size(), 0u) << "recognised and deleted from the server";
+}
+
+// A part without a description is an XXX file of Err with no companion; a
+// description ending "/Z" and a blank is decompressed all the same; without
+// GenererETx no ETR; a one-character subject is not taken, "AR_" is.
+TEST_F(RSS, PartsWithoutDescriptionAndSubjectsOfEveryLength) {
+  EspaceOrvosv::Options("GenererETx=0\n");
+  mail_.Deposer(prat_, Message("AR_x", "Content-Type: multipart/mixed; boundary=\"p\"\r\n",
+                               "--p\r\nContent-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                               "\r\nc2FucyBkZXNjcmlwdGlvbg==\r\n" +
+                                   PartieBase64("RSP/00001/Z ", Gzip("RSP du lot", ws_.path(""))) + "--p--\r\n"));
+  mail_.Deposer(prat_, Message("A", "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                                    "Content-Description: ARL/00001\r\n",
+                               "eA==\r\n"));
+  const std::string in = ws_.path("BAL/In/"), err = ws_.path("BAL/Err/");
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(ServeursMail::Fichiers(in), std::vector<std::string>{"RSP00001"});
+  EXPECT_EQ(readFile(in + "RSP00001"), "RSP du lot");
+  EXPECT_EQ(ServeursMail::Fichiers(err), std::vector<std::string>{"XXX00001"});
+  EXPECT_EQ(readFile(err + "XXX00001"), "sans description");
+  EXPECT_EQ(Boites(), "");
+  EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);  // the one-character subject stays
+}
+
+// A report that cannot be fetched (no delivery-status part): a REM file holds
+// the failure line, the box says so, the report stays on the server.
+TEST_F(RSS, ReportThatCannotBeFetchedLeavesItsFailureLine) {
+  mail_.Deposer(prat_, Message("Delivery Status Notification (Failure)",
+                               "Content-Type: multipart/report; report-type=delivery-status; boundary=\"b2\"\r\n",
+                               "--b2\r\nContent-Type: text/plain\r\n\r\nNon remis.\r\n--b2--\r\n"));
+  const std::string in = ws_.path("BAL/In/"), err = ws_.path("BAL/Err/");
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  EXPECT_EQ(ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif), 0) << Boites();
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(readFile(err + "REM00001"), "RSS_SMTP_FetchReport FAILED 27\r\n");
+  EXPECT_EQ(Boites(), "ORVOSV - R\xe9""cup\xe9""ration des rapports de remise\tImpossible de r\xe9""cup\xe9""rer le "
+                      "rapport de remise. Description de l'erreur stock\xe9""e dans le  fichier REM\n");
+  EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);
+}
+
+// A part that cannot be stored is told under the received-files title, and
+// the message stays on the server.
+TEST_F(RSS, PartThatCannotBeStoredIsToldUnderTheReceivedFilesTitle) {
+  mail_.Deposer(prat_, Message("XX/00000123456789/ARL",
+                               "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                               "Content-Description: ARL/00001\r\n",
+                               "QVJMIGR1IGxvdCAwMDAwMQ0K\r\n"));
+  // An In folder whose path leaves no room for a file name in it.
+  std::string in = ws_.path("BAL/");
+  while (in.size() < 4091) in += std::string(std::min<std::size_t>(200, 4091 - in.size()), 'd') + "/";
+  const std::string err = ws_.path("BAL/Err/");
+  std::filesystem::create_directories(err);
+  ASSERT_TRUE(std::filesystem::create_directories(in));
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  const int32_t r = ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif);
+  ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
+  EXPECT_EQ(r, -3);
+  EXPECT_EQ(Boites().rfind("ORVOSV - R\xe9""cup\xe9""ration des fichiers re\xe7""us\tImpossible de cr\xe9""er le fichier re\xe7""u ", 0), 0u)
+      << Boites();
+  EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);
 }
 
 TEST_F(RSS, FailuresComeBackAsFailuresWithoutThePassword) {

@@ -54,4 +54,18 @@ TEST_F(StsServices, AssistanceWithACallReasonOffersFormulas) {
   EXPECT_EQ(Types(Sortie()), (std::vector<int32_t>{1450, 3750}));
 }
 
+// What the STS library receives: the first character of the call reason (NUL
+// for an empty one), the act number's low 16 bits, an empty zone as NULL/0;
+// and nothing at all before a zone is started.
+TEST_F(StsServices, ArgumentsAsTheLibraryReceivesThem) {
+  Zone("STS", Facture("99990001", "2500"));
+  ASSERT_EQ(ORVOSV(ORVOSV_STS_Assistance)("EXY", 70000), 0);
+  EXPECT_NE(JournalDe("stsw32-demo.log").find("STS_Assistance motif=E acte=4464 "), std::string::npos)
+      << JournalDe("stsw32-demo.log");
+  ORVOSV(ORVOSV_STS_CommencerZoneEntree)();
+  ORVOSV(ORVOSV_STS_Tarification)("");
+  EXPECT_NE(JournalDe("stsw32-demo.log").find("STS_Tarification motif=NUL entree=NULL/0"), std::string::npos)
+      << JournalDe("stsw32-demo.log");
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "srt_sts_test.h"
 
@@ -154,6 +157,66 @@ TEST_F(TlaServices, TranslationRefusesWhatIsNotAnInvoiceOfTheTerminal) {
   }
   ORVOSV(ORVOSV_TLA_CommencerZoneEntree)();
   EXPECT_EQ(ORVOSV(ORVOSV_TLA_TraduireFSE)(), 0xF810);
+}
+
+}  // namespace
+
+namespace {
+
+// An unload whose answer holds a NULL zone (with a nonzero count) between two
+// others: the groups of the two come in order, the NULL one is passed over,
+// and every real zone is handed back (the fixture checks none is left).
+TEST_F(TlaServices, NullOutputZoneIsPassedOver) {
+  ASSERT_EQ(LecteurDemo({"tla", "brancher", "TLA42"}), 0);
+  Zone("TLA", {Texte(200, {std::string("\x00\x00\xA0\x05\x80\x03", 6) + "042"})});
+  ASSERT_EQ(ORVOSV(ORVOSV_TLA_ChargerDonneesTLA)("Log_SV"), 0);
+  ASSERT_EQ(LecteurDemo({"tla", "visite", "991000019", "vitale-famille"}), 0);
+  ASSERT_EQ(LecteurDemo({"tla", "visite", "991000019", "vitale-famille"}), 0);
+  Inserer("cps", "cps-medecin");
+  ASSERT_EQ(ORVOSV(ORVOSV_TLA_DechargerBeneficiaires)("CPS", "Log_SV", "1234", "991000019"), 0);
+  const auto attendu = Sortie();
+  ASSERT_FALSE(attendu.empty());
+  ASSERT_EQ(LecteurDemo({"zone-nulle", "SSV_DechargerBeneficiaires", "2"}), 0);
+  ASSERT_EQ(ORVOSV(ORVOSV_TLA_DechargerBeneficiaires)("CPS", "Log_SV", "1234", "991000019"), 0);
+  EXPECT_NE(JournalSsv().find("zones_sortie=3"), std::string::npos) << JournalSsv();
+  EXPECT_EQ(Sortie(), attendu);
+}
+
+// An unload that answers an error with two zones: nothing goes into the
+// output list and both zones are handed back (the fixture checks none is left).
+TEST_F(TlaServices, ErrorWithZonesLoadsNothingAndFreesThem) {
+  Inserer("cps", "cps-medecin");
+  ASSERT_EQ(ORVOSV(ORVOSV_STS_LireVersion)(), 0);  // something in the output list first
+  ASSERT_FALSE(Sortie().empty());
+  ASSERT_EQ(LecteurDemo({"forcer", "SSV_DechargerFSETLA", "F081", "2"}), 0);
+  EXPECT_EQ(ORVOSV(ORVOSV_TLA_DechargerFseTLA)("CPS", "Log_SV", "1234", "991000019"), 0xF081);
+  EXPECT_NE(JournalSsv().find("(forcé) zones_sortie=2"), std::string::npos) << JournalSsv();
+  EXPECT_TRUE(Sortie().empty());
+}
+
+// The situation reaches the SSV library as its first character's code taken
+// as signed; an empty started zone goes as a count of 0.
+TEST_F(TlaServices, SituationNumberAndEmptyZoneAsTheLibraryReceivesThem) {
+  Inserer("cps", "cps-medecin");
+  for (auto [situation, attendu] : std::vector<std::pair<std::string, std::string>>{
+           {"\x02", "situation=2 "}, {"\xC8", "situation=-56 "}}) {
+    Zone("TLA", {Texte(150, {"x"})});
+    ORVOSV(ORVOSV_TLA_SecuriserFacture)("CPS", "Log_SV", "1234", situation.c_str(), "991000019");
+    EXPECT_NE(JournalSsv().find("SSV_SecuriserFacture lecteurs=\"CPS\"/\"Log_SV\" code_porteur=fourni " + attendu),
+              std::string::npos)
+        << JournalSsv();
+  }
+  ORVOSV(ORVOSV_TLA_CommencerZoneEntree)();
+  ORVOSV(ORVOSV_TLA_TraduireFSE)();
+  EXPECT_NE(JournalSsv().find("SSV_TraduireFSE entree=0 octets"), std::string::npos) << JournalSsv();
+}
+
+// The identification box is one of the library's plain boxes: its caption is
+// the library's application name.
+TEST_F(TlaServices, IdentificationBoxHasTheLibraryCaption) {
+  Options("AffichageBlocsIdentifierTLA=1\n");
+  ORVOSV(ORVOSV_TLA_IdentifierTLA)("Log_SV", "SV140200");
+  EXPECT_EQ(Boites(), "orvosv32.dll\tValeur en entr\xE9" "e de IdentifierTLA : SV140200\n");
 }
 
 }  // namespace

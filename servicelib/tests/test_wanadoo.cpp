@@ -13,6 +13,7 @@
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
 #include "serveurs_mail.h"
+#include "velorand_lancer.h"
 
 namespace fs = std::filesystem;
 using velorand::testing::readFile;
@@ -22,7 +23,7 @@ namespace {
 
 std::string Gzip(const std::string& octets, const std::string& dossier) {
   writeFile(dossier + "/brut", octets);
-  EXPECT_EQ(std::system(("gzip -n -f '" + dossier + "/brut'").c_str()), 0);
+  EXPECT_EQ(velorand::testing::lancer("/usr/bin/gzip", {"-n", "-f", dossier + "/brut"}), 0);
   return readFile(dossier + "/brut.gz");
 }
 
@@ -75,8 +76,8 @@ TEST_F(Wanadoo, LotArrivesAsOneBase64PartWithTheSameBytes) {
     const std::string octets = ServeursMail::Base64Decode(m.substr(corps));
     if (m.find("002/Z") != std::string::npos) {
       writeFile(ws_.path("recu.gz"), octets);
-      EXPECT_EQ(std::system(("gzip -t '" + ws_.path("recu.gz") + "'").c_str()), 0);
-      EXPECT_EQ(std::system(("gzip -d '" + ws_.path("recu.gz") + "'").c_str()), 0);
+      EXPECT_EQ(velorand::testing::lancer("/usr/bin/gzip", {"-t", ws_.path("recu.gz")}), 0);
+      EXPECT_EQ(velorand::testing::lancer("/usr/bin/gzip", {"-d", ws_.path("recu.gz")}), 0);
       EXPECT_EQ(readFile(ws_.path("recu")), lot);
     } else {
       EXPECT_EQ(octets, lot);
@@ -138,7 +139,8 @@ TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
   EXPECT_NE(vir.find("[Velorand]\r\nInReplyTo=<SV140601/0000012345/LOT007>\r\n"), std::string::npos) << vir;
   EXPECT_EQ(readFile(err + "REM00001"), "[Report]\r\nMsgEnvID=SV140601/0000012345/LOT008\r\n[Notif1]\r\nAction=failed\r\n");
   EXPECT_NE(readFile(err + "XXX00001").find("not*base64"), std::string::npos);
-  EXPECT_EQ(ServeursMail::Fichiers(ws_.path("tmp/orvosv32")), std::vector<std::string>{});
+  // Nothing but the journal of received messages stays in the private folder.
+  EXPECT_EQ(ServeursMail::Fichiers(ws_.path("tmp/orvosv32")), std::vector<std::string>{"recus.journal"});
   EXPECT_EQ(Boites(), "");
 
   // Everything taken was deleted from the mailbox; the other practitioner's

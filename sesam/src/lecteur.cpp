@@ -166,6 +166,15 @@ bool forcerReponse(const std::string& fonction, const std::string& code, int zon
   return ini::writeString(fichier, fonction, "code", code) && ini::writeInt(fichier, fonction, "zones", zones);
 }
 
+int zoneNulleForcee(const std::string& fonction) {
+  return static_cast<int>(std::clamp(ini::readInt(dossier() + "/forcer.ini", fonction, "nulle", 0), 0L, 30L));
+}
+
+bool forcerZoneNulle(const std::string& fonction, int position) {
+  ws::makeDirs(dossier());
+  return ini::writeInt(dossier() + "/forcer.ini", fonction, "nulle", position);
+}
+
 bool oublierReponse(const std::string& fonction) {
   return ini::removeSection(dossier() + "/forcer.ini", fonction);
 }

@@ -51,6 +51,10 @@ void fixerDecalageHorloge(long long secondes);
 // [fonction] code = <hex> of forcer.ini; `zones` receives [fonction] zones (default 1).
 bool reponseForcee(const std::string& fonction, std::uint16_t& code, int* zones = nullptr);
 bool forcerReponse(const std::string& fonction, const std::string& code, int zones);
+// [fonction] nulle = n of forcer.ini: the function answers its zones with a
+// NULL zone (and a nonzero count) slipped in at position n (from 1); 0 when none.
+int zoneNulleForcee(const std::string& fonction);
+bool forcerZoneNulle(const std::string& fonction, int position);
 bool oublierReponse(const std::string& fonction);
 
 }  // namespace sesam::lecteur

@@ -23,6 +23,7 @@ void usage() {
                "  list                                         liste les ressources et leurs cartes\n"
                "  debloquer <carte>                            remet à zéro les essais de code porteur\n"
                "  forcer <fonction SSV> <code hexa> [zones]    force la réponse d'une fonction\n"
+               "  zone-nulle <fonction SSV> <position>         glisse une zone de sortie NULL à cette position\n"
                "  oublier <fonction SSV>                       retire ce forçage\n"
                "  tla brancher [numéro de série]               branche un TLA de démonstration\n"
                "  tla debrancher                               débranche le TLA (son contenu est perdu)\n"
@@ -135,6 +136,14 @@ int main(int argc, char** argv) {
     const int zones = args.size() == 4 ? std::atoi(args[3].c_str()) : 1;
     if (!lecteur::forcerReponse(args[1], args[2], zones < 1 ? 1 : zones)) {
       std::cerr << "lecteur-demo : code hexadécimal attendu\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (commande == "zone-nulle" && args.size() == 3) {
+    const int position = std::atoi(args[2].c_str());
+    if (position < 1 || position > 30 || !lecteur::forcerZoneNulle(args[1], position)) {
+      std::cerr << "lecteur-demo : position de 1 à 30 attendue\n";
       return 1;
     }
     return 0;

@@ -28,27 +28,8 @@ namespace ws = velorand::workspace;
 
 namespace {
 
-enum : unsigned short {
-  OK = 0,
-  ACTE_INCONNU = 0x9001,
-  DONNEE_ABSENTE = 0xD002,
-  PAS_DE_VALEUR_A_LA_DATE = 0xD003,
-  PAS_DE_VALEUR_POUR_LA_CAISSE = 0xD006,
-  GROUPE_ENTREE_INCORRECT = 0xD010,
-  MODIFICATION_REFUSEE = 0xD020,
-  RIEN_A_ANNULER = 0xD021,
-  SAUVEGARDE_IMPOSSIBLE = 0xD030,
-  REGLE_NON_APPLICABLE = 0xD100,
-  ASSOCIATION_SANS_CODE = 0xD101,
-  GROUPE_3430_INCOHERENT = 0xD115,
-  CONTROLE_AVEC_ERREURS = 0xD121,          // 53537
-  CONTROLE_ERREURS_FORCABLES = 0xD122,     // 53538
-  DEJA_INITIALISEE = SV_SRT_DEJA_INITIALISE,
-  NON_INITIALISEE = 0xD601,
-  PARAMETRE_INCORRECT = 0xD602,
-  ZONE_NON_ALLOUEE = 0xD603,
-  REFERENTIEL_ILLISIBLE = 0xDF00,
-};
+// The scheme's codes come from sesamvitale.h.
+constexpr unsigned short OK = 0;
 
 sesam::Service g_service("srtw32-demo.log");
 bool g_initialisee = false;
@@ -121,18 +102,18 @@ ActeDemande acteDemande(const Groupes& entree, std::uint16_t typeAttendu) {
   ActeDemande d;
   const Groupe* g = premier(entree, typeAttendu);
   if (!g) {
-    d.code = GROUPE_ENTREE_INCORRECT;
+    d.code = SV_SRT_GROUPE_ENTREE_INCORRECT;
     return d;
   }
   d.acte = g_ref.acte(rogne(g->champ(0)));
   if (!d.acte) {
-    d.code = ACTE_INCONNU;
+    d.code = SV_SRT_ACTE_INCONNU;
     return d;
   }
   if (typeAttendu != 3100) {
     d.codeActivite = rogne(g->champ(1));
     d.activite = d.acte->activite(d.codeActivite);
-    if (!d.activite) d.code = DONNEE_ABSENTE;
+    if (!d.activite) d.code = SV_SRT_DONNEE_ABSENTE;
   }
   if (typeAttendu == 3102) d.phase = rogne(g->champ(2));
   return d;
@@ -153,13 +134,13 @@ Reponse prixPhase(const Groupes& entree, const std::string& table, const std::st
   ActeDemande d = acteDemande(entree, 3102);
   if (d.code) return erreur(d.code);
   const int phase = static_cast<int>(nombre(d.phase));
-  if (phase < 0 || phase >= d.activite->phases) return erreur(DONNEE_ABSENTE);
+  if (phase < 0 || phase >= d.activite->phases) return erreur(SV_SRT_DONNEE_ABSENTE);
   const std::string cle = d.acte->code + "|" + d.codeActivite + "|" + d.phase;
   const srt::Prix* p = d.acte->prixA(d.codeActivite, phase, g_convention, date);
   std::string date3130;
   const std::string base = p ? std::to_string(table == "CCAM-37" ? p->centimes : p->supplement) : std::string();
   const std::string v = valeurModifiable(table, cle, date, base, date3130);
-  if (v.empty()) return erreur(PAS_DE_VALEUR_A_LA_DATE);
+  if (v.empty()) return erreur(SV_SRT_PAS_DE_VALEUR_A_LA_DATE);
   Reponse r{OK, {{3117, {v}}}};
   if (!date3130.empty()) r.groupes.push_back({3130, {date3130}});
   return r;
@@ -172,7 +153,7 @@ Reponse listeParametre(const std::string& table, const std::string& cle, const s
   if (it != g_ref.parametres.end() && (it->second.first.empty() || it->second.first == cle)) base = it->second.second;
   std::string date3130;
   const std::string v = valeurModifiable(table, cle, date, base, date3130);
-  if (v.empty()) return erreur(table == "TB07-1" ? PAS_DE_VALEUR_POUR_LA_CAISSE : DONNEE_ABSENTE);
+  if (v.empty()) return erreur(table == "TB07-1" ? SV_SRT_PAS_DE_VALEUR_POUR_LA_CAISSE : SV_SRT_DONNEE_ABSENTE);
   Reponse r{OK, {{type, {v}}}};
   if (!date3130.empty()) r.groupes.push_back({3130, {date3130}});
   return r;
@@ -191,7 +172,7 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
   // General tables.
   if (t == "TB02-1") {
     const Groupe* g = premier(entree, 3122);
-    if (!g) return erreur(GROUPE_ENTREE_INCORRECT);
+    if (!g) return erreur(SV_SRT_GROUPE_ENTREE_INCORRECT);
     const std::string code = rogne(g->champ(0));
     for (const auto& a : g_ref.associations)
       if (a.code == code) {
@@ -200,7 +181,7 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
         if (!d.empty()) r.groupes.push_back({3130, {d}});
         return r;
       }
-    return erreur(DONNEE_ABSENTE);
+    return erreur(SV_SRT_DONNEE_ABSENTE);
   }
   if (t == "TB02-2" || t == "TB13-1" || t == "TB11-3") {
     Reponse r;
@@ -214,12 +195,12 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
   }
   if (t == "TB07-1") {
     const Groupe* g = premier(entree, 3120);
-    if (!g) return erreur(GROUPE_ENTREE_INCORRECT);
+    if (!g) return erreur(SV_SRT_GROUPE_ENTREE_INCORRECT);
     return listeParametre(t, rogne(g->champ(0)), date, 3117);
   }
   if (t == "TB08-1") {
     const Groupe* g = premier(entree, 3120);
-    if (!g) return erreur(GROUPE_ENTREE_INCORRECT);
+    if (!g) return erreur(SV_SRT_GROUPE_ENTREE_INCORRECT);
     const std::string caisse = rogne(g->champ(0));
     bool ferie = false;
     for (const auto& [jour, c] : g_ref.feries)
@@ -229,12 +210,12 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
   if (t == "TB09-1") {
     const srt::Modificateur* a = modificateurDemande(entree, 0);
     const srt::Modificateur* b = modificateurDemande(entree, 1);
-    if (!a || !b) return erreur(DONNEE_ABSENTE);
+    if (!a || !b) return erreur(SV_SRT_DONNEE_ABSENTE);
     return {OK, {{3116, {oui(!g_ref.modificateursIncompatibles.count({a->code, b->code}))}}}};
   }
   if (t == "TB10-2" || t == "TB11-1" || t == "TB11-2" || t == "TB15-1") {
     const srt::Modificateur* m = modificateurDemande(entree);
-    if (!m) return erreur(DONNEE_ABSENTE);
+    if (!m) return erreur(SV_SRT_DONNEE_ABSENTE);
     if (t == "TB10-2") return {OK, {{3116, {oui(m->repetable)}}}};
     if (t == "TB15-1") return {OK, {{3118, {m->typeAmc}}}};
     std::string d;
@@ -253,17 +234,17 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
   }
 
   // Act tables.
-  if (t.rfind("CCAM-", 0) != 0) return erreur(DONNEE_ABSENTE);
+  if (t.rfind("CCAM-", 0) != 0) return erreur(SV_SRT_DONNEE_ABSENTE);
   static const std::set<std::string> parActivite = {"CCAM-4a", "CCAM-6", "CCAM-32a", "CCAM-40a", "CCAM-42"};
   static const std::set<std::string> parPhase = {"CCAM-37", "CCAM-39", "CCAM-43a", "CCAM-45", "CCAM-46"};
   if (parPhase.count(t) && t != "CCAM-43a" && t != "CCAM-45" && t != "CCAM-46") return prixPhase(entree, t, date);
   const ActeDemande d = acteDemande(entree, parActivite.count(t) ? 3101 : parPhase.count(t) ? 3102 : 3100);
-  if (d.code == ACTE_INCONNU && t == "CCAM-1") return erreur(ACTE_INCONNU);
+  if (d.code == SV_SRT_ACTE_INCONNU && t == "CCAM-1") return erreur(SV_SRT_ACTE_INCONNU);
   if (d.code) return erreur(d.code);
   const srt::Acte& a = *d.acte;
   if (t == "CCAM-1") return {OK, {{3116, {oui(a.valideLe(date))}}}};
   // Every other question is about an act in force at the date.
-  if (!a.valideLe(date) && t != "CCAM-18" && t != "CCAM-19") return erreur(PAS_DE_VALEUR_A_LA_DATE);
+  if (!a.valideLe(date) && t != "CCAM-18" && t != "CCAM-19") return erreur(SV_SRT_PAS_DE_VALEUR_A_LA_DATE);
   if (t == "CCAM-2") {
     Reponse r;
     for (const auto& act : a.activites) r.groupes.push_back({3118, {act.code, act.libelle}});
@@ -319,7 +300,7 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
   }
   if (t == "CCAM-45") return {OK, {{3115, {std::to_string(d.activite->ageMin), "0"}}}};
   if (t == "CCAM-46") return {OK, {{3115, {std::to_string(d.activite->ageMax), "0"}}}};
-  return erreur(DONNEE_ABSENTE);
+  return erreur(SV_SRT_DONNEE_ABSENTE);
 }
 
 // ---------------------------------------------------------------------------
@@ -349,15 +330,15 @@ CleModifiable cleDe(const std::string& table, const Groupes& entree) {
   else if (table == "TB11-1") c.cle = champs(3121, 1), c.typeValeur = 3117;
   else if (table == "TB11-2") c.cle = champs(3121, 1), c.typeValeur = 3114;
   else if (table == "TB02-1") c.cle = champs(3122, 1), c.typeValeur = 3114;
-  else c.code = MODIFICATION_REFUSEE;
+  else c.code = SV_SRT_MODIFICATION_REFUSEE;
   const bool sansCle = table == "TB12-1" || table == "TB12-2";
-  if (!c.code && !sansCle && c.cle.empty()) c.code = GROUPE_ENTREE_INCORRECT;
-  if (!c.code && c.cle.find_first_of("\r\n") != std::string::npos) c.code = GROUPE_ENTREE_INCORRECT;
+  if (!c.code && !sansCle && c.cle.empty()) c.code = SV_SRT_GROUPE_ENTREE_INCORRECT;
+  if (!c.code && c.cle.find_first_of("\r\n") != std::string::npos) c.code = SV_SRT_GROUPE_ENTREE_INCORRECT;
   if (!c.code && (table == "CCAM-37" || table == "CCAM-39" || table == "CCAM-42")) {
     const auto parts = srt::decouper(c.cle, '|');
     const srt::Acte* a = g_ref.acte(parts[0]);
-    if (!a) c.code = ACTE_INCONNU;
-    else if (!a->activite(parts[1])) c.code = DONNEE_ABSENTE;
+    if (!a) c.code = SV_SRT_ACTE_INCONNU;
+    else if (!a->activite(parts[1])) c.code = SV_SRT_DONNEE_ABSENTE;
   }
   return c;
 }
@@ -396,14 +377,14 @@ Reponse reglePu(const Groupes& entree) {
     if (g.type != 3410) continue;
     const srt::Acte* a = nullptr;
     const srt::Prix* p = prixLigne(g.champ(2), g.champ(3), g.champ(4), convention, g.champ(1), &a);
-    if (!a) return erreur(ACTE_INCONNU);
-    if (!p) return erreur(PAS_DE_VALEUR_A_LA_DATE);
+    if (!a) return erreur(SV_SRT_ACTE_INCONNU);
+    if (!p) return erreur(SV_SRT_PAS_DE_VALEUR_A_LA_DATE);
     std::string d;
     const std::string cle = a->code + "|" + rogne(g.champ(3)) + "|" + rogne(g.champ(4));
     r.groupes.push_back({3411, {g.champ(0), valeurModifiable("CCAM-37", cle, g.champ(1).substr(0, 8),
                                                               std::to_string(p->centimes), d)}});
   }
-  if (r.groupes.empty()) return erreur(REGLE_NON_APPLICABLE);
+  if (r.groupes.empty()) return erreur(SV_SRT_REGLE_NON_APPLICABLE);
   return r;
 }
 
@@ -415,20 +396,20 @@ Reponse regleBase(const Groupes& entree) {
   std::vector<const Groupe*> lignes;
   for (const auto& g : entree)
     if (g.type == 3420) lignes.push_back(&g);
-  if (lignes.empty()) return erreur(REGLE_NON_APPLICABLE);
+  if (lignes.empty()) return erreur(SV_SRT_REGLE_NON_APPLICABLE);
   Reponse r;
   for (const Groupe* l : lignes) {
     const std::string numero = l->champ(0);
-    if (!g_ref.acte(rogne(l->champ(4)))) return erreur(ACTE_INCONNU);
+    if (!g_ref.acte(rogne(l->champ(4)))) return erreur(SV_SRT_ACTE_INCONNU);
     long pu = -1;
     for (const auto& g : entree)
       if (g.type == 3411 && nombre(g.champ(0)) == nombre(numero)) pu = nombre(g.champ(1));
-    if (pu < 0) return erreur(GROUPE_ENTREE_INCORRECT);
+    if (pu < 0) return erreur(SV_SRT_GROUPE_ENTREE_INCORRECT);
     bool force = false;
     for (const auto& g : entree)
       if (g.type == 3530 && nombre(g.champ(0)) == nombre(numero)) force = true;
     const std::string association = rogne(l->champ(11));
-    if (lignes.size() > 1 && association.empty() && !force) return erreur(ASSOCIATION_SANS_CODE);
+    if (lignes.size() > 1 && association.empty() && !force) return erreur(SV_SRT_ASSOCIATION_SANS_CODE);
     double base = static_cast<double>(pu);
     long forfaits = 0;
     for (int i = 7; i <= 10; ++i) {
@@ -465,9 +446,9 @@ Reponse regleExoActe(const Groupes& entree) {
 
 Reponse regleExoPrevention(const Groupes& entree) {
   const Groupe* g = premier(entree, 3430);
-  if (!g) return erreur(GROUPE_3430_INCOHERENT);
+  if (!g) return erreur(SV_SRT_GROUPE_3430_INCOHERENT);
   const srt::Acte* a = g_ref.acte(rogne(g->champ(2)));
-  if (!a || a->prevention != "O") return {GROUPE_3430_INCOHERENT, {{3431, {g->champ(0), "", ""}}}};
+  if (!a || a->prevention != "O") return {SV_SRT_GROUPE_3430_INCOHERENT, {{3431, {g->champ(0), "", ""}}}};
   return {OK, {{3431, {g->champ(0), "100", "6"}}}};
 }
 
@@ -482,7 +463,7 @@ Reponse regleExoFacture(const Groupes& entree) {
     if (exonerante) r.groupes.push_back({3431, {g.champ(0), "100", "3"}});
     else r.groupes.push_back({3431, {g.champ(0), g.champ(1), g.champ(2)}});
   }
-  if (r.groupes.empty()) return erreur(REGLE_NON_APPLICABLE);
+  if (r.groupes.empty()) return erreur(SV_SRT_REGLE_NON_APPLICABLE);
   return r;
 }
 
@@ -530,9 +511,9 @@ bool dentValide(long n) {
 Reponse regleDent(const Groupes& entree) {
   const Groupe* acte = premier(entree, 3300);
   const Groupe* dents = premier(entree, 2200);
-  if (!acte || !dents) return erreur(GROUPE_ENTREE_INCORRECT);
+  if (!acte || !dents) return erreur(SV_SRT_GROUPE_ENTREE_INCORRECT);
   const srt::Acte* a = g_ref.acte(rogne(acte->champ(2)));
-  if (!a) return erreur(ACTE_INCONNU);
+  if (!a) return erreur(SV_SRT_ACTE_INCONNU);
   Groupe sortie{2200, {dents->champ(0)}};
   for (size_t k = 1; k <= 16; ++k) {
     const std::string t = rogne(dents->champ(k));
@@ -549,51 +530,51 @@ unsigned short controler(const std::string& controle, const std::string& date, c
   auto refuse = [&](bool r) { verdict = r ? 'N' : 'O'; };
   if (controle == "C-Age-1") {
     const Groupe* g = premier(e, 3210);
-    if (!g) return GROUPE_ENTREE_INCORRECT;
+    if (!g) return SV_SRT_GROUPE_ENTREE_INCORRECT;
     const auto it = g_ref.modificateurs.find(rogne(g->champ(1)));
-    if (it == g_ref.modificateurs.end()) return DONNEE_ABSENTE;
+    if (it == g_ref.modificateurs.end()) return SV_SRT_DONNEE_ABSENTE;
     const int age = sesam::ageEnAnnees(g->champ(0), date);
-    if (age < 0) return GROUPE_ENTREE_INCORRECT;
+    if (age < 0) return SV_SRT_GROUPE_ENTREE_INCORRECT;
     refuse((it->second.ageMin && age < it->second.ageMin) || (it->second.ageMax && age > it->second.ageMax));
   } else if (controle == "C-Age-2") {
     const Groupe* g = premier(e, 3250);
-    if (!g) return GROUPE_ENTREE_INCORRECT;
+    if (!g) return SV_SRT_GROUPE_ENTREE_INCORRECT;
     const srt::Acte* a = g_ref.acte(rogne(g->champ(1)));
-    if (!a) return ACTE_INCONNU;
+    if (!a) return SV_SRT_ACTE_INCONNU;
     const srt::Activite* act = a->activite(rogne(g->champ(2)));
-    if (!act) return DONNEE_ABSENTE;
+    if (!act) return SV_SRT_DONNEE_ABSENTE;
     const int age = sesam::ageEnAnnees(g->champ(0), date);
-    if (age < 0) return GROUPE_ENTREE_INCORRECT;
+    if (age < 0) return SV_SRT_GROUPE_ENTREE_INCORRECT;
     refuse((act->ageMin && age < act->ageMin) || (act->ageMax && age > act->ageMax));
   } else if (controle == "C-Executant") {
     const Groupe* g = premier(e, 3220);
-    if (!g) return GROUPE_ENTREE_INCORRECT;
+    if (!g) return SV_SRT_GROUPE_ENTREE_INCORRECT;
     const srt::Acte* a = g_ref.acte(rogne(g->champ(1)));
-    if (!a) return ACTE_INCONNU;
+    if (!a) return SV_SRT_ACTE_INCONNU;
     const srt::Activite* act = a->activite(rogne(g->champ(2)));
-    if (!act) return DONNEE_ABSENTE;
+    if (!act) return SV_SRT_DONNEE_ABSENTE;
     const std::string specialite = rogne(g->champ(0));
     refuse(std::find(act->specialites.begin(), act->specialites.end(), "*") == act->specialites.end() &&
            std::find(act->specialites.begin(), act->specialites.end(), specialite) == act->specialites.end());
   } else if (controle == "C-Assurance") {
     const Groupe* g = premier(e, 3230);
-    if (!g) return GROUPE_ENTREE_INCORRECT;
+    if (!g) return SV_SRT_GROUPE_ENTREE_INCORRECT;
     const srt::Acte* a = g_ref.acte(rogne(g->champ(1)));
-    if (!a) return ACTE_INCONNU;
+    if (!a) return SV_SRT_ACTE_INCONNU;
     // Maternity insurance (30) only for the acts of a woman's care.
     refuse(rogne(g->champ(0)) == "30" && a->sexe != "2");
   } else if (controle == "C-Ccam") {
     const Groupe* g = premier(e, 3200);
-    if (!g) return GROUPE_ENTREE_INCORRECT;
+    if (!g) return SV_SRT_GROUPE_ENTREE_INCORRECT;
     const std::string specialite = rogne(g->champ(0)), code = rogne(g->champ(1));
     refuse(g_ref.ccamObligatoire.count({specialite, code}) || g_ref.ccamObligatoire.count({"*", code}));
   } else if (controle == "C-Radio") {
     const Groupe* g = premier(e, 3240);
-    if (!g) return GROUPE_ENTREE_INCORRECT;
+    if (!g) return SV_SRT_GROUPE_ENTREE_INCORRECT;
     const std::string agrement = rogne(g->champ(0));
     refuse(agrement.empty() || agrement == "0" || agrement == "N");
   } else {
-    return DONNEE_ABSENTE;
+    return SV_SRT_DONNEE_ABSENTE;
   }
   return OK;
 }
@@ -622,15 +603,15 @@ Reponse controleComplet(const Groupes& e) {
     nonForcable = nonForcable || !forcable;
     r.groupes.push_back({3520, {erreurCode, oui(forcable), velorand::text1252::fromUtf8(libelle), code, "1", g.champ(0)}});
   }
-  if (!r.groupes.empty()) r.code = nonForcable ? CONTROLE_AVEC_ERREURS : CONTROLE_ERREURS_FORCABLES;
+  if (!r.groupes.empty()) r.code = nonForcable ? SV_SRT_CONTROLE_AVEC_ERREURS : SV_SRT_CONTROLE_ERREURS_FORCABLES;
   return r;
 }
 
 // ---------------------------------------------------------------------------
 
 unsigned short pretOuCode() {
-  if (!g_initialisee) return NON_INITIALISEE;
-  if (!g_charge) return REFERENTIEL_ILLISIBLE;
+  if (!g_initialisee) return SV_SRT_NON_INITIALISEE;
+  if (!g_charge) return SV_SRT_REFERENTIEL_ILLISIBLE;
   return OK;
 }
 
@@ -662,8 +643,8 @@ int SRTDEMO_ZonesVivantes(void) {
 unsigned short SRT_InitLIB2(const char* cheminSesamIni) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   const std::string appel = "SRT_InitLIB2 sesam.ini=" + sesam::texteJournal(cheminSesamIni);
-  if (!cheminSesamIni) return g_service.terminer(appel, PARAMETRE_INCORRECT);
-  if (g_initialisee) return g_service.terminer(appel, DEJA_INITIALISEE);
+  if (!cheminSesamIni) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
+  if (g_initialisee) return g_service.terminer(appel, SV_SRT_DEJA_INITIALISE);
   const std::string ini = ws::localPath(sesam::copie(cheminSesamIni, 1024));
   g_convention = velorand::ini::readString(ini, "SRT", "convention", "1") == "2" ? "2" : "1";
   const std::string reference = cheminReferentiel(ini);
@@ -673,7 +654,7 @@ unsigned short SRT_InitLIB2(const char* cheminSesamIni) {
   g_charge = srt::chargerReferentiel(reference, g_ref, erreur);
   srt::chargerSurcharge(g_cheminSurcharge, g_surcharge);
   g_initialisee = true;
-  if (!g_charge) return g_service.terminer(appel, REFERENTIEL_ILLISIBLE, " " + erreur);
+  if (!g_charge) return g_service.terminer(appel, SV_SRT_REFERENTIEL_ILLISIBLE, " " + erreur);
   return g_service.terminer(appel, OK, " convention=" + g_convention + " actes=" + std::to_string(g_ref.actes.size()) +
                                            " modifications=" + std::to_string(g_surcharge.modifications.size()));
 }
@@ -685,12 +666,12 @@ unsigned short SRT_TermLIB(void) {
   g_charge = false;
   g_ref = srt::Referentiel{};
   g_surcharge = srt::Surcharge{};
-  return g_service.terminer("SRT_TermLIB", static_cast<unsigned short>(etait ? OK : NON_INITIALISEE));
+  return g_service.terminer("SRT_TermLIB", static_cast<unsigned short>(etait ? OK : static_cast<unsigned short>(SV_SRT_NON_INITIALISEE)));
 }
 
 unsigned short SRT_LibererZoneMem(void* zone) {
   std::lock_guard<std::mutex> v(g_service.verrou());
-  if (!g_service.liberer(zone)) return g_service.terminer("SRT_LibererZoneMem zone inconnue", ZONE_NON_ALLOUEE);
+  if (!g_service.liberer(zone)) return g_service.terminer("SRT_LibererZoneMem zone inconnue", SV_SRT_ZONE_NON_ALLOUEE);
   return OK;
 }
 
@@ -700,13 +681,13 @@ unsigned short SRT_InitTrace(const char* cheminFichier, const char* modeOuvertur
   return g_service.terminer("SRT_InitTrace fichier=" + sesam::texteJournal(cheminFichier) + " mode=" +
                                 sesam::texteJournal(modeOuverture) + " module=" + std::to_string(module) +
                                 " niveau=" + std::to_string(niveau),
-                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : PARAMETRE_INCORRECT));
+                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : static_cast<unsigned short>(SV_SRT_PARAMETRE_INCORRECT)));
 }
 
 unsigned short SRT_LireVersion(void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   const std::string appel = "SRT_LireVersion";
-  if (!preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   Groupe g{3190, {}};
   for (const auto& c : g_ref.version) g.champs.push_back(c);
@@ -720,7 +701,7 @@ unsigned short SRT_SauvegarderReferentiel(const char* description) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   std::string texte = sesam::copie(description, 200);
   const std::string appel = "SRT_SauvegarderReferentiel description=" + std::to_string(texte.size()) + " car.";
-  if (!description) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!description) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   for (char& c : texte)
     if (c == '\r' || c == '\n') c = ' ';
@@ -728,7 +709,7 @@ unsigned short SRT_SauvegarderReferentiel(const char* description) {
   if (!texte.empty()) nouvelle.description = texte;
   nouvelle.dateSauvegarde = sesam::maintenant("%Y%m%d%H%M");
   ws::makeDirs(g_cheminSurcharge.substr(0, g_cheminSurcharge.rfind('/')));
-  if (!srt::sauvegarderSurcharge(g_cheminSurcharge, nouvelle)) return g_service.terminer(appel, SAUVEGARDE_IMPOSSIBLE);
+  if (!srt::sauvegarderSurcharge(g_cheminSurcharge, nouvelle)) return g_service.terminer(appel, SV_SRT_SAUVEGARDE_IMPOSSIBLE);
   g_surcharge = nouvelle;
   return g_service.terminer(appel, OK, " modifications=" + std::to_string(g_surcharge.modifications.size()));
 }
@@ -737,7 +718,7 @@ unsigned short SRT_RechercherParMotCle(const char* motCle, unsigned short option
                                        size_t* tailleSortie) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   const std::string appel = "SRT_RechercherParMotCle mot=" + sesam::texteJournal(motCle) + " option=" + std::to_string(option);
-  if (!motCle || !preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!motCle || !preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   // Case-insensitive search in the short and long labels; option bit 0 adds the notes.
   auto majuscules = [](std::string s) {
@@ -758,7 +739,7 @@ unsigned short SRT_RechercherParMotCle(const char* motCle, unsigned short option
 unsigned short SRT_RechercherParFiltre(const char* filtre, void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   const std::string appel = "SRT_RechercherParFiltre filtre=" + sesam::texteJournal(filtre);
-  if (!filtre || !preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!filtre || !preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string prefixe = sesam::copie(filtre, 16);
   Groupe g{3119, {}};
@@ -772,20 +753,20 @@ unsigned short SRT_ConsulterDonnee(const char* identifiant, const char* date, co
                                    size_t tailleEntree, void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   std::string appel = "SRT_ConsulterDonnee donnee=" + sesam::texteJournal(identifiant) + " date=" + sesam::texteJournal(date);
-  if (!identifiant || !date || !preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!identifiant || !date || !preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   Groupes entree;
-  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   appel += " entree=" + sesam::typesGroupes(entree);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string jour = sesam::copie(date, 8);
-  if (!sesam::dateValide(jour)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!sesam::dateValide(jour)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   const std::string id = sesam::copie(identifiant, 32);
   Reponse r;
   if (estCodeActe(id)) {
     // An act code: its labels and activities.
     const srt::Acte* a = g_ref.acte(id);
-    if (!a) r = erreur(ACTE_INCONNU);
-    else if (!a->valideLe(jour)) r = erreur(PAS_DE_VALEUR_A_LA_DATE);
+    if (!a) r = erreur(SV_SRT_ACTE_INCONNU);
+    else if (!a->valideLe(jour)) r = erreur(SV_SRT_PAS_DE_VALEUR_A_LA_DATE);
     else {
       r.groupes = {{3116, {"O"}}, {3112, {a->court}}, {3112, {a->long_}}};
       for (const auto& act : a->activites) r.groupes.push_back({3118, {act.code, act.libelle}});
@@ -800,19 +781,19 @@ unsigned short SRT_ModifierDonnee(const char* identifiant, const char* dateEffet
                                   size_t tailleEntree) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   std::string appel = "SRT_ModifierDonnee donnee=" + sesam::texteJournal(identifiant) + " effet=" + sesam::texteJournal(dateEffet);
-  if (!identifiant || !dateEffet) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!identifiant || !dateEffet) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   Groupes entree;
-  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   appel += " entree=" + sesam::typesGroupes(entree);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string table = sesam::copie(identifiant, 32), date = sesam::copie(dateEffet, 8);
-  if (!sesam::dateValide(date)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!sesam::dateValide(date)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   const CleModifiable c = cleDe(table, entree);
   if (c.code) return g_service.terminer(appel, c.code);
   // The value group closes the zone.
-  if (entree.empty() || entree.back().type != c.typeValeur) return g_service.terminer(appel, GROUPE_ENTREE_INCORRECT);
+  if (entree.empty() || entree.back().type != c.typeValeur) return g_service.terminer(appel, SV_SRT_GROUPE_ENTREE_INCORRECT);
   const std::string valeur = rogne(entree.back().champ(0));
-  if (!valeurAcceptee(c.typeValeur, valeur)) return g_service.terminer(appel, MODIFICATION_REFUSEE);
+  if (!valeurAcceptee(c.typeValeur, valeur)) return g_service.terminer(appel, SV_SRT_MODIFICATION_REFUSEE);
   g_surcharge.modifier({table, c.cle, date, valeur});
   return g_service.terminer(appel, OK, " cle=" + c.cle + " valeur=" + valeur);
 }
@@ -820,15 +801,15 @@ unsigned short SRT_ModifierDonnee(const char* identifiant, const char* dateEffet
 unsigned short SRT_AnnulerModification(const char* identifiant, const void* zoneEntree, size_t tailleEntree) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   std::string appel = "SRT_AnnulerModification donnee=" + sesam::texteJournal(identifiant);
-  if (!identifiant) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!identifiant) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   Groupes entree;
-  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   appel += " entree=" + sesam::typesGroupes(entree);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string table = sesam::copie(identifiant, 32);
   const CleModifiable c = cleDe(table, entree);
   if (c.code) return g_service.terminer(appel, c.code);
-  if (!g_surcharge.annuler(table, c.cle)) return g_service.terminer(appel, RIEN_A_ANNULER);
+  if (!g_surcharge.annuler(table, c.cle)) return g_service.terminer(appel, SV_SRT_RIEN_A_ANNULER);
   return g_service.terminer(appel, OK, " cle=" + c.cle);
 }
 
@@ -836,13 +817,13 @@ unsigned short SRT_ControlerDonnees(const char* controle, const char* date, cons
                                     size_t tailleEntree, char* verdict) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   std::string appel = "SRT_ControlerDonnees controle=" + sesam::texteJournal(controle) + " date=" + sesam::texteJournal(date);
-  if (!controle || !date || !verdict) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!controle || !date || !verdict) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   Groupes entree;
-  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   appel += " entree=" + sesam::typesGroupes(entree);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string jour = sesam::copie(date, 8);
-  if (!sesam::dateValide(jour)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!sesam::dateValide(jour)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   char resultat = 'O';
   const unsigned short code = controler(sesam::copie(controle, 32), jour, entree, resultat);
   if (code == OK) *verdict = resultat;
@@ -853,9 +834,9 @@ unsigned short SRT_AppliquerRegle(const char* regle, const void* zoneEntree, siz
                                   size_t* tailleSortie) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   std::string appel = "SRT_AppliquerRegle regle=" + sesam::texteJournal(regle);
-  if (!regle || !preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!regle || !preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   Groupes entree;
-  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   appel += " entree=" + sesam::typesGroupes(entree);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string nom = sesam::copie(regle, 32);
@@ -868,7 +849,7 @@ unsigned short SRT_AppliquerRegle(const char* regle, const void* zoneEntree, siz
   else if (nom == "C-Compatibilite") r = regleLignes(entree, true);
   else if (nom == "C-Association") r = regleLignes(entree, false);
   else if (nom == "C-Dent") r = regleDent(entree);
-  else r = erreur(DONNEE_ABSENTE);
+  else r = erreur(SV_SRT_DONNEE_ABSENTE);
   return rendreReponse(appel, r, zoneSortie, tailleSortie);
 }
 
@@ -876,12 +857,12 @@ unsigned short SRT_ControleComplet(const void* zoneEntree, size_t tailleEntree, 
                                    size_t* tailleSortie) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   std::string appel = "SRT_ControleComplet";
-  if (!preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   Groupes entree;
-  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   appel += " entree=" + sesam::typesGroupes(entree);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
-  if (entree.empty() || entree.back().type != 3500) return g_service.terminer(appel, GROUPE_ENTREE_INCORRECT);
+  if (entree.empty() || entree.back().type != 3500) return g_service.terminer(appel, SV_SRT_GROUPE_ENTREE_INCORRECT);
   return rendreReponse(appel, controleComplet(entree), zoneSortie, tailleSortie);
 }
 

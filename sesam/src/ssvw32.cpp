@@ -38,34 +38,8 @@ namespace ws = velorand::workspace;
 
 namespace {
 
-// Codes of the scheme that this stand-in answers.
-enum : unsigned short {
-  OK = 0,
-  CPS_ABSENTE = 0xF001,
-  CPS_BLOQUEE = 0xF002,
-  CODE_PORTEUR_FAUX = 0xF003,
-  CPS_NON_VALIDE = 0xF004,
-  VITALE_ABSENTE = 0xF011,
-  VITALE_DEFAUT = 0xF014,
-  CPS_NE_CORRESPOND_PAS = 0xF024,
-  SITUATION_ABSENTE = 0xF025,
-  MESSAGE_INCOHERENT = 0xF0FF,
-  RESSOURCE_INCONNUE = 0xF101,
-  NON_INITIALISEE = 0xF600,
-  ZONE_NON_ALLOUEE = 0xF800,
-  PARAMETRE_INCORRECT = 0xF802,
-  BLOC_SANS_CHAMP = 0xF810,
-  DATE_OU_GROUPE_51 = 0xF088,
-  PREMIER_GROUPE_INVALIDE = 0xF901,
-  LOT_SANS_FACTURE = 0xFB01,
-  LOT_FACTURE_AUTRE_NATURE = 0xFB02,
-  LOT_FACTURE_ILLISIBLE = 0xFB03,
-  PAS_D_ARL = 0xFD00,
-  FSE_NON_SECURISEE = 0xE310,
-  PAS_UN_TLA = 0xF081,
-  ENTETE_TLA_ABSENTE = 0xF052,
-  DONNEES_TLA_INCORRECTES = 0xF053,
-};
+// The scheme's codes come from sesamvitale.h.
+constexpr unsigned short OK = 0;
 
 // Groups this stand-in produces (documented in data/sesam/README.md).
 enum : std::uint16_t {
@@ -143,38 +117,29 @@ bool rendre(void** zone, size_t* taille, const std::string& octets) {
   return *zone != nullptr;
 }
 
-bool estAvertissementVitale(unsigned short code) {
-  switch (code) {
-    case 0xF001: case 0xF002: case 0xF003: case 0xF004: case 0xF005:
-    case 0xF007: case 0xF017: case 0xF018: case 0xF026: case 0xF031:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The CPS in `ressource`, its PIN checked; 0 when usable. A wrong PIN counts a
 // try; the third wrong try in a row blocks the card.
 unsigned short controlerCps(const char* ressource, const char* codePorteur, Carte& cps) {
-  if (!ressource) return PARAMETRE_INCORRECT;
-  if (!lecteur::ressourceConnue(ressource)) return RESSOURCE_INCONNUE;
+  if (!ressource) return SV_SSV_PARAMETRE_INCORRECT;
+  if (!lecteur::ressourceConnue(ressource)) return SV_RESSOURCE_INCONNUE;
   switch (lecteur::lireCarte(ressource, cps)) {
-    case lecteur::Etat::Vide: return CPS_ABSENTE;
-    case lecteur::Etat::Illisible: return MESSAGE_INCOHERENT;
+    case lecteur::Etat::Vide: return SV_CPS_ABSENTE;
+    case lecteur::Etat::Illisible: return SV_MESSAGE_INCOHERENT;
     case lecteur::Etat::Carte: break;
   }
-  if (!cps.estCps()) return CPS_NON_VALIDE;
+  if (!cps.estCps()) return SV_CPS_NON_VALIDE;
   if (cps.code) return cps.code;
   const std::string id = cps.identifiant();
   const int essais = lecteur::essaisErrones(id);
-  if (essais >= 3) return CPS_BLOQUEE;
-  if (!codePorteur || !*codePorteur) return cps.saisieClavier ? OK : CODE_PORTEUR_FAUX;
+  if (essais >= 3) return SV_CPS_BLOQUEE;
+  if (!codePorteur || !*codePorteur) return cps.saisieClavier ? OK : static_cast<unsigned short>(SV_CODE_PORTEUR_FAUX);
   if (std::string(codePorteur, strnlen(codePorteur, LONG_CODEPORTEURPS + 1)) == cps.codePorteur) {
     if (essais) lecteur::noterEssaisErrones(id, 0);
     return OK;
   }
   lecteur::noterEssaisErrones(id, essais + 1);
-  return essais + 1 >= 3 ? CPS_BLOQUEE : CODE_PORTEUR_FAUX;
+  return essais + 1 >= 3 ? SV_CPS_BLOQUEE : SV_CODE_PORTEUR_FAUX;
 }
 
 const Groupe* trouver(const std::vector<Groupe>& groupes, std::uint16_t type) {
@@ -234,7 +199,7 @@ int SSVDEMO_ZonesVivantes(void) {
 unsigned short SSV_InitLIB2(const char* cheminSesamIni) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   const std::string appel = "SSV_InitLIB2 sesam.ini=" + texte(cheminSesamIni);
-  if (!cheminSesamIni) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!cheminSesamIni) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   g_sesamIni.assign(cheminSesamIni, strnlen(cheminSesamIni, 1024));
   g_initialisee = true;
   return terminer(appel, OK);
@@ -245,13 +210,13 @@ unsigned short SSV_TermLIB(void) {
   const bool etait = g_initialisee;
   g_initialisee = false;
   g_fichierTrace.clear();
-  return terminer("SSV_TermLIB", etait ? OK : NON_INITIALISEE);
+  return terminer("SSV_TermLIB", etait ? OK : static_cast<unsigned short>(SV_SSV_NON_INITIALISEE));
 }
 
 unsigned short SSV_LibererZoneMem(void* zone) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   const auto it = g_zones.find(zone);
-  if (it == g_zones.end()) return terminer("SSV_LibererZoneMem zone inconnue", ZONE_NON_ALLOUEE);
+  if (it == g_zones.end()) return terminer("SSV_LibererZoneMem zone inconnue", SV_SSV_ZONE_NON_ALLOUEE);
   std::free(zone);
   g_zones.erase(it);
   return OK;
@@ -262,12 +227,12 @@ unsigned short SSV_InitTrace(const char* cheminFichier, const char* modeOuvertur
   std::lock_guard<std::mutex> verrou(g_verrou);
   const std::string appel = "SSV_InitTrace fichier=" + texte(cheminFichier) + " mode=" + texte(modeOuverture) +
                             " module=" + std::to_string(module) + " niveau=" + std::to_string(niveau);
-  if (!cheminFichier || !modeOuverture) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!cheminFichier || !modeOuverture) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   const std::string mode(modeOuverture, strnlen(modeOuverture, 4));
-  if (mode != "a" && mode != "ab" && mode != "w" && mode != "wb") return terminer(appel, PARAMETRE_INCORRECT);
+  if (mode != "a" && mode != "ab" && mode != "w" && mode != "wb") return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   const std::string chemin = ws::localPath(std::string(cheminFichier, strnlen(cheminFichier, 1024)));
   std::FILE* f = std::fopen(chemin.c_str(), mode.c_str());
-  if (!f) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!f) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   std::fclose(f);
   g_fichierTrace = niveau ? chemin : std::string();
   return terminer(appel, OK);
@@ -277,10 +242,10 @@ unsigned short SSV_LireCartePS(const char* lecteurPS, const char* lecteurVitale,
                                void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   const std::string appel = "SSV_LireCartePS " + texteArgs(lecteurPS, lecteurVitale, codePorteur);
-  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_LireCartePS", force)) return terminer(appel, force, " (forcé)");
   Carte cps;
@@ -294,24 +259,24 @@ unsigned short SSV_LireDroitsVitale(const char* lecteurPS, const char* lecteurVi
   std::lock_guard<std::mutex> verrou(g_verrou);
   const std::string appel = "SSV_LireDroitsVitale " + texteArgs(lecteurPS, lecteurVitale, codePorteur) +
                             " date=" + texte(dateDuJour);
-  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
-  if (!lecteurVitale || !dateDuJour || strnlen(dateDuJour, 9) != 8) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
+  if (!lecteurVitale || !dateDuJour || strnlen(dateDuJour, 9) != 8) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   for (int i = 0; i < 8; ++i)
-    if (!std::isdigit(static_cast<unsigned char>(dateDuJour[i]))) return terminer(appel, PARAMETRE_INCORRECT);
+    if (!std::isdigit(static_cast<unsigned char>(dateDuJour[i]))) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   unsigned short force = 0;
   const bool forcee = lecteur::reponseForcee("SSV_LireDroitsVitale", force);
-  if (forcee && !estAvertissementVitale(force)) return terminer(appel, force, " (forcé)");
-  if (!lecteur::ressourceConnue(lecteurVitale)) return terminer(appel, RESSOURCE_INCONNUE);
+  if (forcee && !SV_EstAvertissementVitale(force)) return terminer(appel, force, " (forcé)");
+  if (!lecteur::ressourceConnue(lecteurVitale)) return terminer(appel, SV_RESSOURCE_INCONNUE);
   Carte vitale;
   switch (lecteur::lireCarte(lecteurVitale, vitale)) {
-    case lecteur::Etat::Vide: return terminer(appel, VITALE_ABSENTE);
-    case lecteur::Etat::Illisible: return terminer(appel, MESSAGE_INCOHERENT);
+    case lecteur::Etat::Vide: return terminer(appel, SV_VITALE_ABSENTE);
+    case lecteur::Etat::Illisible: return terminer(appel, SV_MESSAGE_INCOHERENT);
     case lecteur::Etat::Carte: break;
   }
-  if (!vitale.estVitale()) return terminer(appel, VITALE_DEFAUT);
+  if (!vitale.estVitale()) return terminer(appel, SV_VITALE_DEFAUT);
   if (vitale.code) return terminer(appel, vitale.code);
 
   // Test-card mode: sesam.ini [testssv] names the data file that stands for the card.
@@ -322,14 +287,14 @@ unsigned short SSV_LireDroitsVitale(const char* lecteurPS, const char* lecteurVi
     Carte test;
     std::string erreur;
     if (fichier.empty() || !sesam::chargerCarte(ws::localPath(fichier), test, erreur) || !test.estVitale())
-      return terminer(appel, MESSAGE_INCOHERENT, " fichier de test illisible");
+      return terminer(appel, SV_MESSAGE_INCOHERENT, " fichier de test illisible");
     vitale = test;
     suite = " fichier_test=" + texte(fichier.c_str());
   }
 
   Carte cps;
-  unsigned short code = lecteurPS ? controlerCps(lecteurPS, codePorteur, cps) : static_cast<unsigned short>(CPS_ABSENTE);
-  if (code && !estAvertissementVitale(code)) return terminer(appel, code);
+  unsigned short code = lecteurPS ? controlerCps(lecteurPS, codePorteur, cps) : static_cast<unsigned short>(SV_CPS_ABSENTE);
+  if (code && !SV_EstAvertissementVitale(code)) return terminer(appel, code);
   if (!code) code = forcee ? force : vitale.avertissement;
   rendre(zoneSortie, tailleSortie, sesam::encoderZone(vitale.groupes));
   return terminer(appel, code, suite + " groupes=" + decrire(vitale.groupes));
@@ -338,10 +303,10 @@ unsigned short SSV_LireDroitsVitale(const char* lecteurPS, const char* lecteurVi
 unsigned short SSV_LireConfig(void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   const std::string appel = "SSV_LireConfig";
-  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_LireConfig", force)) return terminer(appel, force, " (forcé)");
   const std::string galss = ws::windowsFile("galss.ini");
@@ -364,9 +329,9 @@ unsigned short SSV_LireConfig(void** zoneSortie, size_t* tailleSortie) {
 unsigned short SSV_LireDateLecteur(const char* lecteurNom, char* buffer) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   const std::string appel = "SSV_LireDateLecteur lecteur=" + texte(lecteurNom);
-  if (!buffer || !lecteurNom) return terminer(appel, PARAMETRE_INCORRECT);
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
-  if (!lecteur::ressourceConnue(lecteurNom)) return terminer(appel, RESSOURCE_INCONNUE);
+  if (!buffer || !lecteurNom) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
+  if (!lecteur::ressourceConnue(lecteurNom)) return terminer(appel, SV_RESSOURCE_INCONNUE);
   const std::time_t t = std::time(nullptr) + lecteur::decalageHorloge();
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -379,17 +344,17 @@ unsigned short SSV_LireDateLecteur(const char* lecteurNom, char* buffer) {
 unsigned short SSV_MajDateLecteur(const char* lecteurNom, const char* dateHeure) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   const std::string appel = "SSV_MajDateLecteur lecteur=" + texte(lecteurNom) + " date=" + texte(dateHeure);
-  if (!lecteurNom || !dateHeure) return terminer(appel, PARAMETRE_INCORRECT);
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
-  if (!lecteur::ressourceConnue(lecteurNom)) return terminer(appel, RESSOURCE_INCONNUE);
-  if (strnlen(dateHeure, 13) != 12) return terminer(appel, DATE_OU_GROUPE_51);
+  if (!lecteurNom || !dateHeure) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
+  if (!lecteur::ressourceConnue(lecteurNom)) return terminer(appel, SV_RESSOURCE_INCONNUE);
+  if (strnlen(dateHeure, 13) != 12) return terminer(appel, SV_DATE_OU_GROUPE_51);
   int v[5];
   const int largeurs[5] = {4, 2, 2, 2, 2};
   for (int i = 0, pos = 0; i < 5; pos += largeurs[i], ++i) {
     v[i] = 0;
     for (int k = 0; k < largeurs[i]; ++k) {
       const char c = dateHeure[pos + k];
-      if (!std::isdigit(static_cast<unsigned char>(c))) return terminer(appel, DATE_OU_GROUPE_51);
+      if (!std::isdigit(static_cast<unsigned char>(c))) return terminer(appel, SV_DATE_OU_GROUPE_51);
       v[i] = v[i] * 10 + (c - '0');
     }
   }
@@ -404,7 +369,7 @@ unsigned short SSV_MajDateLecteur(const char* lecteurNom, const char* dateHeure)
   const std::time_t cible = std::mktime(&controle);
   if (cible == static_cast<std::time_t>(-1) || controle.tm_mday != v[2] || controle.tm_mon != v[1] - 1 ||
       v[3] > 23 || v[4] > 59)
-    return terminer(appel, DATE_OU_GROUPE_51);
+    return terminer(appel, SV_DATE_OU_GROUPE_51);
   lecteur::fixerDecalageHorloge(static_cast<long long>(cible) - static_cast<long long>(std::time(nullptr)));
   return terminer(appel, OK);
 }
@@ -414,14 +379,14 @@ unsigned short SSV_ChargerAppli(const char* lecteurNom, unsigned short nbZonesEn
   std::lock_guard<std::mutex> verrou(g_verrou);
   std::string appel = "SSV_ChargerAppli lecteur=" + texte(lecteurNom) + " zones=" + std::to_string(nbZonesEntree);
   if (!lecteurNom || nbZonesEntree != 1 || !tZoneEntree || !tTailleZoneEntree)
-    return terminer(appel, PARAMETRE_INCORRECT);
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
-  if (!lecteur::ressourceConnue(lecteurNom)) return terminer(appel, RESSOURCE_INCONNUE);
+    return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
+  if (!lecteur::ressourceConnue(lecteurNom)) return terminer(appel, SV_RESSOURCE_INCONNUE);
   std::vector<Groupe> groupes;
-  if (!sesam::decoderZone(tZoneEntree[0], tTailleZoneEntree[0], groupes)) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!sesam::decoderZone(tZoneEntree[0], tTailleZoneEntree[0], groupes)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   if (groupes.size() != 1 || groupes[0].type != 51 || groupes[0].champs.size() != 3 ||
       groupes[0].champs[1].empty() || groupes[0].champs[1].size() > 4 || groupes[0].champs[2].empty())
-    return terminer(appel, DATE_OU_GROUPE_51, " groupes=" + decrire(groupes));
+    return terminer(appel, SV_DATE_OU_GROUPE_51, " groupes=" + decrire(groupes));
   appel += " application=" + texte(groupes[0].champs[1].c_str()) + " " +
            std::to_string(groupes[0].champs[2].size()) + " octets";
   return terminer(appel, OK);
@@ -436,19 +401,19 @@ unsigned short SSV_FormaterFactures(const char* lecteurPS, const char* lecteurVi
                       " mode=" +
                       std::string(1, std::isprint(static_cast<unsigned char>(modeSecurisation)) ? modeSecurisation : '?') +
                       " entree=" + std::to_string(tailleEntree) + " octets";
-  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   if (typeDocument < '1' || typeDocument > '3' || modeSecurisation < '0' || modeSecurisation > '5')
-    return terminer(appel, PARAMETRE_INCORRECT);
+    return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   std::vector<Groupe> entree;
-  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   appel += " groupes=" + decrire(entree);
-  if (entree.empty()) return terminer(appel, BLOC_SANS_CHAMP);
+  if (entree.empty()) return terminer(appel, SV_BLOC_SANS_CHAMP);
   unsigned short force = 0;
   const bool forcee = lecteur::reponseForcee("SSV_FormaterFactures", force);
-  if (forcee && force != FSE_NON_SECURISEE) return terminer(appel, force, " (forcé)");
+  if (forcee && force != SV_FSE_NON_SECURISEE) return terminer(appel, force, " (forcé)");
 
   // Modes 0 (not secured) and 4 (desynchronised, secured later) need no CPS.
   Carte cps;
@@ -481,17 +446,17 @@ unsigned short SSV_FormaterLot(const char* lecteurPS, const char* lecteurVitale,
   std::string appel = "SSV_FormaterLot " + texteArgs(lecteurPS, lecteurVitale, codePorteur) +
                       " zones=" + std::to_string(nbZonesEntree);
   if (!nbZonesSortie || !tZoneSortie || !tTailleZoneSortie || *nbZonesSortie < 1)
-    return terminer(appel, PARAMETRE_INCORRECT);
+    return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   const unsigned short capacite = *nbZonesSortie;
   *nbZonesSortie = 0;
   for (unsigned short i = 0; i < capacite; ++i) tZoneSortie[i] = nullptr, tTailleZoneSortie[i] = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
-  if (nbZonesEntree < 1 || !tZoneEntree || !tTailleZoneEntree) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
+  if (nbZonesEntree < 1 || !tZoneEntree || !tTailleZoneEntree) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   std::vector<Groupe> entree;
   std::size_t total = 0;
   for (unsigned short i = 0; i < nbZonesEntree; ++i) {
     total += tTailleZoneEntree[i];
-    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   }
   appel += " entree=" + std::to_string(total) + " octets groupes=" + decrire(entree);
   if (!entree.empty()) {
@@ -508,16 +473,16 @@ unsigned short SSV_FormaterLot(const char* lecteurPS, const char* lecteurVitale,
   const bool lotDre = entree.back().type == 89;
   if (!trouver(entree, lotDre ? 86 : 6)) return terminer(appel, codeGroupeManquant(lotDre ? 86 : 6));
   std::vector<std::string> factures;
-  if (!sesam::deballer("FACTDEMO", entree.back().champ(0), factures)) return terminer(appel, LOT_FACTURE_ILLISIBLE);
-  if (factures.empty()) return terminer(appel, LOT_SANS_FACTURE);
+  if (!sesam::deballer("FACTDEMO", entree.back().champ(0), factures)) return terminer(appel, SV_LOT_FACTURE_ILLISIBLE);
+  if (factures.empty()) return terminer(appel, SV_LOT_SANS_FACTURE);
   Groupe premiere;
   for (const auto& f : factures) {
     Groupe tete;
     std::vector<Groupe> groupes;
-    if (!deballerFacture(f, tete, groupes)) return terminer(appel, LOT_FACTURE_ILLISIBLE);
+    if (!deballerFacture(f, tete, groupes)) return terminer(appel, SV_LOT_FACTURE_ILLISIBLE);
     if (tete.champ(0) != (lotDre ? "DRE" : "FSE") || (tete.type != 150 && tete.type != 160 && tete.type != 152 &&
                                                       tete.type != 162))
-      return terminer(appel, LOT_FACTURE_AUTRE_NATURE);
+      return terminer(appel, SV_LOT_FACTURE_AUTRE_NATURE);
     if (premiere.champs.empty()) premiere = tete;
   }
   Carte cps;
@@ -546,12 +511,12 @@ unsigned short SSV_FormaterFichier(const void* zoneEntree, size_t tailleEntree, 
                                    size_t* tailleSortie) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   std::string appel = "SSV_FormaterFichier entree=" + std::to_string(tailleEntree) + " octets";
-  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   std::vector<Groupe> entree;
-  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   appel += " groupes=" + decrire(entree);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_FormaterFichier", force)) return terminer(appel, force, " (forcé)");
@@ -559,7 +524,7 @@ unsigned short SSV_FormaterFichier(const void* zoneEntree, size_t tailleEntree, 
   for (int i = 0; i < 3; ++i)
     if (entree.size() <= static_cast<std::size_t>(i) || entree[i].type != attendus[i])
       return terminer(appel, codeGroupeManquant(attendus[i]));
-  if (entree.size() != 3) return terminer(appel, PARAMETRE_INCORRECT);
+  if (entree.size() != 3) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   std::size_t lots = 0;
   for (const auto& champ : entree[1].champs)
     for (std::size_t p = champ.find("LOTDEMO:"); p != std::string::npos; p = champ.find("LOTDEMO:", p + 1)) ++lots;
@@ -572,13 +537,13 @@ unsigned short SSV_TraduireARL(unsigned short nbZonesEntree, const void* const* 
                                const size_t* tTailleZoneEntree, void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   std::string appel = "SSV_TraduireARL zones=" + std::to_string(nbZonesEntree);
-  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
-  if (nbZonesEntree != 1 || !tZoneEntree || !tTailleZoneEntree) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
+  if (nbZonesEntree != 1 || !tZoneEntree || !tTailleZoneEntree) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   std::vector<Groupe> entree;
-  if (!sesam::decoderZone(tZoneEntree[0], tTailleZoneEntree[0], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!sesam::decoderZone(tZoneEntree[0], tTailleZoneEntree[0], entree)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   appel += " groupes=" + decrire(entree);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_TraduireARL", force)) return terminer(appel, force, " (forcé)");
@@ -606,7 +571,7 @@ unsigned short SSV_TraduireARL(unsigned short nbZonesEntree, const void* const* 
         if (cle == cles[i]) sortie.back().champs[i] = ligne.substr(egal + 1, 512);
     }
   }
-  if (sortie.empty()) return terminer(appel, PAS_D_ARL);
+  if (sortie.empty()) return terminer(appel, SV_PAS_D_ARL);
   for (std::size_t i = 0; i < sortie.size(); ++i)
     if (rogne(sortie[i].champ(0)).empty())
       return terminer(appel, static_cast<unsigned short>(0xFD00 + i + 1));
@@ -621,33 +586,33 @@ unsigned short SSV_SecuriserFacture(const char* lecteurPS, const char* lecteurVi
   std::string appel = "SSV_SecuriserFacture " + texteArgs(lecteurPS, lecteurVitale, codePorteur) + " situation=" +
                       std::to_string(situation) + " facturation=" + texte(numeroFacturation) +
                       " entree=" + std::to_string(tailleEntree) + " octets";
-  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
-  if (!numeroFacturation) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
+  if (!numeroFacturation) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   std::vector<Groupe> entree;
-  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   appel += " groupes=" + decrire(entree);
-  if (entree.empty()) return terminer(appel, BLOC_SANS_CHAMP);
+  if (entree.empty()) return terminer(appel, SV_BLOC_SANS_CHAMP);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_SecuriserFacture", force)) return terminer(appel, force, " (forcé)");
   const std::uint16_t type = entree[0].type;
-  if (type != 151 && type != 154 && type != 161 && type != 164) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+  if (type != 151 && type != 154 && type != 161 && type != 164) return terminer(appel, SV_PREMIER_GROUPE_INVALIDE);
   std::vector<std::string> pieces;
   Groupe tete;
   std::vector<Groupe> groupes;
   if (!sesam::deballer("FACTDEMO", entree[0].champ(1), pieces) || pieces.size() != 1 ||
       !deballerFacture(pieces[0], tete, groupes))
-    return terminer(appel, PREMIER_GROUPE_INVALIDE);
+    return terminer(appel, SV_PREMIER_GROUPE_INVALIDE);
   Carte cps;
   if (const unsigned short code = controlerCps(lecteurPS, codePorteur, cps)) return terminer(appel, code);
   const Groupe* choisie = nullptr;
   for (const auto& g : cps.groupes)
     if (g.type == 2 && !g.champ(0).empty() && static_cast<signed char>(g.champ(0)[0]) == situation) choisie = &g;
-  if (!choisie) return terminer(appel, SITUATION_ABSENTE);
+  if (!choisie) return terminer(appel, SV_SITUATION_ABSENTE);
   if (rogne(choisie->champ(8)) + rogne(choisie->champ(9)) != rogne(std::string(numeroFacturation, strnlen(numeroFacturation, 16))))
-    return terminer(appel, CPS_NE_CORRESPOND_PAS);
+    return terminer(appel, SV_CPS_NE_CORRESPOND_PAS);
   Entete e = sesam::enteteDe(tete, groupes);
   e.mode = '3';
   const std::uint16_t secure = (type == 151 || type == 154) ? 150 : 160;
@@ -688,25 +653,25 @@ bool traduireFactureTla(const Groupe& g, std::vector<Groupe>& sortie) {
 unsigned short SSV_TraduireFSE(const void* zoneEntree, size_t tailleEntree, void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   std::string appel = "SSV_TraduireFSE entree=" + std::to_string(tailleEntree) + " octets";
-  if (!zoneSortie || !tailleSortie) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   std::vector<Groupe> entree;
-  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   appel += " groupes=" + decrire(entree);
-  if (entree.empty()) return terminer(appel, BLOC_SANS_CHAMP);
+  if (entree.empty()) return terminer(appel, SV_BLOC_SANS_CHAMP);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_TraduireFSE", force)) return terminer(appel, force, " (forcé)");
   std::vector<Groupe> sortie;
   for (const auto& g : entree) {
     std::vector<std::string> pieces;
     if (g.type == GROUPE_FACTURE_TLA) {
-      if (!traduireFactureTla(g, sortie)) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+      if (!traduireFactureTla(g, sortie)) return terminer(appel, SV_PREMIER_GROUPE_INVALIDE);
     } else if (g.type >= 150 && g.type <= 169 && sesam::deballer("FACTDEMO", g.champ(1), pieces) && pieces.size() == 1) {
       Groupe tete;
       std::vector<Groupe> groupes;
-      if (!deballerFacture(pieces[0], tete, groupes)) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+      if (!deballerFacture(pieces[0], tete, groupes)) return terminer(appel, SV_PREMIER_GROUPE_INVALIDE);
       sortie.insert(sortie.end(), groupes.begin(), groupes.end());
     } else {
       sortie.push_back(g);
@@ -725,16 +690,16 @@ unsigned short SSV_IdentifierTLA(const char* lecteur, const char* identification
                                  size_t* tailleSortie) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   const std::string appel = "SSV_IdentifierTLA lecteur=" + texte(lecteur) + " identification=" + texte(identification);
-  if (!zoneSortie || !tailleSortie || !lecteur) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie || !lecteur) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_IdentifierTLA", force)) return terminer(appel, force, " (forcé)");
-  if (!lecteur::ressourceConnue(lecteur)) return terminer(appel, RESSOURCE_INCONNUE);
+  if (!lecteur::ressourceConnue(lecteur)) return terminer(appel, SV_RESSOURCE_INCONNUE);
   terminal::Identite id;
-  if (!terminal::lireIdentite(id)) return terminer(appel, PAS_UN_TLA);
-  if (id.entete.empty()) return terminer(appel, ENTETE_TLA_ABSENTE);
+  if (!terminal::lireIdentite(id)) return terminer(appel, SV_PAS_UN_TLA);
+  if (id.entete.empty()) return terminer(appel, SV_ENTETE_TLA_ABSENTE);
   const auto ps = terminal::praticiens();
   std::vector<Groupe> sortie = {
       {GROUPE_TLA, {id.identification, id.logiciel, id.serie, id.type, id.entete, std::to_string(ps.size())}}};
@@ -761,16 +726,16 @@ unsigned short SSV_ChargerDonneesTLA(const char* lecteur, unsigned short nbZones
                                      const size_t* tTailleZoneEntree) {
   std::lock_guard<std::mutex> verrou(g_verrou);
   std::string appel = "SSV_ChargerDonneesTLA lecteur=" + texte(lecteur) + " zones=" + std::to_string(nbZonesEntree);
-  if (!lecteur || (nbZonesEntree && (!tZoneEntree || !tTailleZoneEntree))) return terminer(appel, PARAMETRE_INCORRECT);
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!lecteur || (nbZonesEntree && (!tZoneEntree || !tTailleZoneEntree))) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   std::vector<Groupe> entree;
   for (unsigned short i = 0; i < nbZonesEntree; ++i)
-    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   appel += " groupes=" + decrire(entree);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_ChargerDonneesTLA", force)) return terminer(appel, force, " (forcé)");
-  if (!lecteur::ressourceConnue(lecteur)) return terminer(appel, RESSOURCE_INCONNUE);
-  if (!terminal::present()) return terminer(appel, PAS_UN_TLA);
+  if (!lecteur::ressourceConnue(lecteur)) return terminer(appel, SV_RESSOURCE_INCONNUE);
+  if (!terminal::present()) return terminer(appel, SV_PAS_UN_TLA);
   // Group 200: the numbering header, 6 bytes A0 05 80 03 after two NULs, then 3 digits.
   static const std::string marque("\x00\x00\xA0\x05\x80\x03", 6);
   for (const auto& g : entree) {
@@ -778,7 +743,7 @@ unsigned short SSV_ChargerDonneesTLA(const char* lecteur, unsigned short nbZones
     const std::string& c = g.champ(0);
     if (c.size() != 9 || c.compare(0, 6, marque) != 0 || !std::isdigit(static_cast<unsigned char>(c[6])) ||
         !std::isdigit(static_cast<unsigned char>(c[7])) || !std::isdigit(static_cast<unsigned char>(c[8])))
-      return terminer(appel, DONNEES_TLA_INCORRECTES);
+      return terminer(appel, SV_DONNEES_TLA_INCORRECTES);
     terminal::ecrireEntete(c.substr(6));
     appel += " entete=" + c.substr(6);
   }
@@ -790,9 +755,9 @@ namespace {
 // The CPS check of the unloading and erasing functions, then the practitioner
 // named by the invoicing number.
 unsigned short controlerTla(const char* ps, const char* pin, const char* numero, std::string& praticien) {
-  if (!numero) return PARAMETRE_INCORRECT;
+  if (!numero) return SV_SSV_PARAMETRE_INCORRECT;
   praticien = rogne(std::string(numero, strnlen(numero, 16)));
-  if (!terminal::present()) return PAS_UN_TLA;
+  if (!terminal::present()) return SV_PAS_UN_TLA;
   Carte cps;
   if (const unsigned short code = controlerCps(ps, pin, cps)) return code;
   return OK;
@@ -806,6 +771,20 @@ void rendreZones(const std::vector<std::string>& zones, unsigned short* nb, void
     if (*nb >= capacite || !rendre(&tZone[*nb], &tTaille[*nb], z)) break;
     ++*nb;
   }
+}
+
+// A NULL zone slipped in at the position the tests ask for; its count is not 0.
+void glisserZoneNulle(const char* fonction, unsigned short* nb, void** tZone, size_t* tTaille,
+                      unsigned short capacite) {
+  const int nulle = lecteur::zoneNulleForcee(fonction);
+  if (nulle < 1 || nulle > *nb + 1 || *nb >= capacite) return;
+  for (int i = *nb; i >= nulle; --i) {
+    tZone[i] = tZone[i - 1];
+    tTaille[i] = tTaille[i - 1];
+  }
+  tZone[nulle - 1] = nullptr;
+  tTaille[nulle - 1] = 7;
+  ++*nb;
 }
 
 bool preparerZones(unsigned short* nb, void** tZone, size_t* tTaille, unsigned short& capacite) {
@@ -831,10 +810,18 @@ unsigned short dechargerTla(const char* nom, const char* sorte, const char* lect
   const std::string appel = std::string(nom) + " " + texteArgs(lecteurPS, lecteurVitale, codePorteur) +
                             " facturation=" + texte(numero);
   unsigned short capacite = 0;
-  if (!preparerZones(nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite)) return terminer(appel, PARAMETRE_INCORRECT);
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!preparerZones(nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   unsigned short force = 0;
-  if (lecteur::reponseForcee(nom, force)) return terminer(appel, force, " (forcé)");
+  int zonesForcees = 1;
+  if (lecteur::reponseForcee(nom, force, &zonesForcees)) {
+    // With zones asked for, the forced code comes with that many zones (the
+    // caller must hand them back all the same).
+    if (zonesForcees > 1)
+      rendreZones(std::vector<std::string>(static_cast<std::size_t>(zonesForcees), sesam::encoderGroupe({101, {"force"}})),
+                  nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
+    return terminer(appel, force, " (forcé) zones_sortie=" + std::to_string(*nbZonesSortie));
+  }
   std::string ps;
   if (const unsigned short code = controlerTla(lecteurPS, codePorteur, numero, ps)) return terminer(appel, code);
   std::vector<std::string> zones;
@@ -847,6 +834,7 @@ unsigned short dechargerTla(const char* nom, const char* sorte, const char* lect
     }
   }
   rendreZones(zones, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
+  glisserZoneNulle(nom, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
   return terminer(appel, OK, " zones_sortie=" + std::to_string(*nbZonesSortie));
 }
 
@@ -871,11 +859,11 @@ unsigned short SSV_EffacerTLA(const char* lecteurPS, const char* lecteurVitale, 
   std::lock_guard<std::mutex> verrou(g_verrou);
   const std::string appel = "SSV_EffacerTLA " + texteArgs(lecteurPS, lecteurVitale, codePorteur) +
                             " facturation=" + texte(numeroFacturation) + " quoi=" + texte(quoi);
-  if (!quoi) return terminer(appel, PARAMETRE_INCORRECT);
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+  if (!quoi) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   const std::string q(quoi, strnlen(quoi, 4));
   const char* sorte = q == "BEN" ? "ben" : q == "PDT" ? "pdt" : q == "TLA" ? "tla" : nullptr;
-  if (!sorte) return terminer(appel, PARAMETRE_INCORRECT);
+  if (!sorte) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_EffacerTLA", force)) return terminer(appel, force, " (forcé)");
   std::string ps;
@@ -893,22 +881,22 @@ unsigned short SSV_ChargerFacturesPdT(const char* lecteur, const char* emetteur,
   unsigned short capacite = 0;
   if (!preparerZones(nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite) || !lecteur || !emetteur ||
       (nbZonesEntree && (!tZoneEntree || !tTailleZoneEntree)))
-    return terminer(appel, PARAMETRE_INCORRECT);
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+    return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   std::vector<Groupe> entree;
   for (unsigned short i = 0; i < nbZonesEntree; ++i)
-    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   appel += " groupes=" + decrire(entree);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_ChargerFacturesPdT", force)) return terminer(appel, force, " (forcé)");
-  if (!lecteur::ressourceConnue(lecteur)) return terminer(appel, RESSOURCE_INCONNUE);
-  if (!terminal::present()) return terminer(appel, PAS_UN_TLA);
+  if (!lecteur::ressourceConnue(lecteur)) return terminer(appel, SV_RESSOURCE_INCONNUE);
+  if (!terminal::present()) return terminer(appel, SV_PAS_UN_TLA);
   const std::string ps = rogne(std::string(emetteur, strnlen(emetteur, 16)));
   std::vector<std::string> zones;
   for (const auto& g : entree) {
-    if (g.type != 150 && g.type != 160) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+    if (g.type != 150 && g.type != 160) return terminer(appel, SV_PREMIER_GROUPE_INVALIDE);
     const std::string fichier = terminal::nouveauFichier("pdt", ps, ".ini");
-    if (fichier.empty()) return terminer(appel, PARAMETRE_INCORRECT);
+    if (fichier.empty()) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
     const std::string type = g.type == 150 ? "156" : "166";
     const std::string reference = fichier.substr(fichier.rfind('/') + 1, fichier.size() - fichier.rfind('/') - 5);
     velorand::ini::writeString(fichier, "facture", "type", type);
@@ -931,11 +919,11 @@ unsigned short SSV_DechargerFacturesPdT(const char* lecteurPS, const char* lecte
   unsigned short capacite = 0;
   if (!preparerZones(nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite) ||
       (nbZonesEntree && (!tZoneEntree || !tTailleZoneEntree)))
-    return terminer(appel, PARAMETRE_INCORRECT);
-  if (!g_initialisee) return terminer(appel, NON_INITIALISEE);
+    return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
+  if (!g_initialisee) return terminer(appel, SV_SSV_NON_INITIALISEE);
   std::vector<Groupe> entree;
   for (unsigned short i = 0; i < nbZonesEntree; ++i)
-    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, PARAMETRE_INCORRECT);
+    if (!sesam::decoderZone(tZoneEntree[i], tTailleZoneEntree[i], entree)) return terminer(appel, SV_SSV_PARAMETRE_INCORRECT);
   appel += " groupes=" + decrire(entree);
   unsigned short force = 0;
   if (lecteur::reponseForcee("SSV_DechargerFacturesPdT", force)) return terminer(appel, force, " (forcé)");
@@ -943,7 +931,7 @@ unsigned short SSV_DechargerFacturesPdT(const char* lecteurPS, const char* lecte
   if (const unsigned short code = controlerTla(lecteurPS, codePorteur, numeroFacturation, ps)) return terminer(appel, code);
   std::vector<std::string> zones;
   for (const auto& g : entree) {
-    if (g.type != 156 && g.type != 166) return terminer(appel, PREMIER_GROUPE_INVALIDE);
+    if (g.type != 156 && g.type != 166) return terminer(appel, SV_PREMIER_GROUPE_INVALIDE);
     // The terminal's reference of the invoice names its file; a secured one comes back.
     const std::string reference = g.champ(2);
     if (reference.rfind(ps + "-", 0) != 0 || !lecteur::nomValide(reference.substr(ps.size() + 1))) continue;
@@ -957,6 +945,7 @@ unsigned short SSV_DechargerFacturesPdT(const char* lecteurPS, const char* lecte
                                            velorand::ini::readString(fichier, "facture", "numero")}}));
   }
   rendreZones(zones, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
+  glisserZoneNulle("SSV_DechargerFacturesPdT", nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);
   return terminer(appel, OK, " zones_sortie=" + std::to_string(*nbZonesSortie));
 }
 

@@ -23,14 +23,8 @@ namespace ws = velorand::workspace;
 
 namespace {
 
-enum : unsigned short {
-  OK = 0,
-  DEJA_INITIALISEE = SV_STS_DEJA_INITIALISE,
-  NON_INITIALISEE = 0xD671,
-  PARAMETRE_INCORRECT = 0xD672,
-  ZONE_NON_ALLOUEE = 0xD673,
-  CONTRATS_ILLISIBLES = 0xD674,
-};
+// The scheme's codes come from sesamvitale.h.
+constexpr unsigned short OK = 0;
 
 sesam::Service g_service("stsw32-demo.log");
 bool g_initialisee = false;
@@ -148,15 +142,16 @@ std::vector<Groupe> tarifer(const std::vector<Groupe>& entree, bool assistance, 
 unsigned short appeler(const char* nom, bool assistance, char motif, unsigned short numeroActe, const void* zoneEntree,
                        size_t tailleEntree, void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> v(g_service.verrou());
-  std::string appel = std::string(nom) + " motif=" + (motif >= 0x20 && motif < 0x7F ? std::string(1, motif) : "?");
+  std::string appel = std::string(nom) + " motif=" +
+                      (motif == '\0' ? "NUL" : motif >= 0x20 && motif < 0x7F ? std::string(1, motif) : "?");
   if (assistance) appel += " acte=" + std::to_string(numeroActe);
-  if (!zoneSortie || !tailleSortie) return g_service.terminer(appel, PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return g_service.terminer(appel, SV_STS_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
   std::vector<Groupe> entree;
-  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, PARAMETRE_INCORRECT);
-  appel += " entree=" + sesam::typesGroupes(entree);
-  if (!g_initialisee) return g_service.terminer(appel, NON_INITIALISEE);
+  if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_STS_PARAMETRE_INCORRECT);
+  appel += " entree=" + (zoneEntree ? sesam::typesGroupes(entree) : std::string("NULL/") + std::to_string(tailleEntree));
+  if (!g_initialisee) return g_service.terminer(appel, SV_STS_NON_INITIALISEE);
   const std::vector<Groupe> sortie = tarifer(entree, assistance, numeroActe);
   g_service.rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
   return g_service.terminer(appel, OK, " sortie=" + sesam::typesGroupes(sortie));
@@ -176,14 +171,14 @@ int STSDEMO_ZonesVivantes(void) {
 unsigned short STS_InitLIB2(const char* cheminSesamIni) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   const std::string appel = "STS_InitLIB2 sesam.ini=" + sesam::texteJournal(cheminSesamIni);
-  if (!cheminSesamIni) return g_service.terminer(appel, PARAMETRE_INCORRECT);
-  if (g_initialisee) return g_service.terminer(appel, DEJA_INITIALISEE);
+  if (!cheminSesamIni) return g_service.terminer(appel, SV_STS_PARAMETRE_INCORRECT);
+  if (g_initialisee) return g_service.terminer(appel, SV_STS_DEJA_INITIALISE);
   const std::string ini = ws::localPath(sesam::copie(cheminSesamIni, 1024));
   std::string chemin = velorand::ini::readString(ini, "STS", "contrats");
   if (!chemin.empty()) chemin = ws::localPath(chemin);
   else if (std::ifstream(ws::root() + "/sts/contrats.txt")) chemin = ws::root() + "/sts/contrats.txt";
   else chemin = VELORAND_STS_DIR "/contrats.txt";
-  if (!chargerContrats(chemin)) return g_service.terminer(appel, CONTRATS_ILLISIBLES, " " + chemin);
+  if (!chargerContrats(chemin)) return g_service.terminer(appel, SV_STS_CONTRATS_ILLISIBLES, " " + chemin);
   g_initialisee = true;
   return g_service.terminer(appel, OK, " contrats=" + std::to_string(g_contrats.size()));
 }
@@ -192,12 +187,12 @@ unsigned short STS_TermLIB(void) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   const bool etait = g_initialisee;
   g_initialisee = false;
-  return g_service.terminer("STS_TermLIB", static_cast<unsigned short>(etait ? OK : NON_INITIALISEE));
+  return g_service.terminer("STS_TermLIB", static_cast<unsigned short>(etait ? OK : static_cast<unsigned short>(SV_STS_NON_INITIALISEE)));
 }
 
 unsigned short STS_LibererZoneMem(void* zone) {
   std::lock_guard<std::mutex> v(g_service.verrou());
-  if (!g_service.liberer(zone)) return g_service.terminer("STS_LibererZoneMem zone inconnue", ZONE_NON_ALLOUEE);
+  if (!g_service.liberer(zone)) return g_service.terminer("STS_LibererZoneMem zone inconnue", SV_STS_ZONE_NON_ALLOUEE);
   return OK;
 }
 
@@ -207,15 +202,15 @@ unsigned short STS_InitTrace(const char* cheminFichier, const char* modeOuvertur
   return g_service.terminer("STS_InitTrace fichier=" + sesam::texteJournal(cheminFichier) + " mode=" +
                                 sesam::texteJournal(modeOuverture) + " module=" + std::to_string(module) +
                                 " niveau=" + std::to_string(niveau),
-                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : PARAMETRE_INCORRECT));
+                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : static_cast<unsigned short>(SV_STS_PARAMETRE_INCORRECT)));
 }
 
 unsigned short STS_LireVersion(void** zoneSortie, size_t* tailleSortie) {
   std::lock_guard<std::mutex> v(g_service.verrou());
-  if (!zoneSortie || !tailleSortie) return g_service.terminer("STS_LireVersion", PARAMETRE_INCORRECT);
+  if (!zoneSortie || !tailleSortie) return g_service.terminer("STS_LireVersion", SV_STS_PARAMETRE_INCORRECT);
   *zoneSortie = nullptr;
   *tailleSortie = 0;
-  if (!g_initialisee) return g_service.terminer("STS_LireVersion", NON_INITIALISEE);
+  if (!g_initialisee) return g_service.terminer("STS_LireVersion", SV_STS_NON_INITIALISEE);
   g_service.rendre(zoneSortie, tailleSortie, sesam::encoderZone({{1450, {"DEMOSTS", "1.00"}}}));
   return g_service.terminer("STS_LireVersion", OK);
 }

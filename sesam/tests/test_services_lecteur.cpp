@@ -1,8 +1,17 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "cpsw32.h"
 #include "ssv_test.h"
+
+extern char** environ;
 
 namespace sesam::test {
 namespace {
@@ -98,13 +107,28 @@ TEST_F(ServicesLecteur, CpsPresenceFollowsTheReader) {
 
 TEST_F(ServicesLecteur, ReaderToolInsertsListsAndRemoves) {
   const std::string outil = std::string(VELORAND_BIN_DIR) + "/lecteur-demo";
+  // The tool started with an argument list (no shell); its output through a file.
   auto lancer = [&](const std::string& args, std::string* sortie = nullptr) {
-    FILE* p = popen((outil + " " + args + " 2>&1").c_str(), "r");
-    std::string texte;
-    char tampon[512];
-    for (int i = 0; i < 100 && std::fgets(tampon, sizeof tampon, p); ++i) texte += tampon;
-    if (sortie) *sortie = texte;
-    return pclose(p);
+    std::vector<std::string> arguments{outil};
+    for (std::size_t debut = 0; debut < args.size();) {
+      const std::size_t fin = std::min(args.find(' ', debut), args.size());
+      arguments.push_back(args.substr(debut, fin - debut));
+      debut = fin + 1;
+    }
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string journal = ws_.path("sortie-outil.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    int statut = -1;
+    if (posix_spawn(&pid, outil.c_str(), &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &statut, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (sortie) *sortie = velorand::testing::readFile(journal);
+    return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
   };
   velorand::testing::writeFile(ws_.path("etc/galss.ini"), "[A]\nNomLAD=CPS1\n[B]\nNomLAD=Log_SV\n");
   velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[general]\nrescps=CPS1\n");

@@ -15,7 +15,7 @@ bool DataFld::Lire(const unsigned char* octets, size_t disponible, Octets& valeu
   return true;
 }
 
-std::unique_ptr<DataBloc> DataBloc::Lire(const unsigned char* octets, size_t disponible) {
+std::unique_ptr<DataBloc> DataBloc::Lire(const unsigned char* octets, size_t disponible, size_t* consommes) {
   if (!octets || disponible < 3) return nullptr;
   auto bloc = std::make_unique<DataBloc>((static_cast<unsigned>(octets[0]) << 8) | octets[1]);
   DataLen dl;
@@ -32,6 +32,7 @@ std::unique_ptr<DataBloc> DataBloc::Lire(const unsigned char* octets, size_t dis
     pos += pris;
     reste -= pris;
   }
+  if (consommes) *consommes = pos;
   return bloc;
 }
 
@@ -93,9 +94,11 @@ bool ParcourirZone(const void* zone, size_t taille, const std::function<void(std
   const auto* octets = static_cast<const unsigned char*>(zone);
   size_t pos = 0;
   while (pos < taille) {
-    auto bloc = DataBloc::Lire(octets + pos, taille - pos);
+    size_t lus = 0;
+    auto bloc = DataBloc::Lire(octets + pos, taille - pos, &lus);
     if (!bloc) return false;
-    pos += static_cast<size_t>(bloc->GetBlocLen());
+    // By the bytes read, not by the length the group re-encodes to.
+    pos += lus;
     traiter(std::move(bloc));
   }
   return true;

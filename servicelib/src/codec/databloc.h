@@ -18,7 +18,9 @@ class DataBloc {
   // Reads one group from the BufferSSV bytes at `octets`, never reading past
   // `disponible` bytes. Null when the bytes break the format: cut short, a bad
   // length field, or fields that do not add up exactly to the group's area.
-  static std::unique_ptr<DataBloc> Lire(const unsigned char* octets, size_t disponible);
+  // `consommes` (when given) receives the bytes the group took in the data,
+  // which exceeds GetBlocLen() when a length came in a longer form than needed.
+  static std::unique_ptr<DataBloc> Lire(const unsigned char* octets, size_t disponible, size_t* consommes = nullptr);
   static std::unique_ptr<DataBloc> Lire(const Octets& octets) {
     return Lire(reinterpret_cast<const unsigned char*>(octets.data()), octets.size());
   }

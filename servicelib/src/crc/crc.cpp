@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/erreurs.h"
 #include "orvosv32.h"
+#include "velorand/workspace.h"
 
 namespace orvosv {
 
@@ -36,7 +38,10 @@ constexpr size_t TailleEntete = 46;
 
 class Fichier {
  public:
-  explicit Fichier(const char* chemin) : f_(chemin ? std::fopen(chemin, "rb") : nullptr) {}
+  // The path follows the rule of every export: a Windows-style path is
+  // mapped into the workspace.
+  explicit Fichier(const char* chemin)
+      : f_(chemin ? std::fopen(velorand::workspace::localPath(chemin).c_str(), "rb") : nullptr) {}
   ~Fichier() {
     if (f_) std::fclose(f_);
   }
@@ -87,7 +92,7 @@ using namespace orvosv;
 
 extern "C" {
 
-int32_t ORVOSV_VerifCRCFichier(const char* cheminFichier) {
+int32_t ORVOSV_VerifCRCFichier(const char* cheminFichier) try {
   Fichier f(cheminFichier);
   if (!f.ouvert()) return ORVOSV_ERR_FICHIER;
   uint16_t crc = 0;
@@ -95,14 +100,18 @@ int32_t ORVOSV_VerifCRCFichier(const char* cheminFichier) {
   unsigned char fin[2];
   if (int r = f.lire(fin, 2)) return r;
   return (fin[0] * 256 + fin[1]) == Cloturer(crc) ? 0 : ORVOSV_ERR_BUFFER_TROP_PETIT;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_VerifCRCFichier");
 }
 
-int32_t ORVOSV_CalculCRCFichier(const char* cheminFichier) {
+int32_t ORVOSV_CalculCRCFichier(const char* cheminFichier) try {
   Fichier f(cheminFichier);
   if (!f.ouvert()) return ORVOSV_ERR_FICHIER;
   uint16_t crc = 0;
   if (int32_t r = LireDonnees(f, crc)) return r;
   return Cloturer(crc);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_CalculCRCFichier");
 }
 
 }  // extern "C"

@@ -11,16 +11,9 @@
 #include "frame/parametres.h"
 #include "frame/structures.h"
 #include "orvosv32.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 
 namespace orvosv {
-
-ContexteBibliotheque& ContexteBibliotheque::Instance() {
-  // Never destroyed: the end of the library empties it explicitly, and no
-  // static destructor may run before that.
-  static ContexteBibliotheque* contexte = new ContexteBibliotheque;
-  return *contexte;
-}
 
 namespace {
 
@@ -40,14 +33,7 @@ __attribute__((constructor)) void DemarrageBibliotheque() {
 }
 
 void ArretBibliotheque() {
-  ViderStructuresSortie();
-  auto& contexte = ContexteBibliotheque::Instance();
-  contexte.JeterZone(Zone::FSE);
-  contexte.JeterZone(Zone::Lot);
-  contexte.JeterBlocCourant();
-  contexte.JeterZone(Zone::SRT);
-  contexte.JeterZone(Zone::STS);
-  contexte.JeterZone(Zone::TLA);
+  ContexteBibliotheque::Instance().Vider();
   ORVOSV_TermLIB();
   ORVOSV_SRT_TermLIB();
   ORVOSV_STS_TermLIB();
@@ -60,27 +46,39 @@ using namespace orvosv;
 
 extern "C" {
 
-int32_t ORVOSV_VersionNumber(void) { return ORVOSV_VERSION; }
+int32_t ORVOSV_VersionNumber(void) try {
+  return ORVOSV_VERSION;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_VersionNumber");
+}
 
-int32_t ORVOSV_VersionString(char* buffer, int32_t size) {
+int32_t ORVOSV_VersionString(char* buffer, int32_t size) try {
   static constexpr char Version[] = "Version 3.50/32 bits";
   constexpr int32_t longueur = sizeof Version - 1;
   if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   if (size < longueur + 1) return ErreurInterneSV(ORVOSV_ERR_BUFFER_TROP_PETIT);
   std::memcpy(buffer, Version, sizeof Version);
   return longueur;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_VersionString");
 }
 
-int32_t ORVOSV_InitLIB(void) {
+int32_t ORVOSV_InitLIB(void) try {
   int32_t erreur = 0;
   auto init = LierSV<SSV_InitLIB2_Fn>(DllSSV, "SSV_InitLIB2", erreur);
   if (!init) return erreur;
   return init(CheminSesamIni().c_str());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_InitLIB");
 }
 
-int32_t ORVOSV_TermLIB(void) { return TerminerBibliothequeSV(DllSSV, "SSV_TermLIB"); }
+int32_t ORVOSV_TermLIB(void) try {
+  return TerminerBibliothequeSV(DllSSV, "SSV_TermLIB");
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TermLIB");
+}
 
-int32_t ORVOSV_RecupStruct(int32_t index, char* buffer, int32_t size) {
+int32_t ORVOSV_RecupStruct(int32_t index, char* buffer, int32_t size) try {
   if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   DataBloc* bloc = ContexteBibliotheque::Instance().StructuresSortie().GetAt(index);
   if (!bloc) return ErreurInterneSV(ORVOSV_ERR_STRUCTURE_ABSENTE);
@@ -88,6 +86,8 @@ int32_t ORVOSV_RecupStruct(int32_t index, char* buffer, int32_t size) {
   const int32_t n = EcrireBufferVB(*bloc, buffer, size);
   if (n < 0) return ErreurInterneSV(n);
   return bloc->GetType();
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_RecupStruct");
 }
 
 }  // extern "C"

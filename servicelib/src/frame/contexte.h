@@ -1,15 +1,20 @@
 #pragma once
 // The library's one process-wide state: the output-group list
 // (StructuresSortie, read by ORVOSV_RecupStruct and replaced by every
-// operation that produces groups), the input zone of each family and the
-// current group of the DATABLOC exports. No lock: every export runs on the
-// caller's one thread, one at a time.
+// operation that produces groups), the input zone of each family, the
+// current group of the DATABLOC exports and the state of the three mail
+// transports. All of it is emptied together at the library's end. No lock:
+// every export runs on the caller's one thread, one at a time.
 
 #include <memory>
 
 #include "codec/datablocarray.h"
 
 namespace orvosv {
+
+namespace internet { struct EtatInternet; }
+namespace rss { struct EtatRSS; }
+namespace messagerie { struct EtatMessagerie; }
 
 // Input-zone slots, one per family.
 enum class Zone { FSE, Lot, SRT, STS, TLA };
@@ -36,13 +41,26 @@ class ContexteBibliotheque {
   void SetBlocCourant(std::unique_ptr<DataBloc> bloc) { m_BlocCourant = std::move(bloc); }
   void JeterBlocCourant() { m_BlocCourant.reset(); }
 
+  // The transports' states, made at first use.
+  internet::EtatInternet& Internet();
+  rss::EtatRSS& RSS();
+  messagerie::EtatMessagerie& Messagerie();
+
+  // The library's end: the output list, the zones, the current group and the
+  // transports (their sessions ended, their secrets wiped).
+  void Vider();
+
  private:
-  ContexteBibliotheque() = default;
+  ContexteBibliotheque();
+  ~ContexteBibliotheque();
   static size_t Index(Zone z) { return static_cast<size_t>(z); }
 
   DataBlocArray m_Struct;
   std::unique_ptr<DataBlocArray> m_Zones[5];
   std::unique_ptr<DataBloc> m_BlocCourant;
+  std::unique_ptr<internet::EtatInternet> m_Internet;
+  std::unique_ptr<rss::EtatRSS> m_RSS;
+  std::unique_ptr<messagerie::EtatMessagerie> m_Messagerie;
 };
 
 }  // namespace orvosv

@@ -1,4 +1,5 @@
 #include "frame/erreurs.h"
+#include "orvosv32.h"
 
 #include <cstdio>
 
@@ -32,5 +33,23 @@ int32_t ErreurBibliothequeSV(uint16_t code) {
 }
 
 void RapportDiagnostic(const char* condition) { std::fprintf(stderr, "orvosv32: condition fausse: %s\n", condition); }
+
+}  // namespace orvosv
+
+namespace orvosv {
+
+int32_t ExceptionDansExport(const char* nomExport) noexcept {
+  const char* cause = "exception inconnue";
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    cause = "mémoire insuffisante";
+  } catch (const std::exception& e) {
+    cause = e.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "%s : erreur interne (%s)\n", nomExport, cause);
+  return ORVOSV_ERR_INTERNE;
+}
 
 }  // namespace orvosv

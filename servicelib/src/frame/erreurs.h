@@ -21,4 +21,9 @@ int32_t ErreurBibliothequeSV(uint16_t code);
 // failed condition; the result of the export does not change.
 void RapportDiagnostic(const char* condition);
 
+// Called from the catch of every export: reports the failure on stderr with
+// the export's name and returns ORVOSV_ERR_INTERNE, so that nothing thrown
+// inside the library reaches the host program.
+int32_t ExceptionDansExport(const char* nomExport) noexcept;
+
 }  // namespace orvosv

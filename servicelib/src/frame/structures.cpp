@@ -5,7 +5,7 @@
 #include "frame/erreurs.h"
 #include "frame/parametres.h"
 #include "orvosv32.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 
 namespace orvosv {
 

@@ -5,7 +5,7 @@
 #include "codec/tools.h"
 #include "frame/erreurs.h"
 #include "orvosv32.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 
 namespace orvosv {
 

@@ -10,45 +10,30 @@
 #include <string>
 #include <vector>
 
+#include "frame/contexte.h"
 #include "frame/erreurs.h"
 #include "frame/parametres.h"
-#include "internet/canal.h"
+#include "mail/canal.h"
+#include "internet/etat.h"
 #include "internet/mime.h"
 #include "mail/comptes.h"
 #include "mail/decodeur.h"
-#include "mail/ftua.h"
+#include "mail/etat.h"
+#include "wanadoo/ftua.h"
 #include "mail/secret.h"
 #include "orvosv32.h"
 #include "platform/messagebox.h"
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 #include "zlib/compression.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::internet {
 namespace {
 
 constexpr int32_t kServeur = -56;  // the server's own error text has been shown
 
-struct EtatInternet {
-  std::unique_ptr<ClientSmtp> smtp;
-  std::unique_ptr<ClientPop3> pop;
-  bool erreurServeur = false;
-  // Account values last read.
-  std::string domaine;
-  long portSmtp = 25;
-  long loginSmtp = 0;
-  std::string utilisateurSmtp, motDePasseSmtp;
-  // Last result of each client: 0, a server's reply code, or -1 when the
-  // connection itself failed.
-  long resultatSmtp = 0, resultatPop = 0;
-  int nombreMessages = 0;
-};
-
-EtatInternet& Etat() {
-  static auto* etat = new EtatInternet;
-  return *etat;
-}
+EtatInternet& Etat() { return ContexteBibliotheque::Instance().Internet(); }
 
 std::string Texte(const char* s) { return s ? std::string(s) : std::string{}; }
 
@@ -221,16 +206,18 @@ std::string CAFile() {
 using namespace orvosv;
 using namespace orvosv::internet;
 
-extern "C" ORVOSV_API int32_t ORVOSV_INTERNETinit(void) {
+extern "C" ORVOSV_API int32_t ORVOSV_INTERNETinit(void) try {
   auto& e = Etat();
   e.erreurServeur = false;
   // A previous run not closed: its connections end here.
   e.smtp = std::make_unique<ClientSmtp>();
   e.pop = std::make_unique<ClientPop3>();
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_INTERNETinit");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginPOP(const char* compte) {
+extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginPOP(const char* compte) try {
   auto& e = Etat();
   e.erreurServeur = false;
   const std::string section = Texte(compte);
@@ -280,7 +267,7 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginPOP(const char* compte) {
         return echec(-17);
       }
     }
-    if (!e.pop->EnTls() && !serveur.local) {
+    if (!e.pop->EnTls() && !e.pop->PairLocal()) {
       e.pop->Fermer();
       return echec(-17);
     }
@@ -289,9 +276,11 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginPOP(const char* compte) {
   if (int32_t r = EtapePop("USER " + c.utilisateurPop, -19, -20)) return echec(r);
   if (int32_t r = EtapePop("PASS " + c.motDePassePop, -21, -22)) return echec(r);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_INTERNETloginPOP");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_INTERNETreceive(const char* dossierIn, const char* dossierErr, const char* sujet) {
+extern "C" ORVOSV_API int32_t ORVOSV_INTERNETreceive(const char* dossierIn, const char* dossierErr, const char* sujet) try {
   auto& e = Etat();
   const std::string temporaire = DossierTemporaire();
   e.erreurServeur = false;
@@ -312,6 +301,7 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETreceive(const char* dossierIn, cons
   std::size_t debut = 0;
   while (debut < liste.size()) {
     std::size_t fin = liste.find("\r\n", debut);
+    if (fin == std::string::npos) fin = liste.size();
     long numero = 0, taille = 0;
     if (std::sscanf(liste.substr(debut, fin - debut).c_str(), "%ld %ld", &numero, &taille) == 2 && numero > 0) {
       numeros.push_back(numero);
@@ -342,18 +332,22 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETreceive(const char* dossierIn, cons
       if (int32_t r = EtapePop("DELE " + std::to_string(numero), -63, -64)) return echec(r);
   }
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_INTERNETreceive");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_INTERNETlogoutPOP(void) {
+extern "C" ORVOSV_API int32_t ORVOSV_INTERNETlogoutPOP(void) try {
   auto& e = Etat();
   e.erreurServeur = false;
   // QUIT commits the deletions of the session.
   int32_t r = EtapePop("QUIT", -23, -24);
   if (e.pop) e.pop->Fermer();
   return r;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_INTERNETlogoutPOP");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginSMTP(const char* compte) {
+extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginSMTP(const char* compte) try {
   auto& e = Etat();
   e.erreurServeur = false;
   const std::string section = Texte(compte);
@@ -396,7 +390,7 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginSMTP(const char* compte) {
     }
   }
   // Away from the loopback address neither password nor lot goes in clear.
-  if (!e.smtp->EnTls() && !serveur.local) {
+  if (!e.smtp->EnTls() && !e.smtp->PairLocal()) {
     e.smtp->Fermer();
     return echec(-38);
   }
@@ -413,10 +407,12 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginSMTP(const char* compte) {
     if (int32_t r = EtapeSmtp(e.motDePasseSmtp, -38, -38, 2)) return echec(r);
   }
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_INTERNETloginSMTP");
 }
 
 extern "C" ORVOSV_API int32_t ORVOSV_INTERNETsend(const char*, const char* destinataire, const char* identifiant,
-                                                  const char* description, const char* fichierLot) {
+                                                  const char* description, const char* fichierLot) try {
   auto& e = Etat();
   e.erreurServeur = false;
   const std::string temporaire = DossierTemporaire();
@@ -463,17 +459,21 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETsend(const char*, const char* desti
   }
   if (int32_t r = EtapeSmtp("", -49, -50, 2)) return echec(r);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_INTERNETsend");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_INTERNETlogoutSMTP(void) {
+extern "C" ORVOSV_API int32_t ORVOSV_INTERNETlogoutSMTP(void) try {
   auto& e = Etat();
   e.erreurServeur = false;
   int32_t r = EtapeSmtp("QUIT", -10, -11, 2);
   if (e.smtp) e.smtp->Fermer();
   return r;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_INTERNETlogoutSMTP");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_INTERNETclose(void) {
+extern "C" ORVOSV_API int32_t ORVOSV_INTERNETclose(void) try {
   auto& e = Etat();
   e.erreurServeur = false;
   // Without QUIT a POP3 server forgets the session's deletions.
@@ -483,4 +483,6 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETclose(void) {
   e.motDePasseSmtp.clear();
   // No dial-up connection on this platform: nothing to hang up.
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_INTERNETclose");
 }

@@ -1,6 +1,6 @@
 #include "internet/mime.h"
 
-#include "internet/canal.h"
+#include "mail/canal.h"
 
 namespace orvosv::internet {
 

@@ -2,21 +2,17 @@
 
 #include <cstdio>
 
+#include "frame/contexte.h"
 #include "frame/erreurs.h"
+#include "mail/etat.h"
 #include "frame/parametres.h"
 #include "platform/messagebox.h"
 
 namespace orvosv::messagerie {
 
-Comptes& ComptesCourants() {
-  static Comptes comptes;
-  return comptes;
-}
+Comptes& ComptesCourants() { return ContexteBibliotheque::Instance().Messagerie().comptes; }
 
-ftua::ConnexionPtr& ConnexionWanadoo() {
-  static auto* connexion = new ftua::ConnexionPtr;
-  return *connexion;
-}
+ftua::ConnexionPtr& ConnexionWanadoo() { return ContexteBibliotheque::Instance().Messagerie().connexionWanadoo; }
 
 std::string TexteErreurWanadoo(int32_t code) {
   static const std::string conseil =

@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "mail/ftua.h"
+#include "wanadoo/ftua.h"
 
 namespace orvosv::messagerie {
 
-// Filled by whichever login ran last. The password never leaves the process.
-struct Comptes {
-  std::string serveurSmtp, serveurPop, utilisateurPop, motDePassePop, adresse;
-};
+struct Comptes;
+// The accounts filled by whichever login ran last (mail/etat.h).
 Comptes& ComptesCourants();
 
 // The ISP layer's connection, held from a successful login to the close.

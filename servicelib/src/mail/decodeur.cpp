@@ -8,14 +8,17 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "frame/parametres.h"
 #include "mail/comptes.h"
-#include "mail/ftua.h"
+#include "wanadoo/ftua.h"
+#include "mail/journal_recus.h"
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 #include "zlib/compression.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::messagerie {
 
@@ -95,34 +98,121 @@ std::string SectionInReplyTo(const std::string& contenu, const std::string& maju
   return r + "[Velorand]\r\nInReplyTo=" + ValeurApres(majuscules, p + marque.size(), 49) + "\r\n";
 }
 
-// A received file ready to be written.
-struct Fichier {
-  std::string contenu;  // label
-  std::string type;
-  std::string octets;
-  int partie = 0;
+// The files of one message, complete in the private temporary folder and
+// named, waiting to be put in place together through the journal. Whatever
+// is not handed over is removed.
+class Lot {
+ public:
+  Lot(std::string in, std::string err) : in_(std::move(in)), err_(std::move(err)) {}
+  Lot(const Lot&) = delete;
+  Lot& operator=(const Lot&) = delete;
+  ~Lot() { Jeter(); }
+
+  static std::string Temporaire() { return FichierTemporaire("recu"); }
+
+  // Names the received file of a label for a complete temporary file; the
+  // final path, or empty when no name is free.
+  std::string Ajouter(const std::string& contenu, const std::string& temporaire) {
+    const std::string nom = NommerFichierRecuHors(contenu, in_, err_, reserves_);
+    if (nom.empty()) return {};
+    reserves_.insert(nom);
+    deplacements_.emplace_back(temporaire, nom);
+    ++recus_;
+    return nom;
+  }
+  // A received file from bytes.
+  bool AjouterOctets(const std::string& contenu, const std::string& octets) {
+    const std::string t = EcrireFichierTemporaire("recu", octets);
+    if (t.empty()) return false;
+    if (!Ajouter(contenu, t).empty()) return true;
+    Supprimer(t);
+    return false;
+  }
+  // A companion under a fixed name (it replaces any file of that name).
+  bool AjouterCompagnon(const std::string& nom, const std::string& octets) {
+    const std::string t = EcrireFichierTemporaire("recu", octets);
+    if (t.empty()) return false;
+    deplacements_.emplace_back(t, nom);
+    return true;
+  }
+  void Jeter() {
+    for (const auto& d : deplacements_) Supprimer(d.first);
+    deplacements_.clear();
+    reserves_.clear();
+    recus_ = 0;
+  }
+  // After the journal took the files over.
+  void Remis() {
+    deplacements_.clear();
+    reserves_.clear();
+  }
+  const Deplacements& Fichiers() const { return deplacements_; }
+  int32_t Recus() const { return recus_; }
+
+ private:
+  std::string in_, err_;
+  Deplacements deplacements_;
+  std::set<std::string> reserves_;
+  int32_t recus_ = 0;
 };
+
+// Appends the InReplyTo section to a received file.
+bool AjouterInReplyTo(const std::string& chemin, const std::string& majuscules) {
+  const std::string marque = "IN-REPLY-TO: ";
+  auto p = majuscules.find(marque);
+  if (p == std::string::npos) return true;
+  std::fstream f(chemin, std::ios::binary | std::ios::in | std::ios::out | std::ios::ate);
+  if (!f) return false;
+  std::string section;
+  if (f.tellp() > 0) {
+    f.seekg(-1, std::ios::end);
+    char dernier = 0;
+    f.get(dernier);
+    if (dernier != '\n') section = "\r\n";
+    f.seekp(0, std::ios::end);
+  }
+  section += "[Velorand]\r\nInReplyTo=" + ValeurApres(majuscules, p + marque.size(), 49) + "\r\n";
+  f.write(section.data(), static_cast<std::streamsize>(section.size()));
+  f.close();
+  return static_cast<bool>(f);
+}
 
 class Decodeur {
  public:
-  Decodeur(std::string in, std::string err, const std::string& motifSujet, int effacer)
-      : in_(std::move(in)), err_(std::move(err)), effacer_(effacer == 1) {
+  Decodeur(std::string in, std::string err, const std::string& motifSujet, int effacer, JournalRecus& journal)
+      : in_(std::move(in)), err_(std::move(err)), effacer_(effacer == 1), journal_(journal) {
     cle_ = motifSujet.size() >= 3 ? motifSujet.substr(3) : std::string{};
     queue_ = motifSujet.size() >= 2 ? motifSujet.substr(2) : std::string{};
     cleConv_ = "CONV" + queue_;
   }
 
-  // 0 or more: files written for this message; negative: stop with that code.
+  // 0 or more: files stored for this message; negative: stop with that code.
   int32_t Message(const std::string& chemin, const std::string& brouillon) {
     const std::string cheminId = chemin.substr(0, chemin.size() - std::min<std::size_t>(4, chemin.size())) + ".id";
     std::string texte;
     if (!Lire(chemin, texte)) return ftua::kOuvertureFichier;
     int32_t compte = 0;
     if (!texte.empty()) {
-      const std::string maj = Majuscules(texte);
-      compte = Rapport(texte, maj);
-      if (compte == 0) compte = Decoder(chemin, texte, maj, brouillon);
-      if (compte < 0) return compte;
+      const std::string identite = JournalRecus::Identite(texte);
+      int connus = 0;
+      if (identite.empty()) return ftua::kEnregistrement;
+      if (journal_.Connu(identite, connus)) {
+        // Stored by an earlier receive that stopped before the deletion.
+        compte = connus;
+      } else {
+        const std::string maj = Majuscules(texte);
+        Lot lot(in_, err_);
+        compte = Rapport(maj, lot);
+        if (compte == 0) compte = Decoder(chemin, texte, maj, brouillon, lot);
+        if (compte < 0) return compte;
+        if (!lot.Fichiers().empty()) {
+          if (!journal_.Enregistrer(identite, lot.Fichiers())) {
+            lot.Remis();  // the journal finishes the moves at the next receive
+            return ftua::kEnregistrement;
+          }
+          lot.Remis();
+        }
+      }
       if (compte > 0 && effacer_) WANADOOEffacerMessageBAL(cheminId);
     }
     Supprimer(chemin);
@@ -132,7 +222,7 @@ class Decodeur {
 
  private:
   // A non-delivery report of one of the practitioner's lots becomes a REM file.
-  int32_t Rapport(const std::string&, const std::string& maj) {
+  int32_t Rapport(const std::string& maj, Lot& lot) {
     const std::string env = "ORIGINAL-ENVELOPE-ID: ", suj = "SUBJECT: ";
     const std::size_t envSV = maj.find(env + "SV140601/" + cle_), envDR = maj.find(env + "DR140601/" + cle_);
     const std::size_t sujSV = maj.find(suj + "SV140601/" + cle_), sujDR = maj.find(suj + "DR140601/" + cle_);
@@ -149,7 +239,7 @@ class Decodeur {
     else p = sujSV != std::string::npos ? sujSV : sujDR;
     const std::string id = ValeurApres(maj, p + longueurMarque, 49);
     const std::string rem = "[Report]\r\nMsgEnvID=" + id + "\r\n[Notif1]\r\nAction=failed\r\n";
-    return Ecrire("REM", rem) ? 1 : ftua::kEnregistrement;
+    return lot.AjouterOctets("REM", rem) ? 1 : ftua::kEnregistrement;
   }
 
   bool Pris(const std::string& sujet) const {
@@ -158,83 +248,90 @@ class Decodeur {
   }
 
   int32_t Decoder(const std::string& chemin, const std::string& texte, const std::string& maj,
-                  const std::string& brouillon) {
+                  const std::string& brouillon, Lot& lot) {
     ftua::MessagePtr message;
     std::string emetteur, sujet, date;
     int parties = 0;
     int32_t code = ftua::AnalyserMessage(chemin, message, emetteur, sujet, date, parties);
-    if (code == ftua::kCorpsMessage) return MettreDeCote(texte, maj);
+    if (code == ftua::kCorpsMessage) return MettreDeCote(texte, maj, lot);
     if (code) return code;
     if (!Pris(sujet)) return 0;
 
-    // Every kept part is extracted first; nothing is written before all of
-    // them are known good.
-    std::vector<Fichier> fichiers;
+    // Each kept part streams into a temporary file of its own; nothing is put
+    // in place before all of them are known good.
+    const bool etx = LireOption("GenererETx", 1) != 0;
+    const std::uint64_t limite = LimiteDecompression();
     for (int n = parties ? 1 : 0; n <= parties; ++n) {
-      Fichier f;
-      f.partie = n;
+      std::string type, contenu;
       Supprimer(brouillon);
-      code = ftua::ExtrairePartie(message.get(), n, brouillon, f.type, f.contenu);
+      code = ftua::ExtrairePartie(message.get(), n, brouillon, type, contenu);
       if (code == ftua::kPasBase64) continue;
-      if (code == ftua::kCorpsMessage) return MettreDeCote(texte, maj);
+      if (code == ftua::kCorpsMessage) return MettreDeCote(texte, maj, lot);
       if (code) return code;
-      if (!CommencePar(f.contenu, "ARL") && !CommencePar(f.contenu, "RSP") && !CommencePar(f.contenu, "SERVICE"))
+      if (!CommencePar(contenu, "ARL") && !CommencePar(contenu, "RSP") && !CommencePar(contenu, "SERVICE"))
         continue;
-      if (f.contenu.size() >= 2 && f.contenu.compare(f.contenu.size() - 2, 2, "/Z") == 0 &&
-          !ZLIB_DecompresserGZ(brouillon))
-        return MettreDeCote(texte, maj);
-      if (!Lire(brouillon, f.octets)) return ftua::kOuvertureFichier;
-      fichiers.push_back(std::move(f));
+      const std::string partie = Lot::Temporaire();
+      if (partie.empty() || !PlacerFichier(brouillon, partie)) {
+        Supprimer(partie);
+        return ftua::kEnregistrement;
+      }
+      if (DescriptionCompressee(contenu)) {
+        const ResultatGZ r = ZLIB_DecompresserGZ(partie, partie, limite);
+        if (r != ResultatGZ::Fait) {
+          // Past the bound or damaged: this part alone goes to Err as it came.
+          if (lot.Ajouter("", partie).empty()) {
+            Supprimer(partie);
+            return ftua::kEnregistrement;
+          }
+          continue;
+        }
+      }
+      const bool norme = CommencePar(contenu, "SERVICE/FICHIER_NORME");
+      if (CommencePar(contenu, "SERVICE") && !norme && !AjouterInReplyTo(partie, maj)) {
+        Supprimer(partie);
+        return ftua::kEnregistrement;
+      }
+      const std::string nom = lot.Ajouter(contenu, partie);
+      if (nom.empty()) {
+        Supprimer(partie);
+        return ftua::kEnregistrement;
+      }
+      const std::size_t lettres = nom.size() - 8;  // kind letters follow the folder
+      auto compagnon = [&](const char* genre) { return nom.substr(0, lettres) + genre + nom.substr(lettres + 3); };
+      bool ok = true;
+      if (etx && (CommencePar(contenu, "ARL") || CommencePar(contenu, "RSP"))) {
+        ok = lot.AjouterCompagnon(compagnon(contenu[0] == 'A' ? "ETA" : "ETR"), texte);
+      } else if (norme) {
+        const std::string etc = "[Velorand]\r\nEmetteur=" + UneLigne(emetteur) + "\r\nSujet=" + UneLigne(sujet) +
+                                "\r\nDate=" + UneLigne(date) + "\r\nType=" + UneLigne(type) +
+                                "\r\nContenu=" + UneLigne(contenu) + "\r\nDisposition=" +
+                                UneLigne(ExtraireValeurEntete("Content-Disposition:", texte, n ? n : 1)) +
+                                "\r\n\r\n\r\n[Message]\r\n" + texte;
+        ok = lot.AjouterCompagnon(compagnon("ETC"), etc);
+      }
+      if (!ok) return ftua::kEnregistrement;
     }
     Supprimer(brouillon);
     ftua::LibererMessage(message);
-
-    const bool etx = LireOption("GenererETx", 1) != 0;
-    int32_t compte = 0;
-    for (const Fichier& f : fichiers) {
-      std::string nom = NommerFichierRecu(f.contenu, in_, err_);
-      if (nom.empty()) return ftua::kEnregistrement;
-      std::string octets = f.octets;
-      const bool norme = CommencePar(f.contenu, "SERVICE/FICHIER_NORME");
-      if (CommencePar(f.contenu, "SERVICE") && !norme) octets = SectionInReplyTo(octets, maj);
-      if (!velorand::ini::writeFileAtomically(nom, octets)) return ftua::kEnregistrement;
-      ++compte;
-      const std::size_t lettres = nom.size() - 8;  // kind letters follow the folder
-      if (etx && (CommencePar(f.contenu, "ARL") || CommencePar(f.contenu, "RSP"))) {
-        velorand::ini::writeFileAtomically(nom.substr(0, lettres) + (f.contenu[0] == 'A' ? "ETA" : "ETR") +
-                                               nom.substr(lettres + 3),
-                                           texte);
-      } else if (norme) {
-        const std::string etc = "[Velorand]\r\nEmetteur=" + UneLigne(emetteur) + "\r\nSujet=" + UneLigne(sujet) +
-                                "\r\nDate=" + UneLigne(date) + "\r\nType=" + UneLigne(f.type) +
-                                "\r\nContenu=" + UneLigne(f.contenu) + "\r\nDisposition=" +
-                                UneLigne(ExtraireValeurEntete("Content-Disposition:", texte, f.partie ? f.partie : 1)) +
-                                "\r\n\r\n\r\n[Message]\r\n" + texte;
-        velorand::ini::writeFileAtomically(nom.substr(0, lettres) + "ETC" + nom.substr(lettres + 3), etc);
-      }
-    }
-    return compte;
+    return lot.Recus();
   }
 
   // A message that cannot be decoded is kept whole as an XXX file of the
   // Err folder, so that it neither blocks the messages after it nor is lost.
-  int32_t MettreDeCote(const std::string& texte, const std::string& maj) {
-    return Ecrire("", SectionInReplyTo(texte, maj)) ? 1 : ftua::kEnregistrement;
-  }
-
-  bool Ecrire(const std::string& contenu, const std::string& octets) {
-    const std::string nom = NommerFichierRecu(contenu, in_, err_);
-    return !nom.empty() && velorand::ini::writeFileAtomically(nom, octets);
+  int32_t MettreDeCote(const std::string& texte, const std::string& maj, Lot& lot) {
+    lot.Jeter();
+    return lot.AjouterOctets("", SectionInReplyTo(texte, maj)) ? 1 : ftua::kEnregistrement;
   }
 
   std::string in_, err_, cle_, queue_, cleConv_;
   bool effacer_;
+  JournalRecus& journal_;
 };
 
 }  // namespace
 
-std::string NommerFichierRecu(const std::string& contenu, const std::string& dossierIn,
-                              const std::string& dossierErr) {
+std::string NommerFichierRecuHors(const std::string& contenu, const std::string& dossierIn,
+                                  const std::string& dossierErr, const std::set<std::string>& reserves) {
   const char* genre = "XXX";
   bool entree = false;
   for (const Genre& g : kGenres)
@@ -248,9 +345,14 @@ std::string NommerFichierRecu(const std::string& contenu, const std::string& dos
     char nom[16];
     std::snprintf(nom, sizeof nom, "%s%05ld", genre, compteur);
     std::error_code ec;
-    if (!fs::exists(dossier + nom, ec) && !ec) return dossier + nom;
+    if (!fs::exists(dossier + nom, ec) && !ec && !reserves.count(dossier + nom)) return dossier + nom;
   }
   return {};
+}
+
+std::string NommerFichierRecu(const std::string& contenu, const std::string& dossierIn,
+                              const std::string& dossierErr) {
+  return NommerFichierRecuHors(contenu, dossierIn, dossierErr, {});
 }
 
 std::string ExtraireValeurEntete(const std::string& nom, const std::string& texte, int n) {
@@ -276,15 +378,20 @@ int32_t DecoderMessagesRecus(const std::string& dossierSource, const std::string
   const std::string brouillon = source + "orvosv5.tmp";
   std::vector<std::string> messages;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(source, ec)) {
-    const std::string nom = e.path().filename().string();
-    if (e.is_regular_file(ec) && fnmatch(motif.c_str(), nom.c_str(), 0) == 0) messages.push_back(e.path().string());
+  fs::directory_iterator it(source, ec), fin;
+  for (; !ec && it != fin; it.increment(ec)) {
+    const std::string nom = it->path().filename().string();
+    std::error_code ecFichier;
+    if (it->is_regular_file(ecFichier) && fnmatch(motif.c_str(), nom.c_str(), 0) == 0)
+      messages.push_back(it->path().string());
   }
   if (ec) return ftua::kRepertoireInvalide;
   std::sort(messages.begin(), messages.end());
-  fs::create_directories(Dossier(dossierIn), ec);
-  fs::create_directories(Dossier(dossierErr), ec);
-  Decodeur decodeur(dossierIn, dossierErr, motifSujet, effacer);
+  if (!velorand::workspace::makeDirs(Dossier(dossierIn)) || !velorand::workspace::makeDirs(Dossier(dossierErr)))
+    return ftua::kRepertoireInvalide;
+  JournalRecus journal;
+  if (!journal.Ouvrir() || !journal.Reprendre()) return ftua::kEnregistrement;
+  Decodeur decodeur(dossierIn, dossierErr, motifSujet, effacer, journal);
   int32_t total = 0;
   for (const std::string& m : messages) {
     int32_t r = decodeur.Message(m, brouillon);

@@ -5,6 +5,7 @@
 // five-digit counter, with the ETA, ETR and ETC companions.
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace orvosv::messagerie {
@@ -22,6 +23,11 @@ int32_t DecoderMessagesRecus(const std::string& dossierSource, const std::string
 // 99,999 names of that kind are taken.
 std::string NommerFichierRecu(const std::string& contenu, const std::string& dossierIn,
                               const std::string& dossierErr);
+
+// The same, passing over the names in `reserves` (kept for files of the same
+// message that are not in place yet).
+std::string NommerFichierRecuHors(const std::string& contenu, const std::string& dossierIn,
+                                  const std::string& dossierErr, const std::set<std::string>& reserves);
 
 // The value of the n-th (from 1) occurrence of a header, found without case,
 // up to the end of its line, without surrounding blanks; empty if none.

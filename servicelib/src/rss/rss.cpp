@@ -4,17 +4,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
+#include "frame/contexte.h"
 #include "frame/erreurs.h"
 #include "frame/parametres.h"
 #include "mail/decodeur.h"
+#include "mail/journal_recus.h"
 #include "orvosv32.h"
 #include "platform/messagebox.h"
+#include "rss/etat.h"
 #include "rss/rssmail.h"
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 #include "zlib/compression.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::rss {
 namespace {
@@ -23,16 +28,7 @@ namespace {
 // -1 ("nothing received"), so that the transmission stops.
 constexpr int32_t kFichierRecuImpossible = -3;
 
-struct EtatRSS {
-  Contexte* contexte = nullptr;
-  Reseau* reseau = nullptr;
-  Session* session = nullptr;
-};
-
-EtatRSS& Etat() {
-  static EtatRSS etat;
-  return etat;
-}
+EtatRSS& Etat() { return ContexteBibliotheque::Instance().RSS(); }
 
 std::string Chaine(const char* s) { return s ? std::string(s) : std::string{}; }
 
@@ -92,14 +88,22 @@ const char* TexteCode(int32_t code) {
   }
 }
 
-int32_t AfficherErreurRSS(const std::string& fonction, int32_t code) {
+}  // namespace
+
+std::string TexteErreurRSS(const std::string& fonction, int32_t code) {
   std::string texte = "Erreur dans la fonction " + fonction + " : ";
   std::string libelle;
   if (code == 22 || code == 23) libelle = TexteConnexion(code == 22);
   else if (const char* t = TexteCode(code)) libelle = t;
   if (!libelle.empty()) texte += libelle + " (" + std::to_string(code) + ")";
   else texte += std::to_string(code);
-  platform::AfficherBoite(TitreBoiteSV(), Ansi(texte));
+  return Ansi(texte);
+}
+
+namespace {
+
+int32_t AfficherErreurRSS(const std::string& fonction, int32_t code) {
+  platform::AfficherBoite(TitreBoiteSV(), TexteErreurRSS(fonction, code));
   return code;
 }
 
@@ -111,16 +115,40 @@ bool Ecrire(const std::string& chemin, const std::string& octets) {
   return velorand::ini::writeFileAtomically(chemin, octets);
 }
 
-// The part's file to its received name; across file systems by a copy.
-bool Deplacer(const std::string& source, const std::string& cible) {
-  std::error_code ec;
-  std::filesystem::rename(source, cible, ec);
-  if (!ec) return true;
-  std::filesystem::copy_file(source, cible, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return false;
-  std::filesystem::remove(source, ec);
-  return true;
+void BoiteFichiersRecus(const std::string& texte) {
+  platform::AfficherBoite(Ansi("ORVOSV - Récupération des fichiers reçus"), texte);
 }
+
+std::string Temporaire() { return FichierTemporaire("rss"); }
+
+// Appends a text to a file.
+bool Ajouter(const std::string& chemin, const std::string& texte) {
+  std::ofstream f(chemin, std::ios::binary | std::ios::app);
+  if (!f) return false;
+  f.write(texte.data(), static_cast<std::streamsize>(texte.size()));
+  f.close();
+  return static_cast<bool>(f);
+}
+
+bool FinitParFinDeLigne(const std::string& chemin) {
+  std::ifstream f(chemin, std::ios::binary | std::ios::ate);
+  if (!f || f.tellg() <= 0) return true;
+  f.seekg(-1, std::ios::end);
+  char c = 0;
+  f.get(c);
+  return c == '\n';
+}
+
+// The temporary files of one message until the journal takes them over.
+struct Temporaires {
+  messagerie::Deplacements fichiers;
+  bool remis = false;
+  ~Temporaires() {
+    if (remis) return;
+    std::error_code ec;
+    for (const auto& f : fichiers) std::filesystem::remove(f.first, ec);
+  }
+};
 
 // Lines that end with CR LF; a key line only when it has a value.
 void Ligne(std::string& s, const std::string& cle, const std::string& valeur) {
@@ -172,8 +200,11 @@ std::string Compagnon(const std::string& recu, const char* genre) {
 }
 
 // 0: accepted (its files written); -1: not taken; kFichierRecuImpossible.
+// The parts are made complete in the private temporary folder, then put in
+// place together through the journal, which remembers the message: fetched
+// again after a crash, it is not stored twice.
 int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::string& in, const std::string& err,
-                           const std::string& motif) {
+                           const std::string& motif, messagerie::JournalRecus& journal) {
   const std::string& sujet = entree.sujet;
   if (sujet.size() < 2) return -1;
   const std::string queue = motif.size() >= 2 ? motif.substr(2) : std::string{};
@@ -185,43 +216,80 @@ int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::st
     AfficherErreurRSS("RSS_SMTP_FetchMessage", 999);
     return -1;
   }
+  struct Destruction {
+    std::unique_ptr<Message>& m;
+    ~Destruction() { RSS_Message_Destroy(m); }
+  } destruction{message};
+  std::vector<std::string> parties;
+  for (int n = 1; PartieCorps* partie = RSS_Message_GetBody(*message, n); ++n) parties.push_back(partie->chemin);
+  const std::string identite = messagerie::JournalRecus::IdentiteFichiers(
+      SectionMessage(*message) + "\n" + entree.sujet, parties);
+  int connus = 0;
+  if (identite.empty()) {
+    BoiteFichiersRecus(Ansi("Impossible de lire le message reçu ") + entree.sujet);
+    return kFichierRecuImpossible;
+  }
+  if (journal.Connu(identite, connus)) return 0;  // stored before a crash, not yet deleted
+
   const bool etx = LireOption("GenererETx", 1) != 0;
+  const std::uint64_t limite = LimiteDecompression();
+  Temporaires lot;
+  std::set<std::string> reserves;
+  auto nommer = [&](const std::string& contenu) {
+    std::string nom = messagerie::NommerFichierRecuHors(contenu, in, err, reserves);
+    if (!nom.empty()) reserves.insert(nom);
+    return nom;
+  };
+  auto echec = [&](const std::string& nom) {
+    BoiteFichiersRecus(Ansi("Impossible de créer le fichier reçu ") + nom);
+    return kFichierRecuImpossible;
+  };
   for (int n = 1; PartieCorps* partie = RSS_Message_GetBody(*message, n); ++n) {
-    const std::string& description = partie->description;
-    const std::string recu = messagerie::NommerFichierRecu(description.empty() ? "XXX" : description, in, err);
-    if (recu.empty() || !Deplacer(partie->chemin, recu)) {
-      BoiteRapports(Ansi("Impossible de créer le fichier reçu ") + recu);
-      return kFichierRecuImpossible;
-    }
+    std::string description = partie->description;
+    const std::string temporaire = Temporaire();
+    if (temporaire.empty() || !PlacerFichier(partie->chemin, temporaire)) return echec(partie->chemin);
     partie->temporaire = false;
-    if (description.empty()) continue;
+    lot.fichiers.emplace_back(temporaire, std::string{});
     const std::string d = SansBlancsFin(description);
-    if (d.size() >= 2 && d.compare(d.size() - 2, 2, "/Z") == 0) ZLIB_DecompresserGZ(recu);
+    if (d.size() >= 2 && d.compare(d.size() - 2, 2, "/Z") == 0 &&
+        ZLIB_DecompresserGZ(temporaire, temporaire, limite) != ResultatGZ::Fait)
+      description.clear();  // past the bound or damaged: to Err as XXX, as it came
+    const std::string recu = nommer(description.empty() ? "XXX" : description);
+    if (recu.empty()) return echec(recu);
+    lot.fichiers.back().second = recu;
+    if (description.empty()) continue;
+    auto compagnon = [&](const char* genre, const std::string& texte) {
+      const std::string t = EcrireFichierTemporaire("rss", texte);
+      if (t.empty()) return false;
+      lot.fichiers.emplace_back(t, Compagnon(recu, genre));
+      return true;
+    };
     if (CommencePar(description, "ARL") || CommencePar(description, "RSP")) {
-      if (etx) Ecrire(Compagnon(recu, description[0] == 'A' ? "ETA" : "ETR"), SectionMessage(*message));
+      if (etx && !compagnon(description[0] == 'A' ? "ETA" : "ETR", SectionMessage(*message)))
+        return echec(Compagnon(recu, description[0] == 'A' ? "ETA" : "ETR"));
     } else if (CommencePar(description, "SERVICE/FICHIER_NORME")) {
-      const std::string etc = Compagnon(recu, "ETC");
-      std::string texte;
+      std::string texte = "[Velorand]\r\n";
       auto cle = [&](const std::string& k, const std::string& v) {
         if (!v.empty()) texte += k + "=" + v + "\r\n";
       };
-      texte = "[Velorand]\r\n";
       cle("Emetteur", message->expediteur);
       cle("Sujet", entree.sujet);
       cle("Date", message->date);
       cle("Type", partie->type);
       cle("Contenu", partie->description);
       texte += "Disposition=\r\n";
-      Ecrire(etc, texte + "\r\n\r\n" + SectionMessage(*message));
+      if (!compagnon("ETC", texte + "\r\n\r\n" + SectionMessage(*message))) return echec(Compagnon(recu, "ETC"));
     } else if (CommencePar(description, "SERVICE") && !message->inReplyTo.empty()) {
-      std::string octets;
-      std::ifstream f(recu, std::ios::binary);
-      octets.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-      if (!octets.empty() && octets.back() != '\n') octets += "\r\n";
-      Ecrire(recu, octets + "[Velorand]\r\nInReplyTo=" + message->inReplyTo + "\r\n");
+      const std::string section = std::string(FinitParFinDeLigne(temporaire) ? "" : "\r\n") +
+                                  "[Velorand]\r\nInReplyTo=" + message->inReplyTo + "\r\n";
+      if (!Ajouter(temporaire, section)) return echec(recu);
     }
   }
-  RSS_Message_Destroy(message);
+  if (!journal.Enregistrer(identite, lot.fichiers)) {
+    lot.remis = true;  // the journal finishes the moves at the next receive
+    return echec(lot.fichiers.empty() ? std::string{} : lot.fichiers.front().second);
+  }
+  lot.remis = true;
   return 0;
 }
 
@@ -230,7 +298,14 @@ int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::st
 int32_t RecevoirRapportRSS(Session* session, const Entree& entree, const std::string& err, const std::string& motif) {
   auto rapport = RSS_SMTP_FetchReport(session, entree.numero);
   if (!rapport) {
-    AfficherErreurRSS("RSS_SMTP_FetchReport", RSS_API_GetLastError(nullptr));
+    const std::string ligne = "RSS_SMTP_FetchReport FAILED " + std::to_string(RSS_API_GetLastError(nullptr)) + "\r\n";
+    const std::string rem = messagerie::NommerFichierRecu("REM", err, err);
+    if (rem.empty() || !Ecrire(rem, ligne)) {
+      BoiteRapports(Ansi("Impossible de créer le fichier de rapport ") + rem);
+      return kFichierRecuImpossible;
+    }
+    BoiteRapports(Ansi("Impossible de récupérer le rapport de remise. Description de l'erreur stockée dans le  "
+                       "fichier REM"));
     return -1;
   }
   const std::string cle = motif.size() >= 3 ? motif.substr(3) : std::string{};
@@ -251,7 +326,7 @@ int32_t RecevoirRapportRSS(Session* session, const Entree& entree, const std::st
 using namespace orvosv;
 using namespace orvosv::rss;
 
-extern "C" ORVOSV_API int32_t ORVOSV_RSSinit(void) {
+extern "C" ORVOSV_API int32_t ORVOSV_RSSinit(void) try {
   auto& e = Etat();
   if (!e.contexte) {
     e.contexte = RSS_API_Initialize();
@@ -263,9 +338,11 @@ extern "C" ORVOSV_API int32_t ORVOSV_RSSinit(void) {
   }
   if (!e.reseau) e.reseau = RSS_Network_Connect(e.contexte, 0);
   return e.reseau ? 0 : -1;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_RSSinit");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_RSSlogin(const char* compte) {
+extern "C" ORVOSV_API int32_t ORVOSV_RSSlogin(const char* compte) try {
   auto& e = Etat();
   // The previous practitioner's session ends first.
   if (e.session) RSS_SMTP_Logout(e.session);
@@ -277,10 +354,12 @@ extern "C" ORVOSV_API int32_t ORVOSV_RSSlogin(const char* compte) {
   }
   e.session = s;
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_RSSlogin");
 }
 
 extern "C" ORVOSV_API int32_t ORVOSV_RSSsend(const char* emetteur, const char* destinataire, const char* sujet,
-                                             const char* description, const char* fichierLot) {
+                                             const char* description, const char* fichierLot) try {
   auto& e = Etat();
   Contexte* c = e.contexte;
   // Never 0: a failed step is a failed send.
@@ -334,28 +413,43 @@ extern "C" ORVOSV_API int32_t ORVOSV_RSSsend(const char* emetteur, const char* d
          etape("RSS_SMTP_SendMail", RSS_SMTP_SendMail(e.session, message.get())));
   if (int32_t r = RSS_Message_Destroy(message)) AfficherErreurRSS("RSS_Message_Destroy", r);
   return resultat;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_RSSsend");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_RSSreceive(const char* dossierIn, const char* dossierErr, const char* sujet) {
+extern "C" ORVOSV_API int32_t ORVOSV_RSSreceive(const char* dossierIn, const char* dossierErr, const char* sujet) try {
   auto& e = Etat();
   const std::string in = Chaine(dossierIn), err = Chaine(dossierErr), motif = Chaine(sujet);
   int32_t code = RSS_SMTP_ListInBox(e.session);
   if (code == kListeVide) return -1;
   if (code) return AfficherErreurRSS("RSS_SMTP_ListInBox", code);
+  // The mailbox folders are made here, as the other transports do.
+  for (const std::string& dossier : {in, err})
+    if (!velorand::workspace::makeDirs(velorand::workspace::localPath(dossier))) {
+      BoiteFichiersRecus(Ansi("Impossible de créer le dossier ") + dossier);
+      return kFichierRecuImpossible;
+    }
+  messagerie::JournalRecus journal;
+  if (!journal.Ouvrir() || !journal.Reprendre()) {
+    BoiteFichiersRecus(Ansi("Impossible de terminer la réception interrompue des fichiers reçus"));
+    return kFichierRecuImpossible;
+  }
   for (int n = 1;; ++n) {
     auto entree = RSS_SMTP_GetInBoxEntry(e.session, n);
     if (!entree) return 0;
     int32_t r = -1;
-    if (entree->genre == kGenreMessage) r = RecevoirMessageRSS(e.session, *entree, in, err, motif);
+    if (entree->genre == kGenreMessage) r = RecevoirMessageRSS(e.session, *entree, in, err, motif, journal);
     else if (entree->genre == kGenreRapport) r = RecevoirRapportRSS(e.session, *entree, err, motif);
     if (r == kFichierRecuImpossible) return r;
     if (r == 0) {
       if (int32_t d = RSS_SMTP_Delete(e.session, entree->numero)) return AfficherErreurRSS("RSS_SMTP_Delete", d);
     }
   }
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_RSSreceive");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_RSSlogout(void) {
+extern "C" ORVOSV_API int32_t ORVOSV_RSSlogout(void) try {
   auto& e = Etat();
   if (!e.session) return 0;
   // The session ends even when the server answers QUIT badly: its
@@ -364,9 +458,11 @@ extern "C" ORVOSV_API int32_t ORVOSV_RSSlogout(void) {
   e.session = nullptr;
   if (code) return AfficherErreurRSS("RSS_SMTP_Logout", code);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_RSSlogout");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_RSSclose(void) {
+extern "C" ORVOSV_API int32_t ORVOSV_RSSclose(void) try {
   auto& e = Etat();
   if (e.reseau) {
     if (int32_t code = RSS_Network_Disconnect(e.reseau)) return AfficherErreurRSS("RSS_Network_Disconnect", code);
@@ -377,9 +473,13 @@ extern "C" ORVOSV_API int32_t ORVOSV_RSSclose(void) {
     e.contexte = nullptr;
   }
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_RSSclose");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_RSSVersionString(char*, int32_t size) {
+extern "C" ORVOSV_API int32_t ORVOSV_RSSVersionString(char*, int32_t size) try {
   if (size > 0) return 0;
   return ErreurInterneSV(-1);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_RSSVersionString");
 }

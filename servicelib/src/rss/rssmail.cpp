@@ -13,13 +13,15 @@
 #include <mutex>
 #include <random>
 
-#include "internet/canal.h"
+#include "frame/contexte.h"
+#include "mail/canal.h"
+#include "rss/etat.h"
 #include "internet/mime.h"
 #include "mail/secret.h"
 #include "velorand/ini.h"
 #include "velorand/text1252.h"
 #include "velorand/workspace.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::rss {
 
@@ -56,10 +58,7 @@ namespace {
 
 constexpr int32_t kBoiteOccupee = -1000;  // inside this file only
 
-int32_t& DerniereErreurProcessus() {
-  static int32_t code = 0;
-  return code;
-}
+int32_t& DerniereErreurProcessus() { return ContexteBibliotheque::Instance().RSS().derniereErreurProcessus; }
 
 template <typename T>
 T Echec(Contexte* c, int32_t code, T resultat) {
@@ -100,29 +99,13 @@ std::string Ansi(const char* utf8) { return utf8 ? velorand::text1252::fromUtf8(
 // away from the loopback address), logged in. 0 or a code.
 int32_t OuvrirPop(const Compte& compte, std::unique_ptr<ClientPop3>& pop) {
   pop = std::make_unique<ClientPop3>();
-  Serveur serveur;
-  if (!internet::LireServeur(compte.serveurPop, 110, "pop3", "pop3s", 995, serveur) ||
-      !pop->Connecter(serveur, CAFile()))
-    return kConnexionPop;
-  bool ok = false;
-  std::string ligne;
-  if (!pop->LireReponse(ok, ligne)) return kConnexionPop;
-  if (!ok) return kErreurPop;
-  if (!pop->EnTls()) {
-    std::string liste;
-    if (!pop->Commande("CAPA") || !pop->LireReponse(ok, ligne) || (ok && !pop->LireListe(liste)))
-      return kConnexionPop;
-    if (ok && ("\r\n" + liste).find("\r\nSTLS\r\n") != std::string::npos) {
-      if (!pop->Commande("STLS") || !pop->LireReponse(ok, ligne) || !ok || !pop->DemarrerTls()) return kConnexionPop;
-    }
-    if (!pop->EnTls() && !serveur.local) return kConnexionPop;
+  std::string reponse;
+  switch (internet::OuvrirPop3(*pop, compte.serveurPop, CAFile(), compte.utilisateur, compte.motDePasse, reponse)) {
+    case internet::Ouverture::Ok: return 0;
+    case internet::Ouverture::Parametre: return kValeurInvalide;
+    case internet::Ouverture::Refus: return reponse.find("[IN-USE]") != std::string::npos ? kBoiteOccupee : kErreurPop;
+    default: return kConnexionPop;
   }
-  if (!internet::UneLigne(compte.utilisateur) || !internet::UneLigne(compte.motDePasse)) return kValeurInvalide;
-  for (const std::string& commande : {"USER " + compte.utilisateur, "PASS " + compte.motDePasse}) {
-    if (!pop->Commande(commande) || !pop->LireReponse(ok, ligne)) return kConnexionPop;
-    if (!ok) return ligne.find("[IN-USE]") != std::string::npos ? kBoiteOccupee : kErreurPop;
-  }
-  return 0;
 }
 
 // The mailbox stays locked a moment after the previous session's QUIT: a
@@ -385,6 +368,12 @@ int32_t RSS_API_Finalize(Contexte* c) {
   return 0;
 }
 
+void RSS_Abandonner(Contexte* c, Reseau* r, Session* s) {
+  delete s;
+  delete r;
+  delete c;
+}
+
 int32_t RSS_API_GetLastError(const Contexte* c) { return c ? c->derniereErreur : DerniereErreurProcessus(); }
 
 // On this platform the local network is always there.
@@ -463,36 +452,15 @@ int32_t RSS_SMTP_SendMail(Session* s, Message* m) {
   if (int32_t code = Composer(*m, texte)) return Echec(c, code);
 
   ClientSmtp smtp;
-  Serveur serveur;
-  if (!internet::LireServeur(s->compte.serveurSmtp, 25, "smtp", "smtps", 465, serveur) ||
-      !smtp.Connecter(serveur, CAFile()))
-    return Echec(c, kConnexionSmtp);
-  ReponseSmtp ehlo;
-  const std::string domaine = internet::UneLigne(s->compte.domaine) && s->compte.domaine.find(' ') == std::string::npos
-                                  ? s->compte.domaine
-                                  : std::string("localhost");
-  int32_t code = Smtp(smtp, "", 2);
-  if (!code) code = Smtp(smtp, "EHLO " + domaine, 2, &ehlo);
-  if (!code) {
-    smtp.NoterExtensions(ehlo);
-    if (!smtp.EnTls() && smtp.Offre("STARTTLS")) {
-      code = Smtp(smtp, "STARTTLS", 2);
-      if (!code && !smtp.DemarrerTls()) code = kConnexionSmtp;
-      if (!code) code = Smtp(smtp, "EHLO " + domaine, 2, &ehlo);
-      if (!code) smtp.NoterExtensions(ehlo);
-    }
-  }
-  if (!code && !smtp.EnTls() && !serveur.local) code = kConnexionSmtp;
+  int reponse = 0;
+  const auto& k = s->compte;
   // The mailbox's own credentials, where the server asks for them.
-  if (!code && (smtp.OffreAuth("PLAIN") || smtp.OffreAuth("LOGIN"))) {
-    const auto& k = s->compte;
-    if (smtp.OffreAuth("PLAIN")) {
-      code = Smtp(smtp, "AUTH PLAIN " + internet::Base64(std::string(1, '\0') + k.utilisateur + '\0' + k.motDePasse), 2);
-    } else {
-      code = Smtp(smtp, "AUTH LOGIN", 3);
-      if (!code) code = Smtp(smtp, internet::Base64(k.utilisateur), 3);
-      if (!code) code = Smtp(smtp, internet::Base64(k.motDePasse), 2);
-    }
+  int32_t code = 0;
+  switch (internet::OuvrirSmtp(smtp, k.serveurSmtp, CAFile(), k.domaine, k.utilisateur, k.motDePasse, reponse)) {
+    case internet::Ouverture::Ok: break;
+    case internet::Ouverture::Refus: code = kErreurSmtp; break;
+    case internet::Ouverture::Parametre: code = kValeurInvalide; break;
+    default: code = kConnexionSmtp; break;
   }
   const bool dsn = smtp.Offre("DSN");
   if (!code) {

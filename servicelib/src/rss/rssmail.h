@@ -96,6 +96,11 @@ int32_t RSS_API_GetLastError(const Contexte* contexte);  // nullptr: the process
 Reseau* RSS_Network_Connect(Contexte* contexte, int options);
 int32_t RSS_Network_Disconnect(Reseau* reseau);
 
+// Frees what is still open without a word to the servers (the library's end:
+// nothing may wait on the network then). Deletions not yet committed are lost;
+// the messages come again and the journal of received messages knows them.
+void RSS_Abandonner(Contexte* contexte, Reseau* reseau, Session* session);
+
 // Sessions.
 Session* RSS_SMTP_Login(Contexte* contexte, const std::string& compte);
 int32_t RSS_SMTP_Logout(Session* session);

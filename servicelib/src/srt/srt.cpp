@@ -113,85 +113,119 @@ extern "C" {
 
 // Mode 2 selects the second SESAM-Vitale configuration ([Options] Sesamini2).
 // The code comes back unfiltered: the program accepts "already initialised".
-int32_t ORVOSV_SRT_InitLIB(int32_t mode) {
+int32_t ORVOSV_SRT_InitLIB(int32_t mode) try {
   int32_t erreur = 0;
   auto init = LierSV<SRT_InitLIB2_Fn>(DllSRT, "SRT_InitLIB2", erreur);
   if (!init) return erreur;
   return init((mode == 2 ? CheminSesamIni2() : CheminSesamIni()).c_str());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_InitLIB");
 }
 
-int32_t ORVOSV_SRT_TermLIB(void) { return TerminerBibliothequeSV(DllSRT, "SRT_TermLIB"); }
+int32_t ORVOSV_SRT_TermLIB(void) try {
+  return TerminerBibliothequeSV(DllSRT, "SRT_TermLIB");
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_TermLIB");
+}
 
-int32_t ORVOSV_SRT_LireVersion(void) {
+int32_t ORVOSV_SRT_LireVersion(void) try {
   ORVOSV_LIER_OU_RETOURNER(DllSRT, SRT_LireVersion);
   void* sortie = nullptr;
   size_t taille = 0;
   const uint16_t code = SRT_LireVersion_(&sortie, &taille);
   return ChargerSortieSRT(code, sortie, taille);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_LireVersion");
 }
 
-int32_t ORVOSV_SRT_SauvegarderReferentiel(const char* description) {
+int32_t ORVOSV_SRT_SauvegarderReferentiel(const char* description) try {
   int32_t erreur = 0;
   auto f = LierSV<SRT_SauvegarderReferentiel_Fn>(DllSRT, "SRT_SauvegarderReferentiel", erreur);
   if (!f) return erreur;
   // At most 200 characters reach the SRT; the caller's text is never read past them.
   const std::string texte = description ? std::string(description, ::strnlen(description, 200)) : std::string();
   return f(texte.c_str());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_SauvegarderReferentiel");
 }
 
-int32_t ORVOSV_SRT_RechercherParMotCle(const char* motCle, int32_t option) {
+int32_t ORVOSV_SRT_RechercherParMotCle(const char* motCle, int32_t option) try {
   ORVOSV_LIER_OU_RETOURNER(DllSRT, SRT_RechercherParMotCle);
   void* sortie = nullptr;
   size_t taille = 0;
   const uint16_t code = SRT_RechercherParMotCle_(motCle, static_cast<unsigned short>(option), &sortie, &taille);
   return ChargerSortieSRT(code, sortie, taille);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_RechercherParMotCle");
 }
 
-int32_t ORVOSV_SRT_RechercherParFiltre(const char* filtre) {
+int32_t ORVOSV_SRT_RechercherParFiltre(const char* filtre) try {
   ORVOSV_LIER_OU_RETOURNER(DllSRT, SRT_RechercherParFiltre);
   void* sortie = nullptr;
   size_t taille = 0;
   const uint16_t code = SRT_RechercherParFiltre_(filtre, &sortie, &taille);
   return ChargerSortieSRT(code, sortie, taille);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_RechercherParFiltre");
 }
 
-int32_t ORVOSV_SRT_CommencerZoneEntree(void) { return CommencerZone(Zone::SRT); }
+int32_t ORVOSV_SRT_CommencerZoneEntree(void) try {
+  return CommencerZone(Zone::SRT);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_CommencerZoneEntree");
+}
 
-int32_t ORVOSV_SRT_CompleterZoneEntree(const char* texte, int32_t longueur) {
+int32_t ORVOSV_SRT_CompleterZoneEntree(const char* texte, int32_t longueur) try {
   return CompleterZone(Zone::SRT, texte, longueur, Ansi("Bloc ajouté à la zone d'entrée SRT").c_str());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_CompleterZoneEntree");
 }
 
-int32_t ORVOSV_SRT_AfficherZoneEntree(void) {
+int32_t ORVOSV_SRT_AfficherZoneEntree(void) try {
   const DataBlocArray* zone = ContexteBibliotheque::Instance().GetZone(Zone::SRT);
   if (!zone) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   const Octets octets = zone->GetBuffer();
   TracerZoneEntree("ORVOSV_SRT_AfficherZoneEntree", "AffichageBlocsDebug", octets.empty() ? nullptr : octets.data(),
                    octets.size());
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_AfficherZoneEntree");
 }
 
-int32_t ORVOSV_SRT_ConsulterDonnee(const char* identifiant, const char* date) {
+int32_t ORVOSV_SRT_ConsulterDonnee(const char* identifiant, const char* date) try {
   return AppelerFonctionSRT(OperationSRT::Consulter, identifiant, date);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_ConsulterDonnee");
 }
 
-int32_t ORVOSV_SRT_ModifierDonnee(const char* identifiant, const char* dateEffet) {
+int32_t ORVOSV_SRT_ModifierDonnee(const char* identifiant, const char* dateEffet) try {
   return AppelerFonctionSRT(OperationSRT::Modifier, identifiant, dateEffet);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_ModifierDonnee");
 }
 
-int32_t ORVOSV_SRT_AnnulerModification(const char* identifiant) {
+int32_t ORVOSV_SRT_AnnulerModification(const char* identifiant) try {
   return AppelerFonctionSRT(OperationSRT::Annuler, identifiant, nullptr);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_AnnulerModification");
 }
 
-int32_t ORVOSV_SRT_ControlerDonnees(const char* controle, const char* date) {
+int32_t ORVOSV_SRT_ControlerDonnees(const char* controle, const char* date) try {
   return AppelerFonctionSRT(OperationSRT::Controler, controle, date);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_ControlerDonnees");
 }
 
-int32_t ORVOSV_SRT_AppliquerRegle(const char* regle) {
+int32_t ORVOSV_SRT_AppliquerRegle(const char* regle) try {
   return AppelerFonctionSRT(OperationSRT::Appliquer, regle, nullptr);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_AppliquerRegle");
 }
 
-int32_t ORVOSV_SRT_ControleComplet(void) {
+int32_t ORVOSV_SRT_ControleComplet(void) try {
   return AppelerFonctionSRT(OperationSRT::ControleComplet, nullptr, nullptr);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_SRT_ControleComplet");
 }
 
 }  // extern "C"

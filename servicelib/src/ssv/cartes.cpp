@@ -17,21 +17,12 @@
 #include "ssv/cps.h"
 #include "ssv/curseur_attente.h"
 #include "ssv/textes_fixes.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 #include "velorand/workspace.h"
 
 namespace orvosv {
 namespace {
 
-bool AvertissementDroitsVitale(uint16_t code) {
-  switch (code) {
-    case 0xF001: case 0xF002: case 0xF003: case 0xF004: case 0xF005:
-    case 0xF007: case 0xF017: case 0xF018: case 0xF026: case 0xF031:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The application's name: the given one, else the (at most) four characters
 // before the last "." of the file's name, or before its end when it has none.
@@ -68,7 +59,7 @@ using namespace orvosv;
 
 extern "C" {
 
-int32_t ORVOSV_LireCartePS(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur) {
+int32_t ORVOSV_LireCartePS(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur) try {
   const NomLecteur ps(lecteurCPS, "pLecteurCPS != NULL", "strlen(pLecteurCPS) <= LONG_RESSOURCE");
   const NomLecteur vitale(lecteurVitale, "pLecteurVitale != NULL", "strlen(pLecteurVitale) <= LONG_RESSOURCE");
   const CodePorteur code(codePorteur);
@@ -77,9 +68,11 @@ int32_t ORVOSV_LireCartePS(const char* lecteurCPS, const char* lecteurVitale, co
   size_t taille = 0;
   const uint16_t r = SSV_LireCartePS_(ps.c_str(), vitale.c_str(), code.ptr(), &zone, &taille);
   return TraiterSortieSV(DllSSV, r, r == 0, zone, taille);  // negatives already filtered
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_LireCartePS");
 }
 
-int32_t ORVOSV_LireCarteVITALE(const char* lecteurVitale, const char* dateDuJour, const char* datePrescription) {
+int32_t ORVOSV_LireCarteVITALE(const char* lecteurVitale, const char* dateDuJour, const char* datePrescription) try {
   const NomLecteur vitale(lecteurVitale, "pLecteurVitale != NULL", "strlen(pLecteurVitale) <= LONG_RESSOURCE");
   const TexteFixe<9> jour(dateDuJour, "pDateDuJour != NULL", "strlen(pDateDuJour) <= 9");
   const TexteFixe<9> prescription(datePrescription, "pDatePrescription != NULL", "strlen(pDatePrescription) <= 9");
@@ -91,10 +84,12 @@ int32_t ORVOSV_LireCarteVITALE(const char* lecteurVitale, const char* dateDuJour
       "La fonction SSV_LireVITALE n'existe plus dans cette version de ORVOSV32.DLL, utilisez la fonction "
       "ORVOSV_LireDroitsVitale.");
   return ErreurInterneSV(ORVOSV_FONCTION_OBSOLETE);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_LireCarteVITALE");
 }
 
 int32_t ORVOSV_LireDroitsVitale(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur,
-                                const char* dateDuJour) {
+                                const char* dateDuJour) try {
   const NomLecteur ps(lecteurCPS, "pLecteurCPS != NULL", "strlen(pLecteurCPS) <= LONG_RESSOURCE");
   const NomLecteur vitale(lecteurVitale, "pLecteurVitale != NULL", "strlen(pLecteurVitale) <= LONG_RESSOURCE");
   const CodePorteur code(codePorteur);
@@ -106,40 +101,50 @@ int32_t ORVOSV_LireDroitsVitale(const char* lecteurCPS, const char* lecteurVital
   size_t taille = 0;
   const uint16_t r = SSV_LireDroitsVitale_(ps.c_str(), vitale.c_str(), code.ptr(), jour.c_str(), &zone, &taille);
   // With the warnings the rights read from the card still come back.
-  return TraiterSortieSV(DllSSV, r, r == 0 || AvertissementDroitsVitale(r), zone, taille);
+  return TraiterSortieSV(DllSSV, r, r == 0 || SV_EstAvertissementVitale(r), zone, taille);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_LireDroitsVitale");
 }
 
-int32_t ORVOSV_LireConfiguration(void) {
+int32_t ORVOSV_LireConfiguration(void) try {
   ORVOSV_LIER_OU_RETOURNER(DllSSV, SSV_LireConfig);
   void* zone = nullptr;
   size_t taille = 0;
   const uint16_t r = SSV_LireConfig_(&zone, &taille);
   return TraiterSortieSV(DllSSV, r, r == 0, zone, taille);  // negatives already filtered
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_LireConfiguration");
 }
 
-int32_t ORVOSV_LireDateLecteur(const char* lecteur, char* buffer, int32_t size) {
+int32_t ORVOSV_LireDateLecteur(const char* lecteur, char* buffer, int32_t size) try {
   if (size < 15 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   ORVOSV_LIER_OU_RETOURNER(DllSSV, SSV_LireDateLecteur);
   return ErreurBibliothequeSV(SSV_LireDateLecteur_(lecteur, buffer));
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_LireDateLecteur");
 }
 
-int32_t ORVOSV_MajDateLecteur(const char* lecteur, const char* dateHeure, int32_t longueur) {
+int32_t ORVOSV_MajDateLecteur(const char* lecteur, const char* dateHeure, int32_t longueur) try {
   if (longueur != 12 || !dateHeure) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   char texte[13] = {};
   std::memcpy(texte, dateHeure, ::strnlen(dateHeure, 12));
   ORVOSV_LIER_OU_RETOURNER(DllSSV, SSV_MajDateLecteur);
   return ErreurBibliothequeSV(SSV_MajDateLecteur_(lecteur, texte));
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_MajDateLecteur");
 }
 
-int32_t ORVOSV_ChargerLecteur(const char*, const char*) {
+int32_t ORVOSV_ChargerLecteur(const char*, const char*) try {
   BoiteObsolete(
       "La fonction SSV_ChargerLecteur n'existe plus dans cette version de ORVOSV32.DLL, utilisez la fonction "
       "ORVOSV_ChargerApplication.");
   return ErreurInterneSV(ORVOSV_FONCTION_OBSOLETE);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_ChargerLecteur");
 }
 
 int32_t ORVOSV_ChargerApplication(const char* lecteur, const char* controle, const char* nomAppli,
-                                  const char* cheminFichier) {
+                                  const char* cheminFichier) try {
   const std::string chemin = cheminFichier ? cheminFichier : "";
   const std::string nom = NomApplication(nomAppli, chemin);
   Octets contenu;
@@ -165,9 +170,11 @@ int32_t ORVOSV_ChargerApplication(const char* lecteur, const char* controle, con
   const void* zones[1] = {octets.data()};
   const size_t tailles[1] = {octets.size()};
   return ErreurBibliothequeSV(SSV_ChargerAppli_(lecteur, 1, zones, tailles));
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_ChargerApplication");
 }
 
-int32_t ORVOSV_TestPresenceCPS(const char* lecteur) {
+int32_t ORVOSV_TestPresenceCPS(const char* lecteur) try {
   int32_t erreur = 0;
   auto ouvrir = LierSV<CPS_OuvrirSession_Fn>(DllCPS, "CPS_OuvrirSession", erreur);
   auto fermer = LierSV<CPS_FermerSession_Fn>(DllCPS, "CPS_FermerSession", erreur);
@@ -192,6 +199,8 @@ int32_t ORVOSV_TestPresenceCPS(const char* lecteur) {
   }
   fermer(session, contexte);
   return resultat;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TestPresenceCPS");
 }
 
 }  // extern "C"

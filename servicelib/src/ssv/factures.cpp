@@ -15,7 +15,7 @@
 #include "frame/zones.h"
 #include "orvosv32.h"
 #include "ssv/textes_fixes.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 
 namespace orvosv {
 namespace {
@@ -61,14 +61,20 @@ using namespace orvosv;
 
 extern "C" {
 
-int32_t ORVOSV_CommencerFSE(void) { return CommencerZone(Zone::FSE); }
+int32_t ORVOSV_CommencerFSE(void) try {
+  return CommencerZone(Zone::FSE);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_CommencerFSE");
+}
 
-int32_t ORVOSV_CompleterFSE(const char* texte, int32_t longueur) {
+int32_t ORVOSV_CompleterFSE(const char* texte, int32_t longueur) try {
   return CompleterZone(Zone::FSE, texte, longueur, Ansi("Bloc ajouté à la FSE").c_str());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_CompleterFSE");
 }
 
 int32_t ORVOSV_TerminerFSE(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur,
-                           int32_t typeDocument, int32_t modeSecurisation) {
+                           int32_t typeDocument, int32_t modeSecurisation) try {
   const NomLecteur ps(lecteurCPS, "pLecteurCPS != NULL", "strlen(pLecteurCPS) <= LONG_RESSOURCE");
   const NomLecteur vitale(lecteurVitale, "pLecteurVitale != NULL", "strlen(pLecteurVitale) <= LONG_RESSOURCE");
   const CodePorteur code(codePorteur);
@@ -97,15 +103,23 @@ int32_t ORVOSV_TerminerFSE(const char* lecteurCPS, const char* lecteurVitale, co
   // The next FSE starts from a new Commencer, whatever happened.
   contexte.JeterZone(Zone::FSE);
   return resultat;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TerminerFSE");
 }
 
-int32_t ORVOSV_CommencerLot(void) { return CommencerZone(Zone::Lot); }
+int32_t ORVOSV_CommencerLot(void) try {
+  return CommencerZone(Zone::Lot);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_CommencerLot");
+}
 
-int32_t ORVOSV_CompleterLot(const char* texte, int32_t longueur) {
+int32_t ORVOSV_CompleterLot(const char* texte, int32_t longueur) try {
   return CompleterZone(Zone::Lot, texte, longueur, Ansi("Bloc ajouté au lot").c_str(), TypeAccepteLot);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_CompleterLot");
 }
 
-int32_t ORVOSV_TerminerLot(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur) {
+int32_t ORVOSV_TerminerLot(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur) try {
   const NomLecteur ps(lecteurCPS, "pLecteurCPS != NULL", "strlen(pLecteurCPS) <= LONG_RESSOURCE");
   const NomLecteur vitale(lecteurVitale, "pLecteurVitale != NULL", "strlen(pLecteurVitale) <= LONG_RESSOURCE");
   const CodePorteur code(codePorteur);
@@ -148,10 +162,12 @@ int32_t ORVOSV_TerminerLot(const char* lecteurCPS, const char* lecteurVitale, co
   }
   contexte.JeterZone(Zone::Lot);
   return resultat;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TerminerLot");
 }
 
 int32_t ORVOSV_FormaterFichier(const char* texte1, int32_t longueur1, const char* texte2, int32_t longueur2,
-                               const char* texte3, int32_t longueur3) {
+                               const char* texte3, int32_t longueur3) try {
   if (!texte1 || !texte2 || !texte3) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
   if (!TexteGroupeValide(texte1) || !TexteGroupeValide(texte2) || !TexteGroupeValide(texte3))
     return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
@@ -168,9 +184,11 @@ int32_t ORVOSV_FormaterFichier(const char* texte1, int32_t longueur1, const char
   size_t taille = 0;
   const uint16_t r = SSV_FormaterFichier_(entree.data(), entree.size(), &sortie, &taille);
   return TraiterSortieSV(DllSSV, r, r == 0, sortie, taille);  // negatives already filtered
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_FormaterFichier");
 }
 
-int32_t ORVOSV_TraduireARL(const char* texte, int32_t longueur) {
+int32_t ORVOSV_TraduireARL(const char* texte, int32_t longueur) try {
   if (!TexteGroupeValide(texte)) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
   const auto bloc = LireBufferVB(texte, longueur);
   Octets entree;
@@ -184,6 +202,8 @@ int32_t ORVOSV_TraduireARL(const char* texte, int32_t longueur) {
   size_t taille = 0;
   const uint16_t r = SSV_TraduireARL_(1, zones, tailles, &sortie, &taille);
   return TraiterSortieSV(DllSSV, r, r == 0, sortie, taille);  // negatives already filtered
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TraduireARL");
 }
 
 }  // extern "C"

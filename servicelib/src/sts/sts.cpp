@@ -54,42 +54,64 @@ int32_t AppelerFonctionSTS(bool assistance, const char* motif, int32_t numeroAct
 extern "C" {
 
 // The code comes back unfiltered: the program accepts "already initialised".
-int32_t ORVOSV_STS_InitLIB(void) {
+int32_t ORVOSV_STS_InitLIB(void) try {
   int32_t erreur = 0;
   auto init = LierSV<STS_InitLIB2_Fn>(DllSTS, "STS_InitLIB2", erreur);
   if (!init) return erreur;
   return init(CheminSesamIni().c_str());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_STS_InitLIB");
 }
 
-int32_t ORVOSV_STS_TermLIB(void) { return TerminerBibliothequeSV(DllSTS, "STS_TermLIB"); }
+int32_t ORVOSV_STS_TermLIB(void) try {
+  return TerminerBibliothequeSV(DllSTS, "STS_TermLIB");
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_STS_TermLIB");
+}
 
-int32_t ORVOSV_STS_LireVersion(void) {
+int32_t ORVOSV_STS_LireVersion(void) try {
   ORVOSV_LIER_OU_RETOURNER(DllSTS, STS_LireVersion);
   void* sortie = nullptr;
   size_t taille = 0;
   const uint16_t code = STS_LireVersion_(&sortie, &taille);
   return ChargerSortieSTS(code, sortie, taille);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_STS_LireVersion");
 }
 
-int32_t ORVOSV_STS_CommencerZoneEntree(void) { return CommencerZone(Zone::STS); }
+int32_t ORVOSV_STS_CommencerZoneEntree(void) try {
+  return CommencerZone(Zone::STS);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_STS_CommencerZoneEntree");
+}
 
-int32_t ORVOSV_STS_CompleterZoneEntree(const char* texte, int32_t longueur) {
+int32_t ORVOSV_STS_CompleterZoneEntree(const char* texte, int32_t longueur) try {
   return CompleterZone(Zone::STS, texte, longueur, Ansi("Bloc ajouté à la zone d'entrée STS").c_str());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_STS_CompleterZoneEntree");
 }
 
-int32_t ORVOSV_STS_AfficherZoneEntree(void) {
+int32_t ORVOSV_STS_AfficherZoneEntree(void) try {
   const DataBlocArray* zone = ContexteBibliotheque::Instance().GetZone(Zone::STS);
   if (!zone) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   const Octets octets = zone->GetBuffer();
   TracerZoneEntree("ORVOSV_STS_AfficherZoneEntree", "AffichageBlocsDebug", octets.empty() ? nullptr : octets.data(),
                    octets.size());
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_STS_AfficherZoneEntree");
 }
 
-int32_t ORVOSV_STS_Assistance(const char* motifAppel, int32_t numeroActe) {
+int32_t ORVOSV_STS_Assistance(const char* motifAppel, int32_t numeroActe) try {
   return AppelerFonctionSTS(true, motifAppel, numeroActe);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_STS_Assistance");
 }
 
-int32_t ORVOSV_STS_Tarification(const char* motifAppel) { return AppelerFonctionSTS(false, motifAppel, 0); }
+int32_t ORVOSV_STS_Tarification(const char* motifAppel) try {
+  return AppelerFonctionSTS(false, motifAppel, 0);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_STS_Tarification");
+}
 
 }  // extern "C"

@@ -10,7 +10,7 @@
 #include "frame/parametres.h"
 #include "mail/decodeur.h"
 #include "orvosv32.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 #include "velorand/workspace.h"
 
 namespace orvosv {
@@ -51,7 +51,7 @@ using namespace orvosv;
 
 extern "C" {
 
-int32_t ORVOSV_TestDataBloc(void) {
+int32_t ORVOSV_TestDataBloc(void) try {
   const Octets octets = GroupeEcritALaMain();
   auto pdb = DataBloc::Lire(octets);
   if (!pdb) {
@@ -75,25 +75,33 @@ int32_t ORVOSV_TestDataBloc(void) {
   if (auto copie = DataBloc::Lire(manuel.GetBuffer()))
     TracerBloc(*copie, Ansi("Récupération du bloc manuel et création d'une copie").c_str(), false);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TestDataBloc");
 }
 
-int32_t ORVOSV_TestFse(void) {
+int32_t ORVOSV_TestFse(void) try {
   ORVOSV_CommencerFSE();
   ORVOSV_CommencerFSE();
   return ORVOSV_TerminerFSE("CPS", "Vitale", nullptr, 1, 3);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TestFse");
 }
 
-int32_t ORVOSV_TestLot(void) {
+int32_t ORVOSV_TestLot(void) try {
   ORVOSV_CommencerLot();
   ORVOSV_CommencerLot();
   return ORVOSV_TerminerLot("CPS1", "SV2", "Hello world");
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TestLot");
 }
 
-int32_t ORVOSV_Test(int32_t) {
+int32_t ORVOSV_Test(int32_t) try {
   messagerie::DecoderMessagesRecus(velorand::workspace::localPath("C:\\temp\\BAL\\99925072\\In\\"), "et*.*",
                                    "C:\\temp\\BAL.OUT\\00000000\\In\\", "C:\\temp\\BAL.OUT\\00000000\\Err",
                                    "SV/00000", 0);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_Test");
 }
 
 }  // extern "C"

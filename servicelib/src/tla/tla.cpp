@@ -108,9 +108,9 @@ int32_t ChargerSortieSSV(uint16_t code, void* zone, size_t taille) {
 
 extern "C" {
 
-int32_t ORVOSV_TLA_IdentifierTLA(const char* lecteur, const char* identification) {
+int32_t ORVOSV_TLA_IdentifierTLA(const char* lecteur, const char* identification) try {
   if (LireOption("AffichageBlocsIdentifierTLA", 0) != 0)
-    platform::AfficherBoite(TitreBoiteSV(), "Valeur en entr\xE9" "e de IdentifierTLA : " +
+    platform::AfficherBoite(ContexteBibliotheque::NomApplication, "Valeur en entr\xE9" "e de IdentifierTLA : " +
                                                 std::string(identification ? identification : ""));
   const NomLecteur l(lecteur, "pLecteur != NULL", "strlen(pLecteur) <= LONG_RESSOURCE");
   ORVOSV_LIER_OU_RETOURNER(DllSSV, SSV_IdentifierTLA);
@@ -118,9 +118,11 @@ int32_t ORVOSV_TLA_IdentifierTLA(const char* lecteur, const char* identification
   size_t taille = 0;
   const uint16_t code = SSV_IdentifierTLA_(l.c_str(), identification, &sortie, &taille);
   return ChargerSortieSSV(code, sortie, taille);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_IdentifierTLA");
 }
 
-int32_t ORVOSV_TLA_ChargerDonneesTLA(const char* lecteur) {
+int32_t ORVOSV_TLA_ChargerDonneesTLA(const char* lecteur) try {
   Octets octets;
   if (!ZoneTLA(octets, "Bloc en entrée de TLA_ChargerDonneesTLA")) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   const NomLecteur l(lecteur, "pLecteur != NULL", "strlen(pLecteur) <= LONG_RESSOURCE");
@@ -128,43 +130,61 @@ int32_t ORVOSV_TLA_ChargerDonneesTLA(const char* lecteur) {
   const void* zones[1] = {octets.empty() ? nullptr : octets.data()};
   const size_t tailles[1] = {octets.size()};
   return ErreurBibliothequeSV(SSV_ChargerDonneesTLA_(l.c_str(), 1, zones, tailles));
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_ChargerDonneesTLA");
 }
 
 int32_t ORVOSV_TLA_DechargerFseTLA(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur,
-                                   const char* numeroFacturation) {
+                                   const char* numeroFacturation) try {
   return Dechargement(1, lecteurCPS, lecteurVitale, codePorteur, numeroFacturation);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_DechargerFseTLA");
 }
 
 int32_t ORVOSV_TLA_DechargerBeneficiaires(const char* lecteurCPS, const char* lecteurVitale,
-                                          const char* codePorteur, const char* numeroFacturation) {
+                                          const char* codePorteur, const char* numeroFacturation) try {
   return Dechargement(2, lecteurCPS, lecteurVitale, codePorteur, numeroFacturation);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_DechargerBeneficiaires");
 }
 
-int32_t ORVOSV_TLA_CommencerZoneEntree(void) { return CommencerZone(Zone::TLA); }
+int32_t ORVOSV_TLA_CommencerZoneEntree(void) try {
+  return CommencerZone(Zone::TLA);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_CommencerZoneEntree");
+}
 
-int32_t ORVOSV_TLA_CompleterZoneEntree(const char* texte, int32_t longueur) {
+int32_t ORVOSV_TLA_CompleterZoneEntree(const char* texte, int32_t longueur) try {
   return CompleterZone(Zone::TLA, texte, longueur, Ansi("Bloc ajouté à la zone d'entrée TLA").c_str());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_CompleterZoneEntree");
 }
 
 int32_t ORVOSV_TLA_EffacerTLA(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur,
-                              const char* numeroFacturation, const char* quoi) {
+                              const char* numeroFacturation, const char* quoi) try {
   const NomLecteur ps(lecteurCPS, "pLecteurCPS != NULL", "strlen(pLecteurCPS) <= LONG_RESSOURCE");
   const NomLecteur vitale(lecteurVitale, "pLecteurVitale != NULL", "strlen(pLecteurVitale) <= LONG_RESSOURCE");
   const CodePorteur code(codePorteur);
   ORVOSV_LIER_OU_RETOURNER(DllSSV, SSV_EffacerTLA);
   return ErreurBibliothequeSV(SSV_EffacerTLA_(ps.c_str(), vitale.c_str(), code.ptr(), numeroFacturation, quoi));
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_EffacerTLA");
 }
 
-int32_t ORVOSV_TLA_ChargerFacturesPdT(const char* lecteur, const char* emetteur) {
+int32_t ORVOSV_TLA_ChargerFacturesPdT(const char* lecteur, const char* emetteur) try {
   return ChargementDechargementPdT(3, lecteur, emetteur, nullptr, nullptr, nullptr, nullptr);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_ChargerFacturesPdT");
 }
 
 int32_t ORVOSV_TLA_DechargerFacturesPdT(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur,
-                                        const char* numeroFacturation) {
+                                        const char* numeroFacturation) try {
   return ChargementDechargementPdT(4, nullptr, nullptr, lecteurCPS, lecteurVitale, codePorteur, numeroFacturation);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_DechargerFacturesPdT");
 }
 
-int32_t ORVOSV_TLA_TraduireFSE(void) {
+int32_t ORVOSV_TLA_TraduireFSE(void) try {
   Octets octets;
   if (!ZoneTLA(octets, "Bloc en entrée de ORVOSV_TLA_TraduireFSE")) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   ORVOSV_LIER_OU_RETOURNER(DllSSV, SSV_TraduireFSE);
@@ -172,10 +192,12 @@ int32_t ORVOSV_TLA_TraduireFSE(void) {
   size_t taille = 0;
   const uint16_t code = SSV_TraduireFSE_(octets.empty() ? nullptr : octets.data(), octets.size(), &sortie, &taille);
   return ChargerSortieSSV(code, sortie, taille);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_TraduireFSE");
 }
 
 int32_t ORVOSV_TLA_SecuriserFacture(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur,
-                                    const char* situation, const char* numeroFacturation) {
+                                    const char* situation, const char* numeroFacturation) try {
   Octets octets;
   if (!ZoneTLA(octets, "Bloc en entrée de ORVOSV_TLA_SecuriserFacture"))
     return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
@@ -190,6 +212,8 @@ int32_t ORVOSV_TLA_SecuriserFacture(const char* lecteurCPS, const char* lecteurV
   const uint16_t r = SSV_SecuriserFacture_(ps.c_str(), vitale.c_str(), code.ptr(), numeroSituation, numeroFacturation,
                                            octets.empty() ? nullptr : octets.data(), octets.size(), &sortie, &taille);
   return ChargerSortieSSV(r, sortie, taille);
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_TLA_SecuriserFacture");
 }
 
 }  // extern "C"

@@ -82,7 +82,7 @@ bool ActiverTraceSTS() {
 
 using namespace orvosv;
 
-extern "C" int32_t ORVOSV_ActiverTrace(void) {
+extern "C" int32_t ORVOSV_ActiverTrace(void) try {
   const bool ssv = ActiverTraceSimple("Trace", DllSSV, "SSV_InitTrace", "api_ssv.log");
   const bool srt = ActiverTraceSimple("TraceSRT", DllSRT, "SRT_InitTrace", "api_srt.log");
   const bool sts = ActiverTraceSTS();
@@ -93,4 +93,6 @@ extern "C" int32_t ORVOSV_ActiverTrace(void) {
              "fonctionnement pénalise les temps de réponse de l'application et est très consommateur d'espace "
              "disque. N'oubliez pas de désactiver cette option lorsque vous aurez terminé vos tests."));
   return ssv ? 0 : -1;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_ActiverTrace");
 }

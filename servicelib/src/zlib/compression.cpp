@@ -4,18 +4,19 @@
 
 #include "zlib/compression.h"
 
-#include <fcntl.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "frame/parametres.h"
+#include "frame/erreurs.h"
 #include "orvosv32.h"
-#include "zlib/temporaire.h"
+#include "velorand/workspace.h"
+#include "frame/temporaire.h"
 
 namespace orvosv {
 
@@ -23,20 +24,8 @@ namespace {
 
 constexpr std::size_t kMorceau = 64 * 1024;
 
-// Flushes a written file to disk before it is renamed into place.
-bool Synchroniser(const std::string& chemin) {
-  int fd = ::open(chemin.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 bool Remplacer(const std::string& temporaire, const std::string& cible) {
-  if (!Synchroniser(temporaire)) return false;
-  std::error_code ec;
-  std::filesystem::rename(temporaire, cible, ec);
-  return !ec;
+  return PlacerFichier(temporaire, cible);
 }
 
 void Supprimer(const std::string& chemin) {
@@ -81,38 +70,55 @@ bool ZLIB_CompresserGZ(const std::string& source, std::string& cheminGZ) {
   return ok;
 }
 
-bool ZLIB_DecompresserGZ(const std::string& chemin) {
-  gzFile entree = gzopen(chemin.c_str(), "rb");
-  if (!entree) return false;
-  // Beside the file, so that the final rename stays on one file system.
-  const std::string temporaire = chemin + ".B2UNZ";
+std::uint64_t LimiteDecompression() {
+  const long mio = LireOption("TailleMaxDecompression", 200);
+  return static_cast<std::uint64_t>(mio > 0 ? mio : 200) << 20;
+}
+
+ResultatGZ ZLIB_DecompresserGZ(const std::string& source, const std::string& cible, std::uint64_t limite) {
+  const std::string temporaire = FichierTemporaire("B2UNZ");
+  if (temporaire.empty()) return ResultatGZ::Illisible;
   FILE* sortie = std::fopen(temporaire.c_str(), "wb");
-  bool ok = sortie != nullptr;
-  std::vector<char> tampon(kMorceau);
-  while (ok) {
-    int lu = gzread(entree, tampon.data(), static_cast<unsigned>(tampon.size()));
-    if (lu < 0) ok = false;
-    if (lu <= 0) break;
-    if (std::fwrite(tampon.data(), 1, static_cast<std::size_t>(lu), sortie) != static_cast<std::size_t>(lu)) ok = false;
+  if (!sortie) {
+    Supprimer(temporaire);
+    return ResultatGZ::Illisible;
   }
-  if (gzclose(entree) != Z_OK) ok = false;
-  if (sortie && std::fclose(sortie) != 0) ok = false;
-  ok = ok && Remplacer(temporaire, chemin);
-  if (!ok) Supprimer(temporaire);
-  return ok;
+  gzFile entree = gzopen(source.c_str(), "rb");
+  ResultatGZ resultat = entree ? ResultatGZ::Fait : ResultatGZ::Illisible;
+  std::vector<char> tampon(kMorceau);
+  std::uint64_t total = 0;
+  while (resultat == ResultatGZ::Fait) {
+    int lu = gzread(entree, tampon.data(), static_cast<unsigned>(tampon.size()));
+    if (lu < 0) resultat = ResultatGZ::Illisible;
+    if (lu <= 0) break;
+    total += static_cast<std::uint64_t>(lu);
+    if (total > limite) {
+      resultat = ResultatGZ::TropGrand;
+      break;
+    }
+    if (std::fwrite(tampon.data(), 1, static_cast<std::size_t>(lu), sortie) != static_cast<std::size_t>(lu))
+      resultat = ResultatGZ::Illisible;
+  }
+  if (entree && gzclose(entree) != Z_OK && resultat == ResultatGZ::Fait) resultat = ResultatGZ::Illisible;
+  if (std::fclose(sortie) != 0 && resultat == ResultatGZ::Fait) resultat = ResultatGZ::Illisible;
+  if (resultat == ResultatGZ::Fait && !Remplacer(temporaire, cible)) resultat = ResultatGZ::Illisible;
+  if (resultat != ResultatGZ::Fait) Supprimer(temporaire);
+  return resultat;
 }
 
 }  // namespace orvosv
 
 using namespace orvosv;
 
-extern "C" ORVOSV_API int32_t ORVOSV_ZLIB_Compresser_ZIP(const char* cheminSource, const char* cheminZip) {
-  if (!cheminSource || !cheminZip) return ORVOSV_ERR_ZLIB_COMPRESSION;
-  FILE* source = std::fopen(cheminSource, "rb");
-  if (!source) return ORVOSV_ERR_ZLIB_COMPRESSION;
+extern "C" ORVOSV_API int32_t ORVOSV_ZLIB_Compresser_ZIP(const char* source, const char* zip_) try {
+  if (!source || !zip_) return ORVOSV_ERR_ZLIB_COMPRESSION;
+  const std::string cheminSource = velorand::workspace::localPath(source);
+  const std::string cheminZip = velorand::workspace::localPath(zip_);
+  FILE* entree = std::fopen(cheminSource.c_str(), "rb");
+  if (!entree) return ORVOSV_ERR_ZLIB_COMPRESSION;
   std::error_code ec;
   const auto longueur = std::filesystem::file_size(cheminSource, ec);
-  const std::string temporaire = std::string(cheminZip) + ".tmp";
+  const std::string temporaire = cheminZip + ".tmp";
   zipFile zip = ec ? nullptr : zipOpen(temporaire.c_str(), APPEND_STATUS_CREATE);
   bool ok = zip != nullptr;
   if (ok) {
@@ -121,13 +127,13 @@ extern "C" ORVOSV_API int32_t ORVOSV_ZLIB_Compresser_ZIP(const char* cheminSourc
     std::uintmax_t total = 0;
     char tampon[1000];
     while (ok) {
-      std::size_t lu = std::fread(tampon, 1, sizeof tampon, source);
+      std::size_t lu = std::fread(tampon, 1, sizeof tampon, entree);
       if (lu > 0) {
         ok = zipWriteInFileInZip(zip, tampon, static_cast<unsigned>(lu)) == ZIP_OK;
         total += lu;
       }
       if (lu < sizeof tampon) {
-        if (std::ferror(source)) ok = false;
+        if (std::ferror(entree)) ok = false;
         break;
       }
     }
@@ -135,38 +141,45 @@ extern "C" ORVOSV_API int32_t ORVOSV_ZLIB_Compresser_ZIP(const char* cheminSourc
     if (zipClose(zip, "") != ZIP_OK) ok = false;
     ok = ok && total == longueur;
   }
-  std::fclose(source);
+  std::fclose(entree);
   ok = ok && Remplacer(temporaire, cheminZip);
   if (!ok) {
     Supprimer(temporaire);
     return ORVOSV_ERR_ZLIB_COMPRESSION;
   }
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_ZLIB_Compresser_ZIP");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_ZLIB_Decompresser_ZIP(const char* cheminZip, const char* cheminDestination) {
-  if (!cheminZip || !cheminDestination) return ORVOSV_ERR_ZLIB_DECOMPRESSION;
-  unzFile zip = unzOpen(cheminZip);
+extern "C" ORVOSV_API int32_t ORVOSV_ZLIB_Decompresser_ZIP(const char* zip_, const char* destination) try {
+  if (!zip_ || !destination) return ORVOSV_ERR_ZLIB_DECOMPRESSION;
+  const std::string cheminZip = velorand::workspace::localPath(zip_);
+  const std::string cheminDestination = velorand::workspace::localPath(destination);
+  const std::uint64_t limite = LimiteDecompression();
+  unzFile zip = unzOpen(cheminZip.c_str());
   if (!zip) return ORVOSV_ERR_ZLIB_DECOMPRESSION;
   unz_file_info info{};
   char nom[256];
   bool ok = unzGoToFirstFile(zip) == UNZ_OK &&
             unzGetCurrentFileInfo(zip, &info, nom, sizeof nom, nullptr, 0, nullptr, 0) == UNZ_OK &&
             unzOpenCurrentFile(zip) == UNZ_OK;
-  const std::string temporaire = std::string(cheminDestination) + ".tmp";
+  const std::string temporaire = cheminDestination + ".tmp";
+  ok = ok && info.uncompressed_size <= limite;
   if (ok) {
-    FILE* destination = std::fopen(temporaire.c_str(), "wb");
-    ok = destination != nullptr;
+    FILE* sortie = std::fopen(temporaire.c_str(), "wb");
+    ok = sortie != nullptr;
     std::uintmax_t total = 0;
     char tampon[1000];
     while (ok) {
       int lu = unzReadCurrentFile(zip, tampon, sizeof tampon);
       if (lu < 0) ok = false;
       if (lu <= 0) break;
-      if (std::fwrite(tampon, 1, static_cast<std::size_t>(lu), destination) != static_cast<std::size_t>(lu)) ok = false;
       total += static_cast<std::uintmax_t>(lu);
+      if (total > limite) ok = false;
+      else if (std::fwrite(tampon, 1, static_cast<std::size_t>(lu), sortie) != static_cast<std::size_t>(lu)) ok = false;
     }
-    if (destination && std::fclose(destination) != 0) ok = false;
+    if (sortie && std::fclose(sortie) != 0) ok = false;
     // Also checks the entry's CRC.
     if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
     ok = ok && total == info.uncompressed_size;
@@ -178,4 +191,6 @@ extern "C" ORVOSV_API int32_t ORVOSV_ZLIB_Decompresser_ZIP(const char* cheminZip
     return ORVOSV_ERR_ZLIB_DECOMPRESSION;
   }
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_ZLIB_Decompresser_ZIP");
 }

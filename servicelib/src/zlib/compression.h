@@ -1,6 +1,7 @@
 #pragma once
 // Gzip of lot files marked "/Z" and its reverse, for the mail transports.
 
+#include <cstdint>
 #include <string>
 
 namespace orvosv {
@@ -14,10 +15,18 @@ bool DescriptionCompressee(const std::string& description);
 // is never changed. False on any failure, with no "B2Z" left behind.
 bool ZLIB_CompresserGZ(const std::string& source, std::string& cheminGZ);
 
-// Replaces the file by its decompressed content, read to the end of the data;
-// plain (not gzip) data comes out unchanged. On any failure (unreadable file,
-// corrupt or truncated gzip data, write error) the file is left as it was and
-// the result is false.
-bool ZLIB_DecompresserGZ(const std::string& chemin);
+// The most a received part may inflate to, in bytes: orvosv32.ini [Options]
+// TailleMaxDecompression, in MiB (default 200, generous for real lots).
+std::uint64_t LimiteDecompression();
+
+enum class ResultatGZ { Fait, Illisible, TropGrand };
+
+// Decompresses `source` to `cible` (the same path is allowed), streaming, read
+// to the end of the data; plain (not gzip) data comes out unchanged. The
+// output grows in the private temporary folder and is moved into place only
+// when whole, so a crash leaves nothing beside `cible`. Past `limite` bytes the
+// work stops with TropGrand. On any failure `source` and `cible` are left as
+// they were.
+ResultatGZ ZLIB_DecompresserGZ(const std::string& source, const std::string& cible, std::uint64_t limite);
 
 }  // namespace orvosv

@@ -4,31 +4,26 @@
 #include <string>
 #include <vector>
 
+#include "frame/contexte.h"
 #include "frame/parametres.h"
 #include "mail/comptes.h"
+#include "mail/etat.h"
 #include "mail/decodeur.h"
-#include "mail/ftua.h"
+#include "wanadoo/ftua.h"
 #include "mail/secret.h"
+#include "frame/erreurs.h"
 #include "orvosv32.h"
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 #include "zlib/compression.h"
-#include "zlib/temporaire.h"
+#include "frame/temporaire.h"
 
 namespace orvosv::messagerie {
 namespace {
 
 constexpr const char* kReseauLocal = "[Connexion par réseau local]";
 
-struct EtatWanadoo {
-  std::vector<std::string> listeProfilsAcces;
-  std::string entreeChoisie;
-};
-
-EtatWanadoo& Etat() {
-  static auto* etat = new EtatWanadoo;
-  return *etat;
-}
+EtatMessagerie& Etat() { return ContexteBibliotheque::Instance().Messagerie(); }
 
 std::string Texte(const char* s) { return s ? std::string(s) : std::string{}; }
 
@@ -38,7 +33,7 @@ std::string Texte(const char* s) { return s ? std::string(s) : std::string{}; }
 using namespace orvosv;
 using namespace orvosv::messagerie;
 
-extern "C" ORVOSV_API int32_t ORVOSV_WANADOOinit(void) {
+extern "C" ORVOSV_API int32_t ORVOSV_WANADOOinit(void) try {
   std::string entrees;
   int32_t code = ftua::Initialiser(entrees);
   if (code) return AfficherErreurWanadoo("WANADOOinit", code);
@@ -69,9 +64,11 @@ extern "C" ORVOSV_API int32_t ORVOSV_WANADOOinit(void) {
     }
   }
   return etat.entreeChoisie.empty() ? -1001 : 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_WANADOOinit");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_WANADOOlogin(const char* identifiant) {
+extern "C" ORVOSV_API int32_t ORVOSV_WANADOOlogin(const char* identifiant) try {
   const std::string section = "WS_" + Texte(identifiant);
   auto& c = ComptesCourants();
   c.serveurSmtp = LireParametreTexte(section, "SmtpServer");
@@ -98,10 +95,12 @@ extern "C" ORVOSV_API int32_t ORVOSV_WANADOOlogin(const char* identifiant) {
   if (ConnexionWanadoo()) ftua::Fermer(ConnexionWanadoo());
   ConnexionWanadoo() = std::move(connexion);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_WANADOOlogin");
 }
 
 extern "C" ORVOSV_API int32_t ORVOSV_WANADOOsend(const char*, const char* destinataire, const char* sujet,
-                                                 const char* description, const char* fichierLot) {
+                                                 const char* description, const char* fichierLot) try {
   auto& connexion = ConnexionWanadoo();
   if (!connexion) return AfficherErreurWanadoo("WANADOOsend", ftua::kHandleInvalide);
   const std::string desc = Texte(description);
@@ -119,9 +118,11 @@ extern "C" ORVOSV_API int32_t ORVOSV_WANADOOsend(const char*, const char* destin
   }
   if (code) return AfficherErreurWanadoo("WANADOOsend", code);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_WANADOOsend");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_WANADOOreceive(const char* dossierIn, const char* dossierErr, const char* sujet) {
+extern "C" ORVOSV_API int32_t ORVOSV_WANADOOreceive(const char* dossierIn, const char* dossierErr, const char* sujet) try {
   auto& connexion = ConnexionWanadoo();
   if (!connexion) return AfficherErreurWanadoo("WANADOOreceive", ftua::kHandleInvalide);
   const std::string temporaire = DossierTemporaire();
@@ -138,14 +139,22 @@ extern "C" ORVOSV_API int32_t ORVOSV_WANADOOreceive(const char* dossierIn, const
   ftua::FinirSession(connexion.get());
   if (code < 0) return AfficherErreurWanadoo("WANADOOreceive", code);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_WANADOOreceive");
 }
 
-extern "C" ORVOSV_API int32_t ORVOSV_WANADOOlogout(void) { return 0; }
+extern "C" ORVOSV_API int32_t ORVOSV_WANADOOlogout(void) try {
+  return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_WANADOOlogout");
+}
 
-extern "C" ORVOSV_API int32_t ORVOSV_WANADOOclose(void) {
+extern "C" ORVOSV_API int32_t ORVOSV_WANADOOclose(void) try {
   auto& connexion = ConnexionWanadoo();
   if (!connexion) return 0;
   int32_t code = ftua::Fermer(connexion);
   if (code) return AfficherErreurWanadoo("WANADOOclose", code);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_WANADOOclose");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The health-mail layer of the ISP transport, over standard Internet mail:
-// SMTP to send, POP3 to receive and delete (libcurl, TLS whenever the server
-// is not on the loopback address), MIME built and parsed with GMime. Every
+// SMTP to send, POP3 to receive and delete (the mail client shared by the
+// three transports, mail/canal.h: TLS whenever the server is not on the
+// loopback address), MIME built and parsed with GMime. Every
 // operation returns 0 or one of the negative codes of AfficherErreurWanadoo.
 // Texts are Windows-1252 bytes.
 

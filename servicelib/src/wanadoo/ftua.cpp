@@ -1,7 +1,8 @@
-#include "mail/ftua.h"
+#include "wanadoo/ftua.h"
 
-#include <curl/curl.h>
 #include <gmime/gmime.h>
+
+#include <fcntl.h>
 
 #include <cctype>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "mail/canal.h"
 #include "velorand/ini.h"
 #include "velorand/text1252.h"
 
@@ -26,10 +28,7 @@ constexpr std::size_t kTexteMax = 1023;  // the layer's text buffers hold 1,024 
 
 void InitialiserBibliotheques() {
   static std::once_flag fait;
-  std::call_once(fait, [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    g_mime_init();
-  });
+  std::call_once(fait, [] { g_mime_init(); });
 }
 
 std::string Texte(const char* s) { return s ? std::string(s) : std::string{}; }
@@ -48,150 +47,64 @@ bool LireFichier(const std::string& chemin, std::string& octets) {
   return !f.bad();
 }
 
-// ---------------------------------------------------------------------------
-// Servers
-
-struct Serveur {
-  std::string url;  // scheme://host:port/
-  bool local = false;
-};
-
-// "host", "host:port", "scheme://host[:port]" -> URL of the given scheme family.
-bool LireServeur(const std::string& texte, const char* schema, const char* schemaTls, Serveur& serveur) {
-  std::string reste = texte;
-  std::string choisi = schema;
-  auto sep = reste.find("://");
-  if (sep != std::string::npos) {
-    choisi = reste.substr(0, sep);
-    for (char& c : choisi) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (choisi != schema && choisi != schemaTls) return false;
-    reste = reste.substr(sep + 3);
-  }
-  while (!reste.empty() && reste.back() == '/') reste.pop_back();
-  if (reste.empty() || reste.find_first_of("/ \t\r\n@") != std::string::npos) return false;
-  std::string hote = reste;
-  if (hote.front() != '[') hote = hote.substr(0, hote.find(':'));
-  serveur.local = hote == "127.0.0.1" || hote == "localhost" || hote == "[::1]";
-  serveur.url = choisi + "://" + reste + "/";
-  return true;
-}
-
-struct Curl {
-  CURL* h = curl_easy_init();
-  char erreur[CURL_ERROR_SIZE] = {};
-  ~Curl() {
-    if (h) curl_easy_cleanup(h);
-  }
-};
-
-// Settings common to every transfer. TLS is required away from the loopback
-// address (STARTTLS on the plain schemes), certificates checked.
-void Preparer(CURL* h, const Serveur& serveur, const Compte& compte, char* erreur) {
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erreur);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 120L);
-  curl_easy_setopt(h, CURLOPT_USE_SSL, serveur.local ? static_cast<long>(CURLUSESSL_TRY)
-                                                     : static_cast<long>(CURLUSESSL_ALL));
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!compte.fichierCA.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, compte.fichierCA.c_str());
-  curl_easy_setopt(h, CURLOPT_USERNAME, compte.utilisateur.c_str());
-  curl_easy_setopt(h, CURLOPT_PASSWORD, compte.motDePasse.c_str());
-}
-
-int32_t CodeSmtp(CURLcode c, long reponse) {
-  switch (c) {
-    case CURLE_OK: return 0;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT: return kServeurEnvoi;
-    case CURLE_LOGIN_DENIED: return kIdentificationSmtp;
-    case CURLE_OPERATION_TIMEDOUT: return kDelai;
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE: return kConnexionEchouee;
-    default: break;
-  }
-  if (reponse == 550 || reponse == 551 || reponse == 553) return kDestinataireInconnu;
-  return kTransmission;
-}
-
-int32_t CodePop(CURLcode c) {
-  switch (c) {
-    case CURLE_OK: return 0;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT: return kServeurMessagerie;
-    case CURLE_LOGIN_DENIED: return kIdentificationPop;
-    case CURLE_OPERATION_TIMEDOUT: return kDelai;
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE: return kConnexionEchouee;
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE: return kTransmission;
-    default: return kErreurPop;
-  }
-}
-
-size_t EcrireTexte(char* data, size_t taille, size_t n, void* cible) {
-  static_cast<std::string*>(cible)->append(data, taille * n);
-  return taille * n;
-}
-
-struct Lecture {
-  const std::string* texte;
-  std::size_t position = 0;
-};
-
-size_t LireTexte(char* tampon, size_t taille, size_t n, void* source) {
-  auto* l = static_cast<Lecture*>(source);
-  std::size_t reste = l->texte->size() - l->position;
-  std::size_t k = std::min(reste, taille * n);
-  std::memcpy(tampon, l->texte->data() + l->position, k);
-  l->position += k;
-  return k;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 
 struct Connexion {
   Compte compte;
-  Serveur smtp;
-  Serveur pop;
-  std::unique_ptr<Curl> session;        // the POP3 session of a receive
-  std::map<std::string, long> numeros;  // identity -> message number in that session
+  std::unique_ptr<internet::ClientPop3> session;  // the POP3 session of a receive
+  std::map<std::string, long> numeros;           // identity -> message number in that session
   std::set<std::string> effaces;
 };
 
 namespace {
 
-// One POP3 command on the session (opened on demand). `liste` for the
-// multi-line answers (UIDL, RETR).
-int32_t CommandePop(Connexion* c, const std::string& chemin, const char* commande, bool liste, std::string& reponse) {
-  if (!c->session) {
-    c->session = std::make_unique<Curl>();
-    if (!c->session->h) return kErreurPop;
-    Preparer(c->session->h, c->pop, c->compte, c->session->erreur);
+int32_t CodePop(internet::Ouverture o) {
+  switch (o) {
+    case internet::Ouverture::Ok: return 0;
+    case internet::Ouverture::Serveur:
+    case internet::Ouverture::Connexion: return kServeurMessagerie;
+    case internet::Ouverture::Tls: return kConnexionEchouee;
+    case internet::Ouverture::Parametre: return kParametreInvalide;
+    case internet::Ouverture::Refus: return kIdentificationPop;
   }
-  CURL* h = c->session->h;
-  const std::string url = c->pop.url + chemin;
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, commande);
-  curl_easy_setopt(h, CURLOPT_NOBODY, liste ? 0L : 1L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, EcrireTexte);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &reponse);
-  return CodePop(curl_easy_perform(h));
+  return kErreurPop;
+}
+
+// The POP3 session, opened on demand.
+int32_t SessionPop(Connexion* c) {
+  if (c->session && c->session->Ouvert()) return 0;
+  c->session = std::make_unique<internet::ClientPop3>();
+  std::string reponse;
+  const int32_t code = CodePop(internet::OuvrirPop3(*c->session, c->compte.serveurPop, c->compte.fichierCA,
+                                                    c->compte.utilisateur, c->compte.motDePasse, reponse));
+  if (code) c->session.reset();
+  return code;
+}
+
+// One POP3 command on the session; `liste` for the multi-line answers
+// (UIDL, RETR).
+int32_t CommandePop(Connexion* c, const std::string& commande, std::string* liste) {
+  if (int32_t code = SessionPop(c)) return code;
+  bool ok = false;
+  std::string ligne;
+  if (!c->session->Commande(commande) || !c->session->LireReponse(ok, ligne)) {
+    c->session.reset();
+    return kTransmission;
+  }
+  if (!ok) return kErreurPop;
+  if (liste && !c->session->LireListe(*liste)) {
+    c->session.reset();
+    return kTransmission;
+  }
+  return 0;
 }
 
 // "n identity" lines of UIDL.
 int32_t ListerIdentites(Connexion* c, std::vector<std::pair<long, std::string>>& liste) {
   std::string reponse;
-  int32_t code = CommandePop(c, "", "UIDL", true, reponse);
+  int32_t code = CommandePop(c, "UIDL", &reponse);
   if (code) return code;
   c->numeros.clear();
   std::size_t debut = 0;
@@ -223,11 +136,12 @@ int32_t Connecter(const std::string&, const Compte& compte, ConnexionPtr& connex
   InitialiserBibliotheques();
   ConnexionPtr c(new Connexion);
   c->compte = compte;
-  if (!LireServeur(compte.serveurSmtp, "smtp", "smtps", c->smtp)) return kServeurEnvoi;
-  if (!LireServeur(compte.serveurPop, "pop3", "pop3s", c->pop)) return kServeurMessagerie;
+  internet::Serveur serveur;
+  if (!internet::LireServeur(compte.serveurSmtp, 25, "smtp", "smtps", 465, serveur)) return kServeurEnvoi;
   // The login is checked now, in a session of its own.
-  std::string reponse;
-  int32_t code = CommandePop(c.get(), "", "NOOP", false, reponse);
+  int32_t code = SessionPop(c.get());
+  if (code) return code;
+  code = CommandePop(c.get(), "QUIT", nullptr);
   c->session.reset();
   if (code) return code;
   connexion = std::move(c);
@@ -241,7 +155,8 @@ int32_t Envoyer(Connexion* c, const std::string& destinataire, const std::string
       ContientFinDeLigne(description) || ContientFinDeLigne(c->compte.adresse))
     return kParametreInvalide;
   std::string contenu;
-  if (!std::filesystem::is_regular_file(fichier)) return kFichierNonTrouve;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fichier, ec)) return kFichierNonTrouve;
   if (!LireFichier(fichier, contenu)) return kOuvertureFichier;
 
   std::string texte;
@@ -278,23 +193,26 @@ int32_t Envoyer(Connexion* c, const std::string& destinataire, const std::string
   }
   if (texte.empty()) return kCorpsMessage;
 
-  Curl curl;
-  if (!curl.h) return kServeurEnvoi;
-  Preparer(curl.h, c->smtp, c->compte, curl.erreur);
-  curl_easy_setopt(curl.h, CURLOPT_URL, c->smtp.url.c_str());
-  const std::string de = "<" + c->compte.adresse + ">";
-  curl_easy_setopt(curl.h, CURLOPT_MAIL_FROM, de.c_str());
-  curl_slist* pour = curl_slist_append(nullptr, ("<" + destinataire + ">").c_str());
-  curl_easy_setopt(curl.h, CURLOPT_MAIL_RCPT, pour);
-  Lecture lecture{&texte};
-  curl_easy_setopt(curl.h, CURLOPT_READFUNCTION, LireTexte);
-  curl_easy_setopt(curl.h, CURLOPT_READDATA, &lecture);
-  curl_easy_setopt(curl.h, CURLOPT_UPLOAD, 1L);
-  CURLcode r = curl_easy_perform(curl.h);
-  long reponse = 0;
-  curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &reponse);
-  curl_slist_free_all(pour);
-  return CodeSmtp(r, reponse);
+  if (!internet::AdresseValide(c->compte.adresse) || !internet::AdresseValide(destinataire)) return kParametreInvalide;
+  internet::ClientSmtp smtp;
+  int reponse = 0;
+  switch (internet::OuvrirSmtp(smtp, c->compte.serveurSmtp, c->compte.fichierCA, "localhost", c->compte.utilisateur,
+                               c->compte.motDePasse, reponse)) {
+    case internet::Ouverture::Ok: break;
+    case internet::Ouverture::Serveur:
+    case internet::Ouverture::Connexion: return kServeurEnvoi;
+    case internet::Ouverture::Tls: return kConnexionEchouee;
+    case internet::Ouverture::Parametre: return kParametreInvalide;
+    case internet::Ouverture::Refus: return reponse == 535 || reponse == 534 ? kIdentificationSmtp : kTransmission;
+  }
+  int32_t code = 0;
+  if (!internet::EtapeSmtp(smtp, "MAIL FROM:<" + c->compte.adresse + ">", 2, reponse)) code = kTransmission;
+  if (!code && !internet::EtapeSmtp(smtp, "RCPT TO:<" + destinataire + ">", 2, reponse))
+    code = reponse == 550 || reponse == 551 || reponse == 553 ? kDestinataireInconnu : kTransmission;
+  if (!code && !internet::EtapeSmtp(smtp, "DATA", 3, reponse)) code = kTransmission;
+  if (!code && !(smtp.EnvoyerMessage(texte) && internet::EtapeSmtp(smtp, "", 2, reponse))) code = kTransmission;
+  if (smtp.Ouvert()) internet::EtapeSmtp(smtp, "QUIT", 2, reponse);
+  return code;
 }
 
 int32_t Recevoir(Connexion* c, const std::string& dossier, const std::string& prefixe, int& nombre) {
@@ -304,12 +222,14 @@ int32_t Recevoir(Connexion* c, const std::string& dossier, const std::string& pr
   if (!std::filesystem::is_directory(dossier, ec)) return kRepertoireInvalide;
   // Identities already downloaded and not yet decoded.
   std::set<std::string> presents;
-  for (const auto& e : std::filesystem::directory_iterator(dossier, ec)) {
-    const std::string nom = e.path().filename().string();
-    if (nom.rfind(prefixe, 0) != 0 || e.path().extension() != ".id") continue;
+  std::filesystem::directory_iterator it(dossier, ec), fin;
+  for (; !ec && it != fin; it.increment(ec)) {
+    const std::string nom = it->path().filename().string();
+    if (nom.rfind(prefixe, 0) != 0 || it->path().extension() != ".id") continue;
     std::string id;
-    if (LireFichier(e.path().string(), id)) presents.insert(id);
+    if (LireFichier(it->path().string(), id)) presents.insert(id);
   }
+  if (ec) return kRepertoireInvalide;
   std::vector<std::pair<long, std::string>> liste;
   int32_t code = ListerIdentites(c, liste);
   if (code) return code;
@@ -317,14 +237,16 @@ int32_t Recevoir(Connexion* c, const std::string& dossier, const std::string& pr
   for (const auto& [numero, id] : liste) {
     if (presents.count(id) || c->effaces.count(id)) continue;
     std::string texte;
-    code = CommandePop(c, std::to_string(numero), "RETR", true, texte);
+    code = CommandePop(c, "RETR " + std::to_string(numero), &texte);
     if (code) return code;
     std::string base;
     for (int essai = 0; essai < 100000; ++essai) {
       char nom[32];
       std::snprintf(nom, sizeof nom, "%05d", ++compteur);
       base = dossier + prefixe + nom;
-      if (!std::filesystem::exists(base + ".txt") && !std::filesystem::exists(base + ".id")) break;
+      std::error_code e1, e2;
+      if (!std::filesystem::exists(base + ".txt", e1) && !e1 && !std::filesystem::exists(base + ".id", e2) && !e2)
+        break;
       base.clear();
     }
     // The identity first: a message file never exists without it.
@@ -347,19 +269,20 @@ int32_t Effacer(Connexion* c, const std::string& cheminId) {
     if (code) return code;
     if (!c->numeros.count(id)) return 0;  // already gone from the mailbox
   }
-  std::string reponse;
-  int32_t code = CommandePop(c, std::to_string(c->numeros[id]), "DELE", false, reponse);
+  int32_t code = CommandePop(c, "DELE " + std::to_string(c->numeros[id]), nullptr);
   if (code == 0) c->effaces.insert(id);
   return code;
 }
 
 int32_t FinirSession(Connexion* c) {
   if (!c) return kHandleInvalide;
-  // Cleaning the handle up sends QUIT, which commits the deletions.
+  // QUIT commits the deletions; without it the server forgets them.
+  int32_t code = 0;
+  if (c->session && c->session->Ouvert()) code = CommandePop(c, "QUIT", nullptr);
   c->session.reset();
   c->numeros.clear();
   c->effaces.clear();
-  return 0;
+  return code;
 }
 
 int32_t Fermer(ConnexionPtr& connexion) {
@@ -402,20 +325,42 @@ std::string SansBlancs(std::string s) {
 }
 
 // A base64 body that decodes without loss: only the alphabet and white
-// space, padding only at the end, a whole number of quanta.
-bool Base64Valide(const std::string& texte) {
-  std::size_t utiles = 0, remplissage = 0;
-  for (unsigned char ch : texte) {
-    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
-    if (ch == '=') {
-      ++remplissage;
-      ++utiles;
-      continue;
+// space, padding only at the end, a whole number of quanta. Fed piece by
+// piece, so that no part is ever held whole.
+class ControleBase64 {
+ public:
+  void Ajouter(const char* octets, std::size_t n) {
+    for (std::size_t i = 0; i < n && valide_; ++i) {
+      const unsigned char ch = static_cast<unsigned char>(octets[i]);
+      if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
+      if (ch == '=') {
+        ++remplissage_;
+        ++utiles_;
+        continue;
+      }
+      if (remplissage_ || !(std::isalnum(ch) || ch == '+' || ch == '/')) valide_ = false;
+      ++utiles_;
     }
-    if (remplissage || !(std::isalnum(ch) || ch == '+' || ch == '/')) return false;
-    ++utiles;
   }
-  return utiles % 4 == 0 && remplissage <= 2;
+  bool Valide() const { return valide_ && utiles_ % 4 == 0 && remplissage_ <= 2; }
+
+ private:
+  std::size_t utiles_ = 0, remplissage_ = 0;
+  bool valide_ = true;
+};
+
+bool Base64Valide(GMimeStream* brut) {
+  ControleBase64 controle;
+  char tampon[16384];
+  g_mime_stream_reset(brut);
+  for (;;) {
+    const gssize n = g_mime_stream_read(brut, tampon, sizeof tampon);
+    if (n < 0) return false;
+    if (n == 0) break;
+    controle.Ajouter(tampon, static_cast<std::size_t>(n));
+  }
+  g_mime_stream_reset(brut);
+  return controle.Valide();
 }
 
 }  // namespace
@@ -424,7 +369,8 @@ int32_t AnalyserMessage(const std::string& chemin, MessagePtr& message, std::str
                         std::string& sujet, std::string& date, int& nombreParties) {
   InitialiserBibliotheques();
   std::string texte;
-  if (!std::filesystem::exists(chemin)) return kFichierNonTrouve;
+  std::error_code ec;
+  if (!std::filesystem::exists(chemin, ec)) return kFichierNonTrouve;
   if (!LireFichier(chemin, texte)) return kOuvertureFichier;
   GMimeStream* flux = g_mime_stream_mem_new_with_buffer(texte.data(), texte.size());
   GMimeParser* analyseur = g_mime_parser_new_with_stream(flux);
@@ -470,31 +416,15 @@ int32_t ExtrairePartie(Message* message, int n, const std::string& sortie, std::
   if (g_mime_part_get_content_encoding(partie) != GMIME_CONTENT_ENCODING_BASE64) return kPasBase64;
   GMimeDataWrapper* donnees = g_mime_part_get_content(partie);
   if (!donnees) return kCorpsMessage;
-  // The encoded text as received, checked before it is decoded.
-  GMimeStream* brut = g_mime_data_wrapper_get_stream(donnees);
-  GByteArray* octetsBruts = g_byte_array_new();
-  GMimeStream* copie = g_mime_stream_mem_new_with_byte_array(octetsBruts);
-  g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(copie), FALSE);
-  g_mime_stream_reset(brut);
-  g_mime_stream_write_to_stream(brut, copie);
-  g_mime_stream_reset(brut);
-  const bool valide = Base64Valide(std::string(reinterpret_cast<char*>(octetsBruts->data), octetsBruts->len));
-  g_object_unref(copie);
-  g_byte_array_free(octetsBruts, TRUE);
-  if (!valide) return kCorpsMessage;
-  GByteArray* decode = g_byte_array_new();
-  GMimeStream* cible = g_mime_stream_mem_new_with_byte_array(decode);
-  g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(cible), FALSE);
-  const bool ecrit = g_mime_data_wrapper_write_to_stream(donnees, cible) >= 0;
+  // The encoded text as received, checked before it is decoded; then
+  // decoded straight into the file.
+  if (!Base64Valide(g_mime_data_wrapper_get_stream(donnees))) return kCorpsMessage;
+  GMimeStream* cible = g_mime_stream_fs_open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600, nullptr);
+  if (!cible) return kEnregistrement;
+  const bool ecrit = g_mime_data_wrapper_write_to_stream(donnees, cible) >= 0 && g_mime_stream_flush(cible) == 0;
+  const bool ferme = g_mime_stream_close(cible) == 0;
   g_object_unref(cible);
-  std::string octets(reinterpret_cast<char*>(decode->data), decode->len);
-  g_byte_array_free(decode, TRUE);
-  if (!ecrit) return kCorpsMessage;
-  std::ofstream f(sortie, std::ios::binary | std::ios::trunc);
-  if (!f) return kEnregistrement;
-  f.write(octets.data(), static_cast<std::streamsize>(octets.size()));
-  f.close();
-  return f ? 0 : kEnregistrement;
+  return ecrit && ferme ? 0 : kEnregistrement;
 }
 
 void LibererMessage(MessagePtr& message) { message.reset(); }

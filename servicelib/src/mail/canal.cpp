@@ -1,4 +1,4 @@
-#include "internet/canal.h"
+#include "mail/canal.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <arpa/inet.h>
+
+#include "zlib/compression.h"
 
 namespace orvosv::internet {
 
@@ -72,7 +75,6 @@ bool LireServeur(const std::string& texte, uint16_t portDefaut, const char* sche
   serveur.hote = hote;
   serveur.port = static_cast<uint16_t>(numero);
   serveur.tlsImplicite = tls || serveur.port == portTls;
-  serveur.local = hote == "localhost" || hote == "::1" || hote.rfind("127.", 0) == 0;
   return true;
 }
 
@@ -92,6 +94,7 @@ void Canal::Fermer() {
     ::close(fd_);
     fd_ = -1;
   }
+  pairLocal_ = false;
   tampon_.clear();
   position_ = 0;
 }
@@ -126,6 +129,10 @@ bool Canal::Connecter(const Serveur& serveur, const std::string& fichierCA) {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
     fd_ = fd;
+    sockaddr_storage pair{};
+    socklen_t longueurPair = sizeof pair;
+    pairLocal_ = ::getpeername(fd, reinterpret_cast<sockaddr*>(&pair), &longueurPair) == 0 &&
+                 AdresseBouclage(reinterpret_cast<const sockaddr*>(&pair));
   }
   freeaddrinfo(liste);
   if (fd_ < 0) return false;
@@ -215,6 +222,19 @@ bool Canal::LireLigne(std::string& ligne) {
     if (r <= 0) return false;
     tampon_.append(bloc, static_cast<std::size_t>(r));
   }
+}
+
+bool AdresseBouclage(const sockaddr* adresse) {
+  if (adresse->sa_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(adresse);
+    return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+  }
+  if (adresse->sa_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(adresse);
+    if (IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr) && v6->sin6_addr.s6_addr[12] == 127;
+  }
+  return false;
 }
 
 std::string Masquer(std::string texte, const std::vector<std::string>& secrets) {
@@ -334,16 +354,94 @@ bool ClientPop3::LireReponse(bool& ok, std::string& texte) {
   return true;
 }
 
-bool ClientPop3::LireListe(std::string& contenu) {
+std::size_t ClientPop3::TailleMaxListe() { return static_cast<std::size_t>(2 * LimiteDecompression()); }
+
+bool ClientPop3::LireListe(std::string& contenu, std::size_t tailleMax) {
   contenu.clear();
   for (;;) {
     std::string ligne;
     if (!canal_.LireLigne(ligne)) return false;
     if (ligne == ".") return true;
     if (!ligne.empty() && ligne.front() == '.') ligne.erase(0, 1);
+    if (contenu.size() + ligne.size() + 2 > tailleMax) {
+      canal_.Fermer();
+      return false;
+    }
     contenu += ligne;
     contenu += "\r\n";
   }
+}
+
+// ---------------------------------------------------------------------------
+
+Ouverture OuvrirPop3(ClientPop3& pop, const std::string& texte, const std::string& fichierCA,
+                     const std::string& utilisateur, const std::string& motDePasse, std::string& reponse) {
+  reponse.clear();
+  Serveur serveur;
+  if (!LireServeur(texte, 110, "pop3", "pop3s", 995, serveur)) return Ouverture::Serveur;
+  if (!pop.Connecter(serveur, fichierCA)) return Ouverture::Connexion;
+  bool ok = false;
+  if (!pop.LireReponse(ok, reponse)) return Ouverture::Connexion;
+  if (!ok) return Ouverture::Refus;
+  if (!pop.EnTls()) {
+    std::string ligne, liste;
+    if (!pop.Commande("CAPA") || !pop.LireReponse(ok, ligne) || (ok && !pop.LireListe(liste)))
+      return Ouverture::Connexion;
+    if (ok && ("\r\n" + liste).find("\r\nSTLS\r\n") != std::string::npos) {
+      if (!pop.Commande("STLS") || !pop.LireReponse(ok, ligne)) return Ouverture::Connexion;
+      if (!ok || !pop.DemarrerTls()) return Ouverture::Tls;
+    }
+    if (!pop.EnTls() && !pop.PairLocal()) return Ouverture::Tls;
+  }
+  if (!UneLigne(utilisateur) || !UneLigne(motDePasse)) return Ouverture::Parametre;
+  for (const std::string& commande : {"USER " + utilisateur, "PASS " + motDePasse}) {
+    if (!pop.Commande(commande) || !pop.LireReponse(ok, reponse)) return Ouverture::Connexion;
+    if (!ok) return Ouverture::Refus;
+  }
+  reponse.clear();
+  return Ouverture::Ok;
+}
+
+bool EtapeSmtp(ClientSmtp& smtp, const std::string& commande, int attendu, int& code, ReponseSmtp* reponse) {
+  ReponseSmtp r;
+  code = 0;
+  if ((!commande.empty() && !smtp.Commande(commande)) || !smtp.LireReponse(r)) return false;
+  code = r.code;
+  if (reponse) *reponse = r;
+  return r.code / 100 == attendu;
+}
+
+Ouverture OuvrirSmtp(ClientSmtp& smtp, const std::string& texte, const std::string& fichierCA,
+                     const std::string& domaine, const std::string& utilisateur, const std::string& motDePasse,
+                     int& code) {
+  code = 0;
+  Serveur serveur;
+  if (!LireServeur(texte, 25, "smtp", "smtps", 465, serveur)) return Ouverture::Serveur;
+  if (!smtp.Connecter(serveur, fichierCA)) return Ouverture::Connexion;
+  const std::string nom = UneLigne(domaine) && !domaine.empty() && domaine.find(' ') == std::string::npos
+                              ? domaine
+                              : std::string("localhost");
+  auto echec = [&] { return code ? Ouverture::Refus : Ouverture::Connexion; };
+  ReponseSmtp ehlo;
+  if (!EtapeSmtp(smtp, "", 2, code) || !EtapeSmtp(smtp, "EHLO " + nom, 2, code, &ehlo)) return echec();
+  smtp.NoterExtensions(ehlo);
+  if (!smtp.EnTls() && smtp.Offre("STARTTLS")) {
+    if (!EtapeSmtp(smtp, "STARTTLS", 2, code)) return echec();
+    if (!smtp.DemarrerTls()) return Ouverture::Tls;
+    if (!EtapeSmtp(smtp, "EHLO " + nom, 2, code, &ehlo)) return echec();
+    smtp.NoterExtensions(ehlo);
+  }
+  if (!smtp.EnTls() && !smtp.PairLocal()) return Ouverture::Tls;
+  if (utilisateur.empty() || !(smtp.OffreAuth("PLAIN") || smtp.OffreAuth("LOGIN"))) return Ouverture::Ok;
+  if (!UneLigne(utilisateur) || !UneLigne(motDePasse)) return Ouverture::Parametre;
+  if (smtp.OffreAuth("PLAIN")) {
+    if (!EtapeSmtp(smtp, "AUTH PLAIN " + Base64(std::string(1, '\0') + utilisateur + '\0' + motDePasse), 2, code))
+      return echec();
+  } else if (!EtapeSmtp(smtp, "AUTH LOGIN", 3, code) || !EtapeSmtp(smtp, Base64(utilisateur), 3, code) ||
+             !EtapeSmtp(smtp, Base64(motDePasse), 2, code)) {
+    return echec();
+  }
+  return Ouverture::Ok;
 }
 
 }  // namespace orvosv::internet

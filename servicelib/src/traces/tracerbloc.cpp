@@ -1,4 +1,4 @@
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 
 #include <cstdio>
 #include <string>

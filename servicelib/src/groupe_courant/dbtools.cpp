@@ -7,7 +7,7 @@
 #include "frame/contexte.h"
 #include "frame/erreurs.h"
 #include "orvosv32.h"
-#include "trace/tracerbloc.h"
+#include "traces/tracerbloc.h"
 
 using namespace orvosv;
 
@@ -17,20 +17,24 @@ DataBloc* BlocCourant() { return ContexteBibliotheque::Instance().GetBlocCourant
 
 extern "C" {
 
-int32_t ORVOSV_DATABLOC_Creer(int32_t type) {
+int32_t ORVOSV_DATABLOC_Creer(int32_t type) try {
   ContexteBibliotheque::Instance().SetBlocCourant(std::make_unique<DataBloc>(static_cast<uint32_t>(type)));
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_DATABLOC_Creer");
 }
 
-int32_t ORVOSV_DATABLOC_AjouterChamp(const char* texte) {
+int32_t ORVOSV_DATABLOC_AjouterChamp(const char* texte) try {
   DataBloc* bloc = BlocCourant();
   if (!bloc) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   if (!texte) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
   if (!bloc->AddField(texte)) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_DATABLOC_AjouterChamp");
 }
 
-int32_t ORVOSV_DATABLOC_AjouterChampBinaire(const char* octets, int32_t lLongChamp) {
+int32_t ORVOSV_DATABLOC_AjouterChampBinaire(const char* octets, int32_t lLongChamp) try {
   DataBloc* bloc = BlocCourant();
   if (!bloc) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   if (lLongChamp < 0) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
@@ -38,9 +42,11 @@ int32_t ORVOSV_DATABLOC_AjouterChampBinaire(const char* octets, int32_t lLongCha
   if (!bloc->AddField(Octets(octets ? octets : "", static_cast<size_t>(lLongChamp))))
     return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_DATABLOC_AjouterChampBinaire");
 }
 
-int32_t ORVOSV_DATABLOC_RecupererBufferSSV(char* buffer, int32_t size) {
+int32_t ORVOSV_DATABLOC_RecupererBufferSSV(char* buffer, int32_t size) try {
   if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   DataBloc* bloc = BlocCourant();
   if (!bloc) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
@@ -49,17 +55,21 @@ int32_t ORVOSV_DATABLOC_RecupererBufferSSV(char* buffer, int32_t size) {
   const Octets& octets = bloc->GetBuffer();
   std::memcpy(buffer, octets.data(), octets.size());
   return static_cast<int32_t>(octets.size());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_DATABLOC_RecupererBufferSSV");
 }
 
-int32_t ORVOSV_DATABLOC_RecupererBufferVB(char* buffer, int32_t size) {
+int32_t ORVOSV_DATABLOC_RecupererBufferVB(char* buffer, int32_t size) try {
   if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   DataBloc* bloc = BlocCourant();
   if (!bloc) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   TracerBloc(*bloc, "ORVOSV_DATABLOC_RecupererBufferVB", false);
   return ErreurInterneSV(EcrireBufferVB(*bloc, buffer, size));
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_DATABLOC_RecupererBufferVB");
 }
 
-int32_t ORVOSV_DATABLOC_ChargerBufferSSV(const char* octets) {
+int32_t ORVOSV_DATABLOC_ChargerBufferSSV(const char* octets) try {
   if (!octets) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
   // No byte count comes with the bytes: the group's own header gives it, and
   // the group is read within that many bytes. Only the header bytes that the
@@ -73,6 +83,8 @@ int32_t ORVOSV_DATABLOC_ChargerBufferSSV(const char* octets) {
   TracerBloc(*bloc, "ORVOSV_DATABLOC_ChargerBufferSSV", false);
   ContexteBibliotheque::Instance().SetBlocCourant(std::move(bloc));
   return 0;
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_DATABLOC_ChargerBufferSSV");
 }
 
 }  // extern "C"
