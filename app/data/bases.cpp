@@ -376,7 +376,7 @@ void BasesDonnees::connecterPostgres() {
   if (db.isOpen()) db.close();
   aRouvrir_ = true;
   if (!db.open())
-    throw ErreurBase(numeros::ServeurInjoignable, QStringLiteral("Le serveur de bases %1 est injoignable : %2")
+    throw ErreurBase(numeros::ServeurInjoignable, QStringLiteral("Le serveur de bases %1 est injoignable ou refuse la connexion : %2")
                                                       .arg(NomServeur(*serveur_), db.lastError().text().trimmed()));
   // Not through executer: a server that drops each new connection must not
   // make it call back here.
@@ -386,7 +386,7 @@ void BasesDonnees::connecterPostgres() {
     q.finish();
     db.close();
     throw ErreurBase(numeros::ServeurInjoignable,
-                     QStringLiteral("Le serveur de bases %1 est injoignable : %2").arg(NomServeur(*serveur_), texte));
+                     QStringLiteral("Le serveur de bases %1 est injoignable ou refuse la connexion : %2").arg(NomServeur(*serveur_), texte));
   }
   aRouvrir_ = false;
 }
@@ -599,7 +599,16 @@ QString BasesDonnees::basesOccupees() const {
 }
 
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
-  if (aRouvrir_ && serveur_) connecterPostgres();
+  if (aRouvrir_ && serveur_) {
+    // The unit of work under way went with the old connection: its next
+    // statements must not run on a new one, outside any transaction.
+    if (transaction_)
+      throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue ; l'opération en cours "
+                                           "est annulée.")
+                                .arg(NomServeur(*serveur_)),
+                            false);
+    connecterPostgres();
+  }
   for (int essai = 0;; ++essai) {
     QSqlQuery q(connexion());
     q.setForwardOnly(true);

@@ -206,6 +206,7 @@ qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QStri
       break;
     }
   }
+  q.finish();  // no read lock held over the message boxes below
   if (idps <= 0) {
     limiteur.echec();
     return -1;
@@ -304,6 +305,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
       rsPraticien = QSqlRecord();
       return ResultatPraticienCPS::Refuse;
     }
+    q.finish();  // no read lock held while the person types
     QString premier, second;
     do {
       premier = fenetres.saisirMotDePasse(QStringLiteral("Entrez votre mot de passe pour les futures utilisations"))
@@ -313,11 +315,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
     } while (premier != second);
 
     qint32 idps = 0;
-    {
-      UniteDeTravail unite(base);
-      idps = insererPraticien(base, carte, situ, premier);
-      unite.valider();
-    }
+    base.enTransaction([&] { idps = insererPraticien(base, carte, situ, premier); });
     praticien.idpscourant = idps;
     rsPraticien = lireLigne(base, idps);
     if (estR) {

@@ -55,6 +55,19 @@ TEST_F(ConnexionPerdueTest, UneUniteCoupeeEnCoursEstRepriseUneFois) {
   EXPECT_TRUE(journal_.join(u'\n').contains(QStringLiteral("Unité de travail reprise"))) << journal_.join(u'\n').toStdString();
 }
 
+// A caller that goes on after the loss inside its unit of work writes
+// nothing on the new connection outside a transaction.
+TEST_F(ConnexionPerdueTest, RienNeSEcritHorsTransactionApresUnePerteDansUneUnite) {
+  {
+    UniteDeTravail u(*bases_);
+    bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
+    couper();
+    EXPECT_THROW(bases_->executer(QStringLiteral("insert into banque (nom) values ('B')")), ConnexionPerdue);
+    EXPECT_THROW(bases_->executer(QStringLiteral("insert into banque (nom) values ('C')")), ConnexionPerdue);
+  }
+  EXPECT_EQ(banques("A") + banques("B") + banques("C"), 0);
+}
+
 TEST_F(ConnexionPerdueTest, UneConnexionPerdueAuReposEstRouverteSansErreur) {
   couper();
   // A read runs on a new connection; so does the start of a unit of work.
@@ -134,6 +147,22 @@ TEST_F(ConnexionPerdueTest, UnServeurSansTlsEstRefuseQuandLeTlsEstExige) {
       EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
     }
   }
+}
+
+TEST_F(ConnexionPerdueTest, LeRoleNEstPasSuperutilisateurEtSonMotDePasseVientDuFichier) {
+  EXPECT_EQ(compter(*bases_, QStringLiteral("select count(*) from pg_roles where rolname = current_user and not rolsuper "
+                                            "and not rolcreatedb and not rolcreaterole")),
+            1);
+  const QByteArray fichier = qgetenv("PGPASSFILE");
+  qputenv("PGPASSFILE", QByteArray::fromStdString(espace_.path("absent")));
+  try {
+    BasesDonnees::ouvrir(parametres_);
+    ADD_FAILURE() << "opened without a password";
+  } catch (const ErreurBase& e) {
+    EXPECT_EQ(e.numero(), numeros::ServeurInjoignable);
+    EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
+  }
+  qputenv("PGPASSFILE", fichier);
 }
 
 TEST_F(ConnexionPerdueTest, LeJournalDitLeMoteurEtLeServeur) {
