@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -169,9 +168,11 @@ QString valeurOption(const QString& valeur) {
 }  // namespace
 
 bool EstAdresseLocale(const QString& hote) {
+  // 127.0.0.0/8 written as an address: a name such as 127.example.org is not.
+  static const QRegularExpression boucle(QStringLiteral(R"(^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$)"));
   const QString h = hote.trimmed().toLower();
   return h.isEmpty() || h.startsWith(u'/') || h == QLatin1String("localhost") || h == QLatin1String("::1") ||
-         h == QLatin1String("[::1]") || h.startsWith(QLatin1String("127."));
+         h == QLatin1String("[::1]") || boucle.match(h).hasMatch();
 }
 
 QString NomServeur(const ServeurPostgres& serveur) {
@@ -448,7 +449,17 @@ void BasesDonnees::migrer(const QString& dossier, const std::optional<QString>& 
     // A session lock: each migration then commits on its own, and a
     // workstation that dies while holding it frees it with its session.
     executer(QStringLiteral("SET lock_timeout = %1").arg(kAttenteMigrationMs));
-    executer(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kVerrouMigrations));
+    try {
+      executer(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kVerrouMigrations));
+    } catch (const ErreurBase& e) {
+      if (e.numero() != numeros::ErreurMoteur) throw;
+      throw ErreurBase(numeros::BaseOccupee,
+                       QStringLiteral("Un autre poste met à jour les bases du serveur %1 depuis plus de %2 minutes ; "
+                                      "réessayez plus tard. (%3)")
+                           .arg(NomServeur(*serveur_))
+                           .arg(kAttenteMigrationMs / 60000)
+                           .arg(e.description()));
+    }
     try {
       migrerSousVerrou(dossier, motdepassedemo);
     } catch (...) {
@@ -636,11 +647,17 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       q.finish();
       journaliser(QStringLiteral("Connexion perdue avec le serveur de bases %1 : %2").arg(NomServeur(*serveur_), texte));
       aRouvrir_ = true;
-      if (transaction_)
+      if (transaction_) {
+        if (sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+          throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "
+                                               "l'écriture a pu être faite ou non ; vérifiez avant de recommencer. (%2)")
+                                    .arg(NomServeur(*serveur_), texte),
+                                true);
         throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue ; l'opération en cours "
                                              "est annulée. (%2)")
                                   .arg(NomServeur(*serveur_), texte),
-                              sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0);
+                              false);
+      }
       connecterPostgres();  // raises when the server stays unreachable
       journaliser(QStringLiteral("Connexion rétablie avec le serveur de bases ") + NomServeur(*serveur_));
       if (essai == 0 && rejouable(sql)) continue;
@@ -740,13 +757,11 @@ void UniteDeTravail::valider() {
   if (!ouverte_) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune transaction ouverte."));
   try {
     bases_.executer(QStringLiteral("COMMIT"));
-  } catch (const ConnexionPerdue& e) {
+  } catch (const ConnexionPerdue&) {
+    // Said by executer: the commit may or may not have been done.
     ouverte_ = false;
     bases_.marquerTransaction(false);
-    throw ConnexionPerdue(e.description() + QStringLiteral(" La connexion a été perdue pendant la validation : "
-                                                           "l'écriture a pu être faite ou non ; vérifiez avant de "
-                                                           "recommencer."),
-                          true);
+    throw;
   }
   ouverte_ = false;
   bases_.marquerTransaction(false);

@@ -128,7 +128,7 @@ TEST(ParametresPostgres, AutoriteIntrouvableOuAbsenteRefusee) {
 TEST(ParametresPostgres, AdresseLocale) {
   for (const char* h : {"127.0.0.1", "127.1.2.3", "localhost", "LocalHost", "::1", "[::1]", "/tmp/pg"})
     EXPECT_TRUE(EstAdresseLocale(QString::fromLatin1(h))) << h;
-  for (const char* h : {"10.0.0.5", "db.cabinet.example", "localhost.example", "128.0.0.1", "::2"})
+  for (const char* h : {"10.0.0.5", "db.cabinet.example", "localhost.example", "128.0.0.1", "::2", "127.example.org"})
     EXPECT_FALSE(EstAdresseLocale(QString::fromLatin1(h))) << h;
 }
 
