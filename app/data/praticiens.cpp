@@ -298,6 +298,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
   const bool estR = praticien.categoriepraticien == QLatin1String("R");
 
   if (!trouve) {
+    q.finish();  // no read lock held while the person reads or types
     const long empecher = ini::readInt(fichierinilocal.toStdString(), "options", "empechernouvellecps", 0);
     if (praticien.modecentresante || empecher == 1) {
       // The program used to stop here; the caller goes back to the login form instead.
@@ -305,7 +306,6 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
       rsPraticien = QSqlRecord();
       return ResultatPraticienCPS::Refuse;
     }
-    q.finish();  // no read lock held while the person types
     QString premier, second;
     do {
       premier = fenetres.saisirMotDePasse(QStringLiteral("Entrez votre mot de passe pour les futures utilisations"))

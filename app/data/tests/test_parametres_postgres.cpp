@@ -125,6 +125,21 @@ TEST(ParametresPostgres, AutoriteIntrouvableOuAbsenteRefusee) {
   qunsetenv("PGSSLROOTCERT");
 }
 
+TEST(ParametresPostgres, UnServeurQuiNeRepondPasEstNomme) {
+  application();
+  ParametresBases p;
+  p.serveur = ServeurPostgres{QStringLiteral("127.0.0.1"), 1, QStringLiteral("cabinet"), QStringLiteral("poste"), {}, {}};
+  try {
+    BasesDonnees::ouvrir(p);
+    ADD_FAILURE() << "opened";
+  } catch (const ErreurBase& e) {
+    EXPECT_EQ(e.numero(), numeros::ServeurInjoignable);
+    EXPECT_TRUE(e.description().startsWith(
+        QStringLiteral("Le serveur de bases PostgreSQL 127.0.0.1:1, base cabinet, utilisateur poste est injoignable")))
+        << e.description().toStdString();
+  }
+}
+
 TEST(ParametresPostgres, AdresseLocale) {
   for (const char* h : {"127.0.0.1", "127.1.2.3", "localhost", "LocalHost", "::1", "[::1]", "/tmp/pg"})
     EXPECT_TRUE(EstAdresseLocale(QString::fromLatin1(h))) << h;
