@@ -562,6 +562,12 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
       if (vi.value() >= v) continue;
       executer(QStringLiteral("INSERT INTO %1.versionschema (version, appliquee) VALUES (?, CURRENT_TIMESTAMP)").arg(vi.key()),
                {v});
+      // The older mark too, never read again here: a workstation still on an
+      // earlier Velorand then knows the version and refuses a newer base.
+      if (moteur_ == Moteur::SQLite)
+        executer(QStringLiteral("PRAGMA %1.user_version = %2").arg(vi.key()).arg(v));
+      else
+        executer(QStringLiteral("COMMENT ON SCHEMA %1 IS 'velorand schema %2'").arg(vi.key()).arg(v));
     }
     if (unite) unite->valider();
     for (auto vi = versions.begin(); vi != versions.end(); ++vi) vi.value() = std::max(vi.value(), v);

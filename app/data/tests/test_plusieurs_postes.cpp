@@ -140,6 +140,22 @@ TEST_P(PlusieursPostes, QuatreDemarragesSimultanesMigrentUneFois) {
   EXPECT_EQ(compter(*b, QStringLiteral("select nolot from numlot")), 1);
 }
 
+// A migration that fails leaves the bases as they were, lock released: the
+// next start with a sound one applies it.
+TEST_P(PlusieursPostes, UneMigrationEnEchecNeLaisseRienDeCote) {
+  BasesDonnees::ouvrir(parametres("migrations1"));
+  QDir().mkpath(QString::fromStdString(espace_.path("migrations3")));
+  QFile::copy(QString::fromStdString(espace_.path("migrations1/0001_schema_initial.sql")),
+              QString::fromStdString(espace_.path("migrations3/0001_schema_initial.sql")));
+  velorand::testing::writeFile(espace_.path("migrations3/0002_essai.sql"),
+                               std::string(kMigrationEssai) + "INSERT INTO tableabsente (x) VALUES (1);\n");
+  EXPECT_THROW(BasesDonnees::ouvrir(parametres("migrations3")), ErreurBase);
+  auto b = BasesDonnees::ouvrir(parametres("migrations2"));
+  verifierVersions(*b, 2);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from banquemedecin where nom = 'ESSAI-MIGRATION'")), 1);
+  EXPECT_EQ(compter(*b, QStringLiteral("select nolot from numlot")), 1);
+}
+
 TEST_P(PlusieursPostes, LeMemeNomAjouteParQuatrePostesALaFois) {
   auto b = BasesDonnees::ouvrir(parametres("migrations1"));
   const qint64 prescripteurs = compter(*b, QStringLiteral("select count(*) from prescripteur"));
