@@ -1,45 +1,153 @@
 #include "velorand/ini.h"
 
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
 #include <strings.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace velorand::ini {
 namespace {
 
-// Windows profile files: 8-bit bytes, duplicate keys allowed (the first one
-// wins on read), no multi-line values.
+// A profile file as its lines, each kept as it stands so that a write changes
+// only the line it is about. As the Windows profile functions do, a line is a
+// section header only when it has its closing bracket; any other line that is
+// not "key=value" (a comment, a broken header, a stray word) belongs to no key
+// and is written back unchanged.
+struct Line {
+  enum Kind { Other, Section, Key } kind = Other;
+  std::string text;   // without its line end
+  std::string name;   // section or key name, trimmed
+  std::size_t valueAt = 0;  // Key: where the value starts in text
+};
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string trimBlanks(const std::string& v) {
+  std::size_t b = 0, e = v.size();
+  while (b < e && (blank(v[b]) || v[b] == '\r')) ++b;
+  while (e > b && (blank(v[e - 1]) || v[e - 1] == '\r')) --e;
+  return v.substr(b, e - b);
+}
+
+bool same(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+Line classify(std::string text, bool first) {
+  Line l;
+  l.text = std::move(text);
+  std::size_t i = 0;
+  if (first && l.text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;  // a byte order mark
+  while (i < l.text.size() && blank(l.text[i])) ++i;
+  if (i == l.text.size() || l.text[i] == ';' || l.text[i] == '#') return l;
+  if (l.text[i] == '[') {
+    const auto close = l.text.rfind(']');
+    if (close != std::string::npos && close > i) {
+      l.kind = Line::Section;
+      l.name = trimBlanks(l.text.substr(i + 1, close - i - 1));
+    }
+    return l;
+  }
+  const auto eq = l.text.find('=', i);
+  if (eq == std::string::npos) return l;
+  l.name = trimBlanks(l.text.substr(i, eq - i));
+  if (l.name.empty()) return l;
+  l.kind = Line::Key;
+  l.valueAt = eq + 1;
+  return l;
+}
+
 struct Profile {
-  CSimpleIniA ini{false, true, false};
+  std::vector<Line> lines;
+  std::string eol = "\n";
+  std::string original;
   bool loaded = false;
 
   explicit Profile(const std::string& file) {
-    ini.SetSpaces(false);
-    loaded = ini.LoadFile(file.c_str()) >= 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) return;
+    loaded = true;
+    original = all.str();
+    const auto firstEnd = original.find('\n');
+    if (firstEnd != std::string::npos && firstEnd > 0 && original[firstEnd - 1] == '\r') eol = "\r\n";
+    std::size_t at = 0;
+    while (at < original.size()) {
+      auto end = original.find('\n', at);
+      if (end == std::string::npos) end = original.size();
+      std::size_t cut = end;
+      if (cut > at && original[cut - 1] == '\r') --cut;
+      lines.push_back(classify(original.substr(at, cut - at), lines.empty()));
+      at = end + 1;
+    }
+  }
+
+  // Visits the lines of every occurrence of [section], in file order.
+  template <typename F>
+  void inSection(const std::string& section, F&& f) {
+    bool in = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].kind == Line::Section) {
+        in = same(lines[i].name, section);
+        if (in && !f(i)) return;
+        continue;
+      }
+      if (in && !f(i)) return;
+    }
+  }
+
+  // Index of the first key line of [section] named `key`, or -1.
+  long findKey(const std::string& section, const std::string& key) {
+    long found = -1;
+    inSection(section, [&](std::size_t i) {
+      if (lines[i].kind == Line::Key && same(lines[i].name, key)) {
+        found = static_cast<long>(i);
+        return false;
+      }
+      return true;
+    });
+    return found;
+  }
+
+  std::string value(long i) const {
+    const Line& l = lines[static_cast<std::size_t>(i)];
+    return trimBlanks(l.text.substr(l.valueAt));
+  }
+
+  std::string text() const {
+    std::string out;
+    out.reserve(original.size() + 64);
+    for (const auto& l : lines) out += l.text + eol;
+    return out;
+  }
+
+  // Writes the file back unless nothing changed.
+  bool save(const std::string& file) const {
+    const std::string out = text();
+    if (loaded && out == original) return true;
+    return writeFileAtomically(file, out);
   }
 };
 
+// A name or value that would make or break a line cannot be written.
+bool writable(const std::string& section, const std::string& key, const std::string& value) {
+  auto hasEnd = [](const std::string& t) { return t.find_first_of("\r\n") != std::string::npos; };
+  const std::string k = trimBlanks(key);
+  return !hasEnd(section) && section.find(']') == std::string::npos && !hasEnd(key) && !k.empty() &&
+         k.find('=') == std::string::npos && k[0] != '[' && k[0] != ';' && k[0] != '#' && !hasEnd(value);
+}
+
 std::string trim(std::string v) {
-  const char* blanks = " \t\r\n";
-  const auto b = v.find_first_not_of(blanks);
-  if (b == std::string::npos) return {};
-  v = v.substr(b, v.find_last_not_of(blanks) - b + 1);
+  v = trimBlanks(v);
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
     v = v.substr(1, v.size() - 2);
   return v;
-}
-
-bool save(Profile& p, const std::string& file) {
-  std::string out;
-  if (p.ini.Save(out) < 0) return false;
-  return writeFileAtomically(file, out);
 }
 
 }  // namespace
@@ -47,9 +155,9 @@ bool save(Profile& p, const std::string& file) {
 std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key) {
   Profile p(file);
   if (!p.loaded) return std::nullopt;
-  const char* v = p.ini.GetValue(section.c_str(), key.c_str(), nullptr);
-  if (!v) return std::nullopt;
-  return std::string(v);
+  const long i = p.findKey(section, key);
+  if (i < 0) return std::nullopt;
+  return p.value(i);
 }
 
 std::string readString(const std::string& file, const std::string& section, const std::string& key,
@@ -78,42 +186,62 @@ long readInt(const std::string& file, const std::string& section, const std::str
 
 std::vector<std::string> sections(const std::string& file) {
   Profile p(file);
-  CSimpleIniA::TNamesDepend names;
-  p.ini.GetAllSections(names);
-  names.sort(CSimpleIniA::Entry::LoadOrder());
   std::vector<std::string> r;
-  for (const auto& n : names)
-    if (n.pItem && *n.pItem) r.emplace_back(n.pItem);
+  for (const auto& l : p.lines) {
+    if (l.kind != Line::Section || l.name.empty()) continue;
+    bool seen = false;
+    for (const auto& e : r) seen = seen || same(e, l.name);
+    if (!seen) r.push_back(l.name);
+  }
   return r;
 }
 
 std::vector<std::string> keys(const std::string& file, const std::string& section) {
   Profile p(file);
-  CSimpleIniA::TNamesDepend names;
-  p.ini.GetAllKeys(section.c_str(), names);
-  names.sort(CSimpleIniA::Entry::LoadOrder());
   std::vector<std::string> r;
-  for (const auto& n : names) {
-    std::string k = n.pItem;
+  p.inSection(section, [&](std::size_t i) {
+    const Line& l = p.lines[i];
+    if (l.kind != Line::Key) return true;
     bool seen = false;
-    for (const auto& e : r) seen = seen || strcasecmp(e.c_str(), k.c_str()) == 0;
-    if (!seen) r.push_back(std::move(k));
-  }
+    for (const auto& e : r) seen = seen || same(e, l.name);
+    if (!seen) r.push_back(l.name);
+    return true;
+  });
   return r;
 }
 
 bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value) {
+  if (!writable(section, key, value)) return false;
   Profile p(file);
-  // An existing key keeps its spelling and its place; a duplicate's first value is replaced.
-  std::string name = key;
-  CSimpleIniA::TNamesDepend names;
-  p.ini.GetAllKeys(section.c_str(), names);
-  for (const auto& n : names)
-    if (strcasecmp(n.pItem, key.c_str()) == 0) name = n.pItem;
-  p.ini.SetMultiKey(false);
-  if (p.ini.SetValue(section.c_str(), name.c_str(), value.c_str()) < 0) return false;
-  return save(p, file);
+  const long i = p.findKey(section, key);
+  if (i >= 0) {
+    // The key keeps its spelling and its place; a duplicate's first value is replaced.
+    Line& l = p.lines[static_cast<std::size_t>(i)];
+    l.text = l.name + "=" + value;
+    l.valueAt = l.name.size() + 1;
+    return p.save(file);
+  }
+  Line added = classify(trimBlanks(key) + "=" + value, false);
+  // After the last key of the section's first occurrence, or its header.
+  long header = -1, after = -1;
+  for (std::size_t j = 0; j < p.lines.size(); ++j) {
+    const Line& l = p.lines[j];
+    if (l.kind == Line::Section) {
+      if (header >= 0) break;
+      if (same(l.name, section)) header = after = static_cast<long>(j);
+    } else if (header >= 0 && l.kind == Line::Key) {
+      after = static_cast<long>(j);
+    }
+  }
+  if (header >= 0) {
+    p.lines.insert(p.lines.begin() + after + 1, std::move(added));
+  } else {
+    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty()) p.lines.push_back(Line{});
+    p.lines.push_back(classify("[" + section + "]", false));
+    p.lines.push_back(std::move(added));
+  }
+  return p.save(file);
 }
 
 bool writeInt(const std::string& file, const std::string& section, const std::string& key, long value) {
@@ -123,15 +251,26 @@ bool writeInt(const std::string& file, const std::string& section, const std::st
 bool removeKey(const std::string& file, const std::string& section, const std::string& key) {
   Profile p(file);
   if (!p.loaded) return true;
-  if (!p.ini.Delete(section.c_str(), key.c_str(), true)) return true;
-  return save(p, file);
+  std::vector<std::size_t> gone;
+  p.inSection(section, [&](std::size_t i) {
+    if (p.lines[i].kind == Line::Key && same(p.lines[i].name, key)) gone.push_back(i);
+    return true;
+  });
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) p.lines.erase(p.lines.begin() + static_cast<long>(*it));
+  return p.save(file);
 }
 
 bool removeSection(const std::string& file, const std::string& section) {
   Profile p(file);
   if (!p.loaded) return true;
-  if (!p.ini.Delete(section.c_str(), nullptr, true)) return true;
-  return save(p, file);
+  std::vector<Line> kept;
+  bool in = false;
+  for (auto& l : p.lines) {
+    if (l.kind == Line::Section) in = same(l.name, section);
+    if (!in) kept.push_back(std::move(l));
+  }
+  p.lines = std::move(kept);
+  return p.save(file);
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {

@@ -3,6 +3,8 @@
 #include "velorand/ini.h"
 #include "velorand_testing.h"
 
+#include <sys/stat.h>
+
 using namespace velorand;
 using velorand::testing::readFile;
 using velorand::testing::TempWorkspace;
@@ -145,6 +147,90 @@ TEST(Ini, AtomicWriteLeavesNoTemporaryFile) {
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(ws.path("etc"))) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// Lines that are not "key=value" nor a whole section header: the keys around
+// them stay readable where the Windows functions find them, and writes keep
+// the lines and do not make the file grow.
+struct BadLineCase {
+  const char* name;
+  const char* text;
+  const char* section;
+  const char* key;
+  const char* expected;  // nullptr: absent
+};
+
+void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.name; }
+
+class IniBadLine : public ::testing::TestWithParam<BadLineCase> {};
+
+TEST_P(IniBadLine, OtherKeysStayReadableAndWritesDoNotGrow) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  const auto& c = GetParam();
+  writeFile(f, c.text);
+  const auto v = ini::find(f, c.section, c.key);
+  if (c.expected) {
+    ASSERT_TRUE(v) << c.section << "." << c.key;
+    EXPECT_EQ(*v, c.expected);
+  } else {
+    EXPECT_FALSE(v);
+  }
+  ASSERT_TRUE(ini::writeString(f, "Z", "w", "1"));
+  const std::string once = readFile(f);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(ini::writeString(f, "Z", "w", "1"));
+  ASSERT_TRUE(ini::writeString(f, "A", "k", "2"));
+  ASSERT_TRUE(ini::writeString(f, "A", "k", "1"));
+  EXPECT_EQ(readFile(f), once);
+  // The bad line itself is still there.
+  EXPECT_EQ(readFile(f).rfind(c.text, 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniBadLine,
+    ::testing::Values(
+        BadLineCase{"headerWithoutBracket", "[A]\nk=1\n[B\nx=2\n[C]\ny=3\n", "A", "x", "2"},
+        BadLineCase{"headerWithoutBracketHidesNothing", "[A]\nk=1\n[B\nx=2\n[C]\ny=3\n", "C", "y", "3"},
+        BadLineCase{"brokenHeaderIsNoSection", "[A]\nk=1\n[B\nx=2\n", "B", "x", nullptr},
+        BadLineCase{"strayWord", "[A]\nk=1\nmot\nx=2\n", "A", "x", "2"},
+        BadLineCase{"emptyKey", "[A]\nk=1\n=sans cle\nx=2\n", "A", "x", "2"},
+        BadLineCase{"lastLineWithoutEnd", "[A]\nk=1\nx=2", "A", "x", "2"},
+        BadLineCase{"bracketInsideHeader", "[A]\nk=1\n[B]]\nx=2\n", "B]", "x", "2"}));
+
+TEST(Ini, WriteThatChangesNothingLeavesTheFileAlone) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  writeFile(f, kSample);
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(f.c_str(), &before), 0);
+  ASSERT_TRUE(ini::writeString(f, "options", "Texte", "abc"));
+  ASSERT_EQ(::stat(f.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);  // not replaced
+  EXPECT_EQ(readFile(f), kSample);
+}
+
+TEST(Ini, LineEndsKeepTheFilesOwnForm) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  writeFile(f, kSample);
+  ASSERT_TRUE(ini::writeString(f, "Trace", "Niveau", "2"));
+  ASSERT_TRUE(ini::writeString(f, "Autre", "a", "b"));
+  const std::string text = readFile(f);
+  EXPECT_NE(text.find("[Trace]\r\nTrace=1\r\nNiveau=2\r\n"), std::string::npos);
+  EXPECT_NE(text.find("[Autre]\r\na=b\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("\n\n"), std::string::npos);  // no bare line end
+}
+
+TEST(Ini, NamesAndValuesThatWouldBreakALineAreRefused) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  writeFile(f, kSample);
+  EXPECT_FALSE(ini::writeString(f, "Options", "Texte", "abc\r\n[Trace]\r\nTrace=9"));
+  EXPECT_FALSE(ini::writeString(f, "Options\n[X", "k", "v"));
+  EXPECT_FALSE(ini::writeString(f, "Options", "k=v", "w"));
+  EXPECT_FALSE(ini::writeString(f, "Options", "", "w"));
+  EXPECT_FALSE(ini::writeString(f, "Options", "[X]", "w"));
+  EXPECT_EQ(readFile(f), kSample);
 }
 
 }  // namespace

@@ -30,8 +30,13 @@ std::vector<std::string> sections(const std::string& file);
 std::vector<std::string> keys(const std::string& file, const std::string& section);
 
 // Sets [section] key = value, creating the file and the section as needed.
-// Comments, other keys and other sections are kept. Returns false when the
-// file cannot be written (the old file is then left as it was).
+// Every other line is kept as it stands: comments, other keys and sections,
+// and lines that are neither (a header without its closing bracket is not a
+// header, as for the Windows functions: the keys under it stay in the section
+// before it). A write that changes nothing leaves the file untouched. Returns
+// false when the file cannot be written, or when the section, the key or the
+// value holds a line end (or the key is empty or would not read back as that
+// key); the old file is then left as it was.
 bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value);
 bool writeInt(const std::string& file, const std::string& section, const std::string& key, long value);
