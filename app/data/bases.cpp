@@ -699,11 +699,14 @@ bool BasesDonnees::insererSiAbsent(const QString& table, const QStringList& colo
   if (!noms) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Insertion incorrecte dans la table ") + table);
   // Both engines skip the row that a key already holds, the other
   // workstation's concurrent one included (PostgreSQL waits for its commit).
-  QSqlQuery q = executer(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
-                             .arg(table, colonnes.join(QStringLiteral(", ")),
-                                  QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                         valeurs);
-  return q.numRowsAffected() > 0;
+  const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
+                          .arg(table, colonnes.join(QStringLiteral(", ")),
+                               QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+  if (transaction_) return executer(sql, valeurs).numRowsAffected() > 0;
+  // A unit of its own, so that a connection lost on the way runs it again.
+  bool ajoute = false;
+  enTransaction([&] { ajoute = executer(sql, valeurs).numRowsAffected() > 0; });
+  return ajoute;
 }
 
 QVariant BasesDonnees::valeurDate(const QDate& date) const {

@@ -168,7 +168,8 @@ class BasesDonnees {
   // Inserts one row unless a row with the same key (primary key or unique
   // index) is there: an existing row is a quiet no-op, also when another
   // workstation adds the same row at the same instant. True when a row was
-  // added. table and colonnes are the program's own names.
+  // added. table and colonnes are the program's own names. Outside a unit of
+  // work it runs in one of its own (enTransaction).
   bool insererSiAbsent(const QString& table, const QStringList& colonnes, const QVariantList& valeurs);
 
   // Dates as each engine stores them (text YYYY-MM-DD on SQLite).

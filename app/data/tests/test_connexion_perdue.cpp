@@ -70,8 +70,12 @@ TEST_F(ConnexionPerdueTest, RienNeSEcritHorsTransactionApresUnePerteDansUneUnite
 
 TEST_F(ConnexionPerdueTest, UneConnexionPerdueAuReposEstRouverteSansErreur) {
   couper();
-  // A read runs on a new connection; so does the start of a unit of work.
+  // A read runs on a new connection; so does the start of a unit of work,
+  // the name added on the care sheet among them.
   EXPECT_EQ(banques("A"), 0);
+  couper();
+  EXPECT_TRUE(bases_->insererSiAbsent(QStringLiteral("banque"), {QStringLiteral("nom")}, {QStringLiteral("N")}));
+  EXPECT_EQ(banques("N"), 1);
   couper();
   {
     UniteDeTravail u(*bases_);
