@@ -36,15 +36,15 @@ class ErreurBase : public Erreur {
   ErreurBase(int numero, const QString& description) : Erreur(numero, description) {}
 };
 
-// The connection to the database server was lost. The statement that saw it
-// did not take effect unless it was the COMMIT of a unit of work; the
-// connection is opened again by the next statement.
+// The connection to the database server was lost. Inside a unit of work the
+// server dropped the unit with it; a COMMIT, or a write outside any unit, may
+// or may not have taken effect. The next statement outside a unit opens the
+// connection again.
 class ConnexionPerdue : public ErreurBase {
  public:
   ConnexionPerdue(const QString& description, bool issueIncertaine)
       : ErreurBase(numeros::ServeurInjoignable, description), issueIncertaine_(issueIncertaine) {}
-  // A write outside a unit of work, or a COMMIT, was under way: it may or
-  // may not have taken effect, so it is not run again.
+  // A COMMIT or a write outside a unit of work was under way: it is not run again.
   bool issueIncertaine() const { return issueIncertaine_; }
 
  private:
