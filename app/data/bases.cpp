@@ -132,7 +132,95 @@ QString qualifier(const QString& sql, const QString& schema, Moteur moteur) {
   throw ErreurBase(numeros::OuvertureBase, QStringLiteral("Instruction de schéma non reconnue : ") + sql.left(60));
 }
 
+const QString kDossierMigrations = QStringLiteral(":/velorand/schema/migrations");
+// One key for the migration lock of every Velorand database.
+constexpr qint64 kVerrouMigrations = 0x56656c6f72616e64;  // "Velorand"
+// How long a workstation that starts waits for another one's migration.
+constexpr int kAttenteMigrationMs = 120000;
+constexpr int kAttenteVerrouSQLiteMs = 10000;
+
+bool sectionPresente(const std::string& ini, const char* nom) {
+  for (const std::string& s : velorand::ini::sections(ini))
+    if (QString::fromStdString(s).compare(QLatin1String(nom), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// A statement that changes no data (a read, a setting, the start of a
+// transaction): run again on a new connection without harm.
+bool rejouable(const QString& sql) {
+  static const QRegularExpression lecture(QStringLiteral(R"(^\s*(select|with|show|set|begin)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression ecriture(QStringLiteral(R"(\b(insert|update|delete|for\s+update|nextval|setval)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  return lecture.match(sql).hasMatch() && !ecriture.match(sql).hasMatch();
+}
+
+// A libpq option value, quoted the way its connection strings take them.
+QString valeurOption(const QString& valeur) {
+  if (valeur.contains(u';'))
+    throw ErreurBase(numeros::OuvertureBase,
+                     QStringLiteral("Chemin refusé dans les paramètres PostgreSQL (point-virgule) : ") + valeur);
+  QString v = valeur;
+  v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+  return QStringLiteral("'") + v + QStringLiteral("'");
+}
+
 }  // namespace
+
+bool EstAdresseLocale(const QString& hote) {
+  // 127.0.0.0/8 written as an address: a name such as 127.example.org is not.
+  static const QRegularExpression boucle(QStringLiteral(R"(^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$)"));
+  const QString h = hote.trimmed().toLower();
+  return h.isEmpty() || h.startsWith(u'/') || h == QLatin1String("localhost") || h == QLatin1String("::1") ||
+         h == QLatin1String("[::1]") || boucle.match(h).hasMatch();
+}
+
+QString NomServeur(const ServeurPostgres& serveur) {
+  return QStringLiteral("PostgreSQL %1:%2, base %3, utilisateur %4")
+      .arg(serveur.hote)
+      .arg(serveur.port)
+      .arg(serveur.base, serveur.utilisateur);
+}
+
+QString OptionsConnexionPostgres(const ServeurPostgres& serveur) {
+  static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                    QStringLiteral("prefer"),    QStringLiteral("require"),
+                                    QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+  const bool locale = EstAdresseLocale(serveur.hote);
+  QString mode = serveur.tls.trimmed().toLower();
+  if (mode.isEmpty()) mode = locale ? QStringLiteral("prefer") : QStringLiteral("verify-full");
+  if (!modes.contains(mode))
+    throw ErreurBase(numeros::OuvertureBase,
+                     QStringLiteral("Mode TLS inconnu pour le serveur %1 : « %2 » (clé tls de la section [postgresql] ; "
+                                    "valeurs admises : %3).")
+                         .arg(NomServeur(serveur), serveur.tls, modes.join(QStringLiteral(", "))));
+  QStringList options = {QStringLiteral("connect_timeout=10"), QStringLiteral("sslmode=") + mode};
+  QString autorite = serveur.certificatautorite;
+  if (!autorite.isEmpty() && !QFileInfo(autorite).isFile())
+    throw ErreurBase(numeros::OuvertureBase,
+                     QStringLiteral("Le certificat d'autorité %1 du serveur %2 est introuvable (clé certificatautorite de "
+                                    "la section [postgresql]).")
+                         .arg(autorite, NomServeur(serveur)));
+  if (mode.startsWith(QLatin1String("verify")) && autorite.isEmpty()) {
+    // libpq's own default file first, then the system's authorities.
+    const QString defaut = qEnvironmentVariableIsSet("PGSSLROOTCERT")
+                               ? qEnvironmentVariable("PGSSLROOTCERT")
+                               : QDir::homePath() + QStringLiteral("/.postgresql/root.crt");
+    const QString systeme = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+    if (QFileInfo(defaut).isFile())
+      autorite = defaut;
+    else if (QFileInfo(systeme).isFile())
+      autorite = systeme;
+    else
+      throw ErreurBase(numeros::OuvertureBase,
+                       QStringLiteral("Le serveur %1 exige un certificat vérifié (tls=%2), mais aucun certificat "
+                                      "d'autorité n'est donné : indiquez-le par la clé certificatautorite de la "
+                                      "section [postgresql].")
+                           .arg(NomServeur(serveur), mode));
+  }
+  if (!autorite.isEmpty()) options << QStringLiteral("sslrootcert=") + valeurOption(autorite);
+  return options.join(u';');
+}
 
 ParametresBases LireParametresBases(const QString& fichierIni) {
   const std::string ini = fichierIni.toStdString();
@@ -150,13 +238,23 @@ ParametresBases LireParametresBases(const QString& fichierIni) {
   QString ccam = QString::fromStdString(velorand::ini::readString(ccamIni, "general", "baseccam", "")).left(249);
   if (ccam.isEmpty()) ccam = lireCle(ini, "general", "baseccam", QStringLiteral("c:\\velorand\\bd\\CCAM.mdb"));
   p.chemins.ccam = versEspace(ccam);
-  const QString serveur = QString::fromStdString(velorand::ini::readString(ini, "postgresql", "serveur", "")).trimmed();
-  if (!serveur.isEmpty()) {
+  if (sectionPresente(ini, "postgresql")) {
     ServeurPostgres s;
-    s.hote = serveur;
+    s.hote = lireCle(ini, "postgresql", "serveur", QString()).trimmed();
     s.port = static_cast<int>(velorand::ini::readInt(ini, "postgresql", "port", 5432));
     s.base = lireCle(ini, "postgresql", "base", QStringLiteral("velorand"));
     s.utilisateur = lireCle(ini, "postgresql", "utilisateur", QStringLiteral("velorand"));
+    s.tls = lireCle(ini, "postgresql", "tls", QString()).trimmed();
+    const QString autorite = lireCle(ini, "postgresql", "certificatautorite", QString()).trimmed();
+    if (!autorite.isEmpty()) s.certificatautorite = versEspace(autorite);
+    // A section without its server must not quietly give this workstation's
+    // own files in place of the practice's shared base.
+    if (s.hote.isEmpty())
+      p.refus = QStringLiteral("La section [postgresql] du fichier %1 ne nomme pas de serveur (clé serveur) : "
+                               "renseignez-la, ou retirez la section pour travailler sur les bases locales.")
+                    .arg(fichierIni);
+    else if (s.port <= 0 || s.port > 65535)
+      p.refus = QStringLiteral("Port incorrect dans la section [postgresql] du fichier %1 : %2.").arg(fichierIni).arg(s.port);
     p.serveur = s;
   }
   if (velorand::ini::readInt(ini, "demo", "praticien", 0) == 1) {
@@ -172,12 +270,13 @@ bool EstBaseDeReference(const CheminsBases& chemins) {
 }
 
 int BasesDonnees::versionCourante() {
-  const auto liste = scripts(QStringLiteral(":/velorand/schema/migrations"));
+  const auto liste = scripts(kDossierMigrations);
   return liste.isEmpty() ? 0 : liste.lastKey();
 }
 
 std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parametres,
                                                    std::function<void(const QString&)> journal) {
+  if (!parametres.refus.isEmpty()) throw ErreurBase(numeros::OuvertureBase, parametres.refus);
   std::unique_ptr<BasesDonnees> bases(new BasesDonnees());
   bases->journal_ = std::move(journal);
   bases->nomConnexion_ = QStringLiteral("velorand-%1").arg(++compteurConnexions);
@@ -185,7 +284,9 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
     bases->ouvrirPostgres(*parametres.serveur);
   else
     bases->ouvrirSQLite(parametres);
-  bases->migrer(parametres.motdepassedemo);
+  bases->migrer(parametres.dossierMigrations.isEmpty() ? kDossierMigrations : parametres.dossierMigrations,
+                parametres.motdepassedemo);
+  bases->journaliser(bases->description());
   return bases;
 }
 
@@ -198,6 +299,21 @@ BasesDonnees::~BasesDonnees() {
 }
 
 QSqlDatabase BasesDonnees::connexion() const { return QSqlDatabase::database(nomConnexion_, false); }
+
+QString BasesDonnees::description() const {
+  if (serveur_) {
+    QString texte = QStringLiteral("Bases sur le serveur %1, version de schéma %2").arg(NomServeur(*serveur_)).arg(version_);
+    const QString options = OptionsConnexionPostgres(*serveur_);
+    const QString mode = options.section(QStringLiteral("sslmode="), 1).section(u';', 0, 0);
+    texte += QStringLiteral(", TLS ") + mode;
+    if (!EstAdresseLocale(serveur_->hote) && !mode.startsWith(QLatin1String("verify")))
+      texte += QStringLiteral(" (ATTENTION : le certificat du serveur n'est pas vérifié)");
+    return texte;
+  }
+  QStringList liste;
+  for (auto it = fichiers_.cbegin(); it != fichiers_.cend(); ++it) liste << it.value();
+  return QStringLiteral("Bases SQLite, version de schéma %1 : %2").arg(version_).arg(liste.join(QStringLiteral(", ")));
+}
 
 void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   moteur_ = Moteur::SQLite;
@@ -213,7 +329,9 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   QDir().mkpath(QFileInfo(factu).absolutePath());
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomConnexion_);
   db.setDatabaseName(factu);
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+  // Until the migrations are done, another workstation may hold the files
+  // for a while (migrer shortens the wait afterwards).
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kAttenteMigrationMs));
   if (!db.open())
     throw ErreurBase(numeros::OuvertureBase,
                      QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(factu, db.lastError().text()));
@@ -230,6 +348,7 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
     }
     schemas_.append({kBasesAttachees[i], alias.value(fichier)});
   }
+  for (auto it = alias.cbegin(); it != alias.cend(); ++it) fichiers_.insert(it.value(), it.key());
   // Rollback journal (attached files commit atomically only in that mode) and
   // a full sync at each commit.
   for (const QString& a : alias) {
@@ -242,64 +361,193 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
 
 void BasesDonnees::ouvrirPostgres(const ServeurPostgres& serveur) {
   moteur_ = Moteur::PostgreSQL;
+  serveur_ = serveur;
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomConnexion_);
   db.setHostName(serveur.hote);
   db.setPort(serveur.port);
   db.setDatabaseName(serveur.base);
   db.setUserName(serveur.utilisateur);
-  db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-  if (!db.open())
-    throw ErreurBase(numeros::OuvertureBase, QStringLiteral("Impossible de joindre la base %1 sur %2:%3 : %4")
-                                                 .arg(serveur.base, serveur.hote)
-                                                 .arg(serveur.port)
-                                                 .arg(db.lastError().text()));
+  db.setConnectOptions(OptionsConnexionPostgres(serveur));
   for (const QString& s : kSchemasPostgres) schemas_.append({s, s});
-  executer(QStringLiteral("SET search_path TO facturation, patient, brouillon, ccam, detail, public"));
+  connecterPostgres();
 }
 
-void BasesDonnees::migrer(const std::optional<QString>& motdepassedemo) {
-  const auto migrations = scripts(QStringLiteral(":/velorand/schema/migrations"));
-  const int derniere = migrations.isEmpty() ? 0 : migrations.lastKey();
-  // Version of each file (SQLite) or schema (PostgreSQL).
+void BasesDonnees::connecterPostgres() {
+  QSqlDatabase db = connexion();
+  if (db.isOpen()) db.close();
+  aRouvrir_ = true;
+  if (!db.open())
+    throw ErreurBase(numeros::ServeurInjoignable, QStringLiteral("Le serveur de bases %1 est injoignable ou refuse la connexion : %2")
+                                                      .arg(NomServeur(*serveur_), db.lastError().text().trimmed()));
+  // Not through executer: a server that drops each new connection must not
+  // make it call back here.
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SET search_path TO facturation, patient, brouillon, ccam, detail, public"))) {
+    const QString texte = q.lastError().text().trimmed();
+    q.finish();
+    db.close();
+    throw ErreurBase(numeros::ServeurInjoignable,
+                     QStringLiteral("Le serveur de bases %1 est injoignable ou refuse la connexion : %2").arg(NomServeur(*serveur_), texte));
+  }
+  aRouvrir_ = false;
+}
+
+// The version of each file (SQLite) or schema (PostgreSQL), read under the
+// migration lock. It lives in a table of its own, one row per migration
+// applied; a base of the older form (user_version, or a comment on the
+// schema) is moved to the table here.
+QMap<QString, int> BasesDonnees::lireVersions() {
   QMap<QString, int> versions;
   for (const auto& [base, schema] : schemas_) {
     if (versions.contains(schema)) continue;
-    int v = 0;
+    bool table = false, tables = false;
+    int ancienne = 0;
     if (moteur_ == Moteur::SQLite) {
-      QSqlQuery q = executer(QStringLiteral("PRAGMA %1.user_version").arg(schema));
-      if (q.next()) v = q.value(0).toInt();
+      QSqlQuery q = executer(QStringLiteral("SELECT count(*), sum(name = 'versionschema') FROM %1.sqlite_master "
+                                            "WHERE type = 'table' AND name NOT LIKE 'sqlite%'").arg(schema));
+      if (q.next()) {
+        tables = q.value(0).toInt() > 0;
+        table = q.value(1).toInt() > 0;
+      }
+      q.finish();
+      if (!table) {
+        QSqlQuery v = executer(QStringLiteral("PRAGMA %1.user_version").arg(schema));
+        if (v.next()) ancienne = v.value(0).toInt();
+      }
     } else {
-      QSqlQuery q = executer(QStringLiteral("SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = ?"),
-                             {schema});
-      if (q.next()) v = q.value(0).toString().section(u' ', -1).toInt();
+      QSqlQuery q = executer(QStringLiteral("SELECT (SELECT count(*) FROM pg_tables WHERE schemaname = ?), "
+                                            "to_regclass(?) IS NOT NULL, "
+                                            "(SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = ?)"),
+                             {schema, schema + QStringLiteral(".versionschema"), schema});
+      if (q.next()) {
+        tables = q.value(0).toInt() > 0;
+        table = q.value(1).toBool();
+        ancienne = q.value(2).toString().section(u' ', -1).toInt();
+      }
     }
-    if (v > derniere)
+    int v = 0;
+    if (table) {
+      QSqlQuery q = executer(QStringLiteral("SELECT max(version) FROM %1.versionschema").arg(schema));
+      if (q.next()) v = q.value(0).toInt();
+    } else if (tables) {
+      // The older form knew one migration only: a base with tables and no
+      // readable mark (an administrator changed the comment) is at version 1.
+      v = std::max(ancienne, 1);
+      executer(QStringLiteral("CREATE TABLE %1.versionschema (version integer NOT NULL PRIMARY KEY, appliquee %2)")
+                   .arg(schema, typesMoteur(QStringLiteral("{DATEHEURE}"), moteur_)));
+      executer(QStringLiteral("INSERT INTO %1.versionschema (version, appliquee) VALUES (?, CURRENT_TIMESTAMP)").arg(schema),
+               {v});
+      journaliser(QStringLiteral("Version de schéma de la base %1 (%2) reprise dans sa table : %3").arg(base, schema).arg(v));
+    }
+    versions.insert(schema, v);
+  }
+  return versions;
+}
+
+void BasesDonnees::migrer(const QString& dossier, const std::optional<QString>& motdepassedemo) {
+  if (moteur_ == Moteur::PostgreSQL) {
+    // A session lock: each migration then commits on its own, and a
+    // workstation that dies while holding it frees it with its session.
+    executer(QStringLiteral("SET lock_timeout = %1").arg(kAttenteMigrationMs));
+    try {
+      executer(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kVerrouMigrations));
+    } catch (const ErreurBase& e) {
+      if (e.numero() != numeros::ErreurMoteur) throw;
+      throw ErreurBase(numeros::BaseOccupee,
+                       QStringLiteral("Un autre poste met à jour les bases du serveur %1 depuis plus de %2 minutes ; "
+                                      "réessayez plus tard. (%3)")
+                           .arg(NomServeur(*serveur_))
+                           .arg(kAttenteMigrationMs / 60000)
+                           .arg(e.description()));
+    }
+    try {
+      migrerSousVerrou(dossier, motdepassedemo);
+    } catch (...) {
+      try {
+        executer(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kVerrouMigrations));
+        executer(QStringLiteral("RESET lock_timeout"));
+      } catch (const ErreurBase& e) {
+        journaliser(QStringLiteral("Verrou des migrations non rendu : ") + e.description());
+      }
+      throw;
+    }
+    executer(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kVerrouMigrations));
+    executer(QStringLiteral("RESET lock_timeout"));
+    return;
+  }
+  // SQLite: one exclusive transaction over every attached file; another
+  // workstation's migration may be running, so the wait is a long one here.
+  executer(QStringLiteral("BEGIN EXCLUSIVE"));
+  marquerTransaction(true);
+  try {
+    migrerSousVerrou(dossier, motdepassedemo);
+    executer(QStringLiteral("COMMIT"));
+    marquerTransaction(false);
+  } catch (...) {
+    try {
+      executer(QStringLiteral("ROLLBACK"));
+    } catch (const ErreurBase& e) {
+      journaliser(QStringLiteral("Annulation de la migration impossible : ") + e.description());
+    }
+    marquerTransaction(false);
+    executer(QStringLiteral("PRAGMA busy_timeout = %1").arg(kAttenteVerrouSQLiteMs));
+    throw;
+  }
+  executer(QStringLiteral("PRAGMA busy_timeout = %1").arg(kAttenteVerrouSQLiteMs));
+}
+
+void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<QString>& motdepassedemo) {
+  const auto migrations = scripts(dossier);
+  const int derniere = migrations.isEmpty() ? 0 : migrations.lastKey();
+  if (moteur_ == Moteur::PostgreSQL) {
+    const QString sql = QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?");
+    bool manque = false;
+    for (const QString& s : kSchemasPostgres) {
+      QSqlQuery q = executer(sql, {s});
+      manque = manque || !q.next();
+    }
+    QSqlQuery e = executer(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"));
+    manque = manque || !e.next();
+    e.finish();
+    if (manque) {
+      UniteDeTravail unite(*this);
+      executer(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
+      for (const QString& s : kSchemasPostgres) executer(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(s));
+      unite.valider();
+    }
+  }
+  // Read under the lock: a workstation that waited sees what the other did.
+  QMap<QString, int> versions = lireVersions();
+  for (auto vi = versions.cbegin(); vi != versions.cend(); ++vi) {
+    if (vi.value() > derniere)
       throw ErreurBase(numeros::OuvertureBase,
                        QStringLiteral("La base %1 est de la version %2 du schéma ; ce programme connaît la version %3.")
-                           .arg(base)
-                           .arg(v)
+                           .arg(vi.key())
+                           .arg(vi.value())
                            .arg(derniere));
-    versions.insert(schema, v);
   }
   QSet<QString> neuves;  // bases created now: they receive the reference data
   for (const auto& [base, schema] : schemas_)
     if (versions.value(schema) == 0) neuves.insert(base);
+  auto schemaDe = [&](const QString& base) {
+    for (const auto& [b, s] : schemas_)
+      if (b == base) return s;
+    throw ErreurBase(numeros::OuvertureBase, QStringLiteral("Base inconnue dans un script : ") + base);
+  };
+  for (auto vi = versions.cbegin(); vi != versions.cend(); ++vi)
+    if (vi.value() == 0)
+      executer(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.versionschema (version integer NOT NULL PRIMARY KEY, "
+                              "appliquee %2)")
+                   .arg(vi.key(), typesMoteur(QStringLiteral("{DATEHEURE}"), moteur_)));
   const auto reference = scripts(QStringLiteral(":/velorand/reference"));
   for (auto it = migrations.cbegin(); it != migrations.cend(); ++it) {
     const int v = it.key();
     bool aFaire = false;
     for (int existante : versions) aFaire = aFaire || existante < v;
     if (!aFaire) continue;
-    UniteDeTravail unite(*this);
-    if (moteur_ == Moteur::PostgreSQL && v == migrations.firstKey()) {
-      executer(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"));
-      for (const QString& s : kSchemasPostgres) executer(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(s));
-    }
-    auto schemaDe = [&](const QString& base) {
-      for (const auto& [b, s] : schemas_)
-        if (b == base) return s;
-      throw ErreurBase(numeros::OuvertureBase, QStringLiteral("Base inconnue dans un script : ") + base);
-    };
+    // On SQLite the whole run is already one transaction.
+    std::optional<UniteDeTravail> unite;
+    if (moteur_ == Moteur::PostgreSQL) unite.emplace(*this);
     for (const Instruction& i : lireScript(it.value())) {
       const QString schema = schemaDe(i.base);
       if (versions.value(schema) < v) executer(qualifier(typesMoteur(i.sql, moteur_), schema, moteur_));
@@ -310,35 +558,155 @@ void BasesDonnees::migrer(const std::optional<QString>& motdepassedemo) {
           if (neuves.contains(i.base)) executer(qualifier(i.sql, schemaDe(i.base), moteur_));
       if (motdepassedemo && neuves.contains(QStringLiteral("facturation"))) CreerPraticienDemo(*this, *motdepassedemo);
     }
-    for (auto vi = versions.begin(); vi != versions.end(); ++vi) {
+    for (auto vi = versions.cbegin(); vi != versions.cend(); ++vi) {
       if (vi.value() >= v) continue;
+      executer(QStringLiteral("INSERT INTO %1.versionschema (version, appliquee) VALUES (?, CURRENT_TIMESTAMP)").arg(vi.key()),
+               {v});
+      // The older mark too, never read again here: a workstation still on an
+      // earlier Velorand then knows the version and refuses a newer base.
       if (moteur_ == Moteur::SQLite)
         executer(QStringLiteral("PRAGMA %1.user_version = %2").arg(vi.key()).arg(v));
       else
         executer(QStringLiteral("COMMENT ON SCHEMA %1 IS 'velorand schema %2'").arg(vi.key()).arg(v));
     }
-    unite.valider();
+    if (unite) unite->valider();
     for (auto vi = versions.begin(); vi != versions.end(); ++vi) vi.value() = std::max(vi.value(), v);
   }
   version_ = derniere;
 }
 
+bool BasesDonnees::connexionPerdue(const QSqlQuery& q) {
+  if (moteur_ != Moteur::PostgreSQL) return false;
+  // Server errors carry their SQLSTATE; libpq's own (a closed socket, no
+  // connection) carry none. Class 08 and the shutdown codes are lost connections.
+  const QString etat = q.lastError().nativeErrorCode();
+  if (etat.startsWith(QLatin1String("08")) || etat == QLatin1String("57P01") || etat == QLatin1String("57P02") ||
+      etat == QLatin1String("57P03"))
+    return true;
+  if (!etat.isEmpty()) return false;
+  QSqlQuery essai(connexion());
+  return !essai.exec(QStringLiteral("SELECT 1")) && essai.lastError().nativeErrorCode().isEmpty();
+}
+
+// The files that another connection holds locked now (SQLite), each tried
+// with a connection of its own that does not wait.
+QString BasesDonnees::basesOccupees() const {
+  QStringList occupees;
+  for (auto it = fichiers_.cbegin(); it != fichiers_.cend(); ++it) {
+    const QString nom = nomConnexion_ + QStringLiteral("-essai");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nom);
+      db.setDatabaseName(it.value());
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+      bool libre = false;
+      if (db.open()) {
+        QSqlQuery q(db);
+        libre = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        if (libre) q.exec(QStringLiteral("ROLLBACK"));
+        q.finish();
+        db.close();
+      }
+      if (!libre) occupees << it.value();
+    }
+    QSqlDatabase::removeDatabase(nom);
+  }
+  if (occupees.isEmpty())
+    for (auto it = fichiers_.cbegin(); it != fichiers_.cend(); ++it) occupees << it.value();
+  return occupees.join(QStringLiteral(", "));
+}
+
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
-  QSqlQuery q(connexion());
-  q.setForwardOnly(true);
-  bool ok;
-  if (valeurs.isEmpty()) {
-    ok = q.exec(sql);
-  } else {
-    ok = q.prepare(sql);
-    if (ok) {
-      for (const QVariant& v : valeurs) q.addBindValue(v);
-      ok = q.exec();
+  if (aRouvrir_ && serveur_) {
+    // The unit of work under way went with the old connection: its next
+    // statements must not run on a new one, outside any transaction.
+    if (transaction_)
+      throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue ; l'opération en cours "
+                                           "est annulée.")
+                                .arg(NomServeur(*serveur_)),
+                            false);
+    connecterPostgres();
+  }
+  for (int essai = 0;; ++essai) {
+    QSqlQuery q(connexion());
+    q.setForwardOnly(true);
+    bool ok;
+    if (valeurs.isEmpty()) {
+      ok = q.exec(sql);
+    } else {
+      ok = q.prepare(sql);
+      if (ok) {
+        for (const QVariant& v : valeurs) q.addBindValue(v);
+        ok = q.exec();
+      }
+    }
+    if (ok) return q;
+    const QString texte = q.lastError().text() + QStringLiteral(" [") + sql.left(200) + u']';
+    if (moteur_ == Moteur::SQLite) {
+      const QString code = q.lastError().nativeErrorCode();
+      if (code.toInt() % 256 == 5 || code.toInt() % 256 == 6) {  // SQLITE_BUSY, SQLITE_LOCKED
+        q.finish();
+        throw ErreurBase(numeros::BaseOccupee,
+                         QStringLiteral("Base occupée par un autre poste : %1. Réessayez dans un instant. (%2)")
+                             .arg(basesOccupees(), texte));
+      }
+    } else if (connexionPerdue(q)) {
+      q.finish();
+      journaliser(QStringLiteral("Connexion perdue avec le serveur de bases %1 : %2").arg(NomServeur(*serveur_), texte));
+      aRouvrir_ = true;
+      if (transaction_) {
+        if (sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+          throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "
+                                               "l'écriture a pu être faite ou non ; vérifiez avant de recommencer. (%2)")
+                                    .arg(NomServeur(*serveur_), texte),
+                                true);
+        throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue ; l'opération en cours "
+                                             "est annulée. (%2)")
+                                  .arg(NomServeur(*serveur_), texte),
+                              false);
+      }
+      connecterPostgres();  // raises when the server stays unreachable
+      journaliser(QStringLiteral("Connexion rétablie avec le serveur de bases ") + NomServeur(*serveur_));
+      if (essai == 0 && rejouable(sql)) continue;
+      throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant une écriture ; "
+                                           "elle est rétablie, mais l'écriture a pu être faite ou non : vérifiez "
+                                           "avant de recommencer. (%2)")
+                                .arg(NomServeur(*serveur_), texte),
+                            true);
+    }
+    throw ErreurBase(numeros::ErreurMoteur, texte);
+  }
+}
+
+void BasesDonnees::enTransaction(const std::function<void()>& travail) {
+  for (int essai = 0;; ++essai) {
+    try {
+      UniteDeTravail unite(*this);
+      travail();
+      unite.valider();
+      return;
+    } catch (const ConnexionPerdue& e) {
+      if (essai > 0 || e.issueIncertaine()) throw;
+      // The server rolled the unit back with the connection: run it again.
+      journaliser(QStringLiteral("Unité de travail reprise après la perte de la connexion : ") + e.description());
     }
   }
-  if (!ok)
-    throw ErreurBase(numeros::ErreurMoteur, q.lastError().text() + QStringLiteral(" [") + sql.left(200) + u']');
-  return q;
+}
+
+bool BasesDonnees::insererSiAbsent(const QString& table, const QStringList& colonnes, const QVariantList& valeurs) {
+  static const QRegularExpression nom(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  bool noms = nom.match(table).hasMatch() && !colonnes.isEmpty() && colonnes.size() == valeurs.size();
+  for (const QString& c : colonnes) noms = noms && nom.match(c).hasMatch();
+  if (!noms) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Insertion incorrecte dans la table ") + table);
+  // Both engines skip the row that a key already holds, the other
+  // workstation's concurrent one included (PostgreSQL waits for its commit).
+  const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
+                          .arg(table, colonnes.join(QStringLiteral(", ")),
+                               QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+  if (transaction_) return executer(sql, valeurs).numRowsAffected() > 0;
+  // A unit of its own, so that a connection lost on the way runs it again.
+  bool ajoute = false;
+  enTransaction([&] { ajoute = executer(sql, valeurs).numRowsAffected() > 0; });
+  return ajoute;
 }
 
 QVariant BasesDonnees::valeurDate(const QDate& date) const {
@@ -376,6 +744,8 @@ void BasesDonnees::journaliser(const QString& message) const {
 UniteDeTravail::UniteDeTravail(BasesDonnees& bases) : bases_(bases) {
   if (bases_.transactionOuverte())
     throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Une transaction est déjà ouverte sur les bases."));
+  // A connection found lost at BEGIN is opened again and BEGIN run once more
+  // (executer): nothing was done yet.
   bases_.executer(bases_.moteur() == Moteur::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
   bases_.marquerTransaction(true);
   ouverte_ = true;
@@ -384,7 +754,8 @@ UniteDeTravail::UniteDeTravail(BasesDonnees& bases) : bases_(bases) {
 UniteDeTravail::~UniteDeTravail() {
   if (!ouverte_) return;
   try {
-    bases_.executer(QStringLiteral("ROLLBACK"));
+    // A lost connection took the transaction with it.
+    if (!bases_.connexionARouvrir()) bases_.executer(QStringLiteral("ROLLBACK"));
   } catch (const ErreurBase& e) {
     bases_.journaliser(QStringLiteral("Annulation de transaction impossible : ") + e.description());
   }
@@ -393,7 +764,14 @@ UniteDeTravail::~UniteDeTravail() {
 
 void UniteDeTravail::valider() {
   if (!ouverte_) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune transaction ouverte."));
-  bases_.executer(QStringLiteral("COMMIT"));
+  try {
+    bases_.executer(QStringLiteral("COMMIT"));
+  } catch (const ConnexionPerdue&) {
+    // Said by executer: the commit may or may not have been done.
+    ouverte_ = false;
+    bases_.marquerTransaction(false);
+    throw;
+  }
   ouverte_ = false;
   bases_.marquerTransaction(false);
 }

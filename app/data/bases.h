@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <QMap>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,12 +26,29 @@ namespace velorand::data {
 namespace numeros {
 constexpr int ErreurMoteur = 3146;  // the engine refused a statement
 constexpr int OuvertureBase = 3049;  // a base could not be opened or created
+constexpr int BaseOccupee = 3260;  // a base stayed locked by another workstation
+constexpr int ServeurInjoignable = 3151;  // the database server cannot be reached
 }  // namespace numeros
 
 // An engine error: the statement's error text as the description.
 class ErreurBase : public Erreur {
  public:
   ErreurBase(int numero, const QString& description) : Erreur(numero, description) {}
+};
+
+// The connection to the database server was lost. Inside a unit of work the
+// server dropped the unit with it; a COMMIT, or a write outside any unit, may
+// or may not have taken effect. The next statement outside a unit opens the
+// connection again.
+class ConnexionPerdue : public ErreurBase {
+ public:
+  ConnexionPerdue(const QString& description, bool issueIncertaine)
+      : ErreurBase(numeros::ServeurInjoignable, description), issueIncertaine_(issueIncertaine) {}
+  // A COMMIT or a write outside a unit of work was under way: it is not run again.
+  bool issueIncertaine() const { return issueIncertaine_; }
+
+ private:
+  bool issueIncertaine_;
 };
 
 enum class Moteur { SQLite, PostgreSQL };
@@ -53,7 +72,27 @@ struct ServeurPostgres {
   int port = 5432;
   QString base;
   QString utilisateur;
+  // libpq's sslmode (key tls): empty takes prefer on the loopback address and
+  // verify-full anywhere else.
+  QString tls;
+  // The certificate of the server's authority (key certificatautorite), a
+  // path mapped into the workspace; empty: libpq's own default file, else
+  // the system's authorities.
+  QString certificatautorite;
 };
+
+// True for the loopback address, localhost and a Unix socket folder.
+bool EstAdresseLocale(const QString& hote);
+
+// libpq options of a connection to the server (TLS mode, authority,
+// connection delay), ';'-separated as Qt's driver takes them. Raises
+// ErreurBase when the TLS settings cannot be used: an unknown mode, a missing
+// authority file, or a verified mode with no authority at all.
+QString OptionsConnexionPostgres(const ServeurPostgres& serveur);
+
+// "PostgreSQL 10.0.0.5:5432, base velorand, utilisateur velorand": how
+// messages and the event log name a server.
+QString NomServeur(const ServeurPostgres& serveur);
 
 struct ParametresBases {
   CheminsBases chemins;
@@ -61,12 +100,19 @@ struct ParametresBases {
   // A demo workspace ([demo] praticien = 1): the password of the demo
   // practitioner that a new billing base receives ([demo] motdepasse).
   std::optional<QString> motdepassedemo;
+  // Settings that cannot be used (a [postgresql] section without a server,
+  // an unknown TLS mode): opening the bases refuses with this message.
+  QString refus;
+  // The folder of the schema migrations; empty: the program's own. Tests
+  // give one with a migration of their own.
+  QString dossierMigrations;
 };
 
 // Reads the base settings of the main INI file: keys basepatient, basefactu,
 // basebrouillon, baseenvoi, basemedic, basedetail of section general (an empty
-// value takes the default), baseccam, and section postgresql (key serveur set:
-// PostgreSQL), and section demo. Windows-style paths are mapped into the workspace.
+// value takes the default), baseccam, section postgresql (keys serveur, port,
+// base, utilisateur, tls, certificatautorite; the section present: PostgreSQL),
+// and section demo. Windows-style paths are mapped into the workspace.
 ParametresBases LireParametresBases(const QString& fichierIni);
 
 // True when the billing or the sending path names the delivered reference base.
@@ -75,7 +121,11 @@ bool EstBaseDeReference(const CheminsBases& chemins);
 class BasesDonnees {
  public:
   // Opens (and creates or migrates) every base. journal receives the
-  // messages of failures the callers do not see (may be empty).
+  // messages of failures the callers do not see and, once opened, which
+  // engine and which server or files are in use (may be empty).
+  // Migrations run under one lock (an advisory lock on PostgreSQL, an
+  // exclusive transaction on SQLite) that is taken before the versions are
+  // read, so that workstations starting together apply each one once.
   static std::unique_ptr<BasesDonnees> ouvrir(const ParametresBases& parametres,
                                               std::function<void(const QString&)> journal = {});
   ~BasesDonnees();
@@ -96,8 +146,31 @@ class BasesDonnees {
   int versionSchema() const { return version_; }
   static int versionCourante();
 
-  // Runs one statement with positional values (?), every value bound.
+  // The engine and the server or files in use, for the event log.
+  QString description() const;
+
+  // Runs one statement with positional values (?), every value bound. On
+  // PostgreSQL a lost connection is opened again first when it is known to
+  // be lost; a statement that finds it lost raises ConnexionPerdue, except a
+  // read outside a unit of work, which is run again once on the new
+  // connection. A server that cannot be reached raises ErreurBase
+  // (ServeurInjoignable) naming it. On SQLite a base locked by another
+  // workstation beyond the wait raises ErreurBase (BaseOccupee) naming it.
   QSqlQuery executer(const QString& sql, const QVariantList& valeurs = {});
+
+  // Runs travail inside a unit of work and commits it. When the connection
+  // is lost before the commit (the server rolled the unit back), the
+  // connection is opened again and travail runs once more; travail must
+  // therefore read what it needs inside. A loss during the commit itself
+  // raises ConnexionPerdue saying that the write may or may not be done.
+  void enTransaction(const std::function<void()>& travail);
+
+  // Inserts one row unless a row with the same key (primary key or unique
+  // index) is there: an existing row is a quiet no-op, also when another
+  // workstation adds the same row at the same instant. True when a row was
+  // added. table and colonnes are the program's own names. Outside a unit of
+  // work it runs in one of its own (enTransaction).
+  bool insererSiAbsent(const QString& table, const QStringList& colonnes, const QVariantList& valeurs);
 
   // Dates as each engine stores them (text YYYY-MM-DD on SQLite).
   QVariant valeurDate(const QDate& date) const;
@@ -109,18 +182,27 @@ class BasesDonnees {
 
   // Used by UniteDeTravail only.
   bool transactionOuverte() const { return transaction_; }
+  bool connexionARouvrir() const { return aRouvrir_; }
   void marquerTransaction(bool ouverte) { transaction_ = ouverte; }
 
  private:
   BasesDonnees() = default;
   void ouvrirSQLite(const ParametresBases& parametres);
   void ouvrirPostgres(const ServeurPostgres& serveur);
-  void migrer(const std::optional<QString>& motdepassedemo);
+  void connecterPostgres();
+  void migrer(const QString& dossier, const std::optional<QString>& motdepassedemo);
+  void migrerSousVerrou(const QString& dossier, const std::optional<QString>& motdepassedemo);
+  QMap<QString, int> lireVersions();
+  bool connexionPerdue(const QSqlQuery& q);
+  QString basesOccupees() const;
 
   Moteur moteur_ = Moteur::SQLite;
   QString nomConnexion_;
   int version_ = 0;
   bool transaction_ = false;
+  bool aRouvrir_ = false;  // the server connection was lost: open it before the next statement
+  std::optional<ServeurPostgres> serveur_;
+  QMap<QString, QString> fichiers_;  // SQLite schema alias -> file
   // base (facturation, patient, brouillon, ccam, detail) -> SQLite schema alias
   // or PostgreSQL schema.
   QList<QPair<QString, QString>> schemas_;

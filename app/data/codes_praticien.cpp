@@ -118,21 +118,17 @@ QList<ElementListe> AjoutePrescripteur(BasesDonnees& base, const QString& nomTap
   QString nom = nomTape.trimmed();
   EnleveQuotes(nom);
   const qint32 ident = static_cast<qint32>(NombreEnTete(identTape));
-  QSqlQuery q =
-      base.executer(QStringLiteral("select id from prescripteur where nompresc = ? and identpresc = ?"), {nom, ident});
-  const bool existe = q.next();
-  q.finish();
-  if (!existe) base.executer(QStringLiteral("insert into prescripteur (nompresc, identpresc) values (?, ?)"), {nom, ident});
+  // Two workstations may add the same prescriber at once: the unique index
+  // keeps one row, the other insert is a no-op.
+  base.insererSiAbsent(QStringLiteral("prescripteur"), {QStringLiteral("nompresc"), QStringLiteral("identpresc")},
+                       {nom, ident});
   return prescripteurs(base);
 }
 
 QStringList AjouteBanque(BasesDonnees& base, const QString& nomTape) {
   QString nom = nomTape.trimmed();
   EnleveQuotes(nom);
-  QSqlQuery q = base.executer(QStringLiteral("select nom from banque where nom = ?"), {nom});
-  const bool existe = q.next();
-  q.finish();
-  if (!existe) base.executer(QStringLiteral("insert into banque (nom) values (?)"), {nom});
+  base.insererSiAbsent(QStringLiteral("banque"), {QStringLiteral("nom")}, {nom});
   return banques(base, false);
 }
 

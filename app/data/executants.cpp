@@ -31,15 +31,17 @@ bool ChargerExecutant(BasesDonnees& base, const DonneesCPS& carte2, int situatio
   const QString convention = formatNombre(DonneesCPS::champ(s, 12), 1);
   // Lookup and addition in one transaction: two workstations reading the same
   // new card add one row.
-  UniteDeTravail unite(base);
-  QSqlQuery q = base.executer(QStringLiteral("select ident from executants where identfac = ?"), {identfac});
-  if (q.next()) return false;
-  q.finish();
-  base.executer(QStringLiteral("insert into executants (nomexecutant, identfac, cleidentfac, specialite, zonetarif, "
-                               "modeexercice, codeconvention) values (?, ?, ?, ?, ?, ?, ?)"),
-                {nom, identfac, cle, specialite.toInt(), zonetarif.toInt(), mode, convention.toInt()});
-  unite.valider();
-  return true;
+  bool ajoute = false;
+  base.enTransaction([&] {
+    QSqlQuery q = base.executer(QStringLiteral("select ident from executants where identfac = ?"), {identfac});
+    ajoute = !q.next();
+    q.finish();
+    if (!ajoute) return;
+    base.executer(QStringLiteral("insert into executants (nomexecutant, identfac, cleidentfac, specialite, zonetarif, "
+                                 "modeexercice, codeconvention) values (?, ?, ?, ?, ?, ?, ?)"),
+                  {nom, identfac, cle, specialite.toInt(), zonetarif.toInt(), mode, convention.toInt()});
+  });
+  return ajoute;
 }
 
 }  // namespace velorand::data

@@ -207,39 +207,42 @@ qint32 CreerPatient(BasesDonnees& base, const CarteVitale& carte, int b, const C
   Identite identite;
   QMap<QString, QVariant> c = RemplirChampsPatient(QSqlRecord(), carte, b, contexte, identite);
   c[QStringLiteral("datecre")] = contexte.aujourdhui;
-  UniteDeTravail unite(base);
   // The key is the database's own counter, taken by the insert itself.
   const QStringList colonnes = c.keys();
   const QString sql = QStringLiteral("insert into patient (%1) values (%2) returning identifiant")
                           .arg(colonnes.join(QStringLiteral(", ")),
                                QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-  QSqlQuery q = base.executer(sql, valeursMoteur(base, c.values()));
-  if (!q.next()) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune clé rendue par la création du patient."));
-  const qint32 identifiant = q.value(0).toInt();
-  q.finish();
-  ecrirePeriodes(base, identifiant, carte, b, contexte);
-  unite.valider();
+  qint32 identifiant = 0;
+  base.enTransaction([&] {
+    QSqlQuery q = base.executer(sql, valeursMoteur(base, c.values()));
+    if (!q.next())
+      throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune clé rendue par la création du patient."));
+    identifiant = q.value(0).toInt();
+    q.finish();
+    ecrirePeriodes(base, identifiant, carte, b, contexte);
+  });
   return identifiant;
 }
 
 void MajPatient(BasesDonnees& base, qint32 identifiant, const CarteVitale& carte, int b,
                 const ContexteRemplissage& contexte) {
-  UniteDeTravail unite(base);
-  QSqlQuery q = base.executer(QStringLiteral("select * from patient where identifiant = ?"), {identifiant});
-  if (!q.next())
-    throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Le patient %1 n'existe pas.").arg(identifiant));
-  const QSqlRecord actuel = q.record();
-  q.finish();
-  Identite identite;
-  const QMap<QString, QVariant> c = RemplirChampsPatient(actuel, carte, b, contexte, identite);
-  QStringList affectations;
-  for (const QString& colonne : c.keys()) affectations << colonne + QStringLiteral(" = ?");
-  QVariantList valeurs = valeursMoteur(base, c.values());
-  valeurs << identifiant;
-  base.executer(QStringLiteral("update patient set %1 where identifiant = ?").arg(affectations.join(QStringLiteral(", "))),
-                valeurs);
-  ecrirePeriodes(base, identifiant, carte, b, contexte);
-  unite.valider();
+  base.enTransaction([&] {
+    QSqlQuery q = base.executer(QStringLiteral("select * from patient where identifiant = ?"), {identifiant});
+    if (!q.next())
+      throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Le patient %1 n'existe pas.").arg(identifiant));
+    const QSqlRecord actuel = q.record();
+    q.finish();
+    Identite identite;
+    const QMap<QString, QVariant> c = RemplirChampsPatient(actuel, carte, b, contexte, identite);
+    QStringList affectations;
+    for (const QString& colonne : c.keys()) affectations << colonne + QStringLiteral(" = ?");
+    QVariantList valeurs = valeursMoteur(base, c.values());
+    valeurs << identifiant;
+    base.executer(
+        QStringLiteral("update patient set %1 where identifiant = ?").arg(affectations.join(QStringLiteral(", "))),
+        valeurs);
+    ecrirePeriodes(base, identifiant, carte, b, contexte);
+  });
 }
 
 }  // namespace velorand::data

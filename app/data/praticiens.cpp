@@ -206,6 +206,7 @@ qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QStri
       break;
     }
   }
+  q.finish();  // no read lock held over the message boxes below
   if (idps <= 0) {
     limiteur.echec();
     return -1;
@@ -297,6 +298,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
   const bool estR = praticien.categoriepraticien == QLatin1String("R");
 
   if (!trouve) {
+    q.finish();  // no read lock held while the person reads or types
     const long empecher = ini::readInt(fichierinilocal.toStdString(), "options", "empechernouvellecps", 0);
     if (praticien.modecentresante || empecher == 1) {
       // The program used to stop here; the caller goes back to the login form instead.
@@ -313,11 +315,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
     } while (premier != second);
 
     qint32 idps = 0;
-    {
-      UniteDeTravail unite(base);
-      idps = insererPraticien(base, carte, situ, premier);
-      unite.valider();
-    }
+    base.enTransaction([&] { idps = insererPraticien(base, carte, situ, premier); });
     praticien.idpscourant = idps;
     rsPraticien = lireLigne(base, idps);
     if (estR) {

@@ -49,6 +49,47 @@ inline ServeurPostgres serveurTest() {
   return s;
 }
 
+// Runs statements as the test server's superuser, on one of its databases.
+inline void executerAdmin(const QStringList& instructions, const QString& base = QStringLiteral("postgres")) {
+  const ServeurPostgres s = serveurTest();
+  {
+    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin-test"));
+    admin.setHostName(s.hote);
+    admin.setPort(s.port);
+    admin.setUserName(s.utilisateur);
+    admin.setDatabaseName(base);
+    if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
+    for (const QString& sql : instructions) {
+      QSqlQuery q(admin);
+      if (!q.exec(sql)) throw std::runtime_error((q.lastError().text() + QStringLiteral(" [") + sql + u']').toStdString());
+    }
+    admin.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("admin-test"));
+}
+
+// A role as an installer makes one: not a superuser, owning a new, empty
+// database, its password read by libpq from a password file written into the
+// workspace (PGPASSFILE, which child processes inherit). The test server asks
+// members of velorand_motdepasse for their password.
+inline ServeurPostgres nouvelleBaseAvecRole(const velorand::testing::TempWorkspace& espace) {
+  ServeurPostgres s = serveurTest();
+  const QString suffixe = QUuid::createUuid().toString(QUuid::Id128).left(16);
+  s.utilisateur = QStringLiteral("r_") + suffixe;
+  s.base = QStringLiteral("t_") + suffixe;
+  const QString motdepasse = QUuid::createUuid().toString(QUuid::Id128);
+  executerAdmin({QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '%2' "
+                                "IN ROLE velorand_motdepasse")
+                     .arg(s.utilisateur, motdepasse),
+                 QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(s.base, s.utilisateur)});
+  const std::string fichier = espace.path("pgpass");
+  velorand::testing::writeFile(
+      fichier, QStringLiteral("%1:%2:%3:%4:%5\n").arg(s.hote).arg(s.port).arg(s.base, s.utilisateur, motdepasse).toStdString());
+  QFile::setPermissions(QString::fromStdString(fichier), QFile::ReadOwner | QFile::WriteOwner);
+  qputenv("PGPASSFILE", QByteArray::fromStdString(fichier));
+  return s;
+}
+
 // A new, empty database on the test server.
 inline ServeurPostgres nouvelleBasePostgres() {
   ServeurPostgres s = serveurTest();
@@ -79,6 +120,7 @@ class BasesDeTest {
       parametres_.serveur = nouvelleBasePostgres();
     }
     bases_ = BasesDonnees::ouvrir(parametres_, [this](const QString& m) { journal_ << m; });
+    journal_.clear();  // the opening's own lines (engine, files): the tests look at what follows
   }
   BasesDonnees& operator*() { return *bases_; }
   BasesDonnees* operator->() { return bases_.get(); }

@@ -20,10 +20,10 @@ TEST_P(Schema, NouvelEspaceCreeToutesLesTablesEtLesDonneesDeReference) {
   if (GetParam() == Moteur::SQLite) {
     for (const char* s : {"main", "patient", "ccam", "detail"})
       tables += compter(*b, QStringLiteral("select count(*) from %1.sqlite_master where type = 'table' "
-                                           "and name not like 'sqlite%'").arg(QLatin1String(s)));
+                                           "and name not like 'sqlite%' and name <> 'versionschema'").arg(QLatin1String(s)));
   } else {
     tables = compter(*b, QStringLiteral("select count(*) from information_schema.tables where table_schema in "
-                                        "('facturation', 'patient', 'brouillon', 'ccam', 'detail')"));
+                                        "('facturation', 'patient', 'brouillon', 'ccam', 'detail') and table_name <> 'versionschema'"));
   }
   EXPECT_EQ(tables, 72);
   // Tables of each base answer by their unqualified names.
@@ -63,6 +63,34 @@ TEST_P(Schema, UnCompteurNeRedonneJamaisUnNumeroSupprime) {
   EXPECT_GT(inserer(), premier);
 }
 
+// The older form kept the version in user_version (SQLite) or in a comment
+// on each schema (PostgreSQL), which an administrator could change.
+TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
+  BasesDeTest b(GetParam());
+  const QStringList schemas = GetParam() == Moteur::SQLite
+                                  ? QStringList{QStringLiteral("main"), QStringLiteral("patient"), QStringLiteral("ccam"),
+                                                QStringLiteral("detail")}
+                                  : QStringList{QStringLiteral("facturation"), QStringLiteral("patient"),
+                                                QStringLiteral("brouillon"), QStringLiteral("ccam"), QStringLiteral("detail")};
+  for (const QString& s : schemas) {
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from %1.versionschema where version = 1").arg(s)), 1);
+    b->executer(QStringLiteral("drop table %1.versionschema").arg(s));
+    if (GetParam() == Moteur::SQLite)
+      b->executer(QStringLiteral("PRAGMA %1.user_version = 1").arg(s));
+    else if (s == QLatin1String("patient"))
+      b->executer(QStringLiteral("COMMENT ON SCHEMA patient IS 'base du cabinet'"));  // changed by hand
+    else
+      b->executer(QStringLiteral("COMMENT ON SCHEMA %1 IS 'velorand schema 1'").arg(s));
+  }
+  const qint64 feries = compter(*b, QStringLiteral("select count(*) from jourferies"));
+  b.fermer();
+  b.rouvrir();
+  EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
+  for (const QString& s : schemas)
+    EXPECT_EQ(compter(*b, QStringLiteral("select max(version) from %1.versionschema").arg(s)), 1) << s.toStdString();
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from jourferies")), feries);
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Schema, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 TEST(SchemaSQLite, JournalDeRetourEtSynchronisationComplete) {
@@ -78,6 +106,34 @@ TEST(SchemaSQLite, JournalDeRetourEtSynchronisationComplete) {
   // Billing and drafts share one file, the patient base has its own.
   EXPECT_TRUE(QFileInfo::exists(b.parametres().chemins.patient));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(b.espace().root()) + QStringLiteral("/bd/brouillon.mdb")));
+}
+
+// Another workstation holds the patient file: the failure names that file,
+// not the billing one, and the bases work again once it lets go.
+TEST(SchemaSQLite, UneBaseOccupeeParUnAutrePosteEstNommee) {
+  BasesDeTest b(Moteur::SQLite);
+  b->executer(QStringLiteral("PRAGMA busy_timeout = 50"));  // the 10 s wait, shortened for the test
+  {
+    QSqlDatabase autre = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("autre-poste"));
+    autre.setDatabaseName(b.parametres().chemins.patient);
+    ASSERT_TRUE(autre.open());
+    QSqlQuery verrou(autre);
+    ASSERT_TRUE(verrou.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    try {
+      UniteDeTravail u(*b);
+      ADD_FAILURE() << "no error";
+    } catch (const ErreurBase& e) {
+      EXPECT_EQ(e.numero(), numeros::BaseOccupee);
+      EXPECT_TRUE(e.description().contains(QFileInfo(b.parametres().chemins.patient).fileName())) << e.description().toStdString();
+      EXPECT_FALSE(e.description().contains(QStringLiteral("sesam32.mdb,"))) << e.description().toStdString();
+    }
+    verrou.exec(QStringLiteral("ROLLBACK"));
+    autre.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("autre-poste"));
+  UniteDeTravail u(*b);
+  b->executer(QStringLiteral("insert into patient (nom) values ('X')"));
+  u.valider();
 }
 
 TEST(SchemaSQLite, UneBaseDEnvoiDistincteEstRefusee) {

@@ -1,0 +1,179 @@
+// test-servers: postgres
+// A connection to the server cut by the server itself (pg_terminate_backend,
+// as a restart or a network cut would): the unit of work under way is run
+// again once on a new connection, or reported with the server named, and
+// nothing is half written; a server that stays unreachable is said so, and
+// the bases work again once it answers.
+#include "bases_test.h"
+
+using namespace velorand::data;
+using namespace velorand::data::test;
+
+namespace {
+
+class ConnexionPerdueTest : public ::testing::Test {
+ protected:
+  ConnexionPerdueTest() {
+    application();
+    parametres_.serveur = nouvelleBaseAvecRole(espace_);
+    bases_ = BasesDonnees::ouvrir(parametres_, [this](const QString& m) { journal_ << m; });
+  }
+
+  // Ends every connection of the test's role, as a server restart does.
+  void couper() {
+    executerAdmin({QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'")
+                       .arg(parametres_.serveur->utilisateur)});
+  }
+  void connexionPermise(bool oui) {
+    executerAdmin({QStringLiteral("ALTER ROLE %1 %2").arg(parametres_.serveur->utilisateur,
+                                                          oui ? QStringLiteral("LOGIN") : QStringLiteral("NOLOGIN"))});
+  }
+  qint64 banques(const char* nom) {
+    return compter(*bases_, QStringLiteral("select count(*) from banque where nom = ?"), {QString::fromLatin1(nom)});
+  }
+  QString nomServeur() const {
+    return QStringLiteral("%1:%2").arg(parametres_.serveur->hote).arg(parametres_.serveur->port);
+  }
+
+  velorand::testing::TempWorkspace espace_;
+  ParametresBases parametres_;
+  QStringList journal_;
+  std::unique_ptr<BasesDonnees> bases_;
+};
+
+TEST_F(ConnexionPerdueTest, UneUniteCoupeeEnCoursEstRepriseUneFois) {
+  int passages = 0;
+  bases_->enTransaction([&] {
+    ++passages;
+    bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
+    if (passages == 1) couper();
+    bases_->executer(QStringLiteral("insert into banque (nom) values ('B')"));
+  });
+  EXPECT_EQ(passages, 2);
+  EXPECT_EQ(banques("A"), 1);
+  EXPECT_EQ(banques("B"), 1);
+  EXPECT_TRUE(journal_.join(u'\n').contains(QStringLiteral("Unité de travail reprise"))) << journal_.join(u'\n').toStdString();
+}
+
+// A caller that goes on after the loss inside its unit of work writes
+// nothing on the new connection outside a transaction.
+TEST_F(ConnexionPerdueTest, RienNeSEcritHorsTransactionApresUnePerteDansUneUnite) {
+  {
+    UniteDeTravail u(*bases_);
+    bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
+    couper();
+    EXPECT_THROW(bases_->executer(QStringLiteral("insert into banque (nom) values ('B')")), ConnexionPerdue);
+    EXPECT_THROW(bases_->executer(QStringLiteral("insert into banque (nom) values ('C')")), ConnexionPerdue);
+  }
+  EXPECT_EQ(banques("A") + banques("B") + banques("C"), 0);
+}
+
+TEST_F(ConnexionPerdueTest, UneConnexionPerdueAuReposEstRouverteSansErreur) {
+  couper();
+  // A read runs on a new connection; so does the start of a unit of work,
+  // the name added on the care sheet among them.
+  EXPECT_EQ(banques("A"), 0);
+  couper();
+  EXPECT_TRUE(bases_->insererSiAbsent(QStringLiteral("banque"), {QStringLiteral("nom")}, {QStringLiteral("N")}));
+  EXPECT_EQ(banques("N"), 1);
+  couper();
+  {
+    UniteDeTravail u(*bases_);
+    bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
+    u.valider();
+  }
+  EXPECT_EQ(banques("A"), 1);
+}
+
+TEST_F(ConnexionPerdueTest, UnServeurQuiResteInjoignableEstNommeEtRienNEstEcrit) {
+  int passages = 0;
+  try {
+    bases_->enTransaction([&] {
+      ++passages;
+      bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
+      connexionPermise(false);
+      couper();
+      bases_->executer(QStringLiteral("insert into banque (nom) values ('B')"));
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const ErreurBase& e) {
+    EXPECT_EQ(e.numero(), numeros::ServeurInjoignable);
+    EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("injoignable"))) << e.description().toStdString();
+  }
+  EXPECT_EQ(passages, 1);
+  // Still unreachable: each call says so, nothing else breaks.
+  EXPECT_THROW(banques("A"), ErreurBase);
+  connexionPermise(true);
+  EXPECT_EQ(banques("A"), 0);
+  EXPECT_EQ(banques("B"), 0);
+  bases_->executer(QStringLiteral("insert into banque (nom) values ('C')"));
+  EXPECT_EQ(banques("C"), 1);
+}
+
+TEST_F(ConnexionPerdueTest, UneEcritureHorsUniteOuUneValidationCoupeeEstSignaleeSansEtreRejouee) {
+  couper();
+  try {
+    bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
+    ADD_FAILURE() << "no error";
+  } catch (const ConnexionPerdue& e) {
+    EXPECT_TRUE(e.issueIncertaine());
+    EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
+  }
+  // Cut just before the commit: the unit runs once and says that the write
+  // may not be done; here the server had not committed it.
+  int passages = 0;
+  try {
+    bases_->enTransaction([&] {
+      ++passages;
+      bases_->executer(QStringLiteral("insert into banque (nom) values ('D')"));
+      couper();
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const ConnexionPerdue& e) {
+    EXPECT_TRUE(e.issueIncertaine());
+    EXPECT_TRUE(e.description().contains(QStringLiteral("validation"))) << e.description().toStdString();
+  }
+  EXPECT_EQ(passages, 1);
+  EXPECT_EQ(banques("D"), 0);
+}
+
+TEST_F(ConnexionPerdueTest, UnServeurSansTlsEstRefuseQuandLeTlsEstExige) {
+  ParametresBases p = parametres_;
+  for (const char* mode : {"require", "verify-full"}) {
+    p.serveur->tls = QString::fromLatin1(mode);
+    p.serveur->certificatautorite = QStringLiteral(VELORAND_SOURCE_DIR "/README.md");  // any file: never reached
+    try {
+      BasesDonnees::ouvrir(p);
+      ADD_FAILURE() << mode;
+    } catch (const ErreurBase& e) {
+      EXPECT_EQ(e.numero(), numeros::ServeurInjoignable) << mode;
+      EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
+    }
+  }
+}
+
+TEST_F(ConnexionPerdueTest, LeRoleNEstPasSuperutilisateurEtSonMotDePasseVientDuFichier) {
+  EXPECT_EQ(compter(*bases_, QStringLiteral("select count(*) from pg_roles where rolname = current_user and not rolsuper "
+                                            "and not rolcreatedb and not rolcreaterole")),
+            1);
+  const QByteArray fichier = qgetenv("PGPASSFILE");
+  qputenv("PGPASSFILE", QByteArray::fromStdString(espace_.path("absent")));
+  try {
+    BasesDonnees::ouvrir(parametres_);
+    ADD_FAILURE() << "opened without a password";
+  } catch (const ErreurBase& e) {
+    EXPECT_EQ(e.numero(), numeros::ServeurInjoignable);
+    EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
+  }
+  qputenv("PGPASSFILE", fichier);
+}
+
+TEST_F(ConnexionPerdueTest, LeJournalDitLeMoteurEtLeServeur) {
+  ASSERT_FALSE(journal_.isEmpty());
+  EXPECT_TRUE(journal_.last().startsWith(QStringLiteral("Bases sur le serveur PostgreSQL ") + nomServeur()))
+      << journal_.last().toStdString();
+  EXPECT_TRUE(journal_.last().contains(QStringLiteral("TLS prefer")));
+}
+
+}  // namespace
