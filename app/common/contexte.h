@@ -4,6 +4,7 @@
 // and logic. Each area adds its own members here (connections, card data,
 // care-sheet data, the group array, settings loaded at start-up).
 
+#include "cards/cartes.h"
 #include "common/dialogues.h"
 #include "common/interface_ssv.h"
 #include "common/liaison_orvosv32.h"
@@ -28,14 +29,11 @@ struct ParametresCharges {
   QString nomfichierini = QStringLiteral("vlsoin.ini");  // the main INI as the command line named it
   QString fichiersesamini = QStringLiteral("sesam.ini");
   QString fichiersesamini2 = QStringLiteral("sesam.ini");
-  QString ressourcecps, ressourcevitale, ressourcecps2;
-  qint32 compteurvitale = 0, presencevitale = 0;
   int devisetarifs = 0;
   QString suffixeeuro;
   QString prefixebrouillon;
   qint32 intervallecpssanscarte = 3000, intervallecpsaveccarte = 50000;
   qint32 intervallevitalesanscarte = 5000, intervallevitaleaveccarte = 50000;
-  bool sanslecteur = false;
   bool tlaactif = false;
   int brouillonsactifs = 0;
   int gestioncmuactive = 0;
@@ -44,17 +42,12 @@ struct ParametresCharges {
   QString fichierinigeneral;
   QString cheminbasebrouillon, cheminbasemedic, cheminbasedetail, cheminbasepatient, cheminbasefactu, cheminbaseenvoi;
   QString numcontratcmu, numcontratcmubis, numcontratcmuter, numcontratame;
-  // The CPS PIN handed to the card readings: one NUL (an empty PIN) unless
-  // typed at start-up. Never logged or shown.
-  QString codeporteur;
-  bool codeporteurvalide = false;
   qint32 agrementencours = 0;
   qint32 testRSS = 0;
   QString centretestRSS;
   int protocoletransmission = 1;
   int compressionenvoi = 0;
   QString suffixecompression;
-  qint32 pinsurlecteur = 0;
   QString symboleeuro;
   int delaisansARL = 2;
   int nbmaxtransmissions = 2;
@@ -63,10 +56,6 @@ struct ParametresCharges {
   QString domainemessagerie;
   QChar curseursaisie = QLatin1Char('_');
   qint32 couleurcurseursaisie = 0xC0C0C0;
-  // Set by the system check: the reader handles the 1.40 card layout, and
-  // the workstation configuration group (60) as last read.
-  bool lecteurV140 = false;
-  SSVbloc configposte;
 };
 
 // Card polling and the busy flags that keep the card readings, the XML
@@ -120,6 +109,8 @@ struct ContexteApplication {
   std::shared_ptr<data::BasesDonnees> bases;
   // Key of the current patient (0: none).
   qint32 idpatientcourant = 0;
+  // The card area: practitioner and Vitale cards, who is billing, the reader.
+  EtatCartes cartes;
   // Card polling and busy flags (main window timers, card readings, login).
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).

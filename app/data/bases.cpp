@@ -12,10 +12,14 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <cstring>
 
 namespace velorand::data {
 
@@ -31,6 +35,38 @@ QString lireCle(const std::string& ini, const char* section, const char* cle, co
   // The program read these keys through a 250-character buffer.
   QString valeur = QString::fromStdString(velorand::ini::readString(ini, section, cle, "")).left(249);
   return valeur.isEmpty() ? defaut : valeur;
+}
+
+// Text columns compare without regard to case. SQLite's own NOCASE folds
+// ASCII letters only, where PostgreSQL's citext folds every letter ("É" and
+// "é"): this replaces it on each SQLite connection so that both engines find
+// the same rows. ASCII-only texts compare exactly as before, so indexes of
+// such texts keep their order.
+int comparerSansCasse(void*, int n1, const void* t1, int n2, const void* t2) {
+  const auto* a = static_cast<const unsigned char*>(t1);
+  const auto* b = static_cast<const unsigned char*>(t2);
+  bool ascii = true;
+  for (int i = 0; i < n1 && ascii; ++i) ascii = a[i] < 0x80;
+  for (int i = 0; i < n2 && ascii; ++i) ascii = b[i] < 0x80;
+  if (ascii) {
+    const int n = std::min(n1, n2);
+    const int r = n > 0 ? sqlite3_strnicmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), n) : 0;
+    return r != 0 ? r : n1 - n2;
+  }
+  const QByteArray pa = QString::fromUtf8(reinterpret_cast<const char*>(a), n1).toCaseFolded().toUtf8();
+  const QByteArray pb = QString::fromUtf8(reinterpret_cast<const char*>(b), n2).toCaseFolded().toUtf8();
+  const int n = static_cast<int>(std::min(pa.size(), pb.size()));
+  const int r = n > 0 ? std::memcmp(pa.constData(), pb.constData(), static_cast<std::size_t>(n)) : 0;
+  return r != 0 ? r : static_cast<int>(pa.size() - pb.size());
+}
+
+void installerComparaisonSansCasse(QSqlDatabase& db) {
+  const QVariant h = db.driver()->handle();
+  sqlite3* connexion = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data())
+                                                                            : nullptr;
+  if (!connexion || sqlite3_create_collation(connexion, "NOCASE", SQLITE_UTF8, nullptr, comparerSansCasse) != SQLITE_OK)
+    throw ErreurBase(numeros::OuvertureBase, QStringLiteral("Comparaison sans casse impossible sur la base ") +
+                                                 db.databaseName());
 }
 
 QString versEspace(const QString& chemin) {
@@ -136,14 +172,16 @@ QString qualifier(const QString& sql, const QString& schema, Moteur moteur) {
 
 ParametresBases LireParametresBases(const QString& fichierIni) {
   const std::string ini = fichierIni.toStdString();
-  // One default for billing, drafts and sending: an unconfigured workstation
-  // reaches the three in one file.
+  // One default for billing and drafts: an unconfigured workstation reaches
+  // both in one file. The sending base is the billing base: absent, it
+  // follows basefactu wherever that was moved.
   const QString factu = QStringLiteral("c:\\velorand\\bd\\sesam32.mdb");
   ParametresBases p;
   p.chemins.patient = versEspace(lireCle(ini, "general", "basepatient", QStringLiteral("c:\\orvomed\\bd\\orvomed.mdb")));
-  p.chemins.facturation = versEspace(lireCle(ini, "general", "basefactu", factu));
+  const QString basefactu = lireCle(ini, "general", "basefactu", factu);
+  p.chemins.facturation = versEspace(basefactu);
   p.chemins.brouillon = versEspace(lireCle(ini, "general", "basebrouillon", factu));
-  p.chemins.envoi = versEspace(lireCle(ini, "general", "baseenvoi", factu));
+  p.chemins.envoi = versEspace(lireCle(ini, "general", "baseenvoi", basefactu));
   p.chemins.medic = versEspace(lireCle(ini, "general", "basemedic", QStringLiteral("c:\\velorand\\bd\\medic.mdb")));
   p.chemins.detail = versEspace(lireCle(ini, "general", "basedetail", QStringLiteral("c:\\velorand\\bd\\detail.mdb")));
   const std::string ccamIni = workspace::windowsFile("orvoccam.ini");
@@ -217,6 +255,7 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   if (!db.open())
     throw ErreurBase(numeros::OuvertureBase,
                      QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(factu, db.lastError().text()));
+  installerComparaisonSansCasse(db);
   QMap<QString, QString> alias;  // file -> schema alias
   alias.insert(factu, QStringLiteral("main"));
   schemas_.append({QStringLiteral("facturation"), QStringLiteral("main")});

@@ -225,6 +225,44 @@ qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QStri
   return idps;
 }
 
+// ---------------------------------------------------------------- card data from the record
+
+void PraticienDepuisCPS(const QSqlRecord& rs, int situation, DonneesCPS& carte, PraticienCourant& praticien) {
+  if (situation < 0 || situation >= carte.situcps.size())
+    throw Erreur(velorand::numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+  auto colonne = [&rs](const char* nom) { return versAnsi(texte(rs.value(QLatin1String(nom)))); };
+  SSVbloc& identite = carte.bloc1cps;
+  identite.champ = QList<QByteArray>(7);
+  for (const Colonne& c : kIdentiteCreation) identite.champ[c.position] = colonne(c.nom);
+  SSVbloc& situ = carte.situcps[situation];
+  situ.champ = QList<QByteArray>(21);
+  const int numero = rs.value(QStringLiteral("numerosituation")).toInt();
+  situ.champ[0] = QByteArray(1, static_cast<char>(numero > 0 && numero < 256 ? numero : 1));
+  for (const Colonne& c : kSituationCreation) situ.champ[c.position] = colonne(c.nom);
+  carte.situec = static_cast<qint16>(situation);
+
+  praticien.idpscourant = rs.value(QStringLiteral("IdPS")).toInt();
+  ComptaPraticien& c = praticien.comptapraticien;
+  c.chelien = texte(rs.value(QStringLiteral("chelien")));
+  c.cherecettes = texte(rs.value(QStringLiteral("cherecettes")));
+  c.chenoemie = texte(rs.value(QStringLiteral("chenoemie")));
+  c.cpterecettese = texte(rs.value(QStringLiteral("cpterecettese")));
+  c.cptetiersamo = texte(rs.value(QStringLiteral("cptetiersamo")));
+  c.cptetiersmut = texte(rs.value(QStringLiteral("cptetiersmut")));
+  c.prefixe = texte(rs.value(QStringLiteral("prefixe")));
+  c.lboptccam = entier16(rs.value(QStringLiteral("lboptccam")));
+  praticien.depcmupraticien = vrai(rs.value(QStringLiteral("depcmu")));
+  praticien.referentpraticien = vrai(rs.value(QStringLiteral("referent")));
+  praticien.optioncoordinationpraticien =
+      texte(rs.value(QStringLiteral("optioncoordination"))) == QLatin1String("O") ? QStringLiteral("O") : QStringLiteral("N");
+}
+
+std::optional<LiensPraticien> LireLiensPraticien(BasesDonnees& base, qint32 idps) {
+  QSqlQuery q = base.executer(QStringLiteral("select chefini, chelb from praticien where IdPS = ?"), {idps});
+  if (!q.next()) return std::nullopt;
+  return LiensPraticien{texte(q.value(0)), texte(q.value(1))};
+}
+
 // ---------------------------------------------------------------- record from the card
 
 namespace {

@@ -1,5 +1,7 @@
 #include "shell/chargement_parametres.h"
 
+#include "cards/compteur_carte.h"
+#include "cards/lecture_cartes.h"
 #include "common/erreur.h"
 #include "common/gestion_erreur_sv.h"
 #include "common/journal.h"
@@ -10,7 +12,6 @@
 #include "shell/demarrage.h"
 #include "shell/profil.h"
 #include "shell/verification_systeme.h"
-#include "shell/voisins.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -56,7 +57,6 @@ void VerifierNomLAD(ContexteApplication& ctx, const QString& galss, bool corrige
 }
 
 void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres) {
-  ParametresCharges& p = ctx.parametres;
   for (int essai = 1; essai <= 3; ++essai) {
     FenetresDemarrage::SaisiePin saisie = fenetres.codePin(essai);
     if (saisie.choix == FenetresDemarrage::ChoixPin::Quitter) {
@@ -67,11 +67,11 @@ void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres) {
       effacer(saisie.pin);
       return;
     }
-    const int code = ctx.orvosv32.ORVOSV_LireCartePS(p.ressourcecps, p.ressourcevitale, saisie.pin);
+    const int code = ctx.orvosv32.ORVOSV_LireCartePS(ctx.cartes.ressourcecps, ctx.cartes.ressourcevitale, saisie.pin);
     if (code == 0) {
-      effacer(p.codeporteur);
-      p.codeporteur = saisie.pin;
-      p.codeporteurvalide = true;
+      effacer(ctx.cartes.codeporteur);
+      ctx.cartes.codeporteur = saisie.pin;
+      ctx.cartes.codeporteurvalide = true;
       effacer(saisie.pin);
       return;
     }
@@ -94,7 +94,8 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   if (!sesamini.isEmpty()) p.fichiersesamini = sesamini;
   const QString sesamini2 = LireTexte(orvosv32, "Options", "sesamini2", QStringLiteral("sesam.ini"), 255);
   if (!sesamini2.isEmpty()) p.fichiersesamini2 = sesamini2;
-  if (LireTexte(orvosv32, "Options", "repdll", {}, 255).isEmpty())
+  const QString repdll = LireTexte(orvosv32, "Options", "repdll", {}, 255);
+  if (repdll.isEmpty())
     message(ctx, QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)"));
 
   // 3. The reader manager's resource name.
@@ -102,14 +103,18 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   VerifierNomLAD(ctx, CheminProfil(QStringLiteral("c:\\winnt\\galss.ini")), true);
 
   // 4, 5. Card layout, reader resources, the Vitale reader's counter.
-  IndicesChampsGroupes4(ctx);
-  p.ressourcecps = texteOuDefaut(ini, "general", "rescps", QStringLiteral("CPS"));
-  p.ressourcevitale = texteOuDefaut(ini, "general", "resvitale", QStringLiteral("Log_SV"));
+  IndicesChampsGroupes4(ctx.cartes);
+  ctx.cartes.ressourcecps = texteOuDefaut(ini, "general", "rescps", QStringLiteral("CPS"));
+  ctx.cartes.ressourcevitale = texteOuDefaut(ini, "general", "resvitale", QStringLiteral("Log_SV"));
   const bool teleservices = LireEntier(ini, "general", "teleservices", 0) == 1;
-  p.ressourcecps2 = texteOuDefaut(ini, "general", "rescps2", QStringLiteral("CPS"));
+  ctx.cartes.ressourcecps2 = texteOuDefaut(ini, "general", "rescps2", QStringLiteral("CPS"));
   if (teleservices) {
-    qint32 autre = 0;
-    LireCompteurCarte(p.ressourcevitale, 2, p.compteurvitale, p.presencevitale, autre);
+    // The counter library lies beside the SESAM-Vitale libraries; without it
+    // the counter and presence stay 0, as a reader without a card gives.
+    CompteurCarte c;
+    if (!repdll.isEmpty()) LireCompteurCarte(CheminProfil(repdll), ctx.cartes.ressourcevitale, 2, c);
+    ctx.cartes.compteurvitale = c.compteur;
+    ctx.cartes.presencevitale = c.presence;
   }
 
   // 6. The folding table is built on first use.
@@ -128,7 +133,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   p.intervallevitaleaveccarte = 50000;
 
   // 9. Reader and portable terminal.
-  p.sanslecteur = LireTexte(ini, "general", "paslect", QStringLiteral("0")) == QLatin1String("1");
+  ctx.cartes.sanslecteur = LireTexte(ini, "general", "paslect", QStringLiteral("0")) == QLatin1String("1");
   p.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
 
   // 10.
@@ -165,7 +170,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   }
 
   // 16, 17.
-  p.codeporteur = QString(QChar(u'\0'));
+  ctx.cartes.codeporteur = QString(QChar(u'\0'));
   p.agrementencours = static_cast<qint32>(LireEntier(ini, "general", "encoursagrement", 0));
   p.testRSS = static_cast<qint32>(LireEntier(ini, "RSS", "test", 0));
   p.centretestRSS = LireTexte(ini, "RSS", "centretest", QStringLiteral("999"));
@@ -175,12 +180,12 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   if (p.compressionenvoi != 0) p.suffixecompression = QStringLiteral("/Z");
 
   // 18. The PIN.
-  p.pinsurlecteur = static_cast<qint32>(LireEntier(ini, "general", "codepinlecteur", 0));
-  if (!p.sanslecteur) {
-    if (p.pinsurlecteur != 1)
+  ctx.cartes.pinsurlecteur = static_cast<qint32>(LireEntier(ini, "general", "codepinlecteur", 0));
+  if (!ctx.cartes.sanslecteur) {
+    if (ctx.cartes.pinsurlecteur != 1)
       DemanderCodePin(ctx, fenetres);
     else
-      p.codeporteurvalide = true;
+      ctx.cartes.codeporteurvalide = true;
   }
 
   // 19 to 21.

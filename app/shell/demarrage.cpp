@@ -105,20 +105,19 @@ ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, co
 
     std::unique_ptr<FenetrePrincipale> fenetre = fenetres.creerFenetrePrincipale(ctx);
     if (!fenetre) throw Erreur(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
-    const ParametresCharges& p = ctx.parametres;
     fenetre->ActiveMenus(false);
     if (LireEntier(ctx.fichierinilocal, "general", "okdesynchro", 0) == 0) fenetre->DesactiverDesynchronise();
-    if ((!p.sanslecteur && !fenetre->DesynchroniseSelectionne()) || p.codeporteurvalide)
+    if ((!ctx.cartes.sanslecteur && !fenetre->DesynchroniseSelectionne()) || ctx.cartes.codeporteurvalide)
       fenetre->LectureCPS();
     else
       fenetre->Afficher();
     fenetre->ActiveMenus(true);
-    if (!ctx.parametres.codeporteurvalide && !fenetre->Login(fenetres)) {
+    if (!ctx.cartes.codeporteurvalide && !fenetre->Login(fenetres)) {
       resultat.code = sorties::Normale;
       return resultat;
     }
     fenetre->InitSRTConvention();
-    if (!p.sanslecteur && LireEntier(ctx.fichierinilocal, "general", "lectureautovitale", 0) == 1)
+    if (!ctx.cartes.sanslecteur && LireEntier(ctx.fichierinilocal, "general", "lectureautovitale", 0) == 1)
       fenetre->ActiverScrutationVitale();
     if (fenetre->ModeImportXml()) fenetre->InitFichierXML();
     fenetre->InitialiserFeuilleSoins();

@@ -232,17 +232,16 @@ void ReinitOptionsTraceSSV() {
 }
 
 void VerificationSysteme(ContexteApplication& ctx) {
-  ParametresCharges& p = ctx.parametres;
   verifierConventions(ctx);
   if (LireEntier(ctx.fichierinilocal, "general", "desactiververifsysteme", 0) != 0) return;
 
   verifierBibliotheques(ctx);
 
-  if (LireEntier(ctx.fichierinilocal, "general", "paslect", 0) == 0) p.lecteurV140 = true;
+  if (LireEntier(ctx.fichierinilocal, "general", "paslect", 0) == 0) ctx.cartes.lecteurV140 = true;
 
   SSVbloc bloc;
-  if (p.sanslecteur) {
-    if (ctx.orvosv32.ORVOSV_LireConfiguration() == 0 && groupe(ctx, 0, 60, bloc)) p.configposte = bloc;
+  if (ctx.cartes.sanslecteur) {
+    if (ctx.orvosv32.ORVOSV_LireConfiguration() == 0 && groupe(ctx, 0, 60, bloc)) ctx.cartes.configposte = bloc;
     ReinitOptionsTraceSSV();
     return;
   }
@@ -260,7 +259,7 @@ void VerificationSysteme(ContexteApplication& ctx) {
   }
 
   if (groupe(ctx, 0, 60, bloc)) {
-    p.configposte = bloc;
+    ctx.cartes.configposte = bloc;
     const long ssv = nombreChamp(bloc, 0), galss = nombreChamp(bloc, 1), pss = nombreChamp(bloc, 2);
     if (ssv < 534 || galss < 326 || pss < 325) {
       boite(ctx, QStringLiteral("Velorand"),
@@ -290,11 +289,11 @@ void VerificationSysteme(ContexteApplication& ctx) {
     convient = version > 299;
   }
   if (convient) {
-    p.lecteurV140 = true;
+    ctx.cartes.lecteurV140 = true;
     ReinitOptionsTraceSSV();
     return;
   }
-  p.lecteurV140 = false;
+  ctx.cartes.lecteurV140 = false;
   boite(ctx, QStringLiteral("Velorand"),
         QStringLiteral("Votre lecteur ne contient pas la bonne version du logiciel lecteur. Vous devez exécuter "
                        "l'assistant d'installation Velorand ou mettre à jour manuellement votre lecteur."),

@@ -9,7 +9,7 @@
 namespace velorand::shell {
 
 // Reads ctx.fichierinilocal and ctx.parametres (sanslecteur, fichiersesamini);
-// sets ctx.parametres.lecteurV140 and configposte.
+// sets ctx.cartes.lecteurV140 and configposte.
 void VerificationSysteme(ContexteApplication& ctx);
 
 // Writes "0" into each display and trace switch of orvosv32.ini [Options]

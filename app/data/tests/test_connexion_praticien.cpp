@@ -74,6 +74,26 @@ TEST_P(Connexion, RightPasswordGivesTheIdAndNothingElseLogsIn) {
   EXPECT_TRUE(attentes.empty());
 }
 
+// Accented capitals fold like the others, on both engines.
+TEST_P(Connexion, AccentedNamesAndPasswordsCompareWithoutRegardToCase) {
+  const qint32 helene = ajouter(QStringLiteral("HÉLÈNE"), HacherMotDePasse(QStringLiteral("Été")), QStringLiteral("99100001"));
+  const qint32 ancien = ajouter(QStringLiteral("ÉLODIE"), QStringLiteral("Éléphant"), QStringLiteral("99100002"));
+  struct Cas {
+    const char* nom;
+    const char* password;
+    qint32 attendu;
+  };
+  const Cas cas[] = {
+      {"hélène", "été", helene},   {"HÉLÈNE", "ÉTÉ", helene},     {"Hélène", "ete", -1},
+      {"helene", "été", -1},       {"élodie", "éLÉPHANT", ancien}, {"ÉLODIE", "elephant", -1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.nom) + "/" + c.password);
+    EXPECT_EQ(connecter(QString::fromUtf8(c.nom), QString::fromUtf8(c.password)), c.attendu);
+    limiteur.reussite();
+  }
+}
+
 TEST_P(Connexion, AClearPasswordOfAnOlderBaseIsReplacedByItsHashAtTheFirstGoodLogin) {
   const qint32 id = ajouter(QStringLiteral("ANCIEN"), QStringLiteral("Motdepasse"), QStringLiteral("99100001"));
   EXPECT_EQ(connecter(QStringLiteral("ANCIEN"), QStringLiteral("mauvais")), -1);

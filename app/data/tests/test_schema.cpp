@@ -5,7 +5,9 @@
 
 #include "data/parametres.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -63,6 +65,25 @@ TEST_P(Schema, UnCompteurNeRedonneJamaisUnNumeroSupprime) {
   EXPECT_GT(inserer(), premier);
 }
 
+// Every index keeps the name its script gives it (PostgreSQL cuts names past 63 characters).
+TEST_P(Schema, ChaqueIndexGardeSonNom) {
+  BasesDeTest b(GetParam());
+  QFile script(QStringLiteral(":/velorand/schema/migrations/0001_schema_initial.sql"));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  static const QRegularExpression index(QStringLiteral(R"(CREATE\s+(?:UNIQUE\s+)?INDEX\s+(\w+))"));
+  QStringList noms;
+  for (auto it = index.globalMatch(QString::fromUtf8(script.readAll())); it.hasNext();) noms << it.next().captured(1);
+  ASSERT_GT(noms.size(), 10);
+  for (const QString& nom : noms) {
+    const QString sql = GetParam() == Moteur::SQLite
+                            ? QStringLiteral("select count(*) from (select name from main.sqlite_master union all select name "
+                                             "from patient.sqlite_master union all select name from ccam.sqlite_master "
+                                             "union all select name from detail.sqlite_master) where name = ?")
+                            : QStringLiteral("select count(*) from pg_indexes where indexname = lower(?)");
+    EXPECT_EQ(compter(*b, sql, {nom}), 1) << nom.toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Schema, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 TEST(SchemaSQLite, JournalDeRetourEtSynchronisationComplete) {
@@ -96,10 +117,14 @@ TEST(ParametresBases, CleVideOuAbsenteDonneLeDefautDansLEspace) {
   const QString racine = QString::fromStdString(ws.root());
   EXPECT_EQ(p.chemins.patient, racine + QStringLiteral("/orvomed/bd/orvomed.mdb"));
   EXPECT_EQ(p.chemins.facturation, racine + QStringLiteral("/cabinet/factu.mdb"));
-  EXPECT_EQ(p.chemins.envoi, racine + QStringLiteral("/velorand/bd/sesam32.mdb"));
-  EXPECT_EQ(p.chemins.brouillon, p.chemins.envoi);
+  // The sending base follows the moved billing base; the drafts keep their default.
+  EXPECT_EQ(p.chemins.envoi, p.chemins.facturation);
+  EXPECT_EQ(p.chemins.brouillon, racine + QStringLiteral("/velorand/bd/sesam32.mdb"));
   EXPECT_FALSE(p.serveur.has_value());
   EXPECT_FALSE(EstBaseDeReference(p.chemins));
+  // Such a workspace opens: its sending base is its billing base.
+  application();
+  EXPECT_NO_THROW(BasesDonnees::ouvrir(p));
   CheminsBases ref = p.chemins;
   ref.envoi = QStringLiteral("/x/Radid32iv.mdb");
   EXPECT_TRUE(EstBaseDeReference(ref));

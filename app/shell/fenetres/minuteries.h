@@ -4,7 +4,7 @@
 // message box) lets the other timers run, but a tick of a timer whose handler
 // is still running is dropped: a handler is never entered twice.
 
-#include "shell/fenetres/services_voisins.h"
+#include "shell/aires.h"
 
 #include <QObject>
 #include <QString>
@@ -32,7 +32,7 @@ void SansReentree(bool& enCours, F&& f) {
 class MinuteriesPrincipales : public QObject {
   Q_OBJECT
  public:
-  MinuteriesPrincipales(ContexteApplication& ctx, ServicesVoisins& voisins, QObject* parent = nullptr);
+  MinuteriesPrincipales(ContexteApplication& ctx, Aires& aires, QObject* parent = nullptr);
 
   QTimer timercps, timervitale, Timxml, TimerSignalerRejets, TimerEnvoiAuto, Timerconnexion, Timercps2;
 
@@ -49,7 +49,7 @@ class MinuteriesPrincipales : public QObject {
 
  private:
   ContexteApplication& ctx_;
-  ServicesVoisins& voisins_;
+  Aires& aires_;
   bool cpsEnCours_ = false, vitaleEnCours_ = false, xmlEnCours_ = false, rejetsEnCours_ = false,
        envoiEnCours_ = false, connexionEnCours_ = false;
 };

@@ -62,17 +62,17 @@ TEST_F(Chargement, LigneDeCommandeVideDonneVlsoinDansLeDossierWindows) {
 TEST_F(Chargement, ValeursParDefautEtBasesCreees) {
   charger("");
   EXPECT_EQ(p().nomfichierini, QStringLiteral("vlsoin.ini"));
-  EXPECT_TRUE(p().sanslecteur);
+  EXPECT_TRUE(ctx->cartes.sanslecteur);
   EXPECT_EQ(p().suffixeeuro, QStringLiteral("e"));
-  EXPECT_EQ(p().ressourcevitale, QStringLiteral("Log_SV"));
+  EXPECT_EQ(ctx->cartes.ressourcevitale, QStringLiteral("Log_SV"));
   EXPECT_EQ(p().numcontratame, QStringLiteral("75500017"));
   EXPECT_EQ(p().delaisansARL, 2);
   EXPECT_EQ(p().nbmaxtransmissions, 2);
   EXPECT_EQ(p().symboleeuro, QStringLiteral("E"));
   EXPECT_EQ(p().centretestRSS, QStringLiteral("999"));
   EXPECT_EQ(p().curseursaisie, QLatin1Char('_'));
-  EXPECT_EQ(p().codeporteur, QString(QChar(u'\0')));
-  EXPECT_FALSE(p().codeporteurvalide);
+  EXPECT_EQ(ctx->cartes.codeporteur, QString(QChar(u'\0')));
+  EXPECT_FALSE(ctx->cartes.codeporteurvalide);
   EXPECT_FALSE(p().modecentresante);
   ASSERT_TRUE(ctx->bases);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(ws.path("bd/f.mdb"))));

@@ -112,7 +112,7 @@ TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
   ASSERT_TRUE(r.fenetreprincipale) << r.code;
   FrmMain& f = *fenetres.principale;
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(f.voisins().situec(), 1);
+  EXPECT_EQ(ctx.cartes.cps.situec, 1);
   EXPECT_TRUE(ctx.scrutation.praticienlogin);
   bool messageLogin = false;
   for (const auto& q : boites.questions())

@@ -2,7 +2,7 @@
 // every window's layout keys from the shipped copy of the main INI.
 #include "fenetre_principale_test.h"
 
-#include "shell/fenetres/frmmain_reglages.h"
+#include "shell/reglages_principale.h"
 
 #include <QToolBar>
 

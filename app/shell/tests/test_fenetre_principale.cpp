@@ -4,7 +4,7 @@
 #include "fenetre_principale_test.h"
 
 #include "common/versions.h"
-#include "shell/fenetres/frmmain_reglages.h"
+#include "shell/reglages_principale.h"
 
 #include <QMenu>
 #include <QStatusBar>

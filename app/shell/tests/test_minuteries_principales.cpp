@@ -117,7 +117,7 @@ TEST_F(Minuteries, XmlImportWaitsForAPractitionerStopsWithItsSettingAndDropsAnUn
   EXPECT_EQ(voisins->appels.value("DetecterFichierXML"), 0);  // no practitioner yet
   EXPECT_TRUE(m.Timxml.isActive());
 
-  voisins->situecTest = 1;
+  ctx->cartes.cps.situec = 1;
   voisins->xml.benefnom = QStringLiteral("MARTIN");
   voisins->xml.benefprenom = QStringLiteral("Paul");
   voisins->xml.modeforce = 1;

@@ -5,6 +5,7 @@
 // purge question, the toolbar's options and the reset of the window layout.
 // Places and sizes are in twips, as the INI keeps them.
 
+#include "common/programmes.h"
 #include "common/versions.h"
 
 #include <QDate>
@@ -13,10 +14,47 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QSettings;
 
 namespace velorand::shell {
+
+// The main INI's settings that the window's Load applies.
+struct ReglagesChargement {
+  bool envoiauto = false;                 // [ParamEnv] envoiauto = 1: automatic sending timer
+  bool teleservices = false;              // [general] okts = 1: the teleservices menu shows
+  bool siteTeleservices = false;          // [general] siteTS not empty: and is enabled
+  bool testtarifs = false;                // [general] testtarifsenabled not 0
+  bool generertest = false;               // [general] generertestenabled = 1
+  bool lienlb2035 = false;                // [general] lienlb2035 = 1
+  bool barreEtat = false;                 // [general] statusbar "OUI"
+  int etatinit = 0;                       // [general] etatinit: 0, 1, 2 or -1 (out of range)
+  bool gestionxml = false;                // [general] gestionxml = 1
+  QString siteinternet;                   // [general] siteinternet
+  QDate datealignementAMPI;               // [options] datealignementampi
+  QString messageAMPI;                    // its warning (empty: none)
+  bool formalerte = false;                // [options] formalerte = 1
+};
+ReglagesChargement LireReglagesChargement(const QString& ini);
+
+// The help file: aide_velorand.chm in the program folder, else in
+// c:\Velorand; empty when neither exists.
+QString FichierAide(const QString& racine);
+
+// The two prior-agreement forms (AM, AT) can be filled: the CERFA filler and
+// each form's two files are in the program folder.
+struct ModelesCerfa {
+  bool am = false, at = false;
+};
+ModelesCerfa LireModelesCerfa(const QString& racine);
+
+// The toolbar's link buttons: the practice-management program with the
+// practitioner's INI ([general] exeorvomed, its window title titreorvomed),
+// and the accounting program from the practitioner's command line (nullopt
+// when he has none).
+Commande CommandeOrvomed(const QString& ini, const QString& chefini);
+std::optional<Commande> CommandeLb2035(const QString& chelb);
 
 // Twips per pixel on a 96 dpi screen.
 constexpr int kTwipsParPixel = 15;

@@ -1,4 +1,4 @@
-#include "common/convention_srt.h"
+#include "cards/convention_srt.h"
 
 #include "velorand/ini.h"
 
@@ -22,5 +22,7 @@ void InitSRTConvention(ContexteApplication& ctx, const DonneesCPS& carte, const 
   const char* cle = mode == 0 ? "conv1" : "conv2";
   if (ini::readInt(ini, "options", cle, 0) == 0) ini::writeString(ini, "options", cle, "1");
 }
+
+void InitSRTConvention(ContexteApplication& ctx) { InitSRTConvention(ctx, ctx.cartes.cps, ctx.cartes.praticien); }
 
 }  // namespace velorand

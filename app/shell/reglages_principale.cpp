@@ -1,4 +1,4 @@
-#include "shell/fenetres/frmmain_reglages.h"
+#include "shell/reglages_principale.h"
 
 #include "common/fichiers.h"
 #include "shell/profil.h"
@@ -12,6 +12,59 @@ namespace velorand::shell {
 const char* const kArretSansQuestion = "Arrêt de Velorand message de sauvegarde désactivé";
 const char* const kArretAvecSauvegarde = "Arrêt de Velorand avec demande de sauvegarde";
 const char* const kArretSansSauvegarde = "Arrêt de Velorand avec demande de ne pas sauvegarder";
+
+namespace {
+// A path of the settings, mapped into the workspace (a bare name from its root).
+QString CheminLocal(const QString& chemin) { return QString::fromStdString(workspace::localPath(chemin.toStdString())); }
+}  // namespace
+
+ReglagesChargement LireReglagesChargement(const QString& ini) {
+  ReglagesChargement r;
+  r.envoiauto = LireEntier(ini, "ParamEnv", "envoiauto", 0) == 1;
+  r.teleservices = LireEntier(ini, "general", "okts", 0) == 1;
+  r.siteTeleservices = !LireTexte(ini, "general", "siteTS", {}, 255).isEmpty();
+  r.testtarifs = LireEntier(ini, "general", "testtarifsenabled", 0) != 0;
+  r.generertest = LireEntier(ini, "general", "generertestenabled", 0) == 1;
+  r.lienlb2035 = LireEntier(ini, "general", "lienlb2035", 0) == 1;
+  r.barreEtat = BarreEtatVisible(LireTexte(ini, "general", "statusbar", QStringLiteral("10000")));
+  r.etatinit = EtatInitial(LireTexte(ini, "general", "etatinit", QStringLiteral("0")));
+  r.gestionxml = LireEntier(ini, "general", "gestionxml", 0) == 1;
+  r.siteinternet = LireTexte(ini, "general", "siteinternet", QStringLiteral("https://velorand.example.org"));
+  r.datealignementAMPI =
+      DateAlignementAMPI(LireTexte(ini, "options", "datealignementampi", QStringLiteral("01/01/2001")), r.messageAMPI);
+  r.formalerte = LireEntier(ini, "options", "formalerte", 0) == 1;
+  return r;
+}
+
+QString FichierAide(const QString& racine) {
+  const QString ici = racine + QStringLiteral("/aide_velorand.chm");
+  if (QFileInfo::exists(ici)) return ici;
+  const QString ailleurs = CheminProfil(QStringLiteral("c:\\Velorand\\aide_velorand.chm"));
+  if (QFileInfo::exists(ailleurs)) return ailleurs;
+  return {};
+}
+
+ModelesCerfa LireModelesCerfa(const QString& racine) {
+  auto existe = [&racine](const char* nom) { return QFileInfo::exists(racine + QLatin1Char('/') + QLatin1String(nom)); };
+  ModelesCerfa m;
+  const bool cerfa = existe("fcerfa.exe");
+  m.am = cerfa && existe("S3108_01.fce") && existe("S3108_01.pdf");
+  m.at = cerfa && existe("S6905_01.fce") && existe("S6905_01.pdf");
+  return m;
+}
+
+Commande CommandeOrvomed(const QString& ini, const QString& chefini) {
+  Commande c{CheminLocal(LireTexte(ini, "general", "exeorvomed", QStringLiteral("c:\\orvomed\\orvomed.exe"))), {}};
+  if (!chefini.isEmpty()) c.arguments << chefini;
+  return c;
+}
+
+std::optional<Commande> CommandeLb2035(const QString& chelb) {
+  const QString ligne = chelb.trimmed();
+  if (ligne.isEmpty()) return std::nullopt;
+  return Commande{CheminLocal(ligne.section(QLatin1Char(' '), 0, 0)),
+                  ligne.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)};
+}
 
 QSettings* OuvrirRegistreVelorand() {
   return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velorand"),
