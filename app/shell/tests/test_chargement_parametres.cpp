@@ -1,9 +1,11 @@
 // The settings loader: the start-up keys of the main INI, the NomLAD check
 // of galss.ini, the bases opened on a fresh workspace.
+#include "cards/compteur_carte.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/chargement_parametres.h"
 #include "shell/demarrage.h"
+#include "velorand_lancer.h"
 #include "velorand_testing.h"
 
 #include <QFile>
@@ -57,6 +59,27 @@ struct Chargement : ::testing::Test {
 TEST_F(Chargement, LigneDeCommandeVideDonneVlsoinDansLeDossierWindows) {
   EXPECT_EQ(velorand::shell::FichierIniLocal({}), QString::fromStdString(ws.path("etc/vlsoin.ini")));
   EXPECT_EQ(velorand::shell::FichierIniLocal(QStringLiteral("/a b/\"x\".ini")), QStringLiteral("/a b/\"x\".ini"));
+}
+
+// With teleservices the Vitale reader's counter and presence come from the
+// reader counter library (the stand-in beside the SESAM-Vitale libraries).
+TEST_F(Chargement, CompteurDuLecteurVitaleParLaBibliothequeDeCompteurs) {
+  charger("teleservices=1\n");
+  EXPECT_EQ(ctx->cartes.presencevitale, 0);
+  EXPECT_EQ(ctx->cartes.compteurvitale, 0);
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  charger("teleservices=1\n");
+  EXPECT_EQ(ctx->cartes.presencevitale, 1);
+  EXPECT_GT(ctx->cartes.compteurvitale, 0);
+  charger("teleservices=0\n");  // without teleservices the counter is not read
+  EXPECT_EQ(ctx->cartes.presencevitale, 0);
+  // A folder without the library leaves both at 0.
+  velorand::CompteurCarte c{5, 5, 5};
+  EXPECT_FALSE(velorand::LireCompteurCarte(QString::fromStdString(ws.root()), QStringLiteral("Log_SV"), 2, c));
+  EXPECT_EQ(c.presence, 0);
+  EXPECT_TRUE(velorand::LireCompteurCarte(QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("Log_SV"), 2, c));
+  EXPECT_EQ(c.presence, 1);
+  EXPECT_FALSE(velorand::LireCompteurCarte(QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("../x"), 2, c));
 }
 
 TEST_F(Chargement, ValeursParDefautEtBasesCreees) {

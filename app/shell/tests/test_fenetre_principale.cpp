@@ -6,7 +6,10 @@
 #include "common/versions.h"
 #include "shell/reglages_principale.h"
 
+#include <sys/stat.h>
+
 #include <QMenu>
+#include <QThread>
 #include <QStatusBar>
 
 using namespace velorand;
@@ -165,6 +168,39 @@ TEST_F(FenetrePrincipaleTest, CancelAtTheBackupQuestionKeepsTheProgramRunning) {
   EXPECT_EQ(fins, 0);
   EXPECT_EQ(lire("general", "MainWidth"), QStringLiteral("#absent"));
   EXPECT_FALSE(journal().contains(QStringLiteral("Arrêt")));
+}
+
+// The Tools menu's update assistant: a live entry; No changes nothing; Yes
+// starts the tool and ends the program at once, without its closing steps.
+TEST_F(FenetrePrincipaleTest, TheUpdateAssistantStartsTheToolAndEndsTheProgramAtOnce) {
+  const std::string outil = ws.path("Orvomaj"), trace = ws.path("appel.txt");
+  velorand::testing::writeFile(outil, "#!/bin/sh\necho lance > \"" + trace + "\"\n");
+  ASSERT_EQ(chmod(outil.c_str(), 0755), 0);
+  FrmMain& f = creer();
+  f.ActiveMenus(true);
+  f.show();
+  QAction* entree = f.menu().entree(QStringLiteral("mnuorvomaj"));
+  ASSERT_TRUE(entree);
+  EXPECT_TRUE(f.menu().branche(QStringLiteral("mnuorvomaj")));
+  EXPECT_TRUE(entree->isEnabled());
+
+  boites.repondre(Dialogues::Non);
+  entree->trigger();
+  EXPECT_EQ(fins, 0);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(ws.path("etc/Orvomaj.ini"))));
+
+  boites.repondre(Dialogues::Oui);
+  entree->trigger();
+  EXPECT_EQ(fins, 1);
+  EXPECT_FALSE(f.isVisible());
+  ASSERT_EQ(boites.questions().size(), 2u);  // the two confirmations, no backup question
+  EXPECT_TRUE(boites.questions()[1].texte.startsWith(QStringLiteral("Attention vous allez quitter Velorand")));
+  EXPECT_FALSE(journal().contains(QStringLiteral("Arrêt")));
+  EXPECT_EQ(lire("general", "MainWidth"), QStringLiteral("#absent"));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(ws.path("etc/Orvomaj.ini"))));
+  for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(trace)); ++i) QThread::msleep(25);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(trace)));
 }
 
 TEST_F(FenetrePrincipaleTest, YesWithoutBackupToolWarnsAndStillEnds) {
