@@ -6,6 +6,7 @@
 
 #include "cards/cartes.h"
 #include "common/dialogues.h"
+#include "common/espace.h"
 #include "common/interface_ssv.h"
 #include "common/liaison_orvosv32.h"
 #include "common/programmes.h"
@@ -74,17 +75,16 @@ struct EtatScrutation {
 };
 
 struct ContexteApplication {
-  // racine: the workspace root (empty: the default of velorand/workspace.h).
+  // racine: the workspace root, as main() decided it.
   // dossierBibliotheque: folder of liborvosv32.so (empty: found by name).
-  explicit ContexteApplication(Dialogues& dialogues, const QString& racine = {},
-                               const QString& dossierBibliotheque = {});
+  ContexteApplication(Dialogues& dialogues, const QString& racine, const QString& dossierBibliotheque = {});
   ContexteApplication(const ContexteApplication&) = delete;
   ContexteApplication& operator=(const ContexteApplication&) = delete;
 
   // The message boxes in use.
   Dialogues& dialogues;
-  // Workspace root; its etc/ plays the Windows folder.
-  QString racine;
+  // The workspace: its root plays the program folder, its etc/ the Windows folder.
+  EspaceTravail espace;
   // The main settings file (vlsoin.ini).
   QString fichierinilocal;
   // The last message built by GestionErreurSV.

@@ -3,8 +3,9 @@
 #include "common/contexte.h"
 #include "common/texte_ansi.h"
 #include "orvosv32.h"
-#include "velorand/ini.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
+
+#include <QDir>
 
 #include <QFile>
 
@@ -256,10 +257,9 @@ const Motif kMotifs[] = {
 };
 
 void journaliser(const ContexteApplication& ctx, const QString& titre, const QString& message) {
-  if (ini::readInt(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", 0) != 1) return;
-  const std::string dossier = workspace::logDir();
-  workspace::makeDirs(dossier);
-  QFile log(QString::fromStdString(dossier) + QStringLiteral("/ORVOsv32.log"));
+  if (LireEntier(ctx.fichierinilocal, "Options", "LogErreurSV", 0) != 1) return;
+  QDir().mkpath(ctx.espace.log());
+  QFile log(ctx.espace.log() + QStringLiteral("/ORVOsv32.log"));
   if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
   log.write(versAnsi(titre + QStringLiteral(" : ") + message + kSaut + kSaut));
 }

@@ -3,6 +3,8 @@
 // a blank, time, " : ", message; Windows-1252, CR LF), its live mirror in the
 // log window during a transmission run, and the run-time error box.
 
+#include "common/espace.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -24,7 +26,7 @@ class MiroirJournal {
 // "dd/mm/yyyy hh:mm:ss : message", always in this fixed form.
 QString LigneJournal(const QDateTime& quand, const QString& message);
 // <workspace>/log/Velorand.log
-QString CheminJournal();
+QString CheminJournal(const EspaceTravail& espace);
 // Appends one line. A failure to write loses the line silently (and skips the
 // mirror); the log is never worth stopping the program for. The line is
 // mirrored when [options] logfenetre = 1 in the main INI and a transmission

@@ -3,8 +3,7 @@
 #include "common/texte_ansi.h"
 #include "data/praticiens.h"
 
-#include "velorand/ini.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,9 +30,9 @@ const QStringList kSchemasPostgres = {QStringLiteral("facturation"), QStringLite
                                       QStringLiteral("brouillon"), QStringLiteral("ccam"), QStringLiteral("detail")};
 std::atomic<int> compteurConnexions{0};
 
-QString lireCle(const std::string& ini, const char* section, const char* cle, const QString& defaut) {
+QString lireCle(const QString& ini, const char* section, const char* cle, const QString& defaut) {
   // The program read these keys through a 250-character buffer.
-  QString valeur = QString::fromStdString(velorand::ini::readString(ini, section, cle, "")).left(249);
+  const QString valeur = LireTexte(ini, section, cle, {}, 250);
   return valeur.isEmpty() ? defaut : valeur;
 }
 
@@ -69,9 +68,6 @@ void installerComparaisonSansCasse(QSqlDatabase& db) {
                                                  db.databaseName());
 }
 
-QString versEspace(const QString& chemin) {
-  return QString::fromStdString(workspace::localPath(chemin.toStdString()));
-}
 
 // Two spellings of one file give one key.
 QString cleFichier(const QString& chemin) {
@@ -170,8 +166,8 @@ QString qualifier(const QString& sql, const QString& schema, Moteur moteur) {
 
 }  // namespace
 
-ParametresBases LireParametresBases(const QString& fichierIni) {
-  const std::string ini = fichierIni.toStdString();
+ParametresBases LireParametresBases(const QString& ini, const EspaceTravail& espace) {
+  auto versEspace = [&espace](const QString& chemin) { return espace.chemin(chemin); };
   // One default for billing and drafts: an unconfigured workstation reaches
   // both in one file. The sending base is the billing base: absent, it
   // follows basefactu wherever that was moved.
@@ -184,22 +180,21 @@ ParametresBases LireParametresBases(const QString& fichierIni) {
   p.chemins.envoi = versEspace(lireCle(ini, "general", "baseenvoi", basefactu));
   p.chemins.medic = versEspace(lireCle(ini, "general", "basemedic", QStringLiteral("c:\\velorand\\bd\\medic.mdb")));
   p.chemins.detail = versEspace(lireCle(ini, "general", "basedetail", QStringLiteral("c:\\velorand\\bd\\detail.mdb")));
-  const std::string ccamIni = workspace::windowsFile("orvoccam.ini");
-  QString ccam = QString::fromStdString(velorand::ini::readString(ccamIni, "general", "baseccam", "")).left(249);
+  QString ccam = LireTexte(espace.profil(QStringLiteral("orvoccam.ini")), "general", "baseccam", {}, 250);
   if (ccam.isEmpty()) ccam = lireCle(ini, "general", "baseccam", QStringLiteral("c:\\velorand\\bd\\CCAM.mdb"));
   p.chemins.ccam = versEspace(ccam);
-  const QString serveur = QString::fromStdString(velorand::ini::readString(ini, "postgresql", "serveur", "")).trimmed();
+  const QString serveur = LireTexte(ini, "postgresql", "serveur").trimmed();
   if (!serveur.isEmpty()) {
     ServeurPostgres s;
     s.hote = serveur;
-    s.port = static_cast<int>(velorand::ini::readInt(ini, "postgresql", "port", 5432));
+    s.port = static_cast<int>(LireEntier(ini, "postgresql", "port", 5432));
     s.base = lireCle(ini, "postgresql", "base", QStringLiteral("velorand"));
     s.utilisateur = lireCle(ini, "postgresql", "utilisateur", QStringLiteral("velorand"));
     p.serveur = s;
   }
-  if (velorand::ini::readInt(ini, "demo", "praticien", 0) == 1) {
-    const std::string motdepasse = velorand::ini::readString(ini, "demo", "motdepasse", "");
-    p.motdepassedemo = motdepasse.empty() ? QStringLiteral("demo") : depuisAnsi(motdepasse);
+  if (LireEntier(ini, "demo", "praticien", 0) == 1) {
+    const QString motdepasse = LireTexte(ini, "demo", "motdepasse", {}, 4096);
+    p.motdepassedemo = motdepasse.isEmpty() ? QStringLiteral("demo") : motdepasse;
   }
   return p;
 }

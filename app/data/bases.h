@@ -7,6 +7,7 @@
 // that connection.
 
 #include "common/erreur.h"
+#include "common/espace.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,7 +68,7 @@ struct ParametresBases {
 // basebrouillon, baseenvoi, basemedic, basedetail of section general (an empty
 // value takes the default), baseccam, and section postgresql (key serveur set:
 // PostgreSQL), and section demo. Windows-style paths are mapped into the workspace.
-ParametresBases LireParametresBases(const QString& fichierIni);
+ParametresBases LireParametresBases(const QString& fichierIni, const EspaceTravail& espace);
 
 // True when the billing or the sending path names the delivered reference base.
 bool EstBaseDeReference(const CheminsBases& chemins);

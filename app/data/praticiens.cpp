@@ -1,7 +1,7 @@
 #include "data/praticiens.h"
 
 #include "common/texte_ansi.h"
-#include "velorand/ini.h"
+#include "common/profil.h"
 
 #include <sodium.h>
 
@@ -218,8 +218,8 @@ qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QStri
     rsPraticien = lireLigne(base, idps);
   }
   const QString noidentfac = texte(rsPraticien.value(QStringLiteral("noidentfac")));
-  const long desactivee = ini::readInt(fichierinilocal.toStdString(), "general",
-                                       (noidentfac + QStringLiteral("desactivee")).toStdString(), 0);
+  const long desactivee =
+      LireEntier(fichierinilocal, "general", versAnsi(noidentfac + QStringLiteral("desactivee")).constData(), 0);
   if (desactivee == 1)
     dialogues.message(kTitre, QStringLiteral("Attention cette situation est désactivée\r\nVous ne devriez pas facturer !!"));
   return idps;
@@ -335,7 +335,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
   const bool estR = praticien.categoriepraticien == QLatin1String("R");
 
   if (!trouve) {
-    const long empecher = ini::readInt(fichierinilocal.toStdString(), "options", "empechernouvellecps", 0);
+    const long empecher = LireEntier(fichierinilocal, "options", "empechernouvellecps", 0);
     if (praticien.modecentresante || empecher == 1) {
       // The program used to stop here; the caller goes back to the login form instead.
       dialogues.message(kTitre, QStringLiteral("Cette CPS ou cette situation n'est pas autorisée : "));

@@ -10,7 +10,7 @@
 #include "data/ouverture.h"
 #include "data/parametres.h"
 #include "shell/demarrage.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 #include "shell/verification_systeme.h"
 
 #include <QDateTime>
@@ -41,8 +41,8 @@ constexpr int kCodePinErrone = 0xF003;
 
 }  // namespace
 
-QString FichierIniLocal(const QString& ligneCommande) {
-  return CheminProfil(ligneCommande.isEmpty() ? QStringLiteral("vlsoin.ini") : ligneCommande);
+QString FichierIniLocal(const EspaceTravail& espace, const QString& ligneCommande) {
+  return espace.profil(ligneCommande.isEmpty() ? QStringLiteral("vlsoin.ini") : ligneCommande);
 }
 
 void VerifierNomLAD(ContexteApplication& ctx, const QString& galss, bool corriger) {
@@ -85,11 +85,11 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   ParametresCharges& p = ctx.parametres;
   // 1. The main INI.
   p.nomfichierini = ligneCommande.isEmpty() ? QStringLiteral("vlsoin.ini") : ligneCommande;
-  ctx.fichierinilocal = FichierIniLocal(ligneCommande);
+  ctx.fichierinilocal = FichierIniLocal(ctx.espace, ligneCommande);
   const QString ini = ctx.fichierinilocal;
 
   // 2. The service library's settings.
-  const QString orvosv32 = CheminProfil(QStringLiteral("c:\\windows\\orvosv32.ini"));
+  const QString orvosv32 = ctx.espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini"));
   const QString sesamini = LireTexte(orvosv32, "Options", "sesamini", QStringLiteral("sesam.ini"), 255);
   if (!sesamini.isEmpty()) p.fichiersesamini = sesamini;
   const QString sesamini2 = LireTexte(orvosv32, "Options", "sesamini2", QStringLiteral("sesam.ini"), 255);
@@ -99,8 +99,8 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
     message(ctx, QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)"));
 
   // 3. The reader manager's resource name.
-  VerifierNomLAD(ctx, CheminProfil(QStringLiteral("c:\\windows\\galss.ini")), false);
-  VerifierNomLAD(ctx, CheminProfil(QStringLiteral("c:\\winnt\\galss.ini")), true);
+  VerifierNomLAD(ctx, ctx.espace.profil(QStringLiteral("c:\\windows\\galss.ini")), false);
+  VerifierNomLAD(ctx, ctx.espace.profil(QStringLiteral("c:\\winnt\\galss.ini")), true);
 
   // 4, 5. Card layout, reader resources, the Vitale reader's counter.
   IndicesChampsGroupes4(ctx.cartes);
@@ -112,7 +112,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
     // The counter library lies beside the SESAM-Vitale libraries; without it
     // the counter and presence stay 0, as a reader without a card gives.
     CompteurCarte c;
-    if (!repdll.isEmpty()) LireCompteurCarte(CheminProfil(repdll), ctx.cartes.ressourcevitale, 2, c);
+    if (!repdll.isEmpty()) LireCompteurCarte(ctx.espace.profil(repdll), ctx.cartes.ressourcevitale, 2, c);
     ctx.cartes.compteurvitale = c.compteur;
     ctx.cartes.presencevitale = c.presence;
   }
@@ -147,7 +147,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   p.fichierinigeneral = texteOuDefaut(ini, "general", "velorandini", QStringLiteral("velorand.ini"));
 
   // 13. Base paths (mapped into the workspace), contract numbers.
-  const data::ParametresBases bases = data::LireParametresBases(ini);
+  const data::ParametresBases bases = data::LireParametresBases(ini, ctx.espace);
   p.cheminbasebrouillon = bases.chemins.brouillon;
   p.cheminbasemedic = bases.chemins.medic;
   p.cheminbasedetail = bases.chemins.detail;
@@ -216,7 +216,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
 
   // 24. The CCAM companion file takes the main INI's CCAM base, only when it names one already.
   if (LireEntier(ini, "general", "forceorvoccam", 0) != 0) {
-    const QString orvoccam = CheminProfil(QStringLiteral("orvoccam.ini"));
+    const QString orvoccam = ctx.espace.profil(QStringLiteral("orvoccam.ini"));
     if (!LireTexte(orvoccam, "general", "baseccam").isEmpty()) {
       const QString base = LireTexte(ini, "general", "baseccam");
       if (!base.isEmpty()) EcrireTexte(orvoccam, "general", "baseccam", base);

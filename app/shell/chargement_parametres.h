@@ -11,7 +11,7 @@ class FenetresDemarrage;
 
 // The main INI's file for a command line: empty gives "vlsoin.ini" in the
 // Windows folder; otherwise the whole line, unchanged, as a path.
-QString FichierIniLocal(const QString& ligneCommande);
+QString FichierIniLocal(const EspaceTravail& espace, const QString& ligneCommande);
 
 // Sets ctx.fichierinilocal and ctx.parametres, runs VerificationSysteme and
 // opens the bases. A fatal finding or a base that cannot be opened shows its

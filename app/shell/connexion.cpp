@@ -2,7 +2,7 @@
 
 #include "common/contexte.h"
 #include "data/praticiens.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 
 namespace velorand::shell {
 

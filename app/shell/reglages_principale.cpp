@@ -1,8 +1,7 @@
 #include "shell/reglages_principale.h"
 
 #include "common/fichiers.h"
-#include "shell/profil.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -12,11 +11,6 @@ namespace velorand::shell {
 const char* const kArretSansQuestion = "Arrêt de Velorand message de sauvegarde désactivé";
 const char* const kArretAvecSauvegarde = "Arrêt de Velorand avec demande de sauvegarde";
 const char* const kArretSansSauvegarde = "Arrêt de Velorand avec demande de ne pas sauvegarder";
-
-namespace {
-// A path of the settings, mapped into the workspace (a bare name from its root).
-QString CheminLocal(const QString& chemin) { return QString::fromStdString(workspace::localPath(chemin.toStdString())); }
-}  // namespace
 
 ReglagesChargement LireReglagesChargement(const QString& ini) {
   ReglagesChargement r;
@@ -36,16 +30,18 @@ ReglagesChargement LireReglagesChargement(const QString& ini) {
   return r;
 }
 
-QString FichierAide(const QString& racine) {
-  const QString ici = racine + QStringLiteral("/aide_velorand.chm");
+QString FichierAide(const EspaceTravail& espace) {
+  const QString ici = espace.racine + QStringLiteral("/aide_velorand.chm");
   if (QFileInfo::exists(ici)) return ici;
-  const QString ailleurs = CheminProfil(QStringLiteral("c:\\Velorand\\aide_velorand.chm"));
+  const QString ailleurs = espace.chemin(QStringLiteral("c:\\Velorand\\aide_velorand.chm"));
   if (QFileInfo::exists(ailleurs)) return ailleurs;
   return {};
 }
 
-ModelesCerfa LireModelesCerfa(const QString& racine) {
-  auto existe = [&racine](const char* nom) { return QFileInfo::exists(racine + QLatin1Char('/') + QLatin1String(nom)); };
+ModelesCerfa LireModelesCerfa(const EspaceTravail& espace) {
+  auto existe = [&espace](const char* nom) {
+    return QFileInfo::exists(espace.racine + QLatin1Char('/') + QLatin1String(nom));
+  };
   ModelesCerfa m;
   const bool cerfa = existe("fcerfa.exe");
   m.am = cerfa && existe("S3108_01.fce") && existe("S3108_01.pdf");
@@ -53,16 +49,16 @@ ModelesCerfa LireModelesCerfa(const QString& racine) {
   return m;
 }
 
-Commande CommandeOrvomed(const QString& ini, const QString& chefini) {
-  Commande c{CheminLocal(LireTexte(ini, "general", "exeorvomed", QStringLiteral("c:\\orvomed\\orvomed.exe"))), {}};
+Commande CommandeOrvomed(const EspaceTravail& espace, const QString& ini, const QString& chefini) {
+  Commande c{espace.chemin(LireTexte(ini, "general", "exeorvomed", QStringLiteral("c:\\orvomed\\orvomed.exe"))), {}};
   if (!chefini.isEmpty()) c.arguments << chefini;
   return c;
 }
 
-std::optional<Commande> CommandeLb2035(const QString& chelb) {
+std::optional<Commande> CommandeLb2035(const EspaceTravail& espace, const QString& chelb) {
   const QString ligne = chelb.trimmed();
   if (ligne.isEmpty()) return std::nullopt;
-  return Commande{CheminLocal(ligne.section(QLatin1Char(' '), 0, 0)),
+  return Commande{espace.chemin(ligne.section(QLatin1Char(' '), 0, 0)),
                   ligne.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)};
 }
 
@@ -169,10 +165,10 @@ bool PurgeAFaire(const QString& ini, const QDateTime& maintenant, const std::fun
   return true;
 }
 
-ReglagesBarreOutils LireReglagesBarreOutils(const QString& ini, int liencartebancaire) {
+ReglagesBarreOutils LireReglagesBarreOutils(const EspaceTravail& espace, const QString& ini, int liencartebancaire) {
   ReglagesBarreOutils r;
   r.orvomed = LireEntier(ini, "general", "lienorvomed", 0) == 1 ||
-              !LireTexte(CheminProfil(QStringLiteral("orvom32.ini")), "path", "mdb", {}, 255).isEmpty();
+              !LireTexte(espace.profil(QStringLiteral("orvom32.ini")), "path", "mdb", {}, 255).isEmpty();
   r.lb2035 = LireEntier(ini, "general", "lienlb2035", 0) == 1;
   r.cb = liencartebancaire == 1;
   r.visible = LireEntier(ini, "options", "opbouti", 0) == 1;
@@ -182,7 +178,7 @@ ReglagesBarreOutils LireReglagesBarreOutils(const QString& ini, int liencarteban
   return r;
 }
 
-QString CheminIniLivre() { return QString::fromStdString(workspace::root()) + QStringLiteral("/Ref/vlsoin.ini"); }
+QString CheminIniLivre(const EspaceTravail& espace) { return espace.racine + QStringLiteral("/Ref/vlsoin.ini"); }
 
 void CopierDispositionLivree(const QString& livree, const QString& ini) {
   const QStringList fenetre{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("top"),
@@ -240,10 +236,10 @@ void CopierDispositionLivree(const QString& livree, const QString& ini) {
     CopierCleIni(QStringLiteral("options"), QString::fromLatin1(cle), livree, ini);
 }
 
-QString OutilSauvegarde() {
-  const QString ici = QString::fromStdString(workspace::root()) + QStringLiteral("/orvost.exe");
+QString OutilSauvegarde(const EspaceTravail& espace) {
+  const QString ici = espace.racine + QStringLiteral("/orvost.exe");
   if (QFileInfo::exists(ici)) return ici;
-  const QString ailleurs = QString::fromStdString(workspace::localPath("c:\\velorand\\orvost.exe"));
+  const QString ailleurs = espace.chemin(QStringLiteral("c:\\velorand\\orvost.exe"));
   if (QFileInfo::exists(ailleurs)) return ailleurs;
   return {};
 }

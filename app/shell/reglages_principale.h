@@ -5,6 +5,7 @@
 // purge question, the toolbar's options and the reset of the window layout.
 // Places and sizes are in twips, as the INI keeps them.
 
+#include "common/espace.h"
 #include "common/programmes.h"
 #include "common/versions.h"
 
@@ -40,21 +41,21 @@ ReglagesChargement LireReglagesChargement(const QString& ini);
 
 // The help file: aide_velorand.chm in the program folder, else in
 // c:\Velorand; empty when neither exists.
-QString FichierAide(const QString& racine);
+QString FichierAide(const EspaceTravail& espace);
 
 // The two prior-agreement forms (AM, AT) can be filled: the CERFA filler and
 // each form's two files are in the program folder.
 struct ModelesCerfa {
   bool am = false, at = false;
 };
-ModelesCerfa LireModelesCerfa(const QString& racine);
+ModelesCerfa LireModelesCerfa(const EspaceTravail& espace);
 
 // The toolbar's link buttons: the practice-management program with the
 // practitioner's INI ([general] exeorvomed, its window title titreorvomed),
 // and the accounting program from the practitioner's command line (nullopt
 // when he has none).
-Commande CommandeOrvomed(const QString& ini, const QString& chefini);
-std::optional<Commande> CommandeLb2035(const QString& chelb);
+Commande CommandeOrvomed(const EspaceTravail& espace, const QString& ini, const QString& chefini);
+std::optional<Commande> CommandeLb2035(const EspaceTravail& espace, const QString& chelb);
 
 // Twips per pixel on a 96 dpi screen.
 constexpr int kTwipsParPixel = 15;
@@ -106,10 +107,10 @@ struct ReglagesBarreOutils {
   bool grande = false;   // opboutigi not 0
   bool texte = false;    // opboutitx = 1 (read only for the large toolbar)
 };
-ReglagesBarreOutils LireReglagesBarreOutils(const QString& ini, int liencartebancaire);
+ReglagesBarreOutils LireReglagesBarreOutils(const EspaceTravail& espace, const QString& ini, int liencartebancaire);
 
 // The shipped copy of the main INI: <program folder>/Ref/vlsoin.ini.
-QString CheminIniLivre();
+QString CheminIniLivre(const EspaceTravail& espace);
 // Copies every layout key from the shipped copy into the main INI (a key
 // absent there is removed): the window keys, then the column widths, then
 // the toolbar options.
@@ -117,7 +118,7 @@ void CopierDispositionLivree(const QString& livree, const QString& ini);
 
 // The backup tool: orvost.exe in the program folder, else in c:\velorand.
 // Empty when neither exists.
-QString OutilSauvegarde();
+QString OutilSauvegarde(const EspaceTravail& espace);
 
 // The question and the texts of the exit.
 QString QuestionSauvegarde();

@@ -6,7 +6,7 @@
 #include "common/programmes.h"
 #include "common/versions.h"
 #include "shell/demarrage.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 #include "velorand/workspace.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@ constexpr int kErreurProtocole = 512;
 constexpr int kPause = 1001;
 const QString kCRLF = QStringLiteral("\r\n");
 
-QString orvosv32Ini() { return CheminProfil(QStringLiteral("orvosv32.ini")); }
+QString orvosv32Ini(const ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("orvosv32.ini")); }
 
 QString titreProgramme() { return QStringLiteral("Velorand"); }
 
@@ -54,7 +54,7 @@ void boite(ContexteApplication& ctx, const QString& titre, const QString& texte,
 
 // Steps 1 and 2: the settings files of the two CCAM conventions.
 void verifierConventions(ContexteApplication& ctx) {
-  const QString ini = orvosv32Ini();
+  const QString ini = orvosv32Ini(ctx);
   const QString sesamini = LireTexte(ini, "options", "sesamini", {}, 255);
   const QString sesamini2 = LireTexte(ini, "options", "sesamini2", {}, 255);
   if (!sesamini.isEmpty() && sesamini2.isEmpty()) EcrireTexte(ini, "options", "sesamini2", sesamini);
@@ -135,10 +135,10 @@ void verifierBibliotheques(ContexteApplication& ctx) {
               QStringLiteral("nouveau référentiel ne pourra pas être utilisé..."),
           Dialogues::Icone::Exclamation, Dialogues::Boutons::OuiNon);
       if (r == Dialogues::Oui) {
-        const QString sesam = CheminProfil(ctx.parametres.fichiersesamini);
+        const QString sesam = ctx.espace.profil(ctx.parametres.fichiersesamini);
         QString dossier = LireTexte(sesam, "SRT", "RepertoireTable", QStringLiteral("C:\\Program Files\\sesam\\srt"), 255);
         if (!dossier.endsWith(QLatin1Char('\\')) && !dossier.endsWith(QLatin1Char('/'))) dossier += QLatin1Char('\\');
-        const QString modifref = CheminProfil(dossier + QStringLiteral("modifref.srt"));
+        const QString modifref = ctx.espace.profil(dossier + QStringLiteral("modifref.srt"));
         if (QFile::exists(modifref) && !QFile::remove(modifref))
           throw Erreur(numeros::AccesFichier, QStringLiteral("Erreur d'accès au fichier %1").arg(modifref));
         srt = ctx.orvosv32.ORVOSV_SRT_InitLIB(0);
@@ -200,14 +200,14 @@ void erreurConfiguration(ContexteApplication& ctx, int code) {
               versionCourte() + versions,
           Dialogues::Icone::Critique);
   }
-  ReinitOptionsTraceSSV();
+  ReinitOptionsTraceSSV(ctx);
 }
 
 }  // namespace
 
 QString NombreMessage(long n) { return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n); }
 
-void ReinitOptionsTraceSSV() {
+void ReinitOptionsTraceSSV(const ContexteApplication& ctx) {
   static const char* const kCles[] = {"AffichageBlocsSSV",
                                       "AffichageMessages",
                                       "AffichageBlocsFSE",
@@ -226,7 +226,7 @@ void ReinitOptionsTraceSSV() {
                                       "LogErreurSV",
                                       "DumpAll",
                                       "DumpLast"};
-  const QString ini = orvosv32Ini();
+  const QString ini = orvosv32Ini(ctx);
   for (const char* cle : kCles)
     if (LireTexte(ini, "Options", cle, {}, 255).isEmpty()) EcrireTexte(ini, "Options", cle, QStringLiteral("0"));
 }
@@ -242,7 +242,7 @@ void VerificationSysteme(ContexteApplication& ctx) {
   SSVbloc bloc;
   if (ctx.cartes.sanslecteur) {
     if (ctx.orvosv32.ORVOSV_LireConfiguration() == 0 && groupe(ctx, 0, 60, bloc)) ctx.cartes.configposte = bloc;
-    ReinitOptionsTraceSSV();
+    ReinitOptionsTraceSSV(ctx);
     return;
   }
 
@@ -274,7 +274,7 @@ void VerificationSysteme(ContexteApplication& ctx) {
 
   SSVbloc lecteur;
   if (!groupe(ctx, 1, 61, lecteur)) {
-    ReinitOptionsTraceSSV();
+    ReinitOptionsTraceSSV(ctx);
     return;
   }
   const QString nom = QString::fromLatin1(lecteur.champ.value(5)).toUpper();
@@ -290,7 +290,7 @@ void VerificationSysteme(ContexteApplication& ctx) {
   }
   if (convient) {
     ctx.cartes.lecteurV140 = true;
-    ReinitOptionsTraceSSV();
+    ReinitOptionsTraceSSV(ctx);
     return;
   }
   ctx.cartes.lecteurV140 = false;

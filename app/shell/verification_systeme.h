@@ -14,7 +14,7 @@ void VerificationSysteme(ContexteApplication& ctx);
 
 // Writes "0" into each display and trace switch of orvosv32.ini [Options]
 // that reads empty.
-void ReinitOptionsTraceSSV();
+void ReinitOptionsTraceSSV(const ContexteApplication& ctx);
 
 // A number as the messages write it: a blank before it unless negative.
 QString NombreMessage(long n);

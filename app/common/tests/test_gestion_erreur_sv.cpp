@@ -106,7 +106,7 @@ TEST(GestionErreurSV, EveryExactCodeHasItsOwnText) {
 TEST(GestionErreurSV, SuccessAndSilentCodesLeaveEverythingAlone) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   ctx.DernierMessageSV = QStringLiteral("avant");
   ini::writeString(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", "1");
   for (int code : {0, -99}) EXPECT_EQ(GestionErreurSV(ctx, code, true), code);
@@ -118,7 +118,7 @@ TEST(GestionErreurSV, SuccessAndSilentCodesLeaveEverythingAlone) {
 TEST(GestionErreurSV, ShowsKeepsAndReturnsTheCode) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
 
   EXPECT_EQ(GestionErreurSV(ctx, 61441, true, QString()), 61441);
   ASSERT_EQ(boites.questions().size(), 1u);
@@ -137,7 +137,7 @@ TEST(GestionErreurSV, ShowsKeepsAndReturnsTheCode) {
 TEST(GestionErreurSV, LogsWhenAskedInTheWorkspaceLogFolder) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   const std::string log = ws.path("log/ORVOsv32.log");
 
   ini::writeString(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", "2");
@@ -156,7 +156,7 @@ TEST(GestionErreurSV, LogsWhenAskedInTheWorkspaceLogFolder) {
 TEST(GestionErreurSV, UnwritableLogIsSkipped) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   ini::writeString(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", "1");
   // A folder where the log file should be.
   std::filesystem::create_directories(ws.path("log/ORVOsv32.log"));

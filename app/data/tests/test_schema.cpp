@@ -113,7 +113,7 @@ TEST(ParametresBases, CleVideOuAbsenteDonneLeDefautDansLEspace) {
   velorand::testing::TempWorkspace ws;
   const std::string ini = ws.path("etc/vlsoin.ini");
   velorand::testing::writeFile(ini, "[general]\r\nbasepatient=\r\nbasefactu=c:\\cabinet\\factu.mdb\r\n");
-  const ParametresBases p = LireParametresBases(QString::fromStdString(ini));
+  const ParametresBases p = LireParametresBases(QString::fromStdString(ini), {QString::fromStdString(ws.root())});
   const QString racine = QString::fromStdString(ws.root());
   EXPECT_EQ(p.chemins.patient, racine + QStringLiteral("/orvomed/bd/orvomed.mdb"));
   EXPECT_EQ(p.chemins.facturation, racine + QStringLiteral("/cabinet/factu.mdb"));

@@ -3,7 +3,7 @@
 #include "common/contexte.h"
 #include "shell/connexion.h"
 #include "shell/fenetres/frmmain.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 
 #include <QEventLoop>
 #include <QGridLayout>

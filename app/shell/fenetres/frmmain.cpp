@@ -8,7 +8,7 @@
 #include "shell/fenetres/frmlogin.h"
 #include "shell/reglages_principale.h"
 #include "shell/mise_a_jour.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 
 
 #include <QApplication>
@@ -143,8 +143,8 @@ void FrmMain::Load() {
   m.montrer(QStringLiteral("mnuDevEC"), p.agrementencours != 0);
   m.montrer(QStringLiteral("mnuActesPersos"), true);
 
-  fichieraide = FichierAide(ctx_.racine);
-  const ModelesCerfa cerfa = LireModelesCerfa(ctx_.racine);
+  fichieraide = FichierAide(ctx_.espace);
+  const ModelesCerfa cerfa = LireModelesCerfa(ctx_.espace);
   m.activer(QStringLiteral("mnu12040"), cerfa.am);
   m.activer(QStringLiteral("parmodentam"), cerfa.am);
   m.activer(QStringLiteral("mnu12041"), cerfa.at);
@@ -211,7 +211,7 @@ void FrmMain::Redimensionner() {
 void FrmMain::InitBarreOutils() {
   if (!BarreOutilsPrete) return;
   barres_->cacher();
-  const ReglagesBarreOutils r = LireReglagesBarreOutils(ctx_.fichierinilocal, ctx_.parametres.liencartebancaire);
+  const ReglagesBarreOutils r = LireReglagesBarreOutils(ctx_.espace, ctx_.fichierinilocal, ctx_.parametres.liencartebancaire);
   barres_->activerBouton(QStringLiteral("orvomed"), r.orvomed);
   barres_->activerBouton(QStringLiteral("lb2035"), r.lb2035);
   // A button whose command is not connected yet stays greyed, as its menu entry.
@@ -246,9 +246,9 @@ void FrmMain::tbToolBar_ButtonClick(const QString& cle) {
     if (!liens) return;
     const QString& ini = ctx_.fichierinilocal;
     if (cle == QLatin1String("orvomed")) {
-      LanceProgramme(ctx_, CommandeOrvomed(ini, liens->chefini),
+      LanceProgramme(ctx_, CommandeOrvomed(ctx_.espace, ini, liens->chefini),
                      LireTexte(ini, "general", "titreorvomed", QStringLiteral("ORVOMED - Poste")), false, 3);
-    } else if (const std::optional<Commande> c = CommandeLb2035(liens->chelb)) {
+    } else if (const std::optional<Commande> c = CommandeLb2035(ctx_.espace, liens->chelb)) {
       LanceProgramme(ctx_, *c, LireTexte(ini, "general", "titrelb2035", QStringLiteral("Lb2035")), true, 3);
     }
     return;
@@ -390,7 +390,7 @@ void FrmMain::Unload() {
     EcrireJournal(ctx_, QString::fromUtf8(kArretSansQuestion));
     return;
   }
-  const QString outil = OutilSauvegarde();
+  const QString outil = OutilSauvegarde(ctx_.espace);
   QApplication::beep();
   if (reponsesauvegarde == Dialogues::Oui) {
     EcrireJournal(ctx_, QString::fromUtf8(kArretAvecSauvegarde));
@@ -476,7 +476,7 @@ void FrmMain::ReinitPositionsFenetres() {
                        "première installation)"),
         Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
     if (reponse != Dialogues::Oui) return;
-    const QString livree = CheminIniLivre();
+    const QString livree = CheminIniLivre(ctx_.espace);
     if (!QFileInfo::exists(livree)) {
       ctx_.dialogues.message(QStringLiteral("Velorand"),
                              QStringLiteral("Opération impossible : le fichier ") + livree +

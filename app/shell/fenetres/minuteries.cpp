@@ -2,7 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 
 namespace velorand::shell {
 

@@ -5,7 +5,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/fenetres/frmmain.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 #include "velorand_testing.h"
 
 #include <QApplication>

@@ -57,8 +57,9 @@ struct Chargement : ::testing::Test {
 };
 
 TEST_F(Chargement, LigneDeCommandeVideDonneVlsoinDansLeDossierWindows) {
-  EXPECT_EQ(velorand::shell::FichierIniLocal({}), QString::fromStdString(ws.path("etc/vlsoin.ini")));
-  EXPECT_EQ(velorand::shell::FichierIniLocal(QStringLiteral("/a b/\"x\".ini")), QStringLiteral("/a b/\"x\".ini"));
+  const velorand::EspaceTravail espace{QString::fromStdString(ws.root())};
+  EXPECT_EQ(velorand::shell::FichierIniLocal(espace, {}), QString::fromStdString(ws.path("etc/vlsoin.ini")));
+  EXPECT_EQ(velorand::shell::FichierIniLocal(espace, QStringLiteral("/a b/\"x\".ini")), QStringLiteral("/a b/\"x\".ini"));
 }
 
 // With teleservices the Vitale reader's counter and presence come from the

@@ -1,24 +1,24 @@
 #pragma once
-// Start-up settings read the way the profile functions read them, as program
-// text: a bare file name lies in the Windows folder, a Windows-style path is
-// mapped into the workspace; values are cut to the caller's buffer.
+// The program's one INI reader: settings read and written the way the
+// Windows profile functions do (velorand/ini.h underneath), as program text
+// (the files are Windows-1252). A file is named by its path: ctx.espace.profil()
+// gives the path of a bare name or of a Windows-style path.
 
 #include <QString>
 
-namespace velorand::shell {
-
-// "vlsoin.ini" gives <root>/etc/vlsoin.ini; "c:\winnt\galss.ini" and other
-// paths go through workspace::localPath.
-QString CheminProfil(const QString& nom);
+namespace velorand {
 
 // The value (at most taille - 1 characters), `defaut` when the key is missing.
 QString LireTexte(const QString& fichier, const char* section, const char* cle, const QString& defaut = {},
                   int taille = 250);
 // The leading number of the value, 0 without one, `defaut` when missing or empty.
 long LireEntier(const QString& fichier, const char* section, const char* cle, long defaut);
+// Writes the value (atomically); false when the file could not be written.
 bool EcrireTexte(const QString& fichier, const char* section, const char* cle, const QString& valeur);
+// Removes the key; false when the file could not be written.
+bool SupprimerCle(const QString& fichier, const char* section, const char* cle);
 
 // Lets the event loop run `fois` times (nothing without an application).
 void Ceder(int fois);
 
-}  // namespace velorand::shell
+}  // namespace velorand

@@ -1,18 +1,11 @@
-#include "shell/profil.h"
+#include "common/profil.h"
 
 #include "common/texte_ansi.h"
 #include "velorand/ini.h"
-#include "velorand/workspace.h"
 
 #include <QCoreApplication>
 
-namespace velorand::shell {
-
-QString CheminProfil(const QString& nom) {
-  if (!nom.contains(QLatin1Char('/')) && !nom.contains(QLatin1Char('\\')))
-    return QString::fromStdString(workspace::windowsFile(versAnsi(nom).toStdString()));
-  return depuisAnsi(workspace::localPath(versAnsi(nom).toStdString()));
-}
+namespace velorand {
 
 QString LireTexte(const QString& fichier, const char* section, const char* cle, const QString& defaut, int taille) {
   const std::size_t max = taille > 1 ? static_cast<std::size_t>(taille - 1) : 0;
@@ -27,9 +20,13 @@ bool EcrireTexte(const QString& fichier, const char* section, const char* cle, c
   return ini::writeString(fichier.toStdString(), section, cle, versAnsi(valeur).toStdString());
 }
 
+bool SupprimerCle(const QString& fichier, const char* section, const char* cle) {
+  return ini::removeKey(fichier.toStdString(), section, cle);
+}
+
 void Ceder(int fois) {
   if (!QCoreApplication::instance()) return;
   for (int i = 0; i < fois; ++i) QCoreApplication::processEvents();
 }
 
-}  // namespace velorand::shell
+}  // namespace velorand
