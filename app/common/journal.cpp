@@ -42,6 +42,11 @@ void AfficheErreur(ContexteApplication& ctx, const QString& contexte, int numero
                         Dialogues::Icone::Critique, Dialogues::Boutons::Ok);
 }
 
+void SignalerErreur(ContexteApplication& ctx, const QString& contexte, int numero, const QString& description) {
+  EcrireJournal(ctx, TexteErreur(contexte, numero, description));
+  AfficheErreur(ctx, contexte, numero, description);
+}
+
 void AfficheErreur(ContexteApplication& ctx, const QString& contexte, const Erreur& erreur) {
   AfficheErreur(ctx, contexte, erreur.numero(), erreur.description());
 }

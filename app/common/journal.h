@@ -3,6 +3,7 @@
 // a blank, time, " : ", message; Windows-1252, CR LF), its live mirror in the
 // log window during a transmission run, and the run-time error box.
 
+#include "common/erreur.h"
 #include "common/espace.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 namespace velorand {
 
 struct ContexteApplication;
-class Erreur;
 
 // The window that mirrors the event log (the log window of the transmission).
 class MiroirJournal {
@@ -38,5 +38,22 @@ QString TexteErreur(const QString& contexte, int numero, const QString& descript
 // Shows that text in a critical box titled "Velorand".
 void AfficheErreur(ContexteApplication& ctx, const QString& contexte, int numero, const QString& description);
 void AfficheErreur(ContexteApplication& ctx, const QString& contexte, const Erreur& erreur);
+
+// The log line and the box of SignalerErreurs.
+void SignalerErreur(ContexteApplication& ctx, const QString& contexte, int numero, const QString& description);
+
+// Runs f where the event loop calls in (a menu command, a timer, a form's
+// handler): an error it raises is written to the event log and shown by the
+// error routine, and the program goes on. Nothing escapes into the event loop.
+template <typename F>
+void SignalerErreurs(ContexteApplication& ctx, const QString& contexte, F&& f) {
+  try {
+    f();
+  } catch (const Erreur& e) {
+    SignalerErreur(ctx, contexte, e.numero(), e.description());
+  } catch (const std::exception& e) {
+    SignalerErreur(ctx, contexte, numeros::ErreurInattendue, QString::fromLocal8Bit(e.what()));
+  }
+}
 
 }  // namespace velorand

@@ -93,7 +93,7 @@ void FrmLogin::Load() {
 
 void FrmLogin::cmdOK_Click() {
   // A second click while the login waits (slowed after failures) is dropped.
-  SansReentree(okEnCours_, [this] { connecter(); });
+  Gerer(ctx_, okEnCours_, [this] { connecter(); });
 }
 
 void FrmLogin::connecter() {
@@ -151,7 +151,7 @@ void FrmLogin::repondre() {
 }
 
 void FrmLogin::Timer1_Timer() {
-  SansReentree(timerEnCours_, [this] {
+  Gerer(ctx_, timerEnCours_, [this] {
     auto& s = ctx_.scrutation;
     if (s.choixsituationencours || s.choixbeneficiaireencours) return;
     if (!ctx_.cartes.codeporteurvalide) return;

@@ -62,17 +62,21 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   zone_->setObjectName(QStringLiteral("zoneDocuments"));
   setCentralWidget(zone_);
   menu_ = std::make_unique<MenuPrincipal>(menuBar());
-  barres_ = std::make_unique<BarresOutils>(this, [this](const QString& cle) { tbToolBar_ButtonClick(cle); });
+  barres_ = std::make_unique<BarresOutils>(
+      this, [this](const QString& cle) { SignalerErreurs(ctx_, {}, [&] { tbToolBar_ButtonClick(cle); }); });
   barreEtat_ = std::make_unique<BarreEtat>(this);
   minuteries_ = new MinuteriesPrincipales(ctx_, aires_, this);
   finProgramme = [] { QCoreApplication::exit(0); };
 
-  menu_->brancher(QStringLiteral("mnuFileExit"), [this] { mnuFileExit_Click(); });
-  for (int i = 0; i < 3; ++i) menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { nenuclpb_Click(i); }, i);
-  menu_->brancher(QStringLiteral("enregtaille"), [this] { enregtaille_Click(); });
-  menu_->brancher(QStringLiteral("menuReorgWindow"), [this] { menuReorgWindow_Click(); });
-  menu_->brancher(QStringLiteral("mnureinitwin"), [this] { mnureinitwin_Click(); });
-  menu_->brancher(QStringLiteral("mnuorvomaj"), [this] { mnuorvomaj_Click(); });
+  // A command's error is reported and the window goes on.
+  auto commande = [this](void (FrmMain::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };
+  menu_->brancher(QStringLiteral("mnuFileExit"), commande(&FrmMain::mnuFileExit_Click));
+  for (int i = 0; i < 3; ++i)
+    menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { SignalerErreurs(ctx_, {}, [&] { nenuclpb_Click(i); }); }, i);
+  menu_->brancher(QStringLiteral("enregtaille"), commande(&FrmMain::enregtaille_Click));
+  menu_->brancher(QStringLiteral("menuReorgWindow"), commande(&FrmMain::menuReorgWindow_Click));
+  menu_->brancher(QStringLiteral("mnureinitwin"), commande(&FrmMain::mnureinitwin_Click));
+  menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
 }
 
 FrmMain::~FrmMain() = default;
@@ -187,7 +191,7 @@ void FrmMain::resizeEvent(QResizeEvent* e) {
       this,
       [this] {
         redimPrevu_ = false;
-        Redimensionner();
+        SignalerErreurs(ctx_, {}, [this] { Redimensionner(); });
       },
       Qt::QueuedConnection);
 }

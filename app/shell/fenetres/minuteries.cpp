@@ -33,7 +33,7 @@ MinuteriesPrincipales::MinuteriesPrincipales(ContexteApplication& ctx, Aires& ai
 }
 
 void MinuteriesPrincipales::timercps_Timer() {
-  SansReentree(cpsEnCours_, [this] {
+  Gerer(ctx_, cpsEnCours_, [this] {
     auto& s = ctx_.scrutation;
     if (!s.scrutationcps) return;
     if (s.reconstruirefeuille) {
@@ -47,35 +47,39 @@ void MinuteriesPrincipales::timercps_Timer() {
 }
 
 void MinuteriesPrincipales::timervitale_Timer() {
-  SansReentree(vitaleEnCours_, [this] {
+  Gerer(ctx_, vitaleEnCours_, [this] {
     if (!ctx_.scrutation.modeimportxml && ctx_.scrutation.scrutationvitale) aires_.cartes->LectureVitale(timervitale);
   });
 }
 
 void MinuteriesPrincipales::TimerEnvoiAuto_Timer() {
-  SansReentree(envoiEnCours_, [this] {
+  Gerer(ctx_, envoiEnCours_, [this] {
     TimerEnvoiAuto.stop();
+    // Started again however the check ends: a failed check must not end automatic sending.
+    struct Relance {
+      QTimer& t;
+      ~Relance() { t.start(); }
+    } relance{TimerEnvoiAuto};
     aires_.transmission->VerifierEnvoiAutomatique();
-    TimerEnvoiAuto.start();
   });
 }
 
 void MinuteriesPrincipales::TimerSignalerRejets_Timer() {
-  SansReentree(rejetsEnCours_, [this] {
+  Gerer(ctx_, rejetsEnCours_, [this] {
     TimerSignalerRejets.stop();
     aires_.transmission->SignalerErreursTraitement();
   });
 }
 
 void MinuteriesPrincipales::Timerconnexion_Timer() {
-  SansReentree(connexionEnCours_, [this] {
+  Gerer(ctx_, connexionEnCours_, [this] {
     ctx_.scrutation.compteurattenteconnexion -= 1;
     if (ctx_.scrutation.compteurattenteconnexion <= 0) Timerconnexion.stop();
   });
 }
 
 void MinuteriesPrincipales::Timxml_Timer() {
-  SansReentree(xmlEnCours_, [this] {
+  Gerer(ctx_, xmlEnCours_, [this] {
     auto& s = ctx_.scrutation;
     if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) == 0) Timxml.stop();
     if (ctx_.cartes.cps.situec == 0) return;

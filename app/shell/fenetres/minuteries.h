@@ -4,6 +4,7 @@
 // message box) lets the other timers run, but a tick of a timer whose handler
 // is still running is dropped: a handler is never entered twice.
 
+#include "common/journal.h"
 #include "shell/aires.h"
 
 #include <QObject>
@@ -27,6 +28,13 @@ void SansReentree(bool& enCours, F&& f) {
     ~Fin() { b = false; }
   } fin{enCours};
   f();
+}
+
+// A handler as the event loop enters it: never twice at once, and an error it
+// raises goes to the error routine instead of into the event loop.
+template <typename F>
+void Gerer(ContexteApplication& ctx, bool& enCours, F&& f) {
+  SansReentree(enCours, [&] { SignalerErreurs(ctx, QString(), f); });
 }
 
 class MinuteriesPrincipales : public QObject {

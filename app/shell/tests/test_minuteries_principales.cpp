@@ -95,6 +95,27 @@ TEST_F(Minuteries, SignalIsOneShotAndSendingCheckIsNotReentered) {
   EXPECT_TRUE(m.TimerEnvoiAuto.isActive());
 }
 
+// An error raised inside a handler reaches the error routine (box and event
+// log), not the event loop, and the handler runs again at the next tick.
+TEST_F(Minuteries, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
+  FrmMain& f = creer();
+  MinuteriesPrincipales& m = f.minuteries();
+  voisins->pendant = [](const QString& nom) {
+    if (nom == QLatin1String("VerifierEnvoiAutomatique"))
+      throw velorand::Erreur(velorand::numeros::AccesFichier, QStringLiteral("Erreur d'accès au fichier lot"));
+  };
+  m.TimerEnvoiAuto_Timer();
+  EXPECT_TRUE(m.TimerEnvoiAuto.isActive());
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].titre, QStringLiteral("Velorand"));
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("ERREUR : 75 (Erreur d'accès au fichier lot)"));
+  EXPECT_TRUE(journal().contains(QStringLiteral("ERREUR : 75 (Erreur d'accès au fichier lot)")));
+  voisins->pendant = nullptr;
+  m.TimerEnvoiAuto_Timer();
+  EXPECT_EQ(voisins->appels.value("VerifierEnvoiAutomatique"), 2);
+  EXPECT_EQ(boites.questions().size(), 1u);
+}
+
 TEST_F(Minuteries, DialUpCountdownStopsAtZero) {
   FrmMain& f = creer();
   MinuteriesPrincipales& m = f.minuteries();
