@@ -5,6 +5,11 @@
 // care-sheet data, the group array, settings loaded at start-up).
 
 #include "cards/cartes.h"
+#include "caresheet/etat_feuille.h"
+#include "invoice/etat_factures.h"
+#include "rules/etat_complementaires.h"
+#include "tla/etat_tla.h"
+#include "transmission/etat_transmission.h"
 #include "common/dialogues.h"
 #include "common/espace.h"
 #include "common/interface_ssv.h"
@@ -25,38 +30,23 @@ class BasesDonnees;
 }
 
 // The settings the start-up loads into memory for the run (main INI,
-// orvosv32.ini), and what the system check learns of the reader.
+// orvosv32.ini) that belong to no one area; each area's own are in its part
+// of the context.
 struct ParametresCharges {
   QString nomfichierini = QStringLiteral("vlsoin.ini");  // the main INI as the command line named it
   QString fichiersesamini = QStringLiteral("sesam.ini");
   QString fichiersesamini2 = QStringLiteral("sesam.ini");
   int devisetarifs = 0;
   QString suffixeeuro;
-  QString prefixebrouillon;
   qint32 intervallecpssanscarte = 3000, intervallecpsaveccarte = 50000;
   qint32 intervallevitalesanscarte = 5000, intervallevitaleaveccarte = 50000;
-  bool tlaactif = false;
-  int brouillonsactifs = 0;
-  int gestioncmuactive = 0;
-  bool gestiontiersmutuelle = true;
   bool modetestDAZE = false;
   QString fichierinigeneral;
   QString cheminbasebrouillon, cheminbasemedic, cheminbasedetail, cheminbasepatient, cheminbasefactu, cheminbaseenvoi;
-  QString numcontratcmu, numcontratcmubis, numcontratcmuter, numcontratame;
   qint32 agrementencours = 0;
-  qint32 testRSS = 0;
-  QString centretestRSS;
-  int protocoletransmission = 1;
-  int compressionenvoi = 0;
-  QString suffixecompression;
   QString symboleeuro;
-  int delaisansARL = 2;
-  int nbmaxtransmissions = 2;
   int liencartebancaire = 0;
   bool modecentresante = false;
-  QString domainemessagerie;
-  QChar curseursaisie = QLatin1Char('_');
-  qint32 couleurcurseursaisie = 0xC0C0C0;
 };
 
 // Card polling and the busy flags that keep the card readings, the XML
@@ -95,8 +85,6 @@ struct ContexteApplication {
   // The desktop (windows, document handler) and the log window; null until the windows exist.
   Bureau* bureau = nullptr;
   MiroirJournal* miroirJournal = nullptr;
-  // Set while a transmission run is in progress.
-  bool transmissionencours = false;
   // The web site that OuvrirSiteInternet opens.
   QString adressesiteinternet;
   // The application's windows as ChargerListeTaches loaded them last.
@@ -109,8 +97,13 @@ struct ContexteApplication {
   std::shared_ptr<data::BasesDonnees> bases;
   // Key of the current patient (0: none).
   qint32 idpatientcourant = 0;
-  // The card area: practitioner and Vitale cards, who is billing, the reader.
-  EtatCartes cartes;
+  // Each area's part of the state.
+  EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
+  EtatFeuille feuille;                    // the care sheet
+  EtatFactures factures;                  // invoices and drafts
+  EtatComplementaires complementaires;    // complementary insurers, CMU, AME
+  EtatTransmission transmission;          // transmission runs
+  EtatTLA tla;                            // the portable terminal
   // Card polling and busy flags (main window timers, card readings, login).
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).

@@ -25,11 +25,11 @@ void EcrireJournal(ContexteApplication& ctx, const QString& message) {
   const QByteArray ligne = versAnsi(LigneJournal(QDateTime::currentDateTime(), message)) + "\r\n";
   if (journal.write(ligne) != ligne.size()) return;
   journal.close();
-  if (!ctx.transmissionencours || !ctx.miroirJournal) return;
+  if (!ctx.transmission.transmissionencours || !ctx.miroirJournal) return;
   if (LireEntier(ctx.fichierinilocal, "options", "logfenetre", 0) != 1) return;
   ctx.miroirJournal->AfficherLog(LigneJournal(QDateTime::currentDateTime(), message),
                                  QStringLiteral("Velorand télétransmission"), QStringLiteral("Velorandlog"),
-                                 ctx.transmissionencours, false, ctx.fichierinilocal);
+                                 ctx.transmission.transmissionencours, false, ctx.fichierinilocal);
 }
 
 QString TexteErreur(const QString& contexte, int numero, const QString& description) {

@@ -126,7 +126,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   p.suffixeeuro = p.devisetarifs == 1 ? QStringLiteral("e") : QString();
 
   // 8. Constants.
-  p.prefixebrouillon = QStringLiteral("brouillon");
+  ctx.factures.prefixebrouillon = QStringLiteral("brouillon");
   p.intervallecpssanscarte = 3000;
   p.intervallecpsaveccarte = 50000;
   p.intervallevitalesanscarte = 5000;
@@ -134,16 +134,16 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
 
   // 9. Reader and portable terminal.
   ctx.cartes.sanslecteur = LireTexte(ini, "general", "paslect", QStringLiteral("0")) == QLatin1String("1");
-  p.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
+  ctx.tla.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
 
   // 10.
   VerificationSysteme(ctx);
 
   // 11, 12.
-  p.brouillonsactifs = static_cast<int>(LireEntier(ini, "general", "gestionbrouillon", 0));
-  p.gestioncmuactive = static_cast<int>(LireEntier(ini, "general", "gestionCMU", 1));
+  ctx.factures.brouillonsactifs = static_cast<int>(LireEntier(ini, "general", "gestionbrouillon", 0));
+  ctx.complementaires.gestioncmuactive = static_cast<int>(LireEntier(ini, "general", "gestionCMU", 1));
   p.modetestDAZE = LireEntier(ini, "general", "TestDAZE", 0) == 1;
-  p.gestiontiersmutuelle = true;
+  ctx.complementaires.gestiontiersmutuelle = true;
   p.fichierinigeneral = texteOuDefaut(ini, "general", "velorandini", QStringLiteral("velorand.ini"));
 
   // 13. Base paths (mapped into the workspace), contract numbers.
@@ -154,10 +154,10 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   p.cheminbasepatient = bases.chemins.patient;
   p.cheminbasefactu = bases.chemins.facturation;
   p.cheminbaseenvoi = bases.chemins.envoi;
-  p.numcontratcmu = texteOuDefaut(ini, "general", "contratcmu", QStringLiteral("99999997"));
-  p.numcontratcmubis = texteOuDefaut(ini, "general", "contratcmubis", QStringLiteral("88888888"));
-  p.numcontratcmuter = texteOuDefaut(ini, "general", "contratcmuter", QStringLiteral("55555551"));
-  p.numcontratame = texteOuDefaut(ini, "general", "contratAME", QStringLiteral("75500017"));
+  ctx.complementaires.numcontratcmu = texteOuDefaut(ini, "general", "contratcmu", QStringLiteral("99999997"));
+  ctx.complementaires.numcontratcmubis = texteOuDefaut(ini, "general", "contratcmubis", QStringLiteral("88888888"));
+  ctx.complementaires.numcontratcmuter = texteOuDefaut(ini, "general", "contratcmuter", QStringLiteral("55555551"));
+  ctx.complementaires.numcontratame = texteOuDefaut(ini, "general", "contratAME", QStringLiteral("75500017"));
 
   // 14, 15. The reference-base warning and the bases. A base that cannot
   // be opened ends the start-up after its message.
@@ -172,12 +172,12 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   // 16, 17.
   ctx.cartes.codeporteur = QString(QChar(u'\0'));
   p.agrementencours = static_cast<qint32>(LireEntier(ini, "general", "encoursagrement", 0));
-  p.testRSS = static_cast<qint32>(LireEntier(ini, "RSS", "test", 0));
-  p.centretestRSS = LireTexte(ini, "RSS", "centretest", QStringLiteral("999"));
-  p.protocoletransmission = static_cast<int>(LireEntier(ini, "ParamEnv", "protocole", 1));
-  p.suffixecompression.clear();
-  p.compressionenvoi = static_cast<int>(LireEntier(ini, "ParamEnv", "compression", 0));
-  if (p.compressionenvoi != 0) p.suffixecompression = QStringLiteral("/Z");
+  ctx.transmission.testRSS = static_cast<qint32>(LireEntier(ini, "RSS", "test", 0));
+  ctx.transmission.centretestRSS = LireTexte(ini, "RSS", "centretest", QStringLiteral("999"));
+  ctx.transmission.protocoletransmission = static_cast<int>(LireEntier(ini, "ParamEnv", "protocole", 1));
+  ctx.transmission.suffixecompression.clear();
+  ctx.transmission.compressionenvoi = static_cast<int>(LireEntier(ini, "ParamEnv", "compression", 0));
+  if (ctx.transmission.compressionenvoi != 0) ctx.transmission.suffixecompression = QStringLiteral("/Z");
 
   // 18. The PIN.
   ctx.cartes.pinsurlecteur = static_cast<qint32>(LireEntier(ini, "general", "codepinlecteur", 0));
@@ -191,10 +191,10 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   // 19 to 21.
   p.symboleeuro = texteOuDefaut(ini, "general", "sigleeuro", QStringLiteral("E"));
   const int defautARL = ctx.orvosv32.ORVOSV_VersionNumber() > 32269 ? 2 : 5;
-  p.delaisansARL = static_cast<int>(LireEntier(ini, "ParamEnv", "delairetranssipasarl", defautARL));
-  if (p.delaisansARL < 2 || p.delaisansARL > 10) p.delaisansARL = defautARL;
-  p.nbmaxtransmissions = static_cast<int>(LireEntier(ini, "ParamEnv", "nbmaxtranslot", 2));
-  if (p.nbmaxtransmissions < 2) p.nbmaxtransmissions = 2;
+  ctx.transmission.delaisansARL = static_cast<int>(LireEntier(ini, "ParamEnv", "delairetranssipasarl", defautARL));
+  if (ctx.transmission.delaisansARL < 2 || ctx.transmission.delaisansARL > 10) ctx.transmission.delaisansARL = defautARL;
+  ctx.transmission.nbmaxtransmissions = static_cast<int>(LireEntier(ini, "ParamEnv", "nbmaxtranslot", 2));
+  if (ctx.transmission.nbmaxtransmissions < 2) ctx.transmission.nbmaxtransmissions = 2;
   p.liencartebancaire = LireEntier(ini, "general", "lienascomcb", 0) == 1 ? 1 : 0;
 
   // 22. Health-centre mode. An answer that is not a number, or Cancel, is "no".
@@ -209,10 +209,10 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   }
 
   // 23. Mail domain, entry cursor.
-  p.domainemessagerie = LireTexte(ini, "general", "domainedefaut", QStringLiteral("rss.fr"));
+  ctx.transmission.domainemessagerie = LireTexte(ini, "general", "domainedefaut", QStringLiteral("rss.fr"));
   const QString curseur = LireTexte(ini, "options", "caracterecurseur", QStringLiteral("_"));
-  p.curseursaisie = curseur.isEmpty() ? QLatin1Char(' ') : curseur.at(0);
-  p.couleurcurseursaisie = static_cast<qint32>(LireEntier(ini, "options", "couleurcurseur", 0xC0C0C0));
+  ctx.feuille.curseursaisie = curseur.isEmpty() ? QLatin1Char(' ') : curseur.at(0);
+  ctx.feuille.couleurcurseursaisie = static_cast<qint32>(LireEntier(ini, "options", "couleurcurseur", 0xC0C0C0));
 
   // 24. The CCAM companion file takes the main INI's CCAM base, only when it names one already.
   if (LireEntier(ini, "general", "forceorvoccam", 0) != 0) {

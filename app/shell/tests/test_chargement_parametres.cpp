@@ -89,12 +89,12 @@ TEST_F(Chargement, ValeursParDefautEtBasesCreees) {
   EXPECT_TRUE(ctx->cartes.sanslecteur);
   EXPECT_EQ(p().suffixeeuro, QStringLiteral("e"));
   EXPECT_EQ(ctx->cartes.ressourcevitale, QStringLiteral("Log_SV"));
-  EXPECT_EQ(p().numcontratame, QStringLiteral("75500017"));
-  EXPECT_EQ(p().delaisansARL, 2);
-  EXPECT_EQ(p().nbmaxtransmissions, 2);
+  EXPECT_EQ(ctx->complementaires.numcontratame, QStringLiteral("75500017"));
+  EXPECT_EQ(ctx->transmission.delaisansARL, 2);
+  EXPECT_EQ(ctx->transmission.nbmaxtransmissions, 2);
   EXPECT_EQ(p().symboleeuro, QStringLiteral("E"));
-  EXPECT_EQ(p().centretestRSS, QStringLiteral("999"));
-  EXPECT_EQ(p().curseursaisie, QLatin1Char('_'));
+  EXPECT_EQ(ctx->transmission.centretestRSS, QStringLiteral("999"));
+  EXPECT_EQ(ctx->feuille.curseursaisie, QLatin1Char('_'));
   EXPECT_EQ(ctx->cartes.codeporteur, QString(QChar(u'\0')));
   EXPECT_FALSE(ctx->cartes.codeporteurvalide);
   EXPECT_FALSE(p().modecentresante);
@@ -107,11 +107,11 @@ TEST_F(Chargement, ClesLuesCommeLeurTableLeDit) {
   charger("devisetarif=0\npaslect=01\n", "[options]\ndevisetrans=1\ncaracterecurseur=\n[ParamEnv]\n"
                                          "delairetranssipasarl=11\nnbmaxtranslot=0\ncompression=1\n[RSS]\ncentretest=\n");
   EXPECT_EQ(p().suffixeeuro, QString());
-  EXPECT_EQ(p().delaisansARL, 2);
-  EXPECT_EQ(p().nbmaxtransmissions, 2);
-  EXPECT_EQ(p().suffixecompression, QStringLiteral("/Z"));
-  EXPECT_EQ(p().centretestRSS, QString());
-  EXPECT_EQ(p().curseursaisie, QLatin1Char(' '));
+  EXPECT_EQ(ctx->transmission.delaisansARL, 2);
+  EXPECT_EQ(ctx->transmission.nbmaxtransmissions, 2);
+  EXPECT_EQ(ctx->transmission.suffixecompression, QStringLiteral("/Z"));
+  EXPECT_EQ(ctx->transmission.centretestRSS, QString());
+  EXPECT_EQ(ctx->feuille.curseursaisie, QLatin1Char(' '));
 }
 
 TEST_F(Chargement, ModeCentreDeSanteDemande) {
