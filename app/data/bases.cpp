@@ -29,6 +29,8 @@ const QStringList kBasesAttachees = {QStringLiteral("patient"), QStringLiteral("
 const QStringList kSchemasPostgres = {QStringLiteral("facturation"), QStringLiteral("patient"),
                                       QStringLiteral("brouillon"), QStringLiteral("ccam"), QStringLiteral("detail")};
 std::atomic<int> compteurConnexions{0};
+// The schema version from which SQLite compares texts with comparerSansCasse.
+constexpr int kVersionComparaisonSansCasse = 2;
 
 QString lireCle(const QString& ini, const char* section, const char* cle, const QString& defaut) {
   // The program read these keys through a 250-character buffer.
@@ -337,6 +339,13 @@ void BasesDonnees::migrer(const std::optional<QString>& motdepassedemo) {
     for (const Instruction& i : lireScript(it.value())) {
       const QString schema = schemaDe(i.base);
       if (versions.value(schema) < v) executer(qualifier(typesMoteur(i.sql, moteur_), schema, moteur_));
+    }
+    if (moteur_ == Moteur::SQLite && v == kVersionComparaisonSansCasse) {
+      bool ancienne = false;
+      for (int existante : versions) ancienne = ancienne || (existante > 0 && existante < v);
+      // Indexes built under SQLite's own NOCASE are ordered by it; rebuilt
+      // under the comparison that replaces it, lookups find every row.
+      if (ancienne) executer(QStringLiteral("REINDEX NOCASE"));
     }
     if (v == derniere && !neuves.isEmpty()) {
       for (const QString& script : reference)

@@ -6,6 +6,8 @@
 #include "data/parametres.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -107,6 +109,44 @@ TEST(SchemaSQLite, UneBaseDEnvoiDistincteEstRefusee) {
   ParametresBases p = parametresSQLite(ws.root());
   p.chemins.envoi = QString::fromStdString(ws.root()) + QStringLiteral("/bd/autre.mdb");
   EXPECT_THROW(BasesDonnees::ouvrir(p), ErreurBase);
+}
+
+// A base made before texts compared accented capitals alike has its indexes
+// ordered by SQLite's own NOCASE: the migration rebuilds them, so that every
+// row is found and the base checks whole.
+TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
+  velorand::testing::TempWorkspace ws;
+  application();
+  const ParametresBases p = parametresSQLite(ws.root());
+  BasesDonnees::ouvrir(p).reset();
+  const QStringList noms{QStringLiteral("Éa"), QStringLiteral("éb"), QStringLiteral("Éc"), QStringLiteral("éd"),
+                         QStringLiteral("Ée"), QStringLiteral("éf"), QStringLiteral("Ég")};
+  {
+    // The older program: SQLite's own comparison, schema version 1.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ancienne"));
+    db.setDatabaseName(p.chemins.facturation);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    for (const QString& n : noms) {
+      q.prepare(QStringLiteral("insert into praticien (nomps, noidentfac) values (?, '1')"));
+      q.addBindValue(n);
+      ASSERT_TRUE(q.exec());
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 1")));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("ancienne"));
+  auto b = BasesDonnees::ouvrir(p);
+  EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
+  for (const QString& n : noms) {
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien where nomps = ?"), {n.toLower()}), 1)
+        << n.toStdString();
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien where nomps = ?"), {n.toUpper()}), 1)
+        << n.toStdString();
+  }
+  QSqlQuery verif = b->executer(QStringLiteral("PRAGMA main.integrity_check"));
+  ASSERT_TRUE(verif.next());
+  EXPECT_EQ(verif.value(0).toString(), QStringLiteral("ok"));
 }
 
 TEST(ParametresBases, CleVideOuAbsenteDonneLeDefautDansLEspace) {
