@@ -227,6 +227,23 @@ qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QStri
 
 // ---------------------------------------------------------------- card data from the record
 
+namespace {
+// The practitioner's working copies that a card reading and a login both load from his row.
+void chargerCopies(const QSqlRecord& rs, PraticienCourant& praticien) {
+  ComptaPraticien& c = praticien.comptapraticien;
+  c.chelien = texte(rs.value(QStringLiteral("chelien")));
+  c.cherecettes = texte(rs.value(QStringLiteral("cherecettes")));
+  c.chenoemie = texte(rs.value(QStringLiteral("chenoemie")));
+  c.cpterecettese = texte(rs.value(QStringLiteral("cpterecettese")));
+  c.cptetiersamo = texte(rs.value(QStringLiteral("cptetiersamo")));
+  c.cptetiersmut = texte(rs.value(QStringLiteral("cptetiersmut")));
+  c.prefixe = texte(rs.value(QStringLiteral("prefixe")));
+  c.lboptccam = entier16(rs.value(QStringLiteral("lboptccam")));
+  praticien.depcmupraticien = vrai(rs.value(QStringLiteral("depcmu")));
+  praticien.referentpraticien = vrai(rs.value(QStringLiteral("referent")));
+}
+}  // namespace
+
 void PraticienDepuisCPS(const QSqlRecord& rs, int situation, DonneesCPS& carte, PraticienCourant& praticien) {
   if (situation < 0 || situation >= carte.situcps.size())
     throw Erreur(velorand::numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
@@ -242,17 +259,7 @@ void PraticienDepuisCPS(const QSqlRecord& rs, int situation, DonneesCPS& carte, 
   carte.situec = static_cast<qint16>(situation);
 
   praticien.idpscourant = rs.value(QStringLiteral("IdPS")).toInt();
-  ComptaPraticien& c = praticien.comptapraticien;
-  c.chelien = texte(rs.value(QStringLiteral("chelien")));
-  c.cherecettes = texte(rs.value(QStringLiteral("cherecettes")));
-  c.chenoemie = texte(rs.value(QStringLiteral("chenoemie")));
-  c.cpterecettese = texte(rs.value(QStringLiteral("cpterecettese")));
-  c.cptetiersamo = texte(rs.value(QStringLiteral("cptetiersamo")));
-  c.cptetiersmut = texte(rs.value(QStringLiteral("cptetiersmut")));
-  c.prefixe = texte(rs.value(QStringLiteral("prefixe")));
-  c.lboptccam = entier16(rs.value(QStringLiteral("lboptccam")));
-  praticien.depcmupraticien = vrai(rs.value(QStringLiteral("depcmu")));
-  praticien.referentpraticien = vrai(rs.value(QStringLiteral("referent")));
+  chargerCopies(rs, praticien);
   praticien.optioncoordinationpraticien =
       texte(rs.value(QStringLiteral("optioncoordination"))) == QLatin1String("O") ? QStringLiteral("O") : QStringLiteral("N");
 }
@@ -397,17 +404,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
   }
 
   praticien.idpscourant = idps;
-  ComptaPraticien& c = praticien.comptapraticien;
-  c.chelien = texte(rsPraticien.value(QStringLiteral("chelien")));
-  c.cherecettes = texte(rsPraticien.value(QStringLiteral("cherecettes")));
-  c.chenoemie = texte(rsPraticien.value(QStringLiteral("chenoemie")));
-  c.cpterecettese = texte(rsPraticien.value(QStringLiteral("cpterecettese")));
-  c.cptetiersamo = texte(rsPraticien.value(QStringLiteral("cptetiersamo")));
-  c.cptetiersmut = texte(rsPraticien.value(QStringLiteral("cptetiersmut")));
-  c.prefixe = texte(rsPraticien.value(QStringLiteral("prefixe")));
-  c.lboptccam = entier16(rsPraticien.value(QStringLiteral("lboptccam")));
-  praticien.depcmupraticien = vrai(rsPraticien.value(QStringLiteral("depcmu")));
-  praticien.referentpraticien = vrai(rsPraticien.value(QStringLiteral("referent")));
+  chargerCopies(rsPraticien, praticien);
   fenetres.ChargeListeBanques();
   if (!estR) return ResultatPraticienCPS::Enregistre;
 

@@ -30,13 +30,18 @@ ReglagesChargement LireReglagesChargement(const QString& ini) {
   return r;
 }
 
-QString FichierAide(const EspaceTravail& espace) {
-  const QString ici = espace.racine + QStringLiteral("/aide_velorand.chm");
+namespace {
+// A file of the program folder, else of the program's usual folder c:\velorand; empty when neither has it.
+QString dansProgramme(const EspaceTravail& espace, const QString& nom) {
+  const QString ici = espace.racine + QLatin1Char('/') + nom;
   if (QFileInfo::exists(ici)) return ici;
-  const QString ailleurs = espace.chemin(QStringLiteral("c:\\Velorand\\aide_velorand.chm"));
+  const QString ailleurs = espace.chemin(QStringLiteral("c:\\velorand\\") + nom);
   if (QFileInfo::exists(ailleurs)) return ailleurs;
   return {};
 }
+}  // namespace
+
+QString FichierAide(const EspaceTravail& espace) { return dansProgramme(espace, QStringLiteral("aide_velorand.chm")); }
 
 ModelesCerfa LireModelesCerfa(const EspaceTravail& espace) {
   auto existe = [&espace](const char* nom) {
@@ -236,13 +241,7 @@ void CopierDispositionLivree(const QString& livree, const QString& ini) {
     CopierCleIni(QStringLiteral("options"), QString::fromLatin1(cle), livree, ini);
 }
 
-QString OutilSauvegarde(const EspaceTravail& espace) {
-  const QString ici = espace.racine + QStringLiteral("/orvost.exe");
-  if (QFileInfo::exists(ici)) return ici;
-  const QString ailleurs = espace.chemin(QStringLiteral("c:\\velorand\\orvost.exe"));
-  if (QFileInfo::exists(ailleurs)) return ailleurs;
-  return {};
-}
+QString OutilSauvegarde(const EspaceTravail& espace) { return dansProgramme(espace, QStringLiteral("orvost.exe")); }
 
 QString QuestionSauvegarde() {
   return QStringLiteral("Nous vous conseillons de sauvegarder régulièrement.\r\n\r\nSouhaitez-vous sauvegarder maintenant ?");
