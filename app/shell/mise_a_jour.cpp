@@ -2,7 +2,6 @@
 
 #include "common/programmes.h"
 #include "common/profil.h"
-#include "velorand/workspace.h"
 
 #include <QDir>
 #include <QFileInfo>

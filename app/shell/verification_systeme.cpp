@@ -7,7 +7,6 @@
 #include "common/versions.h"
 #include "shell/demarrage.h"
 #include "common/profil.h"
-#include "velorand/workspace.h"
 
 #include <QDir>
 #include <QFile>

@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QSettings>
 #include <QTextEdit>
@@ -472,40 +471,38 @@ void FrmMain::ReinitPositionsFenetres() {
   struct Pointeur {
     ~Pointeur() { QApplication::restoreOverrideCursor(); }
   } pointeur;
-  {
-    const auto reponse = ctx_.dialogues.message(
-        QStringLiteral("Velorand"),
-        QStringLiteral("Voulez-vous réinitialiser la taille et la position de toutes les fenêtres de l'application "
-                       "ainsi que la largeur des colonnes des tableaux ? (Retour aux valeurs d'origine de la "
-                       "première installation)"),
-        Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
-    if (reponse != Dialogues::Oui) return;
-    const QString livree = CheminIniLivre(ctx_.espace);
-    if (!QFileInfo::exists(livree)) {
-      ctx_.dialogues.message(QStringLiteral("Velorand"),
-                             QStringLiteral("Opération impossible : le fichier ") + livree +
-                                 QStringLiteral(" est introuvable."),
-                             Dialogues::Icone::Exclamation);
-      return;
-    }
-    const QString& ini = ctx_.fichierinilocal;
-    CopierDispositionLivree(livree, ini);
-    if (QWidget* f = aires_.feuille->Formsoin()) {
-      const int l = qRound(LireTexte(ini, "general", "largeurrfsoin", QStringLiteral("10000"), 1024).toDouble());
-      const int h = qRound(LireTexte(ini, "general", "hauteurrfsoin", QStringLiteral("10000"), 1024).toDouble());
-      f->resize(enPixels(l), enPixels(h));
-    }
-    move(enPixels(static_cast<int>(LireEntier(ini, "general", "MainLeft", 400))),
-         enPixels(static_cast<int>(LireEntier(ini, "general", "MainTop", 400))));
-    resize(enPixels(static_cast<int>(LireEntier(ini, "general", "MainWidth", 10000))),
-           enPixels(static_cast<int>(LireEntier(ini, "general", "MainHeight", 8000))));
-    if (LireEntier(ini, "options", "opbouti", 0) == 1) {
-      ReglagesBarreOutils r;
-      r.grande = LireEntier(ini, "options", "opboutigi", 0) != 0;
-      r.texte = r.grande && LireEntier(ini, "options", "opboutitx", 0) == 1;
-      barres_->barre(r.grande ? 0 : 1)->hide();
-      MontrerBarreChoisie(r);
-    }
+  const auto reponse = ctx_.dialogues.message(
+      QStringLiteral("Velorand"),
+      QStringLiteral("Voulez-vous réinitialiser la taille et la position de toutes les fenêtres de l'application "
+                     "ainsi que la largeur des colonnes des tableaux ? (Retour aux valeurs d'origine de la "
+                     "première installation)"),
+      Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
+  if (reponse != Dialogues::Oui) return;
+  const QString livree = CheminIniLivre(ctx_.espace);
+  if (!QFileInfo::exists(livree)) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           QStringLiteral("Opération impossible : le fichier ") + livree +
+                               QStringLiteral(" est introuvable."),
+                           Dialogues::Icone::Exclamation);
+    return;
+  }
+  const QString& ini = ctx_.fichierinilocal;
+  CopierDispositionLivree(livree, ini);
+  if (QWidget* f = aires_.feuille->Formsoin()) {
+    const int l = qRound(LireTexte(ini, "general", "largeurrfsoin", QStringLiteral("10000"), 1024).toDouble());
+    const int h = qRound(LireTexte(ini, "general", "hauteurrfsoin", QStringLiteral("10000"), 1024).toDouble());
+    f->resize(enPixels(l), enPixels(h));
+  }
+  move(enPixels(static_cast<int>(LireEntier(ini, "general", "MainLeft", 400))),
+       enPixels(static_cast<int>(LireEntier(ini, "general", "MainTop", 400))));
+  resize(enPixels(static_cast<int>(LireEntier(ini, "general", "MainWidth", 10000))),
+         enPixels(static_cast<int>(LireEntier(ini, "general", "MainHeight", 8000))));
+  if (LireEntier(ini, "options", "opbouti", 0) == 1) {
+    ReglagesBarreOutils r;
+    r.grande = LireEntier(ini, "options", "opboutigi", 0) != 0;
+    r.texte = r.grande && LireEntier(ini, "options", "opboutitx", 0) == 1;
+    barres_->barre(r.grande ? 0 : 1)->hide();
+    MontrerBarreChoisie(r);
   }
 }
 
