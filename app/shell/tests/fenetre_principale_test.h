@@ -126,13 +126,13 @@ class FenetreTest : public ::testing::Test {
 
   // Creates the window; the first ActiveMenus runs its Load.
   FrmMain& creer() {
-    voisins = std::make_unique<Appels>();
+    compte = std::make_unique<Appels>();
     Aires aires;
-    aires.cartes = std::make_unique<CartesComptees>(*ctx, *voisins);
-    aires.feuille = std::make_unique<FeuilleComptee>(*voisins);
-    aires.xml = std::make_unique<XmlCompte>(*ctx, *voisins);
-    aires.transmission = std::make_unique<TransmissionComptee>(*voisins);
-    aires.purge = std::make_unique<PurgeComptee>(*voisins);
+    aires.cartes = std::make_unique<CartesComptees>(*ctx, *compte);
+    aires.feuille = std::make_unique<FeuilleComptee>(*compte);
+    aires.xml = std::make_unique<XmlCompte>(*ctx, *compte);
+    aires.transmission = std::make_unique<TransmissionComptee>(*compte);
+    aires.purge = std::make_unique<PurgeComptee>(*compte);
     fenetre = std::make_unique<FrmMain>(*ctx, std::move(aires));
     fenetre->finProgramme = [this] { ++fins; };
     return *fenetre;
@@ -151,7 +151,7 @@ class FenetreTest : public ::testing::Test {
   DialoguesScriptees boites;
   std::unique_ptr<ContexteApplication> ctx;
   std::unique_ptr<FrmMain> fenetre;
-  std::unique_ptr<Appels> voisins;
+  std::unique_ptr<Appels> compte;
   int fins = 0;
 };
 

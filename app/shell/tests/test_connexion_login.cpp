@@ -63,8 +63,8 @@ TEST_F(Login, WrongPasswordKeepsTheFormAndTheRightOneGoesOnWithThatPractitioner)
     EXPECT_TRUE(ctx->scrutation.praticienlogin);
     EXPECT_FALSE(ctx->scrutation.loginencours);
     EXPECT_TRUE(ctx->scrutation.reconstruirefeuille);
-    EXPECT_EQ(voisins->appels.value("ChargeActesPersonnels"), 1);
-    EXPECT_EQ(voisins->appels.value("saisie a b"), 33);
+    EXPECT_EQ(compte->appels.value("ChargeActesPersonnels"), 1);
+    EXPECT_EQ(compte->appels.value("saisie a b"), 33);
     EXPECT_EQ(boites.questions().size(), 1u);  // no card warning without a reader
     EXPECT_EQ(lire("general", "lastcps"), QStringLiteral("DEMOLIBRE"));
     login.Unload();

@@ -237,17 +237,17 @@ TEST_F(FenetrePrincipaleTest, PurgeQuestionComesFirstWhenDueAndChoosingToPurgeCa
   f.show();
   boites.repondre(Dialogues::Annuler);
   f.close();
-  EXPECT_EQ(voisins->appels.value(QStringLiteral("frmquestionpurge")), 0);  // not before its date
+  EXPECT_EQ(compte->appels.value(QStringLiteral("frmquestionpurge")), 0);  // not before its date
   EXPECT_EQ(boites.questions().size(), 1u);
 
   ecrire("Purge", "datemini", QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
-  voisins->pendant = [this](const QString& nom) {
+  compte->pendant = [this](const QString& nom) {
     if (nom == QLatin1String("frmquestionpurge")) ecrire("Purge", "purgeafaire", "2");
   };
   f.close();
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(voisins->appels.value(QStringLiteral("AfficherParametresPurge")), 1);
-  EXPECT_EQ(voisins->appels.value(QStringLiteral("purge element")), 13);
+  EXPECT_EQ(compte->appels.value(QStringLiteral("AfficherParametresPurge")), 1);
+  EXPECT_EQ(compte->appels.value(QStringLiteral("purge element")), 13);
   EXPECT_EQ(lire("Purge", "purgeafaire"), QStringLiteral("0"));
   EXPECT_EQ(boites.questions().size(), 1u);  // no backup question this time
 }
