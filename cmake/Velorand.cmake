@@ -16,7 +16,7 @@
 function(velorand_tests)
   cmake_parse_arguments(VT "STAND_INS" "" "LIBS;DEPENDS;LABELS" ${ARGN})
   if(VT_STAND_INS)
-    list(APPEND VT_DEPENDS orvosv32 ssvw32 srtw32 stsw32 cpsw32 lecteur-demo)
+    list(APPEND VT_DEPENDS orvosv32 ssvw32 srtw32 stsw32 cpsw32 lcc lecteur-demo)
   endif()
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix "${rel}")

@@ -5,8 +5,6 @@
 
 namespace velorand::cards {
 
-using data::BeneficiaireVitale;
-using data::CarteVitale;
 
 namespace {
 
@@ -94,7 +92,7 @@ void CompleteBeneficiaire40(BeneficiaireVitale& b, const SSVbloc& g) {
   b.mutuelles.append({f0, champ(g, 8).trimmed(), QStringLiteral("32"), QString(), QString(), QString()});
 }
 
-void lireAssure(const Positions& p, const SSVbloc& g, data::AssureVitale& a) {
+void lireAssure(const Positions& p, const SSVbloc& g, AssureVitale& a) {
   a = {};
   a.serie = champ(g, p.numserie);
   a.typeimmat = champ(g, p.typeimmat);

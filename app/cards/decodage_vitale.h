@@ -5,7 +5,7 @@
 
 #include "common/dialogues.h"
 #include "common/liaison_orvosv32.h"
-#include "data/carte_vitale.h"
+#include "cards/carte_vitale.h"
 
 namespace velorand::cards {
 
@@ -24,6 +24,6 @@ void AfficheRetourNegatif(Dialogues& boites, int code);
 // is not the layout's assured group or a group is unknown: the message is
 // shown and what was filed until then stays in `carte`. The card data of a
 // previous read never remain beside the new ones.
-bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, data::CarteVitale& carte);
+bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, CarteVitale& carte);
 
 }  // namespace velorand::cards

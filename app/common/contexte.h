@@ -4,7 +4,14 @@
 // and logic. Each area adds its own members here (connections, card data,
 // care-sheet data, the group array, settings loaded at start-up).
 
+#include "cards/cartes.h"
+#include "caresheet/etat_feuille.h"
+#include "invoice/etat_factures.h"
+#include "rules/etat_complementaires.h"
+#include "tla/etat_tla.h"
+#include "transmission/etat_transmission.h"
 #include "common/dialogues.h"
+#include "common/espace.h"
 #include "common/interface_ssv.h"
 #include "common/liaison_orvosv32.h"
 #include "common/programmes.h"
@@ -23,50 +30,23 @@ class BasesDonnees;
 }
 
 // The settings the start-up loads into memory for the run (main INI,
-// orvosv32.ini), and what the system check learns of the reader.
+// orvosv32.ini) that belong to no one area; each area's own are in its part
+// of the context.
 struct ParametresCharges {
   QString nomfichierini = QStringLiteral("vlsoin.ini");  // the main INI as the command line named it
   QString fichiersesamini = QStringLiteral("sesam.ini");
   QString fichiersesamini2 = QStringLiteral("sesam.ini");
-  QString ressourcecps, ressourcevitale, ressourcecps2;
-  qint32 compteurvitale = 0, presencevitale = 0;
   int devisetarifs = 0;
   QString suffixeeuro;
-  QString prefixebrouillon;
   qint32 intervallecpssanscarte = 3000, intervallecpsaveccarte = 50000;
   qint32 intervallevitalesanscarte = 5000, intervallevitaleaveccarte = 50000;
-  bool sanslecteur = false;
-  bool tlaactif = false;
-  int brouillonsactifs = 0;
-  int gestioncmuactive = 0;
-  bool gestiontiersmutuelle = true;
   bool modetestDAZE = false;
   QString fichierinigeneral;
   QString cheminbasebrouillon, cheminbasemedic, cheminbasedetail, cheminbasepatient, cheminbasefactu, cheminbaseenvoi;
-  QString numcontratcmu, numcontratcmubis, numcontratcmuter, numcontratame;
-  // The CPS PIN handed to the card readings: one NUL (an empty PIN) unless
-  // typed at start-up. Never logged or shown.
-  QString codeporteur;
-  bool codeporteurvalide = false;
   qint32 agrementencours = 0;
-  qint32 testRSS = 0;
-  QString centretestRSS;
-  int protocoletransmission = 1;
-  int compressionenvoi = 0;
-  QString suffixecompression;
-  qint32 pinsurlecteur = 0;
   QString symboleeuro;
-  int delaisansARL = 2;
-  int nbmaxtransmissions = 2;
   int liencartebancaire = 0;
   bool modecentresante = false;
-  QString domainemessagerie;
-  QChar curseursaisie = QLatin1Char('_');
-  qint32 couleurcurseursaisie = 0xC0C0C0;
-  // Set by the system check: the reader handles the 1.40 card layout, and
-  // the workstation configuration group (60) as last read.
-  bool lecteurV140 = false;
-  SSVbloc configposte;
 };
 
 // Card polling and the busy flags that keep the card readings, the XML
@@ -85,17 +65,16 @@ struct EtatScrutation {
 };
 
 struct ContexteApplication {
-  // racine: the workspace root (empty: the default of velorand/workspace.h).
+  // racine: the workspace root, as main() decided it.
   // dossierBibliotheque: folder of liborvosv32.so (empty: found by name).
-  explicit ContexteApplication(Dialogues& dialogues, const QString& racine = {},
-                               const QString& dossierBibliotheque = {});
+  ContexteApplication(Dialogues& dialogues, const QString& racine, const QString& dossierBibliotheque = {});
   ContexteApplication(const ContexteApplication&) = delete;
   ContexteApplication& operator=(const ContexteApplication&) = delete;
 
   // The message boxes in use.
   Dialogues& dialogues;
-  // Workspace root; its etc/ plays the Windows folder.
-  QString racine;
+  // The workspace: its root plays the program folder, its etc/ the Windows folder.
+  EspaceTravail espace;
   // The main settings file (vlsoin.ini).
   QString fichierinilocal;
   // The last message built by GestionErreurSV.
@@ -106,8 +85,6 @@ struct ContexteApplication {
   // The desktop (windows, document handler) and the log window; null until the windows exist.
   Bureau* bureau = nullptr;
   MiroirJournal* miroirJournal = nullptr;
-  // Set while a transmission run is in progress.
-  bool transmissionencours = false;
   // The web site that OuvrirSiteInternet opens.
   QString adressesiteinternet;
   // The application's windows as ChargerListeTaches loaded them last.
@@ -120,6 +97,13 @@ struct ContexteApplication {
   std::shared_ptr<data::BasesDonnees> bases;
   // Key of the current patient (0: none).
   qint32 idpatientcourant = 0;
+  // Each area's part of the state.
+  EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
+  EtatFeuille feuille;                    // the care sheet
+  EtatFactures factures;                  // invoices and drafts
+  EtatComplementaires complementaires;    // complementary insurers, CMU, AME
+  EtatTransmission transmission;          // transmission runs
+  EtatTLA tla;                            // the portable terminal
   // Card polling and busy flags (main window timers, card readings, login).
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).

@@ -18,6 +18,8 @@ constexpr int FichierIntrouvable = 53;
 constexpr int AccesFichier = 75;
 constexpr int PointEntreeIntrouvable = 453;
 constexpr int ErreurGroupeSV = 513;
+// An error of a library the program uses, not one of its own.
+constexpr int ErreurInattendue = 51;
 }  // namespace numeros
 
 class Erreur : public std::runtime_error {

@@ -1,7 +1,7 @@
 #include "common/fenetre_journal.h"
 
 #include "common/texte_ansi.h"
-#include "velorand/ini.h"
+#include "common/profil.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -22,11 +22,13 @@ void FenetreJournal::AfficherLog(const QString& ligne, const QString& legende, c
   if (nomParametres_.isEmpty() && !nomParametres.isEmpty()) {
     nomParametres_ = nomParametres;
     fichierIni_ = fichierIni;
-    const std::string f = fichierIni.toStdString(), s = versAnsi(nomParametres).toStdString();
-    const long largeur = ini::readInt(f, s, "width", 0), hauteur = ini::readInt(f, s, "height", 0);
+    const QByteArray s = versAnsi(nomParametres);
+    const long largeur = LireEntier(fichierIni, s.constData(), "width", 0),
+               hauteur = LireEntier(fichierIni, s.constData(), "height", 0);
     if (largeur > 0 && hauteur > 0) {
       resize(static_cast<int>(largeur), static_cast<int>(hauteur));
-      move(static_cast<int>(ini::readInt(f, s, "left", x())), static_cast<int>(ini::readInt(f, s, "top", y())));
+      move(static_cast<int>(LireEntier(fichierIni, s.constData(), "left", x())),
+           static_cast<int>(LireEntier(fichierIni, s.constData(), "top", y())));
     }
   }
   setWindowTitle(legende);
@@ -38,11 +40,11 @@ QString FenetreJournal::texte() const { return texte_->toPlainText(); }
 
 void FenetreJournal::closeEvent(QCloseEvent* event) {
   if (!nomParametres_.isEmpty()) {
-    const std::string f = fichierIni_.toStdString(), s = versAnsi(nomParametres_).toStdString();
-    ini::writeInt(f, s, "width", width());
-    ini::writeInt(f, s, "height", height());
-    ini::writeInt(f, s, "top", y());
-    ini::writeInt(f, s, "left", x());
+    const QByteArray s = versAnsi(nomParametres_);
+    EcrireTexte(fichierIni_, s.constData(), "width", QString::number(width()));
+    EcrireTexte(fichierIni_, s.constData(), "height", QString::number(height()));
+    EcrireTexte(fichierIni_, s.constData(), "top", QString::number(y()));
+    EcrireTexte(fichierIni_, s.constData(), "left", QString::number(x()));
   }
   event->accept();
 }

@@ -4,7 +4,7 @@
 // care sheet's bank list. Windows give the Qt side (FenetresPraticienQt);
 // tests give a script.
 
-#include "common/praticien_courant.h"
+#include "cards/praticien_courant.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,8 +2,7 @@
 
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
-#include "velorand/ini.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -43,9 +42,9 @@ void Attendre(int secondes) {
   } while (QDateTime::currentSecsSinceEpoch() < fin);
 }
 
-QString RepertoireWindows() { return QString::fromStdString(workspace::windowsDir()); }
+QString RepertoireWindows(const EspaceTravail& espace) { return espace.windows(); }
 
-QString RepertoireSysteme() { return RepertoireWindows(); }
+QString RepertoireSysteme(const EspaceTravail& espace) { return RepertoireWindows(espace); }
 
 QString RepertoireTemp() {
   QString t = QDir::tempPath();
@@ -53,11 +52,10 @@ QString RepertoireTemp() {
   return t;
 }
 
-QString RepertoireLog() {
-  const std::string dossier = workspace::logDir();
-  if (!workspace::makeDirs(dossier))
-    throw Erreur(numeros::AccesFichier, QStringLiteral("Erreur d'accès au chemin/fichier"));
-  return QString::fromStdString(dossier) + u'/';
+QString RepertoireLog(const EspaceTravail& espace) {
+  const QString dossier = espace.log();
+  if (!QDir().mkpath(dossier)) throw Erreur(numeros::AccesFichier, QStringLiteral("Erreur d'accès au chemin/fichier"));
+  return dossier + u'/';
 }
 
 void DecoupeChemin(const QString& chemin, QString& dossier, QString& nom, QString& extension) {
@@ -74,13 +72,13 @@ void DecoupeChemin(const QString& chemin, QString& dossier, QString& nom, QStrin
 }
 
 void CopierCleIni(const QString& section, const QString& cle, const QString& source, const QString& cible) {
-  static const std::string kAbsente = "#NULL#";
-  const std::string s = versAnsi(section).toStdString(), k = versAnsi(cle).toStdString();
-  const std::string valeur = ini::readString(source.toStdString(), s, k, kAbsente, 1023);
-  if (valeur != kAbsente)
-    ini::writeString(cible.toStdString(), s, k, valeur);
+  const QString absente = QStringLiteral("#NULL#");
+  const QByteArray s = versAnsi(section), k = versAnsi(cle);
+  const QString valeur = LireTexte(source, s.constData(), k.constData(), absente, 1024);
+  if (valeur != absente)
+    EcrireTexte(cible, s.constData(), k.constData(), valeur);
   else
-    ini::removeKey(cible.toStdString(), s, k);
+    SupprimerCle(cible, s.constData(), k.constData());
 }
 
 }  // namespace velorand

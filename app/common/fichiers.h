@@ -3,6 +3,8 @@
 // keeps the interface alive, the workspace's folders, path splitting and the
 // copy of one INI key between files.
 
+#include "common/espace.h"
+
 #include <QString>
 
 namespace velorand {
@@ -17,13 +19,13 @@ void Attendre(int secondes);
 
 // The workspace's Windows folder (its etc/) and the folder that plays the
 // system folder (the same), without a final "/".
-QString RepertoireWindows();
-QString RepertoireSysteme();
+QString RepertoireWindows(const EspaceTravail& espace);
+QString RepertoireSysteme(const EspaceTravail& espace);
 // The temporary folder, ending with "/".
 QString RepertoireTemp();
 // The workspace's log folder, created when missing, ending with "/". A
 // folder that cannot be created raises Erreur 75.
-QString RepertoireLog();
+QString RepertoireLog(const EspaceTravail& espace);
 
 // Splits a path ("\" or "/" separators): dossier ends with its separator,
 // extension has no dot. "C:\dir\file.txt" gives "C:\dir\", "file", "txt".

@@ -3,8 +3,10 @@
 #include "common/contexte.h"
 #include "common/texte_ansi.h"
 #include "orvosv32.h"
-#include "velorand/ini.h"
-#include "velorand/workspace.h"
+#include "sesamvitale.h"
+#include "common/profil.h"
+
+#include <QDir>
 
 #include <QFile>
 
@@ -119,30 +121,30 @@ const std::map<int, Texte>& codesExacts() {
       {0xE310, {"La DRE est non sécurisée car un lecteur de version antérieure à la 1.40 est branché sur le poste "
                 "de travail"}},
       // Cards and reader.
-      {0xF001, {"Carte de Professionnel de Santé absente du lecteur"}},
-      {0xF002, {"Carte de Professionnel de Santé bloquée."}},
-      {0xF003, {"Opération impossible : le code porteur que vous avez saisi est faux."}},
-      {0xF004, {"Carte de Professionnel de Santé non valide."}},
-      {0xF005, {"Carte de Professionnel de Santé retirée du lecteur."}},
+      {SV_CPS_ABSENTE, {"Carte de Professionnel de Santé absente du lecteur"}},
+      {SV_CPS_BLOQUEE, {"Carte de Professionnel de Santé bloquée."}},
+      {SV_CODE_PORTEUR_FAUX, {"Opération impossible : le code porteur que vous avez saisi est faux."}},
+      {SV_CPS_NON_VALIDE, {"Carte de Professionnel de Santé non valide."}},
+      {SV_CPS_RETIREE, {"Carte de Professionnel de Santé retirée du lecteur."}},
       {0xF006, {"Carte de Professionnel de Santé non autorisée à formater une facture ou un lot de factures.",
                 "Si vous souhaitez formater une facture, vous pouvez utiliser le mode désynchronisé."}},
-      {0xF007, {"Carte de Professionnel de Santé inaccessible"}},
-      {0xF011, {"Carte Vitale absente du lecteur"}},
-      {0xF014, {"Défaut de communication avec la carte Vitale."}},
+      {SV_CPS_INACCESSIBLE, {"Carte de Professionnel de Santé inaccessible"}},
+      {SV_VITALE_ABSENTE, {"Carte Vitale absente du lecteur"}},
+      {SV_VITALE_DEFAUT, {"Défaut de communication avec la carte Vitale."}},
       {0xF015, {"Carte Vitale retirée du lecteur."}},
       {0xF016, {"Code du régime d'assurance maladie inscrit sur la carte Vitale non géré par le lecteur."}},
-      {0xF017, {"Anomalie de la date d'exonération du ticket modérateur de l'assuré"}},
-      {0xF018, {"Anomalie de la date d'exonération du ticket modérateur du bénéficiaire"}},
+      {SV_DATE_EXONERATION_ASSURE, {"Anomalie de la date d'exonération du ticket modérateur de l'assuré"}},
+      {SV_DATE_EXONERATION_BENEFICIAIRE, {"Anomalie de la date d'exonération du ticket modérateur du bénéficiaire"}},
       {0xF019, {"Incohérence des données mutuelles et AMC situées en carte"}},
       {0xF022, {"Sécurisation d'une série de lots en cours ou version du logiciel lecteur incorrecte (< 2.0) pour "
                 "cette opération"}},
       {0xF023, {"Numéro d'immatriculation transmis différent de celui de la carte Vitale."}},
-      {0xF024, {"Carte Professionnel de Santé ne correspondant pas à l'operation demandée."}},
-      {0xF025, {"Le numéro de situation fourni en entrée ne figure pas sur la CPS."}},
-      {0xF026, {"Les deux cartes introduites dans le lecteur sont incompatibles : l'une est une carte de test alors "
+      {SV_CPS_NE_CORRESPOND_PAS, {"Carte Professionnel de Santé ne correspondant pas à l'operation demandée."}},
+      {SV_SITUATION_ABSENTE, {"Le numéro de situation fourni en entrée ne figure pas sur la CPS."}},
+      {SV_CARTES_INCOMPATIBLES, {"Les deux cartes introduites dans le lecteur sont incompatibles : l'une est une carte de test alors "
                 "que l'autre est une carte réelle ou type de CPS présente incompatible avec les lots à traiter"}},
       {0xF030, {"Erreur du lecteur de cartes à puces."}},
-      {0xF031, {"Délai de saisie du code porteur atteint"}},
+      {SV_DELAI_CODE_PORTEUR, {"Délai de saisie du code porteur atteint"}},
       {0xF032, {"Problème de chargement interne au lecteur"}},
       {0xF033, {"Version logiciel déjà hébergée ou obsolète"}},
       {0xF034, {"Le format du logiciel lecteur est incorrect"}},
@@ -213,13 +215,15 @@ const std::map<int, Texte>& codesExacts() {
       {ORVOSV_ERR_BIBLIOTHEQUE_SV_ABSENTE, {"Impossible de charger la bibliothèque SESAM-Vitale depuis le dossier "
                                             "indiqué par repdll"}},
       {ORVOSV_ERR_FONCTION_SV_ABSENTE, {"Fonction introuvable dans la bibliothèque SESAM-Vitale"}},
+      {ORVOSV_ERR_INTERNE, {"Erreur interne de la bibliothèque ORVOSV32 (mémoire insuffisante ou erreur du système "
+                            "de fichiers) : l'opération a été arrêtée"}},
   };
   return table;
 }
 
 bool codePropre(int code) {
   return (code <= -1 && code >= -11) || code == ORVOSV_ERR_BIBLIOTHEQUE_SV_ABSENTE ||
-         code == ORVOSV_ERR_FONCTION_SV_ABSENTE;
+         code == ORVOSV_ERR_FONCTION_SV_ABSENTE || code == ORVOSV_ERR_INTERNE;
 }
 
 struct Motif {
@@ -256,10 +260,9 @@ const Motif kMotifs[] = {
 };
 
 void journaliser(const ContexteApplication& ctx, const QString& titre, const QString& message) {
-  if (ini::readInt(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", 0) != 1) return;
-  const std::string dossier = workspace::logDir();
-  workspace::makeDirs(dossier);
-  QFile log(QString::fromStdString(dossier) + QStringLiteral("/ORVOsv32.log"));
+  if (LireEntier(ctx.fichierinilocal, "Options", "LogErreurSV", 0) != 1) return;
+  QDir().mkpath(ctx.espace.log());
+  QFile log(ctx.espace.log() + QStringLiteral("/ORVOsv32.log"));
   if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
   log.write(versAnsi(titre + QStringLiteral(" : ") + message + kSaut + kSaut));
 }

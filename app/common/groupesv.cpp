@@ -4,8 +4,7 @@
 #include "common/erreur.h"
 #include "common/interface_ssv.h"
 #include "common/texte_ansi.h"
-#include "velorand/ini.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
 
 #include <QFile>
 
@@ -78,7 +77,7 @@ void GroupeSV::ExporterPourDebug(const ContexteApplication& ctx, const QString& 
                                  int32_t& numeroGlobalPremierChamp) const {
   const bool numeroter = numeroGlobalPremierChamp > 0;
   const bool afficherNumeros =
-      numeroter && ini::readInt(ctx.fichierinilocal.toStdString(), "FORCAGE_DEBUG", "export_pasdenum", 1) == 0;
+      numeroter && LireEntier(ctx.fichierinilocal, "FORCAGE_DEBUG", "export_pasdenum", 1) == 0;
 
   QByteArray lignes = versAnsi(pLib + QString::number(type_)) + "\r\n";
   for (int i = 0; i < champs_.size(); ++i) {
@@ -89,7 +88,7 @@ void GroupeSV::ExporterPourDebug(const ContexteApplication& ctx, const QString& 
     if (numeroter) ++numeroGlobalPremierChamp;
   }
 
-  QFile fichier(QString::fromStdString(workspace::localPath(pFile.toStdString())));
+  QFile fichier(ctx.espace.chemin(pFile));
   if (!fichier.open(QIODevice::WriteOnly | QIODevice::Append) || fichier.write(lignes) != lignes.size())
     throw Erreur(numeros::AccesFichier, QStringLiteral("Erreur d'accès au fichier %1").arg(fichier.fileName()));
 }

@@ -3,8 +3,9 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
-#include "velorand/ini.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
+
+#include <QDir>
 
 #include <QFile>
 
@@ -14,21 +15,21 @@ QString LigneJournal(const QDateTime& quand, const QString& message) {
   return quand.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" : ") + message;
 }
 
-QString CheminJournal() { return QString::fromStdString(workspace::logDir()) + QStringLiteral("/Velorand.log"); }
+QString CheminJournal(const EspaceTravail& espace) { return espace.log() + QStringLiteral("/Velorand.log"); }
 
 void EcrireJournal(ContexteApplication& ctx, const QString& message) {
-  workspace::makeDirs(workspace::logDir());
-  QFile journal(CheminJournal());
+  QDir().mkpath(ctx.espace.log());
+  QFile journal(CheminJournal(ctx.espace));
   if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) return;
   // One write per line, so that workstations sharing the file do not interleave within a line.
   const QByteArray ligne = versAnsi(LigneJournal(QDateTime::currentDateTime(), message)) + "\r\n";
   if (journal.write(ligne) != ligne.size()) return;
   journal.close();
-  if (!ctx.transmissionencours || !ctx.miroirJournal) return;
-  if (ini::readInt(ctx.fichierinilocal.toStdString(), "options", "logfenetre", 0) != 1) return;
+  if (!ctx.transmission.transmissionencours || !ctx.miroirJournal) return;
+  if (LireEntier(ctx.fichierinilocal, "options", "logfenetre", 0) != 1) return;
   ctx.miroirJournal->AfficherLog(LigneJournal(QDateTime::currentDateTime(), message),
                                  QStringLiteral("Velorand télétransmission"), QStringLiteral("Velorandlog"),
-                                 ctx.transmissionencours, false, ctx.fichierinilocal);
+                                 ctx.transmission.transmissionencours, false, ctx.fichierinilocal);
 }
 
 QString TexteErreur(const QString& contexte, int numero, const QString& description) {
@@ -39,6 +40,11 @@ QString TexteErreur(const QString& contexte, int numero, const QString& descript
 void AfficheErreur(ContexteApplication& ctx, const QString& contexte, int numero, const QString& description) {
   ctx.dialogues.message(QStringLiteral("Velorand"), TexteErreur(contexte, numero, description),
                         Dialogues::Icone::Critique, Dialogues::Boutons::Ok);
+}
+
+void SignalerErreur(ContexteApplication& ctx, const QString& contexte, int numero, const QString& description) {
+  EcrireJournal(ctx, TexteErreur(contexte, numero, description));
+  AfficheErreur(ctx, contexte, numero, description);
 }
 
 void AfficheErreur(ContexteApplication& ctx, const QString& contexte, const Erreur& erreur) {

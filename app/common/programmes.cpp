@@ -4,7 +4,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
-#include "velorand/ini.h"
+#include "common/profil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,7 +127,7 @@ int ExecuteFichier(ContexteApplication& ctx, const QString& programme, const QSt
     if (!fichier.isEmpty()) arguments << fichier;
     if (!programmeTrouvable(programme))
       resultat = kIntrouvable;
-    else if (ctx.programmesLances.Lancer({programme, arguments}, ctx.racine) < 0)
+    else if (ctx.programmesLances.Lancer({programme, arguments}, ctx.espace.racine) < 0)
       resultat = kInvalide;
   } else if (!QFileInfo::exists(fichier)) {
     resultat = kIntrouvable;
@@ -231,9 +231,8 @@ void FermeProgramme(ContexteApplication& ctx, const QString& nom, const Commande
 }
 
 void LanceSimulateur(ContexteApplication& ctx) {
-  const QString defaut = QDir(ctx.racine).filePath(QStringLiteral("VL_Simul"));
-  const QString ligne = depuisAnsi(
-      ini::readString(ctx.fichierinilocal.toStdString(), "simulateur", "program", versAnsi(defaut).toStdString(), 200));
+  const QString defaut = QDir(ctx.espace.racine).filePath(QStringLiteral("VL_Simul"));
+  const QString ligne = LireTexte(ctx.fichierinilocal, "simulateur", "program", defaut, 201);
   // Split into words the way a command line is written; no shell runs it.
   QStringList mots = QProcess::splitCommand(ligne);
   QString erreur;

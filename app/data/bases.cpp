@@ -3,8 +3,7 @@
 #include "common/texte_ansi.h"
 #include "data/praticiens.h"
 
-#include "velorand/ini.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,10 +11,14 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <cstring>
 
 namespace velorand::data {
 
@@ -26,16 +29,47 @@ const QStringList kBasesAttachees = {QStringLiteral("patient"), QStringLiteral("
 const QStringList kSchemasPostgres = {QStringLiteral("facturation"), QStringLiteral("patient"),
                                       QStringLiteral("brouillon"), QStringLiteral("ccam"), QStringLiteral("detail")};
 std::atomic<int> compteurConnexions{0};
+// The schema version from which SQLite compares texts with comparerSansCasse.
+constexpr int kVersionComparaisonSansCasse = 2;
 
-QString lireCle(const std::string& ini, const char* section, const char* cle, const QString& defaut) {
+QString lireCle(const QString& ini, const char* section, const char* cle, const QString& defaut) {
   // The program read these keys through a 250-character buffer.
-  QString valeur = QString::fromStdString(velorand::ini::readString(ini, section, cle, "")).left(249);
+  const QString valeur = LireTexte(ini, section, cle, {}, 250);
   return valeur.isEmpty() ? defaut : valeur;
 }
 
-QString versEspace(const QString& chemin) {
-  return QString::fromStdString(workspace::localPath(chemin.toStdString()));
+// Text columns compare without regard to case. SQLite's own NOCASE folds
+// ASCII letters only, where PostgreSQL's citext folds every letter ("É" and
+// "é"): this replaces it on each SQLite connection so that both engines find
+// the same rows. ASCII-only texts compare exactly as before, so indexes of
+// such texts keep their order.
+int comparerSansCasse(void*, int n1, const void* t1, int n2, const void* t2) {
+  const auto* a = static_cast<const unsigned char*>(t1);
+  const auto* b = static_cast<const unsigned char*>(t2);
+  bool ascii = true;
+  for (int i = 0; i < n1 && ascii; ++i) ascii = a[i] < 0x80;
+  for (int i = 0; i < n2 && ascii; ++i) ascii = b[i] < 0x80;
+  if (ascii) {
+    const int n = std::min(n1, n2);
+    const int r = n > 0 ? sqlite3_strnicmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), n) : 0;
+    return r != 0 ? r : n1 - n2;
+  }
+  const QByteArray pa = QString::fromUtf8(reinterpret_cast<const char*>(a), n1).toCaseFolded().toUtf8();
+  const QByteArray pb = QString::fromUtf8(reinterpret_cast<const char*>(b), n2).toCaseFolded().toUtf8();
+  const int n = static_cast<int>(std::min(pa.size(), pb.size()));
+  const int r = n > 0 ? std::memcmp(pa.constData(), pb.constData(), static_cast<std::size_t>(n)) : 0;
+  return r != 0 ? r : static_cast<int>(pa.size() - pb.size());
 }
+
+void installerComparaisonSansCasse(QSqlDatabase& db) {
+  const QVariant h = db.driver()->handle();
+  sqlite3* connexion = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data())
+                                                                            : nullptr;
+  if (!connexion || sqlite3_create_collation(connexion, "NOCASE", SQLITE_UTF8, nullptr, comparerSansCasse) != SQLITE_OK)
+    throw ErreurBase(numeros::OuvertureBase, QStringLiteral("Comparaison sans casse impossible sur la base ") +
+                                                 db.databaseName());
+}
+
 
 // Two spellings of one file give one key.
 QString cleFichier(const QString& chemin) {
@@ -139,12 +173,6 @@ constexpr qint64 kVerrouMigrations = 0x56656c6f72616e64;  // "Velorand"
 constexpr int kAttenteMigrationMs = 120000;
 constexpr int kAttenteVerrouSQLiteMs = 10000;
 
-bool sectionPresente(const std::string& ini, const char* nom) {
-  for (const std::string& s : velorand::ini::sections(ini))
-    if (QString::fromStdString(s).compare(QLatin1String(nom), Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
 // A statement that changes no data (a read, a setting, the start of a
 // transaction): run again on a new connection without harm.
 bool rejouable(const QString& sql) {
@@ -222,26 +250,28 @@ QString OptionsConnexionPostgres(const ServeurPostgres& serveur) {
   return options.join(u';');
 }
 
-ParametresBases LireParametresBases(const QString& fichierIni) {
-  const std::string ini = fichierIni.toStdString();
-  // One default for billing, drafts and sending: an unconfigured workstation
-  // reaches the three in one file.
+ParametresBases LireParametresBases(const QString& ini, const EspaceTravail& espace) {
+  const QString& fichierIni = ini;
+  auto versEspace = [&espace](const QString& chemin) { return espace.chemin(chemin); };
+  // One default for billing and drafts: an unconfigured workstation reaches
+  // both in one file. The sending base is the billing base: absent, it
+  // follows basefactu wherever that was moved.
   const QString factu = QStringLiteral("c:\\velorand\\bd\\sesam32.mdb");
   ParametresBases p;
   p.chemins.patient = versEspace(lireCle(ini, "general", "basepatient", QStringLiteral("c:\\orvomed\\bd\\orvomed.mdb")));
-  p.chemins.facturation = versEspace(lireCle(ini, "general", "basefactu", factu));
+  const QString basefactu = lireCle(ini, "general", "basefactu", factu);
+  p.chemins.facturation = versEspace(basefactu);
   p.chemins.brouillon = versEspace(lireCle(ini, "general", "basebrouillon", factu));
-  p.chemins.envoi = versEspace(lireCle(ini, "general", "baseenvoi", factu));
+  p.chemins.envoi = versEspace(lireCle(ini, "general", "baseenvoi", basefactu));
   p.chemins.medic = versEspace(lireCle(ini, "general", "basemedic", QStringLiteral("c:\\velorand\\bd\\medic.mdb")));
   p.chemins.detail = versEspace(lireCle(ini, "general", "basedetail", QStringLiteral("c:\\velorand\\bd\\detail.mdb")));
-  const std::string ccamIni = workspace::windowsFile("orvoccam.ini");
-  QString ccam = QString::fromStdString(velorand::ini::readString(ccamIni, "general", "baseccam", "")).left(249);
+  QString ccam = LireTexte(espace.profil(QStringLiteral("orvoccam.ini")), "general", "baseccam", {}, 250);
   if (ccam.isEmpty()) ccam = lireCle(ini, "general", "baseccam", QStringLiteral("c:\\velorand\\bd\\CCAM.mdb"));
   p.chemins.ccam = versEspace(ccam);
-  if (sectionPresente(ini, "postgresql")) {
+  if (SectionPresente(ini, "postgresql")) {
     ServeurPostgres s;
     s.hote = lireCle(ini, "postgresql", "serveur", QString()).trimmed();
-    s.port = static_cast<int>(velorand::ini::readInt(ini, "postgresql", "port", 5432));
+    s.port = static_cast<int>(LireEntier(ini, "postgresql", "port", 5432));
     s.base = lireCle(ini, "postgresql", "base", QStringLiteral("velorand"));
     s.utilisateur = lireCle(ini, "postgresql", "utilisateur", QStringLiteral("velorand"));
     s.tls = lireCle(ini, "postgresql", "tls", QString()).trimmed();
@@ -257,9 +287,9 @@ ParametresBases LireParametresBases(const QString& fichierIni) {
       p.refus = QStringLiteral("Port incorrect dans la section [postgresql] du fichier %1 : %2.").arg(fichierIni).arg(s.port);
     p.serveur = s;
   }
-  if (velorand::ini::readInt(ini, "demo", "praticien", 0) == 1) {
-    const std::string motdepasse = velorand::ini::readString(ini, "demo", "motdepasse", "");
-    p.motdepassedemo = motdepasse.empty() ? QStringLiteral("demo") : depuisAnsi(motdepasse);
+  if (LireEntier(ini, "demo", "praticien", 0) == 1) {
+    const QString motdepasse = LireTexte(ini, "demo", "motdepasse", {}, 4096);
+    p.motdepassedemo = motdepasse.isEmpty() ? QStringLiteral("demo") : motdepasse;
   }
   return p;
 }
@@ -335,6 +365,7 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   if (!db.open())
     throw ErreurBase(numeros::OuvertureBase,
                      QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(factu, db.lastError().text()));
+  installerComparaisonSansCasse(db);
   QMap<QString, QString> alias;  // file -> schema alias
   alias.insert(factu, QStringLiteral("main"));
   schemas_.append({QStringLiteral("facturation"), QStringLiteral("main")});
@@ -551,6 +582,13 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
     for (const Instruction& i : lireScript(it.value())) {
       const QString schema = schemaDe(i.base);
       if (versions.value(schema) < v) executer(qualifier(typesMoteur(i.sql, moteur_), schema, moteur_));
+    }
+    if (moteur_ == Moteur::SQLite && v == kVersionComparaisonSansCasse) {
+      bool ancienne = false;
+      for (int existante : versions) ancienne = ancienne || (existante > 0 && existante < v);
+      // Indexes built under SQLite's own NOCASE are ordered by it; rebuilt
+      // under the comparison that replaces it, lookups find every row.
+      if (ancienne) executer(QStringLiteral("REINDEX NOCASE"));
     }
     if (v == derniere && !neuves.isEmpty()) {
       for (const QString& script : reference)

@@ -7,6 +7,7 @@
 // that connection.
 
 #include "common/erreur.h"
+#include "common/espace.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -113,7 +114,7 @@ struct ParametresBases {
 // value takes the default), baseccam, section postgresql (keys serveur, port,
 // base, utilisateur, tls, certificatautorite; the section present: PostgreSQL),
 // and section demo. Windows-style paths are mapped into the workspace.
-ParametresBases LireParametresBases(const QString& fichierIni);
+ParametresBases LireParametresBases(const QString& fichierIni, const EspaceTravail& espace);
 
 // True when the billing or the sending path names the delivered reference base.
 bool EstBaseDeReference(const CheminsBases& chemins);

@@ -2,7 +2,7 @@
 
 #include "common/outils_texte.h"
 #include "common/texte_ansi.h"
-#include "velorand/ini.h"
+#include "common/profil.h"
 
 #include <QRegularExpression>
 
@@ -109,7 +109,7 @@ ListesSpecialites ChargeListesSpecialites(BasesDonnees& base) {
 
 QStringList ChargeListeBanques(BasesDonnees& base, const QString& fichierinilocal,
                                const std::function<QStringList()>& banquesLb2035) {
-  if (ini::readInt(fichierinilocal.toStdString(), "general", "lienlb2035", 0) == 1)
+  if (LireEntier(fichierinilocal, "general", "lienlb2035", 0) == 1)
     return banquesLb2035 ? banquesLb2035() : QStringList();
   return banques(base, true);
 }
@@ -154,9 +154,8 @@ QList<ElementListe> RemplitListeAppareils(BasesDonnees& base, const QVariant& ap
 
 void SauveOptionsImpression(const OptionsImpression& options, const QString& fichierinigeneral,
                             const QString& sectionrecto, const QString& sectionverso) {
-  const std::string ini = fichierinigeneral.toStdString();
   auto ecrire = [&](const QString& section, const char* cle, const QString& valeur) {
-    ini::writeString(ini, versAnsi(section).toStdString(), cle, versAnsi(valeur).toStdString());
+    EcrireTexte(fichierinigeneral, versAnsi(section).constData(), cle, valeur);
   };
   auto cadre = [&](const QString& section, const OptionsImpression::Cadre& c) {
     ecrire(section, "orientation", c.portrait ? QStringLiteral("1") : QStringLiteral("2"));

@@ -1,7 +1,7 @@
 #pragma once
 // The executing practitioner (executant) read from a second practitioner card.
 
-#include "common/carte_ps.h"
+#include "cards/carte_ps.h"
 #include "data/bases.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 namespace velorand::data {
 
 void OuvrirBases(ContexteApplication& ctx) {
-  const ParametresBases parametres = LireParametresBases(ctx.fichierinilocal);
+  const ParametresBases parametres = LireParametresBases(ctx.fichierinilocal, ctx.espace);
   if (EstBaseDeReference(parametres.chemins))
     ctx.dialogues.message(QStringLiteral("Velorand"),
                           QStringLiteral("ATTENTION : vous utilisez une base de référence !! Soyez prudent !!"),

@@ -4,12 +4,6 @@
 
 namespace velorand::data {
 
-const BeneficiaireVitale& CarteVitale::beneficiaire(int b) const {
-  if (b < 1 || b > benef.size())
-    throw Erreur(velorand::numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-  return benef[b - 1];
-}
-
 namespace {
 
 QString texteDe(const QSqlRecord& r, const char* champ) {

@@ -1,7 +1,7 @@
 #include "data/praticiens.h"
 
 #include "common/texte_ansi.h"
-#include "velorand/ini.h"
+#include "common/profil.h"
 
 #include <sodium.h>
 
@@ -219,11 +219,56 @@ qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QStri
     rsPraticien = lireLigne(base, idps);
   }
   const QString noidentfac = texte(rsPraticien.value(QStringLiteral("noidentfac")));
-  const long desactivee = ini::readInt(fichierinilocal.toStdString(), "general",
-                                       (noidentfac + QStringLiteral("desactivee")).toStdString(), 0);
+  const long desactivee =
+      LireEntier(fichierinilocal, "general", versAnsi(noidentfac + QStringLiteral("desactivee")).constData(), 0);
   if (desactivee == 1)
     dialogues.message(kTitre, QStringLiteral("Attention cette situation est désactivée\r\nVous ne devriez pas facturer !!"));
   return idps;
+}
+
+// ---------------------------------------------------------------- card data from the record
+
+namespace {
+// The practitioner's working copies that a card reading and a login both load from his row.
+void chargerCopies(const QSqlRecord& rs, PraticienCourant& praticien) {
+  ComptaPraticien& c = praticien.comptapraticien;
+  c.chelien = texte(rs.value(QStringLiteral("chelien")));
+  c.cherecettes = texte(rs.value(QStringLiteral("cherecettes")));
+  c.chenoemie = texte(rs.value(QStringLiteral("chenoemie")));
+  c.cpterecettese = texte(rs.value(QStringLiteral("cpterecettese")));
+  c.cptetiersamo = texte(rs.value(QStringLiteral("cptetiersamo")));
+  c.cptetiersmut = texte(rs.value(QStringLiteral("cptetiersmut")));
+  c.prefixe = texte(rs.value(QStringLiteral("prefixe")));
+  c.lboptccam = entier16(rs.value(QStringLiteral("lboptccam")));
+  praticien.depcmupraticien = vrai(rs.value(QStringLiteral("depcmu")));
+  praticien.referentpraticien = vrai(rs.value(QStringLiteral("referent")));
+}
+}  // namespace
+
+void PraticienDepuisCPS(const QSqlRecord& rs, int situation, DonneesCPS& carte, PraticienCourant& praticien) {
+  if (situation < 0 || situation >= carte.situcps.size())
+    throw Erreur(velorand::numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+  auto colonne = [&rs](const char* nom) { return versAnsi(texte(rs.value(QLatin1String(nom)))); };
+  SSVbloc& identite = carte.bloc1cps;
+  identite.champ = QList<QByteArray>(7);
+  for (const Colonne& c : kIdentiteCreation) identite.champ[c.position] = colonne(c.nom);
+  SSVbloc& situ = carte.situcps[situation];
+  situ.champ = QList<QByteArray>(21);
+  const int numero = rs.value(QStringLiteral("numerosituation")).toInt();
+  situ.champ[0] = QByteArray(1, static_cast<char>(numero > 0 && numero < 256 ? numero : 1));
+  for (const Colonne& c : kSituationCreation) situ.champ[c.position] = colonne(c.nom);
+  carte.situec = static_cast<qint16>(situation);
+
+  praticien.idpscourant = rs.value(QStringLiteral("IdPS")).toInt();
+  chargerCopies(rs, praticien);
+  praticien.optioncoordinationpraticien =
+      texte(rs.value(QStringLiteral("optioncoordination"))) == QLatin1String("O") ? QStringLiteral("O") : QStringLiteral("N");
+}
+
+std::optional<LiensPraticien> LireLiensPraticien(BasesDonnees& base, qint32 idps) {
+  QSqlQuery q = base.executer(QStringLiteral("select chefini, chelb from praticien where IdPS = ?"), {idps});
+  if (!q.next()) return std::nullopt;
+  return LiensPraticien{texte(q.value(0)), texte(q.value(1))};
 }
 
 // ---------------------------------------------------------------- record from the card
@@ -299,7 +344,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
 
   if (!trouve) {
     q.finish();  // no read lock held while the person reads or types
-    const long empecher = ini::readInt(fichierinilocal.toStdString(), "options", "empechernouvellecps", 0);
+    const long empecher = LireEntier(fichierinilocal, "options", "empechernouvellecps", 0);
     if (praticien.modecentresante || empecher == 1) {
       // The program used to stop here; the caller goes back to the login form instead.
       dialogues.message(kTitre, QStringLiteral("Cette CPS ou cette situation n'est pas autorisée : "));
@@ -357,17 +402,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
   }
 
   praticien.idpscourant = idps;
-  ComptaPraticien& c = praticien.comptapraticien;
-  c.chelien = texte(rsPraticien.value(QStringLiteral("chelien")));
-  c.cherecettes = texte(rsPraticien.value(QStringLiteral("cherecettes")));
-  c.chenoemie = texte(rsPraticien.value(QStringLiteral("chenoemie")));
-  c.cpterecettese = texte(rsPraticien.value(QStringLiteral("cpterecettese")));
-  c.cptetiersamo = texte(rsPraticien.value(QStringLiteral("cptetiersamo")));
-  c.cptetiersmut = texte(rsPraticien.value(QStringLiteral("cptetiersmut")));
-  c.prefixe = texte(rsPraticien.value(QStringLiteral("prefixe")));
-  c.lboptccam = entier16(rsPraticien.value(QStringLiteral("lboptccam")));
-  praticien.depcmupraticien = vrai(rsPraticien.value(QStringLiteral("depcmu")));
-  praticien.referentpraticien = vrai(rsPraticien.value(QStringLiteral("referent")));
+  chargerCopies(rsPraticien, praticien);
   fenetres.ChargeListeBanques();
   if (!estR) return ResultatPraticienCPS::Enregistre;
 

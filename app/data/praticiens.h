@@ -2,10 +2,10 @@
 // Practitioner records: the login by name and password, the practitioner row
 // made from the practitioner card, its passwords kept as salted slow hashes.
 
-#include "common/carte_ps.h"
+#include "cards/carte_ps.h"
 #include "common/dialogues.h"
 #include "common/fenetres_praticien.h"
-#include "common/praticien_courant.h"
+#include "cards/praticien_courant.h"
 #include "data/bases.h"
 
 #include <QSqlRecord>
@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace velorand::data {
 
@@ -60,6 +61,20 @@ enum class ResultatPraticienCPS { Enregistre, Refuse };
 ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dialogues, FenetresPraticien& fenetres,
                                              const QString& fichierinilocal, const DonneesCPS& carte, int situation,
                                              PraticienCourant& praticien, QSqlRecord& rsPraticien);
+
+// The card data after a login without the card: the identity group and
+// situation n (0 to 5) of `carte` rebuilt from the practitioner's row, as a
+// card reading gives them, situec set to n, and the working settings of
+// `praticien` loaded from the row. Writes nothing into the base.
+void PraticienDepuisCPS(const QSqlRecord& rsPraticien, int situation, DonneesCPS& carte, PraticienCourant& praticien);
+
+// The practitioner's links to the outside programs: his practice-management
+// INI (chefini) and his accounting program's command line (chelb); nullopt
+// when no row has that key.
+struct LiensPraticien {
+  QString chefini, chelb;
+};
+std::optional<LiensPraticien> LireLiensPraticien(BasesDonnees& base, qint32 idps);
 
 // The demo card cps-medecin as a read gives it: Dr Alice DEMOLIBRE, one
 // situation (situec 1).

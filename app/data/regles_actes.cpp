@@ -122,7 +122,7 @@ qint16 LireCoefficientEntente(BasesDonnees& base, QList<EntenteSignalee>& entent
                               qint32 specialite, float coefficient) {
   for (const EntenteSignalee& e : ententessignalees)
     if (e.codeprestation == code && e.coefficient == coefficient) return 0;
-  QSqlQuery q = base.executer(QStringLiteral("select coefficient from entente where codeprestation = ? and specialite = ?"),
+  QSqlQuery q = base.executer(QStringLiteral("select coefficient from entente where codeprestation = ? and specialite = ? order by id"),
                               {code.trimmed(), specialite});
   while (q.next()) {
     const float c = static_cast<float>(q.value(0).toDouble());

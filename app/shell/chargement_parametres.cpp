@@ -1,5 +1,7 @@
 #include "shell/chargement_parametres.h"
 
+#include "cards/compteur_carte.h"
+#include "cards/lecture_cartes.h"
 #include "common/erreur.h"
 #include "common/gestion_erreur_sv.h"
 #include "common/journal.h"
@@ -7,10 +9,10 @@
 #include "data/bases.h"
 #include "data/ouverture.h"
 #include "data/parametres.h"
+#include "sesamvitale.h"
 #include "shell/demarrage.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 #include "shell/verification_systeme.h"
-#include "shell/voisins.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -36,12 +38,10 @@ void effacer(QString& secret) {
   secret.clear();
 }
 
-constexpr int kCodePinErrone = 0xF003;
-
 }  // namespace
 
-QString FichierIniLocal(const QString& ligneCommande) {
-  return CheminProfil(ligneCommande.isEmpty() ? QStringLiteral("vlsoin.ini") : ligneCommande);
+QString FichierIniLocal(const EspaceTravail& espace, const QString& ligneCommande) {
+  return espace.profil(ligneCommande.isEmpty() ? QStringLiteral("vlsoin.ini") : ligneCommande);
 }
 
 void VerifierNomLAD(ContexteApplication& ctx, const QString& galss, bool corriger) {
@@ -56,7 +56,6 @@ void VerifierNomLAD(ContexteApplication& ctx, const QString& galss, bool corrige
 }
 
 void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres) {
-  ParametresCharges& p = ctx.parametres;
   for (int essai = 1; essai <= 3; ++essai) {
     FenetresDemarrage::SaisiePin saisie = fenetres.codePin(essai);
     if (saisie.choix == FenetresDemarrage::ChoixPin::Quitter) {
@@ -67,17 +66,17 @@ void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres) {
       effacer(saisie.pin);
       return;
     }
-    const int code = ctx.orvosv32.ORVOSV_LireCartePS(p.ressourcecps, p.ressourcevitale, saisie.pin);
+    const int code = ctx.orvosv32.ORVOSV_LireCartePS(ctx.cartes.ressourcecps, ctx.cartes.ressourcevitale, saisie.pin);
     if (code == 0) {
-      effacer(p.codeporteur);
-      p.codeporteur = saisie.pin;
-      p.codeporteurvalide = true;
+      effacer(ctx.cartes.codeporteur);
+      ctx.cartes.codeporteur = saisie.pin;
+      ctx.cartes.codeporteurvalide = true;
       effacer(saisie.pin);
       return;
     }
     effacer(saisie.pin);
     GestionErreurSV(ctx, code, true, QStringLiteral("Sécurité CPS"));
-    if (code != kCodePinErrone) return;
+    if (code != SV_CODE_PORTEUR_FAUX) return;
   }
 }
 
@@ -85,31 +84,36 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   ParametresCharges& p = ctx.parametres;
   // 1. The main INI.
   p.nomfichierini = ligneCommande.isEmpty() ? QStringLiteral("vlsoin.ini") : ligneCommande;
-  ctx.fichierinilocal = FichierIniLocal(ligneCommande);
+  ctx.fichierinilocal = FichierIniLocal(ctx.espace, ligneCommande);
   const QString ini = ctx.fichierinilocal;
 
   // 2. The service library's settings.
-  const QString orvosv32 = CheminProfil(QStringLiteral("c:\\windows\\orvosv32.ini"));
+  const QString orvosv32 = ctx.espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini"));
   const QString sesamini = LireTexte(orvosv32, "Options", "sesamini", QStringLiteral("sesam.ini"), 255);
   if (!sesamini.isEmpty()) p.fichiersesamini = sesamini;
   const QString sesamini2 = LireTexte(orvosv32, "Options", "sesamini2", QStringLiteral("sesam.ini"), 255);
   if (!sesamini2.isEmpty()) p.fichiersesamini2 = sesamini2;
-  if (LireTexte(orvosv32, "Options", "repdll", {}, 255).isEmpty())
+  const QString repdll = LireTexte(orvosv32, "Options", "repdll", {}, 255);
+  if (repdll.isEmpty())
     message(ctx, QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)"));
 
   // 3. The reader manager's resource name.
-  VerifierNomLAD(ctx, CheminProfil(QStringLiteral("c:\\windows\\galss.ini")), false);
-  VerifierNomLAD(ctx, CheminProfil(QStringLiteral("c:\\winnt\\galss.ini")), true);
+  VerifierNomLAD(ctx, ctx.espace.profil(QStringLiteral("c:\\windows\\galss.ini")), false);
+  VerifierNomLAD(ctx, ctx.espace.profil(QStringLiteral("c:\\winnt\\galss.ini")), true);
 
   // 4, 5. Card layout, reader resources, the Vitale reader's counter.
-  IndicesChampsGroupes4(ctx);
-  p.ressourcecps = texteOuDefaut(ini, "general", "rescps", QStringLiteral("CPS"));
-  p.ressourcevitale = texteOuDefaut(ini, "general", "resvitale", QStringLiteral("Log_SV"));
+  IndicesChampsGroupes4(ctx.cartes);
+  ctx.cartes.ressourcecps = texteOuDefaut(ini, "general", "rescps", QStringLiteral("CPS"));
+  ctx.cartes.ressourcevitale = texteOuDefaut(ini, "general", "resvitale", QStringLiteral("Log_SV"));
   const bool teleservices = LireEntier(ini, "general", "teleservices", 0) == 1;
-  p.ressourcecps2 = texteOuDefaut(ini, "general", "rescps2", QStringLiteral("CPS"));
+  ctx.cartes.ressourcecps2 = texteOuDefaut(ini, "general", "rescps2", QStringLiteral("CPS"));
   if (teleservices) {
-    qint32 autre = 0;
-    LireCompteurCarte(p.ressourcevitale, 2, p.compteurvitale, p.presencevitale, autre);
+    // The counter library lies beside the SESAM-Vitale libraries; without it
+    // the counter and presence stay 0, as a reader without a card gives.
+    CompteurCarte c;
+    if (!repdll.isEmpty()) LireCompteurCarte(ctx.espace.profil(repdll), ctx.cartes.ressourcevitale, 2, c);
+    ctx.cartes.compteurvitale = c.compteur;
+    ctx.cartes.presencevitale = c.presence;
   }
 
   // 6. The folding table is built on first use.
@@ -121,38 +125,38 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   p.suffixeeuro = p.devisetarifs == 1 ? QStringLiteral("e") : QString();
 
   // 8. Constants.
-  p.prefixebrouillon = QStringLiteral("brouillon");
+  ctx.factures.prefixebrouillon = QStringLiteral("brouillon");
   p.intervallecpssanscarte = 3000;
   p.intervallecpsaveccarte = 50000;
   p.intervallevitalesanscarte = 5000;
   p.intervallevitaleaveccarte = 50000;
 
   // 9. Reader and portable terminal.
-  p.sanslecteur = LireTexte(ini, "general", "paslect", QStringLiteral("0")) == QLatin1String("1");
-  p.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
+  ctx.cartes.sanslecteur = LireTexte(ini, "general", "paslect", QStringLiteral("0")) == QLatin1String("1");
+  ctx.tla.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
 
   // 10.
   VerificationSysteme(ctx);
 
   // 11, 12.
-  p.brouillonsactifs = static_cast<int>(LireEntier(ini, "general", "gestionbrouillon", 0));
-  p.gestioncmuactive = static_cast<int>(LireEntier(ini, "general", "gestionCMU", 1));
+  ctx.factures.brouillonsactifs = static_cast<int>(LireEntier(ini, "general", "gestionbrouillon", 0));
+  ctx.complementaires.gestioncmuactive = static_cast<int>(LireEntier(ini, "general", "gestionCMU", 1));
   p.modetestDAZE = LireEntier(ini, "general", "TestDAZE", 0) == 1;
-  p.gestiontiersmutuelle = true;
+  ctx.complementaires.gestiontiersmutuelle = true;
   p.fichierinigeneral = texteOuDefaut(ini, "general", "velorandini", QStringLiteral("velorand.ini"));
 
   // 13. Base paths (mapped into the workspace), contract numbers.
-  const data::ParametresBases bases = data::LireParametresBases(ini);
+  const data::ParametresBases bases = data::LireParametresBases(ini, ctx.espace);
   p.cheminbasebrouillon = bases.chemins.brouillon;
   p.cheminbasemedic = bases.chemins.medic;
   p.cheminbasedetail = bases.chemins.detail;
   p.cheminbasepatient = bases.chemins.patient;
   p.cheminbasefactu = bases.chemins.facturation;
   p.cheminbaseenvoi = bases.chemins.envoi;
-  p.numcontratcmu = texteOuDefaut(ini, "general", "contratcmu", QStringLiteral("99999997"));
-  p.numcontratcmubis = texteOuDefaut(ini, "general", "contratcmubis", QStringLiteral("88888888"));
-  p.numcontratcmuter = texteOuDefaut(ini, "general", "contratcmuter", QStringLiteral("55555551"));
-  p.numcontratame = texteOuDefaut(ini, "general", "contratAME", QStringLiteral("75500017"));
+  ctx.complementaires.numcontratcmu = texteOuDefaut(ini, "general", "contratcmu", QStringLiteral("99999997"));
+  ctx.complementaires.numcontratcmubis = texteOuDefaut(ini, "general", "contratcmubis", QStringLiteral("88888888"));
+  ctx.complementaires.numcontratcmuter = texteOuDefaut(ini, "general", "contratcmuter", QStringLiteral("55555551"));
+  ctx.complementaires.numcontratame = texteOuDefaut(ini, "general", "contratAME", QStringLiteral("75500017"));
 
   // 14, 15. The reference-base warning and the bases. A base that cannot
   // be opened ends the start-up after its message.
@@ -165,31 +169,31 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   }
 
   // 16, 17.
-  p.codeporteur = QString(QChar(u'\0'));
+  ctx.cartes.codeporteur = QString(QChar(u'\0'));
   p.agrementencours = static_cast<qint32>(LireEntier(ini, "general", "encoursagrement", 0));
-  p.testRSS = static_cast<qint32>(LireEntier(ini, "RSS", "test", 0));
-  p.centretestRSS = LireTexte(ini, "RSS", "centretest", QStringLiteral("999"));
-  p.protocoletransmission = static_cast<int>(LireEntier(ini, "ParamEnv", "protocole", 1));
-  p.suffixecompression.clear();
-  p.compressionenvoi = static_cast<int>(LireEntier(ini, "ParamEnv", "compression", 0));
-  if (p.compressionenvoi != 0) p.suffixecompression = QStringLiteral("/Z");
+  ctx.transmission.testRSS = static_cast<qint32>(LireEntier(ini, "RSS", "test", 0));
+  ctx.transmission.centretestRSS = LireTexte(ini, "RSS", "centretest", QStringLiteral("999"));
+  ctx.transmission.protocoletransmission = static_cast<int>(LireEntier(ini, "ParamEnv", "protocole", 1));
+  ctx.transmission.suffixecompression.clear();
+  ctx.transmission.compressionenvoi = static_cast<int>(LireEntier(ini, "ParamEnv", "compression", 0));
+  if (ctx.transmission.compressionenvoi != 0) ctx.transmission.suffixecompression = QStringLiteral("/Z");
 
   // 18. The PIN.
-  p.pinsurlecteur = static_cast<qint32>(LireEntier(ini, "general", "codepinlecteur", 0));
-  if (!p.sanslecteur) {
-    if (p.pinsurlecteur != 1)
+  ctx.cartes.pinsurlecteur = static_cast<qint32>(LireEntier(ini, "general", "codepinlecteur", 0));
+  if (!ctx.cartes.sanslecteur) {
+    if (ctx.cartes.pinsurlecteur != 1)
       DemanderCodePin(ctx, fenetres);
     else
-      p.codeporteurvalide = true;
+      ctx.cartes.codeporteurvalide = true;
   }
 
   // 19 to 21.
   p.symboleeuro = texteOuDefaut(ini, "general", "sigleeuro", QStringLiteral("E"));
   const int defautARL = ctx.orvosv32.ORVOSV_VersionNumber() > 32269 ? 2 : 5;
-  p.delaisansARL = static_cast<int>(LireEntier(ini, "ParamEnv", "delairetranssipasarl", defautARL));
-  if (p.delaisansARL < 2 || p.delaisansARL > 10) p.delaisansARL = defautARL;
-  p.nbmaxtransmissions = static_cast<int>(LireEntier(ini, "ParamEnv", "nbmaxtranslot", 2));
-  if (p.nbmaxtransmissions < 2) p.nbmaxtransmissions = 2;
+  ctx.transmission.delaisansARL = static_cast<int>(LireEntier(ini, "ParamEnv", "delairetranssipasarl", defautARL));
+  if (ctx.transmission.delaisansARL < 2 || ctx.transmission.delaisansARL > 10) ctx.transmission.delaisansARL = defautARL;
+  ctx.transmission.nbmaxtransmissions = static_cast<int>(LireEntier(ini, "ParamEnv", "nbmaxtranslot", 2));
+  if (ctx.transmission.nbmaxtransmissions < 2) ctx.transmission.nbmaxtransmissions = 2;
   p.liencartebancaire = LireEntier(ini, "general", "lienascomcb", 0) == 1 ? 1 : 0;
 
   // 22. Health-centre mode. An answer that is not a number, or Cancel, is "no".
@@ -204,14 +208,14 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   }
 
   // 23. Mail domain, entry cursor.
-  p.domainemessagerie = LireTexte(ini, "general", "domainedefaut", QStringLiteral("rss.fr"));
+  ctx.transmission.domainemessagerie = LireTexte(ini, "general", "domainedefaut", QStringLiteral("rss.fr"));
   const QString curseur = LireTexte(ini, "options", "caracterecurseur", QStringLiteral("_"));
-  p.curseursaisie = curseur.isEmpty() ? QLatin1Char(' ') : curseur.at(0);
-  p.couleurcurseursaisie = static_cast<qint32>(LireEntier(ini, "options", "couleurcurseur", 0xC0C0C0));
+  ctx.feuille.curseursaisie = curseur.isEmpty() ? QLatin1Char(' ') : curseur.at(0);
+  ctx.feuille.couleurcurseursaisie = static_cast<qint32>(LireEntier(ini, "options", "couleurcurseur", 0xC0C0C0));
 
   // 24. The CCAM companion file takes the main INI's CCAM base, only when it names one already.
   if (LireEntier(ini, "general", "forceorvoccam", 0) != 0) {
-    const QString orvoccam = CheminProfil(QStringLiteral("orvoccam.ini"));
+    const QString orvoccam = ctx.espace.profil(QStringLiteral("orvoccam.ini"));
     if (!LireTexte(orvoccam, "general", "baseccam").isEmpty()) {
       const QString base = LireTexte(ini, "general", "baseccam");
       if (!base.isEmpty()) EcrireTexte(orvoccam, "general", "baseccam", base);

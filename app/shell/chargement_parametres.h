@@ -11,7 +11,7 @@ class FenetresDemarrage;
 
 // The main INI's file for a command line: empty gives "vlsoin.ini" in the
 // Windows folder; otherwise the whole line, unchanged, as a path.
-QString FichierIniLocal(const QString& ligneCommande);
+QString FichierIniLocal(const EspaceTravail& espace, const QString& ligneCommande);
 
 // Sets ctx.fichierinilocal and ctx.parametres, runs VerificationSysteme and
 // opens the bases. A fatal finding or a base that cannot be opened shows its
@@ -24,7 +24,7 @@ void VerifierNomLAD(ContexteApplication& ctx, const QString& galss, bool corrige
 
 // The PIN form at start-up: reads the CPS with each PIN typed until the card
 // accepts one, the user gives up or the card refuses a third time. The PIN
-// is kept in ctx.parametres.codeporteur only once the card accepted it.
+// is kept in ctx.cartes.codeporteur only once the card accepted it.
 void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres);
 
 }  // namespace velorand::shell

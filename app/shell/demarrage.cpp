@@ -4,7 +4,7 @@
 #include "common/journal.h"
 #include "shell/chargement_parametres.h"
 #include "shell/mise_a_jour.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -43,15 +43,15 @@ bool copierEnPlace(const QString& source, const QString& cible) {
 }
 
 void installerConvention(ContexteApplication& ctx, int convention) {
-  const QString orvosv32 = CheminProfil(QStringLiteral("orvosv32.ini"));
-  const QString livre = DossierProgramme() + (convention == 1 ? QStringLiteral("/tablebin.srt") : QStringLiteral("/tablebin2.srt"));
+  const QString orvosv32 = ctx.espace.profil(QStringLiteral("orvosv32.ini"));
+  const QString livre = DossierProgramme(ctx) + (convention == 1 ? QStringLiteral("/tablebin.srt") : QStringLiteral("/tablebin2.srt"));
   if (LireEntier(orvosv32, "options", convention == 1 ? "conv1" : "conv2", 0) != 1 || !QFile::exists(livre)) return;
 
   bool supprimer = true;
   const QString sesam = LireTexte(orvosv32, "options", convention == 1 ? "sesamini" : "sesamini2",
                                   QStringLiteral("sesam.ini"), 255);
-  const QString dossier = sesam.isEmpty() ? QString() : LireTexte(CheminProfil(sesam), "SRT", "RepertoireTable", {}, 255);
-  const QString installe = dossier.isEmpty() ? QString() : CheminProfil(dossier + QStringLiteral("\\tablebin.srt"));
+  const QString dossier = sesam.isEmpty() ? QString() : LireTexte(ctx.espace.profil(sesam), "SRT", "RepertoireTable", {}, 255);
+  const QString installe = dossier.isEmpty() ? QString() : ctx.espace.profil(dossier + QStringLiteral("\\tablebin.srt"));
   if (!installe.isEmpty() && QFile::exists(installe)) {
     const QDateTime dateLivre = QFileInfo(livre).lastModified();
     const QDateTime dateInstalle = QFileInfo(installe).lastModified();
@@ -105,20 +105,19 @@ ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, co
 
     std::unique_ptr<FenetrePrincipale> fenetre = fenetres.creerFenetrePrincipale(ctx);
     if (!fenetre) throw Erreur(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
-    const ParametresCharges& p = ctx.parametres;
     fenetre->ActiveMenus(false);
     if (LireEntier(ctx.fichierinilocal, "general", "okdesynchro", 0) == 0) fenetre->DesactiverDesynchronise();
-    if ((!p.sanslecteur && !fenetre->DesynchroniseSelectionne()) || p.codeporteurvalide)
+    if ((!ctx.cartes.sanslecteur && !fenetre->DesynchroniseSelectionne()) || ctx.cartes.codeporteurvalide)
       fenetre->LectureCPS();
     else
       fenetre->Afficher();
     fenetre->ActiveMenus(true);
-    if (!ctx.parametres.codeporteurvalide && !fenetre->Login(fenetres)) {
+    if (!ctx.cartes.codeporteurvalide && !fenetre->Login(fenetres)) {
       resultat.code = sorties::Normale;
       return resultat;
     }
     fenetre->InitSRTConvention();
-    if (!p.sanslecteur && LireEntier(ctx.fichierinilocal, "general", "lectureautovitale", 0) == 1)
+    if (!ctx.cartes.sanslecteur && LireEntier(ctx.fichierinilocal, "general", "lectureautovitale", 0) == 1)
       fenetre->ActiverScrutationVitale();
     if (fenetre->ModeImportXml()) fenetre->InitFichierXML();
     fenetre->InitialiserFeuilleSoins();

@@ -1,6 +1,8 @@
-// The program velorand: velorand [main INI]. The workspace is
-// $VELORAND_WORKSPACE, else the folder above the main INI's etc/ folder, else
-// the default one. With VELORAND_DIALOGUES set, a script answers the questions.
+// The program velorand: velorand [main INI]. The workspace is the folder
+// above the main INI's etc/ folder, else the default one ($VELORAND_WORKSPACE,
+// else ~/.local/share/velorand). The context holds it for the whole program;
+// the service library learns it from the environment. With VELORAND_DIALOGUES
+// set, a script answers the questions.
 
 #include "common/dialogues_qt.h"
 #include "shell/demarrage.h"
@@ -63,15 +65,14 @@ class FenetresDemarrageQt : public FenetresDemarrage {
   ScriptReponses* script_;
 };
 
-// The workspace of a run: the environment's, else the one whose etc/ holds the main INI.
+// The workspace of a run, decided here once: the folder whose etc/ holds the
+// main INI of the command line, else the default one (velorand/workspace.h).
 QString racineEspace(const QString& ligneCommande) {
-  const char* env = std::getenv("VELORAND_WORKSPACE");
-  if (env && *env) return QString::fromLocal8Bit(env);
   if (!ligneCommande.isEmpty()) {
     const QDir dossier = QFileInfo(ligneCommande).absoluteDir();
     if (dossier.dirName() == QLatin1String("etc")) return QFileInfo(dossier.absolutePath()).absolutePath();
   }
-  return QString::fromStdString(velorand::workspace::root());
+  return QFile::decodeName(QByteArray::fromStdString(velorand::workspace::root()));
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   const QString ligneCommande = arguments.join(QLatin1Char(' '));
 
   const QString racine = racineEspace(ligneCommande);
-  // The service library and the helpers find the workspace through it.
+  // The service library (another deliverable) finds the workspace through it.
   setenv("VELORAND_WORKSPACE", QFile::encodeName(racine).constData(), 1);
 
   std::unique_ptr<ScriptReponses> script = ScriptReponses::depuisEnvironnement();

@@ -1,8 +1,7 @@
 #include "shell/mise_a_jour.h"
 
 #include "common/programmes.h"
-#include "shell/profil.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +9,7 @@
 namespace velorand::shell {
 namespace {
 
-QString fichierArguments() { return CheminProfil(QStringLiteral("Orvomaj.ini")); }
+QString fichierArguments(const ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("Orvomaj.ini")); }
 
 bool programmeExiste(const QString& chemin) {
   const QFileInfo f(chemin);
@@ -21,9 +20,9 @@ bool programmeExiste(const QString& chemin) {
 // program folder under it starts the tool from C:\velorand\ instead.
 QString cheminAssistant(ContexteApplication& ctx) {
   const QString prefixe = LireTexte(ctx.fichierinilocal, "Orvomaj", "serveurdeveloppement");
-  const QString dossier = DossierProgramme();
+  const QString dossier = DossierProgramme(ctx);
   if (!prefixe.isEmpty() && dossier.left(prefixe.size()).compare(prefixe, Qt::CaseInsensitive) == 0)
-    return CheminProfil(QStringLiteral("C:\\velorand\\Orvomaj"));
+    return ctx.espace.profil(QStringLiteral("C:\\velorand\\Orvomaj"));
   return CheminOrvomaj(ctx);
 }
 
@@ -36,22 +35,22 @@ QString TexteVersionMiseAJour(const VersionFichier& v) {
       .arg(v.build, 5, 10, QLatin1Char('0'));
 }
 
-QString DossierProgramme() {
-  QString dossier = QString::fromStdString(workspace::root()).trimmed();
+QString DossierProgramme(const ContexteApplication& ctx) {
+  QString dossier = ctx.espace.racine.trimmed();
   while (dossier.size() > 1 && dossier.endsWith(QLatin1Char('/'))) dossier.chop(1);
   return dossier;
 }
 
 QString CheminOrvomaj(ContexteApplication& ctx) {
   const QString chemin = LireTexte(ctx.fichierinilocal, "Orvomaj", "programme");
-  if (!chemin.isEmpty()) return CheminProfil(chemin);
-  return DossierProgramme() + QStringLiteral("/Orvomaj");
+  if (!chemin.isEmpty()) return ctx.espace.profil(chemin);
+  return DossierProgramme(ctx) + QStringLiteral("/Orvomaj");
 }
 
 bool EcrireArgumentsMiseAJour(ContexteApplication& ctx) {
-  const QString ini = fichierArguments();
+  const QString ini = fichierArguments(ctx);
   bool ok = EcrireTexte(ini, "arguments", "logiciel", QStringLiteral("Velorand"));
-  ok = EcrireTexte(ini, "arguments", "cheminlogiciel", DossierProgramme()) && ok;
+  ok = EcrireTexte(ini, "arguments", "cheminlogiciel", DossierProgramme(ctx)) && ok;
   ok = EcrireTexte(ini, "arguments", "version", TexteVersionMiseAJour(VersionProgramme())) && ok;
   ok = EcrireTexte(ini, "arguments", "fichierini", ctx.parametres.nomfichierini) && ok;
   return ok;

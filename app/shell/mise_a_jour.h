@@ -12,7 +12,7 @@ namespace velorand::shell {
 // "02.04.00006" for 2.4.6.
 QString TexteVersionMiseAJour(const VersionFichier& version);
 // The program folder (the workspace root), trimmed, without a closing "/".
-QString DossierProgramme();
+QString DossierProgramme(const ContexteApplication& ctx);
 // The tool's path: [Orvomaj] programme of the main INI, else the program folder's Orvomaj.
 QString CheminOrvomaj(ContexteApplication& ctx);
 

@@ -5,9 +5,9 @@
 #include "common/journal.h"
 #include "common/programmes.h"
 #include "common/versions.h"
+#include "sesamvitale.h"
 #include "shell/demarrage.h"
-#include "shell/profil.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,16 +16,13 @@ namespace velorand::shell {
 namespace {
 
 constexpr int kVersionMinimale = 33350;
-constexpr int kSRTDejaCharge = 0xD600;
-constexpr int kSRTModifsIncompatibles = 0xD621;
-constexpr int kSTSDejaInitialise = 0xD670;
 constexpr int kGalssInaccessible = 0x8FFF;
 constexpr int kLecteurMuet = 32780;
 constexpr int kErreurProtocole = 512;
 constexpr int kPause = 1001;
 const QString kCRLF = QStringLiteral("\r\n");
 
-QString orvosv32Ini() { return CheminProfil(QStringLiteral("orvosv32.ini")); }
+QString orvosv32Ini(const ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("orvosv32.ini")); }
 
 QString titreProgramme() { return QStringLiteral("Velorand"); }
 
@@ -54,7 +51,7 @@ void boite(ContexteApplication& ctx, const QString& titre, const QString& texte,
 
 // Steps 1 and 2: the settings files of the two CCAM conventions.
 void verifierConventions(ContexteApplication& ctx) {
-  const QString ini = orvosv32Ini();
+  const QString ini = orvosv32Ini(ctx);
   const QString sesamini = LireTexte(ini, "options", "sesamini", {}, 255);
   const QString sesamini2 = LireTexte(ini, "options", "sesamini2", {}, 255);
   if (!sesamini.isEmpty() && sesamini2.isEmpty()) EcrireTexte(ini, "options", "sesamini2", sesamini);
@@ -124,7 +121,7 @@ void verifierBibliotheques(ContexteApplication& ctx) {
       fin();
     }
     int srt = ctx.orvosv32.ORVOSV_SRT_InitLIB(0);
-    if (srt == kSRTModifsIncompatibles) {
+    if (srt == SV_SRT_MODIFICATIONS_INCOMPATIBLES) {
       const auto r = ctx.dialogues.message(
           titreProgramme(),
           QStringLiteral("Les modifications que vous avez apportées manuellement") + kCRLF +
@@ -135,18 +132,18 @@ void verifierBibliotheques(ContexteApplication& ctx) {
               QStringLiteral("nouveau référentiel ne pourra pas être utilisé..."),
           Dialogues::Icone::Exclamation, Dialogues::Boutons::OuiNon);
       if (r == Dialogues::Oui) {
-        const QString sesam = CheminProfil(ctx.parametres.fichiersesamini);
+        const QString sesam = ctx.espace.profil(ctx.parametres.fichiersesamini);
         QString dossier = LireTexte(sesam, "SRT", "RepertoireTable", QStringLiteral("C:\\Program Files\\sesam\\srt"), 255);
         if (!dossier.endsWith(QLatin1Char('\\')) && !dossier.endsWith(QLatin1Char('/'))) dossier += QLatin1Char('\\');
-        const QString modifref = CheminProfil(dossier + QStringLiteral("modifref.srt"));
+        const QString modifref = ctx.espace.profil(dossier + QStringLiteral("modifref.srt"));
         if (QFile::exists(modifref) && !QFile::remove(modifref))
           throw Erreur(numeros::AccesFichier, QStringLiteral("Erreur d'accès au fichier %1").arg(modifref));
         srt = ctx.orvosv32.ORVOSV_SRT_InitLIB(0);
       }
     }
-    if (srt != kSRTDejaCharge) GestionErreurSV(ctx, srt, true, {});
+    if (srt != SV_SRT_DEJA_INITIALISE) GestionErreurSV(ctx, srt, true, {});
     const int sts = ctx.orvosv32.ORVOSV_STS_InitLIB();
-    if (sts != kSTSDejaInitialise) GestionErreurSV(ctx, sts, true, {});
+    if (sts != SV_STS_DEJA_INITIALISE) GestionErreurSV(ctx, sts, true, {});
   } catch (const Erreur& e) {
     if (e.numero() == numeros::FichierIntrouvable)
       boite(ctx, titreProgramme(), messageBibliothequeIntrouvable(), Dialogues::Icone::Critique);
@@ -200,14 +197,14 @@ void erreurConfiguration(ContexteApplication& ctx, int code) {
               versionCourte() + versions,
           Dialogues::Icone::Critique);
   }
-  ReinitOptionsTraceSSV();
+  ReinitOptionsTraceSSV(ctx);
 }
 
 }  // namespace
 
 QString NombreMessage(long n) { return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n); }
 
-void ReinitOptionsTraceSSV() {
+void ReinitOptionsTraceSSV(const ContexteApplication& ctx) {
   static const char* const kCles[] = {"AffichageBlocsSSV",
                                       "AffichageMessages",
                                       "AffichageBlocsFSE",
@@ -226,24 +223,23 @@ void ReinitOptionsTraceSSV() {
                                       "LogErreurSV",
                                       "DumpAll",
                                       "DumpLast"};
-  const QString ini = orvosv32Ini();
+  const QString ini = orvosv32Ini(ctx);
   for (const char* cle : kCles)
     if (LireTexte(ini, "Options", cle, {}, 255).isEmpty()) EcrireTexte(ini, "Options", cle, QStringLiteral("0"));
 }
 
 void VerificationSysteme(ContexteApplication& ctx) {
-  ParametresCharges& p = ctx.parametres;
   verifierConventions(ctx);
   if (LireEntier(ctx.fichierinilocal, "general", "desactiververifsysteme", 0) != 0) return;
 
   verifierBibliotheques(ctx);
 
-  if (LireEntier(ctx.fichierinilocal, "general", "paslect", 0) == 0) p.lecteurV140 = true;
+  if (LireEntier(ctx.fichierinilocal, "general", "paslect", 0) == 0) ctx.cartes.lecteurV140 = true;
 
   SSVbloc bloc;
-  if (p.sanslecteur) {
-    if (ctx.orvosv32.ORVOSV_LireConfiguration() == 0 && groupe(ctx, 0, 60, bloc)) p.configposte = bloc;
-    ReinitOptionsTraceSSV();
+  if (ctx.cartes.sanslecteur) {
+    if (ctx.orvosv32.ORVOSV_LireConfiguration() == 0 && groupe(ctx, 0, 60, bloc)) ctx.cartes.configposte = bloc;
+    ReinitOptionsTraceSSV(ctx);
     return;
   }
 
@@ -260,7 +256,7 @@ void VerificationSysteme(ContexteApplication& ctx) {
   }
 
   if (groupe(ctx, 0, 60, bloc)) {
-    p.configposte = bloc;
+    ctx.cartes.configposte = bloc;
     const long ssv = nombreChamp(bloc, 0), galss = nombreChamp(bloc, 1), pss = nombreChamp(bloc, 2);
     if (ssv < 534 || galss < 326 || pss < 325) {
       boite(ctx, QStringLiteral("Velorand"),
@@ -275,7 +271,7 @@ void VerificationSysteme(ContexteApplication& ctx) {
 
   SSVbloc lecteur;
   if (!groupe(ctx, 1, 61, lecteur)) {
-    ReinitOptionsTraceSSV();
+    ReinitOptionsTraceSSV(ctx);
     return;
   }
   const QString nom = QString::fromLatin1(lecteur.champ.value(5)).toUpper();
@@ -290,11 +286,11 @@ void VerificationSysteme(ContexteApplication& ctx) {
     convient = version > 299;
   }
   if (convient) {
-    p.lecteurV140 = true;
-    ReinitOptionsTraceSSV();
+    ctx.cartes.lecteurV140 = true;
+    ReinitOptionsTraceSSV(ctx);
     return;
   }
-  p.lecteurV140 = false;
+  ctx.cartes.lecteurV140 = false;
   boite(ctx, QStringLiteral("Velorand"),
         QStringLiteral("Votre lecteur ne contient pas la bonne version du logiciel lecteur. Vous devez exécuter "
                        "l'assistant d'installation Velorand ou mettre à jour manuellement votre lecteur."),

@@ -9,12 +9,12 @@
 namespace velorand::shell {
 
 // Reads ctx.fichierinilocal and ctx.parametres (sanslecteur, fichiersesamini);
-// sets ctx.parametres.lecteurV140 and configposte.
+// sets ctx.cartes.lecteurV140 and configposte.
 void VerificationSysteme(ContexteApplication& ctx);
 
 // Writes "0" into each display and trace switch of orvosv32.ini [Options]
 // that reads empty.
-void ReinitOptionsTraceSSV();
+void ReinitOptionsTraceSSV(const ContexteApplication& ctx);
 
 // A number as the messages write it: a blank before it unless negative.
 QString NombreMessage(long n);

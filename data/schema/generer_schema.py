@@ -79,6 +79,9 @@ COPIES = {"brouillon_DES": "stockage_DES", "brouillon_FSE": "stockage_FSE", "pri
           "prixprestE": "prixprest", "saisie_actesE": "saisie_actes"}
 
 
+# Unique indexes whose generated name would pass PostgreSQL's 63 characters.
+NOMS_COURTS = {"remplacant": "ux_remplacant_remplacant_remplace"}
+
 def noms(cellule):
     return re.findall(r"`([^`]+)`", cellule)
 
@@ -229,11 +232,14 @@ def main():
             print(f"CREATE TABLE {table} (\n" + ",\n".join(defs) + "\n);")
             for cols in s["index"]:
                 nom = "ix_%s_%s" % (table.lower(), "_".join(c.lower().replace(" ", "") for c in cols))
+                assert len(nom) <= 63, nom
                 print("CREATE INDEX %s ON %s (%s);" % (nom, table, ", ".join('"code postal"' if c == "code postal" else c for c in cols)))
             for cols in UNIQUES.get(table, []):
                 ou = [c for c in cols if c.startswith("WHERE ")]
                 cols = [c for c in cols if not c.startswith("WHERE ")]
-                nom = "ux_%s_%s" % (table.lower(), "_".join(c.lower() for c in cols))
+                nom = NOMS_COURTS.get(table, "ux_%s_%s" % (table.lower(), "_".join(c.lower() for c in cols)))
+                # PostgreSQL cuts names past 63 characters, at every new database.
+                assert len(nom) <= 63, nom
                 print("CREATE UNIQUE INDEX %s ON %s (%s)%s;" % (nom, table, ", ".join(cols), "".join(" " + w for w in ou)))
             if table in LIGNES:
                 print(LIGNES[table])

@@ -18,8 +18,11 @@ std::string windowsDir() { return root() + "/etc"; }
 std::string logDir() { return root() + "/log"; }
 std::string windowsFile(const std::string& name) { return windowsDir() + "/" + name; }
 
-std::string localPath(const std::string& path) {
+std::string localPath(const std::string& path) { return localPath(root(), path); }
+
+std::string localPath(const std::string& racine, const std::string& path) {
   if (path.empty()) return path;
+  const std::string windowsDir = racine + "/etc";
   std::string p = path;
   for (char& c : p)
     if (c == '\\') c = '/';
@@ -28,12 +31,12 @@ std::string localPath(const std::string& path) {
     while (!p.empty() && p.front() == '/') p.erase(0, 1);
     std::string lower;
     for (char c : p) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "windows") return windowsDir();
-    if (lower.rfind("windows/", 0) == 0) return windowsDir() + "/" + p.substr(8);
-    return p.empty() ? root() : root() + "/" + p;
+    if (lower == "windows") return windowsDir;
+    if (lower.rfind("windows/", 0) == 0) return windowsDir + "/" + p.substr(8);
+    return p.empty() ? racine : racine + "/" + p;
   }
   if (p.front() == '/') return p;
-  return root() + "/" + p;
+  return racine + "/" + p;
 }
 
 bool makeDirs(const std::string& dir) {

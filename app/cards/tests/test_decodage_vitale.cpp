@@ -9,7 +9,7 @@
 
 using namespace velorand;
 using namespace velorand::cards;
-using velorand::data::CarteVitale;
+using velorand::CarteVitale;
 
 class DecodageVitale : public AvecSesamLiaison {
  protected:

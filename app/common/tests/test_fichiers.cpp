@@ -48,16 +48,17 @@ TEST(Fichiers, SizeAndQuietDeletion) {
 
 TEST(Fichiers, Folders) {
   TempWorkspace ws;
-  EXPECT_EQ(RepertoireWindows(), q(ws.path("etc")));
-  EXPECT_FALSE(RepertoireWindows().endsWith('/'));
+  const velorand::EspaceTravail espace{q(ws.root())};
+  EXPECT_EQ(RepertoireWindows(espace), q(ws.path("etc")));
+  EXPECT_FALSE(RepertoireWindows(espace).endsWith('/'));
   EXPECT_TRUE(RepertoireTemp().endsWith('/'));
   EXPECT_FALSE(RepertoireTemp().endsWith("//"));
 
   std::filesystem::remove_all(ws.path("log"));
-  EXPECT_EQ(RepertoireLog(), q(ws.path("log/")));
+  EXPECT_EQ(RepertoireLog(espace), q(ws.path("log/")));
   EXPECT_TRUE(std::filesystem::is_directory(ws.path("log")));
   writeFile(ws.path("log/garde.log"), "x");
-  EXPECT_EQ(RepertoireLog(), q(ws.path("log/")));  // a second call keeps the folder as it is
+  EXPECT_EQ(RepertoireLog(espace), q(ws.path("log/")));  // a second call keeps the folder as it is
   EXPECT_EQ(readFile(ws.path("log/garde.log")), "x");
 }
 

@@ -63,6 +63,9 @@ TEST(GestionErreurSV, MessagesOfTheTable) {
       {-90, avecTexte("Erreur ORVOSV 0xFFFFFFA6 (-90)",
                       "Impossible de charger la bibliothèque SESAM-Vitale depuis le dossier indiqué par repdll")},
       {-91, avecTexte("Erreur ORVOSV 0xFFFFFFA5 (-91)", "Fonction introuvable dans la bibliothèque SESAM-Vitale")},
+      {-92, avecTexte("Erreur ORVOSV 0xFFFFFFA4 (-92)",
+                      "Erreur interne de la bibliothèque ORVOSV32 (mémoire insuffisante ou erreur du système de "
+                      "fichiers) : l'opération a été arrêtée")},
       {-12, avecTexte("Erreur SESAM-Vitale 0xFFFFFFF4 (-12)", "Erreur interne aux services SESAM-Vitale")},
   };
   for (const auto& c : cas) EXPECT_EQ(MessageErreurSV(c.code), c.attendu) << c.code;
@@ -106,7 +109,7 @@ TEST(GestionErreurSV, EveryExactCodeHasItsOwnText) {
 TEST(GestionErreurSV, SuccessAndSilentCodesLeaveEverythingAlone) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   ctx.DernierMessageSV = QStringLiteral("avant");
   ini::writeString(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", "1");
   for (int code : {0, -99}) EXPECT_EQ(GestionErreurSV(ctx, code, true), code);
@@ -118,7 +121,7 @@ TEST(GestionErreurSV, SuccessAndSilentCodesLeaveEverythingAlone) {
 TEST(GestionErreurSV, ShowsKeepsAndReturnsTheCode) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
 
   EXPECT_EQ(GestionErreurSV(ctx, 61441, true, QString()), 61441);
   ASSERT_EQ(boites.questions().size(), 1u);
@@ -137,7 +140,7 @@ TEST(GestionErreurSV, ShowsKeepsAndReturnsTheCode) {
 TEST(GestionErreurSV, LogsWhenAskedInTheWorkspaceLogFolder) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   const std::string log = ws.path("log/ORVOsv32.log");
 
   ini::writeString(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", "2");
@@ -156,7 +159,7 @@ TEST(GestionErreurSV, LogsWhenAskedInTheWorkspaceLogFolder) {
 TEST(GestionErreurSV, UnwritableLogIsSkipped) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   ini::writeString(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", "1");
   // A folder where the log file should be.
   std::filesystem::create_directories(ws.path("log/ORVOsv32.log"));

@@ -132,7 +132,7 @@ TEST(GroupeSV, ReadsATextBack) {
 TEST(GroupeSV, ExportsForDebug) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   GroupeSV a, b;
   a.TypeDeGroupe(101);
   for (const char* v : {"x", "yy", "é"}) a.AjouterChamp(v);
@@ -173,7 +173,7 @@ TEST(GroupeSV, ExportsForDebug) {
 TEST(GroupeSV, ShowsForDebug) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   GroupeSV g;
   g.TypeDeGroupe(4);
   QByteArray long301 = QByteArray(150, 'a') + 'M' + QByteArray(150, 'z');

@@ -52,7 +52,7 @@ TEST(Journal, AppendsDatedLinesInWindows1252) {
   EcrireJournal(ctx, "");
   const QDateTime apres = QDateTime::currentDateTime().addSecs(1);
 
-  EXPECT_EQ(CheminJournal(), QString::fromStdString(ws.path("log/Velorand.log")));
+  EXPECT_EQ(CheminJournal(ctx.espace), QString::fromStdString(ws.path("log/Velorand.log")));
   EXPECT_NE(readFile(ws.path("log/Velorand.log")).find("Arr\xEAt"), std::string::npos);  // Windows-1252
   const QStringList l = lignes(ws.path("log/Velorand.log"));
   ASSERT_EQ(l.size(), 2);
@@ -95,7 +95,7 @@ TEST(Journal, MirrorOnlyDuringATransmissionRunWhenAsked) {
   int attendues = 0;
   for (auto& c : cas) {
     ini::writeInt(ini, "options", "logfenetre", c.logfenetre);
-    ctx.transmissionencours = c.transmission;
+    ctx.transmission.transmissionencours = c.transmission;
     const QString message = QStringLiteral("cas %1 %2").arg(c.logfenetre).arg(c.transmission);
     EcrireJournal(ctx, message);
     if (c.miroir) ++attendues;

@@ -100,7 +100,7 @@ TEST(Liaison, MissingExportFailsOnlyItsCall) {
 TEST(Liaison, GroupsFromTheLibraryIntoSSVbloc) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, {}, VELORAND_LIB_DIR);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), VELORAND_LIB_DIR);
   BibliothequeSV& sv = ctx.orvosv32;
 
   // Group 105 with an 11-digit NIR, a NUL inside a field and an accented name.

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QStringList a = app.arguments();
-  ParametresBases p = LireParametresBases(a[1]);
+  ParametresBases p = LireParametresBases(a[1], velorand::EspaceTravail{QFileInfo(QFileInfo(a[1]).absolutePath()).absolutePath()});
   p.dossierMigrations = a[2];
   try {
     if (a[5] == QLatin1String("ouvrir")) {

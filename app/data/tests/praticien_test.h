@@ -1,7 +1,7 @@
 #pragma once
 // The demo practitioner card data, and the practitioner windows answered
 // from a script.
-#include "common/carte_ps.h"
+#include "cards/carte_ps.h"
 #include "common/fenetres_praticien.h"
 #include "common/texte_ansi.h"
 #include "data/praticiens.h"

@@ -74,6 +74,26 @@ TEST_P(Connexion, RightPasswordGivesTheIdAndNothingElseLogsIn) {
   EXPECT_TRUE(attentes.empty());
 }
 
+// Accented capitals fold like the others, on both engines.
+TEST_P(Connexion, AccentedNamesAndPasswordsCompareWithoutRegardToCase) {
+  const qint32 helene = ajouter(QStringLiteral("HÉLÈNE"), HacherMotDePasse(QStringLiteral("Été")), QStringLiteral("99100001"));
+  const qint32 ancien = ajouter(QStringLiteral("ÉLODIE"), QStringLiteral("Éléphant"), QStringLiteral("99100002"));
+  struct Cas {
+    const char* nom;
+    const char* password;
+    qint32 attendu;
+  };
+  const Cas cas[] = {
+      {"hélène", "été", helene},   {"HÉLÈNE", "ÉTÉ", helene},     {"Hélène", "ete", -1},
+      {"helene", "été", -1},       {"élodie", "éLÉPHANT", ancien}, {"ÉLODIE", "elephant", -1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.nom) + "/" + c.password);
+    EXPECT_EQ(connecter(QString::fromUtf8(c.nom), QString::fromUtf8(c.password)), c.attendu);
+    limiteur.reussite();
+  }
+}
+
 TEST_P(Connexion, AClearPasswordOfAnOlderBaseIsReplacedByItsHashAtTheFirstGoodLogin) {
   const qint32 id = ajouter(QStringLiteral("ANCIEN"), QStringLiteral("Motdepasse"), QStringLiteral("99100001"));
   EXPECT_EQ(connecter(QStringLiteral("ANCIEN"), QStringLiteral("mauvais")), -1);
@@ -117,6 +137,44 @@ TEST_P(Connexion, RepeatedFailuresWaitLongerUpToABoundAndAGoodLoginStartsAgain) 
   EXPECT_EQ(limiteur.echecs(), 0);
   EXPECT_EQ(connecter(QStringLiteral("DEMOLIBRE"), QStringLiteral("faux")), -1);
   EXPECT_EQ(attentes.size(), 8u);
+}
+
+// After a login the card data are rebuilt from the row, as a card reading gives them.
+TEST_P(Connexion, TheRowRebuildsTheCardDataOfTheSituation) {
+  QSqlQuery q = b->executer(
+      QStringLiteral("insert into praticien (nomps, prenomps, Password, noidentfac, cleidentfac, codconventionnel, "
+                     "specialite, numerosituation, optioncoordination, chelien, lboptccam, depcmu) "
+                     "values ('HÉLÈNE', 'Anne', ?, '99100001', '5', '2', '01', 2, 'o', 'c:\\lien', 3, 1) returning IdPS"),
+      {HacherMotDePasse(QStringLiteral("s"))});
+  q.next();
+  const qint32 id = q.value(0).toInt();
+  ASSERT_EQ(connecter(QStringLiteral("hélène"), QStringLiteral("s")), id);
+  DonneesCPS carte;
+  PraticienCourant p;
+  p.optioncoordinationpraticien = QStringLiteral("O");
+  PraticienDepuisCPS(rs, 1, carte, p);
+  EXPECT_EQ(carte.situec, 1);
+  EXPECT_EQ(DonneesCPS::champ(carte.bloc1cps, 5), QStringLiteral("HÉLÈNE"));
+  EXPECT_EQ(DonneesCPS::champ(carte.bloc1cps, 6), QStringLiteral("Anne"));
+  EXPECT_EQ(carte.bloc1cps.champ.size(), 7);
+  const SSVbloc& s = carte.situationCourante();
+  ASSERT_EQ(s.champ.size(), 21);
+  EXPECT_EQ(s.champ[0], QByteArray(1, '\x02'));
+  EXPECT_EQ(DonneesCPS::champ(s, 8), QStringLiteral("99100001"));
+  EXPECT_EQ(DonneesCPS::champ(s, 12), QStringLiteral("2"));
+  EXPECT_EQ(DonneesCPS::champ(s, 13), QStringLiteral("01"));
+  EXPECT_TRUE(DonneesCPS::champ(s, 10).isEmpty());
+  EXPECT_EQ(p.idpscourant, id);
+  EXPECT_EQ(p.optioncoordinationpraticien, QStringLiteral("N"));  // only "O" counts
+  EXPECT_EQ(p.comptapraticien.chelien, QStringLiteral("c:\\lien"));
+  EXPECT_EQ(p.comptapraticien.lboptccam, 3);
+  EXPECT_TRUE(p.depcmupraticien);
+  EXPECT_FALSE(p.referentpraticien);
+  // No situation number gives the character of code 1.
+  b->executer(QStringLiteral("update praticien set numerosituation = null where IdPS = ?"), {id});
+  ASSERT_EQ(connecter(QStringLiteral("HÉLÈNE"), QStringLiteral("s")), id);
+  PraticienDepuisCPS(rs, 1, carte, p);
+  EXPECT_EQ(carte.situcps[1].champ[0], QByteArray(1, '\x01'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Connexion, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);

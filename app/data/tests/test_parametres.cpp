@@ -37,6 +37,18 @@ TEST_P(Parametres, LectureEcritureEtNormalisationDuNom) {
   EXPECT_EQ(LireParametre(*b, nom, QStringLiteral("def")), QString());
 }
 
+// A name with accents finds its row whatever the case of its letters, on both engines.
+TEST_P(Parametres, UnNomAccentueSeTrouveSansEgardALaCasse) {
+  BasesDeTest b(GetParam());
+  b->executer(QStringLiteral("insert into parametres (nom, valeur) values (?, ?)"), {QStringLiteral("crédit"), QStringLiteral("7")});
+  QString nom = QStringLiteral("Crédit");
+  EXPECT_EQ(LireParametre(*b, nom, QStringLiteral("def")), QStringLiteral("7"));
+  QVariant valeur = QStringLiteral("8");
+  EXPECT_TRUE(EcrireParametre(*b, nom, valeur));  // the same row, not a second one
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from parametres where nom = ?"), {QStringLiteral("CRÉDIT")}), 1);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from parametres where nom = ?"), {QStringLiteral("credit")}), 0);
+}
+
 TEST_P(Parametres, UneLectureEnEchecRendLeDefautEtEstJournalisee) {
   BasesDeTest b(GetParam());
   b->executer(QStringLiteral("drop table parametres"));

@@ -15,7 +15,7 @@ namespace {
 ParametresBases lire(const velorand::testing::TempWorkspace& ws, const std::string& texte) {
   const std::string ini = ws.path("etc/vlsoin.ini");
   velorand::testing::writeFile(ini, texte);
-  return LireParametresBases(QString::fromStdString(ini));
+  return LireParametresBases(QString::fromStdString(ini), {QString::fromStdString(ws.root())});
 }
 
 TEST(ParametresPostgres, SectionLue) {

@@ -7,6 +7,7 @@
 
 #include <QSqlRecord>
 
+using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

@@ -57,7 +57,7 @@ class PlusieursPostes : public ::testing::TestWithParam<Moteur> {
   }
 
   ParametresBases parametres(const char* migrations) const {
-    ParametresBases p = LireParametresBases(ini_);
+    ParametresBases p = LireParametresBases(ini_, {QString::fromStdString(espace_.root())});
     p.dossierMigrations = QString::fromStdString(espace_.path(migrations));
     return p;
   }

@@ -42,7 +42,7 @@ TEST_P(PraticienDemo, NouvellesBasesSelonLeFichierIni) {
   velorand::testing::TempWorkspace ws;
   const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
   velorand::testing::writeFile(ini.toStdString(), kChemins + c.demo);
-  const ParametresBases p = LireParametresBases(ini);
+  const ParametresBases p = LireParametresBases(ini, {QString::fromStdString(ws.root())});
   auto b = BasesDonnees::ouvrir(p);
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien")), c.lignes);
   if (c.lignes == 0) return;

@@ -125,4 +125,12 @@ TEST_P(Regles, PriorAgreementsAndHolidays) {
   EXPECT_EQ(jours[1].libelle, QStringLiteral("25/12/2026"));
 }
 
+// Two rows of one act: the first by key decides, whatever order the engine keeps them in.
+TEST_P(Regles, TheFirstAgreementRowIsTheFirstByKey) {
+  b->executer(QStringLiteral("insert into entente (id, codeprestation, coefficient, specialite) values (2, 'ZZB', -1, 26)"));
+  b->executer(QStringLiteral("insert into entente (id, codeprestation, coefficient, specialite) values (1, 'ZZB', 30, 26)"));
+  QList<EntenteSignalee> signalees;
+  EXPECT_EQ(LireCoefficientEntente(*b, signalees, QStringLiteral("ZZB"), 26, 30.0f), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Regles, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);

@@ -5,7 +5,11 @@
 
 #include "data/parametres.h"
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -87,8 +91,27 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
   b.rouvrir();
   EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
   for (const QString& s : schemas)
-    EXPECT_EQ(compter(*b, QStringLiteral("select max(version) from %1.versionschema").arg(s)), 1) << s.toStdString();
+    EXPECT_EQ(compter(*b, QStringLiteral("select max(version) from %1.versionschema").arg(s)), BasesDonnees::versionCourante()) << s.toStdString();
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from jourferies")), feries);
+}
+
+// Every index keeps the name its script gives it (PostgreSQL cuts names past 63 characters).
+TEST_P(Schema, ChaqueIndexGardeSonNom) {
+  BasesDeTest b(GetParam());
+  QFile script(QStringLiteral(":/velorand/schema/migrations/0001_schema_initial.sql"));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  static const QRegularExpression index(QStringLiteral(R"(CREATE\s+(?:UNIQUE\s+)?INDEX\s+(\w+))"));
+  QStringList noms;
+  for (auto it = index.globalMatch(QString::fromUtf8(script.readAll())); it.hasNext();) noms << it.next().captured(1);
+  ASSERT_GT(noms.size(), 10);
+  for (const QString& nom : noms) {
+    const QString sql = GetParam() == Moteur::SQLite
+                            ? QStringLiteral("select count(*) from (select name from main.sqlite_master union all select name "
+                                             "from patient.sqlite_master union all select name from ccam.sqlite_master "
+                                             "union all select name from detail.sqlite_master) where name = ?")
+                            : QStringLiteral("select count(*) from pg_indexes where indexname = lower(?)");
+    EXPECT_EQ(compter(*b, sql, {nom}), 1) << nom.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Schema, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
@@ -144,18 +167,62 @@ TEST(SchemaSQLite, UneBaseDEnvoiDistincteEstRefusee) {
   EXPECT_THROW(BasesDonnees::ouvrir(p), ErreurBase);
 }
 
+// A base made before texts compared accented capitals alike has its indexes
+// ordered by SQLite's own NOCASE: the migration rebuilds them, so that every
+// row is found and the base checks whole.
+TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
+  velorand::testing::TempWorkspace ws;
+  application();
+  const ParametresBases p = parametresSQLite(ws.root());
+  BasesDonnees::ouvrir(p).reset();
+  const QStringList noms{QStringLiteral("Éa"), QStringLiteral("éb"), QStringLiteral("Éc"), QStringLiteral("éd"),
+                         QStringLiteral("Ée"), QStringLiteral("éf"), QStringLiteral("Ég")};
+  {
+    // The older program: SQLite's own comparison, schema version 1.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ancienne"));
+    db.setDatabaseName(p.chemins.facturation);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    for (const QString& n : noms) {
+      q.prepare(QStringLiteral("insert into praticien (nomps, noidentfac) values (?, '1')"));
+      q.addBindValue(n);
+      ASSERT_TRUE(q.exec());
+    }
+    // Its version mark: user_version alone, no table of versions yet.
+    ASSERT_TRUE(q.exec(QStringLiteral("drop table versionschema")));
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 1")));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("ancienne"));
+  auto b = BasesDonnees::ouvrir(p);
+  EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
+  for (const QString& n : noms) {
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien where nomps = ?"), {n.toLower()}), 1)
+        << n.toStdString();
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien where nomps = ?"), {n.toUpper()}), 1)
+        << n.toStdString();
+  }
+  QSqlQuery verif = b->executer(QStringLiteral("PRAGMA main.integrity_check"));
+  ASSERT_TRUE(verif.next());
+  EXPECT_EQ(verif.value(0).toString(), QStringLiteral("ok"));
+}
+
 TEST(ParametresBases, CleVideOuAbsenteDonneLeDefautDansLEspace) {
   velorand::testing::TempWorkspace ws;
   const std::string ini = ws.path("etc/vlsoin.ini");
   velorand::testing::writeFile(ini, "[general]\r\nbasepatient=\r\nbasefactu=c:\\cabinet\\factu.mdb\r\n");
-  const ParametresBases p = LireParametresBases(QString::fromStdString(ini));
+  const ParametresBases p = LireParametresBases(QString::fromStdString(ini), {QString::fromStdString(ws.root())});
   const QString racine = QString::fromStdString(ws.root());
   EXPECT_EQ(p.chemins.patient, racine + QStringLiteral("/orvomed/bd/orvomed.mdb"));
   EXPECT_EQ(p.chemins.facturation, racine + QStringLiteral("/cabinet/factu.mdb"));
-  EXPECT_EQ(p.chemins.envoi, racine + QStringLiteral("/velorand/bd/sesam32.mdb"));
-  EXPECT_EQ(p.chemins.brouillon, p.chemins.envoi);
+  // The sending base follows the moved billing base; the drafts keep their default.
+  EXPECT_EQ(p.chemins.envoi, p.chemins.facturation);
+  EXPECT_EQ(p.chemins.brouillon, racine + QStringLiteral("/velorand/bd/sesam32.mdb"));
   EXPECT_FALSE(p.serveur.has_value());
   EXPECT_FALSE(EstBaseDeReference(p.chemins));
+  // Such a workspace opens: its sending base is its billing base.
+  application();
+  EXPECT_NO_THROW(BasesDonnees::ouvrir(p));
   CheminsBases ref = p.chemins;
   ref.envoi = QStringLiteral("/x/Radid32iv.mdb");
   EXPECT_TRUE(EstBaseDeReference(ref));

@@ -1,8 +1,9 @@
 #include "shell/fenetres/frmlogin.h"
 
 #include "common/contexte.h"
+#include "shell/connexion.h"
 #include "shell/fenetres/frmmain.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 
 #include <QEventLoop>
 #include <QGridLayout>
@@ -76,7 +77,7 @@ FrmLogin::~FrmLogin() { Unload(); }
 void FrmLogin::Load() {
   auto& s = ctx_.scrutation;
   const QString& ini = ctx_.fichierinilocal;
-  if (!ctx_.parametres.sanslecteur) {
+  if (!ctx_.cartes.sanslecteur) {
     principale_.minuteries().timercps.start();
     principale_.minuteries().TimerSignalerRejets.stop();
     Label1->setText(LireTexte(ini, "general", "messagelogincps",
@@ -92,16 +93,13 @@ void FrmLogin::Load() {
 
 void FrmLogin::cmdOK_Click() {
   // A second click while the login waits (slowed after failures) is dropped.
-  SansReentree(okEnCours_, [this] { connecter(); });
+  Gerer(ctx_, okEnCours_, [this] { connecter(); });
 }
 
 void FrmLogin::connecter() {
-  const QString& ini = ctx_.fichierinilocal;
-  auto& s = ctx_.scrutation;
-  ServicesVoisins& v = principale_.voisins();
   if (!ctx_.bases) return;
   QSqlRecord rsPraticien;
-  const qint32 idps = data::IdentifierPraticien(*ctx_.bases, ctx_.dialogues, ini, txtUserName->text(),
+  const qint32 idps = data::IdentifierPraticien(*ctx_.bases, ctx_.dialogues, ctx_.fichierinilocal, txtUserName->text(),
                                                 txtPassword->text(), limiteur_, rsPraticien);
   if (idps <= 0) {
     ctx_.dialogues.message(QStringLiteral("Login"), QStringLiteral("Utilisateur ou mot de passe invalide, réessayez!"));
@@ -109,42 +107,13 @@ void FrmLogin::connecter() {
     txtPassword->selectAll();
     return;
   }
-  v.PraticienDepuisCPS(1, rsPraticien);
-  s.praticienlogin = true;
-  v.setSituec(1);
-  v.ChargeActesPersonnels();
-  v.VerifCaissePraticien();
-  v.ChargeOptionsPraticien();
-  v.ChargeLibelleSpecialite();
-  EcrireTexte(ini, "general", "lastcps", txtUserName->text());
-  const QString specialite = v.SpecialiteSituationCourante();
-  v.setCategoriePraticien(v.CategoriePS(specialite));
-  v.ChargerSaisieActes(specialite.trimmed().toInt(), 3, 3);
+  PraticienConnecte(ctx_, principale_.aires(), rsPraticien, txtUserName->text());
   ok = true;
   hide();
   Ceder(50);
-  s.loginencours = false;
-  v.ChargerParamFeuille();
-  v.ConstruireFeuilleSoins();
-  v.AfficherDroitsPatient();
-  if (!ctx_.parametres.sanslecteur) {
-    const QString titre = QStringLiteral("Velorand");
-    const QString nonPrise = QStringLiteral(
-        "Votre Carte de Professionnel de Santé n'a pas été prise en compte.\r\n"
-        "Vous ne pourrez pas signer vos factures en mode 'Sécurisé'.");
-    if (LireEntier(ini, "general", "okdesynchro", 0) == 1 && ctx_.parametres.lecteurV140) {
-      ctx_.dialogues.message(titre,
-                             QStringLiteral("ATTENTION ! \r\n\r\n") + nonPrise +
-                                 QStringLiteral("\r\n\r\nIl est conseillé de signer vos factures en mode "
-                                                "'Désynchronisé'."),
-                             Dialogues::Icone::Information);
-      if (v.DesynchroniseDisponible()) v.SelectionnerDesynchronise();
-    } else {
-      ctx_.dialogues.message(titre, QStringLiteral("ATTENTION !! \r\n\r\n") + nonPrise, Dialogues::Icone::Information);
-    }
-    principale_.minuteries().timercps.start();
-  }
-  s.reconstruirefeuille = true;
+  ApresConnexion(ctx_, principale_.aires());
+  if (!ctx_.cartes.sanslecteur) principale_.minuteries().timercps.start();
+  ctx_.scrutation.reconstruirefeuille = true;
 }
 
 void FrmLogin::cmdCancel_Click() {
@@ -182,10 +151,10 @@ void FrmLogin::repondre() {
 }
 
 void FrmLogin::Timer1_Timer() {
-  SansReentree(timerEnCours_, [this] {
+  Gerer(ctx_, timerEnCours_, [this] {
     auto& s = ctx_.scrutation;
     if (s.choixsituationencours || s.choixbeneficiaireencours) return;
-    if (!ctx_.parametres.codeporteurvalide) return;
+    if (!ctx_.cartes.codeporteurvalide) return;
     ok = true;
     hide();
     Ceder(50);

@@ -1,12 +1,14 @@
 #include "shell/fenetres/frmmain.h"
 
+#include "cards/convention_srt.h"
 #include "common/journal.h"
 #include "data/bases.h"
+#include "data/praticiens.h"
 #include "common/programmes.h"
 #include "shell/fenetres/frmlogin.h"
-#include "shell/fenetres/frmmain_reglages.h"
-#include "shell/profil.h"
-#include "velorand/workspace.h"
+#include "shell/reglages_principale.h"
+#include "shell/mise_a_jour.h"
+#include "common/profil.h"
 
 
 #include <QApplication>
@@ -20,7 +22,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QSettings>
 #include <QTextEdit>
@@ -30,10 +31,6 @@ namespace velorand::shell {
 
 namespace {
 
-QString dossierProgramme() { return QString::fromStdString(workspace::root()); }
-bool existeDansProgramme(const char* nom) {
-  return QFileInfo::exists(dossierProgramme() + QLatin1Char('/') + QLatin1String(nom));
-}
 
 // The menu entry whose command a toolbar button runs.
 QString entreeDuBouton(const QString& cle) {
@@ -55,24 +52,30 @@ int enTwips(int pixels) { return pixels * kTwipsParPixel; }
 
 }  // namespace
 
-FrmMain::FrmMain(ContexteApplication& ctx, std::unique_ptr<ServicesVoisins> voisins, QWidget* parent)
-    : QMainWindow(parent), ctx_(ctx), voisins_(voisins ? std::move(voisins) : std::make_unique<ServicesVoisins>(ctx)) {
+FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), aires_(std::move(aires)) {
+  aires_.completer(ctx_);
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Velorand"));
   zone_ = new QMdiArea(this);
   zone_->setObjectName(QStringLiteral("zoneDocuments"));
   setCentralWidget(zone_);
   menu_ = std::make_unique<MenuPrincipal>(menuBar());
-  barres_ = std::make_unique<BarresOutils>(this, [this](const QString& cle) { tbToolBar_ButtonClick(cle); });
+  barres_ = std::make_unique<BarresOutils>(
+      this, [this](const QString& cle) { SignalerErreurs(ctx_, {}, [&] { tbToolBar_ButtonClick(cle); }); });
   barreEtat_ = std::make_unique<BarreEtat>(this);
-  minuteries_ = new MinuteriesPrincipales(ctx_, *voisins_, this);
+  minuteries_ = new MinuteriesPrincipales(ctx_, aires_, this);
   finProgramme = [] { QCoreApplication::exit(0); };
 
-  menu_->brancher(QStringLiteral("mnuFileExit"), [this] { mnuFileExit_Click(); });
-  for (int i = 0; i < 3; ++i) menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { nenuclpb_Click(i); }, i);
-  menu_->brancher(QStringLiteral("enregtaille"), [this] { enregtaille_Click(); });
-  menu_->brancher(QStringLiteral("menuReorgWindow"), [this] { menuReorgWindow_Click(); });
-  menu_->brancher(QStringLiteral("mnureinitwin"), [this] { mnureinitwin_Click(); });
+  // A command's error is reported and the window goes on.
+  auto commande = [this](void (FrmMain::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };
+  menu_->brancher(QStringLiteral("mnuFileExit"), commande(&FrmMain::mnuFileExit_Click));
+  for (int i = 0; i < 3; ++i)
+    menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { SignalerErreurs(ctx_, {}, [&] { nenuclpb_Click(i); }); }, i);
+  menu_->brancher(QStringLiteral("enregtaille"), commande(&FrmMain::enregtaille_Click));
+  menu_->brancher(QStringLiteral("menuReorgWindow"), commande(&FrmMain::menuReorgWindow_Click));
+  menu_->brancher(QStringLiteral("mnureinitwin"), commande(&FrmMain::mnureinitwin_Click));
+  menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
 }
 
 FrmMain::~FrmMain() = default;
@@ -82,64 +85,55 @@ FrmMain::~FrmMain() = default;
 void FrmMain::Load() {
   if (charge_) return;
   charge_ = true;
-  const QString& ini = ctx_.fichierinilocal;
+  const ReglagesChargement r = LireReglagesChargement(ctx_.fichierinilocal);
   const ParametresCharges& p = ctx_.parametres;
   auto& s = ctx_.scrutation;
   MenuPrincipal& m = *menu_;
 
-  if (LireEntier(ini, "ParamEnv", "envoiauto", 0) == 1) minuteries_->TimerEnvoiAuto.start();
+  if (r.envoiauto) minuteries_->TimerEnvoiAuto.start();
   m.legende(QStringLiteral("trSign"), QStringLiteral("Préparation des factures"));
   for (int i = 0; i < 2; ++i)
     if (QAction* b = barres_->bouton(i, QStringLiteral("lots"))) b->setToolTip(QStringLiteral("Préparation des factures"));
   m.montrer(QStringLiteral("mnuDRE"), true);
   m.montrer(QStringLiteral("majmut"), false);
-  if (LireEntier(ini, "general", "okts", 0) == 1) {
-    m.montrer(QStringLiteral("teleAM"), true);
-    m.activer(QStringLiteral("teleAM"), !LireTexte(ini, "general", "siteTS", {}, 255).isEmpty());
-  } else {
-    m.montrer(QStringLiteral("teleAM"), false);
-  }
+  m.montrer(QStringLiteral("teleAM"), r.teleservices);
+  if (r.teleservices) m.activer(QStringLiteral("teleAM"), r.siteTeleservices);
   m.activer(QStringLiteral("parc0"), true);
-  if (p.brouillonsactifs == 1) m.montrer(QStringLiteral("brouillon_enreg"), true);
-  if (LireEntier(ini, "general", "testtarifsenabled", 0) == 0) m.montrer(QStringLiteral("testtarifs"), false);
-  if (LireEntier(ini, "general", "generertestenabled", 0) == 1) {
+  if (ctx_.factures.brouillonsactifs == 1) m.montrer(QStringLiteral("brouillon_enreg"), true);
+  if (!r.testtarifs) m.montrer(QStringLiteral("testtarifs"), false);
+  if (r.generertest) {
     m.montrer(QStringLiteral("generertest"), true);
     m.activer(QStringLiteral("generertest"), true);
   }
   const VersionFichier v = VersionProgramme();
   EcrireJournal(ctx_, LigneDemarrage(v));
   m.legende(QStringLiteral("versionvl"), LegendeVersion(v));
-  m.montrer(QStringLiteral("enregregseul"), LireEntier(ini, "general", "lienlb2035", 0) == 1);
+  m.montrer(QStringLiteral("enregregseul"), r.lienlb2035);
   s.scrutationvitale = true;
   s.scrutationcps = true;
   s.choixsituationencours = false;
   BarreOutilsPrete = true;
 
-  const bool barreEtat = BarreEtatVisible(LireTexte(ini, "general", "statusbar", QStringLiteral("10000")));
-  barreEtat_->barre()->setVisible(barreEtat);
-  m.entree(QStringLiteral("mnuViewStatusBar"))->setChecked(barreEtat);
+  barreEtat_->barre()->setVisible(r.barreEtat);
+  m.entree(QStringLiteral("mnuViewStatusBar"))->setChecked(r.barreEtat);
 
-  const int etat = EtatInitial(LireTexte(ini, "general", "etatinit", QStringLiteral("0")));
-  if (etat == 1) setWindowState(Qt::WindowMinimized);
-  else if (etat == 2) setWindowState(Qt::WindowMaximized);
-  else if (etat == 0) setWindowState(Qt::WindowNoState);
+  if (r.etatinit == 1) setWindowState(Qt::WindowMinimized);
+  else if (r.etatinit == 2) setWindowState(Qt::WindowMaximized);
+  else if (r.etatinit == 0) setWindowState(Qt::WindowNoState);
 
   lignepatient = 1;
-  voisins_->ChargerParamFeuille();
+  aires_.feuille->ChargerParamFeuille();
   loadsoin();
-  s.modeimportxml = LireEntier(ini, "general", "gestionxml", 0) == 1;
-  ctx_.adressesiteinternet =
-      LireTexte(ini, "general", "siteinternet", QStringLiteral("https://velorand.example.org"));
+  s.modeimportxml = r.gestionxml;
+  ctx_.adressesiteinternet = r.siteinternet;
   m.legende(QStringLiteral("mnusiteorvo"), QStringLiteral("Consulter le site internet ") + ctx_.adressesiteinternet);
   minuteries_->TimerSignalerRejets.start();
 
   if (etatNormal()) Placer();
   else if (windowState() & Qt::WindowMaximized) InitBarreOutils();
 
-  QString message;
-  datealignementAMPI =
-      DateAlignementAMPI(LireTexte(ini, "options", "datealignementampi", QStringLiteral("01/01/2001")), message);
-  if (!message.isEmpty()) ctx_.dialogues.message(QStringLiteral("Velorand"), message);
+  datealignementAMPI = r.datealignementAMPI;
+  if (!r.messageAMPI.isEmpty()) ctx_.dialogues.message(QStringLiteral("Velorand"), r.messageAMPI);
 
   m.activer(QStringLiteral("instcnda"), false);
   m.montrer(QStringLiteral("instcnda"), false);
@@ -152,32 +146,16 @@ void FrmMain::Load() {
   m.montrer(QStringLiteral("mnuDevEC"), p.agrementencours != 0);
   m.montrer(QStringLiteral("mnuActesPersos"), true);
 
-  // From here on a step that fails is passed over.
-  try {
-    if (existeDansProgramme("aide_velorand.chm"))
-      fichieraide = dossierProgramme() + QStringLiteral("/aide_velorand.chm");
-    else if (const QString ailleurs = QString::fromStdString(workspace::localPath("c:\\Velorand\\aide_velorand.chm"));
-             QFileInfo::exists(ailleurs))
-      fichieraide = ailleurs;
-  } catch (...) {
-  }
-  try {
-    const bool cerfa = existeDansProgramme("fcerfa.exe");
-    const bool am = cerfa && existeDansProgramme("S3108_01.fce") && existeDansProgramme("S3108_01.pdf");
-    const bool at = cerfa && existeDansProgramme("S6905_01.fce") && existeDansProgramme("S6905_01.pdf");
-    m.activer(QStringLiteral("mnu12040"), am);
-    m.activer(QStringLiteral("parmodentam"), am);
-    m.activer(QStringLiteral("mnu12041"), at);
-    m.activer(QStringLiteral("parmodentAT"), at);
-  } catch (...) {
-  }
-  try {
-    if (LireEntier(ini, "options", "formalerte", 0) == 1) voisins_->IntervalleAffichageAlerte(7000);
-  } catch (...) {
-  }
+  fichieraide = FichierAide(ctx_.espace);
+  const ModelesCerfa cerfa = LireModelesCerfa(ctx_.espace);
+  m.activer(QStringLiteral("mnu12040"), cerfa.am);
+  m.activer(QStringLiteral("parmodentam"), cerfa.am);
+  m.activer(QStringLiteral("mnu12041"), cerfa.at);
+  m.activer(QStringLiteral("parmodentAT"), cerfa.at);
+  if (r.formalerte) aires_.transmission->IntervalleAffichageAlerte(7000);
 }
 
-void FrmMain::loadsoin() { voisins_->AfficherFormsoin(zone_); }
+void FrmMain::loadsoin() { aires_.feuille->AfficherFormsoin(zone_); }
 
 bool FrmMain::etatNormal() const { return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)); }
 
@@ -212,7 +190,7 @@ void FrmMain::resizeEvent(QResizeEvent* e) {
       this,
       [this] {
         redimPrevu_ = false;
-        Redimensionner();
+        SignalerErreurs(ctx_, {}, [this] { Redimensionner(); });
       },
       Qt::QueuedConnection);
 }
@@ -236,7 +214,7 @@ void FrmMain::Redimensionner() {
 void FrmMain::InitBarreOutils() {
   if (!BarreOutilsPrete) return;
   barres_->cacher();
-  const ReglagesBarreOutils r = LireReglagesBarreOutils(ctx_.fichierinilocal, ctx_.parametres.liencartebancaire);
+  const ReglagesBarreOutils r = LireReglagesBarreOutils(ctx_.espace, ctx_.fichierinilocal, ctx_.parametres.liencartebancaire);
   barres_->activerBouton(QStringLiteral("orvomed"), r.orvomed);
   barres_->activerBouton(QStringLiteral("lb2035"), r.lb2035);
   // A button whose command is not connected yet stays greyed, as its menu entry.
@@ -245,7 +223,7 @@ void FrmMain::InitBarreOutils() {
     const QString cle = QString::fromLatin1(b.cle);
     const QString entree = entreeDuBouton(cle);
     if (cle == QLatin1String("CB")) barres_->activerBouton(cle, r.cb && menu_->branche(entree));
-    else if (cle == QLatin1String("enregistrer")) barres_->activerBouton(cle, voisins_->Formsoin() != nullptr);
+    else if (cle == QLatin1String("enregistrer")) barres_->activerBouton(cle, aires_.feuille->Formsoin() != nullptr);
     else if (!entree.isEmpty()) barres_->activerBouton(cle, menu_->branche(entree));
   }
   menu_->activer(QStringLiteral("mnuCB"), r.cb);
@@ -263,26 +241,18 @@ void FrmMain::tbToolBar_ButtonClick(const QString& cle) {
   if (cle == QLatin1String("copier")) return ActionPressePapiers(1);
   if (cle == QLatin1String("couper")) return ActionPressePapiers(0);
   if (cle == QLatin1String("coller")) return ActionPressePapiers(2);
-  if (cle == QLatin1String("enregistrer")) return voisins_->EnregistrerFeuille();
+  if (cle == QLatin1String("enregistrer")) return aires_.feuille->EnregistrerFeuille();
   if (cle == QLatin1String("orvomed") || cle == QLatin1String("lb2035")) {
     if (!ctx_.bases) return;
-    QSqlQuery q = ctx_.bases->executer(QStringLiteral("select chefini, chelb from praticien where idps=?"),
-                                       {voisins_->idpscourant()});
-    if (!q.next()) return;
+    const std::optional<data::LiensPraticien> liens =
+        data::LireLiensPraticien(*ctx_.bases, ctx_.cartes.praticien.idpscourant);
+    if (!liens) return;
     const QString& ini = ctx_.fichierinilocal;
     if (cle == QLatin1String("orvomed")) {
-      Commande c{LireTexte(ini, "general", "exeorvomed", QStringLiteral("c:\\orvomed\\orvomed.exe")),
-                 {q.value(0).isNull() ? QString() : q.value(0).toString()}};
-      c.programme = QString::fromStdString(workspace::localPath(c.programme.toStdString()));
-      if (c.arguments.constFirst().isEmpty()) c.arguments.clear();
-      LanceProgramme(ctx_, c, LireTexte(ini, "general", "titreorvomed", QStringLiteral("ORVOMED - Poste")), false, 3);
-    } else {
-      const QString ligne = q.value(1).isNull() ? QString() : q.value(1).toString().trimmed();
-      if (ligne.isEmpty()) return;
-      Commande c{ligne.section(QLatin1Char(' '), 0, 0), ligne.section(QLatin1Char(' '), 1).split(
-                                                             QLatin1Char(' '), Qt::SkipEmptyParts)};
-      c.programme = QString::fromStdString(workspace::localPath(c.programme.toStdString()));
-      LanceProgramme(ctx_, c, LireTexte(ini, "general", "titrelb2035", QStringLiteral("Lb2035")), true, 3);
+      LanceProgramme(ctx_, CommandeOrvomed(ctx_.espace, ini, liens->chefini),
+                     LireTexte(ini, "general", "titreorvomed", QStringLiteral("ORVOMED - Poste")), false, 3);
+    } else if (const std::optional<Commande> c = CommandeLb2035(ctx_.espace, liens->chelb)) {
+      LanceProgramme(ctx_, *c, LireTexte(ini, "general", "titrelb2035", QStringLiteral("Lb2035")), true, 3);
     }
     return;
   }
@@ -347,13 +317,13 @@ void FrmMain::ActiveMenus(bool actif) {
   Ceder(1);
   menu_->activerHautNiveau(actif);
   barres_->activer(actif);
-  voisins_->ActiverFormsoin(actif);
+  aires_.feuille->ActiverFormsoin(actif);
   Ceder(1);
 }
 
-void FrmMain::DesactiverDesynchronise() { voisins_->DesactiverDesynchronise(); }
-bool FrmMain::DesynchroniseSelectionne() { return voisins_->DesynchroniseSelectionne(); }
-void FrmMain::LectureCPS() { voisins_->LectureCPS(minuteries_->timercps); }
+void FrmMain::DesactiverDesynchronise() { aires_.feuille->DesactiverDesynchronise(); }
+bool FrmMain::DesynchroniseSelectionne() { return aires_.feuille->DesynchroniseSelectionne(); }
+void FrmMain::LectureCPS() { aires_.cartes->LectureCPS(minuteries_->timercps); }
 
 bool FrmMain::Login(FenetresDemarrage& fenetres) {
   FrmLogin login(ctx_, *this, &fenetres);
@@ -362,18 +332,18 @@ bool FrmMain::Login(FenetresDemarrage& fenetres) {
   return login.ok;
 }
 
-void FrmMain::InitSRTConvention() { voisins_->InitSRTConvention(); }
+void FrmMain::InitSRTConvention() { velorand::InitSRTConvention(ctx_); }
 void FrmMain::ActiverScrutationVitale() { minuteries_->timervitale.start(); }
 bool FrmMain::ModeImportXml() { return ctx_.scrutation.modeimportxml; }
-void FrmMain::InitFichierXML() { voisins_->InitFichierXML(minuteries_->Timxml); }
-void FrmMain::InitialiserFeuilleSoins() { voisins_->InitialiserFeuilleSoins(); }
+void FrmMain::InitFichierXML() { aires_.xml->InitFichierXML(minuteries_->Timxml); }
+void FrmMain::InitialiserFeuilleSoins() { aires_.feuille->InitialiserFeuilleSoins(); }
 void FrmMain::Afficher() { show(); }
 void FrmMain::Quitter() { mnuFileExit_Click(); }
 
 // ---------------------------------------------------------------- exit
 
 bool FrmMain::purgeafaire() {
-  return PurgeAFaire(ctx_.fichierinilocal, QDateTime::currentDateTime(), [this] { voisins_->frmquestionpurge(); });
+  return PurgeAFaire(ctx_.fichierinilocal, QDateTime::currentDateTime(), [this] { aires_.purge->frmquestionpurge(); });
 }
 
 void FrmMain::mnuFileExit_Click() {
@@ -395,7 +365,7 @@ void FrmMain::closeEvent(QCloseEvent* e) {
 
 bool FrmMain::QueryUnload() {
   if (purgeafaire()) {
-    voisins_->AfficherParametresPurge(13);
+    aires_.purge->AfficherParametresPurge(13);
     return false;
   }
   int reponse = 0;
@@ -423,7 +393,7 @@ void FrmMain::Unload() {
     EcrireJournal(ctx_, QString::fromUtf8(kArretSansQuestion));
     return;
   }
-  const QString outil = OutilSauvegarde();
+  const QString outil = OutilSauvegarde(ctx_.espace);
   QApplication::beep();
   if (reponsesauvegarde == Dialogues::Oui) {
     EcrireJournal(ctx_, QString::fromUtf8(kArretAvecSauvegarde));
@@ -450,8 +420,8 @@ void FrmMain::PauseFermeture() {
 
 void FrmMain::enregtaille_Click() {
   const QString& ini = ctx_.fichierinilocal;
-  if (QWidget* f = voisins_->Formsoin()) {
-    const bool verso = voisins_->CoteAssure();
+  if (QWidget* f = aires_.feuille->Formsoin()) {
+    const bool verso = aires_.feuille->CoteAssure();
     EcrireTexte(ini, "general", verso ? "largeurvfsoin" : "largeurrfsoin",
                 QString::number(static_cast<float>(enTwips(f->width()))));
     EcrireTexte(ini, "general", verso ? "hauteurvfsoin" : "hauteurrfsoin",
@@ -476,25 +446,19 @@ void FrmMain::enregtaille_Click() {
 }
 
 void FrmMain::menuReorgWindow_Click() {
-  try {
-    if (QWidget* f = voisins_->Formsoin()) {
-      QWidget* cadre = f->parentWidget() && qobject_cast<QMdiSubWindow*>(f->parentWidget()) ? f->parentWidget() : f;
-      const QSize interieur = zone_->viewport()->size();
-      cadre->move(0, 0);
-      cadre->resize(interieur);
-      Ceder(1000);
-      if (cadre->width() > interieur.width() || cadre->height() > interieur.height()) {
-        resize(width() - interieur.width() + cadre->width(), height() - interieur.height() + cadre->height());
-        Ceder(1);
-        cadre->resize(zone_->viewport()->size());
-      }
+  if (QWidget* f = aires_.feuille->Formsoin()) {
+    QWidget* cadre = f->parentWidget() && qobject_cast<QMdiSubWindow*>(f->parentWidget()) ? f->parentWidget() : f;
+    const QSize interieur = zone_->viewport()->size();
+    cadre->move(0, 0);
+    cadre->resize(interieur);
+    Ceder(1000);
+    if (cadre->width() > interieur.width() || cadre->height() > interieur.height()) {
+      resize(width() - interieur.width() + cadre->width(), height() - interieur.height() + cadre->height());
+      Ceder(1);
+      cadre->resize(zone_->viewport()->size());
     }
-  } catch (...) {
   }
-  try {
-    enregtaille_Click();
-  } catch (...) {
-  }
+  enregtaille_Click();
 }
 
 void FrmMain::mnureinitwin_Click() {
@@ -507,42 +471,47 @@ void FrmMain::ReinitPositionsFenetres() {
   struct Pointeur {
     ~Pointeur() { QApplication::restoreOverrideCursor(); }
   } pointeur;
-  try {
-    const auto reponse = ctx_.dialogues.message(
-        QStringLiteral("Velorand"),
-        QStringLiteral("Voulez-vous réinitialiser la taille et la position de toutes les fenêtres de l'application "
-                       "ainsi que la largeur des colonnes des tableaux ? (Retour aux valeurs d'origine de la "
-                       "première installation)"),
-        Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
-    if (reponse != Dialogues::Oui) return;
-    const QString livree = CheminIniLivre();
-    if (!QFileInfo::exists(livree)) {
-      ctx_.dialogues.message(QStringLiteral("Velorand"),
-                             QStringLiteral("Opération impossible : le fichier ") + livree +
-                                 QStringLiteral(" est introuvable."),
-                             Dialogues::Icone::Exclamation);
-      return;
-    }
-    const QString& ini = ctx_.fichierinilocal;
-    CopierDispositionLivree(livree, ini);
-    if (QWidget* f = voisins_->Formsoin()) {
-      const int l = qRound(LireTexte(ini, "general", "largeurrfsoin", QStringLiteral("10000"), 1024).toDouble());
-      const int h = qRound(LireTexte(ini, "general", "hauteurrfsoin", QStringLiteral("10000"), 1024).toDouble());
-      f->resize(enPixels(l), enPixels(h));
-    }
-    move(enPixels(static_cast<int>(LireEntier(ini, "general", "MainLeft", 400))),
-         enPixels(static_cast<int>(LireEntier(ini, "general", "MainTop", 400))));
-    resize(enPixels(static_cast<int>(LireEntier(ini, "general", "MainWidth", 10000))),
-           enPixels(static_cast<int>(LireEntier(ini, "general", "MainHeight", 8000))));
-    if (LireEntier(ini, "options", "opbouti", 0) == 1) {
-      ReglagesBarreOutils r;
-      r.grande = LireEntier(ini, "options", "opboutigi", 0) != 0;
-      r.texte = r.grande && LireEntier(ini, "options", "opboutitx", 0) == 1;
-      barres_->barre(r.grande ? 0 : 1)->hide();
-      MontrerBarreChoisie(r);
-    }
-  } catch (...) {
+  const auto reponse = ctx_.dialogues.message(
+      QStringLiteral("Velorand"),
+      QStringLiteral("Voulez-vous réinitialiser la taille et la position de toutes les fenêtres de l'application "
+                     "ainsi que la largeur des colonnes des tableaux ? (Retour aux valeurs d'origine de la "
+                     "première installation)"),
+      Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
+  if (reponse != Dialogues::Oui) return;
+  const QString livree = CheminIniLivre(ctx_.espace);
+  if (!QFileInfo::exists(livree)) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           QStringLiteral("Opération impossible : le fichier ") + livree +
+                               QStringLiteral(" est introuvable."),
+                           Dialogues::Icone::Exclamation);
+    return;
   }
+  const QString& ini = ctx_.fichierinilocal;
+  CopierDispositionLivree(livree, ini);
+  if (QWidget* f = aires_.feuille->Formsoin()) {
+    const int l = qRound(LireTexte(ini, "general", "largeurrfsoin", QStringLiteral("10000"), 1024).toDouble());
+    const int h = qRound(LireTexte(ini, "general", "hauteurrfsoin", QStringLiteral("10000"), 1024).toDouble());
+    f->resize(enPixels(l), enPixels(h));
+  }
+  move(enPixels(static_cast<int>(LireEntier(ini, "general", "MainLeft", 400))),
+       enPixels(static_cast<int>(LireEntier(ini, "general", "MainTop", 400))));
+  resize(enPixels(static_cast<int>(LireEntier(ini, "general", "MainWidth", 10000))),
+         enPixels(static_cast<int>(LireEntier(ini, "general", "MainHeight", 8000))));
+  if (LireEntier(ini, "options", "opbouti", 0) == 1) {
+    ReglagesBarreOutils r;
+    r.grande = LireEntier(ini, "options", "opboutigi", 0) != 0;
+    r.texte = r.grande && LireEntier(ini, "options", "opboutitx", 0) == 1;
+    barres_->barre(r.grande ? 0 : 1)->hide();
+    MontrerBarreChoisie(r);
+  }
+}
+
+void FrmMain::mnuorvomaj_Click() {
+  if (!LanceAssistantMiseAJour(ctx_)) return;
+  // The closing steps do not run: no question, no saved place, no stop line.
+  ferme_ = true;
+  close();
+  if (finProgramme) finProgramme();
 }
 
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx) { return std::make_unique<FrmMain>(ctx); }

@@ -5,12 +5,12 @@
 // One instance per run (fenetreprincipale), created by the start procedure.
 
 #include "common/contexte.h"
+#include "shell/aires.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/barre_outils.h"
-#include "shell/fenetres/frmmain_reglages.h"
+#include "shell/reglages_principale.h"
 #include "shell/fenetres/menu_principal.h"
 #include "shell/fenetres/minuteries.h"
-#include "shell/fenetres/services_voisins.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -25,9 +25,8 @@ namespace velorand::shell {
 class FrmMain : public QMainWindow, public FenetrePrincipale {
   Q_OBJECT
  public:
-  // voisins: the procedures of the other areas (null: the stand-ins).
-  explicit FrmMain(ContexteApplication& ctx, std::unique_ptr<ServicesVoisins> voisins = {},
-                   QWidget* parent = nullptr);
+  // aires: the areas around the window; an area not given answers through its placeholder.
+  explicit FrmMain(ContexteApplication& ctx, Aires aires = {}, QWidget* parent = nullptr);
   ~FrmMain() override;
 
   // What the start procedure drives.
@@ -60,12 +59,15 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   void menuReorgWindow_Click();
   void mnureinitwin_Click();
   void ReinitPositionsFenetres();
+  // The update assistant (Tools menu): once started, the program ends at
+  // once, without its closing steps.
+  void mnuorvomaj_Click();
 
   MenuPrincipal& menu() { return *menu_; }
   BarresOutils& barres() { return *barres_; }
   BarreEtat& barreEtat() { return *barreEtat_; }
   MinuteriesPrincipales& minuteries() { return *minuteries_; }
-  ServicesVoisins& voisins() { return *voisins_; }
+  Aires& aires() { return aires_; }
   QMdiArea* zoneDocuments() const { return zone_; }
   ContexteApplication& contexte() { return ctx_; }
 
@@ -96,7 +98,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   int etatFenetre() const;
 
   ContexteApplication& ctx_;
-  std::unique_ptr<ServicesVoisins> voisins_;
+  Aires aires_;
   QMdiArea* zone_ = nullptr;
   std::unique_ptr<MenuPrincipal> menu_;
   std::unique_ptr<BarresOutils> barres_;
@@ -107,7 +109,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   bool redimEnCours_ = false, redimEnAttente_ = false, redimPrevu_ = false;
 };
 
-// frmMain for the start procedure, with the stand-ins of the areas not built yet.
+// frmMain for the start procedure, with the placeholders of the areas not built yet.
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx);
 
 }  // namespace velorand::shell

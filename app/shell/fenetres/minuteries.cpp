@@ -2,7 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 
 namespace velorand::shell {
 
@@ -14,8 +14,8 @@ void preparer(QTimer& t, const char* nom, int intervalle) {
 }
 }  // namespace
 
-MinuteriesPrincipales::MinuteriesPrincipales(ContexteApplication& ctx, ServicesVoisins& voisins, QObject* parent)
-    : QObject(parent), ctx_(ctx), voisins_(voisins) {
+MinuteriesPrincipales::MinuteriesPrincipales(ContexteApplication& ctx, Aires& aires, QObject* parent)
+    : QObject(parent), ctx_(ctx), aires_(aires) {
   preparer(timercps, "timercps", 3000);
   preparer(timervitale, "timervitale", 4000);
   preparer(Timxml, "Timxml", 2);
@@ -33,85 +33,89 @@ MinuteriesPrincipales::MinuteriesPrincipales(ContexteApplication& ctx, ServicesV
 }
 
 void MinuteriesPrincipales::timercps_Timer() {
-  SansReentree(cpsEnCours_, [this] {
+  Gerer(ctx_, cpsEnCours_, [this] {
     auto& s = ctx_.scrutation;
     if (!s.scrutationcps) return;
     if (s.reconstruirefeuille) {
-      voisins_.ChargerParamFeuille();
-      voisins_.ConstruireFeuilleSoins();
-      voisins_.AfficherDroitsPatient();
+      aires_.feuille->ChargerParamFeuille();
+      aires_.feuille->ConstruireFeuilleSoins();
+      aires_.feuille->AfficherDroitsPatient();
       s.reconstruirefeuille = false;
     }
-    voisins_.LectureCPS(timercps);
+    aires_.cartes->LectureCPS(timercps);
   });
 }
 
 void MinuteriesPrincipales::timervitale_Timer() {
-  SansReentree(vitaleEnCours_, [this] {
-    if (!ctx_.scrutation.modeimportxml && ctx_.scrutation.scrutationvitale) voisins_.LectureVitale(timervitale);
+  Gerer(ctx_, vitaleEnCours_, [this] {
+    if (!ctx_.scrutation.modeimportxml && ctx_.scrutation.scrutationvitale) aires_.cartes->LectureVitale(timervitale);
   });
 }
 
 void MinuteriesPrincipales::TimerEnvoiAuto_Timer() {
-  SansReentree(envoiEnCours_, [this] {
+  Gerer(ctx_, envoiEnCours_, [this] {
     TimerEnvoiAuto.stop();
-    voisins_.VerifierEnvoiAutomatique();
-    TimerEnvoiAuto.start();
+    // Started again however the check ends: a failed check must not end automatic sending.
+    struct Relance {
+      QTimer& t;
+      ~Relance() { t.start(); }
+    } relance{TimerEnvoiAuto};
+    aires_.transmission->VerifierEnvoiAutomatique();
   });
 }
 
 void MinuteriesPrincipales::TimerSignalerRejets_Timer() {
-  SansReentree(rejetsEnCours_, [this] {
+  Gerer(ctx_, rejetsEnCours_, [this] {
     TimerSignalerRejets.stop();
-    voisins_.SignalerErreursTraitement();
+    aires_.transmission->SignalerErreursTraitement();
   });
 }
 
 void MinuteriesPrincipales::Timerconnexion_Timer() {
-  SansReentree(connexionEnCours_, [this] {
+  Gerer(ctx_, connexionEnCours_, [this] {
     ctx_.scrutation.compteurattenteconnexion -= 1;
     if (ctx_.scrutation.compteurattenteconnexion <= 0) Timerconnexion.stop();
   });
 }
 
 void MinuteriesPrincipales::Timxml_Timer() {
-  SansReentree(xmlEnCours_, [this] {
+  Gerer(ctx_, xmlEnCours_, [this] {
     auto& s = ctx_.scrutation;
     if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) == 0) Timxml.stop();
-    if (voisins_.situec() == 0) return;
-    if (voisins_.DetecterFichierXML() == -1) return;
+    if (ctx_.cartes.cps.situec == 0) return;
+    if (aires_.xml->DetecterFichierXML() == -1) return;
     s.seriederniervitale = QStringLiteral("99999");
-    const DonneesImportXml& x = voisins_.donneesImportXml();
-    if (!x.assurenom.isEmpty() && voisins_.ControlerPatientXML() >= 0) voisins_.CreerPatientXML();
+    const DonneesImportXml& x = aires_.xml->donneesImportXml();
+    if (!x.assurenom.isEmpty() && aires_.xml->ControlerPatientXML() >= 0) aires_.xml->CreerPatientXML();
     if (x.benefnom.isEmpty() && x.benefssassure.isEmpty()) {
       s.importxmlencours = false;
       return;
     }
-    if (x.modeforce == 1 || x.modeforce == 2 || ctx_.parametres.sanslecteur) {
-      voisins_.RechercherPatientXML();
-      if (voisins_.benec() == 0) {
+    if (x.modeforce == 1 || x.modeforce == 2 || ctx_.cartes.sanslecteur) {
+      aires_.xml->RechercherPatientXML();
+      if (ctx_.cartes.benec == 0) {
         EcrireJournal(ctx_, QStringLiteral("Patient non trouvé dans la base ") + x.benefnom + QLatin1Char(' ') +
                                 x.benefprenom);
         s.importxmlencours = false;
         return;
       }
-      voisins_.IndicesChampsPeriodes();
-      if (x.modeforce == 2 && voisins_.ControlerSituationSansVitale() < 0) return;
+      aires_.cartes->IndicesChampsPeriodes();
+      if (x.modeforce == 2 && aires_.xml->ControlerSituationSansVitale() < 0) return;
     } else {
       s.lecturevitaledemandee = true;
-      voisins_.LireCarteVitaleXML(timervitale);
-      if (voisins_.benec() == 1) voisins_.RemplirIdentiteDepuisCarte();
+      aires_.xml->LireCarteVitaleXML(timervitale);
+      if (ctx_.cartes.benec == 1) aires_.feuille->RemplirIdentiteDepuisCarte();
       s.lecturevitaledemandee = false;
     }
-    if (x.modeforce == 2) voisins_.ChoisirModeSansVitale();
-    if (voisins_.ControlerIdentFSEXML() < 0) return;
-    if (voisins_.RemplirFSEXML() < 0) return;
-    if (x.modeforce == 2) voisins_.MarquerFeuilleSansVitale(!x.cmu);
-    if (LireEntier(ctx_.fichierinilocal, "options", "xmlimprimauto", 0) == 1) voisins_.ImprimerFeuilleSoinsAuto();
-    voisins_.CalculerRemboursements();
-    voisins_.CalculerTotauxFeuille();
-    voisins_.AfficherMontantsRembourses();
-    if (LireEntier(ctx_.fichierinilocal, "options", "xmlenregauto", 0) == 1) voisins_.EnregistrerFeuille();
+    if (x.modeforce == 2) aires_.feuille->ChoisirModeSansVitale();
+    if (aires_.xml->ControlerIdentFSEXML() < 0) return;
+    if (aires_.xml->RemplirFSEXML() < 0) return;
+    if (x.modeforce == 2) aires_.feuille->MarquerFeuilleSansVitale(!x.cmu);
+    if (LireEntier(ctx_.fichierinilocal, "options", "xmlimprimauto", 0) == 1) aires_.feuille->ImprimerFeuilleSoinsAuto();
+    aires_.feuille->CalculerRemboursements();
+    aires_.feuille->CalculerTotauxFeuille();
+    aires_.feuille->AfficherMontantsRembourses();
+    if (LireEntier(ctx_.fichierinilocal, "options", "xmlenregauto", 0) == 1) aires_.feuille->EnregistrerFeuille();
   });
 }
 

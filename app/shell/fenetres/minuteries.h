@@ -4,7 +4,8 @@
 // message box) lets the other timers run, but a tick of a timer whose handler
 // is still running is dropped: a handler is never entered twice.
 
-#include "shell/fenetres/services_voisins.h"
+#include "common/journal.h"
+#include "shell/aires.h"
 
 #include <QObject>
 #include <QString>
@@ -29,10 +30,17 @@ void SansReentree(bool& enCours, F&& f) {
   f();
 }
 
+// A handler as the event loop enters it: never twice at once, and an error it
+// raises goes to the error routine instead of into the event loop.
+template <typename F>
+void Gerer(ContexteApplication& ctx, bool& enCours, F&& f) {
+  SansReentree(enCours, [&] { SignalerErreurs(ctx, QString(), f); });
+}
+
 class MinuteriesPrincipales : public QObject {
   Q_OBJECT
  public:
-  MinuteriesPrincipales(ContexteApplication& ctx, ServicesVoisins& voisins, QObject* parent = nullptr);
+  MinuteriesPrincipales(ContexteApplication& ctx, Aires& aires, QObject* parent = nullptr);
 
   QTimer timercps, timervitale, Timxml, TimerSignalerRejets, TimerEnvoiAuto, Timerconnexion, Timercps2;
 
@@ -49,7 +57,7 @@ class MinuteriesPrincipales : public QObject {
 
  private:
   ContexteApplication& ctx_;
-  ServicesVoisins& voisins_;
+  Aires& aires_;
   bool cpsEnCours_ = false, vitaleEnCours_ = false, xmlEnCours_ = false, rejetsEnCours_ = false,
        envoiEnCours_ = false, connexionEnCours_ = false;
 };

@@ -1,11 +1,11 @@
 #pragma once
 // A main window on a fresh workspace, under the offscreen platform: its
 // context with scripted message boxes, its own per-user settings store, and
-// neighbour procedures that count their calls.
+// areas around it that count their calls.
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/fenetres/frmmain.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 #include "velorand_testing.h"
 
 #include <QApplication>
@@ -32,46 +32,81 @@ inline QApplication& application() {
   return *app;
 }
 
-// Neighbour procedures that count their calls; `avant` lets a test act inside one.
-class VoisinsComptes : public ServicesVoisins {
- public:
-  using ServicesVoisins::ServicesVoisins;
+// The areas around the window, each counting its calls in one shared book;
+// `pendant` lets a test act inside a call.
+struct Appels {
   QMap<QString, int> appels;
   std::function<void(const QString&)> pendant;
-  int situecTest = 0, benecTest = 0;
   DonneesImportXml xml;
   int detecter = -1;
-
   void note(const char* nom) {
     appels[QString::fromLatin1(nom)]++;
     if (pendant) pendant(QString::fromLatin1(nom));
   }
-  void LectureCPS(QTimer&) override { note("LectureCPS"); }
-  void LectureVitale(QTimer&) override { note("LectureVitale"); }
-  void ChargerParamFeuille() override { note("ChargerParamFeuille"); }
-  void ConstruireFeuilleSoins() override { note("ConstruireFeuilleSoins"); }
-  void AfficherDroitsPatient() override { note("AfficherDroitsPatient"); }
-  void VerifierEnvoiAutomatique() override { note("VerifierEnvoiAutomatique"); }
-  void SignalerErreursTraitement() override { note("SignalerErreursTraitement"); }
-  void frmquestionpurge() override { note("frmquestionpurge"); }
-  void AfficherParametresPurge(int element) override {
-    note("AfficherParametresPurge");
-    appels[QStringLiteral("purge element")] = element;
-  }
-  int situec() const override { return situecTest; }
-  void setSituec(int s) override { situecTest = s; }
-  int benec() const override { return benecTest; }
-  int DetecterFichierXML() override {
-    note("DetecterFichierXML");
-    return detecter;
-  }
-  const DonneesImportXml& donneesImportXml() const override { return xml; }
-  void RechercherPatientXML() override { note("RechercherPatientXML"); }
-  void ChargeActesPersonnels() override { note("ChargeActesPersonnels"); }
+  int value(const char* nom) const { return appels.value(QString::fromLatin1(nom)); }
+};
+
+class CartesComptees : public LectureCartesProvisoire {
+ public:
+  CartesComptees(ContexteApplication& ctx, Appels& a) : LectureCartesProvisoire(ctx), a_(a) {}
+  void LectureCPS(QTimer&) override { a_.note("LectureCPS"); }
+  void LectureVitale(QTimer&) override { a_.note("LectureVitale"); }
+
+ private:
+  Appels& a_;
+};
+
+class FeuilleComptee : public FeuilleSoinsProvisoire {
+ public:
+  explicit FeuilleComptee(Appels& a) : a_(a) {}
+  void ChargerParamFeuille() override { a_.note("ChargerParamFeuille"); }
+  void ConstruireFeuilleSoins() override { a_.note("ConstruireFeuilleSoins"); }
+  void AfficherDroitsPatient() override { a_.note("AfficherDroitsPatient"); }
+  void ChargeActesPersonnels() override { a_.note("ChargeActesPersonnels"); }
   void ChargerSaisieActes(int, int a, int b) override {
-    note("ChargerSaisieActes");
-    appels[QStringLiteral("saisie a b")] = a * 10 + b;
+    a_.note("ChargerSaisieActes");
+    a_.appels[QStringLiteral("saisie a b")] = a * 10 + b;
   }
+
+ private:
+  Appels& a_;
+};
+
+class XmlCompte : public ImportXmlProvisoire {
+ public:
+  XmlCompte(ContexteApplication& ctx, Appels& a) : ImportXmlProvisoire(ctx), a_(a) {}
+  int DetecterFichierXML() override {
+    a_.note("DetecterFichierXML");
+    return a_.detecter;
+  }
+  const DonneesImportXml& donneesImportXml() const override { return a_.xml; }
+  void RechercherPatientXML() override { a_.note("RechercherPatientXML"); }
+
+ private:
+  Appels& a_;
+};
+
+class TransmissionComptee : public TransmissionProvisoire {
+ public:
+  explicit TransmissionComptee(Appels& a) : a_(a) {}
+  void VerifierEnvoiAutomatique() override { a_.note("VerifierEnvoiAutomatique"); }
+  void SignalerErreursTraitement() override { a_.note("SignalerErreursTraitement"); }
+
+ private:
+  Appels& a_;
+};
+
+class PurgeComptee : public PurgeProvisoire {
+ public:
+  explicit PurgeComptee(Appels& a) : a_(a) {}
+  void frmquestionpurge() override { a_.note("frmquestionpurge"); }
+  void AfficherParametresPurge(int element) override {
+    a_.note("AfficherParametresPurge");
+    a_.appels[QStringLiteral("purge element")] = element;
+  }
+
+ private:
+  Appels& a_;
 };
 
 class FenetreTest : public ::testing::Test {
@@ -91,9 +126,14 @@ class FenetreTest : public ::testing::Test {
 
   // Creates the window; the first ActiveMenus runs its Load.
   FrmMain& creer() {
-    auto v = std::make_unique<VoisinsComptes>(*ctx);
-    voisins = v.get();
-    fenetre = std::make_unique<FrmMain>(*ctx, std::move(v));
+    compte = std::make_unique<Appels>();
+    Aires aires;
+    aires.cartes = std::make_unique<CartesComptees>(*ctx, *compte);
+    aires.feuille = std::make_unique<FeuilleComptee>(*compte);
+    aires.xml = std::make_unique<XmlCompte>(*ctx, *compte);
+    aires.transmission = std::make_unique<TransmissionComptee>(*compte);
+    aires.purge = std::make_unique<PurgeComptee>(*compte);
+    fenetre = std::make_unique<FrmMain>(*ctx, std::move(aires));
     fenetre->finProgramme = [this] { ++fins; };
     return *fenetre;
   }
@@ -111,7 +151,7 @@ class FenetreTest : public ::testing::Test {
   DialoguesScriptees boites;
   std::unique_ptr<ContexteApplication> ctx;
   std::unique_ptr<FrmMain> fenetre;
-  VoisinsComptes* voisins = nullptr;
+  std::unique_ptr<Appels> compte;
   int fins = 0;
 };
 

@@ -1,9 +1,11 @@
 // The settings loader: the start-up keys of the main INI, the NomLAD check
 // of galss.ini, the bases opened on a fresh workspace.
+#include "cards/compteur_carte.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/chargement_parametres.h"
 #include "shell/demarrage.h"
+#include "velorand_lancer.h"
 #include "velorand_testing.h"
 
 #include <QFile>
@@ -55,24 +57,46 @@ struct Chargement : ::testing::Test {
 };
 
 TEST_F(Chargement, LigneDeCommandeVideDonneVlsoinDansLeDossierWindows) {
-  EXPECT_EQ(velorand::shell::FichierIniLocal({}), QString::fromStdString(ws.path("etc/vlsoin.ini")));
-  EXPECT_EQ(velorand::shell::FichierIniLocal(QStringLiteral("/a b/\"x\".ini")), QStringLiteral("/a b/\"x\".ini"));
+  const velorand::EspaceTravail espace{QString::fromStdString(ws.root())};
+  EXPECT_EQ(velorand::shell::FichierIniLocal(espace, {}), QString::fromStdString(ws.path("etc/vlsoin.ini")));
+  EXPECT_EQ(velorand::shell::FichierIniLocal(espace, QStringLiteral("/a b/\"x\".ini")), QStringLiteral("/a b/\"x\".ini"));
+}
+
+// With teleservices the Vitale reader's counter and presence come from the
+// reader counter library (the stand-in beside the SESAM-Vitale libraries).
+TEST_F(Chargement, CompteurDuLecteurVitaleParLaBibliothequeDeCompteurs) {
+  charger("teleservices=1\n");
+  EXPECT_EQ(ctx->cartes.presencevitale, 0);
+  EXPECT_EQ(ctx->cartes.compteurvitale, 0);
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  charger("teleservices=1\n");
+  EXPECT_EQ(ctx->cartes.presencevitale, 1);
+  EXPECT_GT(ctx->cartes.compteurvitale, 0);
+  charger("teleservices=0\n");  // without teleservices the counter is not read
+  EXPECT_EQ(ctx->cartes.presencevitale, 0);
+  // A folder without the library leaves both at 0.
+  velorand::CompteurCarte c{5, 5, 5};
+  EXPECT_FALSE(velorand::LireCompteurCarte(QString::fromStdString(ws.root()), QStringLiteral("Log_SV"), 2, c));
+  EXPECT_EQ(c.presence, 0);
+  EXPECT_TRUE(velorand::LireCompteurCarte(QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("Log_SV"), 2, c));
+  EXPECT_EQ(c.presence, 1);
+  EXPECT_FALSE(velorand::LireCompteurCarte(QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("../x"), 2, c));
 }
 
 TEST_F(Chargement, ValeursParDefautEtBasesCreees) {
   charger("");
   EXPECT_EQ(p().nomfichierini, QStringLiteral("vlsoin.ini"));
-  EXPECT_TRUE(p().sanslecteur);
+  EXPECT_TRUE(ctx->cartes.sanslecteur);
   EXPECT_EQ(p().suffixeeuro, QStringLiteral("e"));
-  EXPECT_EQ(p().ressourcevitale, QStringLiteral("Log_SV"));
-  EXPECT_EQ(p().numcontratame, QStringLiteral("75500017"));
-  EXPECT_EQ(p().delaisansARL, 2);
-  EXPECT_EQ(p().nbmaxtransmissions, 2);
+  EXPECT_EQ(ctx->cartes.ressourcevitale, QStringLiteral("Log_SV"));
+  EXPECT_EQ(ctx->complementaires.numcontratame, QStringLiteral("75500017"));
+  EXPECT_EQ(ctx->transmission.delaisansARL, 2);
+  EXPECT_EQ(ctx->transmission.nbmaxtransmissions, 2);
   EXPECT_EQ(p().symboleeuro, QStringLiteral("E"));
-  EXPECT_EQ(p().centretestRSS, QStringLiteral("999"));
-  EXPECT_EQ(p().curseursaisie, QLatin1Char('_'));
-  EXPECT_EQ(p().codeporteur, QString(QChar(u'\0')));
-  EXPECT_FALSE(p().codeporteurvalide);
+  EXPECT_EQ(ctx->transmission.centretestRSS, QStringLiteral("999"));
+  EXPECT_EQ(ctx->feuille.curseursaisie, QLatin1Char('_'));
+  EXPECT_EQ(ctx->cartes.codeporteur, QString(QChar(u'\0')));
+  EXPECT_FALSE(ctx->cartes.codeporteurvalide);
   EXPECT_FALSE(p().modecentresante);
   ASSERT_TRUE(ctx->bases);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(ws.path("bd/f.mdb"))));
@@ -83,11 +107,11 @@ TEST_F(Chargement, ClesLuesCommeLeurTableLeDit) {
   charger("devisetarif=0\npaslect=01\n", "[options]\ndevisetrans=1\ncaracterecurseur=\n[ParamEnv]\n"
                                          "delairetranssipasarl=11\nnbmaxtranslot=0\ncompression=1\n[RSS]\ncentretest=\n");
   EXPECT_EQ(p().suffixeeuro, QString());
-  EXPECT_EQ(p().delaisansARL, 2);
-  EXPECT_EQ(p().nbmaxtransmissions, 2);
-  EXPECT_EQ(p().suffixecompression, QStringLiteral("/Z"));
-  EXPECT_EQ(p().centretestRSS, QString());
-  EXPECT_EQ(p().curseursaisie, QLatin1Char(' '));
+  EXPECT_EQ(ctx->transmission.delaisansARL, 2);
+  EXPECT_EQ(ctx->transmission.nbmaxtransmissions, 2);
+  EXPECT_EQ(ctx->transmission.suffixecompression, QStringLiteral("/Z"));
+  EXPECT_EQ(ctx->transmission.centretestRSS, QString());
+  EXPECT_EQ(ctx->feuille.curseursaisie, QLatin1Char(' '));
 }
 
 TEST_F(Chargement, ModeCentreDeSanteDemande) {

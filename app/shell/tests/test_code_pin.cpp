@@ -41,15 +41,15 @@ TEST(CodePin, FauxPuisBonCodeGardeLeBonSansLeJournaliser) {
 
   velorand::DialoguesScriptees dialogues;
   velorand::ContexteApplication ctx(dialogues, QString::fromStdString(ws.root()), QStringLiteral(VELORAND_LIB_DIR));
-  ctx.parametres.ressourcecps = QStringLiteral("CPS");
-  ctx.parametres.ressourcevitale = QStringLiteral("Log_SV");
+  ctx.cartes.ressourcecps = QStringLiteral("CPS");
+  ctx.cartes.ressourcevitale = QStringLiteral("Log_SV");
   PinScripte fenetres;
   fenetres.pins = {{FenetresDemarrage::ChoixPin::Valider, QStringLiteral("9876")},
                    {FenetresDemarrage::ChoixPin::Valider, QStringLiteral("1234")}};
   velorand::shell::DemanderCodePin(ctx, fenetres);
 
-  EXPECT_TRUE(ctx.parametres.codeporteurvalide);
-  EXPECT_EQ(ctx.parametres.codeporteur, QStringLiteral("1234"));
+  EXPECT_TRUE(ctx.cartes.codeporteurvalide);
+  EXPECT_EQ(ctx.cartes.codeporteur, QStringLiteral("1234"));
   ASSERT_EQ(dialogues.questions().size(), 1u);  // the wrong PIN's message
   EXPECT_TRUE(dialogues.questions()[0].texte.contains(QStringLiteral("0xF003")));
   for (const char* journal : {"log/Velorand.log", "log/ssvw32-demo.log", "log/ORVOsv32.log"}) {
@@ -63,11 +63,11 @@ TEST(CodePin, AnnulerLaisseLeCodeVide) {
   velorand::testing::TempWorkspace ws;
   velorand::DialoguesScriptees dialogues;
   velorand::ContexteApplication ctx(dialogues, QString::fromStdString(ws.root()), QStringLiteral(VELORAND_LIB_DIR));
-  ctx.parametres.codeporteur = QString(QChar(u'\0'));
+  ctx.cartes.codeporteur = QString(QChar(u'\0'));
   PinScripte fenetres;
   velorand::shell::DemanderCodePin(ctx, fenetres);
-  EXPECT_FALSE(ctx.parametres.codeporteurvalide);
-  EXPECT_EQ(ctx.parametres.codeporteur, QString(QChar(u'\0')));
+  EXPECT_FALSE(ctx.cartes.codeporteurvalide);
+  EXPECT_EQ(ctx.cartes.codeporteur, QString(QChar(u'\0')));
 }
 
 }  // namespace

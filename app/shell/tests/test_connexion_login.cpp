@@ -34,7 +34,7 @@ class Login : public FenetreTest {
 };
 
 TEST_F(Login, WrongPasswordKeepsTheFormAndTheRightOneGoesOnWithThatPractitioner) {
-  ctx->parametres.sanslecteur = true;
+  ctx->cartes.sanslecteur = true;
   FrmMain& f = creer();
   f.ActiveMenus(false);
   f.minuteries().TimerSignalerRejets.start();
@@ -53,18 +53,18 @@ TEST_F(Login, WrongPasswordKeepsTheFormAndTheRightOneGoesOnWithThatPractitioner)
     ASSERT_EQ(boites.questions().size(), 1u);
     EXPECT_EQ(boites.questions()[0].titre, QStringLiteral("Login"));
     EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Utilisateur ou mot de passe invalide, réessayez!"));
-    EXPECT_EQ(voisins->situecTest, 0);
+    EXPECT_EQ(ctx->cartes.cps.situec, 0);
 
     login.txtPassword->setText(QStringLiteral("Secret"));
     login.cmdOK_Click();
     EXPECT_TRUE(login.ok);
-    EXPECT_EQ(voisins->idpscourant(), idps);
-    EXPECT_EQ(voisins->situecTest, 1);
+    EXPECT_EQ(ctx->cartes.praticien.idpscourant, idps);
+    EXPECT_EQ(ctx->cartes.cps.situec, 1);
     EXPECT_TRUE(ctx->scrutation.praticienlogin);
     EXPECT_FALSE(ctx->scrutation.loginencours);
     EXPECT_TRUE(ctx->scrutation.reconstruirefeuille);
-    EXPECT_EQ(voisins->appels.value("ChargeActesPersonnels"), 1);
-    EXPECT_EQ(voisins->appels.value("saisie a b"), 33);
+    EXPECT_EQ(compte->appels.value("ChargeActesPersonnels"), 1);
+    EXPECT_EQ(compte->appels.value("saisie a b"), 33);
     EXPECT_EQ(boites.questions().size(), 1u);  // no card warning without a reader
     EXPECT_EQ(lire("general", "lastcps"), QStringLiteral("DEMOLIBRE"));
     login.Unload();
@@ -73,20 +73,20 @@ TEST_F(Login, WrongPasswordKeepsTheFormAndTheRightOneGoesOnWithThatPractitioner)
   EXPECT_TRUE(f.minuteries().TimerSignalerRejets.isActive());
 }
 
-TEST_F(Login, TheDefaultNeighboursTakeThePractitionerFromTheRow) {
-  ctx->parametres.sanslecteur = true;
+TEST_F(Login, ThePlaceholderAreasTakeThePractitionerFromTheRow) {
+  ctx->cartes.sanslecteur = true;
   FrmMain f(*ctx);
   f.finProgramme = [] {};
   FrmLogin login(*ctx, f);
   login.txtPassword->setText(QStringLiteral("Secret"));
   login.cmdOK_Click();
   EXPECT_TRUE(login.ok);
-  EXPECT_EQ(f.voisins().idpscourant(), idps);
-  EXPECT_EQ(f.voisins().situec(), 1);
+  EXPECT_EQ(ctx->cartes.praticien.idpscourant, idps);
+  EXPECT_EQ(ctx->cartes.cps.situec, 1);
 }
 
 TEST_F(Login, WithAReaderTheCardIsPolledAndAnAcceptedCardClosesTheForm) {
-  ctx->parametres.sanslecteur = false;
+  ctx->cartes.sanslecteur = false;
   FrmMain& f = creer();
   f.ActiveMenus(false);
   ASSERT_TRUE(f.minuteries().TimerSignalerRejets.isActive());
@@ -99,7 +99,7 @@ TEST_F(Login, WithAReaderTheCardIsPolledAndAnAcceptedCardClosesTheForm) {
 
   login.Timer1_Timer();
   EXPECT_FALSE(login.ok);  // no card accepted yet
-  ctx->parametres.codeporteurvalide = true;
+  ctx->cartes.codeporteurvalide = true;
   ctx->scrutation.choixsituationencours = true;
   login.Timer1_Timer();
   EXPECT_FALSE(login.ok);  // never over the situation choice
@@ -111,7 +111,7 @@ TEST_F(Login, WithAReaderTheCardIsPolledAndAnAcceptedCardClosesTheForm) {
 }
 
 TEST_F(Login, CancelGivesUp) {
-  ctx->parametres.sanslecteur = true;
+  ctx->cartes.sanslecteur = true;
   FrmMain& f = creer();
   FrmLogin login(*ctx, f);
   login.cmdCancel_Click();

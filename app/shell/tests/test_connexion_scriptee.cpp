@@ -17,6 +17,15 @@ QString lireLatin1(const std::string& chemin) {
   return QString::fromLatin1(QByteArray::fromStdString(velorand::testing::readFile(chemin)));
 }
 
+// The SRT starts and ends of the stand-ins' shared journal, in call order.
+QStringList debutsEtFinsSRT(const std::string& journal) {
+  QStringList appels;
+  for (const QString& ligne : lireLatin1(journal).split(u'\n', Qt::SkipEmptyParts))
+    for (const char* nom : {"SRT_TermLIB", "SRT_InitLIB2"})
+      if (ligne.contains(QLatin1String(nom))) appels << QLatin1String(nom);
+  return appels;
+}
+
 TEST(ConnexionScriptee, PraticienDemoPuisQuitter) {
   TempWorkspace ws;
   remplirEspaceDemo(ws);
@@ -45,6 +54,14 @@ TEST(ConnexionScriptee, PraticienDemoPuisQuitter) {
   EXPECT_TRUE(journal.contains(QStringLiteral("Arrêt de Velorand avec demande de ne pas sauvegarder")));
   EXPECT_FALSE(journal.contains(QStringLiteral("Sésame")));
   EXPECT_TRUE(lireLatin1(ws.path("etc/vlsoin.ini")).contains(QStringLiteral("lastcps=demolibre")));
+
+  // SRT follows the logged-in practitioner's convention: started with the
+  // library and again by the system check, ended and started again after
+  // the login, ended with the library.
+  EXPECT_EQ(debutsEtFinsSRT(ws.path("log/sesam-demo.log")).join(QStringLiteral(" | ")).toStdString(),
+            "SRT_InitLIB2 | SRT_InitLIB2 | SRT_TermLIB | SRT_InitLIB2 | SRT_TermLIB");
+  EXPECT_EQ(velorand::testing::readFile(ws.path("etc/orvosv32.ini")).find("conv2"), std::string::npos);
+  EXPECT_TRUE(lireLatin1(ws.path("etc/orvosv32.ini")).contains(QStringLiteral("conv1=1")));
 }
 
 }  // namespace

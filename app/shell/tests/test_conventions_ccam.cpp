@@ -77,7 +77,7 @@ TEST_F(Conventions, BibliothequeIntrouvableFinitLeProgramme) {
 
 TEST_F(Conventions, InterrupteursDeTraceCompletes) {
   writeFile(orvosv32, "[Options]\nDumpAll=1\nDumpLast=\n");
-  velorand::shell::ReinitOptionsTraceSSV();
+  velorand::shell::ReinitOptionsTraceSSV(velorand::ContexteApplication(dialogues, QString::fromStdString(ws.root())));
   EXPECT_EQ(cle("DumpAll"), "1");
   EXPECT_EQ(cle("DumpLast"), "0");
   EXPECT_EQ(cle("AffichageBlocsSSV"), "0");

@@ -11,7 +11,7 @@
 #include "shell/demarrage.h"
 #include "shell/fenetres/frmlogin.h"
 #include "shell/fenetres/frmmain.h"
-#include "shell/profil.h"
+#include "common/profil.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -57,7 +57,7 @@ class DemarrageAvecFenetre : public ::testing::Test {
     ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
     // The demo practitioner gets a password (the bases are made as the start will open them).
-    auto bases = data::BasesDonnees::ouvrir(data::LireParametresBases(ini));
+    auto bases = data::BasesDonnees::ouvrir(data::LireParametresBases(ini, {QString::fromStdString(ws.root())}));
     bases->executer(QStringLiteral("insert into praticien (nomps, Password, noidentfac) values (?, ?, ?)"),
                     {QStringLiteral("DEMOLOGIN"), data::HacherMotDePasse(QStringLiteral("Secret")),
                      QStringLiteral("99100077")});
@@ -112,7 +112,7 @@ TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
   ASSERT_TRUE(r.fenetreprincipale) << r.code;
   FrmMain& f = *fenetres.principale;
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(f.voisins().situec(), 1);
+  EXPECT_EQ(ctx.cartes.cps.situec, 1);
   EXPECT_TRUE(ctx.scrutation.praticienlogin);
   bool messageLogin = false;
   for (const auto& q : boites.questions())

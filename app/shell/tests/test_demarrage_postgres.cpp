@@ -52,7 +52,7 @@ TEST(DemarragePostgres, PraticienDemoSurLeServeurPuisQuitter) {
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ws.path("bd/sesam32.mdb"))));
   // The bases and the demo practitioner are on the server.
   auto bases = velorand::data::BasesDonnees::ouvrir(velorand::data::LireParametresBases(
-      QString::fromStdString(ws.path("etc/vlsoin.ini"))));
+      QString::fromStdString(ws.path("etc/vlsoin.ini")), {QString::fromStdString(ws.root())}));
   EXPECT_EQ(velorand::data::test::compter(*bases, QStringLiteral("select count(*) from praticien where nomps = 'DEMOLIBRE'")), 1);
 }
 

@@ -2,7 +2,7 @@
 // every window's layout keys from the shipped copy of the main INI.
 #include "fenetre_principale_test.h"
 
-#include "shell/fenetres/frmmain_reglages.h"
+#include "shell/reglages_principale.h"
 
 #include <QToolBar>
 
@@ -40,9 +40,9 @@ TEST_F(Disposition, AnswerNoCopiesNothingAndAMissingCopyIsNamed) {
   QFile::remove(QString::fromStdString(ws.path("Ref/vlsoin.ini")));
   boites.repondre(Dialogues::Oui);
   f.ReinitPositionsFenetres();
-  EXPECT_EQ(boites.questions().back().texte, QStringLiteral("Opération impossible : le fichier ") + CheminIniLivre() +
+  EXPECT_EQ(boites.questions().back().texte, QStringLiteral("Opération impossible : le fichier ") + CheminIniLivre(ctx->espace) +
                                                   QStringLiteral(" est introuvable."));
-  EXPECT_TRUE(CheminIniLivre().endsWith(QStringLiteral("/Ref/vlsoin.ini")));
+  EXPECT_TRUE(CheminIniLivre(ctx->espace).endsWith(QStringLiteral("/Ref/vlsoin.ini")));
   EXPECT_EQ(lire("signfse", "col5width"), QStringLiteral("1234"));
 }
 

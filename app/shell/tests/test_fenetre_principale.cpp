@@ -4,9 +4,12 @@
 #include "fenetre_principale_test.h"
 
 #include "common/versions.h"
-#include "shell/fenetres/frmmain_reglages.h"
+#include "shell/reglages_principale.h"
+
+#include <sys/stat.h>
 
 #include <QMenu>
+#include <QThread>
 #include <QStatusBar>
 
 using namespace velorand;
@@ -87,7 +90,7 @@ TEST_F(FenetrePrincipaleTest, SettingsShowAndEnableTheirEntries) {
   ecrire("general", "gestionxml", "1");
   ecrire("options", "datealignementampi", "15/06/2002");
   ctx->parametres.agrementencours = 1;
-  ctx->parametres.brouillonsactifs = 1;
+  ctx->factures.brouillonsactifs = 1;
   for (const char* f : {"fcerfa.exe", "S3108_01.fce", "S3108_01.pdf", "S6905_01.fce"})
     velorand::testing::writeFile(ws.path(f), "x");
   FrmMain& f = creer();
@@ -167,6 +170,39 @@ TEST_F(FenetrePrincipaleTest, CancelAtTheBackupQuestionKeepsTheProgramRunning) {
   EXPECT_FALSE(journal().contains(QStringLiteral("Arrêt")));
 }
 
+// The Tools menu's update assistant: a live entry; No changes nothing; Yes
+// starts the tool and ends the program at once, without its closing steps.
+TEST_F(FenetrePrincipaleTest, TheUpdateAssistantStartsTheToolAndEndsTheProgramAtOnce) {
+  const std::string outil = ws.path("Orvomaj"), trace = ws.path("appel.txt");
+  velorand::testing::writeFile(outil, "#!/bin/sh\necho lance > \"" + trace + "\"\n");
+  ASSERT_EQ(chmod(outil.c_str(), 0755), 0);
+  FrmMain& f = creer();
+  f.ActiveMenus(true);
+  f.show();
+  QAction* entree = f.menu().entree(QStringLiteral("mnuorvomaj"));
+  ASSERT_TRUE(entree);
+  EXPECT_TRUE(f.menu().branche(QStringLiteral("mnuorvomaj")));
+  EXPECT_TRUE(entree->isEnabled());
+
+  boites.repondre(Dialogues::Non);
+  entree->trigger();
+  EXPECT_EQ(fins, 0);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(ws.path("etc/Orvomaj.ini"))));
+
+  boites.repondre(Dialogues::Oui);
+  entree->trigger();
+  EXPECT_EQ(fins, 1);
+  EXPECT_FALSE(f.isVisible());
+  ASSERT_EQ(boites.questions().size(), 2u);  // the two confirmations, no backup question
+  EXPECT_TRUE(boites.questions()[1].texte.startsWith(QStringLiteral("Attention vous allez quitter Velorand")));
+  EXPECT_FALSE(journal().contains(QStringLiteral("Arrêt")));
+  EXPECT_EQ(lire("general", "MainWidth"), QStringLiteral("#absent"));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(ws.path("etc/Orvomaj.ini"))));
+  for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(trace)); ++i) QThread::msleep(25);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(trace)));
+}
+
 TEST_F(FenetrePrincipaleTest, YesWithoutBackupToolWarnsAndStillEnds) {
   FrmMain& f = creer();
   f.ActiveMenus(false);
@@ -201,17 +237,17 @@ TEST_F(FenetrePrincipaleTest, PurgeQuestionComesFirstWhenDueAndChoosingToPurgeCa
   f.show();
   boites.repondre(Dialogues::Annuler);
   f.close();
-  EXPECT_EQ(voisins->appels.value(QStringLiteral("frmquestionpurge")), 0);  // not before its date
+  EXPECT_EQ(compte->appels.value(QStringLiteral("frmquestionpurge")), 0);  // not before its date
   EXPECT_EQ(boites.questions().size(), 1u);
 
   ecrire("Purge", "datemini", QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
-  voisins->pendant = [this](const QString& nom) {
+  compte->pendant = [this](const QString& nom) {
     if (nom == QLatin1String("frmquestionpurge")) ecrire("Purge", "purgeafaire", "2");
   };
   f.close();
   EXPECT_TRUE(f.isVisible());
-  EXPECT_EQ(voisins->appels.value(QStringLiteral("AfficherParametresPurge")), 1);
-  EXPECT_EQ(voisins->appels.value(QStringLiteral("purge element")), 13);
+  EXPECT_EQ(compte->appels.value(QStringLiteral("AfficherParametresPurge")), 1);
+  EXPECT_EQ(compte->appels.value(QStringLiteral("purge element")), 13);
   EXPECT_EQ(lire("Purge", "purgeafaire"), QStringLiteral("0"));
   EXPECT_EQ(boites.questions().size(), 1u);  // no backup question this time
 }

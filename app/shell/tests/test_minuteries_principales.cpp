@@ -39,22 +39,22 @@ TEST_F(Minuteries, CardPollingFollowsItsPermissionsAndRebuildsTheSheetOnce) {
   MinuteriesPrincipales& m = f.minuteries();
   ctx->scrutation.scrutationcps = false;
   m.timercps_Timer();
-  EXPECT_EQ(voisins->appels.value("LectureCPS"), 0);
+  EXPECT_EQ(compte->appels.value("LectureCPS"), 0);
   ctx->scrutation.scrutationcps = true;
   ctx->scrutation.reconstruirefeuille = true;
   m.timercps_Timer();
   m.timercps_Timer();
-  EXPECT_EQ(voisins->appels.value("LectureCPS"), 2);
-  EXPECT_EQ(voisins->appels.value("ConstruireFeuilleSoins"), 1);
+  EXPECT_EQ(compte->appels.value("LectureCPS"), 2);
+  EXPECT_EQ(compte->appels.value("ConstruireFeuilleSoins"), 1);
   EXPECT_FALSE(ctx->scrutation.reconstruirefeuille);
 
   ctx->scrutation.scrutationvitale = true;
   ctx->scrutation.modeimportxml = true;  // the XML import reads the card itself
   m.timervitale_Timer();
-  EXPECT_EQ(voisins->appels.value("LectureVitale"), 0);
+  EXPECT_EQ(compte->appels.value("LectureVitale"), 0);
   ctx->scrutation.modeimportxml = false;
   m.timervitale_Timer();
-  EXPECT_EQ(voisins->appels.value("LectureVitale"), 1);
+  EXPECT_EQ(compte->appels.value("LectureVitale"), 1);
 }
 
 // A reading yields to the message loop; a tick of the same timer during it
@@ -64,17 +64,17 @@ TEST_F(Minuteries, AHandlerThatYieldsIsNeverEnteredTwice) {
   MinuteriesPrincipales& m = f.minuteries();
   ctx->scrutation.scrutationcps = true;
   ctx->scrutation.scrutationvitale = true;
-  voisins->pendant = [&](const QString& nom) {
+  compte->pendant = [&](const QString& nom) {
     if (nom == QLatin1String("LectureCPS")) {
       m.timercps_Timer();
       m.timervitale_Timer();
     }
   };
   m.timercps_Timer();
-  EXPECT_EQ(voisins->appels.value("LectureCPS"), 1);
-  EXPECT_EQ(voisins->appels.value("LectureVitale"), 1);
+  EXPECT_EQ(compte->appels.value("LectureCPS"), 1);
+  EXPECT_EQ(compte->appels.value("LectureVitale"), 1);
   m.timercps_Timer();  // the guard is released afterwards
-  EXPECT_EQ(voisins->appels.value("LectureCPS"), 2);
+  EXPECT_EQ(compte->appels.value("LectureCPS"), 2);
 }
 
 TEST_F(Minuteries, SignalIsOneShotAndSendingCheckIsNotReentered) {
@@ -83,16 +83,37 @@ TEST_F(Minuteries, SignalIsOneShotAndSendingCheckIsNotReentered) {
   m.TimerSignalerRejets.start();
   m.TimerSignalerRejets_Timer();
   EXPECT_FALSE(m.TimerSignalerRejets.isActive());
-  EXPECT_EQ(voisins->appels.value("SignalerErreursTraitement"), 1);
+  EXPECT_EQ(compte->appels.value("SignalerErreursTraitement"), 1);
 
   bool actifPendant = true;
-  voisins->pendant = [&](const QString& nom) {
+  compte->pendant = [&](const QString& nom) {
     if (nom == QLatin1String("VerifierEnvoiAutomatique")) actifPendant = m.TimerEnvoiAuto.isActive();
   };
   m.TimerEnvoiAuto.start();
   m.TimerEnvoiAuto_Timer();
   EXPECT_FALSE(actifPendant);
   EXPECT_TRUE(m.TimerEnvoiAuto.isActive());
+}
+
+// An error raised inside a handler reaches the error routine (box and event
+// log), not the event loop, and the handler runs again at the next tick.
+TEST_F(Minuteries, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
+  FrmMain& f = creer();
+  MinuteriesPrincipales& m = f.minuteries();
+  compte->pendant = [](const QString& nom) {
+    if (nom == QLatin1String("VerifierEnvoiAutomatique"))
+      throw velorand::Erreur(velorand::numeros::AccesFichier, QStringLiteral("Erreur d'accès au fichier lot"));
+  };
+  m.TimerEnvoiAuto_Timer();
+  EXPECT_TRUE(m.TimerEnvoiAuto.isActive());
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].titre, QStringLiteral("Velorand"));
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("ERREUR : 75 (Erreur d'accès au fichier lot)"));
+  EXPECT_TRUE(journal().contains(QStringLiteral("ERREUR : 75 (Erreur d'accès au fichier lot)")));
+  compte->pendant = nullptr;
+  m.TimerEnvoiAuto_Timer();
+  EXPECT_EQ(compte->appels.value("VerifierEnvoiAutomatique"), 2);
+  EXPECT_EQ(boites.questions().size(), 1u);
 }
 
 TEST_F(Minuteries, DialUpCountdownStopsAtZero) {
@@ -112,18 +133,18 @@ TEST_F(Minuteries, XmlImportWaitsForAPractitionerStopsWithItsSettingAndDropsAnUn
   MinuteriesPrincipales& m = f.minuteries();
   ecrire("general", "gestionxml", "1");
   m.Timxml.start();
-  voisins->detecter = 0;
+  compte->detecter = 0;
   m.Timxml_Timer();
-  EXPECT_EQ(voisins->appels.value("DetecterFichierXML"), 0);  // no practitioner yet
+  EXPECT_EQ(compte->appels.value("DetecterFichierXML"), 0);  // no practitioner yet
   EXPECT_TRUE(m.Timxml.isActive());
 
-  voisins->situecTest = 1;
-  voisins->xml.benefnom = QStringLiteral("MARTIN");
-  voisins->xml.benefprenom = QStringLiteral("Paul");
-  voisins->xml.modeforce = 1;
+  ctx->cartes.cps.situec = 1;
+  compte->xml.benefnom = QStringLiteral("MARTIN");
+  compte->xml.benefprenom = QStringLiteral("Paul");
+  compte->xml.modeforce = 1;
   ctx->scrutation.importxmlencours = true;
   m.Timxml_Timer();
-  EXPECT_EQ(voisins->appels.value("RechercherPatientXML"), 1);
+  EXPECT_EQ(compte->appels.value("RechercherPatientXML"), 1);
   EXPECT_FALSE(ctx->scrutation.importxmlencours);
   EXPECT_EQ(ctx->scrutation.seriederniervitale, QStringLiteral("99999"));
   EXPECT_TRUE(journal().contains(QStringLiteral("Patient non trouvé dans la base MARTIN Paul")));

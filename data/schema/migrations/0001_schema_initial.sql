@@ -541,7 +541,7 @@ CREATE TABLE remplacant (
 );
 CREATE INDEX ix_remplacant_identremplacant_situationremplacant ON remplacant (identremplacant, situationremplacant);
 CREATE INDEX ix_remplacant_identremplace_situationremplace ON remplacant (identremplace, situationremplace);
-CREATE UNIQUE INDEX ux_remplacant_identremplacant_situationremplacant_identremplace_situationremplace ON remplacant (identremplacant, situationremplacant, identremplace, situationremplace);
+CREATE UNIQUE INDEX ux_remplacant_remplacant_remplace ON remplacant (identremplacant, situationremplacant, identremplace, situationremplace);
 CREATE TABLE retourpaiements (
   ident {COMPTEUR},
   identrsp {ENTIER},

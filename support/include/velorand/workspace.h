@@ -26,6 +26,8 @@ std::string windowsFile(const std::string& name);
 // relative path is taken from the workspace root. A plain absolute POSIX path
 // is returned unchanged.
 std::string localPath(const std::string& path);
+// The same inside the workspace whose root is given.
+std::string localPath(const std::string& root, const std::string& path);
 
 // Creates the folder and its parents; true when it exists afterwards.
 bool makeDirs(const std::string& dir);

@@ -1,4 +1,4 @@
-#include "data/cle_vitale.h"
+#include "cards/cle_vitale.h"
 
 #include "common/texte_ansi.h"
 
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace velorand::data {
+namespace velorand {
 
 namespace {
 
@@ -162,4 +162,4 @@ QString ExporterDonneesVitale(const CarteVitale& carte, int b, const ReglagesCle
   return {};
 }
 
-}  // namespace velorand::data
+}  // namespace velorand

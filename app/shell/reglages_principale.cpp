@@ -1,8 +1,7 @@
-#include "shell/fenetres/frmmain_reglages.h"
+#include "shell/reglages_principale.h"
 
 #include "common/fichiers.h"
-#include "shell/profil.h"
-#include "velorand/workspace.h"
+#include "common/profil.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -12,6 +11,61 @@ namespace velorand::shell {
 const char* const kArretSansQuestion = "Arrêt de Velorand message de sauvegarde désactivé";
 const char* const kArretAvecSauvegarde = "Arrêt de Velorand avec demande de sauvegarde";
 const char* const kArretSansSauvegarde = "Arrêt de Velorand avec demande de ne pas sauvegarder";
+
+ReglagesChargement LireReglagesChargement(const QString& ini) {
+  ReglagesChargement r;
+  r.envoiauto = LireEntier(ini, "ParamEnv", "envoiauto", 0) == 1;
+  r.teleservices = LireEntier(ini, "general", "okts", 0) == 1;
+  r.siteTeleservices = !LireTexte(ini, "general", "siteTS", {}, 255).isEmpty();
+  r.testtarifs = LireEntier(ini, "general", "testtarifsenabled", 0) != 0;
+  r.generertest = LireEntier(ini, "general", "generertestenabled", 0) == 1;
+  r.lienlb2035 = LireEntier(ini, "general", "lienlb2035", 0) == 1;
+  r.barreEtat = BarreEtatVisible(LireTexte(ini, "general", "statusbar", QStringLiteral("10000")));
+  r.etatinit = EtatInitial(LireTexte(ini, "general", "etatinit", QStringLiteral("0")));
+  r.gestionxml = LireEntier(ini, "general", "gestionxml", 0) == 1;
+  r.siteinternet = LireTexte(ini, "general", "siteinternet", QStringLiteral("https://velorand.example.org"));
+  r.datealignementAMPI =
+      DateAlignementAMPI(LireTexte(ini, "options", "datealignementampi", QStringLiteral("01/01/2001")), r.messageAMPI);
+  r.formalerte = LireEntier(ini, "options", "formalerte", 0) == 1;
+  return r;
+}
+
+namespace {
+// A file of the program folder, else of the program's usual folder c:\velorand; empty when neither has it.
+QString dansProgramme(const EspaceTravail& espace, const QString& nom) {
+  const QString ici = espace.racine + QLatin1Char('/') + nom;
+  if (QFileInfo::exists(ici)) return ici;
+  const QString ailleurs = espace.chemin(QStringLiteral("c:\\velorand\\") + nom);
+  if (QFileInfo::exists(ailleurs)) return ailleurs;
+  return {};
+}
+}  // namespace
+
+QString FichierAide(const EspaceTravail& espace) { return dansProgramme(espace, QStringLiteral("aide_velorand.chm")); }
+
+ModelesCerfa LireModelesCerfa(const EspaceTravail& espace) {
+  auto existe = [&espace](const char* nom) {
+    return QFileInfo::exists(espace.racine + QLatin1Char('/') + QLatin1String(nom));
+  };
+  ModelesCerfa m;
+  const bool cerfa = existe("fcerfa.exe");
+  m.am = cerfa && existe("S3108_01.fce") && existe("S3108_01.pdf");
+  m.at = cerfa && existe("S6905_01.fce") && existe("S6905_01.pdf");
+  return m;
+}
+
+Commande CommandeOrvomed(const EspaceTravail& espace, const QString& ini, const QString& chefini) {
+  Commande c{espace.chemin(LireTexte(ini, "general", "exeorvomed", QStringLiteral("c:\\orvomed\\orvomed.exe"))), {}};
+  if (!chefini.isEmpty()) c.arguments << chefini;
+  return c;
+}
+
+std::optional<Commande> CommandeLb2035(const EspaceTravail& espace, const QString& chelb) {
+  const QString ligne = chelb.trimmed();
+  if (ligne.isEmpty()) return std::nullopt;
+  return Commande{espace.chemin(ligne.section(QLatin1Char(' '), 0, 0)),
+                  ligne.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)};
+}
 
 QSettings* OuvrirRegistreVelorand() {
   return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velorand"),
@@ -116,10 +170,10 @@ bool PurgeAFaire(const QString& ini, const QDateTime& maintenant, const std::fun
   return true;
 }
 
-ReglagesBarreOutils LireReglagesBarreOutils(const QString& ini, int liencartebancaire) {
+ReglagesBarreOutils LireReglagesBarreOutils(const EspaceTravail& espace, const QString& ini, int liencartebancaire) {
   ReglagesBarreOutils r;
   r.orvomed = LireEntier(ini, "general", "lienorvomed", 0) == 1 ||
-              !LireTexte(CheminProfil(QStringLiteral("orvom32.ini")), "path", "mdb", {}, 255).isEmpty();
+              !LireTexte(espace.profil(QStringLiteral("orvom32.ini")), "path", "mdb", {}, 255).isEmpty();
   r.lb2035 = LireEntier(ini, "general", "lienlb2035", 0) == 1;
   r.cb = liencartebancaire == 1;
   r.visible = LireEntier(ini, "options", "opbouti", 0) == 1;
@@ -129,7 +183,7 @@ ReglagesBarreOutils LireReglagesBarreOutils(const QString& ini, int liencarteban
   return r;
 }
 
-QString CheminIniLivre() { return QString::fromStdString(workspace::root()) + QStringLiteral("/Ref/vlsoin.ini"); }
+QString CheminIniLivre(const EspaceTravail& espace) { return espace.racine + QStringLiteral("/Ref/vlsoin.ini"); }
 
 void CopierDispositionLivree(const QString& livree, const QString& ini) {
   const QStringList fenetre{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("top"),
@@ -187,13 +241,7 @@ void CopierDispositionLivree(const QString& livree, const QString& ini) {
     CopierCleIni(QStringLiteral("options"), QString::fromLatin1(cle), livree, ini);
 }
 
-QString OutilSauvegarde() {
-  const QString ici = QString::fromStdString(workspace::root()) + QStringLiteral("/orvost.exe");
-  if (QFileInfo::exists(ici)) return ici;
-  const QString ailleurs = QString::fromStdString(workspace::localPath("c:\\velorand\\orvost.exe"));
-  if (QFileInfo::exists(ailleurs)) return ailleurs;
-  return {};
-}
+QString OutilSauvegarde(const EspaceTravail& espace) { return dansProgramme(espace, QStringLiteral("orvost.exe")); }
 
 QString QuestionSauvegarde() {
   return QStringLiteral("Nous vous conseillons de sauvegarder régulièrement.\r\n\r\nSouhaitez-vous sauvegarder maintenant ?");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/contexte.h"
-#include "common/convention_srt.h"
+#include "cards/convention_srt.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
 #include "velorand/ini.h"

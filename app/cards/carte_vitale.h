@@ -3,11 +3,13 @@
 // file read: the insured's fields, each beneficiary's fields and lists, by
 // name. The card reading fills it; its layout (dispositionvitale) is kept.
 
+#include "common/erreur.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace velorand::data {
+namespace velorand {
 
 struct AssureVitale {
   QString serie, typeimmat, nir, cle, regime, caisse, centre, codegestion, finvalidite;
@@ -41,7 +43,12 @@ struct CarteVitale {
   AssureVitale assure;
   QList<BeneficiaireVitale> benef;     // beneficiary b (1-based) at index b - 1
   int nbbenef() const { return static_cast<int>(benef.size()) + 1; }
-  const BeneficiaireVitale& beneficiaire(int b) const;  // raises Erreur outside 1..count
+  // Beneficiary b (1-based); raises Erreur outside 1..count.
+  const BeneficiaireVitale& beneficiaire(int b) const {
+    if (b < 1 || b > benef.size())
+      throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+    return benef[b - 1];
+  }
 };
 
-}  // namespace velorand::data
+}  // namespace velorand

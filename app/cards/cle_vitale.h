@@ -2,13 +2,13 @@
 // The Vitale beneficiary key file: the identity and rights of a beneficiary,
 // in INI syntax with hexadecimal texts, for an outside program watching a folder.
 
-#include "data/carte_vitale.h"
+#include "cards/carte_vitale.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
-namespace velorand::data {
+namespace velorand {
 
 struct ReglagesCleVitale {  // main INI, section vallorin
   QString dossiertemp;
@@ -30,4 +30,4 @@ QByteArray ContenuCleVitale(const CarteVitale& carte, int b, const QString& numc
 QString ExporterDonneesVitale(const CarteVitale& carte, int b, const ReglagesCleVitale& reglages,
                               const QDateTime& maintenant = QDateTime::currentDateTime());
 
-}  // namespace velorand::data
+}  // namespace velorand

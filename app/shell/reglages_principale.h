@@ -5,6 +5,8 @@
 // purge question, the toolbar's options and the reset of the window layout.
 // Places and sizes are in twips, as the INI keeps them.
 
+#include "common/espace.h"
+#include "common/programmes.h"
 #include "common/versions.h"
 
 #include <QDate>
@@ -13,10 +15,47 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QSettings;
 
 namespace velorand::shell {
+
+// The main INI's settings that the window's Load applies.
+struct ReglagesChargement {
+  bool envoiauto = false;                 // [ParamEnv] envoiauto = 1: automatic sending timer
+  bool teleservices = false;              // [general] okts = 1: the teleservices menu shows
+  bool siteTeleservices = false;          // [general] siteTS not empty: and is enabled
+  bool testtarifs = false;                // [general] testtarifsenabled not 0
+  bool generertest = false;               // [general] generertestenabled = 1
+  bool lienlb2035 = false;                // [general] lienlb2035 = 1
+  bool barreEtat = false;                 // [general] statusbar "OUI"
+  int etatinit = 0;                       // [general] etatinit: 0, 1, 2 or -1 (out of range)
+  bool gestionxml = false;                // [general] gestionxml = 1
+  QString siteinternet;                   // [general] siteinternet
+  QDate datealignementAMPI;               // [options] datealignementampi
+  QString messageAMPI;                    // its warning (empty: none)
+  bool formalerte = false;                // [options] formalerte = 1
+};
+ReglagesChargement LireReglagesChargement(const QString& ini);
+
+// The help file: aide_velorand.chm in the program folder, else in
+// c:\Velorand; empty when neither exists.
+QString FichierAide(const EspaceTravail& espace);
+
+// The two prior-agreement forms (AM, AT) can be filled: the CERFA filler and
+// each form's two files are in the program folder.
+struct ModelesCerfa {
+  bool am = false, at = false;
+};
+ModelesCerfa LireModelesCerfa(const EspaceTravail& espace);
+
+// The toolbar's link buttons: the practice-management program with the
+// practitioner's INI ([general] exeorvomed, its window title titreorvomed),
+// and the accounting program from the practitioner's command line (nullopt
+// when he has none).
+Commande CommandeOrvomed(const EspaceTravail& espace, const QString& ini, const QString& chefini);
+std::optional<Commande> CommandeLb2035(const EspaceTravail& espace, const QString& chelb);
 
 // Twips per pixel on a 96 dpi screen.
 constexpr int kTwipsParPixel = 15;
@@ -68,10 +107,10 @@ struct ReglagesBarreOutils {
   bool grande = false;   // opboutigi not 0
   bool texte = false;    // opboutitx = 1 (read only for the large toolbar)
 };
-ReglagesBarreOutils LireReglagesBarreOutils(const QString& ini, int liencartebancaire);
+ReglagesBarreOutils LireReglagesBarreOutils(const EspaceTravail& espace, const QString& ini, int liencartebancaire);
 
 // The shipped copy of the main INI: <program folder>/Ref/vlsoin.ini.
-QString CheminIniLivre();
+QString CheminIniLivre(const EspaceTravail& espace);
 // Copies every layout key from the shipped copy into the main INI (a key
 // absent there is removed): the window keys, then the column widths, then
 // the toolbar options.
@@ -79,7 +118,7 @@ void CopierDispositionLivree(const QString& livree, const QString& ini);
 
 // The backup tool: orvost.exe in the program folder, else in c:\velorand.
 // Empty when neither exists.
-QString OutilSauvegarde();
+QString OutilSauvegarde(const EspaceTravail& espace);
 
 // The question and the texts of the exit.
 QString QuestionSauvegarde();

@@ -4,7 +4,9 @@
 // reading fills them, the practitioner records and codes read them. Fields are
 // the library's Windows-1252 bytes.
 
+#include "common/erreur.h"
 #include "common/interface_ssv.h"
+#include "common/texte_ansi.h"
 
 #include <QList>
 #include <QString>
@@ -18,13 +20,27 @@ struct DonneesCPS {
   QList<SSVbloc> situcps;      // element n (1 to 5) holds situation n (group 2); element 0 unused
   qint16 situec = 0;           // the situation billed under; 0: none
 
-  DonneesCPS();
+  DonneesCPS() : situcps(6) {}
   // Situation n; raises Erreur (IndiceHorsLimites) outside 0..5.
-  const SSVbloc& situation(int n) const;
+  const SSVbloc& situation(int n) const {
+    if (n < 0 || n >= situcps.size()) horsLimites();
+    return situcps[n];
+  }
   // The current situation (element situec); raises Erreur when situec is below 1.
-  const SSVbloc& situationCourante() const;
+  const SSVbloc& situationCourante() const {
+    if (situec < 1) horsLimites();
+    return situation(situec);
+  }
   // Field i of a group as program text (missing field: raises Erreur IndiceHorsLimites).
-  static QString champ(const SSVbloc& groupe, int i);
+  static QString champ(const SSVbloc& groupe, int i) {
+    if (i < 0 || i >= groupe.champ.size()) horsLimites();
+    return depuisAnsi(groupe.champ[i]);
+  }
+
+ private:
+  [[noreturn]] static void horsLimites() {
+    throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+  }
 };
 
 // Takes the output groups of the last ORVOSV_LireCartePS: group 1 into

@@ -1,7 +1,7 @@
 // The Vitale beneficiary key file: sections, hexadecimal values, naming.
-#include "carte_test.h"
+#include "data/tests/carte_test.h"
 
-#include "data/cle_vitale.h"
+#include "cards/cle_vitale.h"
 #include "velorand_testing.h"
 
 #include <QDir>
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

@@ -1,18 +1,11 @@
-#include "shell/profil.h"
+#include "common/profil.h"
 
 #include "common/texte_ansi.h"
 #include "velorand/ini.h"
-#include "velorand/workspace.h"
 
 #include <QCoreApplication>
 
-namespace velorand::shell {
-
-QString CheminProfil(const QString& nom) {
-  if (!nom.contains(QLatin1Char('/')) && !nom.contains(QLatin1Char('\\')))
-    return QString::fromStdString(workspace::windowsFile(versAnsi(nom).toStdString()));
-  return depuisAnsi(workspace::localPath(versAnsi(nom).toStdString()));
-}
+namespace velorand {
 
 QString LireTexte(const QString& fichier, const char* section, const char* cle, const QString& defaut, int taille) {
   const std::size_t max = taille > 1 ? static_cast<std::size_t>(taille - 1) : 0;
@@ -23,8 +16,18 @@ long LireEntier(const QString& fichier, const char* section, const char* cle, lo
   return ini::readInt(fichier.toStdString(), section, cle, defaut);
 }
 
+bool SectionPresente(const QString& fichier, const char* section) {
+  for (const std::string& s : ini::sections(fichier.toStdString()))
+    if (QString::fromStdString(s).compare(QLatin1String(section), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 bool EcrireTexte(const QString& fichier, const char* section, const char* cle, const QString& valeur) {
   return ini::writeString(fichier.toStdString(), section, cle, versAnsi(valeur).toStdString());
+}
+
+bool SupprimerCle(const QString& fichier, const char* section, const char* cle) {
+  return ini::removeKey(fichier.toStdString(), section, cle);
 }
 
 void Ceder(int fois) {
@@ -32,4 +35,4 @@ void Ceder(int fois) {
   for (int i = 0; i < fois; ++i) QCoreApplication::processEvents();
 }
 
-}  // namespace velorand::shell
+}  // namespace velorand

@@ -2,9 +2,9 @@
 // Re-initialisation of the CCAM reference and rules library (SRT) for the
 // convention of the current practitioner.
 
-#include "common/carte_ps.h"
+#include "cards/carte_ps.h"
 #include "common/contexte.h"
-#include "common/praticien_courant.h"
+#include "cards/praticien_courant.h"
 
 namespace velorand {
 
@@ -16,5 +16,7 @@ int ModeSRTConvention(const DonneesCPS& carte, const PraticienCourant& praticien
 // of his convention and marks conv1 or conv2 in orvosv32.ini [options]. The
 // library's answers are not examined.
 void InitSRTConvention(ContexteApplication& ctx, const DonneesCPS& carte, const PraticienCourant& praticien);
+// The same for the practitioner of ctx.cartes.
+void InitSRTConvention(ContexteApplication& ctx);
 
 }  // namespace velorand

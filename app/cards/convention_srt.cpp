@@ -1,6 +1,6 @@
-#include "common/convention_srt.h"
+#include "cards/convention_srt.h"
 
-#include "velorand/ini.h"
+#include "common/profil.h"
 
 namespace velorand {
 
@@ -18,9 +18,11 @@ void InitSRTConvention(ContexteApplication& ctx, const DonneesCPS& carte, const 
   if (carte.situec < 1) return;
   const int mode = ModeSRTConvention(carte, praticien);
   ctx.orvosv32.ORVOSV_SRT_InitLIB(mode);
-  const std::string ini = (ctx.racine + QStringLiteral("/etc/orvosv32.ini")).toStdString();
+  const QString ini = ctx.espace.profil(QStringLiteral("orvosv32.ini"));
   const char* cle = mode == 0 ? "conv1" : "conv2";
-  if (ini::readInt(ini, "options", cle, 0) == 0) ini::writeString(ini, "options", cle, "1");
+  if (LireEntier(ini, "options", cle, 0) == 0) EcrireTexte(ini, "options", cle, QStringLiteral("1"));
 }
+
+void InitSRTConvention(ContexteApplication& ctx) { InitSRTConvention(ctx, ctx.cartes.cps, ctx.cartes.praticien); }
 
 }  // namespace velorand

@@ -1,29 +1,10 @@
-#include "common/carte_ps.h"
+#include "cards/carte_ps.h"
 
 #include "common/erreur.h"
 #include "common/liaison_orvosv32.h"
 #include "common/texte_ansi.h"
 
 namespace velorand {
-
-DonneesCPS::DonneesCPS() : situcps(6) {}
-
-const SSVbloc& DonneesCPS::situation(int n) const {
-  if (n < 0 || n >= situcps.size())
-    throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-  return situcps[n];
-}
-
-const SSVbloc& DonneesCPS::situationCourante() const {
-  if (situec < 1) throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-  return situation(situec);
-}
-
-QString DonneesCPS::champ(const SSVbloc& groupe, int i) {
-  if (i < 0 || i >= groupe.champ.size())
-    throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-  return depuisAnsi(groupe.champ[i]);
-}
 
 int RecupererGroupesCPS(BibliothequeSV& sv, DonneesCPS& carte) {
   carte.bloc1cps = SSVbloc();

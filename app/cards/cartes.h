@@ -1,0 +1,42 @@
+#pragma once
+// What the card area holds for the run (ctx.cartes): the practitioner card
+// read last and who is billing, the Vitale card read last and the chosen
+// beneficiary, the reader's resources and state, the PIN. The card reading
+// fills it; the login rebuilds the practitioner part from the practitioner's
+// row; the other areas read it.
+
+#include "cards/carte_ps.h"
+#include "cards/carte_vitale.h"
+#include "cards/praticien_courant.h"
+#include "common/interface_ssv.h"
+
+#include <QString>
+
+namespace velorand {
+
+struct EtatCartes {
+  // The practitioner card (bloc1cps, situcps, situec) and the current practitioner.
+  DonneesCPS cps;
+  PraticienCourant praticien;
+  // The Vitale card (VITALE) and the chosen beneficiary (benec; 0: none).
+  CarteVitale vitale;
+  int benec = 0;
+
+  // The reader: its resources (main INI rescps, resvitale, rescps2), none
+  // configured ([general] paslect = 1), the Vitale reader's counter and
+  // presence flag at start-up, the 1.40 layout and the workstation
+  // configuration group (60) as the system check read them.
+  QString ressourcecps, ressourcevitale, ressourcecps2;
+  bool sanslecteur = false;
+  qint32 compteurvitale = 0, presencevitale = 0;
+  bool lecteurV140 = false;
+  SSVbloc configposte;
+  // The CPS PIN handed to the card readings: one NUL (an empty PIN) unless
+  // typed at start-up. Never logged or shown. codeporteurvalide: a PIN is
+  // available (typed, on the reader, or a card read and accepted).
+  QString codeporteur;
+  bool codeporteurvalide = false;
+  qint32 pinsurlecteur = 0;
+};
+
+}  // namespace velorand

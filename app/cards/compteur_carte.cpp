@@ -1,0 +1,33 @@
+#include "cards/compteur_carte.h"
+
+#include "common/texte_ansi.h"
+
+#include <QFile>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+
+namespace velorand {
+
+bool LireCompteurCarte(const QString& dossier, const QString& ressource, int mode, CompteurCarte& resultat) {
+  resultat = {};
+  if (dossier.isEmpty()) return false;
+  const QByteArray chemin = QFile::encodeName(dossier + QStringLiteral("/liblcc.so"));
+  // Loaded for the one call and released, as the card counters are read once at start-up.
+  void* bibliotheque = dlopen(chemin.constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!bibliotheque) return false;
+  using Fonction = int (*)(const char*, int, std::int32_t*, std::int32_t*, std::int32_t*);
+  auto lire = reinterpret_cast<Fonction>(dlsym(bibliotheque, "LireCompteurCarte"));
+  bool ok = false;
+  if (lire) {
+    std::int32_t compteur = 0, presence = 0, valeur = 0;
+    const QByteArray nom = versAnsi(ressource);
+    ok = lire(nom.constData(), mode, &compteur, &presence, &valeur) == 0;
+    if (ok) resultat = {compteur, presence, valeur};
+  }
+  dlclose(bibliotheque);
+  return ok;
+}
+
+}  // namespace velorand

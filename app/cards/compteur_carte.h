@@ -1,0 +1,20 @@
+#pragma once
+// The reader counter library lcc (liblcc.so in the folder of the SESAM-Vitale
+// libraries, orvosv32.ini [Options] repdll): the card counter and presence
+// flag of a reader resource, read as a real reader's are. The program never
+// looks at a reader's own files.
+
+#include <QString>
+
+namespace velorand {
+
+struct CompteurCarte {
+  qint32 compteur = 0, presence = 0, valeur = 0;
+};
+
+// LireCompteurCarte(ressource, mode, ...) of the library found in `dossier`.
+// False, with the three values at 0, when the library or its function cannot
+// be loaded or the library answers an error.
+bool LireCompteurCarte(const QString& dossier, const QString& ressource, int mode, CompteurCarte& resultat);
+
+}  // namespace velorand

@@ -1,0 +1,62 @@
+#pragma once
+// What the shell and the other areas call of the card reading, and its
+// least-behaviour placeholder until the reading is built. The card data
+// themselves are ctx.cartes.
+
+#include "cards/cartes.h"
+
+#include <QString>
+
+class QSqlRecord;
+class QTimer;
+
+namespace velorand {
+
+struct ContexteApplication;
+
+class LectureCartes {
+ public:
+  virtual ~LectureCartes() = default;
+  // One practitioner-card reading (up to 10 attempts): sets codeporteurvalide
+  // when a card is read and its situation chosen, and the interval of the
+  // polling timer it is given.
+  virtual void LectureCPS(QTimer& minuterie) = 0;
+  // One Vitale reading, given the Vitale polling timer.
+  virtual void LectureVitale(QTimer& minuterie) = 0;
+  // The field positions of the periods of the card layout.
+  virtual void IndicesChampsPeriodes() = 0;
+  // Once a practitioner is current: his fund, his options, his speciality's caption.
+  virtual void VerifCaissePraticien() = 0;
+  virtual void ChargeOptionsPraticien() = 0;
+  virtual void ChargeLibelleSpecialite() = 0;
+};
+
+// Until card reading is built no card is ever read: a reading ends as one
+// that found no card (the PIN no longer taken as accepted, the no-card
+// interval); the other calls do nothing.
+class LectureCartesProvisoire : public LectureCartes {
+ public:
+  explicit LectureCartesProvisoire(ContexteApplication& ctx) : ctx_(ctx) {}
+  void LectureCPS(QTimer& minuterie) override;
+  void LectureVitale(QTimer&) override {}
+  void IndicesChampsPeriodes() override {}
+  void VerifCaissePraticien() override {}
+  void ChargeOptionsPraticien() override {}
+  void ChargeLibelleSpecialite() override {}
+
+ private:
+  ContexteApplication& ctx_;
+};
+
+// The field positions of card layout 0 (groups 4 and 5), set at start-up.
+// The decoding of that layout is not built yet: nothing to set.
+inline void IndicesChampsGroupes4(EtatCartes&) {}
+
+// The category letter of a speciality code: H (50), A (24 to 29), B (38 to
+// 40), else R; empty when the code is not a number.
+QString CategoriePS(const QString& specialite);
+
+// Field 13 (speciality) of the current situation; empty without one.
+QString SpecialiteSituationCourante(const DonneesCPS& cps);
+
+}  // namespace velorand

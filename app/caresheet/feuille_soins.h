@@ -1,0 +1,77 @@
+#pragma once
+// What the shell and the other areas call of the care sheet (its data, its
+// form Formsoin, its totals), and its least-behaviour placeholder until the
+// care sheet is built: every call does nothing, and there is no form.
+
+class QWidget;
+
+namespace velorand {
+
+class FeuilleSoins {
+ public:
+  virtual ~FeuilleSoins() = default;
+
+  // Its layout, its construction for the current practitioner, the rights
+  // shown, the reset for a new sheet.
+  virtual void ChargerParamFeuille() = 0;
+  virtual void ConstruireFeuilleSoins() = 0;
+  virtual void AfficherDroitsPatient() = 0;
+  virtual void InitialiserFeuilleSoins() = 0;
+  // The personal act list and the act entry of a speciality.
+  virtual void ChargeActesPersonnels() = 0;
+  virtual void ChargerSaisieActes(int specialite, int a, int b) = 0;
+
+  // The form: shown inside the main window's document area (loadsoin); null until then.
+  virtual void AfficherFormsoin(QWidget* zoneDocuments) = 0;
+  virtual QWidget* Formsoin() = 0;
+  virtual void ActiverFormsoin(bool actif) = 0;
+  // The insured-person side is shown (else the act side).
+  virtual bool CoteAssure() const = 0;
+  // Signature mode "Désynchronisé" (element 2 of signature140).
+  virtual void DesactiverDesynchronise() = 0;
+  virtual bool DesynchroniseSelectionne() = 0;
+  virtual bool DesynchroniseDisponible() = 0;  // enabled and visible
+  virtual void SelectionnerDesynchronise() = 0;
+
+  // Filled from outside (card, XML file).
+  virtual void RemplirIdentiteDepuisCarte() = 0;
+  virtual void ChoisirModeSansVitale() = 0;
+  // Marks the sheet as made without the card; with pieceJustificative the
+  // supporting-document list takes its entry 3.
+  virtual void MarquerFeuilleSansVitale(bool pieceJustificative) = 0;
+
+  // Amounts, printing and saving of the sheet.
+  virtual void CalculerRemboursements() = 0;
+  virtual void CalculerTotauxFeuille() = 0;
+  virtual void AfficherMontantsRembourses() = 0;
+  virtual void ImprimerFeuilleSoinsAuto() = 0;
+  virtual void EnregistrerFeuille() = 0;  // the form's save button enregreg
+};
+
+class FeuilleSoinsProvisoire : public FeuilleSoins {
+ public:
+  void ChargerParamFeuille() override {}
+  void ConstruireFeuilleSoins() override {}
+  void AfficherDroitsPatient() override {}
+  void InitialiserFeuilleSoins() override {}
+  void ChargeActesPersonnels() override {}
+  void ChargerSaisieActes(int, int, int) override {}
+  void AfficherFormsoin(QWidget*) override {}
+  QWidget* Formsoin() override { return nullptr; }
+  void ActiverFormsoin(bool) override {}
+  bool CoteAssure() const override { return false; }
+  void DesactiverDesynchronise() override {}
+  bool DesynchroniseSelectionne() override { return false; }
+  bool DesynchroniseDisponible() override { return false; }
+  void SelectionnerDesynchronise() override {}
+  void RemplirIdentiteDepuisCarte() override {}
+  void ChoisirModeSansVitale() override {}
+  void MarquerFeuilleSansVitale(bool) override {}
+  void CalculerRemboursements() override {}
+  void CalculerTotauxFeuille() override {}
+  void AfficherMontantsRembourses() override {}
+  void ImprimerFeuilleSoinsAuto() override {}
+  void EnregistrerFeuille() override {}
+};
+
+}  // namespace velorand

@@ -1,0 +1,35 @@
+#pragma once
+// The areas around the shell as it calls them: one small interface per area
+// (card reading, care sheet, XML import, transmission, purge). An area not
+// built yet answers through the least-behaviour placeholder of its own
+// folder. Their state is not here: it is the areas' part of the context
+// (ctx.cartes...).
+
+#include "cards/lecture_cartes.h"
+#include "caresheet/feuille_soins.h"
+#include "maintenance/purge.h"
+#include "transmission/transmission.h"
+#include "xmlimport/import_xml.h"
+
+#include <memory>
+
+namespace velorand::shell {
+
+struct Aires {
+  std::unique_ptr<LectureCartes> cartes;
+  std::unique_ptr<FeuilleSoins> feuille;
+  std::unique_ptr<ImportXml> xml;
+  std::unique_ptr<Transmission> transmission;
+  std::unique_ptr<Purge> purge;
+
+  // Gives each area not given its placeholder.
+  void completer(ContexteApplication& ctx) {
+    if (!cartes) cartes = std::make_unique<LectureCartesProvisoire>(ctx);
+    if (!feuille) feuille = std::make_unique<FeuilleSoinsProvisoire>();
+    if (!xml) xml = std::make_unique<ImportXmlProvisoire>(ctx);
+    if (!transmission) transmission = std::make_unique<TransmissionProvisoire>();
+    if (!purge) purge = std::make_unique<PurgeProvisoire>();
+  }
+};
+
+}  // namespace velorand::shell

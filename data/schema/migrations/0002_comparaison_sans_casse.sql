@@ -1,0 +1,5 @@
+-- Velorand schema, version 2: text columns compare without regard to case for
+-- every letter, accented capitals included, on both engines (PostgreSQL's
+-- citext already did). No statement: on SQLite the program's own comparison
+-- replaces NOCASE, and the runner rebuilds the indexes of a base made before
+-- this version, which were ordered by the old comparison.
