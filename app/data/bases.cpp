@@ -77,26 +77,37 @@ QString cleFichier(const QString& chemin) {
   return fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
 }
 
-// A base file that is there must be a database: an empty or foreign file is
-// refused rather than rebuilt empty over what it should hold. Only a missing
-// file (a new workspace) is created.
-void verifierFichierBase(const QString& fichier) {
-  QFile f(fichier);
-  if (!f.exists()) return;
-  const QString nom = QDir::toNativeSeparators(fichier);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ErreurBase(numeros::OuvertureBase, QStringLiteral("La base %1 est illisible (droits d'accès).").arg(nom));
-  const QByteArray entete = f.read(16);
-  if (entete.isEmpty())
-    throw ErreurBase(numeros::OuvertureBase,
-                     QStringLiteral("La base %1 est vide (0 octet) : ses données sont perdues. Elle n'est pas recréée ; "
-                                    "restaurez-la depuis une sauvegarde.")
-                         .arg(nom));
-  if (entete != QByteArray("SQLite format 3\0", 16))
-    throw ErreurBase(numeros::OuvertureBase,
-                     QStringLiteral("Le fichier %1 n'est pas une base de données Velorand (endommagé ou d'un autre "
-                                    "format) : restaurez-le depuis une sauvegarde.")
-                         .arg(nom));
+// The base files are created only for a new workspace, one where none of
+// them holds anything yet (missing, or left empty by a creation that was
+// interrupted). Anywhere else a file that is missing, empty or not a database
+// is refused naming it, rather than rebuilt empty over what it should hold.
+void verifierFichiersBases(const QStringList& fichiers) {
+  bool nouveau = true;
+  for (const QString& f : fichiers)
+    if (QFileInfo(f).size() > 0) nouveau = false;
+  if (nouveau) return;
+  for (const QString& fichier : fichiers) {
+    const QString nom = QDir::toNativeSeparators(fichier);
+    QFile f(fichier);
+    if (!f.exists())
+      throw ErreurBase(numeros::OuvertureBase,
+                       QStringLiteral("La base %1 est introuvable alors que les autres bases existent : elle n'est pas "
+                                      "recréée vide ; restaurez-la depuis une sauvegarde.")
+                           .arg(nom));
+    if (!f.open(QIODevice::ReadOnly))
+      throw ErreurBase(numeros::OuvertureBase, QStringLiteral("La base %1 est illisible (droits d'accès).").arg(nom));
+    const QByteArray entete = f.read(16);
+    if (entete.isEmpty())
+      throw ErreurBase(numeros::OuvertureBase,
+                       QStringLiteral("La base %1 est vide (0 octet) : ses données sont perdues. Elle n'est pas "
+                                      "recréée ; restaurez-la depuis une sauvegarde.")
+                           .arg(nom));
+    if (entete != QByteArray("SQLite format 3\0", 16))
+      throw ErreurBase(numeros::OuvertureBase,
+                       QStringLiteral("Le fichier %1 n'est pas une base de données Velorand (endommagé ou d'un autre "
+                                      "format) : restaurez-le depuis une sauvegarde.")
+                           .arg(nom));
+  }
 }
 
 struct Instruction {
@@ -378,7 +389,12 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   if (!c.envoi.isEmpty() && cleFichier(c.envoi) != factu)
     throw ErreurBase(numeros::OuvertureBase,
                      QStringLiteral("La base d'envoi (%1) doit être la base de facturation (%2).").arg(c.envoi, c.facturation));
-  verifierFichierBase(factu);
+  {
+    QStringList fichiers{factu};
+    for (const QString& chemin : {c.patient, c.brouillon, c.ccam, c.detail})
+      if (!chemin.isEmpty() && !fichiers.contains(cleFichier(chemin))) fichiers << cleFichier(chemin);
+    verifierFichiersBases(fichiers);
+  }
   QDir().mkpath(QFileInfo(factu).absolutePath());
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomConnexion_);
   db.setDatabaseName(factu);
@@ -396,7 +412,6 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   for (int i = 0; i < kBasesAttachees.size(); ++i) {
     const QString fichier = chemins[i].isEmpty() ? factu : cleFichier(chemins[i]);
     if (!alias.contains(fichier)) {
-      verifierFichierBase(fichier);
       QDir().mkpath(QFileInfo(fichier).absolutePath());
       executer(QStringLiteral("ATTACH DATABASE ? AS %1").arg(kBasesAttachees[i]), {fichier});
       alias.insert(fichier, kBasesAttachees[i]);

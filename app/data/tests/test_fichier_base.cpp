@@ -1,6 +1,6 @@
-// A base file that is there must be a database: an empty (0-byte) or foreign
-// file is refused naming it and left as it is; a missing one (a new
-// workspace) is created. Engine errors come in French, naming the base.
+// Only a new workspace creates its bases: in a workspace whose bases exist, a
+// base file that is missing, empty (0 bytes) or not a database is refused
+// naming it and left as it is. Engine errors come in French, naming the base.
 #include "bases_test.h"
 
 #include "data/bases.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 using namespace velorand;
 using namespace velorand::data;
@@ -20,7 +21,7 @@ namespace {
 
 struct CasFichier {
   const char* base;  // file name under bd/
-  std::string contenu;
+  std::optional<std::string> contenu;  // none: the file is removed
   const char* attendu;
 };
 
@@ -30,7 +31,12 @@ TEST_P(FichierBase, ExistantMaisPasUneBaseEstRefuseEtLaisseTelQuel) {
   velorand::testing::TempWorkspace ws;
   const CasFichier& c = GetParam();
   const std::string chemin = ws.path(std::string("bd/") + c.base);
-  velorand::testing::writeFile(chemin, c.contenu);
+  BasesDonnees::ouvrir(test::parametresSQLite(ws.root()));
+  const auto taille = std::filesystem::file_size(ws.path("bd/sesam32.mdb"));
+  if (c.contenu)
+    velorand::testing::writeFile(chemin, *c.contenu);
+  else
+    std::filesystem::remove(chemin);
   try {
     BasesDonnees::ouvrir(test::parametresSQLite(ws.root()));
     FAIL() << c.base << " accepté";
@@ -39,14 +45,31 @@ TEST_P(FichierBase, ExistantMaisPasUneBaseEstRefuseEtLaisseTelQuel) {
     EXPECT_TRUE(e.description().contains(QString::fromStdString(chemin))) << e.description().toStdString();
     EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.attendu))) << e.description().toStdString();
   }
-  EXPECT_EQ(std::filesystem::file_size(chemin), c.contenu.size());
+  if (c.contenu) {
+    EXPECT_EQ(std::filesystem::file_size(chemin), c.contenu->size());
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(chemin));
+  }
+  if (std::string(c.base) != "sesam32.mdb") EXPECT_EQ(std::filesystem::file_size(ws.path("bd/sesam32.mdb")), taille);
+}
+
+// A creation interrupted before the first write leaves empty files: still a
+// new workspace, whose bases are made.
+TEST(FichierBaseNouvelEspace, DesFichiersVidesSontCrees) {
+  velorand::testing::TempWorkspace ws;
+  velorand::testing::writeFile(ws.path("bd/sesam32.mdb"), "");
+  velorand::testing::writeFile(ws.path("bd/orvomed.mdb"), "");
+  auto bases = BasesDonnees::ouvrir(test::parametresSQLite(ws.root()));
+  EXPECT_GT(std::filesystem::file_size(ws.path("bd/orvomed.mdb")), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bases, FichierBase,
-    ::testing::Values(CasFichier{"sesam32.mdb", "", "est vide (0 octet)"},
-                      CasFichier{"orvomed.mdb", "", "est vide (0 octet)"},
-                      CasFichier{"detail.mdb", "Standard Jet DB\n ceci n'est pas une base SQLite", "n'est pas une base"}));
+    ::testing::Values(CasFichier{"sesam32.mdb", std::string(), "est vide (0 octet)"},
+                      CasFichier{"orvomed.mdb", std::string(), "est vide (0 octet)"},
+                      CasFichier{"detail.mdb", std::string("Standard Jet DB\n ceci n'est pas une base SQLite"),
+                                 "n'est pas une base"},
+                      CasFichier{"CCAM.mdb", std::nullopt, "est introuvable"}));
 
 TEST(ErreurMoteur, EnFrancaisEnNommantLaBase) {
   velorand::testing::TempWorkspace ws;

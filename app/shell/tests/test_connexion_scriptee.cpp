@@ -64,4 +64,35 @@ TEST(ConnexionScriptee, PraticienDemoPuisQuitter) {
   EXPECT_TRUE(lireLatin1(ws.path("etc/orvosv32.ini")).contains(QStringLiteral("conv1=1")));
 }
 
+// The program itself refuses a main INI it cannot use or a base that is no
+// longer a database: one box naming the file, a clean end, nothing made or lost.
+TEST(ConnexionScriptee, IniVideOuBaseVideRefuseeEnNommantLeFichier) {
+  {
+    TempWorkspace ws;
+    remplirEspaceDemo(ws);
+    velorand::testing::writeFile(ws.path("etc/vlsoin.ini"), "");
+    const Execution e = lancerVelorand(ws, {QStringLiteral("Ok")});
+    ASSERT_TRUE(e.termine);
+    EXPECT_EQ(e.code, 5) << e.questions.toStdString();
+    EXPECT_TRUE(e.questions.contains(QString::fromStdString(ws.path("etc/vlsoin.ini")) + QStringLiteral(" est vide")))
+        << e.questions.toStdString();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(ws.path("bd"))));
+  }
+  {
+    TempWorkspace ws;
+    remplirEspaceDemo(ws);
+    // A first run makes the bases; then the patient base is emptied.
+    ASSERT_TRUE(lancerVelorand(ws, {QStringLiteral("login-annuler")}).termine);
+    ASSERT_GT(velorand::testing::readFile(ws.path("bd/patient.mdb")).size(), 0u);
+    velorand::testing::writeFile(ws.path("bd/patient.mdb"), "");
+    const Execution e = lancerVelorand(ws, {QStringLiteral("Ok")});
+    ASSERT_TRUE(e.termine);
+    EXPECT_EQ(e.code, 3) << e.questions.toStdString();
+    EXPECT_TRUE(e.questions.contains(QStringLiteral("La base ") + QString::fromStdString(ws.path("bd/patient.mdb")) +
+                                     QStringLiteral(" est vide (0 octet)")))
+        << e.questions.toStdString();
+    EXPECT_EQ(velorand::testing::readFile(ws.path("bd/patient.mdb")).size(), 0u);
+  }
+}
+
 }  // namespace
