@@ -41,7 +41,7 @@ TEST_P(FichierBase, ExistantMaisPasUneBaseEstRefuseEtLaisseTelQuel) {
     BasesDonnees::ouvrir(test::parametresSQLite(ws.root()));
     FAIL() << c.base << " accepté";
   } catch (const ErreurBase& e) {
-    EXPECT_EQ(e.numero(), numeros::OuvertureBase);
+    EXPECT_EQ(e.numero(), data::numeros::OuvertureBase);
     EXPECT_TRUE(e.description().contains(QString::fromStdString(chemin))) << e.description().toStdString();
     EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.attendu))) << e.description().toStdString();
   }
@@ -50,7 +50,9 @@ TEST_P(FichierBase, ExistantMaisPasUneBaseEstRefuseEtLaisseTelQuel) {
   } else {
     EXPECT_FALSE(std::filesystem::exists(chemin));
   }
-  if (std::string(c.base) != "sesam32.mdb") EXPECT_EQ(std::filesystem::file_size(ws.path("bd/sesam32.mdb")), taille);
+  if (std::string(c.base) != "sesam32.mdb") {
+    EXPECT_EQ(std::filesystem::file_size(ws.path("bd/sesam32.mdb")), taille);
+  }
 }
 
 // A creation interrupted before the first write leaves empty files: still a
@@ -78,7 +80,7 @@ TEST(ErreurMoteur, EnFrancaisEnNommantLaBase) {
     bases->executer(QStringLiteral("select colonne_absente from patient.patient"));
     FAIL();
   } catch (const ErreurBase& e) {
-    EXPECT_EQ(e.numero(), numeros::ErreurMoteur);
+    EXPECT_EQ(e.numero(), data::numeros::ErreurMoteur);
     EXPECT_TRUE(e.description().startsWith(QStringLiteral("La base ") + QString::fromStdString(ws.path("bd/orvomed.mdb")) +
                                            QStringLiteral(" a refusé l'opération")))
         << e.description().toStdString();
