@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CasFichier{"orvomed.mdb", std::string(), "est vide (0 octet)"},
                       CasFichier{"detail.mdb", std::string("Standard Jet DB\n ceci n'est pas une base SQLite"),
                                  "n'est pas une base"},
-                      CasFichier{"CCAM.mdb", std::nullopt, "est introuvable"}));
+                      CasFichier{"CCAM.mdb", std::nullopt, "est introuvable"}),
+    [](const ::testing::TestParamInfo<CasFichier>& i) {
+      std::string nom = std::string(i.param.base).substr(0, std::string(i.param.base).find('.'));
+      return nom + (!i.param.contenu ? "_absente" : i.param.contenu->empty() ? "_vide" : "_etrangere");
+    });
 
 TEST(ErreurMoteur, EnFrancaisEnNommantLaBase) {
   velorand::testing::TempWorkspace ws;

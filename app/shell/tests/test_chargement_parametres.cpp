@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Chargement, IniInutilisable,
                          ::testing::Values(IniRefuse{"vide", "vide", "est vide"},
                                            IniRefuse{"blancs", "\r\n  \n", "est vide"},
                                            IniRefuse{"inconnu", "\x01\x02garbage\xff\n[autre]\nx=1\n", "aucun réglage"},
-                                           IniRefuse{"illisible", "", "illisible"}));
+                                           IniRefuse{"illisible", "", "illisible"}),
+                         [](const ::testing::TestParamInfo<IniRefuse>& i) { return std::string(i.param.cas); });
 }  // namespace
 
 TEST(EspaceNonInscriptible, LesDossiersRefusesSontNommes) {
