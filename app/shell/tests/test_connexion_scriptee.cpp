@@ -4,6 +4,9 @@
 // its own closing steps. No password reaches the script's journal.
 #include "espace_demo.h"
 
+#include "common/profil.h"
+#include "shell/reglages_principale.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +96,16 @@ TEST(ConnexionScriptee, IniVideOuBaseVideRefuseeEnNommantLeFichier) {
         << e.questions.toStdString();
     EXPECT_EQ(velorand::testing::readFile(ws.path("bd/patient.mdb")).size(), 0u);
   }
+}
+
+// "Réinitialiser la position des fenêtres" takes the layout from the
+// reference copy of the main INI, which the demo workspace carries.
+TEST(EspaceDemo, PorteLaCopieDeReferenceDuFichierPrincipal) {
+  TempWorkspace ws;
+  remplirEspaceDemo(ws);
+  const QString livree = velorand::shell::CheminIniLivre({QString::fromStdString(ws.root())});
+  ASSERT_TRUE(QFile::exists(livree));
+  EXPECT_EQ(velorand::LireTexte(livree, "options", "opbouti"), QStringLiteral("1"));
 }
 
 }  // namespace
