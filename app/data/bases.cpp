@@ -77,6 +77,39 @@ QString cleFichier(const QString& chemin) {
   return fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
 }
 
+// The base files are created only for a new workspace, one where none of
+// them holds anything yet (missing, or left empty by a creation that was
+// interrupted). Anywhere else a file that is missing, empty or not a database
+// is refused naming it, rather than rebuilt empty over what it should hold.
+void verifierFichiersBases(const QStringList& fichiers) {
+  bool nouveau = true;
+  for (const QString& f : fichiers)
+    if (QFileInfo(f).size() > 0) nouveau = false;
+  if (nouveau) return;
+  for (const QString& fichier : fichiers) {
+    const QString nom = QDir::toNativeSeparators(fichier);
+    QFile f(fichier);
+    if (!f.exists())
+      throw ErreurBase(numeros::OuvertureBase,
+                       QStringLiteral("La base %1 est introuvable alors que les autres bases existent : elle n'est pas "
+                                      "recréée vide ; restaurez-la depuis une sauvegarde.")
+                           .arg(nom));
+    if (!f.open(QIODevice::ReadOnly))
+      throw ErreurBase(numeros::OuvertureBase, QStringLiteral("La base %1 est illisible (droits d'accès).").arg(nom));
+    const QByteArray entete = f.read(16);
+    if (entete.isEmpty())
+      throw ErreurBase(numeros::OuvertureBase,
+                       QStringLiteral("La base %1 est vide (0 octet) : ses données sont perdues. Elle n'est pas "
+                                      "recréée ; restaurez-la depuis une sauvegarde.")
+                           .arg(nom));
+    if (entete != QByteArray("SQLite format 3\0", 16))
+      throw ErreurBase(numeros::OuvertureBase,
+                       QStringLiteral("Le fichier %1 n'est pas une base de données Velorand (endommagé ou d'un autre "
+                                      "format) : restaurez-le depuis une sauvegarde.")
+                           .arg(nom));
+  }
+}
+
 struct Instruction {
   QString base;
   QString sql;
@@ -356,6 +389,12 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   if (!c.envoi.isEmpty() && cleFichier(c.envoi) != factu)
     throw ErreurBase(numeros::OuvertureBase,
                      QStringLiteral("La base d'envoi (%1) doit être la base de facturation (%2).").arg(c.envoi, c.facturation));
+  {
+    QStringList fichiers{factu};
+    for (const QString& chemin : {c.patient, c.brouillon, c.ccam, c.detail})
+      if (!chemin.isEmpty() && !fichiers.contains(cleFichier(chemin))) fichiers << cleFichier(chemin);
+    verifierFichiersBases(fichiers);
+  }
   QDir().mkpath(QFileInfo(factu).absolutePath());
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomConnexion_);
   db.setDatabaseName(factu);
@@ -711,8 +750,70 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
                                 .arg(NomServeur(*serveur_), texte),
                             true);
     }
-    throw ErreurBase(numeros::ErreurMoteur, texte);
+    throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(q.lastError().nativeErrorCode(), sql, texte));
   }
+}
+
+QStringList BasesDonnees::sauvegarder(const QString& dossier, const QString& suffixe) {
+  if (moteur_ != Moteur::SQLite)
+    throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Les bases PostgreSQL se sauvegardent sur leur serveur."));
+  if (!QDir().mkpath(dossier))
+    throw ErreurBase(numeros::OuvertureBase,
+                     QStringLiteral("Le dossier de sauvegarde %1 ne peut pas être créé.").arg(QDir::toNativeSeparators(dossier)));
+  QStringList copies;
+  for (auto it = fichiers_.cbegin(); it != fichiers_.cend(); ++it) {
+    const QFileInfo source(it.value());
+    const QString cible = dossier + u'/' + source.completeBaseName() + u'-' + suffixe +
+                          (source.suffix().isEmpty() ? QString() : QStringLiteral(".") + source.suffix());
+    if (QFile::exists(cible))
+      throw ErreurBase(numeros::OuvertureBase,
+                       QStringLiteral("La sauvegarde %1 existe déjà.").arg(QDir::toNativeSeparators(cible)));
+    try {
+      executer(QStringLiteral("VACUUM %1 INTO ?").arg(it.key()), {cible});
+    } catch (const ErreurBase& e) {
+      QFile::remove(cible);
+      throw ErreurBase(e.numero(), QStringLiteral("Sauvegarde de la base %1 dans %2 impossible : %3")
+                                       .arg(QDir::toNativeSeparators(it.value()), QDir::toNativeSeparators(cible),
+                                            e.description()));
+    }
+    copies << cible;
+  }
+  return copies;
+}
+
+// The base a statement works on: the first schema it names (alias.table),
+// else the billing base.
+QString BasesDonnees::baseDeLInstruction(const QString& sql) const {
+  QString schema = moteur_ == Moteur::SQLite ? QStringLiteral("main") : QStringLiteral("facturation");
+  for (const auto& [base, nom] : schemas_) {
+    if (nom == QLatin1String("main")) continue;
+    if (sql.contains(nom + u'.', Qt::CaseInsensitive)) {
+      schema = nom;
+      break;
+    }
+  }
+  if (serveur_) return QStringLiteral("%1 (schéma %2)").arg(NomServeur(*serveur_), schema);
+  return QDir::toNativeSeparators(fichiers_.value(schema, fichiers_.value(QStringLiteral("main"))));
+}
+
+// The engine's error in French, naming the base; the engine's own text follows for the log.
+QString BasesDonnees::texteErreurMoteur(const QString& code, const QString& sql, const QString& texte) const {
+  const QString base = baseDeLInstruction(sql);
+  QString cause = QStringLiteral("La base %1 a refusé l'opération");
+  if (moteur_ == Moteur::SQLite) {
+    switch (code.toInt() % 256) {
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB: cause = QStringLiteral("La base %1 est endommagée : restaurez-la depuis une sauvegarde"); break;
+      case SQLITE_READONLY: cause = QStringLiteral("La base %1 est en lecture seule (droits d'accès du fichier ou du dossier)"); break;
+      case SQLITE_FULL: cause = QStringLiteral("Le disque de la base %1 est plein"); break;
+      case SQLITE_IOERR: cause = QStringLiteral("Erreur de lecture ou d'écriture du disque sur la base %1"); break;
+      case SQLITE_CANTOPEN: cause = QStringLiteral("La base %1 ne peut pas être ouverte"); break;
+      case SQLITE_PERM: cause = QStringLiteral("Accès refusé à la base %1"); break;
+      case SQLITE_CONSTRAINT: cause = QStringLiteral("La base %1 refuse une donnée en double ou incomplète"); break;
+      default: break;
+    }
+  }
+  return cause.arg(base) + QStringLiteral(". (") + texte + u')';
 }
 
 void BasesDonnees::enTransaction(const std::function<void()>& travail) {

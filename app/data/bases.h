@@ -181,6 +181,12 @@ class BasesDonnees {
 
   void journaliser(const QString& message) const;
 
+  // SQLite only: a consistent copy of every base file, taken while the
+  // program runs (VACUUM INTO), into dossier as <name>-<suffixe>.<ext>; the
+  // copies made. Raises ErreurBase naming the file that could not be copied
+  // (a partial copy is removed); on PostgreSQL the server's backups hold.
+  QStringList sauvegarder(const QString& dossier, const QString& suffixe);
+
   // Used by UniteDeTravail only.
   bool transactionOuverte() const { return transaction_; }
   bool connexionARouvrir() const { return aRouvrir_; }
@@ -196,6 +202,8 @@ class BasesDonnees {
   QMap<QString, int> lireVersions();
   bool connexionPerdue(const QSqlQuery& q);
   QString basesOccupees() const;
+  QString baseDeLInstruction(const QString& sql) const;
+  QString texteErreurMoteur(const QString& code, const QString& sql, const QString& texte) const;
 
   Moteur moteur_ = Moteur::SQLite;
   QString nomConnexion_;

@@ -15,6 +15,8 @@
 #include "shell/verification_systeme.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 
 namespace velorand::shell {
@@ -80,12 +82,33 @@ void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres) {
   }
 }
 
+void VerifierFichierIni(ContexteApplication& ctx, const QString& ini) {
+  // Taken for defaults, a missing or damaged file would send the program to
+  // other (new, empty) bases and refuse the right password.
+  QString refus;
+  QFile fichier(ini);
+  if (!fichier.exists())
+    refus = QStringLiteral("Le fichier de paramètres %1 est introuvable.");
+  else if (!fichier.open(QIODevice::ReadOnly))
+    refus = QStringLiteral("Le fichier de paramètres %1 est illisible (droits d'accès).");
+  else if (fichier.readAll().trimmed().isEmpty())
+    refus = QStringLiteral("Le fichier de paramètres %1 est vide.");
+  else if (!SectionPresente(ini, "general"))
+    refus = QStringLiteral("Le fichier de paramètres %1 ne contient aucun réglage de Velorand (section [general] absente).");
+  if (refus.isEmpty()) return;
+  refus = refus.arg(QDir::toNativeSeparators(ini)) + QStringLiteral("\r\nVelorand s'arrête sans rien modifier.");
+  EcrireJournal(ctx, refus);
+  message(ctx, refus, Dialogues::Icone::Critique);
+  throw FinProgramme(sorties::Parametres);
+}
+
 void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, const QString& ligneCommande) {
   ParametresCharges& p = ctx.parametres;
   // 1. The main INI.
   p.nomfichierini = ligneCommande.isEmpty() ? QStringLiteral("vlsoin.ini") : ligneCommande;
   ctx.fichierinilocal = FichierIniLocal(ctx.espace, ligneCommande);
   const QString ini = ctx.fichierinilocal;
+  VerifierFichierIni(ctx, ini);
 
   // 2. The service library's settings.
   const QString orvosv32 = ctx.espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini"));

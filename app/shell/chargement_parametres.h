@@ -16,6 +16,9 @@ QString FichierIniLocal(const EspaceTravail& espace, const QString& ligneCommand
 // Sets ctx.fichierinilocal and ctx.parametres, runs VerificationSysteme and
 // opens the bases. A fatal finding or a base that cannot be opened shows its
 // box and raises FinProgramme.
+// Refuses (message naming the file, event log, FinProgramme) a main INI that
+// is missing, unreadable, empty or without the [general] section.
+void VerifierFichierIni(ContexteApplication& ctx, const QString& ini);
 void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, const QString& ligneCommande);
 
 // The NomLAD check of one galss.ini: corriger writes "Log_SV" over a value

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryFile>
 
 
 namespace velorand::shell {
@@ -89,6 +90,17 @@ void messagesDemarrage(ContexteApplication& ctx, const QString& programme) {
 
 }  // namespace
 
+QStringList DossiersNonInscriptibles(const EspaceTravail& espace) {
+  QStringList refuses;
+  for (const QString& dossier : {espace.racine, espace.windows(), espace.log()}) {
+    QDir().mkpath(dossier);
+    // Trying a file is the only sure test (permissions, read-only mounts, ACLs).
+    QTemporaryFile essai(dossier + QStringLiteral("/.velorand-essai-XXXXXX"));
+    if (!essai.open()) refuses << QDir::toNativeSeparators(dossier);
+  }
+  return refuses;
+}
+
 void InstalleTablesCCAM(ContexteApplication& ctx) {
   installerConvention(ctx, 1);
   installerConvention(ctx, 2);
@@ -98,6 +110,15 @@ ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, co
                        const QString& programme) {
   ResultatDemarrage resultat;
   try {
+    // Said once here: afterwards every write (log, settings, bases) would fail one by one.
+    const QStringList refuses = DossiersNonInscriptibles(ctx.espace);
+    if (!refuses.isEmpty())
+      ctx.dialogues.message(kTitre,
+                            QStringLiteral("Velorand ne peut pas écrire dans l'espace de travail : ") +
+                                refuses.join(QStringLiteral(", ")) +
+                                QStringLiteral(".\r\nLe journal, les réglages et les bases ne seront pas "
+                                               "enregistrés. Vérifiez les droits d'accès de ce dossier."),
+                            Dialogues::Icone::Exclamation, Dialogues::Boutons::Ok);
     InstalleTablesCCAM(ctx);
     ChargeParametres(ctx, fenetres, ligneCommande);
     LanceMiseAJour(ctx);

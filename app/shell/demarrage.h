@@ -6,6 +6,7 @@
 #include "common/contexte.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -28,7 +29,11 @@ constexpr int Normale = 0;
 constexpr int VerificationSysteme = 2;
 constexpr int Base = 3;
 constexpr int ErreurInattendue = 4;
+constexpr int Parametres = 5;  // the main INI cannot be used
 }  // namespace sorties
+
+// The workspace's folders (root, etc/, log/) in which no file can be written.
+QStringList DossiersNonInscriptibles(const EspaceTravail& espace);
 
 class FenetresDemarrage;
 

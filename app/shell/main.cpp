@@ -6,6 +6,7 @@
 
 #include "common/dialogues_qt.h"
 #include "shell/demarrage.h"
+#include "shell/fenetres/application.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/script_reponses.h"
 
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -78,8 +80,10 @@ QString racineEspace(const QString& ligneCommande) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  velorand::shell::ApplicationVelorand application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velorand"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/velorand/velorand.png")));
+  velorand::shell::ChargerTraductionsQt();
 
   // The whole command line, as the program was given it.
   QStringList arguments = QCoreApplication::arguments();
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
   velorand::Dialogues& dialogues = script ? static_cast<velorand::Dialogues&>(*script) : dialoguesQt;
   ContexteApplication ctx(dialogues, racine);
   FenetresDemarrageQt fenetres(script.get());
+  application.signalerVers(&ctx);
 
   velorand::shell::ResultatDemarrage resultat =
       velorand::shell::Main(ctx, fenetres, ligneCommande, QCoreApplication::applicationFilePath());

@@ -1,5 +1,7 @@
 #include "shell/reglages_principale.h"
 
+#include <algorithm>
+
 #include "common/fichiers.h"
 #include "common/profil.h"
 
@@ -67,9 +69,21 @@ std::optional<Commande> CommandeLb2035(const EspaceTravail& espace, const QStrin
                   ligne.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)};
 }
 
-QSettings* OuvrirRegistreVelorand() {
-  return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velorand"),
-                       QStringLiteral("Velorand"));
+QRect BorneALEcran(const QRect& voulu, const QRect& disponible) {
+  if (disponible.isEmpty()) return voulu;
+  const int largeur = std::clamp(voulu.width(), 1, disponible.width());
+  const int hauteur = std::clamp(voulu.height(), 1, disponible.height());
+  const int gauche = std::clamp(voulu.left(), disponible.left(), disponible.left() + disponible.width() - largeur);
+  const int haut = std::clamp(voulu.top(), disponible.top(), disponible.top() + disponible.height() - hauteur);
+  return {gauche, haut, largeur, hauteur};
+}
+
+QString CheminRegistreVelorand(const EspaceTravail& espace) {
+  return espace.windows() + QStringLiteral("/velorand-registre.ini");
+}
+
+QSettings* OuvrirRegistreVelorand(const EspaceTravail& espace) {
+  return new QSettings(CheminRegistreVelorand(espace), QSettings::IniFormat);
 }
 
 namespace {
@@ -242,6 +256,13 @@ void CopierDispositionLivree(const QString& livree, const QString& ini) {
 }
 
 QString OutilSauvegarde(const EspaceTravail& espace) { return dansProgramme(espace, QStringLiteral("orvost.exe")); }
+
+QString DossierSauvegarde(const EspaceTravail& espace, const QString& ini) {
+  const QString reglage = LireTexte(ini, "options", "backupfile").trimmed();
+  // A file name (an archive for an outside tool) is not a folder to copy into.
+  if (!reglage.isEmpty() && QFileInfo(espace.chemin(reglage)).suffix().isEmpty()) return espace.chemin(reglage);
+  return espace.racine + QStringLiteral("/sauvegardes");
+}
 
 QString QuestionSauvegarde() {
   return QStringLiteral("Nous vous conseillons de sauvegarder régulièrement.\r\n\r\nSouhaitez-vous sauvegarder maintenant ?");

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -65,9 +66,15 @@ struct Placement {
   bool operator==(const Placement&) const = default;
 };
 
-// The per-user settings store of "Velorand" (native format); its group
-// "Settings" keeps the main window's place, "Toolbar" the toolbar layout.
-QSettings* OuvrirRegistreVelorand();
+// The workstation's settings store, the file etc/velorand-registre.ini of the
+// workspace (never the user's home configuration, shared by every workspace);
+// its group "Settings" keeps the main window's place, "Toolbar" the toolbar layout.
+// A restored window's rectangle kept on the screen area `disponible`: no
+// larger than it, moved inside it.
+QRect BorneALEcran(const QRect& voulu, const QRect& disponible);
+
+QString CheminRegistreVelorand(const EspaceTravail& espace);
+QSettings* OuvrirRegistreVelorand(const EspaceTravail& espace);
 
 // The place the window takes at its Load: from the main INI when [general]
 // MainWidth is 1 or more (defaults 400, 400, 10000, 8000), else from the
@@ -122,6 +129,9 @@ QString OutilSauvegarde(const EspaceTravail& espace);
 
 // The question and the texts of the exit.
 QString QuestionSauvegarde();
+// The folder of the program's own backup of the bases: [options] backupfile
+// when it names a folder, else <workspace>/sauvegardes.
+QString DossierSauvegarde(const EspaceTravail& espace, const QString& ini);
 extern const char* const kArretSansQuestion;
 extern const char* const kArretAvecSauvegarde;
 extern const char* const kArretSansSauvegarde;

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void usage() {
-  std::cerr << "Usage : lecteur-demo [--ini <vlsoin.ini>] <commande>\n"
+void usage(std::ostream& sortie = std::cerr) {
+  sortie << "Usage : lecteur-demo [--ini <vlsoin.ini>] <commande>\n"
                "  insert cps|cps2|vitale|<ressource> <carte>   insère une carte de démonstration\n"
                "  remove [cps|cps2|vitale|<ressource>]         retire la carte (toutes sans argument)\n"
                "  list                                         liste les ressources et leurs cartes\n"
@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "--ini") {
     ini = args[1];
     args.erase(args.begin(), args.begin() + 2);
+  }
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "aide")) {
+    usage(std::cout);
+    return 0;
   }
   if (args.empty()) {
     usage();

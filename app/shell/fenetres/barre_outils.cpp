@@ -197,7 +197,7 @@ BarreEtat::BarreEtat(QMainWindow* fenetre) : barre_(fenetre->statusBar()) {
     if (i == 0) barre_->addWidget(panneaux_[i], 1);
     else barre_->addPermanentWidget(panneaux_[i]);
   }
-  panneaux_[0]->setText(QStringLiteral("Status"));
+  panneaux_[0]->setText(QStringLiteral("État"));
   horloge_ = new QTimer(barre_);
   horloge_->setInterval(1000);
   QObject::connect(horloge_, &QTimer::timeout, barre_, [this] { rafraichir(); });

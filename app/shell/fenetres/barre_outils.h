@@ -1,7 +1,7 @@
 #pragma once
 // The two toolbars of the main window (tbToolBar(0) small icons, tbToolBar(1)
 // large icons with an optional text), their 30 entries, and the status bar
-// with its three panels ("Status", the date, the time).
+// with its three panels ("État", the date, the time).
 
 #include <QList>
 #include <QString>
@@ -52,7 +52,7 @@ class BarresOutils {
   QToolBar* barres_[2] = {nullptr, nullptr};
 };
 
-// The status bar: "Status", the date, the time (kept current).
+// The status bar: "État", the date, the time (kept current).
 class BarreEtat {
  public:
   explicit BarreEtat(QMainWindow* fenetre);

@@ -29,7 +29,16 @@ FrmLogin::FrmLogin(ContexteApplication& ctx, FrmMain& principale, FenetresDemarr
                                    Qt::WindowCloseButtonHint),
       ctx_(ctx),
       principale_(principale),
-      limiteur_(attendreVivant),
+      // The slowing after failures keeps the event loop running, the form
+      // disabled so that nothing is typed into an attempt already under way.
+      limiteur_([this](std::chrono::milliseconds d) {
+        setEnabled(false);
+        struct Reactiver {
+          QWidget* w;
+          ~Reactiver() { w->setEnabled(true); }
+        } reactiver{this};
+        attendreVivant(d);
+      }),
       reponses_(reponses) {
   setObjectName(QStringLiteral("frmLogin"));
   setWindowTitle(QStringLiteral("Sécurité Velorand"));
@@ -88,6 +97,8 @@ void FrmLogin::Load() {
   s.scrutationcps = true;
   s.loginencours = true;
   txtUserName->setText(LireTexte(ini, "general", "lastcps").trimmed());
+  // The name is known: the password is what is left to type.
+  if (!txtUserName->text().isEmpty()) txtPassword->setFocus();
   s.loginaffiche = true;
 }
 

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -167,15 +169,20 @@ int FrmMain::etatFenetre() const {
 
 void FrmMain::Placer() {
   BarreOutilsPrete = false;
-  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand());
+  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand(ctx_.espace));
   const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
   const Placement pl =
       PlacementAuChargement(ctx_.fichierinilocal, *registre, enTwips(ecran.width()), enTwips(ecran.height()));
-  move(enPixels(pl.gauche), enPixels(pl.haut));
-  resize(enPixels(pl.largeur), height());
+  // Kept on a screen that exists: the one under the stored place, else the primary one.
+  const QRect voulu(enPixels(pl.gauche), enPixels(pl.haut), enPixels(pl.largeur), enPixels(pl.hauteur));
+  QScreen* cible = QGuiApplication::screenAt(voulu.topLeft());
+  if (!cible) cible = QGuiApplication::primaryScreen();
+  const QRect place = cible ? BorneALEcran(voulu, cible->availableGeometry()) : voulu;
+  move(place.topLeft());
+  resize(place.width(), height());
   Ceder(10);
   BarreOutilsPrete = true;
-  resize(width(), enPixels(pl.hauteur));
+  resize(width(), place.height());
   Redimensionner();
   Ceder(50);
 }
@@ -232,7 +239,7 @@ void FrmMain::InitBarreOutils() {
 }
 
 void FrmMain::MontrerBarreChoisie(const ReglagesBarreOutils& r) {
-  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand());
+  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand(ctx_.espace));
   if (!r.grande) barres_->montrer(0, false, *registre);
   else barres_->montrer(1, r.texte, *registre);
 }
@@ -369,7 +376,7 @@ bool FrmMain::QueryUnload() {
     return false;
   }
   int reponse = 0;
-  if (LireEntier(ctx_.fichierinilocal, "options", "passauver", 0) != 1) {
+  if (sauvegardeProposee()) {
     QApplication::beep();
     reponse = ctx_.dialogues.message(QStringLiteral("Sauvegarde"), QuestionSauvegarde(), Dialogues::Icone::Question,
                                      Dialogues::Boutons::OuiNonAnnuler);
@@ -379,7 +386,7 @@ bool FrmMain::QueryUnload() {
     }
   }
   reponsesauvegarde = reponse;
-  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand());
+  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand(ctx_.espace));
   barres_->enregistrerDisposition(*registre);
   if (etatNormal()) EcrirePlacementRegistre(*registre, {enTwips(x()), enTwips(y()), enTwips(width()), enTwips(height())});
   return true;
@@ -388,7 +395,7 @@ bool FrmMain::QueryUnload() {
 void FrmMain::Unload() {
   const QString& ini = ctx_.fichierinilocal;
   if (etatNormal()) EcrirePlacementIni(ini, {enTwips(x()), enTwips(y()), enTwips(width()), enTwips(height())});
-  if (LireEntier(ini, "options", "passauver", 0) == 1) {
+  if (!sauvegardeProposee()) {
     PauseFermeture();
     EcrireJournal(ctx_, QString::fromUtf8(kArretSansQuestion));
     return;
@@ -400,6 +407,8 @@ void FrmMain::Unload() {
     PauseFermeture();
     if (!outil.isEmpty())
       ExecuteFichier(ctx_, outil, ini);
+    else if (ctx_.bases)
+      SauvegarderBases();
     else
       ctx_.dialogues.message(QStringLiteral("Attention"),
                              QStringLiteral("Chemin ou fichier de sauvegarde incorrect !\r\n"
@@ -409,6 +418,30 @@ void FrmMain::Unload() {
   }
   PauseFermeture();
   EcrireJournal(ctx_, QString::fromUtf8(kArretSansSauvegarde));
+}
+
+// The question is asked only when a backup can follow: never with the
+// question switched off, never on PostgreSQL (the server's own backups hold).
+bool FrmMain::sauvegardeProposee() const {
+  if (LireEntier(ctx_.fichierinilocal, "options", "passauver", 0) == 1) return false;
+  return !(ctx_.bases && ctx_.bases->moteur() == data::Moteur::PostgreSQL);
+}
+
+// With no outside backup program: a consistent copy of every base file into
+// the backup folder, the date and time in the names. Said either way; a
+// failure is never logged as a backup done.
+void FrmMain::SauvegarderBases() {
+  const QString dossier = DossierSauvegarde(ctx_.espace, ctx_.fichierinilocal);
+  try {
+    ctx_.bases->sauvegarder(dossier, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    EcrireJournal(ctx_, QStringLiteral("Sauvegarde des bases faite dans ") + QDir::toNativeSeparators(dossier));
+    ctx_.dialogues.message(QStringLiteral("Sauvegarde"),
+                           QStringLiteral("Les bases sont sauvegardées dans le dossier ") +
+                               QDir::toNativeSeparators(dossier) + u'.',
+                           Dialogues::Icone::Information);
+  } catch (const Erreur& e) {
+    SignalerErreur(ctx_, QStringLiteral("Sauvegarde des bases impossible"), e.numero(), e.description());
+  }
 }
 
 void FrmMain::PauseFermeture() {
@@ -441,7 +474,7 @@ void FrmMain::enregtaille_Click() {
     j.AfficherLog(QString(), legende, nom, true, true, ini);
     j.AfficherLog(QString(), legende, nom, false, false, ini);
   }
-  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand());
+  std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand(ctx_.espace));
   barres_->enregistrerDisposition(*registre);
 }
 

@@ -91,6 +91,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   bool QueryUnload();
   void Unload();
   void PauseFermeture();
+  bool sauvegardeProposee() const;
+  void SauvegarderBases();
   void Placer();
   void Redimensionner();
   void MontrerBarreChoisie(const ReglagesBarreOutils& r);

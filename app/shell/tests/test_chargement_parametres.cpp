@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -150,3 +151,56 @@ TEST_F(Chargement, NomLADExactNeDitRien) {
 }
 
 }  // namespace
+
+namespace {
+// A main INI the program cannot use is refused, naming the file, before any
+// base is made: taken for defaults it would open a second, empty set of bases.
+struct IniRefuse {
+  const char* cas;
+  std::string contenu;  // empty: the INI path is a folder (unreadable)
+  const char* attendu;
+};
+
+class IniInutilisable : public Chargement, public ::testing::WithParamInterface<IniRefuse> {};
+
+TEST_P(IniInutilisable, EstRefuseEnNommantLeFichierSansCreerDeBase) {
+  const IniRefuse& c = GetParam();
+  const std::string ini = ws.path("etc/vlsoin.ini");
+  if (c.contenu.empty()) {
+    std::filesystem::create_directories(ini);
+  } else {
+    writeFile(ini, c.contenu == "vide" ? std::string() : c.contenu);
+  }
+  ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()),
+                                                        QStringLiteral(VELORAND_LIB_DIR));
+  try {
+    velorand::shell::ChargeParametres(*ctx, fenetres, {});
+    FAIL() << c.cas << " : accepté";
+  } catch (const velorand::shell::FinProgramme& f) {
+    EXPECT_EQ(f.code(), velorand::shell::sorties::Parametres);
+  }
+  ASSERT_EQ(dialogues.questions().size(), 1u) << c.cas;
+  const QString texte = dialogues.questions()[0].texte;
+  EXPECT_TRUE(texte.contains(QString::fromStdString(ini))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QString::fromUtf8(c.attendu))) << texte.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(ws.path("bd"))) << c.cas;
+  EXPECT_FALSE(ctx->bases);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chargement, IniInutilisable,
+                         ::testing::Values(IniRefuse{"vide", "vide", "est vide"},
+                                           IniRefuse{"blancs", "\r\n  \n", "est vide"},
+                                           IniRefuse{"inconnu", "\x01\x02garbage\xff\n[autre]\nx=1\n", "aucun réglage"},
+                                           IniRefuse{"illisible", "", "illisible"}),
+                         [](const ::testing::TestParamInfo<IniRefuse>& i) { return std::string(i.param.cas); });
+}  // namespace
+
+TEST(EspaceNonInscriptible, LesDossiersRefusesSontNommes) {
+  TempWorkspace ws;
+  writeFile(ws.path("fichier"), "x");
+  // A folder under a plain file can be neither made nor written, even by root.
+  const velorand::EspaceTravail espace{QString::fromStdString(ws.path("fichier/espace"))};
+  const QStringList refuses = velorand::shell::DossiersNonInscriptibles(espace);
+  EXPECT_EQ(refuses, QStringList({espace.racine, espace.windows(), espace.log()}));
+  EXPECT_TRUE(velorand::shell::DossiersNonInscriptibles({QString::fromStdString(ws.root())}).isEmpty());
+}

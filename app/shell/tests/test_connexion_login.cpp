@@ -120,3 +120,57 @@ TEST_F(Login, CancelGivesUp) {
 }
 
 }  // namespace
+
+// A base locked by another workstation past the wait at OK: the error
+// routine's box names the base, the event log has the line, and the form is
+// still there to try again.
+TEST_F(Login, ABaseLockedByAnotherConnectionIsReportedAndTheFormLivesOn) {
+  ctx->cartes.sanslecteur = true;
+  ctx->bases->executer(QStringLiteral("PRAGMA busy_timeout = 50"));
+  FrmMain& f = creer();
+  FrmLogin login(*ctx, f);
+  const QString base = QString::fromStdString(ws.path("bd/sesam32.mdb"));
+  {
+    QSqlDatabase autre = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("autre-poste"));
+    autre.setDatabaseName(base);
+    ASSERT_TRUE(autre.open());
+    QSqlQuery verrou(autre);
+    ASSERT_TRUE(verrou.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    login.txtPassword->setText(QStringLiteral("Secret"));
+    login.cmdOK_Click();
+    verrou.exec(QStringLiteral("ROLLBACK"));
+    verrou.finish();
+    autre.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("autre-poste"));
+  EXPECT_FALSE(login.ok);
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_TRUE(boites.questions()[0].texte.contains(QStringLiteral("Base occupée par un autre poste")));
+  EXPECT_TRUE(boites.questions()[0].texte.contains(QStringLiteral("sesam32.mdb")));
+  EXPECT_TRUE(journal().contains(QStringLiteral("Base occupée par un autre poste")));
+  // Alive: the same form logs in once the other workstation lets go.
+  login.cmdOK_Click();
+  EXPECT_TRUE(login.ok);
+  EXPECT_EQ(ctx->cartes.praticien.idpscourant, idps);
+}
+
+// After three failures the next try waits, with the form disabled and the
+// event loop running; the name already known, the focus is on the password.
+TEST_F(Login, TheSlowedTryKeepsTheEventLoopRunningWithTheFormDisabled) {
+  ctx->cartes.sanslecteur = true;
+  FrmMain& f = creer();
+  FrmLogin login(*ctx, f);
+  EXPECT_EQ(login.focusWidget(), login.txtPassword);
+  login.txtPassword->setText(QStringLiteral("faux"));
+  for (int i = 0; i < 3; ++i) login.cmdOK_Click();
+  bool tick = false, actif = true;
+  QTimer::singleShot(100, [&] {
+    tick = true;
+    actif = login.isEnabled();
+  });
+  login.cmdOK_Click();
+  EXPECT_TRUE(tick);
+  EXPECT_FALSE(actif);
+  EXPECT_TRUE(login.isEnabled());
+  EXPECT_EQ(boites.questions().size(), 4u);
+}

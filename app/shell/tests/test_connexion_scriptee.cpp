@@ -4,6 +4,9 @@
 // its own closing steps. No password reaches the script's journal.
 #include "espace_demo.h"
 
+#include "common/profil.h"
+#include "shell/reglages_principale.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +65,47 @@ TEST(ConnexionScriptee, PraticienDemoPuisQuitter) {
             "SRT_InitLIB2 | SRT_InitLIB2 | SRT_TermLIB | SRT_InitLIB2 | SRT_TermLIB");
   EXPECT_EQ(velorand::testing::readFile(ws.path("etc/orvosv32.ini")).find("conv2"), std::string::npos);
   EXPECT_TRUE(lireLatin1(ws.path("etc/orvosv32.ini")).contains(QStringLiteral("conv1=1")));
+}
+
+// The program itself refuses a main INI it cannot use or a base that is no
+// longer a database: one box naming the file, a clean end, nothing made or lost.
+TEST(ConnexionScriptee, IniVideOuBaseVideRefuseeEnNommantLeFichier) {
+  {
+    TempWorkspace ws;
+    remplirEspaceDemo(ws);
+    velorand::testing::writeFile(ws.path("etc/vlsoin.ini"), "");
+    const Execution e = lancerVelorand(ws, {QStringLiteral("Ok")});
+    ASSERT_TRUE(e.termine);
+    EXPECT_EQ(e.code, 5) << e.questions.toStdString();
+    EXPECT_TRUE(e.questions.contains(QString::fromStdString(ws.path("etc/vlsoin.ini")) + QStringLiteral(" est vide")))
+        << e.questions.toStdString();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(ws.path("bd"))));
+  }
+  {
+    TempWorkspace ws;
+    remplirEspaceDemo(ws);
+    // A first run makes the bases; then the patient base is emptied.
+    ASSERT_TRUE(lancerVelorand(ws, {QStringLiteral("login-annuler")}).termine);
+    ASSERT_GT(velorand::testing::readFile(ws.path("bd/patient.mdb")).size(), 0u);
+    velorand::testing::writeFile(ws.path("bd/patient.mdb"), "");
+    const Execution e = lancerVelorand(ws, {QStringLiteral("Ok")});
+    ASSERT_TRUE(e.termine);
+    EXPECT_EQ(e.code, 3) << e.questions.toStdString();
+    EXPECT_TRUE(e.questions.contains(QStringLiteral("La base ") + QString::fromStdString(ws.path("bd/patient.mdb")) +
+                                     QStringLiteral(" est vide (0 octet)")))
+        << e.questions.toStdString();
+    EXPECT_EQ(velorand::testing::readFile(ws.path("bd/patient.mdb")).size(), 0u);
+  }
+}
+
+// "Réinitialiser la position des fenêtres" takes the layout from the
+// reference copy of the main INI, which the demo workspace carries.
+TEST(EspaceDemo, PorteLaCopieDeReferenceDuFichierPrincipal) {
+  TempWorkspace ws;
+  remplirEspaceDemo(ws);
+  const QString livree = velorand::shell::CheminIniLivre({QString::fromStdString(ws.root())});
+  ASSERT_TRUE(QFile::exists(livree));
+  EXPECT_EQ(velorand::LireTexte(livree, "options", "opbouti"), QStringLiteral("1"));
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
   EXPECT_EQ(LireTexte(ini, "general", "MainTop"), QStringLiteral("900"));
   EXPECT_EQ(LireTexte(ini, "general", "MainWidth"), QStringLiteral("10800"));
   EXPECT_EQ(LireTexte(ini, "general", "MainHeight"), QStringLiteral("8100"));
-  QSettings registre(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velorand"), QStringLiteral("Velorand"));
+  QSettings registre(CheminRegistreVelorand({QString::fromStdString(ws.root())}), QSettings::IniFormat);
   EXPECT_EQ(registre.value(QStringLiteral("Settings/MainHeight")).toString(), QStringLiteral("8100"));
 }
 

@@ -4,11 +4,15 @@
 #include "fenetre_principale_test.h"
 
 #include "common/versions.h"
+#include "data/bases.h"
+#include "data/tests/bases_test.h"
+#include "shell/fenetres/application.h"
 #include "shell/reglages_principale.h"
 
 #include <sys/stat.h>
 
 #include <QMenu>
+#include <QRegularExpression>
 #include <QThread>
 #include <QStatusBar>
 
@@ -113,7 +117,7 @@ TEST_F(FenetrePrincipaleTest, SettingsShowAndEnableTheirEntries) {
   EXPECT_FALSE(voulu("parmodentAT"));
   EXPECT_TRUE(f.statusBar()->isVisibleTo(&f));
   EXPECT_TRUE(f.menu().entree(QStringLiteral("mnuViewStatusBar"))->isChecked());
-  EXPECT_EQ(f.barreEtat().texte(0), QStringLiteral("Status"));
+  EXPECT_EQ(f.barreEtat().texte(0), QStringLiteral("État"));
   EXPECT_TRUE(ctx->scrutation.modeimportxml);
   EXPECT_EQ(f.datealignementAMPI, QDate(2001, 1, 1));
   ASSERT_EQ(boites.questions().size(), 1u);
@@ -142,7 +146,7 @@ TEST_F(FenetrePrincipaleTest, PlaceComesFromTheStoreUntilAnExitWroteTheMainIni) 
   EXPECT_EQ(lire("general", "MainWidth"), QStringLiteral("10500"));
   EXPECT_EQ(lire("general", "MainHeight"), QStringLiteral("7500"));
   {
-    QSettings r(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velorand"), QStringLiteral("Velorand"));
+    QSettings r(CheminRegistreVelorand({QString::fromStdString(ws.root())}), QSettings::IniFormat);
     EXPECT_EQ(r.value(QStringLiteral("Settings/MainWidth")).toString(), QStringLiteral("10500"));
     EXPECT_EQ(r.value(QStringLiteral("Settings/MainLeft")).toString(), QStringLiteral("450"));
   }
@@ -215,6 +219,40 @@ TEST_F(FenetrePrincipaleTest, YesWithoutBackupToolWarnsAndStillEnds) {
   EXPECT_TRUE(journal().contains(QStringLiteral("Arrêt de Velorand avec demande de sauvegarde")));
 }
 
+// With no outside tool and SQLite bases, Yes copies every base into the
+// backup folder under a dated name and says where; a copy that fails is
+// said and never logged as done.
+TEST_F(FenetrePrincipaleTest, YesWithoutBackupToolCopiesTheBasesAndSaysWhere) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  const QString dossier = QString::fromStdString(ws.path("sauvegardes"));
+  {
+    FrmMain& f = creer();
+    f.ActiveMenus(false);
+    boites.repondre(Dialogues::Oui);
+    f.mnuFileExit_Click();
+  }
+  ASSERT_EQ(boites.questions().size(), 2u);
+  EXPECT_EQ(boites.questions()[1].texte, QStringLiteral("Les bases sont sauvegardées dans le dossier ") + dossier + u'.');
+  const QStringList copies = QDir(dossier).entryList(QDir::Files, QDir::Name);
+  ASSERT_EQ(copies.size(), 4);  // billing, patient, CCAM, detail
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^sesam32-\\d{8}-\\d{6}\\.mdb$")).match(copies.filter(QStringLiteral("sesam32"))[0]).hasMatch());
+  EXPECT_TRUE(journal().contains(QStringLiteral("Sauvegarde des bases faite dans ") + dossier));
+}
+
+TEST_F(FenetrePrincipaleTest, AFailedBackupIsSaidAndNeverLoggedAsDone) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  velorand::testing::writeFile(ws.path("sauvegardes"), "un fichier, pas un dossier");
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  boites.repondre(Dialogues::Oui);
+  f.mnuFileExit_Click();
+  EXPECT_EQ(fins, 1);
+  ASSERT_EQ(boites.questions().size(), 2u);
+  EXPECT_TRUE(boites.questions()[1].texte.startsWith(QStringLiteral("Sauvegarde des bases impossible")));
+  EXPECT_TRUE(journal().contains(QStringLiteral("Sauvegarde des bases impossible")));
+  EXPECT_FALSE(journal().contains(QStringLiteral("Sauvegarde des bases faite")));
+}
+
 TEST_F(FenetrePrincipaleTest, NoQuestionWhenBackupIsSwitchedOffAndNoPlaceSavedWhenMaximised) {
   ecrire("options", "passauver", "1");
   ecrire("general", "etatinit", "2");
@@ -225,7 +263,7 @@ TEST_F(FenetrePrincipaleTest, NoQuestionWhenBackupIsSwitchedOffAndNoPlaceSavedWh
   EXPECT_TRUE(boites.questions().empty());
   EXPECT_TRUE(journal().contains(QStringLiteral("Arrêt de Velorand message de sauvegarde désactivé")));
   EXPECT_EQ(lire("general", "MainLeft"), QStringLiteral("#absent"));
-  QSettings r(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velorand"), QStringLiteral("Velorand"));
+  QSettings r(CheminRegistreVelorand({QString::fromStdString(ws.root())}), QSettings::IniFormat);
   EXPECT_FALSE(r.contains(QStringLiteral("Settings/MainLeft")));
 }
 
@@ -272,3 +310,26 @@ TEST(FenetrePrincipaleReglages, VersionTextsAmpiDatesAndStates) {
 }
 
 }  // namespace
+
+// A stored place from a larger or since-removed screen comes back inside the
+// screen that exists.
+TEST(PlaceRestauree, BorneeALEcranDisponible) {
+  const QRect ecran(0, 0, 1280, 1000);
+  struct Cas {
+    QRect voulu, attendu;
+  };
+  const Cas cas[] = {
+      {{100, 50, 800, 600}, {100, 50, 800, 600}},        // inside: unchanged
+      {{2000, 1500, 800, 600}, {480, 400, 800, 600}},    // off to the right and below
+      {{-3000, -200, 800, 600}, {0, 0, 800, 600}},       // a screen on the left, gone
+      {{50, 50, 4000, 3000}, {0, 0, 1280, 1000}},        // larger than the screen
+  };
+  for (const Cas& c : cas) EXPECT_EQ(BorneALEcran(c.voulu, ecran), c.attendu) << c.voulu.x() << "," << c.voulu.y();
+  EXPECT_EQ(BorneALEcran({1300, 0, 100, 100}, {1280, 0, 1920, 1080}), QRect(1300, 0, 100, 100));
+}
+
+TEST(TraductionsQt, LesBoutonsStandardSontEnFrancais) {
+  application();
+  ASSERT_TRUE(ChargerTraductionsQt());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+}

@@ -1,0 +1,51 @@
+// The application's event dispatch: an error escaping a handler the event
+// loop calls (here a timer's lambda, guarded by nothing else) is logged and
+// shown by the error routine, and the loop goes on.
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/erreur.h"
+#include "common/journal.h"
+#include "shell/fenetres/application.h"
+#include "velorand_testing.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(ApplicationVelorand, UneErreurSortantDUnTraitementEstSignaleeEtLaBoucleContinue) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char nom[] = "test";
+  char* argv[] = {nom, nullptr};
+  velorand::shell::ApplicationVelorand application(argc, argv);
+  velorand::testing::TempWorkspace ws;
+  velorand::DialoguesScriptees boites;
+  velorand::ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  application.signalerVers(&ctx);
+
+  bool apres = false;
+  QEventLoop boucle;
+  QTimer::singleShot(0, [] { throw velorand::Erreur(3146, QStringLiteral("La base x.mdb est endommagée")); });
+  QTimer::singleShot(10, [] { throw std::runtime_error("imprévu"); });
+  QTimer::singleShot(50, [&] {
+    apres = true;
+    boucle.quit();
+  });
+  boucle.exec();
+
+  EXPECT_TRUE(apres);
+  ASSERT_EQ(boites.questions().size(), 2u);
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("ERREUR : 3146 (La base x.mdb est endommagée)"));
+  EXPECT_EQ(boites.questions()[1].texte, QStringLiteral("ERREUR : 51 (imprévu)"));
+  QFile journal(velorand::CheminJournal(ctx.espace));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(journal.readAll().contains("ERREUR : 3146 (La base x.mdb est endommag"));
+}
+
+}  // namespace
