@@ -10,9 +10,15 @@
 #include "cards/praticien_courant.h"
 #include "common/interface_ssv.h"
 
+#include <QDate>
 #include <QString>
 
+#include <array>
+
 namespace velorand {
+
+// Day 0 of the date type the stored dates come from.
+inline const QDate DateZero{1899, 12, 30};
 
 struct EtatCartes {
   // The practitioner card (bloc1cps, situcps, situec) and the current practitioner.
@@ -21,6 +27,8 @@ struct EtatCartes {
   // The Vitale card (VITALE) and the chosen beneficiary (benec; 0: none).
   CarteVitale vitale;
   int benec = 0;
+  // The reference dates of the last reading of the Vitale rights at a care date.
+  std::array<QDate, 2> datesdernierelecture{DateZero, DateZero};
 
   // The reader: its resources (main INI rescps, resvitale, rescps2), none
   // configured ([general] paslect = 1), the Vitale reader's counter and

@@ -1,16 +1,273 @@
 #pragma once
-// What the care-sheet area holds for the run (ctx.feuille). The sheet's data
-// (facfse, saisiefse, the act slots) join it when the area is built; for now
-// the entry cursor the start-up loads.
+// What the care-sheet area holds for the run (ctx.feuille): the one sheet in
+// entry (facfse with its act slots, saisiefse with its entry lines), its
+// totals, and the entry cursor the start-up loads. Plain data: the operations
+// are in donnees_feuille.h.
+
+#include "caresheet/montant.h"
+#include "common/interface_ssv.h"
 
 #include <QChar>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <array>
+
 namespace velorand {
+
+// Slots 0 to 202 (1 to 201 bound), lines 0 to 201.
+constexpr int DernierEmplacement = 202;
+constexpr int DerniereLigne = 201;
+constexpr int DernierEmplacementLibre = 201;  // the last slot a new act may take
+
+// A list of codes whose elements start at 1; the count beside it is the only
+// bound readers use (element 0 exists and is never read).
+struct ListeCodes {
+  int nb = 0;
+  QStringList elements{QString()};
+  // nb = 0 and one empty element.
+  void vider() {
+    nb = 0;
+    elements = QStringList{QString()};
+  }
+  bool contient(const QString& code) const {
+    for (int i = 1; i <= nb && i < elements.size(); ++i)
+      if (elements[i] == code) return true;
+    return false;
+  }
+};
+
+// A list of STS groups, elements 1 to nb.
+struct ListeGroupes {
+  int nb = 0;
+  QList<SSVbloc> elements{SSVbloc()};
+  void vider() {
+    nb = 0;
+    elements = QList<SSVbloc>{SSVbloc()};
+  }
+};
+
+// A fixed-length text: an assignment pads with blanks or cuts.
+inline QString Fixe(const QString& texte, int longueur) { return texte.leftJustified(longueur, u' ', true); }
+inline QString Blancs(int n) { return QString(n, u' '); }
+
+struct identfse {
+  QString fsevalid;                    // "O"/"N"
+  std::array<qint32, 11> nofse{};      // 1 to 10; element 0 stays 0
+};
+
+struct couverturefse {
+  QString ald;
+  QString situation;
+  qint16 codeT153 = 0;
+};
+
+struct complemebtairemutuelle {
+  qint16 modegestion = 0;
+  QString typecontrat = Blancs(2);
+  QString contrat = Blancs(10);
+  QString contratEDI = Blancs(19);
+  QString noamc = Blancs(10);
+  QString noadherent = Blancs(8);
+  QString identifiantassureAMC = Blancs(15);
+  QString indictrt = Blancs(2);
+  QString Routage = Blancs(2);
+  QString hote = Blancs(3);
+  QString domaine = Blancs(20);
+  QString aiguillage = Blancs(1);
+  QString typeservice = Blancs(10);
+  QString service = Blancs(10);
+  QString piecejustif = Blancs(1);
+  QString nonaccordAMO = Blancs(1);
+  QString typeconvention = Blancs(2);
+  QString criteresecondaire = Blancs(9);
+  QString normeretour = Blancs(3);
+  bool desactivationSTS = false;
+  QString referencejustif = Blancs(16);
+  QString operateurreglement = Blancs(10);
+  QString justifcomp = Blancs(1);
+};
+
+struct tableaumodificateursCCAM {
+  std::array<QString, 5> modAMO{Blancs(1), Blancs(1), Blancs(1), Blancs(1), Blancs(1)};  // 1 to 4
+  std::array<QString, 5> modAMC{Blancs(1), Blancs(1), Blancs(1), Blancs(1), Blancs(1)};
+};
+
+// One act slot. Amounts are Montant; quantities, coefficients, divisors and
+// unit prices are exact decimals (a franc tariff converted keeps five places).
+struct prestation_facturee {
+  QString presta;                      // empty: a free slot
+  QString complementp;
+  Decimal quantite;
+  Decimal coefficient;
+  Decimal prixunitaire;
+  QString qualifdep;
+  QString naturemajo;
+  Montant montantpaye;
+  qint16 tauxremb = 0;                 // AMO rate in percent
+  qint16 codjustif = 0;
+  QString codjustifCCAM = Blancs(1);
+  Montant baseremb;
+  Montant rembamo;
+  Montant rembcomp;
+  bool rembcompforce = false;
+  qint16 denombrement = 0;
+  QString rmo;
+  QString ep = Blancs(1);
+  QString datep = Blancs(10);
+  Decimal diviseur = Decimal::Entier(1);
+  QString actedetail;
+  QString detaildent;
+  bool prestaCCAM = false;
+  QString extensionCCAM = Blancs(1);
+  QString activiteCCAM = Blancs(1);
+  QString phasetraitementCCAM = Blancs(1);
+  QString associationCCAM = Blancs(1);
+  QString remboursementexceptionnelCCAM = Blancs(1);
+  QString supplementchargeCCAM = Blancs(1);
+  QString DonneesCCAM = Blancs(4);
+  QString regroupementCCAM = Blancs(4);
+  tableaumodificateursCCAM modCCAM;
+  Montant baserembthAMO;
+  Montant baserembhorsforfait;
+  Montant montantpersonnelpresta;
+  QString topexofacture = Blancs(1);
+  ListeCodes forcageCCAM;
+  ListeCodes forcageAMO;
+  ListeCodes forcageAMC;
+  ListeCodes forcageacteNGAP;
+  SSVbloc FormuleSTSacte;
+  SSVbloc DescFormuleSTSacte;
+  SSVbloc LibFormuleSTSacte;
+  ListeGroupes ChoixFormuleSTSacte;
+  // Values not to recompute: (0) CCAM justification, (1) montantpaye,
+  // (2) baseremb, (3) prixunitaire, (4) rembamo, (5) kept.
+  std::array<bool, 6> donneeforcee{};
+  Montant mtm;
+  Montant mtsmg;
+  bool topsmg = false;
+  qint16 codeT153 = 0;
+};
+
+struct executant {
+  QString numident = Blancs(8);
+  QString cleident = Blancs(1);
+  QString specia = Blancs(2);
+  QString zonetarif = Blancs(2);
+  QString condexer = Blancs(1);
+  QString codeconv = Blancs(1);
+  QString numrpps = Blancs(11);
+  QString numstructure = Blancs(14);
+  QString lieuexercice;
+  QString identreseau;
+};
+
+// One entry line of the form.
+struct lignesaisie {
+  QString datesaisie;
+  QString prestasaisie;                // empty: a line not in use
+  QString complementp, ordo, prescri, mthono, depass, fraisid, fraisikn, fraisikm, totaldu;
+  std::array<qint16, DerniereLigne + 1> prestfac{};  // slots of the line's acts; the first 0 ends them
+  qint32 appasaisi = 0;
+  QString ald;
+  QString wald;
+  couverturefse couvertureligne;
+  executant executantligne;
+  qint16 lieuexec = 0;
+  qint16 wlieuexec = 0;
+  bool preventioncommune = false;
+  QString cpreventionc;
+};
+
+struct facture {
+  identfse ident;
+  std::array<couverturefse, 11> couvfse{};
+  qint32 nofseann = 0;
+  QDate datefseann;
+  qint16 natop = 0;
+  QDate datfse;
+  qint16 nbprest = 0;
+  QString aldfse;
+  QString prevention;
+  QString matfse, accfse, acctfse;
+  QString dateaccmat;
+  QString noacc, cleacct;
+  QString tpamo, tpcomp;
+  qint16 lieuexecfse = 0;
+  QString carnetm;
+  QString atnbjours, atdatefin;
+  QString datpres;
+  QString idprescripteur;
+  qint16 speciaprescripteur = 0;
+  QString idprescription;
+  QString nomprescrip;
+  Montant mttotal;
+  Montant mtdu;
+  bool mutuelleforcee = false;
+  bool fsesansvitale = false;
+  bool pourletla = false;
+  bool patientmedecinreferent = false;
+  bool topcmu = false;
+  bool tpcoordonne = false;
+  bool abandonpatient = false;
+  bool actenouveaune = false;
+  bool actionprevention = false;
+  bool acteexoneranthorsfact = false;
+  complemebtairemutuelle cc;
+  SSVbloc FormuleSTSfacture;
+  SSVbloc DescFormuleSTSfacture;
+  SSVbloc LibFormuleSTSfacture;
+  ListeGroupes ChoixFormuleSTSfacture;
+  QString STSidentModule;
+  QString STSversionModule;
+  ListeCodes forcageFACAMO;
+  ListeCodes forcageFACAMC;
+  QString topMT = Blancs(1);
+  QString IPS = Blancs(1);
+  bool majorationok = false;
+  bool signalementmaj = false;
+  bool depassementok = false;
+  bool signalementdep = false;
+  bool modulationtaux = false;
+  QString nomorienteur;
+  QString prenomorienteur;
+  bool aideacquiscomp = false;
+  bool prescripteursalarie = false;
+  bool prescripteurbenevole = false;
+  QString identstructureprescripteur;
+  QString rppsprescripteur;
+  QString smgfse = Blancs(1);
+  Montant montantsmg;
+  bool smgsanssgs = false;
+  bool smgactesrembourses = false;
+  bool smgactesnonrembourses = false;
+  bool smgsdsmgrembourses = false;
+  bool smgsdsmgnonrembourses = false;
+  QDate smgdatenonrembourses;
+  QDate smgdaterembourses;
+  std::array<prestation_facturee, DernierEmplacement + 1> prest{};
+};
 
 struct EtatFeuille {
   QChar curseursaisie = QLatin1Char('_');     // main INI [options] caracterecurseur
   qint32 couleurcurseursaisie = 0xC0C0C0;     // [options] couleurcurseur
+
+  // The sheet in entry.
+  facture facfse;
+  std::array<lignesaisie, DerniereLigne + 1> saisiefse{};
+  // Results of the last CalculerTotauxFeuille, and the payments already
+  // recorded for the sheet.
+  Montant totalamo;
+  Montant totalcomplementaire;
+  Montant montantdejaregle;
+  // A dental act is bound.
+  bool presenceactedentaire = false;
+  // The full CCAM control already warned, for this sheet, that the CCAM
+  // reference failed to compute a base (C-Base) or a unit price (C-Pu).
+  std::array<bool, 2> alertesccamvues{};
 };
 
 }  // namespace velorand

@@ -8,6 +8,7 @@
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
 #include "rules/etat_complementaires.h"
+#include "rules/etat_parcours.h"
 #include "tla/etat_tla.h"
 #include "transmission/etat_transmission.h"
 #include "common/dialogues.h"
@@ -102,6 +103,7 @@ struct ContexteApplication {
   EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
   EtatComplementaires complementaires;    // complementary insurers, CMU, AME
+  EtatParcours parcours;                  // the care pathway of the sheet in entry
   EtatTransmission transmission;          // transmission runs
   EtatTLA tla;                            // the portable terminal
   // Card polling and busy flags (main window timers, card readings, login).

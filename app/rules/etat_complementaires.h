@@ -1,6 +1,7 @@
 #pragma once
 // What the complementary-insurers area holds for the run (ctx.complementaires):
-// the CMU and AME contract numbers and options that the start-up loads.
+// the CMU and AME contract numbers and options that the start-up loads, the
+// current contract and the complementary tarification's call state.
 
 #include <QString>
 
@@ -10,6 +11,12 @@ struct EtatComplementaires {
   int gestioncmuactive = 0;          // main INI [general] gestionCMU
   bool gestiontiersmutuelle = true;
   QString numcontratcmu, numcontratcmubis, numcontratcmuter, numcontratame;
+  // The current complementary contract (organisation or contract number).
+  QString numerocomplementaire;
+  // Complementary tarification: the call reason, and a complementary amount
+  // typed in its dialog (compforce).
+  QString motifappelSTS = QStringLiteral("P");
+  bool compforce = false;
 };
 
 }  // namespace velorand

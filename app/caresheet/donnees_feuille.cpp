@@ -1,0 +1,282 @@
+#include "caresheet/donnees_feuille.h"
+
+#include "common/contexte.h"
+#include "common/erreur.h"
+#include "data/bases.h"
+#include "payments/monnaie.h"
+#include "rules/limite_forfait.h"
+#include "rules/smg.h"
+
+namespace velorand {
+
+namespace {
+
+prestation_facturee& emplacementDe(facture& fac, int emplacement) {
+  if (emplacement < 0 || emplacement > DernierEmplacement)
+    throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+  return fac.prest[static_cast<std::size_t>(emplacement)];
+}
+
+const prestation_facturee& emplacementDe(const facture& fac, int emplacement) {
+  return emplacementDe(const_cast<facture&>(fac), emplacement);
+}
+
+void razGroupe(SSVbloc& groupe) { groupe.typegroupe = 0; }
+
+void reinitialiserLigne(lignesaisie& ligne) {
+  ligne.prestasaisie.clear();
+  executant& e = ligne.executantligne;
+  e.numident = Blancs(8);
+  e.cleident = Blancs(1);
+  e.condexer = Blancs(1);
+  e.codeconv = Blancs(1);
+  e.zonetarif = Blancs(2);
+  e.specia = Blancs(2);
+  e.lieuexercice.clear();
+  e.identreseau.clear();
+  ligne.preventioncommune = false;
+  ligne.cpreventionc.clear();
+  ligne.appasaisi = 0;
+}
+
+void reinitialiserEmplacement(prestation_facturee& p) {
+  for (QString* t : {&p.presta, &p.complementp, &p.qualifdep, &p.naturemajo, &p.rmo, &p.detaildent}) t->clear();
+  p.coefficient = Decimal();
+  p.prixunitaire = Decimal();
+  for (Montant* m : {&p.montantpaye, &p.baseremb, &p.rembamo, &p.rembcomp, &p.baserembthAMO, &p.baserembhorsforfait,
+                     &p.montantpersonnelpresta, &p.mtm})
+    *m = Montant();
+  p.tauxremb = 0;
+  p.codjustif = 0;
+  p.denombrement = 0;
+  p.codeT153 = 0;
+  p.diviseur = Decimal::Entier(1);
+  p.rembcompforce = false;
+  p.prestaCCAM = false;
+  for (QString* t : {&p.codjustifCCAM, &p.ep, &p.extensionCCAM, &p.activiteCCAM, &p.phasetraitementCCAM,
+                     &p.associationCCAM, &p.remboursementexceptionnelCCAM, &p.supplementchargeCCAM, &p.topexofacture})
+    *t = Blancs(1);
+  p.datep = Blancs(10);
+  p.DonneesCCAM = Blancs(4);
+  p.regroupementCCAM = Blancs(4);
+  for (QString& m : p.modCCAM.modAMO) m = Blancs(1);
+  for (QString& m : p.modCCAM.modAMC) m = Blancs(1);
+  p.forcageCCAM.vider();
+  // The AMO and AMC lists keep their elements; a count of 0 empties them for every reader.
+  p.forcageAMO.nb = 0;
+  p.forcageAMC.nb = 0;
+  p.forcageacteNGAP.vider();
+  razGroupe(p.FormuleSTSacte);
+  razGroupe(p.DescFormuleSTSacte);
+  razGroupe(p.LibFormuleSTSacte);
+  p.ChoixFormuleSTSacte.vider();
+  p.donneeforcee.fill(false);
+}
+
+void reinitialiserEntete(facture& f, const QDate& aujourdhui) {
+  f.patientmedecinreferent = false;
+  f.natop = 1;
+  razGroupe(f.FormuleSTSfacture);
+  razGroupe(f.DescFormuleSTSfacture);
+  razGroupe(f.LibFormuleSTSfacture);
+  f.ChoixFormuleSTSfacture.vider();
+  f.STSidentModule.clear();
+  f.STSversionModule.clear();
+  f.datfse = aujourdhui;
+  f.ident.fsevalid.clear();
+  f.nbprest = 0;
+  for (QString* t : {&f.aldfse, &f.matfse, &f.accfse, &f.acctfse, &f.dateaccmat, &f.noacc, &f.cleacct, &f.tpamo,
+                     &f.tpcomp, &f.carnetm, &f.atnbjours, &f.atdatefin, &f.datpres, &f.idprescripteur,
+                     &f.idprescription, &f.nomprescrip})
+    t->clear();
+  f.mttotal = Montant();
+  f.mtdu = Montant();
+  f.mutuelleforcee = false;
+  f.abandonpatient = false;
+  f.actenouveaune = false;
+  f.actionprevention = false;
+  f.acteexoneranthorsfact = false;
+  f.cc.nonaccordAMO = Blancs(1);
+  f.cc.piecejustif = Blancs(1);
+  f.cc.aiguillage = Blancs(1);
+  f.cc.contrat = Blancs(10);
+  f.cc.referencejustif = Blancs(16);
+  f.forcageFACAMO.vider();
+  f.forcageFACAMC.vider();
+  f.topMT = Blancs(1);
+  f.IPS = Blancs(1);
+  f.majorationok = f.signalementmaj = f.depassementok = f.signalementdep = f.modulationtaux = false;
+  f.nomorienteur.clear();
+  f.prenomorienteur.clear();
+  f.aideacquiscomp = false;
+  f.smgfse = QStringLiteral("N");
+  f.montantsmg = Montant();
+  for (int i = 1; i <= 10; ++i) {
+    f.ident.nofse[static_cast<std::size_t>(i)] = 0;
+    f.couvfse[static_cast<std::size_t>(i)].ald.clear();
+    f.couvfse[static_cast<std::size_t>(i)].situation.clear();
+  }
+}
+
+}  // namespace
+
+void RazDonneesFSE(ContexteApplication& ctx) {
+  ctx.complementaires.compforce = false;
+  ctx.complementaires.motifappelSTS = QStringLiteral("P");
+  facture& f = ctx.feuille.facfse;
+  for (int i = 0; i <= DernierEmplacementLibre; ++i) {
+    f.prest[static_cast<std::size_t>(i)].rembcomp = Montant();
+    f.prest[static_cast<std::size_t>(i)].rembcompforce = false;
+  }
+  razGroupe(f.FormuleSTSfacture);
+  razGroupe(f.DescFormuleSTSfacture);
+  razGroupe(f.LibFormuleSTSfacture);
+  f.ChoixFormuleSTSfacture.vider();
+  for (int i = 0; i <= DernierEmplacementLibre; ++i) {
+    prestation_facturee& p = f.prest[static_cast<std::size_t>(i)];
+    razGroupe(p.FormuleSTSacte);
+    razGroupe(p.DescFormuleSTSacte);
+    razGroupe(p.LibFormuleSTSacte);
+    p.forcageAMC.vider();
+    p.ChoixFormuleSTSacte.vider();
+  }
+  f.STSidentModule.clear();
+  f.STSversionModule.clear();
+}
+
+void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdhui) {
+  ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};
+  ctx.parcours.situationparcoursmemorisee.clear();
+  ctx.complementaires.numerocomplementaire.clear();
+  ctx.feuille.presenceactedentaire = false;
+  ctx.cartes.datesdernierelecture = {DateZero, DateZero};
+  ctx.complementaires.motifappelSTS = QStringLiteral("P");
+  ctx.feuille.alertesccamvues = {false, false};
+
+  facture& f = ctx.feuille.facfse;
+  reinitialiserEntete(f, aujourdhui);
+  for (int i = 0; i <= DerniereLigne; ++i) {
+    lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    reinitialiserLigne(ligne);
+    reinitialiserEmplacement(f.prest[static_cast<std::size_t>(i)]);
+    for (qint16& k : ligne.prestfac) {
+      prestation_facturee& p = emplacementDe(f, k);
+      p.presta.clear();
+      p.actedetail.clear();
+      p.prestaCCAM = false;
+      p.topsmg = false;
+      p.activiteCCAM = Blancs(1);
+      p.associationCCAM = Blancs(1);
+      p.codjustifCCAM = Blancs(1);
+      p.codjustif = 0;
+      p.mtsmg = Montant();
+      p.forcageacteNGAP.vider();
+      k = 0;
+    }
+  }
+}
+
+void ChangerActeEmplacement(facture& fac, int emplacement, const QString& code) {
+  prestation_facturee& p = emplacementDe(fac, emplacement);
+  if (p.presta != code) p.forcageacteNGAP.vider();
+  p.presta = code;
+}
+
+void LibererEmplacement(facture& fac, int emplacement) { ChangerActeEmplacement(fac, emplacement, QString()); }
+
+void LireForcageActe(data::BasesDonnees& bases, facture& fac, int emplacement) {
+  prestation_facturee& p = emplacementDe(fac, emplacement);
+  p.forcageacteNGAP.nb = 0;
+  QSqlQuery q = bases.executer(QStringLiteral("select forcage from prestations where code = ?"), {p.presta});
+  if (!q.next()) return;
+  const QString forcage = q.value(0).isNull() ? QString() : q.value(0).toString();
+  if (forcage.isEmpty()) return;
+  p.forcageacteNGAP.nb = 1;
+  p.forcageacteNGAP.elements = QStringList{QString(), forcage.left(1)};
+}
+
+void AjouterForcage5(facture& fac, int emplacement) {
+  ListeCodes& l = emplacementDe(fac, emplacement).forcageacteNGAP;
+  if (l.contient(QStringLiteral("5"))) return;
+  ++l.nb;
+  while (l.elements.size() > l.nb) l.elements.removeLast();
+  while (l.elements.size() < l.nb) l.elements.append(QString());
+  l.elements.append(QStringLiteral("5"));
+}
+
+void RetirerForcage5(facture& fac, int emplacement) {
+  ListeCodes& l = emplacementDe(fac, emplacement).forcageacteNGAP;
+  for (int i = 1; i <= l.nb && i < l.elements.size(); ++i) {
+    if (l.elements[i] == QLatin1String("5")) {
+      l.elements.removeAt(i);
+      --l.nb;
+      while (l.elements.size() > l.nb + 1) l.elements.removeLast();
+      return;
+    }
+  }
+}
+
+bool ContientForcage5(const facture& fac, int emplacement) {
+  return emplacementDe(fac, emplacement).forcageacteNGAP.contient(QStringLiteral("5"));
+}
+
+AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTotaux& entrees) {
+  facture& f = ctx.feuille.facfse;
+  const bool smg = f.smgfse == QLatin1String("O");
+  if (smg) CalculerSMG(ctx, true);
+
+  Montant mtdu, amo, complementaire;
+  f.mttotal = Montant();
+  for (const lignesaisie& ligne : ctx.feuille.saisiefse) {
+    if (ligne.prestasaisie.isEmpty()) break;
+    for (const qint16 k : ligne.prestfac) {
+      const prestation_facturee& p = emplacementDe(f, k);
+      if (p.presta.isEmpty()) break;
+      f.mttotal += p.montantpaye;
+      if (entrees.tpamo) {
+        if (p.tauxremb > 100 && p.rembamo >= p.montantpaye) {
+          amo += p.montantpaye;
+        } else if (p.donneeforcee[4] || ContientForcage5(f, k)) {
+          mtdu += p.montantpaye - p.rembamo;
+          amo += p.rembamo;
+        } else {
+          const Montant part = Montant::ArrondiMontant((p.baseremb * Decimal::Entier(p.tauxremb)).diviseParPuissanceDix(2));
+          mtdu += p.montantpaye - part + p.mtm;
+          amo += part - p.mtm;
+        }
+      } else {
+        mtdu += p.montantpaye;
+      }
+      if (entrees.tpcomp) {
+        mtdu -= p.rembcomp;
+        complementaire += p.rembcomp;
+      }
+    }
+  }
+  ctx.feuille.totalcomplementaire =
+      entrees.utilisationSTS
+          ? complementaire
+          : LimiteForfaitContrat(ctx, ctx.complementaires.numerocomplementaire, complementaire);
+  if (smg) {
+    const EtatParcours& parcours = ctx.parcours;
+    if (parcours.codeDAP == QLatin1String("DAP")) {
+      amo += parcours.montantDAP;
+      mtdu = mtdu > parcours.montantDAP ? mtdu - parcours.montantDAP : Montant();
+    }
+    if (parcours.codeSGA == QLatin1String("SGA")) {
+      amo += parcours.montantSGA;
+      mtdu = mtdu > parcours.montantSGA ? mtdu - parcours.montantSGA : Montant();
+    }
+  }
+  f.mtdu = mtdu - ctx.feuille.totalcomplementaire + complementaire;
+
+  AffichageTotaux affichage;
+  affichage.totalfeuille = f.mttotal;
+  affichage.mtpaye = f.mtdu;
+  affichage.tierspay = f.mttotal - f.mtdu;
+  affichage.montantregle = VersAutreMonnaie(ctx, affichage.mtpaye - ctx.feuille.montantdejaregle);
+  ctx.feuille.totalamo = amo;
+  return affichage;
+}
+
+}  // namespace velorand

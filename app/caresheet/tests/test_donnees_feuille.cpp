@@ -1,0 +1,258 @@
+// The sheet in entry: the totals of a sheet of several acts, the NGAP forcing
+// list, the reset of the complementary results and the reset of a new sheet.
+#include "caresheet/donnees_feuille.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/erreur.h"
+#include "velorand_testing.h"
+
+#include <gtest/gtest.h>
+
+using namespace velorand;
+
+namespace {
+
+Montant euros(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
+
+class Feuille : public ::testing::Test {
+ protected:
+  Feuille() : ctx(boites, QString::fromStdString(ws.root())) {}
+
+  facture& fac() { return ctx.feuille.facfse; }
+  lignesaisie& ligne(int i) { return ctx.feuille.saisiefse[static_cast<std::size_t>(i)]; }
+  prestation_facturee& slot(int i) { return fac().prest[static_cast<std::size_t>(i)]; }
+
+  // Binds an act to `emplacement` at position `position` of line `numero`.
+  prestation_facturee& acte(int numero, int position, int emplacement, const char* code, const char* montant,
+                            const char* base, qint16 taux) {
+    lignesaisie& l = ligne(numero);
+    if (l.prestasaisie.isEmpty()) l.prestasaisie = QString::fromLatin1(code);
+    else l.prestasaisie += u'+' + QString::fromLatin1(code);
+    l.prestfac[static_cast<std::size_t>(position)] = static_cast<qint16>(emplacement);
+    prestation_facturee& p = slot(emplacement);
+    ChangerActeEmplacement(fac(), emplacement, QString::fromLatin1(code));
+    p.montantpaye = euros(montant);
+    p.baseremb = euros(base);
+    p.tauxremb = taux;
+    return p;
+  }
+
+  velorand::testing::TempWorkspace ws;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+};
+
+}  // namespace
+
+TEST_F(Feuille, TotauxDUneFeuilleDePlusieursActes) {
+  acte(0, 0, 5, "C", "25.00", "25.00", 70);
+  acte(0, 1, 6, "MPC", "5.00", "5.00", 70);
+  acte(1, 0, 7, "K", "10.13", "10.13", 70).rembcomp = euros("2.00");
+  // A line after an empty one is not part of the sheet.
+  ligne(3).prestasaisie = QStringLiteral("V");
+  ligne(3).prestfac[0] = 9;
+  slot(9).presta = QStringLiteral("V");
+  slot(9).montantpaye = euros("99");
+
+  AffichageTotaux a = CalculerTotauxFeuille(ctx, {});
+  EXPECT_EQ(fac().mttotal, euros("40.13"));
+  EXPECT_EQ(fac().mtdu, euros("40.13"));
+  EXPECT_EQ(ctx.feuille.totalamo, Montant());
+
+  // AMO third party: 25 at 70 % leaves 7.50; 5 leaves 1.50; 10.13 at 70 % (7.091 -> 7.09) leaves 3.04.
+  a = CalculerTotauxFeuille(ctx, {.tpamo = true});
+  EXPECT_EQ(ctx.feuille.totalamo, euros("28.09"));
+  EXPECT_EQ(fac().mtdu, euros("12.04"));
+  EXPECT_EQ(a.tierspay, euros("28.09"));
+
+  // Complementary third party too, STS off: the placeholder limit keeps the sum.
+  ctx.feuille.montantdejaregle = euros("1.00");
+  a = CalculerTotauxFeuille(ctx, {.tpamo = true, .tpcomp = true});
+  EXPECT_EQ(fac().mtdu, euros("10.04"));
+  EXPECT_EQ(ctx.feuille.totalcomplementaire, euros("2.00"));
+  EXPECT_EQ(a.mtpaye, euros("10.04"));
+  EXPECT_EQ(a.montantregle, euros("9.04"));
+  EXPECT_EQ(a.totalfeuille, euros("40.13"));
+}
+
+TEST_F(Feuille, PartAmoForceeOuAuDelaDeCent) {
+  prestation_facturee& p = acte(0, 0, 1, "C", "25.00", "25.00", 100);
+  p.rembamo = euros("25.00");
+  // A rate of 100 with the AMO part equal to the amount: base and rate.
+  CalculerTotauxFeuille(ctx, {.tpamo = true});
+  EXPECT_EQ(fac().mtdu, Montant());
+  p.tauxremb = 70;
+  p.rembamo = euros("20.00");
+  AjouterForcage5(fac(), 1);
+  CalculerTotauxFeuille(ctx, {.tpamo = true});
+  EXPECT_EQ(fac().mtdu, euros("5.00"));
+  EXPECT_EQ(ctx.feuille.totalamo, euros("20.00"));
+  RetirerForcage5(fac(), 1);
+  p.donneeforcee[4] = true;
+  CalculerTotauxFeuille(ctx, {.tpamo = true});
+  EXPECT_EQ(fac().mtdu, euros("5.00"));
+  p.donneeforcee[4] = false;
+  p.tauxremb = 150;
+  p.rembamo = euros("30.00");
+  CalculerTotauxFeuille(ctx, {.tpamo = true});
+  EXPECT_EQ(fac().mtdu, Montant());
+  EXPECT_EQ(ctx.feuille.totalamo, euros("25.00"));
+}
+
+TEST_F(Feuille, ListeDeForcageNgap) {
+  ListeCodes& l = slot(3).forcageacteNGAP;
+  l.nb = 2;
+  l.elements = {QString(), QStringLiteral("A"), QStringLiteral("B")};
+  AjouterForcage5(fac(), 3);
+  AjouterForcage5(fac(), 3);
+  EXPECT_EQ(l.nb, 3);
+  EXPECT_EQ(l.elements, (QStringList{QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("5")}));
+  EXPECT_TRUE(ContientForcage5(fac(), 3));
+  l.elements = {QString(), QStringLiteral("A"), QStringLiteral("5"), QStringLiteral("B")};
+  RetirerForcage5(fac(), 3);
+  EXPECT_EQ(l.nb, 2);
+  EXPECT_EQ(l.elements, (QStringList{QString(), QStringLiteral("A"), QStringLiteral("B")}));
+  RetirerForcage5(fac(), 3);
+  EXPECT_EQ(l.nb, 2);
+  EXPECT_FALSE(ContientForcage5(fac(), 3));
+  // A count of 0 hides what the elements still hold.
+  l.elements = {QString(), QStringLiteral("5")};
+  l.nb = 0;
+  EXPECT_FALSE(ContientForcage5(fac(), 3));
+  EXPECT_THROW(ContientForcage5(fac(), 203), Erreur);
+}
+
+TEST_F(Feuille, LaPartAmoForceeSuitLActeEtPasLEmplacement) {
+  slot(4).presta = QStringLiteral("C");
+  AjouterForcage5(fac(), 4);
+  ChangerActeEmplacement(fac(), 4, QStringLiteral("C"));  // the act moves across lines, unchanged
+  EXPECT_TRUE(ContientForcage5(fac(), 4));
+  ChangerActeEmplacement(fac(), 4, QStringLiteral("V"));  // another act in the slot
+  EXPECT_FALSE(ContientForcage5(fac(), 4));
+  AjouterForcage5(fac(), 4);
+  LibererEmplacement(fac(), 4);
+  EXPECT_FALSE(ContientForcage5(fac(), 4));
+  EXPECT_TRUE(slot(4).presta.isEmpty());
+}
+
+TEST_F(Feuille, RazDonneesFSEResetsOnlyTheComplementaryResults) {
+  prestation_facturee& p = acte(0, 0, 2, "C", "25.00", "25.00", 70);
+  p.rembamo = euros("17.50");
+  p.rembcomp = euros("7.50");
+  p.rembcompforce = true;
+  p.forcageAMC = {2, {QString(), QStringLiteral("X"), QStringLiteral("Y")}};
+  p.forcageAMO = {1, {QString(), QStringLiteral("Z")}};
+  slot(202).rembcomp = euros("1.00");
+  fac().FormuleSTSfacture.typegroupe = 12;
+  fac().STSidentModule = QStringLiteral("M");
+  ctx.complementaires.compforce = true;
+  ctx.complementaires.motifappelSTS = QStringLiteral("A");
+  RazDonneesFSE(ctx);
+  EXPECT_EQ(p.rembcomp, Montant());
+  EXPECT_FALSE(p.rembcompforce);
+  EXPECT_EQ(p.forcageAMC.nb, 0);
+  EXPECT_EQ(p.forcageAMO.nb, 1);
+  EXPECT_EQ(p.rembamo, euros("17.50"));
+  EXPECT_EQ(p.montantpaye, euros("25.00"));
+  EXPECT_EQ(slot(202).rembcomp, euros("1.00"));
+  EXPECT_EQ(fac().FormuleSTSfacture.typegroupe, 0);
+  EXPECT_TRUE(fac().STSidentModule.isEmpty());
+  EXPECT_FALSE(ctx.complementaires.compforce);
+  EXPECT_EQ(ctx.complementaires.motifappelSTS, QStringLiteral("P"));
+}
+
+TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
+  acte(0, 0, 5, "C", "25", "25", 70);
+  acte(1, 0, 6, "K", "10", "10", 70).diviseur = Decimal::Entier(2);
+  acte(2, 0, 7, "V", "30", "30", 70).actedetail = QStringLiteral("DET");
+  acte(3, 0, 1, "CCAM1", "40", "40", 70).prestaCCAM = true;
+  slot(5).forcageAMO = {3, {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}};
+  AjouterForcage5(fac(), 6);
+  slot(5).quantite = Decimal::Entier(2);
+  slot(202).presta = QStringLiteral("X");
+  ligne(2).executantligne.numrpps = QStringLiteral("12345678901");
+  ligne(2).executantligne.numident = QStringLiteral("1");
+  ligne(2).datesaisie = QStringLiteral("14/12/2026");
+  fac().cc.contrat = QStringLiteral("ABC");
+  fac().cc.noamc = QStringLiteral("12345");
+  fac().tpamo = QStringLiteral("O");
+  fac().lieuexecfse = 1;
+  fac().speciaprescripteur = 7;
+  fac().prevention = QStringLiteral("P");
+  fac().fsesansvitale = true;
+  fac().pourletla = true;
+  fac().mttotal = euros("105");
+  fac().ident.nofse[0] = 9;
+  fac().ident.nofse[3] = 4;
+  ctx.feuille.presenceactedentaire = true;
+  ctx.factures.reponsescontrolefacture.ententeprealable = 2;
+  ctx.complementaires.numerocomplementaire = QStringLiteral("NUM");
+  ctx.parcours.situationparcoursmemorisee = QStringLiteral("Urgence - U");
+  ctx.cartes.datesdernierelecture = {QDate(2026, 1, 1), QDate(2026, 2, 1)};
+  ctx.cartes.benec = 2;
+  ctx.cartes.vitale.benef.resize(2);
+  ctx.cartes.vitale.disposition = 1;
+
+  ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14));
+
+  for (int i = 0; i <= DerniereLigne; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(ligne(i).prestasaisie.isEmpty());
+    for (const qint16 k : ligne(i).prestfac) ASSERT_EQ(k, 0);
+    EXPECT_TRUE(slot(i).presta.isEmpty());
+    EXPECT_EQ(slot(i).diviseur, Decimal::Entier(1));
+    EXPECT_EQ(slot(i).forcageAMO.nb, 0);
+    EXPECT_EQ(slot(i).forcageacteNGAP.nb, 0);
+    EXPECT_TRUE(slot(i).actedetail.isEmpty());
+    EXPECT_FALSE(slot(i).prestaCCAM);
+    EXPECT_EQ(slot(i).datep, QStringLiteral("          "));
+  }
+  EXPECT_EQ(slot(202).presta, QStringLiteral("X"));
+  EXPECT_EQ(slot(5).forcageAMO.elements.size(), 4);  // kept, unread with a count of 0
+  EXPECT_EQ(slot(5).quantite, Decimal::Entier(2));
+  EXPECT_EQ(ligne(2).executantligne.numrpps, QStringLiteral("12345678901"));
+  EXPECT_EQ(ligne(2).executantligne.numident, QStringLiteral("        "));
+  EXPECT_EQ(ligne(2).datesaisie, QStringLiteral("14/12/2026"));
+
+  EXPECT_EQ(fac().datfse, QDate(2026, 12, 14));
+  EXPECT_EQ(fac().natop, 1);
+  EXPECT_EQ(fac().smgfse, QStringLiteral("N"));
+  EXPECT_TRUE(fac().tpamo.isEmpty());
+  EXPECT_EQ(fac().mttotal, Montant());
+  EXPECT_EQ(fac().cc.contrat, QStringLiteral("          "));
+  EXPECT_EQ(fac().cc.noamc, QStringLiteral("12345"));
+  EXPECT_EQ(fac().lieuexecfse, 1);
+  EXPECT_EQ(fac().speciaprescripteur, 7);
+  EXPECT_EQ(fac().prevention, QStringLiteral("P"));
+  EXPECT_TRUE(fac().fsesansvitale);
+  EXPECT_TRUE(fac().pourletla);
+  EXPECT_EQ(fac().ident.nofse[0], 9);
+  EXPECT_EQ(fac().ident.nofse[3], 0);
+
+  EXPECT_FALSE(ctx.feuille.presenceactedentaire);
+  EXPECT_EQ(ctx.factures.reponsescontrolefacture.ententeprealable, 0);
+  EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());
+  EXPECT_TRUE(ctx.parcours.situationparcoursmemorisee.isEmpty());
+  EXPECT_EQ(ctx.cartes.datesdernierelecture[0], DateZero);
+  // The beneficiary and the card data are not the sheet's.
+  EXPECT_EQ(ctx.cartes.benec, 2);
+  EXPECT_EQ(ctx.cartes.vitale.nbbenef(), 3);
+  EXPECT_EQ(ctx.cartes.vitale.disposition, 1);
+
+  // Nothing is left to total.
+  CalculerTotauxFeuille(ctx, {.tpamo = true});
+  EXPECT_EQ(fac().mttotal, Montant());
+}
+
+TEST_F(Feuille, DeductionSmgJamaisEnDessousDeZero) {
+  acte(0, 0, 1, "C", "25.00", "25.00", 70);
+  fac().smgfse = QStringLiteral("O");
+  ctx.parcours.codeDAP = QStringLiteral("DAP");
+  ctx.parcours.montantDAP = euros("10.00");
+  CalculerTotauxFeuille(ctx, {.tpamo = true});
+  EXPECT_EQ(fac().mtdu, Montant());
+  EXPECT_EQ(ctx.feuille.totalamo, euros("27.50"));
+  ctx.parcours.montantDAP = euros("5.00");
+  CalculerTotauxFeuille(ctx, {.tpamo = true});
+  EXPECT_EQ(fac().mtdu, euros("2.50"));
+}
