@@ -25,8 +25,9 @@ class LectureCartes {
   virtual void LectureVitale(QTimer& minuterie) = 0;
   // The field positions of the periods of the card layout.
   virtual void IndicesChampsPeriodes() = 0;
-  // Once a practitioner is current: his fund, his options, his speciality's caption.
-  virtual void VerifCaissePraticien() = 0;
+  // Once a practitioner is current: his fund (false: none valid was given,
+  // he is no longer current), his options, his speciality's caption.
+  virtual bool VerifCaissePraticien() = 0;
   virtual void ChargeOptionsPraticien() = 0;
   virtual void ChargeLibelleSpecialite() = 0;
 };
@@ -40,7 +41,7 @@ class LectureCartesProvisoire : public LectureCartes {
   void LectureCPS(QTimer& minuterie) override;
   void LectureVitale(QTimer&) override {}
   void IndicesChampsPeriodes() override {}
-  void VerifCaissePraticien() override {}
+  bool VerifCaissePraticien() override { return true; }
   void ChargeOptionsPraticien() override {}
   void ChargeLibelleSpecialite() override {}
 
