@@ -515,5 +515,8 @@ void FrmMain::mnuorvomaj_Click() {
 }
 
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx) { return std::make_unique<FrmMain>(ctx); }
+std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx, Aires aires) {
+  return std::make_unique<FrmMain>(ctx, std::move(aires));
+}
 
 }  // namespace velorand::shell

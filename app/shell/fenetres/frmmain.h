@@ -111,5 +111,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
 
 // frmMain for the start procedure, with the placeholders of the areas not built yet.
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx);
+// The same with the areas the program hands it.
+std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx, Aires aires);
 
 }  // namespace velorand::shell
