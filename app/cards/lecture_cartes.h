@@ -21,6 +21,9 @@ class LectureCartes {
   // when a card is read and its situation chosen, and the interval of the
   // polling timer it is given.
   virtual void LectureCPS(QTimer& minuterie) = 0;
+  // The main window's "Lire CPS": the card read again as a new one, asking
+  // again until it is read or the user gives up.
+  virtual void LireCPSCommande(QTimer&) {}
   // One Vitale reading, given the Vitale polling timer.
   virtual void LectureVitale(QTimer& minuterie) = 0;
   // The field positions of the periods of the card layout.

@@ -470,6 +470,32 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
   if (!c.codeporteurvalide || nom != c.nomdernierporteur) ChargeSituationsCPS();
 }
 
+void LectureCartesCPS::LireCPSCommande(QTimer& minuterie) {
+  EtatCartes& c = ctx_.cartes;
+  if (c.sanslecteur) {
+    message(ctx_, QStringLiteral("Mais il n'y a pas de lecteur installé sur ce poste !"));
+    return;
+  }
+  if (ctx_.scrutation.lecturecpsencours || ctx_.scrutation.lecturevitaleencours) return;
+  c.nomdernierporteur = QStringLiteral("####");
+  if (LireEntier(ctx_.fichierinilocal, "general", "codepinlecteur", 0) != 1) {
+    SaisiePinCPS saisie(ctx_);
+    fenetres_.codePin(saisie);
+  }
+  // Each failure asks again; a person answers every round.
+  for (int essai = 0; essai < 100; ++essai) {
+    LectureCPS(minuterie);
+    if (c.codeporteurvalide) return;
+    if (ctx_.dialogues.message(kTitre, QStringLiteral("Voulez-vous réessayer ?"), Dialogues::Icone::Aucune,
+                               Dialogues::Boutons::OkAnnuler) != Dialogues::Ok)
+      break;
+  }
+  // The program used to end here, losing the sheet in progress.
+  sansPraticien();
+  message(ctx_, QStringLiteral("Aucune carte CPS n'a été lue : aucun praticien n'est en cours. Le travail en cours "
+                               "est conservé."));
+}
+
 bool LectureCartesCPS::ChargeSituationsCPS() {
   EtatCartes& c = ctx_.cartes;
   c.cps.situcps = QList<SSVbloc>(6);

@@ -77,6 +77,7 @@ class LectureCartesCPS : public LectureCartes {
   LectureCartesCPS(ContexteApplication& ctx, FeuilleSoins& feuille, FenetresCPS& fenetres)
       : ctx_(ctx), feuille_(feuille), fenetres_(fenetres) {}
   void LectureCPS(QTimer& minuterie) override;
+  void LireCPSCommande(QTimer& minuterie) override;
   void LectureVitale(QTimer&) override {}
   void IndicesChampsPeriodes() override {}
   bool VerifCaissePraticien() override { return cps::VerifCaissePraticien(ctx_, fenetres_); }

@@ -297,3 +297,18 @@ TEST_F(LectureCPSTest, CanaryPinsAreFoundNowhereInTheWorkspace) {
   }
   EXPECT_GT(fichiers, 3);
 }
+
+TEST_F(LectureCPSTest, LireCPSDeclinedKeepsTheProgramGoingWithoutPractitioner) {
+  // No card; the PIN dialog closes on Annuler; the retry declined.
+  boites_.repondre(Dialogues::Ok);       // "Carte CPS absente"
+  boites_.repondre(Dialogues::Annuler);  // "Voulez-vous réessayer ?"
+  ctx_->cartes.praticien.idpscourant = 12;
+  ctx_->cartes.cps.situec = 1;
+  lecture_->LireCPSCommande(minuterie_);
+  EXPECT_EQ(fenetres_.pinsOuverts, 1);
+  EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
+  EXPECT_EQ(ctx_->cartes.cps.situec, 0);
+  EXPECT_TRUE(textes().contains(QStringLiteral("Voulez-vous réessayer ?")));
+  EXPECT_TRUE(textes().last().startsWith(QStringLiteral("Aucune carte CPS n'a été lue")));
+  EXPECT_FALSE(textes().last().contains(QStringLiteral("arrêté")));
+}

@@ -52,6 +52,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
 
   // Commands of the window.
   void mnuFileExit_Click();
+  void entcps_Click();
   void nenuclpb_Click(int index);
   void ActionPressePapiers(int action);
   void tbToolBar_ButtonClick(const QString& cle);

@@ -4,6 +4,7 @@
 // the next poll (50 s later: the card's interval) shows "Carte CPS absente".
 
 #include "espace_demo.h"
+#include "velorand_lancer.h"
 
 #include <QElapsedTimer>
 #include <QThread>
