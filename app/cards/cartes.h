@@ -40,9 +40,14 @@ struct EtatCartes {
   bool lecteurV140 = false;
   SSVbloc configposte;
   // The CPS PIN handed to the card readings: one NUL (an empty PIN) unless
-  // typed at start-up. Never logged or shown. codeporteurvalide: a PIN is
-  // available (typed, on the reader, or a card read and accepted).
+  // typed and accepted by the card, kept until the card is withdrawn or
+  // refuses it, then overwritten. Never logged or shown. codeporteurvalide: a
+  // PIN is available (typed, on the reader, or a card read and accepted).
   QString codeporteur;
+  // Holder name (folded) of the card whose situation was accepted last, and
+  // 1 + the number of situations of the last read.
+  QString nomdernierporteur;
+  int indexgroupecps = 1;
   bool codeporteurvalide = false;
   qint32 pinsurlecteur = 0;
 };

@@ -21,12 +21,16 @@ class LectureCartes {
   // when a card is read and its situation chosen, and the interval of the
   // polling timer it is given.
   virtual void LectureCPS(QTimer& minuterie) = 0;
+  // The main window's "Lire CPS": the card read again as a new one, asking
+  // again until it is read or the user gives up.
+  virtual void LireCPSCommande(QTimer&) {}
   // One Vitale reading, given the Vitale polling timer.
   virtual void LectureVitale(QTimer& minuterie) = 0;
   // The field positions of the periods of the card layout.
   virtual void IndicesChampsPeriodes() = 0;
-  // Once a practitioner is current: his fund, his options, his speciality's caption.
-  virtual void VerifCaissePraticien() = 0;
+  // Once a practitioner is current: his fund (false: none valid was given,
+  // he is no longer current), his options, his speciality's caption.
+  virtual bool VerifCaissePraticien() = 0;
   virtual void ChargeOptionsPraticien() = 0;
   virtual void ChargeLibelleSpecialite() = 0;
 };
@@ -40,7 +44,7 @@ class LectureCartesProvisoire : public LectureCartes {
   void LectureCPS(QTimer& minuterie) override;
   void LectureVitale(QTimer&) override {}
   void IndicesChampsPeriodes() override {}
-  void VerifCaissePraticien() override {}
+  bool VerifCaissePraticien() override { return true; }
   void ChargeOptionsPraticien() override {}
   void ChargeLibelleSpecialite() override {}
 

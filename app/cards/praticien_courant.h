@@ -21,6 +21,18 @@ struct PraticienCourant {
   QString optioncoordinationpraticien;  // "O" or "N" (one character)
   QString datepreminstallpraticien;     // dd/mm/yyyy or empty
   QString dateinstallsmpraticien;       // dd/mm/yyyy or empty
+  // Speciality label and care-pathway part of the current situation.
+  QString libellespecialiteps;
+  bool specialiteparcours = false;
+  // Fund number and options of the practitioner's row.
+  qint32 caissepraticien = 0;
+  bool gestionCCAM = true, gestionNGAP = true, gestionExecutant = false;
+  bool utilisationSTS = false, utilisationSTSpraticien = false, STSassistanceAuto = false;
+  bool STSaffichageinformation = false, traiterretours = false, utilisationTLA = false;
+  // Replacement: 1 while the holder bills for the replaced practitioner below.
+  int moderemplacement = 0;
+  QString noidentfacremplace, cleidentfacremplace, noidentfacremplacant, cleidentfacremplacant;
+  QString nomremplace, prenomremplace;
 };
 
 }  // namespace velorand

@@ -5,6 +5,7 @@
 // set, a script answers the questions.
 
 #include "common/dialogues_qt.h"
+#include "cards/dialogs/fenetres_cps_qt.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/application.h"
 #include "shell/fenetres/frmmain.h"
@@ -55,7 +56,22 @@ class FenetresDemarrageQt : public FenetresDemarrage {
   }
 
   std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) override {
-    return velorand::shell::CreerFrmMain(ctx);
+    // The practitioner card read for real; its windows answered by the script when there is one.
+    std::optional<velorand::cps::FenetresCPSQt::Script> s;
+    if (script_) {
+      s = velorand::cps::FenetresCPSQt::Script{
+          [this](int essai) -> std::optional<QString> {
+            SaisiePin r = script_->codePin(essai);
+            if (r.choix != ChoixPin::Valider) return std::nullopt;
+            return r.pin;
+          },
+          [this](const QString& q, const QString& p) { return script_->saisie(q, p); }};
+    }
+    fenetresCPS_ = std::make_unique<velorand::cps::FenetresCPSQt>(std::move(s));
+    velorand::shell::Aires aires;
+    aires.completer(ctx);
+    aires.cartes = std::make_unique<velorand::cps::LectureCartesCPS>(ctx, *aires.feuille, *fenetresCPS_);
+    return velorand::shell::CreerFrmMain(ctx, std::move(aires));
   }
 
   SaisieLogin login(int essai) override {
@@ -65,6 +81,7 @@ class FenetresDemarrageQt : public FenetresDemarrage {
 
  private:
   ScriptReponses* script_;
+  std::unique_ptr<velorand::cps::FenetresCPSQt> fenetresCPS_;
 };
 
 // The workspace of a run, decided here once: the folder whose etc/ holds the

@@ -89,10 +89,15 @@ void FrmLogin::Load() {
   if (!ctx_.cartes.sanslecteur) {
     principale_.minuteries().timercps.start();
     principale_.minuteries().TimerSignalerRejets.stop();
-    Label1->setText(LireTexte(ini, "general", "messagelogincps",
-                              QStringLiteral("Votre carte CPS n'a pas été lue : entrez le mot de passe ou "
-                                             "ré-introduisez votre carte CPS"))
-                        .trimmed());
+    // The message follows what the reading found: a card read whose
+    // situation was not taken is not "not read".
+    const bool carteLue = ctx_.cartes.cps.bloc1cps.nbchamps > 4;
+    Label1->setText(carteLue ? QStringLiteral("Votre carte CPS a été lue mais aucune de ses situations n'a été retenue : "
+                                              "entrez le mot de passe ou ré-introduisez votre carte CPS")
+                             : LireTexte(ini, "general", "messagelogincps",
+                                         QStringLiteral("Votre carte CPS n'a pas été lue : entrez le mot de passe ou "
+                                                        "ré-introduisez votre carte CPS"))
+                                   .trimmed());
   }
   s.scrutationcps = true;
   s.loginencours = true;

@@ -72,6 +72,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   // A command's error is reported and the window goes on.
   auto commande = [this](void (FrmMain::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };
   menu_->brancher(QStringLiteral("mnuFileExit"), commande(&FrmMain::mnuFileExit_Click));
+  menu_->brancher(QStringLiteral("entcps"), commande(&FrmMain::entcps_Click));
   for (int i = 0; i < 3; ++i)
     menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { SignalerErreurs(ctx_, {}, [&] { nenuclpb_Click(i); }); }, i);
   menu_->brancher(QStringLiteral("enregtaille"), commande(&FrmMain::enregtaille_Click));
@@ -331,6 +332,7 @@ void FrmMain::ActiveMenus(bool actif) {
 void FrmMain::DesactiverDesynchronise() { aires_.feuille->DesactiverDesynchronise(); }
 bool FrmMain::DesynchroniseSelectionne() { return aires_.feuille->DesynchroniseSelectionne(); }
 void FrmMain::LectureCPS() { aires_.cartes->LectureCPS(minuteries_->timercps); }
+void FrmMain::entcps_Click() { aires_.cartes->LireCPSCommande(minuteries_->timercps); }
 
 bool FrmMain::Login(FenetresDemarrage& fenetres) {
   FrmLogin login(ctx_, *this, &fenetres);
@@ -548,5 +550,8 @@ void FrmMain::mnuorvomaj_Click() {
 }
 
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx) { return std::make_unique<FrmMain>(ctx); }
+std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx, Aires aires) {
+  return std::make_unique<FrmMain>(ctx, std::move(aires));
+}
 
 }  // namespace velorand::shell

@@ -52,6 +52,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
 
   // Commands of the window.
   void mnuFileExit_Click();
+  void entcps_Click();
   void nenuclpb_Click(int index);
   void ActionPressePapiers(int action);
   void tbToolBar_ButtonClick(const QString& cle);
@@ -113,5 +114,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
 
 // frmMain for the start procedure, with the placeholders of the areas not built yet.
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx);
+// The same with the areas the program hands it.
+std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx, Aires aires);
 
 }  // namespace velorand::shell

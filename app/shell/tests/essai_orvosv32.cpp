@@ -96,6 +96,12 @@ ORVOSV_API int32_t ORVOSV_LireConfiguration(void) {
   return r;
 }
 
+// The start-up reads the card after the check: its groups are the real library's.
+ORVOSV_API int32_t ORVOSV_LireCartePS(const char* lecteurCPS, const char* lecteurVitale, const char* codePorteur) {
+  g_configurationLue = false;
+  return suivre<decltype(&ORVOSV_LireCartePS)>("ORVOSV_LireCartePS")(lecteurCPS, lecteurVitale, codePorteur);
+}
+
 ORVOSV_API int32_t ORVOSV_RecupStruct(int32_t index, char* buffer, int32_t size) {
   if (g_configurationLue && (index == 0 || index == 1)) {
     const std::string champs = reglage(index == 0 ? "groupe60" : "groupe61");

@@ -40,8 +40,8 @@ TEST(ConnexionScriptee, PraticienDemoPuisQuitter) {
 
   const Execution e = lancerVelorand(
       ws, {QStringLiteral("login=DEMOLIBRE:demo"), QStringLiteral("login=demolibre:Sésame-42"), QStringLiteral("quitter"),
-           // the wrong password's box, the card warning, then "no backup"
-           QStringLiteral("Ok"), QStringLiteral("Ok"), QStringLiteral("Non")});
+           // no card at start, the wrong password's box, the card warning, then "no backup"
+           QStringLiteral("Ok"), QStringLiteral("Ok"), QStringLiteral("Ok"), QStringLiteral("Non")});
   ASSERT_TRUE(e.termine);
   EXPECT_EQ(e.code, 0) << e.questions.toStdString();
   EXPECT_TRUE(e.questions.contains(QStringLiteral("=== Sécurité Velorand\nessai 1 : DEMOLIBRE\n===")));

@@ -130,7 +130,7 @@ TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
   EXPECT_TRUE(m.entree(QStringLiteral("brouillon_enreg"))->isVisible());  // gestionbrouillon=1
   EXPECT_FALSE(m.entree(QStringLiteral("mnuFileOpen"))->isVisible());
   EXPECT_FALSE(m.entree(QStringLiteral("getatrecettes"))->isEnabled());
-  EXPECT_FALSE(m.entree(QStringLiteral("entcps"))->isEnabled());  // card reading is not built yet
+  EXPECT_TRUE(m.entree(QStringLiteral("entcps"))->isEnabled());
   // With a reader, the login keeps the card polled and the signal comes back after it.
   EXPECT_TRUE(f.minuteries().timercps.isActive());
   EXPECT_TRUE(f.minuteries().TimerSignalerRejets.isActive());

@@ -73,10 +73,10 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
 
   // The commands of the window itself are there; those of areas not built
   // yet stay greyed although their wanted state is enabled.
-  for (const char* nom : {"mnuFileExit", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb"})
+  for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb"})
     EXPECT_TRUE(actif(nom)) << nom;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(actif("nenuclpb", i));
-  for (const char* nom : {"entcps", "entvitale", "choipat", "trDep", "purgaut", "mnuViewOptions", "gesfds"}) {
+  for (const char* nom : {"entvitale", "choipat", "trDep", "purgaut", "mnuViewOptions", "gesfds"}) {
     EXPECT_TRUE(voulu(nom)) << nom;
     EXPECT_FALSE(actif(nom)) << nom;
   }

@@ -19,6 +19,9 @@ using velorand::testing::writeFile;
 
 const QString kDemarrage = QStringLiteral("Démarrage de Velorand version ");
 const QString kLogin = QStringLiteral("=== Sécurité Velorand\nessai 1 : Annuler\n===\n");
+// The start-up's reading of the card: none in the reader.
+const QString kCarteAbsente =
+    QStringLiteral("=== Velorand [Ok]\nCarte CPS absente\r\nVérifier si elle est bien introduite et recommencez\n===\n");
 
 QString journalEvenements(const TempWorkspace& ws) {
   return QString::fromLatin1(QByteArray::fromStdString(velorand::testing::readFile(ws.path("log/Velorand.log"))));
@@ -60,6 +63,7 @@ TEST_P(VerificationSysteme, ConstatEtSuite) {
   EXPECT_EQ(e.code, c.code) << e.questions.toStdString();
   QString boites = e.questions;
   boites.remove(kLogin);
+  boites.remove(kCarteAbsente);
   if (*c.attendu) EXPECT_TRUE(boites.contains(QString::fromUtf8(c.attendu))) << e.questions.toStdString();
   else EXPECT_TRUE(boites.isEmpty()) << e.questions.toStdString();
   EXPECT_EQ(e.questions.contains(kLogin), c.continue_) << e.questions.toStdString();

@@ -1,0 +1,314 @@
+// The practitioner card read by the polling through the service library and
+// the SSV stand-in: the return-code table, a card taken at the next poll,
+// withdrawn at the next, several situations through the choice, wrong PINs
+// until the reader blocks the card, the fund number's rule, and a canary PIN
+// that must be found nowhere in the workspace afterwards.
+
+#include "common/tests/sesam_liaison.h"
+#include "data/tests/bases_test.h"
+
+#include "cards/cps/lecture_cps.h"
+#include "cards/cps/retours_cps.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/profil.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+using namespace velorand;
+using namespace velorand::cps;
+
+namespace {
+
+// The windows, answered from a script.
+class FenetresScriptees : public FenetresCPS {
+ public:
+  std::deque<QString> pins;                            // typed in fcodepin, in order
+  std::function<void(ChoixSituationCPS&)> choix;       // what the user does in choixsitucps
+  std::deque<std::optional<QString>> saisies;          // input boxes
+  int pinsOuverts = 0, choixOuverts = 0;
+  QStringList lignesChoix;
+
+  void codePin(SaisiePinCPS& saisie) override {
+    ++pinsOuverts;
+    while (!pins.empty()) {
+      QString pin = pins.front();
+      pins.pop_front();
+      if (saisie.valider(pin)) return;
+    }
+  }
+  void choixSituation(ChoixSituationCPS& c) override {
+    ++choixOuverts;
+    lignesChoix = c.lignes();
+    if (choix) choix(c);
+  }
+  std::optional<QString> saisie(const QString&, const QString&) override {
+    if (saisies.empty()) return std::nullopt;
+    auto r = saisies.front();
+    saisies.pop_front();
+    return r;
+  }
+  std::optional<QString> saisirMotDePasse(const QString&) override { return QStringLiteral("Mot2passe"); }
+  void Formoptps1(const OptionsRowPraticien&, PraticienCourant&) override {}
+};
+
+class LectureCPSTest : public AvecSesamLiaison {
+ protected:
+  void SetUp() override {
+    AvecSesamLiaison::SetUp();
+    data::test::application();
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
+    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_->cartes.ressourcecps = QStringLiteral("CPS");
+    ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
+    ctx_->cartes.codeporteur = PinVide();
+    ctx_->scrutation.scrutationcps = true;
+    lecture_ = std::make_unique<LectureCartesCPS>(*ctx_, feuille_, fenetres_);
+    minuterie_.setInterval(3000);
+  }
+  void TearDown() override {
+    lecture_.reset();
+    ctx_->bases.reset();
+    EXPECT_EQ(orvosv_test::LecteurDemo({"remove"}), 0);
+    AvecSesamLiaison::TearDown();
+  }
+  QStringList textes() const {
+    QStringList t;
+    for (const auto& q : boites_.questions()) t << q.texte;
+    return t;
+  }
+
+  DialoguesScriptees boites_;
+  FeuilleSoinsProvisoire feuille_;
+  FenetresScriptees fenetres_;
+  std::unique_ptr<ContexteApplication> ctx_;
+  std::unique_ptr<LectureCartesCPS> lecture_;
+  QTimer minuterie_;
+};
+
+}  // namespace
+
+TEST(RetoursLecteurCPS, EachCodeGivesItsMessageAndAction) {
+  using A = ActionLecture;
+  struct Cas {
+    int code;
+    A action;
+    const char* debut;  // "" : no message
+  } cas[] = {
+      {0x0000, A::Lue, ""},
+      {0x0004, A::Arret, "Une autre application utilise le lecteur"},
+      {0x0008, A::Arret, "Une autre application utilise le lecteur"},
+      {0x0040, A::Arret, "Echange abandonné par le lecteur."},
+      {0x0200, A::Arret, "Erreur de protocole"},
+      {0x0400, A::Arret, "Le lecteur de cartes SESAM-Vitale ne répond pas."},
+      {0x0800, A::Arret, "Ouverture de session lecteur impossible : une session"},
+      {0x8008, A::Arret, "Ouverture de session lecteur impossible : le GALSS"},
+      {0x8FFF, A::Arret, "Fonctionnalités du GALSS inaccessibles."},
+      {0xF001, A::Arret, "Carte CPS absente\r\nVérifier si elle est bien introduite et recommencez"},
+      {0xF030, A::Reessayer, "Erreur lecteur de cartes\r\n"},
+      {0xF005, A::Reessayer, "Carte retirée du lecteur\r\n"},
+      {0xF002, A::Arret,
+       "Votre carte semble invalidée\r\nVérifiez-là avant de continuer\r\nVérifiez également la date de votre lecteur"},
+      {0xF004, A::Arret, "Votre carte est introduite à l'envers\r\nou bien elle est invalidée\r\nVérifiez-là"},
+      {0xF003, A::OublierPin, ""},
+      {0xF022, A::Reessayer, "Sécurisation d'une série de lots en cours"},
+      {0xF031, A::OublierPin, "Délai de saisie du code porteur dépassé\r\nVous avez deux minutes"},
+      {0xF101, A::Reessayer, "Nom de ressource inexistant"},
+      {0xF0FF, A::Reessayer, "Message du lecteur incohérent."},
+      {0xF800, A::Arret, "Zone de mémoire non allouée\r\nAppelez votre distributeur VELORAND"},
+      {0xF801, A::Reessayer, "Erreur d'allocation de la zone de mémoire en sortie"},
+      {0xF802, A::Arret, "Format d'un paramètre d'entree incorrect"},
+      {0xFF00, A::Reessayer, "Le lecteur de carte est en mode sécurisation des lots"},
+      {0xFF01, A::Reessayer, "Erreur interne aux services SESAM-VITALE\r\nAppelez"},
+      {0xFFFF, A::Reessayer, "Erreur interne aux services SESAM-VITALE"},
+      {0xF006, A::Reessayer, ""},
+      {1, A::Reessayer, ""},
+      {-1, A::Reessayer, ""},
+  };
+  for (const Cas& c : cas) {
+    DialoguesScriptees boites;
+    boites.repondre(Dialogues::Annuler);
+    EXPECT_EQ(TraiteRetourLectureCPS(boites, c.code), c.action) << std::hex << c.code;
+    const QString debut = QString::fromUtf8(c.debut);
+    if (debut.isEmpty()) {
+      EXPECT_TRUE(boites.questions().empty()) << std::hex << c.code;
+    } else {
+      ASSERT_EQ(boites.questions().size(), 1u) << std::hex << c.code;
+      EXPECT_TRUE(boites.questions()[0].texte.startsWith(debut)) << boites.questions()[0].texte.toStdString();
+      EXPECT_FALSE(boites.questions()[0].texte.contains(QStringLiteral("\n\r")));
+    }
+  }
+  EXPECT_EQ(RetourLectureCPS(0xF022).boutons, Dialogues::Boutons::OkAnnuler);
+  EXPECT_EQ(RetourLectureCPS(0xF001).boutons, Dialogues::Boutons::Ok);
+}
+
+TEST(CaisseValide, ExactlyThreeDigitsNotZero) {
+  for (const char* bon : {"921", "751", "349", "001"}) EXPECT_TRUE(CaisseValide(QString::fromLatin1(bon))) << bon;
+  for (const char* mauvais : {"-12", "1.5", "1E2", "1e2", "000", "12", "9210", "abc", " 92", ""})
+    EXPECT_FALSE(CaisseValide(QString::fromLatin1(mauvais))) << mauvais;
+}
+
+TEST_F(LectureCPSTest, CardTakenAtThePollWithItsPinThenWithdrawn) {
+  // No card: the reader answers F001; the login form is not on screen.
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
+  EXPECT_EQ(minuterie_.interval(), 3000);
+  ASSERT_EQ(textes().size(), 1);
+  EXPECT_TRUE(textes()[0].startsWith(QStringLiteral("Carte CPS absente")));
+
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  fenetres_.pins = {QStringLiteral("1234")};
+  fenetres_.saisies = {QStringLiteral(" 751 ")};
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(fenetres_.pinsOuverts, 1);
+  EXPECT_TRUE(ctx_->cartes.codeporteurvalide);
+  EXPECT_EQ(ctx_->cartes.cps.situec, 1);
+  EXPECT_GT(ctx_->cartes.praticien.idpscourant, 0);
+  EXPECT_EQ(ctx_->cartes.praticien.caissepraticien, 751);
+  EXPECT_EQ(ctx_->cartes.praticien.categoriepraticien, QStringLiteral("R"));
+  EXPECT_EQ(minuterie_.interval(), 50000);
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "general", "lastcps"), QStringLiteral("DEMOLIBRE"));
+  EXPECT_EQ(data::test::compter(*ctx_->bases, QStringLiteral("select caisseexecutant from praticien")), 751);
+
+  // The same card at the next poll: no dialog, nothing asked again.
+  const auto avant = boites_.questions().size();
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(fenetres_.pinsOuverts, 1);
+  EXPECT_EQ(boites_.questions().size(), avant);
+  EXPECT_TRUE(ctx_->cartes.codeporteurvalide);
+
+  // Withdrawn: noticed at the next poll, the PIN gone, the interval kept.
+  ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "cps"}), 0);
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
+  EXPECT_EQ(ctx_->cartes.codeporteur, PinVide());
+  EXPECT_EQ(minuterie_.interval(), 50000);
+  EXPECT_TRUE(textes().last().startsWith(QStringLiteral("Carte CPS absente")));
+  EXPECT_FALSE(ctx_->scrutation.lecturecpsencours);
+}
+
+TEST_F(LectureCPSTest, WrongPinsTwoWarningsThenTheBlockedCard) {
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  fenetres_.pins = {QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("3333"), QStringLiteral("1234")};
+  ctx_->scrutation.loginaffiche = true;
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
+  EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
+  const QStringList t = textes();
+  ASSERT_GE(t.size(), 3);
+  EXPECT_TRUE(t[0].startsWith(QStringLiteral("Attention code porteur invalide\r\nVérifiez-le et réessayez")));
+  EXPECT_TRUE(t[1].startsWith(QStringLiteral("Attention code porteur invalide")));
+  EXPECT_TRUE(t[2].startsWith(QStringLiteral("Votre carte semble invalidée.\r\nVérifiez-la avant de continuer.")));
+  // The right PIN comes too late: the reader keeps the card blocked.
+  EXPECT_TRUE(t.last().startsWith(QStringLiteral("Votre carte semble invalidée.")));
+  EXPECT_EQ(ctx_->cartes.codeporteur, PinVide());
+  EXPECT_EQ(orvosv_test::LecteurDemo({"debloquer", "cps-medecin"}), 0);
+}
+
+TEST_F(LectureCPSTest, SeveralSituationsGoThroughTheChoiceAndCancelKeepsTheWorkGoing) {
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-trois-situations"}), 0);
+  fenetres_.pins = {QStringLiteral("4321")};
+  fenetres_.choix = [](ChoixSituationCPS& c) {
+    EXPECT_EQ(c.ligneInitiale(), 0);
+    EXPECT_TRUE(c.details(1).contains(QStringLiteral("\r\nIdentifiant de facturation :  99100003")));
+    c.annuler();
+  };
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(fenetres_.choixOuverts, 1);
+  EXPECT_EQ(fenetres_.lignesChoix.size(), 3);
+  EXPECT_EQ(ctx_->cartes.indexgroupecps, 4);
+  EXPECT_EQ(ctx_->cartes.cps.situec, 0);
+  EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
+  EXPECT_FALSE(ctx_->scrutation.choixsituationencours);
+  EXPECT_TRUE(textes().last().startsWith(QStringLiteral("Aucun praticien en cours")));
+
+  // The next poll offers the choice again; the second situation is taken.
+  fenetres_.saisies = {QStringLiteral("921")};
+  fenetres_.choix = [](ChoixSituationCPS& c) { EXPECT_TRUE(c.valider(1)); };
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(fenetres_.choixOuverts, 2);
+  EXPECT_EQ(ctx_->cartes.cps.situec, 2);
+  EXPECT_GT(ctx_->cartes.praticien.idpscourant, 0);
+  EXPECT_EQ(ctx_->cartes.praticien.caissepraticien, 921);
+  EXPECT_FALSE(ctx_->scrutation.scrutationcps);
+}
+
+TEST_F(LectureCPSTest, AnInvalidFundNumberLeavesNoPractitionerAndNoEnd) {
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  fenetres_.pins = {QStringLiteral("1234")};
+  fenetres_.saisies = {QStringLiteral("1E2")};
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
+  EXPECT_EQ(ctx_->cartes.cps.situec, 0);
+  EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
+  EXPECT_TRUE(textes().last().startsWith(QStringLiteral("Le numéro de caisse CPAM indiqué n'est pas valide")));
+  EXPECT_FALSE(textes().last().contains(QStringLiteral("arrêté")));
+}
+
+TEST_F(LectureCPSTest, UnknownCardInHealthCentreModeIsRefusedWithoutEnding) {
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-centre-sante"}), 0);
+  ctx_->cartes.praticien.modecentresante = true;
+  fenetres_.pins = {QStringLiteral("1234")};
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
+  EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
+  EXPECT_TRUE(textes().join(u'|').contains(QStringLiteral("Impossible de trouver les informations correspondant à la "
+                                                          "situation de facturation de ce Centre de Santé")));
+  EXPECT_EQ(data::test::compter(*ctx_->bases, QStringLiteral("select count(*) from praticien")), 0);
+}
+
+TEST_F(LectureCPSTest, CanaryPinsAreFoundNowhereInTheWorkspace) {
+  // A card whose PIN is the canary, and a wrong canary typed before it.
+  const std::string carte = Variante("cps-medecin", "cps-canari.carte", {{"code_porteur = 1234", "code_porteur = 6083"}});
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", carte}), 0);
+  fenetres_.pins = {QStringLiteral("8041"), QStringLiteral("6083")};
+  fenetres_.saisies = {QStringLiteral("751")};
+  lecture_->LectureCPS(minuterie_);
+  ASSERT_TRUE(ctx_->cartes.codeporteurvalide);
+  lecture_->LectureCPS(minuterie_);
+  ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "cps"}), 0);
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(ctx_->cartes.codeporteur, PinVide());
+  ctx_->bases.reset();
+  for (const auto& q : boites_.questions()) {
+    EXPECT_FALSE(q.texte.contains(QStringLiteral("6083")));
+    EXPECT_FALSE(q.texte.contains(QStringLiteral("8041")));
+  }
+  int fichiers = 0;
+  QDirIterator it(QString::fromStdString(ws_.root()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString chemin = it.next();
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << chemin.toStdString();
+    const QByteArray contenu = f.readAll();
+    ++fichiers;
+    EXPECT_FALSE(contenu.contains("8041")) << chemin.toStdString();
+    // The card itself (the reader's copy and its source) holds its own PIN.
+    if (!chemin.endsWith(QLatin1String(".carte"))) {
+      EXPECT_FALSE(contenu.contains("6083")) << chemin.toStdString();
+      EXPECT_FALSE(contenu.contains(QStringLiteral("6083").toUtf8().toHex())) << chemin.toStdString();
+    }
+  }
+  EXPECT_GT(fichiers, 3);
+}
+
+TEST_F(LectureCPSTest, LireCPSDeclinedKeepsTheProgramGoingWithoutPractitioner) {
+  // No card; the PIN dialog closes on Annuler; the retry declined.
+  boites_.repondre(Dialogues::Ok);       // "Carte CPS absente"
+  boites_.repondre(Dialogues::Annuler);  // "Voulez-vous réessayer ?"
+  ctx_->cartes.praticien.idpscourant = 12;
+  ctx_->cartes.cps.situec = 1;
+  lecture_->LireCPSCommande(minuterie_);
+  EXPECT_EQ(fenetres_.pinsOuverts, 1);
+  EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
+  EXPECT_EQ(ctx_->cartes.cps.situec, 0);
+  EXPECT_TRUE(textes().contains(QStringLiteral("Voulez-vous réessayer ?")));
+  EXPECT_TRUE(textes().last().startsWith(QStringLiteral("Aucune carte CPS n'a été lue")));
+  EXPECT_FALSE(textes().last().contains(QStringLiteral("arrêté")));
+}

@@ -1,0 +1,75 @@
+// The running program polls the practitioner card: the demo card inserted
+// while the main window runs is read at the next poll (its PIN asked once),
+// its practitioner becomes the one billing without the login form; removed,
+// the next poll (50 s later: the card's interval) shows "Carte CPS absente".
+
+#include "espace_demo.h"
+#include "velorand_lancer.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using velorand::essai::remplirEspaceDemo;
+using velorand::testing::TempWorkspace;
+
+QString lire(const std::string& chemin) {
+  return QString::fromUtf8(QByteArray::fromStdString(velorand::testing::readFile(chemin)));
+}
+
+// Waits (bounded) until `condition` holds.
+bool attendre(const std::function<bool()>& condition, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!condition()) {
+    if (t.elapsed() > ms) return false;
+    QThread::msleep(100);
+  }
+  return true;
+}
+
+TEST(ScrutationCPS, CardInsertedWhileRunningThenRemoved) {
+  TempWorkspace ws;
+  remplirEspaceDemo(ws);
+  const QString script = QString::fromStdString(ws.path("reponses.txt"));
+  // No card at start: its box, the login (the demo password), the
+  // card-not-taken warning; then the PIN of the card inserted later and the fund number.
+  velorand::testing::writeFile(script.toStdString(),
+                               "login=demolibre:demo\nOk\nOk\npin=1234\nsaisie=751\nOk\nOk\n");
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELORAND_WORKSPACE"), QString::fromStdString(ws.root()));
+  env.insert(QStringLiteral("VELORAND_DIALOGUES"), script);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(VELORAND_BIN_DIR "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  const std::string journal = ws.path("reponses.txt.journal");
+  const std::string ini = ws.path("etc/vlsoin.ini");
+
+  // The main window runs once the login is through and its warning answered.
+  ASSERT_TRUE(attendre([&] { return lire(journal).contains(QStringLiteral("n'a pas été prise en compte")); }, 30000))
+      << lire(journal).toStdString();
+  EXPECT_EQ(lire(journal).count(QStringLiteral("Carte CPS absente")), 1);
+  EXPECT_TRUE(lire(ini).contains(QStringLiteral("lastcps=demolibre")));
+
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  // Within a poll or two (3 s each): the PIN asked once, the card's practitioner current.
+  EXPECT_TRUE(attendre([&] { return lire(ini).contains(QStringLiteral("lastcps=DEMOLIBRE")); }, 15000))
+      << lire(journal).toStdString();
+  EXPECT_EQ(lire(journal).count(QStringLiteral("=== Sécurité CPS")), 1) << lire(journal).toStdString();
+  EXPECT_FALSE(lire(journal).contains(QStringLiteral("essai 2 :")));
+
+  ASSERT_EQ(velorand::testing::lecteurDemo({"remove", "cps"}), 0);
+  EXPECT_TRUE(attendre([&] { return lire(journal).count(QStringLiteral("Carte CPS absente")) == 2; }, 60000))
+      << lire(journal).toStdString();
+  EXPECT_EQ(p.state(), QProcess::Running);
+  p.kill();
+  p.waitForFinished(5000);
+  EXPECT_FALSE(lire(journal).contains(QStringLiteral("1234")));
+}
+
+}  // namespace
