@@ -106,11 +106,16 @@ void SSVversVB(benchmark::State& state) {
 template <typename Ns>
 void VBversSSV(benchmark::State& state) {
   const Jeu& j = JeuDe(state);
+  // One output buffer for every run, as the copy has: a new 35 MB zone each
+  // time would measure the first touch of its pages, not the codec.
+  orvosv::Octets zone;
+  zone.reserve(j.zone.size());
   for (auto _ : state) {
     typename Ns::Tableau groupes;
     for (const auto& t : j.textes) groupes.Add(Ns::Lire(t.c_str(), static_cast<int32_t>(t.size())));
-    const orvosv::Octets zone = groupes.GetBuffer();
-    if (zone.size() != j.zone.size()) state.SkipWithError("zone différente");
+    zone.clear();
+    for (int32_t i = 0; i < groupes.GetCount(); ++i) groupes.GetAt(i)->AjouterBuffer(zone);
+    if (zone != j.zone) state.SkipWithError("zone différente");
     benchmark::DoNotOptimize(zone.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
