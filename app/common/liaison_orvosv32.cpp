@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -174,6 +175,9 @@ int BibliothequeSV::ORVOSV_TermLIB() { return APPEL(ORVOSV_TermLIB)(); }
 int BibliothequeSV::ORVOSV_RecupStruct(int index, QByteArray& buffer, int taille) {
   auto f = APPEL(ORVOSV_RecupStruct);
   return avecTampon(buffer, taille, [&](char* p) { return f(index, p, taille); });
+}
+int BibliothequeSV::ORVOSV_RecupStruct(int index, char* buffer, int taille) {
+  return APPEL(ORVOSV_RecupStruct)(index, buffer, taille);
 }
 
 // Cards and reader.
@@ -439,13 +443,36 @@ int BibliothequeSV::ORVOSV_ZLIB_Decompresser(const QString& cheminSource, const 
 
 #undef APPEL
 
+namespace {
+// The end of what the library wrote into a buffer of blanks: one past its last
+// byte that is not a blank (the text's closing NUL), 0 when none. The text
+// itself may hold NUL bytes, so the end is found from the blanks after it.
+qsizetype FinEcrite(const char* tampon, qsizetype taille) {
+  static const QByteArray blancs(4096, ' ');
+  qsizetype fin = taille;
+  while (fin >= blancs.size() && std::memcmp(tampon + fin - blancs.size(), blancs.constData(), blancs.size()) == 0)
+    fin -= blancs.size();
+  while (fin > 0 && tampon[fin - 1] == ' ') --fin;
+  return fin;
+}
+}  // namespace
+
 int RecupererStructures(BibliothequeSV& sv, int taille, QList<SSVbloc>& groupes) {
-  QByteArray tampon;
+  // One buffer of blanks for every group, blanked again after each text, and
+  // each text split from its own bytes only, not to the buffer's end.
+  const qsizetype n = std::max(taille, 0);
+  QByteArray tampon(n + 1, ' ');
+  tampon[n] = '\0';
+  char* p = tampon.data();
   for (int index = 0; index < std::numeric_limits<int>::max(); ++index) {
-    const int resultat = sv.ORVOSV_RecupStruct(index, tampon, taille);
+    const int resultat = sv.ORVOSV_RecupStruct(index, p, taille);
+    const qsizetype fin = std::min(FinEcrite(p, n), n);
     if (resultat == ORVOSV_ERR_STRUCTURE_ABSENTE) return 0;
     if (resultat < 0) return resultat;
-    groupes.append(DecoupeBufferSSV(tampon));
+    // The closing NUL is not part of the text.
+    const qsizetype texte = fin > 0 && p[fin - 1] == '\0' ? fin - 1 : fin;
+    groupes.append(DecoupeBufferSSV(QByteArray::fromRawData(p, texte)));
+    std::memset(p, ' ', static_cast<size_t>(fin));
   }
   return 0;
 }

@@ -64,6 +64,8 @@ class BibliothequeSV {
   int ORVOSV_InitLIB();
   int ORVOSV_TermLIB();
   int ORVOSV_RecupStruct(int index, QByteArray& buffer, int taille);
+  // The same into a caller's buffer of taille + 1 bytes, left as the library wrote it.
+  int ORVOSV_RecupStruct(int index, char* buffer, int taille);
 
   // Cards and reader.
   int ORVOSV_LireCartePS(const QString& lecteurCPS, const QString& lecteurVitale, const QString& codePorteur);

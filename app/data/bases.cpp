@@ -816,10 +816,10 @@ QString BasesDonnees::texteErreurMoteur(const QString& code, const QString& sql,
   return cause.arg(base) + QStringLiteral(". (") + texte + u')';
 }
 
-void BasesDonnees::enTransaction(const std::function<void()>& travail) {
+void BasesDonnees::enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites) {
   for (int essai = 0;; ++essai) {
     try {
-      UniteDeTravail unite(*this);
+      UniteDeTravail unite(*this, basesEcrites);
       travail();
       unite.valider();
       return;
@@ -880,12 +880,67 @@ void BasesDonnees::journaliser(const QString& message) const {
   if (journal_) journal_(message);
 }
 
-UniteDeTravail::UniteDeTravail(BasesDonnees& bases) : bases_(bases) {
-  if (bases_.transactionOuverte())
-    throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Une transaction est déjà ouverte sur les bases."));
+// A statement that writes nothing but takes the write lock of one SQLite
+// file: a delete of no row from one of its tables.
+QString BasesDonnees::verrouEcriture(const QString& alias) {
+  auto it = verrous_.constFind(alias);
+  if (it != verrous_.cend()) return it.value();
+  QSqlQuery q = executer(QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                        "'sqlite%' ORDER BY name LIMIT 1")
+                             .arg(alias));
+  if (!q.next())
+    throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune table dans la base %1.").arg(fichiers_.value(alias)));
+  const QString table = q.value(0).toString().replace(u'"', QStringLiteral("\"\""));
+  q.finish();
+  return verrous_.insert(alias, QStringLiteral("DELETE FROM \"%1\".\"%2\" WHERE 0").arg(alias, table)).value();
+}
+
+void BasesDonnees::commencer(const QStringList& basesEcrites) {
   // A connection found lost at BEGIN is opened again and BEGIN run once more
   // (executer): nothing was done yet.
-  bases_.executer(bases_.moteur() == Moteur::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+  if (moteur_ != Moteur::SQLite) {
+    executer(QStringLiteral("BEGIN"));
+    return;
+  }
+  if (basesEcrites.isEmpty()) {
+    executer(QStringLiteral("BEGIN IMMEDIATE"));
+    return;
+  }
+  // The files to lock, in the order BEGIN IMMEDIATE takes them (billing
+  // first, then the attached ones), so that two units never wait on each other.
+  QStringList aliases;
+  for (const QString& nom : basesEcrites) {
+    const QString base = nom == QLatin1String("envoi") ? QStringLiteral("facturation") : nom;
+    bool connue = false;
+    for (const auto& [b, a] : schemas_)
+      if (b == base) {
+        connue = true;
+        if (!aliases.contains(a)) aliases << a;
+      }
+    if (!connue) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Base inconnue : ") + nom);
+  }
+  QStringList ordre;
+  for (const auto& [b, a] : schemas_)
+    if (aliases.contains(a) && !ordre.contains(a)) ordre << a;
+  QStringList verrous;
+  for (const QString& a : ordre) verrous << verrouEcriture(a);
+  executer(QStringLiteral("BEGIN"));
+  try {
+    for (const QString& v : verrous) executer(v);
+  } catch (...) {
+    try {
+      executer(QStringLiteral("ROLLBACK"));
+    } catch (const ErreurBase& e) {
+      journaliser(QStringLiteral("Annulation de transaction impossible : ") + e.description());
+    }
+    throw;
+  }
+}
+
+UniteDeTravail::UniteDeTravail(BasesDonnees& bases, const QStringList& basesEcrites) : bases_(bases) {
+  if (bases_.transactionOuverte())
+    throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Une transaction est déjà ouverte sur les bases."));
+  bases_.commencer(basesEcrites);
   bases_.marquerTransaction(true);
   ouverte_ = true;
 }

@@ -164,7 +164,8 @@ class BasesDonnees {
   // connection is opened again and travail runs once more; travail must
   // therefore read what it needs inside. A loss during the commit itself
   // raises ConnexionPerdue saying that the write may or may not be done.
-  void enTransaction(const std::function<void()>& travail);
+  // basesEcrites: the bases travail writes (see UniteDeTravail); empty: all.
+  void enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites = {});
 
   // Inserts one row unless a row with the same key (primary key or unique
   // index) is there: an existing row is a quiet no-op, also when another
@@ -191,6 +192,9 @@ class BasesDonnees {
   bool transactionOuverte() const { return transaction_; }
   bool connexionARouvrir() const { return aRouvrir_; }
   void marquerTransaction(bool ouverte) { transaction_ = ouverte; }
+  // Opens the transaction of a unit of work holding the write lock of the
+  // named bases (all when none is named).
+  void commencer(const QStringList& basesEcrites);
 
  private:
   BasesDonnees() = default;
@@ -204,6 +208,7 @@ class BasesDonnees {
   QString basesOccupees() const;
   QString baseDeLInstruction(const QString& sql) const;
   QString texteErreurMoteur(const QString& code, const QString& sql, const QString& texte) const;
+  QString verrouEcriture(const QString& alias);
 
   Moteur moteur_ = Moteur::SQLite;
   QString nomConnexion_;
@@ -216,14 +221,21 @@ class BasesDonnees {
   // or PostgreSQL schema.
   QList<QPair<QString, QString>> schemas_;
   std::function<void(const QString&)> journal_;
+  QMap<QString, QString> verrous_;  // SQLite schema alias -> statement that takes its write lock
 };
 
 // A write that rolls back unless it is committed. On SQLite it takes the write
-// lock at once (BEGIN IMMEDIATE), so that keys and numbers read inside it
-// cannot be taken by another workstation before the commit.
+// lock of the bases it writes at once, so that keys and numbers read inside it
+// cannot be taken by another workstation before the commit. basesEcrites names
+// them (facturation, envoi, patient, brouillon, ccam, detail): a unit that
+// writes the file of one base then commits that file alone, without the
+// super-journal of a commit over several files. Empty: every base is locked
+// (BEGIN IMMEDIATE). A write to a base not named still takes that base's lock
+// when it comes and stays atomic with the rest; only what was read in it
+// before is not protected.
 class UniteDeTravail {
  public:
-  explicit UniteDeTravail(BasesDonnees& bases);
+  explicit UniteDeTravail(BasesDonnees& bases, const QStringList& basesEcrites = {});
   ~UniteDeTravail();
   UniteDeTravail(const UniteDeTravail&) = delete;
   UniteDeTravail& operator=(const UniteDeTravail&) = delete;

@@ -40,7 +40,7 @@ bool ChargerExecutant(BasesDonnees& base, const DonneesCPS& carte2, int situatio
     base.executer(QStringLiteral("insert into executants (nomexecutant, identfac, cleidentfac, specialite, zonetarif, "
                                  "modeexercice, codeconvention) values (?, ?, ?, ?, ?, ?, ?)"),
                   {nom, identfac, cle, specialite.toInt(), zonetarif.toInt(), mode, convention.toInt()});
-  });
+  }, {QStringLiteral("facturation")});
   return ajoute;
 }
 

@@ -214,7 +214,7 @@ qint32 CreerPatient(BasesDonnees& base, const CarteVitale& carte, int b, const C
     identifiant = q.value(0).toInt();
     q.finish();
     ecrirePeriodes(base, identifiant, carte, b, contexte);
-  });
+  }, {QStringLiteral("patient")});
   return identifiant;
 }
 
@@ -236,7 +236,7 @@ void MajPatient(BasesDonnees& base, qint32 identifiant, const CarteVitale& carte
         QStringLiteral("update patient set %1 where identifiant = ?").arg(affectations.join(QStringLiteral(", "))),
         valeurs);
     ecrirePeriodes(base, identifiant, carte, b, contexte);
-  });
+  }, {QStringLiteral("patient")});
 }
 
 }  // namespace velorand::data

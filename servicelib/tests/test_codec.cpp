@@ -19,7 +19,7 @@ Octets H(std::initializer_list<int> octets) {
 
 std::vector<Octets> Champs(const DataBloc& b) {
   std::vector<Octets> r;
-  for (int32_t i = 0; i < b.GetFieldsCount(); ++i) r.push_back(b.GetField(i));
+  for (int32_t i = 0; i < b.GetFieldsCount(); ++i) r.emplace_back(b.GetField(i));
   return r;
 }
 
@@ -123,7 +123,7 @@ TEST(Codec, ZoneWalkAdvancesByTheBytesRead) {
     std::vector<std::pair<uint16_t, std::vector<Octets>>> lus;
     EXPECT_TRUE(ParcourirZone(c.octets.data(), c.octets.size(), [&](std::unique_ptr<DataBloc> b) {
       std::vector<Octets> champs;
-      for (const auto& f : b->GetFields()) champs.push_back(f.GetValue());
+      for (int32_t i = 0; i < b->GetFieldsCount(); ++i) champs.emplace_back(b->GetField(i));
       lus.emplace_back(b->GetType(), champs);
     }));
     EXPECT_EQ(lus, c.groupes);

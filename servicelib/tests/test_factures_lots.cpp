@@ -126,7 +126,7 @@ TEST_F(Factures, LotGathersItsInvoicesIntoTheClosingGroup) {
   const std::string zone = Base64(recu.substr(8, recu.size() - 9));
   std::vector<std::pair<uint16_t, std::string>> groupes;
   ASSERT_TRUE(orvosv::ParcourirZone(zone.data(), zone.size(), [&](std::unique_ptr<orvosv::DataBloc> b) {
-    groupes.emplace_back(b->GetType(), b->GetFieldsCount() ? b->GetField(0) : std::string{});
+    groupes.emplace_back(b->GetType(), b->GetFieldsCount() ? std::string(b->GetField(0)) : std::string{});
   }));
   EXPECT_EQ(groupes, (std::vector<std::pair<uint16_t, std::string>>{{6, "lot"}, {9, facture}}));
 }

@@ -28,7 +28,7 @@ bool decoderZone(const void* donnees, std::size_t taille, std::vector<Groupe>& g
   if (!donnees) return false;
   return orvosv::ParcourirZone(donnees, taille, [&](std::unique_ptr<orvosv::DataBloc> bloc) {
     Groupe g{bloc->GetType(), {}};
-    for (const auto& champ : bloc->GetFields()) g.champs.push_back(champ.GetValue());
+    for (int32_t i = 0; i < bloc->GetFieldsCount(); ++i) g.champs.emplace_back(bloc->GetField(i));
     groupes.push_back(std::move(g));
   });
 }

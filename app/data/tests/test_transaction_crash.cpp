@@ -11,10 +11,11 @@ using namespace velorand::data;
 using namespace velorand::data::test;
 
 namespace {
-void tuerApres(const ParametresBases& p, const char* moment, const QString& marque) {
+void tuerApres(const ParametresBases& p, const char* moment, const QString& marque, bool uneBase = false) {
   QProcess ecrivain;
-  ecrivain.start(QStringLiteral(VELORAND_BIN_DIR "/velorand_data_ecrivain"),
-                 {p.chemins.facturation, p.chemins.patient, QLatin1String(moment), marque});
+  QStringList arguments = {p.chemins.facturation, p.chemins.patient, QLatin1String(moment), marque};
+  if (uneBase) arguments << QStringLiteral("une");
+  ecrivain.start(QStringLiteral(VELORAND_BIN_DIR "/velorand_data_ecrivain"), arguments);
   ASSERT_TRUE(ecrivain.waitForStarted(10000));
   QElapsedTimer t;
   t.start();
@@ -45,6 +46,59 @@ TEST(TransactionCrash, TueeApresLeCommitLesDeuxBasesGardentLeurLigne) {
   b.rouvrir();
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from parametres where nom = 'CRASH'")), 1);
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from patient where nom = 'CRASH'")), 1);
+}
+
+// A unit that writes one base commits that file alone; killed on either side
+// of its commit, the row is there whole or not at all.
+TEST(TransactionCrash, UneSeuleBaseTueeAvantOuApresLeCommit) {
+  for (const char* moment : {"avant", "apres"}) {
+    SCOPED_TRACE(moment);
+    BasesDeTest b(Moteur::SQLite);
+    const ParametresBases p = b.parametres();
+    ASSERT_NE(QFileInfo(p.chemins.patient).absoluteFilePath(), QFileInfo(p.chemins.facturation).absoluteFilePath());
+    b.fermer();
+    tuerApres(p, moment, QString::fromStdString(b.espace().path("marque")), true);
+    b.rouvrir();
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from patient where nom = 'CRASH'")),
+              std::string_view(moment) == "apres" ? 1 : 0);
+    b->executer(QStringLiteral("insert into patient (nom) values ('APRES')"));
+  }
+}
+
+// Only the named base's file is locked: another connection may write the
+// billing file meanwhile. Every base is locked when none is named.
+TEST(UniteDeTravail, VerrouDeLaSeuleBaseEcrite) {
+  BasesDeTest b(Moteur::SQLite);
+  const QString factu = b.parametres().chemins.facturation;
+  const auto factureLibre = [&] {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("autre-poste"));
+    db.setDatabaseName(factu);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    bool libre = false;
+    if (db.open()) {
+      QSqlQuery q(db);
+      libre = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+      if (libre) q.exec(QStringLiteral("ROLLBACK"));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("autre-poste"));
+    return libre;
+  };
+  {
+    UniteDeTravail u(*b, {QStringLiteral("patient")});
+    EXPECT_TRUE(factureLibre());
+    b->executer(QStringLiteral("insert into patient (nom) values ('UNE')"));
+    u.valider();
+  }
+  {
+    UniteDeTravail u(*b);
+    EXPECT_FALSE(factureLibre());
+  }
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from patient where nom = 'UNE'")), 1);
+  EXPECT_THROW({ UniteDeTravail u(*b, {QStringLiteral("inconnue")}); }, ErreurBase);
+  // The refused unit left no transaction open.
+  UniteDeTravail apres(*b, {QStringLiteral("facturation"), QStringLiteral("patient")});
 }
 
 TEST(UniteDeTravail, SansValidationRienNEstEcrit) {

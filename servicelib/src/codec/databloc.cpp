@@ -1,38 +1,45 @@
 #include "codec/databloc.h"
 
+#include <cstring>
+
 #include "codec/datablocarray.h"
 
 namespace orvosv {
-
-bool DataFld::Lire(const unsigned char* octets, size_t disponible, Octets& valeur, size_t& consommes) {
-  DataLen dl;
-  if (!DataLen::Decoder(octets, disponible, dl)) return false;
-  const size_t entete = static_cast<size_t>(dl.GetTaille());
-  const size_t l = static_cast<size_t>(dl.GetLen());
-  if (disponible - entete < l) return false;
-  valeur.assign(reinterpret_cast<const char*>(octets + entete), l);
-  consommes = entete + l;
-  return true;
-}
 
 std::unique_ptr<DataBloc> DataBloc::Lire(const unsigned char* octets, size_t disponible, size_t* consommes) {
   if (!octets || disponible < 3) return nullptr;
   auto bloc = std::make_unique<DataBloc>((static_cast<unsigned>(octets[0]) << 8) | octets[1]);
   DataLen dl;
   if (!DataLen::Decoder(octets + 2, disponible - 2, dl)) return nullptr;
-  size_t pos = 2 + static_cast<size_t>(dl.GetTaille());
-  size_t reste = static_cast<size_t>(dl.GetLen());
-  if (disponible - pos < reste) return nullptr;
-  while (reste > 0) {
-    Octets valeur;
-    size_t pris = 0;
-    // A field may not run past the group's own area.
-    if (!DataFld::Lire(octets + pos, reste, valeur, pris)) return nullptr;
-    bloc->AddField(std::move(valeur));
-    pos += pris;
-    reste -= pris;
+  const size_t debut = 2 + static_cast<size_t>(dl.GetTaille());
+  const size_t aire = static_cast<size_t>(dl.GetLen());
+  if (disponible - debut < aire) return nullptr;
+  const unsigned char* zone = octets + debut;
+  // The places of the values, checked against the group's own area; the area
+  // is kept as it came when every length field is in its shortest form.
+  bool courtes = true;
+  size_t pos = 0;
+  while (pos < aire) {
+    DataLen lf;
+    if (!DataLen::Decoder(zone + pos, aire - pos, lf)) return nullptr;
+    const size_t valeur = pos + static_cast<size_t>(lf.GetTaille());
+    const size_t l = static_cast<size_t>(lf.GetLen());
+    if (aire - valeur < l) return nullptr;
+    courtes = courtes && lf.GetLenLen() == NombreOctetsLongueur(lf.GetLen());
+    bloc->m_Champs.push_back({static_cast<uint32_t>(valeur), static_cast<uint32_t>(l)});
+    bloc->m_LongueurValeurs += static_cast<int64_t>(l);
+    pos = valeur + l;
   }
-  if (consommes) *consommes = pos;
+  if (courtes) {
+    bloc->m_Zone.assign(reinterpret_cast<const char*>(zone), aire);
+  } else {
+    // Written again in the shortest form, as the group's bytes always are.
+    std::vector<Champ> lus;
+    lus.swap(bloc->m_Champs);
+    bloc->m_LongueurValeurs = 0;
+    for (const Champ& c : lus) bloc->AddField(std::string_view(reinterpret_cast<const char*>(zone) + c.debut, c.longueur));
+  }
+  if (consommes) *consommes = debut + aire;
   return bloc;
 }
 
@@ -43,12 +50,18 @@ Octets DataBloc::GetAlphaType() const {
   return r;
 }
 
-bool DataBloc::AddField(Octets value) {
-  DataFld f(std::move(value));
-  if (static_cast<int64_t>(f.GetValue().size()) > LongueurMax || m_LongueurChamps + f.GetTailleSSV() > LongueurMax)
-    return false;
-  m_LongueurChamps += f.GetTailleSSV();
-  m_Fields.push_back(std::move(f));
+void DataBloc::Reserver(size_t champs, size_t octets) {
+  m_Champs.reserve(m_Champs.size() + champs);
+  m_Zone.reserve(m_Zone.size() + octets + 5 * champs);
+}
+
+bool DataBloc::AddField(std::string_view value) {
+  const int64_t l = static_cast<int64_t>(value.size());
+  if (l > LongueurMax || GetLongueurChamps() + 1 + NombreOctetsLongueur(l) + l > LongueurMax) return false;
+  AjouterLongueur(m_Zone, l);
+  m_Champs.push_back({static_cast<uint32_t>(m_Zone.size()), static_cast<uint32_t>(l)});
+  m_Zone.append(value);
+  m_LongueurValeurs += l;
   return true;
 }
 
@@ -56,11 +69,8 @@ void DataBloc::AjouterBuffer(Octets& dest) const {
   dest.reserve(dest.size() + static_cast<size_t>(GetBlocLen()));
   dest.push_back(static_cast<char>(m_Type >> 8));
   dest.push_back(static_cast<char>(m_Type & 0xFF));
-  AjouterLongueur(dest, m_LongueurChamps);
-  for (const DataFld& f : m_Fields) {
-    AjouterLongueur(dest, static_cast<int64_t>(f.GetValue().size()));
-    dest += f.GetValue();
-  }
+  AjouterLongueur(dest, GetLongueurChamps());
+  dest += m_Zone;
 }
 
 const Octets& DataBloc::GetBuffer() {
@@ -69,10 +79,22 @@ const Octets& DataBloc::GetBuffer() {
   return m_Buffer;
 }
 
-int64_t DataBloc::GetLongueurVB() const {
-  int64_t l = 6 + 4;
-  for (const DataFld& f : m_Fields) l += 4 + static_cast<int64_t>(f.GetValue().size());
-  return l;
+void DataBloc::EcrireVB(char* p) const {
+  // "%06ld" of a 16-bit value: always 6 digits.
+  uint32_t v = m_Type;
+  for (int i = 5; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  p += 6;
+  const char* zone = m_Zone.data();
+  for (const Champ& c : m_Champs) {
+    std::memcpy(p, "<#F>", 4);
+    p += 4;
+    if (c.longueur) std::memcpy(p, zone + c.debut, c.longueur);
+    p += c.longueur;
+  }
+  std::memcpy(p, "<#F>", 4);
 }
 
 Octets DataBlocArray::GetBuffer() const {

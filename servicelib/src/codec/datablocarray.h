@@ -10,7 +10,6 @@ namespace orvosv {
 class DataBlocArray {
  public:
   DataBlocArray() = default;
-  virtual ~DataBlocArray() = default;
 
   void Add(std::unique_ptr<DataBloc> bloc) { m_Blocs.push_back(std::move(bloc)); }
   DataBloc* GetAt(int32_t i) const {

@@ -27,7 +27,6 @@ class DataLen {
  public:
   DataLen() = default;
   DataLen(int32_t lenLen, int32_t len) : m_iLenLen(lenLen), m_iLen(len) {}
-  virtual ~DataLen() = default;
 
   // Decodes the length field at `octets`, reading at most `disponible` bytes.
   // False when the field is cut short, its first byte is above 0x84 or the

@@ -1,7 +1,9 @@
 #include "codec/tools.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace orvosv {
 
@@ -26,39 +28,35 @@ std::unique_ptr<DataBloc> LireBufferVB(const char* texte, int32_t longueur) {
   if (::strnlen(texte, 10) < 10 || std::string_view(texte + 6, 4) != Marqueur) return bloc;
   if (longueur <= 10) return bloc;
   const std::string_view reste(texte + 10, static_cast<size_t>(longueur) - 10);
-  size_t curseur = 0;
-  for (;;) {
+  // The markers first, so that the group is written once at its size.
+  size_t marques[64];
+  std::vector<size_t> autres;
+  size_t n = 0;
+  for (size_t curseur = 0;;) {
     const size_t m = reste.find(Marqueur, curseur);
     if (m == std::string_view::npos) break;  // bytes after the last marker are not a field
-    bloc->AddField(Octets(reste.substr(curseur, m - curseur)));
+    if (n < std::size(marques))
+      marques[n] = m;
+    else
+      autres.push_back(m);
+    ++n;
+    curseur = m + Marqueur.size();
+  }
+  if (n == 0) return bloc;
+  const size_t dernier = n <= std::size(marques) ? marques[n - 1] : autres.back();
+  bloc->Reserver(n, dernier - 4 * (n - 1));
+  size_t curseur = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t m = i < std::size(marques) ? marques[i] : autres[i - std::size(marques)];
+    bloc->AddField(reste.substr(curseur, m - curseur));
     curseur = m + Marqueur.size();
   }
   return bloc;
 }
 
-namespace {
-void EcrireType(char* dest, uint16_t type) {
-  // "%06ld" of a 16-bit value: always 6 digits.
-  uint32_t v = type;
-  for (int i = 5; i >= 0; --i) {
-    dest[i] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
-}
-}  // namespace
-
 Octets BufferVB(const DataBloc& bloc) {
   Octets r(static_cast<size_t>(bloc.GetLongueurVB()), '\0');
-  char* p = r.data();
-  EcrireType(p, bloc.GetType());
-  p += 6;
-  for (const DataFld& f : bloc.GetFields()) {
-    std::memcpy(p, Marqueur.data(), 4);
-    p += 4;
-    std::memcpy(p, f.GetValue().data(), f.GetValue().size());
-    p += f.GetValue().size();
-  }
-  std::memcpy(p, Marqueur.data(), 4);
+  bloc.EcrireVB(r.data());
   return r;
 }
 
@@ -66,17 +64,8 @@ int32_t EcrireBufferVB(const DataBloc& bloc, char* buffer, int32_t taille) {
   if (taille < 6) return -2;
   const int64_t n = bloc.GetLongueurVB();
   if (n > taille) return -2;
-  char* p = buffer;
-  EcrireType(p, bloc.GetType());
-  p += 6;
-  for (const DataFld& f : bloc.GetFields()) {
-    std::memcpy(p, Marqueur.data(), 4);
-    p += 4;
-    if (!f.GetValue().empty()) std::memcpy(p, f.GetValue().data(), f.GetValue().size());
-    p += f.GetValue().size();
-  }
-  std::memcpy(p, Marqueur.data(), 4);
-  p[4] = '\0';
+  bloc.EcrireVB(buffer);
+  buffer[n] = '\0';
   return static_cast<int32_t>(n);
 }
 

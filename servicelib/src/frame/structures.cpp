@@ -16,8 +16,10 @@ void AjouterStructureSortie(std::unique_ptr<DataBloc> bloc) {
 }
 
 bool AjouterZoneSortie(const void* zone, size_t taille) {
-  return ParcourirZone(zone, taille, [](std::unique_ptr<DataBloc> bloc) {
-    TracerBloc(*bloc, "Bloc en sortie", false);
+  // The settings are read once for the whole zone.
+  const bool trace = TraceBlocsActive();
+  return ParcourirZone(zone, taille, [trace](std::unique_ptr<DataBloc> bloc) {
+    TracerBloc(*bloc, "Bloc en sortie", false, trace);
     AjouterStructureSortie(std::move(bloc));
   });
 }

@@ -39,7 +39,7 @@ int32_t ORVOSV_DATABLOC_AjouterChampBinaire(const char* octets, int32_t lLongCha
   if (!bloc) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   if (lLongChamp < 0) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   if (!octets && lLongChamp > 0) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
-  if (!bloc->AddField(Octets(octets ? octets : "", static_cast<size_t>(lLongChamp))))
+  if (!bloc->AddField(std::string_view(octets ? octets : "", static_cast<size_t>(lLongChamp))))
     return ErreurInterneSV(ORVOSV_ERR_TAILLE);
   return 0;
 } catch (...) {

@@ -175,8 +175,10 @@ int32_t ORVOSV_FormaterFichier(const char* texte1, int32_t longueur1, const char
   LireBufferVB(texte1, longueur1)->AjouterBuffer(entree);
   LireBufferVB(texte2, longueur2)->AjouterBuffer(entree);
   LireBufferVB(texte3, longueur3)->AjouterBuffer(entree);
-  ParcourirZone(entree.data(), entree.size(), [](std::unique_ptr<DataBloc> bloc) {
-    TracerBloc(*bloc, Ansi("Bloc en entrée").c_str(), false);
+  const bool trace = TraceBlocsActive();
+  const std::string titre = Ansi("Bloc en entrée");
+  ParcourirZone(entree.data(), entree.size(), [trace, &titre](std::unique_ptr<DataBloc> bloc) {
+    TracerBloc(*bloc, titre.c_str(), false, trace);
   });
 
   ORVOSV_LIER_OU_RETOURNER(DllSSV, SSV_FormaterFichier);

@@ -23,18 +23,24 @@ std::string CheminJournalOrvosv() {
   return velorand::workspace::localPath(cle);
 }
 
+bool TraceBlocsActive() { return LireOption("AffichageBlocsSSV", 0) != 0; }
+
 void TracerBloc(const DataBloc& bloc, const char* titre, bool force) {
-  if (LireOption("AffichageBlocsSSV", 0) == 0 && !force) return;
+  if (!force && !TraceBlocsActive()) return;
+  TracerBloc(bloc, titre, true, true);
+}
+
+void TracerBloc(const DataBloc& bloc, const char* titre, bool force, bool active) {
+  if (!force && !active) return;
 
   std::string entete = titre ? titre : "";
   entete += " [Type " + std::to_string(bloc.GetType()) + "] : \n";
   std::string boite = entete;
   std::string fichier = entete;
-  const auto& champs = bloc.GetFields();
-  for (size_t i = 0; i < champs.size(); ++i) {
-    const Octets valeur = ValeurAffichable(champs[i].GetValue());
+  for (int32_t i = 0; i < bloc.GetFieldsCount(); ++i) {
+    const Octets valeur = ValeurAffichable(Octets(bloc.GetField(i)));
     char numero[48];
-    std::snprintf(numero, sizeof numero, "   Champ %03zu = \"", i + 1);
+    std::snprintf(numero, sizeof numero, "   Champ %03d = \"", i + 1);
     const std::string fin = "\" [" + std::to_string(valeur.size()) + "]\n";
     fichier += numero + valeur + fin;
     if (valeur.size() > 300)

@@ -10,6 +10,10 @@ namespace orvosv {
 
 // `titre`: Windows-1252 text, or null.
 void TracerBloc(const DataBloc& bloc, const char* titre, bool force);
+// The same with [Options] AffichageBlocsSSV already read (TraceBlocsActive):
+// a call that traces many groups reads the settings once.
+void TracerBloc(const DataBloc& bloc, const char* titre, bool force, bool active);
+bool TraceBlocsActive();
 
 // The display form of a value: every NUL byte becomes 0xA4.
 Octets ValeurAffichable(const Octets& valeur);

@@ -3,7 +3,8 @@
 
 #include "codec/datalen.h"
 
-namespace orvosv {
+namespace ancien {
+using namespace orvosv;
 
 class DataFld {
  public:
@@ -27,4 +28,4 @@ class DataFld {
   Octets m_Value;
 };
 
-}  // namespace orvosv
+}  // namespace ancien

@@ -1,0 +1,131 @@
+// Patient creation on SQLite, in one run, on files in a temporary folder:
+//   program, one base: the program's unit of work naming the patient base
+//                      (a one-file commit), the insert the program makes;
+//   program, all bases: the same in a unit that locks every base (BEGIN
+//                      IMMEDIATE over the attached files: a super-journal commit);
+//   bare insert:       the same rows by Qt's SQLite driver on one file with the
+//                      same settings (rollback journal, synchronous=FULL).
+// Rounds alternate the three so that the disk's load falls on each alike.
+// Checks that every row is there and every key distinct.
+// Usage: bench_patient [rows per round, default 100] [rounds, default 5]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "data/bases.h"
+
+using namespace velorand::data;
+
+namespace {
+
+const QString kInsert = QStringLiteral(
+    "insert into patient (nom, prenom, adresse, cp, ville, datecre) values (?, ?, ?, ?, ?, ?) returning identifiant");
+
+QVariantList Valeurs(int i) {
+  return {QStringLiteral("NOM%1").arg(i), QStringLiteral("PRENOM"), QStringLiteral("12 RUE DES LILAS"), QStringLiteral("75011"), QStringLiteral("PARIS"), QStringLiteral("2026-12-14")};
+}
+
+[[noreturn]] void Arreter(const QString& message) {
+  std::fprintf(stderr, "bench_patient: %s\n", qPrintable(message));
+  std::exit(1);
+}
+
+double Programme(BasesDonnees& bases, int n, int& suivant, bool uneBase, QSet<int>& cles) {
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < n; ++i) {
+    const QVariantList v = Valeurs(suivant++);
+    bases.enTransaction(
+        [&] {
+          QSqlQuery q = bases.executer(kInsert, v);
+          if (!q.next()) Arreter(QStringLiteral("aucune clé rendue"));
+          cles.insert(q.value(0).toInt());
+        },
+        uneBase ? QStringList{QStringLiteral("patient")} : QStringList{});
+  }
+  return static_cast<double>(t.nsecsElapsed()) / n;
+}
+
+double Nu(QSqlDatabase& db, int n, int& suivant) {
+  QSqlQuery q(db);
+  q.prepare(kInsert);
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < n; ++i) {
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) Arreter(q.lastError().text());
+    q.prepare(kInsert);
+    for (const QVariant& v : Valeurs(suivant++)) q.addBindValue(v);
+    if (!q.exec() || !q.next()) Arreter(q.lastError().text());
+    q.finish();
+    if (!q.exec(QStringLiteral("COMMIT"))) Arreter(q.lastError().text());
+  }
+  return static_cast<double>(t.nsecsElapsed()) / n;
+}
+
+double Mediane(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  const int tours = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  QTemporaryDir dossier;
+  ParametresBases p;
+  p.chemins.facturation = dossier.filePath(QStringLiteral("sesam32.mdb"));
+  p.chemins.patient = dossier.filePath(QStringLiteral("orvomed.mdb"));
+  auto bases = BasesDonnees::ouvrir(p);
+
+  // The bare file: the patient base's own table, copied from the program's schema.
+  const QString nu = dossier.filePath(QStringLiteral("nu.db"));
+  {
+    // The table and its indexes.
+    QStringList schema = {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=FULL")};
+    QSqlQuery s = bases->executer(QStringLiteral("select sql from patient.sqlite_master where tbl_name = 'patient' and "
+                                                 "sql is not null order by type desc"));
+    while (s.next()) schema << s.value(0).toString();
+    if (schema.size() < 3) Arreter(QStringLiteral("table patient introuvable"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nu"));
+    db.setDatabaseName(nu);
+    if (!db.open()) Arreter(QStringLiteral("base nue"));
+    QSqlQuery q(db);
+    for (const QString& sql : schema)
+      if (!q.exec(sql)) Arreter(q.lastError().text());
+  }
+  QSqlDatabase db = QSqlDatabase::database(QStringLiteral("nu"));
+
+  std::vector<double> une, toutes, nue;
+  QSet<int> cles;
+  int suivant = 0, suivantNu = 0;
+  for (int t = 0; t < tours; ++t) {
+    une.push_back(Programme(*bases, n, suivant, true, cles));
+    toutes.push_back(Programme(*bases, n, suivant, false, cles));
+    nue.push_back(Nu(db, n, suivantNu));
+  }
+  const int attendu = 2 * n * tours;
+  QSqlQuery c = bases->executer(QStringLiteral("select count(*) from patient"));
+  if (!c.next() || c.value(0).toInt() != attendu || cles.size() != attendu) Arreter(QStringLiteral("lignes manquantes"));
+  QSqlQuery cn(db);
+  if (!cn.exec(QStringLiteral("select count(*) from patient")) || !cn.next() || cn.value(0).toInt() != n * tours)
+    Arreter(QStringLiteral("lignes nues manquantes"));
+
+  const double mu = Mediane(une), mt = Mediane(toutes), mn = Mediane(nue);
+  std::printf("patients: %d rounds of %d rows, median per row\n", tours, n);
+  std::printf("  program, one base   %8.0f us  %6.1f rows/s  %.2fx bare\n", mu / 1e3, 1e9 / mu, mu / mn);
+  std::printf("  program, all bases  %8.0f us  %6.1f rows/s  %.2fx bare\n", mt / 1e3, 1e9 / mt, mt / mn);
+  std::printf("  bare insert         %8.0f us  %6.1f rows/s\n", mn / 1e3, 1e9 / mn);
+  return 0;
+}
