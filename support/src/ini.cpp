@@ -286,15 +286,10 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     ok = n > 0;
     if (ok) done += static_cast<std::size_t>(n);
   }
-  // Keep the mode of the file replaced; a new file gets the usual 0666 less umask.
+  // Keep the mode of the file replaced; a new file stays its user's (mkstemp's
+  // 0600, whatever the umask): these files hold patients' and practitioners' data.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    ok = ok && ::fchmod(fd, st.st_mode & 07777) == 0;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ok && ::fchmod(fd, 0666 & ~mask) == 0;
-  }
+  if (::stat(path.c_str(), &st) == 0) ok = ok && ::fchmod(fd, st.st_mode & 07777) == 0;
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;

@@ -574,15 +574,9 @@ std::unique_ptr<Message> RSS_SMTP_FetchMessage(Session* s, long numero) {
   return m;
 }
 
-std::unique_ptr<Rapport> RSS_SMTP_FetchReport(Session* s, long numero) {
-  using Resultat = std::unique_ptr<Rapport>;
-  if (!s) return Echec<Resultat>(nullptr, kSessionAbsente, nullptr);
-  if (numero <= 0) return Echec<Resultat>(s->contexte, kNumeroInvalide, nullptr);
-  std::string texte;
-  if (int32_t code = CommandePop(s, "RETR " + std::to_string(numero), &texte))
-    return Echec<Resultat>(s->contexte, code, nullptr);
+std::unique_ptr<Rapport> LireRapport(const std::string& texte) {
   GMimeMessage* gm = Analyser(texte);
-  if (!gm) return Echec<Resultat>(s->contexte, kMessageInvalide, nullptr);
+  if (!gm) return nullptr;
   auto r = std::make_unique<Rapport>();
   GMimeObject* objet = GMIME_OBJECT(gm);
   r->date = Entete(objet, "Date");
@@ -609,7 +603,19 @@ std::unique_ptr<Rapport> RSS_SMTP_FetchReport(Session* s, long numero) {
     break;
   }
   g_object_unref(gm);
-  if (!trouve) return Echec<Resultat>(s->contexte, kMessageInvalide, nullptr);
+  if (!trouve) return nullptr;
+  return r;
+}
+
+std::unique_ptr<Rapport> RSS_SMTP_FetchReport(Session* s, long numero) {
+  using Resultat = std::unique_ptr<Rapport>;
+  if (!s) return Echec<Resultat>(nullptr, kSessionAbsente, nullptr);
+  if (numero <= 0) return Echec<Resultat>(s->contexte, kNumeroInvalide, nullptr);
+  std::string texte;
+  if (int32_t code = CommandePop(s, "RETR " + std::to_string(numero), &texte))
+    return Echec<Resultat>(s->contexte, code, nullptr);
+  auto r = LireRapport(texte);
+  if (!r) return Echec<Resultat>(s->contexte, kMessageInvalide, nullptr);
   return r;
 }
 
