@@ -10,7 +10,9 @@
 
 namespace {
 
+// A name as the reader compares it: without case, up to its first NUL byte.
 std::string Minuscules(std::string s) {
+  s = s.substr(0, s.find('\0'));
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }

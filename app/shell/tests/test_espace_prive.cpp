@@ -45,7 +45,7 @@ TEST(EspacePrive, DemarrageSousUmaskOrdinaire) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   int nouveaux = 0;
   for (const std::string& chemin : Chemins(ws.root())) {
-    if (avant.count(chemin)) continue;
+    if (avant.count(chemin) || chemin == ws.path("reponses.txt")) continue;  // the test's own files
     ++nouveaux;
     ASSERT_EQ(::stat(chemin.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << chemin;
