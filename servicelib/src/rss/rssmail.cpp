@@ -81,10 +81,15 @@ std::string CAFile() {
   return ca.empty() ? ca : velorand::workspace::localPath(ca);
 }
 
+// A value trimmed and on one line: a line end or NUL left inside it (a bare
+// CR, a decoded header word) becomes a blank, so that it cannot start a line
+// of its own in the received files.
 std::string SansBlancs(std::string s) {
   const char* blancs = " \t\r\n";
   s.erase(0, s.find_first_not_of(blancs));
   s.erase(s.find_last_not_of(blancs) + 1);
+  for (char& c : s)
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
   return s;
 }
 
@@ -166,7 +171,8 @@ std::string TypeDe(GMimeObject* objet) {
 std::string PremiereAdresse(InternetAddressList* liste, int n = 0) {
   if (!liste || n >= internet_address_list_length(liste)) return {};
   InternetAddress* a = internet_address_list_get_address(liste, n);
-  if (INTERNET_ADDRESS_IS_MAILBOX(a)) return Ansi(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+  if (INTERNET_ADDRESS_IS_MAILBOX(a))
+    return SansBlancs(Ansi(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a))));
   return {};
 }
 
