@@ -22,6 +22,7 @@ namespace {
 struct Line {
   enum Kind { Other, Section, Key } kind = Other;
   std::string text;   // without its line end
+  std::string end;    // the bytes that ended it ("\r\n", "\n"; "" or "\r" for a last line without LF)
   std::string name;   // section or key name, trimmed
   std::size_t valueAt = 0;  // Key: where the value starts in text
 };
@@ -84,6 +85,8 @@ struct Profile {
       std::size_t cut = end;
       if (cut > at && original[cut - 1] == '\r') --cut;
       lines.push_back(classify(original.substr(at, cut - at), lines.empty()));
+      // Each line keeps its own end, so that a write changes no other line's bytes.
+      lines.back().end = original.substr(cut, end < original.size() ? end + 1 - cut : end - cut);
       at = end + 1;
     }
   }
@@ -123,7 +126,12 @@ struct Profile {
   std::string text() const {
     std::string out;
     out.reserve(original.size() + 64);
-    for (const auto& l : lines) out += l.text + eol;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Line& l = lines[i];
+      out += l.text + l.end;
+      // A last line without its LF that gets lines after it.
+      if (i + 1 < lines.size() && (l.end.empty() || l.end.back() != '\n')) out += eol;
+    }
     return out;
   }
 
@@ -223,6 +231,7 @@ bool writeString(const std::string& file, const std::string& section, const std:
     return p.save(file);
   }
   Line added = classify(trimBlanks(key) + "=" + value, false);
+  added.end = p.eol;
   // After the last key of the section's first occurrence, or its header.
   long header = -1, after = -1;
   for (std::size_t j = 0; j < p.lines.size(); ++j) {
@@ -237,8 +246,13 @@ bool writeString(const std::string& file, const std::string& section, const std:
   if (header >= 0) {
     p.lines.insert(p.lines.begin() + after + 1, std::move(added));
   } else {
-    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty()) p.lines.push_back(Line{});
+    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty()) {
+      Line vide;
+      vide.end = p.eol;
+      p.lines.push_back(std::move(vide));
+    }
     p.lines.push_back(classify("[" + section + "]", false));
+    p.lines.back().end = p.eol;
     p.lines.push_back(std::move(added));
   }
   return p.save(file);

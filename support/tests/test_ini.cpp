@@ -195,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"strayWord", "[A]\nk=1\nmot\nx=2\n", "A", "x", "2"},
         BadLineCase{"emptyKey", "[A]\nk=1\n=sans cle\nx=2\n", "A", "x", "2"},
         BadLineCase{"lastLineWithoutEnd", "[A]\nk=1\nx=2", "A", "x", "2"},
-        BadLineCase{"bracketInsideHeader", "[A]\nk=1\n[B]]\nx=2\n", "B]", "x", "2"}));
+        BadLineCase{"bracketInsideHeader", "[A]\nk=1\n[B]]\nx=2\n", "B]", "x", "2"},
+        BadLineCase{"lastLineEndsInCarriageReturns", "[A]\nk=1\nx=2\r\r", "A", "x", "2"},
+        BadLineCase{"mixedLineEnds", "[A]\r\nk=1\nx=2\r\n", "A", "x", "2"}));
 
 TEST(Ini, WriteThatChangesNothingLeavesTheFileAlone) {
   TempWorkspace ws;
