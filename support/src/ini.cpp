@@ -36,7 +36,12 @@ std::string trimBlanks(const std::string& v) {
   return v.substr(b, e - b);
 }
 
-bool same(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// Names compare without case and without surrounding blanks, the file's as
+// the caller's: " Options " finds [Options], and a write with it does not add
+// a section or key of its own at every call.
+bool same(const std::string& a, const std::string& b) {
+  return strcasecmp(trimBlanks(a).c_str(), trimBlanks(b).c_str()) == 0;
+}
 
 Line classify(std::string text, bool first) {
   Line l;
@@ -251,7 +256,7 @@ bool writeString(const std::string& file, const std::string& section, const std:
       vide.end = p.eol;
       p.lines.push_back(std::move(vide));
     }
-    p.lines.push_back(classify("[" + section + "]", false));
+    p.lines.push_back(classify("[" + trimBlanks(section) + "]", false));
     p.lines.back().end = p.eol;
     p.lines.push_back(std::move(added));
   }

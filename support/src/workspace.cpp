@@ -49,9 +49,11 @@ bool makeDirs(const std::string& dir) {
   return std::filesystem::is_directory(dir, ec);
 }
 
-bool makePrivate() {
+bool makePrivate(bool create) {
   ::umask(077);
   const std::string r = root();
+  std::error_code ec;
+  if (!create && !std::filesystem::exists(r, ec)) return true;
   if (!makeDirs(r)) return false;
   struct stat st {};
   if (::stat(r.c_str(), &st) != 0) return false;

@@ -24,8 +24,9 @@ void ArretBibliotheque();
 // initialisation shows in the codes of later calls.
 __attribute__((constructor)) void DemarrageBibliotheque() {
   // What the library writes in the workspace (traces, received mail, scratch
-  // files) stays its user's, even under a host with a looser umask.
-  velorand::workspace::makePrivate();
+  // files) stays its user's, even under a host with a looser umask. The
+  // workspace itself is the host's to make.
+  velorand::workspace::makePrivate(false);
   ViderStructuresSortie();
   ORVOSV_SRT_InitLIB(0);
   ORVOSV_STS_InitLIB();
