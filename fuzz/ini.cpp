@@ -10,9 +10,12 @@
 
 namespace {
 
-// A name as the reader compares it: without case, up to its first NUL byte.
+// A name as the reader compares it: without case or surrounding blanks, up
+// to its first NUL byte.
 std::string Minuscules(std::string s) {
   s = s.substr(0, s.find('\0'));
+  const auto debut = s.find_first_not_of(" \t\r");
+  s = debut == std::string::npos ? std::string() : s.substr(debut, s.find_last_not_of(" \t\r") + 1 - debut);
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
