@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
   const QString racine = racineEspace(ligneCommande);
   // The service library (another deliverable) finds the workspace through it.
   setenv("VELORAND_WORKSPACE", QFile::encodeName(racine).constData(), 1);
+  // Bases, logs, traces and mail of the workspace: its user's only.
+  if (!velorand::workspace::makePrivate())
+    std::fprintf(stderr, "Velorand : l'espace de travail %s n'a pas pu être réservé à l'utilisateur\n",
+                 QFile::encodeName(racine).constData());
 
   std::unique_ptr<ScriptReponses> script = ScriptReponses::depuisEnvironnement();
   velorand::DialoguesQt dialoguesQt;

@@ -96,6 +96,8 @@ class ServeursMail {
     const std::string nom =
         std::to_string(time(nullptr)) + ".v" + std::to_string(getpid()) + "_" + std::to_string(++k) + ".test";
     velorand::testing::writeFile(md + "/tmp/" + nom, texte);
+    // The server's own, as its folders: the library keeps the test's umask at 077.
+    ASSERT_EQ(chown((md + "/tmp/" + nom).c_str(), 65534, 65534), 0);
     std::filesystem::rename(md + "/tmp/" + nom, md + "/new/" + nom);
   }
 

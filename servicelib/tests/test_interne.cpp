@@ -13,6 +13,7 @@
 #include "frame/structures.h"
 #include "frame/zones.h"
 #include "orvosv32.h"
+#include "rss/rssmail.h"
 #include "traces/tracerbloc.h"
 #include "espace_orvosv.h"
 #include "velorand_testing.h"
@@ -188,4 +189,21 @@ TEST_F(Interne, LibraryPathFromRepdll) {
   EXPECT_EQ(CheminBibliothequeSV("STSW32.DLL"), ws_.root() + "/SV/libstsw32.so");
   Options("repdll=/opt/sv/\n");
   EXPECT_EQ(CheminBibliothequeSV(DllSRT), "/opt/sv//libsrtw32.so");
+}
+
+// A delivery report's values go one to a line into the received files: a bare
+// CR in a status, or a line end in a decoded subject, must not start a line.
+TEST(RapportRss, ValuesStayOnOneLine) {
+  const std::string texte =
+      "From: MAILER-DAEMON@exemple.fr\r\nTo: ps@exemple.fr\r\n"
+      "Subject: =?utf-8?b?" + std::string("UmFwcG9ydA0KW05vdGlmOV0=") + "?=\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: multipart/report; report-type=delivery-status; boundary=\"R\"\r\n\r\n"
+      "--R\r\nContent-Type: message/delivery-status\r\n\r\nReporting-MTA: dns; mx\r\n\r\n"
+      "Final-Recipient: rfc822; a@b.fr\r\nAction: failed\r\nStatus: 5.1.1\r[Notif9]\r\n\r\n--R--\r\n";
+  auto r = orvosv::rss::LireRapport(texte);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->sujet, "Rapport  [Notif9]");
+  ASSERT_EQ(r->notifications.size(), 1u);
+  EXPECT_EQ(r->notifications[0].statut, "5.1.1 [Notif9]");
+  EXPECT_EQ(r->notifications[0].action, "failed");
 }

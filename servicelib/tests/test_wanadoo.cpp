@@ -3,6 +3,7 @@
 // loopback address (scripts/testservers/mail-start).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -151,6 +152,34 @@ TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
   ASSERT_EQ(ORVOSV(ORVOSV_WANADOOreceive)(in.c_str(), err.c_str(), motif.c_str()), 0) << Boites();
   EXPECT_EQ(ServeursMail::Fichiers(in).size(), 4u);
   EXPECT_EQ(ServeursMail::Fichiers(err).size(), 3u);
+}
+
+// Under the usual umask of the host, and in a workspace left open by an
+// earlier run, what the library writes (received files, their folders, its
+// journal, traces) is its user's alone once it is loaded.
+TEST_F(Wanadoo, ReceivedFilesAreTheUsersOnly) {
+  ::umask(022);
+  ::chmod(ws_.root().c_str(), 0755);
+  mail_.Deposer(prat_, "From: OC <oc@velorand.test>\r\nTo: " + mail_.Adresse(prat_) +
+                           "\r\nSubject: XX/0000012345/ARL\r\nMIME-Version: 1.0\r\n"
+                           "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+                           "Content-Description: ARL/001\r\n\r\n" +
+                           ServeursMail::Base64Encode("ARL du lot 001\r\n") + "\r\n");
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  const std::string in = ws_.path("BAL/In/"), err = ws_.path("BAL/Err/");
+  ASSERT_EQ(ORVOSV(ORVOSV_WANADOOreceive)(in.c_str(), err.c_str(), "SV/0000012345"), 0) << Boites();
+  ASSERT_EQ(ServeursMail::Fichiers(in), (std::vector<std::string>{"ARL00001", "ETA00001"}));
+
+  struct stat st {};
+  ASSERT_EQ(::stat(ws_.root().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  for (const char* dossier : {"BAL", "tmp", "log"}) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(ws_.path(dossier), ec), fin; !ec && it != fin; it.increment(ec)) {
+      ASSERT_EQ(::stat(it->path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, it->is_directory() ? 0700u : 0600u) << it->path();
+    }
+  }
 }
 
 TEST_F(Wanadoo, LoginFailuresAndCancelledChoices) {

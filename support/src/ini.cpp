@@ -22,6 +22,7 @@ namespace {
 struct Line {
   enum Kind { Other, Section, Key } kind = Other;
   std::string text;   // without its line end
+  std::string end;    // the bytes that ended it ("\r\n", "\n"; "" or "\r" for a last line without LF)
   std::string name;   // section or key name, trimmed
   std::size_t valueAt = 0;  // Key: where the value starts in text
 };
@@ -35,7 +36,12 @@ std::string trimBlanks(const std::string& v) {
   return v.substr(b, e - b);
 }
 
-bool same(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// Names compare without case and without surrounding blanks, the file's as
+// the caller's: " Options " finds [Options], and a write with it does not add
+// a section or key of its own at every call.
+bool same(const std::string& a, const std::string& b) {
+  return strcasecmp(trimBlanks(a).c_str(), trimBlanks(b).c_str()) == 0;
+}
 
 Line classify(std::string text, bool first) {
   Line l;
@@ -84,6 +90,8 @@ struct Profile {
       std::size_t cut = end;
       if (cut > at && original[cut - 1] == '\r') --cut;
       lines.push_back(classify(original.substr(at, cut - at), lines.empty()));
+      // Each line keeps its own end, so that a write changes no other line's bytes.
+      lines.back().end = original.substr(cut, end < original.size() ? end + 1 - cut : end - cut);
       at = end + 1;
     }
   }
@@ -123,7 +131,12 @@ struct Profile {
   std::string text() const {
     std::string out;
     out.reserve(original.size() + 64);
-    for (const auto& l : lines) out += l.text + eol;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Line& l = lines[i];
+      out += l.text + l.end;
+      // A last line without its LF that gets lines after it.
+      if (i + 1 < lines.size() && (l.end.empty() || l.end.back() != '\n')) out += eol;
+    }
     return out;
   }
 
@@ -223,6 +236,7 @@ bool writeString(const std::string& file, const std::string& section, const std:
     return p.save(file);
   }
   Line added = classify(trimBlanks(key) + "=" + value, false);
+  added.end = p.eol;
   // After the last key of the section's first occurrence, or its header.
   long header = -1, after = -1;
   for (std::size_t j = 0; j < p.lines.size(); ++j) {
@@ -237,8 +251,13 @@ bool writeString(const std::string& file, const std::string& section, const std:
   if (header >= 0) {
     p.lines.insert(p.lines.begin() + after + 1, std::move(added));
   } else {
-    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty()) p.lines.push_back(Line{});
-    p.lines.push_back(classify("[" + section + "]", false));
+    if (!p.lines.empty() && !trimBlanks(p.lines.back().text).empty()) {
+      Line vide;
+      vide.end = p.eol;
+      p.lines.push_back(std::move(vide));
+    }
+    p.lines.push_back(classify("[" + trimBlanks(section) + "]", false));
+    p.lines.back().end = p.eol;
     p.lines.push_back(std::move(added));
   }
   return p.save(file);
@@ -286,15 +305,10 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     ok = n > 0;
     if (ok) done += static_cast<std::size_t>(n);
   }
-  // Keep the mode of the file replaced; a new file gets the usual 0666 less umask.
+  // Keep the mode of the file replaced; a new file stays its user's (mkstemp's
+  // 0600, whatever the umask): these files hold patients' and practitioners' data.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    ok = ok && ::fchmod(fd, st.st_mode & 07777) == 0;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ok && ::fchmod(fd, 0666 & ~mask) == 0;
-  }
+  if (::stat(path.c_str(), &st) == 0) ok = ok && ::fchmod(fd, st.st_mode & 07777) == 0;
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;

@@ -1,6 +1,10 @@
 #include "velorand/workspace.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -41,8 +45,23 @@ std::string localPath(const std::string& racine, const std::string& path) {
 
 bool makeDirs(const std::string& dir) {
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  const std::filesystem::path p(dir);
+  if (p.has_parent_path() && p.parent_path() != p && !makeDirs(p.parent_path().string())) return false;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
   return std::filesystem::is_directory(dir, ec);
+}
+
+bool makePrivate(bool create) {
+  ::umask(077);
+  const std::string r = root();
+  std::error_code ec;
+  if (!create && !std::filesystem::exists(r, ec)) return true;
+  if (!makeDirs(r)) return false;
+  struct stat st {};
+  if (::stat(r.c_str(), &st) != 0) return false;
+  if ((st.st_mode & 077) == 0) return true;
+  return st.st_uid == ::getuid() && ::chmod(r.c_str(), (st.st_mode & 07700) | 0700) == 0;
 }
 
 }  // namespace velorand::workspace

@@ -195,7 +195,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"strayWord", "[A]\nk=1\nmot\nx=2\n", "A", "x", "2"},
         BadLineCase{"emptyKey", "[A]\nk=1\n=sans cle\nx=2\n", "A", "x", "2"},
         BadLineCase{"lastLineWithoutEnd", "[A]\nk=1\nx=2", "A", "x", "2"},
-        BadLineCase{"bracketInsideHeader", "[A]\nk=1\n[B]]\nx=2\n", "B]", "x", "2"}));
+        BadLineCase{"bracketInsideHeader", "[A]\nk=1\n[B]]\nx=2\n", "B]", "x", "2"},
+        BadLineCase{"lastLineEndsInCarriageReturns", "[A]\nk=1\nx=2\r\r", "A", "x", "2"},
+        BadLineCase{"mixedLineEnds", "[A]\r\nk=1\nx=2\r\n", "A", "x", "2"}));
+
+TEST(Ini, NamesWithBlanksAroundThemFindTheirKeyAndDoNotGrowTheFile) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/t.ini");
+  writeFile(f, "[A]\nC=1\n");
+  EXPECT_EQ(ini::find(f, " A ", " C"), "1");
+  ASSERT_TRUE(ini::writeString(f, " A", "C ", "2"));
+  ASSERT_TRUE(ini::writeString(f, " B ", " D", "3"));
+  const std::string once = readFile(f);
+  EXPECT_EQ(once, "[A]\nC=2\n\n[B]\nD=3\n");
+  ASSERT_TRUE(ini::writeString(f, " B ", " D", "3"));
+  EXPECT_EQ(readFile(f), once);
+  EXPECT_EQ(ini::find(f, "B", "D"), "3");
+}
 
 TEST(Ini, WriteThatChangesNothingLeavesTheFileAlone) {
   TempWorkspace ws;

@@ -74,7 +74,8 @@ int32_t LireDonnees(Fichier& f, uint16_t& crc) {
   if (i < TailleEntete && (entete[i] == '+' || entete[i] == '-')) negatif = entete[i++] == '-';
   long long nombre = 0;
   for (; i < TailleEntete && entete[i] >= '0' && entete[i] <= '9'; ++i) nombre = nombre * 10 + (entete[i] - '0');
-  if (negatif) nombre = 0;
+  // Empty records add nothing: a header announcing millions of them costs no loop.
+  if (negatif || longueur == 0) nombre = 0;
   unsigned char enregistrement[9];
   for (long long n = 0; n < nombre; ++n) {
     if (int r = f.lire(enregistrement, longueur)) return r;

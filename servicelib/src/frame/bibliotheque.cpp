@@ -11,6 +11,7 @@
 #include "frame/parametres.h"
 #include "frame/structures.h"
 #include "orvosv32.h"
+#include "velorand/workspace.h"
 #include "traces/tracerbloc.h"
 
 namespace orvosv {
@@ -22,6 +23,10 @@ void ArretBibliotheque();
 // The results are not examined: loading always succeeds, and a failed
 // initialisation shows in the codes of later calls.
 __attribute__((constructor)) void DemarrageBibliotheque() {
+  // What the library writes in the workspace (traces, received mail, scratch
+  // files) stays its user's, even under a host with a looser umask. The
+  // workspace itself is the host's to make.
+  velorand::workspace::makePrivate(false);
   ViderStructuresSortie();
   ORVOSV_SRT_InitLIB(0);
   ORVOSV_STS_InitLIB();

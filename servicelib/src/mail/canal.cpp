@@ -99,6 +99,11 @@ void Canal::Fermer() {
   position_ = 0;
 }
 
+void Canal::Adopter(int fd) {
+  Fermer();
+  fd_ = fd;
+}
+
 bool Canal::Connecter(const Serveur& serveur, const std::string& fichierCA) {
   Fermer();
   hote_ = serveur.hote;

@@ -36,6 +36,9 @@ class Canal {
   ~Canal();
 
   bool Connecter(const Serveur& serveur, const std::string& fichierCA);
+  // Takes an already connected socket (a socket pair in the replay of server
+  // answers); the channel closes it.
+  void Adopter(int fd);
   bool DemarrerTls();
   bool EnTls() const { return ssl_ != nullptr; }
   bool Ouvert() const { return fd_ >= 0; }
@@ -75,6 +78,7 @@ struct ReponseSmtp {
 
 class ClientSmtp {
  public:
+  Canal& canal() { return canal_; }
   bool Connecter(const Serveur& serveur, const std::string& fichierCA) { return canal_.Connecter(serveur, fichierCA); }
   bool Commande(const std::string& ligne) { return canal_.Ecrire(ligne + "\r\n"); }
   bool LireReponse(ReponseSmtp& reponse);
@@ -97,6 +101,7 @@ class ClientSmtp {
 
 class ClientPop3 {
  public:
+  Canal& canal() { return canal_; }
   bool Connecter(const Serveur& serveur, const std::string& fichierCA) { return canal_.Connecter(serveur, fichierCA); }
   bool Commande(const std::string& ligne) { return canal_.Ecrire(ligne + "\r\n"); }
   // "+OK" or "-ERR" line: `ok` tells which, `texte` is the whole line.

@@ -81,10 +81,15 @@ std::string CAFile() {
   return ca.empty() ? ca : velorand::workspace::localPath(ca);
 }
 
+// A value trimmed and on one line: a line end or NUL left inside it (a bare
+// CR, a decoded header word) becomes a blank, so that it cannot start a line
+// of its own in the received files.
 std::string SansBlancs(std::string s) {
   const char* blancs = " \t\r\n";
   s.erase(0, s.find_first_not_of(blancs));
   s.erase(s.find_last_not_of(blancs) + 1);
+  for (char& c : s)
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
   return s;
 }
 
@@ -166,7 +171,8 @@ std::string TypeDe(GMimeObject* objet) {
 std::string PremiereAdresse(InternetAddressList* liste, int n = 0) {
   if (!liste || n >= internet_address_list_length(liste)) return {};
   InternetAddress* a = internet_address_list_get_address(liste, n);
-  if (INTERNET_ADDRESS_IS_MAILBOX(a)) return Ansi(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+  if (INTERNET_ADDRESS_IS_MAILBOX(a))
+    return SansBlancs(Ansi(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a))));
   return {};
 }
 
@@ -574,15 +580,9 @@ std::unique_ptr<Message> RSS_SMTP_FetchMessage(Session* s, long numero) {
   return m;
 }
 
-std::unique_ptr<Rapport> RSS_SMTP_FetchReport(Session* s, long numero) {
-  using Resultat = std::unique_ptr<Rapport>;
-  if (!s) return Echec<Resultat>(nullptr, kSessionAbsente, nullptr);
-  if (numero <= 0) return Echec<Resultat>(s->contexte, kNumeroInvalide, nullptr);
-  std::string texte;
-  if (int32_t code = CommandePop(s, "RETR " + std::to_string(numero), &texte))
-    return Echec<Resultat>(s->contexte, code, nullptr);
+std::unique_ptr<Rapport> LireRapport(const std::string& texte) {
   GMimeMessage* gm = Analyser(texte);
-  if (!gm) return Echec<Resultat>(s->contexte, kMessageInvalide, nullptr);
+  if (!gm) return nullptr;
   auto r = std::make_unique<Rapport>();
   GMimeObject* objet = GMIME_OBJECT(gm);
   r->date = Entete(objet, "Date");
@@ -609,7 +609,19 @@ std::unique_ptr<Rapport> RSS_SMTP_FetchReport(Session* s, long numero) {
     break;
   }
   g_object_unref(gm);
-  if (!trouve) return Echec<Resultat>(s->contexte, kMessageInvalide, nullptr);
+  if (!trouve) return nullptr;
+  return r;
+}
+
+std::unique_ptr<Rapport> RSS_SMTP_FetchReport(Session* s, long numero) {
+  using Resultat = std::unique_ptr<Rapport>;
+  if (!s) return Echec<Resultat>(nullptr, kSessionAbsente, nullptr);
+  if (numero <= 0) return Echec<Resultat>(s->contexte, kNumeroInvalide, nullptr);
+  std::string texte;
+  if (int32_t code = CommandePop(s, "RETR " + std::to_string(numero), &texte))
+    return Echec<Resultat>(s->contexte, code, nullptr);
+  auto r = LireRapport(texte);
+  if (!r) return Echec<Resultat>(s->contexte, kMessageInvalide, nullptr);
   return r;
 }
 

@@ -110,6 +110,9 @@ int32_t RSS_SMTP_ListInBox(Session* session);
 std::unique_ptr<Entree> RSS_SMTP_GetInBoxEntry(Session* session, int n);
 std::unique_ptr<Message> RSS_SMTP_FetchMessage(Session* session, long numero);
 std::unique_ptr<Rapport> RSS_SMTP_FetchReport(Session* session, long numero);
+// The delivery report (RFC 3464) of a message's text as fetched; nothing when
+// the text is not a message or holds no delivery-status part.
+std::unique_ptr<Rapport> LireRapport(const std::string& texte);
 // Marks the entry for deletion; it leaves the server when the session ends
 // (logout, or the next listing).
 int32_t RSS_SMTP_Delete(Session* session, long numero);

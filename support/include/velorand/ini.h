@@ -47,6 +47,7 @@ bool removeSection(const std::string& file, const std::string& section);
 
 // Writes `bytes` to `path` through a temporary file in the same folder,
 // flushed to disk and renamed into place. Used for every file written for others.
+// A replaced file keeps its mode; a new one is 0600.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace velorand::ini

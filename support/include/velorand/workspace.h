@@ -29,7 +29,15 @@ std::string localPath(const std::string& path);
 // The same inside the workspace whose root is given.
 std::string localPath(const std::string& root, const std::string& path);
 
-// Creates the folder and its parents; true when it exists afterwards.
+// Creates the folder and its parents, each new one 0700 whatever the umask;
+// true when it exists afterwards.
 bool makeDirs(const std::string& dir);
+
+// Keeps the workspace to its user: from now on every file and folder this
+// process creates gets no right for the group or others (umask 077, whatever
+// the caller's), and the workspace root is made (0700, unless `create` is
+// false) or closed to 0700, which keeps others out of what an earlier, looser
+// run left in it. False when the root cannot be made or closed (not ours).
+bool makePrivate(bool create = true);
 
 }  // namespace velorand::workspace

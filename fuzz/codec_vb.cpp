@@ -1,0 +1,49 @@
+// BufferVB text from outside: read, written and read again gives the same
+// group; written into a caller's buffer, never past the size given.
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "codec/tools.h"
+#include "commun.h"
+
+using namespace orvosv;
+
+namespace {
+
+bool Memes(const DataBloc& a, const DataBloc& b) {
+  if (a.GetType() != b.GetType() || a.GetFieldsCount() != b.GetFieldsCount()) return false;
+  for (int32_t i = 0; i < a.GetFieldsCount(); ++i)
+    if (a.GetField(i) != b.GetField(i)) return false;
+  return true;
+}
+
+}  // namespace
+
+// The first two bytes: the caller's buffer size; the rest: the text.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const int32_t taille = data[0] | (data[1] << 8);
+  // A C string, as callers give it (the type is read up to its first non-digit).
+  const std::string texte(reinterpret_cast<const char*>(data) + 2, size - 2);
+  auto g = LireBufferVB(texte.c_str(), static_cast<int32_t>(texte.size()));
+  VERIFIER(g != nullptr);
+
+  const Octets vb = BufferVB(*g);
+  VERIFIER(static_cast<int64_t>(vb.size()) == g->GetLongueurVB());
+  auto relu = LireBufferVB(vb.c_str(), static_cast<int32_t>(vb.size()));
+  VERIFIER(relu && Memes(*g, *relu));
+  VERIFIER(BufferVB(*relu) == vb);
+
+  // Exactly taille + 1 bytes: one more written would be past the block.
+  std::vector<char> tampon(static_cast<size_t>(taille) + 1, '\x55');
+  const int32_t n = EcrireBufferVB(*g, tampon.data(), taille);
+  if (taille < 6 || static_cast<int64_t>(vb.size()) > taille) {
+    VERIFIER(n == -2);
+  } else {
+    VERIFIER(n == static_cast<int32_t>(vb.size()));
+    VERIFIER(std::memcmp(tampon.data(), vb.data(), vb.size()) == 0 && tampon[static_cast<size_t>(n)] == '\0');
+  }
+  return 0;
+}
