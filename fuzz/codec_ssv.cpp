@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VERIFIER(relu && pris == ssv.size() && Memes(*g, *relu));
     // Text: the same group, unless a field holds the marker itself.
     bool marqueur = false;
-    for (const auto& f : g->GetFields()) marqueur = marqueur || f.GetValue().find("<#F>") != Octets::npos;
+    for (int32_t i = 0; i < g->GetFieldsCount(); ++i)
+      marqueur = marqueur || g->GetField(i).find("<#F>") != std::string_view::npos;
     const Octets vb = BufferVB(*g);
     VERIFIER(static_cast<int64_t>(vb.size()) == g->GetLongueurVB());
     if (!marqueur) {
