@@ -7,19 +7,11 @@
 
 #include "codec/tools.h"
 #include "commun.h"
+#include "meme_groupe.h"
 
 using namespace orvosv;
 
-namespace {
-
-bool Memes(const DataBloc& a, const DataBloc& b) {
-  if (a.GetType() != b.GetType() || a.GetFieldsCount() != b.GetFieldsCount()) return false;
-  for (int32_t i = 0; i < a.GetFieldsCount(); ++i)
-    if (a.GetField(i) != b.GetField(i)) return false;
-  return true;
-}
-
-}  // namespace
+using fuzz::MemeGroupe;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::unique_ptr<DataBloc>> parcourus;
@@ -42,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   VERIFIER(ok == okReference);
   VERIFIER(parcourus.size() == reference.size());
-  for (size_t i = 0; i < parcourus.size(); ++i) VERIFIER(Memes(*parcourus[i], *reference[i]));
+  for (size_t i = 0; i < parcourus.size(); ++i) VERIFIER(MemeGroupe(*parcourus[i], *reference[i]));
 
   for (auto& g : parcourus) {
     // Bytes: re-encoded in the shortest form, read back whole.
@@ -50,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VERIFIER(static_cast<int64_t>(ssv.size()) == g->GetBlocLen());
     size_t pris = 0;
     auto relu = DataBloc::Lire(reinterpret_cast<const unsigned char*>(ssv.data()), ssv.size(), &pris);
-    VERIFIER(relu && pris == ssv.size() && Memes(*g, *relu));
+    VERIFIER(relu && pris == ssv.size() && MemeGroupe(*g, *relu));
     // Text: the same group, unless a field holds the marker itself.
     bool marqueur = false;
     for (int32_t i = 0; i < g->GetFieldsCount(); ++i)
@@ -59,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VERIFIER(static_cast<int64_t>(vb.size()) == g->GetLongueurVB());
     if (!marqueur) {
       auto depuisTexte = LireBufferVB(vb.c_str(), static_cast<int32_t>(vb.size()));
-      VERIFIER(depuisTexte && Memes(*g, *depuisTexte));
+      VERIFIER(depuisTexte && MemeGroupe(*g, *depuisTexte));
     }
   }
   return 0;

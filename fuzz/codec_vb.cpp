@@ -7,19 +7,11 @@
 
 #include "codec/tools.h"
 #include "commun.h"
+#include "meme_groupe.h"
 
 using namespace orvosv;
 
-namespace {
-
-bool Memes(const DataBloc& a, const DataBloc& b) {
-  if (a.GetType() != b.GetType() || a.GetFieldsCount() != b.GetFieldsCount()) return false;
-  for (int32_t i = 0; i < a.GetFieldsCount(); ++i)
-    if (a.GetField(i) != b.GetField(i)) return false;
-  return true;
-}
-
-}  // namespace
+using fuzz::MemeGroupe;
 
 // The first two bytes: the caller's buffer size; the rest: the text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Octets vb = BufferVB(*g);
   VERIFIER(static_cast<int64_t>(vb.size()) == g->GetLongueurVB());
   auto relu = LireBufferVB(vb.c_str(), static_cast<int32_t>(vb.size()));
-  VERIFIER(relu && Memes(*g, *relu));
+  VERIFIER(relu && MemeGroupe(*g, *relu));
   VERIFIER(BufferVB(*relu) == vb);
 
   // Exactly taille + 1 bytes: one more written would be past the block.
