@@ -36,8 +36,10 @@ struct Execution {
 };
 
 // Runs velorand <workspace>/etc/vlsoin.ini with the given answers. With
-// essai true the tests' own liborvosv32.so is found first.
-inline Execution lancerVelorand(const testing::TempWorkspace& ws, const QStringList& reponses, bool essai = false) {
+// essai true the tests' own liborvosv32.so is found first; `environnement`
+// adds or replaces variables ("NAME=value").
+inline Execution lancerVelorand(const testing::TempWorkspace& ws, const QStringList& reponses, bool essai = false,
+                                const QStringList& environnement = {}) {
   const QString script = QString::fromStdString(ws.path("reponses.txt"));
   testing::writeFile(script.toStdString(), reponses.join(QLatin1Char('\n')).toStdString() + "\n");
   QFile::remove(script + QStringLiteral(".journal"));
@@ -49,6 +51,7 @@ inline Execution lancerVelorand(const testing::TempWorkspace& ws, const QStringL
 #ifdef VELORAND_ESSAI_ORVOSV32_DIR
   if (essai) env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VELORAND_ESSAI_ORVOSV32_DIR));
 #endif
+  for (const QString& v : environnement) env.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(VELORAND_BIN_DIR "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
   Execution e;

@@ -7,6 +7,8 @@
 #include "common/profil.h"
 #include "shell/reglages_principale.h"
 
+#include <QSettings>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +67,23 @@ TEST(ConnexionScriptee, PraticienDemoPuisQuitter) {
             "SRT_InitLIB2 | SRT_InitLIB2 | SRT_TermLIB | SRT_InitLIB2 | SRT_TermLIB");
   EXPECT_EQ(velorand::testing::readFile(ws.path("etc/orvosv32.ini")).find("conv2"), std::string::npos);
   EXPECT_TRUE(lireLatin1(ws.path("etc/orvosv32.ini")).contains(QStringLiteral("conv1=1")));
+}
+
+// Window placement is the workspace's: a home configuration that cannot be
+// written (XDG_CONFIG_HOME under a file, which not even root can create)
+// changes nothing; the placement lands in the workspace's own file.
+TEST(ConnexionScriptee, PlacementGardeDansLEspaceSansConfigurationPersonnelle) {
+  TempWorkspace ws;
+  remplirEspaceDemo(ws);
+  const Execution e = lancerVelorand(
+      ws, {QStringLiteral("login=DEMOLIBRE:demo"), QStringLiteral("quitter"), QStringLiteral("Ok"), QStringLiteral("Ok"),
+           QStringLiteral("Non")},
+      false, {QStringLiteral("XDG_CONFIG_HOME=/dev/null/config"), QStringLiteral("HOME=/dev/null/home")});
+  ASSERT_TRUE(e.termine);
+  EXPECT_EQ(e.code, 0) << e.questions.toStdString();
+  QSettings registre(velorand::shell::CheminRegistreVelorand({QString::fromStdString(ws.root())}), QSettings::IniFormat);
+  EXPECT_TRUE(registre.contains(QStringLiteral("Settings/MainHeight"))) << registre.fileName().toStdString();
+  EXPECT_TRUE(registre.contains(QStringLiteral("Settings/MainLeft")));
 }
 
 // The program itself refuses a main INI it cannot use or a base that is no

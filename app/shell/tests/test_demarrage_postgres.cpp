@@ -44,6 +44,8 @@ TEST(DemarragePostgres, PraticienDemoSurLeServeurPuisQuitter) {
   EXPECT_EQ(e.code, 0) << e.questions.toStdString();
   EXPECT_TRUE(e.questions.contains(QStringLiteral("=== Sécurité Velorand\nessai 1 : DEMOLIBRE\n==="))) << e.questions.toStdString();
   EXPECT_FALSE(e.questions.contains(QStringLiteral("Utilisateur ou mot de passe invalide")));
+  // The server keeps its own backups: no backup question at the end.
+  EXPECT_FALSE(e.questions.contains(QStringLiteral("=== Sauvegarde"))) << e.questions.toStdString();
   const QString journal = lireLatin1(ws.path("log/Velorand.log"));
   EXPECT_TRUE(journal.contains(QStringLiteral("Bases sur le serveur PostgreSQL %1:%2, base %3").arg(s.hote).arg(s.port).arg(s.base)))
       << journal.toStdString();
