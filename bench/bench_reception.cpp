@@ -20,32 +20,13 @@
 
 #include "mail/canal.h"
 #include "mail/decodeur.h"
+#include "velorand_gzip.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr unsigned kMio = 256;
-
-std::string GzipZeros(unsigned mio) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-  const std::string zeros(1 << 20, '\0');
-  std::string sortie;
-  char tampon[1 << 16];
-  for (unsigned i = 0; i <= mio; ++i) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    z.avail_in = i < mio ? static_cast<uInt>(zeros.size()) : 0;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(tampon);
-      z.avail_out = sizeof tampon;
-      deflate(&z, i < mio ? Z_NO_FLUSH : Z_FINISH);
-      sortie.append(tampon, sizeof tampon - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return sortie;
-}
 
 void Ecrire(const std::string& chemin, const std::string& octets) {
   fs::create_directories(fs::path(chemin).parent_path());
@@ -77,7 +58,7 @@ int main() {
   const std::string racine = mkdtemp(modele);
   setenv("VELORAND_WORKSPACE", racine.c_str(), 1);
   Ecrire(racine + "/etc/orvosv32.ini", "[Options]\nTailleMaxDecompression=64\n");
-  const std::string bombe = GzipZeros(kMio);
+  const std::string bombe = velorand::testing::GzipZeros(kMio);
   const std::string message = "From: c@example.invalid\r\nSubject: SV/000000123456789/ARL\r\nMIME-Version: 1.0\r\n"
                               "Content-Type: multipart/mixed; boundary=\"L\"\r\n\r\n" +
                               Partie("ARL/SV140601/001", "ARL en clair") + Partie("RSP/SV140601/002/Z", bombe) +

@@ -115,7 +115,7 @@ class Montant {
 };
 
 // The program's roundings of binary numbers (database doubles, a float of the
-// spec's Single fields): taken from their decimal form first.
+// single-precision fields): taken from their decimal form first.
 Montant ArrondiMontant(double montant);
 Montant ArrondiMontant(float montant);
 // Null stays Null; else the five-decimal rounding, as a double.

@@ -28,6 +28,7 @@
 #include "velorand_testing.h"
 #include "zlib/compression.h"
 #include "frame/temporaire.h"
+#include "velorand_gzip.h"
 
 namespace fs = std::filesystem;
 using namespace orvosv;
@@ -49,28 +50,6 @@ std::string Gzip(const std::string& octets) {
   z.avail_out = static_cast<uInt>(sortie.size());
   EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
   sortie.resize(z.total_out);
-  deflateEnd(&z);
-  return sortie;
-}
-
-// Gzip of `mio` MiB of zeros, made piece by piece.
-std::string GzipZeros(unsigned mio) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
-  const std::string zeros(1 << 20, '\0');
-  std::string sortie;
-  char tampon[1 << 16];
-  for (unsigned i = 0; i <= mio; ++i) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    z.avail_in = i < mio ? static_cast<uInt>(zeros.size()) : 0;
-    const int flush = i < mio ? Z_NO_FLUSH : Z_FINISH;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(tampon);
-      z.avail_out = sizeof tampon;
-      deflate(&z, flush);
-      sortie.append(tampon, sizeof tampon - z.avail_out);
-    } while (z.avail_out == 0);
-  }
   deflateEnd(&z);
   return sortie;
 }
@@ -206,7 +185,7 @@ TEST_F(Reception, KillDuringDecompressionLeavesNothingInTheInFolder) {
   Options("TailleMaxDecompression=4000\n");
   fs::create_directories(In());
   const std::string fichier = In() + "RSP00001";
-  const std::string gz = GzipZeros(400);
+  const std::string gz = velorand::testing::GzipZeros(400);
   writeFile(fichier, gz);
   const auto avant = Noms(In());
   const std::string prive = DossierTemporaire();

@@ -148,6 +148,15 @@ inline qint64 compter(BasesDonnees& b, const QString& sql, const QVariantList& v
   return q.next() ? q.value(0).toLongLong() : -1;
 }
 
+// Where each engine keeps its bases' version tables: the attached files'
+// aliases on SQLite (the billing file is "main"), the schemas on PostgreSQL.
+inline QStringList schemasVersionnes(Moteur m) {
+  return m == Moteur::SQLite ? QStringList{QStringLiteral("main"), QStringLiteral("patient"), QStringLiteral("ccam"),
+                                           QStringLiteral("detail")}
+                             : QStringList{QStringLiteral("facturation"), QStringLiteral("patient"),
+                                           QStringLiteral("brouillon"), QStringLiteral("ccam"), QStringLiteral("detail")};
+}
+
 }  // namespace velorand::data::test
 
 namespace velorand::data {

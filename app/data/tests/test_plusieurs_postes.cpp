@@ -100,11 +100,7 @@ class PlusieursPostes : public ::testing::TestWithParam<Moteur> {
 
   // Each base's rows of its version table: one per migration applied.
   void verifierVersions(BasesDonnees& b, int derniere) {
-    const QStringList schemas = GetParam() == Moteur::SQLite
-                                    ? QStringList{QStringLiteral("main"), QStringLiteral("patient"), QStringLiteral("ccam"),
-                                                  QStringLiteral("detail")}
-                                    : QStringList{QStringLiteral("facturation"), QStringLiteral("patient"),
-                                                  QStringLiteral("brouillon"), QStringLiteral("ccam"), QStringLiteral("detail")};
+    const QStringList schemas = schemasVersionnes(GetParam());
     for (const QString& s : schemas) {
       EXPECT_EQ(compter(b, QStringLiteral("select max(version) from %1.versionschema").arg(s)), derniere) << s.toStdString();
       EXPECT_EQ(compter(b, QStringLiteral("select count(*) from %1.versionschema").arg(s)),

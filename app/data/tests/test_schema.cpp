@@ -71,11 +71,7 @@ TEST_P(Schema, UnCompteurNeRedonneJamaisUnNumeroSupprime) {
 // on each schema (PostgreSQL), which an administrator could change.
 TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
   BasesDeTest b(GetParam());
-  const QStringList schemas = GetParam() == Moteur::SQLite
-                                  ? QStringList{QStringLiteral("main"), QStringLiteral("patient"), QStringLiteral("ccam"),
-                                                QStringLiteral("detail")}
-                                  : QStringList{QStringLiteral("facturation"), QStringLiteral("patient"),
-                                                QStringLiteral("brouillon"), QStringLiteral("ccam"), QStringLiteral("detail")};
+  const QStringList schemas = schemasVersionnes(GetParam());
   for (const QString& s : schemas) {
     EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from %1.versionschema where version = 1").arg(s)), 1);
     b->executer(QStringLiteral("drop table %1.versionschema").arg(s));

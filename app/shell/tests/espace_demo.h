@@ -35,6 +35,11 @@ struct Execution {
   QString questions;  // the boxes asked, as the script's journal holds them
 };
 
+// A file of the workspace (logs, INI files: Windows-1252) as text.
+inline QString lireLatin1(const std::string& chemin) {
+  return QString::fromLatin1(QByteArray::fromStdString(testing::readFile(chemin)));
+}
+
 // Runs velorand <workspace>/etc/vlsoin.ini with the given answers. With
 // essai true the tests' own liborvosv32.so is found first; `environnement`
 // adds or replaces variables ("NAME=value").

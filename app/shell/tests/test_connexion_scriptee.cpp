@@ -15,12 +15,9 @@ namespace {
 
 using velorand::essai::Execution;
 using velorand::essai::lancerVelorand;
+using velorand::essai::lireLatin1;
 using velorand::essai::remplirEspaceDemo;
 using velorand::testing::TempWorkspace;
-
-QString lireLatin1(const std::string& chemin) {
-  return QString::fromLatin1(QByteArray::fromStdString(velorand::testing::readFile(chemin)));
-}
 
 // The SRT starts and ends of the stand-ins' shared journal, in call order.
 QStringList debutsEtFinsSRT(const std::string& journal) {

@@ -15,12 +15,9 @@ namespace {
 
 using velorand::essai::Execution;
 using velorand::essai::lancerVelorand;
+using velorand::essai::lireLatin1;
 using velorand::essai::remplirEspaceDemo;
 using velorand::testing::TempWorkspace;
-
-QString lireLatin1(const std::string& chemin) {
-  return QString::fromLatin1(QByteArray::fromStdString(velorand::testing::readFile(chemin)));
-}
 
 void ajouterAuIni(const TempWorkspace& ws, const QString& texte) {
   std::string ini = velorand::testing::readFile(ws.path("etc/vlsoin.ini"));

@@ -39,7 +39,7 @@ void RapportDiagnostic(const char* condition) { std::fprintf(stderr, "orvosv32: 
 namespace orvosv {
 
 int32_t ExceptionDansExport(const char* nomExport) noexcept {
-  const char* cause = "exception inconnue";
+  const char* cause = nullptr;
   try {
     throw;
   } catch (const std::bad_alloc&) {
@@ -47,6 +47,7 @@ int32_t ExceptionDansExport(const char* nomExport) noexcept {
   } catch (const std::exception& e) {
     cause = e.what();
   } catch (...) {
+    cause = "exception inconnue";
   }
   std::fprintf(stderr, "%s : erreur interne (%s)\n", nomExport, cause);
   return ORVOSV_ERR_INTERNE;
