@@ -26,6 +26,8 @@ class BoitePin : public QLineEdit {
   explicit BoitePin(std::function<void()> surTouche) : surTouche_(std::move(surTouche)) {
     setObjectName(QStringLiteral("Text1"));
     setEchoMode(QLineEdit::Password);
+    // "*", whatever the style's own mask character.
+    setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     setMaxLength(4);
     QFont f = font();
     f.setBold(true);

@@ -11,6 +11,8 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QTimer>
 
 #include <deque>
@@ -109,5 +111,30 @@ class LectureCPSTest : public AvecSesamLiaison {
   std::unique_ptr<LectureCartesCPS> lecture_;
   QTimer minuterie_;
 };
+
+// The files under `racine` that hold one of the canary PINs, as text or in
+// hexadecimal: `partout` in every file, `canaris` in every file but the
+// cards (".carte", which hold their own PIN). `fichiers`: how many were read.
+inline QStringList FichiersAvecCanari(const QString& racine, const QList<QByteArray>& canaris,
+                                      const QList<QByteArray>& partout, int& fichiers) {
+  QStringList trouves;
+  fichiers = 0;
+  QDirIterator it(racine, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString chemin = it.next();
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) {
+      trouves << chemin + QStringLiteral(" (illisible)");
+      continue;
+    }
+    const QByteArray contenu = f.readAll();
+    ++fichiers;
+    QList<QByteArray> cherches = partout;
+    if (!chemin.endsWith(QLatin1String(".carte"))) cherches += canaris;
+    for (const QByteArray& c : cherches)
+      if (contenu.contains(c) || contenu.contains(c.toHex())) trouves << chemin;
+  }
+  return trouves;
+}
 
 }  // namespace velorand::cps::test

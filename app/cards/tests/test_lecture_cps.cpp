@@ -203,20 +203,7 @@ TEST_F(LectureCPSTest, CanaryPinsAreFoundNowhereInTheWorkspace) {
     EXPECT_FALSE(q.texte.contains(QStringLiteral("8041")));
   }
   int fichiers = 0;
-  QDirIterator it(QString::fromStdString(ws_.root()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString chemin = it.next();
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << chemin.toStdString();
-    const QByteArray contenu = f.readAll();
-    ++fichiers;
-    EXPECT_FALSE(contenu.contains("8041")) << chemin.toStdString();
-    // The card itself (the reader's copy and its source) holds its own PIN.
-    if (!chemin.endsWith(QLatin1String(".carte"))) {
-      EXPECT_FALSE(contenu.contains("6083")) << chemin.toStdString();
-      EXPECT_FALSE(contenu.contains(QStringLiteral("6083").toUtf8().toHex())) << chemin.toStdString();
-    }
-  }
+  EXPECT_EQ(FichiersAvecCanari(QString::fromStdString(ws_.root()), {"6083"}, {"8041"}, fichiers), QStringList());
   EXPECT_GT(fichiers, 3);
 }
 

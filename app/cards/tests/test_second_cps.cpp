@@ -144,3 +144,21 @@ TEST_F(SecondeCPS, LotSigningPinIsHandedOverOrNone) {
   EXPECT_TRUE(SaisiePinFSE::OkActif(QStringLiteral("1234")));
   EXPECT_FALSE(SaisiePinFSE::OkActif(QStringLiteral("123")));
 }
+
+TEST_F(SecondeCPS, CanaryPinsOfTheSecondCardAndOfTheLotsAreFoundNowhere) {
+  const std::string carte = Variante("cps-medecin", "cps-canari.carte", {{"code_porteur = 1234", "code_porteur = 6083"}});
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps2", carte}), 0);
+  fenetres_.pins2 = {QStringLiteral("8041"), QStringLiteral("6083")};
+  LectureCPSExecutant(*ctx_, fenetres_);
+  ASSERT_EQ(ctx_->cartes.cps2.situec, 1);
+  fenetres_.pinFSE = QStringLiteral("7319");
+  ASSERT_TRUE(DemanderPinFSE(*ctx_, fenetres_));
+  EffacerPin(ctx_->cartes.codeporteurFSE);
+  EXPECT_EQ(ctx_->cartes.codeporteur2, PinVide());
+  ctx_->bases.reset();
+  for (const auto& q : boites_.questions())
+    for (const char* canari : {"8041", "6083", "7319"}) EXPECT_FALSE(q.texte.contains(QLatin1String(canari)));
+  int fichiers = 0;
+  EXPECT_EQ(FichiersAvecCanari(QString::fromStdString(ws_.root()), {"6083"}, {"8041", "7319"}, fichiers), QStringList());
+  EXPECT_GT(fichiers, 3);
+}

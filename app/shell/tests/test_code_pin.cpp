@@ -77,6 +77,7 @@ TEST(CodePin, FenetreDeDemarrageLaisseeSeuleArreteLeProgramme) {
   velorand::testing::TempWorkspace ws;
   velorand::essai::remplirEspaceDemo(ws);
   const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  velorand::EcrireTexte(ini, "general", "codepinlecteur", QStringLiteral("0"));
   velorand::EcrireTexte(ini, "general", "timercodepinlecteur", QStringLiteral("0"));
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
