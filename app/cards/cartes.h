@@ -50,6 +50,17 @@ struct EtatCartes {
   int indexgroupecps = 1;
   bool codeporteurvalide = false;
   qint32 pinsurlecteur = 0;
+  // The second card, the executant's (bloc1cps2, situcps2; situec2 is
+  // cps2.situec), the holder whose situations were loaded last ("####":
+  // load them again), its PIN (kept from its dialog's accepted read to the end
+  // of that reading, then overwritten) and whether that PIN was accepted.
+  DonneesCPS cps2;
+  QString nomdernierporteur2;
+  QString codeporteur2 = QString(QChar(u'\0'));
+  bool codeporteur2valide = false;
+  // The PIN typed for signing lots: one NUL when none (cancelled); the
+  // preparation overwrites it once its lots are closed.
+  QString codeporteurFSE = QString(QChar(u'\0'));
 };
 
 }  // namespace velorand

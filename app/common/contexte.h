@@ -56,6 +56,7 @@ struct ParametresCharges {
 struct EtatScrutation {
   bool scrutationcps = false, scrutationvitale = false;  // polling allowed
   bool lecturecpsencours = false, lecturevitaleencours = false, importxmlencours = false;
+  bool lecturecps2encours = false;  // the second (executant) card is being read
   bool lecturevitaledemandee = false;  // the Vitale reading was asked for explicitly
   bool modeimportxml = false;          // [general] gestionxml = 1
   bool choixsituationencours = false, choixbeneficiaireencours = false;

@@ -35,7 +35,7 @@ using velorand::shell::ScriptReponses;
 // The input boxes of the start-up: a person's, or the script's.
 class FenetresDemarrageQt : public FenetresDemarrage {
  public:
-  explicit FenetresDemarrageQt(ScriptReponses* script) : script_(script) {}
+  FenetresDemarrageQt(ContexteApplication& ctx, ScriptReponses* script) : ctx_(ctx), script_(script) {}
 
   std::optional<QString> saisie(const QString& question, const QString& proposition) override {
     if (script_) return script_->saisie(question, proposition);
@@ -48,12 +48,23 @@ class FenetresDemarrageQt : public FenetresDemarrage {
 
   SaisiePin codePin(int essai) override {
     if (script_) return script_->codePin(essai);
-    bool ok = false;
-    const QString pin = QInputDialog::getText(nullptr, QStringLiteral("Sécurité CPS"),
-                                              QStringLiteral("Code porteur de la carte CPS :"), QLineEdit::Password,
-                                              {}, &ok);
-    if (!ok) return {ChoixPin::Annuler, {}};
-    return {ChoixPin::Valider, pin};
+    // fcodepin at start-up: its idle time-out and "Quitter Velorand" end the program.
+    SaisiePin r{ChoixPin::Annuler, {}};
+    velorand::cps::DialogueCodePin d(velorand::cps::DialogueCodePin::Sorte::Demarrage, ctx_.fichierinilocal,
+                                     [&r](QString& texte) {
+                                       r.pin = texte;
+                                       r.pin.detach();
+                                       velorand::cps::EffacerPin(texte);
+                                       return true;
+                                     });
+    d.exec();
+    switch (d.issue()) {
+      case velorand::cps::DialogueCodePin::Issue::Fermee: r.choix = ChoixPin::Valider; break;
+      case velorand::cps::DialogueCodePin::Issue::Quitter: r.choix = ChoixPin::Quitter; break;
+      case velorand::cps::DialogueCodePin::Issue::Annulee: r.choix = ChoixPin::Annuler; break;
+    }
+    if (r.choix != ChoixPin::Valider) velorand::cps::EffacerPin(r.pin);
+    return r;
   }
 
   std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) override {
@@ -81,6 +92,7 @@ class FenetresDemarrageQt : public FenetresDemarrage {
   }
 
  private:
+  ContexteApplication& ctx_;
   ScriptReponses* script_;
   std::unique_ptr<velorand::cps::FenetresCPSQt> fenetresCPS_;
 };
@@ -120,7 +132,7 @@ int main(int argc, char** argv) {
   velorand::DialoguesQt dialoguesQt;
   velorand::Dialogues& dialogues = script ? static_cast<velorand::Dialogues&>(*script) : dialoguesQt;
   ContexteApplication ctx(dialogues, racine);
-  FenetresDemarrageQt fenetres(script.get());
+  FenetresDemarrageQt fenetres(ctx, script.get());
   application.signalerVers(&ctx);
 
   velorand::shell::ResultatDemarrage resultat =

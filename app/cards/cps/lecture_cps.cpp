@@ -68,6 +68,16 @@ void EffacerPin(QString& pin) {
   pin = PinVide();
 }
 
+QString MessageCarteInvalidee(const QString& dateLecteur) {
+  const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+  QString texte = QStringLiteral("Votre carte semble invalidée.") + SautLigne() +
+                  QStringLiteral("Vérifiez-la avant de continuer.") + SautLigne();
+  if (dateLecteur.isEmpty() || dateLecteur == aujourdhui)
+    return texte + QStringLiteral("Vérifiez également la date de votre lecteur SESAM-Vitale.");
+  return texte + QStringLiteral("Vérifiez également la date de votre lecteur SESAM-Vitale : ") + dateLecteur +
+         SautLigne() + QStringLiteral("Date du jour de l'ordinateur : ") + aujourdhui;
+}
+
 void AfficheRetourNegatif(ContexteApplication& ctx, int code) {
   if (code < 0 && code != -4) message(ctx, QStringLiteral("La fonction a renvoyé la valeur %1").arg(code));
 }
@@ -653,15 +663,7 @@ bool SaisiePinCPS::valider(QString& texte) {
   }
   EffacerPin(pin);
   if (code == 0xF002 || code == 0xF004) {
-    const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    QString texte2 = QStringLiteral("Votre carte semble invalidée.") + SautLigne() +
-                     QStringLiteral("Vérifiez-la avant de continuer.") + SautLigne();
-    if (dateLecteur.isEmpty() || dateLecteur == aujourdhui)
-      texte2 += QStringLiteral("Vérifiez également la date de votre lecteur SESAM-Vitale.");
-    else
-      texte2 += QStringLiteral("Vérifiez également la date de votre lecteur SESAM-Vitale : ") + dateLecteur +
-                SautLigne() + QStringLiteral("Date du jour de l'ordinateur : ") + aujourdhui;
-    message(ctx_, texte2);
+    message(ctx_, MessageCarteInvalidee(dateLecteur));
     return false;
   }
   if (code == 0xF003) {

@@ -22,6 +22,9 @@ namespace velorand::cps {
 
 class SaisiePinCPS;
 class ChoixSituationCPS;
+class SaisiePinCPS2;
+class SaisiePinFSE;
+class ChoixSituationCPS2;
 
 // What the card reading asks of windows.
 class FenetresCPS : public FenetresPraticien {
@@ -31,6 +34,14 @@ class FenetresCPS : public FenetresPraticien {
   virtual void codePin(SaisiePinCPS& saisie) = 0;
   // choixsitucps, modal: OK is choix.valider(row), Annuler and the close box choix.annuler().
   virtual void choixSituation(ChoixSituationCPS& choix) = 0;
+  // fcodepin2, modal: OK is saisie.valider() until the window closes;
+  // Annuler is saisie.annuler(); the close box just closes.
+  virtual void codePin2(SaisiePinCPS2& saisie) = 0;
+  // fcodepinFSE, modal: OK is saisie.valider(), Annuler saisie.annuler(); the
+  // close box just closes (no PIN was set at load).
+  virtual void codePinFSE(SaisiePinFSE& saisie) = 0;
+  // choixsitucps2, modal: OK is choix.valider(row); Annuler and the close box change nothing.
+  virtual void choixSituation2(ChoixSituationCPS2& choix) = 0;
   // An input box titled "Velorand"; std::nullopt when cancelled.
   virtual std::optional<QString> saisie(const QString& question, const QString& proposition) = 0;
 };
@@ -39,6 +50,10 @@ class FenetresCPS : public FenetresPraticien {
 // but for the card reading's own call.
 void EffacerPin(QString& pin);
 QString PinVide();  // the no-PIN value: one NUL, an empty PIN for the library
+
+// The invalidated-card message of the PIN dialogs; the reader's date
+// (dd/mm/yyyy) is named when it is known and differs from today's.
+QString MessageCarteInvalidee(const QString& dateLecteur = QString());
 
 // "La fonction a renvoyé la valeur <code>" for a negative result other than -4.
 void AfficheRetourNegatif(ContexteApplication& ctx, int code);

@@ -19,11 +19,15 @@ namespace velorand::cps {
 
 namespace {
 
-// The PIN box: the keyboard filter of SaisiePinCPS, at most four characters, masked.
+// The PIN box: the keyboard filter of SaisiePinCPS, at most four characters,
+// masked. Every key pressed, kept or not, is told to `surTouche`.
 class BoitePin : public QLineEdit {
  public:
-  BoitePin() {
+  explicit BoitePin(std::function<void()> surTouche) : surTouche_(std::move(surTouche)) {
+    setObjectName(QStringLiteral("Text1"));
     setEchoMode(QLineEdit::Password);
+    // "*", whatever the style's own mask character.
+    setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     setMaxLength(4);
     QFont f = font();
     f.setBold(true);
@@ -33,6 +37,7 @@ class BoitePin : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
+    if (surTouche_) surTouche_();
     if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
         e->key() == Qt::Key_Escape || e->key() == Qt::Key_Tab) {
       QLineEdit::keyPressEvent(e);
@@ -46,9 +51,126 @@ class BoitePin : public QLineEdit {
     }
     insert(QString(c));
   }
+
+ private:
+  std::function<void()> surTouche_;
 };
 
+// "v" and the version's numbers on two digits each, then the specification's level.
+QString ligneVersion() {
+  const QStringList parties = QCoreApplication::applicationVersion().split(u'.');
+  QStringList nombres;
+  for (int i = 0; i < 3; ++i)
+    nombres << QStringLiteral("%1").arg(i < parties.size() ? parties[i].toInt() : 0, 2, 10, QLatin1Char('0'));
+  return QStringLiteral("v") + nombres.join(u'.') + QStringLiteral(" - CdC 1.40.9");
+}
+
 }  // namespace
+
+DialogueCodePin::DialogueCodePin(Sorte sorte, const QString& fichierIni, std::function<bool(QString&)> ok,
+                                 std::function<void()> annuler)
+    : sorte_(sorte), delai_(fichierIni, sorte == Sorte::Demarrage), ok_(std::move(ok)), annuler_(std::move(annuler)) {
+  const bool principal = sorte == Sorte::CPS || sorte == Sorte::Demarrage;
+  setObjectName(principal ? QStringLiteral("fcodepin")
+                          : sorte == Sorte::CPS2 ? QStringLiteral("fcodepin2") : QStringLiteral("fcodepinFSE"));
+  setWindowTitle(principal           ? QStringLiteral("Velorand - Sécurité CPS")
+                 : sorte == Sorte::CPS2 ? QStringLiteral("Sécurité CPS")
+                                        : QStringLiteral("Préparation Factures : code porteur"));
+  setModal(true);
+  auto* v = new QVBoxLayout(this);
+  if (principal) {
+    v->addWidget(new QLabel(QStringLiteral("Validez la date du jour : "), this));
+    v->addWidget(new QLabel(QLocale().toString(QDate::currentDate(), QStringLiteral("dddd dd MMMM yyyy")), this));
+  }
+  Label1 = new QLabel(sorte == Sorte::CPS2 ? QStringLiteral("Entrez le code porteur de la carte CPS")
+                      : principal ? QStringLiteral("Puis entrez le code porteur de votre Carte de Professionnel de Santé")
+                                  : QStringLiteral("Entrez le code porteur de votre Carte de Professionnel de Santé"),
+                      this);
+  v->addWidget(Label1);
+  Text1 = new BoitePin([this] {
+    if (sorte_ == Sorte::CPS || sorte_ == Sorte::Demarrage) {
+      delai_.touche();
+      Timer1.start();
+    }
+  });
+  v->addWidget(Text1);
+  Command1 = new QPushButton(QStringLiteral("&OK"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setDefault(true);
+  Command2 = new QPushButton(QStringLiteral("A&nnuler"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command3 = new QPushButton(QStringLiteral("&Quitter Velorand"), this);
+  Command3->setObjectName(QStringLiteral("Command3"));
+  Command3->hide();
+  auto* h = new QHBoxLayout;
+  h->addWidget(Command3);
+  h->addStretch();
+  h->addWidget(Command1);
+  h->addWidget(Command2);
+  v->addLayout(h);
+  if (principal) v->addWidget(new QLabel(ligneVersion(), this));
+  auto okActif = [sorte](const QString& t) {
+    switch (sorte) {
+      case Sorte::CPS2: return SaisiePinCPS2::OkActif(t);
+      case Sorte::FSE: return SaisiePinFSE::OkActif(t);
+      default: return SaisiePinCPS::OkActif(t);
+    }
+  };
+  Command1->setEnabled(okActif(QString()));
+  connect(Text1, &QLineEdit::textChanged, Command1, [this, okActif](const QString& t) { Command1->setEnabled(okActif(t)); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] {
+    issue_ = Issue::Quitter;
+    done(QDialog::Rejected);
+  });
+  if (principal) {
+    Timer1.setInterval(DelaiPinDemarrage::IntervalleMs);
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    Timer1.start();
+  }
+}
+
+DialogueCodePin::~DialogueCodePin() { Text1->clear(); }
+
+void DialogueCodePin::Timer1_Timer() {
+  const bool fin = delai_.tic();
+  Command3->setVisible(delai_.quitterVisible());
+  if (fin) {
+    issue_ = Issue::Quitter;
+    done(QDialog::Rejected);
+  }
+}
+
+void DialogueCodePin::Command1_Click() {
+  if (!Command1->isEnabled()) return;
+  const bool sablier = sorte_ != Sorte::FSE;
+  if (sablier) QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString texte = Text1->text();
+  Text1->clear();
+  const bool ferme = ok_(texte);
+  EffacerPin(texte);
+  if (sablier) QApplication::restoreOverrideCursor();
+  if (ferme) {
+    issue_ = Issue::Fermee;
+    done(QDialog::Accepted);
+  }
+}
+
+void DialogueCodePin::Command2_Click() {
+  if (annuler_) annuler_();
+  issue_ = Issue::Annulee;
+  done(QDialog::Rejected);
+}
+
+void DialogueCodePin::keyPressEvent(QKeyEvent* e) {
+  // fcodepin's Annuler is not the cancel button: Escape does nothing there.
+  if (e->key() == Qt::Key_Escape) {
+    if (sorte_ == Sorte::CPS2 || sorte_ == Sorte::FSE) Command2_Click();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
 
 void FenetresCPSQt::codePin(SaisiePinCPS& saisie) {
   if (script_ && script_->pin) {
@@ -59,38 +181,71 @@ void FenetresCPSQt::codePin(SaisiePinCPS& saisie) {
     }
     return;
   }
+  DialogueCodePin d(DialogueCodePin::Sorte::CPS, QString(), [&saisie](QString& t) { return saisie.valider(t); });
+  d.exec();
+}
+
+void FenetresCPSQt::codePin2(SaisiePinCPS2& saisie) {
+  if (script_ && script_->pin) {
+    for (int essai = 1; essai <= 10; ++essai) {
+      std::optional<QString> pin = script_->pin(essai);
+      if (!pin) return saisie.annuler();
+      if (saisie.valider(*pin)) return;
+    }
+    return;
+  }
+  DialogueCodePin d(DialogueCodePin::Sorte::CPS2, QString(), [&saisie](QString& t) { return saisie.valider(t); },
+                    [&saisie] { saisie.annuler(); });
+  d.exec();
+}
+
+void FenetresCPSQt::codePinFSE(SaisiePinFSE& saisie) {
+  if (script_ && script_->pin) {
+    std::optional<QString> pin = script_->pin(1);
+    if (!pin) return saisie.annuler();
+    return saisie.valider(*pin);
+  }
+  DialogueCodePin d(
+      DialogueCodePin::Sorte::FSE, QString(),
+      [&saisie](QString& t) {
+        saisie.valider(t);
+        return true;
+      },
+      [&saisie] { saisie.annuler(); });
+  d.exec();
+}
+
+void FenetresCPSQt::choixSituation2(ChoixSituationCPS2& choix) {
+  if (script_) {
+    choix.valider(choix.ligneInitiale());
+    return;
+  }
   QDialog d;
-  d.setWindowTitle(QStringLiteral("Velorand - Sécurité CPS"));
-  auto* l2 = new QLabel(QStringLiteral("Validez la date du jour : "));
-  auto* l3 = new QLabel(QLocale().toString(QDate::currentDate(), QStringLiteral("dddd dd MMMM yyyy")));
-  auto* l1 = new QLabel(QStringLiteral("Puis entrez le code porteur de votre Carte de Professionnel de Santé"));
-  auto* boite = new BoitePin;
+  d.setObjectName(QStringLiteral("choixsitucps2"));
+  d.setWindowTitle(QStringLiteral("Situations CPS"));
+  auto* liste = new QListWidget;
+  liste->setObjectName(QStringLiteral("List1"));
+  liste->addItems(choix.lignes());
   auto* ok = new QPushButton(QStringLiteral("&OK"));
-  auto* annuler = new QPushButton(QStringLiteral("A&nnuler"));
+  ok->setObjectName(QStringLiteral("Command1"));
+  auto* annuler = new QPushButton(QStringLiteral("&Annuler"));
+  annuler->setObjectName(QStringLiteral("Command2"));
   ok->setDefault(true);
-  ok->setEnabled(false);
   auto* v = new QVBoxLayout(&d);
-  v->addWidget(l2);
-  v->addWidget(l3);
-  v->addWidget(l1);
-  v->addWidget(boite);
+  v->addWidget(liste);
   auto* h = new QHBoxLayout;
   h->addStretch();
   h->addWidget(ok);
   h->addWidget(annuler);
   v->addLayout(h);
-  QObject::connect(boite, &QLineEdit::textChanged, ok, [ok](const QString& t) { ok->setEnabled(SaisiePinCPS::OkActif(t)); });
+  auto valider = [&] {
+    if (choix.valider(liste->currentRow())) d.accept();
+  };
+  QObject::connect(ok, &QPushButton::clicked, &d, valider);
+  QObject::connect(liste, &QListWidget::itemDoubleClicked, &d, valider);
   QObject::connect(annuler, &QPushButton::clicked, &d, &QDialog::reject);
-  QObject::connect(ok, &QPushButton::clicked, &d, [&] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString texte = boite->text();
-    boite->clear();
-    const bool ferme = saisie.valider(texte);
-    QApplication::restoreOverrideCursor();
-    if (ferme) d.accept();
-  });
+  if (choix.ligneInitiale() >= 0) liste->setCurrentRow(choix.ligneInitiale());
   d.exec();
-  boite->clear();
 }
 
 void FenetresCPSQt::choixSituation(ChoixSituationCPS& choix) {

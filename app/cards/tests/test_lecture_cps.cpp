@@ -4,95 +4,17 @@
 // until the reader blocks the card, the fund number's rule, and a canary PIN
 // that must be found nowhere in the workspace afterwards.
 
-#include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
+#include "lecture_cps_test.h"
 
-#include "cards/cps/lecture_cps.h"
 #include "cards/cps/retours_cps.h"
-#include "common/contexte.h"
-#include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 
 #include <QDirIterator>
 #include <QFile>
-#include <QTimer>
-
-#include <deque>
-#include <functional>
 
 using namespace velorand;
 using namespace velorand::cps;
-
-namespace {
-
-// The windows, answered from a script.
-class FenetresScriptees : public FenetresCPS {
- public:
-  std::deque<QString> pins;                            // typed in fcodepin, in order
-  std::function<void(ChoixSituationCPS&)> choix;       // what the user does in choixsitucps
-  std::deque<std::optional<QString>> saisies;          // input boxes
-  int pinsOuverts = 0, choixOuverts = 0;
-  QStringList lignesChoix;
-
-  void codePin(SaisiePinCPS& saisie) override {
-    ++pinsOuverts;
-    while (!pins.empty()) {
-      QString pin = pins.front();
-      pins.pop_front();
-      if (saisie.valider(pin)) return;
-    }
-  }
-  void choixSituation(ChoixSituationCPS& c) override {
-    ++choixOuverts;
-    lignesChoix = c.lignes();
-    if (choix) choix(c);
-  }
-  std::optional<QString> saisie(const QString&, const QString&) override {
-    if (saisies.empty()) return std::nullopt;
-    auto r = saisies.front();
-    saisies.pop_front();
-    return r;
-  }
-  std::optional<QString> saisirMotDePasse(const QString&) override { return QStringLiteral("Mot2passe"); }
-  void Formoptps1(const OptionsRowPraticien&, PraticienCourant&) override {}
-};
-
-class LectureCPSTest : public AvecSesamLiaison {
- protected:
-  void SetUp() override {
-    AvecSesamLiaison::SetUp();
-    data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
-    ctx_->cartes.ressourcecps = QStringLiteral("CPS");
-    ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
-    ctx_->cartes.codeporteur = PinVide();
-    ctx_->scrutation.scrutationcps = true;
-    lecture_ = std::make_unique<LectureCartesCPS>(*ctx_, feuille_, fenetres_);
-    minuterie_.setInterval(3000);
-  }
-  void TearDown() override {
-    lecture_.reset();
-    ctx_->bases.reset();
-    EXPECT_EQ(orvosv_test::LecteurDemo({"remove"}), 0);
-    AvecSesamLiaison::TearDown();
-  }
-  QStringList textes() const {
-    QStringList t;
-    for (const auto& q : boites_.questions()) t << q.texte;
-    return t;
-  }
-
-  DialoguesScriptees boites_;
-  FeuilleSoinsProvisoire feuille_;
-  FenetresScriptees fenetres_;
-  std::unique_ptr<ContexteApplication> ctx_;
-  std::unique_ptr<LectureCartesCPS> lecture_;
-  QTimer minuterie_;
-};
-
-}  // namespace
+using namespace velorand::cps::test;
 
 TEST(RetoursLecteurCPS, EachCodeGivesItsMessageAndAction) {
   using A = ActionLecture;
@@ -281,20 +203,7 @@ TEST_F(LectureCPSTest, CanaryPinsAreFoundNowhereInTheWorkspace) {
     EXPECT_FALSE(q.texte.contains(QStringLiteral("8041")));
   }
   int fichiers = 0;
-  QDirIterator it(QString::fromStdString(ws_.root()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString chemin = it.next();
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << chemin.toStdString();
-    const QByteArray contenu = f.readAll();
-    ++fichiers;
-    EXPECT_FALSE(contenu.contains("8041")) << chemin.toStdString();
-    // The card itself (the reader's copy and its source) holds its own PIN.
-    if (!chemin.endsWith(QLatin1String(".carte"))) {
-      EXPECT_FALSE(contenu.contains("6083")) << chemin.toStdString();
-      EXPECT_FALSE(contenu.contains(QStringLiteral("6083").toUtf8().toHex())) << chemin.toStdString();
-    }
-  }
+  EXPECT_EQ(FichiersAvecCanari(QString::fromStdString(ws_.root()), {"6083"}, {"8041"}, fichiers), QStringList());
   EXPECT_GT(fichiers, 3);
 }
 

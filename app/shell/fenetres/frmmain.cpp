@@ -332,9 +332,22 @@ void FrmMain::ActiveMenus(bool actif) {
 void FrmMain::DesactiverDesynchronise() { aires_.feuille->DesactiverDesynchronise(); }
 bool FrmMain::DesynchroniseSelectionne() { return aires_.feuille->DesynchroniseSelectionne(); }
 void FrmMain::LectureCPS() { aires_.cartes->LectureCPS(minuteries_->timercps); }
-void FrmMain::entcps_Click() { aires_.cartes->LireCPSCommande(minuteries_->timercps); }
+void FrmMain::entcps_Click() {
+  aires_.cartes->LireCPSCommande(minuteries_->timercps);
+  ProposerConnexion();
+}
+
+void FrmMain::ProposerConnexion() {
+  if (!enMarche_ || ctx_.cartes.codeporteurvalide || ctx_.cartes.praticien.idpscourant > 0 ||
+      ctx_.scrutation.loginaffiche)
+    return;
+  FrmLogin login(ctx_, *this, fenetresDemarrage_);
+  login.exec();
+  login.Unload();
+}
 
 bool FrmMain::Login(FenetresDemarrage& fenetres) {
+  fenetresDemarrage_ = &fenetres;
   FrmLogin login(ctx_, *this, &fenetres);
   login.exec();
   if (login.ok) login.Unload();
@@ -345,7 +358,12 @@ void FrmMain::InitSRTConvention() { velorand::InitSRTConvention(ctx_); }
 void FrmMain::ActiverScrutationVitale() { minuteries_->timervitale.start(); }
 bool FrmMain::ModeImportXml() { return ctx_.scrutation.modeimportxml; }
 void FrmMain::InitFichierXML() { aires_.xml->InitFichierXML(minuteries_->Timxml); }
-void FrmMain::InitialiserFeuilleSoins() { aires_.feuille->InitialiserFeuilleSoins(); }
+void FrmMain::InitialiserFeuilleSoins() {
+  aires_.feuille->InitialiserFeuilleSoins();
+  // The start procedure's last step: from now on a login form closed without
+  // a practitioner leaves the program running.
+  enMarche_ = true;
+}
 void FrmMain::Afficher() { show(); }
 void FrmMain::Quitter() { mnuFileExit_Click(); }
 

@@ -53,6 +53,10 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   // Commands of the window.
   void mnuFileExit_Click();
   void entcps_Click();
+  // Once the start-up is over and no practitioner is current (the card not
+  // read, its situation not taken): the login form. Its Annuler leaves the
+  // program running without a practitioner, the care sheet kept.
+  void ProposerConnexion();
   void nenuclpb_Click(int index);
   void ActionPressePapiers(int action);
   void tbToolBar_ButtonClick(const QString& cle);
@@ -109,6 +113,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   MinuteriesPrincipales* minuteries_ = nullptr;
   bool charge_ = false;
   bool ferme_ = false;
+  bool enMarche_ = false;                          // the start procedure has ended
+  FenetresDemarrage* fenetresDemarrage_ = nullptr;  // the start-up's answers, for a scripted run
   bool redimEnCours_ = false, redimEnAttente_ = false, redimPrevu_ = false;
 };
 

@@ -3,6 +3,7 @@
 // reaches a log.
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/profil.h"
 #include "espace_demo.h"
 #include "shell/chargement_parametres.h"
 #include "shell/demarrage.h"
@@ -68,6 +69,29 @@ TEST(CodePin, AnnulerLaisseLeCodeVide) {
   velorand::shell::DemanderCodePin(ctx, fenetres);
   EXPECT_FALSE(ctx.cartes.codeporteurvalide);
   EXPECT_EQ(ctx.cartes.codeporteur, QString(QChar(u'\0')));
+}
+
+// The real PIN window at start-up, left alone: with [general]
+// timercodepinlecteur = 0 the program ends at its first idle tick.
+TEST(CodePin, FenetreDeDemarrageLaisseeSeuleArreteLeProgramme) {
+  velorand::testing::TempWorkspace ws;
+  velorand::essai::remplirEspaceDemo(ws);
+  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  velorand::EcrireTexte(ini, "general", "codepinlecteur", QStringLiteral("0"));
+  velorand::EcrireTexte(ini, "general", "timercodepinlecteur", QStringLiteral("0"));
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELORAND_WORKSPACE"), QString::fromStdString(ws.root()));
+  env.remove(QStringLiteral("VELORAND_DIALOGUES"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(VELORAND_BIN_DIR "/velorand"), {ini});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  const bool fini = p.waitForFinished(60000);
+  if (!fini) p.kill();
+  ASSERT_TRUE(fini) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
+#include <deque>
+
 using namespace velorand;
 using namespace velorand::shell;
 using namespace velorand::shell::test;
@@ -108,6 +110,54 @@ TEST_F(Login, WithAReaderTheCardIsPolledAndAnAcceptedCardClosesTheForm) {
   EXPECT_TRUE(login.ok);
   EXPECT_FALSE(ctx->scrutation.praticienlogin);
   EXPECT_FALSE(ctx->scrutation.loginencours);
+}
+
+// The start-up's answers, one login attempt after another.
+class ReponsesLogin : public FenetresDemarrage {
+ public:
+  std::deque<SaisieLogin> logins;
+  std::optional<QString> saisie(const QString&, const QString&) override { return std::nullopt; }
+  SaisiePin codePin(int) override { return {}; }
+  std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication&) override { return nullptr; }
+  SaisieLogin login(int) override {
+    if (logins.empty()) return {ChoixLogin::Annuler, {}, {}};
+    SaisieLogin r = logins.front();
+    logins.pop_front();
+    return r;
+  }
+};
+
+// Once the program runs, losing the practitioner ("Lire CPS" given up)
+// offers the login form; its Annuler leaves the program running.
+TEST_F(Login, InTheRunningProgramAnnulerKeepsItRunningWithoutPractitioner) {
+  ctx->cartes.sanslecteur = true;
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  ReponsesLogin reponses;
+  reponses.logins = {{FenetresDemarrage::ChoixLogin::Valider, QStringLiteral("DEMOLIBRE"), QStringLiteral("Secret")}};
+  ASSERT_TRUE(f.Login(reponses));
+  // Before the start-up's end, nothing is offered.
+  ctx->cartes.praticien.idpscourant = 0;
+  f.entcps_Click();
+  EXPECT_TRUE(reponses.logins.empty());
+  f.InitialiserFeuilleSoins();
+  f.Afficher();
+
+  // The card given up: the form, then Annuler.
+  reponses.logins = {{FenetresDemarrage::ChoixLogin::Annuler, {}, {}}};
+  f.entcps_Click();
+  EXPECT_TRUE(reponses.logins.empty());
+  EXPECT_EQ(fins, 0);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(ctx->cartes.praticien.idpscourant, 0);
+  EXPECT_FALSE(ctx->scrutation.loginaffiche);
+
+  // Offered again next time; a good login makes the practitioner current.
+  reponses.logins = {{FenetresDemarrage::ChoixLogin::Valider, QStringLiteral("DEMOLIBRE"), QStringLiteral("Secret")}};
+  f.entcps_Click();
+  EXPECT_TRUE(reponses.logins.empty());
+  EXPECT_EQ(ctx->cartes.praticien.idpscourant, idps);
+  EXPECT_EQ(fins, 0);
 }
 
 TEST_F(Login, CancelGivesUp) {
