@@ -12,7 +12,8 @@
 namespace velorand {
 
 struct AssureVitale {
-  QString nature, serie, typeimmat, nir, cle, regime, caisse, centre, codegestion, finvalidite;
+  QString serie, typeimmat, nir, cle, regime, caisse, centre, codegestion, finvalidite;
+  QString nature;
   int groupe = 0;      // 4, 40 or 101
   QStringList champs;  // the group as read (its field count: champs.size())
 };

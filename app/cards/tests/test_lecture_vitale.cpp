@@ -11,6 +11,7 @@
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/erreur.h"
 #include "common/profil.h"
 #include "velorand_testing.h"
 
@@ -247,6 +248,22 @@ TEST_F(LectureVitaleTest, RefusedCardLeavesNoCard) {
   EXPECT_EQ(cartes().benec, 0);
   EXPECT_EQ(cartes().positions.dispositionvitale, 0);
   EXPECT_EQ(ctx_->feuille.facfse.ident.fsevalid, "N");
+}
+
+// A coverage period the program cannot read: a clear error, nothing applied.
+TEST_F(LectureVitaleTest, UnreadablePeriodAppliesNothing) {
+  inserer(Variante("vitale-famille", "vitale-periode.carte", {{"fin = 202612310000", "fin = 2026AB310000"}}));
+  try {
+    lecteur_->LectureVitale(minuterie_);
+    ADD_FAILURE() << "no error";
+  } catch (const Erreur& e) {
+    EXPECT_EQ(e.description(), QStringLiteral("La date de période « 2026AB310000 » de la carte VITALE n'est pas une date."));
+  }
+  EXPECT_FALSE(ctx_->scrutation.lecturevitaleencours);
+  EXPECT_FALSE(cartes().vitalelue);
+  EXPECT_EQ(cartes().benec, 0);
+  EXPECT_EQ(ctx_->idpatientcourant, 0);
+  EXPECT_FALSE(ctx_->bases->executer(QStringLiteral("select 1 from patient")).next());
 }
 
 TEST_F(LectureVitaleTest, TestCardModeNamesTheCardsDataFile) {

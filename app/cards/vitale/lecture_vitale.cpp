@@ -458,10 +458,8 @@ void LecteurVitale::DecodeDonneesVitale() {
 
 void LecteurVitale::AppliquerBeneficiaire(int n) {
   EtatCartes& c = ctx_.cartes;
-  c.benec = n;
-  c.vitalelue = true;
-  droits::RazDonneesComplementaire(ctx_, formulaire_);
-  // The rights at the latest act date.
+  // The rights at the latest act date and the patient row first: a card whose
+  // periods cannot be read, or a row that cannot be written, applies nothing.
   BeneficiaireVitale& b = c.vitale.beneficiaire(n);
   droits::SourceDroits source{ctx_, formulaire_, this};
   const QDate dernier = formulaire_.dateDernierActe();
@@ -481,6 +479,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n) {
   if (ctx_.bases) {
     data::ContexteRemplissage remplissage;
     remplissage.identifiantPraticienCarte = champAnsi(c.cps.bloc1cps, 2);
+    remplissage.patientmedecinreferent = ctx_.feuille.facfse.patientmedecinreferent;
     const QList<qint32> trouves = data::RechercherPatient(*ctx_.bases, c.vitale, n);
     if (trouves.isEmpty()) {
       ctx_.idpatientcourant = data::CreerPatient(*ctx_.bases, c.vitale, n, remplissage);
@@ -489,6 +488,9 @@ void LecteurVitale::AppliquerBeneficiaire(int n) {
       data::MajPatient(*ctx_.bases, trouves.first(), c.vitale, n, remplissage);
     }
   }
+  c.benec = n;
+  c.vitalelue = true;
+  droits::RazDonneesComplementaire(ctx_, formulaire_);
   SelectionBeneficiaire(n);
 }
 
