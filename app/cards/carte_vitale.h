@@ -13,6 +13,9 @@ namespace velorand {
 
 struct AssureVitale {
   QString serie, typeimmat, nir, cle, regime, caisse, centre, codegestion, finvalidite;
+  QString nature;
+  int groupe = 0;      // 4, 40 or 101
+  QStringList champs;  // the group as read (its field count: champs.size())
 };
 
 struct PeriodeCouvertureCarte {  // group 106 entry
@@ -36,18 +39,30 @@ struct BeneficiaireVitale {
   QList<QStringList> mutuelles;         // group 107 entries, by field number
   QList<QStringList> perdmut;           // group 108 entries
   QList<QStringList> donneescomp;       // group 109 entries
+  // The group as read (layout 40/41: with its counted lists from field 9).
+  QStringList champs;
+  bool donnees140 = false;              // a group 105 was met
+  QList<QStringList> perdamo;           // group 105 entries: AMO rights periods
+  int nbrufcomp = 0;                    // groups 111 met
+  QStringList rufcomp;                  // the last one
 };
 
 struct CarteVitale {
   int disposition = 2;                 // dispositionvitale: 0, 1 or 2
   AssureVitale assure;
   QList<BeneficiaireVitale> benef;     // beneficiary b (1-based) at index b - 1
+  QStringList amofamille;              // group 102: the family's AMO services
+  QStringList accidenttravail;         // group 103: work accident
+  QString orgadest, centreinfo;        // recipient body and its processing centre
   int nbbenef() const { return static_cast<int>(benef.size()) + 1; }
   // Beneficiary b (1-based); raises Erreur outside 1..count.
   const BeneficiaireVitale& beneficiaire(int b) const {
     if (b < 1 || b > benef.size())
       throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
     return benef[b - 1];
+  }
+  BeneficiaireVitale& beneficiaire(int b) {
+    return const_cast<BeneficiaireVitale&>(static_cast<const CarteVitale&>(*this).beneficiaire(b));
   }
 };
 

@@ -8,10 +8,12 @@
 #include "cards/carte_ps.h"
 #include "cards/carte_vitale.h"
 #include "cards/praticien_courant.h"
+#include "cards/vitale/positions_vitale.h"
 #include "common/interface_ssv.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -27,8 +29,31 @@ struct EtatCartes {
   // The Vitale card (VITALE) and the chosen beneficiary (benec; 0: none).
   CarteVitale vitale;
   int benec = 0;
-  // The reference dates of the last reading of the Vitale rights at a care date.
+  // The reference dates of the last reading of the Vitale rights at a care date
+  // (datecomparaisondroits, datelecturedroits).
   std::array<QDate, 2> datesdernierelecture{DateZero, DateZero};
+
+  // The Vitale reading: the field positions of the layout in use, the card
+  // applied to the sheet (vitalelue), the assured NIR of the last card applied,
+  // the reference date of the last read, the old-reader compatibility the
+  // user accepted. (Whether the read was asked for: lecturevitaledemandee.)
+  PositionsVitale positions;
+  bool vitalelue = false;
+  QString derniernirvitale;
+  QDate datelecturevitale;
+  bool compatibiliteancienlecteur = false;
+  // Element 1 of identitepatient: the patient identity of the sheet (fields 0 to 8).
+  QStringList identitepatient = QStringList(9);
+  // The assured group in the 1.40 layout (group 101, 14 fields) for the
+  // complementary tarification when the card holds an older group.
+  SSVbloc bloc101assure;
+  // The layout-0 re-read of the rights is allowed (the save and the detailed
+  // entry hold it while they work); the coverage codes forced by the tariff test.
+  bool relecturedroits = false;
+  bool forcagecouverture = false;
+  QString forcageald = QStringLiteral(" "), forcagesituation = QStringLiteral("    ");
+  // The complementary organisation or contract in force for the sheet.
+  QString numerocomplementaire;
 
   // The reader: its resources (main INI rescps, resvitale, rescps2), none
   // configured ([general] paslect = 1), the Vitale reader's counter and

@@ -1,5 +1,7 @@
 #include "cards/decodage_vitale.h"
 
+#include "cards/vitale/positions_vitale.h"
+#include "common/saut_ligne.h"
 #include "common/texte_ansi.h"
 #include "orvosv32.h"
 
@@ -10,35 +12,6 @@ namespace {
 
 constexpr int kDernierGroupe = 300;  // groups 0 to 300 are fetched
 constexpr int kBeneficiairesMax = 19;
-constexpr int kAbsent = -1;          // a field the layout does not carry
-
-// Field positions of the assured and beneficiary groups in one layout.
-struct Positions {
-  int groupeassure, groupebenef;
-  // Assured group.
-  int numserie, finvalidite, typeimmat, nirassure, clenir, regime, caisse, centre, codegestion;
-  // Beneficiary group.
-  int nomusuel, nompatronymique, prenom;
-  int adresse[5];
-  int nircertifie, clenircertifie, datecertification, datenaissance, ranggemellaire, qualite;
-  int codeservice, debutservice, finservice;
-  int mutuelle, garantiesmutuelle;
-};
-
-constexpr Positions kPositions[] = {
-    // Groups 4 and 5.
-    {4, 5, kAbsent, kAbsent, 0, 1, 2, 3, 4, 5, 6,
-     0, 1, 2, {3, kAbsent, kAbsent, kAbsent, kAbsent}, kAbsent, kAbsent, kAbsent, 4, 5, 6,
-     kAbsent, kAbsent, kAbsent, 10, 12},
-    // Groups 40 and 41.
-    {40, 41, 1, kAbsent, 2, 3, 4, 5, 6, 7, 8,
-     0, 1, 2, {3, kAbsent, kAbsent, kAbsent, kAbsent}, kAbsent, kAbsent, kAbsent, 4, 5, 6,
-     kAbsent, kAbsent, kAbsent, 7, 8},
-    // Groups 101 and 104.
-    {101, 104, 1, 2, 6, 7, 8, 9, 10, 11, 12,
-     0, 1, 2, {3, 4, 5, 6, 7}, 8, 9, 10, 11, 12, 13,
-     14, 15, 16, kAbsent, kAbsent},
-};
 
 // Fields of the lists' groups.
 constexpr int kMutTypeServices = 3, kMutServices = 4;  // 107
@@ -71,16 +44,29 @@ QString surChiffres(const QString& t, int largeur, const QString& defaut) {
 
 // Default values and formats of beneficiary n (1-based), and for the first
 // one those of the assured group.
-void NormaliseBeneficiaire(CarteVitale& carte, int n) {
-  if (n == 1) {
-    carte.assure.regime = surChiffres(carte.assure.regime, 2, QStringLiteral("00"));
-    carte.assure.caisse = surChiffres(carte.assure.caisse, 3, QStringLiteral("000"));
-    carte.assure.centre = surChiffres(carte.assure.centre, 4, QStringLiteral("0000"));
-  }
+// The tidied value goes back into the group as read too.
+void reporter(QStringList& champs, int pos, const QString& valeur) {
+  if (pos >= 0 && pos < champs.size()) champs[pos] = valeur;
+}
+
+void normaliseAssure(AssureVitale& a, const PositionsVitale& p) {
+  a.regime = surChiffres(a.regime, 2, QStringLiteral("00"));
+  a.caisse = surChiffres(a.caisse, 3, QStringLiteral("000"));
+  a.centre = surChiffres(a.centre, 4, QStringLiteral("0000"));
+  reporter(a.champs, p.posregime, a.regime);
+  reporter(a.champs, p.poscaisse, a.caisse);
+  reporter(a.champs, p.poscentre, a.centre);
+}
+
+void NormaliseBeneficiaire(CarteVitale& carte, const PositionsVitale& p, int n) {
+  if (n == 1) normaliseAssure(carte.assure, p);
   BeneficiaireVitale& b = carte.benef[n - 1];
   if (b.naissance.size() == 8) b.naissance += QStringLiteral("0000");
   b.rang = surChiffres(b.rang, 1, QStringLiteral("1"));
   b.qualite = surChiffres(b.qualite, 2, QStringLiteral("00"));
+  reporter(b.champs, p.posdatenaissance, b.naissance);
+  reporter(b.champs, p.posranggemellaire, b.rang);
+  reporter(b.champs, p.posqualite, b.qualite);
 }
 
 // Layout 40/41: the beneficiary's mutuelle, carried by fields 7 and 8 of its
@@ -92,36 +78,44 @@ void CompleteBeneficiaire40(BeneficiaireVitale& b, const SSVbloc& g) {
   b.mutuelles.append({f0, champ(g, 8).trimmed(), QStringLiteral("32"), QString(), QString(), QString()});
 }
 
-void lireAssure(const Positions& p, const SSVbloc& g, AssureVitale& a) {
+void lireAssure(const PositionsVitale& p, const SSVbloc& g, AssureVitale& a) {
   a = {};
-  a.serie = champ(g, p.numserie);
-  a.typeimmat = champ(g, p.typeimmat);
-  a.nir = champ(g, p.nirassure);
-  a.cle = champ(g, p.clenir);
-  a.regime = champ(g, p.regime);
-  a.caisse = champ(g, p.caisse);
-  a.centre = champ(g, p.centre);
-  a.codegestion = champ(g, p.codegestion);
-  a.finvalidite = champ(g, p.finvalidite);
+  a.groupe = g.typegroupe;
+  a.champs = champs(g);
+  a.nature = champ(g, p.posnature);
+  a.serie = champ(g, p.posnumserie);
+  a.typeimmat = champ(g, p.postypeimmat);
+  a.nir = champ(g, p.posnirassure);
+  a.cle = champ(g, p.posclenir);
+  a.regime = champ(g, p.posregime);
+  a.caisse = champ(g, p.poscaisse);
+  a.centre = champ(g, p.poscentre);
+  a.codegestion = champ(g, p.poscodegestion);
+  a.finvalidite = champ(g, p.posfinvalidite);
 }
 
-BeneficiaireVitale lireBeneficiaire(const Positions& p, const SSVbloc& g) {
+BeneficiaireVitale lireBeneficiaire(const PositionsVitale& p, const SSVbloc& g) {
   BeneficiaireVitale b;
-  b.nomusuel = champ(g, p.nomusuel);
-  b.nompatronymique = champ(g, p.nompatronymique);
-  b.prenom = champ(g, p.prenom);
-  for (int i = 0; i < 5; ++i) b.adresse[i] = champ(g, p.adresse[i]);
-  b.nircertifie = champ(g, p.nircertifie);
-  b.clenircertifie = champ(g, p.clenircertifie);
-  b.datecertification = champ(g, p.datecertification);
-  b.naissance = champ(g, p.datenaissance);
-  b.rang = champ(g, p.ranggemellaire);
-  b.qualite = champ(g, p.qualite);
-  b.codeservice = champ(g, p.codeservice);
-  b.debutservice = champ(g, p.debutservice);
-  b.finservice = champ(g, p.finservice);
-  b.mutuelle = champ(g, p.mutuelle);
-  b.garanties = champ(g, p.garantiesmutuelle);
+  b.champs = champs(g);
+  b.nomusuel = champ(g, p.posnomusuel);
+  b.nompatronymique = champ(g, p.posnompatronymique);
+  b.prenom = champ(g, p.posprenom);
+  const int adresses[5] = {p.posadresse, p.posadresse2, p.posadresse3, p.posadresse4, p.posadresse5};
+  for (int i = 0; i < 5; ++i) b.adresse[i] = champ(g, adresses[i]);
+  b.nircertifie = champ(g, p.posnircertifie);
+  b.clenircertifie = champ(g, p.posclenircertifie);
+  b.datecertification = champ(g, p.posdatecertification);
+  b.naissance = champ(g, p.posdatenaissance);
+  b.rang = champ(g, p.posranggemellaire);
+  b.qualite = champ(g, p.posqualite);
+  b.codeservice = champ(g, p.poscodeservice);
+  b.debutservice = champ(g, p.posdebutservice);
+  b.finservice = champ(g, p.posfinservice);
+  // The newest layout carries the mutuelle in its lists only.
+  if (p.dispositionvitale != 2) {
+    b.mutuelle = champ(g, p.posmutuelle);
+    b.garanties = champ(g, p.posgarantiesmutuelle);
+  }
   return b;
 }
 
@@ -153,12 +147,38 @@ void AfficheRetourNegatif(Dialogues& boites, int code) {
   boites.message(QStringLiteral("Velorand"), QStringLiteral("La fonction a renvoyé la valeur %1").arg(code));
 }
 
+void RelireAssure(CarteVitale& carte, const SSVbloc& g) {
+  const PositionsVitale p = PositionsDisposition(carte.disposition);
+  lireAssure(p, g, carte.assure);
+  normaliseAssure(carte.assure, p);
+}
+
+void RelireBeneficiaire(CarteVitale& carte, int n, const SSVbloc& g) {
+  const PositionsVitale p = PositionsDisposition(carte.disposition);
+  BeneficiaireVitale& ancien = carte.beneficiaire(n);
+  BeneficiaireVitale b = lireBeneficiaire(p, g);
+  b.codeALD = ancien.codeALD;
+  b.codeSituation = ancien.codeSituation;
+  b.droitsComplementaires = ancien.droitsComplementaires;
+  b.percc = ancien.percc;
+  b.mutuelles = ancien.mutuelles;
+  b.perdmut = ancien.perdmut;
+  b.donneescomp = ancien.donneescomp;
+  b.donnees140 = ancien.donnees140;
+  b.perdamo = ancien.perdamo;
+  b.nbrufcomp = ancien.nbrufcomp;
+  b.rufcomp = ancien.rufcomp;
+  ancien = b;
+  NormaliseBeneficiaire(carte, p, n);
+}
+
 bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, CarteVitale& carte) {
-  const Positions& p = kPositions[disposition == Disposition4 ? 0 : disposition == Disposition40 ? 1 : 2];
+  const PositionsVitale p =
+      PositionsDisposition(disposition == Disposition4 || disposition == Disposition40 ? disposition : Disposition101);
   carte = CarteVitale{};
-  carte.disposition = disposition == Disposition4 || disposition == Disposition40 ? disposition : Disposition101;
+  carte.disposition = p.dispositionvitale;
   // The beneficiary the list groups belong to; none before the first
-  // beneficiary group, nor past the last slot.
+  // beneficiary group (those groups are not kept).
   int courant = -1;
   QByteArray tampon;
   for (int i = 0; i <= kDernierGroupe; ++i) {
@@ -175,27 +195,36 @@ bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition,
     if (g < 0) break;
     const SSVbloc bloc = DecoupeBufferSSV(tampon);
     if (g == p.groupebenef) {
+      // Nineteen slots: a card with more is refused rather than cut, so no
+      // beneficiary is billed from a card the program read in part.
       if (carte.benef.size() >= kBeneficiairesMax) {
-        courant = -1;
-        continue;
+        boites.message(QStringLiteral("Velorand"),
+                       Lignes({QStringLiteral("Cette carte VITALE porte plus de 19 bénéficiaires."),
+                               QStringLiteral("Velorand ne peut pas l'utiliser.")}));
+        return false;
       }
       carte.benef.append(lireBeneficiaire(p, bloc));
       courant = static_cast<int>(carte.benef.size()) - 1;
-      NormaliseBeneficiaire(carte, courant + 1);
+      NormaliseBeneficiaire(carte, p, courant + 1);
       if (g == 41 && !champ(bloc, 7).trimmed().isEmpty()) CompleteBeneficiaire40(carte.benef[courant], bloc);
       continue;
     }
     // Groups 105 to 111 belong to the last beneficiary group met.
     BeneficiaireVitale* b = courant >= 0 ? &carte.benef[courant] : nullptr;
     switch (g) {
-      // The card data have no place yet for the family AMO services (102),
-      // the work accident (103), the AMO rights periods (105) and 111; 110 is
-      // never kept.
       case 102:
+        carte.amofamille = champs(bloc);
+        break;
       case 103:
+        carte.accidenttravail = champs(bloc);
+        break;
       case 105:
-      case 110:
-      case 111:
+        if (!b) break;
+        b->donnees140 = true;
+        if (bloc.nbchamps == 0)
+          b->perdamo.clear();
+        else
+          b->perdamo.append(champs(bloc));
         break;
       case 106:
         if (b) b->percc.append({champ(bloc, 0), champ(bloc, 1), champ(bloc, 2), champ(bloc, 3)});
@@ -212,6 +241,13 @@ bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition,
         break;
       case 109:
         if (b) ajouterDonneesComp(*b, bloc);
+        break;
+      case 110:  // never kept
+        break;
+      case 111:
+        if (!b) break;
+        ++b->nbrufcomp;
+        b->rufcomp = champs(bloc);
         break;
       default:
         boites.message(QStringLiteral("Velorand"), QStringLiteral("Id de bloc inconnu ?"));

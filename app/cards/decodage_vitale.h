@@ -19,11 +19,18 @@ enum DispositionVitale : int {
 // Shows a negative library answer other than -4 (no more groups); 0 and above show nothing.
 void AfficheRetourNegatif(Dialogues& boites, int code);
 
+// The assured group read again (the card still in the reader), tidied.
+void RelireAssure(CarteVitale& carte, const SSVbloc& g);
+
+// Beneficiary n (1 to the count) read again from its group `g`: its group's
+// fields are replaced and tidied, its lists kept.
+void RelireBeneficiaire(CarteVitale& carte, int n, const SSVbloc& g);
+
 // Fetches the output groups 0 to 300 of the last rights read and fills `carte`
 // in layout `disposition`, tidying each beneficiary. False when the first group
-// is not the layout's assured group or a group is unknown: the message is
-// shown and what was filed until then stays in `carte`. The card data of a
-// previous read never remain beside the new ones.
+// is not the layout's assured group, a group is unknown or a 20th beneficiary
+// comes: the message is shown and what was filed until then stays in `carte`.
+// The card data of a previous read never remain beside the new ones.
 bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, CarteVitale& carte);
 
 }  // namespace velorand::cards

@@ -13,6 +13,11 @@ void LectureCartesProvisoire::LectureCPS(QTimer& minuterie) {
   minuterie.setInterval(ctx_.parametres.intervallecpssanscarte);
 }
 
+void IndicesChampsGroupes4(EtatCartes& cartes) {
+  IndicesChampsGroupes4(cartes.positions);
+  cartes.vitale.disposition = 0;
+}
+
 QString CategoriePS(const QString& specialite) {
   bool ok = false;
   const int n = specialite.trimmed().toInt(&ok);

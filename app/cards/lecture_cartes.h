@@ -26,6 +26,8 @@ class LectureCartes {
   virtual void LireCPSCommande(QTimer&) {}
   // One Vitale reading, given the Vitale polling timer.
   virtual void LectureVitale(QTimer& minuterie) = 0;
+  // The main window's "Lire carte Vitale": the card in the reader read as a new one.
+  virtual void LireVitaleCommande(QTimer&) {}
   // The field positions of the periods of the card layout.
   virtual void IndicesChampsPeriodes() = 0;
   // Once a practitioner is current: his fund (false: none valid was given,
@@ -52,9 +54,9 @@ class LectureCartesProvisoire : public LectureCartes {
   ContexteApplication& ctx_;
 };
 
-// The field positions of card layout 0 (groups 4 and 5), set at start-up.
-// The decoding of that layout is not built yet: nothing to set.
-inline void IndicesChampsGroupes4(EtatCartes&) {}
+// The field positions of card layout 0 (groups 4 and 5), set at start-up and
+// when the card is forgotten; the card data's layout follows.
+void IndicesChampsGroupes4(EtatCartes& cartes);
 
 // The category letter of a speciality code: H (50), A (24 to 29), B (38 to
 // 40), else R; empty when the code is not a number.

@@ -6,6 +6,7 @@
 
 #include "common/dialogues_qt.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
+#include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/application.h"
 #include "shell/fenetres/frmmain.h"
@@ -82,7 +83,10 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     fenetresCPS_ = std::make_unique<velorand::cps::FenetresCPSQt>(std::move(s));
     velorand::shell::Aires aires;
     aires.completer(ctx);
-    aires.cartes = std::make_unique<velorand::cps::LectureCartesCPS>(ctx, *aires.feuille, *fenetresCPS_);
+    formulaireCartes_ = std::make_unique<velorand::FormulaireCartesProvisoire>(ctx);
+    fenetresVitale_ = std::make_unique<velorand::vitale::FenetresVitaleCPS>(ctx, *fenetresCPS_);
+    aires.cartes = std::make_unique<velorand::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
+                                                                          *formulaireCartes_, *fenetresVitale_);
     return velorand::shell::CreerFrmMain(ctx, std::move(aires));
   }
 
@@ -95,6 +99,8 @@ class FenetresDemarrageQt : public FenetresDemarrage {
   ContexteApplication& ctx_;
   ScriptReponses* script_;
   std::unique_ptr<velorand::cps::FenetresCPSQt> fenetresCPS_;
+  std::unique_ptr<velorand::FormulaireCartes> formulaireCartes_;
+  std::unique_ptr<velorand::vitale::FenetresVitale> fenetresVitale_;
 };
 
 // The workspace of a run, decided here once: the folder whose etc/ holds the

@@ -54,6 +54,8 @@ TEST_F(DecodageVitale, NewestLayoutFamilyCard) {
   ASSERT_EQ(emma.donneescomp.size(), 1);
   EXPECT_EQ(emma.donneescomp[0].mid(6, 3), (QStringList{"01", "999", "demo.invalid"}));
   EXPECT_TRUE(emma.mutuelle.isEmpty());  // carried by the lists in this layout
+  EXPECT_TRUE(emma.donnees140);
+  EXPECT_EQ(emma.perdamo, (QList<QStringList>{{"202001010000", "203512310000"}}));
 
   const auto& lucas = carte_.beneficiaire(2);
   EXPECT_EQ(lucas.prenom + u'|' + lucas.qualite + u'|' + lucas.naissance, "Lucas|06|201506200000");
@@ -139,17 +141,52 @@ TEST_F(DecodageVitale, UnexpectedGroupsStopTheDecoding) {
   EXPECT_EQ(carte_.beneficiaire(1).prenom, "Julie");
 }
 
-// The card data hold 19 beneficiaries: those after, and their lists, are left out.
-TEST_F(DecodageVitale, TwentyOneBeneficiariesKeepTheFirstNineteen) {
-  std::string texte = "carte = vitale\n[101]\nnature = 1\nnumserie = 99000000000000000777\n";
-  for (int i = 1; i <= 21; ++i)
-    texte += "[104]\nnomusuel = DEMO\nnompatronymique = DEMO\nprenom = P" + std::to_string(i) +
-             "\n[106]\ndebut = 202001010000\nfin = 203512310000\ncodeald = " + std::to_string(i % 10) + "\nsituation = 0100\n";
-  velorand::testing::writeFile(ws_.path("vitale-21.carte"), texte);
-  ASSERT_TRUE(LireEtDecoder(ws_.path("vitale-21.carte"), Disposition101));
+// The card data hold 19 beneficiaries: a card with more is refused, not cut.
+TEST_F(DecodageVitale, TwentiethBeneficiaryRefusesTheCard) {
+  auto carte = [this](int n) {
+    std::string texte = "carte = vitale\n[101]\nnature = 1\nnumserie = 99000000000000000777\n";
+    for (int i = 1; i <= n; ++i)
+      texte += "[104]\nnomusuel = DEMO\nnompatronymique = DEMO\nprenom = P" + std::to_string(i) +
+               "\n[106]\ndebut = 202001010000\nfin = 203512310000\ncodeald = " + std::to_string(i % 10) +
+               "\nsituation = 0100\n";
+    const std::string chemin = ws_.path("vitale-" + std::to_string(n) + ".carte");
+    velorand::testing::writeFile(chemin, texte);
+    return chemin;
+  };
+  ASSERT_TRUE(LireEtDecoder(carte(19), Disposition101));
   ASSERT_EQ(carte_.benef.size(), 19);
   EXPECT_EQ(carte_.beneficiaire(19).prenom, "P19");
-  EXPECT_EQ(carte_.beneficiaire(19).percc.size(), 1);
-  EXPECT_EQ(carte_.beneficiaire(19).percc[0].codeald, "9");
+  EXPECT_EQ(carte_.beneficiaire(19).percc.value(0).codeald, "9");
   EXPECT_TRUE(boites_.questions().empty());
+
+  EXPECT_FALSE(LireEtDecoder(carte(20), Disposition101));
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_EQ(boites_.questions()[0].texte,
+            QStringLiteral("Cette carte VITALE porte plus de 19 bénéficiaires.\r\nVelorand ne peut pas l'utiliser."));
+}
+
+// The groups kept beside the beneficiaries: family AMO services (102), work
+// accident (103), AMO rights periods (105, an empty one emptying the list), 111.
+TEST_F(DecodageVitale, FamilyWorkAccidentRightsPeriodsAnd111) {
+  std::string texte = velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/vitale-test.carte");
+  texte += "\n[102]\nservice = 1\ndebut = 20200101\n[103]\norganisme = 01\n"
+           "[105]\ndebut = 202101010000\nfin = 202112310000\n"
+           "[104]\nnomusuel = SECOND\n[105]\ndebut = 202001010000\nfin = 203512310000\n[105]\n"
+           "[111]\nruf = A\n[111]\nruf = B\n";
+  velorand::testing::writeFile(ws_.path("vitale-groupes.carte"), texte);
+  ASSERT_TRUE(LireEtDecoder(ws_.path("vitale-groupes.carte"), Disposition101));
+  EXPECT_EQ(carte_.amofamille, (QStringList{"1", "20200101"}));
+  EXPECT_EQ(carte_.accidenttravail, (QStringList{"01"}));
+  ASSERT_EQ(carte_.benef.size(), 2);
+  const auto& premier = carte_.beneficiaire(1);
+  EXPECT_TRUE(premier.donnees140);
+  ASSERT_EQ(premier.perdamo.size(), 2);
+  EXPECT_EQ(premier.perdamo[1], (QStringList{"202101010000", "202112310000"}));
+  const auto& second = carte_.beneficiaire(2);
+  EXPECT_TRUE(second.donnees140);
+  EXPECT_TRUE(second.perdamo.isEmpty());
+  EXPECT_EQ(second.nbrufcomp, 2);
+  EXPECT_EQ(second.rufcomp, (QStringList{"B"}));
+  EXPECT_EQ(second.champs.value(0), "SECOND");
+  EXPECT_EQ(carte_.assure.champs.size(), 14);
 }

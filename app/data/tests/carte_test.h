@@ -7,9 +7,15 @@ namespace velorand::data::test {
 inline CarteVitale carteFamille() {
   CarteVitale c;
   c.disposition = 2;
-  c.assure = {QStringLiteral("99000000000000000001"), QStringLiteral("01"), QStringLiteral("2850399123456"),
-              QStringLiteral("22"), QStringLiteral("01"), QStringLiteral("999"), QStringLiteral("9999"),
-              QStringLiteral("10"), QStringLiteral("20351231")};
+  c.assure.serie = QStringLiteral("99000000000000000001");
+  c.assure.typeimmat = QStringLiteral("01");
+  c.assure.nir = QStringLiteral("2850399123456");
+  c.assure.cle = QStringLiteral("22");
+  c.assure.regime = QStringLiteral("01");
+  c.assure.caisse = QStringLiteral("999");
+  c.assure.centre = QStringLiteral("9999");
+  c.assure.codegestion = QStringLiteral("10");
+  c.assure.finvalidite = QStringLiteral("20351231");
   BeneficiaireVitale emma;
   emma.nomusuel = emma.nompatronymique = QStringLiteral("DEMOFAMILLE");
   emma.prenom = QStringLiteral("Emma");

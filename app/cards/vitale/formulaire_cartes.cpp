@@ -1,0 +1,38 @@
+#include "cards/vitale/formulaire_cartes.h"
+
+#include "common/contexte.h"
+
+namespace velorand {
+
+QDate DateSaisie(const QString& texte) {
+  const QString t = texte.trimmed();
+  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
+    const QDate d = QDate::fromString(t, QLatin1String(format));
+    if (d.isValid()) return d;
+  }
+  return {};
+}
+
+QString FormulaireCartesProvisoire::datefds() const {
+  return ctx_.feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QDate FormulaireCartesProvisoire::dateDernierActe() const {
+  QDate derniere;
+  for (const lignesaisie& l : ctx_.feuille.saisiefse) {
+    if (l.prestasaisie.isEmpty()) continue;
+    const QDate d = DateSaisie(l.datesaisie);
+    if (d.isValid() && (!derniere.isValid() || d > derniere)) derniere = d;
+  }
+  return derniere.isValid() ? derniere : ctx_.feuille.facfse.datfse;
+}
+
+bool FormulaireCartesProvisoire::fsevalid() const { return ctx_.feuille.facfse.ident.fsevalid == QLatin1String("O"); }
+
+void FormulaireCartesProvisoire::cocherFsevalid(bool coche) {
+  ctx_.feuille.facfse.ident.fsevalid = coche ? QStringLiteral("O") : QStringLiteral("N");
+}
+
+bool FormulaireCartesProvisoire::fsessvitale() const { return ctx_.feuille.facfse.fsesansvitale; }
+
+}  // namespace velorand

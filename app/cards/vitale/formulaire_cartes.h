@@ -1,0 +1,57 @@
+#pragma once
+// What the Vitale reading and the rights read and set on the care-sheet form
+// (Formsoin), and its least behaviour until the form is built: the sheet's
+// data stand for the boxes.
+
+#include <QDate>
+#include <QString>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+// The complementary indicators of the frame "Mutuelle/Complémentaire".
+struct IndicateursComplementaire {
+  QString topcmu, idmut, modegestion, indictrt, forcagesamo, forcagescomp;
+};
+
+class FormulaireCartes {
+ public:
+  virtual ~FormulaireCartes() = default;
+  virtual QString datefds() const = 0;         // the sheet's date box, as typed
+  virtual QDate dateDernierActe() const = 0;   // the latest act date of the sheet
+  virtual bool actserie() const = 0;           // "Série" ticked
+  virtual bool modeTLA() const = 0;            // invoicing mode "TLA" selected
+  virtual bool fsevalid() const = 0;           // "Mode F.S.E" ticked
+  virtual void cocherFsevalid(bool coche) = 0;
+  virtual bool fsessvitale() const = 0;        // "FSE sans VITALE" ticked
+  virtual bool desynchronise() const = 0;      // signature "Désynchronisé" chosen
+  virtual void afficherIndicateurs(const IndicateursComplementaire& i) = 0;
+};
+
+// Until Formsoin exists: the date box is the sheet date, the latest act date
+// the latest date of the lines in use (else the sheet date), "Mode F.S.E" is
+// facfse.ident.fsevalid, "FSE sans VITALE" facfse.fsesansvitale; no series,
+// no TLA, no desynchronised signature; the indicators are kept to be read.
+class FormulaireCartesProvisoire : public FormulaireCartes {
+ public:
+  explicit FormulaireCartesProvisoire(ContexteApplication& ctx) : ctx_(ctx) {}
+  QString datefds() const override;
+  QDate dateDernierActe() const override;
+  bool actserie() const override { return false; }
+  bool modeTLA() const override { return false; }
+  bool fsevalid() const override;
+  void cocherFsevalid(bool coche) override;
+  bool fsessvitale() const override;
+  bool desynchronise() const override { return false; }
+  void afficherIndicateurs(const IndicateursComplementaire& i) override { indicateurs = i; }
+  IndicateursComplementaire indicateurs;
+
+ private:
+  ContexteApplication& ctx_;
+};
+
+// A date typed "dd/mm/yyyy" (one-digit day and month allowed); invalid otherwise.
+QDate DateSaisie(const QString& texte);
+
+}  // namespace velorand

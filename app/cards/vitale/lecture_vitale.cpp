@@ -1,0 +1,518 @@
+#include "cards/vitale/lecture_vitale.h"
+
+#include "caresheet/donnees_feuille.h"
+#include "cards/decodage_vitale.h"
+#include "cards/lecture_cartes.h"
+#include "cards/vitale/dates_carte.h"
+#include "common/contexte.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "data/bases.h"
+#include "data/patient.h"
+
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <optional>
+
+namespace velorand::vitale {
+
+namespace {
+
+const QString kTitre = QStringLiteral("Velorand");
+
+// The lines of a card-reading message: a line feed then a carriage return between them.
+QString lignes(const QStringList& l) { return l.join(QStringLiteral("\n\r")); }
+
+// Clears a busy flag on every way out.
+struct Liberer {
+  bool& b;
+  ~Liberer() { b = false; }
+};
+
+// A bound on the rounds of one reading: each round is answered by a person,
+// this only keeps a reader that never stops failing from holding the program.
+constexpr int kToursMax = 50;
+
+QString champAnsi(const SSVbloc& g, int i) {
+  return i >= 0 && i < g.nbchamps && i < g.champ.size() ? depuisAnsi(g.champ[i]) : QString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- choixbenvit
+
+ChoixBeneficiaireVitale::ChoixBeneficiaireVitale(LecteurVitale& lecteur) : lecteur_(lecteur) {}
+
+QStringList ChoixBeneficiaireVitale::lignes() const {
+  QStringList l;
+  for (const BeneficiaireVitale& b : lecteur_.contexte().cartes.vitale.benef)
+    l << QStringList{b.nomusuel, b.prenom, FormatDateCarte(b.naissance.left(8)), b.qualite}.join(u' ');
+  return l;
+}
+
+bool ChoixBeneficiaireVitale::valider(int ligne) {
+  if (ligne < 0 || ligne >= lecteur_.contexte().cartes.vitale.benef.size()) return false;
+  lecteur_.AppliquerBeneficiaire(ligne + 1);
+  valide_ = true;
+  return true;
+}
+
+// ---------------------------------------------------------------- LecteurVitale
+
+LecteurVitale::LecteurVitale(ContexteApplication& ctx, FormulaireCartes& formulaire, FenetresVitale& fenetres)
+    : ctx_(ctx), formulaire_(formulaire), fenetres_(fenetres) {}
+
+void LecteurVitale::poserDisposition() {
+  if (ctx_.cartes.lecteurV140) {
+    IndicesChampsGroupes101(ctx_.cartes.positions);
+  } else {
+    IndicesChampsGroupes40(ctx_.cartes.positions);
+    IndicesChampsPeriodes(ctx_.cartes.positions);
+  }
+  ctx_.cartes.vitale.disposition = ctx_.cartes.positions.dispositionvitale;
+}
+
+int LecteurVitale::TraiteRetourLectureVitale(int code) {
+  EtatCartes& c = ctx_.cartes;
+  // OK and Cancel: the first answer for OK, the second for Cancel.
+  auto question = [this](const QStringList& l, int siOk, int siAnnuler) {
+    return ctx_.dialogues.message(kTitre, lignes(l), Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) ==
+                   Dialogues::Ok
+               ? siOk
+               : siAnnuler;
+  };
+  auto information = [this](const QString& texte, int resultat) {
+    ctx_.dialogues.message(kTitre, texte);
+    return resultat;
+  };
+  const QStringList cpsAbsente{QStringLiteral("Carte CPS absente ou mal introduite"),
+                               QStringLiteral("Vérifier si elle est bien introduite et recommencez la lecture de la "
+                                              "carte VITALE")};
+  const QStringList vitaleAbsente{QStringLiteral("Carte vitale absente"),
+                                  QStringLiteral("Vérifier si elle est bien introduite et recommencez")};
+  const QStringList horsUsage{QStringLiteral("Vérifier si elle est bien introduite et recommencez"),
+                              QStringLiteral("Si le problème persiste, la carte VITALE doit être hors d'usage")};
+  switch (code) {
+    case 0:
+      return Continuer;
+    case 0xF001:
+      if (formulaire_.desynchronise()) return Continuer;
+      c.codeporteurvalide = false;
+      return question(cpsAbsente, Relire, Continuer);
+    case 0xF005:
+      c.codeporteurvalide = false;
+      return question(cpsAbsente, Relire, Continuer);
+    case 0xF002:
+      c.codeporteurvalide = false;
+      return question({QStringLiteral("Carte CPS bloquée"),
+                       QStringLiteral("Votre carte est inutilisable tant qu'elle n'a pas été remise en état")},
+                      Relire, Continuer);
+    case 0xF003: {
+      c.codeporteurvalide = false;
+      const int r = question({QStringLiteral("Code porteur carte CPS erroné"),
+                              QStringLiteral("Entrez à nouveau ce code et recommencez la lecture de la carte VITALE")},
+                             Relire, Continuer);
+      if (r == Relire && !c.sanslecteur) fenetres_.codePin();
+      return r;
+    }
+    case 0xF004:
+    case 0xF007:
+      c.codeporteurvalide = false;
+      return question({QStringLiteral("Carte CPS non valide"),
+                       QStringLiteral("Vérifier si elle est bien introduite et recommencez la lecture de la carte "
+                                      "VITALE"),
+                       QStringLiteral("Si le problème persiste, vérifiez la date du lecteur ou contactez votre "
+                                      "assistance technique")},
+                      Relire, Continuer);
+    case 0xF011:
+      if (!ctx_.scrutation.lecturevitaledemandee) return Arreter;
+      return question(vitaleAbsente, Relire, Arreter);
+    case 0xF015:
+      return question(vitaleAbsente, Relire, Arreter);
+    case 0xF017:
+      return question(QStringList{QStringLiteral("Anomalie dans la date d'exonération TM de l'assuré")} + horsUsage,
+                      Relire, Continuer);
+    case 0xF018:
+      return question(QStringList{QStringLiteral("Anomalie dans la date d'exonération TM du bénéficiaire")} + horsUsage,
+                      Relire, Continuer);
+    case 0xF026:
+      return question({QStringLiteral("Les cartes VITALE et CPS sont incompatibles"),
+                       QStringLiteral("Une des cartes est carte de test et l'autre réelle")},
+                      Relire, Continuer);
+    case 0xF031:
+      return question({QStringLiteral("Le délai de saisie du code porteur a été dépassé"),
+                       QStringLiteral("Maximum 2 minutes pour saisir ce code sur le clavier du lecteur")},
+                      Relire, Continuer);
+    case 0xF014:
+      return question({QStringLiteral("Carte VITALE introduite à l'envers"),
+                       QStringLiteral("OU défaut de personnalisation de la carte VITALE"),
+                       QStringLiteral("OU date de fin de validité de la carte atteinte"), QString(),
+                       QStringLiteral("Si elle n'a pas été introduite à l'envers, cette carte n'est pas utilisable."),
+                       QStringLiteral("Vous pouvez aussi facturer en mode dégradé")},
+                      Relire, Arreter);
+    case 0xF016:
+      return information(lignes({QStringLiteral("Code régime assurance maladie de la carte VITALE non géré"),
+                                 QStringLiteral("Cette carte est inutilisable tant que les services SESAM-VITALE "
+                                                "n'ont pas intégré ce régime")}),
+                         Arreter);
+    case 0xF022: {
+      if (c.compatibiliteancienlecteur)
+        return question({QStringLiteral("Sécurisation d'une série de lots en cours"),
+                         QStringLiteral("Attendez la fin de cette action et recommencez la lecture")},
+                        Relire, Arreter);
+      const QString texte =
+          QStringLiteral("Votre lecteur ne contient pas la bonne version du logiciel Sesam-Vitale. Vous devez charger "
+                         "une version plus récente de ce logiciel.\r\n\r\nVoulez-vous continuer en mode "
+                         "'Compatibilité avec ancien lecteur périmé' ?");
+      if (ctx_.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Critique,
+                                 Dialogues::Boutons::OkAnnuler) == Dialogues::Ok) {
+        c.compatibiliteancienlecteur = true;
+        return Relire;
+      }
+      c.sanslecteur = true;
+      return Arreter;
+    }
+    case 0xF030:
+      return question({QStringLiteral("Erreur lecteur de cartes"),
+                       QStringLiteral("Vérifier si la carte est bien introduite et recommencez")},
+                      Relire, Arreter);
+    case 0xF0F0:
+      return information(QStringLiteral("Cette carte contient à la fois des périodes de droits mutuelle et des "
+                                        "périodes de droits AMC : il est impossible de l'utiliser."),
+                         Arreter);
+    case 0xF0FF:
+      return information(lignes({QStringLiteral("Message lecteur de cartes incohérent"),
+                                 QStringLiteral("Eteignez le lecteur puis mettez-le sous tension, et attendez le "
+                                                "message ATTENTE ORDRE")}),
+                         Relire);
+    case 0xF101:
+      return information(QStringLiteral("Le lecteur n'est pas installé correctement"), Relire);
+    case 0xF810:
+      return information(QStringLiteral("Bloc ne contenant aucun champ dans la zone de mémoire en entrée\n\r"), Relire);
+    case 0xFF00:
+      return question({QStringLiteral("Le lecteur de carte est en mode sécurisation des lots"),
+                       QStringLiteral("Attendez la fin de cette action et recommencez la lecture")},
+                      Relire, Arreter);
+    case 99999:
+      return information(QStringLiteral("Erreur interne aux services ORVOSV32"), Arreter);
+    default:
+      break;
+  }
+  if (code > 0xFF00) return information(QStringLiteral("Erreur interne aux services SESAM-vitale"), Relire);
+  return question({QStringLiteral("Erreur %1").arg(code)}, Relire, Arreter);
+}
+
+bool LecteurVitale::CarteEnOpposition(const QString& serie) {
+  if (ctx_.cartes.positions.dispositionvitale == 0 || !ctx_.bases) return false;
+  const QString numero = (QString(20, u'0') + serie.trimmed()).right(20);
+  return ctx_.bases->executer(QStringLiteral("select 1 from oppositionvitale where noserie = ?"), {numero}).next();
+}
+
+void LecteurVitale::RazLectureVitale() {
+  EtatCartes& c = ctx_.cartes;
+  c.vitalelue = false;
+  IndicesChampsGroupes4(c);
+  c.vitale.assure.champs.clear();
+  formulaire_.cocherFsevalid(false);
+  droits::RazDonneesComplementaire(ctx_, formulaire_);
+  RazDonneesFSE(ctx_);
+}
+
+void LecteurVitale::modeCarteTest() {
+  const QString sesam = ctx_.espace.profil(ctx_.parametres.fichiersesamini);
+  EcrireTexte(sesam, "testssv", "numerofichiervitale", QStringLiteral("0"));
+  EcrireTexte(sesam, "testssv", "nomfichiervitale1", QString());
+  EtatCartes& c = ctx_.cartes;
+  const int code = ctx_.orvosv32.ORVOSV_LireDroitsVitale(
+      c.ressourcecps, c.ressourcevitale, c.codeporteur, formulaire_.dateDernierActe().toString(QStringLiteral("yyyyMMdd")));
+  IndicesChampsGroupes101(c.positions);
+  c.vitale.disposition = 2;
+  cards::AfficheRetourNegatif(ctx_.dialogues, code);
+  if (TraiteRetourLectureVitale(code) != Continuer || code != 0) return;
+  QByteArray tampon;
+  const int g = ctx_.orvosv32.ORVOSV_RecupStruct(0, tampon, tailles::Groupes);
+  cards::AfficheRetourNegatif(ctx_.dialogues, g);
+  if (g != c.positions.groupeassure) return;
+  const SSVbloc assure = DecoupeBufferSSV(tampon);
+  if (assure.nbchamps <= 2) return;
+  const QString serie = champAnsi(assure, c.positions.posnumserie);
+  const QString fichier = LireTexte(ctx_.espace.profil(QStringLiteral("cartest.ini")), serie.toLatin1().constData(),
+                                    "fichier", QString())
+                              .left(255);
+  if (fichier.isEmpty()) return;
+  EcrireTexte(sesam, "testssv", "numerofichiervitale", QStringLiteral("1"));
+  EcrireTexte(sesam, "testssv", "nomfichiervitale1", fichier);
+}
+
+void LecteurVitale::sansCarteUtilisable(QTimer& minuterie) {
+  RazLectureVitale();
+  minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
+  ctx_.scrutation.scrutationvitale = true;
+}
+
+std::optional<SSVbloc> LecteurVitale::groupeAssure(QTimer& minuterie) {
+  QByteArray tampon;
+  const int g = ctx_.orvosv32.ORVOSV_RecupStruct(0, tampon, tailles::Groupes);
+  cards::AfficheRetourNegatif(ctx_.dialogues, g);
+  if (g != ctx_.cartes.positions.groupeassure) {
+    minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
+    return std::nullopt;
+  }
+  SSVbloc assure = DecoupeBufferSSV(tampon);
+  if (assure.nbchamps <= 2) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("carte bizarre "));
+    return std::nullopt;
+  }
+  return assure;
+}
+
+void LecteurVitale::LectureVitale(QTimer& minuterie) {
+  EtatCartes& c = ctx_.cartes;
+  EtatScrutation& s = ctx_.scrutation;
+  minuterie_ = &minuterie;
+  ctx_.feuille.facfse.fsesansvitale = false;
+  if (c.sanslecteur || s.lecturecpsencours || s.lecturevitaleencours) return;
+  c.datesdernierelecture = {DateZero, DateZero};
+  s.lecturevitaleencours = true;
+  Liberer liberer{s.lecturevitaleencours};
+  if (!DateSaisie(formulaire_.datefds()).isValid()) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("Date de la feuille de soins non numérique"));
+    return;
+  }
+  if (LireEntier(ctx_.fichierinilocal, "options", "vitaleforceeentest", 0) == 1) modeCarteTest();
+
+  int code = 0;
+  int action = Relire;
+  for (int tour = 0; tour < kToursMax && action == Relire; ++tour) {
+    s.lecturevitaleencours = true;
+    QString libelle;
+    const lignesaisie& premiere = ctx_.feuille.saisiefse[0];
+    const QDate reference = droits::DateReferenceDroits(
+        c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
+        ctx_.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
+    code = ctx_.orvosv32.ORVOSV_LireDroitsVitale(c.ressourcecps, c.ressourcevitale, c.codeporteur,
+                                                 reference.toString(QStringLiteral("yyyyMMdd")));
+    poserDisposition();
+    c.datelecturevitale = reference;
+    cards::AfficheRetourNegatif(ctx_.dialogues, code);
+    action = TraiteRetourLectureVitale(code);
+    if (action == Arreter) {
+      s.scrutationvitale = false;
+      // The polling finding no card in the reader keeps the card already
+      // applied to the sheet: it was taken out once read, as it may be.
+      if (!(code == 0xF011 && !s.lecturevitaledemandee)) RazLectureVitale();
+      return;
+    }
+  }
+  if (action == Relire || (code != 0 && code != 0xF001)) {
+    sansCarteUtilisable(minuterie);
+    return;
+  }
+  QByteArray tampon;
+  const std::optional<SSVbloc> lu = groupeAssure(minuterie);
+  if (!lu) return;
+  const SSVbloc& assure = *lu;
+  if (CarteEnOpposition(champAnsi(assure, c.positions.posnumserie))) {
+    s.scrutationvitale = true;
+    RazLectureVitale();
+    // Not polled again until the program starts again.
+    minuterie.stop();
+    ctx_.dialogues.message(QStringLiteral("Lire carte VITALE"),
+                           lignes({QStringLiteral("   ATTENTION ! "),
+                                   QStringLiteral("Cette carte VITALE est déclarée en OPPOSITION !"),
+                                   QStringLiteral("Elle ne peut être utilisée !")}),
+                           Dialogues::Icone::Exclamation, Dialogues::Boutons::OkAnnuler);
+    return;
+  }
+  const QString nir = champAnsi(assure, c.positions.posnirassure);
+  if (nir == c.derniernirvitale && c.vitalelue && c.benec > 0 && c.benec <= c.vitale.benef.size()) {
+    // The card of the sheet is still in the reader: its beneficiary refreshed.
+    cards::RelireAssure(c.vitale, assure);
+    int vus = 0;
+    int dernier = -4;
+    SSVbloc groupe;
+    for (int i = 1; i <= 300 && vus < c.benec; ++i) {
+      dernier = ctx_.orvosv32.ORVOSV_RecupStruct(i, tampon, tailles::Groupes);
+      cards::AfficheRetourNegatif(ctx_.dialogues, dernier);
+      if (dernier < 0) break;
+      if (dernier == c.positions.groupebenef) {
+        ++vus;
+        groupe = DecoupeBufferSSV(tampon);
+      }
+    }
+    if (dernier == c.positions.groupebenef && vus == c.benec)
+      cards::RelireBeneficiaire(c.vitale, c.benec, groupe);
+    else
+      ctx_.dialogues.message(kTitre, QStringLiteral("Erreur de lecture carte vitale"));
+    SelectionBeneficiaire(c.benec);
+  } else {
+    DecodeDonneesVitale();
+  }
+  s.scrutationvitale = false;
+}
+
+void LecteurVitale::LireVitaleCommande(QTimer& minuterie) {
+  EtatCartes& c = ctx_.cartes;
+  c.derniernirvitale = QStringLiteral("99999");
+  ctx_.scrutation.lecturevitaledemandee = true;
+  Liberer liberer{ctx_.scrutation.lecturevitaledemandee};
+  LectureVitale(minuterie);
+}
+
+void LecteurVitale::RelireDroitsVitale(const QDate& date1, const QDate& date2, const QString& date3) {
+  if (minuterie_) {
+    RelireDroitsVitale(*minuterie_, date1, date2, date3);
+  } else {
+    QTimer sansMinuterie;
+    RelireDroitsVitale(sansMinuterie, date1, date2, date3);
+  }
+}
+
+void LecteurVitale::RelireDroitsVitale(QTimer& minuterie, const QDate& date1, const QDate& date2,
+                                       const QString& date3) {
+  EtatCartes& c = ctx_.cartes;
+  EtatScrutation& s = ctx_.scrutation;
+  if (c.sanslecteur || s.lecturecpsencours || s.lecturevitaleencours) return;
+  s.lecturevitaleencours = true;
+  Liberer liberer{s.lecturevitaleencours};
+  const QString& categorie = c.praticien.categoriepraticien;
+  const QDate d3 = DateSaisie(date3);
+  QDate a = DateZero, b = DateZero;
+  if (categorie == QLatin1String("R")) {
+    if (ctx_.feuille.presenceactedentaire)
+      a = b = formulaire_.dateDernierActe();
+    else if (formulaire_.actserie())
+      a = date2, b = d3.isValid() ? d3 : date1;
+    else
+      a = b = date1;
+  } else if (categorie == QLatin1String("A")) {
+    // A prescription date that is not a date: the care date.
+    if (formulaire_.actserie())
+      a = date2, b = d3.isValid() ? d3 : date1;
+    else
+      a = b = date1;
+  } else if (categorie == QLatin1String("B") || categorie == QLatin1String("H")) {
+    a = date1;
+    b = d3.isValid() ? d3 : date1;
+  }
+  if (a == c.datesdernierelecture[0] && b == c.datesdernierelecture[1]) return;
+  c.datesdernierelecture = {a, b};
+  int code = 0;
+  int action = Relire;
+  for (int tour = 0; tour < kToursMax && action == Relire; ++tour) {
+    s.lecturevitaleencours = true;
+    code = ctx_.orvosv32.ORVOSV_LireDroitsVitale(c.ressourcecps, c.ressourcevitale, c.codeporteur,
+                                                 b.toString(QStringLiteral("yyyyMMdd")));
+    poserDisposition();
+    c.datelecturevitale = date1;
+    cards::AfficheRetourNegatif(ctx_.dialogues, code);
+    action = TraiteRetourLectureVitale(code);
+    if (action == Arreter) {
+      s.scrutationvitale = false;
+      c.datesdernierelecture = {DateZero, DateZero};
+      RazLectureVitale();
+      return;
+    }
+  }
+  if (code != 0 || action == Relire) {
+    sansCarteUtilisable(minuterie);
+    return;
+  }
+  minuterie.setInterval(ctx_.parametres.intervallevitaleaveccarte);
+  QByteArray tampon;
+  const std::optional<SSVbloc> lu = groupeAssure(minuterie);
+  if (!lu) return;
+  const SSVbloc& assure = *lu;
+  if (c.benec < 1 || c.benec > c.vitale.benef.size()) {
+    DecodeDonneesVitale();
+  } else {
+    cards::RelireAssure(c.vitale, assure);
+    const int gb = ctx_.orvosv32.ORVOSV_RecupStruct(c.benec, tampon, tailles::Groupes);
+    cards::AfficheRetourNegatif(ctx_.dialogues, gb);
+    if (gb == c.positions.groupebenef)
+      cards::RelireBeneficiaire(c.vitale, c.benec, DecoupeBufferSSV(tampon));
+    else
+      ctx_.dialogues.message(kTitre, QStringLiteral("Erreur de lecture carte vitale"));
+    SelectionBeneficiaire(c.benec);
+  }
+  s.scrutationvitale = false;
+}
+
+void LecteurVitale::DecodeDonneesVitale() {
+  EtatCartes& c = ctx_.cartes;
+  RazDonneesFSE(ctx_);
+  // The card data are replaced: no beneficiary of the former card stays applied to them.
+  c.benec = 0;
+  c.vitalelue = false;
+  if (!cards::DecodeDonneesVitale(ctx_.orvosv32, ctx_.dialogues, c.positions.dispositionvitale, c.vitale)) {
+    RazLectureVitale();
+    return;
+  }
+  if (c.vitale.disposition == 1 && !c.lecteurV140) droits::PrepareGroupeAssure101(ctx_);
+  ChoixBeneficiaireVitale choix(*this);
+  ctx_.scrutation.choixbeneficiaireencours = true;
+  Liberer liberer{ctx_.scrutation.choixbeneficiaireencours};
+  fenetres_.choixbenvit(choix);
+}
+
+void LecteurVitale::AppliquerBeneficiaire(int n) {
+  EtatCartes& c = ctx_.cartes;
+  // The rights at the latest act date and the patient row first: a card whose
+  // periods cannot be read, or a row that cannot be written, applies nothing.
+  BeneficiaireVitale& b = c.vitale.beneficiaire(n);
+  droits::SourceDroits source{ctx_, formulaire_, this};
+  const QDate dernier = formulaire_.dateDernierActe();
+  QDate reference = dernier;
+  QString ald = b.champs.value(c.positions.poscodeald);
+  QString situation = b.champs.value(c.positions.possituation);
+  if (c.positions.dispositionvitale == 0) {
+    b.codeALD = ald.isEmpty() ? QStringLiteral("0") : ald;
+    b.codeSituation = situation.isEmpty() ? QStringLiteral("0100") : situation;
+    b.droitsComplementaires = b.champs.value(c.positions.posdroitsmutuelle) == QLatin1String("O")
+                                  ? QStringLiteral("O")
+                                  : QStringLiteral("N");
+  } else {
+    b.codeALD = droits::CodeALDBenef(source, n, ald, reference, dernier);
+    b.codeSituation = droits::CodeSituationBenef(source, n, situation, reference, dernier);
+  }
+  if (ctx_.bases) {
+    data::ContexteRemplissage remplissage;
+    remplissage.identifiantPraticienCarte = champAnsi(c.cps.bloc1cps, 2);
+    remplissage.patientmedecinreferent = ctx_.feuille.facfse.patientmedecinreferent;
+    const QList<qint32> trouves = data::RechercherPatient(*ctx_.bases, c.vitale, n);
+    if (trouves.isEmpty()) {
+      ctx_.idpatientcourant = data::CreerPatient(*ctx_.bases, c.vitale, n, remplissage);
+    } else {
+      ctx_.idpatientcourant = trouves.first();
+      data::MajPatient(*ctx_.bases, trouves.first(), c.vitale, n, remplissage);
+    }
+  }
+  c.benec = n;
+  c.vitalelue = true;
+  droits::RazDonneesComplementaire(ctx_, formulaire_);
+  SelectionBeneficiaire(n);
+}
+
+void LecteurVitale::SelectionBeneficiaire(int n) {
+  EtatCartes& c = ctx_.cartes;
+  const BeneficiaireVitale& b = c.vitale.beneficiaire(n);
+  const BeneficiaireVitale& assure = c.vitale.beneficiaire(1);
+  c.derniernirvitale = c.vitale.assure.nir;
+  const QString& naissance = b.naissance;
+  c.identitepatient = QStringList{b.nomusuel,
+                                  b.prenom,
+                                  assure.nomusuel,
+                                  assure.prenom,
+                                  b.adresse[0],
+                                  naissance.mid(6, 2) + u'/' + naissance.mid(4, 2) + u'/' + naissance.left(4),
+                                  c.vitale.assure.nir,
+                                  b.qualite,
+                                  c.vitale.assure.typeimmat};
+  if (c.cps.situec != 0 && c.codeporteurvalide && c.vitalelue) {
+    formulaire_.cocherFsevalid(true);
+    ctx_.feuille.facfse.ident.fsevalid = QStringLiteral("O");
+  }
+}
+
+}  // namespace velorand::vitale
