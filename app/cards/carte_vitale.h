@@ -41,6 +41,9 @@ struct BeneficiaireVitale {
 struct CarteVitale {
   int disposition = 2;                 // dispositionvitale: 0, 1 or 2
   AssureVitale assure;
+  // The recipient body of the care sheets and its computer centre, derived
+  // from the assured person's régime, caisse and centre (3 characters each).
+  QString orgadest, centreinfo;
   QList<BeneficiaireVitale> benef;     // beneficiary b (1-based) at index b - 1
   int nbbenef() const { return static_cast<int>(benef.size()) + 1; }
   // Beneficiary b (1-based); raises Erreur outside 1..count.

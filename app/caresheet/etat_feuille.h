@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -268,6 +269,9 @@ struct EtatFeuille {
   // The full CCAM control already warned, for this sheet, that the CCAM
   // reference failed to compute a base (C-Base) or a unit price (C-Pu).
   std::array<bool, 2> alertesccamvues{};
+  // The prior agreements already reported for this sheet (reponsesententes):
+  // the binding adds to it, the invoice check and the XML import empty it.
+  QList<QPair<QString, float>> reponsesententes;  // act code, coefficient
 };
 
 }  // namespace velorand
