@@ -37,6 +37,18 @@ bool modeTarifSpecialite(const ContexteApplication& ctx) {
   return s == 50 || (s >= 38 && s <= 40);
 }
 
+// The numbers and qualifiers every bound act takes from its parse.
+void prendreActe(prestation_facturee& p, const ActeAnalyse& a, const Decimal& q, const Decimal& coef,
+                 const Decimal& div) {
+  p.coefficient = coef;
+  p.quantite = q;
+  p.diviseur = div;
+  p.prixunitaire = Decimal::DepuisDouble(a.prixunitaire);
+  p.qualifdep = a.qualifdepense;
+  p.complementp = a.complement;
+  p.denombrement = 1;
+}
+
 void remplirCCAM(ContexteApplication& ctx, prestation_facturee& p, int emplacement, int k, lignesaisie& l,
                  const ActeAnalyse& a, const Decimal& q, const Decimal& coef, const Decimal& div, const QDate& date,
                  const EntreesAffectation& entrees, ReferentielCCAM& ccam) {
@@ -68,14 +80,8 @@ void remplirCCAM(ContexteApplication& ctx, prestation_facturee& p, int emplaceme
   p.codjustif = 0;
   p.codjustifCCAM = QStringLiteral("0");
 
-  p.coefficient = coef;
-  p.quantite = q;
-  p.diviseur = div;
-  p.prixunitaire = Decimal::DepuisDouble(a.prixunitaire);
-  p.qualifdep = a.qualifdepense;
-  p.complementp = a.complement;
+  prendreActe(p, a, q, coef, div);
   p.rembcomp = Montant();
-  p.denombrement = 1;
   if (entrees.ame) p.qualifdep = QStringLiteral("N");
   p.donneeforcee.fill(false);
 
@@ -141,13 +147,7 @@ void remplirNGAP(ContexteApplication& ctx, prestation_facturee& p, int emplaceme
   p.ep = Blancs(1);
   p.datep = Blancs(10);
   p.rmo.clear();
-  p.denombrement = 1;
-  p.coefficient = coef;
-  p.quantite = q;
-  p.diviseur = div;
-  p.prixunitaire = Decimal::DepuisDouble(a.prixunitaire);
-  p.qualifdep = a.qualifdepense;
-  p.complementp = a.complement;
+  prendreActe(p, a, q, coef, div);
   p.montantpaye = MontantActe(p.coefficient, p.quantite, p.diviseur, p.prixunitaire);
   if (k == 0) l.ald = fac.aldfse;
   l.lieuexec = fac.lieuexecfse;

@@ -24,17 +24,10 @@ prestation_facturee& emplacement(ContexteApplication& ctx, int k) {
   return ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
 }
 
-// The suffix comes from the settings: it may only name one of the two tariff tables.
-QString tableSaisieActes(const QString& suffixeeuro) {
-  if (!suffixeeuro.isEmpty() && suffixeeuro.compare(QLatin1String("e"), Qt::CaseInsensitive) != 0)
-    throw Erreur(13, QStringLiteral("Suffixe de table de tarifs incorrect : ") + suffixeeuro);
-  return QStringLiteral("saisie_actes") + suffixeeuro;
-}
-
 QSqlQuery acteSaisi(ContexteApplication& ctx, const QString& acte, const QString& colonnes) {
   return ctx.bases->executer(QStringLiteral("select %1 from %2 where (specialite = ? or specialite = 'ALL') "
                                             "and acte_saisi = ? order by specialite")
-                                 .arg(colonnes, tableSaisieActes(ctx.parametres.suffixeeuro)),
+                                 .arg(colonnes, TableSaisieActes(ctx.parametres.suffixeeuro)),
                              {SpecialiteCourante(ctx), acte});
 }
 
@@ -127,30 +120,33 @@ bool AjouterActesSaisis(ContexteApplication& ctx, int source, int destination, b
   return true;
 }
 
-void CopierEntentePrealable(ContexteApplication& ctx, int destination, int source) {
+// f(destination slot, source slot) for each act of the source whose
+// position in the destination holds the same code.
+template <typename F>
+void pourActesCommuns(ContexteApplication& ctx, int destination, int source, F&& f) {
   const lignesaisie& src = ligneDe(ctx, source);
   const lignesaisie& dst = ligneDe(ctx, destination);
   for (int i = 0; i <= DerniereLigne && src.prestfac[static_cast<std::size_t>(i)] != 0; ++i) {
     const int kd = dst.prestfac[static_cast<std::size_t>(i)];
     const prestation_facturee& s = emplacement(ctx, src.prestfac[static_cast<std::size_t>(i)]);
-    if (kd == 0 || emplacement(ctx, kd).presta != s.presta) continue;
-    emplacement(ctx, kd).ep = s.ep;
-    emplacement(ctx, kd).datep = s.datep;
+    if (kd != 0 && emplacement(ctx, kd).presta == s.presta) f(emplacement(ctx, kd), s);
   }
 }
 
+void CopierEntentePrealable(ContexteApplication& ctx, int destination, int source) {
+  pourActesCommuns(ctx, destination, source, [](prestation_facturee& d, const prestation_facturee& s) {
+    d.ep = s.ep;
+    d.datep = s.datep;
+  });
+}
+
 void CopierCodeJustif(ContexteApplication& ctx, int destination, int source) {
-  const lignesaisie& src = ligneDe(ctx, source);
-  const lignesaisie& dst = ligneDe(ctx, destination);
-  for (int i = 0; i <= DerniereLigne && src.prestfac[static_cast<std::size_t>(i)] != 0; ++i) {
-    const int kd = dst.prestfac[static_cast<std::size_t>(i)];
-    const prestation_facturee& s = emplacement(ctx, src.prestfac[static_cast<std::size_t>(i)]);
-    if (kd == 0 || emplacement(ctx, kd).presta != s.presta) continue;
+  pourActesCommuns(ctx, destination, source, [](prestation_facturee& d, const prestation_facturee& s) {
     if (s.prestaCCAM)
-      emplacement(ctx, kd).codjustifCCAM = s.codjustifCCAM;
+      d.codjustifCCAM = s.codjustifCCAM;
     else
-      emplacement(ctx, kd).codjustif = s.codjustif;
-  }
+      d.codjustif = s.codjustif;
+  });
 }
 
 void AppliquerMajorationFerie(ContexteApplication& ctx, int ligne, Montant majoration) {
