@@ -244,3 +244,20 @@ QList<int> CopierLigneAuxDates(ContexteApplication& ctx, int source, const Deman
 }
 
 }  // namespace velorand
+
+namespace velorand {
+
+int ActionBoutonActe(const ContexteApplication& ctx) {
+  return static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "actionboutonacte", 0));
+}
+
+QList<int> CopierLigne(ContexteApplication& ctx, int source, const std::function<void(DemandeCopie&)>& calendrier) {
+  const std::optional<DemandeCopie> preparee = PreparerCopieLigne(ctx, source, ctx.feuille.copie);
+  if (!preparee) return {};
+  DemandeCopie demande = *preparee;
+  calendrier(demande);
+  ctx.feuille.copie = demande;
+  return CopierLigneAuxDates(ctx, source, demande);
+}
+
+}  // namespace velorand

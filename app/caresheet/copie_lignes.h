@@ -4,13 +4,14 @@
 // the holiday majoration of a copied line, and the copy of a line and the two
 // below it to the dates picked in the calendar.
 
+#include "caresheet/etat_feuille.h"
 #include "caresheet/montant.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
-#include <array>
+#include <functional>
 #include <optional>
 
 namespace velorand {
@@ -33,20 +34,6 @@ void AppliquerMajorationFerie(ContexteApplication& ctx, int ligne, Montant major
 // PRIX_ACTE of the personal act "FERIE" of the speciality (or "ALL"); 0 without one.
 Montant MontantMajorationFerie(ContexteApplication& ctx);
 
-// One of the three lines offered for a copy (lignesacopier).
-struct ChoixLigneCopie {
-  bool coche = false;
-  QString texte;  // the typed act text; empty: nothing to copy
-};
-
-// What the calendar hands back and the copy reads (the copy state).
-struct DemandeCopie {
-  std::array<ChoixLigneCopie, 3> lignes;  // the clicked line and the two below it
-  QList<QDate> dates;                     // in the order picked; a date twice is copied twice
-  bool supplementferie = false;           // Sunday and public-holiday supplement
-  bool supplementsamedi = false;          // the same on a Saturday
-};
-
 // Steps before the calendar: refuses an empty source line ("Aucune prestation
 // n'a été saisie dans cette ligne : on ne peut pas la recopier"), offers the
 // line and the two below it, and ticks the supplement options that the main
@@ -64,5 +51,16 @@ std::optional<DemandeCopie> PreparerCopieLigne(ContexteApplication& ctx, int sou
 // run out. Returns the lines written. The redraw and the recomputation are
 // the caller's.
 QList<int> CopierLigneAuxDates(ContexteApplication& ctx, int source, const DemandeCopie& demande);
+
+// What the line button does ([options] actionboutonacte): 0 copy the line,
+// 1 the personal act list (F7), 2 the detailed act entry (F8), any other value nothing.
+int ActionBoutonActe(const ContexteApplication& ctx);
+
+// The line button's copy: prepares the request from the line and the copy
+// state of the sheet (ctx.feuille.copie), lets `calendrier` pick the dates
+// and ticks (it empties the dates when cancelled), keeps the options for the
+// next copy, and copies. Returns the lines written; the caller redraws the
+// rows and recomputes the sheet in every case.
+QList<int> CopierLigne(ContexteApplication& ctx, int source, const std::function<void(DemandeCopie&)>& calendrier);
 
 }  // namespace velorand

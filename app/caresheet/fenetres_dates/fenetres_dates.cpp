@@ -315,6 +315,14 @@ void FenetreCalendrier::reject() {
   QDialog::reject();
 }
 
+QList<int> CopierLigneAvecCalendrier(ContexteApplication& ctx, int source, const QString& texteDateLigne,
+                                     QWidget* parent) {
+  return CopierLigne(ctx, source, [&](DemandeCopie& demande) {
+    FenetreCalendrier calendrier(ctx, demande, texteDateLigne, parent);
+    calendrier.exec();
+  });
+}
+
 // ---- minical ----
 
 MiniCalendrier::MiniCalendrier(ContexteApplication& ctx, QLineEdit* boite, QWidget* parent)

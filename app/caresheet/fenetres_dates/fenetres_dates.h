@@ -103,6 +103,11 @@ class MiniCalendrier : public QDialog {
   QCalendarWidget* calendrier_;
 };
 
+// The line button's copy with the calendar on screen (CopierLigne);
+// texteDateLigne: the text of the line's date box.
+QList<int> CopierLigneAvecCalendrier(ContexteApplication& ctx, int source, const QString& texteDateLigne,
+                                     QWidget* parent);
+
 // AfficheCalendrier: the picker bound to `boite`, at `position` on the screen, shown modally.
 void AfficheCalendrier(ContexteApplication& ctx, QLineEdit* boite, const QPoint& position);
 

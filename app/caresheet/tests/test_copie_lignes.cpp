@@ -230,4 +230,20 @@ TEST_P(Copie, PlusDEmplacementLibre) {
   EXPECT_FALSE(AjouterActesSaisis(ctx, 5, 6, false));
 }
 
+TEST_P(Copie, BoutonDeLigneRetientLesOptions) {
+  EXPECT_EQ(ActionBoutonActe(ctx), 0);
+  saisir(0, {acte("C", 26.5)}, QStringLiteral("C"), QStringLiteral("06/10/2025"));
+  // Cancelled: nothing copied; the options chosen stay for the next copy.
+  EXPECT_TRUE(CopierLigne(ctx, 0, [](DemandeCopie& d) { d.dates.clear(); d.supplementsamedi = true; }).isEmpty());
+  EXPECT_TRUE(ligne(1).prestasaisie.isEmpty());
+  QList<bool> offertes;
+  const QList<int> lignes = CopierLigne(ctx, 0, [&](DemandeCopie& d) {
+    offertes = {d.lignes[0].coche, d.supplementferie, d.supplementsamedi};
+    d.dates = {QDate(2025, 10, 11)};  // a Saturday
+  });
+  EXPECT_EQ(offertes, (QList<bool>{true, false, true}));
+  EXPECT_EQ(lignes, QList<int>{1});
+  EXPECT_EQ(acteDe(1).montantpaye, Montant::DepuisCentimes(2650 + 1906));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Copie, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);

@@ -3,6 +3,8 @@
 // public holidays table, driven through their controls.
 #include "../../../data/tests/bases_test.h"
 
+#include "acts/referentiel_ccam.h"
+#include "caresheet/affectation.h"
 #include "caresheet/fenetres_dates/fenetres_dates.h"
 #include "caresheet/jours_feries.h"
 #include "common/contexte.h"
@@ -243,4 +245,28 @@ TEST_F(Fenetres, JoursFeries) {
   liste->setCurrentRow(0);
   enfant<QPushButton>(f, "Command2")->click();
   EXPECT_EQ(liste->count(), 241);
+}
+
+TEST_F(Fenetres, BoutonDeLigneAvecLeCalendrier) {
+  lignesaisie& l = ctx.feuille.saisiefse[0];
+  l.prestasaisie = QStringLiteral("C");
+  l.datesaisie = QStringLiteral("06/10/2025");
+  ActeAnalyse c;
+  c.codesaisi = QStringLiteral("C");
+  c.prixunitaire = 26.5;
+  EntreesAffectation e;
+  e.datefds = l.datesaisie;
+  ReferentielCCAMProvisoire ccam;
+  ASSERT_TRUE(AffecterLignePrestations(ctx, 0, {c}, e, ccam));
+  quandOuvert("calendar", [](QDialog& d) {
+    auto* cal = enfant<QCalendarWidget>(d, "MonthView1");
+    EXPECT_EQ(cal->selectedDate(), QDate(2025, 10, 6));
+    emit cal->clicked(QDate(2025, 10, 7));
+    emit cal->clicked(QDate(2025, 10, 9));
+    enfant<QPushButton>(d, "Command3")->click();
+  });
+  EXPECT_EQ(CopierLigneAvecCalendrier(ctx, 0, l.datesaisie, nullptr), (QList<int>{1, 2}));
+  EXPECT_EQ(ctx.feuille.saisiefse[2].datesaisie, QStringLiteral("09/10/2025"));
+  EXPECT_EQ(ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[2].prestfac[0])].presta,
+            QStringLiteral("C"));
 }
