@@ -50,6 +50,9 @@ struct BeneficiaireVitale {
 struct CarteVitale {
   int disposition = 2;                 // dispositionvitale: 0, 1 or 2
   AssureVitale assure;
+  // The recipient body of the care sheets and its computer centre, derived
+  // from the assured person's régime, caisse and centre (3 characters each).
+  QString orgadest, centreinfo;
   QList<BeneficiaireVitale> benef;     // beneficiary b (1-based) at index b - 1
   QStringList amofamille;              // group 102: the family's AMO services
   QStringList accidenttravail;         // group 103: work accident

@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -251,6 +252,21 @@ struct facture {
   std::array<prestation_facturee, DernierEmplacement + 1> prest{};
 };
 
+// One of the three lines offered for a copy to other dates (lignesacopier).
+struct ChoixLigneCopie {
+  bool coche = false;
+  QString texte;  // the typed act text; empty: nothing to copy
+};
+
+// A copy of lines to other dates, as the calendar hands it back: the lines
+// ticked, the dates picked, the supplement options.
+struct DemandeCopie {
+  std::array<ChoixLigneCopie, 3> lignes;  // the clicked line and the two below it
+  QList<QDate> dates;                     // in the order picked; a date twice is copied twice
+  bool supplementferie = false;           // Sunday and public-holiday supplement
+  bool supplementsamedi = false;          // the same on a Saturday
+};
+
 struct EtatFeuille {
   QChar curseursaisie = QLatin1Char('_');     // main INI [options] caracterecurseur
   qint32 couleurcurseursaisie = 0xC0C0C0;     // [options] couleurcurseur
@@ -268,6 +284,11 @@ struct EtatFeuille {
   // The full CCAM control already warned, for this sheet, that the CCAM
   // reference failed to compute a base (C-Base) or a unit price (C-Pu).
   std::array<bool, 2> alertesccamvues{};
+  // The prior agreements already reported for this sheet (reponsesententes):
+  // the binding adds to it, the invoice check and the XML import empty it.
+  QList<QPair<QString, float>> reponsesententes;  // act code, coefficient
+  // The last copy to other dates: its supplement options stay for the next one.
+  DemandeCopie copie;
 };
 
 }  // namespace velorand

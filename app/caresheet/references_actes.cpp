@@ -15,23 +15,22 @@ QString premierChamp(data::BasesDonnees& bases, const QString& sql, const QVaria
   return q.next() ? NZChaine(q.value(0)) : QString();
 }
 
-// The suffix comes from the settings: it may only name one of the two tariff tables.
-QString tableSaisieActes(const QString& suffixeeuro) {
-  if (!suffixeeuro.isEmpty() && suffixeeuro.compare(QLatin1String("e"), Qt::CaseInsensitive) != 0)
-    throw Erreur(13, QStringLiteral("Suffixe de table de tarifs incorrect : ") + suffixeeuro);
-  return QStringLiteral("saisie_actes") + suffixeeuro;
-}
-
 QSqlQuery lignesSaisieActes(data::BasesDonnees& bases, const QString& suffixeeuro, const QString& specialite,
                             const QString& acte) {
   return bases.executer(QStringLiteral("select prix_acte, ancien_prix_acte, ANCIEN_PRIX_DATE_FIN from %1 "
                                        "where (specialite = ? or specialite = 'ALL') and acte_saisi = ? "
                                        "order by specialite")
-                            .arg(tableSaisieActes(suffixeeuro)),
+                            .arg(TableSaisieActes(suffixeeuro)),
                         {specialite, acte});
 }
 
 }  // namespace
+
+QString TableSaisieActes(const QString& suffixeeuro) {
+  if (!suffixeeuro.isEmpty() && suffixeeuro.compare(QLatin1String("e"), Qt::CaseInsensitive) != 0)
+    throw Erreur(13, QStringLiteral("Suffixe de table de tarifs incorrect : ") + suffixeeuro);
+  return QStringLiteral("saisie_actes") + suffixeeuro;
+}
 
 QString LireGroupeFonctGeneral(data::BasesDonnees& bases, const QString& code) {
   return premierChamp(bases, QStringLiteral("select groupefonctgeneral from prestations where code = ?"), code);

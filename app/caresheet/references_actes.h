@@ -19,6 +19,11 @@ namespace data {
 class BasesDonnees;
 }
 
+// The personal act table of the tariffs' currency: "saisie_actes" + suffix.
+// The suffix comes from the settings and may only be empty or "e"; any
+// other raises Erreur (13) naming it.
+QString TableSaisieActes(const QString& suffixeeuro);
+
 // prestations: "" when no row or Null.
 QString LireGroupeFonctGeneral(data::BasesDonnees& bases, const QString& code);
 QString LireGroupeFonctDetail(data::BasesDonnees& bases, const QString& code);
