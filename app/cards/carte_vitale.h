@@ -56,7 +56,6 @@ struct CarteVitale {
   QList<BeneficiaireVitale> benef;     // beneficiary b (1-based) at index b - 1
   QStringList amofamille;              // group 102: the family's AMO services
   QStringList accidenttravail;         // group 103: work accident
-  QString orgadest, centreinfo;        // recipient body and its processing centre
   int nbbenef() const { return static_cast<int>(benef.size()) + 1; }
   // Beneficiary b (1-based); raises Erreur outside 1..count.
   const BeneficiaireVitale& beneficiaire(int b) const {
