@@ -4,6 +4,7 @@
 #include "data/tests/bases_test.h"
 
 #include "caresheet/actes_personnels.h"
+#include "caresheet/feuille_soins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 
@@ -144,6 +145,20 @@ TEST_P(ActesPersonnels, ControleDesTarifsNGAP) {
   ChargeActesPersonnels(ctx, aujourdhui);
   EXPECT_EQ(boites.questions().size(), 3u);
   EXPECT_EQ(ctx.feuille.List1.size(), 4);
+}
+
+TEST_P(ActesPersonnels, LaFeuilleChargeAuLoginEtALaLectureDeCarte) {
+  acte("1", "C", 25.0);
+  FeuilleSoinsProvisoire feuille(ctx);
+  feuille.ChargeActesPersonnels();
+  feuille.ChargerSaisieActes(1, 3, 3);
+  EXPECT_EQ(ctx.feuille.List1, QStringList{QStringLiteral("C\t25,00 E.")});
+  EXPECT_EQ(ctx.feuille.saisieactes.SpecialiteChargee, 1);
+  EXPECT_EQ(ctx.feuille.saisieactes.NiveauControleAnalyse, 3);
+  EXPECT_TRUE(ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("c")));
+  // Without a current situation the loading refuses.
+  ctx.cartes.cps.situec = 0;
+  EXPECT_THROW(feuille.ChargeActesPersonnels(), Erreur);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ActesPersonnels, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);

@@ -1,6 +1,7 @@
 // Whether the amount typed as paid settles the sheet: save or partial payment.
 #include "data/tests/bases_test.h"
 
+#include "caresheet/donnees_feuille.h"
 #include "caresheet/etat_reglement.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -68,6 +69,15 @@ TEST_F(Reglement, PasUnNombreEnRougeCommandesInchangees) {
     EXPECT_FALSE(e.regpar.has_value());
     EXPECT_FALSE(e.enregreg.has_value());
   }
+}
+
+TEST_F(Reglement, UneNouvelleFeuilleOublieLesReglementsPrecedents) {
+  ctx.feuille.montantdejaregle = euros("10.00");
+  AjouterPrixPresta(ctx.feuille.saisieactes, QStringLiteral("DEQP003"), Decimal(1426, 2));
+  ReinitialiserDonneesFeuille(ctx);
+  ctx.feuille.facfse.mttotal = euros("25.00");
+  EXPECT_EQ(AfficherMontantsRembourses(ctx, QStringLiteral("15"), false, false).enregreg, false);
+  EXPECT_TRUE(ValeurActeSaisi(ctx.feuille.saisieactes, QStringLiteral("DEQP003")).estNul());
 }
 
 TEST(LireMontantRegle, SeparateurDuPoste) {
