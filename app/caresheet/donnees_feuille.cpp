@@ -152,6 +152,9 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
   ctx.cartes.datesdernierelecture = {DateZero, DateZero};
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
   ctx.feuille.alertesccamvues = {false, false};
+  // Payments and act-list picks belong to the sheet they were made for.
+  ctx.feuille.montantdejaregle = Montant();
+  ViderPrixPresta(ctx.feuille.saisieactes);
 
   facture& f = ctx.feuille.facfse;
   reinitialiserEntete(f, aujourdhui);

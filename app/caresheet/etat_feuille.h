@@ -5,6 +5,7 @@
 // are in donnees_feuille.h.
 
 #include "caresheet/montant.h"
+#include "caresheet/saisie_actes.h"
 #include "common/interface_ssv.h"
 
 #include <QChar>
@@ -289,6 +290,21 @@ struct EtatFeuille {
   QList<QPair<QString, float>> reponsesententes;  // act code, coefficient
   // The last copy to other dates: its supplement options stay for the next one.
   DemandeCopie copie;
+
+  // The act-string parser's state, shared by every entry line.
+  EtatSaisieActes saisieactes;
+  // The personal act list of the current situation as the list box List1
+  // shows it ("code<TAB>price E."), and the prices of the supplements.
+  QStringList List1;
+  Decimal prixnuit, prixferie, prixurgence, prixnuitsfi, prixferiesfi;
+  // Act codes are numbers (specialities 50 and 38 to 40).
+  bool SpecialiteCodesNumeriques = false;
+  // The main window's "Table nationale de Biologie" entry was hidden.
+  bool biologiemasquee = false;
+  // The last key-down of a date field was the numeric keypad's minus.
+  bool MoinsPaveNumerique = false;
+  // The prescriber box was edited since the sheet began.
+  bool prescripteurmodifie = false;
 };
 
 }  // namespace velorand

@@ -48,14 +48,21 @@ class FeuilleSoins {
   virtual void EnregistrerFeuille() = 0;  // the form's save button enregreg
 };
 
+struct ContexteApplication;
+
+// Until the form exists: with a context, the personal act list and the act
+// entry of the speciality are loaded into ctx.feuille (the form will show
+// them); everything else does nothing.
 class FeuilleSoinsProvisoire : public FeuilleSoins {
  public:
+  FeuilleSoinsProvisoire() = default;
+  explicit FeuilleSoinsProvisoire(ContexteApplication& ctx) : ctx_(&ctx) {}
   void ChargerParamFeuille() override {}
   void ConstruireFeuilleSoins() override {}
   void AfficherDroitsPatient() override {}
   void InitialiserFeuilleSoins() override {}
-  void ChargeActesPersonnels() override {}
-  void ChargerSaisieActes(int, int, int) override {}
+  void ChargeActesPersonnels() override;
+  void ChargerSaisieActes(int specialite, int niveauSaisie, int niveauAnalyse) override;
   void AfficherFormsoin(QWidget*) override {}
   QWidget* Formsoin() override { return nullptr; }
   void ActiverFormsoin(bool) override {}
@@ -72,6 +79,9 @@ class FeuilleSoinsProvisoire : public FeuilleSoins {
   void AfficherMontantsRembourses() override {}
   void ImprimerFeuilleSoinsAuto() override {}
   void EnregistrerFeuille() override {}
+
+ private:
+  ContexteApplication* ctx_ = nullptr;
 };
 
 }  // namespace velorand

@@ -25,7 +25,7 @@ struct Aires {
   // Gives each area not given its placeholder.
   void completer(ContexteApplication& ctx) {
     if (!cartes) cartes = std::make_unique<LectureCartesProvisoire>(ctx);
-    if (!feuille) feuille = std::make_unique<FeuilleSoinsProvisoire>();
+    if (!feuille) feuille = std::make_unique<FeuilleSoinsProvisoire>(ctx);
     if (!xml) xml = std::make_unique<ImportXmlProvisoire>(ctx);
     if (!transmission) transmission = std::make_unique<TransmissionProvisoire>();
     if (!purge) purge = std::make_unique<PurgeProvisoire>();

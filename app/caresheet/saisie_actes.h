@@ -1,0 +1,161 @@
+#pragma once
+// The quick act string of an entry line ("C+2K20", "3*1104"): cut into act
+// tokens checked against the practitioner's personal act list (and, for
+// 7-character codes, the CCAM reference), with the character ranges in error
+// that the entry box draws in red. The parser keeps one state for the whole
+// program (ctx.feuille.saisieactes); it serves one entry line at a time.
+// Nothing here shows a message: the messages found (a cycle of personal acts)
+// are handed back to the caller, which shows them.
+
+#include "caresheet/montant.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace velorand {
+
+namespace data {
+class BasesDonnees;
+}
+struct lignesaisie;
+class ReferentielCCAMSaisie;
+
+// One act read from the string.
+struct tSaisieActe {
+  qint16 debutgroupe = 0;   // start (from 1) of the analysed stretch that gave it; 0: a cleared element
+  qint32 nombreactes = 0;   // typed quantity (at least 1) times the expansion's multiplier
+  QString actesaisi;
+  QString coefsaisi;        // as typed ("20", "0.5", "1/2"); "1" when none
+  QString acteequiv;
+  Decimal prixacte;         // unit price of the act list; 0 for a CCAM code
+  bool sansprix = false;    // the act list holds no price for it
+  QChar complementprest = QLatin1Char(' ');
+  QChar qualifdepense = QLatin1Char(' ');
+};
+
+// Positions (from 1) in the analysed text; fin < debut: an empty range, drawn
+// nowhere, still an error.
+struct ErreurSaisie {
+  qint16 debut = 0;
+  qint16 fin = 0;
+  bool operator==(const ErreurSaisie&) const = default;
+};
+
+// One row of the personal act list (saisie_actes or saisie_actesE).
+struct ActePersonnel {
+  QString specialite;
+  QString actesaisi;
+  QString acte;                 // expansion text; equal to actesaisi for a plain act
+  QString acteequiv;
+  bool coefautorise = true;     // Null counts as allowed
+  QChar complementprest = QLatin1Char(' ');
+  QChar qualifdepense = QLatin1Char(' ');
+  std::optional<Decimal> prixacte;
+  std::optional<Decimal> ancienprixacte;
+  QDate ancienprixdatefin;      // invalid: none
+};
+
+struct tSP_PrixPresta {
+  QString actepresta;
+  Decimal prixpresta;
+};
+
+struct EtatSaisieActes {
+  QList<tSaisieActe> ActesSaisis;
+  QList<ErreurSaisie> ErreursSaisie;
+  qint16 PositionCurseur = 0;
+  qint16 NiveauControleSaisie = 0;
+  qint16 NiveauControleAnalyse = 0;
+  qint16 SpecialiteChargee = 0;
+  QString suffixecharge;
+  // The rows of the loaded speciality and of "ALL", keyed by the code folded
+  // to one case; the speciality's own row wins over the "ALL" row.
+  QHash<QString, ActePersonnel> rsSaisieActes;
+  // Prices of acts picked from the act list; element 0 is never used.
+  QList<tSP_PrixPresta> SP_PrixPresta{tSP_PrixPresta{}};
+};
+
+// What the parser reads outside its state.
+struct EnvironnementSaisie {
+  // The entry lines (their datesaisie prices the acts); null: no date.
+  const lignesaisie* saisiefse = nullptr;
+  int nblignes = 0;
+  QString datefds;                   // the care-sheet date box, dd/mm/yyyy
+  bool gestionCCAM = true;
+  bool SpecialiteCodesNumeriques = false;
+  ReferentielCCAMSaisie* ccam = nullptr;  // null: no CCAM reference reachable
+};
+
+// The message of a cycle (or too deep nesting) of personal acts.
+QString MessageLimiteRecursion();
+
+class AnalyseurSaisie {
+ public:
+  AnalyseurSaisie(EtatSaisieActes& etat, const EnvironnementSaisie& env) : e_(etat), env_(env) {}
+
+  // Starts a line: lists emptied, every prefix analysed, caret at the end.
+  void AfficherSaisiePresta(const QString& chaine, int ligne);
+  // Closes a line: trailing separators removed (written back), full analysis,
+  // the tokens copied into `tableau` (m tokens: m + 1 elements, the last
+  // empty; untouched when none) and `nb`. True when the string holds errors.
+  bool AnalyserSaisiePresta(QString& chaine, QList<tSaisieActe>& tableau, qint16& nb, int ligne);
+  // The analysis after one edit: from the start of the edited group to the end.
+  void AnalyserPositionSaisie(const QString& chaine, int position, int ligne);
+
+  // The messages met since this analyser was made, each once.
+  const QStringList& messages() const { return messages_; }
+
+  bool ActeAvecCoefficient(const QString& code);
+
+ private:
+  struct Origine {
+    qint16 debut = 0, fin = 0;  // the typed token an expansion came from
+  };
+  void VerifSaisiePresta(int es, int ee, int s, int e, const QString& texte, qint32 m, int& c, int ligne,
+                         std::optional<Origine> origine);
+  void AnalyserActeSaisi(int es, int ee, int ts, int te, const QString& jeton, qint32 m, int& c, int ligne,
+                         std::optional<Origine> origine);
+  int RechercherActeSaisi(int es, int ee, const QString& code, qint32 q, int& c, QString& equiv,
+                          Decimal& prix, bool& sansprix, QChar& complement, QChar& qualif, int ligne,
+                          std::optional<Origine> origine);
+  void erreur(int debut, int fin, const std::optional<Origine>& origine);
+  QDate dateFeuille() const;
+
+  EtatSaisieActes& e_;
+  const EnvironnementSaisie& env_;
+  QStringList messages_;
+};
+
+// Loads the personal act list of `specialite` (and the "ALL" rows) unless it
+// is already loaded for the same suffix; stores the two check levels.
+void ChargerSaisieActes(EtatSaisieActes& etat, data::BasesDonnees& bases, const QString& suffixeeuro,
+                        int specialite, int niveauSaisie, int niveauAnalyse, bool forcer = false);
+
+// The price of the act on the entry line's date: the old price up to its last
+// day included, else the current one. None: no price in the row.
+std::optional<Decimal> PrixActeSaisi(const ActePersonnel& acte, const QString& datesaisie);
+
+void VerifierSeparateurs(EtatSaisieActes& etat, const QString& chaine, int de, int a);
+void AjouterErreur(EtatSaisieActes& etat, int debut, int fin);
+void SupprimerErreursDepuis(EtatSaisieActes& etat, int position);
+void SupprimerActesSaisisDepuis(EtatSaisieActes& etat, int position);
+
+// A pick from the act list, consumed by the first ValeurActeSaisi of its code.
+void AjouterPrixPresta(EtatSaisieActes& etat, const QString& code, const Decimal& prix);
+Decimal ValeurActeSaisi(EtatSaisieActes& etat, const QString& code);
+void ViderPrixPresta(EtatSaisieActes& etat);
+
+// dd/mm/yyyy (day and month on one or two digits); invalid otherwise.
+QDate LireDateSaisie(const QString& texte);
+
+// The personal act table of the tariff currency: "saisie_actes" + suffix.
+// A suffix other than "" or "e" raises Erreur.
+QString TableSaisieActes(const QString& suffixeeuro);
+
+}  // namespace velorand

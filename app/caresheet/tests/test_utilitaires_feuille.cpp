@@ -1,0 +1,95 @@
+// A new sheet after a confirmation, date keys, care-pathway labels.
+#include "data/tests/bases_test.h"
+
+#include "caresheet/utilitaires_feuille.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+
+using namespace velorand;
+
+namespace {
+
+class FormulaireNote : public FormulaireNouvelleFeuille {
+ public:
+  void BasculerPanneauActes() override { appels << QStringLiteral("BasculerPanneauActes"); }
+  void InitialiserFeuilleSoins() override { appels << QStringLiteral("InitialiserFeuilleSoins"); }
+  void AfficherPrescripteur() override { appels << QStringLiteral("AfficherPrescripteur"); }
+  void ViderReglement() override { appels << QStringLiteral("ViderReglement"); }
+  void PlacerFocusDebut() override { appels << QStringLiteral("PlacerFocusDebut"); }
+  void Ceder(int fois) override { appels << QStringLiteral("Ceder %1").arg(fois); }
+  void CurseurParDefaut() override { appels << QStringLiteral("CurseurParDefaut"); }
+  QStringList appels;
+};
+
+class NouvelleFeuilleTest : public ::testing::Test {
+ protected:
+  NouvelleFeuilleTest() : ctx(boites, QString::fromStdString(espace.root())) { data::test::application(); }
+  velorand::testing::TempWorkspace espace;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  FormulaireNote formulaire;
+};
+
+const QStringList Tout = {QStringLiteral("BasculerPanneauActes"), QStringLiteral("InitialiserFeuilleSoins"),
+                          QStringLiteral("AfficherPrescripteur"), QStringLiteral("ViderReglement"),
+                          QStringLiteral("PlacerFocusDebut"), QStringLiteral("Ceder 100"),
+                          QStringLiteral("CurseurParDefaut")};
+
+}  // namespace
+
+TEST_F(NouvelleFeuilleTest, FeuilleVideSansQuestion) {
+  ctx.feuille.prescripteurmodifie = true;
+  EXPECT_TRUE(NouvelleFeuille(ctx, formulaire));
+  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_EQ(formulaire.appels, Tout);
+  EXPECT_TRUE(ctx.scrutation.scrutationvitale);
+  EXPECT_FALSE(ctx.feuille.prescripteurmodifie);
+}
+
+TEST_F(NouvelleFeuilleTest, ActesSurUneLigneQuelconqueDemandentDAbord) {
+  for (int ligne : {0, 1, 3, DerniereLigne}) {
+    SCOPED_TRACE(ligne);
+    ctx.feuille.saisiefse = {};
+    ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)].prestasaisie = QStringLiteral("C");
+    EXPECT_TRUE(FeuilleContientActes(ctx.feuille));
+    // Cancel: nothing changes.
+    formulaire.appels.clear();
+    const std::size_t avant = boites.questions().size();
+    boites.repondre(Dialogues::Annuler);
+    EXPECT_FALSE(NouvelleFeuille(ctx, formulaire));
+    ASSERT_EQ(boites.questions().size(), avant + 1);
+    EXPECT_EQ(boites.questions().back().boutons, Dialogues::Boutons::OkAnnuler);
+    EXPECT_EQ(boites.questions().back().texte, QStringLiteral("Attention la feuille précédente va être annulée !"));
+    EXPECT_TRUE(formulaire.appels.isEmpty());
+    EXPECT_EQ(ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)].prestasaisie, QStringLiteral("C"));
+    // OK: the new sheet.
+    boites.repondre(Dialogues::Ok);
+    EXPECT_TRUE(NouvelleFeuille(ctx, formulaire));
+    EXPECT_EQ(boites.questions().size(), avant + 2);
+    EXPECT_EQ(formulaire.appels, Tout);
+  }
+}
+
+TEST(ModifierDateTouche, PasDeJourMoisAnnee) {
+  const struct { const char* texte; int touche; const char* rendu; bool avalee; } cas[] = {
+      {"15/03/2024", 'm', "15/04/2024", true},  {"15/03/2024", 'a', "15/03/2023", true},
+      {"15/03/2024", '-', "14/03/2024", true},  {"01/01/2024", '-', "31/12/2023", true},
+      {"15/03/2024", 'y', "15/03/2025", true},  {"15/03/2024", 'n', "15/02/2024", true},
+      {"15/03/2024", '+', "16/03/2024", true},  {"31/01/2024", 'm', "29/02/2024", true},
+      {"29/02/2024", 'y', "28/02/2025", true},  {"15/03/2024", 'Y', "15/03/2024", false},
+      {"15/03/2024", '5', "15/03/2024", false}, {"15/03/2024", 'b', "15/03/2024", false},
+      {"32/13/2024", 'm', "32/13/2024", false}, {"", '+', "", false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.texte) + " " + static_cast<char>(c.touche));
+    int touche = c.touche;
+    EXPECT_EQ(ModifierDateTouche(QString::fromLatin1(c.texte), touche), QString::fromLatin1(c.rendu));
+    EXPECT_EQ(touche, c.avalee ? 0 : c.touche);
+  }
+}
+
+TEST(LibelleParcoursSoins, CodesEtAutres) {
+  EXPECT_EQ(LibelleParcoursSoins(QStringLiteral("O")), QStringLiteral("Orienté par médecin traitant"));
+  EXPECT_EQ(LibelleParcoursSoins(QStringLiteral("S")), QStringLiteral("Hors parcours ou hors Accès direct spécifique"));
+  for (const char* autre : {"X", "o", "", "TT"}) EXPECT_EQ(LibelleParcoursSoins(QString::fromLatin1(autre)), QString::fromLatin1(autre));
+}

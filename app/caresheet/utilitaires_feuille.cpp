@@ -1,0 +1,62 @@
+#include "caresheet/utilitaires_feuille.h"
+
+#include "caresheet/saisie_actes.h"
+#include "common/contexte.h"
+
+namespace velorand {
+
+bool FeuilleContientActes(const EtatFeuille& feuille) {
+  for (const lignesaisie& l : feuille.saisiefse)
+    if (!l.prestasaisie.isEmpty()) return true;
+  return false;
+}
+
+bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formulaire) {
+  // Acts typed on any line, not only the first two, are lost by a new sheet.
+  if (FeuilleContientActes(ctx.feuille) &&
+      ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Attention la feuille précédente va être annulée !"),
+                            Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) != Dialogues::Ok)
+    return false;
+  formulaire.BasculerPanneauActes();
+  formulaire.InitialiserFeuilleSoins();
+  formulaire.AfficherPrescripteur();
+  formulaire.ViderReglement();
+  formulaire.PlacerFocusDebut();
+  formulaire.Ceder(100);
+  ctx.scrutation.scrutationvitale = true;
+  formulaire.CurseurParDefaut();
+  ctx.feuille.prescripteurmodifie = false;
+  return true;
+}
+
+QString ModifierDateTouche(const QString& texte, int& touche) {
+  const QDate date = LireDateSaisie(texte);
+  if (!date.isValid()) return texte;
+  QDate nouvelle;
+  switch (touche) {
+    case 'y': nouvelle = date.addYears(1); break;
+    case 'a': nouvelle = date.addYears(-1); break;
+    case 'm': nouvelle = date.addMonths(1); break;
+    case 'n': nouvelle = date.addMonths(-1); break;
+    case '+': nouvelle = date.addDays(1); break;
+    case '-': nouvelle = date.addDays(-1); break;
+    default: return texte;
+  }
+  touche = 0;
+  return nouvelle.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString LibelleParcoursSoins(const QString& code) {
+  static const QHash<QString, QString> libelles = {
+      {QStringLiteral("T"), QStringLiteral("Médecin traitant")},
+      {QStringLiteral("R"), QStringLiteral("Médecin traitant remplacé")},
+      {QStringLiteral("D"), QStringLiteral("Accès direct spécifique")},
+      {QStringLiteral("H"), QStringLiteral("Hors résidence")},
+      {QStringLiteral("O"), QStringLiteral("Orienté par médecin traitant")},
+      {QStringLiteral("S"), QStringLiteral("Hors parcours ou hors Accès direct spécifique")},
+      {QStringLiteral("U"), QStringLiteral("Urgence")},
+  };
+  return libelles.value(code, code);
+}
+
+}  // namespace velorand

@@ -1,0 +1,47 @@
+#pragma once
+// Small routines around the care sheet: a new sheet after a confirmation,
+// date stepping with single keys, care-pathway labels.
+
+#include <QString>
+
+namespace velorand {
+
+struct ContexteApplication;
+struct EtatFeuille;
+
+// True when any entry line holds an act string: the one test of whether
+// starting over would drop typed acts.
+bool FeuilleContientActes(const EtatFeuille& feuille);
+
+// What a new sheet does on the care-sheet form; the form implements it.
+class FormulaireNouvelleFeuille {
+ public:
+  virtual ~FormulaireNouvelleFeuille() = default;
+  virtual void BasculerPanneauActes() = 0;
+  // Resets the form and the sheet's data for a new invoice.
+  virtual void InitialiserFeuilleSoins() = 0;
+  virtual void AfficherPrescripteur() = 0;
+  // Montantregle and mtpaye emptied, c(5) "0.00".
+  virtual void ViderReglement() = 0;
+  // Focus on datact(0), then on cp(0).
+  virtual void PlacerFocusDebut() = 0;
+  // Lets the event loop run `fois` times.
+  virtual void Ceder(int fois) = 0;
+  virtual void CurseurParDefaut() = 0;
+};
+
+// Starts a new sheet, asking first ("Attention la feuille précédente va être
+// annulée !", OK/Cancel) when a line holds acts. False when cancelled:
+// nothing changed.
+bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formulaire);
+
+// y/a one year later/earlier, m/n one month, +/- one day, on a valid date
+// "dd/mm/yyyy": the new text, and the key set to 0 (swallowed). Any other
+// key or text: the text unchanged, the key left alone.
+QString ModifierDateTouche(const QString& texte, int& touche);
+
+// The label of a care-pathway code ("T", "R", "D", "H", "O", "S", "U");
+// any other code is returned as it is.
+QString LibelleParcoursSoins(const QString& code);
+
+}  // namespace velorand
