@@ -76,6 +76,7 @@ struct SituationFeuille {
 // The working values of one act's rate computation, shared by its stages
 // and rules.
 struct ContexteTaux {
+  ContexteTaux(data::BasesDonnees& b, const SituationFeuille& f) : bases(b), feuille(f) {}
   data::BasesDonnees& bases;
   const SituationFeuille& feuille;
   int regimetaux = 0;      // working regime; the regime-4 translations set it to 1
