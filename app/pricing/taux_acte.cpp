@@ -30,6 +30,16 @@ bool entier(const QString& texte, int& n) {
 
 }  // namespace
 
+SituationFeuille SituationDepuisFeuille(const facture& facfse) {
+  SituationFeuille f;
+  f.fsevalid = facfse.ident.fsevalid;
+  f.fsesansvitale = facfse.fsesansvitale;
+  f.acctfse = facfse.acctfse;
+  f.matfse = facfse.matfse;
+  f.smgfse = facfse.smgfse;
+  return f;
+}
+
 int ChoisirDateDroits(const QString& dateActe, const QString& datePrescription, const QDate& dateFeuille,
                       const QString& categorie, int specialite, bool pasEnSerie, const QDate& dateDernierActe,
                       QDate& dateDroits, int regime, bool feuilledentaire) {

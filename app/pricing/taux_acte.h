@@ -4,6 +4,7 @@
 // regime, the special act codes, the exoneration stage and the arbitration
 // between the base pair and the candidate pairs.
 
+#include "caresheet/etat_feuille.h"
 #include "pricing/calcul_taux.h"
 #include "pricing/exonerations.h"
 
@@ -12,6 +13,10 @@
 #include <QVariant>
 
 namespace velorand::pricing {
+
+// The sheet's own part of the situation (facfse: electronic, without card,
+// work accident, maternity, free care); the form's boxes are the caller's.
+SituationFeuille SituationDepuisFeuille(const facture& facfse);
 
 // The rights date of an act. 1, or -3 when the date it needs is not a valid
 // date; dateDroits is written only for categories R, A and H.

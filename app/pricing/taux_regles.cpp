@@ -98,9 +98,12 @@ bool dix(const QString& acte) {
   return parmi(acte, {"AAD", "AAR", "MAC", "MAD", "MX7", "PAN", "PEX", "PH4", "PH7", "PH1"});
 }
 
-// The situations of regime 4 that every category treats alike; -100: not one of them.
+// The situations of regime 4 that every category treats alike (0410 and 0411
+// too outside pharmacy); -100: not one of them.
 constexpr int kAutre = -100;
-int regime4Commun(ContexteTaux& ctx, DemandeTaux& d, const QString& s) {
+int regime4Commun(ContexteTaux& ctx, DemandeTaux& d, const QString& s, bool pharmacie) {
+  if (!pharmacie && s == QLatin1String("0410")) return traduire(ctx, d, QStringLiteral("00104"));
+  if (!pharmacie && s == QLatin1String("0411")) return traduire(ctx, d, QStringLiteral("00105"));
   if (s == QLatin1String("0403")) return theorique(ctx, d);
   if (parmi(s, {"0404", "0405", "0415"})) return fixe(d, 100, 5, 1);
   if (s == QLatin1String("0414")) return fixe(d, 100, 0, 1);
@@ -262,9 +265,7 @@ int TauxCategorieRRegime4(ContexteTaux& ctx, DemandeTaux& d) {
     return SpecialiteDansListeT20X(ctx.bases, 2, d.specialite) && ActeDansListeT21X(ctx.bases, 3, acte)
                ? fixe(d, 75, 0, 1)
                : fixe(d, 100, 0, 1);
-  if (s == QLatin1String("0410")) return traduire(ctx, d, QStringLiteral("00104"));
-  if (s == QLatin1String("0411")) return traduire(ctx, d, QStringLiteral("00105"));
-  const int commun = regime4Commun(ctx, d, s);
+  const int commun = regime4Commun(ctx, d, s, false);
   return commun != kAutre ? commun : fixe(d, 0, 0, -7);
 }
 
@@ -282,9 +283,7 @@ int TauxCategorieARegime4(ContexteTaux& ctx, DemandeTaux& d) {
     return theorique(ctx, d);
   }
   if (s == QLatin1String("0402")) return fixe(d, 100, 0, 1);
-  if (s == QLatin1String("0410")) return traduire(ctx, d, QStringLiteral("00104"));
-  if (s == QLatin1String("0411")) return traduire(ctx, d, QStringLiteral("00105"));
-  const int commun = regime4Commun(ctx, d, s);
+  const int commun = regime4Commun(ctx, d, s, false);
   return commun != kAutre ? commun : fixe(d, 0, 0, -7);
 }
 
@@ -303,7 +302,7 @@ int TauxCategorieHRegime4(ContexteTaux& ctx, DemandeTaux& d) {
     return fixe(d, 100, 9, 1);
   }
   if (s == QLatin1String("0411")) return dixHuit(a) ? fixe(d, 100, 5, 1) : fixe(d, 75, 5, 1);
-  const int commun = regime4Commun(ctx, d, s);
+  const int commun = regime4Commun(ctx, d, s, true);
   return commun != kAutre ? commun : fixe(d, 0, 0, -7);
 }
 

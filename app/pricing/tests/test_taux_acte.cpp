@@ -240,6 +240,21 @@ TEST_P(TauxActe, NatureDeLaFeuilleEtCodesParticuliers) {
   }
 }
 
+TEST_P(TauxActe, SituationDeLaFeuilleEnSaisie) {
+  velorand::facture facfse;
+  facfse.ident.fsevalid = QStringLiteral("O");
+  facfse.matfse = QStringLiteral("O");
+  const SituationFeuille f = SituationDepuisFeuille(facfse);
+  ContexteTaux c{*b, f};
+  ActeNGAP a = acte(1, "R", "1", "00100", "N", "C");
+  attendu(calculer(c, a), 1, 100, 0);
+  facfse.matfse = QStringLiteral("N");
+  const SituationFeuille g = SituationDepuisFeuille(facfse);
+  ContexteTaux d{*b, g};
+  a = acte(1, "R", "1", "00100", "N", "C");
+  attendu(calculer(d, a), 1, 70, 0);
+}
+
 TEST_P(TauxActe, FeuillePapierEtModeDegrade) {
   {
     SCOPED_TRACE("paper sheet: base 0, the theoretical rate raises it");
