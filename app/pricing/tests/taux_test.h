@@ -14,6 +14,12 @@ namespace velorand::pricing::test {
 using data::Moteur;
 using data::test::BasesDeTest;
 
+// Drops a test database once its connections are closed: the shared test
+// server then holds only the databases of tests still running.
+inline void supprimerBase(const data::ParametresBases& p) {
+  if (p.serveur) data::test::executerAdmin({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(p.serveur->base)});
+}
+
 inline QVariant nul() { return QVariant(QMetaType::fromType<QString>()); }
 inline QVariant nulNombre() { return QVariant(QMetaType::fromType<double>()); }
 inline QVariant t(const char* texte) { return texte ? QVariant(QString::fromUtf8(texte)) : nul(); }
@@ -21,6 +27,10 @@ inline QVariant t(const char* texte) { return texte ? QVariant(QString::fromUtf8
 class BaseTaux : public ::testing::TestWithParam<Moteur> {
  protected:
   BaseTaux() : b(GetParam()), ctx{*b, feuille} {}
+  ~BaseTaux() override {
+    b.fermer();
+    supprimerBase(b.parametres());
+  }
 
   // The rows a new workspace received, when a test wants only its own.
   void viderTaux() { b->executer(QStringLiteral("delete from tauremb1")); }

@@ -1,7 +1,7 @@
 // test-servers: postgres
 // The rate rows reach a workspace made before them, once, and only when its
 // table still holds the delivered rows; a new workspace holds each row once.
-#include "../../data/tests/bases_test.h"
+#include "taux_test.h"
 
 #include "pricing/taux_tables.h"
 
@@ -25,6 +25,7 @@ class MigrationTaux : public ::testing::TestWithParam<Moteur> {
     else
       parametres_.serveur = nouvelleBasePostgres();
   }
+  ~MigrationTaux() override { velorand::pricing::test::supprimerBase(parametres_); }
 
   // Bases at schema version 2, as a workspace made before the rate rows.
   std::unique_ptr<BasesDonnees> ouvrirVersion2() {
