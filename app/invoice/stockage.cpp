@@ -98,7 +98,7 @@ qint32 Stockage::inserer(BaseStockage base, const QString& sqlColonnes, const QV
                                       .arg(TableEntetes(base), colonnes.join(QLatin1Char(',')),
                                            marques.join(QLatin1Char(','))),
                                   valeurs);
-    if (!q.next()) throw ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
+    if (!q.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
     return q.value(0).toInt();
   } catch (const data::ErreurBase& e) {
     if (EstRefusDuNumero(e)) throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));

@@ -1,7 +1,9 @@
 #include "invoice/fenetres/freedit.h"
 
 #include "common/contexte.h"
+#include "data/bases.h"
 #include "invoice/description_facture.h"
+#include "invoice/stockage.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

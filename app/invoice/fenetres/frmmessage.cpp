@@ -55,8 +55,8 @@ void AfficherTexteFacture(ContexteApplication& ctx, const QString& texte, const 
   fenetre.exec();
 }
 
-void TexteFactureStockee(ContexteApplication& ctx, qint32& numero, bool masquerboutonerreurs, QWidget* parent) {
-  const DescriptionFacture d = facturation::TexteFactureStockee(ctx, numero, masquerboutonerreurs);
+void MontrerFactureStockee(ContexteApplication& ctx, qint32& numero, bool masquerboutonerreurs, QWidget* parent) {
+  const DescriptionFacture d = TexteFactureStockee(ctx, numero, masquerboutonerreurs);
   if (!d.vide()) AfficherTexteFacture(ctx, d.texte, d.titre, d.boutonerreurs, parent);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The message window of an invoice description (frmmessage), and the
 // showing steps of the description: AfficherTexteFacture and the whole
-// TexteFactureStockee (build, then show unless blank).
+// MontrerFactureStockee (build, then show unless blank).
 
 #include <QDialog>
 #include <QString>
@@ -38,7 +38,8 @@ void OuvrirErreursFacture(ContexteApplication& ctx, QWidget* parent);
 void AfficherTexteFacture(ContexteApplication& ctx, const QString& texte, const QString& titre, bool boutonerreurs,
                           QWidget* parent = nullptr);
 
-// Describes invoice `numero` and shows it unless the text is blank.
-void TexteFactureStockee(ContexteApplication& ctx, qint32& numero, bool masquerboutonerreurs, QWidget* parent = nullptr);
+// Describes invoice `numero` (TexteFactureStockee) and shows it unless the
+// text is blank.
+void MontrerFactureStockee(ContexteApplication& ctx, qint32& numero, bool masquerboutonerreurs, QWidget* parent = nullptr);
 
 }  // namespace velorand::facturation

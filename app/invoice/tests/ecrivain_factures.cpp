@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   {
     UniteDeTravail unite(*bases, {QStringLiteral("facturation")});
     for (int i = 0; i < 2; ++i) {
-      const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, test::EnteteExemple());
-      stockage.Stocker(BaseStockage::Stockage, code, test::GroupesExemple(code));
+      const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, facturation::test::EnteteExemple());
+      stockage.Stocker(BaseStockage::Stockage, code, facturation::test::GroupesExemple(code));
     }
     if (QByteArray(argv[3]) == "apres") unite.valider();
     QFile marque(QString::fromLocal8Bit(argv[4]));
