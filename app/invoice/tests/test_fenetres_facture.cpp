@@ -51,7 +51,7 @@ class FenetresFactureTest : public ::testing::Test {
     }
   }
 
-  BasesDeTest b_{Moteur::SQLite};
+  data::test::BasesDeTest b_{Moteur::SQLite};
   DialoguesScriptees boites_;
   std::unique_ptr<ContexteApplication> ctx_;
 };

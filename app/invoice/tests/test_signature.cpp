@@ -195,7 +195,7 @@ TEST_F(SignatureTest, LeForcageDeTestChangeLaLettreDeType) {
 }
 
 TEST_F(SignatureTest, UneFacturePresigneeSeSecuriseUneFoisSeulement) {
-  ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (nom, noidentfac, cleidentfac) VALUES ('DEMOLIBRE', '99100001', '9')"));
+  ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (noidentfac, cleidentfac) VALUES ('99100001', '9')"));
   QSqlQuery q = ctx_->bases->executer(QStringLiteral("SELECT max(IdPS) FROM praticien"));
   ASSERT_TRUE(q.next());
   ctx_->cartes.praticien.idpscourant = q.value(0).toInt();
