@@ -158,3 +158,31 @@ TEST_F(DescriptionTest, SansGroupesNiEntete) {
 }
 
 }  // namespace
+
+namespace {
+
+// The billing practitioner of the card in use and a category "R" practitioner:
+// no practitioner line, no prescription line.
+TEST_F(DescriptionTest, LePraticienDeLaCarteEtLaCategorieR) {
+  const qint32 code = Facture({
+      Groupe(1120, {"99900011", "4"}),
+      Groupe(1211, {"12345678", "1", "202604010000"}),
+      Groupe(1213, {"12345678", "1", "", "202604020000"}),
+  });
+  qint32 numero = code;
+  EXPECT_EQ(TexteFactureStockee(ctx_, numero, false).texte,
+            kPatient + QStringLiteral("Praticien 99900011 4\r\n"
+                                      "Prescription du : 01/04/2026 par 12345678(1)\r\n"
+                                      "Prescription du : 02/04/2026 par 12345678(1)\r\n"));
+  SSVbloc situation;
+  situation.typegroupe = 2;
+  situation.nbchamps = 10;
+  situation.champ = QList<QByteArray>(10);
+  situation.champ[8] = "99900011";
+  ctx_.cartes.cps.situcps[1] = situation;
+  ctx_.cartes.cps.situec = 1;
+  ctx_.cartes.praticien.categoriepraticien = QStringLiteral("R");
+  EXPECT_EQ(TexteFactureStockee(ctx_, numero, false).texte, kPatient);
+}
+
+}  // namespace
