@@ -1,6 +1,10 @@
 #pragma once
 // What the invoice area holds for the run (ctx.factures): the drafts'
-// settings that the start-up loads.
+// settings that the start-up loads, the group array of the invoice being
+// formatted with its builders' context, and what the last description of a
+// stored invoice left for its message window.
+
+#include "invoice/groupes_fse.h"
 
 #include <QString>
 
@@ -24,6 +28,16 @@ struct EtatFactures {
   int brouillonsactifs = 0;  // main INI [general] gestionbrouillon
   QString prefixebrouillon;  // "brouillon": the draft tables' prefix
   ReponsesControleFacture reponsescontrolefacture;
+  // fsessv and indexfsessv, the builders' context and the size counters.
+  facturation::TableauGroupesFSE fsessv;
+  facturation::ContexteConstructeurs constructeurs;
+  facturation::CompteursTaille compteurs;
+  // The number the last description was asked for, blanks removed, and
+  // whether that invoice's first processing error is still to correct.
+  QString nofseaffichee;
+  bool erreursnontraitees = false;
+  // A paper copy of a stored invoice is being printed.
+  bool copieencours = false;
 };
 
 }  // namespace velorand

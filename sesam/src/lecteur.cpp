@@ -166,6 +166,10 @@ bool forcerReponse(const std::string& fonction, const std::string& code, int zon
   return ini::writeString(fichier, fonction, "code", code) && ini::writeInt(fichier, fonction, "zones", zones);
 }
 
+std::string crlForce(const std::string& fonction) {
+  return ini::readString(dossier() + "/forcer.ini", fonction, "crl");
+}
+
 int zoneNulleForcee(const std::string& fonction) {
   return static_cast<int>(std::clamp(ini::readInt(dossier() + "/forcer.ini", fonction, "nulle", 0), 0L, 30L));
 }

@@ -56,5 +56,9 @@ bool forcerReponse(const std::string& fonction, const std::string& code, int zon
 int zoneNulleForcee(const std::string& fonction);
 bool forcerZoneNulle(const std::string& fonction, int position);
 bool oublierReponse(const std::string& fonction);
+// [fonction] crl = <text> of forcer.ini: the lot grouping criterion the
+// function answers in place of its own (an overlong one, for the program's
+// check); empty when none.
+std::string crlForce(const std::string& fonction);
 
 }  // namespace sesam::lecteur

@@ -424,15 +424,16 @@ unsigned short SSV_FormaterFactures(const char* lecteurPS, const char* lecteurVi
   e.mode = modeSecurisation;
   const std::uint16_t decalage = modeSecurisation == '4' ? 1 : modeSecurisation == '0' ? 2 : 0;
   std::vector<Groupe> sortie;
+  const std::string crlForce = lecteur::crlForce("SSV_FormaterFactures");
   if (typeDocument != '2') {
     e.nature = "FSE";
     const auto type = static_cast<std::uint16_t>(150 + decalage);
-    sortie.push_back({type, {e.crl(), emballerFacture(type, e, entree)}});
+    sortie.push_back({type, {crlForce.empty() ? e.crl() : crlForce, emballerFacture(type, e, entree)}});
   }
   if (typeDocument != '1') {
     e.nature = "DRE";
     const auto type = static_cast<std::uint16_t>(160 + decalage);
-    sortie.push_back({type, {e.crl(), emballerFacture(type, e, entree)}});
+    sortie.push_back({type, {crlForce.empty() ? e.crl() : crlForce, emballerFacture(type, e, entree)}});
   }
   rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
   return terminer(appel, forcee ? force : static_cast<unsigned short>(OK), " sortie=" + decrire(sortie));
@@ -616,7 +617,9 @@ unsigned short SSV_SecuriserFacture(const char* lecteurPS, const char* lecteurVi
   Entete e = sesam::enteteDe(tete, groupes);
   e.mode = '3';
   const std::uint16_t secure = (type == 151 || type == 154) ? 150 : 160;
-  const std::vector<Groupe> sortie = {{secure, {e.crl(), emballerFacture(secure, e, groupes)}}};
+  const std::string crlForce = lecteur::crlForce("SSV_SecuriserFacture");
+  const std::vector<Groupe> sortie = {
+      {secure, {crlForce.empty() ? e.crl() : crlForce, emballerFacture(secure, e, groupes)}}};
   rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
   return terminer(appel, OK, " sortie=" + decrire(sortie));
 }

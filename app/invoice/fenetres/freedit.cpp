@@ -1,0 +1,152 @@
+#include "invoice/fenetres/freedit.h"
+
+#include "common/contexte.h"
+#include "data/bases.h"
+#include "invoice/description_facture.h"
+#include "invoice/stockage.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velorand::facturation {
+
+QChar ConvertirToucheChiffre(QChar t) {
+  switch (t.unicode()) {
+    case u'&': return u'1';
+    case 0xE9: return u'2';  // é
+    case u'"': return u'3';
+    case u'\'': return u'4';
+    case u'(': return u'5';
+    case u'-': return u'6';
+    case 0xE8: return u'7';  // è
+    case u'_': return u'8';
+    case 0xE7: return u'9';  // ç
+    case 0xE0: return u'0';  // à
+    case u')': return u'-';
+    case u'=': return u'+';
+    case u';': return u'.';
+    case u':': return u'/';
+    case u',': return u'.';
+    default: return t;
+  }
+}
+
+int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix, QWidget* parent) {
+  ctx.factures.copieencours = true;
+  bool trouvee = false;
+  if (code > 0 && code <= NumeroFactureMaximum) {
+    QSqlQuery tete = ctx.bases->executer(QStringLiteral("SELECT 1 FROM stockage_DES WHERE SDES_CODE = ?"), {code});
+    QSqlQuery groupes =
+        ctx.bases->executer(QStringLiteral("SELECT 1 FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {code});
+    trouvee = tete.next() && groupes.next();
+  }
+  if (!trouvee) {
+    ctx.dialogues.message(QStringLiteral("Copie d'une feuille de soins"),
+                          QStringLiteral("La feuille de soins N° %1 n'a pas été stockée ou n'est pas signée.").arg(code),
+                          Dialogues::Icone::Exclamation);
+    ctx.factures.copieencours = false;
+    return 0;
+  }
+  QPrinter imprimante;
+  const bool choisie = choix ? choix(imprimante) : QPrintDialog(&imprimante, parent).exec() == QDialog::Accepted;
+  if (!choisie) return 0;
+  qint32 numero = static_cast<qint32>(code);
+  const DescriptionFacture d = TexteFactureStockee(ctx, numero, true);
+  QTextDocument document;
+  document.setPlainText(d.titre.trimmed() + QStringLiteral("\n\n") +
+                        QString(d.texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  document.print(&imprimante);
+  ctx.factures.copieencours = false;
+  return 0;
+}
+
+Freedit::Freedit(ContexteApplication& ctx, ChoixImprimante choix, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), choix_(std::move(choix)) {
+  setObjectName(QStringLiteral("freedit"));
+  setWindowTitle(QStringLiteral("Copie de FSE/DRE"));
+  Label1 = new QLabel(QStringLiteral("Entrez le no de la facture à éditer :"), this);
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->installEventFilter(this);
+  Command1 = new QPushButton(QStringLiteral("&OK"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setDefault(true);
+  Command2 = new QPushButton(QStringLiteral("&Annuler"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  auto* boutons = new QHBoxLayout;
+  boutons->addStretch();
+  boutons->addWidget(Command1);
+  boutons->addWidget(Command2);
+  auto* disposition = new QVBoxLayout(this);
+  disposition->addWidget(Label1);
+  disposition->addWidget(Text1);
+  disposition->addLayout(boutons);
+  connect(Command1, &QPushButton::clicked, this, &Freedit::ok);
+  connect(Command2, &QPushButton::clicked, this, &Freedit::annuler);
+  if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
+    adjustSize();
+    move(ecran->availableGeometry().center() - rect().center());
+  }
+}
+
+bool Freedit::eventFilter(QObject* objet, QEvent* evenement) {
+  if (objet == Text1 && evenement->type() == QEvent::KeyPress) {
+    auto* touche = static_cast<QKeyEvent*>(evenement);
+    const QString texte = touche->text();
+    if (texte.size() == 1) {
+      const QChar converti = ConvertirToucheChiffre(texte[0]);
+      if (converti != texte[0]) {
+        Text1->insert(QString(converti));
+        return true;
+      }
+    }
+  }
+  if (objet == Text1 && evenement->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Escape) {
+    annuler();
+    return true;
+  }
+  return QDialog::eventFilter(objet, evenement);
+}
+
+void Freedit::ok() {
+  bool numerique = false;
+  const double valeur = Text1->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&numerique);
+  if (!numerique) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           QStringLiteral("Entrez une valeur numérique pour le numéro de feuille de soins"));
+    return;
+  }
+  hide();
+  // Beyond the invoice numbers: a number that names no invoice.
+  const double borne = 1e10;
+  ImprimerCopieFSE(ctx_, qRound64(std::clamp(valeur, -borne, borne)), choix_, parentWidget());
+  close();
+}
+
+void Freedit::annuler() {
+  ctx_.factures.copieencours = false;
+  close();
+}
+
+Freedit* AfficherFreedit(ContexteApplication& ctx, QWidget* parent) {
+  auto* f = new Freedit(ctx, {}, parent);
+  f->setAttribute(Qt::WA_DeleteOnClose);
+  f->setModal(false);
+  f->show();
+  return f;
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,55 @@
+#pragma once
+// The invoice copy dialog (freedit, "Copie de FSE/DRE"), modeless, and the
+// copy printing it calls.
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::facturation {
+
+// The printer choice: true to print on `imprimante` (a QPrintDialog by default).
+using ChoixImprimante = std::function<bool(QPrinter& imprimante)>;
+
+// The paper copy of stored invoice `code`. Least form until printing lands:
+// the look-up and its message, then the invoice's description printed after
+// the printer choice. copieencours is raised while it runs and lowered at
+// its end (not when the printer choice is cancelled). Returns 0.
+int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix = {}, QWidget* parent = nullptr);
+
+// The French digit row typed without Shift gives digits (numeric-keypad
+// minus not tracked here: '-' gives 6).
+QChar ConvertirToucheChiffre(QChar touche);
+
+class Freedit : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Freedit(ContexteApplication& ctx, ChoixImprimante choix = {}, QWidget* parent = nullptr);
+  QLabel* Label1 = nullptr;
+  QLineEdit* Text1 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+ private:
+  void ok();
+  void annuler();
+  ContexteApplication& ctx_;
+  ChoixImprimante choix_;
+};
+
+// Opens the dialog, not modally (it deletes itself when closed).
+Freedit* AfficherFreedit(ContexteApplication& ctx, QWidget* parent = nullptr);
+
+}  // namespace velorand::facturation

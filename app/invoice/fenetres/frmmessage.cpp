@@ -1,0 +1,63 @@
+#include "invoice/fenetres/frmmessage.h"
+
+#include "common/contexte.h"
+#include "invoice/description_facture.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velorand::facturation {
+
+FrmMessage::FrmMessage(const QString& texte, const QString& titre, bool boutonerreurs,
+                       std::function<void()> ouvrirErreurs, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("frmmessage"));
+  setWindowTitle(titre);
+  Text1 = new QPlainTextEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setReadOnly(true);
+  Text1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // The text's own line breaks are CR LF; the box shows lines.
+  Text1->setPlainText(QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  Cmderreur = new QPushButton(QStringLiteral("Visualiser les erreurs"), this);
+  Cmderreur->setObjectName(QStringLiteral("Cmderreur"));
+  Cmderreur->setVisible(boutonerreurs);
+  Fermer = new QPushButton(QStringLiteral("Fermer"), this);
+  Fermer->setObjectName(QStringLiteral("Fermer"));
+  Fermer->setDefault(true);
+  auto* boutons = new QHBoxLayout;
+  boutons->addWidget(Cmderreur);
+  boutons->addStretch();
+  boutons->addWidget(Fermer);
+  auto* disposition = new QVBoxLayout(this);
+  disposition->addWidget(Text1);
+  disposition->addLayout(boutons);
+  resize(640, 480);
+  connect(Fermer, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Cmderreur, &QPushButton::clicked, this, [ouvrirErreurs] {
+    if (ouvrirErreurs) ouvrirErreurs();
+  });
+}
+
+void OuvrirErreursFacture(ContexteApplication& ctx, QWidget*) {
+  ctx.dialogues.message(QStringLiteral("Velorand"),
+                        QStringLiteral("La liste des erreurs de traitement de la facture ") + ctx.factures.nofseaffichee +
+                            QStringLiteral(" n'est pas encore disponible dans cette version."),
+                        Dialogues::Icone::Information);
+}
+
+void AfficherTexteFacture(ContexteApplication& ctx, const QString& texte, const QString& titre, bool boutonerreurs,
+                          QWidget* parent) {
+  FrmMessage fenetre(texte, titre, boutonerreurs, [&ctx, parent] { OuvrirErreursFacture(ctx, parent); }, parent);
+  fenetre.exec();
+}
+
+void MontrerFactureStockee(ContexteApplication& ctx, qint32& numero, bool masquerboutonerreurs, QWidget* parent) {
+  const DescriptionFacture d = TexteFactureStockee(ctx, numero, masquerboutonerreurs);
+  if (!d.vide()) AfficherTexteFacture(ctx, d.texte, d.titre, d.boutonerreurs, parent);
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,105 @@
+#include "invoice/groupes_fse.h"
+
+#include "common/dialogues.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace velorand::facturation {
+
+void TableauGroupesFSE::Reinitialiser() {
+  groupes_.assign(1, SSVbloc{});
+  index_ = -1;
+}
+
+qint16 TableauGroupesFSE::AjouterGroupeFSE(qint16 n) {
+  const qint16 suivant = static_cast<qint16>(n + 1);
+  groupes_.resize(static_cast<size_t>(suivant) + 1);
+  groupes_[static_cast<size_t>(suivant)] = SSVbloc{};
+  return suivant;
+}
+
+void TableauGroupesFSE::AjouterMarqueurFin() {
+  FixerIndex(AjouterGroupeFSE(index_));
+}
+
+SSVbloc& TableauGroupesFSE::NouveauGroupe(qint32 type, int nbchamps, qint16 nbactes, bool avecNumeroActe, int reserve) {
+  FixerIndex(AjouterGroupeFSE(index_));
+  SSVbloc& g = groupes_[static_cast<size_t>(index_)];
+  g.typegroupe = type;
+  g.nbchamps = nbchamps;
+  g.champ = QList<QByteArray>(std::max(1, nbchamps + reserve));
+  if (avecNumeroActe && nbchamps > 0) g.champ[0] = FormatMotif(qint64{nbactes}, QStringLiteral("0000")).toLatin1();
+  return g;
+}
+
+QString FormatMotif(qint64 valeur, const QString& motif) {
+  const int minimum = static_cast<int>(motif.count(QLatin1Char('0')));
+  if (valeur == 0 && minimum == 0) return {};
+  const QString chiffres = QString::number(valeur < 0 ? -valeur : valeur).rightJustified(minimum, QLatin1Char('0'));
+  return valeur < 0 ? QStringLiteral("-") + chiffres : chiffres;
+}
+
+QString FormatMotif(double valeur, const QString& motif) {
+  // std::round takes halves away from zero.
+  return FormatMotif(static_cast<qint64>(std::round(valeur)), motif);
+}
+
+QString FormatMotif(const QString& valeur, const QString& motif) {
+  bool ok = false;
+  const double nombre = QString(valeur).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+  return ok ? FormatMotif(nombre, motif) : valeur;
+}
+
+QString FormatCentimes(Montant montant, const QString& motif) { return FormatMotif(montant.centimes(), motif); }
+
+QString FormatDateGroupe(const QString& date) {
+  static const QRegularExpression forme(QStringLiteral("^\\s*(\\d{2})/(\\d{2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2}))?"));
+  const auto m = forme.match(date);
+  if (!m.hasMatch()) return {};
+  QString suite = QStringLiteral("0000");
+  if (m.capturedLength(4) > 0) suite = m.captured(4).rightJustified(2, QLatin1Char('0')) + m.captured(5);
+  return m.captured(3) + m.captured(2) + m.captured(1) + suite;
+}
+
+QString CombinerForcagesAMO(const ListeCodes& l) {
+  const int nb = std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1);
+  if (nb <= 0) return QStringLiteral(" ");
+  if (nb == 1) return l.elements[1];
+  bool m = false, a = false, n = false, s = false, d = false, wyz = false;
+  for (int i = 1; i <= nb; ++i) {
+    const QString& c = l.elements[i];
+    m |= c == QLatin1String("M");
+    a |= c == QLatin1String("A");
+    n |= c == QLatin1String("N");
+    s |= c == QLatin1String("S");
+    d |= c == QLatin1String("D");
+    wyz |= c == QLatin1String("W") || c == QLatin1String("Y") || c == QLatin1String("Z");
+  }
+  const char* r = wyz      ? "Y"
+                  : m && d ? "O"
+                  : m && n ? "P"
+                  : m && s ? "R"
+                  : m      ? "M"
+                  : s && d ? "G"
+                  : s && n ? "H"
+                  : s      ? "S"
+                  : a && d ? "I"
+                  : a && n ? "J"
+                  : a      ? "A"
+                  : n      ? "N"
+                  : d      ? "D"
+                           : "N";
+  return QString::fromLatin1(r);
+}
+
+QString ForcageAMCFacture(const ListeCodes& l, Dialogues& dialogues) {
+  const int nb = std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1);
+  if (nb <= 0) return {};
+  if (nb > 1)
+    dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Plusieurs forcages 1440 zone 2 ... non prévus"));
+  return l.elements[1];
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,91 @@
+#pragma once
+// The group array of the invoice being formatted (fsessv): SESAM-Vitale
+// groups in invoice order, the builders' shared conventions (display
+// patterns, amounts in cents, dates), the size counters and the two zones of
+// the invoice-level forcing group 1440.
+
+#include "caresheet/etat_feuille.h"
+#include "caresheet/montant.h"
+#include "common/interface_ssv.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace velorand {
+class Dialogues;
+}
+
+namespace velorand::facturation {
+
+// The size counters of the invoice being formatted.
+struct CompteursTaille {
+  int actes = 0;        // 1610
+  int complements = 0;  // 1820, 1830 (device found), 1840 to 1890
+  int details = 0;      // 1710, 1730
+  int deplacements = 0; // 1620, 1630
+  int codages = 0;      // 2100
+};
+
+// What the builders read (set by the formatting driver and the act paths).
+struct ContexteConstructeurs {
+  qint16 lignefse = 0;
+  qint16 rangprestfse = 0;
+  qint16 rangprestdepl = 0;
+  qint16 nbactesfse = 0;
+  bool miseenformeencours = false;
+  Montant montanttotalfse, montantamofse, montantrestefse, montantcompfse, montantcompfacture;
+};
+
+// fsessv and indexfsessv: elements 0 to indexfsessv, -1 when empty.
+class TableauGroupesFSE {
+ public:
+  const std::vector<SSVbloc>& groupes() const { return groupes_; }
+  std::vector<SSVbloc>& groupes() { return groupes_; }
+  qint16 indexfsessv() const { return index_; }
+  SSVbloc& operator[](qint16 i) { return groupes_.at(static_cast<size_t>(i)); }
+  const SSVbloc& operator[](qint16 i) const { return groupes_.at(static_cast<size_t>(i)); }
+
+  // One empty element 0 and index -1: the state before each invoice.
+  void Reinitialiser();
+  // Adds an empty element after element n (n must be indexfsessv) and
+  // returns n + 1, which the caller stores as the new index with
+  // FixerIndex; with n = -1 the first element is element 0.
+  qint16 AjouterGroupeFSE(qint16 n);
+  void FixerIndex(qint16 index) { index_ = index; }
+  // The end marker (group number 0, no field) after the last group, which
+  // storage stops at.
+  void AjouterMarqueurFin();
+
+  // A new group appended in the builders' shape: sized with `nbchamps`
+  // fields (plus `reserve` unused slots), numbered `type`; field 0 is the
+  // act number nbactes on "0000" when avecNumeroActe.
+  SSVbloc& NouveauGroupe(qint32 type, int nbchamps, qint16 nbactes, bool avecNumeroActe = true, int reserve = 0);
+
+ private:
+  std::vector<SSVbloc> groupes_{SSVbloc{}};
+  qint16 index_ = -1;
+};
+
+// The empty builder: adds nothing, returns 1.
+inline qint16 ValeurUn(bool) { return 1; }
+
+// A number written with a display pattern of "0" (digit always) and "#"
+// (digit when significant), rounded to the nearest integer, halves away
+// from zero. A text that does not read as a number comes back unchanged.
+QString FormatMotif(const QString& valeur, const QString& motif);
+QString FormatMotif(qint64 valeur, const QString& motif);
+QString FormatMotif(double valeur, const QString& motif);
+// An amount in cents with a pattern ("#######" gives nothing for 0).
+QString FormatCentimes(Montant montant, const QString& motif);
+// An entry line's date ("dd/mm/yyyy", a time after it allowed) as
+// yyyymmdd followed by four digits (hours and minutes or minutes and
+// seconds, "0000" without a time); empty for a text that is not a date.
+QString FormatDateGroupe(const QString& date);
+
+// Zone 1 of group 1440: the AMO forcings of the invoice combined into one letter.
+QString CombinerForcagesAMO(const ListeCodes& forcageFACAMO);
+// Zone 2 of group 1440: the AMC forcing; several show a box and give the first.
+QString ForcageAMCFacture(const ListeCodes& forcageFACAMC, Dialogues& dialogues);
+
+}  // namespace velorand::facturation

@@ -1,0 +1,272 @@
+#include "invoice/stockage.h"
+
+#include "common/dialogues.h"
+#include "common/journal.h"
+#include "common/texte_ansi.h"
+
+#include <QSqlQuery>
+
+namespace velorand::facturation {
+namespace {
+
+using data::BasesDonnees;
+
+// The bases a unit of work on `base` writes (their write lock is taken at once).
+QStringList BasesEcrites(BaseStockage base) {
+  return {base == BaseStockage::Stockage ? QStringLiteral("facturation") : QStringLiteral("brouillon")};
+}
+
+QString TableEntetes(BaseStockage base) { return NomBase(base) + QStringLiteral("_DES"); }
+QString TableGroupes(BaseStockage base) { return NomBase(base) + QStringLiteral("_FSE"); }
+
+constexpr int Vrai = -1;  // Yes/No columns hold -1 and 0
+
+const QString kLimite = QStringLiteral(
+    "Impossible de stocker la feuille de soins : numéro de FSE supérieur à 999999999.\r\n"
+    "Vous devez créer une deuxième base de données Velorand.");
+
+bool EstRefusDuNumero(const Erreur& e) {
+  return e.description().contains(QLatin1String("check constraint"), Qt::CaseInsensitive) &&
+         e.description().contains(QLatin1String("sdes_code"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+QString NomBase(BaseStockage base) {
+  return base == BaseStockage::Stockage ? QStringLiteral("stockage") : QStringLiteral("brouillon");
+}
+
+QString SurLargeur(const QString& valeur, int largeur) {
+  return valeur.left(largeur).leftJustified(largeur, QLatin1Char(' '));
+}
+
+EtatFacture EtatDe(const DrapeauxFacture& d) {
+  if (!d.annulee) {
+    if (d.arl) return d.acceptee ? EtatFacture::Acceptee : EtatFacture::Refusee;
+    if (d.transmise) return EtatFacture::Transmise;
+    return d.signee ? EtatFacture::Signee : EtatFacture::NonSignee;
+  }
+  if (d.traiteman) return EtatFacture::TraiteeMain;
+  if (d.atraiterman) return EtatFacture::ATraiterMain;
+  return EtatFacture::Autre;
+}
+
+DrapeauxFacture DrapeauxDe(const QSqlRecord& r) {
+  auto vrai = [&](const char* nom) { return r.value(QLatin1String(nom)).toInt() != 0; };
+  DrapeauxFacture d;
+  d.annulee = vrai("SDES_ANNULEE");
+  d.signee = vrai("SDES_FSE_SIGNEE");
+  d.transmise = vrai("SDES_TRANSMISE");
+  d.arl = vrai("SDES_ARL");
+  d.acceptee = vrai("SDES_ACCEPTEE");
+  d.atraiterman = vrai("SDES_ATRAITERMAN");
+  d.traiteman = vrai("SDES_TRAITEMAN");
+  return d;
+}
+
+Stockage::Stockage(BasesDonnees& bases, Dialogues& dialogues, std::function<void(const QString&)> journal)
+    : bases_(bases), dialogues_(dialogues), journal_(std::move(journal)) {}
+
+void Stockage::signaler(const QString& contexte, const Erreur& e) {
+  if (const auto* s = dynamic_cast<const ErreurStockage*>(&e); s && !s->titre().isEmpty()) {
+    dialogues_.message(s->titre(), s->description(), static_cast<Dialogues::Icone>(s->icone()));
+    return;
+  }
+  dialogues_.message(QStringLiteral("Velorand"), TexteErreur(contexte, e.numero(), e.description()),
+                     Dialogues::Icone::Critique);
+}
+
+template <typename R, typename F>
+R Stockage::dansUnite(BaseStockage base, const QString& contexte, R echec, F&& travail) {
+  // Inside the caller's unit: a failure goes back to it and its unit rolls back whole.
+  if (bases_.transactionOuverte()) return travail();
+  R resultat = echec;
+  try {
+    bases_.enTransaction([&] { resultat = travail(); }, BasesEcrites(base));
+  } catch (const Erreur& e) {
+    signaler(contexte, e);
+    return echec;
+  }
+  return resultat;
+}
+
+qint32 Stockage::inserer(BaseStockage base, const QString& sqlColonnes, const QVariantList& valeurs) {
+  const QStringList colonnes = sqlColonnes.split(QLatin1Char(','), Qt::SkipEmptyParts);
+  QStringList marques(colonnes.size(), QStringLiteral("?"));
+  try {
+    QSqlQuery q = bases_.executer(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING SDES_CODE")
+                                      .arg(TableEntetes(base), colonnes.join(QLatin1Char(',')),
+                                           marques.join(QLatin1Char(','))),
+                                  valeurs);
+    if (!q.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
+    return q.value(0).toInt();
+  } catch (const data::ErreurBase& e) {
+    if (EstRefusDuNumero(e)) throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));
+    throw;
+  }
+}
+
+qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e) {
+  return dansUnite<qint32>(base, QStringLiteral("Erreur dans la fonction CreerStockage"), 0, [&]() -> qint32 {
+    QString colonnes = QStringLiteral(
+        "SDES_NO_LOT,SDES_TRANS_DEMANDEE,SDES_ARL,SDES_DATFSE,SDES_NOPATIENT,SDES_NOMPATIENT,SDES_PRENOMPATIENT,"
+        "SDES_NOSECU,SDES_ALDFSE,SDES_ACCFSE,SDES_TPAMO,SDES_TPCOMP,SDES_LIEUEXEC,SDES_CARNETM,SDES_ATDATEFIN,"
+        "SDES_ATNBJOURS,SDES_DATPRES,SDES_IDPRESCRIPTEUR,SDES_IDPRESCRIPTION,SDES_NOFSEANN,SDES_DATEFSEANN,"
+        "SDES_NOM_PRESCRIPT,SDES_CODE_PRATICIEN,SDES_FSE_SIGNEE,SDES_TYPE_FSE,SDES_IDENT_PS,SDES_CLE_IDENT_PS,"
+        "SDES_NO_SITU,SDES_NO_EMETTEUR,SDES_NOM_PRAT,SDES_RAISON_SOCIALE,SDES_CENTREINFO,");
+    QVariantList v{0,
+                   0,
+                   0,
+                   bases_.valeurDate(e.datfse),
+                   e.nopatient,
+                   SurLargeur(e.nompatient, 27),
+                   SurLargeur(e.prenompatient, 27),
+                   SurLargeur(e.nosecu, 13),
+                   SurLargeur(e.aldfse, 1),
+                   SurLargeur(e.accfse, 1),
+                   SurLargeur(e.tpamo, 1),
+                   SurLargeur(e.tpcomp, 1),
+                   e.lieuexec,
+                   SurLargeur(e.carnetm, 1),
+                   SurLargeur(e.atdatefin, 12),
+                   SurLargeur(e.atnbjours, 3),
+                   SurLargeur(e.datpres, 12),
+                   SurLargeur(e.idprescripteur, 8),
+                   SurLargeur(e.idprescription, 15),
+                   e.nofseann,
+                   bases_.valeurDate(e.datefseann.isValid() ? e.datefseann : QDate(1899, 12, 30)),
+                   SurLargeur(e.nomprescript, 27),
+                   e.codepraticien,
+                   e.fsesignee ? Vrai : 0,
+                   SurLargeur(e.typefse, 1),
+                   e.identps,
+                   e.cleidentps,
+                   e.nositu,
+                   e.noemetteur,
+                   e.nomprat,
+                   e.raisonsociale,
+                   e.centreinfo};
+    if (base != BaseStockage::Brouillon) {
+      colonnes += QStringLiteral(
+          "SDES_TYPE_IDENT_STRUCTURE,SDES_IDENT_STRUCTURE,SDES_CLE_IDENT_STRUCTURE,SDES_TYPE_FACTURE,"
+          "SDES_EMPLACEMENT_FACTURE,SDES_NO_FACTURE_ASSOCIEE,SDES_NO_FSE_ASSOCIEE,SDES_NO_DRE_ASSOCIEE,"
+          "SDES_IDREMPLACANT,SDES_TYPE_FLUX,SDES_ETAT_TLA,SDES_NO_FACT_TLA,SDES_NO_SERIE_TLA,SDES_NB_CHARG_TLA,");
+      v << SurLargeur(e.typeidentstructure, 2) << SurLargeur(e.identstructure, 14)
+        << SurLargeur(e.cleidentstructure, 1) << SurLargeur(e.typefacture, 1) << SurLargeur(e.emplacementfacture, 3)
+        << e.nofactureassociee << e.nofseassociee << e.nodreassociee << SurLargeur(e.idremplacant, 8)
+        << SurLargeur(e.typeflux, 1) << e.etattla << e.nofacttla << e.noserietla << e.nbchargtla;
+    }
+    colonnes += QStringLiteral("SDES_ABSENCEORDO,SDES_TRIBORDEREAU,SDES_NAISSBENEF");
+    v << QString() << SurLargeur(e.tribordereau, 3) << SurLargeur(e.naissbenef, 10);
+    return inserer(base, colonnes, v);
+  });
+}
+
+bool Stockage::Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc>& groupes) {
+  return dansUnite<bool>(base, QStringLiteral("Erreur dans la fonction Stocker"), false, [&] {
+    const QString sql = QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, ?)")
+                            .arg(TableGroupes(base));
+    for (const SSVbloc& g : groupes) {
+      if (g.typegroupe == 0) break;
+      bases_.executer(sql, {code, depuisAnsi(ConstruitBufferSSV(g))});
+    }
+    return true;
+  });
+}
+
+bool Stockage::RecupererStockage(BaseStockage base, qint32 code, std::vector<SSVbloc>& groupes) {
+  return dansUnite<bool>(base, QStringLiteral("Erreur dans la fonction RecupererStockage"), false, [&] {
+    std::vector<SSVbloc> lus;
+    QSqlQuery q = bases_.executer(
+        QStringLiteral("SELECT SFSE_SSVBLOC FROM %1 WHERE SFSE_CODE_STOCK = ? ORDER BY SFSE_CODE").arg(TableGroupes(base)),
+        {code});
+    while (q.next()) lus.push_back(DecoupeBufferSSV(versAnsi(q.value(0).toString())));
+    lus.push_back(SSVbloc{});
+    groupes = std::move(lus);
+    return true;
+  });
+}
+
+bool Stockage::SupprimerStockage(BaseStockage base, qint32 code) {
+  if (journal_) journal_(QStringLiteral("Suppression stockage ") + NomBase(base) + QStringLiteral(" identifiant : ") +
+                         QString::number(code));
+  return dansUnite<bool>(base, QStringLiteral("Erreur dans la fonction SupprimerStockage"), false, [&] {
+    bases_.executer(QStringLiteral("DELETE FROM %1 WHERE SDES_CODE = ?").arg(TableEntetes(base)), {code});
+    bases_.executer(QStringLiteral("DELETE FROM %1 WHERE SFSE_CODE_STOCK = ?").arg(TableGroupes(base)), {code});
+    return true;
+  });
+}
+
+void Stockage::SupprimerBlocsStockage(BaseStockage base, qint32 code, bool signes, qint32 type) {
+  auto travail = [&] {
+    QSqlQuery q = bases_.executer(QStringLiteral("SELECT SFSE_CODE, SFSE_SSVBLOC FROM %1 WHERE SFSE_CODE_STOCK = ? AND "
+                                                 "SFSE_SIGNEE %2 0 ORDER BY SFSE_CODE")
+                                      .arg(TableGroupes(base), signes ? QStringLiteral("<>") : QStringLiteral("=")),
+                                  {code});
+    QVariantList aSupprimer;
+    while (q.next())
+      if (type == 0 || DecoupeBufferSSV(versAnsi(q.value(1).toString())).typegroupe == type)
+        aSupprimer << q.value(0);
+    for (const QVariant& c : aSupprimer)
+      bases_.executer(QStringLiteral("DELETE FROM %1 WHERE SFSE_CODE = ?").arg(TableGroupes(base)), {c});
+  };
+  if (bases_.transactionOuverte())
+    travail();
+  else
+    bases_.enTransaction(travail, BasesEcrites(base));
+}
+
+qint32 Stockage::DupliquerStockage(qint32 code, bool nonSignes, bool signes) {
+  static const QString colonnes = QStringLiteral(
+      "SDES_CODE_PRATICIEN,SDES_DATFSE,SDES_NOPATIENT,SDES_NOMPATIENT,SDES_PRENOMPATIENT,SDES_NOSECU,SDES_ALDFSE,"
+      "SDES_ACCFSE,SDES_TPAMO,SDES_TPCOMP,SDES_LIEUEXEC,SDES_CARNETM,SDES_ATNBJOURS,SDES_ATDATEFIN,SDES_DATPRES,"
+      "SDES_IDPRESCRIPTEUR,SDES_IDPRESCRIPTION,SDES_NOFSEANN,SDES_DATEFSEANN,SDES_NOM_PRESCRIPT,SDES_TYPE_FSE,"
+      "SDES_FSE_SIGNEE,SDES_REGROUP_LOT,SDES_NO_LOT,SDES_TRANS_EN_COURS,SDES_TRANS_DEMANDEE,SDES_DATE_DEMANDE,"
+      "SDES_TRANSMISE,SDES_DATE_TRANS,SDES_ARL,SDES_DATE_ARL,SDES_ACCEPTEE,SDES_IDENT_PS,SDES_CLE_IDENT_PS,"
+      "SDES_NO_SITU,SDES_NO_EMETTEUR,SDES_NOM_PRAT,SDES_RAISON_SOCIALE,SDES_CENTREINFO,SDES_ANNULEE,"
+      "SDES_ANCIEN_NO_LOT,SDES_TYPE_IDENT_STRUCTURE,SDES_IDENT_STRUCTURE,SDES_CLE_IDENT_STRUCTURE,"
+      "SDES_TYPE_FACTURE,SDES_EMPLACEMENT_FACTURE,SDES_NO_FSE_ASSOCIEE,SDES_NO_DRE_ASSOCIEE,"
+      "SDES_NO_FACTURE_ASSOCIEE,SDES_IDREMPLACANT,SDES_TYPE_FLUX,SDES_ETAT_TLA,SDES_NO_FACT_TLA,SDES_NO_SERIE_TLA,"
+      "SDES_NB_CHARG_TLA");
+  auto travail = [&]() -> qint32 {
+    if (!bases_.executer(QStringLiteral("SELECT 1 FROM stockage_DES WHERE SDES_CODE = ?"), {code}).next())
+      throw ErreurStockage(QStringLiteral("Velorand"),
+                           QStringLiteral("ERREUR GRAVE dans la fonction DupliquerStockage : stockage no ") +
+                               QString::number(code) + QStringLiteral(" non trouvé"),
+                           int(Dialogues::Icone::Critique));
+    qint32 nouveau = 0;
+    try {
+      QSqlQuery q = bases_.executer(
+          QStringLiteral("INSERT INTO stockage_DES (%1) SELECT %1 FROM stockage_DES WHERE SDES_CODE = ? RETURNING SDES_CODE")
+              .arg(colonnes),
+          {code});
+      if (!q.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
+      nouveau = q.value(0).toInt();
+    } catch (const data::ErreurBase& e) {
+      if (EstRefusDuNumero(e)) throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));
+      throw;
+    }
+    if (nonSignes || signes) {
+      const QString filtre = nonSignes && signes ? QString()
+                             : nonSignes         ? QStringLiteral(" AND SFSE_SIGNEE = 0")
+                                                 : QStringLiteral(" AND SFSE_SIGNEE <> 0");
+      bases_.executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) "
+                                     "SELECT ?, SFSE_SIGNEE, SFSE_SSVBLOC FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?%1 "
+                                     "ORDER BY SFSE_CODE")
+                          .arg(filtre),
+                      {nouveau, code});
+    }
+    return nouveau;
+  };
+  if (bases_.transactionOuverte()) return travail();
+  qint32 nouveau = 0;
+  try {
+    bases_.enTransaction([&] { nouveau = travail(); }, BasesEcrites(BaseStockage::Stockage));
+  } catch (const ErreurStockage& e) {
+    signaler({}, e);
+    return 0;
+  }
+  return nouveau;
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,134 @@
+// The invoice copy dialog and the description's message window, offscreen:
+// a number that is not numeric refused, the digit row typed without Shift, a
+// number that names no invoice reported, Cancel, a copy printed to a PDF
+// file read back with pdftotext, and the errors button shown or hidden.
+#include "stockage_test.h"
+
+#include "common/contexte.h"
+#include "invoice/fenetres/freedit.h"
+#include "invoice/fenetres/frmmessage.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::facturation;
+using namespace velorand::facturation::test;
+
+namespace {
+
+QApplication& Application() {
+  static int argc = 1;
+  static char nom[] = "test";
+  static char* argv[] = {nom, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class FenetresFactureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application();
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(b_.espace().root()));
+    ctx_->bases = std::shared_ptr<BasesDonnees>(&*b_, [](BasesDonnees*) {});
+  }
+  qint32 Facture() {
+    Stockage s(*b_, boites_);
+    const qint32 code = s.CreerStockage(BaseStockage::Stockage, EnteteExemple());
+    EXPECT_TRUE(s.Stocker(BaseStockage::Stockage, code, GroupesExemple(code)));
+    return code;
+  }
+  void Taper(QLineEdit* boite, const QString& texte) {
+    for (const QChar c : texte) {
+      QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(boite, &appui);
+    }
+  }
+
+  data::test::BasesDeTest b_{Moteur::SQLite};
+  DialoguesScriptees boites_;
+  std::unique_ptr<ContexteApplication> ctx_;
+};
+
+TEST_F(FenetresFactureTest, UnNumeroNonNumeriqueEstRefuseEtLaFenetreReste) {
+  Freedit f(*ctx_);
+  f.show();
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Copie de FSE/DRE"));
+  EXPECT_FALSE(f.isModal());
+  f.Text1->setText(QStringLiteral("12a"));
+  f.Command1->click();
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_EQ(boites_.questions()[0].texte, QStringLiteral("Entrez une valeur numérique pour le numéro de feuille de soins"));
+  EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(FenetresFactureTest, LaRangeeDesChiffresDonneDesChiffres) {
+  Freedit f(*ctx_);
+  f.show();
+  Taper(f.Text1, QStringLiteral("&é\"'(-è_çà1"));
+  EXPECT_EQ(f.Text1->text(), QStringLiteral("12345678901"));
+}
+
+TEST_F(FenetresFactureTest, UnNumeroQuiNeNommeAucuneFactureEstSignale) {
+  Freedit f(*ctx_);
+  f.show();
+  f.Text1->setText(QStringLiteral("4242"));
+  f.Command1->click();
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_EQ(boites_.questions()[0].titre, QStringLiteral("Copie d'une feuille de soins"));
+  EXPECT_EQ(boites_.questions()[0].texte,
+            QStringLiteral("La feuille de soins N° 4242 n'a pas été stockée ou n'est pas signée."));
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_FALSE(ctx_->factures.copieencours);
+}
+
+TEST_F(FenetresFactureTest, AnnulerBaisseLaCopieEnCours) {
+  ctx_->factures.copieencours = true;
+  Freedit f(*ctx_);
+  f.show();
+  f.Command2->click();
+  EXPECT_FALSE(ctx_->factures.copieencours);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(boites_.questions().empty());
+}
+
+TEST_F(FenetresFactureTest, LaCopieSImprimeDansUnFichierPDF) {
+  const qint32 code = Facture();
+  const QString pdf = QString::fromStdString(b_.espace().path("copie.pdf"));
+  Freedit f(*ctx_, [&](QPrinter& imprimante) {
+    imprimante.setOutputFormat(QPrinter::PdfFormat);
+    imprimante.setOutputFileName(pdf);
+    return true;
+  });
+  f.show();
+  f.Text1->setText(QString::number(code));
+  f.Command1->click();
+  EXPECT_TRUE(boites_.questions().empty());
+  EXPECT_FALSE(ctx_->factures.copieencours);
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(pdftotext.waitForFinished(30000));
+  const QString texte = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  EXPECT_TRUE(texte.contains(QStringLiteral("Actes de la facture %1").arg(code))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Patient : DUPONT JEANNE (2690175123456)"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Destinataire : 01/999/9999 => 01999999/000"))) << texte.toStdString();
+}
+
+TEST_F(FenetresFactureTest, LeBoutonDesErreursSuitLaDemande) {
+  for (bool bouton : {true, false}) {
+    FrmMessage m(QStringLiteral("Ligne 1\r\nLigne 2"), QStringLiteral("   Actes de la facture  7"), bouton, {});
+    m.show();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("   Actes de la facture  7"));
+    EXPECT_EQ(m.Cmderreur->isVisible(), bouton);
+    EXPECT_EQ(m.Cmderreur->text(), QStringLiteral("Visualiser les erreurs"));
+    EXPECT_EQ(m.Text1->toPlainText(), QStringLiteral("Ligne 1\nLigne 2"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The group array of the invoice being formatted: appending, the end
+// marker, a spare field slot, the display patterns, amounts in cents, dates,
+// and the two zones of the invoice forcing group 1440.
+#include "common/dialogues_scriptees.h"
+#include "invoice/groupes_fse.h"
+
+#include <gtest/gtest.h>
+
+using namespace velorand;
+using namespace velorand::facturation;
+
+namespace {
+
+TEST(GroupesFSE, LePremierGroupeVaEnZeroPuisLeMarqueurDeFin) {
+  TableauGroupesFSE fsessv;
+  fsessv.Reinitialiser();
+  EXPECT_EQ(fsessv.indexfsessv(), -1);
+  for (int i = 0; i < 3; ++i) {
+    SSVbloc& g = fsessv.NouveauGroupe(1610 + i, 2, 7);
+    g.champ[1] = "x";
+  }
+  EXPECT_EQ(fsessv.indexfsessv(), 2);
+  EXPECT_EQ(fsessv.groupes().size(), 3u);
+  EXPECT_EQ(fsessv[0].typegroupe, 1610);
+  EXPECT_EQ(fsessv[0].champ[0], "0007");
+  fsessv.AjouterMarqueurFin();
+  ASSERT_EQ(fsessv.groupes().size(), 4u);
+  EXPECT_EQ(fsessv[3].typegroupe, 0);
+
+  // AjouterGroupeFSE gives n + 1 and keeps every element.
+  TableauGroupesFSE autre;
+  EXPECT_EQ(autre.AjouterGroupeFSE(-1), 0);
+  EXPECT_EQ(autre.groupes().size(), 1u);
+}
+
+TEST(GroupesFSE, UneCaseDeReserveNEstJamaisEcrite) {
+  TableauGroupesFSE fsessv;
+  SSVbloc& g = fsessv.NouveauGroupe(1710, 2, 1, true, 1);
+  g.champ[1] = "A";
+  g.champ[2] = "jamais";
+  EXPECT_EQ(g.champ.size(), 3);
+  EXPECT_EQ(ConstruitBufferSSV(g), QByteArray("001710<#F>0001<#F>A<#F>"));
+}
+
+TEST(GroupesFSE, MotifsDAffichage) {
+  struct Cas {
+    double valeur;
+    const char* motif;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {0, "#######", ""},        {0, "######0", "0"},        {7, "0000", "0007"},     {12345, "0000", "12345"},
+      {5, "#####000", "005"},    {2.5, "##0", "3"},          {-2.5, "##0", "-3"},     {1234.4999, "#######0", "1234"},
+      {3, "00", "03"},           {42, "00000000", "00000042"}, {9, "#0", "9"},        {1234.5, "0000000", "0001235"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(FormatMotif(c.valeur, QLatin1String(c.motif)), QLatin1String(c.attendu)) << c.valeur << c.motif;
+  EXPECT_EQ(FormatMotif(QStringLiteral("AB1"), QStringLiteral("0000")), QStringLiteral("AB1"));
+  EXPECT_EQ(FormatMotif(QStringLiteral("12,6"), QStringLiteral("0000")), QStringLiteral("0013"));
+  EXPECT_EQ(FormatCentimes(Montant::DepuisTexte(QStringLiteral("12,35")), QStringLiteral("######0")), QStringLiteral("1235"));
+  EXPECT_EQ(FormatCentimes(Montant(), QStringLiteral("#######")), QString());
+  EXPECT_EQ(FormatDateGroupe(QStringLiteral("15/04/2026")), QStringLiteral("202604150000"));
+  EXPECT_EQ(FormatDateGroupe(QStringLiteral("15/04/2026 9:05")), QStringLiteral("202604150905"));
+  EXPECT_EQ(FormatDateGroupe(QStringLiteral("2026-04-15")), QString());
+}
+
+ListeCodes Liste(const QStringList& codes) {
+  ListeCodes l;
+  l.nb = static_cast<int>(codes.size());
+  l.elements = QStringList{QString()} + codes;
+  return l;
+}
+
+TEST(GroupesFSE, CombinaisonDesForcagesAMO) {
+  struct Cas {
+    QStringList codes;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {{}, " "},
+      {{"T"}, "T"},
+      {{"M", "D"}, "O"},
+      {{"M", "N", "S"}, "P"},
+      {{"M", "S"}, "R"},
+      {{"M", "T"}, "M"},
+      {{"S", "D"}, "G"},
+      {{"S", "N"}, "H"},
+      {{"S", "T"}, "S"},
+      {{"A", "D"}, "I"},
+      {{"A", "N"}, "J"},
+      {{"A", "U"}, "A"},
+      {{"N", "T"}, "N"},
+      {{"D", "T"}, "D"},
+      {{"T", "U"}, "N"},
+      {{"M", "W"}, "Y"},
+      {{"Z", "A"}, "Y"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(CombinerForcagesAMO(Liste(c.codes)), QLatin1String(c.attendu)) << c.codes.join(u',').toStdString();
+}
+
+TEST(GroupesFSE, ForcageAMCDeLaFacture) {
+  DialoguesScriptees boites;
+  EXPECT_EQ(ForcageAMCFacture(Liste({}), boites), QString());
+  EXPECT_EQ(ForcageAMCFacture(Liste({"K"}), boites), QStringLiteral("K"));
+  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_EQ(ForcageAMCFacture(Liste({"K", "L"}), boites), QStringLiteral("K"));
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Plusieurs forcages 1440 zone 2 ... non prévus"));
+  EXPECT_EQ(boites.questions()[0].icone, Dialogues::Icone::Aucune);
+}
+
+}  // namespace
