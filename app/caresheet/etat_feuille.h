@@ -4,6 +4,7 @@
 // totals, and the entry cursor the start-up loads. Plain data: the operations
 // are in donnees_feuille.h.
 
+#include "caresheet/formsoin/etat_formsoin.h"
 #include "caresheet/montant.h"
 #include "common/interface_ssv.h"
 
@@ -268,6 +269,8 @@ struct EtatFeuille {
   // The full CCAM control already warned, for this sheet, that the CCAM
   // reference failed to compute a base (C-Base) or a unit price (C-Pu).
   std::array<bool, 2> alertesccamvues{};
+  // The form Formsoin: layout settings, act-grid scrolling and focus, its flags.
+  EtatFormsoin formsoin;
 };
 
 }  // namespace velorand
