@@ -6,6 +6,7 @@
 
 #include "common/dialogues_qt.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/application.h"
 #include "shell/fenetres/frmmain.h"
@@ -70,6 +71,7 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     }
     fenetresCPS_ = std::make_unique<velorand::cps::FenetresCPSQt>(std::move(s));
     velorand::shell::Aires aires;
+    aires.feuille = std::make_unique<velorand::FeuilleSoinsFormsoin>(ctx);
     aires.completer(ctx);
     aires.cartes = std::make_unique<velorand::cps::LectureCartesCPS>(ctx, *aires.feuille, *fenetresCPS_);
     return velorand::shell::CreerFrmMain(ctx, std::move(aires));

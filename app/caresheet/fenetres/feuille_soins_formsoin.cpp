@@ -40,9 +40,9 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
                        if ((avant & Qt::WindowActive) != (apres & Qt::WindowActive))
                          f->activation(apres.testFlag(Qt::WindowActive));
                      });
-    fenetre_->resize(taille);
-    cadre_->adjustSize();
     cadre_->show();
+    // The form's size, the frame around it.
+    cadre_->resize(taille + (cadre_->size() - fenetre_->size()));
   } else {
     fenetre_->setParent(zoneDocuments);
     fenetre_->resize(taille);
@@ -54,6 +54,8 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
 }
 
 QWidget* FeuilleSoinsFormsoin::Formsoin() { return fenetre_; }
+
+bool FeuilleSoinsFormsoin::CoteAssure() const { return ctx_.feuille.formsoin.rectoaffiche; }
 
 void FeuilleSoinsFormsoin::ActiverFormsoin(bool actif) {
   if (fenetre_) fenetre_->setEnabled(actif);

@@ -29,7 +29,7 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire {
   void AfficherFormsoin(QWidget* zoneDocuments) override;
   QWidget* Formsoin() override;
   void ActiverFormsoin(bool actif) override;
-  bool CoteAssure() const override { return ctx_.feuille.formsoin.rectoaffiche; }
+  bool CoteAssure() const override;
   void DesactiverDesynchronise() override;
   bool DesynchroniseSelectionne() override;
   bool DesynchroniseDisponible() override;

@@ -305,8 +305,6 @@ void ControleurFormsoin::cp_GotFocus(int rangee) {
 void ControleurFormsoin::cp_LostFocus(int rangee) {
   EtatFormsoin& e = etat();
   if (e.ignorerfocus || e.affectationsuspendue) return;
-  const QString nom = Indice("cp", rangee);
-  if (modele_.existe(nom)) modele_.definirFond(nom, e.param.couleurpp);
   terminerLigne(rangee);
 }
 

@@ -13,6 +13,13 @@ void CrochetsFormsoinProvisoires::CalculerTotauxFeuille() {
   velorand::CalculerTotauxFeuille(ctx_, e);
 }
 
+bool CrochetsFormsoinProvisoires::AnalyserSaisiePresta(int rangee, int) {
+  const EtatFormsoin& e = ctx_.feuille.formsoin;
+  const QString nom = Indice("cp", rangee);
+  if (!e.affectationsuspendue && modele_.existe(nom)) modele_.definirFond(nom, e.param.couleurpp);
+  return false;
+}
+
 void CrochetsFormsoinProvisoires::AfficherSaisiePresta(int rangee, int ligne, bool garderFond) {
   const QString nom = Indice("cp", rangee);
   if (!garderFond) modele_.definirFond(nom, ctx_.feuille.formsoin.param.couleurzs);

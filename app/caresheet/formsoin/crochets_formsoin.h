@@ -48,7 +48,8 @@ class CrochetsFormsoin {
 };
 
 // The least behaviour: the act box shows the typed text as it is (upper
-// case, Backspace deletes), totals come from CalculerTotauxFeuille, the rest
+// case, Backspace deletes) and is painted back when its line is left, the
+// text counting as right; totals come from CalculerTotauxFeuille; the rest
 // does nothing.
 class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
  public:
@@ -56,7 +57,7 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
 
   void InitialiserFeuilleSoins() override {}
   void ChargeListesSpecialites() override {}
-  bool AnalyserSaisiePresta(int, int) override { return false; }
+  bool AnalyserSaisiePresta(int rangee, int ligne) override;
   void AffecterLignePrestations(int) override {}
   void CalculerRemboursements() override {}
   void CalculerTotauxFeuille() override;

@@ -1,5 +1,6 @@
 #include "caresheet/formsoin/parametres_feuille.h"
 
+#include "common/outils_texte.h"
 #include "common/profil.h"
 
 #include <QByteArray>
@@ -24,24 +25,9 @@ T borne(qint64 v) {
 
 }  // namespace
 
-double NombreEnTete(const QString& texte) {
-  const QString t = texte.trimmed();
-  int i = 0;
-  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
-  const int debutChiffres = i;
-  while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i;
-  if (i < t.size() && t[i] == u'.') {
-    ++i;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i;
-  }
-  if (i == debutChiffres || (i == debutChiffres + 1 && t[debutChiffres] == u'.')) return 0;
-  bool ok = false;
-  const double v = t.left(i).toDouble(&ok);
-  return ok && std::isfinite(v) ? v : 0;
-}
-
 qint64 EntierParametre(const QString& texte) {
   const double v = std::nearbyint(NombreEnTete(texte));  // the default rounding mode: halves to even
+  if (!std::isfinite(v)) return 0;
   constexpr double limite = 9.0e15;
   return static_cast<qint64>(std::clamp(v, -limite, limite));
 }

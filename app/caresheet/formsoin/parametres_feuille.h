@@ -54,7 +54,6 @@ ParamFeuille ChargerParamFeuille(const SourcesParamFeuille& sources, const Param
 
 // The leading number of a setting's text, rounded half to even (12.5 -> 12,
 // 13.5 -> 14, "abc" -> 0).
-double NombreEnTete(const QString& texte);
 qint64 EntierParametre(const QString& texte);
 
 }  // namespace velorand

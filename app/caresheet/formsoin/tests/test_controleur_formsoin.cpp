@@ -23,7 +23,7 @@ class CrochetsNotes : public CrochetsFormsoinProvisoires {
   void InitialiserFeuilleSoins() override { notes_ << N("InitialiserFeuilleSoins"); }
   bool AnalyserSaisiePresta(int rangee, int ligne) override {
     notes_ << QStringLiteral("Analyser %1 %2").arg(rangee).arg(ligne);
-    return false;
+    return CrochetsFormsoinProvisoires::AnalyserSaisiePresta(rangee, ligne);
   }
   void AffecterLignePrestations(int ligne) override { notes_ << QStringLiteral("Affecter %1").arg(ligne); }
   void CalculerRemboursements() override { notes_ << N("CalculerRemboursements"); }
@@ -288,6 +288,7 @@ TEST_F(Navigation, DownMovesThenScrollsOneLineAtATime) {
   EXPECT_EQ(c("datact(7)").texte, QStringLiteral("25/12/2024"));
   EXPECT_EQ(ctx.feuille.saisiefse[9].datesaisie, QStringLiteral("25/12/2024"));
   EXPECT_EQ(c("cp(7)").fond, ctx.feuille.formsoin.param.couleurzs);
+  EXPECT_EQ(c("cp(6)").fond, ctx.feuille.formsoin.param.couleurpp);  // painted back when left
   EXPECT_TRUE(notes.contains(N("Affecter 8")));
 }
 
