@@ -3,6 +3,7 @@
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -16,6 +17,7 @@ FeuilleSoinsFormsoin::FeuilleSoinsFormsoin(ContexteApplication& ctx, std::unique
     : ctx_(ctx), controleur_(ctx, modele_, std::move(crochets)) {}
 
 FeuilleSoinsFormsoin::~FeuilleSoinsFormsoin() {
+  if (ctx_.feuille.formsoin.formsoincharge) controleur_.Unload();
   if (cadre_) delete cadre_.data();
   else if (fenetre_) delete fenetre_.data();
 }
@@ -28,6 +30,10 @@ void FeuilleSoinsFormsoin::ConstruireFeuilleSoins() {
 void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
   if (fenetre_) return;
   fenetre_ = new velorand::Formsoin(controleur_);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Pointeur {
+    ~Pointeur() { QApplication::restoreOverrideCursor(); }
+  } pointeur;
   controleur_.Load();
   const QSize taille(controleur_.tailleForme().width() / velorand::Formsoin::TwipsParPixel,
                      controleur_.tailleForme().height() / velorand::Formsoin::TwipsParPixel);

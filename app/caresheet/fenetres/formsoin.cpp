@@ -64,6 +64,14 @@ Formsoin::Formsoin(ControleurFormsoin& controleur, QWidget* parent)
   };
 }
 
+// The model and the controller outlive the window: they stop telling it.
+Formsoin::~Formsoin() {
+  m_.change = nullptr;
+  c_.miseEnPageFaite = nullptr;
+  c_.formeVisible = nullptr;
+  c_.premierPlan = nullptr;
+}
+
 QWidget* Formsoin::parentDe(const EtatControle& c) {
   if (c.parent == QLatin1String("Formsoin")) return this;
   return w_.value(c.parent);

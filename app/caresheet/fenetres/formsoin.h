@@ -17,6 +17,7 @@ class Formsoin : public QWidget {
   Q_OBJECT
  public:
   Formsoin(ControleurFormsoin& controleur, QWidget* parent = nullptr);
+  ~Formsoin() override;
 
   // The widget of a control (null for a timer or a control not loaded).
   QWidget* controle(const QString& nom) const { return w_.value(nom); }

@@ -1,5 +1,6 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 
+#include "caresheet/formsoin/listes_paiement.h"
 #include "common/contexte.h"
 #include "common/profil.h"
 
@@ -361,6 +362,27 @@ void ControleurFormsoin::AfficherBeneficiaireSoins() {
   const IdentitePatient id = crochets_->identitePatient();
   modele_.definirTexte(QStringLiteral("t(2)"), id.nom);
   modele_.definirTexte(QStringLiteral("t(3)"), id.prenom);
+}
+
+void ControleurFormsoin::ChargerListeBanques() {
+  const QString combo = QStringLiteral("Combobanque");
+  modele_.viderListe(combo);
+  if (!ctx_.bases) return;
+  for (const QString& nom : LireBanques(*ctx_.bases)) modele_.ajouterElement(combo, nom);
+}
+
+void ControleurFormsoin::ChargerListeModesReglement() {
+  const QString combo = QStringLiteral("Comboreglement");
+  modele_.viderListe(combo);
+  if (!ctx_.bases) return;
+  const QString& ini = ctx_.fichierinilocal;
+  const bool tous = LireEntier(ini, "options", "reglementapresvitale", 0) != 0;
+  const QList<ModeReglement> modes = LireModesReglement(*ctx_.bases, tous);
+  if (modes.isEmpty()) return;
+  for (const ModeReglement& m : modes) modele_.ajouterElement(combo, m.libelle, m.ident);
+  const long defaut = LireEntier(ini, "options", "defautreglement", 0);
+  if (defaut >= -1 && defaut < modes.size()) modele_.definirIndex(combo, static_cast<int>(defaut));
+  else modele_.definirIndex(combo, -1);
 }
 
 }  // namespace velorand

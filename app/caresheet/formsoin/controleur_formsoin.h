@@ -65,6 +65,9 @@ class ControleurFormsoin {
   void BasculerPanneauActes();
   void AfficherMalade();
   void AfficherBeneficiaireSoins();
+  // The payment panel's lists (nothing without bases).
+  void ChargerListeBanques();
+  void ChargerListeModesReglement();
 
   // Today, as the handlers see it (tests fix it).
   std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };

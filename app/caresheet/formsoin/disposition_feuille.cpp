@@ -379,36 +379,33 @@ void PlacerRecto(Disposition& d) {
   if (entetes[0]->hauteur() > 200)
     for (Placement* e : entetes) e->r.moveTop(e->haut() + ent(e->hauteur() / 10.0));
 
-  const double H10 = P(10).hauteur(), H11 = P(11).hauteur(), H12 = P(12).hauteur(), H13 = P(13).hauteur(),
-               H14 = P(14).hauteur();
-  auto haut = [&](const char* nom, double v) { d[QString::fromLatin1(nom)].r.moveTop(ent(v)); };
-  haut("r(0)", H10 / 22.25);
-  haut("r(1)", H10 / 22.25);
-  haut("r(2)", H10 / 3.7);
-  haut("r(3)", H10 / 2.225);
-  haut("r(4)", H10 / 1.59);
-  haut("r(5)", H10 / 1.236);
-  haut("r(6)", H10 / 1.236);
-  const char* paires[][2] = {{"Label9(50)", "r(0)"}, {"Label9(51)", "r(2)"}, {"Label9(52)", "r(3)"}, {"Label9(53)", "r(6)"}};
-  for (const auto& pr : paires) haut(pr[0], d[QString::fromLatin1(pr[1])].haut() + 120);
-  haut("s(0)", H11 / 7.4);
-  haut("s(1)", H11 / 3.17);
-  haut("s(2)", H10 / 2.02);
-  haut("s(3)", H10 / 1.48);
-  haut("s(4)", H10 / 1.17);
-  for (int i = 0; i < 5; ++i) d[Indice("Label9", i)].r.moveTop(d[Indice("s", i)].haut());
-  haut("r(7)", d[QStringLiteral("s(2)")].haut() - 40);
-  haut("r(8)", d[QStringLiteral("s(4)")].haut() - 40);
-  haut("SSPanel1(6)", H12 / 16.5);
-  haut("SSPanel1(8)", H12 / 1.76);
-  haut("SSPanel1(9)", H13 / 7.85);
-  haut("SSPanel1(15)", H13 / 3.81);
-  haut("SSPanel1(16)", H13 / 2.22);
-  haut("SSPanel1(18)", H13 / 1.43);
-  haut("s(14)", H14 / 7.75);
-  haut("s(15)", H14 / 1.72);
-  d[QStringLiteral("Label9(14)")].r.moveTop(d[QStringLiteral("s(14)")].haut());
-  d[QStringLiteral("Label9(15)")].r.moveTop(d[QStringLiteral("s(15)")].haut());
+  // Tops inside the panels: the panel's height (of SSPanel1(n)) divided by a factor.
+  struct Haut {
+    const char* nom;
+    int panneau;
+    double diviseur;
+  };
+  const Haut hauts[] = {{"r(0)", 10, 22.25},        {"r(1)", 10, 22.25},        {"r(2)", 10, 3.7},
+                        {"r(3)", 10, 2.225},        {"r(4)", 10, 1.59},         {"r(5)", 10, 1.236},
+                        {"r(6)", 10, 1.236},        {"s(0)", 11, 7.4},          {"s(1)", 11, 3.17},
+                        {"s(2)", 10, 2.02},         {"s(3)", 10, 1.48},         {"s(4)", 10, 1.17},
+                        {"SSPanel1(6)", 12, 16.5},  {"SSPanel1(8)", 12, 1.76},  {"SSPanel1(9)", 13, 7.85},
+                        {"SSPanel1(15)", 13, 3.81}, {"SSPanel1(16)", 13, 2.22}, {"SSPanel1(18)", 13, 1.43},
+                        {"s(14)", 14, 7.75},        {"s(15)", 14, 1.72}};
+  for (const Haut& h : hauts) d[QString::fromLatin1(h.nom)].r.moveTop(ent(P(h.panneau).hauteur() / h.diviseur));
+  // Labels and boxes placed from another control's top.
+  struct Repere {
+    const char* nom;
+    const char* repere;
+    int ecart;
+  };
+  const Repere reperes[] = {{"Label9(50)", "r(0)", 120}, {"Label9(51)", "r(2)", 120}, {"Label9(52)", "r(3)", 120},
+                            {"Label9(53)", "r(6)", 120}, {"Label9(0)", "s(0)", 0},    {"Label9(1)", "s(1)", 0},
+                            {"Label9(2)", "s(2)", 0},    {"Label9(3)", "s(3)", 0},    {"Label9(4)", "s(4)", 0},
+                            {"r(7)", "s(2)", -40},       {"r(8)", "s(4)", -40},       {"Label9(14)", "s(14)", 0},
+                            {"Label9(15)", "s(15)", 0}};
+  for (const Repere& r : reperes)
+    d[QString::fromLatin1(r.nom)].r.moveTop(d[QString::fromLatin1(r.repere)].haut() + r.ecart);
 }
 
 int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage& e) {

@@ -9,6 +9,7 @@
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/profil.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/tests/espace_demo.h"
 #include "velorand_testing.h"
@@ -130,6 +131,16 @@ TEST_F(FenetreFormsoin, SwitchesSidesAndLaysOutAgainOnResize) {
   cadre->resize(200, 150);
   QApplication::processEvents();
   EXPECT_GE(fenetre().width(), LargeurMinFeuille / Formsoin::TwipsParPixel);
+}
+
+TEST_F(FenetreFormsoin, CheckBoxFontFromTheMainIni) {
+  EcrireTexte(ctx->fichierinilocal, "general", "policecheckbox", QStringLiteral("Arial"));
+  f->ConstruireFeuilleSoins();
+  QApplication::processEvents();
+  EXPECT_EQ(w("CheckSMG")->font().family(), QStringLiteral("Arial"));
+  EXPECT_EQ(w("CheckSMG")->font().pointSize(), 8);
+  for (const char* nom : {"Check4", "carnetmed", "decavf", "s(0)", "mdfse(0)"})
+    EXPECT_NE(w(nom)->font().family(), QStringLiteral("Arial")) << nom;
 }
 
 TEST_F(FenetreFormsoin, ArrowKeysMoveAcrossLinesPastTheVisibleOnes) {
