@@ -60,6 +60,7 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
 }
 
 QWidget* FeuilleSoinsFormsoin::Formsoin() { return fenetre_; }
+velorand::Formsoin* FeuilleSoinsFormsoin::fenetre() { return fenetre_; }
 
 bool FeuilleSoinsFormsoin::CoteAssure() const { return ctx_.feuille.formsoin.rectoaffiche; }
 

@@ -37,7 +37,7 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire {
 
   ModeleFormsoin& modele() { return modele_; }
   ControleurFormsoin& controleur() { return controleur_; }
-  velorand::Formsoin* fenetre() { return fenetre_; }
+  velorand::Formsoin* fenetre();
 
  private:
   ContexteApplication& ctx_;
