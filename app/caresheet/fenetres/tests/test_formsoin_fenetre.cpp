@@ -12,6 +12,7 @@
 #include "common/profil.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/tests/espace_demo.h"
+#include "shell/tests/fenetre_principale_test.h"
 #include "velorand_testing.h"
 
 #include <QApplication>
@@ -28,20 +29,12 @@ using namespace velorand;
 
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 class FenetreFormsoin : public ::testing::Test {
  protected:
   FenetreFormsoin() {
-    application();
+    shell::test::application();
     essai::remplirEspaceDemo(ws);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
     ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws.root()));
