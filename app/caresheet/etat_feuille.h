@@ -4,6 +4,7 @@
 // totals, and the entry cursor the start-up loads. Plain data: the operations
 // are in donnees_feuille.h.
 
+#include "caresheet/formsoin/etat_formsoin.h"
 #include "caresheet/montant.h"
 #include "caresheet/saisie_actes.h"
 #include "common/interface_ssv.h"
@@ -305,6 +306,8 @@ struct EtatFeuille {
   bool MoinsPaveNumerique = false;
   // The prescriber box was edited since the sheet began.
   bool prescripteurmodifie = false;
+  // The form Formsoin: layout settings, act-grid scrolling and focus, its flags.
+  EtatFormsoin formsoin;
 };
 
 }  // namespace velorand

@@ -6,6 +6,7 @@
 
 #include "common/dialogues_qt.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/application.h"
@@ -82,6 +83,7 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     }
     fenetresCPS_ = std::make_unique<velorand::cps::FenetresCPSQt>(std::move(s));
     velorand::shell::Aires aires;
+    aires.feuille = std::make_unique<velorand::FeuilleSoinsFormsoin>(ctx);
     aires.completer(ctx);
     formulaireCartes_ = std::make_unique<velorand::FormulaireCartesProvisoire>(ctx);
     fenetresVitale_ = std::make_unique<velorand::vitale::FenetresVitaleCPS>(ctx, *fenetresCPS_);

@@ -55,6 +55,8 @@ inline Execution lancerVelorand(const testing::TempWorkspace& ws, const QStringL
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 #ifdef VELORAND_ESSAI_ORVOSV32_DIR
   if (essai) env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VELORAND_ESSAI_ORVOSV32_DIR));
+#else
+  static_cast<void>(essai);
 #endif
   for (const QString& v : environnement) env.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
   p.setProcessEnvironment(env);

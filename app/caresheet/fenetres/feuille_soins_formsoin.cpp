@@ -1,0 +1,79 @@
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+
+#include "caresheet/fenetres/formsoin.h"
+#include "common/contexte.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace velorand {
+
+namespace {
+const QString Desynchronise = QStringLiteral("signature140(2)");
+}
+
+FeuilleSoinsFormsoin::FeuilleSoinsFormsoin(ContexteApplication& ctx, std::unique_ptr<CrochetsFormsoin> crochets)
+    : FeuilleSoinsProvisoire(ctx), ctx_(ctx), controleur_(ctx, modele_, std::move(crochets)) {}
+
+FeuilleSoinsFormsoin::~FeuilleSoinsFormsoin() {
+  if (ctx_.feuille.formsoin.formsoincharge) controleur_.Unload();
+  if (cadre_) delete cadre_.data();
+  else if (fenetre_) delete fenetre_.data();
+}
+
+void FeuilleSoinsFormsoin::ConstruireFeuilleSoins() {
+  // Until the form is loaded, its load and first size lay it out.
+  if (ctx_.feuille.formsoin.formsoincharge) controleur_.ConstruireFeuilleSoins();
+}
+
+void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
+  if (fenetre_) return;
+  fenetre_ = new velorand::Formsoin(controleur_);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Pointeur {
+    ~Pointeur() { QApplication::restoreOverrideCursor(); }
+  } pointeur;
+  controleur_.Load();
+  const QSize taille(controleur_.tailleForme().width() / velorand::Formsoin::TwipsParPixel,
+                     controleur_.tailleForme().height() / velorand::Formsoin::TwipsParPixel);
+  if (auto* zone = qobject_cast<QMdiArea*>(zoneDocuments)) {
+    cadre_ = zone->addSubWindow(fenetre_);
+    cadre_->setWindowTitle(QStringLiteral("Feuille de soins"));
+    cadre_->move(0, 0);
+    QObject::connect(cadre_, &QMdiSubWindow::windowStateChanged, fenetre_,
+                     [f = fenetre_](Qt::WindowStates avant, Qt::WindowStates apres) {
+                       if ((avant & Qt::WindowActive) != (apres & Qt::WindowActive))
+                         f->activation(apres.testFlag(Qt::WindowActive));
+                     });
+    cadre_->show();
+    // The form's size, the frame around it.
+    cadre_->resize(taille + (cadre_->size() - fenetre_->size()));
+  } else {
+    fenetre_->setParent(zoneDocuments);
+    fenetre_->resize(taille);
+    fenetre_->show();
+  }
+  // The form's first layout: its size once shown.
+  controleur_.Resize(QSize(fenetre_->width() * velorand::Formsoin::TwipsParPixel,
+                           fenetre_->height() * velorand::Formsoin::TwipsParPixel));
+}
+
+QWidget* FeuilleSoinsFormsoin::Formsoin() { return fenetre_; }
+velorand::Formsoin* FeuilleSoinsFormsoin::fenetre() { return fenetre_; }
+
+bool FeuilleSoinsFormsoin::CoteAssure() const { return ctx_.feuille.formsoin.rectoaffiche; }
+
+void FeuilleSoinsFormsoin::ActiverFormsoin(bool actif) {
+  if (fenetre_) fenetre_->setEnabled(actif);
+}
+
+void FeuilleSoinsFormsoin::DesactiverDesynchronise() { modele_.activer(Desynchronise, false); }
+bool FeuilleSoinsFormsoin::DesynchroniseSelectionne() { return modele_.c(Desynchronise).valeur != 0; }
+bool FeuilleSoinsFormsoin::DesynchroniseDisponible() {
+  const EtatControle& c = modele_.c(Desynchronise);
+  return c.actif && c.visible;
+}
+void FeuilleSoinsFormsoin::SelectionnerDesynchronise() { modele_.definirValeur(Desynchronise, 1); }
+
+}  // namespace velorand

@@ -1,0 +1,50 @@
+#pragma once
+// The care sheet as the shell calls it (FeuilleSoins), with its form
+// Formsoin: the model, the controller and the window. What other care-sheet
+// parts and areas build later still answers through the placeholder.
+
+#include "caresheet/feuille_soins.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QMdiSubWindow;
+
+namespace velorand {
+
+class Formsoin;
+
+class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire {
+ public:
+  // crochets: the other parts' services (null: their least behaviour).
+  explicit FeuilleSoinsFormsoin(ContexteApplication& ctx, std::unique_ptr<CrochetsFormsoin> crochets = {});
+  ~FeuilleSoinsFormsoin() override;
+
+  void ChargerParamFeuille() override { controleur_.ChargerParamFeuille(); }
+  void ConstruireFeuilleSoins() override;
+  void InitialiserFeuilleSoins() override { controleur_.crochets().InitialiserFeuilleSoins(); }
+  // loadsoin: the form loaded and shown in the main window's document area.
+  void AfficherFormsoin(QWidget* zoneDocuments) override;
+  QWidget* Formsoin() override;
+  void ActiverFormsoin(bool actif) override;
+  bool CoteAssure() const override;
+  void DesactiverDesynchronise() override;
+  bool DesynchroniseSelectionne() override;
+  bool DesynchroniseDisponible() override;
+  void SelectionnerDesynchronise() override;
+
+  ModeleFormsoin& modele() { return modele_; }
+  ControleurFormsoin& controleur() { return controleur_; }
+  velorand::Formsoin* fenetre();
+
+ private:
+  ContexteApplication& ctx_;
+  ModeleFormsoin modele_;
+  ControleurFormsoin controleur_;
+  QPointer<velorand::Formsoin> fenetre_;
+  QPointer<QMdiSubWindow> cadre_;
+};
+
+}  // namespace velorand

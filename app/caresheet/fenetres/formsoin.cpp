@@ -1,0 +1,335 @@
+#include "caresheet/fenetres/formsoin.h"
+
+#include "caresheet/fenetres/boite_actes.h"
+#include "common/contexte.h"
+#include "common/erreur.h"
+#include "common/journal.h"
+#include "common/profil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QTabWidget>
+
+namespace velorand {
+
+namespace {
+
+int px(int twips) { return twips / Formsoin::TwipsParPixel; }
+
+// A colour as the settings hold it: red in the low byte.
+QColor couleur(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// Combos whose text is typed as well as chosen.
+bool comboSaisi(const QString& nom) {
+  return nom == QLatin1String("combosaiprescripteur(1)") || nom == QLatin1String("nomoriente") ||
+         nom == QLatin1String("Combobanque") || nom == QLatin1String("radionobs");
+}
+
+}  // namespace
+
+// The event loop reaches the controller here: an error is reported by the
+// error routine and the window goes on.
+template <typename F>
+void Formsoin::signaler(F&& f) {
+  SignalerErreurs(c_.contexte(), {}, std::forward<F>(f));
+}
+
+Formsoin::Formsoin(ControleurFormsoin& controleur, QWidget* parent)
+    : QWidget(parent), c_(controleur), m_(controleur.modele()) {
+  setObjectName(QStringLiteral("Formsoin"));
+  setWindowTitle(QStringLiteral("Feuille de soins"));
+  setAutoFillBackground(true);
+  setMinimumSize(px(LargeurMinFeuille), px(HauteurMinFeuille));
+  construire();
+  m_.change = [this](const QString& nom) {
+    if (nom.isEmpty()) construire();
+    else rafraichir(nom);
+  };
+  c_.miseEnPageFaite = [this] {
+    construire();
+    appliquerGeometrie();
+    appliquerPolices();
+  };
+  c_.formeVisible = [this](bool visible) { setUpdatesEnabled(visible); };
+  c_.premierPlan = [this](const QString& nom) {
+    if (QWidget* w = controle(nom)) w->raise();
+  };
+}
+
+// The model and the controller outlive the window: they stop telling it.
+Formsoin::~Formsoin() {
+  m_.change = nullptr;
+  c_.miseEnPageFaite = nullptr;
+  c_.formeVisible = nullptr;
+  c_.premierPlan = nullptr;
+}
+
+QWidget* Formsoin::parentDe(const EtatControle& c) {
+  if (c.parent == QLatin1String("Formsoin")) return this;
+  return w_.value(c.parent);
+}
+
+QWidget* Formsoin::creer(const QString& nom) {
+  const EtatControle& c = m_.c(nom);
+  if (c.genre == GenreControle::Page) {
+    auto* page = new QWidget;
+    page->setObjectName(nom);
+    onglets_->addTab(page, c.legende);
+    return page;
+  }
+  QWidget* parent = parentDe(c);
+  if (!parent) return nullptr;
+  QWidget* w = nullptr;
+  switch (c.genre) {
+    case GenreControle::Panneau: {
+      auto* l = new QLabel(parent);
+      l->setFrameShape(QFrame::Panel);
+      l->setFrameShadow(QFrame::Raised);
+      l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      l->setWordWrap(true);
+      l->setAutoFillBackground(true);
+      w = l;
+      break;
+    }
+    case GenreControle::Cadre: w = new QGroupBox(parent); break;
+    case GenreControle::Onglets: {
+      onglets_ = new QTabWidget(parent);
+      connect(onglets_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (!echo_) signaler([&] { m_.definirIndex(QStringLiteral("optfds"), i); });
+      });
+      w = onglets_;
+      break;
+    }
+    case GenreControle::Etiquette: {
+      auto* l = new QLabel(parent);
+      l->setWordWrap(true);
+      w = l;
+      break;
+    }
+    case GenreControle::Texte: {
+      auto* e = new QLineEdit(parent);
+      connect(e, &QLineEdit::textEdited, this, [this, nom](const QString& t) {
+        signaler([&] { m_.definirTexte(nom, t); });
+      });
+      w = e;
+      break;
+    }
+    case GenreControle::Case:
+    case GenreControle::Case3D: {
+      auto* b = new QCheckBox(parent);
+      connect(b, &QCheckBox::clicked, this, [this, nom, b] {
+        signaler([&] { m_.definirValeur(nom, b->checkState() == Qt::Checked ? 1 : 0); });
+      });
+      w = b;
+      break;
+    }
+    case GenreControle::Option: {
+      auto* b = new QRadioButton(parent);
+      b->setAutoExclusive(false);  // the model keeps the options of a frame exclusive
+      connect(b, &QRadioButton::clicked, this, [this, nom] { signaler([&] { m_.definirValeur(nom, 1); }); });
+      w = b;
+      break;
+    }
+    case GenreControle::Combo: {
+      auto* b = new QComboBox(parent);
+      b->setEditable(comboSaisi(nom));
+      connect(b, &QComboBox::activated, this, [this, nom](int i) { signaler([&] { m_.definirIndex(nom, i); }); });
+      if (b->lineEdit())
+        connect(b->lineEdit(), &QLineEdit::textEdited, this,
+                [this, nom](const QString& t) { signaler([&] { m_.definirTexte(nom, t); }); });
+      w = b;
+      break;
+    }
+    case GenreControle::Liste: w = new QListWidget(parent); break;
+    case GenreControle::Bouton:
+    case GenreControle::Bouton3D: {
+      auto* b = new QPushButton(parent);
+      connect(b, &QPushButton::clicked, this, [this, nom] { signaler([&] { m_.cliquer(nom); }); });
+      w = b;
+      break;
+    }
+    case GenreControle::Image: {
+      if (ModeleFormsoin::Tableau(nom).first == QLatin1String("cp")) {
+        auto* b = new BoiteActes(parent);
+        const int rangee = ModeleFormsoin::Tableau(nom).second;
+        b->toucheBas = [this, rangee](int touche, int maj) {
+          signaler([&] { c_.TraiterToucheLigneActes(rangee, touche, maj); });
+        };
+        b->toucheCaractere = [this, rangee](QChar t) { signaler([&] { c_.cp_KeyPress(rangee, t); }); };
+        w = b;
+      } else {
+        auto* f = new QFrame(parent);
+        f->setFrameShape(QFrame::Box);
+        f->setAutoFillBackground(true);
+        w = f;
+      }
+      break;
+    }
+    case GenreControle::Page:
+    case GenreControle::Minuterie:
+    case GenreControle::Invisible: return nullptr;
+  }
+  w->setObjectName(nom);
+  if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+  return w;
+}
+
+void Formsoin::construire() {
+  // Widgets of controls no longer loaded go.
+  for (auto it = w_.begin(); it != w_.end();) {
+    if (!m_.existe(it.key())) {
+      if (it.value()) {
+        noms_.remove(it.value());
+        it.value()->deleteLater();
+      }
+      it = w_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const QString& nom : m_.noms()) {
+    if (w_.contains(nom)) continue;
+    QWidget* w = creer(nom);
+    if (!w) continue;
+    w_.insert(nom, w);
+    noms_.insert(w, nom);
+    rafraichir(nom);
+  }
+}
+
+void Formsoin::rafraichir(const QString& nom) {
+  QWidget* w = w_.value(nom);
+  if (!w) return;
+  const EtatControle& c = m_.c(nom);
+  echo_ = true;
+  struct Fin {
+    bool& e;
+    ~Fin() { e = false; }
+  } fin{echo_};
+  if (c.genre == GenreControle::Page) {
+    onglets_->setTabText(onglets_->indexOf(w), c.legende);
+    onglets_->setTabVisible(onglets_->indexOf(w), c.visible);
+    return;
+  }
+  w->setToolTip(c.bulle);
+  w->setEnabled(c.actif);
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(c.genre == GenreControle::Panneau ? c.legende : c.texte);
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+    g->setTitle(c.legende);
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (e->text() != c.texte) e->setText(c.texte);
+  } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+    b->setText(c.legende);
+    b->setTristate(c.valeur == 2);
+    b->setCheckState(c.valeur == 1 ? Qt::Checked : c.valeur == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+  } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+    r->setText(c.legende);
+    r->setChecked(c.valeur != 0);
+  } else if (auto* b = qobject_cast<QComboBox*>(w)) {
+    QStringList actuels;
+    for (int i = 0; i < b->count(); ++i) actuels << b->itemText(i);
+    if (actuels != c.elements) {
+      b->clear();
+      for (int i = 0; i < c.elements.size(); ++i) b->addItem(c.elements[i], c.donnees.value(i));
+    }
+    b->setCurrentIndex(c.index);
+    if (b->isEditable() && b->currentText() != c.texte) b->setEditText(c.texte);
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    l->clear();
+    l->addItems(c.elements);
+  } else if (auto* p = qobject_cast<QPushButton*>(w)) {
+    p->setText(c.legende);
+  } else if (auto* a = qobject_cast<BoiteActes*>(w)) {
+    a->definirTexte(c.texte);
+  } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
+    if (c.index >= 0) t->setCurrentIndex(c.index);
+  }
+  if (c.fond >= 0) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, couleur(c.fond));
+    pal.setColor(QPalette::Base, couleur(c.fond));
+    w->setPalette(pal);
+  }
+  w->setVisible(c.visible);
+  if (m_.focus() == nom && !w->hasFocus() && w->isVisible()) w->setFocus();
+}
+
+void Formsoin::appliquerGeometrie() {
+  const Disposition& d = c_.disposition();
+  auto peindre = [](QWidget* w, const Placement& p) {
+    if (p.fond < 0 && p.texte < 0) return;
+    QPalette pal = w->palette();
+    if (p.fond >= 0) {
+      pal.setColor(QPalette::Window, couleur(p.fond));
+      pal.setColor(QPalette::Base, couleur(p.fond));
+      pal.setColor(QPalette::Button, couleur(p.fond));
+      w->setAutoFillBackground(true);
+    }
+    if (p.texte >= 0) {
+      pal.setColor(QPalette::WindowText, couleur(p.texte));
+      pal.setColor(QPalette::Text, couleur(p.texte));
+    }
+    w->setPalette(pal);
+  };
+  peindre(this, d.at(QStringLiteral("Formsoin")));
+  for (auto it = w_.constBegin(); it != w_.constEnd(); ++it) {
+    QWidget* w = it.value();
+    if (!w || !d.contient(it.key())) continue;
+    const Placement& p = d.at(it.key());
+    if (m_.c(it.key()).genre != GenreControle::Page)
+      w->setGeometry(px(p.gauche()), px(p.haut()), std::max(1, px(p.largeur())), std::max(1, px(p.hauteur())));
+    if (m_.c(it.key()).fond < 0) peindre(w, p);
+  }
+  // A placed box takes its own height in the rows the layout computed.
+  const QSize voulu(px(c_.tailleForme().width()), px(c_.tailleForme().height()));
+  if (width() < voulu.width() || height() < voulu.height()) resize(voulu.expandedTo(size()));
+}
+
+void Formsoin::appliquerPolices() {
+  const QString& ini = c_.contexte().fichierinilocal;
+  const QString policeCase = LireTexte(ini, "general", "policecheckbox", {});
+  const QString policeOption = LireTexte(ini, "general", "policeoption", {});
+  if (policeCase.isEmpty() && policeOption.isEmpty()) return;
+  const int tailleCase = static_cast<int>(LireEntier(ini, "general", "taillepolicecheckbox", 8));
+  const int tailleOption = static_cast<int>(LireEntier(ini, "general", "taillepoliceoption", 8));
+  for (auto it = w_.constBegin(); it != w_.constEnd(); ++it) {
+    const EtatControle& c = m_.c(it.key());
+    if (c.genre == GenreControle::Case && !policeCase.isEmpty() &&
+        !QStringList{QStringLiteral("Check4"), QStringLiteral("carnetmed"), QStringLiteral("decavf")}.contains(it.key()))
+      it.value()->setFont(QFont(policeCase, tailleCase));
+    else if (c.genre == GenreControle::Option && !policeOption.isEmpty())
+      it.value()->setFont(QFont(policeOption, tailleOption));
+  }
+}
+
+void Formsoin::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  const QSize t(e->size().width() * TwipsParPixel, e->size().height() * TwipsParPixel);
+  signaler([&] { c_.Resize(t); });
+}
+
+bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
+  if (e->type() == QEvent::FocusIn && !echo_) {
+    const QString nom = noms_.value(static_cast<QWidget*>(objet));
+    if (!nom.isEmpty() && m_.existe(nom)) signaler([&] { m_.donnerFocus(nom); });
+  }
+  return QWidget::eventFilter(objet, e);
+}
+
+void Formsoin::activation(bool active) {
+  signaler([&] {
+    if (active) c_.GotFocus();
+    else c_.LostFocus();
+  });
+}
+
+}  // namespace velorand

@@ -1,0 +1,169 @@
+// The care-sheet window under the offscreen platform, opened by the main
+// window's Load on the demo workspace: its act lines from the demo settings,
+// the switch between the assured and the acts sides, a resize laid out
+// again, and the Down and Up keys of an act box moving across the lines,
+// scrolling past the rows shown. With VELORAND_CAPTURE set, the form's
+// picture is saved there (the README's picture, docs/feuille-de-soins.png).
+#include "caresheet/fenetres/boite_actes.h"
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres/formsoin.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/profil.h"
+#include "shell/fenetres/frmmain.h"
+#include "shell/tests/espace_demo.h"
+#include "shell/tests/fenetre_principale_test.h"
+#include "velorand_testing.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace velorand;
+
+namespace {
+
+QString N(const char* nom) { return QString::fromLatin1(nom); }
+
+class FenetreFormsoin : public ::testing::Test {
+ protected:
+  FenetreFormsoin() {
+    shell::test::application();
+    essai::remplirEspaceDemo(ws);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
+    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws.root()));
+    ctx->fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+    ctx->parametres.fichierinigeneral = QStringLiteral("velorand.ini");
+    ctx->complementaires.gestioncmuactive = 1;
+    shell::Aires aires;
+    auto feuille = std::make_unique<FeuilleSoinsFormsoin>(*ctx);
+    f = feuille.get();
+    aires.feuille = std::move(feuille);
+    principale = std::make_unique<shell::FrmMain>(*ctx, std::move(aires));
+    principale->finProgramme = [] {};
+    principale->resize(1100, 800);
+    principale->ActiveMenus(true);
+    principale->show();
+    QApplication::processEvents();
+  }
+  ~FenetreFormsoin() override { principale.reset(); }
+
+  Formsoin& fenetre() { return *f->fenetre(); }
+  QWidget* w(const char* nom) { return fenetre().controle(N(nom)); }
+  QWidget* w(const QString& nom) { return fenetre().controle(nom); }
+  QString texte(const QString& nom) {
+    if (auto* b = qobject_cast<QPushButton*>(w(nom))) return b->text();
+    if (auto* a = qobject_cast<BoiteActes*>(w(nom))) return a->texte();
+    return {};
+  }
+  void touche(int cle) {
+    QWidget* cible = w(f->modele().focus());
+    ASSERT_NE(cible, nullptr);
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier);
+    QApplication::sendEvent(cible, &appui);
+    QApplication::processEvents();
+  }
+
+  velorand::testing::TempWorkspace ws;
+  DialoguesScriptees boites;
+  std::unique_ptr<ContexteApplication> ctx;
+  FeuilleSoinsFormsoin* f = nullptr;
+  std::unique_ptr<shell::FrmMain> principale;
+};
+
+TEST_F(FenetreFormsoin, OpensInTheMainWindowWithTheDemoLayout) {
+  ASSERT_NE(f->Formsoin(), nullptr);
+  auto* cadre = qobject_cast<QMdiSubWindow*>(f->Formsoin()->parentWidget());
+  ASSERT_NE(cadre, nullptr);
+  EXPECT_EQ(cadre->mdiArea(), principale->zoneDocuments());
+  EXPECT_TRUE(f->Formsoin()->isVisible());
+  // The demo's general practitioner sheet: 8 act lines.
+  EXPECT_EQ(ctx->feuille.formsoin.param.nblignesfeuille, 8);
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_NE(w(Indice("cp", i)), nullptr) << i;
+    EXPECT_TRUE(w(Indice("cp", i))->isVisible()) << i;
+    EXPECT_EQ(texte(Indice("bta", i)), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+  }
+  EXPECT_EQ(w("cp(8)"), nullptr);
+  EXPECT_TRUE(w("SSPanelverso")->isVisible());
+  EXPECT_FALSE(w("SSPanelrecto")->isVisible());
+  EXPECT_EQ(qobject_cast<QLabel*>(w("Label1"))->text(), QStringLiteral("FEUILLE DE SOINS"));
+  // The acts side fills the form less the options column and the button bar.
+  const QSize t = f->controleur().tailleForme();
+  EXPECT_EQ(w("SSPanelverso")->width(), (t.width() - 2370) / Formsoin::TwipsParPixel);
+  // The main window's save button now has a form to save.
+  EXPECT_TRUE(f->Formsoin()->isEnabled());
+}
+
+TEST_F(FenetreFormsoin, SwitchesSidesAndLaysOutAgainOnResize) {
+  f->controleur().btrecto_Click();
+  QApplication::processEvents();
+  EXPECT_TRUE(w("SSPanelrecto")->isVisible());
+  EXPECT_FALSE(w("SSPanelverso")->isVisible());
+  EXPECT_TRUE(f->CoteAssure());
+  f->controleur().btverso_Click();
+  QApplication::processEvents();
+  EXPECT_FALSE(w("SSPanelrecto")->isVisible());
+  EXPECT_TRUE(w("SSPanelverso")->isVisible());
+
+  const int avant = w("cp(0)")->width();
+  auto* cadre = qobject_cast<QMdiSubWindow*>(f->Formsoin()->parentWidget());
+  cadre->resize(cadre->width() + 300, cadre->height() + 150);
+  QApplication::processEvents();
+  const QSize t = f->controleur().tailleForme();
+  EXPECT_EQ(t.width(), fenetre().width() * Formsoin::TwipsParPixel);
+  EXPECT_GT(w("cp(0)")->width(), avant);
+  EXPECT_EQ(w("SSPanelverso")->width(), (t.width() - 2370) / Formsoin::TwipsParPixel);
+  // The form never goes below its smallest size.
+  cadre->resize(200, 150);
+  QApplication::processEvents();
+  EXPECT_GE(fenetre().width(), LargeurMinFeuille / Formsoin::TwipsParPixel);
+}
+
+TEST_F(FenetreFormsoin, CheckBoxFontFromTheMainIni) {
+  EcrireTexte(ctx->fichierinilocal, "general", "policecheckbox", QStringLiteral("Arial"));
+  f->ConstruireFeuilleSoins();
+  QApplication::processEvents();
+  EXPECT_EQ(w("CheckSMG")->font().family(), QStringLiteral("Arial"));
+  EXPECT_EQ(w("CheckSMG")->font().pointSize(), 8);
+  for (const char* nom : {"Check4", "carnetmed", "decavf", "s(0)", "mdfse(0)"})
+    EXPECT_NE(w(nom)->font().family(), QStringLiteral("Arial")) << nom;
+}
+
+TEST_F(FenetreFormsoin, ArrowKeysMoveAcrossLinesPastTheVisibleOnes) {
+  ctx->feuille.saisiefse[0].prestasaisie = N("C");
+  ctx->feuille.saisiefse[9].prestasaisie = N("V+IK");
+  w("cp(0)")->setFocus();
+  f->modele().donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  for (int i = 0; i < 10; ++i) touche(Qt::Key_Down);
+  const EtatFormsoin& e = ctx->feuille.formsoin;
+  EXPECT_EQ(f->modele().focus(), N("cp(7)"));
+  EXPECT_EQ(e.lignefocus, 10);
+  EXPECT_EQ(e.premiereligneaffichee, 3);
+  EXPECT_EQ(texte(N("bta(0)")), N("04"));
+  EXPECT_EQ(texte(N("bta(7)")), N("11"));
+  EXPECT_EQ(texte(N("cp(6)")), N("V+IK"));
+  // Typing goes to the focused line.
+  QKeyEvent lettre(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+  QApplication::sendEvent(w(N("cp(7)")), &lettre);
+  EXPECT_EQ(ctx->feuille.saisiefse[10].prestasaisie, N("C"));
+  for (int i = 0; i < 10; ++i) touche(Qt::Key_Up);
+  EXPECT_EQ(f->modele().focus(), N("cp(0)"));
+  EXPECT_EQ(e.premiereligneaffichee, 0);
+  EXPECT_EQ(e.lignefocus, 0);
+  EXPECT_EQ(texte(N("cp(0)")), N("C"));
+
+  if (const QByteArray capture = qgetenv("VELORAND_CAPTURE"); !capture.isEmpty()) {
+    for (int i = 0; i < 3; ++i) touche(Qt::Key_Down);
+    fenetre().grab().save(QString::fromLocal8Bit(capture));
+  }
+}
+
+}  // namespace

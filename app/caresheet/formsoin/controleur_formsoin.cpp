@@ -1,0 +1,388 @@
+#include "caresheet/formsoin/controleur_formsoin.h"
+
+#include "caresheet/formsoin/listes_paiement.h"
+#include "common/contexte.h"
+#include "common/profil.h"
+
+namespace velorand {
+
+namespace {
+
+const QString Titre = QStringLiteral("Velorand");
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele,
+                                       std::unique_ptr<CrochetsFormsoin> crochets)
+    : ctx_(ctx), modele_(modele), crochets_(std::move(crochets)), disposition_(Disposition::Dessin(1)) {
+  if (!crochets_) crochets_ = std::make_unique<CrochetsFormsoinProvisoires>(ctx_, modele_);
+  brancherGestionnaires();
+}
+
+EtatFormsoin& ControleurFormsoin::etat() { return ctx_.feuille.formsoin; }
+
+void ControleurFormsoin::brancherGestionnaires() {
+  modele_.brancher(QStringLiteral("btverso"), Evenement::Click, [this](const QString&) { btverso_Click(); });
+  modele_.brancher(QStringLiteral("btrecto"), Evenement::Click, [this](const QString&) { btrecto_Click(); });
+  modele_.brancher(QStringLiteral("cp"), Evenement::GotFocus,
+                   [this](const QString& nom) { cp_GotFocus(ModeleFormsoin::Tableau(nom).second); });
+  modele_.brancher(QStringLiteral("cp"), Evenement::LostFocus,
+                   [this](const QString& nom) { cp_LostFocus(ModeleFormsoin::Tableau(nom).second); });
+  // The date box of a row writes its line's date.
+  modele_.brancher(QStringLiteral("datact"), Evenement::Change, [this](const QString& nom) {
+    const int ligne = etat().premiereligneaffichee + ModeleFormsoin::Tableau(nom).second;
+    if (ligne >= 0 && ligne <= DerniereLigne) ctx_.feuille.saisiefse[ligne].datesaisie = modele_.c(nom).texte;
+  });
+}
+
+void ControleurFormsoin::ChargerParamFeuille() {
+  SourcesParamFeuille s;
+  s.iniLocal = ctx_.fichierinilocal;
+  const QString general = ctx_.parametres.fichierinigeneral.isEmpty() ? QStringLiteral("velorand.ini")
+                                                                      : ctx_.parametres.fichierinigeneral;
+  s.iniGeneral = ctx_.espace.profil(general);
+  const DonneesCPS& cps = ctx_.cartes.cps;
+  if (cps.situec >= 1 && cps.situec < cps.situcps.size()) {
+    s.situationCourante = true;
+    const SSVbloc& situation = cps.situcps[cps.situec];
+    if (situation.champ.size() > 13) s.specialiteSituation = DonneesCPS::champ(situation, 13).trimmed();
+  }
+  etat().param = velorand::ChargerParamFeuille(s, etat().param);
+}
+
+// ---------------------------------------------------------------- the form's life
+
+void ControleurFormsoin::Load() {
+  EtatFormsoin& e = etat();
+  const QString& ini = ctx_.fichierinilocal;
+  ModeleFormsoin& m = modele_;
+  // 1. The sheet date is typed only when vlsoin.ini of the Windows folder allows it.
+  const QString vlsoin = ctx_.espace.windows() + QStringLiteral("/vlsoin.ini");
+  if (LireEntier(vlsoin, "general", "autoriserdatedifferente", 0) != 1) m.activer(QStringLiteral("datefds"), false);
+  // 2. Line elements 1 to nblignesfeuille - 1.
+  const int n = std::max<int>(1, e.param.nblignesfeuille);
+  for (int i = 1; i < n; ++i)
+    for (const DefinitionControle& d : ControlesLigne(i)) m.chargerElement(d);
+  disposition_ = Disposition::Dessin(n);
+  e.miseenpageencours = true;
+  e.dernierelignechargee = static_cast<qint16>(n - 1);
+  // 3.
+  m.definirTexte(QStringLiteral("datefds"), dateDuJour());
+  e.nouveauprescripteur = false;
+  crochets_->ChargeListesSpecialites();
+  e.formsoincharge = true;
+  // 4. The first size: resizes during the load do not lay out.
+  disposition_[QStringLiteral("Formsoin")].r = QRect(0, 0, e.param.largeurfeuille, e.param.hauteurfeuille);
+  ctx_.feuille.montantdejaregle = Montant();
+  // 5.
+  m.montrer(QStringLiteral("CMU"), ctx_.complementaires.gestioncmuactive != 0);
+  // 6.
+  crochets_->InitialiserFeuilleSoins();
+  AfficherBeneficiaireSoins();
+  AfficherMalade();
+  m.definirIndex(QStringLiteral("optfds"), 0);
+  // 7.
+  crochets_->ViderGroupesFSE();
+  // 8.
+  const long defaut = LireEntier(ini, "options", "defautreglement", 0);
+  if (defaut >= 0 && defaut < m.c(QStringLiteral("Comboreglement")).elements.size())
+    m.definirIndex(QStringLiteral("Comboreglement"), static_cast<int>(defaut));
+  // 9.
+  m.ajouterElement(QStringLiteral("Combonpj"), QStringLiteral("Carte Vitale"), 4);
+  // 10.
+  m.montrer(QStringLiteral("Check7"), true);
+  m.montrer(QStringLiteral("CASAME"), true);
+  m.activer(QStringLiteral("noadh"), false);
+  m.montrer(QStringLiteral("TopM"), false);
+  // 11. Frame17 where Frame15 was, Frame18 where frame11 was.
+  Placement& f15 = disposition_[QStringLiteral("Frame15")];
+  Placement& f17 = disposition_[QStringLiteral("Frame17")];
+  f17.r = QRect(f15.gauche(), f15.haut(), f17.largeur(), f15.hauteur());
+  m.montrer(QStringLiteral("Frame15"), false);
+  const Placement& f11 = disposition_[QStringLiteral("frame11")];
+  disposition_[QStringLiteral("Frame18")].r.moveTo(f11.gauche(), f11.haut());
+  m.montrer(QStringLiteral("frame11"), false);
+  // 12.
+  m.montrer(Indice("mdfse", 4), ctx_.tla.tlaactif);
+  // 13.
+  m.montrer(QStringLiteral("checkPrevention"), true);
+  m.montrer(QStringLiteral("checkActeExonerant"), true);
+  m.definirLegende(QStringLiteral("optfds:0"), QStringLiteral("Divers"));
+  for (const char* nom : {"DRE", "dressfse", "CheckSMG"}) m.montrer(QString::fromLatin1(nom), true);
+  m.definirLegende(QStringLiteral("optfds:1"), QStringLiteral("Facture"));
+  m.definirLegende(QStringLiteral("optfds:2"), QStringLiteral("Prat."));
+  // 14.
+  m.definirLegende(QStringLiteral("Frame10"), QStringLiteral("Date facture"));
+  for (const char* nom : {"Label21", "btrecto", "btverso"}) m.montrer(QString::fromLatin1(nom), false);
+  // 15. The line buttons' hint.
+  const long action = LireEntier(ini, "options", "actionboutonacte", 0);
+  QString bulle;
+  if (action == 0) bulle = L("Cliquez sur ce bouton pour recopier les prestations à une autre date");
+  else if (action == 1) bulle = L("Cliquez sur ce bouton pour accéder à votre liste d'actes personnels");
+  else if (action == 2) bulle = L("Cliquez sur ce bouton pour accéder à la saisie détaillée");
+  for (int i = 0; i <= e.dernierelignechargee; ++i) m.definirBulle(Indice("bta", i), bulle);
+  // 16. The caret blink timer ("enabled" is the timer's running state).
+  m.activer(QStringLiteral("Timercurseur"), LireEntier(ini, "options", "curseurclignotant", 0) == 1);
+  // 17.
+  e.miseenpageencours = false;
+}
+
+void ControleurFormsoin::Resize(QSize twips) {
+  if (etat().miseenpageencours) return;
+  disposition_[QStringLiteral("Formsoin")].r.setSize(twips);
+  ConstruireFeuilleSoins();
+}
+
+void ControleurFormsoin::GotFocus() {
+  ctx_.scrutation.scrutationvitale = true;
+  ctx_.scrutation.scrutationcps = true;
+}
+
+void ControleurFormsoin::LostFocus() {
+  if (!ctx_.scrutation.loginaffiche) ctx_.scrutation.scrutationcps = false;
+  ctx_.scrutation.scrutationvitale = false;
+}
+
+void ControleurFormsoin::Unload() { etat().formsoincharge = false; }
+
+QSize ControleurFormsoin::tailleForme() const { return disposition_.at(QStringLiteral("Formsoin")).r.size(); }
+
+// ---------------------------------------------------------------- layout
+
+void ControleurFormsoin::ConstruireFeuilleSoins() {
+  EtatFormsoin& e = etat();
+  ModeleFormsoin& m = modele_;
+  e.miseenpageencours = true;
+  struct Fin {
+    bool& drapeau;
+    ~Fin() { drapeau = false; }
+  } fin{e.miseenpageencours};
+  const ParamFeuille& p = e.param;
+  const int n = std::max<int>(1, p.nblignesfeuille);
+  const bool modale = ctx_.scrutation.loginaffiche || ctx_.scrutation.choixsituationencours ||
+                      ctx_.scrutation.choixbeneficiaireencours;
+  if (!modale && formeVisible) formeVisible(false);
+
+  EntreesMiseEnPage entrees;
+  entrees.dernierelignechargee = e.dernierelignechargee;
+  entrees.fenetreModaleOuverte = modale;
+  const int ancien = e.dernierelignechargee;
+  e.dernierelignechargee = static_cast<qint16>(MettreEnPage(disposition_, p, entrees));
+  // 2. The model follows the line elements: new date boxes start empty.
+  for (int i = ancien + 1; i < n; ++i) {
+    for (const DefinitionControle& d : ControlesLigne(i)) m.chargerElement(d);
+    m.definirBulle(Indice("bta", i), m.c(Indice("bta", 0)).bulle);
+  }
+  for (int i = n; i <= ancien; ++i)
+    for (const QString& t : TableauxLigne()) m.dechargerElement(t + u'(' + QString::number(i) + u')');
+  // 3. The grid starts at line 0.
+  e.premiereligneaffichee = 0;
+  e.lignefocus = 0;
+  // What the layout showed, hid and captioned.
+  for (const QString& nom : disposition_.noms()) {
+    const Placement& pl = disposition_.at(nom);
+    if (!m.existe(nom)) continue;
+    if (pl.visible) m.montrer(nom, *pl.visible);
+    if (pl.legende) m.definirLegende(nom, *pl.legende);
+  }
+  if (m.c(Indice("datact", 0)).texte.isEmpty()) m.definirTexte(Indice("datact", 0), dateDuJour());
+  const QStringList devant = disposition_.premierPlan;
+  disposition_.oublierChangements();
+  if (miseEnPageFaite) miseEnPageFaite();
+  // 12.
+  if (!modale && formeVisible) formeVisible(true);
+  for (const QString& nom : devant) ramenerDevant(nom);
+}
+
+void ControleurFormsoin::ramenerDevant(const QString& nom) {
+  if (premierPlan) premierPlan(nom);
+}
+
+// ---------------------------------------------------------------- act grid
+
+void ControleurFormsoin::terminerLigne(int rangee) {
+  const int ligne = etat().lignecourante;
+  crochets_->AnalyserSaisiePresta(rangee, ligne);
+  crochets_->AffecterLignePrestations(ligne);
+  crochets_->CalculerRemboursements();
+  crochets_->CalculerTotauxFeuille();
+  crochets_->AfficherMontantsRembourses();
+}
+
+void ControleurFormsoin::redessinerLignes() {
+  EtatFormsoin& e = etat();
+  for (int r = 0; r < e.param.nblignesfeuille; ++r) {
+    const int ligne = e.premiereligneaffichee + r;
+    const lignesaisie& l = ctx_.feuille.saisiefse.at(ligne);
+    modele_.definirTexte(Indice("cp", r), l.prestasaisie);
+    modele_.definirTexte(Indice("datact", r), l.datesaisie);
+    modele_.definirLegende(Indice("bta", r), QStringLiteral("%1").arg(ligne + 1, 2, 10, QLatin1Char('0')));
+  }
+}
+
+void ControleurFormsoin::TraiterToucheLigneActes(int rangee, int touche, int maj) {
+  EtatFormsoin& e = etat();
+  auto& lignes = ctx_.feuille.saisiefse;
+  const int n = e.param.nblignesfeuille;
+  if (e.lignecourante < 0) return;
+  int deplacement = 0;
+  if (touche == touches::Bas) {
+    if (e.lignecourante >= 200) {
+      ctx_.dialogues.message(Titre, QStringLiteral("Vous êtes sur la  201 ème et dernière ligne"));
+      return;
+    }
+    e.ignorerfocus = true;
+    terminerLigne(rangee);
+    if (rangee >= n - 1) {
+      // Scroll down by one line.
+      ++e.premiereligneaffichee;
+      ++e.lignefocus;
+      e.lignecourante = e.lignefocus;
+      redessinerLignes();
+      lignesaisie& derniere = lignes.at(e.premiereligneaffichee + n - 1);
+      if (derniere.datesaisie.isEmpty()) {
+        derniere.datesaisie = dateDuJour();
+        modele_.definirTexte(Indice("datact", n - 1), derniere.datesaisie);
+      }
+      crochets_->AfficherSaisiePresta(n - 1, e.premiereligneaffichee + n - 1, false);
+      modele_.donnerFocus(Indice("cp", n - 1));
+      e.ignorerfocus = false;
+      return;
+    }
+    lignesaisie& suivante = lignes.at(e.premiereligneaffichee + rangee + 1);
+    if (suivante.datesaisie.isEmpty()) {
+      suivante.datesaisie = dateDuJour();
+      modele_.definirTexte(Indice("datact", rangee + 1), suivante.datesaisie);
+    }
+    deplacement = 1;
+  } else if (touche == touches::Haut) {
+    e.ignorerfocus = true;
+    if (rangee == 0) {
+      if (e.premiereligneaffichee == 0) {
+        e.ignorerfocus = false;
+        return;
+      }
+      terminerLigne(rangee);
+      --e.premiereligneaffichee;
+      --e.lignefocus;
+      e.lignecourante = e.lignefocus;
+      redessinerLignes();
+      crochets_->AfficherSaisiePresta(0, e.premiereligneaffichee, false);
+      modele_.donnerFocus(Indice("cp", 0));
+      e.ignorerfocus = false;
+      return;
+    }
+    terminerLigne(rangee);
+    deplacement = -1;
+  } else {
+    crochets_->SaisiePrestaToucheSpeciale(rangee, e.lignefocus, touche, maj);
+    return;
+  }
+  // 4. A move inside the grid; the act box's GotFocus clears ignorerfocus.
+  crochets_->AfficherSaisiePresta(rangee + deplacement, e.premiereligneaffichee + rangee + deplacement, false);
+  e.lignefocus = static_cast<qint16>(e.lignefocus + deplacement);
+  e.lignecourante = e.lignefocus;
+  modele_.donnerFocus(Indice("cp", rangee + deplacement));
+}
+
+void ControleurFormsoin::cp_KeyPress(int rangee, QChar touche) {
+  EtatFormsoin& e = etat();
+  crochets_->SaisiePrestaTouche(rangee, e.premiereligneaffichee + rangee, touche);
+}
+
+void ControleurFormsoin::cp_GotFocus(int rangee) {
+  EtatFormsoin& e = etat();
+  if (e.ignorerfocus) {
+    e.ignorerfocus = false;
+    return;
+  }
+  e.lignefocus = static_cast<qint16>(e.premiereligneaffichee + rangee);
+  e.lignecourante = e.lignefocus;
+  crochets_->AfficherSaisiePresta(rangee, e.lignefocus, false);
+}
+
+void ControleurFormsoin::cp_LostFocus(int rangee) {
+  EtatFormsoin& e = etat();
+  if (e.ignorerfocus || e.affectationsuspendue) return;
+  terminerLigne(rangee);
+}
+
+// ---------------------------------------------------------------- panels
+
+void ControleurFormsoin::BasculerPanneauAssure() {
+  ModeleFormsoin& m = modele_;
+  const ParamFeuille& p = etat().param;
+  m.montrer(QStringLiteral("btrecto"), false);
+  m.montrer(QStringLiteral("btverso"), true);
+  etat().rectoaffiche = true;
+  m.montrer(QStringLiteral("SSPanelbt"), false);
+  m.montrer(QStringLiteral("SSPanelrecto"), true);
+  m.definirFond(QStringLiteral("SSPanelrecto"), p.couleurpg);
+  for (int i = 10; i <= 14; ++i) m.definirFond(Indice("SSPanel1", i), p.couleurpp);
+  for (int i : {6, 8, 9, 15, 16, 18}) m.definirFond(Indice("SSPanel1", i), p.couleurpp);
+  m.montrer(QStringLiteral("SSPanelbt"), true);
+  m.montrer(QStringLiteral("SSPanelverso"), false);
+  disposition_[QStringLiteral("optfds")].r.moveTop(0);
+  AfficherMalade();
+  if (ctx_.cartes.benec < 1) {
+    m.definirTexte(QStringLiteral("r(0)"), QString());
+    m.definirTexte(QStringLiteral("r(1)"), QString());
+  } else {
+    m.definirTexte(QStringLiteral("r(0)"), ctx_.cartes.vitale.assure.nir);
+    m.definirTexte(QStringLiteral("r(1)"), ctx_.cartes.vitale.assure.cle);
+  }
+  for (const char* nom : {"optfds", "btrecto", "btverso"}) ramenerDevant(QString::fromLatin1(nom));
+  crochets_->AfficherAdresseAssure();
+}
+
+void ControleurFormsoin::BasculerPanneauActes() {
+  ModeleFormsoin& m = modele_;
+  m.montrer(QStringLiteral("btverso"), false);
+  m.montrer(QStringLiteral("btrecto"), true);
+  etat().rectoaffiche = false;
+  m.montrer(QStringLiteral("SSPanelbt"), false);
+  disposition_[QStringLiteral("SSPanelverso")].r.moveTo(0, 0);
+  m.montrer(QStringLiteral("SSPanelverso"), true);
+  m.montrer(QStringLiteral("SSPanelbt"), true);
+  m.montrer(QStringLiteral("SSPanelrecto"), false);
+  disposition_[QStringLiteral("optfds")].r.moveTop(0);
+  for (const char* nom : {"optfds", "btrecto", "btverso"}) ramenerDevant(QString::fromLatin1(nom));
+}
+
+void ControleurFormsoin::AfficherMalade() {
+  const IdentitePatient id = crochets_->identitePatient();
+  const bool autre = id.prenom != id.prenomassure || id.nom != id.nomassure;
+  modele_.definirTexte(QStringLiteral("r(10)"), autre ? id.nom : QString());
+  modele_.definirTexte(QStringLiteral("r(11)"), autre ? id.prenom : QString());
+}
+
+void ControleurFormsoin::AfficherBeneficiaireSoins() {
+  const IdentitePatient id = crochets_->identitePatient();
+  modele_.definirTexte(QStringLiteral("t(2)"), id.nom);
+  modele_.definirTexte(QStringLiteral("t(3)"), id.prenom);
+}
+
+void ControleurFormsoin::ChargerListeBanques() {
+  const QString combo = QStringLiteral("Combobanque");
+  modele_.viderListe(combo);
+  if (!ctx_.bases) return;
+  for (const QString& nom : LireBanques(*ctx_.bases)) modele_.ajouterElement(combo, nom);
+}
+
+void ControleurFormsoin::ChargerListeModesReglement() {
+  const QString combo = QStringLiteral("Comboreglement");
+  modele_.viderListe(combo);
+  if (!ctx_.bases) return;
+  const QString& ini = ctx_.fichierinilocal;
+  const bool tous = LireEntier(ini, "options", "reglementapresvitale", 0) != 0;
+  const QList<ModeReglement> modes = LireModesReglement(*ctx_.bases, tous);
+  if (modes.isEmpty()) return;
+  for (const ModeReglement& m : modes) modele_.ajouterElement(combo, m.libelle, m.ident);
+  const long defaut = LireEntier(ini, "options", "defautreglement", 0);
+  if (defaut >= -1 && defaut < modes.size()) modele_.definirIndex(combo, static_cast<int>(defaut));
+  else modele_.definirIndex(combo, -1);
+}
+
+}  // namespace velorand

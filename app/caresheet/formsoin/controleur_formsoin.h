@@ -1,0 +1,94 @@
+#pragma once
+// The controller of Formsoin: every handler of the form, on the model
+// (modele_formsoin.h) and the sheet state (ctx.feuille), its geometry from the
+// layout (disposition_feuille.h). The window calls these on the user's
+// actions; tests call them directly.
+
+#include "caresheet/formsoin/crochets_formsoin.h"
+#include "caresheet/formsoin/disposition_feuille.h"
+#include "caresheet/formsoin/etat_formsoin.h"
+#include "caresheet/formsoin/modele_formsoin.h"
+
+#include <QDate>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+// Key codes of the act boxes' KeyDown.
+namespace touches {
+constexpr int Haut = 38;
+constexpr int Bas = 40;
+}  // namespace touches
+
+class ControleurFormsoin {
+ public:
+  // crochets: the other parts' services; null gives their least behaviour.
+  ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele, std::unique_ptr<CrochetsFormsoin> crochets = {});
+
+  ModeleFormsoin& modele() { return modele_; }
+  ContexteApplication& contexte() { return ctx_; }
+  EtatFormsoin& etat();
+  const Disposition& disposition() const { return disposition_; }
+  CrochetsFormsoin& crochets() { return *crochets_; }
+
+  // ChargerParamFeuille: the layout settings for the current practitioner situation.
+  void ChargerParamFeuille();
+
+  // The form's own events. Load gives the form its first size (largeurfeuille
+  // x hauteurfeuille); Resize takes the inner size in twips.
+  void Load();
+  void Resize(QSize twips);
+  void GotFocus();
+  void LostFocus();
+  bool QueryUnload() { return true; }
+  void Unload();
+  void btverso_Click() { BasculerPanneauActes(); }
+  void btrecto_Click() { BasculerPanneauAssure(); }
+
+  // The layout: places everything for the form's size and the settings.
+  void ConstruireFeuilleSoins();
+  QSize tailleForme() const;
+
+  // The act grid.
+  void TraiterToucheLigneActes(int rangee, int touche, int maj);
+  void cp_KeyPress(int rangee, QChar touche);
+  void cp_GotFocus(int rangee);
+  void cp_LostFocus(int rangee);
+
+  // The panels.
+  void BasculerPanneauAssure();
+  void BasculerPanneauActes();
+  void AfficherMalade();
+  void AfficherBeneficiaireSoins();
+  // The payment panel's lists (nothing without bases).
+  void ChargerListeBanques();
+  void ChargerListeModesReglement();
+
+  // Today, as the handlers see it (tests fix it).
+  std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };
+  // Told after each layout (the window applies the geometry) and when the
+  // form is to be hidden or shown by the layout.
+  std::function<void()> miseEnPageFaite;
+  std::function<void(bool)> formeVisible;
+  // Told when a control is brought to the front.
+  std::function<void(const QString&)> premierPlan;
+
+ private:
+  void brancherGestionnaires();
+  void terminerLigne(int rangee);
+  void redessinerLignes();
+  QString dateDuJour() const { return aujourdhui().toString(QStringLiteral("dd/MM/yyyy")); }
+  void ramenerDevant(const QString& nom);
+
+  ContexteApplication& ctx_;
+  ModeleFormsoin& modele_;
+  std::unique_ptr<CrochetsFormsoin> crochets_;
+  Disposition disposition_;
+};
+
+}  // namespace velorand

@@ -1,0 +1,530 @@
+#include "caresheet/formsoin/disposition_feuille.h"
+
+#include "common/erreur.h"
+
+#include <QtMath>
+
+#include <algorithm>
+
+namespace velorand {
+
+namespace {
+
+int ent(double v) { return qRound(v); }
+
+void montrer(Placement& p, bool v) { p.visible = v; }
+
+// A placement from thousandths of the enclosing width W and height H.
+Placement place(const QString& parent, const QRect& r) {
+  Placement p;
+  p.parent = parent;
+  p.r = r;
+  return p;
+}
+
+QRect milliemes(const ElementFeuille& e, double W, double H) {
+  return QRect(ent(W * e.gau / 1000.0), ent(H * e.top / 1000.0), ent(W * e.lar / 1000.0), ent(H * e.hau / 1000.0));
+}
+
+}  // namespace
+
+Disposition Disposition::Dessin(int nblignes) {
+  Disposition d;
+  d.p_.insert(QStringLiteral("Formsoin"), place(QString(), QRect(0, 0, 10000, 10000)));
+  for (const DefinitionControle& c : ControlesFormsoin()) d.p_.insert(c.nom, place(c.parent, c.dessin));
+  for (int i = 1; i < nblignes; ++i)
+    for (const DefinitionControle& c : ControlesLigne(i)) d.p_.insert(c.nom, place(c.parent, c.dessin));
+  return d;
+}
+
+Placement& Disposition::operator[](const QString& nom) {
+  auto it = p_.find(nom);
+  if (it == p_.end()) throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("Contrôle inconnu : ") + nom);
+  return *it;
+}
+
+const Placement& Disposition::at(const QString& nom) const {
+  auto it = p_.find(nom);
+  if (it == p_.end()) throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("Contrôle inconnu : ") + nom);
+  return *it;
+}
+
+void Disposition::oublierChangements() {
+  for (Placement& p : p_) {
+    p.visible.reset();
+    p.legende.reset();
+  }
+  premierPlan.clear();
+  formeCacheeMontree = false;
+}
+
+void PlacerGrilleActes(Disposition& d, const ParamFeuille& p) {
+  const Placement& panneau = d[QStringLiteral("SSPanel1(5)")];
+  const double W5 = panneau.largeur(), H5 = panneau.hauteur();
+  const int n = p.nblignesfeuille;
+  const int hL = d[Indice("datact", 0)].hauteur();
+  const int hautTitre = d[QStringLiteral("Labpres(5)")].hauteur();
+  for (int u = 0; u < 5; ++u) {
+    const ElementFeuille& e = p.elements[51 + u];
+    Placement& entete = d[Indice("Labpres", u)];
+    if (!e.montre()) {
+      montrer(entete, false);
+      for (int i = 0; i < n; ++i) {
+        if (u == 0) {
+          montrer(d[Indice("bta", i)], false);
+          montrer(d[Indice("datact", i)], false);
+        } else {
+          montrer(d[Indice(TableauxLigne()[u].toLatin1().constData(), i)], false);
+        }
+      }
+      continue;
+    }
+    montrer(entete, true);
+    entete.r.moveLeft(ent(W5 * e.gau / 1000.0));
+    entete.r.setWidth(ent(W5 * e.lar / 1000.0));
+    entete.r.moveTop(hautTitre);
+    entete.legende = e.tit;
+    const Placement& e0 = d[QStringLiteral("Labpres(0)")];
+    auto y = [&](int i) { return ent(double(hL + 5) * i + e0.haut() + e0.hauteur()); };
+    for (int i = 0; i < n; ++i) {
+      if (u == 0) {
+        Placement& b = d[Indice("bta", i)];
+        b.r.setWidth(330);
+        b.legende = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        montrer(b, true);
+        b.r.moveLeft(e0.gauche());
+        b.r.moveTop(y(i));
+        Placement& dt = d[Indice("datact", i)];
+        montrer(dt, true);
+        dt.r.moveTop(y(i));
+        dt.r.moveLeft(ent(W5 * e.gau / 1000.0 + b.largeur() - 30));
+        dt.r.setWidth(e0.largeur() - d[Indice("bta", 0)].largeur() + 40);
+        dt.fond = p.couleurpp;
+      } else if (u == 1) {
+        Placement& c = d[Indice("cp", i)];
+        montrer(c, true);
+        c.r.moveLeft(entete.gauche());
+        c.r.setWidth(entete.largeur());
+        c.r.moveTop(y(i));
+        c.fond = p.couleurpp;
+      } else {
+        Placement& c = d[Indice(TableauxLigne()[u].toLatin1().constData(), i)];
+        montrer(c, true);
+        c.r.moveLeft(entete.gauche());
+        c.r.setWidth(entete.largeur());
+        c.r.moveTop(ent(H5 * e.top / 1000.0 + H5 * e.hau / 1000.0 + double(hL + 5) * i));
+        c.fond = p.couleurpp;
+      }
+    }
+    if (u == 0) {
+      Placement& remplissage = d[QStringLiteral("Label26")];
+      const int basDernier = d[Indice("bta", n - 1)].bas();
+      if (H5 > basDernier + 20) {
+        montrer(remplissage, true);
+        remplissage.r.moveTop(basDernier + 20);
+        remplissage.r.setHeight(ent(H5));
+        remplissage.r.setWidth(ent(W5 - 20));
+      } else {
+        montrer(remplissage, false);
+      }
+    }
+  }
+}
+
+void PlacerBlocPrescription(Disposition& d, const ParamFeuille& p) {
+  Placement& presc = d[QStringLiteral("Panelpresc")];
+  Placement& presc2 = d[QStringLiteral("Panelpresc2")];
+  Placement& combo = d[QStringLiteral("combosaiprescripteur(1)")];
+  Placement& check6 = d[QStringLiteral("Check6")];
+  const Placement& t10 = d[QStringLiteral("t1(0)")];
+  // 1, 2, 3.
+  montrer(presc2, p.elements[11].montre());
+  presc.r.setHeight(t10.hauteur());
+  presc.r.moveTop(t10.haut());
+  for (const char* nom : {"Panelpresc", "Panelpresc2", "saiprescripteur(0)", "saiprescripteur(1)", "saiprescripteur(2)",
+                          "combosaiprescripteur(1)", "Check6"})
+    d[QString::fromLatin1(nom)].fond = p.couleurpp;
+  presc.r.moveLeft(0);
+  presc.r.setWidth(d[QStringLiteral("SSPanel1(1)")].largeur());
+  presc2.r.moveLeft(0);
+  presc2.r.setWidth(presc.largeur());
+  // 4.
+  if (presc.largeur() > 2000) {
+    Placement& s0 = d[QStringLiteral("saiprescripteur(0)")];
+    Placement& s1 = d[QStringLiteral("saiprescripteur(1)")];
+    Placement& s2 = d[QStringLiteral("saiprescripteur(2)")];
+    combo.r.setWidth(presc.largeur() - 420 - combo.gauche());
+    s0.r.setWidth(combo.droite() - s0.gauche());
+    s1.r.setWidth(presc.largeur() - 420 - s1.gauche());
+    s2.r.setWidth(presc.largeur() - (s2.gauche() + 320) - check6.largeur() - 50);
+    check6.r.moveTop(s2.haut());
+    check6.r.moveLeft(s2.droite() + 20);
+  }
+  // 5.
+  for (int k = 0; k < 3; ++k) {
+    const ElementFeuille& e = p.elements[12 + k];
+    Placement& l = d[Indice("Labprescripteur", k)];
+    Placement& s = d[Indice("saiprescripteur", k)];
+    montrer(l, e.montre());
+    montrer(s, e.montre());
+    if (e.montre()) l.legende = e.tit;
+  }
+  montrer(combo, p.elements[13].montre());
+  montrer(check6, p.elements[14].montre());
+  // 6, 7, 8.
+  Placement& titre = d[QStringLiteral("Labprescripteur(3)")];
+  titre.r.setHeight(d[QStringLiteral("picnomps(4)")].hauteur());
+  Placement& t1 = d[QStringLiteral("t1(0)")];
+  t1.r.setWidth(d[QStringLiteral("SSPanel1(1)")].largeur());
+  t1.r.setHeight(d[QStringLiteral("SSPanel1(1)")].hauteur() - d[QStringLiteral("picnomps(4)")].hauteur());
+  presc.r.setWidth(d[QStringLiteral("SSPanel1(0)")].largeur());
+  presc.r.setHeight(d[QStringLiteral("SSPanel1(0)")].hauteur() - titre.hauteur());
+  presc.r.moveTop(titre.hauteur());
+  presc2.r.moveTop(presc.hauteur() <= 1020 ? 0 : ent((presc.hauteur() - 1020) / 2.0));
+}
+
+void PlacerNomsBeneficiaire(Disposition& d, const ParamFeuille& p) {
+  const Placement& panneau = d[QStringLiteral("SSPanel1(4)")];
+  const double W4 = panneau.largeur();
+  Placement& lab = d[QStringLiteral("labnomprenom")];
+  Placement& t2 = d[QStringLiteral("t(2)")];
+  Placement& t3 = d[QStringLiteral("t(3)")];
+  lab.r.moveLeft(0);
+  lab.r.setWidth(ent(W4));
+  lab.r.setHeight(panneau.hauteur() - lab.haut());
+  lab.fond = p.couleurpp;
+  if (t2.hauteur() + t3.hauteur() + 3 <= lab.hauteur()) {
+    const double g = (lab.hauteur() - t2.hauteur() - t3.hauteur()) / 3.0;
+    t2.r.moveTop(ent(lab.haut() + g));
+    t3.r.moveTop(ent(lab.haut() + t2.hauteur() + 2 * g));
+    for (Placement* t : {&t2, &t3}) {
+      t->r.moveLeft(ent(W4 / 3));
+      t->r.setWidth(ent(W4 / 1.55));
+    }
+  } else {
+    t2.r.moveTop(lab.haut() + 30);
+    t3.r.moveTop(lab.haut() + 30);
+    t2.r.moveLeft(ent(W4 / 2.8));
+    t2.r.setWidth(ent((W4 - 60 - t2.gauche()) / 2));
+    t3.r.setWidth(t2.largeur());
+    t3.r.moveLeft(t2.droite());
+  }
+}
+
+void PlacerParcours(Disposition& d, const ParamFeuille& p) {
+  Placement& panneau = d[QStringLiteral("Panelparcours")];
+  const double g = panneau.hauteur() > 1145 ? (panneau.hauteur() - 1145) / 4.0 : 0;
+  const double h = panneau.largeur() > 3484 ? (panneau.largeur() - 3484) / 4.0 : 0;
+  Placement& titre = d[QStringLiteral("titreparcours")];
+  Placement& jemt = d[QStringLiteral("Checkjemt")];
+  Placement& declmt = d[QStringLiteral("Checkdeclmt")];
+  Placement& pasmt = d[QStringLiteral("Checkpasmt")];
+  Placement& labnom = d[QStringLiteral("Labnommed")];
+  Placement& nom = d[QStringLiteral("nomoriente")];
+  Placement& prenom = d[QStringLiteral("prenomoriente")];
+  Placement& bis = d[QStringLiteral("nomorientebis")];
+  Placement& labparc = d[QStringLiteral("labparsoin")];
+  Placement& liste = d[QStringLiteral("listmt")];
+  // Rows.
+  for (Placement* c : {&jemt, &declmt, &pasmt}) c->r.moveTop(ent(titre.hauteur() + 15 + g));
+  labnom.r.moveTop(ent(declmt.bas() + 75 + g));
+  for (Placement* c : {&nom, &prenom, &bis}) c->r.moveTop(ent(declmt.bas() + 5 + g));
+  labparc.r.moveTop(ent(nom.bas() + 75 + g));
+  liste.r.moveTop(ent(nom.bas() + 5 + g));
+  // Columns.
+  jemt.r.moveLeft(15);
+  declmt.r.moveLeft(jemt.droite() + 50);
+  pasmt.r.moveLeft(declmt.droite() + 50);
+  labnom.r.moveLeft(ent(h + 15));
+  labparc.r.moveLeft(ent(h + 15));
+  for (Placement* c : {&nom, &bis, &liste}) c->r.moveLeft(labnom.droite() + 30);
+  const int l2 = d[QStringLiteral("SSPanel1(2)")].largeur();
+  for (Placement* c : {&liste, &bis}) c->r.setWidth(ent(l2 - (h + c->gauche())));
+  nom.r.setWidth(ent(bis.largeur() * 2 / 3.0));
+  prenom.r.setWidth(ent(bis.largeur() / 3.0 + 30));
+  prenom.r.moveLeft(nom.droite() - 30);
+  // Colours.
+  for (Placement* c : {&panneau, &labparc, &jemt, &declmt, &pasmt, &labnom}) c->fond = p.couleurpp;
+  titre.legende = p.elements[7].tit;
+  titre.r.setWidth(panneau.largeur());
+  titre.fond = p.couleurpg;
+}
+
+void PlacerPaiement(Disposition& d, const ParamFeuille& p) {
+  const Placement& panneau = d[QStringLiteral("Panelpai(0)")];
+  const double W6 = panneau.largeur(), H6 = panneau.hauteur();
+  if (p.elements[6].montre()) {
+    for (const char* nom : {"Label10", "Label18", "Label25", "Label26"}) d[QString::fromLatin1(nom)].fond = p.couleurpl;
+    for (const char* nom : {"c(5)", "mtpaye", "tierspay", "c(19)", "c(7)", "de(0)"})
+      d[QString::fromLatin1(nom)].fond = p.couleurpp;
+  }
+  const Placement& entete = d[QStringLiteral("Labpres(1)")];
+  // Left column.
+  Placement& total = d[QStringLiteral("Label6(0)")];
+  total.r.setWidth(ent(W6 / 4.2));
+  total.r.moveTop(entete.haut());
+  total.r.setHeight(entete.hauteur());
+  int bas = total.bas();
+  for (const char* nom : {"c(5)", "Label18", "tierspay", "Label10", "mtpaye", "Label25"}) {
+    Placement& c = d[QString::fromLatin1(nom)];
+    c.r.moveTop(bas + 30);
+    c.r.moveLeft(total.gauche());
+    c.r.setWidth(total.largeur());
+    bas = c.bas();
+  }
+  Placement& mtpaye = d[QStringLiteral("mtpaye")];
+  const int retrait = ent(d[QStringLiteral("Label10")].largeur() / 24.0);
+  mtpaye.r.moveLeft(mtpaye.gauche() + retrait);
+  mtpaye.r.setWidth(mtpaye.largeur() - retrait);
+  Placement& l25 = d[QStringLiteral("Label25")];
+  if (H6 - l25.haut() > 20) l25.r.setHeight(ent(H6 - l25.haut()));
+  // The payment box.
+  Placement& f8 = d[QStringLiteral("Frame8")];
+  f8.r.moveTop(entete.haut());
+  f8.r.moveLeft(total.largeur() + 30);
+  f8.r.setWidth(ent(W6 - (total.largeur() + 30)));
+  f8.r.setHeight(ent(H6 - entete.haut()));
+  Placement& labreg = d[QStringLiteral("Labreg(3)")];
+  labreg.r.setWidth(f8.largeur() - 120);
+  const int L = labreg.largeur();
+  for (const char* nom : {"Label11", "Label13", "Label19", "Text1", "Combotiers", "Combobanque"})
+    d[QString::fromLatin1(nom)].r.setWidth(L);
+  Placement& l12 = d[QStringLiteral("Label12")];
+  Placement& reglement = d[QStringLiteral("Comboreglement")];
+  l12.r.setWidth(ent(L * 2 / 3.0));
+  reglement.r.setWidth(ent(L * 2 / 3.0));
+  Placement& montant = d[QStringLiteral("Montantregle")];
+  Placement& euros = d[QStringLiteral("SSCommand1(0)")];
+  Placement& francs = d[QStringLiteral("SSCommand1(1)")];
+  Placement& l14 = d[QStringLiteral("Label14")];
+  montant.r.setWidth(L - (euros.largeur() + l14.largeur()));
+  const double HF = f8.hauteur();
+  auto dessous = [&](const char* haut, const char* bas) {
+    d[QString::fromLatin1(bas)].r.moveTop(d[QString::fromLatin1(haut)].bas());
+  };
+  Placement& l19 = d[QStringLiteral("Label19")];
+  l19.r.moveTop(total.hauteur() - l19.hauteur());
+  dessous("Label19", "Text1");
+  d[QStringLiteral("Label11")].r.moveTop(ent(HF / 3.45));
+  dessous("Label11", "Combotiers");
+  for (const char* nom : {"Label12", "Label28"}) d[QString::fromLatin1(nom)].r.moveTop(ent(HF / 2.1));
+  dessous("Label12", "Comboreglement");
+  for (const char* nom : {"Label13", "Label20", "SSCheck1"}) d[QString::fromLatin1(nom)].r.moveTop(ent(HF / 1.5));
+  dessous("Label13", "Combobanque");
+  for (const char* nom : {"Label14", "CheckLb2035"}) d[QString::fromLatin1(nom)].r.moveTop(ent(HF / 1.1));
+  for (Placement* c : {&montant, &euros, &francs}) c->r.moveTop(l14.haut() - 80);
+  // Across.
+  Placement& l13 = d[QStringLiteral("Label13")];
+  Placement& hp = d[QStringLiteral("SSCheck1")];
+  Placement& l20 = d[QStringLiteral("Label20")];
+  hp.r.moveLeft(l13.droite() - 20 - hp.largeur());
+  l20.r.moveLeft(hp.gauche() - l20.largeur());
+  const Placement& banque = d[QStringLiteral("Combobanque")];
+  euros.r.moveLeft(banque.droite() - euros.largeur());
+  francs.r.moveLeft(banque.droite() - francs.largeur());
+  Placement& datenc = d[QStringLiteral("datenc")];
+  montrer(datenc, true);
+  datenc.r.moveTop(reglement.haut());
+  datenc.r.moveLeft(banque.droite() - datenc.largeur());
+  d[QStringLiteral("Label28")].r.moveLeft(reglement.droite() + 10);
+  reglement.r.setWidth(datenc.gauche() - 60 - reglement.gauche());
+  labreg.texte = d[QStringLiteral("Formsoin")].fond;
+}
+
+void PlacerBarreBoutons(Disposition& d) {
+  Placement& barre = d[QStringLiteral("SSPanelbt")];
+  barre.r.setWidth(d[QStringLiteral("SSPanelverso")].largeur());
+  barre.r.moveLeft(0);
+  const int l = ent((barre.largeur() - 300) / 4.0);
+  Placement& c1 = d[QStringLiteral("Command1")];
+  Placement& c2 = d[QStringLiteral("Command2")];
+  Placement& sts = d[QStringLiteral("BtnSTS")];
+  Placement& enr = d[QStringLiteral("enregreg")];
+  Placement& rp = d[QStringLiteral("regpar")];
+  for (Placement* b : {&c1, &c2, &sts, &enr, &rp}) b->r.setWidth(l);
+  c1.r.moveLeft(60);
+  c2.r.moveLeft(c1.droite() + 60);
+  sts.r.moveLeft(c2.gauche());
+  enr.r.moveLeft(c2.droite() + 60);
+  rp.r.moveLeft(enr.droite() + 60);
+}
+
+void PlacerRecto(Disposition& d) {
+  auto P = [&](int i) -> Placement& { return d[Indice("SSPanel1", i)]; };
+  for (int i : {6, 8, 9, 15, 16, 18}) P(i).fond = P(11).fond;
+  const Placement& verso = d[QStringLiteral("SSPanelverso")];
+  Placement& recto = d[QStringLiteral("SSPanelrecto")];
+  recto.r.moveTop(0);
+  recto.r.setHeight(verso.hauteur());
+  recto.r.moveLeft(ent((verso.largeur() - recto.largeur()) / 2.0 - 30));
+  Placement& blanc = d[QStringLiteral("panelblanc")];
+  blanc.r.setWidth(verso.largeur() - 60);
+  blanc.r.setHeight(recto.hauteur() - 50);
+  const double HR = recto.hauteur();
+  P(10).r.setHeight(ent(HR / 4.2));
+  P(11).r.setHeight(P(10).hauteur());
+  P(13).r.setHeight(P(10).hauteur());
+  P(12).r.setHeight(ent(HR / 11.3));
+  P(14).r.setHeight(ent(HR / 12));
+  Placement* entetes[] = {&d[QStringLiteral("Label8(0)")], &d[QStringLiteral("Label8(1)")], &d[QStringLiteral("Label8(2)")]};
+  for (Placement* e : entetes) e->r.setHeight(ent(HR / 30));
+  entetes[0]->r.moveTop(0);
+  P(10).r.moveTop(entetes[0]->bas());
+  P(11).r.moveTop(P(10).bas() + 40);
+  entetes[1]->r.moveTop(P(11).bas());
+  P(12).r.moveTop(entetes[1]->bas());
+  P(13).r.moveTop(P(12).bas() + 40);
+  entetes[2]->r.moveTop(P(13).bas());
+  P(14).r.moveTop(entetes[2]->bas());
+  if (entetes[0]->hauteur() > 200)
+    for (Placement* e : entetes) e->r.moveTop(e->haut() + ent(e->hauteur() / 10.0));
+
+  // Tops inside the panels: the panel's height (of SSPanel1(n)) divided by a factor.
+  struct Haut {
+    const char* nom;
+    int panneau;
+    double diviseur;
+  };
+  const Haut hauts[] = {{"r(0)", 10, 22.25},        {"r(1)", 10, 22.25},        {"r(2)", 10, 3.7},
+                        {"r(3)", 10, 2.225},        {"r(4)", 10, 1.59},         {"r(5)", 10, 1.236},
+                        {"r(6)", 10, 1.236},        {"s(0)", 11, 7.4},          {"s(1)", 11, 3.17},
+                        {"s(2)", 10, 2.02},         {"s(3)", 10, 1.48},         {"s(4)", 10, 1.17},
+                        {"SSPanel1(6)", 12, 16.5},  {"SSPanel1(8)", 12, 1.76},  {"SSPanel1(9)", 13, 7.85},
+                        {"SSPanel1(15)", 13, 3.81}, {"SSPanel1(16)", 13, 2.22}, {"SSPanel1(18)", 13, 1.43},
+                        {"s(14)", 14, 7.75},        {"s(15)", 14, 1.72}};
+  for (const Haut& h : hauts) d[QString::fromLatin1(h.nom)].r.moveTop(ent(P(h.panneau).hauteur() / h.diviseur));
+  // Labels and boxes placed from another control's top.
+  struct Repere {
+    const char* nom;
+    const char* repere;
+    int ecart;
+  };
+  const Repere reperes[] = {{"Label9(50)", "r(0)", 120}, {"Label9(51)", "r(2)", 120}, {"Label9(52)", "r(3)", 120},
+                            {"Label9(53)", "r(6)", 120}, {"Label9(0)", "s(0)", 0},    {"Label9(1)", "s(1)", 0},
+                            {"Label9(2)", "s(2)", 0},    {"Label9(3)", "s(3)", 0},    {"Label9(4)", "s(4)", 0},
+                            {"r(7)", "s(2)", -40},       {"r(8)", "s(4)", -40},       {"Label9(14)", "s(14)", 0},
+                            {"Label9(15)", "s(15)", 0}};
+  for (const Repere& r : reperes)
+    d[QString::fromLatin1(r.nom)].r.moveTop(d[QString::fromLatin1(r.repere)].haut() + r.ecart);
+}
+
+int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage& e) {
+  // 1.
+  d.formeCacheeMontree = !e.fenetreModaleOuverte;
+  // 2. Line controls.
+  const int n = p.nblignesfeuille;
+  // Loaded elements start as copies of element 0, as the toolkit loads them.
+  for (int i = std::max(1, e.dernierelignechargee + 1); i <= n - 1; ++i)
+    for (const QString& tableau : TableauxLigne()) {
+      Placement copie = d[tableau + QStringLiteral("(0)")];
+      copie.visible.reset();
+      copie.legende.reset();
+      d.ajouter(tableau + u'(' + QString::number(i) + u')', copie);
+    }
+  for (int i = std::max(1, n); i <= e.dernierelignechargee; ++i)
+    for (const QString& tableau : TableauxLigne()) d.retirer(tableau + u'(' + QString::number(i) + u')');
+  const int dernierelignechargee = n - 1;
+
+  // 3. Fixed resets.
+  Placement& forme = d[QStringLiteral("Formsoin")];
+  montrer(d[QStringLiteral("Check1(1)")], true);
+  montrer(d[QStringLiteral("Frame9")], true);
+  d[QStringLiteral("t1(0)")].r.moveTo(0, 200);
+  d[QStringLiteral("Panelpresc")].r.moveTo(0, 200);
+  if (forme.largeur() < LargeurMinFeuille) forme.r.setWidth(LargeurMinFeuille);
+  if (forme.hauteur() < HauteurMinFeuille) forme.r.setHeight(HauteurMinFeuille);
+  forme.fond = p.couleurpg;
+  for (const char* nom : {"identps", "nomps(0)", "nomps(1)", "nomps(2)"}) d[QString::fromLatin1(nom)].fond = p.couleurpp;
+  d[QStringLiteral("Panelpai(0)")].texte = forme.fond;
+
+  Placement& optfds = d[QStringLiteral("optfds")];
+  Placement& verso = d[QStringLiteral("SSPanelverso")];
+  if (forme.largeur() > optfds.largeur() - 10) {
+    // 4. The frame of the acts side.
+    const int W = forme.largeur(), H = forme.hauteur();
+    optfds.r.setHeight(H + 30);
+    optfds.r.moveLeft(W - 2370);
+    verso.r.setHeight(H);
+    verso.r.setWidth(W - 2370);
+    for (const char* nom : {"btrecto", "btverso"}) d[QString::fromLatin1(nom)].r.moveTo(optfds.gauche(), optfds.hauteur() + 50);
+    Placement& barre = d[QStringLiteral("SSPanelbt")];
+    barre.r.moveLeft(verso.largeur() - barre.largeur());
+    barre.r.moveTop(verso.hauteur() - barre.hauteur());
+    verso.r.setHeight(verso.hauteur() - 375);
+    for (int u = 0; u < 5; ++u) d[Indice("Labpres", u)].fond = p.couleurpl;
+    for (int u = 0; u < 3; ++u) d[Indice("Label6", u)].fond = p.couleurpl;
+
+    // 5. Panels 0 to 5.
+    const double WV = verso.largeur(), HV = verso.hauteur();
+    const char* titres[] = {"picnomps(4)", "Labprescripteur(3)", "Label23", nullptr, "Label22", "Labpres(5)"};
+    for (int i = 0; i <= 5; ++i) {
+      const ElementFeuille& el = p.elements[i];
+      Placement& panneau = d[Indice("SSPanel1", i)];
+      panneau.fond = i == 5 ? Blanc : p.couleurpp;
+      if (!el.montre()) {
+        montrer(panneau, false);
+        continue;
+      }
+      panneau.r = milliemes(el, WV, HV);
+      if (i != 4) panneau.legende = QString();
+      if (titres[i]) {
+        Placement& titre = d[QString::fromLatin1(titres[i])];
+        if (i != 1) titre.legende = el.tit;
+        titre.r.setWidth(panneau.largeur());
+        titre.fond = p.couleurpg;
+      }
+      montrer(panneau, true);
+      if (i == 1) PlacerBlocPrescription(d, p);
+      if (i == 4) PlacerNomsBeneficiaire(d, p);
+      if (i == 5) PlacerGrilleActes(d, p);
+      if (i == 2) {
+        Placement& bas = d[QStringLiteral("Label24")];
+        bas.r.setWidth(panneau.largeur());
+        bas.fond = p.couleurpp;
+        bas.r.setHeight(panneau.hauteur() - bas.haut());
+      }
+    }
+    // 7. Care pathway.
+    Placement& parcours = d[QStringLiteral("Panelparcours")];
+    if (p.elements[7].montre()) {
+      parcours.r = milliemes(p.elements[7], WV, HV);
+      montrer(parcours, true);
+      PlacerParcours(d, p);
+    } else {
+      montrer(parcours, false);
+    }
+    // 8. Payment.
+    Placement& paiement = d[QStringLiteral("Panelpai(0)")];
+    if (p.elements[6].montre()) {
+      paiement.fond = Blanc;
+      paiement.r = milliemes(p.elements[6], WV, HV);
+      montrer(paiement, true);
+      Placement& titre = d[QStringLiteral("Label6(8)")];
+      titre.legende = p.elements[6].tit;
+      titre.r.setWidth(paiement.largeur());
+      titre.fond = p.couleurpg;
+    } else {
+      montrer(paiement, false);
+    }
+    PlacerPaiement(d, p);
+    // 9. Colours.
+    Placement& label1 = d[QStringLiteral("Label1")];
+    label1.texte = p.couleurpg;
+    label1.legende = p.titregeneral;
+    label1.r.setWidth(verso.largeur());
+    for (int i = 2; i <= 5; ++i) d[Indice("t", i)].fond = p.couleurpp;
+    verso.fond = Blanc;
+    d[QStringLiteral("t1(0)")].fond = Blanc;
+    d[QStringLiteral("Frame8")].fond = p.couleurpl;
+    optfds.fond = verso.fond;
+    d[QStringLiteral("SSPanelbt")].fond = p.couleurpg;
+  }
+  // 10, 11.
+  PlacerBarreBoutons(d);
+  PlacerRecto(d);
+  // 12.
+  if (p.elements[7].pan == QLatin1String("1")) d.premierPlan << QStringLiteral("Panelparcours");
+  return dernierelignechargee;
+}
+
+}  // namespace velorand

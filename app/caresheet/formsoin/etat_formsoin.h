@@ -1,0 +1,29 @@
+#pragma once
+// The care-sheet form's share of the sheet state (ctx.feuille.formsoin): the
+// layout settings in force, the act grid's scrolling and focus, the form's
+// own flags. Plain data; the controller and the layout change it.
+
+#include "caresheet/formsoin/parametres_feuille.h"
+
+#include <QtGlobal>
+
+namespace velorand {
+
+struct EtatFormsoin {
+  // ChargerParamFeuille's settings.
+  ParamFeuille param;
+  // The act grid: row r shows entry line premiereligneaffichee + r.
+  qint16 premiereligneaffichee = 0;
+  qint16 lignefocus = 0;       // line whose act box has the focus
+  qint16 lignecourante = 0;    // line being edited (analysed and bound when left)
+  qint16 dernierelignechargee = 0;  // highest line element loaded
+  bool ignorerfocus = false;   // an arrow move is under way
+  bool affectationsuspendue = false;
+  bool miseenpageencours = false;  // the form loads or is laid out
+  bool rectoaffiche = false;   // the assured side is shown
+  bool formsoincharge = false; // from the load's lists to the unload
+  bool nouveauprescripteur = false;
+  bool nouvellebanque = false;
+};
+
+}  // namespace velorand

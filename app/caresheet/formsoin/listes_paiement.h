@@ -1,0 +1,25 @@
+#pragma once
+// What the payment panel's lists read: the banks (table banque) and the
+// payment modes (table modereglement), in table order.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velorand {
+
+namespace data {
+class BasesDonnees;
+}
+
+struct ModeReglement {
+  QString libelle;  // Null: empty
+  int ident = 0;    // Null or not a number: 0
+};
+
+// Every bank name, a Null name as an empty line.
+QStringList LireBanques(data::BasesDonnees& bases);
+// The modes numbered below 10, or every mode with tous.
+QList<ModeReglement> LireModesReglement(data::BasesDonnees& bases, bool tous);
+
+}  // namespace velorand
