@@ -3,7 +3,6 @@
 #include "common/dialogues.h"
 #include "data/bases.h"
 
-#include <QRegularExpression>
 
 namespace velorand {
 
@@ -44,13 +43,6 @@ bool GenererJoursFeries(data::BasesDonnees& bases, Dialogues& dialogues, const Q
       },
       {QStringLiteral("facturation")});
   return true;
-}
-
-QDate LireDateSaisie(const QString& texte) {
-  static const QRegularExpression forme(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
-  const auto m = forme.match(texte);
-  if (!m.hasMatch()) return {};
-  return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
 AjoutJourFerie AjouterJourFerie(data::BasesDonnees& bases, Dialogues& dialogues, const QString& texte) {

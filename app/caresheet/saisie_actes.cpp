@@ -57,12 +57,6 @@ QDate LireDateSaisie(const QString& texte) {
   return {};
 }
 
-QString TableSaisieActes(const QString& suffixeeuro) {
-  if (!suffixeeuro.isEmpty() && suffixeeuro.compare(QLatin1String("e"), Qt::CaseInsensitive) != 0)
-    throw Erreur(13, QStringLiteral("Suffixe de table de tarifs incorrect : ") + suffixeeuro);
-  return QStringLiteral("saisie_actes") + suffixeeuro;
-}
-
 void ChargerSaisieActes(EtatSaisieActes& etat, data::BasesDonnees& bases, const QString& suffixeeuro, int specialite,
                         int niveauSaisie, int niveauAnalyse, bool forcer) {
   if (forcer || specialite == 0 || specialite != etat.SpecialiteChargee || suffixeeuro != etat.suffixecharge) {

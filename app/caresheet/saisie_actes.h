@@ -8,6 +8,7 @@
 // are handed back to the caller, which shows them.
 
 #include "caresheet/montant.h"
+#include "caresheet/references_actes.h"
 
 #include <QDate>
 #include <QHash>
@@ -153,9 +154,5 @@ void ViderPrixPresta(EtatSaisieActes& etat);
 
 // dd/mm/yyyy (day and month on one or two digits); invalid otherwise.
 QDate LireDateSaisie(const QString& texte);
-
-// The personal act table of the tariff currency: "saisie_actes" + suffix.
-// A suffix other than "" or "e" raises Erreur.
-QString TableSaisieActes(const QString& suffixeeuro);
 
 }  // namespace velorand
