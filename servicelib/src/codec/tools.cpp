@@ -74,7 +74,7 @@ void ChercherMarques(const char* d, size_t n, Marques& m) {
     // The last bytes (at most 66, so no marker starts past the 64th) in a
     // block of zeros, which hold no marker.
     char fin[67] = {};
-    std::memcpy(fin, d + i, n - i);
+    CopierOctets(fin, d + i, n - i);
     ecrire(MasqueMarques(fin), i);
   }
 #else
