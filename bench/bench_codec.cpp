@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 #include "ancien/tools.h"
 #include "codec/tools.h"
@@ -28,6 +29,11 @@ constexpr int NombreGroupes = 10000;
 struct Jeu {
   orvosv::Octets zone;              // BufferSSV
   std::vector<orvosv::Octets> textes;  // BufferVB of each group
+  // The same texts side by side in one buffer, each followed by a NUL, as the
+  // zone's bytes are: the runs then compare conversion with copy, not the
+  // reach of scattered memory.
+  orvosv::Octets texteContigu;
+  std::vector<std::string_view> vues;
   size_t plusLongTexte = 0;
 };
 
@@ -62,6 +68,13 @@ Jeu Construire(bool courts) {
     j.plusLongTexte = std::max(j.plusLongTexte, j.textes.back().size());
   });
   if (j.textes.size() != NombreGroupes) Arreter("zone mal relue");
+  std::vector<size_t> debuts;
+  for (const auto& t : j.textes) {
+    debuts.push_back(j.texteContigu.size());
+    j.texteContigu += t;
+    j.texteContigu += '\0';
+  }
+  for (size_t k = 0; k < j.textes.size(); ++k) j.vues.emplace_back(j.texteContigu.data() + debuts[k], j.textes[k].size());
   size_t i = 0;
   const bool entiere = orvosv::ParcourirZone(j.zone.data(), j.zone.size(), [&](std::unique_ptr<orvosv::DataBloc> b) {
     if (i >= j.textes.size() || orvosv::BufferVB(*b) != j.textes[i]) Arreter("texte différent de l'ancien codec");
@@ -71,6 +84,19 @@ Jeu Construire(bool courts) {
   orvosv::DataBlocArray retour;
   for (const auto& t : j.textes) retour.Add(orvosv::LireBufferVB(t.c_str(), static_cast<int32_t>(t.size())));
   if (retour.GetBuffer() != j.zone) Arreter("zone différente de l'ancien codec");
+  // The library's own paths, both ways.
+  orvosv::DataBlocArray sortie;
+  if (!sortie.AjouterZone(j.zone.data(), j.zone.size()) || sortie.GetCount() != NombreGroupes)
+    Arreter("zone refusée par la liste de sortie");
+  std::vector<char> buffer(j.plusLongTexte + 1);
+  for (int32_t k = 0; k < sortie.GetCount(); ++k) {
+    const int32_t n = sortie.EcrireBufferVB(k, buffer.data(), static_cast<int32_t>(j.plusLongTexte));
+    if (n < 0 || std::string_view(buffer.data(), static_cast<size_t>(n)) != j.textes[static_cast<size_t>(k)])
+      Arreter("texte de la liste différent de l'ancien codec");
+  }
+  orvosv::DataBlocArray entree;
+  for (const auto& t : j.textes) entree.AjouterTexteVB(t.c_str(), static_cast<int32_t>(t.size()));
+  if (entree.GetBuffer() != j.zone) Arreter("zone d'entrée différente de l'ancien codec");
   return j;
 }
 
@@ -84,16 +110,42 @@ const Jeu& Courts() {
 }
 const Jeu& JeuDe(const benchmark::State& state) { return state.range(0) ? Courts() : Melange(); }
 
-template <typename Ns>
+// The library's path: the output zone taken into the output list, then each
+// group's text written into the caller's buffer (ORVOSV_RecupStruct).
 void SSVversVB(benchmark::State& state) {
+  const Jeu& j = JeuDe(state);
+  std::vector<char> buffer(j.plusLongTexte + 1);
+  const int32_t taille = static_cast<int32_t>(j.plusLongTexte);
+  // One list for every run, as the library keeps its output list, filled once
+  // before: the first touch of its pages is the system's cost, not the codec's.
+  orvosv::DataBlocArray sortie;
+  sortie.AjouterZone(j.zone.data(), j.zone.size());
+  for (auto _ : state) {
+    sortie.RemoveAll();
+    const bool entiere = sortie.AjouterZone(j.zone.data(), j.zone.size());
+    int64_t total = 0;
+    bool ok = true;
+    for (int32_t i = 0; i < sortie.GetCount(); ++i) {
+      const int32_t n = sortie.EcrireBufferVB(i, buffer.data(), taille);
+      ok = ok && n > 0;
+      total += n;
+    }
+    if (!entiere || !ok || sortie.GetCount() != NombreGroupes) state.SkipWithError("conversion refusée");
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
+}
+
+// The old codec: each group read into an object, then its text written.
+void SSVversVB_ancien(benchmark::State& state) {
   const Jeu& j = JeuDe(state);
   std::vector<char> buffer(j.plusLongTexte + 1);
   const int32_t taille = static_cast<int32_t>(j.plusLongTexte);
   for (auto _ : state) {
     int64_t total = 0;
     bool ok = true;
-    const bool entiere = Ns::Parcourir(j.zone, [&](const auto& b) {
-      const int32_t n = Ns::Ecrire(b, buffer.data(), taille);
+    const bool entiere = ancien::ParcourirZone(j.zone.data(), j.zone.size(), [&](std::unique_ptr<ancien::DataBloc> b) {
+      const int32_t n = ancien::EcrireBufferVB(*b, buffer.data(), taille);
       ok = ok && n > 0;
       total += n;
     });
@@ -103,42 +155,38 @@ void SSVversVB(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
 }
 
-template <typename Ns>
+// The library's path: each text added to the input zone (the Completer
+// calls), whose bytes are then handed as they stand to the SESAM-Vitale library.
 void VBversSSV(benchmark::State& state) {
   const Jeu& j = JeuDe(state);
-  // One output buffer for every run, as the copy has: a new 35 MB zone each
-  // time would measure the first touch of its pages, not the codec.
-  orvosv::Octets zone;
-  zone.reserve(j.zone.size());
+  // One zone for every run, as the copy has: a new 35 MB zone each time would
+  // measure the first touch of its pages, not the codec.
+  orvosv::DataBlocArray groupes;
+  for (const auto& t : j.vues) groupes.AjouterTexteVB(t.data(), static_cast<int32_t>(t.size()));
   for (auto _ : state) {
-    typename Ns::Tableau groupes;
-    for (const auto& t : j.textes) groupes.Add(Ns::Lire(t.c_str(), static_cast<int32_t>(t.size())));
-    zone.clear();
-    for (int32_t i = 0; i < groupes.GetCount(); ++i) groupes.GetAt(i)->AjouterBuffer(zone);
-    if (zone != j.zone) state.SkipWithError("zone différente");
-    benchmark::DoNotOptimize(zone.data());
+    groupes.RemoveAll();
+    for (const auto& t : j.vues) groupes.AjouterTexteVB(t.data(), static_cast<int32_t>(t.size()));
+    benchmark::DoNotOptimize(groupes.GetBuffer().data());
   }
+  // Checked once, after the timed runs, as the copy is.
+  if (groupes.GetBuffer() != j.zone) state.SkipWithError("zone différente");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
 }
 
-struct Nouveau {
-  using Tableau = orvosv::DataBlocArray;
-  template <typename F>
-  static bool Parcourir(const orvosv::Octets& z, F f) {
-    return orvosv::ParcourirZone(z.data(), z.size(), [&](std::unique_ptr<orvosv::DataBloc> b) { f(*b); });
+void VBversSSV_ancien(benchmark::State& state) {
+  const Jeu& j = JeuDe(state);
+  orvosv::Octets zone;
+  zone.reserve(j.zone.size());
+  for (auto _ : state) {
+    ancien::DataBlocArray groupes;
+    for (const auto& t : j.vues) groupes.Add(ancien::LireBufferVB(t.data(), static_cast<int32_t>(t.size())));
+    zone.clear();
+    for (int32_t i = 0; i < groupes.GetCount(); ++i) groupes.GetAt(i)->AjouterBuffer(zone);
+    benchmark::DoNotOptimize(zone.data());
   }
-  static int32_t Ecrire(const orvosv::DataBloc& b, char* p, int32_t t) { return orvosv::EcrireBufferVB(b, p, t); }
-  static auto Lire(const char* t, int32_t n) { return orvosv::LireBufferVB(t, n); }
-};
-struct Ancien {
-  using Tableau = ancien::DataBlocArray;
-  template <typename F>
-  static bool Parcourir(const orvosv::Octets& z, F f) {
-    return ancien::ParcourirZone(z.data(), z.size(), [&](std::unique_ptr<ancien::DataBloc> b) { f(*b); });
-  }
-  static int32_t Ecrire(const ancien::DataBloc& b, char* p, int32_t t) { return ancien::EcrireBufferVB(b, p, t); }
-  static auto Lire(const char* t, int32_t n) { return ancien::LireBufferVB(t, n); }
-};
+  if (zone != j.zone) state.SkipWithError("zone différente");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
+}
 
 void Copie(benchmark::State& state) {
   const Jeu& j = JeuDe(state);
@@ -153,9 +201,9 @@ void Copie(benchmark::State& state) {
 
 // Argument 0: the mixed zone; 1: short fields only.
 BENCHMARK(Copie)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SSVversVB<Nouveau>)->Name("SSVversVB")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SSVversVB<Ancien>)->Name("SSVversVB_ancien")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(VBversSSV<Nouveau>)->Name("VBversSSV")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(VBversSSV<Ancien>)->Name("VBversSSV_ancien")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SSVversVB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SSVversVB_ancien)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VBversSSV)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VBversSSV_ancien)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

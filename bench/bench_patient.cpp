@@ -1,10 +1,12 @@
 // Patient creation on SQLite, in one run, on files in a temporary folder:
 //   program, one base: the program's unit of work naming the patient base
-//                      (a one-file commit), the insert the program makes;
+//                      (a one-file commit), the insert the program makes
+//                      with its kept prepared statement (executerPreparee);
 //   program, all bases: the same in a unit that locks every base (BEGIN
 //                      IMMEDIATE over the attached files: a super-journal commit);
 //   bare insert:       the same rows by Qt's SQLite driver on one file with the
-//                      same settings (rollback journal, synchronous=FULL).
+//                      same settings (rollback journal, synchronous=FULL),
+//                      BEGIN IMMEDIATE, insert and COMMIT each prepared once.
 // Rounds alternate the three so that the disk's load falls on each alike.
 // Checks that every row is there and every key distinct.
 // Usage: bench_patient [rows per round, default 100] [rounds, default 5]
@@ -47,7 +49,7 @@ double Programme(BasesDonnees& bases, int n, int& suivant, bool uneBase, QSet<in
     const QVariantList v = Valeurs(suivant++);
     bases.enTransaction(
         [&] {
-          QSqlQuery q = bases.executer(kInsert, v);
+          QSqlQuery& q = bases.executerPreparee(kInsert, v);
           if (!q.next()) Arreter(QStringLiteral("aucune clé rendue"));
           cles.insert(q.value(0).toInt());
         },
@@ -57,17 +59,20 @@ double Programme(BasesDonnees& bases, int n, int& suivant, bool uneBase, QSet<in
 }
 
 double Nu(QSqlDatabase& db, int n, int& suivant) {
-  QSqlQuery q(db);
-  q.prepare(kInsert);
+  // Every statement prepared once, as a program at its best would.
+  QSqlQuery debut(db), insertion(db), fin(db);
+  if (!debut.prepare(QStringLiteral("BEGIN IMMEDIATE")) || !insertion.prepare(kInsert) ||
+      !fin.prepare(QStringLiteral("COMMIT")))
+    Arreter(db.lastError().text());
   QElapsedTimer t;
   t.start();
   for (int i = 0; i < n; ++i) {
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) Arreter(q.lastError().text());
-    q.prepare(kInsert);
-    for (const QVariant& v : Valeurs(suivant++)) q.addBindValue(v);
-    if (!q.exec() || !q.next()) Arreter(q.lastError().text());
-    q.finish();
-    if (!q.exec(QStringLiteral("COMMIT"))) Arreter(q.lastError().text());
+    if (!debut.exec()) Arreter(debut.lastError().text());
+    const QVariantList v = Valeurs(suivant++);
+    for (int k = 0; k < v.size(); ++k) insertion.bindValue(k, v[k]);
+    if (!insertion.exec() || !insertion.next()) Arreter(insertion.lastError().text());
+    insertion.finish();
+    if (!fin.exec()) Arreter(fin.lastError().text());
   }
   return static_cast<double>(t.nsecsElapsed()) / n;
 }

@@ -1,7 +1,9 @@
 // BufferSSV bytes from outside: the zone walk agrees with a plain walk by
 // DataBloc::Lire, and every group read comes back the same through its byte
-// form and its text form.
+// form and its text form. The list of groups kept as one zone (the output
+// list) takes the same groups and writes the same texts, nothing past them.
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VERIFIER(ok == okReference);
   VERIFIER(parcourus.size() == reference.size());
   for (size_t i = 0; i < parcourus.size(); ++i) VERIFIER(MemeGroupe(*parcourus[i], *reference[i]));
+
+  DataBlocArray liste;
+  VERIFIER(liste.AjouterZone(data, size) == ok);
+  VERIFIER(liste.GetCount() == static_cast<int32_t>(parcourus.size()));
+  Octets zone;
+  for (size_t i = 0; i < parcourus.size(); ++i) {
+    const auto k = static_cast<int32_t>(i);
+    const DataBloc& g = *parcourus[i];
+    g.AjouterBuffer(zone);
+    VERIFIER(liste.GetType(k) == g.GetType() && liste.GetAt(k) && MemeGroupe(*liste.GetAt(k), g));
+    const Octets vb = BufferVB(g);
+    // Exactly the text's size, then one byte more: the NUL, then nothing.
+    std::vector<char> tampon(vb.size() + 2, '\x55');
+    VERIFIER(liste.EcrireBufferVB(k, tampon.data(), static_cast<int32_t>(vb.size())) == static_cast<int32_t>(vb.size()));
+    VERIFIER(std::memcmp(tampon.data(), vb.data(), vb.size()) == 0 && tampon[vb.size()] == '\0' &&
+             tampon[vb.size() + 1] == '\x55');
+    if (!vb.empty()) VERIFIER(liste.EcrireBufferVB(k, tampon.data(), static_cast<int32_t>(vb.size()) - 1) == -2);
+  }
+  VERIFIER(liste.GetBuffer() == zone);
 
   for (auto& g : parcourus) {
     // Bytes: re-encoded in the shortest form, read back whole.

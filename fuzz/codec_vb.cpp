@@ -1,5 +1,6 @@
 // BufferVB text from outside: read, written and read again gives the same
-// group; written into a caller's buffer, never past the size given.
+// group; written into a caller's buffer, never past the size given. Added
+// straight to a list of groups, it gives the same bytes and the same text.
 
 #include <cstring>
 #include <memory>
@@ -28,14 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VERIFIER(relu && MemeGroupe(*g, *relu));
   VERIFIER(BufferVB(*relu) == vb);
 
-  // Exactly taille + 1 bytes: one more written would be past the block.
-  std::vector<char> tampon(static_cast<size_t>(taille) + 1, '\x55');
-  const int32_t n = EcrireBufferVB(*g, tampon.data(), taille);
-  if (taille < 6 || static_cast<int64_t>(vb.size()) > taille) {
-    VERIFIER(n == -2);
-  } else {
-    VERIFIER(n == static_cast<int32_t>(vb.size()));
-    VERIFIER(std::memcmp(tampon.data(), vb.data(), vb.size()) == 0 && tampon[static_cast<size_t>(n)] == '\0');
+  DataBlocArray liste;
+  liste.AjouterTexteVB(texte.c_str(), static_cast<int32_t>(texte.size()));
+  Octets ssv;
+  g->AjouterBuffer(ssv);
+  VERIFIER(liste.GetCount() == 1 && liste.GetBuffer() == ssv && liste.GetType(0) == g->GetType());
+
+  for (int chemin = 0; chemin < 2; ++chemin) {
+    // Exactly taille + 1 bytes: one more written would be past the block;
+    // nothing is written after the NUL.
+    std::vector<char> tampon(static_cast<size_t>(taille) + 1, '\x55');
+    const int32_t n = chemin == 0 ? EcrireBufferVB(*g, tampon.data(), taille) : liste.EcrireBufferVB(0, tampon.data(), taille);
+    if (taille < 6 || static_cast<int64_t>(vb.size()) > taille) {
+      VERIFIER(n == -2);
+    } else {
+      VERIFIER(n == static_cast<int32_t>(vb.size()));
+      VERIFIER(std::memcmp(tampon.data(), vb.data(), vb.size()) == 0 && tampon[static_cast<size_t>(n)] == '\0');
+      for (size_t k = static_cast<size_t>(n) + 1; k < tampon.size(); ++k) VERIFIER(tampon[k] == '\x55');
+    }
   }
   return 0;
 }

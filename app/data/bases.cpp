@@ -354,6 +354,7 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
 }
 
 BasesDonnees::~BasesDonnees() {
+  preparees_.clear();
   {
     QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
     if (db.isOpen()) db.close();
@@ -443,6 +444,8 @@ void BasesDonnees::ouvrirPostgres(const ServeurPostgres& serveur) {
 }
 
 void BasesDonnees::connecterPostgres() {
+  // Statements prepared on the lost connection are gone with it.
+  preparees_.clear();
   QSqlDatabase db = connexion();
   if (db.isOpen()) db.close();
   aRouvrir_ = true;
@@ -692,7 +695,7 @@ QString BasesDonnees::basesOccupees() const {
   return occupees.join(QStringLiteral(", "));
 }
 
-QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
+void BasesDonnees::rouvrirSiPerdue() {
   if (aRouvrir_ && serveur_) {
     // The unit of work under way went with the old connection: its next
     // statements must not run on a new one, outside any transaction.
@@ -703,6 +706,10 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
                             false);
     connecterPostgres();
   }
+}
+
+QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
+  rouvrirSiPerdue();
   for (int essai = 0;; ++essai) {
     QSqlQuery q(connexion());
     q.setForwardOnly(true);
@@ -717,41 +724,79 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       }
     }
     if (ok) return q;
-    const QString texte = q.lastError().text() + QStringLiteral(" [") + sql.left(200) + u']';
-    if (moteur_ == Moteur::SQLite) {
-      const QString code = q.lastError().nativeErrorCode();
-      if (code.toInt() % 256 == 5 || code.toInt() % 256 == 6) {  // SQLITE_BUSY, SQLITE_LOCKED
-        q.finish();
-        throw ErreurBase(numeros::BaseOccupee,
-                         QStringLiteral("Base occupée par un autre poste : %1. Réessayez dans un instant. (%2)")
-                             .arg(basesOccupees(), texte));
-      }
-    } else if (connexionPerdue(q)) {
-      q.finish();
-      journaliser(QStringLiteral("Connexion perdue avec le serveur de bases %1 : %2").arg(NomServeur(*serveur_), texte));
-      aRouvrir_ = true;
-      if (transaction_) {
-        if (sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
-          throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "
-                                               "l'écriture a pu être faite ou non ; vérifiez avant de recommencer. (%2)")
-                                    .arg(NomServeur(*serveur_), texte),
-                                true);
-        throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue ; l'opération en cours "
-                                             "est annulée. (%2)")
-                                  .arg(NomServeur(*serveur_), texte),
-                              false);
-      }
-      connecterPostgres();  // raises when the server stays unreachable
-      journaliser(QStringLiteral("Connexion rétablie avec le serveur de bases ") + NomServeur(*serveur_));
-      if (essai == 0 && rejouable(sql)) continue;
-      throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant une écriture ; "
-                                           "elle est rétablie, mais l'écriture a pu être faite ou non : vérifiez "
-                                           "avant de recommencer. (%2)")
-                                .arg(NomServeur(*serveur_), texte),
-                            true);
-    }
-    throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(q.lastError().nativeErrorCode(), sql, texte));
+    traiterEchec(q, sql, essai);
   }
+}
+
+QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList& valeurs) {
+  if (!transaction_)
+    throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));
+  rouvrirSiPerdue();
+  auto it = preparees_.find(sql);
+  if (it == preparees_.end()) {
+    auto q = std::make_unique<QSqlQuery>(connexion());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+      traiterEchec(*q, sql, 1);
+      throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
+    }
+    it = preparees_.emplace(sql, std::move(q)).first;
+  }
+  QSqlQuery& q = *it->second;
+  for (qsizetype i = 0; i < valeurs.size(); ++i) q.bindValue(static_cast<int>(i), valeurs[i]);
+  if (q.exec()) return q;
+  // Prepared again at the next call: the failure may have come with the connection.
+  std::unique_ptr<QSqlQuery> echouee = std::move(it->second);
+  preparees_.erase(it);
+  traiterEchec(*echouee, sql, 1);
+  throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
+}
+
+void BasesDonnees::terminerPreparees() {
+  for (auto& [sql, q] : preparees_) q->finish();
+  // A bound on the statements kept: writes whose text varies start afresh
+  // (at the unit's end, when no caller holds one).
+  if (preparees_.size() > 64) preparees_.clear();
+}
+
+// Raises the error of a failed statement. Returns (once) only when the
+// statement may run again: a read outside a unit of work that met a lost
+// connection, now opened again.
+bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
+  const QString texte = q.lastError().text() + QStringLiteral(" [") + sql.left(200) + u']';
+  if (moteur_ == Moteur::SQLite) {
+    const QString code = q.lastError().nativeErrorCode();
+    if (code.toInt() % 256 == 5 || code.toInt() % 256 == 6) {  // SQLITE_BUSY, SQLITE_LOCKED
+      q.finish();
+      throw ErreurBase(numeros::BaseOccupee,
+                       QStringLiteral("Base occupée par un autre poste : %1. Réessayez dans un instant. (%2)")
+                           .arg(basesOccupees(), texte));
+    }
+  } else if (connexionPerdue(q)) {
+    q.finish();
+    journaliser(QStringLiteral("Connexion perdue avec le serveur de bases %1 : %2").arg(NomServeur(*serveur_), texte));
+    aRouvrir_ = true;
+    if (transaction_) {
+      if (sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+        throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "
+                                             "l'écriture a pu être faite ou non ; vérifiez avant de recommencer. (%2)")
+                                  .arg(NomServeur(*serveur_), texte),
+                              true);
+      throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue ; l'opération en cours "
+                                           "est annulée. (%2)")
+                                .arg(NomServeur(*serveur_), texte),
+                            false);
+    }
+    connecterPostgres();  // raises when the server stays unreachable
+    journaliser(QStringLiteral("Connexion rétablie avec le serveur de bases ") + NomServeur(*serveur_));
+    if (essai == 0 && rejouable(sql)) return true;
+    throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant une écriture ; "
+                                         "elle est rétablie, mais l'écriture a pu être faite ou non : vérifiez "
+                                         "avant de recommencer. (%2)")
+                              .arg(NomServeur(*serveur_), texte),
+                          true);
+  }
+  throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(q.lastError().nativeErrorCode(), sql, texte));
 }
 
 QStringList BasesDonnees::sauvegarder(const QString& dossier, const QString& suffixe) {
@@ -949,6 +994,7 @@ UniteDeTravail::~UniteDeTravail() {
   if (!ouverte_) return;
   try {
     // A lost connection took the transaction with it.
+    bases_.terminerPreparees();
     if (!bases_.connexionARouvrir()) bases_.executer(QStringLiteral("ROLLBACK"));
   } catch (const ErreurBase& e) {
     bases_.journaliser(QStringLiteral("Annulation de transaction impossible : ") + e.description());
@@ -959,6 +1005,8 @@ UniteDeTravail::~UniteDeTravail() {
 void UniteDeTravail::valider() {
   if (!ouverte_) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune transaction ouverte."));
   try {
+    // A kept statement still under way would hold the commit back.
+    bases_.terminerPreparees();
     bases_.executer(QStringLiteral("COMMIT"));
   } catch (const ConnexionPerdue&) {
     // Said by executer: the commit may or may not have been done.

@@ -19,6 +19,7 @@
 #include <QMap>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -159,6 +160,14 @@ class BasesDonnees {
   // workstation beyond the wait raises ErreurBase (BaseOccupee) naming it.
   QSqlQuery executer(const QString& sql, const QVariantList& valeurs = {});
 
+  // The same for a write the program repeats (creating a patient...), inside
+  // a unit of work: its statement is prepared once and kept for the next
+  // units on this connection (a connection opened again prepares it again).
+  // The query is the kept one: valid until the next call with the same
+  // statement or the unit's end, so read what it returns at once. Outside a
+  // unit of work it raises ErreurBase.
+  QSqlQuery& executerPreparee(const QString& sql, const QVariantList& valeurs = {});
+
   // Runs travail inside a unit of work and commits it. When the connection
   // is lost before the commit (the server rolled the unit back), the
   // connection is opened again and travail runs once more; travail must
@@ -195,6 +204,8 @@ class BasesDonnees {
   // Opens the transaction of a unit of work holding the write lock of the
   // named bases (all when none is named).
   void commencer(const QStringList& basesEcrites);
+  // Ends every kept statement's run, before the unit's COMMIT or ROLLBACK.
+  void terminerPreparees();
 
  private:
   BasesDonnees() = default;
@@ -205,6 +216,8 @@ class BasesDonnees {
   void migrerSousVerrou(const QString& dossier, const std::optional<QString>& motdepassedemo);
   QMap<QString, int> lireVersions();
   bool connexionPerdue(const QSqlQuery& q);
+  void rouvrirSiPerdue();
+  bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);
   QString basesOccupees() const;
   QString baseDeLInstruction(const QString& sql) const;
   QString texteErreurMoteur(const QString& code, const QString& sql, const QString& texte) const;
@@ -222,6 +235,7 @@ class BasesDonnees {
   QList<QPair<QString, QString>> schemas_;
   std::function<void(const QString&)> journal_;
   QMap<QString, QString> verrous_;  // SQLite schema alias -> statement that takes its write lock
+  std::map<QString, std::unique_ptr<QSqlQuery>> preparees_;  // statement -> kept prepared query (executerPreparee)
 };
 
 // A write that rolls back unless it is committed. On SQLite it takes the write

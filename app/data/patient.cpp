@@ -42,9 +42,9 @@ void ecrirePeriodes(BasesDonnees& base, qint32 identifiant, const CarteVitale& c
                     const ContexteRemplissage& contexte) {
   const BeneficiaireVitale& ben = carte.beneficiaire(b);
   if (!contexte.dechargementTLA || carte.disposition != 2 || ben.percc.isEmpty()) return;
-  base.executer(QStringLiteral("delete from periodecodecouv where idpatient = ?"), {identifiant});
+  base.executerPreparee(QStringLiteral("delete from periodecodecouv where idpatient = ?"), {identifiant});
   for (const PeriodeCouvertureCarte& p : ben.percc)
-    base.executer(QStringLiteral("insert into periodecodecouv (idpatient, datedebut, datefin, codeald, codesitu) "
+    base.executerPreparee(QStringLiteral("insert into periodecodecouv (idpatient, datedebut, datefin, codeald, codesitu) "
                                  "values (?, ?, ?, ?, ?)"),
                   {identifiant, base.valeurDate(dateCarte(p.debut)), base.valeurDate(dateCarte(p.fin)), p.codeald,
                    p.codesitu});
@@ -208,7 +208,7 @@ qint32 CreerPatient(BasesDonnees& base, const CarteVitale& carte, int b, const C
                                QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
   qint32 identifiant = 0;
   base.enTransaction([&] {
-    QSqlQuery q = base.executer(sql, valeursMoteur(base, c.values()));
+    QSqlQuery& q = base.executerPreparee(sql, valeursMoteur(base, c.values()));
     if (!q.next())
       throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune clé rendue par la création du patient."));
     identifiant = q.value(0).toInt();
@@ -232,7 +232,7 @@ void MajPatient(BasesDonnees& base, qint32 identifiant, const CarteVitale& carte
     for (const QString& colonne : c.keys()) affectations << colonne + QStringLiteral(" = ?");
     QVariantList valeurs = valeursMoteur(base, c.values());
     valeurs << identifiant;
-    base.executer(
+    base.executerPreparee(
         QStringLiteral("update patient set %1 where identifiant = ?").arg(affectations.join(QStringLiteral(", "))),
         valeurs);
     ecrirePeriodes(base, identifiant, carte, b, contexte);

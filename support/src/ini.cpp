@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <ctime>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,7 +102,7 @@ struct Profile {
 
   // Visits the lines of every occurrence of [section], in file order.
   template <typename F>
-  void inSection(const std::string& section, F&& f) {
+  void inSection(const std::string& section, F&& f) const {
     bool in = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].kind == Line::Section) {
@@ -111,7 +115,7 @@ struct Profile {
   }
 
   // Index of the first key line of [section] named `key`, or -1.
-  long findKey(const std::string& section, const std::string& key) {
+  long findKey(const std::string& section, const std::string& key) const {
     long found = -1;
     inSection(section, [&](std::size_t i) {
       if (lines[i].kind == Line::Key && same(lines[i].name, key)) {
@@ -165,8 +169,57 @@ std::string trim(std::string v) {
 
 }  // namespace
 
+// Files read again and again (the settings read at every call) are parsed
+// once while they stay the same file with the same size and times. A file
+// changed less than two seconds before it was read is read again at every
+// call: a change made within the same tick of the file-system clock, with the
+// same size, would not show in its times.
+class CacheLectures {
+ public:
+  std::shared_ptr<const Profile> profil(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::make_shared<const Profile>(file);
+    {
+      std::lock_guard<std::mutex> verrou(mutex_);
+      auto it = entrees_.find(file);
+      if (it != entrees_.end() && memeFichier(it->second.st, st)) return it->second.profil;
+    }
+    timespec maintenant {};
+    ::clock_gettime(CLOCK_REALTIME, &maintenant);
+    auto profil = std::make_shared<const Profile>(file);
+    struct stat apres {};
+    // Kept only when the file did not change while it was read and is settled.
+    if (profil->loaded && ::stat(file.c_str(), &apres) == 0 && memeFichier(st, apres) &&
+        st.st_mtim.tv_sec + 2 <= maintenant.tv_sec && st.st_ctim.tv_sec + 2 <= maintenant.tv_sec) {
+      std::lock_guard<std::mutex> verrou(mutex_);
+      if (entrees_.size() >= 32) entrees_.clear();
+      entrees_[file] = {st, profil};
+    }
+    return profil;
+  }
+
+ private:
+  static bool memeFichier(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+  }
+  struct Entree {
+    struct stat st;
+    std::shared_ptr<const Profile> profil;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Entree> entrees_;
+};
+
+std::shared_ptr<const Profile> lire(const std::string& file) {
+  static CacheLectures cache;
+  return cache.profil(file);
+}
+
 std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key) {
-  Profile p(file);
+  const auto lu = lire(file);
+  const Profile& p = *lu;
   if (!p.loaded) return std::nullopt;
   const long i = p.findKey(section, key);
   if (i < 0) return std::nullopt;
@@ -198,7 +251,8 @@ long readInt(const std::string& file, const std::string& section, const std::str
 }
 
 std::vector<std::string> sections(const std::string& file) {
-  Profile p(file);
+  const auto lu = lire(file);
+  const Profile& p = *lu;
   std::vector<std::string> r;
   for (const auto& l : p.lines) {
     if (l.kind != Line::Section || l.name.empty()) continue;
@@ -210,7 +264,8 @@ std::vector<std::string> sections(const std::string& file) {
 }
 
 std::vector<std::string> keys(const std::string& file, const std::string& section) {
-  Profile p(file);
+  const auto lu = lire(file);
+  const Profile& p = *lu;
   std::vector<std::string> r;
   p.inSection(section, [&](std::size_t i) {
     const Line& l = p.lines[i];

@@ -5,6 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 using namespace velorand;
 using velorand::testing::readFile;
 using velorand::testing::TempWorkspace;
@@ -250,3 +254,29 @@ TEST(Ini, NamesAndValuesThatWouldBreakALineAreRefused) {
 }
 
 }  // namespace
+
+// A file read again and again is parsed once while it stays the same; any
+// change, in place or by a new file, shows at the next read, also one made
+// right after a read, in the same tick of the file-system clock, with the
+// same size.
+TEST(Ini, UnChangementSeVoitALaLectureSuivante) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/lu.ini");
+  writeFile(f, "[Options]\nAffichageBlocsSSV=0\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 0);
+  writeFile(f, "[Options]\nAffichageBlocsSSV=1\n");  // in place, same size, at once
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 1);
+
+  // Settled (its times two seconds old): kept between reads, yet a change in
+  // place of the same size is seen.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 1);
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 1);
+  writeFile(f, "[Options]\nAffichageBlocsSSV=2\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 2);
+  ASSERT_TRUE(ini::writeString(f, "Options", "AffichageBlocsSSV", "3"));
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 3);
+  EXPECT_EQ(ini::keys(f, "Options"), std::vector<std::string>{"AffichageBlocsSSV"});
+  std::remove(f.c_str());
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 9);
+}

@@ -169,6 +169,24 @@ TEST_F(ConnexionPerdueTest, LeRoleNEstPasSuperutilisateurEtSonMotDePasseVientDuF
   qputenv("PGPASSFILE", fichier);
 }
 
+// A statement kept prepared belongs to its connection: after a cut, the unit
+// run again and the next units prepare it again on the new connection.
+TEST_F(ConnexionPerdueTest, UneInstructionPrepareeEstPrepareeDeNouveauSurLaNouvelleConnexion) {
+  const QString insertion = QStringLiteral("insert into banque (nom) values (?)");
+  bases_->enTransaction([&] { bases_->executerPreparee(insertion, {QStringLiteral("P1")}); });
+  int passages = 0;
+  bases_->enTransaction([&] {
+    ++passages;
+    if (passages == 1) couper();
+    bases_->executerPreparee(insertion, {QStringLiteral("P2")});
+  });
+  EXPECT_EQ(passages, 2);
+  couper();
+  EXPECT_EQ(banques("P1"), 1);  // a read opens the connection again
+  bases_->enTransaction([&] { bases_->executerPreparee(insertion, {QStringLiteral("P3")}); });
+  for (const char* nom : {"P1", "P2", "P3"}) EXPECT_EQ(banques(nom), 1) << nom;
+}
+
 TEST_F(ConnexionPerdueTest, LeJournalDitLeMoteurEtLeServeur) {
   ASSERT_FALSE(journal_.isEmpty());
   EXPECT_TRUE(journal_.last().startsWith(QStringLiteral("Bases sur le serveur PostgreSQL ") + nomServeur()))

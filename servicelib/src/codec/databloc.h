@@ -3,9 +3,10 @@
 // (type big-endian, length field of the field area, the fields), its text form
 // BufferVB ("%06ld" type, "<#F>" + bytes for each field, closing "<#F>").
 //
-// The field area is kept as one buffer in its BufferSSV form, with the place
-// of each value in it: reading a group copies its bytes once, and writing it
-// out in either form copies each value once, with no allocation per field.
+// The field area is kept as one buffer in its BufferSSV form: reading a group
+// copies its bytes once, and writing it out in either form walks the length
+// fields, copying each value once, with no allocation per field. The place of
+// each value is indexed only when a field is asked for by its number.
 
 #include <memory>
 #include <string_view>
@@ -14,6 +15,46 @@
 #include "codec/datalen.h"
 
 namespace orvosv {
+
+// What one group's BufferSSV bytes hold, checked (MesurerGroupe).
+struct MesureGroupe {
+  uint16_t type = 0;
+  size_t debutAire = 0;    // offset of the field area in the group's bytes
+  size_t aire = 0;         // L, the field area's byte count
+  size_t consommes = 0;    // bytes the group takes: debutAire + aire
+  int32_t champs = 0;
+  int64_t valeurs = 0;     // the fields' value bytes, length fields left out
+  bool courte = true;      // every length field, the group's included, in its shortest form
+};
+
+// The place of one value in a field area.
+struct PlaceChamp {
+  uint32_t debut;  // from the area's first byte
+  uint32_t longueur;
+};
+
+// Checks the group at `octets` (at most `disponible` bytes), as DataBloc::Lire
+// does, without copying anything. False when the bytes break the format.
+// `places`, when given, receives the place of each value (also of those read
+// before a fault).
+bool MesurerGroupe(const unsigned char* octets, size_t disponible, MesureGroupe& m,
+                   std::vector<PlaceChamp>* places = nullptr);
+
+// Writes the fields of a checked field area as BufferVB ("<#F>" + value each,
+// the closing "<#F>" left out); returns the position after the last value.
+// Bytes may be read up to `sourceFin` (at or after the area's end) and written
+// up to `destFin` (at or after the last value's end): past the text, nothing.
+char* EcrireChampsVB(const unsigned char* aire, size_t longueur, const unsigned char* sourceFin, char* dest,
+                     const char* destFin);
+
+// The type as BufferVB starts with it: "%06ld" of a 16-bit value, always 6 digits.
+inline void EcrireTypeVB(uint16_t type, char* dest) {
+  uint32_t v = type;
+  for (int i = 5; i >= 0; --i) {
+    dest[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+}
 
 class DataBloc {
  public:
@@ -32,10 +73,11 @@ class DataBloc {
   uint16_t GetType() const { return m_Type; }
   Octets GetAlphaType() const;  // the type's two bytes, big-endian
 
-  int32_t GetFieldsCount() const { return static_cast<int32_t>(m_Champs.size()); }
+  int32_t GetFieldsCount() const { return m_NombreChamps; }
   // Field i, from 0; i must be below GetFieldsCount(). Valid until the group is changed or destroyed.
   std::string_view GetField(int32_t i) const {
-    const Champ& c = m_Champs.at(static_cast<size_t>(i));
+    if (m_Index.size() != static_cast<size_t>(m_NombreChamps)) Indexer();
+    const Champ& c = m_Index.at(static_cast<size_t>(i));
     return {m_Zone.data() + c.debut, c.longueur};
   }
 
@@ -56,9 +98,7 @@ class DataBloc {
   int64_t GetLongueurChamps() const { return static_cast<int64_t>(m_Zone.size()); }
 
   // Bytes of the BufferVB text: 6 + sum(4 + L_i) + 4.
-  int64_t GetLongueurVB() const {
-    return 10 + 4 * static_cast<int64_t>(m_Champs.size()) + m_LongueurValeurs;
-  }
+  int64_t GetLongueurVB() const { return 10 + 4 * static_cast<int64_t>(m_NombreChamps) + m_LongueurValeurs; }
   // Writes the BufferVB text (GetLongueurVB() bytes, no NUL) at `dest`.
   void EcrireVB(char* dest) const;
 
@@ -67,10 +107,13 @@ class DataBloc {
     uint32_t debut;  // offset of the value in m_Zone
     uint32_t longueur;
   };
+  void Indexer() const;
+
   uint16_t m_Type;
+  int32_t m_NombreChamps = 0;
   int64_t m_LongueurValeurs = 0;
   Octets m_Zone;  // the field area, length fields in their shortest form
-  std::vector<Champ> m_Champs;
+  mutable std::vector<Champ> m_Index;  // built by the first GetField
   Octets m_Buffer;
 };
 

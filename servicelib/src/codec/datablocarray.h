@@ -1,5 +1,9 @@
 #pragma once
-// An ordered list of owned groups: an input zone, or the output-group list.
+// An ordered list of groups: an input zone, or the output-group list. The
+// groups are kept as one BufferSSV zone (length fields in their shortest
+// form) with the place of each: adding a group copies its bytes once, the
+// zone is handed out as it stands, and a group's text is written straight
+// from its bytes. A group is made as an object only when asked for (GetAt).
 
 #include <functional>
 
@@ -11,19 +15,47 @@ class DataBlocArray {
  public:
   DataBlocArray() = default;
 
-  void Add(std::unique_ptr<DataBloc> bloc) { m_Blocs.push_back(std::move(bloc)); }
-  DataBloc* GetAt(int32_t i) const {
-    return i >= 0 && static_cast<size_t>(i) < m_Blocs.size() ? m_Blocs[static_cast<size_t>(i)].get() : nullptr;
-  }
-  int32_t GetCount() const { return static_cast<int32_t>(m_Blocs.size()); }
-  void RemoveAll() { m_Blocs.clear(); }
+  void Add(std::unique_ptr<DataBloc> bloc);
+  // Adds the group of a BufferVB text, as Add(LireBufferVB(texte, longueur)).
+  void AjouterTexteVB(const char* texte, int32_t longueur);
+  // Adds the groups of a BufferSSV zone of `taille` bytes. False when the zone
+  // breaks the format: the groups before the faulty one are added.
+  bool AjouterZone(const void* zone, size_t taille);
+
+  // Group i, made from its bytes at the first call; null outside the list.
+  // Valid until the list is emptied or destroyed.
+  const DataBloc* GetAt(int32_t i) const;
+  int32_t GetCount() const { return static_cast<int32_t>(m_Groupes.size()); }
+  // Type of group i, which must be in the list.
+  uint16_t GetType(int32_t i) const { return m_Groupes.at(static_cast<size_t>(i)).type; }
+  // Writes the BufferVB text of group i, which must be in the list, as
+  // EcrireBufferVB does.
+  int32_t EcrireBufferVB(int32_t i, char* buffer, int32_t taille) const;
+  // Empties the list; the zone keeps its room for the next groups.
+  void RemoveAll();
 
   // One BufferSSV zone: every group's bytes in list order.
-  Octets GetBuffer() const;
-  int64_t GetTotalLen() const;
+  const Octets& GetBuffer() const { return m_Octets; }
+  int64_t GetTotalLen() const { return static_cast<int64_t>(m_Octets.size()); }
 
  private:
-  std::vector<std::unique_ptr<DataBloc>> m_Blocs;
+  struct Groupe {
+    size_t debut;  // offset of the group in m_Octets
+    uint32_t champs;
+    uint16_t type;
+    int64_t valeurs;
+    size_t debutAire;  // offset of its field area in m_Octets
+    size_t aire;
+    size_t premierChamp;  // index of its first value in m_Champs
+  };
+  void AjouterPlaces(const DataBloc& bloc);
+
+  Octets m_Octets;
+  std::vector<Groupe> m_Groupes;
+  // The place of every group's values in its area, in list order: a text is
+  // written with no walk of the length fields.
+  std::vector<PlaceChamp> m_Champs;
+  mutable std::vector<std::unique_ptr<DataBloc>> m_Objets;  // made by GetAt
 };
 
 // Walks a BufferSSV zone of `taille` bytes group by group, handing each group

@@ -2,14 +2,6 @@
 
 namespace orvosv {
 
-int NombreOctetsLongueur(int64_t longueur) {
-  if (longueur < 128) return 0;
-  if (longueur <= 0xFF) return 1;
-  if (longueur <= 0xFFFF) return 2;
-  if (longueur <= 0xFFFFFF) return 3;
-  return 4;
-}
-
 void AjouterLongueur(Octets& dest, int64_t longueur) {
   const int n = NombreOctetsLongueur(longueur);
   if (n == 0) {
@@ -27,18 +19,10 @@ Octets CoderLongueur(int64_t longueur) {
 }
 
 bool DataLen::Decoder(const unsigned char* octets, size_t disponible, DataLen& out) {
-  if (disponible < 1) return false;
-  const unsigned b = octets[0];
-  if (b < 0x80) {
-    out = DataLen(0, static_cast<int32_t>(b));
-    return true;
-  }
-  const unsigned n = b - 0x80;
-  if (n > 4 || disponible < 1 + n) return false;
-  uint64_t l = 0;
-  for (unsigned i = 1; i <= n; ++i) l = (l << 8) | octets[i];
-  if (l > static_cast<uint64_t>(LongueurMax)) return false;
-  out = DataLen(static_cast<int32_t>(n), static_cast<int32_t>(l));
+  size_t longueur = 0, taille = 0;
+  bool courte = true;
+  if (!DecoderLongueur(octets, disponible, longueur, taille, courte)) return false;
+  out = DataLen(static_cast<int32_t>(taille - 1), static_cast<int32_t>(longueur));
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace orvosv {
@@ -16,12 +17,79 @@ using Octets = std::string;
 inline constexpr int64_t LongueurMax = 2147483647;
 
 // n for a length: 0 below 128, 1 up to 255, 2 up to 65535, 3 up to 16777215, else 4.
-int NombreOctetsLongueur(int64_t longueur);
+inline int NombreOctetsLongueur(int64_t longueur) {
+  if (longueur < 128) return 0;
+  if (longueur <= 0xFF) return 1;
+  if (longueur <= 0xFFFF) return 2;
+  if (longueur <= 0xFFFFFF) return 3;
+  return 4;
+}
 
 // The bytes of the length field of `longueur` (0 to LongueurMax).
 Octets CoderLongueur(int64_t longueur);
 // Appends them to `dest`.
 void AjouterLongueur(Octets& dest, int64_t longueur);
+
+// The length field at `octets` (at most `disponible` bytes): its value in
+// `longueur`, its byte count in `taille`, and whether it is in the shortest
+// form. False on the cases DataLen::Decoder refuses.
+inline bool DecoderLongueur(const unsigned char* octets, size_t disponible, size_t& longueur, size_t& taille,
+                            bool& courte) {
+  if (disponible < 1) return false;
+  const unsigned b = octets[0];
+  if (b < 0x80) {
+    longueur = b;
+    taille = 1;
+    courte = true;
+    return true;
+  }
+  const unsigned n = b - 0x80;
+  if (n > 4 || disponible < 1 + n) return false;
+  uint64_t l = 0;
+  for (unsigned i = 1; i <= n; ++i) l = (l << 8) | octets[i];
+  if (l > static_cast<uint64_t>(LongueurMax)) return false;
+  longueur = static_cast<size_t>(l);
+  taille = 1 + n;
+  courte = static_cast<int>(n) == NombreOctetsLongueur(static_cast<int64_t>(l));
+  return true;
+}
+
+// Copies `n` bytes that do not overlap. The short values groups mostly hold
+// are copied inline, in a few fixed-size moves, rather than by a call.
+inline void CopierOctets(char* dest, const void* source, size_t n) {
+  const auto* s = static_cast<const unsigned char*>(source);
+  if (n >= 16) {
+    if (n > 64) {
+      std::memcpy(dest, s, n);
+      return;
+    }
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dest + i, s + i, 16);
+    std::memcpy(dest + n - 16, s + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(dest, s, 8);
+    std::memcpy(dest + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dest, s, 4);
+    std::memcpy(dest + n - 4, s + n - 4, 4);
+  } else if (n > 0) {
+    dest[0] = static_cast<char>(s[0]);
+    dest[n / 2] = static_cast<char>(s[n / 2]);
+    dest[n - 1] = static_cast<char>(s[n - 1]);
+  }
+}
+
+// The same where bytes up to `destFin` may be written and bytes up to
+// `sourceFin` read: a short value is then moved as one fixed block of 64
+// bytes (the bytes past the value are written again by what follows), with no
+// branch on its length.
+inline void CopierOctets(char* dest, const char* destFin, const void* source, const void* sourceFin, size_t n) {
+  const auto* s = static_cast<const unsigned char*>(source);
+  if (n <= 64 && destFin - dest >= 64 && static_cast<const unsigned char*>(sourceFin) - s >= 64) {
+    std::memcpy(dest, s, 64);
+    return;
+  }
+  CopierOctets(dest, source, n);
+}
 
 class DataLen {
  public:

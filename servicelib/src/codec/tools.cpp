@@ -1,16 +1,102 @@
 #include "codec/tools.h"
 
 #include <cstring>
-#include <iterator>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvosv {
 
 namespace {
 constexpr std::string_view Marqueur = "<#F>";
 
-uint16_t LireType(const char* texte) {
+// The markers closing the fields of a text: their offsets from the text's
+// 11th byte. Kept from call to call: no allocation once it has grown.
+struct Marques {
+  std::vector<uint32_t> positions;
+  size_t nombre = 0;
+  uint32_t operator[](size_t i) const { return positions[i]; }
+  uint32_t derniere() const { return positions[nombre - 1]; }
+};
+
+#if defined(__SSE2__)
+// Bits set in a mask (no popcount instruction on every x86-64).
+inline int CompterBits(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// Bit i set where "<#F>" starts at d + i, for the 64 bytes at d (67 readable).
+inline uint64_t MasqueMarques(const char* d) {
+  uint64_t masque = 0;
+  for (int bloc = 0; bloc < 4; ++bloc) {
+    const char* b = d + 16 * bloc;
+    const auto charger = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k)); };
+    const __m128i egal = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(charger(0), _mm_set1_epi8('<')), _mm_cmpeq_epi8(charger(1), _mm_set1_epi8('#'))),
+        _mm_and_si128(_mm_cmpeq_epi8(charger(2), _mm_set1_epi8('F')), _mm_cmpeq_epi8(charger(3), _mm_set1_epi8('>'))));
+    masque |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(egal))) << (16 * bloc);
+  }
+  return masque;
+}
+#endif
+
+// Every "<#F>" in the `n` bytes at `d`. The marker cannot overlap itself, so
+// every occurrence is one that a search from the end of the previous one finds.
+void ChercherMarques(const char* d, size_t n, Marques& m) {
+  // Room for a marker every 4 bytes, and 8 more for the unrolled writes below.
+  if (m.positions.size() < n / 4 + 72) m.positions.resize(n / 4 + 72);
+  uint32_t* sortie = m.positions.data();
+  size_t nombre = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // The positions of a block's markers, written without a branch per marker
+  // (the count is known from the mask).
+  const auto ecrire = [&](uint64_t masque, size_t base) {
+    const size_t suivant = nombre + static_cast<size_t>(CompterBits(masque));
+    for (int k = 0; k < 4; ++k) {
+      sortie[nombre + k] = static_cast<uint32_t>(base) + static_cast<uint32_t>(masque ? __builtin_ctzll(masque) : 0);
+      masque &= masque - 1;
+    }
+    for (size_t k = nombre + 4; masque; ++k) {
+      sortie[k] = static_cast<uint32_t>(base) + static_cast<uint32_t>(__builtin_ctzll(masque));
+      masque &= masque - 1;
+    }
+    nombre = suivant;
+  };
+  for (; i + 67 <= n; i += 64) ecrire(MasqueMarques(d + i), i);
+  if (i < n) {
+    // The last bytes (at most 66, so no marker starts past the 64th) in a
+    // block of zeros, which hold no marker.
+    char fin[67] = {};
+    CopierOctets(fin, d + i, n - i);
+    ecrire(MasqueMarques(fin), i);
+  }
+#else
+  for (; i + 4 <= n; ++i)
+    if (d[i] == '<' && std::memcmp(d + i, "<#F>", 4) == 0) sortie[nombre++] = static_cast<uint32_t>(i);
+#endif
+  m.nombre = nombre;
+}
+
+// The markers of a BufferVB text; none when the text holds no field.
+const Marques& TrouverMarques(const char* texte, int32_t longueur) {
+  thread_local Marques marques;
+  marques.nombre = 0;
+  // The first marker must stand at offset 6 within the text's first NUL.
+  if (longueur <= 10 || ::strnlen(texte, 10) < 10 || std::string_view(texte + 6, 4) != Marqueur) return marques;
+  // Bytes after the last marker are not a field.
+  ChercherMarques(texte + 10, static_cast<size_t>(longueur) - 10, marques);
+  return marques;
+}
+}  // namespace
+
+uint16_t LireTypeVB(const char* texte) {
   const char* p = texte;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   bool negatif = false;
@@ -20,38 +106,100 @@ uint16_t LireType(const char* texte) {
   if (negatif) v = 0u - v;
   return static_cast<uint16_t>(v);
 }
-}  // namespace
 
 std::unique_ptr<DataBloc> LireBufferVB(const char* texte, int32_t longueur) {
-  auto bloc = std::make_unique<DataBloc>(LireType(texte));
-  // The first marker must stand at offset 6 within the text's first NUL.
-  if (::strnlen(texte, 10) < 10 || std::string_view(texte + 6, 4) != Marqueur) return bloc;
-  if (longueur <= 10) return bloc;
-  const std::string_view reste(texte + 10, static_cast<size_t>(longueur) - 10);
-  // The markers first, so that the group is written once at its size.
-  size_t marques[64];
-  std::vector<size_t> autres;
-  size_t n = 0;
-  for (size_t curseur = 0;;) {
-    const size_t m = reste.find(Marqueur, curseur);
-    if (m == std::string_view::npos) break;  // bytes after the last marker are not a field
-    if (n < std::size(marques))
-      marques[n] = m;
-    else
-      autres.push_back(m);
-    ++n;
-    curseur = m + Marqueur.size();
-  }
-  if (n == 0) return bloc;
-  const size_t dernier = n <= std::size(marques) ? marques[n - 1] : autres.back();
-  bloc->Reserver(n, dernier - 4 * (n - 1));
+  auto bloc = std::make_unique<DataBloc>(LireTypeVB(texte));
+  const Marques& marques = TrouverMarques(texte, longueur);
+  if (marques.nombre == 0) return bloc;
+  const char* champs = texte + 10;
+  bloc->Reserver(marques.nombre, marques.derniere() - 4 * (marques.nombre - 1));
   size_t curseur = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const size_t m = i < std::size(marques) ? marques[i] : autres[i - std::size(marques)];
-    bloc->AddField(reste.substr(curseur, m - curseur));
+  for (size_t i = 0; i < marques.nombre; ++i) {
+    const size_t m = marques[i];
+    bloc->AddField(std::string_view(champs + curseur, m - curseur));
     curseur = m + Marqueur.size();
   }
   return bloc;
+}
+
+void AjouterTexteVBEnSSV(const char* texte, int32_t longueur, Octets& dest, MesureGroupe& m,
+                         std::vector<PlaceChamp>* places) {
+  m = MesureGroupe{};
+  m.type = LireTypeVB(texte);
+  const Marques& marques = TrouverMarques(texte, longueur);
+  // The field area's size first, so that the group is written once: the
+  // values, a length byte each, and the bytes of the longer lengths.
+  size_t aire = 0;
+  if (marques.nombre > 0) {
+    aire = marques.derniere() - 4 * (marques.nombre - 1) + marques.nombre;
+    size_t curseur = 0;
+    for (size_t i = 0; i < marques.nombre; ++i) {
+      aire += static_cast<size_t>(NombreOctetsLongueur(static_cast<int64_t>(marques[i] - curseur)));
+      curseur = marques[i] + Marqueur.size();
+    }
+  }
+  size_t curseur = 0;
+  m.aire = aire;
+  m.debutAire = 3 + static_cast<size_t>(NombreOctetsLongueur(static_cast<int64_t>(aire)));
+  m.consommes = m.debutAire + aire;
+  m.champs = static_cast<int32_t>(marques.nombre);
+  m.valeurs = static_cast<int64_t>(aire);
+  const size_t debut = dest.size();
+  const char* champs = texte + 10;
+  if (aire <= 4096) {
+    // A short group: the room made at once (its few bytes cleared first), then
+    // written through a pointer.
+    // 64 bytes more, so that short values move as fixed blocks; cut after.
+    dest.resize(debut + m.consommes + 64);
+    char* p = dest.data() + debut;
+    const char* fin = dest.data() + dest.size();
+    const char* finTexte = texte + longueur;
+    *p++ = static_cast<char>(m.type >> 8);
+    *p++ = static_cast<char>(m.type & 0xFF);
+    if (aire < 128) {
+      *p++ = static_cast<char>(aire);
+    } else {
+      const int n = NombreOctetsLongueur(static_cast<int64_t>(aire));
+      *p++ = static_cast<char>(0x80 + n);
+      for (int k = n - 1; k >= 0; --k) *p++ = static_cast<char>((aire >> (8 * k)) & 0xFF);
+    }
+    curseur = 0;
+    for (size_t i = 0; i < marques.nombre; ++i) {
+      const size_t f = marques[i];
+      const size_t l = f - curseur;
+      if (l < 128) {
+        *p++ = static_cast<char>(l);
+        m.valeurs -= 1;
+      } else {
+        const int n = NombreOctetsLongueur(static_cast<int64_t>(l));
+        *p++ = static_cast<char>(0x80 + n);
+        for (int k = n - 1; k >= 0; --k) *p++ = static_cast<char>((l >> (8 * k)) & 0xFF);
+        m.valeurs -= 1 + n;
+      }
+      if (places)
+        places->push_back({static_cast<uint32_t>(p - (dest.data() + debut + m.debutAire)), static_cast<uint32_t>(l)});
+      CopierOctets(p, fin, champs + curseur, finTexte, l);
+      p += l;
+      curseur = f + Marqueur.size();
+    }
+    dest.resize(debut + m.consommes);
+    return;
+  }
+  // A large group: appended value by value, no byte written twice.
+  dest.reserve(debut + m.consommes);
+  dest.push_back(static_cast<char>(m.type >> 8));
+  dest.push_back(static_cast<char>(m.type & 0xFF));
+  AjouterLongueur(dest, static_cast<int64_t>(aire));
+  curseur = 0;
+  for (size_t i = 0; i < marques.nombre; ++i) {
+    const size_t f = marques[i];
+    const size_t l = f - curseur;
+    AjouterLongueur(dest, static_cast<int64_t>(l));
+    m.valeurs -= 1 + NombreOctetsLongueur(static_cast<int64_t>(l));
+    if (places) places->push_back({static_cast<uint32_t>(dest.size() - debut - m.debutAire), static_cast<uint32_t>(l)});
+    dest.append(champs + curseur, l);
+    curseur = f + Marqueur.size();
+  }
 }
 
 Octets BufferVB(const DataBloc& bloc) {

@@ -12,6 +12,16 @@ namespace orvosv {
 // is read from the text up to its first non-digit. `texte` must not be null.
 std::unique_ptr<DataBloc> LireBufferVB(const char* texte, int32_t longueur);
 
+// The type of a BufferVB text, as LireBufferVB reads it.
+uint16_t LireTypeVB(const char* texte);
+
+// Appends to `dest` the BufferSSV bytes of the group of a BufferVB text, the
+// same bytes as LireBufferVB then AjouterBuffer, writing each value once with
+// no allocation per field; `m` receives what the group holds (offsets from
+// the group's first byte), `places` (when given) the place of each value.
+void AjouterTexteVBEnSSV(const char* texte, int32_t longueur, Octets& dest, MesureGroupe& m,
+                         std::vector<PlaceChamp>* places = nullptr);
+
 // The BufferVB text of a group.
 Octets BufferVB(const DataBloc& bloc);
 

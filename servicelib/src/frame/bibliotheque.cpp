@@ -85,12 +85,13 @@ int32_t ORVOSV_TermLIB(void) try {
 
 int32_t ORVOSV_RecupStruct(int32_t index, char* buffer, int32_t size) try {
   if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
-  DataBloc* bloc = ContexteBibliotheque::Instance().StructuresSortie().GetAt(index);
-  if (!bloc) return ErreurInterneSV(ORVOSV_ERR_STRUCTURE_ABSENTE);
-  TracerBloc(*bloc, Ansi("Structure récupérée").c_str(), false);
-  const int32_t n = EcrireBufferVB(*bloc, buffer, size);
+  const DataBlocArray& sortie = ContexteBibliotheque::Instance().StructuresSortie();
+  if (index < 0 || index >= sortie.GetCount()) return ErreurInterneSV(ORVOSV_ERR_STRUCTURE_ABSENTE);
+  if (TraceBlocsActive()) TracerBloc(*sortie.GetAt(index), Ansi("Structure récupérée").c_str(), false, true);
+  // Straight from the group's bytes: no object made for it.
+  const int32_t n = sortie.EcrireBufferVB(index, buffer, size);
   if (n < 0) return ErreurInterneSV(n);
-  return bloc->GetType();
+  return sortie.GetType(index);
 } catch (...) {
   return orvosv::ExceptionDansExport("ORVOSV_RecupStruct");
 }

@@ -17,11 +17,12 @@ void AjouterStructureSortie(std::unique_ptr<DataBloc> bloc) {
 
 bool AjouterZoneSortie(const void* zone, size_t taille) {
   // The settings are read once for the whole zone.
-  const bool trace = TraceBlocsActive();
-  return ParcourirZone(zone, taille, [trace](std::unique_ptr<DataBloc> bloc) {
-    TracerBloc(*bloc, "Bloc en sortie", false, trace);
-    AjouterStructureSortie(std::move(bloc));
-  });
+  DataBlocArray& sortie = ContexteBibliotheque::Instance().StructuresSortie();
+  const int32_t avant = sortie.GetCount();
+  const bool entiere = sortie.AjouterZone(zone, taille);
+  if (TraceBlocsActive())
+    for (int32_t i = avant; i < sortie.GetCount(); ++i) TracerBloc(*sortie.GetAt(i), "Bloc en sortie", false, true);
+  return entiere;
 }
 
 int32_t ChargerStructuresSortie(uint16_t code, const void* zone, size_t taille, bool remplacer) {

@@ -19,11 +19,16 @@ int32_t CompleterZone(Zone zone, const char* texte, int32_t longueur, const char
   DataBlocArray* z = ContexteBibliotheque::Instance().GetZone(zone);
   if (!z) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   if (!texte || ::strnlen(texte, 10) < 10) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
-  auto bloc = LireBufferVB(texte, longueur);
-  if (bloc->GetType() == 0 || (typeAccepte && !typeAccepte(bloc->GetType())))
-    return ErreurInterneSV(ORVOSV_ERR_TYPE_STRUCTURE);
-  TracerBloc(*bloc, titre, false);
-  z->Add(std::move(bloc));
+  const uint16_t type = LireTypeVB(texte);
+  if (type == 0 || (typeAccepte && !typeAccepte(type))) return ErreurInterneSV(ORVOSV_ERR_TYPE_STRUCTURE);
+  if (TraceBlocsActive()) {
+    auto bloc = LireBufferVB(texte, longueur);
+    TracerBloc(*bloc, titre, false, true);
+    z->Add(std::move(bloc));
+  } else {
+    // Straight from the text into the zone's bytes.
+    z->AjouterTexteVB(texte, longueur);
+  }
   return 0;
 }
 

@@ -84,7 +84,7 @@ int32_t ORVOSV_TerminerFSE(const char* lecteurCPS, const char* lecteurVitale, co
   auto& contexte = ContexteBibliotheque::Instance();
   const DataBlocArray* zone = contexte.GetZone(Zone::FSE);
   if (!zone) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
-  const Octets entree = zone->GetBuffer();
+  const Octets& entree = zone->GetBuffer();
   TracerZoneEntree(Ansi("Bloc en entrée de ORVOSV_TerminerFSE").c_str(), "AffichageBlocsFSE", entree.data(),
                    entree.size());
 
