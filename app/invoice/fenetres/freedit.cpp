@@ -1,5 +1,6 @@
 #include "invoice/fenetres/freedit.h"
 
+#include "caresheet/touche_chiffre.h"
 #include "common/contexte.h"
 #include "data/bases.h"
 #include "invoice/description_facture.h"
@@ -21,27 +22,6 @@
 #include <algorithm>
 
 namespace velorand::facturation {
-
-QChar ConvertirToucheChiffre(QChar t) {
-  switch (t.unicode()) {
-    case u'&': return u'1';
-    case 0xE9: return u'2';  // é
-    case u'"': return u'3';
-    case u'\'': return u'4';
-    case u'(': return u'5';
-    case u'-': return u'6';
-    case 0xE8: return u'7';  // è
-    case u'_': return u'8';
-    case 0xE7: return u'9';  // ç
-    case 0xE0: return u'0';  // à
-    case u')': return u'-';
-    case u'=': return u'+';
-    case u';': return u'.';
-    case u':': return u'/';
-    case u',': return u'.';
-    default: return t;
-  }
-}
 
 int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix, QWidget* parent) {
   ctx.factures.copieencours = true;
@@ -106,7 +86,8 @@ bool Freedit::eventFilter(QObject* objet, QEvent* evenement) {
     auto* touche = static_cast<QKeyEvent*>(evenement);
     const QString texte = touche->text();
     if (texte.size() == 1) {
-      const QChar converti = ConvertirToucheChiffre(texte[0]);
+      const bool pave = touche->modifiers().testFlag(Qt::KeypadModifier);
+      const QChar converti(ConvertirToucheChiffre(texte[0].unicode(), pave));
       if (converti != texte[0]) {
         Text1->insert(QString(converti));
         return true;

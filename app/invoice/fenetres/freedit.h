@@ -26,10 +26,6 @@ using ChoixImprimante = std::function<bool(QPrinter& imprimante)>;
 // its end (not when the printer choice is cancelled). Returns 0.
 int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix = {}, QWidget* parent = nullptr);
 
-// The French digit row typed without Shift gives digits (numeric-keypad
-// minus not tracked here: '-' gives 6).
-QChar ConvertirToucheChiffre(QChar touche);
-
 class Freedit : public QDialog {
   Q_OBJECT
  public:
