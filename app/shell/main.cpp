@@ -7,6 +7,7 @@
 #include "common/dialogues_qt.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/application.h"
@@ -83,9 +84,11 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     }
     fenetresCPS_ = std::make_unique<velorand::cps::FenetresCPSQt>(std::move(s));
     velorand::shell::Aires aires;
-    aires.feuille = std::make_unique<velorand::FeuilleSoinsFormsoin>(ctx);
+    auto feuille = std::make_unique<velorand::FeuilleSoinsFormsoin>(ctx);
+    // The card readings read and tick the care-sheet form's own controls.
+    formulaireCartes_ = std::make_unique<velorand::FormulaireCartesFormsoin>(ctx, feuille->modele());
+    aires.feuille = std::move(feuille);
     aires.completer(ctx);
-    formulaireCartes_ = std::make_unique<velorand::FormulaireCartesProvisoire>(ctx);
     fenetresVitale_ = std::make_unique<velorand::vitale::FenetresVitaleCPS>(ctx, *fenetresCPS_);
     aires.cartes = std::make_unique<velorand::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
                                                                           *formulaireCartes_, *fenetresVitale_);

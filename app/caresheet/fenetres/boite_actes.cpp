@@ -35,10 +35,29 @@ void BoiteActes::paintEvent(QPaintEvent* e) {
   QFont f = font();
   f.setPointSize(8);
   p.setFont(f);
-  p.setPen(Qt::black);
-  QString t = texte_;
-  if (hasFocus()) t += u'_';
-  p.drawText(contentsRect().adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, t);
+  const QRect zone = contentsRect().adjusted(2, 0, -2, 0);
+  if (!dessin) {
+    p.setPen(Qt::black);
+    QString t = texte_;
+    if (hasFocus()) t += u'_';
+    p.drawText(zone, Qt::AlignVCenter | Qt::AlignLeft, t);
+    return;
+  }
+  const Dessin d = dessin();
+  const QFontMetrics fm(f);
+  const int base = zone.top() + (zone.height() + fm.ascent() - fm.descent()) / 2;
+  int x = zone.left();
+  auto ecrire = [&](const QString& c, const QColor& couleur) {
+    p.setPen(couleur);
+    p.drawText(x, base, c);
+    x += fm.horizontalAdvance(c);
+  };
+  const QString curseur(d.glyphe);
+  for (int i = 0; i < texte_.size(); ++i) {
+    if (d.curseur == i) ecrire(curseur, d.couleurCurseur);
+    ecrire(QString(texte_[i]), d.rouges.value(i) ? Qt::red : Qt::black);
+  }
+  if (d.curseur >= texte_.size()) ecrire(curseur, d.couleurCurseur);
 }
 
 void BoiteActes::keyPressEvent(QKeyEvent* e) {
@@ -51,6 +70,8 @@ void BoiteActes::keyPressEvent(QKeyEvent* e) {
     if (toucheCaractere) toucheCaractere(QChar(u'\b'));
     return;
   }
+  // The keypad's minus has a key-down of its own, which keeps it a minus.
+  if (e->key() == Qt::Key_Minus && (e->modifiers() & Qt::KeypadModifier) && toucheBas) toucheBas(109, maj);
   const QString t = e->text();
   if (t.size() == 1 && t[0].unicode() >= 32 && toucheCaractere) {
     toucheCaractere(t[0]);

@@ -1,8 +1,11 @@
 #pragma once
 // The act box of a line (the picture box cp): shows the typed act text and
-// hands every key to the controller.
+// hands every key to the controller. While the line is edited it draws the
+// caret where the parser keeps it and the characters in error in red.
 
+#include <QColor>
 #include <QFrame>
+#include <QList>
 
 #include <functional>
 
@@ -18,7 +21,19 @@ class BoiteActes : public QFrame {
   }
   const QString& texte() const { return texte_; }
 
-  // KeyDown (VB key code, shift state) and KeyPress (character).
+  // What the box draws besides its text: the caret position (-1: none) and,
+  // per character, whether it is in error. None: the text and a final caret
+  // when focused.
+  struct Dessin {
+    int curseur = -1;
+    QList<bool> rouges;
+    QChar glyphe = QLatin1Char('_');
+    QColor couleurCurseur = QColor(0xC0, 0xC0, 0xC0);
+  };
+  std::function<Dessin()> dessin;
+
+  // KeyDown (VB key code, shift state; the keypad's minus is 109 before its
+  // KeyPress) and KeyPress (character).
   std::function<void(int touche, int maj)> toucheBas;
   std::function<void(QChar)> toucheCaractere;
 

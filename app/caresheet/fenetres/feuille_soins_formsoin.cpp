@@ -1,6 +1,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 
 #include "caresheet/fenetres/formsoin.h"
+#include "caresheet/montant.h"
 #include "common/contexte.h"
 
 #include <QApplication>
@@ -75,5 +76,31 @@ bool FeuilleSoinsFormsoin::DesynchroniseDisponible() {
   return c.actif && c.visible;
 }
 void FeuilleSoinsFormsoin::SelectionnerDesynchronise() { modele_.definirValeur(Desynchronise, 1); }
+
+void FeuilleSoinsFormsoin::BasculerPanneauActes() {
+  if (ctx_.feuille.formsoin.formsoincharge) controleur_.btverso_Click();
+}
+
+void FeuilleSoinsFormsoin::ViderReglement() {
+  if (!ctx_.feuille.formsoin.formsoincharge) return;
+  modele_.definirTexte(QStringLiteral("Montantregle"), QString());
+  modele_.definirLegende(QStringLiteral("mtpaye"), QString());
+  modele_.definirTexte(QStringLiteral("c(5)"), Montant().texteEcran());
+}
+
+void FeuilleSoinsFormsoin::PlacerFocusDebut() {
+  if (!ctx_.feuille.formsoin.formsoincharge) return;
+  modele_.donnerFocus(Indice("datact", 0));
+  modele_.donnerFocus(Indice("cp", 0));
+}
+
+void FeuilleSoinsFormsoin::Ceder(int fois) {
+  for (int i = 0; i < fois; ++i) QCoreApplication::processEvents();
+}
+
+void FeuilleSoinsFormsoin::CurseurParDefaut() {
+  // Bounded: each call pops one pointer pushed by this program.
+  for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QApplication::restoreOverrideCursor();
+}
 
 }  // namespace velorand

@@ -5,6 +5,7 @@
 
 #include "caresheet/feuille_soins.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/utilitaires_feuille.h"
 
 #include <QPointer>
 
@@ -16,9 +17,9 @@ namespace velorand {
 
 class Formsoin;
 
-class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire {
+class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNouvelleFeuille {
  public:
-  // crochets: the other parts' services (null: their least behaviour).
+  // crochets: the other parts' services (null: the wired ones, CrochetsFormsoinFeuille).
   explicit FeuilleSoinsFormsoin(ContexteApplication& ctx, std::unique_ptr<CrochetsFormsoin> crochets = {});
   ~FeuilleSoinsFormsoin() override;
 
@@ -34,6 +35,16 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire {
   bool DesynchroniseSelectionne() override;
   bool DesynchroniseDisponible() override;
   void SelectionnerDesynchronise() override;
+
+  // The new sheet (NouvelleFeuille) on the form; each step needs the form
+  // loaded but the yield and the pointer.
+  void BasculerPanneauActes() override;
+  // The prescriber boxes are not built yet.
+  void AfficherPrescripteur() override {}
+  void ViderReglement() override;
+  void PlacerFocusDebut() override;
+  void Ceder(int fois) override;
+  void CurseurParDefaut() override;
 
   ModeleFormsoin& modele() { return modele_; }
   ControleurFormsoin& controleur() { return controleur_; }

@@ -1,6 +1,7 @@
 #include "caresheet/fenetres/formsoin.h"
 
 #include "caresheet/fenetres/boite_actes.h"
+#include "caresheet/edition_saisie.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/journal.h"
@@ -160,10 +161,25 @@ QWidget* Formsoin::creer(const QString& nom) {
       if (ModeleFormsoin::Tableau(nom).first == QLatin1String("cp")) {
         auto* b = new BoiteActes(parent);
         const int rangee = ModeleFormsoin::Tableau(nom).second;
-        b->toucheBas = [this, rangee](int touche, int maj) {
+        b->toucheBas = [this, b, rangee](int touche, int maj) {
           signaler([&] { c_.TraiterToucheLigneActes(rangee, touche, maj); });
+          b->update();
         };
-        b->toucheCaractere = [this, rangee](QChar t) { signaler([&] { c_.cp_KeyPress(rangee, t); }); };
+        b->toucheCaractere = [this, b, rangee](QChar t) {
+          signaler([&] { c_.cp_KeyPress(rangee, t); });
+          b->update();
+        };
+        // The line in entry shows the parser's caret and errors.
+        b->dessin = [this, nom] {
+          BoiteActes::Dessin d;
+          const EtatFeuille& f = c_.contexte().feuille;
+          if (m_.focus() != nom) return d;
+          d.curseur = f.saisieactes.PositionCurseur;
+          d.rouges = CaracteresEnErreur(m_.c(nom).texte, f.saisieactes.ErreursSaisie);
+          d.glyphe = f.curseursaisie;
+          d.couleurCurseur = couleur(f.couleurcurseursaisie);
+          return d;
+        };
         w = b;
       } else {
         auto* f = new QFrame(parent);

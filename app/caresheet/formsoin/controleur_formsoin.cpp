@@ -17,7 +17,7 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele,
                                        std::unique_ptr<CrochetsFormsoin> crochets)
     : ctx_(ctx), modele_(modele), crochets_(std::move(crochets)), disposition_(Disposition::Dessin(1)) {
-  if (!crochets_) crochets_ = std::make_unique<CrochetsFormsoinProvisoires>(ctx_, modele_);
+  if (!crochets_) crochets_ = std::make_unique<CrochetsFormsoinFeuille>(ctx_, modele_);
   brancherGestionnaires();
 }
 

@@ -23,11 +23,13 @@ struct ContexteApplication;
 namespace touches {
 constexpr int Haut = 38;
 constexpr int Bas = 40;
+// The numeric keypad's minus (its key-down tells it from the digit row's).
+constexpr int MoinsPave = 109;
 }  // namespace touches
 
 class ControleurFormsoin {
  public:
-  // crochets: the other parts' services; null gives their least behaviour.
+  // crochets: the other parts' services; null gives the wired ones (CrochetsFormsoinFeuille).
   ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele, std::unique_ptr<CrochetsFormsoin> crochets = {});
 
   ModeleFormsoin& modele() { return modele_; }

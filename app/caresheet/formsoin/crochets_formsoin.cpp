@@ -1,6 +1,11 @@
 #include "caresheet/formsoin/crochets_formsoin.h"
 
+#include "acts/referentiel_ccam.h"
+#include "caresheet/affectation.h"
+#include "caresheet/ccam_saisie.h"
 #include "caresheet/donnees_feuille.h"
+#include "caresheet/edition_saisie.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
 
@@ -31,6 +36,148 @@ void CrochetsFormsoinProvisoires::SaisiePrestaTouche(int rangee, int ligne, QCha
   if (touche == u'\b') texte.chop(1);
   else if (touche.unicode() > 32 && touche != u'\'') texte += touche.toUpper();
   AfficherSaisiePresta(rangee, ligne, true);
+}
+
+// ------------------------------------------------------------ wired hooks
+
+CrochetsFormsoinFeuille::CrochetsFormsoinFeuille(ContexteApplication& ctx, ModeleFormsoin& modele,
+                                                 std::unique_ptr<ReferentielCCAM> ccam)
+    : CrochetsFormsoinProvisoires(ctx, modele),
+      ccam_(ccam ? std::move(ccam) : std::make_unique<ReferentielCCAMProvisoire>()),
+      ccamSaisie_(std::make_unique<ReferentielCCAMSesam>(ctx.orvosv32, ctx.bases.get())) {}
+
+CrochetsFormsoinFeuille::~CrochetsFormsoinFeuille() = default;
+
+EnvironnementSaisie CrochetsFormsoinFeuille::environnement() const {
+  EnvironnementSaisie env;
+  env.saisiefse = ctx_.feuille.saisiefse.data();
+  env.nblignes = static_cast<int>(ctx_.feuille.saisiefse.size());
+  env.datefds = modele_.existe(QStringLiteral("datefds")) ? modele_.c(QStringLiteral("datefds")).texte : QString();
+  env.gestionCCAM = ctx_.cartes.praticien.gestionCCAM;
+  env.SpecialiteCodesNumeriques = ctx_.feuille.SpecialiteCodesNumeriques;
+  env.ccam = ccamSaisie_.get();
+  return env;
+}
+
+void CrochetsFormsoinFeuille::analyser(const std::function<void(AnalyseurSaisie&)>& travail) {
+  const EnvironnementSaisie env = environnement();
+  AnalyseurSaisie analyseur(ctx_.feuille.saisieactes, env);
+  travail(analyseur);
+  for (const QString& m : analyseur.messages()) ctx_.dialogues.message(QStringLiteral("Velorand"), m);
+}
+
+void CrochetsFormsoinFeuille::redessiner(int rangee, int ligne) {
+  const QString nom = Indice("cp", rangee);
+  if (modele_.existe(nom)) modele_.definirTexte(nom, ctx_.feuille.saisiefse.at(ligne).prestasaisie);
+}
+
+void CrochetsFormsoinFeuille::AfficherSaisiePresta(int rangee, int ligne, bool garderFond) {
+  const QString nom = Indice("cp", rangee);
+  analyser([&](AnalyseurSaisie& a) { a.AfficherSaisiePresta(ctx_.feuille.saisiefse.at(ligne).prestasaisie, ligne); });
+  if (!garderFond && modele_.existe(nom)) modele_.definirFond(nom, ctx_.feuille.formsoin.param.couleurzs);
+  redessiner(rangee, ligne);
+}
+
+bool CrochetsFormsoinFeuille::AnalyserSaisiePresta(int rangee, int ligne) {
+  bool erreurs = false;
+  analyser([&](AnalyseurSaisie& a) {
+    erreurs = a.AnalyserSaisiePresta(ctx_.feuille.saisiefse.at(ligne).prestasaisie, actesanalyses_, nbactesanalyses_,
+                                     ligne);
+  });
+  ligneanalysee_ = ligne;
+  // While the binding is suspended the box is not redrawn (AnalyseSansAffichage).
+  const QString nom = Indice("cp", rangee);
+  if (!ctx_.feuille.formsoin.affectationsuspendue && modele_.existe(nom)) {
+    modele_.definirFond(nom, ctx_.feuille.formsoin.param.couleurpp);
+    redessiner(rangee, ligne);
+  }
+  return erreurs;
+}
+
+void CrochetsFormsoinFeuille::AffecterLignePrestations(int ligne) {
+  // The parsed acts must be this line's: a line closed elsewhere is parsed again, out of sight.
+  if (ligne != ligneanalysee_) {
+    analyser([&](AnalyseurSaisie& a) {
+      QString& chaine = ctx_.feuille.saisiefse.at(ligne).prestasaisie;
+      a.AfficherSaisiePresta(chaine, ligne);
+      a.AnalyserSaisiePresta(chaine, actesanalyses_, nbactesanalyses_, ligne);
+    });
+    ligneanalysee_ = ligne;
+  }
+  QList<ActeAnalyse> actes;
+  for (int k = 0; k < nbactesanalyses_ && k < actesanalyses_.size(); ++k) {
+    const tSaisieActe& t = actesanalyses_.at(k);
+    ActeAnalyse a;
+    a.quantite = t.nombreactes;
+    a.codesaisi = t.actesaisi;
+    a.coefficient = t.coefsaisi.isEmpty() ? QStringLiteral("1") : t.coefsaisi;
+    a.codeequivalent = t.acteequiv;
+    a.prixunitaire = t.prixacte.versDouble();
+    a.complement = QString(t.complementprest);
+    a.qualifdepense = QString(t.qualifdepense);
+    actes.append(a);
+  }
+  auto texte = [&](const char* nom) {
+    const QString n = QString::fromLatin1(nom);
+    return modele_.existe(n) ? modele_.c(n).texte : QString();
+  };
+  auto coche = [&](const char* nom) {
+    const QString n = QString::fromLatin1(nom);
+    return modele_.existe(n) && modele_.c(n).valeur == 1;
+  };
+  EntreesAffectation entrees;
+  entrees.datefds = texte("datefds");
+  entrees.ame = coche("CASAME");
+  entrees.concerneALD = coche("Check2");
+  entrees.dateprescription = texte("saiprescripteur(0)");
+  entrees.valeurActeSaisi = [this](const QString& code) {
+    return ValeurActeSaisi(ctx_.feuille.saisieactes, code).versDouble();
+  };
+  velorand::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_);
+}
+
+void CrochetsFormsoinFeuille::SaisiePrestaTouche(int rangee, int ligne, QChar touche) {
+  int code = touche.unicode();
+  const bool moinsPave = moinsPave_;
+  moinsPave_ = false;
+  analyser([&](AnalyseurSaisie& a) {
+    velorand::SaisiePrestaTouche(a, ctx_.feuille.saisieactes, code, ctx_.feuille.saisiefse.at(ligne).prestasaisie,
+                                 ligne, moinsPave);
+  });
+  redessiner(rangee, ligne);
+}
+
+void CrochetsFormsoinFeuille::SaisiePrestaToucheSpeciale(int rangee, int ligne, int touche, int) {
+  moinsPave_ = touche == touches::MoinsPave;
+  bool redessin = false;
+  analyser([&](AnalyseurSaisie& a) {
+    redessin = velorand::SaisiePrestaToucheSpeciale(a, ctx_.feuille.saisieactes, touche,
+                                                    ctx_.feuille.saisiefse.at(ligne).prestasaisie, ligne);
+  });
+  if (redessin) redessiner(rangee, ligne);
+}
+
+void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
+  EntreesTotaux e;
+  e.tpamo = modele_.c(QStringLiteral("tpamo")).valeur == 1;
+  e.tpcomp = modele_.c(QStringLiteral("tpcomp")).valeur == 1;
+  e.utilisationSTS = ctx_.cartes.praticien.utilisationSTS;
+  const AffichageTotaux a = velorand::CalculerTotauxFeuille(ctx_, e);
+  auto montrer = [&](const char* nom, const Montant& m, bool legende) {
+    const QString n = QString::fromLatin1(nom);
+    if (!modele_.existe(n)) return;
+    if (legende) modele_.definirLegende(n, m.texteEcran());
+    else modele_.definirTexte(n, m.texteEcran());
+  };
+  montrer("c(5)", a.totalfeuille, false);
+  montrer("mtpaye", a.mtpaye, true);
+  montrer("tierspay", a.tierspay, true);
+  montrer("Montantregle", a.montantregle, false);
+}
+
+IdentitePatient CrochetsFormsoinFeuille::identitePatient() {
+  const QStringList& id = ctx_.cartes.identitepatient;
+  return {id.value(0), id.value(1), id.value(2), id.value(3)};
 }
 
 }  // namespace velorand

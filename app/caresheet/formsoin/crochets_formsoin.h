@@ -5,12 +5,20 @@
 // (CrochetsFormsoinProvisoires) until its part is built; the controller only
 // ever calls this interface.
 
+#include "acts/referentiel_ccam.h"
+#include "caresheet/saisie_actes.h"
+
+#include <QList>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace velorand {
 
 struct ContexteApplication;
 class ModeleFormsoin;
+class ReferentielCCAMSaisie;
 
 // The current patient's identity as the beneficiary choice left it.
 struct IdentitePatient {
@@ -69,9 +77,50 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   void ViderGroupesFSE() override {}
   IdentitePatient identitePatient() override { return {}; }
 
- private:
+ protected:
   ContexteApplication& ctx_;
   ModeleFormsoin& modele_;
+};
+
+// The form's hooks on the parts built so far: the act-string parser and its
+// key-by-key editing (ctx.feuille.saisieactes), the binding of a line's
+// parsed acts to act slots, the patient identity of the Vitale reading. The
+// rest keeps the least behaviour above.
+class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
+ public:
+  // ccam: the CCAM reference of the binding; null: its placeholder.
+  CrochetsFormsoinFeuille(ContexteApplication& ctx, ModeleFormsoin& modele, std::unique_ptr<ReferentielCCAM> ccam = {});
+  ~CrochetsFormsoinFeuille() override;
+
+  bool AnalyserSaisiePresta(int rangee, int ligne) override;
+  void AffecterLignePrestations(int ligne) override;
+  void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override;
+  void SaisiePrestaTouche(int rangee, int ligne, QChar touche) override;
+  void SaisiePrestaToucheSpeciale(int rangee, int ligne, int touche, int maj) override;
+  // The totals, shown in the payment panel (c(5), mtpaye, tierspay, Montantregle).
+  void CalculerTotauxFeuille() override;
+  IdentitePatient identitePatient() override;
+
+  // The parsed acts of the line last closed (actesanalyses), its count and
+  // its index (-1: none yet).
+  const QList<tSaisieActe>& actesAnalyses() const { return actesanalyses_; }
+  qint16 nbActesAnalyses() const { return nbactesanalyses_; }
+  int ligneAnalysee() const { return ligneanalysee_; }
+
+ private:
+  EnvironnementSaisie environnement() const;
+  // Runs one parser step on ctx.feuille.saisieactes, then shows its messages.
+  void analyser(const std::function<void(AnalyseurSaisie&)>& travail);
+  // The act box of row `rangee` shows line `ligne`'s text when it exists.
+  void redessiner(int rangee, int ligne);
+
+  std::unique_ptr<ReferentielCCAM> ccam_;
+  std::unique_ptr<ReferentielCCAMSaisie> ccamSaisie_;
+  QList<tSaisieActe> actesanalyses_;
+  qint16 nbactesanalyses_ = 0;
+  int ligneanalysee_ = -1;
+  // The key-down before the next typed character was the keypad's minus.
+  bool moinsPave_ = false;
 };
 
 }  // namespace velorand

@@ -2,14 +2,19 @@
 // window's Load on the demo workspace: its act lines from the demo settings,
 // the switch between the assured and the acts sides, a resize laid out
 // again, and the Down and Up keys of an act box moving across the lines,
-// scrolling past the rows shown. With VELORAND_CAPTURE set, the form's
+// scrolling past the rows shown; an act typed in a line's box, bound to a
+// slot when the line is left, with the sheet's total; a new sheet started on
+// the open form. With VELORAND_CAPTURE set, the form's
 // picture is saved there (the README's picture, docs/feuille-de-soins.png).
 #include "caresheet/fenetres/boite_actes.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
+#include "caresheet/references_actes.h"
+#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
+#include "data/tests/bases_test.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/tests/espace_demo.h"
 #include "shell/tests/fenetre_principale_test.h"
@@ -18,6 +23,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -164,6 +170,60 @@ TEST_F(FenetreFormsoin, ArrowKeysMoveAcrossLinesPastTheVisibleOnes) {
     for (int i = 0; i < 3; ++i) touche(Qt::Key_Down);
     fenetre().grab().save(QString::fromLocal8Bit(capture));
   }
+}
+
+TEST_F(FenetreFormsoin, TypedActIsBoundWithATotal) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  ctx->bases->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
+                           .arg(TableSaisieActes(ctx->parametres.suffixeeuro)));
+  f->ChargerSaisieActes(1, 3, 3);
+  w("cp(0)")->setFocus();
+  f->modele().donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  QKeyEvent lettre(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+  QApplication::sendEvent(w("cp(0)"), &lettre);
+  QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(w("cp(0)"), &x);
+  // The line in entry shows the caret after the text and the unknown code in red.
+  auto* boite = qobject_cast<BoiteActes*>(w("cp(0)"));
+  ASSERT_TRUE(boite->dessin);
+  EXPECT_EQ(boite->dessin().curseur, 2);
+  EXPECT_EQ(boite->dessin().rouges, (QList<bool>{true, true}));
+  QKeyEvent retour(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QApplication::sendEvent(w("cp(0)"), &retour);
+  EXPECT_EQ(boite->dessin().rouges, (QList<bool>{false}));
+  touche(Qt::Key_Down);
+  EXPECT_EQ(texte(N("cp(0)")), N("C"));
+  const qint16 emplacement = ctx->feuille.saisiefse[0].prestfac[0];
+  ASSERT_GT(emplacement, 0);
+  EXPECT_EQ(ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)].presta, N("C"));
+  EXPECT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(2500));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(w("c(5)"))->text(), N("25,00"));
+  // Off the line: no caret, no red.
+  EXPECT_EQ(boite->dessin().curseur, -1);
+}
+
+TEST_F(FenetreFormsoin, NewSheetOnTheOpenForm) {
+  ctx->feuille.saisiefse[3].prestasaisie = N("C");
+  f->controleur().btrecto_Click();
+  f->modele().definirTexte(N("c(5)"), N("25,00"));
+  f->modele().definirLegende(N("mtpaye"), N("25,00"));
+  // Cancelled: nothing changes.
+  boites.repondre(Dialogues::Annuler);
+  EXPECT_FALSE(NouvelleFeuille(*ctx, *f));
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Attention la feuille précédente va être annulée !"));
+  EXPECT_TRUE(f->CoteAssure());
+  EXPECT_EQ(f->modele().c(N("c(5)")).texte, N("25,00"));
+  boites.repondre(Dialogues::Ok);
+  ctx->scrutation.scrutationvitale = false;
+  EXPECT_TRUE(NouvelleFeuille(*ctx, *f));
+  EXPECT_FALSE(f->CoteAssure());
+  EXPECT_TRUE(w("SSPanelverso")->isVisible());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(w("c(5)"))->text(), N("0,00"));
+  EXPECT_EQ(qobject_cast<QLabel*>(w("mtpaye"))->text(), QString());
+  EXPECT_EQ(f->modele().focus(), N("cp(0)"));
+  EXPECT_TRUE(ctx->scrutation.scrutationvitale);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+
+#include "caresheet/formsoin/modele_formsoin.h"
+#include "common/contexte.h"
+
+namespace velorand {
+
+bool FormulaireCartesFormsoin::ouverte(const char* nom) const {
+  return ctx_.feuille.formsoin.formsoincharge && modele_.existe(QString::fromLatin1(nom));
+}
+
+int FormulaireCartesFormsoin::valeur(const char* nom) const { return modele_.c(QString::fromLatin1(nom)).valeur; }
+
+QString FormulaireCartesFormsoin::datefds() const {
+  return ouverte("datefds") ? modele_.c(QStringLiteral("datefds")).texte : FormulaireCartesProvisoire::datefds();
+}
+
+bool FormulaireCartesFormsoin::actserie() const { return ouverte("actserie") && valeur("actserie") == 1; }
+
+bool FormulaireCartesFormsoin::modeTLA() const { return ouverte("mdfse(4)") && valeur("mdfse(4)") != 0; }
+
+bool FormulaireCartesFormsoin::fsevalid() const {
+  return ouverte("fsevalid") ? valeur("fsevalid") == 1 : FormulaireCartesProvisoire::fsevalid();
+}
+
+void FormulaireCartesFormsoin::cocherFsevalid(bool coche) {
+  // The sheet's flag follows the box, so that a closed form reads the same.
+  if (ouverte("fsevalid")) modele_.definirValeur(QStringLiteral("fsevalid"), coche ? 1 : 0);
+  FormulaireCartesProvisoire::cocherFsevalid(coche);
+}
+
+bool FormulaireCartesFormsoin::fsessvitale() const {
+  return ouverte("fsessvitale") ? valeur("fsessvitale") == 1 : FormulaireCartesProvisoire::fsessvitale();
+}
+
+bool FormulaireCartesFormsoin::desynchronise() const {
+  return ouverte("signature140(2)") && valeur("signature140(2)") != 0;
+}
+
+}  // namespace velorand

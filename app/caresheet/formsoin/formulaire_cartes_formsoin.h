@@ -1,0 +1,33 @@
+#pragma once
+// What the card readings read and tick on the care-sheet form: its controls
+// while the form is loaded, the sheet's data otherwise.
+
+#include "cards/vitale/formulaire_cartes.h"
+
+namespace velorand {
+
+class ModeleFormsoin;
+
+class FormulaireCartesFormsoin : public FormulaireCartesProvisoire {
+ public:
+  FormulaireCartesFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele)
+      : FormulaireCartesProvisoire(ctx), ctx_(ctx), modele_(modele) {}
+
+  QString datefds() const override;
+  bool actserie() const override;
+  bool modeTLA() const override;
+  bool fsevalid() const override;
+  void cocherFsevalid(bool coche) override;
+  bool fsessvitale() const override;
+  bool desynchronise() const override;
+
+ private:
+  // The form is loaded and holds the control.
+  bool ouverte(const char* nom) const;
+  int valeur(const char* nom) const;
+
+  ContexteApplication& ctx_;
+  ModeleFormsoin& modele_;
+};
+
+}  // namespace velorand

@@ -1,0 +1,170 @@
+// The form's wired hooks without a window: an act string typed key by key
+// through the parser, bound to act slots when its line is left, the totals
+// shown; the digit-row filter and the keypad's minus; a line in error; the
+// patient identity read from the Vitale reading; what the card readings
+// read and tick on the form.
+#include "../../../data/tests/bases_test.h"
+
+#include "caresheet/affectation.h"
+#include "caresheet/edition_saisie.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "caresheet/references_actes.h"
+#include "caresheet/saisie_actes.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+
+namespace {
+
+QString N(const char* nom) { return QString::fromLatin1(nom); }
+
+class CrochetsFeuille : public ::testing::Test {
+ protected:
+  CrochetsFeuille() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+    ctx.bases = b.autrePoste();
+    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+    ctx.complementaires.gestioncmuactive = 1;
+    velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
+    velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
+    for (const auto& [code, prix] : {std::pair{"C", 25.0}, std::pair{"MPC", 5.0}})
+      b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', ?, ?, ?)")
+                      .arg(TableSaisieActes(ctx.parametres.suffixeeuro)),
+                  {N(code), N(code), prix});
+    ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
+    // Null hooks: the wired ones.
+    controleur = std::make_unique<ControleurFormsoin>(ctx, modele);
+    controleur->aujourdhui = [] { return QDate(2025, 3, 10); };
+    controleur->ChargerParamFeuille();
+    controleur->Load();
+    controleur->Resize(QSize(12370, 10375));
+    modele.donnerFocus(N("cp(0)"));
+  }
+  void taper(int rangee, const QString& texte) {
+    for (QChar c : texte) controleur->cp_KeyPress(rangee, c);
+  }
+  const prestation_facturee& slot(int k) { return ctx.feuille.facfse.prest[static_cast<std::size_t>(k)]; }
+  qint16 position(int ligne, int k) {
+    return ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)].prestfac[static_cast<std::size_t>(k)];
+  }
+  CrochetsFormsoinFeuille& crochets() { return dynamic_cast<CrochetsFormsoinFeuille&>(controleur->crochets()); }
+
+  BasesDeTest b;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  ModeleFormsoin modele;
+  std::unique_ptr<ControleurFormsoin> controleur;
+};
+
+}  // namespace
+
+TEST_F(CrochetsFeuille, TypedActsAreBoundWhenTheLineIsLeft) {
+  taper(0, N("c+mpc"));
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C+MPC"));
+  EXPECT_EQ(modele.c(N("cp(0)")).texte, N("C+MPC"));
+  EXPECT_EQ(ctx.feuille.saisieactes.PositionCurseur, 5);
+  EXPECT_TRUE(ctx.feuille.saisieactes.ErreursSaisie.isEmpty());
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  EXPECT_EQ(crochets().ligneAnalysee(), 0);
+  EXPECT_EQ(crochets().nbActesAnalyses(), 2);
+  ASSERT_GT(position(0, 0), 0);
+  ASSERT_GT(position(0, 1), 0);
+  EXPECT_EQ(slot(position(0, 0)).presta, N("C"));
+  EXPECT_EQ(slot(position(0, 0)).montantpaye, Montant::DepuisCentimes(2500));
+  EXPECT_EQ(slot(position(0, 1)).presta, N("MPC"));
+  EXPECT_EQ(slot(position(0, 1)).montantpaye, Montant::DepuisCentimes(500));
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(3000));
+  EXPECT_EQ(modele.c(N("c(5)")).texte, N("30,00"));
+  EXPECT_EQ(modele.c(N("cp(0)")).fond, ctx.feuille.formsoin.param.couleurpp);
+
+  // Back on the line: End, then Backspace four times leaves "C"; the MPC slot is released.
+  const qint16 mpc = position(0, 1);
+  controleur->TraiterToucheLigneActes(1, touches::Haut, 0);
+  EXPECT_EQ(ctx.feuille.saisieactes.PositionCurseur, 5);
+  controleur->TraiterToucheLigneActes(0, touches::Gauche, 0);
+  controleur->TraiterToucheLigneActes(0, touches::Gauche, 0);
+  EXPECT_EQ(ctx.feuille.saisieactes.PositionCurseur, 3);
+  controleur->TraiterToucheLigneActes(0, touches::Fin, 0);
+  for (int i = 0; i < 4; ++i) controleur->cp_KeyPress(0, QChar(u'\b'));
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  EXPECT_EQ(position(0, 1), 0);
+  EXPECT_TRUE(slot(mpc).presta.trimmed().isEmpty());
+  EXPECT_EQ(modele.c(N("c(5)")).texte, N("25,00"));
+}
+
+TEST_F(CrochetsFeuille, DigitRowAndKeypadMinus) {
+  // é on the digit row is a 2: two consultations.
+  taper(0, QStringLiteral("éc"));
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("2C"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  EXPECT_EQ(slot(position(0, 0)).montantpaye, Montant::DepuisCentimes(5000));
+  // On line 1 the digit row's minus is a 6; after the keypad's key-down it stays a minus.
+  taper(1, N("-"));
+  controleur->TraiterToucheLigneActes(1, touches::MoinsPave, 0);
+  taper(1, N("-"));
+  taper(1, N("-"));
+  EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("6-6"));
+}
+
+TEST_F(CrochetsFeuille, LineInErrorIsMarkedAndBindsNothingWrong) {
+  taper(0, N("cx"));
+  EXPECT_FALSE(ctx.feuille.saisieactes.ErreursSaisie.isEmpty());
+  EXPECT_TRUE(crochets().AnalyserSaisiePresta(0, 0));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  for (int k = 0; k < 3; ++k) {
+    if (position(0, k) > 0) {
+      EXPECT_NE(slot(position(0, k)).presta, N("CX")) << k;
+    }
+  }
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(0));
+  EXPECT_EQ(modele.c(N("c(5)")).texte, N("0,00"));
+}
+
+TEST_F(CrochetsFeuille, PatientIdentityFromTheVitaleReading) {
+  ctx.cartes.identitepatient = QStringList{N("MARTIN"), N("Emma"), N("MARTIN"), N("Paul"), {}, {}, {}, {}, {}};
+  const IdentitePatient id = controleur->crochets().identitePatient();
+  EXPECT_EQ(id.nom, N("MARTIN"));
+  EXPECT_EQ(id.prenom, N("Emma"));
+  EXPECT_EQ(id.nomassure, N("MARTIN"));
+  EXPECT_EQ(id.prenomassure, N("Paul"));
+  controleur->AfficherMalade();
+  EXPECT_EQ(modele.c(N("r(10)")).texte, N("MARTIN"));
+  EXPECT_EQ(modele.c(N("r(11)")).texte, N("Emma"));
+  controleur->AfficherBeneficiaireSoins();
+  EXPECT_EQ(modele.c(N("t(2)")).texte, N("MARTIN"));
+}
+
+TEST_F(CrochetsFeuille, CardReadingsUseTheFormsControls) {
+  FormulaireCartesFormsoin formulaire(ctx, modele);
+  modele.definirTexte(N("datefds"), N("07/03/2025"));
+  EXPECT_EQ(formulaire.datefds(), N("07/03/2025"));
+  EXPECT_FALSE(formulaire.actserie());
+  EXPECT_FALSE(formulaire.modeTLA());
+  EXPECT_FALSE(formulaire.desynchronise());
+  modele.definirValeur(N("actserie"), 1);
+  modele.definirValeur(N("mdfse(4)"), 1);
+  modele.definirValeur(N("signature140(2)"), 1);
+  modele.definirValeur(N("fsessvitale"), 1);
+  EXPECT_TRUE(formulaire.actserie());
+  EXPECT_TRUE(formulaire.modeTLA());
+  EXPECT_TRUE(formulaire.desynchronise());
+  EXPECT_TRUE(formulaire.fsessvitale());
+  formulaire.cocherFsevalid(true);
+  EXPECT_EQ(modele.c(N("fsevalid")).valeur, 1);
+  EXPECT_TRUE(formulaire.fsevalid());
+  formulaire.cocherFsevalid(false);
+  EXPECT_EQ(modele.c(N("fsevalid")).valeur, 0);
+  EXPECT_FALSE(formulaire.fsevalid());
+  // A form not loaded: the sheet's data.
+  ctx.feuille.formsoin.formsoincharge = false;
+  ctx.feuille.facfse.datfse = QDate(2025, 2, 1);
+  EXPECT_EQ(formulaire.datefds(), N("01/02/2025"));
+  EXPECT_FALSE(formulaire.actserie());
+  formulaire.cocherFsevalid(true);
+  EXPECT_TRUE(formulaire.fsevalid());
+  EXPECT_EQ(modele.c(N("fsevalid")).valeur, 0);
+}
