@@ -1,7 +1,7 @@
 #include "pricing/deplacements.h"
 
-#include "common/erreur.h"
 #include "data/bases.h"
+#include "pricing/prix_actes.h"
 
 #include <QSqlQuery>
 
@@ -11,25 +11,12 @@ namespace velorand::pricing {
 
 namespace {
 
-std::optional<int> nombreCle(const QString& texte) {
-  const QString t = texte.trimmed();
-  if (t.isEmpty() || t.size() > 9) return std::nullopt;
-  for (const QChar c : t)
-    if (c.unicode() < u'0' || c.unicode() > u'9') return std::nullopt;
-  return t.toInt();
-}
-
-Decimal montantColonne(const QVariant& v) {
-  if (v.isNull()) return Decimal();
-  return Decimal::DepuisDouble(v.toDouble());
-}
-
 // The tariff row of the speciality, convention and zone valid at the date
 // (both ends included); the latest validity start when several match.
 std::optional<QSqlQuery> ligneTarif(data::BasesDonnees& bases, const QString& suffixeeuro, const ActeDeplacement& a,
                                     const char* colonne) {
   const QString table = TablePrixDeplacements(suffixeeuro);
-  const auto specialite = nombreCle(a.specialite), convention = nombreCle(a.convention), zone = nombreCle(a.zone);
+  const auto specialite = CleNumerique(a.specialite), convention = CleNumerique(a.convention), zone = CleNumerique(a.zone);
   if (!specialite || !convention || !zone) return std::nullopt;
   const QVariant date = bases.valeurDate(a.date);
   QSqlQuery q = bases.executer(QStringLiteral("select %1 from %2 where specia = ? and convention = ? and zonetarif = ? "
@@ -43,7 +30,7 @@ std::optional<QSqlQuery> ligneTarif(data::BasesDonnees& bases, const QString& su
 // ID and IF: the fee bounded by the flat amount, for a practitioner under
 // the convention; 0 outside it.
 int plafonnerForfait(data::BasesDonnees& bases, const QString& suffixeeuro, ActeDeplacement& a, bool id) {
-  const auto convention = nombreCle(a.convention);
+  const auto convention = CleNumerique(a.convention);
   if (convention && *convention == 0) {
     a.base = Montant();
     return 1;
@@ -58,7 +45,7 @@ int plafonnerForfait(data::BasesDonnees& bases, const QString& suffixeeuro, Acte
     a.base = Montant();
     return -18;
   }
-  const Montant plafond = Montant::ArrondiMontant(montantColonne(q->value(0)));
+  const Montant plafond = Montant::ArrondiMontant(MontantColonne(q->value(0)));
   a.base = a.montantPaye <= plafond ? a.montantPaye : plafond;
   return 1;
 }
@@ -66,7 +53,7 @@ int plafonnerForfait(data::BasesDonnees& bases, const QString& suffixeeuro, Acte
 int plafonnerIFA(data::BasesDonnees& bases, const QString& suffixeeuro, ActeDeplacement& a, const Decimal& multiple) {
   const auto q = ligneTarif(bases, suffixeeuro, a, "indemifa");
   if (!q) return -18;
-  const Montant tarif = Montant::ArrondiMontant(montantColonne(q->value(0)) * multiple);
+  const Montant tarif = Montant::ArrondiMontant(MontantColonne(q->value(0)) * multiple);
   a.base = a.montantPaye < tarif ? a.montantPaye : tarif;
   return 1;
 }
@@ -80,7 +67,7 @@ int plafonnerKilometres(data::BasesDonnees& bases, const QString& suffixeeuro, A
   if (!colonne) return -18;
   const auto q = ligneTarif(bases, suffixeeuro, a, colonne);
   if (!q) return -18;
-  const Decimal tarif = montantColonne(q->value(0)) * kilometres;
+  const Decimal tarif = MontantColonne(q->value(0)) * kilometres;
   a.base = tarif < a.montantPaye.valeur() ? Montant::ArrondiMontant(tarif) : a.montantPaye;
   return 1;
 }
@@ -90,7 +77,7 @@ bool kilometrique(const QString& acte) {
 }
 
 int deplacementPraticien(data::BasesDonnees& bases, const QString& suffixeeuro, ActeDeplacement& a) {
-  const int specialite = nombreCle(a.specialite).value_or(-1);
+  const int specialite = CleNumerique(a.specialite).value_or(-1);
   if (kilometrique(a.acte)) return plafonnerKilometres(bases, suffixeeuro, a, a.quantite);
   if (specialite == 21) {
     if (a.acte == QLatin1String("IFA")) return plafonnerIFA(bases, suffixeeuro, a, a.quantite);
@@ -123,9 +110,8 @@ int deplacementAuxiliaire(data::BasesDonnees& bases, const QString& suffixeeuro,
 }  // namespace
 
 QString TablePrixDeplacements(const QString& suffixeeuro) {
-  if (!suffixeeuro.isEmpty() && suffixeeuro.compare(QLatin1String("e"), Qt::CaseInsensitive) != 0)
-    throw Erreur(13, QStringLiteral("Suffixe de table de tarifs incorrect : ") + suffixeeuro);
-  return QStringLiteral("prixdep") + suffixeeuro;
+  // The same check as the price table's: only "" or "e" name a tariff table.
+  return QStringLiteral("prixdep") + TablePrixPrestations(suffixeeuro).mid(9);
 }
 
 int CalculerIndemniteDeplacement(data::BasesDonnees& bases, const QString& suffixeeuro, ActeDeplacement& acte) {

@@ -17,22 +17,6 @@ const QString kF = QStringLiteral("F");
 const QString kP = QStringLiteral("P");
 const QString kU = QStringLiteral("U");
 
-// A key of the tariff tables: digits with blanks around; anything else is no
-// key at all, so the lookup finds no row instead of running on a guess.
-std::optional<int> nombreCle(const QString& texte) {
-  const QString t = texte.trimmed();
-  if (t.isEmpty() || t.size() > 9) return std::nullopt;
-  for (const QChar c : t)
-    if (c.unicode() < u'0' || c.unicode() > u'9') return std::nullopt;
-  return t.toInt();
-}
-
-// A Null amount of a matching row counts as 0.
-Decimal montantColonne(const QVariant& v) {
-  if (v.isNull()) return Decimal();
-  return Decimal::DepuisDouble(v.toDouble());
-}
-
 bool conventionValide(const std::optional<int>& c) { return c && *c >= 0 && *c <= 3; }
 
 bool dans(const QString& code, std::initializer_list<const char*> liste) {
@@ -74,7 +58,7 @@ std::optional<QSqlQuery> lirePrixPrest(data::BasesDonnees& bases, const QString&
 }
 
 Lecture lecture(const CleTarif& cle, bool acteNettoye) {
-  return {nombreCle(cle.specialite), nombreCle(cle.zone), nombreCle(cle.convention),
+  return {CleNumerique(cle.specialite), CleNumerique(cle.zone), CleNumerique(cle.convention),
           acteNettoye ? cle.acte.trimmed() : cle.acte};
 }
 
@@ -89,7 +73,7 @@ int lireMajoration(data::BasesDonnees& bases, const QString& suffixeeuro, const 
     valeur = Decimal();
     return -15;
   }
-  valeur = montantColonne(q->value(colonne));
+  valeur = MontantColonne(q->value(colonne));
   return 1;
 }
 
@@ -130,7 +114,7 @@ Montant baseAppareil(const Decimal& forfait, Montant paye) {
 }
 
 bool auDessusDuSeuil(const Decimal& activite, const QVariant& seuil) {
-  return activite > montantColonne(seuil);
+  return activite > MontantColonne(seuil);
 }
 
 int tarifierAuxiliaire(data::BasesDonnees& bases, const ParametresTarif& p, ActeATarifer& a, const Decimal& quantite,
@@ -214,6 +198,19 @@ int tarifierPraticien(data::BasesDonnees& bases, const ParametresTarif& p, ActeA
 
 }  // namespace
 
+std::optional<int> CleNumerique(const QString& texte) {
+  const QString t = texte.trimmed();
+  if (t.isEmpty() || t.size() > 9) return std::nullopt;
+  for (const QChar c : t)
+    if (c.unicode() < u'0' || c.unicode() > u'9') return std::nullopt;
+  return t.toInt();
+}
+
+Decimal MontantColonne(const QVariant& v) {
+  if (v.isNull()) return Decimal();
+  return Decimal::DepuisDouble(v.toDouble());
+}
+
 QString TablePrixPrestations(const QString& suffixeeuro) {
   if (!suffixeeuro.isEmpty() && suffixeeuro.compare(QLatin1String("e"), Qt::CaseInsensitive) != 0)
     throw Erreur(13, QStringLiteral("Suffixe de table de tarifs incorrect : ") + suffixeeuro);
@@ -230,7 +227,7 @@ int LirePrixActe(data::BasesDonnees& bases, const QString& suffixeeuro, const Cl
       prix = Decimal();
       return -14;
     }
-    prix = montantColonne(q->value(1));
+    prix = MontantColonne(q->value(1));
     return 1;
   }
   q = lirePrixPrest(bases, suffixeeuro, cle.date, l, true, true);
@@ -239,7 +236,7 @@ int LirePrixActe(data::BasesDonnees& bases, const QString& suffixeeuro, const Cl
     prix = Decimal();
     return -14;
   }
-  prix = montantColonne(q->value(0));
+  prix = MontantColonne(q->value(0));
   return 1;
 }
 
@@ -259,7 +256,7 @@ Decimal PrixTableActeA(data::BasesDonnees& bases, const QString& suffixeeuro, co
   const bool conventionne = *l.convention != 0;
   const auto q = lirePrixPrest(bases, suffixeeuro, cle.date, l, !conventionne, true);
   if (!q) return Decimal();
-  return montantColonne(q->value(conventionne ? 0 : 1));
+  return MontantColonne(q->value(conventionne ? 0 : 1));
 }
 
 QString NatureMajoration(const QString& acte, const Decimal& coefficient) {
@@ -318,7 +315,7 @@ int RetenirMajorationDimanche(const Decimal& prixUnitaire, const QString& nature
 Montant ForfaitTechniqueClasseZone(data::BasesDonnees& bases, const Appareil& a, Montant montantPaye) {
   Decimal forfait;
   if (const auto q = appareil(bases, a, true))
-    forfait = montantColonne(q->value(auDessusDuSeuil(a.activite, q->value(0)) ? 2 : 1));
+    forfait = MontantColonne(q->value(auDessusDuSeuil(a.activite, q->value(0)) ? 2 : 1));
   return baseAppareil(forfait, montantPaye);
 }
 
@@ -326,9 +323,9 @@ Montant ForfaitTechniqueClasse(data::BasesDonnees& bases, const Appareil& a, Mon
   Decimal forfait;
   if (const auto q = appareil(bases, a, false)) {
     if (auDessusDuSeuil(a.activite, q->value(0)))
-      forfait = montantColonne(q->value(2));
+      forfait = MontantColonne(q->value(2));
     else if (const auto z = appareil(bases, a, true))
-      forfait = montantColonne(z->value(1));
+      forfait = MontantColonne(z->value(1));
   }
   return baseAppareil(forfait, montantPaye);
 }
@@ -348,9 +345,9 @@ int TarifierActe(data::BasesDonnees& bases, const ParametresTarif& p, ActeATarif
   a.majoration = Decimal();
   if (!dans(a.acte, {"PA", "DVO"})) a.base = Montant();
 
-  const auto specialite = nombreCle(a.specialite);
+  const auto specialite = CleNumerique(a.specialite);
   if (!specialite || *specialite == 0 || *specialite > 80) return -6;
-  if (!conventionValide(nombreCle(a.convention))) return -17;
+  if (!conventionValide(CleNumerique(a.convention))) return -17;
   if (!a.montantPaye) return -16;
   if (!a.quantite) return -19;
   if (!a.coefficient) return -20;

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -17,6 +18,13 @@ class BasesDonnees;
 }
 
 namespace velorand::pricing {
+
+// A key of the tariff tables read from a text: digits with blanks around;
+// anything else is no key, so the lookup finds no row instead of running on
+// a guess.
+std::optional<int> CleNumerique(const QString& texte);
+// An amount column of a matching row; Null counts as 0.
+Decimal MontantColonne(const QVariant& valeur);
 
 // The regulated price table: prixprest + the euro suffix ("" or "e"). Any
 // other suffix raises Erreur (13): it may only name one of the tariff tables.
