@@ -141,6 +141,13 @@ int TauxBaseCategorie(ContexteTaux& ctx, int& regime, const QString& categorie, 
   return statut;
 }
 
+PaireTaux ArbitrageAccidentExoneration(PaireTaux base, const PairesCandidates& paires, bool accidentOuMaternite) {
+  if (paires.accident.taux > base.taux || (paires.accident.taux == base.taux && accidentOuMaternite))
+    base = paires.accident;
+  if (paires.exoneration.taux > base.taux) base = paires.exoneration;
+  return base;
+}
+
 int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
   const SituationFeuille& f = ctx.feuille;
   ctx.regimetaux = a.regime;
@@ -224,16 +231,9 @@ int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
     paires.exoneration = {100, 6};
 
   // Arbitration.
-  int taux = base.taux;
-  int justification = base.justification;
-  if (paires.accident.taux > taux || (paires.accident.taux == taux && f.accidentOuMaternite())) {
-    taux = paires.accident.taux;
-    justification = paires.accident.justification;
-  }
-  if (paires.exoneration.taux > taux) {
-    taux = paires.exoneration.taux;
-    justification = paires.exoneration.justification;
-  }
+  const PaireTaux retenue = ArbitrageAccidentExoneration(base, paires, f.accidentOuMaternite());
+  int taux = retenue.taux;
+  int justification = retenue.justification;
   const bool electronique = f.fsevalid == QLatin1String("O");
   const bool egalPermis = !electronique && !f.fsesansvitale && !(f.modedegrade && !f.vitalelue);
   if (paires.theorique.taux > taux || (paires.theorique.taux == taux && egalPermis)) {

@@ -139,16 +139,9 @@ int TauxAMOActeCCAM(ContexteTaux& ctx, ServicesCCAM& s, ActeCCAM& a) {
   } else {
     const int entree = versEntier(a.justification);
     const auto& f = ctx.feuille;
-    taux = base.taux;
-    int justification = base.justification;
-    if (paires.accident.taux > taux || (paires.accident.taux == taux && accidentOuMaternite)) {
-      taux = paires.accident.taux;
-      justification = paires.accident.justification;
-    }
-    if (paires.exoneration.taux > taux) {
-      taux = paires.exoneration.taux;
-      justification = paires.exoneration.justification;
-    }
+    const PaireTaux retenue = ArbitrageAccidentExoneration(base, paires, accidentOuMaternite);
+    taux = retenue.taux;
+    int justification = retenue.justification;
     const bool electronique = f.fsevalid == QLatin1String("O");
     if (paires.theorique.taux > taux || (paires.theorique.taux == taux && !electronique && !f.fsesansvitale)) {
       taux = paires.theorique.taux;
