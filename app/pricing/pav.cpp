@@ -49,4 +49,23 @@ ResultatPAV ForcerMontantAMOPAV(prestation_facturee& acte, bool& marquePAV, cons
   return ResultatPAV::Force;
 }
 
+void RazMontantCompForce(EtatFeuille& etat, bool tpcomp, bool utilisationSTS, Dialogues& dialogues) {
+  if (!tpcomp || !utilisationSTS) return;
+  for (const lignesaisie& ligne : etat.saisiefse) {
+    if (ligne.datesaisie.isEmpty() || ligne.prestasaisie.isEmpty()) continue;
+    for (const qint16 emplacement : ligne.prestfac) {
+      if (emplacement <= 0 || emplacement > DernierEmplacement) break;
+      prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(emplacement)];
+      if (!p.rembcompforce) {
+        p.rembcomp = Montant();
+      } else if (dialogues.message(QString(),
+                                   QStringLiteral("Réinitialisation montant complémentaire forcé ? ") +
+                                       p.rembcomp.texteEcran(),
+                                   Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
+        p.rembcomp = Montant();
+      }
+    }
+  }
+}
+
 }  // namespace velorand::pricing

@@ -41,4 +41,10 @@ ResultatPAV ForcerMontantAMOPAV(prestation_facturee& acte, bool& marquePAV, cons
 // The message shown when an act is first marked.
 QString MessagePAV(const QString& acte, Montant amoMoinsMtm, Montant montantPAV, Montant force);
 
+// Before a change of the coverage is computed: when the complementary
+// insurer pays directly (tpcomp) through the complementary tarification
+// service, every complementary amount of the sheet goes back to 0; a forced
+// one only when the user answers Yes.
+void RazMontantCompForce(EtatFeuille& etat, bool tpcomp, bool utilisationSTS, Dialogues& dialogues);
+
 }  // namespace velorand::pricing
