@@ -111,6 +111,7 @@ TEST_P(PrixActes, TableEuroEtSuffixe) {
 }
 
 TEST_P(PrixActes, LectureMajorations) {
+  prix(1, "A", 5, 0, 40.0, 30.0, 0.0, 0.0);
   Decimal v;
   EXPECT_EQ(LireMajorationNuit(*b, QString(), cle("1", "3", "K"), v), 1) << "any convention's row under the convention";
   EXPECT_EQ(v, d("35"));
