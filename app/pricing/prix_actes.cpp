@@ -96,11 +96,17 @@ Montant baseActeA(data::BasesDonnees& bases, const QString& suffixeeuro, const C
 }
 
 std::optional<QSqlQuery> appareil(data::BasesDonnees& bases, const Appareil& a, bool avecZone) {
-  QString sql = QStringLiteral("select seuil, FTN, FTR from APPAREILS where classe = ?");
-  QVariantList valeurs{a.classe.trimmed()};
+  // An empty class or zone (the care sheet passes none) matches a device
+  // recorded without one, whether the column holds '' or Null.
+  auto texte = [](const QString& t) {
+    const QString v = t.trimmed();
+    return QVariant(v.isNull() ? QStringLiteral("") : v);
+  };
+  QString sql = QStringLiteral("select seuil, FTN, FTR from APPAREILS where coalesce(classe, '') = ?");
+  QVariantList valeurs{texte(a.classe)};
   if (avecZone) {
-    sql += QStringLiteral(" and zone = ?");
-    valeurs << a.zone.trimmed();
+    sql += QStringLiteral(" and coalesce(zone, '') = ?");
+    valeurs << texte(a.zone);
   }
   sql += QStringLiteral(" order by ident");
   QSqlQuery q = bases.executer(sql, valeurs);
