@@ -16,14 +16,6 @@ bool codeSpecial(const QString& code) {
   return false;
 }
 
-QDate lireDate(const QString& texte) {
-  const QString t = texte.trimmed();
-  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
-    const QDate d = QDate::fromString(t, QLatin1String(format));
-    if (d.isValid()) return d;
-  }
-  return {};
-}
 
 int versEntier(const QString& texte) {
   bool ok = false;
@@ -41,7 +33,7 @@ int TauxCodeSpecialInverse(int taux, const QString& code) {
 
 int TauxAMOActeCCAM(ContexteTaux& ctx, ServicesCCAM& s, ActeCCAM& a) {
   const QString regroupement = a.regroupement.trimmed();
-  const QDate dateActe = lireDate(a.dateActe);
+  const QDate dateActe = LireDateSaisie(a.dateActe);
 
   // A line whose exoneration is forced keeps its justification; with "0" it
   // takes the theoretical rate of its regroupement code.
