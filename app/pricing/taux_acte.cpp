@@ -9,14 +9,6 @@ namespace velorand::pricing {
 
 namespace {
 
-QDate lireDate(const QString& texte) {
-  const QString t = texte.trimmed();
-  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
-    const QDate d = QDate::fromString(t, QLatin1String(format));
-    if (d.isValid()) return d;
-  }
-  return {};
-}
 
 
 // A whole number read from a text; none when it is not one.
@@ -45,9 +37,9 @@ int ChoisirDateDroits(const QString& dateActe, const QString& datePrescription, 
                       QDate& dateDroits, int regime, bool feuilledentaire) {
   if (categorie == QLatin1String("R") || categorie == QLatin1String("A")) {
     if (!feuilledentaire || (specialite != 19 && specialite != 36)) {
-      const QDate acte = lireDate(dateActe);
+      const QDate acte = LireDateSaisie(dateActe);
       if (!acte.isValid()) return -3;
-      const QDate prescription = lireDate(datePrescription);
+      const QDate prescription = LireDateSaisie(datePrescription);
       if (regime != 3 && !prescription.isValid() && !pasEnSerie) return -3;
       dateDroits = (pasEnSerie || regime == 3) ? acte : prescription;
       return 1;
@@ -58,10 +50,10 @@ int ChoisirDateDroits(const QString& dateActe, const QString& datePrescription, 
   }
   if (categorie == QLatin1String("H")) {
     if (regime == 3) {
-      dateDroits = lireDate(dateActe);
+      dateDroits = LireDateSaisie(dateActe);
       return 1;
     }
-    const QDate prescription = lireDate(datePrescription);
+    const QDate prescription = LireDateSaisie(datePrescription);
     if (!prescription.isValid()) return -3;
     dateDroits = prescription;
     return 1;
@@ -139,6 +131,22 @@ int TauxBaseCategorie(ContexteTaux& ctx, int& regime, const QString& categorie, 
   base = {d.taux, d.justification};
   tauxComplementaire = d.tauxComplementaire;
   return statut;
+}
+
+QDate LireDateSaisie(const QString& texte) {
+  const QString t = texte.trimmed();
+  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
+    const QDate d = QDate::fromString(t, QLatin1String(format));
+    if (d.isValid()) return d;
+  }
+  return {};
+}
+
+PaireTaux ArbitrageAccidentExoneration(PaireTaux base, const PairesCandidates& paires, bool accidentOuMaternite) {
+  if (paires.accident.taux > base.taux || (paires.accident.taux == base.taux && accidentOuMaternite))
+    base = paires.accident;
+  if (paires.exoneration.taux > base.taux) base = paires.exoneration;
+  return base;
 }
 
 int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
@@ -224,16 +232,9 @@ int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
     paires.exoneration = {100, 6};
 
   // Arbitration.
-  int taux = base.taux;
-  int justification = base.justification;
-  if (paires.accident.taux > taux || (paires.accident.taux == taux && f.accidentOuMaternite())) {
-    taux = paires.accident.taux;
-    justification = paires.accident.justification;
-  }
-  if (paires.exoneration.taux > taux) {
-    taux = paires.exoneration.taux;
-    justification = paires.exoneration.justification;
-  }
+  const PaireTaux retenue = ArbitrageAccidentExoneration(base, paires, f.accidentOuMaternite());
+  int taux = retenue.taux;
+  int justification = retenue.justification;
   const bool electronique = f.fsevalid == QLatin1String("O");
   const bool egalPermis = !electronique && !f.fsesansvitale && !(f.modedegrade && !f.vitalelue);
   if (paires.theorique.taux > taux || (paires.theorique.taux == taux && egalPermis)) {

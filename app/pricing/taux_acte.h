@@ -52,6 +52,14 @@ struct ActeNGAP {
 // theoretical rate, -9 act unknown, -20 coefficient, or a rule's status.
 int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& acte);
 
+// A date typed dd/mm/yyyy (or d/m/yyyy); an invalid date otherwise.
+QDate LireDateSaisie(const QString& texte);
+
+// The first steps of the arbitration: the base pair, replaced by the
+// accident pair when it is above (or equal for a work accident or
+// maternity), then by the exoneration pair when it is above.
+PaireTaux ArbitrageAccidentExoneration(PaireTaux base, const PairesCandidates& paires, bool accidentOuMaternite);
+
 // The first stage: accident pair (100, 0) for work accident, maternity and
 // free care. Status 1 when it gave 100, else 0.
 int TauxAccidentMaterniteSMG(const ContexteTaux& ctx, PaireTaux& accident);

@@ -1,0 +1,157 @@
+// The flat contribution: the forced AMO amount of the act a "PAV" act
+// follows, its conditions, its message, and its mark kept apart from a
+// user's forcing "5".
+#include "common/dialogues_scriptees.h"
+#include "pricing/pav.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+using namespace velorand;
+using namespace velorand::pricing;
+
+namespace {
+
+Montant m(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
+
+prestation_facturee acte(const char* base, int taux, const char* mtm = "0", const char* paye = "150") {
+  prestation_facturee p;
+  p.presta = QStringLiteral("CS");
+  p.baseremb = m(base);
+  p.tauxremb = static_cast<qint16>(taux);
+  p.mtm = m(mtm);
+  p.montantpaye = m(paye);
+  p.codjustif = 3;
+  p.rembamo = Montant::ArrondiMontant(p.baseremb * Decimal(taux, 2));
+  return p;
+}
+
+}  // namespace
+
+TEST(PAV, ConditionsEtMontantForce) {
+  struct Cas {
+    const char* nom;
+    prestation_facturee acte;
+    int niveau;
+    const char* situation;
+    bool force;
+    const char* rembamo;
+  };
+  auto justif = [](prestation_facturee p, int j) { p.codjustif = static_cast<qint16>(j); return p; };
+  auto ccam = [](prestation_facturee p, const char* j) {
+    p.prestaCCAM = true;
+    p.codjustifCCAM = QString::fromLatin1(j);
+    return p;
+  };
+  const Cas cas[] = {
+      {"level 1: nothing", acte("150", 100), 1, "0100", false, "150.00"},
+      {"level 2: nothing", acte("150", 100), 2, "0100", false, "150.00"},
+      {"base 150 rate 100", acte("150", 100), 4, "0100", true, "132.00"},
+      {"with mtm 5", acte("150", 100, "5"), 4, "0100", true, "127.00"},
+      {"AMO 15: negative, nothing", acte("15", 100), 4, "0100", false, "15.00"},
+      {"forced amount 0 applies", acte("18", 100), 4, "0100", true, "0.00"},
+      {"codjustif 2: nothing", justif(acte("150", 100), 2), 4, "0100", false, "150.00"},
+      {"codjustif 0", justif(acte("150", 100), 0), 4, "0100", true, "132.00"},
+      {"CCAM with C", ccam(acte("150", 100), "C"), 4, "0100", true, "132.00"},
+      {"CCAM without C: nothing", ccam(acte("150", 100), "0"), 4, "0100", false, "150.00"},
+      {"situation ending in 5", acte("150", 100), 4, "0105", false, "150.00"},
+      {"situation ending in 8", acte("150", 100), 4, "0108", false, "150.00"},
+      {"short situation padded", acte("150", 100), 4, "100", true, "132.00"},
+      {"rate 120 capped at the fee", acte("100", 120, "0", "100"), 4, "0100", true, "100.00"},
+      {"rate 100 not capped", acte("130", 100, "0", "100"), 4, "0100", true, "112.00"},
+      {"rounded AMO: 70 % of 23.05", acte("23.05", 70), 4, "0100", false, "16.14"},
+      {"rounded AMO: 70 % of 43.05", acte("43.05", 70), 4, "0100", true, "12.14"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    prestation_facturee p = c.acte;
+    bool marque = false;
+    DialoguesScriptees dialogues;
+    ParametresPAV parametres{c.niveau, m("18"), QString::fromLatin1(c.situation)};
+    EXPECT_EQ(ForcerMontantAMOPAV(p, marque, parametres, dialogues) == ResultatPAV::Force, c.force);
+    EXPECT_EQ(marque, c.force);
+    EXPECT_EQ(p.rembamo, m(c.rembamo));
+    EXPECT_TRUE(dialogues.questions().empty());
+    EXPECT_FALSE(p.forcageacteNGAP.contient(QStringLiteral("5"))) << "the PAV mark is not a forcing 5";
+  }
+}
+
+TEST(PAV, MessageUneFoisEtMontantRecalcule) {
+  prestation_facturee p = acte("150", 100);
+  bool marque = false;
+  DialoguesScriptees dialogues;
+  const ParametresPAV parametres{3, MontantPAV(QStringLiteral("18,00")), QStringLiteral("0100")};
+  ForcerMontantAMOPAV(p, marque, parametres, dialogues);
+  ASSERT_EQ(dialogues.questions().size(), 1u);
+  EXPECT_EQ(dialogues.questions()[0].texte,
+            QStringLiteral("PAV : Acte CS forcage du montant remboursable par l'assurance maladie obligatoire à : \n"
+                           "150,00 moins 18,00 égale 132,00"));
+  EXPECT_EQ(p.rembamo, m("132"));
+
+  // The next computation of the sheet: no second message, and the forced
+  // amount follows the act's new base.
+  p.baseremb = m("100");
+  p.rembamo = m("100");
+  ForcerMontantAMOPAV(p, marque, parametres, dialogues);
+  EXPECT_EQ(dialogues.questions().size(), 1u);
+  EXPECT_EQ(p.rembamo, m("82"));
+
+  // The act stops qualifying: the mark goes and the computed amount stays;
+  // when it qualifies again the user is told again.
+  p.baseremb = m("10");
+  p.rembamo = m("10");
+  ForcerMontantAMOPAV(p, marque, parametres, dialogues);
+  EXPECT_FALSE(marque);
+  EXPECT_EQ(p.rembamo, m("10"));
+  p.baseremb = m("150");
+  ForcerMontantAMOPAV(p, marque, parametres, dialogues);
+  EXPECT_EQ(dialogues.questions().size(), 2u);
+}
+
+TEST(PAV, MontantDesParametres) {
+  EXPECT_EQ(MontantPAV(QStringLiteral("18,00")), m("18"));
+  EXPECT_EQ(MontantPAV(QStringLiteral("20.5")), m("20.50"));
+  EXPECT_EQ(MontantPAV(QStringLiteral("dix-huit")), m("18"));
+  EXPECT_EQ(MontantPAV(QString()), m("18"));
+}
+
+TEST(PAV, RemiseAZeroDesMontantsComplementaires) {
+  auto feuille = [] {
+    auto etat = std::make_unique<EtatFeuille>();
+    for (int i : {1, 2, 3, 4}) etat->facfse.prest[i].rembcomp = Montant::DepuisCentimes(1000 * i);
+    etat->facfse.prest[2].rembcompforce = true;
+    etat->facfse.prest[4].rembcompforce = true;
+    etat->saisiefse[0] = {};
+    etat->saisiefse[0].datesaisie = QStringLiteral("15/03/2011");
+    etat->saisiefse[0].prestasaisie = QStringLiteral("C+K20");
+    etat->saisiefse[0].prestfac[0] = 1;
+    etat->saisiefse[0].prestfac[1] = 2;
+    etat->saisiefse[1].datesaisie = QStringLiteral("16/03/2011");
+    etat->saisiefse[1].prestasaisie = QStringLiteral("V");
+    etat->saisiefse[1].prestfac[0] = 4;
+    etat->saisiefse[2].datesaisie = QStringLiteral("17/03/2011");  // a date without acts: skipped
+    etat->saisiefse[2].prestfac[0] = 3;
+    return etat;
+  };
+  for (const auto& [tpcomp, sts] : {std::pair{false, true}, std::pair{true, false}}) {
+    auto etat = feuille();
+    DialoguesScriptees dialogues;
+    RazMontantCompForce(*etat, tpcomp, sts, dialogues);
+    EXPECT_EQ(etat->facfse.prest[1].rembcomp, m("10"));
+    EXPECT_TRUE(dialogues.questions().empty());
+  }
+  auto etat = feuille();
+  DialoguesScriptees dialogues;
+  dialogues.repondre(Dialogues::Non);
+  dialogues.repondre(Dialogues::Oui);
+  RazMontantCompForce(*etat, true, true, dialogues);
+  ASSERT_EQ(dialogues.questions().size(), 2u);
+  EXPECT_EQ(dialogues.questions()[0].texte, QStringLiteral("Réinitialisation montant complémentaire forcé ? 20,00"));
+  EXPECT_EQ(etat->facfse.prest[1].rembcomp, Montant());
+  EXPECT_EQ(etat->facfse.prest[2].rembcomp, m("20")) << "No keeps the forced amount";
+  EXPECT_TRUE(etat->facfse.prest[2].rembcompforce);
+  EXPECT_EQ(etat->facfse.prest[3].rembcomp, m("30")) << "a line without acts is skipped";
+  EXPECT_EQ(etat->facfse.prest[4].rembcomp, Montant());
+}
