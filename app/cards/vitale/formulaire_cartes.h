@@ -26,7 +26,8 @@ class FormulaireCartes {
   virtual void cocherFsevalid(bool coche) = 0;
   virtual bool fsessvitale() const = 0;        // "FSE sans VITALE" ticked
   virtual bool desynchronise() const = 0;      // signature "Désynchronisé" chosen
-  virtual bool ame() const = 0;                // "AME" (CASAME) ticked
+  // "AME" (CASAME) ticked; unticked for a form that does not say.
+  virtual bool ame() const { return false; }
   virtual void afficherIndicateurs(const IndicateursComplementaire& i) = 0;
 };
 
@@ -45,7 +46,6 @@ class FormulaireCartesProvisoire : public FormulaireCartes {
   void cocherFsevalid(bool coche) override;
   bool fsessvitale() const override;
   bool desynchronise() const override { return false; }
-  bool ame() const override { return false; }
   void afficherIndicateurs(const IndicateursComplementaire& i) override { indicateurs = i; }
   IndicateursComplementaire indicateurs;
 
