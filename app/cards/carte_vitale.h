@@ -20,6 +20,7 @@ struct AssureVitale {
 
 struct PeriodeCouvertureCarte {  // group 106 entry
   QString debut, fin, codeald, codesitu;
+  bool operator==(const PeriodeCouvertureCarte&) const = default;
 };
 
 struct BeneficiaireVitale {

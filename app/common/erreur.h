@@ -13,6 +13,7 @@ namespace velorand {
 // Numbers of the errors raised by the program's own helpers.
 namespace numeros {
 constexpr int IndiceHorsLimites = 9;
+constexpr int TypeIncompatible = 13;
 constexpr int ChargementBibliotheque = 48;
 constexpr int FichierIntrouvable = 53;
 constexpr int AccesFichier = 75;

@@ -26,13 +26,15 @@ class FormulaireCartes {
   virtual void cocherFsevalid(bool coche) = 0;
   virtual bool fsessvitale() const = 0;        // "FSE sans VITALE" ticked
   virtual bool desynchronise() const = 0;      // signature "Désynchronisé" chosen
+  // "AME" (CASAME) ticked; unticked for a form that does not say.
+  virtual bool ame() const { return false; }
   virtual void afficherIndicateurs(const IndicateursComplementaire& i) = 0;
 };
 
 // Until Formsoin exists: the date box is the sheet date, the latest act date
 // the latest date of the lines in use (else the sheet date), "Mode F.S.E" is
 // facfse.ident.fsevalid, "FSE sans VITALE" facfse.fsesansvitale; no series,
-// no TLA, no desynchronised signature; the indicators are kept to be read.
+// no TLA, no desynchronised signature, no AME; the indicators are kept to be read.
 class FormulaireCartesProvisoire : public FormulaireCartes {
  public:
   explicit FormulaireCartesProvisoire(ContexteApplication& ctx) : ctx_(ctx) {}

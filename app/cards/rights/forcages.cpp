@@ -1,0 +1,125 @@
+#include "cards/rights/forcages.h"
+
+#include "cards/lecture_cartes.h"
+#include "common/contexte.h"
+#include "common/erreur.h"
+
+namespace velorand::droits {
+
+namespace {
+
+const QDate kDebutOuvert{1800, 1, 1};
+const QDate kFinOuverte{3999, 12, 31};
+const QString kTitre = QStringLiteral("Velorand");
+const QString kIntrouvable = QStringLiteral("On n'a jamais trouvé la situation correspondante");
+
+void ajouter(ListeCodes& l, const QString& code) {
+  if (l.contient(code)) return;
+  ++l.nb;
+  l.elements.resize(l.nb);
+  l.elements.append(code);
+}
+
+bool maternite(const QString& situation) { return situation.endsWith(QLatin1String("03")); }
+
+bool couvre(const QString& debut, const QString& fin, const QDate& d) {
+  return DatePeriodeCarte(debut, kDebutOuvert) <= d && d <= DatePeriodeCarte(fin, kFinOuverte);
+}
+
+bool disposition2(const ContexteApplication& ctx) { return ctx.cartes.positions.dispositionvitale == 2; }
+
+int valeur(const QString& t) { return t.trimmed().toInt(); }
+
+}  // namespace
+
+void AjouteForcageAMO(ContexteApplication& ctx, const QString& code) { ajouter(ctx.feuille.facfse.forcageFACAMO, code); }
+void AjouteForcageAMC(ContexteApplication& ctx, const QString& code) { ajouter(ctx.feuille.facfse.forcageFACAMC, code); }
+bool ForcageAMOPresent(const ContexteApplication& ctx, const QString& code) {
+  return ctx.feuille.facfse.forcageFACAMO.contient(code);
+}
+void RazForcagesAMO(ContexteApplication& ctx) { ctx.feuille.facfse.forcageFACAMO.vider(); }
+void RazForcagesAMC(ContexteApplication& ctx) { ctx.feuille.facfse.forcageFACAMC.vider(); }
+
+void ForcerDroitsMaternite(ContexteApplication& ctx, int b) {
+  if (!disposition2(ctx)) return;
+  QList<PeriodeCouvertureCarte>& percc = ctx.cartes.vitale.beneficiaire(b).percc;
+  const auto n = percc.size();
+  if (n < 2) return;
+  percc[n - 2].fin = percc[n - 1].fin;
+}
+
+bool ForcerFinMaternite(ContexteApplication& ctx, int b, const QString& nouvellefin, const QDate& dateref) {
+  if (!disposition2(ctx)) return false;
+  const QDate fin = DateSaisie(nouvellefin);
+  if (!fin.isValid())
+    throw Erreur(numeros::TypeIncompatible,
+                 QStringLiteral("La date de fin de maternité « %1 » n'est pas une date.").arg(nouvellefin));
+  for (PeriodeCouvertureCarte& p : ctx.cartes.vitale.beneficiaire(b).percc) {
+    if (maternite(p.codesitu) && couvre(p.debut, p.fin, dateref)) {
+      p.fin = fin.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000");
+      return true;
+    }
+  }
+  ctx.dialogues.message(kTitre, kIntrouvable);
+  return false;
+}
+
+bool ForcerDroitsALD(SourceDroits& s, int b, const QDate& date) {
+  ContexteApplication& ctx = s.ctx;
+  const int disposition = ctx.cartes.positions.dispositionvitale;
+  if (disposition == 1) {
+    // The date of the rights, as the layout-1 scan reads them; a category
+    // without a date rule keeps the date given.
+    QDate d = date;
+    const int r = ChoisirDateDroits(date, ctx.feuille.facfse.datpres, ctx.feuille.facfse.datfse,
+                                    ctx.cartes.praticien.categoriepraticien,
+                                    SpecialiteSituationCourante(ctx.cartes.cps), !s.formulaire.actserie(), date, d,
+                                    ctx.cartes.vitale.assure.regime, ctx.feuille.presenceactedentaire);
+    if (r != 1) d = QDate::currentDate();
+    QStringList& f = ctx.cartes.vitale.beneficiaire(b).champs;
+    const int P = ctx.cartes.positions.posperiodes41;
+    auto champ = [&](int i) -> QString& {
+      if (i < 0 || i >= f.size())
+        throw Erreur(numeros::IndiceHorsLimites,
+                     QStringLiteral("Les périodes de droits du bénéficiaire %1 de la carte VITALE sont incomplètes.")
+                         .arg(b));
+      return f[i];
+    };
+    const int x = valeur(champ(P));
+    const int y = valeur(champ(P + 2 * x + 1));
+    const int L = P + 2 * x + 2 * y + 2;
+    const int z = valeur(champ(L));
+    bool force = false;
+    for (int k = 0; k < z; ++k) {
+      const int B = L + 1 + 4 * k;
+      if (couvre(champ(B), champ(B + 1), d)) {
+        champ(B + 2) = QStringLiteral("1");
+        force = true;
+      }
+    }
+    return force;
+  }
+  if (disposition != 2) return false;
+  QList<PeriodeCouvertureCarte>& percc = ctx.cartes.vitale.beneficiaire(b).percc;
+  if (percc.isEmpty()) {
+    percc.append({QString(), QString(), QStringLiteral("1"), QStringLiteral("0100")});
+    return true;
+  }
+  for (PeriodeCouvertureCarte& p : percc) {
+    if (couvre(p.debut, p.fin, date)) {
+      p.codeald = QStringLiteral("1");
+      return true;
+    }
+  }
+  ctx.dialogues.message(kTitre, kIntrouvable);
+  return false;
+}
+
+bool MaterniteAvantDernierePeriode(const ContexteApplication& ctx, int b) {
+  if (!disposition2(ctx)) return false;
+  const QList<PeriodeCouvertureCarte>& percc = ctx.cartes.vitale.beneficiaire(b).percc;
+  const auto n = percc.size();
+  return n >= 2 && maternite(percc[n - 2].codesitu) && !maternite(percc[n - 1].codesitu);
+}
+
+}  // namespace velorand::droits

@@ -1,0 +1,38 @@
+#pragma once
+// The forcing codes of the care sheet (facfse's AMO and complementary lists:
+// no code twice, in the order added) and the forcings of maternity and ALD
+// rights in a beneficiary's coverage periods of the card data.
+
+#include "cards/rights/droits_amo.h"
+
+#include <QDate>
+#include <QString>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace droits {
+
+void AjouteForcageAMO(ContexteApplication& ctx, const QString& code);
+void AjouteForcageAMC(ContexteApplication& ctx, const QString& code);
+bool ForcageAMOPresent(const ContexteApplication& ctx, const QString& code);
+void RazForcagesAMO(ContexteApplication& ctx);
+void RazForcagesAMC(ContexteApplication& ctx);
+
+// Layout 2: the next-to-last period takes the end of the last one. Fewer
+// than two periods, or another layout: nothing.
+void ForcerDroitsMaternite(ContexteApplication& ctx, int b);
+// Layout 2: the maternity period covering `dateref` ends at `nouvellefin`
+// (a date "dd/mm/yyyy"). False, after telling the user, when none covers it.
+bool ForcerFinMaternite(ContexteApplication& ctx, int b, const QString& nouvellefin, const QDate& dateref);
+// ALD code "1" on the covering periods: every covering period in layout 1
+// (at the date of the rights chosen for `date`), the first in layout 2, or a
+// new period open at both ends when layout 2 has none. False when nothing
+// was forced (layout 2 tells the user).
+bool ForcerDroitsALD(SourceDroits& s, int b, const QDate& date);
+// Layout 2: the next-to-last period is a maternity one and the last is not.
+bool MaterniteAvantDernierePeriode(const ContexteApplication& ctx, int b);
+
+}  // namespace droits
+}  // namespace velorand
