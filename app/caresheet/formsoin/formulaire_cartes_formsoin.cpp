@@ -15,6 +15,8 @@ QString FormulaireCartesFormsoin::datefds() const {
   return ouverte("datefds") ? modele_.c(QStringLiteral("datefds")).texte : FormulaireCartesProvisoire::datefds();
 }
 
+bool FormulaireCartesFormsoin::ame() const { return ouverte("CASAME") && valeur("CASAME") == 1; }
+
 bool FormulaireCartesFormsoin::actserie() const { return ouverte("actserie") && valeur("actserie") == 1; }
 
 bool FormulaireCartesFormsoin::modeTLA() const { return ouverte("mdfse(4)") && valeur("mdfse(4)") != 0; }

@@ -20,6 +20,7 @@ class FormulaireCartesFormsoin : public FormulaireCartesProvisoire {
   void cocherFsevalid(bool coche) override;
   bool fsessvitale() const override;
   bool desynchronise() const override;
+  bool ame() const override;
 
  private:
   // The form is loaded and holds the control.

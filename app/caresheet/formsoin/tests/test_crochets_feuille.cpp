@@ -145,6 +145,9 @@ TEST_F(CrochetsFeuille, CardReadingsUseTheFormsControls) {
   EXPECT_FALSE(formulaire.actserie());
   EXPECT_FALSE(formulaire.modeTLA());
   EXPECT_FALSE(formulaire.desynchronise());
+  EXPECT_FALSE(formulaire.ame());
+  modele.definirValeur(N("CASAME"), 1);
+  EXPECT_TRUE(formulaire.ame());
   modele.definirValeur(N("actserie"), 1);
   modele.definirValeur(N("mdfse(4)"), 1);
   modele.definirValeur(N("signature140(2)"), 1);
@@ -164,6 +167,7 @@ TEST_F(CrochetsFeuille, CardReadingsUseTheFormsControls) {
   ctx.feuille.facfse.datfse = QDate(2025, 2, 1);
   EXPECT_EQ(formulaire.datefds(), N("01/02/2025"));
   EXPECT_FALSE(formulaire.actserie());
+  EXPECT_FALSE(formulaire.ame());
   formulaire.cocherFsevalid(true);
   EXPECT_TRUE(formulaire.fsevalid());
   EXPECT_EQ(modele.c(N("fsevalid")).valeur, 0);
