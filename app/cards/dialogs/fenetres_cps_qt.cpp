@@ -56,7 +56,7 @@ class BoitePin : public QLineEdit {
   std::function<void()> surTouche_;
 };
 
-// "v" and the version's numbers on two digits each, then the specification's level.
+// "v" and the version's numbers on two digits each, then the level of the SESAM-Vitale rule book (CdC).
 QString ligneVersion() {
   const QStringList parties = QCoreApplication::applicationVersion().split(u'.');
   QStringList nombres;
