@@ -178,4 +178,13 @@ int NZBooleen(const QVariant& valeur) {
   throw Erreur(13, QStringLiteral("Valeur logique incorrecte : « ") + t + QStringLiteral(" »"));
 }
 
+QDate LireDateSaisie(const QString& texte) {
+  const QString t = texte.trimmed();
+  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
+    const QDate d = QDate::fromString(t, QString::fromLatin1(format));
+    if (d.isValid()) return d;
+  }
+  return {};
+}
+
 }  // namespace velorand

@@ -5,6 +5,7 @@
 // is an invalid QVariant. Numbers are read as a French workstation reads them
 // (decimal comma, blanks grouping digits), and a decimal point is accepted too.
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -40,5 +41,8 @@ double NZDouble(const QVariant& valeur);
 double NZDoubleVide(const QVariant& valeur);
 // Null gives 0; true gives 1; a text that is no truth value raises Erreur (13).
 int NZBooleen(const QVariant& valeur);
+
+// A date typed dd/mm/yyyy (day and month on one or two digits); invalid otherwise.
+QDate LireDateSaisie(const QString& texte);
 
 }  // namespace velorand

@@ -1,8 +1,8 @@
 #include "caresheet/jours_feries.h"
 
+#include "caresheet/conversions.h"
 #include "common/dialogues.h"
 #include "data/bases.h"
-
 
 namespace velorand {
 

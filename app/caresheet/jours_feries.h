@@ -39,7 +39,5 @@ bool SupprimerJourFerie(data::BasesDonnees& bases, const QVariant& ident);
 // The date is in table jourferies.
 bool EstJourFerie(data::BasesDonnees& bases, const QDate& date);
 
-// A date typed as dd/mm/yyyy (or d/m/yyyy); invalid when it is none.
-QDate LireDateSaisie(const QString& texte);
 
 }  // namespace velorand

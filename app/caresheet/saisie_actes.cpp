@@ -48,15 +48,6 @@ QString MessageLimiteRecursion() {
   return QStringLiteral("ERREUR : Nombre maximum d'appels récursifs atteint dans la fonction VerifSaisiePresta");
 }
 
-QDate LireDateSaisie(const QString& texte) {
-  const QString t = texte.trimmed();
-  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
-    const QDate d = QDate::fromString(t, QString::fromLatin1(format));
-    if (d.isValid()) return d;
-  }
-  return {};
-}
-
 void ChargerSaisieActes(EtatSaisieActes& etat, data::BasesDonnees& bases, const QString& suffixeeuro, int specialite,
                         int niveauSaisie, int niveauAnalyse, bool forcer) {
   if (forcer || specialite == 0 || specialite != etat.SpecialiteChargee || suffixeeuro != etat.suffixecharge) {

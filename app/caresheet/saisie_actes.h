@@ -7,6 +7,7 @@
 // Nothing here shows a message: the messages found (a cycle of personal acts)
 // are handed back to the caller, which shows them.
 
+#include "caresheet/conversions.h"
 #include "caresheet/montant.h"
 #include "caresheet/references_actes.h"
 
@@ -151,8 +152,5 @@ void SupprimerActesSaisisDepuis(EtatSaisieActes& etat, int position);
 void AjouterPrixPresta(EtatSaisieActes& etat, const QString& code, const Decimal& prix);
 Decimal ValeurActeSaisi(EtatSaisieActes& etat, const QString& code);
 void ViderPrixPresta(EtatSaisieActes& etat);
-
-// dd/mm/yyyy (day and month on one or two digits); invalid otherwise.
-QDate LireDateSaisie(const QString& texte);
 
 }  // namespace velorand

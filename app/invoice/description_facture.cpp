@@ -1,5 +1,7 @@
 #include "invoice/description_facture.h"
 
+#include "caresheet/utilitaires_feuille.h"
+
 #include "caresheet/montant.h"
 #include "caresheet/references_actes.h"
 #include "common/contexte.h"
@@ -93,21 +95,6 @@ void Section(data::BasesDonnees& bd, const QString& sql, const QVariantList& val
 
 }  // namespace
 
-QString LibelleIndicateurParcours(const QString& code) {
-  static const std::array<std::pair<const char*, const char*>, 7> libelles{{
-      {"T", "Médecin traitant"},
-      {"R", "Médecin traitant remplacé"},
-      {"D", "Accès direct spécifique"},
-      {"H", "Hors résidence"},
-      {"O", "Orienté par médecin traitant"},
-      {"S", "Hors parcours ou hors Accès direct spécifique"},
-      {"U", "Urgence"},
-  }};
-  for (const auto& [c, l] : libelles)
-    if (code == QLatin1String(c)) return QString::fromUtf8(l);
-  return code;
-}
-
 DescriptionFacture TexteFactureStockee(ContexteApplication& ctx, qint32& numero, bool masquerboutonerreurs) {
   data::BasesDonnees& bd = *ctx.bases;
   ctx.factures.nofseaffichee = QString::number(numero);
@@ -181,7 +168,7 @@ DescriptionFacture TexteFactureStockee(ContexteApplication& ctx, qint32& numero,
             texte += QStringLiteral("  Le patient a déclaré un Médecin Traitant ('") + g.t(1) + QStringLiteral("')") + CRLF;
           else
             texte += QStringLiteral("  Le patient n'a pas déclaré de Médecin Traitant ('") + g.t(1) + QStringLiteral("')") + CRLF;
-          texte += QStringLiteral("  Indicateur de Parcours de soins = ") + LibelleIndicateurParcours(g.t(0)) +
+          texte += QStringLiteral("  Indicateur de Parcours de soins = ") + LibelleParcoursSoins(g.t(0)) +
                    QStringLiteral(" ('") + g.t(0) + QStringLiteral("')") + CRLF;
           if (!g.F(4).isEmpty()) texte += QStringLiteral("  Oriente par ") + g.t(4) + u' ' + g.t(5) + CRLF;
           if (!g.t(6).isEmpty()) texte += QStringLiteral("  Contrat accès aux soins='") + g.t(6) + u'\'' + CRLF;

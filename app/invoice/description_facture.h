@@ -26,7 +26,4 @@ struct DescriptionFacture {
 // errors, erreursnontraitees. Amounts in the user's locale.
 DescriptionFacture TexteFactureStockee(ContexteApplication& ctx, qint32& numero, bool masquerboutonerreurs);
 
-// The label of a care-pathway indicator code.
-QString LibelleIndicateurParcours(const QString& code);
-
 }  // namespace velorand::facturation

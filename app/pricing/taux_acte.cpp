@@ -133,15 +133,6 @@ int TauxBaseCategorie(ContexteTaux& ctx, int& regime, const QString& categorie, 
   return statut;
 }
 
-QDate LireDateSaisie(const QString& texte) {
-  const QString t = texte.trimmed();
-  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
-    const QDate d = QDate::fromString(t, QLatin1String(format));
-    if (d.isValid()) return d;
-  }
-  return {};
-}
-
 PaireTaux ArbitrageAccidentExoneration(PaireTaux base, const PairesCandidates& paires, bool accidentOuMaternite) {
   if (paires.accident.taux > base.taux || (paires.accident.taux == base.taux && accidentOuMaternite))
     base = paires.accident;

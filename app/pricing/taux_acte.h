@@ -52,9 +52,6 @@ struct ActeNGAP {
 // theoretical rate, -9 act unknown, -20 coefficient, or a rule's status.
 int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& acte);
 
-// A date typed dd/mm/yyyy (or d/m/yyyy); an invalid date otherwise.
-QDate LireDateSaisie(const QString& texte);
-
 // The first steps of the arbitration: the base pair, replaced by the
 // accident pair when it is above (or equal for a work accident or
 // maternity), then by the exoneration pair when it is above.

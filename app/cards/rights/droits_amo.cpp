@@ -5,6 +5,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
+#include "pricing/taux_acte.h"
 
 namespace velorand::droits {
 
@@ -85,7 +86,7 @@ QString codeBenef(SourceDroits& s, Fonction f, int b, QString& code, QDate& date
 
 QDate DatePeriodeCarte(const QString& texte, const QDate& siVide) {
   if (texte.isEmpty()) return siVide;
-  const QDate d = DateSaisie(FormatDateCarte(texte));
+  const QDate d = LireDateSaisie(FormatDateCarte(texte));
   if (!d.isValid())
     throw Erreur(numeros::IndiceHorsLimites,
                  QStringLiteral("La date de période « %1 » de la carte VITALE n'est pas une date.").arg(texte));
@@ -95,27 +96,8 @@ QDate DatePeriodeCarte(const QString& texte, const QDate& siVide) {
 int ChoisirDateDroits(const QDate& datesoin, const QString& datpres, const QDate& datfse, const QString& categorie,
                       const QString& specialite, bool serie, const QDate& date2, QDate& sortie, const QString& regime,
                       bool feuilledentaire) {
-  const int reg = valeur(regime);
-  const int spe = valeur(specialite);
-  const QDate prescription = DateSaisie(datpres);
-  if (categorie == QLatin1String("R") || categorie == QLatin1String("A")) {
-    if (!feuilledentaire || (spe != 19 && spe != 36)) {
-      if (!datesoin.isValid()) return -3;
-      if (reg != 3 && !serie && !prescription.isValid()) return -3;
-      sortie = serie || reg == 3 ? datesoin : prescription;
-    } else {
-      if (!datfse.isValid()) return -3;
-      sortie = date2;
-    }
-  } else if (categorie == QLatin1String("H")) {
-    if (reg == 3)
-      sortie = datesoin;
-    else if (prescription.isValid())
-      sortie = prescription;
-    else
-      return -3;
-  }
-  return 1;
+  return pricing::ChoisirDateDroits(datesoin.toString(QStringLiteral("dd/MM/yyyy")), datpres, datfse, categorie,
+                                    valeur(specialite), serie, date2, sortie, valeur(regime), feuilledentaire);
 }
 
 QString CodeALDBenef(SourceDroits& s, int b, QString& code, QDate& dateref, const QDate& datesoin) {
@@ -171,13 +153,13 @@ QDate DateReferenceDroits(const QString& categorie, const QString& specialite, c
   const int spe = valeur(specialite);
   if (categorie == QLatin1String("R")) {
     const bool debutSoins = spe == 18 || spe == 19 || spe == 36 || spe == 44 || spe == 45;
-    const QDate candidat = DateSaisie(debutSoins ? datpres : datepremieracte);
+    const QDate candidat = LireDateSaisie(debutSoins ? datpres : datepremieracte);
     if (candidat.isValid()) {
       libelle = debutSoins ? QStringLiteral("Date début soins") : QStringLiteral("Date premier acte");
       return candidat;
     }
   } else if (categorie == QLatin1String("A") || categorie == QLatin1String("B") || categorie == QLatin1String("P")) {
-    const QDate prescription = DateSaisie(datpres);
+    const QDate prescription = LireDateSaisie(datpres);
     const bool dentaire = (prestation1 == QLatin1String("DVO") || prestation1 == QLatin1String("PA")) && spe == 27;
     if (!dentaire && prescription.isValid()) {
       libelle = QStringLiteral("Date prescription");
@@ -289,8 +271,8 @@ bool DroitsAMOExpires(const ContexteApplication& ctx, const QDate& date) {
       expires = false;
       continue;
     }
-    const QDate d = DateSaisie(FormatDateCarte(QString(p.value(0)).remove(u' ')));
-    const QDate f = DateSaisie(FormatDateCarte(fin));
+    const QDate d = LireDateSaisie(FormatDateCarte(QString(p.value(0)).remove(u' ')));
+    const QDate f = LireDateSaisie(FormatDateCarte(fin));
     if (d.isValid() && f.isValid() && d <= date && date <= f) expires = false;
   }
   return expires;

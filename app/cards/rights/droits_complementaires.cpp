@@ -98,7 +98,7 @@ bool DroitsMutuelleSansPeriode(SourceDroits& s, int nbperdmut, int nbmutuelle, c
   const QString qualite = ok ? QStringLiteral("%1").arg(q, 2, 10, QLatin1Char('0')) : ben.qualite;
   if (qualite == QLatin1String("06")) {
     // A child past 16 years no longer shares the assured person's mutuelle.
-    const QDate naissance = DateSaisie(FormatDateCarte(ben.naissance));
+    const QDate naissance = LireDateSaisie(FormatDateCarte(ben.naissance));
     if (naissance.isValid() && naissance.daysTo(s.formulaire.dateDernierActe()) > 5844) return false;
   }
   if (r <= 96) return true;
@@ -195,8 +195,8 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
   if (ben.mutuelles.isEmpty() && ben.donneescomp.isEmpty()) {
     // The CMU carried by the AMO service itself, while the service runs;
     // a service without dates is no service.
-    const QDate d = DateSaisie(FormatDateCarte(ben.debutservice));
-    const QDate f = DateSaisie(FormatDateCarte(ben.finservice));
+    const QDate d = LireDateSaisie(FormatDateCarte(ben.debutservice));
+    const QDate f = LireDateSaisie(FormatDateCarte(ben.finservice));
     if (d.isValid() && f.isValid() && d <= date && date <= f) {
       debut = FormatDateCarte(ben.debutservice);
       fin = FormatDateCarte(ben.finservice);
@@ -292,7 +292,7 @@ Erreur saisieInvalide(const QString& boite, const QString& texte, const QString&
 // A typed date as "yyyymmdd0000"; an empty box gives an empty field.
 QString dateSaisie(const QString& texte, const QString& boite) {
   if (texte.trimmed().isEmpty()) return {};
-  const QDate d = DateSaisie(texte);
+  const QDate d = LireDateSaisie(texte);
   if (!d.isValid()) throw saisieInvalide(boite, texte, QStringLiteral("une date"));
   return d.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000");
 }

@@ -50,7 +50,7 @@ void ForcerDroitsMaternite(ContexteApplication& ctx, int b) {
 
 bool ForcerFinMaternite(ContexteApplication& ctx, int b, const QString& nouvellefin, const QDate& dateref) {
   if (!disposition2(ctx)) return false;
-  const QDate fin = DateSaisie(nouvellefin);
+  const QDate fin = LireDateSaisie(nouvellefin);
   if (!fin.isValid())
     throw Erreur(numeros::TypeIncompatible,
                  QStringLiteral("La date de fin de maternité « %1 » n'est pas une date.").arg(nouvellefin));

@@ -4,15 +4,6 @@
 
 namespace velorand {
 
-QDate DateSaisie(const QString& texte) {
-  const QString t = texte.trimmed();
-  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
-    const QDate d = QDate::fromString(t, QLatin1String(format));
-    if (d.isValid()) return d;
-  }
-  return {};
-}
-
 QString FormulaireCartesProvisoire::datefds() const {
   return ctx_.feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -21,7 +12,7 @@ QDate FormulaireCartesProvisoire::dateDernierActe() const {
   QDate derniere;
   for (const lignesaisie& l : ctx_.feuille.saisiefse) {
     if (l.prestasaisie.isEmpty()) continue;
-    const QDate d = DateSaisie(l.datesaisie);
+    const QDate d = LireDateSaisie(l.datesaisie);
     if (d.isValid() && (!derniere.isValid() || d > derniere)) derniere = d;
   }
   return derniere.isValid() ? derniere : ctx_.feuille.facfse.datfse;

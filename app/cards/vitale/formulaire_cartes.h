@@ -3,6 +3,8 @@
 // (Formsoin), and its least behaviour until the form is built: the sheet's
 // data stand for the boxes.
 
+#include "caresheet/conversions.h"
+
 #include <QDate>
 #include <QString>
 
@@ -53,7 +55,5 @@ class FormulaireCartesProvisoire : public FormulaireCartes {
   ContexteApplication& ctx_;
 };
 
-// A date typed "dd/mm/yyyy" (one-digit day and month allowed); invalid otherwise.
-QDate DateSaisie(const QString& texte);
 
 }  // namespace velorand

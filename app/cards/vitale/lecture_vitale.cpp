@@ -276,7 +276,7 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
   c.datesdernierelecture = {DateZero, DateZero};
   s.lecturevitaleencours = true;
   Liberer liberer{s.lecturevitaleencours};
-  if (!DateSaisie(formulaire_.datefds()).isValid()) {
+  if (!LireDateSaisie(formulaire_.datefds()).isValid()) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Date de la feuille de soins non numérique"));
     return;
   }
@@ -377,7 +377,7 @@ void LecteurVitale::RelireDroitsVitale(QTimer& minuterie, const QDate& date1, co
   s.lecturevitaleencours = true;
   Liberer liberer{s.lecturevitaleencours};
   const QString& categorie = c.praticien.categoriepraticien;
-  const QDate d3 = DateSaisie(date3);
+  const QDate d3 = LireDateSaisie(date3);
   QDate a = DateZero, b = DateZero;
   if (categorie == QLatin1String("R")) {
     if (ctx_.feuille.presenceactedentaire)
