@@ -280,7 +280,10 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
         if (recharger) QApplication::restoreOverrideCursor();
         throw;
       }
-      if (recharger) QApplication::restoreOverrideCursor();
+      if (recharger) {
+        QApplication::restoreOverrideCursor();
+        listeFS->setCurrentCell(0, 1);  // a reload leaves the first cell selected
+      }
     });
   });
   connect(Command1, &QPushButton::clicked, this, [this] {
