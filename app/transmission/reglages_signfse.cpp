@@ -17,6 +17,10 @@ int Lire(const QString& ini, const char* cle, int defaut) {
   return static_cast<int>(LireEntier(ini, "signfse", cle, defaut));
 }
 
+QByteArray CleCase(bool tla, int i) {
+  return (tla ? QStringLiteral("TLACheck%1Def") : QStringLiteral("Check%1Def")).arg(i + 1).toLatin1();
+}
+
 // Halves to the even number, as every rounding of the window.
 int Arrondi(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -61,10 +65,25 @@ std::array<bool, 9> CasesParDefaut(const QString& ini, bool tla) {
   static constexpr std::array<int, 9> tlaDefaut{0, 0, 0, 0, 1, 1, 0, 0, 0};
   std::array<bool, 9> cases{};
   for (int i = 0; i < 9; ++i) {
-    const QByteArray cle = (tla ? QStringLiteral("TLACheck%1Def") : QStringLiteral("Check%1Def")).arg(i + 1).toLatin1();
+    const QByteArray cle = CleCase(tla, i);
     cases[static_cast<size_t>(i)] = Lire(ini, cle.constData(), (tla ? tlaDefaut : pdt)[static_cast<size_t>(i)]) != 0;
   }
   return cases;
+}
+
+QList<int> CasesParametrables(bool tla) {
+  if (tla) return {0, 4, 5};
+  return {0, 1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+void EcrireCasesParDefaut(const QString& ini, bool tla, const std::array<bool, 9>& cases) {
+  for (int i : CasesParametrables(tla))
+    EcrireTexte(ini, "signfse", CleCase(tla, i).constData(),
+                cases[static_cast<size_t>(i)] ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void EffacerCasesParDefaut(const QString& ini, bool tla) {
+  for (int i : CasesParametrables(tla)) EcrireTexte(ini, "signfse", CleCase(tla, i).constData(), QString());
 }
 
 DispositionSignFSE Disposer(int largeur, int hauteur, int hautListe, int largeurFermer, int largeurARL, bool gestionTLA) {

@@ -3,6 +3,7 @@
 // default filters, the layout of its resize as numbers (twips), what its
 // closing writes, and the purge proposal of its closing.
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -32,6 +33,14 @@ ReglagesSignFSE ChargerReglagesSignFSE(const QString& ini, int largeurEcran, int
 
 // The default filter boxes of a tab (Ckfs1 to CkFS9), Check1Def.. or TLACheck1Def...
 std::array<bool, 9> CasesParDefaut(const QString& ini, bool tla);
+
+// The keys the default-filter dialog owns: Check1Def to Check9Def on the PdT
+// tab; TLACheck1Def, TLACheck5Def and TLACheck6Def on the TLA tab (boxes 1, 5
+// and 6). Its "Enregistrer" writes "1" or "0" into them; its return to the
+// installation settings writes them empty, so the readers' defaults apply.
+QList<int> CasesParametrables(bool tla);
+void EcrireCasesParDefaut(const QString& ini, bool tla, const std::array<bool, 9>& cases);
+void EffacerCasesParDefaut(const QString& ini, bool tla);
 
 // The layout of a resize, in twips.
 struct DispositionSignFSE {

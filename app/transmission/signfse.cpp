@@ -1,11 +1,15 @@
 #include "transmission/signfse.h"
 
+#include "caresheet/touche_chiffre.h"
+#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "invoice/signature.h"
 #include "transmission/etats_lot.h"
+#include "transmission/reglages_signfse.h"
+#include "transmission/signfse_voisins.h"
 
 #include <QSqlQuery>
 
@@ -37,6 +41,10 @@ QString TexteDelaiAtteint(int limite) {
 
 ControleurSignFSE::ControleurSignFSE(ContexteApplication& ctx, ModeleSignFSE& modele, VoisinsSignFSE voisins)
     : ctx_(ctx), m_(modele), voisins_(std::move(voisins)) {
+  // The portable-terminal area's own routines replace these once it is built.
+  if (!voisins_.praticienAutoriseTLA)
+    voisins_.praticienAutoriseTLA = [&ctx](qint32 idps) { return PraticienAutoriseTLA(ctx, idps); };
+  if (!voisins_.verifierCPS) voisins_.verifierCPS = [&ctx] { return VerifierCPSCentreSante(ctx); };
   static const QStringList legendes{QStringLiteral("Sélection auto."),
                                     QStringLiteral("Désélectionner Tout"),
                                     QStringLiteral("&Signer la facture"),
@@ -255,8 +263,77 @@ void ControleurSignFSE::Tick() {
     LoadFS();
     ActualiserBoutons(false);
     m_.listeARecharger = false;
+    if (m_.selectionAutoAFaire) {
+      m_.selectionAutoAFaire = false;
+      if (m_.selectionAuto != 0) {
+        if (!m_.filtres.tla)
+          SelectionAuto();
+        else if (voisins_.selectionAutoTLA)
+          voisins_.selectionAutoTLA();
+      }
+    }
   }
+  m_.fenetrePrete = true;
   m_.filtres.modeRechercheLot = false;
+}
+
+void ControleurSignFSE::VisualiserARL() {
+  const QSqlRecord* r = Ligne(m_.selStartRow);
+  if (!r || !voisins_.visualiserFacture) return;  // an empty list does nothing
+  voisins_.visualiserFacture(static_cast<qint32>(Entier(*r, "SDES_CODE")));
+}
+
+bool ControleurSignFSE::ChargerSelectionsDefaut() {
+  bool& charges = m_.filtres.tla ? m_.filtresTLACharges : m_.filtresPdTCharges;
+  const bool poser = !charges;
+  if (poser) {
+    charges = true;
+    m_.filtres.cases = CasesParDefaut(ctx_.fichierinilocal, m_.filtres.tla);
+    m_.listeARecharger = true;
+  }
+  m_.praticienDefaut = static_cast<qint32>(LireEntier(ctx_.fichierinilocal, "signfse", "PraticienDef", 0));
+  return poser;
+}
+
+bool ControleurSignFSE::ApresParamSelections() {
+  m_.filtresPdTCharges = m_.filtresTLACharges = false;
+  return ChargerSelectionsDefaut();
+}
+
+void ControleurSignFSE::ChoisirPraticien(int entree) {
+  m_.selectionPraticien = entree;
+  m_.filtres.idpsPraticien = entree > 0 && entree <= m_.praticiens.size() ? m_.praticiens[entree - 1].idps : 0;
+  m_.listeARecharger = true;
+  // The terminal commands depend on the practitioner: refreshed before the reload.
+  if (m_.filtres.tla) ActualiserBoutons(false);
+}
+
+void ControleurSignFSE::Decharger() { m_.filtresPdTCharges = m_.filtresTLACharges = false; }
+
+QString FormaterDateFiltre(const QString& texte) { return FormateDateSaisie(texte); }
+
+bool DateFiltreValide(const QString& texte) {
+  return texte.size() == 10 && QDate::fromString(texte, QStringLiteral("dd/MM/yyyy")).isValid();
+}
+
+int ToucheRecherche(int code, bool paveNumerique) { return ConvertirToucheChiffre(code, paveNumerique); }
+
+int ToucheDate(QString& texte, int code, bool paveNumerique) {
+  int touche = ConvertirToucheChiffre(code, paveNumerique);
+  texte = ModifierDateTouche(texte, touche);
+  return touche;
+}
+
+QString AdresseActualites(const QString& ini, const QDate& jour) {
+  QString base = LireTexte(ini, "actualites", "adresse").trimmed();
+  if (base.isEmpty()) return {};
+  if (!base.endsWith(u'/')) base += u'/';
+  return base + TexteSemaineAdresse(jour) + QStringLiteral(".htm");
+}
+
+void FermerActualites(const QString& ini, const QDate& jour, bool cetteInformation, bool aucuneInformation) {
+  if (cetteInformation) EcrireTexte(ini, "actualites", "dejavu", CleSemaineDejavu(jour));
+  if (aucuneInformation) EcrireTexte(ini, "actualites", "aucune", QStringLiteral("1"));
 }
 
 void ControleurSignFSE::ActualiserBoutons(bool ligne) {

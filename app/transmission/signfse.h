@@ -41,6 +41,16 @@ struct ModeleSignFSE {
   QMap<QString, EtatBouton> boutons;
   int selectionPraticien = 0;  // entry of comboPrat; 0: "(Tous)"
   QList<PraticienListe> praticiens;
+  // The window's life: no tab click is served before the first tick; a tab
+  // change asks the tick to run the automatic selection of the new tab.
+  bool fenetrePrete = false, selectionAutoAFaire = false;
+  int selectionAuto = 1;  // [signfse] selectauto as read at load
+  // The default boxes of each tab were applied during this opening.
+  bool filtresPdTCharges = false, filtresTLACharges = false;
+  qint32 praticienDefaut = 0;  // [signfse] PraticienDef
+  // The week's news page was reported missing: a completed navigation does
+  // not show the news panel.
+  bool actualitesAbsentes = false;
 };
 
 // What the controller needs from the neighbouring areas (the portable
@@ -54,6 +64,10 @@ struct VoisinsSignFSE {
   std::function<bool()> verifierCPS;
   // The PIN window of the lot building; nullopt when cancelled.
   std::function<std::optional<QString>()> demanderCodePorteur;
+  // VisualiserFacture: the acknowledgement view of an invoice (its own modal window).
+  std::function<void(qint32 code)> visualiserFacture;
+  // The automatic selection of the TLA tab (the click of bTLA1).
+  std::function<void()> selectionAutoTLA;
 };
 
 class ControleurSignFSE {
@@ -79,6 +93,22 @@ class ControleurSignFSE {
   bool Preparer();
   // The tick of Timer1.
   void Tick();
+  // bARL: the acknowledgement view of the selected invoice.
+  void VisualiserARL();
+
+  // ChargerSelectionsDefaut: the default boxes of the selected tab, once per
+  // opening and tab, then PraticienDef. True when the boxes were set (a
+  // reload is then requested).
+  bool ChargerSelectionsDefaut();
+  // After the default-filter dialog, whatever closed it: both tabs take
+  // their stored defaults again, the selected one at once.
+  bool ApresParamSelections();
+  // Click of comboPrat: entry 0 is "(Tous)".
+  void ChoisirPraticien(int entree);
+  // The change of a filter box or search box.
+  void FiltreModifie() { m_.listeARecharger = true; }
+  // The window's unload: the next opening applies the default filters again.
+  void Decharger();
 
   void ActualiserBoutons(bool ligne);
   int maxfseparlot = MaxFSEParLotDefaut;
@@ -114,6 +144,24 @@ QString CleSemaineDejavu(const QDate& jour);
 // The news page is to be opened: [actualites] aucune is not 1 and the week's
 // key is above dejavu.
 bool ActualitesAOuvrir(const QDate& jour, long aucune, const QString& dejavu);
+
+// The date search box: its text after a change (ddmmyyyy or ddmmyy forming a
+// date become dd/mm/yyyy), and whether it shows a date (drawn in the window
+// text colour, red otherwise).
+QString FormaterDateFiltre(const QString& texte);
+bool DateFiltreValide(const QString& texte);
+// A key typed in a search box: the French digit row read as digits; in the
+// date box the date stepping keys then change the text (the key comes back 0,
+// swallowed) when it holds a date.
+int ToucheRecherche(int code, bool paveNumerique);
+int ToucheDate(QString& texte, int code, bool paveNumerique);
+
+// The address of the week's news page: [actualites] adresse (a base address;
+// empty, the default: no page), the year-and-week text and ".htm".
+QString AdresseActualites(const QString& ini, const QDate& jour);
+// The news panel's "Fermer": "Ne plus afficher cette information" writes the
+// week into dejavu, "Ne plus afficher aucune information" writes aucune = 1.
+void FermerActualites(const QString& ini, const QDate& jour, bool cetteInformation, bool aucuneInformation);
 
 // Marks the invoice and its associated FSE or DRE cancelled in one unit of
 // work, with a journal line naming the invoice.

@@ -7,31 +7,51 @@
 #include "common/profil.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "transmission/arl_facture.h"
+#include "transmission/fenetres/param_selections.h"
+#include "transmission/signfse_voisins.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
+#include <QStringDecoder>
+#include <QTextBrowser>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace velorand::transmission {
 namespace {
 
 int Pixels(int twips) { return twips / TwipsParPixel; }
+constexpr int HautListe = 162;  // pixels: the grid under the filter frame
 int Twips(int pixels) { return pixels * TwipsParPixel; }
 
 const std::array<const char*, 9> kLegendesCases{"Toutes",          "Sécurisé/Sans Vit.",   "Non Sec./Dégradé",
                                                 "Désynchronisé",   "Non signées",          "Signées",
                                                 "Trans. en cours", "Transmises / Traitées", "Refusées / A traiter"};
+// The most of a news page read; a bigger answer is dropped.
+constexpr qint64 TailleMaxActualites = 2 * 1024 * 1024;
+
+// A colour of the care-sheet settings (red in the low byte).
+QColor CouleurFeuille(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
 const std::array<const char*, 8> kEntetes{"Facture", "Lot", "Praticien", "Patient", "N° sécu", "Date FS", "Mode / Etat", "Sél"};
 
 }  // namespace
@@ -61,6 +81,11 @@ VoisinsSignFSE Completer(ContexteApplication& ctx, VoisinsSignFSE v) {
   if (!v.demanderCodePorteur) v.demanderCodePorteur = [&ctx] { return DemanderCodePorteurFSE(ctx); };
   if (!v.decrireFacture)
     v.decrireFacture = [&ctx](qint32 code) { facturation::MontrerFactureStockee(ctx, code, false); };
+  if (!v.visualiserFacture)
+    v.visualiserFacture = [&ctx](qint32 code) {
+      const VueAccuseReception vue = TexteAccuseReception(ctx, code);
+      if (vue.trouvee) facturation::AfficherTexteFacture(ctx, vue.texte, vue.titre, vue.boutonerreurs);
+    };
   return v;
 }
 
@@ -77,11 +102,10 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   TabStrip1 = new QTabBar(this);
   TabStrip1->addTab(QStringLiteral("Factures du Poste de Travail (PdT)"));
   if (ctx_.tla.tlaactif) TabStrip1->addTab(QStringLiteral("Factures du Terminal Lecteur Applicatif (TLA)"));
-  Frame1 = new QFrame(this);
-  Frame1->setFrameShape(QFrame::StyledPanel);
+  Frame1 = new QGroupBox(QStringLiteral("Sélection des factures à afficher"), this);
   for (int i = 0; i < 9; ++i) {
     cases[static_cast<size_t>(i)] = new QCheckBox(QString::fromUtf8(kLegendesCases[static_cast<size_t>(i)]), Frame1);
-    cases[static_cast<size_t>(i)]->setGeometry(8 + (i % 5) * 125, 8 + (i / 5) * 22, 122, 20);
+    cases[static_cast<size_t>(i)]->setGeometry(8 + (i % 5) * 125, 20 + (i / 5) * 22, 122, 20);
   }
   auto boite = [&](const char* libelle, int x, int y, QLineEdit*& champ, QLabel** etiquette = nullptr) {
     auto* l = new QLabel(QString::fromUtf8(libelle), Frame1);
@@ -90,15 +114,15 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
     champ = new QLineEdit(Frame1);
     champ->setGeometry(x + 64, y, 80, 20);
   };
-  boite("N° fact.: ", 8, 56, cNoFSE);
-  boite("N° lot : ", 160, 56, cNoLot, &Label6);
-  boite("Patient : ", 312, 56, cPatient);
-  boite("N° Sécu. : ", 464, 56, cNoSS);
-  boite("Date : ", 8, 80, cDateFSE);
+  boite("N° fact.: ", 8, 68, cNoFSE);
+  boite("N° lot : ", 160, 68, cNoLot, &Label6);
+  boite("Patient : ", 312, 68, cPatient);
+  boite("N° Sécu. : ", 464, 68, cNoSS);
+  boite("Date : ", 8, 92, cDateFSE);
   auto* lp = new QLabel(QStringLiteral("Praticien : "), Frame1);
-  lp->setGeometry(160, 80, 62, 20);
+  lp->setGeometry(160, 92, 62, 20);
   comboPrat = new QComboBox(Frame1);
-  comboPrat->setGeometry(224, 80, 300, 22);
+  comboPrat->setGeometry(224, 92, 300, 22);
 
   listeFS = new QTableWidget(this);
   listeFS->setColumnCount(8);
@@ -122,51 +146,91 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   Timer1 = new QTimer(this);
   Timer1->setInterval(reglages_.timer);
 
+  // The news panel, hidden until a page of the news site is shown.
+  Frameactualites = new QFrame(this);
+  Frameactualites->setFrameShape(QFrame::StyledPanel);
+  Frameactualites->setAutoFillBackground(true);
+  WebBrowser1 = new QTextBrowser(Frameactualites);
+  WebBrowser1->setOpenLinks(false);  // a page shows; its links go nowhere
+  Label7 = new QLabel(QStringLiteral("En travaux"), Frameactualites);
+  Check1 = new QCheckBox(QStringLiteral("Ne plus afficher cette information"), Frameactualites);
+  Check2 = new QCheckBox(QStringLiteral("Ne plus afficher aucune information"), Frameactualites);
+  Command1 = new QPushButton(QStringLiteral("Fermer"), Frameactualites);
+  Frameactualites->hide();
+  reseau_ = new QNetworkAccessManager(this);
+
   // Load.
+  modele_.fenetrePrete = false;
+  modele_.selectionAutoAFaire = false;
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
+  // The care sheet's colours, once its layout has set them: the window takes
+  // the background of its prescription labels, the grid that of its
+  // beneficiary box (white).
+  if (ctx_.feuille.formsoin.formsoincharge) {
+    QPalette fond = palette();
+    fond.setColor(QPalette::Window, CouleurFeuille(ctx_.feuille.formsoin.param.couleurpl));
+    setPalette(fond);
+    setAutoFillBackground(true);
+    QPalette grille = listeFS->palette();
+    grille.setColor(QPalette::Base, Qt::white);
+    listeFS->setPalette(grille);
+  }
   resize(Pixels(reglages_.width), Pixels(reglages_.height));
   move(Pixels(reglages_.left), Pixels(reglages_.top));
   controleur_.maxfseparlot = reglages_.maxfseparlot;
-  modele_.filtres.cases = CasesParDefaut(ini, false);
-  for (int i = 0; i < 9; ++i) cases[static_cast<size_t>(i)]->setChecked(modele_.filtres.cases[static_cast<size_t>(i)]);
-  comboPrat->addItem(QStringLiteral("(Tous)"));
-  modele_.praticiens = ChargerPraticiens(*ctx_.bases, static_cast<qint32>(LireEntier(ini, "signfse", "PraticienDef", 0)),
-                                         ctx_.cartes.praticien.idpscourant, modele_.selectionPraticien);
-  for (const PraticienListe& p : modele_.praticiens) comboPrat->addItem(p.libelle);
-  comboPrat->setCurrentIndex(modele_.selectionPraticien);
+  modele_.listeARecharger = false;
   PositionnerPDT_TLA();
   LireFiltres();
+  controleur_.ChargerSelectionsDefaut();
+  AppliquerCases();
+  comboPrat->addItem(QStringLiteral("(Tous)"));
+  modele_.praticiens = ChargerPraticiens(*ctx_.bases, modele_.praticienDefaut, ctx_.cartes.praticien.idpscourant,
+                                         modele_.selectionPraticien);
+  for (const PraticienListe& p : modele_.praticiens) comboPrat->addItem(p.libelle);
+  comboPrat->setCurrentIndex(modele_.selectionPraticien);
+  LireFiltres();
+  modele_.listeARecharger = false;
   controleur_.LoadFS();
-  if (reglages_.selectauto != 0) controleur_.SelectionAuto();
+  modele_.selectionAuto = reglages_.selectauto;
+  if (modele_.selectionAuto != 0) controleur_.SelectionAuto();
   controleur_.ActualiserBoutons(false);
   (reglages_.boutondef == 2 ? boutons[QStringLiteral("bSigner")] : boutons[QStringLiteral("bEnvoi")])->setDefault(true);
   Rafraichir();
   chargement_ = false;
 
   // Handlers.
-  for (size_t i = 0; i < cases.size(); ++i)
+  for (size_t i = 0; i < cases.size(); ++i) {
+    cases[i]->installEventFilter(this);
     connect(cases[i], &QCheckBox::toggled, this, [this, i](bool) {
       if (chargement_) return;
       if (i == 0)
         for (size_t k = 1; k < cases.size(); ++k) cases[k]->setEnabled(!cases[0]->isChecked());
       LireFiltres();
-      modele_.listeARecharger = true;
+      controleur_.FiltreModifie();
     });
-  for (QLineEdit* l : {cNoFSE, cNoLot, cPatient, cNoSS, cDateFSE})
+  }
+  for (QLineEdit* l : {cNoFSE, cNoLot, cPatient, cNoSS})
     connect(l, &QLineEdit::textChanged, this, [this] {
       LireFiltres();
-      modele_.listeARecharger = true;
+      controleur_.FiltreModifie();
     });
+  for (QLineEdit* l : {cNoFSE, cNoLot, cNoSS, cDateFSE}) l->installEventFilter(this);
+  connect(cDateFSE, &QLineEdit::textChanged, this, [this] { DateModifiee(); });
+  DateModifiee();
+  modele_.listeARecharger = false;
   connect(comboPrat, &QComboBox::activated, this, [this](int index) {
-    modele_.selectionPraticien = index;
-    LireFiltres();
-    modele_.listeARecharger = true;
+    Gerer("Préparation des factures", [&] {
+      LireFiltres();
+      controleur_.ChoisirPraticien(index);
+    });
   });
   connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) {
     PositionnerPDT_TLA();
     LireFiltres();
-    modele_.listeARecharger = true;
+    if (controleur_.ChargerSelectionsDefaut()) AppliquerCases();
+    modele_.selectionAutoAFaire = true;
+    controleur_.FiltreModifie();
   });
   connect(listeFS, &QTableWidget::cellClicked, this,
           [this](int ligne, int colonne) { Gerer("Préparation des factures", [&] { controleur_.ClicGrille(ligne + 1, colonne); }); });
@@ -203,9 +267,38 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
         ImprimerARL(ctx_, r->value(QStringLiteral("SDES_CODE")).toInt());
     });
   });
+  connect(boutons[QStringLiteral("bARL")], &QPushButton::clicked, this,
+          [this] { Gerer("Visualisation de l'accusé de réception", [&] { controleur_.VisualiserARL(); }); });
   connect(boutons[QStringLiteral("btok")], &QPushButton::clicked, this, &QDialog::close);
-  connect(Timer1, &QTimer::timeout, this, [this] { Gerer("Préparation des factures", [&] { controleur_.Tick(); }); });
+  connect(Timer1, &QTimer::timeout, this, [this] {
+    Gerer("Préparation des factures", [&] {
+      const bool recharger = modele_.listeARecharger;
+      if (recharger) QApplication::setOverrideCursor(Qt::WaitCursor);
+      try {
+        controleur_.Tick();
+      } catch (...) {
+        if (recharger) QApplication::restoreOverrideCursor();
+        throw;
+      }
+      if (recharger) {
+        QApplication::restoreOverrideCursor();
+        listeFS->setCurrentCell(0, 1);  // a reload leaves the first cell selected
+      }
+    });
+  });
+  connect(Command1, &QPushButton::clicked, this, [this] {
+    SignalerErreurs(ctx_, QStringLiteral("Actualités"), [&] {
+      FermerActualites(ctx_.fichierinilocal, QDate::currentDate(), Check1->isChecked(), Check2->isChecked());
+      Frameactualites->hide();
+    });
+  });
+  connect(reseau_, &QNetworkAccessManager::finished, this, [this](QNetworkReply* r) { NavigationTerminee(r); });
   Timer1->start();
+}
+
+SignFSE::~SignFSE() {
+  // A page still coming ends without this window.
+  reseau_->disconnect(this);
 }
 
 void SignFSE::LireFiltres() {
@@ -221,6 +314,109 @@ void SignFSE::LireFiltres() {
   f.idpsPraticien = k > 0 && k <= modele_.praticiens.size() ? modele_.praticiens[k - 1].idps : 0;
 }
 
+void SignFSE::AppliquerCases() {
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const QSignalBlocker bloque(cases[i]);
+    cases[i]->setChecked(modele_.filtres.cases[i]);
+  }
+  for (size_t k = 1; k < cases.size(); ++k) cases[k]->setEnabled(!cases[0]->isChecked());
+  LireFiltres();
+}
+
+void SignFSE::DateModifiee() {
+  const QString texte = cDateFSE->text();
+  const QString formate = FormaterDateFiltre(texte);
+  if (formate != texte) {
+    cDateFSE->setText(formate);  // comes back here with the formatted text
+    return;
+  }
+  QPalette p = cDateFSE->palette();
+  p.setColor(QPalette::Text, DateFiltreValide(texte) ? palette().color(QPalette::WindowText) : QColor(Qt::red));
+  cDateFSE->setPalette(p);
+  LireFiltres();
+  controleur_.FiltreModifie();
+}
+
+void SignFSE::OuvrirParamSelections(const std::function<void(QDialog&)>& executer) {
+  ParamSelections dialogue(ctx_, modele_.filtres.tla ? 2 : 1, this);
+  if (executer)
+    executer(dialogue);
+  else
+    dialogue.exec();
+  // Whatever closed it, the selected tab's boxes take the stored defaults.
+  if (controleur_.ApresParamSelections()) AppliquerCases();
+}
+
+bool SignFSE::NaviguerActualites() {
+  const QString adresse = AdresseActualites(ctx_.fichierinilocal, QDate::currentDate());
+  if (adresse.isEmpty()) return false;  // no news site set: nothing is fetched
+  // The page asked before is dropped (its end is no longer ours).
+  if (QNetworkReply* ancienne = std::exchange(navigation_, nullptr)) ancienne->abort();
+  const QUrl url(adresse);
+  hoteActualites_ = url.host();
+  QNetworkRequest requete(url);
+  requete.setTransferTimeout(15000);
+  requete.setMaximumRedirectsAllowed(5);
+  navigation_ = reseau_->get(requete);
+  QNetworkReply* reponse = navigation_;
+  connect(reponse, &QNetworkReply::downloadProgress, reponse, [reponse](qint64 recus, qint64) {
+    if (recus > TailleMaxActualites) reponse->abort();
+  });
+  return true;
+}
+
+bool SignFSE::ProposerActualites() {
+  const QString& ini = ctx_.fichierinilocal;
+  const QDate jour = QDate::currentDate();
+  if (!ActualitesAOuvrir(jour, LireEntier(ini, "actualites", "aucune", 0), LireTexte(ini, "actualites", "dejavu")))
+    return false;
+  modele_.actualitesAbsentes = false;
+  return NaviguerActualites();
+}
+
+void SignFSE::NavigationTerminee(QNetworkReply* reponse) {
+  reponse->deleteLater();
+  if (reponse != navigation_) return;  // a navigation replaced by a later one
+  navigation_ = nullptr;
+  const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (statut == 404) {
+    Frameactualites->hide();
+    modele_.actualitesAbsentes = true;
+    return;
+  }
+  // Only a page of the news site is shown; any other end hides the panel.
+  if (reponse->error() != QNetworkReply::NoError || reponse->url().host() != hoteActualites_) {
+    Frameactualites->hide();
+    return;
+  }
+  const QByteArray page = reponse->read(TailleMaxActualites);
+  QStringDecoder decodeur = QStringDecoder::decoderForHtml(page);
+  WebBrowser1->setHtml(decodeur.isValid() ? QString(decodeur(page)) : QString::fromUtf8(page));
+  if (modele_.actualitesAbsentes) return;
+  PlacerActualites();
+  Frameactualites->show();
+  Frameactualites->raise();
+}
+
+void SignFSE::PlacerActualites() {
+  const int largeur = Twips(width()) - 180, hauteur = Twips(height()) - 520;
+  Frameactualites->setGeometry(Pixels(30), 0, Pixels(largeur), Pixels(hauteur));
+  const int hautBouton = Twips(Command1->sizeHint().height());
+  const int bas = hauteur - 100 - hautBouton;
+  Label7->setGeometry(Pixels(100), Pixels(50), Pixels(2000), Pixels(200));
+  Check1->setGeometry(Pixels(100), Pixels(bas), Pixels(3300), Pixels(hautBouton));
+  Check2->setGeometry(Pixels(3500), Pixels(bas), Pixels(3300), Pixels(hautBouton));
+  Command1->setGeometry(Pixels(largeur - 1300), Pixels(bas), Pixels(1200), Pixels(hautBouton));
+  WebBrowser1->setGeometry(Pixels(100), Pixels(200), Pixels(largeur - 200), Pixels(hauteur - hautBouton - 350));
+  WebBrowser1->show();
+}
+
+void SignFSE::mouseDoubleClickEvent(QMouseEvent* evenement) {
+  // A double click on the window's background loads the week's news page.
+  SignalerErreurs(ctx_, QStringLiteral("Actualités"), [&] { NaviguerActualites(); });
+  QDialog::mouseDoubleClickEvent(evenement);
+}
+
 void SignFSE::PositionnerPDT_TLA() {
   const bool tla = TabStrip1->tabText(TabStrip1->currentIndex()).contains(QLatin1String("TLA"));
   for (const QString& b : BoutonsPdT()) boutons[b]->setVisible(!tla);
@@ -229,6 +425,8 @@ void SignFSE::PositionnerPDT_TLA() {
   cases[4]->setText(tla ? QStringLiteral("A charger") : QStringLiteral("Non signées"));
   cases[5]->setText(tla ? QStringLiteral("Chargées") : QStringLiteral("Signées"));
   Label6->setText(tla ? QStringLiteral("N° TLA : ") : QStringLiteral("N° lot : "));
+  Frame1->setTitle(tla ? QStringLiteral("Sélection des factures TLA à afficher")
+                       : QStringLiteral("Sélection des factures PdT à afficher"));
   const QStringList pdt = BoutonsPdT(), tlaNoms = BoutonsTLA();
   for (int i = 0; i < pdt.size(); ++i) boutons[tlaNoms[i]]->setGeometry(boutons[pdt[i]]->geometry());
 }
@@ -261,14 +459,14 @@ void SignFSE::Rafraichir() {
 void SignFSE::resizeEvent(QResizeEvent* evenement) {
   QDialog::resizeEvent(evenement);
   const DispositionSignFSE d =
-      Disposer(Twips(width()), Twips(height()), Twips(150), Twips(100), Twips(160), TabStrip1->count() > 1);
+      Disposer(Twips(width()), Twips(height()), Twips(HautListe), Twips(100), Twips(160), TabStrip1->count() > 1);
   if (d.agrandir) {
     resize(Pixels(d.agrandir->first), Pixels(d.agrandir->second));
     return;
   }
   TabStrip1->setGeometry(8, 4, Pixels(d.largeurOnglets), 24);
-  Frame1->setGeometry(10, 30, Pixels(d.largeurFiltres), 110);
-  listeFS->setGeometry(8, 150, Pixels(d.largeurListe), std::max(Pixels(d.hauteurListe), 40));
+  Frame1->setGeometry(10, 30, Pixels(d.largeurFiltres), HautListe - 38);
+  listeFS->setGeometry(8, HautListe, Pixels(d.largeurListe), std::max(Pixels(d.hauteurListe), 40));
   const QStringList haut{QStringLiteral("bAuto"), QStringLiteral("bSigner"), QStringLiteral("bImpARL"), QStringLiteral("bARL")};
   const QStringList bas{QStringLiteral("bRien"), QStringLiteral("bEnvoi"), QStringLiteral("bTrans"), QStringLiteral("bDelete")};
   for (int i = 0; i < 4; ++i) {
@@ -277,6 +475,7 @@ void SignFSE::resizeEvent(QResizeEvent* evenement) {
   }
   boutons[QStringLiteral("btok")]->setGeometry(Pixels(d.gaucheFermer), Pixels(d.hautRangeeBasse), 100, 24);
   PositionnerPDT_TLA();
+  if (Frameactualites->isVisible()) PlacerActualites();
 }
 
 void SignFSE::closeEvent(QCloseEvent* evenement) {
@@ -285,6 +484,7 @@ void SignFSE::closeEvent(QCloseEvent* evenement) {
     for (int i = 0; i < 8; ++i) colonnes[static_cast<size_t>(i)] = Twips(listeFS->columnWidth(i));
     EnregistrerReglagesSignFSE(ctx_.fichierinilocal, !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)),
                                Twips(width()), Twips(height()), Twips(y()), Twips(x()), colonnes);
+    controleur_.Decharger();
     ProposerPurge(ctx_);
   });
   Timer1->stop();
@@ -292,6 +492,36 @@ void SignFSE::closeEvent(QCloseEvent* evenement) {
 }
 
 bool SignFSE::eventFilter(QObject* objet, QEvent* evenement) {
+  // A right button press on a filter box opens the default-filter dialog.
+  if (evenement->type() == QEvent::MouseButtonPress &&
+      std::find(cases.begin(), cases.end(), objet) != cases.end()) {
+    if (static_cast<QMouseEvent*>(evenement)->button() != Qt::RightButton) return false;
+    Gerer("Paramétrage des sélections par défaut", [&] { OuvrirParamSelections(); });
+    return true;
+  }
+  // Search boxes: the French digit row gives digits; the date box steps a date.
+  if (evenement->type() == QEvent::KeyPress &&
+      (objet == cNoFSE || objet == cNoLot || objet == cNoSS || objet == cDateFSE)) {
+    auto* boite = static_cast<QLineEdit*>(objet);
+    auto* touche = static_cast<QKeyEvent*>(evenement);
+    const QString texte = touche->text();
+    if (texte.size() != 1) return false;
+    const bool pave = touche->modifiers().testFlag(Qt::KeypadModifier);
+    int code = texte.front().unicode();
+    if (boite == cDateFSE) {
+      QString date = boite->text();
+      code = ToucheDate(date, code, pave);
+      if (code == 0) {
+        boite->setText(date);
+        return true;
+      }
+    } else {
+      code = ToucheRecherche(code, pave);
+    }
+    if (code == texte.front().unicode()) return false;
+    boite->insert(QString(QChar(code)));
+    return true;
+  }
   if (objet == listeFS && evenement->type() == QEvent::KeyPress) {
     const QString texte = static_cast<QKeyEvent*>(evenement)->text();
     if (!texte.isEmpty() && texte.front().isPrint()) {

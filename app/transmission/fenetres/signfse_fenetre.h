@@ -9,12 +9,18 @@
 #include <QDialog>
 #include <QMap>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QPushButton;
+class QTextBrowser;
 class QTabBar;
 class QTableWidget;
 class QTimer;
@@ -27,12 +33,13 @@ class SignFSE : public QDialog {
   Q_OBJECT
  public:
   SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins = {}, QWidget* parent = nullptr);
+  ~SignFSE() override;
 
   ModeleSignFSE& modele() { return modele_; }
   ControleurSignFSE& controleur() { return controleur_; }
 
   QTabBar* TabStrip1 = nullptr;
-  QFrame* Frame1 = nullptr;
+  QGroupBox* Frame1 = nullptr;  // "Sélection des factures ... à afficher"
   std::array<QCheckBox*, 9> cases{};  // Ckfs1, CkFS2 .. CkFS9
   QLineEdit *cNoFSE = nullptr, *cNoLot = nullptr, *cPatient = nullptr, *cNoSS = nullptr, *cDateFSE = nullptr;
   QLabel* Label6 = nullptr;
@@ -40,6 +47,23 @@ class SignFSE : public QDialog {
   QTableWidget* listeFS = nullptr;
   QMap<QString, QPushButton*> boutons;  // bAuto .. bDelete, bTLA1 .. bTLA8, btok
   QTimer* Timer1 = nullptr;
+  // The news panel "Actualités": the week's page of [actualites] adresse.
+  QFrame* Frameactualites = nullptr;
+  QTextBrowser* WebBrowser1 = nullptr;
+  QLabel* Label7 = nullptr;
+  QCheckBox *Check1 = nullptr, *Check2 = nullptr;
+  QPushButton* Command1 = nullptr;
+
+  // The week's news page into the panel, whatever the [actualites] settings
+  // (the double click on the window). False when no address is set.
+  bool NaviguerActualites();
+  // After a preparation and transmission: the week's page when [actualites]
+  // aucune is not 1 and the week is above dejavu; clears ActualitesAbsentes
+  // first. False when nothing was asked.
+  bool ProposerActualites();
+  // The default-filter dialog of the selected tab (a right click on a filter
+  // box); `executer` shows it (tests answer it without a real modal loop).
+  void OuvrirParamSelections(const std::function<void(QDialog&)>& executer = {});
 
   // Widgets from the model (list, marks, commands, title).
   void Rafraichir();
@@ -47,12 +71,19 @@ class SignFSE : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* evenement) override;
+  void mouseDoubleClickEvent(QMouseEvent* evenement) override;
   void closeEvent(QCloseEvent* evenement) override;
   bool eventFilter(QObject* objet, QEvent* evenement) override;
 
  private:
   void LireFiltres();
   void PositionnerPDT_TLA();
+  // The filter boxes from the model's values, each with its click's effect
+  // ("Toutes" greys the others).
+  void AppliquerCases();
+  void DateModifiee();
+  void NavigationTerminee(QNetworkReply* reponse);
+  void PlacerActualites();
   template <typename F>
   void Gerer(const char* contexte, F&& f);
 
@@ -61,6 +92,9 @@ class SignFSE : public QDialog {
   ControleurSignFSE controleur_;
   ReglagesSignFSE reglages_;
   bool chargement_ = true;
+  QNetworkAccessManager* reseau_ = nullptr;
+  QNetworkReply* navigation_ = nullptr;
+  QString hoteActualites_;
 };
 
 }  // namespace velorand::transmission

@@ -1,17 +1,28 @@
 // The preparation window offscreen: opened with no signfse section (its
 // defaults and the first-opening adjustments), resized below its minimum,
-// a click that marks a row, closed (its settings written).
+// a click that marks a row, closed (its settings written); the search boxes'
+// keys, the date box's formatting and colour, the default-filter dialog, the
+// news panel against a loopback web server, the care sheet's colours.
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
+#include "transmission/fenetres/param_selections.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QNetworkProxy>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 
 using namespace velorand;
@@ -26,6 +37,75 @@ QApplication& Application() {
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
+
+// A workspace with one signed invoice and the window's INI.
+struct Poste {
+  data::test::BasesDeTest b{data::Moteur::SQLite};
+  DialoguesScriptees boites;
+  ContexteApplication ctx{boites, QString::fromStdString(b.espace().root())};
+  explicit Poste(const std::string& ini = "[general]\npaslect=0\n") {
+    Application();
+    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+    velorand::testing::writeFile(ctx.fichierinilocal.toStdString(), ini);
+    ctx.bases = std::shared_ptr<data::BasesDonnees>(&*b, [](data::BasesDonnees*) {});
+    b->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_TYPE_FSE, SDES_FSE_SIGNEE, SDES_DATFSE) "
+                               "VALUES ('DUPONT', 'E', -1, ?)"),
+                {b->valeurDate(QDate::currentDate())});
+  }
+};
+
+void Taper(QWidget* w, const QString& texte) {
+  for (QChar c : texte) {
+    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &appui);
+  }
+}
+
+// Runs the event loop until `fait` holds, at most about ten seconds.
+template <typename F>
+bool Attendre(F fait) {
+  for (int i = 0; i < 2000 && !fait(); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(5);
+  }
+  return fait();
+}
+
+// A web server on the loopback address: the page `chemin` answers 200 with
+// `corps`, any other path 404.
+class ServeurPages : public QObject {
+ public:
+  ServeurPages(QString chemin, QByteArray corps) : chemin_(std::move(chemin)), corps_(std::move(corps)) {
+    serveur_.listen(QHostAddress::LocalHost, 0);
+    connect(&serveur_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = serveur_.nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          demande_ += s->readAll();
+          if (!demande_.contains("\r\n\r\n")) return;
+          const QByteArray ligne = demande_.left(demande_.indexOf("\r\n"));
+          const QString chemin = QString::fromLatin1(ligne.split(' ').value(1));
+          demande_.clear();
+          ++requetes;
+          const bool trouve = chemin == chemin_;
+          const QByteArray corps = trouve ? corps_ : QByteArray("absent");
+          s->write((trouve ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                   QByteArray("Content-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: ") +
+                   QByteArray::number(corps.size()) + "\r\n\r\n" + corps);
+          s->disconnectFromHost();
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      }
+    });
+  }
+  QString base() const { return QStringLiteral("http://127.0.0.1:%1/actu/").arg(serveur_.serverPort()); }
+  void changerChemin(const QString& c) { chemin_ = c; }
+  int requetes = 0;
+
+ private:
+  QTcpServer serveur_;
+  QString chemin_;
+  QByteArray corps_, demande_;
+};
 
 TEST(FenetreSignFSE, OuvertureSansSectionRedimensionnementEtFermeture) {
   Application();
@@ -70,6 +150,164 @@ TEST(FenetreSignFSE, OuvertureSansSectionRedimensionnementEtFermeture) {
   EXPECT_EQ(LireTexte(ctx.fichierinilocal, "signfse", "height"), QString::number(HauteurMinimum));
   EXPECT_EQ(LireTexte(ctx.fichierinilocal, "signfse", "col3width"), QString::number(150 * TwipsParPixel));
   EXPECT_TRUE(boites.questions().empty());
+}
+
+TEST(FenetreSignFSE, BoitesDeRechercheEtDeDate) {
+  Poste p;
+  SignFSE f(p.ctx);
+  f.show();
+  f.modele().listeARecharger = false;
+  // Eight digits of 12 May 2024: a date in the window-text colour.
+  Taper(f.cDateFSE, QStringLiteral("12052024"));
+  EXPECT_EQ(f.cDateFSE->text(), QStringLiteral("12/05/2024"));
+  EXPECT_NE(f.cDateFSE->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_TRUE(f.modele().listeARecharger);
+  EXPECT_EQ(f.modele().filtres.datefse, QStringLiteral("12/05/2024"));
+  Taper(f.cDateFSE, QStringLiteral("+"));
+  EXPECT_EQ(f.cDateFSE->text(), QStringLiteral("13/05/2024"));
+  Taper(f.cDateFSE, QStringLiteral("y"));
+  EXPECT_EQ(f.cDateFSE->text(), QStringLiteral("13/05/2025"));
+  // 31 February stays as typed, in red; ":" enters "/".
+  f.cDateFSE->clear();
+  Taper(f.cDateFSE, QStringLiteral("31022024"));
+  EXPECT_EQ(f.cDateFSE->text(), QStringLiteral("31022024"));
+  EXPECT_EQ(f.cDateFSE->palette().color(QPalette::Text), QColor(Qt::red));
+  f.cDateFSE->clear();
+  Taper(f.cDateFSE, QStringLiteral("12:"));
+  EXPECT_EQ(f.cDateFSE->text(), QStringLiteral("12/"));
+  // The digit row without Shift in the number boxes.
+  Taper(f.cNoFSE, QStringLiteral("\u00e9&"));
+  EXPECT_EQ(f.cNoFSE->text(), QStringLiteral("21"));
+  Taper(f.cPatient, QStringLiteral("\u00e9"));
+  EXPECT_EQ(f.cPatient->text(), QStringLiteral("\u00e9"));
+  // The reload comes with the tick.
+  f.cDateFSE->clear();
+  f.cNoFSE->clear();
+  f.cPatient->setText(QStringLiteral("DUP"));
+  f.Timer1->stop();
+  f.controleur().Tick();
+  f.Rafraichir();
+  EXPECT_FALSE(f.modele().listeARecharger);
+  ASSERT_NE(f.listeFS->item(0, 3), nullptr);
+  EXPECT_EQ(f.listeFS->item(0, 3)->text().left(6), QStringLiteral("DUPONT"));
+  f.close();
+}
+
+TEST(FenetreSignFSE, ToutesALOuvertureEtDialogueDesFiltresParDefaut) {
+  Poste p("[general]\npaslect=0\n[signfse]\npremierlancement140=0\nCheck1Def=1\n");
+  SignFSE f(p.ctx);
+  f.show();
+  EXPECT_TRUE(f.cases[0]->isChecked());
+  for (size_t i = 1; i < f.cases.size(); ++i) EXPECT_FALSE(f.cases[i]->isEnabled()) << i;
+  f.cases[0]->setChecked(false);
+  EXPECT_TRUE(f.cases[8]->isEnabled());
+  f.cases[8]->setChecked(false);
+
+  // A right click opens the dialog of the PdT tab; its cancel still puts the stored defaults back.
+  bool vu = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<ParamSelections*>(QApplication::activeModalWidget())) {
+      vu = d->cadrePdT && !d->cadreTLA;
+      d->Annuler->click();
+    }
+  });
+  QMouseEvent droit(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(f.cases[3], &droit);
+  EXPECT_TRUE(vu);
+  EXPECT_TRUE(f.cases[0]->isChecked());
+  EXPECT_TRUE(f.cases[8]->isChecked());
+  EXPECT_FALSE(f.cases[8]->isEnabled());
+  EXPECT_TRUE(f.modele().listeARecharger);
+
+  // "Enregistrer" writes the boxes; the tab takes them at once.
+  f.OuvrirParamSelections([](QDialog& d) {
+    auto& dialogue = static_cast<ParamSelections&>(d);
+    dialogue.casesPdT[0]->setChecked(false);
+    dialogue.casesPdT[7]->setChecked(true);
+    dialogue.Enregistrer->click();
+  });
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "signfse", "Check1Def"), QStringLiteral("0"));
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "signfse", "Check8Def"), QStringLiteral("1"));
+  EXPECT_FALSE(f.cases[0]->isChecked());
+  EXPECT_TRUE(f.cases[7]->isChecked() && f.cases[7]->isEnabled());
+  // Back to the installation settings, after the question.
+  p.boites.repondre(Dialogues::Oui);
+  f.OuvrirParamSelections([](QDialog& d) { static_cast<ParamSelections&>(d).Standard->click(); });
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "signfse", "Check8Def"), QString());
+  EXPECT_FALSE(f.cases[7]->isChecked());
+  EXPECT_TRUE(f.cases[8]->isChecked());
+  f.close();
+  EXPECT_FALSE(f.modele().filtresPdTCharges);
+}
+
+TEST(FenetreSignFSE, PanneauDesActualites) {
+  QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+  Poste p;
+  const QDate jour = QDate::currentDate();
+  ServeurPages serveur(QStringLiteral("/actu/") + TexteSemaineAdresse(jour) + QStringLiteral(".htm"),
+                       QByteArray("<html><body><p>Nouveaut\xc3\xa9s de la semaine</p></body></html>"));
+  SignFSE f(p.ctx);
+  f.show();
+  // No address set: a double click fetches nothing.
+  QMouseEvent clic(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&f, &clic);
+  EXPECT_FALSE(f.NaviguerActualites());
+  EXPECT_FALSE(f.Frameactualites->isVisible());
+
+  // A double click shows this week's page even when "aucune" is 1.
+  EcrireTexte(p.ctx.fichierinilocal, "actualites", "adresse", serveur.base());
+  EcrireTexte(p.ctx.fichierinilocal, "actualites", "aucune", QStringLiteral("1"));
+  QApplication::sendEvent(&f, &clic);
+  ASSERT_TRUE(Attendre([&] { return f.Frameactualites->isVisible(); }));
+  EXPECT_TRUE(f.WebBrowser1->toPlainText().contains(QStringLiteral("Nouveautés de la semaine")));
+  EXPECT_EQ(f.Frameactualites->width(), (f.width() * TwipsParPixel - 180) / TwipsParPixel);
+  EXPECT_FALSE(f.ProposerActualites());  // after a transmission: "aucune" holds
+
+  // "Fermer" with both boxes: the week is seen, no news any more.
+  f.Check1->setChecked(true);
+  f.Check2->setChecked(true);
+  f.Command1->click();
+  EXPECT_FALSE(f.Frameactualites->isVisible());
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "actualites", "dejavu"), CleSemaineDejavu(jour));
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "actualites", "aucune"), QStringLiteral("1"));
+
+  // A missing page (404) hides the panel and keeps it hidden until a transmission asks again.
+  serveur.changerChemin(QStringLiteral("/ailleurs.htm"));
+  const int avant = serveur.requetes;
+  ASSERT_TRUE(f.NaviguerActualites());
+  ASSERT_TRUE(Attendre([&] { return f.modele().actualitesAbsentes; }));
+  EXPECT_FALSE(f.Frameactualites->isVisible());
+  serveur.changerChemin(QStringLiteral("/actu/") + TexteSemaineAdresse(jour) + QStringLiteral(".htm"));
+  f.WebBrowser1->clear();
+  ASSERT_TRUE(f.NaviguerActualites());
+  ASSERT_TRUE(Attendre([&] { return f.WebBrowser1->toPlainText().contains(QStringLiteral("semaine")); }));
+  EXPECT_EQ(serveur.requetes, avant + 2);
+  EXPECT_FALSE(f.Frameactualites->isVisible());
+  EcrireTexte(p.ctx.fichierinilocal, "actualites", "aucune", QStringLiteral("0"));
+  EcrireTexte(p.ctx.fichierinilocal, "actualites", "dejavu", QStringLiteral("0"));
+  ASSERT_TRUE(f.ProposerActualites());
+  EXPECT_FALSE(f.modele().actualitesAbsentes);
+  ASSERT_TRUE(Attendre([&] { return f.Frameactualites->isVisible(); }));
+  f.close();
+}
+
+TEST(FenetreSignFSE, CouleursDeLaFeuilleEtAccuseDeReception) {
+  Poste p;
+  p.ctx.feuille.formsoin.formsoincharge = true;
+  p.ctx.feuille.formsoin.param.couleurpl = 0x00C0FF;  // orange, red in the low byte
+  QList<qint32> vues;
+  VoisinsSignFSE voisins;
+  voisins.visualiserFacture = [&](qint32 code) { vues << code; };
+  SignFSE f(p.ctx, voisins);
+  f.show();
+  EXPECT_EQ(f.palette().color(QPalette::Window), QColor(0xFF, 0xC0, 0x00));
+  EXPECT_EQ(f.listeFS->palette().color(QPalette::Base), QColor(Qt::white));
+  // bARL: the acknowledgement view of the selected row.
+  f.listeFS->cellClicked(0, 2);
+  f.boutons[QStringLiteral("bARL")]->click();
+  ASSERT_EQ(vues.size(), 1);
+  EXPECT_EQ(vues[0], f.controleur().Ligne(1)->value(QStringLiteral("SDES_CODE")).toInt());
+  f.close();
 }
 
 }  // namespace

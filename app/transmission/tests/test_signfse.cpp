@@ -8,7 +8,11 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/journal.h"
+#include "common/profil.h"
+#include "data/parametres.h"
+#include "transmission/reglages_signfse.h"
 #include "transmission/signfse.h"
+#include "transmission/signfse_voisins.h"
 
 #include <QFile>
 
@@ -416,6 +420,197 @@ TEST_P(SignFSE, LaSequenceCacheeAnnuleLaFactureEtSonAssociee) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
+TEST_P(SignFSE, FiltresParDefautUneFoisParOngletEtApresLeDialogue) {
+  const QString& ini = ctx_->fichierinilocal;
+  // No key in the INI: the PdT tab checks every box but "Toutes", "Trans. en cours" and "Transmises / Traitées".
+  EXPECT_TRUE(controleur_->ChargerSelectionsDefaut());
+  EXPECT_EQ(modele_.filtres.cases, (std::array<bool, 9>{false, true, true, true, true, true, false, false, true}));
+  EXPECT_TRUE(modele_.listeARecharger);
+  // Applied once: the user's ticks stay until the dialog is used.
+  modele_.filtres.cases[8] = false;
+  EcrireTexte(ini, "signfse", "PraticienDef", QStringLiteral("2"));
+  EXPECT_FALSE(controleur_->ChargerSelectionsDefaut());
+  EXPECT_FALSE(modele_.filtres.cases[8]);
+  EXPECT_EQ(modele_.praticienDefaut, 2);
+  // The TLA tab has its own defaults, applied at its first selection.
+  modele_.filtres.tla = true;
+  EXPECT_TRUE(controleur_->ChargerSelectionsDefaut());
+  EXPECT_EQ(modele_.filtres.cases, (std::array<bool, 9>{false, false, false, false, true, true, false, false, false}));
+  // The dialog writes only its keys; afterwards the selected tab takes them at once.
+  EcrireCasesParDefaut(ini, true, {true, true, true, true, false, true, true, true, true});
+  EXPECT_EQ(LireTexte(ini, "signfse", "TLACheck1Def"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(ini, "signfse", "TLACheck2Def"), QString());
+  EXPECT_TRUE(controleur_->ApresParamSelections());
+  EXPECT_EQ(modele_.filtres.cases, (std::array<bool, 9>{true, false, false, false, false, true, false, false, false}));
+  EXPECT_FALSE(modele_.filtresPdTCharges);  // the PdT tab takes its defaults at the next switch
+  // Back to the installation settings: empty keys, the readers' defaults.
+  EffacerCasesParDefaut(ini, true);
+  EXPECT_EQ(CasesParDefaut(ini, true), (std::array<bool, 9>{false, false, false, false, true, true, false, false, false}));
+  EcrireCasesParDefaut(ini, false, {true, false, false, false, false, false, false, false, false});
+  EXPECT_EQ(CasesParDefaut(ini, false), (std::array<bool, 9>{true, false, false, false, false, false, false, false, false}));
+  // The closing forgets what was applied.
+  controleur_->Decharger();
+  EXPECT_FALSE(modele_.filtresTLACharges);
+}
+
+TEST_P(SignFSE, LeTickSertLaSelectionAutoDuNouvelOnglet) {
+  Facture f;
+  f.signee = -1;
+  const qint32 signee = Ajouter(f);
+  modele_.filtres = Toutes();
+  EXPECT_FALSE(modele_.fenetrePrete);
+  controleur_->Tick();
+  EXPECT_TRUE(modele_.fenetrePrete);
+  EXPECT_TRUE(modele_.liste.lignes.isEmpty());  // no reload was asked
+  modele_.listeARecharger = modele_.selectionAutoAFaire = true;
+  controleur_->Tick();
+  EXPECT_TRUE(Marquee(signee));
+  EXPECT_FALSE(modele_.selectionAutoAFaire);
+  // selectauto 0: the reload only.
+  modele_.selectionAuto = 0;
+  modele_.listeARecharger = modele_.selectionAutoAFaire = true;
+  controleur_->Tick();
+  EXPECT_FALSE(Marquee(signee));
+}
+
+TEST_P(SignFSE, NiveauTLADuPraticienEtBoutonsDeLOngletTLA) {
+  BasesDonnees& b = *ctx_->bases;
+  struct Cas {
+    const char* specialite;
+    int niveau;
+  };
+  // 21 gives all functions, the listed specialities none, else the category: A all, R all but PdT, H and B none.
+  const std::vector<Cas> cas{{"21", 2}, {"06", 0}, {"38", 0}, {"24", 2}, {"01", 1}, {"50", 0}, {"39", 0}, {"", 0}};
+  ctx_->tla.tlaactif = true;
+  for (const Cas& c : cas) {
+    b.executer(QStringLiteral("UPDATE praticien SET specialite = ? WHERE IdPS = 1"), {QString::fromLatin1(c.specialite)});
+    EXPECT_EQ(PraticienAutoriseTLA(*ctx_, 1), c.niveau) << c.specialite;
+  }
+  EXPECT_EQ(PraticienAutoriseTLA(*ctx_, 99), 0);  // no row
+  EcrireTexte(ctx_->fichierinilocal, "general", "toutTLA", QStringLiteral("1"));
+  EXPECT_EQ(PraticienAutoriseTLA(*ctx_, 1), 2);
+  ctx_->tla.tlaactif = false;
+  EXPECT_EQ(PraticienAutoriseTLA(*ctx_, 1), 0);
+  EcrireTexte(ctx_->fichierinilocal, "general", "toutTLA", QStringLiteral("0"));
+
+  // The TLA tab: choosing a practitioner refreshes the commands at once, before the reload.
+  ctx_->tla.tlaactif = true;
+  b.executer(QStringLiteral("UPDATE praticien SET specialite = '50' WHERE IdPS = 1"));
+  b.executer(QStringLiteral("UPDATE praticien SET specialite = '01' WHERE IdPS = 2"));
+  Facture f;
+  f.emplacement = QStringLiteral("TLA");
+  f.signee = -1;
+  Ajouter(f);
+  modele_.filtres = Toutes(true);
+  controleur_->LoadFS();
+  int selection = 0;
+  modele_.praticiens = ChargerPraticiens(b, 0, 0, selection);
+  ASSERT_EQ(modele_.praticiens.size(), 2);
+  auto actifs = [&] {
+    QString t;
+    for (int i = 3; i <= 6; ++i) t += modele_.boutons[QStringLiteral("bTLA%1").arg(i)].actif ? u'1' : u'0';
+    return t;
+  };
+  const int albert = modele_.praticiens[0].idps == 2 ? 1 : 2, martin = 3 - albert;
+  controleur_->ChoisirPraticien(martin);  // H: no terminal function
+  EXPECT_TRUE(modele_.listeARecharger);
+  EXPECT_EQ(modele_.filtres.idpsPraticien, 1);
+  EXPECT_EQ(actifs(), QStringLiteral("0010"));  // no row marked: bTLA4 and bTLA6 off
+  controleur_->ChoisirPraticien(albert);  // R: all but the workstation invoices
+  EXPECT_EQ(actifs(), QStringLiteral("1010"));
+  controleur_->ChoisirPraticien(0);  // "(Tous)"
+  EXPECT_EQ(modele_.filtres.idpsPraticien, 0);
+  EXPECT_EQ(actifs(), QStringLiteral("0000"));
+}
+
+TEST_P(SignFSE, CarteDuCentreDeSante) {
+  EXPECT_TRUE(VerifierCPSCentreSante(*ctx_));  // not a health centre
+  QString nom = QStringLiteral("CENTREDESANTE");
+  QVariant un = QStringLiteral("1");
+  ASSERT_TRUE(data::EcrireParametre(*ctx_->bases, nom, un));
+  // No card read: the card cannot be checked.
+  EXPECT_FALSE(VerifierCPSCentreSante(*ctx_));
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_EQ(boites_.questions()[0].texte, QStringLiteral("Mode Centre de Santé :\r\n\r\nImpossible de vérifier la CPS "
+                                                          "présente dans le lecteur : \r\nAbandon de l'opération."));
+  // The card read last: its billing situation and holder name the practitioner.
+  DonneesCPS& cps = ctx_->cartes.cps;
+  cps.bloc1cps.champ = QList<QByteArray>(7);
+  cps.bloc1cps.champ[5] = "MARTIN";
+  cps.bloc1cps.champ[6] = "Paul";
+  cps.situcps[1].champ = QList<QByteArray>(16);
+  cps.situcps[1].champ[8] = "99100001";
+  cps.situec = 1;
+  EXPECT_TRUE(VerifierCPSCentreSante(*ctx_));
+  cps.situcps[1].champ[8] = "99100003";
+  EXPECT_FALSE(VerifierCPSCentreSante(*ctx_));
+  ASSERT_EQ(boites_.questions().size(), 2u);
+  EXPECT_TRUE(boites_.questions()[1].texte.contains(QStringLiteral("Cette CPS n'est pas définie dans la liste des praticiens")));
+  // The preparation stops before any lot when the card is refused.
+  Facture f;
+  f.signee = -1;
+  Ajouter(f);
+  modele_.filtres = Toutes();
+  controleur_->LoadFS();
+  controleur_->SelectionAuto();
+  EXPECT_FALSE(controleur_->Preparer());
+  EXPECT_EQ(modele_.marques, std::vector<bool>{true});
+}
+
+TEST_P(SignFSE, VueDeLAccuseDeReception) {
+  BasesDonnees& b = *ctx_->bases;
+  b.executer(QStringLiteral("INSERT INTO ARL (ARL_NO_LOT, ARL_TYPE_CODE_TRAIT, ARL_CODE_TRAIT, ARL_LIBELLE_TRAIT) VALUES "
+                            "('007', '3', '3002', 'CPS EN OPPOSITION')"));
+  QSqlQuery arl = b.executer(QStringLiteral("SELECT max(ARL_CODE) FROM ARL"));
+  ASSERT_TRUE(arl.next());
+  QSqlQuery l = b.executer(
+      QStringLiteral("INSERT INTO ENVOI_LOT (ENV_ETAT, ENV_ARL_NO_LOT, ENV_CODE_ARL) VALUES (4, 7, ?) RETURNING ENV_CODE"),
+      {arl.value(0)});
+  ASSERT_TRUE(l.next());
+  const qint32 lot = l.value(0).toInt();
+  const qint32 sansARL = Lot(3, 8);
+  Facture f;
+  f.signee = -1;
+  const qint32 libre = Ajouter(f);
+  f.nolot = lot;
+  const qint32 acquittee = Ajouter(f);
+  f.nolot = sansARL;
+  const qint32 envoyee = Ajouter(f);
+
+  qint32 n = libre;
+  VueAccuseReception v = TexteAccuseReception(*ctx_, n);
+  EXPECT_EQ(v.titre, QStringLiteral("Accusé de réception"));
+  EXPECT_TRUE(v.texte.contains(QStringLiteral("Lot : la facture n'est dans aucun lot.")));
+  EXPECT_TRUE(v.texte.contains(QStringLiteral("Patient : DUPONT JEAN")));
+  n = envoyee;
+  EXPECT_TRUE(TexteAccuseReception(*ctx_, n).texte.contains(QStringLiteral("Accusé de réception : non reçu")));
+  n = 0;  // the lot's first invoice
+  v = TexteAccuseReception(*ctx_, n, lot);
+  EXPECT_EQ(n, acquittee);
+  EXPECT_TRUE(v.texte.contains(QStringLiteral("Lot envoyé : 7 (lot interne %1)").arg(lot)));
+  EXPECT_TRUE(v.texte.contains(QStringLiteral("Code de traitement : 3002 (CPS en opposition)")));
+  EXPECT_TRUE(boites_.questions().empty());
+  n = 999;
+  EXPECT_FALSE(TexteAccuseReception(*ctx_, n).trouvee);
+  ASSERT_EQ(boites_.questions().size(), 1u);
+
+  // bARL hands the selected invoice to the view; an empty list does nothing.
+  QList<qint32> vues;
+  VoisinsSignFSE voisins;
+  voisins.visualiserFacture = [&](qint32 code) { vues << code; };
+  ControleurSignFSE c(*ctx_, modele_, voisins);
+  modele_.filtres = Toutes();
+  modele_.filtres.nofse = QStringLiteral("999");
+  c.LoadFS();
+  c.VisualiserARL();
+  EXPECT_TRUE(vues.isEmpty());
+  modele_.filtres.nofse = QString::number(envoyee);
+  c.LoadFS();
+  c.ClicGrille(1, 2);
+  c.VisualiserARL();
+  EXPECT_EQ(vues, QList<qint32>{envoyee});
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, SignFSE, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), data::test::nomMoteur);
 
 TEST(ListeFS, AuPlus16351Lignes) {
@@ -457,6 +652,47 @@ TEST(Actualites, SemaineEtCleDejavuADeuxChiffres) {
   EXPECT_FALSE(ActualitesAOuvrir(QDate(2027, 1, 28), 0, CleSemaineDejavu(QDate(2027, 1, 28))));
   EXPECT_FALSE(ActualitesAOuvrir(QDate(2027, 1, 28), 1, QStringLiteral("0")));
   EXPECT_TRUE(ActualitesAOuvrir(QDate(2027, 1, 28), 0, QString()));
+}
+
+TEST(FiltresSignFSE, BoiteDeDateEtTouchesDesChiffres) {
+  // Eight digits of 12 May 2024 end as a date; the six-digit stage ending in 20 is left alone.
+  EXPECT_EQ(FormaterDateFiltre(QStringLiteral("120520")), QStringLiteral("120520"));
+  EXPECT_EQ(FormaterDateFiltre(QStringLiteral("12052024")), QStringLiteral("12/05/2024"));
+  EXPECT_EQ(FormaterDateFiltre(QStringLiteral("31022024")), QStringLiteral("31022024"));
+  EXPECT_TRUE(DateFiltreValide(QStringLiteral("12/05/2024")));
+  for (const char* t : {"", "12/05", "31022024", "31/02/2024", "1/5/2024"})
+    EXPECT_FALSE(DateFiltreValide(QString::fromLatin1(t))) << t;
+  struct Cas {
+    const char* avant;
+    int touche;
+    const char* apres;
+    int reste;  // 0: swallowed
+  };
+  const std::vector<Cas> cas{{"12/05/2024", '+', "13/05/2024", 0}, {"12/05/2024", 'y', "12/05/2025", 0},
+                             {"12/05/2024", 'n', "12/04/2024", 0}, {"12/05/2024", ')', "11/05/2024", 0},
+                             {"12/05", ':', "12/05", '/'},          {"12/05/2024", '1', "12/05/2024", '1'},
+                             {"", 'y', "", 'y'}};
+  for (const Cas& c : cas) {
+    QString texte = QString::fromLatin1(c.avant);
+    EXPECT_EQ(ToucheDate(texte, c.touche, false), c.reste) << c.avant << " " << char(c.touche);
+    EXPECT_EQ(texte, QString::fromLatin1(c.apres));
+  }
+  EXPECT_EQ(ToucheRecherche(0xE9, false), '2');  // é
+  EXPECT_EQ(ToucheRecherche('-', true), '-');
+  EXPECT_EQ(ToucheRecherche('A', false), 'A');
+}
+
+TEST(Actualites, AdresseEtFermeture) {
+  velorand::testing::TempWorkspace dossier;
+  const QString ini = QString::fromStdString(dossier.path("vlsoin.ini"));
+  EXPECT_EQ(AdresseActualites(ini, QDate(2027, 1, 28)), QString());  // no address: nothing is fetched
+  EcrireTexte(ini, "actualites", "adresse", QStringLiteral("http://127.0.0.1:8080/actu"));
+  EXPECT_EQ(AdresseActualites(ini, QDate(2027, 1, 28)), QStringLiteral("http://127.0.0.1:8080/actu/20275.htm"));
+  FermerActualites(ini, QDate(2027, 1, 28), false, false);
+  EXPECT_EQ(LireTexte(ini, "actualites", "dejavu"), QString());
+  FermerActualites(ini, QDate(2027, 1, 28), true, true);
+  EXPECT_EQ(LireTexte(ini, "actualites", "dejavu"), QStringLiteral("202705"));
+  EXPECT_EQ(LireTexte(ini, "actualites", "aucune"), QStringLiteral("1"));
 }
 
 TEST(ListeFS, NombreDebut) {
