@@ -52,9 +52,12 @@ std::optional<ConventionAMC> LireConvention(data::BasesDonnees& base, qint32 num
 }
 
 ContratTrouve ChargerContratMutuelle(data::BasesDonnees& base, const QString& contrat, const QString& routage,
-                                     const QString& noamc) {
+                                     const QString& noamc, const QString& indiceAMC) {
   ContratTrouve r;
   r.noamc = noamc;
+  if (noamc.trimmed().isEmpty() && routage.trimmed().toUpper() == QLatin1String("RO") &&
+      !indiceAMC.trimmed().isEmpty())
+    r.noamc = indiceAMC.trimmed().left(10);
   const QString numero = SansBlancsFinaux(contrat);
   if (numero.isEmpty()) return r;
   QSqlQuery q = base.executer(QStringLiteral("select numero from mutuelles4 where numcontrat = ? and "
@@ -113,10 +116,17 @@ int ControleAiguillageSTSSaisie(Dialogues& dialogues, const ConventionAMC& c, co
 
 QString DonneesAMCCarteSaisie(Dialogues& dialogues, const EntreeIndicateur& e) {
   if (e.modegestion == 1) {
-    if (e.cmu.cmucaisse || e.cmu.cmuautrecontrat || (e.cmu.cmureferencee && e.cmu.cmuenvoidirect))
+    if ((e.contratCarte && e.topcmu) || e.cmu.cmucaisse || e.cmu.cmuautrecontrat ||
+        (e.cmu.cmureferencee && e.cmu.cmuenvoidirect))
       return QStringLiteral("62");
-    if (e.contratAME && !e.ameCoche) return QStringLiteral("01");
-    return e.saisi.trimmed().isEmpty() ? QStringLiteral("01") : e.saisi;
+    QString r;
+    if (e.contratCarte)
+      r = e.valeurCarte;
+    else if (e.contratAME && !e.ameCoche)
+      r = QStringLiteral("01");
+    else
+      r = e.saisi;
+    return r.trimmed().isEmpty() ? QStringLiteral("01") : r;
   }
   QString r;
   if (e.attestation || e.piecejustif == QLatin1String("0")) {
@@ -124,11 +134,47 @@ QString DonneesAMCCarteSaisie(Dialogues& dialogues, const EntreeIndicateur& e) {
       r = e.saisi.trimmed().isEmpty() ? QStringLiteral("00") : e.saisi;
     else
       r = QStringLiteral("32");
+  } else {
+    r = e.donneesFiche ? e.saisi : e.contratCarte ? e.valeurCarte : QString();
   }
-  // provisoire: the indicator typed on the beneficiary choice from the
-  // patient record is not known here.
   if (r.isEmpty() && e.modegestion == 2) dialogues.message(kTitre, QStringLiteral("Indicateur de traitement non renseigné"));
   return r;
+}
+
+int ControleAiguillageSTSCarte(Dialogues& dialogues, const ConventionAMC* c, qint32 numeroconvention,
+                               bool contratCarte, int attestation, const QString& carte, const QString& saisi,
+                               int modegestion, QString& code) {
+  code.clear();
+  if (numeroconvention == 0) return 0;
+  const QString conv = c ? c->aiguillageSTS : QString();
+  if ((attestation == 1 && saisi == conv) ||
+      (contratCarte && (carte.trimmed().isEmpty() || carte == conv))) {
+    code = conv;
+    return 0;
+  }
+  const QString debut =
+      QStringLiteral("Code aiguillage STS présent sur le support différent du code présent dans la convention (") +
+      conv + QStringLiteral(")") + SautLigne();
+  if (attestation == 1 && !saisi.isEmpty() && (!c || c->activationsts != QLatin1String("N"))) {
+    const QString attest = c ? c->attestationpapier.trimmed() : QString();
+    if (attest == QLatin1String("0")) {
+      code = saisi;
+      if (modegestion == 2) {
+        dialogues.message(kTitre, debut + QStringLiteral("Vous ne pourrez faire de DRE ou bien mettre éventuellement "
+                                                         "à jour la table des conventions"));
+        return -1;
+      }
+      return 0;
+    }
+    if (attest == QLatin1String("1")) {
+      code = conv;
+      dialogues.message(kTitre, debut + QStringLiteral("Le code de la convention sera utilisé ou bien mettre "
+                                                       "éventuellement à jour la table des conventions"));
+      return 0;
+    }
+  }
+  code = conv;
+  return 0;
 }
 
 }  // namespace velorand::droits
