@@ -43,6 +43,32 @@ bool saisieRetenue(const ConventionAMC& c, const QString& routage, const QString
          !(attestation == 1 && c.attestationpapier.trimmed() == QLatin1String("1"));
 }
 
+// A typed STS switch code that differs from the convention's: the typed one
+// when the convention needs no paper attestation (refused, -1, for a DRE in
+// separate management), else the convention's, with a message when it needs
+// one. `refus` opens the refusal's second line.
+int codeSTSDifferent(Dialogues& dialogues, const ConventionAMC& c, const QString& saisi, int modegestion,
+                     const QString& refus, QString& code) {
+  const QString attest = c.attestationpapier.trimmed();
+  const QString debut =
+      QStringLiteral("Code aiguillage STS présent sur le support différent du code présent dans la convention (") +
+      c.aiguillageSTS + QStringLiteral(")") + SautLigne();
+  if (attest == QLatin1String("0")) {
+    code = saisi;
+    if (modegestion == 2) {
+      dialogues.message(kTitre, debut + refus + QStringLiteral(" faire de DRE ou bien mettre éventuellement à jour la "
+                                                              "table des conventions"));
+      return -1;
+    }
+    return 0;
+  }
+  code = c.aiguillageSTS;
+  if (attest == QLatin1String("1"))
+    dialogues.message(kTitre, debut + QStringLiteral("Le code de la convention sera utilisé ou bien mettre "
+                                                     "éventuellement à jour la table des conventions"));
+  return 0;
+}
+
 }  // namespace
 
 std::optional<ConventionAMC> LireConvention(data::BasesDonnees& base, qint32 numero) {
@@ -94,24 +120,7 @@ int ControleAiguillageSTSSaisie(Dialogues& dialogues, const ConventionAMC& c, co
     code = conv;
     return 0;
   }
-  const QString attest = c.attestationpapier.trimmed();
-  const QString debut =
-      QStringLiteral("Code aiguillage STS présent sur le support différent du code présent dans la convention (") +
-      conv + QStringLiteral(")") + SautLigne();
-  if (attest == QLatin1String("0")) {
-    code = saisi;
-    if (modegestion == 2) {
-      dialogues.message(kTitre, debut + QStringLiteral("Vous ne pouvez faire de DRE ou bien mettre éventuellement à "
-                                                       "jour la table des conventions"));
-      return -1;
-    }
-    return 0;
-  }
-  code = conv;
-  if (attest == QLatin1String("1"))
-    dialogues.message(kTitre, debut + QStringLiteral("Le code de la convention sera utilisé ou bien mettre "
-                                                     "éventuellement à jour la table des conventions"));
-  return 0;
+  return codeSTSDifferent(dialogues, c, saisi, modegestion, QStringLiteral("Vous ne pouvez"), code);
 }
 
 QString DonneesAMCCarteSaisie(Dialogues& dialogues, const EntreeIndicateur& e) {
@@ -152,27 +161,8 @@ int ControleAiguillageSTSCarte(Dialogues& dialogues, const ConventionAMC* c, qin
     code = conv;
     return 0;
   }
-  const QString debut =
-      QStringLiteral("Code aiguillage STS présent sur le support différent du code présent dans la convention (") +
-      conv + QStringLiteral(")") + SautLigne();
-  if (attestation == 1 && !saisi.isEmpty() && (!c || c->activationsts != QLatin1String("N"))) {
-    const QString attest = c ? c->attestationpapier.trimmed() : QString();
-    if (attest == QLatin1String("0")) {
-      code = saisi;
-      if (modegestion == 2) {
-        dialogues.message(kTitre, debut + QStringLiteral("Vous ne pourrez faire de DRE ou bien mettre éventuellement "
-                                                         "à jour la table des conventions"));
-        return -1;
-      }
-      return 0;
-    }
-    if (attest == QLatin1String("1")) {
-      code = conv;
-      dialogues.message(kTitre, debut + QStringLiteral("Le code de la convention sera utilisé ou bien mettre "
-                                                       "éventuellement à jour la table des conventions"));
-      return 0;
-    }
-  }
+  if (attestation == 1 && c && !saisi.isEmpty() && c->activationsts != QLatin1String("N"))
+    return codeSTSDifferent(dialogues, *c, saisi, modegestion, QStringLiteral("Vous ne pourrez"), code);
   code = conv;
   return 0;
 }

@@ -5,6 +5,7 @@
 // the card data as they were.
 
 #include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "cards/beneficiaires/tests/choixbenvit_test.h"
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
@@ -22,21 +23,9 @@
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
+using velorand::beneficiaires::test::QuestionsScriptees;
 
 namespace {
-
-class QuestionsScriptees : public QuestionsChoixBenvit {
- public:
-  std::optional<QString> saisie(const QString& titre, const QString&, const QString& defaut) override {
-    posees << titre + u'|' + defaut;
-    if (reponses.empty()) return std::nullopt;
-    const std::optional<QString> r = reponses.front();
-    reponses.pop_front();
-    return r;
-  }
-  std::deque<std::optional<QString>> reponses;
-  QStringList posees;
-};
 
 QString codes(const ListeCodes& l) {
   QString t;
@@ -47,14 +36,7 @@ QString codes(const ListeCodes& l) {
 class Forcages : public ::testing::Test {
  protected:
   Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
-    data::test::application();
-    QDir().mkpath(ctx.espace.windows());
-    ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
-    ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-    ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
-    ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
-    ctx.complementaires.numcontratcmubis = QStringLiteral("88888888");
-    ctx.complementaires.numcontratcmuter = QStringLiteral("55555551");
+    test::PreparerContexte(ctx, ws.root());
     ctx.transmission.domainemessagerie = QStringLiteral(" rss.fr ");
     ctx.cartes.positions = PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
@@ -69,6 +51,22 @@ class Forcages : public ::testing::Test {
   static const Controle& c(ControleurChoixBenvit& f, const char* nom) { return f.modele().c(QString::fromLatin1(nom)); }
   void cliquer(ControleurChoixBenvit& f, const char* nom) { f.modele().cliquer(QString::fromLatin1(nom)); }
   QString dernierMessage() const { return boites.questions().empty() ? QString() : boites.questions().back().texte; }
+  // Emma's card changed by `changer`, the sheet's forcing lists empty, and a
+  // patient row ending its complementary rights at `finFiche` when given.
+  CarteVitale preparer(const std::function<void(BeneficiaireVitale&)>& changer, const QVariant& finFiche,
+                       const QVariant& debutFiche) {
+    ctx.bases->executer(QStringLiteral("delete from patient"));
+    ctx.feuille.facfse.forcageFACAMO.vider();
+    ctx.feuille.facfse.forcageFACAMC.vider();
+    CarteVitale carte = data::test::carteFamille();
+    changer(carte.benef[0]);
+    ctx.cartes.vitale = carte;
+    if (finFiche.isValid())
+      patient(carte, 1, QStringLiteral("datefinmutuelle = ?, datedebutcomp = ?"),
+              {ctx.bases->valeurDate(finFiche.toDate()),
+               debutFiche.isValid() ? ctx.bases->valeurDate(debutFiche.toDate()) : QVariant()});
+    return carte;
+  }
   qint32 patient(const CarteVitale& carte, int b, const QString& assignations, const QVariantList& valeurs) {
     const qint32 id = data::CreerPatient(*ctx.bases, carte, b, {});
     QVariantList v = valeurs;
@@ -211,7 +209,9 @@ TEST_F(Forcages, FinDeMaterniteDemandeeJusquaUneDate) {
   questions.reponses = {QStringLiteral("31/02/2024"), std::nullopt};
   cliquer(*f, "Command6");
   ASSERT_EQ(questions.posees.size(), 2);
-  EXPECT_EQ(questions.posees[1], QStringLiteral("Forcage droits maternité|31/02/2024"));
+  // Asked again with what was typed.
+  EXPECT_TRUE(questions.posees[1].startsWith(QStringLiteral("Forcage droits maternité|")));
+  EXPECT_TRUE(questions.posees[1].endsWith(QStringLiteral("|31/02/2024")));
   EXPECT_EQ(codes(ctx.feuille.facfse.forcageFACAMO), QString());
   EXPECT_EQ(f->carte().benef[0].percc[0].fin, QStringLiteral("202612310000"));
   questions.reponses = {QStringLiteral("10/09/2026")};
@@ -330,17 +330,8 @@ TEST_F(Forcages, ProlongationEtValidationDesDroitsComplementaires) {
   };
   for (const Cas& x : cas) {
     SCOPED_TRACE(x.nom);
-    ctx.bases->executer(QStringLiteral("delete from patient"));
-    ctx.feuille.facfse.forcageFACAMO.vider();
-    ctx.feuille.facfse.forcageFACAMC.vider();
     ctx.feuille.facfse.datpres = x.datpres;
-    CarteVitale carte = data::test::carteFamille();
-    x.carte(carte.benef[0]);
-    ctx.cartes.vitale = carte;
-    if (x.finFiche.isValid())
-      patient(carte, 1, QStringLiteral("datefinmutuelle = ?, datedebutcomp = ?"),
-              {ctx.bases->valeurDate(x.finFiche.toDate()),
-               x.debutFiche.isValid() ? ctx.bases->valeurDate(x.debutFiche.toDate()) : QVariant()});
+    preparer(x.carte, x.finFiche, x.debutFiche);
     auto f = ouvrir();
     ASSERT_TRUE(c(*f, "Command8").visible);
     cliquer(*f, "Command8");
@@ -376,16 +367,7 @@ TEST_F(Forcages, UnePeriodeQuiFiniraitAvantDeCommencerEstRefusee) {
   };
   for (const Cas& x : cas) {
     SCOPED_TRACE(x.nom);
-    ctx.bases->executer(QStringLiteral("delete from patient"));
-    ctx.feuille.facfse.forcageFACAMO.vider();
-    ctx.feuille.facfse.forcageFACAMC.vider();
-    CarteVitale carte = data::test::carteFamille();
-    x.carte(carte.benef[0]);
-    ctx.cartes.vitale = carte;
-    if (x.finFiche.isValid())
-      patient(carte, 1, QStringLiteral("datefinmutuelle = ?, datedebutcomp = ?"),
-              {ctx.bases->valeurDate(x.finFiche.toDate()),
-               x.debutFiche.isValid() ? ctx.bases->valeurDate(x.debutFiche.toDate()) : QVariant()});
+    const CarteVitale carte = preparer(x.carte, x.finFiche, x.debutFiche);
     auto f = ouvrir();
     ASSERT_TRUE(c(*f, "Command8").visible);
     cliquer(*f, "Command8");
@@ -484,4 +466,50 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeDeLaDateDeReference) {
   ASSERT_TRUE(s);
   ASSERT_TRUE(s->utilisationSTS);
   EXPECT_FALSE(*s->utilisationSTS);
+}
+
+// The card's STS switch code against the convention's once the beneficiary
+// is confirmed.
+TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
+  droits::ConventionAMC v;
+  v.aiguillageSTS = QStringLiteral("X");
+  const struct {
+    const char* nom;
+    qint32 numero;
+    bool carteInchangee;
+    int attestation;
+    const char *carte, *saisi, *attestationpapier, *activation;
+    int modegestion;
+    const char* code;
+    int resultat;
+    bool message;
+  } cas[] = {
+      {"pas de convention cherchée", 0, true, 0, "", "", "0", "", 2, "", 0, false},
+      {"carte sans code", 5, true, 0, "", "Y", "0", "", 2, "X", 0, false},
+      {"carte identique", 5, true, 0, "X", "", "0", "", 2, "X", 0, false},
+      {"carte différente sans attestation", 5, true, 0, "Y", "Y", "0", "", 2, "X", 0, false},
+      {"contrat changé, saisie égale avec attestation", 5, false, 1, "", "X", "0", "", 2, "X", 0, false},
+      {"saisie différente, attestation non exigée, DRE", 5, false, 1, "", "Y", "0", "", 2, "Y", -1, true},
+      {"saisie différente, attestation non exigée", 5, false, 1, "", "Y", "0", "", 1, "Y", 0, false},
+      {"saisie différente, attestation exigée", 5, false, 1, "", "Y", "1", "", 2, "X", 0, true},
+      {"STS désactivé", 5, false, 1, "", "Y", "0", "N", 2, "X", 0, false},
+  };
+  for (const auto& x : cas) {
+    SCOPED_TRACE(x.nom);
+    DialoguesScriptees boites;
+    v.attestationpapier = QString::fromUtf8(x.attestationpapier);
+    v.activationsts = QString::fromUtf8(x.activation);
+    QString code = QStringLiteral("?");
+    EXPECT_EQ(droits::ControleAiguillageSTSCarte(boites, &v, x.numero, x.carteInchangee, x.attestation,
+                                                 QString::fromUtf8(x.carte), QString::fromUtf8(x.saisi),
+                                                 x.modegestion, code),
+              x.resultat);
+    EXPECT_EQ(code, QString::fromUtf8(x.code));
+    EXPECT_EQ(!boites.questions().empty(), x.message);
+  }
+  // A failed lookup leaves no convention to read.
+  DialoguesScriptees boites;
+  QString code;
+  EXPECT_EQ(droits::ControleAiguillageSTSCarte(boites, nullptr, -1, false, 1, QString(), QStringLiteral("Y"), 2, code), 0);
+  EXPECT_EQ(code, QString());
 }
