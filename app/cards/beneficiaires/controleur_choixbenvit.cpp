@@ -32,16 +32,8 @@ const QString kProlonger = QStringLiteral("Prolonger la validité de droits mutu
 
 QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
 
-QString colonne(const QSqlRecord& r, const char* nom) {
-  const QVariant v = r.value(QLatin1String(nom));
-  return v.isNull() ? QString() : v.toString();
-}
-
-// A date column as the form writes it, dd/mm/yyyy; empty when Null or not a date.
-QString colonneDate(const QSqlRecord& r, const char* nom) {
-  const QDate d = data::BasesDonnees::lireDate(r.value(QLatin1String(nom)));
-  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
+QString colonne(const QSqlRecord& r, const char* nom) { return ColonnePatient(r, nom); }
+QString colonneDate(const QSqlRecord& r, const char* nom) { return ColonneDatePatient(r, nom); }
 
 bool numerique(const QString& t) {
   bool ok = false;
@@ -82,6 +74,13 @@ void ControleurChoixBenvit::brancher() {
   m.brancher(QStringLiteral("Command1"), E::Click, [this] { Valider(); });
   m.brancher(QStringLiteral("Command3"), E::Click, [this] { Annuler(); });
   m.brancher(QStringLiteral("Check6"), E::Click, [this] { check6Click(); });
+  m.brancher(QStringLiteral("Command10"), E::Click, [this] { detailConvention(); });
+  m.brancher(QStringLiteral("Command2"), E::Click, [this] { forcerCMU(); });
+  m.brancher(QStringLiteral("Command4"), E::Click, [this] { donneesFiche(); });
+  m.brancher(QStringLiteral("Command5"), E::Click, [this] { forcerALD(); });
+  m.brancher(QStringLiteral("Command6"), E::Click, [this] { forcerMaternite(); });
+  m.brancher(QStringLiteral("Command7"), E::Click, [this] { forcerServicesAMO(); });
+  m.brancher(QStringLiteral("Command8"), E::Click, [this] { prolongerDroits(); });
   m.brancher(QStringLiteral("Text2"), E::Change, [this] { text2Change(); });
   m.brancher(QStringLiteral("Text2"), E::LostFocus, [this] { text2LostFocus(); });
   m.brancher(QStringLiteral("Text1"), E::Change, [this] {
@@ -161,6 +160,10 @@ void ControleurChoixBenvit::EnregistrerPosition(const QPoint& position, bool eta
 // ---------------------------------------------------------------- display
 
 void ControleurChoixBenvit::AfficherBeneficiaire() {
+  surCarte([this] { afficher(); });
+}
+
+void ControleurChoixBenvit::afficher() {
   const int s = selection();
   if (s < 1 || s > carte_.benef.size()) return;
   ModeleChoixBenvit& m = modele_;
@@ -456,6 +459,8 @@ void ControleurChoixBenvit::dossierPatient(int s) {
   PatientsTrouves trouves;
   if (ctx_.bases) trouves = RechercherPatientsBeneficiaire(*ctx_.bases, carte_, s);
   etat_.patientstrouves = trouves.nombre;
+  patient_.reset();
+  if (trouves.nombre > 0) patient_ = trouves.premier;
   if (trouves.nombre == 0) {
     m.montrer(QStringLiteral("optpat1"), false);
     m.definirValeur(QStringLiteral("optpat1"), 0);
@@ -777,14 +782,23 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         f.topcmu = true;
       }
     }
-    // The contract among the conventions. The least lookup matches the
-    // contract number only: the AMC-number hint and the convention-type list
-    // are not used by it yet.
-    auto chercher = [&]() {
-      if (!ctx_.bases) return droits::ContratTrouve{};
-      return droits::ChargerContratMutuelle(*ctx_.bases, texte("Text2"), texte("Text3"), f.cc.noamc.trimmed());
+    // The contract among the conventions. The lookup values (the card's
+    // AMC-number hint and convention list) go from one lookup to the next.
+    RechercheContrat& rc = recherche_;
+    rc = {};
+    const PositionsVitale& p = c.positions;
+    if (etat_.compmodifiee && texte("Text3") != QLatin1String("RO") && !texte("Text12").isEmpty() &&
+        !texte("Text13").isEmpty())
+      rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
+    rc.chercher = [this, &f, &m]() {
+      droits::ContratTrouve t;
+      if (!ctx_.bases) return t;
+      t = droits::ChargerContratMutuelle(*ctx_.bases, m.c(QStringLiteral("Text2")).texte,
+                                         m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(),
+                                         recherche_.indiceAMC);
+      return t;
     };
-    droits::ContratTrouve t = chercher();
+    droits::ContratTrouve t = rc.chercher();
     // ---- Phase 2: the convention check.
     if (!t.trouve)
       numeroconvention = -1;
@@ -807,9 +821,21 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       if (rep != Dialogues::Non) return false;
       m.definirTexte(QStringLiteral("Text2"), QString());
     }
+    // What the card says of the contract at the covering period.
+    const int i = droits::IndicePeriodeComplementaire(source, s, QString(), dernier);
+    if (i >= 1) {
+      if (!b.mutuelles.isEmpty() && i <= b.mutuelles.size() &&
+          champ(b.mutuelles[i - 1], p.posmutnumero).trimmed() == texte("Text2"))
+        rc.indiceAMC = champ(b.mutuelles.first(), p.posmutservices);
+      if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
+          champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte("Text2"))
+        rc.listeConventions = champ(b.donneescomp[i - 1], p.posamcnumedi);
+      else if (texte("Text3") != QLatin1String("RO") && !texte("Text12").isEmpty() && !texte("Text13").isEmpty())
+        rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
+    }
     if (!texte("Text2").isEmpty()) {
       // The second lookup, now with what the card knows of the contract.
-      t = chercher();
+      t = rc.chercher();
       if (!t.trouve) {
         numeroconvention = 0;
         convention.reset();
@@ -837,23 +863,27 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         if (f.cc.typeconvention == Blancs(2) && f.cc.Routage == QLatin1String("RO"))
           f.cc.typeconvention = QStringLiteral("RO");
         if (f.cc.modegestion == 2) {
+          // The card's switch code is compared with the convention's.
+          const bool carte = !b.donneescomp.isEmpty() && i >= 1;
           QString code;
-          droits::ControleAiguillageSTSSaisie(ctx_.dialogues, v, texte("Text10"), 2, code);
+          droits::ControleAiguillageSTSCarte(ctx_.dialogues, &v, numeroconvention, !etat_.compmodifiee, attestation,
+                                             carte ? champ(b.donneescomp.first(), p.posamccodests) : QString(),
+                                             texte("Text10"), f.cc.modegestion, code);
           m.definirTexte(QStringLiteral("Text10"), code);
           f.cc.aiguillage = Fixe(code, 1);
-          const int i = droits::IndicePeriodeComplementaire(source, s, QString(), dernier);
-          if (b.donneescomp.isEmpty() || i < 1 || i > b.donneescomp.size()) {
+          if (!carte || i > b.donneescomp.size()) {
             f.STSidentModule = code;
           } else {
             QStringList& e = b.donneescomp[i - 1];
-            while (e.size() < 10) e << QString();
-            e[9] = code;
+            if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
           }
           f.cc.domaine = Fixe(droits::DomaineConvention(v, routage, hote, domaine, attestation), 20);
           f.cc.hote = Fixe(droits::HoteConvention(v, routage, hote, domaine, attestation), 3);
         }
       }
     }
+    rc.numeroconvention = numeroconvention;
+    rc.convention = convention;
     // ---- Phase 3: the contract into the card data.
     if (texte("Text2").trimmed().isEmpty()) {
       const bool boitesVides = texte("Text3").trimmed().isEmpty() && texte("Text8").trimmed().isEmpty() &&
@@ -864,17 +894,11 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         b.perdmut.clear();
       }
     } else {
-      const droits::ContratSaisi saisie{texte("Text2"), texte("Text1"), texte("Text3"), texte("Text4"),
-                                        texte("Text5"), texte("Text6"), texte("Text8"), texte("Text9"),
-                                        texte("Text10")};
       if (f.cc.modegestion == 0) f.cc.modegestion = static_cast<qint16>(mode);
-      droits::AppliqueContratComplementaire(source, s, reference, saisie, QString());
-      f.cc.contrat = Fixe(droits::SansBlancsFinaux(saisie.contrat), 10);
-      f.cc.noadherent = Fixe(saisie.adherent, 8);
-      f.cc.indictrt = Fixe(saisie.indicateur, 2);
-      if (f.cc.Routage.trimmed().isEmpty()) f.cc.Routage = Fixe(saisie.routage, 2);
-      f.cc.identifiantassureAMC = Fixe(texte("Text7"), 15);
-      c.numerocomplementaire = droits::SansBlancsFinaux(saisie.contrat);
+      contratDansCarte(s, reference, r);
+      numeroconvention = rc.numeroconvention;
+      convention = rc.convention;
+      c.numerocomplementaire = droits::SansBlancsFinaux(texte("Text2"));
     }
   }
 
@@ -960,6 +984,11 @@ std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
     // them back, so a stop or an error leaves both as they were.
     CopieDeTravail copie(ctx_);
     ctx_.cartes.vitale = carte_;
+    ++surcarte_;
+    struct Fin {
+      int& n;
+      ~Fin() { --n; }
+    } fin{surcarte_};
     if (!confirmer(s, r)) return std::nullopt;
     r.carte = ctx_.cartes.vitale;
     r.facfse = ctx_.feuille.facfse;
@@ -998,8 +1027,16 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   f.aldfse = g.aldfse;
   f.patientmedecinreferent = g.patientmedecinreferent;
   f.STSidentModule = g.STSidentModule;
+  f.mutuelleforcee = g.mutuelleforcee;
+  f.forcageFACAMO = g.forcageFACAMO;
+  f.forcageFACAMC = g.forcageFACAMC;
   ctx.cartes.numerocomplementaire = r.numerocomplementaire;
-  droits::AfficheIndicateursComplementaire(ctx, formulaire);
+  if (r.utilisationSTS) ctx.cartes.praticien.utilisationSTS = *r.utilisationSTS;
+  // A CMU forced on the form is the sheet's CMU choice.
+  if (r.etat.choixcmuforce != ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
+  IndicateursComplementaire i = droits::IndicateursDeLaFeuille(ctx);
+  if (!r.idmut.isNull()) i.idmut = r.idmut;
+  formulaire.afficherIndicateurs(i);
 }
 
 void ControleurChoixBenvit::ExporterChoix() {

@@ -9,12 +9,14 @@
 
 #include "cards/beneficiaires/modele_choixbenvit.h"
 #include "cards/carte_vitale.h"
+#include "cards/rights/conventions_provisoires.h"
 #include "cards/rights/droits_complementaires.h"
 #include "caresheet/etat_feuille.h"
 #include "rules/etat_complementaires.h"
 
 #include <QDate>
 #include <QPoint>
+#include <QSqlRecord>
 #include <QString>
 
 #include <functional>
@@ -24,6 +26,10 @@ namespace velorand {
 
 struct ContexteApplication;
 class FormulaireCartes;
+namespace droits {
+class DialogueCMU;
+class ServicesAMO;
+}  // namespace droits
 
 namespace beneficiaires {
 
@@ -59,6 +65,11 @@ struct ResultatChoixBenvit {
   facture facfse;
   qint32 numeroconvention = 0;  // 0 none found, -1 a failed lookup
   QString numerocomplementaire;
+  // The care sheet's contract caption when a typed contract went into the
+  // card data (null: the sheet's contract), and the STS decision (none: the
+  // practitioner's option stands).
+  QString idmut;
+  std::optional<bool> utilisationSTS;
 };
 
 // The hand-over to the care sheet once the card data of `r` are the
@@ -114,6 +125,15 @@ class ControleurChoixBenvit {
   // Told when OK or Annuler ends the form.
   std::function<void()> fermer;
 
+  // The rights forcing windows, modal: frmcmu (Command2) and frmservicesamo
+  // (Command7). Unset, the dialog counts as cancelled.
+  std::function<void(droits::DialogueCMU&)> dialogueCMU;
+  std::function<void(droits::ServicesAMO&)> dialogueServicesAMO;
+
+  // The convention types and secondary criteria coded in a card's EDI
+  // contract, as Command10 shows them; empty when it codes none.
+  static QString DetailConventionEDI(const QString& contrat);
+
   // The final path of the last export, empty when none was written.
   const QString& dernierExport() const { return dernierexport_; }
 
@@ -122,6 +142,7 @@ class ControleurChoixBenvit {
   void remplirListe();
   int selection() const { return modele_.c(QStringLiteral("List1")).index + 1; }
   const BeneficiaireVitale& benef(int s) const { return carte_.beneficiaire(s); }
+  void afficher();
   void complementaire(int s, const QDate& d, const QDate& r);
   void dossierPatient(int s);
   void exporter(int s);
@@ -134,7 +155,32 @@ class ControleurChoixBenvit {
   void corrigerSiecle();
   void calculerINSC();
   void check6Click();
+  // The rights forcing commands.
+  void detailConvention();     // Command10
+  void forcerCMU();            // Command2
+  void donneesFiche();         // Command4
+  void forcerALD();            // Command5
+  void forcerMaternite();      // Command6
+  void forcerServicesAMO();    // Command7
+  void prolongerDroits();      // Command8
+  // Runs `f` with the form's card data as the context's (the rights routines
+  // read them there) and keeps what it wrote in them.
+  void surCarte(const std::function<void()>& f);
+  int surcarte_ = 0;
+  std::optional<QSqlRecord> patient_;  // rsPatient: the displayed beneficiary's row
+  QString derniereFinMaternite_;       // the text typed last in Command6's box
   bool confirmer(int s, ResultatChoixBenvit& r);
+  void contratDansCarte(int s, const QDate& reference, ResultatChoixBenvit& r);
+
+  // The lookup values of OK, kept from one contract lookup to the next.
+  struct RechercheContrat {
+    QString indiceAMC;         // the card's AMC number for the contract
+    QString listeConventions;  // convention types and secondary criteria
+    qint32 numeroconvention = 0;
+    std::optional<droits::ConventionAMC> convention;
+    std::function<droits::ContratTrouve()> chercher;
+  };
+  RechercheContrat recherche_;
 
   ContexteApplication& ctx_;
   FormulaireCartes& formulaire_;

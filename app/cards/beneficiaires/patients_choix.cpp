@@ -17,4 +17,14 @@ PatientsTrouves RechercherPatientsBeneficiaire(data::BasesDonnees& base, const C
   return r;
 }
 
+QString ColonnePatient(const QSqlRecord& r, const char* nom) {
+  const QVariant v = r.value(QLatin1String(nom));
+  return v.isNull() ? QString() : v.toString();
+}
+
+QString ColonneDatePatient(const QSqlRecord& r, const char* nom) {
+  const QDate d = data::BasesDonnees::lireDate(r.value(QLatin1String(nom)));
+  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
 }  // namespace velorand::beneficiaires

@@ -21,5 +21,10 @@ struct PatientsTrouves {
 // The rows the card reading would update for beneficiary b (data::RechercherPatient).
 PatientsTrouves RechercherPatientsBeneficiaire(data::BasesDonnees& base, const CarteVitale& carte, int b);
 
+// A column of a patient row, Null read as empty.
+QString ColonnePatient(const QSqlRecord& r, const char* nom);
+// A date column as the form writes it, dd/mm/yyyy; empty when Null or not a date.
+QString ColonneDatePatient(const QSqlRecord& r, const char* nom);
+
 }  // namespace beneficiaires
 }  // namespace velorand

@@ -424,6 +424,78 @@ void FenetreCompManuel::reject() {
   QDialog::reject();
 }
 
+// ---------------------------------------------------------------- frmservicesamo
+
+FenetreServicesAMO::FenetreServicesAMO(ServicesAMO& logique, QWidget* parent) : QDialog(parent), logique_(logique) {
+  setObjectName(QStringLiteral("frmservicesamo"));
+  setWindowTitle(QStringLiteral("Forçage Services AMO"));
+  sansAgrandir(*this);
+  auto cadre = [](const char* nom, const QString& titre, QLineEdit*& code, QLineEdit*& debut, QLineEdit*& fin,
+                  const char* nc, const char* nd, const char* nf) {
+    auto* g = nomme(new QGroupBox(titre), nom);
+    auto* f = new QFormLayout(g);
+    code = boite(nc, 2);
+    debut = boite(nd, 10);
+    fin = boite(nf, 10);
+    f->addRow(QStringLiteral("Code service"), code);
+    f->addRow(QStringLiteral("Date de début"), debut);
+    f->addRow(QStringLiteral("Date de fin"), fin);
+    return g;
+  };
+  Frame1 = cadre("Frame1", QStringLiteral("Services AMO bénéficiaire"), Text1, datdeb, datfin, "Text1", "datdeb",
+                 "datfin");
+  Frame2 = cadre("Frame2", QStringLiteral("Services AMO famille"), Text2, datdebf, datfinf, "Text2", "datdebf",
+                 "datfinf");
+  Command1 = nomme(new QPushButton(QStringLiteral("Ok")), "Command1");
+  Command2 = nomme(new QPushButton(QStringLiteral("Annuler")), "Command2");
+  Command1->setDefault(true);
+  auto* boutons = new QHBoxLayout;
+  boutons->addWidget(Command1);
+  boutons->addWidget(Command2);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(Frame1);
+  v->addWidget(Frame2);
+  v->addLayout(boutons);
+  Text1->setText(logique.Text1);
+  Text2->setText(logique.Text2);
+  const std::pair<QLineEdit*, const QString*> dates[] = {
+      {datdeb, &logique.datdeb}, {datfin, &logique.datfin}, {datdebf, &logique.datdebf}, {datfinf, &logique.datfinf}};
+  for (const auto& [e, t] : dates) {
+    e->setText(*t);
+    new FiltreTouches(e, true);
+    bool rouge = false;
+    ServicesAMO::DateChangee(*t, rouge);
+    colorerDate(e, !rouge);
+    connect(e, &QLineEdit::textEdited, this, [e] {
+      bool rouge = false;
+      const QString n = ServicesAMO::DateChangee(e->text(), rouge);
+      if (n != e->text()) e->setText(n);
+      colorerDate(e, !rouge);
+    });
+  }
+  Frame2->setVisible(logique.Frame2Visible);
+  connect(Command1, &QPushButton::clicked, this, [this] {
+    relire();
+    if (logique_.ok()) accept();
+  });
+  connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void FenetreServicesAMO::relire() {
+  ServicesAMO& l = logique_;
+  l.Text1 = Text1->text();
+  l.datdeb = datdeb->text();
+  l.datfin = datfin->text();
+  l.Text2 = Text2->text();
+  l.datdebf = datdebf->text();
+  l.datfinf = datfinf->text();
+}
+
+void FenetreServicesAMO::reject() {
+  logique_.annuler();
+  QDialog::reject();
+}
+
 // ---------------------------------------------------------------- the windows
 
 void FenetresDroitsQt::choixSansVitale(ChoixDroitsSansVitale& dialogue) {

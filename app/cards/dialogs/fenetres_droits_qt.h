@@ -8,6 +8,7 @@
 #include "cards/rights/complementaire_manuel.h"
 #include "cards/rights/fenetres_droits.h"
 #include "cards/rights/sans_vitale.h"
+#include "cards/rights/services_amo.h"
 
 #include <QDialog>
 
@@ -79,6 +80,22 @@ class FenetreCompManuel : public QDialog {
  private:
   SaisieComplementaireManuelle& logique_;
   QList<QPair<QLineEdit*, QLabel*>> paires_;
+};
+
+class FenetreServicesAMO : public QDialog {
+ public:
+  explicit FenetreServicesAMO(ServicesAMO& logique, QWidget* parent = nullptr);
+  QLineEdit *Text1 = nullptr, *datdeb = nullptr, *datfin = nullptr, *Text2 = nullptr, *datdebf = nullptr,
+            *datfinf = nullptr;
+  QGroupBox *Frame1 = nullptr, *Frame2 = nullptr;
+  QPushButton *Command1 = nullptr, *Command2 = nullptr;  // Ok, Annuler
+
+ protected:
+  void reject() override;
+
+ private:
+  void relire();
+  ServicesAMO& logique_;
 };
 
 // The rights windows as the program shows them.

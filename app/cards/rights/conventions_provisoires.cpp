@@ -43,6 +43,32 @@ bool saisieRetenue(const ConventionAMC& c, const QString& routage, const QString
          !(attestation == 1 && c.attestationpapier.trimmed() == QLatin1String("1"));
 }
 
+// A typed STS switch code that differs from the convention's: the typed one
+// when the convention needs no paper attestation (refused, -1, for a DRE in
+// separate management), else the convention's, with a message when it needs
+// one. `refus` opens the refusal's second line.
+int codeSTSDifferent(Dialogues& dialogues, const ConventionAMC& c, const QString& saisi, int modegestion,
+                     const QString& refus, QString& code) {
+  const QString attest = c.attestationpapier.trimmed();
+  const QString debut =
+      QStringLiteral("Code aiguillage STS présent sur le support différent du code présent dans la convention (") +
+      c.aiguillageSTS + QStringLiteral(")") + SautLigne();
+  if (attest == QLatin1String("0")) {
+    code = saisi;
+    if (modegestion == 2) {
+      dialogues.message(kTitre, debut + refus + QStringLiteral(" faire de DRE ou bien mettre éventuellement à jour la "
+                                                              "table des conventions"));
+      return -1;
+    }
+    return 0;
+  }
+  code = c.aiguillageSTS;
+  if (attest == QLatin1String("1"))
+    dialogues.message(kTitre, debut + QStringLiteral("Le code de la convention sera utilisé ou bien mettre "
+                                                     "éventuellement à jour la table des conventions"));
+  return 0;
+}
+
 }  // namespace
 
 std::optional<ConventionAMC> LireConvention(data::BasesDonnees& base, qint32 numero) {
@@ -52,9 +78,12 @@ std::optional<ConventionAMC> LireConvention(data::BasesDonnees& base, qint32 num
 }
 
 ContratTrouve ChargerContratMutuelle(data::BasesDonnees& base, const QString& contrat, const QString& routage,
-                                     const QString& noamc) {
+                                     const QString& noamc, const QString& indiceAMC) {
   ContratTrouve r;
   r.noamc = noamc;
+  if (noamc.trimmed().isEmpty() && routage.trimmed().toUpper() == QLatin1String("RO") &&
+      !indiceAMC.trimmed().isEmpty())
+    r.noamc = indiceAMC.trimmed().left(10);
   const QString numero = SansBlancsFinaux(contrat);
   if (numero.isEmpty()) return r;
   QSqlQuery q = base.executer(QStringLiteral("select numero from mutuelles4 where numcontrat = ? and "
@@ -91,32 +120,22 @@ int ControleAiguillageSTSSaisie(Dialogues& dialogues, const ConventionAMC& c, co
     code = conv;
     return 0;
   }
-  const QString attest = c.attestationpapier.trimmed();
-  const QString debut =
-      QStringLiteral("Code aiguillage STS présent sur le support différent du code présent dans la convention (") +
-      conv + QStringLiteral(")") + SautLigne();
-  if (attest == QLatin1String("0")) {
-    code = saisi;
-    if (modegestion == 2) {
-      dialogues.message(kTitre, debut + QStringLiteral("Vous ne pouvez faire de DRE ou bien mettre éventuellement à "
-                                                       "jour la table des conventions"));
-      return -1;
-    }
-    return 0;
-  }
-  code = conv;
-  if (attest == QLatin1String("1"))
-    dialogues.message(kTitre, debut + QStringLiteral("Le code de la convention sera utilisé ou bien mettre "
-                                                     "éventuellement à jour la table des conventions"));
-  return 0;
+  return codeSTSDifferent(dialogues, c, saisi, modegestion, QStringLiteral("Vous ne pouvez"), code);
 }
 
 QString DonneesAMCCarteSaisie(Dialogues& dialogues, const EntreeIndicateur& e) {
   if (e.modegestion == 1) {
-    if (e.cmu.cmucaisse || e.cmu.cmuautrecontrat || (e.cmu.cmureferencee && e.cmu.cmuenvoidirect))
+    if ((e.contratCarte && e.topcmu) || e.cmu.cmucaisse || e.cmu.cmuautrecontrat ||
+        (e.cmu.cmureferencee && e.cmu.cmuenvoidirect))
       return QStringLiteral("62");
-    if (e.contratAME && !e.ameCoche) return QStringLiteral("01");
-    return e.saisi.trimmed().isEmpty() ? QStringLiteral("01") : e.saisi;
+    QString r;
+    if (e.contratCarte)
+      r = e.valeurCarte;
+    else if (e.contratAME && !e.ameCoche)
+      r = QStringLiteral("01");
+    else
+      r = e.saisi;
+    return r.trimmed().isEmpty() ? QStringLiteral("01") : r;
   }
   QString r;
   if (e.attestation || e.piecejustif == QLatin1String("0")) {
@@ -124,11 +143,28 @@ QString DonneesAMCCarteSaisie(Dialogues& dialogues, const EntreeIndicateur& e) {
       r = e.saisi.trimmed().isEmpty() ? QStringLiteral("00") : e.saisi;
     else
       r = QStringLiteral("32");
+  } else {
+    r = e.donneesFiche ? e.saisi : e.contratCarte ? e.valeurCarte : QString();
   }
-  // provisoire: the indicator typed on the beneficiary choice from the
-  // patient record is not known here.
   if (r.isEmpty() && e.modegestion == 2) dialogues.message(kTitre, QStringLiteral("Indicateur de traitement non renseigné"));
   return r;
+}
+
+int ControleAiguillageSTSCarte(Dialogues& dialogues, const ConventionAMC* c, qint32 numeroconvention,
+                               bool contratCarte, int attestation, const QString& carte, const QString& saisi,
+                               int modegestion, QString& code) {
+  code.clear();
+  if (numeroconvention == 0) return 0;
+  const QString conv = c ? c->aiguillageSTS : QString();
+  if ((attestation == 1 && saisi == conv) ||
+      (contratCarte && (carte.trimmed().isEmpty() || carte == conv))) {
+    code = conv;
+    return 0;
+  }
+  if (attestation == 1 && c && !saisi.isEmpty() && c->activationsts != QLatin1String("N"))
+    return codeSTSDifferent(dialogues, *c, saisi, modegestion, QStringLiteral("Vous ne pourrez"), code);
+  code = conv;
+  return 0;
 }
 
 }  // namespace velorand::droits

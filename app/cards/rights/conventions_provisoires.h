@@ -42,9 +42,11 @@ struct ContratTrouve {
 // The contract `contrat` (trailing blanks ignored) among the conventions:
 // the row whose numcontrat is the contract and that is no act-specific row
 // (presta Null or empty), the lowest number first. Management mode 1 when the
-// routing code is "RO" (or empty), else 2. A base error rises to the caller.
+// routing code is "RO" (or empty), else 2. For a contract routed "RO" whose
+// AMC number is empty, the card's AMC-number hint (first 10 characters) is
+// the AMC number. A base error rises to the caller.
 ContratTrouve ChargerContratMutuelle(data::BasesDonnees& base, const QString& contrat, const QString& routage,
-                                     const QString& noamc);
+                                     const QString& noamc, const QString& indiceAMC = QString());
 
 // The typed routing code, host or domain when the convention lets the typed
 // values stand (typeaccord "H", the three typed values given, and not both a
@@ -65,6 +67,18 @@ QString DomaineConvention(const ConventionAMC& c, const QString& routage, const 
 int ControleAiguillageSTSSaisie(Dialogues& dialogues, const ConventionAMC& c, const QString& saisi,
                                 int modegestion, QString& code);
 
+// The STS switch code settled between the card, the typed box and the
+// convention (none: no convention row) once the beneficiary is confirmed:
+// the convention's code when the attestation is ticked and the typed code is
+// the convention's, or the contract is the card's and the card's code is
+// blank or the convention's; a typed code that differs, with the attestation
+// ticked, stands when the convention needs no paper attestation (-1 with its
+// message in separate management), else the convention's code with its
+// message; any other case the convention's code. No convention number: empty.
+int ControleAiguillageSTSCarte(Dialogues& dialogues, const ConventionAMC* c, qint32 numeroconvention,
+                               bool contratCarte, int attestation, const QString& carte, const QString& saisi,
+                               int modegestion, QString& code);
+
 // The processing indicator of a manual entry (management mode `modegestion`).
 struct EntreeIndicateur {
   int modegestion = 1;
@@ -75,6 +89,13 @@ struct EntreeIndicateur {
   bool contratAME = false;    // the contract is the AME contract
   bool ameCoche = false;      // the care sheet's "AME" ticked
   QString piecejustif;        // facfse.cc.piecejustif
+  // Beneficiary confirmation: the contract is the card's (its value stands),
+  // the card's indicator for the covering period, the sheet's topcmu, and
+  // whether the boxes came from the patient record.
+  bool contratCarte = false;
+  QString valeurCarte;
+  bool topcmu = false;
+  bool donneesFiche = false;
 };
 // Shows "Indicateur de traitement non renseigné" when separate management ends without one.
 QString DonneesAMCCarteSaisie(Dialogues& dialogues, const EntreeIndicateur& e);

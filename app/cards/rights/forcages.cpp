@@ -40,12 +40,13 @@ bool ForcageAMOPresent(const ContexteApplication& ctx, const QString& code) {
 void RazForcagesAMO(ContexteApplication& ctx) { ctx.feuille.facfse.forcageFACAMO.vider(); }
 void RazForcagesAMC(ContexteApplication& ctx) { ctx.feuille.facfse.forcageFACAMC.vider(); }
 
-void ForcerDroitsMaternite(ContexteApplication& ctx, int b) {
-  if (!disposition2(ctx)) return;
+bool ForcerDroitsMaternite(ContexteApplication& ctx, int b) {
+  if (!disposition2(ctx)) return false;
   QList<PeriodeCouvertureCarte>& percc = ctx.cartes.vitale.beneficiaire(b).percc;
   const auto n = percc.size();
-  if (n < 2) return;
+  if (n < 2 || percc[n - 2].fin == percc[n - 1].fin) return false;
   percc[n - 2].fin = percc[n - 1].fin;
+  return true;
 }
 
 bool ForcerFinMaternite(ContexteApplication& ctx, int b, const QString& nouvellefin, const QDate& dateref) {

@@ -21,8 +21,9 @@ void RazForcagesAMO(ContexteApplication& ctx);
 void RazForcagesAMC(ContexteApplication& ctx);
 
 // Layout 2: the next-to-last period takes the end of the last one. Fewer
-// than two periods, or another layout: nothing.
-void ForcerDroitsMaternite(ContexteApplication& ctx, int b);
+// than two periods, another layout, or an end already the same: nothing, and
+// false.
+bool ForcerDroitsMaternite(ContexteApplication& ctx, int b);
 // Layout 2: the maternity period covering `dateref` ends at `nouvellefin`
 // (a date "dd/mm/yyyy"). False, after telling the user, when none covers it.
 bool ForcerFinMaternite(ContexteApplication& ctx, int b, const QString& nouvellefin, const QDate& dateref);

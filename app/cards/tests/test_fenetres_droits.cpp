@@ -5,6 +5,7 @@
 #include "fenetres_test.h"
 
 #include "cards/dialogs/fenetres_droits_qt.h"
+#include "cards/vitale/positions_vitale.h"
 #include "caresheet/feuille_soins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -128,6 +129,44 @@ TEST_F(FenetresDroitsTest, ManualEntryTabsAndTheCloseBox) {
   EXPECT_TRUE(logique.ferme());
   EXPECT_TRUE(logique.contrat().isEmpty());
   EXPECT_TRUE(boites.questions().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FenetresDroitsTest, ServicesAMOTypedDatesSteppedAndWritten) {
+  velorand::testing::TempWorkspace ws;
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  ctx.cartes.positions = PositionsDisposition(2);
+  BeneficiaireVitale b;
+  b.champs = QStringList(17);
+  b.codeservice = QStringLiteral("03");
+  b.debutservice = QStringLiteral("202402280000");
+  b.finservice = QStringLiteral("000000000000");
+  ctx.cartes.vitale.benef = {b};
+  ServicesAMO logique(ctx, 1);
+  FenetreServicesAMO f(logique);
+  f.show();
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Forçage Services AMO"));
+  EXPECT_FALSE(f.Frame2->isVisible());  // no family services on the card
+  EXPECT_EQ(f.Text1->text(), QStringLiteral("03"));
+  EXPECT_EQ(f.datdeb->text(), QStringLiteral("28/02/2024"));
+  EXPECT_EQ(f.datfin->text(), QString());
+  taper(f.datdeb, QStringLiteral("+"));
+  EXPECT_EQ(f.datdeb->text(), QStringLiteral("29/02/2024"));
+  taper(f.datfin, QStringLiteral("31122024"));
+  EXPECT_EQ(f.datfin->text(), QStringLiteral("31/12/2024"));
+  f.Text1->setText(QStringLiteral("5"));
+  f.Command1->click();
+  EXPECT_TRUE(logique.ferme());
+  const BeneficiaireVitale& w = ctx.cartes.vitale.benef[0];
+  EXPECT_EQ(w.codeservice, QStringLiteral("05"));
+  EXPECT_EQ(w.debutservice, QStringLiteral("202402290000"));
+  EXPECT_EQ(w.finservice, QStringLiteral("202412310000"));
+  EXPECT_EQ(w.champs[14], QStringLiteral("05"));
+  EXPECT_EQ(w.champs[16], QStringLiteral("202412310000"));
+  EXPECT_TRUE(ctx.feuille.facfse.forcageFACAMO.contient(QStringLiteral("S")));
 }
 
 }  // namespace

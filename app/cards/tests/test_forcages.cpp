@@ -73,16 +73,18 @@ TEST_F(Forcages, MaternityForcings) {
   carte2(deux);
   EXPECT_TRUE(MaterniteAvantDernierePeriode(ctx, 1));
   EXPECT_EQ(codes(jour("15/05/2026")).second, "0100");
-  ForcerDroitsMaternite(ctx, 1);
+  EXPECT_TRUE(ForcerDroitsMaternite(ctx, 1));
   EXPECT_EQ(percc()[0].fin, "202606300000");
   EXPECT_EQ(percc()[1].fin, "202606300000");
   EXPECT_EQ(codes(jour("15/05/2026")).second, "0103");
+  // Forced again: nothing changes, and it says so.
+  EXPECT_FALSE(ForcerDroitsMaternite(ctx, 1));
 
   // Fewer than two periods: nothing changes, nothing breaks.
   for (const QList<PeriodeCouvertureCarte>& l : {QList<PeriodeCouvertureCarte>{}, deux.mid(0, 1)}) {
     carte2(l);
     EXPECT_FALSE(MaterniteAvantDernierePeriode(ctx, 1));
-    ForcerDroitsMaternite(ctx, 1);
+    EXPECT_FALSE(ForcerDroitsMaternite(ctx, 1));
     EXPECT_EQ(percc(), l);
   }
   carte2({deux[0], deux[0]});

@@ -1,5 +1,6 @@
 #include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
 
+#include "cards/dialogs/fenetres_droits_qt.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 
@@ -221,6 +222,19 @@ void FenetresVitaleQt::choixbenvit(vitale::ChoixBeneficiaireVitale& choix) {
   ControleurChoixBenvit controleur(ctx_, choix.formulaire(), &choix.lecteur(), questions, ctx_.cartes.vitale);
   FenetreChoixBenvit fenetre(ctx_, controleur);
   questions.parent_ = &fenetre;
+  controleur.dialogueCMU = [&fenetre](droits::DialogueCMU& d) {
+    droits::FenetreCMU f(d, &fenetre);
+    f.exec();
+  };
+  controleur.dialogueServicesAMO = [&fenetre](droits::ServicesAMO& d) {
+    droits::FenetreServicesAMO f(d, &fenetre);
+    f.exec();
+  };
+  controleur.editerConvention = [this, &fenetre](const QString& contrat) {
+    fenetre.hide();
+    droits::FenetresDroitsQt(ctx_.dialogues, &fenetre).editeurConventions(contrat);
+    fenetre.show();
+  };
   bool charge = false;
   SignalerErreurs(ctx_, {}, [&] {
     controleur.Charger();

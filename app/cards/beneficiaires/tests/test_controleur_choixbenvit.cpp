@@ -4,6 +4,7 @@
 // correction and the INS-C, OK and Annuler.
 
 #include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "cards/beneficiaires/tests/choixbenvit_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -19,21 +20,9 @@
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
+using velorand::beneficiaires::test::QuestionsScriptees;
 
 namespace {
-
-class QuestionsScriptees : public QuestionsChoixBenvit {
- public:
-  std::optional<QString> saisie(const QString& titre, const QString& invite, const QString& defaut) override {
-    posees << titre + u'|' + invite + u'|' + defaut;
-    if (reponses.empty()) return std::nullopt;
-    const std::optional<QString> r = reponses.front();
-    reponses.pop_front();
-    return r;
-  }
-  std::deque<std::optional<QString>> reponses;
-  QStringList posees;
-};
 
 // The family card with a third beneficiary, Zoe, born 15 March 2001.
 CarteVitale carteTrois() {
@@ -51,14 +40,7 @@ CarteVitale carteTrois() {
 class ChoixBenvit : public ::testing::Test {
  protected:
   ChoixBenvit() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
-    data::test::application();
-    QDir().mkpath(ctx.espace.windows());
-    ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
-    ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-    ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
-    ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
-    ctx.complementaires.numcontratcmubis = QStringLiteral("88888888");
-    ctx.complementaires.numcontratcmuter = QStringLiteral("55555551");
+    test::PreparerContexte(ctx, ws.root());
     poserCarte(carteTrois());
   }
   void poserCarte(const CarteVitale& c) {

@@ -1,0 +1,40 @@
+#pragma once
+// frmservicesamo "Forçage Services AMO": the AMO service code and its dates
+// of a beneficiary, and those of the family, replaced by hand in the card
+// data. Nothing is written until "Ok" accepts every box; "Ok" then adds the
+// forcing code "S".
+
+#include <QString>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::droits {
+
+class ServicesAMO {
+ public:
+  // The load from the card data of beneficiary `b` (1-based).
+  ServicesAMO(ContexteApplication& ctx, int b);
+
+  // Frame1 "Services AMO bénéficiaire" and Frame2 "Services AMO famille".
+  QString Text1, datdeb, datfin, Text2, datdebf, datfinf;
+  bool Frame2Visible = true;  // the card has family services
+
+  // A date box's text after a change: typed digits as dd/mm/yyyy; `rouge`
+  // when it holds no date.
+  static QString DateChangee(const QString& texte, bool& rouge);
+
+  // "Ok": true when written and closed; false with the refusal shown, open.
+  bool ok();
+  void annuler();
+  bool ferme() const { return ferme_; }
+
+ private:
+  bool refuser(const QString& message);
+  ContexteApplication& ctx_;
+  int b_;
+  bool ferme_ = false;
+};
+
+}  // namespace velorand::droits
