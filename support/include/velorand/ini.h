@@ -2,7 +2,10 @@
 // INI profile files with the semantics of the Windows profile functions:
 // sections and keys compared without case, the caller's default for an absent
 // key, values trimmed, the file read again at every call and replaced
-// atomically on every write. Values are the file's own bytes (Windows-1252);
+// atomically on every write. A file read again and again is parsed once while
+// it stays the same: its folder is watched for changes (inotify), or, where no
+// watch can be made or VELORAND_INI_SANS_SURVEILLANCE=1, its stat compared at
+// every call. Values are the file's own bytes (Windows-1252);
 // convert them with text1252.h where they meet text of the program.
 
 #include <optional>
