@@ -95,6 +95,9 @@ struct Profile {
   bool loaded = false;
 
   explicit Profile(const std::string& file) {
+    // A folder opens as a stream that reads nothing: it is not a file that can be read.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
     std::ifstream in(file, std::ios::binary);
     if (!in) return;
     std::ostringstream all;
@@ -390,6 +393,12 @@ std::shared_ptr<const Profile> lire(const std::string& file) {
   return cache.profil(file);
 }
 
+std::optional<std::string> contents(const std::string& file) {
+  const auto lu = lire(file);
+  if (!lu->loaded) return std::nullopt;
+  return lu->original;
+}
+
 std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key) {
   const auto lu = lire(file);
   const Profile& p = *lu;
@@ -454,7 +463,7 @@ std::vector<std::string> keys(const std::string& file, const std::string& sectio
 bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value) {
   if (!writable(section, key, value)) return false;
-  Profile p(file);
+  Profile p(*lire(file));  // the kept copy while the file stays the same
   const long i = p.findKey(section, key);
   if (i >= 0) {
     // The key keeps its spelling and its place; a duplicate's first value is replaced.
@@ -496,7 +505,7 @@ bool writeInt(const std::string& file, const std::string& section, const std::st
 }
 
 bool removeKey(const std::string& file, const std::string& section, const std::string& key) {
-  Profile p(file);
+  Profile p(*lire(file));  // the kept copy while the file stays the same
   if (!p.loaded) return true;
   std::vector<std::size_t> gone;
   p.inSection(section, [&](std::size_t i) {
@@ -508,7 +517,7 @@ bool removeKey(const std::string& file, const std::string& section, const std::s
 }
 
 bool removeSection(const std::string& file, const std::string& section) {
-  Profile p(file);
+  Profile p(*lire(file));  // the kept copy while the file stays the same
   if (!p.loaded) return true;
   std::vector<Line> kept;
   bool in = false;

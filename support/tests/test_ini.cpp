@@ -396,3 +396,18 @@ TEST(Ini, UnProcessusFilsVoitLesChangements) {
   ASSERT_TRUE(ini::writeString(f, "Options", "Cle", "3"));
   EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 3);
 }
+
+// A write starts from the kept copy only while the file is the same: a change
+// made by another writer right before it is kept.
+TEST(Ini, UneEcritureGardeUnChangementFaitJusteAvant) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/ecrit.ini");
+  writeFile(f, "[Options]\nA=1\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
+  writeFile(f, "[Options]\nA=1\nB=2\n");  // in place
+  ASSERT_TRUE(ini::writeString(f, "Options", "C", "3"));
+  writeFile(f + ".nouveau", readFile(f) + "D=4\n");
+  std::filesystem::rename(f + ".nouveau", f);  // replaced
+  ASSERT_TRUE(ini::writeString(f, "Options", "A", "5"));
+  EXPECT_EQ(readFile(f), "[Options]\nA=5\nB=2\nC=3\nD=4\n");
+}

@@ -28,6 +28,9 @@ long readInt(const std::string& file, const std::string& section, const std::str
 // The raw value, or nothing when the key is missing.
 std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key);
 
+// The file's bytes as the reader has them, or nothing when it cannot be read.
+std::optional<std::string> contents(const std::string& file);
+
 // Sections of the file, and keys of one section, in file order.
 std::vector<std::string> sections(const std::string& file);
 std::vector<std::string> keys(const std::string& file, const std::string& section);
