@@ -305,8 +305,6 @@ class IniChange : public ::testing::TestWithParam<std::tuple<ChangeCase, bool>> 
 // relative one is compared by stat at every read.
 TEST_P(IniChange, IsTakenByTheNextRead) {
   const auto& [c, relative] = GetParam();
-  // A relative path follows the current folder, which moves with its folder.
-  if (relative && std::string(c.name) == "DossierRemplace") GTEST_SKIP();
   TempWorkspace ws;
   const std::string dir = ws.path("etc");
   const std::string abs = dir + "/suivi.ini";
@@ -350,19 +348,22 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 9);
                          writeFile(f, "[Options]\nAffichageBlocsSSV=2\n");
                        },
-                       2},
-            // The whole folder goes and another is made at its path.
-            ChangeCase{"DossierRemplace",
-                       [](const std::string& f) {
-                         const auto dir = std::filesystem::path(f).parent_path();
-                         std::filesystem::rename(dir, dir.string() + ".ancien");
-                         writeFile(f, "[Options]\nAffichageBlocsSSV=2\n");
-                       },
                        2}),
         ::testing::Bool()),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Relatif" : "Absolu");
     });
+
+// The folder goes and another is made at its path: the file read is the new one's.
+TEST(Ini, UnDossierRemplaceSeVoitALaLectureSuivante) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/suivi.ini");
+  writeFile(f, "[Options]\nCle=1\n");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 1);
+  std::filesystem::rename(ws.path("etc"), ws.path("etc.ancien"));
+  writeFile(f, "[Options]\nCle=2\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 2);
+}
 
 // A file absent at the first read is kept as absent and seen once made.
 TEST(Ini, UnFichierAbsentSeVoitQuandIlEstCree) {
