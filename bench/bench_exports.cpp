@@ -14,7 +14,9 @@
 // Every result is checked against the plain conversion: a refused call or a
 // different byte stops the run.
 // The workspace is a temporary one: its orvosv32.ini points repdll at the
-// stand-ins and turns no trace on.
+// stand-ins and turns no trace on. Each DATABLOC export checks that setting:
+// with VELORAND_INI_SANS_SURVEILLANCE=1 the check is a stat of the file
+// instead of a read of the folder's watch queue.
 
 #include <benchmark/benchmark.h>
 

@@ -16,6 +16,12 @@ long LireEntier(const QString& fichier, const char* section, const char* cle, lo
   return ini::readInt(fichier.toStdString(), section, cle, defaut);
 }
 
+std::optional<QByteArray> ContenuProfil(const QString& fichier) {
+  auto octets = ini::contents(fichier.toStdString());
+  if (!octets) return std::nullopt;
+  return QByteArray::fromStdString(*octets);
+}
+
 bool SectionPresente(const QString& fichier, const char* section) {
   for (const std::string& s : ini::sections(fichier.toStdString()))
     if (QString::fromStdString(s).compare(QLatin1String(section), Qt::CaseInsensitive) == 0) return true;

@@ -4,7 +4,10 @@
 // (the files are Windows-1252). A file is named by its path: ctx.espace.profil()
 // gives the path of a bare name or of a Windows-style path.
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace velorand {
 
@@ -13,6 +16,8 @@ QString LireTexte(const QString& fichier, const char* section, const char* cle, 
                   int taille = 250);
 // The leading number of the value, 0 without one, `defaut` when missing or empty.
 long LireEntier(const QString& fichier, const char* section, const char* cle, long defaut);
+// The file's bytes as the reader has them; nothing when it cannot be read.
+std::optional<QByteArray> ContenuProfil(const QString& fichier);
 // True when the file has the section (compared without case).
 bool SectionPresente(const QString& fichier, const char* section);
 // Writes the value (atomically); false when the file could not be written.

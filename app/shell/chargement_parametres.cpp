@@ -85,13 +85,14 @@ void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres) {
 void VerifierFichierIni(ContexteApplication& ctx, const QString& ini) {
   // Taken for defaults, a missing or damaged file would send the program to
   // other (new, empty) bases and refuse the right password.
+  // Read through the INI reader, which keeps what it read for the settings read next.
   QString refus;
-  QFile fichier(ini);
-  if (!fichier.exists())
+  const std::optional<QByteArray> contenu = ContenuProfil(ini);
+  if (!QFile::exists(ini))
     refus = QStringLiteral("Le fichier de paramètres %1 est introuvable.");
-  else if (!fichier.open(QIODevice::ReadOnly))
+  else if (!contenu)
     refus = QStringLiteral("Le fichier de paramètres %1 est illisible (droits d'accès).");
-  else if (fichier.readAll().trimmed().isEmpty())
+  else if (contenu->trimmed().isEmpty())
     refus = QStringLiteral("Le fichier de paramètres %1 est vide.");
   else if (!SectionPresente(ini, "general"))
     refus = QStringLiteral("Le fichier de paramètres %1 ne contient aucun réglage de Velorand (section [general] absente).");

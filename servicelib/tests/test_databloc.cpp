@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "espace_orvosv.h"
+#include "velorand/ini.h"
 #include "orvosv_chargement.h"
 
 namespace {
@@ -75,6 +76,29 @@ TEST_F(Databloc, MisuseGetsCodesNotCrashes) {
   // The group before the refused loads is still there.
   EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 16), 10);
   EXPECT_STREQ(buffer, "000012<#F>");
+}
+
+// The trace setting is read at every call: a change made right before a call
+// is taken by that call, whether the file is written in place or replaced.
+TEST_F(Databloc, TraceSettingChangedRightBeforeACallIsTaken) {
+  char buffer[64];
+  const auto trace = [&] {
+    EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11);
+    return Journal().size();
+  };
+  Creer105();
+  Options("AffichageBlocsSSV=0\nFichierSeul=1\n");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(trace(), 0u);
+  Options("AffichageBlocsSSV=1\nFichierSeul=1\n");  // in place
+  const size_t une = trace();
+  EXPECT_GT(une, 0u);
+  EXPECT_NE(Journal().find("ORVOSV_DATABLOC_RecupererBufferSSV"), std::string::npos);
+  ASSERT_TRUE(velorand::ini::writeString(ws_.path("etc/orvosv32.ini"), "Options", "AffichageBlocsSSV", "0"));
+  EXPECT_EQ(trace(), une);  // replaced by a new file
+  std::filesystem::remove(ws_.path("etc/orvosv32.ini"));
+  EXPECT_EQ(trace(), une);
+  Options("AffichageBlocsSSV=1\nFichierSeul=1\n");  // made again
+  EXPECT_EQ(trace(), 2 * une);
 }
 
 // A failed allocation inside an export comes back as a code; it never ends

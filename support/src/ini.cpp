@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cstdint>
 #include <fcntl.h>
 #include <ctime>
 #include <fstream>
@@ -12,7 +14,11 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
+#include <pthread.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace velorand::ini {
@@ -43,8 +49,19 @@ std::string trimBlanks(const std::string& v) {
 // Names compare without case and without surrounding blanks, the file's as
 // the caller's: " Options " finds [Options], and a write with it does not add
 // a section or key of its own at every call.
+std::string_view trimmedView(const std::string& v) {
+  std::size_t b = 0, e = v.size();
+  while (b < e && (blank(v[b]) || v[b] == '\r')) ++b;
+  while (e > b && (blank(v[e - 1]) || v[e - 1] == '\r')) --e;
+  return std::string_view(v).substr(b, e - b);
+}
+
+// As C strings: a NUL byte ends the name.
 bool same(const std::string& a, const std::string& b) {
-  return strcasecmp(trimBlanks(a).c_str(), trimBlanks(b).c_str()) == 0;
+  std::string_view x = trimmedView(a), y = trimmedView(b);
+  x = x.substr(0, x.find('\0'));
+  y = y.substr(0, y.find('\0'));
+  return x.size() == y.size() && strncasecmp(x.data(), y.data(), x.size()) == 0;
 }
 
 Line classify(std::string text, bool first) {
@@ -78,6 +95,9 @@ struct Profile {
   bool loaded = false;
 
   explicit Profile(const std::string& file) {
+    // A folder opens as a stream that reads nothing: it is not a file that can be read.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
     std::ifstream in(file, std::ios::binary);
     if (!in) return;
     std::ostringstream all;
@@ -170,19 +190,70 @@ std::string trim(std::string v) {
 }  // namespace
 
 // Files read again and again (the settings read at every call) are parsed
-// once while they stay the same file with the same size and times. A file
-// changed less than two seconds before it was read is read again at every
-// call: a change made within the same tick of the file-system clock, with the
-// same size, would not show in its times.
+// once while they stay the same.
+//
+// Where the kernel can tell (inotify), the folder of each file kept is
+// watched and the watch's queue is drained at every read: one read() that
+// finds nothing when nothing changed. The kernel queues the event before the
+// write, rename or unlink returns, so a change completed before a read is seen
+// by that read, whatever its size or time stamp. A file is kept so only when
+// its folder's events tell all its changes: a regular file with one link (or
+// an absent one, seen again when it is made), not a symbolic link, on a local
+// file system (a network one does not report other machines' changes).
+//
+// Otherwise the file's stat is compared at every read; a file changed less
+// than two seconds before it was read is then read again at every call: a
+// change made within the same tick of the file-system clock, with the same
+// size, would not show in its times.
 class CacheLectures {
  public:
+  CacheLectures() { ::pthread_atfork(nullptr, nullptr, &CacheLectures::apresFourche); }
+  ~CacheLectures() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
   std::shared_ptr<const Profile> profil(const std::string& file) {
+    std::unique_lock<std::mutex> verrou(mutex_);
+    preparer();
+    vider();
+    auto it = entrees_.find(file);
+    if (it != entrees_.end() && it->second.surveille) return it->second.profil;
+
+    const int wd = surveiller(file);
+    if (wd >= 0) {
+      struct stat st {};
+      const bool present = ::lstat(file.c_str(), &st) == 0;
+      if (!present || (S_ISREG(st.st_mode) && st.st_nlink == 1)) {
+        const uint64_t avant = evenements_;
+        verrou.unlock();
+        auto profil = std::make_shared<const Profile>(file);
+        verrou.lock();
+        vider();
+        // Kept when no event came while it was read, and the file was what
+        // lstat saw (present and read, or absent and not read).
+        if (evenements_ == avant && profil->loaded == present) garder(file, {st, profil, wd, true});
+        return profil;
+      }
+    }
+    verrou.unlock();
+    return profilParStat(file);
+  }
+
+ private:
+  struct Entree {
+    struct stat st;
+    std::shared_ptr<const Profile> profil;
+    int wd;          // the folder's watch, when kept by it
+    bool surveille;  // kept by the watch, no stat at each read
+  };
+
+  std::shared_ptr<const Profile> profilParStat(const std::string& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::make_shared<const Profile>(file);
     {
       std::lock_guard<std::mutex> verrou(mutex_);
       auto it = entrees_.find(file);
-      if (it != entrees_.end() && memeFichier(it->second.st, st)) return it->second.profil;
+      if (it != entrees_.end() && !it->second.surveille && memeFichier(it->second.st, st)) return it->second.profil;
     }
     timespec maintenant {};
     ::clock_gettime(CLOCK_REALTIME, &maintenant);
@@ -192,29 +263,140 @@ class CacheLectures {
     if (profil->loaded && ::stat(file.c_str(), &apres) == 0 && memeFichier(st, apres) &&
         st.st_mtim.tv_sec + 2 <= maintenant.tv_sec && st.st_ctim.tv_sec + 2 <= maintenant.tv_sec) {
       std::lock_guard<std::mutex> verrou(mutex_);
-      if (entrees_.size() >= 32) entrees_.clear();
-      entrees_[file] = {st, profil};
+      garder(file, {st, profil, -1, false});
     }
     return profil;
   }
 
- private:
+  void garder(const std::string& file, Entree e) {
+    if (entrees_.size() >= 32 && entrees_.find(file) == entrees_.end()) entrees_.clear();
+    entrees_[file] = std::move(e);
+  }
+
+  // The watch queue, made at the first read (and again in a child process:
+  // a queue shared with the parent would lose events to it).
+  void preparer() {
+    if (fourche_) {
+      fourche_ = false;
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+      essaye_ = false;
+      dossiers_.clear();
+      entrees_.clear();
+    }
+    if (essaye_) return;
+    essaye_ = true;
+    if (const char* e = std::getenv("VELORAND_INI_SANS_SURVEILLANCE"); e && *e == '1') return;
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  }
+
+  // The watch of the file's folder, added when missing; -1 when none can be.
+  int surveiller(const std::string& file) {
+    // A relative path's folder changes with the current folder.
+    if (fd_ < 0 || file.empty() || file[0] != '/') return -1;
+    const auto slash = file.find_last_of('/');
+    const std::string dossier = slash == 0 ? "/" : file.substr(0, slash);
+    if (auto it = dossiers_.find(dossier); it != dossiers_.end()) return it->second;
+    struct statfs fs {};
+    if (::statfs(dossier.c_str(), &fs) != 0 || !systemeLocal(fs.f_type)) return -1;
+    const int wd = ::inotify_add_watch(fd_, dossier.c_str(),
+                                       IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                           IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                           IN_ONLYDIR);
+    if (wd < 0) return -1;
+    if (dossiers_.size() >= 32) dossiers_.clear();  // the watches stay; a path is looked up again
+    dossiers_[dossier] = wd;
+    return wd;
+  }
+
+  static bool systemeLocal(decltype(statfs::f_type) type) {
+    switch (static_cast<unsigned long>(type)) {
+      case 0xEF53:      // ext2, ext3, ext4
+      case 0x58465342:  // xfs
+      case 0x9123683E:  // btrfs
+      case 0x01021994:  // tmpfs
+      case 0x794C7630:  // overlayfs
+      case 0xF2F52010:  // f2fs
+      case 0x2FC12FC1:  // zfs
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Drains the watch queue; every file named by an event is forgotten.
+  void vider() {
+    if (fd_ < 0) return;
+    alignas(inotify_event) char tampon[4096];
+    for (int tours = 0; tours < 1024; ++tours) {
+      const ssize_t n = ::read(fd_, tampon, sizeof tampon);
+      if (n <= 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) oublierTout();  // the queue cannot be read
+        return;
+      }
+      ++evenements_;
+      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(tampon + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        if (e->mask & IN_Q_OVERFLOW) {
+          oublierTout();
+        } else if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
+          // The folder is gone or elsewhere: its path may name another one now.
+          oublierDossier(e->wd);
+        } else if (e->len > 0) {
+          oublierFichier(e->wd, e->name);
+        }
+      }
+    }
+    oublierTout();  // a queue that never empties
+  }
+
+  void oublierFichier(int wd, const char* nom) {
+    const std::size_t l = std::strlen(nom);
+    for (auto it = entrees_.begin(); it != entrees_.end();) {
+      const std::string& f = it->first;
+      const bool meme = it->second.wd == wd && f.size() > l && f[f.size() - l - 1] == '/' &&
+                        f.compare(f.size() - l, l, nom) == 0;
+      it = meme ? entrees_.erase(it) : std::next(it);
+    }
+  }
+
+  void oublierDossier(int wd) {
+    for (auto it = entrees_.begin(); it != entrees_.end();) it = it->second.wd == wd ? entrees_.erase(it) : std::next(it);
+    for (auto it = dossiers_.begin(); it != dossiers_.end();) it = it->second == wd ? dossiers_.erase(it) : std::next(it);
+    ::inotify_rm_watch(fd_, wd);  // a moved folder's watch would go on reporting it
+  }
+
+  // Events were lost: no entry is trusted.
+  void oublierTout() { entrees_.clear(); }
+
+  static void apresFourche() { fourche_ = true; }
+
   static bool memeFichier(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
   }
-  struct Entree {
-    struct stat st;
-    std::shared_ptr<const Profile> profil;
-  };
+
   std::mutex mutex_;
   std::map<std::string, Entree> entrees_;
+  std::map<std::string, int> dossiers_;  // folder path -> its watch
+  int fd_ = -1;
+  bool essaye_ = false;
+  uint64_t evenements_ = 0;  // reads of the queue that brought events
+  static inline bool fourche_ = false;
 };
 
 std::shared_ptr<const Profile> lire(const std::string& file) {
   static CacheLectures cache;
   return cache.profil(file);
+}
+
+std::optional<std::string> contents(const std::string& file) {
+  const auto lu = lire(file);
+  if (!lu->loaded) return std::nullopt;
+  return lu->original;
 }
 
 std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key) {
@@ -281,7 +463,7 @@ std::vector<std::string> keys(const std::string& file, const std::string& sectio
 bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value) {
   if (!writable(section, key, value)) return false;
-  Profile p(file);
+  Profile p(*lire(file));  // the kept copy while the file stays the same
   const long i = p.findKey(section, key);
   if (i >= 0) {
     // The key keeps its spelling and its place; a duplicate's first value is replaced.
@@ -323,7 +505,7 @@ bool writeInt(const std::string& file, const std::string& section, const std::st
 }
 
 bool removeKey(const std::string& file, const std::string& section, const std::string& key) {
-  Profile p(file);
+  Profile p(*lire(file));  // the kept copy while the file stays the same
   if (!p.loaded) return true;
   std::vector<std::size_t> gone;
   p.inSection(section, [&](std::size_t i) {
@@ -335,7 +517,7 @@ bool removeKey(const std::string& file, const std::string& section, const std::s
 }
 
 bool removeSection(const std::string& file, const std::string& section) {
-  Profile p(file);
+  Profile p(*lire(file));  // the kept copy while the file stays the same
   if (!p.loaded) return true;
   std::vector<Line> kept;
   bool in = false;

@@ -4,9 +4,13 @@
 #include "velorand_testing.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 using namespace velorand;
@@ -279,4 +283,132 @@ TEST(Ini, UnChangementSeVoitALaLectureSuivante) {
   EXPECT_EQ(ini::keys(f, "Options"), std::vector<std::string>{"AffichageBlocsSSV"});
   std::remove(f.c_str());
   EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 9);
+}
+
+namespace {
+
+struct ChangeCase {
+  const char* name;
+  // Changes the file (its value becomes "2", or it goes: the default 9).
+  std::function<void(const std::string&)> change;
+  long expected;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class IniChange : public ::testing::TestWithParam<std::tuple<ChangeCase, bool>> {};
+
+}  // namespace
+
+// A settled file kept between reads: a change made right before a read is
+// taken by that read. An absolute path is watched through its folder; a
+// relative one is compared by stat at every read.
+TEST_P(IniChange, IsTakenByTheNextRead) {
+  const auto& [c, relative] = GetParam();
+  TempWorkspace ws;
+  const std::string dir = ws.path("etc");
+  const std::string abs = dir + "/suivi.ini";
+  writeFile(abs, "[Options]\nAffichageBlocsSSV=1\n");
+  // Settled: times two seconds old, so that the stat comparison keeps it too.
+  const auto old = std::filesystem::last_write_time(abs) - std::chrono::seconds(10);
+  std::filesystem::last_write_time(abs, old);
+  std::this_thread::sleep_for(std::chrono::milliseconds(relative ? 2100 : 0));
+  const std::string cwd = std::filesystem::current_path();
+  if (relative) std::filesystem::current_path(dir);
+  const std::string f = relative ? "suivi.ini" : abs;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 1);
+  c.change(abs);
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), c.expected);
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), c.expected);
+  std::filesystem::current_path(cwd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniChange,
+    ::testing::Combine(
+        ::testing::Values(
+            // Same size, same time stamp as before.
+            ChangeCase{"EnPlace",
+                       [](const std::string& f) {
+                         const auto t = std::filesystem::last_write_time(f);
+                         writeFile(f, "[Options]\nAffichageBlocsSSV=2\n");
+                         std::filesystem::last_write_time(f, t);
+                       },
+                       2},
+            ChangeCase{"RenommeeParDessus",
+                       [](const std::string& f) {
+                         writeFile(f + ".nouveau", "[Options]\nAffichageBlocsSSV=2\n");
+                         std::filesystem::rename(f + ".nouveau", f);
+                       },
+                       2},
+            ChangeCase{"Supprime", [](const std::string& f) { std::filesystem::remove(f); }, 9},
+            ChangeCase{"Recree",
+                       [](const std::string& f) {
+                         std::filesystem::remove(f);
+                         EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 9);
+                         writeFile(f, "[Options]\nAffichageBlocsSSV=2\n");
+                       },
+                       2}),
+        ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Relatif" : "Absolu");
+    });
+
+// The folder goes and another is made at its path: the file read is the new one's.
+TEST(Ini, UnDossierRemplaceSeVoitALaLectureSuivante) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/suivi.ini");
+  writeFile(f, "[Options]\nCle=1\n");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 1);
+  std::filesystem::rename(ws.path("etc"), ws.path("etc.ancien"));
+  writeFile(f, "[Options]\nCle=2\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 2);
+}
+
+// A file absent at the first read is kept as absent and seen once made.
+TEST(Ini, UnFichierAbsentSeVoitQuandIlEstCree) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/absent.ini");
+  std::filesystem::create_directories(ws.path("etc"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 9);
+  writeFile(f, "[Options]\nCle=4\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 4);
+}
+
+// A child process does not share the parent's watch queue: each sees the
+// other's changes.
+TEST(Ini, UnProcessusFilsVoitLesChangements) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/fils.ini");
+  writeFile(f, "[Options]\nCle=1\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 1);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    bool ok = ini::readInt(f, "Options", "Cle", 9) == 1;
+    ok = ok && ini::writeString(f, "Options", "Cle", "2");
+    ok = ok && ini::readInt(f, "Options", "Cle", 9) == 2;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 2);
+  ASSERT_TRUE(ini::writeString(f, "Options", "Cle", "3"));
+  EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 3);
+}
+
+// A write starts from the kept copy only while the file is the same: a change
+// made by another writer right before it is kept.
+TEST(Ini, UneEcritureGardeUnChangementFaitJusteAvant) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/ecrit.ini");
+  writeFile(f, "[Options]\nA=1\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
+  writeFile(f, "[Options]\nA=1\nB=2\n");  // in place
+  ASSERT_TRUE(ini::writeString(f, "Options", "C", "3"));
+  writeFile(f + ".nouveau", readFile(f) + "D=4\n");
+  std::filesystem::rename(f + ".nouveau", f);  // replaced
+  ASSERT_TRUE(ini::writeString(f, "Options", "A", "5"));
+  EXPECT_EQ(readFile(f), "[Options]\nA=5\nB=2\nC=3\nD=4\n");
 }

@@ -2,7 +2,10 @@
 // INI profile files with the semantics of the Windows profile functions:
 // sections and keys compared without case, the caller's default for an absent
 // key, values trimmed, the file read again at every call and replaced
-// atomically on every write. Values are the file's own bytes (Windows-1252);
+// atomically on every write. A file read again and again is parsed once while
+// it stays the same: its folder is watched for changes (inotify), or, where no
+// watch can be made or VELORAND_INI_SANS_SURVEILLANCE=1, its stat compared at
+// every call. Values are the file's own bytes (Windows-1252);
 // convert them with text1252.h where they meet text of the program.
 
 #include <optional>
@@ -24,6 +27,9 @@ long readInt(const std::string& file, const std::string& section, const std::str
 
 // The raw value, or nothing when the key is missing.
 std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key);
+
+// The file's bytes as the reader has them, or nothing when it cannot be read.
+std::optional<std::string> contents(const std::string& file);
 
 // Sections of the file, and keys of one section, in file order.
 std::vector<std::string> sections(const std::string& file);
