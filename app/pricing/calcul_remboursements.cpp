@@ -202,14 +202,14 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
   n.justification = acte.codjustif;
   if (p.degrade) {
     n.couverture = p.couverturesaisie;
-    TauxAMOActeNGAP(ctx, n);
+    resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeNGAP(ctx, n);
     p.couverturesaisie = n.couverture;
     if (!p.couverturesaisie.isEmpty()) EcrireCouverture(ligne, p.couverturesaisie);
   } else {
     // One card coverage for every date until the rights periods are read
     // here: the act and series coverages are then the same.
     n.couverture = p.couverture.texte();
-    TauxAMOActeNGAP(ctx, n);
+    resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeNGAP(ctx, n);
     EcrireCouverture(ligne, p.couverture.texte());
   }
   acte.tauxremb = static_cast<qint16>(n.taux);
@@ -271,7 +271,7 @@ void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRem
     c.regroupement = acte.regroupementCCAM;
     c.montantAMOForce = acte.donneeforcee[4];
     c.convention = p.convention;
-    TauxAMOActeCCAM(ctx, *ccam, c);
+    resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeCCAM(ctx, *ccam, c);
     acte.tauxremb = static_cast<qint16>(c.taux);
     acte.codjustifCCAM = c.justification;
     acte.regroupementCCAM = c.regroupement;
@@ -308,6 +308,20 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
     const lignesaisie& l = Ligne(etat, pos.ligne);
     return !l.datesaisie.trimmed().isEmpty() && !l.prestasaisie.isEmpty() && p.benec > 0 && p.situec > 0;
   };
+  // A position of a line's list whose slot holds no act (and is not a CCAM
+  // slot) keeps no base and no rate; the walk below skips it.
+  for (int l = 0; l < NombreLignesUtilisees(etat.saisiefse); ++l) {
+    const lignesaisie& ligne = Ligne(etat, l);
+    for (int j = 0; j <= DerniereLigne && ligne.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
+      const int k = ligne.prestfac[static_cast<std::size_t>(j)];
+      if (k < 1 || k > DernierEmplacement || !enUsage(ActeParcouru{l, j, k})) continue;
+      prestation_facturee& vide = Slot(etat, k);
+      if (vide.presta.isEmpty() && !vide.prestaCCAM) {
+        vide.baseremb = Montant();
+        vide.tauxremb = 0;
+      }
+    }
+  }
   ParcourirActes(etat.saisiefse, etat.facfse, [&](const ActeParcouru& pos) {
     if (!enUsage(pos)) return true;
     if (Slot(etat, pos.emplacement).prestaCCAM)

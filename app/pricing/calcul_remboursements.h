@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace velorand {
 class Dialogues;
@@ -94,6 +95,9 @@ struct ParametresRemboursement {
 // What a run leaves besides the sheet.
 struct ResultatRemboursements {
   bool forcagebaseAMO = false;
+  // The status of each slot's last rate computation (sign-tested: negative,
+  // no rate was given); nullopt: no rate was asked for the slot in this run.
+  std::array<std::optional<int>, DernierEmplacement + 1> statutsTaux{};
 };
 
 // CalculerRemboursements over etat.facfse and etat.saisiefse. marquesPAV:

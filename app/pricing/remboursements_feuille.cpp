@@ -70,7 +70,7 @@ ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, c
                                                      std::array<bool, DernierEmplacement + 1>& marquesPAV) {
   if (!ctx.bases) return {};
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
-  ServicesRemboursement services;
+  ServicesRemboursementFeuille services(ctx.dialogues);
   const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, marquesPAV, ctx.dialogues);
   if (p.degrade) ctx.cartes.codecouverturesaisi = p.couverturesaisie;
   return r;
