@@ -529,7 +529,7 @@ void PrixSupplements(Execution& x) {
     ChargerSaisieActes(s, *x.ctx->bases, x.p.suffixeeuro, x.p.specialite.toInt(), 3, 3);
   const QString date = x.ctx->feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
   auto prix = [&](const char* code) {
-    const auto it = s.rsSaisieActes.constFind(QString::fromLatin1(code));
+    const auto it = s.rsSaisieActes.constFind(QString::fromLatin1(code).toCaseFolded());
     if (it == s.rsSaisieActes.constEnd()) return Decimal();
     return PrixActeSaisi(*it, date).value_or(Decimal());
   };
