@@ -3,6 +3,7 @@
 #include "caresheet/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/references_actes.h"
+#include "common/profil.h"
 #include "pricing/deplacements.h"
 #include "pricing/prix_actes.h"
 #include "pricing/taux_acte.h"
@@ -43,6 +44,21 @@ void Executant(lignesaisie& l, const ParametresRemboursement& p, QString& specia
     specialite = l.executantligne.specia.trimmed();
     zone = l.executantligne.zonetarif.trimmed();
   }
+}
+
+// The test input boxes of main INI [general] testsituationqz = 1, read
+// for every act, with a card of the oldest layout: the regime, ALD code and
+// situation code, each replaced by the answer (a cancelled box empties it).
+void TestsQZ(ParametresRemboursement& p, ServicesRemboursement& services) {
+  if (p.dispositionvitale != 0 || LireEntier(p.fichierinilocal, "general", "testsituationqz", 0) != 1) return;
+  const auto demander = [&](const char* invite, const QString& valeur) {
+    return services.SaisieTest(QString::fromUtf8(invite), valeur).value_or(QString());
+  };
+  p.regime = demander("Test code Régime", QStringLiteral("%1").arg(p.regime, 2, 10, QLatin1Char('0'))).trimmed().toInt();
+  p.couverture.ald = demander("Test code ALD", p.couverture.ald);
+  p.couverture.situation = demander("Test situation", p.couverture.situation);
+  p.pav.situation = p.couverture.situation;
+  p.saisiesTest = true;
 }
 
 void EcrireCouverture(lignesaisie& l, const QString& couverture) {
@@ -178,6 +194,7 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
   acte.baserembthAMO = CalculerBaseTheorique(bases, p.suffixeeuro, p.convention, acte.baseremb, code, dateActe,
                                              specialite, zone);
 
+  TestsQZ(p, services);
   ContexteTaux ctx(bases, p.situation);
   ActeNGAP n;
   n.regime = p.regime;
