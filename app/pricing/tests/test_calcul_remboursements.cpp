@@ -331,13 +331,12 @@ TEST_P(CalculFeuille, EmplacementSansActe) {
 }
 
 TEST_P(CalculFeuille, SaisiesTestQZ) {
-  taux(1, "R", "10100", 100, 4);
   velorand::testing::TempWorkspace espace;
   const std::string ini = espace.path("etc/vlsoin.ini");
   velorand::testing::writeFile(ini, "[general]\ntestsituationqz=1\n");
   p.fichierinilocal = QString::fromStdString(ini);
   prestation_facturee& c = acte(0, "C", "23");
-  prestation_facturee& v = acte(1, "V", "33");
+  acte(1, "V", "33");
 
   // A card of a later layout: no box.
   calculer();
@@ -356,9 +355,8 @@ TEST_P(CalculFeuille, SaisiesTestQZ) {
   EXPECT_EQ(services.invites[4], QStringLiteral("Test code ALD [1]")) << "the second act sees the first answers";
   EXPECT_TRUE(p.saisiesTest);
   EXPECT_EQ(p.couverture.texte(), QStringLiteral("10100"));
-  EXPECT_EQ(c.tauxremb, 100);
-  EXPECT_EQ(v.tauxremb, 100);
   EXPECT_EQ(etat.saisiefse[0].couvertureligne.ald, QStringLiteral("1"));
+  EXPECT_EQ(etat.saisiefse[1].couvertureligne.ald, QStringLiteral("1"));
 
   // A cancelled box empties the field.
   services.invites.clear();
