@@ -3,6 +3,7 @@
 #include "caresheet/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/references_actes.h"
+#include "common/profil.h"
 #include "pricing/deplacements.h"
 #include "pricing/prix_actes.h"
 #include "pricing/taux_acte.h"
@@ -43,6 +44,21 @@ void Executant(lignesaisie& l, const ParametresRemboursement& p, QString& specia
     specialite = l.executantligne.specia.trimmed();
     zone = l.executantligne.zonetarif.trimmed();
   }
+}
+
+// The test input boxes of main INI [general] testsituationqz = 1, read
+// for every act, with a card of the oldest layout: the regime, ALD code and
+// situation code, each replaced by the answer (a cancelled box empties it).
+void TestsQZ(ParametresRemboursement& p, ServicesRemboursement& services) {
+  if (p.dispositionvitale != 0 || LireEntier(p.fichierinilocal, "general", "testsituationqz", 0) != 1) return;
+  const auto demander = [&](const char* invite, const QString& valeur) {
+    return services.SaisieTest(QString::fromUtf8(invite), valeur).value_or(QString());
+  };
+  p.regime = demander("Test code Régime", QStringLiteral("%1").arg(p.regime, 2, 10, QLatin1Char('0'))).trimmed().toInt();
+  p.couverture.ald = demander("Test code ALD", p.couverture.ald);
+  p.couverture.situation = demander("Test situation", p.couverture.situation);
+  p.pav.situation = p.couverture.situation;
+  p.saisiesTest = true;
 }
 
 void EcrireCouverture(lignesaisie& l, const QString& couverture) {
@@ -178,6 +194,7 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
   acte.baserembthAMO = CalculerBaseTheorique(bases, p.suffixeeuro, p.convention, acte.baseremb, code, dateActe,
                                              specialite, zone);
 
+  TestsQZ(p, services);
   ContexteTaux ctx(bases, p.situation);
   ActeNGAP n;
   n.regime = p.regime;
@@ -202,14 +219,14 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
   n.justification = acte.codjustif;
   if (p.degrade) {
     n.couverture = p.couverturesaisie;
-    TauxAMOActeNGAP(ctx, n);
+    resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeNGAP(ctx, n);
     p.couverturesaisie = n.couverture;
     if (!p.couverturesaisie.isEmpty()) EcrireCouverture(ligne, p.couverturesaisie);
   } else {
     // One card coverage for every date until the rights periods are read
     // here: the act and series coverages are then the same.
     n.couverture = p.couverture.texte();
-    TauxAMOActeNGAP(ctx, n);
+    resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeNGAP(ctx, n);
     EcrireCouverture(ligne, p.couverture.texte());
   }
   acte.tauxremb = static_cast<qint16>(n.taux);
@@ -271,7 +288,7 @@ void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRem
     c.regroupement = acte.regroupementCCAM;
     c.montantAMOForce = acte.donneeforcee[4];
     c.convention = p.convention;
-    TauxAMOActeCCAM(ctx, *ccam, c);
+    resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeCCAM(ctx, *ccam, c);
     acte.tauxremb = static_cast<qint16>(c.taux);
     acte.codjustifCCAM = c.justification;
     acte.regroupementCCAM = c.regroupement;
@@ -308,6 +325,20 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
     const lignesaisie& l = Ligne(etat, pos.ligne);
     return !l.datesaisie.trimmed().isEmpty() && !l.prestasaisie.isEmpty() && p.benec > 0 && p.situec > 0;
   };
+  // A position of a line's list whose slot holds no act (and is not a CCAM
+  // slot) keeps no base and no rate; the walk below skips it.
+  for (int l = 0; l < NombreLignesUtilisees(etat.saisiefse); ++l) {
+    const lignesaisie& ligne = Ligne(etat, l);
+    for (int j = 0; j <= DerniereLigne && ligne.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
+      const int k = ligne.prestfac[static_cast<std::size_t>(j)];
+      if (k < 1 || k > DernierEmplacement || !enUsage(ActeParcouru{l, j, k})) continue;
+      prestation_facturee& vide = Slot(etat, k);
+      if (vide.presta.isEmpty() && !vide.prestaCCAM) {
+        vide.baseremb = Montant();
+        vide.tauxremb = 0;
+      }
+    }
+  }
   ParcourirActes(etat.saisiefse, etat.facfse, [&](const ActeParcouru& pos) {
     if (!enUsage(pos)) return true;
     if (Slot(etat, pos.emplacement).prestaCCAM)

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace velorand {
 class Dialogues;
@@ -48,6 +49,9 @@ class ServicesRemboursement {
   virtual void AppelerSTS(EtatFeuille&) {}
   // The CCAM rate services; null: CCAM acts keep their rate.
   virtual ServicesCCAM* servicesCCAM() { return nullptr; }
+  // A test input box titled "Tests QZ": the text typed, nullopt when the box
+  // was cancelled. Without a box to show, the value stays as it is.
+  virtual std::optional<QString> SaisieTest(const QString& /*invite*/, const QString& valeur) { return valeur; }
 };
 
 // The card coverage of the chosen beneficiary: ALD code (1) + situation (4).
@@ -71,6 +75,7 @@ struct ParametresRemboursement {
   int benec = 0;
   int regime = 0;
   QString codegestion;
+  int dispositionvitale = 2;  // layout of the card data; 0 allows the test input boxes
   QString dateNaissance;
   CouvertureCarte couverture;
   bool degrade = false;      // degraded mode without a read card, or without card
@@ -89,11 +94,17 @@ struct ParametresRemboursement {
   bool utilisationSTS = false;
   QString numcontratcomplementaire;
   QString numcontratAME = QStringLiteral("75500017");
+  // Out: the test input boxes changed the regime or the coverage (the
+  // caller writes them back to the card data).
+  bool saisiesTest = false;
 };
 
 // What a run leaves besides the sheet.
 struct ResultatRemboursements {
   bool forcagebaseAMO = false;
+  // The status of each slot's last rate computation (sign-tested: negative,
+  // no rate was given); nullopt: no rate was asked for the slot in this run.
+  std::array<std::optional<int>, DernierEmplacement + 1> statutsTaux{};
 };
 
 // CalculerRemboursements over etat.facfse and etat.saisiefse. marquesPAV:

@@ -29,6 +29,7 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.categorie = cartes.praticien.categoriepraticien;
   p.benec = cartes.benec;
   p.regime = cartes.vitale.assure.regime.trimmed().toInt();
+  p.dispositionvitale = cartes.vitale.disposition;
   p.codegestion = cartes.vitale.assure.codegestion;
   if (cartes.benec >= 1 && cartes.benec <= cartes.vitale.benef.size()) {
     const BeneficiaireVitale& b = cartes.vitale.benef[cartes.benec - 1];
@@ -70,9 +71,18 @@ ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, c
                                                      std::array<bool, DernierEmplacement + 1>& marquesPAV) {
   if (!ctx.bases) return {};
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
-  ServicesRemboursement services;
+  ServicesRemboursementFeuille services(ctx.dialogues);
   const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, marquesPAV, ctx.dialogues);
   if (p.degrade) ctx.cartes.codecouverturesaisi = p.couverturesaisie;
+  // The test input boxes replace the card's fields.
+  if (p.saisiesTest) {
+    CarteVitale& v = ctx.cartes.vitale;
+    v.assure.regime = QStringLiteral("%1").arg(p.regime, 2, 10, QLatin1Char('0'));
+    if (ctx.cartes.benec >= 1 && ctx.cartes.benec <= v.benef.size()) {
+      v.benef[ctx.cartes.benec - 1].codeALD = p.couverture.ald;
+      v.benef[ctx.cartes.benec - 1].codeSituation = p.couverture.situation;
+    }
+  }
   return r;
 }
 

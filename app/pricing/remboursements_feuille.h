@@ -4,6 +4,7 @@
 // the chosen beneficiary, the settings, and the form's boxes given by the
 // caller.
 
+#include "acts/referentiel_ccam.h"
 #include "pricing/calcul_remboursements.h"
 
 namespace velorand {
@@ -20,6 +21,22 @@ struct CasesFormulaire {
   bool actserie = false;
   bool caseAME = false;
   bool alsacemoselle = false;
+};
+
+// The services the care sheet's computation runs with until their areas
+// land: the least behaviour of ServicesRemboursement, and CCAM acts rated
+// from the rate tables by their regroupement code (no CCAM reference and
+// no CCAM exoneration rule answers yet). The window and the calcul-feuille
+// command both use it.
+class ServicesRemboursementFeuille : public ServicesRemboursement {
+ public:
+  explicit ServicesRemboursementFeuille(Dialogues& dialogues) : ccam_{referentiel_, regles_, dialogues} {}
+  ServicesCCAM* servicesCCAM() override { return &ccam_; }
+
+ private:
+  ReferentielCCAMProvisoire referentiel_;
+  ReglesExonerationCCAMProvisoires regles_;
+  ServicesCCAM ccam_;
 };
 
 ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx, const CasesFormulaire& cases);

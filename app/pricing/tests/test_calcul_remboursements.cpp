@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 using namespace velorand;
 using namespace velorand::pricing;
 using namespace velorand::pricing::test;
@@ -54,6 +56,16 @@ class ServicesTest : public ServicesRemboursement {
   }
   Montant PartComplementaire(const prestation_facturee&) override { return partComplementaire; }
   void AppelerSTS(EtatFeuille&) override { ++appelsSTS; }
+  // The test input boxes: what they asked, and the answers given in turn.
+  QStringList invites;
+  std::deque<std::optional<QString>> reponses;
+  std::optional<QString> SaisieTest(const QString& invite, const QString& valeur) override {
+    invites << invite + QStringLiteral(" [") + valeur + u']';
+    if (reponses.empty()) return valeur;
+    const auto r = reponses.front();
+    reponses.pop_front();
+    return r;
+  }
 };
 
 class CalculFeuille : public BaseTaux {
@@ -292,6 +304,65 @@ TEST_P(CalculFeuille, QualificatifDepense) {
   EXPECT_EQ(hn.rembamo, Montant());
   EXPECT_EQ(g.tauxremb, 0);
   EXPECT_EQ(g.rembamo, Montant());
+}
+
+TEST_P(CalculFeuille, EmplacementSansActe) {
+  // A listed slot left without act keeps no base and no rate (its AMO
+  // amount stays); a CCAM slot without code is left alone; the act after
+  // it is still priced.
+  prestation_facturee& vide = acte(0, "C", "25");
+  prestation_facturee& ccam = acte(0, "C", "25");
+  prestation_facturee& v = acte(0, "V", "33");
+  vide.presta.clear();
+  vide.baseremb = m("23");
+  vide.tauxremb = 70;
+  vide.rembamo = m("16.10");
+  ccam.presta.clear();
+  ccam.prestaCCAM = true;
+  ccam.baseremb = m("40");
+  ccam.tauxremb = 70;
+  calculer();
+  EXPECT_EQ(vide.baseremb, Montant());
+  EXPECT_EQ(vide.tauxremb, 0);
+  EXPECT_EQ(vide.rembamo, m("16.10"));
+  EXPECT_EQ(ccam.baseremb, m("40"));
+  EXPECT_EQ(ccam.tauxremb, 70);
+  EXPECT_EQ(v.rembamo, m("23.10"));
+}
+
+TEST_P(CalculFeuille, SaisiesTestQZ) {
+  velorand::testing::TempWorkspace espace;
+  const std::string ini = espace.path("etc/vlsoin.ini");
+  velorand::testing::writeFile(ini, "[general]\ntestsituationqz=1\n");
+  p.fichierinilocal = QString::fromStdString(ini);
+  prestation_facturee& c = acte(0, "C", "23");
+  acte(1, "V", "33");
+
+  // A card of a later layout: no box.
+  calculer();
+  EXPECT_TRUE(services.invites.isEmpty());
+  EXPECT_EQ(c.tauxremb, 70);
+
+  // The oldest layout: three boxes for each act, the answers replace the
+  // card's regime, ALD code and situation.
+  p.dispositionvitale = 0;
+  services.reponses = {QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("0100")};
+  calculer();
+  ASSERT_EQ(services.invites.size(), 6);
+  EXPECT_EQ(services.invites[0], QStringLiteral("Test code Régime [01]"));
+  EXPECT_EQ(services.invites[1], QStringLiteral("Test code ALD [0]"));
+  EXPECT_EQ(services.invites[2], QStringLiteral("Test situation [0100]"));
+  EXPECT_EQ(services.invites[4], QStringLiteral("Test code ALD [1]")) << "the second act sees the first answers";
+  EXPECT_TRUE(p.saisiesTest);
+  EXPECT_EQ(p.couverture.texte(), QStringLiteral("10100"));
+  EXPECT_EQ(etat.saisiefse[0].couvertureligne.ald, QStringLiteral("1"));
+  EXPECT_EQ(etat.saisiefse[1].couvertureligne.ald, QStringLiteral("1"));
+
+  // A cancelled box empties the field.
+  services.invites.clear();
+  services.reponses = {QStringLiteral("01"), std::nullopt};
+  calculer();
+  EXPECT_EQ(p.couverture.ald, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, CalculFeuille,

@@ -1,0 +1,672 @@
+#include "outils/calcul_feuille/feuille_json.h"
+
+#include "acts/referentiel_ccam.h"
+#include "cards/lecture_cartes.h"
+#include "caresheet/affectation.h"
+#include "caresheet/conversions.h"
+#include "caresheet/donnees_feuille.h"
+#include "caresheet/saisie_actes.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/erreur.h"
+#include "common/profil.h"
+#include "data/bases.h"
+#include "pricing/pav.h"
+#include "pricing/remboursements_feuille.h"
+#include "pricing/taux_acte.h"
+#include "velorand/ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace velorand::outils {
+
+namespace {
+
+using pricing::ParametresRemboursement;
+
+// Bad input: the command stops with exit code 2 and this message.
+struct EntreeInvalide {
+  QString message;
+};
+
+[[noreturn]] void refuser(const QString& message) { throw EntreeInvalide{message}; }
+
+// One object of the input: its fields are checked against the names it may
+// hold, and read by kind, each error naming the field by its path.
+class Objet {
+ public:
+  Objet(const QJsonValue& valeur, QString chemin, const QStringList& champs) : chemin_(std::move(chemin)) {
+    if (!valeur.isObject()) refuser(QStringLiteral("« %1 » doit être un objet JSON.").arg(chemin_));
+    o_ = valeur.toObject();
+    for (auto it = o_.begin(); it != o_.end(); ++it)
+      if (!champs.contains(it.key()))
+        refuser(QStringLiteral("Champ inconnu « %1 » dans « %2 » (champs possibles : %3).")
+                    .arg(it.key(), chemin_, champs.join(QStringLiteral(", "))));
+  }
+
+  bool a(const char* cle) const { return o_.contains(QLatin1String(cle)) && !o_.value(QLatin1String(cle)).isNull(); }
+  QJsonValue valeur(const char* cle) const { return o_.value(QLatin1String(cle)); }
+  QString chemin(const char* cle) const { return chemin_ + QLatin1Char('.') + QLatin1String(cle); }
+
+  QString texte(const char* cle, const QString& defaut = {}) const {
+    if (!a(cle)) return defaut;
+    const QJsonValue v = valeur(cle);
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return nombreEnTexte(v.toDouble());
+    refuser(QStringLiteral("« %1 » doit être un texte.").arg(chemin(cle)));
+  }
+  bool booleen(const char* cle, bool defaut = false) const {
+    if (!a(cle)) return defaut;
+    const QJsonValue v = valeur(cle);
+    if (!v.isBool()) refuser(QStringLiteral("« %1 » doit valoir true ou false.").arg(chemin(cle)));
+    return v.toBool();
+  }
+  int entier(const char* cle, int defaut = 0) const {
+    if (!a(cle)) return defaut;
+    const QJsonValue v = valeur(cle);
+    bool ok = v.isDouble() && v.toDouble() == static_cast<double>(static_cast<int>(v.toDouble()));
+    int n = ok ? static_cast<int>(v.toDouble()) : 0;
+    if (v.isString()) n = v.toString().trimmed().toInt(&ok);
+    if (!ok) refuser(QStringLiteral("« %1 » doit être un nombre entier.").arg(chemin(cle)));
+    return n;
+  }
+  Decimal decimal(const char* cle, const Decimal& defaut) const {
+    if (!a(cle)) return defaut;
+    return lireDecimal(texte(cle), chemin(cle));
+  }
+  Montant montant(const char* cle, const Montant& defaut = {}) const {
+    if (!a(cle)) return defaut;
+    const QString t = texte(cle);
+    try {
+      return Montant::DepuisTexte(t);
+    } catch (const Erreur&) {
+      refuser(QStringLiteral("« %1 » n'est pas un montant en euros (2 décimales au plus) : « %2 ».").arg(chemin(cle), t));
+    }
+  }
+  QDate date(const char* cle) const {
+    const QString t = texte(cle);
+    const QDate d = LireDateSaisie(t);
+    if (!d.isValid()) refuser(QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa : « %2 ».").arg(chemin(cle), t));
+    return d;
+  }
+  // One of the values listed.
+  QString choix(const char* cle, const QStringList& valeurs, const QString& defaut) const {
+    const QString t = texte(cle, defaut);
+    if (!valeurs.contains(t))
+      refuser(QStringLiteral("« %1 » vaut « %2 » ; valeurs possibles : %3.")
+                  .arg(chemin(cle), t, valeurs.join(QStringLiteral(", "))));
+    return t;
+  }
+
+  static QString nombreEnTexte(double v) { return QString::number(v, 'g', 15); }
+  static Decimal lireDecimal(const QString& t, const QString& chemin) {
+    try {
+      return Decimal::DepuisTexte(t);
+    } catch (const Erreur&) {
+      refuser(QStringLiteral("« %1 » n'est pas un nombre : « %2 ».").arg(chemin, t));
+    }
+  }
+
+ private:
+  QJsonObject o_;
+  QString chemin_;
+};
+
+QString ON(bool b) { return b ? QStringLiteral("O") : QStringLiteral("N"); }
+
+// A coverage code: the ALD code (1 character) and the situation code (4 digits).
+pricing::CouvertureCarte LireCouverture(const QString& texte, const QString& chemin) {
+  static const QRegularExpression forme(QStringLiteral("^[0-9][0-9]{4}$"));
+  if (!forme.match(texte).hasMatch())
+    refuser(QStringLiteral("« %1 » doit être un code de couverture de 5 chiffres (ALD puis situation), "
+                           "pas « %2 ».")
+                .arg(chemin, texte));
+  return {texte.left(1), texte.right(4)};
+}
+
+// The workspace's main INI copied into a private folder, so that the
+// sheet's settings apply to this run alone.
+QString CopierReglages(const QString& fichierIni, const QTemporaryDir& dossier) {
+  const QString copie = dossier.filePath(QStringLiteral("vlsoin.ini"));
+  if (!QFile::copy(fichierIni, copie))
+    throw Erreur(0, QStringLiteral("Le fichier de réglages %1 ne peut pas être lu.").arg(fichierIni));
+  QFile::setPermissions(copie, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return copie;
+}
+
+void EcrireReglage(const QString& ini, const char* section, const char* cle, const QString& valeur) {
+  if (!ini::writeString(ini.toStdString(), section, cle, valeur.toStdString()))
+    throw Erreur(0, QStringLiteral("Le réglage %1 ne peut pas être écrit dans la copie des réglages.")
+                        .arg(QString::fromLatin1(cle)));
+}
+
+struct Execution {
+  DialoguesScriptees dialogues;
+  std::unique_ptr<ContexteApplication> ctx;
+  ParametresRemboursement p;
+  QString fichierIni;  // the private copy
+  bool tpamo = false;
+  bool tpcomp = false;
+  QStringList messages;
+};
+
+void LireReglages(const QJsonObject& racine, Execution& x) {
+  const Objet s(racine.value(QStringLiteral("settings")).isUndefined() ? QJsonValue(QJsonObject())
+                                                                       : racine.value(QStringLiteral("settings")),
+                QStringLiteral("settings"),
+                {QStringLiteral("niveauPAV"), QStringLiteral("montantPAV"), QStringLiteral("tarifOM"),
+                 QStringLiteral("tarifantilles"), QStringLiteral("tarifguyanereunion"), QStringLiteral("tarifmayotte"),
+                 QStringLiteral("contratAME"), QStringLiteral("datealignementampi"), QStringLiteral("tarifsEuro")});
+  const QString& ini = x.fichierIni;
+  if (s.a("niveauPAV")) EcrireReglage(ini, "options", "niveauPAV", QString::number(s.entier("niveauPAV")));
+  if (s.a("montantPAV")) {
+    const QString m = s.texte("montantPAV");
+    (void)s.montant("montantPAV");  // refused when not an amount
+    EcrireReglage(ini, "options", "montantPAV", m);
+  }
+  for (const char* cle : {"tarifOM", "tarifantilles", "tarifguyanereunion", "tarifmayotte"})
+    if (s.a(cle)) EcrireReglage(ini, "general", cle, QString::number(s.entier(cle)));
+  if (s.a("contratAME")) EcrireReglage(ini, "general", "contratAME", s.texte("contratAME"));
+  if (s.a("datealignementampi")) {
+    (void)s.date("datealignementampi");
+    EcrireReglage(ini, "options", "datealignementampi", s.texte("datealignementampi"));
+  }
+  // Euro tariffs: as the start-up decides, unless the sheet says.
+  int devise = static_cast<int>(LireEntier(ini, "general", "devisetarif", 0));
+  if (LireEntier(ini, "options", "devisetrans", 2) == 2) devise = 1;
+  if (s.a("tarifsEuro")) devise = s.booleen("tarifsEuro") ? 1 : 0;
+  x.p.suffixeeuro = devise == 1 ? QStringLiteral("e") : QString();
+  x.ctx->parametres.devisetarifs = devise;
+  x.ctx->parametres.suffixeeuro = x.p.suffixeeuro;
+
+  x.p.fichierinilocal = ini;
+  x.p.pav.niveauPAV = static_cast<int>(LireEntier(ini, "options", "niveauPAV", 1));
+  x.p.pav.montantPAV = pricing::MontantPAV(LireTexte(ini, "options", "montantPAV", QStringLiteral("18,00")));
+  x.p.numcontratAME = LireTexte(ini, "general", "contratAME", QStringLiteral("75500017"));
+  const QString ampi = LireTexte(ini, "options", "datealignementampi", QStringLiteral("01/01/2001"));
+  if (const QDate d = LireDateSaisie(ampi); d.isValid()) x.p.situation.dateAlignementAMPI = d;
+}
+
+void LirePraticien(const QJsonObject& racine, Execution& x) {
+  const Objet s(racine.value(QStringLiteral("practitioner")), QStringLiteral("practitioner"),
+                {QStringLiteral("specialite"), QStringLiteral("categorie"), QStringLiteral("convention"),
+                 QStringLiteral("zone"), QStringLiteral("gestionCCAM"), QStringLiteral("utilisationSTS")});
+  const QString specialite = s.texte("specialite").trimmed();
+  bool ok = false;
+  const int n = specialite.toInt(&ok);
+  if (!ok || n < 1 || n > 99)
+    refuser(QStringLiteral("« practitioner.specialite » doit être un code de spécialité (1 à 99), pas « %1 ».")
+                .arg(specialite));
+  const QString categorie = CategoriePS(specialite);
+  if (s.a("categorie") && s.texte("categorie") != categorie)
+    refuser(QStringLiteral("La catégorie « %1 » de « practitioner.categorie » contredit la spécialité %2, "
+                           "de catégorie « %3 ».")
+                .arg(s.texte("categorie"), specialite, categorie));
+  ParametresRemboursement& p = x.p;
+  p.situec = 1;
+  p.specialite = QString::number(n);
+  p.categorie = categorie;
+  p.convention = s.texte("convention", QStringLiteral("1")).trimmed();
+  p.zone = s.texte("zone", QStringLiteral("1")).trimmed();
+  p.utilisationSTS = s.booleen("utilisationSTS");
+
+  EtatCartes& c = x.ctx->cartes;
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(15);
+  situation.champ[12] = p.convention.toLatin1();
+  situation.champ[13] = p.specialite.toLatin1();
+  situation.champ[14] = p.zone.toLatin1();
+  situation.nbchamps = 14;
+  c.cps.situcps[1] = situation;
+  c.cps.situec = 1;
+  c.praticien.categoriepraticien = categorie;
+  c.praticien.gestionCCAM = s.booleen("gestionCCAM", true);
+  c.praticien.utilisationSTS = p.utilisationSTS;
+}
+
+// The card: its rights give one coverage for the sheet, the one of the
+// period covering the latest act date.
+void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits) {
+  const Objet s(racine.value(QStringLiteral("card")), QStringLiteral("card"),
+                {QStringLiteral("disposition"), QStringLiteral("utilisable"), QStringLiteral("regime"),
+                 QStringLiteral("caisse"), QStringLiteral("centre"), QStringLiteral("codegestion"),
+                 QStringLiteral("naissance"), QStringLiteral("droits"), QStringLiteral("couverture"),
+                 QStringLiteral("patient")});
+  ParametresRemboursement& p = x.p;
+  const int disposition = s.entier("disposition", 2);
+  if (disposition < 0 || disposition > 2) refuser(QStringLiteral("« card.disposition » vaut 0, 1 ou 2."));
+  const bool utilisable = s.booleen("utilisable", true);
+  p.benec = 1;
+  const QString regime = s.texte("regime", QStringLiteral("01")).trimmed();
+  bool ok = false;
+  p.regime = regime.toInt(&ok);
+  if (!ok) refuser(QStringLiteral("« card.regime » doit être un code de régime numérique, pas « %1 ».").arg(regime));
+  p.codegestion = s.texte("codegestion", QStringLiteral("10"));
+  if (s.a("naissance")) p.dateNaissance = s.date("naissance").toString(QStringLiteral("dd/MM/yyyy"));
+  p.situation.vitalelue = utilisable;
+  x.ctx->cartes.vitalelue = utilisable;
+  x.ctx->cartes.vitale.disposition = disposition;
+
+  if (s.a("droits") && s.a("couverture"))
+    refuser(QStringLiteral("« card » donne soit « droits », soit « couverture », pas les deux."));
+  if (s.a("couverture")) {
+    p.couverture = LireCouverture(s.texte("couverture"), s.chemin("couverture"));
+  } else if (s.a("droits")) {
+    if (!s.valeur("droits").isArray()) refuser(QStringLiteral("« card.droits » doit être une liste de périodes."));
+    const QJsonArray periodes = s.valeur("droits").toArray();
+    bool trouvee = false;
+    for (int i = 0; i < periodes.size(); ++i) {
+      const QString chemin = QStringLiteral("card.droits[%1]").arg(i);
+      const Objet d(periodes[i], chemin,
+                    {QStringLiteral("debut"), QStringLiteral("fin"), QStringLiteral("ald"), QStringLiteral("situation")});
+      const QDate debut = d.date("debut");
+      const QDate fin = d.date("fin");
+      const pricing::CouvertureCarte cv =
+          LireCouverture(d.texte("ald", QStringLiteral("0")) + d.texte("situation").rightJustified(4, QLatin1Char('0')),
+                         chemin);
+      if (!trouvee && debut <= dateDroits && dateDroits <= fin) {
+        p.couverture = cv;
+        trouvee = true;
+      }
+    }
+    if (!trouvee)
+      x.messages << QStringLiteral("Aucune période de droits de la carte ne couvre le %1 : couverture 00000.")
+                        .arg(dateDroits.toString(QStringLiteral("dd/MM/yyyy")));
+    if (!trouvee) p.couverture = {QStringLiteral("0"), QStringLiteral("0000")};
+  }
+  p.pav.situation = p.couverture.situation;
+
+  if (s.a("patient")) {
+    const Objet pat(s.valeur("patient"), s.chemin("patient"),
+                    {QStringLiteral("present"), QStringLiteral("libellecartevitale")});
+    if (pat.booleen("present", true)) {
+      p.situation.patient.bof = false;
+      p.situation.patient.eof = false;
+      if (pat.a("libellecartevitale")) p.situation.patient.libellecartevitale = pat.entier("libellecartevitale");
+    }
+  }
+  (void)s.texte("caisse");
+  (void)s.texte("centre");
+}
+
+void LireFeuille(const QJsonObject& racine, Execution& x) {
+  const Objet s(racine.value(QStringLiteral("sheet")), QStringLiteral("sheet"),
+                {QStringLiteral("datfse"), QStringLiteral("datpres"), QStringLiteral("mode"),
+                 QStringLiteral("couverturesaisie"), QStringLiteral("accident"), QStringLiteral("accidentTravail"),
+                 QStringLiteral("maternite"), QStringLiteral("smg"), QStringLiteral("montantsmg"),
+                 QStringLiteral("aldfse"), QStringLiteral("serie"), QStringLiteral("nouveauNe"),
+                 QStringLiteral("prevention"), QStringLiteral("alsaceMoselle"), QStringLiteral("sncf100"),
+                 QStringLiteral("prescriptionSNCF"), QStringLiteral("specialitePrescripteur"), QStringLiteral("tpamo"),
+                 QStringLiteral("tpcomp"), QStringLiteral("ame"), QStringLiteral("contratAMC"),
+                 QStringLiteral("parcours")});
+  ParametresRemboursement& p = x.p;
+  facture& f = x.ctx->feuille.facfse;
+  f.datfse = s.date("datfse");
+  f.datpres = s.texte("datpres");
+  if (!f.datpres.isEmpty()) (void)s.date("datpres");
+  const QString mode = s.choix("mode",
+                               {QStringLiteral("securise"), QStringLiteral("sansvitale"), QStringLiteral("degrade"),
+                                QStringLiteral("tla"), QStringLiteral("nonsecurise"), QStringLiteral("sansfse")},
+                               QStringLiteral("securise"));
+  f.ident.fsevalid = mode == QLatin1String("sansfse") ? QStringLiteral("N") : QStringLiteral("O");
+  f.fsesansvitale = mode == QLatin1String("sansvitale");
+  f.accfse = ON(s.booleen("accident"));
+  f.acctfse = ON(s.booleen("accidentTravail"));
+  f.matfse = ON(s.booleen("maternite"));
+  f.smgfse = s.booleen("smg") ? QStringLiteral("O") : QStringLiteral("N");
+  f.montantsmg = s.montant("montantsmg");
+  f.aldfse = ON(s.booleen("aldfse"));
+  f.tpamo = ON(s.booleen("tpamo"));
+  f.tpcomp = ON(s.booleen("tpcomp"));
+  x.tpamo = f.tpamo == QLatin1String("O");
+  x.tpcomp = f.tpcomp == QLatin1String("O");
+
+  p.situation = [&] {
+    pricing::SituationFeuille sf = pricing::SituationDepuisFeuille(f);
+    sf.dateAlignementAMPI = p.situation.dateAlignementAMPI;
+    return sf;
+  }();
+  p.situation.modedegrade = mode == QLatin1String("degrade");
+  p.situation.modetla = mode == QLatin1String("tla");
+  p.actserie = p.situation.actserie = s.booleen("serie");
+  p.nouveauNe = s.booleen("nouveauNe");
+  f.actenouveaune = p.nouveauNe;
+  p.prevention = s.booleen("prevention");
+  f.actionprevention = p.prevention;
+  p.situation.alsacemoselle = s.booleen("alsaceMoselle");
+  p.situation.medecinsncf100 = s.booleen("sncf100");
+  p.situation.prescriptionsncf = s.booleen("prescriptionSNCF");
+  if (s.a("specialitePrescripteur")) {
+    const int sp = s.entier("specialitePrescripteur");
+    f.speciaprescripteur = static_cast<qint16>(sp);
+    p.situation.speciaprescrip = sp;
+    p.situation.indexspeciaprescrip = 1;
+    p.situation.prescripteurspecialiste = QList<int>{7, 18, 19, 36, 70, 77}.contains(sp);
+  }
+  p.caseAME = s.booleen("ame");
+  p.numcontratcomplementaire = s.texte("contratAMC");
+  x.ctx->cartes.numerocomplementaire = p.numcontratcomplementaire;
+  x.ctx->complementaires.numerocomplementaire = p.numcontratcomplementaire;
+  if (s.a("couverturesaisie"))
+    p.couverturesaisie = LireCouverture(s.texte("couverturesaisie"), s.chemin("couverturesaisie")).texte();
+  if (s.a("parcours")) {
+    const Objet pc(s.valeur("parcours"), s.chemin("parcours"),
+                   {QStringLiteral("medecinTraitant"), QStringLiteral("situation"), QStringLiteral("modulationtaux")});
+    f.patientmedecinreferent = pc.booleen("medecinTraitant");
+    f.topMT = Fixe(pc.texte("situation"), 1);
+    f.modulationtaux = pc.booleen("modulationtaux");
+  }
+}
+
+// The acts of a line given one by one: bound to the next free slots as the
+// binding would, with the values the sheet gives.
+void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QString& chemin, int& dernier) {
+  lignesaisie& l = x.ctx->feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  facture& f = x.ctx->feuille.facfse;
+  QStringList codes;
+  for (int j = 0; j < actes.size(); ++j) {
+    const QString ch = QStringLiteral("%1[%2]").arg(chemin).arg(j);
+    const Objet a(actes[j], ch,
+                  {QStringLiteral("code"), QStringLiteral("ccam"), QStringLiteral("quantite"),
+                   QStringLiteral("coefficient"), QStringLiteral("diviseur"), QStringLiteral("complement"),
+                   QStringLiteral("qualifdep"), QStringLiteral("montantpaye"), QStringLiteral("denombrement"),
+                   QStringLiteral("justification"), QStringLiteral("regroupement"), QStringLiteral("montantAMOForce"),
+                   QStringLiteral("donneeforcee"), QStringLiteral("montantAMCForce")});
+    const QString code = a.texte("code").trimmed().toUpper();
+    if (code.isEmpty()) refuser(QStringLiteral("« %1 » n'a pas de code d'acte.").arg(ch));
+    if (dernier >= DernierEmplacementLibre) refuser(QStringLiteral("La feuille a plus de %1 actes.").arg(DernierEmplacementLibre));
+    const int k = ++dernier;
+    l.prestfac[static_cast<std::size_t>(j)] = static_cast<qint16>(k);
+    prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
+    ChangerActeEmplacement(f, k, code);
+    p.prestaCCAM = a.booleen("ccam");
+    p.quantite = a.decimal("quantite", Decimal::Entier(1));
+    p.coefficient = a.decimal("coefficient", Decimal::Entier(1));
+    p.diviseur = a.decimal("diviseur", Decimal::Entier(1));
+    p.complementp = a.choix("complement", {QString(), QStringLiteral("N"), QStringLiteral("F"), QStringLiteral("U")},
+                            QString());
+    p.qualifdep = a.texte("qualifdep");
+    p.montantpaye = a.montant("montantpaye");
+    p.denombrement = static_cast<qint16>(a.entier("denombrement", 1));
+    p.regroupementCCAM = Fixe(a.texte("regroupement"), 4);
+    if (p.prestaCCAM) {
+      p.codjustifCCAM = Fixe(a.texte("justification", QStringLiteral("0")), 1);
+      p.activiteCCAM = QStringLiteral("1");
+    } else {
+      p.codjustif = static_cast<qint16>(a.entier("justification"));
+      if (x.ctx->bases) LireForcageActe(*x.ctx->bases, f, k);
+    }
+    if (a.a("montantAMOForce")) {
+      p.rembamo = a.montant("montantAMOForce");
+      if (p.prestaCCAM) p.donneeforcee[4] = true;
+      else AjouterForcage5(f, k);
+    }
+    if (a.a("montantAMCForce")) {
+      p.rembcomp = a.montant("montantAMCForce");
+      p.rembcompforce = true;
+    }
+    if (a.a("donneeforcee")) {
+      if (!p.prestaCCAM) refuser(QStringLiteral("« %1.donneeforcee » ne vaut que pour un acte CCAM.").arg(ch));
+      const Objet d(a.valeur("donneeforcee"), a.chemin("donneeforcee"),
+                    {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("3")});
+      if (d.a("0")) {
+        p.donneeforcee[0] = true;
+        p.codjustifCCAM = Fixe(d.texte("0"), 1);
+      }
+      if (d.a("2")) {
+        p.donneeforcee[2] = true;
+        p.baseremb = d.montant("2");
+      }
+      if (d.a("3")) {
+        p.donneeforcee[3] = true;
+        p.prixunitaire = d.decimal("3", Decimal());
+      }
+    }
+    codes << code;
+  }
+  l.prestasaisie = codes.join(QLatin1Char('+'));
+}
+
+// An act string: cut by the act-string parser over the practitioner's act
+// list, then bound to slots by the care sheet's binding.
+void AnalyserChaine(Execution& x, int ligne, const QString& chaine, const QString& chemin) {
+  ContexteApplication& ctx = *x.ctx;
+  lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  l.prestasaisie = chaine.toUpper();
+  EnvironnementSaisie env;
+  env.saisiefse = ctx.feuille.saisiefse.data();
+  env.nblignes = static_cast<int>(ctx.feuille.saisiefse.size());
+  env.datefds = ctx.feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
+  env.gestionCCAM = ctx.cartes.praticien.gestionCCAM;
+  QList<tSaisieActe> jetons;
+  qint16 nb = 0;
+  AnalyseurSaisie analyseur(ctx.feuille.saisieactes, env);
+  analyseur.AfficherSaisiePresta(l.prestasaisie, ligne);
+  const bool erreurs = analyseur.AnalyserSaisiePresta(l.prestasaisie, jetons, nb, ligne);
+  for (const QString& m : analyseur.messages()) x.messages << m;
+  if (erreurs)
+    refuser(QStringLiteral("« %1 » : la saisie « %2 » n'est pas reconnue par la liste des actes du praticien.")
+                .arg(chemin, chaine));
+  QList<ActeAnalyse> actes;
+  for (int k = 0; k < nb && k < jetons.size(); ++k) {
+    const tSaisieActe& t = jetons.at(k);
+    ActeAnalyse a;
+    a.quantite = t.nombreactes;
+    a.codesaisi = t.actesaisi;
+    a.coefficient = t.coefsaisi.isEmpty() ? QStringLiteral("1") : t.coefsaisi;
+    a.codeequivalent = t.acteequiv;
+    a.prixunitaire = t.prixacte.versDouble();
+    a.complement = QString(t.complementprest);
+    a.qualifdepense = QString(t.qualifdepense);
+    actes.append(a);
+  }
+  EntreesAffectation entrees;
+  entrees.datefds = env.datefds;
+  entrees.ame = x.p.caseAME;
+  entrees.dateprescription = ctx.feuille.facfse.datpres;
+  entrees.valeurActeSaisi = [&ctx](const QString& code) {
+    return ValeurActeSaisi(ctx.feuille.saisieactes, code).versDouble();
+  };
+  ReferentielCCAMProvisoire ccam;
+  if (!AffecterLignePrestations(ctx, ligne, actes, entrees, ccam))
+    refuser(QStringLiteral("« %1 » : plus de place pour les actes de la feuille.").arg(chemin));
+}
+
+void LireLignes(const QJsonObject& racine, Execution& x) {
+  const QJsonValue v = racine.value(QStringLiteral("lines"));
+  if (!v.isArray()) refuser(QStringLiteral("« lines » doit être une liste de lignes d'actes."));
+  const QJsonArray lignes = v.toArray();
+  if (lignes.size() > DerniereLigne + 1) refuser(QStringLiteral("La feuille a plus de %1 lignes.").arg(DerniereLigne + 1));
+  ContexteApplication& ctx = *x.ctx;
+  bool listeChargee = false;
+  int dernier = 0;
+  for (int i = 0; i < lignes.size(); ++i) {
+    const QString chemin = QStringLiteral("lines[%1]").arg(i);
+    const Objet o(lignes[i], chemin,
+                  {QStringLiteral("date"), QStringLiteral("actes"), QStringLiteral("ald"), QStringLiteral("executant")});
+    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    l.datesaisie = o.texte("date");  // as typed: a date that is not one is the computation's to meet
+    l.ald = ON(o.booleen("ald"));
+    if (o.a("executant")) {
+      const Objet e(o.valeur("executant"), o.chemin("executant"),
+                    {QStringLiteral("numero"), QStringLiteral("specialite"), QStringLiteral("zone")});
+      l.executantligne.numident = Fixe(e.texte("numero"), 8);
+      l.executantligne.specia = Fixe(e.texte("specialite"), 2);
+      l.executantligne.zonetarif = Fixe(e.texte("zone"), 2);
+    }
+    const QJsonValue actes = o.valeur("actes");
+    if (actes.isString()) {
+      if (actes.toString().trimmed().isEmpty()) refuser(QStringLiteral("« %1.actes » est vide.").arg(chemin));
+      if (!listeChargee) {
+        ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, x.p.suffixeeuro, x.p.specialite.toInt(), 3, 3);
+        listeChargee = true;
+      }
+      // Slots taken by the binding come after those of earlier lines.
+      AnalyserChaine(x, i, actes.toString(), o.chemin("actes"));
+      for (int j = 0; j <= DerniereLigne && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
+        dernier = std::max<int>(dernier, l.prestfac[static_cast<std::size_t>(j)]);
+    } else if (actes.isArray() && !actes.toArray().isEmpty()) {
+      RemplirActes(x, i, actes.toArray(), o.chemin("actes"), dernier);
+    } else {
+      refuser(QStringLiteral("« %1.actes » doit être une chaîne d'actes ou une liste d'actes non vide.").arg(chemin));
+    }
+  }
+}
+
+// The prices of the personal acts "NUIT" and "FERIE" that the AME share adds.
+void PrixSupplements(Execution& x) {
+  EtatSaisieActes& s = x.ctx->feuille.saisieactes;
+  if (s.SpecialiteChargee == 0)
+    ChargerSaisieActes(s, *x.ctx->bases, x.p.suffixeeuro, x.p.specialite.toInt(), 3, 3);
+  const QString date = x.ctx->feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
+  auto prix = [&](const char* code) {
+    const auto it = s.rsSaisieActes.constFind(QString::fromLatin1(code).toCaseFolded());
+    if (it == s.rsSaisieActes.constEnd()) return Decimal();
+    return PrixActeSaisi(*it, date).value_or(Decimal());
+  };
+  x.ctx->feuille.prixnuit = prix("NUIT");
+  x.ctx->feuille.prixferie = prix("FERIE");
+}
+
+QString TexteDecimal(const Decimal& d) { return d.reduit().texte(); }
+
+QJsonObject Resultat(Execution& x, const pricing::ResultatRemboursements& r, const AffichageTotaux& totaux) {
+  const EtatFeuille& e = x.ctx->feuille;
+  QJsonArray actes;
+  QJsonArray lignes;
+  Montant sommeAMO, sommeAMC;
+  for (int l = 0; l < NombreLignesUtilisees(e.saisiefse); ++l) {
+    const lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
+    QJsonObject lo;
+    lo[QStringLiteral("ligne")] = l;
+    lo[QStringLiteral("couverture")] = ligne.couvertureligne.ald + ligne.couvertureligne.situation;
+    lignes.append(lo);
+  }
+  ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
+    const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+    QJsonObject a;
+    a[QStringLiteral("ligne")] = pos.ligne;
+    a[QStringLiteral("rang")] = pos.rang;
+    a[QStringLiteral("emplacement")] = pos.emplacement;
+    a[QStringLiteral("code")] = p.presta;
+    a[QStringLiteral("ccam")] = p.prestaCCAM;
+    a[QStringLiteral("montantpaye")] = p.montantpaye.texte();
+    a[QStringLiteral("prixUnitaire")] = TexteDecimal(p.prixunitaire);
+    a[QStringLiteral("natureMajoration")] = p.naturemajo.trimmed();
+    a[QStringLiteral("baseTheorique")] = p.baserembthAMO.texte();
+    a[QStringLiteral("base")] = p.baseremb.texte();
+    a[QStringLiteral("taux")] = p.tauxremb;
+    const auto& statut = r.statutsTaux[static_cast<std::size_t>(pos.emplacement)];
+    a[QStringLiteral("statutTaux")] = statut ? QJsonValue(*statut) : QJsonValue();
+    if (p.prestaCCAM)
+      a[QStringLiteral("justification")] = p.codjustifCCAM.trimmed();
+    else
+      a[QStringLiteral("justification")] = p.codjustif;
+    a[QStringLiteral("mtm")] = p.mtm.texte();
+    a[QStringLiteral("amo")] = p.rembamo.texte();
+    a[QStringLiteral("amc")] = p.rembcomp.texte();
+    a[QStringLiteral("forcageAMC")] = QJsonArray::fromStringList(p.forcageAMC.elements.mid(1, p.forcageAMC.nb));
+    sommeAMO += p.rembamo;
+    sommeAMC += p.rembcomp;
+    actes.append(a);
+    return true;
+  });
+  QJsonObject t;
+  t[QStringLiteral("honoraires")] = e.facfse.mttotal.texte();
+  t[QStringLiteral("du")] = e.facfse.mtdu.texte();
+  t[QStringLiteral("amo")] = e.totalamo.texte();
+  t[QStringLiteral("amc")] = e.totalcomplementaire.texte();
+  t[QStringLiteral("remboursementAMO")] = sommeAMO.texte();
+  t[QStringLiteral("remboursementAMC")] = sommeAMC.texte();
+  t[QStringLiteral("tiersPayant")] = totaux.tierspay.texte();
+  t[QStringLiteral("aPayer")] = totaux.mtpaye.texte();
+  QJsonObject o;
+  o[QStringLiteral("actes")] = actes;
+  o[QStringLiteral("lignes")] = lignes;
+  o[QStringLiteral("totaux")] = t;
+  o[QStringLiteral("forcagebaseAMO")] = r.forcagebaseAMO;
+  QStringList messages = x.messages;
+  for (const auto& q : x.dialogues.questions()) messages << q.texte;
+  o[QStringLiteral("messages")] = QJsonArray::fromStringList(messages);
+  return o;
+}
+
+}  // namespace
+
+int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByteArray& sortie, QString& erreur) {
+  QJsonParseError e;
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &e);
+  if (e.error != QJsonParseError::NoError) {
+    erreur = QStringLiteral("JSON invalide à l'octet %1 : %2.").arg(e.offset).arg(e.errorString());
+    return sorties::EntreeInvalide;
+  }
+  if (!doc.isObject()) {
+    erreur = QStringLiteral("La feuille doit être un objet JSON.");
+    return sorties::EntreeInvalide;
+  }
+  const QFileInfo ini(fichierIni);
+  if (!ini.isFile()) {
+    erreur = QStringLiteral("Fichier de réglages introuvable : %1.").arg(fichierIni);
+    return sorties::Echec;
+  }
+  const QString racine = QDir::cleanPath(ini.absoluteDir().absolutePath() + QStringLiteral("/.."));
+  Execution x;
+  try {
+    const QJsonObject o = doc.object();
+    (void)Objet(o, QStringLiteral("(feuille)"),
+                {QStringLiteral("settings"), QStringLiteral("practitioner"), QStringLiteral("card"),
+                 QStringLiteral("sheet"), QStringLiteral("lines")});
+    QTemporaryDir dossier;
+    if (!dossier.isValid()) throw Erreur(0, QStringLiteral("Dossier temporaire impossible à créer."));
+    x.ctx = std::make_unique<ContexteApplication>(x.dialogues, racine);
+    x.fichierIni = CopierReglages(ini.absoluteFilePath(), dossier);
+    x.ctx->fichierinilocal = x.fichierIni;
+    LireReglages(o, x);
+    LirePraticien(o, x);
+    LireFeuille(o, x);
+
+    const data::ParametresBases parametres = data::LireParametresBases(x.fichierIni, x.ctx->espace);
+    x.ctx->bases = data::BasesDonnees::ouvrir(parametres);
+    LireLignes(o, x);
+    // The latest act date: the rights are those of that date.
+    ParametresRemboursement& p = x.p;
+    for (int l = 0; l < NombreLignesUtilisees(x.ctx->feuille.saisiefse); ++l) {
+      const QDate d = LireDateSaisie(x.ctx->feuille.saisiefse[static_cast<std::size_t>(l)].datesaisie);
+      if (d.isValid() && (!p.dateDernierActe.isValid() || d > p.dateDernierActe)) p.dateDernierActe = d;
+    }
+    if (!p.dateDernierActe.isValid()) p.dateDernierActe = x.ctx->feuille.facfse.datfse;
+    LireCarte(o, x, p.dateDernierActe);
+    p.degrade = (p.situation.modedegrade && !p.situation.vitalelue) || x.ctx->feuille.facfse.fsesansvitale;
+    p.situation.feuilledentaire = x.ctx->feuille.presenceactedentaire;
+    PrixSupplements(x);
+
+    pricing::ServicesRemboursementFeuille services(x.dialogues);
+    std::array<bool, DernierEmplacement + 1> marques{};
+    const pricing::ResultatRemboursements r =
+        pricing::CalculerRemboursements(x.ctx->feuille, *x.ctx->bases, p, services, marques, x.dialogues);
+    EntreesTotaux entrees;
+    entrees.tpamo = x.tpamo;
+    entrees.tpcomp = x.tpcomp;
+    entrees.utilisationSTS = p.utilisationSTS;
+    const AffichageTotaux totaux = CalculerTotauxFeuille(*x.ctx, entrees);
+    sortie = QJsonDocument(Resultat(x, r, totaux)).toJson(QJsonDocument::Indented);
+    return sorties::Succes;
+  } catch (const EntreeInvalide& i) {
+    erreur = i.message;
+    return sorties::EntreeInvalide;
+  } catch (const Erreur& err) {
+    erreur = err.description();
+    return sorties::Echec;
+  }
+}
+
+}  // namespace velorand::outils
