@@ -92,6 +92,7 @@ void FeuilleSoinsFormsoin::AfficherPrescripteur() {
 void FeuilleSoinsFormsoin::EnregistrerFeuille() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   if (!controleur_.ControlerDateFeuille()) return;
+  controleur_.RevaliderModeSecurise();
   FeuilleSoinsProvisoire::EnregistrerFeuille();
 }
 
