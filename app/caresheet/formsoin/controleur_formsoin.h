@@ -102,6 +102,9 @@ class ControleurFormsoin {
   // not a valid date.
   bool ControlerDateFeuille();
 
+  // The practitioner, the patient and his rights on the form (AfficherDroitsPatient).
+  void AfficherDroitsPatient();
+
   // The "Situation" frame's information boxes.
   void AfficherRegimeDestinataire();
   void AfficherDroitsBeneficiaire();

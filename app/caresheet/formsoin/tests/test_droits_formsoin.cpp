@@ -109,7 +109,7 @@ TEST_F(DroitsFormsoin, SansVitaleCancelledOrRefusedChangesNothing) {
   const BeneficiaireVitale beneficiaire = ctx.cartes.vitale.beneficiaire(1);
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.controle);
-    cocher("mdfse(0)", 1);
+    cocher("mdfse(3)", 1);
     cocher("fsevalid", 0);
     ctx.feuille.facfse.ident.fsevalid = N("O");
     ctx.cartes.codecouverturesaisi = N("00100");
@@ -174,6 +174,9 @@ TEST_F(DroitsFormsoin, ForcerCmuTakesTheChosenContractAndTicksTheTiersPayant) {
 
 TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   controleur->numerocontratCMU = N("ancien");
+  ctx.complementaires.numerocomplementaire = N("12345678");
+  cocher("tpamo", 1);
+  cocher("tpcomp", 1);
   fenetres.cmu = {{}};  // the close box
   cocher("CMU", 1);
   EXPECT_EQ(fenetres.ouvertures, 1);
@@ -182,8 +185,11 @@ TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);
   EXPECT_TRUE(controleur->numerocontratCMU.isEmpty());
   EXPECT_FALSE(droits::ForcageAMOPresent(ctx, N("N")));
-  EXPECT_EQ(v("tpamo"), 0);
-  EXPECT_EQ(v("tpcomp"), 0);
+  // The third-party boxes and the complementary contract as they were.
+  EXPECT_EQ(v("tpamo"), 1);
+  EXPECT_EQ(v("tpcomp"), 1);
+  EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
+  EXPECT_EQ(ctx.complementaires.numerocomplementaire, N("12345678"));
   EXPECT_TRUE(boites.questions().empty());
 }
 
@@ -201,10 +207,12 @@ TEST_F(DroitsFormsoin, ForcerCmuRefusedWithoutPatientOrUnknownContract) {
     SCOPED_TRACE(c.message.toStdString());
     ctx.cartes.benec = c.benec;
     if (c.retire) b->executer(N("delete from mutuelles4 where numcontrat = ?"), {N(c.retire)});
+    cocher("tpamo", 1);
     const std::size_t avant = boites.questions().size();
     cocher("CMU", 1);
     EXPECT_EQ(fenetres.ouvertures, 0);
     EXPECT_EQ(v("CMU"), 0);
+    EXPECT_EQ(v("tpamo"), 1);
     ASSERT_EQ(boites.questions().size(), avant + 1);
     EXPECT_EQ(boites.questions()[avant].texte, c.message);
   }

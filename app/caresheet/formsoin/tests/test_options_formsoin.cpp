@@ -67,6 +67,7 @@ class OptionsFormsoin : public ::testing::Test {
     for (const auto& q : boites.questions()) t << q.texte;
     return t;
   }
+  void refuserCMU() { modele.definirValeur(N("CMU"), 0); }
   int calculs() const { return static_cast<int>(notes.count(N("Calculer"))); }
   void taperLigne(int ligne, const char* acte) { ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)].prestasaisie = N(acte); }
 
@@ -249,6 +250,69 @@ TEST_F(OptionsFormsoin, NewSheetTypesTheDefaultActUnlessReloading) {
   controleur->InitialiserFeuilleSoins();
   EXPECT_EQ(modele.focus(), N("cp(0)"));
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
+}
+
+// ---------------------------------------------------------------- rights display
+
+TEST_F(OptionsFormsoin, RightsDisplayShowsThePatientAndTheComplementaryState) {
+  ctx.cartes.identitepatient = {N("MARTIN"), N("LEA"), N("MARTIN"), N("PAUL"), N("1 rue X"), N("01/02/2010"),
+                                N("31/12/2025"), N("30/06/2025"), QString()};
+  ctx.complementaires.numerocomplementaire = N("ancien");
+  ecrireIni("[general]\nokdesynchro=1\n");
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(c("t(2)").texte, N("MARTIN"));
+  EXPECT_EQ(c("prenompat").texte, N("LEA"));
+  EXPECT_EQ(c("prenomass").texte, N("PAUL"));
+  EXPECT_EQ(c("Labdnaiss").texte, N("01/02/2010"));
+  EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());  // no beneficiary
+  EXPECT_EQ(v("fsevalid"), 0);
+  EXPECT_TRUE(c("signature140(2)").actif);
+  EXPECT_TRUE(c("signature140(2)").visible);
+
+  // Rights not open: "TMut" wins over "Forcer cmu"; "Forcer cmu" alone takes its contract.
+  choisirBeneficiaire(false);
+  ctx.cartes.vitale.assure.caisse = N("751");
+  ecrireIni("[options]\ndefautpj=2\n");
+  // "Forcer cmu" ticked through its dialogs.
+  ctx.complementaires.numcontratcmu = N("99999997");
+  ctx.complementaires.numcontratcmubis = N("88888888");
+  for (const char* contrat : {"99999997", "88888888"})
+    b->executer(N("insert into mutuelles4 (numcontrat) values (?)"), {N(contrat)});
+  droits::test::FenetresScriptees fenetres;
+  fenetres.cmu = {[](droits::DialogueCMU& d) {
+    d.choisirOption(2);  // "CMU référencée (88888888)"
+    EXPECT_TRUE(d.ok());
+  }};
+  fenetres.manuel = {[](droits::SaisieComplementaireManuelle&) {}};
+  controleur->fenetresDroits = &fenetres;
+  modele.definirValeur(N("CMU"), 1);
+  ASSERT_EQ(v("CMU"), 1);
+  ASSERT_FALSE(controleur->numerocontratCMU.isEmpty());
+  modele.definirValeur(N("TopM"), 1);
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(c("drmutuelle").texte, N("TOP MUTUALISTE"));
+  EXPECT_EQ(c("Combonpj").index, 2);
+  EXPECT_EQ(c("origpj").texte, N("751"));
+  EXPECT_EQ(c("datepj").texte, N("31/12/2025"));  // "Concerne l'ALD" unticked: end of rights
+  EXPECT_FALSE(c("signature140(2)").actif);
+  modele.definirValeur(N("TopM"), 0);
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(c("drmutuelle").texte, N("CMU"));
+  EXPECT_EQ(ctx.complementaires.numerocomplementaire, controleur->numerocontratCMU);
+  // Neither: not open, unless the complementary is forced.
+  refuserCMU();
+  ctx.feuille.facfse.mutuelleforcee = true;
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(c("drmutuelle").texte, N("CMU"));
+  ctx.feuille.facfse.mutuelleforcee = false;
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(c("drmutuelle").texte, N("DROITS NON OUVERTS"));
+  EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());
+  // A usable read with the PIN ticks "Mode F.S.E".
+  ctx.cartes.vitalelue = true;
+  ctx.cartes.cps.situec = 1;
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(v("fsevalid"), 1);
 }
 
 // ---------------------------------------------------------------- invoice mode
