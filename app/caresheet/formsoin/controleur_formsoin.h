@@ -11,6 +11,7 @@
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/formulaire_droits_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/formsoin/options_feuille.h"
 #include "caresheet/formsoin/saisie_rpps.h"
 
 #include <QDate>
@@ -130,6 +131,9 @@ class ControleurFormsoin {
   // The RPPS dialog (formchoisspe), shown modally: true on OK (its entry
   // then passes the checks). None: the entry is cancelled.
   std::function<bool(SaisieRPPS&)> afficherRPPS;
+
+  // The per-sheet values beside the boxes.
+  EtatOptionsFeuille options;
 
   // The new sheet (InitialiserFeuilleSoins): the working data emptied and
   // every per-sheet control back to its default or to its setting.

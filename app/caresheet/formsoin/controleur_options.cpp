@@ -4,6 +4,7 @@
 // reactions of the boxes it ticks or unticks (the model raises them), then
 // recomputes what the change alters.
 #include "caresheet/conversions.h"
+#include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "caresheet/utilitaires_feuille.h"
@@ -46,7 +47,7 @@ void ControleurFormsoin::brancherOptions() {
   m.brancher(N("CheckSMG"), Evenement::Click, [this](const QString&) { CheckSMG_Click(); });
   m.brancher(N("SMGMT"), Evenement::LostFocus, [this](const QString&) { SMGMT_LostFocus(); });
   m.brancher(N("noadh"), Evenement::Change, [this](const QString& nom) {
-    ctx_.feuille.noadherentsaisi = modele_.c(nom).texte;
+    options.noadherentsaisi = modele_.c(nom).texte;
   });
   m.brancher(N("noadh"), Evenement::LostFocus, [this](const QString&) { crochets_->ChoixModeComplementaire(); });
   // ---- accident
@@ -54,11 +55,11 @@ void ControleurFormsoin::brancherOptions() {
              [this](const QString& nom) { Check1_Click(ModeleFormsoin::Tableau(nom).second); });
   m.brancher(N("regacc"), Evenement::Change, [this](const QString& nom) {
     const QString t = modele_.c(nom).texte;
-    if (!ctx_.feuille.remplissageAT && t.size() == 2 && EstNumerique(t)) modele_.donnerFocus(N("caisseacc"));
+    if (!options.remplissageAT && t.size() == 2 && EstNumerique(t)) modele_.donnerFocus(N("caisseacc"));
   });
   m.brancher(N("caisseacc"), Evenement::Change, [this](const QString& nom) {
     const QString t = modele_.c(nom).texte;
-    if (!ctx_.feuille.remplissageAT && t.size() == 3 && EstNumerique(t)) modele_.donnerFocus(N("centacc"));
+    if (!options.remplissageAT && t.size() == 3 && EstNumerique(t)) modele_.donnerFocus(N("centacc"));
   });
   m.brancher(N("noacc"), Evenement::Change, [this](const QString& nom) {
     ctx_.feuille.facfse.noacc = modele_.c(nom).texte;
@@ -85,7 +86,7 @@ void ControleurFormsoin::brancherOptions() {
   });
   m.brancher(N("Check5"), Evenement::Click, [this](const QString&) { Check5_Click(); });
   m.brancher(N("Check3"), Evenement::Click, [this](const QString& nom) {
-    ctx_.feuille.medecinSNCF100 = modele_.c(nom).valeur == 1;
+    options.medecinSNCF100 = modele_.c(nom).valeur == 1;
     recalculer();
   });
   m.brancher(N("alsacemosnew"), Evenement::Click, [this](const QString& nom) {
@@ -165,9 +166,9 @@ void ControleurFormsoin::mdfse_Click(int index) {
       if (carteprete()) modele_.definirIndex(N("Combonpj"), 3);
       if (ctx_.cartes.vitalelue || ctx_.cartes.benec < 1) return;
       // The close box leaves no stale answer: it counts as refused.
-      ctx_.feuille.reponsecouverture = 2;
-      if (dialogueDegrade) ctx_.feuille.reponsecouverture = dialogueDegrade();
-      if (ctx_.feuille.reponsecouverture == 6) {
+      options.reponsecouverture = 2;
+      if (dialogueDegrade) options.reponsecouverture = dialogueDegrade();
+      if (options.reponsecouverture == 6) {
         f.ident.fsevalid = N("N");
         f.fsesansvitale = false;
         if (menuMiseEnForme) menuMiseEnForme(false);
@@ -457,15 +458,6 @@ void ControleurFormsoin::accidentTravailCoche() {
 
 namespace {
 
-// Regime, fund and centre of a 9-digit organism.
-struct Organisme {
-  QString regime, caisse, centre;
-};
-Organisme organisme(const QString& champ) {
-  const QString o = champ.trimmed().rightJustified(9, u'0');
-  return {o.mid(0, 2), o.mid(2, 3), o.mid(5, 4)};
-}
-
 QString dateValide(const QString& texte) { return LireDateSaisie(texte).isValid() ? texte : QString(); }
 
 }  // namespace
@@ -474,38 +466,32 @@ QString dateValide(const QString& texte) { return LireDateSaisie(texte).isValid(
 void ControleurFormsoin::remplirAccidentTravail(int choix) {
   ModeleFormsoin& m = modele_;
   const QStringList& a = ctx_.cartes.vitale.accidenttravail;
-  ctx_.feuille.remplissageAT = true;
+  options.remplissageAT = true;
   struct Fin {
     bool& drapeau;
     ~Fin() { drapeau = false; }
-  } fin{ctx_.feuille.remplissageAT};
+  } fin{options.remplissageAT};
   for (const char* nom : {"noacc", "cleacc", "dateacc"}) m.definirTexte(N(nom), QString());
   if (choix == 1 || choix == 2) {
     const int base = choix == 1 ? 3 : 6;
-    const Organisme o = organisme(a.value(base));
+    const OrganismeAT o = OrganismeAccident(a.value(base));
     m.definirTexte(N("regacc"), o.regime);
     m.definirTexte(N("caisseacc"), o.caisse);
     m.definirTexte(N("centacc"), o.centre);
-    const QString ident = a.value(base + 2).trimmed();
+    const QString ident = a.value(base + 2);
     if (m.c(N("regacc")).texte.toInt() == 1) {
-      const QString i9 = ident.rightJustified(9, u'0');
-      m.definirTexte(N("noacc"), i9.left(8));
-      m.definirTexte(N("cleacc"), i9.mid(8, 1));
-      // A two-digit year past this year's is of the last century.
-      const int aa = i9.left(2).toInt();
-      const int siecle = aa > aujourdhui().year() % 100 ? 1900 : 2000;
-      const QDate d(siecle + aa, i9.mid(2, 2).toInt(), i9.mid(4, 2).toInt());
-      m.definirTexte(N("dateacc"), d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy"))
-                                               : i9.mid(4, 2) + u'/' + i9.mid(2, 2) + u'/' + i9.left(2));
+      const NumeroAT n = LectureNumero(ident, aujourdhui());
+      m.definirTexte(N("noacc"), n.numero);
+      m.definirTexte(N("cleacc"), n.cle);
+      m.definirTexte(N("dateacc"), n.date);
     } else {
-      const QString i6 = ident.rightJustified(6, u'0');
-      const QString date = i6.mid(6, 2) + u'/' + i6.mid(4, 2) + u'/' + i6.left(4);
+      const QString date = LectureDate(ident);
       m.definirTexte(N("dateacc"), choix == 1 ? dateValide(date) : date);
     }
   } else if (choix == 4) {
     cocher("prems", false);
     const bool zero = a.value(0).trimmed().rightJustified(9, u'0') == QLatin1String("000000000");
-    const Organisme o = organisme(a.value(0));
+    const OrganismeAT o = OrganismeAccident(a.value(0));
     m.definirTexte(N("regacc"), zero ? QString() : o.regime);
     m.definirTexte(N("caisseacc"), zero ? QString() : o.caisse);
     m.definirTexte(N("centacc"), zero ? QString() : o.centre);
@@ -629,7 +615,7 @@ void ControleurFormsoin::Check2_Click() {
 }
 
 void ControleurFormsoin::Check5_Click() {
-  ctx_.feuille.prescriptionSNCF = modele_.c(N("Check5")).valeur == 1;
+  options.prescriptionSNCF = modele_.c(N("Check5")).valeur == 1;
   // The regime-4 rates read it.
   if (lignesUtilisees() > 0) recalculer();
 }

@@ -47,8 +47,8 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   // 1 to 3, 5, 7, 8: the working data of a new sheet.
   ReinitialiserDonneesFeuille(ctx_, aujourdhui());
   f.patientmedecinreferent = false;
-  feuille.niveauPAV = static_cast<int>(LireEntier(ini, "options", "niveauPAV", 1));
-  feuille.montantPAV = pricing::MontantPAV(LireTexte(ini, "options", "montantPAV", N("18,00")));
+  options.niveauPAV = static_cast<int>(LireEntier(ini, "options", "niveauPAV", 1));
+  options.montantPAV = pricing::MontantPAV(LireTexte(ini, "options", "montantPAV", N("18,00")));
   // 4. The prescription mark of entry line 1.
   const QString general = ctx_.parametres.fichierinigeneral.isEmpty() ? N("velorand.ini")
                                                                       : ctx_.parametres.fichierinigeneral;
@@ -112,7 +112,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
       if (!optionChoisie("signature140", 2) && LireEntier(ini, "options", "signerfse140", 1) != 3) {
         if (ctx_.dialogues.message(Titre, N("ATTENTION! Absence de carte CPS : Vous basculez en mode désynchronisé"),
                                    Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) == Dialogues::Ok)
-          feuille.optioncoordinationps = N("N");
+          options.optioncoordinationps = N("N");
         else if (quitterProgramme)
           // The program ends through the main window's closing, not at once.
           quitterProgramme();
@@ -128,7 +128,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
     }
   }
   // 18, 19. The invoice mode; a new sheet never starts without the card.
-  if (!(ctx_.scrutation.importxmlencours && feuille.modefacturexml == 2)) {
+  if (!(ctx_.scrutation.importxmlencours && options.modefacturexml == 2)) {
     switch (LireEntier(ini, "options", "modefse140", 1)) {
       case 1: m.definirValeur(Indice("mdfse", 0), 1); break;
       case 2: m.definirValeur(Indice("mdfse", 2), 1); break;
@@ -194,8 +194,8 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
     if (!prescription.isEmpty()) m.definirTexte(N("saiprescripteur(0)"), prescription);
   }
   // 27. A payment carried over from the previous sheet.
-  feuille.reportapplique = !feuille.montantreporte.estNul();
-  feuille.montantdejaregle = feuille.reportapplique ? Montant() - feuille.montantreporte : Montant();
+  options.reportapplique = !options.montantreporte.estNul();
+  feuille.montantdejaregle = options.reportapplique ? Montant() - options.montantreporte : Montant();
   // 28.
   const long defaut = LireEntier(ini, "options", "defautreglement", 0);
   if (defaut >= -1 && defaut < m.c(N("Comboreglement")).elements.size())

@@ -5,6 +5,7 @@
 // each recomputation written down.
 #include "../../../cards/tests/droits_test.h"
 
+#include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 
 using namespace velorand;
@@ -111,8 +112,8 @@ TEST_F(OptionsFormsoin, NewSheetEmptiesTheSheetAndKeepsTheBeneficiary) {
   EXPECT_EQ(v("mdfse(0)"), 1);
   EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("O"));
   EXPECT_EQ(modele.focus(), N("cp(0)"));
-  EXPECT_EQ(ctx.feuille.niveauPAV, 1);
-  EXPECT_EQ(ctx.feuille.montantPAV, Montant::DepuisCentimes(1800));
+  EXPECT_EQ(controleur->options.niveauPAV, 1);
+  EXPECT_EQ(controleur->options.montantPAV, Montant::DepuisCentimes(1800));
 
   // noupatient 0 keeps the names.
   ecrireIni("[options]\nnoupatient=0\n");
@@ -133,15 +134,15 @@ TEST_F(OptionsFormsoin, NewSheetClampsCheckBoxSettings) {
   EXPECT_EQ(v("alsacemosnew"), 2);
   EXPECT_EQ(ctx.cartes.regimealsacemoselle, N("N"));  // greyed is not ticked
   EXPECT_EQ(v("Check5"), 1);
-  EXPECT_TRUE(ctx.feuille.prescriptionSNCF);
+  EXPECT_TRUE(controleur->options.prescriptionSNCF);
   // The steps after them ran.
   EXPECT_EQ(v("Option2"), 1);
   EXPECT_EQ(ctx.feuille.facfse.lieuexecfse, 1);
   EXPECT_TRUE(c("SSCommand1(0)").visible);
   EXPECT_EQ(ctx.feuille.formsoin.devisereglement, 0);
   EXPECT_EQ(c("datact(0)").texte, N("10/03/2025"));
-  EXPECT_EQ(ctx.feuille.niveauPAV, 3);
-  EXPECT_EQ(ctx.feuille.montantPAV, Montant::DepuisCentimes(2050));
+  EXPECT_EQ(controleur->options.niveauPAV, 3);
+  EXPECT_EQ(controleur->options.montantPAV, Montant::DepuisCentimes(2050));
 }
 
 TEST_F(OptionsFormsoin, NewSheetModeAndSignatureFromTheSettings) {
@@ -175,7 +176,7 @@ TEST_F(OptionsFormsoin, NewSheetModeAndSignatureFromTheSettings) {
 
 TEST_F(OptionsFormsoin, NewSheetDuringXmlImportKeepsTheModeWithoutCard) {
   ctx.scrutation.importxmlencours = true;
-  ctx.feuille.modefacturexml = 2;
+  controleur->options.modefacturexml = 2;
   cocher("mdfse(1)", 1);
   controleur->InitialiserFeuilleSoins();
   EXPECT_EQ(v("mdfse(1)"), 1);
@@ -191,18 +192,18 @@ TEST_F(OptionsFormsoin, NewSheetWithoutPinSwitchesToUnsynchronised) {
   controleur->InitialiserFeuilleSoins();
   EXPECT_EQ(textes(), QStringList{N("ATTENTION! Absence de carte CPS : Vous basculez en mode désynchronisé")});
   EXPECT_EQ(v("signature140(2)"), 1);
-  EXPECT_EQ(ctx.feuille.optioncoordinationps, N("N"));
+  EXPECT_EQ(controleur->options.optioncoordinationps, N("N"));
   EXPECT_EQ(fins, 0);
   // "Sécurisée" is chosen but waits for card data.
   EXPECT_EQ(v("mdfse(0)"), 1);
   EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("N"));
 
   modele.definirValeur(N("signature140(1)"), 1);
-  ctx.feuille.optioncoordinationps.clear();
+  controleur->options.optioncoordinationps.clear();
   boites.repondre(Dialogues::Annuler);
   controleur->InitialiserFeuilleSoins();
   EXPECT_EQ(fins, 1);
-  EXPECT_TRUE(ctx.feuille.optioncoordinationps.isEmpty());
+  EXPECT_TRUE(controleur->options.optioncoordinationps.isEmpty());
   EXPECT_EQ(v("signature140(2)"), 1);
   EXPECT_EQ(c("datact(0)").texte, N("10/03/2025"));
 
@@ -231,11 +232,11 @@ TEST_F(OptionsFormsoin, NewSheetIniValuesOfTheLinesAndPayment) {
     EXPECT_EQ(ctx.feuille.saisiefse[1].ordo, N(k.attendu));
     EXPECT_TRUE(ctx.feuille.saisiefse[0].ordo.isEmpty());
   }
-  ctx.feuille.montantreporte = Montant::DepuisCentimes(2500);
+  controleur->options.montantreporte = Montant::DepuisCentimes(2500);
   controleur->InitialiserFeuilleSoins();
   EXPECT_EQ(ctx.feuille.montantdejaregle, Montant::DepuisCentimes(-2500));
-  EXPECT_TRUE(ctx.feuille.reportapplique);
-  EXPECT_EQ(ctx.feuille.montantreporte, Montant::DepuisCentimes(2500));
+  EXPECT_TRUE(controleur->options.reportapplique);
+  EXPECT_EQ(controleur->options.montantreporte, Montant::DepuisCentimes(2500));
 }
 
 // The default act is typed into the first act box; a reload passes
@@ -349,15 +350,15 @@ TEST_F(OptionsFormsoin, SecuredModeNeedsUsableCardData) {
 
 TEST_F(OptionsFormsoin, DegradedModeDialogClosedCountsAsRefused) {
   choisirBeneficiaire(false);
-  ctx.feuille.reponsecouverture = 6;  // left by an earlier dialog
+  controleur->options.reponsecouverture = 6;  // left by an earlier dialog
   int ouvertures = 0;
   controleur->dialogueDegrade = [&] {
     ++ouvertures;
-    return ctx.feuille.reponsecouverture;  // the close box changes nothing
+    return controleur->options.reponsecouverture;  // the close box changes nothing
   };
   cocher("mdfse(2)", 1);
   EXPECT_EQ(ouvertures, 1);
-  EXPECT_EQ(ctx.feuille.reponsecouverture, 2);
+  EXPECT_EQ(controleur->options.reponsecouverture, 2);
   EXPECT_EQ(v("mdfse(2)"), 1);
   EXPECT_EQ(v("fsevalid"), 0);
   EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("N"));
@@ -554,7 +555,7 @@ TEST_F(OptionsFormsoin, WorkAccidentChoiceFillsOrRestores) {
   EXPECT_EQ(c("dateacc").texte, N("12/03/2005"));
   EXPECT_EQ(ctx.feuille.facfse.dateaccmat, N("12/03/2005"));
   EXPECT_EQ(v("tpamo"), 1);
-  EXPECT_FALSE(ctx.feuille.remplissageAT);
+  EXPECT_FALSE(controleur->options.remplissageAT);
   // Another accident: the default organism, no number.
   cocher("Check1(1)", 0);
   reponse = 4;
@@ -565,6 +566,25 @@ TEST_F(OptionsFormsoin, WorkAccidentChoiceFillsOrRestores) {
   EXPECT_EQ(c("centacc").texte, N("4567"));
   EXPECT_TRUE(c("noacc").texte.isEmpty());
   EXPECT_TRUE(c("dateacc").texte.isEmpty());
+}
+
+TEST(AccidentsCarte, CaptionsOfTheCardAccidents) {
+  QStringList at(9);
+  at[0] = N("011234567");
+  at[3] = N("017510000");
+  at[4] = N("01");
+  at[5] = N("50312345");  // 9 digits once formatted: 05/03/12 read yymmdd
+  at[6] = N("027510001");
+  at[7] = N("02");
+  at[8] = N("20240115");
+  const QDate aujourdhui(2025, 3, 10);
+  EXPECT_EQ(LibelleAccident(at, 1, aujourdhui), N("017510000 01 n° 050312345 du 12/03/2005"));
+  EXPECT_EQ(LibelleAccident(at, 2, aujourdhui), N("027510001 02 du 15/01/2024"));
+  EXPECT_EQ(FluxAccident(at, 0), N("Flux envoyé par défaut à 011234567"));
+  EXPECT_EQ(FluxAccident(at, 2), N("Flux envoyé à 02 751 0001"));
+  EXPECT_EQ(LectureNumero(N("990101123"), aujourdhui).date, N("01/01/1999"));
+  at[7].clear();
+  EXPECT_TRUE(LibelleAccident(at, 2, aujourdhui).isEmpty());
 }
 
 TEST_F(OptionsFormsoin, AccidentDateAndNumberChecks) {
@@ -650,7 +670,7 @@ TEST_F(OptionsFormsoin, AldAndSncfReachTheTypedLines) {
   EXPECT_EQ(ctx.feuille.saisiefse[0].ald, N("O"));
   EXPECT_EQ(calculs(), 2);
   cocher("Check5", 1);
-  EXPECT_TRUE(ctx.feuille.prescriptionSNCF);
+  EXPECT_TRUE(controleur->options.prescriptionSNCF);
   EXPECT_EQ(calculs(), 3);
 }
 
