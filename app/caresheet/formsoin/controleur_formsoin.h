@@ -106,6 +106,12 @@ class ControleurFormsoin {
   // The practitioner, the patient and his rights on the form (AfficherDroitsPatient).
   void AfficherDroitsPatient();
 
+  // The care pathway's colleagues: the list of nomoriente from the names
+  // starting with `entree` (all for an empty text), and the one picked shown
+  // with "autre M.T." ticked.
+  void chargelisteoriente(const QString& entree);
+  void choixnomoriente();
+
   // The "Situation" frame's information boxes.
   void AfficherRegimeDestinataire();
   void AfficherDroitsBeneficiaire();
@@ -222,6 +228,10 @@ class ControleurFormsoin {
   bool optionChoisie(const char* tableau, int index) const;
   // The box (0, 1, 2 greyed) from a check-box setting, clamped to its range.
   int etatCase(const char* section, const char* cle, int defaut) const;
+  void brancherParcours();
+  void caseMedecinTraitant_Click(const QString& nom);
+  // One of the treating-doctor boxes is unticking another.
+  bool majcasesmt_ = false;
   // A refused "Forcer cmu" puts the boxes back as they were.
   bool refusCMU_ = false;
 

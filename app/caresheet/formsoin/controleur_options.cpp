@@ -99,6 +99,7 @@ void ControleurFormsoin::brancherOptions() {
     modele_.definirTexte(nom, FormateDateSaisie(modele_.c(nom).texte));
   });
   m.brancher(N("origpj"), Evenement::Change, [this](const QString&) { origpj_Change(); });
+  brancherParcours();
 }
 
 bool ControleurFormsoin::optionChoisie(const char* tableau, int index) const {

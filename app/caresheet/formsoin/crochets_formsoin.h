@@ -57,12 +57,10 @@ class CrochetsFormsoin {
   // beneficiary's contract in mutuelles4 (0: none).
   virtual qint32 ChoixModeComplementaire() = 0;
   // The care pathway: the situation list (garder: the chosen situation stays
-  // when still offered), its check, the reset of its boxes, the orienting
-  // doctors' list.
+  // when still offered), its check, the reset of its boxes.
   virtual void RemplirListeParcours(bool garder) = 0;
   virtual void ControlerParcours() = 0;
   virtual void RazParcoursFormsoin() = 0;
-  virtual void chargelisteoriente(const QString& texte) = 0;
   // The free-care results of the sheet cleared (RazSMG).
   virtual void RazSMG() = 0;
   // The portable-terminal context of the chosen patient (ChargeContexteTLA).
@@ -98,7 +96,6 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   void RemplirListeParcours(bool) override {}
   void ControlerParcours() override {}
   void RazParcoursFormsoin() override;
-  void chargelisteoriente(const QString&) override {}
   // Every act slot loses its free-care mark and amount.
   void RazSMG() override;
   void ChargeContexteTLA() override {}

@@ -218,7 +218,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
     crochets_->RazParcoursFormsoin();
     crochets_->RemplirListeParcours(false);
   }
-  if (LireEntier(ini, "options", "choixorienteclick", 1) == 0) crochets_->chargelisteoriente(QString());
+  if (LireEntier(ini, "options", "choixorienteclick", 1) == 0) chargelisteoriente(QString());
 }
 
 }  // namespace velorand

@@ -46,7 +46,12 @@ class DroitsFormsoin : public ::testing::Test {
     controleur->ChargerParamFeuille();
     controleur->Load();
     controleur->fenetresDroits = &fenetres;
+    // The new sheet of the load may have said that "Sécurisée" needs the card.
+    depart = boites.questions().size();
   }
+  // No message since the load.
+  bool rienDit() const { return boites.questions().size() == depart; }
+  std::size_t depart = 0;
   int v(const char* nom) { return modele.c(N(nom)).valeur; }
   int index(const char* nom) { return modele.c(N(nom)).index; }
   void cocher(const char* nom, int valeur) { modele.definirValeur(N(nom), valeur); }
@@ -130,7 +135,7 @@ TEST_F(DroitsFormsoin, SansVitaleCancelledOrRefusedChangesNothing) {
     EXPECT_FALSE(ctx.feuille.facfse.fsesansvitale);
     EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("N"));
   }
-  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_TRUE(rienDit());
 }
 
 TEST_F(DroitsFormsoin, SansVitaleWithoutPinOpensNoDialog) {
@@ -169,7 +174,7 @@ TEST_F(DroitsFormsoin, ForcerCmuTakesTheChosenContractAndTicksTheTiersPayant) {
   EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());
   EXPECT_EQ(v("tpamo"), 0);
   EXPECT_EQ(v("tpcomp"), 0);
-  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_TRUE(rienDit());
 }
 
 TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
@@ -190,7 +195,7 @@ TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   EXPECT_EQ(v("tpcomp"), 1);
   EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
   EXPECT_EQ(ctx.complementaires.numerocomplementaire, N("12345678"));
-  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_TRUE(rienDit());
 }
 
 TEST_F(DroitsFormsoin, ForcerCmuRefusedWithoutPatientOrUnknownContract) {

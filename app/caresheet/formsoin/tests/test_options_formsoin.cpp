@@ -7,6 +7,9 @@
 
 #include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/petits_choix.h"
+
+#include <QSqlQuery>
 
 using namespace velorand;
 using namespace velorand::data::test;
@@ -21,7 +24,6 @@ class CrochetsComptes : public CrochetsFormsoinProvisoires {
       : CrochetsFormsoinProvisoires(ctx, m), notes_(notes) {}
   void CalculerRemboursements() override { notes_ << N("Calculer"); }
   void ChargeContexteTLA() override { notes_ << N("TLA"); }
-  void chargelisteoriente(const QString&) override { notes_ << N("orientes"); }
 
  private:
   QStringList& notes_;
@@ -243,11 +245,12 @@ TEST_F(OptionsFormsoin, NewSheetIniValuesOfTheLinesAndPayment) {
 // sansFocus and neither moves the focus nor types.
 TEST_F(OptionsFormsoin, NewSheetTypesTheDefaultActUnlessReloading) {
   ecrireIni("[general]\nprestadefaut= C \n[options]\nchoixorienteclick=0\n");
+  b->executer(N("insert into confrere (nom, prenom) values ('BERNARD', 'JO')"));
   modele.donnerFocus(N("Text1"));
   controleur->InitialiserFeuilleSoins(true);
   EXPECT_EQ(modele.focus(), N("Text1"));
   EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
-  EXPECT_TRUE(notes.contains(N("orientes")));
+  EXPECT_TRUE(c("nomoriente").elements.contains(N("BERNARD JO")));
   controleur->InitialiserFeuilleSoins();
   EXPECT_EQ(modele.focus(), N("cp(0)"));
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
@@ -690,6 +693,65 @@ TEST_F(OptionsFormsoin, PlaceOfExecutionOffersTheCarryOver) {
     texte("origpj", N(origine));
     EXPECT_EQ(c("origpj").rouge, rouge) << origine;
   }
+}
+
+TEST_F(OptionsFormsoin, ReplacementsOfTheSubstituteWithTheReplacedNames) {
+  b->executer(N("insert into praticien (noidentfac, nomps, prenomps) values ('12345678', 'DURAND', 'ANNE')"));
+  QSqlQuery q = b->executer(N("select idps from praticien where noidentfac = '12345678'"));
+  ASSERT_TRUE(q.next());
+  const QVariant id = q.value(0);
+  b->executer(N("insert into remplacant (identremplace, situationremplace, identremplacant, situationremplacant, idps) "
+                "values ('123456789', 1, '99999999', 2, ?), ('876543210', 3, '99999999', 2, ?), "
+                "('111111111', 1, '99999999', 1, ?)"),
+              {id, id, id});
+  const QList<Remplacement> l = ChargerRemplacements(*ctx.bases, N("99999999"), 2);
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0].identremplace, N("123456789"));
+  EXPECT_EQ(l[0].nom, N("DURAND"));
+  EXPECT_EQ(l[0].prenom, N("ANNE"));
+  EXPECT_EQ(l[1].situationremplace, 3);
+  EXPECT_TRUE(l[1].nom.isEmpty());  // no such practitioner: the choice stays possible
+  EXPECT_FALSE(ModeReglementChoisi({10, 1}, 0));
+  EXPECT_TRUE(ModeReglementChoisi({10, 1}, 1));
+  EXPECT_FALSE(ModeReglementChoisi({10, 1}, -1));
+}
+
+// ---------------------------------------------------------------- care pathway
+
+TEST_F(OptionsFormsoin, TreatingDoctorBoxesAndTheColleaguesList) {
+  for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('D''ARC', 'JEANNE')", "('DUPONT', 'LUC')"})
+    b->executer(N("insert into confrere (nom, prenom) values ") + N(ligne));
+  cocher("Checkdeclmt", 1);
+  cocher("Checkjemt", 1);
+  EXPECT_EQ(v("Checkdeclmt"), 0);
+  EXPECT_FALSE(c("nomoriente").actif);
+  texte("nomoriente", N("X"));
+  cocher("Checkpasmt", 1);
+  EXPECT_EQ(v("Checkjemt"), 0);
+  EXPECT_TRUE(c("nomoriente").texte.isEmpty());
+  EXPECT_FALSE(c("prenomoriente").actif);
+  cocher("Checkpasmt", 0);
+  // Both names typed tick "autre M.T."; both erased untick it.
+  texte("nomoriente", N("MARTIN"));
+  EXPECT_EQ(v("Checkdeclmt"), 0);
+  texte("prenomoriente", N("ANNE"));
+  EXPECT_EQ(v("Checkdeclmt"), 1);
+  texte("nomoriente", QString());
+  texte("prenomoriente", QString());
+  EXPECT_EQ(v("Checkdeclmt"), 0);
+  // The list by the typed start, in name order; a quote is only a quote.
+  controleur->chargelisteoriente(N("MART"));
+  EXPECT_EQ(c("nomoriente").elements, (QStringList{N("MARTIN ANNE"), N("MARTINEZ ")}));
+  EXPECT_TRUE(c("nomoriente").texte.isEmpty());
+  controleur->chargelisteoriente(N("D'A"));
+  ASSERT_EQ(c("nomoriente").elements, QStringList{N("D'ARC JEANNE")});
+  modele.definirIndex(N("nomoriente"), 0);
+  controleur->choixnomoriente();
+  EXPECT_EQ(c("nomoriente").texte, N("D'ARC"));
+  EXPECT_EQ(c("prenomoriente").texte, N("JEANNE"));
+  EXPECT_EQ(v("Checkdeclmt"), 1);
+  controleur->chargelisteoriente(QString());
+  EXPECT_EQ(c("nomoriente").elements.size(), 4);
 }
 
 }  // namespace
