@@ -24,6 +24,17 @@ const QString Titre = QStringLiteral("Velorand");
 
 QString N(const char* nom) { return QString::fromUtf8(nom); }
 
+// A choice made for the whole sheet, offered to the `n` lines already typed
+// when one of them differs.
+template <typename T>
+void reporterSurLignes(ContexteApplication& ctx, int n, T lignesaisie::*champ, const T& valeur, const QString& question) {
+  bool differe = false;
+  for (int l = 0; l < n; ++l) differe = differe || ctx.feuille.saisiefse[static_cast<std::size_t>(l)].*champ != valeur;
+  if (differe && ctx.dialogues.message(Titre, question, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) ==
+                     Dialogues::Oui)
+    for (int l = 0; l < n; ++l) ctx.feuille.saisiefse[static_cast<std::size_t>(l)].*champ = valeur;
+}
+
 }  // namespace
 
 void ControleurFormsoin::brancherOptions() {
@@ -605,13 +616,8 @@ void ControleurFormsoin::Check2_Click() {
   f.aldfse = modele_.c(N("Check2")).valeur != 0 ? N("O") : N("N");
   // Lines typed before the box keep their own ALD answer unless carried over.
   const int n = lignesUtilisees();
-  bool differe = false;
-  for (int l = 0; l < n; ++l)
-    if (ctx_.feuille.saisiefse[static_cast<std::size_t>(l)].ald != f.aldfse) differe = true;
-  if (differe &&
-      ctx_.dialogues.message(Titre, N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
-                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui)
-    for (int l = 0; l < n; ++l) ctx_.feuille.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
+  reporterSurLignes(ctx_, n, &lignesaisie::ald, f.aldfse,
+                    N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"));
   if (n > 0) recalculer();
 }
 
@@ -624,14 +630,8 @@ void ControleurFormsoin::Check5_Click() {
 void ControleurFormsoin::lieuexec_Click() {
   facture& f = ctx_.feuille.facfse;
   f.lieuexecfse = modele_.c(N("Option2")).valeur == 1 ? 1 : 0;
-  const int n = lignesUtilisees();
-  bool differe = false;
-  for (int l = 0; l < n; ++l)
-    if (ctx_.feuille.saisiefse[static_cast<std::size_t>(l)].lieuexec != f.lieuexecfse) differe = true;
-  if (differe && ctx_.dialogues.message(
-                     Titre, N("Voulez-vous reporter le choix lieu d'execution sur toutes les lignes d'actes déjà saisies ?"),
-                     Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui)
-    for (int l = 0; l < n; ++l) ctx_.feuille.saisiefse[static_cast<std::size_t>(l)].lieuexec = f.lieuexecfse;
+  reporterSurLignes(ctx_, lignesUtilisees(), &lignesaisie::lieuexec, f.lieuexecfse,
+                    N("Voulez-vous reporter le choix lieu d'execution sur toutes les lignes d'actes déjà saisies ?"));
 }
 
 void ControleurFormsoin::origpj_Change() {
