@@ -79,8 +79,12 @@ void ControleurFormsoin::mdfseSansVitale_Click() {
     cocher("fsevalid", false);
     return;
   }
-  // provisoire: the XML import's shortcut (a numeric situation code) waits for the import's own state.
-  if (!dialogueSansVitale()) {
+  // An XML import that gives a numeric no-card situation needs no dialog.
+  const QString& situationXML = options.situationssvitaleXML;
+  bool numerique = !situationXML.isEmpty();
+  for (QChar c : situationXML) numerique = numerique && c.isDigit();
+  const bool importe = ctx_.scrutation.importxmlencours && numerique;
+  if (!importe && !dialogueSansVitale()) {
     desecuriser();
     cocher("fsevalid", false);
     return;

@@ -130,8 +130,8 @@ class ControleurFormsoin {
   // one); none: the controller's own.
   FormulaireCartes* formulaireCartes = nullptr;
   droits::FormulaireDroits& casesDroits() { return casesDroits_; }
-  // The CMU contract "Forcer cmu" took (empty: none). provisoire: kept here
-  // until the rights display reads it from the complementary state.
+  // The CMU contract "Forcer cmu" took (empty: none); the rights display
+  // shows it as the sheet's complementary contract.
   QString numerocontratCMU;
 
   // The RPPS dialog (formchoisspe), shown modally: true on OK (its entry

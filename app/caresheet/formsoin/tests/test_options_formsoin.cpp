@@ -176,6 +176,17 @@ TEST_F(OptionsFormsoin, NewSheetModeAndSignatureFromTheSettings) {
   }
 }
 
+TEST_F(OptionsFormsoin, XmlImportWithANoCardSituationSkipsTheDialog) {
+  choisirBeneficiaire(false);
+  ctx.scrutation.importxmlencours = true;
+  controleur->options.situationssvitaleXML = N("00100");
+  cocher("mdfse(1)", 1);
+  EXPECT_EQ(v("fsessvitale"), 1);
+  EXPECT_TRUE(c("fsessvitale").visible);
+  EXPECT_TRUE(ctx.feuille.facfse.fsesansvitale);
+  EXPECT_FALSE(meffse);
+}
+
 TEST_F(OptionsFormsoin, NewSheetDuringXmlImportKeepsTheModeWithoutCard) {
   ctx.scrutation.importxmlencours = true;
   controleur->options.modefacturexml = 2;
