@@ -3,6 +3,8 @@
 // form Formsoin, its totals), and its least-behaviour placeholder until the
 // care sheet is built: every call does nothing, and there is no form.
 
+#include <functional>
+
 class QWidget;
 
 namespace velorand {
@@ -17,9 +19,20 @@ class FeuilleSoins {
   virtual void ConstruireFeuilleSoins() = 0;
   virtual void AfficherDroitsPatient() = 0;
   virtual void InitialiserFeuilleSoins() = 0;
+  // The same before a stored invoice is reloaded into the form (re-edit,
+  // copy printing, reload during transmission): the focus stays where it is
+  // and no default act is typed.
+  virtual void InitialiserFeuilleSoinsRechargement() = 0;
   // The personal act list and the act entry of a speciality.
   virtual void ChargeActesPersonnels() = 0;
   virtual void ChargerSaisieActes(int specialite, int a, int b) = 0;
+
+  // What the form asks of the main window: the end of the program through
+  // its closing sequence, and "&Mise en forme FSE" enabled or greyed.
+  virtual void BrancherFenetrePrincipale(std::function<void()> quitter, std::function<void(bool)> menuMiseEnForme) {
+    (void)quitter;
+    (void)menuMiseEnForme;
+  }
 
   // The form: shown inside the main window's document area (loadsoin); null until then.
   virtual void AfficherFormsoin(QWidget* zoneDocuments) = 0;
@@ -61,6 +74,7 @@ class FeuilleSoinsProvisoire : public FeuilleSoins {
   void ConstruireFeuilleSoins() override {}
   void AfficherDroitsPatient() override {}
   void InitialiserFeuilleSoins() override {}
+  void InitialiserFeuilleSoinsRechargement() override {}
   void ChargeActesPersonnels() override;
   void ChargerSaisieActes(int specialite, int niveauSaisie, int niveauAnalyse) override;
   void AfficherFormsoin(QWidget*) override {}

@@ -1,5 +1,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 
+#include "caresheet/fenetres/choix_accident.h"
+
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "caresheet/fenetres/formsoin.h"
 #include "caresheet/montant.h"
@@ -35,6 +37,9 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
   fenetre_ = new velorand::Formsoin(controleur_);
   fenetresDroits_ = std::make_unique<droits::FenetresDroitsQt>(ctx_.dialogues, fenetre_);
   controleur_.fenetresDroits = fenetresDroits_.get();
+  controleur_.choixAccidentTravail = [this](const QStringList& champs) {
+    return ChoisirAccidentTravail(fenetre_, champs, QDate::currentDate());
+  };
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct Pointeur {
     ~Pointeur() { QApplication::restoreOverrideCursor(); }
@@ -92,6 +97,7 @@ void FeuilleSoinsFormsoin::AfficherPrescripteur() {
 void FeuilleSoinsFormsoin::EnregistrerFeuille() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   if (!controleur_.ControlerDateFeuille()) return;
+  controleur_.RevaliderModeSecurise();
   FeuilleSoinsProvisoire::EnregistrerFeuille();
 }
 

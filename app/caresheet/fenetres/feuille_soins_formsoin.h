@@ -29,7 +29,13 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
 
   void ChargerParamFeuille() override { controleur_.ChargerParamFeuille(); }
   void ConstruireFeuilleSoins() override;
-  void InitialiserFeuilleSoins() override { controleur_.crochets().InitialiserFeuilleSoins(); }
+  void AfficherDroitsPatient() override { controleur_.AfficherDroitsPatient(); }
+  void InitialiserFeuilleSoins() override { controleur_.InitialiserFeuilleSoins(); }
+  void InitialiserFeuilleSoinsRechargement() override { controleur_.InitialiserFeuilleSoins(true); }
+  void BrancherFenetrePrincipale(std::function<void()> quitter, std::function<void(bool)> menuMiseEnForme) override {
+    controleur_.quitterProgramme = std::move(quitter);
+    controleur_.menuMiseEnForme = std::move(menuMiseEnForme);
+  }
   // loadsoin: the form loaded and shown in the main window's document area.
   void AfficherFormsoin(QWidget* zoneDocuments) override;
   QWidget* Formsoin() override;

@@ -38,6 +38,7 @@ void ControleurFormsoin::brancherDroits() {
   modele_.brancher(N("fsevalid"), Evenement::Click, [this](const QString&) { fsevalid_Click(); });
   modele_.brancher(N("fsessvitale"), Evenement::Click, [this](const QString&) { fsessvitale_Click(); });
   modele_.brancher(N("CMU"), Evenement::Click, [this](const QString&) { CMU_Click(); });
+  brancherOptions();
 }
 
 void ControleurFormsoin::cocher(const char* nom, bool coche) { modele_.definirValeur(N(nom), coche ? 1 : 0); }
@@ -49,8 +50,10 @@ bool ControleurFormsoin::carteprete() const {
 
 bool ControleurFormsoin::beneficiaireAvecPin() const { return ctx_.cartes.codeporteurvalide && ctx_.cartes.benec != 0; }
 
-// provisoire: the main menu's "&Mise en forme FSE" is not greyed here yet.
-void ControleurFormsoin::desecuriser() { ctx_.feuille.facfse.ident.fsevalid = QStringLiteral("N"); }
+void ControleurFormsoin::desecuriser() {
+  ctx_.feuille.facfse.ident.fsevalid = QStringLiteral("N");
+  if (menuMiseEnForme) menuMiseEnForme(false);
+}
 
 bool ControleurFormsoin::dialogueSansVitale() {
   if (!fenetresDroits) return false;
@@ -61,6 +64,7 @@ bool ControleurFormsoin::dialogueSansVitale() {
 void ControleurFormsoin::sansVitaleAcceptee() {
   ctx_.feuille.facfse.ident.fsevalid = QStringLiteral("N");
   ctx_.feuille.facfse.fsesansvitale = true;
+  if (menuMiseEnForme) menuMiseEnForme(false);
   modele_.montrer(N("fsessvitale"), true);
   ramenerDevant(N("fsessvitale"));
   cocher("fsessvitale", true);
@@ -75,8 +79,12 @@ void ControleurFormsoin::mdfseSansVitale_Click() {
     cocher("fsevalid", false);
     return;
   }
-  // provisoire: the XML import's shortcut (a numeric situation code) waits for the import's own state.
-  if (!dialogueSansVitale()) {
+  // An XML import that gives a numeric no-card situation needs no dialog.
+  const QString& situationXML = options.situationssvitaleXML;
+  bool numerique = !situationXML.isEmpty();
+  for (QChar c : situationXML) numerique = numerique && c.isDigit();
+  const bool importe = ctx_.scrutation.importxmlencours && numerique;
+  if (!importe && !dialogueSansVitale()) {
     desecuriser();
     cocher("fsevalid", false);
     return;
@@ -91,7 +99,11 @@ void ControleurFormsoin::fsevalid_Click() {
     if (modele_.c(N("fsessvitale")).valeur != 1) ctx_.feuille.facfse.fsesansvitale = false;
     return;
   }
-  if (carteprete()) return;
+  if (carteprete()) {
+    // Card data have arrived: a secured choice waiting for them stands now.
+    RevaliderModeSecurise();
+    return;
+  }
   if (beneficiaireAvecPin() && dialogueSansVitale()) sansVitaleAcceptee();
   else desecuriser();
   cocher("fsevalid", false);
@@ -107,12 +119,22 @@ void ControleurFormsoin::fsessvitale_Click() {
 void ControleurFormsoin::CMU_Click() {
   EtatComplementaires& cp = ctx_.complementaires;
   facture& f = ctx_.feuille.facfse;
+  if (refusCMU_) return;
   if (modele_.c(N("CMU")).valeur == 1) {
+    // A refused or cancelled forcing leaves the sheet as it was: the box is
+    // unticked without the unticked reaction's effects.
+    const QString complementaireAvant = cp.numerocomplementaire;
+    auto refuser = [&] {
+      refusCMU_ = true;
+      cocher("CMU", false);
+      refusCMU_ = false;
+      cp.numerocomplementaire = complementaireAvant;
+    };
     cp.numerocomplementaire.clear();
     if (ctx_.cartes.benec == 0) {
       ctx_.dialogues.message(QStringLiteral("Velorand"),
                              QStringLiteral("CMU : Choisissez déjà un patient ou bien lisez la carte VITALE"));
-      cocher("CMU", false);
+      refuser();
       return;
     }
     for (const QString& contrat : {cp.numcontratcmu, cp.numcontratcmubis}) {
@@ -122,7 +144,7 @@ void ControleurFormsoin::CMU_Click() {
       if (!connu) {
         ctx_.dialogues.message(QStringLiteral("Velorand"),
                                QStringLiteral("CMU : Le numéro de contrat CMU n'est pas connu : ") + contrat);
-        cocher("CMU", false);
+        refuser();
         return;
       }
     }
@@ -135,10 +157,12 @@ void ControleurFormsoin::CMU_Click() {
     }
     if (!choisi) {
       numerocontratCMU.clear();
-      cocher("CMU", false);
+      refuser();
       return;
     }
     droits::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+    if (cp.cmu.cmusortant) f.cc.typecontrat = QStringLiteral("01");
+    else f.topcmu = true;
     numerocontratCMU = droits::SansBlancsFinaux(droits::ContratDuChoixCMU(cp.cmu));
     cp.numerocomplementaire = numerocontratCMU;
   } else {
@@ -156,15 +180,13 @@ void ControleurFormsoin::CMU_Click() {
 }
 
 void ControleurFormsoin::finCMU() {
-  // provisoire: the complementary mode's choice (ChoixModeComplementaire) is
-  // not built; the sheet's flags follow the boxes meanwhile.
   facture& f = ctx_.feuille.facfse;
+  crochets_->ChoixModeComplementaire();
   if (modele_.c(N("CMU")).valeur == 1) {
     if (modele_.c(N("tpamo")).valeur != 1) casesDroits_.cocherTiersPayantAMO();
-    if (modele_.c(N("tpcomp")).valeur != 1) {
-      cocher("tpcomp", true);
-      f.tpcomp = QStringLiteral("O");
-    }
+    // Ticking the box runs the complementary choice again.
+    if (modele_.c(N("tpcomp")).valeur != 1) cocher("tpcomp", true);
+    f.tpcomp = modele_.estCoche(N("tpcomp")) ? QStringLiteral("O") : QStringLiteral("N");
   }
   if (f.ident.fsevalid != QLatin1String("O")) modele_.definirIndex(N("Combonpj"), 1);
 }

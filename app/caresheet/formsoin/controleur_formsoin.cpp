@@ -91,7 +91,7 @@ void ControleurFormsoin::Load() {
   // 5.
   m.montrer(QStringLiteral("CMU"), ctx_.complementaires.gestioncmuactive != 0);
   // 6.
-  crochets_->InitialiserFeuilleSoins();
+  InitialiserFeuilleSoins();
   AfficherBeneficiaireSoins();
   AfficherMalade();
   m.definirIndex(QStringLiteral("optfds"), 0);

@@ -11,6 +11,7 @@
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/formulaire_droits_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/formsoin/options_feuille.h"
 #include "caresheet/formsoin/saisie_rpps.h"
 
 #include <QDate>
@@ -102,6 +103,15 @@ class ControleurFormsoin {
   // not a valid date.
   bool ControlerDateFeuille();
 
+  // The practitioner, the patient and his rights on the form (AfficherDroitsPatient).
+  void AfficherDroitsPatient();
+
+  // The care pathway's colleagues: the list of nomoriente from the names
+  // starting with `entree` (all for an empty text), and the one picked shown
+  // with "autre M.T." ticked.
+  void chargelisteoriente(const QString& entree);
+  void choixnomoriente();
+
   // The "Situation" frame's information boxes.
   void AfficherRegimeDestinataire();
   void AfficherDroitsBeneficiaire();
@@ -120,13 +130,37 @@ class ControleurFormsoin {
   // one); none: the controller's own.
   FormulaireCartes* formulaireCartes = nullptr;
   droits::FormulaireDroits& casesDroits() { return casesDroits_; }
-  // The CMU contract "Forcer cmu" took (empty: none). provisoire: kept here
-  // until the rights display reads it from the complementary state.
+  // The CMU contract "Forcer cmu" took (empty: none); the rights display
+  // shows it as the sheet's complementary contract.
   QString numerocontratCMU;
 
   // The RPPS dialog (formchoisspe), shown modally: true on OK (its entry
   // then passes the checks). None: the entry is cancelled.
   std::function<bool(SaisieRPPS&)> afficherRPPS;
+
+  // The per-sheet values beside the boxes.
+  EtatOptionsFeuille options;
+
+  // The new sheet (InitialiserFeuilleSoins): the working data emptied and
+  // every per-sheet control back to its default or to its setting.
+  // sansFocus: a stored invoice is being reloaded into the form; the focus
+  // does not move and no default act is typed.
+  void InitialiserFeuilleSoins(bool sansFocus = false);
+  // "Sécurisée" makes a secured FSE only with usable card data: run when
+  // card data arrive and at the save.
+  void RevaliderModeSecurise();
+
+  // "Mode dégradé" (frmchoixdegrade), shown modally: its answer, 6 when
+  // accepted. None: refused.
+  std::function<int()> dialogueDegrade;
+  // The work-accident choice (choixat) over the card's work-accident group:
+  // 1 or 2 (the card's first or second accident), 4 (another accident);
+  // 0 for Annuler or the close box. None: cancelled.
+  std::function<int(const QStringList& accidents)> choixAccidentTravail;
+  // The end of the program through the main window's closing sequence.
+  std::function<void()> quitterProgramme;
+  // The main menu's "&Mise en forme FSE" (meffse) enabled or greyed.
+  std::function<void(bool)> menuMiseEnForme;
 
   // Today, as the handlers see it (tests fix it).
   std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };
@@ -158,6 +192,48 @@ class ControleurFormsoin {
   void sansVitaleAcceptee();
   void cocher(const char* nom, bool coche);
   void finCMU();
+
+  // The option reactions (invoice mode, signature, third-party payment,
+  // accident, maternity, sheet options).
+  void brancherOptions();
+  void mdfse_Click(int index);
+  void signature140_Click();
+  void DRE_Click();
+  void dressfse_Click();
+  void tpamo_Click();
+  void Check7_Click();
+  void CASAME_Click();
+  void CheckSMG_Click();
+  void SMGMT_LostFocus();
+  void Check1_Click(int index);
+  void accidentTravailCoche();
+  void remplirAccidentTravail(int choix);
+  void dateacc_Change();
+  void cleacc_Change();
+  void Command3_Click();
+  void mater_Click();
+  void datmat_Change();
+  void Check4_Click();
+  void checkActeExonerant_Click();
+  void checkPrevention_Click();
+  void Check2_Click();
+  void Check5_Click();
+  void lieuexec_Click();
+  void origpj_Change();
+  // Recomputations: the pricing chain, with the care pathway around it.
+  void recalculerTout();
+  void queueParcours();
+  // The lines in use, from line 0 up to the first not in use.
+  int lignesUtilisees() const;
+  bool optionChoisie(const char* tableau, int index) const;
+  // The box (0, 1, 2 greyed) from a check-box setting, clamped to its range.
+  int etatCase(const char* section, const char* cle, int defaut) const;
+  void brancherParcours();
+  void caseMedecinTraitant_Click(const QString& nom);
+  // One of the treating-doctor boxes is unticking another.
+  bool majcasesmt_ = false;
+  // A refused "Forcer cmu" puts the boxes back as they were.
+  bool refusCMU_ = false;
 
   ContexteApplication& ctx_;
   ModeleFormsoin& modele_;

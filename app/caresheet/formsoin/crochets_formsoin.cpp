@@ -13,6 +13,9 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
 #include "pricing/remboursements_feuille.h"
+#include "data/bases.h"
+
+#include <QSqlQuery>
 
 namespace velorand {
 
@@ -41,6 +44,40 @@ void CrochetsFormsoinProvisoires::SaisiePrestaTouche(int rangee, int ligne, QCha
   if (touche == u'\b') texte.chop(1);
   else if (touche.unicode() > 32 && touche != u'\'') texte += touche.toUpper();
   AfficherSaisiePresta(rangee, ligne, true);
+}
+
+qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
+  facture& f = ctx_.feuille.facfse;
+  const QString tpcomp = QStringLiteral("tpcomp");
+  if (ctx_.cartes.benec == 0) {
+    f.mutuelleforcee = false;
+    if (modele_.existe(tpcomp)) modele_.definirValeur(tpcomp, 0);
+  }
+  f.tpcomp = modele_.estCoche(tpcomp) ? QStringLiteral("O") : QStringLiteral("N");
+  qint32 numero = 0;
+  const QString contrat = ctx_.complementaires.numerocomplementaire.trimmed();
+  if (ctx_.cartes.benec != 0 && !contrat.isEmpty() && ctx_.bases) {
+    QSqlQuery q = ctx_.bases->executer(QStringLiteral("select numero from mutuelles4 where numcontrat = ?"), {contrat});
+    if (q.next()) numero = q.value(0).toInt();
+  }
+  CalculerRemboursements();
+  CalculerTotauxFeuille();
+  AfficherMontantsRembourses();
+  return numero;
+}
+
+void CrochetsFormsoinProvisoires::RazParcoursFormsoin() {
+  for (const char* nom : {"Checkjemt", "Checkdeclmt"})
+    if (modele_.existe(QString::fromLatin1(nom))) modele_.definirValeur(QString::fromLatin1(nom), 0);
+  for (const char* nom : {"nomoriente", "prenomoriente"})
+    if (modele_.existe(QString::fromLatin1(nom))) modele_.definirTexte(QString::fromLatin1(nom), QString());
+}
+
+void CrochetsFormsoinProvisoires::RazSMG() {
+  for (prestation_facturee& p : ctx_.feuille.facfse.prest) {
+    p.topsmg = false;
+    p.mtsmg = Montant();
+  }
 }
 
 // ------------------------------------------------------------ wired hooks

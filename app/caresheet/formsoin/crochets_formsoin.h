@@ -1,7 +1,7 @@
 #pragma once
 // What the care-sheet form calls of the other care-sheet parts and areas: the
-// act-string parser and entry box, the line binding, the pricing, the new-
-// sheet reset, the patient identity. Each has a least behaviour here
+// act-string parser and entry box, the line binding, the pricing, the
+// complementary choice, the care pathway, the patient identity. Each has a least behaviour here
 // (CrochetsFormsoinProvisoires) until its part is built; the controller only
 // ever calls this interface.
 
@@ -30,8 +30,6 @@ class CrochetsFormsoin {
  public:
   virtual ~CrochetsFormsoin() = default;
 
-  // The new-sheet reset (InitialiserFeuilleSoins).
-  virtual void InitialiserFeuilleSoins() = 0;
   // The speciality and prescriber lists (ChargeListesSpecialites).
   virtual void ChargeListesSpecialites() = 0;
   // The act string of entry line `ligne`, shown in the act box of grid row
@@ -54,6 +52,19 @@ class CrochetsFormsoin {
   // Empties the group array of the invoice being formatted.
   virtual void ViderGroupesFSE() = 0;
   virtual IdentitePatient identitePatient() = 0;
+  // The complementary mode of the sheet (ChoixModeComplementaire): sets
+  // tpcomp of the sheet and recomputes; answers the row number of the
+  // beneficiary's contract in mutuelles4 (0: none).
+  virtual qint32 ChoixModeComplementaire() = 0;
+  // The care pathway: the situation list (garder: the chosen situation stays
+  // when still offered), its check, the reset of its boxes.
+  virtual void RemplirListeParcours(bool garder) = 0;
+  virtual void ControlerParcours() = 0;
+  virtual void RazParcoursFormsoin() = 0;
+  // The free-care results of the sheet cleared (RazSMG).
+  virtual void RazSMG() = 0;
+  // The portable-terminal context of the chosen patient (ChargeContexteTLA).
+  virtual void ChargeContexteTLA() = 0;
 };
 
 // The least behaviour: the act box shows the typed text as it is (upper
@@ -64,7 +75,6 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
  public:
   CrochetsFormsoinProvisoires(ContexteApplication& ctx, ModeleFormsoin& modele) : ctx_(ctx), modele_(modele) {}
 
-  void InitialiserFeuilleSoins() override {}
   void ChargeListesSpecialites() override {}
   bool AnalyserSaisiePresta(int rangee, int ligne) override;
   void AffecterLignePrestations(int) override {}
@@ -77,6 +87,18 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   void AfficherAdresseAssure() override {}
   void ViderGroupesFSE() override {}
   IdentitePatient identitePatient() override { return {}; }
+  // provisoire: the complementary insurers' choice is not built; without a
+  // beneficiary "Comp./Mut." is unticked, the sheet's flag follows the box,
+  // the contract row is the one of numerocomplementaire, the sheet recomputed.
+  qint32 ChoixModeComplementaire() override;
+  // provisoire: the care-pathway rules are not built; the reset empties the
+  // pathway boxes, the rest does nothing.
+  void RemplirListeParcours(bool) override {}
+  void ControlerParcours() override {}
+  void RazParcoursFormsoin() override;
+  // Every act slot loses its free-care mark and amount.
+  void RazSMG() override;
+  void ChargeContexteTLA() override {}
 
  protected:
   ContexteApplication& ctx_;

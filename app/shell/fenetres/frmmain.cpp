@@ -69,6 +69,10 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   barreEtat_ = std::make_unique<BarreEtat>(this);
   minuteries_ = new MinuteriesPrincipales(ctx_, aires_, this);
   finProgramme = [] { QCoreApplication::exit(0); };
+  // The care sheet ends the program through the normal closing, once its reset is over.
+  aires_.feuille->BrancherFenetrePrincipale(
+      [this] { QMetaObject::invokeMethod(this, [this] { Quitter(); }, Qt::QueuedConnection); },
+      [this](bool actif) { menu_->activer(QStringLiteral("meffse"), actif); });
 
   // A command's error is reported and the window goes on.
   auto commande = [this](void (FrmMain::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };

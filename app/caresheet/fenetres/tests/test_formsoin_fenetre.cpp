@@ -225,8 +225,10 @@ TEST_F(FenetreFormsoin, NewSheetOnTheOpenForm) {
   EXPECT_FALSE(f->CoteAssure());
   EXPECT_TRUE(w("SSPanelverso")->isVisible());
   EXPECT_EQ(qobject_cast<QLineEdit*>(w("c(5)"))->text(), N("0,00"));
-  EXPECT_EQ(qobject_cast<QLabel*>(w("mtpaye"))->text(), QString());
+  // The act box left on the way to the date recomputed the empty sheet.
+  EXPECT_EQ(qobject_cast<QLabel*>(w("mtpaye"))->text(), N("0,00"));
   EXPECT_EQ(f->modele().focus(), N("cp(0)"));
+  EXPECT_TRUE(ctx->feuille.saisiefse[3].prestasaisie.isEmpty());
   EXPECT_TRUE(ctx->scrutation.scrutationvitale);
 }
 

@@ -20,7 +20,6 @@ class CrochetsNotes : public CrochetsFormsoinProvisoires {
  public:
   CrochetsNotes(ContexteApplication& ctx, ModeleFormsoin& m, QStringList& notes, IdentitePatient& id)
       : CrochetsFormsoinProvisoires(ctx, m), notes_(notes), id_(id) {}
-  void InitialiserFeuilleSoins() override { notes_ << N("InitialiserFeuilleSoins"); }
   bool AnalyserSaisiePresta(int rangee, int ligne) override {
     notes_ << QStringLiteral("Analyser %1 %2").arg(rangee).arg(ligne);
     return CrochetsFormsoinProvisoires::AnalyserSaisiePresta(rangee, ligne);
@@ -105,7 +104,8 @@ TEST_F(Formsoin, LoadSetsTheControlsUp) {
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(c(Indice("bta", i)).bulle,
               QStringLiteral("Cliquez sur ce bouton pour recopier les prestations à une autre date"));
-  EXPECT_EQ(notes, QStringList{N("InitialiserFeuilleSoins")});
+  // The new sheet ran: the paper form's "NON" of the accident question.
+  EXPECT_EQ(c("s(6)").valeur, 1);
   // The first size, not yet laid out.
   EXPECT_EQ(f.tailleForme(), QSize(10000, 10000));
 }

@@ -146,11 +146,18 @@ TEST_F(CrochetsFeuille, CardReadingsUseTheFormsControls) {
   EXPECT_FALSE(formulaire.modeTLA());
   EXPECT_FALSE(formulaire.desynchronise());
   EXPECT_FALSE(formulaire.ame());
+  // "AME" accepted for a chosen patient with the contract known.
+  ctx.cartes.benec = 1;
+  ctx.complementaires.numcontratame = N("75500017");
+  b->executer(N("delete from mutuelles4 where numcontrat = '75500017'"));
+  b->executer(N("insert into mutuelles4 (numcontrat) values ('75500017')"));
+  boites.repondre(Dialogues::Oui);
   modele.definirValeur(N("CASAME"), 1);
   EXPECT_TRUE(formulaire.ame());
   modele.definirValeur(N("actserie"), 1);
-  modele.definirValeur(N("mdfse(4)"), 1);
+  // "Désynchronisé" brings the mode back to "Sécurisée": TLA after it.
   modele.definirValeur(N("signature140(2)"), 1);
+  modele.definirValeur(N("mdfse(4)"), 1);
   modele.definirValeur(N("fsessvitale"), 1);
   EXPECT_TRUE(formulaire.actserie());
   EXPECT_TRUE(formulaire.modeTLA());

@@ -46,7 +46,12 @@ class DroitsFormsoin : public ::testing::Test {
     controleur->ChargerParamFeuille();
     controleur->Load();
     controleur->fenetresDroits = &fenetres;
+    // The new sheet of the load may have said that "Sécurisée" needs the card.
+    depart = boites.questions().size();
   }
+  // No message since the load.
+  bool rienDit() const { return boites.questions().size() == depart; }
+  std::size_t depart = 0;
   int v(const char* nom) { return modele.c(N(nom)).valeur; }
   int index(const char* nom) { return modele.c(N(nom)).index; }
   void cocher(const char* nom, int valeur) { modele.definirValeur(N(nom), valeur); }
@@ -109,7 +114,7 @@ TEST_F(DroitsFormsoin, SansVitaleCancelledOrRefusedChangesNothing) {
   const BeneficiaireVitale beneficiaire = ctx.cartes.vitale.beneficiaire(1);
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.controle);
-    cocher("mdfse(0)", 1);
+    cocher("mdfse(3)", 1);
     cocher("fsevalid", 0);
     ctx.feuille.facfse.ident.fsevalid = N("O");
     ctx.cartes.codecouverturesaisi = N("00100");
@@ -130,7 +135,7 @@ TEST_F(DroitsFormsoin, SansVitaleCancelledOrRefusedChangesNothing) {
     EXPECT_FALSE(ctx.feuille.facfse.fsesansvitale);
     EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("N"));
   }
-  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_TRUE(rienDit());
 }
 
 TEST_F(DroitsFormsoin, SansVitaleWithoutPinOpensNoDialog) {
@@ -169,11 +174,14 @@ TEST_F(DroitsFormsoin, ForcerCmuTakesTheChosenContractAndTicksTheTiersPayant) {
   EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());
   EXPECT_EQ(v("tpamo"), 0);
   EXPECT_EQ(v("tpcomp"), 0);
-  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_TRUE(rienDit());
 }
 
 TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   controleur->numerocontratCMU = N("ancien");
+  ctx.complementaires.numerocomplementaire = N("12345678");
+  cocher("tpamo", 1);
+  cocher("tpcomp", 1);
   fenetres.cmu = {{}};  // the close box
   cocher("CMU", 1);
   EXPECT_EQ(fenetres.ouvertures, 1);
@@ -182,9 +190,12 @@ TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);
   EXPECT_TRUE(controleur->numerocontratCMU.isEmpty());
   EXPECT_FALSE(droits::ForcageAMOPresent(ctx, N("N")));
-  EXPECT_EQ(v("tpamo"), 0);
-  EXPECT_EQ(v("tpcomp"), 0);
-  EXPECT_TRUE(boites.questions().empty());
+  // The third-party boxes and the complementary contract as they were.
+  EXPECT_EQ(v("tpamo"), 1);
+  EXPECT_EQ(v("tpcomp"), 1);
+  EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
+  EXPECT_EQ(ctx.complementaires.numerocomplementaire, N("12345678"));
+  EXPECT_TRUE(rienDit());
 }
 
 TEST_F(DroitsFormsoin, ForcerCmuRefusedWithoutPatientOrUnknownContract) {
@@ -201,10 +212,12 @@ TEST_F(DroitsFormsoin, ForcerCmuRefusedWithoutPatientOrUnknownContract) {
     SCOPED_TRACE(c.message.toStdString());
     ctx.cartes.benec = c.benec;
     if (c.retire) b->executer(N("delete from mutuelles4 where numcontrat = ?"), {N(c.retire)});
+    cocher("tpamo", 1);
     const std::size_t avant = boites.questions().size();
     cocher("CMU", 1);
     EXPECT_EQ(fenetres.ouvertures, 0);
     EXPECT_EQ(v("CMU"), 0);
+    EXPECT_EQ(v("tpamo"), 1);
     ASSERT_EQ(boites.questions().size(), avant + 1);
     EXPECT_EQ(boites.questions()[avant].texte, c.message);
   }

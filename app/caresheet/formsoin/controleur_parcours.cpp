@@ -1,0 +1,106 @@
+// The care pathway's boxes on the care-sheet form: the three treating-doctor
+// boxes exclude each other, a named doctor ticks "autre M.T.", the colleagues'
+// list, the situation chosen; the pathway rules read the boxes as they stand.
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "data/bases.h"
+
+#include <QSqlQuery>
+
+namespace velorand {
+
+namespace {
+
+QString N(const char* nom) { return QString::fromUtf8(nom); }
+
+const QString Armees = QStringLiteral("Orienté par médecin des armées - M");
+
+}  // namespace
+
+void ControleurFormsoin::brancherParcours() {
+  ModeleFormsoin& m = modele_;
+  for (const char* nom : {"Checkjemt", "Checkdeclmt", "Checkpasmt"})
+    m.brancher(N(nom), Evenement::Click, [this](const QString& n) { caseMedecinTraitant_Click(n); });
+  for (const char* nom : {"nomoriente", "prenomoriente"})
+    m.brancher(N(nom), Evenement::Change, [this](const QString&) {
+      const bool vides = modele_.c(N("nomoriente")).texte.isEmpty() && modele_.c(N("prenomoriente")).texte.isEmpty();
+      const bool remplis = !modele_.c(N("nomoriente")).texte.isEmpty() && !modele_.c(N("prenomoriente")).texte.isEmpty();
+      if (vides && modele_.estCoche(N("Checkdeclmt"))) cocher("Checkdeclmt", false);
+      else if (remplis && !modele_.estCoche(N("Checkdeclmt"))) cocher("Checkdeclmt", true);
+    });
+  m.brancher(N("listmt"), Evenement::Click, [this](const QString&) {
+    if (ctx_.cartes.benec == 0) return;
+    crochets_->ControlerParcours();
+    recalculerTout();
+  });
+}
+
+void ControleurFormsoin::caseMedecinTraitant_Click(const QString& nom) {
+  if (majcasesmt_) return;
+  ModeleFormsoin& m = modele_;
+  const bool coche = m.estCoche(nom);
+  auto decocherAutres = [&] {
+    for (const char* autre : {"Checkjemt", "Checkdeclmt", "Checkpasmt"}) {
+      if (nom == QLatin1String(autre) || !m.estCoche(N(autre))) continue;
+      majcasesmt_ = true;
+      m.definirValeur(N(autre), 0);
+      majcasesmt_ = false;
+    }
+  };
+  auto activerNoms = [&](bool actif) {
+    m.activer(N("nomoriente"), actif);
+    m.activer(N("prenomoriente"), actif);
+  };
+  if (nom == QLatin1String("Checkjemt")) {
+    if (coche) decocherAutres();
+    activerNoms(!coche);
+  } else if (nom == QLatin1String("Checkdeclmt")) {
+    if (coche) {
+      decocherAutres();
+      activerNoms(true);
+    } else {
+      activerNoms(m.c(N("listmt")).texte == Armees);
+    }
+  } else {
+    if (coche) {
+      decocherAutres();
+      m.definirTexte(N("nomoriente"), QString());
+      m.definirTexte(N("prenomoriente"), QString());
+    }
+    activerNoms(!coche);
+  }
+  queueParcours();
+  // "je suis le méd. traitant" offers no reset of forced complementary amounts.
+  if (nom == QLatin1String("Checkjemt")) recalculer();
+  else recalculerTout();
+  majcasesmt_ = false;
+}
+
+void ControleurFormsoin::chargelisteoriente(const QString& entree) {
+  const QString liste = N("nomoriente");
+  modele_.viderListe(liste);
+  if (ctx_.bases) {
+    // The typed start of the name is a bound value: a quote in it is only a quote.
+    QString motif = entree;
+    motif.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    QSqlQuery q = ctx_.bases->executer(
+        N("select identconfrere, nom, prenom from confrere where nom like ? escape '\\' order by nom"),
+        {motif + u'%'});
+    while (q.next())
+      modele_.ajouterElement(liste, q.value(1).toString() + u' ' + q.value(2).toString(), q.value(0));
+  }
+  modele_.definirTexte(liste, QString());
+}
+
+void ControleurFormsoin::choixnomoriente() {
+  const EtatControle& c = modele_.c(N("nomoriente"));
+  if (c.index < 0 || !ctx_.bases) return;
+  QSqlQuery q = ctx_.bases->executer(N("select nom, prenom from confrere where identconfrere = ?"),
+                                     {c.donnees.value(c.index)});
+  if (!q.next()) return;
+  modele_.definirTexte(N("nomoriente"), q.value(0).toString());
+  modele_.definirTexte(N("prenomoriente"), q.value(1).toString());
+  if (!modele_.estCoche(N("Checkdeclmt"))) cocher("Checkdeclmt", true);
+}
+
+}  // namespace velorand

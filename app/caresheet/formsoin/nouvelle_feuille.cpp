@@ -1,0 +1,224 @@
+// The new care sheet: the working data emptied, every per-sheet control of
+// the form back to its default or to the value a setting gives, the default
+// invoice mode and signature chosen, a carried payment applied. Each control
+// change runs that control's own reaction, as a user's change would.
+#include "caresheet/donnees_feuille.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "common/profil.h"
+#include "pricing/pav.h"
+
+#include <algorithm>
+
+namespace velorand {
+
+namespace {
+
+const QString Titre = QStringLiteral("Velorand");
+
+QString N(const char* nom) { return QString::fromUtf8(nom); }
+
+}  // namespace
+
+int ControleurFormsoin::etatCase(const char* section, const char* cle, int defaut) const {
+  // A check box holds 0, 1 or 2 (greyed); anything else is brought in range
+  // rather than stopping the reset half done.
+  const long v = LireEntier(ctx_.fichierinilocal, section, cle, defaut);
+  return static_cast<int>(std::clamp<long>(v, 0, 2));
+}
+
+void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
+  ModeleFormsoin& m = modele_;
+  EtatFormsoin& e = etat();
+  EtatFeuille& feuille = ctx_.feuille;
+  facture& f = feuille.facfse;
+  const QString& ini = ctx_.fichierinilocal;
+  auto existe = [&](const char* nom) { return m.existe(N(nom)); };
+  auto vider = [&](const char* nom) {
+    if (existe(nom)) m.definirTexte(N(nom), QString());
+  };
+  auto decocher = [&](const char* nom) {
+    if (existe(nom)) m.definirValeur(N(nom), 0);
+  };
+  auto etat = [&](const char* nom, int valeur) {
+    if (existe(nom)) m.definirValeur(N(nom), valeur);
+  };
+
+  // 1 to 3, 5, 7, 8: the working data of a new sheet.
+  ReinitialiserDonneesFeuille(ctx_, aujourdhui());
+  f.patientmedecinreferent = false;
+  options.niveauPAV = static_cast<int>(LireEntier(ini, "options", "niveauPAV", 1));
+  options.montantPAV = pricing::MontantPAV(LireTexte(ini, "options", "montantPAV", N("18,00")));
+  // 4. The prescription mark of entry line 1.
+  const QString general = ctx_.parametres.fichierinigeneral.isEmpty() ? N("velorand.ini")
+                                                                      : ctx_.parametres.fichierinigeneral;
+  const QString fichierGeneral = ctx_.espace.profil(general);
+  switch (LireEntier(fichierGeneral, "boot", "delordo", 0)) {
+    case 0: feuille.saisiefse[1].ordo.clear(); break;
+    case 1: feuille.saisiefse[1].ordo = N("N"); break;
+    case 2: feuille.saisiefse[1].ordo = N("O"); break;
+    default: break;
+  }
+  // 6, 8.
+  decocher("CheckSMG");
+  vider("SMGMT");
+  decocher("DRE");
+  decocher("dressfse");
+  // 9. The options a practitioner's speciality allows.
+  const DonneesCPS& cps = ctx_.cartes.cps;
+  if (cps.situec >= 1 && cps.situec < cps.situcps.size() && ctx_.cartes.codeporteurvalide) {
+    const QString specialite = DonneesCPS::champ(cps.situcps[cps.situec], 13).trimmed();
+    if (specialite == QLatin1String("01") || specialite == QLatin1String("22") || specialite == QLatin1String("23"))
+      m.montrer(N("Check3"), true);
+    const long sansVitale =
+        LireEntier(fichierGeneral, "general", "autorisersansvitale", specialite == QLatin1String("37") ? 1 : 0);
+    m.montrer(Indice("mdfse", 1), sansVitale != 0);
+  }
+  // 10 to 12.
+  if (!m.c(N("Combobanque")).elements.isEmpty()) m.definirIndex(N("Combobanque"), -1);
+  decocher("Check1(0)");
+  decocher("Check1(1)");
+  etat("s(6)", 1);
+  for (const char* nom : {"tpcomp", "TopM", "CMU"}) decocher(nom);
+  for (const char* nom : {"Text1", "noadh", "dateacc", "noacc", "cleacc"}) vider(nom);
+  decocher("mater");
+  vider("datmat");
+  for (const char* nom : {"SSCheck1", "Check4", "Check7", "Check2", "carnetmed", "decavf", "actserie"}) decocher(nom);
+  m.definirTexte(N("codecouverture"), QString());
+  m.activer(N("CASAME"), true);
+  decocher("CASAME");
+  // 13.
+  if (LireEntier(ini, "options", "noupatient", 1) == 1) {
+    vider("t(2)");
+    vider("t(3)");
+  }
+  vider("t(4)");
+  vider("t(5)");
+  // 14.
+  if (LireEntier(ini, "general", "lienlb2035", 0) == 1) {
+    m.montrer(N("CheckLb2035"), true);
+    etat("CheckLb2035", etatCase("general", "comptab2035", 1));
+  }
+  // 15, 16.
+  etat("tpamo", etatCase("options", "tpamo", 0));
+  if (m.c(N("tpamo")).valeur != 0) f.tpamo = N("O");
+  etat("tpcomp", etatCase("options", "tpmut", 0));
+  decocher("TopM");
+  crochets_->ChoixModeComplementaire();
+  // 17. The signature.
+  const EtatCartes& cartes = ctx_.cartes;
+  if (!cartes.codeporteurvalide && cartes.lecteurV140) {
+    if (LireEntier(ini, "general", "okdesynchro", 0) == 1) {
+      if (!optionChoisie("signature140", 2) && LireEntier(ini, "options", "signerfse140", 1) != 3) {
+        if (ctx_.dialogues.message(Titre, N("ATTENTION! Absence de carte CPS : Vous basculez en mode désynchronisé"),
+                                   Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) == Dialogues::Ok)
+          options.optioncoordinationps = N("N");
+        else if (quitterProgramme)
+          // The program ends through the main window's closing, not at once.
+          quitterProgramme();
+      }
+      m.definirValeur(Indice("signature140", 2), 1);
+    }
+  } else {
+    switch (LireEntier(ini, "options", "signerfse140", 1)) {
+      case 1: m.definirValeur(Indice("signature140", 1), 1); break;
+      case 2: m.definirValeur(Indice("signature140", 0), 1); break;
+      case 3: m.definirValeur(Indice("signature140", 2), 1); break;
+      default: break;
+    }
+  }
+  // 18, 19. The invoice mode; a new sheet never starts without the card.
+  if (!(ctx_.scrutation.importxmlencours && options.modefacturexml == 2)) {
+    switch (LireEntier(ini, "options", "modefse140", 1)) {
+      case 1: m.definirValeur(Indice("mdfse", 0), 1); break;
+      case 2: m.definirValeur(Indice("mdfse", 2), 1); break;
+      case 3: m.definirValeur(Indice("mdfse", m.c(Indice("mdfse", 4)).actif ? 4 : 0), 1); break;
+      case 4: m.definirValeur(Indice("mdfse", 1), 1); break;
+      default: break;
+    }
+    if (optionChoisie("mdfse", 1)) m.definirValeur(Indice("mdfse", 0), 1);
+  }
+  RevaliderModeSecurise();
+  // 20.
+  decocher("checkActeExonerant");
+  decocher("checkPrevention");
+  m.montrer(N("regpar"), true);
+  for (const char* nom : {"caisseacc", "centacc", "regacc"}) vider(nom);
+  decocher("prems");
+  decocher("decavf");
+  decocher("Check5");
+  m.activer(N("Check5"), true);
+  m.definirIndex(N("speciaprescrip"), -1);
+  m.definirIndex(N("Combotiers"), 0);
+  m.definirTexte(N("datefds"), dateDuJour());
+  vider("saiprescripteur(0)");
+  vider("combosaiprescripteur(1)");
+  vider("saiprescripteur(2)");
+  decocher("Check6");
+  // 21, 22.
+  m.definirValeur(N(LireEntier(ini, "options", "lieuexec", 0) != 0 ? "Option2" : "Option1"), 1);
+  const bool euro = LireEntier(ini, "options", "deviserecettes", 1) != 0;
+  m.montrer(N("SSCommand1(0)"), !euro);
+  m.montrer(N("SSCommand1(1)"), euro);
+  e.devisereglement = euro ? 1 : 0;
+  // 23.
+  if (cartes.sanslecteur) etat("Check2", etatCase("options", "che13", 0));
+  etat("actserie", etatCase("options", "che10", 0));
+  etat("carnetmed", etatCase("options", "che11", 0));
+  etat("alsacemosnew", etatCase("options", "che12", 0));
+  ctx_.cartes.regimealsacemoselle = m.c(N("alsacemosnew")).valeur == 1 ? N("O") : N("N");
+  etat("Check5", etatCase("options", "opagsncf", 0));
+  etat("opagmines", etatCase("options", "opagmines", 0));
+  // 24, 25. The act rows.
+  for (int k = 0; k < e.param.nblignesfeuille && k <= e.dernierelignechargee; ++k) {
+    m.definirTexte(Indice("datact", k), QString());
+    m.definirTexte(Indice("cp", k), QString());
+    m.definirLegende(Indice("bta", k), QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0')));
+  }
+  vider("datepj");
+  vider("origpj");
+  e.premiereligneaffichee = 0;
+  e.lignecourante = 0;
+  e.lignefocus = 0;
+  m.definirIndex(N("Combonpj"), -1);
+  m.definirTexte(N("datefds"), dateDuJour());
+  m.definirTexte(Indice("datact", 0), dateDuJour());
+  // 26. Approval tests.
+  if (ctx_.parametres.agrementencours != 0) {
+    const QString datefds = LireTexte(ini, "agrement", "datefds", N("20/01/2014"));
+    if (!datefds.isEmpty()) m.definirTexte(N("datefds"), datefds);
+    const QString dateact0 = LireTexte(ini, "agrement", "dateact0", N("20/01/2014"));
+    if (!dateact0.isEmpty()) m.definirTexte(Indice("datact", 0), dateact0);
+    m.definirTexte(N("origpj"), LireTexte(ini, "agrement", "origpj", N("123")));
+    const QString prescription = LireTexte(ini, "agrement", "saiprescripteur0");
+    if (!prescription.isEmpty()) m.definirTexte(N("saiprescripteur(0)"), prescription);
+  }
+  // 27. A payment carried over from the previous sheet.
+  options.reportapplique = !options.montantreporte.estNul();
+  feuille.montantdejaregle = options.reportapplique ? Montant() - options.montantreporte : Montant();
+  // 28.
+  const long defaut = LireEntier(ini, "options", "defautreglement", 0);
+  if (defaut >= -1 && defaut < m.c(N("Comboreglement")).elements.size())
+    m.definirIndex(N("Comboreglement"), static_cast<int>(defaut));
+  QStringList& identite = ctx_.cartes.identitepatient;
+  if (identite.size() > 1) identite[0].clear(), identite[1].clear();
+  // 29, 30. The first act box, and the default act typed into it.
+  if (!e.miseenpageencours && !sansFocus) {
+    m.donnerFocus(Indice("cp", 0));
+    const QString presta = LireTexte(ini, "general", "prestadefaut").trimmed();
+    for (QChar c : presta) {
+      const auto [tableau, rangee] = ModeleFormsoin::Tableau(m.focus());
+      if (tableau != QLatin1String("cp")) break;
+      cp_KeyPress(rangee, c);
+    }
+  }
+  // 31 to 33. The care pathway.
+  ctx_.parcours.situationparcoursmemorisee.clear();
+  if (ctx_.cartes.praticien.specialiteparcours) {
+    crochets_->RazParcoursFormsoin();
+    crochets_->RemplirListeParcours(false);
+  }
+  if (LireEntier(ini, "options", "choixorienteclick", 1) == 0) chargelisteoriente(QString());
+}
+
+}  // namespace velorand
