@@ -61,8 +61,11 @@ inline SSVbloc GroupeCarte(qint32 type, int nb, std::initializer_list<std::pair<
 
 class Poste {
  public:
-  Poste()
-      : ctx_(std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws_.root()))),
+  Poste() : Poste(QString(), QString()) {}
+  // A workstation on another root (a stand-in workspace) and its library folder.
+  Poste(const QString& racine, const QString& bibliotheque)
+      : ctx_(std::make_unique<ContexteApplication>(
+            boites, racine.isEmpty() ? QString::fromStdString(ws_.root()) : racine, bibliotheque)),
         formulaireCartes_(*ctx_),
         services(*ctx_, formulaireCartes_) {
     ContexteApplication& c = *ctx_;
