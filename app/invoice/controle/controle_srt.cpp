@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/dialogues.h"
+#include "common/erreur.h"
 #include "common/gestion_erreur_sv.h"
 #include "common/interface_ssv.h"
 #include "common/liaison_orvosv32.h"
@@ -77,10 +78,8 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
   return resultat;
 }
 
-}  // namespace
-
-int ControleCompletSRT(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
-                       ServicesEntete& services, FenetreErreursSRT& fenetre, bool pourSTS) {
+int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
+              ServicesEntete& services, FenetreErreursSRT& fenetre, bool pourSTS) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   const int nbfse = CompterFSE(ctx, services, false);
   if (nbfse < 0) return -1;
@@ -145,6 +144,22 @@ int ControleCompletSRT(ContexteApplication& ctx, const FormulaireFacture& form, 
           Dialogues::Icone::Exclamation);
   }
   return resultat;
+}
+
+}  // namespace
+
+int ControleCompletSRT(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
+                       ServicesEntete& services, FenetreErreursSRT& fenetre, bool pourSTS) {
+  // A failure while the control runs is never a pass.
+  try {
+    return Controler(ctx, form, reglages, services, fenetre, pourSTS);
+  } catch (const Erreur& e) {
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          QStringLiteral("Le contrôle complet CCAM de la feuille de soins n'a pu aboutir.\r\n") +
+                              e.description(),
+                          Dialogues::Icone::Critique);
+    return -1;
+  }
 }
 
 }  // namespace velorand::facturation

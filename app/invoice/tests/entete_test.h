@@ -12,6 +12,9 @@
 #include "invoice/groups/sources_entete.h"
 #include "velorand_testing.h"
 
+#include <QFile>
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace velorand::facturation::test {
@@ -49,6 +52,19 @@ class ServicesTest : public ServicesEnteteContexte {
  private:
   ContexteApplication& ctx_;
 };
+
+// Compares `serie` with the golden file <dossier>/<nom>.txt, or writes the
+// file from it when VELORAND_ECRIRE_SERIES=1 (for a new review).
+inline void ComparerSerie(const char* dossier, const char* nom, const QString& serie) {
+  QFile fichier(QString::fromUtf8(dossier) + u'/' + QLatin1String(nom) + QStringLiteral(".txt"));
+  if (qEnvironmentVariableIntValue("VELORAND_ECRIRE_SERIES") == 1) {
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << nom;
+    fichier.write(serie.toUtf8());
+    return;
+  }
+  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << nom;
+  EXPECT_EQ(QString::fromUtf8(fichier.readAll()).toStdString(), serie.toStdString()) << nom;
+}
 
 inline SSVbloc GroupeCarte(qint32 type, int nb, std::initializer_list<std::pair<int, QString>> champs) {
   SSVbloc g;
