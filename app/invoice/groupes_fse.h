@@ -8,7 +8,11 @@
 #include "caresheet/montant.h"
 #include "common/interface_ssv.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
+
+#include <array>
 
 #include <vector>
 
@@ -22,9 +26,33 @@ namespace velorand::facturation {
 struct CompteursTaille {
   int actes = 0;        // 1610
   int complements = 0;  // 1820, 1830 (device found), 1840 to 1890
-  int details = 0;      // 1710, 1730
+  int details = 0;      // 1710, 1730, of the current line
   int deplacements = 0; // 1620, 1630
   int codages = 0;      // 2100
+  int poidsdetails = 0; // the detail groups of each line, counted five to one (rounded up)
+  // What the size limit holds against: 1610, complements, travel, weighted details, 2100.
+  int total() const { return actes + complements + deplacements + poidsdetails + codages; }
+};
+
+// The device row of the current line, as group 1830 last read it (apparmt).
+struct Appareil {
+  QString discipline, modetraitement, identification, dateinstallation, puissance, zoneimplantation, numeroordre;
+};
+
+// A flat free-care supplement (DAP, SGA) of the sheet and its date.
+struct ForfaitSMG {
+  bool actif = false;
+  prestation_facturee acte;
+  QDate date;
+};
+
+// One CCAM error answered by the SRT full control (group 3520).
+struct ErreurSRT {
+  QString libelle;         // its label, three blanks, "(", the act code, ")"
+  QString code;
+  bool forcable = false;   // the user may force it
+  bool aforcer = false;    // ticked in the control window
+  QList<int> numerosactes; // the FSE act numbers it names
 };
 
 // What the builders read (set by the formatting driver and the act paths).
@@ -34,6 +62,20 @@ struct ContexteConstructeurs {
   qint16 rangprestdepl = 0;
   qint16 nbactesfse = 0;
   bool miseenformeencours = false;
+  // Entry line (1) and position (2) of each act number of the FSE, 1 to 201;
+  // cleared per FSE, so a number no act of this FSE took reads (-1, -1).
+  std::array<std::array<qint16, 2>, DernierEmplacement + 1> corr_prest{};
+  // The line state of the act sets, cleared per entry line.
+  qint16 denombrementligne = 0, nbactesZ08 = 0;
+  qint32 coefficientZ12 = 0, quantiteZ08 = 0;
+  Montant montantZ12, montantZ08;
+  Montant forfaitsdentairesCMU, totalforfaitsdentairesCMU;
+  Appareil apparmt;
+  // The free-care supplements of the sheet (provisoire: the free-care
+  // computation fills them when it is built; until then none is active).
+  std::array<ForfaitSMG, 2> forfaitssmg{};
+  // The errors of the last FSE the SRT full control read.
+  QList<ErreurSRT> erreursSRT;
   // The split of the sheet: invoices found, the one being built (1 to nbfse).
   qint16 nbfse = 0;
   qint16 indexfse = 1;

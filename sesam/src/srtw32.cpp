@@ -580,14 +580,72 @@ unsigned short controler(const std::string& controle, const std::string& date, c
 }
 
 // ---------------------------------------------------------------------------
+// Scripted answers of the full control, for tests: sesam.ini [SRT]
+// controlecomplet, else <root>/srt/controle_complet.txt. Each call takes the
+// file's first block (blocks separated by a line "---") and writes the file
+// back without it: "code|<decimal>" gives the answer code, "groupe|<type>|
+// <field>|..." one answer group (UTF-8 text). No file, or no block left:
+// the rules below answer.
+std::string g_cheminScript;
+
+bool reponseScriptee(Reponse& r) {
+  std::FILE* f = std::fopen(g_cheminScript.c_str(), "rb");
+  if (!f) return false;
+  std::string texte;
+  char tampon[4096];
+  for (std::size_t n; (n = std::fread(tampon, 1, sizeof tampon, f)) > 0;) texte.append(tampon, n);
+  std::fclose(f);
+  std::string bloc = texte, reste;
+  const std::size_t separateur = texte.find("\n---");
+  if (separateur != std::string::npos) {
+    bloc = texte.substr(0, separateur);
+    const std::size_t suite = texte.find('\n', separateur + 1);
+    if (suite != std::string::npos) reste = texte.substr(suite + 1);
+  }
+  if (rogne(bloc).empty() && reste.empty()) return false;
+  if (std::FILE* w = std::fopen(g_cheminScript.c_str(), "wb")) {
+    std::fwrite(reste.data(), 1, reste.size(), w);
+    std::fclose(w);
+  }
+  std::size_t debut = 0;
+  while (debut < bloc.size()) {
+    std::size_t eol = bloc.find('\n', debut);
+    if (eol == std::string::npos) eol = bloc.size();
+    std::string ligne = bloc.substr(debut, eol - debut);
+    debut = eol + 1;
+    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+    std::vector<std::string> champs;
+    std::size_t p = 0;
+    for (std::size_t q; (q = ligne.find('|', p)) != std::string::npos; p = q + 1) champs.push_back(ligne.substr(p, q - p));
+    champs.push_back(ligne.substr(p));
+    if (champs[0] == "code" && champs.size() > 1) {
+      r.code = static_cast<unsigned short>(nombre(champs[1]));
+    } else if (champs[0] == "groupe" && champs.size() > 1) {
+      Groupe g{static_cast<std::uint16_t>(nombre(champs[1])), {}};
+      for (std::size_t i = 2; i < champs.size(); ++i) g.champs.push_back(velorand::text1252::fromUtf8(champs[i]));
+      r.groupes.push_back(g);
+    }
+  }
+  return true;
+}
+
+// The CCAM code of an act: field 1 of the 2100 group of its number, else
+// field 3 of its 1610.
+std::string codeActe(const Groupes& e, const Groupe& acte) {
+  for (const auto& g : e)
+    if (g.type == 2100 && nombre(g.champ(0)) == nombre(acte.champ(0))) return rogne(g.champ(1));
+  return rogne(acte.champ(3));
+}
+
 // Full control of an invoice: every CCAM act of a group 1610 must be in force
 // at its date. The error can be forced (3530 of its code on that act).
 Reponse controleComplet(const Groupes& e) {
   Reponse r;
+  if (reponseScriptee(r)) return r;
   bool nonForcable = false;
   for (const auto& g : e) {
     if (g.type != 1610) continue;
-    const std::string code = rogne(g.champ(3));
+    const std::string code = codeActe(e, g);
     if (!estCodeActe(code)) continue;
     const srt::Acte* a = g_ref.acte(code);
     const std::string date = g.champ(1).substr(0, 8);
@@ -650,6 +708,8 @@ unsigned short SRT_InitLIB2(const char* cheminSesamIni) {
   const std::string reference = cheminReferentiel(ini);
   std::string surcharge = velorand::ini::readString(ini, "SRT", "modifications");
   g_cheminSurcharge = surcharge.empty() ? ws::root() + "/srt/modifref.srt" : ws::localPath(surcharge);
+  const std::string script = velorand::ini::readString(ini, "SRT", "controlecomplet");
+  g_cheminScript = script.empty() ? ws::root() + "/srt/controle_complet.txt" : ws::localPath(script);
   std::string erreur;
   g_charge = srt::chargerReferentiel(reference, g_ref, erreur);
   srt::chargerSurcharge(g_cheminSurcharge, g_surcharge);

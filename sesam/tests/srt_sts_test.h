@@ -17,6 +17,7 @@ struct Srt {
   SRT_F(SRT_RechercherParFiltre);
   SRT_F(SRT_ConsulterDonnee);
   SRT_F(SRT_ModifierDonnee);
+  SRT_F(SRT_ControleComplet);
 #undef SRT_F
   int (*zonesVivantes)() = fonction<int (*)()>(h, "SRTDEMO_ZonesVivantes");
 };
@@ -79,6 +80,15 @@ class AvecSrtSts : public ::testing::Test {
     size_t taille = 0;
     const unsigned short code =
         srt().SRT_ConsulterDonnee(table, date, z.empty() ? nullptr : z.data(), z.size(), &zone, &taille);
+    sortie = prendre(srt().SRT_LibererZoneMem, zone, taille);
+    return code;
+  }
+
+  unsigned short controler(const std::vector<Groupe>& entree, std::vector<Groupe>& sortie) {
+    const std::string z = encoderZone(entree);
+    void* zone = nullptr;
+    size_t taille = 0;
+    const unsigned short code = srt().SRT_ControleComplet(z.data(), z.size(), &zone, &taille);
     sortie = prendre(srt().SRT_LibererZoneMem, zone, taille);
     return code;
   }

@@ -111,5 +111,27 @@ TEST_F(ReferentielSrt, ChangeGoesToTheOverlayIsSavedAndReadAgain) {
   EXPECT_EQ(velorand::testing::readFile(livre), avant) << "the delivered reference is never written";
 }
 
+TEST_F(ReferentielSrt, FullControlReadsTheActCodeOfThe2100AndFollowsItsScript) {
+  // The 1610 of a CCAM act carries its regroupement code; the act code is in its 2100.
+  std::vector<std::string> acte(16);
+  acte[0] = "0001", acte[1] = "202506011000", acte[3] = "ADE";
+  const std::vector<Groupe> zone = {{1610, acte}, {2100, {"0001", "XXXX999"}}, {3500, {"751"}}};
+  std::vector<Groupe> sortie;
+  EXPECT_EQ(controler(zone, sortie), 53537);
+  ASSERT_EQ(sortie.size(), 1u);
+  EXPECT_EQ(sortie[0].champ(3), "XXXX999");
+
+  // A script answers call after call, then the rules answer again.
+  velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"),
+                               "code|53538\ngroupe|2000|0001|X\n---\ncode|0\n");
+  EXPECT_EQ(controler(zone, sortie), 53538);
+  ASSERT_EQ(sortie.size(), 1u);
+  EXPECT_EQ(sortie[0].type, 2000);
+  EXPECT_EQ(sortie[0].champ(1), "X");
+  EXPECT_EQ(controler(zone, sortie), 0);
+  EXPECT_TRUE(sortie.empty());
+  EXPECT_EQ(controler(zone, sortie), 53537);
+}
+
 }  // namespace
 }  // namespace sesam::test

@@ -44,6 +44,7 @@ FormulaireFacture LireFormulaireFacture(const ModeleFormsoin& m) {
   f.fsessvitale = Coche(m, QStringLiteral("fsessvitale"));
   f.DRE = Coche(m, QStringLiteral("DRE"));
   f.dressfse = Coche(m, QStringLiteral("dressfse"));
+  f.tpcomp = Coche(m, QStringLiteral("tpcomp"));
   f.TopM = Coche(m, QStringLiteral("TopM"));
   if (m.existe(QStringLiteral("TopM"))) {
     const EtatControle& c = m.c(QStringLiteral("TopM"));

@@ -22,6 +22,7 @@ struct FormulaireFacture {
   int mdfse = -1;          // 0 Sécurisée, 1 Sans Vitale, 2 Dégradée, 3 Non sécurisée, 4 TLA, 5 Sans FSE
   int signature140 = -1;   // 0 Non signée, 1 Normal, 2 Désynchronisé
   bool fsessvitale = false, DRE = false, dressfse = false;
+  bool tpcomp = false;  // "Comp./Mut."
   bool TopM = false;
   QString legendeTopM = QStringLiteral("TMut");
   bool CheckSMG = false, accidenttravail = false /* Check1(1) */, Check3 = false, CASAME = false, decavf = false;

@@ -12,6 +12,9 @@
 #include "invoice/groups/sources_entete.h"
 #include "velorand_testing.h"
 
+#include <QFile>
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace velorand::facturation::test {
@@ -50,6 +53,19 @@ class ServicesTest : public ServicesEnteteContexte {
   ContexteApplication& ctx_;
 };
 
+// Compares `serie` with the golden file <dossier>/<nom>.txt, or writes the
+// file from it when VELORAND_ECRIRE_SERIES=1 (for a new review).
+inline void ComparerSerie(const char* dossier, const char* nom, const QString& serie) {
+  QFile fichier(QString::fromUtf8(dossier) + u'/' + QLatin1String(nom) + QStringLiteral(".txt"));
+  if (qEnvironmentVariableIntValue("VELORAND_ECRIRE_SERIES") == 1) {
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << nom;
+    fichier.write(serie.toUtf8());
+    return;
+  }
+  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << nom;
+  EXPECT_EQ(QString::fromUtf8(fichier.readAll()).toStdString(), serie.toStdString()) << nom;
+}
+
 inline SSVbloc GroupeCarte(qint32 type, int nb, std::initializer_list<std::pair<int, QString>> champs) {
   SSVbloc g;
   g.typegroupe = type;
@@ -61,8 +77,11 @@ inline SSVbloc GroupeCarte(qint32 type, int nb, std::initializer_list<std::pair<
 
 class Poste {
  public:
-  Poste()
-      : ctx_(std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws_.root()))),
+  Poste() : Poste(QString(), QString()) {}
+  // A workstation on another root (a stand-in workspace) and its library folder.
+  Poste(const QString& racine, const QString& bibliotheque)
+      : ctx_(std::make_unique<ContexteApplication>(
+            boites, racine.isEmpty() ? QString::fromStdString(ws_.root()) : racine, bibliotheque)),
         formulaireCartes_(*ctx_),
         services(*ctx_, formulaireCartes_) {
     ContexteApplication& c = *ctx_;

@@ -6,8 +6,6 @@
 #include "entete_test.h"
 #include "stockage_test.h"
 
-#include <QFile>
-
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -105,7 +103,6 @@ const Fixture fixtures[] = {
 }  // namespace
 
 TEST(SeriesEntete, LesSeriesDesFeuillesTypesRestentCellesRelues) {
-  const bool ecrire = qEnvironmentVariableIntValue("VELORAND_ECRIRE_SERIES") == 1;
   for (const Fixture& f : fixtures) {
     BasesDeTest b(Moteur::SQLite);
     Poste p;
@@ -113,13 +110,6 @@ TEST(SeriesEntete, LesSeriesDesFeuillesTypesRestentCellesRelues) {
     f.preparer(p);
     const qint16 statut = p.entete(f.pourSTS);
     const QString serie = QStringLiteral("statut ") + QString::number(statut) + u'\n' + p.Serie() + u'\n';
-    QFile fichier(QStringLiteral(VELORAND_SERIES_DIR "/") + QLatin1String(f.nom) + QStringLiteral(".txt"));
-    if (ecrire) {
-      ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << f.nom;
-      fichier.write(serie.toUtf8());
-      continue;
-    }
-    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << f.nom;
-    EXPECT_EQ(QString::fromUtf8(fichier.readAll()).toStdString(), serie.toStdString()) << f.nom;
+    ComparerSerie(VELORAND_SERIES_DIR, f.nom, serie);
   }
 }

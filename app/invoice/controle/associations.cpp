@@ -1,0 +1,108 @@
+#include "invoice/controle/associations.h"
+
+#include "common/contexte.h"
+#include "data/bases.h"
+#include "invoice/groups/groupes_actes.h"
+
+#include <QSqlQuery>
+
+namespace velorand::facturation {
+namespace {
+
+QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QList<const prestation_facturee*> Actes(const ContexteApplication& ctx, int ligne) {
+  QList<const prestation_facturee*> actes;
+  for (const PositionActe& a : ActesDeLaLigne(ctx, ligne))
+    actes.append(&ctx.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)]);
+  return actes;
+}
+
+}  // namespace
+
+bool MasqueCorrespond(const QString& texte, const QString& masque) {
+  if (texte.size() != masque.size()) return false;
+  for (int i = 0; i < texte.size(); ++i)
+    if (masque[i] != u'?' && masque[i] != texte[i]) return false;
+  return true;
+}
+
+bool MasqueCorrespondAligne(const QString& texte, const QString& masque) {
+  const int n = static_cast<int>(std::max(texte.size(), masque.size()));
+  return MasqueCorrespond(texte.rightJustified(n, u'?'), masque.rightJustified(n, u'?'));
+}
+
+bool PremierActePrincipal(ContexteApplication& ctx, int ligne) {
+  bool resultat = false;
+  const QList<const prestation_facturee*> actes = Actes(ctx, ligne);
+  for (int i = 0; i < actes.size(); ++i) {
+    QSqlQuery q =
+        ctx.bases->executer(QStringLiteral("select Type from prestations where code = ?"), {actes[i]->presta.trimmed()});
+    if (!q.next()) {
+      resultat = true;
+      continue;
+    }
+    const QString type = Texte(q.value(0));
+    if (type.trimmed().isEmpty() || type == QLatin1String("A")) return true;
+    if (type == QLatin1String("S") && i == 0) break;
+  }
+  return resultat;
+}
+
+int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString& specialite) {
+  const QList<const prestation_facturee*> actes = Actes(ctx, ligne);
+  bool ok = false;
+  const int specia = specialite.trimmed().toInt(&ok);
+  for (int i = 0; i < actes.size(); ++i) {
+    const QString& code = actes[i]->presta;
+    if (code != QLatin1String("HCS") && EstCodeHCS(code)) {
+      for (int j = 0; j < actes.size(); ++j)
+        if (j != i && !actes[j]->prestaCCAM && actes[j]->presta.startsWith(u'L')) return -1;
+    }
+    if (code == QLatin1String("HCS")) continue;
+    // A speciality that does not read as a number matches only the rows for every speciality.
+    QSqlQuery q = ctx.bases->executer(
+        QStringLiteral("select associe from prestaass where (specia = 0 or specia = ?) and presta = ? order by id"),
+        {ok ? QVariant(specia) : QVariant(0), code});
+    bool lignes = false;
+    while (q.next()) {
+      lignes = true;
+      const QString associe = Texte(q.value(0));
+      if (associe.isEmpty()) continue;
+      const QString masque = associe.trimmed();
+      for (int j = 0; j < actes.size(); ++j) {
+        if (j == i) continue;
+        const prestation_facturee& a = *actes[j];
+        const bool correspond =
+            a.prestaCCAM ? (MasqueCorrespond(a.regroupementCCAM.trimmed(), masque) ||
+                            masque == a.regroupementCCAM.trimmed() || masque == QLatin1String("TOUTCCAM") ||
+                            EstCodeHCS(code))
+                         : (MasqueCorrespondAligne(a.presta, associe) || associe == a.presta);
+        if (correspond) return 0;
+      }
+    }
+    if (lignes) return -1;
+  }
+  return 0;
+}
+
+int ControlerMajorationsIncompatibles(ContexteApplication& ctx, int ligne) {
+  const QList<const prestation_facturee*> actes = Actes(ctx, ligne);
+  const auto autre = [&actes](int i, const QStringList& codes) {
+    for (int j = 0; j < actes.size(); ++j)
+      if (j != i && codes.contains(actes[j]->presta)) return true;
+    return false;
+  };
+  for (int i = 0; i < actes.size(); ++i) {
+    const prestation_facturee& a = *actes[i];
+    if (a.prestaCCAM) continue;
+    if (a.presta == QLatin1String("MPF") && autre(i, {QStringLiteral("MAF")})) return -1;
+    if ((a.presta == QLatin1String("CRS") || a.presta == QLatin1String("VRS") || a.presta == QLatin1String("CRD")) &&
+        autre(i, {QStringLiteral("MD"), QStringLiteral("MCS"), QStringLiteral("MDD"), QStringLiteral("MDI"),
+                  QStringLiteral("MDN"), QStringLiteral("MCG"), QStringLiteral("MCC")}))
+      return -1;
+  }
+  return 0;
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,165 @@
+#include "invoice/controle/controle_srt.h"
+
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "common/erreur.h"
+#include "common/gestion_erreur_sv.h"
+#include "common/interface_ssv.h"
+#include "common/liaison_orvosv32.h"
+#include "common/texte_ansi.h"
+#include "invoice/groups/decoupage_fse.h"
+#include "invoice/groups/serie_fse.h"
+
+namespace velorand::facturation {
+namespace {
+
+constexpr int StructureAbsente = -4;
+constexpr int ReponsesMaximum = 99;  // answer groups read for one invoice
+constexpr int TailleReponse = 10000;
+
+void Ajouter(ListeCodes& l, const QString& code) {
+  while (l.elements.size() <= l.nb + 1) l.elements.append(QString());
+  ++l.nb;
+  l.elements[l.nb] = code;
+}
+
+QString Champ(const SSVbloc& g, int i) { return i < g.champ.size() ? depuisAnsi(g.champ[i]) : QString(); }
+
+// The act of the invoice being controlled that an answer names: its slot,
+// or null when the number is none of this invoice's acts.
+prestation_facturee* ActeNumero(ContexteApplication& ctx, int numero) {
+  const ContexteConstructeurs& c = ctx.factures.constructeurs;
+  if (numero < 1 || numero > c.nbactesfse) return nullptr;
+  const auto& e = c.corr_prest[static_cast<std::size_t>(numero)];
+  if (e[0] < 0 || e[1] < 0) return nullptr;
+  const lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(e[0]));
+  const int k = l.prestfac.at(static_cast<std::size_t>(e[1]));
+  if (k <= 0 || k > DernierEmplacement) return nullptr;
+  return &ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
+}
+
+// The answers of the control of one invoice: -1 with a CCAM error, else 1.
+int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
+  ContexteConstructeurs& c = ctx.factures.constructeurs;
+  c.erreursSRT.clear();
+  int resultat = 1;
+  QByteArray tampon(TailleReponse + 1, ' ');
+  for (int index = 0; index < ReponsesMaximum; ++index) {
+    tampon.fill(' ', TailleReponse);
+    tampon[TailleReponse] = '\0';
+    const int r = ctx.orvosv32.ORVOSV_RecupStruct(index, tampon.data(), TailleReponse);
+    if (r == StructureAbsente) break;
+    if (r < 0) {
+      GestionErreurSV(ctx, r, true);
+      return -1;
+    }
+    const qsizetype fin = tampon.indexOf('\0');
+    const SSVbloc g = DecoupeBufferSSV(tampon.left(fin < 0 ? TailleReponse : fin));
+    if (g.typegroupe == 2000) {
+      const int numero = Champ(g, 0).trimmed().toInt();
+      prestation_facturee* p = ActeNumero(ctx, numero);
+      if (p && p->prestaCCAM)
+        Ajouter(p->forcageAMO, Champ(g, 1));
+      else
+        ignorees << QStringLiteral("forçage AMO %1 pour l'acte n° %2").arg(Champ(g, 1).trimmed()).arg(numero);
+    } else if (g.typegroupe == 3520) {
+      ErreurSRT e;
+      e.code = Champ(g, 0);
+      e.forcable = Champ(g, 1) == QLatin1String("O");
+      e.libelle = Champ(g, 2) + QStringLiteral("   (") + Champ(g, 3) + u')';
+      const int nb = std::clamp(Champ(g, 4).trimmed().toInt(), 0, static_cast<int>(DernierEmplacement));
+      for (int i = 0; i < nb; ++i) e.numerosactes << Champ(g, 5 + i).trimmed().toInt();
+      c.erreursSRT.append(e);
+      resultat = -1;
+    } else if (g.typegroupe == 3531) {
+      ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Pb ICI"));
+    }
+  }
+  return resultat;
+}
+
+int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
+              ServicesEntete& services, FenetreErreursSRT& fenetre, bool pourSTS) {
+  ContexteConstructeurs& c = ctx.factures.constructeurs;
+  const int nbfse = CompterFSE(ctx, services, false);
+  if (nbfse < 0) return -1;
+  int resultat = 1;
+  for (int indexfse = 1; indexfse <= nbfse; ++indexfse) {
+    OptionsSerie options;
+    options.pourSTS = pourSTS;
+    options.controleSRT = true;
+    const qint16 r = ConstruireSerieFSE(ctx, form, reglages, services, indexfse, options);
+    if (r < 0) return r;
+    if (ctx.factures.compteurs.total() > LimiteGroupesControle) {
+      ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral(" Trop de données dans la FSE"));
+      return -1;
+    }
+
+    // Zone, control and answers in one sequence: no other library call between.
+    BibliothequeSV& sv = ctx.orvosv32;
+    const TableauGroupesFSE& t = ctx.factures.fsessv;
+    sv.ORVOSV_SRT_CommencerZoneEntree();
+    for (qint16 i = 0; i <= t.indexfsessv(); ++i) {
+      const QByteArray texte = ConstruitBufferSSV(t[i]);
+      sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
+    }
+    SSVbloc fin;
+    fin.typegroupe = 3500;
+    fin.nbchamps = 1;
+    fin.champ = {FormatMotif(qint64{ctx.cartes.praticien.caissepraticien}, QStringLiteral("000")).toLatin1()};
+    const QByteArray texte = ConstruitBufferSSV(fin);
+    sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
+    const int code = sv.ORVOSV_SRT_ControleComplet();
+    if (code != 0 && code != SRTControleAvecErreurs && code != SRTControleErreursForcables) {
+      ctx.dialogues.message(QStringLiteral("Velorand"),
+                            QStringLiteral("Erreur rencontrée dans le contrôle complet CCAM : ") + QString::number(code));
+      GestionErreurSV(ctx, code, true, QString());
+      return -1;
+    }
+    QStringList ignorees;
+    if (LireReponses(ctx, ignorees) < 0) resultat = -1;
+
+    if (!c.erreursSRT.isEmpty()) {
+      fenetre.Afficher(c.erreursSRT);
+      for (const ErreurSRT& e : c.erreursSRT) {
+        if (!e.aforcer) continue;
+        for (const int numero : e.numerosactes) {
+          prestation_facturee* p = ActeNumero(ctx, numero);
+          if (!p || !p->prestaCCAM) {
+            ignorees << QStringLiteral("forçage de l'erreur %1 pour l'acte n° %2").arg(e.code.trimmed()).arg(numero);
+            continue;
+          }
+          // An error forced again at a later control is already there.
+          if (!p->forcageCCAM.contient(e.code)) Ajouter(p->forcageCCAM, e.code);
+        }
+      }
+    }
+    if (!ignorees.isEmpty())
+      ctx.dialogues.message(
+          QStringLiteral("Velorand"),
+          QStringLiteral("Le contrôle complet CCAM de la FSE %1 a répondu pour des actes qui ne sont pas des actes "
+                         "CCAM de cette FSE ; ces réponses n'ont pas été reportées :\r\n")
+                  .arg(indexfse) +
+              ignorees.join(QStringLiteral("\r\n")),
+          Dialogues::Icone::Exclamation);
+  }
+  return resultat;
+}
+
+}  // namespace
+
+int ControleCompletSRT(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
+                       ServicesEntete& services, FenetreErreursSRT& fenetre, bool pourSTS) {
+  // A failure while the control runs is never a pass.
+  try {
+    return Controler(ctx, form, reglages, services, fenetre, pourSTS);
+  } catch (const Erreur& e) {
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          QStringLiteral("Le contrôle complet CCAM de la feuille de soins n'a pu aboutir.\r\n") +
+                              e.description(),
+                          Dialogues::Icone::Critique);
+    return -1;
+  }
+}
+
+}  // namespace velorand::facturation

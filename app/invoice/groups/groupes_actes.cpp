@@ -1,0 +1,797 @@
+#include "invoice/groups/groupes_actes.h"
+
+#include "caresheet/formsoin/montant_local.h"
+#include "caresheet/references_actes.h"
+#include "common/contexte.h"
+#include "common/pliage.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "data/bases.h"
+#include "invoice/groupes_fse.h"
+#include "invoice/groups/groupes_entete.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace velorand::facturation {
+namespace {
+
+const QString M0000 = QStringLiteral("0000");
+const QString MSigne = QStringLiteral("######0");  // at least one digit
+const QString MVide = QStringLiteral("#######");   // 0 gives nothing
+constexpr int DentsMaximum = 50;
+constexpr int ActesMaximum = DerniereLigne;  // act numbers 1 to 201
+
+void Fixer(SSVbloc& g, int i, const QString& valeur) {
+  QString v = valeur;
+  v.replace(QChar(u'\0'), QLatin1Char(' '));
+  g.champ[i] = versAnsi(v);
+}
+
+QString Rogne(const QString& t) { return QString(t).remove(QChar(u'\0')).trimmed(); }
+bool Oui(const QString& t) { return t == QLatin1String("O"); }
+
+// A decimal quantity, price or coefficient rounded to an integer, halves
+// away from zero.
+qint64 Arrondi(const Decimal& d) {
+  const Decimal r = d.arrondiDemiEloigne(0);
+  qint64 m = r.mantisse();
+  for (int e = r.echelle(); e > 0; --e) m /= 10;
+  return m;
+}
+qint64 Cents(const Decimal& d) { return Arrondi(d * Decimal::Entier(100)); }
+QString Centimes(const Decimal& d, const QString& motif) { return FormatMotif(Cents(d), motif); }
+
+// a / b to five decimals, halves away from zero; b is not 0.
+Decimal Diviser(const Decimal& a, const Decimal& b) {
+  // a = ma 10^-ea, b = mb 10^-eb: a / b = ma 10^(eb + 6 - ea) / mb x 10^-6.
+  __int128 n = a.mantisse();
+  const int decalage = b.echelle() + 6 - a.echelle();
+  __int128 d = b.mantisse();
+  for (int i = 0; i < decalage; ++i) n *= 10;
+  for (int i = 0; i > decalage; --i) d *= 10;
+  const __int128 q = n / d;
+  if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
+    throw Erreur(6, QStringLiteral("Dépassement de capacité"));
+  return Decimal(static_cast<qint64>(q), 6).arrondiDemiEloigne(5);
+}
+
+bool EgalEntier(const Decimal& d, qint64 n) { return d == Decimal::Entier(n); }
+bool EstZ12(const prestation_facturee& p) {
+  return p.presta == QLatin1String("Z") && (EgalEntier(p.coefficient, 1) || EgalEntier(p.coefficient, 2));
+}
+bool EstZ08(const prestation_facturee& p) {
+  return p.presta == QLatin1String("Z") && static_cast<float>(p.coefficient.versDouble()) == 0.8f;
+}
+
+int Nombre(const ListeCodes& l) { return std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1); }
+
+}  // namespace
+
+bool EstCodeHCS(const QString& code) {
+  static const QStringList codes{QStringLiteral("HCS"), QStringLiteral("MTN"), QStringLiteral("MTO"),
+                                 QStringLiteral("MTU"), QStringLiteral("MTD"), QStringLiteral("MTR"),
+                                 QStringLiteral("MTH")};
+  return codes.contains(code);
+}
+
+bool EstDeplacementForfaitaire(const QString& code) {
+  static const QStringList codes{QStringLiteral("IF"),  QStringLiteral("ID"),  QStringLiteral("IFA"),
+                                 QStringLiteral("IFN"), QStringLiteral("IFO"), QStringLiteral("IFP"),
+                                 QStringLiteral("IFR"), QStringLiteral("IFS")};
+  return codes.contains(code);
+}
+
+bool EstDeplacementKilometrique(const QString& code) { return code.startsWith(QLatin1String("IK")); }
+
+QStringList DecouperDents(const QString& t) {
+  const int premier = static_cast<int>(t.indexOf(u'+'));
+  if (premier < 0) return {t};
+  // The last "+" standing alone at the end keeps the whole text as one tooth.
+  if (premier == t.size() - 1) return {t};
+  QStringList dents;
+  int debut = 0, p = premier;
+  while (p >= 0 && p < t.size() - 1) {
+    dents << t.mid(debut, p - debut);
+    debut = p + 1;
+    p = static_cast<int>(t.indexOf(u'+', debut));
+  }
+  dents << t.mid(debut);
+  return dents;
+}
+
+qint64 NombreTete(const QString& texte) {
+  static const QRegularExpression tete(QStringLiteral("^\\s*([+-]?\\d+)"));
+  const auto m = tete.match(texte);
+  return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis) {
+  QList<PositionActe> actes;
+  const lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+  for (int rang = std::max(0, depuis); rang <= DerniereLigne; ++rang) {
+    const int k = l.prestfac[static_cast<std::size_t>(rang)];
+    if (k == 0) break;
+    if (k < 0 || k > DernierEmplacement)
+      throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+    if (ctx.feuille.facfse.prest[static_cast<std::size_t>(k)].presta.isEmpty()) continue;
+    actes.append(PositionActe{rang, k});
+  }
+  return actes;
+}
+
+// ---------------------------------------------------------------------------
+
+ContexteConstructeurs& GroupesActes::c() const { return ctx_.factures.constructeurs; }
+CompteursTaille& GroupesActes::compteurs() const { return ctx_.factures.compteurs; }
+lignesaisie& GroupesActes::ligne() const { return ctx_.feuille.saisiefse.at(static_cast<std::size_t>(c().lignefse)); }
+
+prestation_facturee& GroupesActes::acteA(int l, int rang) const {
+  const int k = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(l)).prestfac.at(static_cast<std::size_t>(rang));
+  return ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(k));
+}
+prestation_facturee& GroupesActes::acte() const { return acteA(c().lignefse, c().rangprestfse); }
+prestation_facturee& GroupesActes::deplacement() const { return acteA(c().lignefse, c().rangprestdepl); }
+
+SSVbloc& GroupesActes::nouveau(qint32 type, int nbchamps, int reserve) {
+  return ctx_.factures.fsessv.NouveauGroupe(type, nbchamps, c().nbactesfse, true, reserve);
+}
+
+QString GroupesActes::specialite() const {
+  const DonneesCPS& cps = ctx_.cartes.cps;
+  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
+  const SSVbloc& s = cps.situcps[cps.situec];
+  return s.champ.size() > 13 ? Rogne(depuisAnsi(s.champ[13])) : QString();
+}
+
+bool GroupesActes::conditionComplementaire() const {
+  return Oui(ctx_.feuille.facfse.tpcomp) || form_.dressfse || form_.DRE;
+}
+
+QString GroupesActes::nomActe(const prestation_facturee& p) const {
+  return QStringLiteral("l'acte %1 de la ligne %2 (%3)")
+      .arg(Rogne(p.presta))
+      .arg(c().lignefse + 1)
+      .arg(ligne().datesaisie.trimmed());
+}
+
+void GroupesActes::AjouterAuxTotaux(const prestation_facturee& p) {
+  ContexteConstructeurs& x = c();
+  x.montanttotalfse += p.topsmg ? p.mtsmg : p.montantpaye;
+  x.montantamofse += p.rembamo;
+  x.montantrestefse = x.montanttotalfse - x.montantamofse;
+  if (conditionComplementaire()) x.montantcompfse += p.rembcomp;
+}
+
+void GroupesActes::NumeroterActe(int rang) {
+  ContexteConstructeurs& x = c();
+  if (x.nbactesfse >= ActesMaximum)
+    throw ErreurConstruction(QStringLiteral("La FSE compte plus de %1 actes : %2 ne peut y être numéroté.")
+                                 .arg(ActesMaximum)
+                                 .arg(nomActe(acteA(x.lignefse, rang))));
+  ++x.nbactesfse;
+  x.corr_prest[static_cast<std::size_t>(x.nbactesfse)] = {x.lignefse, static_cast<qint16>(rang)};
+}
+
+// ---------------------------------------------------------------------------
+// The sets.
+
+qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
+  const facture& f = ctx_.feuille.facfse;
+  const QString categorie = ctx_.cartes.praticien.categoriepraticien;
+  prestation_facturee& p = acte();
+  lignesaisie& l = ligne();
+  AjouterAuxTotaux(p);
+  NumeroterActe(c().rangprestfse);
+  if (controleSRT_) {
+    p.forcageAMO.vider();
+    p.forcageAMC.vider();
+  }
+  qint16 r = 0;
+#define VELORAND_ETAPE(appel) \
+  if ((r = (appel)) < 0) return r
+  VELORAND_ETAPE(FormaterGroupe1610CCAM());
+  if (!Oui(f.acctfse) && !Oui(f.matfse)) VELORAND_ETAPE(FormaterGroupe1820CCAM());
+  if (!Rogne(p.ep).isEmpty()) VELORAND_ETAPE(FormaterGroupe1840());
+  if ((categorie == QLatin1String("B") || categorie == QLatin1String("R")) &&
+      !Rogne(l.executantligne.numident).isEmpty())
+    VELORAND_ETAPE(FormaterGroupe1870());
+  if (!Rogne(l.executantligne.lieuexercice).isEmpty()) VELORAND_ETAPE(FormaterGroupe1880());
+  if (!Rogne(l.executantligne.identreseau).isEmpty()) VELORAND_ETAPE(FormaterGroupe1890());
+  if (!controleSRT_) {
+    VELORAND_ETAPE(FormaterGroupe2000());
+    if (!form_.tpcomp || !p.rembcomp.estNul()) VELORAND_ETAPE(FormaterGroupe2010());
+  }
+  VELORAND_ETAPE(FormaterGroupe2020(c().lignefse, c().rangprestfse));
+  if (l.preventioncommune && !controleSRT_) VELORAND_ETAPE(FormaterGroupe2030());
+  VELORAND_ETAPE(FormaterGroupe2100());
+  VELORAND_ETAPE(FormaterGroupe2200());
+  VELORAND_ETAPE(FormaterGroupe3710(pourSTS, c().lignefse, c().rangprestfse));
+  for (int i = 1; i <= Nombre(p.forcageCCAM); ++i)
+    if (!p.forcageCCAM.elements[i].isEmpty()) FormaterGroupe3530(i);
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
+  ContexteConstructeurs& x = c();
+  const facture& f = ctx_.feuille.facfse;
+  const QString categorie = ctx_.cartes.praticien.categoriepraticien;
+  const QString s = specialite();
+  const int sNombre = static_cast<int>(NombreTete(s));
+  prestation_facturee& p = acte();
+  lignesaisie& l = ligne();
+  AjouterAuxTotaux(p);
+  if (EstDeplacementForfaitaire(p.presta) || EstDeplacementKilometrique(p.presta)) return 1;
+  NumeroterActe(x.rangprestfse);
+  if (p.presta == QLatin1String("HN")) p.qualifdep = QStringLiteral("N");
+
+  // The Z acts of one kind on a line go on the line's first one.
+  const auto grouper = [&](bool (*meme)(const prestation_facturee&), bool z12) -> bool {
+    if (!meme(p)) return false;
+    qint16& taille = z12 ? x.denombrementligne : x.nbactesZ08;
+    if (taille != 0) {
+      --x.nbactesfse;
+      return true;
+    }
+    const auto ajouter = [&](const prestation_facturee& a) {
+      if (z12)
+        x.coefficientZ12 += static_cast<qint32>(Arrondi(a.coefficient)), x.montantZ12 += a.montantpaye;
+      else
+        x.quantiteZ08 += static_cast<qint32>(Arrondi(a.quantite)), x.montantZ08 += a.montantpaye;
+      ++taille;
+    };
+    for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, x.rangprestfse + 1)) {
+      const prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+      if (meme(autre)) ajouter(autre);
+    }
+    if (taille > 0) ajouter(p);
+    return false;
+  };
+  if (grouper(&EstZ12, true)) return 1;
+  if (grouper(&EstZ08, false)) return 1;
+
+  x.forfaitsdentairesCMU = Montant();
+  QStringList dents;
+  if (s == QLatin1String("37")) {
+    if (!Rogne(p.detaildent).isEmpty()) dents = DecouperDents(p.detaildent);
+    if (dents.size() > DentsMaximum)
+      throw ErreurConstruction(QStringLiteral("%1 compte %2 dents : %3 au plus sont possibles.")
+                                   .arg(nomActe(p))
+                                   .arg(dents.size())
+                                   .arg(DentsMaximum));
+    x.denombrementligne = static_cast<qint16>(dents.size());
+  }
+  if (ctx_.feuille.presenceactedentaire && x.rangprestfse == 0 && ctx_.bases) {
+    for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, 1)) {
+      const prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+      if (EstActeDentaireCMU(*ctx_.bases, Rogne(autre.presta))) x.forfaitsdentairesCMU += autre.montantpaye;
+    }
+    x.montanttotalfse += x.forfaitsdentairesCMU;
+    x.montantrestefse = x.montanttotalfse - x.montantamofse;
+    x.totalforfaitsdentairesCMU += x.forfaitsdentairesCMU;
+  }
+
+  qint16 r = 0;
+  VELORAND_ETAPE(FormaterGroupe1610NGAP());
+  if (!Oui(f.smgfse) && !Oui(f.acctfse) && !Oui(f.matfse)) VELORAND_ETAPE(FormaterGroupe1820());
+  if ((sNombre == 6 || sNombre == 76) && (p.presta == QLatin1String("FTN") || p.presta == QLatin1String("FTR")) &&
+      l.appasaisi != 0)
+    VELORAND_ETAPE(FormaterGroupe1830());
+  if (!Rogne(p.ep).isEmpty()) VELORAND_ETAPE(FormaterGroupe1840());
+  if (s == QLatin1String("50")) VELORAND_ETAPE(FormaterGroupe1850());
+  if ((s == QLatin1String("36") || s == QLatin1String("19") || s == QLatin1String("45") || s == QLatin1String("18") ||
+       (s == QLatin1String("01") && p.presta == QLatin1String("SCM"))) &&
+      !Rogne(p.detaildent).isEmpty())
+    VELORAND_ETAPE(FormaterGroupe1860());
+  if ((categorie == QLatin1String("B") || categorie == QLatin1String("R")) &&
+      !Rogne(l.executantligne.numident).isEmpty())
+    VELORAND_ETAPE(FormaterGroupe1870());
+  if (!Rogne(l.executantligne.lieuexercice).isEmpty()) VELORAND_ETAPE(FormaterGroupe1880());
+  if (!Rogne(l.executantligne.identreseau).isEmpty()) VELORAND_ETAPE(FormaterGroupe1890());
+  VELORAND_ETAPE(FormaterGroupe2000());
+  VELORAND_ETAPE(FormaterGroupe2010());
+  VELORAND_ETAPE(FormaterGroupe2020(x.lignefse, x.rangprestfse));
+  if (l.preventioncommune) VELORAND_ETAPE(FormaterGroupe2030());
+  if (s == QLatin1String("27") && ctx_.bases && LireTypeNomenclature(*ctx_.bases, p.presta) == QLatin1String("LPP"))
+    VELORAND_ETAPE(FormaterGroupe1730());
+  if (sNombre == 37)
+    for (const QString& dent : dents) VELORAND_ETAPE(FormaterGroupe1710(dent));
+  VELORAND_ETAPE(FormaterGroupe3710(pourSTS, x.lignefse, x.rangprestfse));
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
+  const lignesaisie& l = ligne();
+  const QList<PositionActe> actes = ActesDeLaLigne(ctx_, c().lignefse);
+  if (actes.isEmpty()) return 0;
+  // The travel groups follow the line's first act, or its second when the
+  // first is a care-pathway code.
+  const bool hcs = EstCodeHCS(ctx_.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])].presta);
+  const int tour = hcs ? 1 : 0;
+  if (c().rangprestfse != tour) return 0;
+  const qint16 a = groupesDeplacement(true, pourSTS);
+  if (a < 0) return a;
+  const qint16 b = groupesDeplacement(false, pourSTS);
+  if (b < 0) return b;
+  return b != 0 ? b : a;
+}
+
+qint16 GroupesActes::groupesDeplacement(bool forfaitaires, bool pourSTS) {
+  ContexteConstructeurs& x = c();
+  const facture& f = ctx_.feuille.facfse;
+  qint16 dernier = 0, r = 0;
+  for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, 1)) {
+    const QString& code = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)].presta;
+    if (forfaitaires ? !EstDeplacementForfaitaire(code) : !EstDeplacementKilometrique(code)) continue;
+    x.rangprestdepl = static_cast<qint16>(a.rang);
+    NumeroterActe(a.rang);
+    VELORAND_ETAPE(forfaitaires ? FormaterGroupe1620() : FormaterGroupe1630());
+    if (!Oui(f.acctfse) && !Oui(f.matfse)) VELORAND_ETAPE(FormaterGroupe1820());
+    VELORAND_ETAPE(FormaterGroupe2000Deplacement());
+    VELORAND_ETAPE(FormaterGroupe2010Deplacement());
+    VELORAND_ETAPE(FormaterGroupe2020(x.lignefse, a.rang));
+    VELORAND_ETAPE(dernier = FormaterGroupe3710(pourSTS, x.lignefse, a.rang));
+  }
+  return dernier;
+}
+#undef VELORAND_ETAPE
+
+// ---------------------------------------------------------------------------
+// Group 1610.
+
+qint16 GroupesActes::FormaterGroupe1610NGAP() { return groupe1610(false); }
+qint16 GroupesActes::FormaterGroupe1610CCAM() { return groupe1610(true); }
+
+qint16 GroupesActes::groupe1610(bool ccam) {
+  ContexteConstructeurs& x = c();
+  prestation_facturee& p = acte();
+  const lignesaisie& l = ligne();
+  const QString s = specialite();
+  const QString categorie = ctx_.cartes.praticien.categoriepraticien;
+
+  QString f5, f7, f8, f9;
+  const bool z12 = EstZ12(p) && x.denombrementligne != 0;
+  const bool z08 = !ccam && EstZ08(p) && x.nbactesZ08 != 0;
+  if (z12) {
+    if (x.coefficientZ12 * 100 > 32767)
+      throw ErreurConstruction(QStringLiteral("Les actes Z regroupés de %1 totalisent un coefficient de %2 : "
+                                              "%3 au plus sont possibles.")
+                                   .arg(nomActe(p))
+                                   .arg(x.coefficientZ12)
+                                   .arg(327));
+    f5 = FormatCentimes(x.montantZ12, MSigne);
+    f7 = FormatMotif(qint64{x.coefficientZ12} * 100, QStringLiteral("####00"));
+    f9 = FormatMotif(qint64{x.denombrementligne}, QStringLiteral("00"));
+    f8 = QStringLiteral("01");
+  } else if (z08) {
+    f5 = FormatCentimes(x.montantZ08, MSigne);
+    f7 = FormatCentimes(Montant::ArrondiMontant(p.coefficient), QStringLiteral("####00"));
+    f9 = QStringLiteral("01");
+    f8 = FormatMotif(qint64{x.quantiteZ08}, QStringLiteral("00"));
+  } else {
+    if (!x.forfaitsdentairesCMU.estNul()) {
+      if (ccam && p.prestaCCAM) {
+        f5 = FormatCentimes(p.montantpaye, MSigne);
+      } else {
+        if (p.topsmg)
+          ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("pas de forfait dentaire en SMG ???"));
+        f5 = FormatCentimes(x.forfaitsdentairesCMU + p.montantpaye, MSigne);
+      }
+      x.forfaitsdentairesCMU = Montant();
+    } else {
+      f5 = FormatCentimes(p.topsmg ? p.mtsmg : p.montantpaye, MSigne);
+    }
+    const float diviseur = static_cast<float>(p.diviseur.versDouble());
+    if (diviseur == 0.0f)
+      throw ErreurConstruction(QStringLiteral("Le diviseur du coefficient de %1 est nul.").arg(nomActe(p)));
+    const Montant coefficient = ArrondiMontant(static_cast<float>(p.coefficient.versDouble()) / diviseur);
+    f7 = FormatCentimes(coefficient, QStringLiteral("####00"));
+    if (s == QLatin1String("37") || categorie == QLatin1String("B")) p.denombrement = x.denombrementligne;
+    if (p.prixunitaire.estNul() && (!ccam || (p.qualifdep != QLatin1String("N") && !p.prestaCCAM))) {
+      if (coefficient.estNul() || p.quantite.estNul())
+        throw ErreurConstruction(
+            QStringLiteral("Le prix unitaire de %1 ne peut être calculé : son coefficient ou sa quantité est nul.")
+                .arg(nomActe(p)));
+      p.prixunitaire = Diviser(Diviser(p.montantpaye.valeur(), coefficient.valeur()), p.quantite);
+    }
+    if (p.denombrement == 0) p.denombrement = 1;
+    f9 = FormatMotif(qint64{p.denombrement}, QStringLiteral("00"));
+    f8 = FormatMotif(Arrondi(p.quantite), QStringLiteral("00"));
+  }
+
+  if (p.presta == QLatin1String("HN")) {
+    p.prixunitaire = p.montantpaye.valeur();
+  } else if (!ccam && (p.presta == QLatin1String("ATL") || p.presta == QLatin1String("ATD") ||
+                       p.presta == QLatin1String("PA") || p.presta == QLatin1String("DVO"))) {
+    p.prixunitaire = p.baseremb.valeur();
+  } else if (ccam && p.donneeforcee[3] && p.baseremb == p.montantpaye &&
+             Rogne(p.associationCCAM).isEmpty()) {
+    p.prixunitaire = p.baseremb.valeur();
+  }
+
+  SSVbloc& g = nouveau(1610, 16);
+  Fixer(g, 1, FormatDateGroupe(l.datesaisie));
+  Fixer(g, 2, QString::number(l.lieuexec));
+  Fixer(g, 3, Rogne(ccam ? p.regroupementCCAM : p.presta));
+  Fixer(g, 4, Rogne(p.complementp));
+  Fixer(g, 5, f5);
+  Fixer(g, 6, Rogne(p.qualifdep));
+  Fixer(g, 7, f7);
+  Fixer(g, 8, f8);
+  Fixer(g, 9, f9);
+  Fixer(g, 10, Centimes(p.prixunitaire, MSigne));
+  Fixer(g, 11, FormatCentimes(p.baseremb, MSigne));
+  Fixer(g, 12, FormatMotif(qint64{p.tauxremb}, QStringLiteral("##0")));
+  Fixer(g, 13, FormatCentimes(p.rembamo, MSigne));
+  if (!ccam && (z12 || z08)) {
+    const Decimal facteur = z12 ? p.quantite * Decimal::Entier(x.coefficientZ12)
+                                : Decimal::Entier(x.quantiteZ08) * p.coefficient;
+    const Montant base = Montant::ArrondiMontant(facteur * p.prixunitaire);
+    const Montant amo = Montant::ArrondiMontant((base * Decimal::Entier(p.tauxremb)).diviseParPuissanceDix(2));
+    Fixer(g, 11, FormatCentimes(base, MSigne));
+    Fixer(g, 13, FormatCentimes(amo, MSigne));
+  }
+  if (ccam && p.remboursementexceptionnelCCAM == QLatin1String("N")) {
+    Fixer(g, 6, QStringLiteral("N"));
+    Fixer(g, 11, QStringLiteral("0"));
+    Fixer(g, 12, QStringLiteral("0"));
+  }
+  if (conditionComplementaire()) {
+    const bool pourTarification = ctx_.cartes.praticien.utilisationSTS && !x.miseenformeencours;
+    const bool zeroEcrit = !pourTarification || (!ccam && p.rembcompforce);
+    Fixer(g, 14, FormatCentimes(p.rembcomp, zeroEcrit ? MSigne : MVide));
+  }
+  Fixer(g, 15, FormatCentimes(p.mtm, MVide));
+  ++compteurs().actes;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexec, const prestation_facturee& fo) {
+  SSVbloc& g = nouveau(1610, 16);
+  Fixer(g, 1, DateGroupe(date));
+  Fixer(g, 2, QString::number(lieuexec));
+  Fixer(g, 3, Rogne(fo.presta));
+  Fixer(g, 4, Rogne(fo.complementp));
+  Fixer(g, 5, FormatCentimes(fo.montantpaye, MSigne));
+  Fixer(g, 6, QStringLiteral("L"));
+  Fixer(g, 7, QStringLiteral("100"));
+  Fixer(g, 8, QStringLiteral("01"));
+  Fixer(g, 9, QStringLiteral("01"));
+  Fixer(g, 10, Centimes(fo.prixunitaire, MSigne));
+  Fixer(g, 11, FormatCentimes(fo.baseremb, MSigne));
+  Fixer(g, 12, FormatMotif(qint64{fo.tauxremb}, QStringLiteral("##0")));
+  Fixer(g, 13, FormatCentimes(fo.baseremb, MSigne));
+  Fixer(g, 15, FormatCentimes(fo.mtm, MVide));
+  ++compteurs().actes;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Travel and complement groups.
+
+qint16 GroupesActes::FormaterGroupe1620() {
+  const prestation_facturee& d = deplacement();
+  SSVbloc& g = nouveau(1620, 12);
+  Fixer(g, 1, FormatDateGroupe(ligne().datesaisie));
+  Fixer(g, 2, d.presta);
+  Fixer(g, 3, FormatCentimes(d.montantpaye, MSigne));
+  Fixer(g, 4, FormatMotif(Arrondi(d.quantite), QStringLiteral("#0")));
+  Fixer(g, 5, Centimes(d.prixunitaire, MSigne));
+  Fixer(g, 6, FormatCentimes(d.baseremb, MSigne));
+  Fixer(g, 7, FormatMotif(qint64{d.tauxremb}, QStringLiteral("##0")));
+  Fixer(g, 8, FormatCentimes(d.rembamo, MSigne));
+  if (conditionComplementaire()) {
+    const bool zeroEcrit = !ctx_.cartes.praticien.utilisationSTS || c().miseenformeencours;
+    Fixer(g, 9, FormatCentimes(d.rembcomp, zeroEcrit ? MSigne : MVide));
+  }
+  Fixer(g, 10, Rogne(d.qualifdep));
+  Fixer(g, 11, FormatCentimes(acte().mtm, MVide));
+  ++compteurs().deplacements;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1630() {
+  const prestation_facturee& d = deplacement();
+  SSVbloc& g = nouveau(1630, 12);
+  Fixer(g, 1, FormatDateGroupe(ligne().datesaisie));
+  Fixer(g, 2, Rogne(d.presta));
+  Fixer(g, 3, FormatMotif(Arrondi(d.quantite), QStringLiteral("##0")));
+  Fixer(g, 4, FormatCentimes(d.montantpaye, MSigne));
+  Fixer(g, 5, Centimes(d.prixunitaire, MSigne));
+  Fixer(g, 6, FormatCentimes(d.baseremb, MSigne));
+  Fixer(g, 7, FormatMotif(qint64{d.tauxremb}, QStringLiteral("##0")));
+  Fixer(g, 8, FormatCentimes(d.rembamo, MSigne));
+  Fixer(g, 9, FormatCentimes(d.rembcomp, Oui(ctx_.feuille.facfse.tpcomp) ? MSigne : MVide));
+  Fixer(g, 10, Rogne(d.qualifdep));
+  Fixer(g, 11, FormatCentimes(acte().mtm, MVide));
+  ++compteurs().deplacements;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1710(const QString& code) {
+  if (Rogne(code).isEmpty()) return 1;
+  SSVbloc& g = nouveau(1710, 2);
+  Fixer(g, 1, FormatMotif(code, QStringLiteral("00000000")));
+  ++compteurs().details;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1730() {
+  const prestation_facturee& p = acte();
+  SSVbloc& g = nouveau(1730, 11, 1);
+  Fixer(g, 1, FormatMotif(p.detaildent, QStringLiteral("0000000")));
+  Fixer(g, 2, QStringLiteral("A"));
+  Fixer(g, 4, FormatDateGroupe(ligne().datesaisie));
+  Fixer(g, 6, Centimes(p.prixunitaire, MSigne));
+  Fixer(g, 7, QStringLiteral("1"));
+  Fixer(g, 8, FormatCentimes(p.montantpaye, MSigne));
+  Fixer(g, 9, Centimes(p.prixunitaire, MSigne));
+  Fixer(g, 10, FormatCentimes(p.montantpaye, MSigne));
+  ++compteurs().details;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1820() {
+  const prestation_facturee& p = acte();
+  SSVbloc& g = nouveau(1820, 2);
+  Fixer(g, 1, p.codjustif == 999 ? QStringLiteral("R") : QString::number(p.codjustif));
+  ++compteurs().complements;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1820CCAM() {
+  SSVbloc& g = nouveau(1820, 2);
+  Fixer(g, 1, acte().codjustifCCAM);
+  ++compteurs().complements;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1830() {
+  if (!ctx_.bases) return 1;
+  QSqlQuery q = ctx_.bases->executer(
+      QStringLiteral("select discipline, modetraitement, identification, Dateinstallation, Puissance, "
+                     "zoneimplantation, numeroordre from appareils where ident = ?"),
+      {qint64{ligne().appasaisi}});
+  if (!q.next()) return 1;
+  const auto texte = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+  Appareil& a = c().apparmt;
+  a.discipline = texte(0);
+  a.modetraitement = texte(1);
+  a.identification = texte(2);
+  const QDateTime installation = q.value(3).toDateTime();
+  a.dateinstallation = installation.isValid() ? installation.toString(QStringLiteral("yyyyMMddhhmm")) : QString();
+  a.puissance = texte(4);
+  a.zoneimplantation = texte(5);
+  a.numeroordre = texte(6);
+  ++compteurs().complements;
+  SSVbloc& g = nouveau(1830, 8);
+  Fixer(g, 1, a.discipline);
+  Fixer(g, 2, a.modetraitement);
+  Fixer(g, 3, a.identification);
+  Fixer(g, 4, a.dateinstallation);
+  Fixer(g, 5, a.puissance);
+  Fixer(g, 6, a.zoneimplantation);
+  Fixer(g, 7, a.numeroordre);
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1840() {
+  const prestation_facturee& p = acte();
+  SSVbloc& g = nouveau(1840, 4);
+  Fixer(g, 1, p.ep);
+  Fixer(g, 2, FormatDateGroupe(p.datep));
+  ++compteurs().complements;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1850() {
+  SSVbloc& g = nouveau(1850, 2);
+  Fixer(g, 1, QStringLiteral("0"));
+  ++compteurs().complements;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1860() {
+  SSVbloc& g = nouveau(1860, 2);
+  Fixer(g, 1, FormatMotif(NombreTete(acte().detaildent), QStringLiteral("00")));
+  ++compteurs().complements;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1870() {
+  const executant& e = ligne().executantligne;
+  SSVbloc& g = nouveau(1870, 10);
+  bool numerique = false;
+  e.numident.trimmed().toLongLong(&numerique);
+  Fixer(g, 1, numerique ? FormatMotif(e.numident, QStringLiteral("00000000")) : e.numident);
+  Fixer(g, 2, FormatMotif(e.cleident, QStringLiteral("0")));
+  Fixer(g, 3, FormatMotif(e.specia, QStringLiteral("00")));
+  Fixer(g, 4, FormatMotif(e.zonetarif, QStringLiteral("00")));
+  Fixer(g, 5, e.condexer);
+  Fixer(g, 6, FormatMotif(e.codeconv, QStringLiteral("0")));
+  Fixer(g, 7, e.numrpps.left(10));
+  Fixer(g, 8, e.numrpps.mid(10, 1));
+  Fixer(g, 9, e.numstructure);
+  ++compteurs().complements;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1880() {
+  SSVbloc& g = nouveau(1880, 2);
+  Fixer(g, 1, ligne().executantligne.lieuexercice);
+  ++compteurs().complements;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe1890() {
+  SSVbloc& g = nouveau(1890, 2);
+  Fixer(g, 1, ligne().executantligne.identreseau);
+  ++compteurs().complements;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Totals, forcing and coding groups.
+
+qint16 GroupesActes::FormaterGroupe1910() {
+  const ContexteConstructeurs& x = c();
+  SSVbloc& g = ctx_.factures.fsessv.NouveauGroupe(1910, 6, 0, false);
+  Fixer(g, 0, FormatMotif(qint64{x.nbactesfse}, QStringLiteral("##0")));
+  const long devise = LireEntier(ctx_.fichierinilocal, "options", "devisetrans", 2);
+  if (devise != 0 && devise != 1 && devise != 2) return 1;
+  const Montant montants[] = {x.montanttotalfse, x.montantamofse, x.montantrestefse, x.montantcompfse,
+                              x.montantcompfacture};
+  for (int i = 0; i < 5; ++i) {
+    const Montant m = devise == 1 ? ConvertirDevise(montants[i], 0, 1) : montants[i];
+    Fixer(g, i + 1, FormatCentimes(m, QStringLiteral("#######0")));
+  }
+  return 1;
+}
+
+void GroupesActes::groupesForcage(qint32 type, const ListeCodes& codes, bool seulementCinq) {
+  const int n = Nombre(codes);
+  for (int i = 1; i <= n; ++i) {
+    SSVbloc& g = nouveau(type, 2);
+    Fixer(g, 1, seulementCinq ? QStringLiteral("5") : codes.elements[i]);
+  }
+  if (seulementCinq && n <= 0) {
+    SSVbloc& g = nouveau(type, 2);
+    Fixer(g, 1, QStringLiteral("5"));
+  }
+}
+
+qint16 GroupesActes::FormaterGroupe2000() {
+  const prestation_facturee& p = acte();
+  if (p.prestaCCAM)
+    groupesForcage(2000, p.forcageAMO, p.donneeforcee[3] || p.donneeforcee[5]);
+  else
+    groupesForcage(2000, p.forcageacteNGAP);
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe2000Deplacement() {
+  const prestation_facturee& d = deplacement();
+  groupesForcage(2000, d.prestaCCAM ? d.forcageAMO : d.forcageacteNGAP);
+  return 1;
+}
+
+namespace {
+bool SeulBlanc(const ListeCodes& l) { return l.nb == 1 && l.elements.size() > 1 && l.elements[1] == QLatin1String(" "); }
+}  // namespace
+
+qint16 GroupesActes::FormaterGroupe2010() {
+  const prestation_facturee& p = acte();
+  if (!SeulBlanc(p.forcageAMC)) groupesForcage(2010, p.forcageAMC);
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe2010Deplacement() {
+  const prestation_facturee& d = deplacement();
+  if (!SeulBlanc(d.forcageAMC)) groupesForcage(2010, d.forcageAMC);
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe2020(int l, int rang) {
+  SSVbloc& g = nouveau(2020, 2);
+  Fixer(g, 1, FormatCentimes(acteA(l, rang).baserembthAMO, MSigne));
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe2020SMG(const prestation_facturee& forfait) {
+  SSVbloc& g = nouveau(2020, 2);
+  Fixer(g, 1, FormatCentimes(forfait.baserembthAMO, MSigne));
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe2030() {
+  SSVbloc& g = nouveau(2030, 3);
+  Fixer(g, 1, QStringLiteral("O"));
+  Fixer(g, 2, MajusculeSansAccent(ligne().cpreventionc));
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe2100() {
+  const prestation_facturee& p = acte();
+  SSVbloc& g = nouveau(2100, 13);
+  Fixer(g, 1, Rogne(p.presta));
+  Fixer(g, 2, Rogne(p.extensionCCAM));
+  Fixer(g, 3, Rogne(p.activiteCCAM));
+  Fixer(g, 4, Rogne(p.phasetraitementCCAM));
+  for (int i = 1; i <= 4; ++i) Fixer(g, 4 + i, p.modCCAM.modAMO[static_cast<std::size_t>(i)].left(1));
+  Fixer(g, 9, Rogne(p.associationCCAM));
+  Fixer(g, 10, p.remboursementexceptionnelCCAM);
+  Fixer(g, 11, Rogne(p.supplementchargeCCAM));
+  QString amc;
+  for (int i = 1; i <= 4; ++i) amc += Rogne(p.modCCAM.modAMC[static_cast<std::size_t>(i)]);
+  Fixer(g, 12, amc);
+  ++compteurs().codages;
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe2200() {
+  const QString& t = acte().detaildent;
+  if (Rogne(t).isEmpty()) return 1;
+  SSVbloc& g = nouveau(2200, 17);
+  for (int i = 1; i <= 16; ++i) {
+    const QString dent = FormatMotif(NombreTete(t.mid(3 * i - 3, 2)), QStringLiteral("00"));
+    Fixer(g, i, dent == QLatin1String("00") ? QString() : dent);
+  }
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe3530(int k) {
+  const ListeCodes& l = acte().forcageCCAM;
+  SSVbloc& g = nouveau(3530, 2);
+  Fixer(g, 1, k >= 1 && k <= Nombre(l) ? l.elements[k] : QString());
+  return 1;
+}
+
+qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
+  if (!pourSTS) return 1;
+  const facture& f = ctx_.feuille.facfse;
+  const prestation_facturee& p = acteA(l, rang);
+  const bool formuleActe = p.FormuleSTSacte.typegroupe != 0;
+  const auto simple = [this](const QString& formule) {
+    SSVbloc& g = nouveau(3710, 3);
+    Fixer(g, 1, formule);
+    Fixer(g, 2, QStringLiteral("0"));
+  };
+  const auto copieActe = [&](bool formuleSurTrois) {
+    TableauGroupesFSE& t = ctx_.factures.fsessv;
+    t.FixerIndex(t.AjouterGroupeFSE(t.indexfsessv()));
+    SSVbloc& g = t[t.indexfsessv()];
+    g = p.FormuleSTSacte;
+    if (!g.champ.isEmpty()) g.champ[0] = FormatMotif(depuisAnsi(g.champ[0]), M0000).toLatin1();
+    if (formuleSurTrois && g.champ.size() > 1)
+      g.champ[1] = FormatMotif(depuisAnsi(g.champ[1]), QStringLiteral("000")).toLatin1();
+  };
+  if (f.STSidentModule == QLatin1String("U") || f.topcmu) {
+    if (ctx_.bases && EstActeDentaireCMU(*ctx_.bases, Rogne(p.presta))) {
+      SSVbloc& g = nouveau(3710, 5);
+      Fixer(g, 1, QStringLiteral("011"));
+      Fixer(g, 2, QStringLiteral("1"));
+      Fixer(g, 3, QStringLiteral("1"));
+      Fixer(g, 4, FormatCentimes(p.montantpaye, QStringLiteral("#####000")));
+    } else if (Rogne(p.presta) == QLatin1String("HN")) {
+      if (formuleActe) copieActe(true);
+    } else {
+      simple(QStringLiteral("052"));
+    }
+    return 1;
+  }
+  // The formulas of an imported care-sheet file come with the XML import.
+  const SSVbloc& fac = f.FormuleSTSfacture;
+  if (fac.typegroupe > 0 && !formuleActe) {
+    const int n = fac.nbchamps;
+    SSVbloc& g = nouveau(3710, n + 1);
+    Fixer(g, 1, FormatMotif(n > 0 && !fac.champ.isEmpty() ? depuisAnsi(fac.champ[0]) : QString(), QStringLiteral("000")));
+    for (int i = 1; i < n && i < fac.champ.size(); ++i) g.champ[i + 1] = fac.champ[i];
+  } else if (formuleActe) {
+    copieActe(false);
+  }
+  return 1;
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,105 @@
+#include "invoice/groups/serie_fse.h"
+
+#include "caresheet/parcours_actes.h"
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "invoice/groups/decoupage_fse.h"
+#include "invoice/groups/groupes_actes.h"
+#include "invoice/groups/groupes_entete.h"
+#include "invoice/groupes_fse.h"
+
+namespace velorand::facturation {
+namespace {
+
+void ViderLigne(ContexteConstructeurs& c) {
+  c.denombrementligne = 0;
+  c.nbactesZ08 = 0;
+  c.coefficientZ12 = 0;
+  c.quantiteZ08 = 0;
+  c.montantZ12 = Montant();
+  c.montantZ08 = Montant();
+}
+
+void PoidsDetails(CompteursTaille& t) {
+  t.poidsdetails += (t.details + 4) / 5;
+  t.details = 0;
+}
+
+qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
+                  ServicesEntete& services, int indexfse, const OptionsSerie& options) {
+  ContexteConstructeurs& c = ctx.factures.constructeurs;
+  EtatFeuille& feuille = ctx.feuille;
+  facture& f = feuille.facfse;
+  c.indexfse = static_cast<qint16>(indexfse);
+  ctx.factures.compteurs = CompteursTaille{};
+  ctx.factures.fsessv.Reinitialiser();
+
+  qint16 r = GroupesEntete(ctx, form, reglages, services).FormaterGroupesEntete(options.pourSTS);
+  if (r < 0) return r;
+
+  c.nbactesfse = 0;
+  c.montanttotalfse = c.montantamofse = c.montantrestefse = c.montantcompfse = c.montantcompfacture = Montant();
+  c.totalforfaitsdentairesCMU = c.forfaitsdentairesCMU = Montant();
+  for (auto& e : c.corr_prest) e = {-1, -1};
+
+  GroupesActes actes(ctx, form, reglages);
+  actes.PourControleSRT(options.controleSRT);
+  const couverturefse cle = f.couvfse.at(static_cast<std::size_t>(indexfse));
+  const ExclusionParcoursFn exclusion = [&services](const QString& date) { return services.ExclusionParcours(date); };
+  int ligneCourante = -1;
+  ParcourirActes(feuille.saisiefse, f, [&](const ActeParcouru& a) {
+    const couverturefse& l = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;
+    if (l.ald != cle.ald || l.situation != cle.situation ||
+        CodeT153ActeCourant(feuille, a.ligne, a.rang, exclusion) != cle.codeT153)
+      return true;
+    if (a.ligne != ligneCourante) {
+      if (ligneCourante >= 0) PoidsDetails(ctx.factures.compteurs);
+      ligneCourante = a.ligne;
+      ViderLigne(c);
+    }
+    c.lignefse = static_cast<qint16>(a.ligne);
+    c.rangprestfse = static_cast<qint16>(a.rang);
+    const bool ccam = f.prest[static_cast<std::size_t>(a.emplacement)].prestaCCAM;
+    r = ccam ? actes.FormaterGroupesActeCCAM(options.pourSTS) : actes.FormaterGroupesActeNGAP(options.pourSTS);
+    if (r < 0) return false;
+    r = actes.FormaterGroupesDeplacements(options.pourSTS);
+    return r >= 0;
+  });
+  if (r < 0) return r;
+  if (ligneCourante >= 0) PoidsDetails(ctx.factures.compteurs);
+
+  // The free-care supplements, after the acts.
+  if (f.smgfse == QLatin1String("O")) {
+    for (const ForfaitSMG& s : c.forfaitssmg) {
+      if (!s.actif || s.acte.presta.isEmpty()) continue;
+      c.montanttotalfse += s.acte.montantpaye;
+      c.montantamofse += s.acte.montantpaye;
+      c.montantrestefse = c.montanttotalfse - c.montantamofse;
+      if (c.nbactesfse >= DerniereLigne)
+        throw ErreurConstruction(QStringLiteral("La FSE compte plus de %1 actes.").arg(DerniereLigne));
+      ++c.nbactesfse;
+      if ((r = actes.FormaterGroupe1610Forfait(s.date, f.lieuexecfse, s.acte)) < 0) return r;
+      if ((r = actes.FormaterGroupe2020SMG(s.acte)) < 0) return r;
+    }
+  }
+
+  c.montantcompfacture = feuille.totalcomplementaire;
+  return actes.FormaterGroupe1910();
+}
+
+}  // namespace
+
+qint16 ConstruireSerieFSE(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
+                          ServicesEntete& services, int indexfse, const OptionsSerie& options) {
+  try {
+    return Construire(ctx, form, reglages, services, indexfse, options);
+  } catch (const Erreur& e) {
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          QStringLiteral("Erreur lors de la mise en forme de la feuille de soins.\r\n") +
+                              e.description(),
+                          Dialogues::Icone::Critique);
+    return -1;
+  }
+}
+
+}  // namespace velorand::facturation

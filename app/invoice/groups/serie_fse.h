@@ -1,0 +1,36 @@
+#pragma once
+// The one builder of an invoice's whole group series: the header set, then
+// the acts of that invoice in the sheet's one walk (act and travel sets,
+// per-line state cleared at each line), the free-care supplements and the
+// totals group 1910, with the size counters cleared first. The SRT full
+// control, the formatting of the save and the complementary tarification
+// input all build through it.
+
+#include "invoice/groups/sources_entete.h"
+
+#include <QtGlobal>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace facturation {
+
+struct OptionsSerie {
+  bool pourSTS = false;      // the complementary tarification input
+  bool controleSRT = false;  // the SRT full control's variant of the CCAM set
+};
+
+// The size limits: the control refuses a series counting more than 499
+// groups, the formatting one counting more than 500.
+constexpr int LimiteGroupesControle = 499;
+constexpr int LimiteGroupesFormatage = 500;
+
+// Builds invoice `indexfse` (1 to nbfse of the split already made) into
+// fsessv: 1, or the first negative builder result. A value that cannot be
+// formatted shows a message naming the act and gives -1.
+qint16 ConstruireSerieFSE(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
+                          ServicesEntete& services, int indexfse, const OptionsSerie& options);
+
+}  // namespace facturation
+}  // namespace velorand

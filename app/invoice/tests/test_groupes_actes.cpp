@@ -1,0 +1,208 @@
+// The act groups one case at a time: the complementary amount of 1610 by
+// context, the forcing groups, the sets' conditions, the device read with a
+// bound number, the totals' currency, the formula groups, the values that
+// cannot be formatted (the series stops, naming the act), and an invoice
+// built of its own acts only.
+#include "actes_test.h"
+#include "common/profil.h"
+#include "invoice/groups/groupes_actes.h"
+#include "stockage_test.h"
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+using namespace velorand::facturation;
+using namespace velorand::facturation::test;
+
+namespace {
+
+QString Groupes(const Poste& p, int type) {
+  QStringList l;
+  for (const QString& g : p.Serie().split(u'\n'))
+    if (g.startsWith(QString::number(type) + u' ')) l << g;
+  return l.join(u'\n');
+}
+
+void Codes(ListeCodes& l, const QStringList& codes) {
+  l.vider();
+  for (const QString& c : codes) l.elements << c;
+  l.nb = static_cast<int>(codes.size());
+}
+
+TEST(GroupesActes, LesDentsDUneListe) {
+  EXPECT_EQ(DecouperDents(QStringLiteral("11+12+13")), (QStringList{"11", "12", "13"}));
+  EXPECT_EQ(DecouperDents(QStringLiteral("11")), (QStringList{"11"}));
+  EXPECT_EQ(DecouperDents(QStringLiteral("11+")), (QStringList{"11+"}));
+  EXPECT_EQ(DecouperDents(QStringLiteral("11++12")), (QStringList{"11", "", "12"}));
+  EXPECT_EQ(NombreTete(QStringLiteral(" 7x")), 7);
+  EXPECT_EQ(NombreTete(QString()), 0);
+  EXPECT_TRUE(EstCodeHCS(QStringLiteral("HCS")));
+  EXPECT_FALSE(EstCodeHCS(QStringLiteral("hcs")));
+  EXPECT_FALSE(EstCodeHCS(QStringLiteral("HCS ")));
+}
+
+TEST(GroupesActes, LaPartComplementaireDe1610SelonLeContexte) {
+  struct Cas {
+    const char* nom;
+    bool sts, miseenforme, force, ccam;
+    const char* champ14;
+  } cas[] = {
+      {"FSE", false, true, false, false, "0"},
+      {"tarification", true, false, false, false, ""},
+      {"tarification, forcée", true, false, true, false, "0"},
+      {"tarification, CCAM forcée", true, false, true, true, ""},
+      {"mise en forme, STS", true, true, false, true, "0"},
+  };
+  for (const Cas& c : cas) {
+    Poste p;
+    p.f().tpcomp = QStringLiteral("O");
+    p.ctx().cartes.praticien.utilisationSTS = c.sts;
+    p.ctx().factures.constructeurs.miseenformeencours = c.miseenforme;
+    PoserActe(p, 0, QStringLiteral("C"), "25", c.ccam).rembcompforce = c.force;
+    ASSERT_EQ(Serie(p), 1) << c.nom;
+    EXPECT_EQ(Groupes(p, 1610).split(u'|').value(14), QString::fromUtf8(c.champ14)) << c.nom;
+  }
+}
+
+TEST(GroupesActes, LesForcagesAMOEtAMCDesActes) {
+  struct Cas {
+    const char* nom;
+    bool ccam;
+    int forcee;  // donneeforcee index set, 0: none
+    QStringList amo, amc;
+    bool caseComp;
+    const char* attendu;
+  } cas[] = {
+      {"CCAM base forcée, deux codes", true, 5, {"A", "B"}, {}, false, "2000 0001|5\n2000 0001|5"},
+      {"CCAM prix forcé, aucun code", true, 3, {}, {}, false, "2000 0001|5"},
+      {"CCAM sans forçage", true, 0, {}, {}, false, ""},
+      {"NGAP deux codes", false, 0, {"A", "B"}, {}, false, "2000 0001|A\n2000 0001|B"},
+      {"AMC un blanc", false, 0, {}, {" "}, false, ""},
+      {"AMC un blanc et un code", false, 0, {}, {" ", "C"}, false, "2010 0001| \n2010 0001|C"},
+      {"CCAM, Comp./Mut. et part nulle", true, 0, {}, {"C"}, true, ""},
+      {"NGAP, Comp./Mut. et part nulle", false, 0, {}, {"C"}, true, "2010 0001|C"},
+  };
+  for (const Cas& c : cas) {
+    Poste p;
+    p.form.tpcomp = c.caseComp;
+    prestation_facturee& a = PoserActe(p, 0, QStringLiteral("C"), "25", c.ccam);
+    if (c.forcee) a.donneeforcee[static_cast<std::size_t>(c.forcee)] = true;
+    Codes(c.ccam ? a.forcageAMO : a.forcageacteNGAP, c.amo);
+    Codes(a.forcageAMC, c.amc);
+    ASSERT_EQ(Serie(p), 1) << c.nom;
+    QString forcages = Groupes(p, 2000);
+    const QString amc = Groupes(p, 2010);
+    if (!amc.isEmpty()) forcages += (forcages.isEmpty() ? QString() : QStringLiteral("\n")) + amc;
+    EXPECT_EQ(forcages.toStdString(), c.attendu) << c.nom;
+  }
+}
+
+TEST(GroupesActes, LesGroupesLiesALActe) {
+  BasesDeTest b(Moteur::SQLite);
+  Poste p;
+  p.ctx().bases = b.autrePoste();
+  p.champSituation(13, QStringLiteral("06"));
+  b->executer(QStringLiteral("insert into appareils (ident, discipline, modetraitement, identification, "
+                             "Puissance, zoneimplantation, numeroordre) values (7, 'RAD', 'N', 'SCAN-1', '3', 'Z1', 4)"));
+  PoserActe(p, 0, QStringLiteral("FTN"), "40");
+  p.ctx().feuille.saisiefse[0].appasaisi = 7;
+  PoserActe(p, 1, QStringLiteral("FTR"), "40");
+  p.ctx().feuille.saisiefse[1].appasaisi = 8;  // no such device: no group, not counted
+  ASSERT_EQ(Serie(p), 1);
+  EXPECT_EQ(Groupes(p, 1830), QStringLiteral("1830 0001|RAD|N|SCAN-1||3|Z1|4"));
+  EXPECT_EQ(p.ctx().factures.compteurs.complements, 3);  // two 1820 and one 1830
+  EXPECT_EQ(p.ctx().factures.constructeurs.apparmt.identification, QStringLiteral("SCAN-1"));
+}
+
+TEST(GroupesActes, LaDeviseDesTotaux) {
+  struct Cas {
+    const char* devise;
+    const char* attendu;
+  } cas[] = {{nullptr, "1910 1|10000|7000|3000|0|0"},
+             {"1", "1910 1|1524|1067|457|0|0"},
+             {"3", "1910 1|||||"}};
+  for (const Cas& c : cas) {
+    Poste p;
+    velorand::testing::TempWorkspace ws;
+    p.ctx().fichierinilocal = QString::fromStdString(ws.root()) + QStringLiteral("/velorand.ini");
+    if (c.devise) EcrireTexte(p.ctx().fichierinilocal, "options", "devisetrans", QString::fromLatin1(c.devise));
+    PoserActe(p, 0, QStringLiteral("C"), "100");
+    ASSERT_EQ(Serie(p), 1);
+    EXPECT_EQ(Groupes(p, 1910).toStdString(), c.attendu) << (c.devise ? c.devise : "absent");
+  }
+}
+
+TEST(GroupesActes, LesFormulesDeLaTarificationComplementaire) {
+  BasesDeTest b(Moteur::SQLite);
+  b->executer(QStringLiteral("insert into prestations (code, groupefonctgeneral, groupefonctdetail) values "
+                             "('SPR', 'DENT', 'FCMU')"));
+  Poste p;
+  p.ctx().bases = b.autrePoste();
+  p.f().topcmu = true;
+  PoserActe(p, 0, QStringLiteral("HN"), "10");  // no formula of its own: nothing
+  PoserActe(p, 1, QStringLiteral("C"), "25");
+  PoserActe(p, 2, QStringLiteral("SPR"), "123,45");
+  ASSERT_EQ(Serie(p, 1, {true, false}), 1);
+  EXPECT_EQ(Groupes(p, 3710), QStringLiteral("3710 0002|052|0\n3710 0003|011|1|1|12345"));
+  // The invoice itself never holds a 3710.
+  ASSERT_EQ(Serie(p), 1);
+  EXPECT_EQ(Groupes(p, 3710), QString());
+}
+
+TEST(GroupesActes, UneValeurImpossibleArreteLaSerieEnNommantLActe) {
+  struct Cas {
+    const char* nom;
+    std::function<void(Poste&)> preparer;
+    const char* extrait;
+  } cas[] = {
+      {"diviseur nul",
+       [](Poste& p) { PoserActe(p, 0, QStringLiteral("K"), "20").diviseur = Decimal(); },
+       "diviseur du coefficient de l'acte K de la ligne 1"},
+      {"quantité nulle",
+       [](Poste& p) {
+         prestation_facturee& a = PoserActe(p, 0, QStringLiteral("K"), "20");
+         a.quantite = Decimal();
+         a.prixunitaire = Decimal();
+       },
+       "prix unitaire de l'acte K de la ligne 1"},
+      {"51 dents",
+       [](Poste& p) {
+         p.champSituation(13, QStringLiteral("37"));
+         QStringList dents;
+         for (int i = 0; i < 51; ++i) dents << QStringLiteral("11");
+         PoserActe(p, 0, QStringLiteral("SC"), "20").detaildent = dents.join(u'+');
+       },
+       "compte 51 dents"},
+      {"coefficient Z regroupé trop grand",
+       [](Poste& p) {
+         for (int i = 0; i < 164; ++i) PoserActe(p, 0, QStringLiteral("Z"), "1").coefficient = Decimal::Entier(2);
+       },
+       "coefficient de 328"},
+  };
+  for (const Cas& c : cas) {
+    Poste p;
+    c.preparer(p);
+    EXPECT_EQ(Serie(p), -1) << c.nom;
+    ASSERT_FALSE(p.boites.questions().empty()) << c.nom;
+    EXPECT_TRUE(p.boites.questions().back().texte.contains(QString::fromUtf8(c.extrait)))
+        << c.nom << ": " << p.boites.questions().back().texte.toStdString();
+  }
+}
+
+TEST(GroupesActes, UneFSENeReprendQueSesActesNumerotesDepuisUn) {
+  Poste p;
+  PoserActe(p, 0, QStringLiteral("C"), "25");
+  prestation_facturee& k = PoserActe(p, 1, QStringLiteral("K"), "20");
+  p.ctx().feuille.saisiefse[1].couvertureligne.ald = QStringLiteral("1");
+  PoserActe(p, 1, QStringLiteral("IK"), "5");
+  ASSERT_EQ(Serie(p, 2), 1);
+  EXPECT_EQ(Actes(p).split(u'\n').first(), QStringLiteral("1610 0001|202603050000|0|K||2000||100|01|01|2000|2000|70|1400||"));
+  const ContexteConstructeurs& c = p.ctx().factures.constructeurs;
+  EXPECT_EQ(c.nbactesfse, 2);
+  EXPECT_EQ(c.corr_prest[1], (std::array<qint16, 2>{1, 0}));
+  EXPECT_EQ(c.corr_prest[2], (std::array<qint16, 2>{1, 1}));
+  EXPECT_EQ(c.corr_prest[3], (std::array<qint16, 2>{-1, -1}));
+  EXPECT_EQ(k.denombrement, 1);
+}
+
+}  // namespace
