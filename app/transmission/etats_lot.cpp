@@ -26,7 +26,8 @@ bool PassageLotPermis(Acteur acteur, std::optional<EtatDuLot> de, EtatDuLot vers
     case Acteur::Envoi:
       return parmi({E::Empaquete}) && vers == E::Envoye;
     case Acteur::TraitementARL:
-      return parmi({E::Envoye, E::Empaquete}) && (vers == E::Acquitte || vers == E::ATraiterMain);
+      // A lot put back to send after its delay may still get its late acknowledgement.
+      return parmi({E::AEnvoyer, E::Envoye, E::Empaquete}) && (vers == E::Acquitte || vers == E::ATraiterMain);
     case Acteur::SansARL:
       return parmi({E::Envoye}) && (vers == E::AEnvoyer || vers == E::ATraiterMain);
     case Acteur::CommandeBoite:

@@ -9,6 +9,7 @@
 #include "shell/reglages_principale.h"
 #include "shell/mise_a_jour.h"
 #include "transmission/fenetres/signfse_fenetre.h"
+#include "transmission/fenetres/transmission_velorand.h"
 #include "common/profil.h"
 
 
@@ -68,6 +69,9 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
       this, [this](const QString& cle) { SignalerErreurs(ctx_, {}, [&] { tbToolBar_ButtonClick(cle); }); });
   barreEtat_ = std::make_unique<BarreEtat>(this);
   minuteries_ = new MinuteriesPrincipales(ctx_, aires_, this);
+  // The transmission area with this window's countdown parent and Timerconnexion.
+  if (dynamic_cast<TransmissionProvisoire*>(aires_.transmission.get()))
+    aires_.transmission = std::make_unique<transmission::TransmissionVelorand>(ctx_, this, &minuteries_->Timerconnexion);
   finProgramme = [] { QCoreApplication::exit(0); };
 
   // A command's error is reported and the window goes on.
@@ -81,6 +85,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnureinitwin"), commande(&FrmMain::mnureinitwin_Click));
   menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
   menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
+  menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
 }
 
 FrmMain::~FrmMain() = default;
@@ -573,6 +578,13 @@ void FrmMain::trSign_Click() {
   // An error of its load is reported by the command's wrapper, not ignored.
   transmission::SignFSE fenetre(ctx_, {}, this);
   fenetre.exec();
+}
+
+void FrmMain::mnuTransfert_Click() {
+  transmission::JambeMessagerieProvisoire jambe;
+  transmission::OptionsRun o;
+  o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
+  transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, jambe, o);
 }
 
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx) { return std::make_unique<FrmMain>(ctx); }

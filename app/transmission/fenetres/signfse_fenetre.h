@@ -40,6 +40,7 @@ class SignFSE : public QDialog {
   QTableWidget* listeFS = nullptr;
   QMap<QString, QPushButton*> boutons;  // bAuto .. bDelete, bTLA1 .. bTLA8, btok
   QTimer* Timer1 = nullptr;
+  QTimer* Timerconnexion = nullptr;  // the dial-up wait of bTrans
 
   // Widgets from the model (list, marks, commands, title).
   void Rafraichir();
