@@ -3,7 +3,9 @@
 // workspace, for the packing, received-file and run tests.
 #include "lots_test.h"
 
+#include "common/journal.h"
 #include "common/profil.h"
+#include "common/texte_ansi.h"
 #include "transmission/envoi/boites.h"
 
 #include <QDir>

@@ -63,7 +63,9 @@ TEST_F(Empaquetage, UneErreurDeFormatageAnnuleSonGroupeSeulement) {
   OptionsEmpaquetage o;
   o.interactif = true;
   o.avantFormatage = [](int groupe) {
-    if (groupe == 1) EXPECT_EQ(orvosv_test::LecteurDemo({"forcer", "SSV_FormaterFichier", "F802"}), 0);
+    if (groupe == 1) {
+      EXPECT_EQ(orvosv_test::LecteurDemo({"forcer", "SSV_FormaterFichier", "F802"}), 0);
+    }
   };
   const ResultatEmpaquetage r = EmpaqueterLots(*ctx_, o);
   EXPECT_EQ(orvosv_test::LecteurDemo({"oublier", "SSV_FormaterFichier"}), 0);

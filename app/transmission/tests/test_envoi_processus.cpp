@@ -80,7 +80,9 @@ class EnvoiProcessus : public AvecLotsPrets {
                 {lot});
       const qint64 transmises =
           Nombre(QStringLiteral("SELECT count(*) FROM stockage_DES WHERE SDES_NO_LOT = ? AND SDES_TRANSMISE <> 0"), {lot});
-      if (apresRunNormal) EXPECT_EQ(etat, 5) << ctxt << " lot " << lot;
+      if (apresRunNormal) {
+        EXPECT_EQ(etat, 5) << ctxt << " lot " << lot;
+      }
       if (etat == 1) {
         EXPECT_TRUE(fichier.isEmpty()) << ctxt << " lot " << lot;
         EXPECT_EQ(transmises, 0) << ctxt << " lot " << lot;
@@ -104,7 +106,9 @@ class EnvoiProcessus : public AvecLotsPrets {
       EXPECT_LE(n, 1) << ctxt << " " << nom.toStdString();
       enregistres += n;
       EXPECT_EQ(Etat(acquittes_[k]), n == 1 ? 4 : 3) << ctxt << " " << nom.toStdString();
-      if (apresRunNormal) EXPECT_EQ(n, 1) << ctxt << " " << nom.toStdString();
+      if (apresRunNormal) {
+        EXPECT_EQ(n, 1) << ctxt << " " << nom.toStdString();
+      }
     }
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ARL")), enregistres) << ctxt;
     const qint64 mes = Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL WHERE REC_NOM_FICHIER = 'MES00001'"));
@@ -133,7 +137,7 @@ TEST_F(EnvoiProcessus, TueAuHasardPuisRunNormal) {
   VerifierCoherence(QStringLiteral("run entier"), true);
   std::mt19937 hasard(4545);
   std::uniform_int_distribution<int> delai(0, span + span / 10);
-  int tues = 0;
+  int tues = 0, enCours = 0;
   for (int tour = 0; tour < tours && !HasFailure(); ++tour) {
     Remettre();
     ctx_->bases.reset();
@@ -147,6 +151,9 @@ TEST_F(EnvoiProcessus, TueAuHasardPuisRunNormal) {
       ++tues;
     }
     Rouvrir();
+    const qint64 empaquetes = Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT WHERE ENV_ETAT = 5"));
+    const qint64 recus = Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL"));
+    if (empaquetes > 0 && (empaquetes < aEmpaqueter_.size() || recus < acquittes_.size() + 1)) ++enCours;
     VerifierCoherence(QStringLiteral("tour %1 tué à %2 ms").arg(tour).arg(ms), false);
     ctx_->bases.reset();
     QProcess normal;
@@ -156,7 +163,9 @@ TEST_F(EnvoiProcessus, TueAuHasardPuisRunNormal) {
     Rouvrir();
     VerifierCoherence(QStringLiteral("tour %1 puis run normal").arg(tour), true);
   }
-  std::fprintf(stderr, "%d tours : %d tués en cours de run\n", tours, tues);
+  // How the kills fell, for whoever tunes the delays: killed, and killed between the first packed group and the last received file.
+  std::fprintf(stderr, "%d tours : %d tués, dont %d entre le premier fichier empaqueté et le dernier fichier reçu\n", tours,
+               tues, enCours);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   o.interactif = false;
   const int arrivee = TraiterBALArrivee(*ctx_, o);
   const int erreurs = TraiterBALErreurs(*ctx_, o);
-  EXPECT_EQ(arrivee, 7);  // ARL 1-6 and 8, CNV00001
+  EXPECT_EQ(arrivee, 8);  // ARL 1-6 and 8, CNV00001
   EXPECT_EQ(erreurs, 8);
 
   // Accepted.
