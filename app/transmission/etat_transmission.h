@@ -17,14 +17,6 @@ struct EtatTransmission {
   qint32 testRSS = 0;                // [RSS] test
   QString centretestRSS;             // [RSS] centretest
   QString domainemessagerie;         // [general] domainedefaut
-  // The run under way: its subject prefix, result and counters.
-  QString prefixesujet;
-  QString resultattransmission;
-  bool transmissionok = true;
-  int nblotsenvoyes = 0;             // lot rows sent by the senders
-  int fichiersrecus = 0;             // received files applied and registered
-  int nouvelleserreurs = 0;          // processing errors written
-  bool avertissementETxEcrit = false;  // the GenererETx 0 line of this run is written
 };
 
 }  // namespace velorand

@@ -80,7 +80,7 @@ bool CreerBoitesAuxLettres(ContexteApplication& ctx) {
   return true;
 }
 
-void CreerErreurTraitement(ContexteApplication& ctx, const ErreurTraitement& e) {
+void CreerErreurTraitement(ContexteApplication& ctx, const ErreurTraitement& e, CompteursRun* run) {
   data::BasesDonnees& bd = *ctx.bases;
   QVariant notrans;
   if (e.lot != 0) {
@@ -94,7 +94,7 @@ void CreerErreurTraitement(ContexteApplication& ctx, const ErreurTraitement& e) 
                              "ERSP_CORRIGEE, ERSP_SIGNALEE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
               {bd.valeurDateHeure(QDateTime::currentDateTime()), e.facture, QString::number(e.lot), notrans,
                e.libelle.left(100), e.remarques, e.codebal, e.nomfichier.left(255), e.cheminfichier.left(255)});
-  ctx.transmission.nouvelleserreurs += 1;
+  if (run) run->nouvelleserreurs += 1;
 }
 
 void MarquerLotRefuse(ContexteApplication& ctx, qint32 lot) {

@@ -36,6 +36,17 @@ QStringList BoitesAuxLettres(ContexteApplication& ctx);
 // returns false; the program goes on.
 bool CreerBoitesAuxLettres(ContexteApplication& ctx);
 
+// What a run counts and keeps while it goes: its subject prefix, result and counters.
+struct CompteursRun {
+  QString prefixesujet;
+  QString resultattransmission;
+  bool transmissionok = true;
+  int nblotsenvoyes = 0;     // lot rows sent by the senders
+  int fichiersrecus = 0;     // received files applied and registered
+  int nouvelleserreurs = 0;  // processing errors written
+  bool avertissementETxEcrit = false;  // the GenererETx 0 line of this run is written
+};
+
 // One processing error (ERREURS_RSP) inside the caller's unit of work. lot: the
 // lot's ENV_CODE (0: none), facture: 0 for a whole lot.
 struct ErreurTraitement {
@@ -43,7 +54,8 @@ struct ErreurTraitement {
   qint32 lot = 0;
   QString libelle, remarques, codebal, nomfichier, cheminfichier;
 };
-void CreerErreurTraitement(ContexteApplication& ctx, const ErreurTraitement& e);
+// `run`: the run's counters (new processing errors), when a run is under way.
+void CreerErreurTraitement(ContexteApplication& ctx, const ErreurTraitement& e, CompteursRun* run = nullptr);
 
 // MarquerLotRefuse: every invoice of the lot acknowledged and refused.
 void MarquerLotRefuse(ContexteApplication& ctx, qint32 lot);

@@ -64,7 +64,7 @@ qint32 Enregistrer(data::BasesDonnees& bd, const QString& boite, const QString& 
 }
 
 // One processing error for a waiting file, written once whatever the runs.
-void SignalerUneFois(ContexteApplication& ctx, const ErreurTraitement& e) {
+void SignalerUneFois(ContexteApplication& ctx, const ErreurTraitement& e, CompteursRun& run) {
   data::BasesDonnees& bd = *ctx.bases;
   bd.enTransaction(
       [&] {
@@ -72,7 +72,7 @@ void SignalerUneFois(ContexteApplication& ctx, const ErreurTraitement& e) {
                                                  "ERSP_NOM_FICHIER = ? AND ERSP_LIBELLE = ?"),
                                   {e.codebal, e.nomfichier, e.libelle.left(100)});
         if (q.next() && q.value(0).toInt() > 0) return;
-        CreerErreurTraitement(ctx, e);
+        CreerErreurTraitement(ctx, e, &run);
       },
       {QStringLiteral("envoi")});
 }
@@ -85,9 +85,9 @@ struct Lot {
 QList<Lot> LotsDuSujet(data::BasesDonnees& bd, const QString& sujet) {
   QList<Lot> lots;
   if (sujet.trimmed().isEmpty()) return lots;
-  QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT FROM ENVOI_LOT WHERE ENV_RSS_SUJET = ? ORDER BY "
-                                           "ENV_CODE"),
-                            {sujet.trimmed()});
+  QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT FROM ENVOI_LOT WHERE upper(ENV_RSS_SUJET) = ? "
+                                           "ORDER BY ENV_CODE"),
+                            {sujet.trimmed().toUpper()});
   while (q.next()) lots.append({q.value(0).toInt(), EtatLotDe(q.value(1))});
   return lots;
 }
@@ -106,8 +106,8 @@ QString LibelleService(GenreFichier g) {
 // Service messages and delivery reports: one processing error per lot they
 // name (or one with no lot); ARP marks the provisional acknowledgement, FIC
 // refuses the lot.
-void AppliquerService(ContexteApplication& ctx, GenreFichier genre, const QString& boite, const QString& nom,
-                      const QString& chemin, const QByteArray& contenu) {
+void AppliquerService(ContexteApplication& ctx, CompteursRun& run, GenreFichier genre, const QString& boite,
+                      const QString& nom, const QString& chemin, const QByteArray& contenu) {
   data::BasesDonnees& bd = *ctx.bases;
   QString sujet;
   if (genre == GenreFichier::REM) {
@@ -126,13 +126,13 @@ void AppliquerService(ContexteApplication& ctx, GenreFichier genre, const QStrin
   e.nomfichier = nom;
   e.cheminfichier = chemin;
   if (lots.isEmpty()) {
-    CreerErreurTraitement(ctx, e);
+    CreerErreurTraitement(ctx, e, &run);
     return;
   }
   const QVariant maintenant = bd.valeurDateHeure(QDateTime::currentDateTime());
   for (const Lot& l : lots) {
     e.lot = l.code;
-    CreerErreurTraitement(ctx, e);
+    CreerErreurTraitement(ctx, e, &run);
     if (genre == GenreFichier::ARP && l.etat == EtatDuLot::Envoye) {
       bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_ARL_PROV = -1 WHERE ENV_CODE = ?"), {l.code});
     } else if (genre == GenreFichier::FIC && PassageLotPermis(Acteur::TraitementARL, l.etat, EtatDuLot::Acquitte)) {
@@ -151,7 +151,7 @@ QDateTime DateARL(const QString& texte) {
 
 // The blocks of a translated acknowledgement file, each matched with the most
 // recent lot of its emitter and number sent and not yet acknowledged.
-void AppliquerARL(ContexteApplication& ctx, qint32 reception, const QString& boite, const QString& nom,
+void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception, const QString& boite, const QString& nom,
                   const QString& chemin, const QByteArray& contenu) {
   data::BasesDonnees& bd = *ctx.bases;
   BibliothequeSV& sv = ctx.orvosv32;
@@ -229,12 +229,12 @@ void AppliquerARL(ContexteApplication& ctx, qint32 reception, const QString& boi
       e.codebal = boite;
       e.nomfichier = nom;
       e.cheminfichier = chemin;
-      CreerErreurTraitement(ctx, e);
+      CreerErreurTraitement(ctx, e, &run);
     }
   }
 }
 
-void AppliquerOPP(ContexteApplication& ctx, const QString& boite, const QString& nom, const QString& chemin,
+void AppliquerOPP(ContexteApplication& ctx, CompteursRun& run, const QString& boite, const QString& nom, const QString& chemin,
                   const QByteArray& contenu) {
   data::BasesDonnees& bd = *ctx.bases;
   const int crc = ctx.orvosv32.ORVOSV_VerifCRCFichier(chemin);
@@ -245,7 +245,7 @@ void AppliquerOPP(ContexteApplication& ctx, const QString& boite, const QString&
     e.codebal = boite;
     e.nomfichier = nom;
     e.cheminfichier = chemin;
-    CreerErreurTraitement(ctx, e);
+    CreerErreurTraitement(ctx, e, &run);
     return;
   }
   const QStringList numeros = NumerosOpposition(contenu);
@@ -278,8 +278,8 @@ IssueCNV JugerCNV(ContexteApplication& ctx, const QString& boite, const QString&
 }
 
 // One received file. True when it was registered.
-bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, const QString& boite,
-                    const QString& dossier, const QString& nom) {
+bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, CompteursRun& run,
+                    const QString& boite, const QString& dossier, const QString& nom) {
   data::BasesDonnees& bd = *ctx.bases;
   const GenreFichier genre = GenreDe(nom);
   if (genre == GenreFichier::Compagnon) return false;
@@ -298,11 +298,11 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, c
       e.codebal = boite;
       e.nomfichier = nom;
       e.cheminfichier = chemin;
-      SignalerUneFois(ctx, e);
+      SignalerUneFois(ctx, e, run);
       return false;
     }
-    if (c.verdict == VerdictExpediteur::SansControle && !ctx.transmission.avertissementETxEcrit) {
-      ctx.transmission.avertissementETxEcrit = true;
+    if (c.verdict == VerdictExpediteur::SansControle && !run.avertissementETxEcrit) {
+      run.avertissementETxEcrit = true;
       EcrireJournal(ctx, QStringLiteral("Les accusés de réception et retours sont appliqués sans contrôle de leur "
                                         "expéditeur : [Options] GenererETx vaut 0 dans orvosv32.ini."));
     }
@@ -318,12 +318,13 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, c
         [&] {
           const qint32 reception = Enregistrer(bd, boite, nom, chemin);
           switch (genre) {
-            case GenreFichier::ARL: AppliquerARL(ctx, reception, boite, nom, chemin, Lire(chemin)); break;
+            case GenreFichier::ARL: AppliquerARL(ctx, run, reception, boite, nom, chemin, Lire(chemin)); break;
             case GenreFichier::RSP: {
               EcrireJournal(ctx, QStringLiteral("Traitement du RSP : ") + chemin);
               QByteArray texte = Lire(chemin);
               if (texte.endsWith('\0')) texte.chop(1);
-              const bool ok = options.traiterRSP ? options.traiterRSP(ctx, texte) : TraiterFichierRSP(ctx, texte);
+              const bool ok = options.traiterRSP ? options.traiterRSP(ctx, texte, reception)
+                                                   : TraiterFichierRSP(ctx, texte, reception);
               if (!ok) throw NonEnregistre(QStringLiteral("RSP non traité"));
               break;
             }
@@ -332,8 +333,8 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, c
             case GenreFichier::FIC:
             case GenreFichier::VIR:
             case GenreFichier::ARP:
-            case GenreFichier::XXX: AppliquerService(ctx, genre, boite, nom, chemin, Lire(chemin)); break;
-            case GenreFichier::OPP: AppliquerOPP(ctx, boite, nom, chemin, Lire(chemin)); break;
+            case GenreFichier::XXX: AppliquerService(ctx, run, genre, boite, nom, chemin, Lire(chemin)); break;
+            case GenreFichier::OPP: AppliquerOPP(ctx, run, boite, nom, chemin, Lire(chemin)); break;
             case GenreFichier::CNV:
               if (cnv == IssueCNV::Appliquer) {
                 const QString conv = CheminsBALPraticien(ctx, boite, DossierBAL::Conv);
@@ -349,7 +350,7 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, c
               e.codebal = boite;
               e.nomfichier = nom;
               e.cheminfichier = chemin;
-              CreerErreurTraitement(ctx, e);
+              CreerErreurTraitement(ctx, e, &run);
               break;
             }
             case GenreFichier::Compagnon: break;
@@ -363,18 +364,20 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, c
     if (options.interactif) AfficheErreur(ctx, QStringLiteral("Traitement du fichier reçu ") + chemin, e);
     return false;
   }
-  ctx.transmission.fichiersrecus += 1;
+  run.fichiersrecus += 1;
   return true;
 }
 
 int TraiterDossiers(ContexteApplication& ctx, const OptionsReception& options, const QString& seule, DossierBAL quel) {
   int n = 0;
+  CompteursRun propres;
+  CompteursRun& run = options.run ? *options.run : propres;
   const QStringList boites = seule.isEmpty() ? BoitesAuxLettres(ctx) : QStringList{NumeroBAL(seule)};
   for (const QString& boite : boites) {
     PurgerReceptionsFichiersAbsents(ctx, boite);
     const QString dossier = CheminsBALPraticien(ctx, boite, quel);
     for (const QString& nom : QDir(dossier).entryList(QDir::Files, QDir::Name))
-      if (TraiterFichier(ctx, options, boite, dossier, nom)) ++n;
+      if (TraiterFichier(ctx, options, run, boite, dossier, nom)) ++n;
   }
   return n;
 }
@@ -520,7 +523,7 @@ QStringList NumerosOpposition(const QByteArray& contenu) {
   return numeros;
 }
 
-bool TraiterFichierRSP(ContexteApplication&, const QByteArray&) { return false; }
+bool TraiterFichierRSP(ContexteApplication&, const QByteArray&, qint32) { return false; }
 
 void PurgerReceptionsFichiersAbsents(ContexteApplication&, const QString&) {}
 
@@ -537,7 +540,7 @@ std::optional<EtatDuLot> EtatApresDelaiSansARL(int jours, int envois, int delai,
   return envois < maximum ? EtatDuLot::AEnvoyer : EtatDuLot::ATraiterMain;
 }
 
-int TransTraiterLotsPraticienSansARL(ContexteApplication& ctx, const QString& emetteur) {
+int TransTraiterLotsPraticienSansARL(ContexteApplication& ctx, const QString& emetteur, CompteursRun* run) {
   data::BasesDonnees& bd = *ctx.bases;
   const int delai = ctx.transmission.delaisansARL, maximum = ctx.transmission.nbmaxtransmissions;
   int n = 0;
@@ -571,7 +574,7 @@ int TransTraiterLotsPraticienSansARL(ContexteApplication& ctx, const QString& em
             e.lot = a.code;
             e.libelle = QStringLiteral("Lot sans accusé de réception après %1 envois : à traiter manuellement").arg(maximum);
             e.codebal = NumeroBAL(emetteur);
-            CreerErreurTraitement(ctx, e);
+            CreerErreurTraitement(ctx, e, run);
           }
         }
       },

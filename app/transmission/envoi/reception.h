@@ -5,6 +5,7 @@
 // and is read again at the next run. Acknowledgements and returns are applied
 // only when the sender named by their companion is trusted.
 
+#include "transmission/envoi/boites.h"
 #include "transmission/etats_lot.h"
 
 #include <QByteArray>
@@ -56,9 +57,12 @@ QStringList NumerosOpposition(const QByteArray& contenu);
 
 struct OptionsReception {
   bool interactif = true;
-  // The RSP entry (returns issue): true when the file was applied. Unset: RSP
-  // files wait unregistered.
-  std::function<bool(ContexteApplication&, const QByteArray&)> traiterRSP;
+  // The run's counters; null: the calls count for themselves.
+  CompteursRun* run = nullptr;
+  // The RSP entry (returns issue): true when the file was applied; `reception`
+  // is the file's REC_CODE (its returns' identrsp and the accounting
+  // hand-off's code). Unset: TraiterFichierRSP.
+  std::function<bool(ContexteApplication&, const QByteArray&, qint32 reception)> traiterRSP;
 };
 
 // TraiterBALArrivee / TraiterBALErreurs: every mailbox's In / Err folder;
@@ -67,7 +71,7 @@ int TraiterBALArrivee(ContexteApplication& ctx, const OptionsReception& options,
 int TraiterBALErreurs(ContexteApplication& ctx, const OptionsReception& options, const QString& boite = {});
 
 // TraiterFichierRSP (returns issue): until it is built RSP files wait unregistered.
-bool TraiterFichierRSP(ContexteApplication& ctx, const QByteArray& texte);
+bool TraiterFichierRSP(ContexteApplication& ctx, const QByteArray& texte, qint32 reception);
 // PurgerReceptionsFichiersAbsents (maintenance area): least behaviour, nothing dropped.
 void PurgerReceptionsFichiersAbsents(ContexteApplication& ctx, const QString& noidentfac);
 
@@ -78,7 +82,7 @@ std::optional<EtatDuLot> EtatApresDelaiSansARL(int jours, int envois, int delai,
 // TransTraiterLotsPraticienSansARL: applies that rule to the emitter's sent
 // lots (state 3); a lot put to hand processing gets a processing error and
 // its invoices refused. The number of lots moved.
-int TransTraiterLotsPraticienSansARL(ContexteApplication& ctx, const QString& emetteur);
+int TransTraiterLotsPraticienSansARL(ContexteApplication& ctx, const QString& emetteur, CompteursRun* run = nullptr);
 
 // TraiterFichiersConventions: the normed files waiting in the Conv folders,
 // offered for import (question Yes/No when interactive); each imported file

@@ -61,12 +61,12 @@ QString PrefixeSujet(int versionBibliotheque, int majeur, int mineur) {
   return majeur == 2 && mineur > 1 ? QStringLiteral("SV140601/") : QStringLiteral("SV140600/");
 }
 
-void EnregistrerResultatEnvoi(ContexteApplication& ctx) {
+void EnregistrerResultatEnvoi(ContexteApplication& ctx, const CompteursRun& run) {
   EcrireTexte(ctx.fichierinilocal, "ParamEnv", "dateheuredernierenvoi",
               QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-  EcrireTexte(ctx.fichierinilocal, "ParamEnv", "resultatdernierenvoi", ctx.transmission.resultattransmission.trimmed());
+  EcrireTexte(ctx.fichierinilocal, "ParamEnv", "resultatdernierenvoi", run.resultattransmission.trimmed());
   EcrireTexte(ctx.fichierinilocal, "ParamEnv", "dernierenvoiok",
-              ctx.transmission.transmissionok ? QStringLiteral("-1") : QStringLiteral("0"));
+              run.transmissionok ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
 void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMessagerie& jambe,
@@ -84,15 +84,9 @@ void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMess
   } fin{ctx};
   QElapsedTimer duree;
   duree.start();
-  EtatTransmission& t = ctx.transmission;
-  t.nblotsenvoyes = 0;
-  t.fichiersrecus = 0;
-  t.nouvelleserreurs = 0;
-  t.avertissementETxEcrit = false;
-  t.resultattransmission.clear();
-  t.transmissionok = true;
+  CompteursRun t;
   const int protocole = static_cast<int>(LireEntier(ctx.fichierinilocal, "ParamEnv", "protocole", 1));
-  t.protocoletransmission = protocole;
+  ctx.transmission.protocoletransmission = protocole;
   if (protocole != 1 && protocole != 2 && protocole != 3) {
     EcrireJournal(ctx, QStringLiteral("Transmission : le protocole de transmission n'est pas paramétré (%1).").arg(protocole));
     if (interactif)
@@ -113,12 +107,12 @@ void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMess
   if (protocole == 3) sauter = !LireTexte(ctx.fichierinilocal, "Wanadoo", "pasdelancementwanadoo").trimmed().isEmpty();
   if (!sauter) {
     try {
-      jambe.Transferer(ctx, protocole, interactif);
+      jambe.Transferer(ctx, protocole, interactif, t);
     } catch (const Erreur& e) {
       EcrireJournal(ctx, QStringLiteral("ERREUR programme : ") + e.description());
       t.resultattransmission = e.description();
       t.transmissionok = false;
-      EnregistrerResultatEnvoi(ctx);
+      EnregistrerResultatEnvoi(ctx, t);
     }
   }
   const long dureeMax = LireEntier(ctx.fichierinilocal, "Purge", "dureetrans", 360);
@@ -129,6 +123,7 @@ void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMess
 
   OptionsReception r;
   r.interactif = interactif;
+  r.run = &t;
   TraiterBALArrivee(ctx, r);
   TraiterBALErreurs(ctx, r);
   if (options.signalerErreurs) options.signalerErreurs();

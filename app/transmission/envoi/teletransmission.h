@@ -5,6 +5,8 @@
 // protocol, the received files, the conventions, the summary); ConnexionRAS;
 // the automatic sending check.
 
+#include "transmission/envoi/boites.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QTime>
@@ -40,23 +42,24 @@ QString TexteTransmissionEnCours();
 
 // The mail leg of a protocol (Internet, Wanadoo Santé, health network): it
 // receives, processes each mailbox, sends the packed files and handles the
-// lots without acknowledgement. Raises Erreur on a failure of its own.
+// lots without acknowledgement, counting in `run`. Raises Erreur on a
+// failure of its own.
 class JambeMessagerie {
  public:
   virtual ~JambeMessagerie() = default;
-  virtual void Transferer(ContexteApplication& ctx, int protocole, bool interactif) = 0;
+  virtual void Transferer(ContexteApplication& ctx, int protocole, bool interactif, CompteursRun& run) = 0;
 };
 // Until the mail legs are built: no exchange, nothing sent.
 class JambeMessagerieProvisoire : public JambeMessagerie {
  public:
-  void Transferer(ContexteApplication&, int, bool) override {}
+  void Transferer(ContexteApplication&, int, bool, CompteursRun&) override {}
 };
 
 // The subject prefix by the library's version number and the program's version.
 QString PrefixeSujet(int versionBibliotheque, int majeurProgramme, int mineurProgramme);
 
 // EnregistrerResultatEnvoi: [ParamEnv] dateheuredernierenvoi, resultatdernierenvoi, dernierenvoiok.
-void EnregistrerResultatEnvoi(ContexteApplication& ctx);
+void EnregistrerResultatEnvoi(ContexteApplication& ctx, const CompteursRun& run);
 
 struct OptionsRun {
   // SignalerErreursTraitement (the main window's processing-errors signal).

@@ -7,6 +7,7 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "transmission/envoi/boites.h"
+#include "transmission/etats_lot.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,17 @@ class AvecLotsPrets : public AvecFacturesSignees {
     return QStringLiteral("ARLDEMO\r\nlot=%1\r\nemetteur=%2\r\ntype=%3\r\ncode=%4\r\nlibelle=%5\r\ndate=202604201200\r\nFIN\r\n")
         .arg(lot, emetteur, type, code, libelle)
         .toLatin1();
+  }
+  // The state of the lot's invoices by their flags; Autre when they differ.
+  facturation::EtatFacture EtatFactures(qint32 lot) {
+    QSqlQuery q = ctx_->bases->executer(QStringLiteral("SELECT * FROM stockage_DES WHERE SDES_NO_LOT = ?"), {lot});
+    std::optional<facturation::EtatFacture> e;
+    while (q.next()) {
+      const facturation::EtatFacture f = facturation::EtatDe(facturation::DrapeauxDe(q.record()));
+      if (e && *e != f) return facturation::EtatFacture::Autre;
+      e = f;
+    }
+    return e.value_or(facturation::EtatFacture::Autre);
   }
   QString NoLot(qint32 lot) { return Texte(QStringLiteral("SELECT ENV_ARL_NO_LOT FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}); }
 

@@ -34,6 +34,7 @@ TEST_F(Empaquetage, TroisLotsDUneCleDansUnFichier) {
     EXPECT_EQ(Fichier(lot), QStringLiteral("000001"));
     EXPECT_EQ(Texte(QStringLiteral("SELECT ENV_BAL FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}), out);
     EXPECT_EQ(Nombre(QStringLiteral("SELECT ENV_FSE_MAJ FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}), -1);
+    EXPECT_EQ(EtatFactures(lot), EtatFacturesApres(Acteur::Empaquetage, EtatDuLot::Empaquete));
   }
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_DES WHERE SDES_NO_LOT <> 0 AND SDES_TRANSMISE <> 0 AND "
                                   "SDES_DATE_TRANS IS NOT NULL")),

@@ -136,6 +136,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   EXPECT_EQ(Lot(lots[0], "ENV_ACCEPTE"), -1);
   EXPECT_EQ(Drapeau(lots[0], "SDES_ARL"), -1);
   EXPECT_EQ(Drapeau(lots[0], "SDES_ACCEPTEE"), -1);
+  EXPECT_EQ(EtatFactures(lots[0]), EtatFacturesApres(Acteur::TraitementARL, EtatDuLot::Acquitte, true));
   EXPECT_EQ(Lot(lots[0], "ENV_CODE_ARL"),
             Nombre(QStringLiteral("SELECT ARL_CODE FROM ARL WHERE ARL_CODE_RECEPTION = (SELECT REC_CODE FROM RECEPTION_ARL "
                                   "WHERE REC_NOM_FICHIER = 'ARL00001')")));
@@ -145,6 +146,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   EXPECT_EQ(Drapeau(lots[1], "SDES_ARL"), -1);
   EXPECT_EQ(Drapeau(lots[1], "SDES_ACCEPTEE"), 0);
   EXPECT_EQ(ErreursLot(lots[1]), 1);
+  EXPECT_EQ(EtatFactures(lots[1]), EtatFacturesApres(Acteur::TraitementARL, EtatDuLot::Acquitte, false));
   // Two blocks, two lots.
   EXPECT_EQ(Etat(lots[2]), 4);
   EXPECT_EQ(Etat(lots[3]), 4);
@@ -232,6 +234,26 @@ TEST_P(Reception, SansCompagnonsLesFichiersSontAppliquesAvecUneLigneDeJournal) {
   QFile journal(CheminJournal(ctx_->espace));
   ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
   EXPECT_EQ(depuisAnsi(journal.readAll()).count(QStringLiteral("GenererETx vaut 0")), 1);
+}
+
+TEST_P(Reception, LesLotsSansAccuseSontRenvoyesPuisATraiterALaMain) {
+  const QList<qint32> lots = Lots(3);
+  Envoye(lots[0], {}, {}, 3, 1);
+  Envoye(lots[1], {}, {}, 3, 2);
+  Envoye(lots[2], {}, {}, 1, 1);
+  EXPECT_EQ(TransTraiterLotsPraticienSansARL(*ctx_, Emetteur(lots[0])), 2);
+  EXPECT_EQ(Etat(lots[0]), 1);
+  EXPECT_EQ(Etat(lots[1]), 6);
+  EXPECT_EQ(Etat(lots[2]), 3);
+  EXPECT_EQ(ErreursLot(lots[0]), 0);
+  EXPECT_EQ(ErreursLot(lots[1]), 1);
+  EXPECT_EQ(Drapeau(lots[1], "SDES_ARL"), -1);
+  EXPECT_EQ(Drapeau(lots[1], "SDES_ACCEPTEE"), 0);
+  EXPECT_EQ(Drapeau(lots[0], "SDES_ARL"), 0);
+  EXPECT_EQ(EtatFactures(lots[1]), EtatFacturesApres(Acteur::SansARL, EtatDuLot::ATraiterMain));
+  EXPECT_EQ(EtatFacturesApres(Acteur::SansARL, EtatDuLot::AEnvoyer), std::nullopt);
+  // Another emitter's lots are not touched.
+  EXPECT_EQ(TransTraiterLotsPraticienSansARL(*ctx_, QStringLiteral("123456789")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Reception, ::testing::Values(false, true),

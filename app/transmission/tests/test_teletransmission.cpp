@@ -20,7 +20,7 @@ namespace {
 
 class JambeQuiEchoue : public JambeMessagerie {
  public:
-  void Transferer(ContexteApplication&, int, bool) override {
+  void Transferer(ContexteApplication&, int, bool, CompteursRun&) override {
     ++appels;
     throw Erreur(numeros::ErreurInattendue, QStringLiteral("connexion refusée"));
   }
@@ -150,6 +150,22 @@ TEST_F(Run, EnvoiAutomatiqueEcritSaDateAvantLeCompteAReboursEtAnnulerArreteLaJou
   EXPECT_EQ(Etat(lots[0]), 5);
   EXPECT_TRUE(boites_.questions().empty());
   EXPECT_FALSE(ctx_->transmission.transmissionencours);
+}
+
+TEST_F(Run, UnDossierImpossibleACreerEstNommeEtLeProgrammeContinue) {
+  const QString fichier = QString::fromStdString(ws_.path("bloque"));
+  Ecrire(fichier, "un fichier, pas un dossier");
+  EcrireTexte(ctx_->fichierinilocal, "general", "balpath", fichier + QStringLiteral("/BAL/"));
+  EXPECT_FALSE(CreerBoitesAuxLettres(*ctx_));
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_EQ(boites_.questions()[0].texte,
+            QStringLiteral("Impossible de créer le répertoire boite aux lettres '%1/BAL/'.").arg(fichier));
+  EcrireTexte(ctx_->fichierinilocal, "general", "balpath", racine_);
+  EXPECT_TRUE(CreerBoitesAuxLettres(*ctx_));
+  EXPECT_TRUE(QDir(racine_).exists());
+  ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (noidentfac, cleidentfac) VALUES ('12345678', '9')"));
+  EXPECT_TRUE(CreerBoitesAuxLettres(*ctx_));
+  EXPECT_TRUE(QDir(CheminsBALPraticien(*ctx_, QStringLiteral("123456789"), DossierBAL::Conv)).exists());
 }
 
 TEST(EnvoiAutomatique, TableDeDecision) {
