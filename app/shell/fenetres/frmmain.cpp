@@ -14,6 +14,7 @@
 
 
 #include <QApplication>
+#include <typeinfo>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -69,8 +70,9 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
       this, [this](const QString& cle) { SignalerErreurs(ctx_, {}, [&] { tbToolBar_ButtonClick(cle); }); });
   barreEtat_ = std::make_unique<BarreEtat>(this);
   minuteries_ = new MinuteriesPrincipales(ctx_, aires_, this);
-  // The transmission area with this window's countdown parent and Timerconnexion.
-  if (dynamic_cast<TransmissionProvisoire*>(aires_.transmission.get()))
+  // The transmission area with this window's countdown parent and Timerconnexion,
+  // in place of the placeholder (an area given by the caller stays).
+  if (aires_.transmission && typeid(*aires_.transmission) == typeid(TransmissionProvisoire))
     aires_.transmission = std::make_unique<transmission::TransmissionVelorand>(ctx_, this, &minuteries_->Timerconnexion);
   finProgramme = [] { QCoreApplication::exit(0); };
 
