@@ -1,5 +1,7 @@
 #include "transmission/etats_lot.h"
 
+#include <algorithm>
+
 namespace velorand::transmission {
 
 std::optional<EtatDuLot> EtatLotDe(const QVariant& valeur) {
@@ -10,39 +12,56 @@ std::optional<EtatDuLot> EtatLotDe(const QVariant& valeur) {
   return static_cast<EtatDuLot>(v);
 }
 
-bool PassageLotPermis(Acteur acteur, std::optional<EtatDuLot> de, EtatDuLot vers) {
+const std::vector<MouvementLot>& MouvementsLot() {
   using E = EtatDuLot;
-  auto parmi = [&](std::initializer_list<E> etats) {
-    if (!de) return false;
-    for (E e : etats)
-      if (*de == e) return true;
-    return false;
+  using F = facturation::EtatFacture;
+  constexpr int Aucun = -1;
+  static const std::vector<MouvementLot> table{
+      // Lot building: a new lot of signed invoices.
+      {Acteur::Construction, {Aucun}, E::AEnvoyer, std::nullopt, F::Signee},
+      // Packing: the lot's file is in the Out folder, its invoices are sent.
+      {Acteur::Empaquetage, {0, 1}, E::Empaquete, std::nullopt, F::Transmise},
+      {Acteur::Envoi, {5}, E::Envoye, std::nullopt, std::nullopt},
+      // Acknowledgement (ARL, or a FIC service message refusing the lot).
+      {Acteur::TraitementARL, {3, 5}, E::Acquitte, true, F::Acceptee},
+      {Acteur::TraitementARL, {3, 5}, E::Acquitte, false, F::Refusee},
+      {Acteur::TraitementARL, {3, 5}, E::ATraiterMain, std::nullopt, F::ATraiterMain},
+      // No acknowledgement after the delay: sent again, or by hand with its invoices refused.
+      {Acteur::SansARL, {3}, E::AEnvoyer, std::nullopt, std::nullopt},
+      {Acteur::SansARL, {3}, E::ATraiterMain, std::nullopt, F::Refusee},
+      // Mailbox commands.
+      {Acteur::CommandeBoite, {0, 1}, E::Differe, std::nullopt, std::nullopt},
+      {Acteur::CommandeBoite, {2}, E::AEnvoyer, std::nullopt, std::nullopt},
+      {Acteur::CommandeBoite, {3, 4}, E::ATraiterMain, std::nullopt, std::nullopt},
+      {Acteur::CommandeBoite, {6}, E::Acquitte, std::nullopt, std::nullopt},
+      {Acteur::CommandeBoite, {6}, E::TraiteMain, std::nullopt, std::nullopt},
+      // The mailbox's hidden key sequences: any state.
+      {Acteur::SequenceCachee, {}, E::AEnvoyer, std::nullopt, std::nullopt},
+      {Acteur::SequenceCachee, {}, E::Differe, std::nullopt, std::nullopt},
+      {Acteur::SequenceCachee, {}, E::Acquitte, std::nullopt, std::nullopt},
+      {Acteur::SequenceCachee, {}, E::ATraiterMain, std::nullopt, std::nullopt},
   };
-  switch (acteur) {
-    case Acteur::Construction:
-      return !de && vers == E::AEnvoyer;
-    case Acteur::Empaquetage:
-      return parmi({E::AEnvoyerAncien, E::AEnvoyer}) && vers == E::Empaquete;
-    case Acteur::Envoi:
-      return parmi({E::Empaquete}) && vers == E::Envoye;
-    case Acteur::TraitementARL:
-      return parmi({E::Envoye, E::Empaquete}) && (vers == E::Acquitte || vers == E::ATraiterMain);
-    case Acteur::SansARL:
-      return parmi({E::Envoye}) && (vers == E::AEnvoyer || vers == E::ATraiterMain);
-    case Acteur::CommandeBoite:
-      switch (vers) {
-        case E::Differe: return parmi({E::AEnvoyerAncien, E::AEnvoyer});
-        case E::AEnvoyer: return parmi({E::Differe});
-        case E::ATraiterMain: return parmi({E::Envoye, E::Acquitte});
-        case E::Acquitte: return parmi({E::ATraiterMain});
-        case E::TraiteMain: return parmi({E::ATraiterMain});
-        default: return false;
-      }
-    case Acteur::SequenceCachee:
-      return de.has_value() &&
-             (vers == E::AEnvoyer || vers == E::Differe || vers == E::Acquitte || vers == E::ATraiterMain);
-  }
+  return table;
+}
+
+namespace {
+bool Depuis(const MouvementLot& m, std::optional<EtatDuLot> de) {
+  if (m.de.empty()) return de.has_value();
+  const int v = de ? static_cast<int>(*de) : -1;
+  return std::find(m.de.begin(), m.de.end(), v) != m.de.end();
+}
+}  // namespace
+
+bool PassageLotPermis(Acteur acteur, std::optional<EtatDuLot> de, EtatDuLot vers) {
+  for (const MouvementLot& m : MouvementsLot())
+    if (m.acteur == acteur && m.vers == vers && Depuis(m, de)) return true;
   return false;
+}
+
+std::optional<facturation::EtatFacture> EtatFacturesApres(Acteur acteur, EtatDuLot vers, bool accepte) {
+  for (const MouvementLot& m : MouvementsLot())
+    if (m.acteur == acteur && m.vers == vers && (!m.accepte || *m.accepte == accepte)) return m.factures;
+  return std::nullopt;
 }
 
 bool FactureMettableEnLot(const facturation::DrapeauxFacture& d, const QString& typefse, const QVariant& nolot) {

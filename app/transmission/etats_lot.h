@@ -1,6 +1,7 @@
 #pragma once
 // The states of a lot (ENVOI_LOT.ENV_ETAT) and the moves allowed between
-// them, in one place, beside the states of an invoice (invoice/stockage.h):
+// them, in one table with the states those moves give the lot's invoices
+// (invoice/stockage.h):
 // the lot building creates lots in state 1 and takes signed invoices out of
 // "no lot"; every other writer of ENV_ETAT asks here whether its move holds.
 
@@ -10,6 +11,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace velorand::transmission {
 
@@ -41,8 +43,22 @@ enum class Acteur {
   SequenceCachee     // the mailbox's hidden key sequences: any state to 1, 2, 4 or 6
 };
 
+// One table of the lot moves and of the state each move gives the lot's
+// invoices (facturation::EtatDe of their flags), so that the lot and invoice
+// states move together in one place.
+struct MouvementLot {
+  Acteur acteur;
+  std::vector<int> de;  // states a lot may leave (-1: no lot yet; empty: any state)
+  EtatDuLot vers;
+  std::optional<bool> accepte;  // for an acknowledgement: accepted or refused
+  std::optional<facturation::EtatFacture> factures;  // the invoices' state after; nullopt: unchanged
+};
+const std::vector<MouvementLot>& MouvementsLot();
+
 // True when `acteur` may move a lot from `de` (nullopt: no lot yet) to `vers`.
 bool PassageLotPermis(Acteur acteur, std::optional<EtatDuLot> de, EtatDuLot vers);
+// The state the lot's invoices take with that move (nullopt: they keep theirs).
+std::optional<facturation::EtatFacture> EtatFacturesApres(Acteur acteur, EtatDuLot vers, bool accepte = true);
 
 // An invoice may be put into a new lot: signed, of type E, I, S or G, in no
 // lot. SDES_NO_LOT Null counts as no lot.

@@ -9,10 +9,12 @@
 #include "shell/reglages_principale.h"
 #include "shell/mise_a_jour.h"
 #include "transmission/fenetres/signfse_fenetre.h"
+#include "transmission/fenetres/transmission_velorand.h"
 #include "common/profil.h"
 
 
 #include <QApplication>
+#include <typeinfo>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -68,6 +70,10 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
       this, [this](const QString& cle) { SignalerErreurs(ctx_, {}, [&] { tbToolBar_ButtonClick(cle); }); });
   barreEtat_ = std::make_unique<BarreEtat>(this);
   minuteries_ = new MinuteriesPrincipales(ctx_, aires_, this);
+  // The transmission area with this window's countdown parent and Timerconnexion,
+  // in place of the placeholder (an area given by the caller stays).
+  if (aires_.transmission && typeid(*aires_.transmission) == typeid(TransmissionProvisoire))
+    aires_.transmission = std::make_unique<transmission::TransmissionVelorand>(ctx_, this, &minuteries_->Timerconnexion);
   finProgramme = [] { QCoreApplication::exit(0); };
   // The care sheet ends the program through the normal closing, once its reset is over.
   aires_.feuille->BrancherFenetrePrincipale(
@@ -85,6 +91,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnureinitwin"), commande(&FrmMain::mnureinitwin_Click));
   menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
   menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
+  menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
 }
 
 FrmMain::~FrmMain() = default;
@@ -577,6 +584,13 @@ void FrmMain::trSign_Click() {
   // An error of its load is reported by the command's wrapper, not ignored.
   transmission::SignFSE fenetre(ctx_, {}, this);
   fenetre.exec();
+}
+
+void FrmMain::mnuTransfert_Click() {
+  transmission::JambeMessagerieProvisoire jambe;
+  transmission::OptionsRun o;
+  o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
+  transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, jambe, o);
 }
 
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx) { return std::make_unique<FrmMain>(ctx); }

@@ -70,6 +70,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   // "&Préparation des feuilles de soins" (and the toolbar's "lots"): the
   // preparation window SignFSE, modal, owned by this window.
   void trSign_Click();
+  void mnuTransfert_Click();
 
   MenuPrincipal& menu() { return *menu_; }
   BarresOutils& barres() { return *barres_; }

@@ -1,5 +1,7 @@
 #include "transmission/fenetres/signfse_fenetre.h"
 
+#include "transmission/envoi/teletransmission.h"
+
 #include "cards/cps/second_cps.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
 #include "common/contexte.h"
@@ -144,6 +146,13 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   }
   boutons[QStringLiteral("btok")]->setText(QStringLiteral("&Fermer"));
   Timer1 = new QTimer(this);
+  Timerconnexion = new QTimer(this);
+  Timerconnexion->setObjectName(QStringLiteral("Timerconnexion"));
+  Timerconnexion->setInterval(1000);
+  connect(Timerconnexion, &QTimer::timeout, this, [this] {
+    ctx_.scrutation.compteurattenteconnexion -= 1;
+    if (ctx_.scrutation.compteurattenteconnexion <= 0) Timerconnexion->stop();
+  });
   Timer1->setInterval(reglages_.timer);
 
   // The news panel, hidden until a page of the news site is shown.
@@ -249,16 +258,18 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
       OptionsPreparation o;
       o.maxfseparlot = controleur_.maxfseparlot;
       o.demanderCodePorteur = [this] { return DemanderCodePorteurFSE(ctx_); };
-      const bool ok = EnvoyerFSESelection(ctx_, controleur_.Marquees(), o).ok;
-      if (ok && LireEntier(ctx_.fichierinilocal, "ParamEnv", "posteenvoi", 0) == 0)
-        ctx_.dialogues.message(QStringLiteral("Velorand"),
-                               QStringLiteral("Ce poste n'est pas configuré pour le transfert vers les caisses. La mise à "
-                                              "jour de votre corbeille arrivée est assurée par un autre poste du réseau."),
-                               Dialogues::Icone::Exclamation);
-      // The transmission run (ConnexionRAS, LancerTeletransmission) is not built yet: nothing is sent.
+      if (!EnvoyerFSESelection(ctx_, controleur_.Marquees(), o).ok) {
+        controleur_.LoadFS();
+        controleur_.ActualiserBoutons(false);
+        return;
+      }
+      // The window stays shown during the run: hiding a modal window would end it.
+      JambeMessagerieProvisoire jambe;
+      TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, jambe);
       modele_.listeARecharger = false;
       controleur_.LoadFS();
       controleur_.ActualiserBoutons(false);
+      ProposerActualites();
     });
   });
   connect(boutons[QStringLiteral("bImpARL")], &QPushButton::clicked, this, [this] {

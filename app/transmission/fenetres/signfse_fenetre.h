@@ -47,6 +47,7 @@ class SignFSE : public QDialog {
   QTableWidget* listeFS = nullptr;
   QMap<QString, QPushButton*> boutons;  // bAuto .. bDelete, bTLA1 .. bTLA8, btok
   QTimer* Timer1 = nullptr;
+  QTimer* Timerconnexion = nullptr;  // the dial-up wait of bTrans
   // The news panel "Actualités": the week's page of [actualites] adresse.
   QFrame* Frameactualites = nullptr;
   QTextBrowser* WebBrowser1 = nullptr;

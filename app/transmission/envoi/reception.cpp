@@ -1,0 +1,644 @@
+#include "transmission/envoi/reception.h"
+
+#include "common/contexte.h"
+#include "common/gestion_erreur_sv.h"
+#include "common/groupesv.h"
+#include "common/interface_ssv.h"
+#include "common/journal.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "data/bases.h"
+#include "transmission/envoi/boites.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace velorand::transmission {
+
+namespace {
+
+constexpr int StructureAbsente = -4;
+constexpr int PasDARL = 0xFD00;  // "Pas d'ARL dans le fichier de retour."
+
+// The file is left unregistered: its unit rolls back, it is read again later.
+class NonEnregistre : public Erreur {
+ public:
+  explicit NonEnregistre(const QString& texte) : Erreur(data::numeros::ErreurMoteur, texte) {}
+};
+
+QByteArray Lire(const QString& chemin) {
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) throw NonEnregistre(QStringLiteral("Impossible de lire le fichier %1.").arg(chemin));
+  return f.readAll();
+}
+
+QString Domaine(const QString& adresse) {
+  const qsizetype a = adresse.lastIndexOf(QLatin1Char('@'));
+  return a < 0 ? QString() : adresse.mid(a + 1).trimmed().toLower();
+}
+
+QStringList Liste(const QString& texte) {
+  QStringList l;
+  for (const QString& e : texte.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+    if (!e.trimmed().isEmpty()) l << e.trimmed();
+  return l;
+}
+
+QString Orvosv32Ini(ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("orvosv32.ini")); }
+
+bool Enregistre(data::BasesDonnees& bd, const QString& boite, const QString& nom) {
+  QSqlQuery q = bd.executer(
+      QStringLiteral("SELECT count(*) FROM RECEPTION_ARL WHERE REC_CODEBAL = ? AND REC_NOM_FICHIER = ?"), {boite, nom});
+  return q.next() && q.value(0).toInt() > 0;
+}
+
+qint32 Enregistrer(data::BasesDonnees& bd, const QString& boite, const QString& nom, const QString& chemin) {
+  // The engine's key: never reused after a purge, the value returns and the accounting hand-off carry.
+  QSqlQuery q = bd.executer(QStringLiteral("INSERT INTO RECEPTION_ARL (REC_CODEBAL, REC_NOM_FICHIER, REC_CHEMIN_FICHIER, "
+                                           "REC_DATE_RECEPT) VALUES (?, ?, ?, ?) RETURNING REC_CODE"),
+                            {boite, nom, chemin, bd.valeurDateHeure(QDateTime::currentDateTime())});
+  if (!q.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de réception non rendu"));
+  return q.value(0).toInt();
+}
+
+// One processing error for a waiting file, written once whatever the runs.
+void SignalerUneFois(ContexteApplication& ctx, const ErreurTraitement& e, CompteursRun& run) {
+  data::BasesDonnees& bd = *ctx.bases;
+  bd.enTransaction(
+      [&] {
+        QSqlQuery q = bd.executer(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_CODEBAL = ? AND "
+                                                 "ERSP_NOM_FICHIER = ? AND ERSP_LIBELLE = ?"),
+                                  {e.codebal, e.nomfichier, e.libelle.left(100)});
+        if (q.next() && q.value(0).toInt() > 0) return;
+        CreerErreurTraitement(ctx, e, &run);
+      },
+      {QStringLiteral("envoi")});
+}
+
+struct Lot {
+  qint32 code = 0;
+  std::optional<EtatDuLot> etat;
+};
+
+QList<Lot> LotsDuSujet(data::BasesDonnees& bd, const QString& sujet) {
+  QList<Lot> lots;
+  if (sujet.trimmed().isEmpty()) return lots;
+  QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT FROM ENVOI_LOT WHERE upper(ENV_RSS_SUJET) = ? "
+                                           "ORDER BY ENV_CODE"),
+                            {sujet.trimmed().toUpper()});
+  while (q.next()) lots.append({q.value(0).toInt(), EtatLotDe(q.value(1))});
+  return lots;
+}
+
+QString LibelleService(GenreFichier g) {
+  switch (g) {
+    case GenreFichier::MES: return QStringLiteral("Message de service : message rejeté par la messagerie");
+    case GenreFichier::FIC: return QStringLiteral("Message de service : fichier rejeté, lot refusé");
+    case GenreFichier::VIR: return QStringLiteral("Message de service : virus détecté dans le message");
+    case GenreFichier::ARP: return QStringLiteral("Accusé de réception provisoire reçu");
+    case GenreFichier::REM: return QStringLiteral("Message non remis à son destinataire");
+    default: return QStringLiteral("Message de service non reconnu");
+  }
+}
+
+// Service messages and delivery reports: one processing error per lot they
+// name (or one with no lot); ARP marks the provisional acknowledgement, FIC
+// refuses the lot.
+void AppliquerService(ContexteApplication& ctx, CompteursRun& run, GenreFichier genre, const QString& boite,
+                      const QString& nom, const QString& chemin, const QByteArray& contenu) {
+  data::BasesDonnees& bd = *ctx.bases;
+  QString sujet;
+  if (genre == GenreFichier::REM) {
+    if (ValeurIni(contenu, QStringLiteral("Notif1"), QStringLiteral("Action")).trimmed().toUpper() !=
+        QLatin1String("FAILED"))
+      return;
+    sujet = ValeurIni(contenu, QStringLiteral("Report"), QStringLiteral("MsgEnvID")).left(100);
+  } else {
+    sujet = ValeurIni(contenu, QStringLiteral("Velorand"), QStringLiteral("InReplyTo")).left(100);
+  }
+  const QList<Lot> lots = LotsDuSujet(bd, sujet);
+  ErreurTraitement e;
+  e.libelle = LibelleService(genre);
+  e.remarques = sujet.isEmpty() ? QString() : QStringLiteral("Message concerné : ") + sujet;
+  e.codebal = boite;
+  e.nomfichier = nom;
+  e.cheminfichier = chemin;
+  if (lots.isEmpty()) {
+    CreerErreurTraitement(ctx, e, &run);
+    return;
+  }
+  const QVariant maintenant = bd.valeurDateHeure(QDateTime::currentDateTime());
+  for (const Lot& l : lots) {
+    e.lot = l.code;
+    CreerErreurTraitement(ctx, e, &run);
+    if (genre == GenreFichier::ARP && l.etat == EtatDuLot::Envoye) {
+      bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_ARL_PROV = -1 WHERE ENV_CODE = ?"), {l.code});
+    } else if (genre == GenreFichier::FIC && PassageLotPermis(Acteur::TraitementARL, l.etat, EtatDuLot::Acquitte)) {
+      bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = ?, ENV_ACCEPTE = 0, ENV_DATE_ARL = ?, "
+                                 "ENV_DATE_RECEPT_ARL = ? WHERE ENV_CODE = ?"),
+                  {static_cast<int>(EtatDuLot::Acquitte), maintenant, maintenant, l.code});
+      MarquerLotRefuse(ctx, l.code);
+    }
+  }
+}
+
+QDateTime DateARL(const QString& texte) {
+  const QDateTime d = QDateTime::fromString(texte.trimmed().left(12), QStringLiteral("yyyyMMddHHmm"));
+  return d.isValid() ? d : QDateTime::currentDateTime();
+}
+
+// The blocks of a translated acknowledgement file, each matched with the most
+// recent lot of its emitter and number sent and not yet acknowledged.
+void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception, const QString& boite, const QString& nom,
+                  const QString& chemin, const QByteArray& contenu) {
+  data::BasesDonnees& bd = *ctx.bases;
+  BibliothequeSV& sv = ctx.orvosv32;
+  GroupeSV g30;
+  g30.TypeDeGroupe(30);
+  g30.AjouterChamp(contenu);
+  const QByteArray texte = g30.Buffer();
+  const int code = sv.ORVOSV_TraduireARL(texte, static_cast<int>(texte.size()));
+  if (code == PasDARL) {
+    EcrireJournal(ctx, QStringLiteral("Pas d'ARL dans le fichier de retour : ") + chemin);
+    return;
+  }
+  if (code != 0) {
+    EcrireJournal(ctx, QStringLiteral("Traduction de l'ARL %1 impossible : %2").arg(chemin, MessageErreurSV(code)));
+    throw NonEnregistre(MessageErreurSV(code));
+  }
+  QList<SSVbloc> blocs;
+  QByteArray buffer;
+  for (int i = 0; i < 1000; ++i) {
+    const int r = sv.ORVOSV_RecupStruct(i, buffer, tailles::Configuration);
+    if (r == StructureAbsente) break;
+    if (r < 0) throw NonEnregistre(MessageErreurSV(r));
+    const qsizetype nul = buffer.indexOf('\0');
+    blocs << DecoupeBufferSSV(nul < 0 ? buffer : buffer.left(nul));
+  }
+  for (const SSVbloc& b : blocs) {
+    auto champ = [&](int i) { return i < b.nbchamps ? depuisAnsi(b.champ[i]) : QString(); };
+    const QString nolot = champ(0).trimmed(), emetteurBloc = champ(1).trimmed(), type = champ(2).trimmed(),
+                  codetrait = champ(3).trimmed(), libelle = champ(4);
+    QSqlQuery a = bd.executer(QStringLiteral("INSERT INTO ARL (ARL_CODE_RECEPTION, ARL_NO_LOT, ARL_TYPE_CODE_TRAIT, "
+                                             "ARL_CODE_TRAIT, ARL_LIBELLE_TRAIT) VALUES (?, ?, ?, ?, ?) RETURNING ARL_CODE"),
+                              {reception, nolot, type, codetrait, libelle});
+    if (!a.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro d'ARL non rendu"));
+    const qint32 arl = a.value(0).toInt();
+
+    bool numerique = !nolot.isEmpty();
+    const int numero = nolot.toInt(&numerique);
+    QSqlQuery q = numerique
+                      ? bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT, ENV_NO_EMETTEUR FROM ENVOI_LOT WHERE "
+                                                   "ENV_ARL_NO_LOT = ? AND COALESCE(NB_TRANS, 0) >= 1 ORDER BY ENV_CODE DESC"),
+                                    {numero})
+                      : bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT, ENV_NO_EMETTEUR FROM ENVOI_LOT WHERE "
+                                                   "ENV_ARL_NO_LOT_DRE = ? AND COALESCE(NB_TRANS, 0) >= 1 ORDER BY "
+                                                   "ENV_CODE DESC"),
+                                    {nolot.toUpper()});
+    std::optional<Lot> lot;
+    while (q.next() && !lot) {
+      const QString emetteur = q.value(2).toString().trimmed();
+      const bool memeEmetteur = emetteurBloc.isEmpty() ? NumeroBAL(emetteur) == boite : emetteur == emetteurBloc;
+      const std::optional<EtatDuLot> etat = EtatLotDe(q.value(1));
+      if (memeEmetteur && PassageLotPermis(Acteur::TraitementARL, etat, EtatDuLot::Acquitte))
+        lot = Lot{q.value(0).toInt(), etat};
+    }
+    if (!lot) {
+      EcrireJournal(ctx, QStringLiteral("ARL du lot %1 de %2 (%3) : aucun lot en attente d'accusé de réception")
+                             .arg(nolot, emetteurBloc, chemin));
+      continue;
+    }
+    const bool accepte = codetrait.isEmpty() || type == QLatin1String("999");
+    const QVariant maintenant = bd.valeurDateHeure(QDateTime::currentDateTime());
+    bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = ?, ENV_ACCEPTE = ?, ENV_CODE_ARL = ?, ENV_DATE_ARL = ?, "
+                               "ENV_DATE_RECEPT_ARL = ? WHERE ENV_CODE = ?"),
+                {static_cast<int>(EtatDuLot::Acquitte), accepte ? -1 : 0, arl,
+                 bd.valeurDateHeure(DateARL(champ(5))), maintenant, lot->code});
+    if (accepte) {
+      bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_ARL = -1, SDES_DATE_ARL = ?, SDES_ACCEPTEE = -1 WHERE "
+                                 "SDES_NO_LOT = ?"),
+                  {maintenant, lot->code});
+    } else {
+      MarquerLotRefuse(ctx, lot->code);
+      ErreurTraitement e;
+      e.lot = lot->code;
+      e.libelle = QStringLiteral("Lot refusé par l'ARL (type %1, code %2) %3").arg(type, codetrait, libelle.trimmed());
+      e.remarques = libelle;
+      e.codebal = boite;
+      e.nomfichier = nom;
+      e.cheminfichier = chemin;
+      CreerErreurTraitement(ctx, e, &run);
+    }
+  }
+}
+
+void AppliquerOPP(ContexteApplication& ctx, CompteursRun& run, const QString& boite, const QString& nom, const QString& chemin,
+                  const QByteArray& contenu) {
+  data::BasesDonnees& bd = *ctx.bases;
+  const int crc = ctx.orvosv32.ORVOSV_VerifCRCFichier(chemin);
+  if (crc != 0) {
+    ErreurTraitement e;
+    e.libelle = QStringLiteral("Liste d'opposition refusée : contrôle du fichier en échec (%1)").arg(crc);
+    e.remarques = QStringLiteral("La liste des cartes Vitale en opposition n'a pas été modifiée.");
+    e.codebal = boite;
+    e.nomfichier = nom;
+    e.cheminfichier = chemin;
+    CreerErreurTraitement(ctx, e, &run);
+    return;
+  }
+  const QStringList numeros = NumerosOpposition(contenu);
+  bd.executer(QStringLiteral("DELETE FROM oppositionvitale"));
+  for (const QString& n : numeros)
+    bd.executerPreparee(QStringLiteral("INSERT INTO oppositionvitale (noserie) VALUES (?)"), {n});
+  EcrireJournal(ctx, QStringLiteral("Liste d'opposition chargée : %1 carte(s), fichier %2").arg(numeros.size()).arg(chemin));
+}
+
+enum class IssueCNV { Appliquer, Attendre, EnregistrerSansTraiter };
+
+IssueCNV JugerCNV(ContexteApplication& ctx, const QString& boite, const QString& dossier, const QString& nom,
+                  bool interactif) {
+  const QString etc = dossier + QStringLiteral("ETC") + nom.mid(3);
+  QByteArray c;
+  QFile f(etc);
+  if (f.open(QIODevice::ReadOnly)) c = f.readAll();
+  const QString expediteur = AdresseNue(ValeurIni(c, QStringLiteral("Velorand"), QStringLiteral("Emetteur")));
+  const QString liste =
+      LireTexte(Orvosv32Ini(ctx), "Conventions", ("EmetteursDeConfiance" + boite).toLatin1().constData(), {}, 4097);
+  if (EmetteurCNVDeConfiance(expediteur, liste)) return IssueCNV::Appliquer;
+  if (!interactif) return IssueCNV::Attendre;
+  const auto r = ctx.dialogues.message(
+      QStringLiteral("Velorand"),
+      QStringLiteral("L'expéditeur « %1 » du fichier normé %2 n'est pas déclaré parmi les expéditeurs de confiance."
+                     "\r\n\r\nVoulez-vous conserver ce fichier pour le traiter lors d'une prochaine transmission ?")
+          .arg(expediteur.isEmpty() ? QStringLiteral("inconnu") : expediteur, dossier + nom),
+      Dialogues::Icone::Question, Dialogues::Boutons::OuiNon);
+  return r == Dialogues::Non ? IssueCNV::EnregistrerSansTraiter : IssueCNV::Attendre;
+}
+
+// One received file. True when it was registered.
+bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, CompteursRun& run,
+                    const QString& boite, const QString& dossier, const QString& nom) {
+  data::BasesDonnees& bd = *ctx.bases;
+  const GenreFichier genre = GenreDe(nom);
+  if (genre == GenreFichier::Compagnon) return false;
+  if (Enregistre(bd, boite, nom)) return false;
+  const QString chemin = dossier + nom;
+
+  if (genre == GenreFichier::ARL || genre == GenreFichier::RSP) {
+    const ControleExpediteur c = ControlerExpediteur(ctx, boite, chemin, genre);
+    if (c.verdict == VerdictExpediteur::Attente) {
+      ErreurTraitement e;
+      e.libelle = c.expediteur.isEmpty() ? QStringLiteral("Fichier reçu en attente : expéditeur inconnu")
+                                         : QStringLiteral("Fichier reçu en attente : expéditeur non reconnu ") + c.expediteur;
+      e.remarques = QStringLiteral("Le fichier %1 n'a pas été traité : %2. Il attend dans sa boîte aux lettres ; il sera "
+                                   "traité lorsque le domaine de son expéditeur sera reconnu.")
+                        .arg(chemin, c.raison);
+      e.codebal = boite;
+      e.nomfichier = nom;
+      e.cheminfichier = chemin;
+      SignalerUneFois(ctx, e, run);
+      return false;
+    }
+    if (c.verdict == VerdictExpediteur::SansControle && !run.avertissementETxEcrit) {
+      run.avertissementETxEcrit = true;
+      EcrireJournal(ctx, QStringLiteral("Les accusés de réception et retours sont appliqués sans contrôle de leur "
+                                        "expéditeur : [Options] GenererETx vaut 0 dans orvosv32.ini."));
+    }
+  }
+  IssueCNV cnv = IssueCNV::Appliquer;
+  if (genre == GenreFichier::CNV) {
+    cnv = JugerCNV(ctx, boite, dossier, nom, options.interactif);
+    if (cnv == IssueCNV::Attendre) return false;
+  }
+
+  try {
+    bd.enTransaction(
+        [&] {
+          const qint32 reception = Enregistrer(bd, boite, nom, chemin);
+          switch (genre) {
+            case GenreFichier::ARL: AppliquerARL(ctx, run, reception, boite, nom, chemin, Lire(chemin)); break;
+            case GenreFichier::RSP: {
+              EcrireJournal(ctx, QStringLiteral("Traitement du RSP : ") + chemin);
+              QByteArray texte = Lire(chemin);
+              if (texte.endsWith('\0')) texte.chop(1);
+              const bool ok = options.traiterRSP ? options.traiterRSP(ctx, texte, reception)
+                                                   : TraiterFichierRSP(ctx, texte, reception);
+              if (!ok) throw NonEnregistre(QStringLiteral("RSP non traité"));
+              break;
+            }
+            case GenreFichier::REM:
+            case GenreFichier::MES:
+            case GenreFichier::FIC:
+            case GenreFichier::VIR:
+            case GenreFichier::ARP:
+            case GenreFichier::XXX: AppliquerService(ctx, run, genre, boite, nom, chemin, Lire(chemin)); break;
+            case GenreFichier::OPP: AppliquerOPP(ctx, run, boite, nom, chemin, Lire(chemin)); break;
+            case GenreFichier::CNV:
+              if (cnv == IssueCNV::Appliquer) {
+                const QString conv = CheminsBALPraticien(ctx, boite, DossierBAL::Conv);
+                QDir().mkpath(conv);
+                QFile::remove(conv + nom);
+                if (!QFile::copy(chemin, conv + nom))
+                  throw NonEnregistre(QStringLiteral("Impossible de copier %1 dans %2.").arg(chemin, conv));
+              }
+              break;
+            case GenreFichier::Inconnu: {
+              ErreurTraitement e;
+              e.libelle = QStringLiteral("Fichier reçu d'un type inconnu : ") + nom;
+              e.codebal = boite;
+              e.nomfichier = nom;
+              e.cheminfichier = chemin;
+              CreerErreurTraitement(ctx, e, &run);
+              break;
+            }
+            case GenreFichier::Compagnon: break;
+          }
+        },
+        {QStringLiteral("envoi"), QStringLiteral("facturation")});
+  } catch (const NonEnregistre&) {
+    return false;
+  } catch (const Erreur& e) {
+    EcrireJournal(ctx, QStringLiteral("Traitement du fichier reçu %1 en échec : %2").arg(chemin, e.description()));
+    if (options.interactif) AfficheErreur(ctx, QStringLiteral("Traitement du fichier reçu ") + chemin, e);
+    return false;
+  }
+  run.fichiersrecus += 1;
+  return true;
+}
+
+int TraiterDossiers(ContexteApplication& ctx, const OptionsReception& options, const QString& seule, DossierBAL quel) {
+  int n = 0;
+  CompteursRun propres;
+  CompteursRun& run = options.run ? *options.run : propres;
+  const QStringList boites = seule.isEmpty() ? BoitesAuxLettres(ctx) : QStringList{NumeroBAL(seule)};
+  for (const QString& boite : boites) {
+    PurgerReceptionsFichiersAbsents(ctx, boite);
+    const QString dossier = CheminsBALPraticien(ctx, boite, quel);
+    for (const QString& nom : QDir(dossier).entryList(QDir::Files, QDir::Name))
+      if (TraiterFichier(ctx, options, run, boite, dossier, nom)) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+GenreFichier GenreDe(const QString& nom) {
+  const QString p = nom.left(3).toUpper();
+  static const std::pair<const char*, GenreFichier> genres[] = {
+      {"ARL", GenreFichier::ARL}, {"RSP", GenreFichier::RSP}, {"REM", GenreFichier::REM}, {"MES", GenreFichier::MES},
+      {"FIC", GenreFichier::FIC}, {"VIR", GenreFichier::VIR}, {"OPP", GenreFichier::OPP}, {"ARP", GenreFichier::ARP},
+      {"CNV", GenreFichier::CNV}, {"XXX", GenreFichier::XXX}, {"ETA", GenreFichier::Compagnon},
+      {"ETR", GenreFichier::Compagnon}, {"ETC", GenreFichier::Compagnon}};
+  for (const auto& [prefixe, genre] : genres)
+    if (p == QLatin1String(prefixe)) return genre;
+  return GenreFichier::Inconnu;
+}
+
+QString ValeurIni(const QByteArray& contenu, const QString& section, const QString& cle) {
+  QString courante;
+  QString valeur;
+  for (const QByteArray& brute : contenu.split('\n')) {
+    const QString ligne = depuisAnsi(brute).trimmed();
+    if (ligne.startsWith(QLatin1Char('[')) && ligne.endsWith(QLatin1Char(']'))) {
+      courante = ligne.mid(1, ligne.size() - 2).trimmed();
+      continue;
+    }
+    if (courante.compare(section, Qt::CaseInsensitive) != 0) continue;
+    const qsizetype egal = ligne.indexOf(QLatin1Char('='));
+    if (egal > 0 && ligne.left(egal).trimmed().compare(cle, Qt::CaseInsensitive) == 0)
+      valeur = ligne.mid(egal + 1).trimmed();
+  }
+  return valeur;
+}
+
+QString AdresseNue(const QString& adresse) {
+  const qsizetype debut = adresse.indexOf(QLatin1Char('<'));
+  const qsizetype fin = adresse.indexOf(QLatin1Char('>'), debut + 1);
+  if (debut >= 0 && fin > debut) return adresse.mid(debut + 1, fin - debut - 1).trimmed();
+  return adresse.trimmed();
+}
+
+QString ExpediteurCompagnon(const QByteArray& contenu) {
+  const QString rss = ValeurIni(contenu, QStringLiteral("RSS_Message"), QStringLiteral("FromAddr"));
+  if (!rss.isEmpty()) return AdresseNue(rss);
+  // The header block ends at the first empty line; a From line in the body is not a header.
+  for (const QByteArray& brute : contenu.split('\n')) {
+    QByteArray ligne = brute;
+    if (ligne.endsWith('\r')) ligne.chop(1);
+    if (ligne.trimmed().isEmpty()) break;
+    if (ligne.size() > 5 && ligne.left(5).toLower() == "from:") return AdresseNue(depuisAnsi(ligne.mid(5)));
+  }
+  return {};
+}
+
+bool DomaineAccepte(const QString& domaine, const QString& domaineDefaut, const QStringList& domainesEnvoi,
+                    const QStringList& domainesConfiance) {
+  const QString d = domaine.trimmed().toLower();
+  if (d.isEmpty()) return false;
+  const QString defaut = domaineDefaut.trimmed().toLower();
+  if (!defaut.isEmpty() && (d == defaut || d.endsWith(QLatin1Char('.') + defaut))) return true;
+  for (const QString& e : domainesEnvoi)
+    if (d == e.trimmed().toLower()) return true;
+  for (const QString& e : domainesConfiance)
+    if (d == e.trimmed().toLower()) return true;
+  return false;
+}
+
+bool EmetteurCNVDeConfiance(const QString& expediteur, const QString& liste) {
+  const QString adresse = AdresseNue(expediteur).toLower();
+  if (adresse.isEmpty()) return false;
+  for (const QString& entree : Liste(liste)) {
+    const QString e = entree.toLower();
+    if (e.startsWith(QLatin1Char('@')) ? Domaine(adresse) == e.mid(1) : adresse == e) return true;
+  }
+  return false;
+}
+
+ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& boite, const QString& chemin,
+                                       GenreFichier genre) {
+  ControleExpediteur c;
+  if (LireEntier(Orvosv32Ini(ctx), "Options", "GenererETx", 1) == 0) {
+    c.verdict = VerdictExpediteur::SansControle;
+    return c;
+  }
+  const QFileInfo fichier(chemin);
+  const QString compagnon =
+      fichier.absolutePath() + QLatin1Char('/') + (genre == GenreFichier::ARL ? "ETA" : "ETR") + fichier.fileName().mid(3);
+  const QFileInfo info(compagnon);
+  c.verdict = VerdictExpediteur::Attente;
+  if (!info.exists() || info.lastModified() < fichier.lastModified()) {
+    c.raison = QStringLiteral("son compagnon %1 est absent ou plus ancien que lui").arg(compagnon);
+    return c;
+  }
+  QFile f(compagnon);
+  if (f.open(QIODevice::ReadOnly)) c.expediteur = ExpediteurCompagnon(f.readAll());
+  if (c.expediteur.isEmpty()) {
+    c.raison = QStringLiteral("son compagnon %1 ne nomme pas d'expéditeur").arg(compagnon);
+    return c;
+  }
+  QString defaut = LireTexte(ctx.fichierinilocal, "general", "domainedefaut").trimmed();
+  if (defaut.isEmpty()) defaut = ctx.transmission.domainemessagerie;
+  QStringList envois;
+  QSqlQuery q = ctx.bases->executer(QStringLiteral(
+      "SELECT DISTINCT ENV_NO_EMETTEUR, ENV_RSS_DEST FROM ENVOI_LOT WHERE ENV_RSS_DEST IS NOT NULL AND ENV_RSS_DEST <> ''"));
+  while (q.next())
+    if (NumeroBAL(q.value(0).toString().trimmed()) == boite) envois << Domaine(AdresseNue(q.value(1).toString()));
+  const QStringList confiance = Liste(LireTexte(ctx.fichierinilocal, "ParamEnv", "domainesconfiance", {}, 4097));
+  if (DomaineAccepte(Domaine(c.expediteur), defaut, envois, confiance)) {
+    c.verdict = VerdictExpediteur::Applicable;
+    return c;
+  }
+  c.raison = QStringLiteral("le domaine de son expéditeur %1 n'est pas reconnu").arg(c.expediteur);
+  return c;
+}
+
+QStringList NumerosOpposition(const QByteArray& contenu) {
+  QStringList numeros;
+  constexpr int TailleEntete = 46;
+  if (contenu.size() < TailleEntete) return numeros;
+  const char l = contenu[37];
+  const int longueur = (l >= '0' && l <= '9') ? l - '0' : 0;
+  const long long nombre = contenu.mid(38, TailleEntete - 38).trimmed().toLongLong();
+  if (longueur == 0 || nombre <= 0) return numeros;
+  for (long long n = 0; n < nombre; ++n) {
+    const qsizetype debut = TailleEntete + n * longueur;
+    if (debut + longueur > contenu.size()) break;
+    const QByteArray e = contenu.mid(debut, longueur);
+    QString chiffres;
+    const bool texte = std::all_of(e.begin(), e.end(), [](char c) { return (c >= '0' && c <= '9') || c == ' '; });
+    if (texte) {
+      chiffres = QString::fromLatin1(e).trimmed();
+    } else {
+      // Packed decimal: two digits a byte, F nibbles fill.
+      for (char c : e)
+        for (int demi : {(static_cast<unsigned char>(c) >> 4) & 0xF, static_cast<unsigned char>(c) & 0xF})
+          if (demi <= 9) chiffres += QChar(u'0' + demi);
+    }
+    if (chiffres.isEmpty()) continue;
+    numeros << chiffres.rightJustified(20, u'0').right(20);
+  }
+  numeros.removeDuplicates();
+  return numeros;
+}
+
+bool TraiterFichierRSP(ContexteApplication&, const QByteArray&, qint32) { return false; }
+
+void PurgerReceptionsFichiersAbsents(ContexteApplication&, const QString&) {}
+
+int TraiterBALArrivee(ContexteApplication& ctx, const OptionsReception& options, const QString& boite) {
+  return TraiterDossiers(ctx, options, boite, DossierBAL::In);
+}
+
+int TraiterBALErreurs(ContexteApplication& ctx, const OptionsReception& options, const QString& boite) {
+  return TraiterDossiers(ctx, options, boite, DossierBAL::Err);
+}
+
+std::optional<EtatDuLot> EtatApresDelaiSansARL(int jours, int envois, int delai, int maximum) {
+  if (jours < delai) return std::nullopt;
+  return envois < maximum ? EtatDuLot::AEnvoyer : EtatDuLot::ATraiterMain;
+}
+
+int TransTraiterLotsPraticienSansARL(ContexteApplication& ctx, const QString& emetteur, CompteursRun* run) {
+  data::BasesDonnees& bd = *ctx.bases;
+  const int delai = ctx.transmission.delaisansARL, maximum = ctx.transmission.nbmaxtransmissions;
+  int n = 0;
+  bd.enTransaction(
+      [&] {
+        n = 0;
+        QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_DATE_ENVOI, NB_TRANS FROM ENVOI_LOT WHERE "
+                                                 "ENV_NO_EMETTEUR = ? AND ENV_ETAT = ? ORDER BY ENV_CODE"),
+                                  {emetteur.trimmed(), static_cast<int>(EtatDuLot::Envoye)});
+        struct A {
+          qint32 code;
+          EtatDuLot vers;
+        };
+        QList<A> aDeplacer;
+        while (q.next()) {
+          const QDateTime envoi = data::BasesDonnees::lireDateHeure(q.value(1));
+          if (!envoi.isValid()) continue;
+          const int jours = static_cast<int>(envoi.date().daysTo(QDate::currentDate()));
+          if (const auto vers = EtatApresDelaiSansARL(jours, q.value(2).toInt(), delai, maximum))
+            aDeplacer.append({q.value(0).toInt(), *vers});
+        }
+        for (const A& a : aDeplacer) {
+          // Conditioned on the state read: an acknowledgement applied meanwhile wins.
+          QSqlQuery u = bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = ? WHERE ENV_CODE = ? AND ENV_ETAT = ?"),
+                                    {static_cast<int>(a.vers), a.code, static_cast<int>(EtatDuLot::Envoye)});
+          if (u.numRowsAffected() != 1) continue;
+          ++n;
+          if (a.vers == EtatDuLot::ATraiterMain) {
+            MarquerLotRefuse(ctx, a.code);
+            ErreurTraitement e;
+            e.lot = a.code;
+            e.libelle = QStringLiteral("Lot sans accusé de réception après %1 envois : à traiter manuellement").arg(maximum);
+            e.codebal = NumeroBAL(emetteur);
+            CreerErreurTraitement(ctx, e, run);
+          }
+        }
+      },
+      {QStringLiteral("envoi"), QStringLiteral("facturation")});
+  return n;
+}
+
+int GenreFichierNorme(const QString& chemin) {
+  const QString nom = QFileInfo(chemin).fileName().toUpper();
+  if (!nom.startsWith(QLatin1String("CNV"))) {
+    if (nom.startsWith(QLatin1Char('C'))) return 1;
+    if (nom.startsWith(QLatin1Char('R'))) return 2;
+  }
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const int champs = static_cast<int>(f.readLine().trimmed().split(';').size());
+  if (champs == 18 || champs == 19 || champs == 22 || champs == 23) return 1;
+  if (champs == 10 || champs == 11) return 2;
+  return -champs;
+}
+
+void TraiterFichiersConventions(ContexteApplication& ctx, bool interactif,
+                                const std::function<int(const QString&, int)>& importer) {
+  QStringList fichiers;
+  for (const QString& boite : BoitesAuxLettres(ctx)) {
+    const QString conv = CheminsBALPraticien(ctx, boite, DossierBAL::Conv);
+    for (const QString& nom : QDir(conv).entryList(QDir::Files, QDir::Name))
+      if (!nom.endsWith(QLatin1String(".old"), Qt::CaseInsensitive)) fichiers << conv + nom;
+  }
+  if (fichiers.isEmpty()) return;
+  if (interactif &&
+      ctx.dialogues.message(QStringLiteral("Velorand"),
+                            QStringLiteral("Des fichiers normés (Conventions complémentaires) sont en attente de "
+                                           "traitement.\r\n\r\nVoulez-vous les traiter maintenant ?"),
+                            Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+    return;
+  if (!interactif) return;  // the import window needs the user
+  for (const QString& chemin : fichiers) {
+    EcrireJournal(ctx, QStringLiteral("Traitement du fichier normé ") + chemin);
+    const int genre = GenreFichierNorme(chemin);
+    if (genre <= 0) {
+      const int champs = -genre;
+      ctx.dialogues.message(QStringLiteral("Velorand"),
+                            QStringLiteral("La structure du fichier de convention complémentaire\r\n%1\r\nsemble "
+                                           "incorrecte (%2 champs).\r\n\r\nCe fichier va être ignoré.")
+                                .arg(chemin)
+                                .arg(champs),
+                            Dialogues::Icone::Information);
+      EcrireJournal(ctx, QStringLiteral("La structure du fichier de convention complémentaire %1 semble incorrecte (%2 "
+                                        "champs). Ce fichier a été ignoré.")
+                             .arg(chemin)
+                             .arg(champs));
+      continue;
+    }
+    EcrireJournal(ctx, (genre == 1 ? QStringLiteral("Traitement du fichier normé de conventions : ")
+                                   : QStringLiteral("Traitement du fichier normé de regroupements : ")) +
+                           chemin);
+    // frmimptab (its own issue): until it is built the file waits.
+    const int resultat = importer ? importer(chemin, genre) : 0;
+    if (resultat > 0) {
+      QFile::remove(chemin + QStringLiteral(".old"));
+      if (QFile::copy(chemin, chemin + QStringLiteral(".old"))) QFile::remove(chemin);
+    }
+  }
+}
+
+}  // namespace velorand::transmission

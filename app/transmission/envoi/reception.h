@@ -1,0 +1,96 @@
+#pragma once
+// Received files of the mailboxes' In and Err folders: each file not yet
+// registered is processed by its kind in one unit of work that first adds its
+// RECEPTION_ARL row; a file whose processing is rolled back stays unregistered
+// and is read again at the next run. Acknowledgements and returns are applied
+// only when the sender named by their companion is trusted.
+
+#include "transmission/envoi/boites.h"
+#include "transmission/etats_lot.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::transmission {
+
+enum class GenreFichier { ARL, RSP, REM, MES, FIC, VIR, OPP, ARP, CNV, XXX, Compagnon, Inconnu };
+// The kind of a received file from the first three letters of its name.
+GenreFichier GenreDe(const QString& nom);
+
+// The sender of a companion: FromAddr of its [RSS_Message] section (health
+// network), else the first "From:" header of its header block; the bare
+// address (inside "<>" when a display name is there). Empty when none.
+QString ExpediteurCompagnon(const QByteArray& contenu);
+// "Nom <a@b.fr>" -> "a@b.fr"; an address alone unchanged; blanks removed.
+QString AdresseNue(const QString& adresse);
+// True when `domaine` is `domaineDefaut` or one of its sub-domains, one of
+// `domainesEnvoi` or one of `domainesConfiance` (compared without case).
+bool DomaineAccepte(const QString& domaine, const QString& domaineDefaut, const QStringList& domainesEnvoi,
+                    const QStringList& domainesConfiance);
+// A CNV sender is trusted when its bare address equals a whole entry of the
+// ","/";" list, or its domain equals an entry "@domain"; never when empty.
+bool EmetteurCNVDeConfiance(const QString& expediteur, const QString& liste);
+
+enum class VerdictExpediteur { Applicable, SansControle, Attente };
+struct ControleExpediteur {
+  VerdictExpediteur verdict = VerdictExpediteur::Applicable;
+  QString expediteur;  // the address read, when any
+  QString raison;      // why the file waits
+};
+// The sender check of an ARL or RSP file of mailbox `boite`.
+ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& boite, const QString& chemin,
+                                       GenreFichier genre);
+
+// The value of key `cle` of section `section` in INI-formed text (both without case).
+QString ValeurIni(const QByteArray& contenu, const QString& section, const QString& cle);
+
+// The serial numbers an opposition list holds, 20 characters, zero-padded.
+QStringList NumerosOpposition(const QByteArray& contenu);
+
+struct OptionsReception {
+  bool interactif = true;
+  // The run's counters; null: the calls count for themselves.
+  CompteursRun* run = nullptr;
+  // The RSP entry (returns issue): true when the file was applied; `reception`
+  // is the file's REC_CODE (its returns' identrsp and the accounting
+  // hand-off's code). Unset: TraiterFichierRSP.
+  std::function<bool(ContexteApplication&, const QByteArray&, qint32 reception)> traiterRSP;
+};
+
+// TraiterBALArrivee / TraiterBALErreurs: every mailbox's In / Err folder;
+// `boite` non-empty: that mailbox only. The number of files registered.
+int TraiterBALArrivee(ContexteApplication& ctx, const OptionsReception& options, const QString& boite = {});
+int TraiterBALErreurs(ContexteApplication& ctx, const OptionsReception& options, const QString& boite = {});
+
+// TraiterFichierRSP (returns issue): until it is built RSP files wait unregistered.
+bool TraiterFichierRSP(ContexteApplication& ctx, const QByteArray& texte, qint32 reception);
+// PurgerReceptionsFichiersAbsents (maintenance area): least behaviour, nothing dropped.
+void PurgerReceptionsFichiersAbsents(ContexteApplication& ctx, const QString& noidentfac);
+
+// What a sent lot without acknowledgement becomes after `jours` days since
+// its last sending and `envois` sendings: nullopt (stays sent) before
+// `delai` days, then to send again while `envois` < `maximum`, else by hand.
+std::optional<EtatDuLot> EtatApresDelaiSansARL(int jours, int envois, int delai, int maximum);
+// TransTraiterLotsPraticienSansARL: applies that rule to the emitter's sent
+// lots (state 3); a lot put to hand processing gets a processing error and
+// its invoices refused. The number of lots moved.
+int TransTraiterLotsPraticienSansARL(ContexteApplication& ctx, const QString& emetteur, CompteursRun* run = nullptr);
+
+// TraiterFichiersConventions: the normed files waiting in the Conv folders,
+// offered for import (question Yes/No when interactive); each imported file
+// is kept as ".old". `importer` stands for frmimptab: its ResultatImportTable
+// (1 imported, 0 the file waits). Unset: the file waits.
+void TraiterFichiersConventions(ContexteApplication& ctx, bool interactif,
+                                const std::function<int(const QString& chemin, int genre)>& importer = {});
+// TraiterFichierNorme: the kind of a normed file (1 conventions, 2 regroupements), 0 when its structure is wrong.
+int GenreFichierNorme(const QString& chemin);
+
+}  // namespace velorand::transmission

@@ -1,0 +1,27 @@
+#include "transmission/fenetres/transmission_velorand.h"
+
+#include "transmission/fenetres/fenvoiauto.h"
+
+namespace velorand::transmission {
+
+TransmissionVelorand::TransmissionVelorand(ContexteApplication& ctx, QWidget* fenetre, QTimer* timerconnexion,
+                                           std::function<void()> signalerErreurs)
+    : ctx_(ctx),
+      fenetre_(fenetre),
+      timerconnexion_(timerconnexion),
+      signalerErreurs_(std::move(signalerErreurs)),
+      jambe_(std::make_unique<JambeMessagerieProvisoire>()) {}
+
+void TransmissionVelorand::VerifierEnvoiAutomatique() {
+  OptionsRun o;
+  o.signalerErreurs = [this] { SignalerErreursTraitement(); };
+  transmission::VerifierEnvoiAutomatique(
+      ctx_, [this] { return CompteAReboursEnvoiAuto(fenetre_); }, timerconnexion_, *jambe_, o);
+}
+
+// SignalerErreursTraitement (processing-errors issue): nothing to signal yet.
+void TransmissionVelorand::SignalerErreursTraitement() {
+  if (signalerErreurs_) signalerErreurs_();
+}
+
+}  // namespace velorand::transmission

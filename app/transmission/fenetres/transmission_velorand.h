@@ -1,0 +1,34 @@
+#pragma once
+// The transmission area as the main window calls it: the automatic sending
+// check with its countdown window and the main window's Timerconnexion.
+
+#include "transmission/envoi/teletransmission.h"
+#include "transmission/transmission.h"
+
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+namespace velorand::transmission {
+
+class TransmissionVelorand : public Transmission {
+ public:
+  // jambe: the mail leg of the runs (the provisional one until the mail legs exist).
+  TransmissionVelorand(ContexteApplication& ctx, QWidget* fenetre, QTimer* timerconnexion,
+                       std::function<void()> signalerErreurs = {});
+  void VerifierEnvoiAutomatique() override;
+  void SignalerErreursTraitement() override;
+  void IntervalleAffichageAlerte(int) override {}
+  // The run's mail leg; the provisional one by default.
+  JambeMessagerie& jambe() { return *jambe_; }
+
+ private:
+  ContexteApplication& ctx_;
+  QWidget* fenetre_;
+  QTimer* timerconnexion_;
+  std::function<void()> signalerErreurs_;
+  std::unique_ptr<JambeMessagerie> jambe_;
+};
+
+}  // namespace velorand::transmission

@@ -1,0 +1,301 @@
+// Received files of the In and Err folders on SQLite and PostgreSQL: a table
+// of small fixtures (acknowledgements, service messages, delivery reports,
+// opposition lists, normed files, unknown kinds, senders) processed by one
+// pass, then the lot states, ARL rows, invoice flags, errors and
+// registrations each should leave; a second pass changes nothing.
+// test-servers: postgres
+#include "envoi_test.h"
+
+#include "transmission/envoi/reception.h"
+
+#include <QFileInfo>
+
+using namespace velorand;
+using namespace velorand::transmission;
+using namespace velorand::transmission::test;
+
+namespace {
+
+class Reception : public AvecLotsPrets, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    data::test::application();
+    if (GetParam()) serveur_ = data::test::nouvelleBasePostgres();
+    AvecLotsPrets::SetUp();
+  }
+  data::ParametresBases ParametresBases() override {
+    if (!serveur_) return AvecLotsPrets::ParametresBases();
+    data::ParametresBases p;
+    p.serveur = *serveur_;
+    return p;
+  }
+  bool Enregistre(const QString& nom) {
+    return Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL WHERE REC_NOM_FICHIER = ?"), {nom}) == 1;
+  }
+  qint64 Erreurs(const QString& nom) {
+    return Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"), {nom});
+  }
+  qint64 ErreursLot(qint32 lot) {
+    return Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NO_LOT = ?"), {QString::number(lot)});
+  }
+  qint64 Drapeau(qint32 lot, const char* champ) {
+    return Nombre(QStringLiteral("SELECT min(%1) FROM stockage_DES WHERE SDES_NO_LOT = ?").arg(QLatin1String(champ)), {lot});
+  }
+  qint64 Lot(qint32 lot, const char* champ) {
+    return Nombre(QStringLiteral("SELECT %1 FROM ENVOI_LOT WHERE ENV_CODE = ?").arg(QLatin1String(champ)), {lot});
+  }
+  // The file and its companion from a sender of the insurers' domain (or `de`).
+  void ARL(const QString& in, const QString& nom, const QByteArray& contenu,
+           const QByteArray& de = "Caisse <arl@cpam961.assurance-maladie.fr>") {
+    Ecrire(in + nom, contenu);
+    Ecrire(in + QStringLiteral("ETA") + nom.mid(3), "Return-Path: <x>\r\nFrom: " + de + "\r\nSubject: ARL\r\n\r\ncorps\r\n");
+  }
+  QByteArray OPP(const QStringList& enregistrements, bool crcJuste, const QString& chemin) {
+    QByteArray tete = QByteArray("LISTE OPPOSITION DEMO").leftJustified(37, ' ');
+    tete += '9';
+    tete += QByteArray::number(enregistrements.size()).leftJustified(8, ' ');
+    QByteArray c = tete;
+    for (const QString& e : enregistrements) c += e.toLatin1();
+    Ecrire(chemin, c);
+    int crc = ctx_->orvosv32.ORVOSV_CalculCRCFichier(chemin);
+    if (!crcJuste) crc ^= 0x5A5A;
+    c += static_cast<char>((crc >> 8) & 0xFF);
+    c += static_cast<char>(crc & 0xFF);
+    return c;
+  }
+
+  std::optional<data::ServeurPostgres> serveur_;
+};
+
+TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  const QList<qint32> lots = Lots(11);
+  const qint32 paire = Signee(QStringLiteral("3"));
+  const ResultatPreparation dre = EnvoyerFSESelection(*ctx_, {paire, paire + 1}, Options(5));
+  ASSERT_EQ(dre.lots.size(), 2);
+  const qint32 lotDre = static_cast<qint32>(
+      Nombre(QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_TYPE_FACTURE = 2")));
+  const QString emetteur = Emetteur(lots[0]);
+  const QString boite = NumeroBAL(emetteur);
+  const QString in = Dossier(lots[0], DossierBAL::In), err = Dossier(lots[0], DossierBAL::Err);
+  for (int i = 0; i < lots.size(); ++i) Envoye(lots[i], QStringLiteral("SV140601/00000%1 SUJET %2").arg(emetteur).arg(i));
+  Envoye(lotDre, QStringLiteral("DRSV140601/SUJETDRE"), QStringLiteral("ROUTAGE@mutuelle.fr"));
+  // lots[4] was already acknowledged by an earlier file.
+  ctx_->bases->executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = 4, ENV_ACCEPTE = -1, ENV_CODE_ARL = 777 WHERE "
+                                       "ENV_CODE = ?"),
+                        {lots[4]});
+
+  ARL(in, QStringLiteral("ARL00001"), Bloc(NoLot(lots[0]), emetteur));                                 // accepted
+  ARL(in, QStringLiteral("ARL00002"), Bloc(NoLot(lots[1]), emetteur, QStringLiteral("2"), QStringLiteral("2001"),
+                                           QStringLiteral("Contenu incorrect")));                      // refused
+  ARL(in, QStringLiteral("ARL00003"), Bloc(NoLot(lots[2]), emetteur) + Bloc(NoLot(lots[3]), emetteur));  // two blocks
+  ARL(in, QStringLiteral("ARL00004"), Bloc(QStringLiteral("900"), emetteur));                           // unmatched
+  ARL(in, QStringLiteral("ARL00005"), Bloc(NoLot(lots[4]), emetteur, QStringLiteral("2"), QStringLiteral("2001")));
+  ARL(in, QStringLiteral("ARL00006"), "rien a traduire\r\n");                                           // FD00
+  ARL(in, QStringLiteral("ARL00007"), Bloc(NoLot(lots[5]), emetteur), "pirate@exemple.net");          // unknown sender
+  ARL(in, QStringLiteral("ARL00008"), Bloc(QStringLiteral("AAA"), emetteur), "retour@mutuelle.fr");   // DRE, its recipient
+  Ecrire(in + QStringLiteral("ARL00009"), Bloc(NoLot(lots[6]), emetteur));                              // From: in the body only
+  Ecrire(in + QStringLiteral("ETA00009"), "Subject: ARL\r\n\r\nFrom: arl@cpam961.assurance-maladie.fr\r\n");
+  ARL(in, QStringLiteral("ARL00010"), Bloc(NoLot(lots[7]), emetteur));                                  // companion older
+  QFile vieux(in + QStringLiteral("ETA00010"));
+  ASSERT_TRUE(vieux.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(vieux.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+  vieux.close();
+  Ecrire(in + QStringLiteral("RSP00001"), "RSP");  // the returns issue applies it; till then it waits
+  Ecrire(in + QStringLiteral("ETR00001"), "From: rsp@cpam961.assurance-maladie.fr\r\n\r\n");
+  Ecrire(in + QStringLiteral("CNV00001"), "C;1;2\r\n");
+  Ecrire(in + QStringLiteral("ETC00001"), "[Velorand]\r\nEmetteur=Mutuelle <Conv@Mutuelle.fr>\r\n\r\n[Message]\r\n");
+  Ecrire(in + QStringLiteral("CNV00002"), "C;1;2\r\n");
+  Ecrire(in + QStringLiteral("ETC00002"), "[Velorand]\r\nEmetteur=conv@mutuelle.fr.pirate.net\r\n\r\n[Message]\r\n");
+  EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "Conventions",
+              ("EmetteursDeConfiance" + boite).toLatin1().constData(), QStringLiteral("autre@x.fr; conv@mutuelle.fr"));
+  const QString sujet8 = QStringLiteral("SV140601/00000%1 SUJET 8").arg(emetteur).toUpper();
+  const QString sujet9 = QStringLiteral("SV140601/00000%1 SUJET 9").arg(emetteur).toUpper();
+  const QString sujet10 = QStringLiteral("SV140601/00000%1 SUJET 10").arg(emetteur).toUpper();
+  ctx_->bases->executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_RSS_SUJET = upper(ENV_RSS_SUJET)"));
+  Ecrire(err + QStringLiteral("ARP00001"), "texte\r\n[Velorand]\r\nInReplyTo=" + sujet8.toLatin1() + "\r\n");
+  Ecrire(err + QStringLiteral("FIC00001"), "texte\r\n[Velorand]\r\nInReplyTo=" + sujet9.toLatin1() + "\r\n");
+  Ecrire(err + QStringLiteral("MES00001"), "texte sans reponse\r\n");
+  Ecrire(err + QStringLiteral("REM00001"),
+         "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() + "\r\n\r\n[Notif1]\r\nAction=failed\r\n");
+  Ecrire(err + QStringLiteral("REM00002"), "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() + "\r\n\r\n[Notif1]\r\nAction=delivered\r\n");
+  Ecrire(err + QStringLiteral("OPP00001"), OPP({QStringLiteral("123456789"), QStringLiteral("987654321")}, true,
+                                               err + QStringLiteral("OPP00001")));
+  Ecrire(err + QStringLiteral("OPP00002"), OPP({QStringLiteral("555555555")}, false, err + QStringLiteral("OPP00002")));
+  Ecrire(err + QStringLiteral("ZZZ00001"), "?");
+
+  OptionsReception o;
+  o.interactif = false;
+  const int arrivee = TraiterBALArrivee(*ctx_, o);
+  const int erreurs = TraiterBALErreurs(*ctx_, o);
+  EXPECT_EQ(arrivee, 8);  // ARL 1-6 and 8, CNV00001
+  EXPECT_EQ(erreurs, 8);
+
+  // Accepted.
+  EXPECT_EQ(Etat(lots[0]), 4);
+  EXPECT_EQ(Lot(lots[0], "ENV_ACCEPTE"), -1);
+  EXPECT_EQ(Drapeau(lots[0], "SDES_ARL"), -1);
+  EXPECT_EQ(Drapeau(lots[0], "SDES_ACCEPTEE"), -1);
+  EXPECT_EQ(EtatFactures(lots[0]), EtatFacturesApres(Acteur::TraitementARL, EtatDuLot::Acquitte, true));
+  EXPECT_EQ(Lot(lots[0], "ENV_CODE_ARL"),
+            Nombre(QStringLiteral("SELECT ARL_CODE FROM ARL WHERE ARL_CODE_RECEPTION = (SELECT REC_CODE FROM RECEPTION_ARL "
+                                  "WHERE REC_NOM_FICHIER = 'ARL00001')")));
+  // Refused: invoices refused, one processing error.
+  EXPECT_EQ(Etat(lots[1]), 4);
+  EXPECT_EQ(Lot(lots[1], "ENV_ACCEPTE"), 0);
+  EXPECT_EQ(Drapeau(lots[1], "SDES_ARL"), -1);
+  EXPECT_EQ(Drapeau(lots[1], "SDES_ACCEPTEE"), 0);
+  EXPECT_EQ(ErreursLot(lots[1]), 1);
+  EXPECT_EQ(EtatFactures(lots[1]), EtatFacturesApres(Acteur::TraitementARL, EtatDuLot::Acquitte, false));
+  // Two blocks, two lots.
+  EXPECT_EQ(Etat(lots[2]), 4);
+  EXPECT_EQ(Etat(lots[3]), 4);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ARL WHERE ARL_CODE_RECEPTION = (SELECT REC_CODE FROM "
+                                  "RECEPTION_ARL WHERE REC_NOM_FICHIER = 'ARL00003')")),
+            2);
+  // Unmatched: its row, registered.
+  EXPECT_TRUE(Enregistre(QStringLiteral("ARL00004")));
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ARL WHERE ARL_NO_LOT = '900'")), 1);
+  // Already acknowledged: its row, nothing else.
+  EXPECT_EQ(Lot(lots[4], "ENV_CODE_ARL"), 777);
+  EXPECT_EQ(Lot(lots[4], "ENV_ACCEPTE"), -1);
+  EXPECT_EQ(ErreursLot(lots[4]), 0);
+  // FD00: registered, no row.
+  EXPECT_TRUE(Enregistre(QStringLiteral("ARL00006")));
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ARL WHERE ARL_CODE_RECEPTION = (SELECT REC_CODE FROM "
+                                  "RECEPTION_ARL WHERE REC_NOM_FICHIER = 'ARL00006')")),
+            0);
+  // Unknown sender, From: in the body, companion older: wait, one error each.
+  for (const char* nom : {"ARL00007", "ARL00009", "ARL00010"}) {
+    EXPECT_FALSE(Enregistre(QString::fromLatin1(nom))) << nom;
+    EXPECT_EQ(Erreurs(QString::fromLatin1(nom)), 1) << nom;
+  }
+  EXPECT_EQ(Etat(lots[5]), 3);
+  EXPECT_EQ(Etat(lots[6]), 3);
+  // The DRE acknowledgement from the domain its lot was sent to.
+  EXPECT_EQ(Etat(lotDre), 4);
+  EXPECT_EQ(Lot(lotDre, "ENV_ACCEPTE"), -1);
+  // RSP waits unregistered; CNV trusted copied to Conv, the other waits.
+  EXPECT_FALSE(Enregistre(QStringLiteral("RSP00001")));
+  EXPECT_TRUE(Enregistre(QStringLiteral("CNV00001")));
+  EXPECT_TRUE(QFile::exists(Dossier(lots[0], DossierBAL::Conv) + QStringLiteral("CNV00001")));
+  EXPECT_FALSE(Enregistre(QStringLiteral("CNV00002")));
+  EXPECT_FALSE(QFile::exists(Dossier(lots[0], DossierBAL::Conv) + QStringLiteral("CNV00002")));
+  // ARP: provisional acknowledgement; FIC: lot refused; MES: error without lot; REM failed: error on its lot.
+  EXPECT_EQ(Lot(lots[8], "ENV_ARL_PROV"), -1);
+  EXPECT_EQ(Etat(lots[8]), 3);
+  EXPECT_EQ(ErreursLot(lots[8]), 1);
+  EXPECT_EQ(Etat(lots[9]), 4);
+  EXPECT_EQ(Lot(lots[9], "ENV_ACCEPTE"), 0);
+  EXPECT_EQ(Drapeau(lots[9], "SDES_ACCEPTEE"), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'MES00001' AND ERSP_NO_LOT = "
+                                  "'0'")),
+            1);
+  EXPECT_EQ(ErreursLot(lots[10]), 1);
+  EXPECT_EQ(Etat(lots[10]), 3);
+  EXPECT_EQ(Erreurs(QStringLiteral("REM00002")), 0);
+  EXPECT_TRUE(Enregistre(QStringLiteral("REM00002")));
+  // OPP: the good list replaces the table, the bad one changes nothing.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), 2);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale WHERE noserie = '00000000000987654321'")), 1);
+  EXPECT_EQ(Erreurs(QStringLiteral("OPP00002")), 1);
+  // An unknown kind: registered, reported once.
+  EXPECT_TRUE(Enregistre(QStringLiteral("ZZZ00001")));
+  EXPECT_EQ(Erreurs(QStringLiteral("ZZZ00001")), 1);
+
+  // A second pass applies nothing again and repeats no error.
+  const qint64 erreursAvant = Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP"));
+  const qint64 arlAvant = Nombre(QStringLiteral("SELECT count(*) FROM ARL"));
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o) + TraiterBALErreurs(*ctx_, o), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP")), erreursAvant);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ARL")), arlAvant);
+
+  // Once its domain is trusted, the waiting acknowledgement is applied.
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "domainesconfiance", QStringLiteral("autre.fr; exemple.net"));
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 1);
+  EXPECT_TRUE(Enregistre(QStringLiteral("ARL00007")));
+  EXPECT_EQ(Etat(lots[5]), 4);
+}
+
+TEST_P(Reception, SansCompagnonsLesFichiersSontAppliquesAvecUneLigneDeJournal) {
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "Options", "GenererETx", QStringLiteral("0"));
+  const QList<qint32> lots = Lots(2);
+  const QString emetteur = Emetteur(lots[0]);
+  for (qint32 l : lots) Envoye(l);
+  const QString in = Dossier(lots[0], DossierBAL::In);
+  Ecrire(in + QStringLiteral("ARL00001"), Bloc(NoLot(lots[0]), emetteur));
+  Ecrire(in + QStringLiteral("ARL00002"), Bloc(NoLot(lots[1]), emetteur));
+  OptionsReception o;
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 2);
+  EXPECT_EQ(Etat(lots[0]), 4);
+  EXPECT_EQ(Etat(lots[1]), 4);
+  QFile journal(CheminJournal(ctx_->espace));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_EQ(depuisAnsi(journal.readAll()).count(QStringLiteral("GenererETx vaut 0")), 1);
+}
+
+TEST_P(Reception, LesLotsSansAccuseSontRenvoyesPuisATraiterALaMain) {
+  const QList<qint32> lots = Lots(3);
+  Envoye(lots[0], {}, {}, 3, 1);
+  Envoye(lots[1], {}, {}, 3, 2);
+  Envoye(lots[2], {}, {}, 1, 1);
+  EXPECT_EQ(TransTraiterLotsPraticienSansARL(*ctx_, Emetteur(lots[0])), 2);
+  EXPECT_EQ(Etat(lots[0]), 1);
+  EXPECT_EQ(Etat(lots[1]), 6);
+  EXPECT_EQ(Etat(lots[2]), 3);
+  EXPECT_EQ(ErreursLot(lots[0]), 0);
+  EXPECT_EQ(ErreursLot(lots[1]), 1);
+  EXPECT_EQ(Drapeau(lots[1], "SDES_ARL"), -1);
+  EXPECT_EQ(Drapeau(lots[1], "SDES_ACCEPTEE"), 0);
+  EXPECT_EQ(Drapeau(lots[0], "SDES_ARL"), 0);
+  EXPECT_EQ(EtatFactures(lots[1]), EtatFacturesApres(Acteur::SansARL, EtatDuLot::ATraiterMain));
+  EXPECT_EQ(EtatFacturesApres(Acteur::SansARL, EtatDuLot::AEnvoyer), std::nullopt);
+  // Another emitter's lots are not touched.
+  EXPECT_EQ(TransTraiterLotsPraticienSansARL(*ctx_, QStringLiteral("123456789")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Reception, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
+
+struct CasDomaine {
+  const char* domaine;
+  bool attendu;
+};
+
+TEST(Expediteurs, DomainesAcceptes) {
+  const CasDomaine cas[] = {{"assurance-maladie.fr", true},  {"cpam961.Assurance-Maladie.fr", true},
+                            {"xassurance-maladie.fr", false}, {"assurance-maladie.fr.pirate.net", false},
+                            {"mutuelle.fr", true},            {"sous.mutuelle.fr", false},
+                            {"confiance.org", true},          {"", false}};
+  for (const CasDomaine& c : cas)
+    EXPECT_EQ(DomaineAccepte(QString::fromLatin1(c.domaine), QStringLiteral("assurance-maladie.fr"),
+                             {QStringLiteral("mutuelle.fr")}, {QStringLiteral("Confiance.org")}),
+              c.attendu)
+        << c.domaine;
+}
+
+TEST(Expediteurs, CompagnonEtConfianceCNV) {
+  EXPECT_EQ(ExpediteurCompagnon("Received: x\r\nFROM: Caisse <A@B.fr>\r\nFrom: c@d.fr\r\n\r\n"), QStringLiteral("A@B.fr"));
+  EXPECT_EQ(ExpediteurCompagnon("Subject: x\r\n\r\nFrom: a@b.fr\r\n"), QString());
+  EXPECT_EQ(ExpediteurCompagnon("[RSS_Message]\r\nDate=x\r\nFromAddr=rss@caisse.fr\r\n"), QStringLiteral("rss@caisse.fr"));
+  EXPECT_TRUE(EmetteurCNVDeConfiance(QStringLiteral("M <Conv@Mut.fr>"), QStringLiteral("a@b.fr;conv@mut.fr")));
+  EXPECT_FALSE(EmetteurCNVDeConfiance(QStringLiteral("xconv@mut.fr"), QStringLiteral("conv@mut.fr")));
+  EXPECT_FALSE(EmetteurCNVDeConfiance(QStringLiteral("conv@mut.fr.evil"), QStringLiteral("conv@mut.fr")));
+  EXPECT_TRUE(EmetteurCNVDeConfiance(QStringLiteral("qui@mut.fr"), QStringLiteral("@mut.fr")));
+  EXPECT_FALSE(EmetteurCNVDeConfiance(QStringLiteral("qui@sous.mut.fr"), QStringLiteral("@mut.fr")));
+  EXPECT_FALSE(EmetteurCNVDeConfiance(QString(), QStringLiteral(",;")));
+}
+
+TEST(LotsSansARL, EtatSelonLeDelaiEtLesEnvois) {
+  struct Cas {
+    int jours, envois;
+    std::optional<EtatDuLot> attendu;
+  };
+  const Cas cas[] = {{0, 1, std::nullopt},  {1, 1, std::nullopt},          {2, 1, EtatDuLot::AEnvoyer},
+                     {9, 0, EtatDuLot::AEnvoyer}, {2, 2, EtatDuLot::ATraiterMain}, {30, 5, EtatDuLot::ATraiterMain}};
+  for (const Cas& c : cas) EXPECT_EQ(EtatApresDelaiSansARL(c.jours, c.envois, 2, 2), c.attendu) << c.jours << "/" << c.envois;
+}
+
+}  // namespace
