@@ -47,6 +47,8 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.situation = SituationDepuisFeuille(feuille.facfse);
   p.situation.modedegrade = cases.degradee;
   p.situation.alsacemoselle = cases.alsacemoselle;
+  p.situation.medecinsncf100 = cases.medecinsncf100;
+  p.situation.prescriptionsncf = cases.prescriptionsncf;
   p.situation.actserie = cases.actserie;
   p.situation.feuilledentaire = feuille.presenceactedentaire;
   p.situation.vitalelue = cartes.vitalelue;

@@ -21,6 +21,8 @@ struct CasesFormulaire {
   bool actserie = false;
   bool caseAME = false;
   bool alsacemoselle = false;
+  bool medecinsncf100 = false;    // "100% par Médecin SNCF"
+  bool prescriptionsncf = false;  // "Prescription par Médecin SNCF"
 };
 
 // The services the care sheet's computation runs with until their areas

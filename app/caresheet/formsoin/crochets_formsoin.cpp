@@ -205,6 +205,8 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   cases.actserie = coche(QStringLiteral("actserie"));
   cases.caseAME = coche(QStringLiteral("CASAME"));
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
+  cases.medecinsncf100 = coche(QStringLiteral("Check3"));
+  cases.prescriptionsncf = coche(QStringLiteral("Check5"));
   forcagebaseAMO_ = pricing::CalculerRemboursementsFeuille(ctx_, cases, marquesPAV_).forcagebaseAMO;
 }
 

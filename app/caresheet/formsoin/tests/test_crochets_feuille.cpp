@@ -182,3 +182,32 @@ TEST_F(CrochetsFeuille, CardReadingsUseTheFormsControls) {
   EXPECT_TRUE(formulaire.fsevalid());
   EXPECT_EQ(modele.c(N("fsevalid")).valeur, 0);
 }
+
+// The SNCF boxes reach the rates: a regime-4 patient in situation 0401 has a
+// auxiliary's act at 100 % only when the prescription comes from an SNCF doctor.
+TEST_F(CrochetsFeuille, SncfPrescriptionBoxReachesTheRate) {
+  b->executer(N("insert into prestations (code) values ('C')"));
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(16);
+  situation.champ[13] = "24";  // a nurse
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  ctx.cartes.praticien.categoriepraticien = N("A");
+  ctx.cartes.vitale.assure.regime = N("04");
+  BeneficiaireVitale beneficiaire;
+  beneficiaire.codeSituation = N("0401");
+  ctx.cartes.vitale.benef = {beneficiaire};
+  ctx.cartes.benec = 1;
+  ctx.cartes.vitalelue = true;
+  ctx.feuille.facfse.ident.fsevalid = N("O");
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  const auto taux = [&](bool prescriptionSncf) {
+    modele.definirValeur(N("Check5"), prescriptionSncf ? 1 : 0);
+    crochets().CalculerRemboursements();
+    return slot(position(0, 0)).tauxremb;
+  };
+  EXPECT_EQ(taux(true), 100);
+  EXPECT_NE(taux(false), 100);
+}
