@@ -1,5 +1,7 @@
 #include "caresheet/affectation.h"
 
+#include "caresheet/saisie_actes.h"
+
 #include "acts/referentiel_ccam.h"
 #include "caresheet/conversions.h"
 #include "caresheet/donnees_feuille.h"
@@ -264,6 +266,23 @@ bool AffecterLignePrestations(ContexteApplication& ctx, int ligne, const QList<A
     l.prestfac[static_cast<std::size_t>(k)] = 0;
   }
   return true;
+}
+
+QList<ActeAnalyse> ActesDesJetons(const QList<tSaisieActe>& jetons, int nombre) {
+  QList<ActeAnalyse> actes;
+  for (int k = 0; k < nombre && k < jetons.size(); ++k) {
+    const tSaisieActe& t = jetons.at(k);
+    ActeAnalyse a;
+    a.quantite = t.nombreactes;
+    a.codesaisi = t.actesaisi;
+    a.coefficient = t.coefsaisi.isEmpty() ? QStringLiteral("1") : t.coefsaisi;
+    a.codeequivalent = t.acteequiv;
+    a.prixunitaire = t.prixacte.versDouble();
+    a.complement = QString(t.complementprest);
+    a.qualifdepense = QString(t.qualifdepense);
+    actes.append(a);
+  }
+  return actes;
 }
 
 }  // namespace velorand

@@ -15,6 +15,7 @@ namespace velorand {
 
 struct ContexteApplication;
 class ReferentielCCAM;
+struct tSaisieActe;
 
 // One act as the act-string parser cut it from a line.
 struct ActeAnalyse {
@@ -27,6 +28,9 @@ struct ActeAnalyse {
   QString complement = Blancs(1);     // COMPLEMENT_PREST
   QString qualifdepense = Blancs(1);  // QUALIF_DEPENSE ("N": CCAM not taken in charge)
 };
+
+// The first `nombre` acts the parser cut from a line, as the binding takes them.
+QList<ActeAnalyse> ActesDesJetons(const QList<tSaisieActe>& jetons, int nombre);
 
 // What the binding reads of the form and of its callers.
 struct EntreesAffectation {

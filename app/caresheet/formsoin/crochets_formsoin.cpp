@@ -146,19 +146,7 @@ void CrochetsFormsoinFeuille::AffecterLignePrestations(int ligne) {
     });
     ligneanalysee_ = ligne;
   }
-  QList<ActeAnalyse> actes;
-  for (int k = 0; k < nbactesanalyses_ && k < actesanalyses_.size(); ++k) {
-    const tSaisieActe& t = actesanalyses_.at(k);
-    ActeAnalyse a;
-    a.quantite = t.nombreactes;
-    a.codesaisi = t.actesaisi;
-    a.coefficient = t.coefsaisi.isEmpty() ? QStringLiteral("1") : t.coefsaisi;
-    a.codeequivalent = t.acteequiv;
-    a.prixunitaire = t.prixacte.versDouble();
-    a.complement = QString(t.complementprest);
-    a.qualifdepense = QString(t.qualifdepense);
-    actes.append(a);
-  }
+  const QList<ActeAnalyse> actes = ActesDesJetons(actesanalyses_, nbactesanalyses_);
   auto texte = [&](const char* nom) {
     const QString n = QString::fromLatin1(nom);
     return modele_.existe(n) ? modele_.c(n).texte : QString();

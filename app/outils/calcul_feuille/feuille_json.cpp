@@ -456,19 +456,7 @@ void AnalyserChaine(Execution& x, int ligne, const QString& chaine, const QStrin
   if (erreurs)
     refuser(QStringLiteral("« %1 » : la saisie « %2 » n'est pas reconnue par la liste des actes du praticien.")
                 .arg(chemin, chaine));
-  QList<ActeAnalyse> actes;
-  for (int k = 0; k < nb && k < jetons.size(); ++k) {
-    const tSaisieActe& t = jetons.at(k);
-    ActeAnalyse a;
-    a.quantite = t.nombreactes;
-    a.codesaisi = t.actesaisi;
-    a.coefficient = t.coefsaisi.isEmpty() ? QStringLiteral("1") : t.coefsaisi;
-    a.codeequivalent = t.acteequiv;
-    a.prixunitaire = t.prixacte.versDouble();
-    a.complement = QString(t.complementprest);
-    a.qualifdepense = QString(t.qualifdepense);
-    actes.append(a);
-  }
+  const QList<ActeAnalyse> actes = ActesDesJetons(jetons, nb);
   EntreesAffectation entrees;
   entrees.datefds = env.datefds;
   entrees.ame = x.p.caseAME;
