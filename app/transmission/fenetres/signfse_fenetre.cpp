@@ -476,6 +476,8 @@ void SignFSE::resizeEvent(QResizeEvent* evenement) {
     return;
   }
   TabStrip1->setGeometry(8, 4, Pixels(d.largeurOnglets), 24);
+  // Each tab takes its share of the strip, whatever the length of its caption.
+  TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(Pixels(d.largeurOnglet)));
   Frame1->setGeometry(10, 30, Pixels(d.largeurFiltres), HautListe - 38);
   listeFS->setGeometry(8, HautListe, Pixels(d.largeurListe), std::max(Pixels(d.hauteurListe), 40));
   const QStringList haut{QStringLiteral("bAuto"), QStringLiteral("bSigner"), QStringLiteral("bImpARL"), QStringLiteral("bARL")};

@@ -139,6 +139,10 @@ TEST(FenetreSignFSE, OuvertureSansSectionRedimensionnementEtFermeture) {
   EXPECT_TRUE(f.boutons[QStringLiteral("bEnvoi")]->isEnabled());
   EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("Préparation des factures [1 facture(s)]")));
 
+  // The tab takes the strip's width less 50 twips.
+  const int partOnglet =
+      Disposer(f.width() * TwipsParPixel, f.height() * TwipsParPixel, 0, 0, 0, false).largeurOnglet / TwipsParPixel;
+  EXPECT_NEAR(f.TabStrip1->tabRect(0).width(), partOnglet, 8);  // the style's frame around the tab
   f.resize(300, 200);
   QApplication::processEvents();
   EXPECT_EQ(f.width(), LargeurMinimum / TwipsParPixel);
