@@ -87,7 +87,9 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     velorand::shell::Aires aires;
     auto feuille = std::make_unique<velorand::FeuilleSoinsFormsoin>(ctx);
     // The card readings read and tick the care-sheet form's own controls.
-    formulaireCartes_ = std::make_unique<velorand::FormulaireCartesFormsoin>(ctx, feuille->modele());
+    auto formulaire = std::make_unique<velorand::FormulaireCartesFormsoin>(ctx, feuille->modele());
+    formulaire->recalculer = [c = &feuille->controleur()] { c->RecalculerFeuille(); };
+    formulaireCartes_ = std::move(formulaire);
     // The rights dialogs of the form read the same boxes.
     feuille->controleur().formulaireCartes = formulaireCartes_.get();
     aires.feuille = std::move(feuille);

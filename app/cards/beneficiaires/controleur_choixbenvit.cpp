@@ -1037,6 +1037,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   IndicateursComplementaire i = droits::IndicateursDeLaFeuille(ctx);
   if (!r.idmut.isNull()) i.idmut = r.idmut;
   formulaire.afficherIndicateurs(i);
+  formulaire.recalculerRemboursements();
 }
 
 void ControleurChoixBenvit::ExporterChoix() {

@@ -49,8 +49,10 @@ class FenetresScriptees : public FenetresDroits {
   }
   std::optional<QString> saisie(const QString&) override {
     if (saisies.empty()) return std::nullopt;
-    auto r = saisies.front();
+    const QString r = saisies.front().value_or(QString());
+    const bool annulee = !saisies.front().has_value();
     saisies.pop_front();
+    if (annulee) return std::nullopt;
     return r;
   }
   void editeurConventions(const QString& contrat) override { editeurs << contrat; }

@@ -35,6 +35,9 @@ class FormulaireCartes {
   virtual bool demandesComplementaires() const { return false; }
   virtual void annulerDemandesComplementaires() {}
   virtual void afficherIndicateurs(const IndicateursComplementaire& i) = 0;
+  // The sheet's reimbursements and totals computed again; nothing on a form
+  // that shows no amounts.
+  virtual void recalculerRemboursements() {}
 };
 
 // Until Formsoin exists: the date box is the sheet date, the latest act date

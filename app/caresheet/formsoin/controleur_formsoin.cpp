@@ -24,7 +24,13 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
       cartesPropres_(ctx, modele),
       casesDroits_(ctx, modele) {
   if (!crochets_) crochets_ = std::make_unique<CrochetsFormsoinFeuille>(ctx_, modele_);
+  cartesPropres_.recalculer = [this] { RecalculerFeuille(); };
   brancherGestionnaires();
+}
+
+void ControleurFormsoin::RecalculerFeuille() {
+  crochets_->CalculerRemboursements();
+  crochets_->CalculerTotauxFeuille();
 }
 
 EtatFormsoin& ControleurFormsoin::etat() { return ctx_.feuille.formsoin; }

@@ -44,6 +44,9 @@ class ControleurFormsoin {
   EtatFormsoin& etat();
   const Disposition& disposition() const { return disposition_; }
   CrochetsFormsoin& crochets() { return *crochets_; }
+  // The reimbursements and the totals computed again (after a change made
+  // outside the form, e.g. the beneficiary's confirmation).
+  void RecalculerFeuille();
 
   // ChargerParamFeuille: the layout settings for the current practitioner situation.
   void ChargerParamFeuille();

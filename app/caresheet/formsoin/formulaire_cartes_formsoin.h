@@ -4,6 +4,8 @@
 
 #include "cards/vitale/formulaire_cartes.h"
 
+#include <functional>
+
 namespace velorand {
 
 class ModeleFormsoin;
@@ -23,6 +25,11 @@ class FormulaireCartesFormsoin : public FormulaireCartesProvisoire {
   bool ame() const override;
   bool demandesComplementaires() const override;
   void annulerDemandesComplementaires() override;
+  void recalculerRemboursements() override {
+    if (recalculer) recalculer();
+  }
+  // The care sheet's computation and totals (set by its controller).
+  std::function<void()> recalculer;
 
  private:
   // The form is loaded and holds the control.

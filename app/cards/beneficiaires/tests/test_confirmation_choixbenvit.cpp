@@ -6,6 +6,8 @@
 
 #include "cards/beneficiaires/controleur_choixbenvit.h"
 #include "cards/vitale/formulaire_cartes.h"
+#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "caresheet/formsoin/modele_formsoin.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -113,6 +115,14 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   EXPECT_EQ(colonne("identmutuelle"), QStringLiteral("99990001"));
   EXPECT_EQ(colonne("routagefluxAMC"), QStringLiteral("RO"));
   EXPECT_EQ(colonne("prenom"), QStringLiteral("Emma"));
+
+  // Handed over to the care-sheet form, the sheet's amounts are computed again.
+  ModeleFormsoin modeleFeuille;
+  FormulaireCartesFormsoin feuille(ctx, modeleFeuille);
+  int calculs = 0;
+  feuille.recalculer = [&] { ++calculs; };
+  AppliquerConfirmation(ctx, feuille, *r);
+  EXPECT_EQ(calculs, 1);
 }
 
 TEST_P(Confirmation, UnContratInconnuPeutEtreAbandonne) {
