@@ -13,9 +13,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+#include <QThread>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <map>
 #include <optional>
 
@@ -55,18 +60,34 @@ QStringList FichiersDuDossier(const QString& dossier) {
 }
 
 // The lock that keeps two runs of this workspace from packing or sweeping the
-// same Out folders at once; a lock left by a killed process is taken over.
+// same Out folders at once. An flock is dropped by the kernel when its holder
+// dies, so a killed run never leaves it behind, whatever its file holds.
 class VerrouBAL {
  public:
-  explicit VerrouBAL(const QString& racine) : verrou_(racine + QStringLiteral(".empaquetage.lck")) {
+  explicit VerrouBAL(const QString& racine) {
     QDir().mkpath(racine);
-    verrou_.setStaleLockTime(0);
-    pris_ = verrou_.tryLock(10000);
+    const QByteArray chemin = QFile::encodeName(racine + QStringLiteral(".empaquetage.lck"));
+    fd_ = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    // Another run holds it: wait for it at most ten seconds.
+    for (int essai = 0; essai < 100; ++essai) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        pris_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      QThread::msleep(100);
+    }
   }
+  ~VerrouBAL() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  VerrouBAL(const VerrouBAL&) = delete;
+  VerrouBAL& operator=(const VerrouBAL&) = delete;
   bool pris() const { return pris_; }
 
  private:
-  QLockFile verrou_;
+  int fd_ = -1;
   bool pris_ = false;
 };
 

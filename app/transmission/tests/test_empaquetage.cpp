@@ -4,6 +4,7 @@
 // lot names.
 #include "envoi_test.h"
 
+#include "transmission/envoi/boites.h"
 #include "transmission/envoi/empaquetage.h"
 
 using namespace velorand;
@@ -44,6 +45,20 @@ TEST_F(Empaquetage, TroisLotsDUneCleDansUnFichier) {
   EXPECT_TRUE(encore.fichiers.isEmpty());
   EXPECT_TRUE(encore.misDeCote.isEmpty());
   EXPECT_TRUE(QFile::exists(r.fichiers[0]));
+}
+
+// A run killed while it created its lock leaves the file behind, empty: the
+// next run packs all the same.
+TEST_F(Empaquetage, UnVerrouLaisseParUnRunTueNeBloquePas) {
+  const QList<qint32> lots = Lots(1);
+  ASSERT_TRUE(QDir().mkpath(RacineBAL(*ctx_)));
+  QFile verrou(RacineBAL(*ctx_) + QStringLiteral(".empaquetage.lck"));
+  ASSERT_TRUE(verrou.open(QIODevice::WriteOnly));
+  verrou.close();
+  const ResultatEmpaquetage r = EmpaqueterLots(*ctx_, {false, {}});
+  EXPECT_TRUE(r.verrouPris);
+  EXPECT_EQ(r.fichiers.size(), 1);
+  EXPECT_EQ(Etat(lots[0]), 5);
 }
 
 TEST_F(Empaquetage, DeuxClesDansDeuxFichiers) {
