@@ -356,6 +356,9 @@ void ControleurFormsoin::SMGMT_LostFocus() {
     try {
       montant = Montant::DepuisTexte(t);
     } catch (const Erreur&) {
+      // Not an amount: the amount taken in charge falls to 0, and the user is told why.
+      ctx_.dialogues.message(Titre,
+                             N("Montant pris en charge (SMG) : « %1 » n'est pas un montant, il est ramené à 0.").arg(t));
     }
   }
   if (montant) {

@@ -478,6 +478,7 @@ TEST_F(OptionsFormsoin, FreeCareAsksUnlessMinesAndUnticksAccidentAndMaternity) {
   modele.donnerFocus(N("SMGMT"));
   modele.donnerFocus(N("Text1"));
   EXPECT_EQ(ctx.feuille.facfse.montantsmg, Montant());
+  EXPECT_TRUE(textes().last().contains(N("« abc » n'est pas un montant")));
   cocher("CheckSMG", 0);
   EXPECT_EQ(ctx.feuille.facfse.smgfse, N("N"));
   EXPECT_FALSE(c("SMGMT").visible);
