@@ -97,6 +97,13 @@ ContratTrouve ChargerContratMutuelle(data::BasesDonnees& base, const QString& co
   return r;
 }
 
+std::optional<qint32> ConventionDuContrat(data::BasesDonnees& base, const QString& contrat) {
+  QSqlQuery q =
+      base.executer(QStringLiteral("select numero from mutuelles4 where numcontrat = ? order by numero"), {contrat});
+  if (!q.next()) return std::nullopt;
+  return NZEntier(q.value(0));
+}
+
 QString RoutageConvention(const ConventionAMC& c, const QString& routage, const QString& hote, const QString& domaine,
                           int attestation) {
   if (c.typeconvention.trimmed() == QLatin1String("RO")) return QStringLiteral("RO");

@@ -48,6 +48,11 @@ struct ContratTrouve {
 ContratTrouve ChargerContratMutuelle(data::BasesDonnees& base, const QString& contrat, const QString& routage,
                                      const QString& noamc, const QString& indiceAMC = QString());
 
+// The lowest convention number among the rows whose numcontrat is `contrat`
+// as given, act-specific rows included; none when no row names it. A base
+// error rises to the caller.
+std::optional<qint32> ConventionDuContrat(data::BasesDonnees& base, const QString& contrat);
+
 // The typed routing code, host or domain when the convention lets the typed
 // values stand (typeaccord "H", the three typed values given, and not both a
 // paper attestation typed and one required), else the convention's own

@@ -4,6 +4,7 @@
 
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/complementaire_manuel.h"
+#include "cards/rights/conventions_provisoires.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
 #include "cards/rights/sans_vitale.h"
@@ -138,9 +139,7 @@ void ControleurFormsoin::CMU_Click() {
       return;
     }
     for (const QString& contrat : {cp.numcontratcmu, cp.numcontratcmubis}) {
-      const bool connu =
-          ctx_.bases &&
-          ctx_.bases->executer(QStringLiteral("select 1 from mutuelles4 where numcontrat = ?"), {contrat}).next();
+      const bool connu = ctx_.bases && droits::ConventionDuContrat(*ctx_.bases, contrat).has_value();
       if (!connu) {
         ctx_.dialogues.message(QStringLiteral("Velorand"),
                                QStringLiteral("CMU : Le numéro de contrat CMU n'est pas connu : ") + contrat);

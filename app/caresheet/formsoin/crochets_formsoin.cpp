@@ -1,6 +1,7 @@
 #include "caresheet/formsoin/crochets_formsoin.h"
 
 #include "acts/referentiel_ccam.h"
+#include "cards/rights/conventions_provisoires.h"
 #include "caresheet/affectation.h"
 #include "caresheet/ccam_saisie.h"
 #include "caresheet/donnees_feuille.h"
@@ -56,10 +57,8 @@ qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
   f.tpcomp = modele_.estCoche(tpcomp) ? QStringLiteral("O") : QStringLiteral("N");
   qint32 numero = 0;
   const QString contrat = ctx_.complementaires.numerocomplementaire.trimmed();
-  if (ctx_.cartes.benec != 0 && !contrat.isEmpty() && ctx_.bases) {
-    QSqlQuery q = ctx_.bases->executer(QStringLiteral("select numero from mutuelles4 where numcontrat = ?"), {contrat});
-    if (q.next()) numero = q.value(0).toInt();
-  }
+  if (ctx_.cartes.benec != 0 && !contrat.isEmpty() && ctx_.bases)
+    numero = droits::ConventionDuContrat(*ctx_.bases, contrat).value_or(0);
   CalculerRemboursements();
   CalculerTotauxFeuille();
   AfficherMontantsRembourses();
