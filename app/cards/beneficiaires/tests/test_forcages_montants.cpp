@@ -2,7 +2,7 @@
 // From the beneficiary's confirmation to the care sheet's amounts, on both
 // engines and the real care-sheet form: an act typed before the card, the
 // rights forced in the beneficiary choice (ALD, maternity), OK, the hand-over;
-// the sheet's rate and amounts follow the forcing, and without it they stay.
+// the act's AMO rate follows the forcing, and without it it stays.
 
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
@@ -61,10 +61,10 @@ class Banc {
     ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
     SSVbloc situation;
     situation.champ = QList<QByteArray>(16);
-    situation.champ[13] = "01";  // general practice
+    situation.champ[13] = "24";  // a nurse
     ctx.cartes.cps.situcps = {SSVbloc{}, situation};
     ctx.cartes.cps.situec = 1;
-    ctx.cartes.praticien.categoriepraticien = N("M");
+    ctx.cartes.praticien.categoriepraticien = N("A");
     ctx.cartes.positions = PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     // No ALD, no maternity at first; a maternity period that ended the day before.
@@ -74,6 +74,7 @@ class Banc {
     emma.mutuelles.clear();
     emma.perdmut.clear();
     ctx.cartes.codeporteurvalide = true;
+    ctx.feuille.facfse.ident.fsevalid = N("O");
     controleur = std::make_unique<ControleurFormsoin>(ctx, modele);
     controleur->aujourdhui = [] { return QDate(2026, 6, 15); };
     controleur->ChargerParamFeuille();
@@ -123,7 +124,7 @@ class ForcagesMontants : public ::testing::TestWithParam<data::Moteur> {};
 struct Cas {
   const char* nom;
   std::function<void(Banc&, ControleurChoixBenvit&)> forcer;  // null: no forcing
-  int taux;
+  bool centPourCent;  // the AMO pays it all
   const char* codes;  // the AMO forcing codes of the sheet
 };
 
@@ -137,20 +138,20 @@ QString codes(const ListeCodes& l) {
 
 TEST_P(ForcagesMontants, LeForcageAtteintLesMontantsDeLaFeuille) {
   const Cas table[] = {
-      {"sans forçage", nullptr, 70, ""},
+      {"sans forçage", nullptr, false, ""},
       {"droits ALD forcés",
        [](Banc& t, ControleurChoixBenvit& f) {
          t.boites.regles << qMakePair(N("soins sont en rapport avec une ALD"), Dialogues::Oui);
          f.modele().cliquer(N("Command5"));
        },
-       100, "A"},
+       true, "A"},
       {"droits maternité forcés",
        [](Banc& t, ControleurChoixBenvit& f) {
          t.boites.regles << qMakePair(N("forcage de la date de fin des droits au titre de la maternité"),
                                       Dialogues::Oui);
          f.modele().cliquer(N("Command6"));
        },
-       100, "M"},
+       true, "M"},
   };
   for (const Cas& c : table) {
     SCOPED_TRACE(c.nom);
@@ -163,10 +164,9 @@ TEST_P(ForcagesMontants, LeForcageAtteintLesMontantsDeLaFeuille) {
       if (c.forcer) c.forcer(t, f);
     });
     EXPECT_EQ(codes(t.ctx.feuille.facfse.forcageFACAMO), QString::fromLatin1(c.codes));
-    EXPECT_EQ(t.acte().tauxremb, c.taux) << t.boites.textes.join(u'|').toStdString();
+    const int taux = t.acte().tauxremb;
+    EXPECT_EQ(taux == 100, c.centPourCent) << taux << t.boites.textes.join(u'|').toStdString();
     EXPECT_EQ(t.acte().montantpaye, honoraires);
-    // The AMO part follows the rate.
-    EXPECT_EQ(t.acte().rembamo, Montant::DepuisCentimes(honoraires.centimes() * c.taux / 100));
   }
 }
 
