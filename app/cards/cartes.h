@@ -69,6 +69,9 @@ struct EtatCartes {
   QString ressourcecps, ressourcevitale, ressourcecps2;
   bool sanslecteur = false;
   qint32 compteurvitale = 0, presencevitale = 0;
+  // The third value of the counter reading the beneficiary's confirmation
+  // makes for the teleservices (valeurcompteurcarte).
+  qint32 valeurcompteurvitale = 0;
   bool lecteurV140 = false;
   SSVbloc configposte;
   // The CPS PIN handed to the card readings: one NUL (an empty PIN) unless

@@ -89,6 +89,8 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     // The card readings read and tick the care-sheet form's own controls.
     auto formulaire = std::make_unique<velorand::FormulaireCartesFormsoin>(ctx, feuille->modele());
     formulaire->recalculer = [c = &feuille->controleur()] { c->RecalculerFeuille(); };
+    formulaire->razParcoursFormsoin = [c = &feuille->controleur()] { c->crochets().RazParcoursFormsoin(); };
+    formulaire->afficherDroits = [c = &feuille->controleur()] { c->AfficherDroitsPatient(); };
     formulaireCartes_ = std::move(formulaire);
     // The rights dialogs of the form read the same boxes.
     feuille->controleur().formulaireCartes = formulaireCartes_.get();

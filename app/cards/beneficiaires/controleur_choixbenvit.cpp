@@ -4,6 +4,7 @@
 #include "cards/beneficiaires/patients_choix.h"
 #include "cards/beneficiaires/siecle.h"
 #include "cards/cle_vitale.h"
+#include "cards/compteur_carte.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/conventions_provisoires.h"
 #include "cards/rights/droits_amo.h"
@@ -564,8 +565,7 @@ void ControleurChoixBenvit::text2Change() {
 
 void ControleurChoixBenvit::text2LostFocus() {
   if (!etat_.compmodifiee) {
-    // Provisoire: the contract lookup in table mutuelles (trtlostfocus) belongs to
-    // the OK half of the form; until it is built the boxes keep what the display put in them.
+    trtlostfocus();
     return;
   }
   for (const char* n : {"Text1", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10", "Text11"})
@@ -574,6 +574,66 @@ void ControleurChoixBenvit::text2LostFocus() {
     etat_.donneesfiche = false;
     ctx_.dialogues.message(kTitre, QStringLiteral("Contrat complémentaire : Réinitialisation des données fiche"));
   }
+}
+
+void ControleurChoixBenvit::trtlostfocus() {
+  ModeleChoixBenvit& m = modele_;
+  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
+  const int s = selection();
+  if (s < 1 || s > carte_.benef.size()) return;
+  m.definirTexte(QStringLiteral("Text3"), texte("Text3").toUpper());
+  const EtatFeuille& feuille = ctx_.feuille;
+  const QDate dernier = formulaire_.dateDernierActe();
+  QDate reference = dernier;
+  // A category without a date rule gives no date: the latest act's date stands.
+  if (droits::ChoisirDateDroits(dernier, feuille.facfse.datpres, feuille.facfse.datfse,
+                                ctx_.cartes.praticien.categoriepraticien, SpecialiteSituationCourante(ctx_.cartes.cps),
+                                false, dernier, reference, carte_.assure.regime,
+                                feuille.presenceactedentaire) != 1 ||
+      !reference.isValid())
+    reference = dernier;
+  auto chercher = [&](const QString& routage) {
+    if (!ctx_.bases) return droits::ContratTrouve{};
+    return droits::ChargerContratMutuelle(*ctx_.bases, droits::SansBlancsFinaux(texte("Text2")), routage, QString());
+  };
+  bool trouve = true;
+  surCarte([&] {
+    droits::SourceDroits source{ctx_, formulaire_, relecture_};
+    int type = 0, origine = 0;
+    QString debut, fin;
+    if (droits::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
+        texte("Text3") == etat_.routagecompaffiche && texte("Text2") == etat_.contratcompaffiche) {
+      const droits::ContratTrouve t = chercher(texte("Text3"));
+      trouve = t.trouve && t.numeroconvention != 0;
+    }
+  });
+  if (!trouve) return;
+  recherche_.numeroconvention = 0;
+  if (!texte("Text3").isEmpty()) {
+    droits::ContratTrouve t = chercher(texte("Text3"));
+    if (!t.trouve && texte("Text3") == QLatin1String("RO")) t = chercher(QString());
+    recherche_.numeroconvention = t.numeroconvention;
+    if (t.numeroconvention != 0) {
+      if (const std::optional<droits::ConventionAMC> v = droits::LireConvention(*ctx_.bases, t.numeroconvention)) {
+        const int attestation = m.c(QStringLiteral("Check2")).valeur;
+        if (v->attestationpapier == QLatin1String("1") && !v->Routage.isEmpty())
+          m.definirTexte(QStringLiteral("Text3"), v->Routage);
+        const QString trt = texte("Text5");
+        if (texte("Text3") != QLatin1String("RO") &&
+            (trt == QLatin1String("01") || trt == QLatin1String("00") || trt.isEmpty()) &&
+            v->attestationpapier == QLatin1String("0") && !etat_.donneesfiche)
+          m.definirTexte(QStringLiteral("Text5"), QStringLiteral("00"));
+        m.definirTexte(QStringLiteral("Text6"),
+                       droits::HoteConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
+        m.definirTexte(QStringLiteral("Text4"),
+                       droits::DomaineConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
+      }
+    }
+  }
+  m.montrer(QStringLiteral("Check2"), true);
+  const bool ro = texte("Text3").toUpper() == QLatin1String("RO");
+  m.activer(QStringLiteral("Text4"), !ro);
+  m.activer(QStringLiteral("Text6"), !ro);
 }
 
 void ControleurChoixBenvit::text3LostFocus() {
@@ -937,6 +997,18 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   if (droits::DroitsComplementairesOuverts(source, s, QString(), dernier) == QLatin1String("O") && coche(f.tpamo) &&
       LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1)
     f.tpcomp = QStringLiteral("O");
+  // An auxiliary or a dental surgeon in situation 401: was the prescription an SNCF doctor's?
+  const QString& categorie = c.praticien.categoriepraticien;
+  if (categorie == QLatin1String("A") || categorie == QLatin1String("B")) {
+    QString champSituation = b.champs.value(c.positions.possituation);
+    QDate dateSituation = dernier;
+    const QString situation = droits::CodeSituationBenef(source, s, champSituation, dateSituation, dernier);
+    if (situation.trimmed().rightJustified(4, QLatin1Char('0')) == QLatin1String("0401"))
+      r.prescriptionSNCF =
+          question(QStringLiteral(" Attention Situation 401 hors ALD") + QStringLiteral("\n\r") +
+                       QStringLiteral("La prescription a-t-elle été établie par un médecin SNCF ?"),
+                   Dialogues::Boutons::OuiNon) == Dialogues::Oui;
+  }
   const QString n = droits::NumeroComplementaireBenef(source, s, QString(), reference);
   if (droits::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O") &&
       ((!cp.numcontratcmu.isEmpty() && n == cp.numcontratcmu) ||
@@ -967,9 +1039,14 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
                    QStringLiteral("Voulez-vous faire du tiers payant sur la part complémentaire ?"),
                Dialogues::Boutons::OuiNon, 0, QStringLiteral("Choix patient")) == Dialogues::Oui)
     tiers(true);
+  // The complementary health aid (ACS): the AMO service "11" or the attestation box.
+  f.aideacquiscomp = categorie == QLatin1String("R") &&
+                     (b.codeservice.trimmed() == QLatin1String("11") || valeur("Check5") == 1);
+  if (f.aideacquiscomp && !formulaire_.horsParcours()) tiers(false);
   if (valeur("Check1") == 1 && numeroconvention > 0) tiers(true);
-  if (!texte("Text2").isEmpty() && numeroconvention > 0 && convention && convention->typeaccord == QLatin1String("T"))
-    tiers(true);
+  r.accordT =
+      !texte("Text2").isEmpty() && numeroconvention > 0 && convention && convention->typeaccord == QLatin1String("T");
+  if (r.accordT) tiers(true);
 
   r.numeroconvention = numeroconvention;
   return true;
@@ -1006,6 +1083,8 @@ std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
                texte("Text6"), texte("Text8"), texte("Text9"), texte("Text10")};
   r.assureAMC = texte("Text7");
   r.numeroAMC = texte("Text11");
+  // Taken before the patient row is written: a patient created now has no draft.
+  r.brouillon = patient_.has_value() && ctx_.factures.brouillonsactifs != 0;
   carte_ = r.carte;
   etat_.choixbenefencours = false;
   r.etat = etat_;
@@ -1015,17 +1094,77 @@ std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
   return r;
 }
 
-void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulaire, const ResultatChoixBenvit& r) {
+namespace {
+
+// The accident answer on the sheet's form, the ALD answer carried over to the
+// typed lines on request.
+void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire, const facture& g, int b) {
+  facture& f = ctx.feuille.facfse;
+  const bool accident = g.accfse == QLatin1String("O");
+  f.accfse = g.accfse;
+  formulaire.definirCaseFeuille(QStringLiteral("Check1(0)"), accident ? 1 : 0);
+  formulaire.definirOngletFeuille(accident ? 0 : 1);
+  f.aldfse = g.aldfse;
+  // A form whose ALD box reacts asks the carry-over itself.
+  if (formulaire.definirCaseFeuille(QStringLiteral("Check2"), g.aldfse == QLatin1String("O") ? 1 : 0)) return;
+  const lignesaisie& premiere = ctx.feuille.saisiefse[0];
+  const QDate date = LireDateSaisie(premiere.datesaisie);
+  if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;
+  droits::SourceDroits source{ctx, formulaire, nullptr};
+  QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.poscodeald);
+  QDate reference = formulaire.dateDernierActe();
+  if (droits::CodeALDBenef(source, b, champ, reference, date) == QLatin1String("0")) return;
+  if (ctx.dialogues.message(kTitre,
+                            QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
+                            Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+    return;
+  for (lignesaisie& l : ctx.feuille.saisiefse) {
+    if (l.prestasaisie.isEmpty()) break;
+    l.ald = f.aldfse;
+  }
+}
+
+// The sheet's treating-doctor boxes from the patient's declaration.
+void medecinTraitant(ContexteApplication& ctx, FormulaireCartes& formulaire) {
+  QString nom, prenom;
+  if (ctx.bases && AfficherMedecinTraitant(*ctx.bases, ctx.idpatientcourant, ctx.cartes.cps)) {
+    formulaire.definirCaseFeuille(QStringLiteral("Checkjemt"), 1);
+  } else if (ctx.bases && ChargerMedecinTraitant(*ctx.bases, ctx.idpatientcourant, nom, prenom)) {
+    formulaire.definirCaseFeuille(QStringLiteral("Checkdeclmt"), 1);
+    formulaire.definirTexteFeuille(QStringLiteral("nomoriente"), nom);
+    formulaire.definirTexteFeuille(QStringLiteral("prenomoriente"), prenom);
+  } else {
+    formulaire.razParcours();
+  }
+}
+
+// The card counters the teleservices compare with a fresh reading.
+void compteursCarte(ContexteApplication& ctx) {
+  const QString orvosv32 = ctx.espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini"));
+  const QString repdll = LireTexte(orvosv32, "Options", "repdll", {}, 255);
+  CompteurCarte c;
+  if (!repdll.isEmpty()) LireCompteurCarte(ctx.espace.profil(repdll), ctx.cartes.ressourcevitale, 2, c);
+  ctx.cartes.compteurvitale = c.compteur;
+  ctx.cartes.presencevitale = c.presence;
+  ctx.cartes.valeurcompteurvitale = c.valeur;
+}
+
+}  // namespace
+
+void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
+                           const RechargerBrouillon& recharger) {
   facture& f = ctx.feuille.facfse;
   const facture& g = r.facfse;
+  const int b = ctx.cartes.benec >= 1 ? ctx.cartes.benec : r.beneficiaire;
+  auto cocher = [&formulaire](const char* nom, bool coche) {
+    const QString n = QString::fromLatin1(nom);
+    if (formulaire.caseFeuille(n) != (coche ? 1 : 0)) formulaire.definirCaseFeuille(n, coche ? 1 : 0);
+  };
+  reponsesSurLaFeuille(ctx, formulaire, g, b);
+  formulaire.definirTexteFeuille(QStringLiteral("noadh"), r.contrat.adherent);
+
   f.cc = g.cc;
-  f.topcmu = g.topcmu;
   f.abandonpatient = f.abandonpatient || g.abandonpatient;
-  f.tpamo = g.tpamo;
-  f.tpcomp = g.tpcomp;
-  f.accfse = g.accfse;
-  f.aldfse = g.aldfse;
-  f.patientmedecinreferent = g.patientmedecinreferent;
   f.STSidentModule = g.STSidentModule;
   f.mutuelleforcee = g.mutuelleforcee;
   f.forcageFACAMO = g.forcageFACAMO;
@@ -1034,10 +1173,70 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   if (r.utilisationSTS) ctx.cartes.praticien.utilisationSTS = *r.utilisationSTS;
   // A CMU forced on the form is the sheet's CMU choice.
   if (r.etat.choixcmuforce != ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
+
+  if (r.prescriptionSNCF) {
+    cocher("Check5", *r.prescriptionSNCF);
+    if (*r.prescriptionSNCF) formulaire.activerCaseFeuille(QStringLiteral("Check5"), false);
+  }
+  f.patientmedecinreferent = g.patientmedecinreferent;
+  cocher("conventionreferentnew", g.patientmedecinreferent);
+
+  // The patient's draft sheet, when he had a row before the confirmation.
+  if (r.brouillon && ctx.bases && ctx.idpatientcourant > 0) {
+    const std::optional<qint32> code =
+        BrouillonDuPatient(*ctx.bases, ctx.cartes.praticien.idpscourant, ctx.idpatientcourant);
+    if (code && ctx.factures.brouillonsactifs == 1) {
+      if (recharger)
+        recharger(*code);
+      else
+        RechargerBrouillonProvisoire(*ctx.bases, *code);
+    }
+  }
+  formulaire.afficherDroitsPatient();
+
+  f.topcmu = g.topcmu;
+  f.aideacquiscomp = g.aideacquiscomp;
+  // The boxes' reactions keep the sheet's flags.
+  cocher("tpamo", g.tpamo == QLatin1String("O"));
+  cocher("tpcomp", g.tpcomp == QLatin1String("O"));
+  if (g.cc.modegestion == 1 && formulaire.caseFeuille(QStringLiteral("DRE")) == 1) cocher("DRE", false);
+  medecinTraitant(ctx, formulaire);
+  formulaire.definirCaseFeuille(QStringLiteral("mdfse(0)"), 1);
+  if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(QStringLiteral("DRE")) == 0)
+    formulaire.definirCaseFeuille(QStringLiteral("DRE"),
+                                  static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "avecDRE", 0)));
+
   IndicateursComplementaire i = droits::IndicateursDeLaFeuille(ctx);
   if (!r.idmut.isNull()) i.idmut = r.idmut;
   formulaire.afficherIndicateurs(i);
   formulaire.recalculerRemboursements();
+
+  // Free medical care of the mines' regime: the sheet goes to its SMG amount, nothing else follows.
+  const AssureVitale& a = ctx.cartes.vitale.assure;
+  if (a.regime.trimmed() == QLatin1String("08") && a.caisse.trimmed() == QLatin1String("835") &&
+      a.centre.trimmed() == QLatin1String("0300")) {
+    if (ctx.dialogues.message(kTitre, QStringLiteral("Le patient entre dans le cadre des soins médicaux gratuits"),
+                              Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) == Dialogues::Ok) {
+      formulaire.definirOngletFeuille(0);
+      cocher("CheckSMG", true);
+    }
+    return;
+  }
+  if (b >= 1 && b <= ctx.cartes.vitale.benef.size()) {
+    droits::SourceDroits source{ctx, formulaire, nullptr};
+    QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.possituation);
+    const QDate dernier = formulaire.dateDernierActe();
+    QDate reference = dernier;
+    const QString situation =
+        droits::CodeSituationBenef(source, b, champ, reference, dernier).trimmed().rightJustified(4, QLatin1Char('0'));
+    static const QStringList maternite = QStringLiteral("0103 0107 0110 0203 0207 0405 1003 9003").split(u' ');
+    if (maternite.contains(situation)) {
+      formulaire.definirOngletFeuille(0);
+      cocher("mater", true);
+    }
+  }
+  if (f.cc.modegestion == 2 && ctx.feuille.saisiefse[0].prestasaisie.isEmpty()) cocher("DRE", true);
+  if (LireEntier(ctx.fichierinilocal, "general", "teleservices", 0) == 1) compteursCarte(ctx);
 }
 
 void ControleurChoixBenvit::ExporterChoix() {

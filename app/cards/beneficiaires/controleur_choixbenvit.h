@@ -8,6 +8,7 @@
 // Annuler hands back nothing.
 
 #include "cards/beneficiaires/modele_choixbenvit.h"
+#include "cards/beneficiaires/suites_confirmation.h"
 #include "cards/carte_vitale.h"
 #include "cards/rights/conventions_provisoires.h"
 #include "cards/rights/droits_complementaires.h"
@@ -70,12 +71,24 @@ struct ResultatChoixBenvit {
   // practitioner's option stands).
   QString idmut;
   std::optional<bool> utilisationSTS;
+  // The answer to the SNCF prescription question (situation 401), none when
+  // it was not asked; a "T" agreement was found for the typed contract; the
+  // patient's draft may be reloaded (a patient row before the write, drafts managed).
+  std::optional<bool> prescriptionSNCF;
+  bool accordT = false;
+  bool brouillon = false;
 };
 
 // The hand-over to the care sheet once the card data of `r` are the
-// context's and its beneficiary applied (benec, patient row): the confirmed
-// complementary data and third-party boxes replace the sheet's.
-void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulaire, const ResultatChoixBenvit& r);
+// context's and its beneficiary applied (benec, patient row): the accident
+// and ALD answers (carried over to the typed lines on request), the member
+// number, the confirmed complementary data, the SNCF and referent boxes, the
+// patient's draft, the third-party and DRE boxes, the treating doctor, the
+// secured mode, the amounts computed again; then free medical care, or
+// maternity, the DRE of separate management and the card counters.
+// recharger: the draft reload; unset, its least form.
+void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
+                           const RechargerBrouillon& recharger = {});
 
 // The input boxes the form asks (a window answers with QInputDialog, tests with a script).
 class QuestionsChoixBenvit {
@@ -150,6 +163,9 @@ class ControleurChoixBenvit {
   void text2Change();
   void text2LostFocus();
   void text3LostFocus();
+  // Leaving the contract as displayed: the contract looked up among the
+  // conventions completes the routing, host, domain and processing boxes.
+  void trtlostfocus();
   void dateChange(const QString& nom);
   void optpatClick(const QString& nom, const QString& autre);
   void corrigerSiecle();

@@ -32,4 +32,37 @@ bool FormulaireCartesProvisoire::demandesComplementaires() const {
 
 void FormulaireCartesProvisoire::annulerDemandesComplementaires() { ctx_.feuille.facfse.tpcomp = QStringLiteral("N"); }
 
+namespace {
+
+// The sheet's "O"/"N" flags that stand for boxes of the form.
+QString* drapeau(facture& f, const QString& nom) {
+  if (nom == QLatin1String("tpamo")) return &f.tpamo;
+  if (nom == QLatin1String("tpcomp")) return &f.tpcomp;
+  if (nom == QLatin1String("Check1(0)")) return &f.accfse;
+  if (nom == QLatin1String("Check2")) return &f.aldfse;
+  return nullptr;
+}
+
+}  // namespace
+
+int FormulaireCartesProvisoire::caseFeuille(const QString& nom) const {
+  if (const QString* d = drapeau(ctx_.feuille.facfse, nom)) return *d == QLatin1String("O") ? 1 : 0;
+  return cases.value(nom, 0);
+}
+
+bool FormulaireCartesProvisoire::definirCaseFeuille(const QString& nom, int valeur) {
+  if (QString* d = drapeau(ctx_.feuille.facfse, nom))
+    *d = valeur == 1 ? QStringLiteral("O") : QStringLiteral("N");
+  else
+    cases[nom] = valeur;
+  return false;
+}
+
+void FormulaireCartesProvisoire::razParcours() {
+  cases.remove(QStringLiteral("Checkjemt"));
+  cases.remove(QStringLiteral("Checkdeclmt"));
+  textes.remove(QStringLiteral("nomoriente"));
+  textes.remove(QStringLiteral("prenomoriente"));
+}
+
 }  // namespace velorand

@@ -6,6 +6,7 @@
 #include "caresheet/conversions.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 
 namespace velorand {
@@ -38,6 +39,24 @@ class FormulaireCartes {
   // The sheet's reimbursements and totals computed again; nothing on a form
   // that shows no amounts.
   virtual void recalculerRemboursements() {}
+
+  // The beneficiary's confirmation hands over by writing the sheet's
+  // controls by name ("tpamo", "Check1(0)", "mdfse(0)"...). Setting one runs
+  // the form's own reaction to it, as a user's click would; the answer says
+  // whether such a reaction ran. caseFeuille: the value of a box or option,
+  // -1 for a control the form does not have.
+  virtual int caseFeuille(const QString& nom) const = 0;
+  virtual bool definirCaseFeuille(const QString& nom, int valeur) = 0;
+  virtual void definirTexteFeuille(const QString& nom, const QString& texte) = 0;
+  virtual void activerCaseFeuille(const QString& nom, bool actif) = 0;
+  // The header page shown (optfds.Tab).
+  virtual void definirOngletFeuille(int onglet) = 0;
+  // The care pathway: "Hors parcours - S" chosen (ParcoursHorsParcours), and
+  // the reset of the treating-doctor boxes (RazParcoursFormsoin).
+  virtual bool horsParcours() const { return false; }
+  virtual void razParcours() = 0;
+  // The patient's rights shown again on the sheet (AfficherDroitsPatient).
+  virtual void afficherDroitsPatient() {}
 };
 
 // Until Formsoin exists: the date box is the sheet date, the latest act date
@@ -60,6 +79,19 @@ class FormulaireCartesProvisoire : public FormulaireCartes {
   void annulerDemandesComplementaires() override;
   void afficherIndicateurs(const IndicateursComplementaire& i) override { indicateurs = i; }
   IndicateursComplementaire indicateurs;
+  // The controls written by name: "tpamo" and "tpcomp" are the sheet's flags,
+  // "Check1(0)" its accident answer, "Check2" its ALD answer; every other one
+  // is kept here to be read, no reaction runs.
+  int caseFeuille(const QString& nom) const override;
+  bool definirCaseFeuille(const QString& nom, int valeur) override;
+  void definirTexteFeuille(const QString& nom, const QString& texte) override { textes[nom] = texte; }
+  void activerCaseFeuille(const QString& nom, bool actif) override { inactives[nom] = !actif; }
+  void definirOngletFeuille(int o) override { onglet = o; }
+  void razParcours() override;
+  QMap<QString, int> cases;
+  QMap<QString, QString> textes;
+  QMap<QString, bool> inactives;
+  int onglet = -1;
 
  private:
   ContexteApplication& ctx_;

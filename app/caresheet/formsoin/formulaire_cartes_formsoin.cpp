@@ -50,4 +50,44 @@ bool FormulaireCartesFormsoin::desynchronise() const {
   return ouverte("signature140(2)") && valeur("signature140(2)") != 0;
 }
 
+int FormulaireCartesFormsoin::caseFeuille(const QString& nom) const {
+  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesProvisoire::caseFeuille(nom);
+  return modele_.existe(nom) ? modele_.c(nom).valeur : -1;
+}
+
+bool FormulaireCartesFormsoin::definirCaseFeuille(const QString& nom, int valeur) {
+  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesProvisoire::definirCaseFeuille(nom, valeur);
+  if (!modele_.existe(nom) || modele_.c(nom).valeur == valeur) return false;
+  modele_.definirValeur(nom, valeur);
+  return true;
+}
+
+void FormulaireCartesFormsoin::definirTexteFeuille(const QString& nom, const QString& texte) {
+  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesProvisoire::definirTexteFeuille(nom, texte);
+  if (modele_.existe(nom)) modele_.definirTexte(nom, texte);
+}
+
+void FormulaireCartesFormsoin::activerCaseFeuille(const QString& nom, bool actif) {
+  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesProvisoire::activerCaseFeuille(nom, actif);
+  if (modele_.existe(nom)) modele_.activer(nom, actif);
+}
+
+void FormulaireCartesFormsoin::definirOngletFeuille(int onglet) {
+  if (!ouverte("optfds")) return FormulaireCartesProvisoire::definirOngletFeuille(onglet);
+  modele_.definirIndex(QStringLiteral("optfds"), onglet);
+}
+
+bool FormulaireCartesFormsoin::horsParcours() const {
+  return ouverte("listmt") && modele_.c(QStringLiteral("listmt")).texte == QLatin1String("Hors parcours - S");
+}
+
+void FormulaireCartesFormsoin::razParcours() {
+  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesProvisoire::razParcours();
+  if (razParcoursFormsoin) return razParcoursFormsoin();
+  for (const char* nom : {"Checkjemt", "Checkdeclmt"})
+    if (ouverte(nom)) modele_.definirValeur(QString::fromLatin1(nom), 0);
+  for (const char* nom : {"nomoriente", "prenomoriente"})
+    if (ouverte(nom)) modele_.definirTexte(QString::fromLatin1(nom), QString());
+}
+
 }  // namespace velorand

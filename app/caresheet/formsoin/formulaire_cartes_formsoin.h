@@ -31,6 +31,22 @@ class FormulaireCartesFormsoin : public FormulaireCartesProvisoire {
   // The care sheet's computation and totals (set by its controller).
   std::function<void()> recalculer;
 
+  // The hand-over's controls on a loaded form, through the model so that
+  // each runs its reaction; a form not loaded falls back on the sheet's data.
+  int caseFeuille(const QString& nom) const override;
+  bool definirCaseFeuille(const QString& nom, int valeur) override;
+  void definirTexteFeuille(const QString& nom, const QString& texte) override;
+  void activerCaseFeuille(const QString& nom, bool actif) override;
+  void definirOngletFeuille(int onglet) override;
+  bool horsParcours() const override;
+  void razParcours() override;
+  void afficherDroitsPatient() override {
+    if (afficherDroits) afficherDroits();
+  }
+  // The care pathway's reset and the rights display of the form (set by its
+  // owner); unset, the reset empties the treating-doctor boxes.
+  std::function<void()> razParcoursFormsoin, afficherDroits;
+
  private:
   // The form is loaded and holds the control.
   bool ouverte(const char* nom) const;
