@@ -7,6 +7,7 @@
 #include "cards/cartes.h"
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
+#include "payments/etat_reglements.h"
 #include "rules/etat_complementaires.h"
 #include "rules/etat_parcours.h"
 #include "tla/etat_tla.h"
@@ -37,7 +38,7 @@ struct ParametresCharges {
   QString nomfichierini = QStringLiteral("vlsoin.ini");  // the main INI as the command line named it
   QString fichiersesamini = QStringLiteral("sesam.ini");
   QString fichiersesamini2 = QStringLiteral("sesam.ini");
-  int devisetarifs = 0;
+  int devisetarifs = 1;  // start-up forces euros unless [options] devisetrans says otherwise
   QString suffixeeuro;
   qint32 intervallecpssanscarte = 3000, intervallecpsaveccarte = 50000;
   qint32 intervallevitalesanscarte = 5000, intervallevitaleaveccarte = 50000;
@@ -103,6 +104,7 @@ struct ContexteApplication {
   EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
   EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
+  EtatReglements reglements;              // the payments of the sheet in entry
   EtatComplementaires complementaires;    // complementary insurers, CMU, AME
   EtatParcours parcours;                  // the care pathway of the sheet in entry
   EtatTransmission transmission;          // transmission runs

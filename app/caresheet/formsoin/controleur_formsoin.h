@@ -13,6 +13,7 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "caresheet/formsoin/options_feuille.h"
 #include "caresheet/formsoin/saisie_rpps.h"
+#include "payments/saisie_reglement.h"
 
 #include <QDate>
 #include <QSize>
@@ -143,6 +144,24 @@ class ControleurFormsoin {
 
   // The per-sheet values beside the boxes.
   EtatOptionsFeuille options;
+
+  // The button bar besides the save, and the payment frame.
+  // The payment frame as the payments area reads it (the save checks it
+  // with ControlerReglement before it stores anything).
+  CadreReglement LireCadreReglement() const;
+  // SaisirReglement on the frame: 0 recorded (the box then shows what
+  // remains) or nothing to record, -1 refused after its box.
+  int SaisirReglement();
+  void regpar_Click();    // "Règlement partiel"
+  void Command5_Click();  // "&Brouillon"
+  void Command1_Click();  // "Imprimer feuille"
+  void BtnSTS_Click();    // "Part complémentaire"
+  // The other areas behind the bar; none: the command does nothing more.
+  std::function<int()> stockerBrouillon;  // StockerBrouillon: -1 stored
+  std::function<void(const QString& nom, const QString& prenom)> imprimerFeuilleSoins;  // ImprimerFeuilleSoinsAuto
+  std::function<void()> appelerSTS;                      // AppelerSTS in assistance mode
+  std::function<void()> montantsComplementairesManuels;  // MtCompManuel, modal
+  std::function<int()> compterFSE;                       // CompterFSE, message off: nbfse
 
   // The new sheet (InitialiserFeuilleSoins): the working data emptied and
   // every per-sheet control back to its default or to its setting.

@@ -130,6 +130,10 @@ void ControleurFormsoin::brancherPanneaux() {
     modele_.definirTexte(N("Montantregle"), MontantLocal(montant));
   });
   m.brancher(N("datenc"), Evenement::Change, [this](const QString& nom) { dateSaisie(nom); });
+  m.brancher(N("regpar"), Evenement::Click, [this](const QString&) { regpar_Click(); });
+  m.brancher(N("Command5"), Evenement::Click, [this](const QString&) { Command5_Click(); });
+  m.brancher(N("Command1"), Evenement::Click, [this](const QString&) { Command1_Click(); });
+  m.brancher(N("BtnSTS"), Evenement::Click, [this](const QString&) { BtnSTS_Click(); });
 
   // ---- sheet date
   m.brancher(N("datefds"), Evenement::Change, [this](const QString& nom) {
@@ -160,8 +164,7 @@ void ControleurFormsoin::dateSaisie(const QString& nom) {
 
 void ControleurFormsoin::InitialiserReglement() {
   // Nothing to pay: who pays, how and from which bank do not apply.
-  const auto m = LireMontantLocal(modele_.c(N("Montantregle")).texte);
-  const bool montant = !(m && m->estNul());
+  const bool montant = CadreReglementActif(modele_.c(N("Montantregle")).texte);
   for (const char* nom : {"Text1", "Combotiers", "Comboreglement", "Combobanque", "SSCheck1"})
     modele_.activer(N(nom), montant);
 }

@@ -1,6 +1,7 @@
 #include "caresheet/formsoin/montant_local.h"
 
 #include "caresheet/etat_reglement.h"
+#include "payments/monnaie.h"
 
 #include <QLocale>
 
@@ -24,16 +25,8 @@ std::optional<Montant> LireMontantLocal(const QString& texte) {
 }
 
 Montant ConvertirDevise(const Montant& m, int deviseDepart, int deviseArrivee) {
-  if (deviseDepart == deviseArrivee) return m;
-  const Decimal taux(655957, 5);
-  if (deviseArrivee == 0) return Montant::ArrondiMontant(m.valeur() * taux);
-  // Francs to euros: euro cents = franc cents x 100000 / 655957, halves away from zero.
-  const qint64 numerateur = m.centimes() * 100000;
-  const qint64 q = numerateur / 655957;
-  const qint64 r = numerateur % 655957;
-  qint64 centimes = q;
-  if (2 * (r < 0 ? -r : r) >= 655957) centimes += numerateur < 0 ? -1 : 1;
-  return Montant::DepuisCentimes(centimes);
+  if ((deviseDepart != 0) == (deviseArrivee != 0)) return m;
+  return deviseArrivee == 0 ? EurosVersFrancs(m) : FrancsVersEuros(m);
 }
 
 }  // namespace velorand

@@ -1,0 +1,115 @@
+// The care sheet's button bar besides the save: "&Brouillon", "Imprimer
+// feuille", "Part complémentaire", "Règlement partiel"; and the payment
+// frame as the payments area reads it.
+#include "caresheet/formsoin/controleur_formsoin.h"
+
+#include "caresheet/formsoin/controles_formsoin.h"
+#include "caresheet/formsoin/montant_local.h"
+#include "common/contexte.h"
+#include "payments/liste_reglements.h"
+#include "payments/monnaie.h"
+
+namespace velorand {
+
+namespace {
+const QString Titre = QStringLiteral("Velorand");
+QString N(const char* nom) { return QString::fromUtf8(nom); }
+}  // namespace
+
+CadreReglement ControleurFormsoin::LireCadreReglement() const {
+  const ModeleFormsoin& m = modele_;
+  CadreReglement c;
+  c.montantregle = m.c(N("Montantregle")).texte;
+  const EtatControle& modes = m.c(N("Comboreglement"));
+  c.indexmode = modes.index;
+  if (c.indexmode >= 0 && c.indexmode < modes.donnees.size()) c.codemode = modes.donnees.at(c.indexmode).toInt();
+  const EtatControle& tiers = m.c(N("Combotiers"));
+  c.indexpayeur = tiers.index;
+  if (c.indexpayeur >= 0 && c.indexpayeur < CodesPayeurs().size()) c.codepayeur = CodesPayeurs().at(c.indexpayeur);
+  const EtatControle& banque = m.c(N("Combobanque"));
+  c.indexbanque = banque.index;
+  c.textebanque = banque.index >= 0 && banque.index < banque.elements.size() ? banque.elements.at(banque.index)
+                                                                              : banque.texte;
+  c.lb2035 = m.estCoche(N("CheckLb2035"));
+  c.payepar = m.c(N("Text1")).texte;
+  c.hp = m.estCoche(N("SSCheck1"));
+  c.datencvisible = m.c(N("datenc")).visible;
+  c.datenc = m.c(N("datenc")).texte;
+  c.mtpaye = m.c(N("mtpaye")).legende.isEmpty() ? m.c(N("mtpaye")).texte : m.c(N("mtpaye")).legende;
+  c.nom = m.c(N("t(2)")).texte;
+  c.prenom = m.c(N("t(3)")).texte;
+  return c;
+}
+
+int ControleurFormsoin::SaisirReglement() {
+  const ResultatSaisieReglement r = velorand::SaisirReglement(ctx_, LireCadreReglement(), SeparateurDecimalUtilisateur());
+  if (r.patientsuivant) options.montantreporte = VersMonnaieCourante(ctx_, *r.patientsuivant);
+  if (r.enregistre) modele_.definirTexte(N("Montantregle"), r.montantrestant);
+  return r.resultat;
+}
+
+void ControleurFormsoin::regpar_Click() { SaisirReglement(); }
+
+void ControleurFormsoin::Command5_Click() {
+  if (ctx_.cartes.benec == 0) {
+    ctx_.dialogues.message(Titre, N("Il faut au moins choisir un patient\r\nOu bien lire une carte VITALE"));
+    return;
+  }
+  ctx_.scrutation.scrutationvitale = false;
+  if (!stockerBrouillon || stockerBrouillon() != -1) return;
+  InitialiserFeuilleSoins();
+  AfficherMalade();
+  modele_.definirTexte(N("Montantregle"), QString());
+  modele_.definirLegende(N("mtpaye"), QString());
+  modele_.definirTexte(N("c(5)"), MontantLocal(Montant()));
+  if (modele_.existe(Indice("cp", 0))) modele_.donnerFocus(Indice("cp", 0));
+  ctx_.scrutation.scrutationvitale = true;
+  etat().nouveauprescripteur = false;
+}
+
+void ControleurFormsoin::Command1_Click() {
+  if (ctx_.cartes.benec == 0) {
+    ctx_.dialogues.message(Titre, N("Pas de patient en cours pour l'édition de la feuille de soins : Choisissez un "
+                                    "patient ou bien lisez une carte VITALE"));
+    return;
+  }
+  const IdentitePatient id = crochets_->identitePatient();
+  if (imprimerFeuilleSoins) imprimerFeuilleSoins(id.nom, id.prenom);
+}
+
+void ControleurFormsoin::BtnSTS_Click() {
+  if (ctx_.cartes.praticien.utilisationSTS) {
+    if (appelerSTS) appelerSTS();
+    return;
+  }
+  if (ctx_.feuille.facfse.tpcomp != QLatin1String("O")) {
+    ctx_.dialogues.message(Titre, N("La facture est hors tiers payant AMC : aucune tarification complémentaire n'est "
+                                    "effectuée."),
+                           Dialogues::Icone::Exclamation);
+    return;
+  }
+  if (!compterFSE || compterFSE() == 0) {
+    ctx_.dialogues.message(Titre, N("Vous devez saisir au moins un acte avant d'appeler l'assistance à la tarification "
+                                    "de la part complémentaire."),
+                           Dialogues::Icone::Exclamation);
+    return;
+  }
+  if (ctx_.cartes.benec == 0) {
+    ctx_.dialogues.message(Titre, N("Vous devez lire une carte Vitale ou choisir un patient avant d'appeler "
+                                    "l'assistance à la tarification de la part complémentaire."),
+                           Dialogues::Icone::Exclamation);
+    return;
+  }
+  const QString crlf = N("\r\n");
+  const QString question = N("Définition manuelle des montants complémentaires ") + crlf + crlf +
+                           N("Sauf calcul spécifique le montant est défini par défaut pour un contrat 'responsable', "
+                             "c'est à dire :") + crlf +
+                           N("100% du tarif de responsabilité dans le parcours de soins") + crlf +
+                           N("Hors parcours, la majoration du ticket modérateur reste à la charge du patient") + crlf;
+  if (ctx_.dialogues.message(Titre, question, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+    return;
+  if (montantsComplementairesManuels) montantsComplementairesManuels();
+  crochets_->CalculerTotauxFeuille();
+}
+
+}  // namespace velorand

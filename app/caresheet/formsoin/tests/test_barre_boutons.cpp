@@ -1,0 +1,170 @@
+// The care sheet's button bar besides the save, on the controller with
+// scripted boxes: partial payments in euros and francs, the tenth refused, a
+// payment for the next patient carried to the next sheet; the draft, print
+// and complementary-share commands with their refusals.
+#include "../../../data/tests/bases_test.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+
+#include <QLocale>
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+
+namespace {
+
+QString N(const char* nom) { return QString::fromUtf8(nom); }
+
+class BarreBoutons : public ::testing::Test {
+ protected:
+  BarreBoutons() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ctx.bases = b.autrePoste();
+    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+    velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
+    velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
+    controleur = std::make_unique<ControleurFormsoin>(ctx, modele);
+    controleur->aujourdhui = [] { return QDate(2025, 3, 10); };
+    controleur->ChargerParamFeuille();
+    controleur->Load();
+    controleur->Resize(QSize(12370, 10375));
+    modele.viderListe(N("Comboreglement"));
+    modele.ajouterElement(N("Comboreglement"), N("Espèces"), 0);
+    modele.ajouterElement(N("Comboreglement"), N("Chèque"), 6);
+    modele.definirIndex(N("Comboreglement"), 1);
+    modele.definirIndex(N("Combotiers"), 0);
+    modele.definirLegende(N("mtpaye"), N("30,00"));
+  }
+  ~BarreBoutons() override { QLocale::setDefault(QLocale::c()); }
+
+  void payer(const char* montant) {
+    modele.definirTexte(N("Montantregle"), N(montant));
+    modele.cliquer(N("regpar"));
+  }
+  const EtatControle& c(const char* nom) { return modele.c(N(nom)); }
+  QString derniereBoite() { return boites.questions().empty() ? QString() : boites.questions().back().texte; }
+
+  BasesDeTest b;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  ModeleFormsoin modele;
+  std::unique_ptr<ControleurFormsoin> controleur;
+};
+
+TEST_F(BarreBoutons, ReglementsPartielsEnEurosPuisEnFrancs) {
+  payer("10,00");
+  ASSERT_EQ(ctx.reglements.lignesreglement.size(), 1);
+  EXPECT_EQ(ctx.reglements.lignesreglement[0].codemode, 6);
+  EXPECT_EQ(c("Montantregle").texte, N("20,00"));
+  modele.cliquer(N("SSCommand1(1)"));  // payments in francs from now on
+  EXPECT_EQ(c("Montantregle").texte, N("131,19"));
+  payer("65,60");
+  EXPECT_EQ(ctx.reglements.lignesreglement[1].devise, N("F"));
+  EXPECT_EQ(ctx.feuille.montantdejaregle, Montant::DepuisCentimes(2000));
+  EXPECT_EQ(c("Montantregle").texte, N("65,60"));
+  EXPECT_TRUE(boites.questions().empty());
+}
+
+TEST_F(BarreBoutons, LeDixiemeEstRefuse_PuisPatientSuivant) {
+  for (int i = 0; i < 9; ++i) payer("1");
+  payer("1");
+  EXPECT_EQ(derniereBoite(), N("Plus de règlement partiel possible"));
+  EXPECT_EQ(ctx.reglements.lignesreglement.size(), 9);
+  ViderReglements(ctx);
+  ctx.feuille.montantdejaregle = Montant();
+  modele.definirIndex(N("Combotiers"), 6);
+  payer("5");
+  EXPECT_EQ(ctx.reglements.nbreglementscompta, 0);
+  EXPECT_EQ(controleur->options.montantreporte, Montant::DepuisCentimes(500));
+  // The next sheet starts with it.
+  controleur->InitialiserFeuilleSoins();
+  EXPECT_TRUE(controleur->options.reportapplique);
+  // Refusals of the frame, in their order.
+  modele.definirIndex(N("Combotiers"), -1);
+  payer("abc");
+  EXPECT_EQ(derniereBoite(), N("Montant réglé non numérique !"));
+  payer("3");
+  EXPECT_EQ(derniereBoite(), N("Choisissez le payeur ou tiers payant"));
+}
+
+TEST_F(BarreBoutons, InitialiserReglementSeulZeroVirgule) {
+  modele.definirTexte(N("Montantregle"), N("0,00"));
+  EXPECT_FALSE(c("Combotiers").actif);
+  modele.definirTexte(N("Montantregle"), N("0.00"));
+  EXPECT_TRUE(c("Combotiers").actif);
+}
+
+TEST_F(BarreBoutons, BrouillonEtImpression) {
+  int stockages = 0;
+  controleur->stockerBrouillon = [&] { return ++stockages, -1; };
+  QStringList imprimes;
+  controleur->imprimerFeuilleSoins = [&](const QString& nom, const QString&) { imprimes << nom; };
+  modele.cliquer(N("Command5"));
+  EXPECT_EQ(derniereBoite(), N("Il faut au moins choisir un patient\r\nOu bien lire une carte VITALE"));
+  modele.cliquer(N("Command1"));
+  EXPECT_TRUE(derniereBoite().startsWith(N("Pas de patient en cours pour l'édition de la feuille de soins")));
+  EXPECT_EQ(stockages, 0);
+  EXPECT_TRUE(imprimes.isEmpty());
+
+  ctx.cartes.benec = 1;
+  modele.definirTexte(N("Montantregle"), N("12,00"));
+  modele.cliquer(N("Command5"));
+  EXPECT_EQ(stockages, 1);
+  EXPECT_TRUE(c("Montantregle").texte.isEmpty());
+  EXPECT_EQ(c("c(5)").texte, N("0,00"));
+  EXPECT_TRUE(ctx.scrutation.scrutationvitale);
+  // A refused store keeps the sheet and the polling off.
+  controleur->stockerBrouillon = [] { return 0; };
+  modele.definirTexte(N("Montantregle"), N("12,00"));
+  modele.cliquer(N("Command5"));
+  EXPECT_EQ(c("Montantregle").texte, N("12,00"));
+  EXPECT_FALSE(ctx.scrutation.scrutationvitale);
+  modele.cliquer(N("Command1"));
+  EXPECT_EQ(imprimes.size(), 1);
+}
+
+TEST_F(BarreBoutons, PartComplementaire) {
+  int sts = 0, manuels = 0, fse = 0;
+  controleur->appelerSTS = [&] { ++sts; };
+  controleur->montantsComplementairesManuels = [&] { ++manuels; };
+  controleur->compterFSE = [&] { return fse; };
+  struct Cas {
+    bool utilisationSTS;
+    const char* tpcomp;
+    int nbfse, benec;
+    Dialogues::Reponse reponse;
+    int sts, manuels;
+    const char* boite;
+  };
+  const Cas cas[] = {
+      {true, "N", 0, 0, Dialogues::Ok, 1, 0, ""},
+      {false, "N", 0, 0, Dialogues::Ok, 0, 0,
+       "La facture est hors tiers payant AMC : aucune tarification complémentaire n'est effectuée."},
+      {false, "O", 0, 0, Dialogues::Ok, 0, 0,
+       "Vous devez saisir au moins un acte avant d'appeler l'assistance à la tarification de la part complémentaire."},
+      {false, "O", 1, 0, Dialogues::Ok, 0, 0,
+       "Vous devez lire une carte Vitale ou choisir un patient avant d'appeler l'assistance à la tarification de la "
+       "part complémentaire."},
+      {false, "O", 1, 1, Dialogues::Non, 0, 0, "Définition manuelle des montants complémentaires "},
+      {false, "O", 1, 1, Dialogues::Oui, 0, 1, "Définition manuelle des montants complémentaires "},
+  };
+  for (const Cas& k : cas) {
+    sts = manuels = 0;
+    const std::size_t avant = boites.questions().size();
+    ctx.cartes.praticien.utilisationSTS = k.utilisationSTS;
+    ctx.feuille.facfse.tpcomp = N(k.tpcomp);
+    fse = k.nbfse;
+    ctx.cartes.benec = k.benec;
+    if (k.reponse != Dialogues::Ok) boites.repondre(k.reponse);
+    modele.cliquer(N("BtnSTS"));
+    EXPECT_EQ(sts, k.sts) << k.boite;
+    EXPECT_EQ(manuels, k.manuels) << k.boite;
+    if (*k.boite) EXPECT_TRUE(derniereBoite().startsWith(N(k.boite))) << k.boite;
+    else EXPECT_EQ(boites.questions().size(), avant);
+  }
+}
+
+}  // namespace

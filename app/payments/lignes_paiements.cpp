@@ -1,0 +1,97 @@
+#include "payments/lignes_paiements.h"
+
+#include "caresheet/conversions.h"
+#include "data/bases.h"
+
+namespace velorand {
+
+namespace {
+
+QString Patient(const PaiementsFSE& p) { return (p.nom.trimmed() + QLatin1Char(' ') + p.prenom.trimmed()).left(50); }
+
+// An empty text, not Null: the drivers bind a null QString as Null.
+const QString Vide = QStringLiteral("");
+
+const QString InsertionPaiement = QStringLiteral(
+    "INSERT INTO paiements (nofse, novisite, montantpaye, montantdu, montanttotal, patient, payeur, hp, identps, "
+    "identpatient, devise, datepaiement, datefds, datevisite, remisenbanque, banquepayeur, modereglement, "
+    "typetierspayant) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+}  // namespace
+
+GenrePaiement GenreDeLigne(const LigneReglement& ligne, int codemode) {
+  const QString neuf = QStringLiteral("9");
+  switch (ligne.codepayeur) {
+    case payeurs::Patient:
+      return {Vide, QString::number(codemode < 10 ? codemode : 0),
+              ligne.indexmode != 0 && ligne.indexmode != 3};
+    case payeurs::Avance:
+    case payeurs::Differe: return {QStringLiteral("DIF"), neuf, false};
+    case payeurs::TiersAMO:
+    case payeurs::TiersMutuelle: return {QStringLiteral("CPAM"), neuf, false};
+    case payeurs::AMG: return {QStringLiteral("AMG"), neuf, false};
+    default: return {QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)), false};
+  }
+}
+
+void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, const PaiementsFSE& p) {
+  QSqlQuery existe = bases.executer(QStringLiteral("SELECT COUNT(*) FROM actes WHERE nofse = ?"), {p.nofse});
+  if (existe.next() && existe.value(0).toLongLong() > 0) return;
+  const QString monnaie = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
+  const QString patient = p.nom + QLatin1Char(' ') + p.prenom;
+  for (int i = 0; i <= DerniereLigne; ++i) {
+    const lignesaisie& ligne = feuille.saisiefse[i];
+    if (ligne.prestasaisie.isEmpty()) break;
+    for (int j = 0; j <= DerniereLigne; ++j) {
+      const int k = ligne.prestfac[j];
+      if (k < 0 || k > DernierEmplacement) continue;
+      const prestation_facturee& acte = feuille.facfse.prest[k];
+      if (acte.presta.isEmpty()) continue;
+      if (p.acteDeLaFSE && !p.acteDeLaFSE(i, j)) continue;
+      const QDate date = LireDateSaisie(ligne.datesaisie);
+      bases.executer(QStringLiteral("INSERT INTO actes (nofse, DateFSE, IdPS, idpatient, prixacte, monnaie, coefficient, "
+                                    "quantite, diviseur, Prestation, patient) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {p.nofse, date.isValid() ? bases.valeurDate(date) : QVariant(QMetaType(QMetaType::QDate)), p.idps,
+                      p.idpatient, acte.montantpaye.versDouble(), monnaie, acte.coefficient.versDouble(),
+                      acte.quantite.versDouble(), acte.diviseur.versDouble(), acte.presta, patient});
+    }
+  }
+}
+
+void EnregistrerReglementsFSE(data::BasesDonnees& bases, const PaiementsFSE& p) {
+  const QString patient = Patient(p);
+  const QVariant date = p.datefds.isValid() ? bases.valeurDate(p.datefds) : QVariant(QMetaType(QMetaType::QDate));
+  const QString dernierPayeur = p.lignes.isEmpty() ? QString() : p.lignes.last().nompayeur;
+  for (const LigneReglement& l : p.lignes) {
+    QVariant payeur = QVariant(QMetaType(QMetaType::QString));
+    if (!l.nompayeur.isEmpty()) payeur = l.nompayeur.left(50);
+    else if (!dernierPayeur.isEmpty()) payeur = dernierPayeur.left(50);
+    const int codemode = l.indexmode >= 0 && l.indexmode < p.codesmodes.size() ? p.codesmodes.at(l.indexmode) : l.codemode;
+    const GenrePaiement g = GenreDeLigne(l, codemode);
+    bases.executer(InsertionPaiement,
+                   {p.nofse, p.nofse, l.montant.versDouble(), l.montant.versDouble(), p.montanttotal.versDouble(),
+                    patient, payeur, l.hp ? QStringLiteral("1") : QStringLiteral("0"), p.idps,
+                    QString::number(p.idpatient), l.devise, date, date, date, Vide,
+                    g.banque ? l.banquepayeur.trimmed() : Vide, g.modereglement, g.typetierspayant});
+  }
+  const QString devise = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
+  auto attendu = [&](const QString& tiers, const Montant& du) {
+    bases.executer(InsertionPaiement, {p.nofse, p.nofse, 0.0, du.versDouble(), p.montanttotal.versDouble(), patient,
+                                       tiers, Vide, p.idps, QString::number(p.idpatient), devise, date, date,
+                                       date, Vide, QVariant(QMetaType(QMetaType::QString)), QStringLiteral("9"),
+                                       tiers});
+  };
+  if (p.tpamo && !p.montantamo.estNul()) attendu(QStringLiteral("CPAM"), p.montantamo);
+  if (p.tpcomp && !p.montantamc.estNul()) attendu(QStringLiteral("COMP"), p.montantamc);
+}
+
+void EnregistrerPaiementsFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, const PaiementsFSE& p) {
+  auto travail = [&] {
+    EnregistrerActesFSE(bases, feuille, p);
+    EnregistrerReglementsFSE(bases, p);
+  };
+  if (bases.transactionOuverte()) travail();
+  else bases.enTransaction(travail, {QStringLiteral("facturation")});
+}
+
+}  // namespace velorand

@@ -1,0 +1,65 @@
+#include "payments/rendu_monnaie.h"
+
+#include "caresheet/etat_reglement.h"
+#include "caresheet/montant.h"
+#include "payments/saisie_reglement.h"
+
+#include <cmath>
+
+namespace velorand {
+
+namespace {
+
+std::optional<double> lire(const QString& texte, QChar separateur) {
+  if (texte.isEmpty()) return 0.0;
+  const auto d = LireMontantRegle(texte, separateur);
+  if (!d) return std::nullopt;
+  return d->versDouble();
+}
+
+QString format(double valeur, QChar separateur) {
+  // "#######0.00": halves away from zero, no grouping.
+  const double arrondi = std::round(valeur * 100.0) / 100.0;
+  QString t = QString::number(arrondi == 0.0 ? 0.0 : arrondi, 'f', 2);
+  t.replace(QLatin1Char('.'), separateur);
+  return t;
+}
+
+}  // namespace
+
+bool CNumeric(const QString& texte) {
+  for (QChar c : texte)
+    if (!c.isDigit() && c != QLatin1Char(',') && c != QLatin1Char('.')) return false;
+  return true;
+}
+
+bool MontantsUtilisables(const QString& facture, const QString& donne, QChar separateur) {
+  if (facture.isEmpty() || donne.isEmpty() || !CNumeric(facture) || !CNumeric(donne)) return false;
+  return LireMontantRegle(facture, separateur) && LireMontantRegle(donne, separateur);
+}
+
+std::optional<RenduMonnaie> CalculerRendu(const QString& facture, bool factureEnFrancs, const QString& donne,
+                                          bool donneEnFrancs, QChar separateur) {
+  const auto f = lire(facture, separateur);
+  const auto g = lire(donne, separateur);
+  if (!f || !g) return std::nullopt;
+  constexpr double taux = 6.55957;
+  const double fe = factureEnFrancs ? *f / taux : *f;
+  const double ge = donneEnFrancs ? *g / taux : *g;
+  double d = ge - fe;
+  RenduMonnaie r;
+  r.du = d < 0;
+  const QString mots = r.du ? QStringLiteral(" du par le patient ") : QStringLiteral(" à rendre au patient ");
+  if (d > -0.03 && d < 0.03) d = 0;
+  r.euros = QStringLiteral("Montant") + mots + QStringLiteral("en Euro(s) ") + format(d, separateur);
+  r.francs = QStringLiteral("Montant") + mots + QStringLiteral("en Franc(s) ") + format(d * taux, separateur);
+  return r;
+}
+
+QString MontantFactureInitial(const QString& montantregle, QChar separateur) {
+  const auto d = LireMontantRegle(montantregle, separateur);
+  if (!d) return QString();
+  return TexteMontant(Montant::ArrondiMontant(*d), separateur);
+}
+
+}  // namespace velorand

@@ -1,0 +1,186 @@
+// test-servers: postgres
+// Care-sheet drafts on the draft base, both engines: stored, reloaded on a
+// workstation whose decimal separator is a comma (slots renumbered, shown
+// lines handed to the form), replaced, deleted after a save; the refusals,
+// a malformed block, and a failure in the middle of a store that leaves the
+// earlier draft whole.
+#include "../../data/tests/bases_test.h"
+
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/texte_ansi.h"
+#include "payments/brouillons.h"
+
+#include <QLocale>
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+
+namespace {
+
+Montant M(const char* t) { return Montant::DepuisTexte(QString::fromLatin1(t)); }
+
+class BrouillonsTest : public ::testing::TestWithParam<Moteur> {
+ protected:
+  BasesDeTest b{GetParam()};
+  DialoguesScriptees boites;
+  ContexteApplication ctx{boites, QString::fromStdString(b.espace().root())};
+  PatientBrouillon patient{true, 12, QStringLiteral("MARTIN"), QStringLiteral("Paul"), QStringLiteral("1690175123456")};
+
+  BrouillonsTest() {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ctx.cartes.benec = 1;
+    ctx.cartes.praticien.idpscourant = 3;
+    ctx.factures.brouillonsactifs = 1;
+    ctx.feuille.formsoin.param.nblignesfeuille = 1;
+    remplir(ctx.feuille, "C+MCS");
+  }
+  ~BrouillonsTest() override { QLocale::setDefault(QLocale::c()); }
+
+  // Line 0: two acts in slots 4 and 7; line 1: one act in slot 9.
+  static void remplir(EtatFeuille& f, const char* ligne0) {
+    auto acte = [&](int k, const char* code, const char* prix) {
+      f.facfse.prest[k].presta = QString::fromLatin1(code);
+      f.facfse.prest[k].montantpaye = M(prix);
+      f.facfse.prest[k].qualifdep = QStringLiteral("N");
+    };
+    acte(4, "C", "23.50");
+    acte(7, "MCS", "-12.5");
+    acte(9, "K", "19.2");
+    f.saisiefse[0] = lignesaisie{};
+    f.saisiefse[0].prestasaisie = QString::fromLatin1(ligne0);
+    f.saisiefse[0].datesaisie = QStringLiteral("10/03/2025");
+    f.saisiefse[0].prestfac[0] = 4;
+    f.saisiefse[0].prestfac[1] = 7;
+    f.saisiefse[1].prestasaisie = QStringLiteral("K");
+    f.saisiefse[1].ordo = QStringLiteral("O");
+    f.saisiefse[1].prestfac[0] = 9;
+    f.facfse.tpamo = QStringLiteral("O");
+    f.facfse.lieuexecfse = 2;
+    f.facfse.nomprescrip = QStringLiteral("DURAND");
+  }
+
+  qint64 nombre(const char* sql) { return compter(*b, QString::fromLatin1(sql)); }
+};
+
+TEST_P(BrouillonsTest, StockeRechargeRemplaceSupprime) {
+  Brouillons br(ctx, *b);
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  const qint32 premier = br.codebrouillon;
+  EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_FSE"), 5);
+  QSqlQuery q = b->executer(QStringLiteral("SELECT SFSE_SSVBLOC FROM brouillon_FSE ORDER BY SFSE_CODE"));
+  QStringList textes;
+  while (q.next()) textes << q.value(0).toString();
+  EXPECT_TRUE(textes[1].contains(QStringLiteral(" 23.5"))) << textes[1].toStdString();
+  EXPECT_TRUE(textes[2].contains(QStringLiteral("-12.5"))) << textes[2].toStdString();
+
+  // The same patient again: one draft left, the new one.
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  EXPECT_NE(br.codebrouillon, premier);
+  EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_DES"), 1);
+  EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_FSE"), 5);
+
+  // Reloaded on a fresh sheet: slots 1, 2, 3; line 0 shown, line 1 copied only.
+  ctx.feuille = EtatFeuille{};
+  ctx.feuille.formsoin.param.nblignesfeuille = 1;
+  Brouillons relecture(ctx, *b);
+  QList<QPair<int, int>> affichees;
+  ASSERT_TRUE(relecture.RechargerBrouillonPatient(12, [&](int l, int r) { affichees.append({l, r}); }));
+  EXPECT_EQ(affichees, (QList<QPair<int, int>>{{0, 0}}));
+  const EtatFeuille& f = ctx.feuille;
+  EXPECT_EQ(f.saisiefse[0].prestasaisie, QStringLiteral("C+MCS"));
+  EXPECT_EQ(f.saisiefse[1].ordo, QStringLiteral("O"));
+  EXPECT_EQ(f.saisiefse[0].prestfac[0], 1);
+  EXPECT_EQ(f.saisiefse[0].prestfac[1], 2);
+  EXPECT_EQ(f.saisiefse[0].prestfac[2], 0);
+  EXPECT_EQ(f.saisiefse[1].prestfac[0], 3);
+  EXPECT_EQ(f.facfse.prest[1].montantpaye, M("23.50"));
+  EXPECT_EQ(f.facfse.prest[2].montantpaye, M("-12.50"));
+  EXPECT_EQ(f.facfse.prest[3].presta, QStringLiteral("K"));
+  EXPECT_EQ(f.facfse.prest[3].qualifdep, QStringLiteral("N"));
+  EXPECT_EQ(f.facfse.tpamo, QStringLiteral("O"));
+  EXPECT_EQ(f.facfse.lieuexecfse, 2);
+  EXPECT_EQ(f.facfse.nomprescrip, QStringLiteral("DURAND"));
+
+  // After a save: No keeps it, Yes deletes it.
+  boites.repondre(Dialogues::Non);
+  relecture.ProposerSuppressionBrouillon(12);
+  EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_DES"), 1);
+  boites.repondre(Dialogues::Oui);
+  relecture.ProposerSuppressionBrouillon(12);
+  EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_DES"), 0);
+  EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_FSE"), 0);
+  ASSERT_EQ(boites.questions().size(), 2u);
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Suppression de la feuille en préparation dans le brouillon ?"));
+  // Nothing left: no question.
+  relecture.ProposerSuppressionBrouillon(12);
+  EXPECT_EQ(boites.questions().size(), 2u);
+}
+
+TEST_P(BrouillonsTest, RefusEtBlocMalForme) {
+  Brouillons br(ctx, *b);
+  ctx.feuille.saisiefse[0].prestasaisie.clear();
+  EXPECT_EQ(br.StockerBrouillon(patient), 0);
+  ctx.feuille.saisiefse[0].prestasaisie = QStringLiteral("C");
+  ctx.cartes.benec = 0;
+  EXPECT_EQ(br.StockerBrouillon(patient), 0);
+  ASSERT_EQ(boites.questions().size(), 2u);
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Il faut au moins un acte sur la première ligne pour stocker au brouillon ! "));
+  EXPECT_EQ(boites.questions()[1].texte, QStringLiteral("Il faut au moins choisir un patient pour stocker au brouillon ! "));
+  EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_DES"), 0);
+
+  // A line block of three fields stops the reload there.
+  SSVbloc mauvais;
+  mauvais.typegroupe = GroupeLigneBrouillon;
+  mauvais.champ = {"11/03/2025", "V", ""};
+  mauvais.nbchamps = 3;
+  SSVbloc bon = mauvais;
+  bon.champ = {"10/03/2025", "G", "", ""};
+  bon.nbchamps = 4;
+  br.blocsbrouillon = {bon, mauvais, bon, SSVbloc{}};
+  ctx.feuille = EtatFeuille{};
+  br.ChargerBrouillon(0, {});
+  EXPECT_EQ(boites.questions().back().texte, QStringLiteral("probleme de stockage du brouillon : saisie"));
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, QStringLiteral("G"));
+  EXPECT_TRUE(ctx.feuille.saisiefse[1].prestasaisie.isEmpty());
+}
+
+TEST_P(BrouillonsTest, UneLectureEchoueeNeChargeRienDuBrouillonPrecedent) {
+  Brouillons br(ctx, *b);
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  ASSERT_EQ(br.RecupererBrouillon(br.codebrouillon), -1);
+  ASSERT_FALSE(br.blocsbrouillon.empty());
+  b->executer(QStringLiteral("DROP TABLE brouillon_FSE"));
+  EXPECT_EQ(br.RecupererBrouillon(br.codebrouillon), 0);
+  EXPECT_TRUE(br.blocsbrouillon.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, BrouillonsTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+
+// A block refused by the base in the middle of a store: the earlier draft
+// of the patient is still there, whole.
+TEST(BrouillonsPanne, UnEchecAuMilieuGardeLeBrouillonPrecedent) {
+  BasesDeTest b{Moteur::SQLite};
+  DialoguesScriptees boites;
+  ContexteApplication ctx{boites, QString::fromStdString(b.espace().root())};
+  ctx.cartes.benec = 1;
+  ctx.cartes.praticien.idpscourant = 3;
+  ctx.feuille.saisiefse[0].prestasaisie = QStringLiteral("C");
+  ctx.feuille.saisiefse[1].prestasaisie = QStringLiteral("V");
+  const PatientBrouillon patient{true, 12, QStringLiteral("MARTIN"), QStringLiteral("Paul"), QString()};
+  Brouillons br(ctx, *b);
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  const qint32 ancien = br.codebrouillon;
+
+  b->executer(QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON brouillon_FSE WHEN NEW.SFSE_SSVBLOC LIKE '%PANNE%' "
+                             "BEGIN SELECT RAISE(ABORT, 'panne injectée'); END"));
+  ctx.feuille.saisiefse[1].prestasaisie = QStringLiteral("PANNE");
+  EXPECT_EQ(br.StockerBrouillon(patient), 0);
+  EXPECT_FALSE(boites.questions().empty());
+  EXPECT_EQ(compter(*b, QStringLiteral("SELECT COUNT(*) FROM brouillon_DES")), 1);
+  EXPECT_EQ(compter(*b, QStringLiteral("SELECT SDES_CODE FROM brouillon_DES")), ancien);
+  EXPECT_EQ(compter(*b, QStringLiteral("SELECT COUNT(*) FROM brouillon_FSE WHERE SFSE_CODE_STOCK = ?"), {ancien}), 2);
+}
+
+}  // namespace
