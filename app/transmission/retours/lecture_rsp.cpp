@@ -98,17 +98,8 @@ qint64 EntierDe(QStringView zone, bool* depasse) {
   return v;
 }
 
-namespace {
-Montant Centimes(QStringView zone) {
-  const Decimal d = ValeurNumerique(zone).valeur.arrondiDemiEloigne(0);
-  qint64 v = d.mantisse();
-  for (int e = d.echelle(); e > 0; --e) v /= 10;
-  return Montant::DepuisCentimes(v);
-}
-}  // namespace
-
 Montant MontantZone(QStringView zone, QChar signe) {
-  const Montant m = Centimes(zone);
+  const Montant m = Montant::DepuisCentimes(EntierDe(zone));
   return signe == u'P' ? m : -m;
 }
 
