@@ -9,6 +9,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "transmission/envoi/boites.h"
+#include "transmission/retours/tables_rsp.h"
 
 #include <QDir>
 #include <QFile>
@@ -278,6 +279,27 @@ IssueCNV JugerCNV(ContexteApplication& ctx, const QString& boite, const QString&
 }
 
 // One received file. True when it was registered.
+// An RSP file that failed: its unit is rolled back and it waits for the next
+// reception; the user is told when there is one, and a processing error says
+// it once, so that unattended runs do not leave it unnoticed.
+void EchecRSP(ContexteApplication& ctx, const OptionsReception& options, CompteursRun& run, const QString& boite,
+              const QString& nom, const QString& chemin, const Erreur& e) {
+  const QString message = retours::MessageEchecRSP(e);
+  EcrireJournal(ctx, QStringLiteral("%1 : %2").arg(chemin, message));
+  if (options.interactif) ctx.dialogues.message(QStringLiteral("Velorand"), message, Dialogues::Icone::Exclamation);
+  ErreurTraitement err;
+  err.libelle = QStringLiteral("Fichier %1 non traité : %2").arg(nom, e.description());
+  err.remarques = message;
+  err.codebal = boite;
+  err.nomfichier = nom;
+  err.cheminfichier = chemin;
+  try {
+    SignalerUneFois(ctx, err, run);
+  } catch (const Erreur& e2) {
+    EcrireJournal(ctx, QStringLiteral("Erreur de traitement du fichier %1 non enregistrée : %2").arg(chemin, e2.description()));
+  }
+}
+
 bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, CompteursRun& run,
                     const QString& boite, const QString& dossier, const QString& nom) {
   data::BasesDonnees& bd = *ctx.bases;
@@ -313,6 +335,7 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
     if (cnv == IssueCNV::Attendre) return false;
   }
 
+  qint32 codeRSP = 0;
   try {
     bd.enTransaction(
         [&] {
@@ -321,11 +344,11 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
             case GenreFichier::ARL: AppliquerARL(ctx, run, reception, boite, nom, chemin, Lire(chemin)); break;
             case GenreFichier::RSP: {
               EcrireJournal(ctx, QStringLiteral("Traitement du RSP : ") + chemin);
-              QByteArray texte = Lire(chemin);
-              if (texte.endsWith('\0')) texte.chop(1);
-              const bool ok = options.traiterRSP ? options.traiterRSP(ctx, texte, reception)
-                                                   : TraiterFichierRSP(ctx, texte, reception);
-              if (!ok) throw NonEnregistre(QStringLiteral("RSP non traité"));
+              QFile source(chemin);
+              if (!source.open(QIODevice::ReadOnly))
+                throw NonEnregistre(QStringLiteral("Impossible de lire le fichier %1.").arg(chemin));
+              codeRSP = reception;
+              retours::TraiterFichierRSP(ctx, {boite, nom, chemin, reception}, source);
               break;
             }
             case GenreFichier::REM:
@@ -360,11 +383,25 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
   } catch (const NonEnregistre&) {
     return false;
   } catch (const Erreur& e) {
+    if (genre == GenreFichier::RSP) {
+      EchecRSP(ctx, options, run, boite, nom, chemin, e);
+      return false;
+    }
     EcrireJournal(ctx, QStringLiteral("Traitement du fichier reçu %1 en échec : %2").arg(chemin, e.description()));
     if (options.interactif) AfficheErreur(ctx, QStringLiteral("Traitement du fichier reçu ") + chemin, e);
     return false;
   }
   run.fichiersrecus += 1;
+  if (genre == GenreFichier::RSP) {
+    // The file stays registered and its rows stored whatever the accounting hand-off does.
+    try {
+      retours::TransfererRetoursLb2035(ctx, boite, codeRSP);
+    } catch (const Erreur& e) {
+      EcrireJournal(ctx, QStringLiteral("Transfert des retours de %1 vers la comptabilité en échec : %2")
+                             .arg(chemin, e.description()));
+      if (options.interactif) AfficheErreur(ctx, QStringLiteral("Transfert des retours vers la comptabilité"), e);
+    }
+  }
   return true;
 }
 
@@ -522,8 +559,6 @@ QStringList NumerosOpposition(const QByteArray& contenu) {
   numeros.removeDuplicates();
   return numeros;
 }
-
-bool TraiterFichierRSP(ContexteApplication&, const QByteArray&, qint32) { return false; }
 
 void PurgerReceptionsFichiersAbsents(ContexteApplication&, const QString&) {}
 

@@ -59,10 +59,6 @@ struct OptionsReception {
   bool interactif = true;
   // The run's counters; null: the calls count for themselves.
   CompteursRun* run = nullptr;
-  // The RSP entry (returns issue): true when the file was applied; `reception`
-  // is the file's REC_CODE (its returns' identrsp and the accounting
-  // hand-off's code). Unset: TraiterFichierRSP.
-  std::function<bool(ContexteApplication&, const QByteArray&, qint32 reception)> traiterRSP;
 };
 
 // TraiterBALArrivee / TraiterBALErreurs: every mailbox's In / Err folder;
@@ -70,8 +66,11 @@ struct OptionsReception {
 int TraiterBALArrivee(ContexteApplication& ctx, const OptionsReception& options, const QString& boite = {});
 int TraiterBALErreurs(ContexteApplication& ctx, const OptionsReception& options, const QString& boite = {});
 
-// TraiterFichierRSP (returns issue): until it is built RSP files wait unregistered.
-bool TraiterFichierRSP(ContexteApplication& ctx, const QByteArray& texte, qint32 reception);
+// An RSP file is read by retours::TraiterFichierRSP inside the file's unit
+// (its registration key as the returns' identrsp); a failure shows its
+// message when interactive, rolls the unit back and is recorded once as a
+// processing error; after the commit the file's payments go to the
+// accounting program (retours::TransfererRetoursLb2035).
 // PurgerReceptionsFichiersAbsents (maintenance area): least behaviour, nothing dropped.
 void PurgerReceptionsFichiersAbsents(ContexteApplication& ctx, const QString& noidentfac);
 

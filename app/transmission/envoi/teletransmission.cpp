@@ -6,6 +6,7 @@
 #include "common/versions.h"
 #include "transmission/envoi/empaquetage.h"
 #include "transmission/envoi/reception.h"
+#include "transmission/retours/signalement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -126,7 +127,17 @@ void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMess
   r.run = &t;
   TraiterBALArrivee(ctx, r);
   TraiterBALErreurs(ctx, r);
-  if (options.signalerErreurs) options.signalerErreurs();
+  // New processing errors are announced whatever the protocol; a failure
+  // leaves them to the next announcement and the run goes on.
+  try {
+    if (options.signalerErreurs)
+      options.signalerErreurs();
+    else
+      retours::SignalerErreursTraitement(ctx, {});
+  } catch (const Erreur& e) {
+    EcrireJournal(ctx, QStringLiteral("Signalement des erreurs de traitement en échec : ") + e.description());
+    if (interactif) AfficheErreur(ctx, QStringLiteral("Signalement des erreurs de traitement"), e);
+  }
   TraiterFichiersConventions(ctx, interactif, options.importerTable);
   EcrireJournal(ctx, QStringLiteral("Fin de la transmission : %1 lot(s) empaqueté(s), %2 lot(s) envoyé(s), %3 fichier(s) "
                                     "reçu(s) traité(s), %4 nouvelle(s) erreur(s) de traitement")

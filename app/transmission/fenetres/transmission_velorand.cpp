@@ -1,6 +1,7 @@
 #include "transmission/fenetres/transmission_velorand.h"
 
 #include "transmission/fenetres/fenvoiauto.h"
+#include "transmission/retours/signalement.h"
 
 namespace velorand::transmission {
 
@@ -19,9 +20,16 @@ void TransmissionVelorand::VerifierEnvoiAutomatique() {
       ctx_, [this] { return CompteAReboursEnvoiAuto(fenetre_); }, timerconnexion_, *jambe_, o);
 }
 
-// SignalerErreursTraitement (processing-errors issue): nothing to signal yet.
 void TransmissionVelorand::SignalerErreursTraitement() {
-  if (signalerErreurs_) signalerErreurs_();
+  if (signalerErreurs_) {
+    signalerErreurs_();
+    return;
+  }
+  retours::SignalerErreursTraitement(ctx_, [this] { AfficherErreursTrans(); });
 }
+
+// ErreursTrans (the processing-errors list window): least behaviour until
+// that window is built: nothing opens.
+void TransmissionVelorand::AfficherErreursTrans() {}
 
 }  // namespace velorand::transmission

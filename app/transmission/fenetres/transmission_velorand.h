@@ -18,12 +18,14 @@ class TransmissionVelorand : public Transmission {
   TransmissionVelorand(ContexteApplication& ctx, QWidget* fenetre, QTimer* timerconnexion,
                        std::function<void()> signalerErreurs = {});
   void VerifierEnvoiAutomatique() override;
+  // New processing errors: marked signalled, then the question whether to see the list.
   void SignalerErreursTraitement() override;
   void IntervalleAffichageAlerte(int) override {}
   // The run's mail leg; the provisional one by default.
   JambeMessagerie& jambe() { return *jambe_; }
 
  private:
+  void AfficherErreursTrans();
   ContexteApplication& ctx_;
   QWidget* fenetre_;
   QTimer* timerconnexion_;

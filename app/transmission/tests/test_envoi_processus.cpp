@@ -1,8 +1,8 @@
 // Packing and received-file processing in a process of their own, killed at
 // seeded random instants, then a normal run: no lot in two files, no Out file
 // that no lot names left after the normal run, each lot in state 1 or 5 with
-// its file whole, each received file applied once or not at all, the base
-// intact. VELORAND_TOURS_KILL sets the number of rounds (default 24).
+// its file whole, each received file applied once or not at all (a returns
+// file with all its rows or none), the base intact. VELORAND_TOURS_KILL sets the number of rounds (default 24).
 #include "envoi_test.h"
 
 #include <QElapsedTimer>
@@ -18,6 +18,7 @@ namespace {
 
 class EnvoiProcessus : public AvecLotsPrets {
  protected:
+  static constexpr int FichiersRSP = 3, LignesParRSP = 200;
   static QString Programme() { return QStringLiteral(VELORAND_BIN_DIR "/velorand_transmission_run"); }
   QStringList Arguments() {
     const data::ParametresBases p = ParametresBases();
@@ -40,6 +41,24 @@ class EnvoiProcessus : public AvecLotsPrets {
       Ecrire(in + QStringLiteral("ETA") + n, "From: arl@cpam961.assurance-maladie.fr\r\n\r\n");
     }
     Ecrire(Dossier(acquittes_[0], DossierBAL::Err) + QStringLiteral("MES00001"), "message\r\n");
+    // Returns files of payment lines, read for the mailbox's practitioner.
+    ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (noidentfac, cleidentfac, noidentnat) VALUES (?, ?, "
+                                         "'99900011112')"),
+                          {NumeroBAL(emetteur), emetteur.mid(8, 1)});
+    for (int k = 1; k <= FichiersRSP; ++k) {
+      QByteArray tete(128, ' '), facture(128, ' ');
+      tete.replace(0, 3, "000").replace(61, 3, "580").replace(69, 1, "U");
+      facture.replace(0, 3, "102").replace(5, 9, QByteArray::number(k).rightJustified(9, '0'));
+      QByteArray c = tete + "\r\n" + facture + "\r\n";
+      for (int i = 0; i < LignesParRSP; ++i) {
+        QByteArray l(128, ' ');
+        l.replace(0, 3, "210").replace(52, 8, QByteArray::number(100 + i).rightJustified(8, '0')).replace(60, 1, "P");
+        c += l + "\r\n";
+      }
+      const QString n = QStringLiteral("%1").arg(k, 5, 10, QLatin1Char('0'));
+      Ecrire(in + QStringLiteral("RSP") + n, c);
+      Ecrire(in + QStringLiteral("ETR") + n, "From: rsp@cpam961.assurance-maladie.fr\r\n\r\n");
+    }
   }
   void Remettre() {
     for (DossierBAL d : {DossierBAL::Out, DossierBAL::Div}) {
@@ -56,6 +75,7 @@ class EnvoiProcessus : public AvecLotsPrets {
       bd.executer(QStringLiteral("DELETE FROM ARL"));
       bd.executer(QStringLiteral("DELETE FROM RECEPTION_ARL"));
       bd.executer(QStringLiteral("DELETE FROM ERREURS_RSP"));
+      bd.executer(QStringLiteral("DELETE FROM retourpaiements"));
     });
   }
   static int LotsDansFichier(const QString& chemin) {
@@ -111,6 +131,25 @@ class EnvoiProcessus : public AvecLotsPrets {
       }
     }
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ARL")), enregistres) << ctxt;
+    // Returns files: all their rows under their registration, or none of them.
+    qint64 rsp = 0;
+    for (int k = 1; k <= FichiersRSP; ++k) {
+      const QString nom = QStringLiteral("RSP%1").arg(k, 5, 10, QLatin1Char('0'));
+      const qint64 n = Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL WHERE REC_NOM_FICHIER = ?"), {nom});
+      EXPECT_LE(n, 1) << ctxt << " " << nom.toStdString();
+      if (apresRunNormal) {
+        EXPECT_EQ(n, 1) << ctxt << " " << nom.toStdString();
+      }
+      if (n == 1) {
+        EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE identrsp = (SELECT REC_CODE FROM "
+                                        "RECEPTION_ARL WHERE REC_NOM_FICHIER = ?)"),
+                         {nom}),
+                  LignesParRSP)
+            << ctxt << " " << nom.toStdString();
+      }
+      rsp += n;
+    }
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), rsp * LignesParRSP) << ctxt;
     const qint64 mes = Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL WHERE REC_NOM_FICHIER = 'MES00001'"));
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'MES00001'")), mes) << ctxt;
   }
@@ -153,7 +192,7 @@ TEST_F(EnvoiProcessus, TueAuHasardPuisRunNormal) {
     Rouvrir();
     const qint64 empaquetes = Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT WHERE ENV_ETAT = 5"));
     const qint64 recus = Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL"));
-    if (empaquetes > 0 && (empaquetes < aEmpaqueter_.size() || recus < acquittes_.size() + 1)) ++enCours;
+    if (empaquetes > 0 && (empaquetes < aEmpaqueter_.size() || recus < acquittes_.size() + 1 + FichiersRSP)) ++enCours;
     VerifierCoherence(QStringLiteral("tour %1 tué à %2 ms").arg(tour).arg(ms), false);
     ctx_->bases.reset();
     QProcess normal;

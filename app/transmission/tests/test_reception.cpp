@@ -101,7 +101,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   ASSERT_TRUE(vieux.open(QIODevice::ReadWrite));
   ASSERT_TRUE(vieux.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
   vieux.close();
-  Ecrire(in + QStringLiteral("RSP00001"), "RSP");  // the returns issue applies it; till then it waits
+  Ecrire(in + QStringLiteral("RSP00001"), "RSP");  // no practitioner row gives its mailbox an identification: it waits
   Ecrire(in + QStringLiteral("ETR00001"), "From: rsp@cpam961.assurance-maladie.fr\r\n\r\n");
   Ecrire(in + QStringLiteral("CNV00001"), "C;1;2\r\n");
   Ecrire(in + QStringLiteral("ETC00001"), "[Velorand]\r\nEmetteur=Mutuelle <Conv@Mutuelle.fr>\r\n\r\n[Message]\r\n");
@@ -175,7 +175,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   // The DRE acknowledgement from the domain its lot was sent to.
   EXPECT_EQ(Etat(lotDre), 4);
   EXPECT_EQ(Lot(lotDre, "ENV_ACCEPTE"), -1);
-  // RSP waits unregistered; CNV trusted copied to Conv, the other waits.
+  // RSP waits unregistered (no identification for its mailbox); CNV trusted copied to Conv, the other waits.
   EXPECT_FALSE(Enregistre(QStringLiteral("RSP00001")));
   EXPECT_TRUE(Enregistre(QStringLiteral("CNV00001")));
   EXPECT_TRUE(QFile::exists(Dossier(lots[0], DossierBAL::Conv) + QStringLiteral("CNV00001")));

@@ -1,0 +1,224 @@
+#include "transmission/retours/tables_rsp.h"
+
+#include "common/contexte.h"
+#include "common/journal.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "data/bases.h"
+#include "transmission/envoi/boites.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace velorand::transmission::retours {
+
+namespace {
+
+QString InstructionRetour() {
+  QStringList colonnes, marques;
+  for (const char* c : NomsColonnesRetour) {
+    colonnes << QLatin1String(c);
+    marques << QStringLiteral("?");
+  }
+  return QStringLiteral("INSERT INTO retourpaiements (%1) VALUES (%2)").arg(colonnes.join(u", "), marques.join(u", "));
+}
+
+QVariant ValeurBase(const data::BasesDonnees& bd, const QVariant& v) {
+  if (v.isNull()) return v;
+  const int type = v.metaType().id();
+  if (type == QMetaType::QDate) return bd.valeurDate(v.toDate());
+  if (type == QMetaType::fromType<Montant>().id()) return v.value<Montant>().versDouble();
+  if (type == QMetaType::fromType<Decimal>().id()) return v.value<Decimal>().versDouble();
+  return v;
+}
+
+// The first characters of a record, for a processing error's label.
+QString Debut(const QString& enregistrement) { return enregistrement.left(40).trimmed(); }
+
+class LecteurRSP {
+ public:
+  LecteurRSP(ContexteApplication& ctx, const FichierRSP& f, AnalyseurRSP& analyseur)
+      : ctx_(ctx), bd_(*ctx.bases), f_(f), analyseur_(analyseur), sql_(InstructionRetour()),
+        pg_(bd_.moteur() == data::Moteur::PostgreSQL) {}
+
+  void Enregistrement(const QByteArray& octets) {
+    const QString e = depuisAnsi(octets);
+    const Analyse a = analyseur_.Analyser(e);
+    switch (a.genre) {
+      case Analyse::Genre::Rien: break;
+      case Analyse::Genre::Journal: EcrireJournal(ctx_, a.journal); break;
+      case Analyse::Genre::Ligne: Stocker(a.ligne, e); break;
+      case Analyse::Genre::Rejet:
+        EnregistrerRejetRSP(ctx_, a.rejet, f_.boite);
+        ++bilan.rejets;
+        break;
+    }
+  }
+
+  // One processing error for a piece of the file that is not kept.
+  void Ecarter(qint32 facture, const QString& libelle, const QString& remarques) {
+    ErreurTraitement err;
+    err.facture = facture;
+    err.libelle = libelle;
+    err.remarques = remarques;
+    err.codebal = f_.boite;
+    err.nomfichier = f_.nom;
+    err.cheminfichier = f_.chemin;
+    CreerErreurTraitement(ctx_, err);
+    ++bilan.ecartes;
+  }
+
+  BilanRSP bilan;
+
+ private:
+  // A row the table refuses is dropped alone: on PostgreSQL under its own
+  // savepoint, since a failed statement would abort the whole unit.
+  void Stocker(const LigneRetour& l, const QString& e) {
+    QVariantList valeurs;
+    valeurs.reserve(NombreColonnesRetour);
+    for (const QVariant& v : l.v) valeurs << ValeurBase(bd_, v);
+    if (pg_) bd_.executer(QStringLiteral("SAVEPOINT ligne_rsp"));
+    try {
+      bd_.executerPreparee(sql_, valeurs);
+      if (pg_) bd_.executer(QStringLiteral("RELEASE SAVEPOINT ligne_rsp"));
+      ++bilan.lignes;
+    } catch (const data::ConnexionPerdue&) {
+      throw;
+    } catch (const Erreur& err) {
+      if (pg_) bd_.executer(QStringLiteral("ROLLBACK TO SAVEPOINT ligne_rsp"));
+      analyseur_.LigneEchouee(QDateTime::currentDateTime());
+      Ecarter(l.v[fsecreation].toInt(),
+              QStringLiteral("Retour %1 non enregistré : %2").arg(f_.nom, Debut(e)),
+              QStringLiteral("Ligne de retour refusée par la base : %1").arg(err.description()));
+    }
+  }
+
+  ContexteApplication& ctx_;
+  data::BasesDonnees& bd_;
+  const FichierRSP& f_;
+  AnalyseurRSP& analyseur_;
+  const QString sql_;
+  const bool pg_;
+};
+
+struct Emetteur {
+  QString clause;
+  QVariant valeur;
+};
+
+// The emitter a file is addressed to: its "040" destination (the last nine
+// characters: invoicing number and key), else its mailbox.
+Emetteur EmetteurDestinataire(const QString& destinataire, const QString& boite) {
+  const QString d = destinataire.trimmed();
+  if (!d.isEmpty()) return {QStringLiteral("TRIM(ENV_NO_EMETTEUR) = ?"), d.right(9)};
+  return {QStringLiteral("substr(ENV_NO_EMETTEUR, 1, 8) = ?"), boite.trimmed()};
+}
+
+}  // namespace
+
+QString IdentificationBoite(ContexteApplication& ctx, const QString& boite) {
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT noidentnat FROM praticien WHERE TRIM(noidentfac) = ? AND "
+                                                   "noidentnat IS NOT NULL ORDER BY idps"),
+                                    {NumeroBAL(boite.trimmed())});
+  while (q.next()) {
+    const QString n = q.value(0).toString().trimmed();
+    if (!n.isEmpty()) return n;
+  }
+  return {};
+}
+
+BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& f, QIODevice& source) {
+  const QString identification = IdentificationBoite(ctx, f.boite);
+  if (identification.isEmpty())
+    throw ErreurRSP(echecs::IdentificationAbsente,
+                    QStringLiteral("aucun praticien de la boîte aux lettres %1 n'a d'identification nationale : le "
+                                   "mandataire des retours ne peut être lu")
+                        .arg(f.boite));
+  const QByteArray cle = versAnsi(identification + QStringLiteral("mandataire01"));
+  const QString mandataire = LireTexte(ctx.fichierinilocal, "RSP", cle.constData(), {}, 251);
+
+  AnalyseurRSP analyseur(f.reception, mandataire, identification, QDateTime::currentDateTime());
+  LecteurRSP lecteur(ctx, f, analyseur);
+  DecoupeurRSP decoupeur([&](const QByteArray& e) { lecteur.Enregistrement(e); });
+
+  // Read by pieces; a NUL ending a piece is held back, so that only the file's very last byte is dropped.
+  QByteArray morceau(1 << 16, '\0');
+  bool nulEnAttente = false;
+  for (;;) {
+    const qint64 lu = source.read(morceau.data(), morceau.size());
+    if (lu < 0)
+      throw Erreur(data::numeros::ErreurMoteur, QStringLiteral("Lecture impossible du fichier %1 : %2")
+                                                      .arg(f.chemin, source.errorString()));
+    if (lu == 0) break;
+    if (nulEnAttente) decoupeur.Ajouter("\0", 1);
+    qint64 n = lu;
+    nulEnAttente = morceau[n - 1] == '\0';
+    if (nulEnAttente) --n;
+    decoupeur.Ajouter(morceau.constData(), n);
+  }
+  const QByteArray reste = decoupeur.Reste();
+  if (!ResteNeutre(reste)) {
+    const QString e = depuisAnsi(reste);
+    lecteur.Ecarter(0, QStringLiteral("Fin du fichier %1 incomplète : %2").arg(f.nom, Debut(e)),
+                    QStringLiteral("Le dernier enregistrement (%1 caractères) n'est ni complet ni fermé par « @ » : il "
+                                   "n'a pas été lu.")
+                        .arg(reste.size()));
+  }
+  return lecteur.bilan;
+}
+
+void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& r, const QString& boite) {
+  data::BasesDonnees& bd = *ctx.bases;
+  const QString cle = r.lot.right(3);
+  const qint64 numero = EntierDe(cle);
+  const Emetteur em = EmetteurDestinataire(r.destinataire, boite);
+  const QString filtre = (numero != 0 ? QStringLiteral("ENV_ARL_NO_LOT = ?") : QStringLiteral("ENV_ARL_NO_LOT_DRE = ?")) +
+                         QStringLiteral(" AND COALESCE(NB_TRANS, 0) >= 1 AND ") + em.clause;
+  const QVariant valeurCle = numero != 0 ? QVariant(static_cast<int>(numero)) : QVariant(cle.toUpper());
+
+  QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE %1 ORDER BY ENV_CODE DESC").arg(filtre),
+                            {valeurCle, em.valeur});
+  QVariant nolot = r.lot.left(30), nolotrsp, nolottrans;
+  const bool trouve = q.next();
+  if (trouve) {
+    nolot = QString::number(q.value(0).toInt());
+    nolotrsp = r.lot.left(30);
+    nolottrans = numero != 0 ? QString::number(numero) : cle;
+  }
+  bd.executer(QStringLiteral("INSERT INTO ERREURS_RSP (ERSP_LIBELLE, ERSP_DATE_RSP, ERSP_NO_FSE, ERSP_NO_LOT, "
+                             "ERSP_NO_LOT_RSP, ERSP_NO_LOT_TRANS, ERSP_CORRIGEE, ERSP_SIGNALEE) VALUES (?, ?, ?, ?, ?, ?, 0, 0)"),
+              {r.libelle.left(100), bd.valeurDateHeure(QDateTime::currentDateTime()), r.facture, nolot, nolotrsp,
+               nolottrans});
+  int marquees = 0;
+  if (trouve) {
+    QSqlQuery u = bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_ACCEPTEE = 0, SDES_TRANSMISE = -1, SDES_ARL = -1 "
+                                             "WHERE SDES_CODE = ? AND SDES_NO_LOT IN (SELECT ENV_CODE FROM ENVOI_LOT WHERE %1)")
+                                  .arg(filtre),
+                              {r.facture, valeurCle, em.valeur});
+    marquees = u.numRowsAffected();
+  }
+  if (marquees <= 0) EcrireJournal(ctx, QStringLiteral("FSE %1 non trouvée en réception RSP").arg(r.facture));
+}
+
+void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qint32 reception) {
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT traiterretours, chenoemie FROM praticien WHERE TRIM(noidentfac) "
+                                                   "= ? ORDER BY idps"),
+                                    {NumeroBAL(boite.trimmed())});
+  if (!q.next() || q.value(0).toInt() == 0) return;
+  const QString chenoemie = q.value(1).toString().trimmed();
+  if (chenoemie.isEmpty()) return;
+  const QString chemin = ctx.espace.chemin(chenoemie);
+  const QFileInfo info(chemin);
+  if (!info.exists() && !info.dir().exists()) return;
+  QFile fichier(chemin);
+  if (!fichier.open(QIODevice::WriteOnly | QIODevice::Append))
+    throw Erreur(data::numeros::ErreurMoteur,
+                 QStringLiteral("Impossible d'ouvrir le fichier des retours %1 : %2").arg(chemin, fichier.errorString()));
+  TransfertRSPLb2035(ctx, reception, 6, fichier);
+}
+
+int TransfertRSPLb2035(ContexteApplication&, qint32, int, QIODevice&) { return 0; }
+
+}  // namespace velorand::transmission::retours

@@ -1,0 +1,66 @@
+#pragma once
+// An RSP return file into the tables, inside the received-file unit of work
+// that registered it: its payment-return rows (retourpaiements), its rejects
+// (ERREURS_RSP and the refusal of the rejected invoice), and one processing
+// error for each piece of the file that could not be kept. Then the hand-off
+// of the file's payments to the accounting program.
+
+#include "transmission/retours/lecture_rsp.h"
+
+#include <QString>
+
+class QIODevice;
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::transmission::retours {
+
+// The received file: its mailbox, name, path and registration key (the
+// RECEPTION_ARL row already added in the unit, whose REC_CODE every row of
+// the file carries in identrsp).
+struct FichierRSP {
+  QString boite, nom, chemin;
+  qint32 reception = 0;
+};
+
+struct BilanRSP {
+  int lignes = 0;   // payment-return rows stored
+  int rejets = 0;   // rejects recorded
+  int ecartes = 0;  // pieces dropped, each with its processing error
+};
+
+// TraiterFichierRSP: reads `source` as a stream (the last byte dropped when
+// it is a NUL) and writes what its records ask for. The mandated party and
+// the payment-line filter use the national identification of the
+// practitioner whose mailbox the file came from. Raises ErreurRSP for a
+// failure that stops the file (MessageEchecRSP gives its message) and the
+// database's errors of a reject; the caller then rolls back. A row that
+// cannot be stored, or a last record cut short, is dropped with a processing
+// error naming the file and the record's first characters.
+BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& fichier, QIODevice& source);
+
+// The national identification (noidentnat) of the practitioner of mailbox
+// `boite` (his invoicing number); empty when there is none.
+QString IdentificationBoite(ContexteApplication& ctx, const QString& boite);
+
+// EnregistrerRejetRSP: one processing error for the reject; its lot looked up
+// among the lots sent from this base under the emitter the file is
+// addressed to (its "040" destination, else the mailbox's), the rejected
+// invoice refused when it belongs to one of those lots; otherwise the
+// journal line "FSE n non trouvée en réception RSP".
+void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& rejet, const QString& boite);
+
+// After the file's unit is committed: when the mailbox's practitioner has
+// traiterretours set and a returns file (chenoemie), opens that file for
+// appending (created when its folder exists; nothing when it does not) and
+// hands the reception to TransfertRSPLb2035 with mode 6. Raises Erreur when
+// the file cannot be opened.
+void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qint32 reception);
+
+// TransfertRSPLb2035 (accounting link): least behaviour until that area is
+// built: writes nothing, marks nothing, returns 0.
+int TransfertRSPLb2035(ContexteApplication& ctx, qint32 identrsp, int mode, QIODevice& fichier3);
+
+}  // namespace velorand::transmission::retours
