@@ -4,6 +4,7 @@
 #include "common/dialogues.h"
 #include "common/profil.h"
 
+#include <QList>
 #include <QTime>
 
 namespace velorand::transmission {
@@ -108,7 +109,7 @@ bool ControleurParamEnv::Ok() {
   };
   for (int i = 0; i < 7; ++i)
     ecritures.append({"ParamEnv", QStringLiteral("envoiautojour%1").arg(i + 1).toLatin1(), Oui(r.jours[static_cast<size_t>(i)])});
-  ecritures.append({
+  ecritures += QList<Ecriture>{
       {"ParamEnv", "compression", Oui(r.compression)},
       {"ParamEnv", "delairetranssipasarl", QString::number(r.delairetranssipasarl)},
       {"ParamEnv", "nbmaxtranslot", QString::number(r.nbmaxtranslot)},
@@ -118,7 +119,7 @@ bool ControleurParamEnv::Ok() {
       {"ParamEnv", "chaineconnexion", r.chaineconnexion.trimmed()},
       {"ParamEnv", "attenteconnexion", QString::number(r.attenteconnexion)},
       {"ParamEnv", "domainesconfiance", r.domainesconfiance.trimmed()},
-  });
+  };
   for (const Ecriture& e : ecritures) {
     if (EcrireTexte(ini, e.section, e.cle.constData(), e.valeur)) continue;
     ctx_.dialogues.message(kTitre,

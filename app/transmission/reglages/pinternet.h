@@ -11,8 +11,7 @@
 
 #include <QList>
 #include <QString>
-
-#include <array>
+#include <QStringList>
 
 namespace velorand {
 struct ContexteApplication;

@@ -43,7 +43,7 @@ TEST(Base64, CRLFTabulationsEtBlancsSontIgnores) {
   EXPECT_EQ(Base64Decode(d, QStringLiteral("Zm9v\r\nYm\tFy ")), QByteArray("foobar"));
   EXPECT_EQ(Base64Decode(d, QStringLiteral(" Z m 9 v\r\n")), QByteArray("foo"));
   // "=" inside a group counts 0 and takes one byte less.
-  EXPECT_EQ(Base64Decode(d, QStringLiteral("Zm=v")), QByteArray("fo"));
+  EXPECT_EQ(Base64Decode(d, QStringLiteral("Zm=v")), QByteArray("f`"));
   EXPECT_TRUE(d.questions().empty());
 }
 
@@ -75,7 +75,9 @@ TEST(Base64, EntreesIncorrectes) {
     } catch (const Erreur& e) {
       EXPECT_EQ(e.numero(), c.erreur);
       EXPECT_FALSE(e.description().isEmpty());
-      if (c.erreur == ErreurCaractereBase64) EXPECT_EQ(e.description(), QStringLiteral("Bad character In Base64 string."));
+      if (c.erreur == ErreurCaractereBase64) {
+        EXPECT_EQ(e.description(), QStringLiteral("Bad character In Base64 string."));
+      }
     }
     EXPECT_TRUE(d.questions().empty());
   }

@@ -4,6 +4,7 @@
 // SMTP switches read and written.
 #include "reglages_test.h"
 
+#include "transmission/envoi/teletransmission.h"
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
 #include "transmission/reglages/fenetres/smtp_avance_fenetre.h"
 #include "transmission/reglages/param_env.h"
@@ -86,6 +87,11 @@ TEST_F(ParamEnv, OKEnregistreEtLEnvoiAutomatiqueDemarreOuArreteLaMinuterie) {
   EXPECT_EQ(LireTexte(ini, "ParamEnv", "heureenvoi"), QStringLiteral("07:30"));
   EXPECT_EQ(LireTexte(ini, "ParamEnv", "envoiautojour7"), QStringLiteral("0"));
   EXPECT_EQ(LireTexte(ini, "ParamEnv", "envoiautojour1"), QStringLiteral("1"));
+  // What the automatic sending reads back.
+  const ReglagesEnvoiAuto lu = LireReglagesEnvoiAuto(*ctx_);
+  EXPECT_TRUE(lu.envoiauto);
+  EXPECT_EQ(lu.heure, QTime(7, 30));
+  EXPECT_FALSE(lu.jours[6]);
   EXPECT_EQ(LireTexte(ini, "ParamEnv", "posteenvoi"), QStringLiteral("1"));
   EXPECT_EQ(LireTexte(ini, "ParamEnv", "delairetranssipasarl"), QStringLiteral("4"));
   EXPECT_EQ(LireTexte(ini, "ParamEnv", "domainesconfiance"), QStringLiteral("exemple.fr; autre.net"));

@@ -10,8 +10,13 @@
 #include "velorand/secret.h"
 
 #include <QCheckBox>
+#include <QFile>
+
+#include <functional>
+
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -42,6 +47,7 @@ class Pinternet : public test::AvecPraticiens {
     ch.cpwd = QStringLiteral("Mot-de-passe-POP3");
     ch.cma = QStringLiteral("anne.martin@exemple.fr");
     ch.typeps = 0;
+    ch.iInactif = false;
   }
   QString Cle(const QString& fichier, const char* section, const char* cle) { return LireTexte(fichier, section, cle); }
 };
@@ -83,21 +89,44 @@ TEST_F(Pinternet, LesControlesDeOKDansLeurOrdre) {
       {3, vide(&ChampsCourrier::cpwd), nullptr, ""},
       {2, vide(&ChampsCourrier::cma), "L'adresse de retour est obligatoire !", "cma"},
       {2, [](ChampsCourrier& c) { c.typeps = 2; }, "Pour les SCP et SCM, le numéro de SIRET est obligatoire !", "nosiret"},
-      {2, [](ChampsCourrier& c) { c.typeps = 3, c.nosiret = QStringLiteral(" "); }, nullptr, ""},
+      {2, [](ChampsCourrier& c) {
+         c.typeps = 3;
+         c.nosiret = QStringLiteral(" ");
+       }, nullptr, ""},
       // Both SMTP identification fields empty: the password is named first.
       {2, [](ChampsCourrier& c) { c.Checkauth = true; }, "Le mot de passe smtp est obligatoire !", "spwd"},
-      {2, [](ChampsCourrier& c) { c.Checkauth = true, c.spwd = QStringLiteral("x"); }, "Le user smtp est obligatoire !", "sID"},
+      {2, [](ChampsCourrier& c) {
+         c.Checkauth = true;
+         c.spwd = QStringLiteral("x");
+       }, "Le user smtp est obligatoire !", "sID"},
       {2, [](ChampsCourrier& c) { c.typeps = 1; }, "Pour les Etablissements ou Centres de Soins, la catégorie est obligatoire !",
        "cat"},
-      {2, [](ChampsCourrier& c) { c.typeps = 1, c.cat = QStringLiteral("A1"); }, "La catégorie saisie est incorrecte", "cat"},
-      {2, [](ChampsCourrier& c) { c.typeps = 1, c.cat = QStringLiteral("101"); }, nullptr, ""},
+      {2, [](ChampsCourrier& c) {
+         c.typeps = 1;
+         c.cat = QStringLiteral("A1");
+       }, "La catégorie saisie est incorrecte", "cat"},
+      {2, [](ChampsCourrier& c) {
+         c.typeps = 1;
+         c.cat = QStringLiteral("101");
+       }, nullptr, ""},
       // The hidden fields are checked whatever the type, and deactivated or not.
       {2, [](ChampsCourrier& c) { c.stat = QStringLiteral("a-"); }, "Le statut juridique saisi est incorrect", "stat"},
-      {2, [](ChampsCourrier& c) { c.iInactif = true, c.modfix = QStringLiteral("é"); },
+      {2, [](ChampsCourrier& c) {
+         c.iInactif = true;
+         c.modfix = QStringLiteral("é");
+       },
        "Le mode de fixation des tarifs saisi est incorrect", "modfix"},
       // Deactivated: no server, login, password or address needed.
-      {1, [](ChampsCourrier& c) { c = {}, c.iInactif = true, c.typeps = 0; }, nullptr, ""},
-      {2, [](ChampsCourrier& c) { c = {}, c.iInactif = true, c.typeps = 2; },
+      {1, [](ChampsCourrier& c) {
+         c = ChampsCourrier();
+         c.iInactif = true;
+         c.typeps = 0;
+       }, nullptr, ""},
+      {2, [](ChampsCourrier& c) {
+         c = ChampsCourrier();
+         c.iInactif = true;
+         c.typeps = 2;
+       },
        "Pour les SCP et SCM, le numéro de SIRET est obligatoire !", "nosiret"},
   };
   for (const Cas& k : cas) {
@@ -344,6 +373,8 @@ TEST_F(Pinternet, FenetreLesTroisEtats) {
   emit f.msg->textEdited(f.msg->text());
   EXPECT_EQ(f.msg->text(), QStringLiteral("LOT  "));
   // A failed OK stays in edit mode; Annuler drops the edits.
+  f.typeps->setCurrentIndex(0);
+  f.iInactif->setChecked(false);
   f.csmtp->setText(QStringLiteral("smtp.exemple.fr"));
   f.btnok->click();
   EXPECT_EQ(Messages(), QStringList{QStringLiteral("Le nom de serveur POP3 est obligatoire !")});
