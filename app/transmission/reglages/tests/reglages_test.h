@@ -26,8 +26,14 @@ inline QApplication& ApplicationWidgets() {
 
 class AvecPraticiens : public ::testing::Test {
  protected:
+  // fenetres: a widget application (windows under test); without, a core one,
+  // and the service library journals its boxes instead of showing them.
+  explicit AvecPraticiens(bool fenetres = true) : fenetres_(fenetres) {}
   void SetUp() override {
-    ApplicationWidgets();
+    if (fenetres_)
+      ApplicationWidgets();
+    else
+      data::test::application();
     ctx_ = std::make_unique<ContexteApplication>(dialogues_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
     ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
@@ -58,6 +64,7 @@ class AvecPraticiens : public ::testing::Test {
     return l;
   }
 
+  bool fenetres_;
   velorand::testing::TempWorkspace ws_;
   DialoguesScriptees dialogues_;
   std::unique_ptr<ContexteApplication> ctx_;

@@ -15,6 +15,7 @@ namespace {
 
 class PinternetPop3 : public test::AvecPraticiens {
  protected:
+  PinternetPop3() : test::AvecPraticiens(false) {}
   void SetUp() override {
     test::AvecPraticiens::SetUp();
     setenv("ORVOSV_JOURNAL_BOITES", ws_.path("boites.txt").c_str(), 1);
@@ -36,6 +37,7 @@ class PinternetPop3 : public test::AvecPraticiens {
     ASSERT_TRUE(c.Charger());
     c.ListPrat_Click(0);
     c.Modifier();
+    c.champs.iInactif = false;
     c.champs.csmtp = QString::fromStdString(mail_.Smtp());
     c.champs.cpop = QString::fromStdString(mail_.Pop3());
     c.champs.cid = QString::fromStdString(mail_.Adresse(prat_));
