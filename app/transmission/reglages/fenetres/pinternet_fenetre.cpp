@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -149,6 +150,14 @@ void FenPinternet::gerer(F&& f) {
 bool FenPinternet::eventFilter(QObject* o, QEvent* e) {
   if (o == cid && e->type() == QEvent::FocusOut && !affichage_) gerer([&] { c_.cid_LostFocus(); });
   return QDialog::eventFilter(o, e);
+}
+
+void FenPinternet::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && !Command1->isEnabled()) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 QWidget* FenPinternet::champ(const QString& nom) const {

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -357,6 +358,11 @@ TEST_F(Pinternet, FenetreLesTroisEtats) {
   EXPECT_FALSE(f.ListPrat->isEnabled());
   EXPECT_FALSE(f.Command1->isEnabled());
   EXPECT_TRUE(f.csmtp->isEnabled());
+  EXPECT_TRUE(f.btnok->isEnabled());
+  // Escape is Fermer's, disabled while editing.
+  QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&f, &echap);
+  EXPECT_EQ(f.result(), 0);
   EXPECT_TRUE(f.btnok->isEnabled());
   // The type shows its fields; authentication its two.
   f.typeps->setCurrentIndex(1);
