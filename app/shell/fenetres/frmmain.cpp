@@ -10,6 +10,7 @@
 #include "shell/mise_a_jour.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 #include "transmission/fenetres/transmission_velorand.h"
+#include "transmission/reglages/fenetres/param_env_fenetre.h"
 #include "common/profil.h"
 
 
@@ -92,6 +93,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
   menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
   menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
+  menu_->brancher(QStringLiteral("paramtrans"), commande(&FrmMain::paramtrans_Click));
 }
 
 FrmMain::~FrmMain() = default;
@@ -591,6 +593,18 @@ void FrmMain::mnuTransfert_Click() {
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
   transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, jambe, o);
+}
+
+void FrmMain::paramtrans_Click() {
+  transmission::FenParamEnv fenetre(ctx_, [this](bool actif) { EnvoiAutoChange(actif); }, this);
+  fenetre.exec();
+}
+
+void FrmMain::EnvoiAutoChange(bool actif) {
+  if (actif)
+    minuteries_->TimerEnvoiAuto.start();
+  else
+    minuteries_->TimerEnvoiAuto.stop();
 }
 
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx) { return std::make_unique<FrmMain>(ctx); }

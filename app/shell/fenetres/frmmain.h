@@ -71,6 +71,10 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   // preparation window SignFSE, modal, owned by this window.
   void trSign_Click();
   void mnuTransfert_Click();
+  // "&Transmission..." (Paramètres): ParamEnv, modal. Automatic sending
+  // switched there starts or stops TimerEnvoiAuto.
+  void paramtrans_Click();
+  void EnvoiAutoChange(bool actif);
 
   MenuPrincipal& menu() { return *menu_; }
   BarresOutils& barres() { return *barres_; }

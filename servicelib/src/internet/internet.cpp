@@ -20,7 +20,7 @@
 #include "mail/decodeur.h"
 #include "mail/etat.h"
 #include "wanadoo/ftua.h"
-#include "mail/secret.h"
+#include "velorand/secret.h"
 #include "orvosv32.h"
 #include "platform/messagebox.h"
 #include "velorand/ini.h"
@@ -224,7 +224,7 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginPOP(const char* compte) try {
   auto& c = messagerie::ComptesCourants();
   c.serveurPop = LireParametreTexte(section, "Pop3Server");
   c.utilisateurPop = LireParametreTexte(section, "Pop3Login");
-  c.motDePassePop = secret::LireMotDePasse(FichierParametres(), section, "Pop3Password");
+  c.motDePassePop = velorand::secret::LireMotDePasse(FichierParametres(), section, "Pop3Password");
   c.adresse = LireParametreTexte(section, "MailAddr");
   if (c.adresse.empty()) return AfficherErreurInternet("INTERNETsend", -41, 0);
   if (c.utilisateurPop.empty() || c.motDePassePop.empty())
@@ -399,7 +399,7 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETloginSMTP(const char* compte) try {
   if (e.loginSmtp == 1) {
     e.utilisateurSmtp = LireParametreTexte(section, "SMTPuser");
     // Stored sealed; the sealed text is the Base64 form AUTH LOGIN carries.
-    e.motDePasseSmtp = secret::LireMotDePasse(FichierParametres(), section, "SMTPPassword");
+    e.motDePasseSmtp = velorand::secret::LireMotDePasse(FichierParametres(), section, "SMTPPassword");
     if (e.utilisateurSmtp.empty() || e.motDePasseSmtp.empty()) return AfficherErreurInternet(nom, -38, 0);
     if (!UneLigne(e.utilisateurSmtp) || !UneLigne(e.motDePasseSmtp)) return echec(-38);
     if (int32_t r = EtapeSmtp("auth login", -38, -38, 3)) return echec(r);

@@ -17,7 +17,7 @@
 #include "mail/canal.h"
 #include "rss/etat.h"
 #include "internet/mime.h"
-#include "mail/secret.h"
+#include "velorand/secret.h"
 #include "velorand/ini.h"
 #include "velorand/text1252.h"
 #include "velorand/workspace.h"
@@ -405,7 +405,7 @@ Session* RSS_SMTP_Login(Contexte* c, const std::string& nom) {
   compte.serveurSmtp = velorand::ini::readString(fichier, nom, "SmtpServer");
   compte.serveurPop = velorand::ini::readString(fichier, nom, "Pop3Server");
   compte.utilisateur = velorand::ini::readString(fichier, nom, "Pop3Login");
-  compte.motDePasse = secret::LireMotDePasse(fichier, nom, "Pop3Password");
+  compte.motDePasse = velorand::secret::LireMotDePasse(fichier, nom, "Pop3Password");
   compte.adresse = velorand::ini::readString(fichier, nom, "MailAddr");
   compte.domaine = velorand::ini::readString(fichier, nom, "Domain", "localhost");
   if (compte.serveurSmtp.empty()) return Echec<Session*>(c, kServeurSmtpAbsent, nullptr);

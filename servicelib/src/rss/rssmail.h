@@ -2,7 +2,7 @@
 // The health network's mail API (RSSMAIL), which has no Linux build: the same
 // operations over standard Internet mail. Accounts are the sections of
 // rss.ini in the Windows folder ("0" + identifier): SmtpServer, Pop3Server,
-// Pop3Login, Pop3Password (kept sealed, mail/secret.h), MailAddr, and
+// Pop3Login, Pop3Password (kept sealed, velorand/secret.h), MailAddr, and
 // optionally Domain (EHLO). Messages leave over SMTP with the DSN parameters
 // when the server offers them; the inbox is the POP3 mailbox, where delivery
 // reports (RFC 3464) are told apart from messages.

@@ -10,7 +10,7 @@
 #include "mail/etat.h"
 #include "mail/decodeur.h"
 #include "wanadoo/ftua.h"
-#include "mail/secret.h"
+#include "velorand/secret.h"
 #include "frame/erreurs.h"
 #include "orvosv32.h"
 #include "velorand/ini.h"
@@ -74,7 +74,7 @@ extern "C" ORVOSV_API int32_t ORVOSV_WANADOOlogin(const char* identifiant) try {
   c.serveurSmtp = LireParametreTexte(section, "SmtpServer");
   c.serveurPop = LireParametreTexte(section, "Pop3Server");
   c.utilisateurPop = LireParametreTexte(section, "Pop3Login");
-  c.motDePassePop = secret::LireMotDePasse(FichierParametres(), section, "Pop3Password");
+  c.motDePassePop = velorand::secret::LireMotDePasse(FichierParametres(), section, "Pop3Password");
   c.adresse = LireParametreTexte(section, "MailAddr");
   if (c.adresse.empty()) return AfficherErreurWanadoo("INTERNETsend", -1002);
   if (c.utilisateurPop.empty() || c.motDePassePop.empty()) DialogueConnexionMessagerie(c.utilisateurPop, c.motDePassePop);

@@ -1,4 +1,4 @@
-#include "mail/secret.h"
+#include "velorand/secret.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -10,7 +10,7 @@
 #include "velorand/ini.h"
 #include "velorand/workspace.h"
 
-namespace orvosv::secret {
+namespace velorand::secret {
 
 namespace {
 
@@ -28,10 +28,11 @@ bool LireTout(int fd, unsigned char* octets, std::size_t n) {
 
 // The workspace key, made on first use. Two processes racing to make it
 // agree: the loser of O_EXCL reads the winner's file.
-bool Cle(unsigned char cle[crypto_secretbox_KEYBYTES]) {
+bool Cle(unsigned char cle[crypto_secretbox_KEYBYTES], const std::string& dossierCle) {
   if (sodium_init() < 0) return false;
-  const std::string chemin = velorand::workspace::windowsFile(".cle");
-  velorand::workspace::makeDirs(velorand::workspace::windowsDir());
+  const std::string dossier = dossierCle.empty() ? workspace::windowsDir() : dossierCle;
+  const std::string chemin = dossier + "/.cle";
+  workspace::makeDirs(dossier);
   for (int essai = 0; essai < 2; ++essai) {
     int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -61,9 +62,9 @@ bool Cle(unsigned char cle[crypto_secretbox_KEYBYTES]) {
 
 bool EstScelle(const std::string& valeur) { return valeur.rfind(kPrefixe, 0) == 0; }
 
-std::optional<std::string> Sceller(const std::string& motDePasse) {
+std::optional<std::string> Sceller(const std::string& motDePasse, const std::string& dossierCle) {
   unsigned char cle[crypto_secretbox_KEYBYTES];
-  if (!Cle(cle)) return std::nullopt;
+  if (!Cle(cle, dossierCle)) return std::nullopt;
   std::vector<unsigned char> boite(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + motDePasse.size());
   randombytes_buf(boite.data(), crypto_secretbox_NONCEBYTES);
   crypto_secretbox_easy(boite.data() + crypto_secretbox_NONCEBYTES,
@@ -76,10 +77,10 @@ std::optional<std::string> Sceller(const std::string& motDePasse) {
   return kPrefixe + texte;
 }
 
-std::optional<std::string> Ouvrir(const std::string& valeur) {
+std::optional<std::string> Ouvrir(const std::string& valeur, const std::string& dossierCle) {
   if (!EstScelle(valeur)) return std::nullopt;
   unsigned char cle[crypto_secretbox_KEYBYTES];
-  if (!Cle(cle)) return std::nullopt;
+  if (!Cle(cle, dossierCle)) return std::nullopt;
   const std::string texte = valeur.substr(std::char_traits<char>::length(kPrefixe));
   std::vector<unsigned char> boite(texte.size());
   std::size_t longueur = 0;
@@ -97,13 +98,14 @@ std::optional<std::string> Ouvrir(const std::string& valeur) {
   return resultat;
 }
 
-std::string LireMotDePasse(const std::string& fichier, const std::string& section, const std::string& cle) {
-  const std::string valeur = velorand::ini::readString(fichier, section, cle);
+std::string LireMotDePasse(const std::string& fichier, const std::string& section, const std::string& cle,
+                           const std::string& dossierCle) {
+  const std::string valeur = ini::readString(fichier, section, cle);
   if (valeur.empty()) return {};
-  if (EstScelle(valeur)) return Ouvrir(valeur).value_or(std::string{});
+  if (EstScelle(valeur)) return Ouvrir(valeur, dossierCle).value_or(std::string{});
   // An old clear value: used this once and stored sealed from now on.
-  if (auto scelle = Sceller(valeur)) velorand::ini::writeString(fichier, section, cle, *scelle);
+  if (auto scelle = Sceller(valeur, dossierCle)) ini::writeString(fichier, section, cle, *scelle);
   return valeur;
 }
 
-}  // namespace orvosv::secret
+}  // namespace velorand::secret

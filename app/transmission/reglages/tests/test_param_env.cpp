@@ -1,0 +1,209 @@
+// ParamEnv and FrmAdvSMTP driven offscreen: the protocol set at the click and
+// put back by Annuler, OK's writes and checks, automatic sending switched on
+// and off (the main window's timer), the advanced SMTP warning, and the three
+// SMTP switches read and written.
+#include "reglages_test.h"
+
+#include "transmission/envoi/teletransmission.h"
+#include "transmission/reglages/fenetres/param_env_fenetre.h"
+#include "transmission/reglages/fenetres/smtp_avance_fenetre.h"
+#include "transmission/reglages/param_env.h"
+#include "transmission/reglages/smtp_avance.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+using namespace velorand;
+using namespace velorand::transmission;
+
+namespace {
+
+class ParamEnv : public test::AvecPraticiens {};
+
+TEST_F(ParamEnv, AnnulerRemetLeProtocole) {
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "protocole", QStringLiteral("1"));
+  ctx_->transmission.protocoletransmission = 1;
+  FenParamEnv f(*ctx_);
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Paramètres de transmission"));
+  EXPECT_TRUE(f.prot[1]->isChecked());
+  EXPECT_TRUE(f.prot[0]->isHidden());
+  EXPECT_TRUE(f.prot[4]->isHidden());
+  EXPECT_EQ(f.bParamINTRSS->text(), QStringLiteral("Paramètres RSS"));
+  EXPECT_TRUE(f.advSMTP->isHidden());
+  f.prot[2]->click();
+  // Set at the click, so that pinternet opened now works on Internet's accounts.
+  EXPECT_EQ(ctx_->transmission.protocoletransmission, 2);
+  EXPECT_EQ(f.bParamINTRSS->text(), QStringLiteral("Paramètres internet"));
+  EXPECT_FALSE(f.advSMTP->isHidden());
+  int ouvertures = 0;
+  f.ouvrirPinternet = [&] {
+    ++ouvertures;
+    EXPECT_EQ(ctx_->transmission.protocoletransmission, 2);
+  };
+  f.bParamINTRSS->click();
+  EXPECT_EQ(ouvertures, 1);
+  f.prot[3]->click();
+  EXPECT_EQ(f.bParamINTRSS->text(), QStringLiteral("Paramètres Wanadoo Santé"));
+  EXPECT_TRUE(f.advSMTP->isHidden());
+  f.btnannuler->click();
+  EXPECT_EQ(f.result(), QDialog::Rejected);
+  EXPECT_EQ(ctx_->transmission.protocoletransmission, 1);
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "ParamEnv", "protocole"), QStringLiteral("1"));
+
+  // The close box (or Escape) puts it back as well.
+  FenParamEnv g(*ctx_);
+  g.prot[2]->click();
+  g.reject();
+  EXPECT_EQ(ctx_->transmission.protocoletransmission, 1);
+}
+
+TEST_F(ParamEnv, OKEnregistreEtLEnvoiAutomatiqueDemarreOuArreteLaMinuterie) {
+  QList<bool> minuterie;
+  auto changement = [&](bool b) { minuterie << b; };
+  {
+    FenParamEnv f(*ctx_, changement);
+    EXPECT_EQ(f.heureenvoi->text(), QStringLiteral("23:00"));
+    f.prot[2]->click();
+    f.envoiauto->setChecked(true);
+    f.heureenvoi->setText(QStringLiteral("7:30"));
+    f.jours[6]->setChecked(false);
+    f.compression->setChecked(true);
+    f.delairetranssipasarl->setValue(4);
+    f.posteenvoi->setChecked(true);
+    f.domainesconfiance->setText(QStringLiteral("exemple.fr; autre.net"));
+    f.btnok->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(minuterie, QList<bool>{true});
+  const QString& ini = ctx_->fichierinilocal;
+  EXPECT_EQ(LireTexte(ini, "ParamEnv", "protocole"), QStringLiteral("2"));
+  EXPECT_EQ(LireTexte(ini, "ParamEnv", "envoiauto"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(ini, "ParamEnv", "heureenvoi"), QStringLiteral("07:30"));
+  EXPECT_EQ(LireTexte(ini, "ParamEnv", "envoiautojour7"), QStringLiteral("0"));
+  EXPECT_EQ(LireTexte(ini, "ParamEnv", "envoiautojour1"), QStringLiteral("1"));
+  // What the automatic sending reads back.
+  const ReglagesEnvoiAuto lu = LireReglagesEnvoiAuto(*ctx_);
+  EXPECT_TRUE(lu.envoiauto);
+  EXPECT_EQ(lu.heure, QTime(7, 30));
+  EXPECT_FALSE(lu.jours[6]);
+  EXPECT_EQ(LireTexte(ini, "ParamEnv", "posteenvoi"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(ini, "ParamEnv", "delairetranssipasarl"), QStringLiteral("4"));
+  EXPECT_EQ(LireTexte(ini, "ParamEnv", "domainesconfiance"), QStringLiteral("exemple.fr; autre.net"));
+  EXPECT_EQ(ctx_->transmission.protocoletransmission, 2);
+  EXPECT_EQ(ctx_->transmission.suffixecompression, QStringLiteral("/Z"));
+  EXPECT_EQ(ctx_->transmission.delaisansARL, 4);
+  {
+    // Saved again without touching it: the timer is left alone.
+    FenParamEnv f(*ctx_, changement);
+    EXPECT_TRUE(f.prot[2]->isChecked());
+    EXPECT_FALSE(f.jours[6]->isChecked());
+    f.btnok->click();
+  }
+  EXPECT_EQ(minuterie, QList<bool>{true});
+  {
+    FenParamEnv f(*ctx_, changement);
+    f.envoiauto->setChecked(false);
+    f.btnok->click();
+  }
+  EXPECT_EQ(minuterie, (QList<bool>{true, false}));
+  EXPECT_EQ(LireTexte(ini, "ParamEnv", "envoiauto"), QStringLiteral("0"));
+}
+
+TEST_F(ParamEnv, UneHeureIncorrecteOuUneEcritureQuiEchoueRetientLaFenetre) {
+  QList<bool> minuterie;
+  FenParamEnv f(*ctx_, [&](bool b) { minuterie << b; });
+  f.envoiauto->setChecked(true);
+  f.heureenvoi->setText(QStringLiteral("25:00"));
+  f.btnok->click();
+  EXPECT_NE(f.result(), QDialog::Accepted);
+  EXPECT_EQ(f.controleur().focus(), QStringLiteral("heureenvoi"));
+  QStringList m = Messages();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_TRUE(m[0].contains(QStringLiteral("25:00")));
+  EXPECT_FALSE(QFile::exists(ctx_->fichierinilocal) &&
+               !LireTexte(ctx_->fichierinilocal, "ParamEnv", "envoiauto").isEmpty());
+  EXPECT_TRUE(minuterie.isEmpty());
+
+  // The main INI cannot be written: said, and the window stays.
+  ctx_->fichierinilocal = QString::fromStdString(ws_.path("dossier.ini"));
+  QDir().mkpath(ctx_->fichierinilocal);
+  f.heureenvoi->setText(QStringLiteral("22:15"));
+  f.btnok->click();
+  m = Messages();
+  ASSERT_EQ(m.size(), 1);
+  EXPECT_TRUE(m[0].contains(QStringLiteral("protocole")) && m[0].contains(ctx_->fichierinilocal)) << m[0].toStdString();
+  EXPECT_TRUE(minuterie.isEmpty());
+}
+
+TEST_F(ParamEnv, SmtpAvanceApresAvertissement) {
+  ctx_->transmission.protocoletransmission = 2;
+  FenParamEnv f(*ctx_);
+  int ouvertures = 0;
+  f.ouvrirSmtpAvance = [&] { ++ouvertures; };
+  dialogues_.repondre(Dialogues::Non);
+  f.advSMTP->click();
+  EXPECT_EQ(ouvertures, 0);
+  ASSERT_EQ(dialogues_.questions().size(), 1u);
+  const auto& q = dialogues_.questions()[0];
+  EXPECT_EQ(q.titre, QStringLiteral("Velorand"));
+  EXPECT_EQ(q.texte, QStringLiteral("ATTENTION !!!!\n\rVous entrez dans une fonction de paramétrage avancé du logiciel.\n\r"
+                                    "Voulez-vous vraiment modifier les paramètres SMTP ?"));
+  EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
+  EXPECT_EQ(q.boutonParDefaut, 1);
+  EXPECT_EQ(q.icone, Dialogues::Icone::Exclamation);
+  dialogues_.repondre(Dialogues::Oui);
+  f.advSMTP->click();
+  EXPECT_EQ(ouvertures, 1);
+}
+
+TEST_F(ParamEnv, OptionsSmtpAvancees) {
+  // No [Internet] section: all three on, written as "1".
+  {
+    FrmAdvSMTP f(*ctx_);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Paramètres avancés SMTP"));
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(f.CheckENVID->isChecked() && f.CheckNOTIFY->isChecked() && f.CheckEHLO->isChecked());
+    f.Command1->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+  }
+  for (const char* cle : {"ENVID", "NOTIFY", "EHLO"}) EXPECT_EQ(LireTexte(Orvosv32(), "Internet", cle), QStringLiteral("1"));
+  // 2 and -1 show ticked and go back as "1"; a value without a number reads 0.
+  EcrireTexte(Orvosv32(), "Internet", "ENVID", QStringLiteral("2"));
+  EcrireTexte(Orvosv32(), "Internet", "NOTIFY", QStringLiteral("-1"));
+  EcrireTexte(Orvosv32(), "Internet", "EHLO", QStringLiteral("oui"));
+  {
+    FrmAdvSMTP f(*ctx_);
+    EXPECT_TRUE(f.CheckENVID->isChecked());
+    EXPECT_TRUE(f.CheckNOTIFY->isChecked());
+    EXPECT_FALSE(f.CheckEHLO->isChecked());
+    // Enter on a check box is Annuler's: nothing written.
+    f.show();
+    f.CheckEHLO->setChecked(true);
+    f.CheckEHLO->setFocus();
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &entree);
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_EQ(LireTexte(Orvosv32(), "Internet", "EHLO"), QStringLiteral("oui"));
+  }
+  {
+    FrmAdvSMTP f(*ctx_);
+    f.Command1->click();
+  }
+  EXPECT_EQ(LireTexte(Orvosv32(), "Internet", "ENVID"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(Orvosv32(), "Internet", "NOTIFY"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(Orvosv32(), "Internet", "EHLO"), QStringLiteral("0"));
+  // A file that cannot be written is said.
+  QFile::remove(Orvosv32());
+  QDir().mkpath(Orvosv32());
+  Messages();
+  EXPECT_FALSE(EcrireOptionsSmtpAvancees(dialogues_, Orvosv32(), {}));
+  EXPECT_EQ(Messages().size(), 1);
+}
+
+}  // namespace
