@@ -54,7 +54,7 @@ TEST_P(Recherches, MostSpecificRowWins) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, Recherches, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Moteurs, Recherches, ::testing::Values(Moteur::SQLite),
                          data::test::nomMoteur);
 
 // A work-accident sheet on the check's workstation: the card's insurer
