@@ -22,6 +22,9 @@ struct ReponsesControleFacture {
   int tiersdroitsechus = 0;                // third-party payment with rights ended
   int seriesmg = 0;                        // series of acts under free medical care
   int traitementSF = 0;                    // SF treatment of a pregnancy at home
+  // The last STS answer held information 140518 (waives the convention's
+  // "exclusively in tiers payant" test).
+  bool informationSTS140518 = false;
 };
 
 // Values of the sheet in entry that the header groups read and that their

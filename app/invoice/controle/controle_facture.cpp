@@ -1,10 +1,465 @@
 #include "invoice/controle/controle_facture.h"
 
+#include "cards/rights/conventions_provisoires.h"
+#include "cards/rights/droits_complementaires.h"
+#include "cards/rights/forcages.h"
+#include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "common/profil.h"
+#include "common/saut_ligne.h"
+#include "data/bases.h"
+#include "invoice/controle/execution_controle.h"
+
+#include <QSqlQuery>
 
 namespace velorand::facturation {
+namespace {
 
-// Least form until the check's sections are built: nothing found.
-bool ControlerFacture(ControleurFormsoin&) { return false; }
+QString N(const char* texte) { return QString::fromUtf8(texte); }
+const QString kTitre = QStringLiteral("Velorand");
+
+}  // namespace
+
+int AfficherAnomalies(Dialogues& dialogues, const QString& message, int style) {
+  if (style == StyleOk) {
+    dialogues.message(kTitre, message + LfCr(), Dialogues::Icone::Aucune, Dialogues::Boutons::Ok);
+    return Dialogues::Ok;
+  }
+  const QString texte = message + LfCr() + N("OK pour voir les anomalies suivantes") + LfCr() +
+                        N("Annuler pour abandonner");
+  const Dialogues::Reponse r =
+      dialogues.message(kTitre, texte, Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler);
+  return r == Dialogues::Annuler ? Dialogues::Annuler : Dialogues::Ok;
+}
+
+// ---------------------------------------------------------------- the run
+
+ExecutionControle::ExecutionControle(ControleurFormsoin& formsoin, ServicesControle& s)
+    : ctx(formsoin.contexte()), modele(formsoin.modele()), services(s), dialogues(formsoin.contexte().dialogues) {}
+
+bool ExecutionControle::anomalie(const QString& message) {
+  resultat = true;
+  if (AfficherAnomalies(dialogues, message, StyleOkAnnuler) == Dialogues::Annuler) termine = true;
+  return !termine;
+}
+
+void ExecutionControle::bloquante(const QString& message) {
+  resultat = true;
+  AfficherAnomalies(dialogues, message, StyleOk);
+  termine = true;
+}
+
+void ExecutionControle::bloquanteSimple(const QString& message) {
+  resultat = true;
+  dialogues.message(kTitre, message);
+  termine = true;
+}
+
+bool ExecutionControle::questionTrois(const QStringList& lignes, const QString& caseADecocher) {
+  const Dialogues::Reponse r =
+      dialogues.message(kTitre, lignes.join(LfCr()), Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler);
+  if (r == Dialogues::Oui) {
+    modele.definirValeur(caseADecocher, 0);
+  } else {
+    resultat = true;
+    if (r != Dialogues::Non) termine = true;  // Cancel, or the close box
+  }
+  return !termine;
+}
+
+bool ExecutionControle::ouiNon(const QString& texte) {
+  return dialogues.message(kTitre, texte, Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
+}
+
+bool ExecutionControle::forcage(const QString& message) {
+  if (AfficherAnomalies(dialogues, message, StyleOkAnnuler) == Dialogues::Annuler) {
+    resultat = true;
+    termine = true;
+  }
+  return !termine;
+}
+
+bool ExecutionControle::coche(const char* nom) const { return modele.estCoche(N(nom)); }
+bool ExecutionControle::option(const char* nom) const {
+  return modele.existe(N(nom)) && modele.c(N(nom)).valeur != 0;
+}
+QString ExecutionControle::texte(const char* nom) const {
+  return modele.existe(N(nom)) ? modele.c(N(nom)).texte : QString();
+}
+void ExecutionControle::cocher(const char* nom, bool valeur) {
+  if (modele.existe(N(nom))) modele.definirValeur(N(nom), valeur ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- the complementary section
+
+namespace {
+
+// Every act of the sheet billed with expense qualifier "N".
+void QualifDepNTousActes(facture& f) {
+  for (prestation_facturee& p : f.prest)
+    if (!p.presta.isEmpty()) p.qualifdep = QStringLiteral("N");
+}
+
+// The DRE routing data of the convention (test 29).
+bool ControlerRoutageConvention(ExecutionControle& x, const droits::ConventionAMC& conv) {
+  facture& f = x.ctx.feuille.facfse;
+  const QString fin = SautLigne() + N("Vous ne pouvez faire de DRE en Tiers payant avec cette convention");
+  if (conv.Routage.isEmpty() && !x.anomalie(N("Le code routage de la convention complémentaire est absent") + fin))
+    return false;
+  if (conv.hote.isEmpty() && !x.anomalie(N("Le code hote de la convention complémentaire est absent") + fin))
+    return false;
+  if (conv.domaine.isEmpty() && !x.anomalie(N("Le domaine de la convention complémentaire est absent") + fin))
+    return false;
+  if (conv.aiguillageSTS.isEmpty() &&
+      !x.anomalie(N("Le code auguillage STS de la convention complémentaire est absent") + fin))
+    return false;
+  if (!conv.Routage.isEmpty() && conv.Routage.toUpper() != f.cc.Routage.toUpper()) {
+    if (!x.forcage(N("Le code routage ne peut être modifié par rapport à la convention complémentaire forcage a ") +
+                   conv.Routage))
+      return false;
+    f.cc.Routage = Fixe(conv.Routage, 2);
+  }
+  if (!conv.domaine.trimmed().isEmpty() && conv.domaine.trimmed().toUpper() != f.cc.domaine.trimmed().toUpper()) {
+    if (!x.forcage(N("Le domaine ne peut être modifié par rapport à la convention complémentaire forcage a ") +
+                   conv.domaine))
+      return false;
+    f.cc.domaine = Fixe(conv.domaine, 20);
+  }
+  if (conv.aiguillageSTS != QLatin1String("N") && !droits::ForcageAMOPresent(x.ctx, QStringLiteral("N")) &&
+      f.cc.aiguillage != conv.aiguillageSTS && !conv.aiguillageSTS.isEmpty() && !f.topcmu) {
+    x.dialogues.message(kTitre, N("Le code aiguillage STS (") + f.cc.aiguillage +
+                                    N(") est différent du code aiguillage de la convention (") + conv.aiguillageSTS +
+                                    N(") : vérifiez les données de la convention"));
+    x.resultat = true;
+  }
+  return true;
+}
+
+// Tests 25 to 29, when the sheet's convention row exists.
+bool ControlerConvention(ExecutionControle& x, const droits::ConventionAMC& conv) {
+  ContexteApplication& ctx = x.ctx;
+  facture& f = ctx.feuille.facfse;
+  const ResultatsSTS& sts = x.services.sts();
+  const bool dre = x.coche("DRE") || x.coche("dressfse");
+  const bool tpcomp = x.coche("tpcomp");
+
+  // 25, 26
+  if (conv.typeaccord == QLatin1String("T") && !tpcomp && dre &&
+      !(sts.informationsSTS && ctx.factures.reponsescontrolefacture.informationSTS140518)) {
+    x.bloquante(N("La convention complémentaire choisie est exclusivement en tiers payant "));
+    return false;
+  }
+  if (conv.typeaccord == QLatin1String("H") && tpcomp && dre) {
+    x.bloquante(N("La convention complémentaire choisie est exclusivement hors tiers payant "));
+    return false;
+  }
+  // 27
+  if (dre || tpcomp) {
+    const int benec = ctx.cartes.benec;
+    QString carte;
+    bool liste = false;
+    if (benec >= 1 && benec <= ctx.cartes.vitale.benef.size()) {
+      const BeneficiaireVitale& b = ctx.cartes.vitale.beneficiaire(benec);
+      if (!b.donneescomp.isEmpty()) {
+        liste = true;
+        const int pos = ctx.cartes.positions.posamccodests;
+        const QStringList& premier = b.donneescomp.first();
+        if (pos >= 0 && pos < premier.size()) carte = premier[pos];
+      }
+    }
+    if (liste || !f.topcmu) {
+      EntreeAiguillageSTS e;
+      e.donneesCarteIntactes = !x.services.DonneesAMCModifiees();
+      e.piecejustif2 = f.cc.piecejustif.trimmed().toInt() == 2;
+      e.numeroconvention = ctx.factures.attente.numeroconvention;
+      e.aiguillageCarte = carte;
+      e.aiguillageFeuille = f.cc.aiguillage;
+      e.aiguillageSTS = conv.aiguillageSTS;
+      e.attestationpapier = conv.attestationpapier;
+      if (x.services.ControleAiguillageSTS(e, conv)) x.resultat = true;
+    }
+  }
+  // 28
+  const bool attestation = conv.attestationpapier.trimmed().toInt() != 0;
+  if (attestation && !droits::ForcageAMOPresent(ctx, QStringLiteral("N"))) {
+    if (f.cc.aiguillage != conv.aiguillageSTS && !conv.aiguillageSTS.isEmpty() && dre &&
+        f.cc.piecejustif != QLatin1String("4")) {
+      if (!x.forcage(N("Le code aiguillage STS de la carte est différent du code aiguillage de la convention : "
+                       "forcage a ") +
+                     conv.aiguillageSTS))
+        return false;
+      f.cc.aiguillage = Fixe(conv.aiguillageSTS, 1);
+      const int k = x.services.IndicePeriodeComplementaire(x.services.DateDernierActe());
+      const int benec = ctx.cartes.benec;
+      const int pos = ctx.cartes.positions.posamccodests;
+      if (k > 0 && benec >= 1 && benec <= ctx.cartes.vitale.benef.size() && pos >= 0) {
+        BeneficiaireVitale& b = ctx.cartes.vitale.beneficiaire(benec);
+        if (k <= b.donneescomp.size()) {
+          QStringList& entree = b.donneescomp[k - 1];
+          while (entree.size() <= pos) entree << QString();
+          entree[pos] = conv.aiguillageSTS;
+        }
+      }
+    }
+  }
+  // 29
+  if (!attestation && tpcomp && dre) return ControlerRoutageConvention(x, conv);
+  return true;
+}
+
+}  // namespace
+
+bool SectionComplementaire(ExecutionControle& x) {
+  ContexteApplication& ctx = x.ctx;
+  facture& f = ctx.feuille.facfse;
+  const PraticienCourant& ps = ctx.cartes.praticien;
+  const auto O = [](const QString& v) { return v == QLatin1String("O"); };
+  const auto transfertversoct = [&] { return LireEntier(ctx.fichierinilocal, "options", "transfertversoct", 0); };
+  const auto dre = [&] { return x.coche("DRE") || x.coche("dressfse"); };
+
+  // 2 AME
+  if (x.coche("CASAME")) {
+    if (f.topcmu &&
+        !x.anomalie(N("Cas AME non compatible avec TOP CMU. La facture ne peut être réalisée dans ce mode")))
+      return false;
+    QualifDepNTousActes(f);
+    x.modele.activer(N("CASAME"), false);
+  }
+  // 3
+  if (x.option("signature140(2)") && !ctx.cartes.lecteurV140 &&
+      !x.anomalie(N("Lecteur non compatible avec le mode désynchronisé. La facture ne peut être réalisée dans ce mode")))
+    return false;
+
+  // 4, 5: tiers payant on the AMO part
+  const Montant totalAMOtp = x.services.TotalAMOTiersPayant();
+  if (totalAMOtp.estNul() && !x.coche("CASAME") && O(f.tpamo) &&
+      !x.anomalie(N("Tiers payant sur part obligatoire et montant remboursable nul")))
+    return false;
+  if (x.coche("dressfse") && O(f.tpamo) &&
+      !x.anomalie(N("Tiers payant sur part obligatoire et DRE sans FSE incompatibles")))
+    return false;
+
+  // 6, 7: care pathway
+  if (x.texte("listmt") != N("Hors parcours - S") && f.aideacquiscomp && !x.coche("tpamo") &&
+      x.ouiNon(N("Patient dans le cadre de l'aide à l'acquisition d'une complémentaire. "
+                 "Voulez-vous faire du Tiers payant ?")))
+    x.cocher("tpamo", true);
+  if (x.texte("listmt") == N("Orienté par médecin traitant - O") && x.texte("nomoriente").size() > 25 &&
+      !x.anomalie(N("Patient orienté par le médecin traitant : le nom ne peut dépasser 25 caractères (") +
+                  QString::number(x.texte("nomoriente").size()) + u')'))
+    return false;
+
+  // 8 to 10: separate management
+  const auto separe = [&] {
+    return O(f.tpcomp) && f.cc.modegestion == 2 && !f.tpcoordonne && !dre() && transfertversoct() != 1;
+  };
+  if (separe() && f.topcmu &&
+      x.ouiNon(N("Tiers payant complémentaire en mode de gestion séparé en CMU : Voulez-vous faire du TP coordonné "
+                 "(Pas de DRE, la part complémentaire sera transmise par l'AMO ?")))
+    f.tpcoordonne = true;
+  if (x.coche("conventionreferentnew") && separe() &&
+      x.ouiNon(N("Tiers payant complémentaire en mode de gestion séparé et convention référent : Voulez-vous faire "
+                 "du TP coordonné (Pas de DRE, la part complémentaire sera transmise par l'AMO ?")))
+    f.tpcoordonne = true;
+  if (separe() && ctx.feuille.totalcomplementaire > Montant() &&
+      !x.anomalie(N("Tiers payant complémentaire en mode de gestion séparé : Vous devez faire une DRE")))
+    return false;
+
+  // 11 to 13: tiers payant on the complementary part (the flag read once)
+  if (O(f.tpcomp)) {
+    if (x.coche("Check1(1)")) {
+      if (!f.mtdu.estNul()) {
+        if (!x.questionTrois({N("Tiers payant complémentaire incompatible avec un accident du travail"),
+                              N("Voulez-vous abandonner le tiers payant ?"),
+                              N("Oui pour abandonner le tiers payant et poursuivre les contrôles"),
+                              N("Non pour garder le tiers payant et poursuivre les contrôles (la feuille reste en "
+                                "erreur)"),
+                              N("Annuler pour abandonner l'enregistrement")},
+                             N("tpcomp")))
+          return false;
+      } else {
+        x.cocher("tpcomp", false);
+      }
+    }
+    if (ctx.factures.attente.numeroconvention == 0 && !f.topcmu &&
+        !x.anomalie(N("Tiers payant complémentaire et contrat complémentaire non défini")))
+      return false;
+    if (x.coche("mater") && !x.coche("CASAME") &&
+        !x.anomalie(N("Tiers payant complémentaire incompatible avec une nature d'assurance maternité")))
+      return false;
+  }
+
+  // 14 to 16: DRE and management mode
+  if (totalAMOtp > Montant() && x.coche("dressfse") &&
+      !x.anomalie(N("Montant remboursable AMO non nul : Vous ne pouvez pas faire de DRE sans FSE")))
+    return false;
+  if (O(f.tpcomp) && f.cc.modegestion == 1 && dre() &&
+      !x.anomalie(N("Tiers payant complémentaire en mode de gestion unique : Vous ne pouvez pas faire de DRE")))
+    return false;
+  if (O(f.tpcomp) && f.cc.modegestion == 0 &&
+      !x.anomalie(N("Tiers payant complémentaire et mode de gestion non déterminé  ... consultez le support "
+                    "technique")))
+    return false;
+
+  // 17: errors left by the complementary tarification
+  ResultatsSTS& sts = x.services.sts();
+  if ((O(f.tpcomp) || dre()) && sts.erreursSTS && ps.utilisationSTS) {
+    x.services.AppelerSTS(ps.STSassistanceAuto, ctx.complementaires.motifappelSTS, sts.parametreSTS,
+                          ps.STSassistanceAuto);
+    if (x.services.sts().erreursSTS) {
+      x.resultat = true;
+      AfficherAnomalies(x.dialogues,
+                        N("Il reste des erreurs dans le calcul de la part complémentaire.") + SautLigne() +
+                            N("Utilisez le bouton 'Assistance STS' pour les corriger :") + SautLigne() + SautLigne() +
+                            x.services.sts().texteerreursSTS,
+                        StyleOk);
+      ctx.complementaires.motifappelSTS = QStringLiteral("E");
+      x.services.AppelerSTS(true, ctx.complementaires.motifappelSTS, x.services.sts().parametreSTS, true);
+      x.termine = true;
+      return false;
+    }
+  }
+
+  // 18, 19: complementary amount nil
+  if (O(f.tpcomp) && ctx.feuille.totalcomplementaire.estNul() && x.services.TotalAMCGroupes().estNul()) {
+    if (x.coche("DRE") &&
+        !x.questionTrois({N("Montant en tiers payant complémentaire nul : Vous ne pouvez pas faire de DRE"),
+                          N("Voulez-vous abandonner la DRE ?"),
+                          N("Oui pour abandonner la DRE et poursuivre les contrôles"),
+                          N("Non pour garder la DRE et poursuivre les contrôles (la feuille reste en erreur)"),
+                          N("Annuler pour abandonner l'enregistrement")},
+                         N("DRE")))
+      return false;
+    if (f.cc.modegestion == 1 && x.coche("tpcomp")) {
+      if (!f.mtdu.estNul()) {
+        if (!x.questionTrois({N("Montant en tiers payant complémentaire nul : Vous ne pouvez pas faire de Tiers "
+                                "payant sur la part complémentaire"),
+                              N("Voulez-vous abandonner le tiers payant ?"),
+                              N("Oui pour abandonner le tiers payant et poursuivre les contrôles"),
+                              N("Non pour garder le tiers payant et poursuivre les contrôles (la feuille reste en "
+                                "erreur)"),
+                              N("Annuler pour abandonner l'enregistrement")},
+                             N("tpcomp")))
+          return false;
+      } else {
+        x.cocher("tpcomp", false);
+      }
+    }
+  }
+
+  // 20, 21: information returned by the complementary tarification
+  if (ps.utilisationSTS && sts.informationsSTS && ps.STSaffichageinformation &&
+      ((O(f.tpcomp) || dre()) || sts.texteinformationsSTS.contains(QLatin1String("140510")))) {
+    const QString texte = N("Le traitement de calcul de la part complémentaire a renvoyé les informations suivantes :") +
+                          SautLigne() + SautLigne() + sts.texteinformationsSTS + SautLigne() + SautLigne() +
+                          N("Voulez-vous continuer la signature de cette facture ?");
+    if (x.dialogues.message(N("Information STS"), texte, Dialogues::Icone::Information, Dialogues::Boutons::OuiNon) !=
+        Dialogues::Oui) {
+      x.resultat = true;
+      x.termine = true;
+      return false;
+    }
+  }
+  if (sts.informationsSTS && sts.texteinformationsSTS.contains(QLatin1String("140518")))
+    ctx.factures.reponsescontrolefacture.informationSTS140518 = true;
+
+  // 22, 23: the complementary service indicator and routing
+  const QString indictrt = f.cc.indictrt;
+  const QChar premier = indictrt.isEmpty() ? QChar() : indictrt[0];
+  if (f.cc.Routage != QLatin1String("RO")) {
+    if (indictrt == QLatin1String("00") &&
+        !x.anomalie(N("Le service complémentaire ne propose pas de services sesam-vitale")))
+      return false;
+    if ((premier == u'1' || premier == u'0') && x.coche("tpcomp") && dre() &&
+        !x.anomalie(N("Le service complémentaire n'accepte pas le tiers payant")))
+      return false;
+    if ((premier == u'2' || premier == u'6' || premier == u'7') && !x.coche("tpcomp") && dre() &&
+        !x.anomalie(N("Le service complémentaire n'accepte que le tiers payant pour les DRE")))
+      return false;
+  } else if (indictrt == QLatin1String("00") && x.coche("tpcomp") &&
+             !x.anomalie(N("Le service complémentaire n'accepte pas le tiers payant"))) {
+    return false;
+  }
+
+  // 24: the portable terminal's invoice
+  if (x.option("mdfse(4)") && !x.services.PatientTLARecupere().value_or(false)) {
+    x.bloquante(N("Les données patient étaient invalides pour une feuille de soins TLA "));
+    return false;
+  }
+
+  // 25 to 29: the sheet's convention
+  if (const std::optional<droits::ConventionAMC> conv =
+          x.services.Convention(ctx.factures.attente.numeroconvention)) {
+    if (!ControlerConvention(x, *conv)) return false;
+  }
+
+  // 30 to 33: closing tests
+  if (x.option("signature140(2)") && !ctx.cartes.vitalelue &&
+      !x.anomalie(N("Signature en mode désynchronisé impossible sans lecture de carte VITALE")))
+    return false;
+  ctx.feuille.presenceactedentaire = false;
+  if (ctx.cartes.benec == 0) {
+    x.bloquanteSimple(N("Il faut au moins choisir un patient") + LfCr() + N("Ou bien lire une carte VITALE"));
+    return false;
+  }
+  const int premierActe = ctx.feuille.saisiefse[0].prestfac[0];
+  if (premierActe >= 0 && premierActe <= DernierEmplacement &&
+      f.prest[static_cast<std::size_t>(premierActe)].presta.isEmpty()) {
+    x.bloquanteSimple(N("Aucune prestation saisie dans la première ligne"));
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- the frame
+
+bool ControlerFacture(ControleurFormsoin& formsoin, ServicesControle& services) {
+  ExecutionControle x(formsoin, services);
+  bool abandon = false;
+  x.resultat = ControlerPrealables(x, abandon);
+  if (abandon) return true;
+  if (!SectionComplementaire(x)) return true;
+  // The sheet-level section: its work-accident organisation tests.
+  if (!SectionOrganismeAccident(x)) return true;
+  return x.resultat;
+}
+
+bool ControlerFacture(ControleurFormsoin& formsoin) {
+  ServicesControleContexte services(formsoin.contexte());
+  return ControlerFacture(formsoin, services);
+}
+
+// ---------------------------------------------------------------- the running program's services
+
+ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx)
+    : ctx_(ctx), formulaire_(std::make_unique<FormulaireCartesProvisoire>(ctx)) {}
+ServicesControleContexte::~ServicesControleContexte() = default;
+
+Montant ServicesControleContexte::TotalAMOTiersPayant() {
+  return ctx_.feuille.facfse.tpamo == QLatin1String("O") ? ctx_.feuille.totalamo : Montant();
+}
+
+std::optional<bool> ServicesControleContexte::PatientTLARecupere() {
+  if (!ctx_.bases || ctx_.idpatientcourant == 0) return std::nullopt;
+  QSqlQuery q =
+      ctx_.bases->executer(QStringLiteral("select tla_recup from patient where identifiant = ?"), {ctx_.idpatientcourant});
+  if (!q.next()) return std::nullopt;
+  return q.value(0).toInt() != 0;
+}
+
+std::optional<droits::ConventionAMC> ServicesControleContexte::Convention(qint32 numero) {
+  if (!ctx_.bases || numero == 0) return std::nullopt;
+  return droits::LireConvention(*ctx_.bases, numero);
+}
+
+QDate ServicesControleContexte::DateDernierActe() { return formulaire_->dateDernierActe(); }
+
+int ServicesControleContexte::IndicePeriodeComplementaire(const QDate& date) {
+  droits::SourceDroits s{ctx_, *formulaire_};
+  if (ctx_.cartes.benec < 1 || ctx_.cartes.benec > ctx_.cartes.vitale.benef.size()) return 0;
+  return droits::IndicePeriodeComplementaire(s, ctx_.cartes.benec, QString(), date);
+}
 
 }  // namespace velorand::facturation

@@ -3,14 +3,28 @@
 // the save and again by the formatting pipeline. Modal: it shows anomalies,
 // may ask questions and may change the form and the invoice data.
 
+#include <QString>
+
 namespace velorand {
 
 class ControleurFormsoin;
+class Dialogues;
 
 namespace facturation {
 
+class ServicesControle;
+
 // True when the sheet is in error or the user stopped the check.
 bool ControlerFacture(ControleurFormsoin& formsoin);
+// The same with the neighbours' answers given (tests, the pipeline).
+bool ControlerFacture(ControleurFormsoin& formsoin, ServicesControle& services);
+
+// Buttons of the anomaly prompt.
+constexpr int StyleOk = 0;
+constexpr int StyleOkAnnuler = 1;
+// One anomaly shown: style 0 with OK only, any other with OK and Cancel and
+// the two lines that say what each does. 1 for OK, 2 for Cancel.
+int AfficherAnomalies(Dialogues& dialogues, const QString& message, int style);
 
 }  // namespace facturation
 }  // namespace velorand

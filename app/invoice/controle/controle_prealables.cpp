@@ -1,0 +1,148 @@
+// The rules the invoice check runs before all its other tests: free medical
+// care, replacement, the care-pathway panel and entry, the card's signing
+// right, the AMO rights at the reference date, the supporting document in
+// degraded mode.
+#include "cards/rights/droits_amo.h"
+#include "cards/rights/forcages.h"
+#include "caresheet/formsoin/modele_formsoin.h"
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "common/profil.h"
+#include "common/saut_ligne.h"
+#include "common/texte_ansi.h"
+#include "invoice/controle/execution_controle.h"
+
+namespace velorand::facturation {
+namespace {
+
+QString N(const char* texte) { return QString::fromUtf8(texte); }
+
+// Field `i` of the current practitioner situation; empty when absent.
+QString ChampSituation(const ContexteApplication& ctx, int i) {
+  const DonneesCPS& cps = ctx.cartes.cps;
+  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
+  const SSVbloc& g = cps.situcps[cps.situec];
+  return i < g.champ.size() ? depuisAnsi(g.champ[i]).trimmed() : QString();
+}
+
+// The supporting document chosen is the Vitale card (item data 4): the list
+// holds four design positions (0 to 3) and the card entry is added after them.
+bool PieceCarteVitale(const ModeleFormsoin& m) {
+  if (!m.existe(N("Combonpj"))) return false;
+  const EtatControle& c = m.c(N("Combonpj"));
+  return c.index >= 0 && c.index < c.donnees.size() && c.donnees[c.index].toInt() == 4;
+}
+
+}  // namespace
+
+bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
+  ContexteApplication& ctx = x.ctx;
+  facture& f = ctx.feuille.facfse;
+  ReponsesControleFacture& reponses = ctx.factures.reponsescontrolefacture;
+  // 1.
+  abandon = false;
+  x.resultat = false;
+  x.termine = false;
+  const auto fin = [&] {
+    abandon = true;
+    return true;
+  };
+  const bool desynchronise = x.option("signature140(2)");
+
+  // 2. Free medical care.
+  const AssureVitale& a = ctx.cartes.vitale.assure;
+  if (a.regime == QLatin1String("08") && a.caisse == QLatin1String("835") && a.centre == QLatin1String("0300") &&
+      !(f.smgfse == QLatin1String("O") && x.coche("CheckSMG")) &&
+      !x.anomalie(N("Le patient entre dans le cadre des soins médicaux gratuits") + SautLigne() +
+                  N("Vous ne pouvez le désactiver dans la facture")))
+    return fin();
+  // 3.
+  if (x.coche("CheckSMG")) {
+    if (x.coche("tpcomp") && !x.anomalie(N("Pas de tiers payant complémentaire pour des soins médicaux gratuits")))
+      return fin();
+    if (x.modele.existe(N("Combonpj")) && x.modele.c(N("Combonpj")).index != 1)
+      x.modele.definirIndex(N("Combonpj"), 1);
+    // The free-care coverage compared in single precision, as it is typed.
+    const float pec = static_cast<float>(x.services.TotalPECAMOSMG().versDouble());
+    const float plafond = static_cast<float>(f.montantsmg.versDouble());
+    if (f.montantsmg > Montant() && pec > plafond &&
+        !x.anomalie(N("Montant PEC SMG invalide (inférieure à la prise en charge AMO)")))
+      return fin();
+  }
+  // 4. Replacement.
+  if (ctx.cartes.praticien.moderemplacement == 1 && desynchronise &&
+      !x.anomalie(N("Mode désynchronisé impossible en situation de remplacement")))
+    return fin();
+  // 5. The care-pathway panel.
+  const bool panneau = x.modele.existe(N("Panelparcours")) && x.modele.c(N("Panelparcours")).visible;
+  if (ctx.cartes.praticien.specialiteparcours && !panneau &&
+      !x.anomalie(N("Votre Spécialité doit gérer le parcours coordonné de soins") + SautLigne() +
+                  N("Activez son affichage dans Velorand.ini")))
+    return fin();
+  if (!ctx.cartes.praticien.specialiteparcours && panneau &&
+      !x.anomalie(N("Votre Spécialité ne doit pas gérer le parcours coordonné de soins") + SautLigne() +
+                  N("Désactivez son affichage dans Velorand.ini")))
+    return fin();
+  // 6. The care-pathway entry.
+  const int parcours = x.services.VerifierSaisieParcours();
+  if (parcours == -1) return fin();
+  // 7. The card's signing right.
+  if (ChampSituation(ctx, 19) != QLatin1String("1") && ctx.cartes.codeporteurvalide && !desynchronise) {
+    if (!x.anomalie(N("Carte CPS ne permettant pas la signature de facture.") + SautLigne() +
+                    N("Vous ne pouvez enregistrer sauf en mode désynchronisé")))
+      return fin();
+  } else if (parcours == -2) {
+    x.resultat = true;
+  }
+  // 8. AMO rights at the reference date.
+  if (f.smgfse != QLatin1String("O") && x.coche("tpamo") &&
+      LireEntier(ctx.fichierinilocal, "options", "cartevirtuelle", 0) == 0) {
+    QString libelle;
+    const lignesaisie& l0 = ctx.feuille.saisiefse[0];
+    const QDate reference =
+        droits::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ChampSituation(ctx, 13),
+                                    x.services.DateDernierActe(), f.datpres, l0.datesaisie, l0.prestasaisie, libelle);
+    int& reponse = reponses.tiersdroitsechus;
+    if (droits::DroitsAMOExpires(ctx, reference) && (reponse == 0 || reponse == 2)) {
+      const QString question = N("Voulez-vous quand même pratiquer le tiers payant sur la part Assurance Maladie "
+                                 "Obligatoire ?");
+      const QString texte =
+          f.datpres.trimmed().isEmpty()
+              ? N("La date de fin des droits de la Carte Vitale est dépassée, la carte doit être mise à jour") +
+                    SautLigne() + SautLigne() + question
+              : N("La date de fin des droits de la Carte Vitale est dépassée") + SautLigne() +
+                    N("ou la date de prescription est antérieure à la date de début des droits de la Carte Vitale") +
+                    SautLigne() + N("la carte doit être mise à jour") + SautLigne() + question;
+      const Dialogues::Reponse r = x.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Aucune,
+                                                       Dialogues::Boutons::OuiNonAnnuler);
+      if (r == Dialogues::Oui) {
+        reponse = 1;
+        droits::AjouteForcageAMO(ctx, QStringLiteral("Y"));
+      } else if (r == Dialogues::Non) {
+        reponse = 2;
+        x.cocher("tpamo", false);
+        x.resultat = true;
+      } else {
+        return fin();
+      }
+    }
+  }
+  // 9. A card without coverage periods.
+  const int benec = ctx.cartes.benec;
+  if (benec >= 1 && benec <= ctx.cartes.vitale.benef.size() &&
+      ctx.cartes.vitale.beneficiaire(benec).percc.isEmpty() && ctx.cartes.vitale.disposition == 2 &&
+      ctx.cartes.vitalelue && !desynchronise &&
+      !x.anomalie(N("Carte VITALE invalide pour une feuille de soins (aucune période de droits).") + LfCr() +
+                  N("Relisez la carte VITALE")))
+    return fin();
+  // 10. Degraded mode with the Vitale card as supporting document.
+  if (x.option("mdfse(2)") && PieceCarteVitale(x.modele)) {
+    if (!x.anomalie(N("Pièce justificative Carte VITALE invalide en mode dégradé. Indiquez attestation ou autre ou "
+                      "changez de mode de sécurisation")))
+      abandon = true;
+    return true;
+  }
+  return x.resultat;
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,39 @@
+#pragma once
+// Whether a date is a public holiday, and whether an act dated on it may
+// carry the Sunday and holiday complement "F". From 01/01/2003, for a
+// practitioner working with the CCAM functions, the CCAM reference's holiday
+// table answers first; the program's own table (jourferies) otherwise, and
+// whenever the reference says no.
+
+#include <QDate>
+#include <QString>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace facturation {
+
+// The CCAM reference's holiday table (TB08-1) for a fund.
+class FeriesReference {
+ public:
+  virtual ~FeriesReference() = default;
+  // True only when the reference says the date is a holiday for the fund.
+  virtual bool JourFerie(const QDate& date, int caisse) = 0;
+};
+
+// provisoire: the CCAM rule checks do not expose their holiday test yet;
+// the reference never answers yes, so the program's table decides.
+class FeriesReferenceProvisoire : public FeriesReference {
+ public:
+  bool JourFerie(const QDate&, int) override { return false; }
+};
+
+bool EstJourFerie(ContexteApplication& ctx, FeriesReference& reference, const QDate& date);
+// The first argument (an act code or empty) is not used. The speciality is
+// compared as a number: a Saturday is allowed except for 19, 29 and 36.
+bool EstFerieOuFinDeSemaine(ContexteApplication& ctx, FeriesReference& reference, const QString& acte,
+                            const QDate& date, const QString& specialite);
+
+}  // namespace facturation
+}  // namespace velorand

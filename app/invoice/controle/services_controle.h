@@ -1,0 +1,114 @@
+#pragma once
+// What the invoice check asks of its neighbours: the care-pathway entry
+// check, the complementary tarification (its call and its last answer), the
+// STS switch-code rule of the conventions, the sheet's totals that other
+// areas compute, and the patient record. ServicesControleContexte answers
+// from the running program; where the neighbour is not built yet it gives
+// that neighbour's least behaviour, named below.
+
+#include "caresheet/montant.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace velorand {
+
+struct ContexteApplication;
+class FormulaireCartes;
+
+namespace droits {
+struct ConventionAMC;
+}
+
+namespace facturation {
+
+// The last call of the complementary tarification and what it answered.
+struct ResultatsSTS {
+  bool erreursSTS = false;
+  bool informationsSTS = false;
+  QString texteerreursSTS;       // each line begins with CR LF
+  QString texteinformationsSTS;
+  int parametreSTS = 0;
+};
+
+// The arguments of the STS switch-code rule in its mode 4.
+struct EntreeAiguillageSTS {
+  bool donneesCarteIntactes = false;  // not donneesAMCmodifiees
+  bool piecejustif2 = false;          // facfse.cc.piecejustif is 2
+  qint32 numeroconvention = 0;
+  QString aiguillageCarte;            // the card's switch code, or empty
+  QString aiguillageFeuille;          // facfse.cc.aiguillage
+  QString aiguillageSTS, attestationpapier;
+};
+
+class ServicesControle {
+ public:
+  virtual ~ServicesControle() = default;
+
+  // The care-pathway entry check, with its own messages: -1 the user
+  // abandoned, -2 an anomaly the user accepted, anything else sound.
+  virtual int VerifierSaisieParcours() = 0;
+  // The complementary tarification called again; its answer is in sts().
+  virtual void AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) = 0;
+  virtual ResultatsSTS& sts() = 0;
+  // True when the switch code is wrong (the rule has shown its message).
+  virtual bool ControleAiguillageSTS(const EntreeAiguillageSTS& entree, const droits::ConventionAMC& convention) = 0;
+  // The complementary data of the card were changed by hand (donneesAMCmodifiees).
+  virtual bool DonneesAMCModifiees() = 0;
+
+  // The AMO amount of the sheet paid in tiers payant, and the AMO coverage
+  // of its free-care acts.
+  virtual Montant TotalAMOTiersPayant() = 0;
+  virtual Montant TotalPECAMOSMG() = 0;
+  // The complementary part the act group sets put into their last series.
+  virtual Montant TotalAMCGroupes() = 0;
+  // The TLA data of the current patient were fetched (patient.tla_recup);
+  // none when no patient row.
+  virtual std::optional<bool> PatientTLARecupere() = 0;
+  // The convention row of the sheet; none when it does not exist.
+  virtual std::optional<droits::ConventionAMC> Convention(qint32 numero) = 0;
+  // The latest act date of the sheet (dateDernierActe).
+  virtual QDate DateDernierActe() = 0;
+  // The 1-based rank of the chosen beneficiary's complementary period
+  // covering `date`, 0 when none.
+  virtual int IndicePeriodeComplementaire(const QDate& date) = 0;
+};
+
+// The running program's answers.
+class ServicesControleContexte : public ServicesControle {
+ public:
+  explicit ServicesControleContexte(ContexteApplication& ctx);
+  ~ServicesControleContexte() override;
+
+  // provisoire: the care-pathway rules are not built; the entry is sound (0).
+  int VerifierSaisieParcours() override { return 0; }
+  // provisoire: the complementary tarification service is not built; a
+  // call leaves its last answer as it was.
+  void AppelerSTS(bool, const QString&, int, bool) override {}
+  ResultatsSTS& sts() override { return sts_; }
+  // provisoire: the conventions' mode-4 rule is not built; no finding.
+  bool ControleAiguillageSTS(const EntreeAiguillageSTS&, const droits::ConventionAMC&) override { return false; }
+  // provisoire: the beneficiary choice does not record a change by hand yet.
+  bool DonneesAMCModifiees() override { return false; }
+  // The AMO total of the sheet when the AMO part is paid in tiers payant.
+  Montant TotalAMOTiersPayant() override;
+  // provisoire: CalculerSMG computes nothing yet.
+  Montant TotalPECAMOSMG() override { return Montant(); }
+  // provisoire: the act group sets keep no running complementary total yet.
+  Montant TotalAMCGroupes() override { return Montant(); }
+  std::optional<bool> PatientTLARecupere() override;
+  std::optional<droits::ConventionAMC> Convention(qint32 numero) override;
+  QDate DateDernierActe() override;
+  int IndicePeriodeComplementaire(const QDate& date) override;
+
+ private:
+  ContexteApplication& ctx_;
+  std::unique_ptr<FormulaireCartes> formulaire_;
+  ResultatsSTS sts_;
+};
+
+}  // namespace facturation
+}  // namespace velorand

@@ -1,0 +1,141 @@
+#pragma once
+// A workstation for the invoice check's tests: a real SQLite base, the care
+// sheet's controller and form model as the running program has them, and a
+// sheet that passes every test of the check (a GP's card with the signing
+// right, a read Vitale card with a coverage period, one act on the first
+// line). A test spoils the sheet, scripts the answers and reads the messages
+// the check showed.
+#include "cards/vitale/positions_vitale.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/texte_ansi.h"
+#include "data/tests/bases_test.h"
+#include "invoice/controle/controle_facture.h"
+#include "invoice/controle/services_controle.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
+
+namespace velorand::facturation::test {
+
+inline QString N(const char* texte) { return QString::fromUtf8(texte); }
+
+using R = Dialogues::Reponse;
+constexpr R OK = Dialogues::Ok, ANNULER = Dialogues::Annuler, OUI = Dialogues::Oui, NON = Dialogues::Non;
+
+// The neighbours' answers as the test sets them.
+class ServicesControleTest : public ServicesControleContexte {
+ public:
+  explicit ServicesControleTest(ContexteApplication& ctx) : ServicesControleContexte(ctx) {}
+  int VerifierSaisieParcours() override { return parcours; }
+  void AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) override {
+    appelsSTS << QStringLiteral("%1/%2/%3/%4").arg(int(assistance)).arg(motif).arg(parametre).arg(int(affichage));
+    if (corrigeSTS) sts().erreursSTS = false;
+  }
+  bool ControleAiguillageSTS(const EntreeAiguillageSTS& e, const droits::ConventionAMC&) override {
+    aiguillages << e.aiguillageCarte + u'/' + e.aiguillageFeuille + u'/' + e.aiguillageSTS;
+    return aiguillageFaux;
+  }
+  Montant TotalAMOTiersPayant() override { return totalAMOtp; }
+  Montant TotalPECAMOSMG() override { return pecSMG; }
+  Montant TotalAMCGroupes() override { return amcGroupes; }
+
+  int parcours = 0;
+  bool corrigeSTS = false, aiguillageFaux = false;
+  Montant totalAMOtp = Montant::DepuisCentimes(1750), pecSMG, amcGroupes;
+  QStringList appelsSTS, aiguillages;
+};
+
+class PosteControle {
+ public:
+  PosteControle()
+      : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())), services(ctx) {
+    ctx.bases = b.autrePoste();
+    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+    velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
+    EtatCartes& c = ctx.cartes;
+    c.lecteurV140 = true;
+    c.codeporteurvalide = true;
+    // A GP's situation with the signing right (field 19).
+    SSVbloc s;
+    s.typegroupe = 2;
+    s.nbchamps = 21;
+    s.champ = QList<QByteArray>(21);
+    s.champ[13] = "01";
+    s.champ[19] = "1";
+    c.cps.situcps[1] = s;
+    c.cps.situec = 1;
+    c.praticien.categoriepraticien = N("R");
+    c.praticien.specialiteparcours = true;
+    // A read Vitale card in the 1.40 layout, one coverage period.
+    c.vitale.disposition = 2;
+    c.positions = PositionsDisposition(2);
+    c.vitale.assure.regime = N("01");
+    c.vitale.assure.caisse = N("751");
+    c.vitale.assure.centre = N("0031");
+    c.vitale.assure.champs = QStringList(14);
+    BeneficiaireVitale ben;
+    ben.nomusuel = N("DUPONT");
+    ben.champs = QStringList(20);
+    ben.percc = {PeriodeCouvertureCarte{N("20200101"), QString(), N("0"), N("0100")}};
+    ben.donnees140 = true;
+    ben.perdamo = {QStringList{N("20200101"), QString()}};
+    c.vitale.benef = {ben};
+    controleur = std::make_unique<ControleurFormsoin>(
+        ctx, modele, std::make_unique<CrochetsFormsoinProvisoires>(ctx, modele));
+    controleur->aujourdhui = [] { return QDate(2026, 3, 5); };
+    controleur->ChargerParamFeuille();
+    controleur->Load();
+    modele.montrer(N("Panelparcours"), true);
+    c.benec = 1;
+    c.vitalelue = true;
+    // One act on the first line, no tiers payant.
+    facture& f = ctx.feuille.facfse;
+    f.tpamo = N("N");
+    f.tpcomp = N("N");
+    f.smgfse = N("N");
+    f.prest[1].presta = N("C");
+    f.prest[1].qualifdep = N(" ");
+    ctx.feuille.saisiefse[0].datesaisie = N("05/03/2026");
+    ctx.feuille.saisiefse[0].prestasaisie = N("C");
+    ctx.feuille.saisiefse[0].prestfac[0] = 1;
+  }
+
+  facture& f() { return ctx.feuille.facfse; }
+  void cocher(const char* nom, int v = 1) { modele.definirValeur(N(nom), v); }
+  void texte(const char* nom, const QString& t) { modele.definirTexte(N(nom), t); }
+  // Runs the check; the messages it showed are in `vus`.
+  bool controler() {
+    const std::size_t avant = boites.questions().size();
+    const bool r = ControlerFacture(*controleur, services);
+    vus.clear();
+    for (std::size_t i = avant; i < boites.questions().size(); ++i) vus << boites.questions()[i].texte;
+    return r;
+  }
+  // The first line of each message shown.
+  QStringList premieresLignes() const {
+    QStringList l;
+    for (const QString& t : vus) l << t.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
+    return l;
+  }
+  void repondre(std::initializer_list<Dialogues::Reponse> r) {
+    for (Dialogues::Reponse x : r) boites.repondre(x);
+  }
+
+  data::test::BasesDeTest b;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  ModeleFormsoin modele;
+  ServicesControleTest services;
+  std::unique_ptr<ControleurFormsoin> controleur;
+  QStringList vus;
+};
+
+}  // namespace velorand::facturation::test

@@ -1,0 +1,105 @@
+// The holiday and weekend tests as a table of dates and specialities around
+// 01/01/2003, with and without the CCAM option, the reference's holidays and
+// the program's table disagreeing on purpose.
+#include "invoice/controle/feries.h"
+
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "data/tests/bases_test.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+using namespace velorand;
+using namespace velorand::facturation;
+
+namespace {
+
+// The reference's holidays for fund 751 only, and the dates it was asked about.
+class ReferenceTest : public FeriesReference {
+ public:
+  bool JourFerie(const QDate& date, int caisse) override {
+    demandes << date;
+    return caisse == 751 && feries.contains(date);
+  }
+  QSet<QDate> feries;
+  QList<QDate> demandes;
+};
+
+class Feries : public ::testing::Test {
+ protected:
+  Feries() : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+    ctx.bases = b.autrePoste();
+    ctx.bases->executer(QStringLiteral("delete from jourferies"));
+    for (const QDate& d : {QDate(2002, 12, 25), QDate(2003, 5, 1), QDate(2003, 1, 8)})
+      ctx.bases->executer(QStringLiteral("insert into jourferies (dateferie) values (?)"), {ctx.bases->valeurDate(d)});
+    ctx.cartes.praticien.caissepraticien = 751;
+    reference.feries = {QDate(2002, 12, 31), QDate(2003, 1, 1), QDate(2003, 1, 2)};
+  }
+  data::test::BasesDeTest b;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  ReferenceTest reference;
+};
+
+TEST_F(Feries, HolidaysFromBothSources) {
+  struct Cas {
+    QDate date;
+    bool ccam, attendu;
+  };
+  const Cas cas[] = {
+      {QDate(2002, 12, 31), true, false},  // before 2003: never asked to the reference
+      {QDate(2003, 1, 1), true, true},     // the reference's
+      {QDate(2003, 1, 1), false, false},   // without the CCAM option: the table only
+      {QDate(2003, 1, 8), true, true},     // the table's, the reference saying no
+      {QDate(2003, 5, 1), false, true},    // the table's
+      {QDate(2002, 12, 25), true, true},   // the table's, before 2003
+      {QDate(2003, 1, 3), true, false},    // neither
+  };
+  for (const Cas& c : cas) {
+    ctx.cartes.praticien.gestionCCAM = c.ccam;
+    reference.demandes.clear();
+    EXPECT_EQ(EstJourFerie(ctx, reference, c.date), c.attendu) << c.date.toString().toStdString() << c.ccam;
+    const bool demande = c.ccam && c.date >= QDate(2003, 1, 1);
+    EXPECT_EQ(reference.demandes.size(), demande ? 1 : 0) << c.date.toString().toStdString();
+  }
+  // Another fund: the reference's holiday is not one.
+  ctx.cartes.praticien.gestionCCAM = true;
+  ctx.cartes.praticien.caissepraticien = 131;
+  EXPECT_FALSE(EstJourFerie(ctx, reference, QDate(2003, 1, 2)));
+}
+
+TEST_F(Feries, SundayHolidayComplementBySpeciality) {
+  ctx.cartes.praticien.gestionCCAM = true;
+  struct Cas {
+    QDate date;
+    const char* specialite;
+    bool attendu;
+  };
+  const Cas cas[] = {
+      {QDate(2003, 1, 4), "1", true},    // Saturday
+      {QDate(2003, 1, 4), "19", false},
+      {QDate(2003, 1, 4), "29", false},
+      {QDate(2003, 1, 4), " 36", false},
+      {QDate(2003, 1, 4), "036", false},  // compared as numbers
+      {QDate(2003, 1, 4), "X9", true},    // not a number: none of the three
+      {QDate(2003, 1, 5), "19", true},    // Sunday
+      {QDate(2003, 1, 6), "1", false},    // Monday
+      {QDate(2003, 1, 8), "19", true},    // a holiday on a weekday
+      {QDate(2003, 1, 2), "29", true},    // the reference's holiday
+  };
+  for (const Cas& c : cas) {
+    const QString sp = QString::fromUtf8(c.specialite);
+    EXPECT_EQ(EstFerieOuFinDeSemaine(ctx, reference, QString(), c.date, sp), c.attendu)
+        << c.date.toString().toStdString() << " " << c.specialite;
+    // The act code changes nothing.
+    EXPECT_EQ(EstFerieOuFinDeSemaine(ctx, reference, QStringLiteral("C"), c.date, sp), c.attendu);
+  }
+}
+
+TEST_F(Feries, InvalidDateRaises) {
+  EXPECT_THROW(EstJourFerie(ctx, reference, QDate()), Erreur);
+}
+
+}  // namespace
