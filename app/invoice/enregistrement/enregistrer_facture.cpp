@@ -11,6 +11,8 @@
 #include "common/profil.h"
 #include "invoice/controle/controle_facture.h"
 
+#include <QTimer>
+
 namespace velorand::facturation {
 namespace {
 
@@ -312,6 +314,20 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
 int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
                        ServicesMiseEnForme& services) {
   return Enregistrement(formsoin, cartes, lectures, services).executer();
+}
+
+void LecturesEnregistrementCartes::LectureVitale() {
+  QTimer propre;
+  cartes_.LectureVitale(minuterieVitale ? *minuterieVitale : propre);
+}
+
+int LecturesEnregistrementCartes::TestPresenceCPS() {
+  return ctx_.orvosv32.ORVOSV_TestPresenceCPS(ctx_.cartes.ressourcecps);
+}
+
+void LecturesEnregistrementCartes::LectureCPS() {
+  QTimer propre;
+  cartes_.LectureCPS(minuterieCPS ? *minuterieCPS : propre);
 }
 
 bool EtapesFeuilleFormsoin::ControlerFacture() { return facturation::ControlerFacture(formsoin_); }

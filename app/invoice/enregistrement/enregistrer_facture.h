@@ -7,10 +7,13 @@
 
 #include "invoice/enregistrement/mise_en_forme.h"
 
+class QTimer;
+
 namespace velorand {
 
 class ControleurFormsoin;
 class FormulaireCartes;
+class LectureCartes;
 
 namespace facturation {
 
@@ -26,6 +29,25 @@ class LecturesEnregistrement {
   virtual int TestPresenceCPS() = 0;
   // One practitioner-card reading (sets codeporteurvalide).
   virtual void LectureCPS() = 0;
+};
+
+// The readings of the card area. The portable terminal is not built: no
+// terminal is configured (provisoire).
+class LecturesEnregistrementCartes : public LecturesEnregistrement {
+ public:
+  // minuteries: the main window's CPS and Vitale polling timers, given once
+  // it exists (null: a timer of its own).
+  LecturesEnregistrementCartes(ContexteApplication& ctx, LectureCartes& cartes) : ctx_(ctx), cartes_(cartes) {}
+  int VersionsTLAConfigurees() override { return 0; }
+  void LectureVitale() override;
+  int TestPresenceCPS() override;
+  void LectureCPS() override;
+  QTimer* minuterieCPS = nullptr;
+  QTimer* minuterieVitale = nullptr;
+
+ private:
+  ContexteApplication& ctx_;
+  LectureCartes& cartes_;
 };
 
 // The save's results besides the formatting's: -1 refused or abandoned

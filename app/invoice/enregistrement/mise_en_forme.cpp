@@ -11,6 +11,7 @@
 #include "invoice/groups/entete_fse.h"
 #include "invoice/groups/serie_fse.h"
 
+#include <optional>
 #include <vector>
 
 namespace velorand::facturation {
@@ -64,7 +65,21 @@ void AppliquerForcages(ContexteApplication& ctx, const ReglagesFacture& reglages
 bool ReglementEnregistrementProvisoire::PreparerReglement() {
   avant_ = ctx_.feuille.montantdejaregle;
   lignesAvant_ = lignes_;
-  const Montant m = montant_ ? montant_() : Montant();
+  const QString texte = montant_ ? montant_().trimmed() : QString();
+  if (texte.isEmpty()) return true;
+  // A comma or a point as the decimal separator.
+  std::optional<Montant> lu;
+  try {
+    lu = Montant::ArrondiMontant(Decimal::DepuisTexte(texte));
+  } catch (const Erreur&) {
+    // not an amount: refused just below
+  }
+  if (!lu) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("Le montant réglé « ") + texte +
+                                       QStringLiteral(" » n'est pas un montant : corrigez-le puis enregistrez à nouveau."));
+    return false;
+  }
+  const Montant m = *lu;
   if (m.centimes() == 0) return true;
   ctx_.feuille.montantdejaregle += m;
   ++lignes_;
@@ -74,6 +89,35 @@ bool ReglementEnregistrementProvisoire::PreparerReglement() {
 void ReglementEnregistrementProvisoire::AnnulerReglement() {
   ctx_.feuille.montantdejaregle = avant_;
   lignes_ = lignesAvant_;
+}
+
+QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
+                             const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
+                             ServicesReglementEnregistrement* reglement) {
+  ContexteConstructeurs& c = ctx.factures.constructeurs;
+  facture& f = ctx.feuille.facfse;
+  QList<qint32> numeros;
+  try {
+    QStringList basesEcrites{QStringLiteral("facturation")};
+    if (reglement) basesEcrites += reglement->BasesEcrites();
+    data::UniteDeTravail unite(*ctx.bases, basesEcrites);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+      c.indexfse = static_cast<qint16>(i + 1);
+      const qint32 numero = CreerEnteteFSE(ctx, stockage, form, reglages);
+      if (numero <= 0)
+        throw Erreur(numeros::ErreurInattendue, QStringLiteral("L'en-tête de la FSE n'a pas pu être créé."));
+      NumeroterSerie(series[i], numero);
+      if (!stockage.Stocker(BaseStockage::Stockage, numero, series[i]))
+        throw Erreur(numeros::ErreurInattendue, QStringLiteral("Les groupes de la FSE n'ont pas pu être stockés."));
+      numeros << numero;
+    }
+    if (reglement) reglement->EcrireLignes(numeros);
+    unite.valider();
+  } catch (...) {
+    for (int i = 1; i <= NombreFSEMaximum; ++i) f.ident.nofse[static_cast<std::size_t>(i)] = 0;
+    throw;
+  }
+  return numeros;
 }
 
 int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
@@ -149,24 +193,8 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   }
 
   // One unit: every header (its number taken under the lock), every series, the sheet's rows.
-  QList<qint32> numeros;
   try {
-    QStringList basesEcrites{QStringLiteral("facturation")};
-    if (s.reglement) basesEcrites += s.reglement->BasesEcrites();
-    data::UniteDeTravail unite(*ctx.bases, basesEcrites);
-    for (int index = 1; index <= nbfse; ++index) {
-      c.indexfse = static_cast<qint16>(index);
-      const qint32 numero = CreerEnteteFSE(ctx, s.stockage, form, reglages);
-      if (numero <= 0)
-        throw Erreur(numeros::ErreurInattendue, QStringLiteral("L'en-tête de la FSE n'a pas pu être créé."));
-      std::vector<SSVbloc>& serie = series[static_cast<std::size_t>(index - 1)];
-      NumeroterSerie(serie, numero);
-      if (!s.stockage.Stocker(BaseStockage::Stockage, numero, serie))
-        throw Erreur(numeros::ErreurInattendue, QStringLiteral("Les groupes de la FSE n'ont pas pu être stockés."));
-      numeros << numero;
-    }
-    if (s.reglement) s.reglement->EcrireLignes(numeros);
-    unite.valider();
+    StockerFeuille(ctx, s.stockage, form, reglages, series, s.reglement);
   } catch (const Erreur& e) {
     ctx.dialogues.message(kTitre,
                           QStringLiteral("Erreur stockage\r\n") + e.description() +

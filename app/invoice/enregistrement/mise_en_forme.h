@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace velorand {
 
@@ -54,13 +55,14 @@ class ServicesReglementEnregistrement {
   virtual void EcrireLignes(const QList<qint32>& numeros) = 0;
 };
 
-// Until the payments area lands: an amount typed in the payment box counts
-// as one more payment line of the sheet (montantdejaregle), taken back on a
-// failed unit; no payment-mode form; no row written.
+// Until the payments area lands (provisoire): the amount typed in the
+// payment box counts as one more payment line of the sheet
+// (montantdejaregle), taken back on a failed unit; a text that is not an
+// amount is refused; no payment-mode form; no row written.
 class ReglementEnregistrementProvisoire : public ServicesReglementEnregistrement {
  public:
-  // montant: reads the amount typed (the payment box), empty when none.
-  ReglementEnregistrementProvisoire(ContexteApplication& ctx, std::function<Montant()> montant)
+  // montant: the text typed in the payment box.
+  ReglementEnregistrementProvisoire(ContexteApplication& ctx, std::function<QString()> montant)
       : ctx_(ctx), montant_(std::move(montant)) {}
   bool PreparerReglement() override;
   void ChoisirModeApresVitale() override {}
@@ -70,7 +72,7 @@ class ReglementEnregistrementProvisoire : public ServicesReglementEnregistrement
 
  private:
   ContexteApplication& ctx_;
-  std::function<Montant()> montant_;
+  std::function<QString()> montant_;
   Montant avant_;
   int lignes_ = 0, lignesAvant_ = 0;
 };
@@ -82,6 +84,15 @@ struct ServicesMiseEnForme {
   // Null: the main window's re-formatting, which records no payment.
   ServicesReglementEnregistrement* reglement = nullptr;
 };
+
+// The unit of the sheet: for each series (built and controlled, ended by its
+// marker) a header row whose number, taken under the write lock, goes into
+// its group 1110 and into facfse.ident.nofse, then its groups; then the
+// sheet's rows (reglement, may be null); one commit. Raises, with nothing
+// of the sheet stored, when any write fails. The numbers, in order.
+QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
+                             const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
+                             ServicesReglementEnregistrement* reglement);
 
 // 1 when every invoice of the sheet was built, controlled and stored, its
 // numbers in facfse.ident.nofse(1 to nbfse); -1 (or a builder's negative
