@@ -4,6 +4,7 @@
 // totals, and the entry cursor the start-up loads. Plain data: the operations
 // are in donnees_feuille.h.
 
+#include "caresheet/etat_enregistrement.h"
 #include "caresheet/formsoin/etat_formsoin.h"
 #include "caresheet/montant.h"
 #include "caresheet/saisie_actes.h"
@@ -308,6 +309,8 @@ struct EtatFeuille {
   bool prescripteurmodifie = false;
   // The form Formsoin: layout settings, act-grid scrolling and focus, its flags.
   EtatFormsoin formsoin;
+  // The save: the remembered patient, its flags.
+  EtatEnregistrement enregistrement;
 };
 
 }  // namespace velorand

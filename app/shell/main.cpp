@@ -8,6 +8,7 @@
 #include "cards/dialogs/fenetres_cps_qt.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "invoice/enregistrement/enregistrement_feuille.h"
 #include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/demarrage.h"
@@ -86,6 +87,7 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     fenetresCPS_ = std::make_unique<velorand::cps::FenetresCPSQt>(std::move(s));
     velorand::shell::Aires aires;
     auto feuille = std::make_unique<velorand::FeuilleSoinsFormsoin>(ctx);
+    velorand::FeuilleSoinsFormsoin& formsoin = *feuille;
     // The card readings read and tick the care-sheet form's own controls.
     auto formulaire = std::make_unique<velorand::FormulaireCartesFormsoin>(ctx, feuille->modele());
     formulaire->recalculer = [c = &feuille->controleur()] { c->RecalculerFeuille(); };
@@ -101,6 +103,16 @@ class FenetresDemarrageQt : public FenetresDemarrage {
         std::make_unique<velorand::beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
     aires.cartes = std::make_unique<velorand::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
                                                                           *formulaireCartes_, *fenetresVitale_);
+    // The save command of the form, over the card area and the invoice storage.
+    lecturesEnregistrement_ = std::make_unique<velorand::facturation::LecturesEnregistrementCartes>(ctx, *aires.cartes);
+    enteteEnregistrement_ = std::make_unique<velorand::facturation::ServicesEnteteContexte>(ctx, *formulaireCartes_);
+    reglementEnregistrement_ = std::make_unique<velorand::facturation::ReglementEnregistrementProvisoire>(
+        ctx, [m = &formsoin.modele()] { return m->c(QStringLiteral("Montantregle")).texte; });
+    apresEnregistrement_ = std::make_unique<velorand::facturation::ServicesApresEnregistrementContexte>(ctx);
+    enregistrement_ = std::make_unique<velorand::facturation::EnregistrementFeuille>(
+        formsoin.controleur(), *formulaireCartes_, *lecturesEnregistrement_, *enteteEnregistrement_,
+        *reglementEnregistrement_, *apresEnregistrement_);
+    formsoin.controleur().enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
     return velorand::shell::CreerFrmMain(ctx, std::move(aires));
   }
 
@@ -115,6 +127,11 @@ class FenetresDemarrageQt : public FenetresDemarrage {
   std::unique_ptr<velorand::cps::FenetresCPSQt> fenetresCPS_;
   std::unique_ptr<velorand::FormulaireCartes> formulaireCartes_;
   std::unique_ptr<velorand::vitale::FenetresVitale> fenetresVitale_;
+  std::unique_ptr<velorand::facturation::LecturesEnregistrementCartes> lecturesEnregistrement_;
+  std::unique_ptr<velorand::facturation::ServicesEntete> enteteEnregistrement_;
+  std::unique_ptr<velorand::facturation::ReglementEnregistrementProvisoire> reglementEnregistrement_;
+  std::unique_ptr<velorand::facturation::ServicesApresEnregistrement> apresEnregistrement_;
+  std::unique_ptr<velorand::facturation::EnregistrementFeuille> enregistrement_;
 };
 
 // The workspace of a run, decided here once: the folder whose etc/ holds the

@@ -18,7 +18,9 @@ const QString Desynchronise = QStringLiteral("signature140(2)");
 }
 
 FeuilleSoinsFormsoin::FeuilleSoinsFormsoin(ContexteApplication& ctx, std::unique_ptr<CrochetsFormsoin> crochets)
-    : FeuilleSoinsProvisoire(ctx), ctx_(ctx), controleur_(ctx, modele_, std::move(crochets)) {}
+    : FeuilleSoinsProvisoire(ctx), ctx_(ctx), controleur_(ctx, modele_, std::move(crochets)) {
+  modele_.brancher(QStringLiteral("enregreg"), Evenement::Click, [this](const QString&) { EnregistrerFeuille(); });
+}
 
 FeuilleSoinsFormsoin::~FeuilleSoinsFormsoin() {
   controleur_.fenetresDroits = nullptr;
@@ -98,7 +100,7 @@ void FeuilleSoinsFormsoin::EnregistrerFeuille() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   if (!controleur_.ControlerDateFeuille()) return;
   controleur_.RevaliderModeSecurise();
-  FeuilleSoinsProvisoire::EnregistrerFeuille();
+  controleur_.enregreg_Click();
 }
 
 void FeuilleSoinsFormsoin::ViderReglement() {

@@ -50,7 +50,7 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   // loaded but the yield and the pointer.
   void BasculerPanneauActes() override;
   void AfficherPrescripteur() override;
-  // The save is not built yet: only its check of the sheet date answers.
+  // The save: the sheet date checked, then the form's save command.
   void EnregistrerFeuille() override;
   void ViderReglement() override;
   void PlacerFocusDebut() override;

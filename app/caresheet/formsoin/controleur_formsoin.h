@@ -142,6 +142,12 @@ class ControleurFormsoin {
   // then passes the checks). None: the entry is cancelled.
   std::function<bool(SaisieRPPS&)> afficherRPPS;
 
+  // The save command (button enregreg, the main menu, the toolbar, the XML
+  // import): runs `enregistrement`, given by the invoice area. A failure
+  // that reaches here is said in French; the sheet stays on the form.
+  void enregreg_Click();
+  std::function<void()> enregistrement;
+
   // The per-sheet values beside the boxes.
   EtatOptionsFeuille options;
 

@@ -85,6 +85,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   auto commande = [this](void (FrmMain::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };
   menu_->brancher(QStringLiteral("mnuFileExit"), commande(&FrmMain::mnuFileExit_Click));
   menu_->brancher(QStringLiteral("entcps"), commande(&FrmMain::entcps_Click));
+  menu_->brancher(QStringLiteral("enregfse"), [this] { SignalerErreurs(ctx_, {}, [&] { aires_.feuille->EnregistrerFeuille(); }); });
   for (int i = 0; i < 3; ++i)
     menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { SignalerErreurs(ctx_, {}, [&] { nenuclpb_Click(i); }); }, i);
   menu_->brancher(QStringLiteral("enregtaille"), commande(&FrmMain::enregtaille_Click));

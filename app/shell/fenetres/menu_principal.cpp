@@ -57,7 +57,7 @@ const Definition kMenu[] = {
     {1, "printassu", -1, "Imprimer assuré ancienne feuille", "", 0, C::AVenir},
     {1, "printnou", -1, "Imprimer feuille", "", 0, C::AVenir},
     {1, "mnubid", -1, "-", "", 0, C::Separateur},
-    {1, "enregfse", -1, "&Enregistrer la feuille de soins", "", 0, C::AVenir},
+    {1, "enregfse", -1, "&Enregistrer la feuille de soins", "", 0, C::Ici},
     {1, "enregregseul", -1, "Enregistrer le rè&glement seul", "", 0, C::AVenir},
     {1, "mnuFileBar6", -1, "-", "", E::Masque, C::Separateur},
     {1, "mnuFileExit", -1, "&Quitter", "", 0, C::Ici},

@@ -1,0 +1,30 @@
+#include "caresheet/formsoin/controleur_formsoin.h"
+
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "common/erreur.h"
+
+#include <exception>
+
+namespace velorand {
+
+void ControleurFormsoin::enregreg_Click() {
+  const QString texte = QStringLiteral("Erreur lors de l'enregistrement de la feuille de soins :\r\n");
+  try {
+    if (enregistrement) {
+      enregistrement();
+    } else {
+      ctx_.dialogues.message(QStringLiteral("Velorand"),
+                             QStringLiteral("L'enregistrement de la feuille de soins n'est pas disponible sur ce poste."));
+    }
+    return;
+  } catch (const Erreur& e) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"), texte + e.description(), Dialogues::Icone::Critique);
+  } catch (const std::exception& e) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"), texte + QString::fromLocal8Bit(e.what()),
+                           Dialogues::Icone::Critique);
+  }
+  modele_.activer(QStringLiteral("enregreg"), true);
+}
+
+}  // namespace velorand

@@ -1,0 +1,306 @@
+#include "invoice/enregistrement/enregistrement_feuille.h"
+
+#include "cards/lecture_cartes.h"
+#include "cards/rights/droits_amo.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "common/pliage.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "invoice/signature.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace velorand::facturation {
+namespace {
+
+const QString kTitre = QStringLiteral("Velorand");
+const QString CRLF = QStringLiteral("\r\n");
+
+QString N(const char* nom) { return QString::fromLatin1(nom); }
+
+// A number as the number-to-text conversion writes it: one blank before a positive one.
+QString NumeroTexte(qint32 n) { return n >= 0 ? u' ' + QString::number(n) : QString::number(n); }
+
+QString NomPorteur(const ContexteApplication& ctx) {
+  const SSVbloc& b = ctx.cartes.cps.bloc1cps;
+  return MajusculeSansAccent(b.champ.size() > 5 ? depuisAnsi(b.champ[5]) : QString());
+}
+
+}  // namespace
+
+bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero) {
+  return SignerFSEStockee(ctx_, BaseStockage::Stockage, numero) != ResultatSignature::Echec;
+}
+
+EnregistrementFeuille::EnregistrementFeuille(ControleurFormsoin& formsoin, FormulaireCartes& cartes,
+                                             LecturesEnregistrement& lectures, ServicesEntete& entete,
+                                             ServicesReglementEnregistrement& reglement,
+                                             ServicesApresEnregistrement& apres)
+    : f_(formsoin),
+      ctx_(formsoin.contexte()),
+      cartes_(cartes),
+      lectures_(lectures),
+      entete_(entete),
+      reglement_(reglement),
+      apres_(apres),
+      etapes_(formsoin) {}
+
+void EnregistrementFeuille::reactiver() {
+  apres_.Curseur(false);
+  f_.modele().activer(N("enregreg"), true);
+}
+
+void EnregistrementFeuille::enregreg_Click() {
+  try {
+    executer();
+  } catch (const Erreur& e) {
+    // Every write of the save ran in its unit of work, rolled back by now.
+    ctx_.factures.constructeurs.miseenformeencours = false;
+    reactiver();
+    ctx_.dialogues.message(kTitre,
+                           QStringLiteral("Erreur lors de l'enregistrement de la feuille de soins :") + CRLF +
+                               e.description() + CRLF +
+                               QStringLiteral("La feuille de soins reste affichée ; enregistrez-la à nouveau."),
+                           Dialogues::Icone::Critique);
+  } catch (const std::exception& e) {
+    ctx_.factures.constructeurs.miseenformeencours = false;
+    reactiver();
+    ctx_.dialogues.message(kTitre,
+                           QStringLiteral("Erreur lors de l'enregistrement de la feuille de soins :") + CRLF +
+                               QString::fromLocal8Bit(e.what()) + CRLF +
+                               QStringLiteral("La feuille de soins reste affichée ; enregistrez-la à nouveau."),
+                           Dialogues::Icone::Critique);
+  }
+}
+
+bool EnregistrementFeuille::questionTiersPayant(const QString& raison) {
+  const Dialogues::Reponse r =
+      ctx_.dialogues.message(kTitre, raison + CRLF + QStringLiteral("Voulez-vous faire du tiers payant ?"),
+                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler);
+  if (r == Dialogues::Annuler) {
+    reactiver();
+    return false;
+  }
+  if (r == Dialogues::Oui) f_.modele().definirValeur(N("tpamo"), 1);
+  return true;
+}
+
+void EnregistrementFeuille::executer() {
+  ModeleFormsoin& m = f_.modele();
+  EtatCartes& c = ctx_.cartes;
+  facture& fac = ctx_.feuille.facfse;
+  EtatEnregistrement& e = ctx_.feuille.enregistrement;
+
+  if (c.benec == 0) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("Il faut au moins choisir un patient") + CRLF +
+                                       QStringLiteral("Ou bien lire une carte VITALE"));
+    return;
+  }
+  if (c.vitale.assure.regime == QLatin1String("09")) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("Les spécificités du régime 09 (Banque de France) ont disparu") +
+                                       CRLF + QStringLiteral("(bénéficiaires rattachés au régime des fonctionnaires)") +
+                                       CRLF + QStringLiteral("Vous ne pouvez pas facturer avec cette carte"));
+    return;
+  }
+  const QString jour = aujourdhui().toString(QStringLiteral("dd/MM/yyyy"));
+  if (LireEntier(ctx_.fichierinilocal, "general", "autoriserdatedifferente", 0) != 1 &&
+      m.c(N("datefds")).texte != jour) {
+    ctx_.dialogues.message(QStringLiteral("ATTENTION"),
+                           QStringLiteral("La date de la facture est modifiée par la date du jour : ") + jour);
+    if (m.c(N("datact(0)")).texte == m.c(N("datefds")).texte) m.definirTexte(N("datact(0)"), jour);
+    m.definirTexte(N("datefds"), jour);
+  }
+  m.activer(N("enregreg"), false);
+
+  const QString situation = m.existe(N("listmt")) ? m.c(N("listmt")).texte : QString();
+  if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !m.estCoche(N("tpamo")) &&
+      !questionTiersPayant(QStringLiteral("Patient entrant dans le cadre de l'aide à l'acquisition d'une "
+                                          "complémentaire : vous pouvez faire du tiers payant.")))
+    return;
+  if (situation == QLatin1String("Urgence - U") && !m.estCoche(N("tpamo")) &&
+      !questionTiersPayant(QStringLiteral("Acte effectué en urgence : vous pouvez faire du tiers payant.")))
+    return;
+
+  // The practitioner card still there.
+  if (m.estCoche(N("fsevalid")) && m.c(N("signature140(2)")).valeur != 1 && lectures_.TestPresenceCPS() != 1) {
+    apres_.Curseur(true);
+    const QString porteur = NomPorteur(ctx_);
+    c.codeporteur.clear();
+    c.codeporteurvalide = false;
+    apres_.DemanderCodePin();
+    lectures_.LectureCPS();
+    apres_.Curseur(false);
+    bool memeCarte = false;
+    if (c.codeporteurvalide && c.cps.situec != 0) {
+      memeCarte = NomPorteur(ctx_) == porteur;
+      if (!memeCarte)
+        ctx_.dialogues.message(kTitre, QStringLiteral("Erreur la carte CPS a été échangée : vérifiez puis "
+                                                      "enregistrez à nouveau la feuille de soins"));
+    } else {
+      ctx_.dialogues.message(
+          kTitre, QStringLiteral("Erreur carte CPS : relisez la carte puis enregistrez à nouveau la feuille de soins"));
+    }
+    if (!memeCarte) {
+      ctx_.dialogues.message(kTitre, QStringLiteral("ATTENTION !! Vous DEVEZ relire votre carte CPS : ou bien passez "
+                                                    "en mode désynchronisé !!"));
+      reactiver();
+      return;
+    }
+  }
+
+  apres_.Curseur(true);
+  ctx_.scrutation.scrutationvitale = false;
+  ctx_.scrutation.scrutationcps = false;
+  if (c.praticien.specialiteparcours) apres_.ReporterParcoursActes();
+
+  // The free-care qualifier "L" on the acts that have none.
+  if (fac.smgfse == QLatin1String("O") && fac.montantsmg.centimes() > 0 &&
+      !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty()) {
+    for (int l = 0; l <= DerniereLigne && l < 201; ++l) {
+      const lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
+      if (ligne.prestasaisie.isEmpty()) break;
+      for (const qint16 k : ligne.prestfac) {
+        if (k <= 0 || k > DernierEmplacement) continue;
+        prestation_facturee& a = fac.prest[static_cast<std::size_t>(k)];
+        if (a.qualifdep.trimmed().isEmpty()) a.qualifdep = QStringLiteral("L");
+      }
+    }
+  }
+
+  // The sheet checked, confirmed, paid and stored in one unit.
+  Stockage stockage(*ctx_.bases, ctx_.dialogues);
+  ServicesMiseEnForme services{etapes_, entete_, stockage, &reglement_};
+  const int r = EnregistrerFacture(f_, cartes_, lectures_, services);
+  ctx_.factures.constructeurs.miseenformeencours = false;
+  // 0 (the practitioner card removed) stores nothing either: stop as on a refusal.
+  if (r != 1) {
+    reactiver();
+    return;
+  }
+  const int nbfse = ctx_.factures.constructeurs.nbfse;
+  QList<qint32> numeros;
+  for (int i = 1; i <= nbfse; ++i) numeros << fac.ident.nofse[static_cast<std::size_t>(i)];
+
+  // Signing.
+  if (m.c(N("signature140(1)")).valeur == 1 || m.c(N("signature140(2)")).valeur == 1) {
+    apres_.Curseur(true);
+    for (int i = 1; i <= nbfse; ++i) {
+      ctx_.factures.constructeurs.indexfse = static_cast<qint16>(i);
+      const qint32 numero = numeros[i - 1];
+      for (;;) {
+        const bool signee = apres_.SignerFSE(numero);
+        if (numero != 0) apres_.StockerGroupesSTS(numero);
+        if (signee) break;
+        apres_.Curseur(false);
+        if (ctx_.dialogues.message(kTitre,
+                                   QStringLiteral("Signature impossible pour la Feuille de soins ") + NumeroTexte(numero) +
+                                       QStringLiteral(" Voulez-vous réessayer ?"),
+                                   Dialogues::Icone::Critique, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+          break;
+      }
+    }
+  }
+  if (fac.mttotal.centimes() > 0) recus(numeros);
+  brouillon();
+  e.montantapayer = m.c(N("mtpaye")).legende.isEmpty() ? m.c(N("mtpaye")).texte : m.c(N("mtpaye")).legende;
+
+  if (LireEntier(ctx_.fichierinilocal, "options", "opapfse", 0) != 0) {
+    const QString defaut = m.estCoche(N("fsevalid")) && !ctx_.cartes.sanslecteur
+                               ? QStringLiteral("Vous pouvez rendre la carte VITALE à votre patient.")
+                               : QString();
+    const QString fin = LireTexte(ctx_.fichierinilocal, "general", "messagefin", defaut).left(250);
+    apres_.Curseur(false);
+    QString texte = nbfse == 1 ? QStringLiteral("La création de la feuille de soins ")
+                               : QStringLiteral("La création des feuilles de soins ");
+    for (const qint32 n : numeros) texte += NumeroTexte(n) + QStringLiteral("  ");
+    ctx_.dialogues.message(kTitre, texte + CRLF + QStringLiteral("est terminée.") + CRLF + CRLF + fin);
+  }
+  if (ctx_.feuille.formsoin.nouveauprescripteur) f_.EnregistrerPrescripteurSaisi();
+  if (c.praticien.specialiteparcours) {
+    if (m.estCoche(N("Checkjemt"))) apres_.ProposerMedecinTraitant();
+    if (m.estCoche(N("Checkdeclmt"))) apres_.MajMedecinTraitant();
+  }
+  for (const qint32 n : numeros) apres_.ReporterActesDossierPatient(n);
+  // The payment rows were written with the invoices; the mode question was asked before.
+  if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1) {
+    if (m.estCoche(N("CheckLb2035"))) apres_.TransfertFSELb2035();
+  } else if (ctx_.feuille.formsoin.nouvellebanque) {
+    f_.EnregistrerBanqueSaisie();
+  }
+
+  const int noupatient = static_cast<int>(LireEntier(ctx_.fichierinilocal, "options", "noupatient", 0));
+  if (LireEntier(ctx_.fichierinilocal, "options", "avecdre", 0) == 1 ||
+      LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 || noupatient == 1 ||
+      (noupatient == 0 && m.c(N("mdfse(2)")).valeur == 1) || fac.abandonpatient) {
+    apres_.RazIdentitePatient();
+    droits::RazDonneesComplementaire(ctx_, cartes_);
+    c.benec = 0;
+  }
+  const QString orvosv = ctx_.espace.profil(QStringLiteral("orvosv32.ini"));
+  if (LireEntier(orvosv, "Options", "DumpAll", 0) != 0)
+    apres_.AnalyseMemoire(true);
+  else if (LireEntier(orvosv, "Options", "DumpLast", 0) != 0)
+    apres_.AnalyseMemoire(false);
+
+  f_.InitialiserFeuilleSoins();
+  f_.BasculerPanneauActes();
+  f_.AfficherMalade();
+  e.modesreglements.clear();
+  ctx_.feuille.montantdejaregle = Montant();
+  m.definirTexte(N("Montantregle"), QString());
+  m.definirLegende(N("mtpaye"), QString());
+  m.definirLegende(N("tierspay"), QString());
+  m.definirTexte(N("c(5)"), Montant().texteEcran());
+  ctx_.scrutation.scrutationvitale = true;
+  apres_.Curseur(false);
+  ctx_.feuille.formsoin.nouveauprescripteur = false;
+  ctx_.scrutation.importxmlencours = false;
+  m.definirIndex(N("optfds"), 1);
+  m.activer(N("enregreg"), false);
+}
+
+void EnregistrementFeuille::recus(const QList<qint32>& numeros) {
+  for (int i = 0; i < numeros.size(); ++i) {
+    ctx_.factures.constructeurs.indexfse = static_cast<qint16>(i + 1);
+    int mode = static_cast<int>(LireEntier(ctx_.fichierinilocal, "options", "oprecu", 2));
+    if (mode == 1)
+      mode = ctx_.dialogues.message(kTitre,
+                                    QStringLiteral("Voulez-vous éditer un reçu pour la feuille de soins ") +
+                                        NumeroTexte(numeros[i]) + QStringLiteral(" ?"),
+                                    Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui
+                 ? 0
+                 : -2;  // No: filled only, with its kept copy
+    if (mode == 0 || mode == 2 || mode == 3) apres_.Recu(mode, numeros[i]);
+    else if (mode == -2) apres_.Recu(2, numeros[i]);
+    if ((mode == 2 || mode == 3 || mode == -2) &&
+        LireEntier(ctx_.fichierinilocal, "options", "sauvegarderecu", 0) == 1) {
+      const QString dossier = ctx_.espace.chemin(LireTexte(ctx_.fichierinilocal, "options", "cheminsauvegarderecu",
+                                                           QStringLiteral("factures")).left(250));
+      const QString recu = ctx_.espace.chemin(QStringLiteral("recu.rtf"));
+      if (QFileInfo(dossier).isDir() && QFile::exists(recu)) {
+        const QString copie = QDir(dossier).filePath(QStringLiteral("fse%1.rtf").arg(numeros[i], 6, 10, QLatin1Char('0')));
+        QFile::remove(copie);
+        QFile::copy(recu, copie);
+      }
+    }
+  }
+}
+
+void EnregistrementFeuille::brouillon() {
+  if (ctx_.factures.brouillonsactifs == 0 || ctx_.idpatientcourant == 0) return;
+  QSqlQuery q = ctx_.bases->executer(
+      QStringLiteral("SELECT SDES_CODE FROM brouillon_DES WHERE SDES_code_praticien = ? AND SDES_nopatient = ?"),
+      {ctx_.cartes.praticien.idpscourant, ctx_.idpatientcourant});
+  if (!q.next()) return;
+  const qint32 code = q.value(0).toInt();
+  if (ctx_.dialogues.message(kTitre, QStringLiteral("Suppression de la feuille en préparation dans le brouillon ?"),
+                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui)
+    Stockage(*ctx_.bases, ctx_.dialogues).SupprimerStockage(BaseStockage::Brouillon, code);
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,91 @@
+#pragma once
+// The save command of the care-sheet form (enregreg_Click), run by the
+// button, the main menu, the toolbar and the XML-import timer: the checks
+// only the form knows, the save of the sheet into stored invoices, then the
+// signing, the receipts, the draft, the end message and the new sheet.
+
+#include "invoice/enregistrement/enregistrer_facture.h"
+
+#include <QDate>
+
+#include <functional>
+#include <memory>
+
+namespace velorand {
+
+class ControleurFormsoin;
+class FormulaireCartes;
+
+namespace facturation {
+
+// What the save calls of other areas after the invoices are stored. Each
+// has its least behaviour here until its area lands.
+class ServicesApresEnregistrement {
+ public:
+  virtual ~ServicesApresEnregistrement() = default;
+  virtual void Curseur(bool occupe) { (void)occupe; }
+  // The PIN form fcodepin, shown modally after the PIN was forgotten.
+  virtual void DemanderCodePin() {}
+  // The care-pathway code applied to every act line (ReporterParcoursActes).
+  virtual void ReporterParcoursActes() {}
+  // Signs stored invoice `numero`: true when signed.
+  virtual bool SignerFSE(qint32 numero) = 0;
+  // The complementary tarification's groups of the invoice (StockerGroupesSTS).
+  virtual void StockerGroupesSTS(qint32 numero) { (void)numero; }
+  // The receipt of invoice `numero`: 0 filled and opened, 2 filled only, 3 filled and printed.
+  virtual void Recu(int mode, qint32 numero) { (void)mode, (void)numero; }
+  // The treating-doctor register (ProposerMedecinTraitant, MajMedecinTraitant).
+  virtual void ProposerMedecinTraitant() {}
+  virtual void MajMedecinTraitant() {}
+  // The acts of the day to the patient's record of the practice program.
+  virtual void ReporterActesDossierPatient(qint32 numero) { (void)numero; }
+  // The accounting link (TransfertFSELb2035 with 0).
+  virtual void TransfertFSELb2035() {}
+  // The patient identity forgotten (RazIdentitePatient).
+  virtual void RazIdentitePatient() {}
+  // The memory dump of the invoice (dated name or the fixed one).
+  virtual void AnalyseMemoire(bool nomDate) { (void)nomDate; }
+};
+
+// Signing through the service library (SignerFSEStockee); the rest least.
+class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
+ public:
+  explicit ServicesApresEnregistrementContexte(ContexteApplication& ctx) : ctx_(ctx) {}
+  bool SignerFSE(qint32 numero) override;
+
+ private:
+  ContexteApplication& ctx_;
+};
+
+class EnregistrementFeuille {
+ public:
+  EnregistrementFeuille(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
+                        ServicesEntete& entete, ServicesReglementEnregistrement& reglement,
+                        ServicesApresEnregistrement& apres);
+
+  // The command. A failure of the bases or of a called routine is said in
+  // French; the sheet stays on the form and nothing of it is half stored.
+  void enregreg_Click();
+
+  // Today, as the command sees it (tests fix it).
+  std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };
+
+ private:
+  void executer();
+  void reactiver();
+  bool questionTiersPayant(const QString& raison);
+  void recus(const QList<qint32>& numeros);
+  void brouillon();
+
+  ControleurFormsoin& f_;
+  ContexteApplication& ctx_;
+  FormulaireCartes& cartes_;
+  LecturesEnregistrement& lectures_;
+  ServicesEntete& entete_;
+  ServicesReglementEnregistrement& reglement_;
+  ServicesApresEnregistrement& apres_;
+  EtapesFeuilleFormsoin etapes_;
+};
+
+}  // namespace facturation
+}  // namespace velorand

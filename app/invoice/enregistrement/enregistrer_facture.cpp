@@ -1,0 +1,338 @@
+#include "invoice/enregistrement/enregistrer_facture.h"
+
+#include "cards/rights/droits_amo.h"
+#include "cards/rights/droits_complementaires.h"
+#include "cards/rights/forcages.h"
+#include "cards/lecture_cartes.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "common/profil.h"
+#include "invoice/controle/controle_facture.h"
+
+#include <QTimer>
+
+namespace velorand::facturation {
+namespace {
+
+const QString kTitre = QStringLiteral("Velorand");
+const QString CRLF = QStringLiteral("\r\n");
+const QString LFCR = QStringLiteral("\n\r");
+
+QString Montant2(Montant m) {
+  // "#######0.00" in the workstation's decimal form.
+  return m.texteEcran();
+}
+
+Montant EurosVersFrancs(Montant m) {
+  return Montant::ArrondiMontant(m * Decimal::DepuisTexte(QStringLiteral("6.55957")));
+}
+
+// Lowers the save's flags on every exit.
+class Drapeaux {
+ public:
+  explicit Drapeaux(ContexteApplication& ctx) : ctx_(ctx) {}
+  ~Drapeaux() {
+    ctx_.feuille.enregistrement.analysesilencieuse = false;
+    ctx_.cartes.relecturedroits = false;
+  }
+
+ private:
+  ContexteApplication& ctx_;
+};
+
+class Enregistrement {
+ public:
+  Enregistrement(ControleurFormsoin& f, FormulaireCartes& cartes, LecturesEnregistrement& l, ServicesMiseEnForme& s)
+      : f_(f), ctx_(f.contexte()), m_(f.modele()), cartes_(cartes), l_(l), s_(s), source_{ctx_, cartes_, nullptr} {}
+
+  int executer();
+
+ private:
+  bool coche(const char* nom) const { return m_.estCoche(QString::fromLatin1(nom)); }
+  void decocher(const char* nom) {
+    if (m_.existe(QString::fromLatin1(nom))) m_.definirValeur(QString::fromLatin1(nom), 0);
+  }
+  const BeneficiaireVitale* beneficiaire() const {
+    const auto& v = ctx_.cartes.vitale;
+    return ctx_.cartes.benec >= 1 && ctx_.cartes.benec <= v.benef.size() ? &v.beneficiaire(ctx_.cartes.benec) : nullptr;
+  }
+  QString nomPrenom() const {
+    const BeneficiaireVitale* b = beneficiaire();
+    return b ? b->nomusuel + u' ' + b->prenom : QString();
+  }
+  QString refuser(const QString& texte) {
+    ctx_.dialogues.message(kTitre, texte);
+    return texte;
+  }
+  QString droitsComplementaires() {
+    const BeneficiaireVitale* b = beneficiaire();
+    return droits::DroitsComplementairesOuverts(source_, ctx_.cartes.benec, b ? b->droitsComplementaires : QString(),
+                                                cartes_.dateDernierActe());
+  }
+  QString numeroComplementaire() {
+    const BeneficiaireVitale* b = beneficiaire();
+    return droits::NumeroComplementaireBenef(source_, ctx_.cartes.benec, b ? b->mutuelle : QString(),
+                                             cartes_.dateDernierActe());
+  }
+  int controlesSecurises(const QString& droitsAvant, const QString& numeroAvant);
+
+  ControleurFormsoin& f_;
+  ContexteApplication& ctx_;
+  ModeleFormsoin& m_;
+  FormulaireCartes& cartes_;
+  LecturesEnregistrement& l_;
+  ServicesMiseEnForme& s_;
+  droits::SourceDroits source_;
+};
+
+int Enregistrement::executer() {
+  EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  facture& fac = ctx_.feuille.facfse;
+  const Montant totalAvant = fac.mttotal, duAvant = fac.mtdu;
+  Drapeaux drapeaux(ctx_);
+  e.analysesilencieuse = true;
+
+  // The typed acts of the line in entry.
+  const EtatFormsoin& ef = ctx_.feuille.formsoin;
+  if (f_.crochets().AnalyserSaisiePresta(ef.lignecourante - ef.premiereligneaffichee, ef.lignecourante)) {
+    refuser(QStringLiteral("Pas d'enregistrement possible : saisie actes incorrecte"));
+    return EnregistrementRefuse;
+  }
+
+  // The portable terminal.
+  if (m_.c(QStringLiteral("mdfse(4)")).valeur == 1) {
+    const bool dre = coche("DRE") || coche("dressfse");
+    switch (l_.VersionsTLAConfigurees()) {
+      case 0:
+        ctx_.dialogues.message(kTitre,
+                               QStringLiteral("Aucun TLA n'est configuré sur ce poste, ") + CRLF +
+                                   QStringLiteral("il n'est pas possible de signer une facture en mode TLA."),
+                               Dialogues::Icone::Exclamation);
+        return EnregistrementRefuse;
+      case 1:
+        if (!dre) break;
+        ctx_.dialogues.message(kTitre,
+                               QStringLiteral("Tous les TLA configuré sur ce poste sont en version 1.3.") + CRLF + CRLF +
+                                   QStringLiteral("Les TLA 1.3x n'acceptant pas les DRE,") + CRLF +
+                                   QStringLiteral("il n'est pas possible de signer une DRE en mode TLA."),
+                               Dialogues::Icone::Exclamation);
+        return EnregistrementRefuse;
+      case 2:
+        if (!dre) break;
+        ctx_.dialogues.message(kTitre,
+                               QStringLiteral("Un ou plusieurs TLA 1.3x sont configurés sur ce poste.") + CRLF + CRLF +
+                                   QStringLiteral("Les TLA 1.3x n'acceptant pas les DRE,") + CRLF +
+                                   QStringLiteral("cette facture ne pourra pas être chargée que dans un TLA 1.4."),
+                               Dialogues::Icone::Exclamation);
+        break;
+      default: break;
+    }
+  }
+
+  e.analysesilencieuse = false;
+  if (ctx_.cartes.benec == 0) {
+    refuser(QStringLiteral("Il faut au moins choisir un patient") + LFCR + QStringLiteral("Ou bien lire une carte VITALE"));
+    return EnregistrementRefuse;
+  }
+  if (nomPrenom() == e.nomdernierefeuille && ctx_.cartes.vitale.assure.nir == e.nirdernierefeuille &&
+      ctx_.dialogues.message(kTitre, QStringLiteral("Nouvelle feuille de soins pour le même patient ?"),
+                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+    return EnregistrementRefuse;
+
+  if (facturation::ControlerFacture(f_)) return EnregistrementRefuse;
+
+  const QString droitsAvant = droitsComplementaires();
+  const QString numeroAvant = numeroComplementaire();
+  if (m_.c(QStringLiteral("mdfse(0)")).valeur == 1) {
+    const int r = controlesSecurises(droitsAvant, numeroAvant);
+    if (r <= 0) return r;
+  }
+
+  // The amounts computed again.
+  f_.crochets().AffecterLignePrestations(ef.lignecourante);
+  ctx_.cartes.relecturedroits = true;
+  f_.crochets().CalculerRemboursements();
+  f_.crochets().CalculerTotauxFeuille();
+
+  // The confirmation's texts.
+  const AssureVitale& a = ctx_.cartes.vitale.assure;
+  QString carte;
+  if (a.regime == QLatin1String("01") && a.caisse == QLatin1String("999") && a.centre == QLatin1String("9999"))
+    carte = QStringLiteral("CARTE DE DEMONSTRATION") + CRLF + CRLF;
+  else if (a.centre == QLatin1String("0349") || a.caisse == QLatin1String("349"))
+    carte = QStringLiteral("CARTE DE TEST") + CRLF + CRLF;
+  const QString patient = carte + QStringLiteral("Feuille de soins pour le Patient ") + nomPrenom();
+  QString notices;
+  if (const auto* h = dynamic_cast<const CrochetsFormsoinFeuille*>(&f_.crochets()); h && h->forcagebaseAMO())
+    notices += CRLF + CRLF + QStringLiteral("FORCAGE BASE DE REMBOURSEMENT ASSURANCE MALADIE OBLIGATOIRE") + CRLF;
+  if (!ctx_.cartes.praticien.utilisationSTS && coche("tpcomp") && !fac.topcmu)
+    notices += CRLF + QStringLiteral("Attention, les montants de la part complémentaire proposés ne sont pas issus "
+                                     "des moteurs de tarification SESAM-Vitale");
+  const QString A = Montant2(fac.mtdu);
+  const QString F = LireEntier(ctx_.fichierinilocal, "options", "montantenfranc", 0) != 0
+                        ? QStringLiteral("(soit ") + Montant2(EurosVersFrancs(fac.mtdu)) + QStringLiteral(" FRF)")
+                        : QString();
+  const bool amo = coche("tpamo");
+
+  if (LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0) {
+    // Amounts are kept in euros.
+    const QString texte = amo ? patient + LFCR + QStringLiteral("Pour un montant réglé  de ") + A +
+                                    QStringLiteral(" Euro ") + F + CRLF + QStringLiteral("et tiers payant") + notices
+                              : patient + LFCR + QStringLiteral("Pour un montant réglé  de ") + A +
+                                    QStringLiteral(" Euro ") + F + CRLF + notices;
+    const QString titre = amo ? kTitre : QStringLiteral("Confirmation de l'enregistrement");
+    if (ctx_.dialogues.message(titre, texte, Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) !=
+        Dialogues::Ok) {
+      e.oublierPatient();
+      return EnregistrementRefuse;
+    }
+  }
+  const bool duChange = fac.mtdu != duAvant;
+  if ((LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0 ||
+       LireEntier(ctx_.fichierinilocal, "options", "opcmd", 0) != 0) &&
+      (fac.mttotal != totalAvant || duChange)) {
+    const BeneficiaireVitale* b = beneficiaire();
+    const QString texte =
+        QStringLiteral("ATTENTION MONTANT SOLDE A PAYER MODIFIE !") + CRLF +
+        QStringLiteral("(Les droits du patient ont été réexaminés en fonction des données de la FSE)") + CRLF +
+        QStringLiteral("Feuille de soins pour le Patient ") + (b ? b->nomusuel : QString()) + u' ' +
+        (b ? b->prenom : QString()) + LFCR +
+        (amo ? QStringLiteral("Pour un montant réglé  de ") + A + QStringLiteral(" et tiers payant")
+             : QStringLiteral("Pour un montant réglé de ") + A);
+    if (ctx_.dialogues.message(kTitre, texte, Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) !=
+            Dialogues::Ok ||
+        duChange) {
+      f_.AfficherDroitsPatient();
+      e.oublierPatient();
+      return EnregistrementRefuse;
+    }
+  }
+
+  const int r = MettreEnFormeFSE(ctx_, s_);
+  if (r < 0) e.oublierPatient();
+  return r;
+}
+
+int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString& numeroAvant) {
+  EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  facture& fac = ctx_.feuille.facfse;
+  EtatCartes& c = ctx_.cartes;
+  const QString nir = c.vitale.assure.nir;
+  const QString nom = nomPrenom();
+  e.nirdernierefeuille = nir;
+  e.nomdernierefeuille = nom;
+  const int disposition = c.vitale.disposition;
+  const QDate dateLecture = c.datesdernierelecture[1];
+  const QDate dernier = cartes_.dateDernierActe();
+  const QDate ligne0 = QDate::fromString(ctx_.feuille.saisiefse[0].datesaisie.left(10), QStringLiteral("dd/MM/yyyy"));
+  const QString specialite = SpecialiteSituationCourante(c.cps);
+
+  // The rights date moved: the card read again.
+  if ((disposition == 1 || disposition == 2) && dateLecture.isValid() && dateLecture != DateZero) {
+    if (dernier.isValid()) {
+      QString libelle;
+      const QDate ref = droits::DateReferenceDroits(c.praticien.categoriepraticien, specialite, dernier, fac.datpres,
+                                                    ctx_.feuille.saisiefse[0].datesaisie,
+                                                    ctx_.feuille.saisiefse[0].prestasaisie, libelle);
+      if (ref != c.datesdernierelecture[1]) l_.LectureVitale();
+    }
+    if (ligne0.isValid() && ligne0 < c.datesdernierelecture[1]) l_.LectureVitale();
+  }
+  if (fac.mutuelleforcee || coche("CMU")) {
+    const QString numero = numeroComplementaire();
+    if (disposition == 0) l_.LectureVitale();
+    if (disposition != 2 && beneficiaire()) c.vitale.beneficiaire(c.benec).mutuelle = numero;
+  } else if (disposition == 0) {
+    l_.LectureVitale();
+  }
+  if (!c.vitalelue) {
+    refuser(QStringLiteral("Problème de lecture de la carte VITALE. Relisez-la (Fonction F2) et confirmez "
+                           "l'enregistrement"));
+    return EnregistrementRefuse;
+  }
+  if (c.vitale.assure.nir != e.nirdernierefeuille || nomPrenom() != e.nomdernierefeuille) {
+    refuser(QStringLiteral("La carte VITALE a été relue et le nom ou le prénom sont différents. Vérifiez les "
+                           "éléments et confirmez l'enregistrement"));
+    return EnregistrementRefuse;
+  }
+  QDate dateDroits;
+  if (droits::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
+                                !coche("actserie"), dernier, dateDroits, c.vitale.assure.regime, false) != 1)
+    dateDroits = dernier;
+  const QString droitsCMU =
+      QStringLiteral("La carte VITALE a été relue et les droits CMU ont changé. Vérifiez les éléments et confirmez "
+                     "l'enregistrement");
+  int type = 0, origine = 0;
+  QString debut, fin;
+  if (!coche("CMU") && !e.cmusaisiemain && fac.topcmu) {
+    if (!droits::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
+      refuser(droitsCMU);
+      ctx_.factures.attente.numeroconvention = 0;
+      decocher("tpcomp");
+      decocher("tpamo");
+      droits::RazDonneesComplementaire(ctx_, cartes_);
+      e.oublierPatient();
+      return EnregistrementRefuse;
+    }
+  }
+  if (!(droits::ForcageAMOPresent(ctx_, QStringLiteral("N")) && fac.cc.modegestion == 1) && !fac.topcmu &&
+      !e.donneesAMCmodifiees) {
+    type = 0;
+    if (droits::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString()) &&
+        ((type != 10 && type != 11 && type != 30 && type != 31) || (type == 31 && e.reponseattestationcmu == 6))) {
+      refuser(droitsCMU);
+      e.oublierPatient();
+      return EnregistrementRefuse;
+    }
+  }
+  if ((droitsComplementaires() != droitsAvant || numeroComplementaire() != numeroAvant) && !coche("TopM") &&
+      !fac.mutuelleforcee) {
+    refuser(QStringLiteral("La carte VITALE a été relue et les droits ont changé. Vérifiez les éléments et confirmez "
+                           "l'enregistrement"));
+    if (droitsComplementaires() == QLatin1String("N")) {
+      decocher("tpcomp");
+      fac.tpcomp = QStringLiteral("N");
+    }
+    e.oublierPatient();
+    return EnregistrementRefuse;
+  }
+  if (m_.c(QStringLiteral("signature140(2)")).valeur != 1 && l_.TestPresenceCPS() != 1) {
+    l_.LectureCPS();
+    if (!c.codeporteurvalide) {
+      refuser(QStringLiteral("ATTENTION !! Votre carte CPS a été retirée du lecteur") + LFCR +
+              QStringLiteral("Vous DEVEZ relire votre carte CPS : Vous allez basculer en mode désynchronisé !!"));
+      return CarteCPSRetiree;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
+                       ServicesMiseEnForme& services) {
+  return Enregistrement(formsoin, cartes, lectures, services).executer();
+}
+
+void LecturesEnregistrementCartes::LectureVitale() {
+  QTimer propre;
+  cartes_.LectureVitale(minuterieVitale ? *minuterieVitale : propre);
+}
+
+int LecturesEnregistrementCartes::TestPresenceCPS() {
+  return ctx_.orvosv32.ORVOSV_TestPresenceCPS(ctx_.cartes.ressourcecps);
+}
+
+void LecturesEnregistrementCartes::LectureCPS() {
+  QTimer propre;
+  cartes_.LectureCPS(minuterieCPS ? *minuterieCPS : propre);
+}
+
+bool EtapesFeuilleFormsoin::ControlerFacture() { return facturation::ControlerFacture(formsoin_); }
+void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().CalculerRemboursements(); }
+FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.modele()); }
+ReglagesFacture EtapesFeuilleFormsoin::Reglages() { return LireReglagesFacture(formsoin_.contexte()); }
+
+}  // namespace velorand::facturation

@@ -1,0 +1,80 @@
+#pragma once
+// The save of the sheet in entry (EnregistrerFacture): the typed acts, the
+// portable-terminal mode, the chosen patient, the same-patient question, the
+// invoice check, in secured mode the card re-reads and the refusals when the
+// card no longer matches the sheet, the amounts computed again and
+// confirmed, then the formatting into stored invoices.
+
+#include "invoice/enregistrement/mise_en_forme.h"
+
+class QTimer;
+
+namespace velorand {
+
+class ControleurFormsoin;
+class FormulaireCartes;
+class LectureCartes;
+
+namespace facturation {
+
+// The card readings and terminal settings the save calls.
+class LecturesEnregistrement {
+ public:
+  virtual ~LecturesEnregistrement() = default;
+  // TLA_VersionsConfigurees: 0 no terminal, 1 only 1.3, 2 both, 3 only 1.4.
+  virtual int VersionsTLAConfigurees() = 0;
+  // One Vitale reading (the main window's Vitale timer).
+  virtual void LectureVitale() = 0;
+  // ORVOSV_TestPresenceCPS with the CPS reader resource: 1 when the card is there.
+  virtual int TestPresenceCPS() = 0;
+  // One practitioner-card reading (sets codeporteurvalide).
+  virtual void LectureCPS() = 0;
+};
+
+// The readings of the card area. The portable terminal is not built: no
+// terminal is configured (provisoire).
+class LecturesEnregistrementCartes : public LecturesEnregistrement {
+ public:
+  // minuteries: the main window's CPS and Vitale polling timers, given once
+  // it exists (null: a timer of its own).
+  LecturesEnregistrementCartes(ContexteApplication& ctx, LectureCartes& cartes) : ctx_(ctx), cartes_(cartes) {}
+  int VersionsTLAConfigurees() override { return 0; }
+  void LectureVitale() override;
+  int TestPresenceCPS() override;
+  void LectureCPS() override;
+  QTimer* minuterieCPS = nullptr;
+  QTimer* minuterieVitale = nullptr;
+
+ private:
+  ContexteApplication& ctx_;
+  LectureCartes& cartes_;
+};
+
+// The save's results besides the formatting's: -1 refused or abandoned
+// (said why, nothing stored), 0 the practitioner card was removed and
+// could not be read back (nothing stored).
+constexpr int EnregistrementRefuse = -1;
+constexpr int CarteCPSRetiree = 0;
+
+// Runs the save on the form's controller. `cartes` gives the card boxes the
+// rights read. 1 when every invoice was stored; 0 or a negative value when
+// nothing was stored. analysesilencieuse and relecturedroits are lowered on
+// every exit.
+int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
+                       ServicesMiseEnForme& services);
+
+// The formatting's questions asked of the form's controller.
+class EtapesFeuilleFormsoin : public EtapesFeuille {
+ public:
+  explicit EtapesFeuilleFormsoin(ControleurFormsoin& formsoin) : formsoin_(formsoin) {}
+  bool ControlerFacture() override;
+  void CalculerRemboursements() override;
+  FormulaireFacture Formulaire() override;
+  ReglagesFacture Reglages() override;
+
+ private:
+  ControleurFormsoin& formsoin_;
+};
+
+}  // namespace facturation
+}  // namespace velorand

@@ -1,0 +1,213 @@
+#include "invoice/enregistrement/mise_en_forme.h"
+
+#include "cards/rights/forcages.h"
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "common/interface_ssv.h"
+#include "common/liaison_orvosv32.h"
+#include "data/parametres.h"
+#include "invoice/groupes_fse.h"
+#include "invoice/groups/decoupage_fse.h"
+#include "invoice/groups/entete_fse.h"
+#include "invoice/groups/serie_fse.h"
+
+#include <optional>
+#include <vector>
+
+namespace velorand::facturation {
+namespace {
+
+const QString kTitre = QStringLiteral("Velorand");
+
+// The series of fsessv and the practitioner's fund (group 3500) given to
+// the SRT input zone, in one sequence with no other library call between.
+void RemplirZoneSRT(ContexteApplication& ctx) {
+  BibliothequeSV& sv = ctx.orvosv32;
+  const TableauGroupesFSE& t = ctx.factures.fsessv;
+  sv.ORVOSV_SRT_CommencerZoneEntree();
+  for (qint16 i = 0; i <= t.indexfsessv(); ++i) {
+    const QByteArray texte = ConstruitBufferSSV(t[i]);
+    sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
+  }
+  SSVbloc fin;
+  fin.typegroupe = 3500;
+  fin.nbchamps = 1;
+  fin.champ = {FormatMotif(qint64{ctx.cartes.praticien.caissepraticien}, QStringLiteral("000")).toLatin1()};
+  const QByteArray texte = ConstruitBufferSSV(fin);
+  sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
+}
+
+// The invoice number into field 0 of group 1110 of a series.
+void NumeroterSerie(std::vector<SSVbloc>& serie, qint32 numero) {
+  for (SSVbloc& g : serie) {
+    if (g.typegroupe == 0) break;
+    if (g.typegroupe == 1110 && !g.champ.isEmpty()) {
+      g.champ[0] = FormatMotif(qint64{numero}, QStringLiteral("000000000")).toLatin1();
+      return;
+    }
+  }
+  throw Erreur(numeros::ErreurInattendue, QStringLiteral("La FSE ne contient pas de groupe d'identification (1110)."));
+}
+
+// The forcing parameters of the installation (table parametres), in their order.
+void AppliquerForcages(ContexteApplication& ctx, const ReglagesFacture& reglages) {
+  for (const QChar code : QStringLiteral("TNAUWZ")) {
+    QString nom = QStringLiteral("FORCAGE") + code;
+    if (data::LireParametre(*ctx.bases, nom, QString()) != QLatin1String("1")) continue;
+    if (reglages.encoursagrement == 1)
+      ctx.dialogues.message(kTitre, QStringLiteral("Forcage facture ") + code);
+    droits::AjouteForcageAMO(ctx, QString(code));
+  }
+}
+
+}  // namespace
+
+bool ReglementEnregistrementProvisoire::PreparerReglement() {
+  avant_ = ctx_.feuille.montantdejaregle;
+  lignesAvant_ = lignes_;
+  const QString texte = montant_ ? montant_().trimmed() : QString();
+  if (texte.isEmpty()) return true;
+  // A comma or a point as the decimal separator.
+  std::optional<Montant> lu;
+  try {
+    lu = Montant::ArrondiMontant(Decimal::DepuisTexte(texte));
+  } catch (const Erreur&) {
+    // not an amount: refused just below
+  }
+  if (!lu) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("Le montant réglé « ") + texte +
+                                       QStringLiteral(" » n'est pas un montant : corrigez-le puis enregistrez à nouveau."));
+    return false;
+  }
+  const Montant m = *lu;
+  if (m.centimes() == 0) return true;
+  ctx_.feuille.montantdejaregle += m;
+  ++lignes_;
+  return true;
+}
+
+void ReglementEnregistrementProvisoire::AnnulerReglement() {
+  ctx_.feuille.montantdejaregle = avant_;
+  lignes_ = lignesAvant_;
+}
+
+QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
+                             const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
+                             ServicesReglementEnregistrement* reglement) {
+  ContexteConstructeurs& c = ctx.factures.constructeurs;
+  facture& f = ctx.feuille.facfse;
+  QList<qint32> numeros;
+  try {
+    QStringList basesEcrites{QStringLiteral("facturation")};
+    if (reglement) basesEcrites += reglement->BasesEcrites();
+    data::UniteDeTravail unite(*ctx.bases, basesEcrites);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+      c.indexfse = static_cast<qint16>(i + 1);
+      const qint32 numero = CreerEnteteFSE(ctx, stockage, form, reglages);
+      if (numero <= 0)
+        throw Erreur(numeros::ErreurInattendue, QStringLiteral("L'en-tête de la FSE n'a pas pu être créé."));
+      NumeroterSerie(series[i], numero);
+      if (!stockage.Stocker(BaseStockage::Stockage, numero, series[i]))
+        throw Erreur(numeros::ErreurInattendue, QStringLiteral("Les groupes de la FSE n'ont pas pu être stockés."));
+      numeros << numero;
+    }
+    if (reglement) reglement->EcrireLignes(numeros);
+    unite.valider();
+  } catch (...) {
+    for (int i = 1; i <= NombreFSEMaximum; ++i) f.ident.nofse[static_cast<std::size_t>(i)] = 0;
+    throw;
+  }
+  return numeros;
+}
+
+int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
+  ContexteConstructeurs& c = ctx.factures.constructeurs;
+  facture& f = ctx.feuille.facfse;
+  ctx.factures.compteurs = CompteursTaille{};
+
+  // The check once more, without the complementary tarification's notices.
+  PraticienCourant& p = ctx.cartes.praticien;
+  const bool informationSTS = p.STSaffichageinformation;
+  p.STSaffichageinformation = false;
+  bool enErreur = true;
+  try {
+    enErreur = s.feuille.ControlerFacture();
+  } catch (...) {
+    p.STSaffichageinformation = informationSTS;
+    throw;
+  }
+  p.STSaffichageinformation = informationSTS;
+  if (enErreur) return -1;
+
+  const ReglagesFacture reglages = s.feuille.Reglages();
+  AppliquerForcages(ctx, reglages);
+  s.feuille.CalculerRemboursements();
+  const int nbfse = CompterFSE(ctx, s.entete, true);
+  if (nbfse < 0) return -1;
+  if (nbfse == 0) {
+    ctx.dialogues.message(kTitre, QStringLiteral("La feuille de soins ne contient aucun acte à facturer."));
+    return -1;
+  }
+  c.miseenformeencours = true;
+  for (int i = 1; i <= NombreFSEMaximum; ++i) f.ident.nofse[static_cast<std::size_t>(i)] = 0;
+
+  // The last question: the payment frame, before anything is built or stored.
+  if (s.reglement) {
+    if (!s.reglement->PreparerReglement()) return -1;
+    s.reglement->ChoisirModeApresVitale();
+  }
+  const auto echec = [&](int resultat) {
+    for (int i = 1; i <= NombreFSEMaximum; ++i) f.ident.nofse[static_cast<std::size_t>(i)] = 0;
+    if (s.reglement) s.reglement->AnnulerReglement();
+    return resultat;
+  };
+
+  // Each invoice built and controlled outside any lock; its number comes in the unit.
+  const FormulaireFacture form = s.feuille.Formulaire();
+  std::vector<std::vector<SSVbloc>> series;
+  try {
+    for (int index = 1; index <= nbfse; ++index) {
+      const qint16 r = ConstruireSerieFSE(ctx, form, reglages, s.entete, index, OptionsSerie{});
+      if (r < 0) return echec(r);
+      if (ctx.factures.compteurs.total() > LimiteGroupesFormatage) {
+        ctx.dialogues.message(kTitre, QStringLiteral(" Trop de données dans la FSE"));
+        return echec(-1);
+      }
+      RemplirZoneSRT(ctx);
+      const int code = ctx.orvosv32.ORVOSV_SRT_ControleComplet();
+      if (code != 0) {
+        ctx.dialogues.message(kTitre, QStringLiteral("Erreur controle complet FSE CCAM ") +
+                                          FormatMotif(qint64{code}, QStringLiteral("#######0")));
+        return echec(-1);
+      }
+      if (f.smgfse == QLatin1String("O")) RemplirZoneSRT(ctx);
+      ctx.factures.fsessv.AjouterMarqueurFin();
+      const std::vector<SSVbloc>& g = ctx.factures.fsessv.groupes();
+      series.emplace_back(g.begin(), g.begin() + ctx.factures.fsessv.indexfsessv() + 1);
+    }
+  } catch (const Erreur& e) {
+    ctx.dialogues.message(kTitre,
+                          QStringLiteral("Erreur lors de la mise en forme de la feuille de soins.\n\r") + e.description(),
+                          Dialogues::Icone::Critique);
+    return echec(-1);
+  }
+
+  // One unit: every header (its number taken under the lock), every series, the sheet's rows.
+  try {
+    StockerFeuille(ctx, s.stockage, form, reglages, series, s.reglement);
+  } catch (const Erreur& e) {
+    ctx.dialogues.message(kTitre,
+                          QStringLiteral("Erreur stockage\r\n") + e.description() +
+                              QStringLiteral("\r\nAucune facture de cette feuille de soins n'a été enregistrée."),
+                          Dialogues::Icone::Critique);
+    return echec(-1);
+  }
+  // The array keeps the last invoice's series, numbered.
+  if (!series.empty()) {
+    ctx.factures.fsessv.groupes() = series.back();
+    ctx.factures.fsessv.FixerIndex(static_cast<qint16>(series.back().size() - 1));
+  }
+  return 1;
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,103 @@
+#pragma once
+// The formatting of the sheet in entry into stored invoices, as one unit of
+// work: every question first (the check, the forcing notices, the count of
+// invoices, the payment frame), then each invoice built and controlled
+// before any write lock is taken, then one unit that creates every header,
+// stores every series and writes the sheet's act and payment rows, and
+// commits once. All the invoices of a sheet are stored, or none.
+
+#include "caresheet/montant.h"
+#include "invoice/groups/sources_entete.h"
+#include "invoice/stockage.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace facturation {
+
+// What the formatting asks of the care-sheet form.
+class EtapesFeuille {
+ public:
+  virtual ~EtapesFeuille() = default;
+  // The invoice check: true when the sheet is in error or the user stopped it.
+  virtual bool ControlerFacture() = 0;
+  virtual void CalculerRemboursements() = 0;
+  // The form's controls and the settings as they stand now.
+  virtual FormulaireFacture Formulaire() = 0;
+  virtual ReglagesFacture Reglages() = 0;
+};
+
+// The sheet's payment as the save records it, split around the unit of
+// work: the frame checked and its line added before (questions may be
+// asked), the rows written inside, the line taken back when the unit fails.
+class ServicesReglementEnregistrement {
+ public:
+  virtual ~ServicesReglementEnregistrement() = default;
+  // Checks the payment frame of the form as the payment entry does and adds
+  // its line to the sheet's payments (nothing for an amount of 0). False:
+  // refused, the reason shown, nothing added.
+  virtual bool PreparerReglement() = 0;
+  // The payment-mode form asked after a Vitale payment, when it applies.
+  virtual void ChoisirModeApresVitale() = 0;
+  // Puts the payment lines and the amount box back as before PreparerReglement.
+  virtual void AnnulerReglement() = 0;
+  // The bases EcrireLignes writes besides the billing base.
+  virtual QStringList BasesEcrites() const { return {}; }
+  // Inside the sheet's unit: the act and payment rows of the stored
+  // invoices. Raises on failure (the unit then rolls back).
+  virtual void EcrireLignes(const QList<qint32>& numeros) = 0;
+};
+
+// Until the payments area lands (provisoire): the amount typed in the
+// payment box counts as one more payment line of the sheet
+// (montantdejaregle), taken back on a failed unit; a text that is not an
+// amount is refused; no payment-mode form; no row written.
+class ReglementEnregistrementProvisoire : public ServicesReglementEnregistrement {
+ public:
+  // montant: the text typed in the payment box.
+  ReglementEnregistrementProvisoire(ContexteApplication& ctx, std::function<QString()> montant)
+      : ctx_(ctx), montant_(std::move(montant)) {}
+  bool PreparerReglement() override;
+  void ChoisirModeApresVitale() override {}
+  void AnnulerReglement() override;
+  void EcrireLignes(const QList<qint32>&) override {}
+  int lignes() const { return lignes_; }
+
+ private:
+  ContexteApplication& ctx_;
+  std::function<QString()> montant_;
+  Montant avant_;
+  int lignes_ = 0, lignesAvant_ = 0;
+};
+
+struct ServicesMiseEnForme {
+  EtapesFeuille& feuille;
+  ServicesEntete& entete;
+  Stockage& stockage;
+  // Null: the main window's re-formatting, which records no payment.
+  ServicesReglementEnregistrement* reglement = nullptr;
+};
+
+// The unit of the sheet: for each series (built and controlled, ended by its
+// marker) a header row whose number, taken under the write lock, goes into
+// its group 1110 and into facfse.ident.nofse, then its groups; then the
+// sheet's rows (reglement, may be null); one commit. Raises, with nothing
+// of the sheet stored, when any write fails. The numbers, in order.
+QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
+                             const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
+                             ServicesReglementEnregistrement* reglement);
+
+// 1 when every invoice of the sheet was built, controlled and stored, its
+// numbers in facfse.ident.nofse(1 to nbfse); -1 (or a builder's negative
+// result) when nothing was stored, after the reason was shown.
+int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& services);
+
+}  // namespace facturation
+}  // namespace velorand

@@ -1,0 +1,306 @@
+// test-servers: postgres
+// The save command of the care-sheet form on its controller, with scripted
+// boxes, on both engines: a complete save stores the sheet's invoices and
+// leaves a new sheet; the form's own refusals, Cancel at a third-party
+// question, at the same-patient question and at the confirmation, the
+// refusals of the save's secured checks with their exact texts, changed
+// amounts, and the practitioner card removed all store nothing and leave
+// the button enabled; a failure of a called routine is said and the
+// program goes on.
+#include "actes_test.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/tests/sesam_liaison.h"
+#include "data/tests/bases_test.h"
+#include "invoice/enregistrement/enregistrement_feuille.h"
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+using namespace velorand::facturation;
+using namespace velorand::facturation::test;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+class CrochetsTest : public CrochetsFormsoinProvisoires {
+ public:
+  CrochetsTest(ContexteApplication& ctx, ModeleFormsoin& m) : CrochetsFormsoinProvisoires(ctx, m) {}
+  bool AnalyserSaisiePresta(int, int) override { return saisieFausse; }
+  void CalculerRemboursements() override {
+    ++calculs;
+    if (nouveauDu) ctx_.feuille.facfse.mtdu = *nouveauDu;
+    if (nouveauTotal) ctx_.feuille.facfse.mttotal = *nouveauTotal;
+  }
+  void CalculerTotauxFeuille() override {}
+  bool saisieFausse = false;
+  int calculs = 0;
+  std::optional<Montant> nouveauDu, nouveauTotal;
+};
+
+class LecturesTest : public LecturesEnregistrement {
+ public:
+  explicit LecturesTest(ContexteApplication& ctx) : ctx_(ctx) {}
+  int VersionsTLAConfigurees() override { return tla; }
+  void LectureVitale() override {
+    ++vitale;
+    if (relue) relue();
+  }
+  int TestPresenceCPS() override { return presenceCPS; }
+  void LectureCPS() override {
+    ++cps;
+    ctx_.cartes.codeporteurvalide = carteRelue;
+  }
+  int tla = 3, presenceCPS = 1, vitale = 0, cps = 0;
+  bool carteRelue = false;
+  std::function<void()> relue;
+
+ private:
+  ContexteApplication& ctx_;
+};
+
+class ApresTest : public ServicesApresEnregistrement {
+ public:
+  bool SignerFSE(qint32 numero) override {
+    signatures << numero;
+    if (panne) throw Erreur(velorand::numeros::ErreurInattendue, N("Lecteur débranché"));
+    return echecs-- <= 0;
+  }
+  void Recu(int mode, qint32 numero) override { recus << QStringLiteral("%1:%2").arg(mode).arg(numero); }
+  QList<qint32> signatures;
+  QStringList recus;
+  int echecs = 0;
+  bool panne = false;
+};
+
+class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInterface<Moteur> {
+ protected:
+  void SetUp() override {
+    AvecSesamLiaison::SetUp();
+    b = std::make_unique<BasesDeTest>(GetParam());
+    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    ContexteApplication& ctx = poste->ctx();
+    ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    Ini("[options]\noprecu=2\n");
+    ctx.bases = b->autrePoste();
+    ctx.cartes.praticien.caissepraticien = 751;
+    ctx.cartes.codeporteurvalide = true;
+    BibliothequeSV& sv = ctx.orvosv32;
+    sv.ORVOSV_SRT_TermLIB();
+    ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
+    auto crochets = std::make_unique<CrochetsTest>(ctx, modele);
+    this->crochets = crochets.get();
+    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::move(crochets));
+    controleur->aujourdhui = [] { return QDate(2026, 3, 5); };
+    const facture sheet = ctx.feuille.facfse;
+    const CarteVitale carte = ctx.cartes.vitale;
+    controleur->ChargerParamFeuille();
+    controleur->Load();
+    ctx.feuille.facfse = sheet;
+    ctx.cartes.vitale = carte;
+    ctx.cartes.benec = 1;
+    ctx.cartes.vitalelue = true;
+    modele.definirTexte(N("datefds"), N("05/03/2026"));
+    modele.definirValeur(N("signature140(0)"), 1);
+    lectures = std::make_unique<LecturesTest>(ctx);
+    cartes = std::make_unique<FormulaireCartesProvisoire>(ctx);
+    reglement = std::make_unique<ReglementEnregistrementProvisoire>(ctx, [this] { return modele.c(N("Montantregle")).texte; });
+    enregistrement = std::make_unique<EnregistrementFeuille>(*controleur, *cartes, *lectures, poste->services, *reglement, apres);
+    enregistrement->aujourdhui = [] { return QDate(2026, 3, 5); };
+    controleur->enregistrement = [this] { enregistrement->enregreg_Click(); };
+    Script(QStringList(8, QStringLiteral("code|0")));
+  }
+  void TearDown() override {
+    enregistrement.reset();
+    controleur.reset();
+    poste.reset();
+    b.reset();
+    AvecSesamLiaison::TearDown();
+  }
+  void Ini(const std::string& t) { velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), t); }
+  void Script(const QStringList& blocs) {
+    velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), blocs.join(QStringLiteral("\n---\n")).toStdString());
+  }
+  void Actes() {
+    PoserActe(*poste, 0, QStringLiteral("C"), "25");
+    poste->ctx().feuille.facfse.mttotal = Montant::DepuisCentimes(2500);
+    poste->ctx().feuille.facfse.mtdu = Montant::DepuisCentimes(750);
+  }
+  void Enregistrer() { controleur->enregreg_Click(); }
+  qint64 Factures() { return compter(**b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")); }
+  QStringList Textes() const {
+    QStringList l;
+    for (const auto& q : poste->boites.questions()) l << q.texte;
+    return l;
+  }
+  bool Actif() { return modele.c(N("enregreg")).actif; }
+
+  std::unique_ptr<BasesDeTest> b;
+  std::unique_ptr<Poste> poste;
+  ModeleFormsoin modele;
+  CrochetsTest* crochets = nullptr;
+  std::unique_ptr<ControleurFormsoin> controleur;
+  std::unique_ptr<LecturesTest> lectures;
+  std::unique_ptr<FormulaireCartesProvisoire> cartes;
+  std::unique_ptr<ReglementEnregistrementProvisoire> reglement;
+  ApresTest apres;
+  std::unique_ptr<EnregistrementFeuille> enregistrement;
+};
+
+TEST_P(Enregistrement, UneSauvegardeCompleteStockeSigneEtDonneUneNouvelleFeuille) {
+  Actes();
+  modele.definirValeur(N("signature140(1)"), 1);
+  modele.definirTexte(N("Montantregle"), N("7,50"));
+  apres.echecs = 1;
+  poste->boites.repondre(Dialogues::Oui);  // try the signing again
+  Enregistrer();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  const qint32 numero = apres.signatures.value(0);
+  EXPECT_EQ(apres.signatures, (QList<qint32>{numero, numero}));
+  EXPECT_TRUE(Textes().contains(N("Signature impossible pour la Feuille de soins  %1 Voulez-vous réessayer ?").arg(numero)))
+      << Textes().join(u'|').toStdString();
+  EXPECT_EQ(apres.recus, QStringList{QStringLiteral("2:%1").arg(numero)});
+  EXPECT_EQ(reglement->lignes(), 1);
+  // The new sheet: no act, the payment part empty, the button disabled, Vitale polling back.
+  EXPECT_TRUE(poste->ctx().feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_EQ(modele.c(N("Montantregle")).texte, QString());
+  EXPECT_FALSE(Actif());
+  EXPECT_TRUE(poste->ctx().scrutation.scrutationvitale);
+  EXPECT_FALSE(poste->ctx().scrutation.scrutationcps);
+  EXPECT_FALSE(poste->ctx().factures.constructeurs.miseenformeencours);
+}
+
+TEST_P(Enregistrement, LesRefusDuFormulaireNeStockentRien) {
+  Actes();
+  poste->ctx().cartes.benec = 0;
+  Enregistrer();
+  EXPECT_EQ(Textes().value(0), N("Il faut au moins choisir un patient\r\nOu bien lire une carte VITALE"));
+  poste->ctx().cartes.benec = 1;
+  poste->ctx().cartes.vitale.assure.regime = N("09");
+  Enregistrer();
+  EXPECT_EQ(Textes().value(1), N("Les spécificités du régime 09 (Banque de France) ont disparu\r\n(bénéficiaires "
+                                 "rattachés au régime des fonctionnaires)\r\nVous ne pouvez pas facturer avec cette carte"));
+  poste->ctx().cartes.vitale.assure.regime = N("01");
+  // Cancel at the complementary-cover question.
+  poste->ctx().feuille.facfse.aideacquiscomp = true;
+  poste->boites.repondre(Dialogues::Annuler);
+  Enregistrer();
+  EXPECT_TRUE(Textes().value(2).startsWith(N("Patient entrant dans le cadre de l'aide")));
+  EXPECT_EQ(Textes().size(), 3);
+  // The typed acts are wrong.
+  poste->ctx().feuille.facfse.aideacquiscomp = false;
+  crochets->saisieFausse = true;
+  Enregistrer();
+  EXPECT_EQ(Textes().value(3), N("Pas d'enregistrement possible : saisie actes incorrecte"));
+  EXPECT_EQ(Factures(), 0);
+  EXPECT_TRUE(Actif());
+}
+
+TEST_P(Enregistrement, LaDateDeLaFeuilleDevientCelleDuJour) {
+  Actes();
+  modele.definirTexte(N("datefds"), N("04/03/2026"));
+  modele.definirTexte(N("datact(0)"), N("04/03/2026"));
+  poste->ctx().cartes.benec = 0;  // stops right after the date step would not run: keep a patient
+  poste->ctx().cartes.benec = 1;
+  crochets->saisieFausse = true;
+  Enregistrer();
+  EXPECT_EQ(poste->boites.questions().front().titre, N("ATTENTION"));
+  EXPECT_EQ(Textes().front(), N("La date de la facture est modifiée par la date du jour : 05/03/2026"));
+  EXPECT_EQ(modele.c(N("datefds")).texte, N("05/03/2026"));
+  EXPECT_EQ(modele.c(N("datact(0)")).texte, N("05/03/2026"));
+}
+
+TEST_P(Enregistrement, ConfirmationEtMemePatient) {
+  Ini("[options]\nopctou=1\noprecu=4\n");
+  modele.definirValeur(N("mdfse(0)"), 1);
+  Actes();
+  poste->boites.repondre(Dialogues::Annuler);
+  Enregistrer();
+  ASSERT_FALSE(Textes().isEmpty());
+  EXPECT_EQ(poste->boites.questions().back().titre, N("Confirmation de l'enregistrement"));
+  EXPECT_EQ(Textes().back(), N("Feuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de 7,50 Euro \r\n"));
+  EXPECT_EQ(Factures(), 0);
+  EXPECT_EQ(poste->ctx().feuille.enregistrement.nirdernierefeuille, N("99999999"));
+  EXPECT_TRUE(Actif());
+
+  // OK: stored; the same patient then asks, and No stores nothing.
+  Enregistrer();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  Actes();
+  poste->boites.repondre(Dialogues::Non);
+  Enregistrer();
+  EXPECT_EQ(Textes().back(), N("Nouvelle feuille de soins pour le même patient ?"));
+  EXPECT_EQ(Factures(), 1);
+  EXPECT_TRUE(Actif());
+}
+
+TEST_P(Enregistrement, LesMontantsChangesAbandonnentQuandLeDuChange) {
+  Ini("[options]\nopcmd=1\noprecu=4\n");
+  Actes();
+  modele.definirValeur(N("tpamo"), 1);
+  crochets->nouveauDu = Montant::DepuisCentimes(900);
+  Enregistrer();
+  EXPECT_EQ(Textes().back(),
+            N("ATTENTION MONTANT SOLDE A PAYER MODIFIE !\r\n(Les droits du patient ont été réexaminés en fonction des "
+              "données de la FSE)\r\nFeuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de 9,00 "
+              "et tiers payant"));
+  EXPECT_EQ(Factures(), 0);
+  // Only the total changed: OK goes on.
+  crochets->nouveauDu.reset();
+  crochets->nouveauTotal = Montant::DepuisCentimes(3000);
+  Enregistrer();
+  EXPECT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+}
+
+TEST_P(Enregistrement, LesRefusDuModeSecurise) {
+  modele.definirValeur(N("mdfse(0)"), 1);
+  modele.definirValeur(N("signature140(1)"), 1);
+  Actes();
+  struct Cas {
+    std::function<void()> preparer;
+    const char* texte;
+  };
+  ContexteApplication& ctx = poste->ctx();
+  const std::vector<Cas> cas = {
+      {[&] { ctx.cartes.vitalelue = false; },
+       "Problème de lecture de la carte VITALE. Relisez-la (Fonction F2) et confirmez l'enregistrement"},
+      {[&] { lectures->relue = [&] { ctx.cartes.vitale.beneficiaire(1).prenom = N("PAUL"); }; },
+       "La carte VITALE a été relue et le nom ou le prénom sont différents. Vérifiez les éléments et confirmez "
+       "l'enregistrement"},
+      {[&] { lectures->presenceCPS = 0; },
+       "ATTENTION !! Votre carte CPS a été retirée du lecteur\n\rVous DEVEZ relire votre carte CPS : Vous allez "
+       "basculer en mode désynchronisé !!"},
+  };
+  const BeneficiaireVitale avant = ctx.cartes.vitale.beneficiaire(1);
+  for (const Cas& c : cas) {
+    ctx.cartes.vitalelue = true;
+    ctx.cartes.vitale.disposition = 0;  // layout 0: the card is read again at each save
+    ctx.cartes.vitale.beneficiaire(1) = avant;
+    lectures->relue = nullptr;
+    lectures->presenceCPS = 1;
+    c.preparer();
+    Enregistrer();
+    EXPECT_EQ(Textes().back(), QString::fromUtf8(c.texte));
+    EXPECT_EQ(Factures(), 0);
+    EXPECT_TRUE(Actif());
+    // The removed card ends the save: nothing signed, no payment.
+    EXPECT_TRUE(apres.signatures.isEmpty());
+  }
+}
+
+TEST_P(Enregistrement, UneErreurApresLEnregistrementEstDiteEtLeProgrammeContinue) {
+  Actes();
+  modele.definirValeur(N("signature140(1)"), 1);
+  apres.panne = true;
+  Enregistrer();
+  ASSERT_FALSE(Textes().isEmpty());
+  EXPECT_TRUE(Textes().back().startsWith(N("Erreur lors de l'enregistrement de la feuille de soins :\r\nLecteur débranché")))
+      << Textes().back().toStdString();
+  // The invoices committed whole before; the button can be pressed again.
+  EXPECT_EQ(Factures(), 1);
+  EXPECT_TRUE(Actif());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Enregistrement, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+
+}  // namespace

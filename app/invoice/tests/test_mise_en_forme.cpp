@@ -1,0 +1,219 @@
+// test-servers: postgres
+// The formatting of a sheet into stored invoices as one unit of work, on
+// both engines, with the SRT control through the stand-in: two coverage
+// keys give two headers and their series; a storage failure on the second
+// invoice (a trigger of the base) leaves nothing of the sheet and takes the
+// payment line back, so that the next save records it once; a check that
+// refuses, an SRT refusal and a payment amount that is not an amount store
+// nothing; the forcing parameters are announced and added once.
+#include "actes_test.h"
+#include "stockage_test.h"
+#include "common/tests/sesam_liaison.h"
+#include "data/parametres.h"
+#include "data/tests/bases_test.h"
+#include "invoice/enregistrement/mise_en_forme.h"
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+using namespace velorand::facturation;
+using namespace velorand::facturation::test;
+
+namespace {
+
+class EtapesTest : public EtapesFeuille {
+ public:
+  explicit EtapesTest(Poste& p) : p_(p) {}
+  bool ControlerFacture() override {
+    ++controles;
+    stsPendantControle = p_.ctx().cartes.praticien.STSaffichageinformation;
+    return enErreur;
+  }
+  void CalculerRemboursements() override { ++calculs; }
+  FormulaireFacture Formulaire() override { return p_.form; }
+  ReglagesFacture Reglages() override { return p_.reglages; }
+  bool enErreur = false, stsPendantControle = true;
+  int controles = 0, calculs = 0;
+
+ private:
+  Poste& p_;
+};
+
+class MiseEnForme : public AvecSesamLiaison, public ::testing::WithParamInterface<Moteur> {
+ protected:
+  void SetUp() override {
+    AvecSesamLiaison::SetUp();
+    b = std::make_unique<BasesDeTest>(GetParam());
+    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    ContexteApplication& ctx = poste->ctx();
+    ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx.bases = b->autrePoste();
+    ctx.cartes.praticien.caissepraticien = 751;
+    ctx.cartes.praticien.STSaffichageinformation = true;
+    BibliothequeSV& sv = ctx.orvosv32;
+    sv.ORVOSV_SRT_TermLIB();
+    ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
+    etapes = std::make_unique<EtapesTest>(*poste);
+    stockage = std::make_unique<Stockage>(*ctx.bases, poste->boites);
+    reglement = std::make_unique<ReglementEnregistrementProvisoire>(ctx, [this] { return montantTape; });
+  }
+  void TearDown() override {
+    reglement.reset();
+    stockage.reset();
+    poste.reset();
+    b.reset();
+    AvecSesamLiaison::TearDown();
+  }
+  void Script(const QStringList& blocs) {
+    velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), blocs.join(QStringLiteral("\n---\n")).toStdString());
+  }
+  // Two lines of two coverage keys: two invoices.
+  void DeuxCles() {
+    PoserActe(*poste, 0, QStringLiteral("C"), "25");
+    PoserActe(*poste, 1, QStringLiteral("V"), "30");
+    poste->ctx().feuille.saisiefse[1].couvertureligne.ald = QStringLiteral("1");
+  }
+  int Formater() {
+    ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
+    return MettreEnFormeFSE(poste->ctx(), s);
+  }
+  qint64 Nombre(const char* table) { return compter(**b, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))); }
+  QStringList Textes() const {
+    QStringList l;
+    for (const auto& q : poste->boites.questions()) l << q.texte;
+    return l;
+  }
+  qint32 Numero(int i) const { return poste->ctx().feuille.facfse.ident.nofse[static_cast<std::size_t>(i)]; }
+  // A base trigger that refuses the groups of a second invoice.
+  void PanneSecondeFSE(bool active) {
+    BasesDonnees& base = **b;
+    if (base.moteur() == Moteur::SQLite) {
+      base.executer(active ? QStringLiteral("CREATE TRIGGER panne_test BEFORE INSERT ON stockage_FSE WHEN EXISTS "
+                                            "(SELECT 1 FROM stockage_FSE WHERE SFSE_CODE_STOCK <> NEW.SFSE_CODE_STOCK) "
+                                            "BEGIN SELECT RAISE(ABORT, 'panne simulée'); END")
+                           : QStringLiteral("DROP TRIGGER panne_test"));
+      return;
+    }
+    if (active) {
+      base.executer(QStringLiteral(
+          "CREATE FUNCTION panne_test() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF EXISTS (SELECT 1 FROM "
+          "stockage_fse WHERE sfse_code_stock <> NEW.sfse_code_stock) THEN RAISE EXCEPTION 'panne simulée'; END IF; "
+          "RETURN NEW; END $$"));
+      base.executer(QStringLiteral(
+          "CREATE TRIGGER panne_test BEFORE INSERT ON stockage_fse FOR EACH ROW EXECUTE FUNCTION panne_test()"));
+    } else {
+      base.executer(QStringLiteral("DROP TRIGGER panne_test ON stockage_fse"));
+    }
+  }
+
+  std::unique_ptr<BasesDeTest> b;
+  std::unique_ptr<Poste> poste;
+  std::unique_ptr<EtapesTest> etapes;
+  std::unique_ptr<Stockage> stockage;
+  std::unique_ptr<ReglementEnregistrementProvisoire> reglement;
+  QString montantTape;
+};
+
+TEST_P(MiseEnForme, DeuxClesDeCouvertureDonnentDeuxFacturesEtLeursSeries) {
+  DeuxCles();
+  Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
+  montantTape = QStringLiteral("12,50");
+  ASSERT_EQ(Formater(), 1) << Textes().join(u'\n').toStdString();
+  EXPECT_EQ(etapes->controles, 1);
+  EXPECT_FALSE(etapes->stsPendantControle);
+  EXPECT_TRUE(poste->ctx().cartes.praticien.STSaffichageinformation);
+  EXPECT_EQ(etapes->calculs, 1);
+  EXPECT_TRUE(Textes().contains(QStringLiteral("Le nombre de fse à générer est :2"))) << Textes().join(u'|').toStdString();
+  EXPECT_EQ(Nombre("stockage_DES"), 2);
+  ASSERT_GT(Numero(1), 0);
+  ASSERT_GT(Numero(2), Numero(1));
+  for (int i = 1; i <= 2; ++i) {
+    const QSqlRecord r = LireEntete(*poste->ctx().bases, QStringLiteral("stockage_DES"), Numero(i));
+    EXPECT_EQ(r.value(QStringLiteral("SDES_TYPE_FSE")).toString(), QStringLiteral("E"));
+    EXPECT_EQ(r.value(QStringLiteral("SDES_TYPE_FACTURE")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(r.value(QStringLiteral("SDES_TYPE_FLUX")).toString(), QStringLiteral("R"));
+    EXPECT_EQ(r.value(QStringLiteral("SDES_TRIBORDEREAU")).toString(), QStringLiteral("A01"));
+    EXPECT_EQ(r.value(QStringLiteral("SDES_FSE_SIGNEE")).toInt(), 0);
+    std::vector<SSVbloc> groupes;
+    ASSERT_TRUE(stockage->RecupererStockage(BaseStockage::Stockage, Numero(i), groupes));
+    ASSERT_GE(groupes.size(), 3u);
+    // The number taken in the unit is the one of group 1110.
+    EXPECT_EQ(groupes.front().typegroupe, 1110);
+    EXPECT_EQ(groupes.front().champ[0], QByteArray::number(Numero(i)).rightJustified(9, '0'));
+    EXPECT_EQ(groupes[groupes.size() - 2].typegroupe, 1910);
+    QString actes;
+    for (const SSVbloc& g : groupes)
+      if (g.typegroupe == 1610) actes += QString::fromLatin1(g.champ.value(3)).trimmed();
+    EXPECT_EQ(actes, i == 1 ? QStringLiteral("C") : QStringLiteral("V"));
+  }
+  EXPECT_EQ(reglement->lignes(), 1);
+  EXPECT_EQ(poste->ctx().feuille.montantdejaregle, Montant::DepuisCentimes(1250));
+}
+
+TEST_P(MiseEnForme, UnePanneSurLaSecondeFactureNeLaisseRienEtLeReglementUneSeuleFois) {
+  DeuxCles();
+  montantTape = QStringLiteral("12,50");
+  PanneSecondeFSE(true);
+  Script({QStringLiteral("code|0"), QStringLiteral("code|0"), QStringLiteral("code|0"), QStringLiteral("code|0")});
+  EXPECT_EQ(Formater(), -1);
+  EXPECT_EQ(Nombre("stockage_DES"), 0);
+  EXPECT_EQ(Nombre("stockage_FSE"), 0);
+  EXPECT_EQ(Numero(1), 0);
+  EXPECT_EQ(Numero(2), 0);
+  ASSERT_FALSE(Textes().isEmpty());
+  EXPECT_TRUE(Textes().last().startsWith(QStringLiteral("Erreur stockage"))) << Textes().last().toStdString();
+  EXPECT_EQ(reglement->lignes(), 0);
+  EXPECT_EQ(poste->ctx().feuille.montantdejaregle, Montant());
+
+  // Saved again once the base is mended: both invoices, the payment once.
+  PanneSecondeFSE(false);
+  ASSERT_EQ(Formater(), 1);
+  EXPECT_EQ(Nombre("stockage_DES"), 2);
+  EXPECT_EQ(reglement->lignes(), 1);
+  EXPECT_EQ(poste->ctx().feuille.montantdejaregle, Montant::DepuisCentimes(1250));
+}
+
+TEST_P(MiseEnForme, LesRefusNeStockentRien) {
+  DeuxCles();
+  // The check finds an anomaly.
+  etapes->enErreur = true;
+  EXPECT_EQ(Formater(), -1);
+  EXPECT_TRUE(poste->ctx().cartes.praticien.STSaffichageinformation);
+  etapes->enErreur = false;
+  // The payment typed is no amount.
+  montantTape = QStringLiteral("douze");
+  EXPECT_EQ(Formater(), -1);
+  EXPECT_TRUE(Textes().last().contains(QStringLiteral("« douze »"))) << Textes().last().toStdString();
+  montantTape = QStringLiteral("5");
+  // The SRT control refuses the second invoice.
+  Script({QStringLiteral("code|0"), QStringLiteral("code|53538\ngroupe|3520|CC8|O|Acte non valide|V|1|0001")});
+  EXPECT_EQ(Formater(), -1);
+  EXPECT_EQ(Textes().last(), QStringLiteral("Erreur controle complet FSE CCAM 53538"));
+  EXPECT_EQ(Nombre("stockage_DES"), 0);
+  EXPECT_EQ(Nombre("stockage_FSE"), 0);
+  EXPECT_EQ(reglement->lignes(), 0);
+  EXPECT_EQ(poste->ctx().feuille.montantdejaregle, Montant());
+}
+
+TEST_P(MiseEnForme, LesForcagesDeLInstallationSontAnnoncesEtAjoutesUneFois) {
+  PoserActe(*poste, 0, QStringLiteral("C"), "25");
+  poste->reglages.encoursagrement = 1;
+  for (const char* nom : {"FORCAGEN", "FORCAGEZ"}) {
+    QString n = QString::fromLatin1(nom);
+    QVariant v = QStringLiteral("1");
+    ASSERT_TRUE(EcrireParametre(*poste->ctx().bases, n, v));
+  }
+  facture& f = poste->ctx().feuille.facfse;
+  f.forcageFACAMO.nb = 1;
+  f.forcageFACAMO.elements = {QString(), QStringLiteral("N")};
+  Script({QStringLiteral("code|0")});
+  ASSERT_EQ(Formater(), 1);
+  EXPECT_EQ(Textes().mid(0, 2), (QStringList{QStringLiteral("Forcage facture N"), QStringLiteral("Forcage facture Z")}));
+  EXPECT_EQ(f.forcageFACAMO.nb, 2);
+  EXPECT_EQ(f.forcageFACAMO.elements.value(1), QStringLiteral("N"));
+  EXPECT_EQ(f.forcageFACAMO.elements.value(2), QStringLiteral("Z"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, MiseEnForme, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+
+}  // namespace
