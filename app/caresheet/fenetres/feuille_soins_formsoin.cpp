@@ -1,6 +1,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 
 #include "caresheet/fenetres/choix_accident.h"
+#include "caresheet/fenetres/mode_degrade_qt.h"
 
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "caresheet/fenetres/formsoin.h"
@@ -40,6 +41,7 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
   controleur_.choixAccidentTravail = [this](const QStringList& champs) {
     return ChoisirAccidentTravail(fenetre_, champs, QDate::currentDate());
   };
+  controleur_.dialogueDegrade = [this](ChoixModeDegrade& d) { AfficherModeDegrade(fenetre_, d); };
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct Pointeur {
     ~Pointeur() { QApplication::restoreOverrideCursor(); }

@@ -358,15 +358,32 @@ bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
       // The line edit of a combo gives its focus to the combo's name too.
       if (!echo_ && m_.focus() != nom) signaler([&] { m_.donnerFocus(nom); });
       break;
-    case QEvent::KeyPress:
-      if (toucheBoite(objet, nom, static_cast<QKeyEvent*>(e))) return true;
+    case QEvent::KeyPress: {
+      auto* touche = static_cast<QKeyEvent*>(e);
+      // The colleague's name box: its line edit has the keys first.
+      if (nom == QLatin1String("nomoriente") && qobject_cast<QLineEdit*>(objet)) {
+        const int code = touche->key() == Qt::Key_Delete                                   ? touches::Suppr
+                         : touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter ? touches::Entree
+                                                                                            : 0;
+        if (code == 0) break;
+        bool suite = false;
+        signaler([&] { suite = c_.nomoriente_KeyDown(code); });
+        if (!suite || code == touches::Entree) return true;
+        break;
+      }
+      if (toucheBoite(objet, nom, touche)) return true;
       break;
+    }
     case QEvent::MouseButtonPress:
       if (sourisBoite(nom, static_cast<QMouseEvent*>(e))) return true;
       break;
     case QEvent::MouseButtonDblClick:
       if (nom == QLatin1String("saiprescripteur(0)")) {
         signaler([&] { c_.saiprescripteur0_DoubleClick(); });
+        return true;
+      }
+      if (nom == QLatin1String("prenomoriente")) {
+        signaler([&] { c_.prenomoriente_DoubleClick(); });
         return true;
       }
       break;
