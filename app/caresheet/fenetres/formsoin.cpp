@@ -8,6 +8,7 @@
 #include "common/journal.h"
 #include "common/profil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -65,6 +66,17 @@ Formsoin::Formsoin(ControleurFormsoin& controleur, QWidget* parent)
   c_.premierPlan = [this](const QString& nom) {
     if (QWidget* w = controle(nom)) w->raise();
   };
+  c_.envoyerTouche = [this](QChar t) {
+    QWidget* cible = w_.value(m_.focus());
+    if (!cible) return;
+    // A printable ASCII character's key code is its upper-case code.
+    const int code = t.unicode() < 128 ? t.toUpper().unicode() : 0;
+    QKeyEvent appui(QEvent::KeyPress, code, Qt::NoModifier, QString(t));
+    QApplication::sendEvent(cible, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, code, Qt::NoModifier, QString(t));
+    QApplication::sendEvent(cible, &relache);
+    QCoreApplication::processEvents();
+  };
   c_.afficherRPPS = [this](SaisieRPPS& saisie) {
     FenetreRPPS d(saisie, c_.contexte().dialogues, this);
     return d.exec() == QDialog::Accepted;
@@ -78,6 +90,7 @@ Formsoin::~Formsoin() {
   c_.formeVisible = nullptr;
   c_.premierPlan = nullptr;
   c_.afficherRPPS = nullptr;
+  c_.envoyerTouche = nullptr;
 }
 
 QWidget* Formsoin::parentDe(const EtatControle& c) {

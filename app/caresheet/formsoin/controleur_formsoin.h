@@ -177,6 +177,10 @@ class ControleurFormsoin {
   std::function<int(const QStringList& accidents)> choixAccidentTravail;
   // The end of the program through the main window's closing sequence.
   std::function<void()> quitterProgramme;
+  // One key press of a character to the control that has the focus, pending
+  // events run after it (the default act of a new sheet). None: the act box
+  // of the focus receives it directly.
+  std::function<void(QChar)> envoyerTouche;
   // The main menu's "&Mise en forme FSE" (meffse) enabled or greyed.
   std::function<void(bool)> menuMiseEnForme;
 
