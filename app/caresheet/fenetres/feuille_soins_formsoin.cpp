@@ -42,6 +42,10 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
     return ChoisirAccidentTravail(fenetre_, champs, QDate::currentDate());
   };
   controleur_.dialogueDegrade = [this](ChoixModeDegrade& d) { AfficherModeDegrade(fenetre_, d); };
+  controleur_.lireVersionSRT = [this] {
+    // Until the start-up has loaded the service library there is nothing to ask it.
+    return ctx_.orvosv32.chargee() ? ctx_.orvosv32.ORVOSV_SRT_LireVersion() : 0;
+  };
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct Pointeur {
     ~Pointeur() { QApplication::restoreOverrideCursor(); }

@@ -177,6 +177,9 @@ class ControleurFormsoin {
   std::function<int(const QStringList& accidents)> choixAccidentTravail;
   // The end of the program through the main window's closing sequence.
   std::function<void()> quitterProgramme;
+  // ORVOSV_SRT_LireVersion: 0 when the CCAM reference can be read, else the
+  // SESAM-Vitale code. None: the reference is not checked.
+  std::function<int()> lireVersionSRT;
   // One key press of a character to the control that has the focus, pending
   // events run after it (the default act of a new sheet). None: the act box
   // of the focus receives it directly.

@@ -11,6 +11,8 @@
 #include "caresheet/formsoin/petits_choix.h"
 #include "caresheet/utilitaires_feuille.h"
 
+#include "common/profil.h"
+
 #include <QSqlQuery>
 
 using namespace velorand;
@@ -842,6 +844,35 @@ TEST_F(OptionsFormsoin, FirstNameDoubleClickRecordsTheTreatingDoctor) {
 TEST(MotifRecherche, OtherCharactersMatchAnyOne) {
   EXPECT_EQ(MotifRechercheTexte(N("D'Arc é-è*?")), N("D?Arc?é?è*?"));
   EXPECT_EQ(MotifLike(N("A*B?C%D_E")), N("A%B_C\\%D\\_E"));
+}
+
+// The CCAM reference that cannot be read: said once, the CCAM functions off
+// until the practitioner's options are read again.
+TEST_F(OptionsFormsoin, UnreadableCcamReferenceTurnsTheCcamOffOnce) {
+  const QString sesam = ctx.espace.profil(ctx.parametres.fichiersesamini);
+  ASSERT_TRUE(EcrireTexte(sesam, "SRT", "RepertoireTable", N("/opt/sesam/srt")));
+  int appels = 0;
+  int code = 0;
+  controleur->lireVersionSRT = [&] {
+    ++appels;
+    return code;
+  };
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(appels, 1);
+  EXPECT_TRUE(ctx.cartes.praticien.gestionCCAM);
+  EXPECT_TRUE(boites.questions().empty());
+  code = -12;
+  controleur->AfficherDroitsPatient();
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(appels, 2);
+  EXPECT_FALSE(ctx.cartes.praticien.gestionCCAM);
+  ASSERT_EQ(boites.questions().size(), 1u);
+  const auto& q = boites.questions()[0];
+  EXPECT_EQ(q.titre, N("Orvo - Gestion de la CCAM"));
+  EXPECT_EQ(q.icone, Dialogues::Icone::Critique);
+  EXPECT_TRUE(q.texte.startsWith(N("Suite à une erreur SESAM Vitale -12, il est impossible d'accéder au référentiel CCAM.\r\n\r\n")));
+  EXPECT_TRUE(q.texte.contains(N("Vérifiez les fichiers présents dans le dossier /opt/sesam/srt.\r\n")));
+  EXPECT_TRUE(q.texte.endsWith(N("Velorand va désactiver provisoirement ses fonctions d'accès à la CCAM...")));
 }
 
 }  // namespace
