@@ -1,6 +1,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 
 #include "caresheet/fenetres/choix_accident.h"
+#include "caresheet/fenetres/mode_degrade_qt.h"
 
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "caresheet/fenetres/formsoin.h"
@@ -41,6 +42,11 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
   controleur_.fenetresDroits = fenetresDroits_.get();
   controleur_.choixAccidentTravail = [this](const QStringList& champs) {
     return ChoisirAccidentTravail(fenetre_, champs, QDate::currentDate());
+  };
+  controleur_.dialogueDegrade = [this](ChoixModeDegrade& d) { AfficherModeDegrade(fenetre_, d); };
+  controleur_.lireVersionSRT = [this] {
+    // Until the start-up has loaded the service library there is nothing to ask it.
+    return ctx_.orvosv32.chargee() ? ctx_.orvosv32.ORVOSV_SRT_LireVersion() : 0;
   };
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct Pointeur {

@@ -8,6 +8,7 @@
 #include "common/journal.h"
 #include "common/profil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -65,6 +66,17 @@ Formsoin::Formsoin(ControleurFormsoin& controleur, QWidget* parent)
   c_.premierPlan = [this](const QString& nom) {
     if (QWidget* w = controle(nom)) w->raise();
   };
+  c_.envoyerTouche = [this](QChar t) {
+    QWidget* cible = w_.value(m_.focus());
+    if (!cible) return;
+    // A printable ASCII character's key code is its upper-case code.
+    const int code = t.unicode() < 128 ? t.toUpper().unicode() : 0;
+    QKeyEvent appui(QEvent::KeyPress, code, Qt::NoModifier, QString(t));
+    QApplication::sendEvent(cible, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, code, Qt::NoModifier, QString(t));
+    QApplication::sendEvent(cible, &relache);
+    QCoreApplication::processEvents();
+  };
   c_.afficherRPPS = [this](SaisieRPPS& saisie) {
     FenetreRPPS d(saisie, c_.contexte().dialogues, this);
     return d.exec() == QDialog::Accepted;
@@ -78,6 +90,7 @@ Formsoin::~Formsoin() {
   c_.formeVisible = nullptr;
   c_.premierPlan = nullptr;
   c_.afficherRPPS = nullptr;
+  c_.envoyerTouche = nullptr;
 }
 
 QWidget* Formsoin::parentDe(const EtatControle& c) {
@@ -358,15 +371,32 @@ bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
       // The line edit of a combo gives its focus to the combo's name too.
       if (!echo_ && m_.focus() != nom) signaler([&] { m_.donnerFocus(nom); });
       break;
-    case QEvent::KeyPress:
-      if (toucheBoite(objet, nom, static_cast<QKeyEvent*>(e))) return true;
+    case QEvent::KeyPress: {
+      auto* touche = static_cast<QKeyEvent*>(e);
+      // The colleague's name box: its line edit has the keys first.
+      if (nom == QLatin1String("nomoriente") && qobject_cast<QLineEdit*>(objet)) {
+        const int code = touche->key() == Qt::Key_Delete                                   ? touches::Suppr
+                         : touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter ? touches::Entree
+                                                                                            : 0;
+        if (code == 0) break;
+        bool suite = false;
+        signaler([&] { suite = c_.nomoriente_KeyDown(code); });
+        if (!suite || code == touches::Entree) return true;
+        break;
+      }
+      if (toucheBoite(objet, nom, touche)) return true;
       break;
+    }
     case QEvent::MouseButtonPress:
       if (sourisBoite(nom, static_cast<QMouseEvent*>(e))) return true;
       break;
     case QEvent::MouseButtonDblClick:
       if (nom == QLatin1String("saiprescripteur(0)")) {
         signaler([&] { c_.saiprescripteur0_DoubleClick(); });
+        return true;
+      }
+      if (nom == QLatin1String("prenomoriente")) {
+        signaler([&] { c_.prenomoriente_DoubleClick(); });
         return true;
       }
       break;

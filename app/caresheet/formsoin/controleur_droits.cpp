@@ -147,9 +147,14 @@ void ControleurFormsoin::CMU_Click() {
         return;
       }
     }
-    // provisoire: during an XML import the imported contract is not taken yet; the dialog opens.
+    const bool importe = ctx_.scrutation.importxmlencours;
     bool choisi = false;
-    if (fenetresDroits) {
+    if (importe) {
+      // The imported contract stands for the one the dialog's third choice
+      // would type; the kind of CMU last chosen in the dialog applies.
+      cp.cmu.contratcmusaisi = options.complementaireXML.contrat.left(10);
+      choisi = true;
+    } else if (fenetresDroits) {
       droits::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
                                     *feuilleDroits_};
       choisi = droits::ForcerCMU(ctx_, *fenetresDroits, feuille);
@@ -160,6 +165,19 @@ void ControleurFormsoin::CMU_Click() {
       return;
     }
     droits::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+    if (importe) {
+      const ComplementaireXML& x = options.complementaireXML;
+      complemebtairemutuelle& cc = f.cc;
+      cc.domaine = Fixe(x.domaine.toUpper(), 20);
+      cc.noadherent = Fixe(x.adherent.toUpper(), 8);
+      cc.Routage = Fixe(x.routage.toUpper(), 2);
+      cc.identifiantassureAMC = Fixe(x.assure.toUpper(), 15);
+      cc.piecejustif = QStringLiteral("2");
+      cc.contratEDI = Blancs(19);
+      cc.service = Blancs(10);
+      cc.typeservice = Blancs(10);
+      cc.operateurreglement = Blancs(10);
+    }
     if (cp.cmu.cmusortant) f.cc.typecontrat = QStringLiteral("01");
     else f.topcmu = true;
     numerocontratCMU = droits::SansBlancsFinaux(droits::ContratDuChoixCMU(cp.cmu));
@@ -174,6 +192,14 @@ void ControleurFormsoin::CMU_Click() {
     f.tpcomp = QStringLiteral("N");
     cocher("tpamo", false);
     f.tpamo = QStringLiteral("N");
+    // The card's complementary organisation goes with the CMU it stood for.
+    EtatCartes& c = ctx_.cartes;
+    if (c.benec > 0 && c.benec <= c.vitale.benef.size()) {
+      BeneficiaireVitale& ben = c.vitale.beneficiaire(c.benec);
+      ben.mutuelle.clear();
+      const int p = c.positions.posmutuelle;
+      if (p >= 0 && p < ben.champs.size()) ben.champs[p].clear();
+    }
   }
   finCMU();
 }

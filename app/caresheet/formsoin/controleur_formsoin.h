@@ -10,6 +10,7 @@
 #include "caresheet/formsoin/etat_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/formulaire_droits_formsoin.h"
+#include "caresheet/formsoin/mode_degrade.h"
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "caresheet/formsoin/options_feuille.h"
 #include "caresheet/formsoin/saisie_rpps.h"
@@ -115,6 +116,14 @@ class ControleurFormsoin {
   // with "autre M.T." ticked.
   void chargelisteoriente(const QString& entree);
   void choixnomoriente();
+  // A key pressed in nomoriente: Enter shows the colleague picked; Delete
+  // on a typed name deletes that colleague from the table (after asking)
+  // with his links to the patients. True when the key then has its normal
+  // effect on the box.
+  bool nomoriente_KeyDown(int touche);
+  // Double click on prenomoriente: the treating doctor recorded for the
+  // patient (the current practitioner, or the one named).
+  void prenomoriente_DoubleClick();
 
   // The "Situation" frame's information boxes.
   void AfficherRegimeDestinataire();
@@ -178,15 +187,28 @@ class ControleurFormsoin {
   // card data arrive and at the save.
   void RevaliderModeSecurise();
 
-  // "Mode dégradé" (frmchoixdegrade), shown modally: its answer, 6 when
-  // accepted. None: refused.
-  std::function<int()> dialogueDegrade;
+  // "Mode dégradé" (frmchoixdegrade) shown modally over its entry. None: the
+  // dialog counts as closed, that is refused.
+  std::function<void(ChoixModeDegrade&)> dialogueDegrade;
+  // The degraded-mode coverage of the chosen beneficiary: the dialog, then an
+  // accepted answer applied to the card data, the patient row and the form,
+  // and the sheet recomputed. Returns options.reponsecouverture: 6 accepted,
+  // 2 refused or closed; with no beneficiary nothing opens and the answer
+  // stays as it was.
+  int ChoisirModeDegrade();
   // The work-accident choice (choixat) over the card's work-accident group:
   // 1 or 2 (the card's first or second accident), 4 (another accident);
   // 0 for Annuler or the close box. None: cancelled.
   std::function<int(const QStringList& accidents)> choixAccidentTravail;
   // The end of the program through the main window's closing sequence.
   std::function<void()> quitterProgramme;
+  // ORVOSV_SRT_LireVersion: 0 when the CCAM reference can be read, else the
+  // SESAM-Vitale code. None: the reference is not checked.
+  std::function<int()> lireVersionSRT;
+  // One key press of a character to the control that has the focus, pending
+  // events run after it (the default act of a new sheet). None: the act box
+  // of the focus receives it directly.
+  std::function<void(QChar)> envoyerTouche;
   // The main menu's "&Mise en forme FSE" (meffse) enabled or greyed.
   std::function<void(bool)> menuMiseEnForme;
 

@@ -177,10 +177,7 @@ void ControleurFormsoin::mdfse_Click(int index) {
       cocher("fsessvitale", false);
       if (carteprete()) modele_.definirIndex(N("Combonpj"), 3);
       if (ctx_.cartes.vitalelue || ctx_.cartes.benec < 1) return;
-      // The close box leaves no stale answer: it counts as refused.
-      options.reponsecouverture = 2;
-      if (dialogueDegrade) options.reponsecouverture = dialogueDegrade();
-      if (options.reponsecouverture == 6) {
+      if (ChoisirModeDegrade() == CouvertureAcceptee) {
         f.ident.fsevalid = N("N");
         f.fsesansvitale = false;
         if (menuMiseEnForme) menuMiseEnForme(false);
@@ -617,10 +614,12 @@ void ControleurFormsoin::checkPrevention_Click() {
 void ControleurFormsoin::Check2_Click() {
   facture& f = ctx_.feuille.facfse;
   f.aldfse = modele_.c(N("Check2")).valeur != 0 ? N("O") : N("N");
-  // Lines typed before the box keep their own ALD answer unless carried over.
+  // Lines typed before the box keep their own ALD answer unless carried over
+  // (a rights dialog ticking the box has offered it already).
   const int n = lignesUtilisees();
-  reporterSurLignes(ctx_, n, &lignesaisie::ald, f.aldfse,
-                    N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"));
+  if (!casesDroits_.aldDuDialogue())
+    reporterSurLignes(ctx_, n, &lignesaisie::ald, f.aldfse,
+                      N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"));
   if (n > 0) recalculer();
 }
 

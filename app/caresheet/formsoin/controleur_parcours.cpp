@@ -1,7 +1,10 @@
 // The care pathway's boxes on the care-sheet form: the three treating-doctor
 // boxes exclude each other, a named doctor ticks "autre M.T.", the colleagues'
 // list, the situation chosen; the pathway rules read the boxes as they stand.
+#include "caresheet/edition_saisie.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/utilitaires_feuille.h"
+#include "common/saut_ligne.h"
 #include "common/contexte.h"
 #include "data/bases.h"
 
@@ -101,6 +104,62 @@ void ControleurFormsoin::choixnomoriente() {
   modele_.definirTexte(N("nomoriente"), q.value(0).toString());
   modele_.definirTexte(N("prenomoriente"), q.value(1).toString());
   if (!modele_.estCoche(N("Checkdeclmt"))) cocher("Checkdeclmt", true);
+}
+
+bool ControleurFormsoin::nomoriente_KeyDown(int touche) {
+  if (touche == touches::Entree) {
+    choixnomoriente();
+    return false;
+  }
+  if (touche != touches::Suppr) return true;
+  const QString nom = modele_.c(N("nomoriente")).texte;
+  const QString prenom = modele_.c(N("prenomoriente")).texte;
+  if (nom.isEmpty()) return true;
+  const QString titre = N("Velorand");
+  // The names as patterns, a full-length box read as a prefix; bound values.
+  auto motif = [](const QString& texte) {
+    return MotifLike(MotifRechercheTexte(texte.toUpper()) + (texte.size() >= 15 ? N("*") : QString()));
+  };
+  QString sql = N("select identconfrere, nom, prenom from confrere where upper(nom) like ? escape '\\'");
+  QVariantList valeurs{motif(nom)};
+  if (!prenom.isEmpty()) {
+    sql += N(" and upper(prenom) like ? escape '\\'");
+    valeurs << motif(prenom);
+  } else {
+    sql += N(" and (prenom = '' or prenom is null)");
+  }
+  sql += N(" order by identconfrere");
+  if (!ctx_.bases) return false;
+  QSqlQuery q = ctx_.bases->executer(sql, valeurs);
+  if (!q.next()) {
+    ctx_.dialogues.message(titre, N("Confrère non trouvé !!"));
+    return false;
+  }
+  const QVariant ident = q.value(0);
+  const QString question = N("Confirmez-vous la suppression du confrère ") + q.value(1).toString() + u' ' +
+                           q.value(2).toString() + SautLigne() +
+                           N("ATTENTION TOUTES LES ASSOCIATIONS AVEC LES PATIENTS SERONT PERDUES !!!");
+  q.finish();
+  if (ctx_.dialogues.message(titre, question, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) !=
+      Dialogues::Oui)
+    return false;
+  // The links and the colleague go together or not at all.
+  data::BasesDonnees& b = *ctx_.bases;
+  b.enTransaction(
+      [&] {
+        b.executer(N("delete from medtraitant where identconfrere = ?"), {ident});
+        b.executer(N("delete from confrere where identconfrere = ?"), {ident});
+      },
+      {N("patient")});
+  modele_.definirTexte(N("nomoriente"), QString());
+  modele_.definirTexte(N("prenomoriente"), QString());
+  modele_.viderListe(N("nomoriente"));
+  return true;
+}
+
+void ControleurFormsoin::prenomoriente_DoubleClick() {
+  if (modele_.estCoche(N("Checkjemt"))) crochets_->ProposerMedecinTraitant();
+  else if (modele_.estCoche(N("Checkdeclmt"))) crochets_->MajMedecinTraitant();
 }
 
 }  // namespace velorand

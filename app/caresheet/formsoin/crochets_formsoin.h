@@ -61,6 +61,16 @@ class CrochetsFormsoin {
   virtual void RemplirListeParcours(bool garder) = 0;
   virtual void ControlerParcours() = 0;
   virtual void RazParcoursFormsoin() = 0;
+  // The patient's declared treating doctor: the current practitioner
+  // (AfficherMedecinTraitant), or another one with his names
+  // (ChargerMedecinTraitant, false when none is declared).
+  virtual bool AfficherMedecinTraitant() = 0;
+  virtual bool ChargerMedecinTraitant(QString& nom, QString& prenom) = 0;
+  // Records the current practitioner (ProposerMedecinTraitant, after asking)
+  // or the doctor named in nomoriente and prenomoriente (MajMedecinTraitant)
+  // as the patient's treating doctor.
+  virtual void ProposerMedecinTraitant() = 0;
+  virtual void MajMedecinTraitant() = 0;
   // The free-care results of the sheet cleared (RazSMG).
   virtual void RazSMG() = 0;
   // The portable-terminal context of the chosen patient (ChargeContexteTLA).
@@ -96,6 +106,12 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   void RemplirListeParcours(bool) override {}
   void ControlerParcours() override {}
   void RazParcoursFormsoin() override;
+  // provisoire: the treating-doctor declarations are the care-pathway rules'
+  // (not built): none is known, and none is recorded.
+  bool AfficherMedecinTraitant() override { return false; }
+  bool ChargerMedecinTraitant(QString&, QString&) override { return false; }
+  void ProposerMedecinTraitant() override {}
+  void MajMedecinTraitant() override {}
   // Every act slot loses its free-care mark and amount.
   void RazSMG() override;
   void ChargeContexteTLA() override {}

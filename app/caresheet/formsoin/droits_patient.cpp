@@ -8,6 +8,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/profil.h"
+#include "common/saut_ligne.h"
 
 namespace velorand {
 
@@ -146,6 +147,28 @@ void ControleurFormsoin::AfficherDroitsPatient() {
   m.activer(Indice("signature140", 2),
             cartes.lecteurV140 && LireEntier(ctx_.fichierinilocal, "general", "okdesynchro", 0) != 0);
   m.montrer(Indice("signature140", 2), true);
+  // 3. The CCAM reference, once until the practitioner's options are read again.
+  if (cartes.praticien.gestionCCAM && lireVersionSRT) {
+    const int code = lireVersionSRT();
+    if (code != 0) {
+      const QString sesam = ctx_.espace.profil(ctx_.parametres.fichiersesamini);
+      const QString dossier =
+          LireTexte(sesam, "SRT", "RepertoireTable", N("C:\\Program Files\\sesam\\srt"), 256);
+      const QString fin = SautLigne();
+      ctx_.dialogues.message(
+          N("Orvo - Gestion de la CCAM"),
+          N("Suite à une erreur SESAM Vitale ") + QString::number(code) +
+              N(", il est impossible d'accéder au référentiel CCAM.") + fin + fin + N("Causes possibles : ") + fin +
+              fin +
+              N("- Le référentiel CCAM (tablebin.srt) a été mis à jour sur votre ordinateur et le fichier des "
+                "modifications (modifref.srt) n'est plus compatible. Ce fichier doit être supprimé. ") +
+              N("Vérifiez les fichiers présents dans le dossier ") + dossier + N(".") + fin + fin +
+              N("- Le référentiel CCAM n'est pas installé correctement.") + fin + fin +
+              N("Velorand va désactiver provisoirement ses fonctions d'accès à la CCAM..."),
+          Dialogues::Icone::Critique);
+      cartes.praticien.gestionCCAM = false;
+    }
+  }
 }
 
 }  // namespace velorand

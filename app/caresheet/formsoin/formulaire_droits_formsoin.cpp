@@ -18,8 +18,16 @@ void FormulaireDroitsFormsoin::cocher(const char* nom, bool coche) {
 }
 
 void FormulaireDroitsFormsoin::cocherALD(bool coche) {
-  if (ouverte("Check2")) cocher("Check2", coche);
-  else FormulaireDroitsProvisoire::cocherALD(coche);
+  if (!ouverte("Check2")) {
+    FormulaireDroitsProvisoire::cocherALD(coche);
+    return;
+  }
+  aldDuDialogue_ = true;
+  struct Fin {
+    bool& drapeau;
+    ~Fin() { drapeau = false; }
+  } fin{aldDuDialogue_};
+  cocher("Check2", coche);
 }
 
 void FormulaireDroitsFormsoin::choisirPieceJustificative(int index) {

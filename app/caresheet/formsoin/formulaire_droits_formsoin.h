@@ -14,6 +14,9 @@ class FormulaireDroitsFormsoin : public droits::FormulaireDroitsProvisoire {
   FormulaireDroitsFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele) : ctx_(ctx), modele_(modele) {}
 
   void cocherALD(bool coche) override;                 // Check2
+  // Check2 is being ticked by a rights dialog, which asked its own carry-over
+  // to the typed lines: the box's reaction does not ask again.
+  bool aldDuDialogue() const { return aldDuDialogue_; }
   void choisirPieceJustificative(int index) override;  // Combonpj
   void cocherAlsaceMoselle(bool coche) override;       // alsacemosnew
   bool tiersPayantAMO() const override;                // tpamo
@@ -31,6 +34,7 @@ class FormulaireDroitsFormsoin : public droits::FormulaireDroitsProvisoire {
 
   ContexteApplication& ctx_;
   ModeleFormsoin& modele_;
+  bool aldDuDialogue_ = false;
 };
 
 }  // namespace velorand

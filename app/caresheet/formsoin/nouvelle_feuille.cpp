@@ -207,6 +207,10 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
     m.donnerFocus(Indice("cp", 0));
     const QString presta = LireTexte(ini, "general", "prestadefaut").trimmed();
     for (QChar c : presta) {
+      if (envoyerTouche) {
+        envoyerTouche(c);
+        continue;
+      }
       const auto [tableau, rangee] = ModeleFormsoin::Tableau(m.focus());
       if (tableau != QLatin1String("cp")) break;
       cp_KeyPress(rangee, c);

@@ -9,6 +9,12 @@
 
 namespace velorand {
 
+// The complementary values of an imported XML care sheet (IDFSECONTRATCOMP,
+// IDFSEADHCOMP, IDFSEROUTAGECOMP, IDFSEDOMAINECOMP, IDFSEASSURECOMP).
+struct ComplementaireXML {
+  QString contrat, adherent, routage, domaine, assure;
+};
+
 struct EtatOptionsFeuille {
   // Main INI [options]: the flat participation's level and amount.
   int niveauPAV = 1;
@@ -28,6 +34,7 @@ struct EtatOptionsFeuille {
   // no-card situation code its file gives.
   int modefacturexml = 0;
   QString situationssvitaleXML;
+  ComplementaireXML complementaireXML;
   // The answer of the degraded-mode dialog (6 accepted; 2 refused or closed).
   int reponsecouverture = 0;
   // The work-accident choice is filling the accident boxes.

@@ -10,6 +10,7 @@
 #include "caresheet/fenetres/fenetres_prescription.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
+#include "caresheet/fenetres/tests/modal_scripte.h"
 #include "caresheet/references_actes.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +34,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,89 @@ TEST_F(FenetreFormsoin, NewSheetOnTheOpenForm) {
   EXPECT_EQ(f->modele().focus(), N("cp(0)"));
   EXPECT_TRUE(ctx->feuille.saisiefse[3].prestasaisie.isEmpty());
   EXPECT_TRUE(ctx->scrutation.scrutationvitale);
+}
+
+// "Dégradée" clicked on the form of a beneficiary chosen without a card:
+// "Mode dégradé" over the form; the close box refuses, a typed code is taken.
+TEST_F(FenetreFormsoin, DegradedModeDialogOverTheForm) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  EtatCartes& c = ctx->cartes;
+  c.positions = PositionsDisposition(0);
+  c.vitale.assure.regime = N("01");
+  BeneficiaireVitale ben;
+  ben.champs = QStringList(20);
+  c.vitale.benef = {ben};
+  c.benec = 1;
+  c.vitalelue = false;
+  auto* degradee = qobject_cast<QRadioButton*>(w("mdfse(2)"));
+  ASSERT_NE(degradee, nullptr);
+  QString titre;
+  velorand::test::jouerModal({[&](QWidget* d) {
+    titre = d->windowTitle();
+    d->close();
+  }});
+  f->modele().definirValeur(N("mdfse(3)"), 1);
+  degradee->click();
+  EXPECT_EQ(titre, QStringLiteral("Mode dégradé"));
+  EXPECT_EQ(f->controleur().options.reponsecouverture, CouvertureRefusee);
+
+  velorand::test::jouerModal({[](QWidget* d) {
+    auto* code = d->findChild<QLineEdit*>(N("Text2"));
+    for (QChar t : QStringLiteral("30105")) {
+      QKeyEvent appui(QEvent::KeyPress, t.unicode(), Qt::NoModifier, QString(t));
+      QApplication::sendEvent(code, &appui);
+    }
+    EXPECT_FALSE(d->findChild<QPushButton*>(N("Command3"))->isVisible());  // no "&NON"
+    d->findChild<QPushButton*>(N("Command2"))->click();
+  }});
+  f->modele().definirValeur(N("mdfse(3)"), 1);
+  degradee->click();
+  EXPECT_EQ(f->controleur().options.reponsecouverture, CouvertureAcceptee);
+  EXPECT_EQ(c.codecouverturesaisi, N("30105"));
+  EXPECT_EQ(f->modele().c(N("Combonpj")).index, 1);  // "Attestation de droits"
+  EXPECT_TRUE(degradee->isChecked());
+}
+
+// Delete in the colleague's name box, as typed: the colleague goes after the
+// question, the box is emptied.
+TEST_F(FenetreFormsoin, DeleteKeyInTheColleaguesNameBox) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  ctx->bases->executer(N("insert into confrere (nom, prenom) values ('MARTIN', 'ANNE')"));
+  f->modele().definirTexte(N("nomoriente"), N("MARTIN"));
+  f->modele().definirTexte(N("prenomoriente"), N("ANNE"));
+  QApplication::processEvents();
+  auto* boite = qobject_cast<QComboBox*>(w("nomoriente"));
+  ASSERT_NE(boite, nullptr);
+  ASSERT_NE(boite->lineEdit(), nullptr);
+  boite->lineEdit()->setCursorPosition(0);
+  // No: the colleague stays and the key edits nothing.
+  boites.repondre(Dialogues::Non);
+  QKeyEvent suppr(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(boite->lineEdit(), &suppr);
+  EXPECT_EQ(boite->lineEdit()->text(), N("MARTIN"));
+  boites.repondre(Dialogues::Oui);
+  QApplication::sendEvent(boite->lineEdit(), &suppr);
+  QApplication::processEvents();
+  EXPECT_TRUE(boite->lineEdit()->text().isEmpty());
+  QSqlQuery q = ctx->bases->executer(N("select count(*) from confrere"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0);
+  ASSERT_EQ(boites.questions().size(), 2u);
+  EXPECT_TRUE(boites.questions()[0].texte.startsWith(QStringLiteral("Confirmez-vous la suppression du confrère MARTIN ANNE")));
+}
+
+// The default act of a new sheet arrives in the first act box as key presses.
+TEST_F(FenetreFormsoin, DefaultActTypedIntoTheFirstActBox) {
+  EcrireTexte(ctx->fichierinilocal, "general", "prestadefaut", N(" c+k "));
+  f->InitialiserFeuilleSoins();
+  EXPECT_EQ(f->modele().focus(), N("cp(0)"));
+  EXPECT_EQ(ctx->feuille.saisiefse[0].prestasaisie, N("C+K"));
+  EXPECT_EQ(texte(N("cp(0)")), N("C+K"));
+  // A stored invoice reloaded: no focus move, nothing typed.
+  f->modele().donnerFocus(N("datefds"));
+  f->InitialiserFeuilleSoinsRechargement();
+  EXPECT_EQ(f->modele().focus(), N("datefds"));
+  EXPECT_TRUE(ctx->feuille.saisiefse[0].prestasaisie.isEmpty());
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The small choice windows over the care sheet under the offscreen platform:
 // the close box of the payment-mode choice is refused until a mode that can
 // stand is chosen; the close box of the replaced practitioner's choice counts
-// as Annuler; the work-accident choice's close box as its Annuler.
+// as Annuler; the work-accident choice's close box as its Annuler; the tooth
+// chart gives the tooth clicked; the CCAM field viewer shows line breaks.
 #include "caresheet/fenetres/choix_accident.h"
 #include "caresheet/fenetres/petits_choix_qt.h"
 #include "shell/tests/fenetre_principale_test.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -75,6 +78,47 @@ TEST(PetitsChoix, CloseBoxesCountAsCancel) {
   EXPECT_EQ(ChoisirAccidentTravail(nullptr, at, QDate(2025, 3, 10)), 0);
   jouer({[](QWidget* w) { w->findChild<QPushButton*>(N("Command1"))->click(); }});
   EXPECT_EQ(ChoisirAccidentTravail(nullptr, at, QDate(2025, 3, 10)), 3);  // OK, nothing chosen
+}
+
+TEST(PetitsChoix, ToothNumbersByLabel) {
+  const std::pair<int, const char*> cas[] = {{0, "65"},  {4, "61"},  {5, "51"},  {9, "55"},  {10, "85"}, {14, "81"},
+                                             {15, "71"}, {19, "75"}, {20, "11"}, {27, "18"}, {28, "21"}, {35, "28"},
+                                             {36, "48"}, {43, "41"}, {44, "31"}, {51, "38"}, {-1, ""},   {52, ""}};
+  for (const auto& [index, numero] : cas) EXPECT_EQ(NumeroDent(index), N(numero)) << index;
+}
+
+TEST(PetitsChoix, ToothChartGivesTheToothClicked) {
+  shell::test::application();
+  QStringList mots;
+  jouer({[&](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), N("SCHEMA DES DENTS"));
+    for (int i = 0; i < 8; ++i) mots << w->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(i))->text();
+    w->findChild<QPushButton*>(N("Labelnodent(36)"))->click();
+  }});
+  EXPECT_EQ(ChoisirDent(nullptr), N("48"));
+  EXPECT_EQ(mots, (QStringList{N("DROITE"), N("DROITE"), N("GAUCHE"), N("GAUCHE"), N("HAUT"), N("BAS"), N("HAUT"),
+                               N("BAS")}));
+  jouer({fermer});
+  EXPECT_TRUE(ChoisirDent(nullptr).isEmpty());
+}
+
+TEST(PetitsChoix, CcamFieldViewerShowsLineBreaksAndABlankTitle) {
+  shell::test::application();
+  QString titre, texte;
+  bool lecture = false;
+  jouer({[&](QWidget* w) {
+    titre = w->windowTitle();
+    auto* boite = w->findChild<QPlainTextEdit*>(N("Text1"));
+    texte = boite->toPlainText();
+    lecture = boite->isReadOnly();
+    w->findChild<QPushButton*>(N("Command2"))->click();
+  }});
+  AfficherChampCCAM(nullptr, N("Note\r\nde l'acte : 12"), N("premier\r\nsecond"));
+  EXPECT_EQ(titre, N("Note  de l'acte : 12"));
+  // CR LF between two paragraphs: an empty line between them.
+  EXPECT_EQ(texte, N("premier\n\nsecond"));
+  EXPECT_TRUE(lecture);
+  EXPECT_EQ(ValeurChampCCAM(N("a\nb")), N("a\r\nb"));
 }
 
 }  // namespace

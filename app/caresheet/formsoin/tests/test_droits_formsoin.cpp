@@ -167,13 +167,48 @@ TEST_F(DroitsFormsoin, ForcerCmuTakesTheChosenContractAndTicksTheTiersPayant) {
   EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
   EXPECT_EQ(index("Combonpj"), 1);  // "AttCMU,BS" on a sheet not secured
 
-  // Unticked: the contract forgotten, the tiers payant unticked.
+  // Unticked: the contract forgotten, the tiers payant unticked, the card's
+  // complementary organisation emptied.
+  BeneficiaireVitale& ben = ctx.cartes.vitale.beneficiaire(1);
+  ben.mutuelle = N("99999997");
+  ben.champs[ctx.cartes.positions.posmutuelle] = N("99999997");
   cocher("CMU", 0);
+  EXPECT_TRUE(ctx.cartes.vitale.beneficiaire(1).mutuelle.isEmpty());
+  EXPECT_TRUE(ctx.cartes.vitale.beneficiaire(1).champs[ctx.cartes.positions.posmutuelle].isEmpty());
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);
   EXPECT_TRUE(controleur->numerocontratCMU.isEmpty());
   EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());
   EXPECT_EQ(v("tpamo"), 0);
   EXPECT_EQ(v("tpcomp"), 0);
+  EXPECT_TRUE(rienDit());
+}
+
+// During an XML import no dialog opens: the imported contract and
+// complementary values are taken, or the kind of CMU last chosen.
+TEST_F(DroitsFormsoin, ForcerCmuDuringAnXmlImportTakesTheImportedContract) {
+  ctx.scrutation.importxmlencours = true;
+  controleur->options.complementaireXML = {N("12345678"), N("ab12"), N("ro"), N("mut.fr"), N("x1")};
+  cocher("CMU", 1);
+  EXPECT_EQ(fenetres.ouvertures, 0);
+  EXPECT_EQ(v("CMU"), 1);
+  EXPECT_EQ(controleur->numerocontratCMU, N("12345678"));
+  EXPECT_EQ(ctx.complementaires.numerocomplementaire, N("12345678"));
+  const complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  EXPECT_EQ(cc.domaine, N("MUT.FR").leftJustified(20));
+  EXPECT_EQ(cc.noadherent, N("AB12    "));
+  EXPECT_EQ(cc.Routage, N("RO"));
+  EXPECT_EQ(cc.identifiantassureAMC, N("X1").leftJustified(15));
+  EXPECT_EQ(cc.piecejustif, N("2"));
+  EXPECT_EQ(cc.contratEDI, Blancs(19));
+  EXPECT_TRUE(ctx.feuille.facfse.topcmu);
+  EXPECT_TRUE(droits::ForcageAMOPresent(ctx, N("N")));
+  EXPECT_EQ(v("tpamo"), 1);
+  // "CMU caisse" last chosen in the dialog: its contract.
+  cocher("CMU", 0);
+  ctx.complementaires.cmu.cmucaisse = true;
+  cocher("CMU", 1);
+  EXPECT_EQ(controleur->numerocontratCMU, N("99999997"));
+  EXPECT_EQ(fenetres.ouvertures, 0);
   EXPECT_TRUE(rienDit());
 }
 

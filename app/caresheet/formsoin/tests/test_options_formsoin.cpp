@@ -7,7 +7,11 @@
 
 #include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/edition_saisie.h"
 #include "caresheet/formsoin/petits_choix.h"
+#include "caresheet/utilitaires_feuille.h"
+
+#include "common/profil.h"
 
 #include <QSqlQuery>
 
@@ -24,6 +28,8 @@ class CrochetsComptes : public CrochetsFormsoinProvisoires {
       : CrochetsFormsoinProvisoires(ctx, m), notes_(notes) {}
   void CalculerRemboursements() override { notes_ << N("Calculer"); }
   void ChargeContexteTLA() override { notes_ << N("TLA"); }
+  void ProposerMedecinTraitant() override { notes_ << N("ProposerMT"); }
+  void MajMedecinTraitant() override { notes_ << N("MajMT"); }
 
  private:
   QStringList& notes_;
@@ -366,10 +372,7 @@ TEST_F(OptionsFormsoin, DegradedModeDialogClosedCountsAsRefused) {
   choisirBeneficiaire(false);
   controleur->options.reponsecouverture = 6;  // left by an earlier dialog
   int ouvertures = 0;
-  controleur->dialogueDegrade = [&] {
-    ++ouvertures;
-    return controleur->options.reponsecouverture;  // the close box changes nothing
-  };
+  controleur->dialogueDegrade = [&](ChoixModeDegrade&) { ++ouvertures; };  // the close box
   cocher("mdfse(2)", 1);
   EXPECT_EQ(ouvertures, 1);
   EXPECT_EQ(controleur->options.reponsecouverture, 2);
@@ -764,6 +767,112 @@ TEST_F(OptionsFormsoin, TreatingDoctorBoxesAndTheColleaguesList) {
   EXPECT_EQ(v("Checkdeclmt"), 1);
   controleur->chargelisteoriente(QString());
   EXPECT_EQ(c("nomoriente").elements.size(), 4);
+}
+
+// Delete in the colleague's name box: the colleague found by the typed names
+// (other characters than letters and digits match any one), deleted after
+// asking with his links to the patients; the key consumed otherwise.
+TEST_F(OptionsFormsoin, DeleteKeyRemovesTheNamedColleagueAfterAsking) {
+  for (const char* ligne : {"(1, 'D''ARC', 'JEANNE')", "(2, 'MARTIN', NULL)", "(3, 'MARTIN', 'ANNE')",
+                            "(4, 'LONGUENOMDEFAMILLEX', 'MARIE-CHRISTINE-A')"})
+    b->executer(N("insert into confrere (identconfrere, nom, prenom) values ") + N(ligne));
+  for (int k : {1, 1, 3}) b->executer(N("insert into medtraitant (identgene, identconfrere) values (9, ?)"), {k});
+  auto compter = [&](const char* table, int ident) {
+    QSqlQuery q = b->executer(N("select count(*) from %1 where identconfrere = ?").arg(N(table)), {ident});
+    return q.next() ? q.value(0).toInt() : -1;
+  };
+  struct Cas {
+    const char *nom, *prenom;
+    Dialogues::Reponse reponse;
+    int supprime;  // the colleague deleted, 0 none
+    const char* message;
+  };
+  const Cas cas[] = {
+      {"DUPONT", "", Dialogues::Oui, 0, "Confrère non trouvé !!"},
+      {"martin", "", Dialogues::Non, 0, "Confirmez-vous la suppression du confrère MARTIN \r\n"},  // No: kept
+      {"d'arc", "jeanne", Dialogues::Oui, 1, "Confirmez-vous la suppression du confrère D'ARC JEANNE\r\n"},
+      {"MARTIN", "", Dialogues::Oui, 2, "Confirmez-vous la suppression du confrère MARTIN \r\n"},  // first name empty only
+      // Full-length boxes are searched as prefixes.
+      {"LONGUENOMDEFAMI", "MARIE-CHRISTINE", Dialogues::Oui, 4, "Confirmez-vous la suppression du confrère LONGUENOM"},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    texte("nomoriente", N(k.nom));
+    texte("prenomoriente", N(k.prenom));
+    modele.ajouterElement(N("nomoriente"), N("X"), 99);
+    const std::size_t avant = boites.questions().size();
+    boites.repondre(k.reponse);
+    const bool suite = controleur->nomoriente_KeyDown(touches::Suppr);
+    ASSERT_EQ(boites.questions().size(), avant + 1);
+    EXPECT_TRUE(textes().last().startsWith(N(k.message))) << textes().last().toStdString();
+    EXPECT_EQ(suite, k.supprime != 0);
+    if (k.supprime) {
+      EXPECT_EQ(compter("confrere", k.supprime), 0);
+      EXPECT_EQ(compter("medtraitant", k.supprime), 0);
+      EXPECT_TRUE(c("nomoriente").texte.isEmpty());
+      EXPECT_TRUE(c("prenomoriente").texte.isEmpty());
+      EXPECT_TRUE(c("nomoriente").elements.isEmpty());
+    } else {
+      EXPECT_EQ(c("nomoriente").texte, N(k.nom));
+    }
+  }
+  EXPECT_EQ(compter("confrere", 3), 1);
+  EXPECT_EQ(compter("medtraitant", 3), 1);
+  // An empty box, and keys other than Delete and Enter: their normal effect.
+  texte("nomoriente", QString());
+  EXPECT_TRUE(controleur->nomoriente_KeyDown(touches::Suppr));
+  EXPECT_TRUE(controleur->nomoriente_KeyDown(touches::Bas));
+  // Enter shows the colleague picked in the list.
+  controleur->chargelisteoriente(N("MART"));
+  modele.definirIndex(N("nomoriente"), 0);
+  EXPECT_FALSE(controleur->nomoriente_KeyDown(touches::Entree));
+  EXPECT_EQ(c("prenomoriente").texte, N("ANNE"));
+}
+
+TEST_F(OptionsFormsoin, FirstNameDoubleClickRecordsTheTreatingDoctor) {
+  controleur->prenomoriente_DoubleClick();
+  EXPECT_FALSE(notes.contains(N("ProposerMT")) || notes.contains(N("MajMT")));
+  cocher("Checkjemt", 1);
+  controleur->prenomoriente_DoubleClick();
+  EXPECT_EQ(notes.count(N("ProposerMT")), 1);
+  cocher("Checkdeclmt", 1);
+  controleur->prenomoriente_DoubleClick();
+  EXPECT_EQ(notes.count(N("MajMT")), 1);
+  EXPECT_EQ(notes.count(N("ProposerMT")), 1);
+}
+
+TEST(MotifRecherche, OtherCharactersMatchAnyOne) {
+  EXPECT_EQ(MotifRechercheTexte(N("D'Arc é-è*?")), N("D?Arc?é?è*?"));
+  EXPECT_EQ(MotifLike(N("A*B?C%D_E")), N("A%B_C\\%D\\_E"));
+}
+
+// The CCAM reference that cannot be read: said once, the CCAM functions off
+// until the practitioner's options are read again.
+TEST_F(OptionsFormsoin, UnreadableCcamReferenceTurnsTheCcamOffOnce) {
+  const QString sesam = ctx.espace.profil(ctx.parametres.fichiersesamini);
+  ASSERT_TRUE(EcrireTexte(sesam, "SRT", "RepertoireTable", N("/opt/sesam/srt")));
+  int appels = 0;
+  int code = 0;
+  controleur->lireVersionSRT = [&] {
+    ++appels;
+    return code;
+  };
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(appels, 1);
+  EXPECT_TRUE(ctx.cartes.praticien.gestionCCAM);
+  EXPECT_TRUE(boites.questions().empty());
+  code = -12;
+  controleur->AfficherDroitsPatient();
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(appels, 2);
+  EXPECT_FALSE(ctx.cartes.praticien.gestionCCAM);
+  ASSERT_EQ(boites.questions().size(), 1u);
+  const auto& q = boites.questions()[0];
+  EXPECT_EQ(q.titre, N("Orvo - Gestion de la CCAM"));
+  EXPECT_EQ(q.icone, Dialogues::Icone::Critique);
+  EXPECT_TRUE(q.texte.startsWith(N("Suite à une erreur SESAM Vitale -12, il est impossible d'accéder au référentiel CCAM.\r\n\r\n")));
+  EXPECT_TRUE(q.texte.contains(N("Vérifiez les fichiers présents dans le dossier /opt/sesam/srt.\r\n")));
+  EXPECT_TRUE(q.texte.endsWith(N("Velorand va désactiver provisoirement ses fonctions d'accès à la CCAM...")));
 }
 
 }  // namespace
