@@ -97,18 +97,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
 
     // Zone, control and answers in one sequence: no other library call between.
     BibliothequeSV& sv = ctx.orvosv32;
-    const TableauGroupesFSE& t = ctx.factures.fsessv;
-    sv.ORVOSV_SRT_CommencerZoneEntree();
-    for (qint16 i = 0; i <= t.indexfsessv(); ++i) {
-      const QByteArray texte = ConstruitBufferSSV(t[i]);
-      sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
-    }
-    SSVbloc fin;
-    fin.typegroupe = 3500;
-    fin.nbchamps = 1;
-    fin.champ = {FormatMotif(qint64{ctx.cartes.praticien.caissepraticien}, QStringLiteral("000")).toLatin1()};
-    const QByteArray texte = ConstruitBufferSSV(fin);
-    sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
+    RemplirZoneSRT(ctx);
     const int code = sv.ORVOSV_SRT_ControleComplet();
     if (code != 0 && code != SRTControleAvecErreurs && code != SRTControleErreursForcables) {
       ctx.dialogues.message(QStringLiteral("Velorand"),
@@ -147,6 +136,22 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
 }
 
 }  // namespace
+
+void RemplirZoneSRT(ContexteApplication& ctx) {
+  BibliothequeSV& sv = ctx.orvosv32;
+  const TableauGroupesFSE& t = ctx.factures.fsessv;
+  sv.ORVOSV_SRT_CommencerZoneEntree();
+  for (qint16 i = 0; i <= t.indexfsessv(); ++i) {
+    const QByteArray texte = ConstruitBufferSSV(t[i]);
+    sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
+  }
+  SSVbloc fin;
+  fin.typegroupe = 3500;
+  fin.nbchamps = 1;
+  fin.champ = {FormatMotif(qint64{ctx.cartes.praticien.caissepraticien}, QStringLiteral("000")).toLatin1()};
+  const QByteArray texte = ConstruitBufferSSV(fin);
+  sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
+}
 
 int ControleCompletSRT(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
                        ServicesEntete& services, FenetreErreursSRT& fenetre, bool pourSTS) {

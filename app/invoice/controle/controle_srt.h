@@ -29,6 +29,11 @@ class FenetreErreursSRT {
 constexpr int SRTControleAvecErreurs = 53537;
 constexpr int SRTControleErreursForcables = 53538;
 
+// The series in fsessv and the practitioner's fund (group 3500) into the SRT
+// input zone; the caller runs the control next, with no other library call
+// between.
+void RemplirZoneSRT(ContexteApplication& ctx);
+
 // 1 when every invoice passed; -1 when an invoice had CCAM errors (the
 // others are still controlled), when one holds too many groups, when the
 // library failed (the following invoices are not controlled) or when a

@@ -9,6 +9,7 @@
 #include "invoice/groupes_fse.h"
 #include "invoice/groups/decoupage_fse.h"
 #include "invoice/groups/entete_fse.h"
+#include "invoice/controle/controle_srt.h"
 #include "invoice/groups/serie_fse.h"
 
 #include <optional>
@@ -18,24 +19,6 @@ namespace velorand::facturation {
 namespace {
 
 const QString kTitre = QStringLiteral("Velorand");
-
-// The series of fsessv and the practitioner's fund (group 3500) given to
-// the SRT input zone, in one sequence with no other library call between.
-void RemplirZoneSRT(ContexteApplication& ctx) {
-  BibliothequeSV& sv = ctx.orvosv32;
-  const TableauGroupesFSE& t = ctx.factures.fsessv;
-  sv.ORVOSV_SRT_CommencerZoneEntree();
-  for (qint16 i = 0; i <= t.indexfsessv(); ++i) {
-    const QByteArray texte = ConstruitBufferSSV(t[i]);
-    sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
-  }
-  SSVbloc fin;
-  fin.typegroupe = 3500;
-  fin.nbchamps = 1;
-  fin.champ = {FormatMotif(qint64{ctx.cartes.praticien.caissepraticien}, QStringLiteral("000")).toLatin1()};
-  const QByteArray texte = ConstruitBufferSSV(fin);
-  sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
-}
 
 // The invoice number into field 0 of group 1110 of a series.
 void NumeroterSerie(std::vector<SSVbloc>& serie, qint32 numero) {
