@@ -1,3 +1,4 @@
+// test-servers: postgres
 // The work-accident organisation: the four lookups of gestionAccident as a
 // table of rows and codes on both engines, then the check's tests on a
 // secured or degraded work-accident sheet, messages in order.
@@ -54,7 +55,7 @@ TEST_P(Recherches, MostSpecificRowWins) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, Recherches, ::testing::Values(Moteur::SQLite),
+INSTANTIATE_TEST_SUITE_P(Moteurs, Recherches, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
 // A work-accident sheet on the check's workstation: the card's insurer
