@@ -147,6 +147,13 @@ bool ControleurParamEnv::Ok() {
 
 void ControleurParamEnv::Annuler() { ctx_.transmission.protocoletransmission = protocoleInitial_; }
 
+std::optional<QPoint> ControleurParamEnv::LirePlace() const {
+  const QString& ini = ctx_.fichierinilocal;
+  const int haut = LireEntier(ini, "ParamEnv", "top", -1), gauche = LireEntier(ini, "ParamEnv", "left", -1);
+  if (haut < 0 || gauche < 0) return std::nullopt;
+  return QPoint(gauche, haut);
+}
+
 void ControleurParamEnv::EnregistrerPlace(int haut, int gauche) {
   const QString& ini = ctx_.fichierinilocal;
   if (EcrireTexte(ini, "ParamEnv", "top", QString::number(haut)) &&

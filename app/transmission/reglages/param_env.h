@@ -8,10 +8,12 @@
 // transmission globals and, when automatic sending was switched, tells the
 // main window so that its timer starts or stops.
 
+#include <QPoint>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace velorand {
 struct ContexteApplication;
@@ -56,6 +58,8 @@ class ControleurParamEnv {
   void Annuler();
   // The window's place (twips), kept at its closing.
   void EnregistrerPlace(int haut, int gauche);
+  // The place kept at the last closing (twips); none before the first.
+  std::optional<QPoint> LirePlace() const;
 
   ReglagesParamEnv reglages;
   QString focus() const { return focus_; }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,11 @@ FenParamEnv::FenParamEnv(ContexteApplication& ctx, std::function<void(bool)> env
   setObjectName(QStringLiteral("ParamEnv"));
   setWindowTitle(QStringLiteral("Paramètres de transmission"));
   setModal(true);
+  // Where the user left it last time, if that place is still on a screen.
+  if (const std::optional<QPoint> place = c_.LirePlace()) {
+    const QPoint p(place->x() / kTwipsParPixel, place->y() / kTwipsParPixel);
+    if (QGuiApplication::screenAt(p)) move(p);
+  }
   auto* mise = new QVBoxLayout(this);
 
   auto* protocoles = new QGroupBox(QStringLiteral("Protocole de transmission"), this);

@@ -207,3 +207,25 @@ TEST_F(ParamEnv, OptionsSmtpAvancees) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window opens where it was closed last time; a place off every screen
+// is not used.
+TEST_F(ParamEnv, LaFenetreRevientALaPlaceOuElleAEteFermee) {
+  {
+    FenParamEnv f(*ctx_);
+    f.move(120, 80);
+    f.btnannuler->click();
+  }
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "ParamEnv", "top"), QStringLiteral("1200"));
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "ParamEnv", "left"), QStringLiteral("1800"));
+  FenParamEnv g(*ctx_);
+  EXPECT_EQ(g.pos(), QPoint(120, 80));
+
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "left", QStringLiteral("9000000"));
+  FenParamEnv h(*ctx_);
+  EXPECT_NE(h.pos().x(), 600000);
+}
+
+}  // namespace
