@@ -9,6 +9,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
+#include "invoice/enregistrement/reglement_formsoin.h"
 #include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/demarrage.h"
@@ -106,8 +107,8 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     // The save command of the form, over the card area and the invoice storage.
     lecturesEnregistrement_ = std::make_unique<velorand::facturation::LecturesEnregistrementCartes>(ctx, *aires.cartes);
     enteteEnregistrement_ = std::make_unique<velorand::facturation::ServicesEnteteContexte>(ctx, *formulaireCartes_);
-    reglementEnregistrement_ = std::make_unique<velorand::facturation::ReglementEnregistrementProvisoire>(
-        ctx, [m = &formsoin.modele()] { return m->c(QStringLiteral("Montantregle")).texte; });
+    reglementEnregistrement_ =
+        std::make_unique<velorand::facturation::ReglementEnregistrementFormsoin>(ctx, formsoin.controleur());
     apresEnregistrement_ = std::make_unique<velorand::facturation::ServicesApresEnregistrementContexte>(ctx);
     enregistrement_ = std::make_unique<velorand::facturation::EnregistrementFeuille>(
         formsoin.controleur(), *formulaireCartes_, *lecturesEnregistrement_, *enteteEnregistrement_,
@@ -129,7 +130,7 @@ class FenetresDemarrageQt : public FenetresDemarrage {
   std::unique_ptr<velorand::vitale::FenetresVitale> fenetresVitale_;
   std::unique_ptr<velorand::facturation::LecturesEnregistrementCartes> lecturesEnregistrement_;
   std::unique_ptr<velorand::facturation::ServicesEntete> enteteEnregistrement_;
-  std::unique_ptr<velorand::facturation::ReglementEnregistrementProvisoire> reglementEnregistrement_;
+  std::unique_ptr<velorand::facturation::ServicesReglementEnregistrement> reglementEnregistrement_;
   std::unique_ptr<velorand::facturation::ServicesApresEnregistrement> apresEnregistrement_;
   std::unique_ptr<velorand::facturation::EnregistrementFeuille> enregistrement_;
 };

@@ -10,6 +10,7 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "invoice/signature.h"
+#include "payments/saisie_reglement.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,6 +252,7 @@ void EnregistrementFeuille::executer() {
   f_.BasculerPanneauActes();
   f_.AfficherMalade();
   e.modesreglements.clear();
+  ViderReglements(ctx_);
   ctx_.feuille.montantdejaregle = Montant();
   m.definirTexte(N("Montantregle"), QString());
   m.definirLegende(N("mtpaye"), QString());

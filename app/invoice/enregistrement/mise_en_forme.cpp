@@ -164,6 +164,7 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
         return echec(-1);
       }
       if (f.smgfse == QLatin1String("O")) RemplirZoneSRT(ctx);
+      if (s.reglement) s.reglement->FSEFormatee(index, c);
       ctx.factures.fsessv.AjouterMarqueurFin();
       const std::vector<SSVbloc>& g = ctx.factures.fsessv.groupes();
       series.emplace_back(g.begin(), g.begin() + ctx.factures.fsessv.indexfsessv() + 1);

@@ -22,6 +22,8 @@ struct ContexteApplication;
 
 namespace facturation {
 
+struct ContexteConstructeurs;
+
 // What the formatting asks of the care-sheet form.
 class EtapesFeuille {
  public:
@@ -48,6 +50,9 @@ class ServicesReglementEnregistrement {
   virtual void ChoisirModeApresVitale() = 0;
   // Puts the payment lines and the amount box back as before PreparerReglement.
   virtual void AnnulerReglement() = 0;
+  // Each invoice once its series is built and controlled (index from 1):
+  // its own insurer totals and acts are in the builders' context.
+  virtual void FSEFormatee(int /*index*/, const ContexteConstructeurs& /*c*/) {}
   // The bases EcrireLignes writes besides the billing base.
   virtual QStringList BasesEcrites() const { return {}; }
   // Inside the sheet's unit: the act and payment rows of the stored

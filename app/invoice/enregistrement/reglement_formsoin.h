@@ -1,0 +1,44 @@
+#pragma once
+// The sheet's payment as the save records it on the care-sheet form: the
+// frame checked and its line added by the payment entry, taken back when the
+// unit fails; inside the unit, per invoice its act rows and its expected
+// insurer rows, the payment lines under the first invoice.
+
+#include "invoice/enregistrement/mise_en_forme.h"
+#include "payments/saisie_reglement.h"
+
+#include <QList>
+#include <QPair>
+#include <QSet>
+
+namespace velorand {
+
+class ControleurFormsoin;
+
+namespace facturation {
+
+class ReglementEnregistrementFormsoin : public ServicesReglementEnregistrement {
+ public:
+  ReglementEnregistrementFormsoin(ContexteApplication& ctx, ControleurFormsoin& formsoin)
+      : ctx_(ctx), formsoin_(formsoin) {}
+  bool PreparerReglement() override;
+  void ChoisirModeApresVitale() override {}
+  void AnnulerReglement() override;
+  void FSEFormatee(int index, const ContexteConstructeurs& c) override;
+  void EcrireLignes(const QList<qint32>& numeros) override;
+
+ private:
+  // What the builders gave for one invoice.
+  struct FSEConstruite {
+    Montant montantamo, montantamc;
+    QSet<QPair<int, int>> actes;  // (entry line, position in its prestfac list)
+  };
+  ContexteApplication& ctx_;
+  ControleurFormsoin& formsoin_;
+  MarqueReglements marque_;
+  QString montantTape_;
+  QList<FSEConstruite> fse_;
+};
+
+}  // namespace facturation
+}  // namespace velorand

@@ -1,0 +1,179 @@
+// test-servers: postgres
+// The save's payment on the care-sheet form, through the formatting of a
+// sheet of two invoices on both engines: the typed payment is checked and
+// recorded by the payment entry, its line is written once under the first
+// invoice, each invoice gets its own acts and its own expected insurer row;
+// a unit that fails writes no row and takes the payment back, so that the
+// next save records it once.
+#include "actes_test.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/montant_local.h"
+#include "common/tests/sesam_liaison.h"
+#include "data/tests/bases_test.h"
+#include "invoice/enregistrement/mise_en_forme.h"
+#include "invoice/enregistrement/reglement_formsoin.h"
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+using namespace velorand::facturation;
+using namespace velorand::facturation::test;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+// 12.50 as the user types it, with the workstation's decimal separator.
+QString DouzeCinquante() { return QStringLiteral("12") + SeparateurDecimalUtilisateur() + QStringLiteral("50"); }
+
+// The sheet's amounts are set by the test, not computed again.
+class CrochetsFixes : public CrochetsFormsoinProvisoires {
+ public:
+  using CrochetsFormsoinProvisoires::CrochetsFormsoinProvisoires;
+  void CalculerRemboursements() override {}
+  void CalculerTotauxFeuille() override {}
+};
+
+class EtapesSansAnomalie : public EtapesFeuille {
+ public:
+  explicit EtapesSansAnomalie(Poste& p) : p_(p) {}
+  bool ControlerFacture() override { return false; }
+  void CalculerRemboursements() override {}
+  FormulaireFacture Formulaire() override { return p_.form; }
+  ReglagesFacture Reglages() override { return p_.reglages; }
+
+ private:
+  Poste& p_;
+};
+
+class ReglementFormsoin : public AvecSesamLiaison, public ::testing::WithParamInterface<Moteur> {
+ protected:
+  void SetUp() override {
+    AvecSesamLiaison::SetUp();
+    b = std::make_unique<BasesDeTest>(GetParam());
+    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    ContexteApplication& ctx = poste->ctx();
+    ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx.bases = b->autrePoste();
+    ctx.cartes.praticien.caissepraticien = 751;
+    ctx.cartes.praticien.idpscourant = 3;
+    ctx.idpatientcourant = 12;
+    BibliothequeSV& sv = ctx.orvosv32;
+    sv.ORVOSV_SRT_TermLIB();
+    ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
+    velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), "code|0\n---\ncode|0");
+    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::make_unique<CrochetsFixes>(ctx, modele));
+    modele.definirTexte(N("t(2)"), N("MARTIN"));
+    modele.definirTexte(N("t(3)"), N("Paul"));
+    modele.definirTexte(N("datefds"), N("05/03/2026"));
+    modele.viderListe(N("Comboreglement"));
+    modele.ajouterElement(N("Comboreglement"), N("Espèces"), 1);
+    modele.ajouterElement(N("Comboreglement"), N("Chèque"), 6);
+    modele.definirIndex(N("Comboreglement"), 1);
+    modele.definirIndex(N("Combotiers"), 0);  // the patient
+    etapes = std::make_unique<EtapesSansAnomalie>(*poste);
+    stockage = std::make_unique<Stockage>(*ctx.bases, poste->boites);
+    reglement = std::make_unique<ReglementEnregistrementFormsoin>(ctx, *controleur);
+
+    // Two coverage keys: two invoices, third-party AMO.
+    PoserActe(*poste, 0, QStringLiteral("C"), "25").rembamo = Montant::DepuisCentimes(1750);
+    PoserActe(*poste, 1, QStringLiteral("V"), "30").rembamo = Montant::DepuisCentimes(2100);
+    ctx.feuille.saisiefse[1].couvertureligne.ald = QStringLiteral("1");
+    ctx.feuille.facfse.tpamo = QStringLiteral("O");
+    ctx.feuille.facfse.mttotal = Montant::DepuisCentimes(5500);
+  }
+  void TearDown() override {
+    reglement.reset();
+    stockage.reset();
+    controleur.reset();
+    poste.reset();
+    b.reset();
+    AvecSesamLiaison::TearDown();
+  }
+  int Formater() {
+    ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
+    return MettreEnFormeFSE(poste->ctx(), s);
+  }
+  qint32 Numero(int i) const { return poste->ctx().feuille.facfse.ident.nofse[static_cast<std::size_t>(i)]; }
+  // "payeur|type|du|paye" per row of an invoice, in key order.
+  QStringList Paiements(qint32 nofse) {
+    QSqlQuery q = (*b)->executer(QStringLiteral("SELECT payeur, typetierspayant, montantdu, montantpaye FROM "
+                                                   "paiements WHERE nofse = ? ORDER BY identpaiement"),
+                                    {nofse});
+    QStringList l;
+    while (q.next())
+      l << QStringLiteral("%1|%2|%3|%4")
+               .arg(q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toDouble(), 'f', 2),
+                    QString::number(q.value(3).toDouble(), 'f', 2));
+    return l;
+  }
+  QStringList Actes(qint32 nofse) {
+    QSqlQuery q = (*b)->executer(QStringLiteral("SELECT Prestation FROM actes WHERE nofse = ? ORDER BY Prestation"),
+                                    {nofse});
+    QStringList l;
+    while (q.next()) l << q.value(0).toString();
+    return l;
+  }
+  qint64 Lignes(const char* table) {
+    return compter(**b, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+  }
+
+  std::unique_ptr<BasesDeTest> b;
+  std::unique_ptr<Poste> poste;
+  ModeleFormsoin modele;
+  std::unique_ptr<ControleurFormsoin> controleur;
+  std::unique_ptr<EtapesSansAnomalie> etapes;
+  std::unique_ptr<Stockage> stockage;
+  std::unique_ptr<ReglementEnregistrementFormsoin> reglement;
+};
+
+TEST_P(ReglementFormsoin, ChaqueFactureASesActesEtSonTiersLeReglementSousLaPremiere) {
+  modele.definirTexte(N("Montantregle"), DouzeCinquante());
+  ASSERT_EQ(Formater(), 1);
+  const qint32 n1 = Numero(1), n2 = Numero(2);
+  ASSERT_GT(n1, 0);
+  ASSERT_GT(n2, 0);
+  EXPECT_EQ(Paiements(n1), QStringList({N("MARTIN Paul||12.50|12.50"), N("CPAM|CPAM|17.50|0.00")}));
+  EXPECT_EQ(Paiements(n2), QStringList({N("CPAM|CPAM|21.00|0.00")}));
+  EXPECT_EQ(Actes(n1), QStringList({N("C")}));
+  EXPECT_EQ(Actes(n2), QStringList({N("V")}));
+  EXPECT_EQ(poste->ctx().reglements.lignesreglement.size(), 1);
+}
+
+TEST_P(ReglementFormsoin, UneUniteQuiEchoueNEcritRienEtRendLeReglement) {
+  modele.definirTexte(N("Montantregle"), DouzeCinquante());
+  // The second invoice's groups refused by the base: nothing of the sheet.
+  BasesDonnees& base = **b;
+  if (base.moteur() == Moteur::SQLite) {
+    base.executer(N("CREATE TRIGGER panne_test BEFORE INSERT ON stockage_FSE WHEN EXISTS (SELECT 1 FROM stockage_FSE "
+                    "WHERE SFSE_CODE_STOCK <> NEW.SFSE_CODE_STOCK) BEGIN SELECT RAISE(ABORT, 'panne'); END"));
+  } else {
+    base.executer(N("CREATE FUNCTION panne_test() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF EXISTS (SELECT 1 "
+                    "FROM stockage_fse WHERE sfse_code_stock <> NEW.sfse_code_stock) THEN RAISE EXCEPTION 'panne'; "
+                    "END IF; RETURN NEW; END $$"));
+    base.executer(N("CREATE TRIGGER panne_test BEFORE INSERT ON stockage_fse FOR EACH ROW EXECUTE FUNCTION panne_test()"));
+  }
+  EXPECT_EQ(Formater(), -1);
+  EXPECT_EQ(Lignes("paiements"), 0);
+  EXPECT_EQ(Lignes("actes"), 0);
+  EXPECT_TRUE(poste->ctx().reglements.lignesreglement.isEmpty());
+  EXPECT_EQ(modele.c(N("Montantregle")).texte, DouzeCinquante());
+
+  base.executer(base.moteur() == Moteur::SQLite ? N("DROP TRIGGER panne_test") : N("DROP TRIGGER panne_test ON stockage_fse"));
+  ASSERT_EQ(Formater(), 1);
+  EXPECT_EQ(compter(base, N("SELECT COUNT(*) FROM paiements WHERE montantpaye > 0")), 1);
+  EXPECT_EQ(Lignes("actes"), 2);
+}
+
+TEST_P(ReglementFormsoin, UnCadreRefuseArreteAvantToutStockage) {
+  modele.definirTexte(N("Montantregle"), DouzeCinquante());
+  modele.definirIndex(N("Comboreglement"), -1);
+  EXPECT_EQ(Formater(), -1);
+  EXPECT_EQ(Lignes("stockage_DES"), 0);
+  EXPECT_EQ(Lignes("paiements"), 0);
+  ASSERT_FALSE(poste->boites.questions().empty());
+  EXPECT_EQ(poste->boites.questions().back().texte, N("Choisissez un mode de règlement"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, ReglementFormsoin, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+
+}  // namespace
