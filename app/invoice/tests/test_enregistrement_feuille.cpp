@@ -85,6 +85,8 @@ class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInter
     ctx.bases = b->autrePoste();
     ctx.cartes.praticien.caissepraticien = 751;
     ctx.cartes.codeporteurvalide = true;
+    // A general practitioner: the care-pathway panel shown by default is expected.
+    ctx.cartes.praticien.specialiteparcours = true;
     BibliothequeSV& sv = ctx.orvosv32;
     sv.ORVOSV_SRT_TermLIB();
     ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
@@ -100,6 +102,8 @@ class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInter
     ctx.cartes.vitale = carte;
     ctx.cartes.benec = 1;
     ctx.cartes.vitalelue = true;
+    // A card with a rights period covering the act date.
+    ctx.cartes.vitale.beneficiaire(1).percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), {}, {}}};
     modele.definirTexte(N("datefds"), N("05/03/2026"));
     modele.definirValeur(N("signature140(0)"), 1);
     lectures = std::make_unique<LecturesTest>(ctx);
