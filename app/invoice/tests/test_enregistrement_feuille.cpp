@@ -129,6 +129,9 @@ class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInter
     PoserActe(*poste, 0, QStringLiteral("C"), "25");
     poste->ctx().feuille.facfse.mttotal = Montant::DepuisCentimes(2500);
     poste->ctx().feuille.facfse.mtdu = Montant::DepuisCentimes(750);
+    // No third-party payment on the AMO part unless a test asks for it: nothing reimbursable is computed here.
+    modele.definirValeur(N("tpamo"), 0);
+    poste->ctx().feuille.facfse.tpamo = N("N");
   }
   void Enregistrer() { controleur->enregreg_Click(); }
   qint64 Factures() { return compter(**b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")); }
