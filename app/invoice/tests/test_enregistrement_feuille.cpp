@@ -244,7 +244,10 @@ TEST_P(Enregistrement, ConfirmationEtMemePatient) {
 TEST_P(Enregistrement, LesMontantsChangesAbandonnentQuandLeDuChange) {
   Ini("[options]\nopcmd=1\noprecu=4\n");
   Actes();
+  // Third-party payment on the AMO part, with the AMO part of the total reimbursable.
   modele.definirValeur(N("tpamo"), 1);
+  poste->ctx().feuille.facfse.tpamo = N("O");
+  poste->ctx().feuille.totalamo = Montant::DepuisCentimes(1750);
   crochets->nouveauDu = Montant::DepuisCentimes(900);
   Enregistrer();
   EXPECT_EQ(Textes().back(),
