@@ -85,6 +85,8 @@ class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInter
     ctx.bases = b->autrePoste();
     ctx.cartes.praticien.caissepraticien = 751;
     ctx.cartes.codeporteurvalide = true;
+    // A general practitioner: the care-pathway panel shown by default is expected.
+    ctx.cartes.praticien.specialiteparcours = true;
     BibliothequeSV& sv = ctx.orvosv32;
     sv.ORVOSV_SRT_TermLIB();
     ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
@@ -100,6 +102,8 @@ class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInter
     ctx.cartes.vitale = carte;
     ctx.cartes.benec = 1;
     ctx.cartes.vitalelue = true;
+    // A card with a rights period covering the act date.
+    ctx.cartes.vitale.beneficiaire(1).percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), {}, {}}};
     modele.definirTexte(N("datefds"), N("05/03/2026"));
     modele.definirValeur(N("signature140(0)"), 1);
     lectures = std::make_unique<LecturesTest>(ctx);
@@ -125,6 +129,9 @@ class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInter
     PoserActe(*poste, 0, QStringLiteral("C"), "25");
     poste->ctx().feuille.facfse.mttotal = Montant::DepuisCentimes(2500);
     poste->ctx().feuille.facfse.mtdu = Montant::DepuisCentimes(750);
+    // No third-party payment on the AMO part unless a test asks for it: nothing reimbursable is computed here.
+    modele.definirValeur(N("tpamo"), 0);
+    poste->ctx().feuille.facfse.tpamo = N("N");
   }
   void Enregistrer() { controleur->enregreg_Click(); }
   qint64 Factures() { return compter(**b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")); }
@@ -237,7 +244,10 @@ TEST_P(Enregistrement, ConfirmationEtMemePatient) {
 TEST_P(Enregistrement, LesMontantsChangesAbandonnentQuandLeDuChange) {
   Ini("[options]\nopcmd=1\noprecu=4\n");
   Actes();
+  // Third-party payment on the AMO part, with the AMO part of the total reimbursable.
   modele.definirValeur(N("tpamo"), 1);
+  poste->ctx().feuille.facfse.tpamo = N("O");
+  poste->ctx().feuille.totalamo = Montant::DepuisCentimes(1750);
   crochets->nouveauDu = Montant::DepuisCentimes(900);
   Enregistrer();
   EXPECT_EQ(Textes().back(),
