@@ -11,6 +11,28 @@
 
 namespace velorand::facturation::test {
 
+// A base trigger that refuses the groups of a second invoice, for the
+// failures of a sheet's unit of work; `active` false drops it.
+inline void PanneSecondeFSE(data::BasesDonnees& base, bool active) {
+  if (base.moteur() == data::Moteur::SQLite) {
+    base.executer(active ? QStringLiteral("CREATE TRIGGER panne_test BEFORE INSERT ON stockage_FSE WHEN EXISTS "
+                                          "(SELECT 1 FROM stockage_FSE WHERE SFSE_CODE_STOCK <> NEW.SFSE_CODE_STOCK) "
+                                          "BEGIN SELECT RAISE(ABORT, 'panne simulée'); END")
+                         : QStringLiteral("DROP TRIGGER panne_test"));
+    return;
+  }
+  if (active) {
+    base.executer(QStringLiteral(
+        "CREATE FUNCTION panne_test() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF EXISTS (SELECT 1 FROM "
+        "stockage_fse WHERE sfse_code_stock <> NEW.sfse_code_stock) THEN RAISE EXCEPTION 'panne simulée'; END IF; "
+        "RETURN NEW; END $$"));
+    base.executer(QStringLiteral(
+        "CREATE TRIGGER panne_test BEFORE INSERT ON stockage_fse FOR EACH ROW EXECUTE FUNCTION panne_test()"));
+  } else {
+    base.executer(QStringLiteral("DROP TRIGGER panne_test ON stockage_fse"));
+  }
+}
+
 inline EnteteStockage EnteteExemple() {
   EnteteStockage e;
   e.datfse = QDate(2026, 4, 15);

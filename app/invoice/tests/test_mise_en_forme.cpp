@@ -84,27 +84,7 @@ class MiseEnForme : public AvecSesamLiaison, public ::testing::WithParamInterfac
     return l;
   }
   qint32 Numero(int i) const { return poste->ctx().feuille.facfse.ident.nofse[static_cast<std::size_t>(i)]; }
-  // A base trigger that refuses the groups of a second invoice.
-  void PanneSecondeFSE(bool active) {
-    BasesDonnees& base = **b;
-    if (base.moteur() == Moteur::SQLite) {
-      base.executer(active ? QStringLiteral("CREATE TRIGGER panne_test BEFORE INSERT ON stockage_FSE WHEN EXISTS "
-                                            "(SELECT 1 FROM stockage_FSE WHERE SFSE_CODE_STOCK <> NEW.SFSE_CODE_STOCK) "
-                                            "BEGIN SELECT RAISE(ABORT, 'panne simulée'); END")
-                           : QStringLiteral("DROP TRIGGER panne_test"));
-      return;
-    }
-    if (active) {
-      base.executer(QStringLiteral(
-          "CREATE FUNCTION panne_test() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF EXISTS (SELECT 1 FROM "
-          "stockage_fse WHERE sfse_code_stock <> NEW.sfse_code_stock) THEN RAISE EXCEPTION 'panne simulée'; END IF; "
-          "RETURN NEW; END $$"));
-      base.executer(QStringLiteral(
-          "CREATE TRIGGER panne_test BEFORE INSERT ON stockage_fse FOR EACH ROW EXECUTE FUNCTION panne_test()"));
-    } else {
-      base.executer(QStringLiteral("DROP TRIGGER panne_test ON stockage_fse"));
-    }
-  }
+  void PanneSecondeFSE(bool active) { facturation::test::PanneSecondeFSE(**b, active); }
 
   std::unique_ptr<BasesDeTest> b;
   std::unique_ptr<Poste> poste;

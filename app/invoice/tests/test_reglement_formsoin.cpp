@@ -6,6 +6,7 @@
 // a unit that fails writes no row and takes the payment back, so that the
 // next save records it once.
 #include "actes_test.h"
+#include "stockage_test.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/tests/sesam_liaison.h"
@@ -142,25 +143,16 @@ TEST_P(ReglementFormsoin, ChaqueFactureASesActesEtSonTiersLeReglementSousLaPremi
 TEST_P(ReglementFormsoin, UneUniteQuiEchoueNEcritRienEtRendLeReglement) {
   modele.definirTexte(N("Montantregle"), DouzeCinquante());
   // The second invoice's groups refused by the base: nothing of the sheet.
-  BasesDonnees& base = **b;
-  if (base.moteur() == Moteur::SQLite) {
-    base.executer(N("CREATE TRIGGER panne_test BEFORE INSERT ON stockage_FSE WHEN EXISTS (SELECT 1 FROM stockage_FSE "
-                    "WHERE SFSE_CODE_STOCK <> NEW.SFSE_CODE_STOCK) BEGIN SELECT RAISE(ABORT, 'panne'); END"));
-  } else {
-    base.executer(N("CREATE FUNCTION panne_test() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF EXISTS (SELECT 1 "
-                    "FROM stockage_fse WHERE sfse_code_stock <> NEW.sfse_code_stock) THEN RAISE EXCEPTION 'panne'; "
-                    "END IF; RETURN NEW; END $$"));
-    base.executer(N("CREATE TRIGGER panne_test BEFORE INSERT ON stockage_fse FOR EACH ROW EXECUTE FUNCTION panne_test()"));
-  }
+  PanneSecondeFSE(**b, true);
   EXPECT_EQ(Formater(), -1);
   EXPECT_EQ(Lignes("paiements"), 0);
   EXPECT_EQ(Lignes("actes"), 0);
   EXPECT_TRUE(poste->ctx().reglements.lignesreglement.isEmpty());
   EXPECT_EQ(modele.c(N("Montantregle")).texte, DouzeCinquante());
 
-  base.executer(base.moteur() == Moteur::SQLite ? N("DROP TRIGGER panne_test") : N("DROP TRIGGER panne_test ON stockage_fse"));
+  PanneSecondeFSE(**b, false);
   ASSERT_EQ(Formater(), 1);
-  EXPECT_EQ(compter(base, N("SELECT COUNT(*) FROM paiements WHERE montantpaye > 0")), 1);
+  EXPECT_EQ(compter(**b, N("SELECT COUNT(*) FROM paiements WHERE montantpaye > 0")), 1);
   EXPECT_EQ(Lignes("actes"), 2);
 }
 
