@@ -58,7 +58,7 @@ void ControleurFormsoin::AfficherDroitsPatient() {
       legende(Indice("nomps", 0), facturation + champ(s, 9));
       legende(Indice("nomps", 1), champ(cps.bloc1cps, 5));
       legende(Indice("nomps", 2), champ(cps.bloc1cps, 6));
-      L("spec", champ(s, 13));
+      L("spec", champ(s, 13));  // the speciality label
       const QString convention = Convention(champ(s, 12).trimmed());
       if (!convention.isEmpty()) L("convps", convention);
       L("ztarif", champ(s, 14));
