@@ -83,7 +83,8 @@ class FenetresDemarrageQt : public FenetresDemarrage {
             if (r.choix != ChoixPin::Valider) return std::nullopt;
             return r.pin;
           },
-          [this](const QString& q, const QString& p) { return script_->saisie(q, p); }};
+          [this](const QString& q, const QString& p) { return script_->saisie(q, p); },
+          {}};  // the replaced practitioner's choice stays a window
     }
     fenetresCPS_ = std::make_unique<velorand::cps::FenetresCPSQt>(std::move(s));
     velorand::shell::Aires aires;

@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velorand::cps {
 
 namespace {
@@ -237,7 +239,7 @@ void DesactiveModeFSE(ContexteApplication& ctx) {
   if (!ctx.scrutation.praticienlogin) ctx.cartes.cps.situec = 0;
 }
 
-int VerifSituationCentreSante(ContexteApplication& ctx, int s) {
+int VerifSituationCentreSante(ContexteApplication& ctx, FenetresCPS& fenetres, int s) {
   const SSVbloc& situ = ctx.cartes.cps.situcps[s];
   if (champ(situ, 13) != QLatin1String("99") || champ(situ, 14) != QLatin1String("99") ||
       champ(situ, 12) != QLatin1String("9") || champ(situ, 15) != QLatin1String("09"))
@@ -250,7 +252,7 @@ int VerifSituationCentreSante(ContexteApplication& ctx, int s) {
                                 "votre carte"));
     return -1;
   }
-  return IdentifiePraticienRemplace(ctx, s) >= 0 ? 1 : -1;
+  return IdentifiePraticienRemplace(ctx, fenetres, s) >= 0 ? 1 : -1;
 }
 
 int IdentifiePraticienCentreSante(ContexteApplication& ctx, int s) {
@@ -310,19 +312,13 @@ int IdentifiePraticienCentreSante(ContexteApplication& ctx, int s) {
   return 0;
 }
 
-int IdentifiePraticienRemplace(ContexteApplication& ctx, int s) {
+int IdentifiePraticienRemplace(ContexteApplication& ctx, FenetresCPS& fenetres, int s) {
   SSVbloc& situ = ctx.cartes.cps.situcps[s];
   const SSVbloc& b1 = ctx.cartes.cps.bloc1cps;
   PraticienCourant& p = ctx.cartes.praticien;
   const QString premier = (champ(situ, 8) + champ(situ, 9)).trimmed();
   const QString second = (champ(situ, 10) + champ(situ, 11)).trimmed();
-  QSqlQuery q = ctx.bases->executer(
-      QStringLiteral("select * from remplacant where (identremplacant = ? or identremplacant = ?) and "
-                     "situationremplacant = ? order by situationremplace"),
-      {premier, second, s});
-  QList<QSqlRecord> lignes;
-  while (q.next()) lignes << q.record();
-  q.finish();
+  const QList<Remplacement> lignes = ChargerRemplacements(*ctx.bases, {premier, second}, s);
   if (lignes.isEmpty()) {
     const QString texte = QStringLiteral("Votre situation de remplaçant doit être définie dans Velorand : ") +
                           SautLigne() + SautLigne() + QStringLiteral("Identification de facturation : ") +
@@ -332,24 +328,14 @@ int IdentifiePraticienRemplace(ContexteApplication& ctx, int s) {
     ctx.dialogues.message(kTitre, texte, Dialogues::Icone::Exclamation);
     return -1;
   }
-  // choixremplace: the replaced practitioner confirmed row by row.
-  int choisi = -1;
-  for (int i = 0; i < lignes.size() && choisi < 0; ++i) {
-    const QString texte = QStringLiteral("Confirmez votre situation de remplacement du praticien :") + SautLigne() +
-                          lignes[i].value(QStringLiteral("identremplace")).toString().trimmed() +
-                          QStringLiteral(" (situation ") + lignes[i].value(QStringLiteral("situationremplace")).toString() +
-                          QStringLiteral(")");
-    if (ctx.dialogues.message(kTitre, texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui)
-      choisi = i;
-  }
-  if (choisi < 0) {
+  const qint32 choisi = fenetres.choixRemplace(lignes);
+  const auto rr = std::find_if(lignes.begin(), lignes.end(), [choisi](const Remplacement& r) { return r.ident == choisi; });
+  if (choisi == RemplacementAnnule || rr == lignes.end()) {
     p.moderemplacement = 0;
     return -1;
   }
-  const QSqlRecord& rr = lignes[choisi];
   QSqlQuery qp = ctx.bases->executer(QStringLiteral("select * from praticien where noidentfac = ? and IdPS = ?"),
-                                     {rr.value(QStringLiteral("identremplace")).toString().trimmed(),
-                                      rr.value(QStringLiteral("idps")).toString().trimmed().toInt()});
+                                     {rr->identremplace, rr->idps});
   if (!qp.next()) {
     message(ctx, QStringLiteral("Impossible de trouver les informations correspondant à la situation de facturation "
                                 "du remplacé"));
@@ -553,7 +539,7 @@ bool LectureCartesCPS::SituationAcceptable(int n, bool choix) {
   EtatCartes& c = ctx_.cartes;
   const QString specialite = champ(c.cps.situcps[n], 13);
   if (specialite == QLatin1String("99")) {
-    if (VerifSituationCentreSante(ctx_, n) < 0) {
+    if (VerifSituationCentreSante(ctx_, fenetres_, n) < 0) {
       c.praticien.idpscourant = 0;
       if (choix) c.cps.situec = 0;
       message(ctx_, choix ? QStringLiteral("Cette situation ne peut être utilisée actuellement")

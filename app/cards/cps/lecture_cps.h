@@ -6,6 +6,7 @@
 // they ask FenetresCPS, tests answer it from a script.
 
 #include "caresheet/feuille_soins.h"
+#include "cards/cps/remplacements.h"
 #include "cards/lecture_cartes.h"
 #include "common/fenetres_praticien.h"
 
@@ -44,6 +45,9 @@ class FenetresCPS : public FenetresPraticien {
   virtual void choixSituation2(ChoixSituationCPS2& choix) = 0;
   // An input box titled "Velorand"; std::nullopt when cancelled.
   virtual std::optional<QString> saisie(const QString& question, const QString& proposition) = 0;
+  // choixremplace, modal: the chosen replacement's key, RemplacementAnnule
+  // for Annuler and the close box.
+  virtual qint32 choixRemplace(const QList<Remplacement>& remplacements) = 0;
 };
 
 // The PIN buffer: overwritten before it is released. The PIN never leaves it
@@ -79,9 +83,9 @@ void RecopieConventionsStandard(ContexteApplication& ctx);
 void DesactiveModeFSE(ContexteApplication& ctx);
 
 // Health-centre and replacement situations (speciality 99): 1 accepted, -1 refused.
-int VerifSituationCentreSante(ContexteApplication& ctx, int s);
+int VerifSituationCentreSante(ContexteApplication& ctx, FenetresCPS& fenetres, int s);
 int IdentifiePraticienCentreSante(ContexteApplication& ctx, int s);
-int IdentifiePraticienRemplace(ContexteApplication& ctx, int s);
+int IdentifiePraticienRemplace(ContexteApplication& ctx, FenetresCPS& fenetres, int s);
 // Whether the card in the reader carries national identifier `attendu`;
 // asks for it (Réessayer / Annuler) until it does or the user gives up.
 bool AttendCartePS(ContexteApplication& ctx, const QString& attendu, const QString& libelle);

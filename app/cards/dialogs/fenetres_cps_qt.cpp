@@ -1,5 +1,6 @@
 #include "cards/dialogs/fenetres_cps_qt.h"
 
+#include "cards/dialogs/choix_remplace_qt.h"
 #include "common/saut_ligne.h"
 
 #include <QApplication>
@@ -295,6 +296,11 @@ std::optional<QString> FenetresCPSQt::saisie(const QString& question, const QStr
   const QString t = QInputDialog::getText(nullptr, QStringLiteral("Velorand"), question, QLineEdit::Normal, proposition, &ok);
   if (!ok) return std::nullopt;
   return t;
+}
+
+qint32 FenetresCPSQt::choixRemplace(const QList<Remplacement>& remplacements) {
+  if (script_ && script_->remplace) return script_->remplace(remplacements);
+  return ChoisirPraticienRemplace(nullptr, remplacements);
 }
 
 }  // namespace velorand::cps

@@ -61,6 +61,7 @@ class FenetresCPSQt : public FenetresCPS {
   struct Script {
     std::function<std::optional<QString>(int essai)> pin;  // nullopt: Annuler
     std::function<std::optional<QString>(const QString&, const QString&)> saisie;
+    std::function<qint32(const QList<Remplacement>&)> remplace;
   };
   explicit FenetresCPSQt(std::optional<Script> script = std::nullopt) : script_(std::move(script)) {}
 
@@ -70,6 +71,7 @@ class FenetresCPSQt : public FenetresCPS {
   void codePinFSE(SaisiePinFSE& saisie) override;
   void choixSituation2(ChoixSituationCPS2& choix) override;
   std::optional<QString> saisie(const QString& question, const QString& proposition) override;
+  qint32 choixRemplace(const QList<Remplacement>& remplacements) override;
   std::optional<QString> saisirMotDePasse(const QString& invite) override { return qt_.saisirMotDePasse(invite); }
   void Formoptps1(const OptionsRowPraticien& row, PraticienCourant& p) override { qt_.Formoptps1(row, p); }
 

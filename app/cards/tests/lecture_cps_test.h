@@ -49,6 +49,13 @@ class FenetresScriptees : public FenetresCPS {
     return r;
   }
   std::optional<QString> saisirMotDePasse(const QString&) override { return QStringLiteral("Mot2passe"); }
+  // choixremplace: the rows it listed; `remplace` answers (none: Annuler).
+  std::function<qint32(const QList<Remplacement>&)> remplace;
+  QList<Remplacement> remplacementsListes;
+  qint32 choixRemplace(const QList<Remplacement>& l) override {
+    remplacementsListes = l;
+    return remplace ? remplace(l) : RemplacementAnnule;
+  }
   void Formoptps1(const OptionsRowPraticien&, PraticienCourant&) override {}
   // fcodepin2: the PINs of `pins2` until the window closes; none left: Annuler.
   std::deque<QString> pins2;

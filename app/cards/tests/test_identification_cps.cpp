@@ -89,13 +89,15 @@ TEST_F(IdentificationCPS, ReplacingHolderBillsForTheReplacedThenCancelLeavesNone
                                        "situationremplacant, idps) values (?, 1, ?, 1, ?)"),
                         {QStringLiteral("99100001"), QStringLiteral("991000076"), QString::number(remplace)});
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-remplacant"}), 0);
-  boites_.repondre(Dialogues::Oui);  // choixremplace: the replaced practitioner confirmed
+  fenetres_.remplace = [](const QList<Remplacement>& l) { return l.value(0).ident; };  // choixremplace: OK
   fenetres_.pins = {QStringLiteral("1234")};
   fenetres_.saisies = {QStringLiteral("921")};
   lecture_->LectureCPS(minuterie_);
 
   ASSERT_TRUE(ctx_->cartes.codeporteurvalide) << textes().join(u'|').toStdString();
-  EXPECT_TRUE(textes()[0].startsWith(QStringLiteral("Confirmez votre situation de remplacement du praticien :")));
+  ASSERT_EQ(fenetres_.remplacementsListes.size(), 1);
+  EXPECT_EQ(fenetres_.remplacementsListes[0].identremplace, QStringLiteral("99100001"));
+  EXPECT_EQ(fenetres_.remplacementsListes[0].nom, QStringLiteral("DEMOLIBRE"));
   const PraticienCourant& p = ctx_->cartes.praticien;
   EXPECT_EQ(p.moderemplacement, 1);
   EXPECT_EQ(p.noidentfacremplace, QStringLiteral("99100001"));
@@ -125,8 +127,8 @@ TEST_F(IdentificationCPS, ReplacingHolderBillsForTheReplacedThenCancelLeavesNone
             1);
   EXPECT_EQ(p.caissepraticien, 921);
 
-  // Read again as a new card; the replacement declined this time.
-  boites_.repondre(Dialogues::Non);
+  // Read again as a new card; the replacement declined this time (Annuler).
+  fenetres_.remplace = nullptr;
   ctx_->cartes.nomdernierporteur = QStringLiteral("####");
   ctx_->cartes.codeporteurvalide = false;
   const auto avant = boites_.questions().size();
@@ -178,7 +180,7 @@ TEST_F(IdentificationCPS, HealthCentreRowChecksAsATable) {
     cps.situcps[1].nbchamps = 21;
     const auto avant = boites_.questions().size();
     ctx_->cartes.praticien.modecentresante = true;
-    const int r = VerifSituationCentreSante(*ctx_, 1);
+    const int r = VerifSituationCentreSante(*ctx_, fenetres_, 1);
     if (c.refus) {
       EXPECT_EQ(r, -1);
       ASSERT_EQ(boites_.questions().size(), avant + 1);
@@ -193,7 +195,7 @@ TEST_F(IdentificationCPS, HealthCentreRowChecksAsATable) {
     // Outside health-centre mode the card is refused with its own text.
     ctx_->cartes.praticien.modecentresante = false;
     cps.situcps[1].champ = champs;
-    EXPECT_EQ(VerifSituationCentreSante(*ctx_, 1), -1);
+    EXPECT_EQ(VerifSituationCentreSante(*ctx_, fenetres_, 1), -1);
     EXPECT_TRUE(textes().last().startsWith(QStringLiteral("Carte de Professionnel CENTRE DE SANTE.")));
   }
 }

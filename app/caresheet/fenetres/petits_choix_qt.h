@@ -2,6 +2,7 @@
 // The windows of the small choices over the care sheet.
 
 #include "caresheet/formsoin/petits_choix.h"
+#include "cards/dialogs/choix_remplace_qt.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -9,10 +10,6 @@
 class QWidget;
 
 namespace velorand {
-
-// "Choix Praticien remplacé": the chosen row's key, RemplacementAnnule for
-// Annuler, Escape or the close box. OK with no row selected takes the first.
-qint32 ChoisirPraticienRemplace(QWidget* parent, const QList<Remplacement>& remplacements);
 
 // "Choix du mode de règlement": the index chosen among `libelles` (item data
 // `identifiants`). The window closes only on a mode that is not the one to be

@@ -1,7 +1,10 @@
 #pragma once
-// The logic of two small choices over the care sheet: the replaced
-// practitioner (choixremplace) and the payment mode that replaces "to be
-// chosen later" at the save (choixmodereg).
+// The logic of the small choices over the care sheet: the payment mode that
+// replaces "to be chosen later" at the save (choixmodereg), the tooth chart and
+// the CCAM field viewer. The replaced practitioner's choice belongs to the
+// practitioner card's reading.
+
+#include "cards/cps/remplacements.h"
 
 #include <QList>
 #include <QString>
@@ -10,30 +13,6 @@
 #include <QtGlobal>
 
 namespace velorand {
-
-namespace data {
-class BasesDonnees;
-}
-
-// One replacement row of table remplacant as the choice lists it: its key,
-// the replaced practitioner's number and key, his situation, his names
-// (empty when table praticien has no such practitioner).
-struct Remplacement {
-  qint32 ident = 0;
-  QString identremplace;
-  qint32 situationremplace = 0;
-  QString nom, prenom;
-};
-
-// The replacements of the substitute's card `identremplacant` in situation
-// `situation`, in key order.
-QList<Remplacement> ChargerRemplacements(data::BasesDonnees& bases, const QString& identremplacant,
-                                         int situation);
-
-// The answer of the choice: the chosen row's key, or this mark when the
-// replacement is not to apply (Annuler, or the close box, which counts as
-// Annuler).
-constexpr qint32 RemplacementAnnule = -99;
 
 // The payment mode of the list (its item data, the mode's ident) can stand
 // for the one "to be chosen later" (ident 10): an entry is selected and it is

@@ -9,6 +9,7 @@
 #include "caresheet/references_actes.h"
 #include "caresheet/saisie_actes.h"
 #include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "cards/rights/services_amo.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -167,6 +168,40 @@ TEST_P(ForcagesMontants, LeForcageAtteintLesMontantsDeLaFeuille) {
     const int taux = t.acte().tauxremb;
     EXPECT_EQ(taux == 100, c.centPourCent) << taux << t.boites.textes.join(u'|').toStdString();
     EXPECT_EQ(t.acte().montantpaye, honoraires);
+  }
+}
+
+// The AMO services forced in the beneficiary choice reach the sheet at OK
+// where the hand-over reads them: the service "11" (complementary health aid)
+// of a doctor's patient sets the third party on the AMO part. The CMU services
+// are read only through a typed contract's CMU kind, and a typed contract is
+// the patient's own cover, so "01" alone leaves the boxes as they were.
+TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
+  const struct {
+    const char* code;
+    bool aide;  // ACS: third party on the AMO part
+  } table[] = {{"11", true}, {"01", false}, {"0", false}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.code);
+    auto banc = std::make_unique<Banc>(GetParam());
+    Banc& t = *banc;
+    t.ctx.cartes.praticien.categoriepraticien = N("R");
+    t.ctx.feuille.facfse.tpamo = N("N");
+    t.boites.regles << qMakePair(N("forcage des services AMO"), Dialogues::Oui);
+    t.confirmer([&](ControleurChoixBenvit& f) {
+      f.dialogueServicesAMO = [&](droits::ServicesAMO& d) {
+        d.Text1 = QString::fromLatin1(c.code);
+        d.datdeb = N("01/01/2026");
+        d.datfin = N("31/12/2026");
+        ASSERT_TRUE(d.ok());
+      };
+      f.modele().cliquer(N("Command7"));
+    });
+    const facture& fac = t.ctx.feuille.facfse;
+    EXPECT_EQ(codes(fac.forcageFACAMO), N("S"));
+    EXPECT_EQ(fac.aideacquiscomp, c.aide) << t.boites.textes.join(u'|').toStdString();
+    EXPECT_EQ(fac.tpamo == N("O"), c.aide);
+    EXPECT_FALSE(fac.topcmu);
   }
 }
 

@@ -719,7 +719,7 @@ TEST_F(OptionsFormsoin, ReplacementsOfTheSubstituteWithTheReplacedNames) {
                 "values ('123456789', 1, '99999999', 2, ?), ('876543210', 3, '99999999', 2, ?), "
                 "('111111111', 1, '99999999', 1, ?)"),
               {id, id, id});
-  const QList<Remplacement> l = ChargerRemplacements(*ctx.bases, N("99999999"), 2);
+  const QList<Remplacement> l = ChargerRemplacements(*ctx.bases, {N("00000000"), N("99999999")}, 2);
   ASSERT_EQ(l.size(), 2);
   EXPECT_EQ(l[0].identremplace, N("123456789"));
   EXPECT_EQ(l[0].nom, N("DURAND"));
