@@ -158,7 +158,7 @@ ListeRetours SelectionRetours(data::BasesDonnees& bd, const FiltresRetours& f, i
       QSqlQuery p = bd.executer(QStringLiteral("SELECT nomps, prenomps FROM praticien WHERE noidentfac = ?"), {k.left(8)});
       if (p.next()) {
         cleConnue = k;
-        nomConnu = NZChaine(p.value(0)).trimmed() + u' ' + NZChaine(p.value(1)).trimmed();
+        nomConnu = (NZChaine(p.value(0)).trimmed() + u' ' + NZChaine(p.value(1)).trimmed()).trimmed();
       }
     }
     if (k == cleConnue) l.cellules[18] = nomConnu;
