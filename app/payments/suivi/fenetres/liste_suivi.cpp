@@ -211,3 +211,56 @@ QString NumeroPraticien(ContexteApplication& ctx) {
 }
 
 }  // namespace velorand::suivi
+
+#include "payments/suivi/fenetres/fretours.h"
+#include "payments/suivi/fenetres/fretrsp.h"
+
+#include <QApplication>
+
+namespace velorand::suivi {
+
+namespace {
+
+// The grid printing and the viewer the windows use until the mailboxes'
+// area wires its own (both stateless).
+ServicesListe& ServicesParDefaut() {
+  static ImpressionGrillesTexte impression;
+  static VisionneuseTexte visionneuse;
+  static ServicesListe services{impression, visionneuse};
+  return services;
+}
+
+QWidget* FenetreOuverte(const QString& nom, bool moderetoursrsp) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() != nom || !w->isVisible()) continue;
+    if (auto* f = qobject_cast<Fretours*>(w); f && f->mode().moderetoursrsp != moderetoursrsp) continue;
+    return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void OuvrirRetoursReglements(ContexteApplication& ctx) {
+  if (QWidget* w = FenetreOuverte(QStringLiteral("fretrsp"), false)) {
+    w->raise();
+    w->activateWindow();
+    return;
+  }
+  auto* w = new Fretrsp(ctx, ServicesParDefaut());
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->ouvrir();
+}
+
+void OuvrirRetoursFeuilles(ContexteApplication& ctx) {
+  if (QWidget* w = FenetreOuverte(QStringLiteral("fretours"), false)) {
+    w->raise();
+    w->activateWindow();
+    return;
+  }
+  auto* w = new Fretours(ctx, ServicesParDefaut(), {});
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->ouvrir();
+}
+
+}  // namespace velorand::suivi

@@ -107,3 +107,11 @@ namespace velorand::suivi {
 // or without one his praticien row's.
 QString NumeroPraticien(ContexteApplication& ctx);
 }  // namespace velorand::suivi
+
+namespace velorand::suivi {
+// The main menu's entries: "Gestion des retours / règlements" (fretrsp) and
+// "&Gestion des retours / feuilles" (fretours on a period). A window already
+// open is brought to the front.
+void OuvrirRetoursReglements(ContexteApplication& ctx);
+void OuvrirRetoursFeuilles(ContexteApplication& ctx);
+}  // namespace velorand::suivi
