@@ -86,16 +86,8 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
     Check1[0]->setChecked(true);
     Check1[1]->setChecked(true);
   }
-  for (QLineEdit* boite : {datdeb, datfin})
-    connect(boite, &QLineEdit::textEdited, boite, [boite](const QString& t) {
-      const QString f = FormateDateSaisie(t);
-      if (f != t) boite->setText(f);
-      QPalette p = boite->palette();
-      p.setColor(QPalette::Text, QDate::fromString(boite->text(), QStringLiteral("dd/MM/yyyy")).isValid()
-                                     ? boite->palette().color(QPalette::WindowText)
-                                     : QColor(255, 0, 0));
-      boite->setPalette(p);
-    });
+  LierBoiteDate(datdeb);
+  LierBoiteDate(datfin);
 
   totfse = new QLabel(this);
   totfse->setObjectName(QStringLiteral("totfse"));

@@ -41,18 +41,6 @@ const QString TitreListe = QStringLiteral("Liste des bordereaux de règlement de
 const QString TitreSelection = QStringLiteral("Liste des RSP retours tiers payants");
 const QString TitreDetail = QStringLiteral("Détail des bordereaux de règlement de tiers payants");
 
-void LierDate(QLineEdit* boite) {
-  QObject::connect(boite, &QLineEdit::textEdited, boite, [boite](const QString& t) {
-    const QString f = FormateDateSaisie(t);
-    if (f != t) boite->setText(f);
-    QPalette p = boite->palette();
-    p.setColor(QPalette::Text, QDate::fromString(boite->text(), QStringLiteral("dd/MM/yyyy")).isValid()
-                                   ? boite->palette().color(QPalette::WindowText)
-                                   : QColor(255, 0, 0));
-    boite->setPalette(p);
-  });
-}
-
 }  // namespace
 
 Fretrsp::Fretrsp(ContexteApplication& ctx, ServicesListe& services, QWidget* parent)
@@ -66,8 +54,8 @@ Fretrsp::Fretrsp(ContexteApplication& ctx, ServicesListe& services, QWidget* par
   datdeb->setToolTip(QStringLiteral("Date de début des retours, puis cliquez sur Sélection"));
   datfin = new QLineEdit(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), Frame1);
   datfin->setToolTip(QStringLiteral("Date de fin des retours, puis cliquez sur Sélection"));
-  LierDate(datdeb);
-  LierDate(datfin);
+  LierBoiteDate(datdeb);
+  LierBoiteDate(datfin);
   Check3 = new QCheckBox(QStringLiteral("Tous P.S."), Frame1);
   Check3->setToolTip(QStringLiteral("Affichage des retours de tous les praticiens"));
   Check3->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 
 #include "common/contexte.h"
+#include "common/outils_texte.h"
 #include "common/profil.h"
 
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -30,6 +32,18 @@ QPixmap Bloc(const QColor& couleur) {
 }
 
 }  // namespace
+
+void LierBoiteDate(QLineEdit* boite) {
+  QObject::connect(boite, &QLineEdit::textEdited, boite, [boite](const QString& t) {
+    const QString f = FormateDateSaisie(t);
+    if (f != t) boite->setText(f);
+    QPalette p = boite->palette();
+    p.setColor(QPalette::Text, QDate::fromString(boite->text(), QStringLiteral("dd/MM/yyyy")).isValid()
+                                   ? boite->palette().color(QPalette::WindowText)
+                                   : QColor(255, 0, 0));
+    boite->setPalette(p);
+  });
+}
 
 void VisionneuseTexte::Afficher(QWidget* parent, const QString& titre, const QString& chemin) {
   QFile f(chemin);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QMenuBar;
 class QTableWidget;
 
@@ -34,6 +35,10 @@ class VisionneuseTexte : public Visionneuse {
  public:
   void Afficher(QWidget* parent, const QString& titre, const QString& chemin) override;
 };
+
+// A period date box: typed digits become dd/mm/yyyy, an invalid date shows
+// in red.
+void LierBoiteDate(QLineEdit* boite);
 
 // What a list window is given from outside.
 struct ServicesListe {

@@ -123,6 +123,38 @@ TEST_P(Rapprochement, EchecEntrePaiementsEtLignes) {
   EXPECT_EQ(Traitees(), QStringLiteral("T"));
 }
 
+// From received RSP files to the reconciliation: a file paying this
+// practitioner's invoice, and one naming another practitioner's invoice
+// with the same amounts, which changes no payment row.
+TEST_P(Rapprochement, DuFichierRSPAuxPaiements) {
+  auto no = [](qint32 code) { return QString::number(code).rightJustified(9, u'0'); };
+  for (qint32 fse : {fse7_, fse9Autre_}) {
+    Paiement(fse, QStringLiteral("CPAM|33.00|0.00"));
+    Paiement(fse, QStringLiteral("COMP|4.50|0.00"));
+  }
+  // Paid 30.00 + 3.00 Alsace-Moselle + 4.50 complementary; expense 37.50.
+  const auto ligne = transmission::test::Paiement("210", QStringLiteral("00003000"), QStringLiteral("P"),
+                                                  QStringLiteral(" "), QStringLiteral("010426"), QStringLiteral("020426"))
+                         .z(78, QStringLiteral("00003750"));
+  std::vector<LigneRetour> lignes;
+  for (qint32 fse : {fse7_, fse9Autre_}) {
+    using namespace transmission::test;
+    Lire(Fichier({Entete(), Destination(), Facture102(no(fse)), ligne}), QStringLiteral("RSP%1").arg(fse));
+    FiltresRetours f;
+    f.modeRSP = true;
+    f.identrsp = reception_;
+    for (LigneRetour& l : SelectionRetours(bd(), f).lignes) lignes.push_back(std::move(l));
+  }
+  ASSERT_EQ(lignes.size(), 2u);
+  EXPECT_EQ(lignes[0].fsecreation, fse7_);
+  EXPECT_EQ(lignes[1].fsecreation, fse9Autre_);
+  boites_.repondre(Dialogues::Oui);
+  EXPECT_EQ(TraiterRetoursAuto(bd(), boites_, lignes, {true, true}).traites, 1);
+  EXPECT_EQ(Paiements(fse7_), (QStringList{"|33.00|33.00", "|4.50|4.50"}));
+  EXPECT_EQ(Paiements(fse9Autre_), (QStringList{"CPAM|33.00|0.00", "COMP|4.50|0.00"}));
+  EXPECT_EQ(Traitees(), QStringLiteral("T."));
+}
+
 TEST(Concordance, EurosEtFrancs) {
   auto m = [](qint64 c) { return Montant::DepuisCentimes(c); };
   struct Cas {
