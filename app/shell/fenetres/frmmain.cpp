@@ -12,6 +12,7 @@
 #include "transmission/fenetres/transmission_velorand.h"
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
 #include "common/profil.h"
+#include "payments/suivi/fenetres/liste_suivi.h"
 
 
 #include <QApplication>
@@ -95,6 +96,12 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
   menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
   menu_->brancher(QStringLiteral("paramtrans"), commande(&FrmMain::paramtrans_Click));
+  menu_->brancher(QStringLiteral("gretoursreg"), [this] {
+    SignalerErreurs(ctx_, {}, [&] { suivi::OuvrirRetoursReglements(ctx_); });
+  });
+  menu_->brancher(QStringLiteral("gretoursTP"), [this] {
+    SignalerErreurs(ctx_, {}, [&] { suivi::OuvrirRetoursFeuilles(ctx_); });
+  });
 }
 
 FrmMain::~FrmMain() = default;

@@ -1,0 +1,280 @@
+#include "payments/suivi/fenetres/liste_suivi.h"
+
+#include "common/contexte.h"
+#include "common/outils_texte.h"
+#include "common/profil.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace velorand::suivi {
+
+namespace {
+
+constexpr int TwipsParPixel = 15;
+
+QPixmap Bloc(const QColor& couleur) {
+  QPixmap p(40, 20);
+  p.fill(couleur);
+  return p;
+}
+
+}  // namespace
+
+void LierBoiteDate(QLineEdit* boite) {
+  QObject::connect(boite, &QLineEdit::textEdited, boite, [boite](const QString& t) {
+    const QString f = FormateDateSaisie(t);
+    if (f != t) boite->setText(f);
+    QPalette p = boite->palette();
+    p.setColor(QPalette::Text, QDate::fromString(boite->text(), QStringLiteral("dd/MM/yyyy")).isValid()
+                                   ? boite->palette().color(QPalette::WindowText)
+                                   : QColor(255, 0, 0));
+    boite->setPalette(p);
+  });
+}
+
+void VisionneuseTexte::Afficher(QWidget* parent, const QString& titre, const QString& chemin) {
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) return;
+  auto* d = new QDialog(parent);
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  d->setWindowTitle(titre);
+  auto* texte = new QPlainTextEdit(d);
+  texte->setObjectName(QStringLiteral("texte"));
+  texte->setReadOnly(true);
+  texte->setLineWrapMode(QPlainTextEdit::NoWrap);
+  texte->setFont(QFont(QStringLiteral("Monospace")));
+  texte->setPlainText(EnregistrementsFichier(f.readAll()).join(u'\n'));
+  auto* l = new QVBoxLayout(d);
+  l->addWidget(texte);
+  d->resize(800, 500);
+  d->show();
+}
+
+void VisualiserFichierRSP(ContexteApplication& ctx, ServicesListe& services, QWidget* parent, const QString& chemin) {
+  if (chemin.isEmpty() || !QFileInfo::exists(chemin)) return;
+  const QString programme = LireTexte(ctx.fichierinilocal, "retoursrsp", "visionneuse").trimmed();
+  if (!programme.isEmpty() && QFileInfo(programme).isExecutable()) {
+    QProcess::startDetached(programme, {chemin});
+    return;
+  }
+  services.visionneuse.Afficher(parent, QFileInfo(chemin).fileName(), chemin);
+}
+
+ListeSuivi::ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const Geometrie& g, const QStringList& entetes,
+                       const QList<int>& largeurs, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      ctx_(ctx),
+      services_(services),
+      geometrie_(g),
+      marquee_(Bloc(QColor(0, 160, 0))),
+      nonMarquee_(Bloc(QColor(210, 210, 210))),
+      traitee_(Bloc(QColor(0, 96, 96))) {
+  menus = new QMenuBar(this);
+  gridreb = new QTableWidget(0, static_cast<int>(entetes.size()), this);
+  gridreb->setObjectName(QStringLiteral("gridreb"));
+  gridreb->setHorizontalHeaderLabels(entetes);
+  gridreb->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gridreb->setSelectionMode(QAbstractItemView::SingleSelection);
+  gridreb->verticalHeader()->hide();
+  totr = new QLabel(this);
+  totr->setObjectName(QStringLiteral("totr"));
+  const QString fichier = ctx.fichierinilocal;
+  for (int c = 0; c < largeurs.size() && c < gridreb->columnCount(); ++c) {
+    int l = largeurs[c];
+    if (c < g.colonnesEnregistrees) {
+      const QByteArray cle = "col" + QByteArray::number(c + 1) + "width";
+      l = static_cast<int>(LireEntier(fichier, g.section, cle.constData(), l));
+    }
+    gridreb->setColumnWidth(c, std::max(l / TwipsParPixel, 1));
+  }
+  // Placement.
+  int haut = static_cast<int>(LireEntier(fichier, g.section, "top", g.haut));
+  int gauche = static_cast<int>(LireEntier(fichier, g.section, "left", g.gauche));
+  const int largeur = static_cast<int>(LireEntier(fichier, g.section, "width", g.largeur));
+  const int hauteur = static_cast<int>(LireEntier(fichier, g.section, "height", g.hauteur));
+  if (g.verifierEcran && QGuiApplication::primaryScreen()) {
+    const QSize ecran = QGuiApplication::primaryScreen()->size() * TwipsParPixel;
+    if (haut > ecran.height()) haut = 0;
+    if (gauche > ecran.width()) gauche = 0;
+  }
+  setGeometry(gauche / TwipsParPixel, haut / TwipsParPixel, largeur / TwipsParPixel, hauteur / TwipsParPixel);
+
+  marques_.surChangement([this](int ligne, bool m) {
+    dessinerMarque(ligne, m);
+    afficherTotal();
+  });
+  connect(gridreb, &QTableWidget::cellClicked, this, [this](int r, int c) { clic(r + 1, c); });
+  afficherTotal();
+}
+
+QString ListeSuivi::cellule(int ligne, int colonne) const {
+  const QTableWidgetItem* i = gridreb->item(ligne - 1, colonne);
+  return i ? i->text() : QString();
+}
+
+int ListeSuivi::lignes() const { return gridreb->rowCount(); }
+
+int ListeSuivi::ligneCourante() const { return gridreb->currentRow() + 1; }
+
+void ListeSuivi::definirCourante(int ligne, int colonne) { gridreb->setCurrentCell(ligne - 1, colonne); }
+
+void ListeSuivi::clic(int ligne, int colonne) {
+  // The mark cell and the first data column toggle the row.
+  if (ligne >= 1 && (colonne == 0 || colonne == 1)) {
+    definirCourante(ligne, 1);
+    marques_.basculer(ligne);
+  }
+}
+
+void ListeSuivi::remplir(const QList<QStringList>& rangs) {
+  gridreb->setUpdatesEnabled(false);
+  gridreb->setRowCount(0);
+  gridreb->setRowCount(static_cast<int>(rangs.size()));
+  for (int r = 0; r < rangs.size(); ++r)
+    for (int c = 0; c < gridreb->columnCount(); ++c)
+      gridreb->setItem(r, c, new QTableWidgetItem(c == 0 ? QString() : rangs[r].value(c)));
+  marques_.reinitialiser(static_cast<int>(rangs.size()));
+  for (int r = 1; r <= rangs.size(); ++r) dessinerMarque(r, false);
+  gridreb->setUpdatesEnabled(true);
+  afficherTotal();
+}
+
+void ListeSuivi::dessinerMarque(int ligne, bool m) {
+  QTableWidgetItem* i = gridreb->item(ligne - 1, 0);
+  if (!i) return;
+  i->setData(Qt::DecorationRole, m ? marquee_ : traitee(ligne) ? traitee_ : nonMarquee_);
+  i->setData(Qt::UserRole, m ? 1 : traitee(ligne) ? 3 : 4);  // the picture shown: Picture1, 3 or 4
+}
+
+void ListeSuivi::afficherTotal() { totr->setText(marques_.total().texteEcran()); }
+
+GrilleTexte ListeSuivi::grilleTexte() const {
+  GrilleTexte g;
+  for (int c = 0; c < gridreb->columnCount(); ++c) g.entetes << gridreb->horizontalHeaderItem(c)->text();
+  for (int r = 1; r <= lignes(); ++r) {
+    QStringList l;
+    for (int c = 0; c < gridreb->columnCount(); ++c) l << cellule(r, c);
+    g.lignes << l;
+  }
+  return g;
+}
+
+void ListeSuivi::imprimerListe(const QString& titre) {
+  services_.impression.ImprimerGrille(grilleTexte(), titre, QString(), QDate::currentDate(), ctx_.fichierinilocal,
+                                      ModeImpression::Imprimante);
+}
+
+void ListeSuivi::imprimerSelection(const QString& titre) {
+  services_.impression.ImprimerSelectionGrille(grilleTexte(), titre, QDate::currentDate(), ctx_.fichierinilocal,
+                                               ModeImpression::Imprimante, marques_.drapeaux());
+}
+
+void ListeSuivi::exporterListe(const QString& nomFichier, const QString& titre) {
+  services_.impression.ImprimerGrille(grilleTexte(), titre, QString(), QDate::currentDate(), ctx_.fichierinilocal,
+                                      ModeImpression::Fichier, ctx_.espace.racine + u'/' + nomFichier);
+}
+
+void ListeSuivi::closeEvent(QCloseEvent* e) {
+  const QString fichier = ctx_.fichierinilocal;
+  auto ecrire = [&](const char* cle, int v) { EcrireTexte(fichier, geometrie_.section, cle, QString::number(v)); };
+  if (!isMinimized() && !isMaximized()) {
+    ecrire("width", width() * TwipsParPixel);
+    ecrire("height", height() * TwipsParPixel);
+    ecrire("top", y() * TwipsParPixel);
+    ecrire("left", x() * TwipsParPixel);
+  }
+  for (int c = 0; c < geometrie_.colonnesEnregistrees && c < gridreb->columnCount(); ++c) {
+    const QByteArray cle = "col" + QByteArray::number(c + 1) + "width";
+    ecrire(cle.constData(), gridreb->columnWidth(c) * TwipsParPixel);
+  }
+  e->accept();
+}
+
+}  // namespace velorand::suivi
+
+#include "cards/carte_ps.h"
+#include "payments/suivi/selection_retours.h"
+#include "data/bases.h"
+
+namespace velorand::suivi {
+
+QString NumeroPraticien(ContexteApplication& ctx) {
+  QString c8, c9;
+  const DonneesCPS& cps = ctx.cartes.cps;
+  if (cps.situec >= 1 && cps.situec < cps.situcps.size()) {
+    const SSVbloc& s = cps.situcps[cps.situec];
+    if (s.champ.size() > 9) {
+      c8 = DonneesCPS::champ(s, 8);
+      c9 = DonneesCPS::champ(s, 9);
+    }
+  }
+  return NumeroPraticienCourant(*ctx.bases, c8, c9, ctx.cartes.praticien.idpscourant);
+}
+
+}  // namespace velorand::suivi
+
+#include "payments/suivi/fenetres/fretours.h"
+#include "payments/suivi/fenetres/fretrsp.h"
+
+#include <QApplication>
+
+namespace velorand::suivi {
+
+namespace {
+
+// The grid printing and the viewer the windows use until the mailboxes'
+// area wires its own (both stateless).
+ServicesListe& ServicesParDefaut() {
+  static ImpressionGrillesTexte impression;
+  static VisionneuseTexte visionneuse;
+  static ServicesListe services{impression, visionneuse};
+  return services;
+}
+
+QWidget* FenetreOuverte(const QString& nom, bool moderetoursrsp) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() != nom || !w->isVisible()) continue;
+    if (auto* f = qobject_cast<Fretours*>(w); f && f->mode().moderetoursrsp != moderetoursrsp) continue;
+    return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void OuvrirRetoursReglements(ContexteApplication& ctx) {
+  if (QWidget* w = FenetreOuverte(QStringLiteral("fretrsp"), false)) {
+    w->raise();
+    w->activateWindow();
+    return;
+  }
+  auto* w = new Fretrsp(ctx, ServicesParDefaut());
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->ouvrir();
+}
+
+void OuvrirRetoursFeuilles(ContexteApplication& ctx) {
+  if (QWidget* w = FenetreOuverte(QStringLiteral("fretours"), false)) {
+    w->raise();
+    w->activateWindow();
+    return;
+  }
+  auto* w = new Fretours(ctx, ServicesParDefaut(), {});
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->ouvrir();
+}
+
+}  // namespace velorand::suivi

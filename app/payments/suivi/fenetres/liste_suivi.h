@@ -1,0 +1,122 @@
+#pragma once
+// The frame of the follow-up list windows: the grid whose first column shows
+// each row's mark, the marks and their total, the placement kept in the main
+// INI, the printing and export of the list through the grid printing, and
+// the read-only viewer of a received file. Each window gives its columns,
+// its fill and its commands.
+
+#include "payments/suivi/marques.h"
+#include "payments/suivi/sortie_grille.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QTableWidget;
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::suivi {
+
+// The read-only viewer of a received file. The mailboxes' area builds the
+// program's viewer; this is the least of it until it is wired here.
+class Visionneuse {
+ public:
+  virtual ~Visionneuse() = default;
+  virtual void Afficher(QWidget* parent, const QString& titre, const QString& chemin) = 0;
+};
+
+// Least behaviour: a modeless read-only text window, one record a line.
+class VisionneuseTexte : public Visionneuse {
+ public:
+  void Afficher(QWidget* parent, const QString& titre, const QString& chemin) override;
+};
+
+// A period date box: typed digits become dd/mm/yyyy, an invalid date shows
+// in red.
+void LierBoiteDate(QLineEdit* boite);
+
+// What a list window is given from outside.
+struct ServicesListe {
+  ImpressionGrilles& impression;
+  Visionneuse& visionneuse;
+};
+
+// Opens an RSP file: in the outside viewer when [retoursrsp] visionneuse of
+// the main INI names an existing program (started with the file as its one
+// argument), else in the program's viewer. Nothing when the file is gone.
+void VisualiserFichierRSP(ContexteApplication& ctx, ServicesListe& services, QWidget* parent, const QString& chemin);
+
+class ListeSuivi : public QWidget {
+  Q_OBJECT
+ public:
+  struct Geometrie {
+    const char* section;
+    int largeur, hauteur, haut, gauche;  // twips
+    bool verifierEcran;                  // top or left past the screen becomes 0
+    int colonnesEnregistrees;            // col1width... written at close (0: none)
+  };
+
+  ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const Geometrie& geometrie, const QStringList& entetes,
+             const QList<int>& largeursDefaut, QWidget* parent = nullptr);
+
+  QTableWidget* gridreb = nullptr;
+  QLabel* totr = nullptr;  // the total of the marked rows (hidden when the window shows none)
+  QMenuBar* menus = nullptr;
+  MarquesListe& marques() { return marques_; }
+
+  // The text of a data row's cell (rows from 1).
+  QString cellule(int ligne, int colonne) const;
+  int lignes() const;
+  int ligneCourante() const;  // 0: the heading row or none
+  void definirCourante(int ligne, int colonne);
+
+  // The frame's commands.
+  void clic(int ligne, int colonne);
+  void selectionner() { marques_.basculer(ligneCourante()); }
+  void toutSelectionner() { marques_.toutSelectionner(); }
+  void toutDeselectionner() { marques_.toutDeselectionner(); }
+  void inverser() { marques_.inverser(); }
+  void imprimerListe(const QString& titre);
+  void imprimerSelection(const QString& titre);
+  void exporterListe(const QString& nomFichier, const QString& titre);
+
+  GrilleTexte grilleTexte() const;
+
+ protected:
+  // Rebuilds the rows (every mark cleared, the total at 0).
+  void remplir(const QList<QStringList>& lignes);
+  // The picture of an unmarked row (treated or not).
+  virtual bool traitee(int ligne) const { Q_UNUSED(ligne); return false; }
+  void dessinerMarque(int ligne, bool marquee);
+  void afficherTotal();
+  void closeEvent(QCloseEvent* e) override;
+
+  ContexteApplication& ctx_;
+  ServicesListe& services_;
+
+ private:
+  Geometrie geometrie_;
+  MarquesListe marques_;
+  QPixmap marquee_, nonMarquee_, traitee_;
+};
+
+}  // namespace velorand::suivi
+
+namespace velorand::suivi {
+// The current practitioner's billing number and key: his card situation's,
+// or without one his praticien row's.
+QString NumeroPraticien(ContexteApplication& ctx);
+}  // namespace velorand::suivi
+
+namespace velorand::suivi {
+// The main menu's entries: "Gestion des retours / règlements" (fretrsp) and
+// "&Gestion des retours / feuilles" (fretours on a period). A window already
+// open is brought to the front.
+void OuvrirRetoursReglements(ContexteApplication& ctx);
+void OuvrirRetoursFeuilles(ContexteApplication& ctx);
+}  // namespace velorand::suivi

@@ -1,0 +1,159 @@
+// test-servers: postgres
+// The payment-returns window (fretrsp) and the returns follow-up (fretours)
+// under QT_QPA_PLATFORM=offscreen on both engines: marks and totals on a
+// list with franc rows, the follow-up of one RSP file from a double-click,
+// the processing commands with scripted answers, the list exported as text.
+#include "suivi_test.h"
+
+#include "payments/suivi/fenetres/fretours.h"
+#include "payments/suivi/fenetres/fretrsp.h"
+#include "velorand_testing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+using namespace velorand;
+using namespace velorand::suivi;
+using namespace velorand::suivi::test;
+
+namespace {
+
+constexpr const char* Moi = "000000123456789";
+
+QApplication& Application() {
+  static int argc = 1;
+  static char nom[] = "test";
+  static char* argv[] = {nom, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class Fenetres : public AvecSuivi {
+ protected:
+  Fenetres() { Application(); }
+  void SetUp() override {
+    AvecSuivi::SetUp();
+    ctx_->cartes.praticien.idpscourant = idps1_;  // no card: the praticien row gives the number
+    rsp_ = Reception(QStringLiteral("RSP0001"), QDateTime(QDate(2026, 4, 15), QTime(10, 0)));
+    Paiement(fse7_, QStringLiteral("CPAM|20.00|0.00"));
+    // Rows in the follow-up's order (by return date, newest first).
+    Ajouter({fse7_, Moi, "20", "", "", "", "20", "", "E", "MARTIN", "ARC1234567"}, rsp_, QDate(2026, 4, 25));
+    Ajouter({fse8_, Moi, "65.6", "", "", "", "65.6", "", "F", "DURAND", "ARC1234999"}, rsp_, QDate(2026, 4, 24));
+    Ajouter({fse8_, Moi, "1", "", "", "2", "3", "T", "E", "DURAND", "ZZZ"}, rsp_, QDate(2026, 4, 23));
+  }
+  ServicesListe services() { return {impression_, visionneuse_}; }
+
+  ImpressionGrillesTexte impression_;
+  VisionneuseTexte visionneuse_;
+  qint32 rsp_ = 0;
+};
+
+TEST_P(Fenetres, MarquesEtTotalAvecDesFrancs) {
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {});
+  f.Check2->setChecked(true);
+  f.ouvrir();
+  ASSERT_EQ(f.lignes(), 3);
+  EXPECT_EQ(f.cellule(2, 19), QStringLiteral("F"));
+  EXPECT_EQ(f.cellule(1, 18), QStringLiteral("DEMO"));
+  EXPECT_EQ(f.totr->text(), QStringLiteral("0,00"));
+  // A click on the first column marks; on another column it only shows the FSE's totals.
+  f.clicGrille(2, 1);
+  EXPECT_EQ(f.totr->text(), QStringLiteral("10,00"));  // 65,60 francs
+  f.clicGrille(1, 3);
+  EXPECT_EQ(f.totr->text(), QStringLiteral("10,00"));
+  EXPECT_EQ(f.totfse->text(), QStringLiteral("20,00"));
+  EXPECT_EQ(f.gridreb->toolTip(), QStringLiteral("FSE : %1 total Attendu : 20,00 total FSE : 20,00 total AMO : 20,00  "
+                                                 "total Compl. : 0,00")
+                                      .arg(fse7_));
+  f.toutSelectionner();
+  EXPECT_EQ(f.totr->text(), QStringLiteral("33,00"));
+  f.inverser();
+  EXPECT_EQ(f.totr->text(), QStringLiteral("0,00"));
+  f.clicGrille(2, 0);  // the mark cell toggles too
+  f.inverser();
+  EXPECT_EQ(f.totr->text(), QStringLiteral("23,00"));
+  f.toutDeselectionner();
+  EXPECT_EQ(f.totr->text(), QStringLiteral("0,00"));
+  EXPECT_EQ(f.gridreb->item(2, 0)->data(Qt::UserRole).toInt(), 3);  // treated picture
+  EXPECT_EQ(f.gridreb->item(0, 0)->data(Qt::UserRole).toInt(), 4);
+  // "proches": the same first seven characters of the archive reference.
+  f.definirCourante(1, 1);
+  f.selectionnerProches();
+  EXPECT_TRUE(f.marques().marquee(1));
+  EXPECT_TRUE(f.marques().marquee(2));
+  EXPECT_FALSE(f.marques().marquee(3));
+  EXPECT_EQ(f.totr->text(), QStringLiteral("30,00"));
+  // An invalid date empties the list and its marks: nothing left to process.
+  f.datdeb->setText(QStringLiteral("32/01/2026"));
+  f.selection();
+  EXPECT_EQ(f.lignes(), 0);
+  EXPECT_TRUE(f.marques().aucune());
+  EXPECT_EQ(f.totr->text(), QStringLiteral("0,00"));
+  boites_.repondre(Dialogues::Oui);
+  f.Valider();
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Aucun retour à traiter"));
+}
+
+TEST_P(Fenetres, RetoursDUnFichierDepuisLaListeRSP) {
+  ServicesListe s = services();
+  Fretrsp w(*ctx_, s);
+  w.ouvrir();
+  ASSERT_EQ(w.lignes(), 1);
+  EXPECT_EQ(w.cellule(1, 3), QStringLiteral("RSP0001"));
+  w.ouvrirRetours(1);
+  Fretours* f = w.retours();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->mode().moderetoursrsp);
+  EXPECT_FALSE(f->Frame1->isEnabled());
+  ASSERT_EQ(f->lignes(), 3);  // every line of the file, treated or not, sorted by FSE from the highest
+  EXPECT_EQ(f->cellule(1, 2), QString::number(fse8_));
+  // Process the fse7_ line: its expected payment becomes paid, the line treated.
+  int ligne7 = 0;
+  for (int r = 1; r <= f->lignes(); ++r)
+    if (f->cellule(r, 2) == QString::number(fse7_)) ligne7 = r;
+  ASSERT_GT(ligne7, 0);
+  f->clicGrille(ligne7, 1);
+  boites_.repondre(Dialogues::Oui);
+  f->Valider();
+  EXPECT_EQ(Paiements(fse7_), QStringList{"|20.00|20.00"});
+  EXPECT_EQ(f->cellule(ligne7, 9), QStringLiteral("T"));
+  f->close();
+  // Marking treated answered No changes nothing and reloads.
+  w.toutSelectionner();
+  boites_.repondre(Dialogues::Non);
+  w.marquerTraites();
+  EXPECT_FALSE(w.marques().marquee(1));
+  EXPECT_EQ(Traitees(), QStringLiteral("T.T"));
+  w.toutSelectionner();
+  boites_.repondre(Dialogues::Oui);
+  w.marquerTraites();
+  EXPECT_EQ(Traitees(), QStringLiteral("TTT"));
+  EXPECT_EQ(w.lignes(), 0);  // every line treated: the file leaves the list
+}
+
+TEST_P(Fenetres, ListeExporteeEnTexte) {
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {true, rsp_});
+  f.ouvrir();
+  f.exporterListe(QStringLiteral("retours.txt"), QStringLiteral("Liste des retours tiers payants"));
+  QFile fichier(Racine() + QStringLiteral("/retours.txt"));
+  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+  const QStringList lignes = depuisAnsi(fichier.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lignes.size(), 6);
+  EXPECT_EQ(lignes[0], QStringLiteral("Liste des retours tiers payants"));
+  EXPECT_EQ(lignes[2], QStringLiteral("Date soins   N° FSE Réglé AMO Réglé Comp Total fact. Organisme  Lot        "
+                                      "Archivage   T  Patient Prénom Remarques Date retour Date prescrip. Date fin soins "
+                                      "TCA    MTCA    P.S.    F/E"));
+  EXPECT_EQ(lignes[3].left(36), QStringLiteral("10/04/2026   %1 65,60     0,00  ").arg(fse8_, -6));
+  EXPECT_TRUE(lignes[3].endsWith(QStringLiteral("DEMO    F"))) << lignes[3].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
+
+}  // namespace

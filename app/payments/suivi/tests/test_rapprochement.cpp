@@ -1,0 +1,180 @@
+// test-servers: postgres
+// The reconciliation of returned payments on both engines, as a table of
+// FSE cases through "Traiter les retours auto": what the payment rows and
+// the return lines become, and what the user is told. Then the manual
+// marking, and a failure between the payment rows and the lines of one FSE.
+#include "suivi_test.h"
+
+#include "payments/suivi/rapprochement.h"
+
+using namespace velorand;
+using namespace velorand::suivi;
+using namespace velorand::suivi::test;
+
+namespace {
+
+constexpr const char* Moi = "000000123456789";
+constexpr const char* Autre = "000000876543210";
+
+class Rapprochement : public AvecSuivi {};
+
+TEST_P(Rapprochement, RetoursAutoEnTable) {
+  struct Cas {
+    const char* nom;
+    int fse;  // 7: fse7_ (sent under my emitter), 8: fse8_ (lot never sent), 0: no FSE, 99: no invoice
+    QStringList paiements;
+    std::vector<Retour> retours;
+    QStringList paiementsApres;
+    const char* traitees;
+    const char* message;  // the last box after the confirmation; "" for none
+  };
+  const QStringList attendu{"CPAM|20.00|0.00", "COMP|10.00|0.00", "|5.00|5.00"};
+  const QStringList paye{"|20.00|20.00", "|10.00|10.00", "|5.00|5.00"};
+  const char* aucun = "Aucun retour traité : sélectionnez les retours à traiter";
+  const Cas cas[] = {
+      {"euros avec paiement du patient", 7, attendu, {{0, Moi, "20", "", "", "10", "35", ""}}, paye, "T", ""},
+      {"un centime d'écart", 7, attendu, {{0, Moi, "20", "", "", "10", "35.01", ""}}, attendu, ".", aucun},
+      {"un euro d'écart", 7, attendu, {{0, Moi, "19", "", "", "10", "35", ""}}, attendu, ".", aucun},
+      {"attendu en francs", 7, {"CPAM|131.19|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"|131.19|131.19"}, "T", ""},
+      {"Alsace-Moselle", 7, {"CPAM|20.00|0.00"}, {{0, Moi, "18", "2", "", "", "20", ""}}, {"|20.00|20.00"}, "T", ""},
+      {"deux lignes d'une FSE", 7, {"CPAM|20.00|0.00"},
+       {{0, Moi, "12", "", "", "", "20", ""}, {0, Moi, "8", "", "", "", "0", ""}}, {"|20.00|20.00"}, "TT", ""},
+      {"ligne d'un autre praticien", 7, {"CPAM|20.00|0.00"}, {{0, Autre, "20", "", "", "", "20", ""}},
+       {"CPAM|20.00|0.00"}, ".", aucun},
+      {"ligne déjà traitée", 7, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", "T"}}, {"CPAM|20.00|0.00"}, "T",
+       aucun},
+      {"ligne sans FSE", 0, {}, {{0, Moi, "20", "", "", "", "20", ""}}, {}, "T", ""},
+      {"FSE sans paiement", 7, {}, {{0, Moi, "20", "", "", "", "20", ""}}, {}, ".", aucun},
+      {"facture jamais envoyée", 8, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"CPAM|20.00|0.00"}, ".",
+       aucun},
+      {"facture purgée", 99, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"CPAM|20.00|0.00"}, ".", aucun},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    bd().executer(QStringLiteral("DELETE FROM retourpaiements"));
+    bd().executer(QStringLiteral("DELETE FROM paiements"));
+    const qint32 fse = c.fse == 7 ? fse7_ : c.fse == 8 ? fse8_ : c.fse == 99 ? fse7_ + 1000 : 0;
+    for (const QString& p : c.paiements) Paiement(fse, p);
+    for (Retour r : c.retours) {
+      r.fse = fse;
+      Ajouter(r);
+    }
+    const ListeRetours liste = Tout();
+    ASSERT_EQ(liste.lignes.size(), c.retours.size());
+    std::vector<bool> marques(liste.lignes.size(), false);
+    marques[0] = true;  // one line selected: its FSE's other lines go with it
+    const size_t avant = boites_.questions().size();
+    boites_.repondre(Dialogues::Oui);
+    const BilanTraitement b = TraiterRetoursAuto(bd(), boites_, liste.lignes, marques);
+    EXPECT_EQ(Paiements(fse), c.paiementsApres);
+    EXPECT_EQ(Traitees(), QString::fromUtf8(c.traitees));
+    const auto& q = boites_.questions();
+    ASSERT_GE(q.size(), avant + 1);
+    EXPECT_EQ(q[avant].texte, QStringLiteral("Confirmez-vous le traitement des retours sélectionnés (Traitement définitif)"));
+    EXPECT_EQ(q.size() > avant + 1 ? q.back().texte : QString(), QString::fromUtf8(c.message));
+    EXPECT_EQ(b.recharger, *c.message == 0);
+  }
+}
+
+TEST_P(Rapprochement, NonOuListeVide) {
+  boites_.repondre(Dialogues::Non);
+  EXPECT_TRUE(TraiterRetoursAuto(bd(), boites_, {}, {}).recharger);
+  boites_.repondre(Dialogues::Oui);
+  EXPECT_FALSE(TraiterRetoursAuto(bd(), boites_, {}, {}).recharger);
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Aucun retour à traiter"));
+  boites_.repondre(Dialogues::Oui);
+  EXPECT_FALSE(MarquerRetoursTraites(bd(), boites_, {}, {}).recharger);
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Aucun retour à traiter!"));
+}
+
+TEST_P(Rapprochement, MarquageManuelSansToucherAuxPaiements) {
+  Paiement(fse7_, QStringLiteral("CPAM|20.00|0.00"));
+  Ajouter({fse7_, Moi, "20", "", "", "", "20", ""});
+  Ajouter({fse7_, Moi, "5", "", "", "", "5", ""});
+  Ajouter({0, Moi, "3", "", "", "", "3", "T"});
+  const ListeRetours liste = Tout();
+  ASSERT_EQ(liste.lignes.size(), 3u);
+  boites_.repondre(Dialogues::Oui);
+  std::vector<bool> marques{true, false, true};
+  const BilanTraitement b = MarquerRetoursTraites(bd(), boites_, liste.lignes, marques);
+  EXPECT_TRUE(b.recharger);
+  EXPECT_EQ(Paiements(fse7_), QStringList{"CPAM|20.00|0.00"});
+  // The list is sorted by FSE number from the highest: the two FSE lines, then the line without FSE.
+  QSqlQuery q = bd().executer(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE retourtraite = 'T'"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+// A failure between an FSE's payment rows and its lines leaves both as they were.
+TEST_P(Rapprochement, EchecEntrePaiementsEtLignes) {
+  Paiement(fse7_, QStringLiteral("CPAM|20.00|0.00"));
+  Ajouter({fse7_, Moi, "20", "", "", "", "20", ""});
+  const ListeRetours liste = Tout();
+  boites_.repondre(Dialogues::Oui);
+  EXPECT_THROW(TraiterRetoursAuto(bd(), boites_, liste.lignes, {true},
+                                  [] { throw Erreur(3146, QStringLiteral("panne simulée")); }),
+               Erreur);
+  EXPECT_EQ(Paiements(fse7_), QStringList{"CPAM|20.00|0.00"});
+  EXPECT_EQ(Traitees(), QStringLiteral("."));
+  // Once the fault is gone the same FSE still matches.
+  boites_.repondre(Dialogues::Oui);
+  EXPECT_EQ(TraiterRetoursAuto(bd(), boites_, liste.lignes, {true}).traites, 1);
+  EXPECT_EQ(Paiements(fse7_), QStringList{"|20.00|20.00"});
+  EXPECT_EQ(Traitees(), QStringLiteral("T"));
+}
+
+// From received RSP files to the reconciliation: a file paying this
+// practitioner's invoice, and one naming another practitioner's invoice
+// with the same amounts, which changes no payment row.
+TEST_P(Rapprochement, DuFichierRSPAuxPaiements) {
+  auto no = [](qint32 code) { return QString::number(code).rightJustified(9, u'0'); };
+  for (qint32 fse : {fse7_, fse9Autre_}) {
+    Paiement(fse, QStringLiteral("CPAM|33.00|0.00"));
+    Paiement(fse, QStringLiteral("COMP|4.50|0.00"));
+  }
+  // Paid 30.00 + 3.00 Alsace-Moselle + 4.50 complementary; expense 37.50.
+  const auto ligne = transmission::test::Paiement("210", QStringLiteral("00003000"), QStringLiteral("P"),
+                                                  QStringLiteral(" "), QStringLiteral("010426"), QStringLiteral("020426"))
+                         .z(78, QStringLiteral("00003750"));
+  std::vector<LigneRetour> lignes;
+  for (qint32 fse : {fse7_, fse9Autre_}) {
+    using namespace transmission::test;
+    Lire(Fichier({Entete(), Destination(), Facture102(no(fse)), ligne}), QStringLiteral("RSP%1").arg(fse));
+    FiltresRetours f;
+    f.modeRSP = true;
+    f.identrsp = reception_;
+    for (LigneRetour& l : SelectionRetours(bd(), f).lignes) lignes.push_back(std::move(l));
+  }
+  ASSERT_EQ(lignes.size(), 2u);
+  EXPECT_EQ(lignes[0].fsecreation, fse7_);
+  EXPECT_EQ(lignes[1].fsecreation, fse9Autre_);
+  boites_.repondre(Dialogues::Oui);
+  EXPECT_EQ(TraiterRetoursAuto(bd(), boites_, lignes, {true, true}).traites, 1);
+  EXPECT_EQ(Paiements(fse7_), (QStringList{"|33.00|33.00", "|4.50|4.50"}));
+  EXPECT_EQ(Paiements(fse9Autre_), (QStringList{"CPAM|33.00|0.00", "COMP|4.50|0.00"}));
+  EXPECT_EQ(Traitees(), QStringLiteral("T."));
+}
+
+TEST(Concordance, EurosEtFrancs) {
+  auto m = [](qint64 c) { return Montant::DepuisCentimes(c); };
+  struct Cas {
+    qint64 a, c, p, acte, comp, depense;
+    bool attendu;
+  };
+  const Cas cas[] = {
+      {2000, 1000, 500, 2000, 1000, 3500, true},   // euros
+      {2000, 1000, 500, 2000, 1000, 3400, false},  // expense off
+      {13119, 0, 0, 2000, 0, 2000, true},          // 20.00 x 6.55957 = 131.1914
+      {13124, 0, 0, 2000, 0, 2000, true},          // 0.0486 below 0.05
+      {13125, 0, 0, 2000, 0, 2000, false},         // 0.0586
+  };
+  for (const Cas& k : cas) {
+    MontantsRetournes r{m(k.acte), Montant(), m(k.depense), m(k.comp)};
+    EXPECT_EQ(MontantsConcordent(m(k.a), m(k.c), m(k.p), r), k.attendu) << k.a << " " << k.depense;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Rapprochement, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
+
+}  // namespace
