@@ -6,6 +6,7 @@
 #include "common/profil.h"
 #include "pricing/deplacements.h"
 #include "pricing/prix_actes.h"
+#include "pricing/remboursement_detail.h"
 #include "pricing/taux_acte.h"
 
 namespace velorand::pricing {
@@ -66,26 +67,199 @@ void EcrireCouverture(lignesaisie& l, const QString& couverture) {
   l.couvertureligne.situation = couverture.right(4);
 }
 
-enum class Variante { NGAP, CCAM };
+// The working values of one NGAP act: the slot's own on the care sheet, its
+// detail line's while the detailed entry is open.
+struct ValeursActe {
+  QString& complementp;
+  QString& qualifdep;
+  Montant& montantpaye;
+  qint16& codjustif;
+  qint16& denombrement;
+};
+
+ValeursActe ValeursSlot(prestation_facturee& a) {
+  return {a.complementp, a.qualifdep, a.montantpaye, a.codjustif, a.denombrement};
+}
+
+ValeursActe ValeursDetail(LigneDetail& d) {
+  return {d.complementp, d.qualifdep, d.montantpaye, d.codjustif, d.denombrement};
+}
+
+enum class Famille { Ordinaire, Forfait, Kilometrique };
+
+Famille FamilleActe(const QString& code) {
+  static const QStringList kilometriques{QStringLiteral("IK"), QStringLiteral("IKM"), QStringLiteral("IKS")};
+  static const QStringList forfaits{QStringLiteral("ID"),  QStringLiteral("IF"),  QStringLiteral("IFA"),
+                                    QStringLiteral("IFN"), QStringLiteral("IFO"), QStringLiteral("IFP"),
+                                    QStringLiteral("IFR"), QStringLiteral("IFS")};
+  if (kilometriques.contains(code)) return Famille::Kilometrique;
+  if (forfaits.contains(code)) return Famille::Forfait;
+  return Famille::Ordinaire;
+}
+
+// The price of an ordinary act, or the travel allowance, then the theoretical
+// AMO base. Returns the majoration the price entry gave (0 for travel).
+Decimal TarifierActeSlot(EtatFeuille& etat, data::BasesDonnees& bases, const ParametresRemboursement& p,
+                         prestation_facturee& acte, ValeursActe v, lignesaisie& ligne, const QString& specialite,
+                         const QString& zone, const QDate& dateActe, Famille famille) {
+  const QString code = acte.presta.trimmed();
+  Decimal majoration;
+  if (famille == Famille::Ordinaire) {
+    ParametresTarif tarif{p.fichierinilocal, p.suffixeeuro, etat.prixurgence, p.situation.feuilledentaire};
+    ActeATarifer a;
+    a.dateActe = dateActe;
+    a.dateSeconde = dateActe;
+    a.categorie = p.categorie;
+    a.specialite = specialite;
+    a.convention = p.convention;
+    a.acte = code;
+    a.coefficient = Ratio(acte);
+    a.complement = v.complementp.trimmed();
+    a.zone = zone;
+    a.prixUnitaire = acte.prixunitaire;
+    a.quantite = acte.quantite;
+    a.montantPaye = v.montantpaye;
+    a.base = acte.baseremb;
+    a.denombrement = v.denombrement;
+    TarifierActe(bases, tarif, a);
+    acte.prixunitaire = a.prixUnitaire;
+    if (a.quantite) acte.quantite = *a.quantite;
+    if (a.montantPaye) v.montantpaye = *a.montantPaye;
+    acte.naturemajo = a.natureMajoration;
+    acte.baseremb = a.base;
+    v.denombrement = static_cast<qint16>(a.denombrement);
+    ligne.executantligne.zonetarif = a.zone.leftJustified(2, QLatin1Char(' '));
+    majoration = a.majoration;
+  } else {
+    ActeDeplacement d;
+    d.date = etat.facfse.datfse;
+    d.categorie = p.categorie;
+    d.convention = p.convention;
+    d.specialite = specialite;
+    d.acte = code;
+    d.zone = zone;
+    d.quantite = acte.quantite;
+    d.montantPaye = v.montantpaye;
+    d.base = acte.baseremb;
+    d.denombrement = v.denombrement;
+    CalculerIndemniteDeplacement(bases, p.suffixeeuro, d);
+    acte.baseremb = d.base;
+    v.denombrement = static_cast<qint16>(d.denombrement);
+  }
+  acte.baserembthAMO = CalculerBaseTheorique(bases, p.suffixeeuro, p.convention, acte.baseremb, code, dateActe,
+                                             specialite, zone);
+  return majoration;
+}
+
+// The rate request of an NGAP act, but for its coverage and targets.
+ActeNGAP ActeNGAPPour(const EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
+                      const QString& ald, const QDate& dateActe, const prestation_facturee& acte,
+                      qint16 codjustif, const QString& exoneration) {
+  ActeNGAP n;
+  n.regime = p.regime;
+  n.categorie = p.categorie;
+  n.specialite = specialite;
+  n.ald = ald;
+  n.accident = etat.facfse.accfse;
+  n.dateActe = dateActe.toString(QStringLiteral("dd/MM/yyyy"));
+  n.dateNaissance = p.dateNaissance;
+  n.datePrescription = etat.facfse.datpres;
+  n.dateFeuille = etat.facfse.datfse;
+  n.dateDernierActe = p.dateDernierActe;
+  n.pasEnSerie = !p.actserie;
+  n.acte = acte.presta.trimmed();
+  n.coefficient = Ratio(acte).versDouble();
+  n.codegestion = p.codegestion;
+  n.indicateur1 = codjustif == 1 ? QStringLiteral("O") : QStringLiteral("N");
+  n.indicateur2 = exoneration;
+  n.indicateur3 = p.nouveauNe ? QStringLiteral("O") : QStringLiteral("N");
+  return n;
+}
+
+// One call of the NGAP rate under a coverage: rate and justification from
+// their in-values, a complementary rate of its own (a rate, never written
+// into an amount).
+struct AppelTaux {
+  ContexteTaux& ctx;
+  const ActeNGAP& modele;
+  int operator()(QString& couverture, int& taux, int& justification) const {
+    ActeNGAP n = modele;
+    n.couverture = couverture;
+    n.taux = taux;
+    n.tauxComplementaire = 0;
+    n.justification = justification;
+    const int statut = TauxAMOActeNGAP(ctx, n);
+    couverture = n.couverture;
+    taux = n.taux;
+    justification = n.justification;
+    return statut;
+  }
+};
+
+int TauxSous(const AppelTaux& appel, const QString& couverture, qint16& taux, qint16& justification,
+             qint16 justificationEntree) {
+  QString c = couverture;
+  int t = taux, j = justificationEntree;
+  const int statut = appel(c, t, j);
+  taux = static_cast<qint16>(t);
+  justification = static_cast<qint16>(j);
+  return statut;
+}
+
+// The act's coverage against the series coverage: the higher rate wins, the
+// series coverage on a tie; the line takes the coverage that won. With equal
+// coverages one call, whose justification goes to `justificationEgale`.
+// The first call's complementary rate is not written into the act: it is a
+// rate, and the act's complementary amount stays the amount steps' (or the
+// user's, or the tarification service's).
+int ComparerSerie(const AppelTaux& appel, const CouvertureCarte& couvActe, const CouvertureCarte& couvSerie,
+                  qint16& taux, qint16& justification, qint16& justificationEgale, qint16 justificationEntree,
+                  lignesaisie& ligne) {
+  if (couvActe.texte() == couvSerie.texte()) {
+    const int statut = TauxSous(appel, couvActe.texte(), taux, justificationEgale, justificationEntree);
+    EcrireCouverture(ligne, couvActe.texte());
+    return statut;
+  }
+  qint16 taux1 = taux, justification1 = 0;
+  const int statut1 = TauxSous(appel, couvActe.texte(), taux1, justification1, justificationEntree);
+  if (statut1 < 0) return statut1;
+  EcrireCouverture(ligne, couvActe.texte());
+  const int statut2 = TauxSous(appel, couvSerie.texte(), taux, justification, justificationEntree);
+  if (statut2 < 0 || taux < taux1) {
+    taux = taux1;
+    justification = justification1;
+    return statut1;
+  }
+  EcrireCouverture(ligne, couvSerie.texte());
+  return statut2;
+}
+
+enum class Variante { NGAP, CCAM, Detail };
 
 // Steps 1 to 6 of the amount block (step 7, the expense qualifier, is the
-// caller's: its place differs by kind of act).
+// caller's: its place differs by kind of act). The detailed entry's variant
+// takes the fee of its detail line and has no forced-AMO flag, no flat
+// contribution, no complementary forcing code and no AME contract rule.
 void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
-                  const ActeParcouru& pos, Variante variante, Marques& marquesPAV, Dialogues& dialogues,
-                  ResultatRemboursements& resultat) {
+                  const ActeParcouru& pos, Variante variante, Marques* marquesPAV, Dialogues* dialogues,
+                  ResultatRemboursements* resultat, const Montant* montantpayeDetail = nullptr) {
   prestation_facturee& acte = Slot(etat, pos.emplacement);
+  const Montant& montantpaye = montantpayeDetail ? *montantpayeDetail : acte.montantpaye;
   services.CalculerParcours(etat, pos);
   const bool forceCalcul = variante == Variante::CCAM ? acte.donneeforcee[4]
                                                       : ContientForcage5(etat.facfse, pos.emplacement);
   if (!forceCalcul) acte.rembamo = MontantAMO(acte.baseremb, acte.tauxremb, acte.mtm);
-  if (acte.tauxremb > 100 && acte.rembamo > acte.montantpaye) acte.rembamo = acte.montantpaye;
-  const bool forceSignal = variante == Variante::CCAM ? acte.donneeforcee[4]
-                                                      : acte.forcageacteNGAP.elements.contains(QStringLiteral("5"));
-  if (forceSignal) resultat.forcagebaseAMO = true;
-  if (p.pav.niveauPAV >= 3 && acte.presta == QLatin1String("PAV") && pos.rang > 0) {
-    const int precedent = Ligne(etat, pos.ligne).prestfac[static_cast<std::size_t>(pos.rang - 1)];
-    if (precedent > 0 && precedent <= DernierEmplacement)
-      ForcerMontantAMOPAV(Slot(etat, precedent), marquesPAV[static_cast<std::size_t>(precedent)], p.pav, dialogues);
+  if (acte.tauxremb > 100 && acte.rembamo > montantpaye) acte.rembamo = montantpaye;
+  if (variante != Variante::Detail) {
+    const bool forceSignal = variante == Variante::CCAM ? acte.donneeforcee[4]
+                                                        : acte.forcageacteNGAP.elements.contains(QStringLiteral("5"));
+    if (forceSignal) resultat->forcagebaseAMO = true;
+    if (p.pav.niveauPAV >= 3 && acte.presta == QLatin1String("PAV") && pos.rang > 0) {
+      const int precedent = Ligne(etat, pos.ligne).prestfac[static_cast<std::size_t>(pos.rang - 1)];
+      if (precedent > 0 && precedent <= DernierEmplacement)
+        ForcerMontantAMOPAV(Slot(etat, precedent), (*marquesPAV)[static_cast<std::size_t>(precedent)], p.pav,
+                            *dialogues);
+    }
   }
   if (p.utilisationSTS) return;
   if (etat.facfse.tpcomp != QLatin1String("O")) {
@@ -93,6 +267,12 @@ void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRembour
     return;
   }
   if (acte.rembcompforce) return;
+  if (variante == Variante::Detail) {
+    prestation_facturee vue = acte;
+    vue.montantpaye = montantpaye;
+    acte.rembcomp = services.PartComplementaire(vue);
+    return;
+  }
   AjouterForcageAMC1(acte);
   if (variante == Variante::NGAP && !p.numcontratAME.isEmpty() && p.numcontratcomplementaire == p.numcontratAME) {
     if (p.caseAME) {
@@ -109,6 +289,14 @@ void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRembour
     return;
   }
   acte.rembcomp = services.PartComplementaire(acte);
+}
+
+// The exoneration indicator of an NGAP act. A travel allowance takes the
+// flat-travel rule: it must not inherit the previous act's indicator.
+QString IndicateurExoneration(const ParametresRemboursement& p, qint16 codjustif, bool categorieH7) {
+  return !p.nouveauNe && (codjustif == 3 || (categorieH7 && p.categorie == QLatin1String("H") && codjustif == 7))
+             ? QStringLiteral("O")
+             : QStringLiteral("N");
 }
 
 }  // namespace
@@ -130,18 +318,9 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
   const QString code = acte.presta.trimmed();
 
   if (code != QLatin1String("DVO") && code != QLatin1String("PA")) acte.baseremb = Montant();
-  static const QStringList kilometriques{QStringLiteral("IK"), QStringLiteral("IKM"), QStringLiteral("IKS")};
-  static const QStringList forfaits{QStringLiteral("ID"),  QStringLiteral("IF"),  QStringLiteral("IFA"),
-                                    QStringLiteral("IFN"), QStringLiteral("IFO"), QStringLiteral("IFP"),
-                                    QStringLiteral("IFR"), QStringLiteral("IFS")};
-  const bool deplacement = kilometriques.contains(code) || forfaits.contains(code);
-  // A travel allowance takes the flat-travel exoneration rule too: it must
-  // not inherit the previous act's indicator.
-  const QString exoneration =
-      (!p.nouveauNe && (acte.codjustif == 3 || (!deplacement && p.categorie == QLatin1String("H") && acte.codjustif == 7)))
-          ? QStringLiteral("O")
-          : QStringLiteral("N");
-  if (!deplacement) {
+  const Famille famille = FamilleActe(code);
+  const QString exoneration = IndicateurExoneration(p, acte.codjustif, famille == Famille::Ordinaire);
+  if (famille == Famille::Ordinaire) {
     if (code == QLatin1String("HN")) acte.qualifdep = QStringLiteral("N");
     if (p.prevention) acte.codjustif = 7;
     else if (acte.codjustif == 7) acte.codjustif = 0;
@@ -149,88 +328,38 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
   // A line whose date is not a date is neither priced nor rated (travel
   // allowances included: their date is checked as an ordinary act's).
   if (!dateActe.isValid()) return;
-
-  if (!deplacement) {
-    ParametresTarif tarif{p.fichierinilocal, p.suffixeeuro, etat.prixurgence, p.situation.feuilledentaire};
-    ActeATarifer a;
-    a.dateActe = dateActe;
-    a.dateSeconde = dateActe;
-    a.categorie = p.categorie;
-    a.specialite = specialite;
-    a.convention = p.convention;
-    a.acte = code;
-    a.coefficient = Ratio(acte);
-    a.complement = acte.complementp.trimmed();
-    a.zone = zone;
-    a.prixUnitaire = acte.prixunitaire;
-    a.quantite = acte.quantite;
-    a.montantPaye = acte.montantpaye;
-    a.base = acte.baseremb;
-    a.denombrement = acte.denombrement;
-    TarifierActe(bases, tarif, a);
-    acte.prixunitaire = a.prixUnitaire;
-    if (a.quantite) acte.quantite = *a.quantite;
-    if (a.montantPaye) acte.montantpaye = *a.montantPaye;
-    acte.naturemajo = a.natureMajoration;
-    acte.baseremb = a.base;
-    acte.denombrement = static_cast<qint16>(a.denombrement);
-    ligne.executantligne.zonetarif = a.zone.leftJustified(2, QLatin1Char(' '));
-  } else {
-    ActeDeplacement d;
-    d.date = etat.facfse.datfse;
-    d.categorie = p.categorie;
-    d.convention = p.convention;
-    d.specialite = specialite;
-    d.acte = code;
-    d.zone = zone;
-    d.quantite = acte.quantite;
-    d.montantPaye = acte.montantpaye;
-    d.base = acte.baseremb;
-    d.denombrement = acte.denombrement;
-    CalculerIndemniteDeplacement(bases, p.suffixeeuro, d);
-    acte.baseremb = d.base;
-    acte.denombrement = static_cast<qint16>(d.denombrement);
-  }
-  acte.baserembthAMO = CalculerBaseTheorique(bases, p.suffixeeuro, p.convention, acte.baseremb, code, dateActe,
-                                             specialite, zone);
+  TarifierActeSlot(etat, bases, p, acte, ValeursSlot(acte), ligne, specialite, zone, dateActe, famille);
 
   TestsQZ(p, services);
   ContexteTaux ctx(bases, p.situation);
-  ActeNGAP n;
-  n.regime = p.regime;
-  n.categorie = p.categorie;
-  n.specialite = specialite;
-  n.ald = ligne.ald;
-  n.accident = etat.facfse.accfse;
-  n.dateActe = dateActe.toString(QStringLiteral("dd/MM/yyyy"));
-  n.dateNaissance = p.dateNaissance;
-  n.datePrescription = etat.facfse.datpres;
-  n.dateFeuille = etat.facfse.datfse;
-  n.dateDernierActe = p.dateDernierActe;
-  n.pasEnSerie = !p.actserie;
-  n.acte = code;
-  n.coefficient = Ratio(acte).versDouble();
-  n.codegestion = p.codegestion;
-  n.indicateur1 = acte.codjustif == 1 ? QStringLiteral("O") : QStringLiteral("N");
-  n.indicateur2 = exoneration;
-  n.indicateur3 = p.nouveauNe ? QStringLiteral("O") : QStringLiteral("N");
-  n.taux = acte.tauxremb;
-  n.tauxComplementaire = 0;
-  n.justification = acte.codjustif;
+  const ActeNGAP modele = ActeNGAPPour(etat, p, specialite, ligne.ald, dateActe, acte, acte.codjustif, exoneration);
+  const AppelTaux appel{ctx, modele};
+  std::optional<int>& statut = resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)];
   if (p.degrade) {
-    n.couverture = p.couverturesaisie;
-    resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeNGAP(ctx, n);
-    p.couverturesaisie = n.couverture;
+    QString couverture = p.couverturesaisie;
+    int taux = acte.tauxremb, justification = acte.codjustif;
+    statut = appel(couverture, taux, justification);
+    acte.tauxremb = static_cast<qint16>(taux);
+    acte.codjustif = static_cast<qint16>(justification);
+    p.couverturesaisie = couverture;
     if (!p.couverturesaisie.isEmpty()) EcrireCouverture(ligne, p.couverturesaisie);
   } else {
-    // One card coverage for every date until the rights periods are read
-    // here: the act and series coverages are then the same.
-    n.couverture = p.couverture.texte();
-    resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeNGAP(ctx, n);
-    EcrireCouverture(ligne, p.couverture.texte());
+    const int r = p.regime;
+    const bool pasEnSerie = !p.actserie;
+    const bool direct = (r == 4 || pasEnSerie || p.situation.feuilledentaire || r == 3) &&
+                        p.categorie != QLatin1String("B") && p.categorie != QLatin1String("H");
+    if (direct) {
+      // A regime-3 act of a series takes its rights at the sheet's latest act.
+      const QDate date = r == 3 && !pasEnSerie ? p.dateDernierActe : dateActe;
+      const CouvertureCarte c = p.couvertureA(p.dateDernierActe, date);
+      statut = TauxSous(appel, c.texte(), acte.tauxremb, acte.codjustif, acte.codjustif);
+      EcrireCouverture(ligne, p.couvertureA(p.dateDernierActe, date).texte());
+    } else {
+      statut = ComparerSerie(appel, p.couvertureA(p.dateDernierActe, dateActe),
+                             p.couvertureA(dateActe, dateActe, true), acte.tauxremb, acte.codjustif, acte.codjustif,
+                             acte.codjustif, ligne);
+    }
   }
-  acte.tauxremb = static_cast<qint16>(n.taux);
-  acte.codjustif = static_cast<qint16>(n.justification);
 
   // The expense qualifier comes first for an NGAP act.
   if (acte.qualifdep == QLatin1String("G")) {
@@ -243,10 +372,60 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
     if (EstActeDentaireCMU(bases, code)) acte.codjustif = 0;
     acte.baserembthAMO = Montant();
   }
-  BlocMontants(etat, p, services, pos, Variante::NGAP, marquesPAV, dialogues, resultat);
+  BlocMontants(etat, p, services, pos, Variante::NGAP, &marquesPAV, &dialogues, &resultat);
 }
 
 namespace {
+
+// The CCAM rate request of an act, from the values S5.6 and the detailed
+// entry share; the caller adds the act's own.
+ActeCCAM ActeCCAMPour(const EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
+                      const QDate& dateActe, const QString& couverture) {
+  ActeCCAM c;
+  c.regime = p.regime;
+  c.categorie = p.categorie;
+  c.specialite = specialite;
+  c.couverture = couverture;
+  c.accident = etat.facfse.accfse;
+  c.dateActe = dateActe.toString(QStringLiteral("dd/MM/yyyy"));
+  c.datePrescription = etat.facfse.datpres;
+  c.dateFeuille = etat.facfse.datfse;
+  c.dateDernierActe = p.dateDernierActe;
+  c.pasEnSerie = !p.actserie;
+  c.codegestion = p.codegestion;
+  c.indicateur1 = QStringLiteral("N");
+  c.indicateur3 = p.nouveauNe ? QStringLiteral("O") : QStringLiteral("N");
+  c.convention = p.convention;
+  return c;
+}
+
+// The act's own values in the CCAM rate request, from an act slot or a work
+// line of the detailed entry, and the values it writes back.
+template <class Acte>
+void ValeursCCAM(ActeCCAM& c, const Acte& a, const QString& ald, long ligne) {
+  c.ald = ald;
+  c.code = a.presta;
+  c.base = a.baseremb;
+  c.baseHorsForfait = a.baserembhorsforfait;
+  c.baseTheorique = a.baserembthAMO;
+  c.indicateur2 = a.codjustifCCAM == QLatin1String("3") ? QStringLiteral("O") : QStringLiteral("N");
+  c.taux = a.tauxremb;
+  c.justification = a.codjustifCCAM;
+  c.ligne = ligne;
+  c.exonerationForcee = a.donneeforcee[0];
+  c.regroupement = a.regroupementCCAM;
+  c.montantAMOForce = a.donneeforcee[4];
+}
+
+template <class Acte>
+void RetourCCAM(const ActeCCAM& c, Acte& a) {
+  a.tauxremb = static_cast<decltype(a.tauxremb)>(c.taux);
+  a.codjustifCCAM = c.justification;
+  a.regroupementCCAM = c.regroupement;
+  a.baseremb = c.base;
+  a.baserembhorsforfait = c.baseHorsForfait;
+  a.baserembthAMO = c.baseTheorique;
+}
 
 void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
                       const ActeParcouru& pos, Marques& marquesPAV, Dialogues& dialogues,
@@ -258,49 +437,22 @@ void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRem
   if (acte.codjustifCCAM == QString(QChar(0))) acte.codjustifCCAM = QStringLiteral(" ");
   QString specialite, zone;
   Executant(ligne, p, specialite, zone);
-  EcrireCouverture(ligne, p.couverture.texte());
+  const CouvertureCarte carte = p.couvertureA(p.dateDernierActe, dateActe);
+  EcrireCouverture(ligne, carte.texte());
   if (ServicesCCAM* ccam = services.servicesCCAM()) {
     ContexteTaux ctx(bases, p.situation);
-    ActeCCAM c;
-    c.regime = p.regime;
-    c.categorie = p.categorie;
-    c.specialite = specialite;
-    c.couverture = p.degrade ? p.couverturesaisie : p.couverture.texte();
-    c.ald = ligne.ald;
-    c.accident = etat.facfse.accfse;
-    c.dateActe = dateActe.toString(QStringLiteral("dd/MM/yyyy"));
-    c.datePrescription = etat.facfse.datpres;
-    c.dateFeuille = etat.facfse.datfse;
-    c.dateDernierActe = p.dateDernierActe;
-    c.pasEnSerie = !p.actserie;
-    c.code = acte.presta;
-    c.base = acte.baseremb;
-    c.baseHorsForfait = acte.baserembhorsforfait;
-    c.baseTheorique = acte.baserembthAMO;
-    c.codegestion = p.codegestion;
-    c.indicateur1 = QStringLiteral("N");
-    c.indicateur2 = acte.codjustifCCAM == QLatin1String("3") ? QStringLiteral("O") : QStringLiteral("N");
-    c.indicateur3 = p.nouveauNe ? QStringLiteral("O") : QStringLiteral("N");
-    c.taux = acte.tauxremb;
-    c.justification = acte.codjustifCCAM;
-    c.ligne = pos.ligne;
-    c.exonerationForcee = acte.donneeforcee[0];
-    c.regroupement = acte.regroupementCCAM;
-    c.montantAMOForce = acte.donneeforcee[4];
-    c.convention = p.convention;
+    ActeCCAM c = ActeCCAMPour(etat, p, specialite, dateActe, p.degrade ? p.couverturesaisie : carte.texte());
+    ValeursCCAM(c, acte, ligne.ald, pos.ligne);
     resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeCCAM(ctx, *ccam, c);
-    acte.tauxremb = static_cast<qint16>(c.taux);
-    acte.codjustifCCAM = c.justification;
-    acte.regroupementCCAM = c.regroupement;
-    acte.baseremb = c.base;
-    acte.baserembhorsforfait = c.baseHorsForfait;
-    acte.baserembthAMO = c.baseTheorique;
+    RetourCCAM(c, acte);
     if (p.degrade) {
       p.couverturesaisie = c.couverture;
       if (!p.couverturesaisie.isEmpty()) EcrireCouverture(ligne, p.couverturesaisie);
+    } else {
+      EcrireCouverture(ligne, carte.texte());
     }
   }
-  BlocMontants(etat, p, services, pos, Variante::CCAM, marquesPAV, dialogues, resultat);
+  BlocMontants(etat, p, services, pos, Variante::CCAM, &marquesPAV, &dialogues, &resultat);
   if (acte.qualifdep == QLatin1String("G")) {
     acte.tauxremb = 0;
     acte.rembcomp = Montant();
@@ -353,7 +505,8 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
     prestation_facturee& acte = Slot(etat, pos.emplacement);
     if (!enUsage(pos) || !acte.prestaCCAM) return true;
     if (!LireDateSaisie(Ligne(etat, pos.ligne).datesaisie).isValid()) return true;
-    EcrireCouverture(Ligne(etat, pos.ligne), p.couverture.texte());
+    EcrireCouverture(Ligne(etat, pos.ligne),
+                     p.couvertureA(p.dateDernierActe, LireDateSaisie(Ligne(etat, pos.ligne).datesaisie)).texte());
     services.CalculerParcours(etat, pos);
     if (!acte.donneeforcee[4]) acte.rembamo = MontantAMO(acte.baseremb, acte.tauxremb, acte.mtm);
     if (acte.tauxremb > 100 && acte.rembamo > acte.montantpaye) acte.rembamo = acte.montantpaye;
@@ -365,6 +518,114 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
   });
   if (etat.facfse.tpcomp == QLatin1String("O") && p.utilisationSTS) services.AppelerSTS(etat);
   return resultat;
+}
+
+std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonnees& bases,
+                                             ParametresRemboursement& p, ServicesRemboursement& services,
+                                             SaisieDetaillee& detail, int numact, int ligne, int position) {
+  if (etat.facfse.aldfse.isEmpty()) etat.facfse.aldfse = QStringLiteral("N");
+  if (etat.facfse.accfse.isEmpty()) etat.facfse.accfse = QStringLiteral("N");
+  // Positions outside the working data change nothing.
+  if (numact < 1 || numact > detail.lignesDetail.size() || ligne < 0 || ligne > DerniereLigne || position < 0 ||
+      position > DerniereLigne)
+    return std::nullopt;
+  LigneDetail& d = detail.lignesDetail[numact - 1];
+  const int k = d.numprest;
+  if (k < 1 || k > DernierEmplacement) return std::nullopt;
+  prestation_facturee& acte = Slot(etat, k);
+  if (p.benec < 1 || p.situec < 1) {
+    acte.baseremb = Montant();
+    acte.tauxremb = 0;
+    return std::nullopt;
+  }
+  lignesaisie& l = Ligne(etat, ligne);
+  if (l.prestfac[static_cast<std::size_t>(position)] == 0 || acte.presta.isEmpty()) return std::nullopt;
+  QString specialite, zone;
+  Executant(l, p, specialite, zone);
+  // Every code starts from a base of 0 here: a "DVO" or "PA" then takes the
+  // detail line's fee as its base.
+  acte.baseremb = Montant();
+  const QDate dateActe = LireDateSaisie(l.datesaisie);
+  if (!dateActe.isValid()) return std::nullopt;  // as on the sheet: no price, rate or amount
+  const QString code = acte.presta.trimmed();
+  const Famille famille = FamilleActe(code);
+  const ValeursActe v = ValeursDetail(d);
+  if (famille == Famille::Ordinaire && code == QLatin1String("HN")) d.qualifdep = QStringLiteral("N");
+  // The detail line's justification is the user's: no prevention rule here.
+  const QString exoneration = IndicateurExoneration(p, d.codjustif, false);
+  detail.majorationdetail = TarifierActeSlot(etat, bases, p, acte, v, l, specialite, zone, dateActe, famille);
+  if (famille == Famille::Kilometrique) acte.tauxremb = 100;
+
+  TestsQZ(p, services);
+  ContexteTaux ctx(bases, p.situation);
+  const ActeNGAP modele = ActeNGAPPour(etat, p, specialite, l.wald, dateActe, acte, d.codjustif, exoneration);
+  const AppelTaux appel{ctx, modele};
+  std::optional<int> statut;
+  const int r = p.regime;
+  if (p.degrade) {
+    QString couverture = p.couverturesaisie;
+    int taux = acte.tauxremb, justification = d.codjustif;
+    statut = appel(couverture, taux, justification);
+    acte.tauxremb = static_cast<qint16>(taux);
+    acte.codjustif = static_cast<qint16>(justification);
+    p.couverturesaisie = couverture;
+    // Without a typed coverage the line has none either.
+    l.couvertureligne.ald = p.couverturesaisie.left(1);
+    l.couvertureligne.situation = p.couverturesaisie.size() > 1 ? p.couverturesaisie.right(4) : QString();
+  } else if (r == 4 || p.situation.feuilledentaire || r == 3) {
+    const CouvertureCarte c = p.couvertureA(p.dateDernierActe, dateActe);
+    statut = TauxSous(appel, c.texte(), acte.tauxremb, acte.codjustif, d.codjustif);
+    EcrireCouverture(l, p.couvertureA(p.dateDernierActe, dateActe).texte());
+  } else {
+    statut = ComparerSerie(appel, p.couvertureA(p.dateDernierActe, dateActe), p.couvertureA(dateActe, dateActe, true),
+                           acte.tauxremb, acte.codjustif, d.codjustif, d.codjustif, l);
+  }
+
+  if (d.qualifdep == QLatin1String("G")) {
+    acte.tauxremb = 0;
+    acte.rembcomp = Montant();
+  } else if (d.qualifdep == QLatin1String("N")) {
+    acte.baseremb = Montant();
+    acte.tauxremb = 0;
+  }
+  BlocMontants(etat, p, services, ActeParcouru{ligne, position, k}, Variante::Detail, nullptr, nullptr, nullptr,
+               &d.montantpaye);
+  return statut;
+}
+
+void CalculerTauxLigneCCAM(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
+                           ServicesRemboursement& services, ServicesDetailCCAM& reference, SaisieDetaillee& detail,
+                           int w) {
+  if (w < 1 || w > detail.lignesCCAM.size()) return;
+  const int ligne = detail.lignesaisiedetail;
+  if (ligne < 0 || ligne > DerniereLigne) return;
+  LigneCCAMDetail& travail = detail.lignesCCAM[w - 1];
+  if (p.benec == 0) {
+    if (!travail.donneeforcee[2]) travail.baseremb = Montant();
+    travail.tauxremb = 0;
+    return;
+  }
+  lignesaisie& l = Ligne(etat, ligne);
+  QString specialite, zone;
+  Executant(l, p, specialite, zone);
+  // A care date or line date that is not a date gets no rate, as on the sheet.
+  const QDate dateSoin = LireDateSaisie(detail.datprest);
+  const QDate dateActe = LireDateSaisie(l.datesaisie);
+  if (!dateSoin.isValid() || !dateActe.isValid()) return;
+  reference.BaseLigne(detail, p.convention, dateSoin);
+  if (ServicesCCAM* ccam = services.servicesCCAM()) {
+    ContexteTaux ctx(bases, p.situation);
+    // The entry line's coverage stays the sheet's to write.
+    ActeCCAM c = ActeCCAMPour(etat, p, specialite, dateActe, p.couvertureA(p.dateDernierActe, dateActe).texte());
+    ValeursCCAM(c, travail, l.wald, w);
+    TauxAMOActeCCAM(ctx, *ccam, c);
+    RetourCCAM(c, travail);
+  }
+  if (travail.remboursementexceptionnelCCAM == QLatin1String("N")) {
+    travail.baseremb = Montant();
+    travail.tauxremb = 0;
+  }
+  reference.ExoFactureParametres(detail, dateSoin, QStringLiteral("N"), p.convention);
 }
 
 }  // namespace velorand::pricing

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace velorand {
@@ -78,6 +79,13 @@ struct ParametresRemboursement {
   int dispositionvitale = 2;  // layout of the card data; 0 allows the test input boxes
   QString dateNaissance;
   CouvertureCarte couverture;
+  // The card coverage at (reference date, act date), read as for an act of a
+  // series or not (CodeALDBenef/CodeSituationBenef and their series forms);
+  // unset: `couverture` at every date.
+  std::function<CouvertureCarte(const QDate& reference, const QDate& date, bool serie)> couvertureDatee;
+  CouvertureCarte couvertureA(const QDate& reference, const QDate& date, bool serie = false) const {
+    return couvertureDatee ? couvertureDatee(reference, date, serie) : couverture;
+  }
   bool degrade = false;      // degraded mode without a read card, or without card
   QString couverturesaisie;  // typed coverage of the degraded and without-card dialogs (in/out)
   // Form boxes.

@@ -69,14 +69,12 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   return p;
 }
 
-ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                                     std::array<bool, DernierEmplacement + 1>& marquesPAV) {
-  if (!ctx.bases) return {};
-  ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
-  ServicesRemboursementFeuille services(ctx.dialogues);
-  const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, marquesPAV, ctx.dialogues);
+namespace {
+
+// What a run changed outside the sheet: the typed coverage of the degraded
+// dialogs, and the card's fields the test input boxes replaced.
+void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p) {
   if (p.degrade) ctx.cartes.codecouverturesaisi = p.couverturesaisie;
-  // The test input boxes replace the card's fields.
   if (p.saisiesTest) {
     CarteVitale& v = ctx.cartes.vitale;
     v.assure.regime = QStringLiteral("%1").arg(p.regime, 2, 10, QLatin1Char('0'));
@@ -85,7 +83,37 @@ ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, c
       v.benef[ctx.cartes.benec - 1].codeSituation = p.couverture.situation;
     }
   }
+}
+
+}  // namespace
+
+ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+                                                     std::array<bool, DernierEmplacement + 1>& marquesPAV) {
+  if (!ctx.bases) return {};
+  ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
+  ServicesRemboursementFeuille services(ctx.dialogues);
+  const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, marquesPAV, ctx.dialogues);
+  RendreAuContexte(ctx, p);
   return r;
+}
+
+std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+                                                    SaisieDetaillee& detail, int numact, int ligne, int position) {
+  if (!ctx.bases) return std::nullopt;
+  ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
+  ServicesRemboursementFeuille services(ctx.dialogues);
+  const std::optional<int> r =
+      CalculerRemboursementActe(ctx.feuille, *ctx.bases, p, services, detail, numact, ligne, position);
+  RendreAuContexte(ctx, p);
+  return r;
+}
+
+void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+                                  ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w) {
+  if (!ctx.bases) return;
+  ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
+  ServicesRemboursementFeuille services(ctx.dialogues);
+  CalculerTauxLigneCCAM(ctx.feuille, *ctx.bases, p, services, reference, detail, w);
 }
 
 }  // namespace velorand::pricing

@@ -6,6 +6,7 @@
 
 #include "acts/referentiel_ccam.h"
 #include "pricing/calcul_remboursements.h"
+#include "pricing/remboursement_detail.h"
 
 namespace velorand {
 struct ContexteApplication;
@@ -48,5 +49,12 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
 // marquesPAV: the PAV marks of the sheet's slots, kept by the caller.
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
                                                      std::array<bool, DernierEmplacement + 1>& marquesPAV);
+
+// The detailed entry's act by act computations on ctx.feuille, with the same
+// services as the sheet's; the CCAM reference rules are the caller's.
+std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+                                                    SaisieDetaillee& detail, int numact, int ligne, int position);
+void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+                                  ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w);
 
 }  // namespace velorand::pricing

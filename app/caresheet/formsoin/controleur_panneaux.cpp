@@ -141,6 +141,8 @@ void ControleurFormsoin::brancherPanneaux() {
     const QDate d = LireDateSaisie(modele_.c(nom).texte);
     // An invalid date keeps its serial 0 until corrected; the save refuses it.
     ctx_.feuille.facfse.datfse = d.isValid() ? d : QDate(1899, 12, 30);
+    // The travel allowances and the rights are read at the sheet's date.
+    if (d.isValid() && lignesUtilisees() > 0) recalculer();
   });
 
   // ---- Situation frame

@@ -2,11 +2,14 @@
 // The reimbursement computation of the care sheet: the AMO amount and its
 // roundings, and whole sheets priced from their lines (consultation, nurse's
 // visit with travel, AME contract, flat contribution, forced AMO, a deduction
-// larger than the share, lines whose date is not a date).
+// larger than the share, lines whose date is not a date, an act's coverage
+// against its series coverage); the detailed entry's act by act computation.
 #include "taux_test.h"
 
 #include "common/dialogues_scriptees.h"
+#include "acts/referentiel_ccam.h"
 #include "pricing/calcul_remboursements.h"
+#include "pricing/remboursement_detail.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +367,307 @@ TEST_P(CalculFeuille, SaisiesTestQZ) {
   calculer();
   EXPECT_EQ(p.couverture.ald, QString());
 }
+
+// The act's coverage against the series coverage: the higher rate wins, the
+// series coverage on a tie.
+TEST_P(CalculFeuille, CouvertureActeContreSerie) {
+  p.situation.fsevalid = QStringLiteral("O");
+  for (const char* categorie : {"R", "H"}) taux(1, categorie, "00102", 100, 5);
+  taux(1, "H", "00100", 70, 0);
+  struct Cas {
+    const char* nom;
+    const char* categorie;
+    bool serie;
+    const char* acte;
+    const char* serieCouv;
+    int taux;
+    int justification;
+    const char* ligne;
+  };
+  const Cas cas[] = {
+      {"act coverage higher", "R", true, "00102", "00100", 100, 5, "00102"},
+      {"series coverage higher", "R", true, "00100", "00102", 100, 5, "00102"},
+      {"equal rates: the series", "R", true, "00100", "00100", 70, 0, "00100"},
+      {"not a series: the act's coverage alone", "R", false, "00100", "00102", 70, 0, "00100"},
+      {"category H: compared even outside a series", "H", false, "00100", "00102", 100, 5, "00102"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EtatFeuille vide;
+    etat = vide;
+    dernier_ = 0;
+    etat.facfse.datfse = QDate(2011, 3, 15);
+    etat.facfse.tpcomp = QStringLiteral("O");
+    etat.facfse.datpres = QStringLiteral("10/03/2011");  // a series takes its rights at the prescription
+    p.categorie = QString::fromLatin1(c.categorie);
+    p.specialite = p.categorie == QLatin1String("H") ? QStringLiteral("50") : QStringLiteral("1");
+    p.actserie = c.serie;
+    const QString acteCouv = QString::fromLatin1(c.acte), serieCouv = QString::fromLatin1(c.serieCouv);
+    p.couvertureDatee = [&](const QDate&, const QDate&, bool serie) {
+      const QString x = serie ? serieCouv : acteCouv;
+      return CouvertureCarte{x.left(1), x.right(4)};
+    };
+    prestation_facturee& a = acte(0, "C", "25");
+    a.tauxremb = 42;
+    // A forced complementary amount: the first call's complementary rate never
+    // lands in it.
+    a.rembcompforce = true;
+    a.rembcomp = m("7.77");
+    etat.saisiefse[0].couvertureligne.ald = QStringLiteral("9");
+    etat.saisiefse[0].couvertureligne.situation = QStringLiteral("9999");
+    const ResultatRemboursements r = calculer();
+    EXPECT_EQ(a.tauxremb, c.taux);
+    EXPECT_EQ(a.codjustif, c.justification);
+    EXPECT_EQ(etat.saisiefse[0].couvertureligne.ald + etat.saisiefse[0].couvertureligne.situation,
+              QString::fromLatin1(c.ligne));
+    EXPECT_EQ(a.rembcomp, m("7.77"));
+    EXPECT_GE(*r.statutsTaux[1], 0);
+  }
+}
+
+// The detailed entry: one NGAP act from its detail line, one CCAM work line.
+class CalculDetail : public CalculFeuille {
+ protected:
+  // The act `code` on line 0 and its detail line.
+  LigneDetail& detailDe(const char* code, const char* paye) {
+    prestation_facturee& a = acte(0, code, paye);
+    LigneDetail d;
+    d.numprest = dernier_;
+    d.complementp = a.complementp;
+    d.qualifdep = a.qualifdep;
+    d.montantpaye = a.montantpaye;
+    d.codjustif = a.codjustif;
+    d.denombrement = a.denombrement;
+    detail.lignesDetail.append(d);
+    return detail.lignesDetail.last();
+  }
+  std::optional<int> calculerActe(int n) {
+    return CalculerRemboursementActe(etat, *b, p, services, detail, n, 0, n - 1);
+  }
+  prestation_facturee& slot(int k) { return etat.facfse.prest[static_cast<std::size_t>(k)]; }
+  SaisieDetaillee detail;
+};
+
+TEST_P(CalculDetail, ActeNGAPDepuisSaLigneDetail) {
+  LigneDetail& d = detailDe("C", "25");
+  d.montantpaye = m("60");
+  d.complementp = QStringLiteral("N");
+  services.mtm = m("1");
+  etat.facfse.tpcomp = QStringLiteral("O");
+  EXPECT_GE(*calculerActe(1), 0);
+  const prestation_facturee& a = slot(1);
+  EXPECT_EQ(detail.majorationdetail, ::d("35")) << "the night majoration, left for the form";
+  EXPECT_EQ(a.baseremb, m("58"));
+  EXPECT_EQ(a.tauxremb, 70);
+  EXPECT_EQ(a.rembamo, m("39.60"));
+  EXPECT_EQ(a.rembcomp, m("5"));
+  EXPECT_FALSE(a.forcageAMC.contient(QStringLiteral("1"))) << "no forcing code from the detailed entry";
+  EXPECT_EQ(a.montantpaye, m("25")) << "the slot's entry values wait for the detailed entry's storing";
+  EXPECT_TRUE(a.complementp.isEmpty());
+  EXPECT_EQ(d.montantpaye, m("60"));
+  EXPECT_EQ(etat.saisiefse[0].couvertureligne.situation, QStringLiteral("0100"));
+  EXPECT_EQ(etat.facfse.aldfse, QStringLiteral("N"));
+}
+
+TEST_P(CalculDetail, RienACalculer) {
+  LigneDetail& d = detailDe("C", "25");
+  prestation_facturee& a = slot(1);
+  a.baseremb = m("23");
+  a.tauxremb = 70;
+  a.rembamo = m("16.10");
+  // No beneficiary: base and rate 0, the AMO amount kept.
+  p.benec = 0;
+  EXPECT_FALSE(calculerActe(1));
+  EXPECT_EQ(a.baseremb, Montant());
+  EXPECT_EQ(a.tauxremb, 0);
+  EXPECT_EQ(a.rembamo, m("16.10"));
+  // Slot 0, a detail line or a position outside the data, an empty code: nothing.
+  p.benec = 1;
+  a.tauxremb = 55;
+  d.numprest = 0;
+  EXPECT_FALSE(calculerActe(1));
+  d.numprest = 1;
+  EXPECT_FALSE(calculerActe(2));
+  EXPECT_FALSE(CalculerRemboursementActe(etat, *b, p, services, detail, 1, 0, 1));
+  a.presta.clear();
+  EXPECT_FALSE(calculerActe(1));
+  EXPECT_EQ(a.tauxremb, 55);
+  // A line date that is not a date: the base reset, nothing priced.
+  a.presta = QStringLiteral("C");
+  etat.saisiefse[0].datesaisie = QStringLiteral("31/02/2011");
+  EXPECT_FALSE(calculerActe(1));
+  EXPECT_EQ(a.baseremb, Montant());
+  EXPECT_EQ(a.tauxremb, 55);
+}
+
+TEST_P(CalculDetail, QualificatifsEtPartComplementaire) {
+  detailDe("HN", "40");
+  detailDe("C", "25");
+  LigneDetail& hn = detail.lignesDetail[0];
+  LigneDetail& g = detail.lignesDetail[1];
+  g.qualifdep = QStringLiteral("G");
+  etat.facfse.tpcomp = QStringLiteral("O");
+  calculerActe(1);
+  calculerActe(2);
+  EXPECT_EQ(hn.qualifdep, QStringLiteral("N"));
+  EXPECT_EQ(slot(1).baseremb, Montant());
+  EXPECT_EQ(slot(1).rembamo, Montant());
+  EXPECT_EQ(slot(2).baseremb, m("23")) << "a free act keeps its base";
+  EXPECT_EQ(slot(2).tauxremb, 0);
+  EXPECT_EQ(slot(2).rembamo, Montant());
+
+  struct Cas {
+    const char* nom;
+    const char* tpcomp;
+    bool force;
+    bool sts;
+    const char* rembcomp;
+  };
+  const Cas cas[] = {
+      {"no third-party complementary payment", "N", false, false, "0"},
+      {"the contract's share", "O", false, false, "5"},
+      {"a forced share stays", "O", true, false, "1"},
+      {"the tarification service's", "N", false, true, "1"},
+  };
+  g.qualifdep.clear();
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    etat.facfse.tpcomp = QString::fromLatin1(c.tpcomp);
+    slot(2).rembcompforce = c.force;
+    p.utilisationSTS = c.sts;
+    slot(2).rembcomp = m("1");
+    calculerActe(2);
+    EXPECT_EQ(slot(2).rembcomp, m(c.rembcomp));
+  }
+}
+
+TEST_P(CalculDetail, CouverturesEtJustification) {
+  p.situation.fsevalid = QStringLiteral("O");
+  taux(1, "R", "00102", 100, 5);
+  LigneDetail& d = detailDe("C", "25");
+  QString acteCouv = QStringLiteral("00102"), serieCouv = acteCouv;
+  p.couvertureDatee = [&](const QDate&, const QDate&, bool serie) {
+    const QString x = serie ? serieCouv : acteCouv;
+    return CouvertureCarte{x.left(1), x.right(4)};
+  };
+  // Equal coverages: the justification lands in the detail line.
+  slot(1).codjustif = 2;
+  calculerActe(1);
+  EXPECT_EQ(slot(1).tauxremb, 100);
+  EXPECT_EQ(d.codjustif, 5);
+  EXPECT_EQ(slot(1).codjustif, 2);
+  // Different, the series' lower: the act's rate, justification and coverage.
+  d.codjustif = 0;
+  serieCouv = QStringLiteral("00100");
+  calculerActe(1);
+  EXPECT_EQ(slot(1).tauxremb, 100);
+  EXPECT_EQ(slot(1).codjustif, 5);
+  EXPECT_EQ(etat.saisiefse[0].couvertureligne.situation, QStringLiteral("0102"));
+  // The series' higher: the series coverage on the line.
+  acteCouv = QStringLiteral("00100");
+  serieCouv = QStringLiteral("00102");
+  calculerActe(1);
+  EXPECT_EQ(slot(1).tauxremb, 100);
+  EXPECT_EQ(etat.saisiefse[0].couvertureligne.situation, QStringLiteral("0102"));
+  // Regime 3: the act's coverage alone.
+  p.regime = 3;
+  taux(3, "R", "00100", 80, 0);
+  calculerActe(1);
+  EXPECT_EQ(etat.saisiefse[0].couvertureligne.situation, QStringLiteral("0100"));
+  // Without card and no coverage typed: the line has none.
+  p.regime = 1;
+  p.degrade = true;
+  p.couverturesaisie.clear();
+  calculerActe(1);
+  EXPECT_TRUE(etat.saisiefse[0].couvertureligne.ald.isEmpty());
+  EXPECT_TRUE(etat.saisiefse[0].couvertureligne.situation.isEmpty());
+}
+
+// The CCAM rules of the reference, as a test double over the work lines.
+class ReferenceDeTest : public ServicesDetailCCAM {
+ public:
+  QStringList appels;
+  bool BaseLigne(SaisieDetaillee& s, const QString& convention, const QDate& date) override {
+    appels << QStringLiteral("C-Base %1 %2").arg(convention, date.toString(QStringLiteral("dd/MM/yyyy")));
+    for (LigneCCAMDetail& l : s.lignesCCAM) {
+      if (l.donneeforcee[2]) l.baserembthAMO = l.baseremb;
+      else l.baseremb = l.baserembthAMO = Montant::DepuisCentimes(4000);
+    }
+    return true;
+  }
+  bool ExoFactureParametres(SaisieDetaillee& s, const QDate&, const QString& texte, const QString&) override {
+    appels << QStringLiteral("C-exofacture ") + texte;
+    for (LigneCCAMDetail& l : s.lignesCCAM)
+      if (!l.donneeforcee[0] && l.presta == exonere) l.tauxremb = 100, l.codjustifCCAM = QStringLiteral("C");
+    return true;
+  }
+  QString exonere;
+};
+
+class ServicesCCAMTest : public ServicesTest {
+ public:
+  explicit ServicesCCAMTest(Dialogues& d) : ccam_{referentiel_, regles_, d} {}
+  ServicesCCAM* servicesCCAM() override { return &ccam_; }
+
+ private:
+  ReferentielCCAMProvisoire referentiel_;
+  ReglesExonerationCCAMProvisoires regles_;
+  ServicesCCAM ccam_;
+};
+
+TEST_P(CalculDetail, LigneCCAM) {
+  prestadiv("ADC", 70.0, 70.0);
+  acte(0, "C", "25");
+  detail.lignesaisiedetail = 0;
+  detail.datprest = QStringLiteral("15/03/2011");
+  LigneCCAMDetail l1, l2;
+  l1.presta = QStringLiteral("QZFA001");
+  l1.regroupementCCAM = QStringLiteral("ADC ");
+  l2 = l1;
+  l2.presta = QStringLiteral("HBQK002");
+  l2.donneeforcee[2] = true;
+  l2.baseremb = m("12");
+  detail.lignesCCAM = {l1, l2};
+  ServicesCCAMTest ccam(dialogues);
+  ReferenceDeTest reference;
+  const auto calculerLigne = [&](int w) { CalculerTauxLigneCCAM(etat, *b, p, ccam, reference, detail, w); };
+
+  calculerLigne(1);
+  EXPECT_EQ(reference.appels, QStringList({QStringLiteral("C-Base 1 15/03/2011"), QStringLiteral("C-exofacture N")}));
+  EXPECT_EQ(detail.lignesCCAM[0].baseremb, m("40"));
+  EXPECT_EQ(detail.lignesCCAM[0].tauxremb, 70);
+  EXPECT_EQ(detail.lignesCCAM[1].baseremb, m("12")) << "a forced base stays";
+  EXPECT_TRUE(etat.saisiefse[0].couvertureligne.situation.isEmpty()) << "the line's coverage is the sheet's";
+
+  // Not reimbursed exceptionally: base and rate 0, then the exoneration rule
+  // may give a rate again.
+  detail.lignesCCAM[0].remboursementexceptionnelCCAM = QStringLiteral("N");
+  reference.exonere = QStringLiteral("QZFA001");
+  calculerLigne(1);
+  EXPECT_EQ(detail.lignesCCAM[0].baseremb, Montant());
+  EXPECT_EQ(detail.lignesCCAM[0].tauxremb, 100);
+  EXPECT_EQ(detail.lignesCCAM[0].codjustifCCAM, QStringLiteral("C"));
+
+  // No beneficiary: rate 0, base 0 unless forced; no rule runs.
+  reference.appels.clear();
+  p.benec = 0;
+  calculerLigne(1);
+  calculerLigne(2);
+  EXPECT_EQ(detail.lignesCCAM[0].tauxremb, 0);
+  EXPECT_EQ(detail.lignesCCAM[1].baseremb, m("12"));
+  EXPECT_EQ(detail.lignesCCAM[1].tauxremb, 0);
+  EXPECT_TRUE(reference.appels.isEmpty());
+
+  // A care date that is not a date, a work line outside the list: nothing.
+  p.benec = 1;
+  detail.datprest = QStringLiteral("32/03/2011");
+  calculerLigne(1);
+  calculerLigne(3);
+  EXPECT_TRUE(reference.appels.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, CalculDetail, ::testing::Values(velorand::data::Moteur::SQLite),
+                         velorand::data::test::nomMoteur);
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, CalculFeuille,
                          ::testing::Values(velorand::data::Moteur::SQLite,

@@ -211,3 +211,63 @@ TEST_F(CrochetsFeuille, SncfPrescriptionBoxReachesTheRate) {
   EXPECT_EQ(taux(true), 100);
   EXPECT_NE(taux(false), 100);
 }
+
+// The amounts follow every change they depend on, through the real
+// computation: the line typed, an option of the sheet, the patient and the
+// sheet's date.
+TEST_F(CrochetsFeuille, AmountsFollowEveryChange) {
+  b->executer(N("insert into prestations (code) values ('C')"));
+  for (const char* table : {"prixprest", "prixpreste"})
+    b->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
+                               "majornuit, majordjf, debutvalid, finvalid) values (1, 'C', 1, 1, 23, 23, 35, 19.06, ?, ?)")
+                    .arg(N(table)),
+                {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(16);
+  situation.champ[12] = "1";
+  situation.champ[13] = "01";
+  situation.champ[14] = "1";
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  ctx.cartes.praticien.categoriepraticien = N("R");
+  ctx.cartes.vitale.assure.regime = N("01");
+  BeneficiaireVitale assure, enfant;
+  assure.codeALD = N("0");
+  assure.codeSituation = N("0100");
+  enfant.codeALD = N("0");
+  enfant.codeSituation = N("0102");  // a situation the rate table takes at 100 %
+  ctx.cartes.vitale.benef = {assure, enfant};
+  ctx.cartes.benec = 1;
+  ctx.cartes.vitalelue = true;
+  ctx.feuille.facfse.ident.fsevalid = N("O");
+  b->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, tauxremb, "
+                "justifexo) values (0, ?, ?, 1, 'R', '00102', 100, 5)"),
+              {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(3999, 12, 31))});
+
+  // The line typed.
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
+  const qint16 taux = c.tauxremb;
+
+  // The sheet's date (the rights and travel allowances are read at it): a
+  // date recomputes, a text that is not one yet does not.
+  c.baseremb = Montant();
+  modele.definirTexte(N("datefds"), N("10/02/202"));
+  EXPECT_EQ(c.baseremb, Montant());
+  modele.definirTexte(N("datefds"), N("10/02/2025"));
+  EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
+
+  // An option: maternity pays the act at 100 %.
+  modele.definirValeur(N("mater"), 1);
+  EXPECT_EQ(c.tauxremb, 100);
+  modele.definirValeur(N("mater"), 0);
+  EXPECT_EQ(c.tauxremb, taux);
+
+  // The patient: another beneficiary confirmed, another coverage.
+  ctx.cartes.benec = 2;
+  controleur->RecalculerFeuille();
+  EXPECT_EQ(ctx.feuille.saisiefse[0].couvertureligne.situation, N("0102"));
+}
