@@ -1,5 +1,7 @@
 #include "transmission/fenetres/transmission_velorand.h"
 
+#include "common/contexte.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/fenvoiauto.h"
 #include "transmission/retours/signalement.h"
 
@@ -11,7 +13,13 @@ TransmissionVelorand::TransmissionVelorand(ContexteApplication& ctx, QWidget* fe
       fenetre_(fenetre),
       timerconnexion_(timerconnexion),
       signalerErreurs_(std::move(signalerErreurs)),
-      jambe_(std::make_unique<JambeMessagerieProvisoire>()) {}
+      jambe_(std::make_unique<JambeMessagerieProvisoire>()) {
+  // "Visualiser les erreurs" of an invoice description: the list on that
+  // invoice, untreated only when its first error is untreated.
+  ctx_.factures.ouvrirErreursFacture = [this] {
+    boites::AfficherErreursTrans(ctx_, fenetre_, ctx_.factures.nofseaffichee, ctx_.factures.erreursnontraitees);
+  };
+}
 
 void TransmissionVelorand::VerifierEnvoiAutomatique() {
   OptionsRun o;
@@ -28,8 +36,7 @@ void TransmissionVelorand::SignalerErreursTraitement() {
   retours::SignalerErreursTraitement(ctx_, [this] { AfficherErreursTrans(); });
 }
 
-// ErreursTrans (the processing-errors list window): least behaviour until
-// that window is built: nothing opens.
-void TransmissionVelorand::AfficherErreursTrans() {}
+// ErreursTrans, modal, with the filters of its own load.
+void TransmissionVelorand::AfficherErreursTrans() { boites::AfficherErreursTrans(ctx_, fenetre_); }
 
 }  // namespace velorand::transmission

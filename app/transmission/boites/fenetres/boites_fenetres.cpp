@@ -137,6 +137,11 @@ void FenetreListe::Enregistrer() {
   EcrireLargeurs(ctx_.fichierinilocal, sectionLargeurs_, l);
 }
 
+void FenetreListe::done(int r) {
+  Enregistrer();
+  QDialog::done(r);
+}
+
 void FenetreListe::closeEvent(QCloseEvent* e) {
   Enregistrer();
   QDialog::closeEvent(e);

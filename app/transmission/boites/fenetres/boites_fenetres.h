@@ -45,6 +45,7 @@ class FenetreListe : public QDialog {
 
  protected:
   virtual void Tick() = 0;
+  void done(int r) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
