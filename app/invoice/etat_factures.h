@@ -8,8 +8,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace velorand {
 
 // The invoice check's answers and one-time findings for the sheet in entry;
@@ -52,9 +50,6 @@ struct EtatFactures {
   // whether that invoice's first processing error is still to correct.
   QString nofseaffichee;
   bool erreursnontraitees = false;
-  // What "Visualiser les erreurs" opens for that invoice (the processing-errors
-  // list, given by the transmission area); unset: the message saying it is missing.
-  std::function<void()> ouvrirErreursFacture;
   // A paper copy of a stored invoice is being printed.
   bool copieencours = false;
 };

@@ -43,10 +43,6 @@ FrmMessage::FrmMessage(const QString& texte, const QString& titre, bool boutoner
 }
 
 void OuvrirErreursFacture(ContexteApplication& ctx, QWidget*) {
-  if (ctx.factures.ouvrirErreursFacture) {
-    ctx.factures.ouvrirErreursFacture();
-    return;
-  }
   ctx.dialogues.message(QStringLiteral("Velorand"),
                         QStringLiteral("La liste des erreurs de traitement de la facture ") + ctx.factures.nofseaffichee +
                             QStringLiteral(" n'est pas encore disponible dans cette version."),

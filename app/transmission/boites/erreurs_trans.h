@@ -54,6 +54,7 @@ class ControleurErreursTrans {
   QSqlRecord* ErreurSelectionnee() { return jeu_.ligne(m_.selStartRow); }
   ModeleErreursTrans& modele() { return m_; }
   ContexteApplication& ctx() { return ctx_; }
+  const JeuEnregistrements& jeu() const { return jeu_; }
   // The text of the last list query, for the tests of its conditions.
   const TexteSQL& requete() const { return requete_; }
 

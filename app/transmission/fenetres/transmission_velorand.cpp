@@ -13,13 +13,7 @@ TransmissionVelorand::TransmissionVelorand(ContexteApplication& ctx, QWidget* fe
       fenetre_(fenetre),
       timerconnexion_(timerconnexion),
       signalerErreurs_(std::move(signalerErreurs)),
-      jambe_(std::make_unique<JambeMessagerieProvisoire>()) {
-  // "Visualiser les erreurs" of an invoice description: the list on that
-  // invoice, untreated only when its first error is untreated.
-  ctx_.factures.ouvrirErreursFacture = [this] {
-    boites::AfficherErreursTrans(ctx_, fenetre_, ctx_.factures.nofseaffichee, ctx_.factures.erreursnontraitees);
-  };
-}
+      jambe_(std::make_unique<JambeMessagerieProvisoire>()) {}
 
 void TransmissionVelorand::VerifierEnvoiAutomatique() {
   OptionsRun o;

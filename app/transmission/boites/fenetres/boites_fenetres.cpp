@@ -863,6 +863,12 @@ void Imprimer(ContexteApplication& ctx, const Grille& g, const QString& titre, c
       QFont police(sortie == SortieImpression::Apercu ? QStringLiteral("Monospace") : r.police, 10);
       police.setStyleHint(QFont::TypeWriter);
       peintre.setFont(police);
+      // The widest line fits the page's width.
+      int large = 1;
+      for (const QStringList& page : pages)
+        for (const QString& l : page) large = std::max(large, peintre.fontMetrics().horizontalAdvance(l));
+      const double echelle = std::min(1.0, p->pageRect(QPrinter::DevicePixel).width() / large);
+      peintre.scale(echelle, echelle);
       const int hauteur = peintre.fontMetrics().lineSpacing();
       for (int i = 0; i < pages.size(); ++i) {
         if (i > 0) p->newPage();

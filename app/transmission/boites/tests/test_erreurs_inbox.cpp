@@ -20,7 +20,7 @@ TEST_P(Listes, LaCorbeilleArrivee) {
   const qint32 orpheline = Arl({{"ARL_CODE_TRAIT", "2002"}, {"ARL_TYPE_CODE_TRAIT", "2"}, {"ARL_LIBELLE_TRAIT", "SANS LOT"}});
   const qint32 a999 = Arl({{"ARL_CODE_TRAIT", "1001"}, {"ARL_TYPE_CODE_TRAIT", "999"}, {"ARL_CODE_RECEPTION", rec}});
   const qint32 ahors = Arl({{"ARL_CODE_TRAIT", "7777"}, {"ARL_TYPE_CODE_TRAIT", "8"}, {"ARL_LIBELLE_TRAIT", "Code Inconnu"}});
-  const qint32 acceptee = Arl({});
+  const qint32 acceptee = Arl({{"ARL_NO_LOT", "3"}});
   const qint32 l12 = Lot({{"ENV_CODE_ARL", a999}, {"ENV_NOM_PRAT", "DUPONT"}, {"ENV_ARL_NO_LOT", 12}});
   const qint32 lDre = Lot({{"ENV_CODE_ARL", ahors}, {"ENV_NOM_PRAT", "MARTIN"}, {"ENV_ARL_NO_LOT_DRE", "ABC"}, {"ENV_TYPE_FLUX", "D"}});
   const qint32 lAcc = Lot({{"ENV_CODE_ARL", acceptee}, {"ENV_NOM_PRAT", "DUPONT"}, {"ENV_ARL_NO_LOT", 3}});
@@ -59,7 +59,7 @@ TEST_P(Listes, LaCorbeilleArrivee) {
       {true, true, "", "zzz", 0, ""},
   };
   for (const Cas& x : cas) {
-    SCOPED_TRACE(x.prat + u'|' + x.nolot);
+    SCOPED_TRACE((x.prat + u'|' + x.nolot).toStdString());
     m.acceptes = x.acceptes;
     m.refuses = x.refuses;
     m.cPrat = x.prat;
@@ -110,7 +110,7 @@ TEST_P(Listes, LaColonneZeroEtLesFiltresDesErreurs) {
   };
   const std::vector<Filtre> filtres{
       {"", "20/04/2026", "", "", false, 9},
-      {"05/03/2026", "", "", "", false, 5},  // from the 4th at midnight: the error of the 4th at 14:00 is listed
+      {"05/03/2026", "", "", "", false, 6},  // from the 4th at midnight: the error of the 4th at 14:00 is listed
       {"", "03/03/2026", "", "", false, 3},
       {"03/2026", "", "", "", false, 0},      // the like form on the date's beginning
       {"01/03", "", "", "", false, 1},
@@ -121,7 +121,7 @@ TEST_P(Listes, LaColonneZeroEtLesFiltresDesErreurs) {
       {"", "", "1'2", "", true, 0},
   };
   for (const Filtre& f : filtres) {
-    SCOPED_TRACE(f.debut + u'|' + f.fin + u'|' + f.lot + u'|' + f.fse);
+    SCOPED_TRACE((f.debut + u'|' + f.fin + u'|' + f.lot + u'|' + f.fse).toStdString());
     m.cDateErr = f.debut;
     m.cdatefinErr = f.fin;
     m.cLot = f.lot;

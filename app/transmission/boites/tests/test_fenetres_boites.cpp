@@ -59,8 +59,10 @@ TEST_P(Fenetres, LesDeuxCorbeillesPartagentLeurPlace) {
 TEST_P(Fenetres, LaCorbeilleDepartOuvreLesErreursDuLot) {
   const qint32 lot = Lot({{"ENV_ETAT", 4}, {"ENV_ACCEPTE", 0}, {"ENV_NOM_PRAT", "DUPONT"}});
   const qint32 autre = Lot({{"ENV_ETAT", 4}, {"ENV_ACCEPTE", 0}, {"ENV_ARL_NO_LOT", 77}});
-  Erreur({{"ERSP_NO_LOT", QString::number(lot)}, {"ERSP_CORRIGEE", -1}, {"ERSP_LIBELLE", "traitée"}});
-  Erreur({{"ERSP_NO_LOT", QString::number(autre)}, {"ERSP_NO_LOT_TRANS", QString::number(lot)}, {"ERSP_LIBELLE", "autre"}});
+  Erreur({{"ERSP_NO_LOT", QString::number(lot)}, {"ERSP_CORRIGEE", -1}, {"ERSP_LIBELLE", "traitée"},
+          {"ERSP_DATE_RSP", Date(2026, 4, 2)}});
+  Erreur({{"ERSP_NO_LOT", QString::number(autre)}, {"ERSP_NO_LOT_TRANS", QString::number(lot)}, {"ERSP_LIBELLE", "autre"},
+          {"ERSP_DATE_RSP", Date(2026, 4, 2)}});
   OutBox f(*ctx_);
   f.CkLot[4]->setChecked(true);
   f.modele().bRecharger = true;
@@ -145,7 +147,8 @@ TEST_P(Fenetres, LaListeImprimee) {
   // The selection prints only the marked rows.
   ImprimerSelectionGrille(*ctx_, g, QStringLiteral("Sélection"), QString(), ctx_->fichierinilocal, SortieImpression::Fichier,
                           {false, true}, nullptr, {}, fichier);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly) || (f.close(), f.open(QIODevice::ReadOnly)));
+  f.close();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QStringList selection = depuisAnsi(f.readAll()).split(QStringLiteral("\r\n"));
   ASSERT_EQ(selection.size(), 4);
   EXPECT_TRUE(selection[0].startsWith(QString(18, u' ') + QStringLiteral("Sélection")));

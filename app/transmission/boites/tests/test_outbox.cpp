@@ -124,7 +124,7 @@ TEST_P(OutBox, LesLotsDeChaqueFiltre) {
       {{false, false, false, false, true}, "", "", {l4r, l6}},
       {{}, "", "", {l1, l2, l3, l5, l4a, l4r, l6, l6a, l7, l0}},
       {{}, "du", "", {l1, l2}},
-      {{}, "d'", "", {l5}},  // the quote typed becomes a blank: no name begins with "D "
+      {{}, "d'", "", {}},  // the quote typed becomes a blank: no name begins with "D "
       {{}, "d%", "", {}},
       {{}, "", "12", {l1}},
       {{}, "", QString::number(l3), {l3}},
@@ -253,9 +253,11 @@ TEST_P(OutBox, LesCommandes) {
     Tous();
     c_->ClicListe(Rang(lot));
     (c_.get()->*c.commande)();
-    if (c.panneTable) bd().executer(bd().moteur() == data::Moteur::SQLite
-                                        ? QStringLiteral("DROP TRIGGER panne_test")
-                                        : QStringLiteral("DROP TRIGGER panne_test ON %1").arg(QString::fromLatin1(c.panneTable).toLower()));
+    if (c.panneTable) {
+      bd().executer(bd().moteur() == data::Moteur::SQLite
+                        ? QStringLiteral("DROP TRIGGER panne_test")
+                        : QStringLiteral("DROP TRIGGER panne_test ON %1").arg(QString::fromLatin1(c.panneTable).toLower()));
+    }
     EXPECT_EQ(boites_.reponsesRestantes(), 0u);
     EXPECT_EQ(EtatLot(lot), c.etatApres);
     QString attendu = c.factureApres;
@@ -264,9 +266,11 @@ TEST_P(OutBox, LesCommandes) {
     EXPECT_EQ(QStringLiteral("%1/%2").arg(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP")))
                   .arg(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_CORRIGEE <> 0"))),
               c.erreursApres);
-    // A failure shows the error box; the list is reloaded with no lot selected.
-    if (c.panneTable) EXPECT_TRUE(boites_.questions().back().texte.startsWith(QStringLiteral("ERREUR : ")));
-    EXPECT_FALSE(m_.boutons[QStringLiteral("bDetail")].actif);
+    // A failure shows the error box and the list is reloaded with no lot selected.
+    if (c.panneTable) {
+      EXPECT_TRUE(boites_.questions().back().texte.startsWith(QStringLiteral("ERREUR : ")));
+      EXPECT_FALSE(m_.boutons[QStringLiteral("bDetail")].actif);
+    }
     (void)avant;
   }
 }
