@@ -17,7 +17,6 @@ struct EtatTransmission {
   qint32 testRSS = 0;                // [RSS] test
   QString centretestRSS;             // [RSS] centretest
   QString domainemessagerie;         // [general] domainedefaut
-  qint32 nofactureARL = 0;           // the invoice the detail window visuarl shows
 };
 
 }  // namespace velorand

@@ -799,8 +799,7 @@ void VisualiserFacture(ContexteApplication& ctx, qint32 numero, std::optional<qi
   } catch (const Erreur&) {
     no = numero;
   }
-  ctx.transmission.nofactureARL = no;
-  VisuArl f(ctx, ctx.transmission.nofactureARL, parent);
+  VisuArl f(ctx, no, parent);
   if (f.trouvee()) f.exec();
 }
 
