@@ -32,13 +32,18 @@ const std::vector<MouvementLot>& MouvementsLot() {
       // Mailbox commands.
       {Acteur::CommandeBoite, {0, 1}, E::Differe, std::nullopt, std::nullopt},
       {Acteur::CommandeBoite, {2}, E::AEnvoyer, std::nullopt, std::nullopt},
-      {Acteur::CommandeBoite, {3, 4}, E::ATraiterMain, std::nullopt, std::nullopt},
-      {Acteur::CommandeBoite, {6}, E::Acquitte, std::nullopt, std::nullopt},
-      {Acteur::CommandeBoite, {6}, E::TraiteMain, std::nullopt, std::nullopt},
-      // The mailbox's hidden key sequences: any state.
+      // A refused lot taken into manual processing: its invoices acknowledged and refused.
+      {Acteur::CommandeBoite, {3, 4}, E::ATraiterMain, std::nullopt, F::Refusee},
+      // Manual acceptance, from any state: the invoices acknowledged and accepted.
+      {Acteur::CommandeBoite, {}, E::Acquitte, true, F::Acceptee},
+      // End of manual processing: the invoices processed by hand (and cancelled).
+      {Acteur::CommandeBoite, {6}, E::TraiteMain, std::nullopt, F::TraiteeMain},
+      // The mailbox's hidden key sequences: any state; an acknowledgement
+      // given by hand gives the invoices what the matching button gives them.
       {Acteur::SequenceCachee, {}, E::AEnvoyer, std::nullopt, std::nullopt},
       {Acteur::SequenceCachee, {}, E::Differe, std::nullopt, std::nullopt},
-      {Acteur::SequenceCachee, {}, E::Acquitte, std::nullopt, std::nullopt},
+      {Acteur::SequenceCachee, {}, E::Acquitte, true, F::Acceptee},
+      {Acteur::SequenceCachee, {}, E::Acquitte, false, F::Refusee},
       {Acteur::SequenceCachee, {}, E::ATraiterMain, std::nullopt, std::nullopt},
   };
   return table;

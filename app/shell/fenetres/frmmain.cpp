@@ -8,6 +8,7 @@
 #include "shell/fenetres/frmlogin.h"
 #include "shell/reglages_principale.h"
 #include "shell/mise_a_jour.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 #include "transmission/fenetres/transmission_velorand.h"
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
@@ -102,6 +103,9 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("gretoursTP"), [this] {
     SignalerErreurs(ctx_, {}, [&] { suivi::OuvrirRetoursFeuilles(ctx_); });
   });
+  menu_->brancher(QStringLiteral("trDep"), commande(&FrmMain::trDep_Click));
+  menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));
+  menu_->brancher(QStringLiteral("trErrTrans"), commande(&FrmMain::trErrTrans_Click));
 }
 
 FrmMain::~FrmMain() = default;
@@ -602,6 +606,35 @@ void FrmMain::mnuTransfert_Click() {
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
   transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, jambe, o);
 }
+
+namespace {
+transmission::boites::OuverturesBoites Ouvertures(Aires& aires, MinuteriesPrincipales& m) {
+  transmission::boites::OuverturesBoites o;
+  o.timerconnexion = &m.Timerconnexion;
+  o.signalerErreurs = [&aires] { aires.transmission->SignalerErreursTraitement(); };
+  return o;
+}
+}  // namespace
+
+void FrmMain::trDep_Click() {
+  if (outbox_) {
+    outbox_->show();
+    outbox_->raise();
+    outbox_->activateWindow();
+    return;
+  }
+  auto* f = new transmission::boites::OutBox(ctx_, Ouvertures(aires_, *minuteries_), this);
+  f->setAttribute(Qt::WA_DeleteOnClose);
+  outbox_ = f;
+  f->show();
+}
+
+void FrmMain::trArr_Click() {
+  transmission::boites::InBox f(ctx_, Ouvertures(aires_, *minuteries_), this);
+  f.exec();
+}
+
+void FrmMain::trErrTrans_Click() { transmission::boites::AfficherErreursTrans(ctx_, this); }
 
 void FrmMain::paramtrans_Click() {
   transmission::FenParamEnv fenetre(ctx_, [this](bool actif) { EnvoiAutoChange(actif); }, this);

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,12 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   // preparation window SignFSE, modal, owned by this window.
   void trSign_Click();
   void mnuTransfert_Click();
+  // "Corbeille &Départ": the outgoing mailbox, modeless, one instance
+  // brought forward when open; "Corbeille &Arrivée" and "E&rreurs de
+  // Traitement": the incoming mailbox and the processing-errors list, modal.
+  void trDep_Click();
+  void trArr_Click();
+  void trErrTrans_Click();
   // "&Transmission..." (Paramètres): ParamEnv, modal. Automatic sending
   // switched there starts or stops TimerEnvoiAuto.
   void paramtrans_Click();
@@ -119,6 +126,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   std::unique_ptr<BarresOutils> barres_;
   std::unique_ptr<BarreEtat> barreEtat_;
   MinuteriesPrincipales* minuteries_ = nullptr;
+  QPointer<QWidget> outbox_;  // the outgoing mailbox while it is open
   bool charge_ = false;
   bool ferme_ = false;
   bool enMarche_ = false;                          // the start procedure has ended

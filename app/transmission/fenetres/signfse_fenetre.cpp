@@ -9,6 +9,7 @@
 #include "common/profil.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "transmission/arl_facture.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/signfse_voisins.h"
 
@@ -84,10 +85,7 @@ VoisinsSignFSE Completer(ContexteApplication& ctx, VoisinsSignFSE v) {
   if (!v.decrireFacture)
     v.decrireFacture = [&ctx](qint32 code) { facturation::MontrerFactureStockee(ctx, code, false); };
   if (!v.visualiserFacture)
-    v.visualiserFacture = [&ctx](qint32 code) {
-      const VueAccuseReception vue = TexteAccuseReception(ctx, code);
-      if (vue.trouvee) facturation::AfficherTexteFacture(ctx, vue.texte, vue.titre, vue.boutonerreurs);
-    };
+    v.visualiserFacture = [&ctx](qint32 code) { boites::VisualiserFacture(ctx, code); };
   return v;
 }
 

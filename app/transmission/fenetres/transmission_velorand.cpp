@@ -1,5 +1,7 @@
 #include "transmission/fenetres/transmission_velorand.h"
 
+#include "common/contexte.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/fenvoiauto.h"
 #include "transmission/retours/signalement.h"
 
@@ -28,8 +30,7 @@ void TransmissionVelorand::SignalerErreursTraitement() {
   retours::SignalerErreursTraitement(ctx_, [this] { AfficherErreursTrans(); });
 }
 
-// ErreursTrans (the processing-errors list window): least behaviour until
-// that window is built: nothing opens.
-void TransmissionVelorand::AfficherErreursTrans() {}
+// ErreursTrans, modal, with the filters of its own load.
+void TransmissionVelorand::AfficherErreursTrans() { boites::AfficherErreursTrans(ctx_, fenetre_); }
 
 }  // namespace velorand::transmission
