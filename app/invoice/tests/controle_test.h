@@ -75,6 +75,7 @@ class ServicesControleTest : public ServicesControleContexte {
   void AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) override {
     appelsSTS << QStringLiteral("%1/%2/%3/%4").arg(int(assistance)).arg(motif).arg(parametre).arg(int(affichage));
     if (corrigeSTS) sts().erreursSTS = false;
+    if (erreursApresAppel) sts().erreursSTS = true;
   }
   bool ControleAiguillageSTS(const EntreeAiguillageSTS& e, const droits::ConventionAMC&) override {
     aiguillages << e.aiguillageCarte + u'/' + e.aiguillageFeuille + u'/' + e.aiguillageSTS;
@@ -86,7 +87,7 @@ class ServicesControleTest : public ServicesControleContexte {
 
   ServicesActesTest actesTest;
   int parcours = 0;
-  bool corrigeSTS = false, aiguillageFaux = false;
+  bool corrigeSTS = false, aiguillageFaux = false, erreursApresAppel = false;
   Montant totalAMOtp = Montant::DepuisCentimes(1750), pecSMG, amcGroupes;
   QStringList appelsSTS, aiguillages;
 };

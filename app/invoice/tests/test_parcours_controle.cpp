@@ -94,8 +94,9 @@ const std::vector<Cas>& Table() {
       {"emplacement_vide_saute",
        [](PosteControle& p) {
          ReglesActes(p, {"P"});
-         Acte(p, 0, "C").presta.clear();
+         prestation_facturee& c = Acte(p, 0, "C");
          Acte(p, 0, "P");
+         c.presta.clear();
        },
        {},
        {"La facturation du code prestation P n'est plus valide"},
@@ -105,7 +106,9 @@ const std::vector<Cas>& Table() {
        {"Prestation saisie incorrecte", "Date de prestation invalide"}, true},
       {"L3_prescription_apres_acte", [](PosteControle& p) { p.f().datpres = N("06/03/2026"); }, {},
        {"Date de prescription ou début des soins postérieure à la date de l'acte"}, true},
-      {"L3_serie", [](PosteControle& p) { p.f().datpres = N("06/03/2026"); p.cocher("actserie"); }, {}, {}, false},
+      // A series: no line test, but a practitioner of category R tests the start of care (second section).
+      {"L3_serie", [](PosteControle& p) { p.f().datpres = N("06/03/2026"); p.cocher("actserie"); }, {},
+       {"Date de prescription ou de début des soins invalide"}, true},
       {"L4_apres_feuille", [](PosteControle& p) { p.f().datfse = QDate(2026, 3, 4); }, {},
        {"Date de prestation postérieure à date F.S.E."}, true},
       {"L5_infirmier_deux_dates",
@@ -130,8 +133,8 @@ const std::vector<Cas>& Table() {
          p.ctx.feuille.saisiefse[2].datesaisie = N("04/03/2026");
        },
        {},
-       {"Acte isolé avec des prestations à des dates différentes hors soins dentaires"},  // line 1 (before the dental act)
-       true},
+       {},  // the dental act of line 1 ends the test
+       false},
       {"L6_maternite",
        [](PosteControle& p) {
          p.f().matfse = N("O");
@@ -245,7 +248,8 @@ const std::vector<Cas>& Table() {
          p.services.actesTest.t153 = 1;
          ModeleFormsoin& m = p.modele;
          if (!m.existe(N("listmt"))) GTEST_SKIP();
-         m.definirTexte(N("listmt"), N("Patient hors résidence habituelle (non concerné)"));
+         m.viderListe(N("listmt"));
+         m.ajouterElement(N("listmt"), N("Patient hors résidence habituelle (non concerné)"));
          m.definirIndex(N("listmt"), 0);
        },
        {},
@@ -489,7 +493,7 @@ const std::vector<Cas>& Table() {
        {},
        false},
       // After the walk.
-      {"E1_titre_sans_tiers", [](PosteControle& p) { p.cocher("Check7"); }, {},
+      {"E1_titre_sans_tiers", [](PosteControle& p) { p.cocher("Check7"); p.cocher("tpamo", 0); }, {},
        {"Titre médecin : tiers-payant nécessaire sur la part Assurance Maladie Obligatoire"}, true},
       {"E3_deux_KFA",
        [](PosteControle& p) {
@@ -568,8 +572,8 @@ TEST(ParcoursControle, SuffixesOfTheLineTheActAndTheCoefficient) {
   p.f().dateaccmat = N("06/03/2026");  // L7
   p.controler();
   ASSERT_GE(p.vus.size(), 4);
-  EXPECT_EQ(p.vus[0], Invite(N("Date accident  postérieure à la date des soins\n\rpour la prestation XYZ+K+K")));
-  EXPECT_EQ(p.vus[1], Invite(N("Acte saisi invalide\n\rpour la prestation XYZ+K+K  \n\rdu 05/03/2026")));
+  EXPECT_EQ(p.vus[0], Invite(N("Date accident  postérieure à la date des soins\n\rpour la prestation C+K+K")));
+  EXPECT_EQ(p.vus[1], Invite(N("Acte saisi invalide\n\rpour la prestation C+K+K  \n\rdu 05/03/2026")));
   EXPECT_EQ(p.vus[2], Invite(N("Coefficient invalide\n\rpour la prestation XYZ  \n\rdu 05/03/2026").replace(
                           N("XYZ  \n\r"), N("XYZ   1\n\r"))));
   EXPECT_EQ(p.vus[3], Invite(N("Pas de réduction de coefficient\n\rpour la prestation K  .5").replace(
@@ -589,6 +593,7 @@ TEST(ParcoursControle, CancelInsideTheWalkEndsIt) {
   p.f().prest[1].quantite = Decimal::Entier(100);
   Acte(p, 1, "C").quantite = Decimal::Entier(100);
   p.cocher("Check7");
+  p.cocher("tpamo", 0);
   p.repondre({ANNULER});
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes(), QStringList{N("Quantité supérieure à 99")});
@@ -633,7 +638,7 @@ TEST(ParcoursControle, PavBoxesOnceAcceptedAreNotShownAgain) {
   p.repondre({ANNULER});
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.vus.size(), 1);
-  EXPECT_EQ(p.services.actesTest.controlesSRT, 3);
+  EXPECT_EQ(p.services.actesTest.controlesSRT, 4);
 }
 
 TEST(ParcoursControle, QualifierAcceptedOnceForTheSheet) {
@@ -723,9 +728,9 @@ TEST(ParcoursControle, StsLastCallWithErrorsEndsTheCheck) {
   PosteControle p;
   p.ctx.cartes.praticien.utilisationSTS = true;
   p.ctx.cartes.praticien.STSassistanceAuto = true;
-  p.f().tpcomp = N("O");
-  p.services.sts().erreursSTS = true;
-  p.services.sts().parametreSTS = 0;
+  p.ctx.complementaires.numerocomplementaire = N("75500017");  // the DRE box keeps its tick
+  p.cocher("DRE");
+  p.services.erreursApresAppel = true;
   const bool r = p.controler();
   EXPECT_TRUE(r);
   ASSERT_GE(p.services.appelsSTS.size(), 2);
