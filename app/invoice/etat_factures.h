@@ -41,6 +41,8 @@ struct EtatFactures {
   int brouillonsactifs = 0;  // main INI [general] gestionbrouillon
   QString prefixebrouillon;  // "brouillon": the draft tables' prefix
   ReponsesControleFacture reponsescontrolefacture;
+  // The acts the last invoice check counted, read by the accounting link.
+  int nbactestransfert = 0;
   // fsessv and indexfsessv, the builders' context and the size counters.
   facturation::TableauGroupesFSE fsessv;
   facturation::ContexteConstructeurs constructeurs;

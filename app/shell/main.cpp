@@ -10,6 +10,8 @@
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "invoice/enregistrement/reglement_formsoin.h"
+#include "invoice/controle/services_actes.h"
+#include "invoice/fenetres/frmcontrolecomplet.h"
 #include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/demarrage.h"
@@ -115,6 +117,10 @@ class FenetresDemarrageQt : public FenetresDemarrage {
         formsoin.controleur(), *formulaireCartes_, *lecturesEnregistrement_, *enteteEnregistrement_,
         *reglementEnregistrement_, *apresEnregistrement_);
     formsoin.controleur().enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
+    // The invoice check's SRT control lists its errors in the CCAM control window.
+    velorand::facturation::DefinirFenetreErreursSRT([](velorand::ContexteApplication& c) {
+      return std::make_unique<velorand::facturation::FenetreErreursSRTModale>(c.fichierinilocal, nullptr);
+    });
     return velorand::shell::CreerFrmMain(ctx, std::move(aires));
   }
 

@@ -10,7 +10,9 @@
 #include "common/profil.h"
 #include "common/saut_ligne.h"
 #include "data/bases.h"
+#include "invoice/controle/controle_actes.h"
 #include "invoice/controle/execution_controle.h"
+#include "invoice/controle/services_actes.h"
 
 #include <QSqlQuery>
 
@@ -423,6 +425,8 @@ bool ControlerFacture(ControleurFormsoin& formsoin, ServicesControle& services) 
   if (!SectionComplementaire(x)) return true;
   // The sheet-level section: its work-accident organisation tests.
   if (!SectionOrganismeAccident(x)) return true;
+  // The act walk and its sections, then the tests after the last line.
+  if (!SectionActes(x)) return true;
   return x.resultat;
 }
 
@@ -455,6 +459,11 @@ std::optional<droits::ConventionAMC> ServicesControleContexte::Convention(qint32
 }
 
 QDate ServicesControleContexte::DateDernierActe() { return formulaire_->dateDernierActe(); }
+
+ServicesActes& ServicesControleContexte::actes() {
+  if (!actes_) actes_ = std::make_unique<ServicesActesContexte>(ctx_);
+  return *actes_;
+}
 
 int ServicesControleContexte::IndicePeriodeComplementaire(const QDate& date) {
   droits::SourceDroits s{ctx_, *formulaire_};

@@ -11,6 +11,7 @@
 namespace velorand {
 
 struct ContexteApplication;
+class BibliothequeSV;
 
 namespace facturation {
 
@@ -22,11 +23,16 @@ class FeriesReference {
   virtual bool JourFerie(const QDate& date, int caisse) = 0;
 };
 
-// provisoire: the CCAM rule checks do not expose their holiday test yet;
-// the reference never answers yes, so the program's table decides.
-class FeriesReferenceProvisoire : public FeriesReference {
+// The reference through the service library: table TB08-1 asked at the
+// date for the fund (group 3120). Any answer but a holiday, a failure of the
+// library included, is "not a holiday".
+class FeriesReferenceSRT : public FeriesReference {
  public:
-  bool JourFerie(const QDate&, int) override { return false; }
+  explicit FeriesReferenceSRT(BibliothequeSV& sv) : sv_(sv) {}
+  bool JourFerie(const QDate& date, int caisse) override;
+
+ private:
+  BibliothequeSV& sv_;
 };
 
 bool EstJourFerie(ContexteApplication& ctx, FeriesReference& reference, const QDate& date);

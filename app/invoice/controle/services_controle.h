@@ -25,6 +25,8 @@ struct ConventionAMC;
 
 namespace facturation {
 
+class ServicesActes;
+
 // The last call of the complementary tarification and what it answered.
 struct ResultatsSTS {
   bool erreursSTS = false;
@@ -75,6 +77,8 @@ class ServicesControle {
   // The 1-based rank of the chosen beneficiary's complementary period
   // covering `date`, 0 when none.
   virtual int IndicePeriodeComplementaire(const QDate& date) = 0;
+  // What the act walk asks of its neighbours.
+  virtual ServicesActes& actes() = 0;
 };
 
 // The running program's answers.
@@ -103,11 +107,13 @@ class ServicesControleContexte : public ServicesControle {
   std::optional<droits::ConventionAMC> Convention(qint32 numero) override;
   QDate DateDernierActe() override;
   int IndicePeriodeComplementaire(const QDate& date) override;
+  ServicesActes& actes() override;
 
  private:
   ContexteApplication& ctx_;
   std::unique_ptr<FormulaireCartes> formulaire_;
   ResultatsSTS sts_;
+  std::unique_ptr<ServicesActes> actes_;
 };
 
 }  // namespace facturation

@@ -12,7 +12,9 @@
 #include "common/texte_ansi.h"
 #include "data/tests/bases_test.h"
 #include "invoice/controle/controle_facture.h"
+#include "invoice/controle/services_actes.h"
 #include "invoice/controle/services_controle.h"
+#include "regles_actes_test.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -30,14 +32,50 @@ inline QString N(const char* texte) { return QString::fromUtf8(texte); }
 using R = Dialogues::Reponse;
 constexpr R OK = Dialogues::Ok, ANNULER = Dialogues::Annuler, OUI = Dialogues::Oui, NON = Dialogues::Non;
 
+// The holidays of the CCAM reference as the test sets them.
+class FeriesReferenceTest : public FeriesReference {
+ public:
+  bool JourFerie(const QDate& date, int) override { return feries.contains(date); }
+  QList<QDate> feries;
+};
+
+// The act walk's neighbours as the test sets them; the rest as the program has them.
+class ServicesActesTest : public ServicesActesContexte {
+ public:
+  explicit ServicesActesTest(ContexteApplication& ctx) : ServicesActesContexte(ctx) {}
+  FeriesReference& feries() override { return reference; }
+  int ControleCompletSRT(const ModeleFormsoin&) override {
+    ++controlesSRT;
+    return resultatSRT;
+  }
+  QString CodeSituationBenef(const QDate&) override { return situation; }
+  QString NumeroComplementaireBenef() override { return complementaire; }
+  int RechercherT153(int, int) override { return t153; }
+  bool RechercherA0T2(const QString& q, const QString&, const QString&, QString& option, bool, int, QString&,
+                      const QString&) override {
+    if (option != QLatin1String("O")) option = QStringLiteral("N");
+    return !a0t2Refuse.contains(q);
+  }
+  bool RechercherT17BIS(const QString&, QString&, bool, QString&, const QString& code) override {
+    return !t17bisRefuse.contains(code);
+  }
+
+  FeriesReferenceTest reference;
+  int controlesSRT = 0, resultatSRT = 1, t153 = 0;
+  QString situation = QStringLiteral("0100"), complementaire;
+  QStringList a0t2Refuse, t17bisRefuse;
+};
+
 // The neighbours' answers as the test sets them.
 class ServicesControleTest : public ServicesControleContexte {
  public:
-  explicit ServicesControleTest(ContexteApplication& ctx) : ServicesControleContexte(ctx) {}
+  explicit ServicesControleTest(ContexteApplication& ctx) : ServicesControleContexte(ctx), actesTest(ctx) {}
+  ServicesActes& actes() override { return actesTest; }
   int VerifierSaisieParcours() override { return parcours; }
   void AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) override {
     appelsSTS << QStringLiteral("%1/%2/%3/%4").arg(int(assistance)).arg(motif).arg(parametre).arg(int(affichage));
     if (corrigeSTS) sts().erreursSTS = false;
+    if (erreursApresAppel) sts().erreursSTS = true;
   }
   bool ControleAiguillageSTS(const EntreeAiguillageSTS& e, const droits::ConventionAMC&) override {
     aiguillages << e.aiguillageCarte + u'/' + e.aiguillageFeuille + u'/' + e.aiguillageSTS;
@@ -47,8 +85,9 @@ class ServicesControleTest : public ServicesControleContexte {
   Montant TotalPECAMOSMG() override { return pecSMG; }
   Montant TotalAMCGroupes() override { return amcGroupes; }
 
+  ServicesActesTest actesTest;
   int parcours = 0;
-  bool corrigeSTS = false, aiguillageFaux = false;
+  bool corrigeSTS = false, aiguillageFaux = false, erreursApresAppel = false;
   Montant totalAMOtp = Montant::DepuisCentimes(1750), pecSMG, amcGroupes;
   QStringList appelsSTS, aiguillages;
 };
@@ -96,13 +135,21 @@ class PosteControle {
     modele.montrer(N("Panelparcours"), true);
     c.benec = 1;
     c.vitalelue = true;
-    // One act on the first line, no tiers payant.
+    // One act on the first line, no tiers payant; the act known to the reference tables.
+    PoserReglesActe(*ctx.bases, N("C"));
     facture& f = ctx.feuille.facfse;
     f.tpamo = N("N");
     f.tpcomp = N("N");
     f.smgfse = N("N");
-    f.prest[1].presta = N("C");
-    f.prest[1].qualifdep = N(" ");
+    f.datfse = QDate(2026, 3, 5);
+    prestation_facturee& c1 = f.prest[1];
+    c1.presta = N("C");
+    c1.qualifdep = N(" ");
+    c1.quantite = Decimal::Entier(1);
+    c1.coefficient = Decimal::Entier(1);
+    c1.montantpaye = Montant::DepuisCentimes(2500);
+    c1.baseremb = c1.montantpaye;
+    c1.prixunitaire = c1.montantpaye.valeur();
     ctx.feuille.saisiefse[0].datesaisie = N("05/03/2026");
     ctx.feuille.saisiefse[0].prestasaisie = N("C");
     ctx.feuille.saisiefse[0].prestfac[0] = 1;

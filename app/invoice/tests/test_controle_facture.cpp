@@ -63,8 +63,12 @@ const std::vector<Cas>& Table() {
          p.f().topcmu = true;
          p.ctx.factures.attente.numeroconvention = 1;
        },
-       {OK},
-       {"Cas AME non compatible avec TOP CMU. La facture ne peut être réalisée dans ce mode"},
+       {OK, OUI},
+       // The sheet's act has an amount: the AME's tiers payant leaves an amount due, so its nil
+       // complementary part is asked about.
+       {"Cas AME non compatible avec TOP CMU. La facture ne peut être réalisée dans ce mode",
+        "Montant en tiers payant complémentaire nul : Vous ne pouvez pas faire de Tiers payant sur la part "
+        "complémentaire"},
        true},
       // 3
       {"t3_lecteur", [](PosteControle& p) { p.cocher("signature140(2)"); p.ctx.cartes.lecteurV140 = false; }, {OK},

@@ -12,6 +12,7 @@
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
+#include "regles_actes_test.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -83,6 +84,8 @@ class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInter
     ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     Ini("[options]\noprecu=2\n");
     ctx.bases = b->autrePoste();
+    // The reference rows of the acts billed, as a reference update leaves them.
+    PoserReglesActe(*ctx.bases, QStringLiteral("C"));
     ctx.cartes.praticien.caissepraticien = 751;
     ctx.cartes.codeporteurvalide = true;
     // A general practitioner: the care-pathway panel shown by default is expected.

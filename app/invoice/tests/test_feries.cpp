@@ -4,6 +4,7 @@
 #include "invoice/controle/feries.h"
 
 #include "common/contexte.h"
+#include "common/tests/sesam_liaison.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 
@@ -96,6 +97,70 @@ TEST_F(Feries, SundayHolidayComplementBySpeciality) {
     // The act code changes nothing.
     EXPECT_EQ(EstFerieOuFinDeSemaine(ctx, reference, QStringLiteral("C"), c.date, sp), c.attendu);
   }
+}
+
+// The reference through the service library and the SRT stand-in: its
+// delivered table with a few holidays added around 01/01/2003, one of them
+// for fund 571 only; the program's table empty.
+class FeriesSRT : public AvecSesamLiaison {
+ protected:
+  void SetUp() override {
+    AvecSesamLiaison::SetUp();
+    std::string reference = velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/srt/referentiel.srt");
+    ASSERT_FALSE(reference.empty());
+    if (reference.back() != '\n') reference += '\n';
+    reference += "ferie|20021231|*\nferie|20030101|*\nferie|20030104|571\n";
+    velorand::testing::writeFile(ws_.path("srt/referentiel.srt"), reference);
+    sv_.ORVOSV_SRT_TermLIB();
+    ASSERT_EQ(sv_.ORVOSV_SRT_InitLIB(0), 0);
+    b = std::make_unique<data::test::BasesDeTest>(data::Moteur::SQLite);
+    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(b->espace().root()));
+    ctx->bases = b->autrePoste();
+    ctx->bases->executer(QStringLiteral("delete from jourferies"));
+    ctx->cartes.praticien.caissepraticien = 751;
+    ctx->cartes.praticien.gestionCCAM = true;
+  }
+  void TearDown() override {
+    ctx.reset();
+    b.reset();
+    AvecSesamLiaison::TearDown();
+  }
+  std::unique_ptr<data::test::BasesDeTest> b;
+  DialoguesScriptees boites;
+  std::unique_ptr<ContexteApplication> ctx;
+};
+
+TEST_F(FeriesSRT, DatesAndSpecialitiesThroughTheStandIn) {
+  FeriesReferenceSRT srt(sv_);
+  struct Cas {
+    QDate date;
+    bool ccam;
+    int caisse;
+    const char* specialite;
+    bool ferie, complement;
+  };
+  const Cas cas[] = {
+      {QDate(2002, 12, 31), true, 751, "1", false, false},  // before 2003: the reference is not asked
+      {QDate(2003, 1, 1), true, 751, "19", true, true},
+      {QDate(2003, 1, 1), false, 751, "19", false, false},  // without the CCAM option
+      {QDate(2003, 1, 4), true, 751, "1", false, true},     // an ordinary Saturday
+      {QDate(2003, 1, 4), true, 751, "19", false, false},
+      {QDate(2003, 1, 4), true, 571, "19", true, true},     // the fund's own holiday
+      {QDate(2003, 1, 5), false, 751, "36", false, true},   // Sunday
+      {QDate(2003, 1, 6), true, 751, "1", false, false},
+  };
+  for (const Cas& c : cas) {
+    ctx->cartes.praticien.gestionCCAM = c.ccam;
+    ctx->cartes.praticien.caissepraticien = c.caisse;
+    const std::string nom = c.date.toString(Qt::ISODate).toStdString() + " " + c.specialite;
+    EXPECT_EQ(EstJourFerie(*ctx, srt, c.date), c.ferie) << nom;
+    EXPECT_EQ(EstFerieOuFinDeSemaine(*ctx, srt, QString(), c.date, QString::fromLatin1(c.specialite)), c.complement)
+        << nom;
+  }
+  // The program's table answers when the reference says no.
+  ctx->bases->executer(QStringLiteral("insert into jourferies (dateferie) values (?)"),
+                       {ctx->bases->valeurDate(QDate(2003, 1, 6))});
+  EXPECT_TRUE(EstJourFerie(*ctx, srt, QDate(2003, 1, 6)));
 }
 
 TEST_F(Feries, InvalidDateRaises) {

@@ -1,0 +1,90 @@
+#pragma once
+// The act walk of the invoice check: every entry line and every act of it,
+// the line tests, the act tests in three sections (the last two for NGAP
+// acts only), then the tests after the last line, the SRT full control
+// among them. One run state per check run (the values the act tests
+// gather and the tests after the walk read), the rules of the act being
+// tested loaded from the reference tables.
+
+#include "caresheet/montant.h"
+#include "invoice/controle/regles_presta.h"
+
+#include <QDate>
+#include <QString>
+
+namespace velorand {
+
+struct ContexteApplication;
+struct facture;
+struct lignesaisie;
+struct prestation_facturee;
+class Dialogues;
+
+namespace facturation {
+
+class ExecutionControle;
+
+// The third section of the check; false when the check ended.
+bool SectionActes(ExecutionControle& x);
+
+// The coefficient as the act messages write it: a point, no zero before
+// it, a blank in place of a plus sign (2 " 2", 1.5 " 1.5", 0.5 " .5").
+QString TexteCoefficient(const Decimal& coefficient);
+
+// The coefficient is within the loaded act's limits (and below 10000).
+// False for a code without rules; a code other than the loaded one is
+// reported in a plain box and refused.
+bool controlecoefficient(const ReglesPresta& regles, Dialogues& dialogues, const QString& code, float coefficient);
+// The act may carry the night majoration (prestadiv.majnuit "O").
+bool MajorationNuitAutorisee(ContexteApplication& ctx, const QString& code);
+// Travel allowances may go with the act.
+bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float coefficient, const QString& specialite);
+// The act's expense qualifier is not allowed by the loaded act's rules.
+bool QualificatifInterditPresta(const ReglesPresta& regles, const facture& f, const prestation_facturee& acte);
+// The act needs a prescription; for SF the user's answer for the sheet
+// (reponse: 0 not asked, 1 Yes, 2 No) decides, asked once.
+bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code);
+
+// ---- the walk's state, shared by its sections
+
+struct PositionControle {
+  int ligne = 0;
+  int rang = 0;
+};
+
+struct EtatParcoursControle {
+  bool situationExoneration = false;
+  qint16 coefMaxKC = 0;
+  PositionControle positionKCMax;
+  qint16 nbKFAKFB = 0;
+  PositionControle positionKFAKFB;
+  double totalCoefK = 0;
+  double totalCoefZ = 0;
+  QDate datePremiereLigne;
+  // Per line.
+  int nbActesCoefLigne = 0;
+  bool complementNuitFerieLigne = false;
+  // The rules of the act being tested.
+  ReglesPresta regles;
+};
+
+// The act being tested and its line, with the card's situation fields the
+// sections read.
+struct ActeControle {
+  int ligne = 0;
+  int rang = 0;
+  lignesaisie& l;
+  prestation_facturee& p;
+  QDate date;          // the line's date; invalid when it is not a date
+  QString specialite;  // field 13 of the practitioner situation
+};
+
+// The second and third sections for one NGAP act; false when the check ended.
+bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeControle& a);
+bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const ActeControle& a);
+
+// Field `i` of the current practitioner situation, trimmed; empty when absent.
+QString ChampSituationCPS(const ContexteApplication& ctx, int i);
+
+}  // namespace facturation
+}  // namespace velorand

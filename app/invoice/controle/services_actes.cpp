@@ -1,0 +1,84 @@
+#include "invoice/controle/services_actes.h"
+
+#include "cards/rights/droits_amo.h"
+#include "cards/rights/droits_complementaires.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "caresheet/conversions.h"
+#include "common/contexte.h"
+#include "invoice/controle/controle_srt.h"
+#include "common/dialogues.h"
+#include "invoice/groups/sources_entete.h"
+
+namespace velorand::facturation {
+namespace {
+
+FabriqueFenetreErreursSRT& Fabrique() {
+  static FabriqueFenetreErreursSRT fabrique;
+  return fabrique;
+}
+
+// The errors in one box, CR LF between them; nothing ticked to force.
+class FenetreErreursSRTMessage : public FenetreErreursSRT {
+ public:
+  explicit FenetreErreursSRTMessage(Dialogues& dialogues) : dialogues_(dialogues) {}
+  void Afficher(QList<ErreurSRT>& erreurs) override {
+    QStringList lignes{QStringLiteral("Controle CCAM : Liste des erreurs rencontrées")};
+    for (const ErreurSRT& e : erreurs) lignes << e.code + QStringLiteral(" - ") + e.libelle;
+    dialogues_.message(QStringLiteral("Velorand"), lignes.join(QStringLiteral("\r\n")), Dialogues::Icone::Exclamation);
+  }
+
+ private:
+  Dialogues& dialogues_;
+};
+
+}  // namespace
+
+void DefinirFenetreErreursSRT(FabriqueFenetreErreursSRT fabrique) { Fabrique() = std::move(fabrique); }
+
+ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx)
+    : ctx_(ctx),
+      formulaire_(std::make_unique<FormulaireCartesProvisoire>(ctx)),
+      feries_(std::make_unique<FeriesReferenceSRT>(ctx.orvosv32)) {}
+ServicesActesContexte::~ServicesActesContexte() = default;
+
+int ServicesActesContexte::ControleCompletSRT(const ModeleFormsoin& modele) {
+  const FormulaireFacture form = LireFormulaireFacture(modele);
+  const ReglagesFacture reglages = LireReglagesFacture(ctx_);
+  ServicesEnteteContexte entete(ctx_, *formulaire_);
+  std::unique_ptr<FenetreErreursSRT> fenetre =
+      Fabrique() ? Fabrique()(ctx_) : std::make_unique<FenetreErreursSRTMessage>(ctx_.dialogues);
+  return facturation::ControleCompletSRT(ctx_, form, reglages, entete, *fenetre, false);
+}
+
+QString ServicesActesContexte::CodeSituationBenef(const QDate& date) {
+  const int b = ctx_.cartes.benec;
+  if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
+  droits::SourceDroits s{ctx_, *formulaire_};
+  QDate dateref = date;
+  return droits::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, dateref, date);
+}
+
+QString ServicesActesContexte::NumeroComplementaireBenef() {
+  const int b = ctx_.cartes.benec;
+  if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
+  droits::SourceDroits s{ctx_, *formulaire_};
+  return droits::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle,
+                                           formulaire_->dateDernierActe());
+}
+
+int ServicesActesContexte::RechercherT153(int ligne, int rang) {
+  const lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+  const QDate date = LireDateSaisie(l.datesaisie);
+  if (!date.isValid() || date < QDate(2005, 7, 1)) return 0;
+  const int k = l.prestfac.at(static_cast<std::size_t>(rang));
+  if (k < 0 || k > DernierEmplacement) return 0;
+  return ctx_.feuille.facfse.prest[static_cast<std::size_t>(k)].codeT153;
+}
+
+bool ServicesActesContexte::RechercherA0T2(const QString&, const QString&, const QString&,
+                                           QString& optioncoordination, bool, int, QString&, const QString&) {
+  if (optioncoordination != QLatin1String("O")) optioncoordination = QStringLiteral("N");
+  return true;
+}
+
+}  // namespace velorand::facturation

@@ -1,0 +1,89 @@
+#pragma once
+// What the act walk of the invoice check asks of its neighbours: the
+// holiday reference, the SRT full control of the sheet, the beneficiary's
+// situation and complementary number, and the care-pathway rules.
+// ServicesActesContexte answers from the running program; where the
+// neighbour is not built yet it gives that neighbour's least behaviour,
+// named below.
+
+#include "invoice/controle/feries.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace velorand {
+
+struct ContexteApplication;
+class FormulaireCartes;
+class ModeleFormsoin;
+
+namespace facturation {
+
+class FenetreErreursSRT;
+
+// The program's window of SRT errors, given once at start-up. Without it
+// (tools, tests) the errors are listed in a message box and none is forced.
+using FabriqueFenetreErreursSRT = std::function<std::unique_ptr<FenetreErreursSRT>(ContexteApplication&)>;
+void DefinirFenetreErreursSRT(FabriqueFenetreErreursSRT fabrique);
+
+class ServicesActes {
+ public:
+  virtual ~ServicesActes() = default;
+
+  // The CCAM reference's holiday table.
+  virtual FeriesReference& feries() = 0;
+  // The SRT full control of the sheet (it shows its own errors); negative
+  // when it found errors or could not run.
+  virtual int ControleCompletSRT(const ModeleFormsoin& modele) = 0;
+  // The chosen beneficiary's situation code at `date`.
+  virtual QString CodeSituationBenef(const QDate& date) = 0;
+  // The chosen beneficiary's complementary number at the latest act date.
+  virtual QString NumeroComplementaireBenef() = 0;
+
+  // Care-pathway rules. The care-pathway code of the act (0: not concerned).
+  virtual int RechercherT153(int ligne, int rang) = 0;
+  // The beneficiary is subject to the care pathway between the two dates
+  // (empty: the first line's date, the latest act date).
+  virtual bool ExclusionParcours(const QString& debut, const QString& fin) = 0;
+  // The expense qualifier is allowed in that context; the coordination
+  // option and IPS may be changed.
+  virtual bool RechercherA0T2(const QString& qualifdep, const QString& specialite, const QString& convention,
+                              QString& optioncoordination, bool cmu, int declarationMT, QString& ips,
+                              const QString& code) = 0;
+  // The coordination majoration is allowed in that context.
+  virtual bool RechercherT17BIS(const QString& convention, QString& optioncoordination, bool cmu, QString& ips,
+                                const QString& code) = 0;
+};
+
+class ServicesActesContexte : public ServicesActes {
+ public:
+  explicit ServicesActesContexte(ContexteApplication& ctx);
+  ~ServicesActesContexte() override;
+
+  FeriesReference& feries() override { return *feries_; }
+  int ControleCompletSRT(const ModeleFormsoin& modele) override;
+  QString CodeSituationBenef(const QDate& date) override;
+  QString NumeroComplementaireBenef() override;
+  // provisoire: the care-pathway rules are not built; the code they left on
+  // the act slot (codeT153) answers, from 01/07/2005 on.
+  int RechercherT153(int ligne, int rang) override;
+  // provisoire: the care-pathway rules are not built; every beneficiary is
+  // subject to the pathway.
+  bool ExclusionParcours(const QString&, const QString&) override { return true; }
+  // provisoire: the care-pathway rules are not built; every qualifier and
+  // majoration is allowed (their tables unread).
+  bool RechercherA0T2(const QString&, const QString&, const QString&, QString& optioncoordination, bool, int,
+                      QString&, const QString&) override;
+  bool RechercherT17BIS(const QString&, QString&, bool, QString&, const QString&) override { return true; }
+
+ private:
+  ContexteApplication& ctx_;
+  std::unique_ptr<FormulaireCartes> formulaire_;
+  std::unique_ptr<FeriesReference> feries_;
+};
+
+}  // namespace facturation
+}  // namespace velorand
