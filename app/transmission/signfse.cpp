@@ -45,6 +45,8 @@ ControleurSignFSE::ControleurSignFSE(ContexteApplication& ctx, ModeleSignFSE& mo
   if (!voisins_.praticienAutoriseTLA)
     voisins_.praticienAutoriseTLA = [&ctx](qint32 idps) { return PraticienAutoriseTLA(ctx, idps); };
   if (!voisins_.verifierCPS) voisins_.verifierCPS = [&ctx] { return VerifierCPSCentreSante(ctx); };
+  if (!voisins_.suppression.supprimerFSELb2035)
+    voisins_.suppression.supprimerFSELb2035 = [&ctx](qint32 n) { SupprimerFSELb2035Provisoire(ctx, n); };
   static const QStringList legendes{QStringLiteral("Sélection auto."),
                                     QStringLiteral("Désélectionner Tout"),
                                     QStringLiteral("&Signer la facture"),
@@ -281,6 +283,20 @@ void ControleurSignFSE::VisualiserARL() {
   const QSqlRecord* r = Ligne(m_.selStartRow);
   if (!r || !voisins_.visualiserFacture) return;  // an empty list does nothing
   voisins_.visualiserFacture(static_cast<qint32>(Entier(*r, "SDES_CODE")));
+}
+
+void ControleurSignFSE::SupprimerFacture() {
+  const QSqlRecord* r = Ligne(m_.selStartRow);
+  const std::optional<qint32> code =
+      r ? std::optional<qint32>(static_cast<qint32>(Entier(*r, "SDES_CODE"))) : std::nullopt;
+  if (transmission::SupprimerFacture(ctx_, code, voisins_.suppression) == IssueSuppression::Modifiee) {
+    m_.listeARecharger = false;
+    LoadFS();
+    // The row still listed takes the caption of its new state.
+    if (const QSqlRecord* apres = Ligne(m_.selStartRow); apres && code && Entier(*apres, "SDES_CODE") == *code)
+      ActualiserBoutons(true);
+  }
+  ActualiserBoutons(false);
 }
 
 bool ControleurSignFSE::ChargerSelectionsDefaut() {

@@ -7,6 +7,7 @@
 
 #include "transmission/liste_fs.h"
 #include "transmission/lots.h"
+#include "transmission/suppression_facture.h"
 
 #include <QMap>
 #include <QString>
@@ -66,8 +67,11 @@ struct VoisinsSignFSE {
   std::function<std::optional<QString>()> demanderCodePorteur;
   // VisualiserFacture: the acknowledgement view of an invoice (its own modal window).
   std::function<void(qint32 code)> visualiserFacture;
-  // The automatic selection of the TLA tab (the click of bTLA1).
+  // The automatic selection of the TLA tab (the click of bTLA1); empty:
+  // the controller's own SelectionAutoTLA.
   std::function<void()> selectionAutoTLA;
+  // The print offer's printing and the accounting removals of bDelete.
+  ServicesSuppressionFacture suppression;
 };
 
 class ControleurSignFSE {
@@ -95,6 +99,9 @@ class ControleurSignFSE {
   void Tick();
   // bARL: the acknowledgement view of the selected invoice.
   void VisualiserARL();
+  // bDelete and bTLA8: delete, cancel, restore or process by hand the
+  // selected invoice; the list is reloaded when rows were written.
+  void SupprimerFacture();
 
   // ChargerSelectionsDefaut: the default boxes of the selected tab, once per
   // opening and tab, then PraticienDef. True when the boxes were set (a

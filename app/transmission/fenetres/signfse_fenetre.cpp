@@ -7,6 +7,7 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/profil.h"
+#include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "transmission/arl_facture.h"
 #include "transmission/fenetres/param_selections.h"
@@ -88,6 +89,8 @@ VoisinsSignFSE Completer(ContexteApplication& ctx, VoisinsSignFSE v) {
       const VueAccuseReception vue = TexteAccuseReception(ctx, code);
       if (vue.trouvee) facturation::AfficherTexteFacture(ctx, vue.texte, vue.titre, vue.boutonerreurs);
     };
+  if (!v.suppression.imprimerFacture)
+    v.suppression.imprimerFacture = [&ctx](qint32 code) { facturation::ImprimerCopieFSE(ctx, code); };
   return v;
 }
 
@@ -280,6 +283,9 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   });
   connect(boutons[QStringLiteral("bARL")], &QPushButton::clicked, this,
           [this] { Gerer("Visualisation de l'accusé de réception", [&] { controleur_.VisualiserARL(); }); });
+  for (const char* nom : {"bDelete", "bTLA8"})
+    connect(boutons[QLatin1String(nom)], &QPushButton::clicked, this,
+            [this] { Gerer("Suppression d'une facture", [&] { controleur_.SupprimerFacture(); }); });
   connect(boutons[QStringLiteral("btok")], &QPushButton::clicked, this, &QDialog::close);
   connect(Timer1, &QTimer::timeout, this, [this] {
     Gerer("Préparation des factures", [&] {
