@@ -148,7 +148,8 @@ BilanChargement ChargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const 
   versionTLA = op.version140(op.identifierConnecte());
   if (versionTLA == 1)
     for (const QSqlRecord& r : selection)
-      if (GenreDe(r) != GenreUnite::FSESeule) {
+      if (const int type = NZTexte(r.value(QStringLiteral("SDES_TYPE_FACTURE"))).toString().trimmed().toInt();
+          type == 2 || type == 3 || Nombre(r, "SDES_NO_DRE_ASSOCIEE") != 0) {
         ctx.dialogues.message(Titre,
                               QStringLiteral("Le TLA connecté est un TLA 1.3x et ne permet pas de charger des DRE.\r\n"
                                              "\r\nVous devez désélectionner les FSE+DRE et les DRE seules pour "
