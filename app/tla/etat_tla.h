@@ -5,6 +5,8 @@ namespace velorand {
 
 struct EtatTLA {
   bool tlaactif = false;  // main INI [general] TLA not 0
+  // A terminal sequence (loading) is running: a second one waits its end.
+  bool sequenceEnCours = false;
 };
 
 }  // namespace velorand

@@ -5,7 +5,26 @@
 
 #include <QString>
 
+#include <array>
+
 namespace velorand {
+
+// The filter settings of one tab of the preparation window, as its controls
+// hold them: the nine boxes, the practitioner entry, the five search texts.
+struct FiltresOnglet {
+  std::array<bool, 9> cases{};
+  int praticien = 0;
+  QString patient, noss, nolot, nofse, datefse;
+  bool operator==(const FiltresOnglet&) const = default;
+};
+
+// Each tab's settings as it was last left. They outlive the window: only its
+// "&Fermer" button clears the flags, so that another way of closing it keeps
+// them for the next opening.
+struct OngletsSignFSE {
+  FiltresOnglet pdt, tla;
+  bool pdtMemorises = false, tlaMemorises = false;
+};
 
 struct EtatTransmission {
   bool transmissionencours = false;  // a transmission run is in progress
@@ -17,6 +36,7 @@ struct EtatTransmission {
   qint32 testRSS = 0;                // [RSS] test
   QString centretestRSS;             // [RSS] centretest
   QString domainemessagerie;         // [general] domainedefaut
+  OngletsSignFSE onglets;            // the preparation window's saved filters per tab
 };
 
 }  // namespace velorand

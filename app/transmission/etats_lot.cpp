@@ -75,4 +75,44 @@ bool FactureMettableEnLot(const facturation::DrapeauxFacture& d, const QString& 
   return type && d.signee && nolot.toInt() == 0;
 }
 
+CasFacture CasDe(const facturation::DrapeauxFacture& d) {
+  if (d.annulee) {
+    if (d.traiteman) return CasFacture::ImprimerTraitee;
+    return d.atraiterman ? CasFacture::TraitementManuel : CasFacture::Restaurer;
+  }
+  return d.signee ? CasFacture::Annuler : CasFacture::Supprimer;
+}
+
+bool RefuseeAMarquer(const facturation::DrapeauxFacture& d, int etatLot) {
+  return etatLot == static_cast<int>(EtatDuLot::Acquitte) && d.arl && !d.annulee && !d.acceptee && !d.atraiterman &&
+         !d.traiteman;
+}
+
+const std::vector<MouvementFacture>& MouvementsFacture() {
+  using C = CasFacture;
+  static const std::vector<MouvementFacture> table{
+      {C::ImprimerTraitee, "Imprimer la facture", std::nullopt, std::nullopt, std::nullopt},
+      {C::TraitementManuel, "Traitement manuel de la facture", std::nullopt, std::nullopt, true},
+      // A restore leaves the hand-processing flags: it is offered only while both are off.
+      {C::Restaurer, "Restaurer la facture", false, std::nullopt, std::nullopt, true},
+      {C::Annuler, "Annuler la facture", true, std::nullopt, std::nullopt, true},
+      {C::Supprimer, "Supprimer la facture", std::nullopt, std::nullopt, std::nullopt, true, true},
+  };
+  return table;
+}
+
+const MouvementFacture& MouvementDe(CasFacture cas) {
+  for (const MouvementFacture& m : MouvementsFacture())
+    if (m.cas == cas) return m;
+  return MouvementsFacture().back();
+}
+
+facturation::DrapeauxFacture DrapeauxApres(CasFacture cas, facturation::DrapeauxFacture d) {
+  const MouvementFacture& m = MouvementDe(cas);
+  if (m.annulee) d.annulee = *m.annulee;
+  if (m.atraiterman) d.atraiterman = *m.atraiterman;
+  if (m.traiteman) d.traiteman = *m.traiteman;
+  return d;
+}
+
 }  // namespace velorand::transmission

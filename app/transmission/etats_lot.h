@@ -64,4 +64,36 @@ std::optional<facturation::EtatFacture> EtatFacturesApres(Acteur acteur, EtatDuL
 // lot. SDES_NO_LOT Null counts as no lot.
 bool FactureMettableEnLot(const facturation::DrapeauxFacture& d, const QString& typefse, const QVariant& nolot);
 
+// The one command of the preparation window on a stored invoice (bDelete,
+// bTLA8): what it does follows from the invoice's flags.
+enum class CasFacture {
+  ImprimerTraitee,   // cancelled and processed by hand: the print offer only
+  TraitementManuel,  // cancelled, to process by hand: print offer, then the end of the processing
+  Restaurer,         // cancelled
+  Annuler,           // signed
+  Supprimer          // not signed
+};
+CasFacture CasDe(const facturation::DrapeauxFacture& d);
+
+// A refused invoice of an acknowledged lot (state 4) with none of the
+// cancelled, accepted and hand-processing flags: the command first marks it
+// cancelled and to process by hand.
+bool RefuseeAMarquer(const facturation::DrapeauxFacture& d, int etatLot);
+
+// One move of the command, in the same table as the lot moves: the case it
+// starts from, the caption the command shows there, the flags the invoice
+// (and its associated FSE or DRE, `paire`) has after it; `supprimee`: the
+// rows are gone.
+struct MouvementFacture {
+  CasFacture cas;
+  const char* legende;
+  std::optional<bool> annulee, atraiterman, traiteman;
+  bool paire = false;
+  bool supprimee = false;
+};
+const std::vector<MouvementFacture>& MouvementsFacture();
+const MouvementFacture& MouvementDe(CasFacture cas);
+// The flags after the move of `cas` (a deleted invoice keeps the ones given).
+facturation::DrapeauxFacture DrapeauxApres(CasFacture cas, facturation::DrapeauxFacture d);
+
 }  // namespace velorand::transmission

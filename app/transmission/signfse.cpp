@@ -10,6 +10,7 @@
 #include "transmission/etats_lot.h"
 #include "transmission/reglages_signfse.h"
 #include "transmission/signfse_voisins.h"
+#include "tla/terminal_tla.h"
 
 #include <QSqlQuery>
 
@@ -45,6 +46,23 @@ ControleurSignFSE::ControleurSignFSE(ContexteApplication& ctx, ModeleSignFSE& mo
   if (!voisins_.praticienAutoriseTLA)
     voisins_.praticienAutoriseTLA = [&ctx](qint32 idps) { return PraticienAutoriseTLA(ctx, idps); };
   if (!voisins_.verifierCPS) voisins_.verifierCPS = [&ctx] { return VerifierCPSCentreSante(ctx); };
+  const tla::OperationsTerminal terminal = tla::OperationsParDefaut(ctx);
+  if (!voisins_.terminal.identifierConnecte) voisins_.terminal.identifierConnecte = terminal.identifierConnecte;
+  if (!voisins_.terminal.version140) voisins_.terminal.version140 = terminal.version140;
+  if (!voisins_.terminal.praticienAutorise) voisins_.terminal.praticienAutorise = terminal.praticienAutorise;
+  if (!voisins_.terminal.numeroSerieConnecte) voisins_.terminal.numeroSerieConnecte = terminal.numeroSerieConnecte;
+  if (!voisins_.cpsPresente) voisins_.cpsPresente = [&ctx] { return tla::TLA_CPSPresente(ctx); };
+  if (!voisins_.retourVisite)
+    voisins_.retourVisite = [&ctx](qint32 idps, const QString& ident, const QString& serie) {
+      tla::TLA_RetourVisite(ctx, idps, ident, serie);
+    };
+  if (!voisins_.dechargerBeneficiaires)
+    voisins_.dechargerBeneficiaires = [&ctx](qint32 idps, const QString& ident, const QString& serie) {
+      tla::TLA_DechargerBeneficiairesSeuls(ctx, idps, ident, serie);
+    };
+  if (!voisins_.afficherInformations) voisins_.afficherInformations = [&ctx] { tla::TLA_AfficherInformations(ctx); };
+  if (!voisins_.suppression.supprimerFSELb2035)
+    voisins_.suppression.supprimerFSELb2035 = [&ctx](qint32 n) { SupprimerFSELb2035Provisoire(ctx, n); };
   static const QStringList legendes{QStringLiteral("Sélection auto."),
                                     QStringLiteral("Désélectionner Tout"),
                                     QStringLiteral("&Signer la facture"),
@@ -270,6 +288,8 @@ void ControleurSignFSE::Tick() {
           SelectionAuto();
         else if (voisins_.selectionAutoTLA)
           voisins_.selectionAutoTLA();
+        else
+          SelectionAutoTLA();
       }
     }
   }
@@ -281,6 +301,20 @@ void ControleurSignFSE::VisualiserARL() {
   const QSqlRecord* r = Ligne(m_.selStartRow);
   if (!r || !voisins_.visualiserFacture) return;  // an empty list does nothing
   voisins_.visualiserFacture(static_cast<qint32>(Entier(*r, "SDES_CODE")));
+}
+
+void ControleurSignFSE::SupprimerFacture() {
+  const QSqlRecord* r = Ligne(m_.selStartRow);
+  const std::optional<qint32> code =
+      r ? std::optional<qint32>(static_cast<qint32>(Entier(*r, "SDES_CODE"))) : std::nullopt;
+  if (transmission::SupprimerFacture(ctx_, code, voisins_.suppression) == IssueSuppression::Modifiee) {
+    m_.listeARecharger = false;
+    LoadFS();
+    // The row still listed takes the caption of its new state.
+    if (const QSqlRecord* apres = Ligne(m_.selStartRow); apres && code && Entier(*apres, "SDES_CODE") == *code)
+      ActualiserBoutons(true);
+  }
+  ActualiserBoutons(false);
 }
 
 bool ControleurSignFSE::ChargerSelectionsDefaut() {

@@ -7,6 +7,9 @@
 
 #include "transmission/liste_fs.h"
 #include "transmission/lots.h"
+#include "transmission/suppression_facture.h"
+#include "tla/chargement_tla.h"
+#include "transmission/etat_transmission.h"
 
 #include <QMap>
 #include <QString>
@@ -51,6 +54,8 @@ struct ModeleSignFSE {
   // The week's news page was reported missing: a completed navigation does
   // not show the news panel.
   bool actualitesAbsentes = false;
+  // 0: the PdT tab, 1: the TLA tab. Before a change of tab, the tab left.
+  int ongletCourant = 0;
 };
 
 // What the controller needs from the neighbouring areas (the portable
@@ -66,8 +71,20 @@ struct VoisinsSignFSE {
   std::function<std::optional<QString>()> demanderCodePorteur;
   // VisualiserFacture: the acknowledgement view of an invoice (its own modal window).
   std::function<void(qint32 code)> visualiserFacture;
-  // The automatic selection of the TLA tab (the click of bTLA1).
+  // The automatic selection of the TLA tab (the click of bTLA1); empty:
+  // the controller's own SelectionAutoTLA.
   std::function<void()> selectionAutoTLA;
+  // The print offer's printing and the accounting removals of bDelete.
+  ServicesSuppressionFacture suppression;
+  // The connected terminal (identification, version, practitioner level,
+  // serial number); empty members: the terminal area's routines.
+  tla::OperationsTerminal terminal;
+  // TLA_CPSPresente: 0 usable, -1 no card, -2 no valid PIN.
+  std::function<int()> cpsPresente;
+  // The terminal area's return of visit, beneficiary unloading and report.
+  std::function<void(qint32 idps, const QString& identification, const QString& serie)> retourVisite,
+      dechargerBeneficiaires;
+  std::function<void()> afficherInformations;
 };
 
 class ControleurSignFSE {
@@ -95,6 +112,9 @@ class ControleurSignFSE {
   void Tick();
   // bARL: the acknowledgement view of the selected invoice.
   void VisualiserARL();
+  // bDelete and bTLA8: delete, cancel, restore or process by hand the
+  // selected invoice; the list is reloaded when rows were written.
+  void SupprimerFacture();
 
   // ChargerSelectionsDefaut: the default boxes of the selected tab, once per
   // opening and tab, then PraticienDef. True when the boxes were set (a
@@ -113,8 +133,33 @@ class ControleurSignFSE {
   void ActualiserBoutons(bool ligne);
   int maxfseparlot = MaxFSEParLotDefaut;
 
+  // The change of tab, its first part: nothing before the window is ready
+  // (false); else the settings of the tab left (`courants`) are saved, the
+  // tab entered becomes current and, for the TLA tab, the connected
+  // terminal's kind is determined. `aRemettre` gets the saved settings of
+  // the tab entered, when it has some.
+  bool ChangerOnglet(bool versTLA, const FiltresOnglet& courants, std::optional<FiltresOnglet>& aRemettre);
+  // Its end, once the controls hold the tab's settings: the defaults of the
+  // tab, a reload and its automatic selection at once.
+  void TerminerChangementOnglet();
+  // "&Fermer": nothing is put back at the next opening.
+  void OublierFiltresOnglets();
+  // bTLA1: marks every invoice still to load or reload that is not
+  // cancelled (with a 1.3x terminal, FSE alone only).
+  void SelectionAutoTLA();
+  // bTLA3, bTLA5, bTLA7.
+  void RetourVisite();
+  void DechargerBeneficiaires();
+  void InformationsTLA();
+  // bTLA4 and bTLA6: the marked invoices into the terminal or its simulator.
+  void ChargerTLA();
+  void ChargerSimulateur();
+
  private:
   bool Preparable(const QSqlRecord& r) const;
+  QList<QSqlRecord> LignesMarquees() const;
+  // The chosen practitioner's row (nullopt for "(Tous)").
+  std::optional<PraticienListe> PraticienChoisi() const;
   bool CasTerminal(const QSqlRecord& r) const;
   void Marquer(int ligne, bool marque);
 

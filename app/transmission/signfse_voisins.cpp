@@ -8,6 +8,7 @@
 #include "data/bases.h"
 #include "data/parametres.h"
 #include "invoice/description_facture.h"
+#include "tla/terminal_tla.h"
 #include "transmission/arl_facture.h"
 
 #include <QSqlQuery>
@@ -15,20 +16,7 @@
 namespace velorand::transmission {
 
 int PraticienAutoriseTLA(ContexteApplication& ctx, qint32 idps) {
-  if (!ctx.tla.tlaactif) return 0;
-  QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT specialite FROM praticien WHERE IdPS = ?"), {idps});
-  if (!q.next()) return 0;
-  if (LireEntier(ctx.fichierinilocal, "general", "toutTLA", 0) != 0) return 2;
-  const QString specialite = NZTexte(q.value(0)).toString().trimmed();
-  static const QStringList aucune{QStringLiteral("06"), QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("36"),
-                                  QStringLiteral("37"), QStringLiteral("38"), QStringLiteral("44"), QStringLiteral("45"),
-                                  QStringLiteral("74"), QStringLiteral("76"), QStringLiteral("78")};
-  if (aucune.contains(specialite)) return 0;
-  if (specialite == QLatin1String("21")) return 2;
-  const QString categorie = CategoriePS(specialite);
-  if (categorie == QLatin1String("A")) return 2;
-  if (categorie == QLatin1String("R")) return 1;
-  return 0;  // H, B, or no category
+  return tla::TLA_PraticienAutorise(ctx, idps, false, false);
 }
 
 namespace {

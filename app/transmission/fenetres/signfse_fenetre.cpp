@@ -7,6 +7,7 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/profil.h"
+#include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "transmission/arl_facture.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
@@ -86,6 +87,8 @@ VoisinsSignFSE Completer(ContexteApplication& ctx, VoisinsSignFSE v) {
     v.decrireFacture = [&ctx](qint32 code) { facturation::MontrerFactureStockee(ctx, code, false); };
   if (!v.visualiserFacture)
     v.visualiserFacture = [&ctx](qint32 code) { boites::VisualiserFacture(ctx, code); };
+  if (!v.suppression.imprimerFacture)
+    v.suppression.imprimerFacture = [&ctx](qint32 code) { facturation::ImprimerCopieFSE(ctx, code); };
   return v;
 }
 
@@ -232,13 +235,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
       controleur_.ChoisirPraticien(index);
     });
   });
-  connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) {
-    PositionnerPDT_TLA();
-    LireFiltres();
-    if (controleur_.ChargerSelectionsDefaut()) AppliquerCases();
-    modele_.selectionAutoAFaire = true;
-    controleur_.FiltreModifie();
-  });
+  connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) { ChangementOnglet(index); });
   connect(listeFS, &QTableWidget::cellClicked, this,
           [this](int ligne, int colonne) { Gerer("Préparation des factures", [&] { controleur_.ClicGrille(ligne + 1, colonne); }); });
   connect(listeFS, &QTableWidget::cellDoubleClicked, this,
@@ -278,7 +275,39 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   });
   connect(boutons[QStringLiteral("bARL")], &QPushButton::clicked, this,
           [this] { Gerer("Visualisation de l'accusé de réception", [&] { controleur_.VisualiserARL(); }); });
-  connect(boutons[QStringLiteral("btok")], &QPushButton::clicked, this, &QDialog::close);
+  for (const char* nom : {"bDelete", "bTLA8"})
+    connect(boutons[QLatin1String(nom)], &QPushButton::clicked, this,
+            [this] { Gerer("Suppression d'une facture", [&] { controleur_.SupprimerFacture(); }); });
+  connect(boutons[QStringLiteral("bTLA1")], &QPushButton::clicked, this,
+          [this] { Gerer("Sélection automatique", [&] { controleur_.SelectionAutoTLA(); }); });
+  connect(boutons[QStringLiteral("bTLA2")], &QPushButton::clicked, boutons[QStringLiteral("bRien")], &QPushButton::click);
+  connect(boutons[QStringLiteral("bTLA3")], &QPushButton::clicked, this,
+          [this] { Gerer("Retour de visite", [&] { controleur_.RetourVisite(); }); });
+  connect(boutons[QStringLiteral("bTLA5")], &QPushButton::clicked, this,
+          [this] { Gerer("Déchargement des bénéficiaires", [&] { controleur_.DechargerBeneficiaires(); }); });
+  connect(boutons[QStringLiteral("bTLA7")], &QPushButton::clicked, this,
+          [this] { Gerer("Informations sur le TLA connecté", [&] { controleur_.InformationsTLA(); }); });
+  connect(boutons[QStringLiteral("bTLA4")], &QPushButton::clicked, this, [this] {
+    Gerer("Chargement des factures dans le TLA", [&] {
+      modele_.boutons[QStringLiteral("bTLA4")].actif = modele_.boutons[QStringLiteral("bTLA6")].actif = false;
+      Rafraichir();
+      QApplication::processEvents();  // once: the list timer may reload meanwhile
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      try {
+        controleur_.ChargerTLA();
+      } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+      }
+      QApplication::restoreOverrideCursor();
+    });
+  });
+  connect(boutons[QStringLiteral("bTLA6")], &QPushButton::clicked, this,
+          [this] { Gerer("Chargement dans le simulateur TLA", [&] { controleur_.ChargerSimulateur(); }); });
+  connect(boutons[QStringLiteral("btok")], &QPushButton::clicked, this, [this] {
+    controleur_.OublierFiltresOnglets();
+    close();
+  });
   connect(Timer1, &QTimer::timeout, this, [this] {
     Gerer("Préparation des factures", [&] {
       const bool recharger = modele_.listeARecharger;
@@ -321,6 +350,61 @@ void SignFSE::LireFiltres() {
   f.datefse = cDateFSE->text();
   const int k = comboPrat->currentIndex();
   f.idpsPraticien = k > 0 && k <= modele_.praticiens.size() ? modele_.praticiens[k - 1].idps : 0;
+}
+
+FiltresOnglet SignFSE::FiltresDesControles() const {
+  FiltresOnglet f;
+  for (size_t i = 0; i < cases.size(); ++i) f.cases[i] = cases[i]->isChecked();
+  f.praticien = comboPrat->currentIndex();
+  f.patient = cPatient->text();
+  f.noss = cNoSS->text();
+  f.nolot = cNoLot->text();
+  f.nofse = cNoFSE->text();
+  f.datefse = cDateFSE->text();
+  return f;
+}
+
+void SignFSE::PoserFiltres(const FiltresOnglet& f) {
+  for (size_t i = 0; i < cases.size(); ++i) cases[i]->setChecked(f.cases[i]);
+  if (f.praticien != comboPrat->currentIndex()) {
+    comboPrat->setCurrentIndex(f.praticien);
+    LireFiltres();
+    controleur_.ChoisirPraticien(f.praticien);
+  }
+  cPatient->setText(f.patient);
+  cNoSS->setText(f.noss);
+  cNoLot->setText(f.nolot);
+  cNoFSE->setText(f.nofse);
+  cDateFSE->setText(f.datefse);
+}
+
+void SignFSE::ChangementOnglet(int index) {
+  const int quitte = std::exchange(ongletAffiche_, index);
+  const bool pdt = TabStrip1->tabText(quitte).contains(QLatin1String("PdT"));
+  modele_.ongletCourant = pdt ? 0 : 1;
+  // Before the first tick only the strip shows the new tab.
+  if (!modele_.fenetrePrete) return;
+  Gerer("Préparation des factures", [&] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool versTLA = !TabStrip1->tabText(index).contains(QLatin1String("PdT"));
+    try {
+      std::optional<FiltresOnglet> remettre;
+      controleur_.ChangerOnglet(versTLA, FiltresDesControles(), remettre);
+      if (remettre) PoserFiltres(*remettre);
+      Timer1->stop();
+      LireFiltres();
+      if (controleur_.ChargerSelectionsDefaut()) AppliquerCases();
+      PositionnerPDT_TLA();
+      controleur_.TerminerChangementOnglet();
+      listeFS->setCurrentCell(0, 1);
+      Timer1->start();
+    } catch (...) {
+      Timer1->start();
+      QApplication::restoreOverrideCursor();
+      throw;
+    }
+    QApplication::restoreOverrideCursor();
+  });
 }
 
 void SignFSE::AppliquerCases() {

@@ -78,6 +78,11 @@ class SignFSE : public QDialog {
 
  private:
   void LireFiltres();
+  // The settings of the tab shown, from the controls; put back into them,
+  // each control running its own change behaviour.
+  FiltresOnglet FiltresDesControles() const;
+  void PoserFiltres(const FiltresOnglet& f);
+  void ChangementOnglet(int index);
   void PositionnerPDT_TLA();
   // The filter boxes from the model's values, each with its click's effect
   // ("Toutes" greys the others).
@@ -93,6 +98,7 @@ class SignFSE : public QDialog {
   ControleurSignFSE controleur_;
   ReglagesSignFSE reglages_;
   bool chargement_ = true;
+  int ongletAffiche_ = 0;  // the tab strip's index before its last change
   QNetworkAccessManager* reseau_ = nullptr;
   QNetworkReply* navigation_ = nullptr;
   QString hoteActualites_;

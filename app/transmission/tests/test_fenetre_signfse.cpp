@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QNetworkProxy>
@@ -312,6 +313,67 @@ TEST(FenetreSignFSE, CouleursDeLaFeuilleEtAccuseDeReception) {
   ASSERT_EQ(vues.size(), 1);
   EXPECT_EQ(vues[0], f.controleur().Ligne(1)->value(QStringLiteral("SDES_CODE")).toInt());
   f.close();
+}
+
+// The second tab exists only with the portable terminal on; each tab keeps
+// its own filters; a tab click before the first tick changes nothing else.
+TEST(FenetreSignFSE, OngletTLAEtFiltresParOnglet) {
+  Poste p;
+  {
+    SignFSE sans(p.ctx);
+    EXPECT_EQ(sans.TabStrip1->count(), 1);
+  }
+  p.ctx.tla.tlaactif = true;
+  p.b->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_TYPE_FSE, SDES_TYPE_FACTURE, "
+                               "SDES_FSE_SIGNEE, SDES_EMPLACEMENT_FACTURE, SDES_ETAT_TLA, SDES_DATFSE) VALUES "
+                               "('MARTIN', 'T', '1', -1, 'TLA', 0, ?)"),
+                {p.b->valeurDate(QDate::currentDate())});
+  VoisinsSignFSE v;
+  v.terminal.identifierConnecte = [] { return 1; };
+  v.terminal.version140 = [](qint32) { return 3; };
+  SignFSE f(p.ctx, v);
+  f.show();
+  ASSERT_EQ(f.TabStrip1->count(), 2);
+  // Before the first tick: only the strip moves.
+  f.TabStrip1->setCurrentIndex(1);
+  EXPECT_FALSE(f.modele().filtres.tla);
+  EXPECT_FALSE(p.ctx.transmission.onglets.pdtMemorises);
+  f.TabStrip1->setCurrentIndex(0);
+  f.controleur().Tick();
+
+  f.cases[0]->setChecked(false);
+  f.cases[8]->setChecked(false);
+  f.cPatient->setText(QStringLiteral("DUP"));
+  f.TabStrip1->setCurrentIndex(1);
+  EXPECT_TRUE(f.modele().filtres.tla);
+  EXPECT_EQ(f.modele().versionTLA, 3);
+  EXPECT_EQ(f.Label6->text(), QStringLiteral("N° TLA : "));
+  EXPECT_TRUE(f.cases[4]->isChecked());  // the TLA defaults
+  EXPECT_FALSE(f.boutons[QStringLiteral("bTLA1")]->isHidden());
+  EXPECT_TRUE(f.boutons[QStringLiteral("bAuto")]->isHidden());
+  // The list is the TLA tab's (the patient text is the PdT tab's until its own is typed).
+  f.cPatient->clear();
+  f.controleur().Tick();
+  f.Rafraichir();
+  ASSERT_EQ(f.listeFS->rowCount(), 1);
+  f.controleur().SelectionAutoTLA();
+  f.Rafraichir();
+  EXPECT_EQ(f.listeFS->item(0, 7)->text(), QStringLiteral("Oui"));
+  f.cNoFSE->setText(QStringLiteral("12"));
+
+  f.TabStrip1->setCurrentIndex(0);
+  EXPECT_FALSE(f.modele().filtres.tla);
+  EXPECT_EQ(f.cPatient->text(), QStringLiteral("DUP"));
+  EXPECT_TRUE(f.cNoFSE->text().isEmpty());
+  EXPECT_FALSE(f.cases[8]->isChecked());
+  EXPECT_FALSE(f.cases[0]->isChecked());
+  f.TabStrip1->setCurrentIndex(1);
+  EXPECT_EQ(f.cNoFSE->text(), QStringLiteral("12"));
+  EXPECT_TRUE(f.cPatient->text().isEmpty());
+  // "&Fermer" forgets both tabs' settings.
+  f.boutons[QStringLiteral("btok")]->click();
+  EXPECT_FALSE(p.ctx.transmission.onglets.pdtMemorises || p.ctx.transmission.onglets.tlaMemorises);
+  EXPECT_TRUE(p.boites.questions().empty());
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// The portable terminal (TLA) as the preparation window uses it: which
+// terminal is connected and of which kind, its serial number, what a
+// practitioner may do with it. The return of visit, the unloading of the
+// beneficiaries and the information report belong to the terminal's own
+// area; until it is built they say so in a box.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::tla {
+
+// TLA_IdentifierConnecte: the codeTLA of the connected terminal in table
+// TLA (not removed, same identification, software version, serial number
+// and FSE numbering header); 0 when it is not registered; -1 when the
+// library fails (no box) or its identification group cannot be read (a box).
+qint32 TLA_IdentifierConnecte(ContexteApplication& ctx);
+
+// TLA_Version140: 1 for a registered terminal whose identification begins
+// with "SV13", 3 with "SV14", else 0 (no row included).
+int TLA_Version140(ContexteApplication& ctx, qint32 codeTLA);
+
+// TLA_NumeroSerieConnecte: field 2 of the identification group; "" on a
+// library failure, after its box (GestionErreurSV).
+QString TLA_NumeroSerieConnecte(ContexteApplication& ctx);
+
+// TLA_PraticienAutorise: 0 no terminal function, 1 all but those on
+// workstation invoices, 2 all. 0 when the terminal is off ([general] TLA)
+// or the practitioner has no row; 2 when [general] toutTLA is not 0; else by
+// the speciality and its category. With `identifier` and a level above 0
+// the connected terminal is identified (a failure: its box, then 0) and its
+// functional type limits the level. The registered-configuration check
+// (`verifier`) belongs to the terminal's own area and is not made yet.
+int TLA_PraticienAutorise(ContexteApplication& ctx, qint32 idps, bool verifier, bool identifier);
+
+// TLA_CPSPresente: 0 the card in the reader can be used, -1 no card, -2 a
+// new card without a valid PIN. Until the card area offers the PIN window
+// for it, the presence test alone: -1 without a card, else 0.
+int TLA_CPSPresente(ContexteApplication& ctx);
+
+// Not built yet: each shows a box saying so.
+void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& identification, const QString& serie);
+void TLA_DechargerBeneficiairesSeuls(ContexteApplication& ctx, qint32 idps, const QString& identification,
+                                     const QString& serie);
+void TLA_AfficherInformations(ContexteApplication& ctx);
+
+}  // namespace velorand::tla
