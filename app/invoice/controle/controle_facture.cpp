@@ -10,6 +10,7 @@
 #include "common/profil.h"
 #include "common/saut_ligne.h"
 #include "data/bases.h"
+#include "invoice/controle/controle_feuille.h"
 #include "invoice/controle/execution_controle.h"
 
 #include <QSqlQuery>
@@ -421,8 +422,7 @@ bool ControlerFacture(ControleurFormsoin& formsoin, ServicesControle& services) 
   x.resultat = ControlerPrealables(x, abandon);
   if (abandon) return true;
   if (!SectionComplementaire(x)) return true;
-  // The sheet-level section: its work-accident organisation tests.
-  if (!SectionOrganismeAccident(x)) return true;
+  if (!SectionFeuille(x)) return true;
   return x.resultat;
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -46,11 +47,29 @@ class ServicesControleTest : public ServicesControleContexte {
   Montant TotalAMOTiersPayant() override { return totalAMOtp; }
   Montant TotalPECAMOSMG() override { return pecSMG; }
   Montant TotalAMCGroupes() override { return amcGroupes; }
+  // The rights answers: the card's own unless a test sets them.
+  QString NumeroComplementaireBenef(const QDate& date) override {
+    return numeroComplementaire ? *numeroComplementaire : ServicesControleContexte::NumeroComplementaireBenef(date);
+  }
+  QString DroitsComplementairesOuverts(const QDate& date) override {
+    return droitsComplementaires ? *droitsComplementaires
+                                 : ServicesControleContexte::DroitsComplementairesOuverts(date);
+  }
+  QString DonneeComplementaireALaDate(const QDate& date) override {
+    return garanties ? *garanties : ServicesControleContexte::DonneeComplementaireALaDate(date);
+  }
+  int PraticienAutoriseTLA(qint32 idps) override {
+    tlaDemandes << idps;
+    return niveauTLA;
+  }
 
   int parcours = 0;
   bool corrigeSTS = false, aiguillageFaux = false;
   Montant totalAMOtp = Montant::DepuisCentimes(1750), pecSMG, amcGroupes;
   QStringList appelsSTS, aiguillages;
+  std::optional<QString> numeroComplementaire, droitsComplementaires, garanties;
+  int niveauTLA = 2;
+  QList<qint32> tlaDemandes;
 };
 
 class PosteControle {
@@ -96,6 +115,8 @@ class PosteControle {
     modele.montrer(N("Panelparcours"), true);
     c.benec = 1;
     c.vitalelue = true;
+    // A secured invoice.
+    modele.definirValeur(N("mdfse(0)"), 1);
     // One act on the first line, no tiers payant.
     facture& f = ctx.feuille.facfse;
     f.tpamo = N("N");
