@@ -32,13 +32,29 @@ void TiersComplementaire(PosteControle& p, int modegestion) {
   p.f().tpcomp = N("O");
   p.f().cc.modegestion = static_cast<qint16>(modegestion);
   p.ctx.factures.attente.numeroconvention = 999999;  // a contract, no convention row
+  // A complete contract for the sheet-level tests.
+  complemebtairemutuelle& cc = p.f().cc;
+  cc.typecontrat = N("01");
+  cc.Routage = N("RO");
+  cc.domaine = N("DOM");
+  cc.indictrt = N("21");
+  cc.hote = N("H01");
 }
 
-// A work accident whose typed insurer (none here) accepts electronic sheets.
+// A work accident on the card's insurer, which accepts electronic sheets,
+// its date and its sheet's insurer given, in tiers payant.
 void AccidentAdmis(PosteControle& p) {
-  p.ctx.bases->executer(N("insert into gestionAccident (regime, caisse, centre, risqueat, fseAT, fseatps, fseatic) "
-                          "values (0, 0, 0, -1, -1, -1, -1)"));
+  for (const char* regime : {"0", "1"})
+    p.ctx.bases->executer(N("insert into gestionAccident (regime, caisse, centre, risqueat, fseAT, fseatps, fseatic) "
+                            "values (?, 0, 0, -1, -1, -1, -1)"),
+                          {QString::fromLatin1(regime).toInt()});
   p.cocher("Check1(1)");
+  p.f().dateaccmat = N("01/03/2026");
+  p.texte("regacc", N("01"));
+  p.texte("caisseacc", N("751"));
+  p.texte("centacc", N("0031"));
+  p.cocher("tpamo");
+  p.f().tpamo = N("O");
 }
 
 struct Cas {
@@ -172,6 +188,7 @@ const std::vector<Cas>& Table() {
          p.cocher("mater");
          AccidentAdmis(p);
          p.cocher("mater");
+         p.f().dateaccmat = N("01/03/2026");
          p.f().tpcomp = N("O");
          p.f().mtdu = Montant();
          p.ctx.factures.attente.numeroconvention = 0;
