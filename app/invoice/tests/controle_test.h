@@ -17,8 +17,10 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -158,5 +160,27 @@ class PosteControle {
   std::unique_ptr<ControleurFormsoin> controleur;
   QStringList vus;
 };
+
+// One row of a table of small sheets: how the sheet is spoiled, the answers
+// given, the first line of each message expected in order, the result.
+struct CasControle {
+  const char* nom;
+  std::function<void(PosteControle&)> preparer;
+  std::vector<R> reponses;
+  std::vector<const char*> attendus;
+  bool resultat;
+};
+
+inline void VerifierCas(const CasControle& c) {
+  PosteControle p;
+  c.preparer(p);
+  for (R r : c.reponses) p.boites.repondre(r);
+  const bool resultat = p.controler();
+  QStringList attendus;
+  for (const char* a : c.attendus) attendus << N(a);
+  EXPECT_EQ(p.premieresLignes().join(u'|').toStdString(), attendus.join(u'|').toStdString()) << c.nom;
+  EXPECT_EQ(resultat, c.resultat) << c.nom;
+  EXPECT_EQ(p.boites.reponsesRestantes(), 0u) << c.nom;
+}
 
 }  // namespace velorand::facturation::test

@@ -73,13 +73,7 @@ void PatientCMU(PosteControle& p, const char* contrat = "99999997") {
   p.f().mttotal = Montant::DepuisCentimes(2500);
 }
 
-struct Cas {
-  const char* nom;
-  std::function<void(PosteControle&)> preparer;
-  std::vector<R> reponses;
-  std::vector<const char*> attendus;  // the first line of each message shown, in order
-  bool resultat;
-};
+using Cas = CasControle;
 
 const std::vector<Cas>& Table() {
   static const std::vector<Cas> cas = {
@@ -476,18 +470,7 @@ const std::vector<Cas>& Table() {
 
 class TableFeuille : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(TableFeuille, MessagesInOrder) {
-  const Cas& c = Table()[GetParam()];
-  PosteControle p;
-  c.preparer(p);
-  for (R r : c.reponses) p.boites.repondre(r);
-  const bool resultat = p.controler();
-  QStringList attendus;
-  for (const char* a : c.attendus) attendus << N(a);
-  EXPECT_EQ(p.premieresLignes().join(u'|').toStdString(), attendus.join(u'|').toStdString()) << c.nom;
-  EXPECT_EQ(resultat, c.resultat) << c.nom;
-  EXPECT_EQ(p.boites.reponsesRestantes(), 0u) << c.nom;
-}
+TEST_P(TableFeuille, MessagesInOrder) { VerifierCas(Table()[GetParam()]); }
 
 INSTANTIATE_TEST_SUITE_P(Feuille, TableFeuille, ::testing::Range<std::size_t>(0, Table().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& i) { return std::string(Table()[i.param].nom); });
