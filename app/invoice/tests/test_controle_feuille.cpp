@@ -475,6 +475,34 @@ TEST_P(TableFeuille, MessagesInOrder) { VerifierCas(Table()[GetParam()]); }
 INSTANTIATE_TEST_SUITE_P(Feuille, TableFeuille, ::testing::Range<std::size_t>(0, Table().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& i) { return std::string(Table()[i.param].nom); });
 
+// ---------------------------------------------------------------- the supporting document's origin
+
+TEST(ControleFeuille, SupportingDocumentOriginAndDate) {
+  struct Ligne {
+    int piece;
+    const char* origine;
+    const char* date;
+    bool valide;
+  };
+  const Ligne lignes[] = {{2, "12", "01/01/2026", true},  {2, "", "01/01/2026", false},
+                          {2, "1234", "01/01/2026", false}, {2, "A1", "01/01/2026", false},
+                          {2, "12", "", false},            {1, "", "", true},
+                          {1, "A1234", "x", true},          {0, "", "", true}};
+  for (const Ligne& l : lignes) {
+    PosteControle p;
+    NonSecurisee(p);
+    p.ctx.cartes.vitalelue = false;
+    Piece(p, l.piece);
+    p.texte("origpj", N(l.origine));
+    p.texte("datepj", N(l.date));
+    p.repondre({OK});
+    EXPECT_EQ(p.controler(), !l.valide) << l.piece << ' ' << l.origine << ' ' << l.date;
+    EXPECT_EQ(p.premieresLignes(), l.valide ? QStringList{}
+                                            : QStringList{N("Pièce justificative invalide (Date ou origine ou nature)")})
+        << l.piece << ' ' << l.origine;
+  }
+}
+
 // ---------------------------------------------------------------- exact texts
 
 TEST(ControleFeuille, TwoLineMessagesUseLfCr) {
