@@ -37,12 +37,22 @@ struct ValeursFeuilleEnAttente {
   QString noadherentsaisi;      // the box noadh, taken by the save command
 };
 
+// The check's answers kept from one sheet to the next for as long as the
+// same beneficiary is billed: an answer about one patient's free-care series
+// or work accident does not settle another patient's sheet.
+struct ReponsesControleBeneficiaire {
+  QString beneficiaire;  // whom they were given for
+  int serieSMG = 0;      // 2: the free-care series notice was accepted
+  int armateur = 0;      // work accident, regime 06: 0 not asked, 1 the ship-owner pays, 2 not
+};
+
 struct EtatFactures {
   int brouillonsactifs = 0;  // main INI [general] gestionbrouillon
   QString prefixebrouillon;  // "brouillon": the draft tables' prefix
   ReponsesControleFacture reponsescontrolefacture;
   // The acts the last invoice check counted, read by the accounting link.
   int nbactestransfert = 0;
+  ReponsesControleBeneficiaire reponsesbeneficiaire;
   // fsessv and indexfsessv, the builders' context and the size counters.
   facturation::TableauGroupesFSE fsessv;
   facturation::ContexteConstructeurs constructeurs;

@@ -8,6 +8,7 @@
 #include "cards/dialogs/fenetres_cps_qt.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "invoice/controle/services_controle.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "invoice/enregistrement/reglement_formsoin.h"
 #include "invoice/controle/services_actes.h"
@@ -18,6 +19,7 @@
 #include "shell/fenetres/application.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/script_reponses.h"
+#include "transmission/signfse_voisins.h"
 
 #include "velorand/workspace.h"
 
@@ -177,6 +179,8 @@ int main(int argc, char** argv) {
   velorand::DialoguesQt dialoguesQt;
   velorand::Dialogues& dialogues = script ? static_cast<velorand::Dialogues&>(*script) : dialoguesQt;
   ContexteApplication ctx(dialogues, racine);
+  // The invoice check asks the portable terminal's rule of the transmission area.
+  velorand::facturation::DefinirRegleTLA(&velorand::transmission::PraticienAutoriseTLA);
   FenetresDemarrageQt fenetres(ctx, script.get());
   application.signalerVers(&ctx);
 

@@ -11,6 +11,7 @@
 #include "common/saut_ligne.h"
 #include "data/bases.h"
 #include "invoice/controle/controle_actes.h"
+#include "invoice/controle/controle_feuille.h"
 #include "invoice/controle/execution_controle.h"
 #include "invoice/controle/services_actes.h"
 
@@ -423,8 +424,8 @@ bool ControlerFacture(ControleurFormsoin& formsoin, ServicesControle& services) 
   x.resultat = ControlerPrealables(x, abandon);
   if (abandon) return true;
   if (!SectionComplementaire(x)) return true;
-  // The sheet-level section: its work-accident organisation tests.
-  if (!SectionOrganismeAccident(x)) return true;
+  // The sheet-level section (its work-accident organisation tests included).
+  if (!SectionFeuille(x)) return true;
   // The act walk and its sections, then the tests after the last line.
   if (!SectionActes(x)) return true;
   return x.resultat;

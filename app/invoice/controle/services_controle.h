@@ -79,7 +79,25 @@ class ServicesControle {
   virtual int IndicePeriodeComplementaire(const QDate& date) = 0;
   // What the act walk asks of its neighbours.
   virtual ServicesActes& actes() = 0;
+
+  // The chosen beneficiary's coverage at `date`: the situation code, the
+  // complementary number, whether complementary rights are open ("O" or
+  // "N"), the guarantees of the covering complementary period.
+  virtual QString CodeSituationBenef(const QDate& date) = 0;
+  virtual QString NumeroComplementaireBenef(const QDate& date) = 0;
+  virtual QString DroitsComplementairesOuverts(const QDate& date) = 0;
+  virtual QString DonneeComplementaireALaDate(const QDate& date) = 0;
+  // Whether the practitioner may bill through the portable terminal: 2 when
+  // every terminal function is allowed.
+  virtual int PraticienAutoriseTLA(qint32 idps) = 0;
 };
+
+// The portable terminal's rule for a practitioner belongs to the
+// transmission area, which this library cannot call: the program registers
+// it at start-up. Unregistered, no practitioner may bill through the
+// terminal (0).
+using RegleTLA = int (*)(ContexteApplication& ctx, qint32 idps);
+void DefinirRegleTLA(RegleTLA regle);
 
 // The running program's answers.
 class ServicesControleContexte : public ServicesControle {
@@ -108,6 +126,11 @@ class ServicesControleContexte : public ServicesControle {
   QDate DateDernierActe() override;
   int IndicePeriodeComplementaire(const QDate& date) override;
   ServicesActes& actes() override;
+  QString CodeSituationBenef(const QDate& date) override;
+  QString NumeroComplementaireBenef(const QDate& date) override;
+  QString DroitsComplementairesOuverts(const QDate& date) override;
+  QString DonneeComplementaireALaDate(const QDate& date) override;
+  int PraticienAutoriseTLA(qint32 idps) override;
 
  private:
   ContexteApplication& ctx_;

@@ -19,7 +19,10 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -84,12 +87,30 @@ class ServicesControleTest : public ServicesControleContexte {
   Montant TotalAMOTiersPayant() override { return totalAMOtp; }
   Montant TotalPECAMOSMG() override { return pecSMG; }
   Montant TotalAMCGroupes() override { return amcGroupes; }
+  // The rights answers: the card's own unless a test sets them.
+  QString NumeroComplementaireBenef(const QDate& date) override {
+    return numeroComplementaire ? *numeroComplementaire : ServicesControleContexte::NumeroComplementaireBenef(date);
+  }
+  QString DroitsComplementairesOuverts(const QDate& date) override {
+    return droitsComplementaires ? *droitsComplementaires
+                                 : ServicesControleContexte::DroitsComplementairesOuverts(date);
+  }
+  QString DonneeComplementaireALaDate(const QDate& date) override {
+    return garanties ? *garanties : ServicesControleContexte::DonneeComplementaireALaDate(date);
+  }
+  int PraticienAutoriseTLA(qint32 idps) override {
+    tlaDemandes << idps;
+    return niveauTLA;
+  }
 
   ServicesActesTest actesTest;
   int parcours = 0;
   bool corrigeSTS = false, aiguillageFaux = false, erreursApresAppel = false;
   Montant totalAMOtp = Montant::DepuisCentimes(1750), pecSMG, amcGroupes;
   QStringList appelsSTS, aiguillages;
+  std::optional<QString> numeroComplementaire, droitsComplementaires, garanties;
+  int niveauTLA = 2;
+  QList<qint32> tlaDemandes;
 };
 
 class PosteControle {
@@ -135,6 +156,8 @@ class PosteControle {
     modele.montrer(N("Panelparcours"), true);
     c.benec = 1;
     c.vitalelue = true;
+    // A secured invoice.
+    modele.definirValeur(N("mdfse(0)"), 1);
     // One act on the first line, no tiers payant; the act known to the reference tables.
     PoserReglesActe(*ctx.bases, N("C"));
     facture& f = ctx.feuille.facfse;
@@ -184,5 +207,27 @@ class PosteControle {
   std::unique_ptr<ControleurFormsoin> controleur;
   QStringList vus;
 };
+
+// One row of a table of small sheets: how the sheet is spoiled, the answers
+// given, the first line of each message expected in order, the result.
+struct CasControle {
+  const char* nom;
+  std::function<void(PosteControle&)> preparer;
+  std::vector<R> reponses;
+  std::vector<const char*> attendus;
+  bool resultat;
+};
+
+inline void VerifierCas(const CasControle& c) {
+  PosteControle p;
+  c.preparer(p);
+  for (R r : c.reponses) p.boites.repondre(r);
+  const bool resultat = p.controler();
+  QStringList attendus;
+  for (const char* a : c.attendus) attendus << N(a);
+  EXPECT_EQ(p.premieresLignes().join(u'|').toStdString(), attendus.join(u'|').toStdString()) << c.nom;
+  EXPECT_EQ(resultat, c.resultat) << c.nom;
+  EXPECT_EQ(p.boites.reponsesRestantes(), 0u) << c.nom;
+}
 
 }  // namespace velorand::facturation::test

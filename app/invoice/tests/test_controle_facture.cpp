@@ -32,22 +32,32 @@ void TiersComplementaire(PosteControle& p, int modegestion) {
   p.f().tpcomp = N("O");
   p.f().cc.modegestion = static_cast<qint16>(modegestion);
   p.ctx.factures.attente.numeroconvention = 999999;  // a contract, no convention row
+  // A complete contract for the sheet-level tests.
+  complemebtairemutuelle& cc = p.f().cc;
+  cc.typecontrat = N("01");
+  cc.Routage = N("RO");
+  cc.domaine = N("DOM");
+  cc.indictrt = N("21");
+  cc.hote = N("H01");
 }
 
-// A work accident whose typed insurer (none here) accepts electronic sheets.
+// A work accident on the card's insurer, which accepts electronic sheets,
+// its date and its sheet's insurer given, in tiers payant.
 void AccidentAdmis(PosteControle& p) {
-  p.ctx.bases->executer(N("insert into gestionAccident (regime, caisse, centre, risqueat, fseAT, fseatps, fseatic) "
-                          "values (0, 0, 0, -1, -1, -1, -1)"));
+  for (const char* regime : {"0", "1"})
+    p.ctx.bases->executer(N("insert into gestionAccident (regime, caisse, centre, risqueat, fseAT, fseatps, fseatic) "
+                            "values (?, 0, 0, -1, -1, -1, -1)"),
+                          {QString::fromLatin1(regime).toInt()});
   p.cocher("Check1(1)");
+  p.f().dateaccmat = N("01/03/2026");
+  p.texte("regacc", N("01"));
+  p.texte("caisseacc", N("751"));
+  p.texte("centacc", N("0031"));
+  p.cocher("tpamo");
+  p.f().tpamo = N("O");
 }
 
-struct Cas {
-  const char* nom;
-  std::function<void(PosteControle&)> preparer;
-  std::vector<R> reponses;
-  std::vector<const char*> attendus;  // the first line of each message shown, in order
-  bool resultat;
-};
+using Cas = CasControle;
 
 const std::vector<Cas>& Table() {
   static const std::vector<Cas> cas = {
@@ -176,6 +186,7 @@ const std::vector<Cas>& Table() {
          p.cocher("mater");
          AccidentAdmis(p);
          p.cocher("mater");
+         p.f().dateaccmat = N("01/03/2026");
          p.f().tpcomp = N("O");
          p.f().mtdu = Montant();
          p.ctx.factures.attente.numeroconvention = 0;
@@ -332,18 +343,7 @@ const std::vector<Cas>& Table() {
 
 class TableControle : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(TableControle, MessagesInOrder) {
-  const Cas& c = Table()[GetParam()];
-  PosteControle p;
-  c.preparer(p);
-  for (R r : c.reponses) p.boites.repondre(r);
-  const bool resultat = p.controler();
-  QStringList attendus;
-  for (const char* a : c.attendus) attendus << N(a);
-  EXPECT_EQ(p.premieresLignes().join(u'|').toStdString(), attendus.join(u'|').toStdString()) << c.nom;
-  EXPECT_EQ(resultat, c.resultat) << c.nom;
-  EXPECT_EQ(p.boites.reponsesRestantes(), 0u) << c.nom;
-}
+TEST_P(TableControle, MessagesInOrder) { VerifierCas(Table()[GetParam()]); }
 
 INSTANTIATE_TEST_SUITE_P(Frame, TableControle, ::testing::Range<std::size_t>(0, Table().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& i) { return std::string(Table()[i.param].nom); });

@@ -66,6 +66,10 @@ class OrganismeAccident : public ::testing::Test {
     p.ctx.bases->executer(QStringLiteral("delete from gestionAccident"));
     p.f().acctfse = N("O");
     p.f().ident.fsevalid = N("O");
+    // The accident's date and the tiers payant the sheet-level tests ask for.
+    p.f().dateaccmat = N("01/03/2026");
+    p.cocher("tpamo");
+    p.f().tpamo = N("O");
   }
   void assureur(const char* regime, const char* caisse, const char* centre) {
     p.modele.definirTexte(N("regacc"), N(regime));
@@ -125,6 +129,7 @@ TEST_F(OrganismeAccident, TypedCodesComparedAsTyped) {
 
 TEST_F(OrganismeAccident, DegradedSheetRunsTest3OrTest2ByRegime) {
   p.f().ident.fsevalid = N("N");
+  p.modele.definirIndex(N("Combonpj"), 3);  // the Vitale card as document
   assureur("01", "751", "0031");
   p.repondre({OK});
   EXPECT_TRUE(p.controler());
