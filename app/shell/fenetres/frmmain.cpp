@@ -12,6 +12,7 @@
 #include "transmission/fenetres/transmission_velorand.h"
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
 #include "common/profil.h"
+#include "transmission/messagerie/fenetres/saisie_forcage.h"
 
 
 #include <QApplication>
@@ -590,10 +591,10 @@ void FrmMain::trSign_Click() {
 }
 
 void FrmMain::mnuTransfert_Click() {
-  transmission::JambeMessagerieProvisoire jambe;
+  const std::unique_ptr<transmission::JambeMessagerie> jambe = transmission::messagerie::CreerJambeMessagerie(this);
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
-  transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, jambe, o);
+  transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, *jambe, o);
 }
 
 void FrmMain::paramtrans_Click() {

@@ -1,6 +1,7 @@
 #include "transmission/fenetres/transmission_velorand.h"
 
 #include "transmission/fenetres/fenvoiauto.h"
+#include "transmission/messagerie/fenetres/saisie_forcage.h"
 #include "transmission/retours/signalement.h"
 
 namespace velorand::transmission {
@@ -11,7 +12,7 @@ TransmissionVelorand::TransmissionVelorand(ContexteApplication& ctx, QWidget* fe
       fenetre_(fenetre),
       timerconnexion_(timerconnexion),
       signalerErreurs_(std::move(signalerErreurs)),
-      jambe_(std::make_unique<JambeMessagerieProvisoire>()) {}
+      jambe_(messagerie::CreerJambeMessagerie(fenetre)) {}
 
 void TransmissionVelorand::VerifierEnvoiAutomatique() {
   OptionsRun o;
