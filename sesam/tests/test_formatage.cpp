@@ -81,8 +81,8 @@ TEST_F(Formatage, InvoiceRefusals) {
 
 TEST_F(Formatage, LotGathersInvoicesAndSealsThem) {
   std::vector<Groupe> f1, f2;
-  ASSERT_EQ(formater(facture("02", "345", "6789"), '1', '3', f1), 0);
-  ASSERT_EQ(formater(facture("02", "345", "6789"), '1', '3', f2), 0);
+  ASSERT_EQ(formater(facture(), '1', '3', f1), 0);
+  ASSERT_EQ(formater(facture(), '1', '3', f2), 0);
   // What the service library sends: the header groups, then one closing group
   // gathering the invoices' second fields.
   const Groupe fin{9, {f1[0].champ(1) + f2[0].champ(1)}};

@@ -1,6 +1,7 @@
 #include "transmission/messagerie/transferts.h"
 
 #include "cards/cps/lecture_cps.h"
+#include "common/bureau.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/profil.h"
@@ -183,7 +184,7 @@ bool TransfertWanadoo(ContexteApplication& ctx, bool interactif, CompteursRun& r
     }
     if (Compte(ctx, QStringLiteral("orvosv32.ini"), QStringLiteral("WS_0") + emetteur, "Pop3Login").isEmpty()) continue;
     compteTrouve = true;
-    if (lireCps && !AttendCartePS(ctx, p.noidentnat, p.nomps + QLatin1Char(' ') + p.prenomps)) {
+    if (lireCps && !cps::AttendCartePS(ctx, p.noidentnat, p.nomps + QLatin1Char(' ') + p.prenomps)) {
       resultat = false;
       continue;
     }
@@ -257,7 +258,7 @@ bool TransfertRSS(ContexteApplication& ctx, bool interactif, CompteursRun& run, 
     }
     if (login.isEmpty() || motDePasse.isEmpty()) continue;
     compteTrouve = true;
-    if (lireCps && !AttendCartePS(ctx, p.noidentnat, p.nomps + QLatin1Char(' ') + p.prenomps)) {
+    if (lireCps && !cps::AttendCartePS(ctx, p.noidentnat, p.nomps + QLatin1Char(' ') + p.prenomps)) {
       resultat = false;
       continue;
     }
