@@ -12,6 +12,7 @@
 #include "transmission/fenetres/transmission_velorand.h"
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
 #include "common/profil.h"
+#include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 
 
@@ -95,6 +96,8 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
   menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
   menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
+  menu_->brancher(QStringLiteral("mnunews"),
+                  [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); });
   menu_->brancher(QStringLiteral("paramtrans"), commande(&FrmMain::paramtrans_Click));
 }
 
@@ -594,6 +597,7 @@ void FrmMain::mnuTransfert_Click() {
   const std::unique_ptr<transmission::JambeMessagerie> jambe = transmission::messagerie::CreerJambeMessagerie(this);
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
+  o.actualites = [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); };
   transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, *jambe, o);
 }
 

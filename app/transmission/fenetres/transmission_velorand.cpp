@@ -1,6 +1,8 @@
 #include "transmission/fenetres/transmission_velorand.h"
 
+#include "common/contexte.h"
 #include "transmission/fenetres/fenvoiauto.h"
+#include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 #include "transmission/retours/signalement.h"
 
@@ -13,6 +15,10 @@ TransmissionVelorand::TransmissionVelorand(ContexteApplication& ctx, QWidget* fe
       timerconnexion_(timerconnexion),
       signalerErreurs_(std::move(signalerErreurs)),
       jambe_(messagerie::CreerJambeMessagerie(fenetre)) {}
+
+void TransmissionVelorand::IntervalleAffichageAlerte(int ms) {
+  if (fenetre_) messagerie::ChargerActualitesPlusTard(ctx_.fichierinilocal, fenetre_, ms);
+}
 
 void TransmissionVelorand::VerifierEnvoiAutomatique() {
   OptionsRun o;

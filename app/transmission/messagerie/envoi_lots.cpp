@@ -74,6 +74,18 @@ void FermerApresEchec(ContexteApplication& ctx, Transport t, bool cdo) {
   }
 }
 
+// One packed lot recorded sent (state 3, one more sending), its sending mark cleared. False when it was not packed.
+bool EnregistrerEnvoye(data::BasesDonnees& bd, qint32 code, const QDateTime& quand, const QString& sujet,
+                       const QString& dest) {
+  QSqlQuery u = bd.executer(
+      QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = ?, ENV_DATE_ENVOI = ?, ENV_RSS_SUJET = ?, ENV_RSS_DEST = ?, "
+                     "NB_TRANS = COALESCE(NB_TRANS, 0) + 1, ENV_DEBUT_ENVOI_SUJET = NULL, ENV_DEBUT_ENVOI_DEST = NULL, "
+                     "ENV_DEBUT_ENVOI_DATE = NULL WHERE ENV_CODE = ? AND ENV_ETAT = ?"),
+      {static_cast<int>(EtatDuLot::Envoye), bd.valeurDateHeure(quand), sujet, dest, code,
+       static_cast<int>(EtatDuLot::Empaquete)});
+  return u.numRowsAffected() > 0;
+}
+
 QString LigneEnvoi(ContexteApplication& ctx, Transport t, qint32 code, int envois, const QString& emetteur,
                    const QString& sujet, const QString& dest, const QString& description) {
   QString l = QStringLiteral("Envoi ");
@@ -210,13 +222,7 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
       bd.enTransaction([&] {
         pris = 0;
         for (const LotDuFichier& l : lots) {
-          QSqlQuery u = bd.executer(
-              QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = ?, ENV_DATE_ENVOI = ?, ENV_RSS_SUJET = ?, ENV_RSS_DEST = ?, "
-                             "NB_TRANS = COALESCE(NB_TRANS, 0) + 1, ENV_DEBUT_ENVOI_SUJET = NULL, "
-                             "ENV_DEBUT_ENVOI_DEST = NULL, ENV_DEBUT_ENVOI_DATE = NULL WHERE ENV_CODE = ? AND ENV_ETAT = ?"),
-              {static_cast<int>(EtatDuLot::Envoye), bd.valeurDateHeure(quand), sujet, dest, l.code,
-               static_cast<int>(EtatDuLot::Empaquete)});
-          pris += u.numRowsAffected() > 0 ? 1 : 0;
+          pris += EnregistrerEnvoye(bd, l.code, quand, sujet, dest) ? 1 : 0;
         }
       });
       for (const LotDuFichier& l : lots)
@@ -327,13 +333,7 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
         pris = 0;
         const QDateTime quand = QDateTime::currentDateTime();
         for (const LotDuFichier& l : lots) {
-          QSqlQuery u = bd.executer(
-              QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = ?, ENV_DATE_ENVOI = ?, ENV_RSS_SUJET = ?, ENV_RSS_DEST = ?, "
-                             "NB_TRANS = COALESCE(NB_TRANS, 0) + 1, ENV_DEBUT_ENVOI_SUJET = NULL, "
-                             "ENV_DEBUT_ENVOI_DEST = NULL, ENV_DEBUT_ENVOI_DATE = NULL WHERE ENV_CODE = ? AND ENV_ETAT = ?"),
-              {static_cast<int>(EtatDuLot::Envoye), bd.valeurDateHeure(quand), sujet, dest, l.code,
-               static_cast<int>(EtatDuLot::Empaquete)});
-          if (u.numRowsAffected() <= 0) continue;
+          if (!EnregistrerEnvoye(bd, l.code, quand, sujet, dest)) continue;
           ++pris;
           lignes << LigneEnvoi(ctx, transport, l.code, l.envois + 1, emetteur, sujet, dest, description);
         }

@@ -71,6 +71,31 @@ void Reussite(ContexteApplication& ctx, CompteursRun& run) {
   EnregistrerResultatEnvoi(ctx, run);
 }
 
+// The steps of a practitioner's open session that the one-login legs (Wanadoo
+// Santé, health network) share: reception (`recevoir`: true when accepted),
+// processing, sending, lots without acknowledgement, the recipients table.
+// A failure ends the session with `fermer` first (the sender ends it itself).
+bool ServirSession(ContexteApplication& ctx, bool interactif, CompteursRun& run, const OptionsMessagerie& options,
+                   const QString& emetteur, const QString& compte, Transport transport, bool lignesTraitement,
+                   const std::function<bool(const QString&, const QString&, const QString&)>& recevoir,
+                   const std::function<void()>& fermer) {
+  EcrireJournal(ctx, QStringLiteral("Réception des fichiers : no de cps = ") + emetteur);
+  const DossiersReception d = Dossiers(ctx, emetteur);
+  if (!recevoir(d.in, d.err, MotifReception(ctx, emetteur))) {
+    fermer();
+    Echec(ctx, run, QStringLiteral("Erreur de récupération des ARL et RSP"));
+    return Echec(ctx, run, QStringLiteral("Erreur de réception des fichiers : no de cps = ") + emetteur);
+  }
+  Reussite(ctx, run);
+  TraiterRecus(ctx, interactif, run, emetteur, lignesTraitement);
+  EcrireJournal(ctx, QStringLiteral("Envoi des fichiers : no de cps = ") + emetteur);
+  if (!EnvoyerLots(ctx, transport, emetteur, compte, run, options))
+    return Echec(ctx, run, QStringLiteral("Erreur d'envoi des fichiers : no de cps = ") + emetteur);
+  TransTraiterLotsPraticienSansARL(ctx, emetteur, &run);
+  TelechargerOrgadest(ctx);
+  return true;
+}
+
 }  // namespace
 
 QList<PraticienTransfert> PraticiensTransfert(ContexteApplication& ctx) {
@@ -204,24 +229,17 @@ bool TransfertWanadoo(ContexteApplication& ctx, bool interactif, CompteursRun& r
       sv.ORVOSV_WANADOOclose();
       return Echec(ctx, run, QStringLiteral("Erreur de connexion, login=") + compte);
     }
-    EcrireJournal(ctx, QStringLiteral("Réception des fichiers : no de cps = ") + emetteur);
-    {
-      const DossiersReception d = Dossiers(ctx, emetteur);
-      // Only 0 is a reception here.
-      if (sv.ORVOSV_WANADOOreceive(d.in, d.err, MotifReception(ctx, emetteur)) != 0) {
-        sv.ORVOSV_WANADOOlogout();
-        sv.ORVOSV_WANADOOclose();
-        Echec(ctx, run, QStringLiteral("Erreur de récupération des ARL et RSP"));
-        return Echec(ctx, run, QStringLiteral("Erreur de réception des fichiers : no de cps = ") + emetteur);
-      }
-      Reussite(ctx, run);
-    }
-    TraiterRecus(ctx, interactif, run, emetteur, false);
-    EcrireJournal(ctx, QStringLiteral("Envoi des fichiers : no de cps = ") + emetteur);
-    if (!EnvoyerLots(ctx, Transport::Wanadoo, emetteur, compte, run, options))
-      return Echec(ctx, run, QStringLiteral("Erreur d'envoi des fichiers : no de cps = ") + emetteur);
-    TransTraiterLotsPraticienSansARL(ctx, emetteur, &run);
-    TelechargerOrgadest(ctx);
+    const bool servi = ServirSession(
+        ctx, interactif, run, options, emetteur, compte, Transport::Wanadoo, false,
+        [&](const QString& in, const QString& err, const QString& motif) {
+          // Only 0 is a reception here.
+          return sv.ORVOSV_WANADOOreceive(in, err, motif) == 0;
+        },
+        [&] {
+          sv.ORVOSV_WANADOOlogout();
+          sv.ORVOSV_WANADOOclose();
+        });
+    if (!servi) return false;
     sv.ORVOSV_WANADOOlogout();
   }
   if (ouverte) sv.ORVOSV_WANADOOclose();
@@ -275,24 +293,15 @@ bool TransfertRSS(ContexteApplication& ctx, bool interactif, CompteursRun& run, 
       fermer();
       return Echec(ctx, run, QStringLiteral("Erreur de connexion RSS, login=") + compte);
     }
-    EcrireJournal(ctx, QStringLiteral("Réception des fichiers : no de cps = ") + emetteur);
-    {
-      const DossiersReception d = Dossiers(ctx, emetteur);
-      // -1: nothing received.
-      const int r = sv.ORVOSV_RSSreceive(d.in, d.err, MotifReception(ctx, emetteur));
-      if (r != 0 && r != -1) {
-        fermer();
-        Echec(ctx, run, QStringLiteral("Erreur de récupération des ARL et RSP"));
-        return Echec(ctx, run, QStringLiteral("Erreur de réception des fichiers : no de cps = ") + emetteur);
-      }
-      Reussite(ctx, run);
-    }
-    TraiterRecus(ctx, interactif, run, emetteur, true);
-    EcrireJournal(ctx, QStringLiteral("Envoi des fichiers : no de cps = ") + emetteur);
-    if (!EnvoyerLots(ctx, Transport::RSS, emetteur, compte, run, options))
-      return Echec(ctx, run, QStringLiteral("Erreur d'envoi des fichiers : no de cps = ") + emetteur);
-    TransTraiterLotsPraticienSansARL(ctx, emetteur, &run);
-    TelechargerOrgadest(ctx);
+    const bool servi = ServirSession(
+        ctx, interactif, run, options, emetteur, compte, Transport::RSS, true,
+        [&](const QString& in, const QString& err, const QString& motif) {
+          // -1: nothing received.
+          const int r = sv.ORVOSV_RSSreceive(in, err, motif);
+          return r == 0 || r == -1;
+        },
+        fermer);
+    if (!servi) return false;
     sv.ORVOSV_RSSlogout();
   }
   if (ouverte) sv.ORVOSV_RSSclose();

@@ -139,4 +139,16 @@ void FenetreActualites::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void AfficherActualites(const QString& ini, QWidget* parent) {
+  auto* f = new FenetreActualites(ini, QDate::currentDate(), parent);
+  f->Charger(true);
+}
+
+void ChargerActualitesPlusTard(const QString& ini, QWidget* parent, int ms) {
+  QTimer::singleShot(ms, parent, [ini, parent] {
+    auto* f = new FenetreActualites(ini, QDate::currentDate(), parent);
+    f->Charger(false);
+  });
+}
+
 }  // namespace velorand::transmission::messagerie

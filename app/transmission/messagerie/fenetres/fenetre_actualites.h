@@ -71,4 +71,10 @@ class FenetreActualites : public QWidget {
   bool pageVisible_ = false;
 };
 
+// Shows the news window modeless (the main window's menu, after a run started
+// from the main window or OutBox): it unloads itself when it has nothing to show.
+void AfficherActualites(const QString& ini, QWidget* parent);
+// The start-up path: loads the window hidden after `ms`; it shows when the week's page has loaded.
+void ChargerActualitesPlusTard(const QString& ini, QWidget* parent, int ms);
+
 }  // namespace velorand::transmission::messagerie

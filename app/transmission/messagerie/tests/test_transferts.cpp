@@ -170,4 +170,22 @@ TEST_F(Jambes, LeReseauSanteSocialPrendLaSection8QuandLa0EstVide) {
   EXPECT_TRUE(Titres().join(u'\n').contains(QStringLiteral("n'a pas été paramétré correctement")));
 }
 
+TEST_F(Jambes, LesActualitesApresLeRunSeulementEnAgrementEtQuandElleNeSontPasCoupees) {
+  struct Cas {
+    const char* agrement;
+    const char* aucune;
+    int attendu;
+  } cas[] = {{"1", "0", 1}, {"0", "0", 0}, {"1", "1", 0}};
+  for (const Cas& c : cas) {
+    EcrireTexte(ctx_->fichierinilocal, "general", "encoursagrement", QString::fromLatin1(c.agrement));
+    EcrireTexte(ctx_->fichierinilocal, "actualites", "aucune", QString::fromLatin1(c.aucune));
+    int montrees = 0;
+    OptionsRun o;
+    o.actualites = [&] { ++montrees; };
+    JambeMessagerieProvisoire rien;
+    LancerTeletransmission(*ctx_, false, rien, o);
+    EXPECT_EQ(montrees, c.attendu) << c.agrement << c.aucune;
+  }
+}
+
 }  // namespace
