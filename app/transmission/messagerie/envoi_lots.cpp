@@ -340,6 +340,8 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
       });
     } catch (const Erreur& e) {
       // The message left; its lots keep their mark and the next run records them without mailing again.
+      // The run stops here: its connection is ended as after a refused message.
+      FermerApresEchec(ctx, transport, cdo);
       run.resultattransmission = QStringLiteral("ERREUR programme : ") + e.description();
       run.transmissionok = false;
       EnregistrerResultatEnvoi(ctx, run);

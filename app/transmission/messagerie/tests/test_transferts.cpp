@@ -188,4 +188,20 @@ TEST_F(Jambes, LesActualitesApresLeRunSeulementEnAgrementEtQuandElleNeSontPasCou
   }
 }
 
+TEST_F(Jambes, WanadooSansLaBonneCarteLePraticienEstSauteSansConnexion) {
+  Compte("WS_0999000114", mdp_);
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "pasdelecturecps", QStringLiteral("0"));
+  const QList<qint32> lots = Lots(1);
+  Empaqueter();
+  // The card in the reader is not the practitioner's: the user gives up.
+  boites_.repondre(Dialogues::Annuler);
+  CompteursRun run;
+  EXPECT_FALSE(TransfertWanadoo(*ctx_, true, run));
+  EXPECT_EQ(Etat(lots[0]), 5);
+  EXPECT_FALSE(Journal().contains(QStringLiteral("Réception des fichiers")));
+  const QString boites = Titres().join(u'\n');
+  EXPECT_TRUE(boites.contains(QStringLiteral("Insérez la carte CPS numéro 899900011 (DEMO ALICE)"))) << boites.toStdString();
+  EXPECT_FALSE(boites.contains(QStringLiteral("paramétré correctement")));
+}
+
 }  // namespace
