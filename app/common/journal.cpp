@@ -1,4 +1,5 @@
 #include "common/journal.h"
+#include "common/afficher_log.h"
 
 #include "common/contexte.h"
 #include "common/erreur.h"

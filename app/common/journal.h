@@ -23,12 +23,6 @@ class MiroirJournal {
                            bool attendre, const QString& fichierIni) = 0;
 };
 
-// AfficherLog: the transmission log window's one operation, for any caller
-// (caption, line, the name whose section "<name>fenlog" keeps its place,
-// show, wait for "OK", INI file); nothing when the program has no log window.
-void AfficherLog(ContexteApplication& ctx, const QString& legende, const QString& ligne, const QString& nom,
-                 bool afficher, bool attendre, const QString& fichierIni);
-
 // "dd/mm/yyyy hh:mm:ss : message", always in this fixed form.
 QString LigneJournal(const QDateTime& quand, const QString& message);
 // <workspace>/log/Velorand.log
