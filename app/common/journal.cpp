@@ -1,4 +1,5 @@
 #include "common/journal.h"
+#include "common/afficher_log.h"
 
 #include "common/contexte.h"
 #include "common/erreur.h"
@@ -13,6 +14,11 @@ namespace velorand {
 
 QString LigneJournal(const QDateTime& quand, const QString& message) {
   return quand.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" : ") + message;
+}
+
+void AfficherLog(ContexteApplication& ctx, const QString& legende, const QString& ligne, const QString& nom,
+                 bool afficher, bool attendre, const QString& fichierIni) {
+  if (ctx.miroirJournal) ctx.miroirJournal->AfficherLog(ligne, legende, nom, afficher, attendre, fichierIni);
 }
 
 QString CheminJournal(const EspaceTravail& espace) { return espace.log() + QStringLiteral("/Velorand.log"); }

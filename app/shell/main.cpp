@@ -5,6 +5,7 @@
 // set, a script answers the questions.
 
 #include "common/dialogues_qt.h"
+#include "common/fenetre_journal.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
@@ -181,6 +182,9 @@ int main(int argc, char** argv) {
   ContexteApplication ctx(dialogues, racine);
   // The invoice check asks the portable terminal's rule of the transmission area.
   velorand::facturation::DefinirRegleTLA(&velorand::transmission::PraticienAutoriseTLA);
+  // The transmission log window: loaded by its first line, unloaded at every run's end.
+  velorand::FenetreJournal fenetreJournal;
+  ctx.miroirJournal = &fenetreJournal;
   FenetresDemarrageQt fenetres(ctx, script.get());
   application.signalerVers(&ctx);
 

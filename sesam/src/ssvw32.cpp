@@ -489,12 +489,18 @@ unsigned short SSV_FormaterLot(const char* lecteurPS, const char* lecteurVitale,
   Carte cps;
   if (const unsigned short code = controlerCps(lecteurPS, codePorteur, cps)) return terminer(appel, code);
 
+  // The file grouping key, 24 characters: nature letter, emitter (2-10),
+  // centre (11-14), regime (17-18), fund (21-23), flow letter (24); the
+  // program's sender reads the recipient's regime and fund at these places.
   const std::string emetteur = premiere.champ(2), flux = premiere.champ(9);
-  std::string cle = std::string(lotDre ? "D" : "F") + emetteur.substr(0, 9);
-  cle.resize(10, '-');
-  cle += premiere.champ(6).substr(0, 2) + premiere.champ(7).substr(0, 3) + premiere.champ(8).substr(0, 4);
-  cle.resize(23, '-');
-  cle += flux;
+  auto surLargeur = [](std::string t, std::size_t n) {
+    t.resize(n, '-');
+    return t;
+  };
+  const std::string cle = std::string(lotDre ? "D" : "F") + surLargeur(emetteur.substr(0, 9), 9) +
+                          surLargeur(premiere.champ(8).substr(0, 4), 4) + "--" +
+                          surLargeur(premiere.champ(6).substr(0, 2), 2) + "--" +
+                          surLargeur(premiere.champ(7).substr(0, 3), 3) + surLargeur(flux.substr(0, 1), 1);
   const Groupe lot{GROUPE_LOT,
                    {sesam::emballer("LOTDEMO", sesam::encoderZone(entree)), lotDre ? "DRE" : "FSE",
                     std::to_string(factures.size()), emetteur, flux, premiere.champ(5), cle}};

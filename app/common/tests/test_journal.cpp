@@ -22,8 +22,9 @@ QApplication& application() {
   static int argc = 1;
   static char nom[] = "test";
   static char* argv[] = {nom};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: Qt's input devices must not go in the exit handlers after the platform did.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 QStringList lignes(const std::string& chemin) {
@@ -84,8 +85,9 @@ TEST(Journal, MirrorOnlyDuringATransmissionRunWhenAsked) {
   FenetreJournal fenetre;
   ctx.miroirJournal = &fenetre;
   const std::string ini = ctx.fichierinilocal.toStdString();
-  ini::writeString(ini, "Velorandlog", "width", "500");
-  ini::writeString(ini, "Velorandlog", "height", "250");
+  // Its place in twips, in the section named after the caller's name.
+  ini::writeString(ini, "Velorandlogfenlog", "width", "7500");
+  ini::writeString(ini, "Velorandlogfenlog", "height", "3750");
 
   struct {
     int logfenetre;
@@ -109,7 +111,7 @@ TEST(Journal, MirrorOnlyDuringATransmissionRunWhenAsked) {
   EXPECT_TRUE(fenetre.isVisible());
   EXPECT_EQ(fenetre.size(), QSize(500, 250));  // placed from its section
   fenetre.close();
-  EXPECT_EQ(ini::readInt(ini, "Velorandlog", "width", 0), 500);
+  EXPECT_FALSE(fenetre.fenlogouverte());
 }
 
 TEST(Journal, ErrorBox) {

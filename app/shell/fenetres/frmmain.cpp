@@ -14,6 +14,8 @@
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
 #include "common/profil.h"
 #include "payments/suivi/fenetres/liste_suivi.h"
+#include "transmission/messagerie/fenetres/fenetre_actualites.h"
+#include "transmission/messagerie/fenetres/saisie_forcage.h"
 
 
 #include <QApplication>
@@ -96,6 +98,8 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
   menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
   menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
+  menu_->brancher(QStringLiteral("mnunews"),
+                  [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); });
   menu_->brancher(QStringLiteral("paramtrans"), commande(&FrmMain::paramtrans_Click));
   menu_->brancher(QStringLiteral("gretoursreg"), [this] {
     SignalerErreurs(ctx_, {}, [&] { suivi::OuvrirRetoursReglements(ctx_); });
@@ -601,10 +605,11 @@ void FrmMain::trSign_Click() {
 }
 
 void FrmMain::mnuTransfert_Click() {
-  transmission::JambeMessagerieProvisoire jambe;
+  const std::unique_ptr<transmission::JambeMessagerie> jambe = transmission::messagerie::CreerJambeMessagerie(this);
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
-  transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, jambe, o);
+  o.actualites = [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); };
+  transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, *jambe, o);
 }
 
 namespace {

@@ -155,6 +155,9 @@ void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMess
     if (!t.resultattransmission.trimmed().isEmpty()) texte += QStringLiteral("\r\n\r\n") + t.resultattransmission.trimmed();
     ctx.dialogues.message(QStringLiteral("Transmission terminée"), texte, Dialogues::Icone::Information);
   }
+  if (options.actualites && LireEntier(ctx.fichierinilocal, "general", "encoursagrement", 0) == 1 &&
+      LireEntier(ctx.fichierinilocal, "actualites", "aucune", 0) != 1)
+    options.actualites();
 }
 
 void ConnexionRAS(ContexteApplication& ctx, QTimer* timerconnexion) {

@@ -66,6 +66,10 @@ struct OptionsRun {
   std::function<void()> signalerErreurs;
   // frmimptab for TraiterFichiersConventions; unset: normed files wait.
   std::function<int(const QString&, int)> importerTable;
+  // The news window of the calling window (the main window, OutBox): shown
+  // after the run when [general] encoursagrement is 1 and [actualites] aucune
+  // is not 1. Unset: no news (the automatic sending).
+  std::function<void()> actualites;
 };
 
 // One whole run. The caller holds the guard (taken here when it does not).

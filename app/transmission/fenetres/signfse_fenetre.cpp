@@ -13,6 +13,7 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/signfse_voisins.h"
+#include "transmission/messagerie/fenetres/saisie_forcage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -259,8 +260,8 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
         return;
       }
       // The window stays shown during the run: hiding a modal window would end it.
-      JambeMessagerieProvisoire jambe;
-      TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, jambe);
+      const std::unique_ptr<JambeMessagerie> jambe = messagerie::CreerJambeMessagerie(this);
+      TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, *jambe);
       modele_.listeARecharger = false;
       controleur_.LoadFS();
       controleur_.ActualiserBoutons(false);

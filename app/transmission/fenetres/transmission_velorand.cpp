@@ -3,6 +3,8 @@
 #include "common/contexte.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/fenvoiauto.h"
+#include "transmission/messagerie/fenetres/fenetre_actualites.h"
+#include "transmission/messagerie/fenetres/saisie_forcage.h"
 #include "transmission/retours/signalement.h"
 
 namespace velorand::transmission {
@@ -13,7 +15,11 @@ TransmissionVelorand::TransmissionVelorand(ContexteApplication& ctx, QWidget* fe
       fenetre_(fenetre),
       timerconnexion_(timerconnexion),
       signalerErreurs_(std::move(signalerErreurs)),
-      jambe_(std::make_unique<JambeMessagerieProvisoire>()) {}
+      jambe_(messagerie::CreerJambeMessagerie(fenetre)) {}
+
+void TransmissionVelorand::IntervalleAffichageAlerte(int ms) {
+  if (fenetre_) messagerie::ChargerActualitesPlusTard(ctx_.fichierinilocal, fenetre_, ms);
+}
 
 void TransmissionVelorand::VerifierEnvoiAutomatique() {
   OptionsRun o;

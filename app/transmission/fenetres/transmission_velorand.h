@@ -20,7 +20,8 @@ class TransmissionVelorand : public Transmission {
   void VerifierEnvoiAutomatique() override;
   // New processing errors: marked signalled, then the question whether to see the list.
   void SignalerErreursTraitement() override;
-  void IntervalleAffichageAlerte(int) override {}
+  // [options] formalerte at start-up: the news window loads hidden after `ms`.
+  void IntervalleAffichageAlerte(int ms) override;
   // The run's mail leg; the provisional one by default.
   JambeMessagerie& jambe() { return *jambe_; }
 
