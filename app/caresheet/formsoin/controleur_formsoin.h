@@ -178,6 +178,16 @@ class ControleurFormsoin {
   std::function<void()> montantsComplementairesManuels;  // MtCompManuel, modal
   std::function<int()> compterFSE;                       // CompterFSE, message off: nbfse
 
+  // A line of a reloaded draft shown in grid row `rangee`: its act text drawn
+  // in the act box, its date written, the text parsed and its acts bound.
+  void AfficherLigneBrouillon(int ligne, int rangee);
+  // "Enregistrer le rè&glement seul": the payment frame recorded and written
+  // with no invoice (number 0), then a new sheet. Nothing stays recorded when
+  // the accounting link refuses or the write fails.
+  void EnregistrerReglementSeul();
+  // TransfertFSELb2035 with mode 1: -1 done. None: nothing to transfer.
+  std::function<int()> transfertLb2035Reglement;
+
   // The new sheet (InitialiserFeuilleSoins): the working data emptied and
   // every per-sheet control back to its default or to its setting.
   // sansFocus: a stored invoice is being reloaded into the form; the focus

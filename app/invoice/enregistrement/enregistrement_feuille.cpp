@@ -295,14 +295,7 @@ void EnregistrementFeuille::recus(const QList<qint32>& numeros) {
 
 void EnregistrementFeuille::brouillon() {
   if (ctx_.factures.brouillonsactifs == 0 || ctx_.idpatientcourant == 0) return;
-  QSqlQuery q = ctx_.bases->executer(
-      QStringLiteral("SELECT SDES_CODE FROM brouillon_DES WHERE SDES_code_praticien = ? AND SDES_nopatient = ?"),
-      {ctx_.cartes.praticien.idpscourant, ctx_.idpatientcourant});
-  if (!q.next()) return;
-  const qint32 code = q.value(0).toInt();
-  if (ctx_.dialogues.message(kTitre, QStringLiteral("Suppression de la feuille en préparation dans le brouillon ?"),
-                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui)
-    Stockage(*ctx_.bases, ctx_.dialogues).SupprimerStockage(BaseStockage::Brouillon, code);
+  apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant);
 }
 
 }  // namespace velorand::facturation
