@@ -4,6 +4,7 @@
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/pliage.h"
@@ -257,7 +258,7 @@ void EnregistrementFeuille::executer() {
   m.definirTexte(N("Montantregle"), QString());
   m.definirLegende(N("mtpaye"), QString());
   m.definirLegende(N("tierspay"), QString());
-  m.definirTexte(N("c(5)"), Montant().texteEcran());
+  m.definirTexte(N("c(5)"), MontantLocal(Montant()));
   ctx_.scrutation.scrutationvitale = true;
   apres_.Curseur(false);
   ctx_.feuille.formsoin.nouveauprescripteur = false;
