@@ -110,6 +110,9 @@ class FenetresDemarrageQt : public FenetresDemarrage {
                                                                   *aires.cartes);
     fenetresVitale.recharger = [b = branchement_.get()](qint32 numero) { b->RechargerBrouillon(numero); };
     auto fenetre = std::make_unique<velorand::shell::FrmMain>(ctx, std::move(aires));
+    // The save's card re-reads run on the main window's polling timers.
+    branchement_->lectures().minuterieCPS = &fenetre->minuteries().timercps;
+    branchement_->lectures().minuterieVitale = &fenetre->minuteries().timervitale;
     velorand::shell::MenuPrincipal& menu = fenetre->menu();
     velorand::BrancherCommandesFeuille(
         ctx, formsoin.controleur(),
