@@ -2,6 +2,7 @@
 
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
+#include "common/dialogues.h"
 #include "invoice/groups/decoupage_fse.h"
 #include "payments/brouillons_formsoin.h"
 
@@ -18,6 +19,21 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
                                                                          *reglement_, *apres_);
   formsoin.enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
   formsoin.stockerBrouillon = [&ctx] { return StockerBrouillonFeuille(ctx); };
+  // The sheet's printing and the complementary tarification are not built:
+  // their commands say so rather than doing nothing.
+  auto indisponible = [&ctx](const QString& quoi) {
+    ctx.dialogues.message(QStringLiteral("Velorand"), quoi + QStringLiteral(" n'est pas encore disponible dans Velorand."),
+                          Dialogues::Icone::Information);
+  };
+  formsoin.imprimerFeuilleSoins = [indisponible](const QString&, const QString&) {
+    indisponible(QStringLiteral("L'impression de la feuille de soins"));
+  };
+  formsoin.appelerSTS = [indisponible] {
+    indisponible(QStringLiteral("L'assistance à la tarification de la part complémentaire"));
+  };
+  formsoin.montantsComplementairesManuels = [indisponible] {
+    indisponible(QStringLiteral("La définition manuelle des montants complémentaires"));
+  };
   formsoin.compterFSE = [&ctx, e = entete_.get()] {
     facturation::CompterFSE(ctx, *e, false);
     return static_cast<int>(ctx.factures.constructeurs.nbfse);

@@ -19,8 +19,9 @@ class LectureCartes;
 
 class BranchementFeuille {
  public:
-  // Wires formsoin's save, "&Brouillon" and the invoice count of "Part
-  // complémentaire"; the objects live as long as this one.
+  // Wires formsoin's save, "&Brouillon", the invoice count of "Part
+  // complémentaire" and the least forms of the print and complementary
+  // tarification commands; the objects live as long as this one.
   BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, FormulaireCartes& cartes,
                      LectureCartes& lecture);
   ~BranchementFeuille();

@@ -150,18 +150,9 @@ void ControleurFormsoin::EnregistrerReglementSeul() {
     revenir();
     return;
   }
-  const facture& f = ctx_.feuille.facfse;
-  PaiementsFSE p;
-  p.nofse = 0;
-  p.montanttotal = f.mttotal;
-  p.nom = modele_.c(N("t(2)")).texte;
-  p.prenom = modele_.c(N("t(3)")).texte;
-  p.datefds = LireDateSaisie(modele_.c(N("datefds")).texte);
-  p.idps = ctx_.cartes.praticien.idpscourant;
-  p.idpatient = ctx_.idpatientcourant;
-  p.monnaietarif = ctx_.parametres.devisetarifs;
-  p.lignes = ctx_.reglements.lignesreglement;
-  for (const QVariant& v : modele_.c(N("Comboreglement")).donnees) p.codesmodes << v.toInt();
+  // No invoice: no insurer payment is expected.
+  PaiementsFSE p = PaiementsDeLaFeuille(0);
+  p.tpamo = p.tpcomp = false;
   try {
     if (!ctx_.bases) throw Erreur(numeros::ErreurInattendue,
                    N("La base de facturation n'est pas ouverte : le règlement n'est pas enregistré."));
@@ -174,14 +165,35 @@ void ControleurFormsoin::EnregistrerReglementSeul() {
   InitialiserFeuilleSoins();
   BasculerPanneauActes();
   AfficherPrescripteur();
+  ViderPartieReglement();
+  ctx_.scrutation.scrutationvitale = true;
+  ctx_.feuille.prescripteurmodifie = false;
+}
+
+PaiementsFSE ControleurFormsoin::PaiementsDeLaFeuille(qint32 nofse) const {
+  PaiementsFSE p;
+  p.nofse = nofse;
+  p.montanttotal = ctx_.feuille.facfse.mttotal;
+  p.tpamo = ctx_.feuille.facfse.tpamo == QLatin1String("O");
+  p.tpcomp = ctx_.feuille.facfse.tpcomp == QLatin1String("O");
+  p.nom = modele_.c(N("t(2)")).texte;
+  p.prenom = modele_.c(N("t(3)")).texte;
+  p.datefds = LireDateSaisie(modele_.c(N("datefds")).texte);
+  p.idps = ctx_.cartes.praticien.idpscourant;
+  p.idpatient = ctx_.idpatientcourant;
+  p.monnaietarif = ctx_.parametres.devisetarifs;
+  p.lignes = ctx_.reglements.lignesreglement;
+  for (const QVariant& v : modele_.c(N("Comboreglement")).donnees) p.codesmodes << v.toInt();
+  return p;
+}
+
+void ControleurFormsoin::ViderPartieReglement() {
   ViderReglements(ctx_);
   ctx_.feuille.montantdejaregle = Montant();
   modele_.definirTexte(N("Montantregle"), QString());
   modele_.definirLegende(N("mtpaye"), QString());
   modele_.definirLegende(N("tierspay"), QString());
   modele_.definirTexte(N("c(5)"), MontantLocal(Montant()));
-  ctx_.scrutation.scrutationvitale = true;
-  ctx_.feuille.prescripteurmodifie = false;
 }
 
 }  // namespace velorand

@@ -14,6 +14,7 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "caresheet/formsoin/options_feuille.h"
 #include "caresheet/formsoin/saisie_rpps.h"
+#include "payments/lignes_paiements.h"
 #include "payments/saisie_reglement.h"
 
 #include <QDate>
@@ -187,6 +188,12 @@ class ControleurFormsoin {
   void EnregistrerReglementSeul();
   // TransfertFSELb2035 with mode 1: -1 done. None: nothing to transfer.
   std::function<int()> transfertLb2035Reglement;
+  // The rows of the sheet's payments as the form gives them (the patient's
+  // names, the sheet's date, the practitioner and patient, the currency, the
+  // payment lines, the payment modes' codes), for invoice `nofse`.
+  PaiementsFSE PaiementsDeLaFeuille(qint32 nofse) const;
+  // After a save: no payment recorded, the payment part empty.
+  void ViderPartieReglement();
 
   // The new sheet (InitialiserFeuilleSoins): the working data emptied and
   // every per-sheet control back to its default or to its setting.

@@ -4,7 +4,6 @@
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
-#include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/pliage.h"
@@ -253,12 +252,7 @@ void EnregistrementFeuille::executer() {
   f_.BasculerPanneauActes();
   f_.AfficherMalade();
   e.modesreglements.clear();
-  ViderReglements(ctx_);
-  ctx_.feuille.montantdejaregle = Montant();
-  m.definirTexte(N("Montantregle"), QString());
-  m.definirLegende(N("mtpaye"), QString());
-  m.definirLegende(N("tierspay"), QString());
-  m.definirTexte(N("c(5)"), MontantLocal(Montant()));
+  f_.ViderPartieReglement();
   ctx_.scrutation.scrutationvitale = true;
   apres_.Curseur(false);
   ctx_.feuille.formsoin.nouveauprescripteur = false;

@@ -5,7 +5,7 @@
 // the frame, a draft stored earlier; the save button pressed: the invoice
 // stored with its groups, the act and payment rows written under it, the
 // draft deleted on Yes, a new empty sheet. The save entries of the main menu
-// are greyed with the save button.
+// are greyed with the save button; the print button says it is not built.
 #include "../../../invoice/tests/actes_test.h"
 #include "common/tests/sesam_liaison.h"
 
@@ -184,6 +184,10 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   EXPECT_TRUE(ctx.reglements.lignesreglement.isEmpty());
   EXPECT_FALSE(m.c(N("enregreg")).actif);
   EXPECT_FALSE(principale->menu().entree(N("enregfse"))->isEnabled());
+  // The sheet's printing is not built: the button says so.
+  m.cliquer(N("Command1"));
+  EXPECT_EQ(poste->boites.questions().back().texte,
+            N("L'impression de la feuille de soins n'est pas encore disponible dans Velorand."));
 }
 
 }  // namespace
