@@ -202,8 +202,12 @@ bool Brouillons::RechargerBrouillonPatient(qint32 patient, const std::function<v
   if (ctx_.factures.brouillonsactifs != 1) return false;
   const auto numero = BrouillonDuPatient(patient);
   if (!numero) return false;
-  if (RecupererBrouillon(*numero) != -1) return false;
-  ChargerBrouillon(*numero, ligneAffichee);
+  return RechargerBrouillon(*numero, ligneAffichee);
+}
+
+bool Brouillons::RechargerBrouillon(qint32 numero, const std::function<void(int, int)>& ligneAffichee) {
+  if (RecupererBrouillon(numero) != -1) return false;
+  ChargerBrouillon(numero, ligneAffichee);
   return true;
 }
 

@@ -55,6 +55,9 @@ class Brouillons {
   // drawn, parsed and bound. A malformed block: its box, and the reload
   // stops there.
   void ChargerBrouillon(qint32 numero, const std::function<void(int ligne, int rangee)>& ligneAffichee);
+  // RecupererBrouillon then, when the read succeeded, ChargerBrouillon.
+  // False, nothing loaded, when the read failed.
+  bool RechargerBrouillon(qint32 numero, const std::function<void(int ligne, int rangee)>& ligneAffichee);
   // The draft of the current practitioner and this patient (the first when several).
   std::optional<qint32> BrouillonDuPatient(qint32 patient);
   // SupprimerBrouillon: every draft of the current practitioner and this

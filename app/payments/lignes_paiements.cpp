@@ -35,8 +35,11 @@ GenrePaiement GenreDeLigne(const LigneReglement& ligne, int codemode) {
 }
 
 void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, const PaiementsFSE& p) {
-  QSqlQuery existe = bases.executer(QStringLiteral("SELECT COUNT(*) FROM actes WHERE nofse = ?"), {p.nofse});
-  if (existe.next() && existe.value(0).toLongLong() > 0) return;
+  // An invoice's acts are written once; payments saved alone (number 0) each write their own.
+  if (p.nofse != 0) {
+    QSqlQuery existe = bases.executer(QStringLiteral("SELECT COUNT(*) FROM actes WHERE nofse = ?"), {p.nofse});
+    if (existe.next() && existe.value(0).toLongLong() > 0) return;
+  }
   const QString monnaie = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
   const QString patient = p.nom + QLatin1Char(' ') + p.prenom;
   for (int i = 0; i <= DerniereLigne; ++i) {

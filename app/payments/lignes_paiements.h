@@ -47,7 +47,8 @@ struct PaiementsFSE {
 };
 
 // EnregistrerActesFSE: one actes row per act of the sheet that belongs to
-// the invoice, unless the invoice has act rows already. Raises on a
+// the invoice, unless the invoice has act rows already (a payment saved
+// alone, number 0, always writes its acts). Raises on a
 // database error.
 void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, const PaiementsFSE& p);
 

@@ -9,11 +9,11 @@
 #include "cards/dialogs/fenetres_cps_qt.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
-#include "invoice/controle/services_controle.h"
-#include "invoice/enregistrement/enregistrement_feuille.h"
-#include "invoice/enregistrement/reglement_formsoin.h"
 #include "invoice/controle/services_actes.h"
+#include "invoice/controle/services_controle.h"
 #include "invoice/fenetres/frmcontrolecomplet.h"
+#include "payments/branchement_feuille.h"
+#include "payments/fenetres/commandes_feuille.h"
 #include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/demarrage.h"
@@ -106,25 +106,30 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     aires.feuille = std::move(feuille);
     aires.completer(ctx);
     // The beneficiary choice form; a scripted run takes its first line at once.
-    fenetresVitale_ =
-        std::make_unique<velorand::beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
+    auto vitale = std::make_unique<velorand::beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
+    velorand::beneficiaires::FenetresVitaleQt& fenetresVitale = *vitale;
+    fenetresVitale_ = std::move(vitale);
     aires.cartes = std::make_unique<velorand::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
                                                                           *formulaireCartes_, *fenetresVitale_);
-    // The save command of the form, over the card area and the invoice storage.
-    lecturesEnregistrement_ = std::make_unique<velorand::facturation::LecturesEnregistrementCartes>(ctx, *aires.cartes);
-    enteteEnregistrement_ = std::make_unique<velorand::facturation::ServicesEnteteContexte>(ctx, *formulaireCartes_);
-    reglementEnregistrement_ =
-        std::make_unique<velorand::facturation::ReglementEnregistrementFormsoin>(ctx, formsoin.controleur());
-    apresEnregistrement_ = std::make_unique<velorand::facturation::ServicesApresEnregistrementContexte>(ctx);
-    enregistrement_ = std::make_unique<velorand::facturation::EnregistrementFeuille>(
-        formsoin.controleur(), *formulaireCartes_, *lecturesEnregistrement_, *enteteEnregistrement_,
-        *reglementEnregistrement_, *apresEnregistrement_);
-    formsoin.controleur().enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
     // The invoice check's SRT control lists its errors in the CCAM control window.
     velorand::facturation::DefinirFenetreErreursSRT([](velorand::ContexteApplication& c) {
       return std::make_unique<velorand::facturation::FenetreErreursSRTModale>(c.fichierinilocal, nullptr);
     });
-    return velorand::shell::CreerFrmMain(ctx, std::move(aires));
+    // The save command of the form, over the card area and the invoice storage; the drafts.
+    branchement_ = std::make_unique<velorand::BranchementFeuille>(ctx, formsoin.controleur(), *formulaireCartes_,
+                                                                  *aires.cartes);
+    fenetresVitale.recharger = [b = branchement_.get()](qint32 numero) { b->RechargerBrouillon(numero); };
+    auto fenetre = std::make_unique<velorand::shell::FrmMain>(ctx, std::move(aires));
+    // The save's card re-reads run on the main window's polling timers.
+    branchement_->lectures().minuterieCPS = &fenetre->minuteries().timercps;
+    branchement_->lectures().minuterieVitale = &fenetre->minuteries().timervitale;
+    velorand::shell::MenuPrincipal& menu = fenetre->menu();
+    velorand::BrancherCommandesFeuille(
+        ctx, formsoin.controleur(),
+        {[&menu](const QString& nom, std::function<void()> c) { menu.brancher(nom, std::move(c)); },
+         [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
+        fenetre.get());
+    return fenetre;
   }
 
   SaisieLogin login(int essai) override {
@@ -138,11 +143,7 @@ class FenetresDemarrageQt : public FenetresDemarrage {
   std::unique_ptr<velorand::cps::FenetresCPSQt> fenetresCPS_;
   std::unique_ptr<velorand::FormulaireCartes> formulaireCartes_;
   std::unique_ptr<velorand::vitale::FenetresVitale> fenetresVitale_;
-  std::unique_ptr<velorand::facturation::LecturesEnregistrementCartes> lecturesEnregistrement_;
-  std::unique_ptr<velorand::facturation::ServicesEntete> enteteEnregistrement_;
-  std::unique_ptr<velorand::facturation::ServicesReglementEnregistrement> reglementEnregistrement_;
-  std::unique_ptr<velorand::facturation::ServicesApresEnregistrement> apresEnregistrement_;
-  std::unique_ptr<velorand::facturation::EnregistrementFeuille> enregistrement_;
+  std::unique_ptr<velorand::BranchementFeuille> branchement_;
 };
 
 // The workspace of a run, decided here once: the folder whose etc/ holds the

@@ -1185,12 +1185,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   if (r.brouillon && ctx.bases && ctx.idpatientcourant > 0) {
     const std::optional<qint32> code =
         BrouillonDuPatient(*ctx.bases, ctx.cartes.praticien.idpscourant, ctx.idpatientcourant);
-    if (code && ctx.factures.brouillonsactifs == 1) {
-      if (recharger)
-        recharger(*code);
-      else
-        RechargerBrouillonProvisoire(*ctx.bases, *code);
-    }
+    if (code && ctx.factures.brouillonsactifs == 1 && recharger) recharger(*code);
   }
   formulaire.afficherDroitsPatient();
 

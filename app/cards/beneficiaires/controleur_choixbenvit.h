@@ -86,7 +86,7 @@ struct ResultatChoixBenvit {
 // patient's draft, the third-party and DRE boxes, the treating doctor, the
 // secured mode, the amounts computed again; then free medical care, or
 // maternity, the DRE of separate management and the card counters.
-// recharger: the draft reload; unset, its least form.
+// recharger: the draft reload; unset, no draft is reloaded.
 void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
                            const RechargerBrouillon& recharger = {});
 

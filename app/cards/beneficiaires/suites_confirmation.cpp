@@ -65,10 +65,4 @@ std::optional<qint32> BrouillonDuPatient(data::BasesDonnees& bases, qint32 idps,
   return q.value(0).toInt();
 }
 
-void RechargerBrouillonProvisoire(data::BasesDonnees& bases, qint32 code) {
-  bases.journaliser(QStringLiteral("Brouillon %1 du patient non rechargé : la reprise des brouillons n'est pas "
-                                   "encore disponible.")
-                        .arg(code));
-}
-
 }  // namespace velorand::beneficiaires

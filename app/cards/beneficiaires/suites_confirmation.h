@@ -33,9 +33,7 @@ bool ChargerMedecinTraitant(data::BasesDonnees& bases, qint32 idpatient, QString
 std::optional<qint32> BrouillonDuPatient(data::BasesDonnees& bases, qint32 idps, qint32 idpatient);
 
 // The reload of a draft into the sheet (RecupererBrouillon then
-// ChargerBrouillon). provisoire: the drafts are the payments area's, not
-// wired yet; the least form reloads nothing and says so in the event log.
+// ChargerBrouillon), given by the drafts of the payments area.
 using RechargerBrouillon = std::function<void(qint32 code)>;
-void RechargerBrouillonProvisoire(data::BasesDonnees& bases, qint32 code);
 
 }  // namespace velorand::beneficiaires

@@ -1,5 +1,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 
+#include "caresheet/formsoin/montant_local.h"
+
 #include "caresheet/fenetres/choix_accident.h"
 #include "caresheet/fenetres/mode_degrade_qt.h"
 
@@ -113,7 +115,7 @@ void FeuilleSoinsFormsoin::ViderReglement() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   modele_.definirTexte(QStringLiteral("Montantregle"), QString());
   modele_.definirLegende(QStringLiteral("mtpaye"), QString());
-  modele_.definirTexte(QStringLiteral("c(5)"), Montant().texteEcran());
+  modele_.definirTexte(QStringLiteral("c(5)"), MontantLocal(Montant()));
 }
 
 void FeuilleSoinsFormsoin::PlacerFocusDebut() {

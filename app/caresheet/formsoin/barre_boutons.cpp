@@ -1,11 +1,17 @@
 // The care sheet's button bar besides the save: "&Brouillon", "Imprimer
-// feuille", "Part complémentaire", "Règlement partiel"; and the payment
-// frame as the payments area reads it.
+// feuille", "Part complémentaire", "Règlement partiel"; the payment frame as
+// the payments area reads it; the payment saved alone; a reloaded draft's
+// lines on the form.
 #include "caresheet/formsoin/controleur_formsoin.h"
 
+#include "caresheet/conversions.h"
 #include "caresheet/formsoin/controles_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
+#include "common/erreur.h"
+#include "common/profil.h"
+#include "data/bases.h"
+#include "payments/lignes_paiements.h"
 #include "payments/liste_reglements.h"
 #include "payments/monnaie.h"
 
@@ -110,6 +116,84 @@ void ControleurFormsoin::BtnSTS_Click() {
     return;
   if (montantsComplementairesManuels) montantsComplementairesManuels();
   crochets_->CalculerTotauxFeuille();
+}
+
+void ControleurFormsoin::AfficherLigneBrouillon(int ligne, int rangee) {
+  if (ligne < 0 || ligne > DerniereLigne || !modele_.existe(Indice("cp", rangee))) return;
+  crochets_->AfficherSaisiePresta(rangee, ligne, true);
+  modele_.definirTexte(Indice("datact", rangee), ctx_.feuille.saisiefse[ligne].datesaisie);
+  crochets_->AnalyserSaisiePresta(rangee, ligne);
+  crochets_->AffecterLignePrestations(ligne);
+}
+
+void ControleurFormsoin::EnregistrerReglementSeul() {
+  if (ctx_.cartes.benec == 0) {
+    ctx_.dialogues.message(Titre, N("Il faut au moins choisir un patient\r\nOu bien lire une carte VITALE"));
+    return;
+  }
+  if (modele_.estCoche(N("tpcomp")) || modele_.estCoche(N("tpamo"))) {
+    ctx_.dialogues.message(Titre, N("Pas de feuille de soins en mode tiers payant pour ce mode"));
+    return;
+  }
+  // What the frame records is taken back unless its rows are written, so a
+  // second attempt records the payment once.
+  const MarqueReglements marque = MarquerReglements(ctx_);
+  const QString montantTape = modele_.c(N("Montantregle")).texte;
+  auto revenir = [&] {
+    RevenirAuxReglements(ctx_, marque);
+    modele_.definirTexte(N("Montantregle"), montantTape);
+  };
+  if (SaisirReglement() < 0) return;
+  ctx_.scrutation.scrutationvitale = false;
+  ctx_.scrutation.scrutationcps = false;
+  if (modele_.estCoche(N("CheckLb2035")) && transfertLb2035Reglement && transfertLb2035Reglement() != -1) {
+    revenir();
+    return;
+  }
+  // No invoice: no insurer payment is expected.
+  PaiementsFSE p = PaiementsDeLaFeuille(0);
+  p.tpamo = p.tpcomp = false;
+  try {
+    if (!ctx_.bases) throw Erreur(numeros::ErreurInattendue,
+                   N("La base de facturation n'est pas ouverte : le règlement n'est pas enregistré."));
+    EnregistrerPaiementsFSE(*ctx_.bases, ctx_.feuille, p);
+  } catch (...) {
+    revenir();
+    throw;
+  }
+  if (LireEntier(ctx_.fichierinilocal, "options", "noupatient", 0) == 1) ctx_.cartes.benec = 0;
+  InitialiserFeuilleSoins();
+  BasculerPanneauActes();
+  AfficherPrescripteur();
+  ViderPartieReglement();
+  ctx_.scrutation.scrutationvitale = true;
+  ctx_.feuille.prescripteurmodifie = false;
+}
+
+PaiementsFSE ControleurFormsoin::PaiementsDeLaFeuille(qint32 nofse) const {
+  PaiementsFSE p;
+  p.nofse = nofse;
+  p.montanttotal = ctx_.feuille.facfse.mttotal;
+  p.tpamo = ctx_.feuille.facfse.tpamo == QLatin1String("O");
+  p.tpcomp = ctx_.feuille.facfse.tpcomp == QLatin1String("O");
+  p.nom = modele_.c(N("t(2)")).texte;
+  p.prenom = modele_.c(N("t(3)")).texte;
+  p.datefds = LireDateSaisie(modele_.c(N("datefds")).texte);
+  p.idps = ctx_.cartes.praticien.idpscourant;
+  p.idpatient = ctx_.idpatientcourant;
+  p.monnaietarif = ctx_.parametres.devisetarifs;
+  p.lignes = ctx_.reglements.lignesreglement;
+  for (const QVariant& v : modele_.c(N("Comboreglement")).donnees) p.codesmodes << v.toInt();
+  return p;
+}
+
+void ControleurFormsoin::ViderPartieReglement() {
+  ViderReglements(ctx_);
+  ctx_.feuille.montantdejaregle = Montant();
+  modele_.definirTexte(N("Montantregle"), QString());
+  modele_.definirLegende(N("mtpaye"), QString());
+  modele_.definirLegende(N("tierspay"), QString());
+  modele_.definirTexte(N("c(5)"), MontantLocal(Montant()));
 }
 
 }  // namespace velorand

@@ -14,6 +14,7 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "caresheet/formsoin/options_feuille.h"
 #include "caresheet/formsoin/saisie_rpps.h"
+#include "payments/lignes_paiements.h"
 #include "payments/saisie_reglement.h"
 
 #include <QDate>
@@ -177,6 +178,22 @@ class ControleurFormsoin {
   std::function<void()> appelerSTS;                      // AppelerSTS in assistance mode
   std::function<void()> montantsComplementairesManuels;  // MtCompManuel, modal
   std::function<int()> compterFSE;                       // CompterFSE, message off: nbfse
+
+  // A line of a reloaded draft shown in grid row `rangee`: its act text drawn
+  // in the act box, its date written, the text parsed and its acts bound.
+  void AfficherLigneBrouillon(int ligne, int rangee);
+  // "Enregistrer le rè&glement seul": the payment frame recorded and written
+  // with no invoice (number 0), then a new sheet. Nothing stays recorded when
+  // the accounting link refuses or the write fails.
+  void EnregistrerReglementSeul();
+  // TransfertFSELb2035 with mode 1: -1 done. None: nothing to transfer.
+  std::function<int()> transfertLb2035Reglement;
+  // The rows of the sheet's payments as the form gives them (the patient's
+  // names, the sheet's date, the practitioner and patient, the currency, the
+  // payment lines, the payment modes' codes), for invoice `nofse`.
+  PaiementsFSE PaiementsDeLaFeuille(qint32 nofse) const;
+  // After a save: no payment recorded, the payment part empty.
+  void ViderPartieReglement();
 
   // The new sheet (InitialiserFeuilleSoins): the working data emptied and
   // every per-sheet control back to its default or to its setting.

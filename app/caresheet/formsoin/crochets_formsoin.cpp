@@ -206,8 +206,9 @@ void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
   auto montrer = [&](const char* nom, const Montant& m, bool legende) {
     const QString n = QString::fromLatin1(nom);
     if (!modele_.existe(n)) return;
-    if (legende) modele_.definirLegende(n, m.texteEcran());
-    else modele_.definirTexte(n, m.texteEcran());
+    // In the user's separator, as the payment entry reads the amount box back.
+    if (legende) modele_.definirLegende(n, MontantLocal(m));
+    else modele_.definirTexte(n, MontantLocal(m));
   };
   montrer("c(5)", a.totalfeuille, false);
   montrer("mtpaye", a.mtpaye, true);

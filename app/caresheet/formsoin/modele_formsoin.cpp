@@ -124,6 +124,7 @@ void ModeleFormsoin::activer(const QString& nom, bool actif) {
   if (c.actif == actif) return;
   c.actif = actif;
   dire(nom);
+  if (activation) activation(nom, actif);
 }
 
 void ModeleFormsoin::definirLegende(const QString& nom, const QString& legende) {

@@ -77,6 +77,9 @@ class ModeleFormsoin {
   // Told after every change of a control (the window refreshes it); an empty
   // name after a change of the control list.
   std::function<void(const QString& nom)> change;
+  // Told when a control is enabled or disabled (the main menu follows the
+  // save button).
+  std::function<void(const QString& nom, bool actif)> activation;
 
   // Array name and index of "cp(3)": ("cp", 3); ("Label1", -1) otherwise.
   static std::pair<QString, int> Tableau(const QString& nom);

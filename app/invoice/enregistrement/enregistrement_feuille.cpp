@@ -252,12 +252,7 @@ void EnregistrementFeuille::executer() {
   f_.BasculerPanneauActes();
   f_.AfficherMalade();
   e.modesreglements.clear();
-  ViderReglements(ctx_);
-  ctx_.feuille.montantdejaregle = Montant();
-  m.definirTexte(N("Montantregle"), QString());
-  m.definirLegende(N("mtpaye"), QString());
-  m.definirLegende(N("tierspay"), QString());
-  m.definirTexte(N("c(5)"), Montant().texteEcran());
+  f_.ViderPartieReglement();
   ctx_.scrutation.scrutationvitale = true;
   apres_.Curseur(false);
   ctx_.feuille.formsoin.nouveauprescripteur = false;
@@ -295,14 +290,7 @@ void EnregistrementFeuille::recus(const QList<qint32>& numeros) {
 
 void EnregistrementFeuille::brouillon() {
   if (ctx_.factures.brouillonsactifs == 0 || ctx_.idpatientcourant == 0) return;
-  QSqlQuery q = ctx_.bases->executer(
-      QStringLiteral("SELECT SDES_CODE FROM brouillon_DES WHERE SDES_code_praticien = ? AND SDES_nopatient = ?"),
-      {ctx_.cartes.praticien.idpscourant, ctx_.idpatientcourant});
-  if (!q.next()) return;
-  const qint32 code = q.value(0).toInt();
-  if (ctx_.dialogues.message(kTitre, QStringLiteral("Suppression de la feuille en préparation dans le brouillon ?"),
-                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui)
-    Stockage(*ctx_.bases, ctx_.dialogues).SupprimerStockage(BaseStockage::Brouillon, code);
+  apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant);
 }
 
 }  // namespace velorand::facturation

@@ -43,6 +43,9 @@ class ServicesApresEnregistrement {
   virtual void TransfertFSELb2035() {}
   // The patient identity forgotten (RazIdentitePatient).
   virtual void RazIdentitePatient() {}
+  // After the save, the patient (his row current) having a draft: the
+  // question whether to delete it, and its deletion on Yes.
+  virtual void ProposerSuppressionBrouillon(qint32 patient) { (void)patient; }
   // The memory dump of the invoice (dated name or the fixed one).
   virtual void AnalyseMemoire(bool nomDate) { (void)nomDate; }
 };

@@ -6,10 +6,12 @@
 #include "cards/lecture_cartes.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
 #include "invoice/controle/controle_facture.h"
+#include "payments/monnaie.h"
 
 #include <QTimer>
 
@@ -22,11 +24,7 @@ const QString LFCR = QStringLiteral("\n\r");
 
 QString Montant2(Montant m) {
   // "#######0.00" in the workstation's decimal form.
-  return m.texteEcran();
-}
-
-Montant EurosVersFrancs(Montant m) {
-  return Montant::ArrondiMontant(m * Decimal::DepuisTexte(QStringLiteral("6.55957")));
+  return MontantLocal(m);
 }
 
 // Lowers the save's flags on every exit.
@@ -177,11 +175,14 @@ int Enregistrement::executer() {
   const bool amo = coche("tpamo");
 
   if (LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0) {
-    // Amounts are kept in euros.
-    const QString texte = amo ? patient + LFCR + QStringLiteral("Pour un montant réglé  de ") + A +
-                                    QStringLiteral(" Euro ") + F + CRLF + QStringLiteral("et tiers payant") + notices
-                              : patient + LFCR + QStringLiteral("Pour un montant réglé  de ") + A +
-                                    QStringLiteral(" Euro ") + F + CRLF + notices;
+    const QString texte =
+        ctx_.parametres.devisetarifs != 0
+            ? patient + LFCR + QStringLiteral("Pour un montant réglé  de ") + A + QStringLiteral(" Euro ") + F +
+                  CRLF + (amo ? QStringLiteral("et tiers payant") : QString()) + notices
+            // Amounts kept in francs: their value in euros beside them.
+            : patient + LFCR + QStringLiteral("Pour un montant réglé  de ") + A + QStringLiteral(" FRF (soit ") +
+                  Montant2(FrancsVersEuros(fac.mtdu)) + QStringLiteral(" Euros)") +
+                  (amo ? LFCR + QStringLiteral("et tiers payant") : QString()) + notices;
     const QString titre = amo ? kTitre : QStringLiteral("Confirmation de l'enregistrement");
     if (ctx_.dialogues.message(titre, texte, Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) !=
         Dialogues::Ok) {

@@ -35,14 +35,8 @@ void ReglementEnregistrementFormsoin::FSEFormatee(int index, const ContexteConst
 }
 
 void ReglementEnregistrementFormsoin::EcrireLignes(const QList<qint32>& numeros) {
-  const facture& facfse = ctx_.feuille.facfse;
-  const ModeleFormsoin& m = formsoin_.modele();
-  QList<int> codesmodes;
-  for (const QVariant& v : m.c(QStringLiteral("Comboreglement")).donnees) codesmodes << v.toInt();
   for (int i = 0; i < numeros.size(); ++i) {
-    PaiementsFSE p;
-    p.nofse = numeros[i];
-    p.montanttotal = facfse.mttotal;
+    PaiementsFSE p = formsoin_.PaiementsDeLaFeuille(numeros[i]);
     if (i < fse_.size()) {
       p.montantamo = fse_[i].montantamo;
       p.montantamc = fse_[i].montantamc;
@@ -52,17 +46,8 @@ void ReglementEnregistrementFormsoin::EcrireLignes(const QList<qint32>& numeros)
       // An invoice the builders did not report: no act of the sheet is its.
       p.acteDeLaFSE = [](int, int) { return false; };
     }
-    p.tpamo = facfse.tpamo == QLatin1String("O");
-    p.tpcomp = facfse.tpcomp == QLatin1String("O");
-    p.nom = m.c(QStringLiteral("t(2)")).texte;
-    p.prenom = m.c(QStringLiteral("t(3)")).texte;
-    p.datefds = LireDateSaisie(m.c(QStringLiteral("datefds")).texte);
-    p.idps = ctx_.cartes.praticien.idpscourant;
-    p.idpatient = ctx_.idpatientcourant;
-    p.monnaietarif = ctx_.parametres.devisetarifs;
     // The payment lines once, under the sheet's first invoice.
-    if (i == 0) p.lignes = ctx_.reglements.lignesreglement;
-    p.codesmodes = codesmodes;
+    if (i > 0) p.lignes.clear();
     EnregistrerPaiementsFSE(*ctx_.bases, ctx_.feuille, p);
   }
 }

@@ -9,6 +9,7 @@
 // program goes on.
 #include "actes_test.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/montant_local.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
@@ -228,8 +229,18 @@ TEST_P(Enregistrement, ConfirmationEtMemePatient) {
   Enregistrer();
   ASSERT_FALSE(Textes().isEmpty());
   EXPECT_EQ(poste->boites.questions().back().titre, N("Confirmation de l'enregistrement"));
-  EXPECT_EQ(Textes().back(), N("Feuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de 7,50 Euro \r\n"));
+  EXPECT_EQ(Textes().back(), N("Feuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de %1 Euro \r\n")
+                                 .arg(MontantLocal(Montant::DepuisCentimes(750))));
   EXPECT_EQ(Factures(), 0);
+  // Amounts kept in francs: their value in euros beside them.
+  poste->ctx().parametres.devisetarifs = 0;
+  poste->boites.repondre(Dialogues::Annuler);
+  Enregistrer();
+  EXPECT_EQ(Textes().back(), N("Feuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de %1 FRF (soit "
+                               "%2 Euros)")
+                                 .arg(MontantLocal(Montant::DepuisCentimes(750)), MontantLocal(Montant::DepuisCentimes(114))));
+  EXPECT_EQ(Factures(), 0);
+  poste->ctx().parametres.devisetarifs = 1;
   EXPECT_EQ(poste->ctx().feuille.enregistrement.nirdernierefeuille, N("99999999"));
   EXPECT_TRUE(Actif());
 
@@ -255,8 +266,9 @@ TEST_P(Enregistrement, LesMontantsChangesAbandonnentQuandLeDuChange) {
   Enregistrer();
   EXPECT_EQ(Textes().back(),
             N("ATTENTION MONTANT SOLDE A PAYER MODIFIE !\r\n(Les droits du patient ont été réexaminés en fonction des "
-              "données de la FSE)\r\nFeuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de 9,00 "
-              "et tiers payant"));
+              "données de la FSE)\r\nFeuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de %1 "
+              "et tiers payant")
+                .arg(MontantLocal(Montant::DepuisCentimes(900))));
   EXPECT_EQ(Factures(), 0);
   // Only the total changed: OK goes on.
   crochets->nouveauDu.reset();

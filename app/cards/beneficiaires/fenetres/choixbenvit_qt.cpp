@@ -266,7 +266,7 @@ void FenetresVitaleQt::choixbenvit(vitale::ChoixBeneficiaireVitale& choix) {
     controleur.EnregistrerPosition(fenetre.pos(), !(fenetre.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)));
     if (const std::optional<ResultatChoixBenvit>& r = controleur.resultat())
       if (choix.valider(r->beneficiaire - 1, r->carte, Decision(*r), &r->facfse.cc)) {
-        AppliquerConfirmation(ctx_, choix.formulaire(), *r);
+        AppliquerConfirmation(ctx_, choix.formulaire(), *r, recharger);
         controleur.ExporterChoix();
       }
   });

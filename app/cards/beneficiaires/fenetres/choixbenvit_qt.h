@@ -56,6 +56,8 @@ class FenetresVitaleQt : public vitale::FenetresVitaleCPS {
   void choixbenvit(vitale::ChoixBeneficiaireVitale& choix) override;
   // Told with the open form, before it runs (tests drive it from here).
   std::function<void(FenetreChoixBenvit&)> ouverte;
+  // The patient's draft reloaded into the care sheet at OK (none: not reloaded).
+  RechargerBrouillon recharger;
 
  private:
   ContexteApplication& ctx_;

@@ -1,0 +1,48 @@
+#include "payments/branchement_feuille.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "invoice/groups/decoupage_fse.h"
+#include "payments/brouillons_formsoin.h"
+
+namespace velorand {
+
+BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, FormulaireCartes& cartes,
+                                       LectureCartes& lecture)
+    : ctx_(ctx), formsoin_(formsoin) {
+  lectures_ = std::make_unique<facturation::LecturesEnregistrementCartes>(ctx, lecture);
+  entete_ = std::make_unique<facturation::ServicesEnteteContexte>(ctx, cartes);
+  reglement_ = std::make_unique<facturation::ReglementEnregistrementFormsoin>(ctx, formsoin);
+  apres_ = std::make_unique<facturation::ServicesApresEnregistrementBrouillons>(ctx);
+  enregistrement_ = std::make_unique<facturation::EnregistrementFeuille>(formsoin, cartes, *lectures_, *entete_,
+                                                                         *reglement_, *apres_);
+  formsoin.enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
+  formsoin.stockerBrouillon = [&ctx] { return StockerBrouillonFeuille(ctx); };
+  // The sheet's printing and the complementary tarification are not built:
+  // their commands say so rather than doing nothing.
+  auto indisponible = [&ctx](const QString& quoi) {
+    ctx.dialogues.message(QStringLiteral("Velorand"), quoi + QStringLiteral(" n'est pas encore disponible dans Velorand."),
+                          Dialogues::Icone::Information);
+  };
+  formsoin.imprimerFeuilleSoins = [indisponible](const QString&, const QString&) {
+    indisponible(QStringLiteral("L'impression de la feuille de soins"));
+  };
+  formsoin.appelerSTS = [indisponible] {
+    indisponible(QStringLiteral("L'assistance à la tarification de la part complémentaire"));
+  };
+  formsoin.montantsComplementairesManuels = [indisponible] {
+    indisponible(QStringLiteral("La définition manuelle des montants complémentaires"));
+  };
+  formsoin.compterFSE = [&ctx, e = entete_.get()] {
+    facturation::CompterFSE(ctx, *e, false);
+    return static_cast<int>(ctx.factures.constructeurs.nbfse);
+  };
+}
+
+// The form may be gone by now (the main window owns it): its hooks are left alone.
+BranchementFeuille::~BranchementFeuille() = default;
+
+void BranchementFeuille::RechargerBrouillon(qint32 numero) { RechargerBrouillonFeuille(ctx_, formsoin_, numero); }
+
+}  // namespace velorand

@@ -1,0 +1,44 @@
+#pragma once
+// The save of the care-sheet form assembled with its services (the card
+// readings, the header sources, the sheet's payment, the services after the
+// store with the draft's deletion offer), and the form's hooks given by the
+// drafts and the invoice split. The program and the end-to-end tests build
+// the same.
+
+#include "invoice/enregistrement/enregistrement_feuille.h"
+#include "invoice/enregistrement/reglement_formsoin.h"
+#include "invoice/groups/sources_entete.h"
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace velorand {
+
+class LectureCartes;
+
+class BranchementFeuille {
+ public:
+  // Wires formsoin's save, "&Brouillon", the invoice count of "Part
+  // complémentaire" and the least forms of the print and complementary
+  // tarification commands; the objects live as long as this one.
+  BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, FormulaireCartes& cartes,
+                     LectureCartes& lecture);
+  ~BranchementFeuille();
+
+  facturation::EnregistrementFeuille& enregistrement() { return *enregistrement_; }
+  facturation::LecturesEnregistrementCartes& lectures() { return *lectures_; }
+  // The reload of draft `numero` into the form, for the beneficiary choice's OK.
+  void RechargerBrouillon(qint32 numero);
+
+ private:
+  ContexteApplication& ctx_;
+  ControleurFormsoin& formsoin_;
+  std::unique_ptr<facturation::LecturesEnregistrementCartes> lectures_;
+  std::unique_ptr<facturation::ServicesEnteteContexte> entete_;
+  std::unique_ptr<facturation::ReglementEnregistrementFormsoin> reglement_;
+  std::unique_ptr<facturation::ServicesApresEnregistrement> apres_;
+  std::unique_ptr<facturation::EnregistrementFeuille> enregistrement_;
+};
+
+}  // namespace velorand

@@ -1,0 +1,47 @@
+#include "payments/brouillons_formsoin.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "data/bases.h"
+
+namespace velorand {
+
+PatientBrouillon PatientCourant(ContexteApplication& ctx) {
+  PatientBrouillon p;
+  if (!ctx.bases || ctx.idpatientcourant <= 0) return p;
+  QSqlQuery q = ctx.bases->executer(
+      QStringLiteral("SELECT identifiant, nom, prenom, secuassu FROM patient WHERE identifiant = ?"),
+      {ctx.idpatientcourant});
+  if (!q.next()) return p;
+  p.courant = true;
+  p.identifiant = q.value(0).toInt();
+  p.nom = q.value(1).toString();
+  p.prenom = q.value(2).toString();
+  p.secuassu = q.value(3).toString();
+  return p;
+}
+
+int StockerBrouillonFeuille(ContexteApplication& ctx) {
+  if (!ctx.bases) {
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          QStringLiteral("La base des brouillons n'est pas ouverte : le brouillon n'est pas stocké."),
+                          Dialogues::Icone::Critique);
+    return 0;
+  }
+  return Brouillons(ctx, *ctx.bases).StockerBrouillon(PatientCourant(ctx));
+}
+
+bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 numero) {
+  if (!ctx.bases) return false;
+  return Brouillons(ctx, *ctx.bases).RechargerBrouillon(
+      numero, [&formsoin](int ligne, int rangee) { formsoin.AfficherLigneBrouillon(ligne, rangee); });
+}
+
+namespace facturation {
+
+void ServicesApresEnregistrementBrouillons::ProposerSuppressionBrouillon(qint32 patient) {
+  if (ctx_.bases) Brouillons(ctx_, *ctx_.bases).ProposerSuppressionBrouillon(patient);
+}
+
+}  // namespace facturation
+}  // namespace velorand

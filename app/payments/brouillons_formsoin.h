@@ -1,0 +1,40 @@
+#pragma once
+// The drafts on the care-sheet form: the patient row a draft is stored for,
+// the store from the form's button and the main menu, the reload at the
+// beneficiary choice's OK (the form draws, parses and binds the shown
+// lines), and the deletion offer after a save.
+
+#include "invoice/enregistrement/enregistrement_feuille.h"
+#include "payments/brouillons.h"
+
+namespace velorand {
+
+class ControleurFormsoin;
+
+// The current patient row (idpatientcourant) as a draft reads it; not
+// current when there is none or it is gone.
+PatientBrouillon PatientCourant(ContexteApplication& ctx);
+
+// StockerBrouillon for the sheet in entry: -1 stored, 0 refused or failed
+// (its box shown). Without bases: 0 after saying so.
+int StockerBrouillonFeuille(ContexteApplication& ctx);
+
+// Draft `numero` reloaded into the form; false when its read failed.
+bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 numero);
+
+namespace facturation {
+
+// The save's services once the invoices are stored, with the draft's
+// deletion offer.
+class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrementContexte {
+ public:
+  explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx)
+      : ServicesApresEnregistrementContexte(ctx), ctx_(ctx) {}
+  void ProposerSuppressionBrouillon(qint32 patient) override;
+
+ private:
+  ContexteApplication& ctx_;
+};
+
+}  // namespace facturation
+}  // namespace velorand

@@ -1,0 +1,56 @@
+#include "payments/fenetres/commandes_feuille.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/montant_local.h"
+#include "common/contexte.h"
+#include "common/journal.h"
+#include "payments/brouillons_formsoin.h"
+#include "payments/fenetres/frmfreu.h"
+#include "payments/fenetres/frmreg.h"
+#include "payments/liste_reglements.h"
+
+namespace velorand {
+
+namespace {
+const QString Enregreg = QStringLiteral("enregreg");
+}  // namespace
+
+void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent) {
+  const QStringList items =
+      ListeReglements(ctx.reglements.lignesreglement, LibellesPayeurs(),
+                      formsoin.modele().c(QStringLiteral("Comboreglement")).elements, SeparateurDecimalUtilisateur());
+  auto* f = new FrmReg(items, ctx.fichierinilocal, parent);
+  f->setAttribute(Qt::WA_DeleteOnClose);
+  f->show();
+}
+
+void OuvrirRenduMonnaie(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent) {
+  FrmFrEu f(formsoin.modele().c(QStringLiteral("Montantregle")).texte, ctx.feuille.formsoin.devisereglement == 0,
+            parent);
+  f.exec();
+}
+
+void BrancherCommandesFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, const MenuFeuille& menu,
+                              QWidget* parent) {
+  auto commande = [&ctx](std::function<void()> f) {
+    return [&ctx, f = std::move(f)] { SignalerErreurs(ctx, {}, f); };
+  };
+  menu.brancher(QStringLiteral("affreg"), commande([&ctx, &formsoin, parent] { OuvrirReglementsFeuille(ctx, formsoin, parent); }));
+  menu.brancher(QStringLiteral("rendu"), commande([&ctx, &formsoin, parent] { OuvrirRenduMonnaie(ctx, formsoin, parent); }));
+  menu.brancher(QStringLiteral("enregregseul"), commande([&formsoin] { formsoin.EnregistrerReglementSeul(); }));
+  // Its result is not used: the sheet stays as it is.
+  menu.brancher(QStringLiteral("brouillon_enreg"), commande([&ctx] { StockerBrouillonFeuille(ctx); }));
+
+  // The save entries follow the save button.
+  auto suivre = [activer = menu.activer](bool actif) {
+    activer(QStringLiteral("enregfse"), actif);
+    activer(QStringLiteral("enregregseul"), actif);
+  };
+  ModeleFormsoin& m = formsoin.modele();
+  m.activation = [suivre](const QString& nom, bool actif) {
+    if (nom == Enregreg) suivre(actif);
+  };
+  suivre(m.existe(Enregreg) && m.c(Enregreg).actif);
+}
+
+}  // namespace velorand

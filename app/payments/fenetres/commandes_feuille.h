@@ -1,0 +1,34 @@
+#pragma once
+// The main window's commands over the sheet's money and drafts: "&Règlements
+// feuille" (frmreg, modeless), "Rendu de monnaie" (FrmFrEu, modal),
+// "Enregistrer le rè&glement seul", "Enregistrer dans le brouil&lon"; and the
+// save entries greyed together with the form's save button.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace velorand {
+
+struct ContexteApplication;
+class ControleurFormsoin;
+
+// What the commands need of the main menu.
+struct MenuFeuille {
+  // Connects an entry's command.
+  std::function<void(const QString& nom, std::function<void()> commande)> brancher;
+  // Enables or greys an entry.
+  std::function<void(const QString& nom, bool actif)> activer;
+};
+
+// Each command's failure is said in French and leaves the program usable.
+void BrancherCommandesFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, const MenuFeuille& menu,
+                              QWidget* parent);
+
+// The windows the commands open, for the commands and their tests.
+void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent);
+void OuvrirRenduMonnaie(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent);
+
+}  // namespace velorand

@@ -1,0 +1,193 @@
+// The save of a care sheet end to end under the offscreen platform: the main
+// window with the real care-sheet form on a SQLite workspace, the service
+// library and its stand-ins (the demo practitioner card in the simulated
+// reader), scripted boxes. An act typed in the form's act box, a payment in
+// the frame, a draft stored earlier; the save button pressed: the invoice
+// stored with its groups, the act and payment rows written under it, the
+// draft deleted on Yes, a new empty sheet. The save entries of the main menu
+// are greyed with the save button; the print button says it is not built.
+#include "../../../invoice/tests/actes_test.h"
+#include "common/tests/sesam_liaison.h"
+
+#include "caresheet/fenetres/boite_actes.h"
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres/formsoin.h"
+#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "caresheet/formsoin/montant_local.h"
+#include "caresheet/references_actes.h"
+#include "data/tests/bases_test.h"
+#include "payments/branchement_feuille.h"
+#include "payments/brouillons_formsoin.h"
+#include "payments/fenetres/commandes_feuille.h"
+#include "shell/fenetres/frmmain.h"
+#include "shell/tests/espace_demo.h"
+#include "shell/tests/fenetre_principale_test.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+using namespace velorand::facturation::test;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+class EnregistrementFenetre : public AvecSesamLiaison {
+ protected:
+  void SetUp() override {
+    shell::test::application();
+    essai::remplirEspaceDemo(ws_);
+    AvecSesamLiaison::SetUp();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws_.path("registre")));
+    b = std::make_unique<BasesDeTest>(Moteur::SQLite);
+    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    ContexteApplication& ctx = poste->ctx();
+    ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx.parametres.fichierinigeneral = QStringLiteral("velorand.ini");
+    ctx.bases = b->autrePoste();
+    ctx.cartes.ressourcecps = QStringLiteral("CPS");
+    ctx.cartes.praticien.caissepraticien = 751;
+    ctx.cartes.codeporteurvalide = true;
+    // A general practitioner: the care-pathway panel shown by default is expected.
+    ctx.cartes.praticien.specialiteparcours = true;
+    ctx.cartes.vitale.beneficiaire(1).percc = {PeriodeCouvertureCarte{N("20250101"), N("20301231"), {}, {}}};
+    ctx.factures.brouillonsactifs = 1;
+    BibliothequeSV& sv = ctx.orvosv32;
+    sv.ORVOSV_SRT_TermLIB();
+    ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
+    velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"),
+                                 QStringList(8, QStringLiteral("code|0")).join(QStringLiteral("\n---\n")).toStdString());
+    Inserer("cps", "cps-medecin");
+    (*b)->executer(N("INSERT INTO patient (identifiant, nom, prenom, secuassu) VALUES (12, 'DUPONT', 'JEANNE', "
+                        "'2690175123456')"));
+    ctx.idpatientcourant = 12;
+    (*b)->executer(N("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
+                          .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+
+    shell::Aires aires;
+    auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
+    f = feuille.get();
+    cartes = std::make_unique<FormulaireCartesFormsoin>(ctx, f->modele());
+    f->controleur().formulaireCartes = cartes.get();
+    lecture = std::make_unique<LectureCartesProvisoire>(ctx);
+    aires.feuille = std::move(feuille);
+    principale = std::make_unique<shell::FrmMain>(ctx, std::move(aires));
+    principale->finProgramme = [] {};
+    branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, *lecture);
+    shell::MenuPrincipal& menu = principale->menu();
+    BrancherCommandesFeuille(ctx, f->controleur(),
+                             {[&menu](const QString& nom, std::function<void()> c) { menu.brancher(nom, std::move(c)); },
+                              [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
+                             principale.get());
+    principale->resize(1100, 800);
+    principale->ActiveMenus(true);
+    principale->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    principale.reset();
+    branchement.reset();
+    poste.reset();
+    b.reset();
+    Retirer();
+    AvecSesamLiaison::TearDown();
+  }
+
+  QWidget* w(const QString& nom) { return f->fenetre()->controle(nom); }
+  void touche(QWidget* cible, int cle, const QString& texte = {}) {
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+    QApplication::sendEvent(cible, &appui);
+    QApplication::processEvents();
+  }
+  qint64 nombre(const QString& sql) { return compter(**b, sql); }
+  QString boites() const {
+    QStringList l;
+    for (const auto& q : poste->boites.questions()) l << q.texte;
+    return l.join(u'\n');
+  }
+
+  std::unique_ptr<BasesDeTest> b;
+  std::unique_ptr<Poste> poste;
+  FeuilleSoinsFormsoin* f = nullptr;
+  std::unique_ptr<FormulaireCartesFormsoin> cartes;
+  std::unique_ptr<LectureCartes> lecture;
+  std::unique_ptr<shell::FrmMain> principale;
+  std::unique_ptr<BranchementFeuille> branchement;
+};
+
+TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
+  ContexteApplication& ctx = poste->ctx();
+  ModeleFormsoin& m = f->modele();
+  // The act typed in the first act box, the line left with the Down key.
+  f->ChargerSaisieActes(1, 3, 3);
+  w(N("cp(0)"))->setFocus();
+  m.donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  touche(w(N("cp(0)")), Qt::Key_C, N("c"));
+  // While an act is typed the save entries are greyed with the button.
+  EXPECT_FALSE(m.c(N("enregreg")).actif);
+  EXPECT_FALSE(principale->menu().entree(N("enregfse"))->isEnabled());
+  touche(w(N("cp(0)")), Qt::Key_Down);
+  const qint16 k = ctx.feuille.saisiefse[0].prestfac[0];
+  ASSERT_GT(k, 0);
+  ASSERT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(2500));
+  EXPECT_FALSE(m.c(N("enregreg")).actif);
+  // Out of the act boxes, into the payment frame: the amounts shown, the sheet can be saved.
+  w(N("Montantregle"))->setFocus();
+  m.donnerFocus(N("Montantregle"));
+  QApplication::processEvents();
+  ASSERT_TRUE(m.c(N("enregreg")).actif) << boites().toStdString();
+  EXPECT_TRUE(principale->menu().entree(N("enregfse"))->isEnabled());
+
+  // A draft of the patient, stored before the save.
+  ASSERT_EQ(StockerBrouillonFeuille(ctx), -1) << boites().toStdString();
+  ASSERT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES WHERE SDES_NOPATIENT = 12")), 1);
+
+  // The payment: the 25,00 due, by cheque from the patient.
+  m.definirIndex(N("Comboreglement"), 1);
+  m.definirIndex(N("Combotiers"), 0);
+  auto* montant = qobject_cast<QLineEdit*>(w(N("Montantregle")));
+  ASSERT_NE(montant, nullptr);
+  EXPECT_EQ(montant->text(), MontantLocal(Montant::DepuisCentimes(2500)));
+  m.definirValeur(N("signature140(0)"), 1);
+  poste->boites.repondre(Dialogues::Oui);  // the draft's deletion
+
+  auto* bouton = qobject_cast<QPushButton*>(w(N("enregreg")));
+  ASSERT_NE(bouton, nullptr);
+  bouton->click();
+  QApplication::processEvents();
+
+  ASSERT_EQ(nombre(N("SELECT COUNT(*) FROM stockage_DES")), 1) << boites().toStdString();
+  qint32 numero = 0;
+  {
+    QSqlQuery q = (*b)->executer(N("SELECT SDES_CODE FROM stockage_DES"));
+    ASSERT_TRUE(q.next());
+    numero = q.value(0).toInt();
+  }
+  EXPECT_GT(nombre(N("SELECT COUNT(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK = %1").arg(numero)), 2);
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM actes WHERE nofse = %1 AND Prestation = 'C' AND idpatient = 12")
+                       .arg(numero)),
+            1);
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM paiements WHERE nofse = %1 AND montantpaye = 25").arg(numero)), 1);
+  EXPECT_TRUE(boites().contains(N("Suppression de la feuille en préparation dans le brouillon ?")));
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES")), 0);
+  // The new sheet.
+  EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_TRUE(qobject_cast<BoiteActes*>(w(N("cp(0)")))->texte().isEmpty());
+  EXPECT_TRUE(montant->text().isEmpty());
+  EXPECT_TRUE(ctx.reglements.lignesreglement.isEmpty());
+  EXPECT_FALSE(m.c(N("enregreg")).actif);
+  EXPECT_FALSE(principale->menu().entree(N("enregfse"))->isEnabled());
+  // The sheet's printing is not built: the button says so.
+  m.cliquer(N("Command1"));
+  EXPECT_EQ(poste->boites.questions().back().texte,
+            N("L'impression de la feuille de soins n'est pas encore disponible dans Velorand."));
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The save of a care sheet on SQLite, in one run, in a temporary workspace
+// whose orvosv32.ini points repdll at the stand-ins (the demo practitioner
+// card in the reader):
+//   save:       a five-line sheet (one act a line) parsed, bound and priced
+//               on the care-sheet form's controller, then its save command:
+//               the check, the confirmation, the split and build, one unit
+//               of work storing the invoice with its act and payment rows,
+//               the signing through the stand-in, the new sheet;
+//   bare inserts: the same rows (header, groups, acts, payment) written by
+//               plain prepared statements on the same connection, one commit
+//               a sheet, with the same durability (rollback journal,
+//               synchronous=FULL); no service call, no read.
+// Rounds alternate the two. Checks after each save: one more invoice, signed,
+// with its five act rows and its payment row; after the bare inserts, the
+// row counts. The figures are printed side by side. Goal: the save within
+// 2x the bare inserts.
+// Usage: bench_enregistrement [sheets, default 200] [rounds, default 2]
+
+#include "../app/invoice/tests/entete_test.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/montant_local.h"
+#include "caresheet/feuille_soins.h"
+#include "caresheet/references_actes.h"
+#include "data/bases.h"
+#include "payments/branchement_feuille.h"
+#include "cards/lecture_cartes.h"
+#include "velorand_lancer.h"
+#include "velorand_testing.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace velorand;
+
+namespace {
+
+constexpr int Lignes = 5;
+
+[[noreturn]] void Arreter(const QString& message) {
+  std::fprintf(stderr, "bench_enregistrement: %s\n", qPrintable(message));
+  std::exit(1);
+}
+
+qint64 Compter(data::BasesDonnees& b, const QString& sql, const QVariantList& valeurs = {}) {
+  QSqlQuery q = b.executer(sql, valeurs);
+  return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// A row of `table` as its column names and values, key column left out.
+struct Ligne {
+  QStringList colonnes;
+  QVariantList valeurs;
+};
+
+QList<Ligne> Lire(data::BasesDonnees& b, const QString& table, const QString& cle, const QString& ou, qint32 numero) {
+  QList<Ligne> l;
+  QSqlQuery q = b.executer(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, ou), {numero});
+  while (q.next()) {
+    Ligne r;
+    const QSqlRecord e = q.record();
+    for (int i = 0; i < e.count(); ++i) {
+      if (e.fieldName(i).compare(cle, Qt::CaseInsensitive) == 0) continue;
+      r.colonnes << e.fieldName(i);
+      r.valeurs << e.value(i);
+    }
+    l << r;
+  }
+  return l;
+}
+
+// The position of a column by its name, whatever its case.
+int Colonne(const Ligne& l, const char* nom) {
+  for (int i = 0; i < l.colonnes.size(); ++i)
+    if (l.colonnes[i].compare(QLatin1String(nom), Qt::CaseInsensitive) == 0) return i;
+  Arreter(QStringLiteral("colonne %1 absente").arg(QLatin1String(nom)));
+}
+
+QString Insertion(const QString& table, const Ligne& l, bool rendre = false) {
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+      .arg(table, l.colonnes.join(u','), QStringList(l.colonnes.size(), QStringLiteral("?")).join(u','),
+           rendre ? QStringLiteral(" RETURNING SDES_CODE") : QString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int feuilles = argc > 1 ? std::atoi(argv[1]) : 200;
+  const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
+  if (feuilles < 1 || tours < 1) Arreter(QStringLiteral("usage : bench_enregistrement [feuilles] [tours]"));
+  velorand::testing::TempWorkspace espace;
+  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
+                                                                    espace.path("etc/sesam.ini") + "\n");
+  velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[options]\noprecu=4\n");
+  velorand::testing::writeFile(espace.path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
+  if (velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}) != 0) Arreter(QStringLiteral("lecteur-demo"));
+
+  facturation::test::Poste poste(QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication& ctx = poste.ctx();
+  ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
+  data::ParametresBases p;
+  const QString bd = QString::fromStdString(espace.root()) + QStringLiteral("/bd/");
+  p.chemins.facturation = p.chemins.envoi = bd + QStringLiteral("sesam32.mdb");
+  p.chemins.brouillon = bd + QStringLiteral("brouillon.mdb");
+  p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
+  ctx.bases = data::BasesDonnees::ouvrir(p);
+  data::BasesDonnees& b = *ctx.bases;
+  ctx.cartes.ressourcecps = QStringLiteral("CPS");
+  ctx.cartes.codeporteur = QStringLiteral("1234");
+  ctx.cartes.praticien.caissepraticien = 751;
+  ctx.cartes.codeporteurvalide = true;
+  // The workspace's layout shows no care-pathway panel.
+  ctx.cartes.praticien.specialiteparcours = false;
+  ctx.cartes.vitale.beneficiaire(1).percc = {PeriodeCouvertureCarte{QStringLiteral("20250101"),
+                                                                    QStringLiteral("20301231"), {}, {}}};
+  if (ctx.orvosv32.ORVOSV_InitLIB() != 0) Arreter(QStringLiteral("ORVOSV_InitLIB"));
+  ctx.orvosv32.ORVOSV_SRT_TermLIB();
+  if (ctx.orvosv32.ORVOSV_SRT_InitLIB(0) != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB"));
+  b.executer(QStringLiteral("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
+                 .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+
+  ModeleFormsoin modele;
+  ControleurFormsoin controleur(ctx, modele);
+  controleur.ChargerParamFeuille();
+  controleur.Load();
+  controleur.Resize(QSize(12370, 10375));
+  controleur.ChargerListeModesReglement();
+  FeuilleSoinsProvisoire(ctx).ChargerSaisieActes(1, 3, 3);
+  FormulaireCartesProvisoire cartes(ctx);
+  LectureCartesProvisoire lecture(ctx);
+  BranchementFeuille branchement(ctx, controleur, cartes, lecture);
+  const QString jour = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+
+  // One sheet typed: five lines of one act, bound and priced, paid in full.
+  auto saisir = [&] {
+    modele.definirTexte(QStringLiteral("datefds"), jour);
+    for (int i = 0; i < Lignes; ++i) {
+      lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+      l.datesaisie = QDate::currentDate().addDays(-i).toString(QStringLiteral("dd/MM/yyyy"));
+      l.prestasaisie = QStringLiteral("C");
+      controleur.AfficherLigneBrouillon(i, i);
+    }
+    controleur.RecalculerFeuille();
+    modele.definirIndex(QStringLiteral("Comboreglement"), 1);
+    modele.definirIndex(QStringLiteral("Combotiers"), 0);
+    modele.definirValeur(QStringLiteral("fsevalid"), 1);
+    modele.definirValeur(QStringLiteral("signature140(1)"), 1);
+    modele.definirTexte(QStringLiteral("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+  };
+
+  double programme = 0, nu = 0;
+  QList<Ligne> entete, groupes, actes, paiements;
+  for (int tour = 0; tour < tours; ++tour) {
+    // The save.
+    QElapsedTimer t;
+    qint64 ecoule = 0;
+    for (int i = 0; i < feuilles; ++i) {
+      const qint64 avant = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES"));
+      saisir();
+      const std::size_t dites = poste.boites.questions().size();
+      t.start();
+      controleur.enregreg_Click();
+      ecoule += t.nsecsElapsed();
+      if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")) != avant + 1) {
+        QStringList boites;
+        for (std::size_t k = dites; k < poste.boites.questions().size(); ++k) boites << poste.boites.questions()[k].texte;
+        Arreter(QStringLiteral("feuille non enregistrée : ") + boites.join(QStringLiteral(" | ")));
+      }
+      // The new sheet has forgotten its number: the last stored one.
+      const qint32 numero = static_cast<qint32>(Compter(b, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES")));
+      if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE = ? AND SDES_FSE_SIGNEE <> 0"),
+                  {numero}) != 1 ||
+          Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes WHERE nofse = ?"), {numero}) != Lignes ||
+          Compter(b, QStringLiteral("SELECT COUNT(*) FROM paiements WHERE nofse = ?"), {numero}) != 1)
+        Arreter(QStringLiteral("facture %1 : signature, actes ou règlement manquant").arg(numero));
+      if (entete.isEmpty()) {
+        entete = Lire(b, QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), QStringLiteral("SDES_CODE"), numero);
+        groupes = Lire(b, QStringLiteral("stockage_FSE"), QStringLiteral("SFSE_CODE"), QStringLiteral("SFSE_CODE_STOCK"),
+                       numero);
+        actes = Lire(b, QStringLiteral("actes"), QStringLiteral("ident"), QStringLiteral("nofse"), numero);
+        paiements = Lire(b, QStringLiteral("paiements"), QStringLiteral("identpaiement"), QStringLiteral("nofse"), numero);
+      }
+    }
+    programme += static_cast<double>(ecoule) / 1e6;
+
+    // The bare inserts of the same rows, one commit a sheet.
+    const qint64 avantGroupes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE"));
+    const qint64 avantActes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes"));
+    t.start();
+    for (int i = 0; i < feuilles; ++i) {
+      b.enTransaction([&] {
+        QSqlQuery& q = b.executerPreparee(Insertion(QStringLiteral("stockage_DES"), entete[0], true), entete[0].valeurs);
+        if (!q.next()) Arreter(QStringLiteral("en-tête"));
+        const qint32 code = q.value(0).toInt();
+        for (Ligne g : groupes) {
+          g.valeurs[Colonne(g, "SFSE_CODE_STOCK")] = code;
+          b.executerPreparee(Insertion(QStringLiteral("stockage_FSE"), g), g.valeurs);
+        }
+        for (Ligne a : actes) {
+          a.valeurs[Colonne(a, "nofse")] = code;
+          b.executerPreparee(Insertion(QStringLiteral("actes"), a), a.valeurs);
+        }
+        for (Ligne r : paiements) {
+          r.valeurs[Colonne(r, "nofse")] = code;
+          b.executerPreparee(Insertion(QStringLiteral("paiements"), r), r.valeurs);
+        }
+      });
+    }
+    nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + feuilles * groupes.size() ||
+        Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes")) != avantActes + feuilles * Lignes)
+      Arreter(QStringLiteral("insertions nues incomplètes"));
+  }
+  const double n = static_cast<double>(feuilles) * tours;
+  std::printf("%d feuilles de %d lignes x %d tours (%lld groupes par facture)\n", feuilles, Lignes, tours,
+              static_cast<long long>(groupes.size()));
+  std::printf("enregistrement      %10.3f ms/feuille\n", programme / n);
+  std::printf("insertions nues     %10.3f ms/feuille\n", nu / n);
+  std::printf("rapport             %10.2f (objectif <= 2)\n", programme / nu);
+  velorand::testing::lecteurDemo({"remove"});
+  return 0;
+}
