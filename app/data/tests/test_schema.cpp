@@ -72,8 +72,10 @@ TEST_P(Schema, UnCompteurNeRedonneJamaisUnNumeroSupprime) {
 TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
   BasesDeTest b(GetParam());
   const QStringList schemas = schemasVersionnes(GetParam());
-  // A base of version 1 has none of the tables later versions add.
+  // A base of version 1 has none of the tables and columns later versions add.
   b->executer(QStringLiteral("drop table ENVOI_LOT_BLOC"));
+  for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE"})
+    b->executer(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c)));
   for (const QString& s : schemas) {
     EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from %1.versionschema where version = 1").arg(s)), 1);
     b->executer(QStringLiteral("drop table %1.versionschema").arg(s));
@@ -190,6 +192,8 @@ TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
     // none of the tables later versions add.
     ASSERT_TRUE(q.exec(QStringLiteral("drop table versionschema")));
     ASSERT_TRUE(q.exec(QStringLiteral("drop table ENVOI_LOT_BLOC")));
+    for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE"})
+      ASSERT_TRUE(q.exec(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c))));
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 1")));
     db.close();
   }

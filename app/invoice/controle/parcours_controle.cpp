@@ -331,6 +331,7 @@ QString TexteCoefficient(const Decimal& coefficient) {
 bool SectionActes(ExecutionControle& x) {
   ContexteApplication& ctx = x.ctx;
   EtatParcoursControle e;
+  x.services.DebutParcoursActes();
   ctx.feuille.reponsesententes.clear();
   ctx.factures.nbactestransfert = 0;
   ContexteConstructeurs& c = ctx.factures.constructeurs;

@@ -79,6 +79,8 @@ class ServicesControle {
   virtual int IndicePeriodeComplementaire(const QDate& date) = 0;
   // What the act walk asks of its neighbours.
   virtual ServicesActes& actes() = 0;
+  // The act walk begins (after the sheet-level section).
+  virtual void DebutParcoursActes() {}
 
   // The chosen beneficiary's coverage at `date`: the situation code, the
   // complementary number, whether complementary rights are open ("O" or

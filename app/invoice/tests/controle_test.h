@@ -74,6 +74,10 @@ class ServicesControleTest : public ServicesControleContexte {
  public:
   explicit ServicesControleTest(ContexteApplication& ctx) : ServicesControleContexte(ctx), actesTest(ctx) {}
   ServicesActes& actes() override { return actesTest; }
+  void DebutParcoursActes() override {
+    if (debutParcours) debutParcours();
+  }
+  std::function<void()> debutParcours;
   int VerifierSaisieParcours() override { return parcours; }
   void AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) override {
     appelsSTS << QStringLiteral("%1/%2/%3/%4").arg(int(assistance)).arg(motif).arg(parametre).arg(int(affichage));
@@ -182,13 +186,22 @@ class PosteControle {
   void cocher(const char* nom, int v = 1) { modele.definirValeur(N(nom), v); }
   void texte(const char* nom, const QString& t) { modele.definirTexte(N(nom), t); }
   // Runs the check; the messages it showed are in `vus`.
+  // `avantParcours`: how many of them came before the act walk began (-1:
+  // the walk was not reached).
   bool controler() {
     const std::size_t avant = boites.questions().size();
+    avantParcours = -1;
+    services.debutParcours = [this, avant] { avantParcours = static_cast<int>(boites.questions().size() - avant); };
     const bool r = ControlerFacture(*controleur, services);
+    services.debutParcours = nullptr;
     vus.clear();
     for (std::size_t i = avant; i < boites.questions().size(); ++i) vus << boites.questions()[i].texte;
     return r;
   }
+  int avantParcours = -1;
+  // The first lines of the sheet-level section's messages, and of the act walk's.
+  QStringList lignesFeuille() const { return avantParcours < 0 ? premieresLignes() : premieresLignes().mid(0, avantParcours); }
+  QStringList lignesParcours() const { return avantParcours < 0 ? premieresLignes() : premieresLignes().mid(avantParcours); }
   // The first line of each message shown.
   QStringList premieresLignes() const {
     QStringList l;
@@ -225,7 +238,7 @@ inline void VerifierCas(const CasControle& c) {
   const bool resultat = p.controler();
   QStringList attendus;
   for (const char* a : c.attendus) attendus << N(a);
-  EXPECT_EQ(p.premieresLignes().join(u'|').toStdString(), attendus.join(u'|').toStdString()) << c.nom;
+  EXPECT_EQ(p.lignesFeuille().join(u'|').toStdString(), attendus.join(u'|').toStdString()) << c.nom;
   EXPECT_EQ(resultat, c.resultat) << c.nom;
   EXPECT_EQ(p.boites.reponsesRestantes(), 0u) << c.nom;
 }

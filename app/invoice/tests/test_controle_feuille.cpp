@@ -161,10 +161,16 @@ const std::vector<Cas>& Table() {
       {"t6_francs_2002_01_01",
        [](PosteControle& p) {
          p.f().datfse = QDate(2002, 1, 1);
+         p.ctx.feuille.saisiefse[0].datesaisie = N("01/01/2002");  // no act after the sheet
          Ini(p, "[options]\ndevisetrans=0\n");
        },
        {}, {}, false},
-      {"t6_euro_par_defaut", [](PosteControle& p) { p.f().datfse = QDate(2002, 1, 2); }, {}, {}, false},
+      {"t6_euro_par_defaut",
+       [](PosteControle& p) {
+         p.f().datfse = QDate(2002, 1, 2);
+         p.ctx.feuille.saisiefse[0].datesaisie = N("02/01/2002");  // no act after the sheet
+       },
+       {}, {}, false},
       // 7, 8
       {"t7_indicateur",
        [](PosteControle& p) {
@@ -353,6 +359,7 @@ const std::vector<Cas>& Table() {
          ContratSepare(p);
          p.services.garanties = N("NOOOOOOOO");
          p.f().prest[1].presta = N("PRO");
+         PoserReglesActe(*p.ctx.bases, N("PRO"));
        },
        {}, {}, false},
       // 28 to 31: the prescriber and the prescription date.

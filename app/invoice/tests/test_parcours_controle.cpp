@@ -549,7 +549,7 @@ TEST_P(TableParcours, MessagesInOrder) {
   const bool r = p.controler();
   QStringList attendus;
   for (const char* a : c.attendus) attendus << N(a);
-  EXPECT_EQ(p.premieresLignes(), attendus) << c.nom;
+  EXPECT_EQ(p.lignesParcours(), attendus) << c.nom;
   EXPECT_EQ(r, c.resultat) << c.nom;
 }
 
@@ -571,12 +571,15 @@ TEST(ParcoursControle, SuffixesOfTheLineTheActAndTheCoefficient) {
   p.f().accfse = N("O");
   p.f().dateaccmat = N("06/03/2026");  // L7
   p.controler();
-  ASSERT_GE(p.vus.size(), 4);
-  EXPECT_EQ(p.vus[0], Invite(N("Date accident  postérieure à la date des soins\n\rpour la prestation C+K+K")));
-  EXPECT_EQ(p.vus[1], Invite(N("Acte saisi invalide\n\rpour la prestation C+K+K  \n\rdu 05/03/2026")));
-  EXPECT_EQ(p.vus[2], Invite(N("Coefficient invalide\n\rpour la prestation XYZ  \n\rdu 05/03/2026").replace(
+  // The walk's messages, after those of the sheet-level section.
+  ASSERT_GE(p.avantParcours, 0);
+  const QStringList vus = p.vus.mid(p.avantParcours);
+  ASSERT_GE(vus.size(), 4);
+  EXPECT_EQ(vus[0], Invite(N("Date accident  postérieure à la date des soins\n\rpour la prestation C+K+K")));
+  EXPECT_EQ(vus[1], Invite(N("Acte saisi invalide\n\rpour la prestation C+K+K  \n\rdu 05/03/2026")));
+  EXPECT_EQ(vus[2], Invite(N("Coefficient invalide\n\rpour la prestation XYZ  \n\rdu 05/03/2026").replace(
                           N("XYZ  \n\r"), N("XYZ   1\n\r"))));
-  EXPECT_EQ(p.vus[3], Invite(N("Pas de réduction de coefficient\n\rpour la prestation K  .5").replace(
+  EXPECT_EQ(vus[3], Invite(N("Pas de réduction de coefficient\n\rpour la prestation K  .5").replace(
                           N("K  .5"), N("K   .5"))));
 }
 

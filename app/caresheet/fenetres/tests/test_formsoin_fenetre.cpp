@@ -6,6 +6,7 @@
 // slot when the line is left, with the sheet's total; a new sheet started on
 // the open form. With VELORAND_CAPTURE set, the form's
 // picture is saved there (the README's picture, docs/feuille-de-soins.png).
+#include "caresheet/formsoin/montant_local.h"
 #include "caresheet/fenetres/boite_actes.h"
 #include "caresheet/fenetres/fenetres_prescription.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
@@ -43,6 +44,8 @@ using namespace velorand;
 namespace {
 
 QString N(const char* nom) { return QString::fromLatin1(nom); }
+// An amount as the form writes it, with the user's decimal separator.
+QString L(const char* t) { return QString::fromLatin1(t).replace(u',', SeparateurDecimalUtilisateur()); }
 
 class FenetreFormsoin : public ::testing::Test {
  protected:
@@ -205,7 +208,7 @@ TEST_F(FenetreFormsoin, TypedActIsBoundWithATotal) {
   ASSERT_GT(emplacement, 0);
   EXPECT_EQ(ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)].presta, N("C"));
   EXPECT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(2500));
-  EXPECT_EQ(qobject_cast<QLineEdit*>(w("c(5)"))->text(), N("25,00"));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(w("c(5)"))->text(), L("25,00"));
   // Off the line: no caret, no red.
   EXPECT_EQ(boite->dessin().curseur, -1);
 }
@@ -213,23 +216,23 @@ TEST_F(FenetreFormsoin, TypedActIsBoundWithATotal) {
 TEST_F(FenetreFormsoin, NewSheetOnTheOpenForm) {
   ctx->feuille.saisiefse[3].prestasaisie = N("C");
   f->controleur().btrecto_Click();
-  f->modele().definirTexte(N("c(5)"), N("25,00"));
-  f->modele().definirLegende(N("mtpaye"), N("25,00"));
+  f->modele().definirTexte(N("c(5)"), L("25,00"));
+  f->modele().definirLegende(N("mtpaye"), L("25,00"));
   // Cancelled: nothing changes.
   boites.repondre(Dialogues::Annuler);
   EXPECT_FALSE(NouvelleFeuille(*ctx, *f));
   ASSERT_EQ(boites.questions().size(), 1u);
   EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Attention la feuille précédente va être annulée !"));
   EXPECT_TRUE(f->CoteAssure());
-  EXPECT_EQ(f->modele().c(N("c(5)")).texte, N("25,00"));
+  EXPECT_EQ(f->modele().c(N("c(5)")).texte, L("25,00"));
   boites.repondre(Dialogues::Ok);
   ctx->scrutation.scrutationvitale = false;
   EXPECT_TRUE(NouvelleFeuille(*ctx, *f));
   EXPECT_FALSE(f->CoteAssure());
   EXPECT_TRUE(w("SSPanelverso")->isVisible());
-  EXPECT_EQ(qobject_cast<QLineEdit*>(w("c(5)"))->text(), N("0,00"));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(w("c(5)"))->text(), L("0,00"));
   // The act box left on the way to the date recomputed the empty sheet.
-  EXPECT_EQ(qobject_cast<QLabel*>(w("mtpaye"))->text(), N("0,00"));
+  EXPECT_EQ(qobject_cast<QLabel*>(w("mtpaye"))->text(), L("0,00"));
   EXPECT_EQ(f->modele().focus(), N("cp(0)"));
   EXPECT_TRUE(ctx->feuille.saisiefse[3].prestasaisie.isEmpty());
   EXPECT_TRUE(ctx->scrutation.scrutationvitale);

@@ -3,6 +3,7 @@
 // shown; the digit-row filter and the keypad's minus; a line in error; the
 // patient identity read from the Vitale reading; what the card readings
 // read and tick on the form.
+#include "caresheet/formsoin/montant_local.h"
 #include "../../../data/tests/bases_test.h"
 
 #include "caresheet/affectation.h"
@@ -21,6 +22,8 @@ using namespace velorand::data::test;
 namespace {
 
 QString N(const char* nom) { return QString::fromLatin1(nom); }
+// An amount as the form writes it, with the user's decimal separator.
+QString L(const char* t) { return QString::fromLatin1(t).replace(u',', SeparateurDecimalUtilisateur()); }
 
 class CrochetsFeuille : public ::testing::Test {
  protected:
@@ -77,7 +80,7 @@ TEST_F(CrochetsFeuille, TypedActsAreBoundWhenTheLineIsLeft) {
   EXPECT_EQ(slot(position(0, 1)).presta, N("MPC"));
   EXPECT_EQ(slot(position(0, 1)).montantpaye, Montant::DepuisCentimes(500));
   EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(3000));
-  EXPECT_EQ(modele.c(N("c(5)")).texte, N("30,00"));
+  EXPECT_EQ(modele.c(N("c(5)")).texte, L("30,00"));
   EXPECT_EQ(modele.c(N("cp(0)")).fond, ctx.feuille.formsoin.param.couleurpp);
 
   // Back on the line: End, then Backspace four times leaves "C"; the MPC slot is released.
@@ -93,7 +96,7 @@ TEST_F(CrochetsFeuille, TypedActsAreBoundWhenTheLineIsLeft) {
   controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
   EXPECT_EQ(position(0, 1), 0);
   EXPECT_TRUE(slot(mpc).presta.trimmed().isEmpty());
-  EXPECT_EQ(modele.c(N("c(5)")).texte, N("25,00"));
+  EXPECT_EQ(modele.c(N("c(5)")).texte, L("25,00"));
 }
 
 TEST_F(CrochetsFeuille, DigitRowAndKeypadMinus) {
@@ -121,7 +124,7 @@ TEST_F(CrochetsFeuille, LineInErrorIsMarkedAndBindsNothingWrong) {
     }
   }
   EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(0));
-  EXPECT_EQ(modele.c(N("c(5)")).texte, N("0,00"));
+  EXPECT_EQ(modele.c(N("c(5)")).texte, L("0,00"));
 }
 
 TEST_F(CrochetsFeuille, PatientIdentityFromTheVitaleReading) {

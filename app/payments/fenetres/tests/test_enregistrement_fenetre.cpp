@@ -7,6 +7,7 @@
 // draft deleted on Yes, a new empty sheet. The save entries of the main menu
 // are greyed with the save button; the print button says it is not built.
 #include "../../../invoice/tests/actes_test.h"
+#include "../../../invoice/tests/regles_actes_test.h"
 #include "common/tests/sesam_liaison.h"
 
 #include "caresheet/fenetres/boite_actes.h"
@@ -69,6 +70,8 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     ctx.idpatientcourant = 12;
     (*b)->executer(N("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
                           .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+    // The act's reference rows, as a reference update leaves them.
+    facturation::test::PoserReglesActe(**b, N("C"));
 
     shell::Aires aires;
     auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
