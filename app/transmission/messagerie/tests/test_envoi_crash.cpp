@@ -20,19 +20,8 @@ using namespace velorand::transmission::messagerie::test;
 
 namespace {
 
-class EnvoiCrash : public Jambes {
+class EnvoiCrash : public JambesProcessus {
  protected:
-  static QString Programme() { return QStringLiteral(VELORAND_BIN_DIR "/velorand_transmission_run_messagerie"); }
-  QStringList Arguments() {
-    const data::ParametresBases p = ParametresBases();
-    return {QString::fromStdString(ws_.root()), QStringLiteral("sqlite"), p.chemins.facturation, p.chemins.patient};
-  }
-  // The store of invoices works on the open bases: it goes and comes back with them.
-  void Rouvrir() {
-    ctx_->bases = data::BasesDonnees::ouvrir(ParametresBases());
-    stockage_ = std::make_unique<facturation::Stockage>(*ctx_->bases, boites_);
-  }
-
   // Four lots, each in a file of its own (the centre part of the key differs), all to one insurer.
   QList<qint32> LotsSepares() {
     const QList<qint32> lots = Lots(4);
@@ -61,23 +50,6 @@ class EnvoiCrash : public Jambes {
       if (parties.size() >= 3) ++n[parties[parties.size() - 2].right(5).toInt()];
     }
     return n;
-  }
-  bool Lancer(int tuerApres) {
-    stockage_.reset();
-    ctx_->bases.reset();
-    QProcess p;
-    p.start(Programme(), Arguments());
-    EXPECT_TRUE(p.waitForStarted(10000));
-    bool tue = false;
-    if (!p.waitForFinished(tuerApres < 0 ? 120000 : tuerApres)) {
-      p.kill();
-      EXPECT_TRUE(p.waitForFinished(10000));
-      tue = true;
-    } else {
-      EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    Rouvrir();
-    return tue;
   }
 };
 
