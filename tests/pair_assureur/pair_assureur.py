@@ -417,9 +417,9 @@ def forger(inst, etat):
             envoyer(inst, message["caisse"], sujet_reponse(message, "RSP"),
                     [("RSP/SV140601/998", rsp(message, {}, numero_facture=999999))], False)
         elif genre == "octets":
-            # A compressed part whose bytes are not gzip.
+            # A compressed part damaged on the way: its check value no longer matches.
             corrompu = bytearray(gzip.compress(rsp(message, {})))
-            corrompu[0:4] = b"XXXX"
+            corrompu[-8] ^= 0xFF
             m = MIMEMultipart("mixed")
             m["From"], m["To"], m["Subject"] = message["caisse"], inst["praticien"], sujet_reponse(message, "RSP")
             p = MIMEApplication(bytes(corrompu), "EDI-consent")

@@ -28,6 +28,8 @@ class RouteAssureur : public JambesProcessus {
                   {"boites", QJsonArray{QJsonObject{{"adresse", QString::fromStdString(caisse)}, {"mdp", "mdp-caisse"}}}},
                   {"praticien", QString::fromStdString(mail_.Adresse(prat_))},
                   {"domaine", domaine_},
+                  // The stand-in's invoices go to fund 999, centre 9999: demonstration flow.
+                  {"description", "FSEDEMO/B2"},
                   {"etat", QString::fromStdString(ws_.path("pair/etat.json"))},
                   {"lots", lots},
                   {"forgeries", forgeries}};

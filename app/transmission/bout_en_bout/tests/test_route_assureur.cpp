@@ -96,10 +96,11 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   EXPECT_EQ(bilan.traites, 1);
   EXPECT_EQ(Paiements(payee), (QStringList{"|18.55|18.55", "~|7.95|7.95"}));
   for (qint32 f : {refusee, rejetee}) EXPECT_EQ(Paiements(f), (QStringList{"CPAM|18.55|0.00", "~|7.95|7.95"})) << f;
-  // The return of the unknown invoice stays untreated.
+  // The returns of the unknown invoice stay untreated.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = 999999")), 3);
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = 999999 AND "
-                                  "(retourtraite IS NULL OR retourtraite <> 'T')")),
-            1);
+                                  "retourtraite = 'T'")),
+            0);
 
   // Nothing is mailed again: the peer finds no new message and no lot twice.
   Run();
