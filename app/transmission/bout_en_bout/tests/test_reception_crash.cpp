@@ -35,7 +35,8 @@ TEST_F(RouteAssureur, TueAuHasardPendantLaReceptionAucunRetourNEstPerduNiPrisDeu
     }
     Lancer(-1);
     for (qint32 lot : lots) ASSERT_EQ(Etat(lot), 3);
-    ASSERT_EQ(Recus(caisse, static_cast<std::size_t>(tour) + 1).size(), static_cast<std::size_t>(tour) + 1);
+    // The peer took the earlier rounds' messages off the server.
+    ASSERT_EQ(Recus(caisse, 1).size(), 1u);
     const Sortie recu = Pair("recevoir");
     ASSERT_EQ(recu.code, 0) << recu.erreurs.toStdString();
     const std::size_t avant = MessagesPraticien();
