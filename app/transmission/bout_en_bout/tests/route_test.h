@@ -22,7 +22,8 @@ class RouteAssureur : public JambesProcessus {
   };
 
   // The peer's instructions: the insurer's mailbox, the practitioner, what to answer.
-  void Instructions(const std::string& caisse, const QJsonObject& lots, const QJsonArray& forgeries = {}) {
+  void Instructions(const std::string& caisse, const QJsonObject& lots, const QJsonArray& forgeries = {},
+                    const QJsonObject& autres = {}) {
     QJsonObject i{{"pop3", QString::fromStdString(mail_.Pop3())},
                   {"smtp", QString::fromStdString(mail_.Smtp())},
                   {"boites", QJsonArray{QJsonObject{{"adresse", QString::fromStdString(caisse)}, {"mdp", "mdp-caisse"}}}},
@@ -33,6 +34,7 @@ class RouteAssureur : public JambesProcessus {
                   {"etat", QString::fromStdString(ws_.path("pair/etat.json"))},
                   {"lots", lots},
                   {"forgeries", forgeries}};
+    for (auto a = autres.begin(); a != autres.end(); ++a) i.insert(a.key(), a.value());
     instructions_ = QString::fromStdString(ws_.path("pair/instructions.json"));
     Ecrire(instructions_, QJsonDocument(i).toJson());
   }

@@ -9,7 +9,6 @@
 #include "route_test.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <random>
 
@@ -24,7 +23,7 @@ TEST_F(RouteAssureur, TueAuHasardPendantLaReceptionAucunRetourNEstPerduNiPrisDeu
       qEnvironmentVariableIsSet("VELORAND_TOURS_KILL") ? qEnvironmentVariableIntValue("VELORAND_TOURS_KILL") : 6;
   std::mt19937 hasard(4748);
   std::string caisse;
-  int span = 0, tues = 0;
+  int tues = 0;
   QList<qint32> tousLots, toutesFactures;
   for (int tour = 0; tour < tours && !HasFailure(); ++tour) {
     SCOPED_TRACE(tour);
@@ -44,17 +43,7 @@ TEST_F(RouteAssureur, TueAuHasardPendantLaReceptionAucunRetourNEstPerduNiPrisDeu
     ASSERT_EQ(reponses.code, 0) << reponses.erreurs.toStdString();
     AttendreMessages(avant, 2);
 
-    if (span == 0) {
-      // One whole run gives the span the kills are drawn in.
-      QElapsedTimer duree;
-      duree.start();
-      Lancer(-1);
-      span = std::max(50, static_cast<int>(duree.elapsed()));
-    } else {
-      std::uniform_int_distribution<int> delai(0, span);
-      tues += Lancer(delai(hasard)) ? 1 : 0;
-      Lancer(-1);
-    }
+    tues += TuerPuisRelancer(hasard) ? 1 : 0;
     tousLots << lots;
     for (qint32 lot : lots) toutesFactures << Facture(lot);
     for (qint32 lot : tousLots) {

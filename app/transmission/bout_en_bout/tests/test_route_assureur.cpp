@@ -109,4 +109,28 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   EXPECT_EQ(encore.json.value("messages").toInt(), 0);
 }
 
+// Compressed lot files ("/Z") reach the insurer whole, and compressed answers come back and are applied.
+TEST_F(RouteAssureur, LesFichiersCompressesVontEtReviennent) {
+  ctx_->transmission.compressionenvoi = 1;
+  ctx_->transmission.suffixecompression = QStringLiteral("/Z");
+  const QList<qint32> lots = Lots(1);
+  const qint32 fse = Facture(lots[0]);
+  PaiementsAttendus(fse);
+  const std::string caisse = Caisse(lots[0]);
+  Instructions(caisse, {}, {}, QJsonObject{{"compression", true}, {"compresser_retours", true}});
+  Run();
+  EXPECT_TRUE(Journal().contains(QStringLiteral("Envoi compressé internet lot=%1 ").arg(lots[0])));
+  ASSERT_EQ(Recus(caisse, 1).size(), 1u);
+  const Sortie recu = Pair("recevoir");
+  ASSERT_EQ(recu.code, 0) << recu.erreurs.toStdString();
+  const std::size_t avant = MessagesPraticien();
+  ASSERT_EQ(Pair("repondre").code, 0);
+  AttendreMessages(avant, 2);
+  Run();
+  EXPECT_EQ(Lot(lots[0]), QStringLiteral("4/1/1"));
+  EXPECT_EQ(Retours(fse), QStringList{QStringLiteral("18.55|26.50|0.00")});
+  EXPECT_EQ(Rapprocher().traites, 1);
+  EXPECT_EQ(Paiements(fse), (QStringList{"|18.55|18.55", "~|7.95|7.95"}));
+}
+
 }  // namespace

@@ -10,7 +10,10 @@
 #include "transmission/envoi/teletransmission.h"
 #include "transmission/messagerie/transferts.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+
+#include <random>
 
 namespace velorand::transmission::messagerie::test {
 
@@ -148,6 +151,24 @@ class JambesProcessus : public Jambes {
     Rouvrir();
     return tue;
   }
+  // The first call makes a whole run and keeps its length as the span the
+  // kills are drawn in; each later one kills a run at a random instant of
+  // that span, then makes a whole run. True when a run was killed.
+  bool TuerPuisRelancer(std::mt19937& hasard) {
+    if (span_ == 0) {
+      QElapsedTimer duree;
+      duree.start();
+      Lancer(-1);
+      span_ = std::max(50, static_cast<int>(duree.elapsed()));
+      return false;
+    }
+    std::uniform_int_distribution<int> delai(0, span_);
+    const bool tue = Lancer(delai(hasard));
+    Lancer(-1);
+    return tue;
+  }
+
+  int span_ = 0;
 };
 
 }  // namespace velorand::transmission::messagerie::test

@@ -8,7 +8,6 @@
 // rounds (default 8).
 #include "messagerie_test.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 
 #include <map>
@@ -61,22 +60,12 @@ TEST_F(EnvoiCrash, TueAuHasardPendantLEnvoiAucunLotNArriveDeuxFois) {
   std::mt19937 hasard(4747);
   std::string caisse;
   QList<qint32> tous;
-  int span = 0, tues = 0;
+  int tues = 0;
   for (int tour = 0; tour < tours && !HasFailure(); ++tour) {
     const QList<qint32> lots = LotsSepares();
     if (caisse.empty()) caisse = Caisse(lots[0]);
     tous << lots;
-    if (span == 0) {
-      // One whole run gives the span the kills are drawn in.
-      QElapsedTimer duree;
-      duree.start();
-      Lancer(-1);
-      span = std::max(50, static_cast<int>(duree.elapsed()));
-    } else {
-      std::uniform_int_distribution<int> delai(0, span);
-      tues += Lancer(delai(hasard)) ? 1 : 0;
-      Lancer(-1);
-    }
+    tues += TuerPuisRelancer(hasard) ? 1 : 0;
     for (qint32 lot : lots) EXPECT_EQ(Etat(lot), 3) << "tour " << tour << " lot " << lot;
     for (const auto& [lot, n] : ParLot(caisse)) EXPECT_EQ(n, 1) << "tour " << tour << " lot " << lot << " received twice";
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT WHERE ENV_DEBUT_ENVOI_SUJET IS NOT NULL")), 0);
