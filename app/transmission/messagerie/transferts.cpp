@@ -141,23 +141,67 @@ void TelechargerOrgadest(ContexteApplication& ctx) {
   EcrireTexte(ctx.fichierinilocal, "telechargement", "orgadest", QStringLiteral("0"));
 }
 
-bool TransfertInternet(ContexteApplication& ctx, bool interactif, CompteursRun& run, const OptionsMessagerie& options) {
-  BibliothequeSV& sv = ctx.orvosv32;
-  bool ouverte = false, compteTrouve = false;
+namespace {
+
+// What sets one leg apart; the walk over the practitioners is the same for the three.
+struct Jambe {
+  // The account section of the practitioner; empty: no account, the practitioner takes no part.
+  std::function<QString(const PraticienTransfert&)> compte;
+  bool carte = false;  // the practitioner's card is asked for before the connection (unless pasdelecturecps)
+  // Opens the run's one connection; false: the run stops (its result recorded).
+  std::function<bool()> ouvrir;
+  // One practitioner's session; false: the run stops (the connection already ended).
+  std::function<bool(const PraticienTransfert&, const QString& compte)> servir;
+  std::function<void()> fermer;      // after the last practitioner
+  std::function<void()> abandonner;  // before an invalid practitioner row stops the run
+  QString sansCompte;                // the box when no practitioner has an account
+};
+
+bool Parcourir(ContexteApplication& ctx, bool interactif, CompteursRun& run, const Jambe& j) {
+  bool ouverte = false, compteTrouve = false, resultat = true;
+  const bool lireCps = j.carte && LireEntier(ctx.fichierinilocal, "ParamEnv", "pasdelecturecps", 0) == 0;
   for (const PraticienTransfert& p : PraticiensTransfert(ctx)) {
-    const QString& emetteur = p.emetteur;
     if (p.noidentnatNul) {
-      if (ouverte) sv.ORVOSV_INTERNETclose();
+      if (ouverte) j.abandonner();
       return PraticienInvalide(ctx, run);
     }
-    const QString compte = LoginRSS(emetteur);
-    if (Compte(ctx, QStringLiteral("orvosv32.ini"), compte, "Pop3Login").isEmpty()) continue;
+    const QString compte = j.compte(p);
+    if (compte.isEmpty()) continue;
     compteTrouve = true;
+    if (lireCps && !cps::AttendCartePS(ctx, p.noidentnat, p.nomps + QLatin1Char(' ') + p.prenomps)) {
+      resultat = false;
+      continue;
+    }
     if (!ouverte) {
       ouverte = true;
-      if (const int r = sv.ORVOSV_INTERNETinit())
-        return Echec(ctx, run, QStringLiteral("Erreur rencontrée dans INTERNET_init : %1").arg(r));
+      if (!j.ouvrir()) return false;
     }
+    if (!j.servir(p, compte)) return false;
+  }
+  if (ouverte) j.fermer();
+  if (interactif && !compteTrouve)
+    ctx.dialogues.message(QStringLiteral("Velorand"), j.sansCompte, Dialogues::Icone::Information);
+  return resultat;
+}
+
+}  // namespace
+
+bool TransfertInternet(ContexteApplication& ctx, bool interactif, CompteursRun& run, const OptionsMessagerie& options) {
+  BibliothequeSV& sv = ctx.orvosv32;
+  Jambe j;
+  j.compte = [&](const PraticienTransfert& p) {
+    const QString compte = LoginRSS(p.emetteur);
+    return Compte(ctx, QStringLiteral("orvosv32.ini"), compte, "Pop3Login").isEmpty() ? QString() : compte;
+  };
+  j.ouvrir = [&] {
+    const int r = sv.ORVOSV_INTERNETinit();
+    return r == 0 || Echec(ctx, run, QStringLiteral("Erreur rencontrée dans INTERNET_init : %1").arg(r));
+  };
+  j.fermer = j.abandonner = [&] { sv.ORVOSV_INTERNETclose(); };
+  j.sansCompte = QStringLiteral("L'accès à internet n'a pas été paramétré correctement. Les transferts n'ont pas été "
+                                "effectués.");
+  j.servir = [&](const PraticienTransfert& p, const QString& compte) {
+    const QString& emetteur = p.emetteur;
     if (sv.ORVOSV_INTERNETloginPOP(compte) != 0) {
       sv.ORVOSV_INTERNETclose();
       return Echec(ctx, run, QStringLiteral("Erreur de connexion POP, login=") + compte);
@@ -187,50 +231,40 @@ bool TransfertInternet(ContexteApplication& ctx, bool interactif, CompteursRun& 
     TransTraiterLotsPraticienSansARL(ctx, emetteur, &run);
     if (LireEntier(ctx.fichierinilocal, "options", "utiliserCDO", 0) != 1) sv.ORVOSV_INTERNETlogoutSMTP();
     TelechargerOrgadest(ctx);
-  }
-  if (ouverte) sv.ORVOSV_INTERNETclose();
-  if (interactif && !compteTrouve)
-    ctx.dialogues.message(QStringLiteral("Velorand"),
-                          QStringLiteral("L'accès à internet n'a pas été paramétré correctement. Les transferts n'ont "
-                                         "pas été effectués."),
-                          Dialogues::Icone::Information);
-  return true;
+    return true;
+  };
+  return Parcourir(ctx, interactif, run, j);
 }
 
 bool TransfertWanadoo(ContexteApplication& ctx, bool interactif, CompteursRun& run, const OptionsMessagerie& options) {
   BibliothequeSV& sv = ctx.orvosv32;
-  bool ouverte = false, compteTrouve = false, resultat = true;
-  const bool lireCps = LireEntier(ctx.fichierinilocal, "ParamEnv", "pasdelecturecps", 0) == 0;
-  for (const PraticienTransfert& p : PraticiensTransfert(ctx)) {
-    const QString& emetteur = p.emetteur;
-    if (p.noidentnatNul) {
-      if (ouverte) sv.ORVOSV_WANADOOclose();
-      return PraticienInvalide(ctx, run);
+  Jambe j;
+  j.compte = [&](const PraticienTransfert& p) {
+    return Compte(ctx, QStringLiteral("orvosv32.ini"), QStringLiteral("WS_0") + p.emetteur, "Pop3Login").isEmpty()
+               ? QString()
+               : LoginRSS(p.emetteur);
+  };
+  j.carte = true;
+  j.ouvrir = [&] {
+    const int r = sv.ORVOSV_WANADOOinit();
+    if (r == -1001) {
+      if (interactif)
+        ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Transmission annulée par l'utilisateur."),
+                              Dialogues::Icone::Exclamation);
+      return Echec(ctx, run, QStringLiteral("Transmission annulée par l'utilisateur."), false);
     }
-    if (Compte(ctx, QStringLiteral("orvosv32.ini"), QStringLiteral("WS_0") + emetteur, "Pop3Login").isEmpty()) continue;
-    compteTrouve = true;
-    if (lireCps && !cps::AttendCartePS(ctx, p.noidentnat, p.nomps + QLatin1Char(' ') + p.prenomps)) {
-      resultat = false;
-      continue;
-    }
-    if (!ouverte) {
-      ouverte = true;
-      const int r = sv.ORVOSV_WANADOOinit();
-      if (r == -1001) {
-        if (interactif)
-          ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Transmission annulée par l'utilisateur."),
-                                Dialogues::Icone::Exclamation);
-        return Echec(ctx, run, QStringLiteral("Transmission annulée par l'utilisateur."), false);
-      }
-      if (r != 0) return Echec(ctx, run, QStringLiteral("Erreur rencontrée dans WANADOOinit : %1").arg(r));
-    }
-    const QString compte = LoginRSS(emetteur);
+    return r == 0 || Echec(ctx, run, QStringLiteral("Erreur rencontrée dans WANADOOinit : %1").arg(r));
+  };
+  j.fermer = j.abandonner = [&] { sv.ORVOSV_WANADOOclose(); };
+  j.sansCompte = QStringLiteral("L'accès à Wanadoo Santé n'a pas été paramétré correctement. Les transferts n'ont pas "
+                                "été effectués.");
+  j.servir = [&](const PraticienTransfert& p, const QString& compte) {
     if (sv.ORVOSV_WANADOOlogin(compte) != 0) {
       sv.ORVOSV_WANADOOclose();
       return Echec(ctx, run, QStringLiteral("Erreur de connexion, login=") + compte);
     }
     const bool servi = ServirSession(
-        ctx, interactif, run, options, emetteur, compte, Transport::Wanadoo, false,
+        ctx, interactif, run, options, p.emetteur, compte, Transport::Wanadoo, false,
         [&](const QString& in, const QString& err, const QString& motif) {
           // Only 0 is a reception here.
           return sv.ORVOSV_WANADOOreceive(in, err, motif) == 0;
@@ -239,32 +273,20 @@ bool TransfertWanadoo(ContexteApplication& ctx, bool interactif, CompteursRun& r
           sv.ORVOSV_WANADOOlogout();
           sv.ORVOSV_WANADOOclose();
         });
-    if (!servi) return false;
-    sv.ORVOSV_WANADOOlogout();
-  }
-  if (ouverte) sv.ORVOSV_WANADOOclose();
-  if (interactif && !compteTrouve)
-    ctx.dialogues.message(QStringLiteral("Velorand"),
-                          QStringLiteral("L'accès à Wanadoo Santé n'a pas été paramétré correctement. Les transferts "
-                                         "n'ont pas été effectués."),
-                          Dialogues::Icone::Information);
-  return resultat;
+    if (servi) sv.ORVOSV_WANADOOlogout();
+    return servi;
+  };
+  return Parcourir(ctx, interactif, run, j);
 }
 
 bool TransfertRSS(ContexteApplication& ctx, bool interactif, CompteursRun& run, const OptionsMessagerie& options) {
   BibliothequeSV& sv = ctx.orvosv32;
-  bool ouverte = false, compteTrouve = false, resultat = true;
-  const bool lireCps = LireEntier(ctx.fichierinilocal, "ParamEnv", "pasdelecturecps", 0) == 0;
   auto fermer = [&] {
     sv.ORVOSV_RSSlogout();
     sv.ORVOSV_RSSclose();
   };
-  for (const PraticienTransfert& p : PraticiensTransfert(ctx)) {
-    const QString& emetteur = p.emetteur;
-    if (p.noidentnatNul) {
-      if (ouverte) fermer();
-      return PraticienInvalide(ctx, run);
-    }
+  Jambe j;
+  j.compte = [&](const PraticienTransfert& p) {
     // The "0" section, else the "8" one when the "0" one has neither login nor password; both needed.
     QString compte = QStringLiteral("0") + p.noidentnat;
     QString login = Compte(ctx, QStringLiteral("rss.ini"), compte, "Pop3Login"),
@@ -274,43 +296,37 @@ bool TransfertRSS(ContexteApplication& ctx, bool interactif, CompteursRun& run, 
       login = Compte(ctx, QStringLiteral("rss.ini"), compte, "Pop3Login");
       motDePasse = Compte(ctx, QStringLiteral("rss.ini"), compte, "Pop3Password");
     }
-    if (login.isEmpty() || motDePasse.isEmpty()) continue;
-    compteTrouve = true;
-    if (lireCps && !cps::AttendCartePS(ctx, p.noidentnat, p.nomps + QLatin1Char(' ') + p.prenomps)) {
-      resultat = false;
-      continue;
-    }
-    if (!ouverte) {
-      ouverte = true;
-      // -1: a session without network connection, in which the run goes on.
-      const int r = sv.ORVOSV_RSSinit();
-      if (r != 0 && r != -1) {
-        fermer();
-        return Echec(ctx, run, QStringLiteral("Erreur rencontrée dans RSS_init : %1").arg(r));
-      }
-    }
+    return login.isEmpty() || motDePasse.isEmpty() ? QString() : compte;
+  };
+  j.carte = true;
+  j.ouvrir = [&] {
+    // -1: a session without network connection, in which the run goes on.
+    const int r = sv.ORVOSV_RSSinit();
+    if (r == 0 || r == -1) return true;
+    fermer();
+    return Echec(ctx, run, QStringLiteral("Erreur rencontrée dans RSS_init : %1").arg(r));
+  };
+  j.fermer = [&] { sv.ORVOSV_RSSclose(); };
+  j.abandonner = fermer;
+  j.sansCompte = QStringLiteral("L'accès au Réseau Santé Social n'a pas été paramétré correctement. Les transferts "
+                                "n'ont pas été effectués.");
+  j.servir = [&](const PraticienTransfert& p, const QString& compte) {
     if (sv.ORVOSV_RSSlogin(compte) != 0) {
       fermer();
       return Echec(ctx, run, QStringLiteral("Erreur de connexion RSS, login=") + compte);
     }
     const bool servi = ServirSession(
-        ctx, interactif, run, options, emetteur, compte, Transport::RSS, true,
+        ctx, interactif, run, options, p.emetteur, compte, Transport::RSS, true,
         [&](const QString& in, const QString& err, const QString& motif) {
           // -1: nothing received.
           const int r = sv.ORVOSV_RSSreceive(in, err, motif);
           return r == 0 || r == -1;
         },
         fermer);
-    if (!servi) return false;
-    sv.ORVOSV_RSSlogout();
-  }
-  if (ouverte) sv.ORVOSV_RSSclose();
-  if (interactif && !compteTrouve)
-    ctx.dialogues.message(QStringLiteral("Velorand"),
-                          QStringLiteral("L'accès au Réseau Santé Social n'a pas été paramétré correctement. Les "
-                                         "transferts n'ont pas été effectués."),
-                          Dialogues::Icone::Information);
-  return resultat;
+    if (servi) sv.ORVOSV_RSSlogout();
+    return servi;
+  };
+  return Parcourir(ctx, interactif, run, j);
 }
 
 void JambeMessagerieReelle::Transferer(ContexteApplication& ctx, int protocole, bool interactif, CompteursRun& run) {

@@ -10,6 +10,11 @@
 #include "transmission/envoi/teletransmission.h"
 #include "transmission/messagerie/transferts.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <random>
+
 namespace velorand::transmission::messagerie::test {
 
 using namespace velorand::transmission::test;
@@ -111,6 +116,59 @@ class Jambes : public AvecLotsPrets {
   ServeursMail mail_;
   std::string prat_, mdp_ = "Mdp-ps-secret";
   QString domaine_;
+};
+
+// Whole runs with the Internet leg in a process of their own (the crash tests
+// kill them); the bases go and come back around each.
+class JambesProcessus : public Jambes {
+ protected:
+  static QString Programme() { return QStringLiteral(VELORAND_BIN_DIR "/velorand_transmission_run_messagerie"); }
+  QStringList Arguments() {
+    const data::ParametresBases p = ParametresBases();
+    return {QString::fromStdString(ws_.root()), QStringLiteral("sqlite"), p.chemins.facturation, p.chemins.patient};
+  }
+  // The store of invoices works on the open bases: it goes and comes back with them.
+  void Rouvrir() {
+    ctx_->bases = data::BasesDonnees::ouvrir(ParametresBases());
+    stockage_ = std::make_unique<facturation::Stockage>(*ctx_->bases, boites_);
+  }
+
+  // One run; tuerApres >= 0: killed after that many milliseconds when still running. True when killed.
+  bool Lancer(int tuerApres) {
+    stockage_.reset();
+    ctx_->bases.reset();
+    QProcess p;
+    p.start(Programme(), Arguments());
+    EXPECT_TRUE(p.waitForStarted(10000));
+    bool tue = false;
+    if (!p.waitForFinished(tuerApres < 0 ? 120000 : tuerApres)) {
+      p.kill();
+      EXPECT_TRUE(p.waitForFinished(10000));
+      tue = true;
+    } else {
+      EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    Rouvrir();
+    return tue;
+  }
+  // The first call makes a whole run and keeps its length as the span the
+  // kills are drawn in; each later one kills a run at a random instant of
+  // that span, then makes a whole run. True when a run was killed.
+  bool TuerPuisRelancer(std::mt19937& hasard) {
+    if (span_ == 0) {
+      QElapsedTimer duree;
+      duree.start();
+      Lancer(-1);
+      span_ = std::max(50, static_cast<int>(duree.elapsed()));
+      return false;
+    }
+    std::uniform_int_distribution<int> delai(0, span_);
+    const bool tue = Lancer(delai(hasard));
+    Lancer(-1);
+    return tue;
+  }
+
+  int span_ = 0;
 };
 
 }  // namespace velorand::transmission::messagerie::test

@@ -8,7 +8,6 @@
 // rounds (default 8).
 #include "messagerie_test.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 
 #include <map>
@@ -20,19 +19,8 @@ using namespace velorand::transmission::messagerie::test;
 
 namespace {
 
-class EnvoiCrash : public Jambes {
+class EnvoiCrash : public JambesProcessus {
  protected:
-  static QString Programme() { return QStringLiteral(VELORAND_BIN_DIR "/velorand_transmission_run_messagerie"); }
-  QStringList Arguments() {
-    const data::ParametresBases p = ParametresBases();
-    return {QString::fromStdString(ws_.root()), QStringLiteral("sqlite"), p.chemins.facturation, p.chemins.patient};
-  }
-  // The store of invoices works on the open bases: it goes and comes back with them.
-  void Rouvrir() {
-    ctx_->bases = data::BasesDonnees::ouvrir(ParametresBases());
-    stockage_ = std::make_unique<facturation::Stockage>(*ctx_->bases, boites_);
-  }
-
   // Four lots, each in a file of its own (the centre part of the key differs), all to one insurer.
   QList<qint32> LotsSepares() {
     const QList<qint32> lots = Lots(4);
@@ -62,23 +50,6 @@ class EnvoiCrash : public Jambes {
     }
     return n;
   }
-  bool Lancer(int tuerApres) {
-    stockage_.reset();
-    ctx_->bases.reset();
-    QProcess p;
-    p.start(Programme(), Arguments());
-    EXPECT_TRUE(p.waitForStarted(10000));
-    bool tue = false;
-    if (!p.waitForFinished(tuerApres < 0 ? 120000 : tuerApres)) {
-      p.kill();
-      EXPECT_TRUE(p.waitForFinished(10000));
-      tue = true;
-    } else {
-      EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    Rouvrir();
-    return tue;
-  }
 };
 
 TEST_F(EnvoiCrash, TueAuHasardPendantLEnvoiAucunLotNArriveDeuxFois) {
@@ -89,22 +60,12 @@ TEST_F(EnvoiCrash, TueAuHasardPendantLEnvoiAucunLotNArriveDeuxFois) {
   std::mt19937 hasard(4747);
   std::string caisse;
   QList<qint32> tous;
-  int span = 0, tues = 0;
+  int tues = 0;
   for (int tour = 0; tour < tours && !HasFailure(); ++tour) {
     const QList<qint32> lots = LotsSepares();
     if (caisse.empty()) caisse = Caisse(lots[0]);
     tous << lots;
-    if (span == 0) {
-      // One whole run gives the span the kills are drawn in.
-      QElapsedTimer duree;
-      duree.start();
-      Lancer(-1);
-      span = std::max(50, static_cast<int>(duree.elapsed()));
-    } else {
-      std::uniform_int_distribution<int> delai(0, span);
-      tues += Lancer(delai(hasard)) ? 1 : 0;
-      Lancer(-1);
-    }
+    tues += TuerPuisRelancer(hasard) ? 1 : 0;
     for (qint32 lot : lots) EXPECT_EQ(Etat(lot), 3) << "tour " << tour << " lot " << lot;
     for (const auto& [lot, n] : ParLot(caisse)) EXPECT_EQ(n, 1) << "tour " << tour << " lot " << lot << " received twice";
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT WHERE ENV_DEBUT_ENVOI_SUJET IS NOT NULL")), 0);

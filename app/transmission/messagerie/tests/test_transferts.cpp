@@ -205,3 +205,59 @@ TEST_F(Jambes, WanadooSansLaBonneCarteLePraticienEstSauteSansConnexion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The access profile of the ISP health mail is no longer known and its choice
+// is cancelled: the run stops before any connection, says so when
+// interactive, and the lots stay packed.
+TEST_F(Jambes, WanadooProfilAbandonneArreteSansConnexion) {
+  Compte("WS_0999000114", mdp_);
+  EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "Wanadoo", "EntreeRAS", QStringLiteral("Ancien profil"));
+  const QList<qint32> lots = Lots(1);
+  const std::string caisse = Caisse(lots[0]);
+  Empaqueter();
+  for (const bool interactif : {true, false}) {
+    SCOPED_TRACE(interactif);
+    const std::size_t boites = boites_.questions().size();
+    const qsizetype journal = Journal().size();
+    CompteursRun run;
+    EXPECT_FALSE(TransfertWanadoo(*ctx_, interactif, run));
+    const QString texte = QStringLiteral("Transmission annulée par l'utilisateur.");
+    EXPECT_EQ(run.resultattransmission, texte);
+    EXPECT_EQ(Resultat(), texte);
+    EXPECT_EQ(Etat(lots[0]), 5);
+    EXPECT_FALSE(Journal().mid(journal).contains(QStringLiteral("Réception des fichiers")));
+    ASSERT_EQ(boites_.questions().size(), boites + (interactif ? 1 : 0));
+    if (interactif) {
+      EXPECT_EQ(boites_.questions().back().texte, texte);
+      EXPECT_EQ(boites_.questions().back().icone, Dialogues::Icone::Exclamation);
+    }
+  }
+  EXPECT_TRUE(Recus(caisse, 1).empty());
+}
+
+// In approval mode a subject prefix of the lot that differs from the
+// library's is pointed out; the message leaves all the same.
+TEST_F(Jambes, EnAgrementUnSujetQuiChangeEstSignale) {
+  for (const int agrement : {1, 0}) {
+    SCOPED_TRACE(agrement);
+    ctx_->parametres.agrementencours = agrement;
+    const QList<qint32> lots = Lots(1);
+    Empaqueter();
+    const std::size_t avant = boites_.questions().size();
+    CompteursRun run;
+    EXPECT_TRUE(Internet(run));
+    EXPECT_EQ(Etat(lots[0]), 3);
+    const QStringList nouvelles = Titres().mid(static_cast<qsizetype>(avant));
+    if (agrement) {
+      ASSERT_EQ(nouvelles.size(), 1);
+      EXPECT_EQ(nouvelles[0], QStringLiteral(": Attention : changement du sujet des messages, vérifier ORVOSV32.dll\r\n"
+                                             "Sujet fourni par les SSV : \r\nSujet défini dans ORVOSV32.DLL : 140601"));
+    } else {
+      EXPECT_TRUE(nouvelles.isEmpty()) << nouvelles.join(u'\n').toStdString();
+    }
+  }
+}
+
+}  // namespace

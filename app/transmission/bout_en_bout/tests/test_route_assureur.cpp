@@ -1,0 +1,136 @@
+// test-servers: mail
+// The claims road end to end against the test mail servers and the insurers'
+// peer (tests/pair_assureur, a program of its own that decodes everything
+// itself): signed invoices with their expected insurer payments → lots → a
+// run mails them → the peer checks every byte and answers → forged answers
+// first (unknown sender, unknown lot, damaged bytes) change nothing → the
+// true answers → lots accepted or refused, invoices acknowledged, return
+// rows equal to what the peer paid → the returns follow-up's reconciliation
+// turns the expected insurer payment into a paid one.
+#include "route_test.h"
+
+using namespace velorand;
+using namespace velorand::transmission;
+using namespace velorand::transmission::messagerie::test;
+
+namespace {
+
+TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) {
+  // Three lots of one invoice each, in one file: accepted and paid; refused by
+  // the acknowledgement; accepted but the invoice rejected by the return.
+  const QList<qint32> lots = Lots(3);
+  const qint32 payee = Facture(lots[0]), refusee = Facture(lots[1]), rejetee = Facture(lots[2]);
+  for (qint32 f : {payee, refusee, rejetee}) PaiementsAttendus(f);
+  const std::string caisse = Caisse(lots[0]);
+  Instructions(caisse,
+               QJsonObject{{NoLot(lots[1]), QJsonObject{{"arl", QJsonObject{{"type", "2"}, {"code", "2002"}, {"libelle", "Lot rejete"}}},
+                                                         {"rsp", "rien"}}},
+                           {NoLot(lots[2]), QJsonObject{{"rsp", "rejeter"}}}},
+               QJsonArray{QJsonObject{{"genre", "expediteur"}, {"depuis", "intrus@ailleurs.example"}},
+                          QJsonObject{{"genre", "lot_inconnu"}}, QJsonObject{{"genre", "octets"}}});
+
+  Run();
+  for (qint32 lot : lots) EXPECT_EQ(Lot(lot), QStringLiteral("3/0/0"));
+  ASSERT_EQ(Recus(caisse, 1).size(), 1u);
+
+  // The peer reads the file, checks it byte by byte, and finds the three invoices.
+  const Sortie recu = Pair("recevoir");
+  ASSERT_EQ(recu.code, 0) << recu.erreurs.toStdString();
+  EXPECT_EQ(recu.json.value("messages").toInt(), 1);
+  const QJsonArray fichiers = recu.json.value("lots").toArray();
+  ASSERT_EQ(fichiers.size(), 1);
+  QList<qint32> vues;
+  QJsonObject facturePayee;
+  for (const QJsonValue l : fichiers[0].toObject().value("lots").toArray())
+    for (const QJsonValue f : l.toObject().value("factures").toArray()) {
+      vues << f.toObject().value("numero").toInt();
+      if (vues.back() == payee) facturePayee = f.toObject();
+    }
+  EXPECT_EQ(vues, (QList<qint32>{payee, refusee, rejetee}));
+  EXPECT_EQ(facturePayee.value("amo").toInt(), 1855);
+  EXPECT_EQ(facturePayee.value("total").toInt(), 2650);
+
+  // Forged answers first: nothing of them is applied.
+  std::size_t avant = MessagesPraticien();
+  const Sortie forge = Pair("forger");
+  ASSERT_EQ(forge.code, 0) << forge.erreurs.toStdString();
+  AttendreMessages(avant, 5);
+  Run();
+  for (qint32 lot : lots) EXPECT_EQ(Lot(lot), QStringLiteral("3/0/0")) << lot;
+  for (qint32 f : {payee, refusee, rejetee}) {
+    EXPECT_EQ(Drapeaux(f), QStringLiteral("1/0/0")) << f;
+    EXPECT_TRUE(Retours(f).isEmpty()) << f;
+  }
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
+                   {QStringLiteral("Fichier reçu en attente : expéditeur non reconnu intrus@ailleurs.example")}),
+            2);
+  EXPECT_TRUE(Journal().contains(QStringLiteral("ARL du lot 998 de 999000114")));
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER LIKE 'XXX%'")), 1);
+  const suivi::BilanTraitement rien = Rapprocher();
+  EXPECT_EQ(rien.traites, 0);
+  EXPECT_EQ(Paiements(payee), (QStringList{"CPAM|18.55|0.00", "~|7.95|7.95"}));
+
+  // The true answers.
+  avant = MessagesPraticien();
+  const Sortie reponses = Pair("repondre");
+  ASSERT_EQ(reponses.code, 0) << reponses.erreurs.toStdString();
+  EXPECT_EQ(reponses.json.value("repondus").toInt(), 1);
+  AttendreMessages(avant, 2);
+  Run();
+  EXPECT_EQ(Lot(lots[0]), QStringLiteral("4/1/1"));
+  EXPECT_EQ(Lot(lots[1]), QStringLiteral("4/0/1"));
+  EXPECT_EQ(Lot(lots[2]), QStringLiteral("4/1/1"));
+  EXPECT_EQ(Drapeaux(payee), QStringLiteral("1/1/1"));
+  EXPECT_EQ(Drapeaux(refusee), QStringLiteral("1/1/0"));
+  EXPECT_EQ(Drapeaux(rejetee), QStringLiteral("1/1/0"));
+  // What the peer paid: its AMO part as the act, the invoice's total as the expense, no AMC part.
+  EXPECT_EQ(Retours(payee), QStringList{QStringLiteral("18.55|26.50|0.00")});
+  EXPECT_TRUE(Retours(refusee).isEmpty());
+  EXPECT_TRUE(Retours(rejetee).isEmpty());
+  // The forged file from an unknown sender still waits, never applied.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
+                   {QStringLiteral("Fichier reçu en attente : expéditeur non reconnu intrus@ailleurs.example")}),
+            2);
+
+  const suivi::BilanTraitement bilan = Rapprocher();
+  EXPECT_EQ(bilan.traites, 1);
+  EXPECT_EQ(Paiements(payee), (QStringList{"|18.55|18.55", "~|7.95|7.95"}));
+  for (qint32 f : {refusee, rejetee}) EXPECT_EQ(Paiements(f), (QStringList{"CPAM|18.55|0.00", "~|7.95|7.95"})) << f;
+  // The returns of the unknown invoice stay untreated.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = 999999")), 3);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = 999999 AND "
+                                  "retourtraite = 'T'")),
+            0);
+
+  // Nothing is mailed again: the peer finds no new message and no lot twice.
+  Run();
+  const Sortie encore = Pair("recevoir");
+  EXPECT_EQ(encore.code, 0) << encore.erreurs.toStdString();
+  EXPECT_EQ(encore.json.value("messages").toInt(), 0);
+}
+
+// Compressed lot files ("/Z") reach the insurer whole, and compressed answers come back and are applied.
+TEST_F(RouteAssureur, LesFichiersCompressesVontEtReviennent) {
+  ctx_->transmission.compressionenvoi = 1;
+  ctx_->transmission.suffixecompression = QStringLiteral("/Z");
+  const QList<qint32> lots = Lots(1);
+  const qint32 fse = Facture(lots[0]);
+  PaiementsAttendus(fse);
+  const std::string caisse = Caisse(lots[0]);
+  Instructions(caisse, {}, {}, QJsonObject{{"compression", true}, {"compresser_retours", true}});
+  Run();
+  EXPECT_TRUE(Journal().contains(QStringLiteral("Envoi compressé internet lot=%1 ").arg(lots[0])));
+  ASSERT_EQ(Recus(caisse, 1).size(), 1u);
+  const Sortie recu = Pair("recevoir");
+  ASSERT_EQ(recu.code, 0) << recu.erreurs.toStdString();
+  const std::size_t avant = MessagesPraticien();
+  ASSERT_EQ(Pair("repondre").code, 0);
+  AttendreMessages(avant, 2);
+  Run();
+  EXPECT_EQ(Lot(lots[0]), QStringLiteral("4/1/1"));
+  EXPECT_EQ(Retours(fse), QStringList{QStringLiteral("18.55|26.50|0.00")});
+  EXPECT_EQ(Rapprocher().traites, 1);
+  EXPECT_EQ(Paiements(fse), (QStringList{"|18.55|18.55", "~|7.95|7.95"}));
+}
+
+}  // namespace
