@@ -1,0 +1,130 @@
+#pragma once
+// The money windows built on the follow-up list frame: the follow-up of the
+// payments expected from the insurers (ftiers), the bank remittance
+// (selreb), the receipts statement (FETATRECETTES) and the act statistics
+// (fstatactes); and the main menu's commands that open them.
+
+#include "payments/fenetres_argent/listes_argent.h"
+#include "payments/suivi/fenetres/liste_suivi.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QAction;
+
+namespace velorand::argent {
+
+// "Suivi des tiers payants".
+class Ftiers : public suivi::ListeSuivi {
+  Q_OBJECT
+ public:
+  Ftiers(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent = nullptr);
+
+  QCheckBox *Check1[2] = {}, *Check3 = nullptr, *Check4 = nullptr;
+  QLineEdit *Text1 = nullptr, *Text4 = nullptr, *datdeb = nullptr, *datfin = nullptr;
+  QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+              *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr;
+
+  void ouvrir();        // shows the window and runs the first fill
+  void selection();     // the fill
+  void ftiersvalret();  // "&Valider manuellement le retour pour :"
+  void fttoutm() { toutSelectionner(); }
+  void ftil();
+  void ftis();
+  void ftexplis();
+  void doubleClic(int ligne);
+  // identligne: the payment shown on each data row.
+  qint32 identligne(int ligne) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  Liste liste_;
+};
+
+// "Remise en banque".
+class Selreb : public suivi::ListeSuivi {
+  Q_OBJECT
+ public:
+  Selreb(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent = nullptr);
+
+  QLineEdit *datdeb = nullptr, *datfin = nullptr, *Text1 = nullptr, *datrem = nullptr;
+  QCheckBox *Check1[4] = {}, *SPHP[2] = {}, *Check2 = nullptr;
+  QRadioButton* Option1[2] = {};
+  QLabel* Label7 = nullptr;
+  QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+              *Command5 = nullptr, *Command6 = nullptr;
+
+  // Load: false when no bank account is set (the message was shown).
+  bool charger();
+  void selection();
+  void Valider();
+  void compte(int pas);  // "<" -1, ">" +1
+  qint32 identligne(int ligne) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  Liste liste_;
+  QStringList comptes_;
+  int compte_ = 0;
+  bool chargementencours_ = false;
+};
+
+// "Etat des recettes".
+class FEtatRecettes : public suivi::ListeSuivi {
+  Q_OBJECT
+ public:
+  FEtatRecettes(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent = nullptr);
+
+  QLineEdit* Text1 = nullptr;
+  QPushButton *Command1[4] = {}, *Command2 = nullptr, *Command3 = nullptr;
+
+  void ouvrir();
+  void selrecettes();
+  void jour(int index);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;  // the placement is never saved
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  Liste liste_;
+  bool chargementencours_ = false;
+};
+
+// "Statistiques actes".
+class FStatActes : public suivi::ListeSuivi {
+  Q_OBJECT
+ public:
+  FStatActes(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent = nullptr);
+
+  QLineEdit* Text1 = nullptr;
+  QPushButton *Command1[4] = {}, *Command2 = nullptr, *Command3 = nullptr;
+
+  void ouvrir();
+  void selactes();
+  void jour(int index);
+  void implis();
+  void impsel();
+  void exporlist();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  Liste liste_;
+  bool chargementencours_ = false;
+};
+
+// The main menu's entries. A window already open is brought to the front.
+// The remittance opens only when a bank account is set, otherwise it says so.
+void OuvrirTiersARecevoir(ContexteApplication& ctx);
+void OuvrirRemiseEnBanque(ContexteApplication& ctx);
+void OuvrirEtatRecettes(ContexteApplication& ctx);
+void OuvrirStatistiquesActes(ContexteApplication& ctx);
+
+}  // namespace velorand::argent
