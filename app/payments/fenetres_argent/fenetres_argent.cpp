@@ -391,46 +391,27 @@ void Selreb::keyPressEvent(QKeyEvent* e) {
   else ListeSuivi::keyPressEvent(e);
 }
 
-// ================================================================ FETATRECETTES
+// ================================================================ one day's lists
 
-namespace {
-
-// The day box and its four buttons, in the order of the bottom row.
-QHBoxLayout* LigneJours(QWidget* w, QLineEdit*& boite, QPushButton* (&boutons)[4]) {
-  boite = new QLineEdit(w);
-  boite->setObjectName(QStringLiteral("Text1"));
-  const char* legendes[] = {"<", ">", "<<", ">>"};
-  for (int i = 0; i < 4; ++i) boutons[i] = new QPushButton(QString::fromLatin1(legendes[i]), w);
-  auto* l = new QHBoxLayout;
-  l->addWidget(boutons[2]);
-  l->addWidget(boutons[0]);
-  l->addWidget(boite);
-  l->addWidget(boutons[1]);
-  l->addWidget(boutons[3]);
-  return l;
-}
-
-}  // namespace
-
-FEtatRecettes::FEtatRecettes(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent)
-    : ListeSuivi(ctx, services, {"etatrecettes", 7515, 5970, 1000, 500, true, 0}, EntetesRecettes(),
-                 {300, 1800, 1500, 1000, 400, 1000, 400, 400}, parent) {
-  setObjectName(QStringLiteral("FETATRECETTES"));
-  setWindowTitle(QStringLiteral("Etat des recettes"));
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+ListeDuJour::ListeDuJour(ContexteApplication& ctx, suivi::ServicesListe& services, const Geometrie& geometrie,
+                         const QStringList& entetes, const QList<int>& largeurs, const QString& fermer, Lecture lire,
+                         QWidget* parent)
+    : ListeSuivi(ctx, services, geometrie, entetes, largeurs, parent), lire_(std::move(lire)) {
   AlignerADroite(gridreb, {3});
   marques().definirMontant([this](int l) {
     return l >= 1 && l <= static_cast<int>(liste_.lignes.size()) ? liste_.lignes[l - 1].montant : Montant();
   });
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  const char* legendes[] = {"<", ">", "<<", ">>"};
+  for (int i = 0; i < 4; ++i) Command1[i] = new QPushButton(QString::fromLatin1(legendes[i]), this);
   Command3 = new QPushButton(QStringLiteral("&Marquer"), this);
-  Command3->setEnabled(false);
-  Command2 = new QPushButton(QStringLiteral("&Annuler"), this);
+  Command2 = new QPushButton(fermer, this);
   totr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   totr->setFrameShape(QFrame::Panel);
   auto* bas = new QHBoxLayout;
-  bas->addWidget(Command3);
-  bas->addLayout(LigneJours(this, Text1, Command1));
-  bas->addWidget(totr);
+  for (QWidget* w : std::initializer_list<QWidget*>{Command3, Command1[2], Command1[0], Text1, Command1[1], Command1[3], totr})
+    bas->addWidget(w);
   bas->addStretch();
   bas->addWidget(Command2);
   auto* l = new QVBoxLayout(this);
@@ -440,7 +421,7 @@ FEtatRecettes::FEtatRecettes(ContexteApplication& ctx, suivi::ServicesListe& ser
   connect(Text1, &QLineEdit::textChanged, this, [this] {
     SignalerErreurs(ctx_, QStringLiteral("Text1"), [this] {
       if (!JourAccepte(Text1->text(), QDate::currentDate()).isValid()) return;
-      selrecettes();
+      remplirJour();
       if (!chargementencours_) Text1->setFocus();
     });
   });
@@ -448,59 +429,59 @@ FEtatRecettes::FEtatRecettes(ContexteApplication& ctx, suivi::ServicesListe& ser
   connect(Command2, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void FEtatRecettes::ouvrir() {
+void ListeDuJour::ouvrir() {
   chargementencours_ = true;
   show();
   Text1->setText(Aujourdhui());
   chargementencours_ = false;
 }
 
-void FEtatRecettes::selrecettes() {
+void ListeDuJour::remplirJour() {
   liste_ = {};
   remplir({});
-  liste_ = SelectionRecettes(*ctx_.bases, ctx_.cartes.praticien.idpscourant, LireDateSaisie(Text1->text()),
-                             ctx_.parametres.symboleeuro);
+  liste_ = lire_(LireDateSaisie(Text1->text()));
   remplir(Rangs(liste_));
 }
 
-void FEtatRecettes::jour(int index) {
+void ListeDuJour::jour(int index) {
   const QString t = JourBouton(Text1->text(), index, QDate::currentDate());
   if (!t.isEmpty()) Text1->setText(t);
 }
 
-void FEtatRecettes::closeEvent(QCloseEvent* e) { e->accept(); }
-
-void FEtatRecettes::keyPressEvent(QKeyEvent* e) {
+void ListeDuJour::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) close();
   else ListeSuivi::keyPressEvent(e);
 }
 
-// ================================================================ fstatactes
+FEtatRecettes::FEtatRecettes(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent)
+    : ListeDuJour(ctx, services, {"etatrecettes", 7515, 5970, 1000, 500, true, 0}, EntetesRecettes(),
+                  {300, 1800, 1500, 1000, 400, 1000, 400, 400}, QStringLiteral("&Annuler"),
+                  [&ctx](const QDate& jour) {
+                    return SelectionRecettes(*ctx.bases, ctx.cartes.praticien.idpscourant, jour,
+                                             ctx.parametres.symboleeuro);
+                  },
+                  parent) {
+  setObjectName(QStringLiteral("FETATRECETTES"));
+  setWindowTitle(QStringLiteral("Etat des recettes"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  Command3->setEnabled(false);
+}
+
+void FEtatRecettes::closeEvent(QCloseEvent* e) { e->accept(); }
 
 FStatActes::FStatActes(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent)
-    : ListeSuivi(ctx, services, {"statactes", 7515, 5970, 0, 0, true, 0}, EntetesActes(),
-                 {300, 800, 800, 1000, 400, 1000, 400, 300, 300, 1500}, parent) {
+    : ListeDuJour(ctx, services, {"statactes", 7515, 5970, 0, 0, true, 0}, EntetesActes(),
+                  {300, 800, 800, 1000, 400, 1000, 400, 300, 300, 1500}, QStringLiteral("&Fermer"),
+                  [&ctx](const QDate& jour) {
+                    return SelectionActes(*ctx.bases, ctx.cartes.praticien.idpscourant, jour,
+                                          ctx.parametres.symboleeuro);
+                  },
+                  parent) {
   setObjectName(QStringLiteral("fstatactes"));
   setWindowTitle(QStringLiteral("Statistiques actes"));
-  AlignerADroite(gridreb, {1, 3, 6, 7, 8});
-  marques().definirMontant([this](int l) {
-    return l >= 1 && l <= static_cast<int>(liste_.lignes.size()) ? liste_.lignes[l - 1].montant : Montant();
-  });
-  Command3 = new QPushButton(QStringLiteral("&Marquer"), this);
-  Command2 = new QPushButton(QStringLiteral("&Fermer"), this);
+  AlignerADroite(gridreb, {1, 6, 7, 8});
   Command2->setDefault(true);
-  totr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  totr->setFrameShape(QFrame::Panel);
-  auto* bas = new QHBoxLayout;
-  bas->addWidget(Command3);
-  bas->addLayout(LigneJours(this, Text1, Command1));
-  bas->addWidget(totr);
-  bas->addStretch();
-  bas->addWidget(Command2);
-  auto* l = new QVBoxLayout(this);
-  l->setMenuBar(menus);
-  l->addWidget(gridreb, 1);
-  l->addLayout(bas);
+  layout()->setMenuBar(menus);
 
   auto run = [this](const char* quoi, auto f) {
     return [this, quoi, f] { SignalerErreurs(ctx_, QString::fromUtf8(quoi), f); };
@@ -513,38 +494,8 @@ FStatActes::FStatActes(ContexteApplication& ctx, suivi::ServicesListe& services,
   fic->addAction(QStringLiteral("Quitter"));
   QMenu* editi = menus->addMenu(QStringLiteral("Edition"));
   editi->addAction(QStringLiteral("Sélectionner"));
-
-  connect(Text1, &QLineEdit::textChanged, this, [this] {
-    SignalerErreurs(ctx_, QStringLiteral("Text1"), [this] {
-      if (!JourAccepte(Text1->text(), QDate::currentDate()).isValid()) return;
-      selactes();
-      if (!chargementencours_) Text1->setFocus();
-    });
-  });
   // "&Fermer" is the default button: Enter in the day box closes too.
   connect(Text1, &QLineEdit::returnPressed, this, &QWidget::close);
-  for (int i = 0; i < 4; ++i) connect(Command1[i], &QPushButton::clicked, this, [this, i] { jour(i); });
-  connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void FStatActes::ouvrir() {
-  chargementencours_ = true;
-  show();
-  Text1->setText(Aujourdhui());
-  chargementencours_ = false;
-}
-
-void FStatActes::selactes() {
-  liste_ = {};
-  remplir({});
-  liste_ = SelectionActes(*ctx_.bases, ctx_.cartes.praticien.idpscourant, LireDateSaisie(Text1->text()),
-                          ctx_.parametres.symboleeuro);
-  remplir(Rangs(liste_));
-}
-
-void FStatActes::jour(int index) {
-  const QString t = JourBouton(Text1->text(), index, QDate::currentDate());
-  if (!t.isEmpty()) Text1->setText(t);
 }
 
 void FStatActes::implis() { imprimerListe(TitreActes); }
@@ -561,8 +512,8 @@ void FStatActes::exporlist() {
 }
 
 void FStatActes::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) close();
-  else ListeSuivi::keyPressEvent(e);
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) close();
+  else ListeDuJour::keyPressEvent(e);
 }
 
 // ================================================================ main menu

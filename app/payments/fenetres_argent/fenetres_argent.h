@@ -7,6 +7,8 @@
 #include "payments/fenetres_argent/listes_argent.h"
 #include "payments/suivi/fenetres/liste_suivi.h"
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -74,50 +76,56 @@ class Selreb : public suivi::ListeSuivi {
   bool chargementencours_ = false;
 };
 
-// "Etat des recettes".
-class FEtatRecettes : public suivi::ListeSuivi {
+// A list of one day's rows under the day box and its buttons "<", ">",
+// "<<" (the first of January) and ">>" (today): a date of the accepted years
+// typed or reached refills the list.
+class ListeDuJour : public suivi::ListeSuivi {
   Q_OBJECT
  public:
-  FEtatRecettes(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent = nullptr);
-
   QLineEdit* Text1 = nullptr;
   QPushButton *Command1[4] = {}, *Command2 = nullptr, *Command3 = nullptr;
 
-  void ouvrir();
-  void selrecettes();
+  void ouvrir();  // shows the window on today's list
   void jour(int index);
 
  protected:
-  void closeEvent(QCloseEvent* e) override;  // the placement is never saved
+  using Lecture = std::function<Liste(const QDate&)>;
+  ListeDuJour(ContexteApplication& ctx, suivi::ServicesListe& services, const Geometrie& geometrie,
+              const QStringList& entetes, const QList<int>& largeurs, const QString& fermer, Lecture lire,
+              QWidget* parent);
+  void remplirJour();  // the fill for the date in the box
   void keyPressEvent(QKeyEvent* e) override;
 
- private:
   Liste liste_;
+
+ private:
+  Lecture lire_;
   bool chargementencours_ = false;
 };
 
+// "Etat des recettes": the total in francs.
+class FEtatRecettes : public ListeDuJour {
+  Q_OBJECT
+ public:
+  FEtatRecettes(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent = nullptr);
+  void selrecettes() { remplirJour(); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;  // the placement is never saved
+};
+
 // "Statistiques actes".
-class FStatActes : public suivi::ListeSuivi {
+class FStatActes : public ListeDuJour {
   Q_OBJECT
  public:
   FStatActes(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent = nullptr);
-
-  QLineEdit* Text1 = nullptr;
-  QPushButton *Command1[4] = {}, *Command2 = nullptr, *Command3 = nullptr;
-
-  void ouvrir();
-  void selactes();
-  void jour(int index);
+  void selactes() { remplirJour(); }
   void implis();
   void impsel();
   void exporlist();
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  Liste liste_;
-  bool chargementencours_ = false;
+  void keyPressEvent(QKeyEvent* e) override;  // Enter closes too ("&Fermer" is the default button)
 };
 
 // The main menu's entries. A window already open is brought to the front.
