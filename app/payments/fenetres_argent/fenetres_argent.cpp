@@ -1,6 +1,7 @@
 #include "payments/fenetres_argent/fenetres_argent.h"
 
 #include "common/contexte.h"
+#include "caresheet/touche_chiffre.h"
 #include "common/journal.h"
 #include "invoice/fenetres/frmmessage.h"
 
@@ -70,6 +71,7 @@ Ftiers::Ftiers(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   Check1[1] = new QCheckBox(QStringLiteral("ASS. Complémentaire"), cadre);
   Text1 = new QLineEdit(cadre);
   Text1->setMaxLength(7);
+  Text1->installEventFilter(this);
   Text4 = new QLineEdit(cadre);
   Text4->setMaxLength(20);
   datdeb = new QLineEdit(cadre);
@@ -200,6 +202,21 @@ void Ftiers::doubleClic(int ligne) {
   if (!ok || n <= 0 || n > std::numeric_limits<qint32>::max()) return;
   qint32 numero = static_cast<qint32>(n);
   facturation::MontrerFactureStockee(ctx_, numero, false, this);
+}
+
+bool Ftiers::eventFilter(QObject* objet, QEvent* evenement) {
+  if (objet == Text1 && evenement->type() == QEvent::KeyPress) {
+    const auto* touche = static_cast<QKeyEvent*>(evenement);
+    if (touche->text().size() == 1) {
+      const QChar c = touche->text()[0];
+      const QChar chiffre(ConvertirToucheChiffre(c.unicode(), touche->modifiers().testFlag(Qt::KeypadModifier)));
+      if (chiffre != c) {
+        Text1->insert(QString(chiffre));
+        return true;
+      }
+    }
+  }
+  return ListeSuivi::eventFilter(objet, evenement);
 }
 
 void Ftiers::keyPressEvent(QKeyEvent* e) {

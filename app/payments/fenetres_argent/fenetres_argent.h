@@ -41,6 +41,7 @@ class Ftiers : public suivi::ListeSuivi {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* objet, QEvent* evenement) override;  // the top-row keys of "N° FSE" give digits
 
  private:
   Liste liste_;

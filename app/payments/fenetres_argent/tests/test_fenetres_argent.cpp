@@ -185,6 +185,13 @@ TEST_P(FenetresArgent, TiersFiltres) {
     w.selection();
     EXPECT_EQ(Colonne(w, 7), QString::fromUtf8(c.fses)) << c.nom;
   }
+  // The top row of the keyboard typed without Shift gives digits in "N° FSE".
+  Ftiers w(*ctx_, s);
+  for (const char* t : {"&", "7"}) {
+    QKeyEvent touche(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(t));
+    QApplication::sendEvent(w.Text1, &touche);
+  }
+  EXPECT_EQ(w.Text1->text(), QStringLiteral("17"));
   EXPECT_TRUE(boites_.questions().empty());
 }
 
