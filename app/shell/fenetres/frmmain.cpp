@@ -13,6 +13,7 @@
 #include "transmission/fenetres/transmission_velorand.h"
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
 #include "common/profil.h"
+#include "payments/fenetres_argent/fenetres_argent.h"
 #include "payments/suivi/fenetres/liste_suivi.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
@@ -107,6 +108,13 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("gretoursTP"), [this] {
     SignalerErreurs(ctx_, {}, [&] { suivi::OuvrirRetoursFeuilles(ctx_); });
   });
+  auto fenetre = [this](void (*ouvrir)(ContexteApplication&)) {
+    return [this, ouvrir] { SignalerErreurs(ctx_, {}, [&] { ouvrir(ctx_); }); };
+  };
+  menu_->brancher(QStringLiteral("gtiersarecevoir"), fenetre(&argent::OuvrirTiersARecevoir));
+  menu_->brancher(QStringLiteral("gstatactes"), fenetre(&argent::OuvrirStatistiquesActes));
+  menu_->brancher(QStringLiteral("getatrecettes"), fenetre(&argent::OuvrirEtatRecettes));
+  menu_->brancher(QStringLiteral("gremiseenbanque"), fenetre(&argent::OuvrirRemiseEnBanque));
   menu_->brancher(QStringLiteral("trDep"), commande(&FrmMain::trDep_Click));
   menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));
   menu_->brancher(QStringLiteral("trErrTrans"), commande(&FrmMain::trErrTrans_Click));

@@ -383,3 +383,41 @@ TEST_F(FenetrePrincipaleTest, PreparationEntryOpensThePreparationWindowModally) 
   EXPECT_EQ(vu.lignes, 1);
   EXPECT_TRUE(boites.questions().empty());
 }
+
+namespace {
+
+// The money windows' entries: the remittance opens only once a bank account
+// is set; an entry chosen again brings its window forward.
+TEST_F(FenetrePrincipaleTest, MoneyWindowsOpenFromTheManagementMenu) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  FrmMain& f = creer();
+  f.ActiveMenus(true);
+  for (const char* nom : {"gtiersarecevoir", "gstatactes", "getatrecettes", "gremiseenbanque"})
+    EXPECT_TRUE(f.menu().branche(QString::fromLatin1(nom))) << nom;
+  auto ouvertes = [](const char* nom) {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(nom) && w->isVisible()) ++n;
+    return n;
+  };
+  f.menu().entree(QStringLiteral("gremiseenbanque"))->trigger();
+  EXPECT_EQ(ouvertes("selreb"), 0);
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Aucune banque n'est paramétrée pour la remise.\r\n"
+                                                        "Utiliser le menu paramétrage des tables pour en définir une."));
+  ctx->bases->executer(QStringLiteral("INSERT INTO banquemedecin (codebanque, codeguichet, numerodecompte) VALUES "
+                                      "('30004', '00001', '12345678901')"));
+  f.menu().entree(QStringLiteral("gremiseenbanque"))->trigger();
+  f.menu().entree(QStringLiteral("gtiersarecevoir"))->trigger();
+  f.menu().entree(QStringLiteral("gtiersarecevoir"))->trigger();
+  f.menu().entree(QStringLiteral("gstatactes"))->trigger();
+  EXPECT_EQ(ouvertes("selreb"), 1);
+  EXPECT_EQ(ouvertes("ftiers"), 1);
+  EXPECT_EQ(ouvertes("fstatactes"), 1);
+  EXPECT_EQ(boites.questions().size(), 1u);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (QStringList{"selreb", "ftiers", "fstatactes"}.contains(w->objectName())) w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace

@@ -119,4 +119,6 @@ namespace velorand::suivi {
 // open is brought to the front.
 void OuvrirRetoursReglements(ContexteApplication& ctx);
 void OuvrirRetoursFeuilles(ContexteApplication& ctx);
+// The grid printing and viewer the list windows opened from the menu use.
+ServicesListe& ServicesListesParDefaut();
 }  // namespace velorand::suivi
