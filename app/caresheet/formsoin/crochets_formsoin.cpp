@@ -194,7 +194,12 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
-  forcagebaseAMO_ = pricing::CalculerRemboursementsFeuille(ctx_, cases, marquesPAV_).forcagebaseAMO;
+  if (sourceDroits) {
+    droits::SourceDroits source = sourceDroits();
+    forcagebaseAMO_ = pricing::CalculerRemboursementsFeuille(ctx_, cases, marquesPAV_, &source).forcagebaseAMO;
+  } else {
+    forcagebaseAMO_ = pricing::CalculerRemboursementsFeuille(ctx_, cases, marquesPAV_).forcagebaseAMO;
+  }
 }
 
 void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
