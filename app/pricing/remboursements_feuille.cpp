@@ -1,10 +1,7 @@
 #include "pricing/remboursements_feuille.h"
 
-#include "cards/rights/droits_amo.h"
 #include "caresheet/conversions.h"
 #include "common/contexte.h"
-#include "common/dialogues.h"
-#include "common/erreur.h"
 #include "common/profil.h"
 #include "pricing/taux_acte.h"
 
@@ -72,54 +69,18 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   return p;
 }
 
-void CouvertureDepuisDroits(ParametresRemboursement& p, ContexteApplication& ctx, droits::SourceDroits& source,
-                            QString& erreur) {
-  const int b = ctx.cartes.benec;
-  if (b < 1 || b > ctx.cartes.vitale.benef.size()) return;
-  const CouvertureCarte repli = p.couverture;
-  p.couvertureDatee = [&ctx, &source, &erreur, b, repli](const QDate& reference, const QDate& date, bool serie) {
-    try {
-      // Copies of the card fields: a layout-0 re-read replaces the card data
-      // and hands the refreshed field back through them.
-      QString champSituation = ctx.cartes.vitale.beneficiaire(b).codeSituation;
-      QDate ref = reference;
-      const QString situation =
-          serie ? droits::CodeSituationBenefSerie(source, b, champSituation, ref, date)
-                : droits::CodeSituationBenef(source, b, champSituation, ref, date);
-      QString champALD = ctx.cartes.vitale.beneficiaire(b).codeALD;
-      ref = reference;
-      const QString ald = serie ? droits::CodeALDBenefSerie(source, b, champALD, ref, date)
-                                : droits::CodeALDBenef(source, b, champALD, ref, date);
-      return CouvertureCarte{ald.left(1), situation.rightJustified(4, QLatin1Char('0')).right(4)};
-    } catch (const Erreur& e) {
-      if (erreur.isEmpty()) erreur = e.description();
-      return repli;
-    }
-  };
-}
-
 namespace {
 
-// The dated coverage of a run, and the fault of a card whose rights could
-// not be read, told once the run has ended.
-class CouvertureRun {
- public:
-  CouvertureRun(ParametresRemboursement& p, ContexteApplication& ctx, droits::SourceDroits* source) : ctx_(ctx) {
-    if (source) CouvertureDepuisDroits(p, ctx, *source, erreur_);
-  }
-  ~CouvertureRun() {
-    if (!erreur_.isEmpty())
-      ctx_.dialogues.message(QStringLiteral("Velorand"),
-                             QStringLiteral("Les droits de la carte Vitale n'ont pas pu être lus à la date des "
-                                            "actes ; la couverture lue sur la carte est appliquée.") +
-                                 QStringLiteral("\r\n") + erreur_,
-                             Dialogues::Icone::Exclamation);
-  }
-
- private:
-  ContexteApplication& ctx_;
-  QString erreur_;
-};
+// Each act's coverage read at its dates. Once the test input boxes replaced
+// the card's codes (a card of the oldest layout, whose codes are its fields)
+// their answers stand; a card that cannot answer keeps the reading's codes.
+void Dater(ParametresRemboursement& p, const CouvertureDatee& couverture) {
+  if (!couverture) return;
+  p.couvertureDatee = [&couverture, &p](const QDate& reference, const QDate& date, bool serie) {
+    if (p.saisiesTest) return p.couverture;
+    return couverture(reference, date, serie).value_or(p.couverture);
+  };
+}
 
 // What a run changed outside the sheet: the typed coverage of the degraded
 // dialogs, and the card's fields the test input boxes replaced.
@@ -139,10 +100,10 @@ void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p
 
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
                                                      std::array<bool, DernierEmplacement + 1>& marquesPAV,
-                                                     droits::SourceDroits* source) {
+                                                     const CouvertureDatee& couverture) {
   if (!ctx.bases) return {};
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
-  const CouvertureRun couverture(p, ctx, source);
+  Dater(p, couverture);
   ServicesRemboursementFeuille services(ctx.dialogues);
   const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, marquesPAV, ctx.dialogues);
   RendreAuContexte(ctx, p);
@@ -151,10 +112,10 @@ ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, c
 
 std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
                                                     SaisieDetaillee& detail, int numact, int ligne, int position,
-                                                    droits::SourceDroits* source) {
+                                                    const CouvertureDatee& couverture) {
   if (!ctx.bases) return std::nullopt;
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
-  const CouvertureRun couverture(p, ctx, source);
+  Dater(p, couverture);
   ServicesRemboursementFeuille services(ctx.dialogues);
   const std::optional<int> r =
       CalculerRemboursementActe(ctx.feuille, *ctx.bases, p, services, detail, numact, ligne, position);
@@ -164,10 +125,10 @@ std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, co
 
 void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
                                   ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w,
-                                  droits::SourceDroits* source) {
+                                  const CouvertureDatee& couverture) {
   if (!ctx.bases) return;
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
-  const CouvertureRun couverture(p, ctx, source);
+  Dater(p, couverture);
   ServicesRemboursementFeuille services(ctx.dialogues);
   CalculerTauxLigneCCAM(ctx.feuille, *ctx.bases, p, services, reference, detail, w);
 }

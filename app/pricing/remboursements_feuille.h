@@ -10,10 +10,7 @@
 
 namespace velorand {
 struct ContexteApplication;
-namespace droits {
-struct SourceDroits;
 }
-}  // namespace velorand
 
 namespace velorand::pricing {
 
@@ -47,29 +44,27 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
 
 ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx, const CasesFormulaire& cases);
 
-// The coverage of the chosen beneficiary read at each act's dates from the
-// card's rights (source: the card data, the form's boxes and the re-read).
-// A card the rights routines cannot read falls back on p.couverture, and the
-// first fault is kept in `erreur` for the caller to tell.
-void CouvertureDepuisDroits(ParametresRemboursement& p, ContexteApplication& ctx, droits::SourceDroits& source,
-                            QString& erreur);
+// The card coverage at (reference date, act date), read as for an act of a
+// series or not; nullopt: the card could not answer, the codes the card
+// reading left stand.
+using CouvertureDatee = std::function<std::optional<CouvertureCarte>(const QDate&, const QDate&, bool)>;
 
 // Runs the computation on ctx.feuille with the least services of the areas
 // not built yet; the typed coverage of the degraded dialogs is written back.
 // marquesPAV: the PAV marks of the sheet's slots, kept by the caller.
-// source: where each act's dated coverage is read; null: the codes the card
-// reading left, one coverage for the whole sheet.
+// couverture: each act's dated coverage; unset: the codes the card reading
+// left, one coverage for the whole sheet.
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
                                                      std::array<bool, DernierEmplacement + 1>& marquesPAV,
-                                                     droits::SourceDroits* source = nullptr);
+                                                     const CouvertureDatee& couverture = {});
 
 // The detailed entry's act by act computations on ctx.feuille, with the same
 // services as the sheet's; the CCAM reference rules are the caller's.
 std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
                                                     SaisieDetaillee& detail, int numact, int ligne, int position,
-                                                    droits::SourceDroits* source = nullptr);
+                                                    const CouvertureDatee& couverture = {});
 void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
                                   ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w,
-                                  droits::SourceDroits* source = nullptr);
+                                  const CouvertureDatee& couverture = {});
 
 }  // namespace velorand::pricing
