@@ -355,8 +355,9 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
       statut = TauxSous(appel, c.texte(), acte.tauxremb, acte.codjustif, acte.codjustif);
       EcrireCouverture(ligne, p.couvertureA(p.dateDernierActe, date).texte());
     } else {
-      statut = ComparerSerie(appel, p.couvertureA(p.dateDernierActe, dateActe),
-                             p.couvertureA(dateActe, dateActe, true), acte.tauxremb, acte.codjustif, acte.codjustif,
+      const CouvertureCarte couvActe = p.couvertureA(p.dateDernierActe, dateActe);
+      const CouvertureCarte couvSerie = p.couvertureA(dateActe, dateActe, true);
+      statut = ComparerSerie(appel, couvActe, couvSerie, acte.tauxremb, acte.codjustif, acte.codjustif,
                              acte.codjustif, ligne);
     }
   }
@@ -577,8 +578,12 @@ std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonne
     statut = TauxSous(appel, c.texte(), acte.tauxremb, acte.codjustif, d.codjustif);
     EcrireCouverture(l, p.couvertureA(p.dateDernierActe, dateActe).texte());
   } else {
-    statut = ComparerSerie(appel, p.couvertureA(p.dateDernierActe, dateActe), p.couvertureA(dateActe, dateActe, true),
-                           acte.tauxremb, acte.codjustif, d.codjustif, d.codjustif, l);
+    // The series rights are asked at the prescription date first, for what
+    // a layout-0 card re-reads there; the answer itself is not used.
+    static_cast<void>(p.couvertureA(LireDateSaisie(etat.facfse.datpres), dateActe, true));
+    const CouvertureCarte couvActe = p.couvertureA(p.dateDernierActe, dateActe);
+    const CouvertureCarte couvSerie = p.couvertureA(dateActe, dateActe, true);
+    statut = ComparerSerie(appel, couvActe, couvSerie, acte.tauxremb, acte.codjustif, d.codjustif, d.codjustif, l);
   }
 
   if (d.qualifdep == QLatin1String("G")) {

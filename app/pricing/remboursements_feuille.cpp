@@ -71,6 +71,17 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
 
 namespace {
 
+// Each act's coverage read at its dates. Once the test input boxes replaced
+// the card's codes (a card of the oldest layout, whose codes are its fields)
+// their answers stand; a card that cannot answer keeps the reading's codes.
+void Dater(ParametresRemboursement& p, const CouvertureDatee& couverture) {
+  if (!couverture) return;
+  p.couvertureDatee = [&couverture, &p](const QDate& reference, const QDate& date, bool serie) {
+    if (p.saisiesTest) return p.couverture;
+    return couverture(reference, date, serie).value_or(p.couverture);
+  };
+}
+
 // What a run changed outside the sheet: the typed coverage of the degraded
 // dialogs, and the card's fields the test input boxes replaced.
 void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p) {
@@ -88,9 +99,11 @@ void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p
 }  // namespace
 
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                                     std::array<bool, DernierEmplacement + 1>& marquesPAV) {
+                                                     std::array<bool, DernierEmplacement + 1>& marquesPAV,
+                                                     const CouvertureDatee& couverture) {
   if (!ctx.bases) return {};
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
+  Dater(p, couverture);
   ServicesRemboursementFeuille services(ctx.dialogues);
   const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, marquesPAV, ctx.dialogues);
   RendreAuContexte(ctx, p);
@@ -98,9 +111,11 @@ ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, c
 }
 
 std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                                    SaisieDetaillee& detail, int numact, int ligne, int position) {
+                                                    SaisieDetaillee& detail, int numact, int ligne, int position,
+                                                    const CouvertureDatee& couverture) {
   if (!ctx.bases) return std::nullopt;
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
+  Dater(p, couverture);
   ServicesRemboursementFeuille services(ctx.dialogues);
   const std::optional<int> r =
       CalculerRemboursementActe(ctx.feuille, *ctx.bases, p, services, detail, numact, ligne, position);
@@ -109,9 +124,11 @@ std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, co
 }
 
 void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                  ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w) {
+                                  ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w,
+                                  const CouvertureDatee& couverture) {
   if (!ctx.bases) return;
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
+  Dater(p, couverture);
   ServicesRemboursementFeuille services(ctx.dialogues);
   CalculerTauxLigneCCAM(ctx.feuille, *ctx.bases, p, services, reference, detail, w);
 }

@@ -44,17 +44,27 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
 
 ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx, const CasesFormulaire& cases);
 
+// The card coverage at (reference date, act date), read as for an act of a
+// series or not; nullopt: the card could not answer, the codes the card
+// reading left stand.
+using CouvertureDatee = std::function<std::optional<CouvertureCarte>(const QDate&, const QDate&, bool)>;
+
 // Runs the computation on ctx.feuille with the least services of the areas
 // not built yet; the typed coverage of the degraded dialogs is written back.
 // marquesPAV: the PAV marks of the sheet's slots, kept by the caller.
+// couverture: each act's dated coverage; unset: the codes the card reading
+// left, one coverage for the whole sheet.
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                                     std::array<bool, DernierEmplacement + 1>& marquesPAV);
+                                                     std::array<bool, DernierEmplacement + 1>& marquesPAV,
+                                                     const CouvertureDatee& couverture = {});
 
 // The detailed entry's act by act computations on ctx.feuille, with the same
 // services as the sheet's; the CCAM reference rules are the caller's.
 std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                                    SaisieDetaillee& detail, int numact, int ligne, int position);
+                                                    SaisieDetaillee& detail, int numact, int ligne, int position,
+                                                    const CouvertureDatee& couverture = {});
 void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                  ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w);
+                                  ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w,
+                                  const CouvertureDatee& couverture = {});
 
 }  // namespace velorand::pricing

@@ -109,8 +109,11 @@ class FenetresDemarrageQt : public FenetresDemarrage {
     auto vitale = std::make_unique<velorand::beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
     velorand::beneficiaires::FenetresVitaleQt& fenetresVitale = *vitale;
     fenetresVitale_ = std::move(vitale);
-    aires.cartes = std::make_unique<velorand::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
-                                                                          *formulaireCartes_, *fenetresVitale_);
+    auto lectures = std::make_unique<velorand::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
+                                                                           *formulaireCartes_, *fenetresVitale_);
+    // The pricing's coverage of a card of the oldest layout re-reads the rights through it.
+    formsoin.controleur().relectureDroits = &lectures->vitale();
+    aires.cartes = std::move(lectures);
     // The invoice check's SRT control lists its errors in the CCAM control window.
     velorand::facturation::DefinirFenetreErreursSRT([](velorand::ContexteApplication& c) {
       return std::make_unique<velorand::facturation::FenetreErreursSRTModale>(c.fichierinilocal, nullptr);

@@ -24,6 +24,11 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
       cartesPropres_(ctx, modele),
       casesDroits_(ctx, modele) {
   if (!crochets_) crochets_ = std::make_unique<CrochetsFormsoinFeuille>(ctx_, modele_);
+  // Each act is priced on the coverage of its own date.
+  if (auto* feuille = dynamic_cast<CrochetsFormsoinFeuille*>(crochets_.get()))
+    feuille->sourceDroits = [this] {
+      return droits::SourceDroits{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
+    };
   cartesPropres_.recalculer = [this] { RecalculerFeuille(); };
   brancherGestionnaires();
 }

@@ -2,6 +2,7 @@
 
 #include "acts/referentiel_ccam.h"
 #include "cards/rights/conventions_provisoires.h"
+#include "cards/rights/couverture_datee.h"
 #include "caresheet/affectation.h"
 #include "caresheet/ccam_saisie.h"
 #include "caresheet/donnees_feuille.h"
@@ -194,7 +195,14 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
-  forcagebaseAMO_ = pricing::CalculerRemboursementsFeuille(ctx_, cases, marquesPAV_).forcagebaseAMO;
+  if (sourceDroits) {
+    droits::CouvertureDateeCarte couverture(sourceDroits());
+    forcagebaseAMO_ =
+        pricing::CalculerRemboursementsFeuille(ctx_, cases, marquesPAV_, couverture.fonction()).forcagebaseAMO;
+    couverture.signalerErreur(ctx_.dialogues);
+  } else {
+    forcagebaseAMO_ = pricing::CalculerRemboursementsFeuille(ctx_, cases, marquesPAV_).forcagebaseAMO;
+  }
 }
 
 void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {

@@ -6,6 +6,7 @@
 // ever calls this interface.
 
 #include "acts/referentiel_ccam.h"
+#include "cards/rights/droits_amo.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/saisie_actes.h"
 
@@ -153,6 +154,11 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   qint16 nbActesAnalyses() const { return nbactesanalyses_; }
   int ligneAnalysee() const { return ligneanalysee_; }
   bool forcagebaseAMO() const { return forcagebaseAMO_; }
+
+  // Where each act's coverage is read at its own dates (the card data, the
+  // form's boxes, the card reading's re-read); unset: the codes the card
+  // reading left, one coverage for the whole sheet.
+  std::function<droits::SourceDroits()> sourceDroits;
 
  private:
   EnvironnementSaisie environnement() const;

@@ -171,7 +171,9 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
     }
   } catch (const Erreur& e) {
     ctx.dialogues.message(kTitre,
-                          QStringLiteral("Erreur lors de la mise en forme de la feuille de soins.\n\r") + e.description(),
+                          QStringLiteral("Erreur lors de la mise en forme de la feuille de soins.\n\r"
+                                         "Le nombre d'actes est peut-être trop important !\r\n") +
+                              e.description(),
                           Dialogues::Icone::Critique);
     return echec(-1);
   }

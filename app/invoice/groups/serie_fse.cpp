@@ -7,6 +7,7 @@
 #include "invoice/groups/groupes_actes.h"
 #include "invoice/groups/groupes_entete.h"
 #include "invoice/groupes_fse.h"
+#include "rules/smg.h"
 
 namespace velorand::facturation {
 namespace {
@@ -36,6 +37,8 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
 
   qint16 r = GroupesEntete(ctx, form, reglages, services).FormaterGroupesEntete(options.pourSTS);
   if (r < 0) return r;
+  // The free-care amounts of this invoice; its status is not used.
+  if (f.smgfse == QLatin1String("O")) CalculerSMG(ctx, true);
 
   c.nbactesfse = 0;
   c.montanttotalfse = c.montantamofse = c.montantrestefse = c.montantcompfse = c.montantcompfacture = Montant();
@@ -95,7 +98,8 @@ qint16 ConstruireSerieFSE(ContexteApplication& ctx, const FormulaireFacture& for
     return Construire(ctx, form, reglages, services, indexfse, options);
   } catch (const Erreur& e) {
     ctx.dialogues.message(QStringLiteral("Velorand"),
-                          QStringLiteral("Erreur lors de la mise en forme de la feuille de soins.\r\n") +
+                          QStringLiteral("Erreur lors de la mise en forme de la feuille de soins.\n\r"
+                                         "Le nombre d'actes est peut-être trop important !\r\n") +
                               e.description(),
                           Dialogues::Icone::Critique);
     return -1;

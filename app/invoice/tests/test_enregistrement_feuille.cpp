@@ -52,10 +52,11 @@ class LecturesTest : public LecturesEnregistrement {
   void LectureCPS() override {
     ++cps;
     ctx_.cartes.codeporteurvalide = carteRelue;
+    if (cpsRelue) cpsRelue();
   }
   int tla = 3, presenceCPS = 1, vitale = 0, cps = 0;
   bool carteRelue = false;
-  std::function<void()> relue;
+  std::function<void()> relue, cpsRelue;
 
  private:
   ContexteApplication& ctx_;
@@ -310,6 +311,136 @@ TEST_P(Enregistrement, LesRefusDuModeSecurise) {
     EXPECT_TRUE(Actif());
     // The removed card ends the save: nothing signed, no payment.
     EXPECT_TRUE(apres.signatures.isEmpty());
+  }
+}
+
+// In FSE mode the practitioner card must still be there: when it was
+// taken out, it is read again after the PIN; the same holder goes on, another
+// holder or a failed reading stops the save with both messages.
+TEST_P(Enregistrement, LaCarteCPSRetireeEstRelue) {
+  ContexteApplication& ctx = poste->ctx();
+  modele.definirValeur(N("fsevalid"), 1);
+  modele.definirValeur(N("signature140(1)"), 1);
+  ASSERT_NE(ctx.cartes.cps.situec, 0);
+  ctx.cartes.cps.bloc1cps.champ = QList<QByteArray>(7);
+  ctx.cartes.cps.bloc1cps.champ[5] = "MARTIN";
+  const QString attention =
+      N("ATTENTION !! Vous DEVEZ relire votre carte CPS : ou bien passez en mode désynchronisé !!");
+  struct Cas {
+    bool lue;
+    const char* porteur;
+    const char* erreur;  // null: the save goes on
+  };
+  const Cas cas[] = {
+      {true, "Martin", nullptr},
+      {true, "DURAND", "Erreur la carte CPS a été échangée : vérifiez puis enregistrez à nouveau la feuille de soins"},
+      {false, "MARTIN", "Erreur carte CPS : relisez la carte puis enregistrez à nouveau la feuille de soins"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.porteur);
+    Actes();
+    modele.definirValeur(N("fsevalid"), 1);
+    modele.definirValeur(N("signature140(1)"), 1);
+    const qint64 avant = Factures();
+    ctx.cartes.cps.bloc1cps.champ[5] = "MARTIN";
+    lectures->presenceCPS = 0;
+    lectures->carteRelue = c.lue;
+    lectures->cpsRelue = [&] {
+      ctx.cartes.cps.bloc1cps.champ[5] = c.porteur;
+      lectures->presenceCPS = 1;
+    };
+    lectures->cps = 0;
+    Enregistrer();
+    EXPECT_EQ(lectures->cps, 1);
+    if (c.erreur) {
+      ASSERT_GE(Textes().size(), 2);
+      EXPECT_EQ(Textes()[Textes().size() - 2], N(c.erreur));
+      EXPECT_EQ(Textes().back(), attention);
+      EXPECT_EQ(Factures(), avant);
+      EXPECT_TRUE(Actif());
+    } else {
+      EXPECT_EQ(Factures(), avant + 1) << Textes().join(u'|').toStdString();
+    }
+    ctx.cartes.codeporteurvalide = true;
+  }
+  // Desynchronised: no card test at all.
+  Actes();
+  modele.definirValeur(N("fsevalid"), 1);
+  modele.definirValeur(N("signature140(2)"), 1);
+  lectures->cps = 0;
+  Enregistrer();
+  EXPECT_EQ(lectures->cps, 0);
+}
+
+// The confirmation's texts: the card line, the third-party line and its
+// title, the amount in francs beside euros.
+TEST_P(Enregistrement, LesTextesDeLaConfirmation) {
+  ContexteApplication& ctx = poste->ctx();
+  struct Cas {
+    const char* ini;
+    bool amo;
+    const char* caisse;
+    const char* titre;
+    const char* texte;  // %1: the amount due
+  };
+  const Cas cas[] = {
+      {"[options]\nopctou=1\nmontantenfranc=1\noprecu=4\n", false, "751", "Confirmation de l'enregistrement",
+       "Feuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de %1 Euro (soit %2 FRF)\r\n"},
+      {"[options]\nopctou=1\noprecu=4\n", true, "349", "Velorand",
+       "CARTE DE TEST\r\n\r\nFeuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de %1 Euro "
+       "\r\net tiers payant"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.texte);
+    Ini(c.ini);
+    Actes();
+    ctx.feuille.facfse.mtdu = Montant::DepuisCentimes(1250);
+    if (c.amo) {
+      modele.definirValeur(N("tpamo"), 1);
+      ctx.feuille.facfse.tpamo = N("O");
+      ctx.feuille.totalamo = Montant::DepuisCentimes(1750);
+    }
+    ctx.cartes.vitale.assure.caisse = N(c.caisse);
+    // The card's rights ended: third-party payment kept anyway.
+    if (c.amo) poste->boites.repondre(Dialogues::Oui);
+    poste->boites.repondre(Dialogues::Annuler);
+    Enregistrer();
+    ASSERT_FALSE(Textes().isEmpty());
+    EXPECT_EQ(poste->boites.questions().back().titre, N(c.titre));
+    // 12.50 euros are 81.99 francs.
+    EXPECT_EQ(Textes().back(), N(c.texte)
+                                   .replace(N("%1"), MontantLocal(Montant::DepuisCentimes(1250)))
+                                   .replace(N("%2"), MontantLocal(Montant::DepuisCentimes(8199))));
+    EXPECT_EQ(Factures(), 0);
+  }
+}
+
+// In secured mode a card of layouts 1 and 2 is read again when the rights
+// date moved since its last reading, and once more when the first line is
+// dated before that reading.
+TEST_P(Enregistrement, LaCarteEstRelueQuandLaDateDesDroitsABouge) {
+  ContexteApplication& ctx = poste->ctx();
+  modele.definirValeur(N("mdfse(0)"), 1);
+  struct Cas {
+    QDate lecture;
+    int lectures;
+  };
+  const Cas cas[] = {
+      {QDate(2026, 3, 5), 0},   // read at the act date
+      {QDate(2026, 3, 1), 1},   // read before it
+      {QDate(2026, 3, 10), 2},  // read after the first line's date
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.lectures);
+    Actes();
+    ctx.cartes.vitale.disposition = 2;
+    ctx.cartes.datesdernierelecture[1] = c.lecture;
+    lectures->vitale = 0;
+    const qint64 avant = Factures();
+    ctx.feuille.enregistrement.oublierPatient();
+    Enregistrer();
+    EXPECT_EQ(lectures->vitale, c.lectures);
+    EXPECT_EQ(Factures(), avant + 1) << Textes().join(u'|').toStdString();
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include "acts/referentiel_ccam.h"
 #include "cards/lecture_cartes.h"
+#include "cards/rights/couverture_datee.h"
+#include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/affectation.h"
 #include "caresheet/conversions.h"
 #include "caresheet/donnees_feuille.h"
@@ -157,6 +159,17 @@ struct Execution {
   bool tpamo = false;
   bool tpcomp = false;
   QStringList messages;
+  bool droitsDates = false;  // the card gave rights periods: each act takes its own date's
+};
+
+// The form's boxes the rights routines read: the sheet's series box.
+class FormulaireCartesOutil : public FormulaireCartesProvisoire {
+ public:
+  FormulaireCartesOutil(ContexteApplication& ctx, bool serie) : FormulaireCartesProvisoire(ctx), serie_(serie) {}
+  bool actserie() const override { return serie_; }
+
+ private:
+  bool serie_;
 };
 
 void LireReglages(const QJsonObject& racine, Execution& x) {
@@ -263,6 +276,8 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
   } else if (s.a("droits")) {
     if (!s.valeur("droits").isArray()) refuser(QStringLiteral("« card.droits » doit être une liste de périodes."));
     const QJsonArray periodes = s.valeur("droits").toArray();
+    // The periods as the card gives them (layout 2's list), read at each act's date.
+    BeneficiaireVitale beneficiaire;
     bool trouvee = false;
     for (int i = 0; i < periodes.size(); ++i) {
       const QString chemin = QStringLiteral("card.droits[%1]").arg(i);
@@ -273,15 +288,23 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
       const pricing::CouvertureCarte cv =
           LireCouverture(d.texte("ald", QStringLiteral("0")) + d.texte("situation").rightJustified(4, QLatin1Char('0')),
                          chemin);
+      beneficiaire.percc.append({debut.toString(QStringLiteral("yyyyMMdd")), fin.toString(QStringLiteral("yyyyMMdd")),
+                                 cv.ald, cv.situation});
       if (!trouvee && debut <= dateDroits && dateDroits <= fin) {
         p.couverture = cv;
         trouvee = true;
       }
     }
     if (!trouvee)
-      x.messages << QStringLiteral("Aucune période de droits de la carte ne couvre le %1 : couverture 00000.")
+      x.messages << QStringLiteral("Aucune période de droits de la carte ne couvre le %1.")
                         .arg(dateDroits.toString(QStringLiteral("dd/MM/yyyy")));
     if (!trouvee) p.couverture = {QStringLiteral("0"), QStringLiteral("0000")};
+    EtatCartes& c = x.ctx->cartes;
+    c.vitale.assure.regime = regime;
+    c.vitale.benef = {beneficiaire};
+    c.benec = 1;
+    c.positions.dispositionvitale = 2;
+    x.droitsDates = true;
   }
   p.pav.situation = p.couverture.situation;
 
@@ -637,10 +660,20 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
     p.situation.feuilledentaire = x.ctx->feuille.presenceactedentaire;
     PrixSupplements(x);
 
+    FormulaireCartesOutil formulaire(*x.ctx, p.actserie);
+    droits::CouvertureDateeCarte couverture(droits::SourceDroits{*x.ctx, formulaire, nullptr});
+    const pricing::CouvertureDatee dater = couverture.fonction();
+    if (x.droitsDates) {
+      const pricing::CouvertureCarte repli = p.couverture;
+      p.couvertureDatee = [&dater, repli](const QDate& reference, const QDate& date, bool serie) {
+        return dater(reference, date, serie).value_or(repli);
+      };
+    }
     pricing::ServicesRemboursementFeuille services(x.dialogues);
     std::array<bool, DernierEmplacement + 1> marques{};
     const pricing::ResultatRemboursements r =
         pricing::CalculerRemboursements(x.ctx->feuille, *x.ctx->bases, p, services, marques, x.dialogues);
+    couverture.signalerErreur(x.dialogues);
     EntreesTotaux entrees;
     entrees.tpamo = x.tpamo;
     entrees.tpcomp = x.tpcomp;

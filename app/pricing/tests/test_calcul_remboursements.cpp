@@ -10,6 +10,7 @@
 #include "acts/referentiel_ccam.h"
 #include "pricing/calcul_remboursements.h"
 #include "pricing/remboursement_detail.h"
+#include "caresheet/conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -581,6 +582,34 @@ TEST_P(CalculDetail, CouverturesEtJustification) {
   calculerActe(1);
   EXPECT_TRUE(etat.saisiefse[0].couvertureligne.ald.isEmpty());
   EXPECT_TRUE(etat.saisiefse[0].couvertureligne.situation.isEmpty());
+}
+
+// An act compared with its series asks the series rights at the prescription
+// date first (a card of the oldest layout re-reads its rights there), then
+// the act's at the latest act date and the series' at the act date.
+TEST_P(CalculDetail, LesDroitsDeSerieDemandesDAbordALaPrescription) {
+  detailDe("C", "25");
+  etat.facfse.datpres = QStringLiteral("01/03/2011");
+  const QDate dateActe = LireDateSaisie(etat.saisiefse[0].datesaisie);
+  ASSERT_TRUE(dateActe.isValid());
+  p.dateDernierActe = dateActe.addDays(2);
+  QStringList appels;
+  p.couvertureDatee = [&](const QDate& reference, const QDate& date, bool serie) {
+    appels << QStringLiteral("%1 %2 %3").arg(reference.toString(Qt::ISODate), date.toString(Qt::ISODate),
+                                             serie ? QStringLiteral("série") : QStringLiteral("acte"));
+    return CouvertureCarte{};
+  };
+  calculerActe(1);
+  const QString acte = dateActe.toString(Qt::ISODate);
+  ASSERT_GE(appels.size(), 3);
+  EXPECT_EQ(appels[0], QStringLiteral("2011-03-01 %1 série").arg(acte));
+  EXPECT_EQ(appels[1], QStringLiteral("%1 %2 acte").arg(p.dateDernierActe.toString(Qt::ISODate), acte));
+  EXPECT_EQ(appels[2], QStringLiteral("%1 %1 série").arg(acte));
+  // Regime 3 compares nothing: no series question.
+  appels.clear();
+  p.regime = 3;
+  calculerActe(1);
+  EXPECT_FALSE(appels.join(u'|').contains(QStringLiteral("série")));
 }
 
 // The CCAM rules of the reference, as a test double over the work lines.

@@ -53,6 +53,31 @@ class CrochetsFeuille : public ::testing::Test {
   qint16 position(int ligne, int k) {
     return ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)].prestfac[static_cast<std::size_t>(k)];
   }
+  // A general practitioner in convention, zone 1, and a regime-1 card.
+  void generaliste() {
+    SSVbloc situation;
+    situation.champ = QList<QByteArray>(16);
+    situation.champ[12] = "1";
+    situation.champ[13] = "01";
+    situation.champ[14] = "1";
+    ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+    ctx.cartes.cps.situec = 1;
+    ctx.cartes.praticien.categoriepraticien = N("R");
+    ctx.cartes.vitale.assure.regime = N("01");
+  }
+  // A card read, its first beneficiary chosen, the sheet in FSE mode.
+  void carteLue(const QList<BeneficiaireVitale>& beneficiaires) {
+    ctx.cartes.vitale.benef = beneficiaires;
+    ctx.cartes.benec = 1;
+    ctx.cartes.vitalelue = true;
+    ctx.feuille.facfse.ident.fsevalid = N("O");
+  }
+  // The rate table pays situation 0102 at 100 %.
+  void situation0102ACentPourCent() {
+    b->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, tauxremb, "
+                  "justifexo) values (0, ?, ?, 1, 'R', '00102', 100, 5)"),
+                {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(3999, 12, 31))});
+  }
   CrochetsFormsoinFeuille& crochets() { return dynamic_cast<CrochetsFormsoinFeuille&>(controleur->crochets()); }
 
   BasesDeTest b;
@@ -225,27 +250,14 @@ TEST_F(CrochetsFeuille, AmountsFollowEveryChange) {
                                "majornuit, majordjf, debutvalid, finvalid) values (1, 'C', 1, 1, 23, 23, 35, 19.06, ?, ?)")
                     .arg(N(table)),
                 {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
-  SSVbloc situation;
-  situation.champ = QList<QByteArray>(16);
-  situation.champ[12] = "1";
-  situation.champ[13] = "01";
-  situation.champ[14] = "1";
-  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
-  ctx.cartes.cps.situec = 1;
-  ctx.cartes.praticien.categoriepraticien = N("R");
-  ctx.cartes.vitale.assure.regime = N("01");
+  generaliste();
   BeneficiaireVitale assure, enfant;
   assure.codeALD = N("0");
   assure.codeSituation = N("0100");
   enfant.codeALD = N("0");
   enfant.codeSituation = N("0102");  // a situation the rate table takes at 100 %
-  ctx.cartes.vitale.benef = {assure, enfant};
-  ctx.cartes.benec = 1;
-  ctx.cartes.vitalelue = true;
-  ctx.feuille.facfse.ident.fsevalid = N("O");
-  b->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, tauxremb, "
-                "justifexo) values (0, ?, ?, 1, 'R', '00102', 100, 5)"),
-              {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(3999, 12, 31))});
+  carteLue({assure, enfant});
+  situation0102ACentPourCent();
 
   // The line typed.
   taper(0, N("c"));
@@ -273,4 +285,47 @@ TEST_F(CrochetsFeuille, AmountsFollowEveryChange) {
   ctx.cartes.benec = 2;
   controleur->RecalculerFeuille();
   EXPECT_EQ(ctx.feuille.saisiefse[0].couvertureligne.situation, N("0102"));
+}
+
+// Each act is priced on the coverage of its own date: a card whose rights
+// change in the middle of the sheet gives each line the rate of the period
+// its date falls in. A rights period the card cannot give as a date is told
+// once, and the sheet keeps the coverage the card reading left.
+TEST_F(CrochetsFeuille, EachActTakesTheCoverageOfItsDate) {
+  b->executer(N("insert into prestations (code) values ('C')"));
+  generaliste();
+  ctx.cartes.positions.dispositionvitale = 2;
+  BeneficiaireVitale assure;
+  assure.codeALD = N("0");
+  assure.codeSituation = N("0100");
+  assure.percc = {{N("20250101"), N("20250228"), N("0"), N("0100")}, {N("20250301"), QString(), N("0"), N("0102")}};
+  carteLue({assure});
+  situation0102ACentPourCent();
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  taper(1, N("c"));
+  controleur->TraiterToucheLigneActes(1, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  ASSERT_GT(position(1, 0), 0);
+  ctx.feuille.saisiefse[0].datesaisie = N("20/02/2025");
+  ctx.feuille.saisiefse[1].datesaisie = N("05/03/2025");
+  crochets().CalculerRemboursements();
+  const auto couverture = [&](int l) {
+    const lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
+    return ligne.couvertureligne.ald + ligne.couvertureligne.situation;
+  };
+  EXPECT_EQ(couverture(0), N("00100"));
+  EXPECT_EQ(couverture(1), N("00102"));
+  EXPECT_NE(slot(position(0, 0)).tauxremb, 100);
+  EXPECT_EQ(slot(position(1, 0)).tauxremb, 100);
+  EXPECT_TRUE(boites.questions().empty());
+
+  // A period end that is not a date.
+  ctx.cartes.vitale.benef[0].percc[0].fin = N("2025XX28");
+  ctx.cartes.vitale.benef[0].codeSituation = N("0102");
+  crochets().CalculerRemboursements();
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_TRUE(boites.questions()[0].texte.contains(N("2025XX28")));
+  EXPECT_EQ(couverture(0), N("00102"));
+  EXPECT_EQ(slot(position(0, 0)).tauxremb, 100);
 }
