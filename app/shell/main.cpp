@@ -12,6 +12,7 @@
 #include "invoice/controle/services_actes.h"
 #include "invoice/controle/services_controle.h"
 #include "invoice/fenetres/frmcontrolecomplet.h"
+#include "invoice/fenetres/frmmessage.h"
 #include "payments/branchement_feuille.h"
 #include "payments/fenetres/commandes_feuille.h"
 #include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
@@ -20,6 +21,7 @@
 #include "shell/fenetres/application.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/script_reponses.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/signfse_voisins.h"
 
 #include "velorand/workspace.h"
@@ -186,6 +188,8 @@ int main(int argc, char** argv) {
   ContexteApplication ctx(dialogues, racine);
   // The invoice check asks the portable terminal's rule of the transmission area.
   velorand::facturation::DefinirRegleTLA(&velorand::transmission::PraticienAutoriseTLA);
+  // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.
+  velorand::facturation::DefinirListeErreursFacture(&velorand::transmission::boites::AfficherErreursFacture);
   // The transmission log window: loaded by its first line, unloaded at every run's end.
   velorand::FenetreJournal fenetreJournal;
   ctx.miroirJournal = &fenetreJournal;

@@ -13,7 +13,7 @@ namespace velorand::facturation {
 
 FrmMessage::FrmMessage(const QString& texte, const QString& titre, bool boutonerreurs,
                        std::function<void()> ouvrirErreurs, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), ouvrirErreurs_(std::move(ouvrirErreurs)) {
   setObjectName(QStringLiteral("frmmessage"));
   setWindowTitle(titre);
   Text1 = new QPlainTextEdit(this);
@@ -37,16 +37,35 @@ FrmMessage::FrmMessage(const QString& texte, const QString& titre, bool boutoner
   disposition->addLayout(boutons);
   resize(640, 480);
   connect(Fermer, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Cmderreur, &QPushButton::clicked, this, [ouvrirErreurs] {
-    if (ouvrirErreurs) ouvrirErreurs();
+  // The message window goes first, then the list shows modally (exec).
+  connect(Cmderreur, &QPushButton::clicked, this, [this] {
+    erreursDemandees_ = true;
+    accept();
   });
 }
 
-void OuvrirErreursFacture(ContexteApplication& ctx, QWidget*) {
-  ctx.dialogues.message(QStringLiteral("Velorand"),
-                        QStringLiteral("La liste des erreurs de traitement de la facture ") + ctx.factures.nofseaffichee +
-                            QStringLiteral(" n'est pas encore disponible dans cette version."),
-                        Dialogues::Icone::Information);
+int FrmMessage::exec() {
+  erreursDemandees_ = false;
+  const int r = QDialog::exec();
+  if (erreursDemandees_ && ouvrirErreurs_) ouvrirErreurs_();
+  return r;
+}
+
+namespace {
+ListeErreursFacture listeErreurs = nullptr;
+}  // namespace
+
+void DefinirListeErreursFacture(ListeErreursFacture liste) { listeErreurs = liste; }
+
+void OuvrirErreursFacture(ContexteApplication& ctx, QWidget* parent) {
+  if (!listeErreurs) {
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          QStringLiteral("La liste des erreurs de traitement de la facture ") +
+                              ctx.factures.nofseaffichee + QStringLiteral(" ne peut pas être ouverte ici."),
+                          Dialogues::Icone::Information);
+    return;
+  }
+  listeErreurs(ctx, parent, ctx.factures.nofseaffichee, ctx.factures.erreursnontraitees);
 }
 
 void AfficherTexteFacture(ContexteApplication& ctx, const QString& texte, const QString& titre, bool boutonerreurs,

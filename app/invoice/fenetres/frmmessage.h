@@ -21,17 +21,31 @@ class FrmMessage : public QDialog {
   Q_OBJECT
  public:
   // ouvrirErreurs: what "Visualiser les erreurs" opens (the processing-error
-  // list of the invoice shown).
+  // list of the invoice shown), once this window is closed.
   FrmMessage(const QString& texte, const QString& titre, bool boutonerreurs, std::function<void()> ouvrirErreurs,
              QWidget* parent = nullptr);
   QPlainTextEdit* Text1 = nullptr;
   QPushButton* Cmderreur = nullptr;
   QPushButton* Fermer = nullptr;
+  // Shows the window modally; after "Visualiser les erreurs" closed it, opens the list.
+  int exec() override;
+
+ private:
+  std::function<void()> ouvrirErreurs_;
+  bool erreursDemandees_ = false;
 };
 
+// The processing-error list belongs to the mailboxes' area, which this
+// library cannot call: the program registers it at start-up. It is given the
+// invoice number for its box cFSE and whether "Non traitées uniquement" is
+// ticked, and shows the list modally.
+using ListeErreursFacture = void (*)(ContexteApplication& ctx, QWidget* parent, const QString& facture,
+                                     bool nonTraitees);
+void DefinirListeErreursFacture(ListeErreursFacture liste);
+
 // The processing-error list of the invoice the last description named
-// (ctx.factures.nofseaffichee). Least form until the mailbox windows exist:
-// a message that names the invoice and says the list is not built yet.
+// (ctx.factures.nofseaffichee, ctx.factures.erreursnontraitees); a message
+// when no list is registered.
 void OuvrirErreursFacture(ContexteApplication& ctx, QWidget* parent);
 
 // Shows `texte` modally under `titre`, with or without the errors button.

@@ -1,10 +1,7 @@
 #pragma once
 // What the follow-up lists hand to the grid printing: a grid as texts, a
-// title, the print settings file, the printer or a text file. The grid
-// printing itself belongs to the mailboxes' area; this is the least of it
-// until that area's printing is wired here: the text-file mode writes the
-// rows, each column as wide as its heading, and the printer mode refuses
-// with a message.
+// title, the print settings file, the printer or a text file. The printing
+// itself is the mailboxes' (ImpressionGrillesProgramme, fenetres/liste_suivi.h).
 
 #include <QDate>
 #include <QList>
@@ -18,6 +15,7 @@ namespace velorand::suivi {
 struct GrilleTexte {
   QStringList entetes;         // row 0; column 0 is the mark column
   QList<QStringList> lignes;   // data rows
+  std::vector<bool> adroite = {};  // the right-aligned columns (none when empty)
 };
 
 enum class ModeImpression { Imprimante = 0, Fichier = 1 };
@@ -34,22 +32,6 @@ class ImpressionGrilles {
                                        const QString& fichierIni, ModeImpression mode,
                                        const std::vector<bool>& marques, const QString& fichierExport = {}) = 0;
 };
-
-// Least behaviour (see above). Raises Erreur with a French message on the
-// printer mode and when the file cannot be written.
-class ImpressionGrillesTexte : public ImpressionGrilles {
- public:
-  void ImprimerGrille(const GrilleTexte& grille, const QString& titre, const QString& soustitre, const QDate& date,
-                      const QString& fichierIni, ModeImpression mode, const QString& fichierExport = {}) override;
-  void ImprimerSelectionGrille(const GrilleTexte& grille, const QString& titre, const QDate& date,
-                               const QString& fichierIni, ModeImpression mode, const std::vector<bool>& marques,
-                               const QString& fichierExport = {}) override;
-};
-
-// The lines the text mode writes: the title, the date, then the heading row
-// and the data rows, columns 1 and up, each cut or padded to its heading's
-// width, one blank between columns, trailing blanks dropped.
-QStringList LignesTexteGrille(const GrilleTexte& grille, const QString& titre, const QDate& date);
 
 // The records of a received file, one a line (CR LF or "@" ends a record),
 // for the read-only viewer.

@@ -8,6 +8,7 @@
 #include "transmission/envoi/boites.h"
 #include "transmission/etats_lot.h"
 #include "transmission/signfse.h"
+#include "transmission/suppression_facture.h"
 
 #include <QSqlQuery>
 
@@ -104,26 +105,27 @@ QStringList CellulesLot(const QSqlRecord& r, const QString& erreur) {
   return c;
 }
 
-void ProposerImpressionTraitementManuel(ContexteApplication& ctx, qint32 facture, qint32 lot,
-                                        const std::function<void(qint32)>& imprimer) {
-  auto question = [&](const QString& texte) {
-    return ctx.dialogues.message(kTitre, texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui;
-  };
-  auto proposerFacture = [&](qint32 no) {
-    if (question(QStringLiteral("Traitement manuel de la facture : ") + SautLigne() +
-                 QStringLiteral("Voulez-vous imprimer la facture N° %1 ?").arg(no)) &&
-        imprimer)
-      imprimer(no);
-  };
-  if (facture > 0) proposerFacture(facture);
-  if (lot > 0 && question(QStringLiteral("Traitement manuel du lot : ") + SautLigne() +
-                          QStringLiteral("Voulez-vous imprimer le lot N° %1 ?").arg(lot))) {
-    QList<qint32> factures;
-    QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_NO_LOT = ? ORDER BY SDES_CODE"),
-                                      {lot});
-    while (q.next()) factures << q.value(0).toInt();
-    for (qint32 f : factures) proposerFacture(f);
+namespace {
+QByteArray CleSelection(size_t i) { return QByteArray("Check") + QByteArray::number(static_cast<int>(i) + 1) + "Def"; }
+}  // namespace
+
+std::array<bool, 5> SelectionsParDefaut(const QString& ini) {
+  std::array<bool, 5> cases{true, true, true, false, false};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const QByteArray cle = CleSelection(i);
+    if (LireTexte(ini, "outbox", cle.constData()).trimmed().isEmpty()) continue;
+    cases[i] = LireEntier(ini, "outbox", cle.constData(), 0) == 1;
   }
+  return cases;
+}
+
+void EcrireSelectionsParDefaut(const QString& ini, const std::array<bool, 5>& cases) {
+  for (size_t i = 0; i < cases.size(); ++i)
+    EcrireTexte(ini, "outbox", CleSelection(i).constData(), cases[i] ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void EffacerSelectionsParDefaut(const QString& ini) {
+  for (size_t i = 0; i < 5; ++i) EcrireTexte(ini, "outbox", CleSelection(i).constData(), QString());
 }
 
 ControleurOutBox::ControleurOutBox(ContexteApplication& ctx, ModeleOutBox& modele, VoisinsOutBox voisins)
@@ -141,14 +143,10 @@ ControleurOutBox::ControleurOutBox(ContexteApplication& ctx, ModeleOutBox& model
 }
 
 void ControleurOutBox::InitSelection() {
-  static const std::array<long, 5> defauts{1, 1, 1, 0, 0};
-  for (int i = 0; i < 5; ++i) {
-    const QByteArray cle = QByteArray("Check") + QByteArray::number(i + 1) + "Def";
-    const bool coche = LireEntier(ctx_.fichierinilocal, "outbox", cle.constData(), defauts[static_cast<size_t>(i)]) == 1;
-    if (m_.cases[static_cast<size_t>(i)] != coche) {
-      m_.cases[static_cast<size_t>(i)] = coche;
-      m_.bRecharger = true;
-    }
+  const std::array<bool, 5> cases = SelectionsParDefaut(ctx_.fichierinilocal);
+  if (cases != m_.cases) {
+    m_.cases = cases;
+    m_.bRecharger = true;
   }
 }
 

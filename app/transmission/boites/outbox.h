@@ -110,9 +110,12 @@ struct SequenceCachee {
 };
 const std::array<SequenceCachee, 5>& SequencesCachees();
 
-// ProposerImpressionTraitementManuel: the questions, then `imprimer` for
-// each invoice accepted.
-void ProposerImpressionTraitementManuel(ContexteApplication& ctx, qint32 facture, qint32 lot,
-                                        const std::function<void(qint32)>& imprimer);
+// The five state boxes' defaults, main INI [outbox] Check1Def .. Check5Def:
+// "1" ticks, another value unticks, absent or empty reads as the
+// installation default (the first three ticked). paramSelections in mode 4
+// writes them ("1" or "0") or empties them.
+std::array<bool, 5> SelectionsParDefaut(const QString& ini);
+void EcrireSelectionsParDefaut(const QString& ini, const std::array<bool, 5>& cases);
+void EffacerSelectionsParDefaut(const QString& ini);
 
 }  // namespace velorand::transmission::boites

@@ -1,6 +1,7 @@
 #include "transmission/fenetres/param_selections.h"
 
 #include "common/contexte.h"
+#include "transmission/boites/outbox.h"
 #include "transmission/reglages_signfse.h"
 
 #include <QCheckBox>
@@ -19,6 +20,9 @@ const std::array<const char*, 9> kLegendesTLA{"Toutes", "", "", "", "A charger",
 
 bool ModePdT(int mode) { return mode == 0 || mode == 1; }
 bool ModeTLA(int mode) { return mode == 0 || mode == 2; }
+constexpr int ModeOutBox = 4;
+const std::array<const char*, 5> kLegendesOutBox{"A envoyer", "Différés", "Envoyés (ou à réenvoyer)",
+                                                 "Acceptés / Traités", "Refusés / A traiter"};
 
 }  // namespace
 
@@ -43,6 +47,17 @@ ParamSelections::ParamSelections(ContexteApplication& ctx, int mode, QWidget* pa
   };
   if (ModePdT(mode_)) cadrePdT = cadre("Préparation des factures : factures du PdT", false, casesPdT, kLegendesPdT);
   if (ModeTLA(mode_)) cadreTLA = cadre("Préparation des factures : factures du TLA", true, casesTLA, kLegendesTLA);
+  if (mode_ == ModeOutBox) {
+    cadreOutBox = new QGroupBox(QStringLiteral("Corbeille départ : sélection des lots"), this);
+    auto* l = new QVBoxLayout(cadreOutBox);
+    const std::array<bool, 5> valeurs = boites::SelectionsParDefaut(ctx_.fichierinilocal);
+    for (size_t i = 0; i < casesOutBox.size(); ++i) {
+      casesOutBox[i] = new QCheckBox(QString::fromUtf8(kLegendesOutBox[i]), cadreOutBox);
+      casesOutBox[i]->setChecked(valeurs[i]);
+      l->addWidget(casesOutBox[i]);
+    }
+    mise->addWidget(cadreOutBox);
+  }
   auto* boutons = new QHBoxLayout;
   Enregistrer = new QPushButton(QStringLiteral("&Enregistrer"), this);
   Annuler = new QPushButton(QStringLiteral("&Annuler"), this);
@@ -65,6 +80,11 @@ void ParamSelections::enregistrer() {
   };
   if (ModePdT(mode_)) EcrireCasesParDefaut(ctx_.fichierinilocal, false, lire(casesPdT));
   if (ModeTLA(mode_)) EcrireCasesParDefaut(ctx_.fichierinilocal, true, lire(casesTLA));
+  if (mode_ == ModeOutBox) {
+    std::array<bool, 5> v{};
+    for (size_t i = 0; i < v.size(); ++i) v[i] = casesOutBox[i]->isChecked();
+    boites::EcrireSelectionsParDefaut(ctx_.fichierinilocal, v);
+  }
 }
 
 void ParamSelections::revenirAuStandard() {
@@ -75,6 +95,7 @@ void ParamSelections::revenirAuStandard() {
     return;
   if (ModePdT(mode_)) EffacerCasesParDefaut(ctx_.fichierinilocal, false);
   if (ModeTLA(mode_)) EffacerCasesParDefaut(ctx_.fichierinilocal, true);
+  if (mode_ == ModeOutBox) boites::EffacerSelectionsParDefaut(ctx_.fichierinilocal);
   accept();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // paramSelections ("Paramétrage des sélections par défaut"): the default
-// filter boxes of the preparation window's tabs. Mode 1 shows the PdT tab's
-// boxes, 2 the TLA tab's, 0 both (3 and 4 belong to windows not built yet and
-// show nothing). "Enregistrer" writes the shown boxes, "Annuler" nothing, the
-// return to the installation settings empties their keys after a question.
-// The caller is not told which command closed it.
+// filter boxes of the preparation window's tabs and of the outgoing mailbox.
+// Mode 1 shows the PdT tab's boxes, 2 the TLA tab's, 0 both, 4 only the
+// outgoing mailbox's five lot-state boxes (3 belongs to a window not built
+// yet and shows nothing). "Enregistrer" writes the shown boxes, "Annuler"
+// nothing, the return to the installation settings empties their keys after
+// a question. The caller is not told which command closed it.
 
 #include <QDialog>
 
@@ -28,6 +29,8 @@ class ParamSelections : public QDialog {
   QGroupBox *cadrePdT = nullptr, *cadreTLA = nullptr;
   std::array<QCheckBox*, 9> casesPdT{};
   std::array<QCheckBox*, 9> casesTLA{};  // only boxes 1, 5 and 6 exist
+  QGroupBox* cadreOutBox = nullptr;
+  std::array<QCheckBox*, 5> casesOutBox{};
   QPushButton *Enregistrer = nullptr, *Annuler = nullptr, *Standard = nullptr;
 
  private:

@@ -206,7 +206,8 @@ void Fretrsp::ouvrirRetours(int ligne) {
   const qint32 cle = liste_.identrspligne[ligne - 1];
   if (cle <= 0) return;
   if (retours_) retours_->close();
-  retours_ = new Fretours(ctx_, services_, Fretours::Mode{true, cle});
+  // A window of its own, closed with this one (it shares this one's services).
+  retours_ = new Fretours(ctx_, services_, Fretours::Mode{true, cle}, this);
   retours_->setAttribute(Qt::WA_DeleteOnClose);
   retours_->ouvrir();
 }
@@ -215,6 +216,12 @@ void Fretrsp::visualiser() {
   const int r = ligneCourante();
   if (r < 1 || r > liste_.identrspligne.size()) return;
   VisualiserFichierRSP(ctx_, services_, this, rsp::CheminFichierRSP(*ctx_.bases, liste_.identrspligne[r - 1]));
+}
+
+void Fretrsp::closeEvent(QCloseEvent* e) {
+  // The follow-up it opened closes first (its place and widths are kept).
+  if (retours_) retours_->close();
+  ListeSuivi::closeEvent(e);
 }
 
 void Fretrsp::resizeEvent(QResizeEvent* e) {

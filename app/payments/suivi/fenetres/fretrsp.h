@@ -47,6 +47,7 @@ class Fretrsp : public ListeSuivi {
  protected:
   bool traitee(int ligne) const override { return cellule(ligne, 17) == u"T"; }
   void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   transmission::retours::ListeRSP liste_;

@@ -1,8 +1,10 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 
+#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -17,6 +20,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velorand::suivi {
@@ -33,34 +37,91 @@ QPixmap Bloc(const QColor& couleur) {
 
 }  // namespace
 
+namespace {
+
+// The keys of a date box: a stepping key on a valid date moves it and is
+// consumed; the focus selects the whole text.
+class TouchesDate : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* boite = qobject_cast<QLineEdit*>(o);
+    if (!boite) return false;
+    if (e->type() == QEvent::FocusIn) {
+      QTimer::singleShot(0, boite, [boite] { boite->selectAll(); });
+      return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    const QString t = static_cast<QKeyEvent*>(e)->text();
+    if (t.size() != 1) return false;
+    int touche = t.at(0).unicode();
+    const QString nouveau = ModifierDateTouche(boite->text(), touche);
+    if (touche != 0) return false;
+    boite->setText(nouveau);
+    return true;
+  }
+};
+
+}  // namespace
+
 void LierBoiteDate(QLineEdit* boite) {
-  QObject::connect(boite, &QLineEdit::textEdited, boite, [boite](const QString& t) {
+  QObject::connect(boite, &QLineEdit::textChanged, boite, [boite](const QString& t) {
     const QString f = FormateDateSaisie(t);
-    if (f != t) boite->setText(f);
+    if (f != t) {
+      boite->setText(f);  // this handler runs again on the formatted text
+      return;
+    }
     QPalette p = boite->palette();
-    p.setColor(QPalette::Text, QDate::fromString(boite->text(), QStringLiteral("dd/MM/yyyy")).isValid()
+    p.setColor(QPalette::Text, QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid()
                                    ? boite->palette().color(QPalette::WindowText)
                                    : QColor(255, 0, 0));
     boite->setPalette(p);
   });
+  boite->installEventFilter(new TouchesDate(boite));
 }
 
-void VisionneuseTexte::Afficher(QWidget* parent, const QString& titre, const QString& chemin) {
+void VisionneuseProgramme::Afficher(QWidget* parent, const QString& titre, const QString& chemin) {
   QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly)) return;
-  auto* d = new QDialog(parent);
-  d->setAttribute(Qt::WA_DeleteOnClose);
-  d->setWindowTitle(titre);
-  auto* texte = new QPlainTextEdit(d);
-  texte->setObjectName(QStringLiteral("texte"));
-  texte->setReadOnly(true);
-  texte->setLineWrapMode(QPlainTextEdit::NoWrap);
-  texte->setFont(QFont(QStringLiteral("Monospace")));
-  texte->setPlainText(EnregistrementsFichier(f.readAll()).join(u'\n'));
-  auto* l = new QVBoxLayout(d);
-  l->addWidget(texte);
-  d->resize(800, 500);
-  d->show();
+  if (!f.open(QIODevice::ReadOnly)) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           QStringLiteral("Le fichier '%1' n'existe pas ou ne peut pas être lu.").arg(chemin),
+                           Dialogues::Icone::Exclamation);
+    return;
+  }
+  auto* v = new transmission::boites::Visionneuse(titre, EnregistrementsFichier(f.readAll()).join(u'\n'), parent);
+  v->setAttribute(Qt::WA_DeleteOnClose);
+  v->setModal(false);
+  v->show();
+}
+
+namespace {
+
+transmission::boites::Grille GrilleBoites(const GrilleTexte& g) {
+  return {g.entetes, g.lignes, g.adroite};
+}
+
+transmission::boites::SortieImpression Sortie(ModeImpression mode) {
+  return mode == ModeImpression::Fichier ? transmission::boites::SortieImpression::Fichier
+                                         : transmission::boites::SortieImpression::Imprimante;
+}
+
+}  // namespace
+
+void ImpressionGrillesProgramme::ImprimerGrille(const GrilleTexte& grille, const QString& titre, const QString& soustitre,
+                                                const QDate& date, const QString& fichierIni, ModeImpression mode,
+                                                const QString& fichierExport) {
+  transmission::boites::ImprimerGrille(ctx_, GrilleBoites(grille), titre, soustitre, date, fichierIni, Sortie(mode),
+                                       parent, pdf, fichierExport);
+}
+
+void ImpressionGrillesProgramme::ImprimerSelectionGrille(const GrilleTexte& grille, const QString& titre,
+                                                         const QDate& date, const QString& fichierIni,
+                                                         ModeImpression mode, const std::vector<bool>& marques,
+                                                         const QString& fichierExport) {
+  transmission::boites::ImprimerSelectionGrille(ctx_, GrilleBoites(grille), titre, date, fichierIni, Sortie(mode),
+                                                marques, parent, pdf, fichierExport);
 }
 
 void VisualiserFichierRSP(ContexteApplication& ctx, ServicesListe& services, QWidget* parent, const QString& chemin) {
@@ -163,7 +224,11 @@ void ListeSuivi::afficherTotal() { totr->setText(marques_.total().texteEcran());
 
 GrilleTexte ListeSuivi::grilleTexte() const {
   GrilleTexte g;
-  for (int c = 0; c < gridreb->columnCount(); ++c) g.entetes << gridreb->horizontalHeaderItem(c)->text();
+  for (int c = 0; c < gridreb->columnCount(); ++c) {
+    const QTableWidgetItem* entete = gridreb->horizontalHeaderItem(c);
+    g.entetes << entete->text();
+    g.adroite.push_back((entete->textAlignment() & Qt::AlignRight) != 0);
+  }
   for (int r = 1; r <= lignes(); ++r) {
     QStringList l;
     for (int c = 0; c < gridreb->columnCount(); ++c) l << cellule(r, c);
@@ -235,15 +300,6 @@ namespace velorand::suivi {
 
 namespace {
 
-// The grid printing and the viewer the windows use until the mailboxes'
-// area wires its own (both stateless).
-ServicesListe& ServicesParDefaut() {
-  static ImpressionGrillesTexte impression;
-  static VisionneuseTexte visionneuse;
-  static ServicesListe services{impression, visionneuse};
-  return services;
-}
-
 QWidget* FenetreOuverte(const QString& nom, bool moderetoursrsp) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->objectName() != nom || !w->isVisible()) continue;
@@ -263,7 +319,9 @@ void OuvrirRetoursReglements(ContexteApplication& ctx) {
     w->activateWindow();
     return;
   }
-  auto* w = new Fretrsp(ctx, ServicesParDefaut());
+  auto* services = new ServicesProgramme(ctx);
+  auto* w = new Fretrsp(ctx, services->liste);
+  services->attacher(w);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->ouvrir();
 }
@@ -274,7 +332,9 @@ void OuvrirRetoursFeuilles(ContexteApplication& ctx) {
     w->activateWindow();
     return;
   }
-  auto* w = new Fretours(ctx, ServicesParDefaut(), {});
+  auto* services = new ServicesProgramme(ctx);
+  auto* w = new Fretours(ctx, services->liste, {});
+  services->attacher(w);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->ouvrir();
 }

@@ -22,28 +22,67 @@ struct ContexteApplication;
 
 namespace velorand::suivi {
 
-// The read-only viewer of a received file. The mailboxes' area builds the
-// program's viewer; this is the least of it until it is wired here.
+// The read-only viewer of a received file.
 class Visionneuse {
  public:
   virtual ~Visionneuse() = default;
   virtual void Afficher(QWidget* parent, const QString& titre, const QString& chemin) = 0;
 };
 
-// Least behaviour: a modeless read-only text window, one record a line.
-class VisionneuseTexte : public Visionneuse {
+// The program's viewer (the mailboxes' read-only viewer), modeless, one
+// record of the file a line; a clear box when the file cannot be read.
+class VisionneuseProgramme : public Visionneuse {
  public:
+  explicit VisionneuseProgramme(ContexteApplication& ctx) : ctx_(ctx) {}
   void Afficher(QWidget* parent, const QString& titre, const QString& chemin) override;
+
+ private:
+  ContexteApplication& ctx_;
+};
+
+// The program's grid printing: the mailboxes' ImprimerGrille and
+// ImprimerSelectionGrille (printer after its choice window, text file).
+class ImpressionGrillesProgramme : public ImpressionGrilles {
+ public:
+  explicit ImpressionGrillesProgramme(ContexteApplication& ctx) : ctx_(ctx) {}
+  void ImprimerGrille(const GrilleTexte& grille, const QString& titre, const QString& soustitre, const QDate& date,
+                      const QString& fichierIni, ModeImpression mode, const QString& fichierExport = {}) override;
+  void ImprimerSelectionGrille(const GrilleTexte& grille, const QString& titre, const QDate& date,
+                               const QString& fichierIni, ModeImpression mode, const std::vector<bool>& marques,
+                               const QString& fichierExport = {}) override;
+  // The owner of the printer's choice window.
+  QWidget* parent = nullptr;
+  // Set: the printer mode writes this PDF file, without the choice window.
+  QString pdf;
+
+ private:
+  ContexteApplication& ctx_;
 };
 
 // A period date box: typed digits become dd/mm/yyyy, an invalid date shows
-// in red.
+// in red; on a valid date the stepping keys ("+" "-" a day, "m" "n" a month,
+// "y" "a" a year) move it and are consumed; the focus selects the text.
 void LierBoiteDate(QLineEdit* boite);
 
 // What a list window is given from outside.
 struct ServicesListe {
   ImpressionGrilles& impression;
   Visionneuse& visionneuse;
+};
+
+// The program's printing and viewer for the list windows that `fenetre`
+// opens (attach it to the window: it goes with it).
+class ServicesProgramme : public QObject {
+ public:
+  explicit ServicesProgramme(ContexteApplication& ctx) : impression(ctx), visionneuse(ctx) {}
+  // Deleted with `fenetre`; the printer's choice window is owned by it.
+  void attacher(QWidget* fenetre) {
+    setParent(fenetre);
+    impression.parent = fenetre;
+  }
+  ImpressionGrillesProgramme impression;
+  VisionneuseProgramme visionneuse;
+  ServicesListe liste{impression, visionneuse};
 };
 
 // Opens an RSP file: in the outside viewer when [retoursrsp] visionneuse of

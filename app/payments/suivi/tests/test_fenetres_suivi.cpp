@@ -2,18 +2,24 @@
 // The payment-returns window (fretrsp) and the returns follow-up (fretours)
 // under QT_QPA_PLATFORM=offscreen on both engines: marks and totals on a
 // list with franc rows, the follow-up of one RSP file from a double-click,
-// the processing commands with scripted answers, the list exported as text.
+// the processing commands with scripted answers, the list exported as text
+// and printed to PDF through the mailboxes' grid printing, the RSP file in
+// the program's viewer, the date boxes' stepping keys.
 #include "suivi_test.h"
 
 #include "payments/suivi/fenetres/fretours.h"
 #include "payments/suivi/fenetres/fretrsp.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
 #include "velorand_testing.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QTableWidget>
 
 using namespace velorand;
@@ -45,10 +51,12 @@ class Fenetres : public AvecSuivi {
     Ajouter({fse8_, Moi, "65.6", "", "", "", "65.6", "", "F", "DURAND", "ARC1234999"}, rsp_, QDate(2026, 4, 24));
     Ajouter({fse8_, Moi, "1", "", "", "2", "3", "T", "E", "DURAND", "ZZZ"}, rsp_, QDate(2026, 4, 23));
   }
-  ServicesListe services() { return {impression_, visionneuse_}; }
+  ServicesListe services() {
+    if (!services_) services_ = std::make_unique<ServicesProgramme>(*ctx_);
+    return services_->liste;
+  }
 
-  ImpressionGrillesTexte impression_;
-  VisionneuseTexte visionneuse_;
+  std::unique_ptr<ServicesProgramme> services_;
   qint32 rsp_ = 0;
 };
 
@@ -144,13 +152,81 @@ TEST_P(Fenetres, ListeExporteeEnTexte) {
   QFile fichier(Racine() + QStringLiteral("/retours.txt"));
   ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
   const QStringList lignes = depuisAnsi(fichier.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  ASSERT_EQ(lignes.size(), 6);
-  EXPECT_EQ(lignes[0], QStringLiteral("Liste des retours tiers payants"));
-  EXPECT_EQ(lignes[2], QStringLiteral("Date soins   N° FSE Réglé AMO Réglé Comp Total fact. Organisme  Lot        "
+  // The title line, the headings, one line per row; amounts right-aligned as on screen.
+  ASSERT_EQ(lignes.size(), 5);
+  EXPECT_EQ(lignes[0], QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QString(8, u' ') +
+                           QStringLiteral("Liste des retours tiers payants").leftJustified(70) +
+                           QStringLiteral("     Page :     1"));
+  EXPECT_EQ(lignes[1], QStringLiteral("Sel Date soins   N° FSE Réglé AMO Réglé Comp Total fact. Organisme  Lot        "
                                       "Archivage   T  Patient Prénom Remarques Date retour Date prescrip. Date fin soins "
-                                      "TCA    MTCA    P.S.    F/E"));
-  EXPECT_EQ(lignes[3].left(36), QStringLiteral("10/04/2026   %1 65,60     0,00  ").arg(fse8_, -6));
-  EXPECT_TRUE(lignes[3].endsWith(QStringLiteral("DEMO    F"))) << lignes[3].toStdString();
+                                      "TCA    MTCA    P.S.    F/E  "));
+  EXPECT_EQ(lignes[2].left(45), QStringLiteral("    10/04/2026   %1     65,60       0,00 ").arg(fse8_, -6));
+  EXPECT_TRUE(lignes[2].endsWith(QStringLiteral("DEMO    F    "))) << lignes[2].toStdString();
+}
+
+TEST_P(Fenetres, ListeImprimeeEnPDF) {
+  ServicesListe s = services();
+  services_->impression.pdf = Racine() + QStringLiteral("/retours.pdf");
+  Fretours f(*ctx_, s, {true, rsp_});
+  f.ouvrir();
+  f.clicGrille(1, 1);
+  f.imprimerSelection(QStringLiteral("Sélection des retours"));
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), services_->impression.pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString texte = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(texte.contains(QStringLiteral("Sélection des retours"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Page :"))) << texte.toStdString();
+  // Only the marked row is printed.
+  EXPECT_EQ(texte.count(QStringLiteral("10/04/2026")), 1) << texte.toStdString();
+}
+
+TEST_P(Fenetres, LeRSPDansLaVisionneuse) {
+  ServicesListe s = services();
+  const QString chemin = Racine() + QStringLiteral("/RSP0001");
+  QFile fichier(chemin);
+  ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+  fichier.write("000ENTETE@100LIGNE1@100LIGNE2\r\n999FIN");
+  fichier.close();
+  VisualiserFichierRSP(*ctx_, s, nullptr, chemin);
+  transmission::boites::Visionneuse* v = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<transmission::boites::Visionneuse*>(w); t && t->isVisible()) v = t;
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->windowTitle(), QStringLiteral("RSP0001"));
+  EXPECT_TRUE(v->texte->isReadOnly());
+  EXPECT_EQ(v->texte->toPlainText(), QStringLiteral("000ENTETE\n100LIGNE1\n100LIGNE2\n999FIN"));
+  v->close();
+  // A file that is gone: nothing opens, nothing is asked.
+  const size_t questions = boites_.questions().size();
+  VisualiserFichierRSP(*ctx_, s, nullptr, chemin + QStringLiteral(".absent"));
+  EXPECT_EQ(boites_.questions().size(), questions);
+}
+
+TEST_P(Fenetres, LesTouchesDesBoitesDeDate) {
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {});
+  struct Cas {
+    const char* avant;
+    char touche;
+    const char* apres;
+  };
+  const Cas cas[] = {{"28/02/2026", '+', "01/03/2026"}, {"01/03/2026", '-', "28/02/2026"},
+                     {"31/01/2026", 'm', "28/02/2026"}, {"15/03/2026", 'n', "15/02/2026"},
+                     {"29/02/2024", 'y', "28/02/2025"}, {"15/03/2026", 'a', "15/03/2025"},
+                     {"31/02/2026", '+', "31/02/2026+"}, {"15/03/2026", 'x', "15/03/2026x"}};
+  for (const Cas& c : cas) {
+    f.datdeb->setText(QString::fromLatin1(c.avant));
+    f.datdeb->setCursorPosition(static_cast<int>(f.datdeb->text().size()));
+    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar::fromLatin1(c.touche)));
+    QApplication::sendEvent(f.datdeb, &appui);
+    EXPECT_EQ(f.datdeb->text(), QString::fromLatin1(c.apres)) << c.avant << " " << c.touche;
+  }
+  // Eight digits typed become a date, shown in red while invalid.
+  f.datfin->setText(QStringLiteral("01052026"));
+  EXPECT_EQ(f.datfin->text(), QStringLiteral("01/05/2026"));
+  f.datfin->setText(QStringLiteral("32/05/2026"));
+  EXPECT_EQ(f.datfin->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

@@ -1,11 +1,15 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
 #include "common/contexte.h"
+#include "common/fenetre_journal.h"
 #include "common/journal.h"
 #include "common/profil.h"
+#include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/fenetres/signfse_fenetre.h"
+#include "transmission/messagerie/fenetres/fenetre_actualites.h"
+#include "transmission/messagerie/fenetres/saisie_forcage.h"
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
 
 #include <QApplication>
@@ -30,6 +34,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace velorand::transmission::boites {
 
@@ -68,12 +73,14 @@ void OuvrirParamEnv(ContexteApplication& ctx, QWidget* parent) {
 
 // The road of "Transmettre maintenant" of a mailbox.
 bool TransmettreDepuis(ContexteApplication& ctx, Appelant appelant, QWidget* fenetre, const OuverturesBoites& o,
-                       MessagerieBoites& messagerie) {
+                       MessagerieBoites& messagerie, QTimer* timerconnexion) {
   OptionsRun run;
   run.signalerErreurs = o.signalerErreurs;
+  // After the run the outgoing mailbox shows the news (the incoming one does not).
+  if (appelant == Appelant::OutBox) run.actualites = [&messagerie, fenetre] { messagerie.AfficherActualites(fenetre); };
   const bool journal = LireEntier(ctx.fichierinilocal, "options", "logfenetre", 0) == 1;
   bool cachee = false;
-  const bool fait = TransmettreMaintenant(ctx, appelant, o.timerconnexion, messagerie.jambe(), run, [&] {
+  const bool fait = TransmettreMaintenant(ctx, appelant, timerconnexion, messagerie.jambe(), run, [&] {
     if (!journal) return;
     messagerie.PreparerJournal(fenetre->parentWidget());
     fenetre->hide();
@@ -86,6 +93,36 @@ bool TransmettreDepuis(ContexteApplication& ctx, Appelant appelant, QWidget* fen
 QPushButton* NouveauBouton(const QString& texte, QWidget* parent) { return new QPushButton(texte, parent); }
 
 }  // namespace
+
+// ---------------------------------------------------------------- mail side
+
+MessagerieBoitesFenetres::MessagerieBoitesFenetres(ContexteApplication& ctx) : ctx_(ctx) {}
+
+MessagerieBoitesFenetres::~MessagerieBoitesFenetres() {
+  if (journal_ && ctx_.miroirJournal == journal_.get()) ctx_.miroirJournal = nullptr;
+}
+
+JambeMessagerie& MessagerieBoitesFenetres::jambe() {
+  if (!jambe_) jambe_ = messagerie::CreerJambeMessagerie();
+  return *jambe_;
+}
+
+void MessagerieBoitesFenetres::PreparerJournal(QWidget*) {
+  // The run's lines reach the log window through the context's mirror; the
+  // program sets one at start-up, a context without one gets this one.
+  if (ctx_.miroirJournal) return;
+  if (!journal_) journal_ = std::make_unique<FenetreJournal>();
+  ctx_.miroirJournal = journal_.get();
+}
+
+void MessagerieBoitesFenetres::AfficherActualites(QWidget* parent) {
+  // One news window at a time (the run and the news check may both ask).
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<messagerie::FenetreActualites*>(w)) return;
+  // Owned by the main window when there is one: the news outlive the mailbox.
+  QWidget* proprietaire = parent && parent->parentWidget() ? parent->parentWidget() : parent;
+  messagerie::AfficherActualites(ctx_.fichierinilocal, proprietaire);
+}
 
 // ---------------------------------------------------------------- base
 
@@ -171,10 +208,11 @@ OutBox::OutBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* p
                     QStringLiteral("Sujet du message"), QStringLiteral("Destinataire")},
                    parent),
       c_(ctx, m_, relais()),
-      ouvertures_(std::move(ouvertures)) {
+      ouvertures_(std::move(ouvertures)),
+      propre_(ctx) {
   setWindowTitle(QStringLiteral("Corbeille départ"));
   setModal(false);
-  MessagerieBoites& messagerie = ouvertures_.messagerie ? *ouvertures_.messagerie : provisoire_;
+  MessagerieBoites& messagerie = ouvertures_.messagerie ? *ouvertures_.messagerie : propre_;
   voisins_.ouvrirFacturesLot = [this](qint32 lot) { OuvrirFacturesLot(ctx_, QString::number(lot), this); };
   voisins_.ouvrirErreursLot = [this](qint32 lot) {
     ErreursTrans f(ctx_, this);
@@ -193,10 +231,12 @@ OutBox::OutBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* p
     f.exec();
   };
   voisins_.transmettre = [this, &messagerie] {
-    return TransmettreDepuis(ctx_, Appelant::OutBox, this, ouvertures_, messagerie);
+    return TransmettreDepuis(ctx_, Appelant::OutBox, this, ouvertures_, messagerie, Timerconnexion);
   };
   voisins_.afficherActualites = [this, &messagerie] { messagerie.AfficherActualites(this); };
   voisins_.imprimerFacture = ouvertures_.imprimerFacture;
+  if (!voisins_.imprimerFacture)
+    voisins_.imprimerFacture = [this](qint32 f) { facturation::ImprimerCopieFSE(ctx_, f, {}, this); };
   Frame1 = new QGroupBox(QStringLiteral("Sélection des lots"), this);
   static const std::array<const char*, 5> legendes{"A envoyer", "Différés", "Envoyés (ou à réenvoyer)", "Acceptés / Traités",
                                                    "Refusés / A traiter"};
@@ -255,9 +295,9 @@ OutBox::OutBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* p
     Rafraichir();
   });
   connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Gerer([&] { c_.DoubleClicListe(); }); });
+  // The dial-up wait of a run started here counts down on this window's own timer.
   Timerconnexion = new QTimer(this);
   Timerconnexion->setInterval(1000);
-  if (!ouvertures_.timerconnexion) ouvertures_.timerconnexion = Timerconnexion;
   connect(Timerconnexion, &QTimer::timeout, this, [this] {
     if (--ctx_.scrutation.compteurattenteconnexion <= 0) Timerconnexion->stop();
   });
@@ -352,11 +392,14 @@ InBox::InBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* par
          {[this](const QString& l) { if (voisins_.ouvrirFacturesLot) voisins_.ouvrirFacturesLot(l); },
           [this] { if (voisins_.ouvrirParamEnv) voisins_.ouvrirParamEnv(); },
           [this] { return voisins_.transmettre && voisins_.transmettre(); }}),
-      ouvertures_(std::move(ouvertures)) {
+      ouvertures_(std::move(ouvertures)),
+      propre_(ctx) {
   setWindowTitle(QStringLiteral("Corbeille arrivée"));
-  MessagerieBoites& messagerie = ouvertures_.messagerie ? *ouvertures_.messagerie : provisoire_;
+  MessagerieBoites& messagerie = ouvertures_.messagerie ? *ouvertures_.messagerie : propre_;
   voisins_ = {[this](const QString& lot) { OuvrirFacturesLot(ctx_, lot, this); }, [this] { OuvrirParamEnv(ctx_, this); },
-              [this, &messagerie] { return TransmettreDepuis(ctx_, Appelant::InBox, this, ouvertures_, messagerie); }};
+              [this, &messagerie] {
+                return TransmettreDepuis(ctx_, Appelant::InBox, this, ouvertures_, messagerie, ouvertures_.timerconnexion);
+              }};
   Frame1 = new QGroupBox(QStringLiteral("Sélection des accusés de réception"), this);
   ckLot[0] = new QCheckBox(QStringLiteral("Acceptés par la CAM"), Frame1);
   ckLot[1] = new QCheckBox(QStringLiteral("Refusés par la CAM"), Frame1);
@@ -805,15 +848,25 @@ void VisualiserFacture(ContexteApplication& ctx, qint32 numero, std::optional<qi
 
 // ---------------------------------------------------------------- viewer
 
-Visionneuse::Visionneuse(const QString& chemin, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(chemin);
+namespace {
+QString ContenuFichier(const QString& chemin) {
+  QFile f(chemin);
+  return f.open(QIODevice::ReadOnly) ? depuisAnsi(f.readAll()) : QString();
+}
+}  // namespace
+
+Visionneuse::Visionneuse(const QString& chemin, QWidget* parent) : Visionneuse(chemin, ContenuFichier(chemin), parent) {}
+
+Visionneuse::Visionneuse(const QString& titre, const QString& contenu, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(titre);
   texte = new QPlainTextEdit(this);
   texte->setReadOnly(true);
   texte->setFont(QFont(QStringLiteral("Monospace")));
-  QFile f(chemin);
-  if (f.open(QIODevice::ReadOnly)) texte->setPlainText(depuisAnsi(f.readAll()));
+  texte->setPlainText(contenu);
+  auto* mise = new QVBoxLayout(this);
+  mise->setContentsMargins(0, 0, 0, 0);
+  mise->addWidget(texte);
   resize(800, 600);
-  texte->setGeometry(rect());
   setWindowState(Qt::WindowMaximized);
 }
 
@@ -837,6 +890,10 @@ void AfficherErreursTrans(ContexteApplication& ctx, QWidget* parent, const QStri
     f.modele().bRecharger = true;
   }
   f.exec();
+}
+
+void AfficherErreursFacture(ContexteApplication& ctx, QWidget* parent, const QString& facture, bool nonTraitees) {
+  AfficherErreursTrans(ctx, parent, facture, nonTraitees);
 }
 
 // ---------------------------------------------------------------- printing

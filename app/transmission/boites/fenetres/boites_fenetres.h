@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -28,7 +29,28 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
+namespace velorand {
+class FenetreJournal;
+}
+
 namespace velorand::transmission::boites {
+
+// The program's mail side of the mailboxes: the legs of the windows (made at
+// the first run), the context's transmission log window (one of its own
+// while the context has none), the news window frmalerte.
+class MessagerieBoitesFenetres : public MessagerieBoites {
+ public:
+  explicit MessagerieBoitesFenetres(ContexteApplication& ctx);
+  ~MessagerieBoitesFenetres() override;
+  JambeMessagerie& jambe() override;
+  void PreparerJournal(QWidget* parent) override;
+  void AfficherActualites(QWidget* parent) override;
+
+ private:
+  ContexteApplication& ctx_;
+  std::unique_ptr<JambeMessagerie> jambe_;
+  std::unique_ptr<FenetreJournal> journal_;
+};
 
 // The base of the three list windows.
 class FenetreListe : public QDialog {
@@ -61,10 +83,11 @@ class FenetreListe : public QDialog {
 };
 
 struct OuverturesBoites {
-  MessagerieBoites* messagerie = nullptr;  // null: the least placeholder
+  MessagerieBoites* messagerie = nullptr;  // null: the window's own MessagerieBoitesFenetres
+  // The dial-up countdown of the runs started from InBox (OutBox counts down with its own).
   QTimer* timerconnexion = nullptr;
   std::function<void()> signalerErreurs;
-  // The paper copy of one stored invoice (not set: nothing printed).
+  // The paper copy of one stored invoice (not set: ImprimerCopieFSE).
   std::function<void(qint32)> imprimerFacture;
 };
 
@@ -94,7 +117,7 @@ class OutBox : public FenetreListe {
   VoisinsOutBox voisins_;
   ControleurOutBox c_;
   OuverturesBoites ouvertures_;
-  MessagerieBoitesProvisoire provisoire_;
+  MessagerieBoitesFenetres propre_;
   QGroupBox* Frame1 = nullptr;
   bool chargement_ = true;
 };
@@ -120,7 +143,7 @@ class InBox : public FenetreListe {
   VoisinsInBox voisins_;
   ControleurInBox c_;
   OuverturesBoites ouvertures_;
-  MessagerieBoitesProvisoire provisoire_;
+  MessagerieBoitesFenetres propre_;
   QGroupBox* Frame1 = nullptr;
   bool chargement_ = true;
 };
@@ -213,6 +236,8 @@ class Visionneuse : public QDialog {
   Q_OBJECT
  public:
   Visionneuse(const QString& chemin, QWidget* parent = nullptr);
+  // A text already read (a file laid out a record a line) under `titre`.
+  Visionneuse(const QString& titre, const QString& contenu, QWidget* parent);
   QPlainTextEdit* texte = nullptr;
 };
 // Shows the file, or a clear box when it cannot be read.
@@ -222,6 +247,9 @@ void OuvrirFichierLecture(ContexteApplication& ctx, const QString& chemin, QWidg
 // description open it (its own filters), modal.
 void AfficherErreursTrans(ContexteApplication& ctx, QWidget* parent = nullptr, const QString& facture = {},
                           std::optional<bool> nonTraitees = std::nullopt);
+// The list of one invoice's errors, as the invoice description's "Visualiser
+// les erreurs" opens it (registered with DefinirListeErreursFacture).
+void AfficherErreursFacture(ContexteApplication& ctx, QWidget* parent, const QString& facture, bool nonTraitees);
 
 // ImprimerGrille / ImprimerSelectionGrille: -1 the preview, 0 the printer
 // after its choice window (or into `pdf` when given, without the window),

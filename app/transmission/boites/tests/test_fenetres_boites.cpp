@@ -1,21 +1,30 @@
 // The mailbox windows under the offscreen platform on SQLite: the geometry
 // the two mailboxes share, the sizes snapping to their minimums, the column
 // widths, the processing-errors list opened for one lot by the outgoing
-// mailbox, the follow-up dialog, and the printed list (PDF read back with
-// pdftotext, and the text-file mode line by line).
+// mailbox and for one invoice by its description, the follow-up dialog, the
+// printed list (PDF read back with pdftotext, and the text-file mode line by
+// line), the outgoing mailbox's default selections, and its run (its own
+// dial-up countdown, the log window, the news).
 #include "boites_test.h"
 
+#include "common/fenetre_journal.h"
+#include "common/journal.h"
 #include "common/texte_ansi.h"
+#include "invoice/fenetres/frmmessage.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
+#include "transmission/fenetres/param_selections.h"
+#include "transmission/messagerie/fenetres/fenetre_actualites.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace velorand::transmission::boites::test {
 namespace {
@@ -153,6 +162,153 @@ TEST_P(Fenetres, LaListeImprimee) {
   ASSERT_EQ(selection.size(), 4);
   EXPECT_TRUE(selection[0].startsWith(QString(18, u' ') + QStringLiteral("Sélection")));
   EXPECT_TRUE(selection[2].startsWith(QStringLiteral("(Virus)")));
+}
+
+TEST_P(Fenetres, LaDescriptionOuvreLesErreursDeSaFacture) {
+  Erreur({{"ERSP_NO_LOT", "12"}, {"ERSP_NO_FSE", 56}, {"ERSP_LIBELLE", "Assuré inconnu"}, {"ERSP_CORRIGEE", -1},
+          {"ERSP_DATE_RSP", Date(2026, 4, 7)}});
+  Erreur({{"ERSP_NO_LOT", "12"}, {"ERSP_NO_FSE", 57}, {"ERSP_LIBELLE", "Autre facture"}, {"ERSP_DATE_RSP", Date(2026, 4, 7)}});
+  facturation::DefinirListeErreursFacture(&AfficherErreursFacture);
+  ctx_->factures.nofseaffichee = QStringLiteral("56");
+  ctx_->factures.erreursnontraitees = false;
+  QStringList vues;
+  QString filtre;
+  bool nonTraitees = true, descriptionOuverte = true, vue = false;
+  int essais = 0;
+  // The list shows once the description is gone; each step polls, bounded.
+  std::function<void()> liste = [&] {
+    auto* e = qobject_cast<ErreursTrans*>(QApplication::activeModalWidget());
+    if (!e) {
+      if (++essais < 200) QTimer::singleShot(10, liste);
+      else if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      return;
+    }
+    vue = true;
+    descriptionOuverte = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<facturation::FrmMessage*>(w) && w->isVisible()) descriptionOuverte = true;
+    e->controleur().Tick();
+    e->Rafraichir();
+    filtre = e->cFSE->text();
+    nonTraitees = e->CKNCORN->isChecked();
+    for (int r = 0; r < e->grille->rowCount(); ++r) vues << e->grille->item(r, 2)->text();
+    e->reject();
+  };
+  QTimer::singleShot(0, [&] {
+    auto* m = qobject_cast<facturation::FrmMessage*>(QApplication::activeModalWidget());
+    if (!m) return;
+    m->Cmderreur->click();
+    QTimer::singleShot(0, liste);
+  });
+  facturation::AfficherTexteFacture(*ctx_, QStringLiteral("Patient"), QStringLiteral("   Actes de la facture  56"), true);
+  ASSERT_TRUE(vue);
+  EXPECT_FALSE(descriptionOuverte);
+  EXPECT_EQ(filtre, QStringLiteral("56"));
+  EXPECT_FALSE(nonTraitees);  // the invoice's error is treated: every error listed
+  EXPECT_EQ(vues, QStringList{QStringLiteral("Assuré inconnu")});
+}
+
+TEST_P(Fenetres, LesSelectionsParDefautDeLaCorbeilleDepart) {
+  OutBox f(*ctx_);
+  auto clicDroit = [&](QCheckBox* c) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), c->mapToGlobal(QPointF(2, 2)), Qt::RightButton, Qt::RightButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(c, &e);
+  };
+  f.voisins().ouvrirParamSelections = [&] {
+    ParamSelections p(*ctx_, 4, &f);
+    EXPECT_EQ(p.cadrePdT, nullptr);
+    EXPECT_EQ(p.cadreTLA, nullptr);
+    ASSERT_NE(p.cadreOutBox, nullptr);
+    QList<bool> cases;
+    for (QCheckBox* c : p.casesOutBox) cases << c->isChecked();
+    EXPECT_EQ(cases, (QList<bool>{true, true, true, false, false}));
+    p.casesOutBox[0]->setChecked(false);
+    p.casesOutBox[4]->setChecked(true);
+    p.Enregistrer->click();
+  };
+  clicDroit(f.CkLot[2]);
+  QStringList cles;
+  for (int i = 1; i <= 5; ++i)
+    cles << LireTexte(ctx_->fichierinilocal, "outbox", QByteArray("Check" + QByteArray::number(i) + "Def").constData());
+  EXPECT_EQ(cles, (QStringList{"0", "1", "1", "0", "1"}));
+  EXPECT_FALSE(f.CkLot[0]->isChecked());
+  EXPECT_TRUE(f.CkLot[4]->isChecked());
+  EXPECT_TRUE(f.modele().bRecharger);
+  // Back to the installation defaults: the keys emptied read as the defaults.
+  f.voisins().ouvrirParamSelections = [&] {
+    ParamSelections p(*ctx_, 4, &f);
+    boites_.repondre(Dialogues::Oui);
+    p.Standard->click();
+  };
+  clicDroit(f.CkLot[0]);
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "outbox", "Check5Def", QStringLiteral("absente")), QString());
+  EXPECT_TRUE(f.CkLot[0]->isChecked());
+  EXPECT_FALSE(f.CkLot[4]->isChecked());
+}
+
+// The program's mail side with a leg of the test's own.
+class MessagerieEssai : public MessagerieBoitesFenetres {
+ public:
+  using MessagerieBoitesFenetres::MessagerieBoitesFenetres;
+  struct Jambe : JambeMessagerie {
+    std::function<void(ContexteApplication&)> pendant;
+    void Transferer(ContexteApplication& ctx, int, bool, CompteursRun&) override {
+      if (pendant) pendant(ctx);
+    }
+  };
+  JambeMessagerie& jambe() override { return jambe_; }
+  void AfficherActualites(QWidget* parent) override {
+    ++actualites;
+    MessagerieBoitesFenetres::AfficherActualites(parent);
+  }
+  Jambe jambe_;
+  int actualites = 0;
+};
+
+TEST_P(Fenetres, LaCorbeilleDepartTransmetAvecSaMinuterieEtLeJournal) {
+  const QString& ini = ctx_->fichierinilocal;
+  struct Reglage {
+    const char *section, *cle, *valeur;
+  };
+  const Reglage reglages[] = {{"ParamEnv", "posteenvoi", "1"},   {"ParamEnv", "protocole", "2"},
+                              {"ParamEnv", "RASconnexion", "1"}, {"ParamEnv", "attenteconnexion", "1"},
+                              {"options", "logfenetre", "1"},    {"general", "encoursagrement", "1"}};
+  for (const Reglage& r : reglages) EcrireTexte(ini, r.section, r.cle, QString::fromLatin1(r.valeur));
+  MessagerieEssai courrier(*ctx_);
+  QTimer principale;  // the main window's countdown: never the outgoing mailbox's
+  principale.setInterval(1000);
+  OuverturesBoites o;
+  o.messagerie = &courrier;
+  o.timerconnexion = &principale;
+  OutBox f(*ctx_, o);
+  f.show();
+  int ticks = 0;
+  QObject::connect(f.Timerconnexion, &QTimer::timeout, [&] { ++ticks; });
+  bool cachee = false, journalVisible = false;
+  QString journal;
+  courrier.jambe_.pendant = [&](ContexteApplication& c) {
+    EcrireJournal(c, QStringLiteral("Echange avec la messagerie"));
+    cachee = !f.isVisible();
+    if (auto* j = dynamic_cast<FenetreJournal*>(c.miroirJournal)) {
+      journal = j->texte();
+      journalVisible = j->isVisible();
+    }
+  };
+  boites_.repondre(Dialogues::Oui);
+  f.boutons[QStringLiteral("bEnvoyer")]->click();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_FALSE(principale.isActive());
+  EXPECT_TRUE(cachee);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(journalVisible);
+  EXPECT_TRUE(journal.contains(QStringLiteral("Début de la transmission"))) << journal.toStdString();
+  EXPECT_TRUE(journal.contains(QStringLiteral("Echange avec la messagerie"))) << journal.toStdString();
+  EXPECT_GE(courrier.actualites, 1);
+  int fenetresActualites = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<messagerie::FenetreActualites*>(w)) ++fenetresActualites;
+  EXPECT_LE(fenetresActualites, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite), data::test::nomMoteur);

@@ -275,6 +275,26 @@ TEST_P(OutBox, LesCommandes) {
   }
 }
 
+TEST_P(OutBox, LesCopiesPapierDuTraitementManuel) {
+  const qint32 lot = Lot({{"ENV_ETAT", 7}});
+  const qint32 f1 = Facture({{"SDES_NO_LOT", lot}});
+  const qint32 f2 = Facture({{"SDES_NO_LOT", lot}});
+  QList<qint32> imprimees;
+  VoisinsOutBox v;
+  v.imprimerFacture = [&](qint32 f) { imprimees << f; };
+  Ouvrir(std::move(v));
+  Tous();
+  // The lot: yes; its first invoice: no; its second: yes.
+  for (D::Reponse r : {D::Oui, D::Non, D::Oui}) boites_.repondre(r);
+  c_->ClicListe(Rang(lot));
+  c_->TraitementManuel();
+  EXPECT_EQ(imprimees, QList<qint32>{f2});
+  EXPECT_EQ(Questions(), (QStringList{QStringLiteral("Traitement manuel du lot : \r\nVoulez-vous imprimer le lot N° %1 ?").arg(lot),
+                                      QStringLiteral("Traitement manuel de la facture : \r\nVoulez-vous imprimer la facture N° %1 ?").arg(f1),
+                                      QStringLiteral("Traitement manuel de la facture : \r\nVoulez-vous imprimer la facture N° %1 ?").arg(f2)}));
+  EXPECT_EQ(EtatLot(lot), QStringLiteral("7/0"));
+}
+
 TEST_P(OutBox, LeMessageDeSuppressionNommeLeNombreDuLot) {
   const qint32 a = Lot({{"ENV_ETAT", 4}, {"ENV_ACCEPTE", -1}, {"ENV_NBRE_FSE", 1}});
   const qint32 b = Lot({{"ENV_ETAT", 1}, {"ENV_NBRE_FSE", 5}});
