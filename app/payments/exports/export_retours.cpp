@@ -8,6 +8,10 @@
 #include "data/bases.h"
 #include "payments/exports/lien_comptable.h"
 
+#include <QSqlQuery>
+
+#include <algorithm>
+
 namespace velorand::exports {
 
 namespace {
@@ -77,7 +81,7 @@ SuiteExport ExporterRetoursRSP(ContexteApplication& ctx, const QList<FichierRSPM
   const bool marquer = DemanderMarquage(ctx.dialogues);
   const long mode = LireEntier(ctx.fichierinilocal, "general", "optionrsplb", 0);
   int ecritures = 0;
-  FichierEchange fichier(ctx.espace, ctx.cartes.praticien.chenoemie);
+  FichierEchange fichier(ctx.espace, ctx.cartes.praticien.comptapraticien.chenoemie);
   if (fichier.etat() == FichierEchange::Etat::NonDefini) {
     ctx.dialogues.message(QString(), QStringLiteral("Fichier d'export non défini"));
   } else {
@@ -146,7 +150,7 @@ std::optional<QString> MontantLigneSuivi(const QString& regleAMO, const QString&
 SuiteExport ExporterSelectionRetours(ContexteApplication& ctx, const std::vector<suivi::LigneRetour>& lignes,
                                      std::vector<bool> marques, const FenetreExport& fenetre) {
   const long mode = LireEntier(ctx.fichierinilocal, "general", "optionrsplb", 0);
-  FichierEchange fichier(ctx.espace, ctx.cartes.praticien.chenoemie);
+  FichierEchange fichier(ctx.espace, ctx.cartes.praticien.comptapraticien.chenoemie);
   if (fichier.etat() == FichierEchange::Etat::NonDefini) {
     ctx.dialogues.message(QString(), QStringLiteral("Exportation des écritures de retour vers Lb2035 impossible"));
     return SuiteExport::Rien;

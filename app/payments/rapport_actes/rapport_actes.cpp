@@ -38,7 +38,12 @@ class BaseDossier {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nom_);
     db.setDatabaseName(chemin);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(attenteVerrouMs));
-    if (!db.open()) ErreurDossier(chemin_, QStringLiteral("ne peut pas être ouverte"), db.lastError());
+    if (!db.open()) {
+      const QSqlError e = db.lastError();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(nom_);
+      ErreurDossier(chemin_, QStringLiteral("ne peut pas être ouverte"), e);
+    }
   }
   ~BaseDossier() {
     {

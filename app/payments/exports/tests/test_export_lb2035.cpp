@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -78,7 +79,7 @@ class ExportLb2035 : public AvecSuivi {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     AvecSuivi::SetUp();
     ctx_->cartes.praticien.idpscourant = idps1_;
-    ctx_->cartes.praticien.chenoemie = S("noemie.lb");
+    ctx_->cartes.praticien.comptapraticien.chenoemie = S("noemie.lb");
     rsp_ = Reception(S("RSP0001"), QDateTime(QDate(2026, 4, 15), QTime(10, 0)));
     int jour = 0;
     for (const auto& c : Table) lignes_.push_back(Ajouter(c.retour, rsp_, QDate(2026, 4, 20).addDays(jour++)));
@@ -217,14 +218,14 @@ TEST_P(ExportLb2035, LibelleDuPayeurParMasques) {
 
 TEST_P(ExportLb2035, CheminsInvalidesNeChangentRien) {
   // No file named: the payment-returns export says so and reports 0; the follow-up's stops.
-  ctx_->cartes.praticien.chenoemie.clear();
+  ctx_->cartes.praticien.comptapraticien.chenoemie.clear();
   EXPECT_EQ(ExporterRSP(true), SuiteExport::Recharger);
   EXPECT_EQ(boites_.questions()[1].texte, S("Fichier d'export non défini"));
   EXPECT_EQ(DernierMessage(), S("Exportation vers Lb2035 terminée \r\n 0 écritures générées"));
   EXPECT_EQ(ExporterSelectionRetours(*ctx_, Tout().lignes, std::vector<bool>(6, true), {}), SuiteExport::Rien);
   EXPECT_EQ(DernierMessage(), S("Exportation des écritures de retour vers Lb2035 impossible"));
   // A file in a missing folder: nothing asked after, nothing written.
-  ctx_->cartes.praticien.chenoemie = S("C:\\absent\\noemie.lb");
+  ctx_->cartes.praticien.comptapraticien.chenoemie = S("C:\\absent\\noemie.lb");
   const std::size_t avant = boites_.questions().size();
   EXPECT_EQ(ExporterRSP(true), SuiteExport::Rien);
   EXPECT_EQ(DernierMessage(), S("Chemin fichier invalide"));
@@ -236,7 +237,7 @@ TEST_P(ExportLb2035, CheminsInvalidesNeChangentRien) {
   EXPECT_EQ(Traitees(), S("......"));
   // A Windows-style path whose folder exists lands in the workspace; a relative one at its root.
   QDir(Racine()).mkpath(S("lb2035"));
-  ctx_->cartes.praticien.chenoemie = S("C:\\lb2035\\noemie.lb");
+  ctx_->cartes.praticien.comptapraticien.chenoemie = S("C:\\lb2035\\noemie.lb");
   ExporterRSP(false);
   EXPECT_TRUE(QFileInfo::exists(Racine() + S("/lb2035/noemie.lb")));
   EXPECT_FALSE(QFileInfo::exists(Chemin()));
@@ -247,8 +248,9 @@ TEST_P(ExportLb2035, LigneSansMontantLaisseeDeCote) {
   lignes[0].cellules[3] = S("abc");
   ExporterSuivi(true, lignes);
   EXPECT_EQ(Fichier().size(), 5);
-  EXPECT_EQ(Nombre(S("SELECT COUNT(*) FROM retourpaiements WHERE retourtraite = 'T'")), 5);
-  EXPECT_EQ(Nombre(S("SELECT COUNT(*) FROM retourpaiements WHERE ident = ? AND retourtraite IS NULL"), {lignes[0].ident}),
+  EXPECT_EQ(data::test::compter(bd(), S("SELECT COUNT(*) FROM retourpaiements WHERE retourtraite = 'T'")), 5);
+  EXPECT_EQ(data::test::compter(bd(), S("SELECT COUNT(*) FROM retourpaiements WHERE ident = ? AND retourtraite IS NULL"),
+                                {lignes[0].ident}),
             1);
   // The amount field alone, its sign inverted.
   EXPECT_EQ(MontantLigneSuivi(S("12,50"), S("3,00")), S("-15.50"));

@@ -17,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
+
 using namespace velorand;
 using namespace velorand::rapport;
 
@@ -27,7 +29,7 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 const QDate Jour(2026, 5, 4);
 
 class Dossier : public ::testing::Test {
- protected:
+ public:  // the case tables set the base up through it
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     b = std::make_unique<data::test::BasesDeTest>(data::Moteur::SQLite);
