@@ -191,7 +191,7 @@ TEST_P(ExportLb2035, ModesDeReference) {
 TEST_P(ExportLb2035, LibelleDuPayeurParMasques) {
   Reglage("options", "nbparcodetpamo", S("3"));
   Reglage("options", "parcodetpamo1", S("01751????"));
-  Reglage("options", "corcodetpamo1", S("  CPAM PARIS"));
+  Reglage("options", "corcodetpamo1", S("CPAM PARIS 75"));
   Reglage("options", "parcodetpamo2", S("02???????"));
   Reglage("options", "corcodetpamo2", S("MSA"));
   Reglage("options", "parcodetpamo3", S("0175"));  // not 9 characters: ignored
@@ -199,7 +199,7 @@ TEST_P(ExportLb2035, LibelleDuPayeurParMasques) {
   const QString ini = ctx_->fichierinilocal;
   struct {
     const char *regime, *caisse, *attendu;
-  } const table[] = {{"01", "751", "  CPAM PARIS"}, {"02", "123", "MSA"}, {"03", "751", "CPAM"}, {"01", "752", "CPAM"}};
+  } const table[] = {{"01", "751", "CPAM PARIS 75"}, {"02", "123", "MSA"}, {"03", "751", "CPAM"}, {"01", "752", "CPAM"}};
   for (const auto& t : table)
     EXPECT_EQ(LibelleCaisseTPLb2035(ini, S(t.regime), S(t.caisse), S("0000")), S(t.attendu)) << t.regime << t.caisse;
   Reglage("options", "nbparcodetpamo", S("0"));
