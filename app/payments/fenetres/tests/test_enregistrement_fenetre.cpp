@@ -207,10 +207,12 @@ TEST_F(EnregistrementFenetre, DossierPatientVerrouilleNArretePasLEnregistrement)
   QDir(racine).mkpath(N("orvomed"));
   const QString base = racine + N("/orvomed/dossiers.db");
   EcrireTexte(racine + N("/orvomed/orvom32.ini"), "path", "mdb", N("C:\\orvomed\\dossiers.db"));
-  ASSERT_EQ((*b)->executer(N("UPDATE praticien SET chefini = 'C:\\orvomed\\orvom32.ini' WHERE idps = ?"),
-                           {ctx.cartes.praticien.idpscourant})
-                .numRowsAffected(),
-            1);
+  {
+    QSqlQuery q = (*b)->executer(N("INSERT INTO praticien (noidentfac, nomps, chefini) VALUES ('12345678', 'DEMO', "
+                                   "'C:\\orvomed\\orvom32.ini') RETURNING idps"));
+    ASSERT_TRUE(q.next());
+    ctx.cartes.praticien.idpscourant = q.value(0).toInt();
+  }
   const BeneficiaireVitale& ben = ctx.cartes.vitale.beneficiaire(ctx.cartes.benec);
   QSqlDatabase autre = QSqlDatabase::addDatabase(N("QSQLITE"), N("orvomed"));
   autre.setDatabaseName(base);
