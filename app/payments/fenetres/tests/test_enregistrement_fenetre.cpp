@@ -237,6 +237,7 @@ TEST_F(EnregistrementFenetre, DossierPatientVerrouilleNArretePasLEnregistrement)
   QApplication::processEvents();
   m.definirIndex(N("Comboreglement"), 1);
   m.definirIndex(N("Combotiers"), 0);
+  m.definirValeur(N("signature140(0)"), 1);
   ASSERT_TRUE(m.c(N("enregreg")).actif) << boites().toStdString();
   qobject_cast<QPushButton*>(w(N("enregreg")))->click();
   QApplication::processEvents();
