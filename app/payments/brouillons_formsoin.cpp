@@ -3,6 +3,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "payments/rapport_actes/rapport_actes.h"
 
 namespace velorand {
 
@@ -41,6 +42,10 @@ namespace facturation {
 
 void ServicesApresEnregistrementBrouillons::ProposerSuppressionBrouillon(qint32 patient) {
   if (ctx_.bases) Brouillons(ctx_, *ctx_.bases).ProposerSuppressionBrouillon(patient);
+}
+
+void ServicesApresEnregistrementBrouillons::ReporterActesDossierPatient(qint32) {
+  rapport::ReporterActesDossierPatient(ctx_);
 }
 
 }  // namespace facturation

@@ -31,6 +31,9 @@ class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrement
   explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx)
       : ServicesApresEnregistrementContexte(ctx), ctx_(ctx) {}
   void ProposerSuppressionBrouillon(qint32 patient) override;
+  // The sheet's acts to the patient's file of the practice program; a
+  // failure is said and never fails the save.
+  void ReporterActesDossierPatient(qint32 numero) override;
 
  private:
   ContexteApplication& ctx_;

@@ -226,7 +226,20 @@ void EnregistrementFeuille::executer() {
     if (m.estCoche(N("Checkjemt"))) apres_.ProposerMedecinTraitant();
     if (m.estCoche(N("Checkdeclmt"))) apres_.MajMedecinTraitant();
   }
-  for (const qint32 n : numeros) apres_.ReporterActesDossierPatient(n);
+  // Once per sheet, after its unit of work committed: a failure of the
+  // practice program's database is said and the save goes on, since the
+  // sheet is stored and saving it again would bill it twice.
+  if (!numeros.isEmpty()) {
+    try {
+      apres_.ReporterActesDossierPatient(numeros.first());
+    } catch (const Erreur& e) {
+      ctx_.dialogues.message(kTitre,
+                             QStringLiteral("Les actes de la feuille de soins n'ont pas pu être reportés dans le "
+                                            "dossier du patient : ") +
+                                 e.description(),
+                             Dialogues::Icone::Exclamation);
+    }
+  }
   // The payment rows were written with the invoices; the mode question was asked before.
   if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1) {
     if (m.estCoche(N("CheckLb2035"))) apres_.TransfertFSELb2035();

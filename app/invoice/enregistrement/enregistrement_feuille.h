@@ -37,7 +37,8 @@ class ServicesApresEnregistrement {
   // The treating-doctor register (ProposerMedecinTraitant, MajMedecinTraitant).
   virtual void ProposerMedecinTraitant() {}
   virtual void MajMedecinTraitant() {}
-  // The acts of the day to the patient's record of the practice program.
+  // The acts of the sheet to the patient's record of the practice program,
+  // called once per sheet with its first invoice once the sheet is stored.
   virtual void ReporterActesDossierPatient(qint32 numero) { (void)numero; }
   // The accounting link (TransfertFSELb2035 with 0).
   virtual void TransfertFSELb2035() {}

@@ -15,6 +15,8 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "regles_actes_test.h"
 
+#include <functional>
+
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -70,7 +72,14 @@ class ApresTest : public ServicesApresEnregistrement {
     return echecs-- <= 0;
   }
   void Recu(int mode, qint32 numero) override { recus << QStringLiteral("%1:%2").arg(mode).arg(numero); }
-  QList<qint32> signatures;
+  void ReporterActesDossierPatient(qint32 numero) override {
+    rapports << numero;
+    if (rapportAvant) rapportAvant();
+    if (rapportEnPanne) throw Erreur(velorand::numeros::ErreurInattendue, N("base du dossier patient verrouillée"));
+  }
+  QList<qint32> signatures, rapports;
+  std::function<void()> rapportAvant;
+  bool rapportEnPanne = false;
   QStringList recus;
   int echecs = 0;
   bool panne = false;
@@ -206,6 +215,7 @@ TEST_P(Enregistrement, LesRefusDuFormulaireNeStockentRien) {
   EXPECT_EQ(Textes().value(3), N("Pas d'enregistrement possible : saisie actes incorrecte"));
   EXPECT_EQ(Factures(), 0);
   EXPECT_TRUE(Actif());
+  EXPECT_TRUE(apres.rapports.isEmpty());
 }
 
 TEST_P(Enregistrement, LaDateDeLaFeuilleDevientCelleDuJour) {
@@ -455,6 +465,24 @@ TEST_P(Enregistrement, UneErreurApresLEnregistrementEstDiteEtLeProgrammeContinue
   // The invoices committed whole before; the button can be pressed again.
   EXPECT_EQ(Factures(), 1);
   EXPECT_TRUE(Actif());
+}
+
+// The acts are reported once per sheet, once its invoices are committed; a
+// failed report is said and the save goes on to a new sheet.
+TEST_P(Enregistrement, LeReportDesActesSuitLEnregistrementSansLArreter) {
+  Actes();
+  qint64 stockees = -1;
+  apres.rapportAvant = [&] { stockees = Factures(); };
+  apres.rapportEnPanne = true;
+  Enregistrer();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  EXPECT_EQ(apres.rapports.size(), 1);
+  EXPECT_EQ(stockees, 1);
+  EXPECT_TRUE(Textes().contains(N("Les actes de la feuille de soins n'ont pas pu être reportés dans le dossier du "
+                                  "patient : base du dossier patient verrouillée")))
+      << Textes().join(u'|').toStdString();
+  EXPECT_TRUE(poste->ctx().feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_FALSE(Actif());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Enregistrement, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);

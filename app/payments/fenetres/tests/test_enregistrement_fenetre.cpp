@@ -16,6 +16,7 @@
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "caresheet/references_actes.h"
+#include "common/profil.h"
 #include "data/tests/bases_test.h"
 #include "payments/branchement_feuille.h"
 #include "payments/brouillons_formsoin.h"
@@ -28,7 +29,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace velorand;
 using namespace velorand::data;
@@ -191,6 +195,65 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   m.cliquer(N("Command1"));
   EXPECT_EQ(poste->boites.questions().back().texte,
             N("L'impression de la feuille de soins n'est pas encore disponible dans Velorand."));
+}
+
+// The practice program holds its database while the sheet is saved: the
+// sheet and its payment rows are stored all the same, the failure of the
+// report is said naming that database, and the form moves to a new sheet.
+TEST_F(EnregistrementFenetre, DossierPatientVerrouilleNArretePasLEnregistrement) {
+  ContexteApplication& ctx = poste->ctx();
+  ModeleFormsoin& m = f->modele();
+  const QString racine = QString::fromStdString(ws_.root());
+  QDir(racine).mkpath(N("orvomed"));
+  const QString base = racine + N("/orvomed/dossiers.db");
+  EcrireTexte(racine + N("/orvomed/orvom32.ini"), "path", "mdb", N("C:\\orvomed\\dossiers.db"));
+  {
+    QSqlQuery q = (*b)->executer(N("INSERT INTO praticien (noidentfac, nomps, chefini) VALUES ('12345678', 'DEMO', "
+                                   "'C:\\orvomed\\orvom32.ini') RETURNING idps"));
+    ASSERT_TRUE(q.next());
+    ctx.cartes.praticien.idpscourant = q.value(0).toInt();
+  }
+  const BeneficiaireVitale& ben = ctx.cartes.vitale.beneficiaire(ctx.cartes.benec);
+  QSqlDatabase autre = QSqlDatabase::addDatabase(N("QSQLITE"), N("orvomed"));
+  autre.setDatabaseName(base);
+  ASSERT_TRUE(autre.open());
+  QSqlQuery verrou(autre);
+  for (const QString& sql :
+       {N("CREATE TABLE patient (identifiant INTEGER, nom TEXT, prenom TEXT, dnaiss DATE)"),
+        N("CREATE TABLE consultation (identifiant INTEGER, date DATE, actes TEXT, prix TEXT)"),
+        N("INSERT INTO patient VALUES (1, '%1', '%2', '%3')")
+            .arg(ben.nomusuel, ben.prenom, QDate::fromString(ben.naissance, N("yyyyMMdd")).toString(Qt::ISODate)),
+        N("INSERT INTO consultation VALUES (1, '%1', 'C', '23,00')").arg(QDate::currentDate().toString(Qt::ISODate)),
+        N("BEGIN EXCLUSIVE")})
+    ASSERT_TRUE(verrou.exec(sql)) << sql.toStdString();
+
+  f->ChargerSaisieActes(1, 3, 3);
+  w(N("cp(0)"))->setFocus();
+  m.donnerFocus(N("cp(0)"));
+  touche(w(N("cp(0)")), Qt::Key_C, N("c"));
+  touche(w(N("cp(0)")), Qt::Key_Down);
+  w(N("Montantregle"))->setFocus();
+  m.donnerFocus(N("Montantregle"));
+  QApplication::processEvents();
+  m.definirIndex(N("Comboreglement"), 1);
+  m.definirIndex(N("Combotiers"), 0);
+  m.definirValeur(N("signature140(0)"), 1);
+  ASSERT_TRUE(m.c(N("enregreg")).actif) << boites().toStdString();
+  qobject_cast<QPushButton*>(w(N("enregreg")))->click();
+  QApplication::processEvents();
+
+  ASSERT_EQ(nombre(N("SELECT COUNT(*) FROM stockage_DES")), 1) << boites().toStdString();
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM paiements WHERE montantpaye = 25")), 1);
+  EXPECT_TRUE(boites().contains(N("Les actes de la feuille de soins n'ont pas pu être reportés dans le dossier du "
+                                  "patient : la base de données du dossier patient ") + base))
+      << boites().toStdString();
+  EXPECT_FALSE(boites().contains(N("enregistrez-la à nouveau")));
+  EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());  // a new sheet
+  verrou.exec(N("ROLLBACK"));
+  verrou = QSqlQuery();
+  autre.close();
+  autre = QSqlDatabase();
+  QSqlDatabase::removeDatabase(N("orvomed"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "common/outils_texte.h"
 #include "data/bases.h"
 #include "data/orgadest.h"
+#include "payments/exports/export_retours.h"
 #include "payments/suivi/rapprochement.h"
 #include "transmission/retours/selection_rsp.h"
 
@@ -124,8 +125,8 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
                      run("impsel", [this] { imprimerSelection(Titre); }));
   fichier->addAction(QStringLiteral("&Exporter la liste"), QKeySequence(QStringLiteral("Ctrl+L")), this,
                      run("explis", [this] { exporterListe(QStringLiteral("retours.txt"), Titre); }));
-  QAction* explb = fichier->addAction(QStringLiteral("Exporter la sélection au format Lb2035"));
-  explb->setEnabled(false);  // the export to the accounting program is not built yet
+  fichier->addAction(QStringLiteral("Exporter la sélection au format Lb2035"), QKeySequence(QStringLiteral("Ctrl+G")),
+                     this, run("explb", [this] { exporterLb2035(); }));
   fichier->addAction(QStringLiteral("&Quitter"), this, &QWidget::close);
   QMenu* edition = menus->addMenu(QStringLiteral("&Edition"));
   edition->addAction(QStringLiteral("&Sélectionner"), QKeySequence(QStringLiteral("Ctrl+C")), this,
@@ -206,6 +207,17 @@ void Fretours::Valider() {
 void Fretours::MarquerTraite() {
   const BilanTraitement b = MarquerRetoursTraites(*ctx_.bases, ctx_.dialogues, liste_.lignes, marques().drapeaux());
   if (b.recharger) selection();
+}
+
+void Fretours::exporterLb2035() {
+  exports::FenetreExport f;
+  f.grilleVisible = [this](bool visible) { gridreb->setVisible(visible); };
+  f.toutSelectionner = [this] {
+    toutSelectionner();
+    return marques().drapeaux();
+  };
+  if (exports::ExporterSelectionRetours(ctx_, liste_.lignes, marques().drapeaux(), f) == exports::SuiteExport::Recharger)
+    selection();
 }
 
 void Fretours::selectionnerProches() {

@@ -36,6 +36,7 @@ class Fretours : public ListeSuivi {
   void selection();
   void Valider();          // "&Traiter les retours auto"
   void MarquerTraite();    // "&MarquerTraité"
+  void exporterLb2035();   // explb
   void selectionnerProches();
   void informationEmetteur();
   void visualiser();

@@ -5,6 +5,7 @@
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "payments/exports/export_retours.h"
 #include "payments/suivi/fenetres/fretours.h"
 
 #include <QAction>
@@ -168,12 +169,12 @@ void Fretrsp::marquerTraites() {
 
 void Fretrsp::exporterOuMarquer() {
   if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1) {
-    // The export to the accounting program is another area's; until it is
-    // built the user is told and nothing is marked.
-    ctx_.dialogues.message(QStringLiteral("Velorand"),
-                           QStringLiteral("L'export vers Lb2035 n'est pas encore disponible : aucun retour n'a été "
-                                          "exporté ni marqué."),
-                           Dialogues::Icone::Exclamation);
+    QList<exports::FichierRSPMarque> fichiers;
+    for (int r = 1; r <= lignes() && r <= liste_.identrspligne.size(); ++r)
+      if (marques().marquee(r)) fichiers << exports::FichierRSPMarque{liste_.identrspligne[r - 1], cellule(r, 3)};
+    exports::FenetreExport f;
+    f.grilleVisible = [this](bool visible) { gridreb->setVisible(visible); };
+    if (exports::ExporterRetoursRSP(ctx_, fichiers, f) == exports::SuiteExport::Recharger) selectionrsp();
     return;
   }
   QList<qint32> fichiers;

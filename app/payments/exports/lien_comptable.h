@@ -1,0 +1,64 @@
+#pragma once
+// The returns exchange file of the accounting program Lb2035 (noemie.lb):
+// nineteen comma-separated fields a record, text fields quoted without
+// escaping, Windows-1252, CR LF, records only ever appended. And the payer
+// label of an insurer fund that the accounting program books under.
+
+#include <QFile>
+#include <QString>
+
+namespace velorand {
+struct EspaceTravail;
+}
+
+namespace velorand::exports {
+
+// The values a returns record carries; every other field is a constant.
+struct EcritureRetour {
+  QString date;       // dd/mm/yyyy, or empty
+  QString montant;    // already in the file's form (point decimal)
+  QString libelle;
+  QString reference;
+  QString payeur;
+  bool euros = false;  // "2" when true, else "1"
+};
+
+// The record as one line, without its line end; each field cut to its width.
+QString LigneEcritureRetour(const EcritureRetour& e);
+
+// The payer label: "CPAM" unless [options] nbparcodetpamo masks of the main
+// INI (parcodetpamoN: regime 2, fund 3, centre 4 characters, "?" in the fund
+// or centre part matching any character) give one ([options] corcodetpamoN);
+// the last matching mask wins.
+QString LibelleCaisseTPLb2035(const QString& fichierini, const QString& regime, const QString& caisse,
+                              const QString& centre);
+
+// The exchange file named by the practitioner's chenoemie, a relative or
+// Windows-style name resolved in the workspace.
+class FichierEchange {
+ public:
+  enum class Etat { NonDefini, CheminInvalide, Pret };
+
+  FichierEchange(const EspaceTravail& espace, const QString& chenoemie);
+  // NonDefini: no name; CheminInvalide: the file is missing and so is its folder.
+  Etat etat() const { return etat_; }
+  const QString& chemin() const { return chemin_; }
+
+  // Opens for appending (created when missing); Erreur in French on failure.
+  void ouvrir();
+  // Writes one record and its CR LF and hands it to the system before
+  // returning, so that a line is never marked treated ahead of its record.
+  void ecrire(const QString& ligne);
+  void fermer() { fichier_.close(); }
+
+ private:
+  Etat etat_ = Etat::NonDefini;
+  QString chemin_;
+  QFile fichier_;
+};
+
+// "######.00": no integer digit below one ("-.50"), two
+// decimals, the point as separator.
+QString MontantSansZeroDeTete(qint64 centimes);
+
+}  // namespace velorand::exports
