@@ -101,6 +101,29 @@ TEST_F(Databloc, TraceSettingChangedRightBeforeACallIsTaken) {
   EXPECT_EQ(trace(), 2 * une);
 }
 
+// The settings file follows the workspace of each call: another workspace
+// placed between two calls gives its own setting.
+TEST_F(Databloc, TraceSettingFollowsTheWorkspaceOfTheCall) {
+  char buffer[64];
+  Creer105();
+  Options("AffichageBlocsSSV=1\nFichierSeul=1\n");
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11);
+  const size_t une = Journal().size();
+  ASSERT_GT(une, 0u);
+  {
+    velorand::testing::TempWorkspace autre;
+    velorand::testing::writeFile(autre.path("etc/orvosv32.ini"), "[Options]\nAffichageBlocsSSV=0\n");
+    EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11);
+    EXPECT_FALSE(std::filesystem::exists(autre.path("log/ORVOsv32.log")));
+    velorand::testing::writeFile(autre.path("etc/orvosv32.ini"), "[Options]\nAffichageBlocsSSV=1\nFichierSeul=1\n");
+    EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11);
+    EXPECT_TRUE(std::filesystem::exists(autre.path("log/ORVOsv32.log")));
+  }
+  EXPECT_EQ(Journal().size(), une);
+  EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11);
+  EXPECT_EQ(Journal().size(), 2 * une);
+}
+
 // A failed allocation inside an export comes back as a code; it never ends
 // the host program. Shown in a child process whose address space is capped
 // just above what it already uses.

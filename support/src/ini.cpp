@@ -393,6 +393,8 @@ std::shared_ptr<const Profile> lire(const std::string& file) {
   return cache.profil(file);
 }
 
+std::shared_ptr<const void> reading(const std::string& file) { return lire(file); }
+
 std::optional<std::string> contents(const std::string& file) {
   const auto lu = lire(file);
   if (!lu->loaded) return std::nullopt;

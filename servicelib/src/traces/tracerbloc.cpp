@@ -1,11 +1,16 @@
 #include "traces/tracerbloc.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "frame/contexte.h"
 #include "frame/parametres.h"
 #include "platform/messagebox.h"
+#include "velorand/ini.h"
 #include "velorand/workspace.h"
 
 namespace orvosv {
@@ -23,7 +28,55 @@ std::string CheminJournalOrvosv() {
   return velorand::workspace::localPath(cle);
 }
 
-bool TraceBlocsActive() { return LireOption("AffichageBlocsSSV", 0) != 0; }
+namespace {
+// The variables that place the workspace, as they stood when the settings
+// file's path was made.
+struct Placement {
+  static constexpr const char* Noms[3] = {"VELORAND_WORKSPACE", "XDG_DATA_HOME", "HOME"};
+  std::string valeurs[3];
+  bool presentes[3] = {};
+  bool fait = false;
+
+  // True when they stand as before; else takes them as they are now.
+  bool Inchangee() {
+    bool meme = fait;
+    for (int i = 0; i < 3; ++i) {
+      const char* v = std::getenv(Noms[i]);
+      if (meme && (v != nullptr) == presentes[i] && (!v || std::strcmp(v, valeurs[i].c_str()) == 0)) continue;
+      meme = false;
+      presentes[i] = v != nullptr;
+      valeurs[i] = v ? v : "";
+    }
+    fait = true;
+    return meme;
+  }
+};
+}  // namespace
+
+bool TraceBlocsActive() {
+  // Asked by every export that hands out groups. The settings are still read
+  // at each call (the reader checks the file then), but the value is parsed
+  // again only when the reader gives another reading of the file, and the
+  // file's path made again only when the workspace's variables change.
+  static std::mutex mutex;
+  static Placement placement;
+  static std::string fichier;
+  static std::shared_ptr<const void> lue;
+  static bool active = false;
+  std::lock_guard<std::mutex> verrou(mutex);
+  if (!placement.Inchangee()) {
+    fichier = FichierParametres();
+    lue.reset();
+  }
+  auto lecture = velorand::ini::reading(fichier);
+  if (!lecture || lecture != lue) {
+    // Read after the reading taken: a change in between gives a later value,
+    // and the next call another reading, so it is read again.
+    active = velorand::ini::readInt(fichier, SectionOptions, "AffichageBlocsSSV", 0) != 0;
+    lue = std::move(lecture);
+  }
+  return active;
+}
 
 void TracerBloc(const DataBloc& bloc, const char* titre, bool force) {
   if (!force && !TraceBlocsActive()) return;

@@ -8,6 +8,7 @@
 // every call. Values are the file's own bytes (Windows-1252);
 // convert them with text1252.h where they meet text of the program.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ long readInt(const std::string& file, const std::string& section, const std::str
 
 // The raw value, or nothing when the key is missing.
 std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key);
+
+// The reading of the file this call is given: the same object as the call
+// before while the file stayed as it was, another once it may have changed
+// (or at every call where the file is not kept). A caller may keep what it
+// drew from a reading, holding the reading, while this gives it again.
+std::shared_ptr<const void> reading(const std::string& file);
 
 // The file's bytes as the reader has them, or nothing when it cannot be read.
 std::optional<std::string> contents(const std::string& file);
