@@ -559,7 +559,9 @@ bool AuPremierPlan(const QString& nom) {
 
 void OuvrirTiersARecevoir(ContexteApplication& ctx) {
   if (AuPremierPlan<Ftiers>(QStringLiteral("ftiers"))) return;
-  auto* w = new Ftiers(ctx, suivi::ServicesListesParDefaut());
+  auto* s = new suivi::ServicesProgramme(ctx);
+  auto* w = new Ftiers(ctx, s->liste);
+  s->attacher(w);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->ouvrir();
 }
@@ -570,7 +572,9 @@ void OuvrirRemiseEnBanque(ContexteApplication& ctx) {
     return;
   }
   if (AuPremierPlan<Selreb>(QStringLiteral("selreb"))) return;
-  auto* w = new Selreb(ctx, suivi::ServicesListesParDefaut());
+  auto* s = new suivi::ServicesProgramme(ctx);
+  auto* w = new Selreb(ctx, s->liste);
+  s->attacher(w);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->show();
   if (!w->charger()) w->close();
@@ -578,14 +582,18 @@ void OuvrirRemiseEnBanque(ContexteApplication& ctx) {
 
 void OuvrirEtatRecettes(ContexteApplication& ctx) {
   if (AuPremierPlan<FEtatRecettes>(QStringLiteral("FETATRECETTES"))) return;
-  auto* w = new FEtatRecettes(ctx, suivi::ServicesListesParDefaut());
+  auto* s = new suivi::ServicesProgramme(ctx);
+  auto* w = new FEtatRecettes(ctx, s->liste);
+  s->attacher(w);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->ouvrir();
 }
 
 void OuvrirStatistiquesActes(ContexteApplication& ctx) {
   if (AuPremierPlan<FStatActes>(QStringLiteral("fstatactes"))) return;
-  auto* w = new FStatActes(ctx, suivi::ServicesListesParDefaut());
+  auto* s = new suivi::ServicesProgramme(ctx);
+  auto* w = new FStatActes(ctx, s->liste);
+  s->attacher(w);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->ouvrir();
 }

@@ -45,7 +45,7 @@ QString LigneTitre(const QVariant& date, const QString& titre, int page) {
   else if (date.metaType().id() == QMetaType::QDate) d = date.toDate();
   else d = QDate::fromString(date.toString().left(10), QStringLiteral("dd/MM/yyyy"));
   const QString debut = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) + QString(8, u' ') : QString(18, u' ');
-  return debut + Ajuster(titre, 70, false) + QStringLiteral("     Page : ") + QString::number(page).rightJustified(5, u' ');
+  return debut + Ajuster(titre, 70, false) + QStringLiteral("     Page : ") + QString::number(page);
 }
 
 ReglagesImpression LireReglagesImpression(const QString& ini) {

@@ -261,9 +261,8 @@ TEST_P(ExportLb2035, LigneSansMontantLaisseeDeCote) {
 }
 
 TEST_P(ExportLb2035, CommandesDesFenetres) {
-  ImpressionGrillesTexte impression;
-  VisionneuseTexte visionneuse;
-  ServicesListe s{impression, visionneuse};
+  ServicesProgramme services(*ctx_);
+  ServicesListe& s = services.liste;
   Reglage("general", "lienlb2035", S("1"));
   {
     Fretrsp w(*ctx_, s);

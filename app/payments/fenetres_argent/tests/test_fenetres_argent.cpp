@@ -39,8 +39,9 @@ QString Jour(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); 
 
 // The grid printing as the list windows call it: each call noted, the file
 // mode written as text.
-class ImpressionNotee : public suivi::ImpressionGrillesTexte {
+class ImpressionNotee : public suivi::ImpressionGrillesProgramme {
  public:
+  using ImpressionGrillesProgramme::ImpressionGrillesProgramme;
   struct Appel {
     QString titre;
     suivi::ModeImpression mode;
@@ -52,7 +53,7 @@ class ImpressionNotee : public suivi::ImpressionGrillesTexte {
   void ImprimerGrille(const suivi::GrilleTexte& g, const QString& titre, const QString& soustitre, const QDate& date,
                       const QString& ini, suivi::ModeImpression mode, const QString& fichier) override {
     appels.push_back({titre, mode, g.lignes.size(), {}});
-    if (mode == suivi::ModeImpression::Fichier) ImpressionGrillesTexte::ImprimerGrille(g, titre, soustitre, date, ini, mode, fichier);
+    if (mode == suivi::ModeImpression::Fichier) ImpressionGrillesProgramme::ImprimerGrille(g, titre, soustitre, date, ini, mode, fichier);
   }
   void ImprimerSelectionGrille(const suivi::GrilleTexte& g, const QString& titre, const QDate&, const QString&,
                                suivi::ModeImpression mode, const std::vector<bool>& marques, const QString&) override {
@@ -65,6 +66,8 @@ class FenetresArgent : public transmission::test::AvecRetours {
   FenetresArgent() { Application(); }
   void SetUp() override {
     AvecRetours::SetUp();
+    impression_ = std::make_unique<ImpressionNotee>(*ctx_);
+    visionneuse_ = std::make_unique<suivi::VisionneuseProgramme>(*ctx_);
     idps2_ = Praticien(QStringLiteral("11111111"), QStringLiteral("1"), QStringLiteral("99900033334"));
     ctx_->cartes.praticien.idpscourant = idps1_;
     ctx_->parametres.symboleeuro = QStringLiteral("E");
@@ -125,10 +128,10 @@ class FenetresArgent : public transmission::test::AvecRetours {
                   insertion);
   }
 
-  suivi::ServicesListe services() { return {impression_, visionneuse_}; }
+  suivi::ServicesListe services() { return {*impression_, *visionneuse_}; }
 
-  ImpressionNotee impression_;
-  suivi::VisionneuseTexte visionneuse_;
+  std::unique_ptr<ImpressionNotee> impression_;
+  std::unique_ptr<suivi::VisionneuseProgramme> visionneuse_;
   qint32 idps2_ = 0;
 };
 
@@ -254,13 +257,13 @@ TEST_P(FenetresArgent, TiersImpressionExportEtFacture) {
   f.clic(2, 1);
   f.Command6->click();
   f.Command5->click();
-  ASSERT_EQ(impression_.appels.size(), 2u);
-  for (const auto& a : impression_.appels) {
+  ASSERT_EQ(impression_->appels.size(), 2u);
+  for (const auto& a : impression_->appels) {
     EXPECT_EQ(a.titre, QStringLiteral("Suivi des Tiers payants à recevoir"));
     EXPECT_EQ(a.mode, suivi::ModeImpression::Imprimante);
     EXPECT_EQ(a.lignes, 2);
   }
-  EXPECT_EQ(impression_.appels[1].marques, (std::vector<bool>{false, true}));
+  EXPECT_EQ(impression_->appels[1].marques, (std::vector<bool>{false, true}));
 
   // The export replaces the file; an empty list exports its headings.
   const QString chemin = Racine() + QStringLiteral("/suivitiers.txt");
@@ -276,15 +279,17 @@ TEST_P(FenetresArgent, TiersImpressionExportEtFacture) {
     QFile fi(chemin);
     return fi.open(QIODevice::ReadOnly) ? fi.readAll() : QByteArray();
   };
-  const QString entetes = QStringLiteral("Date       F/E Mont. dû Mont. payé Mont. total TP   N° FSE Patient");
-  EXPECT_EQ(lu(), attendu({QStringLiteral("Suivi des Tiers payants à recevoir"), date, entetes,
-                           QStringLiteral("12/03/2026 F   5,50     0,00       30,00       COMP 0      MARTIN PAUL"),
-                           QStringLiteral("10/03/2026 E   20,00    0,00       30,00       CPAM %1 D'ARC JEANNE")
-                               .arg(QString::number(fse7_), -6)}));
+  const QString ligneTitre = date + QString(8, u' ') + QStringLiteral("Suivi des Tiers payants à recevoir").leftJustified(70) +
+                        QStringLiteral("     Page : 1");
+  const QString entetes = QStringLiteral("Sel Date       F/E Mont. dû Mont. payé Mont. total TP   N° FSE Patient       ");
+  EXPECT_EQ(lu(), attendu({ligneTitre, entetes,
+                           QStringLiteral("    12/03/2026 F       5,50       0,00       30,00 COMP      0 MARTIN PAUL   "),
+                           QStringLiteral("    10/03/2026 E      20,00       0,00       30,00 CPAM %1 D'ARC JEANNE  ")
+                               .arg(QString::number(fse7_), 6)}));
   f.Text1->setText(QStringLiteral("999999"));
   f.selection();
   f.ftexplis();
-  EXPECT_EQ(lu(), attendu({QStringLiteral("Suivi des Tiers payants à recevoir"), date, entetes}));
+  EXPECT_EQ(lu(), attendu({ligneTitre, entetes}));
   EXPECT_TRUE(boites_.questions().empty());
 
   // A double-click shows the row's stored invoice; a row without invoice number nothing.
@@ -590,18 +595,20 @@ TEST_P(FenetresArgent, StatistiquesActesEtExport) {
   EXPECT_EQ(Messages().back(), QStringLiteral("Le fichier ") + Racine() + QStringLiteral("/export.txt  a été exporté avec succès"));
   QFile fi(chemin);
   ASSERT_TRUE(fi.open(QIODevice::ReadOnly));
-  const QStringList attendu{QStringLiteral("Statistiques d'actes"), Jour(j),
-                            QStringLiteral("fse      acte    Montant F/E date       coef  qté   div   patient"),
-                            QStringLiteral("41       C       23,00   E   %1 1,5   1     2     MARTIN PAUL").arg(Jour(j)),
-                            QStringLiteral("41       K       17,50   E   %1 1,5   1     2     MARTIN PAUL").arg(Jour(j)),
-                            QStringLiteral("42       V       150,00  F   %1 1,5   1     2     DURAND").arg(Jour(j))};
+  const QStringList attendu{
+      Jour(QDate::currentDate()) + QString(8, u' ') + QStringLiteral("Statistiques d'actes").leftJustified(70) +
+          QStringLiteral("     Page : 1"),
+      QStringLiteral("Sel fse      acte    Montant F/E date       coef  qté   div   patient            "),
+      QStringLiteral("          41 C         23,00 E   %1   1,5     1     2 MARTIN PAUL        ").arg(Jour(j)),
+      QStringLiteral("          41 K         17,50 E   %1   1,5     1     2 MARTIN PAUL        ").arg(Jour(j)),
+      QStringLiteral("          42 V        150,00 F   %1   1,5     1     2 DURAND             ").arg(Jour(j))};
   EXPECT_EQ(fi.readAll(), versAnsi(attendu.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 
   f.implis();
   f.impsel();
-  ASSERT_EQ(impression_.appels.size(), 3u);
-  EXPECT_EQ(impression_.appels[1].titre, QStringLiteral("Statistiques d'actes"));
-  EXPECT_EQ(impression_.appels[2].marques, (std::vector<bool>{false, true, false}));
+  ASSERT_EQ(impression_->appels.size(), 3u);
+  EXPECT_EQ(impression_->appels[1].titre, QStringLiteral("Statistiques d'actes"));
+  EXPECT_EQ(impression_->appels[2].marques, (std::vector<bool>{false, true, false}));
 
   f.Command1[2]->click();  // "<<"
   EXPECT_EQ(Colonne(f, 9), QStringLiteral("PREMIER"));

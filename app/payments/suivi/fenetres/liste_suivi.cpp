@@ -311,8 +311,6 @@ QWidget* FenetreOuverte(const QString& nom, bool moderetoursrsp) {
 
 }  // namespace
 
-ServicesListe& ServicesListesParDefaut() { return ServicesParDefaut(); }
-
 void OuvrirRetoursReglements(ContexteApplication& ctx) {
   if (QWidget* w = FenetreOuverte(QStringLiteral("fretrsp"), false)) {
     w->raise();

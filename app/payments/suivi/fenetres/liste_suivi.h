@@ -159,5 +159,4 @@ namespace velorand::suivi {
 void OuvrirRetoursReglements(ContexteApplication& ctx);
 void OuvrirRetoursFeuilles(ContexteApplication& ctx);
 // The grid printing and viewer the list windows opened from the menu use.
-ServicesListe& ServicesListesParDefaut();
 }  // namespace velorand::suivi

@@ -156,7 +156,7 @@ TEST_P(Fenetres, ListeExporteeEnTexte) {
   ASSERT_EQ(lignes.size(), 5);
   EXPECT_EQ(lignes[0], QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QString(8, u' ') +
                            QStringLiteral("Liste des retours tiers payants").leftJustified(70) +
-                           QStringLiteral("     Page :     1"));
+                           QStringLiteral("     Page : 1"));
   EXPECT_EQ(lignes[1], QStringLiteral("Sel Date soins   N° FSE Réglé AMO Réglé Comp Total fact. Organisme  Lot        "
                                       "Archivage   T  Patient Prénom Remarques Date retour Date prescrip. Date fin soins "
                                       "TCA    MTCA    P.S.    F/E  "));

@@ -138,7 +138,7 @@ TEST_P(Fenetres, LaListeImprimee) {
   const QStringList lignes = depuisAnsi(f.readAll()).split(QStringLiteral("\r\n"));
   EXPECT_EQ(lignes, (QStringList{
                         QStringLiteral("20/04/2026        ") + QStringLiteral("Liste erreurs de traitement").leftJustified(70) +
-                            QStringLiteral("     Page :     1"),
+                            QStringLiteral("     Page : 1"),
                         QStringLiteral("N°Lot[Fact] Date erreur Erreur Corrigée Date correction Remarques Signalée le "),
                         QStringLiteral("12/? [56]   07/04/2026  Assuré Non                                            "),
                         QStringLiteral("(Virus)     06/04/2026  Virus  Non                                            "),
