@@ -2,6 +2,7 @@
 // The card area's window tests: one QApplication for the test program (a
 // real one, offscreen), and characters typed into a widget as key presses.
 
+#include "velorand_application.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QString>
@@ -10,11 +11,7 @@
 namespace velorand::cartes::test {
 
 inline QApplication& applicationFenetres() {
-  static int argc = 1;
-  static char nom[] = "test_fenetres_cartes";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 inline void taper(QWidget* w, const QString& texte) {

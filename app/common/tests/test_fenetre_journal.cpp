@@ -1,6 +1,7 @@
 // The transmission log window: its place read and kept in [<name>fenlog],
 // the waiting calls and "OK", closing while a caller waits, and the five
 // calls of the command that saves the windows' places.
+#include "velorand_application.h"
 #include <gtest/gtest.h>
 
 #include "common/fenetre_journal.h"
@@ -17,12 +18,7 @@ using namespace velorand;
 namespace {
 
 QApplication& application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom};
-  // Never destroyed: Qt's input devices must not go in the exit handlers after the platform did.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 class FenetreLog : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "common/journal.h"
 #include "common/texte_ansi.h"
 #include "velorand/ini.h"
+#include "velorand_application.h"
 #include "velorand_testing.h"
 
 #include <QApplication>
@@ -19,12 +20,7 @@ using velorand::testing::TempWorkspace;
 namespace {
 
 QApplication& application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom};
-  // Never destroyed: Qt's input devices must not go in the exit handlers after the platform did.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 QStringList lignes(const std::string& chemin) {

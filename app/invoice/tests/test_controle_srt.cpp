@@ -3,6 +3,7 @@
 // the right acts and not twice; a two-invoice sheet whose first invoice has
 // a CCAM error or a library failure; answers naming an act that is not a
 // CCAM act of the invoice.
+#include "velorand_application.h"
 #include "actes_test.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
@@ -22,11 +23,7 @@ using namespace velorand::facturation::test;
 namespace {
 
 QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 // Records what it was shown and ticks the errors it is told to.

@@ -2,6 +2,7 @@
 // a number that is not numeric refused, the digit row typed without Shift, a
 // number that names no invoice reported, Cancel, a copy printed to a PDF
 // file read back with pdftotext, and the errors button shown or hidden.
+#include "velorand_application.h"
 #include "stockage_test.h"
 
 #include "common/contexte.h"
@@ -24,11 +25,7 @@ using namespace velorand::facturation::test;
 namespace {
 
 QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 class FenetresFactureTest : public ::testing::Test {

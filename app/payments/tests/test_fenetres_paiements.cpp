@@ -1,6 +1,7 @@
 // The payments window (frmreg) and the change calculator (FrmFrEu) under
 // QT_QPA_PLATFORM=offscreen, with the list of a sheet's payments and the
 // calculation as tables of cases.
+#include "velorand_application.h"
 #include "payments/fenetres/frmfreu.h"
 #include "payments/fenetres/frmreg.h"
 #include "payments/liste_reglements.h"
@@ -23,11 +24,7 @@ using namespace velorand;
 namespace {
 
 QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 class Francais : public ::testing::Test {

@@ -3,6 +3,7 @@
 // a wrong password does not let it go on, the right one does; the menus are
 // in their states; closing writes the stop line and saves the window's place.
 // A login given up ends the start without the closing steps.
+#include "velorand_application.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
@@ -30,11 +31,7 @@ using namespace velorand;
 using namespace velorand::shell;
 
 QApplication& application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 class FenetresEssai : public FenetresDemarrage {

@@ -1,5 +1,6 @@
 // The automatic sending's countdown window under QT_QPA_PLATFORM=offscreen:
 // it runs out and says so, or Annuler stops it.
+#include "velorand_application.h"
 #include "transmission/fenetres/fenvoiauto.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@ using namespace velorand::transmission;
 namespace {
 
 QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 TEST(FenetreEnvoiAuto, LeCompteAReboursVaAuBoutOuAnnulerLArrete) {

@@ -3,6 +3,7 @@
 // a click that marks a row, closed (its settings written); the search boxes'
 // keys, the date box's formatting and colour, the default-filter dialog, the
 // news panel against a loopback web server, the care sheet's colours.
+#include "velorand_application.h"
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
@@ -32,11 +33,7 @@ using namespace velorand::transmission;
 namespace {
 
 QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 // A workspace with one signed invoice and the window's INI.

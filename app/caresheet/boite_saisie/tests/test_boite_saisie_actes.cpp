@@ -1,5 +1,6 @@
 // The act-string entry box under a real (offscreen) window: AZERTY top-row
 // keys give digits, the caret moves and is drawn, errors are handed over.
+#include "velorand_application.h"
 #include "data/tests/bases_test.h"
 
 #include "caresheet/boite_saisie/boite_saisie_actes.h"
@@ -17,11 +18,7 @@ using namespace velorand::data;
 namespace {
 
 QApplication& applicationWidgets() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 class Boite : public ::testing::Test {

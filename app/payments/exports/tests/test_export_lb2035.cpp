@@ -6,6 +6,7 @@
 // a label cut at its width), every reference mode, the payer masks; the file
 // appended to, the lines marked only on Yes, and the two path errors
 // changing nothing. The windows' commands drive the same.
+#include "velorand_application.h"
 #include "../../suivi/tests/suivi_test.h"
 
 #include "payments/exports/export_retours.h"
@@ -34,11 +35,7 @@ constexpr const char* Moi = "000000123456789";
 QString S(const char* t) { return QString::fromUtf8(t); }
 
 QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 // One return line of the file RSP0001, with its records in reference mode 0.

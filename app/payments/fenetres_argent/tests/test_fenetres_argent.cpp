@@ -5,6 +5,7 @@
 // bank remittance (filters, the marking of exactly the selected rows in one
 // transaction, the bank accounts), the receipts statement in francs and the
 // act statistics with their day buttons.
+#include "velorand_application.h"
 #include "../../../transmission/tests/retours_test.h"
 
 #include "../../../caresheet/fenetres/tests/modal_scripte.h"
@@ -28,11 +29,7 @@ using namespace velorand::argent;
 namespace {
 
 QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 QString Jour(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }

@@ -5,6 +5,7 @@
 // the processing commands with scripted answers, the list exported as text
 // and printed to PDF through the mailboxes' grid printing, the RSP file in
 // the program's viewer, the date boxes' stepping keys.
+#include "velorand_application.h"
 #include "suivi_test.h"
 
 #include "payments/suivi/fenetres/fretours.h"
@@ -31,11 +32,7 @@ namespace {
 constexpr const char* Moi = "000000123456789";
 
 QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 class Fenetres : public AvecSuivi {

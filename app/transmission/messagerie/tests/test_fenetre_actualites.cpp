@@ -2,6 +2,7 @@
 // week's page shown, a week without page (404), news switched off, a week
 // already seen, no address, and what "Fermer" writes (the week key on two
 // digits).
+#include "velorand_application.h"
 #include <gtest/gtest.h>
 
 #include "common/profil.h"
@@ -28,12 +29,7 @@ using namespace velorand::transmission::messagerie;
 namespace {
 
 QApplication& application() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom};
-  // Never destroyed: Qt's input devices must not go in the exit handlers after the platform did.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 // Serves "/<page>" with a page, any other path with 404; counts the requests.

@@ -4,6 +4,7 @@
 // the unknown one "Création patient" ticked; the line clicked and OK hand
 // that beneficiary to the care sheet; Annuler hands none.
 
+#include "velorand_application.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
@@ -25,11 +26,7 @@ using namespace velorand::beneficiaires;
 namespace {
 
 QApplication& applicationQt() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return velorand::testing::ApplicationTests();
 }
 
 class ChoixBenvitFenetre : public AvecSesamLiaison {
