@@ -4,11 +4,13 @@
 #include "common/erreur.h"
 #include "common/profil.h"
 #include "transmission/reglages/base64.h"
+#include "velorand/secret.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTcpSocket>
 
 #include <zlib.h>
 
@@ -36,6 +38,95 @@ void Ecrire(const QString& chemin, const QByteArray& octets) {
   QSaveFile f(chemin);
   if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit())
     Refus(QStringLiteral("Envoi CDO : impossible d'écrire le fichier %1.").arg(chemin));
+}
+
+// Bounded waits: a silent server ends the sending with an error, never hangs the run.
+constexpr int kAttenteSmtpMs = 30000;
+
+// One SMTP session over a plain connection: the settings give a server, not a
+// mail client, so the dialogue is the program's own (EHLO, AUTH LOGIN when an
+// account is given, MAIL, RCPT, DATA, QUIT).
+class SessionSmtp {
+ public:
+  SessionSmtp(const QString& serveur, quint16 port) : serveur_(serveur) {
+    socket_.connectToHost(serveur, port);
+    if (!socket_.waitForConnected(kAttenteSmtpMs))
+      Refus(QStringLiteral("Envoi CDO : connexion impossible au serveur SMTP %1:%2 (%3).")
+                .arg(serveur)
+                .arg(port)
+                .arg(socket_.errorString()));
+    Attendre(220, "connexion");
+  }
+  ~SessionSmtp() { socket_.abort(); }
+
+  // The reply's code; the reply itself in `derniere_`.
+  int Lire() {
+    derniere_.clear();
+    for (int lignes = 0; lignes < 1000; ++lignes) {
+      while (!socket_.canReadLine())
+        if (!socket_.waitForReadyRead(kAttenteSmtpMs))
+          Refus(QStringLiteral("Envoi CDO : le serveur SMTP %1 ne répond plus (%2).").arg(serveur_, socket_.errorString()));
+      const QByteArray l = socket_.readLine().trimmed();
+      derniere_ += QString::fromLatin1(l) + u' ';
+      // "250-..." continues, "250 ..." ends the reply.
+      if (l.size() < 4 || l[3] != '-') return l.left(3).toInt();
+    }
+    Refus(QStringLiteral("Envoi CDO : réponse du serveur SMTP %1 trop longue.").arg(serveur_));
+  }
+  void Envoyer(const QByteArray& ligne) {
+    socket_.write(ligne + "\r\n");
+    if (!socket_.waitForBytesWritten(kAttenteSmtpMs))
+      Refus(QStringLiteral("Envoi CDO : écriture impossible vers le serveur SMTP %1 (%2).").arg(serveur_, socket_.errorString()));
+  }
+  void Attendre(int attendu, const char* etape, int autre = 0) {
+    const int code = Lire();
+    if (code != attendu && (autre == 0 || code != autre))
+      Refus(QStringLiteral("Envoi CDO : le serveur SMTP %1 a refusé l'étape %2 : %3")
+                .arg(serveur_, QLatin1String(etape), derniere_.trimmed()));
+  }
+  void Commande(const QByteArray& ligne, int attendu, const char* etape, int autre = 0) {
+    Envoyer(ligne);
+    Attendre(attendu, etape, autre);
+  }
+  const QString& derniere() const { return derniere_; }
+
+ private:
+  QTcpSocket socket_;
+  QString serveur_;
+  QString derniere_;
+};
+
+// Addresses go between angle brackets; nothing of a setting may end the command.
+QByteArray Chemin(const QString& adresse) {
+  QByteArray a = adresse.trimmed().toLatin1();
+  a.replace('\r', "").replace('\n', "").replace('<', "").replace('>', "");
+  return "<" + a + ">";
+}
+
+void EnvoyerSmtp(const QString& serveur, quint16 port, const QString& utilisateur, const QString& motDePasse,
+                 const QString& expediteur, const QString& destinataire, const QByteArray& message) {
+  SessionSmtp s(serveur, port);
+  s.Commande("EHLO " + QSysInfo::machineHostName().toLatin1().replace(' ', '-') + ".local", 250, "EHLO");
+  if (!utilisateur.isEmpty()) {
+    if (!s.derniere().contains(QLatin1String("AUTH"), Qt::CaseInsensitive) ||
+        !s.derniere().contains(QLatin1String("LOGIN"), Qt::CaseInsensitive))
+      Refus(QStringLiteral("Envoi CDO : le serveur SMTP %1 ne propose pas l'authentification par nom et mot de passe "
+                           "(mode 3 de optionsmtplocaloudistant).")
+                .arg(serveur));
+    s.Commande("AUTH LOGIN", 334, "AUTH");
+    s.Commande(utilisateur.toUtf8().toBase64(), 334, "AUTH");
+    s.Commande(motDePasse.toUtf8().toBase64(), 235, "AUTH");
+  }
+  s.Commande("MAIL FROM:" + Chemin(expediteur), 250, "MAIL FROM");
+  s.Commande("RCPT TO:" + Chemin(destinataire), 250, "RCPT TO", 251);
+  s.Commande("DATA", 354, "DATA");
+  // Dot-stuffing: a line starting with "." gets one more.
+  QByteArray corps = message;
+  if (corps.startsWith('.')) corps.prepend('.');
+  corps.replace("\r\n.", "\r\n..");
+  if (!corps.endsWith("\r\n")) corps += "\r\n";
+  s.Commande(corps + ".", 250, "DATA");
+  s.Envoyer("QUIT");
 }
 
 }  // namespace
@@ -112,10 +203,34 @@ int EnvoyerMessageCDO(ContexteApplication& ctx, const QString& compte, const QSt
       Refus(QStringLiteral("Envoi CDO : plus aucun nom libre dans le dossier de dépôt %1.").arg(d));
     }
     case 2:
-    case 3:
-      Refus(QStringLiteral("Envoi CDO : l'envoi SMTP direct (mode %1 de optionsmtplocaloudistant) n'est pas disponible "
-                           "dans cette version ; utilisez l'envoi internet habituel ([options] utiliserCDO = 0).")
-                .arg(mode));
+    case 3: {
+      QString serveur = LireTexte(fichierCompte, section.constData(), "SmtpServer").trimmed();
+      long port = LireEntier(fichierCompte, section.constData(), "smtpserverport", 25);
+      // "host:port" in the server key, as the account window writes it, when no port key is set.
+      const qsizetype deuxPoints = serveur.lastIndexOf(u':');
+      if (deuxPoints > 0) {
+        bool ok = false;
+        const long p = serveur.mid(deuxPoints + 1).toLong(&ok);
+        if (ok && LireTexte(fichierCompte, section.constData(), "smtpserverport").trimmed().isEmpty()) port = p;
+        if (ok) serveur.truncate(deuxPoints);
+      }
+      if (serveur.isEmpty())
+        Refus(QStringLiteral("Envoi CDO : aucun serveur SMTP n'est paramétré pour le compte %1 (SmtpServer).").arg(compte));
+      if (port < 1 || port > 65535)
+        Refus(QStringLiteral("Envoi CDO : le port SMTP %1 du compte %2 n'est pas valide (smtpserverport).").arg(port).arg(compte));
+      QString utilisateur, motDePasse;
+      if (mode == 3) {
+        // The account of mode 3 is a setting of the workstation, its password kept sealed.
+        utilisateur = LireTexte(ctx.fichierinilocal, "options", "utilisateursmtpcdo").trimmed();
+        motDePasse = QString::fromStdString(secret::LireMotDePasse(ctx.fichierinilocal.toStdString(), "options",
+                                                                   "motdepassesmtpcdo", ctx.espace.windows().toStdString()));
+        if (utilisateur.isEmpty() || motDePasse.isEmpty())
+          Refus(QStringLiteral("Envoi CDO : le compte SMTP du mode 3 n'est pas paramétré ([options] utilisateursmtpcdo "
+                               "et motdepassesmtpcdo)."));
+      }
+      EnvoyerSmtp(serveur, static_cast<quint16>(port), utilisateur, motDePasse, adresse, destinataire, message);
+      return 0;
+    }
     case 4:
       Refus(QStringLiteral("Envoi CDO : l'authentification intégrée de Windows (mode 4 de optionsmtplocaloudistant) "
                            "n'existe pas sur ce système ; choisissez le mode 1, 2 ou 3."));
