@@ -580,9 +580,15 @@ std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonne
   } else {
     // The series rights are asked at the prescription date first, for what
     // a layout-0 card re-reads there; the answer itself is not used.
-    static_cast<void>(p.couvertureA(LireDateSaisie(etat.facfse.datpres), dateActe, true));
-    const CouvertureCarte couvActe = p.couvertureA(p.dateDernierActe, dateActe);
-    const CouvertureCarte couvSerie = p.couvertureA(dateActe, dateActe, true);
+    const QDate prescription = LireDateSaisie(etat.facfse.datpres);
+    static_cast<void>(p.couvertureA(prescription, dateActe, true, CodesCouverture::ALD));
+    static_cast<void>(p.couvertureA(prescription, dateActe, true, CodesCouverture::Situation));
+    // Asked one code at a time, in the order a layout-0 card re-reads them.
+    CouvertureCarte couvActe, couvSerie;
+    couvActe.situation = p.couvertureA(p.dateDernierActe, dateActe, false, CodesCouverture::Situation).situation;
+    couvSerie.situation = p.couvertureA(dateActe, dateActe, true, CodesCouverture::Situation).situation;
+    couvActe.ald = p.couvertureA(p.dateDernierActe, dateActe, false, CodesCouverture::ALD).ald;
+    couvSerie.ald = p.couvertureA(dateActe, dateActe, true, CodesCouverture::ALD).ald;
     statut = ComparerSerie(appel, couvActe, couvSerie, acte.tauxremb, acte.codjustif, d.codjustif, d.codjustif, l);
   }
 

@@ -64,6 +64,9 @@ struct CouvertureCarte {
   QString texte() const { return ald + situation; }
 };
 
+// Which codes of the coverage a question reads.
+enum class CodesCouverture { LesDeux, Situation, ALD };
+
 // What the computation reads besides the sheet: the practitioner's current
 // situation, the card, the form's boxes and the settings.
 struct ParametresRemboursement {
@@ -82,9 +85,13 @@ struct ParametresRemboursement {
   // The card coverage at (reference date, act date), read as for an act of a
   // series or not (CodeALDBenef/CodeSituationBenef and their series forms);
   // unset: `couverture` at every date.
-  std::function<CouvertureCarte(const QDate& reference, const QDate& date, bool serie)> couvertureDatee;
-  CouvertureCarte couvertureA(const QDate& reference, const QDate& date, bool serie = false) const {
-    return couvertureDatee ? couvertureDatee(reference, date, serie) : couverture;
+  // `quoi` asks one code alone (the other is left blank) where the order of
+  // the card's re-reads matters.
+  std::function<CouvertureCarte(const QDate& reference, const QDate& date, bool serie, CodesCouverture quoi)>
+      couvertureDatee;
+  CouvertureCarte couvertureA(const QDate& reference, const QDate& date, bool serie = false,
+                              CodesCouverture quoi = CodesCouverture::LesDeux) const {
+    return couvertureDatee ? couvertureDatee(reference, date, serie, quoi) : couverture;
   }
   bool degrade = false;      // degraded mode without a read card, or without card
   QString couverturesaisie;  // typed coverage of the degraded and without-card dialogs (in/out)

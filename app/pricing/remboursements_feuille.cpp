@@ -76,9 +76,9 @@ namespace {
 // their answers stand; a card that cannot answer keeps the reading's codes.
 void Dater(ParametresRemboursement& p, const CouvertureDatee& couverture) {
   if (!couverture) return;
-  p.couvertureDatee = [&couverture, &p](const QDate& reference, const QDate& date, bool serie) {
+  p.couvertureDatee = [&couverture, &p](const QDate& reference, const QDate& date, bool serie, CodesCouverture quoi) {
     if (p.saisiesTest) return p.couverture;
-    return couverture(reference, date, serie).value_or(p.couverture);
+    return couverture(reference, date, serie, quoi).value_or(p.couverture);
   };
 }
 

@@ -7,22 +7,29 @@
 namespace velorand::droits {
 
 std::optional<pricing::CouvertureCarte> CouvertureDateeCarte::operator()(const QDate& reference, const QDate& date,
-                                                                         bool serie) {
+                                                                         bool serie, pricing::CodesCouverture quoi) {
   ContexteApplication& ctx = source_.ctx;
   const int b = ctx.cartes.benec;
   if (b < 1 || b > ctx.cartes.vitale.benef.size()) return std::nullopt;
   try {
     // Copies of the card fields: a layout-0 re-read replaces the card data
     // and hands the refreshed field back through them.
-    QString champSituation = ctx.cartes.vitale.beneficiaire(b).codeSituation;
-    QDate ref = reference;
-    const QString situation = serie ? CodeSituationBenefSerie(source_, b, champSituation, ref, date)
-                                    : CodeSituationBenef(source_, b, champSituation, ref, date);
-    QString champALD = ctx.cartes.vitale.beneficiaire(b).codeALD;
-    ref = reference;
-    const QString ald = serie ? CodeALDBenefSerie(source_, b, champALD, ref, date)
-                              : CodeALDBenef(source_, b, champALD, ref, date);
-    return pricing::CouvertureCarte{ald.left(1), situation.rightJustified(4, QLatin1Char('0')).right(4)};
+    pricing::CouvertureCarte c{QString(), QString()};
+    if (quoi != pricing::CodesCouverture::ALD) {
+      QString champSituation = ctx.cartes.vitale.beneficiaire(b).codeSituation;
+      QDate ref = reference;
+      const QString situation = serie ? CodeSituationBenefSerie(source_, b, champSituation, ref, date)
+                                      : CodeSituationBenef(source_, b, champSituation, ref, date);
+      c.situation = situation.rightJustified(4, QLatin1Char('0')).right(4);
+    }
+    if (quoi != pricing::CodesCouverture::Situation) {
+      QString champALD = ctx.cartes.vitale.beneficiaire(b).codeALD;
+      QDate ref = reference;
+      const QString ald = serie ? CodeALDBenefSerie(source_, b, champALD, ref, date)
+                                : CodeALDBenef(source_, b, champALD, ref, date);
+      c.ald = ald.left(1);
+    }
+    return c;
   } catch (const Erreur& e) {
     if (erreur_.isEmpty()) erreur_ = e.description();
     return std::nullopt;
@@ -30,7 +37,9 @@ std::optional<pricing::CouvertureCarte> CouvertureDateeCarte::operator()(const Q
 }
 
 pricing::CouvertureDatee CouvertureDateeCarte::fonction() {
-  return [this](const QDate& reference, const QDate& date, bool serie) { return (*this)(reference, date, serie); };
+  return [this](const QDate& reference, const QDate& date, bool serie, pricing::CodesCouverture quoi) {
+    return (*this)(reference, date, serie, quoi);
+  };
 }
 
 void CouvertureDateeCarte::signalerErreur(Dialogues& dialogues) {

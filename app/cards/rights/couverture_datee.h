@@ -19,7 +19,8 @@ class CouvertureDateeCarte {
 
   // The coverage at (reference date, act date); nullopt when no beneficiary
   // is chosen or the card data cannot be read (the first fault is kept).
-  std::optional<pricing::CouvertureCarte> operator()(const QDate& reference, const QDate& date, bool serie);
+  std::optional<pricing::CouvertureCarte> operator()(const QDate& reference, const QDate& date, bool serie,
+                                                     pricing::CodesCouverture quoi = pricing::CodesCouverture::LesDeux);
   // The pricing's hook over this object, which must outlive the run.
   pricing::CouvertureDatee fonction();
   // Tells the fault met during the run, once, then forgets it.

@@ -665,8 +665,9 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
     const pricing::CouvertureDatee dater = couverture.fonction();
     if (x.droitsDates) {
       const pricing::CouvertureCarte repli = p.couverture;
-      p.couvertureDatee = [&dater, repli](const QDate& reference, const QDate& date, bool serie) {
-        return dater(reference, date, serie).value_or(repli);
+      p.couvertureDatee = [&dater, repli](const QDate& reference, const QDate& date, bool serie,
+                                          pricing::CodesCouverture quoi) {
+        return dater(reference, date, serie, quoi).value_or(repli);
       };
     }
     pricing::ServicesRemboursementFeuille services(x.dialogues);

@@ -404,7 +404,7 @@ TEST_P(CalculFeuille, CouvertureActeContreSerie) {
     p.specialite = p.categorie == QLatin1String("H") ? QStringLiteral("50") : QStringLiteral("1");
     p.actserie = c.serie;
     const QString acteCouv = QString::fromLatin1(c.acte), serieCouv = QString::fromLatin1(c.serieCouv);
-    p.couvertureDatee = [&](const QDate&, const QDate&, bool serie) {
+    p.couvertureDatee = [&](const QDate&, const QDate&, bool serie, CodesCouverture) {
       const QString x = serie ? serieCouv : acteCouv;
       return CouvertureCarte{x.left(1), x.right(4)};
     };
@@ -547,7 +547,7 @@ TEST_P(CalculDetail, CouverturesEtJustification) {
   taux(1, "R", "00102", 100, 5);
   LigneDetail& d = detailDe("C", "25");
   QString acteCouv = QStringLiteral("00102"), serieCouv = acteCouv;
-  p.couvertureDatee = [&](const QDate&, const QDate&, bool serie) {
+  p.couvertureDatee = [&](const QDate&, const QDate&, bool serie, CodesCouverture) {
     const QString x = serie ? serieCouv : acteCouv;
     return CouvertureCarte{x.left(1), x.right(4)};
   };
@@ -594,17 +594,26 @@ TEST_P(CalculDetail, LesDroitsDeSerieDemandesDAbordALaPrescription) {
   ASSERT_TRUE(dateActe.isValid());
   p.dateDernierActe = dateActe.addDays(2);
   QStringList appels;
-  p.couvertureDatee = [&](const QDate& reference, const QDate& date, bool serie) {
-    appels << QStringLiteral("%1 %2 %3").arg(reference.toString(Qt::ISODate), date.toString(Qt::ISODate),
-                                             serie ? QStringLiteral("série") : QStringLiteral("acte"));
+  p.couvertureDatee = [&](const QDate& reference, const QDate& date, bool serie, CodesCouverture quoi) {
+    appels << QStringLiteral("%1 %2 %3 %4")
+                  .arg(reference.toString(Qt::ISODate), date.toString(Qt::ISODate),
+                       serie ? QStringLiteral("série") : QStringLiteral("acte"),
+                       quoi == CodesCouverture::ALD         ? QStringLiteral("ALD")
+                       : quoi == CodesCouverture::Situation ? QStringLiteral("situation")
+                                                            : QStringLiteral("les deux"));
     return CouvertureCarte{};
   };
   calculerActe(1);
-  const QString acte = dateActe.toString(Qt::ISODate);
-  ASSERT_GE(appels.size(), 3);
-  EXPECT_EQ(appels[0], QStringLiteral("2011-03-01 %1 série").arg(acte));
-  EXPECT_EQ(appels[1], QStringLiteral("%1 %2 acte").arg(p.dateDernierActe.toString(Qt::ISODate), acte));
-  EXPECT_EQ(appels[2], QStringLiteral("%1 %1 série").arg(acte));
+  const QString acte = dateActe.toString(Qt::ISODate), dernier = p.dateDernierActe.toString(Qt::ISODate);
+  ASSERT_GE(appels.size(), 6);
+  // The series rights at the prescription (ALD, then situation), then one code
+  // at a time: situation, series situation, ALD, series ALD.
+  EXPECT_EQ(appels.mid(0, 6), (QStringList{QStringLiteral("2011-03-01 %1 série ALD").arg(acte),
+                                            QStringLiteral("2011-03-01 %1 série situation").arg(acte),
+                                            QStringLiteral("%1 %2 acte situation").arg(dernier, acte),
+                                            QStringLiteral("%1 %1 série situation").arg(acte),
+                                            QStringLiteral("%1 %2 acte ALD").arg(dernier, acte),
+                                            QStringLiteral("%1 %1 série ALD").arg(acte)}));
   // Regime 3 compares nothing: no series question.
   appels.clear();
   p.regime = 3;
