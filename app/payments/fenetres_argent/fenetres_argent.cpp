@@ -547,23 +547,14 @@ F* Ouverte(const QString& nom) {
 
 template <typename F>
 bool AuPremierPlan(const QString& nom) {
-  if (F* f = Ouverte<F>(nom)) {
-    f->raise();
-    f->activateWindow();
-    return true;
-  }
-  return false;
+  return suivi::AuPremierPlan(Ouverte<F>(nom));
 }
 
 }  // namespace
 
 void OuvrirTiersARecevoir(ContexteApplication& ctx) {
   if (AuPremierPlan<Ftiers>(QStringLiteral("ftiers"))) return;
-  auto* s = new suivi::ServicesProgramme(ctx);
-  auto* w = new Ftiers(ctx, s->liste);
-  s->attacher(w);
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->ouvrir();
+  suivi::NouvelleListe<Ftiers>(ctx)->ouvrir();
 }
 
 void OuvrirRemiseEnBanque(ContexteApplication& ctx) {
@@ -572,30 +563,19 @@ void OuvrirRemiseEnBanque(ContexteApplication& ctx) {
     return;
   }
   if (AuPremierPlan<Selreb>(QStringLiteral("selreb"))) return;
-  auto* s = new suivi::ServicesProgramme(ctx);
-  auto* w = new Selreb(ctx, s->liste);
-  s->attacher(w);
-  w->setAttribute(Qt::WA_DeleteOnClose);
+  auto* w = suivi::NouvelleListe<Selreb>(ctx);
   w->show();
   if (!w->charger()) w->close();
 }
 
 void OuvrirEtatRecettes(ContexteApplication& ctx) {
   if (AuPremierPlan<FEtatRecettes>(QStringLiteral("FETATRECETTES"))) return;
-  auto* s = new suivi::ServicesProgramme(ctx);
-  auto* w = new FEtatRecettes(ctx, s->liste);
-  s->attacher(w);
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->ouvrir();
+  suivi::NouvelleListe<FEtatRecettes>(ctx)->ouvrir();
 }
 
 void OuvrirStatistiquesActes(ContexteApplication& ctx) {
   if (AuPremierPlan<FStatActes>(QStringLiteral("fstatactes"))) return;
-  auto* s = new suivi::ServicesProgramme(ctx);
-  auto* w = new FStatActes(ctx, s->liste);
-  s->attacher(w);
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->ouvrir();
+  suivi::NouvelleListe<FStatActes>(ctx)->ouvrir();
 }
 
 }  // namespace velorand::argent

@@ -311,30 +311,21 @@ QWidget* FenetreOuverte(const QString& nom, bool moderetoursrsp) {
 
 }  // namespace
 
+bool AuPremierPlan(QWidget* ouverte) {
+  if (!ouverte) return false;
+  ouverte->raise();
+  ouverte->activateWindow();
+  return true;
+}
+
 void OuvrirRetoursReglements(ContexteApplication& ctx) {
-  if (QWidget* w = FenetreOuverte(QStringLiteral("fretrsp"), false)) {
-    w->raise();
-    w->activateWindow();
-    return;
-  }
-  auto* services = new ServicesProgramme(ctx);
-  auto* w = new Fretrsp(ctx, services->liste);
-  services->attacher(w);
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->ouvrir();
+  if (AuPremierPlan(FenetreOuverte(QStringLiteral("fretrsp"), false))) return;
+  NouvelleListe<Fretrsp>(ctx)->ouvrir();
 }
 
 void OuvrirRetoursFeuilles(ContexteApplication& ctx) {
-  if (QWidget* w = FenetreOuverte(QStringLiteral("fretours"), false)) {
-    w->raise();
-    w->activateWindow();
-    return;
-  }
-  auto* services = new ServicesProgramme(ctx);
-  auto* w = new Fretours(ctx, services->liste, {});
-  services->attacher(w);
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  w->ouvrir();
+  if (AuPremierPlan(FenetreOuverte(QStringLiteral("fretours"), false))) return;
+  NouvelleListe<Fretours>(ctx, Fretours::Mode{})->ouvrir();
 }
 
 }  // namespace velorand::suivi

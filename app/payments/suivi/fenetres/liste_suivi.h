@@ -85,6 +85,20 @@ class ServicesProgramme : public QObject {
   ServicesListe liste{impression, visionneuse};
 };
 
+// A list window of the main menu over the program's services, which go with it;
+// deleted when closed.
+template <typename F, typename... Arguments>
+F* NouvelleListe(ContexteApplication& ctx, Arguments&&... arguments) {
+  auto* services = new ServicesProgramme(ctx);
+  auto* w = new F(ctx, services->liste, std::forward<Arguments>(arguments)...);
+  services->attacher(w);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  return w;
+}
+
+// Brings an open window to the front; false when there is none.
+bool AuPremierPlan(QWidget* ouverte);
+
 // Opens an RSP file: in the outside viewer when [retoursrsp] visionneuse of
 // the main INI names an existing program (started with the file as its one
 // argument), else in the program's viewer. Nothing when the file is gone.
