@@ -2,6 +2,8 @@
 
 #include "common/erreur.h"
 
+#include <algorithm>
+
 namespace velorand {
 namespace {
 
@@ -10,13 +12,14 @@ const QByteArray kMarqueur("<#F>");
 // The number that starts the text: leading blanks, an optional sign, digits.
 // Only the first six characters count, as the group number takes six digits.
 int32_t lireType(const QByteArray& texte) {
-  const QByteArray tete = texte.left(6);
+  const qsizetype n = std::min<qsizetype>(texte.size(), 6);
+  const char* tete = texte.constData();
   qsizetype i = 0;
-  while (i < tete.size() && tete[i] == ' ') ++i;
+  while (i < n && tete[i] == ' ') ++i;
   bool negatif = false;
-  if (i < tete.size() && (tete[i] == '-' || tete[i] == '+')) negatif = tete[i++] == '-';
+  if (i < n && (tete[i] == '-' || tete[i] == '+')) negatif = tete[i++] == '-';
   int64_t valeur = 0;
-  while (i < tete.size() && tete[i] >= '0' && tete[i] <= '9') valeur = valeur * 10 + (tete[i++] - '0');
+  while (i < n && tete[i] >= '0' && tete[i] <= '9') valeur = valeur * 10 + (tete[i++] - '0');
   return static_cast<int32_t>(negatif ? -valeur : valeur);
 }
 
@@ -37,19 +40,21 @@ QByteArray FormateTypeGroupe(qint64 type) {
 }
 
 SSVbloc DecoupeBufferSSV(const QByteArray& texte) {
-  SSVbloc bloc;
-  bloc.typegroupe = lireType(texte);
+  const int32_t type = lireType(texte);
   qsizetype courant = texte.indexOf(kMarqueur);
-  if (courant < 0) return bloc;
-  bloc.champ.clear();
+  if (courant < 0) return SSVbloc{.typegroupe = type};
+  // The fields counted first: the list is made once at its size.
+  QList<QByteArray> champs;
+  champs.reserve(std::max<qsizetype>(texte.count(kMarqueur) - 1, 1));
   for (;;) {
     const qsizetype suivant = texte.indexOf(kMarqueur, courant + kMarqueur.size());
     if (suivant < 0) break;
-    bloc.champ.append(texte.mid(courant + kMarqueur.size(), suivant - courant - kMarqueur.size()));
+    champs.append(texte.mid(courant + kMarqueur.size(), suivant - courant - kMarqueur.size()));
     courant = suivant;
   }
-  bloc.nbchamps = static_cast<int32_t>(bloc.champ.size());
-  if (bloc.champ.isEmpty()) bloc.champ.append(QByteArray());
+  const auto nombre = static_cast<int32_t>(champs.size());
+  if (champs.isEmpty()) champs.append(QByteArray());
+  SSVbloc bloc{.typegroupe = type, .champ = std::move(champs), .nbchamps = nombre};
 
   // Card groups come with padded names and a NIR without its leading zero.
   switch (bloc.typegroupe) {
