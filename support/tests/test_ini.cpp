@@ -323,6 +323,36 @@ TEST_P(IniChange, IsTakenByTheNextRead) {
   std::filesystem::current_path(cwd);
 }
 
+// A caller that keeps what it drew from the file is told of the same change
+// at its next call, and of none while the file stays as it was.
+TEST_P(IniChange, IsToldToAFollowerAtItsNextCall) {
+  const auto& [c, relative] = GetParam();
+  TempWorkspace ws;
+  const std::string dir = ws.path("etc");
+  const std::string abs = dir + "/suivi.ini";
+  writeFile(abs, "[Options]\nAffichageBlocsSSV=1\n");
+  writeFile(dir + "/voisin.ini", "[Options]\nCle=1\n");
+  const auto old = std::filesystem::last_write_time(abs) - std::chrono::seconds(10);
+  std::filesystem::last_write_time(abs, old);
+  std::this_thread::sleep_for(std::chrono::milliseconds(relative ? 2100 : 0));
+  const std::string cwd = std::filesystem::current_path();
+  if (relative) std::filesystem::current_path(dir);
+  const std::string f = relative ? "suivi.ini" : abs;
+  ini::Follower suivi;
+  EXPECT_TRUE(suivi.changed(f));
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(suivi.changed(f));
+  // Another file of the folder read and changed: nothing to tell.
+  EXPECT_EQ(ini::readInt(dir + "/voisin.ini", "Options", "Cle", 9), 1);
+  ASSERT_TRUE(ini::writeString(dir + "/voisin.ini", "Options", "Cle", "2"));
+  EXPECT_EQ(ini::readInt(dir + "/voisin.ini", "Options", "Cle", 9), 2);
+  EXPECT_FALSE(suivi.changed(f));
+  c.change(abs);
+  EXPECT_TRUE(suivi.changed(f));
+  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), c.expected);
+  std::filesystem::current_path(cwd);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniChange,
     ::testing::Combine(
@@ -382,6 +412,9 @@ TEST(Ini, UnProcessusFilsVoitLesChangements) {
   const std::string f = ws.path("etc/fils.ini");
   writeFile(f, "[Options]\nCle=1\n");
   EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 1);
+  ini::Follower suivi;
+  EXPECT_TRUE(suivi.changed(f));
+  EXPECT_FALSE(suivi.changed(f));
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -393,6 +426,7 @@ TEST(Ini, UnProcessusFilsVoitLesChangements) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(suivi.changed(f));
   EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 2);
   ASSERT_TRUE(ini::writeString(f, "Options", "Cle", "3"));
   EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 3);
