@@ -298,6 +298,19 @@ void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class IniChange : public ::testing::TestWithParam<std::tuple<ChangeCase, bool>> {};
 
+// Writes `abs` (AffichageBlocsSSV=1), settled: times two seconds old, so that
+// the stat comparison keeps it too. The path to read it by: relative, from its
+// folder made the current one.
+std::string FichierSuivi(const std::string& abs, bool relative) {
+  writeFile(abs, "[Options]\nAffichageBlocsSSV=1\n");
+  const auto old = std::filesystem::last_write_time(abs) - std::chrono::seconds(10);
+  std::filesystem::last_write_time(abs, old);
+  if (!relative) return abs;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  std::filesystem::current_path(std::filesystem::path(abs).parent_path());
+  return std::filesystem::path(abs).filename().string();
+}
+
 }  // namespace
 
 // A settled file kept between reads: a change made right before a read is
@@ -306,16 +319,9 @@ class IniChange : public ::testing::TestWithParam<std::tuple<ChangeCase, bool>> 
 TEST_P(IniChange, IsTakenByTheNextRead) {
   const auto& [c, relative] = GetParam();
   TempWorkspace ws;
-  const std::string dir = ws.path("etc");
-  const std::string abs = dir + "/suivi.ini";
-  writeFile(abs, "[Options]\nAffichageBlocsSSV=1\n");
-  // Settled: times two seconds old, so that the stat comparison keeps it too.
-  const auto old = std::filesystem::last_write_time(abs) - std::chrono::seconds(10);
-  std::filesystem::last_write_time(abs, old);
-  std::this_thread::sleep_for(std::chrono::milliseconds(relative ? 2100 : 0));
+  const std::string abs = ws.path("etc/suivi.ini");
   const std::string cwd = std::filesystem::current_path();
-  if (relative) std::filesystem::current_path(dir);
-  const std::string f = relative ? "suivi.ini" : abs;
+  const std::string f = FichierSuivi(abs, relative);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 1);
   c.change(abs);
   EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), c.expected);
@@ -330,14 +336,9 @@ TEST_P(IniChange, IsToldToAFollowerAtItsNextCall) {
   TempWorkspace ws;
   const std::string dir = ws.path("etc");
   const std::string abs = dir + "/suivi.ini";
-  writeFile(abs, "[Options]\nAffichageBlocsSSV=1\n");
   writeFile(dir + "/voisin.ini", "[Options]\nCle=1\n");
-  const auto old = std::filesystem::last_write_time(abs) - std::chrono::seconds(10);
-  std::filesystem::last_write_time(abs, old);
-  std::this_thread::sleep_for(std::chrono::milliseconds(relative ? 2100 : 0));
   const std::string cwd = std::filesystem::current_path();
-  if (relative) std::filesystem::current_path(dir);
-  const std::string f = relative ? "suivi.ini" : abs;
+  const std::string f = FichierSuivi(abs, relative);
   ini::Follower suivi;
   EXPECT_TRUE(suivi.changed(f));
   EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 1);
