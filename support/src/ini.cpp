@@ -426,6 +426,11 @@ std::shared_ptr<const Profile> lire(const std::string& file) { return cache().pr
 std::shared_ptr<const void> reading(const std::string& file) { return lire(file); }
 
 bool Follower::changed(const std::string& file) {
+  if (file != file_) {
+    // Another file: nothing drawn from the last one holds.
+    *this = Follower();
+    file_ = file;
+  }
   if (cache().marqueValide(mark_)) return false;
   std::shared_ptr<const void> lecture = cache().profilMarque(file, mark_);
   const bool autre = lecture != reading_;

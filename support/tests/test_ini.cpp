@@ -348,6 +348,9 @@ TEST_P(IniChange, IsToldToAFollowerAtItsNextCall) {
   ASSERT_TRUE(ini::writeString(dir + "/voisin.ini", "Options", "Cle", "2"));
   EXPECT_EQ(ini::readInt(dir + "/voisin.ini", "Options", "Cle", 9), 2);
   EXPECT_FALSE(suivi.changed(f));
+  EXPECT_TRUE(suivi.changed(dir + "/voisin.ini"));  // another file
+  EXPECT_TRUE(suivi.changed(f));
+  EXPECT_FALSE(suivi.changed(f));
   c.change(abs);
   EXPECT_TRUE(suivi.changed(f));
   EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), c.expected);

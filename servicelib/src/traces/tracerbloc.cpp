@@ -80,10 +80,7 @@ bool TraceBlocsActive() {
   static velorand::ini::Follower suivi;
   static bool active = false;
   std::lock_guard<std::mutex> verrou(mutex);
-  if (!placement.Inchangee()) {
-    fichier = FichierParametres();
-    suivi = velorand::ini::Follower();
-  }
+  if (!placement.Inchangee()) fichier = FichierParametres();
   // Read after the reading was taken: a change in between gives a later
   // value, and the next call another reading, so it is read again.
   if (suivi.changed(fichier))

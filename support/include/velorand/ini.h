@@ -43,11 +43,12 @@ std::shared_ptr<const void> reading(const std::string& file);
 // Not shared between threads without a lock.
 class Follower {
  public:
-  // True at the first call and whenever the file may have changed since the
-  // last one (a reading may also be given again after other files changed).
+  // True at the first call, at a call for another file than the last one,
+  // and whenever the file may have changed since the last call.
   bool changed(const std::string& file);
 
  private:
+  std::string file_;
   std::shared_ptr<const void> reading_;
   std::uint64_t mark_ = 0;
 };
