@@ -2,6 +2,10 @@
 
 #include "common/erreur.h"
 
+#include <QVarLengthArray>
+
+#include <string.h>
+
 #include <algorithm>
 
 namespace velorand {
@@ -41,16 +45,22 @@ QByteArray FormateTypeGroupe(qint64 type) {
 
 SSVbloc DecoupeBufferSSV(const QByteArray& texte) {
   const int32_t type = lireType(texte);
-  qsizetype courant = texte.indexOf(kMarqueur);
-  if (courant < 0) return SSVbloc{.typegroupe = type};
-  // The fields counted first: the list is made once at its size.
+  // The markers found in one pass, then the list made once at its size.
+  QVarLengthArray<qsizetype, 64> marques;
+  const char* const debut = texte.constData();
+  const char* const fin = debut + texte.size();
+  for (const char* p = debut; fin - p >= kMarqueur.size();) {
+    const void* m = ::memmem(p, static_cast<size_t>(fin - p), kMarqueur.constData(), kMarqueur.size());
+    if (!m) break;
+    marques.append(static_cast<const char*>(m) - debut);
+    p = static_cast<const char*>(m) + kMarqueur.size();
+  }
+  if (marques.isEmpty()) return SSVbloc{.typegroupe = type};
   QList<QByteArray> champs;
-  champs.reserve(std::max<qsizetype>(texte.count(kMarqueur) - 1, 1));
-  for (;;) {
-    const qsizetype suivant = texte.indexOf(kMarqueur, courant + kMarqueur.size());
-    if (suivant < 0) break;
-    champs.append(texte.mid(courant + kMarqueur.size(), suivant - courant - kMarqueur.size()));
-    courant = suivant;
+  champs.reserve(std::max<qsizetype>(marques.size() - 1, 1));
+  for (qsizetype i = 1; i < marques.size(); ++i) {
+    const qsizetype a = marques[i - 1] + kMarqueur.size();
+    champs.append(texte.mid(a, marques[i] - a));
   }
   const auto nombre = static_cast<int32_t>(champs.size());
   if (champs.isEmpty()) champs.append(QByteArray());
