@@ -444,25 +444,16 @@ std::optional<std::string> contents(const std::string& file) {
   return lu->original;
 }
 
-std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key) {
-  const auto lu = lire(file);
-  const Profile& p = *lu;
+namespace {
+
+std::optional<std::string> findIn(const Profile& p, const std::string& section, const std::string& key) {
   if (!p.loaded) return std::nullopt;
   const long i = p.findKey(section, key);
   if (i < 0) return std::nullopt;
   return p.value(i);
 }
 
-std::string readString(const std::string& file, const std::string& section, const std::string& key,
-                       const std::string& def, std::size_t maxLen) {
-  auto v = find(file, section, key);
-  std::string r = v ? trim(*v) : def;
-  if (maxLen > 0 && r.size() > maxLen) r.resize(maxLen);
-  return r;
-}
-
-long readInt(const std::string& file, const std::string& section, const std::string& key, long def) {
-  auto v = find(file, section, key);
+long intOf(const std::optional<std::string>& v, long def) {
   if (!v) return def;
   const std::string t = trim(*v);
   if (t.empty()) return def;
@@ -475,6 +466,29 @@ long readInt(const std::string& file, const std::string& section, const std::str
     n = n * 10 + (t[i] - '0');
   }
   return negative ? -n : n;
+}
+
+}  // namespace
+
+std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key) {
+  return findIn(*lire(file), section, key);
+}
+
+std::string readString(const std::string& file, const std::string& section, const std::string& key,
+                       const std::string& def, std::size_t maxLen) {
+  auto v = find(file, section, key);
+  std::string r = v ? trim(*v) : def;
+  if (maxLen > 0 && r.size() > maxLen) r.resize(maxLen);
+  return r;
+}
+
+long readInt(const std::string& file, const std::string& section, const std::string& key, long def) {
+  return intOf(find(file, section, key), def);
+}
+
+long Follower::readInt(const std::string& section, const std::string& key, long def) const {
+  if (!reading_) return def;
+  return intOf(findIn(*static_cast<const Profile*>(reading_.get()), section, key), def);
 }
 
 std::vector<std::string> sections(const std::string& file) {

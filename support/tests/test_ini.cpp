@@ -340,8 +340,9 @@ TEST_P(IniChange, IsToldToAFollowerAtItsNextCall) {
   const std::string cwd = std::filesystem::current_path();
   const std::string f = FichierSuivi(abs, relative);
   ini::Follower suivi;
+  EXPECT_EQ(suivi.readInt("Options", "AffichageBlocsSSV", 9), 9);  // nothing read yet
   EXPECT_TRUE(suivi.changed(f));
-  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 1);
+  EXPECT_EQ(suivi.readInt("Options", "AffichageBlocsSSV", 9), 1);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(suivi.changed(f));
   // Another file of the folder read and changed: nothing to tell.
   EXPECT_EQ(ini::readInt(dir + "/voisin.ini", "Options", "Cle", 9), 1);
@@ -353,7 +354,7 @@ TEST_P(IniChange, IsToldToAFollowerAtItsNextCall) {
   EXPECT_FALSE(suivi.changed(f));
   c.change(abs);
   EXPECT_TRUE(suivi.changed(f));
-  EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), c.expected);
+  EXPECT_EQ(suivi.readInt("Options", "AffichageBlocsSSV", 9), c.expected);
   std::filesystem::current_path(cwd);
 }
 

@@ -81,10 +81,8 @@ bool TraceBlocsActive() {
   static bool active = false;
   std::lock_guard<std::mutex> verrou(mutex);
   if (!placement.Inchangee()) fichier = FichierParametres();
-  // Read after the reading was taken: a change in between gives a later
-  // value, and the next call another reading, so it is read again.
-  if (suivi.changed(fichier))
-    active = velorand::ini::readInt(fichier, SectionOptions, "AffichageBlocsSSV", 0) != 0;
+  // The value comes from the reading taken at this call.
+  if (suivi.changed(fichier)) active = suivi.readInt(SectionOptions, "AffichageBlocsSSV", 0) != 0;
   return active;
 }
 

@@ -46,6 +46,8 @@ class Follower {
   // True at the first call, at a call for another file than the last one,
   // and whenever the file may have changed since the last call.
   bool changed(const std::string& file);
+  // As ini::readInt, from the reading the last call of changed() took.
+  long readInt(const std::string& section, const std::string& key, long def) const;
 
  private:
   std::string file_;
