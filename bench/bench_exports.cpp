@@ -7,6 +7,11 @@
 //   DatablocVersVB:    ORVOSV_DATABLOC_ChargerBufferSSV then
 //                      ORVOSV_DATABLOC_RecupererBufferVB, for each group;
 //   DatablocVersVB_C:  the same texts written by a plain C conversion;
+//   *_Plancher:        the plain C conversion plus one empty read of an inotify
+//                      queue per trace the export makes (one a group for
+//                      DatablocVersSSV, two for DatablocVersVB: the load and the
+//                      text both trace): the floor left by reading the settings
+//                      at every trace;
 //   CompleterFSE:      ORVOSV_CommencerFSE and one ORVOSV_CompleterFSE per group;
 //   RecupererGroupes:  the 10 000 output groups of an operation fetched and split
 //                      through the program's binding (RecupererStructures);
@@ -21,6 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +159,13 @@ Jeu Construire() {
 }
 
 Jeu* g_jeu = nullptr;
+int g_file = -1;  // an inotify queue on a folder nothing changes
+
+// One read of the queue, as a trace's check of its settings makes; it finds nothing.
+void LireFile() {
+  alignas(inotify_event) char tampon[4096];
+  if (::read(g_file, tampon, sizeof tampon) >= 0) Arreter("file inotify non vide");
+}
 velorand::BibliothequeSV* g_sv = nullptr;
 
 // The exports, from the library the binding loaded.
@@ -185,19 +199,25 @@ void DatablocVersSSV(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
 }
 
-void DatablocVersSSV_C(benchmark::State& state) {
+// The plain conversion, with `lectures` reads of the queue a group.
+void ConversionSSV_C(benchmark::State& state, int lectures) {
   const Jeu& j = *g_jeu;
   std::string sortie(j.zone.size() + 4096, '\0');
   size_t total = 0;
   for (auto _ : state) {
     total = 0;
-    for (const Groupe& g : j.groupes)
+    for (const Groupe& g : j.groupes) {
+      for (int i = 0; i < lectures; ++i) LireFile();
       total += GroupeVersSSV_C(g, reinterpret_cast<unsigned char*>(sortie.data()) + total);
+    }
     benchmark::DoNotOptimize(sortie.data());
   }
   if (total != j.zone.size() || std::memcmp(sortie.data(), j.zone.data(), total) != 0) Arreter("octets C différents");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
 }
+
+void DatablocVersSSV_C(benchmark::State& state) { ConversionSSV_C(state, 0); }
+void DatablocVersSSV_Plancher(benchmark::State& state) { ConversionSSV_C(state, 1); }
 
 void DatablocVersVB(benchmark::State& state) {
   const Jeu& j = *g_jeu;
@@ -220,20 +240,25 @@ void DatablocVersVB(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
 }
 
-void DatablocVersVB_C(benchmark::State& state) {
+void ConversionVB_C(benchmark::State& state, int lectures) {
   const Jeu& j = *g_jeu;
   std::string sortie(j.texteContigu.size() + 4096, '\0');
   size_t total = 0;
   for (auto _ : state) {
     total = 0;
-    for (const std::string& o : j.octets)
+    for (const std::string& o : j.octets) {
+      for (int i = 0; i < lectures; ++i) LireFile();
       total += SSVVersVB_C(reinterpret_cast<const unsigned char*>(o.data()), o.size(), sortie.data() + total) + 1;
+    }
     benchmark::DoNotOptimize(sortie.data());
   }
   if (total != j.texteContigu.size() || std::memcmp(sortie.data(), j.texteContigu.data(), total) != 0)
     Arreter("textes C différents");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
 }
+
+void DatablocVersVB_C(benchmark::State& state) { ConversionVB_C(state, 0); }
+void DatablocVersVB_Plancher(benchmark::State& state) { ConversionVB_C(state, 2); }
 
 void CompleterFSE(benchmark::State& state) {
   const Jeu& j = *g_jeu;
@@ -261,7 +286,10 @@ void RecupererGroupes(benchmark::State& state) {
   if (const int r = sv.ORVOSV_TLA_TraduireFSE(); r != 0) Arreter("ORVOSV_TLA_TraduireFSE : " + std::to_string(r));
   QList<velorand::SSVbloc> groupes;
   for (auto _ : state) {
-    groupes.clear();
+    // The list of the run before is let go off the clock: the fetch is measured.
+    state.PauseTiming();
+    groupes = QList<velorand::SSVbloc>();
+    state.ResumeTiming();
     if (velorand::RecupererStructures(sv, velorand::tailles::Groupes, groupes) != 0) Arreter("groupes refusés");
     benchmark::DoNotOptimize(groupes.data());
   }
@@ -290,8 +318,10 @@ void Copie(benchmark::State& state) {
 
 BENCHMARK(DatablocVersSSV)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DatablocVersSSV_C)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DatablocVersSSV_Plancher)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DatablocVersVB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DatablocVersVB_C)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DatablocVersVB_Plancher)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CompleterFSE)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RecupererGroupes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Copie)->Unit(benchmark::kMicrosecond);
@@ -307,11 +337,16 @@ int main(int argc, char** argv) {
   if (const int r = sv.ORVOSV_InitLIB(); r != 0) Arreter("ORVOSV_InitLIB : " + std::to_string(r));
   Jeu jeu = Construire();
   g_jeu = &jeu;
+  velorand::testing::writeFile(espace.path("calme/.garde"), "");
+  g_file = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (g_file < 0 || ::inotify_add_watch(g_file, espace.path("calme").c_str(), IN_MODIFY | IN_CREATE | IN_DELETE) < 0)
+    Arreter("file inotify impossible");
   g_sv = &sv;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   sv.ORVOSV_TermLIB();
+  ::close(g_file);
   return 0;
 }

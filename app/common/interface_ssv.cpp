@@ -2,6 +2,12 @@
 
 #include "common/erreur.h"
 
+#include <QVarLengthArray>
+
+#include <string.h>
+
+#include <algorithm>
+
 namespace velorand {
 namespace {
 
@@ -10,13 +16,14 @@ const QByteArray kMarqueur("<#F>");
 // The number that starts the text: leading blanks, an optional sign, digits.
 // Only the first six characters count, as the group number takes six digits.
 int32_t lireType(const QByteArray& texte) {
-  const QByteArray tete = texte.left(6);
+  const qsizetype n = std::min<qsizetype>(texte.size(), 6);
+  const char* tete = texte.constData();
   qsizetype i = 0;
-  while (i < tete.size() && tete[i] == ' ') ++i;
+  while (i < n && tete[i] == ' ') ++i;
   bool negatif = false;
-  if (i < tete.size() && (tete[i] == '-' || tete[i] == '+')) negatif = tete[i++] == '-';
+  if (i < n && (tete[i] == '-' || tete[i] == '+')) negatif = tete[i++] == '-';
   int64_t valeur = 0;
-  while (i < tete.size() && tete[i] >= '0' && tete[i] <= '9') valeur = valeur * 10 + (tete[i++] - '0');
+  while (i < n && tete[i] >= '0' && tete[i] <= '9') valeur = valeur * 10 + (tete[i++] - '0');
   return static_cast<int32_t>(negatif ? -valeur : valeur);
 }
 
@@ -37,19 +44,27 @@ QByteArray FormateTypeGroupe(qint64 type) {
 }
 
 SSVbloc DecoupeBufferSSV(const QByteArray& texte) {
-  SSVbloc bloc;
-  bloc.typegroupe = lireType(texte);
-  qsizetype courant = texte.indexOf(kMarqueur);
-  if (courant < 0) return bloc;
-  bloc.champ.clear();
-  for (;;) {
-    const qsizetype suivant = texte.indexOf(kMarqueur, courant + kMarqueur.size());
-    if (suivant < 0) break;
-    bloc.champ.append(texte.mid(courant + kMarqueur.size(), suivant - courant - kMarqueur.size()));
-    courant = suivant;
+  const int32_t type = lireType(texte);
+  // The markers found in one pass, then the list made once at its size.
+  QVarLengthArray<qsizetype, 64> marques;
+  const char* const debut = texte.constData();
+  const char* const fin = debut + texte.size();
+  for (const char* p = debut; fin - p >= kMarqueur.size();) {
+    const void* m = ::memmem(p, static_cast<size_t>(fin - p), kMarqueur.constData(), kMarqueur.size());
+    if (!m) break;
+    marques.append(static_cast<const char*>(m) - debut);
+    p = static_cast<const char*>(m) + kMarqueur.size();
   }
-  bloc.nbchamps = static_cast<int32_t>(bloc.champ.size());
-  if (bloc.champ.isEmpty()) bloc.champ.append(QByteArray());
+  if (marques.isEmpty()) return SSVbloc{.typegroupe = type};
+  QList<QByteArray> champs;
+  champs.reserve(std::max<qsizetype>(marques.size() - 1, 1));
+  for (qsizetype i = 1; i < marques.size(); ++i) {
+    const qsizetype a = marques[i - 1] + kMarqueur.size();
+    champs.append(texte.mid(a, marques[i] - a));
+  }
+  const auto nombre = static_cast<int32_t>(champs.size());
+  if (champs.isEmpty()) champs.append(QByteArray());
+  SSVbloc bloc{.typegroupe = type, .champ = std::move(champs), .nbchamps = nombre};
 
   // Card groups come with padded names and a NIR without its leading zero.
   switch (bloc.typegroupe) {

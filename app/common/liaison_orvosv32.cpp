@@ -7,11 +7,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 namespace velorand {
 namespace {
@@ -449,21 +451,16 @@ namespace {
 // byte that is not a blank (the text's closing NUL), 0 when none. The text
 // itself may hold NUL bytes, so the end is found from the blanks after it.
 qsizetype FinEcrite(const char* tampon, qsizetype taille) {
-  // 128 bytes at a time from the end while they are all blanks (words
-  // compared at once, no call), then byte by byte in the last block.
-  constexpr uint64_t Blancs = 0x2020202020202020ULL;
-  constexpr qsizetype Bloc = 128;
+  // Compared with blanks from the end, a page then a line at a time (the C
+  // library's compare, many bytes per step), then byte by byte.
+  static const auto blancs = [] {
+    std::array<char, 4096> b;
+    b.fill(' ');
+    return b;
+  }();
   qsizetype fin = taille;
-  while (fin >= Bloc) {
-    uint64_t difference = 0;
-    for (qsizetype i = 0; i < Bloc; i += 8) {
-      uint64_t mot;
-      std::memcpy(&mot, tampon + fin - Bloc + i, 8);
-      difference |= mot ^ Blancs;
-    }
-    if (difference != 0) break;
-    fin -= Bloc;
-  }
+  while (fin >= 4096 && std::memcmp(tampon + fin - 4096, blancs.data(), 4096) == 0) fin -= 4096;
+  while (fin >= 64 && std::memcmp(tampon + fin - 64, blancs.data(), 64) == 0) fin -= 64;
   while (fin > 0 && tampon[fin - 1] == ' ') --fin;
   return fin;
 }
@@ -471,20 +468,35 @@ qsizetype FinEcrite(const char* tampon, qsizetype taille) {
 
 int RecupererStructures(BibliothequeSV& sv, int taille, QList<SSVbloc>& groupes) {
   // One buffer of blanks for every group, blanked again after each text, and
-  // each text split from its own bytes only, not to the buffer's end.
+  // each text split from its own bytes only, not to the buffer's end. The
+  // buffer stays with the thread for its next fetch: all blanks between two
+  // fetches, whatever ends one.
+  thread_local std::vector<char> tampon;
   const qsizetype n = std::max(taille, 0);
-  QByteArray tampon(n + 1, ' ');
-  tampon[n] = '\0';
-  char* p = tampon.data();
+  if (tampon.size() < static_cast<size_t>(n) + 1) tampon.assign(static_cast<size_t>(n) + 1, ' ');
+  char* const p = tampon.data();
+  struct Blanchir {
+    char* p;
+    qsizetype fin = 0;
+    qsizetype n;
+    ~Blanchir() {
+      std::memset(p, ' ', static_cast<size_t>(fin));
+      p[n] = ' ';
+    }
+  };
   for (int index = 0; index < std::numeric_limits<int>::max(); ++index) {
+    // Every byte up to the last one that is not a blank is blanked again
+    // (all of them if the call does not come back).
+    Blanchir blanchir{p, n, n};
+    p[n] = '\0';  // where the NUL of a text of n characters falls
     const int resultat = sv.ORVOSV_RecupStruct(index, p, taille);
-    const qsizetype fin = std::min(FinEcrite(p, n), n);
+    blanchir.fin = std::min(FinEcrite(p, n), n);
     if (resultat == ORVOSV_ERR_STRUCTURE_ABSENTE) return 0;
     if (resultat < 0) return resultat;
     // The closing NUL is not part of the text.
+    const qsizetype fin = blanchir.fin;
     const qsizetype texte = fin > 0 && p[fin - 1] == '\0' ? fin - 1 : fin;
     groupes.append(DecoupeBufferSSV(QByteArray::fromRawData(p, texte)));
-    std::memset(p, ' ', static_cast<size_t>(fin));
   }
   return 0;
 }

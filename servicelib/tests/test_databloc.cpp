@@ -124,6 +124,48 @@ TEST_F(Databloc, TraceSettingFollowsTheWorkspaceOfTheCall) {
   EXPECT_EQ(Journal().size(), 2 * une);
 }
 
+// Without VELORAND_WORKSPACE the next variable places the workspace, and its
+// change between two calls is followed too; a later one never counts while an
+// earlier one is set.
+TEST_F(Databloc, TraceSettingFollowsTheVariableThatPlacesTheWorkspace) {
+  char buffer[64];
+  Creer105();
+  Options("AffichageBlocsSSV=1\nFichierSeul=1\n");
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string xdgAvant = xdg ? xdg : "";
+  const bool xdgPresent = xdg != nullptr;
+  const auto tracer = [&] { EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11); };
+  tracer();
+  const size_t une = Journal().size();
+  ASSERT_GT(une, 0u);
+  {
+    velorand::testing::TempWorkspace autre;  // restores VELORAND_WORKSPACE when it goes
+    const std::string ini = autre.path("velorand/etc/orvosv32.ini");
+    const std::string journal = autre.path("velorand/log/ORVOsv32.log");
+    velorand::testing::writeFile(ini, "[Options]\nAffichageBlocsSSV=1\nFichierSeul=1\n");
+    std::filesystem::create_directories(autre.path("velorand/log"));
+    setenv("XDG_DATA_HOME", autre.root().c_str(), 1);
+    setenv("VELORAND_WORKSPACE", ws_.root().c_str(), 1);
+    tracer();  // VELORAND_WORKSPACE comes first
+    EXPECT_EQ(Journal().size(), 2 * une);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    unsetenv("VELORAND_WORKSPACE");
+    tracer();
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    velorand::testing::writeFile(ini, "[Options]\nAffichageBlocsSSV=0\n");
+    std::filesystem::remove(journal);
+    tracer();
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    setenv("VELORAND_WORKSPACE", ws_.root().c_str(), 1);
+    tracer();
+    EXPECT_EQ(Journal().size(), 3 * une);
+  }
+  if (xdgPresent)
+    setenv("XDG_DATA_HOME", xdgAvant.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}
+
 // A failed allocation inside an export comes back as a code; it never ends
 // the host program. Shown in a child process whose address space is capped
 // just above what it already uses.

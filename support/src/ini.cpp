@@ -239,6 +239,27 @@ class CacheLectures {
     return profilParStat(file);
   }
 
+  // True while the mark a caller took with profilMarque stands: no entry
+  // was kept or forgotten since, so the one it was taken for holds the same
+  // reading. One read of the watch queue.
+  bool marqueValide(uint64_t marque) {
+    std::lock_guard<std::mutex> verrou(mutex_);
+    preparer();
+    vider();
+    return marque != 0 && marque == generation_;
+  }
+
+  // The file's reading, as profil gives it, and in `marque` the mark that
+  // stands while it holds (0 when it is not kept by a watch).
+  std::shared_ptr<const Profile> profilMarque(const std::string& file, uint64_t& marque) {
+    auto lecture = profil(file);
+    std::lock_guard<std::mutex> verrou(mutex_);
+    auto it = entrees_.find(file);
+    const bool garde = it != entrees_.end() && it->second.surveille && it->second.profil == lecture;
+    marque = garde ? generation_ : 0;
+    return lecture;
+  }
+
  private:
   struct Entree {
     struct stat st;
@@ -269,8 +290,9 @@ class CacheLectures {
   }
 
   void garder(const std::string& file, Entree e) {
-    if (entrees_.size() >= 32 && entrees_.find(file) == entrees_.end()) entrees_.clear();
+    if (entrees_.size() >= 32 && entrees_.find(file) == entrees_.end()) oublierTout();
     entrees_[file] = std::move(e);
+    ++generation_;
   }
 
   // The watch queue, made at the first read (and again in a child process:
@@ -282,7 +304,7 @@ class CacheLectures {
       fd_ = -1;
       essaye_ = false;
       dossiers_.clear();
-      entrees_.clear();
+      oublierTout();
     }
     if (essaye_) return;
     essaye_ = true;
@@ -358,18 +380,23 @@ class CacheLectures {
       const std::string& f = it->first;
       const bool meme = it->second.wd == wd && f.size() > l && f[f.size() - l - 1] == '/' &&
                         f.compare(f.size() - l, l, nom) == 0;
+      if (meme) ++generation_;
       it = meme ? entrees_.erase(it) : std::next(it);
     }
   }
 
   void oublierDossier(int wd) {
+    ++generation_;
     for (auto it = entrees_.begin(); it != entrees_.end();) it = it->second.wd == wd ? entrees_.erase(it) : std::next(it);
     for (auto it = dossiers_.begin(); it != dossiers_.end();) it = it->second == wd ? dossiers_.erase(it) : std::next(it);
     ::inotify_rm_watch(fd_, wd);  // a moved folder's watch would go on reporting it
   }
 
   // Events were lost: no entry is trusted.
-  void oublierTout() { entrees_.clear(); }
+  void oublierTout() {
+    entrees_.clear();
+    ++generation_;
+  }
 
   static void apresFourche() { fourche_ = true; }
 
@@ -385,15 +412,31 @@ class CacheLectures {
   int fd_ = -1;
   bool essaye_ = false;
   uint64_t evenements_ = 0;  // reads of the queue that brought events
+  uint64_t generation_ = 1;  // moved on whenever an entry is kept or forgotten; never 0
   static inline bool fourche_ = false;
 };
 
-std::shared_ptr<const Profile> lire(const std::string& file) {
-  static CacheLectures cache;
-  return cache.profil(file);
+CacheLectures& cache() {
+  static CacheLectures c;
+  return c;
 }
 
+std::shared_ptr<const Profile> lire(const std::string& file) { return cache().profil(file); }
+
 std::shared_ptr<const void> reading(const std::string& file) { return lire(file); }
+
+bool Follower::changed(const std::string& file) {
+  if (file != file_) {
+    // Another file: nothing drawn from the last one holds.
+    *this = Follower();
+    file_ = file;
+  }
+  if (cache().marqueValide(mark_)) return false;
+  std::shared_ptr<const void> lecture = cache().profilMarque(file, mark_);
+  const bool autre = lecture != reading_;
+  reading_ = std::move(lecture);
+  return autre;
+}
 
 std::optional<std::string> contents(const std::string& file) {
   const auto lu = lire(file);
@@ -401,25 +444,16 @@ std::optional<std::string> contents(const std::string& file) {
   return lu->original;
 }
 
-std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key) {
-  const auto lu = lire(file);
-  const Profile& p = *lu;
+namespace {
+
+std::optional<std::string> findIn(const Profile& p, const std::string& section, const std::string& key) {
   if (!p.loaded) return std::nullopt;
   const long i = p.findKey(section, key);
   if (i < 0) return std::nullopt;
   return p.value(i);
 }
 
-std::string readString(const std::string& file, const std::string& section, const std::string& key,
-                       const std::string& def, std::size_t maxLen) {
-  auto v = find(file, section, key);
-  std::string r = v ? trim(*v) : def;
-  if (maxLen > 0 && r.size() > maxLen) r.resize(maxLen);
-  return r;
-}
-
-long readInt(const std::string& file, const std::string& section, const std::string& key, long def) {
-  auto v = find(file, section, key);
+long intOf(const std::optional<std::string>& v, long def) {
   if (!v) return def;
   const std::string t = trim(*v);
   if (t.empty()) return def;
@@ -432,6 +466,29 @@ long readInt(const std::string& file, const std::string& section, const std::str
     n = n * 10 + (t[i] - '0');
   }
   return negative ? -n : n;
+}
+
+}  // namespace
+
+std::optional<std::string> find(const std::string& file, const std::string& section, const std::string& key) {
+  return findIn(*lire(file), section, key);
+}
+
+std::string readString(const std::string& file, const std::string& section, const std::string& key,
+                       const std::string& def, std::size_t maxLen) {
+  auto v = find(file, section, key);
+  std::string r = v ? trim(*v) : def;
+  if (maxLen > 0 && r.size() > maxLen) r.resize(maxLen);
+  return r;
+}
+
+long readInt(const std::string& file, const std::string& section, const std::string& key, long def) {
+  return intOf(find(file, section, key), def);
+}
+
+long Follower::readInt(const std::string& section, const std::string& key, long def) const {
+  if (!reading_) return def;
+  return intOf(findIn(*static_cast<const Profile*>(reading_.get()), section, key), def);
 }
 
 std::vector<std::string> sections(const std::string& file) {

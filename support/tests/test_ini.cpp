@@ -298,6 +298,19 @@ void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class IniChange : public ::testing::TestWithParam<std::tuple<ChangeCase, bool>> {};
 
+// Writes `abs` (AffichageBlocsSSV=1), settled: times two seconds old, so that
+// the stat comparison keeps it too. The path to read it by: relative, from its
+// folder made the current one.
+std::string FichierSuivi(const std::string& abs, bool relative) {
+  writeFile(abs, "[Options]\nAffichageBlocsSSV=1\n");
+  const auto old = std::filesystem::last_write_time(abs) - std::chrono::seconds(10);
+  std::filesystem::last_write_time(abs, old);
+  if (!relative) return abs;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  std::filesystem::current_path(std::filesystem::path(abs).parent_path());
+  return std::filesystem::path(abs).filename().string();
+}
+
 }  // namespace
 
 // A settled file kept between reads: a change made right before a read is
@@ -306,20 +319,42 @@ class IniChange : public ::testing::TestWithParam<std::tuple<ChangeCase, bool>> 
 TEST_P(IniChange, IsTakenByTheNextRead) {
   const auto& [c, relative] = GetParam();
   TempWorkspace ws;
-  const std::string dir = ws.path("etc");
-  const std::string abs = dir + "/suivi.ini";
-  writeFile(abs, "[Options]\nAffichageBlocsSSV=1\n");
-  // Settled: times two seconds old, so that the stat comparison keeps it too.
-  const auto old = std::filesystem::last_write_time(abs) - std::chrono::seconds(10);
-  std::filesystem::last_write_time(abs, old);
-  std::this_thread::sleep_for(std::chrono::milliseconds(relative ? 2100 : 0));
+  const std::string abs = ws.path("etc/suivi.ini");
   const std::string cwd = std::filesystem::current_path();
-  if (relative) std::filesystem::current_path(dir);
-  const std::string f = relative ? "suivi.ini" : abs;
+  const std::string f = FichierSuivi(abs, relative);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), 1);
   c.change(abs);
   EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), c.expected);
   EXPECT_EQ(ini::readInt(f, "Options", "AffichageBlocsSSV", 9), c.expected);
+  std::filesystem::current_path(cwd);
+}
+
+// A caller that keeps what it drew from the file is told of the same change
+// at its next call, and of none while the file stays as it was.
+TEST_P(IniChange, IsToldToAFollowerAtItsNextCall) {
+  const auto& [c, relative] = GetParam();
+  TempWorkspace ws;
+  const std::string dir = ws.path("etc");
+  const std::string abs = dir + "/suivi.ini";
+  writeFile(dir + "/voisin.ini", "[Options]\nCle=1\n");
+  const std::string cwd = std::filesystem::current_path();
+  const std::string f = FichierSuivi(abs, relative);
+  ini::Follower suivi;
+  EXPECT_EQ(suivi.readInt("Options", "AffichageBlocsSSV", 9), 9);  // nothing read yet
+  EXPECT_TRUE(suivi.changed(f));
+  EXPECT_EQ(suivi.readInt("Options", "AffichageBlocsSSV", 9), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(suivi.changed(f));
+  // Another file of the folder read and changed: nothing to tell.
+  EXPECT_EQ(ini::readInt(dir + "/voisin.ini", "Options", "Cle", 9), 1);
+  ASSERT_TRUE(ini::writeString(dir + "/voisin.ini", "Options", "Cle", "2"));
+  EXPECT_EQ(ini::readInt(dir + "/voisin.ini", "Options", "Cle", 9), 2);
+  EXPECT_FALSE(suivi.changed(f));
+  EXPECT_TRUE(suivi.changed(dir + "/voisin.ini"));  // another file
+  EXPECT_TRUE(suivi.changed(f));
+  EXPECT_FALSE(suivi.changed(f));
+  c.change(abs);
+  EXPECT_TRUE(suivi.changed(f));
+  EXPECT_EQ(suivi.readInt("Options", "AffichageBlocsSSV", 9), c.expected);
   std::filesystem::current_path(cwd);
 }
 
@@ -382,6 +417,9 @@ TEST(Ini, UnProcessusFilsVoitLesChangements) {
   const std::string f = ws.path("etc/fils.ini");
   writeFile(f, "[Options]\nCle=1\n");
   EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 1);
+  ini::Follower suivi;
+  EXPECT_TRUE(suivi.changed(f));
+  EXPECT_FALSE(suivi.changed(f));
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -393,6 +431,7 @@ TEST(Ini, UnProcessusFilsVoitLesChangements) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(suivi.changed(f));
   EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 2);
   ASSERT_TRUE(ini::writeString(f, "Options", "Cle", "3"));
   EXPECT_EQ(ini::readInt(f, "Options", "Cle", 9), 3);

@@ -27,6 +27,7 @@ TEST(InterfaceSSV, SplitsTexts) {
       {"  12<#F>a<#F>", 12, {"a"}},
       {"-00005<#F>a<#F>", -5, {"a"}},
       {"ABC<#F>a<#F>", 0, {"a"}},
+      {"000007<#F><<#F>#F><#F>", 7, {"<", "#F>"}},
   };
   for (const auto& c : cas) {
     const SSVbloc b = DecoupeBufferSSV(c.texte);
@@ -34,6 +35,15 @@ TEST(InterfaceSSV, SplitsTexts) {
     EXPECT_EQ(champs(b), c.champs) << c.texte.toStdString();
     EXPECT_GE(b.champ.size(), 1);
   }
+  // A group of many fields.
+  QByteArray texte = "000009";
+  QList<QByteArray> attendus;
+  for (int i = 0; i < 300; ++i) {
+    attendus.append(QByteArray::number(i));
+    texte += "<#F>" + attendus.back();
+  }
+  texte += "<#F>";
+  EXPECT_EQ(champs(DecoupeBufferSSV(texte)), attendus);
 }
 
 TEST(InterfaceSSV, BuildsBackWhatItSplits) {

@@ -39,6 +39,32 @@ TEST_F(LectureVitaleLiaison, FamilyCardComesBackAsItsGroups) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"remove"}), 0);
 }
 
+// The fetch's buffer serves the next fetches of the thread: one ended by a
+// buffer too small, or made with another size, changes none of them.
+TEST_F(LectureVitaleLiaison, FetchesAfterARefusedOneGiveTheSameGroups) {
+  ASSERT_EQ(LireDroits("vitale-famille"), 0);
+  const auto champs = [](const QList<SSVbloc>& g) {
+    QList<QList<QByteArray>> r;
+    for (const SSVbloc& b : g) r.append(b.champ);
+    return r;
+  };
+  const QList<SSVbloc> reference = Groupes();
+  ASSERT_EQ(reference.size(), 11);
+  for (int taille : {40, tailles::Petite, tailles::ListesCCAM, tailles::Groupes}) {
+    SCOPED_TRACE(taille);
+    QList<SSVbloc> g;
+    const int r = RecupererStructures(sv_, taille, g);
+    if (taille == 40) {
+      EXPECT_EQ(r, ORVOSV_ERR_BUFFER_TROP_PETIT);
+    } else {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(Types(g), Types(reference));
+      EXPECT_EQ(champs(g), champs(reference));
+    }
+  }
+  ASSERT_EQ(orvosv_test::LecteurDemo({"remove"}), 0);
+}
+
 // The rights period end of group 105 gets its lost leading zero back when it
 // comes on 11 characters, and only then.
 TEST_F(LectureVitaleLiaison, RightsPeriodEndOfElevenCharactersGetsItsZero) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codec/tools.h"
+#include "frame/parametres.h"
 #include "frame/erreurs.h"
 #include "orvosv32.h"
 #include "traces/tracerbloc.h"
@@ -10,7 +11,14 @@
 namespace orvosv {
 
 int32_t CommencerZone(Zone zone) {
-  ContexteBibliotheque::Instance().SetZone(zone, std::make_unique<DataBlocArray>());
+  // The zone before is emptied in place: its room serves the next groups,
+  // unless it grew large.
+  auto& contexte = ContexteBibliotheque::Instance();
+  DataBlocArray* z = contexte.GetZone(zone);
+  if (z && z->GetBuffer().capacity() <= (size_t{16} << 20))
+    z->RemoveAll();
+  else
+    contexte.SetZone(zone, std::make_unique<DataBlocArray>());
   return 0;
 }
 
@@ -23,7 +31,7 @@ int32_t CompleterZone(Zone zone, const char* texte, int32_t longueur, const char
   if (type == 0 || (typeAccepte && !typeAccepte(type))) return ErreurInterneSV(ORVOSV_ERR_TYPE_STRUCTURE);
   if (TraceBlocsActive()) {
     auto bloc = LireBufferVB(texte, longueur);
-    TracerBloc(*bloc, titre, false, true);
+    TracerBloc(*bloc, Ansi(titre).c_str(), false, true);
     z->Add(std::move(bloc));
   } else {
     // Straight from the text into the zone's bytes.

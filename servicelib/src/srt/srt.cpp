@@ -176,7 +176,7 @@ int32_t ORVOSV_SRT_CommencerZoneEntree(void) try {
 }
 
 int32_t ORVOSV_SRT_CompleterZoneEntree(const char* texte, int32_t longueur) try {
-  return CompleterZone(Zone::SRT, texte, longueur, Ansi("Bloc ajouté à la zone d'entrée SRT").c_str());
+  return CompleterZone(Zone::SRT, texte, longueur, "Bloc ajouté à la zone d'entrée SRT");
 } catch (...) {
   return orvosv::ExceptionDansExport("ORVOSV_SRT_CompleterZoneEntree");
 }

@@ -68,7 +68,7 @@ int32_t ORVOSV_CommencerFSE(void) try {
 }
 
 int32_t ORVOSV_CompleterFSE(const char* texte, int32_t longueur) try {
-  return CompleterZone(Zone::FSE, texte, longueur, Ansi("Bloc ajouté à la FSE").c_str());
+  return CompleterZone(Zone::FSE, texte, longueur, "Bloc ajouté à la FSE");
 } catch (...) {
   return orvosv::ExceptionDansExport("ORVOSV_CompleterFSE");
 }
@@ -114,7 +114,7 @@ int32_t ORVOSV_CommencerLot(void) try {
 }
 
 int32_t ORVOSV_CompleterLot(const char* texte, int32_t longueur) try {
-  return CompleterZone(Zone::Lot, texte, longueur, Ansi("Bloc ajouté au lot").c_str(), TypeAccepteLot);
+  return CompleterZone(Zone::Lot, texte, longueur, "Bloc ajouté au lot", TypeAccepteLot);
 } catch (...) {
   return orvosv::ExceptionDansExport("ORVOSV_CompleterLot");
 }

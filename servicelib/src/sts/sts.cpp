@@ -86,7 +86,7 @@ int32_t ORVOSV_STS_CommencerZoneEntree(void) try {
 }
 
 int32_t ORVOSV_STS_CompleterZoneEntree(const char* texte, int32_t longueur) try {
-  return CompleterZone(Zone::STS, texte, longueur, Ansi("Bloc ajouté à la zone d'entrée STS").c_str());
+  return CompleterZone(Zone::STS, texte, longueur, "Bloc ajouté à la zone d'entrée STS");
 } catch (...) {
   return orvosv::ExceptionDansExport("ORVOSV_STS_CompleterZoneEntree");
 }

@@ -155,7 +155,7 @@ int32_t ORVOSV_TLA_CommencerZoneEntree(void) try {
 }
 
 int32_t ORVOSV_TLA_CompleterZoneEntree(const char* texte, int32_t longueur) try {
-  return CompleterZone(Zone::TLA, texte, longueur, Ansi("Bloc ajouté à la zone d'entrée TLA").c_str());
+  return CompleterZone(Zone::TLA, texte, longueur, "Bloc ajouté à la zone d'entrée TLA");
 } catch (...) {
   return orvosv::ExceptionDansExport("ORVOSV_TLA_CompleterZoneEntree");
 }

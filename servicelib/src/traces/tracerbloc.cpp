@@ -30,51 +30,59 @@ std::string CheminJournalOrvosv() {
 
 namespace {
 // The variables that place the workspace, as they stood when the settings
-// file's path was made.
+// file's path was made. As the workspace's root is taken from the first of
+// them that is set and not empty, the ones after it are not looked at.
 struct Placement {
   static constexpr const char* Noms[3] = {"VELORAND_WORKSPACE", "XDG_DATA_HOME", "HOME"};
   std::string valeurs[3];
-  bool presentes[3] = {};
-  bool fait = false;
+  int decisive = -1;  // the first set and not empty when the path was made; -1: never made
 
   // True when they stand as before; else takes them as they are now.
   bool Inchangee() {
-    bool meme = fait;
+    if (decisive >= 0) {
+      bool meme = true;
+      for (int i = 0; i < 3 && meme; ++i) {
+        const char* v = std::getenv(Noms[i]);
+        const bool pris = v && *v;
+        if (i < decisive) {
+          meme = !pris;  // one before it now set
+          continue;
+        }
+        meme = pris && valeurs[i] == v;
+        break;
+      }
+      if (meme) return true;
+    }
+    decisive = -1;
     for (int i = 0; i < 3; ++i) {
       const char* v = std::getenv(Noms[i]);
-      if (meme && (v != nullptr) == presentes[i] && (!v || std::strcmp(v, valeurs[i].c_str()) == 0)) continue;
-      meme = false;
-      presentes[i] = v != nullptr;
-      valeurs[i] = v ? v : "";
+      if (v && *v) {
+        decisive = i;
+        valeurs[i] = v;
+        return false;
+      }
     }
-    fait = true;
-    return meme;
+    decisive = 3;  // none set: HOME's default
+    return false;
   }
 };
 }  // namespace
 
 bool TraceBlocsActive() {
   // Asked by every export that hands out groups. The settings are still read
-  // at each call (the reader checks the file then), but the value is parsed
-  // again only when the reader gives another reading of the file, and the
-  // file's path made again only when the workspace's variables change.
+  // at each call (the reader checks the file then, one read of its folder's
+  // watch queue), but the value is parsed again only when the file may have
+  // changed, and the file's path made again only when the workspace's
+  // variables change.
   static std::mutex mutex;
   static Placement placement;
   static std::string fichier;
-  static std::shared_ptr<const void> lue;
+  static velorand::ini::Follower suivi;
   static bool active = false;
   std::lock_guard<std::mutex> verrou(mutex);
-  if (!placement.Inchangee()) {
-    fichier = FichierParametres();
-    lue.reset();
-  }
-  auto lecture = velorand::ini::reading(fichier);
-  if (!lecture || lecture != lue) {
-    // Read after the reading taken: a change in between gives a later value,
-    // and the next call another reading, so it is read again.
-    active = velorand::ini::readInt(fichier, SectionOptions, "AffichageBlocsSSV", 0) != 0;
-    lue = std::move(lecture);
-  }
+  if (!placement.Inchangee()) fichier = FichierParametres();
+  // The value comes from the reading taken at this call.
+  if (suivi.changed(fichier)) active = suivi.readInt(SectionOptions, "AffichageBlocsSSV", 0) != 0;
   return active;
 }
 

@@ -8,6 +8,7 @@
 // every call. Values are the file's own bytes (Windows-1252);
 // convert them with text1252.h where they meet text of the program.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,25 @@ std::optional<std::string> find(const std::string& file, const std::string& sect
 // (or at every call where the file is not kept). A caller may keep what it
 // drew from a reading, holding the reading, while this gives it again.
 std::shared_ptr<const void> reading(const std::string& file);
+
+// For a caller that reads one file at every call and keeps what it drew
+// from it: tells whether the file may have changed since the last call, as
+// reading() would by giving another reading. Where the file is kept by its
+// folder's watch and nothing changed, that costs one read of the watch queue.
+// Not shared between threads without a lock.
+class Follower {
+ public:
+  // True at the first call, at a call for another file than the last one,
+  // and whenever the file may have changed since the last call.
+  bool changed(const std::string& file);
+  // As ini::readInt, from the reading the last call of changed() took.
+  long readInt(const std::string& section, const std::string& key, long def) const;
+
+ private:
+  std::string file_;
+  std::shared_ptr<const void> reading_;
+  std::uint64_t mark_ = 0;
+};
 
 // The file's bytes as the reader has them, or nothing when it cannot be read.
 std::optional<std::string> contents(const std::string& file);
