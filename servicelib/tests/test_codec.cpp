@@ -330,3 +330,24 @@ TEST(Codec, ListRewritesALongerLengthAmongOthers) {
     }
   }
 }
+
+// A long text whose markers fall on every offset of the 64-byte blocks it is
+// searched in, among runs of '<' and cut markers: the fields are those a plain
+// search from marker to marker gives.
+TEST(Codec, LongTextMarkersOnEveryBlockOffset) {
+  Octets corps;
+  for (int k = 0; corps.size() < 9000; ++k) {
+    corps.append(static_cast<size_t>(k % 67), k % 3 ? 'x' : '<');
+    corps += k % 5 ? "<#F" : "#F>";
+    corps += "<#F>";
+  }
+  const Octets texte = "000042<#F>" + corps;
+  std::vector<Octets> attendus;
+  for (size_t debut = 0, fin; (fin = corps.find("<#F>", debut)) != Octets::npos; debut = fin + 4)
+    attendus.push_back(corps.substr(debut, fin - debut));
+  auto b = VB(texte);
+  EXPECT_EQ(Champs(*b), attendus);
+  DataBlocArray liste;
+  liste.AjouterTexteVB(texte.c_str(), static_cast<int32_t>(texte.size()));
+  EXPECT_EQ(liste.GetBuffer(), b->GetBuffer());
+}

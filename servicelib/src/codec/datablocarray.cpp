@@ -257,9 +257,8 @@ namespace {
 #if defined(__x86_64__)
 // Each value moved by one masked load and store of exactly its bytes: nothing
 // is read or written past it, so the last fields need no separate path.
-__attribute__((target("avx512bw,avx512vl,bmi2"))) char* EcrireChampsMasques(char* p, const char* aire,
-                                                                            const PlaceChamp* place,
-                                                                            const PlaceChamp* dernier) {
+ORVOSV_LARGES char* EcrireChampsMasques(char* p, const char* aire, const PlaceChamp* place,
+                                       const PlaceChamp* dernier) {
   for (; place < dernier; ++place) {
     std::memcpy(p, "<#F>", 4);
     const uint32_t l = place->longueur;

@@ -97,6 +97,8 @@ inline void CopierOctets(char* dest, const char* destFin, const void* source, co
 // true is ignored on a processor without them.
 bool InstructionsLarges();
 void ChoisirInstructionsLarges(bool oui);
+// What a function on the wide path is compiled for (called only when InstructionsLarges()).
+#define ORVOSV_LARGES __attribute__((target("avx512bw,avx512vl,bmi2")))
 
 class DataLen {
  public:
