@@ -9,7 +9,9 @@
 //              the zone handed to the SESAM-Vitale library);
 //   Copie:     memcpy of the zone's bytes.
 // Every conversion is checked: a refused group or a text that differs from the
-// old codec's stops the run with an error.
+// old codec's stops the run with an error. Where the processor has the masked
+// 64-byte loads and stores (AVX-512), the library writes texts with them; the
+// _portable runs measure the path every other x86-64 processor takes.
 
 #include <benchmark/benchmark.h>
 
@@ -89,11 +91,15 @@ Jeu Construire(bool courts) {
   if (!sortie.AjouterZone(j.zone.data(), j.zone.size()) || sortie.GetCount() != NombreGroupes)
     Arreter("zone refusée par la liste de sortie");
   std::vector<char> buffer(j.plusLongTexte + 1);
-  for (int32_t k = 0; k < sortie.GetCount(); ++k) {
-    const int32_t n = sortie.EcrireBufferVB(k, buffer.data(), static_cast<int32_t>(j.plusLongTexte));
-    if (n < 0 || std::string_view(buffer.data(), static_cast<size_t>(n)) != j.textes[static_cast<size_t>(k)])
-      Arreter("texte de la liste différent de l'ancien codec");
+  for (const bool larges : {true, false}) {
+    orvosv::ChoisirInstructionsLarges(larges);
+    for (int32_t k = 0; k < sortie.GetCount(); ++k) {
+      const int32_t n = sortie.EcrireBufferVB(k, buffer.data(), static_cast<int32_t>(j.plusLongTexte));
+      if (n < 0 || std::string_view(buffer.data(), static_cast<size_t>(n)) != j.textes[static_cast<size_t>(k)])
+        Arreter("texte de la liste différent de l'ancien codec");
+    }
   }
+  orvosv::ChoisirInstructionsLarges(true);
   orvosv::DataBlocArray entree;
   for (const auto& t : j.textes) entree.AjouterTexteVB(t.c_str(), static_cast<int32_t>(t.size()));
   if (entree.GetBuffer() != j.zone) Arreter("zone d'entrée différente de l'ancien codec");
@@ -134,6 +140,13 @@ void SSVversVB(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(j.zone.size()));
+}
+
+// The same on the path of a processor without the masked loads and stores.
+void SSVversVB_portable(benchmark::State& state) {
+  orvosv::ChoisirInstructionsLarges(false);
+  SSVversVB(state);
+  orvosv::ChoisirInstructionsLarges(true);
 }
 
 // The old codec: each group read into an object, then its text written.
@@ -202,6 +215,7 @@ void Copie(benchmark::State& state) {
 // Argument 0: the mixed zone; 1: short fields only.
 BENCHMARK(Copie)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SSVversVB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SSVversVB_portable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SSVversVB_ancien)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VBversSSV)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VBversSSV_ancien)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

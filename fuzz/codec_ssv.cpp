@@ -48,12 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g.AjouterBuffer(zone);
     VERIFIER(liste.GetType(k) == g.GetType() && liste.GetAt(k) && MemeGroupe(*liste.GetAt(k), g));
     const Octets vb = BufferVB(g);
-    // Exactly the text's size, then one byte more: the NUL, then nothing.
-    std::vector<char> tampon(vb.size() + 2, '\x55');
-    VERIFIER(liste.EcrireBufferVB(k, tampon.data(), static_cast<int32_t>(vb.size())) == static_cast<int32_t>(vb.size()));
-    VERIFIER(std::memcmp(tampon.data(), vb.data(), vb.size()) == 0 && tampon[vb.size()] == '\0' &&
-             tampon[vb.size() + 1] == '\x55');
-    if (!vb.empty()) VERIFIER(liste.EcrireBufferVB(k, tampon.data(), static_cast<int32_t>(vb.size()) - 1) == -2);
+    // Both the processor's wide path and the portable one.
+    for (const bool larges : {true, false}) {
+      ChoisirInstructionsLarges(larges);
+      // Exactly the text's size, then one byte more: the NUL, then nothing.
+      std::vector<char> tampon(vb.size() + 2, '\x55');
+      VERIFIER(liste.EcrireBufferVB(k, tampon.data(), static_cast<int32_t>(vb.size())) ==
+               static_cast<int32_t>(vb.size()));
+      VERIFIER(std::memcmp(tampon.data(), vb.data(), vb.size()) == 0 && tampon[vb.size()] == '\0' &&
+               tampon[vb.size() + 1] == '\x55');
+      if (!vb.empty()) VERIFIER(liste.EcrireBufferVB(k, tampon.data(), static_cast<int32_t>(vb.size()) - 1) == -2);
+    }
+    ChoisirInstructionsLarges(true);
   }
   VERIFIER(liste.GetBuffer() == zone);
 

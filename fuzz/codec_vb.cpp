@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g->AjouterBuffer(ssv);
   VERIFIER(liste.GetCount() == 1 && liste.GetBuffer() == ssv && liste.GetType(0) == g->GetType());
 
-  for (int chemin = 0; chemin < 2; ++chemin) {
+  // The group's own writer, then the list's with the processor's wide path and the portable one.
+  for (int chemin = 0; chemin < 3; ++chemin) {
+    ChoisirInstructionsLarges(chemin != 2);
     // Exactly taille + 1 bytes: one more written would be past the block;
     // nothing is written after the NUL.
     std::vector<char> tampon(static_cast<size_t>(taille) + 1, '\x55');
@@ -48,5 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t k = static_cast<size_t>(n) + 1; k < tampon.size(); ++k) VERIFIER(tampon[k] == '\x55');
     }
   }
+  ChoisirInstructionsLarges(true);
   return 0;
 }

@@ -207,3 +207,147 @@ TEST(Codec, MalformedBytesAreRefusedWithinTheirBounds) {
   EXPECT_FALSE(ParcourirZone(nullptr, 3, [&](std::unique_ptr<DataBloc>) { ++vus; }));
   EXPECT_TRUE(ParcourirZone(nullptr, 0, [&](std::unique_ptr<DataBloc>) { ++vus; }));
 }
+
+namespace {
+// Groups of every value size class: empty, short, around the 64-byte block,
+// above 127 (two-byte length), with NUL bytes and a cut marker inside.
+std::vector<std::unique_ptr<DataBloc>> GroupesVaries() {
+  std::vector<std::unique_ptr<DataBloc>> groupes;
+  const size_t tailles[] = {0, 1, 3, 4, 7, 8, 15, 16, 17, 39, 63, 64, 65, 71, 72, 127, 128, 300, 70000};
+  uint32_t graine = 7;
+  for (int k = 0; k < 40; ++k) {
+    auto b = std::make_unique<DataBloc>(static_cast<uint32_t>(100 + k));
+    const int champs = k % 13;
+    for (int c = 0; c < champs; ++c) {
+      graine = graine * 1103515245u + 12345u;
+      Octets v(tailles[(graine >> 8) % (k < 30 ? 16 : std::size(tailles))], '\0');
+      for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<char>((graine >> (i % 24)) % 7 == 0 ? 0 : 'a' + i % 26);
+      if (v.size() > 8 && c % 3 == 0) v.replace(2, 4, "<#F<");
+      EXPECT_TRUE(b->AddField(v));
+    }
+    groupes.push_back(std::move(b));
+  }
+  return groupes;
+}
+}  // namespace
+
+// The output list writes the same text as the group's own writer, through the
+// processor's wide path and the portable one, never past the text's NUL.
+TEST(Codec, ListTextsMatchOnBothPaths) {
+  const auto groupes = GroupesVaries();
+  Octets zone;
+  for (const auto& g : groupes) g->AjouterBuffer(zone);
+  DataBlocArray parZone, parTextes;
+  ASSERT_TRUE(parZone.AjouterZone(zone.data(), zone.size()));
+  for (const auto& g : groupes) {
+    const Octets vb = BufferVB(*g);
+    parTextes.AjouterTexteVB(vb.c_str(), static_cast<int32_t>(vb.size()));
+  }
+  EXPECT_EQ(parZone.GetBuffer(), zone);
+  EXPECT_EQ(parTextes.GetBuffer(), zone);
+  for (const bool larges : {true, false}) {
+    ChoisirInstructionsLarges(larges);
+    for (const DataBlocArray* liste : {&parZone, &parTextes}) {
+      ASSERT_EQ(liste->GetCount(), static_cast<int32_t>(groupes.size()));
+      for (int32_t i = 0; i < liste->GetCount(); ++i) {
+        SCOPED_TRACE(testing::Message() << "larges " << larges << " groupe " << i);
+        const Octets vb = BufferVB(*groupes[static_cast<size_t>(i)]);
+        const auto n = static_cast<int32_t>(vb.size());
+        std::vector<char> tampon(vb.size() + 2, 'Z');
+        ASSERT_EQ(liste->EcrireBufferVB(i, tampon.data(), n), n);
+        EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
+        EXPECT_EQ(tampon[vb.size()], '\0');
+        EXPECT_EQ(tampon[vb.size() + 1], 'Z');
+        EXPECT_EQ(liste->EcrireBufferVB(i, tampon.data(), n - 1), -2);
+        EXPECT_EQ(liste->GetType(i), 100 + i);
+      }
+    }
+  }
+  ChoisirInstructionsLarges(true);
+}
+
+// A zone that breaks the format after whole groups keeps those before the
+// fault, wherever it falls among the groups walked together.
+TEST(Codec, ListKeepsTheGroupsBeforeAFault) {
+  const auto groupes = GroupesVaries();
+  for (size_t faute = 0; faute < 12; ++faute) {
+    SCOPED_TRACE(faute);
+    Octets zone;
+    for (size_t k = 0; k < groupes.size(); ++k) {
+      if (k == faute) {
+        // Fields that run one byte past their group.
+        zone += H({0x00, 0x0C, 0x03, 0x01, 0x41, 0x02, 0x42});
+        continue;
+      }
+      groupes[k]->AjouterBuffer(zone);
+    }
+    DataBlocArray liste;
+    EXPECT_FALSE(liste.AjouterZone(zone.data(), zone.size()));
+    ASSERT_EQ(liste.GetCount(), static_cast<int32_t>(faute));
+    Octets attendu;
+    for (size_t k = 0; k < faute; ++k) groupes[k]->AjouterBuffer(attendu);
+    EXPECT_EQ(liste.GetBuffer(), attendu);
+    for (int32_t i = 0; i < liste.GetCount(); ++i) {
+      const Octets vb = BufferVB(*groupes[static_cast<size_t>(i)]);
+      std::vector<char> tampon(vb.size() + 1);
+      EXPECT_EQ(liste.EcrireBufferVB(i, tampon.data(), static_cast<int32_t>(vb.size())), static_cast<int32_t>(vb.size()));
+      EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
+    }
+  }
+}
+
+// A length in a longer form than needed, among groups walked together: the
+// group is kept, written again in the shortest form, and the walk goes on.
+TEST(Codec, ListRewritesALongerLengthAmongOthers) {
+  const auto groupes = GroupesVaries();
+  // Type 0x0C, area of 6 bytes given in two; a field of 3 bytes given in two, then an empty one.
+  const Octets longue = H({0x00, 0x0C, 0x81, 0x06, 0x81, 0x03, 0x41, 0x42, 0x43, 0x00});
+  auto relue = DataBloc::Lire(longue);
+  ASSERT_TRUE(relue);
+  for (size_t place = 0; place < 10; ++place) {
+    SCOPED_TRACE(place);
+    Octets zone, attendu;
+    std::vector<const DataBloc*> ordre;
+    for (size_t k = 0; k < groupes.size(); ++k) {
+      if (k == place) {
+        zone += longue;
+        relue->AjouterBuffer(attendu);
+        ordre.push_back(relue.get());
+      }
+      groupes[k]->AjouterBuffer(zone);
+      groupes[k]->AjouterBuffer(attendu);
+      ordre.push_back(groupes[k].get());
+    }
+    DataBlocArray liste;
+    EXPECT_TRUE(liste.AjouterZone(zone.data(), zone.size()));
+    EXPECT_EQ(liste.GetBuffer(), attendu);
+    ASSERT_EQ(liste.GetCount(), static_cast<int32_t>(ordre.size()));
+    for (int32_t i = 0; i < liste.GetCount(); ++i) {
+      const Octets vb = BufferVB(*ordre[static_cast<size_t>(i)]);
+      std::vector<char> tampon(vb.size() + 1);
+      EXPECT_EQ(liste.EcrireBufferVB(i, tampon.data(), static_cast<int32_t>(vb.size())), static_cast<int32_t>(vb.size()));
+      EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
+    }
+  }
+}
+
+// A long text whose markers fall on every offset of the 64-byte blocks it is
+// searched in, among runs of '<' and cut markers: the fields are those a plain
+// search from marker to marker gives.
+TEST(Codec, LongTextMarkersOnEveryBlockOffset) {
+  Octets corps;
+  for (int k = 0; corps.size() < 9000; ++k) {
+    corps.append(static_cast<size_t>(k % 67), k % 3 ? 'x' : '<');
+    corps += k % 5 ? "<#F" : "#F>";
+    corps += "<#F>";
+  }
+  const Octets texte = "000042<#F>" + corps;
+  std::vector<Octets> attendus;
+  for (size_t debut = 0, fin; (fin = corps.find("<#F>", debut)) != Octets::npos; debut = fin + 4)
+    attendus.push_back(corps.substr(debut, fin - debut));
+  auto b = VB(texte);
+  EXPECT_EQ(Champs(*b), attendus);
+  DataBlocArray liste;
+  liste.AjouterTexteVB(texte.c_str(), static_cast<int32_t>(texte.size()));
+  EXPECT_EQ(liste.GetBuffer(), b->GetBuffer());
+}

@@ -1,8 +1,13 @@
 #include "codec/datablocarray.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "codec/tools.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace orvosv {
 
@@ -15,11 +20,10 @@ void DataBlocArray::Add(std::unique_ptr<DataBloc> bloc) {
   g.aire = static_cast<size_t>(bloc->GetLongueurChamps());
   g.valeurs = bloc->GetLongueurVB() - 10 - 4 * static_cast<int64_t>(g.champs);
   g.debutAire = g.debut + 3 + static_cast<size_t>(NombreOctetsLongueur(bloc->GetLongueurChamps()));
-  g.premierChamp = m_Champs.size();
+  g.premierChamp = SansPlaces;
+  g.flux = 0;
+  g.origine = 0;
   bloc->AjouterBuffer(m_Octets);
-  MesureGroupe m;
-  MesurerGroupe(reinterpret_cast<const unsigned char*>(m_Octets.data()) + g.debut, m_Octets.size() - g.debut, m,
-                &m_Champs);
   m_Groupes.push_back(g);
   m_Objets.resize(m_Groupes.size());
   m_Objets.back() = std::move(bloc);
@@ -27,11 +31,149 @@ void DataBlocArray::Add(std::unique_ptr<DataBloc> bloc) {
 
 void DataBlocArray::AjouterTexteVB(const char* texte, int32_t longueur) {
   const size_t debut = m_Octets.size();
-  const size_t premier = m_Champs.size();
   MesureGroupe m;
-  AjouterTexteVBEnSSV(texte, longueur, m_Octets, m, &m_Champs);
+  AjouterTexteVBEnSSV(texte, longueur, m_Octets, m);
   m_Groupes.push_back(
-      {debut, static_cast<uint32_t>(m.champs), m.type, m.valeurs, debut + m.debutAire, m.aire, premier});
+      {debut, static_cast<uint32_t>(m.champs), m.type, m.valeurs, debut + m.debutAire, m.aire, SansPlaces, 0, 0});
+}
+
+// Takes the groups from `pos` on, Voies groups at a time, each way walking the
+// fields of its own group: the walks wait on nothing of each other, so their
+// loads overlap, and a way that ends its group takes the next one at once.
+// Stops before the first group whose lengths are not all in their shortest
+// form or that breaks the format, and returns its position (or `taille`);
+// the groups before it are in the list. `decalage` turns a position in the
+// zone into one in m_Octets.
+size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille, size_t pos, size_t decalage) {
+  // Places count from `pos`, in 32 bits.
+  if (taille - pos > UINT32_MAX) return pos;
+  const size_t groupesAvant = m_Groupes.size();
+  size_t suivant = pos;  // the first group no way has taken
+  // What a way needs only when it ends a group: kept out of the registers.
+  struct Suivi {
+    size_t groupe = 0;
+    size_t debutGroupe = 0;
+    size_t premier = 0;   // first place in the way's list
+    size_t longueurs = 0;  // bytes of the length fields past their first
+  } suivi[Voies];
+  // The group at `suivant` into way k: its fields from `p` to `f`, places
+  // written at `c`. False when there is none or its header is not one the
+  // ways take.
+  const auto prendre = [&](int k, size_t& p, size_t& f, PlaceChamp*& c) __attribute__((noinline)) {
+    if (taille - suivant < 3) return false;
+    size_t aire = 0, t = 0;
+    bool courte = true;
+    if (!DecoderLongueur(octets + suivant + 2, taille - suivant - 2, aire, t, courte) || !courte) return false;
+    const size_t debutAire = suivant + 2 + t;
+    if (taille - debutAire < aire) return false;
+    Places& liste = m_Champs[k];
+    Suivi& s = suivi[k];
+    s.premier = liste.size();
+    s.groupe = m_Groupes.size();
+    s.debutGroupe = suivant;
+    s.longueurs = 0;
+    // A field takes one byte at least.
+    liste.resize(s.premier + aire);
+    const uint16_t type = static_cast<uint16_t>((static_cast<unsigned>(octets[suivant]) << 8) | octets[suivant + 1]);
+    m_Groupes.push_back({suivant + decalage, 0, type, 0, debutAire + decalage, aire, s.premier,
+                         static_cast<uint8_t>(k), pos + decalage});
+    p = debutAire;
+    f = debutAire + aire;
+    c = liste.data() + s.premier;
+    suivant = f;
+    return true;
+  };
+  // Ends way k's group, its places written up to `c`.
+  const auto conclure = [&](int k, const PlaceChamp* c) {
+    Places& liste = m_Champs[k];
+    const Suivi& s = suivi[k];
+    const size_t champs = static_cast<size_t>(c - liste.data()) - s.premier;
+    Groupe& g = m_Groupes[s.groupe];
+    g.champs = static_cast<uint32_t>(champs);
+    g.valeurs = static_cast<int64_t>(g.aire - champs - s.longueurs);
+    liste.resize(s.premier + champs);
+  };
+  // One field of a way at `p` (below `f`), its place written at `c`. False
+  // when it breaks the format or its length is not in the shortest form.
+  const auto pas = [&](int k, size_t& p, size_t f, PlaceChamp*& c) __attribute__((always_inline)) {
+    size_t l = octets[p];
+    size_t valeur = p + 1;
+    if (l >= 0x80) [[unlikely]] {
+      size_t t = 0;
+      bool courte = true;
+      if (!DecoderLongueur(octets + p, f - p, l, t, courte) || !courte) return false;
+      valeur = p + t;
+      suivi[k].longueurs += t - 1;
+    }
+    if (f - valeur < l) [[unlikely]]
+      return false;
+    *c++ = {static_cast<uint32_t>(valeur - pos), static_cast<uint32_t>(l)};
+    p = valeur + l;
+    return true;
+  };
+
+  // Each way's next field, end and place, as plain locals so that they stay in registers.
+  size_t p0 = 0, p1 = 0, p2 = 0, p3 = 0, f0 = 0, f1 = 0, f2 = 0, f3 = 0;
+  PlaceChamp *c0 = nullptr, *c1 = nullptr, *c2 = nullptr, *c3 = nullptr;
+  bool ouverte[Voies] = {};
+  ouverte[0] = prendre(0, p0, f0, c0);
+  ouverte[1] = ouverte[0] && prendre(1, p1, f1, c1);
+  ouverte[2] = ouverte[1] && prendre(2, p2, f2, c2);
+  ouverte[3] = ouverte[2] && prendre(3, p3, f3, c3);
+  bool faute = false;
+  if (ouverte[3]) {
+    // Every way open: one field of each in turn.
+    for (;;) {
+#define VELORAND_VOIE(k)                                         \
+  if (p##k < f##k) {                                             \
+    if (!pas(k, p##k, f##k, c##k)) [[unlikely]] {                \
+      faute = true;                                              \
+      break;                                                     \
+    }                                                            \
+  } else {                                                       \
+    conclure(k, c##k);                                           \
+    if (!prendre(k, p##k, f##k, c##k)) [[unlikely]] {            \
+      ouverte[k] = false;                                        \
+      break;                                                     \
+    }                                                            \
+  }
+      VELORAND_VOIE(0)
+      VELORAND_VOIE(1)
+      VELORAND_VOIE(2)
+      VELORAND_VOIE(3)
+#undef VELORAND_VOIE
+    }
+  }
+  // The ways still open end their groups one after the other.
+  const auto finir = [&](int k, size_t& p, size_t f, PlaceChamp*& c) {
+    if (faute || !ouverte[k]) return;
+    while (p < f)
+      if (!pas(k, p, f, c)) {
+        faute = true;
+        return;
+      }
+    conclure(k, c);
+    ouverte[k] = false;
+  };
+  finir(0, p0, f0, c0);
+  finir(1, p1, f1, c1);
+  finir(2, p2, f2, c2);
+  finir(3, p3, f3, c3);
+  if (faute) {
+    // The groups from the first one not ended are left to the caller's
+    // walk, which tells a fault from a length to write again.
+    size_t premierOuvert = m_Groupes.size();
+    for (int k = 0; k < Voies; ++k) {
+      if (!ouverte[k]) continue;
+      m_Champs[k].resize(suivi[k].premier);
+      if (suivi[k].groupe < premierOuvert) {
+        premierOuvert = suivi[k].groupe;
+        suivant = suivi[k].debutGroupe;
+      }
+    }
+    m_Groupes.resize(std::max(premierOuvert, groupesAvant));
+  }
+  return suivant;
 }
 
 bool DataBlocArray::AjouterZone(const void* zone, size_t taille) {
@@ -44,10 +186,14 @@ bool DataBlocArray::AjouterZone(const void* zone, size_t taille) {
     m_Octets.append(reinterpret_cast<const char*>(octets + debutSuite), fin - debutSuite);
   };
   size_t pos = 0;
+  Places& champs = m_Champs[0];
   while (pos < taille) {
+    pos = MarcherParVoies(octets, taille, pos, m_Octets.size() - debutSuite);
+    if (pos >= taille) break;
+    // A group the ways leave: a fault, or a length to write again.
     MesureGroupe m[2];
-    const size_t premier = m_Champs.size();
-    const int n = MesurerDeuxGroupes(octets + pos, taille - pos, m[0], m[1], m_Champs);
+    const size_t premier = champs.size();
+    const int n = MesurerDeuxGroupes(octets + pos, taille - pos, m[0], m[1], champs);
     if (n == 0) {
       copierSuite(pos);
       return false;
@@ -55,7 +201,7 @@ bool DataBlocArray::AjouterZone(const void* zone, size_t taille) {
     if (n == 2 && !(m[0].courte && m[1].courte)) {
       // A length in a longer form than needed: the first group alone, the
       // second then read again.
-      m_Champs.resize(premier + static_cast<size_t>(m[0].champs));
+      champs.resize(premier + static_cast<size_t>(m[0].champs));
     }
     const int pris = n == 2 && m[0].courte && m[1].courte ? 2 : 1;
     size_t premierChamp = premier;
@@ -64,10 +210,11 @@ bool DataBlocArray::AjouterZone(const void* zone, size_t taille) {
       if (g.courte) {
         const size_t debut = m_Octets.size() + (pos - debutSuite);
         m_Groupes.push_back(
-            {debut, static_cast<uint32_t>(g.champs), g.type, g.valeurs, debut + g.debutAire, g.aire, premierChamp});
+            {debut, static_cast<uint32_t>(g.champs), g.type, g.valeurs, debut + g.debutAire, g.aire, premierChamp, 0,
+             debut + g.debutAire});
         premierChamp += static_cast<size_t>(g.champs);
       } else {
-        m_Champs.resize(premierChamp);
+        champs.resize(premierChamp);
         copierSuite(pos);
         // A length in a longer form than needed: the group is written again in the shortest one.
         Add(DataBloc::Lire(octets + pos, taille - pos));
@@ -92,13 +239,58 @@ const DataBloc* DataBlocArray::GetAt(int32_t i) const {
   return objet.get();
 }
 
+const PlaceChamp* DataBlocArray::PlacesDe(const Groupe& g) const {
+  if (g.premierChamp == SansPlaces) {
+    // Indexed at the first text asked for: an input zone is handed out as
+    // bytes and never needs them.
+    MesureGroupe m;
+    g.flux = 0;
+    g.origine = g.debutAire;
+    g.premierChamp = m_Champs[0].size();
+    MesurerGroupe(reinterpret_cast<const unsigned char*>(m_Octets.data()) + g.debut, m_Octets.size() - g.debut, m,
+                  &m_Champs[0]);
+  }
+  return m_Champs[g.flux].data() + g.premierChamp;
+}
+
+namespace {
+#if defined(__x86_64__)
+// Each value moved by one masked load and store of exactly its bytes: nothing
+// is read or written past it, so the last fields need no separate path.
+ORVOSV_LARGES char* EcrireChampsMasques(char* p, const char* aire, const PlaceChamp* place,
+                                       const PlaceChamp* dernier) {
+  for (; place < dernier; ++place) {
+    std::memcpy(p, "<#F>", 4);
+    const uint32_t l = place->longueur;
+    if (l <= 64) {
+      const __mmask64 k = _bzhi_u64(~uint64_t{0}, l);
+      _mm512_mask_storeu_epi8(p + 4, k, _mm512_maskz_loadu_epi8(k, aire + place->debut));
+    } else {
+      std::memcpy(p + 4, aire + place->debut, l);
+    }
+    p += 4 + l;
+  }
+  return p;
+}
+#else
+char* EcrireChampsMasques(char* p, const char*, const PlaceChamp*, const PlaceChamp*) { return p; }
+#endif
+}  // namespace
+
 int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) const {
   const Groupe& g = m_Groupes.at(static_cast<size_t>(i));
   if (taille < 6) return -2;
   const int64_t n = 10 + 4 * static_cast<int64_t>(g.champs) + g.valeurs;
   if (n > taille) return -2;
+  const PlaceChamp* place = PlacesDe(g);
   EcrireTypeVB(g.type, buffer);
-  const char* aire = m_Octets.data() + g.debutAire;
+  const char* aire = m_Octets.data() + g.origine;
+  if (InstructionsLarges()) {
+    char* fin = EcrireChampsMasques(buffer + 6, aire, place, place + g.champs);
+    std::memcpy(fin, "<#F>", 4);
+    buffer[n] = '\0';
+    return static_cast<int32_t>(n);
+  }
   const char* sourceFin = m_Octets.data() + m_Octets.size();
   // From the places kept: no walk of the length fields. A short value moves
   // as one 64-byte block while the block stays inside the text; the last
@@ -108,7 +300,6 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
   constexpr int64_t Fin = Bloc + 8;
   char* p = buffer + 6;
   const char* limite = buffer + n - Fin;
-  const PlaceChamp* place = m_Champs.data() + g.premierChamp;
   const PlaceChamp* dernier = place + g.champs;
   for (; place < dernier && p <= limite; ++place) {
     std::memcpy(p, "<#F>", 4);
@@ -131,7 +322,7 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
 
 void DataBlocArray::RemoveAll() {
   m_Octets.clear();
-  m_Champs.clear();
+  for (Places& p : m_Champs) p.clear();
   m_Groupes.clear();
   m_Objets.clear();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // An ordered list of groups: an input zone, or the output-group list. The
 // groups are kept as one BufferSSV zone (length fields in their shortest
-// form) with the place of each: adding a group copies its bytes once, the
-// zone is handed out as it stands, and a group's text is written straight
-// from its bytes. A group is made as an object only when asked for (GetAt).
+// form) with the place of each group and of its values: adding a group
+// copies its bytes once, the zone is handed out as it stands, and a group's
+// text is written straight from its bytes. The places of a zone's values are
+// found while the zone is checked; those of a group added otherwise, at the
+// first text asked for. A group is made as an object only when asked for (GetAt).
 
 #include <functional>
 
@@ -46,14 +48,24 @@ class DataBlocArray {
     int64_t valeurs;
     size_t debutAire;  // offset of its field area in m_Octets
     size_t aire;
-    size_t premierChamp;  // index of its first value in m_Champs
+    // Index of its first value in m_Champs[flux]; SansPlaces until a text
+    // of the group is asked for.
+    mutable size_t premierChamp;
+    mutable uint8_t flux;
+    // The offset in m_Octets its places count from.
+    mutable size_t origine;
   };
+  static constexpr size_t SansPlaces = ~size_t{0};
+  // Ways the zone walk takes side by side, each its own group at a time.
+  static constexpr int Voies = 4;
+  const PlaceChamp* PlacesDe(const Groupe& g) const;
+  size_t MarcherParVoies(const unsigned char* octets, size_t taille, size_t pos, size_t decalage);
 
   Octets m_Octets;
   std::vector<Groupe> m_Groupes;
-  // The place of every group's values in its area, in list order: a text is
-  // written with no walk of the length fields.
-  Places m_Champs;
+  // The place of every indexed group's values in its area: a text is written
+  // with no walk of the length fields. One list per way of the zone walk.
+  mutable Places m_Champs[Voies];
   mutable std::vector<std::unique_ptr<DataBloc>> m_Objets;  // made by GetAt
 };
 

@@ -1,6 +1,24 @@
 #include "codec/datalen.h"
 
+#include <atomic>
+
 namespace orvosv {
+
+namespace {
+bool ProcesseurLarge() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();  // may run before the constructor that fills the features in
+  return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+#else
+  return false;
+#endif
+}
+const bool Disponibles = ProcesseurLarge();
+std::atomic<bool> Choisies{Disponibles};
+}  // namespace
+
+bool InstructionsLarges() { return Choisies.load(std::memory_order_relaxed); }
+void ChoisirInstructionsLarges(bool oui) { Choisies.store(oui && Disponibles, std::memory_order_relaxed); }
 
 void AjouterLongueur(Octets& dest, int64_t longueur) {
   const int n = NombreOctetsLongueur(longueur);

@@ -91,6 +91,15 @@ inline void CopierOctets(char* dest, const char* destFin, const void* source, co
   CopierOctets(dest, source, n);
 }
 
+// Whether the codec moves values with the masked 64-byte loads and stores of
+// this processor (x86-64 with AVX-512 BW and VL): on when it has them.
+// ChoisirInstructionsLarges(false) keeps the portable path (tests run both);
+// true is ignored on a processor without them.
+bool InstructionsLarges();
+void ChoisirInstructionsLarges(bool oui);
+// What a function on the wide path is compiled for (called only when InstructionsLarges()).
+#define ORVOSV_LARGES __attribute__((target("avx512bw,avx512vl,bmi2")))
+
 class DataLen {
  public:
   DataLen() = default;

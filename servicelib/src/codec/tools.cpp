@@ -44,6 +44,15 @@ inline uint64_t MasqueMarques(const char* d) {
   }
   return masque;
 }
+// Whether the 64 bytes at d hold a '<': in long values most blocks hold
+// none, and one compare per 16 bytes then skips the whole search.
+inline bool AChevron(const char* d) {
+  const __m128i chevron = _mm_set1_epi8('<');
+  const auto egal = [&](int k) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k)), chevron);
+  };
+  return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(egal(0), egal(16)), _mm_or_si128(egal(32), egal(48)))) != 0;
+}
 #else
 inline uint64_t MasqueMarques(const char* d) {
   uint64_t masque = 0;
@@ -51,6 +60,7 @@ inline uint64_t MasqueMarques(const char* d) {
     if (std::memcmp(d + i, "<#F>", 4) == 0) masque |= uint64_t{1} << i;
   return masque;
 }
+inline bool AChevron(const char* d) { return std::memchr(d, '<', 64) != nullptr; }
 #endif
 
 // Every "<#F>" in the `n` bytes at `d`. The marker cannot overlap itself, so
@@ -75,7 +85,8 @@ void ChercherMarques(const char* d, size_t n, Marques& m) {
     }
     nombre = suivant;
   };
-  for (; i + 67 <= n; i += 64) ecrire(MasqueMarques(d + i), i);
+  for (; i + 67 <= n; i += 64)
+    if (AChevron(d + i)) ecrire(MasqueMarques(d + i), i);
   if (i < n) {
     // The last bytes (at most 66, so no marker starts past the 64th) in a
     // block of zeros, which hold no marker.
@@ -140,7 +151,7 @@ std::unique_ptr<DataBloc> LireBufferVB(const char* texte, int32_t longueur) {
 // size may need, and moved down once when its own length takes fewer bytes.
 constexpr size_t TexteCourt = 4096;
 
-void AjouterTexteCourtEnSSV(const char* texte, size_t n, Octets& dest, MesureGroupe& m, Places* places) {
+void AjouterTexteCourtEnSSV(const char* texte, size_t n, Octets& dest, MesureGroupe& m) {
   const char* d = texte + 10;  // the fields, after the first marker
   n -= 10;
   // The text's last bytes in a block of zeros, which hold no marker: the
@@ -156,13 +167,6 @@ void AjouterTexteCourtEnSSV(const char* texte, size_t n, Octets& dest, MesureGro
   dest.resize(debut + 3 + static_cast<size_t>(enTetePrevu) + n + 64);
   char* const aire = dest.data() + debut + 3 + enTetePrevu;
   char* p = aire;
-  PlaceChamp* place = nullptr;
-  size_t premier = 0;
-  if (places) {
-    premier = places->size();
-    places->resize(premier + n / 4 + 1);
-    place = places->data() + premier;
-  }
   size_t champs = 0;
   int64_t valeurs = 0;
   size_t curseur = 0;
@@ -183,7 +187,6 @@ void AjouterTexteCourtEnSSV(const char* texte, size_t n, Octets& dest, MesureGro
         std::memcpy(p, source(curseur), 64);
       else
         std::memcpy(p, d + curseur, l);
-      if (places) place[champs] = {static_cast<uint32_t>(p - aire), static_cast<uint32_t>(l)};
       p += l;
       ++champs;
       valeurs += static_cast<int64_t>(l);
@@ -208,15 +211,13 @@ void AjouterTexteCourtEnSSV(const char* texte, size_t n, Octets& dest, MesureGro
   m.champs = static_cast<int32_t>(champs);
   m.valeurs = valeurs;
   dest.resize(debut + m.consommes);
-  if (places) places->resize(premier + champs);
 }
 
-void AjouterTexteVBEnSSV(const char* texte, int32_t longueur, Octets& dest, MesureGroupe& m,
-                         Places* places) {
+void AjouterTexteVBEnSSV(const char* texte, int32_t longueur, Octets& dest, MesureGroupe& m) {
   m = MesureGroupe{};
   m.type = LireTypeVB(texte);
   if (TexteAChamps(texte, longueur) && static_cast<size_t>(longueur) - 10 <= TexteCourt) {
-    AjouterTexteCourtEnSSV(texte, static_cast<size_t>(longueur), dest, m, places);
+    AjouterTexteCourtEnSSV(texte, static_cast<size_t>(longueur), dest, m);
     return;
   }
   const Marques& marques = TrouverMarques(texte, longueur);
@@ -250,7 +251,6 @@ void AjouterTexteVBEnSSV(const char* texte, int32_t longueur, Octets& dest, Mesu
     const size_t l = f - curseur;
     AjouterLongueur(dest, static_cast<int64_t>(l));
     m.valeurs -= 1 + NombreOctetsLongueur(static_cast<int64_t>(l));
-    if (places) places->push_back({static_cast<uint32_t>(dest.size() - debut - m.debutAire), static_cast<uint32_t>(l)});
     dest.append(champs + curseur, l);
     curseur = f + Marqueur.size();
   }

@@ -18,9 +18,8 @@ uint16_t LireTypeVB(const char* texte);
 // Appends to `dest` the BufferSSV bytes of the group of a BufferVB text, the
 // same bytes as LireBufferVB then AjouterBuffer, writing each value once with
 // no allocation per field; `m` receives what the group holds (offsets from
-// the group's first byte), `places` (when given) the place of each value.
-void AjouterTexteVBEnSSV(const char* texte, int32_t longueur, Octets& dest, MesureGroupe& m,
-                         Places* places = nullptr);
+// the group's first byte).
+void AjouterTexteVBEnSSV(const char* texte, int32_t longueur, Octets& dest, MesureGroupe& m);
 
 // The BufferVB text of a group.
 Octets BufferVB(const DataBloc& bloc);
