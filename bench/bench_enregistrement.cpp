@@ -17,6 +17,7 @@
 // Usage: bench_enregistrement [sheets, default 200] [rounds, default 2]
 
 #include "../app/invoice/tests/entete_test.h"
+#include "../app/invoice/tests/regles_actes_test.h"
 
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   if (ctx.orvosv32.ORVOSV_SRT_InitLIB(0) != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB"));
   b.executer(QStringLiteral("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
                  .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+  // The act's reference rows, as a reference update leaves them.
+  facturation::test::PoserReglesActe(b, QStringLiteral("C"));
 
   ModeleFormsoin modele;
   ControleurFormsoin controleur(ctx, modele);
