@@ -8,8 +8,9 @@
 //               the signing through the stand-in, the new sheet;
 //   bare inserts: the same rows (header, groups, acts, payment) written by
 //               plain prepared statements on the same connection, one commit
-//               a sheet, with the same durability (rollback journal,
-//               synchronous=FULL); no service call, no read.
+//               a sheet of the billing file alone (every row is there), with
+//               the same durability (rollback journal, synchronous=FULL); no
+//               service call, no read.
 // Rounds alternate the two. Checks after each save: one more invoice, signed,
 // with its five act rows and its payment row; after the bare inserts, the
 // row counts. The figures are printed side by side. Goal: the save within
@@ -213,7 +214,7 @@ int main(int argc, char** argv) {
           r.valeurs[Colonne(r, "nofse")] = code;
           b.executerPreparee(Insertion(QStringLiteral("paiements"), r), r.valeurs);
         }
-      });
+      }, {QStringLiteral("facturation")});
     }
     nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
     if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + feuilles * groupes.size() ||
