@@ -548,8 +548,26 @@ void BasesDonnees::migrer(const QString& dossier, const std::optional<QString>& 
     executer(QStringLiteral("RESET lock_timeout"));
     return;
   }
-  // SQLite: one exclusive transaction over every attached file; another
-  // workstation's migration may be running, so the wait is a long one here.
+  // SQLite, a settled start: every file already at this program's version
+  // is read without a write lock, so that opening the bases commits nothing
+  // (an exclusive transaction over every file commits through a
+  // super-journal even when it wrote nothing). A migration under way on
+  // another workstation holds its files: the reads wait for its commit.
+  {
+    const auto migrations = scripts(dossier);
+    const int derniere = migrations.isEmpty() ? 0 : migrations.lastKey();
+    const QMap<QString, int> versions = lireVersions();
+    bool aJour = derniere > 0;
+    for (int v : versions) aJour = aJour && v == derniere;
+    if (aJour) {
+      version_ = derniere;
+      executer(QStringLiteral("PRAGMA busy_timeout = %1").arg(kAttenteVerrouSQLiteMs));
+      return;
+    }
+  }
+  // Else one exclusive transaction over every attached file, the versions
+  // read again under it; another workstation's migration may be running, so
+  // the wait is a long one here.
   executer(QStringLiteral("BEGIN EXCLUSIVE"));
   marquerTransaction(true);
   try {
