@@ -66,9 +66,9 @@ void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, 
       if (p.acteDeLaFSE && !p.acteDeLaFSE(i, j)) continue;
       const QDate date = LireDateSaisie(ligne.datesaisie);
       Ecrire(bases, InsertionActe,
-                     {p.nofse, date.isValid() ? bases.valeurDate(date) : QVariant(QMetaType(QMetaType::QDate)), p.idps,
-                      p.idpatient, acte.montantpaye.versDouble(), monnaie, acte.coefficient.versDouble(),
-                      acte.quantite.versDouble(), acte.diviseur.versDouble(), acte.presta, patient});
+             {p.nofse, date.isValid() ? bases.valeurDate(date) : QVariant(QMetaType(QMetaType::QDate)), p.idps,
+              p.idpatient, acte.montantpaye.versDouble(), monnaie, acte.coefficient.versDouble(),
+              acte.quantite.versDouble(), acte.diviseur.versDouble(), acte.presta, patient});
     }
   }
 }
@@ -84,17 +84,16 @@ void EnregistrerReglementsFSE(data::BasesDonnees& bases, const PaiementsFSE& p) 
     const int codemode = l.indexmode >= 0 && l.indexmode < p.codesmodes.size() ? p.codesmodes.at(l.indexmode) : l.codemode;
     const GenrePaiement g = GenreDeLigne(l, codemode);
     Ecrire(bases, InsertionPaiement,
-                   {p.nofse, p.nofse, l.montant.versDouble(), l.montant.versDouble(), p.montanttotal.versDouble(),
-                    patient, payeur, l.hp ? QStringLiteral("1") : QStringLiteral("0"), p.idps,
-                    QString::number(p.idpatient), l.devise, date, date, date, Vide,
-                    g.banque ? l.banquepayeur.trimmed() : Vide, g.modereglement, g.typetierspayant});
+           {p.nofse, p.nofse, l.montant.versDouble(), l.montant.versDouble(), p.montanttotal.versDouble(), patient,
+            payeur, l.hp ? QStringLiteral("1") : QStringLiteral("0"), p.idps, QString::number(p.idpatient), l.devise,
+            date, date, date, Vide, g.banque ? l.banquepayeur.trimmed() : Vide, g.modereglement, g.typetierspayant});
   }
   const QString devise = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
   auto attendu = [&](const QString& tiers, const Montant& du) {
-    Ecrire(bases, InsertionPaiement, {p.nofse, p.nofse, 0.0, du.versDouble(), p.montanttotal.versDouble(), patient,
-                                       tiers, Vide, p.idps, QString::number(p.idpatient), devise, date, date,
-                                       date, Vide, QVariant(QMetaType(QMetaType::QString)), QStringLiteral("9"),
-                                       tiers});
+    Ecrire(bases, InsertionPaiement,
+           {p.nofse, p.nofse, 0.0, du.versDouble(), p.montanttotal.versDouble(), patient, tiers, Vide, p.idps,
+            QString::number(p.idpatient), devise, date, date, date, Vide, QVariant(QMetaType(QMetaType::QString)),
+            QStringLiteral("9"), tiers});
   };
   if (p.tpamo && !p.montantamo.estNul()) attendu(QStringLiteral("CPAM"), p.montantamo);
   if (p.tpcomp && !p.montantamc.estNul()) attendu(QStringLiteral("COMP"), p.montantamc);
