@@ -8,8 +8,9 @@
 //               the signing through the stand-in, the new sheet;
 //   bare inserts: the same rows (header, groups, acts, payment) written by
 //               plain prepared statements on the same connection, one commit
-//               a sheet, with the same durability (rollback journal,
-//               synchronous=FULL); no service call, no read.
+//               a sheet of the billing file alone (every row is there), with
+//               the same durability (rollback journal, synchronous=FULL); no
+//               service call, no read.
 // Rounds alternate the two. Checks after each save: one more invoice, signed,
 // with its five act rows and its payment row; after the bare inserts, the
 // row counts. The figures are printed side by side. Goal: the save within
@@ -17,6 +18,7 @@
 // Usage: bench_enregistrement [sheets, default 200] [rounds, default 2]
 
 #include "../app/invoice/tests/entete_test.h"
+#include "../app/invoice/tests/regles_actes_test.h"
 
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
   if (ctx.orvosv32.ORVOSV_SRT_InitLIB(0) != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB"));
   b.executer(QStringLiteral("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
                  .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+  // The act's reference rows, as a reference update leaves them.
+  facturation::test::PoserReglesActe(b, QStringLiteral("C"));
 
   ModeleFormsoin modele;
   ControleurFormsoin controleur(ctx, modele);
@@ -210,7 +214,7 @@ int main(int argc, char** argv) {
           r.valeurs[Colonne(r, "nofse")] = code;
           b.executerPreparee(Insertion(QStringLiteral("paiements"), r), r.valeurs);
         }
-      });
+      }, {QStringLiteral("facturation")});
     }
     nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
     if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + feuilles * groupes.size() ||

@@ -548,8 +548,26 @@ void BasesDonnees::migrer(const QString& dossier, const std::optional<QString>& 
     executer(QStringLiteral("RESET lock_timeout"));
     return;
   }
-  // SQLite: one exclusive transaction over every attached file; another
-  // workstation's migration may be running, so the wait is a long one here.
+  // SQLite, a settled start: every file already at this program's version
+  // is read without a write lock, so that opening the bases commits nothing
+  // (an exclusive transaction over every file commits through a
+  // super-journal even when it wrote nothing). A migration under way on
+  // another workstation holds its files: the reads wait for its commit.
+  {
+    const auto migrations = scripts(dossier);
+    const int derniere = migrations.isEmpty() ? 0 : migrations.lastKey();
+    const QMap<QString, int> versions = lireVersions();
+    bool aJour = derniere > 0;
+    for (int v : versions) aJour = aJour && v == derniere;
+    if (aJour) {
+      version_ = derniere;
+      executer(QStringLiteral("PRAGMA busy_timeout = %1").arg(kAttenteVerrouSQLiteMs));
+      return;
+    }
+  }
+  // Else one exclusive transaction over every attached file, the versions
+  // read again under it; another workstation's migration may be running, so
+  // the wait is a long one here.
   executer(QStringLiteral("BEGIN EXCLUSIVE"));
   marquerTransaction(true);
   try {
@@ -893,15 +911,58 @@ bool BasesDonnees::insererSiAbsent(const QString& table, const QStringList& colo
   return ajoute;
 }
 
+namespace {
+
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" written digit by digit: the locale
+// machinery of QDate::toString costs more than the row's insert on the
+// rows written by the thousand (returns, acts). Years outside 1..9999 go
+// through toString, as before.
+void Chiffres(QChar*& c, int valeur, int largeur) {
+  for (int i = largeur - 1; i >= 0; --i) {
+    c[i] = QChar(u'0' + valeur % 10);
+    valeur /= 10;
+  }
+  c += largeur;
+}
+
+QString TexteDate(const QDate& date, const QTime* heure) {
+  int annee = 0, mois = 0, jour = 0;
+  date.getDate(&annee, &mois, &jour);
+  if (annee < 1 || annee > 9999)
+    return heure ? QDateTime(date, *heure).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                 : date.toString(QStringLiteral("yyyy-MM-dd"));
+  QString t(heure ? 19 : 10, Qt::Uninitialized);
+  QChar* c = t.data();
+  Chiffres(c, annee, 4);
+  *c++ = u'-';
+  Chiffres(c, mois, 2);
+  *c++ = u'-';
+  Chiffres(c, jour, 2);
+  if (heure) {
+    *c++ = u' ';
+    Chiffres(c, heure->hour(), 2);
+    *c++ = u':';
+    Chiffres(c, heure->minute(), 2);
+    *c++ = u':';
+    Chiffres(c, heure->second(), 2);
+  }
+  return t;
+}
+
+}  // namespace
+
 QVariant BasesDonnees::valeurDate(const QDate& date) const {
   if (!date.isValid()) return QVariant();
-  if (moteur_ == Moteur::SQLite) return date.toString(QStringLiteral("yyyy-MM-dd"));
+  if (moteur_ == Moteur::SQLite) return TexteDate(date, nullptr);
   return date;
 }
 
 QVariant BasesDonnees::valeurDateHeure(const QDateTime& moment) const {
   if (!moment.isValid()) return QVariant();
-  if (moteur_ == Moteur::SQLite) return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (moteur_ == Moteur::SQLite) {
+    const QTime heure = moment.time();
+    return TexteDate(moment.date(), &heure);
+  }
   return moment;
 }
 

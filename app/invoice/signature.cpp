@@ -168,7 +168,7 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
           bd.executer(QStringLiteral("DELETE FROM %1 WHERE SFSE_SIGNEE <> 0 AND SFSE_CODE_STOCK = ?").arg(fse), {numero});
           const QString ajout =
               QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, -1, ?)").arg(fse);
-          bd.executer(ajout, {numero, depuisAnsi(signe)});
+          bd.executerPreparee(ajout, {numero, depuisAnsi(signe)});
           bd.executer(QStringLiteral("UPDATE %1 SET SDES_FSE_SIGNEE = -1, SDES_REGROUP_LOT = ?, "
                                      "SDES_EMPLACEMENT_FACTURE = ? WHERE SDES_CODE = ?")
                           .arg(des),
@@ -193,7 +193,7 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
                                      "SDES_NO_DRE_ASSOCIEE = ? WHERE SDES_CODE = ?")
                           .arg(des),
                       {dre, numero});
-          bd.executer(ajout, {dre, depuisAnsi(signeDRE)});
+          bd.executerPreparee(ajout, {dre, depuisAnsi(signeDRE)});
         },
         {base == BaseStockage::Stockage ? QStringLiteral("facturation") : QStringLiteral("brouillon")});
   } catch (const Erreur& e) {

@@ -94,12 +94,15 @@ qint32 Stockage::inserer(BaseStockage base, const QString& sqlColonnes, const QV
   const QStringList colonnes = sqlColonnes.split(QLatin1Char(','), Qt::SkipEmptyParts);
   QStringList marques(colonnes.size(), QStringLiteral("?"));
   try {
-    QSqlQuery q = bases_.executer(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING SDES_CODE")
-                                      .arg(TableEntetes(base), colonnes.join(QLatin1Char(',')),
-                                           marques.join(QLatin1Char(','))),
-                                  valeurs);
+    // Always inside a unit (dansUnite): the statement stays prepared for the next header.
+    QSqlQuery& q = bases_.executerPreparee(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING SDES_CODE")
+                                               .arg(TableEntetes(base), colonnes.join(QLatin1Char(',')),
+                                                    marques.join(QLatin1Char(','))),
+                                           valeurs);
     if (!q.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
-    return q.value(0).toInt();
+    const qint32 numero = q.value(0).toInt();
+    q.finish();
+    return numero;
   } catch (const data::ErreurBase& e) {
     if (EstRefusDuNumero(e)) throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));
     throw;
@@ -168,7 +171,7 @@ bool Stockage::Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc
                             .arg(TableGroupes(base));
     for (const SSVbloc& g : groupes) {
       if (g.typegroupe == 0) break;
-      bases_.executer(sql, {code, depuisAnsi(ConstruitBufferSSV(g))});
+      bases_.executerPreparee(sql, {code, depuisAnsi(ConstruitBufferSSV(g))});
     }
     return true;
   });

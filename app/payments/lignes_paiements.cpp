@@ -17,6 +17,19 @@ const QString InsertionPaiement = QStringLiteral(
     "identpatient, devise, datepaiement, datefds, datevisite, remisenbanque, banquepayeur, modereglement, "
     "typetierspayant) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
+const QString InsertionActe = QStringLiteral(
+    "INSERT INTO actes (nofse, DateFSE, IdPS, idpatient, prixacte, monnaie, coefficient, quantite, diviseur, "
+    "Prestation, patient) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// A row written once per act or payment line: inside a unit of work its
+// statement stays prepared from one sheet to the next.
+void Ecrire(data::BasesDonnees& bases, const QString& sql, const QVariantList& valeurs) {
+  if (bases.transactionOuverte())
+    bases.executerPreparee(sql, valeurs);
+  else
+    bases.executer(sql, valeurs);
+}
+
 }  // namespace
 
 GenrePaiement GenreDeLigne(const LigneReglement& ligne, int codemode) {
@@ -52,11 +65,10 @@ void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, 
       if (acte.presta.isEmpty()) continue;
       if (p.acteDeLaFSE && !p.acteDeLaFSE(i, j)) continue;
       const QDate date = LireDateSaisie(ligne.datesaisie);
-      bases.executer(QStringLiteral("INSERT INTO actes (nofse, DateFSE, IdPS, idpatient, prixacte, monnaie, coefficient, "
-                                    "quantite, diviseur, Prestation, patient) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {p.nofse, date.isValid() ? bases.valeurDate(date) : QVariant(QMetaType(QMetaType::QDate)), p.idps,
-                      p.idpatient, acte.montantpaye.versDouble(), monnaie, acte.coefficient.versDouble(),
-                      acte.quantite.versDouble(), acte.diviseur.versDouble(), acte.presta, patient});
+      Ecrire(bases, InsertionActe,
+             {p.nofse, date.isValid() ? bases.valeurDate(date) : QVariant(QMetaType(QMetaType::QDate)), p.idps,
+              p.idpatient, acte.montantpaye.versDouble(), monnaie, acte.coefficient.versDouble(),
+              acte.quantite.versDouble(), acte.diviseur.versDouble(), acte.presta, patient});
     }
   }
 }
@@ -71,18 +83,17 @@ void EnregistrerReglementsFSE(data::BasesDonnees& bases, const PaiementsFSE& p) 
     else if (!dernierPayeur.isEmpty()) payeur = dernierPayeur.left(50);
     const int codemode = l.indexmode >= 0 && l.indexmode < p.codesmodes.size() ? p.codesmodes.at(l.indexmode) : l.codemode;
     const GenrePaiement g = GenreDeLigne(l, codemode);
-    bases.executer(InsertionPaiement,
-                   {p.nofse, p.nofse, l.montant.versDouble(), l.montant.versDouble(), p.montanttotal.versDouble(),
-                    patient, payeur, l.hp ? QStringLiteral("1") : QStringLiteral("0"), p.idps,
-                    QString::number(p.idpatient), l.devise, date, date, date, Vide,
-                    g.banque ? l.banquepayeur.trimmed() : Vide, g.modereglement, g.typetierspayant});
+    Ecrire(bases, InsertionPaiement,
+           {p.nofse, p.nofse, l.montant.versDouble(), l.montant.versDouble(), p.montanttotal.versDouble(), patient,
+            payeur, l.hp ? QStringLiteral("1") : QStringLiteral("0"), p.idps, QString::number(p.idpatient), l.devise,
+            date, date, date, Vide, g.banque ? l.banquepayeur.trimmed() : Vide, g.modereglement, g.typetierspayant});
   }
   const QString devise = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
   auto attendu = [&](const QString& tiers, const Montant& du) {
-    bases.executer(InsertionPaiement, {p.nofse, p.nofse, 0.0, du.versDouble(), p.montanttotal.versDouble(), patient,
-                                       tiers, Vide, p.idps, QString::number(p.idpatient), devise, date, date,
-                                       date, Vide, QVariant(QMetaType(QMetaType::QString)), QStringLiteral("9"),
-                                       tiers});
+    Ecrire(bases, InsertionPaiement,
+           {p.nofse, p.nofse, 0.0, du.versDouble(), p.montanttotal.versDouble(), patient, tiers, Vide, p.idps,
+            QString::number(p.idpatient), devise, date, date, date, Vide, QVariant(QMetaType(QMetaType::QString)),
+            QStringLiteral("9"), tiers});
   };
   if (p.tpamo && !p.montantamo.estNul()) attendu(QStringLiteral("CPAM"), p.montantamo);
   if (p.tpcomp && !p.montantamc.estNul()) attendu(QStringLiteral("COMP"), p.montantamc);

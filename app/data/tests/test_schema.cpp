@@ -159,6 +159,31 @@ TEST(SchemaSQLite, UneBaseOccupeeParUnAutrePosteEstNommee) {
   u.valider();
 }
 
+// Bases already at this program's version open without any write lock:
+// another workstation in the middle of a write on the billing file does not
+// hold the start back (a migration would wait for it), and its write then
+// commits as it would have.
+TEST(SchemaSQLite, UneOuvertureAJourNePrendAucunVerrouDEcriture) {
+  BasesDeTest b(Moteur::SQLite);
+  b.fermer();
+  {
+    QSqlDatabase autre = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("poste-ecrivant"));
+    autre.setDatabaseName(b.parametres().chemins.facturation);
+    ASSERT_TRUE(autre.open());
+    QSqlQuery ecriture(autre);
+    ASSERT_TRUE(ecriture.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_TRUE(ecriture.exec(QStringLiteral("insert into parametres (nom, valeur) values ('PENDANT', 'x')")));
+    b.rouvrir();
+    EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from parametres where nom = 'PENDANT'")), 0);
+    EXPECT_TRUE(ecriture.exec(QStringLiteral("COMMIT"))) << ecriture.lastError().text().toStdString();
+    ecriture.finish();
+    autre.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("poste-ecrivant"));
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from parametres where nom = 'PENDANT'")), 1);
+}
+
 TEST(SchemaSQLite, UneBaseDEnvoiDistincteEstRefusee) {
   velorand::testing::TempWorkspace ws;
   application();

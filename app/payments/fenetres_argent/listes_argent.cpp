@@ -167,8 +167,9 @@ int MarquerRemises(data::BasesDonnees& bd, const QList<qint32>& identpaiements) 
       [&] {
         n = 0;
         for (qint32 id : identpaiements) {
-          QSqlQuery q =
-              bd.executer(QStringLiteral("UPDATE paiements SET remisenbanque = 'R' WHERE identpaiement = ?"), {id});
+          // One prepared statement for every row of the remittance.
+          QSqlQuery& q =
+              bd.executerPreparee(QStringLiteral("UPDATE paiements SET remisenbanque = 'R' WHERE identpaiement = ?"), {id});
           if (q.numRowsAffected() > 0) ++n;
         }
       },

@@ -20,8 +20,9 @@ bool ProcheFrancs(Montant attendu, Montant retourne) {
   return Abs(attendu.valeur() - retourne * TauxFrancEuro()) < Decimal(5, 2);
 }
 
+// Always inside a unit: marked line by line, on one prepared statement.
 void MarquerLigne(data::BasesDonnees& bd, qint32 ident) {
-  bd.executer(QStringLiteral("UPDATE retourpaiements SET retourtraite = 'T' WHERE ident = ?"), {ident});
+  bd.executerPreparee(QStringLiteral("UPDATE retourpaiements SET retourtraite = 'T' WHERE ident = ?"), {ident});
 }
 
 }  // namespace

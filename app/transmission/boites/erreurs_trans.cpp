@@ -187,7 +187,7 @@ void ControleurErreursTrans::ToutesTraitees() {
         for (int r = 1; r <= jeu_.taille(); ++r)
           bd.executer(QStringLiteral("UPDATE ERREURS_RSP SET ERSP_CORRIGEE = -1, ERSP_DATE_CORR = ? WHERE ERSP_IDENT = ?"),
                       {maintenant, Entier(*jeu_.ligne(r), "ERSP_IDENT")});
-      });
+      }, {QStringLiteral("envoi")});
     } catch (const Erreur& e) {
       AfficheErreur(ctx_, QString(), e);
     }

@@ -41,6 +41,10 @@ const QStringList kBoutons{QStringLiteral("bEnvoyer"),  QStringLiteral("bVisuErr
                            QStringLiteral("bParamètres"), QStringLiteral("bDifférer"), QStringLiteral("BtnTraite"),
                            QStringLiteral("bSupprimer"), QStringLiteral("bDetail")};
 
+// The outbox's units write the lots and their invoices' flags: the sending
+// and billing bases, one file on SQLite.
+QStringList BasesLots() { return {QStringLiteral("envoi"), QStringLiteral("facturation")}; }
+
 }  // namespace
 
 const std::array<SequenceCachee, 5>& SequencesCachees() {
@@ -309,7 +313,7 @@ void ControleurOutBox::ToucheListe(QChar c) {
                       {bd.valeurDateHeure(QDateTime::currentDateTime()), code});
         else if (factures == facturation::EtatFacture::Refusee)
           MarquerLotRefuse(ctx_, static_cast<qint32>(code));
-      });
+      }, BasesLots());
       EcrireJournal(ctx_, QStringLiteral("Corbeille départ : commande %1 sur le lot %2 (état %3)")
                               .arg(seq)
                               .arg(code)
@@ -324,7 +328,7 @@ void ControleurOutBox::ToucheListe(QChar c) {
 template <typename F>
 void ControleurOutBox::Transaction(F&& travail) {
   try {
-    ctx_.bases->enTransaction(travail);
+    ctx_.bases->enTransaction(travail, BasesLots());
   } catch (const Erreur& e) {
     AfficheErreur(ctx_, QString(), e);
   }

@@ -15,6 +15,9 @@ namespace velorand::transmission::messagerie {
 
 namespace {
 
+// The sending units write the lot rows alone: a one-file commit.
+const QStringList Envoi{QStringLiteral("envoi")};
+
 QString Txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QString Domaine(ContexteApplication& ctx) {
@@ -224,7 +227,7 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
         for (const LotDuFichier& l : lots) {
           pris += EnregistrerEnvoye(bd, l.code, quand, sujet, dest) ? 1 : 0;
         }
-      });
+      }, Envoi);
       for (const LotDuFichier& l : lots)
         EcrireJournal(ctx, QStringLiteral("Lot=%1 : envoi commencé le %2 et interrompu, enregistré comme envoyé sans "
                                           "nouvel envoi (Message=%3 Destinataire=%4)")
@@ -282,7 +285,7 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
         bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_DEBUT_ENVOI_SUJET = ?, ENV_DEBUT_ENVOI_DEST = ?, "
                                    "ENV_DEBUT_ENVOI_DATE = ? WHERE ENV_CODE = ? AND ENV_ETAT = ?"),
                     {sujet, dest, bd.valeurDateHeure(maintenant), l.code, static_cast<int>(EtatDuLot::Empaquete)});
-    });
+    }, Envoi);
     if (options.avantEnvoi) options.avantEnvoi(f.bal + f.fichier);
 
     const QString chemin = f.bal + f.fichier, adresse = dest.trimmed(),
@@ -312,7 +315,7 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
           bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_DEBUT_ENVOI_SUJET = NULL, ENV_DEBUT_ENVOI_DEST = NULL, "
                                      "ENV_DEBUT_ENVOI_DATE = NULL WHERE ENV_CODE = ? AND ENV_ETAT = ?"),
                       {l.code, static_cast<int>(EtatDuLot::Empaquete)});
-      });
+      }, Envoi);
       run.resultattransmission =
           (transport == Transport::Wanadoo ? QStringLiteral("Erreur rencontrée pendant l'envoi Wanadoo Santé : ")
            : transport == Transport::RSS   ? QStringLiteral("Erreur rencontrée pendant l'envoi RSS : ")
@@ -337,7 +340,7 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
           ++pris;
           lignes << LigneEnvoi(ctx, transport, l.code, l.envois + 1, emetteur, sujet, dest, description);
         }
-      });
+      }, Envoi);
     } catch (const Erreur& e) {
       // The message left; its lots keep their mark and the next run records them without mailing again.
       // The run stops here: its connection is ended as after a refused message.
