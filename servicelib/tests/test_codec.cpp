@@ -229,6 +229,18 @@ std::vector<std::unique_ptr<DataBloc>> GroupesVaries() {
   }
   return groupes;
 }
+
+// Each text of the list is the one its group's own writer gives, in a buffer
+// of exactly its size.
+template <typename F>
+void ExpecterTextes(const DataBlocArray& liste, F groupe) {
+  for (int32_t i = 0; i < liste.GetCount(); ++i) {
+    const Octets vb = BufferVB(groupe(static_cast<size_t>(i)));
+    std::vector<char> tampon(vb.size() + 1);
+    EXPECT_EQ(liste.EcrireBufferVB(i, tampon.data(), static_cast<int32_t>(vb.size())), static_cast<int32_t>(vb.size()));
+    EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
+  }
+}
 }  // namespace
 
 // The output list writes the same text as the group's own writer, through the
@@ -287,12 +299,7 @@ TEST(Codec, ListKeepsTheGroupsBeforeAFault) {
     Octets attendu;
     for (size_t k = 0; k < faute; ++k) groupes[k]->AjouterBuffer(attendu);
     EXPECT_EQ(liste.GetBuffer(), attendu);
-    for (int32_t i = 0; i < liste.GetCount(); ++i) {
-      const Octets vb = BufferVB(*groupes[static_cast<size_t>(i)]);
-      std::vector<char> tampon(vb.size() + 1);
-      EXPECT_EQ(liste.EcrireBufferVB(i, tampon.data(), static_cast<int32_t>(vb.size())), static_cast<int32_t>(vb.size()));
-      EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
-    }
+    ExpecterTextes(liste, [&](size_t i) -> const DataBloc& { return *groupes[i]; });
   }
 }
 
@@ -322,12 +329,7 @@ TEST(Codec, ListRewritesALongerLengthAmongOthers) {
     EXPECT_TRUE(liste.AjouterZone(zone.data(), zone.size()));
     EXPECT_EQ(liste.GetBuffer(), attendu);
     ASSERT_EQ(liste.GetCount(), static_cast<int32_t>(ordre.size()));
-    for (int32_t i = 0; i < liste.GetCount(); ++i) {
-      const Octets vb = BufferVB(*ordre[static_cast<size_t>(i)]);
-      std::vector<char> tampon(vb.size() + 1);
-      EXPECT_EQ(liste.EcrireBufferVB(i, tampon.data(), static_cast<int32_t>(vb.size())), static_cast<int32_t>(vb.size()));
-      EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
-    }
+    ExpecterTextes(liste, [&](size_t i) -> const DataBloc& { return *ordre[i]; });
   }
 }
 
