@@ -270,10 +270,15 @@ const PlaceChamp* DataBlocArray::PlacesDe(const Groupe& g) const {
 
 namespace {
 #if defined(__x86_64__)
-// Each value moved by one masked load and store of exactly its bytes: nothing
-// is read or written past it, so the last fields need no separate path.
-ORVOSV_LARGES char* EcrireChampsMasques(char* p, const char* aire, const PlaceChamp* place,
-                                       const PlaceChamp* dernier) {
+// The whole text of `n` bytes and its NUL, each value moved by one masked
+// load and store of exactly its bytes: nothing is read or written past it,
+// so the last fields need no separate path.
+ORVOSV_LARGES void EcrireTexteMasque(char* buffer, int64_t n, uint16_t type, const char* aire,
+                                     const PlaceChamp* place, const PlaceChamp* dernier) {
+  // Four bytes each: the seventh is the first marker's (a text has 10 bytes at least).
+  std::memcpy(buffer, TroisChiffres[type / 1000u].data(), 4);
+  std::memcpy(buffer + 3, TroisChiffres[type % 1000u].data(), 4);
+  char* p = buffer + 6;
   for (; place < dernier; ++place) {
     std::memcpy(p, "<#F>", 4);
     const uint32_t l = place->longueur;
@@ -285,10 +290,11 @@ ORVOSV_LARGES char* EcrireChampsMasques(char* p, const char* aire, const PlaceCh
     }
     p += 4 + l;
   }
-  return p;
+  std::memcpy(p, "<#F>", 4);
+  buffer[n] = '\0';
 }
 #else
-char* EcrireChampsMasques(char* p, const char*, const PlaceChamp*, const PlaceChamp*) { return p; }
+void EcrireTexteMasque(char*, int64_t, uint16_t, const char*, const PlaceChamp*, const PlaceChamp*) {}
 #endif
 }  // namespace
 
@@ -298,14 +304,12 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
   const int64_t n = 10 + 4 * static_cast<int64_t>(g.champs) + g.valeurs;
   if (n > taille) return -2;
   const PlaceChamp* place = PlacesDe(g);
-  EcrireTypeVB(g.type, buffer);
   const char* aire = m_Octets.data() + DebutAire(g) - g.recul;
   if (InstructionsLarges()) {
-    char* fin = EcrireChampsMasques(buffer + 6, aire, place, place + g.champs);
-    std::memcpy(fin, "<#F>", 4);
-    buffer[n] = '\0';
+    EcrireTexteMasque(buffer, n, g.type, aire, place, place + g.champs);
     return static_cast<int32_t>(n);
   }
+  EcrireTypeVB(g.type, buffer);
   const char* sourceFin = m_Octets.data() + m_Octets.size();
   // From the places kept: no walk of the length fields. A short value moves
   // as one 64-byte block while the block stays inside the text; the last
