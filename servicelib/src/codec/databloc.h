@@ -8,6 +8,7 @@
 // fields, copying each value once, with no allocation per field. The place of
 // each value is indexed only when a field is asked for by its number.
 
+#include <array>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -78,13 +79,19 @@ int MesurerDeuxGroupes(const unsigned char* octets, size_t disponible, MesureGro
 char* EcrireChampsVB(const unsigned char* aire, size_t longueur, const unsigned char* sourceFin, char* dest,
                      const char* destFin);
 
+// The three digits of each number below 1000, and a fourth byte to move four at once.
+inline constexpr auto TroisChiffres = [] {
+  std::array<std::array<char, 4>, 1000> t{};
+  for (int i = 0; i < 1000; ++i)
+    t[static_cast<size_t>(i)] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                                 static_cast<char>('0' + i % 10), '\0'};
+  return t;
+}();
+
 // The type as BufferVB starts with it: "%06ld" of a 16-bit value, always 6 digits.
 inline void EcrireTypeVB(uint16_t type, char* dest) {
-  uint32_t v = type;
-  for (int i = 5; i >= 0; --i) {
-    dest[i] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
+  std::memcpy(dest, TroisChiffres[type / 1000u].data(), 3);
+  std::memcpy(dest + 3, TroisChiffres[type % 1000u].data(), 3);
 }
 
 class DataBloc {

@@ -15,14 +15,13 @@ void DataBlocArray::Add(std::unique_ptr<DataBloc> bloc) {
   if (!bloc) return;
   Groupe g;
   g.debut = m_Octets.size();
-  g.champs = static_cast<uint32_t>(bloc->GetFieldsCount());
-  g.type = bloc->GetType();
-  g.aire = static_cast<size_t>(bloc->GetLongueurChamps());
-  g.valeurs = bloc->GetLongueurVB() - 10 - 4 * static_cast<int64_t>(g.champs);
-  g.debutAire = g.debut + 3 + static_cast<size_t>(NombreOctetsLongueur(bloc->GetLongueurChamps()));
   g.premierChamp = SansPlaces;
+  g.champs = static_cast<uint32_t>(bloc->GetFieldsCount());
+  g.aire = static_cast<uint32_t>(bloc->GetLongueurChamps());
+  g.valeurs = static_cast<uint32_t>(bloc->GetLongueurVB() - 10 - 4 * static_cast<int64_t>(g.champs));
+  g.recul = 0;
+  g.type = bloc->GetType();
   g.flux = 0;
-  g.origine = 0;
   bloc->AjouterBuffer(m_Octets);
   m_Groupes.push_back(g);
   m_Objets.resize(m_Groupes.size());
@@ -33,8 +32,8 @@ void DataBlocArray::AjouterTexteVB(const char* texte, int32_t longueur) {
   const size_t debut = m_Octets.size();
   MesureGroupe m;
   AjouterTexteVBEnSSV(texte, longueur, m_Octets, m);
-  m_Groupes.push_back(
-      {debut, static_cast<uint32_t>(m.champs), m.type, m.valeurs, debut + m.debutAire, m.aire, SansPlaces, 0, 0});
+  m_Groupes.push_back({debut, SansPlaces, static_cast<uint32_t>(m.aire), static_cast<uint32_t>(m.champs),
+                       static_cast<uint32_t>(m.valeurs), 0, m.type, 0});
 }
 
 // Takes the groups from `pos` on, Voies groups at a time, each way walking the
@@ -51,91 +50,106 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
   size_t suivant = pos;  // the first group no way has taken
   // What a way needs only when it ends a group: kept out of the registers.
   struct Suivi {
+    size_t fin = 0;  // end of the way's group, from `pos`
     size_t groupe = 0;
     size_t debutGroupe = 0;
     size_t premier = 0;   // first place in the way's list
+    size_t utilise = 0;   // places of the way's list in use (its size is its room)
     size_t longueurs = 0;  // bytes of the length fields past their first
   } suivi[Voies];
-  // The group at `suivant` into way k: its fields from `p` to `f`, places
-  // written at `c`. False when there is none or its header is not one the
-  // ways take.
-  const auto prendre = [&](int k, size_t& p, size_t& f, PlaceChamp*& c) __attribute__((noinline)) {
-    if (taille - suivant < 3) return false;
+  for (int k = 0; k < Voies; ++k) suivi[k].utilise = m_Champs[k].size();
+  // Where way k goes on: its next field (from `pos`) and where its next place goes.
+  struct Prise {
+    size_t p;
+    PlaceChamp* c;  // null when there is no group to take
+  };
+  // The group at `suivant` into way k. None when there is none or its header
+  // is not one the ways take. Out of line, and handing back by value: the
+  // walk's positions never have their address taken, so they stay in registers.
+  const auto prendre = [&](int k) __attribute__((noinline)) -> Prise {
+    if (taille - suivant < 3) return {0, nullptr};
     size_t aire = 0, t = 0;
     bool courte = true;
-    if (!DecoderLongueur(octets + suivant + 2, taille - suivant - 2, aire, t, courte) || !courte) return false;
+    if (!DecoderLongueur(octets + suivant + 2, taille - suivant - 2, aire, t, courte) || !courte) return {0, nullptr};
     const size_t debutAire = suivant + 2 + t;
-    if (taille - debutAire < aire) return false;
+    if (taille - debutAire < aire) return {0, nullptr};
     Places& liste = m_Champs[k];
     Suivi& s = suivi[k];
-    s.premier = liste.size();
+    s.premier = s.utilise;
     s.groupe = m_Groupes.size();
     s.debutGroupe = suivant;
     s.longueurs = 0;
-    // A field takes one byte at least.
-    liste.resize(s.premier + aire);
+    s.fin = debutAire + aire - pos;
+    // A field takes one byte at least. The list grows seldom: room is kept
+    // from one group to the next, its size set once the walk ends.
+    if (liste.size() - s.premier < aire) [[unlikely]]
+      liste.resize(std::max(2 * liste.size(), s.premier + aire));
     const uint16_t type = static_cast<uint16_t>((static_cast<unsigned>(octets[suivant]) << 8) | octets[suivant + 1]);
-    m_Groupes.push_back({suivant + decalage, 0, type, 0, debutAire + decalage, aire, s.premier,
-                         static_cast<uint8_t>(k), pos + decalage});
-    p = debutAire;
-    f = debutAire + aire;
-    c = liste.data() + s.premier;
-    suivant = f;
-    return true;
+    m_Groupes.push_back({suivant + decalage, s.premier, static_cast<uint32_t>(aire), 0, 0,
+                         static_cast<uint32_t>(debutAire - pos), type, static_cast<uint8_t>(k)});
+    suivant = debutAire + aire;
+    return {debutAire - pos, liste.data() + s.premier};
   };
   // Ends way k's group, its places written up to `c`.
   const auto conclure = [&](int k, const PlaceChamp* c) {
-    Places& liste = m_Champs[k];
-    const Suivi& s = suivi[k];
-    const size_t champs = static_cast<size_t>(c - liste.data()) - s.premier;
+    Suivi& s = suivi[k];
+    const size_t champs = static_cast<size_t>(c - m_Champs[k].data()) - s.premier;
     Groupe& g = m_Groupes[s.groupe];
     g.champs = static_cast<uint32_t>(champs);
-    g.valeurs = static_cast<int64_t>(g.aire - champs - s.longueurs);
-    liste.resize(s.premier + champs);
+    g.valeurs = static_cast<uint32_t>(g.aire - champs - s.longueurs);
+    s.utilise = s.premier + champs;
   };
-  // One field of a way at `p` (below `f`), its place written at `c`. False
-  // when it breaks the format or its length is not in the shortest form.
-  const auto pas = [&](int k, size_t& p, size_t f, PlaceChamp*& c) __attribute__((always_inline)) {
-    size_t l = octets[p];
+  // One field of a way at `p` (below `f`, both from `pos`), its place written
+  // at `c`. False when it breaks the format or its length is not in the
+  // shortest form.
+  const unsigned char* const z = octets + pos;
+  const auto pas = [z, &suivi](int k, size_t& p, size_t f, PlaceChamp*& c) __attribute__((always_inline)) {
+    size_t l = z[p];
     size_t valeur = p + 1;
     if (l >= 0x80) [[unlikely]] {
       size_t t = 0;
       bool courte = true;
-      if (!DecoderLongueur(octets + p, f - p, l, t, courte) || !courte) return false;
+      if (!DecoderLongueur(z + p, f - p, l, t, courte) || !courte) return false;
       valeur = p + t;
       suivi[k].longueurs += t - 1;
     }
     if (f - valeur < l) [[unlikely]]
       return false;
-    *c++ = {static_cast<uint32_t>(valeur - pos), static_cast<uint32_t>(l)};
+    *c++ = {static_cast<uint32_t>(valeur), static_cast<uint32_t>(l)};
     p = valeur + l;
     return true;
   };
 
-  // Each way's next field, end and place, as plain locals so that they stay in registers.
-  size_t p0 = 0, p1 = 0, p2 = 0, p3 = 0, f0 = 0, f1 = 0, f2 = 0, f3 = 0;
+  // Each way's next field and place, as plain locals so that they stay in registers.
+  size_t p0 = 0, p1 = 0, p2 = 0, p3 = 0;
   PlaceChamp *c0 = nullptr, *c1 = nullptr, *c2 = nullptr, *c3 = nullptr;
   bool ouverte[Voies] = {};
-  ouverte[0] = prendre(0, p0, f0, c0);
-  ouverte[1] = ouverte[0] && prendre(1, p1, f1, c1);
-  ouverte[2] = ouverte[1] && prendre(2, p2, f2, c2);
-  ouverte[3] = ouverte[2] && prendre(3, p3, f3, c3);
+#define VELORAND_PRENDRE(k)      \
+  do {                           \
+    const Prise r = prendre(k);  \
+    p##k = r.p;                  \
+    c##k = r.c;                  \
+    ouverte[k] = r.c != nullptr; \
+  } while (false)
+  VELORAND_PRENDRE(0);
+  if (ouverte[0]) VELORAND_PRENDRE(1);
+  if (ouverte[1]) VELORAND_PRENDRE(2);
+  if (ouverte[2]) VELORAND_PRENDRE(3);
   bool faute = false;
   if (ouverte[3]) {
     // Every way open: one field of each in turn.
     for (;;) {
 #define VELORAND_VOIE(k)                                         \
-  if (p##k < f##k) {                                             \
-    if (!pas(k, p##k, f##k, c##k)) [[unlikely]] {                \
+  if (p##k < suivi[k].fin) {                                     \
+    if (!pas(k, p##k, suivi[k].fin, c##k)) [[unlikely]] {        \
       faute = true;                                              \
       break;                                                     \
     }                                                            \
   } else {                                                       \
     conclure(k, c##k);                                           \
-    if (!prendre(k, p##k, f##k, c##k)) [[unlikely]] {            \
-      ouverte[k] = false;                                        \
+    VELORAND_PRENDRE(k);                                         \
+    if (!ouverte[k]) [[unlikely]]                                \
       break;                                                     \
-    }                                                            \
   }
       VELORAND_VOIE(0)
       VELORAND_VOIE(1)
@@ -144,28 +158,29 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
 #undef VELORAND_VOIE
     }
   }
+#undef VELORAND_PRENDRE
   // The ways still open end their groups one after the other.
-  const auto finir = [&](int k, size_t& p, size_t f, PlaceChamp*& c) {
+  const auto finir = [&](int k, size_t& p, PlaceChamp*& c) {
     if (faute || !ouverte[k]) return;
-    while (p < f)
-      if (!pas(k, p, f, c)) {
+    while (p < suivi[k].fin)
+      if (!pas(k, p, suivi[k].fin, c)) {
         faute = true;
         return;
       }
     conclure(k, c);
     ouverte[k] = false;
   };
-  finir(0, p0, f0, c0);
-  finir(1, p1, f1, c1);
-  finir(2, p2, f2, c2);
-  finir(3, p3, f3, c3);
+  finir(0, p0, c0);
+  finir(1, p1, c1);
+  finir(2, p2, c2);
+  finir(3, p3, c3);
   if (faute) {
     // The groups from the first one not ended are left to the caller's
     // walk, which tells a fault from a length to write again.
     size_t premierOuvert = m_Groupes.size();
     for (int k = 0; k < Voies; ++k) {
       if (!ouverte[k]) continue;
-      m_Champs[k].resize(suivi[k].premier);
+      suivi[k].utilise = suivi[k].premier;
       if (suivi[k].groupe < premierOuvert) {
         premierOuvert = suivi[k].groupe;
         suivant = suivi[k].debutGroupe;
@@ -173,6 +188,7 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
     }
     m_Groupes.resize(std::max(premierOuvert, groupesAvant));
   }
+  for (int k = 0; k < Voies; ++k) m_Champs[k].resize(suivi[k].utilise);
   return suivant;
 }
 
@@ -209,9 +225,8 @@ bool DataBlocArray::AjouterZone(const void* zone, size_t taille) {
       const MesureGroupe& g = m[k];
       if (g.courte) {
         const size_t debut = m_Octets.size() + (pos - debutSuite);
-        m_Groupes.push_back(
-            {debut, static_cast<uint32_t>(g.champs), g.type, g.valeurs, debut + g.debutAire, g.aire, premierChamp, 0,
-             debut + g.debutAire});
+        m_Groupes.push_back({debut, premierChamp, static_cast<uint32_t>(g.aire), static_cast<uint32_t>(g.champs),
+                             static_cast<uint32_t>(g.valeurs), 0, g.type, 0});
         premierChamp += static_cast<size_t>(g.champs);
       } else {
         champs.resize(premierChamp);
@@ -245,7 +260,7 @@ const PlaceChamp* DataBlocArray::PlacesDe(const Groupe& g) const {
     // bytes and never needs them.
     MesureGroupe m;
     g.flux = 0;
-    g.origine = g.debutAire;
+    g.recul = 0;
     g.premierChamp = m_Champs[0].size();
     MesurerGroupe(reinterpret_cast<const unsigned char*>(m_Octets.data()) + g.debut, m_Octets.size() - g.debut, m,
                   &m_Champs[0]);
@@ -255,10 +270,15 @@ const PlaceChamp* DataBlocArray::PlacesDe(const Groupe& g) const {
 
 namespace {
 #if defined(__x86_64__)
-// Each value moved by one masked load and store of exactly its bytes: nothing
-// is read or written past it, so the last fields need no separate path.
-ORVOSV_LARGES char* EcrireChampsMasques(char* p, const char* aire, const PlaceChamp* place,
-                                       const PlaceChamp* dernier) {
+// The whole text of `n` bytes and its NUL, each value moved by one masked
+// load and store of exactly its bytes: nothing is read or written past it,
+// so the last fields need no separate path.
+ORVOSV_LARGES void EcrireTexteMasque(char* buffer, int64_t n, uint16_t type, const char* aire,
+                                     const PlaceChamp* place, const PlaceChamp* dernier) {
+  // Four bytes each: the seventh is the first marker's (a text has 10 bytes at least).
+  std::memcpy(buffer, TroisChiffres[type / 1000u].data(), 4);
+  std::memcpy(buffer + 3, TroisChiffres[type % 1000u].data(), 4);
+  char* p = buffer + 6;
   for (; place < dernier; ++place) {
     std::memcpy(p, "<#F>", 4);
     const uint32_t l = place->longueur;
@@ -270,10 +290,11 @@ ORVOSV_LARGES char* EcrireChampsMasques(char* p, const char* aire, const PlaceCh
     }
     p += 4 + l;
   }
-  return p;
+  std::memcpy(p, "<#F>", 4);
+  buffer[n] = '\0';
 }
 #else
-char* EcrireChampsMasques(char* p, const char*, const PlaceChamp*, const PlaceChamp*) { return p; }
+void EcrireTexteMasque(char*, int64_t, uint16_t, const char*, const PlaceChamp*, const PlaceChamp*) {}
 #endif
 }  // namespace
 
@@ -283,14 +304,12 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
   const int64_t n = 10 + 4 * static_cast<int64_t>(g.champs) + g.valeurs;
   if (n > taille) return -2;
   const PlaceChamp* place = PlacesDe(g);
-  EcrireTypeVB(g.type, buffer);
-  const char* aire = m_Octets.data() + g.origine;
+  const char* aire = m_Octets.data() + DebutAire(g) - g.recul;
   if (InstructionsLarges()) {
-    char* fin = EcrireChampsMasques(buffer + 6, aire, place, place + g.champs);
-    std::memcpy(fin, "<#F>", 4);
-    buffer[n] = '\0';
+    EcrireTexteMasque(buffer, n, g.type, aire, place, place + g.champs);
     return static_cast<int32_t>(n);
   }
+  EcrireTypeVB(g.type, buffer);
   const char* sourceFin = m_Octets.data() + m_Octets.size();
   // From the places kept: no walk of the length fields. A short value moves
   // as one 64-byte block while the block stays inside the text; the last

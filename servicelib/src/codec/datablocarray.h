@@ -43,18 +43,21 @@ class DataBlocArray {
  private:
   struct Groupe {
     size_t debut;  // offset of the group in m_Octets
-    uint32_t champs;
-    uint16_t type;
-    int64_t valeurs;
-    size_t debutAire;  // offset of its field area in m_Octets
-    size_t aire;
     // Index of its first value in m_Champs[flux]; SansPlaces until a text
     // of the group is asked for.
     mutable size_t premierChamp;
+    uint32_t aire;  // its field area's bytes (at most LongueurMax)
+    uint32_t champs;
+    uint32_t valeurs;
+    // How far before its field area the offset its places count from lies.
+    mutable uint32_t recul;
+    uint16_t type;
     mutable uint8_t flux;
-    // The offset in m_Octets its places count from.
-    mutable size_t origine;
   };
+  // Offset of a group's field area in m_Octets: its length field is in the shortest form.
+  static size_t DebutAire(const Groupe& g) {
+    return g.debut + 3 + static_cast<size_t>(NombreOctetsLongueur(static_cast<int64_t>(g.aire)));
+  }
   static constexpr size_t SansPlaces = ~size_t{0};
   // Ways the zone walk takes side by side, each its own group at a time.
   static constexpr int Voies = 4;

@@ -13,12 +13,14 @@ bool ProcesseurLarge() {
   return false;
 #endif
 }
-const bool Disponibles = ProcesseurLarge();
-std::atomic<bool> Choisies{Disponibles};
+const bool Disponibles = [] {
+  const bool oui = ProcesseurLarge();
+  ChoixLarges.store(oui, std::memory_order_relaxed);
+  return oui;
+}();
 }  // namespace
 
-bool InstructionsLarges() { return Choisies.load(std::memory_order_relaxed); }
-void ChoisirInstructionsLarges(bool oui) { Choisies.store(oui && Disponibles, std::memory_order_relaxed); }
+void ChoisirInstructionsLarges(bool oui) { ChoixLarges.store(oui && Disponibles, std::memory_order_relaxed); }
 
 void AjouterLongueur(Octets& dest, int64_t longueur) {
   const int n = NombreOctetsLongueur(longueur);

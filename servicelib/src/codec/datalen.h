@@ -3,6 +3,7 @@
 // coded in 1 to 5 bytes (below 0x80 the byte itself; else 0x80 + n, then n
 // bytes big-endian, n from 0 to 4).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -95,7 +96,8 @@ inline void CopierOctets(char* dest, const char* destFin, const void* source, co
 // this processor (x86-64 with AVX-512 BW and VL): on when it has them.
 // ChoisirInstructionsLarges(false) keeps the portable path (tests run both);
 // true is ignored on a processor without them.
-bool InstructionsLarges();
+inline std::atomic<bool> ChoixLarges{false};  // set when the library loads, then by ChoisirInstructionsLarges
+inline bool InstructionsLarges() { return ChoixLarges.load(std::memory_order_relaxed); }
 void ChoisirInstructionsLarges(bool oui);
 // What a function on the wide path is compiled for (called only when InstructionsLarges()).
 #define ORVOSV_LARGES __attribute__((target("avx512bw,avx512vl,bmi2")))
