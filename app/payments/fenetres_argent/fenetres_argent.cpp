@@ -120,29 +120,26 @@ Ftiers::Ftiers(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   l->addLayout(ligne1);
   l->addLayout(ligne2);
 
-  auto run = [this](const char* quoi, auto f) {
-    return [this, quoi, f] { SignalerErreurs(ctx_, QString::fromUtf8(quoi), f); };
-  };
   QMenu* tp = menus->addMenu(QStringLiteral("Tiers payants"));
   tp->setObjectName(QStringLiteral("ftierstp"));
-  tp->addAction(QStringLiteral("Valider le retour"), this, run("ftiersvalret", [this] { ftiersvalret(); }));
-  tp->addAction(QStringLiteral("Imprimer la liste"), this, run("ftil", [this] { ftil(); }));
-  tp->addAction(QStringLiteral("Imprimer la selection"), this, run("ftis", [this] { ftis(); }));
-  tp->addAction(QStringLiteral("Exporter la liste"), this, run("ftexplis", [this] { ftexplis(); }));
+  tp->addAction(QStringLiteral("Valider le retour"), this, signale("ftiersvalret", [this] { ftiersvalret(); }));
+  tp->addAction(QStringLiteral("Imprimer la liste"), this, signale("ftil", [this] { ftil(); }));
+  tp->addAction(QStringLiteral("Imprimer la selection"), this, signale("ftis", [this] { ftis(); }));
+  tp->addAction(QStringLiteral("Exporter la liste"), this, signale("ftexplis", [this] { ftexplis(); }));
   tp->addAction(QStringLiteral("Fermer"), this, &QWidget::close);
   QMenu* ed = menus->addMenu(QStringLiteral("Edition"));
   ed->setObjectName(QStringLiteral("ftedition"));
   ed->addAction(QStringLiteral("Tout marquer"), this, [this] { fttoutm(); });
 
-  connect(Command1, &QPushButton::clicked, this, run("Command1", [this] { selection(); }));
+  connect(Command1, &QPushButton::clicked, this, signale("Command1", [this] { selection(); }));
   connect(Command2, &QPushButton::clicked, this, &QWidget::close);
   connect(Command3, &QPushButton::clicked, this, [this] { fttoutm(); });
-  connect(Command4, &QPushButton::clicked, this, run("Command4", [this] { ftiersvalret(); }));
-  connect(Command5, &QPushButton::clicked, this, run("Command5", [this] { ftis(); }));
-  connect(Command6, &QPushButton::clicked, this, run("Command6", [this] { ftil(); }));
-  connect(Command7, &QPushButton::clicked, this, run("Command7", [this] { ftexplis(); }));
+  connect(Command4, &QPushButton::clicked, this, signale("Command4", [this] { ftiersvalret(); }));
+  connect(Command5, &QPushButton::clicked, this, signale("Command5", [this] { ftis(); }));
+  connect(Command6, &QPushButton::clicked, this, signale("Command6", [this] { ftil(); }));
+  connect(Command7, &QPushButton::clicked, this, signale("Command7", [this] { ftexplis(); }));
   for (QCheckBox* c : {Check1[0], Check1[1], Check3, Check4})
-    connect(c, &QCheckBox::clicked, this, run("Check", [this] { selection(); }));
+    connect(c, &QCheckBox::clicked, this, signale("Check", [this] { selection(); }));
   connect(gridreb, &QTableWidget::cellDoubleClicked, this,
           [this](int r, int) { SignalerErreurs(ctx_, QStringLiteral("gridreb"), [&] { doubleClic(r + 1); }); });
 }
@@ -307,9 +304,6 @@ Selreb::Selreb(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   l->addWidget(gridreb, 1);
   l->addLayout(bas);
 
-  auto run = [this](const char* quoi, auto f) {
-    return [this, quoi, f] { SignalerErreurs(ctx_, QString::fromUtf8(quoi), f); };
-  };
   QMenu* fichier = menus->addMenu(QStringLiteral("&Fichier"));
   fichier->addAction(QStringLiteral("&Quitter"), this, &QWidget::close);
   QMenu* edition = menus->addMenu(QStringLiteral("&Edition"));
@@ -318,7 +312,7 @@ Selreb::Selreb(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   edition->addAction(QStringLiteral("Tout &déselectionner"), this, [this] { toutDeselectionner(); });
   edition->addAction(QStringLiteral("&Inverser les sélections"), this, [this] { inverser(); });
 
-  auto refill = run("selection", [this] {
+  auto refill = signale("selection", [this] {
     if (!chargementencours_) selection();
   });
   for (QCheckBox* c : {Check1[0], Check1[1], Check1[2], Check1[3], SPHP[0], SPHP[1], Check2})
@@ -328,10 +322,10 @@ Selreb::Selreb(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
       Label7->setText(i == 1 ? QStringLiteral("Euros") : QStringLiteral("Francs"));
       refill();
     });
-  connect(Command3, &QPushButton::clicked, this, run("Command3", [this] { selection(); }));
+  connect(Command3, &QPushButton::clicked, this, signale("Command3", [this] { selection(); }));
   connect(Command1, &QPushButton::clicked, this, [this] { compte(-1); });
   connect(Command2, &QPushButton::clicked, this, [this] { compte(1); });
-  connect(Command5, &QPushButton::clicked, this, run("Valider", [this] { Valider(); }));
+  connect(Command5, &QPushButton::clicked, this, signale("Valider", [this] { Valider(); }));
   connect(Command4, &QPushButton::clicked, this, &QWidget::close);
   connect(Command6, &QPushButton::clicked, this, [this] { toutSelectionner(); });
 }
@@ -500,14 +494,11 @@ FStatActes::FStatActes(ContexteApplication& ctx, suivi::ServicesListe& services,
   Command2->setDefault(true);
   layout()->setMenuBar(menus);
 
-  auto run = [this](const char* quoi, auto f) {
-    return [this, quoi, f] { SignalerErreurs(ctx_, QString::fromUtf8(quoi), f); };
-  };
   QMenu* fic = menus->addMenu(QStringLiteral("Fichier"));
   fic->setObjectName(QStringLiteral("fic"));
-  fic->addAction(QStringLiteral("Imprimer la liste"), this, run("implis", [this] { implis(); }));
-  fic->addAction(QStringLiteral("Imprimer la sélection"), this, run("impsel", [this] { impsel(); }));
-  fic->addAction(QStringLiteral("Exporter la liste"), this, run("exporlist", [this] { exporlist(); }));
+  fic->addAction(QStringLiteral("Imprimer la liste"), this, signale("implis", [this] { implis(); }));
+  fic->addAction(QStringLiteral("Imprimer la sélection"), this, signale("impsel", [this] { impsel(); }));
+  fic->addAction(QStringLiteral("Exporter la liste"), this, signale("exporlist", [this] { exporlist(); }));
   fic->addAction(QStringLiteral("Quitter"));
   QMenu* editi = menus->addMenu(QStringLiteral("Edition"));
   editi->addAction(QStringLiteral("Sélectionner"));

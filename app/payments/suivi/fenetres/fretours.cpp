@@ -115,18 +115,15 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
   l->addLayout(totaux);
   l->addLayout(boutons);
 
-  auto run = [this](const char* quoi, auto f) {
-    return [this, quoi, f] { SignalerErreurs(ctx_, QString::fromUtf8(quoi), f); };
-  };
   QMenu* fichier = menus->addMenu(QStringLiteral("&Fichier"));
   fichier->addAction(QStringLiteral("Imprimer la &liste"), QKeySequence(QStringLiteral("Ctrl+M")), this,
-                     run("implis", [this] { imprimerListe(Titre); }));
+                     signale("implis", [this] { imprimerListe(Titre); }));
   fichier->addAction(QStringLiteral("Imprimer la &sélection"), QKeySequence(QStringLiteral("Ctrl+I")), this,
-                     run("impsel", [this] { imprimerSelection(Titre); }));
+                     signale("impsel", [this] { imprimerSelection(Titre); }));
   fichier->addAction(QStringLiteral("&Exporter la liste"), QKeySequence(QStringLiteral("Ctrl+L")), this,
-                     run("explis", [this] { exporterListe(QStringLiteral("retours.txt"), Titre); }));
+                     signale("explis", [this] { exporterListe(QStringLiteral("retours.txt"), Titre); }));
   fichier->addAction(QStringLiteral("Exporter la sélection au format Lb2035"), QKeySequence(QStringLiteral("Ctrl+G")),
-                     this, run("explb", [this] { exporterLb2035(); }));
+                     this, signale("explb", [this] { exporterLb2035(); }));
   fichier->addAction(QStringLiteral("&Quitter"), this, &QWidget::close);
   QMenu* edition = menus->addMenu(QStringLiteral("&Edition"));
   edition->addAction(QStringLiteral("&Sélectionner"), QKeySequence(QStringLiteral("Ctrl+C")), this,
@@ -139,10 +136,11 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
                      [this] { inverser(); });
   edition->addAction(QStringLiteral("Sélectionner les retours &proches"), QKeySequence(QStringLiteral("Ctrl+O")), this,
                      [this] { selectionnerProches(); });
-  edition->addAction(QStringLiteral("Information émetteur"), this, run("infocaisse", [this] { informationEmetteur(); }));
+  edition->addAction(QStringLiteral("Information émetteur"), this,
+                     signale("infocaisse", [this] { informationEmetteur(); }));
   QMenu* outils = menus->addMenu(QStringLiteral("&Outils"));
   visursp = outils->addAction(QStringLiteral("&Visualiser le RSP"), QKeySequence(QStringLiteral("Ctrl+R")), this,
-                              run("visursp", [this] { visualiser(); }));
+                              signale("visursp", [this] { visualiser(); }));
   gridreb->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(gridreb, &QWidget::customContextMenuRequested, this,
           [this, edition](const QPoint& p) { edition->popup(gridreb->viewport()->mapToGlobal(p)); });
@@ -151,17 +149,17 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
   connect(gridreb, &QTableWidget::cellClicked, this, [this](int r, int c) {
     SignalerErreurs(ctx_, QStringLiteral("gridreb"), [&] { clicGrille(r + 1, c); });
   });
-  connect(Command1, &QPushButton::clicked, this, run("Command1", [this] { selection(); }));
+  connect(Command1, &QPushButton::clicked, this, signale("Command1", [this] { selection(); }));
   connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-  connect(Command3, &QPushButton::clicked, this, run("Command3", [this] { Valider(); }));
-  connect(Command4, &QPushButton::clicked, this, run("Command4", [this] { imprimerListe(Titre); }));
-  connect(Command5, &QPushButton::clicked, this, run("Command5", [this] { imprimerSelection(Titre); }));
-  connect(Command6, &QPushButton::clicked, this, run("Command6", [this] { MarquerTraite(); }));
+  connect(Command3, &QPushButton::clicked, this, signale("Command3", [this] { Valider(); }));
+  connect(Command4, &QPushButton::clicked, this, signale("Command4", [this] { imprimerListe(Titre); }));
+  connect(Command5, &QPushButton::clicked, this, signale("Command5", [this] { imprimerSelection(Titre); }));
+  connect(Command6, &QPushButton::clicked, this, signale("Command6", [this] { MarquerTraite(); }));
   for (QCheckBox* c : {Check1[0], Check1[1], Check1[2], Check3, Check4})
-    connect(c, &QCheckBox::clicked, this, run("Check", [this] {
+    connect(c, &QCheckBox::clicked, this, signale("Check", [this] {
               if (!chargementencours_) selection();
             }));
-  connect(Check2, &QCheckBox::clicked, this, run("Check2", [this] { selection(); }));
+  connect(Check2, &QCheckBox::clicked, this, signale("Check2", [this] { selection(); }));
 }
 
 void Fretours::ouvrir() {

@@ -96,18 +96,16 @@ Fretrsp::Fretrsp(ContexteApplication& ctx, ServicesListe& services, QWidget* par
   l->addWidget(gridreb, 1);
   l->addLayout(boutons);
 
-  auto run = [this](const char* quoi, auto f) {
-    return [this, quoi, f] { SignalerErreurs(ctx_, QString::fromUtf8(quoi), f); };
-  };
   QMenu* ficrsp = menus->addMenu(QStringLiteral("Fichier"));
-  ficrsp->addAction(QStringLiteral("Imprimer la liste"), this, run("implis", [this] { imprimerListe(TitreSelection); }));
+  ficrsp->addAction(QStringLiteral("Imprimer la liste"), this,
+                    signale("implis", [this] { imprimerListe(TitreSelection); }));
   ficrsp->addAction(QStringLiteral("Imprimer la sélection"), this,
-                    run("impsel", [this] { imprimerSelection(TitreSelection); }));
+                    signale("impsel", [this] { imprimerSelection(TitreSelection); }));
   ficrsp->addAction(QStringLiteral("Marquer traités les retours sélectionnés"), this,
-                    run("trtret", [this] { marquerTraites(); }));
+                    signale("trtret", [this] { marquerTraites(); }));
   ficrsp->addAction(lien ? QStringLiteral("Exporter les retours sélectionnés vers Lb2035")
                          : QStringLiteral("Marquer les éléments sélectionnés comme traités"),
-                    this, run("explb", [this] { exporterOuMarquer(); }));
+                    this, signale("explb", [this] { exporterOuMarquer(); }));
   ficrsp->addAction(QStringLiteral("Quitter"), this, &QWidget::close);
   QMenu* editrsp = menus->addMenu(QStringLiteral("Edition"));
   editrsp->addAction(QStringLiteral("Sélectionner"), this, [this] { selectionner(); });
@@ -115,15 +113,15 @@ Fretrsp::Fretrsp(ContexteApplication& ctx, ServicesListe& services, QWidget* par
   editrsp->addAction(QStringLiteral("Tout déselectionner"), this, [this] { toutDeselectionner(); });
   editrsp->addAction(QStringLiteral("Inverser les sélections"), this, [this] { inverser(); });
   QMenu* outilsrsp = menus->addMenu(QStringLiteral("Outils"));
-  outilsrsp->addAction(QStringLiteral("Visualiser le RSP"), this, run("rspvisu", [this] { visualiser(); }));
+  outilsrsp->addAction(QStringLiteral("Visualiser le RSP"), this, signale("rspvisu", [this] { visualiser(); }));
 
-  connect(Command1, &QPushButton::clicked, this, run("Command1", [this] { selectionrsp(); }));
-  connect(Check1, &QCheckBox::clicked, this, run("Check1", [this] { selectionrsp(); }));
+  connect(Command1, &QPushButton::clicked, this, signale("Command1", [this] { selectionrsp(); }));
+  connect(Check1, &QCheckBox::clicked, this, signale("Check1", [this] { selectionrsp(); }));
   connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-  connect(Command3, &QPushButton::clicked, this, run("Command3", [this] { exporterOuMarquer(); }));
-  connect(Command4, &QPushButton::clicked, this, run("Command4", [this] { imprimer(false); }));
-  connect(Command5, &QPushButton::clicked, this, run("Command5", [this] { imprimer(true); }));
-  connect(Command6, &QPushButton::clicked, this, run("Command6", [this] { marquerTraites(); }));
+  connect(Command3, &QPushButton::clicked, this, signale("Command3", [this] { exporterOuMarquer(); }));
+  connect(Command4, &QPushButton::clicked, this, signale("Command4", [this] { imprimer(false); }));
+  connect(Command5, &QPushButton::clicked, this, signale("Command5", [this] { imprimer(true); }));
+  connect(Command6, &QPushButton::clicked, this, signale("Command6", [this] { marquerTraites(); }));
   connect(gridreb, &QTableWidget::cellDoubleClicked, this,
           [this](int r, int) { SignalerErreurs(ctx_, QStringLiteral("gridreb"), [&] { ouvrirRetours(r + 1); }); });
 }

@@ -5,6 +5,7 @@
 // the read-only viewer of a received file. Each window gives its columns,
 // its fill and its commands.
 
+#include "common/journal.h"
 #include "payments/suivi/marques.h"
 #include "payments/suivi/sortie_grille.h"
 
@@ -148,6 +149,11 @@ class ListeSuivi : public QWidget {
   void dessinerMarque(int ligne, bool marquee);
   void afficherTotal();
   void closeEvent(QCloseEvent* e) override;
+  // A slot running `f`, whatever it raises said to the user under `quoi`.
+  template <typename F>
+  auto signale(const char* quoi, F f) {
+    return [this, quoi, f] { SignalerErreurs(ctx_, QString::fromUtf8(quoi), f); };
+  }
 
   ContexteApplication& ctx_;
   ServicesListe& services_;
