@@ -217,7 +217,8 @@ QList<int> CopierLigneAuxDates(ContexteApplication& ctx, int source, const Deman
       const int s = source + l;
       if (!choix.coche || choix.texte.isEmpty() || s > DerniereLigne) continue;
       int cible = -1;
-      for (int k = 0; k <= DerniereLigne && cible < 0; ++k)
+      // Line 0 is never a target, even when empty.
+      for (int k = 1; k <= DerniereLigne && cible < 0; ++k)
         if (ctx.feuille.saisiefse[static_cast<std::size_t>(k)].prestasaisie.isEmpty()) cible = k;
       if (cible < 0) continue;
       const lignesaisie& ls = ctx.feuille.saisiefse[static_cast<std::size_t>(s)];

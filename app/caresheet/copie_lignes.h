@@ -43,8 +43,8 @@ std::optional<DemandeCopie> PreparerCopieLigne(ContexteApplication& ctx, int sou
 
 // Copies each ticked line to each picked date, in the order date 1 lines
 // 1-2-3, date 2 lines 1-2-3: each copy takes the first empty entry line
-// counting from line 0 (so lines stay contiguous from line 0, as every reader
-// walks them), the text, the date, the place and the ALD flag of its source,
+// from line 1 on (line 0 never receives a copy), the text, the date, the
+// place and the ALD flag of its source,
 // its acts, prior agreements, justification codes (outside FSE mode) and the
 // holiday supplement. A tariff change inside the span of dates is asked
 // about first. No line ticked: "Rien à recopier!!!". Stops when the slots

@@ -2,12 +2,14 @@
 
 #include "caresheet/fenetres/boite_actes.h"
 #include "caresheet/fenetres/fenetres_prescription.h"
+#include "caresheet/fenetres_dates/fenetres_dates.h"
 #include "caresheet/edition_saisie.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/journal.h"
 #include "common/profil.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,9 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace velorand {
 
@@ -35,6 +40,23 @@ QColor couleur(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 
 bool comboSaisi(const QString& nom) {
   return nom == QLatin1String("combosaiprescripteur(1)") || nom == QLatin1String("nomoriente") ||
          nom == QLatin1String("Combobanque") || nom == QLatin1String("radionobs");
+}
+
+// A combo whose list is filled again just before it drops down.
+class ComboDeroulant : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> avantDeroulement;
+  void showPopup() override {
+    if (avantDeroulement) avantDeroulement();
+    QComboBox::showPopup();
+  }
+};
+
+// Mouse button as MouseDown numbers it (0: another one).
+int boutonSouris(Qt::MouseButton b) {
+  return b == Qt::LeftButton ? boutons::Gauche : b == Qt::RightButton ? boutons::Droit
+                                             : b == Qt::MiddleButton ? boutons::Milieu : 0;
 }
 
 }  // namespace
@@ -53,9 +75,51 @@ Formsoin::Formsoin(ControleurFormsoin& controleur, QWidget* parent)
   setAutoFillBackground(true);
   setMinimumSize(px(LargeurMinFeuille), px(HauteurMinFeuille));
   construire();
-  m_.change = [this](const QString& nom) {
+  // The caret's blink, while the model's timer is enabled.
+  curseur_ = new QTimer(this);
+  curseur_->setObjectName(QStringLiteral("Timercurseur"));
+  curseur_->setInterval(500);
+  connect(curseur_, &QTimer::timeout, this, [this] {
+    if (m_.existe(QStringLiteral("Timercurseur")) && m_.c(QStringLiteral("Timercurseur")).actif)
+      signaler([&] { c_.Timercurseur_Timer(); });
+  });
+  auto suivreMinuterie = [this] {
+    const bool actif = m_.existe(QStringLiteral("Timercurseur")) && m_.c(QStringLiteral("Timercurseur")).actif;
+    if (actif != curseur_->isActive()) actif ? curseur_->start() : curseur_->stop();
+  };
+  suivreMinuterie();
+  m_.change = [this, suivreMinuterie](const QString& nom) {
+    if (nom == QLatin1String("Timercurseur")) suivreMinuterie();
     if (nom.isEmpty()) construire();
     else rafraichir(nom);
+  };
+  c_.dessinerSaisiePresta = [this](const QString& nom, bool avecCurseur) {
+    curseurMasque_ = avecCurseur ? QString() : nom;
+    if (QWidget* b = w_.value(nom)) b->update();
+  };
+  c_.calendrierCopie = [this](DemandeCopie& demande, const QString& texteDateLigne) {
+    FenetreCalendrier calendrier(c_.contexte(), demande, texteDateLigne, this);
+    calendrier.exec();
+  };
+  c_.afficheCalendrier = [this](const QString& nom, const QPoint& position) {
+    auto* boite = qobject_cast<QLineEdit*>(w_.value(nom));
+    if (!boite) return;
+    QPoint ecran = window()->mapToGlobal(QPoint(0, 0)) + QPoint(px(position.x()), px(position.y()));
+    ecran.setY(std::max(ecran.y(), 0));
+    QPointer<QLineEdit> garde(boite);
+    velorand::AfficheCalendrier(c_.contexte(), boite, ecran);
+    // The picker writes into the box: the model takes it as typed.
+    if (garde && garde->text() != m_.c(nom).texte) m_.definirTexte(nom, garde->text());
+  };
+  // F7 and F8 reach the main window's shortcut as typed keys would: only
+  // through an entry that is shown and enabled.
+  c_.toucheFonction = [this](int numero) {
+    const QKeySequence touche(numero == 7 ? Qt::Key_F7 : Qt::Key_F8);
+    for (QAction* a : window()->findChildren<QAction*>())
+      if (a->shortcut() == touche && a->isEnabled() && a->isVisible()) {
+        a->trigger();
+        return;
+      }
   };
   c_.miseEnPageFaite = [this] {
     construire();
@@ -91,6 +155,10 @@ Formsoin::~Formsoin() {
   c_.premierPlan = nullptr;
   c_.afficherRPPS = nullptr;
   c_.envoyerTouche = nullptr;
+  c_.dessinerSaisiePresta = nullptr;
+  c_.calendrierCopie = nullptr;
+  c_.afficheCalendrier = nullptr;
+  c_.toucheFonction = nullptr;
 }
 
 QWidget* Formsoin::parentDe(const EtatControle& c) {
@@ -137,6 +205,8 @@ QWidget* Formsoin::creer(const QString& nom) {
     }
     case GenreControle::Texte: {
       auto* e = new QLineEdit(parent);
+      // A date box's right button opens the small calendar, not the edit menu.
+      if (ModeleFormsoin::Tableau(nom).first == QLatin1String("datact")) e->setContextMenuPolicy(Qt::NoContextMenu);
       connect(e, &QLineEdit::textEdited, this, [this, nom](const QString& t) {
         signaler([&] { m_.definirTexte(nom, t); });
       });
@@ -160,7 +230,9 @@ QWidget* Formsoin::creer(const QString& nom) {
       break;
     }
     case GenreControle::Combo: {
-      auto* b = new QComboBox(parent);
+      auto* b = new ComboDeroulant(parent);
+      if (nom == QLatin1String("nomoriente"))
+        b->avantDeroulement = [this] { signaler([&] { c_.nomoriente_DropDown(); }); };
       b->setEditable(comboSaisi(nom));
       b->setInsertPolicy(QComboBox::NoInsert);  // the form decides what joins a list
       connect(b, &QComboBox::activated, this, [this, nom](int i) { signaler([&] { m_.definirIndex(nom, i); }); });
@@ -194,7 +266,7 @@ QWidget* Formsoin::creer(const QString& nom) {
         b->dessin = [this, nom] {
           BoiteActes::Dessin d;
           const EtatFeuille& f = c_.contexte().feuille;
-          if (m_.focus() != nom) return d;
+          if (m_.focus() != nom || curseurMasque_ == nom) return d;
           d.curseur = f.saisieactes.PositionCurseur;
           d.rouges = CaracteresEnErreur(m_.c(nom).texte, f.saisieactes.ErreursSaisie);
           d.glyphe = f.curseursaisie;
@@ -290,6 +362,8 @@ void Formsoin::rafraichir(const QString& nom) {
   } else if (auto* p = qobject_cast<QPushButton*>(w)) {
     p->setText(c.legende);
   } else if (auto* a = qobject_cast<BoiteActes*>(w)) {
+    // A change of the line shows its caret at once.
+    if (a->texte() != c.texte && curseurMasque_ == nom) curseurMasque_.clear();
     a->definirTexte(c.texte);
   } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
     if (c.index >= 0) t->setCurrentIndex(c.index);
@@ -390,6 +464,18 @@ bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
     case QEvent::MouseButtonPress:
       if (sourisBoite(nom, static_cast<QMouseEvent*>(e))) return true;
       break;
+    case QEvent::KeyRelease: {
+      // Up and Down released in a date box move across the rows.
+      const auto element = ModeleFormsoin::Tableau(nom);
+      const QString tableau = element.first;
+      const int rangee = element.second;
+      const int cle = static_cast<QKeyEvent*>(e)->key();
+      if (tableau == QLatin1String("datact") && (cle == Qt::Key_Up || cle == Qt::Key_Down)) {
+        signaler([&] { c_.datact_KeyUp(rangee, cle == Qt::Key_Up ? touches::Haut : touches::Bas); });
+        return true;
+      }
+      break;
+    }
     case QEvent::MouseButtonDblClick:
       if (nom == QLatin1String("saiprescripteur(0)")) {
         signaler([&] { c_.saiprescripteur0_DoubleClick(); });
@@ -440,6 +526,23 @@ bool Formsoin::toucheBoite(QObject* objet, const QString& nom, QKeyEvent* e) {
 bool Formsoin::sourisBoite(const QString& nom, QMouseEvent* e) {
   const bool droit = e->button() == Qt::RightButton;
   const bool maj = e->modifiers().testFlag(Qt::ShiftModifier);
+  const auto element = ModeleFormsoin::Tableau(nom);
+  const QString tableau = element.first;
+  const int rangee = element.second;
+  if (tableau == QLatin1String("cp")) {
+    // The press has already given the box the focus; the left button goes on to the box.
+    const int bouton = boutonSouris(e->button());
+    if (bouton != 0) signaler([&] { c_.cp_MouseDown(rangee, bouton); });
+    return bouton != boutons::Gauche;
+  }
+  if (droit && tableau == QLatin1String("datact")) {
+    signaler([&] { c_.datact_ClicDroit(rangee); });
+    return true;
+  }
+  if (droit && tableau == QLatin1String("bta")) {
+    signaler([&] { c_.bta_ClicDroit(rangee); });
+    return true;
+  }
   if (nom == QLatin1String("Check6") && droit) {
     signaler([&] { c_.Check6_ClicDroit(); });
     return true;

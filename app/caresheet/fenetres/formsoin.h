@@ -12,6 +12,7 @@
 class QKeyEvent;
 class QMouseEvent;
 class QTabWidget;
+class QTimer;
 
 namespace velorand {
 
@@ -52,6 +53,8 @@ class Formsoin : public QWidget {
   QHash<QWidget*, QString> noms_;
   QTabWidget* onglets_ = nullptr;
   bool echo_ = false;  // a model change being shown: no echo back
+  QTimer* curseur_ = nullptr;  // the caret's blink (Timercurseur)
+  QString curseurMasque_;      // the act box drawn without its caret by the blink
 };
 
 }  // namespace velorand

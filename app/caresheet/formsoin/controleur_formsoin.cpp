@@ -58,6 +58,7 @@ void ControleurFormsoin::brancherGestionnaires() {
   });
   brancherPanneaux();
   brancherDroits();
+  brancherLignes();
 }
 
 void ControleurFormsoin::ChargerParamFeuille() {

@@ -14,10 +14,12 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "caresheet/formsoin/options_feuille.h"
 #include "caresheet/formsoin/saisie_rpps.h"
+#include "acts/liste_actes.h"
 #include "payments/lignes_paiements.h"
 #include "payments/saisie_reglement.h"
 
 #include <QDate>
+#include <QPoint>
 #include <QSize>
 
 #include <functional>
@@ -36,6 +38,13 @@ constexpr int MoinsPave = 109;
 constexpr int Entree = 13;
 constexpr int RetourArriere = 8;
 }  // namespace touches
+
+// Mouse buttons of MouseDown.
+namespace boutons {
+constexpr int Gauche = 1;
+constexpr int Droit = 2;
+constexpr int Milieu = 4;
+}  // namespace boutons
 
 class ControleurFormsoin {
  public:
@@ -74,6 +83,41 @@ class ControleurFormsoin {
   void cp_KeyPress(int rangee, QChar touche);
   void cp_GotFocus(int rangee);
   void cp_LostFocus(int rangee);
+
+  // The act grid's mouse, date boxes, line buttons and caret.
+  // A mouse button pressed on act box `rangee` (boutons::Gauche, Droit,
+  // Milieu): the right one opens the personal act list, then binds the line
+  // and recomputes the sheet; the middle one the detailed entry (F8).
+  void cp_MouseDown(int rangee, int bouton);
+  // Up or Down released in a date box: to the row above or below through
+  // the act box, scrolling past the rows shown.
+  void datact_KeyUp(int rangee, int touche);
+  // Right button on a date box: the small calendar writes the date picked,
+  // then the act box of the row takes the focus.
+  void datact_ClicDroit(int rangee);
+  // The line button: the line (and the two below it) copied to the dates
+  // picked in the calendar, or F7 / F8 as [options] actionboutonacte says;
+  // its right button always sends F8.
+  void bta_Click(int rangee);
+  void bta_ClicDroit(int rangee);
+  // A tick of the caret timer Timercurseur.
+  void Timercurseur_Timer();
+  // The colleagues' list of nomoriente about to drop down.
+  void nomoriente_DropDown();
+  // The personal act list; none: its placeholder (it never opens).
+  ListeActes* listeActes = nullptr;
+  // The copy's calendar, modal over the line's date box text: ticks, options
+  // and dates written back, the dates emptied when cancelled. None: cancelled.
+  std::function<void(DemandeCopie&, const QString& texteDateLigne)> calendrierCopie;
+  // The small calendar (minical) over date box `nom`, at `position` in twips
+  // from the main window's top-left corner; the date picked goes into the
+  // box through the model. None: nothing is picked.
+  std::function<void(const QString& nom, const QPoint& position)> afficheCalendrier;
+  // Function key 7 or 8 to the main window, as if typed (its menus open the
+  // personal act list and the detailed entry). None: the key goes nowhere.
+  std::function<void(int numero)> toucheFonction;
+  // Act box `nom` drawn with or without its caret (the blink).
+  std::function<void(const QString& nom, bool curseur)> dessinerSaisiePresta;
 
   // The panels.
   void BasculerPanneauAssure();
@@ -299,6 +343,11 @@ class ControleurFormsoin {
   // The box (0, 1, 2 greyed) from a check-box setting, clamped to its range.
   int etatCase(const char* section, const char* cle, int defaut) const;
   void brancherParcours();
+  void brancherLignes();
+  // Every row shows its line again, after a scroll.
+  void redessinerGrille();
+  // The act box of the row takes the focus, then the function key goes.
+  void toucheVersLigne(int rangee, int numero);
   void caseMedecinTraitant_Click(const QString& nom);
   // One of the treating-doctor boxes is unticking another.
   bool majcasesmt_ = false;

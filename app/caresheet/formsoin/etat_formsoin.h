@@ -20,6 +20,10 @@ struct EtatFormsoin {
   qint16 dernierelignechargee = 0;  // highest line element loaded
   bool ignorerfocus = false;   // an arrow move is under way
   bool affectationsuspendue = false;
+  // Around a recomputation after the personal act list: the CCAM rule
+  // checks do not warn about prices the reference did not compute.
+  bool alertesccammasquees = false;
+  bool clignotementcurseur = false;  // the caret's blink state
   bool miseenpageencours = false;  // the form loads or is laid out
   bool rectoaffiche = false;   // the assured side is shown
   bool formsoincharge = false; // from the load's lists to the unload

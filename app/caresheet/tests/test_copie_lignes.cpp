@@ -150,15 +150,17 @@ TEST_P(Copie, OrdreDesLignesEtLigneZeroVide) {
 
   DemandeCopie choix = *d;
   choix.dates = {QDate(2025, 10, 7), QDate(2025, 10, 8)};
-  // Line 0 is empty: the first copy fills it, so the lines stay contiguous from line 0.
-  EXPECT_EQ(CopierLigneAuxDates(ctx, 1, choix), (QList<int>{0, 4, 5, 6}));
-  EXPECT_EQ(ligne(0).prestasaisie, QStringLiteral("C"));
-  EXPECT_EQ(ligne(0).datesaisie, QStringLiteral("07/10/2025"));
-  EXPECT_EQ(ligne(4).prestasaisie, QStringLiteral("V"));
+  // Line 0 is empty but never a target: the copies go from line 1 on.
+  EXPECT_EQ(CopierLigneAuxDates(ctx, 1, choix), (QList<int>{4, 5, 6, 7}));
+  EXPECT_TRUE(ligne(0).prestasaisie.isEmpty());
+  EXPECT_TRUE(ligne(0).datesaisie.isEmpty());
+  EXPECT_EQ(ligne(4).prestasaisie, QStringLiteral("C"));
   EXPECT_EQ(ligne(4).datesaisie, QStringLiteral("07/10/2025"));
-  EXPECT_EQ(ligne(5).prestasaisie, QStringLiteral("C"));
-  EXPECT_EQ(ligne(6).datesaisie, QStringLiteral("08/10/2025"));
-  EXPECT_EQ(acteDe(6).presta, QStringLiteral("V"));
+  EXPECT_EQ(ligne(5).prestasaisie, QStringLiteral("V"));
+  EXPECT_EQ(ligne(5).datesaisie, QStringLiteral("07/10/2025"));
+  EXPECT_EQ(ligne(6).prestasaisie, QStringLiteral("C"));
+  EXPECT_EQ(ligne(7).datesaisie, QStringLiteral("08/10/2025"));
+  EXPECT_EQ(acteDe(7).presta, QStringLiteral("V"));
 }
 
 TEST_P(Copie, RefusEtOptionsDuFichier) {

@@ -1,0 +1,357 @@
+// The act grid without a window, on a real SQLite base: the line button's
+// copy to the dates picked (or its F7 and F8), the date boxes' arrows and
+// small calendar, the act box's mouse buttons, the caret's blink, and the
+// colleagues' list of the care pathway as its setting drives it. The other
+// parts answer with their least behaviour, each call written down.
+#include "../../../data/tests/bases_test.h"
+
+#include "acts/referentiel_ccam.h"
+#include "caresheet/affectation.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+
+using namespace velorand;
+using namespace velorand::data::test;
+
+namespace {
+
+QString N(const char* nom) { return QString::fromUtf8(nom); }
+
+class CrochetsNotes : public CrochetsFormsoinProvisoires {
+ public:
+  CrochetsNotes(ContexteApplication& ctx, ModeleFormsoin& m, QStringList& notes)
+      : CrochetsFormsoinProvisoires(ctx, m), notes_(notes) {}
+  void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override {
+    notes_ << QStringLiteral("Afficher %1 %2").arg(rangee).arg(ligne);
+    CrochetsFormsoinProvisoires::AfficherSaisiePresta(rangee, ligne, garderFond);
+  }
+  bool AnalyserSaisiePresta(int rangee, int ligne) override {
+    notes_ << QStringLiteral("Analyser %1 %2").arg(rangee).arg(ligne);
+    return CrochetsFormsoinProvisoires::AnalyserSaisiePresta(rangee, ligne);
+  }
+  void AffecterLignePrestations(int ligne) override { notes_ << QStringLiteral("Affecter %1").arg(ligne); }
+  void CalculerRemboursements() override {
+    notes_ << (ctx_.feuille.formsoin.alertesccammasquees ? N("Calculer sans alertes CCAM") : N("Calculer"));
+  }
+  void CalculerTotauxFeuille() override { notes_ << N("Totaux"); }
+  void AfficherMontantsRembourses() override { notes_ << N("Montants"); }
+  void RemplirListeParcours(bool) override { notes_ << N("Parcours"); }
+
+ private:
+  QStringList& notes_;
+};
+
+// The personal act list: composes `acte` on the line it is opened for (nothing: cancelled).
+class ListeActesNotee : public ListeActes {
+ public:
+  void Afficher(int ligne, const QPoint& position) override {
+    ouvertures << qMakePair(ligne, position);
+    if (!acte.isEmpty()) ctx->feuille.saisiefse[static_cast<std::size_t>(ligne)].prestasaisie = acte;
+  }
+  ContexteApplication* ctx = nullptr;
+  QString acte;
+  QList<QPair<int, QPoint>> ouvertures;
+};
+
+class LignesFormsoin : public ::testing::Test {
+ protected:
+  LignesFormsoin() : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+    ctx.bases = b.autrePoste();
+    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+    ecrireIni("[general]\n");
+    velorand::testing::writeFile(b.espace().path("etc/velorand.ini"),
+                                 "[specia01]\nnbligs1=8\npan5=1\ngau5=0\ntop5=450\nlar5=680\nhau5=520\n"
+                                 "pan51=1\nlar51=250\npan52=1\ngau52=250\nlar52=450\n");
+    ctx.feuille.facfse.aldfse = N("N");
+    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::make_unique<CrochetsNotes>(ctx, modele, notes));
+    controleur->aujourdhui = [] { return QDate(2025, 10, 6); };
+    controleur->toucheFonction = [this](int numero) { touches << numero; };
+    liste.ctx = &ctx;
+    controleur->listeActes = &liste;
+    controleur->ChargerParamFeuille();
+    controleur->Load();
+    controleur->Resize(QSize(12370, 10375));
+    notes.clear();
+  }
+  void ecrireIni(const std::string& texte) { velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), texte); }
+  // `texte` typed on `ligne` with its date and bound to a slot at `prix`.
+  void saisir(int ligne, const char* texte, const char* date, double prix) {
+    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+    l.prestasaisie = N(texte);
+    l.datesaisie = N(date);
+    ActeAnalyse a;
+    a.codesaisi = N(texte);
+    a.prixunitaire = prix;
+    EntreesAffectation e;
+    e.datefds = N(date);
+    ASSERT_TRUE(AffecterLignePrestations(ctx, ligne, {a}, e, ccam));
+    modele.definirTexte(Indice("datact", ligne), N(date));
+    modele.definirTexte(Indice("cp", ligne), N(texte));
+  }
+  const lignesaisie& ligne(int i) { return ctx.feuille.saisiefse[static_cast<std::size_t>(i)]; }
+  const EtatControle& c(const QString& nom) { return modele.c(nom); }
+  QStringList messages() const {
+    QStringList t;
+    for (const auto& q : boites.questions()) t << q.texte;
+    return t;
+  }
+
+  BasesDeTest b;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  ModeleFormsoin modele;
+  QStringList notes;
+  QList<int> touches;
+  ListeActesNotee liste;
+  ReferentielCCAMProvisoire ccam;
+  std::unique_ptr<ControleurFormsoin> controleur;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- line button
+
+TEST_F(LignesFormsoin, LineButtonCopiesTheLineToThePickedDates) {
+  saisir(0, "C", "06/10/2025", 26.5);
+  saisir(1, "V", "06/10/2025", 30);
+  notes.clear();
+  QString dateOfferte;
+  QList<bool> offertes;
+  controleur->calendrierCopie = [&](DemandeCopie& d, const QString& texteDateLigne) {
+    dateOfferte = texteDateLigne;
+    offertes = {d.lignes[0].coche, d.lignes[1].coche, d.lignes[2].coche};
+    d.lignes[1].coche = false;  // only the clicked line
+    d.dates = {QDate(2025, 10, 7), QDate(2025, 10, 8)};
+  };
+  modele.cliquer(N("bta(0)"));
+  EXPECT_EQ(dateOfferte, N("06/10/2025"));
+  EXPECT_EQ(offertes, (QList<bool>{true, true, false}));
+  for (int i : {2, 3}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ligne(i).prestasaisie, N("C"));
+    const qint16 k = ligne(i).prestfac[0];
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(ctx.feuille.facfse.prest[static_cast<std::size_t>(k)].presta, N("C"));
+  }
+  // The copies' rows show their dates; the sheet's lines keep them.
+  EXPECT_EQ(c(N("datact(2)")).texte, N("07/10/2025"));
+  EXPECT_EQ(c(N("datact(3)")).texte, N("08/10/2025"));
+  EXPECT_EQ(ligne(3).datesaisie, N("08/10/2025"));
+  // Every row down to the first empty line drawn and parsed again, then the sheet recomputed.
+  EXPECT_EQ(notes, (QStringList{N("Afficher 0 0"), N("Analyser 0 0"), N("Afficher 1 1"), N("Analyser 1 1"),
+                                N("Afficher 2 2"), N("Analyser 2 2"), N("Afficher 3 3"), N("Analyser 3 3"),
+                                N("Calculer"), N("Totaux")}));
+  EXPECT_EQ(c(N("cp(3)")).fond, ctx.feuille.formsoin.param.couleurpp);
+}
+
+TEST_F(LignesFormsoin, LineButtonRefusalsAndCancel) {
+  // An empty line: its message, no calendar, nothing redrawn.
+  int calendriers = 0;
+  controleur->calendrierCopie = [&](DemandeCopie& d, const QString&) {
+    ++calendriers;
+    for (ChoixLigneCopie& l : d.lignes) l.coche = false;
+    d.dates = {QDate(2025, 10, 7)};
+  };
+  modele.cliquer(N("bta(0)"));
+  EXPECT_EQ(calendriers, 0);
+  EXPECT_EQ(messages(), QStringList{N("Aucune prestation n'a été saisie dans cette ligne : on ne peut pas la recopier")});
+  EXPECT_TRUE(notes.isEmpty());
+  // Dates picked, no line ticked: its message, nothing copied or redrawn.
+  saisir(0, "C", "06/10/2025", 26.5);
+  notes.clear();
+  modele.cliquer(N("bta(0)"));
+  EXPECT_EQ(calendriers, 1);
+  EXPECT_EQ(messages().last(), N("Rien à recopier!!!"));
+  EXPECT_TRUE(ligne(1).prestasaisie.isEmpty());
+  EXPECT_TRUE(notes.isEmpty());
+  // Cancelled: nothing copied, the rows redrawn and the sheet recomputed all the same.
+  controleur->calendrierCopie = [&](DemandeCopie& d, const QString&) { d.dates.clear(); };
+  modele.cliquer(N("bta(0)"));
+  EXPECT_TRUE(ligne(1).prestasaisie.isEmpty());
+  EXPECT_EQ(notes, (QStringList{N("Afficher 0 0"), N("Analyser 0 0"), N("Calculer"), N("Totaux")}));
+}
+
+TEST_F(LignesFormsoin, LineButtonSendsF7OrF8AsSet) {
+  const struct {
+    const char* ini;
+    QList<int> touches;
+  } cas[] = {
+      {"[options]\nactionboutonacte=1\n", {7}},
+      {"[options]\nactionboutonacte=2\n", {8}},
+      {"[options]\nactionboutonacte=5\n", {}},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.ini);
+    ecrireIni(k.ini);
+    touches.clear();
+    modele.donnerFocus(N("Text1"));
+    int calendriers = 0;
+    controleur->calendrierCopie = [&](DemandeCopie&, const QString&) { ++calendriers; };
+    modele.cliquer(N("bta(2)"));
+    EXPECT_EQ(touches, k.touches);
+    EXPECT_EQ(calendriers, 0);
+    // The key goes to the line of the button, its act box in focus.
+    if (!k.touches.isEmpty()) {
+      EXPECT_EQ(modele.focus(), N("cp(2)"));
+      EXPECT_EQ(ctx.feuille.formsoin.lignefocus, 2);
+    }
+  }
+  // The right button: the detailed entry, whatever the setting.
+  touches.clear();
+  controleur->bta_ClicDroit(4);
+  EXPECT_EQ(modele.focus(), N("cp(4)"));
+  EXPECT_EQ(touches, QList<int>{8});
+}
+
+// ---------------------------------------------------------------- date boxes
+
+TEST_F(LignesFormsoin, DateBoxArrowsMoveThroughTheActBoxAndScroll) {
+  EtatFormsoin& e = ctx.feuille.formsoin;
+  ctx.feuille.saisiefse[0].prestasaisie = N("C");
+  modele.donnerFocus(N("datact(0)"));
+  EXPECT_EQ(c(N("datact(0)")).fond, e.param.couleurzs);
+  notes.clear();
+  controleur->datact_KeyUp(0, touches::Bas);
+  // The act box of the row was passed through: its line bound on the way.
+  EXPECT_EQ(modele.focus(), N("datact(1)"));
+  EXPECT_EQ(c(N("datact(0)")).fond, e.param.couleurpp);
+  EXPECT_TRUE(notes.contains(N("Affecter 0")));
+  EXPECT_EQ(e.lignecourante, 0);
+  controleur->datact_KeyUp(1, touches::Haut);
+  EXPECT_EQ(modele.focus(), N("datact(0)"));
+  // Top of the sheet: nothing.
+  controleur->datact_KeyUp(0, touches::Haut);
+  EXPECT_EQ(modele.focus(), N("datact(0)"));
+  EXPECT_EQ(e.premiereligneaffichee, 0);
+
+  // Last row: one line down, the focus stays in the last act box.
+  ctx.feuille.saisiefse[8].prestasaisie = N("V");
+  ctx.feuille.saisiefse[8].datesaisie = N("03/10/2025");
+  modele.donnerFocus(N("datact(7)"));
+  controleur->datact_KeyUp(7, touches::Bas);
+  EXPECT_EQ(e.premiereligneaffichee, 1);
+  EXPECT_EQ(e.lignefocus, 8);
+  EXPECT_EQ(e.lignecourante, 8);
+  EXPECT_EQ(modele.focus(), N("cp(7)"));
+  EXPECT_EQ(c(N("cp(7)")).texte, N("V"));
+  EXPECT_EQ(c(N("datact(7)")).texte, N("03/10/2025"));
+  EXPECT_EQ(c(N("bta(7)")).legende, N("09"));
+  EXPECT_EQ(c(N("bta(0)")).legende, N("02"));
+  // First row with lines above: one line up.
+  modele.donnerFocus(N("datact(0)"));
+  controleur->datact_KeyUp(0, touches::Haut);
+  EXPECT_EQ(e.premiereligneaffichee, 0);
+  EXPECT_EQ(c(N("bta(0)")).legende, N("01"));
+  EXPECT_EQ(c(N("cp(0)")).texte, N("C"));
+
+  // Line 200, number 201: the message, the focus stays in its act box.
+  e.premiereligneaffichee = 193;
+  controleur->datact_KeyUp(7, touches::Bas);
+  EXPECT_EQ(messages().last(), N("Vous êtes sur la  201 ème et dernière ligne"));
+  EXPECT_EQ(modele.focus(), N("cp(7)"));
+  EXPECT_EQ(e.premiereligneaffichee, 193);
+}
+
+TEST_F(LignesFormsoin, DateBoxRightButtonOpensTheSmallCalendar) {
+  QString boite;
+  QPoint position;
+  controleur->afficheCalendrier = [&](const QString& nom, const QPoint& p) {
+    boite = nom;
+    position = p;
+    modele.definirTexte(nom, N("09/10/2025"));
+  };
+  controleur->datact_ClicDroit(1);
+  EXPECT_EQ(boite, N("datact(1)"));
+  const Placement& grille = controleur->disposition().at(N("SSPanel1(5)"));
+  const Placement& date = controleur->disposition().at(N("datact(1)"));
+  EXPECT_EQ(position, QPoint(grille.gauche() + date.gauche() + 1000, grille.haut() + date.haut() - 2200));
+  EXPECT_EQ(ligne(1).datesaisie, N("09/10/2025"));
+  EXPECT_EQ(modele.focus(), N("cp(1)"));
+}
+
+// ---------------------------------------------------------------- act boxes
+
+TEST_F(LignesFormsoin, ActBoxMouseButtons) {
+  // Right: the personal act list for the line, then bound and recomputed.
+  liste.acte = N("C");
+  controleur->cp_MouseDown(1, boutons::Droit);
+  ASSERT_EQ(liste.ouvertures.size(), 1);
+  EXPECT_EQ(liste.ouvertures[0].first, 1);
+  const Placement& boite = controleur->disposition().at(N("cp(1)"));
+  EXPECT_EQ(liste.ouvertures[0].second, QPoint(boite.gauche() + 200, boite.haut() + 1000));
+  EXPECT_EQ(c(N("cp(1)")).texte, N("C"));
+  EXPECT_EQ(notes, (QStringList{N("Afficher 1 1"), N("Afficher 1 1"), N("Analyser 1 1"), N("Affecter 1"),
+                                N("Calculer sans alertes CCAM"), N("Totaux"), N("Montants")}));
+  EXPECT_FALSE(ctx.feuille.formsoin.alertesccammasquees);
+  // Cancelled on an empty line: nothing to parse, still bound and recomputed,
+  // the care pathway too for a speciality under it.
+  liste.acte.clear();
+  ctx.cartes.praticien.specialiteparcours = true;
+  notes.clear();
+  controleur->cp_MouseDown(2, boutons::Droit);
+  EXPECT_FALSE(notes.contains(N("Analyser 2 2")));
+  EXPECT_TRUE(notes.contains(N("Affecter 2")));
+  EXPECT_TRUE(notes.contains(N("Parcours")));
+  EXPECT_EQ(notes.last(), N("Montants"));
+  // Middle: the detailed entry through F8.
+  controleur->cp_MouseDown(2, boutons::Milieu);
+  EXPECT_EQ(touches, QList<int>{8});
+  // Left: the box redrawn in the focus colour.
+  ctx.feuille.formsoin.affectationsuspendue = true;
+  notes.clear();
+  controleur->cp_MouseDown(2, boutons::Gauche);
+  EXPECT_FALSE(ctx.feuille.formsoin.affectationsuspendue);
+  EXPECT_EQ(notes, QStringList{N("Afficher 2 2")});
+  EXPECT_EQ(c(N("cp(2)")).fond, ctx.feuille.formsoin.param.couleurzs);
+}
+
+TEST_F(LignesFormsoin, CaretBlinksOnlyOnTheDefaultFocusColour) {
+  QList<QPair<QString, bool>> dessins;
+  controleur->dessinerSaisiePresta = [&](const QString& nom, bool curseur) { dessins << qMakePair(nom, curseur); };
+  modele.donnerFocus(N("cp(1)"));
+  controleur->Timercurseur_Timer();
+  controleur->Timercurseur_Timer();
+  EXPECT_EQ(dessins, (QList<QPair<QString, bool>>{{N("cp(1)"), true}, {N("cp(1)"), false}}));
+  // Another focus colour: the timer runs, the caret does not blink.
+  dessins.clear();
+  ctx.feuille.formsoin.param.couleurzs = 0xFFFFFF;
+  modele.donnerFocus(N("cp(2)"));
+  controleur->Timercurseur_Timer();
+  EXPECT_TRUE(dessins.isEmpty());
+  EXPECT_TRUE(ctx.feuille.formsoin.clignotementcurseur);
+}
+
+// ---------------------------------------------------------------- care pathway
+
+TEST_F(LignesFormsoin, ColleaguesListLoadsAndAnswersAClickAsSet) {
+  for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('DUPONT', 'LUC')"})
+    b->executer(N("insert into confrere (nom, prenom) values ") + N(ligne));
+  const QString nom = N("nomoriente");
+  // Default 1: the list of the typed start, then a click shows the colleague.
+  modele.definirTexte(nom, N("MART"));
+  controleur->nomoriente_DropDown();
+  EXPECT_EQ(c(nom).elements, (QStringList{N("MARTIN ANNE"), N("MARTINEZ ")}));
+  EXPECT_TRUE(c(nom).texte.isEmpty());
+  modele.definirIndex(nom, 0);
+  EXPECT_EQ(c(nom).texte, N("MARTIN"));
+  EXPECT_EQ(c(N("prenomoriente")).texte, N("ANNE"));
+  EXPECT_EQ(c(N("Checkdeclmt")).valeur, 1);
+  // An empty box leaves the list as it is.
+  modele.definirTexte(nom, QString());
+  controleur->nomoriente_DropDown();
+  EXPECT_EQ(c(nom).elements.size(), 2);
+  // 0 and any other value: drop-downs and clicks are inert.
+  for (const char* reglage : {"0", "2"}) {
+    SCOPED_TRACE(reglage);
+    ecrireIni(std::string("[options]\nchoixorienteclick=") + reglage + "\n");
+    modele.definirTexte(N("prenomoriente"), QString());
+    modele.definirTexte(nom, N("DUP"));
+    controleur->nomoriente_DropDown();
+    EXPECT_EQ(c(nom).elements.size(), 2);
+    EXPECT_EQ(c(nom).texte, N("DUP"));
+    modele.definirIndex(nom, 1);
+    EXPECT_TRUE(c(N("prenomoriente")).texte.isEmpty());
+    modele.definirIndex(nom, -1);
+  }
+}
