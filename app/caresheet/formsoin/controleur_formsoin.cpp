@@ -58,6 +58,7 @@ void ControleurFormsoin::brancherGestionnaires() {
   });
   brancherPanneaux();
   brancherDroits();
+  brancherArretTravail();
 }
 
 void ControleurFormsoin::ChargerParamFeuille() {
@@ -326,6 +327,10 @@ void ControleurFormsoin::cp_GotFocus(int rangee) {
   e.lignefocus = static_cast<qint16>(e.premiereligneaffichee + rangee);
   e.lignecourante = e.lignefocus;
   crochets_->AfficherSaisiePresta(rangee, e.lignefocus, false);
+  // A line clicked into takes today's date, as the arrow keys give it: an
+  // undated act would be bound but never priced.
+  const QString datact = Indice("datact", rangee);
+  if (modele_.existe(datact) && modele_.c(datact).texte.isEmpty()) modele_.definirTexte(datact, dateDuJour());
 }
 
 void ControleurFormsoin::cp_LostFocus(int rangee) {

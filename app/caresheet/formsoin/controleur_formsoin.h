@@ -75,6 +75,13 @@ class ControleurFormsoin {
   void cp_GotFocus(int rangee);
   void cp_LostFocus(int rangee);
 
+  // The work-stoppage boxes t(4) "nombre de jours" and t(5) "jusqu'au",
+  // which feed facfse.atnbjours and atdatefin: a key typed (the key as the box
+  // is to receive it, 0: consumed) and their focus loss.
+  int ToucheArretTravail(const QString& nom, int touche);
+  void t4_LostFocus();
+  void t5_LostFocus();
+
   // The panels.
   void BasculerPanneauAssure();
   void BasculerPanneauActes();
@@ -248,6 +255,7 @@ class ControleurFormsoin {
   QString dateDuJour() const { return aujourdhui().toString(QStringLiteral("dd/MM/yyyy")); }
   void ramenerDevant(const QString& nom);
   void brancherPanneaux();
+  void brancherArretTravail();
   void recalculer();
   void dateSaisie(const QString& nom);
   void ouvrirRPPS();

@@ -174,9 +174,7 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   int ligneanalysee_ = -1;
   // The key-down before the next typed character was the keypad's minus.
   bool moinsPave_ = false;
-  // The flat-contribution marks of the act slots, and whether the last
-  // computation found a forced AMO amount (forcagebaseAMO).
-  std::array<bool, DernierEmplacement + 1> marquesPAV_{};
+  // Whether the last computation found a forced AMO amount (forcagebaseAMO).
   bool forcagebaseAMO_ = false;
 };
 
