@@ -350,7 +350,7 @@ class MontantsFeuille : public CrochetsFeuille {
                         .arg(N(table)),
                     {N(code), prix, prix, b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
     }
-    ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
+    ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
     generaliste();
     BeneficiaireVitale assure;
     assure.codeALD = N("0");
