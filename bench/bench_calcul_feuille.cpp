@@ -144,7 +144,6 @@ int main(int argc, char** argv) {
   p.fichierinilocal = ini;
   DialoguesScriptees dialogues;
   pricing::ServicesRemboursementFeuille services(dialogues);
-  std::array<bool, DernierEmplacement + 1> marques{};
   EtatFeuille feuille;
   RemplirFeuille(feuille);
   Lectures lectures(*b);
@@ -154,7 +153,7 @@ int main(int argc, char** argv) {
   for (int t = 1; t <= tours; ++t) {
     QElapsedTimer h;
     h.start();
-    for (int i = 0; i < feuilles; ++i) pricing::CalculerRemboursements(feuille, *b, p, services, marques, dialogues);
+    for (int i = 0; i < feuilles; ++i) pricing::CalculerRemboursements(feuille, *b, p, services, dialogues);
     const double calcul = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
     VerifierFeuille(feuille);
     h.restart();

@@ -86,6 +86,7 @@ void remplirCCAM(ContexteApplication& ctx, prestation_facturee& p, int emplaceme
   p.rembcomp = Montant();
   if (entrees.ame) p.qualifdep = QStringLiteral("N");
   p.donneeforcee.fill(false);
+  p.forcagePAV = false;
 
   const double saisi = entrees.valeurActeSaisi ? entrees.valeurActeSaisi(p.presta) : 0.0;
   if (saisi > 0) {

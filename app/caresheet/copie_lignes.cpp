@@ -50,6 +50,7 @@ void copierCCAM(prestation_facturee& j, const prestation_facturee& s) {
   j.quantite = s.quantite;
   j.coefficient = s.coefficient;
   j.donneeforcee = s.donneeforcee;
+  j.forcagePAV = s.forcagePAV;
   // The divisor, and a base or unit price flagged as forced (an act created
   // outside the reference), are what the pricing reads instead of
   // recomputing: a free slot's stale values would price the copy wrongly.

@@ -191,6 +191,7 @@ void LibererEmplacement(facture& fac, int emplacement) { ChangerActeEmplacement(
 void LireForcageActe(data::BasesDonnees& bases, facture& fac, int emplacement) {
   prestation_facturee& p = emplacementDe(fac, emplacement);
   p.forcageacteNGAP.nb = 0;
+  p.forcagePAV = false;
   QSqlQuery q = bases.executer(QStringLiteral("select forcage from prestations where code = ?"), {p.presta});
   if (!q.next()) return;
   const QString forcage = q.value(0).isNull() ? QString() : q.value(0).toString();
@@ -222,6 +223,11 @@ void RetirerForcage5(facture& fac, int emplacement) {
 
 bool ContientForcage5(const facture& fac, int emplacement) {
   return emplacementDe(fac, emplacement).forcageacteNGAP.contient(QStringLiteral("5"));
+}
+
+void QualifDepNTousActes(facture& fac) {
+  for (prestation_facturee& p : fac.prest)
+    if (!p.presta.isEmpty()) p.qualifdep = QStringLiteral("N");
 }
 
 AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTotaux& entrees) {

@@ -40,6 +40,10 @@ void AjouterForcage5(facture& fac, int emplacement);
 void RetirerForcage5(facture& fac, int emplacement);
 bool ContientForcage5(const facture& fac, int emplacement);
 
+// Under the AME box every act of the sheet is billed with expense qualifier
+// "N", whatever its personal act row says (QualifDepNTousActes).
+void QualifDepNTousActes(facture& fac);
+
 // What the totals read besides the sheet: the third-party boxes tpamo and
 // tpcomp of the form, and the practitioner's option utilisationSTS.
 struct EntreesTotaux {

@@ -150,6 +150,10 @@ struct prestation_facturee {
   // Values not to recompute: (0) CCAM justification, (1) montantpaye,
   // (2) baseremb, (3) prixunitaire, (4) rembamo, (5) kept.
   std::array<bool, 6> donneeforcee{};
+  // The AMO forcing mark (forcing "5", or element 4 for a CCAM act) was put
+  // by the flat contribution: the pricing takes it back when the act no
+  // longer bears it; a mark the user put is never taken back.
+  bool forcagePAV = false;
   Montant mtm;
   Montant mtsmg;
   bool topsmg = false;

@@ -9,11 +9,11 @@
 #include "pricing/remboursement_detail.h"
 #include "pricing/taux_acte.h"
 
+#include <algorithm>
+
 namespace velorand::pricing {
 
 namespace {
-
-using Marques = std::array<bool, DernierEmplacement + 1>;
 
 prestation_facturee& Slot(EtatFeuille& etat, int k) { return etat.facfse.prest[static_cast<std::size_t>(k)]; }
 lignesaisie& Ligne(EtatFeuille& etat, int l) { return etat.saisiefse[static_cast<std::size_t>(l)]; }
@@ -241,7 +241,7 @@ enum class Variante { NGAP, CCAM, Detail };
 // takes the fee of its detail line and has no forced-AMO flag, no flat
 // contribution, no complementary forcing code and no AME contract rule.
 void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
-                  const ActeParcouru& pos, Variante variante, Marques* marquesPAV, Dialogues* dialogues,
+                  const ActeParcouru& pos, Variante variante, Dialogues* dialogues,
                   ResultatRemboursements* resultat, const Montant* montantpayeDetail = nullptr) {
   prestation_facturee& acte = Slot(etat, pos.emplacement);
   const Montant& montantpaye = montantpayeDetail ? *montantpayeDetail : acte.montantpaye;
@@ -253,12 +253,17 @@ void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRembour
   if (variante != Variante::Detail) {
     const bool forceSignal = variante == Variante::CCAM ? acte.donneeforcee[4]
                                                         : acte.forcageacteNGAP.elements.contains(QStringLiteral("5"));
-    if (forceSignal) resultat->forcagebaseAMO = true;
+    if (forceSignal) resultat->amoForce[static_cast<std::size_t>(pos.emplacement)] = true;
     if (p.pav.niveauPAV >= 3 && acte.presta == QLatin1String("PAV") && pos.rang > 0) {
       const int precedent = Ligne(etat, pos.ligne).prestfac[static_cast<std::size_t>(pos.rang - 1)];
-      if (precedent > 0 && precedent <= DernierEmplacement)
-        ForcerMontantAMOPAV(Slot(etat, precedent), (*marquesPAV)[static_cast<std::size_t>(precedent)], p.pav,
-                            *dialogues);
+      if (precedent > 0 && precedent <= DernierEmplacement &&
+          ForcerMontantAMOPAV(etat.facfse, precedent, p.pav, *dialogues) == ResultatPAV::Retire) {
+        // The act lost the flat contribution's mark: its own amount again.
+        prestation_facturee& a = Slot(etat, precedent);
+        a.rembamo = MontantAMO(a.baseremb, a.tauxremb, a.mtm);
+        if (a.tauxremb > 100 && a.rembamo > a.montantpaye) a.rembamo = a.montantpaye;
+        resultat->amoForce[static_cast<std::size_t>(precedent)] = false;
+      }
     }
   }
   if (p.utilisationSTS) return;
@@ -308,8 +313,8 @@ Montant MontantAMO(Montant base, int taux, Montant mtm) {
 }
 
 void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
-                      ServicesRemboursement& services, const ActeParcouru& pos, Marques& marquesPAV,
-                      Dialogues& dialogues, ResultatRemboursements& resultat) {
+                      ServicesRemboursement& services, const ActeParcouru& pos, Dialogues& dialogues,
+                      ResultatRemboursements& resultat) {
   prestation_facturee& acte = Slot(etat, pos.emplacement);
   lignesaisie& ligne = Ligne(etat, pos.ligne);
   QString specialite, zone;
@@ -373,7 +378,7 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
     if (EstActeDentaireCMU(bases, code)) acte.codjustif = 0;
     acte.baserembthAMO = Montant();
   }
-  BlocMontants(etat, p, services, pos, Variante::NGAP, &marquesPAV, &dialogues, &resultat);
+  BlocMontants(etat, p, services, pos, Variante::NGAP, &dialogues, &resultat);
 }
 
 namespace {
@@ -429,8 +434,8 @@ void RetourCCAM(const ActeCCAM& c, Acte& a) {
 }
 
 void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
-                      const ActeParcouru& pos, Marques& marquesPAV, Dialogues& dialogues,
-                      ResultatRemboursements& resultat, data::BasesDonnees& bases) {
+                      const ActeParcouru& pos, Dialogues& dialogues, ResultatRemboursements& resultat,
+                      data::BasesDonnees& bases) {
   prestation_facturee& acte = Slot(etat, pos.emplacement);
   lignesaisie& ligne = Ligne(etat, pos.ligne);
   const QDate dateActe = LireDateSaisie(ligne.datesaisie);
@@ -453,7 +458,7 @@ void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRem
       EcrireCouverture(ligne, carte.texte());
     }
   }
-  BlocMontants(etat, p, services, pos, Variante::CCAM, &marquesPAV, &dialogues, &resultat);
+  BlocMontants(etat, p, services, pos, Variante::CCAM, &dialogues, &resultat);
   if (acte.qualifdep == QLatin1String("G")) {
     acte.tauxremb = 0;
     acte.rembcomp = Montant();
@@ -467,9 +472,10 @@ void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRem
 
 ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonnees& bases,
                                               ParametresRemboursement& p, ServicesRemboursement& services,
-                                              Marques& marquesPAV, Dialogues& dialogues) {
+                                              Dialogues& dialogues) {
   ResultatRemboursements resultat;
   if (p.situec == 0) return resultat;
+  RetirerMarquesPAVSansActe(etat, p.pav.niveauPAV);
   if (etat.facfse.aldfse.isEmpty()) etat.facfse.aldfse = QStringLiteral("N");
   if (etat.facfse.accfse.isEmpty()) etat.facfse.accfse = QStringLiteral("N");
   services.PrixUnitaireFacture(etat);
@@ -495,9 +501,9 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
   ParcourirActes(etat.saisiefse, etat.facfse, [&](const ActeParcouru& pos) {
     if (!enUsage(pos)) return true;
     if (Slot(etat, pos.emplacement).prestaCCAM)
-      CalculerActeCCAM(etat, p, services, pos, marquesPAV, dialogues, resultat, bases);
+      CalculerActeCCAM(etat, p, services, pos, dialogues, resultat, bases);
     else
-      CalculerActeNGAP(etat, bases, p, services, pos, marquesPAV, dialogues, resultat);
+      CalculerActeNGAP(etat, bases, p, services, pos, dialogues, resultat);
     return true;
   });
   services.ExoFacture(etat);
@@ -518,6 +524,8 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
     return true;
   });
   if (etat.facfse.tpcomp == QLatin1String("O") && p.utilisationSTS) services.AppelerSTS(etat);
+  resultat.forcagebaseAMO =
+      std::any_of(resultat.amoForce.begin(), resultat.amoForce.end(), [](bool force) { return force; });
   return resultat;
 }
 
@@ -599,7 +607,7 @@ std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonne
     acte.baseremb = Montant();
     acte.tauxremb = 0;
   }
-  BlocMontants(etat, p, services, ActeParcouru{ligne, position, k}, Variante::Detail, nullptr, nullptr, nullptr,
+  BlocMontants(etat, p, services, ActeParcouru{ligne, position, k}, Variante::Detail, nullptr, nullptr,
                &d.montantpaye);
   return statut;
 }

@@ -117,23 +117,23 @@ struct ParametresRemboursement {
 // What a run leaves besides the sheet.
 struct ResultatRemboursements {
   bool forcagebaseAMO = false;
+  // The slots found with a forced AMO amount in this run; forcagebaseAMO
+  // is set from them when the run ends.
+  std::array<bool, DernierEmplacement + 1> amoForce{};
   // The status of each slot's last rate computation (sign-tested: negative,
   // no rate was given); nullopt: no rate was asked for the slot in this run.
   std::array<std::optional<int>, DernierEmplacement + 1> statutsTaux{};
 };
 
-// CalculerRemboursements over etat.facfse and etat.saisiefse. marquesPAV:
-// the PAV marks of the slots, kept by the caller between runs.
+// CalculerRemboursements over etat.facfse and etat.saisiefse.
 ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonnees& bases,
                                               ParametresRemboursement& parametres, ServicesRemboursement& services,
-                                              std::array<bool, DernierEmplacement + 1>& marquesPAV,
                                               Dialogues& dialogues);
 
 // One NGAP act (slot k of line ligne at position rang): base reset, price or
 // travel base, indicators, rate, line coverage, amount block.
 void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& parametres,
-                      ServicesRemboursement& services, const ActeParcouru& position,
-                      std::array<bool, DernierEmplacement + 1>& marquesPAV, Dialogues& dialogues,
+                      ServicesRemboursement& services, const ActeParcouru& position, Dialogues& dialogues,
                       ResultatRemboursements& resultat);
 
 }  // namespace velorand::pricing

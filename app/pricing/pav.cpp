@@ -1,5 +1,6 @@
 #include "pricing/pav.h"
 
+#include "caresheet/donnees_feuille.h"
 #include "common/dialogues.h"
 #include "common/erreur.h"
 
@@ -20,12 +21,43 @@ QString MessagePAV(const QString& acte, Montant amoMoinsMtm, Montant montantPAV,
          force.texteEcran();
 }
 
-ResultatPAV ForcerMontantAMOPAV(prestation_facturee& acte, bool& marquePAV, const ParametresPAV& p,
-                                Dialogues& dialogues) {
-  if (p.niveauPAV <= 2) {
-    marquePAV = false;
-    return ResultatPAV::Aucun;
+namespace {
+
+bool MarqueAMO(const prestation_facturee& acte) {
+  return acte.prestaCCAM ? acte.donneeforcee[4] : acte.forcageacteNGAP.contient(QStringLiteral("5"));
+}
+
+}  // namespace
+
+void RetirerMarquePAV(facture& f, int emplacement) {
+  prestation_facturee& acte = f.prest[static_cast<std::size_t>(emplacement)];
+  if (!acte.forcagePAV) return;
+  acte.forcagePAV = false;
+  if (acte.prestaCCAM) acte.donneeforcee[4] = false;
+  else RetirerForcage5(f, emplacement);
+}
+
+void RetirerMarquesPAVSansActe(EtatFeuille& etat, int niveauPAV) {
+  std::array<bool, DernierEmplacement + 1> suivi{};
+  if (niveauPAV >= 3) {
+    for (const lignesaisie& l : etat.saisiefse) {
+      if (l.prestasaisie.isEmpty()) continue;
+      for (std::size_t j = 1; j < l.prestfac.size() && l.prestfac[j] != 0 && l.prestfac[j - 1] != 0; ++j) {
+        const int k = l.prestfac[j], precedent = l.prestfac[j - 1];
+        if (k < 1 || k > DernierEmplacement || precedent < 1 || precedent > DernierEmplacement) break;
+        if (etat.facfse.prest[static_cast<std::size_t>(k)].presta == QLatin1String("PAV"))
+          suivi[static_cast<std::size_t>(precedent)] = true;
+      }
+    }
   }
+  for (int k = 1; k <= DernierEmplacement; ++k)
+    if (!suivi[static_cast<std::size_t>(k)]) RetirerMarquePAV(etat.facfse, k);
+}
+
+ResultatPAV ForcerMontantAMOPAV(facture& f, int emplacement, const ParametresPAV& p, Dialogues& dialogues) {
+  if (emplacement < 1 || emplacement > DernierEmplacement) return ResultatPAV::Aucun;
+  prestation_facturee& acte = f.prest[static_cast<std::size_t>(emplacement)];
+  if (p.niveauPAV <= 2) return ResultatPAV::Aucun;
   const Montant amo = Montant::ArrondiMontant(
       (Montant::ArrondiMontant(acte.baseremb.valeur()) * Decimal::Entier(acte.tauxremb)).diviseParPuissanceDix(2));
   const Montant mtm = acte.mtm;
@@ -36,11 +68,14 @@ ResultatPAV ForcerMontantAMOPAV(prestation_facturee& acte, bool& marquePAV, cons
   const QString situation = p.situation.rightJustified(4, u'0');
   const QChar dernier = situation.isEmpty() ? QChar() : situation.back();
   if (force < Montant() || !eligible || dernier == u'5' || dernier == u'6' || dernier == u'8') {
-    marquePAV = false;
-    return ResultatPAV::Aucun;
+    if (!acte.forcagePAV) return ResultatPAV::Aucun;
+    RetirerMarquePAV(f, emplacement);
+    return ResultatPAV::Retire;
   }
-  if (!marquePAV) {
-    marquePAV = true;
+  if (!MarqueAMO(acte)) {
+    if (acte.prestaCCAM) acte.donneeforcee[4] = true;
+    else AjouterForcage5(f, emplacement);
+    acte.forcagePAV = true;
     if (p.niveauPAV == 3)
       dialogues.message(QString(), MessagePAV(acte.presta, amo - mtm, p.montantPAV, force));
   }

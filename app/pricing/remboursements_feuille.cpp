@@ -99,13 +99,12 @@ void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p
 }  // namespace
 
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                                     std::array<bool, DernierEmplacement + 1>& marquesPAV,
                                                      const CouvertureDatee& couverture) {
   if (!ctx.bases) return {};
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
   Dater(p, couverture);
   ServicesRemboursementFeuille services(ctx.dialogues);
-  const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, marquesPAV, ctx.dialogues);
+  const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, ctx.dialogues);
   RendreAuContexte(ctx, p);
   return r;
 }

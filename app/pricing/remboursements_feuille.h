@@ -51,11 +51,9 @@ using CouvertureDatee = std::function<std::optional<CouvertureCarte>(const QDate
 
 // Runs the computation on ctx.feuille with the least services of the areas
 // not built yet; the typed coverage of the degraded dialogs is written back.
-// marquesPAV: the PAV marks of the sheet's slots, kept by the caller.
 // couverture: each act's dated coverage; unset: the codes the card reading
 // left, one coverage for the whole sheet.
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                                     std::array<bool, DernierEmplacement + 1>& marquesPAV,
                                                      const CouvertureDatee& couverture = {});
 
 // The detailed entry's act by act computations on ctx.feuille, with the same

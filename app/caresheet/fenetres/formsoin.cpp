@@ -495,7 +495,8 @@ bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
 bool Formsoin::toucheBoite(QObject* objet, const QString& nom, QKeyEvent* e) {
   const QString tableau = ModeleFormsoin::Tableau(nom).first;
   const bool boite = nom == QLatin1String("datefds") || nom == QLatin1String("datenc") ||
-                     tableau == QLatin1String("saiprescripteur") || tableau == QLatin1String("datact");
+                     tableau == QLatin1String("saiprescripteur") || tableau == QLatin1String("datact") ||
+                     nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)");
   if (nom == QLatin1String("Combobanque")) {
     if (e->key() == Qt::Key_Delete && e->modifiers().testFlag(Qt::ControlModifier)) {
       signaler([&] { c_.SupprimerBanqueSaisie(); });

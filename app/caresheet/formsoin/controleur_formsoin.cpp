@@ -59,6 +59,7 @@ void ControleurFormsoin::brancherGestionnaires() {
   brancherPanneaux();
   brancherDroits();
   brancherLignes();
+  brancherArretTravail();
 }
 
 void ControleurFormsoin::ChargerParamFeuille() {
@@ -327,6 +328,10 @@ void ControleurFormsoin::cp_GotFocus(int rangee) {
   e.lignefocus = static_cast<qint16>(e.premiereligneaffichee + rangee);
   e.lignecourante = e.lignefocus;
   crochets_->AfficherSaisiePresta(rangee, e.lignefocus, false);
+  // A line clicked into takes today's date, as the arrow keys give it: an
+  // undated act would be bound but never priced.
+  const QString datact = Indice("datact", rangee);
+  if (modele_.existe(datact) && modele_.c(datact).texte.isEmpty()) modele_.definirTexte(datact, dateDuJour());
 }
 
 void ControleurFormsoin::cp_LostFocus(int rangee) {

@@ -118,6 +118,12 @@ class ControleurFormsoin {
   std::function<void(int numero)> toucheFonction;
   // Act box `nom` drawn with or without its caret (the blink).
   std::function<void(const QString& nom, bool curseur)> dessinerSaisiePresta;
+  // The work-stoppage boxes t(4) "nombre de jours" and t(5) "jusqu'au",
+  // which feed facfse.atnbjours and atdatefin: a key typed (the key as the box
+  // is to receive it, 0: consumed) and their focus loss.
+  int ToucheArretTravail(const QString& nom, int touche);
+  void t4_LostFocus();
+  void t5_LostFocus();
 
   // The panels.
   void BasculerPanneauAssure();
@@ -292,6 +298,7 @@ class ControleurFormsoin {
   QString dateDuJour() const { return aujourdhui().toString(QStringLiteral("dd/MM/yyyy")); }
   void ramenerDevant(const QString& nom);
   void brancherPanneaux();
+  void brancherArretTravail();
   void recalculer();
   void dateSaisie(const QString& nom);
   void ouvrirRPPS();

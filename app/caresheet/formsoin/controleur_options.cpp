@@ -4,6 +4,7 @@
 // reactions of the boxes it ticks or unticks (the model raises them), then
 // recomputes what the change alters.
 #include "caresheet/conversions.h"
+#include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
@@ -302,8 +303,7 @@ void ControleurFormsoin::CASAME_Click() {
   modele_.definirIndex(N("Combonpj"), 1);
   cocher("tpcomp", true);
   if (!modele_.estCoche(N("tpamo"))) cocher("tpamo", true);
-  for (prestation_facturee& p : f.prest)
-    if (!p.presta.isEmpty()) p.qualifdep = N("N");
+  QualifDepNTousActes(f);
   recalculer();
 }
 

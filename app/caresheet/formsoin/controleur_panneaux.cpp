@@ -241,6 +241,7 @@ void ControleurFormsoin::EnregistrerPrescripteurSaisi() {
 // ---------------------------------------------------------------- payment panel
 
 int ControleurFormsoin::ToucheBoite(const QString& nom, int touche) {
+  if (nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)")) return ToucheArretTravail(nom, touche);
   const QString tableau = ModeleFormsoin::Tableau(nom).first;
   const bool date = nom == QLatin1String("datefds") || nom == QLatin1String("datenc") ||
                     nom == QLatin1String("saiprescripteur(0)") || tableau == QLatin1String("datact");

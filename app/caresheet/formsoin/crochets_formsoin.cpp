@@ -198,10 +198,10 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   if (sourceDroits) {
     droits::CouvertureDateeCarte couverture(sourceDroits());
     forcagebaseAMO_ =
-        pricing::CalculerRemboursementsFeuille(ctx_, cases, marquesPAV_, couverture.fonction()).forcagebaseAMO;
+        pricing::CalculerRemboursementsFeuille(ctx_, cases, couverture.fonction()).forcagebaseAMO;
     couverture.signalerErreur(ctx_.dialogues);
   } else {
-    forcagebaseAMO_ = pricing::CalculerRemboursementsFeuille(ctx_, cases, marquesPAV_).forcagebaseAMO;
+    forcagebaseAMO_ = pricing::CalculerRemboursementsFeuille(ctx_, cases).forcagebaseAMO;
   }
 }
 

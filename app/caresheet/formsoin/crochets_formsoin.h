@@ -40,6 +40,8 @@ class CrochetsFormsoin {
   // Pricing, totals and their display.
   virtual void CalculerRemboursements() = 0;
   virtual void CalculerTotauxFeuille() = 0;
+  // The last computation found a forced AMO amount (forcagebaseAMO).
+  virtual bool forcagebaseAMO() const { return false; }
   virtual void AfficherMontantsRembourses() = 0;
   // The act box of row `rangee` redrawn with line `ligne`'s text, caret at its
   // end; with garderFond false it takes the focus colour first.
@@ -153,7 +155,7 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   const QList<tSaisieActe>& actesAnalyses() const { return actesanalyses_; }
   qint16 nbActesAnalyses() const { return nbactesanalyses_; }
   int ligneAnalysee() const { return ligneanalysee_; }
-  bool forcagebaseAMO() const { return forcagebaseAMO_; }
+  bool forcagebaseAMO() const override { return forcagebaseAMO_; }
 
   // Where each act's coverage is read at its own dates (the card data, the
   // form's boxes, the card reading's re-read); unset: the codes the card
@@ -174,9 +176,7 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   int ligneanalysee_ = -1;
   // The key-down before the next typed character was the keypad's minus.
   bool moinsPave_ = false;
-  // The flat-contribution marks of the act slots, and whether the last
-  // computation found a forced AMO amount (forcagebaseAMO).
-  std::array<bool, DernierEmplacement + 1> marquesPAV_{};
+  // Whether the last computation found a forced AMO amount (forcagebaseAMO).
   bool forcagebaseAMO_ = false;
 };
 

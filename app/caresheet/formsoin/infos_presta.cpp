@@ -108,6 +108,7 @@ std::optional<QString> InfosCompPresta::valider() {
   if (!forcage) {
     if (ngap_) {
       f_.prest.at(emplacement_).rembamo = calcule_;
+      f_.prest.at(emplacement_).forcagePAV = false;
       RetirerForcage5(f_, emplacement_);
     } else {
       ccam_->rembamo = calcule_;
@@ -124,6 +125,8 @@ std::optional<QString> InfosCompPresta::valider() {
   montantForce = MontantLocal(*m);
   if (ngap_) {
     f_.prest.at(emplacement_).rembamo = *m;
+    // From now on the user's forcing: the flat contribution never takes it back.
+    f_.prest.at(emplacement_).forcagePAV = false;
     AjouterForcage5(f_, emplacement_);
   } else {
     ccam_->rembamo = *m;

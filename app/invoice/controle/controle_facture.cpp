@@ -4,6 +4,7 @@
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
 #include "cards/vitale/formulaire_cartes.h"
+#include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
@@ -98,12 +99,6 @@ void ExecutionControle::cocher(const char* nom, bool valeur) {
 // ---------------------------------------------------------------- the complementary section
 
 namespace {
-
-// Every act of the sheet billed with expense qualifier "N".
-void QualifDepNTousActes(facture& f) {
-  for (prestation_facturee& p : f.prest)
-    if (!p.presta.isEmpty()) p.qualifdep = QStringLiteral("N");
-}
 
 // The DRE routing data of the convention (test 29).
 bool ControlerRoutageConvention(ExecutionControle& x, const droits::ConventionAMC& conv) {

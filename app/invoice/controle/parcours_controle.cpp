@@ -130,7 +130,8 @@ bool TestsPAV(ExecutionControle& x, const ActeControle& a) {
   const QString code = QString::number(situation.trimmed().toInt()).rightJustified(4, u'0');
   const QChar dernier = code.back();
   if (dernier == u'8' || dernier == u'5' || dernier == u'6') return true;
-  const bool sansForcage = precedent.prestaCCAM ? !precedent.donneeforcee[5]
+  // Its forced AMO amount, counted from 1 as entry 5: donneeforcee 4.
+  const bool sansForcage = precedent.prestaCCAM ? !precedent.donneeforcee[4]
                                                 : !precedent.forcageacteNGAP.contient(QStringLiteral("5"));
   if (sansForcage && !boite({titre, N("sans forçage montant remboursable")})) return false;
   return true;

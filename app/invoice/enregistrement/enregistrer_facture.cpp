@@ -163,7 +163,7 @@ int Enregistrement::executer() {
     carte = QStringLiteral("CARTE DE TEST") + CRLF + CRLF;
   const QString patient = carte + QStringLiteral("Feuille de soins pour le Patient ") + nomPrenom();
   QString notices;
-  if (const auto* h = dynamic_cast<const CrochetsFormsoinFeuille*>(&f_.crochets()); h && h->forcagebaseAMO())
+  if (f_.crochets().forcagebaseAMO())
     notices += CRLF + CRLF + QStringLiteral("FORCAGE BASE DE REMBOURSEMENT ASSURANCE MALADIE OBLIGATOIRE") + CRLF;
   if (!ctx_.cartes.praticien.utilisationSTS && coche("tpcomp") && !fac.topcmu)
     notices += CRLF + QStringLiteral("Attention, les montants de la part complémentaire proposés ne sont pas issus "

@@ -664,8 +664,11 @@ void GroupesActes::groupesForcage(qint32 type, const ListeCodes& codes, bool seu
 
 qint16 GroupesActes::FormaterGroupe2000() {
   const prestation_facturee& p = acte();
+  // The forced data of a CCAM act counted from 1 (1 the justification, 2 the
+  // fee, 3 the base, 4 the unit price, 5 the AMO amount) are donneeforcee 0
+  // to 4: a forced base (entry 3) or AMO amount (entry 5) is forcing "5".
   if (p.prestaCCAM)
-    groupesForcage(2000, p.forcageAMO, p.donneeforcee[3] || p.donneeforcee[5]);
+    groupesForcage(2000, p.forcageAMO, p.donneeforcee[2] || p.donneeforcee[4]);
   else
     groupesForcage(2000, p.forcageacteNGAP);
   return 1;

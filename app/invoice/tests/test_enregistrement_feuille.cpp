@@ -13,6 +13,7 @@
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
+#include "invoice/stockage.h"
 #include "regles_actes_test.h"
 
 #include <functional>
@@ -33,13 +34,19 @@ class CrochetsTest : public CrochetsFormsoinProvisoires {
   bool AnalyserSaisiePresta(int, int) override { return saisieFausse; }
   void CalculerRemboursements() override {
     ++calculs;
+    if (reels) return reels->CalculerRemboursements();
     if (nouveauDu) ctx_.feuille.facfse.mtdu = *nouveauDu;
     if (nouveauTotal) ctx_.feuille.facfse.mttotal = *nouveauTotal;
   }
-  void CalculerTotauxFeuille() override {}
+  void CalculerTotauxFeuille() override {
+    if (reels) reels->CalculerTotauxFeuille();
+  }
+  bool forcagebaseAMO() const override { return reels && reels->forcagebaseAMO(); }
   bool saisieFausse = false;
   int calculs = 0;
   std::optional<Montant> nouveauDu, nouveauTotal;
+  // Set: the amounts and totals are the care sheet's own computation.
+  std::unique_ptr<CrochetsFormsoinFeuille> reels;
 };
 
 class LecturesTest : public LecturesEnregistrement {
@@ -428,6 +435,66 @@ TEST_P(Enregistrement, LesTextesDeLaConfirmation) {
 // In secured mode a card of layouts 1 and 2 is read again when the rights
 // date moved since its last reading, and once more when the first line is
 // dated before that reading.
+// A sheet whose act bears the flat contribution, priced by the care sheet's
+// own computation and saved through the form: the amount offered is the flat
+// contribution, the check asks nothing about the PAV act, the confirmation
+// announces the forced AMO amount and the stored invoice carries forcing "5"
+// with the forced amount.
+TEST_P(Enregistrement, UneFeuilleAvecParticipationForfaitaire) {
+  ContexteApplication& ctx = poste->ctx();
+  Ini("[options]\noprecu=2\nopctou=1\nniveauPAV=4\n");
+  PoserReglesActe(*ctx.bases, N("PAV"));
+  for (const auto& [code, prix] : {std::pair{"C", 150.0}, std::pair{"PAV", 0.0}})
+    for (const char* table : {"prixprest", "prixpreste"})
+      ctx.bases->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, "
+                                         "prixauto, majornuit, majordjf, debutvalid, finvalid) values "
+                                         "(1, ?, 24, 1, ?, ?, 0, 0, ?, ?)")
+                              .arg(QLatin1String(table)),
+                          {N(code), prix, prix, ctx.bases->valeurDate(QDate(2000, 1, 1)),
+                           ctx.bases->valeurDate(QDate(2099, 12, 31))});
+  // The patient's situation 0104 is paid at 100 %, exonerated (justification 3).
+  ctx.bases->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, "
+                        "tauxremb, justifexo) values (0, ?, ?, 1, 'R', '00104', 100, 3)"),
+                      {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
+  BeneficiaireVitale& beneficiaire = ctx.cartes.vitale.beneficiaire(1);
+  beneficiaire.codeALD = N("0");
+  beneficiaire.codeSituation = N("0104");
+  beneficiaire.percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), N("0"), N("0104")}};
+  beneficiaire.donnees140 = true;
+  beneficiaire.perdamo = {QStringList{N("20250101"), N("20271231")}};
+  PoserActe(*poste, 0, N("C"), "150");
+  PoserActe(*poste, 0, N("PAV"), "0");
+  modele.definirValeur(N("tpamo"), 1);
+  crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
+  controleur->RecalculerFeuille();
+  const prestation_facturee& c = ctx.feuille.facfse.prest[1];
+  ASSERT_EQ(c.tauxremb, 100);
+  EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(13200));
+  EXPECT_EQ(ctx.feuille.facfse.mtdu, Montant::DepuisCentimes(1800));
+  EXPECT_EQ(modele.c(N("Montantregle")).texte, MontantLocal(Montant::DepuisCentimes(1800)));
+
+  Enregistrer();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  for (const QString& t : Textes()) EXPECT_FALSE(t.contains(N("PAV"))) << t.toStdString();
+  EXPECT_TRUE(Textes().join(u'|').contains(N("FORCAGE BASE DE REMBOURSEMENT ASSURANCE MALADIE OBLIGATOIRE")))
+      << Textes().join(u'|').toStdString();
+  EXPECT_TRUE(Textes().join(u'|').contains(
+      N("Pour un montant réglé  de %1 Euro").arg(MontantLocal(Montant::DepuisCentimes(1800)))))
+      << Textes().join(u'|').toStdString();
+  Stockage stockage(*ctx.bases, poste->boites);
+  std::vector<SSVbloc> groupes;
+  const auto numero = static_cast<qint32>(compter(**b, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES")));
+  ASSERT_TRUE(stockage.RecupererStockage(BaseStockage::Stockage, numero, groupes));
+  QStringList actes, forcages;
+  for (const SSVbloc& g : groupes) {
+    if (g.typegroupe == 1610)
+      actes << QString::fromLatin1(g.champ.value(3)).trimmed() + u':' + QString::fromLatin1(g.champ.value(13));
+    if (g.typegroupe == 2000) forcages << QString::fromLatin1(g.champ.value(0) + '|' + g.champ.value(1));
+  }
+  EXPECT_EQ(actes.value(0), N("C:13200")) << actes.join(u' ').toStdString();
+  EXPECT_EQ(forcages, QStringList{N("0001|5")});
+}
+
 TEST_P(Enregistrement, LaCarteEstRelueQuandLaDateDesDroitsABouge) {
   ContexteApplication& ctx = poste->ctx();
   modele.definirValeur(N("mdfse(0)"), 1);

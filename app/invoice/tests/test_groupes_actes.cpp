@@ -73,8 +73,10 @@ TEST(GroupesActes, LesForcagesAMOEtAMCDesActes) {
     bool caseComp;
     const char* attendu;
   } cas[] = {
-      {"CCAM base forcée, deux codes", true, 5, {"A", "B"}, {}, false, "2000 0001|5\n2000 0001|5"},
-      {"CCAM prix forcé, aucun code", true, 3, {}, {}, false, "2000 0001|5"},
+      {"CCAM montant AMO forcé, deux codes", true, 4, {"A", "B"}, {}, false, "2000 0001|5\n2000 0001|5"},
+      {"CCAM base forcée, aucun code", true, 2, {}, {}, false, "2000 0001|5"},
+      {"CCAM prix unitaire forcé: ses codes", true, 3, {"A"}, {}, false, "2000 0001|A"},
+      {"CCAM élément 5: ses codes", true, 5, {}, {}, false, ""},
       {"CCAM sans forçage", true, 0, {}, {}, false, ""},
       {"NGAP deux codes", false, 0, {"A", "B"}, {}, false, "2000 0001|A\n2000 0001|B"},
       {"AMC un blanc", false, 0, {}, {" "}, false, ""},

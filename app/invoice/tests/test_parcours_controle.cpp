@@ -5,6 +5,7 @@
 // Cancel inside the walk, the questions kept per sheet, the tests after the
 // walk, the accounting count and the reference look-ups.
 #include "controle_test.h"
+#include "caresheet/donnees_feuille.h"
 
 #include "invoice/controle/controle_actes.h"
 #include "invoice/controle/regles_presta.h"
@@ -609,6 +610,40 @@ TEST(ParcoursControle, CancelInsideTheWalkEndsIt) {
             (QStringList{N("Quantité supérieure à 99"), N("Quantité supérieure à 99"),
                          N("Titre médecin : tiers-payant nécessaire sur la part Assurance Maladie Obligatoire")}));
   EXPECT_EQ(p.services.actesTest.controlesSRT, 1);
+}
+
+// The act before the PAV act bears a forced AMO amount: forcing "5" for an
+// NGAP act, element 4 of donneeforcee (its fifth entry counted from 1) for a
+// CCAM act; then no "sans forçage" box.
+TEST(ParcoursControle, PavAfterAForcedAmountAsksNothing) {
+  const struct {
+    const char* nom;
+    bool ccam;
+    int element;  // donneeforcee element set, -1: none
+    bool cinq;    // NGAP forcing "5"
+    bool boite;
+  } cas[] = {
+      {"NGAP without forcing", false, -1, false, true},
+      {"NGAP forcing 5", false, -1, true, false},
+      {"CCAM AMO amount forced", true, 4, false, false},
+      {"CCAM element 5 alone", true, 5, false, true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    PosteControle p;
+    ReglesActes(p, {"PAV"});
+    Acte(p, 0, "PAV", "0");
+    prestation_facturee& precedent = p.f().prest[1];
+    precedent.prestaCCAM = c.ccam;
+    if (c.element >= 0) precedent.donneeforcee[static_cast<std::size_t>(c.element)] = true;
+    if (c.cinq) AjouterForcage5(p.f(), 1);
+    p.repondre({OK});
+    EXPECT_FALSE(p.controler());
+    QStringList pav;
+    for (const QString& v : p.vus)
+      if (v.startsWith(N("Facturation indicateur PAV"))) pav << v;
+    EXPECT_EQ(pav.size(), c.boite ? 1 : 0) << p.vus.join(u'|').toStdString();
+  }
 }
 
 TEST(ParcoursControle, PavBoxesOnceAcceptedAreNotShownAgain) {

@@ -85,7 +85,7 @@ const Fixture fixtures[] = {
                            QStringLiteral("U")};
        a.detaildent = QStringLiteral("11 12 13");
        a.remboursementexceptionnelCCAM = QStringLiteral("N");
-       a.donneeforcee[5] = true;
+       a.donneeforcee[4] = true;
        a.forcageAMO.nb = 2;
        a.forcageAMO.elements << QStringLiteral("A") << QStringLiteral("B");
        a.forcageAMC.nb = 2;

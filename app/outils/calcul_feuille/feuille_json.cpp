@@ -531,6 +531,8 @@ void LireLignes(const QJsonObject& racine, Execution& x) {
       refuser(QStringLiteral("« %1.actes » doit être une chaîne d'actes ou une liste d'actes non vide.").arg(chemin));
     }
   }
+  // The AME box as on the form: every act, typed or given as an object, not reimbursable by the AMO.
+  if (x.p.caseAME) QualifDepNTousActes(ctx.feuille.facfse);
 }
 
 // The prices of the personal acts "NUIT" and "FERIE" that the AME share adds.
@@ -671,9 +673,8 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
       };
     }
     pricing::ServicesRemboursementFeuille services(x.dialogues);
-    std::array<bool, DernierEmplacement + 1> marques{};
     const pricing::ResultatRemboursements r =
-        pricing::CalculerRemboursements(x.ctx->feuille, *x.ctx->bases, p, services, marques, x.dialogues);
+        pricing::CalculerRemboursements(x.ctx->feuille, *x.ctx->bases, p, services, x.dialogues);
     couverture.signalerErreur(x.dialogues);
     EntreesTotaux entrees;
     entrees.tpamo = x.tpamo;

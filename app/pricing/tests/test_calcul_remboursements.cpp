@@ -11,6 +11,7 @@
 #include "pricing/calcul_remboursements.h"
 #include "pricing/remboursement_detail.h"
 #include "caresheet/conversions.h"
+#include "caresheet/donnees_feuille.h"
 
 #include <gtest/gtest.h>
 
@@ -133,13 +134,12 @@ class CalculFeuille : public BaseTaux {
   }
 
   ResultatRemboursements calculer() {
-    return CalculerRemboursements(etat, *b, p, services, marques, dialogues);
+    return CalculerRemboursements(etat, *b, p, services, dialogues);
   }
 
   EtatFeuille etat;
   ParametresRemboursement p;
   ServicesTest services;
-  std::array<bool, DernierEmplacement + 1> marques{};
   DialoguesScriptees dialogues;
   int dernier_ = 0;
 };
@@ -288,12 +288,77 @@ TEST_P(CalculFeuille, ForcageAMOEtPAV) {
   c.montantpaye = m("150");
   c.presta = QStringLiteral("V");
   calculer();
-  EXPECT_TRUE(marques[1]);
+  EXPECT_TRUE(c.forcageacteNGAP.contient(QStringLiteral("5")) && c.forcagePAV);
   EXPECT_EQ(c.rembamo, m("5.10")) << "23.10 less the flat 18.00";
   c.presta = QStringLiteral("C");
   calculer();
-  EXPECT_FALSE(marques[1]) << "16.10 less 18.00 would be negative";
+  EXPECT_FALSE(c.forcageacteNGAP.contient(QStringLiteral("5")) || c.forcagePAV) << "16.10 less 18.00 would be negative";
   EXPECT_EQ(c.rembamo, m("16.10"));
+}
+
+// The flat contribution's mark lives in the slot: the totals, the save and the
+// groups see a forced AMO amount from the next computation on; it goes when
+// the PAV act goes; the user's own forcing "5" stays.
+TEST_P(CalculFeuille, MarquePAVDansLEmplacement) {
+  prestation_facturee& c = acte(0, "V", "150");
+  acte(0, "PAV", "0");
+  p.pav = ParametresPAV{4, m("18"), QStringLiteral("0100")};
+  EXPECT_FALSE(calculer().forcagebaseAMO) << "marked after the act's own amount step";
+  EXPECT_TRUE(ContientForcage5(etat.facfse, 1));
+  EXPECT_EQ(c.rembamo, m("5.10"));
+  EXPECT_TRUE(calculer().forcagebaseAMO);
+  EXPECT_EQ(c.rembamo, m("5.10"));
+  const facture avant = etat.facfse;
+
+  // The PAV act removed from the line: the mark goes, the amount is the act's own.
+  etat.saisiefse[0].prestfac[1] = 0;
+  etat.saisiefse[0].prestasaisie = QStringLiteral("V");
+  EXPECT_FALSE(calculer().forcagebaseAMO);
+  EXPECT_FALSE(ContientForcage5(etat.facfse, 1));
+  EXPECT_FALSE(c.forcagePAV);
+  EXPECT_EQ(c.rembamo, m("23.10"));
+
+  // A forcing "5" the user put is never taken back, with or without the PAV act.
+  AjouterForcage5(etat.facfse, 1);
+  c.rembamo = m("20");
+  EXPECT_TRUE(calculer().forcagebaseAMO);
+  EXPECT_TRUE(ContientForcage5(etat.facfse, 1));
+  EXPECT_EQ(c.rembamo, m("20"));
+  etat.saisiefse[0].prestfac[1] = 2;
+  c.presta = QStringLiteral("C");  // 16.10: no flat contribution
+  calculer();
+  EXPECT_TRUE(ContientForcage5(etat.facfse, 1));
+  EXPECT_EQ(c.rembamo, m("20"));
+
+  // Flat contribution switched off: its mark goes too.
+  etat.facfse = avant;
+  p.pav.niveauPAV = 2;
+  calculer();
+  EXPECT_FALSE(ContientForcage5(etat.facfse, 1));
+  EXPECT_EQ(c.rembamo, m("23.10"));
+}
+
+// A CCAM act bears the flat contribution through element 4 of donneeforcee,
+// so that the second pass keeps the forced amount.
+TEST_P(CalculFeuille, PAVActeCCAM) {
+  prestation_facturee& a = acte(0, "QZFA036", "150");
+  a.prestaCCAM = true;
+  a.baseremb = m("150");
+  a.tauxremb = 100;
+  a.codjustifCCAM = QStringLiteral("C");
+  acte(0, "PAV", "0");
+  p.pav = ParametresPAV{4, m("18"), QStringLiteral("0100")};
+  calculer();
+  EXPECT_TRUE(a.donneeforcee[4]);
+  EXPECT_TRUE(a.forcagePAV);
+  EXPECT_EQ(a.rembamo, m("132"));
+  EXPECT_TRUE(calculer().forcagebaseAMO);
+  EXPECT_EQ(a.rembamo, m("132"));
+  // No longer exonerated: the mark goes and the act's own amount is back.
+  a.codjustifCCAM = QStringLiteral("0");
+  EXPECT_FALSE(calculer().forcagebaseAMO);
+  EXPECT_FALSE(a.donneeforcee[4]);
+  EXPECT_EQ(a.rembamo, m("150"));
 }
 
 TEST_P(CalculFeuille, QualificatifDepense) {

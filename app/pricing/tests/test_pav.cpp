@@ -1,6 +1,7 @@
 // The flat contribution: the forced AMO amount of the act a "PAV" act
-// follows, its conditions, its message, and its mark kept apart from a
-// user's forcing "5".
+// follows, its conditions, its message, and its mark in the slot, taken back
+// only when the flat contribution put it.
+#include "caresheet/donnees_feuille.h"
 #include "common/dialogues_scriptees.h"
 #include "pricing/pav.h"
 
@@ -26,6 +27,10 @@ prestation_facturee acte(const char* base, int taux, const char* mtm = "0", cons
   p.codjustif = 3;
   p.rembamo = Montant::ArrondiMontant(p.baseremb * Decimal(taux, 2));
   return p;
+}
+
+bool Marque(const prestation_facturee& p) {
+  return p.prestaCCAM ? p.donneeforcee[4] : p.forcageacteNGAP.contient(QStringLiteral("5"));
 }
 
 }  // namespace
@@ -66,24 +71,26 @@ TEST(PAV, ConditionsEtMontantForce) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    prestation_facturee p = c.acte;
-    bool marque = false;
+    auto f = std::make_unique<facture>();
+    prestation_facturee& p = f->prest[1];
+    p = c.acte;
     DialoguesScriptees dialogues;
     ParametresPAV parametres{c.niveau, m("18"), QString::fromLatin1(c.situation)};
-    EXPECT_EQ(ForcerMontantAMOPAV(p, marque, parametres, dialogues) == ResultatPAV::Force, c.force);
-    EXPECT_EQ(marque, c.force);
+    EXPECT_EQ(ForcerMontantAMOPAV(*f, 1, parametres, dialogues) == ResultatPAV::Force, c.force);
+    EXPECT_EQ(Marque(p), c.force) << "the mark is the slot's forced AMO amount";
+    EXPECT_EQ(p.forcagePAV, c.force);
     EXPECT_EQ(p.rembamo, m(c.rembamo));
     EXPECT_TRUE(dialogues.questions().empty());
-    EXPECT_FALSE(p.forcageacteNGAP.contient(QStringLiteral("5"))) << "the PAV mark is not a forcing 5";
   }
 }
 
 TEST(PAV, MessageUneFoisEtMontantRecalcule) {
-  prestation_facturee p = acte("150", 100);
-  bool marque = false;
+  auto f = std::make_unique<facture>();
+  prestation_facturee& p = f->prest[1];
+  p = acte("150", 100);
   DialoguesScriptees dialogues;
   const ParametresPAV parametres{3, MontantPAV(QStringLiteral("18,00")), QStringLiteral("0100")};
-  ForcerMontantAMOPAV(p, marque, parametres, dialogues);
+  ForcerMontantAMOPAV(*f, 1, parametres, dialogues);
   ASSERT_EQ(dialogues.questions().size(), 1u);
   EXPECT_EQ(dialogues.questions()[0].texte,
             QStringLiteral("PAV : Acte CS forcage du montant remboursable par l'assurance maladie obligatoire à : \n"
@@ -94,20 +101,42 @@ TEST(PAV, MessageUneFoisEtMontantRecalcule) {
   // amount follows the act's new base.
   p.baseremb = m("100");
   p.rembamo = m("100");
-  ForcerMontantAMOPAV(p, marque, parametres, dialogues);
+  ForcerMontantAMOPAV(*f, 1, parametres, dialogues);
   EXPECT_EQ(dialogues.questions().size(), 1u);
   EXPECT_EQ(p.rembamo, m("82"));
 
-  // The act stops qualifying: the mark goes and the computed amount stays;
-  // when it qualifies again the user is told again.
+  // The act stops qualifying: the mark goes (the caller computes the amount
+  // again); when it qualifies again the user is told again.
   p.baseremb = m("10");
-  p.rembamo = m("10");
-  ForcerMontantAMOPAV(p, marque, parametres, dialogues);
-  EXPECT_FALSE(marque);
-  EXPECT_EQ(p.rembamo, m("10"));
+  EXPECT_EQ(ForcerMontantAMOPAV(*f, 1, parametres, dialogues), ResultatPAV::Retire);
+  EXPECT_FALSE(Marque(p) || p.forcagePAV);
   p.baseremb = m("150");
-  ForcerMontantAMOPAV(p, marque, parametres, dialogues);
+  ForcerMontantAMOPAV(*f, 1, parametres, dialogues);
   EXPECT_EQ(dialogues.questions().size(), 2u);
+}
+
+TEST(PAV, ForcageDeLUtilisateurJamaisRetire) {
+  for (const bool ccam : {false, true}) {
+    SCOPED_TRACE(ccam ? "CCAM" : "NGAP");
+    auto f = std::make_unique<facture>();
+    prestation_facturee& p = f->prest[1];
+    p = acte("150", 100);
+    p.prestaCCAM = ccam;
+    p.codjustifCCAM = QStringLiteral("C");
+    if (ccam) p.donneeforcee[4] = true;
+    else AjouterForcage5(*f, 1);
+    DialoguesScriptees dialogues;
+    const ParametresPAV parametres{3, m("18"), QStringLiteral("0100")};
+    // Already marked: forced without a message, and the mark stays the user's.
+    EXPECT_EQ(ForcerMontantAMOPAV(*f, 1, parametres, dialogues), ResultatPAV::Force);
+    EXPECT_TRUE(dialogues.questions().empty());
+    EXPECT_FALSE(p.forcagePAV);
+    p.baseremb = m("10");
+    p.rembamo = m("7");
+    EXPECT_EQ(ForcerMontantAMOPAV(*f, 1, parametres, dialogues), ResultatPAV::Aucun);
+    EXPECT_TRUE(Marque(p));
+    EXPECT_EQ(p.rembamo, m("7"));
+  }
 }
 
 TEST(PAV, MontantDesParametres) {

@@ -7,6 +7,7 @@
 #include "../../../data/tests/bases_test.h"
 
 #include "caresheet/affectation.h"
+#include "caresheet/donnees_feuille.h"
 #include "caresheet/edition_saisie.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
@@ -328,4 +329,77 @@ TEST_F(CrochetsFeuille, EachActTakesTheCoverageOfItsDate) {
   EXPECT_TRUE(boites.questions()[0].texte.contains(N("2025XX28")));
   EXPECT_EQ(couverture(0), N("00102"));
   EXPECT_EQ(slot(position(0, 0)).tauxremb, 100);
+}
+
+namespace {
+
+// C at 23.00 and V at 150.00 for the general practitioner, PAV at 0, and a
+// card whose situation 0104 the rate table pays at 100 % (justification 3).
+class MontantsFeuille : public CrochetsFeuille {
+ protected:
+  MontantsFeuille() {
+    for (const auto& [code, prix] : {std::pair{"C", 23.0}, std::pair{"V", 150.0}, std::pair{"PAV", 0.0}}) {
+      b->executer(N("insert into prestations (code) values (?)"), {N(code)});
+      if (N(code) != N("C"))  // C is in the personal act list already
+        b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', ?, ?, ?)")
+                      .arg(TableSaisieActes(ctx.parametres.suffixeeuro)),
+                  {N(code), N(code), prix});
+      for (const char* table : {"prixprest", "prixpreste"})
+        b->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
+                                   "majornuit, majordjf, debutvalid, finvalid) values (1, ?, 1, 1, ?, ?, 35, 19.06, ?, ?)")
+                        .arg(N(table)),
+                    {N(code), prix, prix, b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
+    }
+    ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
+    generaliste();
+    BeneficiaireVitale assure;
+    assure.codeALD = N("0");
+    assure.codeSituation = N("0104");
+    carteLue({assure});
+    b->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, tauxremb, "
+                  "justifexo) values (0, ?, ?, 1, 'R', '00104', 100, 3)"),
+                {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(3999, 12, 31))});
+    modele.definirValeur(N("tpamo"), 1);
+  }
+};
+
+}  // namespace
+
+// A row clicked into (not reached by the arrow keys) takes today's date when
+// its act box gets the focus, so the act typed there is priced.
+TEST_F(MontantsFeuille, ALineClickedIntoTakesTodaysDate) {
+  taper(0, N("c"));
+  modele.donnerFocus(N("cp(1)"));  // the click: line 0 is bound on the way
+  EXPECT_EQ(modele.c(N("datact(1)")).texte, N("10/03/2025"));
+  EXPECT_EQ(ctx.feuille.saisiefse[1].datesaisie, N("10/03/2025"));
+  taper(1, N("c"));
+  modele.donnerFocus(N("cp(0)"));
+  ASSERT_GT(position(1, 0), 0);
+  const prestation_facturee& c = slot(position(1, 0));
+  EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
+  EXPECT_EQ(c.tauxremb, 100);
+  EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(2300)) << "the AMO share of the act";
+  // A dated row keeps its date.
+  modele.definirTexte(N("datact(2)"), N("01/03/2025"));
+  modele.donnerFocus(N("cp(2)"));
+  EXPECT_EQ(ctx.feuille.saisiefse[2].datesaisie, N("01/03/2025"));
+}
+
+// The flat contribution on the form: the act bears it in its slot, so the
+// totals, the amount offered in Montantregle and forcagebaseAMO (from the
+// sheet's second computation on) all see the forced AMO amount.
+TEST_F(MontantsFeuille, TheFlatContributionReachesTheTotalsAndTheSave) {
+  velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n[options]\nniveauPAV=4\n");
+  taper(0, N("v+pav"));
+  modele.donnerFocus(N("cp(1)"));
+  ASSERT_GT(position(0, 1), 0);
+  const prestation_facturee& v = slot(position(0, 0));
+  EXPECT_EQ(v.rembamo, Montant::DepuisCentimes(13200)) << "150.00 at 100 % less 18.00";
+  EXPECT_TRUE(ContientForcage5(ctx.feuille.facfse, position(0, 0)));
+  EXPECT_EQ(ctx.feuille.facfse.mtdu, Montant::DepuisCentimes(1800));
+  EXPECT_EQ(modele.c(N("Montantregle")).texte, L("18,00"));
+  controleur->RecalculerFeuille();
+  EXPECT_TRUE(crochets().forcagebaseAMO());
+  EXPECT_EQ(v.rembamo, Montant::DepuisCentimes(13200));
+  EXPECT_TRUE(boites.questions().empty()) << "level 4: no message";
 }

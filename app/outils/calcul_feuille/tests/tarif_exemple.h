@@ -10,7 +10,8 @@ namespace velorand::outils::test {
 
 // A small euro tariff from 2000 on: a general practitioner (speciality 1,
 // zone 1, convention 1) and a nurse (speciality 24), rate 70 % for the
-// ordinary coverage 00100 and 100 % for the ALD coverage 10100.
+// ordinary coverage 00100 and 100 % for the ALD coverage 10100; KC at 2.00,
+// whose coefficient 60 or more is exonerated.
 inline void RemplirTarifExemple(data::BasesDonnees& b) {
   for (const char* t : {"tauremb1", "prestadiv", "prestations", "prixprestE", "prixdepE", "saisie_actesE"})
     b.executer(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
@@ -27,7 +28,7 @@ inline void RemplirTarifExemple(data::BasesDonnees& b) {
                               "100, 4)"),
                {debut, fin, QString::fromLatin1(typeps), nul, nul, nul});
   }
-  for (const char* acte : {"C", "CS", "V", "AMI", "AIS", "PAV", "IK", "IFA", "HN", "ADC"}) {
+  for (const char* acte : {"C", "CS", "V", "KC", "AMI", "AIS", "PAV", "IK", "IFA", "HN", "ADC"}) {
     b.executer(QStringLiteral("insert into prestadiv (codeprestation, trtheorRGA) values (?, 70)"),
                {QString::fromLatin1(acte)});
     b.executer(QStringLiteral("insert into prestations (code) values (?)"), {QString::fromLatin1(acte)});
@@ -36,7 +37,7 @@ inline void RemplirTarifExemple(data::BasesDonnees& b) {
     int specia;
     const char* acte;
     double prix;
-  } prix[] = {{1, "C", 23.0}, {1, "CS", 33.333}, {1, "V", 33.0}, {1, "PAV", 0.0}, {1, "HN", 0.0},
+  } prix[] = {{1, "C", 23.0}, {1, "CS", 33.333}, {1, "V", 33.0}, {1, "KC", 2.0}, {1, "PAV", 0.0}, {1, "HN", 0.0},
               {24, "AMI", 3.15}, {24, "AIS", 2.05}};
   for (const auto& p : prix)
     b.executer(QStringLiteral("insert into prixprestE (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
