@@ -1197,7 +1197,8 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   const bool contratCMU = contrat == kMarqueCMU || contrat == QLatin1String("       R") ||
                           (!cp.numcontratcmu.isEmpty() && contrat == cp.numcontratcmu) ||
                           (!cp.numcontratcmubis.isEmpty() && contrat == cp.numcontratcmubis);
-  e.donneesAMCmodifiees = r.etat.compmodifiee;
+  // Typed, forced or taken from the patient record: not the card's data as read.
+  e.donneesAMCmodifiees = r.etat.compmodifiee || r.etat.cmuforcee || r.etat.donneesfiche;
   e.cmusaisiemain = r.etat.cmuforcee || (r.etat.compmodifiee && contratCMU);
   e.reponseattestationcmu = r.etat.reponseattestationcmu;
 

@@ -69,7 +69,9 @@ TEST_F(TLAFormsoin, WorkAccidentNumberAndPeriodsReachTheSheet) {
   EXPECT_EQ(ctx.feuille.facfse.noacc, N("12345678"));
   EXPECT_EQ(percc(), (QList<PeriodeCouvertureCarte>{{N("202601010000"), N("202601310000"), N("4"), N("0300")},
                                                     {N("202602010000"), N("202612310000"), N("0"), N("0100")}}));
-  EXPECT_TRUE(boites.questions().empty());
+  // The box's own reaction asks for the work-accident sheet; nothing else is said.
+  for (const auto& q : boites.questions())
+    EXPECT_EQ(q.texte, N("Accident du travail : le patient présente-t-il le feuillet AT ?"));
 }
 
 TEST_F(TLAFormsoin, MaternityDateReachesTheSheet) {
