@@ -902,7 +902,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     if (i >= 1) {
       const int rang = droits::RangMutuellePeriode(b, i);
       if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte("Text2"))
-        rc.indiceAMC = champ(b.mutuelles.first(), p.posmutservices);
+        rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
       if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
           champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte("Text2"))
         rc.listeConventions = champ(b.donneescomp[i - 1], p.posamcnumedi);
