@@ -116,7 +116,8 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     etat_.indicecomplementaire = k;
     if (k < 1) return QString();
     if (!b.donneescomp.isEmpty()) return champ(b.donneescomp.first(), p.posamcindictrt);
-    return k <= b.mutuelles.size() ? champ(b.mutuelles[k - 1], p.posmutindictrt) : QString();
+    const int rang = droits::RangMutuellePeriode(b, k);
+    return rang > 0 ? champ(b.mutuelles[rang - 1], p.posmutindictrt) : QString();
   };
   auto indicateur = [&](bool attest) {
     droits::EntreeIndicateur e;
@@ -186,8 +187,9 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     f.cc.service = Blancs(10);
     f.cc.typeservice = Blancs(10);
     BeneficiaireVitale& b = benef();
-    if (k1 < 1 || k1 > b.mutuelles.size()) return;
-    QStringList& e = b.mutuelles[k1 - 1];
+    const int rang = droits::RangMutuellePeriode(b, k1);
+    if (rang < 1) return;
+    QStringList& e = b.mutuelles[rang - 1];
     remplacer(e, p.posmutnumero, contrat);
     remplacer(e, p.posmutindictrt, texte("Text5"));
     f.cc.modegestion = 1;

@@ -12,6 +12,8 @@
 #include "cards/vitale/dates_carte.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/donnees_feuille.h"
+#include "caresheet/touche_chiffre.h"
+#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/outils_texte.h"
@@ -21,6 +23,8 @@
 
 #include <QLocale>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace velorand::beneficiaires {
 
@@ -430,7 +434,8 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   }
   if (m.c(QStringLiteral("Frame2")).texte.isEmpty())
     m.definirLegende(QStringLiteral("Frame2"), QStringLiteral("Droits Mutuelle"));
-  const QStringList& mut = b.mutuelles.first();
+  // The mutuelle of the covering period, as NumeroComplementaireBenef reads it.
+  const QStringList& mut = b.mutuelles[std::max(droits::RangMutuellePeriode(b, k), 1) - 1];
   m.definirTexte(QStringLiteral("Text2"), champ(mut, p.posmutnumero).trimmed());
   etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
   vider({"Text1", "Text7"});
@@ -647,6 +652,17 @@ void ControleurChoixBenvit::dateChange(const QString& nom) {
   const QString t = FormateDateSaisie(modele_.c(nom).texte);
   modele_.definirTexte(nom, t);
   modele_.definirRouge(nom, !QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid());
+}
+
+void ControleurChoixBenvit::ToucheBasDate(int code) { ctx_.feuille.MoinsPaveNumerique = code == 109; }
+
+int ControleurChoixBenvit::ToucheDate(const QString& nom, int touche) {
+  if (nom != QLatin1String("Text8") && nom != QLatin1String("Text9")) return touche;
+  touche = ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
+  const QString avant = modele_.c(nom).texte;
+  const QString apres = ModifierDateTouche(avant, touche);
+  if (apres != avant) modele_.definirTexte(nom, apres);
+  return touche;
 }
 
 void ControleurChoixBenvit::optpatClick(const QString& nom, const QString& autre) {
@@ -884,9 +900,9 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     // What the card says of the contract at the covering period.
     const int i = droits::IndicePeriodeComplementaire(source, s, QString(), dernier);
     if (i >= 1) {
-      if (!b.mutuelles.isEmpty() && i <= b.mutuelles.size() &&
-          champ(b.mutuelles[i - 1], p.posmutnumero).trimmed() == texte("Text2"))
-        rc.indiceAMC = champ(b.mutuelles.first(), p.posmutservices);
+      const int rang = droits::RangMutuellePeriode(b, i);
+      if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte("Text2"))
+        rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
       if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
           champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte("Text2"))
         rc.listeConventions = champ(b.donneescomp[i - 1], p.posamcnumedi);
@@ -1173,6 +1189,18 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   if (r.utilisationSTS) ctx.cartes.praticien.utilisationSTS = *r.utilisationSTS;
   // A CMU forced on the form is the sheet's CMU choice.
   if (r.etat.choixcmuforce != ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
+  // What the save's check reads of the choice: a CMU chosen by hand is not
+  // compared with the card read again at the save.
+  EtatEnregistrement& e = ctx.feuille.enregistrement;
+  const EtatComplementaires& cp = ctx.complementaires;
+  const QString& contrat = r.contrat.contrat;
+  const bool contratCMU = contrat == kMarqueCMU || contrat == QLatin1String("       R") ||
+                          (!cp.numcontratcmu.isEmpty() && contrat == cp.numcontratcmu) ||
+                          (!cp.numcontratcmubis.isEmpty() && contrat == cp.numcontratcmubis);
+  // Typed, forced or taken from the patient record: not the card's data as read.
+  e.donneesAMCmodifiees = r.etat.compmodifiee || r.etat.cmuforcee || r.etat.donneesfiche;
+  e.cmusaisiemain = r.etat.cmuforcee || (r.etat.compmodifiee && contratCMU);
+  e.reponseattestationcmu = r.etat.reponseattestationcmu;
 
   if (r.prescriptionSNCF) {
     cocher("Check5", *r.prescriptionSNCF);

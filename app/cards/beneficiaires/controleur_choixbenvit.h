@@ -143,6 +143,14 @@ class ControleurChoixBenvit {
   std::function<void(droits::DialogueCMU&)> dialogueCMU;
   std::function<void(droits::ServicesAMO&)> dialogueServicesAMO;
 
+  // The validity dates Text8 and Text9. A key down: the numeric keypad's
+  // minus (code 109) is remembered, so that its minus stays one. A typed key
+  // (its character code): the French top row gives digits, and on a date
+  // "+"/"-" step it a day, "m"/"n" a month, "y"/"a" a year. Answers the key
+  // to type, 0 when the key was used.
+  void ToucheBasDate(int code);
+  int ToucheDate(const QString& nom, int touche);
+
   // The convention types and secondary criteria coded in a card's EDI
   // contract, as Command10 shows them; empty when it codes none.
   static QString DetailConventionEDI(const QString& contrat);

@@ -47,20 +47,16 @@ int nombre(const QString& t, const QString& quoi) {
   return v;
 }
 
-// The 1-based rank of the first element covering `date` that `retenu`
-// accepts; 0 when none does, and at the first element whose date is not a date.
-template <class Retenu>
-int scan(const QList<QStringList>& liste, int posdebut, int posfin, const QDate& date, int b, Retenu retenu) {
+// The 1-based rank of the first element covering `date`; 0 when none does,
+// and at the first element whose date is not a date.
+int scan(const QList<QStringList>& liste, int posdebut, int posfin, const QDate& date, int b) {
   for (int k = 1; k <= liste.size(); ++k) {
     const auto debut = dateCarte(champ(liste[k - 1], posdebut, b), Borne::Debut);
     const auto fin = dateCarte(champ(liste[k - 1], posfin, b), Borne::Fin);
     if (!debut || !fin) return 0;
-    if (*debut <= date && date <= *fin && retenu(k)) return k;
+    if (*debut <= date && date <= *fin) return k;
   }
   return 0;
-}
-int scan(const QList<QStringList>& liste, int posdebut, int posfin, const QDate& date, int b) {
-  return scan(liste, posdebut, posfin, date, b, [](int) { return true; });
 }
 
 const PositionsVitale& positions(SourceDroits& s) { return s.ctx.cartes.positions; }
@@ -68,6 +64,21 @@ const PositionsVitale& positions(SourceDroits& s) { return s.ctx.cartes.position
 bool sansPeriode(SourceDroits& s, const BeneficiaireVitale& ben, int b) {
   return DroitsMutuelleSansPeriode(s, static_cast<int>(ben.perdmut.size()), static_cast<int>(ben.mutuelles.size()),
                                    s.ctx.cartes.vitale.assure.regime, b);
+}
+
+// The mutuelle element of the covering period k: element k when the card
+// gives one per period, else element 1. A card may carry one mutuelle for
+// several periods (a CMU renewed each year): requiring element k would find
+// no number for its later periods. Null without a mutuelle element.
+const QStringList* mutuellePeriode(const BeneficiaireVitale& ben, int k) {
+  const int rang = RangMutuellePeriode(ben, k);
+  return rang > 0 ? &ben.mutuelles[rang - 1] : nullptr;
+}
+
+// The mutuelle element of the period covering `date`, null when none covers.
+const QStringList* mutuelleALaDate(const BeneficiaireVitale& ben, const PositionsVitale& p, const QDate& date, int b) {
+  if (ben.mutuelles.isEmpty()) return nullptr;
+  return mutuellePeriode(ben, scan(ben.perdmut, p.posperdebut, p.posperfin, date, b));
 }
 
 int indicePeriode(SourceDroits& s, const BeneficiaireVitale& ben, int b, const QDate& date) {
@@ -88,6 +99,11 @@ int typeCodeService(const QString& code) {
 }
 
 }  // namespace
+
+int RangMutuellePeriode(const BeneficiaireVitale& ben, int k) {
+  if (ben.mutuelles.isEmpty() || k < 1) return 0;
+  return k <= ben.mutuelles.size() ? k : 1;
+}
 
 bool DroitsMutuelleSansPeriode(SourceDroits& s, int nbperdmut, int nbmutuelle, const QString& regime, int b) {
   const int r = nombre(regime, QStringLiteral("code régime"));
@@ -132,10 +148,8 @@ QString NumeroComplementaireBenef(SourceDroits& s, int b, const QString&, const 
   const PositionsVitale& p = positions(s);
   if (sansPeriode(s, ben, b)) return champ(ben.mutuelles[0], p.posmutnumero, b);
   if (!ben.perdmut.isEmpty()) {
-    // The number of the mutuelle element paired with the covering period.
-    const int n = static_cast<int>(ben.mutuelles.size());
-    const int k = scan(ben.perdmut, p.posperdebut, p.posperfin, date, b, [n](int k) { return k <= n; });
-    return k > 0 ? champ(ben.mutuelles[k - 1], p.posmutnumero, b) : QString();
+    const QStringList* m = mutuelleALaDate(ben, p, date, b);
+    return m ? champ(*m, p.posmutnumero, b) : QString();
   }
   if (!ben.donneescomp.isEmpty()) {
     const int k = scan(ben.donneescomp, p.posamcdebut, p.posamcfin, date, b);
@@ -153,9 +167,8 @@ QString ServicesComplementairesALaDate(SourceDroits& s, int b, const QDate& date
   const PositionsVitale& p = positions(s);
   if (sansPeriode(s, ben, b)) return champ(ben.mutuelles[0], p.posmutservices, b);
   if (ben.perdmut.isEmpty()) return {};
-  const int n = static_cast<int>(ben.mutuelles.size());
-  const int k = scan(ben.perdmut, p.posperdebut, p.posperfin, date, b, [n](int k) { return k <= n; });
-  return k > 0 ? champ(ben.mutuelles[k - 1], p.posmutservices, b) : QString();
+  const QStringList* m = mutuelleALaDate(ben, p, date, b);
+  return m ? champ(*m, p.posmutservices, b) : QString();
 }
 
 bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QString& debut, QString& fin,
@@ -225,9 +238,9 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
     if (d && f && *d <= date && date <= *f) {
       debut = texteDate(periode[p.posperdebut]);
       fin = texteDate(periode[p.posperfin]);
-      // The contract of the period's own mutuelle element; a later match wins.
-      if (k <= ben.mutuelles.size()) {
-        const QString numero = champ(ben.mutuelles[k - 1], p.posmutnumero, b).trimmed();
+      // The contract of the period's mutuelle element; a later match wins.
+      if (const QStringList* m = mutuellePeriode(ben, k)) {
+        const QString numero = champ(*m, p.posmutnumero, b).trimmed();
         for (const auto& [contratCMU, kind] : {std::pair{cp.numcontratcmu, 1}, std::pair{cp.numcontratcmubis, 3},
                                                std::pair{cp.numcontratcmuter, 10}})
           if (numero == contratCMU) {
@@ -273,9 +286,8 @@ QString DonneeComplementaireALaDate(SourceDroits& s, int b, const QString& defau
   if (p.dispositionvitale != 2) return defaut;
   const BeneficiaireVitale& ben = s.ctx.cartes.vitale.beneficiaire(b);
   if (!ben.perdmut.isEmpty()) {
-    const int n = static_cast<int>(ben.mutuelles.size());
-    const int k = scan(ben.perdmut, p.posperdebut, p.posperfin, date, b, [n](int k) { return k <= n; });
-    return k > 0 ? champ(ben.mutuelles[k - 1], p.posmutgaranties, b) : QString();
+    const QStringList* m = mutuelleALaDate(ben, p, date, b);
+    return m ? champ(*m, p.posmutgaranties, b) : QString();
   }
   if (!ben.donneescomp.isEmpty() && scan(ben.donneescomp, p.posamcdebut, p.posamcfin, date, b) > 0)
     return QStringLiteral("OOOOOOOOO");

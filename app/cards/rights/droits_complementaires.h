@@ -6,14 +6,21 @@
 //
 // Period dates are card texts "yyyymmdd..."; an empty date is an open bound
 // (since always, for ever). A period pairs with the mutuelle element of its
-// own rank. A date that is not a date ends a scan as if nothing covered.
+// own rank when the card gives one, else with the first mutuelle element. A
+// date that is not a date ends a scan as if nothing covered.
 
+#include "cards/carte_vitale.h"
 #include "cards/rights/droits_amo.h"
 
 #include <QDate>
 #include <QString>
 
 namespace velorand::droits {
+
+// The 1-based rank of the mutuelle element paired with period `k` of the
+// beneficiary: k when the card has that element, else 1; 0 without a
+// mutuelle element or a period.
+int RangMutuellePeriode(const BeneficiaireVitale& ben, int k);
 
 // True when the beneficiary's mutuelle counts as open without any dated
 // period (regimes 91 to 96, some centres of regime 99; not for a child of

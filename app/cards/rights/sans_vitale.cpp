@@ -131,7 +131,9 @@ bool ChoixDroitsSansVitale::oui() {
     r.centpourcent = libelleContient(QStringLiteral("100"));
     r.date = LireDateSaisie(Text1);
   }
-  if (selection_ < 0) {
+  // The indicator follows the code the sheet takes: a typed code wins over
+  // the list, whose empty first entry stays selected while the user types.
+  if (!Text2.isEmpty() || selection_ < 0) {
     const int fin = Text2.right(2).toInt();
     r.alsace = fin == 5 || fin == 6;
   } else {

@@ -94,7 +94,7 @@ bool ServicesAMO::ok() {
     for (int i = 0; i < 3 && i < carte.amofamille.size(); ++i) carte.amofamille[i] = valeurs[i];
   }
   AjouteForcageAMO(ctx_, QStringLiteral("S"));
-  ferme_ = true;
+  ferme_ = accepte_ = true;
   return true;
 }
 

@@ -29,12 +29,15 @@ class ServicesAMO {
   bool ok();
   void annuler();
   bool ferme() const { return ferme_; }
+  // Closed by "Ok": the card data hold the typed services.
+  bool accepte() const { return accepte_; }
 
  private:
   bool refuser(const QString& message);
   ContexteApplication& ctx_;
   int b_;
   bool ferme_ = false;
+  bool accepte_ = false;
 };
 
 }  // namespace velorand::droits

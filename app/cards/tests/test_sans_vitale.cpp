@@ -60,6 +60,34 @@ TEST_F(SansVitale, TypedCodeGivesTheAldAndSituationCodes) {
   EXPECT_TRUE(boites.questions().empty()) << textes().join(u'|').toStdString();
 }
 
+// As in the window: the load leaves the empty first entry selected, and the
+// user types a code; the indicator follows the code the sheet takes.
+TEST_F(SansVitale, TypedCodeSetsAlsaceMoselleWhileTheListKeepsItsEntry) {
+  const struct {
+    const char* libelle;  // the entry left selected
+    const char* code;
+    bool alsace;
+  } cas[] = {{"", "10105", true},
+             {"", "00206", true},
+             {"", "10101", false},
+             {"Autre", "00106", true},
+             {"Alsace-Moselle 90%", "00101", false}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.code);
+    fenetres.sansVitale = {[&c](ChoixDroitsSansVitale& d) {
+      if (*c.libelle) d.selectionner(entree(d, QString::fromUtf8(c.libelle)));
+      EXPECT_GE(d.selection(), 0);
+      d.Text2 = QString::fromLatin1(c.code);
+      d.reponseALD = 2;
+      EXPECT_TRUE(d.oui());
+    }};
+    EXPECT_EQ(choisir(), 6);
+    EXPECT_EQ(ctx->cartes.codecouverturesaisi, QString::fromLatin1(c.code));
+    EXPECT_EQ(ctx->cartes.regimealsacemoselle, c.alsace ? QStringLiteral("O") : QStringLiteral("N"));
+    EXPECT_EQ(cases.alsace, c.alsace);
+  }
+}
+
 TEST_F(SansVitale, LaterLayoutsKeepTheCodeOutOfTheBeneficiaryName) {
   for (int disposition : {1, 2}) {
     SCOPED_TRACE(disposition);

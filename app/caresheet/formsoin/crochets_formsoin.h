@@ -117,7 +117,10 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   void MajMedecinTraitant() override {}
   // Every act slot loses its free-care mark and amount.
   void RazSMG() override;
-  void ChargeContexteTLA() override {}
+  // The patient row's visit context onto the form's accident and maternity
+  // boxes, its coverage periods into the beneficiary's card data; refused
+  // (with its warning) when the row was modified since the unload.
+  void ChargeContexteTLA() override;
 
  protected:
   ContexteApplication& ctx_;

@@ -427,15 +427,17 @@ bool ControlerFacture(ControleurFormsoin& formsoin, ServicesControle& services) 
 }
 
 bool ControlerFacture(ControleurFormsoin& formsoin) {
-  ServicesControleContexte services(formsoin.contexte());
+  ServicesControleContexte services(formsoin.contexte(), &formsoin.modele());
   return ControlerFacture(formsoin, services);
 }
 
 // ---------------------------------------------------------------- the running program's services
 
-ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx)
-    : ctx_(ctx), formulaire_(std::make_unique<FormulaireCartesProvisoire>(ctx)) {}
+ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx, ModeleFormsoin* modele)
+    : ctx_(ctx), modele_(modele), formulaire_(FormulaireDuControle(ctx, modele)) {}
 ServicesControleContexte::~ServicesControleContexte() = default;
+
+bool ServicesControleContexte::DonneesAMCModifiees() { return ctx_.feuille.enregistrement.donneesAMCmodifiees; }
 
 Montant ServicesControleContexte::TotalAMOTiersPayant() {
   return ctx_.feuille.facfse.tpamo == QLatin1String("O") ? ctx_.feuille.totalamo : Montant();
@@ -457,7 +459,7 @@ std::optional<droits::ConventionAMC> ServicesControleContexte::Convention(qint32
 QDate ServicesControleContexte::DateDernierActe() { return formulaire_->dateDernierActe(); }
 
 ServicesActes& ServicesControleContexte::actes() {
-  if (!actes_) actes_ = std::make_unique<ServicesActesContexte>(ctx_);
+  if (!actes_) actes_ = std::make_unique<ServicesActesContexte>(ctx_, modele_);
   return *actes_;
 }
 

@@ -4,6 +4,7 @@
 #include "cards/rights/droits_complementaires.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/conversions.h"
+#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "common/contexte.h"
 #include "invoice/controle/controle_srt.h"
 #include "common/dialogues.h"
@@ -33,11 +34,16 @@ class FenetreErreursSRTMessage : public FenetreErreursSRT {
 
 }  // namespace
 
+std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, ModeleFormsoin* modele) {
+  if (modele) return std::make_unique<FormulaireCartesFormsoin>(ctx, *modele);
+  return std::make_unique<FormulaireCartesProvisoire>(ctx);
+}
+
 void DefinirFenetreErreursSRT(FabriqueFenetreErreursSRT fabrique) { Fabrique() = std::move(fabrique); }
 
-ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx)
+ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, ModeleFormsoin* modele)
     : ctx_(ctx),
-      formulaire_(std::make_unique<FormulaireCartesProvisoire>(ctx)),
+      formulaire_(FormulaireDuControle(ctx, modele)),
       feries_(std::make_unique<FeriesReferenceSRT>(ctx.orvosv32)) {}
 ServicesActesContexte::~ServicesActesContexte() = default;
 

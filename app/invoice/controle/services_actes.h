@@ -29,6 +29,10 @@ class FenetreErreursSRT;
 using FabriqueFenetreErreursSRT = std::function<std::unique_ptr<FenetreErreursSRT>(ContexteApplication&)>;
 void DefinirFenetreErreursSRT(FabriqueFenetreErreursSRT fabrique);
 
+// What the check's rights read of the care-sheet form: its boxes ("AME",
+// "Série", "TLA") when `modele` is given, the sheet's data otherwise.
+std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, ModeleFormsoin* modele);
+
 class ServicesActes {
  public:
   virtual ~ServicesActes() = default;
@@ -60,7 +64,9 @@ class ServicesActes {
 
 class ServicesActesContexte : public ServicesActes {
  public:
-  explicit ServicesActesContexte(ContexteApplication& ctx);
+  // modele: the care-sheet form whose boxes the rights read; null: the
+  // sheet's data stand for them.
+  explicit ServicesActesContexte(ContexteApplication& ctx, ModeleFormsoin* modele = nullptr);
   ~ServicesActesContexte() override;
 
   FeriesReference& feries() override { return *feries_; }

@@ -18,6 +18,7 @@ namespace velorand {
 
 struct ContexteApplication;
 class FormulaireCartes;
+class ModeleFormsoin;
 
 namespace droits {
 struct ConventionAMC;
@@ -104,7 +105,9 @@ void DefinirRegleTLA(RegleTLA regle);
 // The running program's answers.
 class ServicesControleContexte : public ServicesControle {
  public:
-  explicit ServicesControleContexte(ContexteApplication& ctx);
+  // modele: the care-sheet form whose boxes ("AME", "Série", "TLA") the
+  // rights read; null: the sheet's data stand for them.
+  explicit ServicesControleContexte(ContexteApplication& ctx, ModeleFormsoin* modele = nullptr);
   ~ServicesControleContexte() override;
 
   // provisoire: the care-pathway rules are not built; the entry is sound (0).
@@ -115,8 +118,8 @@ class ServicesControleContexte : public ServicesControle {
   ResultatsSTS& sts() override { return sts_; }
   // provisoire: the conventions' mode-4 rule is not built; no finding.
   bool ControleAiguillageSTS(const EntreeAiguillageSTS&, const droits::ConventionAMC&) override { return false; }
-  // provisoire: the beneficiary choice does not record a change by hand yet.
-  bool DonneesAMCModifiees() override { return false; }
+  // As the beneficiary choice's OK left it.
+  bool DonneesAMCModifiees() override;
   // The AMO total of the sheet when the AMO part is paid in tiers payant.
   Montant TotalAMOTiersPayant() override;
   // provisoire: CalculerSMG computes nothing yet.
@@ -136,6 +139,7 @@ class ServicesControleContexte : public ServicesControle {
 
  private:
   ContexteApplication& ctx_;
+  ModeleFormsoin* modele_;
   std::unique_ptr<FormulaireCartes> formulaire_;
   ResultatsSTS sts_;
   std::unique_ptr<ServicesActes> actes_;

@@ -221,6 +221,14 @@ class PosteControle {
   QStringList vus;
 };
 
+// A coverage period since 2020 for the current patient, as a portable
+// terminal's unload leaves it (the TLA mode reads it into the card data).
+inline void TLAPeriodePatient(PosteControle& p) {
+  p.ctx.bases->executer(N("insert into periodecodecouv (idpatient, datedebut, codeald, codesitu) values (?, ?, '0', "
+                          "'0100')"),
+                        {p.ctx.idpatientcourant, QDate(2020, 1, 1)});
+}
+
 // One row of a table of small sheets: how the sheet is spoiled, the answers
 // given, the first line of each message expected in order, the result.
 struct CasControle {

@@ -438,6 +438,8 @@ TEST(ControleFacture, TlaPatientFetchedPasses) {
   QSqlQuery q = p.ctx.bases->executer(N("select max(identifiant) from patient"));
   ASSERT_TRUE(q.next());
   p.ctx.idpatientcourant = q.value(0).toInt();
+  // The TLA mode reads the patient's coverage periods, as the terminal unloaded them.
+  TLAPeriodePatient(p);
   p.cocher("mdfse(4)");
   EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
 }

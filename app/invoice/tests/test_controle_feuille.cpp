@@ -576,6 +576,8 @@ TEST(ControleFeuille, PortableTerminalNeedsFullRights) {
     QSqlQuery q = p.ctx.bases->executer(N("select max(identifiant) from patient"));
     ASSERT_TRUE(q.next());
     p.ctx.idpatientcourant = q.value(0).toInt();
+    // The TLA mode reads the patient's coverage periods, as the terminal unloaded them.
+    TLAPeriodePatient(p);
     p.ctx.cartes.praticien.idpscourant = 42;
     p.cocher("mdfse(4)");
     p.services.niveauTLA = niveau;

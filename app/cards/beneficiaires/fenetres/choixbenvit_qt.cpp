@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,6 +189,26 @@ void FenetreChoixBenvit::rafraichir(const QString& nom) {
 
 bool FenetreChoixBenvit::eventFilter(QObject* objet, QEvent* evenement) {
   const QString nom = objet->objectName();
+  if ((nom == QLatin1String("Text8") || nom == QLatin1String("Text9")) && evenement->type() == QEvent::KeyPress) {
+    auto* touche = static_cast<QKeyEvent*>(evenement);
+    const bool pave = touche->key() == Qt::Key_Minus && touche->modifiers().testFlag(Qt::KeypadModifier);
+    signaler([&] { c_.ToucheBasDate(pave ? 109 : touche->key()); });
+    const QString texte = touche->text();
+    if (texte.size() == 1) {
+      const int tapee = texte[0].unicode();
+      int apres = tapee;
+      signaler([&] { apres = c_.ToucheDate(nom, tapee); });
+      if (apres == 0) return true;  // the date was stepped
+      if (apres != tapee) {
+        // A top-row key typed as its digit, through the box's own change.
+        auto* e = static_cast<QLineEdit*>(objet);
+        e->insert(QString(QChar(apres)));
+        const QString nouveau = e->text();
+        signaler([&] { m_.definirTexte(nom, nouveau); });
+        return true;
+      }
+    }
+  }
   if (m_.existe(nom)) {
     if (evenement->type() == QEvent::FocusOut) signaler([&] { m_.quitter(nom); });
     if (evenement->type() == QEvent::MouseButtonDblClick) signaler([&] { m_.doubleCliquer(nom); });

@@ -9,6 +9,7 @@
 #include "caresheet/references_actes.h"
 #include "caresheet/saisie_actes.h"
 #include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "cards/rights/choix_cmu.h"
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
@@ -173,18 +174,21 @@ TEST_P(ForcagesMontants, LeForcageAtteintLesMontantsDeLaFeuille) {
 
 // The AMO services forced in the beneficiary choice reach the sheet at OK
 // where the hand-over reads them: the service "11" (complementary health aid)
-// of a doctor's patient sets the third party on the AMO part. The CMU services
-// are read only through a typed contract's CMU kind, and a typed contract is
-// the patient's own cover, so "01" alone leaves the boxes as they were.
+// of a doctor's patient sets the third party on the AMO part; the service
+// "01" is a CMU: the frame shows it again with its contract, and OK sets the
+// CMU and both third parties; the "S" code stays.
 TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
   const struct {
     const char* code;
     bool aide;  // ACS: third party on the AMO part
-  } table[] = {{"11", true}, {"01", false}, {"0", false}};
+    bool cmu;   // CMU: third party on both parts
+  } table[] = {{"11", true, false}, {"01", false, true}, {"0", false, false}};
   for (const auto& c : table) {
     SCOPED_TRACE(c.code);
     auto banc = std::make_unique<Banc>(GetParam());
     Banc& t = *banc;
+    t.ctx.complementaires.numcontratcmu = N("99999997");
+    t.ctx.complementaires.numcontratcmubis = N("88888888");
     t.ctx.cartes.praticien.categoriepraticien = N("R");
     t.ctx.feuille.facfse.tpamo = N("N");
     t.boites.regles << qMakePair(N("forcage des services AMO"), Dialogues::Oui);
@@ -200,8 +204,66 @@ TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
     const facture& fac = t.ctx.feuille.facfse;
     EXPECT_EQ(codes(fac.forcageFACAMO), N("S"));
     EXPECT_EQ(fac.aideacquiscomp, c.aide) << t.boites.textes.join(u'|').toStdString();
-    EXPECT_EQ(fac.tpamo == N("O"), c.aide);
-    EXPECT_FALSE(fac.topcmu);
+    EXPECT_EQ(fac.tpamo == N("O"), c.aide || c.cmu);
+    EXPECT_EQ(fac.topcmu, c.cmu);
+    EXPECT_EQ(fac.tpcomp == N("O"), c.cmu);
+    EXPECT_EQ(t.modele.c(N("tpamo")).valeur == 1, c.aide || c.cmu);
+    EXPECT_EQ(t.modele.c(N("tpcomp")).valeur == 1, c.cmu);
+  }
+}
+
+// A CMU mutuelle renewed each year: one mutuelle element for the periods of
+// 2025 and 2026, the sheet of 15 June 2026. The card's contract is the CMU
+// one, so OK forces nothing ("N" would reach the FSE) and sets the CMU.
+TEST_P(ForcagesMontants, LaMutuelleCMUDeDeuxPeriodesEstReconnue) {
+  auto banc = std::make_unique<Banc>(GetParam());
+  Banc& t = *banc;
+  t.ctx.complementaires.numcontratcmu = N("99999997");
+  t.ctx.complementaires.numcontratcmubis = N("88888888");
+  BeneficiaireVitale& emma = t.ctx.cartes.vitale.benef[0];
+  emma.mutuelles = {{N("99999997"), N("OOOOOOOOO"), QString(), QString(), QString(), QString()}};
+  emma.perdmut = {{N("202501010000"), N("202512310000")}, {N("202601010000"), N("202612310000")}};
+  t.confirmer([&](ControleurChoixBenvit& f) {
+    EXPECT_EQ(f.modele().c(N("Text2")).texte, N("99999997"));
+    EXPECT_EQ(f.modele().c(N("Text8")).texte, N("01/01/2026"));
+    EXPECT_EQ(f.modele().c(N("LabCMU")).texte, N("CMU Complémentaire caisse"));
+  });
+  const facture& fac = t.ctx.feuille.facfse;
+  EXPECT_EQ(codes(fac.forcageFACAMO), QString()) << t.boites.textes.join(u'|').toStdString();
+  EXPECT_TRUE(fac.topcmu);
+  EXPECT_EQ(fac.tpamo, N("O"));
+  EXPECT_EQ(fac.tpcomp, N("O"));
+  EXPECT_EQ(fac.cc.contrat.trimmed(), N("99999997"));
+}
+
+// "Forcer CMU" on a card without complementary rights: the hand-over tells
+// the save that the CMU was chosen by hand and the complementary data typed,
+// so that the save does not compare the CMU with the card read again (which
+// has none) and refuse at every secured save. A choice left as the card
+// gives it tells nothing of the kind.
+TEST_P(ForcagesMontants, LeCMUForceEstDitALEnregistrement) {
+  for (const bool forcer : {true, false}) {
+    SCOPED_TRACE(forcer);
+    auto banc = std::make_unique<Banc>(GetParam());
+    Banc& t = *banc;
+    t.ctx.complementaires.numcontratcmu = N("99999997");
+    t.ctx.complementaires.numcontratcmubis = N("88888888");
+    EtatEnregistrement& e = t.ctx.feuille.enregistrement;
+    e.cmusaisiemain = e.donneesAMCmodifiees = !forcer;
+    e.reponseattestationcmu = 6;
+    t.confirmer([&](ControleurChoixBenvit& f) {
+      if (!forcer) return;
+      f.dialogueCMU = [](droits::DialogueCMU& d) {
+        d.choisirOption(1);
+        EXPECT_TRUE(d.ok());
+      };
+      f.modele().cliquer(N("Command2"));
+      EXPECT_EQ(f.modele().c(N("Text2")).texte, N("99999997"));
+    });
+    EXPECT_EQ(e.cmusaisiemain, forcer) << t.boites.textes.join(u'|').toStdString();
+    EXPECT_EQ(e.donneesAMCmodifiees, forcer);
+    EXPECT_EQ(e.reponseattestationcmu, 0);
+    EXPECT_EQ(t.ctx.feuille.facfse.topcmu, forcer) << t.boites.textes.join(u'|').toStdString();
   }
 }
 

@@ -1,0 +1,42 @@
+// The invoicing mode "TLA": the chosen patient's visit context and coverage
+// periods, as the portable terminal's unload left them, onto the sheet.
+
+#include "caresheet/formsoin/crochets_formsoin.h"
+
+#include "cards/rights/contexte_tla.h"
+#include "caresheet/formsoin/modele_formsoin.h"
+#include "common/contexte.h"
+#include "data/bases.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velorand {
+
+void CrochetsFormsoinProvisoires::ChargeContexteTLA() {
+  if (!ctx_.bases || ctx_.cartes.benec < 1 || ctx_.idpatientcourant <= 0) return;
+  QSqlQuery q =
+      ctx_.bases->executer(QStringLiteral("select * from patient where identifiant = ?"), {ctx_.idpatientcourant});
+  if (!q.next()) return;
+  droits::ContexteVisiteTLA v;
+  if (!droits::ChargeContexteTLA(ctx_, *ctx_.bases, q.record(), v)) return;
+  // Ticked, then filled: as the user would, each box running its reaction
+  // (a ticked accident box offers today's date, which the visit's replaces).
+  auto cocher = [this](const char* nom) {
+    const QString n = QString::fromLatin1(nom);
+    if (modele_.existe(n) && modele_.c(n).valeur != 1) modele_.definirValeur(n, 1);
+  };
+  auto remplir = [this](const char* nom, const QString& texte) {
+    const QString n = QString::fromLatin1(nom);
+    if (!texte.isEmpty() && modele_.existe(n)) modele_.definirTexte(n, texte);
+  };
+  if (v.accident) cocher("Check1(0)");
+  if (v.accidentTravail) cocher("Check1(1)");
+  if (v.maternite) cocher("mater");
+  remplir("dateacc", v.dateacc);
+  remplir("noacc", v.noacc);
+  remplir("cleacc", v.cleacc);
+  remplir("datmat", v.datmat);
+}
+
+}  // namespace velorand
