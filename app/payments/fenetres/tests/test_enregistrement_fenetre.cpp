@@ -108,14 +108,18 @@ class EnregistrementFenetre : public AvecSesamLiaison {
   }
 
   QWidget* w(const QString& nom) { return f->fenetre()->controle(nom); }
+  // The act entry loaded, the first act box given the focus.
+  void EntrerActes() {
+    f->ChargerSaisieActes(1, 3, 3);
+    w(N("cp(0)"))->setFocus();
+    f->modele().donnerFocus(N("cp(0)"));
+    QApplication::processEvents();
+  }
   // The act "C" typed in the first act box, then the payment frame reached:
   // the sheet can be saved.
   void TaperActe() {
     ModeleFormsoin& m = f->modele();
-    f->ChargerSaisieActes(1, 3, 3);
-    w(N("cp(0)"))->setFocus();
-    m.donnerFocus(N("cp(0)"));
-    QApplication::processEvents();
+    EntrerActes();
     touche(w(N("cp(0)")), Qt::Key_C, N("c"));
     touche(w(N("cp(0)")), Qt::Key_Down);
     w(N("Montantregle"))->setFocus();
@@ -159,10 +163,7 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   ContexteApplication& ctx = poste->ctx();
   ModeleFormsoin& m = f->modele();
   // The act typed in the first act box, the line left with the Down key.
-  f->ChargerSaisieActes(1, 3, 3);
-  w(N("cp(0)"))->setFocus();
-  m.donnerFocus(N("cp(0)"));
-  QApplication::processEvents();
+  EntrerActes();
   touche(w(N("cp(0)")), Qt::Key_C, N("c"));
   // While an act is typed the save entries are greyed with the button.
   EXPECT_FALSE(m.c(N("enregreg")).actif);
