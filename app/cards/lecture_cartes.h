@@ -24,6 +24,9 @@ class LectureCartes {
   // The main window's "Lire CPS": the card read again as a new one, asking
   // again until it is read or the user gives up.
   virtual void LireCPSCommande(QTimer&) {}
+  // The PIN form fcodepin, shown modally (the save's re-read of a card found
+  // withdrawn); OK reads the card with the typed PIN.
+  virtual void CodePin() {}
   // One Vitale reading, given the Vitale polling timer.
   virtual void LectureVitale(QTimer& minuterie) = 0;
   // The main window's "Lire carte Vitale": the card in the reader read as a new one.

@@ -1,9 +1,13 @@
 #include "common/dialogues_scriptees.h"
 
+#include "common/erreur.h"
+
 namespace velorand {
 
 Dialogues::Reponse DialoguesScriptees::afficher(const QString& titre, const QString& texte, Icone icone,
                                                Boutons boutons, int boutonParDefaut) {
+  if (limite_ > 0 && questions_.size() >= limite_)
+    throw Erreur(numeros::ErreurInattendue, QStringLiteral("Trop de questions : ") + texte);
   questions_.push_back({titre, texte, icone, boutons, boutonParDefaut});
   if (!reponses_.empty()) {
     const Reponse r = reponses_.front();

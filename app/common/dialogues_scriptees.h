@@ -23,6 +23,9 @@ class DialoguesScriptees : public Dialogues {
   };
 
   void repondre(Reponse reponse) { reponses_.push_back(reponse); }
+  // At most n boxes (0: no limit): the next one raises an Erreur, so that a
+  // question asked again and again ends the test instead of hanging it.
+  void limiter(std::size_t n) { limite_ = n; }
   const std::vector<Question>& questions() const { return questions_; }
   std::size_t reponsesRestantes() const { return reponses_.size(); }
 
@@ -33,6 +36,7 @@ class DialoguesScriptees : public Dialogues {
  private:
   std::deque<Reponse> reponses_;
   std::vector<Question> questions_;
+  std::size_t limite_ = 0;
 };
 
 }  // namespace velorand

@@ -109,7 +109,36 @@ qint32 Stockage::inserer(BaseStockage base, const QString& sqlColonnes, const QV
   }
 }
 
-qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e) {
+qint32 Stockage::ReserverNumero() {
+  const BaseStockage base = BaseStockage::Stockage;
+  return dansUnite<qint32>(base, QStringLiteral("Erreur dans la fonction ReserverNumero"), 0, [&]() -> qint32 {
+    qint64 numero = 0;
+    if (bases_.moteur() == data::Moteur::PostgreSQL) {
+      // The identity's own sequence: a value it gave is never given again.
+      QSqlQuery q = bases_.executer(QStringLiteral("SELECT nextval(pg_get_serial_sequence('stockage_des', 'sdes_code'))"));
+      if (!q.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
+      numero = q.value(0).toLongLong();
+    } else {
+      // Under the billing file's write lock: the next number as AUTOINCREMENT
+      // would give it, then its counter moved past it.
+      QSqlQuery q = bases_.executer(
+          QStringLiteral("SELECT MAX(n) FROM (SELECT seq AS n FROM main.sqlite_sequence WHERE name = 'stockage_DES' "
+                         "UNION ALL SELECT MAX(SDES_CODE) FROM %1)")
+              .arg(TableEntetes(base)));
+      numero = (q.next() ? q.value(0).toLongLong() : 0) + 1;
+      q.finish();
+      if (numero <= NumeroFactureMaximum &&
+          bases_.executer(QStringLiteral("UPDATE main.sqlite_sequence SET seq = ? WHERE name = 'stockage_DES'"), {numero})
+                  .numRowsAffected() == 0)
+        bases_.executer(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) VALUES ('stockage_DES', ?)"), {numero});
+    }
+    if (numero <= 0 || numero > NumeroFactureMaximum)
+      throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));
+    return static_cast<qint32>(numero);
+  });
+}
+
+qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e, qint32 numero) {
   return dansUnite<qint32>(base, QStringLiteral("Erreur dans la fonction CreerStockage"), 0, [&]() -> qint32 {
     QString colonnes = QStringLiteral(
         "SDES_NO_LOT,SDES_TRANS_DEMANDEE,SDES_ARL,SDES_DATFSE,SDES_NOPATIENT,SDES_NOMPATIENT,SDES_PRENOMPATIENT,"
@@ -161,6 +190,10 @@ qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e) {
     }
     colonnes += QStringLiteral("SDES_ABSENCEORDO,SDES_TRIBORDEREAU,SDES_NAISSBENEF");
     v << QString() << SurLargeur(e.tribordereau, 3) << SurLargeur(e.naissbenef, 10);
+    if (numero > 0) {
+      colonnes += QStringLiteral(",SDES_CODE");
+      v << numero;
+    }
     return inserer(base, colonnes, v);
   });
 }

@@ -102,7 +102,14 @@ class Stockage {
 
   // Adds the header row; its SDES_CODE, or 0 (no row kept) when the row
   // cannot be added or the number would exceed NumeroFactureMaximum.
-  qint32 CreerStockage(BaseStockage base, const EnteteStockage& entete);
+  // numero: a number ReserverNumero gave (base "stockage"); 0 takes the next.
+  qint32 CreerStockage(BaseStockage base, const EnteteStockage& entete, qint32 numero = 0);
+  // Takes the next invoice number of base "stockage" from the counter every
+  // header takes its number from, and commits that at once (a unit of its
+  // own when none is open): no header of any workstation gets it but the one
+  // CreerStockage creates with it. A number never used stays a gap in the
+  // numbering. 0, after its box, when none can be taken (the limit included).
+  qint32 ReserverNumero();
   // Adds one unsigned row per group, from the first up to the first group
   // numbered 0 (the end marker) or the end of the array. True on success.
   bool Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc>& groupes);

@@ -94,6 +94,9 @@ IssuePaiementsFacture EnregistrerPaiementsFacture(data::BasesDonnees& bases, Dia
             "INSERT INTO paiements (nofse, novisite, patient, hp, identps, identpatient, devise, datefds, "
             "datepaiement, datevisite, remisenbanque, banquepayeur, modereglement, montanttotal, montantpaye, "
             "montantdu, typetierspayant, payeur) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?)");
+        // An insurer row (tiers) takes the values the save gives it: hp empty,
+        // mode "9", no bank (Null), never "1", "0" and an empty bank, which
+        // would list an insurer's 0.00 row as cash in the bank remittance.
         auto ajouter = [&](bool tiers, const Montant& total, const Montant& paye, const Montant& du,
                            const QString& type, const QString& payeur) {
           const QVariant nul(QMetaType(QMetaType::QString));

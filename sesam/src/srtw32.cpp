@@ -921,6 +921,8 @@ unsigned short SRT_ControleComplet(const void* zoneEntree, size_t tailleEntree, 
   Groupes entree;
   if (!lireEntree(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   appel += " entree=" + sesam::typesGroupes(entree);
+  // The invoice controlled, as its identification group numbers it.
+  if (const Groupe* g = premier(entree, 1110)) appel += " facture=" + rogne(g->champ(0));
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   if (entree.empty() || entree.back().type != 3500) return g_service.terminer(appel, SV_SRT_GROUPE_ENTREE_INCORRECT);
   return rendreReponse(appel, controleComplet(entree), zoneSortie, tailleSortie);

@@ -1,6 +1,7 @@
 #include "cards/cps/lecture_cps.h"
 
 #include "cards/cps/retours_cps.h"
+#include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/pliage.h"
@@ -234,9 +235,11 @@ void RecopieConventionsStandard(ContexteApplication& ctx) {
   });
 }
 
-void DesactiveModeFSE(ContexteApplication& ctx) {
+void DesactiveModeFSE(ContexteApplication& ctx, FormulaireCartes* formulaire) {
   ctx.cartes.codeporteurvalide = false;
   if (!ctx.scrutation.praticienlogin) ctx.cartes.cps.situec = 0;
+  if (formulaire) formulaire->cocherFsevalid(false);
+  else FormulaireCartesProvisoire(ctx).cocherFsevalid(false);
 }
 
 int VerifSituationCentreSante(ContexteApplication& ctx, FenetresCPS& fenetres, int s) {
@@ -544,7 +547,7 @@ bool LectureCartesCPS::SituationAcceptable(int n, bool choix) {
       if (choix) c.cps.situec = 0;
       message(ctx_, choix ? QStringLiteral("Cette situation ne peut être utilisée actuellement")
                           : QStringLiteral("Cette carte ne peut être utilisée actuellement"));
-      DesactiveModeFSE(ctx_);
+      DesactiveModeFSE(ctx_, formulaire_);
       return false;
     }
   } else if (c.praticien.modecentresante) {
@@ -552,7 +555,7 @@ bool LectureCartesCPS::SituationAcceptable(int n, bool choix) {
     message(ctx_, QStringLiteral("Mode CENTRE de SANTE : Velorand n'accepte que les cartes centre de santé dans ce "
                                  "mode") +
                       (choix ? QString() : QStringLiteral(".")));
-    DesactiveModeFSE(ctx_);
+    DesactiveModeFSE(ctx_, formulaire_);
     return false;
   }
   if (!SpecialiteAgreee(ctx_, entier(champ(c.cps.situcps[n], 13)))) {
@@ -600,6 +603,11 @@ bool LectureCartesCPS::AccepterSituation(int n, bool ecrireLastcps) {
 }
 
 // ---------------------------------------------------------------- fcodepin
+
+void LectureCartesCPS::CodePin() {
+  SaisiePinCPS saisie(ctx_);
+  fenetres_.codePin(saisie);
+}
 
 QChar SaisiePinCPS::Touche(QChar c) {
   static const char16_t kRangee[] = u"&é\"'(-è_çà";

@@ -17,6 +17,7 @@
 
 namespace velorand {
 struct ContexteApplication;
+class FormulaireCartes;
 }
 
 namespace velorand::cps {
@@ -79,8 +80,10 @@ bool VerifCaissePraticien(ContexteApplication& ctx, FenetresCPS& fenetres);
 void ChargeOptionsPraticien(ContexteApplication& ctx);
 // A speciality without complementary conventions gets a copy of the standard ones.
 void RecopieConventionsStandard(ContexteApplication& ctx);
-// Forgets the card: no PIN accepted; no situation unless the practitioner logged in.
-void DesactiveModeFSE(ContexteApplication& ctx);
+// Forgets the card: no PIN accepted; no situation unless the practitioner
+// logged in; "Mode F.S.E" of the care sheet unticked (formulaire, when given;
+// its reaction marks the sheet as not electronic).
+void DesactiveModeFSE(ContexteApplication& ctx, FormulaireCartes* formulaire = nullptr);
 
 // Health-centre and replacement situations (speciality 99): 1 accepted, -1 refused.
 int VerifSituationCentreSante(ContexteApplication& ctx, FenetresCPS& fenetres, int s);
@@ -93,10 +96,13 @@ bool AttendCartePS(ContexteApplication& ctx, const QString& attendu, const QStri
 // The real card reading of the main window.
 class LectureCartesCPS : public LectureCartes {
  public:
-  LectureCartesCPS(ContexteApplication& ctx, FeuilleSoins& feuille, FenetresCPS& fenetres)
-      : ctx_(ctx), feuille_(feuille), fenetres_(fenetres) {}
+  // formulaire: the care sheet's card boxes ("Mode F.S.E"); none: the sheet's flag.
+  LectureCartesCPS(ContexteApplication& ctx, FeuilleSoins& feuille, FenetresCPS& fenetres,
+                   FormulaireCartes* formulaire = nullptr)
+      : ctx_(ctx), feuille_(feuille), fenetres_(fenetres), formulaire_(formulaire) {}
   void LectureCPS(QTimer& minuterie) override;
   void LireCPSCommande(QTimer& minuterie) override;
+  void CodePin() override;
   void LectureVitale(QTimer&) override {}
   void IndicesChampsPeriodes() override {}
   bool VerifCaissePraticien() override { return cps::VerifCaissePraticien(ctx_, fenetres_); }
@@ -117,6 +123,7 @@ class LectureCartesCPS : public LectureCartes {
   ContexteApplication& ctx_;
   FeuilleSoins& feuille_;
   FenetresCPS& fenetres_;
+  FormulaireCartes* formulaire_;
 };
 
 // fcodepin's logic.

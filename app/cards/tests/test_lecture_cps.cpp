@@ -7,6 +7,7 @@
 #include "lecture_cps_test.h"
 
 #include "cards/cps/retours_cps.h"
+#include "cards/vitale/formulaire_cartes.h"
 #include "common/profil.h"
 
 #include <QDirIterator>
@@ -183,6 +184,37 @@ TEST_F(LectureCPSTest, UnknownCardInHealthCentreModeIsRefusedWithoutEnding) {
   EXPECT_TRUE(textes().join(u'|').contains(QStringLiteral("Impossible de trouver les informations correspondant à la "
                                                           "situation de facturation de ce Centre de Santé")));
   EXPECT_EQ(data::test::compter(*ctx_->bases, QStringLiteral("select count(*) from praticien")), 0);
+}
+
+// A refused card forgets the card and unticks "Mode F.S.E" of the sheet:
+// through the form's card boxes when the reading has them, else the sheet's flag.
+TEST_F(LectureCPSTest, ARefusedCardUnticksModeFSE) {
+  class Formulaire : public FormulaireCartesProvisoire {
+   public:
+    using FormulaireCartesProvisoire::FormulaireCartesProvisoire;
+    void cocherFsevalid(bool coche) override {
+      cases << (coche ? 1 : 0);
+      FormulaireCartesProvisoire::cocherFsevalid(coche);
+    }
+    QList<int> cases;
+  };
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  ctx_->cartes.praticien.modecentresante = true;
+  ctx_->feuille.facfse.ident.fsevalid = QStringLiteral("O");
+  fenetres_.pins = {QStringLiteral("1234")};
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_TRUE(textes().join(u'|').contains(QStringLiteral("Mode CENTRE de SANTE"))) << textes().join(u'|').toStdString();
+  EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
+  EXPECT_EQ(ctx_->feuille.facfse.ident.fsevalid, QStringLiteral("N"));
+
+  Formulaire formulaire(*ctx_);
+  LectureCartesCPS lecture(*ctx_, feuille_, fenetres_, &formulaire);
+  ctx_->feuille.facfse.ident.fsevalid = QStringLiteral("O");
+  ctx_->cartes.nomdernierporteur = QStringLiteral("####");
+  fenetres_.pins = {QStringLiteral("1234")};
+  lecture.LectureCPS(minuterie_);
+  EXPECT_EQ(formulaire.cases, QList<int>{0});
+  EXPECT_EQ(ctx_->feuille.facfse.ident.fsevalid, QStringLiteral("N"));
 }
 
 TEST_F(LectureCPSTest, CanaryPinsAreFoundNowhereInTheWorkspace) {

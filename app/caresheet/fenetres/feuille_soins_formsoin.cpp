@@ -4,6 +4,7 @@
 
 #include "caresheet/fenetres/choix_accident.h"
 #include "caresheet/fenetres/mode_degrade_qt.h"
+#include "caresheet/fenetres/petits_choix_qt.h"
 
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "caresheet/fenetres/formsoin.h"
@@ -46,6 +47,9 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
     return ChoisirAccidentTravail(fenetre_, champs, QDate::currentDate());
   };
   controleur_.dialogueDegrade = [this](ChoixModeDegrade& d) { AfficherModeDegrade(fenetre_, d); };
+  controleur_.choixModeReglement = [this](const QStringList& libelles, const QList<QVariant>& identifiants) {
+    return ChoisirModeReglement(fenetre_, libelles, identifiants);
+  };
   controleur_.lireVersionSRT = [this] {
     // Until the start-up has loaded the service library there is nothing to ask it.
     return ctx_.orvosv32.chargee() ? ctx_.orvosv32.ORVOSV_SRT_LireVersion() : 0;

@@ -210,6 +210,13 @@ class ControleurFormsoin {
   // that reaches here is said in French; the sheet stays on the form.
   void enregreg_Click();
   std::function<void()> enregistrement;
+  // RazIdentitePatient: the patient's and insured person's identity boxes
+  // and labels emptied (t(2), t(3), r(2) to r(6), r(10) to r(12), nompat,
+  // prenompat, nomass, prenomass, Labdnaiss).
+  void RazIdentitePatient();
+  // choixmodereg over the payment modes of Comboreglement (their captions
+  // and item data): the position chosen, -1 when none can be. None: -1.
+  std::function<int(const QStringList& libelles, const QList<QVariant>& identifiants)> choixModeReglement;
 
   // The per-sheet values beside the boxes.
   EtatOptionsFeuille options;

@@ -27,4 +27,12 @@ void ControleurFormsoin::enregreg_Click() {
   modele_.activer(QStringLiteral("enregreg"), true);
 }
 
+void ControleurFormsoin::RazIdentitePatient() {
+  for (const char* nom : {"t(2)", "t(3)", "r(2)", "r(3)", "r(4)", "r(5)", "r(6)", "r(10)", "r(11)", "r(12)", "nompat",
+                          "prenompat", "nomass", "prenomass", "Labdnaiss"}) {
+    const QString n = QString::fromLatin1(nom);
+    if (modele_.existe(n)) modele_.definirTexte(n, QString());
+  }
+}
+
 }  // namespace velorand

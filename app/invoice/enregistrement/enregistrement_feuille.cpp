@@ -1,5 +1,6 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 
+#include "cards/cps/lecture_cps.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
@@ -131,9 +132,10 @@ void EnregistrementFeuille::executer() {
   if (m.estCoche(N("fsevalid")) && m.c(N("signature140(2)")).valeur != 1 && lectures_.TestPresenceCPS() != 1) {
     apres_.Curseur(true);
     const QString porteur = NomPorteur(ctx_);
-    c.codeporteur.clear();
+    cps::EffacerPin(c.codeporteur);
+    c.codeporteur = cps::PinVide();
     c.codeporteurvalide = false;
-    apres_.DemanderCodePin();
+    lectures_.CodePin();
     lectures_.LectureCPS();
     apres_.Curseur(false);
     bool memeCarte = false;
@@ -201,7 +203,8 @@ void EnregistrementFeuille::executer() {
         if (ctx_.dialogues.message(kTitre,
                                    QStringLiteral("Signature impossible pour la Feuille de soins ") + NumeroTexte(numero) +
                                        QStringLiteral(" Voulez-vous réessayer ?"),
-                                   Dialogues::Icone::Critique, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+                                   Dialogues::Icone::Critique, Dialogues::Boutons::OuiNon,
+                                   1) != Dialogues::Oui)  // Non by default: Enter ends the retries
           break;
       }
     }
@@ -251,7 +254,7 @@ void EnregistrementFeuille::executer() {
   if (LireEntier(ctx_.fichierinilocal, "options", "avecdre", 0) == 1 ||
       LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 || noupatient == 1 ||
       (noupatient == 0 && m.c(N("mdfse(2)")).valeur == 1) || fac.abandonpatient) {
-    apres_.RazIdentitePatient();
+    f_.RazIdentitePatient();
     droits::RazDonneesComplementaire(ctx_, cartes_);
     c.benec = 0;
   }

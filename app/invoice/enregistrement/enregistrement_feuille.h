@@ -24,8 +24,6 @@ class ServicesApresEnregistrement {
  public:
   virtual ~ServicesApresEnregistrement() = default;
   virtual void Curseur(bool occupe) { (void)occupe; }
-  // The PIN form fcodepin, shown modally after the PIN was forgotten.
-  virtual void DemanderCodePin() {}
   // The care-pathway code applied to every act line (ReporterParcoursActes).
   virtual void ReporterParcoursActes() {}
   // Signs stored invoice `numero`: true when signed.
@@ -42,8 +40,6 @@ class ServicesApresEnregistrement {
   virtual void ReporterActesDossierPatient(qint32 numero) { (void)numero; }
   // The accounting link (TransfertFSELb2035 with 0).
   virtual void TransfertFSELb2035() {}
-  // The patient identity forgotten (RazIdentitePatient).
-  virtual void RazIdentitePatient() {}
   // After the save, the patient (his row current) having a draft: the
   // question whether to delete it, and its deletion on Yes.
   virtual void ProposerSuppressionBrouillon(qint32 patient) { (void)patient; }

@@ -331,6 +331,8 @@ void LecturesEnregistrementCartes::LectureCPS() {
   cartes_.LectureCPS(minuterieCPS ? *minuterieCPS : propre);
 }
 
+void LecturesEnregistrementCartes::CodePin() { cartes_.CodePin(); }
+
 bool EtapesFeuilleFormsoin::ControlerFacture() { return facturation::ControlerFacture(formsoin_); }
 void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().CalculerRemboursements(); }
 FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.modele()); }

@@ -29,6 +29,8 @@ class LecturesEnregistrement {
   virtual int TestPresenceCPS() = 0;
   // One practitioner-card reading (sets codeporteurvalide).
   virtual void LectureCPS() = 0;
+  // The PIN form fcodepin, shown modally after the PIN was forgotten.
+  virtual void CodePin() {}
 };
 
 // The readings of the card area. The portable terminal is not built: no
@@ -42,6 +44,7 @@ class LecturesEnregistrementCartes : public LecturesEnregistrement {
   void LectureVitale() override;
   int TestPresenceCPS() override;
   void LectureCPS() override;
+  void CodePin() override;
   QTimer* minuterieCPS = nullptr;
   QTimer* minuterieVitale = nullptr;
 

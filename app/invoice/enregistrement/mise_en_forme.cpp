@@ -76,7 +76,7 @@ void ReglementEnregistrementProvisoire::AnnulerReglement() {
 
 QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
                              const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
-                             ServicesReglementEnregistrement* reglement) {
+                             ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   facture& f = ctx.feuille.facfse;
   QList<qint32> numeros;
@@ -86,7 +86,7 @@ QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const
     data::UniteDeTravail unite(*ctx.bases, basesEcrites);
     for (std::size_t i = 0; i < series.size(); ++i) {
       c.indexfse = static_cast<qint16>(i + 1);
-      const qint32 numero = CreerEnteteFSE(ctx, stockage, form, reglages);
+      const qint32 numero = CreerEnteteFSE(ctx, stockage, form, reglages, reserves.value(static_cast<qsizetype>(i)));
       if (numero <= 0)
         throw Erreur(numeros::ErreurInattendue, QStringLiteral("L'en-tête de la FSE n'a pas pu être créé."));
       NumeroterSerie(series[i], numero);
@@ -145,11 +145,17 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
     return resultat;
   };
 
-  // Each invoice built and controlled outside any lock; its number comes in the unit.
+  // Each invoice's number reserved first, so that its group 1110 and the
+  // SRT control carry it; its series built and controlled with no unit open.
   const FormulaireFacture form = s.feuille.Formulaire();
   std::vector<std::vector<SSVbloc>> series;
+  QList<qint32> reserves;
   try {
     for (int index = 1; index <= nbfse; ++index) {
+      const qint32 numero = s.stockage.ReserverNumero();
+      if (numero <= 0) return echec(-1);
+      reserves << numero;
+      f.ident.nofse[static_cast<std::size_t>(index)] = numero;
       const qint16 r = ConstruireSerieFSE(ctx, form, reglages, s.entete, index, OptionsSerie{});
       if (r < 0) return echec(r);
       if (ctx.factures.compteurs.total() > LimiteGroupesFormatage) {
@@ -178,9 +184,9 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
     return echec(-1);
   }
 
-  // One unit: every header (its number taken under the lock), every series, the sheet's rows.
+  // One unit: every header under its reserved number, every series, the sheet's rows.
   try {
-    StockerFeuille(ctx, s.stockage, form, reglages, series, s.reglement);
+    StockerFeuille(ctx, s.stockage, form, reglages, series, s.reglement, reserves);
   } catch (const Erreur& e) {
     ctx.dialogues.message(kTitre,
                           QStringLiteral("Erreur stockage\r\n") + e.description() +

@@ -1,10 +1,12 @@
 #pragma once
 // The formatting of the sheet in entry into stored invoices, as one unit of
 // work: every question first (the check, the forcing notices, the count of
-// invoices, the payment frame), then each invoice built and controlled
-// before any write lock is taken, then one unit that creates every header,
-// stores every series and writes the sheet's act and payment rows, and
-// commits once. All the invoices of a sheet are stored, or none.
+// invoices, the payment frame), then each invoice's number reserved (a short
+// unit of its own), its series built with it and controlled by the service
+// library with no unit open, then one unit that creates every header under
+// its reserved number, stores every series and writes the sheet's act and
+// payment rows, and commits once. All the invoices of a sheet are stored, or
+// none; a refused sheet leaves only gaps in the numbering.
 
 #include "caresheet/montant.h"
 #include "invoice/groups/sources_entete.h"
@@ -91,13 +93,15 @@ struct ServicesMiseEnForme {
 };
 
 // The unit of the sheet: for each series (built and controlled, ended by its
-// marker) a header row whose number, taken under the write lock, goes into
-// its group 1110 and into facfse.ident.nofse, then its groups; then the
-// sheet's rows (reglement, may be null); one commit. Raises, with nothing
-// of the sheet stored, when any write fails. The numbers, in order.
+// marker) a header row under the number reserved for it (reserves, in
+// order; none or 0: the next number, taken under the write lock), that
+// number written into its group 1110 and into facfse.ident.nofse, then its
+// groups; then the sheet's rows (reglement, may be null); one commit.
+// Raises, with nothing of the sheet stored, when any write fails. The
+// numbers, in order.
 QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
                              const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
-                             ServicesReglementEnregistrement* reglement);
+                             ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves = {});
 
 // 1 when every invoice of the sheet was built, controlled and stored, its
 // numbers in facfse.ident.nofse(1 to nbfse); -1 (or a builder's negative

@@ -3,16 +3,38 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/conversions.h"
 #include "common/contexte.h"
+#include "common/profil.h"
 #include "invoice/groupes_fse.h"
 #include "payments/lignes_paiements.h"
 
 namespace velorand::facturation {
+namespace {
+
+// The payment mode "to be chosen later" (ident of table modereglement).
+constexpr int ModeAChoisirPlusTard = 10;
+
+}  // namespace
 
 bool ReglementEnregistrementFormsoin::PreparerReglement() {
   marque_ = MarquerReglements(ctx_);
   montantTape_ = formsoin_.modele().c(QStringLiteral("Montantregle")).texte;
   fse_.clear();
   return formsoin_.SaisirReglement() == 0;
+}
+
+void ReglementEnregistrementFormsoin::ChoisirModeApresVitale() {
+  const QString& ini = ctx_.fichierinilocal;
+  QList<LigneReglement>& lignes = ctx_.reglements.lignesreglement;
+  if (LireEntier(ini, "general", "lienlb2035", 0) != 1 || LireEntier(ini, "options", "reglementapresvitale", 0) == 0 ||
+      lignes.isEmpty())
+    return;
+  const EtatControle& liste = formsoin_.modele().c(QStringLiteral("Comboreglement"));
+  LigneReglement& derniere = lignes.last();
+  if (liste.donnees.value(derniere.indexmode).toInt() != ModeAChoisirPlusTard || !formsoin_.choixModeReglement) return;
+  const int choix = formsoin_.choixModeReglement(liste.elements, liste.donnees);
+  if (choix < 0 || choix >= liste.donnees.size() || liste.donnees.at(choix).toInt() == ModeAChoisirPlusTard) return;
+  derniere.indexmode = choix;
+  derniere.codemode = liste.donnees.at(choix).toInt();
 }
 
 void ReglementEnregistrementFormsoin::AnnulerReglement() {

@@ -22,7 +22,10 @@ class ReglementEnregistrementFormsoin : public ServicesReglementEnregistrement {
   ReglementEnregistrementFormsoin(ContexteApplication& ctx, ControleurFormsoin& formsoin)
       : ctx_(ctx), formsoin_(formsoin) {}
   bool PreparerReglement() override;
-  void ChoisirModeApresVitale() override {}
+  // With the accounting link ([general] lienlb2035 = 1) and [options]
+  // reglementapresvitale on, a last payment whose mode is "to be chosen
+  // later" (item data 10) takes the mode picked in choixmodereg.
+  void ChoisirModeApresVitale() override;
   void AnnulerReglement() override;
   void FSEFormatee(int index, const ContexteConstructeurs& c) override;
   void EcrireLignes(const QList<qint32>& numeros) override;

@@ -116,12 +116,12 @@ EnteteStockage DescripteurFacture(const ContexteApplication& ctx, int indexfse, 
 }
 
 qint32 CreerEnteteFSE(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
-                      const ReglagesFacture& reglages) {
+                      const ReglagesFacture& reglages, qint32 reserve) {
   const int index = ctx.factures.constructeurs.indexfse;
   if (index < 1 || index > 10)
     throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
   const qint32 numero =
-      stockage.CreerStockage(BaseStockage::Stockage, DescripteurFacture(ctx, index, form, reglages));
+      stockage.CreerStockage(BaseStockage::Stockage, DescripteurFacture(ctx, index, form, reglages), reserve);
   ctx.feuille.facfse.ident.nofse[static_cast<std::size_t>(index)] = numero;
   return numero;
 }

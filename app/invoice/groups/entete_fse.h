@@ -30,8 +30,9 @@ EnteteStockage DescripteurFacture(const ContexteApplication& ctx, int indexfse, 
 // Creates the header row of invoice ctx.factures.constructeurs.indexfse in
 // base "stockage" (inside the caller's unit of work when one is open) and
 // stores its number, 0 on failure, into facfse.ident.nofse(indexfse).
+// reserve: the number Stockage::ReserverNumero gave it; 0 takes the next.
 qint32 CreerEnteteFSE(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
-                      const ReglagesFacture& reglages);
+                      const ReglagesFacture& reglages, qint32 reserve = 0);
 
 }  // namespace facturation
 }  // namespace velorand

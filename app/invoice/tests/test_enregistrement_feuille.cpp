@@ -8,6 +8,7 @@
 // the button enabled; a failure of a called routine is said and the
 // program goes on.
 #include "actes_test.h"
+#include "cards/cps/lecture_cps.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/tests/sesam_liaison.h"
@@ -63,7 +64,12 @@ class LecturesTest : public LecturesEnregistrement {
     ctx_.cartes.codeporteurvalide = carteRelue;
     if (cpsRelue) cpsRelue();
   }
-  int tla = 3, presenceCPS = 1, vitale = 0, cps = 0;
+  void CodePin() override {
+    ++pins;
+    pinAuFormulaire = ctx_.cartes.codeporteur;
+  }
+  int tla = 3, presenceCPS = 1, vitale = 0, cps = 0, pins = 0;
+  QString pinAuFormulaire;
   bool carteRelue = false;
   std::function<void()> relue, cpsRelue;
 
@@ -367,7 +373,12 @@ TEST_P(Enregistrement, LaCarteCPSRetireeEstRelue) {
       lectures->presenceCPS = 1;
     };
     lectures->cps = 0;
+    lectures->pins = 0;
+    ctx.cartes.codeporteur = N("1234");
     Enregistrer();
+    // The PIN forgotten, its form shown, then the card read.
+    EXPECT_EQ(lectures->pins, 1);
+    EXPECT_EQ(lectures->pinAuFormulaire, velorand::cps::PinVide());
     EXPECT_EQ(lectures->cps, 1);
     if (c.erreur) {
       ASSERT_GE(Textes().size(), 2);
@@ -385,8 +396,52 @@ TEST_P(Enregistrement, LaCarteCPSRetireeEstRelue) {
   modele.definirValeur(N("fsevalid"), 1);
   modele.definirValeur(N("signature140(2)"), 1);
   lectures->cps = 0;
+  lectures->pins = 0;
   Enregistrer();
   EXPECT_EQ(lectures->cps, 0);
+  EXPECT_EQ(lectures->pins, 0);
+}
+
+// A signing that keeps failing, answered by Enter: the retry question's
+// default button is Non, so the save passes on after one attempt.
+TEST_P(Enregistrement, EntreeApresUneSignatureImpossibleArreteLesEssais) {
+  Actes();
+  modele.definirValeur(N("signature140(1)"), 1);
+  apres.echecs = 3;
+  Enregistrer();  // no answer scripted: every box takes its default button
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  const qint32 numero = apres.signatures.value(0);
+  EXPECT_EQ(apres.signatures, QList<qint32>{numero});
+  const QString question = N("Signature impossible pour la Feuille de soins  %1 Voulez-vous réessayer ?").arg(numero);
+  int questions = 0;
+  for (const auto& q : poste->boites.questions())
+    if (q.texte == question) {
+      ++questions;
+      EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
+      EXPECT_EQ(q.boutonParDefaut, 1);
+    }
+  EXPECT_EQ(questions, 1);
+  EXPECT_TRUE(poste->ctx().feuille.saisiefse[0].prestasaisie.isEmpty());  // the new sheet
+}
+
+// Abandoning the patient after the save ([options] noupatient = 1): his
+// identity leaves the form's boxes and labels, no beneficiary stays chosen.
+TEST_P(Enregistrement, LAbandonDuPatientVideSonIdentite) {
+  Ini("[options]\noprecu=2\nnoupatient=1\n");
+  Actes();
+  const QStringList identite = {N("t(2)"), N("t(3)"), N("r(2)"), N("r(3)"), N("r(4)"), N("r(5)"), N("r(6)"),
+                                N("r(10)"), N("r(11)"), N("r(12)"), N("nompat"), N("prenompat"), N("nomass"),
+                                N("prenomass"), N("Labdnaiss")};
+  for (const QString& nom : identite) {
+    ASSERT_TRUE(modele.existe(nom)) << nom.toStdString();
+    modele.definirTexte(nom, N("DUPONT"));
+  }
+  modele.definirTexte(N("r(0)"), N("CAISSE"));
+  Enregistrer();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  for (const QString& nom : identite) EXPECT_TRUE(modele.c(nom).texte.isEmpty()) << nom.toStdString();
+  EXPECT_EQ(modele.c(N("r(0)")).texte, N("CAISSE"));  // not part of the identity
+  EXPECT_EQ(poste->ctx().cartes.benec, 0);
 }
 
 // The confirmation's texts: the card line, the third-party line and its

@@ -175,6 +175,59 @@ TEST_P(MiseEnForme, LesRefusNeStockentRien) {
   EXPECT_EQ(poste->ctx().feuille.montantdejaregle, Montant());
 }
 
+// The numbers each SRT full control received (its group 1110), in order,
+// from the stand-in's journal.
+QStringList NumerosControles(const std::string& journal) {
+  QStringList numeros;
+  for (const QString& ligne : QString::fromStdString(velorand::testing::readFile(journal)).split(u'\n')) {
+    if (!ligne.contains(QLatin1String("SRT_ControleComplet"))) continue;
+    const qsizetype p = ligne.indexOf(QLatin1String(" facture="));
+    numeros << (p < 0 ? QString() : ligne.mid(p + 9, 9));
+  }
+  return numeros;
+}
+
+// Each invoice's number is reserved before its series is built, so that the
+// SRT control receives the invoice's own number; a refused sheet stores
+// nothing and leaves only gaps in the numbering, passed over by the next.
+TEST_P(MiseEnForme, LeControleSRTRecoitLeNumeroDeSaFacture) {
+  DeuxCles();
+  const std::string journal = ws_.path("log/srtw32-demo.log");
+  Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
+  ASSERT_EQ(Formater(), 1) << Textes().join(u'\n').toStdString();
+  const auto neuf = [](qint32 n) { return QString::number(n).rightJustified(9, u'0'); };
+  const qint32 premier = Numero(1), second = Numero(2);
+  EXPECT_EQ(NumerosControles(journal), (QStringList{neuf(premier), neuf(second)}));
+
+  // The second invoice refused: its number and the first one's stay unused.
+  Script({QStringLiteral("code|0"), QStringLiteral("code|53538\ngroupe|3520|CC8|O|Acte non valide|V|1|0001")});
+  EXPECT_EQ(Formater(), -1);
+  QStringList vus = NumerosControles(journal);
+  ASSERT_EQ(vus.size(), 4);
+  const qint32 refuse1 = vus[2].toInt(), refuse2 = vus[3].toInt();
+  EXPECT_GT(refuse1, second);
+  EXPECT_GT(refuse2, refuse1);
+  EXPECT_EQ(Nombre("stockage_DES"), 2);
+  EXPECT_EQ(Numero(1), 0);
+  EXPECT_EQ(Numero(2), 0);
+
+  // Saved again: new numbers past the gaps, stored under the numbers controlled.
+  Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
+  ASSERT_EQ(Formater(), 1) << Textes().join(u'\n').toStdString();
+  EXPECT_GT(Numero(1), refuse2);
+  vus = NumerosControles(journal);
+  EXPECT_EQ(vus.mid(4), (QStringList{neuf(Numero(1)), neuf(Numero(2))}));
+  EXPECT_EQ(Nombre("stockage_DES"), 4);
+  EXPECT_EQ(compter(**b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE IN (?, ?)"),
+                    {refuse1, refuse2}),
+            0);
+  for (int i = 1; i <= 2; ++i) {
+    std::vector<SSVbloc> groupes;
+    ASSERT_TRUE(stockage->RecupererStockage(BaseStockage::Stockage, Numero(i), groupes));
+    EXPECT_EQ(groupes.front().champ[0], neuf(Numero(i)).toLatin1());
+  }
+}
+
 TEST_P(MiseEnForme, LesForcagesDeLInstallationSontAnnoncesEtAjoutesUneFois) {
   PoserActe(*poste, 0, QStringLiteral("C"), "25");
   poste->reglages.encoursagrement = 1;

@@ -166,6 +166,48 @@ TEST_P(ReglementFormsoin, UnCadreRefuseArreteAvantToutStockage) {
   EXPECT_EQ(poste->boites.questions().back().texte, N("Choisissez un mode de règlement"));
 }
 
+// With the accounting link and "reglementapresvitale", a payment left "to be
+// chosen later" (mode 10) takes the mode picked in choixmodereg before its
+// row is written; without the link no question is asked.
+TEST_P(ReglementFormsoin, LeModeAChoisirPlusTardEstDemandeAvantLesLignes) {
+  modele.ajouterElement(N("Comboreglement"), N("A choisir plus tard"), 10);
+  QStringList proposes;
+  int questions = 0;
+  controleur->choixModeReglement = [&](const QStringList& libelles, const QList<QVariant>& identifiants) {
+    ++questions;
+    proposes = libelles;
+    EXPECT_EQ(identifiants.value(2).toInt(), 10);
+    return 1;  // "Chèque"
+  };
+  const auto mode = [&] {
+    QSqlQuery q = (*b)->executer(N("SELECT modereglement FROM paiements WHERE montantpaye > 0"));
+    return q.next() ? q.value(0).toString() : N("(aucune)");
+  };
+  struct Cas {
+    const char* ini;
+    int questions;
+    const char* mode;
+  } cas[] = {
+      {"[general]\nlienlb2035=1\n[options]\nreglementapresvitale=1\n", 1, "6"},
+      {"[general]\nlienlb2035=0\n[options]\nreglementapresvitale=1\n", 0, "0"},
+      {"[general]\nlienlb2035=1\n[options]\nreglementapresvitale=0\n", 0, "0"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.ini);
+    (*b)->executer(N("DELETE FROM paiements"));
+    velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), c.ini);
+    velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), "code|0\n---\ncode|0");
+    poste->ctx().reglements.lignesreglement.clear();
+    questions = 0;
+    modele.definirIndex(N("Comboreglement"), 2);
+    modele.definirTexte(N("Montantregle"), DouzeCinquante());
+    ASSERT_EQ(Formater(), 1) << poste->boites.questions().size();
+    EXPECT_EQ(questions, c.questions);
+    EXPECT_EQ(mode(), N(c.mode));
+  }
+  EXPECT_EQ(proposes, QStringList({N("Espèces"), N("Chèque"), N("A choisir plus tard")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, ReglementFormsoin, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 }  // namespace

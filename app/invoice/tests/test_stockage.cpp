@@ -98,6 +98,45 @@ TEST_P(StockageTest, LeNumero999999999EstAccepteLeSuivantRefuseSansLigne) {
   EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_DES")), 1);
 }
 
+// A number reserved (committed at once, before the invoice is built) is
+// given to no other header, on this workstation or another, whether the
+// other takes its number in its unit or reserves it too; a reserved number
+// never used is only a gap.
+TEST_P(StockageTest, UnNumeroReserveNEstDonneQuASaFacture) {
+  const qint32 reserve = stockage.ReserverNumero();
+  ASSERT_GT(reserve, 0);
+  auto autre = b.autrePoste();
+  DialoguesScriptees boitesAutre;
+  Stockage stockageAutre(*autre, boitesAutre);
+  const qint32 sienne = stockageAutre.CreerStockage(BaseStockage::Stockage, EnteteExemple());
+  const qint32 reserveAutre = stockageAutre.ReserverNumero();
+  EXPECT_GT(sienne, reserve);
+  EXPECT_GT(reserveAutre, sienne);
+  {
+    UniteDeTravail unite(*b, {QStringLiteral("facturation")});
+    EXPECT_EQ(stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple(), reserve), reserve);
+    unite.valider();
+  }
+  // reserveAutre is never used: the next number passes it.
+  EXPECT_GT(stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple()), reserveAutre);
+  EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_DES")), 3);
+  EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_DES WHERE SDES_CODE = ?"), {reserve}), 1);
+  EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_DES WHERE SDES_CODE = ?"), {reserveAutre}), 0);
+  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_TRUE(boitesAutre.questions().empty());
+}
+
+TEST_P(StockageTest, LaReservationSArreteAuNumero999999999) {
+  PlacerCompteur(*b, 999999999);
+  const qint32 dernier = stockage.ReserverNumero();
+  EXPECT_EQ(dernier, 999999999);
+  EXPECT_EQ(stockage.ReserverNumero(), 0);
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_TRUE(boites.questions()[0].texte.startsWith(QStringLiteral("Impossible de stocker la feuille de soins : numéro")));
+  EXPECT_EQ(stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple(), dernier), dernier);
+  EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_DES")), 1);
+}
+
 TEST_P(StockageTest, UnEchecDansLUniteDeLAppelantAnnuleToutesSesFactures) {
   PlacerCompteur(*b, 999999999);
   bool leve = false;

@@ -8,6 +8,7 @@
 // are greyed with the save button; the print button says it is not built.
 #include "../../../invoice/tests/actes_test.h"
 #include "../../../invoice/tests/regles_actes_test.h"
+#include "../../../cards/tests/lecture_cps_test.h"
 #include "common/tests/sesam_liaison.h"
 
 #include "caresheet/fenetres/boite_actes.h"
@@ -107,6 +108,36 @@ class EnregistrementFenetre : public AvecSesamLiaison {
   }
 
   QWidget* w(const QString& nom) { return f->fenetre()->controle(nom); }
+  // The act entry loaded, the first act box given the focus.
+  void EntrerActes() {
+    f->ChargerSaisieActes(1, 3, 3);
+    w(N("cp(0)"))->setFocus();
+    f->modele().donnerFocus(N("cp(0)"));
+    QApplication::processEvents();
+  }
+  // The act "C" typed in the first act box, then the payment frame reached:
+  // the sheet can be saved.
+  void TaperActe() {
+    ModeleFormsoin& m = f->modele();
+    EntrerActes();
+    touche(w(N("cp(0)")), Qt::Key_C, N("c"));
+    touche(w(N("cp(0)")), Qt::Key_Down);
+    w(N("Montantregle"))->setFocus();
+    m.donnerFocus(N("Montantregle"));
+    QApplication::processEvents();
+    m.definirIndex(N("Comboreglement"), 1);
+    m.definirIndex(N("Combotiers"), 0);
+  }
+  void Enregistrer() {
+    qobject_cast<QPushButton*>(w(N("enregreg")))->click();
+    QApplication::processEvents();
+  }
+  QList<qint32> Factures() {
+    QList<qint32> l;
+    QSqlQuery q = (*b)->executer(N("SELECT SDES_CODE FROM stockage_DES ORDER BY SDES_CODE"));
+    while (q.next()) l << q.value(0).toInt();
+    return l;
+  }
   void touche(QWidget* cible, int cle, const QString& texte = {}) {
     QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
     QApplication::sendEvent(cible, &appui);
@@ -132,10 +163,7 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   ContexteApplication& ctx = poste->ctx();
   ModeleFormsoin& m = f->modele();
   // The act typed in the first act box, the line left with the Down key.
-  f->ChargerSaisieActes(1, 3, 3);
-  w(N("cp(0)"))->setFocus();
-  m.donnerFocus(N("cp(0)"));
-  QApplication::processEvents();
+  EntrerActes();
   touche(w(N("cp(0)")), Qt::Key_C, N("c"));
   // While an act is typed the save entries are greyed with the button.
   EXPECT_FALSE(m.c(N("enregreg")).actif);
@@ -227,20 +255,10 @@ TEST_F(EnregistrementFenetre, DossierPatientVerrouilleNArretePasLEnregistrement)
         N("BEGIN EXCLUSIVE")})
     ASSERT_TRUE(verrou.exec(sql)) << sql.toStdString();
 
-  f->ChargerSaisieActes(1, 3, 3);
-  w(N("cp(0)"))->setFocus();
-  m.donnerFocus(N("cp(0)"));
-  touche(w(N("cp(0)")), Qt::Key_C, N("c"));
-  touche(w(N("cp(0)")), Qt::Key_Down);
-  w(N("Montantregle"))->setFocus();
-  m.donnerFocus(N("Montantregle"));
-  QApplication::processEvents();
-  m.definirIndex(N("Comboreglement"), 1);
-  m.definirIndex(N("Combotiers"), 0);
+  TaperActe();
   m.definirValeur(N("signature140(0)"), 1);
   ASSERT_TRUE(m.c(N("enregreg")).actif) << boites().toStdString();
-  qobject_cast<QPushButton*>(w(N("enregreg")))->click();
-  QApplication::processEvents();
+  Enregistrer();
 
   ASSERT_EQ(nombre(N("SELECT COUNT(*) FROM stockage_DES")), 1) << boites().toStdString();
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM paiements WHERE montantpaye = 25")), 1);
@@ -254,6 +272,68 @@ TEST_F(EnregistrementFenetre, DossierPatientVerrouilleNArretePasLEnregistrement)
   autre.close();
   autre = QSqlDatabase();
   QSqlDatabase::removeDatabase(N("orvomed"));
+}
+
+// A signer that keeps failing, every box answered by Enter: the retry
+// question's default is Non, so the save ends with the invoice stored
+// unsigned and a new sheet. The SRT control received that invoice's number.
+TEST_F(EnregistrementFenetre, UneSignatureImpossibleSeTermineSurEntree) {
+  ModeleFormsoin& m = f->modele();
+  TaperActe();
+  m.definirValeur(N("signature140(1)"), 1);
+  velorand::testing::writeFile(ws_.path("lecteur/forcer.ini"), "[SSV_FormaterFactures]\ncode=F001\n");
+  poste->boites.limiter(40);  // the old loop asked for ever
+  ASSERT_TRUE(m.c(N("enregreg")).actif) << boites().toStdString();
+  Enregistrer();
+
+  const QList<qint32> factures = Factures();
+  ASSERT_EQ(factures.size(), 1) << boites().toStdString();
+  const qint32 numero = factures.first();
+  int questions = 0;
+  for (const auto& q : poste->boites.questions())
+    if (q.texte.endsWith(N(" Voulez-vous réessayer ?"))) {
+      ++questions;
+      EXPECT_EQ(q.boutonParDefaut, 1);
+      EXPECT_TRUE(q.texte.contains(QString::number(numero)));
+    }
+  EXPECT_EQ(questions, 1) << boites().toStdString();
+  EXPECT_FALSE(boites().contains(N("Trop de questions")));
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0")), 0);
+  EXPECT_TRUE(poste->ctx().feuille.saisiefse[0].prestasaisie.isEmpty());  // a new sheet
+
+  // The last full control was the formatting's, on the stored invoice's number.
+  QString derniere;
+  for (const QString& ligne : QString::fromStdString(velorand::testing::readFile(ws_.path("log/srtw32-demo.log"))).split(u'\n'))
+    if (ligne.contains(N("SRT_ControleComplet"))) derniere = ligne;
+  EXPECT_TRUE(derniere.contains(N(" facture=") + QString::number(numero).rightJustified(9, u'0')))
+      << derniere.toStdString();
+}
+
+// "Mode F.S.E", signature "Normal", the practitioner card taken out: the
+// save forgets the PIN and shows the PIN form before reading the card
+// again; the card still absent, it stops with both messages and stores nothing.
+TEST_F(EnregistrementFenetre, LaCarteCPSRetireeDemandeLeCodePorteur) {
+  ContexteApplication& ctx = poste->ctx();
+  ModeleFormsoin& m = f->modele();
+  cps::test::FenetresScriptees fenetresCPS;
+  cps::LectureCartesCPS lectureCPS(ctx, *f, fenetresCPS);
+  branchement.reset();
+  branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, lectureCPS);
+  TaperActe();
+  m.definirValeur(N("fsevalid"), 1);
+  m.definirValeur(N("signature140(1)"), 1);
+  ctx.cartes.codeporteur = N("1234");
+  Retirer();
+  ASSERT_TRUE(m.c(N("enregreg")).actif) << boites().toStdString();
+  Enregistrer();
+  EXPECT_EQ(fenetresCPS.pinsOuverts, 1) << boites().toStdString();
+  EXPECT_EQ(ctx.cartes.codeporteur, cps::PinVide());
+  EXPECT_TRUE(boites().contains(N("Erreur carte CPS : relisez la carte puis enregistrez à nouveau la feuille de soins")))
+      << boites().toStdString();
+  EXPECT_TRUE(Factures().isEmpty());
+  EXPECT_TRUE(m.c(N("enregreg")).actif);
+  branchement.reset();  // it reads through lectureCPS
+  Inserer("cps", "cps-medecin");
 }
 
 }  // namespace
