@@ -203,6 +203,7 @@ TEST(FenetreSignFSE, BoitesDeRechercheEtDeDate) {
 TEST(FenetreSignFSE, PreparerEtTeletransmettreOuiOuvreLesErreurs) {
   Poste p("[general]\npaslect=0\n[ParamEnv]\nposteenvoi=1\nprotocole=2\n[Internet]\npasdelancementinternet=1\n"
           "[actualites]\naucune=1\n");
+  p.b->executer(QStringLiteral("DELETE FROM stockage_DES"));
   p.b->executer(QStringLiteral("INSERT INTO ERREURS_RSP (ERSP_LIBELLE, ERSP_NO_LOT, ERSP_NO_FSE, ERSP_CORRIGEE, "
                                "ERSP_SIGNALEE) VALUES ('Rejet', '0', 1, 0, 0)"));
   SignFSE f(p.ctx);
