@@ -26,6 +26,10 @@ const std::vector<MouvementLot>& MouvementsLot() {
       {Acteur::TraitementARL, {3, 5}, E::Acquitte, true, F::Acceptee},
       {Acteur::TraitementARL, {3, 5}, E::Acquitte, false, F::Refusee},
       {Acteur::TraitementARL, {3, 5}, E::ATraiterMain, std::nullopt, F::ATraiterMain},
+      // Come late, after the lot was put back to send, deferred or given to the
+      // hand: the insurer has it, so it is not sent again.
+      {Acteur::ARLTardif, {1, 2, 6}, E::Acquitte, true, F::Acceptee},
+      {Acteur::ARLTardif, {1, 2, 6}, E::Acquitte, false, F::Refusee},
       // No acknowledgement after the delay: sent again, or by hand with its invoices refused.
       {Acteur::SansARL, {3}, E::AEnvoyer, std::nullopt, std::nullopt},
       {Acteur::SansARL, {3}, E::ATraiterMain, std::nullopt, F::Refusee},
@@ -72,7 +76,7 @@ std::optional<facturation::EtatFacture> EtatFacturesApres(Acteur acteur, EtatDuL
 bool FactureMettableEnLot(const facturation::DrapeauxFacture& d, const QString& typefse, const QVariant& nolot) {
   const bool type = typefse == QLatin1String("E") || typefse == QLatin1String("I") ||
                     typefse == QLatin1String("S") || typefse == QLatin1String("G");
-  return type && d.signee && nolot.toInt() == 0;
+  return type && d.signee && !d.annulee && nolot.toInt() == 0;
 }
 
 CasFacture CasDe(const facturation::DrapeauxFacture& d) {

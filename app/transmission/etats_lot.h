@@ -38,6 +38,7 @@ enum class Acteur {
   Empaquetage,       // packing
   Envoi,             // the senders
   TraitementARL,     // acknowledgement processing
+  ARLTardif,         // an acknowledgement come late for a lot never acknowledged
   SansARL,           // sent lots without acknowledgement after the delay
   CommandeBoite,     // mailbox commands (defer, reactivate, refuse, accept, end of manual processing)
   SequenceCachee     // the mailbox's hidden key sequences: any state to 1, 2, 4 or 6
@@ -60,8 +61,8 @@ bool PassageLotPermis(Acteur acteur, std::optional<EtatDuLot> de, EtatDuLot vers
 // The state the lot's invoices take with that move (nullopt: they keep theirs).
 std::optional<facturation::EtatFacture> EtatFacturesApres(Acteur acteur, EtatDuLot vers, bool accepte = true);
 
-// An invoice may be put into a new lot: signed, of type E, I, S or G, in no
-// lot. SDES_NO_LOT Null counts as no lot.
+// An invoice may be put into a new lot: signed, not cancelled, of type E, I,
+// S or G, in no lot. SDES_NO_LOT Null counts as no lot.
 bool FactureMettableEnLot(const facturation::DrapeauxFacture& d, const QString& typefse, const QVariant& nolot);
 
 // The one command of the preparation window on a stored invoice (bDelete,

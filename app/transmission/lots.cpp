@@ -198,12 +198,13 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
     ParTranches(marquees, [&](const QString& marques, const QVariantList& valeurs) {
       QSqlQuery q = bd.executer(
           QStringLiteral("SELECT SDES_CODE, SDES_REGROUP_LOT, SDES_ANCIEN_NO_LOT, SDES_TYPE_FSE, SDES_NO_LOT, "
-                         "SDES_FSE_SIGNEE, SDES_TYPE_FACTURE FROM stockage_DES WHERE SDES_CODE IN (%1)")
+                         "SDES_FSE_SIGNEE, SDES_TYPE_FACTURE, SDES_ANNULEE FROM stockage_DES WHERE SDES_CODE IN (%1)")
               .arg(marques),
           valeurs);
       while (q.next()) {
         facturation::DrapeauxFacture d;
         d.signee = q.value(5).toInt() != 0;
+        d.annulee = q.value(7).toInt() != 0;
         if (!FactureMettableEnLot(d, q.value(3).toString(), q.value(4))) continue;
         factures.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
                             q.value(6).toString().trimmed() == QLatin1String("2")});
@@ -243,7 +244,8 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
               refus.reset();
               envCode = 0;
               prises.clear();
-              // Read again inside: an invoice another workstation put into a lot meanwhile is left out.
+              // Read again inside: an invoice another workstation put into a lot, or that was cancelled,
+              // meanwhile is left out.
               std::map<qint32, FactureLue> lues;
               const QString marques = Marques(static_cast<int>(codes.size()));
               QVariantList valeurs;
@@ -251,7 +253,7 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
               QSqlQuery q = bd.executer(
                   QStringLiteral("SELECT SDES_CODE, SDES_DATFSE, SDES_CODE_PRATICIEN, SDES_NO_EMETTEUR, SDES_NOM_PRAT "
                                  "FROM stockage_DES WHERE SDES_CODE IN (%1) AND COALESCE(SDES_NO_LOT, 0) = 0 AND "
-                                 "SDES_FSE_SIGNEE <> 0")
+                                 "SDES_FSE_SIGNEE <> 0 AND COALESCE(SDES_ANNULEE, 0) = 0")
                       .arg(marques),
                   valeurs);
               while (q.next())

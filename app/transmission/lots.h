@@ -71,8 +71,8 @@ struct ResultatPreparation {
 };
 
 // Builds the lots from the invoices `marquees` (the window's marked rows):
-// those signed, of type E, I, S or G and in no lot take part; the others are
-// left alone. Only these invoices' in-preparation flag is set and cleared.
+// those signed, not cancelled, of type E, I, S or G and in no lot take part
+// (read again inside each lot's unit); the others are left alone. Only these invoices' in-preparation flag is set and cleared.
 // Boxes go through ctx.dialogues, after any rollback.
 ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qint32>& marquees,
                                         const OptionsPreparation& options);

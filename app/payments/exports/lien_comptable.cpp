@@ -13,7 +13,14 @@ namespace velorand::exports {
 
 namespace {
 
-QString Cite(const QString& valeur, int largeur) { return u'"' + valeur.left(largeur) + u'"'; }
+// The format has no escape: a quote or a line break inside a text would end
+// the field or the record, so each is written as a blank.
+QString Cite(const QString& valeur, int largeur) {
+  QString v = valeur.left(largeur);
+  for (QChar& c : v)
+    if (c == u'"' || c == u'\r' || c == u'\n') c = u' ';
+  return u'"' + v + u'"';
+}
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // The returns exchange file of the accounting program Lb2035 (noemie.lb):
 // nineteen comma-separated fields a record, text fields quoted without
-// escaping, Windows-1252, CR LF, records only ever appended. And the payer
+// escaping (a quote or line break inside one is written as a blank),
+// Windows-1252, CR LF, records only ever appended. And the payer
 // label of an insurer fund that the accounting program books under.
 
 #include <QFile>

@@ -142,7 +142,8 @@ Liste SelectionRemise(data::BasesDonnees& bd, const FiltresRemise& f, const QStr
     sql += QStringLiteral(" AND hp IN ('0', '1')");
   else
     sql += f.hp ? QStringLiteral(" AND hp = '1'") : QStringLiteral(" AND hp = '0'");
-  sql += f.francs ? QStringLiteral(" AND devise = 'F'") : QStringLiteral(" AND devise <> 'F'");
+  // A payment saved without a currency is in euros (the only one offered).
+  sql += f.francs ? QStringLiteral(" AND devise = 'F'") : QStringLiteral(" AND COALESCE(devise, 'E') <> 'F'");
   if (!f.dejaRemises) sql += QStringLiteral(" AND (remisenbanque IS NULL OR remisenbanque <> 'R')");
   sql += QStringLiteral(" ORDER BY identpaiement");
 

@@ -72,7 +72,8 @@ const QStringList& EntetesRemise();
 // The received payments (every practitioner's) of the period, modes, kind
 // and currency asked for; at most `limite` rows. "SP" alone: the payment
 // lines whose HP box was not ticked; "HP" alone: those ticked; both or
-// neither: both; the expected insurer rows never.
+// neither: both; the expected insurer rows never. A payment without a
+// currency counts as euros.
 Liste SelectionRemise(data::BasesDonnees& bd, const FiltresRemise& filtres, const QString& sigleeuro,
                       const QDate& aujourdhui, int limite = LimiteRemise);
 

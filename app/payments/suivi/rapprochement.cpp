@@ -2,6 +2,7 @@
 
 #include "caresheet/conversions.h"
 #include "payments/monnaie.h"
+#include "transmission/retours/tables_rsp.h"
 
 #include <QSqlQuery>
 
@@ -34,14 +35,10 @@ bool MontantsConcordent(Montant a, Montant c, Montant p, const MontantsRetournes
 }
 
 bool TraitementRetour(data::BasesDonnees& bd, qint32 fse, const QString& emetteur, const MontantsRetournes& montants) {
-  // The invoice must have left this base in a lot of that emitter (a
-  // replacement's lots carry the replaced emitter); a purged invoice or lot
-  // no longer matches.
-  QSqlQuery facture = bd.executer(
-      QStringLiteral("SELECT 1 FROM stockage_DES WHERE SDES_CODE = ? AND COALESCE(SDES_TRANSMISE, 0) <> 0 AND "
-                     "SDES_NO_LOT IN (SELECT ENV_CODE FROM ENVOI_LOT WHERE TRIM(ENV_NO_EMETTEUR) = ? AND "
-                     "COALESCE(NB_TRANS, 0) >= 1)"),
-      {fse, emetteur.trimmed()});
+  // The invoice must have left this base under that emitter (a replacement's
+  // invoices carry the replaced emitter); its lot may be gone since.
+  const transmission::retours::ConditionSQL transmise = transmission::retours::FactureTransmiseA(fse, emetteur);
+  QSqlQuery facture = bd.executer(QStringLiteral("SELECT 1 FROM stockage_DES WHERE ") + transmise.sql, transmise.valeurs);
   if (!facture.next()) return false;
 
   QSqlQuery q = bd.executer(QStringLiteral("SELECT typetierspayant, montantdu, montantpaye FROM paiements WHERE nofse = ?"),

@@ -32,8 +32,8 @@ bool MontantsConcordent(Montant a, Montant c, Montant p, const MontantsRetournes
 // nine characters of the lines' destinataire) against the returned amounts;
 // on a match every expected row of the FSE is marked paid. Runs inside the
 // caller's unit of work. False (nothing written) when the FSE has no
-// payment row, belongs to no invoice transmitted from this base in a lot of
-// that emitter, or the amounts differ.
+// payment row, is no invoice transmitted from this base under that emitter
+// (its lot may have been deleted or purged since), or the amounts differ.
 bool TraitementRetour(data::BasesDonnees& bd, qint32 fse, const QString& emetteur, const MontantsRetournes& montants);
 
 // Injected by the tests between the payment rows and the lines of one FSE.

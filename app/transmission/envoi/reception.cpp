@@ -145,6 +145,12 @@ void AppliquerService(ContexteApplication& ctx, CompteursRun& run, GenreFichier 
   }
 }
 
+// True (1) when the lot never had an acknowledgement, of an ARL, a service
+// message or the user.
+QString JamaisAcquitte() {
+  return QStringLiteral("CASE WHEN COALESCE(ENV_CODE_ARL, 0) = 0 AND ENV_DATE_ARL IS NULL THEN 1 ELSE 0 END");
+}
+
 QDateTime DateARL(const QString& texte) {
   const QDateTime d = QDateTime::fromString(texte.trimmed().left(12), QStringLiteral("yyyyMMddHHmm"));
   return d.isValid() ? d : QDateTime::currentDateTime();
@@ -190,21 +196,39 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
 
     bool numerique = !nolot.isEmpty();
     const int numero = nolot.toInt(&numerique);
-    QSqlQuery q = numerique
-                      ? bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT, ENV_NO_EMETTEUR FROM ENVOI_LOT WHERE "
-                                                   "ENV_ARL_NO_LOT = ? AND COALESCE(NB_TRANS, 0) >= 1 ORDER BY ENV_CODE DESC"),
-                                    {numero})
-                      : bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT, ENV_NO_EMETTEUR FROM ENVOI_LOT WHERE "
-                                                   "ENV_ARL_NO_LOT_DRE = ? AND COALESCE(NB_TRANS, 0) >= 1 ORDER BY "
-                                                   "ENV_CODE DESC"),
-                                    {nolot.toUpper()});
-    std::optional<Lot> lot;
+    QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT, ENV_NO_EMETTEUR, %1 FROM ENVOI_LOT WHERE %2 = ? AND "
+                                             "COALESCE(NB_TRANS, 0) >= 1 ORDER BY ENV_CODE DESC")
+                                  .arg(JamaisAcquitte(), numerique ? QStringLiteral("ENV_ARL_NO_LOT")
+                                                                   : QStringLiteral("ENV_ARL_NO_LOT_DRE")),
+                              {numerique ? QVariant(numero) : QVariant(nolot.toUpper())});
+    // The most recent lot waiting for it (3 or 5); else, come late, the most
+    // recent never acknowledged since sent again, deferred or given to the
+    // hand; else one already processed by hand, which stays as it is.
+    std::optional<Lot> lot, tardif, traite;
     while (q.next() && !lot) {
       const QString emetteur = q.value(2).toString().trimmed();
       const bool memeEmetteur = emetteurBloc.isEmpty() ? NumeroBAL(emetteur) == boite : emetteur == emetteurBloc;
-      const std::optional<EtatDuLot> etat = EtatLotDe(q.value(1));
-      if (memeEmetteur && PassageLotPermis(Acteur::TraitementARL, etat, EtatDuLot::Acquitte))
-        lot = Lot{q.value(0).toInt(), etat};
+      if (!memeEmetteur) continue;
+      const Lot l{q.value(0).toInt(), EtatLotDe(q.value(1))};
+      if (PassageLotPermis(Acteur::TraitementARL, l.etat, EtatDuLot::Acquitte))
+        lot = l;
+      else if (!tardif && q.value(3).toInt() != 0 && PassageLotPermis(Acteur::ARLTardif, l.etat, EtatDuLot::Acquitte))
+        tardif = l;
+      else if (!traite && l.etat == EtatDuLot::TraiteMain)
+        traite = l;
+    }
+    if (!lot) lot = tardif;
+    ErreurTraitement e;
+    e.remarques = libelle;
+    e.codebal = boite;
+    e.nomfichier = nom;
+    e.cheminfichier = chemin;
+    if (!lot && traite) {
+      e.lot = traite->code;
+      e.libelle = QStringLiteral("Accusé de réception reçu pour un lot déjà traité manuellement : le lot reste tel quel");
+      e.remarques = QStringLiteral("Accusé de réception (type %1, code %2) %3").arg(type, codetrait, libelle.trimmed());
+      CreerErreurTraitement(ctx, e, &run);
+      continue;
     }
     if (!lot) {
       EcrireJournal(ctx, QStringLiteral("ARL du lot %1 de %2 (%3) : aucun lot en attente d'accusé de réception")
@@ -223,13 +247,15 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
                   {maintenant, lot->code});
     } else {
       MarquerLotRefuse(ctx, lot->code);
-      ErreurTraitement e;
       e.lot = lot->code;
       e.libelle = QStringLiteral("Lot refusé par l'ARL (type %1, code %2) %3").arg(type, codetrait, libelle.trimmed());
-      e.remarques = libelle;
-      e.codebal = boite;
-      e.nomfichier = nom;
-      e.cheminfichier = chemin;
+      CreerErreurTraitement(ctx, e, &run);
+    }
+    // The user was told to send paper duplicates of a lot given to the hand.
+    if (accepte && lot->etat == EtatDuLot::ATraiterMain) {
+      e.lot = lot->code;
+      e.libelle = QStringLiteral("Accusé de réception reçu : la caisse a bien reçu ce lot, qui était à traiter manuellement");
+      e.remarques = QStringLiteral("N'envoyez pas de duplicata papier des factures de ce lot.");
       CreerErreurTraitement(ctx, e, &run);
     }
   }

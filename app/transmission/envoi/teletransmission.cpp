@@ -6,7 +6,6 @@
 #include "common/versions.h"
 #include "transmission/envoi/empaquetage.h"
 #include "transmission/envoi/reception.h"
-#include "transmission/retours/signalement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -127,13 +126,11 @@ void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMess
   r.run = &t;
   TraiterBALArrivee(ctx, r);
   TraiterBALErreurs(ctx, r);
-  // New processing errors are announced whatever the protocol; a failure
+  // New processing errors are announced whatever the protocol, by the
+  // caller that can open their list; a failure, or a caller that cannot,
   // leaves them to the next announcement and the run goes on.
   try {
-    if (options.signalerErreurs)
-      options.signalerErreurs();
-    else
-      retours::SignalerErreursTraitement(ctx, {});
+    if (options.signalerErreurs) options.signalerErreurs();
   } catch (const Erreur& e) {
     EcrireJournal(ctx, QStringLiteral("Signalement des erreurs de traitement en échec : ") + e.description());
     if (interactif) AfficheErreur(ctx, QStringLiteral("Signalement des erreurs de traitement"), e);

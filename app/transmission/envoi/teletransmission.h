@@ -62,7 +62,9 @@ QString PrefixeSujet(int versionBibliotheque, int majeurProgramme, int mineurPro
 void EnregistrerResultatEnvoi(ContexteApplication& ctx, const CompteursRun& run);
 
 struct OptionsRun {
-  // SignalerErreursTraitement (the main window's processing-errors signal).
+  // SignalerErreursTraitement with the caller's processing-errors list (the
+  // main window's, a mailbox's, the preparation window's). Unset: the new
+  // errors are not announced by this run and stay to be announced.
   std::function<void()> signalerErreurs;
   // frmimptab for TraiterFichiersConventions; unset: normed files wait.
   std::function<int(const QString&, int)> importerTable;

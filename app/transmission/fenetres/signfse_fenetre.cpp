@@ -12,6 +12,7 @@
 #include "transmission/arl_facture.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/param_selections.h"
+#include "transmission/retours/signalement.h"
 #include "transmission/signfse_voisins.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 
@@ -261,7 +262,12 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
       }
       // The window stays shown during the run: hiding a modal window would end it.
       const std::unique_ptr<JambeMessagerie> jambe = messagerie::CreerJambeMessagerie(this);
-      TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, *jambe);
+      OptionsRun run;
+      // New processing errors: "Oui" opens their list over this window.
+      run.signalerErreurs = [this] {
+        retours::SignalerErreursTraitement(ctx_, [this] { boites::AfficherErreursTrans(ctx_, this); });
+      };
+      TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, *jambe, run);
       modele_.listeARecharger = false;
       controleur_.LoadFS();
       controleur_.ActualiserBoutons(false);

@@ -13,6 +13,8 @@ const char* const QuestionErreursTraitement =
     "Vous pouvez accéder à cette liste à tout moment par le menu 'Transmission', option 'Erreurs de traitement'.";
 
 bool SignalerErreursTraitement(ContexteApplication& ctx, const std::function<void()>& afficherListe) {
+  // Without the list to offer, the errors are left to the next announcement.
+  if (!afficherListe) return false;
   data::BasesDonnees& bd = *ctx.bases;
   QSqlQuery q = bd.executer(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_SIGNALEE = 0"));
   if (!q.next() || q.value(0).toLongLong() == 0) return false;
@@ -27,8 +29,7 @@ bool SignalerErreursTraitement(ContexteApplication& ctx, const std::function<voi
       {QStringLiteral("envoi")});
   if (marquees <= 0) return false;  // another workstation signalled them meanwhile
   if (ctx.dialogues.message(QStringLiteral("Velorand"), QString::fromUtf8(QuestionErreursTraitement),
-                            Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui &&
-      afficherListe)
+                            Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui)
     afficherListe();
   return true;
 }

@@ -14,7 +14,9 @@ namespace velorand::transmission::retours {
 // The question asked when new processing errors arrived.
 extern const char* const QuestionErreursTraitement;
 
-// With no unsignalled row nothing is shown and nothing is written. Otherwise
+// With no unsignalled row, or no `afficherListe` to open the list with,
+// nothing is shown and nothing is written (the errors stay to be announced
+// by a caller that can show them). Otherwise
 // every unsignalled row gets ERSP_SIGNALEE and ERSP_DATE_SIGN, then the
 // question; Yes calls `afficherListe` (the processing-errors window, modal).
 // True when the question was asked. A database error is raised; the rows

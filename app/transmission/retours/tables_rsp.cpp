@@ -104,7 +104,7 @@ class LecteurRSP {
 };
 
 struct Emetteur {
-  QString clause;
+  QString clause;  // on the emitter column "%1"
   QVariant valeur;
 };
 
@@ -112,11 +112,20 @@ struct Emetteur {
 // characters: invoicing number and key), else its mailbox.
 Emetteur EmetteurDestinataire(const QString& destinataire, const QString& boite) {
   const QString d = destinataire.trimmed();
-  if (!d.isEmpty()) return {QStringLiteral("TRIM(ENV_NO_EMETTEUR) = ?"), d.right(9)};
-  return {QStringLiteral("substr(ENV_NO_EMETTEUR, 1, 8) = ?"), boite.trimmed()};
+  if (!d.isEmpty()) return {QStringLiteral("TRIM(%1) = ?"), d.right(9)};
+  return {QStringLiteral("substr(%1, 1, 8) = ?"), boite.trimmed()};
 }
 
 }  // namespace
+
+ConditionSQL FactureTransmiseA(qint32 facture, const QString& destinataire, const QString& boite) {
+  const Emetteur em = EmetteurDestinataire(destinataire, boite);
+  // Its own emitter, or a sent lot of that emitter for an invoice stored without one.
+  return {QStringLiteral("SDES_CODE = ? AND COALESCE(SDES_TRANSMISE, 0) <> 0 AND (%1 OR SDES_NO_LOT IN (SELECT ENV_CODE "
+                         "FROM ENVOI_LOT WHERE %2 AND COALESCE(NB_TRANS, 0) >= 1))")
+              .arg(em.clause.arg(QStringLiteral("SDES_NO_EMETTEUR")), em.clause.arg(QStringLiteral("ENV_NO_EMETTEUR"))),
+          {facture, em.valeur, em.valeur}};
+}
 
 QString IdentificationBoite(ContexteApplication& ctx, const QString& boite) {
   QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT noidentnat FROM praticien WHERE TRIM(noidentfac) = ? AND "
@@ -175,7 +184,8 @@ void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& r, const QStr
   const qint64 numero = EntierDe(cle);
   const Emetteur em = EmetteurDestinataire(r.destinataire, boite);
   const QString filtre = (numero != 0 ? QStringLiteral("ENV_ARL_NO_LOT = ?") : QStringLiteral("ENV_ARL_NO_LOT_DRE = ?")) +
-                         QStringLiteral(" AND COALESCE(NB_TRANS, 0) >= 1 AND ") + em.clause;
+                         QStringLiteral(" AND COALESCE(NB_TRANS, 0) >= 1 AND ") +
+                         em.clause.arg(QStringLiteral("ENV_NO_EMETTEUR"));
   const QVariant valeurCle = numero != 0 ? QVariant(static_cast<int>(numero)) : QVariant(cle.toUpper());
 
   QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE %1 ORDER BY ENV_CODE DESC").arg(filtre),
@@ -191,15 +201,13 @@ void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& r, const QStr
                              "ERSP_NO_LOT_RSP, ERSP_NO_LOT_TRANS, ERSP_CORRIGEE, ERSP_SIGNALEE) VALUES (?, ?, ?, ?, ?, ?, 0, 0)"),
               {r.libelle.left(100), bd.valeurDateHeure(QDateTime::currentDateTime()), r.facture, nolot, nolotrsp,
                nolottrans});
-  int marquees = 0;
-  if (trouve) {
-    QSqlQuery u = bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_ACCEPTEE = 0, SDES_TRANSMISE = -1, SDES_ARL = -1 "
-                                             "WHERE SDES_CODE = ? AND SDES_NO_LOT IN (SELECT ENV_CODE FROM ENVOI_LOT WHERE %1)")
-                                  .arg(filtre),
-                              {r.facture, valeurCle, em.valeur});
-    marquees = u.numRowsAffected();
-  }
-  if (marquees <= 0) EcrireJournal(ctx, QStringLiteral("FSE %1 non trouvée en réception RSP").arg(r.facture));
+  // The invoice by its number, whatever became of its lot (an accepted lot may be deleted, or purged).
+  const ConditionSQL facture = FactureTransmiseA(r.facture, r.destinataire, boite);
+  QSqlQuery u = bd.executer(
+      QStringLiteral("UPDATE stockage_DES SET SDES_ACCEPTEE = 0, SDES_TRANSMISE = -1, SDES_ARL = -1 WHERE ") + facture.sql,
+      facture.valeurs);
+  if (u.numRowsAffected() <= 0)
+    EcrireJournal(ctx, QStringLiteral("FSE %1 non trouvée en réception RSP").arg(r.facture));
 }
 
 void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qint32 reception) {

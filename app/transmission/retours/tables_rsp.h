@@ -8,6 +8,7 @@
 #include "transmission/retours/lecture_rsp.h"
 
 #include <QString>
+#include <QVariant>
 
 class QIODevice;
 
@@ -45,11 +46,24 @@ BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& fichier, 
 // `boite` (his invoicing number); empty when there is none.
 QString IdentificationBoite(ContexteApplication& ctx, const QString& boite);
 
+// A condition on stockage_DES and its bound values.
+struct ConditionSQL {
+  QString sql;
+  QVariantList valeurs;
+};
+
+// Invoice `facture` among this base's transmitted invoices of the emitter a
+// return is addressed to (its "040" destination, else mailbox `boite`): by
+// the invoice's own emitter, or by a sent lot of that emitter. Its lot may
+// be gone (deleted once accepted, or purged).
+ConditionSQL FactureTransmiseA(qint32 facture, const QString& destinataire, const QString& boite = {});
+
 // EnregistrerRejetRSP: one processing error for the reject; its lot looked up
 // among the lots sent from this base under the emitter the file is
-// addressed to (its "040" destination, else the mailbox's), the rejected
-// invoice refused when it belongs to one of those lots; otherwise the
-// journal line "FSE n non trouvée en réception RSP".
+// addressed to (its "040" destination, else the mailbox's); the rejected
+// invoice refused when it is one of that emitter's transmitted invoices
+// (FactureTransmiseA); otherwise the journal line "FSE n non trouvée en
+// réception RSP".
 void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& rejet, const QString& boite);
 
 // After the file's unit is committed: when the mailbox's practitioner has

@@ -9,6 +9,8 @@
 #include "transmission/lots.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace velorand::transmission::test {
 
@@ -81,5 +83,25 @@ class AvecFacturesSignees : public AvecSesamLiaison {
   std::unique_ptr<facturation::Stockage> stockage_;
   int demandesPIN_ = 0;
 };
+
+// A fixture run on SQLite (false) and on a fresh base of the test PostgreSQL server (true).
+template <class Base>
+class SurLesDeuxMoteurs : public Base, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    data::test::application();
+    if (this->GetParam()) serveur_ = data::test::nouvelleBasePostgres();
+    Base::SetUp();
+  }
+  data::ParametresBases ParametresBases() override {
+    if (!serveur_) return Base::ParametresBases();
+    data::ParametresBases p;
+    p.serveur = *serveur_;
+    return p;
+  }
+
+  std::optional<data::ServeurPostgres> serveur_;
+};
+inline std::string NomMoteur(const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; }
 
 }  // namespace velorand::transmission::test

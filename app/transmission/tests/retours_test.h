@@ -146,6 +146,15 @@ class AvecRetours : public ::testing::TestWithParam<data::Moteur> {
                                 {lot});
     return q.next() ? q.value(0).toInt() : 0;
   }
+  // An accepted invoice of `emetteur` whose lot was then deleted from the
+  // outgoing mailbox (an accepted lot's invoices keep their number and flags).
+  qint32 FactureDeLotSupprime(const QString& emetteur, int numero) {
+    const qint32 lot = Lot(emetteur, numero, {}, 1);
+    const qint32 code = Facture(lot);
+    bd().executer(QStringLiteral("UPDATE stockage_DES SET SDES_NO_EMETTEUR = ? WHERE SDES_CODE = ?"), {emetteur, code});
+    bd().executer(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot});
+    return code;
+  }
   // Refused: transmitted, acknowledged and not accepted.
   bool Refusee(qint32 code) {
     return Nombre(QStringLiteral("SELECT count(*) FROM stockage_DES WHERE SDES_CODE = ? AND SDES_ACCEPTEE = 0 AND "

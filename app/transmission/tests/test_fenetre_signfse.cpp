@@ -9,8 +9,10 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/fenetres/signfse_fenetre.h"
+#include "transmission/retours/signalement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -193,6 +195,38 @@ TEST(FenetreSignFSE, BoitesDeRechercheEtDeDate) {
   ASSERT_NE(f.listeFS->item(0, 3), nullptr);
   EXPECT_EQ(f.listeFS->item(0, 3)->text().left(6), QStringLiteral("DUPONT"));
   f.close();
+}
+
+// "Préparer et &Télétransmettre" with nothing marked: the run (its mail leg
+// skipped by its setting) announces the new processing errors, and "Oui"
+// opens their list over the window.
+TEST(FenetreSignFSE, PreparerEtTeletransmettreOuiOuvreLesErreurs) {
+  Poste p("[general]\npaslect=0\n[ParamEnv]\nposteenvoi=1\nprotocole=2\n[Internet]\npasdelancementinternet=1\n"
+          "[actualites]\naucune=1\n");
+  p.b->executer(QStringLiteral("DELETE FROM stockage_DES"));
+  p.b->executer(QStringLiteral("INSERT INTO ERREURS_RSP (ERSP_LIBELLE, ERSP_NO_LOT, ERSP_NO_FSE, ERSP_CORRIGEE, "
+                               "ERSP_SIGNALEE) VALUES ('Rejet', '0', 1, 0, 0)"));
+  SignFSE f(p.ctx);
+  f.show();
+  p.boites.repondre(Dialogues::Oui);
+  int ouvertures = 0;
+  QTimer guet;
+  guet.setInterval(10);
+  QObject::connect(&guet, &QTimer::timeout, [&] {
+    if (auto* e = qobject_cast<boites::ErreursTrans*>(QApplication::activeModalWidget())) {
+      ++ouvertures;
+      e->close();
+    }
+  });
+  guet.start();
+  f.boutons[QStringLiteral("bTrans")]->click();
+  guet.stop();
+  EXPECT_EQ(ouvertures, 1);
+  QStringList textes;
+  for (const auto& q : p.boites.questions()) textes << q.texte;
+  ASSERT_FALSE(textes.isEmpty());
+  EXPECT_EQ(textes.front(), QString::fromUtf8(retours::QuestionErreursTraitement)) << textes.join(u'\n').toStdString();
+  EXPECT_EQ(data::test::compter(*p.b, QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_SIGNALEE = 0")), 0);
 }
 
 TEST(FenetreSignFSE, ToutesALOuvertureEtDialogueDesFiltresParDefaut) {

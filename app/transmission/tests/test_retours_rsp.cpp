@@ -159,6 +159,8 @@ TEST_P(RetoursRSP, RejetsSurLesLotsEnvoyesDuDestinataire) {
   };
   const QString libelle = QStringLiteral("ACTE NON REMBOURSABLE (Assuré : ASSURE X 01/961)");
   const Enr r290 = Enr("290").z(8, QStringLiteral("R01")).z(18, QStringLiteral("ACTE NON REMBOURSABLE"));
+  const qint32 supprimee = FactureDeLotSupprime(QStringLiteral("123456789"), 42);
+  const qint32 supprimeeAutre = FactureDeLotSupprime(QStringLiteral("876543210"), 43);
   const QList<Rejet> table = {
       {"LotTrouveLePlusRecent", {Entete(), Destination(), Facture102(no(fse7_), QStringLiteral("007")), assure, r290},
        {QString::number(lot7_), "007", "7", QString::number(fse7_), libelle}, fse7_, 0},
@@ -172,6 +174,12 @@ TEST_P(RetoursRSP, RejetsSurLesLotsEnvoyesDuDestinataire) {
        {QString::number(lotDre_), "abc", "abc", QString::number(fseDre_), libelle}, fseDre_, 0},
       {"LotDUnAutrePraticien", {Entete(), Destination(), Facture102(no(fse9Autre_), QStringLiteral("009")), assure, r290},
        {"009", "-", "-", QString::number(fse9Autre_), libelle}, 0, fse9Autre_},
+      // The invoice by its number, its accepted lot deleted since.
+      {"LotAccepteSupprime", {Entete(), Destination(), Facture102(no(supprimee), QStringLiteral("042")), assure, r290},
+       {"042", "-", "-", QString::number(supprimee), libelle}, supprimee, 0},
+      {"LotSupprimeDUnAutrePraticien",
+       {Entete(), Destination(), Facture102(no(supprimeeAutre), QStringLiteral("043")), assure, r290},
+       {"043", "-", "-", QString::number(supprimeeAutre), libelle}, 0, supprimeeAutre},
       {"Rejet294",
        {Entete(), Destination(), Facture102(no(fse7_), QStringLiteral("007")), assure,
         // A 128-character record: 123-152 gives what is there.
@@ -193,6 +201,7 @@ TEST_P(RetoursRSP, RejetsSurLesLotsEnvoyesDuDestinataire) {
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_SIGNALEE = 0 AND ERSP_CORRIGEE = 0")), 1);
     if (r.refusee) {
       EXPECT_TRUE(Refusee(r.refusee));
+      EXPECT_FALSE(Journal().contains(QStringLiteral("FSE %1 non trouvée en réception RSP").arg(r.refusee)));
     }
     if (r.nonRefusee) {
       EXPECT_FALSE(Refusee(r.nonRefusee));

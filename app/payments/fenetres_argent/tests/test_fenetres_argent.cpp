@@ -424,6 +424,30 @@ TEST_P(Remise, ValiderMarqueExactementLaSelection) {
   EXPECT_EQ(Remises(), QStringLiteral("P1,P2,P5,P9"));
 }
 
+// A cheque saved without a currency is in euros: listed with them, remitted with them.
+TEST_P(Remise, ChequeSansDeviseEnEuros) {
+  Paiement({{"identps", idps1_}, {"payeur", QStringLiteral("SANS DEVISE")}, {"banquepayeur", QStringLiteral("BNP")},
+            {"modereglement", QStringLiteral("6")}, {"devise", QVariant()}, {"hp", QStringLiteral("0")},
+            {"datepaiement", QDate::currentDate()}, {"montantpaye", 12.0}});
+  suivi::ServicesListe s = services();
+  Selreb f(*ctx_, s);
+  ASSERT_TRUE(f.charger());
+  ASSERT_EQ(Colonne(f, 1), QStringLiteral("P1,P2,P9,SANS DEVISE"));
+  EXPECT_EQ(f.cellule(4, 4), QStringLiteral("E"));
+  f.clic(4, 0);
+  EXPECT_EQ(f.totr->text(), QStringLiteral("12,00"));
+  boites_.repondre(Dialogues::Oui);
+  f.Command5->click();
+  EXPECT_EQ(Remises(), QStringLiteral("P5,SANS DEVISE"));
+  // Never among the francs.
+  Selreb francs(*ctx_, s);
+  ASSERT_TRUE(francs.charger());
+  francs.Check2->setChecked(true);
+  francs.Option1[0]->setChecked(true);
+  francs.selection();
+  EXPECT_EQ(Colonne(francs, 1), QStringLiteral("P4"));
+}
+
 TEST_P(Remise, UnePanneAuMilieuNeMarqueRien) {
   Ligne("PANNE", "6", "E", "0", QDate::currentDate(), "", 3.0);
   if (GetParam() == data::Moteur::SQLite) {

@@ -21,7 +21,8 @@ class Rapprochement : public AvecSuivi {};
 TEST_P(Rapprochement, RetoursAutoEnTable) {
   struct Cas {
     const char* nom;
-    int fse;  // 7: fse7_ (sent under my emitter), 8: fse8_ (lot never sent), 0: no FSE, 99: no invoice
+    int fse;  // 7: fse7_ (sent under my emitter), 8: fse8_ (lot never sent), 0: no FSE, 99: no invoice,
+              // 42 / 43: an accepted invoice of mine / of the other emitter whose lot was deleted
     QStringList paiements;
     std::vector<Retour> retours;
     QStringList paiementsApres;
@@ -48,12 +49,22 @@ TEST_P(Rapprochement, RetoursAutoEnTable) {
       {"facture jamais envoyée", 8, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"CPAM|20.00|0.00"}, ".",
        aucun},
       {"facture purgée", 99, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"CPAM|20.00|0.00"}, ".", aucun},
+      {"lot accepté supprimé", 42, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"|20.00|20.00"}, "T", ""},
+      {"lot supprimé d'un autre émetteur", 43, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}},
+       {"CPAM|20.00|0.00"}, ".", aucun},
   };
+  const qint32 supprimee = FactureDeLotSupprime(QStringLiteral("123456789"), 42);
+  const qint32 supprimeeAutre = FactureDeLotSupprime(QStringLiteral("876543210"), 43);
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     bd().executer(QStringLiteral("DELETE FROM retourpaiements"));
     bd().executer(QStringLiteral("DELETE FROM paiements"));
-    const qint32 fse = c.fse == 7 ? fse7_ : c.fse == 8 ? fse8_ : c.fse == 99 ? fse7_ + 1000 : 0;
+    const qint32 fse = c.fse == 7    ? fse7_
+                       : c.fse == 8  ? fse8_
+                       : c.fse == 99 ? fse7_ + 1000
+                       : c.fse == 42 ? supprimee
+                       : c.fse == 43 ? supprimeeAutre
+                                     : 0;
     for (const QString& p : c.paiements) Paiement(fse, p);
     for (Retour r : c.retours) {
       r.fse = fse;
