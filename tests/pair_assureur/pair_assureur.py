@@ -28,7 +28,9 @@ The instructions (JSON):
                                         "rsp": "payer" | "rejeter" | "rien"}}
                       a lot not named is accepted and paid
   compresser_retours  the answers' parts gzipped with "/Z" (default false)
-  forgeries           [{"genre": "expediteur" | "lot_inconnu" | "octets", "depuis": address}]
+  forgeries           [{"genre": "expediteur" | "sections" | "lot_inconnu" | "octets", "depuis": address}]
+                      "sections": from another domain, the message text posing as
+                      the [RSS_Message] FromAddr / [Velorand] Emetteur lines
 
 Exit status 0 when every check passed; each failed check is one line on
 standard error. `recevoir` and `repondre` print a JSON summary on standard output.
@@ -50,6 +52,7 @@ import time
 import zlib
 from email.mime.application import MIMEApplication
 from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
 
 ERREURS = []
 
@@ -357,12 +360,16 @@ def rsp(message, consignes, numero_facture=None):
     return fichier_rsp(records)
 
 
-def envoyer(inst, depuis, sujet, parties, compresser):
+def envoyer(inst, depuis, sujet, parties, compresser, texte=None):
     m = MIMEMultipart("mixed")
     m["From"] = depuis
     m["To"] = inst["praticien"]
     m["Subject"] = sujet
     m["Date"] = email.utils.formatdate(localtime=True)
+    if texte is not None:
+        # Plain text in the preamble and in a part of its own (7bit, not base64).
+        m.preamble = texte
+        m.attach(MIMEText(texte, "plain", "us-ascii"))
     for description, octets in parties:
         if compresser:
             octets, description = gzip.compress(octets), description + "/Z"
@@ -409,6 +416,16 @@ def forger(inst, etat):
                       arl(message, {l["numero"]: {"arl": {"type": "1", "code": "1001", "libelle": "FAUX"}} for l in message["lots"]}))],
                     False)
             envoyer(inst, depuis, sujet_reponse(message, "RSP"), [("RSP/SV140601/X", rsp(message, {}))], False)
+        elif genre == "sections":
+            # Another domain, whose message text poses as the sections that name the insurer as sender.
+            depuis = f.get("depuis", "faussaire@autre.example")
+            texte = ("[RSS_Message]\r\nFromAddr=%s\r\n\r\n[Velorand]\r\nEmetteur=%s\r\n\r\nFrom: %s\r\n"
+                     % (message["caisse"], message["caisse"], message["caisse"]))
+            envoyer(inst, depuis, sujet_reponse(message, "ARL"),
+                    [("ARL/SV140601/%s" % message["lots"][0]["numero"],
+                      arl(message, {l["numero"]: {"arl": {"type": "1", "code": "1001", "libelle": "FAUX"}} for l in message["lots"]}))],
+                    False, texte)
+            envoyer(inst, depuis, sujet_reponse(message, "RSP"), [("RSP/SV140601/X", rsp(message, {}))], False, texte)
         elif genre == "lot_inconnu":
             faux = dict(message, lots=[dict(message["lots"][0], numero="998")])
             envoyer(inst, message["caisse"], sujet_reponse(message, "ARL"),

@@ -143,6 +143,55 @@ TEST_P(SignFSE, ChaqueFiltreSeulEtCombine) {
   EXPECT_TRUE(modele_.titre.startsWith(QStringLiteral("Préparation des factures [")));
 }
 
+// The patient filter by the patients' rule, alike on both engines: a stored
+// quote found as typed (or as the blank that replaced it), a typed "e" or "c"
+// finding its accented letters, any case, pattern characters as typed.
+TEST_P(SignFSE, LePatientSeTrouveDeLaMemeFacon) {
+  Facture f;
+  f.nom = QStringLiteral("O'BRIEN");
+  f.prenom = QStringLiteral("SEAN");
+  const qint32 quote = Ajouter(f);
+  f.nom = QStringLiteral("O BRIEN");
+  const qint32 blanc = Ajouter(f);
+  f.nom = QStringLiteral("HÉBERT");
+  f.prenom = QStringLiteral("Céline");
+  const qint32 hebert = Ajouter(f);
+  f.nom = QStringLiteral("hébert");
+  f.prenom = QStringLiteral("ÉLISE");
+  const qint32 minuscules = Ajouter(f);
+  f.nom = QStringLiteral("HEBERT");
+  f.prenom = QStringLiteral("CLAUDE");
+  const qint32 sansAccent = Ajouter(f);
+  f.nom = QStringLiteral("ÇA*VA");
+  f.prenom = QStringLiteral("X");
+  const qint32 etoile = Ajouter(f);
+  f.nom = QStringLiteral("CAXVA");
+  const qint32 sansEtoile = Ajouter(f);
+  struct Cas {
+    const char* tape;
+    QList<qint32> attendu;
+  };
+  const std::vector<Cas> cas{
+      {"O'B", {quote, blanc}},
+      {"o'brien s", {quote, blanc}},
+      {"O B", {blanc}},
+      {"OB", {}},
+      {"hébert", {hebert, minuscules}},  // a typed accent stays exact, its case does not
+      {"HEB", {hebert, minuscules, sansAccent}},
+      {"HÉBERT C", {hebert}},
+      {"hebert é", {minuscules}},
+      {"ça*", {etoile}},
+      {"CA", {etoile, sansEtoile}},
+      {"ç", {etoile}},
+  };
+  for (const Cas& c : cas) {
+    FiltresListe x;
+    x.cases[0] = true;
+    x.patient = QString::fromUtf8(c.tape);
+    EXPECT_EQ(Codes(x), c.attendu) << c.tape;
+  }
+}
+
 TEST_P(SignFSE, LesCellulesDUneLigne) {
   const qint32 lot = Lot(1, 42);
   Facture f;
