@@ -147,26 +147,18 @@ TEST_P(SignFSE, ChaqueFiltreSeulEtCombine) {
 // quote found as typed (or as the blank that replaced it), a typed "e" or "c"
 // finding its accented letters, any case, pattern characters as typed.
 TEST_P(SignFSE, LePatientSeTrouveDeLaMemeFacon) {
-  Facture f;
-  f.nom = QStringLiteral("O'BRIEN");
-  f.prenom = QStringLiteral("SEAN");
-  const qint32 quote = Ajouter(f);
-  f.nom = QStringLiteral("O BRIEN");
-  const qint32 blanc = Ajouter(f);
-  f.nom = QStringLiteral("HÉBERT");
-  f.prenom = QStringLiteral("Céline");
-  const qint32 hebert = Ajouter(f);
-  f.nom = QStringLiteral("hébert");
-  f.prenom = QStringLiteral("ÉLISE");
-  const qint32 minuscules = Ajouter(f);
-  f.nom = QStringLiteral("HEBERT");
-  f.prenom = QStringLiteral("CLAUDE");
-  const qint32 sansAccent = Ajouter(f);
-  f.nom = QStringLiteral("ÇA*VA");
-  f.prenom = QStringLiteral("X");
-  const qint32 etoile = Ajouter(f);
-  f.nom = QStringLiteral("CAXVA");
-  const qint32 sansEtoile = Ajouter(f);
+  const std::vector<std::pair<const char*, const char*>> patients{
+      {"O'BRIEN", "SEAN"}, {"O BRIEN", "SEAN"}, {"HÉBERT", "Céline"}, {"hébert", "ÉLISE"},
+      {"HEBERT", "CLAUDE"}, {"ÇA*VA", "X"},     {"CAXVA", "X"}};
+  QList<qint32> code;
+  for (const auto& [nom, prenom] : patients) {
+    Facture f;
+    f.nom = QString::fromUtf8(nom);
+    f.prenom = QString::fromUtf8(prenom);
+    code << Ajouter(f);
+  }
+  const qint32 quote = code[0], blanc = code[1], hebert = code[2], minuscules = code[3], sansAccent = code[4],
+               etoile = code[5], sansEtoile = code[6];
   struct Cas {
     const char* tape;
     QList<qint32> attendu;
