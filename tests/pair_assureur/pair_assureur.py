@@ -28,9 +28,11 @@ The instructions (JSON):
                                         "rsp": "payer" | "rejeter" | "rien"}}
                       a lot not named is accepted and paid
   compresser_retours  the answers' parts gzipped with "/Z" (default false)
-  forgeries           [{"genre": "expediteur" | "sections" | "lot_inconnu" | "octets", "depuis": address}]
+  forgeries           [{"genre": "expediteur" | "sections" | "non_base64" | "lot_inconnu" | "octets",
+                        "depuis": address}]
                       "sections": from another domain, the message text posing as
-                      the [RSS_Message] FromAddr / [Velorand] Emetteur lines
+                      the [RSS_Message] FromAddr / [Velorand] Emetteur lines;
+                      "non_base64": a return whose part is not base64
 
 Exit status 0 when every check passed; each failed check is one line on
 standard error. `recevoir` and `repondre` print a JSON summary on standard output.
@@ -39,6 +41,7 @@ standard error. `recevoir` and `repondre` print a JSON summary on standard outpu
 import base64
 import binascii
 import email
+import email.encoders
 import email.policy
 import email.utils
 import gzip
@@ -426,6 +429,16 @@ def forger(inst, etat):
                       arl(message, {l["numero"]: {"arl": {"type": "1", "code": "1001", "libelle": "FAUX"}} for l in message["lots"]}))],
                     False, texte)
             envoyer(inst, depuis, sujet_reponse(message, "RSP"), [("RSP/SV140601/X", rsp(message, {}))], False, texte)
+        elif genre == "non_base64":
+            # A return from the insurer whose part is sent as plain text, not base64: unreadable for the practitioner.
+            m = MIMEMultipart("mixed")
+            m["From"], m["To"], m["Subject"] = message["caisse"], inst["praticien"], sujet_reponse(message, "RSP")
+            p = MIMEApplication(rsp(message, {}), "EDI-consent", _encoder=email.encoders.encode_7or8bit)
+            p.add_header("Content-Description", "RSP/SV140601/X")
+            m.attach(p)
+            hote, port = hote_port(inst["smtp"])
+            with smtplib.SMTP(hote, port, timeout=15) as s:
+                s.sendmail(message["caisse"], [inst["praticien"]], m.as_bytes())
         elif genre == "lot_inconnu":
             faux = dict(message, lots=[dict(message["lots"][0], numero="998")])
             envoyer(inst, message["caisse"], sujet_reponse(message, "ARL"),

@@ -100,7 +100,8 @@ QString LibelleService(GenreFichier g) {
     case GenreFichier::VIR: return QStringLiteral("Message de service : virus détecté dans le message");
     case GenreFichier::ARP: return QStringLiteral("Accusé de réception provisoire reçu");
     case GenreFichier::REM: return QStringLiteral("Message non remis à son destinataire");
-    default: return QStringLiteral("Message de service non reconnu");
+    // Also a message whose part could not be read (damaged, or not base64), kept whole.
+    default: return QStringLiteral("Message reçu non reconnu ou illisible, mis de côté");
   }
 }
 

@@ -4,7 +4,7 @@
 // itself): signed invoices with their expected insurer payments → lots → a
 // run mails them → the peer checks every byte and answers → forged answers
 // first (unknown sender, a message text posing as the insurer's sender,
-// unknown lot, damaged bytes) change nothing → the
+// unknown lot, damaged bytes, a part not in base64) change nothing → the
 // true answers → lots accepted or refused, invoices acknowledged, return
 // rows equal to what the peer paid → the returns follow-up's reconciliation
 // turns the expected insurer payment into a paid one.
@@ -29,6 +29,7 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
                            {NoLot(lots[2]), QJsonObject{{"rsp", "rejeter"}}}},
                QJsonArray{QJsonObject{{"genre", "expediteur"}, {"depuis", "intrus@ailleurs.example"}},
                           QJsonObject{{"genre", "sections"}, {"depuis", "faussaire@autre.example"}},
+                          QJsonObject{{"genre", "non_base64"}},
                           QJsonObject{{"genre", "lot_inconnu"}}, QJsonObject{{"genre", "octets"}}});
 
   Run();
@@ -56,7 +57,7 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   std::size_t avant = MessagesPraticien();
   const Sortie forge = Pair("forger");
   ASSERT_EQ(forge.code, 0) << forge.erreurs.toStdString();
-  AttendreMessages(avant, 7);
+  AttendreMessages(avant, 8);
   Run();
   for (qint32 lot : lots) EXPECT_EQ(Lot(lot), QStringLiteral("3/0/0")) << lot;
   for (qint32 f : {payee, refusee, rejetee}) {
@@ -71,7 +72,9 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
                    {QStringLiteral("Fichier reçu en attente : expéditeur non reconnu faussaire@autre.example")}),
             2);
   EXPECT_TRUE(Journal().contains(QStringLiteral("ARL du lot 998 de 999000114")));
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER LIKE 'XXX%'")), 1);
+  // The damaged part and the part not in base64: each message set aside with one error, neither left on the server.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER LIKE 'XXX%'")), 2);
+  EXPECT_EQ(MessagesPraticien(), 0u);
   const suivi::BilanTraitement rien = Rapprocher();
   EXPECT_EQ(rien.traites, 0);
   EXPECT_EQ(Paiements(payee), (QStringList{"CPAM|18.55|0.00", "~|7.95|7.95"}));
