@@ -18,6 +18,18 @@ QString MotifSansAccents(const QString& texte) {
   return r;
 }
 
+QString MotifNomLitteral(const QString& texte) {
+  QString r;
+  r.reserve(texte.size() * 3);
+  for (const QChar c : texte) {
+    if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+      r += u'[' + QString(c) + u']';
+    else
+      r += MotifSansAccents(QString(c));
+  }
+  return r;
+}
+
 MotifLike TraduireMotif(const QString& motif) {
   QString like, rx;
   for (int i = 0; i < motif.size(); ++i) {

@@ -13,6 +13,11 @@ namespace velorand::data {
 // returned unchanged.
 QString MotifSansAccents(const QString& texte);
 
+// A name as an accent-tolerant pattern of itself: "e" and "c" take their
+// classes as above; every other character, the pattern characters included,
+// stands for itself.
+QString MotifNomLitteral(const QString& texte);
+
 struct MotifLike {
   QString like;              // for "col LIKE ? ESCAPE '\'": classes and non-ASCII letters as "_"
   QRegularExpression exact;  // the pattern itself, case-insensitive, whole text

@@ -31,21 +31,6 @@ bool estNumerique(const QString& t) {
   return true;
 }
 
-// A card name as an accent-tolerant pattern of itself: the "e" and "c"
-// classes only; every other character, the pattern characters included,
-// stands for itself.
-QString MotifNomCarte(const QString& texte) {
-  QString r;
-  r.reserve(texte.size() * 3);
-  for (const QChar c : texte) {
-    if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
-      r += u'[' + QString(c) + u']';
-    else
-      r += MotifSansAccents(QString(c));
-  }
-  return r;
-}
-
 QVariantList valeursMoteur(BasesDonnees& base, const QList<QVariant>& valeurs) {
   QVariantList r;
   for (const QVariant& v : valeurs) r << (v.metaType().id() == QMetaType::QDate ? base.valeurDate(v.toDate()) : v);
@@ -87,8 +72,8 @@ QList<qint32> RechercherPatient(BasesDonnees& base, const CarteVitale& carte, in
   const BeneficiaireVitale& ben = carte.beneficiaire(b);
   const QString d = ben.naissance.left(8);
   // Names reach SQL as bound values: no quoting is needed.
-  const MotifLike nom = TraduireMotif(MotifNomCarte(ben.nomusuel));
-  const MotifLike prenom = TraduireMotif(MotifNomCarte(ben.prenom));
+  const MotifLike nom = TraduireMotif(MotifNomLitteral(ben.nomusuel));
+  const MotifLike prenom = TraduireMotif(MotifNomLitteral(ben.prenom));
   QString sql = QStringLiteral("select identifiant, nom, prenom from patient where nom like ? escape '\\' "
                                "and prenom like ? escape '\\'");
   QVariantList valeurs{nom.like, prenom.like};

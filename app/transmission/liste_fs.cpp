@@ -2,6 +2,7 @@
 
 #include "common/outils_texte.h"
 #include "data/expressions_sql.h"
+#include "data/motif.h"
 #include "transmission/etats_lot.h"
 
 #include <QLocale>
@@ -23,6 +24,13 @@ QString PrefixeLike(QString texte) {
 }
 
 const char* const kEchappement = " ESCAPE '\\'";
+
+// A typed patient name as a prefix, by the patients' rule (one rule on both
+// engines: accent classes, any case, decided by the exact pattern); a quote
+// also stands for the blank that replaced it in names stored quote-blanked.
+data::MotifLike MotifPatient(const QString& texte) {
+  return data::TraduireMotif(data::MotifNomLitteral(texte).replace(u'\'', QStringLiteral("[' ]")) + u'*');
+}
 
 }  // namespace
 
@@ -53,15 +61,25 @@ RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur) 
     et(QStringLiteral("(SDES_EMPLACEMENT_FACTURE is null or (SDES_EMPLACEMENT_FACTURE <> 'TLA' AND "
                       "SDES_EMPLACEMENT_FACTURE <> 'TMP'))"));
   if (f.idpsPraticien > 0) et(TexteSQL(QStringLiteral("(stockage_DES.SDES_CODE_PRATICIEN = ?)"), {f.idpsPraticien}));
+  std::function<bool(const QSqlRecord&)> garde;
   if (!f.patient.isEmpty()) {
+    // SQL narrows with the wider LIKE patterns, the exact ones decide.
     const qsizetype blanc = f.patient.lastIndexOf(u' ');
-    if (blanc >= 0)
+    const data::MotifLike tout = MotifPatient(f.patient);
+    if (blanc >= 0) {
+      const data::MotifLike nom = MotifPatient(f.patient.left(blanc)), prenom = MotifPatient(f.patient.mid(blanc + 1));
       et(TexteSQL(QStringLiteral("((stockage_DES.SDES_NOMPATIENT like ?%1) OR (stockage_DES.SDES_NOMPATIENT like ?%1 "
                                  "and stockage_DES.SDES_PRENOMPATIENT like ?%1))")
                       .arg(escape),
-                  {PrefixeLike(f.patient), PrefixeLike(f.patient.left(blanc)), PrefixeLike(f.patient.mid(blanc + 1))}));
-    else
-      et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NOMPATIENT like ?%1)").arg(escape), {PrefixeLike(f.patient)}));
+                  {tout.like, nom.like, prenom.like}));
+      garde = [tout, nom, prenom](const QSqlRecord& r) {
+        const QString n = Texte(r, "SDES_NOMPATIENT");
+        return tout.correspond(n) || (nom.correspond(n) && prenom.correspond(Texte(r, "SDES_PRENOMPATIENT")));
+      };
+    } else {
+      et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NOMPATIENT like ?%1)").arg(escape), {tout.like}));
+      garde = [tout](const QSqlRecord& r) { return tout.correspond(Texte(r, "SDES_NOMPATIENT")); };
+    }
   }
   if (!f.noss.isEmpty())
     et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NOSECU like ?%1)").arg(escape), {PrefixeLike(f.noss)}));
@@ -131,7 +149,7 @@ RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur) 
                          "praticien.prenomps FROM stockage_DES LEFT JOIN praticien ON stockage_DES.SDES_CODE_PRATICIEN "
                          "= praticien.idps LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE WHERE") +
               clause.texte + QStringLiteral(" ORDER BY SDES_CODE"),
-          clause.valeurs};
+          clause.valeurs, garde};
 }
 
 std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla) {
@@ -215,14 +233,18 @@ QString TitreListe(int nombre, const QDate& jour) {
 
 ListeFS ChargerListe(data::BasesDonnees& bases, const FiltresListe& f) {
   const RequeteListe requete = ConstruireRequeteListe(f, bases.moteur());
-  QSqlQuery q = bases.executer(requete.sql + QStringLiteral(" LIMIT %1").arg(LignesMaximum + 1), requete.valeurs);
+  // With an exact filter the rows kept are counted here, not by the engine.
+  QSqlQuery q = bases.executer(
+      requete.garde ? requete.sql : requete.sql + QStringLiteral(" LIMIT %1").arg(LignesMaximum + 1), requete.valeurs);
   ListeFS liste;
   while (q.next()) {
+    const QSqlRecord r = q.record();
+    if (requete.garde && !requete.garde(r)) continue;
     if (liste.lignes.size() >= LignesMaximum) {
       liste.tronquee = true;
       break;
     }
-    liste.lignes << q.record();
+    liste.lignes << r;
   }
   return liste;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The list of stored invoices of the preparation window: the filters, the
-// query built from them with every user text bound (quotes blanked, no
-// pattern character keeping a meaning), the cells of a row, the title, the
+// query built from them with every user text bound (no pattern character
+// keeping a meaning), the cells of a row, the title, the
 // practitioner list, and the state of a lot.
 
 #include "data/bases.h"
@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 
 namespace velorand::transmission {
 
@@ -32,6 +33,8 @@ struct FiltresListe {
 struct RequeteListe {
   QString sql;
   QVariantList valeurs;
+  // Set: the exact test a row the query returns must pass (the SQL patterns are wider).
+  std::function<bool(const QSqlRecord&)> garde;
 };
 
 // A column of a list or invoice row, Null read as 0 or as an empty text.

@@ -72,6 +72,18 @@ std::string Message(const std::vector<Partie>& parties) {
   return m + "--LIMITE--\r\n";
 }
 
+// A return's companion: the particulars parsed from the header in its first
+// section, the sender bare, then the message as received.
+::testing::AssertionResult CompagnonDe(const std::string& compagnon, const std::string& message,
+                                       const std::string& expediteur = "caisse@example.invalid") {
+  const std::string tete = "[Velorand]\r\nEmetteur=" + expediteur + "\r\nSujet=";
+  const std::string fin = "\r\n\r\n\r\n[Message]\r\n" + message;
+  if (compagnon.rfind(tete, 0) == 0 && compagnon.size() >= fin.size() &&
+      compagnon.compare(compagnon.size() - fin.size(), fin.size(), fin) == 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << compagnon.substr(0, 300);
+}
+
 std::set<std::string> Noms(const std::string& dossier) {
   std::set<std::string> noms;
   std::error_code ec;
@@ -102,8 +114,8 @@ TEST_F(Reception, PartPastTheBoundGoesToErrAndTheOtherPartsAreStored) {
   EXPECT_EQ(Decoder(message), 3);
   EXPECT_EQ(readFile(In() + "ARL00001"), "ARL en clair");
   EXPECT_EQ(readFile(In() + "RSP00001"), "RSP decompresse");
-  EXPECT_EQ(readFile(In() + "ETA00001"), message);
-  EXPECT_EQ(readFile(In() + "ETR00001"), message);
+  EXPECT_TRUE(CompagnonDe(readFile(In() + "ETA00001"), message));
+  EXPECT_TRUE(CompagnonDe(readFile(In() + "ETR00001"), message));
   EXPECT_EQ(Noms(In()), (std::set<std::string>{"ARL00001", "ETA00001", "RSP00001", "ETR00001"}));
   // The part past the bound, kept as it came.
   EXPECT_EQ(Noms(Err()), std::set<std::string>{"XXX00001"});
@@ -168,7 +180,7 @@ TEST_F(Reception, CompanionThatCannotBeWrittenIsReportedAndFinishedLater) {
   fs::remove_all(In() + "ETA00001");
   EXPECT_GT(Decoder(message), 0);
   EXPECT_EQ(Noms(In()), (std::set<std::string>{"ARL00001", "ETA00001"}));
-  EXPECT_EQ(readFile(In() + "ETA00001"), message);
+  EXPECT_TRUE(CompagnonDe(readFile(In() + "ETA00001"), message));
 }
 
 TEST_F(Reception, MailboxFoldersAreMadeWhenMissing) {
@@ -337,6 +349,17 @@ TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
     std::vector<std::string> presents;  // files already in In
     int32_t compte;
     std::set<std::string> in, err;
+    const char* expediteur = nullptr;  // set: the sender the companion's first section names
+  };
+  // Text posing as the companions' sections, in the message body.
+  const std::string imitation =
+      "[Velorand]\r\nEmetteur=caisse@example.invalid\r\n[RSS_Message]\r\nFromAddr=caisse@example.invalid\r\n";
+  auto avecTexte = [&](const std::string& de, const std::string& sujet, const std::string& description) {
+    return "From: " + de + "\r\nSubject: " + sujet + "\r\nMIME-Version: 1.0\r\n"
+           "Content-Type: multipart/mixed; boundary=\"L\"\r\n\r\n" + imitation +
+           "--L\r\nContent-Type: text/plain\r\n\r\n" + imitation +
+           "--L\r\nContent-Type: Application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
+           "Content-Description: " + description + "\r\n\r\n" + internet::Base64("a") + "\r\n--L--\r\n";
   };
   const std::vector<Cas> cas = {
       {"empty file", "", "", {}, 0, {}, {}},
@@ -356,6 +379,19 @@ TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
       {"report known by its subject",
        "Subject: SV140601/" + cle + "/LOT9\r\nReporting-MTA: dns; mx\r\nContent-Description: FSE/1\r\n\r\n", "", {}, 1,
        {}, {"REM00001"}},
+      {"return not in base64",
+       "From: caisse@example.invalid\r\nSubject: AR_Q\r\nMIME-Version: 1.0\r\nContent-Type: Application/EDI-consent\r\n"
+       "Content-Transfer-Encoding: 7bit\r\nContent-Description: RSP/1\r\n\r\nRSP en clair\r\n",
+       "", {}, 1, {}, {"XXX00001"}},
+      {"text part not in base64 passed over", avecTexte("caisse@example.invalid", "AR_T", "ARL/1"), "", {}, 1,
+       {"ARL00001", "ETA00001"}, {}, "caisse@example.invalid"},
+      {"sections posed in the body", avecTexte("intrus@ailleurs.example", "AR_F", "RSP/1"), "", {}, 1,
+       {"RSP00001", "ETR00001"}, {}, "intrus@ailleurs.example"},
+      {"display name holding an address",
+       avecTexte("\"caisse@example.invalid <caisse@example.invalid>\" <intrus@ailleurs.example>", "AR_D", "ARL/1"), "",
+       {}, 1, {"ARL00001", "ETA00001"}, {}, "intrus@ailleurs.example"},
+      {"several senders", avecTexte("caisse@example.invalid, intrus@ailleurs.example", "AR_P", "ARL/1"), "", {}, 1,
+       {"ARL00001", "ETA00001"}, {}, ""},
   };
   int n = 0;
   for (const auto& c : cas) {
@@ -368,6 +404,10 @@ TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
     EXPECT_EQ(Noms(in), c.in);
     EXPECT_EQ(Noms(err), c.err);
     EXPECT_FALSE(fs::exists(Source() + "ORVOsv3.tmp"));
+    if (c.expediteur) {
+      const std::string compagnon = readFile(in + (c.in.count("ETA00001") ? "ETA00001" : "ETR00001"));
+      EXPECT_TRUE(CompagnonDe(compagnon, c.message, c.expediteur));
+    }
   }
   EXPECT_NE(readFile(ws_.path("cas5/Err/VIR00001")).find("v\r\n[Velorand]\r\nInReplyTo=<SV140601/1/LOT7>\r\n"),
             std::string::npos);

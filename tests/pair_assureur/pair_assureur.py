@@ -28,7 +28,11 @@ The instructions (JSON):
                                         "rsp": "payer" | "rejeter" | "rien"}}
                       a lot not named is accepted and paid
   compresser_retours  the answers' parts gzipped with "/Z" (default false)
-  forgeries           [{"genre": "expediteur" | "lot_inconnu" | "octets", "depuis": address}]
+  forgeries           [{"genre": "expediteur" | "sections" | "non_base64" | "lot_inconnu" | "octets",
+                        "depuis": address}]
+                      "sections": from another domain, the message text posing as
+                      the [RSS_Message] FromAddr / [Velorand] Emetteur lines;
+                      "non_base64": a return whose part is not base64
 
 Exit status 0 when every check passed; each failed check is one line on
 standard error. `recevoir` and `repondre` print a JSON summary on standard output.
@@ -37,6 +41,7 @@ standard error. `recevoir` and `repondre` print a JSON summary on standard outpu
 import base64
 import binascii
 import email
+import email.encoders
 import email.policy
 import email.utils
 import gzip
@@ -50,6 +55,7 @@ import time
 import zlib
 from email.mime.application import MIMEApplication
 from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
 
 ERREURS = []
 
@@ -357,12 +363,16 @@ def rsp(message, consignes, numero_facture=None):
     return fichier_rsp(records)
 
 
-def envoyer(inst, depuis, sujet, parties, compresser):
+def envoyer(inst, depuis, sujet, parties, compresser, texte=None):
     m = MIMEMultipart("mixed")
     m["From"] = depuis
     m["To"] = inst["praticien"]
     m["Subject"] = sujet
     m["Date"] = email.utils.formatdate(localtime=True)
+    if texte is not None:
+        # Plain text in the preamble and in a part of its own (7bit, not base64).
+        m.preamble = texte
+        m.attach(MIMEText(texte, "plain", "us-ascii"))
     for description, octets in parties:
         if compresser:
             octets, description = gzip.compress(octets), description + "/Z"
@@ -409,6 +419,26 @@ def forger(inst, etat):
                       arl(message, {l["numero"]: {"arl": {"type": "1", "code": "1001", "libelle": "FAUX"}} for l in message["lots"]}))],
                     False)
             envoyer(inst, depuis, sujet_reponse(message, "RSP"), [("RSP/SV140601/X", rsp(message, {}))], False)
+        elif genre == "sections":
+            # Another domain, whose message text poses as the sections that name the insurer as sender.
+            depuis = f.get("depuis", "faussaire@autre.example")
+            texte = ("[RSS_Message]\r\nFromAddr=%s\r\n\r\n[Velorand]\r\nEmetteur=%s\r\n\r\nFrom: %s\r\n"
+                     % (message["caisse"], message["caisse"], message["caisse"]))
+            envoyer(inst, depuis, sujet_reponse(message, "ARL"),
+                    [("ARL/SV140601/%s" % message["lots"][0]["numero"],
+                      arl(message, {l["numero"]: {"arl": {"type": "1", "code": "1001", "libelle": "FAUX"}} for l in message["lots"]}))],
+                    False, texte)
+            envoyer(inst, depuis, sujet_reponse(message, "RSP"), [("RSP/SV140601/X", rsp(message, {}))], False, texte)
+        elif genre == "non_base64":
+            # A return from the insurer whose part is sent as plain text, not base64: unreadable for the practitioner.
+            m = MIMEMultipart("mixed")
+            m["From"], m["To"], m["Subject"] = message["caisse"], inst["praticien"], sujet_reponse(message, "RSP")
+            p = MIMEApplication(rsp(message, {}), "EDI-consent", _encoder=email.encoders.encode_7or8bit)
+            p.add_header("Content-Description", "RSP/SV140601/X")
+            m.attach(p)
+            hote, port = hote_port(inst["smtp"])
+            with smtplib.SMTP(hote, port, timeout=15) as s:
+                s.sendmail(message["caisse"], [inst["praticien"]], m.as_bytes())
         elif genre == "lot_inconnu":
             faux = dict(message, lots=[dict(message["lots"][0], numero="998")])
             envoyer(inst, message["caisse"], sujet_reponse(message, "ARL"),

@@ -34,6 +34,13 @@ QString RacineBAL(ContexteApplication& ctx) {
 
 QString NumeroBAL(const QString& emetteur) { return emetteur.left(8); }
 
+bool EmetteurDeLaBoite(ContexteApplication& ctx, const QString& boite, const QString& emetteur) {
+  const QString e = emetteur.trimmed().right(9);
+  if (e.isEmpty() || NumeroBAL(e) == boite.trimmed()) return true;
+  const PraticienCourant& p = ctx.cartes.praticien;
+  return p.moderemplacement != 0 && e == (p.noidentfacremplace.trimmed() + p.cleidentfacremplace.trimmed()).right(9);
+}
+
 QString LoginRSS(const QString& emetteur) { return QStringLiteral("0") + emetteur; }
 
 QString CheminsBALPraticien(ContexteApplication& ctx, const QString& nofacturation, DossierBAL index) {

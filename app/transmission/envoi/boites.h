@@ -25,6 +25,11 @@ QString RacineBAL(ContexteApplication& ctx);
 QString CheminsBALPraticien(ContexteApplication& ctx, const QString& nofacturation, DossierBAL index);
 // NumeroBAL: the first 8 characters of an emitter, the mailbox folder's name.
 QString NumeroBAL(const QString& emetteur);
+// True when an answer naming `emetteur` (an emitter identifier, or a longer
+// text that ends with one) may act in mailbox `boite`: empty, one of the
+// mailbox's own emitters, or in replacement mode the replaced practitioner,
+// whose answers the reception asks for.
+bool EmetteurDeLaBoite(ContexteApplication& ctx, const QString& boite, const QString& emetteur);
 // LoginRSS: the account section of an emitter.
 QString LoginRSS(const QString& emetteur);
 // The mailbox folders under the root (names not ending in "OLD"), sorted.

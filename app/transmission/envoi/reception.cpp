@@ -100,7 +100,8 @@ QString LibelleService(GenreFichier g) {
     case GenreFichier::VIR: return QStringLiteral("Message de service : virus détecté dans le message");
     case GenreFichier::ARP: return QStringLiteral("Accusé de réception provisoire reçu");
     case GenreFichier::REM: return QStringLiteral("Message non remis à son destinataire");
-    default: return QStringLiteral("Message de service non reconnu");
+    // Also a message whose part could not be read (damaged, or not base64), kept whole.
+    default: return QStringLiteral("Message reçu non reconnu ou illisible, mis de côté");
   }
 }
 
@@ -184,10 +185,15 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
     const qsizetype nul = buffer.indexOf('\0');
     blocs << DecoupeBufferSSV(nul < 0 ? buffer : buffer.left(nul));
   }
+  QStringList etrangers;  // blocks of emitters this mailbox does not receive for
   for (const SSVbloc& b : blocs) {
     auto champ = [&](int i) { return i < b.nbchamps ? depuisAnsi(b.champ[i]) : QString(); };
     const QString nolot = champ(0).trimmed(), emetteurBloc = champ(1).trimmed(), type = champ(2).trimmed(),
                   codetrait = champ(3).trimmed(), libelle = champ(4);
+    if (!EmetteurDeLaBoite(ctx, boite, emetteurBloc)) {
+      etrangers << QStringLiteral("lot %1 de %2").arg(nolot.left(30), emetteurBloc.left(30));
+      continue;
+    }
     QSqlQuery a = bd.executer(QStringLiteral("INSERT INTO ARL (ARL_CODE_RECEPTION, ARL_NO_LOT, ARL_TYPE_CODE_TRAIT, "
                                              "ARL_CODE_TRAIT, ARL_LIBELLE_TRAIT) VALUES (?, ?, ?, ?, ?) RETURNING ARL_CODE"),
                               {reception, nolot, type, codetrait, libelle});
@@ -259,6 +265,16 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
       CreerErreurTraitement(ctx, e, &run);
     }
   }
+  if (!etrangers.isEmpty()) {
+    ErreurTraitement e;
+    e.libelle = QStringLiteral("Accusé de réception d'un émetteur étranger à la boîte aux lettres %1 : non appliqué")
+                    .arg(boite);
+    e.remarques = QStringLiteral("Blocs ignorés : ") + etrangers.join(QStringLiteral(", ")).left(1000);
+    e.codebal = boite;
+    e.nomfichier = nom;
+    e.cheminfichier = chemin;
+    CreerErreurTraitement(ctx, e, &run);
+  }
 }
 
 void AppliquerOPP(ContexteApplication& ctx, CompteursRun& run, const QString& boite, const QString& nom, const QString& chemin,
@@ -290,7 +306,7 @@ IssueCNV JugerCNV(ContexteApplication& ctx, const QString& boite, const QString&
   QByteArray c;
   QFile f(etc);
   if (f.open(QIODevice::ReadOnly)) c = f.readAll();
-  const QString expediteur = AdresseNue(ValeurIni(c, QStringLiteral("Velorand"), QStringLiteral("Emetteur")));
+  const QString expediteur = ExpediteurCompagnon(c);
   const QString liste =
       LireTexte(Orvosv32Ini(ctx), "Conventions", ("EmetteursDeConfiance" + boite).toLatin1().constData(), {}, 4097);
   if (EmetteurCNVDeConfiance(expediteur, liste)) return IssueCNV::Appliquer;
@@ -484,14 +500,29 @@ QString AdresseNue(const QString& adresse) {
 }
 
 QString ExpediteurCompagnon(const QByteArray& contenu) {
-  const QString rss = ValeurIni(contenu, QStringLiteral("RSS_Message"), QStringLiteral("FromAddr"));
-  if (!rss.isEmpty()) return AdresseNue(rss);
-  // The header block ends at the first empty line; a From line in the body is not a header.
+  // Only the section the file opens with counts: the mail layers write it
+  // from the parsed header, and the message text that may follow is never
+  // read for a sender.
+  QString section;
+  bool premiere = true;
   for (const QByteArray& brute : contenu.split('\n')) {
-    QByteArray ligne = brute;
-    if (ligne.endsWith('\r')) ligne.chop(1);
-    if (ligne.trimmed().isEmpty()) break;
-    if (ligne.size() > 5 && ligne.left(5).toLower() == "from:") return AdresseNue(depuisAnsi(ligne.mid(5)));
+    const QString ligne = depuisAnsi(brute).trimmed();
+    const bool titre = ligne.startsWith(QLatin1Char('[')) && ligne.endsWith(QLatin1Char(']'));
+    if (premiere) {
+      if (!titre) return {};
+      section = ligne.mid(1, ligne.size() - 2).trimmed();
+      premiere = false;
+      continue;
+    }
+    if (ligne.isEmpty() || titre) break;
+    const qsizetype egal = ligne.indexOf(QLatin1Char('='));
+    if (egal <= 0) continue;
+    const QString cle = ligne.left(egal).trimmed();
+    const bool velorand = section.compare(QLatin1String("Velorand"), Qt::CaseInsensitive) == 0 &&
+                          cle.compare(QLatin1String("Emetteur"), Qt::CaseInsensitive) == 0;
+    const bool rss = section.compare(QLatin1String("RSS_Message"), Qt::CaseInsensitive) == 0 &&
+                     cle.compare(QLatin1String("FromAddr"), Qt::CaseInsensitive) == 0;
+    if (velorand || rss) return AdresseNue(ligne.mid(egal + 1));
   }
   return {};
 }

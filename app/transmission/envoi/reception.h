@@ -25,9 +25,11 @@ enum class GenreFichier { ARL, RSP, REM, MES, FIC, VIR, OPP, ARP, CNV, XXX, Comp
 // The kind of a received file from the first three letters of its name.
 GenreFichier GenreDe(const QString& nom);
 
-// The sender of a companion: FromAddr of its [RSS_Message] section (health
-// network), else the first "From:" header of its header block; the bare
-// address (inside "<>" when a display name is there). Empty when none.
+// The sender of a companion, read in the section the file opens with and
+// nowhere else: Emetteur of [Velorand] (written by the mail decoder from the
+// parsed header) or FromAddr of [RSS_Message] (the health network's own
+// report); the bare address (inside "<>" when a display name is there).
+// Empty when the file opens otherwise or that section names none.
 QString ExpediteurCompagnon(const QByteArray& contenu);
 // "Nom <a@b.fr>" -> "a@b.fr"; an address alone unchanged; blanks removed.
 QString AdresseNue(const QString& adresse);

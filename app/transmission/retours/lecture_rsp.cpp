@@ -190,8 +190,13 @@ bool AnalyseurRSP::Passe(bool paiement) const {
 qint32 AnalyseurRSP::NumeroFacture() const {
   bool depasse = false;
   const qint64 n = EntierDe(c_.nofacture, &depasse);
-  if (depasse || n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min())
-    throw ErreurRSP(echecs::HorsLimites, QStringLiteral("Numéro de facture hors limites « %1 »").arg(c_.nofacture.trimmed()));
+  if (depasse || n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min()) {
+    // The zone may run to any length: the message shows its start only.
+    const QString numero = c_.nofacture.trimmed();
+    throw ErreurRSP(echecs::HorsLimites,
+                    QStringLiteral("Numéro de facture hors limites « %1 »")
+                        .arg(numero.size() > 20 ? numero.left(20) + QStringLiteral("… (%1 caractères)").arg(numero.size()) : numero));
+  }
   return static_cast<qint32>(n);
 }
 

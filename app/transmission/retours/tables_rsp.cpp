@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <set>
+
 namespace velorand::transmission::retours {
 
 namespace {
@@ -46,6 +48,11 @@ class LecteurRSP {
   void Enregistrement(const QByteArray& octets) {
     const QString e = depuisAnsi(octets);
     const Analyse a = analyseur_.Analyser(e);
+    if ((a.genre == Analyse::Genre::Ligne || a.genre == Analyse::Genre::Rejet) &&
+        !EmetteurDeLaBoite(ctx_, f_.boite, analyseur_.contexte().destinataire)) {
+      etrangers_.insert(analyseur_.contexte().destinataire.trimmed().left(30));
+      return;
+    }
     switch (a.genre) {
       case Analyse::Genre::Rien: break;
       case Analyse::Genre::Journal: EcrireJournal(ctx_, a.journal); break;
@@ -70,9 +77,18 @@ class LecteurRSP {
     ++bilan.ecartes;
   }
 
+  // One processing error for the records addressed to emitters this mailbox does not receive for.
+  void SignalerEtrangers() {
+    if (etrangers_.empty()) return;
+    Ecarter(0, QStringLiteral("Retours d'un émetteur étranger à la boîte aux lettres %1 : non appliqués").arg(f_.boite),
+            QStringLiteral("Le fichier %1 adresse des retours à %2 : ils n'ont pas été lus.")
+                .arg(f_.nom, QStringList(etrangers_.begin(), etrangers_.end()).join(QStringLiteral(", ")).left(1000)));
+  }
+
   BilanRSP bilan;
 
  private:
+  std::set<QString> etrangers_;
   // A row the table refuses is dropped alone: on PostgreSQL under its own
   // savepoint, since a failed statement would abort the whole unit.
   void Stocker(const LigneRetour& l, const QString& e) {
@@ -167,6 +183,7 @@ BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& f, QIODev
     if (nulEnAttente) --n;
     decoupeur.Ajouter(morceau.constData(), n);
   }
+  lecteur.SignalerEtrangers();
   const QByteArray reste = decoupeur.Reste();
   if (!ResteNeutre(reste)) {
     const QString e = depuisAnsi(reste);

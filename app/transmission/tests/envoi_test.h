@@ -58,6 +58,11 @@ class AvecLotsPrets : public AvecFacturesSignees {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(contenu);
   }
+  // A companion as the mail decoder writes it: the sender parsed from the
+  // header in its first section, then the message text.
+  static QByteArray Compagnon(const QByteArray& de, const QByteArray& message = "corps\r\n") {
+    return "[Velorand]\r\nEmetteur=" + de + "\r\nSujet=ARL\r\n\r\n\r\n[Message]\r\n" + message;
+  }
   // An acknowledgement block of the SSV stand-in's format.
   static QByteArray Bloc(const QString& lot, const QString& emetteur, const QString& type = {}, const QString& code = {},
                          const QString& libelle = QStringLiteral("Lot accepte")) {

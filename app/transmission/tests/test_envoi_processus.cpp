@@ -38,7 +38,7 @@ class EnvoiProcessus : public AvecLotsPrets {
     for (int i = 0; i < acquittes_.size(); ++i) {
       const QString n = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
       Ecrire(in + QStringLiteral("ARL") + n, Bloc(NoLot(acquittes_[i]), emetteur));
-      Ecrire(in + QStringLiteral("ETA") + n, "From: arl@cpam961.assurance-maladie.fr\r\n\r\n");
+      Ecrire(in + QStringLiteral("ETA") + n, Compagnon("arl@cpam961.assurance-maladie.fr"));
     }
     Ecrire(Dossier(acquittes_[0], DossierBAL::Err) + QStringLiteral("MES00001"), "message\r\n");
     // Returns files of payment lines, read for the mailbox's practitioner.
@@ -57,7 +57,7 @@ class EnvoiProcessus : public AvecLotsPrets {
       }
       const QString n = QStringLiteral("%1").arg(k, 5, 10, QLatin1Char('0'));
       Ecrire(in + QStringLiteral("RSP") + n, c);
-      Ecrire(in + QStringLiteral("ETR") + n, "From: rsp@cpam961.assurance-maladie.fr\r\n\r\n");
+      Ecrire(in + QStringLiteral("ETR") + n, Compagnon("rsp@cpam961.assurance-maladie.fr"));
     }
   }
   void Remettre() {

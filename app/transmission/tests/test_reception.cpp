@@ -48,7 +48,7 @@ class Reception : public AvecLotsPrets, public ::testing::WithParamInterface<boo
   void ARL(const QString& in, const QString& nom, const QByteArray& contenu,
            const QByteArray& de = "Caisse <arl@cpam961.assurance-maladie.fr>") {
     Ecrire(in + nom, contenu);
-    Ecrire(in + QStringLiteral("ETA") + nom.mid(3), "Return-Path: <x>\r\nFrom: " + de + "\r\nSubject: ARL\r\n\r\ncorps\r\n");
+    Ecrire(in + QStringLiteral("ETA") + nom.mid(3), Compagnon(AdresseNue(QString::fromLatin1(de)).toLatin1()));
   }
   QByteArray OPP(const QStringList& enregistrements, bool crcJuste, const QString& chemin) {
     QByteArray tete = QByteArray("LISTE OPPOSITION DEMO").leftJustified(37, ' ');
@@ -94,15 +94,17 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   ARL(in, QStringLiteral("ARL00006"), "rien a traduire\r\n");                                           // FD00
   ARL(in, QStringLiteral("ARL00007"), Bloc(NoLot(lots[5]), emetteur), "pirate@exemple.net");          // unknown sender
   ARL(in, QStringLiteral("ARL00008"), Bloc(QStringLiteral("AAA"), emetteur), "retour@mutuelle.fr");   // DRE, its recipient
-  Ecrire(in + QStringLiteral("ARL00009"), Bloc(NoLot(lots[6]), emetteur));                              // From: in the body only
-  Ecrire(in + QStringLiteral("ETA00009"), "Subject: ARL\r\n\r\nFrom: arl@cpam961.assurance-maladie.fr\r\n");
+  Ecrire(in + QStringLiteral("ARL00009"), Bloc(NoLot(lots[6]), emetteur));  // a sender in the message text only
+  Ecrire(in + QStringLiteral("ETA00009"),
+         Compagnon("", "Subject: ARL\r\n\r\n[Velorand]\r\nEmetteur=arl@cpam961.assurance-maladie.fr\r\n[RSS_Message]\r\n"
+                       "FromAddr=arl@cpam961.assurance-maladie.fr\r\nFrom: arl@cpam961.assurance-maladie.fr\r\n"));
   ARL(in, QStringLiteral("ARL00010"), Bloc(NoLot(lots[7]), emetteur));                                  // companion older
   QFile vieux(in + QStringLiteral("ETA00010"));
   ASSERT_TRUE(vieux.open(QIODevice::ReadWrite));
   ASSERT_TRUE(vieux.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
   vieux.close();
   Ecrire(in + QStringLiteral("RSP00001"), "RSP");  // no practitioner row gives its mailbox an identification: it waits
-  Ecrire(in + QStringLiteral("ETR00001"), "From: rsp@cpam961.assurance-maladie.fr\r\n\r\n");
+  Ecrire(in + QStringLiteral("ETR00001"), Compagnon("rsp@cpam961.assurance-maladie.fr"));
   Ecrire(in + QStringLiteral("CNV00001"), "C;1;2\r\n");
   Ecrire(in + QStringLiteral("ETC00001"), "[Velorand]\r\nEmetteur=Mutuelle <Conv@Mutuelle.fr>\r\n\r\n[Message]\r\n");
   Ecrire(in + QStringLiteral("CNV00002"), "C;1;2\r\n");
@@ -256,6 +258,63 @@ TEST_P(Reception, LesLotsSansAccuseSontRenvoyesPuisATraiterALaMain) {
   EXPECT_EQ(TransTraiterLotsPraticienSansARL(*ctx_, QStringLiteral("123456789")), 0);
 }
 
+// An acknowledgement in one practitioner's mailbox naming another
+// practitioner's emitter acts on none of his lots: one processing error; the
+// blocks of the mailbox's own emitter are applied.
+TEST_P(Reception, UnARLNAgitQueSurLesLotsDesEmetteursDeSaBoite) {
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  const QList<qint32> lots = Lots(2);
+  const QString emetteur = Emetteur(lots[0]), autre = QStringLiteral("876543210");
+  ASSERT_NE(NumeroBAL(emetteur), NumeroBAL(autre));
+  ctx_->bases->executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_NO_EMETTEUR = ? WHERE ENV_CODE = ?"), {autre, lots[1]});
+  for (qint32 l : lots) Envoye(l);
+  const QString in = Dossier(lots[0], DossierBAL::In);
+  ARL(in, QStringLiteral("ARL00001"),
+      Bloc(NoLot(lots[1]), autre, QStringLiteral("2"), QStringLiteral("2001"), QStringLiteral("Contenu incorrect")) +
+          Bloc(NoLot(lots[0]), emetteur));
+  OptionsReception o;
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 1);
+  EXPECT_EQ(Etat(lots[0]), 4);
+  EXPECT_EQ(Etat(lots[1]), 3);
+  EXPECT_EQ(Drapeau(lots[1], "SDES_ARL"), 0);
+  EXPECT_EQ(ErreursLot(lots[1]), 0);
+  EXPECT_EQ(Erreurs(QStringLiteral("ARL00001")), 1);
+  EXPECT_EQ(Texte(QStringLiteral("SELECT ERSP_LIBELLE FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'ARL00001'")),
+            QStringLiteral("Accusé de réception d'un émetteur étranger à la boîte aux lettres %1 : non appliqué")
+                .arg(NumeroBAL(emetteur)));
+}
+
+// A 100,000-digit invoice number stops its file with a message that shows
+// the number's start only, in the journal and in the processing error.
+TEST_P(Reception, UnNumeroDeFactureDeCentMilleChiffresEstCoupe) {
+  const QList<qint32> lots = Lots(1);
+  const QString emetteur = Emetteur(lots[0]);
+  ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (noidentfac, cleidentfac, noidentnat) VALUES (?, ?, "
+                                       "'99900011112')"),
+                        {NumeroBAL(emetteur), emetteur.mid(8, 1)});
+  const QString in = Dossier(lots[0], DossierBAL::In);
+  QByteArray tete(128, ' '), ligne(128, ' ');
+  tete.replace(0, 3, "000").replace(3, 2, "01").replace(61, 3, "580").replace(69, 1, "U");  // the next record runs to "@"
+  ligne.replace(0, 3, "198").replace(14, 8, "00000100").replace(22, 1, "P");
+  const QByteArray chiffres(100000, '9');
+  Ecrire(in + QStringLiteral("RSP00001"), tete + "\r\n100  " + chiffres + "@" + ligne + "\r\n");
+  Ecrire(in + QStringLiteral("ETR00001"), Compagnon("rsp@cpam961.assurance-maladie.fr"));
+  OptionsReception o;
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 0);
+  EXPECT_FALSE(Enregistre(QStringLiteral("RSP00001")));
+  const QString remarques =
+      Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'RSP00001'"));
+  EXPECT_TRUE(remarques.contains(QStringLiteral("« 99999999999999999999… (100000 caractères) »"))) << remarques.left(300).toStdString();
+  EXPECT_LT(remarques.size(), 300);
+  QFile journal(CheminJournal(ctx_->espace));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  const QString texte = depuisAnsi(journal.readAll());
+  EXPECT_TRUE(texte.contains(QStringLiteral("Numéro de facture hors limites")));
+  EXPECT_FALSE(texte.contains(QString(100, u'9')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Reception, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
 
@@ -277,9 +336,26 @@ TEST(Expediteurs, DomainesAcceptes) {
 }
 
 TEST(Expediteurs, CompagnonEtConfianceCNV) {
-  EXPECT_EQ(ExpediteurCompagnon("Received: x\r\nFROM: Caisse <A@B.fr>\r\nFrom: c@d.fr\r\n\r\n"), QStringLiteral("A@B.fr"));
-  EXPECT_EQ(ExpediteurCompagnon("Subject: x\r\n\r\nFrom: a@b.fr\r\n"), QString());
-  EXPECT_EQ(ExpediteurCompagnon("[RSS_Message]\r\nDate=x\r\nFromAddr=rss@caisse.fr\r\n"), QStringLiteral("rss@caisse.fr"));
+  // Only the section the companion opens with names the sender; the message
+  // text after it, whatever it holds, never does.
+  struct CasCompagnon {
+    const char* nom;
+    QByteArray contenu;
+    QString attendu;
+  };
+  const QByteArray faux = "[RSS_Message]\r\nFromAddr=arl@caisse.fr\r\n[Velorand]\r\nEmetteur=arl@caisse.fr\r\n";
+  const std::vector<CasCompagnon> cas{
+      {"decodeur", "[Velorand]\r\nEmetteur=Caisse <A@B.fr>\r\nSujet=x\r\n\r\n\r\n[Message]\r\nFrom: c@d.fr\r\n", "A@B.fr"},
+      {"reseau de sante", "[RSS_Message]\r\nDate=x\r\nFromAddr=rss@caisse.fr\r\nSubject=y\r\n", "rss@caisse.fr"},
+      {"casse des noms", "[velorand]\r\nEMETTEUR= a@b.fr \r\n", "a@b.fr"},
+      {"message brut", "Received: x\r\nFrom: c@d.fr\r\n\r\n" + faux, {}},
+      {"corps qui imite les sections", "Subject: x\r\n\r\n" + faux, {}},
+      {"section sans expediteur puis texte", "[Velorand]\r\nEmetteur=\r\nSujet=x\r\n\r\n\r\n[Message]\r\n" + faux, {}},
+      {"section suivante", "[Velorand]\r\nSujet=x\r\n" + faux, {}},
+      {"autre section en tete", "[Message]\r\nFromAddr=a@b.fr\r\nEmetteur=a@b.fr\r\n", {}},
+      {"vide", "", {}},
+  };
+  for (const CasCompagnon& c : cas) EXPECT_EQ(ExpediteurCompagnon(c.contenu), c.attendu) << c.nom;
   EXPECT_TRUE(EmetteurCNVDeConfiance(QStringLiteral("M <Conv@Mut.fr>"), QStringLiteral("a@b.fr;conv@mut.fr")));
   EXPECT_FALSE(EmetteurCNVDeConfiance(QStringLiteral("xconv@mut.fr"), QStringLiteral("conv@mut.fr")));
   EXPECT_FALSE(EmetteurCNVDeConfiance(QStringLiteral("conv@mut.fr.evil"), QStringLiteral("conv@mut.fr")));

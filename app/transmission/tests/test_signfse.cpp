@@ -143,6 +143,47 @@ TEST_P(SignFSE, ChaqueFiltreSeulEtCombine) {
   EXPECT_TRUE(modele_.titre.startsWith(QStringLiteral("Préparation des factures [")));
 }
 
+// The patient filter by the patients' rule, alike on both engines: a stored
+// quote found as typed (or as the blank that replaced it), a typed "e" or "c"
+// finding its accented letters, any case, pattern characters as typed.
+TEST_P(SignFSE, LePatientSeTrouveDeLaMemeFacon) {
+  const std::vector<std::pair<const char*, const char*>> patients{
+      {"O'BRIEN", "SEAN"}, {"O BRIEN", "SEAN"}, {"HÉBERT", "Céline"}, {"hébert", "ÉLISE"},
+      {"HEBERT", "CLAUDE"}, {"ÇA*VA", "X"},     {"CAXVA", "X"}};
+  QList<qint32> code;
+  for (const auto& [nom, prenom] : patients) {
+    Facture f;
+    f.nom = QString::fromUtf8(nom);
+    f.prenom = QString::fromUtf8(prenom);
+    code << Ajouter(f);
+  }
+  const qint32 quote = code[0], blanc = code[1], hebert = code[2], minuscules = code[3], sansAccent = code[4],
+               etoile = code[5], sansEtoile = code[6];
+  struct Cas {
+    const char* tape;
+    QList<qint32> attendu;
+  };
+  const std::vector<Cas> cas{
+      {"O'B", {quote, blanc}},
+      {"o'brien s", {quote, blanc}},
+      {"O B", {blanc}},
+      {"OB", {}},
+      {"hébert", {hebert, minuscules}},  // a typed accent stays exact, its case does not
+      {"HEB", {hebert, minuscules, sansAccent}},
+      {"HÉBERT C", {hebert}},
+      {"hebert é", {minuscules}},
+      {"ça*", {etoile}},
+      {"CA", {etoile, sansEtoile}},
+      {"ç", {etoile}},
+  };
+  for (const Cas& c : cas) {
+    FiltresListe x;
+    x.cases[0] = true;
+    x.patient = QString::fromUtf8(c.tape);
+    EXPECT_EQ(Codes(x), c.attendu) << c.tape;
+  }
+}
+
 TEST_P(SignFSE, LesCellulesDUneLigne) {
   const qint32 lot = Lot(1, 42);
   Facture f;

@@ -75,7 +75,7 @@ TEST_F(Run, UnRunEmpaqueteTraiteLesFichiersRecusEtRendLaGarde) {
   Envoye(lots[1]);
   const QString in = Dossier(lots[1], DossierBAL::In);
   Ecrire(in + QStringLiteral("ARL00001"), Bloc(NoLot(lots[1]), Emetteur(lots[1])));
-  Ecrire(in + QStringLiteral("ETA00001"), "From: arl@cpam961.assurance-maladie.fr\r\n\r\n");
+  Ecrire(in + QStringLiteral("ETA00001"), Compagnon("arl@cpam961.assurance-maladie.fr"));
   JambeQuiEchoue jambe;
   boites_.repondre(Dialogues::Oui);
   int signalements = 0;

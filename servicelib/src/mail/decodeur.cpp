@@ -265,11 +265,14 @@ class Decodeur {
       std::string type, contenu;
       Supprimer(brouillon);
       code = ftua::ExtrairePartie(message.get(), n, brouillon, type, contenu);
+      const bool gardee = CommencePar(contenu, "ARL") || CommencePar(contenu, "RSP") || CommencePar(contenu, "SERVICE");
+      // A return or service part that is not base64 cannot be read: set aside
+      // like a damaged one, so that it is not fetched again at every receive.
+      if (code == ftua::kPasBase64 && gardee) return MettreDeCote(texte, maj, lot);
       if (code == ftua::kPasBase64) continue;
       if (code == ftua::kCorpsMessage) return MettreDeCote(texte, maj, lot);
       if (code) return code;
-      if (!CommencePar(contenu, "ARL") && !CommencePar(contenu, "RSP") && !CommencePar(contenu, "SERVICE"))
-        continue;
+      if (!gardee) continue;
       const std::string partie = Lot::Temporaire();
       if (partie.empty() || !PlacerFichier(brouillon, partie)) {
         Supprimer(partie);
@@ -298,18 +301,19 @@ class Decodeur {
       }
       const std::size_t lettres = nom.size() - 8;  // kind letters follow the folder
       auto compagnon = [&](const char* genre) { return nom.substr(0, lettres) + genre + nom.substr(lettres + 3); };
-      bool ok = true;
-      if (etx && (CommencePar(contenu, "ARL") || CommencePar(contenu, "RSP"))) {
-        ok = lot.AjouterCompagnon(compagnon(contenu[0] == 'A' ? "ETA" : "ETR"), texte);
-      } else if (norme) {
-        const std::string etc = "[Velorand]\r\nEmetteur=" + UneLigne(emetteur) + "\r\nSujet=" + UneLigne(sujet) +
-                                "\r\nDate=" + UneLigne(date) + "\r\nType=" + UneLigne(type) +
-                                "\r\nContenu=" + UneLigne(contenu) + "\r\nDisposition=" +
-                                UneLigne(ExtraireValeurEntete("Content-Disposition:", texte, n ? n : 1)) +
-                                "\r\n\r\n\r\n[Message]\r\n" + texte;
-        ok = lot.AjouterCompagnon(compagnon("ETC"), etc);
+      // Every companion opens with the particulars the mail layer parsed from
+      // the header, one line each, and only then holds the message text: the
+      // sender checks read that first section alone, which no text in the
+      // message can pose as.
+      const bool retour = CommencePar(contenu, "ARL") || CommencePar(contenu, "RSP");
+      if ((etx && retour) || norme) {
+        const std::string texteCompagnon =
+            "[Velorand]\r\nEmetteur=" + UneLigne(emetteur) + "\r\nSujet=" + UneLigne(sujet) + "\r\nDate=" +
+            UneLigne(date) + "\r\nType=" + UneLigne(type) + "\r\nContenu=" + UneLigne(contenu) + "\r\nDisposition=" +
+            UneLigne(ExtraireValeurEntete("Content-Disposition:", texte, n ? n : 1)) + "\r\n\r\n\r\n[Message]\r\n" + texte;
+        const char* genre = norme ? "ETC" : contenu[0] == 'A' ? "ETA" : "ETR";
+        if (!lot.AjouterCompagnon(compagnon(genre), texteCompagnon)) return ftua::kEnregistrement;
       }
-      if (!ok) return ftua::kEnregistrement;
     }
     Supprimer(brouillon);
     ftua::LibererMessage(message);

@@ -1,5 +1,6 @@
 // The health-network mail transport: exports ORVOSV_RSS*.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -150,8 +151,12 @@ struct Temporaires {
   }
 };
 
-// Lines that end with CR LF; a key line only when it has a value.
-void Ligne(std::string& s, const std::string& cle, const std::string& valeur) {
+// Lines that end with CR LF; a key line only when it has a value. A header
+// value decoded from the message may hold line ends: they become blanks, so
+// that no value adds a line (a FromAddr of its own) to the section.
+void Ligne(std::string& s, const std::string& cle, std::string valeur) {
+  std::replace(valeur.begin(), valeur.end(), '\r', ' ');
+  std::replace(valeur.begin(), valeur.end(), '\n', ' ');
   if (!valeur.empty()) s += cle + valeur + "\r\n";
 }
 

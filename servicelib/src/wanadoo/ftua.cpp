@@ -389,10 +389,15 @@ int32_t AnalyserMessage(const std::string& chemin, MessagePtr& message, std::str
     resultat->parties.push_back(corps);
     nombreParties = 0;
   }
+  // The sender is the bare address of the From header's one mailbox: a
+  // display name could hold another address in angle brackets, and a
+  // header naming several mailboxes names no one sender.
+  expediteur.clear();
   InternetAddressList* de = g_mime_message_get_from(m);
-  gchar* deTexte = de ? internet_address_list_to_string(de, nullptr, FALSE) : nullptr;
-  expediteur = Ansi(deTexte);
-  g_free(deTexte);
+  if (de && internet_address_list_length(de) == 1) {
+    InternetAddress* a = internet_address_list_get_address(de, 0);
+    if (INTERNET_ADDRESS_IS_MAILBOX(a)) expediteur = SansBlancs(Ansi(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a))));
+  }
   sujet = Ansi(g_mime_message_get_subject(m));
   date = Couper(SansBlancs(Texte(g_mime_object_get_header(GMIME_OBJECT(m), "Date"))));
   message = std::move(resultat);

@@ -79,6 +79,8 @@ int32_t FinirSession(Connexion* connexion);
 int32_t Fermer(ConnexionPtr& connexion);
 
 // Parsing of a message file. `nombreParties` is 0 for a message without parts.
+// `expediteur` is the bare address of the From header's only mailbox, empty
+// when it names none or several.
 int32_t AnalyserMessage(const std::string& chemin, MessagePtr& message, std::string& expediteur,
                         std::string& sujet, std::string& date, int& nombreParties);
 // Part n (0 for a message without parts): its decoded content into `sortie`,

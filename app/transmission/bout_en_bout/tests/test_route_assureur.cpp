@@ -3,7 +3,8 @@
 // peer (tests/pair_assureur, a program of its own that decodes everything
 // itself): signed invoices with their expected insurer payments → lots → a
 // run mails them → the peer checks every byte and answers → forged answers
-// first (unknown sender, unknown lot, damaged bytes) change nothing → the
+// first (unknown sender, a message text posing as the insurer's sender,
+// unknown lot, damaged bytes, a part not in base64) change nothing → the
 // true answers → lots accepted or refused, invoices acknowledged, return
 // rows equal to what the peer paid → the returns follow-up's reconciliation
 // turns the expected insurer payment into a paid one.
@@ -27,6 +28,8 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
                                                          {"rsp", "rien"}}},
                            {NoLot(lots[2]), QJsonObject{{"rsp", "rejeter"}}}},
                QJsonArray{QJsonObject{{"genre", "expediteur"}, {"depuis", "intrus@ailleurs.example"}},
+                          QJsonObject{{"genre", "sections"}, {"depuis", "faussaire@autre.example"}},
+                          QJsonObject{{"genre", "non_base64"}},
                           QJsonObject{{"genre", "lot_inconnu"}}, QJsonObject{{"genre", "octets"}}});
 
   Run();
@@ -54,7 +57,7 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   std::size_t avant = MessagesPraticien();
   const Sortie forge = Pair("forger");
   ASSERT_EQ(forge.code, 0) << forge.erreurs.toStdString();
-  AttendreMessages(avant, 5);
+  AttendreMessages(avant, 8);
   Run();
   for (qint32 lot : lots) EXPECT_EQ(Lot(lot), QStringLiteral("3/0/0")) << lot;
   for (qint32 f : {payee, refusee, rejetee}) {
@@ -64,8 +67,14 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
                    {QStringLiteral("Fichier reçu en attente : expéditeur non reconnu intrus@ailleurs.example")}),
             2);
+  // A message text posing as the sections that name the insurer: its own sender is the one named, one error per file.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
+                   {QStringLiteral("Fichier reçu en attente : expéditeur non reconnu faussaire@autre.example")}),
+            2);
   EXPECT_TRUE(Journal().contains(QStringLiteral("ARL du lot 998 de 999000114")));
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER LIKE 'XXX%'")), 1);
+  // The damaged part and the part not in base64: each message set aside with one error, neither left on the server.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER LIKE 'XXX%'")), 2);
+  EXPECT_EQ(MessagesPraticien(), 0u);
   const suivi::BilanTraitement rien = Rapprocher();
   EXPECT_EQ(rien.traites, 0);
   EXPECT_EQ(Paiements(payee), (QStringList{"CPAM|18.55|0.00", "~|7.95|7.95"}));
@@ -87,10 +96,12 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   EXPECT_EQ(Retours(payee), QStringList{QStringLiteral("18.55|26.50|0.00")});
   EXPECT_TRUE(Retours(refusee).isEmpty());
   EXPECT_TRUE(Retours(rejetee).isEmpty());
-  // The forged file from an unknown sender still waits, never applied.
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
-                   {QStringLiteral("Fichier reçu en attente : expéditeur non reconnu intrus@ailleurs.example")}),
-            2);
+  // The forged files from unknown senders still wait, never applied.
+  for (const char* de : {"intrus@ailleurs.example", "faussaire@autre.example"})
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
+                     {QStringLiteral("Fichier reçu en attente : expéditeur non reconnu ") + QLatin1String(de)}),
+              2)
+        << de;
 
   const suivi::BilanTraitement bilan = Rapprocher();
   EXPECT_EQ(bilan.traites, 1);
