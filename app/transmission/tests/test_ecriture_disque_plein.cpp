@@ -17,8 +17,11 @@ namespace {
 
 class EcritureDisquePlein : public AvecLotsPrets {
  protected:
+  // Every file but the disk's filler.
   static QStringList Fichiers(const QString& dossier) {
-    return QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList f = QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    f.removeAll(QStringLiteral(".remplissage"));
+    return f;
   }
   static QByteArray Contenu(const QString& chemin) {
     QFile f(chemin);
