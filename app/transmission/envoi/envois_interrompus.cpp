@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "common/profil.h"
 #include "data/bases.h"
 #include "transmission/etats_lot.h"
 
@@ -45,7 +46,9 @@ bool SignalerEnvoiInterrompu(ContexteApplication& ctx, const LotEnvoiInterrompu&
 
 QList<qint32> ReleverEnvoisInterrompus(ContexteApplication& ctx) {
   QList<qint32> trouves;
-  if (ctx.transmission.transmissionencours) return trouves;
+  // Only the sending workstation sends: elsewhere a marked lot may be on its way right now.
+  if (ctx.transmission.transmissionencours || LireEntier(ctx.fichierinilocal, "ParamEnv", "posteenvoi", 0) == 0)
+    return trouves;
   QList<LotEnvoiInterrompu> lots;
   {
     QSqlQuery q = ctx.bases->executer(

@@ -38,7 +38,8 @@ bool SignalerEnvoiInterrompu(ContexteApplication& ctx, const LotEnvoiInterrompu&
 
 // Every interrupted sending of the base, signalled as above; used at start-up,
 // when no run of this program can be sending. Nothing while a run is in
-// progress here. Returns the lots found.
+// progress here, nor on a workstation that does not send ([ParamEnv]
+// posteenvoi 0: the sending one may be mailing them). Returns the lots found.
 QList<qint32> ReleverEnvoisInterrompus(ContexteApplication& ctx);
 
 // The outgoing mailbox's command on an interrupted lot: the lots of its file
