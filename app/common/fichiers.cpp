@@ -11,6 +11,11 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "velorand/ini.h"
+
+#include <cerrno>
+#include <cstring>
+
 namespace velorand {
 
 qint32 TailleFichier(const QString& chemin) {
@@ -56,6 +61,34 @@ QString RepertoireLog(const EspaceTravail& espace) {
   const QString dossier = espace.log();
   if (!QDir().mkpath(dossier)) throw Erreur(numeros::AccesFichier, QStringLiteral("Erreur d'accès au chemin/fichier"));
   return dossier + u'/';
+}
+
+QString CauseEchecFichier(int erreur) {
+  switch (erreur) {
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral("le disque est plein");
+    case EIO:
+      return QStringLiteral("erreur d'entrée-sortie du disque");
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("accès refusé");
+    case EROFS:
+      return QStringLiteral("le disque est en lecture seule");
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("dossier introuvable");
+    default:
+      return QStringLiteral("erreur système %1 (%2)").arg(erreur).arg(QString::fromLocal8Bit(std::strerror(erreur)));
+  }
+}
+
+void EcrireFichierPourAutres(const QString& chemin, const QByteArray& octets) {
+  errno = 0;
+  if (velorand::ini::writeFileAtomically(QFile::encodeName(chemin).toStdString(), octets.toStdString())) return;
+  const int erreur = errno != 0 ? errno : EIO;
+  throw Erreur(numeros::AccesFichier,
+               QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(chemin, CauseEchecFichier(erreur)));
 }
 
 void DecoupeChemin(const QString& chemin, QString& dossier, QString& nom, QString& extension) {

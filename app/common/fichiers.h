@@ -27,6 +27,15 @@ QString RepertoireTemp();
 // folder that cannot be created raises Erreur 75.
 QString RepertoireLog(const EspaceTravail& espace);
 
+// Writes a file that another program reads (a packed lot for the sender, a
+// message for the mail pickup, an export): to a temporary file of the same
+// folder, every write checked, synced to disk, then renamed into place. On a
+// failure the file in place (if any) is untouched, nothing half-written is
+// left, and Erreur 75 names the file and the cause in French.
+void EcrireFichierPourAutres(const QString& chemin, const QByteArray& octets);
+// The cause of a failed file operation in French, from its errno.
+QString CauseEchecFichier(int erreur);
+
 // Splits a path ("\" or "/" separators): dossier ends with its separator,
 // extension has no dot. "C:\dir\file.txt" gives "C:\dir\", "file", "txt".
 void DecoupeChemin(const QString& chemin, QString& dossier, QString& nom, QString& extension);

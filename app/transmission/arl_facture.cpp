@@ -1,6 +1,7 @@
 #include "transmission/arl_facture.h"
 
 #include "common/contexte.h"
+#include "common/fichiers.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "common/programmes.h"
@@ -8,7 +9,6 @@
 #include "data/bases.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -98,12 +98,10 @@ QString EcrireRapportARL(ContexteApplication& ctx, qint32 code) {
       QStringLiteral("Libellé : %1").arg(texte(l.value(6)))};
   QDir().mkpath(ctx.espace.log());
   const QString chemin = ctx.espace.log() + QStringLiteral("/ARL_%1.log").arg(code, 8, 10, QLatin1Char('0'));
-  QSaveFile fichier(chemin);
-  if (!fichier.open(QIODevice::WriteOnly) || fichier.write(versAnsi(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0 ||
-      !fichier.commit()) {
-    ctx.dialogues.message(QStringLiteral("Velorand"),
-                          QStringLiteral("Le fichier %1 n'a pas pu être écrit : %2").arg(chemin, fichier.errorString()),
-                          Dialogues::Icone::Exclamation);
+  try {
+    EcrireFichierPourAutres(chemin, versAnsi(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+  } catch (const Erreur& e) {
+    ctx.dialogues.message(QStringLiteral("Velorand"), e.description(), Dialogues::Icone::Exclamation);
     return {};
   }
   return chemin;

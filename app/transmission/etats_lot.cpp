@@ -12,6 +12,10 @@ std::optional<EtatDuLot> EtatLotDe(const QVariant& valeur) {
   return static_cast<EtatDuLot>(v);
 }
 
+bool EnvoiInterrompu(const QVariant& etat, const QVariant& debutEnvoiSujet) {
+  return EtatLotDe(etat) == EtatDuLot::Empaquete && !debutEnvoiSujet.isNull() && !debutEnvoiSujet.toString().isEmpty();
+}
+
 const std::vector<MouvementLot>& MouvementsLot() {
   using E = EtatDuLot;
   using F = facturation::EtatFacture;
@@ -38,6 +42,8 @@ const std::vector<MouvementLot>& MouvementsLot() {
       {Acteur::CommandeBoite, {2}, E::AEnvoyer, std::nullopt, std::nullopt},
       // A refused lot taken into manual processing: its invoices acknowledged and refused.
       {Acteur::CommandeBoite, {3, 4}, E::ATraiterMain, std::nullopt, F::Refusee},
+      // An interrupted sending sent again: the lot stays packed, its mark cleared.
+      {Acteur::CommandeBoite, {5}, E::Empaquete, std::nullopt, std::nullopt},
       // Manual acceptance, from any state: the invoices acknowledged and accepted.
       {Acteur::CommandeBoite, {}, E::Acquitte, true, F::Acceptee},
       // End of manual processing: the invoices processed by hand (and cancelled).

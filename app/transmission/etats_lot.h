@@ -32,6 +32,12 @@ constexpr int EtatLotInconnu = 99;
 // The state a stored ENV_ETAT value gives; nullopt outside 0 to 7 (Null included).
 std::optional<EtatDuLot> EtatLotDe(const QVariant& valeur);
 
+// An interrupted sending: a packed lot (state 5) that still holds the mark
+// its sender writes before handing the message over (ENV_DEBUT_ENVOI_SUJET,
+// cleared when the sending is recorded). Not a state of its own, so stored
+// rows and other workstations keep reading 0 to 7.
+bool EnvoiInterrompu(const QVariant& etat, const QVariant& debutEnvoiSujet);
+
 // Who moves a lot.
 enum class Acteur {
   Construction,      // lot building: a new lot

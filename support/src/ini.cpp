@@ -594,22 +594,30 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
   std::string tmpl = dir + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return false;
+  // The first failure's errno is what the caller is told.
+  int erreur = 0;
+  auto echec = [&erreur] {
+    if (erreur == 0) erreur = errno != 0 ? errno : EIO;
+    return false;
+  };
   bool ok = true;
   for (std::size_t done = 0; ok && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
+    if (n == 0) errno = ENOSPC;
+    ok = n > 0 || echec();
     if (ok) done += static_cast<std::size_t>(n);
   }
   // Keep the mode of the file replaced; a new file stays its user's (mkstemp's
   // 0600, whatever the umask): these files hold patients' and practitioners' data.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ok = ok && ::fchmod(fd, st.st_mode & 07777) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
+  if (ok && ::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0 || echec();
+  ok = ok && (::fsync(fd) == 0 || echec());
+  ok = (::close(fd) == 0 || echec()) && ok;
+  ok = ok && (::rename(tmpl.c_str(), path.c_str()) == 0 || echec());
   if (!ok) {
     ::unlink(tmpl.c_str());
+    errno = erreur;
     return false;
   }
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);

@@ -1,11 +1,12 @@
 #include "transmission/boites/impression_grille.h"
 
+#include "common/erreur.h"
+#include "common/fichiers.h"
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 namespace velorand::transmission::boites {
 
@@ -85,8 +86,12 @@ bool EcrireFichierGrille(const QString& fichier, const Grille& g, const QString&
   QFile::remove(fichier);
   QByteArray contenu = versAnsi(LigneTitre(date, titre, 1)) + "\r\n";
   for (const QString& l : LignesGrille(g, marques)) contenu += versAnsi(l) + "\r\n";
-  QSaveFile f(fichier);
-  return f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size() && f.commit();
+  try {
+    EcrireFichierPourAutres(fichier, contenu);
+  } catch (const Erreur&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace velorand::transmission::boites

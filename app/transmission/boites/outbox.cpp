@@ -6,6 +6,8 @@
 #include "common/saut_ligne.h"
 #include "data/bases.h"
 #include "transmission/envoi/boites.h"
+#include "transmission/envoi/envois_interrompus.h"
+#include "transmission/envoi/teletransmission.h"
 #include "transmission/etats_lot.h"
 #include "transmission/signfse.h"
 #include "transmission/suppression_facture.h"
@@ -28,7 +30,8 @@ const char* const kColonnesLot =
     "ENVOI_LOT.ENV_NBRE_FSE, ENVOI_LOT.ENV_ETAT, ENVOI_LOT.ENV_ACCEPTE, ENVOI_LOT.ENV_FSE_MAJ, ENVOI_LOT.ENV_DATE_ARL, "
     "ENVOI_LOT.ENV_DATE_RECEPT_ARL, ENVOI_LOT.ENV_RSS_SUJET, ENVOI_LOT.ENV_RSS_DEST, ENVOI_LOT.ENV_FICHIER, "
     "ENVOI_LOT.ENV_DATE_T_MANUEL, ENVOI_LOT.ENV_TYPE_FLUX, ENVOI_LOT.ENV_DESTINATAIRE, ARL.ARL_CODE, "
-    "ARL.ARL_LIBELLE_TRAIT FROM ENVOI_LOT LEFT JOIN ARL ON ENVOI_LOT.ENV_CODE_ARL = ARL.ARL_CODE";
+    "ARL.ARL_LIBELLE_TRAIT, ENVOI_LOT.ENV_DEBUT_ENVOI_SUJET FROM ENVOI_LOT LEFT JOIN ARL ON "
+    "ENVOI_LOT.ENV_CODE_ARL = ARL.ARL_CODE";
 
 // The lot as the database holds it now (its state may have moved since the list was loaded).
 std::optional<QSqlRecord> LotActuel(data::BasesDonnees& bd, qint64 code) {
@@ -60,6 +63,7 @@ QString TexteEtatLot(const QSqlRecord& r) {
   const QVariant etat = Champ(r, "ENV_ETAT");
   if (etat.isNull()) return {};
   const qint64 trans = Entier(r, "NB_TRANS");
+  if (EnvoiInterrompu(etat, Champ(r, "ENV_DEBUT_ENVOI_SUJET"))) return QStringLiteral("Envoi interrompu");
   switch (etat.toInt()) {
     case 0:
     case 5:
@@ -241,6 +245,8 @@ void ControleurOutBox::PositionnerBoutons(bool bClickOnListe) {
       break;
     case 5:
       b[QStringLiteral("bSupprimer")].actif = jamaisEnvoye;
+      if (EnvoiInterrompu(etat, Champ(*lot, "ENV_DEBUT_ENVOI_SUJET")))
+        b[QStringLiteral("bDifférer")] = {true, LegendeEnvoyerANouveau()};
       break;
     case 6:
       b[QStringLiteral("BtnTraite")].actif = true;
@@ -356,6 +362,10 @@ void ControleurOutBox::Differer() {
     data::BasesDonnees& bd = *ctx_.bases;
     const std::optional<QSqlRecord> actuel = LotActuel(bd, code);
     if (!actuel) return;
+    if (EnvoiInterrompu(Champ(*actuel, "ENV_ETAT"), Champ(*actuel, "ENV_DEBUT_ENVOI_SUJET"))) {
+      EnvoyerANouveauLot(code);
+      return;
+    }
     const std::optional<EtatDuLot> etat = EtatLotDe(Champ(*actuel, "ENV_ETAT"));
     const EtatDuLot vers = etat == EtatDuLot::AEnvoyer ? EtatDuLot::Differe : EtatDuLot::AEnvoyer;
     if ((etat == EtatDuLot::AEnvoyer || etat == EtatDuLot::Differe) && PassageLotPermis(Acteur::CommandeBoite, etat, vers))
@@ -364,6 +374,32 @@ void ControleurOutBox::Differer() {
   } catch (const Erreur&) {
     // Defer and reactivate stop silently at an error.
     return;
+  }
+  Recharger();
+}
+
+QString LegendeEnvoyerANouveau() { return QStringLiteral("Envoyer à nouveau le lot"); }
+
+// An interrupted sending: the message may have left; the user is asked to
+// check first, then its file is given back to the next run (once).
+void ControleurOutBox::EnvoyerANouveauLot(qint64 code) {
+  if (ctx_.transmission.transmissionencours) {
+    ctx_.dialogues.message(kTitre, TexteTransmissionEnCours(), Dialogues::Icone::Exclamation);
+    return;
+  }
+  const QString texte =
+      QStringLiteral("L'envoi du lot N° %1 a été interrompu avant d'être confirmé : il n'est peut-être pas parti.")
+          .arg(code) +
+      LigneVide() +
+      QStringLiteral("Vérifiez d'abord dans les messages envoyés de votre messagerie qu'il n'est pas parti, sinon la "
+                     "caisse le recevra deux fois.") +
+      LigneVide() + QStringLiteral("Voulez-vous l'envoyer à nouveau à la prochaine transmission ?");
+  if (ctx_.dialogues.message(kTitre, texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+    return;
+  try {
+    EnvoyerANouveau(ctx_, static_cast<qint32>(code));
+  } catch (const Erreur& e) {
+    AfficheErreur(ctx_, QString(), e);
   }
   Recharger();
 }

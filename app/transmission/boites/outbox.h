@@ -67,6 +67,8 @@ class ControleurOutBox {
 
   // The commands.
   void Transmettre();
+  // "Différer l'envoi du lot" / "Réactiver l'envoi du lot"; on an interrupted
+  // sending, "Envoyer à nouveau le lot" (asked first).
   void Differer();
   void Supprimer();
   void Accepter();
@@ -90,6 +92,7 @@ class ControleurOutBox {
   template <typename F>
   void Transaction(F&& travail);
   bool ErreursDuLot(qint64 lot);
+  void EnvoyerANouveauLot(qint64 code);
 
   ContexteApplication& ctx_;
   ModeleOutBox& m_;
@@ -97,7 +100,9 @@ class ControleurOutBox {
   JeuEnregistrements jeu_;
 };
 
-// The state text of a lot's row.
+// The caption of bDifférer on an interrupted sending.
+QString LegendeEnvoyerANouveau();
+// The state text of a lot's row ("Envoi interrompu" for an interrupted sending).
 QString TexteEtatLot(const QSqlRecord& lot);
 // The eight cells of a lot's row; `erreur` the label of its most recent processing error.
 QStringList CellulesLot(const QSqlRecord& lot, const QString& erreur);

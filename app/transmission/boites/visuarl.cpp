@@ -11,7 +11,6 @@
 #include "transmission/boites/commun.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -159,8 +158,12 @@ void ExporterGroupesB2(ContexteApplication& ctx, qint32 facture) {
     QByteArray contenu;
     for (int i = 0; i < g.g.NombreDeChamps(); ++i)
       contenu += "Champ " + QByteArray::number(i + 1) + "\r\n" + g.g.Champ(i) + "\r\n\r\n";
-    QSaveFile f(chemin);
-    if (f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size() && f.commit()) fichiers << chemin;
+    try {
+      EcrireFichierPourAutres(chemin, contenu);
+      fichiers << chemin;
+    } catch (const Erreur& e) {
+      ctx.dialogues.message(kTitre, e.description(), Dialogues::Icone::Exclamation);
+    }
   }
   ctx.dialogues.message(kTitre,
                         fichiers.isEmpty() ? QStringLiteral("Aucun groupe B2 n'a été trouvé pour la facture %1").arg(facture)

@@ -104,6 +104,15 @@ void CreerErreurTraitement(ContexteApplication& ctx, const ErreurTraitement& e, 
   if (run) run->nouvelleserreurs += 1;
 }
 
+bool CreerErreurTraitementUneFois(ContexteApplication& ctx, const ErreurTraitement& e, CompteursRun* run) {
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NO_LOT = ? AND "
+                                                   "ERSP_LIBELLE = ? AND ERSP_CORRIGEE = 0"),
+                                    {QString::number(e.lot), e.libelle.left(100)});
+  if (q.next() && q.value(0).toLongLong() > 0) return false;
+  CreerErreurTraitement(ctx, e, run);
+  return true;
+}
+
 void MarquerLotRefuse(ContexteApplication& ctx, qint32 lot) {
   data::BasesDonnees& bd = *ctx.bases;
   bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_ARL = -1, SDES_DATE_ARL = ?, SDES_ACCEPTEE = 0 WHERE "

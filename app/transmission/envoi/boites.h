@@ -61,6 +61,9 @@ struct ErreurTraitement {
 };
 // `run`: the run's counters (new processing errors), when a run is under way.
 void CreerErreurTraitement(ContexteApplication& ctx, const ErreurTraitement& e, CompteursRun* run = nullptr);
+// The same unless the lot already has an error of that label not yet dealt
+// with: a failure met again at every run is told once. True when written.
+bool CreerErreurTraitementUneFois(ContexteApplication& ctx, const ErreurTraitement& e, CompteursRun* run = nullptr);
 
 // MarquerLotRefuse: every invoice of the lot acknowledged and refused.
 void MarquerLotRefuse(ContexteApplication& ctx, qint32 lot);

@@ -1,6 +1,7 @@
 #include "transmission/envoi/empaquetage.h"
 
 #include "common/contexte.h"
+#include "common/fichiers.h"
 #include "common/gestion_erreur_sv.h"
 #include "common/groupesv.h"
 #include "common/interface_ssv.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -123,6 +123,29 @@ struct LotAEmpaqueter {
   int factures = 0;
 };
 
+// A lot file that could not be written (a full disk...): its lots stay to
+// send and each gets a processing error, once while it is not dealt with.
+void SignalerEcritureImpossible(ContexteApplication& ctx, const QList<LotAEmpaqueter>& lots, const QString& cause) {
+  try {
+    ctx.bases->enTransaction(
+        [&] {
+          for (const LotAEmpaqueter& l : lots) {
+            ErreurTraitement e;
+            e.lot = l.code;
+            e.libelle = QStringLiteral("Le fichier du lot n'a pas pu être écrit");
+            e.remarques = cause + QStringLiteral(" Le lot reste à envoyer : il sera empaqueté à la prochaine "
+                                                 "transmission. Vérifiez la place libre sur le disque des boîtes aux "
+                                                 "lettres.");
+            CreerErreurTraitementUneFois(ctx, e);
+          }
+        },
+        {QStringLiteral("envoi")});
+  } catch (const Erreur& e) {
+    EcrireJournal(ctx, QStringLiteral("Empaquetage des lots : l'erreur de traitement n'a pas pu être enregistrée : %1")
+                           .arg(e.description()));
+  }
+}
+
 }  // namespace
 
 QString NomFichierLibre(const QSet<QString>& pris) {
@@ -170,6 +193,7 @@ ResultatEmpaquetage EmpaqueterLots(ContexteApplication& ctx, const OptionsEmpaqu
     QString ecrit;          // the file this group's unit wrote
     QList<qint32> pris;     // the lots it took
     bool incertain = false;
+    bool ecritureEchouee = false;
     try {
       if (!QDir().mkpath(out))
         throw EchecGroupe(0, QStringLiteral("Impossible de créer le répertoire boite aux lettres '%1'.").arg(out));
@@ -241,10 +265,13 @@ ResultatEmpaquetage EmpaqueterLots(ContexteApplication& ctx, const OptionsEmpaqu
                                        .arg(annonces)
                                        .arg(pris.size()));
 
-            // Whole on disk under its name before the lots say so.
-            QSaveFile f(out + nom);
-            if (!f.open(QIODevice::WriteOnly) || f.write(fichier.champ[0]) != fichier.champ[0].size() || !f.commit())
-              throw EchecGroupe(0, QStringLiteral("Impossible d'écrire le fichier %1.").arg(out + nom));
+            // Whole and synced on disk under its name before the unit that packs its lots commits.
+            try {
+              EcrireFichierPourAutres(out + nom, fichier.champ[0]);
+            } catch (const Erreur&) {
+              ecritureEchouee = true;
+              throw;
+            }
             ecrit = out + nom;
 
             const QVariant jour = bd.valeurDate(QDate::currentDate());
@@ -263,6 +290,7 @@ ResultatEmpaquetage EmpaqueterLots(ContexteApplication& ctx, const OptionsEmpaqu
       const auto* echec = dynamic_cast<const EchecGroupe*>(&e);
       EcrireJournal(ctx, QStringLiteral("Empaquetage des lots de %1 (%2) en échec : %3")
                              .arg(emetteur, cle.second, e.description()));
+      if (ecritureEchouee) SignalerEcritureImpossible(ctx, lots, e.description());
       if (echec && echec->code() != 0)
         GestionErreurSV(ctx, echec->code(), options.interactif);
       else if (options.interactif)

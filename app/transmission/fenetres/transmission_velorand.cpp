@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
+#include "transmission/envoi/envois_interrompus.h"
 #include "transmission/fenetres/fenvoiauto.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
@@ -29,6 +30,9 @@ void TransmissionVelorand::VerifierEnvoiAutomatique() {
 }
 
 void TransmissionVelorand::SignalerErreursTraitement() {
+  // First call after the start-up (and after each run): a sending cut in an
+  // earlier life of the program becomes a processing error announced below.
+  ReleverEnvoisInterrompus(ctx_);
   if (signalerErreurs_) {
     signalerErreurs_();
     return;

@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/erreur.h"
+#include "common/fichiers.h"
 #include "common/profil.h"
 #include "transmission/reglages/base64.h"
 #include "velorand/secret.h"
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTcpSocket>
 
 #include <zlib.h>
@@ -35,9 +35,11 @@ QString DossierTravail(ContexteApplication& ctx) {
 }
 
 void Ecrire(const QString& chemin, const QByteArray& octets) {
-  QSaveFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit())
-    Refus(QStringLiteral("Envoi CDO : impossible d'écrire le fichier %1.").arg(chemin));
+  try {
+    EcrireFichierPourAutres(chemin, octets);
+  } catch (const Erreur& e) {
+    Refus(QStringLiteral("Envoi CDO : ") + e.description());
+  }
 }
 
 // Bounded waits: a silent server ends the sending with an error, never hangs the run.

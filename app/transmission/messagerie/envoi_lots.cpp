@@ -4,6 +4,7 @@
 #include "common/journal.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "transmission/envoi/envois_interrompus.h"
 #include "transmission/envoi/teletransmission.h"
 #include "transmission/etats_lot.h"
 #include "transmission/messagerie/cdo.h"
@@ -216,26 +217,16 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
     }
     if (lots.isEmpty()) continue;
 
-    // A sending that began in an earlier run: the message may be on its way; never mail it twice.
-    const auto marque = std::find_if(lots.begin(), lots.end(), [](const LotDuFichier& l) { return !l.debutSujet.isEmpty(); });
-    if (marque != lots.end()) {
-      const QString sujet = marque->debutSujet, dest = marque->debutDest;
-      const QDateTime quand = marque->debutDate.isValid() ? marque->debutDate : QDateTime::currentDateTime();
-      int pris = 0;
-      bd.enTransaction([&] {
-        pris = 0;
-        for (const LotDuFichier& l : lots) {
-          pris += EnregistrerEnvoye(bd, l.code, quand, sujet, dest) ? 1 : 0;
-        }
-      }, Envoi);
-      for (const LotDuFichier& l : lots)
-        EcrireJournal(ctx, QStringLiteral("Lot=%1 : envoi commencé le %2 et interrompu, enregistré comme envoyé sans "
-                                          "nouvel envoi (Message=%3 Destinataire=%4)")
-                               .arg(l.code)
-                               .arg(quand.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), sujet, dest));
-      run.nblotsenvoyes += pris;
-      continue;
+    // A sending that began in an earlier run and was never confirmed: the
+    // message may or may not have left. Neither mailed again nor recorded
+    // sent; the user decides in the outgoing mailbox.
+    bool interrompu = false;
+    for (const LotDuFichier& l : lots) {
+      if (l.debutSujet.isEmpty()) continue;
+      interrompu = true;
+      SignalerEnvoiInterrompu(ctx, {l.code, l.debutSujet, l.debutDest, l.debutDate}, &run);
     }
+    if (interrompu) continue;
 
     // Recipient, kind and flow.
     QString dest, genre, flux;
@@ -311,10 +302,20 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
     if (code != 0) {
       // Refused: the message did not leave; the file goes again with a later run.
       bd.enTransaction([&] {
-        for (const LotDuFichier& l : lots)
+        for (const LotDuFichier& l : lots) {
           bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_DEBUT_ENVOI_SUJET = NULL, ENV_DEBUT_ENVOI_DEST = NULL, "
                                      "ENV_DEBUT_ENVOI_DATE = NULL WHERE ENV_CODE = ? AND ENV_ETAT = ?"),
                       {l.code, static_cast<int>(EtatDuLot::Empaquete)});
+          // The CDO sender's own failures (a file it could not write, a server's refusal) are the user's to see.
+          if (!erreurCdo.isEmpty()) {
+            ErreurTraitement e;
+            e.lot = l.code;
+            e.libelle = QStringLiteral("L'envoi du lot par CDO a échoué");
+            e.remarques = erreurCdo + QStringLiteral(" Le lot n'est pas parti : il sera envoyé à la prochaine "
+                                                     "transmission.");
+            CreerErreurTraitementUneFois(ctx, e, &run);
+          }
+        }
       }, Envoi);
       run.resultattransmission =
           (transport == Transport::Wanadoo ? QStringLiteral("Erreur rencontrée pendant l'envoi Wanadoo Santé : ")
@@ -342,7 +343,7 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
         }
       }, Envoi);
     } catch (const Erreur& e) {
-      // The message left; its lots keep their mark and the next run records them without mailing again.
+      // The message left but is not recorded: its lots keep their mark and show as an interrupted sending.
       // The run stops here: its connection is ended as after a refused message.
       FermerApresEchec(ctx, transport, cdo);
       run.resultattransmission = QStringLiteral("ERREUR programme : ") + e.description();

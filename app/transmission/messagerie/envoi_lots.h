@@ -4,11 +4,11 @@
 // subject, and the lots recorded sent (state 3) once the mail server took it.
 //
 // A file's lots are marked "sending began" (subject, recipient, moment) in
-// their own unit of work before the message is handed over; a run that finds
-// packed lots so marked (the message may have left before a crash or a
-// failed recording) records them sent without mailing them again. A message
-// that never arrived is sent again by the rule of lots without
-// acknowledgement.
+// their own unit of work before the message is handed over, and the mark is
+// cleared in the unit that records them sent. A run that finds packed lots so
+// marked (a crash or a cut during an earlier sending: the message may or may
+// not have left) neither mails nor records them: they are interrupted
+// sendings (envoi/envois_interrompus.h), given back by the user.
 
 #include "transmission/envoi/boites.h"
 

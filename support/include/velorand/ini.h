@@ -80,7 +80,9 @@ bool removeSection(const std::string& file, const std::string& section);
 
 // Writes `bytes` to `path` through a temporary file in the same folder,
 // flushed to disk and renamed into place. Used for every file written for others.
-// A replaced file keeps its mode; a new one is 0600.
+// A replaced file keeps its mode; a new one is 0600. Every write, the sync,
+// the close and the rename are checked: on false the file in place is
+// untouched, no temporary file is left and errno tells the first failure.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace velorand::ini

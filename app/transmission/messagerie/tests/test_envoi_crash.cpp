@@ -1,12 +1,14 @@
 // test-servers: mail
 // A whole run with the Internet leg in a process of its own, killed with
-// SIGKILL at seeded random instants of its sending, then a normal run: the
-// insurer never receives a lot twice, every lot ends sent (state 3), and a
-// lot the insurer did not receive comes back by the rule of lots without
-// acknowledgement once its delay has passed (the test moves its sending
-// date), to be received then, once. VELORAND_TOURS_KILL sets the number of
-// rounds (default 8).
+// SIGKILL at seeded random instants of its sending, then a normal run: a lot
+// recorded sent (state 3) reached the insurer exactly once; a lot whose
+// sending was cut is an interrupted sending (packed, still marked), never
+// mailed again by a run, and goes again once when the user gives it back
+// from the outgoing mailbox. VELORAND_TOURS_KILL sets the number of rounds
+// (default 8).
 #include "messagerie_test.h"
+
+#include "transmission/envoi/envois_interrompus.h"
 
 #include <QProcess>
 
@@ -52,42 +54,46 @@ class EnvoiCrash : public JambesProcessus {
   }
 };
 
-TEST_F(EnvoiCrash, TueAuHasardPendantLEnvoiAucunLotNArriveDeuxFois) {
+TEST_F(EnvoiCrash, TueAuHasardPendantLEnvoiUnLotEnvoyeEstArriveEtUnEnvoiCoupeAttendLUtilisateur) {
   const int tours =
       qEnvironmentVariableIsSet("VELORAND_TOURS_KILL") ? qEnvironmentVariableIntValue("VELORAND_TOURS_KILL") : 8;
-  // The delay of lots without acknowledgement: 2 days; a moved date passes it.
-  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "delairetranssipasarl", QStringLiteral("2"));
   std::mt19937 hasard(4747);
   std::string caisse;
-  QList<qint32> tous;
-  int tues = 0;
+  int tues = 0, coupes = 0;
   for (int tour = 0; tour < tours && !HasFailure(); ++tour) {
     const QList<qint32> lots = LotsSepares();
     if (caisse.empty()) caisse = Caisse(lots[0]);
-    tous << lots;
     tues += TuerPuisRelancer(hasard) ? 1 : 0;
-    for (qint32 lot : lots) EXPECT_EQ(Etat(lot), 3) << "tour " << tour << " lot " << lot;
-    for (const auto& [lot, n] : ParLot(caisse)) EXPECT_EQ(n, 1) << "tour " << tour << " lot " << lot << " received twice";
+    const std::map<qint32, int> recus = ParLot(caisse);
+    auto nombre = [](const std::map<qint32, int>& m, qint32 lot) { return m.count(lot) ? m.at(lot) : 0; };
+    QList<qint32> interrompus;
+    for (qint32 lot : lots) {
+      if (Etat(lot) == 3) {
+        EXPECT_EQ(nombre(recus, lot), 1) << "tour " << tour << " lot " << lot << " recorded sent";
+        continue;
+      }
+      EXPECT_EQ(Etat(lot), 5) << "tour " << tour << " lot " << lot;
+      EXPECT_FALSE(Texte(QStringLiteral("SELECT ENV_DEBUT_ENVOI_SUJET FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}).isEmpty());
+      EXPECT_LE(nombre(recus, lot), 1) << "tour " << tour << " lot " << lot;
+      EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NO_LOT = ? AND ERSP_LIBELLE = ? AND "
+                                      "ERSP_CORRIGEE = 0"),
+                       {QString::number(lot), LibelleEnvoiInterrompu()}),
+                1);
+      interrompus << lot;
+    }
+    if (interrompus.isEmpty()) continue;
+    // The user gives them back from the outgoing mailbox; the next run mails each once more.
+    coupes += static_cast<int>(interrompus.size());
+    for (qint32 lot : interrompus) EXPECT_TRUE(EnvoyerANouveau(*ctx_, lot));
+    Lancer(-1);
+    const std::map<qint32, int> apres = ParLot(caisse);
+    for (qint32 lot : interrompus) {
+      EXPECT_EQ(Etat(lot), 3) << "tour " << tour << " lot " << lot;
+      EXPECT_EQ(nombre(apres, lot), nombre(recus, lot) + 1) << "tour " << tour << " lot " << lot;
+    }
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT WHERE ENV_DEBUT_ENVOI_SUJET IS NOT NULL")), 0);
   }
-  // The lots the insurer never received: their delay passes, they go again, once.
-  const std::map<qint32, int> recus = ParLot(caisse);
-  QList<qint32> perdus;
-  for (qint32 lot : tous)
-    if (!recus.count(lot)) perdus << lot;
-  for (qint32 lot : perdus)
-    ctx_->bases->executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_DATE_ENVOI = ? WHERE ENV_CODE = ?"),
-                          {ctx_->bases->valeurDateHeure(QDateTime::currentDateTime().addDays(-5)), lot});
-  Lancer(-1);  // back to state 1 by the rule, after this run's sending
-  Lancer(-1);  // packed and sent
-  const std::map<qint32, int> fin = ParLot(caisse);
-  for (qint32 lot : tous) {
-    EXPECT_EQ(Etat(lot), 3) << lot;
-    // A lot resent goes under the first lot code of its new file: its own, one lot a file.
-    EXPECT_EQ(fin.count(lot) ? fin.at(lot) : 0, 1) << "lot " << lot;
-  }
-  std::fprintf(stderr, "%d tours : %d tués, %d lot(s) jamais partis puis renvoyés\n", tours, tues,
-               static_cast<int>(perdus.size()));
+  std::fprintf(stderr, "%d tours : %d tués, %d envoi(s) interrompu(s) renvoyé(s)\n", tours, tues, coupes);
 }
 
 }  // namespace

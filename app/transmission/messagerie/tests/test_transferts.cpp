@@ -53,23 +53,26 @@ TEST_F(Jambes, UnRunEnvoieChaqueFichierUneFoisEtLeSuivantNeLeRenvoiePas) {
   EXPECT_EQ(Etat(lots[0]), 3);
 }
 
-TEST_F(Jambes, UnEnvoiCommenceEtInterrompuEstEnregistreSansRepartir) {
+// A sending cut after its mark (the message may or may not have left): the
+// next run neither records it sent nor mails it; it waits for the user.
+TEST_F(Jambes, UnEnvoiCommenceEtInterrompuNEstNiEnregistreNiRenvoye) {
   const QList<qint32> lots = Lots(1);
   const std::string caisse = Caisse(lots[0]);
   Empaqueter();
   ASSERT_EQ(Etat(lots[0]), 5);
-  // As a crash between the server's acceptance and the recording leaves it.
+  // As a crash between the mark and the recording leaves it.
   ctx_->bases->executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_DEBUT_ENVOI_SUJET = 'SV140601/00000999000114/x', "
                                        "ENV_DEBUT_ENVOI_DEST = ?, ENV_DEBUT_ENVOI_DATE = ? WHERE ENV_CODE = ?"),
                         {QString::fromStdString(caisse), ctx_->bases->valeurDateHeure(QDateTime::currentDateTime()), lots[0]});
   CompteursRun run;
   EXPECT_TRUE(Internet(run));
-  EXPECT_EQ(Etat(lots[0]), 3);
-  EXPECT_EQ(run.nblotsenvoyes, 1);
-  EXPECT_EQ(Texte(QStringLiteral("SELECT ENV_RSS_SUJET FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lots[0]}),
+  EXPECT_EQ(Etat(lots[0]), 5);
+  EXPECT_EQ(run.nblotsenvoyes, 0);
+  EXPECT_EQ(run.nouvelleserreurs, 1);
+  EXPECT_EQ(Texte(QStringLiteral("SELECT ENV_DEBUT_ENVOI_SUJET FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lots[0]}),
             QStringLiteral("SV140601/00000999000114/x"));
-  EXPECT_TRUE(Journal().contains(QStringLiteral("enregistré comme envoyé sans nouvel envoi")));
-  EXPECT_TRUE(Recus(caisse, 1).empty()) << "never mailed twice";
+  EXPECT_TRUE(Journal().contains(QStringLiteral("envoi interrompu, à envoyer à nouveau depuis la corbeille départ")));
+  EXPECT_TRUE(Recus(caisse, 1).empty()) << "never mailed by a run";
 }
 
 // Every failure stops the run with its text, leaves the lots packed and no
