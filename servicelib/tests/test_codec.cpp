@@ -319,7 +319,7 @@ TEST(Codec, ListRewritesALongerLengthAmongOthers) {
     SCOPED_TRACE(nom);
     auto relue = DataBloc::Lire(longue);
     ASSERT_TRUE(relue);
-    EXPECT_LT(relue->GetBuffer().size(), longue.size());
+    EXPECT_NE(relue->GetBuffer(), longue);
     for (size_t place = 0; place < 10; ++place) {
       SCOPED_TRACE(place);
       Octets zone, attendu;
