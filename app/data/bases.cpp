@@ -61,15 +61,34 @@ int comparerSansCasse(void*, int n1, const void* t1, int n2, const void* t2) {
   return r != 0 ? r : static_cast<int>(pa.size() - pb.size());
 }
 
-void installerComparaisonSansCasse(QSqlDatabase& db) {
+sqlite3* poignee(const QSqlDatabase& db) {
   const QVariant h = db.driver()->handle();
-  sqlite3* connexion = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data())
-                                                                            : nullptr;
+  return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+}
+
+void installerComparaisonSansCasse(QSqlDatabase& db) {
+  sqlite3* connexion = poignee(db);
   if (!connexion || sqlite3_create_collation(connexion, "NOCASE", SQLITE_UTF8, nullptr, comparerSansCasse) != SQLITE_OK)
     throw ErreurBase(numeros::OuvertureBase, QStringLiteral("Comparaison sans casse impossible sur la base ") +
                                                  db.databaseName());
 }
 
+// True when the SQLite connection is no longer inside a transaction.
+bool transactionTerminee(const QSqlDatabase& db) {
+  sqlite3* connexion = poignee(db);
+  return connexion && sqlite3_get_autocommit(connexion) != 0;
+}
+
+// A statement refused for its values, after which the unit may go on: a
+// constraint, a value the column cannot hold, a trigger's refusal.
+bool refusDeDonnees(Moteur moteur, const QString& code) {
+  if (moteur == Moteur::SQLite) {
+    const int primaire = code.toInt() % 256;
+    return primaire == SQLITE_CONSTRAINT || primaire == SQLITE_MISMATCH || primaire == SQLITE_TOOBIG;
+  }
+  // SQLSTATE: data exceptions, integrity constraints, an error raised by a function.
+  return code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) || code == QLatin1String("P0001");
+}
 
 // Two spellings of one file give one key.
 QString cleFichier(const QString& chemin) {
@@ -726,8 +745,15 @@ void BasesDonnees::rouvrirSiPerdue() {
   }
 }
 
+void BasesDonnees::refuserSiRompue() {
+  if (transaction_ && uniteRompue_)
+    throw ErreurBase(numeros::ErreurMoteur,
+                     QStringLiteral("L'opération en cours a été annulée par la base après une erreur : ") + causeRupture_);
+}
+
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
+  refuserSiRompue();
   for (int essai = 0;; ++essai) {
     QSqlQuery q(connexion());
     q.setForwardOnly(true);
@@ -750,6 +776,7 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
   if (!transaction_)
     throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));
   rouvrirSiPerdue();
+  refuserSiRompue();
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
     auto q = std::make_unique<QSqlQuery>(connexion());
@@ -782,8 +809,14 @@ void BasesDonnees::terminerPreparees() {
 // connection, now opened again.
 bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
   const QString texte = q.lastError().text() + QStringLiteral(" [") + sql.left(200) + u']';
+  const QString code = q.lastError().nativeErrorCode();
   if (moteur_ == Moteur::SQLite) {
-    const QString code = q.lastError().nativeErrorCode();
+    // A full disk or an I/O error may make SQLite roll the whole transaction
+    // back: what the unit would run next must not run outside it.
+    if (transaction_ && !uniteRompue_ && transactionTerminee(connexion())) {
+      uniteRompue_ = true;
+      causeRupture_ = texteErreurMoteur(code, sql, texte);
+    }
     if (code.toInt() % 256 == 5 || code.toInt() % 256 == 6) {  // SQLITE_BUSY, SQLITE_LOCKED
       q.finish();
       throw ErreurBase(numeros::BaseOccupee,
@@ -814,7 +847,7 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
                               .arg(NomServeur(*serveur_), texte),
                           true);
   }
-  throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(q.lastError().nativeErrorCode(), sql, texte));
+  throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(code, sql, texte), !uniteRompue_ && refusDeDonnees(moteur_, code));
 }
 
 QStringList BasesDonnees::sauvegarder(const QString& dossier, const QString& suffixe) {
@@ -1056,7 +1089,7 @@ UniteDeTravail::~UniteDeTravail() {
   try {
     // A lost connection took the transaction with it.
     bases_.terminerPreparees();
-    if (!bases_.connexionARouvrir()) bases_.executer(QStringLiteral("ROLLBACK"));
+    if (!bases_.connexionARouvrir() && !bases_.uniteRompue()) bases_.executer(QStringLiteral("ROLLBACK"));
   } catch (const ErreurBase& e) {
     bases_.journaliser(QStringLiteral("Annulation de transaction impossible : ") + e.description());
   }

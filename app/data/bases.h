@@ -35,7 +35,16 @@ constexpr int ServeurInjoignable = 3151;  // the database server cannot be reach
 // An engine error: the statement's error text as the description.
 class ErreurBase : public Erreur {
  public:
-  ErreurBase(int numero, const QString& description) : Erreur(numero, description) {}
+  ErreurBase(int numero, const QString& description, bool refusDeDonnees = false)
+      : Erreur(numero, description), refusDeDonnees_(refusDeDonnees) {}
+  // The engine refused the statement's values (a constraint, a value it
+  // cannot hold, a trigger's refusal) and the unit of work is still open.
+  // False for a failure of the base itself: a full disk, an I/O error, a
+  // lock, the connection, a unit that the engine ended.
+  bool refusDeDonnees() const { return refusDeDonnees_; }
+
+ private:
+  bool refusDeDonnees_;
 };
 
 // The connection to the database server was lost. Inside a unit of work the
@@ -157,7 +166,9 @@ class BasesDonnees {
   // read outside a unit of work, which is run again once on the new
   // connection. A server that cannot be reached raises ErreurBase
   // (ServeurInjoignable) naming it. On SQLite a base locked by another
-  // workstation beyond the wait raises ErreurBase (BaseOccupee) naming it.
+  // workstation beyond the wait raises ErreurBase (BaseOccupee) naming it;
+  // inside a unit that SQLite ended after an error, every statement raises
+  // ErreurBase naming that error, without running.
   QSqlQuery executer(const QString& sql, const QVariantList& valeurs = {});
 
   // The same for a write the program repeats (creating a patient...), inside
@@ -200,7 +211,14 @@ class BasesDonnees {
   // Used by UniteDeTravail only.
   bool transactionOuverte() const { return transaction_; }
   bool connexionARouvrir() const { return aRouvrir_; }
-  void marquerTransaction(bool ouverte) { transaction_ = ouverte; }
+  // SQLite ended the unit's transaction by itself after an error (a full
+  // disk, an I/O error): every statement of the unit is refused from then
+  // on, so that none runs outside it, and its end rolls nothing back.
+  bool uniteRompue() const { return uniteRompue_; }
+  void marquerTransaction(bool ouverte) {
+    transaction_ = ouverte;
+    uniteRompue_ = false;
+  }
   // Opens the transaction of a unit of work holding the write lock of the
   // named bases (all when none is named).
   void commencer(const QStringList& basesEcrites);
@@ -217,6 +235,7 @@ class BasesDonnees {
   QMap<QString, int> lireVersions();
   bool connexionPerdue(const QSqlQuery& q);
   void rouvrirSiPerdue();
+  void refuserSiRompue();
   bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);
   QString basesOccupees() const;
   QString baseDeLInstruction(const QString& sql) const;
@@ -227,6 +246,8 @@ class BasesDonnees {
   QString nomConnexion_;
   int version_ = 0;
   bool transaction_ = false;
+  bool uniteRompue_ = false;
+  QString causeRupture_;  // the failure that ended the unit
   bool aRouvrir_ = false;  // the server connection was lost: open it before the next statement
   std::optional<ServeurPostgres> serveur_;
   QMap<QString, QString> fichiers_;  // SQLite schema alias -> file

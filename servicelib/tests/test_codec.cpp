@@ -305,31 +305,49 @@ TEST(Codec, ListKeepsTheGroupsBeforeAFault) {
 
 // A length in a longer form than needed, among groups walked together: the
 // group is kept, written again in the shortest form, and the walk goes on.
+// The lone byte 80 (length 0) is such a form too, for the group's length and
+// for a field's.
 TEST(Codec, ListRewritesALongerLengthAmongOthers) {
   const auto groupes = GroupesVaries();
-  // Type 0x0C, area of 6 bytes given in two; a field of 3 bytes given in two, then an empty one.
-  const Octets longue = H({0x00, 0x0C, 0x81, 0x06, 0x81, 0x03, 0x41, 0x42, 0x43, 0x00});
-  auto relue = DataBloc::Lire(longue);
-  ASSERT_TRUE(relue);
-  for (size_t place = 0; place < 10; ++place) {
-    SCOPED_TRACE(place);
-    Octets zone, attendu;
-    std::vector<const DataBloc*> ordre;
-    for (size_t k = 0; k < groupes.size(); ++k) {
-      if (k == place) {
-        zone += longue;
-        relue->AjouterBuffer(attendu);
-        ordre.push_back(relue.get());
+  const std::vector<std::pair<const char*, Octets>> formes = {
+      // Type 0x0C, area of 6 bytes given in two; a field of 3 bytes given in two, then an empty one.
+      {"deux octets", H({0x00, 0x0C, 0x81, 0x06, 0x81, 0x03, 0x41, 0x42, 0x43, 0x00})},
+      {"groupe vide en 80", H({0x00, 0x0C, 0x80})},
+      {"champ vide en 80", H({0x00, 0x0C, 0x02, 0x80, 0x00})},
+  };
+  for (const auto& [nom, longue] : formes) {
+    SCOPED_TRACE(nom);
+    auto relue = DataBloc::Lire(longue);
+    ASSERT_TRUE(relue);
+    EXPECT_NE(relue->GetBuffer(), longue);
+    for (size_t place = 0; place < 10; ++place) {
+      SCOPED_TRACE(place);
+      Octets zone, attendu;
+      std::vector<const DataBloc*> ordre;
+      for (size_t k = 0; k < groupes.size(); ++k) {
+        if (k == place) {
+          zone += longue;
+          relue->AjouterBuffer(attendu);
+          ordre.push_back(relue.get());
+        }
+        groupes[k]->AjouterBuffer(zone);
+        groupes[k]->AjouterBuffer(attendu);
+        ordre.push_back(groupes[k].get());
       }
-      groupes[k]->AjouterBuffer(zone);
-      groupes[k]->AjouterBuffer(attendu);
-      ordre.push_back(groupes[k].get());
+      DataBlocArray liste;
+      EXPECT_TRUE(liste.AjouterZone(zone.data(), zone.size()));
+      EXPECT_EQ(liste.GetBuffer(), attendu);
+      ASSERT_EQ(liste.GetCount(), static_cast<int32_t>(ordre.size()));
+      ExpecterTextes(liste, [&](size_t i) -> const DataBloc& { return *ordre[i]; });
     }
-    DataBlocArray liste;
-    EXPECT_TRUE(liste.AjouterZone(zone.data(), zone.size()));
-    EXPECT_EQ(liste.GetBuffer(), attendu);
-    ASSERT_EQ(liste.GetCount(), static_cast<int32_t>(ordre.size()));
-    ExpecterTextes(liste, [&](size_t i) -> const DataBloc& { return *ordre[i]; });
+    // Alone, and two such groups one after the other.
+    for (const Octets& seule : {longue, longue + longue}) {
+      DataBlocArray liste;
+      EXPECT_TRUE(liste.AjouterZone(seule.data(), seule.size()));
+      Octets attendu;
+      for (size_t n = seule.size() / longue.size(); n > 0; --n) relue->AjouterBuffer(attendu);
+      EXPECT_EQ(liste.GetBuffer(), attendu);
+    }
   }
 }
 

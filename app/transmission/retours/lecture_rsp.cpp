@@ -29,6 +29,52 @@ QDate DateObligatoire(QStringView zone, const QString& type) {
 
 QVariant Date(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
+// A zone the numeric reading takes whole: blanks anywhere, a sign first,
+// digits and one decimal point.
+bool ToutNumerique(QStringView zone) {
+  qsizetype i = 0;
+  while (i < zone.size() && Blanc(zone[i])) ++i;
+  if (i < zone.size() && (zone[i] == u'-' || zone[i] == u'+')) ++i;
+  bool point = false;
+  for (; i < zone.size(); ++i) {
+    const QChar c = zone[i];
+    if (Blanc(c) || (c >= u'0' && c <= u'9')) continue;
+    if (c == u'.' && !point) {
+      point = true;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// The zones of a record read as numbers or dates, checked where they are
+// there: what the reading would otherwise take without a word.
+class Controle {
+ public:
+  Controle(QStringView r, QStringList& anomalies) : r_(r), anomalies_(anomalies) {}
+  // The record's type reads up to `fin`.
+  void Longueur(int fin) {
+    if (r_.size() < fin)
+      anomalies_ << QStringLiteral("enregistrement de %1 caractères au lieu de %2 au moins").arg(r_.size()).arg(fin);
+  }
+  void Nombre(int debut, int fin) {
+    if (r_.size() >= fin && !ToutNumerique(Zone(r_, debut, fin))) Signaler(debut, fin);
+  }
+  // A DDMMYY zone: six digits, or blanks for none.
+  void Date(int debut, int fin) {
+    const QStringView z = Zone(r_, debut, fin);
+    if (r_.size() >= fin && !SixChiffres(z) && !z.trimmed().isEmpty()) Signaler(debut, fin);
+  }
+
+ private:
+  void Signaler(int debut, int fin) {
+    anomalies_ << QStringLiteral("zone %1-%2 « %3 » non numérique").arg(debut).arg(fin).arg(Zone(r_, debut, fin).toString());
+  }
+  QStringView r_;
+  QStringList& anomalies_;
+};
+
 }  // namespace
 
 const std::array<const char*, NombreColonnesRetour> NomsColonnesRetour = {
@@ -146,10 +192,14 @@ bool ResteNeutre(const QByteArray& reste) {
   return true;
 }
 
-void DecoupeurRSP::Analyser() {
+// `fin`: the offset of the "@" that closes the record, or just past its last character.
+void DecoupeurRSP::Analyser(qint64 fin) {
   const QByteArray e = tampon_;
   tampon_.clear();
-  analyser_(e);
+  if (e.isEmpty()) decoupe_.position = fin;
+  const Decoupe d = decoupe_;
+  decoupe_ = {};
+  analyser_(e, d);
   suite_ = ValeurSuite(e);
 }
 
@@ -161,17 +211,22 @@ void DecoupeurRSP::Ajouter(const char* octets, qsizetype n) {
     if (suite_ == 0) borne = std::min<qsizetype>(n, i + (128 - tampon_.size()));
     qsizetype j = i;
     while (j < borne && octets[j] != '@' && octets[j] != '\r' && octets[j] != '\n') ++j;
+    if (j > i && tampon_.isEmpty()) decoupe_.position = lus_ + i;
     tampon_.append(octets + i, j - i);
     i = j;
     if (suite_ == 0 && tampon_.size() == 128) {
-      Analyser();
+      Analyser(lus_ + i);
       continue;
     }
     if (i < n) {  // "@", carriage return or line feed
-      if (octets[i] == '@') Analyser();
+      if (octets[i] == '@')
+        Analyser(lus_ + i);
+      else if (suite_ == 0 && !tampon_.isEmpty() && decoupe_.finDeLigne == 0)
+        decoupe_.finDeLigne = static_cast<int>(tampon_.size());
       ++i;
     }
   }
+  lus_ += n;
 }
 
 // ---------------------------------------------------------------- analysis
@@ -259,6 +314,7 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
     a.ligne = std::move(l);
   };
   const Decimal zero;
+  Controle controle(r, a.anomalies);
   if (type == u"000") {
     c_.regimeemetteur = T(Zone(r, 12, 13));
     c_.caisseemetteur = T(Zone(r, 14, 16));
@@ -279,9 +335,11 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
     if (e.size() < 7) Court(type, e.size());
     if (ZoneFin(r, 8) != c_.destinataire) c_.destinataire = T(Zone(r, 6, 20));
   } else if (type == u"070") {
+    controle.Date(6, 11);
     const QDate d = DateJJMMAA(Zone(r, 6, 11));
     if (d.isValid()) c_.datecreation = QDateTime(d, QTime(0, 0));
   } else if (type == u"071") {
+    controle.Date(6, 11);
     const QStringView z = Zone(r, 6, 11);
     c_.datecomptable = SixChiffres(z) && z != u"000000" ? DateObligatoire(z, type) : QDate();
     c_.libellevir1 = Tr(Zone(r, 12, 43));
@@ -297,6 +355,10 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
     if (e.size() < 5) Court(type, e.size());
     c_.nofacture = T(ZoneFin(r, 6));
   } else if (type == u"102") {
+    controle.Longueur(39);
+    controle.Nombre(6, 14);
+    controle.Date(24, 29);
+    controle.Date(31, 36);
     c_.nofacture = T(Zone(r, 6, 14));
     c_.complementfacture = Tr(Zone(r, 15, 20));
     c_.lot = T(Zone(r, 21, 23));
@@ -336,6 +398,8 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
   } else if (type == u"198") {
     c_.Dateprescription = QDate();
     if (Zone(r, 15, 22) == u"00000000" || !Passe(false)) return a;
+    controle.Longueur(23);
+    controle.Nombre(15, 22);
     LigneRetour l = Commun(false);
     l.v[tpcomp] = QVariant::fromValue(zero);
     l.v[mtcomp] = MontantVariant(Montant());
@@ -349,6 +413,9 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
   } else if (type == u"199") {
     c_.Dateprescription = QDate();
     if ((Zone(r, 15, 22) == u"00000000" && Zone(r, 25, 33) == u"000000000") || !Passe(false)) return a;
+    controle.Longueur(22);
+    controle.Nombre(6, 13);
+    controle.Nombre(15, 22);
     LigneRetour l = Commun(false);
     l.v[tpcomp] = QVariant::fromValue(ValeurNumerique(Zone(r, 6, 13)).valeur);
     l.v[mtcomp] = MontantVariant(MontantZone(Zone(r, 15, 22), u'P'));
@@ -362,6 +429,7 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
     c_.bendnaiss = Tr(Zone(r, 106, 111));
     c_.benrnaiss = Tr(Zone(r, 112, 112));
     if (!Passe(false)) return a;
+    controle.Longueur(112);
     LigneRetour l = Commun(false);
     for (ColonneRetour c : {tpcomp, tcalsace}) l.v[c] = QVariant::fromValue(zero);
     for (ColonneRetour c : {mtcomp, basecomp, montantact, depense, mtalsace}) l.v[c] = MontantVariant(Montant());
@@ -371,6 +439,18 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
     c_.Dateprescription = DateJJMMAA(Zone(r, 16, 21));
     c_.datedessoins = DateJJMMAA(Zone(r, 22, 27));
     if (!Passe(true)) return a;
+    controle.Longueur(117);
+    controle.Date(16, 21);
+    controle.Date(22, 27);
+    controle.Nombre(53, 60);
+    controle.Nombre(99, 101);
+    controle.Nombre(102, 109);
+    controle.Nombre(110, 117);
+    if (Zone(r, 86, 86) != u"S") {  // read only without the supplement marker
+      controle.Nombre(78, 85);
+      controle.Nombre(88, 90);
+      controle.Nombre(91, 98);
+    }
     const QChar signe = e.size() >= 61 ? e[60] : QChar();
     const Montant montant = MontantZone(Zone(r, 53, 60), signe);
     LigneRetour l = Commun(true);

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 
@@ -71,21 +72,33 @@ QString SansQuotes(const QString& texte);
 
 // ---------------------------------------------------------------- cutting
 
+// Where a record was cut from the text.
+struct Decoupe {
+  qint64 position = 0;  // offset of its first character in the text (0 for the first), line ends counted
+  // A line end came after this many of its characters while no continuation
+  // was asked: its line was shorter than a record, and the record runs on
+  // into the next line. 0: none.
+  int finDeLigne = 0;
+};
+
 // Cuts a text into records as it arrives: "@" closes a record of any length
 // (also empty), carriage returns and line feeds are dropped, a record is
 // complete at 128 characters unless the previous record's characters 4-5
 // asked for a continuation (then it runs to the next "@").
 class DecoupeurRSP {
  public:
-  explicit DecoupeurRSP(std::function<void(const QByteArray&)> analyser) : analyser_(std::move(analyser)) {}
+  explicit DecoupeurRSP(std::function<void(const QByteArray&, const Decoupe&)> analyser)
+      : analyser_(std::move(analyser)) {}
   void Ajouter(const char* octets, qsizetype n);
   // The characters gathered and never analysed (end of the text).
   const QByteArray& Reste() const { return tampon_; }
 
  private:
-  void Analyser();
-  std::function<void(const QByteArray&)> analyser_;
+  void Analyser(qint64 fin);
+  std::function<void(const QByteArray&, const Decoupe&)> analyser_;
   QByteArray tampon_;
+  Decoupe decoupe_;
+  qint64 lus_ = 0;  // characters of the text before the piece being added
   int suite_ = 0;
 };
 // The continuation value an analysed record leaves: 0 for "CP", else the numeric value of characters 4-5.
@@ -152,6 +165,11 @@ struct Analyse {
   LigneRetour ligne;
   RejetRSP rejet;
   QString journal;
+  // What is not as it should be in the zones the record was read by, read
+  // as given all the same: a record shorter than its type's zones, a number
+  // or date zone holding other characters ("zone 53-60 « 00001X55 » non
+  // numérique").
+  QStringList anomalies;
 };
 
 // The analysis of one file's records in order.

@@ -39,13 +39,18 @@ QVariant ValeurBase(const data::BasesDonnees& bd, const QVariant& v) {
 // The first characters of a record, for a processing error's label.
 QString Debut(const QString& enregistrement) { return enregistrement.left(40).trimmed(); }
 
+// Records not as they should be, each with its processing error; past this
+// count in one file (a file cut wrongly from one line on makes every record
+// after it one), a single error gives the number of the others.
+constexpr int kIncorrectsSignales = 20;
+
 class LecteurRSP {
  public:
   LecteurRSP(ContexteApplication& ctx, const FichierRSP& f, AnalyseurRSP& analyseur)
       : ctx_(ctx), bd_(*ctx.bases), f_(f), analyseur_(analyseur), sql_(InstructionRetour()),
         pg_(bd_.moteur() == data::Moteur::PostgreSQL) {}
 
-  void Enregistrement(const QByteArray& octets) {
+  void Enregistrement(const QByteArray& octets, const Decoupe& d) {
     const QString e = depuisAnsi(octets);
     const Analyse a = analyseur_.Analyser(e);
     if ((a.genre == Analyse::Genre::Ligne || a.genre == Analyse::Genre::Rejet) &&
@@ -53,6 +58,12 @@ class LecteurRSP {
       etrangers_.insert(analyseur_.contexte().destinataire.trimmed().left(30));
       return;
     }
+    QStringList anomalies = a.anomalies;
+    if (d.finDeLigne > 0)
+      anomalies.prepend(QStringLiteral("coupé par une fin de ligne après %1 caractères : la ligne est plus courte "
+                                       "qu'un enregistrement, la lecture se poursuit sur la suivante")
+                            .arg(d.finDeLigne));
+    if (!anomalies.isEmpty()) Incorrect(e, d, anomalies);
     switch (a.genre) {
       case Analyse::Genre::Rien: break;
       case Analyse::Genre::Journal: EcrireJournal(ctx_, a.journal); break;
@@ -66,15 +77,20 @@ class LecteurRSP {
 
   // One processing error for a piece of the file that is not kept.
   void Ecarter(qint32 facture, const QString& libelle, const QString& remarques) {
-    ErreurTraitement err;
-    err.facture = facture;
-    err.libelle = libelle;
-    err.remarques = remarques;
-    err.codebal = f_.boite;
-    err.nomfichier = f_.nom;
-    err.cheminfichier = f_.chemin;
-    CreerErreurTraitement(ctx_, err);
+    Signaler(facture, libelle, remarques);
     ++bilan.ecartes;
+  }
+
+  // The end of the file: the records not reported one by one, when any.
+  void Terminer() {
+    const int autres = bilan.incorrects - kIncorrectsSignales;
+    if (autres <= 0) return;
+    Signaler(0, QStringLiteral("%1 : %2 autres enregistrements incorrects").arg(f_.nom, QString::number(autres)),
+             QStringLiteral("Le fichier %1 compte %2 enregistrements incorrects ; les %3 premiers ont chacun leur erreur "
+                            "de traitement, les %4 suivants (jusqu'à l'octet %5) ont été lus tels quels sans erreur "
+                            "propre.")
+                 .arg(f_.nom, QString::number(bilan.incorrects), QString::number(kIncorrectsSignales),
+                      QString::number(autres), QString::number(dernierIncorrect_)));
   }
 
   // One processing error for the records addressed to emitters this mailbox does not receive for.
@@ -88,9 +104,35 @@ class LecteurRSP {
   BilanRSP bilan;
 
  private:
-  std::set<QString> etrangers_;
-  // A row the table refuses is dropped alone: on PostgreSQL under its own
-  // savepoint, since a failed statement would abort the whole unit.
+  void Signaler(qint32 facture, const QString& libelle, const QString& remarques) {
+    ErreurTraitement err;
+    err.facture = facture;
+    err.libelle = libelle;
+    err.remarques = remarques;
+    err.codebal = f_.boite;
+    err.nomfichier = f_.nom;
+    err.cheminfichier = f_.chemin;
+    CreerErreurTraitement(ctx_, err);
+  }
+
+  // A record read as given though it is not what it should be: one
+  // processing error naming the file, its offset and what is wrong.
+  void Incorrect(const QString& e, const Decoupe& d, const QStringList& anomalies) {
+    dernierIncorrect_ = d.position;
+    if (++bilan.incorrects > kIncorrectsSignales) return;
+    // One call per text: what the record holds is never read as a place marker.
+    const QString position = QString::number(d.position);
+    Signaler(0, QStringLiteral("%1 octet %2, enregistrement %3 : %4").arg(f_.nom, position, e.left(3), anomalies.first()),
+             QStringLiteral("Enregistrement « %1 » à l'octet %2 du fichier %3 : %4. Il a été lu tel quel ; vérifiez "
+                            "ce qu'il donne sur le relevé de l'organisme.")
+                 .arg(Debut(e), position, f_.nom, anomalies.join(QStringLiteral(" ; "))));
+  }
+
+  // A row the table refuses for its values is dropped alone: on PostgreSQL
+  // under its own savepoint, since a failed statement would abort the whole
+  // unit. Any other failure (a full disk, an I/O error, a lost connection,
+  // a unit that SQLite ended by itself) ends the file's unit: the file is
+  // read again whole at the next run.
   void Stocker(const LigneRetour& l, const QString& e) {
     QVariantList valeurs;
     valeurs.reserve(NombreColonnesRetour);
@@ -100,9 +142,8 @@ class LecteurRSP {
       bd_.executerPreparee(sql_, valeurs);
       if (pg_) bd_.executer(QStringLiteral("RELEASE SAVEPOINT ligne_rsp"));
       ++bilan.lignes;
-    } catch (const data::ConnexionPerdue&) {
-      throw;
-    } catch (const Erreur& err) {
+    } catch (const data::ErreurBase& err) {
+      if (!err.refusDeDonnees()) throw;
       if (pg_) bd_.executer(QStringLiteral("ROLLBACK TO SAVEPOINT ligne_rsp"));
       analyseur_.LigneEchouee(QDateTime::currentDateTime());
       Ecarter(l.v[fsecreation].toInt(),
@@ -117,6 +158,8 @@ class LecteurRSP {
   AnalyseurRSP& analyseur_;
   const QString sql_;
   const bool pg_;
+  qint64 dernierIncorrect_ = 0;
+  std::set<QString> etrangers_;
 };
 
 struct Emetteur {
@@ -166,7 +209,7 @@ BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& f, QIODev
 
   AnalyseurRSP analyseur(f.reception, mandataire, identification, QDateTime::currentDateTime());
   LecteurRSP lecteur(ctx, f, analyseur);
-  DecoupeurRSP decoupeur([&](const QByteArray& e) { lecteur.Enregistrement(e); });
+  DecoupeurRSP decoupeur([&](const QByteArray& e, const Decoupe& d) { lecteur.Enregistrement(e, d); });
 
   // Read by pieces; a NUL ending a piece is held back, so that only the file's very last byte is dropped.
   QByteArray morceau(1 << 16, '\0');
@@ -192,6 +235,7 @@ BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& f, QIODev
                                    "n'a pas été lu.")
                         .arg(reste.size()));
   }
+  lecteur.Terminer();
   return lecteur.bilan;
 }
 

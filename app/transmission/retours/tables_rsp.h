@@ -30,6 +30,7 @@ struct BilanRSP {
   int lignes = 0;   // payment-return rows stored
   int rejets = 0;   // rejects recorded
   int ecartes = 0;  // pieces dropped, each with its processing error
+  int incorrects = 0;  // records read as given though not as they should be, with their processing errors
 };
 
 // TraiterFichierRSP: reads `source` as a stream (the last byte dropped when
@@ -38,8 +39,12 @@ struct BilanRSP {
 // practitioner whose mailbox the file came from. Raises ErreurRSP for a
 // failure that stops the file (MessageEchecRSP gives its message) and the
 // database's errors of a reject; the caller then rolls back. A row that
-// cannot be stored, or a last record cut short, is dropped with a processing
-// error naming the file and the record's first characters.
+// the table refuses for its values, or a last record cut short, is dropped
+// with a processing error naming the file and the record's first characters;
+// any other failure of the base while the file is read raises it. A record
+// cut short by a line end, shorter than its type's zones, or with a number
+// or date zone holding other characters, is read as given, with a
+// processing error naming the file, the record's offset and the zone.
 BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& fichier, QIODevice& source);
 
 // The national identification (noidentnat) of the practitioner of mailbox

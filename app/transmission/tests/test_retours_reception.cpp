@@ -1,9 +1,12 @@
 // test-servers: postgres
 // RSP files through the received-file dispatch on SQLite and PostgreSQL: the
 // registration key carried by the file's rows, a failure rolled back with its
-// message and one processing error, the accounting hand-off; and the
-// signalling of new processing errors.
+// message and one processing error, a failed write that leaves nothing of
+// the file, the accounting hand-off; and the signalling of new processing
+// errors.
 #include "retours_test.h"
+
+#include "../../data/tests/panne_ecriture.h"
 
 #include "transmission/envoi/boites.h"
 #include "transmission/envoi/reception.h"
@@ -18,6 +21,8 @@ namespace {
 class RetoursReception : public AvecRetours {
  protected:
   void SetUp() override {
+    // Failed writes on demand, for the bases opened from now on.
+    data::test::PanneEcriture::installer();
     AvecRetours::SetUp();
     // The senders' companions are another test's concern.
     EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "Options", "GenererETx", QStringLiteral("0"));
@@ -75,6 +80,88 @@ TEST_P(RetoursReception, UnEchecAnnuleToutEtLeDitUneFois) {
   EXPECT_EQ(Erreurs({"ERSP_LIBELLE", "ERSP_CODEBAL", "ERSP_NOM_FICHIER"}),
             (QList<QStringList>{{"Fichier RSP00002 non traité : Date incorrecte « 011326 » dans l'enregistrement 071",
                                  "12345678", "RSP00002"}}));
+}
+
+// A write that fails at any instant of the file's unit (SQLite: every write
+// of the unit in turn, as a full disk and as an I/O error; PostgreSQL: the
+// server's full disk in the middle of the rows) leaves nothing of the file
+// and one processing error; once there is room, the next reception applies
+// the file whole, each row once, under its registration.
+TEST_P(RetoursReception, UneEcritureEnEchecNeLaisseRienEtLeFichierEstReluEntier) {
+  constexpr int kLignes = 150;
+  QList<Enr> enr = {Entete(), Destination(), Facture102(QStringLiteral("000000501"))};
+  for (int i = 1; i <= kLignes; ++i)
+    enr << Ligne198(QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("P"));
+  Deposer(QStringLiteral("RSP00001"), Fichier(enr));
+  const auto erreurs = [&] { return Erreurs({"ERSP_LIBELLE", "ERSP_NOM_FICHIER"}); };
+  // Applied whole, once, under its registration.
+  const auto applique = [&] {
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 1);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements r JOIN RECEPTION_ARL a ON a.REC_CODE = "
+                                    "r.identrsp WHERE a.REC_NOM_FICHIER = 'RSP00001'")),
+              kLignes);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), kLignes);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(DISTINCT montantact) FROM retourpaiements")), kLignes);
+  };
+  const auto remettre = [&] {
+    for (const char* table : {"retourpaiements", "RECEPTION_ARL", "ERREURS_RSP"})
+      bd().executer(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+  };
+  // One round: the failure armed, a reception, room made. True when the file failed.
+  const auto essayer = [&](const std::function<void()>& armer, const std::function<void()>& reparer) {
+    armer();
+    const int recus = Recevoir(false);
+    reparer();
+    if (recus == 1) {
+      applique();
+      EXPECT_TRUE(erreurs().isEmpty());
+      remettre();
+      return false;
+    }
+    EXPECT_EQ(recus, 0);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 0);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), 0);
+    const QList<QStringList> e = erreurs();
+    EXPECT_EQ(e.size(), 1);
+    if (!e.isEmpty()) {
+      EXPECT_TRUE(e[0][0].startsWith(QStringLiteral("Fichier RSP00001 non traité : "))) << e[0][0].toStdString();
+      EXPECT_EQ(e[0][1], QStringLiteral("RSP00001"));
+    }
+    EXPECT_EQ(Recevoir(false), 1);
+    applique();
+    EXPECT_EQ(erreurs().size(), 1);
+    EXPECT_EQ(Recevoir(false), 0);
+    remettre();
+    return true;
+  };
+
+  int echecs = 0;
+  if (GetParam() == data::Moteur::SQLite) {
+    using data::test::PanneEcriture;
+    // A small page cache: the rows go to the file before the commit, as a large file's do.
+    bd().executer(QStringLiteral("PRAGMA cache_size = 10"));
+    PanneEcriture::ecritures();
+    ASSERT_EQ(Recevoir(false), 1);
+    const int ecritures = PanneEcriture::ecritures();
+    applique();
+    remettre();
+    ASSERT_GT(ecritures, 10);
+    for (int code : {SQLITE_FULL, SQLITE_IOERR_WRITE})
+      for (int k = 0; k < ecritures; ++k) {
+        SCOPED_TRACE(::testing::Message() << "code " << code << ", write " << k);
+        if (essayer([&] { PanneEcriture::armer(k, code); }, [] { PanneEcriture::desarmer(); })) ++echecs;
+      }
+  } else {
+    bd().executer(QStringLiteral("CREATE TABLE panne (n integer)"));
+    bd().executer(QStringLiteral("CREATE FUNCTION panne() RETURNS trigger AS $$ BEGIN IF NEW.montantact >= 0.75 AND EXISTS "
+                                 "(SELECT 1 FROM panne) THEN RAISE EXCEPTION 'disque plein' USING ERRCODE = 'disk_full'; "
+                                 "END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+    bd().executer(QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON retourpaiements FOR EACH ROW EXECUTE FUNCTION panne()"));
+    if (essayer([&] { bd().executer(QStringLiteral("INSERT INTO panne VALUES (1)")); },
+                [&] { bd().executer(QStringLiteral("DELETE FROM panne")); }))
+      ++echecs;
+  }
+  EXPECT_GT(echecs, 0);
 }
 
 TEST_P(RetoursReception, LesRetoursVontALaComptabiliteQuandLePraticienLeVeut) {

@@ -160,8 +160,10 @@ int MesurerDeuxGroupes(const unsigned char* octets, size_t disponible, MesureGro
     places.resize(premier + static_cast<size_t>(wa.champs));
     return 1;
   }
-  std::memmove(places.data() + premier + wa.champs, places.data() + premier + ea.aire,
-               static_cast<size_t>(wb.champs) * sizeof(PlaceChamp));
+  // Two empty areas leave the list without storage: nothing to move then.
+  if (wb.champs > 0)
+    std::memmove(places.data() + premier + wa.champs, places.data() + premier + ea.aire,
+                 static_cast<size_t>(wb.champs) * sizeof(PlaceChamp));
   places.resize(premier + static_cast<size_t>(wa.champs + wb.champs));
   Conclure(eb, wb);
   b = eb;

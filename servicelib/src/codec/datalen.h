@@ -51,7 +51,8 @@ inline bool DecoderLongueur(const unsigned char* octets, size_t disponible, size
   if (l > static_cast<uint64_t>(LongueurMax)) return false;
   longueur = static_cast<size_t>(l);
   taille = 1 + n;
-  courte = static_cast<int>(n) == NombreOctetsLongueur(static_cast<int64_t>(l));
+  // The lone byte 80 (length 0) is never the shortest form: 00 is.
+  courte = n != 0 && static_cast<int>(n) == NombreOctetsLongueur(static_cast<int64_t>(l));
   return true;
 }
 
