@@ -337,6 +337,32 @@ TEST_P(Enregistrement, LesRefusDuModeSecurise) {
   }
 }
 
+// A CMU forced by hand on a card without complementary rights: the card read
+// again at the secured save still has none, which is no change of rights when
+// the beneficiary choice said the CMU was chosen by hand; otherwise it is.
+TEST_P(Enregistrement, LaCMUForceeParLaMainPasseLaRelecture) {
+  ContexteApplication& ctx = poste->ctx();
+  for (const bool forcee : {true, false}) {
+    SCOPED_TRACE(forcee);
+    const qint64 avant = Factures();
+    modele.definirValeur(N("mdfse(0)"), 1);
+    modele.definirValeur(N("signature140(1)"), 1);
+    modele.definirValeur(N("CMU"), 0);
+    Actes();
+    ctx.cartes.vitalelue = true;
+    ctx.cartes.vitale.disposition = 0;  // layout 0: the card is read again at each save
+    ctx.feuille.facfse.topcmu = true;
+    EtatEnregistrement& e = ctx.feuille.enregistrement;
+    e.cmusaisiemain = e.donneesAMCmodifiees = forcee;
+    Enregistrer();
+    const bool refusee =
+        Textes().contains(N("La carte VITALE a été relue et les droits CMU ont changé. Vérifiez les éléments et "
+                            "confirmez l'enregistrement"));
+    EXPECT_EQ(refusee, !forcee) << Textes().join(u'|').toStdString();
+    EXPECT_EQ(Factures(), avant + (forcee ? 1 : 0)) << Textes().join(u'|').toStdString();
+  }
+}
+
 // In FSE mode the practitioner card must still be there: when it was
 // taken out, it is read again after the PIN; the same holder goes on, another
 // holder or a failed reading stops the save with both messages.

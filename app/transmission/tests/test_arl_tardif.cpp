@@ -24,8 +24,7 @@ class ARLTardif : public SurLesDeuxMoteurs<AvecLotsPrets> {
   // The acknowledgement file and its companion from the insurers' domain.
   void ARL(const QString& in, const QString& nom, const QByteArray& contenu) {
     Ecrire(in + nom, contenu);
-    Ecrire(in + QStringLiteral("ETA") + nom.mid(3),
-           "Return-Path: <x>\r\nFrom: Caisse <arl@cpam961.assurance-maladie.fr>\r\nSubject: ARL\r\n\r\ncorps\r\n");
+    Ecrire(in + QStringLiteral("ETA") + nom.mid(3), Compagnon("arl@cpam961.assurance-maladie.fr"));
   }
   QStringList LibellesErreurs(qint32 lot) {
     QStringList l;
