@@ -406,7 +406,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   } else if (!ccam && (p.presta == QLatin1String("ATL") || p.presta == QLatin1String("ATD") ||
                        p.presta == QLatin1String("PA") || p.presta == QLatin1String("DVO"))) {
     p.prixunitaire = p.baseremb.valeur();
-  } else if (ccam && p.donneeforcee[3] && p.baseremb == p.montantpaye &&
+  } else if (ccam && p.donneeforcee[2] && p.baseremb == p.montantpaye &&  // entry 3: the base forced
              Rogne(p.associationCCAM).isEmpty()) {
     p.prixunitaire = p.baseremb.valeur();
   }

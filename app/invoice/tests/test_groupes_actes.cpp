@@ -99,6 +99,25 @@ TEST(GroupesActes, LesForcagesAMOEtAMCDesActes) {
   }
 }
 
+// A CCAM act whose base is forced (entry 3 of the forced data, element 2)
+// equal to its paid amount, without association, bills its base as its unit
+// price; a forced unit price (element 3) alone changes nothing.
+TEST(GroupesActes, LePrixUnitaireDUnActeCCAMABaseForcee) {
+  struct Cas {
+    int forcee;
+    const char* prix;
+  } cas[] = {{2, "2500"}, {3, "777"}, {0, "777"}};
+  for (const Cas& c : cas) {
+    Poste p;
+    prestation_facturee& a = PoserActe(p, 0, QStringLiteral("C"), "25", true);
+    a.prixunitaire = Decimal::DepuisTexte(QStringLiteral("7.77"));
+    if (c.forcee) a.donneeforcee[static_cast<std::size_t>(c.forcee)] = true;
+    ASSERT_EQ(Serie(p), 1) << c.forcee;
+    const QStringList champs = Groupes(p, 1610).split(u'|');
+    EXPECT_EQ(champs.value(10), QString::fromLatin1(c.prix)) << c.forcee << ": " << champs.join(u'|').toStdString();
+  }
+}
+
 TEST(GroupesActes, LesGroupesLiesALActe) {
   BasesDeTest b(Moteur::SQLite);
   Poste p;
