@@ -9,6 +9,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "transmission/envoi/boites.h"
+#include "transmission/envoi/envois_interrompus.h"
 #include "transmission/retours/tables_rsp.h"
 
 #include <QDir>
@@ -203,7 +204,7 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
     bool numerique = !nolot.isEmpty();
     const int numero = nolot.toInt(&numerique);
     QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT, ENV_NO_EMETTEUR, %1 FROM ENVOI_LOT WHERE %2 = ? AND "
-                                             "COALESCE(NB_TRANS, 0) >= 1 ORDER BY ENV_CODE DESC")
+                                             "(COALESCE(NB_TRANS, 0) >= 1 OR ENV_DEBUT_ENVOI_SUJET IS NOT NULL) ORDER BY ENV_CODE DESC")
                                   .arg(JamaisAcquitte(), numerique ? QStringLiteral("ENV_ARL_NO_LOT")
                                                                    : QStringLiteral("ENV_ARL_NO_LOT_DRE")),
                               {numerique ? QVariant(numero) : QVariant(nolot.toUpper())});
@@ -243,10 +244,16 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
     }
     const bool accepte = codetrait.isEmpty() || type == QLatin1String("999");
     const QVariant maintenant = bd.valeurDateHeure(QDateTime::currentDateTime());
+    // An acknowledged lot has left: a sending of it that was never confirmed
+    // (its mark and its "Envoi interrompu" error) ends here.
     bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = ?, ENV_ACCEPTE = ?, ENV_CODE_ARL = ?, ENV_DATE_ARL = ?, "
-                               "ENV_DATE_RECEPT_ARL = ? WHERE ENV_CODE = ?"),
+                               "ENV_DATE_RECEPT_ARL = ?, ENV_DEBUT_ENVOI_SUJET = NULL, ENV_DEBUT_ENVOI_DEST = NULL, "
+                               "ENV_DEBUT_ENVOI_DATE = NULL WHERE ENV_CODE = ?"),
                 {static_cast<int>(EtatDuLot::Acquitte), accepte ? -1 : 0, arl,
                  bd.valeurDateHeure(DateARL(champ(5))), maintenant, lot->code});
+    bd.executer(QStringLiteral("UPDATE ERREURS_RSP SET ERSP_CORRIGEE = -1, ERSP_DATE_CORR = ? WHERE ERSP_NO_LOT = ? AND "
+                               "ERSP_LIBELLE = ? AND ERSP_CORRIGEE = 0"),
+                {maintenant, QString::number(lot->code), LibelleEnvoiInterrompu()});
     if (accepte) {
       bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_ARL = -1, SDES_DATE_ARL = ?, SDES_ACCEPTEE = -1 WHERE "
                                  "SDES_NO_LOT = ?"),

@@ -8,6 +8,7 @@
 #include "transmission/boites/outbox.h"
 #include "transmission/envoi/empaquetage.h"
 #include "transmission/envoi/envois_interrompus.h"
+#include "transmission/envoi/reception.h"
 #include "transmission/messagerie/envoi_lots.h"
 
 using namespace velorand;
@@ -135,6 +136,31 @@ TEST_F(EnvoiInterrompuTest, MontreAuDemarrageEtRenvoyeUneFoisDepuisLaCorbeille) 
   for (qint32 lot : lots) EXPECT_EQ(Etat(lot), 3);
   EXPECT_TRUE(Envoyer(emetteur));
   EXPECT_EQ(Deposes(), 1) << "sent again once";
+  EXPECT_TRUE(ReleverEnvoisInterrompus(*ctx_).isEmpty());
+}
+
+// The message had left after all: the insurer's acknowledgement of the lot
+// ends its interrupted sending, mark and processing error with it.
+TEST_F(EnvoiInterrompuTest, LAccuseDeReceptionDuLotCloSonEnvoiInterrompu) {
+  const QList<qint32> lots = Lots(1);
+  ASSERT_EQ(EmpaqueterLots(*ctx_, {false, {}}).lots, lots);
+  const QString emetteur = Emetteur(lots[0]);
+  Compte(emetteur);
+  messagerie::OptionsMessagerie coupe;
+  coupe.avantEnvoi = [](const QString&) { throw Erreur(numeros::ErreurInattendue, QStringLiteral("coupure")); };
+  EXPECT_THROW(Envoyer(emetteur, coupe), Erreur);
+  ASSERT_EQ(ReleverEnvoisInterrompus(*ctx_), lots);
+
+  const QString in = Dossier(lots[0], DossierBAL::In);
+  Ecrire(in + QStringLiteral("ARL00001"), Bloc(NoLot(lots[0]), emetteur));
+  Ecrire(in + QStringLiteral("ETA00001"), Compagnon("arl@cpam961.assurance-maladie.fr"));
+  OptionsReception o;
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 1);
+  EXPECT_EQ(Etat(lots[0]), 4);
+  EXPECT_TRUE(Marque(lots[0]).isEmpty());
+  EXPECT_EQ(Erreurs(lots[0], false), 0);
+  EXPECT_EQ(Erreurs(lots[0], true), 1);
   EXPECT_TRUE(ReleverEnvoisInterrompus(*ctx_).isEmpty());
 }
 
