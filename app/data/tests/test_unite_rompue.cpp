@@ -14,8 +14,9 @@ namespace {
 constexpr int kLignes = 60;
 
 // A careless writer: each failed insert is passed over, then the unit is
-// committed. Returns the failures met.
-int EcrireEnPassantLesEchecs(BasesDonnees& b, bool* valide) {
+// committed. Returns the failures met; `valide` tells whether the commit
+// went through, `refus` why not.
+int EcrireEnPassantLesEchecs(BasesDonnees& b, bool* valide, QString* refus = nullptr) {
   int echecs = 0;
   *valide = false;
   try {
@@ -30,7 +31,9 @@ int EcrireEnPassantLesEchecs(BasesDonnees& b, bool* valide) {
     }
     unite.valider();
     *valide = true;
-  } catch (const ErreurBase&) {
+  } catch (const ErreurBase& e) {
+    // The unit refused: what the caller checks is what the base then holds.
+    if (refus) *refus = e.description();
   }
   return echecs;
 }
@@ -43,8 +46,9 @@ TEST(UniteRompue, AucuneLigneHorsDeLUniteQuelleQueSoitLEcritureQuiEchoue) {
   b->executer(QStringLiteral("PRAGMA cache_size = 10"));
   PanneEcriture::ecritures();
   bool valide = false;
-  ASSERT_EQ(EcrireEnPassantLesEchecs(*b, &valide), 0);
-  ASSERT_TRUE(valide);
+  QString refus;
+  ASSERT_EQ(EcrireEnPassantLesEchecs(*b, &valide, &refus), 0);
+  ASSERT_TRUE(valide) << refus.toStdString();
   const int ecritures = PanneEcriture::ecritures();
   ASSERT_GT(ecritures, 10);
   bool rompue = false;

@@ -67,6 +67,12 @@ QList<qint32> ReleverEnvoisInterrompus(ContexteApplication& ctx) {
   return trouves;
 }
 
+void CloreErreursEnvoiInterrompu(ContexteApplication& ctx, qint32 lot, const QVariant& maintenant) {
+  ctx.bases->executer(QStringLiteral("UPDATE ERREURS_RSP SET ERSP_CORRIGEE = -1, ERSP_DATE_CORR = ? WHERE ERSP_NO_LOT = ? "
+                                     "AND ERSP_LIBELLE = ? AND ERSP_CORRIGEE = 0"),
+                      {maintenant, QString::number(lot), LibelleEnvoiInterrompu()});
+}
+
 bool EnvoyerANouveau(ContexteApplication& ctx, qint32 lot) {
   data::BasesDonnees& bd = *ctx.bases;
   QList<qint32> rendus;
@@ -95,9 +101,7 @@ bool EnvoyerANouveau(ContexteApplication& ctx, qint32 lot) {
               {code, static_cast<int>(EtatDuLot::Empaquete)});
           if (u.numRowsAffected() != 1) continue;
           rendus << code;
-          bd.executer(QStringLiteral("UPDATE ERREURS_RSP SET ERSP_CORRIGEE = -1, ERSP_DATE_CORR = ? WHERE "
-                                     "ERSP_NO_LOT = ? AND ERSP_LIBELLE = ? AND ERSP_CORRIGEE = 0"),
-                      {maintenant, QString::number(code), LibelleEnvoiInterrompu()});
+          CloreErreursEnvoiInterrompu(ctx, code, maintenant);
         }
       },
       Envoi);

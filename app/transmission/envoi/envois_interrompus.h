@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace velorand {
 struct ContexteApplication;
@@ -24,6 +25,10 @@ namespace velorand::transmission {
 
 // The label of an interrupted sending's processing error.
 QString LibelleEnvoiInterrompu();
+
+// The lot's interruption errors still open marked dealt with at `maintenant`
+// (a base date-time value), inside the caller's unit.
+void CloreErreursEnvoiInterrompu(ContexteApplication& ctx, qint32 lot, const QVariant& maintenant);
 
 // One lot of an interrupted sending, as its mark holds it.
 struct LotEnvoiInterrompu {

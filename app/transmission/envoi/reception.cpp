@@ -251,9 +251,7 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
                                "ENV_DEBUT_ENVOI_DATE = NULL WHERE ENV_CODE = ?"),
                 {static_cast<int>(EtatDuLot::Acquitte), accepte ? -1 : 0, arl,
                  bd.valeurDateHeure(DateARL(champ(5))), maintenant, lot->code});
-    bd.executer(QStringLiteral("UPDATE ERREURS_RSP SET ERSP_CORRIGEE = -1, ERSP_DATE_CORR = ? WHERE ERSP_NO_LOT = ? AND "
-                               "ERSP_LIBELLE = ? AND ERSP_CORRIGEE = 0"),
-                {maintenant, QString::number(lot->code), LibelleEnvoiInterrompu()});
+    CloreErreursEnvoiInterrompu(ctx, lot->code, maintenant);
     if (accepte) {
       bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_ARL = -1, SDES_DATE_ARL = ?, SDES_ACCEPTEE = -1 WHERE "
                                  "SDES_NO_LOT = ?"),

@@ -63,19 +63,25 @@ class EnvoiInterrompuTest : public AvecLotsPrets {
   QString Marque(qint32 lot) {
     return Texte(QStringLiteral("SELECT ENV_DEBUT_ENVOI_SUJET FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot});
   }
+  // `n` lots packed in one file whose sending stops after the mark, before
+  // the server's answer is recorded. Returns the lots; `emetteur` their emitter.
+  QList<qint32> Interrompre(int n, QString& emetteur) {
+    const QList<qint32> lots = Lots(n);
+    EXPECT_EQ(EmpaqueterLots(*ctx_, {false, {}}).lots, lots);
+    emetteur = Emetteur(lots[0]);
+    Compte(emetteur);
+    messagerie::OptionsMessagerie coupe;
+    coupe.avantEnvoi = [](const QString&) { throw Erreur(numeros::ErreurInattendue, QStringLiteral("coupure")); };
+    EXPECT_THROW(Envoyer(emetteur, coupe), Erreur);
+    return lots;
+  }
   QString depot_;
 };
 
 TEST_F(EnvoiInterrompuTest, MontreAuDemarrageEtRenvoyeUneFoisDepuisLaCorbeille) {
-  const QList<qint32> lots = Lots(2);
-  ASSERT_EQ(EmpaqueterLots(*ctx_, {false, {}}).lots, lots);
-  const QString emetteur = Emetteur(lots[0]);
-  Compte(emetteur);
-
   // The program stops after the mark, before the server's answer is recorded.
-  messagerie::OptionsMessagerie coupe;
-  coupe.avantEnvoi = [](const QString&) { throw Erreur(numeros::ErreurInattendue, QStringLiteral("coupure")); };
-  EXPECT_THROW(Envoyer(emetteur, coupe), Erreur);
+  QString emetteur;
+  const QList<qint32> lots = Interrompre(2, emetteur);
   for (qint32 lot : lots) {
     EXPECT_EQ(Etat(lot), 5);
     EXPECT_FALSE(Marque(lot).isEmpty());
@@ -142,13 +148,8 @@ TEST_F(EnvoiInterrompuTest, MontreAuDemarrageEtRenvoyeUneFoisDepuisLaCorbeille) 
 // The message had left after all: the insurer's acknowledgement of the lot
 // ends its interrupted sending, mark and processing error with it.
 TEST_F(EnvoiInterrompuTest, LAccuseDeReceptionDuLotCloSonEnvoiInterrompu) {
-  const QList<qint32> lots = Lots(1);
-  ASSERT_EQ(EmpaqueterLots(*ctx_, {false, {}}).lots, lots);
-  const QString emetteur = Emetteur(lots[0]);
-  Compte(emetteur);
-  messagerie::OptionsMessagerie coupe;
-  coupe.avantEnvoi = [](const QString&) { throw Erreur(numeros::ErreurInattendue, QStringLiteral("coupure")); };
-  EXPECT_THROW(Envoyer(emetteur, coupe), Erreur);
+  QString emetteur;
+  const QList<qint32> lots = Interrompre(1, emetteur);
   ASSERT_EQ(ReleverEnvoisInterrompus(*ctx_), lots);
 
   const QString in = Dossier(lots[0], DossierBAL::In);
