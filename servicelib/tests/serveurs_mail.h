@@ -217,6 +217,21 @@ class AvecComptesMail : public EspaceOrvosv {
     EXPECT_EQ(ServeursMail::FichiersContenant(ws_.root(), mdp_), std::vector<std::string>{});
   }
 
+  // A lot sent to `absent` (no such mailbox): the server keeps its envelope,
+  // with the lot's subject as envelope ID and a report asked on failure only.
+  void EnveloppeDemandeUnRapport(const std::string& absent, const std::string& sujet) {
+    const std::string enveloppe = mail_.EnveloppeEnAttente(absent);
+    EXPECT_NE(enveloppe.find("dsn-envid: " + sujet + "\n"), std::string::npos) << enveloppe;
+    EXPECT_NE(enveloppe.find("dsn-notify: 2\n"), std::string::npos) << enveloppe;  // FAILURE only
+  }
+
+  // A message from an insurer to the practitioner: `entetes` after the common
+  // headers, then the blank line and `corps`.
+  std::string Message(const std::string& sujet, const std::string& entetes, const std::string& corps) {
+    return "From: OC <oc@velorand.test>\r\nTo: " + mail_.Adresse(prat_) + "\r\nSubject: " + sujet +
+           "\r\nDate: Mon, 1 Jan 2024 10:00:00 +0100\r\nMIME-Version: 1.0\r\n" + entetes + "\r\n" + corps;
+  }
+
   ServeursMail mail_;
   std::string prat_, caisse_, mdp_;
 

@@ -96,9 +96,7 @@ TEST_F(Internet, LotArrivesAsTheMimeMessageWithItsEnvelope) {
   EXPECT_EQ(corps[60], '\n');
   EXPECT_EQ(ServeursMail::Base64Decode(corps), lot);
 
-  const std::string enveloppe = mail_.EnveloppeEnAttente(absent);
-  EXPECT_NE(enveloppe.find("dsn-envid: " + sujet2 + "\n"), std::string::npos) << enveloppe;
-  EXPECT_NE(enveloppe.find("dsn-notify: 2\n"), std::string::npos) << enveloppe;  // FAILURE only
+  EnveloppeDemandeUnRapport(absent, sujet2);
 
   EXPECT_EQ(Boites(), "");
   EXPECT_EQ(trace.find(mdp_), std::string::npos);
@@ -121,22 +119,18 @@ TEST_F(Internet, WithoutEnvidAndNotifyTheCommandsCarryNoOptions) {
 }
 
 TEST_F(Internet, ReceivedFilesLandInTheirFoldersAndLeaveTheServer) {
-  auto message = [&](const std::string& sujet, const std::string& entetes, const std::string& corps) {
-    return "From: OC <oc@velorand.test>\r\nTo: " + mail_.Adresse(prat_) + "\r\nSubject: " + sujet +
-           "\r\nDate: Mon, 1 Jan 2024 10:00:00 +0100\r\nMIME-Version: 1.0\r\n" + entetes + "\r\n" + corps;
-  };
   const std::string arl = "ARL du lot 00001\r\n";
-  mail_.Deposer(prat_, message("XX/00000123456789/ARL",
+  mail_.Deposer(prat_, Message("XX/00000123456789/ARL",
                                "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
                                "Content-Description: ARL/00001\r\n",
                                "QVJMIGR1IGxvdCAwMDAwMQ0K\r\n"));
-  mail_.Deposer(prat_, message("XX/00000999999999/ARL",
+  mail_.Deposer(prat_, Message("XX/00000999999999/ARL",
                                "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
                                "Content-Description: ARL/00002\r\n",
                                "eA==\r\n"));
   // A delivery status report (RFC 3464) naming a lot's envelope ID.
   const std::string envid = "SV140601/00000123456789/2024010112000000001/00003";
-  mail_.Deposer(prat_, message("Delivery Status Notification (Failure)",
+  mail_.Deposer(prat_, Message("Delivery Status Notification (Failure)",
                                "Content-Type: multipart/report; report-type=delivery-status; boundary=\"b2\"\r\n",
                                "--b2\r\nContent-Type: text/plain\r\n\r\nLe message n'a pu etre remis.\r\n"
                                "--b2\r\nContent-Type: message/delivery-status\r\n\r\n"

@@ -48,11 +48,6 @@ class RSS : public AvecComptesMail {
     return ORVOSV(ORVOSV_RSSlogin)(kCompte);
   }
 
-  std::string Message(const std::string& sujet, const std::string& entetes, const std::string& corps) {
-    return "From: OC <oc@velorand.test>\r\nTo: " + mail_.Adresse(prat_) + "\r\nSubject: " + sujet +
-           "\r\nDate: Mon, 1 Jan 2024 10:00:00 +0100\r\nMIME-Version: 1.0\r\n" + entetes + "\r\n" + corps;
-  }
-
   std::string Rapport(const std::string& envid) {
     return Message("Delivery Status Notification (Failure)",
                    "Message-ID: <dsn-" + envid.substr(0, 8) + "@mx.velorand.test>\r\n"
@@ -96,9 +91,7 @@ TEST_F(RSS, LotArrivesWithItsSubjectDateAndEnvelope) {
   EXPECT_NE(m.find("\nContent-Description: FSE/B2\n"), std::string::npos) << m;
   EXPECT_EQ(ServeursMail::Base64Decode(m.substr(m.find("\n\n"))), lot);
 
-  const std::string enveloppe = mail_.EnveloppeEnAttente(absent);
-  EXPECT_NE(enveloppe.find("dsn-envid: " + sujet2 + "\n"), std::string::npos) << enveloppe;
-  EXPECT_NE(enveloppe.find("dsn-notify: 2\n"), std::string::npos) << enveloppe;
+  EnveloppeDemandeUnRapport(absent, sujet2);
   EXPECT_EQ(Boites(), "");
   EXPECT_EQ(trace.find(mdp_), std::string::npos);
   AucunMotDePasseEnClair();

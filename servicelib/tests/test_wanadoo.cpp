@@ -102,29 +102,25 @@ TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
   std::string rsp;
   for (unsigned i = 0; rsp.size() < 6u * 1024 * 1024; ++i) rsp += "RSP ligne " + std::to_string(i * 2654435761u) + "\r\n";
   const std::string rspGz = Gzip(rsp, ws_.root());
-  auto message = [&](const std::string& sujet, const std::string& entetes, const std::string& corps) {
-    return "From: OC <oc@velorand.test>\r\nTo: " + mail_.Adresse(prat_) + "\r\nSubject: " + sujet +
-           "\r\nDate: Mon, 1 Jan 2024 10:00:00 +0100\r\nMIME-Version: 1.0\r\n" + entetes + "\r\n" + corps;
-  };
   auto partie = [&](const std::string& description, const std::string& octets) {
     return "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\nContent-Description: " +
            description + "\r\n\r\n" + ServeursMail::Base64Encode(octets) + "\r\n";
   };
-  mail_.Deposer(prat_, message("XX/0000012345/ARL", partie("ARL/001", arl), ""));
-  mail_.Deposer(prat_, message("XX/0000012345/RSP", "Content-Type: multipart/mixed; boundary=\"b1\"\r\n",
+  mail_.Deposer(prat_, Message("XX/0000012345/ARL", partie("ARL/001", arl), ""));
+  mail_.Deposer(prat_, Message("XX/0000012345/RSP", "Content-Type: multipart/mixed; boundary=\"b1\"\r\n",
                                 "--b1\r\nContent-Type: text/plain\r\n\r\nbonjour\r\n--b1\r\n" +
                                     partie("RSP/002/Z", rspGz) + "--b1--\r\n"));
-  mail_.Deposer(prat_, message("XX/0000012345/VIR",
+  mail_.Deposer(prat_, Message("XX/0000012345/VIR",
                                 "In-Reply-To: <SV140601/0000012345/LOT007>\r\n" + partie("SERVICE/REJET_VIRUS", "virus\r\n"),
                                 ""));
   mail_.Deposer(prat_,
-          message("Delivery Status Notification",
+          Message("Delivery Status Notification",
                   "Content-Type: multipart/report; report-type=delivery-status; boundary=\"b2\"\r\n",
                   "--b2\r\nContent-Type: message/delivery-status\r\n\r\nReporting-MTA: dns; mx.velorand.test\r\n"
                   "Original-Envelope-Id: SV140601/0000012345/LOT008\r\n\r\nFinal-Recipient: rfc822; oc@velorand.test\r\n"
                   "Action: failed\r\nStatus: 5.1.1\r\n--b2--\r\n"));
-  mail_.Deposer(prat_, message("XX/0000012345/ABIME", partie("ARL/003", "x").substr(0, 120) + "!!!not*base64!!!\r\n", ""));
-  mail_.Deposer(prat_, message("XX/0000099999/AUTRE", partie("ARL/004", "autre praticien"), ""));
+  mail_.Deposer(prat_, Message("XX/0000012345/ABIME", partie("ARL/003", "x").substr(0, 120) + "!!!not*base64!!!\r\n", ""));
+  mail_.Deposer(prat_, Message("XX/0000099999/AUTRE", partie("ARL/004", "autre praticien"), ""));
 
   ASSERT_EQ(Connecter(), 0) << Boites();
   const std::string in = ws_.path("BAL/In/"), err = ws_.path("BAL/Err/");

@@ -7,12 +7,10 @@
 // amounts, and the practitioner card removed all store nothing and leave
 // the button enabled; a failure of a called routine is said and the
 // program goes on.
-#include "actes_test.h"
+#include "enregistrement_test.h"
 #include "cards/cps/lecture_cps.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
-#include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "invoice/stockage.h"
 #include "regles_actes_test.h"
@@ -26,8 +24,6 @@ using namespace velorand::facturation;
 using namespace velorand::facturation::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class CrochetsTest : public CrochetsFormsoinProvisoires {
  public:
@@ -98,25 +94,18 @@ class ApresTest : public ServicesApresEnregistrement {
   bool panne = false;
 };
 
-class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInterface<Moteur> {
+class Enregistrement : public AvecPosteEnregistrement {
  protected:
   void SetUp() override {
-    AvecSesamLiaison::SetUp();
-    b = std::make_unique<BasesDeTest>(GetParam());
-    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    AvecPosteEnregistrement::SetUp();
+    if (HasFatalFailure()) return;
     ContexteApplication& ctx = poste->ctx();
-    ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     Ini("[options]\noprecu=2\n");
-    ctx.bases = b->autrePoste();
     // The reference rows of the acts billed, as a reference update leaves them.
     PoserReglesActe(*ctx.bases, QStringLiteral("C"));
-    ctx.cartes.praticien.caissepraticien = 751;
     ctx.cartes.codeporteurvalide = true;
     // A general practitioner: the care-pathway panel shown by default is expected.
     ctx.cartes.praticien.specialiteparcours = true;
-    BibliothequeSV& sv = ctx.orvosv32;
-    sv.ORVOSV_SRT_TermLIB();
-    ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
     auto crochets = std::make_unique<CrochetsTest>(ctx, modele);
     this->crochets = crochets.get();
     controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::move(crochets));
@@ -144,14 +133,9 @@ class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInter
   void TearDown() override {
     enregistrement.reset();
     controleur.reset();
-    poste.reset();
-    b.reset();
-    AvecSesamLiaison::TearDown();
+    AvecPosteEnregistrement::TearDown();
   }
   void Ini(const std::string& t) { velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), t); }
-  void Script(const QStringList& blocs) {
-    velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), blocs.join(QStringLiteral("\n---\n")).toStdString());
-  }
   void Actes() {
     PoserActe(*poste, 0, QStringLiteral("C"), "25");
     poste->ctx().feuille.facfse.mttotal = Montant::DepuisCentimes(2500);
@@ -161,16 +145,9 @@ class Enregistrement : public AvecSesamLiaison, public ::testing::WithParamInter
     poste->ctx().feuille.facfse.tpamo = N("N");
   }
   void Enregistrer() { controleur->enregreg_Click(); }
-  qint64 Factures() { return compter(**b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")); }
-  QStringList Textes() const {
-    QStringList l;
-    for (const auto& q : poste->boites.questions()) l << q.texte;
-    return l;
-  }
+  qint64 Factures() { return Nombre("stockage_DES"); }
   bool Actif() { return modele.c(N("enregreg")).actif; }
 
-  std::unique_ptr<BasesDeTest> b;
-  std::unique_ptr<Poste> poste;
   ModeleFormsoin modele;
   CrochetsTest* crochets = nullptr;
   std::unique_ptr<ControleurFormsoin> controleur;

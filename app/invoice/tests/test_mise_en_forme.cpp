@@ -6,11 +6,9 @@
 // payment line back, so that the next save records it once; a check that
 // refuses, an SRT refusal and a payment amount that is not an amount store
 // nothing; the forcing parameters are announced and added once.
-#include "actes_test.h"
+#include "enregistrement_test.h"
 #include "stockage_test.h"
-#include "common/tests/sesam_liaison.h"
 #include "data/parametres.h"
-#include "data/tests/bases_test.h"
 #include "invoice/enregistrement/mise_en_forme.h"
 
 using namespace velorand;
@@ -39,20 +37,13 @@ class EtapesTest : public EtapesFeuille {
   Poste& p_;
 };
 
-class MiseEnForme : public AvecSesamLiaison, public ::testing::WithParamInterface<Moteur> {
+class MiseEnForme : public AvecPosteEnregistrement {
  protected:
   void SetUp() override {
-    AvecSesamLiaison::SetUp();
-    b = std::make_unique<BasesDeTest>(GetParam());
-    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    AvecPosteEnregistrement::SetUp();
+    if (HasFatalFailure()) return;
     ContexteApplication& ctx = poste->ctx();
-    ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
-    ctx.bases = b->autrePoste();
-    ctx.cartes.praticien.caissepraticien = 751;
     ctx.cartes.praticien.STSaffichageinformation = true;
-    BibliothequeSV& sv = ctx.orvosv32;
-    sv.ORVOSV_SRT_TermLIB();
-    ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
     etapes = std::make_unique<EtapesTest>(*poste);
     stockage = std::make_unique<Stockage>(*ctx.bases, poste->boites);
     reglement = std::make_unique<ReglementEnregistrementProvisoire>(ctx, [this] { return montantTape; });
@@ -60,12 +51,7 @@ class MiseEnForme : public AvecSesamLiaison, public ::testing::WithParamInterfac
   void TearDown() override {
     reglement.reset();
     stockage.reset();
-    poste.reset();
-    b.reset();
-    AvecSesamLiaison::TearDown();
-  }
-  void Script(const QStringList& blocs) {
-    velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), blocs.join(QStringLiteral("\n---\n")).toStdString());
+    AvecPosteEnregistrement::TearDown();
   }
   // Two lines of two coverage keys: two invoices.
   void DeuxCles() {
@@ -77,17 +63,8 @@ class MiseEnForme : public AvecSesamLiaison, public ::testing::WithParamInterfac
     ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
     return MettreEnFormeFSE(poste->ctx(), s);
   }
-  qint64 Nombre(const char* table) { return compter(**b, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))); }
-  QStringList Textes() const {
-    QStringList l;
-    for (const auto& q : poste->boites.questions()) l << q.texte;
-    return l;
-  }
-  qint32 Numero(int i) const { return poste->ctx().feuille.facfse.ident.nofse[static_cast<std::size_t>(i)]; }
   void PanneSecondeFSE(bool active) { facturation::test::PanneSecondeFSE(**b, active); }
 
-  std::unique_ptr<BasesDeTest> b;
-  std::unique_ptr<Poste> poste;
   std::unique_ptr<EtapesTest> etapes;
   std::unique_ptr<Stockage> stockage;
   std::unique_ptr<ReglementEnregistrementProvisoire> reglement;

@@ -5,12 +5,10 @@
 // invoice, each invoice gets its own acts and its own expected insurer row;
 // a unit that fails writes no row and takes the payment back, so that the
 // next save records it once.
-#include "actes_test.h"
+#include "enregistrement_test.h"
 #include "stockage_test.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
-#include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
 #include "invoice/enregistrement/mise_en_forme.h"
 #include "invoice/enregistrement/reglement_formsoin.h"
 
@@ -22,7 +20,6 @@ using namespace velorand::facturation::test;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 // 12.50 as the user types it, with the workstation's decimal separator.
 QString DouzeCinquante() { return QStringLiteral("12") + SeparateurDecimalUtilisateur() + QStringLiteral("50"); }
 
@@ -46,22 +43,15 @@ class EtapesSansAnomalie : public EtapesFeuille {
   Poste& p_;
 };
 
-class ReglementFormsoin : public AvecSesamLiaison, public ::testing::WithParamInterface<Moteur> {
+class ReglementFormsoin : public AvecPosteEnregistrement {
  protected:
   void SetUp() override {
-    AvecSesamLiaison::SetUp();
-    b = std::make_unique<BasesDeTest>(GetParam());
-    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    AvecPosteEnregistrement::SetUp();
+    if (HasFatalFailure()) return;
     ContexteApplication& ctx = poste->ctx();
-    ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
-    ctx.bases = b->autrePoste();
-    ctx.cartes.praticien.caissepraticien = 751;
     ctx.cartes.praticien.idpscourant = 3;
     ctx.idpatientcourant = 12;
-    BibliothequeSV& sv = ctx.orvosv32;
-    sv.ORVOSV_SRT_TermLIB();
-    ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
-    velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), "code|0\n---\ncode|0");
+    Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
     controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::make_unique<CrochetsFixes>(ctx, modele));
     modele.definirTexte(N("t(2)"), N("MARTIN"));
     modele.definirTexte(N("t(3)"), N("Paul"));
@@ -86,15 +76,12 @@ class ReglementFormsoin : public AvecSesamLiaison, public ::testing::WithParamIn
     reglement.reset();
     stockage.reset();
     controleur.reset();
-    poste.reset();
-    b.reset();
-    AvecSesamLiaison::TearDown();
+    AvecPosteEnregistrement::TearDown();
   }
   int Formater() {
     ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
     return MettreEnFormeFSE(poste->ctx(), s);
   }
-  qint32 Numero(int i) const { return poste->ctx().feuille.facfse.ident.nofse[static_cast<std::size_t>(i)]; }
   // "payeur|type|du|paye" per row of an invoice, in key order.
   QStringList Paiements(qint32 nofse) {
     QSqlQuery q = (*b)->executer(QStringLiteral("SELECT payeur, typetierspayant, montantdu, montantpaye FROM "
@@ -114,12 +101,7 @@ class ReglementFormsoin : public AvecSesamLiaison, public ::testing::WithParamIn
     while (q.next()) l << q.value(0).toString();
     return l;
   }
-  qint64 Lignes(const char* table) {
-    return compter(**b, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
-  }
 
-  std::unique_ptr<BasesDeTest> b;
-  std::unique_ptr<Poste> poste;
   ModeleFormsoin modele;
   std::unique_ptr<ControleurFormsoin> controleur;
   std::unique_ptr<EtapesSansAnomalie> etapes;
@@ -145,23 +127,23 @@ TEST_P(ReglementFormsoin, UneUniteQuiEchoueNEcritRienEtRendLeReglement) {
   // The second invoice's groups refused by the base: nothing of the sheet.
   PanneSecondeFSE(**b, true);
   EXPECT_EQ(Formater(), -1);
-  EXPECT_EQ(Lignes("paiements"), 0);
-  EXPECT_EQ(Lignes("actes"), 0);
+  EXPECT_EQ(Nombre("paiements"), 0);
+  EXPECT_EQ(Nombre("actes"), 0);
   EXPECT_TRUE(poste->ctx().reglements.lignesreglement.isEmpty());
   EXPECT_EQ(modele.c(N("Montantregle")).texte, DouzeCinquante());
 
   PanneSecondeFSE(**b, false);
   ASSERT_EQ(Formater(), 1);
   EXPECT_EQ(compter(**b, N("SELECT COUNT(*) FROM paiements WHERE montantpaye > 0")), 1);
-  EXPECT_EQ(Lignes("actes"), 2);
+  EXPECT_EQ(Nombre("actes"), 2);
 }
 
 TEST_P(ReglementFormsoin, UnCadreRefuseArreteAvantToutStockage) {
   modele.definirTexte(N("Montantregle"), DouzeCinquante());
   modele.definirIndex(N("Comboreglement"), -1);
   EXPECT_EQ(Formater(), -1);
-  EXPECT_EQ(Lignes("stockage_DES"), 0);
-  EXPECT_EQ(Lignes("paiements"), 0);
+  EXPECT_EQ(Nombre("stockage_DES"), 0);
+  EXPECT_EQ(Nombre("paiements"), 0);
   ASSERT_FALSE(poste->boites.questions().empty());
   EXPECT_EQ(poste->boites.questions().back().texte, N("Choisissez un mode de règlement"));
 }

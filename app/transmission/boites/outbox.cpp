@@ -40,6 +40,22 @@ std::optional<QSqlRecord> LotActuel(data::BasesDonnees& bd, qint64 code) {
   return q.record();
 }
 
+// The lot as stored now, for a command on it: nothing when it is gone or
+// cannot be read (that failure shown in the error box when `signaler`).
+std::optional<QSqlRecord> LotPourCommande(ContexteApplication& ctx, qint64 code, bool signaler) {
+  try {
+    return LotActuel(*ctx.bases, code);
+  } catch (const Erreur& e) {
+    if (signaler) AfficheErreur(ctx, QString(), e);
+    return std::nullopt;
+  }
+}
+
+// Yes or No on `texte`, No by default: true on Yes.
+bool Confirme(ContexteApplication& ctx, const QString& texte) {
+  return ctx.dialogues.message(kTitre, texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui;
+}
+
 const QStringList kBoutons{QStringLiteral("bEnvoyer"),  QStringLiteral("bVisuErreur"), QStringLiteral("BtnAccepter"),
                            QStringLiteral("bParamètres"), QStringLiteral("bDifférer"), QStringLiteral("BtnTraite"),
                            QStringLiteral("bSupprimer"), QStringLiteral("bDetail")};
@@ -394,8 +410,7 @@ void ControleurOutBox::EnvoyerANouveauLot(qint64 code) {
       QStringLiteral("Vérifiez d'abord dans les messages envoyés de votre messagerie qu'il n'est pas parti, sinon la "
                      "caisse le recevra deux fois.") +
       LigneVide() + QStringLiteral("Voulez-vous l'envoyer à nouveau à la prochaine transmission ?");
-  if (ctx_.dialogues.message(kTitre, texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
-    return;
+  if (!Confirme(ctx_, texte)) return;
   try {
     EnvoyerANouveau(ctx_, static_cast<qint32>(code));
   } catch (const Erreur& e) {
@@ -408,12 +423,7 @@ void ControleurOutBox::Supprimer() {
   const QSqlRecord* sel = LotSelectionne();
   if (!sel) return;
   const qint64 code = Entier(*sel, "ENV_CODE");
-  std::optional<QSqlRecord> lot;
-  try {
-    lot = LotActuel(*ctx_.bases, code);
-  } catch (const Erreur&) {
-    return;
-  }
+  const std::optional<QSqlRecord> lot = LotPourCommande(ctx_, code, false);
   if (!lot) return;
   const int etat = static_cast<int>(Entier(*lot, "ENV_ETAT"));
   if (etat == 5 && !Texte(*lot, "ENV_FICHIER").isEmpty()) {
@@ -436,8 +446,7 @@ void ControleurOutBox::Supprimer() {
                                         "'Signées' et pourront être réintégrées dans un autre lot. ")
                              .arg(nbre);
   texte += LigneVide() + QStringLiteral("Etes-vous sûr de vouloir continuer ?");
-  if (ctx_.dialogues.message(kTitre, texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
-    return;
+  if (!Confirme(ctx_, texte)) return;
   const QVariant ancien = Entier(*lot, "NB_TRANS") > 0 ? QVariant(code) : QVariant();
   data::BasesDonnees& bd = *ctx_.bases;
   Transaction([&] {
@@ -454,24 +463,15 @@ void ControleurOutBox::Accepter() {
   const QSqlRecord* sel = LotSelectionne();
   if (!sel) return;
   const qint64 code = Entier(*sel, "ENV_CODE");
-  std::optional<QSqlRecord> lot;
-  try {
-    lot = LotActuel(*ctx_.bases, code);
-  } catch (const Erreur& e) {
-    AfficheErreur(ctx_, QString(), e);
-    return;
-  }
+  const std::optional<QSqlRecord> lot = LotPourCommande(ctx_, code, true);
   if (!lot) return;
   data::BasesDonnees& bd = *ctx_.bases;
   const bool refuse = Entier(*lot, "ENV_ETAT") == 4 && !Vrai(*lot, "ENV_ACCEPTE");
-  auto confirme = [&](const QString& texte) {
-    return ctx_.dialogues.message(kTitre, texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui;
-  };
   if (refuse) {
-    if (!confirme(QStringLiteral("Voulez-vous vraiment traiter manuellement le lot N° %1 ?").arg(code) + LigneVide() +
-                  QStringLiteral("Les feuilles de soins constituant ce lot vont rester à l'état 'Refusée' ne pourront plus "
-                                 "jamais être retransmises.") +
-                  LigneVide() + QStringLiteral("Etes-vous sûr de vouloir continuer ?")))
+    if (!Confirme(ctx_, QStringLiteral("Voulez-vous vraiment traiter manuellement le lot N° %1 ?").arg(code) + LigneVide() +
+                        QStringLiteral("Les feuilles de soins constituant ce lot vont rester à l'état 'Refusée' ne pourront plus "
+                                       "jamais être retransmises.") +
+                        LigneVide() + QStringLiteral("Etes-vous sûr de vouloir continuer ?")))
       return;
     // The lot, its error and its invoices move together: a failure leaves all three as they were.
     Transaction([&] {
@@ -485,11 +485,11 @@ void ControleurOutBox::Accepter() {
     });
     return;
   }
-  if (!confirme(QStringLiteral("Voulez-vous vraiment accepter manuellement le lot N° %1 ?").arg(code) + LigneVide() +
-                QStringLiteral("Les feuilles de soins constituant ce lot seront considérées comme acceptées et ne pourront "
-                               "plus jamais être retransmises. N'exécutez pas ce traitement sans l'aval de la CAM ou du "
-                               "support technique Velorand.") +
-                LigneVide() + QStringLiteral("Etes-vous sûr de vouloir continuer ?")))
+  if (!Confirme(ctx_, QStringLiteral("Voulez-vous vraiment accepter manuellement le lot N° %1 ?").arg(code) + LigneVide() +
+                      QStringLiteral("Les feuilles de soins constituant ce lot seront considérées comme acceptées et ne pourront "
+                                     "plus jamais être retransmises. N'exécutez pas ce traitement sans l'aval de la CAM ou du "
+                                     "support technique Velorand.") +
+                      LigneVide() + QStringLiteral("Etes-vous sûr de vouloir continuer ?")))
     return;
   Transaction([&] {
     const QVariant maintenant = bd.valeurDateHeure(QDateTime::currentDateTime());
@@ -506,16 +506,9 @@ void ControleurOutBox::TraitementManuel() {
   if (!sel) return;
   const qint64 code = Entier(*sel, "ENV_CODE");
   ProposerImpressionTraitementManuel(ctx_, 0, static_cast<qint32>(code), v_.imprimerFacture);
-  std::optional<QSqlRecord> lot;
-  try {
-    lot = LotActuel(*ctx_.bases, code);
-  } catch (const Erreur& e) {
-    AfficheErreur(ctx_, QString(), e);
-    return;
-  }
+  const std::optional<QSqlRecord> lot = LotPourCommande(ctx_, code, true);
   if (!lot || Entier(*lot, "ENV_ETAT") != 6) return;
-  if (ctx_.dialogues.message(kTitre, QStringLiteral("Confirmez-vous que le traitement manuel du lot N° %1 est terminé ?").arg(code),
-                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+  if (!Confirme(ctx_, QStringLiteral("Confirmez-vous que le traitement manuel du lot N° %1 est terminé ?").arg(code)))
     return;
   data::BasesDonnees& bd = *ctx_.bases;
   // Rolled back with the error box on a failure, as the other commands do.

@@ -92,6 +92,23 @@ bool TransmettreDepuis(ContexteApplication& ctx, Appelant appelant, QWidget* fen
 
 QPushButton* NouveauBouton(const QString& texte, QWidget* parent) { return new QPushButton(texte, parent); }
 
+// The practitioner and lot-number boxes of a mailbox's selection frame; a
+// change of either is the model's filter and asks for a reload.
+template <typename Modele, typename Controleur>
+void BoitesPraticienLot(QWidget* fenetre, QGroupBox* cadre, QLineEdit*& cPrat, QLineEdit*& cNoLot, Modele& m,
+                        Controleur& c) {
+  auto* l1 = new QLabel(QStringLiteral("Praticien : "), cadre);
+  l1->move(Px(5535), Px(255));
+  cPrat = new QLineEdit(cadre);
+  cPrat->setGeometry(Px(6345), Px(180), Px(2550), Px(285));
+  auto* l6 = new QLabel(QStringLiteral("N° de lot : "), cadre);
+  l6->move(Px(5535), Px(585));
+  cNoLot = new QLineEdit(cadre);
+  cNoLot->setGeometry(Px(6345), Px(525), Px(1200), Px(285));
+  QObject::connect(cPrat, &QLineEdit::textChanged, fenetre, [&m, &c](const QString& t) { m.cPrat = t; c.FiltreModifie(); });
+  QObject::connect(cNoLot, &QLineEdit::textChanged, fenetre, [&m, &c](const QString& t) { m.cNoLot = t; c.FiltreModifie(); });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- mail side
@@ -254,16 +271,7 @@ OutBox::OutBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* p
       c_.FiltreModifie();
     });
   }
-  auto* l1 = new QLabel(QStringLiteral("Praticien : "), Frame1);
-  l1->move(Px(5535), Px(255));
-  cPrat = new QLineEdit(Frame1);
-  cPrat->setGeometry(Px(6345), Px(180), Px(2550), Px(285));
-  auto* l6 = new QLabel(QStringLiteral("N° de lot : "), Frame1);
-  l6->move(Px(5535), Px(585));
-  cNoLot = new QLineEdit(Frame1);
-  cNoLot->setGeometry(Px(6345), Px(525), Px(1200), Px(285));
-  connect(cPrat, &QLineEdit::textChanged, this, [this](const QString& t) { m_.cPrat = t; c_.FiltreModifie(); });
-  connect(cNoLot, &QLineEdit::textChanged, this, [this](const QString& t) { m_.cNoLot = t; c_.FiltreModifie(); });
+  BoitesPraticienLot(this, Frame1, cPrat, cNoLot, m_, c_);
   grille->setToolTip(QStringLiteral("Double-cliquez sur un lot pour visualiser les feuilles de soins"));
   grille->installEventFilter(this);
   struct B {
@@ -406,18 +414,9 @@ InBox::InBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* par
   ckLot[0]->setGeometry(6, 16, 150, 20);
   ckLot[1]->setGeometry(6, 38, 150, 20);
   ckLot[1]->setChecked(true);
-  auto* l1 = new QLabel(QStringLiteral("Praticien : "), Frame1);
-  l1->move(Px(5535), Px(255));
-  cPrat = new QLineEdit(Frame1);
-  cPrat->setGeometry(Px(6345), Px(180), Px(2550), Px(285));
-  auto* l6 = new QLabel(QStringLiteral("N° de lot : "), Frame1);
-  l6->move(Px(5535), Px(585));
-  cNoLot = new QLineEdit(Frame1);
-  cNoLot->setGeometry(Px(6345), Px(525), Px(1200), Px(285));
   connect(ckLot[0], &QCheckBox::toggled, this, [this](bool v) { m_.acceptes = v; c_.FiltreModifie(); });
   connect(ckLot[1], &QCheckBox::toggled, this, [this](bool v) { m_.refuses = v; c_.FiltreModifie(); });
-  connect(cPrat, &QLineEdit::textChanged, this, [this](const QString& t) { m_.cPrat = t; c_.FiltreModifie(); });
-  connect(cNoLot, &QLineEdit::textChanged, this, [this](const QString& t) { m_.cNoLot = t; c_.FiltreModifie(); });
+  BoitesPraticienLot(this, Frame1, cPrat, cNoLot, m_, c_);
   bRecevoir = NouveauBouton(QStringLiteral("Transmettre maintenant"), this);
   bParametres = NouveauBouton(QStringLiteral("Paramètres de transmission..."), this);
   bDetail = NouveauBouton(QStringLiteral("Détail du lot"), this);
@@ -517,8 +516,14 @@ ErreursTrans::ErreursTrans(ContexteApplication& ctx, QWidget* parent)
   Command2 = NouveauBouton(QStringLiteral("&Fermer"), this);
   Command2->setDefault(true);
   for (QLineEdit* e : {cDateErr, cdatefinErr, cLot, cFSE}) e->installEventFilter(this);
-  auto date = [this](QLineEdit* e, QString ModeleErreursTrans::*champ) {
-    connect(e, &QLineEdit::textChanged, this, [this, e, champ](const QString& t) {
+  // A typed filter into the model, once the window has loaded.
+  auto filtre = [this](QString ModeleErreursTrans::*champ, const QString& t) {
+    if (chargement_) return;
+    m_.*champ = t;
+    c_.FiltreModifie();
+  };
+  auto date = [this, filtre](QLineEdit* e, QString ModeleErreursTrans::*champ) {
+    connect(e, &QLineEdit::textChanged, this, [this, e, champ, filtre](const QString& t) {
       const QString f = FormateDateSaisie(t);
       if (f != t) {
         e->setText(f);
@@ -528,23 +533,16 @@ ErreursTrans::ErreursTrans(ContexteApplication& ctx, QWidget* parent)
       p.setColor(QPalette::Text, QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid() ? palette().color(QPalette::WindowText)
                                                                                               : QColor(Qt::red));
       e->setPalette(p);
-      if (chargement_) return;
-      m_.*champ = t;
-      c_.FiltreModifie();
+      filtre(champ, t);
     });
   };
   date(cDateErr, &ModeleErreursTrans::cDateErr);
   date(cdatefinErr, &ModeleErreursTrans::cdatefinErr);
-  connect(cLot, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (chargement_) return;
-    m_.cLot = t;
-    c_.FiltreModifie();
-  });
-  connect(cFSE, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (chargement_) return;
-    m_.cFSE = t;
-    c_.FiltreModifie();
-  });
+  auto texte = [this, filtre](QLineEdit* e, QString ModeleErreursTrans::*champ) {
+    connect(e, &QLineEdit::textChanged, this, [champ, filtre](const QString& t) { filtre(champ, t); });
+  };
+  texte(cLot, &ModeleErreursTrans::cLot);
+  texte(cFSE, &ModeleErreursTrans::cFSE);
   connect(CKNCORN, &QCheckBox::clicked, this, [this](bool v) { c_.ClicCKNCORN(v); Rafraichir(); });
   connect(grille, &QTableWidget::cellClicked, this, [this](int r, int) {
     Gerer([&] { c_.ClicListe(r + 1); });

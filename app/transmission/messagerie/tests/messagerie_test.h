@@ -112,6 +112,17 @@ class Jambes : public AvecLotsPrets {
     JambeMessagerieProvisoire rien;
     LancerTeletransmission(*ctx_, false, rien);
   }
+  // One lot through a whole run with the real legs: sent (state 3), one
+  // message in its insurer's mailbox, and `ligne` in the journal (the leg's).
+  void UnLotEnvoye(const QString& ligne) {
+    const QList<qint32> lots = Lots(1);
+    const std::string caisse = Caisse(lots[0]);
+    JambeMessagerieReelle jambe;
+    LancerTeletransmission(*ctx_, false, jambe);
+    EXPECT_EQ(Etat(lots[0]), 3) << velorand::testing::readFile(ws_.path("boites.txt"));
+    EXPECT_EQ(Recus(caisse, 1).size(), 1u);
+    EXPECT_TRUE(Journal().contains(ligne)) << ligne.toStdString();
+  }
 
   ServeursMail mail_;
   std::string prat_, mdp_ = "Mdp-ps-secret";

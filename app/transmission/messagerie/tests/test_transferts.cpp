@@ -140,13 +140,7 @@ TEST_F(Jambes, SansCompteRienNestOuvertEtUneBoiteLeDitEnInteractif) {
 TEST_F(Jambes, WanadooEnvoieParLaMemeConnexion) {
   Compte("WS_0999000114", mdp_);
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "protocole", QStringLiteral("3"));
-  const QList<qint32> lots = Lots(1);
-  const std::string caisse = Caisse(lots[0]);
-  JambeMessagerieReelle jambe;
-  LancerTeletransmission(*ctx_, false, jambe);
-  EXPECT_EQ(Etat(lots[0]), 3) << velorand::testing::readFile(ws_.path("boites.txt"));
-  EXPECT_EQ(Recus(caisse, 1).size(), 1u);
-  EXPECT_TRUE(Journal().contains(QStringLiteral("Wanadoo Santé lot=")));
+  UnLotEnvoye(QStringLiteral("Wanadoo Santé lot="));
   EXPECT_FALSE(Journal().contains(QStringLiteral("Traitement des ARL et RSP")));
 }
 
@@ -157,13 +151,7 @@ TEST_F(Jambes, LeReseauSanteSocialPrendLaSection8QuandLa0EstVide) {
                                    mail_.Pop3() + "\nPop3Login=" + mail_.Adresse(prat_) + "\nPop3Password=" + mdp_ +
                                    "\nMailAddr=" + mail_.Adresse(prat_) + "\n");
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "protocole", QStringLiteral("1"));
-  const QList<qint32> lots = Lots(1);
-  const std::string caisse = Caisse(lots[0]);
-  JambeMessagerieReelle jambe;
-  LancerTeletransmission(*ctx_, false, jambe);
-  EXPECT_EQ(Etat(lots[0]), 3) << velorand::testing::readFile(ws_.path("boites.txt"));
-  EXPECT_EQ(Recus(caisse, 1).size(), 1u);
-  EXPECT_TRUE(Journal().contains(QStringLiteral("RSS lot=")));
+  UnLotEnvoye(QStringLiteral("RSS lot="));
 
   // Without its password the practitioner takes no part: nothing is opened.
   velorand::testing::writeFile(ws_.path("etc/rss.ini"), "[0899900011]\nPop3Login=" + mail_.Adresse(prat_) + "\n");

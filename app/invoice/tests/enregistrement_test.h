@@ -1,0 +1,55 @@
+#pragma once
+// The save's tests on both engines: a workstation over fresh bases (opened as
+// another workstation would), the SESAM stand-ins bound, the SRT library
+// started afresh, the practitioner's insurer 751; the SRT control's answers
+// and the boxes' texts as the tests read them.
+#include "actes_test.h"
+#include "common/tests/sesam_liaison.h"
+#include "data/tests/bases_test.h"
+
+#include <memory>
+
+namespace velorand::facturation::test {
+
+inline QString N(const char* t) { return QString::fromUtf8(t); }
+
+class AvecPosteEnregistrement : public AvecSesamLiaison, public ::testing::WithParamInterface<data::Moteur> {
+ protected:
+  void SetUp() override {
+    AvecSesamLiaison::SetUp();
+    b = std::make_unique<data::test::BasesDeTest>(GetParam());
+    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    ContexteApplication& ctx = poste->ctx();
+    ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx.bases = b->autrePoste();
+    ctx.cartes.praticien.caissepraticien = 751;
+    BibliothequeSV& sv = ctx.orvosv32;
+    sv.ORVOSV_SRT_TermLIB();
+    ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);
+  }
+  void TearDown() override {
+    poste.reset();
+    b.reset();
+    AvecSesamLiaison::TearDown();
+  }
+
+  // The answers of the SRT full control, one block a call.
+  void Script(const QStringList& blocs) {
+    velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), blocs.join(QStringLiteral("\n---\n")).toStdString());
+  }
+  QStringList Textes() const {
+    QStringList l;
+    for (const auto& q : poste->boites.questions()) l << q.texte;
+    return l;
+  }
+  // The number of the sheet's invoice `i` (from 1).
+  qint32 Numero(int i) const { return poste->ctx().feuille.facfse.ident.nofse[static_cast<std::size_t>(i)]; }
+  qint64 Nombre(const char* table) {
+    return data::test::compter(**b, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+  }
+
+  std::unique_ptr<data::test::BasesDeTest> b;
+  std::unique_ptr<Poste> poste;
+};
+
+}  // namespace velorand::facturation::test
