@@ -246,7 +246,9 @@ def prix_en_vigueur(specialite, acte, date=DATE_LISTE):
 
 def taux(code):
     categories = {SPECIALITES[s][1] for s, lignes in TARIFS.items() for l in lignes if l[0] == code}
-    return 70 if "R" in categories else 60
+    # A code both categories use carries the auxiliaries' rate: the rate
+    # rules give the practitioners' travel codes their own.
+    return 60 if "A" in categories else 70
 
 
 def generer_sql():
