@@ -6,7 +6,7 @@
 // typed on the first act line, the AMO third-party payment, the save, the lot
 // built in "Préparation des factures", "Transmettre maintenant", the insurer's
 // acknowledgement and payment return taken in by a second run, and the
-// expected insurer payment reconciled. No table is edited: every price, rate
+// expected insurer payment reconciled in "Gestion des retours / feuilles". No table is edited: every price, rate
 // and rule comes from the reference the new workspace received; the settings
 // written are the mail account and network that scripts/demo-courrier writes.
 #include "espace_demo.h"
@@ -19,8 +19,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 #include "data/bases.h"
-#include "payments/suivi/rapprochement.h"
-#include "payments/suivi/selection_retours.h"
+#include "payments/suivi/fenetres/fretours.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/programme/fenetres_programme.h"
@@ -209,9 +208,9 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   // Boxes and forms answered by a script, as `velorand` takes one, in the
   // order they come: the PIN; the card's new data and the standard
   // conventions noted; no convention made for the card's unknown contract;
-  // both "Transmettre maintenant" runs confirmed, the first one's report
-  // read. Any other box takes its default button.
-  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\nOui\nOk\nOui\n");
+  // both "Transmettre maintenant" runs confirmed, each one's report read;
+  // the returns' treatment confirmed. Any other box takes its default button.
+  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\nOui\nOk\nOui\nOk\nOui\n");
   script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
   ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
   shell::BrancherCrochetsProgramme();
@@ -292,17 +291,19 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
             1);
   EXPECT_EQ(Nombre(N("SELECT count(*) FROM retourpaiements WHERE fsecreation = ?"), {fse}), 1);
 
-  // The returns follow-up reconciles the expected insurer payment.
-  suivi::FiltresRetours filtres;
-  filtres.datdeb = N("01/01/1990");
-  filtres.datfin = N("31/12/2099");
-  filtres.obligatoire = filtres.complementaire = false;
-  filtres.nonFSE = filtres.traites = filtres.tousPS = filtres.triFSE = true;
-  const suivi::ListeRetours liste = suivi::SelectionRetours(*ctx_->bases, filtres);
-  ASSERT_TRUE(liste.valide);
-  const suivi::BilanTraitement bilan =
-      suivi::TraiterRetoursAuto(*ctx_->bases, ctx_->dialogues, liste.lignes, std::vector<bool>(liste.lignes.size(), true));
-  EXPECT_EQ(bilan.traites, 1) << Questions().toStdString();
+  // "Gestion des retours / feuilles": the day's returns listed, all selected,
+  // "Traiter les retours auto" reconciles the expected insurer payment.
+  frm->menu().entree(N("gretoursTP"))->trigger();
+  suivi::Fretours* retours = nullptr;
+  for (QWidget* fenetre : QApplication::topLevelWidgets())
+    if (auto* r = qobject_cast<suivi::Fretours*>(fenetre); r && r->isVisible()) retours = r;
+  ASSERT_NE(retours, nullptr) << Questions().toStdString();
+  ASSERT_EQ(retours->lignes(), 1) << Questions().toStdString();
+  EXPECT_EQ(retours->cellule(1, 2), QString::number(fse));
+  retours->toutSelectionner();
+  retours->Command3->click();
+  QApplication::processEvents();
+  retours->close();
   EXPECT_EQ(Paiements(fse), (QStringList{N("|21.00|21.00"), N("|9.00|9.00")}));
 }
 
