@@ -339,6 +339,7 @@ ParametresBases LireParametresBases(const QString& ini, const EspaceTravail& esp
       p.refus = QStringLiteral("Port incorrect dans la section [postgresql] du fichier %1 : %2.").arg(fichierIni).arg(s.port);
     p.serveur = s;
   }
+  p.baseReference = espace.chemin(QStringLiteral("ref\\radid32iv.mdb"));
   if (LireEntier(ini, "demo", "praticien", 0) == 1) {
     const QString motdepasse = LireTexte(ini, "demo", "motdepasse", {}, 4096);
     p.motdepassedemo = motdepasse.isEmpty() ? QStringLiteral("demo") : motdepasse;
@@ -349,6 +350,25 @@ ParametresBases LireParametresBases(const QString& ini, const EspaceTravail& esp
 bool EstBaseDeReference(const CheminsBases& chemins) {
   const QLatin1String nom("RADID32IV.MDB");
   return chemins.facturation.toUpper().contains(nom) || chemins.envoi.toUpper().contains(nom);
+}
+
+bool CreerBaseReference(const QString& chemin) {
+  if (QFileInfo::exists(chemin)) return false;
+  const QString provisoire = chemin + QStringLiteral(".creation");
+  // What an earlier attempt cut short left under the temporary name.
+  QFile::remove(provisoire);
+  QFile::remove(provisoire + QStringLiteral("-journal"));
+  {
+    ParametresBases p;
+    // Every base in the one file.
+    p.chemins.facturation = p.chemins.envoi = provisoire;
+    BasesDonnees::ouvrir(p);
+  }
+  if (!QFile::rename(provisoire, chemin)) {
+    QFile::remove(provisoire);
+    throw ErreurBase(numeros::OuvertureBase, QStringLiteral("Impossible de créer la base de référence %1.").arg(chemin));
+  }
+  return true;
 }
 
 int BasesDonnees::versionCourante() {
@@ -639,6 +659,7 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
   QSet<QString> neuves;  // bases created now: they receive the reference data
   for (const auto& [base, schema] : schemas_)
     if (versions.value(schema) == 0) neuves.insert(base);
+  facturationCreee_ = neuves.contains(QStringLiteral("facturation"));
   auto schemaDe = [&](const QString& base) {
     for (const auto& [b, s] : schemas_)
       if (b == base) return s;

@@ -117,6 +117,9 @@ struct ParametresBases {
   // The folder of the schema migrations; empty: the program's own. Tests
   // give one with a migration of their own.
   QString dossierMigrations;
+  // The workspace's reference base (ref/radid32iv.mdb under its root), the
+  // source of the reference update.
+  QString baseReference;
 };
 
 // Reads the base settings of the main INI file: keys basepatient, basefactu,
@@ -128,6 +131,15 @@ ParametresBases LireParametresBases(const QString& fichierIni, const EspaceTrava
 
 // True when the billing or the sending path names the delivered reference base.
 bool EstBaseDeReference(const CheminsBases& chemins);
+
+// Creates the reference base at chemin when no file is there: one SQLite
+// file holding every table of the bases with the reference data a new
+// workspace receives, so at the highest schema level the reference update
+// knows. Written under a temporary name and renamed into place, so a base
+// cut short never takes the name. True when it was created; false when a
+// file was already there (it is left untouched). Raises ErreurBase when it
+// cannot be written.
+bool CreerBaseReference(const QString& chemin);
 
 class BasesDonnees {
  public:
@@ -155,6 +167,8 @@ class BasesDonnees {
 
   // The schema version of the bases (every base is at this version once open).
   int versionSchema() const { return version_; }
+  // The billing base was created by this opening (a new workspace).
+  bool facturationCreee() const { return facturationCreee_; }
   static int versionCourante();
 
   // The engine and the server or files in use, for the event log.
@@ -245,6 +259,7 @@ class BasesDonnees {
   Moteur moteur_ = Moteur::SQLite;
   QString nomConnexion_;
   int version_ = 0;
+  bool facturationCreee_ = false;
   bool transaction_ = false;
   bool uniteRompue_ = false;
   QString causeRupture_;  // the failure that ended the unit

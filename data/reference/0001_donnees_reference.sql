@@ -363,32 +363,6 @@ INSERT INTO libellevitale (ident, libelle, couvertequiv) VALUES (6, 'Régime loc
 INSERT INTO mutuelles4 (numcontrat, typecontrat, stmalpres, malpres, stnrpres, nrres, specialite, libelleorganisme, typeconvention) VALUES ('99999997', 89, 3, 100, 0, 0, 0, 'CMU complémentaire', 'RO');
 INSERT INTO mutuelles4 (numcontrat, typecontrat, stmalpres, malpres, stnrpres, nrres, specialite, libelleorganisme, typeconvention) VALUES ('75500017', 89, 3, 100, 1, 100, 0, 'Aide médicale de l''État', 'RO');
 
--- Tariffs of the demo practitioners' specialities (euros): 01 general practice and
--- 26 physiotherapy, conventioned (1), zones 24 and 30 of the demo cards. C and V were
--- 23 EUR from 1 January 2011; the physiotherapy values are DEMO values.
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (1, 1, 'C', 24, 1, 23.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (2, 1, 'V', 24, 1, 23.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (3, 1, 'MD', 24, 1, 10.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (4, 1, 'CS', 24, 1, 23.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (5, 1, 'MPC', 24, 1, 2.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (6, 1, 'MCS', 24, 1, 3.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (7, 1, 'K', 24, 1, 1.92, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (8, 26, 'AMK', 24, 1, 2.04, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (9, 26, 'AMC', 24, 1, 2.04, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (10, 26, 'AMS', 24, 1, 2.04, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (11, 26, 'IFD', 24, 1, 2.50, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (12, 1, 'C', 30, 1, 23.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (13, 1, 'V', 30, 1, 23.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (14, 1, 'MD', 30, 1, 10.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (15, 1, 'CS', 30, 1, 23.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (16, 1, 'MPC', 30, 1, 2.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (17, 1, 'MCS', 30, 1, 3.00, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (18, 1, 'K', 30, 1, 1.92, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (19, 26, 'AMK', 30, 1, 2.04, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (20, 26, 'AMC', 30, 1, 2.04, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (21, 26, 'AMS', 30, 1, 2.04, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-INSERT INTO prixprestE (numero, specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid) VALUES (22, 26, 'IFD', 30, 1, 2.50, 0.00, 0, 0, '2011-01-01', '3999-12-31');
-
 -- AMO reimbursement rates: 70 % for doctors (category R), 60 % for auxiliaries (A),
 -- 100 % under an exonerating ALD or maternity. DEMO: the exoneration justifications.
 INSERT INTO tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, ald, accident, prest, tauxremb, justifexo) VALUES (1, '2000-01-01', '3999-12-31', 1, 'R', '00100', NULL, NULL, NULL, 70, 0);

@@ -1,0 +1,123 @@
+#include "shell/programme/fenetres_programme.h"
+
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "invoice/controle/services_actes.h"
+#include "invoice/controle/services_controle.h"
+#include "invoice/fenetres/frmcontrolecomplet.h"
+#include "invoice/fenetres/frmmessage.h"
+#include "payments/fenetres/commandes_feuille.h"
+#include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
+#include "cards/vitale/lecture_cartes_vitale.h"
+#include "shell/fenetres/frmmain.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
+#include "transmission/signfse_voisins.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace velorand::shell {
+
+void BrancherCrochetsProgramme() {
+  // The invoice check asks the portable terminal's rule of the transmission area.
+  facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
+  // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.
+  facturation::DefinirListeErreursFacture(&transmission::boites::AfficherErreursFacture);
+}
+
+FenetresProgramme::~FenetresProgramme() = default;
+
+std::optional<QString> FenetresProgramme::saisie(const QString& question, const QString& proposition) {
+  if (script_) return script_->saisie(question, proposition);
+  bool ok = false;
+  const QString texte =
+      QInputDialog::getText(nullptr, QStringLiteral("Velorand"), question, QLineEdit::Normal, proposition, &ok);
+  if (!ok) return std::nullopt;
+  return texte;
+}
+
+FenetresDemarrage::SaisiePin FenetresProgramme::codePin(int essai) {
+  if (script_) return script_->codePin(essai);
+  // fcodepin at start-up: its idle time-out and "Quitter Velorand" end the program.
+  SaisiePin r{ChoixPin::Annuler, {}};
+  cps::DialogueCodePin d(cps::DialogueCodePin::Sorte::Demarrage, ctx_.fichierinilocal,
+                                   [&r](QString& texte) {
+                                     r.pin = texte;
+                                     r.pin.detach();
+                                     cps::EffacerPin(texte);
+                                     return true;
+                                   });
+  d.exec();
+  switch (d.issue()) {
+    case cps::DialogueCodePin::Issue::Fermee: r.choix = ChoixPin::Valider; break;
+    case cps::DialogueCodePin::Issue::Quitter: r.choix = ChoixPin::Quitter; break;
+    case cps::DialogueCodePin::Issue::Annulee: r.choix = ChoixPin::Annuler; break;
+  }
+  if (r.choix != ChoixPin::Valider) cps::EffacerPin(r.pin);
+  return r;
+}
+
+std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(ContexteApplication& ctx) {
+  // The practitioner card read for real; its windows answered by the script when there is one.
+  std::optional<cps::FenetresCPSQt::Script> s;
+  if (script_) {
+    s = cps::FenetresCPSQt::Script{
+        [this](int essai) -> std::optional<QString> {
+          SaisiePin r = script_->codePin(essai);
+          if (r.choix != ChoixPin::Valider) return std::nullopt;
+          return r.pin;
+        },
+        [this](const QString& q, const QString& p) { return script_->saisie(q, p); },
+        {}};  // the replaced practitioner's choice stays a window
+  }
+  fenetresCPS_ = std::make_unique<cps::FenetresCPSQt>(std::move(s));
+  shell::Aires aires;
+  auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
+  FeuilleSoinsFormsoin& formsoin = *feuille;
+  formsoin_ = feuille.get();
+  // The card readings read and tick the care-sheet form's own controls.
+  auto formulaire = std::make_unique<FormulaireCartesFormsoin>(ctx, feuille->modele());
+  formulaire->recalculer = [c = &feuille->controleur()] { c->RecalculerFeuille(); };
+  formulaire->razParcoursFormsoin = [c = &feuille->controleur()] { c->crochets().RazParcoursFormsoin(); };
+  formulaire->afficherDroits = [c = &feuille->controleur()] { c->AfficherDroitsPatient(); };
+  formulaireCartes_ = std::move(formulaire);
+  // The rights dialogs of the form read the same boxes.
+  feuille->controleur().formulaireCartes = formulaireCartes_.get();
+  aires.feuille = std::move(feuille);
+  aires.completer(ctx);
+  // The beneficiary choice form; a scripted run takes its first line at once.
+  auto vitale = std::make_unique<beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
+  beneficiaires::FenetresVitaleQt& fenetresVitale = *vitale;
+  fenetresVitale_ = std::move(vitale);
+  auto lectures = std::make_unique<vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
+                                                                         *formulaireCartes_, *fenetresVitale_);
+  // The pricing's coverage of a card of the oldest layout re-reads the rights through it.
+  formsoin.controleur().relectureDroits = &lectures->vitale();
+  aires.cartes = std::move(lectures);
+  // The invoice check's SRT control lists its errors in the CCAM control window.
+  facturation::DefinirFenetreErreursSRT([](ContexteApplication& c) {
+    return std::make_unique<facturation::FenetreErreursSRTModale>(c.fichierinilocal, nullptr);
+  });
+  // The save command of the form, over the card area and the invoice storage; the drafts.
+  branchement_ = std::make_unique<BranchementFeuille>(ctx, formsoin.controleur(), *formulaireCartes_,
+                                                                *aires.cartes);
+  fenetresVitale.recharger = [b = branchement_.get()](qint32 numero) { b->RechargerBrouillon(numero); };
+  auto fenetre = std::make_unique<shell::FrmMain>(ctx, std::move(aires));
+  // The save's card re-reads run on the main window's polling timers.
+  branchement_->lectures().minuterieCPS = &fenetre->minuteries().timercps;
+  branchement_->lectures().minuterieVitale = &fenetre->minuteries().timervitale;
+  shell::MenuPrincipal& menu = fenetre->menu();
+  BrancherCommandesFeuille(
+      ctx, formsoin.controleur(),
+      {[&menu](const QString& nom, std::function<void()> c) { menu.brancher(nom, std::move(c)); },
+       [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
+      fenetre.get());
+  return fenetre;
+}
+
+FenetresDemarrage::SaisieLogin FenetresProgramme::login(int essai) {
+  if (script_) return script_->login(essai);
+  return {};
+}
+
+}  // namespace velorand::shell

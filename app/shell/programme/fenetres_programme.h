@@ -1,0 +1,50 @@
+#pragma once
+// The start-up windows of the program (input boxes, PIN form, login, the main
+// window with every area wired as the program runs it): a person's, or a
+// script's when one answers. main() and the program-level tests share them.
+
+#include "cards/dialogs/fenetres_cps_qt.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "cards/vitale/lecture_vitale.h"
+#include "payments/branchement_feuille.h"
+#include "shell/demarrage.h"
+#include "shell/script_reponses.h"
+
+#include <memory>
+
+namespace velorand {
+class FeuilleSoinsFormsoin;
+}
+
+namespace velorand::shell {
+
+// The hooks the lower areas call into the higher ones, set once per run.
+void BrancherCrochetsProgramme();
+
+class FenetresProgramme : public FenetresDemarrage {
+ public:
+  // script: the answers of a run without a person; null: a person answers.
+  FenetresProgramme(ContexteApplication& ctx, ScriptReponses* script) : ctx_(ctx), script_(script) {}
+  ~FenetresProgramme() override;
+
+  std::optional<QString> saisie(const QString& question, const QString& proposition) override;
+  SaisiePin codePin(int essai) override;
+  std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) override;
+  SaisieLogin login(int essai) override;
+
+  // The care sheet's save command, once the main window is made.
+  BranchementFeuille* branchement() const { return branchement_.get(); }
+  // The care-sheet form of the main window, once made.
+  FeuilleSoinsFormsoin* formsoin() const { return formsoin_; }
+
+ private:
+  ContexteApplication& ctx_;
+  ScriptReponses* script_;
+  std::unique_ptr<cps::FenetresCPSQt> fenetresCPS_;
+  std::unique_ptr<FormulaireCartes> formulaireCartes_;
+  std::unique_ptr<vitale::FenetresVitale> fenetresVitale_;
+  std::unique_ptr<BranchementFeuille> branchement_;
+  FeuilleSoinsFormsoin* formsoin_ = nullptr;
+};
+
+}  // namespace velorand::shell

@@ -1,0 +1,310 @@
+// test-servers: mail
+// A practice's first day, on a new demo workspace, driven through the main
+// window as the program wires it (offscreen, the simulated reader, the test
+// mail servers, the insurers' peer of tests/pair_assureur): the practitioner
+// card and its PIN, the Vitale card read as it goes in, its beneficiary, "C"
+// typed on the first act line, the AMO third-party payment, the save, the lot
+// built in "Préparation des factures", "Transmettre maintenant", the insurer's
+// acknowledgement and payment return taken in by a second run, and the
+// expected insurer payment reconciled in "Gestion des retours / feuilles". No table is edited: every price, rate
+// and rule comes from the reference the new workspace received; the settings
+// written are the mail account and network that scripts/demo-courrier writes.
+#include "espace_demo.h"
+#include "serveurs_mail.h"
+
+#include "cards/dialogs/fenetres_cps_qt.h"
+#include "caresheet/fenetres/boite_actes.h"
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres/formsoin.h"
+#include "common/contexte.h"
+#include "common/profil.h"
+#include "data/bases.h"
+#include "payments/suivi/fenetres/fretours.h"
+#include "shell/demarrage.h"
+#include "shell/fenetres/frmmain.h"
+#include "shell/programme/fenetres_programme.h"
+#include "shell/script_reponses.h"
+#include "transmission/fenetres/signfse_fenetre.h"
+#include "velorand_application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace velorand;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+}  // namespace
+
+// Program texts shown as text when an expectation fails.
+inline void PrintTo(const QString& texte, std::ostream* os) { *os << '"' << texte.toStdString() << '"'; }
+
+namespace {
+
+class PremierJour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    velorand::testing::ApplicationTests();
+    ASSERT_TRUE(mail_.Prets()) << "mail servers not started";
+    essai::remplirEspaceDemo(ws_);
+    setenv("VELORAND_WORKSPACE", ws_.root().c_str(), 1);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws_.path("registre")));
+    ini_ = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    // The network of this test alone (tests run side by side): a sub-domain of
+    // the test servers' domain, which the demo names.
+    EXPECT_EQ(LireTexte(ini_, "general", "domainedefaut"), QString::fromStdString(mail_.Env("MAIL_DOMAIN")));
+    EXPECT_EQ(LireTexte(ini_, "general", "lectureautovitale"), N("1"));
+    prat_ = ServeursMail::NouveauNom("ps");
+    domaine_ = QString::fromStdString(prat_ + "." + mail_.Env("MAIL_DOMAIN"));
+    caisse_ = "01999@999.01." + domaine_.toStdString();
+    // What scripts/demo-courrier writes: the network, the protocol, the demo practitioner's account.
+    EcrireTexte(ini_, "general", "domainedefaut", domaine_);
+    EcrireTexte(ini_, "ParamEnv", "protocole", N("2"));
+    const QString orvo = QString::fromStdString(ws_.path("etc/orvosv32.ini"));
+    const QString adresse = QString::fromStdString(mail_.Adresse(prat_));
+    EcrireTexte(orvo, "Wanadoo", "EntreeRAS", N("[Connexion par réseau local]"));
+    EcrireTexte(orvo, "0991000019", "SmtpServer", QString::fromStdString(mail_.Smtp()));
+    EcrireTexte(orvo, "0991000019", "Pop3Server", QString::fromStdString(mail_.Pop3()));
+    EcrireTexte(orvo, "0991000019", "Pop3Login", adresse);
+    EcrireTexte(orvo, "0991000019", "Pop3Password", QString::fromStdString(mdp_));
+    EcrireTexte(orvo, "0991000019", "MailAddr", adresse);
+    EcrireTexte(orvo, "0991000019", "Smtplogin", N("0"));
+    mail_.AjouterUtilisateurs({{prat_, mdp_}});
+    ASSERT_EQ(velorand::testing::lancer(VELORAND_SOURCE_DIR "/scripts/testservers/mail-adduser",
+                                        {VELORAND_TESTSERVERS_DIR "/mail", caisse_, "mdp-caisse"}),
+              0);
+    ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  }
+  void TearDown() override {
+    repondeur_.stop();
+    principale_.reset();
+    fenetres_.reset();
+    ctx_.reset();
+    velorand::testing::lecteurDemo({"remove"});
+    unsetenv("VELORAND_WORKSPACE");
+  }
+
+  // Runs the event loop until `fait` holds, at most `secondes`.
+  static bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
+    QElapsedTimer t;
+    t.start();
+    while (!fait()) {
+      if (t.elapsed() > secondes * 1000) return false;
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+  }
+  // The program's modal windows answered as a person would, from a timer of
+  // their own (a click that opens another window is made from a timer of
+  // its own too, so this one keeps running): a PIN window gets the card's
+  // PIN; any other goes to `agir_`. A window left open 30 seconds is closed
+  // and fails the test, so that the test ends.
+  void Repondeur() {
+    auto depuis = std::make_shared<QElapsedTimer>();
+    auto ouverte = std::make_shared<QWidget*>(nullptr);
+    QObject::connect(&repondeur_, &QTimer::timeout, [this, depuis, ouverte] {
+      QWidget* fenetre = QApplication::activeModalWidget();
+      if (fenetre != *ouverte) {
+        *ouverte = fenetre;
+        depuis->start();
+      }
+      if (!fenetre) return;
+      if (depuis->elapsed() > 30000) {
+        ADD_FAILURE() << "modal window left open: " << fenetre->metaObject()->className() << " "
+                      << fenetre->windowTitle().toStdString();
+        fenetre->close();
+        return;
+      }
+      if (auto* pin = dynamic_cast<cps::DialogueCodePin*>(fenetre)) {
+        if (pin->property("repondu").toBool()) return;
+        pin->setProperty("repondu", true);
+        pin->Text1->setText(N("1234"));
+        QTimer::singleShot(0, pin->Command1, &QPushButton::click);
+        return;
+      }
+      if (agir_) agir_(fenetre);
+    });
+    repondeur_.start(100);
+  }
+  QWidget* w(const QString& nom) { return fenetres_->formsoin()->fenetre()->controle(nom); }
+  void touche(QWidget* cible, int cle, const QString& texte = {}) {
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+    QApplication::sendEvent(cible, &appui);
+    QApplication::processEvents();
+  }
+  qint64 Nombre(const QString& sql, const QVariantList& valeurs = {}) {
+    QSqlQuery q = ctx_->bases->executer(sql, valeurs);
+    return q.next() ? q.value(0).toLongLong() : -1;
+  }
+  QString Questions() {
+    return QString::fromStdString(velorand::testing::readFile(ws_.path("reponses.txt.journal")));
+  }
+  // The insurers' peer: its instructions, then one command.
+  int Pair(const char* commande, QJsonObject* sortie = nullptr) {
+    const QJsonObject i{{"pop3", QString::fromStdString(mail_.Pop3())},
+                        {"smtp", QString::fromStdString(mail_.Smtp())},
+                        {"boites", QJsonArray{QJsonObject{{"adresse", QString::fromStdString(caisse_)}, {"mdp", "mdp-caisse"}}}},
+                        {"praticien", QString::fromStdString(mail_.Adresse(prat_))},
+                        {"domaine", domaine_},
+                        {"description", "FSEDEMO/B2"},
+                        {"etat", QString::fromStdString(ws_.path("pair/etat.json"))},
+                        {"lots", QJsonObject{}}};
+    velorand::testing::writeFile(ws_.path("pair/instructions.json"), QJsonDocument(i).toJson().toStdString());
+    QProcess p;
+    p.start(QStringLiteral(VELORAND_PYTHON), {QStringLiteral(VELORAND_PAIR_ASSUREUR),
+                                              QString::fromStdString(ws_.path("pair/instructions.json")),
+                                              QString::fromLatin1(commande)});
+    if (!p.waitForFinished(60000)) {
+      p.kill();
+      p.waitForFinished(5000);
+      return -1;
+    }
+    if (sortie) *sortie = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QByteArray erreurs = p.readAllStandardError();
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.toStdString();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+  QStringList Paiements(qint32 fse) {
+    QSqlQuery q = ctx_->bases->executer(N("SELECT typetierspayant, montantdu, montantpaye FROM paiements WHERE nofse = ? "
+                                          "ORDER BY montantdu DESC"),
+                                        {fse});
+    QStringList l;
+    while (q.next())
+      l << (q.value(0).isNull() ? N("~") : q.value(0).toString()) + u'|' + QString::number(q.value(1).toDouble(), 'f', 2) +
+               u'|' + QString::number(q.value(2).toDouble(), 'f', 2);
+    return l;
+  }
+
+  velorand::testing::TempWorkspace ws_;
+  ServeursMail mail_;
+  std::string prat_, caisse_, mdp_ = "Mdp-ps-secret";
+  QString ini_, domaine_;
+  std::unique_ptr<shell::ScriptReponses> script_;
+  std::unique_ptr<ContexteApplication> ctx_;
+  std::unique_ptr<shell::FenetresProgramme> fenetres_;
+  std::unique_ptr<shell::FenetrePrincipale> principale_;
+  QTimer repondeur_;
+  std::function<void(QWidget*)> agir_;
+};
+
+TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
+  // Boxes and forms answered by a script, as `velorand` takes one, in the
+  // order they come: the PIN; the card's new data and the standard
+  // conventions noted; no convention made for the card's unknown contract;
+  // both "Transmettre maintenant" runs confirmed, each one's report read;
+  // the returns' treatment confirmed. Any other box takes its default button.
+  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\nOui\nOk\nOui\nOk\nOui\n");
+  script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
+  ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
+  shell::BrancherCrochetsProgramme();
+  Repondeur();
+  fenetres_ = std::make_unique<shell::FenetresProgramme>(*ctx_, script_.get());
+  shell::ResultatDemarrage r = shell::Main(*ctx_, *fenetres_, ini_, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
+  principale_ = std::move(r.fenetreprincipale);
+  ASSERT_TRUE(principale_) << r.code << "\n" << Questions().toStdString();
+  auto* frm = dynamic_cast<shell::FrmMain*>(principale_.get());
+  ASSERT_NE(frm, nullptr);
+  ASSERT_TRUE(Attendre([&] { return ctx_->cartes.codeporteurvalide; })) << Questions().toStdString();
+  // The new workspace holds its reference base beside its bases.
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ws_.path("ref/radid32iv.mdb"))));
+
+  // The Vitale card goes in: read at once, its beneficiary chosen, the sheet his.
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  ASSERT_TRUE(Attendre([&] { return ctx_->idpatientcourant != 0; })) << Questions().toStdString();
+
+  // "C" typed on the first act line, left with the Down key; the AMO third-party payment.
+  FeuilleSoinsFormsoin& f = *fenetres_->formsoin();
+  ModeleFormsoin& m = f.modele();
+  m.definirValeur(N("tpamo"), 1);
+  w(N("cp(0)"))->setFocus();
+  m.donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  touche(w(N("cp(0)")), Qt::Key_C, N("c"));
+  touche(w(N("cp(0)")), Qt::Key_Down);
+  ASSERT_EQ(ctx_->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << Questions().toStdString();
+  w(N("Montantregle"))->setFocus();
+  m.donnerFocus(N("Montantregle"));
+  QApplication::processEvents();
+  m.definirIndex(N("Comboreglement"), 1);
+  ASSERT_TRUE(m.c(N("enregreg")).actif) << Questions().toStdString();
+  qobject_cast<QPushButton*>(w(N("enregreg")))->click();
+  QApplication::processEvents();
+  ASSERT_EQ(Nombre(N("SELECT count(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0")), 1) << Questions().toStdString();
+  const qint32 fse = static_cast<qint32>(Nombre(N("SELECT SDES_CODE FROM stockage_DES")));
+  EXPECT_EQ(Nombre(N("SELECT count(*) FROM actes WHERE nofse = ? AND Prestation = 'G'"), {fse}), 1);
+  EXPECT_EQ(Paiements(fse), (QStringList{N("CPAM|21.00|0.00"), N("|9.00|9.00")}));
+
+  // "Préparation des factures": once its list is loaded, the invoices selected and the lot built.
+  int etape = 0;
+  agir_ = [&etape](QWidget* fenetre) {
+    auto* s = qobject_cast<transmission::SignFSE*>(fenetre);
+    if (!s || !s->modele().fenetrePrete) return;
+    if (etape == 0) {
+      etape = 1;
+      QTimer::singleShot(0, s, [s, &etape] {
+        s->boutons[QStringLiteral("bAuto")]->click();
+        s->boutons[QStringLiteral("bEnvoi")]->click();
+        etape = 2;
+      });
+    } else if (etape == 2) {
+      etape = 3;
+      QTimer::singleShot(0, s, &QDialog::reject);
+    }
+  };
+  frm->menu().entree(N("trSign"))->trigger();
+  agir_ = nullptr;
+  ASSERT_EQ(etape, 3) << Questions().toStdString();
+  const qint32 lot = static_cast<qint32>(Nombre(N("SELECT SDES_NO_LOT FROM stockage_DES WHERE SDES_CODE = ?"), {fse}));
+  ASSERT_GT(lot, 0) << Questions().toStdString();
+
+  // "Transmettre maintenant": the lot mailed; the insurer reads it and answers.
+  frm->menu().entree(N("mnuTransfert"))->trigger();
+  EXPECT_EQ(Nombre(N("SELECT ENV_ETAT FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}), 3) << Questions().toStdString();
+  QJsonObject recu;
+  ASSERT_EQ(Pair("recevoir", &recu), 0);
+  EXPECT_EQ(recu.value("messages").toInt(), 1);
+  ASSERT_EQ(Pair("repondre"), 0);
+  ASSERT_GE(mail_.Messages(prat_, 2).size(), 2u) << "the insurer's answers did not arrive";
+
+  // A second run takes the acknowledgement and the payment return in.
+  frm->menu().entree(N("mnuTransfert"))->trigger();
+  EXPECT_EQ(Nombre(N("SELECT ENV_ETAT FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}), 4) << Questions().toStdString();
+  EXPECT_EQ(Nombre(N("SELECT count(*) FROM stockage_DES WHERE SDES_CODE = ? AND SDES_ARL <> 0 AND SDES_ACCEPTEE <> 0"),
+                   {fse}),
+            1);
+  EXPECT_EQ(Nombre(N("SELECT count(*) FROM retourpaiements WHERE fsecreation = ?"), {fse}), 1);
+
+  // "Gestion des retours / feuilles": the day's returns listed, all selected,
+  // "Traiter les retours auto" reconciles the expected insurer payment.
+  frm->menu().entree(N("gretoursTP"))->trigger();
+  suivi::Fretours* retours = nullptr;
+  for (QWidget* fenetre : QApplication::topLevelWidgets())
+    if (auto* r = qobject_cast<suivi::Fretours*>(fenetre); r && r->isVisible()) retours = r;
+  ASSERT_NE(retours, nullptr) << Questions().toStdString();
+  ASSERT_EQ(retours->lignes(), 1) << Questions().toStdString();
+  EXPECT_EQ(retours->cellule(1, 2), QString::number(fse));
+  retours->toutSelectionner();
+  retours->Command3->click();
+  QApplication::processEvents();
+  retours->close();
+  EXPECT_EQ(Paiements(fse), (QStringList{N("|21.00|21.00"), N("|9.00|9.00")}));
+}
+
+}  // namespace
