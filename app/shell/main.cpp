@@ -15,7 +15,7 @@
 #include "invoice/fenetres/frmmessage.h"
 #include "payments/branchement_feuille.h"
 #include "payments/fenetres/commandes_feuille.h"
-#include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
+#include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/application.h"

@@ -1,4 +1,4 @@
-#include "cards/beneficiaires/siecle.h"
+#include "beneficiaries/siecle.h"
 
 namespace velorand::beneficiaires {
 

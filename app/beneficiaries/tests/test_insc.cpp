@@ -1,6 +1,6 @@
 // The INS-C by the public rule, and the birth-century correction, as tables.
-#include "cards/beneficiaires/insc.h"
-#include "cards/beneficiaires/siecle.h"
+#include "beneficiaries/insc.h"
+#include "beneficiaries/siecle.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/references_actes.h"
 #include "caresheet/saisie_actes.h"
-#include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "beneficiaries/controleur_choixbenvit.h"
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/lecture_vitale.h"

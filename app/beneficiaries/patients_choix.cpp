@@ -1,4 +1,4 @@
-#include "cards/beneficiaires/patients_choix.h"
+#include "beneficiaries/patients_choix.h"
 
 #include "data/bases.h"
 #include "data/patient.h"

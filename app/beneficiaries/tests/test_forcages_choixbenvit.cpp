@@ -4,8 +4,8 @@
 // validation or prolongation of complementary rights; every refusal leaves
 // the card data as they were.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
-#include "cards/beneficiaires/tests/choixbenvit_test.h"
+#include "beneficiaries/controleur_choixbenvit.h"
+#include "beneficiaries/tests/choixbenvit_test.h"
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/formulaire_cartes.h"

@@ -3,7 +3,7 @@
 // both ways to the form's model; no rule here. And the Vitale reading's
 // windows with it: the choice is shown modally after each card decoding.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "beneficiaries/controleur_choixbenvit.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 
 #include <QDialog>

@@ -7,8 +7,8 @@
 // It works on a copy of the card data and hands it back with the choice;
 // Annuler hands back nothing.
 
-#include "cards/beneficiaires/modele_choixbenvit.h"
-#include "cards/beneficiaires/suites_confirmation.h"
+#include "beneficiaries/modele_choixbenvit.h"
+#include "beneficiaries/suites_confirmation.h"
 #include "cards/carte_vitale.h"
 #include "cards/rights/conventions_provisoires.h"
 #include "cards/rights/droits_complementaires.h"

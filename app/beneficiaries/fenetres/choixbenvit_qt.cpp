@@ -1,4 +1,4 @@
-#include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
+#include "beneficiaries/fenetres/choixbenvit_qt.h"
 
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "common/contexte.h"

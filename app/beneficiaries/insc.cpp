@@ -1,4 +1,4 @@
-#include "cards/beneficiaires/insc.h"
+#include "beneficiaries/insc.h"
 
 #include <QCryptographicHash>
 

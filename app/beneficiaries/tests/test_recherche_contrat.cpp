@@ -3,7 +3,7 @@
 // conventions and completes the routing, host, domain and processing boxes,
 // on both engines; an unknown contract leaves them as they were.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "beneficiaries/controleur_choixbenvit.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

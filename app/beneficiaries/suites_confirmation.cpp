@@ -1,4 +1,4 @@
-#include "cards/beneficiaires/suites_confirmation.h"
+#include "beneficiaries/suites_confirmation.h"
 
 #include "cards/carte_ps.h"
 #include "common/pliage.h"

@@ -3,8 +3,8 @@
 // digits, "+"/"-" a day, "m"/"n" a month, "y"/"a" a year; the numeric
 // keypad's minus stays a minus.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
-#include "cards/beneficiaires/tests/choixbenvit_test.h"
+#include "beneficiaries/controleur_choixbenvit.h"
+#include "beneficiaries/tests/choixbenvit_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

@@ -1,4 +1,4 @@
-#include "cards/beneficiaires/modele_choixbenvit.h"
+#include "beneficiaries/modele_choixbenvit.h"
 
 #include "common/erreur.h"
 

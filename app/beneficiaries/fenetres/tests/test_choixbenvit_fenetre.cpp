@@ -8,7 +8,7 @@
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
-#include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
+#include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

@@ -4,7 +4,7 @@
 // third-party boxes handed to the sheet with the patient row; every stop and
 // Annuler leave the card data, the sheet and the bases as they were.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "beneficiaries/controleur_choixbenvit.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"

@@ -3,7 +3,7 @@
 // script, and a context over a real SQLite base with the workstation's CMU
 // contracts and a sheet dated 15 June 2026.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "beneficiaries/controleur_choixbenvit.h"
 #include "common/contexte.h"
 #include "data/tests/bases_test.h"
 

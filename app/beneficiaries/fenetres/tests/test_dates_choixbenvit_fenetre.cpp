@@ -4,8 +4,8 @@
 
 #include "velorand_application.h"
 
-#include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
-#include "cards/beneficiaires/tests/choixbenvit_test.h"
+#include "beneficiaries/fenetres/choixbenvit_qt.h"
+#include "beneficiaries/tests/choixbenvit_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

@@ -5,7 +5,7 @@
 // ALD answer carried over to the typed lines, the patient's draft, the
 // secured mode and the member number.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "beneficiaries/controleur_choixbenvit.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"

@@ -3,8 +3,8 @@
 // a real base), the hand-change flags, the forcing reset, the century
 // correction and the INS-C, OK and Annuler.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
-#include "cards/beneficiaires/tests/choixbenvit_test.h"
+#include "beneficiaries/controleur_choixbenvit.h"
+#include "beneficiaries/tests/choixbenvit_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

@@ -1,8 +1,8 @@
-#include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "beneficiaries/controleur_choixbenvit.h"
 
-#include "cards/beneficiaires/insc.h"
-#include "cards/beneficiaires/patients_choix.h"
-#include "cards/beneficiaires/siecle.h"
+#include "beneficiaries/insc.h"
+#include "beneficiaries/patients_choix.h"
+#include "beneficiaries/siecle.h"
 #include "cards/cle_vitale.h"
 #include "cards/compteur_carte.h"
 #include "cards/lecture_cartes.h"

@@ -3,7 +3,7 @@
 // for each card layout, and the boxes written back into the card's
 // complementary record of the covering period.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "beneficiaries/controleur_choixbenvit.h"
 
 #include "cards/rights/conventions_provisoires.h"
 #include "cards/rights/droits_complementaires.h"

@@ -2,9 +2,9 @@
 // CMU, the patient record's contract, ALD, maternity, the AMO services, and
 // the validation or prolongation of complementary rights.
 
-#include "cards/beneficiaires/controleur_choixbenvit.h"
+#include "beneficiaries/controleur_choixbenvit.h"
 
-#include "cards/beneficiaires/patients_choix.h"
+#include "beneficiaries/patients_choix.h"
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/droits_amo.h"
 #include "cards/rights/forcages.h"
