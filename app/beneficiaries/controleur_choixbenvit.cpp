@@ -11,7 +11,6 @@
 #include "cards/rights/forcages.h"
 #include "cards/vitale/dates_carte.h"
 #include "cards/vitale/formulaire_cartes.h"
-#include "caresheet/donnees_feuille.h"
 #include "caresheet/touche_chiffre.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
@@ -139,7 +138,8 @@ void ControleurChoixBenvit::Charger() {
   m.montrer(QStringLiteral("Check1"), c.praticien.referentpraticien);
   remplirListe();
   m.definirIndex(QStringLiteral("List1"), 0);
-  m.definirLegende(QStringLiteral("Label3"), carte_.disposition == 1 || carte_.disposition == 2
+  const int disposition = ctx_.cartes.positions.dispositionvitale;
+  m.definirLegende(QStringLiteral("Label3"), disposition == 1 || disposition == 2
                                                  ? QStringLiteral("Numéro de série : ") + carte_.assure.serie
                                                  : QString());
   m.montrer(QStringLiteral("Frame5"), true);
@@ -202,7 +202,7 @@ void ControleurChoixBenvit::afficher() {
   // 3. Complementary requests of the sheet.
   if (formulaire_.demandesComplementaires()) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Les demandes de tiers payant complémentaire sont réinitialisées"));
-    RazDonneesFSE(ctx_);
+    droits::RazDonneesFSE(ctx_);
     formulaire_.annulerDemandesComplementaires();
   }
   // 4.
@@ -384,7 +384,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   };
   if (!ouverts) {
     if (cmu) {
-      if (carte_.disposition == 1) m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+      if (ctx_.cartes.positions.dispositionvitale == 1) m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
     } else {
       vider({"Text1", "Text7", "Text3", "Text4", "Text5", "Text6"});
       m.montrer(QStringLiteral("Frame2"), false);
@@ -393,7 +393,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   }
   m.montrer(QStringLiteral("Frame2"), true);
   f.mutuelleforcee = false;
-  if (carte_.disposition != 2) {
+  if (ctx_.cartes.positions.dispositionvitale != 2) {
     etat_.majcompauto = true;
     m.definirTexte(QStringLiteral("Text2"), droits::NumeroComplementaireBenef(source, s, QString(), d));
     etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
