@@ -4,7 +4,7 @@
 // complementary results a card leaves is the rights': droits::RazDonneesFSE.)
 
 #include "caresheet/etat_feuille.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QDate>
 #include <QString>

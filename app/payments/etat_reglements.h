@@ -3,7 +3,7 @@
 // lines recorded for the care sheet in entry, until its save writes them.
 // Plain data: the operations are in saisie_reglement.h.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QList>
 #include <QString>

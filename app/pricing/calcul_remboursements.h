@@ -8,7 +8,7 @@
 
 #include "cards/rights/couverture_carte.h"
 #include "caresheet/etat_feuille.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "caresheet/parcours_actes.h"
 #include "pricing/calcul_taux.h"
 #include "pricing/pav.h"

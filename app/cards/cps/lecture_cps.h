@@ -8,7 +8,7 @@
 #include "cards/cps/remplacements.h"
 #include "cards/feuille_cartes.h"
 #include "cards/lecture_cartes.h"
-#include "common/fenetres_praticien.h"
+#include "data/fenetres_praticien.h"
 
 #include <QString>
 #include <QStringList>

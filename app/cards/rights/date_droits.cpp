@@ -1,6 +1,6 @@
 #include "cards/rights/date_droits.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 
 namespace velorand::droits {
 
