@@ -11,13 +11,12 @@
 #include "cards/rights/forcages.h"
 #include "cards/vitale/dates_carte.h"
 #include "cards/vitale/formulaire_cartes.h"
-#include "caresheet/touche_chiffre.h"
-#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "common/texte_ansi.h"
+#include "common/touches_saisie.h"
 #include "data/bases.h"
 
 #include <QLocale>

@@ -1,5 +1,8 @@
-#include "caresheet/touche_chiffre.h"
+#include "common/touches_saisie.h"
 
+#include "common/conversions.h"
+
+#include <QDate>
 #include <QtGlobal>
 
 namespace velorand {
@@ -23,6 +26,23 @@ int ConvertirToucheChiffre(int code, bool moinsPaveNumerique) {
     case 44: return 46;    // , .
     default: return code;
   }
+}
+
+QString ModifierDateTouche(const QString& texte, int& touche) {
+  const QDate date = LireDateSaisie(texte);
+  if (!date.isValid()) return texte;
+  QDate nouvelle;
+  switch (touche) {
+    case 'y': nouvelle = date.addYears(1); break;
+    case 'a': nouvelle = date.addYears(-1); break;
+    case 'm': nouvelle = date.addMonths(1); break;
+    case 'n': nouvelle = date.addMonths(-1); break;
+    case '+': nouvelle = date.addDays(1); break;
+    case '-': nouvelle = date.addDays(-1); break;
+    default: return texte;
+  }
+  touche = 0;
+  return nouvelle.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 }  // namespace velorand
