@@ -33,7 +33,8 @@ struct EtatCartes {
   // (datecomparaisondroits, datelecturedroits).
   std::array<QDate, 2> datesdernierelecture{DateZero, DateZero};
 
-  // The Vitale reading: the field positions of the layout in use, the card
+  // The Vitale reading: the layout in use (positions.dispositionvitale, the
+  // one the card data were read in) and its field positions, the card
   // applied to the sheet (vitalelue), the assured NIR of the last card applied,
   // the reference date of the last read, the old-reader compatibility the
   // user accepted. (Whether the read was asked for: lecturevitaledemandee.)

@@ -147,14 +147,14 @@ void AfficheRetourNegatif(Dialogues& boites, int code) {
   boites.message(QStringLiteral("Velorand"), QStringLiteral("La fonction a renvoyé la valeur %1").arg(code));
 }
 
-void RelireAssure(CarteVitale& carte, const SSVbloc& g) {
-  const PositionsVitale p = PositionsDisposition(carte.disposition);
+void RelireAssure(CarteVitale& carte, int disposition, const SSVbloc& g) {
+  const PositionsVitale p = PositionsDisposition(disposition);
   lireAssure(p, g, carte.assure);
   normaliseAssure(carte.assure, p);
 }
 
-void RelireBeneficiaire(CarteVitale& carte, int n, const SSVbloc& g) {
-  const PositionsVitale p = PositionsDisposition(carte.disposition);
+void RelireBeneficiaire(CarteVitale& carte, int disposition, int n, const SSVbloc& g) {
+  const PositionsVitale p = PositionsDisposition(disposition);
   BeneficiaireVitale& ancien = carte.beneficiaire(n);
   BeneficiaireVitale b = lireBeneficiaire(p, g);
   b.codeALD = ancien.codeALD;
@@ -176,7 +176,6 @@ bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition,
   const PositionsVitale p =
       PositionsDisposition(disposition == Disposition4 || disposition == Disposition40 ? disposition : Disposition101);
   carte = CarteVitale{};
-  carte.disposition = p.dispositionvitale;
   // The beneficiary the list groups belong to; none before the first
   // beneficiary group (those groups are not kept).
   int courant = -1;

@@ -19,12 +19,13 @@ enum DispositionVitale : int {
 // Shows a negative library answer other than -4 (no more groups); 0 and above show nothing.
 void AfficheRetourNegatif(Dialogues& boites, int code);
 
-// The assured group read again (the card still in the reader), tidied.
-void RelireAssure(CarteVitale& carte, const SSVbloc& g);
+// The assured group read again (the card still in the reader, its data read
+// in layout `disposition`), tidied.
+void RelireAssure(CarteVitale& carte, int disposition, const SSVbloc& g);
 
 // Beneficiary n (1 to the count) read again from its group `g`: its group's
 // fields are replaced and tidied, its lists kept.
-void RelireBeneficiaire(CarteVitale& carte, int n, const SSVbloc& g);
+void RelireBeneficiaire(CarteVitale& carte, int disposition, int n, const SSVbloc& g);
 
 // Fetches the output groups 0 to 300 of the last rights read and fills `carte`
 // in layout `disposition`, tidying each beneficiary. False when the first group

@@ -13,10 +13,7 @@ void LectureCartesProvisoire::LectureCPS(QTimer& minuterie) {
   minuterie.setInterval(ctx_.parametres.intervallecpssanscarte);
 }
 
-void IndicesChampsGroupes4(EtatCartes& cartes) {
-  IndicesChampsGroupes4(cartes.positions);
-  cartes.vitale.disposition = 0;
-}
+void IndicesChampsGroupes4(EtatCartes& cartes) { IndicesChampsGroupes4(cartes.positions); }
 
 QString CategoriePS(const QString& specialite) {
   bool ok = false;

@@ -121,30 +121,6 @@ void reinitialiserEntete(facture& f, const QDate& aujourdhui) {
 
 }  // namespace
 
-void RazDonneesFSE(ContexteApplication& ctx) {
-  ctx.complementaires.compforce = false;
-  ctx.complementaires.motifappelSTS = QStringLiteral("P");
-  facture& f = ctx.feuille.facfse;
-  for (int i = 0; i <= DernierEmplacementLibre; ++i) {
-    f.prest[static_cast<std::size_t>(i)].rembcomp = Montant();
-    f.prest[static_cast<std::size_t>(i)].rembcompforce = false;
-  }
-  razGroupe(f.FormuleSTSfacture);
-  razGroupe(f.DescFormuleSTSfacture);
-  razGroupe(f.LibFormuleSTSfacture);
-  f.ChoixFormuleSTSfacture.vider();
-  for (int i = 0; i <= DernierEmplacementLibre; ++i) {
-    prestation_facturee& p = f.prest[static_cast<std::size_t>(i)];
-    razGroupe(p.FormuleSTSacte);
-    razGroupe(p.DescFormuleSTSacte);
-    razGroupe(p.LibFormuleSTSacte);
-    p.forcageAMC.vider();
-    p.ChoixFormuleSTSacte.vider();
-  }
-  f.STSidentModule.clear();
-  f.STSversionModule.clear();
-}
-
 void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdhui) {
   ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};
   ctx.parcours.situationparcoursmemorisee.clear();

@@ -1,7 +1,7 @@
 #pragma once
-// Operations on the sheet in entry (ctx.feuille): the reset of the
-// complementary results, the reset of a new sheet, the NGAP forcing list of a
-// slot, and the totals.
+// Operations on the sheet in entry (ctx.feuille): the reset of a new sheet,
+// the NGAP forcing list of a slot, and the totals. (The reset of the
+// complementary results a card leaves is the rights': droits::RazDonneesFSE.)
 
 #include "caresheet/etat_feuille.h"
 #include "common/montant.h"
@@ -15,10 +15,6 @@ struct ContexteApplication;
 namespace data {
 class BasesDonnees;
 }
-
-// Resets the complementary-tarification results of the sheet (compforce,
-// motifappelSTS, rembcomp of slots 0 to 201, the STS formulas, forcageAMC).
-void RazDonneesFSE(ContexteApplication& ctx);
 
 // The working data of a new sheet, field by field, and the per-sheet state
 // other areas keep beside it; the sheet date becomes `aujourdhui`. The NGAP

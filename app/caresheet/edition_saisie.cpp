@@ -1,6 +1,6 @@
 #include "caresheet/edition_saisie.h"
 
-#include "caresheet/touche_chiffre.h"
+#include "common/touches_saisie.h"
 
 namespace velorand {
 

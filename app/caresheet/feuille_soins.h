@@ -3,29 +3,24 @@
 // form Formsoin, its totals), and its least-behaviour placeholder until the
 // care sheet is built: every call does nothing, and there is no form.
 
+#include "cards/feuille_cartes.h"
+
 #include <functional>
 
 class QWidget;
 
 namespace velorand {
 
-class FeuilleSoins {
+// Beside what the card readings call of it (FeuilleSoinsCartes: its layout,
+// construction, rights shown, personal acts, act entry and amounts).
+class FeuilleSoins : public FeuilleSoinsCartes {
  public:
-  virtual ~FeuilleSoins() = default;
-
-  // Its layout, its construction for the current practitioner, the rights
-  // shown, the reset for a new sheet.
-  virtual void ChargerParamFeuille() = 0;
-  virtual void ConstruireFeuilleSoins() = 0;
-  virtual void AfficherDroitsPatient() = 0;
+  // The reset for a new sheet.
   virtual void InitialiserFeuilleSoins() = 0;
   // The same before a stored invoice is reloaded into the form (re-edit,
   // copy printing, reload during transmission): the focus stays where it is
   // and no default act is typed.
   virtual void InitialiserFeuilleSoinsRechargement() = 0;
-  // The personal act list and the act entry of a speciality.
-  virtual void ChargeActesPersonnels() = 0;
-  virtual void ChargerSaisieActes(int specialite, int a, int b) = 0;
 
   // What the form asks of the main window: the end of the program through
   // its closing sequence, and "&Mise en forme FSE" enabled or greyed.
@@ -53,10 +48,7 @@ class FeuilleSoins {
   // supporting-document list takes its entry 3.
   virtual void MarquerFeuilleSansVitale(bool pieceJustificative) = 0;
 
-  // Amounts, printing and saving of the sheet.
-  virtual void CalculerRemboursements() = 0;
-  virtual void CalculerTotauxFeuille() = 0;
-  virtual void AfficherMontantsRembourses() = 0;
+  // Printing and saving of the sheet.
   virtual void ImprimerFeuilleSoinsAuto() = 0;
   virtual void EnregistrerFeuille() = 0;  // the form's save button enregreg
 };

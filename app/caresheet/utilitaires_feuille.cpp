@@ -29,23 +29,6 @@ bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formul
   return true;
 }
 
-QString ModifierDateTouche(const QString& texte, int& touche) {
-  const QDate date = LireDateSaisie(texte);
-  if (!date.isValid()) return texte;
-  QDate nouvelle;
-  switch (touche) {
-    case 'y': nouvelle = date.addYears(1); break;
-    case 'a': nouvelle = date.addYears(-1); break;
-    case 'm': nouvelle = date.addMonths(1); break;
-    case 'n': nouvelle = date.addMonths(-1); break;
-    case '+': nouvelle = date.addDays(1); break;
-    case '-': nouvelle = date.addDays(-1); break;
-    default: return texte;
-  }
-  touche = 0;
-  return nouvelle.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 QString LibelleParcoursSoins(const QString& code) {
   static const QHash<QString, QString> libelles = {
       {QStringLiteral("T"), QStringLiteral("Médecin traitant")},

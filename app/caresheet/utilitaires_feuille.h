@@ -1,6 +1,6 @@
 #pragma once
 // Small routines around the care sheet: a new sheet after a confirmation,
-// date stepping with single keys, care-pathway labels.
+// care-pathway labels, lookup patterns.
 
 #include <QString>
 
@@ -34,11 +34,6 @@ class FormulaireNouvelleFeuille {
 // annulée !", OK/Cancel) when a line holds acts. False when cancelled:
 // nothing changed.
 bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formulaire);
-
-// y/a one year later/earlier, m/n one month, +/- one day, on a valid date
-// "dd/mm/yyyy": the new text, and the key set to 0 (swallowed). Any other
-// key or text: the text unchanged, the key left alone.
-QString ModifierDateTouche(const QString& texte, int& touche);
 
 // The label of a care-pathway code ("T", "R", "D", "H", "O", "S", "U");
 // any other code is returned as it is.

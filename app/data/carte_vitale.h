@@ -1,7 +1,8 @@
 #pragma once
 // The least of the Vitale card data that the patient records and the key
 // file read: the insured's fields, each beneficiary's fields and lists, by
-// name. The card reading fills it; its layout (dispositionvitale) is kept.
+// name. The card reading fills it; the layout it was read in is the one of
+// the field positions (ctx.cartes.positions.dispositionvitale).
 
 #include "common/erreur.h"
 
@@ -49,7 +50,6 @@ struct BeneficiaireVitale {
 };
 
 struct CarteVitale {
-  int disposition = 2;                 // dispositionvitale: 0, 1 or 2
   AssureVitale assure;
   // The recipient body of the care sheets and its computer centre, derived
   // from the assured person's régime, caisse and centre (3 characters each).

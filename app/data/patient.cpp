@@ -41,7 +41,7 @@ QVariantList valeursMoteur(BasesDonnees& base, const QList<QVariant>& valeurs) {
 void ecrirePeriodes(BasesDonnees& base, qint32 identifiant, const CarteVitale& carte, int b,
                     const ContexteRemplissage& contexte) {
   const BeneficiaireVitale& ben = carte.beneficiaire(b);
-  if (!contexte.dechargementTLA || carte.disposition != 2 || ben.percc.isEmpty()) return;
+  if (!contexte.dechargementTLA || contexte.dispositionvitale != 2 || ben.percc.isEmpty()) return;
   base.executerPreparee(QStringLiteral("delete from periodecodecouv where idpatient = ?"), {identifiant});
   for (const PeriodeCouvertureCarte& p : ben.percc)
     base.executerPreparee(QStringLiteral("insert into periodecodecouv (idpatient, datedebut, datefin, codeald, codesitu) "
@@ -117,7 +117,7 @@ QMap<QString, QVariant> RemplirChampsPatient(const QSqlRecord& actuel, const Car
   for (const char* tla : {"tla_typecontexte", "tla_accidentdc", "tla_noacctrav", "tla_zoneamc"})
     c[QLatin1String(tla)] = texteDe(actuel, tla);
   c[QStringLiteral("tla_recup")] = contexte.dechargementTLA ? -1 : 0;
-  if (carte.disposition == 2) {
+  if (contexte.dispositionvitale == 2) {
     const ContratComplementaire& cc = contexte.cc;
     if (ben.droitsComplementaires == QLatin1String("O")) c[QStringLiteral("noadhermut")] = cc.noadherent;
     QString contrat = cc.contrat;

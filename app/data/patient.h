@@ -19,6 +19,9 @@ struct ContratComplementaire {
 
 // What the fill reads besides the card.
 struct ContexteRemplissage {
+  // The layout the card data were read in (ctx.cartes.positions.dispositionvitale);
+  // 2, the 1.40 layout, carries the coverage periods and the contract's lists.
+  int dispositionvitale = 2;
   bool dechargementTLA = false;         // portable-terminal unload in progress
   bool patientmedecinreferent = false;  // the care sheet's referent-doctor flag
   QString identifiantPraticienCarte;    // field 2 of the practitioner card's identity group

@@ -6,6 +6,7 @@
 // walked with the sheet's one walk (ParcourirActes), so a gap never stops
 // one step while another goes past it.
 
+#include "cards/rights/couverture_carte.h"
 #include "caresheet/etat_feuille.h"
 #include "common/montant.h"
 #include "caresheet/parcours_actes.h"
@@ -55,17 +56,11 @@ class ServicesRemboursement {
   virtual std::optional<QString> SaisieTest(const QString& /*invite*/, const QString& valeur) { return valeur; }
 };
 
-// The card coverage of the chosen beneficiary: ALD code (1) + situation (4).
-// Given by the caller from the card data (one code for the whole sheet until
-// the rights periods are read here).
-struct CouvertureCarte {
-  QString ald = QStringLiteral("0");
-  QString situation = QStringLiteral("0000");
-  QString texte() const { return ald + situation; }
-};
-
-// Which codes of the coverage a question reads.
-enum class CodesCouverture { LesDeux, Situation, ALD };
+// The card coverage of the chosen beneficiary, given by the caller from the
+// card data (one code for the whole sheet until the rights periods are read
+// here), and which of its codes a question reads.
+using droits::CodesCouverture;
+using droits::CouvertureCarte;
 
 // What the computation reads besides the sheet: the practitioner's current
 // situation, the card, the form's boxes and the settings.

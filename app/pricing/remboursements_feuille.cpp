@@ -29,7 +29,7 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.categorie = cartes.praticien.categoriepraticien;
   p.benec = cartes.benec;
   p.regime = cartes.vitale.assure.regime.trimmed().toInt();
-  p.dispositionvitale = cartes.vitale.disposition;
+  p.dispositionvitale = cartes.positions.dispositionvitale;
   p.codegestion = cartes.vitale.assure.codegestion;
   if (cartes.benec >= 1 && cartes.benec <= cartes.vitale.benef.size()) {
     const BeneficiaireVitale& b = cartes.vitale.benef[cartes.benec - 1];

@@ -44,10 +44,8 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
 
 ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx, const CasesFormulaire& cases);
 
-// The card coverage at (reference date, act date), read as for an act of a
-// series or not; nullopt: the card could not answer, the codes the card
-// reading left stand.
-using CouvertureDatee = std::function<std::optional<CouvertureCarte>(const QDate&, const QDate&, bool, CodesCouverture)>;
+// Each act's dated coverage, as the card reading answers it.
+using droits::CouvertureDatee;
 
 // Runs the computation on ctx.feuille with the least services of the areas
 // not built yet; the typed coverage of the degraded dialogs is written back.

@@ -32,35 +32,6 @@ SituationFeuille SituationDepuisFeuille(const facture& facfse) {
   return f;
 }
 
-int ChoisirDateDroits(const QString& dateActe, const QString& datePrescription, const QDate& dateFeuille,
-                      const QString& categorie, int specialite, bool pasEnSerie, const QDate& dateDernierActe,
-                      QDate& dateDroits, int regime, bool feuilledentaire) {
-  if (categorie == QLatin1String("R") || categorie == QLatin1String("A")) {
-    if (!feuilledentaire || (specialite != 19 && specialite != 36)) {
-      const QDate acte = LireDateSaisie(dateActe);
-      if (!acte.isValid()) return -3;
-      const QDate prescription = LireDateSaisie(datePrescription);
-      if (regime != 3 && !prescription.isValid() && !pasEnSerie) return -3;
-      dateDroits = (pasEnSerie || regime == 3) ? acte : prescription;
-      return 1;
-    }
-    if (!dateFeuille.isValid()) return -3;
-    dateDroits = dateDernierActe;
-    return 1;
-  }
-  if (categorie == QLatin1String("H")) {
-    if (regime == 3) {
-      dateDroits = LireDateSaisie(dateActe);
-      return 1;
-    }
-    const QDate prescription = LireDateSaisie(datePrescription);
-    if (!prescription.isValid()) return -3;
-    dateDroits = prescription;
-    return 1;
-  }
-  return 1;
-}
-
 int TauxAccidentMaterniteSMG(const ContexteTaux& ctx, PaireTaux& accident) {
   accident.taux = 0;
   if (ctx.feuille.accidentOuMaternite()) accident = {100, 0};
@@ -166,8 +137,8 @@ int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
 
   a.taux = 0;
   QDate dateDroits;
-  int statut = ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, specialite, a.pasEnSerie,
-                                 a.dateDernierActe, dateDroits, a.regime, f.feuilledentaire);
+  int statut = droits::ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, specialite,
+                                         a.pasEnSerie, a.dateDernierActe, dateDroits, a.regime, f.feuilledentaire);
   if (statut < 0) return statut;
   ctx.couverturetaux.clear();
 

@@ -4,6 +4,7 @@
 // regime, the special act codes, the exoneration stage and the arbitration
 // between the base pair and the candidate pairs.
 
+#include "cards/rights/date_droits.h"
 #include "caresheet/etat_feuille.h"
 #include "pricing/calcul_taux.h"
 #include "pricing/exonerations.h"
@@ -17,12 +18,6 @@ namespace velorand::pricing {
 // The sheet's own part of the situation (facfse: electronic, without card,
 // work accident, maternity, free care); the form's boxes are the caller's.
 SituationFeuille SituationDepuisFeuille(const facture& facfse);
-
-// The rights date of an act. 1, or -3 when the date it needs is not a valid
-// date; dateDroits is written only for categories R, A and H.
-int ChoisirDateDroits(const QString& dateActe, const QString& datePrescription, const QDate& dateFeuille,
-                      const QString& categorie, int specialite, bool pasEnSerie, const QDate& dateDernierActe,
-                      QDate& dateDroits, int regime, bool feuilledentaire);
 
 // The inputs of TauxAMOActeNGAP; the fields marked in/out are written back.
 struct ActeNGAP {

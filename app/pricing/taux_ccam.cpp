@@ -68,8 +68,8 @@ int TauxAMOActeCCAM(ContexteTaux& ctx, ServicesCCAM& s, ActeCCAM& a) {
 
   a.taux = 0;
   QDate dateDroits;
-  int statut = ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, *specialite, a.pasEnSerie,
-                                 a.dateDernierActe, dateDroits, a.regime, ctx.feuille.feuilledentaire);
+  int statut = droits::ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, *specialite,
+                                         a.pasEnSerie, a.dateDernierActe, dateDroits, a.regime, ctx.feuille.feuilledentaire);
   if (statut < 0) return statut;
   ctx.couverturetaux.clear();
 

@@ -1,16 +1,15 @@
 #include "transmission/signfse.h"
 
-#include "caresheet/touche_chiffre.h"
-#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "common/touches_saisie.h"
 #include "invoice/signature.h"
+#include "tla/terminal_tla.h"
 #include "transmission/etats_lot.h"
 #include "transmission/reglages_signfse.h"
 #include "transmission/signfse_voisins.h"
-#include "tla/terminal_tla.h"
 
 #include <QSqlQuery>
 

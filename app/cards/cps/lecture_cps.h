@@ -5,8 +5,8 @@
 // options, the PIN dialog's logic. Windows are thin over the classes here:
 // they ask FenetresCPS, tests answer it from a script.
 
-#include "caresheet/feuille_soins.h"
 #include "cards/cps/remplacements.h"
+#include "cards/feuille_cartes.h"
 #include "cards/lecture_cartes.h"
 #include "data/fenetres_praticien.h"
 
@@ -97,7 +97,7 @@ bool AttendCartePS(ContexteApplication& ctx, const QString& attendu, const QStri
 class LectureCartesCPS : public LectureCartes {
  public:
   // formulaire: the care sheet's card boxes ("Mode F.S.E"); none: the sheet's flag.
-  LectureCartesCPS(ContexteApplication& ctx, FeuilleSoins& feuille, FenetresCPS& fenetres,
+  LectureCartesCPS(ContexteApplication& ctx, FeuilleSoinsCartes& feuille, FenetresCPS& fenetres,
                    FormulaireCartes* formulaire = nullptr)
       : ctx_(ctx), feuille_(feuille), fenetres_(fenetres), formulaire_(formulaire) {}
   void LectureCPS(QTimer& minuterie) override;
@@ -121,7 +121,7 @@ class LectureCartesCPS : public LectureCartes {
  private:
   void sansPraticien();
   ContexteApplication& ctx_;
-  FeuilleSoins& feuille_;
+  FeuilleSoinsCartes& feuille_;
   FenetresCPS& fenetres_;
   FormulaireCartes* formulaire_;
 };

@@ -1,8 +1,7 @@
 #include "cards/dialogs/fenetres_droits_qt.h"
 
-#include "caresheet/touche_chiffre.h"
-#include "caresheet/utilitaires_feuille.h"
 #include "common/dialogues.h"
+#include "common/touches_saisie.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,23 +6,23 @@
 
 namespace velorand::droits {
 
-std::optional<pricing::CouvertureCarte> CouvertureDateeCarte::operator()(const QDate& reference, const QDate& date,
-                                                                         bool serie, pricing::CodesCouverture quoi) {
+std::optional<CouvertureCarte> CouvertureDateeCarte::operator()(const QDate& reference, const QDate& date,
+                                                                         bool serie, CodesCouverture quoi) {
   ContexteApplication& ctx = source_.ctx;
   const int b = ctx.cartes.benec;
   if (b < 1 || b > ctx.cartes.vitale.benef.size()) return std::nullopt;
   try {
     // Copies of the card fields: a layout-0 re-read replaces the card data
     // and hands the refreshed field back through them.
-    pricing::CouvertureCarte c{QString(), QString()};
-    if (quoi != pricing::CodesCouverture::ALD) {
+    CouvertureCarte c{QString(), QString()};
+    if (quoi != CodesCouverture::ALD) {
       QString champSituation = ctx.cartes.vitale.beneficiaire(b).codeSituation;
       QDate ref = reference;
       const QString situation = serie ? CodeSituationBenefSerie(source_, b, champSituation, ref, date)
                                       : CodeSituationBenef(source_, b, champSituation, ref, date);
       c.situation = situation.rightJustified(4, QLatin1Char('0')).right(4);
     }
-    if (quoi != pricing::CodesCouverture::Situation) {
+    if (quoi != CodesCouverture::Situation) {
       QString champALD = ctx.cartes.vitale.beneficiaire(b).codeALD;
       QDate ref = reference;
       const QString ald = serie ? CodeALDBenefSerie(source_, b, champALD, ref, date)
@@ -36,8 +36,8 @@ std::optional<pricing::CouvertureCarte> CouvertureDateeCarte::operator()(const Q
   }
 }
 
-pricing::CouvertureDatee CouvertureDateeCarte::fonction() {
-  return [this](const QDate& reference, const QDate& date, bool serie, pricing::CodesCouverture quoi) {
+CouvertureDatee CouvertureDateeCarte::fonction() {
+  return [this](const QDate& reference, const QDate& date, bool serie, CodesCouverture quoi) {
     return (*this)(reference, date, serie, quoi);
   };
 }

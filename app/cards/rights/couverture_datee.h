@@ -4,8 +4,8 @@
 // (or, in the oldest layout, the card fields after their re-read), read as
 // for an act of a series or not.
 
+#include "cards/rights/couverture_carte.h"
 #include "cards/rights/droits_amo.h"
-#include "pricing/remboursements_feuille.h"
 
 namespace velorand {
 class Dialogues;
@@ -19,10 +19,10 @@ class CouvertureDateeCarte {
 
   // The coverage at (reference date, act date); nullopt when no beneficiary
   // is chosen or the card data cannot be read (the first fault is kept).
-  std::optional<pricing::CouvertureCarte> operator()(const QDate& reference, const QDate& date, bool serie,
-                                                     pricing::CodesCouverture quoi = pricing::CodesCouverture::LesDeux);
+  std::optional<CouvertureCarte> operator()(const QDate& reference, const QDate& date, bool serie,
+                                                     CodesCouverture quoi = CodesCouverture::LesDeux);
   // The pricing's hook over this object, which must outlive the run.
-  pricing::CouvertureDatee fonction();
+  CouvertureDatee fonction();
   // Tells the fault met during the run, once, then forgets it.
   void signalerErreur(Dialogues& dialogues);
 

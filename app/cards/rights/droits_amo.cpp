@@ -1,11 +1,11 @@
 #include "cards/rights/droits_amo.h"
 
 #include "cards/lecture_cartes.h"
+#include "cards/rights/date_droits.h"
 #include "cards/vitale/dates_carte.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
-#include "pricing/taux_acte.h"
 
 namespace velorand::droits {
 
@@ -96,8 +96,8 @@ QDate DatePeriodeCarte(const QString& texte, const QDate& siVide) {
 int ChoisirDateDroits(const QDate& datesoin, const QString& datpres, const QDate& datfse, const QString& categorie,
                       const QString& specialite, bool serie, const QDate& date2, QDate& sortie, const QString& regime,
                       bool feuilledentaire) {
-  return pricing::ChoisirDateDroits(datesoin.toString(QStringLiteral("dd/MM/yyyy")), datpres, datfse, categorie,
-                                    valeur(specialite), serie, date2, sortie, valeur(regime), feuilledentaire);
+  return ChoisirDateDroits(datesoin.toString(QStringLiteral("dd/MM/yyyy")), datpres, datfse, categorie,
+                           valeur(specialite), serie, date2, sortie, valeur(regime), feuilledentaire);
 }
 
 QString CodeALDBenef(SourceDroits& s, int b, QString& code, QDate& dateref, const QDate& datesoin) {
@@ -188,6 +188,31 @@ IndicateursComplementaire IndicateursDeLaFeuille(const ContexteApplication& ctx)
 
 void AfficheIndicateursComplementaire(ContexteApplication& ctx, FormulaireCartes& formulaire) {
   formulaire.afficherIndicateurs(IndicateursDeLaFeuille(ctx));
+}
+
+void RazDonneesFSE(ContexteApplication& ctx) {
+  const auto razGroupe = [](SSVbloc& groupe) { groupe.typegroupe = 0; };
+  ctx.complementaires.compforce = false;
+  ctx.complementaires.motifappelSTS = QStringLiteral("P");
+  facture& f = ctx.feuille.facfse;
+  for (int i = 0; i <= DernierEmplacementLibre; ++i) {
+    f.prest[static_cast<std::size_t>(i)].rembcomp = Montant();
+    f.prest[static_cast<std::size_t>(i)].rembcompforce = false;
+  }
+  razGroupe(f.FormuleSTSfacture);
+  razGroupe(f.DescFormuleSTSfacture);
+  razGroupe(f.LibFormuleSTSfacture);
+  f.ChoixFormuleSTSfacture.vider();
+  for (int i = 0; i <= DernierEmplacementLibre; ++i) {
+    prestation_facturee& p = f.prest[static_cast<std::size_t>(i)];
+    razGroupe(p.FormuleSTSacte);
+    razGroupe(p.DescFormuleSTSacte);
+    razGroupe(p.LibFormuleSTSacte);
+    p.forcageAMC.vider();
+    p.ChoixFormuleSTSacte.vider();
+  }
+  f.STSidentModule.clear();
+  f.STSversionModule.clear();
 }
 
 void RazDonneesComplementaire(ContexteApplication& ctx, FormulaireCartes& formulaire) {

@@ -58,6 +58,11 @@ QDate DateReferenceDroits(const QString& categorie, const QString& specialite, c
                           const QString& datpres, const QString& datepremieracte, const QString& prestation1,
                           QString& libelle);
 
+// Resets the complementary-tarification results a card's rights left on the
+// sheet (compforce, motifappelSTS, rembcomp of slots 0 to 201, the STS
+// formulas, forcageAMC).
+void RazDonneesFSE(ContexteApplication& ctx);
+
 // The complementary data of the sheet emptied (a contract type "01" stays) and
 // the indicators shown.
 void RazDonneesComplementaire(ContexteApplication& ctx, FormulaireCartes& formulaire);

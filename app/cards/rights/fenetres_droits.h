@@ -3,15 +3,12 @@
 // boxes, the windows they open, and the least behaviour of both until the
 // care-sheet form binds them.
 
+#include "cards/feuille_cartes.h"
 #include "cards/vitale/formulaire_cartes.h"
 
 #include <QString>
 
 #include <optional>
-
-namespace velorand {
-class FeuilleSoins;
-}
 
 namespace velorand::droits {
 
@@ -57,7 +54,7 @@ class FormulaireDroitsProvisoire : public FormulaireDroits {
 struct FeuilleDroits {
   FormulaireCartes& cartes;
   FormulaireDroits& cases;
-  FeuilleSoins& feuille;
+  FeuilleSoinsCartes& feuille;
 };
 
 // The rights windows, modal. Each hands the user's actions to its logic; the

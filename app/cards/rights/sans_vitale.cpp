@@ -1,7 +1,6 @@
 #include "cards/rights/sans_vitale.h"
 
 #include "common/conversions.h"
-#include "caresheet/feuille_soins.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/outils_texte.h"

@@ -5,12 +5,12 @@
 // acts on the dialog's logic as a user would, or nothing: the close box).
 
 #include "data/tests/bases_test.h"
+#include "feuille_test.h"
 
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/complementaire_manuel.h"
 #include "cards/rights/fenetres_droits.h"
 #include "cards/rights/sans_vitale.h"
-#include "caresheet/feuille_soins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 
@@ -58,7 +58,7 @@ class FenetresScriptees : public FenetresDroits {
   void editeurConventions(const QString& contrat) override { editeurs << contrat; }
 };
 
-class FeuilleComptee : public FeuilleSoinsProvisoire {
+class FeuilleComptee : public FeuilleSansEffet {
  public:
   void CalculerRemboursements() override { ++calculs; }
   int calculs = 0;
@@ -84,7 +84,6 @@ class DroitsTest : public ::testing::Test {
     EtatCartes& c = ctx->cartes;
     c.positions = PositionsDisposition(disposition);
     c.vitale = CarteVitale{};
-    c.vitale.disposition = disposition;
     c.vitale.assure.regime = QStringLiteral("01");
     c.vitale.assure.caisse = QStringLiteral("751");
     c.vitale.assure.centre = QStringLiteral("0001");

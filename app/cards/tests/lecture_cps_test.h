@@ -5,6 +5,7 @@
 
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
+#include "feuille_test.h"
 
 #include "cards/cps/lecture_cps.h"
 #include "cards/cps/second_cps.h"
@@ -112,7 +113,7 @@ class LectureCPSTest : public AvecSesamLiaison {
   }
 
   DialoguesScriptees boites_;
-  FeuilleSoinsProvisoire feuille_;
+  FeuilleSansEffet feuille_;
   FenetresScriptees fenetres_;
   std::unique_ptr<ContexteApplication> ctx_;
   std::unique_ptr<LectureCartesCPS> lecture_;

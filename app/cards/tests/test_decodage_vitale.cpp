@@ -29,7 +29,6 @@ class DecodageVitale : public AvecSesamLiaison {
 TEST_F(DecodageVitale, NewestLayoutFamilyCard) {
   ASSERT_TRUE(LireEtDecoder("vitale-famille", Disposition101));
   EXPECT_TRUE(boites_.questions().empty());
-  EXPECT_EQ(carte_.disposition, 2);
   const auto& a = carte_.assure;
   EXPECT_EQ(a.serie, "99000000000000000001");
   EXPECT_EQ(a.finvalidite, "20351231");
@@ -66,7 +65,6 @@ TEST_F(DecodageVitale, NewestLayoutFamilyCard) {
 
 TEST_F(DecodageVitale, OlderLayouts) {
   ASSERT_TRUE(LireEtDecoder("vitale-disposition1", Disposition40));
-  EXPECT_EQ(carte_.disposition, 1);
   EXPECT_EQ(carte_.assure.serie + u'|' + carte_.assure.nir + carte_.assure.cle, "99000000000000000002|176039922233391");
   EXPECT_EQ(carte_.assure.finvalidite, "");
   ASSERT_EQ(carte_.benef.size(), 1);
@@ -80,7 +78,6 @@ TEST_F(DecodageVitale, OlderLayouts) {
   EXPECT_TRUE(gerard.percc.isEmpty());
 
   ASSERT_TRUE(LireEtDecoder("vitale-disposition0", Disposition4));
-  EXPECT_EQ(carte_.disposition, 0);
   EXPECT_EQ(carte_.assure.serie, "");
   EXPECT_EQ(carte_.assure.nir + carte_.assure.cle + u'|' + carte_.assure.regime + carte_.assure.caisse + carte_.assure.centre,
             "290039944455539|019999999");

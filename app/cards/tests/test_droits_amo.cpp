@@ -60,7 +60,6 @@ class DroitsAMO : public ::testing::Test {
                  << QString::fromLatin1(x.situation);
     }
     ctx.cartes.vitale = CarteVitale{};
-    ctx.cartes.vitale.disposition = disposition;
     ctx.cartes.vitale.benef = {b};
     ctx.cartes.benec = 1;
   }

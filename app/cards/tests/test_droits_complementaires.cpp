@@ -65,7 +65,6 @@ class DroitsComplementaires : public ::testing::Test {
   void charger(const Carte& x, int disposition = 2) {
     ctx.cartes.positions = PositionsDisposition(disposition);
     ctx.cartes.vitale = CarteVitale{};
-    ctx.cartes.vitale.disposition = disposition;
     AssureVitale& a = ctx.cartes.vitale.assure;
     a.regime = q(x.regime);
     a.caisse = q(x.caisse);

@@ -2,11 +2,11 @@
 // boxes follow the logic, their buttons reach it, and the close box is the
 // logic's cancel.
 
+#include "feuille_test.h"
 #include "fenetres_test.h"
 
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "cards/vitale/positions_vitale.h"
-#include "caresheet/feuille_soins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "velorand_testing.h"
@@ -99,7 +99,7 @@ TEST_F(FenetresDroitsTest, ManualEntryTabsAndTheCloseBox) {
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   FormulaireCartesProvisoire cartes(ctx);
   FormulaireDroitsProvisoire cases;
-  FeuilleSoinsProvisoire soins;
+  FeuilleSansEffet soins;
   FeuilleDroits feuille{cartes, cases, soins};
   FenetresDroitsQt fenetres(boites);
   SaisieComplementaireManuelle logique(ctx, fenetres, feuille, QStringLiteral("12345678"));

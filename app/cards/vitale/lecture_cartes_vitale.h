@@ -22,7 +22,7 @@ class FenetresVitaleCPS : public FenetresVitaleProvisoires {
 
 class LectureCartesVitale : public cps::LectureCartesCPS {
  public:
-  LectureCartesVitale(ContexteApplication& ctx, FeuilleSoins& feuille, cps::FenetresCPS& fenetresCPS,
+  LectureCartesVitale(ContexteApplication& ctx, FeuilleSoinsCartes& feuille, cps::FenetresCPS& fenetresCPS,
                       FormulaireCartes& formulaire, FenetresVitale& fenetresVitale)
       : LectureCartesCPS(ctx, feuille, fenetresCPS, &formulaire), ctx_(ctx), vitale_(ctx, formulaire, fenetresVitale) {}
   void LectureVitale(QTimer& minuterie) override { vitale_.LectureVitale(minuterie); }

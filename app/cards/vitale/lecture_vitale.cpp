@@ -1,6 +1,5 @@
 #include "cards/vitale/lecture_vitale.h"
 
-#include "caresheet/donnees_feuille.h"
 #include "cards/decodage_vitale.h"
 #include "cards/lecture_cartes.h"
 #include "cards/vitale/dates_carte.h"
@@ -81,7 +80,6 @@ void LecteurVitale::poserDisposition() {
     IndicesChampsGroupes40(ctx_.cartes.positions);
     IndicesChampsPeriodes(ctx_.cartes.positions);
   }
-  ctx_.cartes.vitale.disposition = ctx_.cartes.positions.dispositionvitale;
 }
 
 int LecteurVitale::TraiteRetourLectureVitale(int code) {
@@ -227,7 +225,7 @@ void LecteurVitale::RazLectureVitale() {
   c.vitale.assure.champs.clear();
   formulaire_.cocherFsevalid(false);
   droits::RazDonneesComplementaire(ctx_, formulaire_);
-  RazDonneesFSE(ctx_);
+  droits::RazDonneesFSE(ctx_);
 }
 
 void LecteurVitale::modeCarteTest() {
@@ -238,7 +236,6 @@ void LecteurVitale::modeCarteTest() {
   const int code = ctx_.orvosv32.ORVOSV_LireDroitsVitale(
       c.ressourcecps, c.ressourcevitale, c.codeporteur, formulaire_.dateDernierActe().toString(QStringLiteral("yyyyMMdd")));
   IndicesChampsGroupes101(c.positions);
-  c.vitale.disposition = 2;
   cards::AfficheRetourNegatif(ctx_.dialogues, code);
   if (TraiteRetourLectureVitale(code) != Continuer || code != 0) return;
   QByteArray tampon;
@@ -339,7 +336,7 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
   const QString nir = champAnsi(assure, c.positions.posnirassure);
   if (nir == c.derniernirvitale && c.vitalelue && c.benec > 0 && c.benec <= c.vitale.benef.size()) {
     // The card of the sheet is still in the reader: its beneficiary refreshed.
-    cards::RelireAssure(c.vitale, assure);
+    cards::RelireAssure(c.vitale, c.positions.dispositionvitale, assure);
     int vus = 0;
     int dernier = -4;
     SSVbloc groupe;
@@ -353,7 +350,7 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
       }
     }
     if (dernier == c.positions.groupebenef && vus == c.benec)
-      cards::RelireBeneficiaire(c.vitale, c.benec, groupe);
+      cards::RelireBeneficiaire(c.vitale, c.positions.dispositionvitale, c.benec, groupe);
     else
       ctx_.dialogues.message(kTitre, QStringLiteral("Erreur de lecture carte vitale"));
     SelectionBeneficiaire(c.benec);
@@ -438,11 +435,11 @@ void LecteurVitale::RelireDroitsVitale(QTimer& minuterie, const QDate& date1, co
   if (c.benec < 1 || c.benec > c.vitale.benef.size()) {
     DecodeDonneesVitale();
   } else {
-    cards::RelireAssure(c.vitale, assure);
+    cards::RelireAssure(c.vitale, c.positions.dispositionvitale, assure);
     const int gb = ctx_.orvosv32.ORVOSV_RecupStruct(c.benec, tampon, tailles::Groupes);
     cards::AfficheRetourNegatif(ctx_.dialogues, gb);
     if (gb == c.positions.groupebenef)
-      cards::RelireBeneficiaire(c.vitale, c.benec, DecoupeBufferSSV(tampon));
+      cards::RelireBeneficiaire(c.vitale, c.positions.dispositionvitale, c.benec, DecoupeBufferSSV(tampon));
     else
       ctx_.dialogues.message(kTitre, QStringLiteral("Erreur de lecture carte vitale"));
     SelectionBeneficiaire(c.benec);
@@ -452,7 +449,7 @@ void LecteurVitale::RelireDroitsVitale(QTimer& minuterie, const QDate& date1, co
 
 void LecteurVitale::DecodeDonneesVitale() {
   EtatCartes& c = ctx_.cartes;
-  RazDonneesFSE(ctx_);
+  droits::RazDonneesFSE(ctx_);
   // The card data are replaced: no beneficiary of the former card stays applied to them.
   c.benec = 0;
   c.vitalelue = false;
@@ -460,7 +457,7 @@ void LecteurVitale::DecodeDonneesVitale() {
     RazLectureVitale();
     return;
   }
-  if (c.vitale.disposition == 1 && !c.lecteurV140) droits::PrepareGroupeAssure101(ctx_);
+  if (c.positions.dispositionvitale == 1 && !c.lecteurV140) droits::PrepareGroupeAssure101(ctx_);
   ChoixBeneficiaireVitale choix(*this, formulaire_);
   ctx_.scrutation.choixbeneficiaireencours = true;
   Liberer liberer{ctx_.scrutation.choixbeneficiaireencours};
@@ -489,6 +486,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
   }
   if (ctx_.bases) {
     data::ContexteRemplissage remplissage;
+    remplissage.dispositionvitale = c.positions.dispositionvitale;
     remplissage.identifiantPraticienCarte = champAnsi(c.cps.bloc1cps, 2);
     remplissage.patientmedecinreferent = ctx_.feuille.facfse.patientmedecinreferent;
     if (contrat)

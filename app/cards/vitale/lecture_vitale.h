@@ -7,7 +7,6 @@
 #include "data/carte_vitale.h"
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
-#include "caresheet/etat_feuille.h"
 
 #include <QDate>
 #include <QString>
@@ -22,6 +21,7 @@ class QTimer;
 namespace velorand {
 
 struct ContexteApplication;
+struct complemebtairemutuelle;
 
 namespace vitale {
 

@@ -7,6 +7,7 @@
 namespace velorand {
 
 struct PositionsVitale {
+  // The layout, 0 at start and with the card data reset.
   int dispositionvitale = 0;
   int groupeassure = 4, groupebenef = 5;
   // Assured group.

@@ -1,14 +1,13 @@
 // The controller's handlers of the prescription block, the payment panel,
 // the sheet date and the "Situation" frame.
-#include "common/conversions.h"
 #include "caresheet/formsoin/affichage_droits.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
-#include "caresheet/touche_chiffre.h"
-#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
+#include "common/conversions.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "common/touches_saisie.h"
 #include "data/codes_praticien.h"
 #include "data/orgadest.h"
 

@@ -1,5 +1,5 @@
 // The sheet in entry: the totals of a sheet of several acts, the NGAP forcing
-// list, the reset of the complementary results and the reset of a new sheet.
+// list and the reset of a new sheet.
 #include "caresheet/donnees_feuille.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -135,32 +135,6 @@ TEST_F(Feuille, LaPartAmoForceeSuitLActeEtPasLEmplacement) {
   EXPECT_TRUE(slot(4).presta.isEmpty());
 }
 
-TEST_F(Feuille, RazDonneesFSEResetsOnlyTheComplementaryResults) {
-  prestation_facturee& p = acte(0, 0, 2, "C", "25.00", "25.00", 70);
-  p.rembamo = euros("17.50");
-  p.rembcomp = euros("7.50");
-  p.rembcompforce = true;
-  p.forcageAMC = {2, {QString(), QStringLiteral("X"), QStringLiteral("Y")}};
-  p.forcageAMO = {1, {QString(), QStringLiteral("Z")}};
-  slot(202).rembcomp = euros("1.00");
-  fac().FormuleSTSfacture.typegroupe = 12;
-  fac().STSidentModule = QStringLiteral("M");
-  ctx.complementaires.compforce = true;
-  ctx.complementaires.motifappelSTS = QStringLiteral("A");
-  RazDonneesFSE(ctx);
-  EXPECT_EQ(p.rembcomp, Montant());
-  EXPECT_FALSE(p.rembcompforce);
-  EXPECT_EQ(p.forcageAMC.nb, 0);
-  EXPECT_EQ(p.forcageAMO.nb, 1);
-  EXPECT_EQ(p.rembamo, euros("17.50"));
-  EXPECT_EQ(p.montantpaye, euros("25.00"));
-  EXPECT_EQ(slot(202).rembcomp, euros("1.00"));
-  EXPECT_EQ(fac().FormuleSTSfacture.typegroupe, 0);
-  EXPECT_TRUE(fac().STSidentModule.isEmpty());
-  EXPECT_FALSE(ctx.complementaires.compforce);
-  EXPECT_EQ(ctx.complementaires.motifappelSTS, QStringLiteral("P"));
-}
-
 TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   acte(0, 0, 5, "C", "25", "25", 70);
   acte(1, 0, 6, "K", "10", "10", 70).diviseur = Decimal::Entier(2);
@@ -191,7 +165,7 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   ctx.cartes.datesdernierelecture = {QDate(2026, 1, 1), QDate(2026, 2, 1)};
   ctx.cartes.benec = 2;
   ctx.cartes.vitale.benef.resize(2);
-  ctx.cartes.vitale.disposition = 1;
+  ctx.cartes.positions.dispositionvitale = 1;
 
   ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14));
 
@@ -237,7 +211,7 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   // The beneficiary and the card data are not the sheet's.
   EXPECT_EQ(ctx.cartes.benec, 2);
   EXPECT_EQ(ctx.cartes.vitale.nbbenef(), 3);
-  EXPECT_EQ(ctx.cartes.vitale.disposition, 1);
+  EXPECT_EQ(ctx.cartes.positions.dispositionvitale, 1);
 
   // Nothing is left to total.
   CalculerTotauxFeuille(ctx, {.tpamo = true});

@@ -1,4 +1,4 @@
-// A new sheet after a confirmation, date keys, care-pathway labels.
+// A new sheet after a confirmation, care-pathway labels.
 #include "data/tests/bases_test.h"
 
 #include "caresheet/utilitaires_feuille.h"
@@ -67,24 +67,6 @@ TEST_F(NouvelleFeuilleTest, ActesSurUneLigneQuelconqueDemandentDAbord) {
     EXPECT_TRUE(NouvelleFeuille(ctx, formulaire));
     EXPECT_EQ(boites.questions().size(), avant + 2);
     EXPECT_EQ(formulaire.appels, Tout);
-  }
-}
-
-TEST(ModifierDateTouche, PasDeJourMoisAnnee) {
-  const struct { const char* texte; int touche; const char* rendu; bool avalee; } cas[] = {
-      {"15/03/2024", 'm', "15/04/2024", true},  {"15/03/2024", 'a', "15/03/2023", true},
-      {"15/03/2024", '-', "14/03/2024", true},  {"01/01/2024", '-', "31/12/2023", true},
-      {"15/03/2024", 'y', "15/03/2025", true},  {"15/03/2024", 'n', "15/02/2024", true},
-      {"15/03/2024", '+', "16/03/2024", true},  {"31/01/2024", 'm', "29/02/2024", true},
-      {"29/02/2024", 'y', "28/02/2025", true},  {"15/03/2024", 'Y', "15/03/2024", false},
-      {"15/03/2024", '5', "15/03/2024", false}, {"15/03/2024", 'b', "15/03/2024", false},
-      {"32/13/2024", 'm', "32/13/2024", false}, {"", '+', "", false},
-  };
-  for (const auto& c : cas) {
-    SCOPED_TRACE(std::string(c.texte) + " " + static_cast<char>(c.touche));
-    int touche = c.touche;
-    EXPECT_EQ(ModifierDateTouche(QString::fromLatin1(c.texte), touche), QString::fromLatin1(c.rendu));
-    EXPECT_EQ(touche, c.avalee ? 0 : c.touche);
   }
 }
 

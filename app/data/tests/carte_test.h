@@ -6,7 +6,6 @@ namespace velorand::data::test {
 
 inline CarteVitale carteFamille() {
   CarteVitale c;
-  c.disposition = 2;
   c.assure.serie = QStringLiteral("99000000000000000001");
   c.assure.typeimmat = QStringLiteral("01");
   c.assure.nir = QStringLiteral("2850399123456");

@@ -130,7 +130,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
   // 9. A card without coverage periods.
   const int benec = ctx.cartes.benec;
   if (benec >= 1 && benec <= ctx.cartes.vitale.benef.size() &&
-      ctx.cartes.vitale.beneficiaire(benec).percc.isEmpty() && ctx.cartes.vitale.disposition == 2 &&
+      ctx.cartes.vitale.beneficiaire(benec).percc.isEmpty() && ctx.cartes.positions.dispositionvitale == 2 &&
       ctx.cartes.vitalelue && !desynchronise &&
       !x.anomalie(N("Carte VITALE invalide pour une feuille de soins (aucune période de droits).") + LfCr() +
                   N("Relisez la carte VITALE")))

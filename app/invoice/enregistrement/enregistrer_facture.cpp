@@ -224,7 +224,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   const QString nom = nomPrenom();
   e.nirdernierefeuille = nir;
   e.nomdernierefeuille = nom;
-  const int disposition = c.vitale.disposition;
+  const int disposition = c.positions.dispositionvitale;
   const QDate dateLecture = c.datesdernierelecture[1];
   const QDate dernier = cartes_.dateDernierActe();
   const QDate ligne0 = QDate::fromString(ctx_.feuille.saisiefse[0].datesaisie.left(10), QStringLiteral("dd/MM/yyyy"));

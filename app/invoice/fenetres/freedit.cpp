@@ -1,7 +1,7 @@
 #include "invoice/fenetres/freedit.h"
 
-#include "caresheet/touche_chiffre.h"
 #include "common/contexte.h"
+#include "common/touches_saisie.h"
 #include "data/bases.h"
 #include "invoice/description_facture.h"
 #include "invoice/stockage.h"

@@ -120,7 +120,7 @@ qint16 GroupesEntete::FormaterGroupesEntete(bool pourSTS) {
   if (!situation(5).isEmpty()) VELORAND_ETAPE(FormaterGroupe1140());
   VELORAND_ETAPE(FormaterGroupe1150());
   const BeneficiaireVitale& b = Beneficiaire(ctx_);
-  if (ctx_.cartes.vitalelue && ctx_.cartes.positions.posnircertifie > 0 && ctx_.cartes.vitale.disposition == 2 &&
+  if (ctx_.cartes.vitalelue && ctx_.cartes.positions.posnircertifie > 0 && ctx_.cartes.positions.dispositionvitale == 2 &&
       !b.nircertifie.isEmpty())
     VELORAND_ETAPE(FormaterGroupe1160());
 
@@ -417,7 +417,7 @@ qint16 GroupesEntete::FormaterGroupe1321() {
   Fixer(g, 4, cc.piecejustif.left(1).leftJustified(1) + cc.nonaccordAMO.left(1).leftJustified(1) +
                   (Oui(f.tpcomp) ? u'T' : u'H') + (form_.dressfse ? u'6' : u'1'));
 
-  const int disposition = ctx_.cartes.vitale.disposition;
+  const int disposition = ctx_.cartes.positions.dispositionvitale;
   const QString identifiant = EstBlanc(cc.identifiantassureAMC) ? QString() : Rogne(cc.identifiantassureAMC);
   if (disposition == 1 || disposition == 2) {
     const bool r = mg == 1 || (f.patientmedecinreferent && mg != 2) || f.tpcoordonne;

@@ -139,7 +139,6 @@ class PosteControle {
     c.praticien.categoriepraticien = N("R");
     c.praticien.specialiteparcours = true;
     // A read Vitale card in the 1.40 layout, one coverage period.
-    c.vitale.disposition = 2;
     c.positions = PositionsDisposition(2);
     c.vitale.assure.regime = N("01");
     c.vitale.assure.caisse = N("751");

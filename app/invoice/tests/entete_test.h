@@ -100,7 +100,6 @@ class Poste {
     c.cartes.praticien.categoriepraticien = QStringLiteral("R");
     c.cartes.praticien.optioncoordinationpraticien = QStringLiteral("O");
     // Vitale card, 1.40 layout, the assured person herself.
-    c.cartes.vitale.disposition = 2;
     c.cartes.positions = PositionsDisposition(2);
     AssureVitale& a = c.cartes.vitale.assure;
     a.typeimmat = QStringLiteral("01");

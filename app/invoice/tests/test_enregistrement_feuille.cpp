@@ -300,7 +300,7 @@ TEST_P(Enregistrement, LesRefusDuModeSecurise) {
   const BeneficiaireVitale avant = ctx.cartes.vitale.beneficiaire(1);
   for (const Cas& c : cas) {
     ctx.cartes.vitalelue = true;
-    ctx.cartes.vitale.disposition = 0;  // layout 0: the card is read again at each save
+    ctx.cartes.positions.dispositionvitale = 0;  // layout 0: the card is read again at each save
     ctx.cartes.vitale.beneficiaire(1) = avant;
     lectures->relue = nullptr;
     lectures->presenceCPS = 1;
@@ -327,7 +327,7 @@ TEST_P(Enregistrement, LaCMUForceeParLaMainPasseLaRelecture) {
     modele.definirValeur(N("CMU"), 0);
     Actes();
     ctx.cartes.vitalelue = true;
-    ctx.cartes.vitale.disposition = 0;  // layout 0: the card is read again at each save
+    ctx.cartes.positions.dispositionvitale = 0;  // layout 0: the card is read again at each save
     ctx.feuille.facfse.topcmu = true;
     EtatEnregistrement& e = ctx.feuille.enregistrement;
     e.cmusaisiemain = e.donneesAMCmodifiees = forcee;
@@ -568,7 +568,7 @@ TEST_P(Enregistrement, LaCarteEstRelueQuandLaDateDesDroitsABouge) {
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.lectures);
     Actes();
-    ctx.cartes.vitale.disposition = 2;
+    ctx.cartes.positions.dispositionvitale = 2;
     ctx.cartes.datesdernierelecture[1] = c.lecture;
     lectures->vitale = 0;
     const qint64 avant = Factures();

@@ -265,13 +265,13 @@ TEST(GroupesEntete, Groupe1321) {
                p.f().cc.identifiantassureAMC = QStringLiteral("12345");
              }, "1321 00|         M||                |  H1||99|||62|||"},
             {"disposition 0, carte lue", [](Poste& p) {
-               p.ctx().cartes.vitale.disposition = 0;
+               p.ctx().cartes.positions.dispositionvitale = 0;
                p.ctx().factures.attente.noadherentsaisi = QStringLiteral("x9");
                p.f().cc.identifiantassureAMC = QStringLiteral("12345");
                p.f().cc.hote = QStringLiteral("H1 ");
              }, "1321 00|30123456|X9      ||||99|  |||H1 |000000000012345|"},
             {"disposition 0, carte non lue", [](Poste& p) {
-               p.ctx().cartes.vitale.disposition = 0;
+               p.ctx().cartes.positions.dispositionvitale = 0;
                p.ctx().cartes.vitalelue = false;
                p.f().cc.identifiantassureAMC = QStringLiteral("12345");
                p.f().cc.hote = QStringLiteral("H1 ");

@@ -257,6 +257,9 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
   ParametresRemboursement& p = x.p;
   const int disposition = s.entier("disposition", 2);
   if (disposition < 0 || disposition > 2) refuser(QStringLiteral("« card.disposition » vaut 0, 1 ou 2."));
+  // Rights periods are the lists of layout 2.
+  if (s.a("droits") && disposition != 2)
+    refuser(QStringLiteral("« card.disposition » vaut 2 quand la carte donne ses « droits »."));
   const bool utilisable = s.booleen("utilisable", true);
   p.benec = 1;
   const QString regime = s.texte("regime", QStringLiteral("01")).trimmed();
@@ -267,7 +270,7 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
   if (s.a("naissance")) p.dateNaissance = s.date("naissance").toString(QStringLiteral("dd/MM/yyyy"));
   p.situation.vitalelue = utilisable;
   x.ctx->cartes.vitalelue = utilisable;
-  x.ctx->cartes.vitale.disposition = disposition;
+  x.ctx->cartes.positions.dispositionvitale = disposition;
 
   if (s.a("droits") && s.a("couverture"))
     refuser(QStringLiteral("« card » donne soit « droits », soit « couverture », pas les deux."));
@@ -303,7 +306,6 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
     c.vitale.assure.regime = regime;
     c.vitale.benef = {beneficiaire};
     c.benec = 1;
-    c.positions.dispositionvitale = 2;
     x.droitsDates = true;
   }
   p.pav.situation = p.couverture.situation;

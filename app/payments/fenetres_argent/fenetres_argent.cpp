@@ -1,8 +1,8 @@
 #include "payments/fenetres_argent/fenetres_argent.h"
 
 #include "common/contexte.h"
-#include "caresheet/touche_chiffre.h"
 #include "common/journal.h"
+#include "common/touches_saisie.h"
 #include "invoice/fenetres/frmmessage.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // test-servers: postgres
-// The AMO rate of an NGAP act: the rights date, the input checks, the
+// The AMO rate of an NGAP act: the input checks, the
 // accident/maternity/free-care stage, the base rate and its write-backs in
 // degraded mode, the special act codes, and the arbitration.
 #include "taux_test.h"
@@ -60,43 +60,6 @@ void attendu(const Resultat& r, int statut, int taux, int justification) {
 }
 
 }  // namespace
-
-TEST(ChoisirDateDroits, SelonCategorieEtSerie) {
-  const QDate feuille(2011, 3, 20), dernier(2011, 3, 18), garde(1999, 9, 9);
-  const struct {
-    const char* nom;
-    const char* acte;
-    const char* prescription;
-    const char* categorie;
-    int specialite;
-    bool pasEnSerie;
-    int regime;
-    bool dentaire;
-    int statut;
-    QDate droits;
-  } cas[] = {
-      {"R not a series: act date", "15/03/2011", "", "R", 1, true, 1, false, 1, QDate(2011, 3, 15)},
-      {"R series: prescription date", "15/03/2011", "10/03/2011", "R", 1, false, 1, false, 1, QDate(2011, 3, 10)},
-      {"R series without prescription", "15/03/2011", "", "R", 1, false, 1, false, -3, garde},
-      {"R series regime 3: act date", "15/03/2011", "", "R", 1, false, 3, false, 1, QDate(2011, 3, 15)},
-      {"A act date not a date", "31/02/2011", "10/03/2011", "A", 24, true, 1, false, -3, garde},
-      {"dentist on a dental sheet: latest act", "", "", "R", 19, true, 1, true, 1, dernier},
-      {"dentist on another sheet: act date", "15/03/2011", "", "R", 36, true, 1, false, 1, QDate(2011, 3, 15)},
-      {"H regime 1: prescription date", "15/03/2011", "10/03/2011", "H", 50, true, 1, false, 1, QDate(2011, 3, 10)},
-      {"H regime 1 without prescription", "15/03/2011", "", "H", 50, true, 1, false, -3, garde},
-      {"H regime 3: act date", "15/03/2011", "", "H", 50, true, 3, false, 1, QDate(2011, 3, 15)},
-      {"B: nothing written", "15/03/2011", "10/03/2011", "B", 38, true, 1, false, 1, garde},
-  };
-  for (const auto& c : cas) {
-    SCOPED_TRACE(c.nom);
-    QDate droits = garde;
-    EXPECT_EQ(ChoisirDateDroits(QString::fromLatin1(c.acte), QString::fromLatin1(c.prescription), feuille,
-                                QString::fromLatin1(c.categorie), c.specialite, c.pasEnSerie, dernier, droits, c.regime,
-                                c.dentaire),
-              c.statut);
-    EXPECT_EQ(droits, c.droits);
-  }
-}
 
 TEST_P(TauxActe, EntreesRefusees) {
   const struct {

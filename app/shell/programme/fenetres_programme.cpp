@@ -7,7 +7,7 @@
 #include "invoice/fenetres/frmcontrolecomplet.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "payments/fenetres/commandes_feuille.h"
-#include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
+#include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"

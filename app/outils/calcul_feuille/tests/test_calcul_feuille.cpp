@@ -120,6 +120,11 @@ TEST_F(CalculFeuille, EntreesRefusees) {
       {"montant", QByteArray(base).replace("\"montantpaye\": 23", "\"montantpaye\": \"23,456\""),
        "n'est pas un montant"},
       {"couverture", QByteArray(base).replace("00100", "0010"), "code de couverture"},
+      {"droits d'une carte d'ancienne disposition",
+       QByteArray(base).replace("\"couverture\": \"00100\"",
+                                "\"disposition\": 1, \"droits\": [{\"debut\": \"01/01/2011\", "
+                                "\"fin\": \"31/12/2011\", \"situation\": \"0100\"}]"),
+       "« card.disposition » vaut 2 quand la carte donne ses « droits »"},
       {"chaîne d'actes inconnue", QByteArray(base).replace("[{\"code\": \"C\", \"montantpaye\": 23}]", "\"ZZZ\""),
        "n'est pas reconnue"},
   };

@@ -1,9 +1,9 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 
-#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "common/touches_saisie.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
 #include <QCloseEvent>
@@ -270,9 +270,9 @@ void ListeSuivi::closeEvent(QCloseEvent* e) {
 
 }  // namespace velorand::suivi
 
+#include "data/bases.h"
 #include "data/carte_ps.h"
 #include "payments/suivi/selection_retours.h"
-#include "data/bases.h"
 
 namespace velorand::suivi {
 

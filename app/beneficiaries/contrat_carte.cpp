@@ -1,0 +1,230 @@
+// OK of choixbenvit, a typed contract: the contract into the card data when
+// it is not the card's, the STS decision, the sheet's complementary record
+// for each card layout, and the boxes written back into the card's
+// complementary record of the covering period.
+
+#include "beneficiaries/controleur_choixbenvit.h"
+
+#include "cards/rights/conventions_provisoires.h"
+#include "cards/rights/droits_complementaires.h"
+#include "cards/rights/forcages.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "common/conversions.h"
+#include "common/contexte.h"
+
+namespace velorand::beneficiaires {
+
+namespace {
+
+const QString kMarqueCMU = QStringLiteral("         M");
+
+QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
+
+// A field of a card record replaced only when the record has it.
+void remplacer(QStringList& e, int i, const QString& v) {
+  if (i >= 0 && i < e.size()) e[i] = v;
+}
+
+}  // namespace
+
+void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, ResultatChoixBenvit& r) {
+  ModeleChoixBenvit& m = modele_;
+  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
+  auto valeur = [&m](const char* n) { return m.c(QString::fromLatin1(n)).valeur; };
+  EtatCartes& c = ctx_.cartes;
+  facture& f = ctx_.feuille.facfse;
+  const PositionsVitale& p = c.positions;
+  RechercheContrat& rc = recherche_;
+  droits::SourceDroits source{ctx_, formulaire_, relecture_};
+  const QDate dernier = formulaire_.dateDernierActe();
+  auto benef = [&]() -> BeneficiaireVitale& { return c.vitale.beneficiaire(s); };
+  const QString contrat = droits::SansBlancsFinaux(texte("Text2"));
+  const int attestation = valeur("Check2");
+  const bool fiche = etat_.donneesfiche;
+
+  auto appliquer = [&](const QString& liste) {
+    const droits::ContratSaisi saisie{texte("Text2"), texte("Text1"), texte("Text3"), texte("Text4"), texte("Text5"),
+                                      texte("Text6"), texte("Text8"), texte("Text9"), texte("Text10")};
+    droits::AppliqueContratComplementaire(source, s, dernier, saisie, liste);
+  };
+  auto appliquerEtChercher = [&]() {
+    appliquer(QString());
+    const droits::ContratTrouve t = rc.chercher();
+    // A failed lookup leaves no convention: nothing of a former one is read.
+    rc.convention.reset();
+    if (!t.trouve) {
+      rc.numeroconvention = -1;
+      return;
+    }
+    rc.numeroconvention = t.numeroconvention;
+    if (t.numeroconvention > 0 && ctx_.bases) rc.convention = droits::LireConvention(*ctx_.bases, t.numeroconvention);
+  };
+
+  // 1-2. A contract that is not the card's goes into the card data.
+  const QString numeroCarte = droits::NumeroComplementaireBenef(source, s, QString(), reference);
+  const bool differe = texte("Text2") != kMarqueCMU && contrat != numeroCarte;
+  if (differe) {
+    const int k = droits::IndicePeriodeComplementaire(source, s, QString(), reference);
+    const bool mutuelles = !benef().mutuelles.isEmpty(), amc = !benef().donneescomp.isEmpty();
+    if (k <= 0) {
+      appliquerEtChercher();
+    } else if (mutuelles) {
+      if (f.cc.modegestion != 2) {
+        const ChoixCMU& choix = etat_.choixcmuforce;
+        bool n = true;
+        if (choix.cmucaisse || choix.cmuautrecontrat || choix.cmureferencee)
+          n = !etat_.cmuvitale;
+        else if (choix.cmusortant)
+          n = !etat_.sortiecmu;
+        if (n) droits::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+      }
+      appliquerEtChercher();
+    } else if (amc) {
+      appliquerEtChercher();
+    }
+    if (attestation != 1 && !fiche) f.mutuelleforcee = true;
+    r.idmut = droits::NumeroComplementaireBenef(source, s, QString(), dernier);
+  } else if (contrat == numeroCarte && !benef().donneescomp.isEmpty() && f.cc.modegestion == 2 &&
+             rc.numeroconvention > 0) {
+    // 3. The card's contract in separate management: the convention's
+    // routing, domain and host, and the card's convention list, into the card data.
+    m.definirTexte(QStringLiteral("Text3"), f.cc.Routage);
+    m.definirTexte(QStringLiteral("Text4"), f.cc.domaine);
+    m.definirTexte(QStringLiteral("Text6"), f.cc.hote);
+    appliquer(rc.listeConventions);
+  }
+
+  // 4. STS, once a convention was looked for.
+  const droits::ConventionAMC* conv = rc.convention ? &*rc.convention : nullptr;
+  const droits::ConventionAMC vide;
+  const droits::ConventionAMC& v = conv ? *conv : vide;
+  auto decideSTS = [&]() {
+    r.utilisationSTS = conv && c.praticien.utilisationSTSpraticien && v.activationsts != QLatin1String("N") &&
+                       p.dispositionvitale >= 2 && rc.numeroconvention != 0;
+  };
+  if (rc.numeroconvention != 0) decideSTS();
+
+  auto routage = [&]() { return droits::RoutageConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation); };
+  auto hote = [&]() { return droits::HoteConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation); };
+  auto domaine = [&]() {
+    return droits::DomaineConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation);
+  };
+  // The card's processing indicator of the covering period at the latest act.
+  auto indicateurCarte = [&]() {
+    const BeneficiaireVitale& b = benef();
+    const int k = droits::IndicePeriodeComplementaire(source, s, QString(), dernier);
+    etat_.indicecomplementaire = k;
+    if (k < 1) return QString();
+    if (!b.donneescomp.isEmpty()) return champ(b.donneescomp.first(), p.posamcindictrt);
+    const int rang = droits::RangMutuellePeriode(b, k);
+    return rang > 0 ? champ(b.mutuelles[rang - 1], p.posmutindictrt) : QString();
+  };
+  auto indicateur = [&](bool attest) {
+    droits::EntreeIndicateur e;
+    e.modegestion = f.cc.modegestion;
+    e.attestation = attest;
+    e.saisi = texte("Text5");
+    e.attestationpapier = v.attestationpapier;
+    e.cmu = etat_.choixcmuforce;
+    e.contratAME = !ctx_.complementaires.numcontratame.isEmpty() && contrat == ctx_.complementaires.numcontratame;
+    e.ameCoche = formulaire_.ame();
+    e.piecejustif = f.cc.piecejustif;
+    e.contratCarte = !etat_.compmodifiee;
+    e.valeurCarte = e.contratCarte ? indicateurCarte() : QString();
+    e.topcmu = f.topcmu;
+    e.donneesFiche = fiche;
+    return Fixe(droits::DonneesAMCCarteSaisie(ctx_.dialogues, e), 2);
+  };
+
+  // 5. The older layouts.
+  if (p.dispositionvitale != 2) {
+    f.cc.contrat = Fixe(contrat, 10);
+    f.cc.aiguillage = Blancs(1);
+    f.cc.contratEDI = Blancs(19);
+    f.cc.domaine = Fixe(domaine(), 20);
+    f.cc.hote = Fixe(hote(), 3);
+    f.cc.indictrt = Fixe(texte("Text5"), 2);
+    f.cc.noadherent = Fixe(texte("Text1"), 8);
+    f.cc.identifiantassureAMC = Fixe(texte("Text7").toUpper(), 15);
+    f.cc.Routage = Fixe(texte("Text3"), 2);
+    f.cc.service = Blancs(10);
+    f.cc.typeservice = Blancs(10);
+    f.cc.modegestion = 1;
+    return;
+  }
+
+  // 6. The 1.40 layout.
+  f.cc.nonaccordAMO = valeur("Check4") == 1 ? QStringLiteral("D") : QStringLiteral(" ");
+  f.cc.piecejustif = QStringLiteral("4");
+  if (droits::ForcageAMOPresent(ctx_, QStringLiteral("N")) || fiche) f.cc.piecejustif = QStringLiteral("0");
+  if (attestation == 1) f.cc.piecejustif = QStringLiteral("2");
+  if (valeur("Check3") == 1) {
+    const std::optional<QString> ref = questions_.saisie(
+        QStringLiteral("Velorand"), QStringLiteral("Saisissez la référence de prise en charge par l'Assurance complémentaire"),
+        QString());
+    f.cc.referencejustif = Fixe(ref.value_or(QString()).toUpper(), 16);
+  }
+  // The record written back is the one covering the reference date, and only
+  // one the list really has.
+  const int k1 = droits::IndicePeriodeComplementaire(source, s, QString(), reference);
+
+  if (!benef().mutuelles.isEmpty()) {
+    f.cc.contrat = Fixe(contrat, 10);
+    QString code;
+    droits::ControleAiguillageSTSCarte(ctx_.dialogues, conv, rc.numeroconvention, !etat_.compmodifiee, attestation,
+                                       QString(), texte("Text10"), f.cc.modegestion, code);
+    m.definirTexte(QStringLiteral("Text10"), code);
+    f.cc.aiguillage = Fixe(code, 1);
+    if (!f.cc.aiguillage.trimmed().isEmpty()) f.STSidentModule = f.cc.aiguillage;
+    f.cc.contratEDI = Blancs(19);
+    f.cc.domaine = Fixe(domaine(), 20);
+    f.cc.hote = Fixe(hote(), 3);
+    if (etat_.compmodifiee && texte("Text5").isEmpty() && texte("Text3") == QLatin1String("RO"))
+      m.definirTexte(QStringLiteral("Text5"), QStringLiteral("01"));
+    if (rc.numeroconvention > 0) f.cc.indictrt = indicateur(attestation == 1 || fiche);
+    f.cc.noadherent = Fixe(texte("Text1"), 8);
+    f.cc.Routage = Fixe(routage(), 2);
+    f.cc.service = Blancs(10);
+    f.cc.typeservice = Blancs(10);
+    BeneficiaireVitale& b = benef();
+    const int rang = droits::RangMutuellePeriode(b, k1);
+    if (rang < 1) return;
+    QStringList& e = b.mutuelles[rang - 1];
+    remplacer(e, p.posmutnumero, contrat);
+    remplacer(e, p.posmutindictrt, texte("Text5"));
+    f.cc.modegestion = 1;
+    return;
+  }
+  if (benef().donneescomp.isEmpty() || rc.numeroconvention <= 0) return;
+
+  // The AMC path.
+  f.cc.contrat = Fixe(contrat, 10);
+  const QStringList premier = benef().donneescomp.first();
+  QString code;
+  droits::ControleAiguillageSTSCarte(ctx_.dialogues, conv, rc.numeroconvention, !etat_.compmodifiee, attestation,
+                                     champ(premier, p.posamccodests), texte("Text10"), f.cc.modegestion, code);
+  m.definirTexte(QStringLiteral("Text10"), code);
+  f.cc.domaine = Fixe(domaine(), 20);
+  f.cc.hote = Fixe(hote(), 3);
+  f.cc.aiguillage = Fixe(texte("Text10"), 1);
+  f.cc.contratEDI = Fixe(champ(premier, p.posamcnumedi), 19);
+  f.cc.indictrt = indicateur(attestation == 1);
+  f.cc.noadherent = Fixe(texte("Text1"), 8);
+  f.cc.Routage = Fixe(routage(), 2);
+  f.cc.service = Fixe(champ(premier, p.posamcservices), 10);
+  f.cc.typeservice = Fixe(champ(premier, p.posamctypeservice), 10);
+  f.cc.identifiantassureAMC = Fixe(texte("Text7").toUpper(), 15);
+  f.cc.modegestion = f.cc.Routage == QLatin1String("RO") ? 1 : 2;
+  BeneficiaireVitale& b = benef();
+  if (k1 < 1 || k1 > b.donneescomp.size()) return;
+  QStringList& e = b.donneescomp[k1 - 1];
+  remplacer(e, p.posamcnumb2, texte("Text2"));
+  remplacer(e, p.posamcnumadherent, texte("Text1"));
+  remplacer(e, p.posamcroutage, texte("Text3"));
+  remplacer(e, p.posamcdomaine, texte("Text4"));
+  remplacer(e, p.posamcindictrt, texte("Text5"));
+  remplacer(e, p.posamchote, texte("Text6"));
+  decideSTS();
+}
+
+}  // namespace velorand::beneficiaires

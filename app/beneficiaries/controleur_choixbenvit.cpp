@@ -1,0 +1,1277 @@
+#include "beneficiaries/controleur_choixbenvit.h"
+
+#include "beneficiaries/insc.h"
+#include "beneficiaries/patients_choix.h"
+#include "beneficiaries/siecle.h"
+#include "cards/cle_vitale.h"
+#include "cards/compteur_carte.h"
+#include "cards/lecture_cartes.h"
+#include "cards/rights/conventions_provisoires.h"
+#include "cards/rights/droits_amo.h"
+#include "cards/rights/forcages.h"
+#include "cards/vitale/dates_carte.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "common/contexte.h"
+#include "common/erreur.h"
+#include "common/outils_texte.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "common/touches_saisie.h"
+#include "data/bases.h"
+
+#include <QLocale>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace velorand::beneficiaires {
+
+namespace {
+
+const QString kTitre = QStringLiteral("Velorand");
+const QString kCaptionCMU = QStringLiteral("Droits CMU complémentaire");
+const QString kMarqueCMU = QStringLiteral("         M");
+const QString kProlonger = QStringLiteral("Prolonger la validité de droits mutuelle/complémentaire/CMU valables du ");
+
+QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
+
+QString colonne(const QSqlRecord& r, const char* nom) { return ColonnePatient(r, nom); }
+QString colonneDate(const QSqlRecord& r, const char* nom) { return ColonneDatePatient(r, nom); }
+
+bool numerique(const QString& t) {
+  bool ok = false;
+  t.trimmed().toLongLong(&ok);
+  return ok;
+}
+
+// Two texts compared as numbers when both are numbers; otherwise not compared.
+bool differentsEnNombres(const QString& a, const QString& b) {
+  if (!numerique(a) || !numerique(b)) return false;
+  return a.trimmed().toLongLong() != b.trimmed().toLongLong();
+}
+
+QString dateLongue(const QDate& d) { return QLocale().toString(d, QStringLiteral("dd MMM yyyy")); }
+
+}  // namespace
+
+ControleurChoixBenvit::ControleurChoixBenvit(ContexteApplication& ctx, FormulaireCartes& formulaire,
+                                             droits::RelectureDroits* relecture, QuestionsChoixBenvit& questions,
+                                             CarteVitale carte, QDate aujourdhui)
+    : ctx_(ctx),
+      formulaire_(formulaire),
+      relecture_(relecture),
+      questions_(questions),
+      carte_(std::move(carte)),
+      aujourdhui_(aujourdhui) {
+  brancher();
+}
+
+void ControleurChoixBenvit::brancher() {
+  using E = Evenement;
+  ModeleChoixBenvit& m = modele_;
+  m.brancher(QStringLiteral("List1"), E::Click, [this] { AfficherBeneficiaire(); });
+  m.brancher(QStringLiteral("optpat0"), E::Click, [this] { optpatClick(QStringLiteral("optpat0"), QStringLiteral("optpat1")); });
+  m.brancher(QStringLiteral("optpat1"), E::Click, [this] { optpatClick(QStringLiteral("optpat1"), QStringLiteral("optpat0")); });
+  m.brancher(QStringLiteral("Command9"), E::Click, [this] { corrigerSiecle(); });
+  m.brancher(QStringLiteral("insc"), E::Click, [this] { calculerINSC(); });
+  m.brancher(QStringLiteral("Command1"), E::Click, [this] { Valider(); });
+  m.brancher(QStringLiteral("Command3"), E::Click, [this] { Annuler(); });
+  m.brancher(QStringLiteral("Check6"), E::Click, [this] { check6Click(); });
+  m.brancher(QStringLiteral("Command10"), E::Click, [this] { detailConvention(); });
+  m.brancher(QStringLiteral("Command2"), E::Click, [this] { forcerCMU(); });
+  m.brancher(QStringLiteral("Command4"), E::Click, [this] { donneesFiche(); });
+  m.brancher(QStringLiteral("Command5"), E::Click, [this] { forcerALD(); });
+  m.brancher(QStringLiteral("Command6"), E::Click, [this] { forcerMaternite(); });
+  m.brancher(QStringLiteral("Command7"), E::Click, [this] { forcerServicesAMO(); });
+  m.brancher(QStringLiteral("Command8"), E::Click, [this] { prolongerDroits(); });
+  m.brancher(QStringLiteral("Text2"), E::Change, [this] { text2Change(); });
+  m.brancher(QStringLiteral("Text2"), E::LostFocus, [this] { text2LostFocus(); });
+  m.brancher(QStringLiteral("Text1"), E::Change, [this] {
+    if (!etat_.majcompauto) etat_.compmodifiee = true;
+  });
+  m.brancher(QStringLiteral("Text11"), E::Change, [this] { etat_.compmodifiee = true; });
+  m.brancher(QStringLiteral("Text3"), E::LostFocus, [this] { text3LostFocus(); });
+  m.brancher(QStringLiteral("Text7"), E::DblClick, [this] {
+    modele_.definirTexte(QStringLiteral("Text7"), carte_.assure.nir.left(13));
+  });
+  m.brancher(QStringLiteral("Text8"), E::Change, [this] { dateChange(QStringLiteral("Text8")); });
+  m.brancher(QStringLiteral("Text9"), E::Change, [this] { dateChange(QStringLiteral("Text9")); });
+}
+
+// ---------------------------------------------------------------- loading
+
+void ControleurChoixBenvit::remplirListe() {
+  modele_.viderListe(QStringLiteral("List1"));
+  for (const BeneficiaireVitale& b : carte_.benef) {
+    const QString& n = b.naissance;
+    modele_.ajouterElement(QStringLiteral("List1"), b.nomusuel + QStringLiteral(" ( ") + n.mid(6, 2) + u'/' +
+                                                        n.mid(4, 2) + u'/' + n.left(4) + u' ' + b.nompatronymique +
+                                                        u' ' + b.prenom + u')');
+  }
+}
+
+void ControleurChoixBenvit::Charger() {
+  if (carte_.benef.isEmpty())
+    throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("La carte VITALE ne porte aucun bénéficiaire."));
+  feuilleInitiale_ = ctx_.feuille;
+  ModeleChoixBenvit& m = modele_;
+  m.montrer(QStringLiteral("Label15"), false);
+  m.montrer(QStringLiteral("Text11"), false);
+  etat_.reponseattestationcmu = 0;
+  etat_.choixbenefencours = true;
+  etat_.compmodifiee = false;
+  etat_.cmuforcee = false;
+  m.montrer(QStringLiteral("Check2"), true);
+
+  const EtatCartes& c = ctx_.cartes;
+  const lignesaisie& premiere = ctx_.feuille.saisiefse[0];
+  QString libelle;
+  const QDate reference = droits::DateReferenceDroits(
+      c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
+      ctx_.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
+  m.definirLegende(QStringLiteral("Label8"), QStringLiteral("Date du jour : ") + dateLongue(aujourdhui_));
+  m.definirLegende(QStringLiteral("Label13"), QStringLiteral("Date lecture (") + libelle + u')');
+  m.definirLegende(QStringLiteral("Label14"), dateLongue(reference));
+
+  m.montrer(QStringLiteral("Command2"), true);
+  m.montrer(QStringLiteral("Check1"), c.praticien.referentpraticien);
+  remplirListe();
+  m.definirIndex(QStringLiteral("List1"), 0);
+  const int disposition = ctx_.cartes.positions.dispositionvitale;
+  m.definirLegende(QStringLiteral("Label3"), disposition == 1 || disposition == 2
+                                                 ? QStringLiteral("Numéro de série : ") + carte_.assure.serie
+                                                 : QString());
+  m.montrer(QStringLiteral("Frame5"), true);
+}
+
+QPoint ControleurChoixBenvit::PositionEnregistree(int largeurEcran, int hauteurEcran) const {
+  long haut = LireEntier(ctx_.fichierinilocal, "choixbenvit", "top", 0);
+  long gauche = LireEntier(ctx_.fichierinilocal, "choixbenvit", "left", 0);
+  if (haut > hauteurEcran || haut < 0) haut = 0;
+  if (gauche > largeurEcran || gauche < 0) gauche = 0;
+  return {static_cast<int>(gauche), static_cast<int>(haut)};
+}
+
+void ControleurChoixBenvit::EnregistrerPosition(const QPoint& position, bool etatNormal) {
+  if (!etatNormal) return;
+  if (!EcrireTexte(ctx_.fichierinilocal, "choixbenvit", "top", QString::number(position.y())) ||
+      !EcrireTexte(ctx_.fichierinilocal, "choixbenvit", "left", QString::number(position.x())))
+    ctx_.dialogues.message(kTitre, QStringLiteral("La position de la fenêtre « Choix bénéficiaire carte Vitale » "
+                                                  "n'a pas pu être enregistrée dans ") +
+                                       ctx_.fichierinilocal);
+}
+
+// ---------------------------------------------------------------- display
+
+void ControleurChoixBenvit::AfficherBeneficiaire() {
+  surCarte([this] { afficher(); });
+}
+
+void ControleurChoixBenvit::afficher() {
+  const int s = selection();
+  if (s < 1 || s > carte_.benef.size()) return;
+  ModeleChoixBenvit& m = modele_;
+  EtatCartes& c = ctx_.cartes;
+  facture& f = ctx_.feuille.facfse;
+  const BeneficiaireVitale& b = benef(s);
+  const AssureVitale& a = carte_.assure;
+
+  // 1. Resets.
+  m.montrer(QStringLiteral("Command10"), false);
+  m.activer(QStringLiteral("insc"), a.nir.startsWith(u'1') || a.nir.startsWith(u'2'));
+  m.montrer(QStringLiteral("Text11"), false);
+  m.montrer(QStringLiteral("Label15"), false);
+  etat_.cmuvitale = false;
+  etat_.sortiecmu = false;
+  f.cc.noamc = Blancs(10);
+  m.montrer(QStringLiteral("Command9"), true);
+  const QString qualite = numerique(b.qualite) ? QStringLiteral("%1").arg(b.qualite.trimmed().toInt(), 2, 10, QLatin1Char('0'))
+                                                 : b.qualite;
+  m.activer(QStringLiteral("Command9"), qualite != QLatin1String("06"));
+  etat_.numerocontratcharge = 0;
+  etat_.donneesfiche = false;
+  f.cc.typecontrat = Blancs(2);
+
+  // 2. Forcings of the former display.
+  if (!etat_.apresprolongation && (f.forcageFACAMO.nb > 0 || f.forcageFACAMC.nb > 0)) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("Attention les forçages de droits AMO et AMC sont réinitialisés !"));
+    droits::RazForcagesAMO(ctx_);
+    droits::RazForcagesAMC(ctx_);
+  }
+  // 3. Complementary requests of the sheet.
+  if (formulaire_.demandesComplementaires()) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("Les demandes de tiers payant complémentaire sont réinitialisées"));
+    droits::RazDonneesFSE(ctx_);
+    formulaire_.annulerDemandesComplementaires();
+  }
+  // 4.
+  etat_.apresprolongation = false;
+  m.definirLegende(QStringLiteral("labdroits"), QString());
+  etat_.majcompauto = true;
+  m.definirTexte(QStringLiteral("Text2"), QString());
+  etat_.contratcompaffiche.clear();
+
+  // 5. Rights reference date: the CMU kind is read at it, every other right at the latest act date.
+  const QDate d = formulaire_.dateDernierActe();
+  QDate r = d;
+  if (droits::ChoisirDateDroits(d, f.datpres, f.datfse, c.praticien.categoriepraticien,
+                                SpecialiteSituationCourante(c.cps), !formulaire_.actserie(), d, r, a.regime,
+                                ctx_.feuille.presenceactedentaire) != 1 ||
+      !r.isValid())
+    r = d;
+
+  // 6. Card kind.
+  if (a.regime == QLatin1String("01") && a.caisse == QLatin1String("999") && a.centre == QLatin1String("9999"))
+    m.definirLegende(QStringLiteral("labdroits"), QStringLiteral("CARTE DE DEMONSTRATION"));
+  if (a.centre == QLatin1String("0349") || a.caisse == QLatin1String("349"))
+    m.definirLegende(QStringLiteral("labdroits"), QStringLiteral("CARTE DE TEST"));
+
+  // 7. Complementary coverage.
+  complementaire(s, d, r);
+
+  // 8. ALD, maternity and AMO services.
+  droits::SourceDroits source{ctx_, formulaire_, relecture_};
+  QString champALD = champ(b.champs, c.positions.poscodeald);
+  QString champSituation = champ(b.champs, c.positions.possituation);
+  QDate dateref = d;
+  const QString ald = droits::CodeALDBenef(source, s, champALD, dateref, d);
+  const bool enALD = ald == QLatin1String("1") || ald == QLatin1String("2") || ald == QLatin1String("3");
+  m.montrer(QStringLiteral("Frame4"), enALD);
+  m.montrer(QStringLiteral("Command5"), !enALD);
+  m.montrer(QStringLiteral("Command7"), true);
+  const QString situation = droits::CodeSituationBenef(source, s, champSituation, dateref, d);
+  m.montrer(QStringLiteral("Command6"),
+            situation.endsWith(QLatin1String("03")) || droits::MaterniteAvantDernierePeriode(ctx_, s));
+
+  // 9. Patient record.
+  dossierPatient(s);
+
+  // 10. State resets.
+  etat_.compmodifiee = false;
+  etat_.cmuforcee = false;
+  etat_.choixcmuforce = {};
+
+  // 11. Export to the outside program.
+  if (LireEntier(ctx_.fichierinilocal, "vallorin", "actif", 0) == 1 &&
+      LireEntier(ctx_.fichierinilocal, "vallorin", "surclick", 1) == 1)
+    exporter(s);
+}
+
+void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r) {
+  ModeleChoixBenvit& m = modele_;
+  const PositionsVitale& p = ctx_.cartes.positions;
+  const EtatComplementaires& cp = ctx_.complementaires;
+  facture& f = ctx_.feuille.facfse;
+  const BeneficiaireVitale& b = benef(s);
+  droits::SourceDroits source{ctx_, formulaire_, relecture_};
+
+  // CMU kind at the reference date; the sheet's management mode follows it.
+  auto typeCMU = [&](int& type, QString& debut, QString& fin) {
+    int mode = 0;
+    const bool cmu = droits::TypeComplementaireBenef(source, s, type, mode, debut, fin, r, QString());
+    if (cmu && mode != 0) f.cc.modegestion = static_cast<qint16>(mode);
+    return cmu;
+  };
+  auto cmuTrouvee = [&](const QString& libelle, bool sortie) {
+    m.definirLegende(QStringLiteral("LabCMU"), libelle);
+    m.definirLegende(QStringLiteral("Frame2"), kCaptionCMU);
+    (sortie ? etat_.sortiecmu : etat_.cmuvitale) = true;
+  };
+  const QString sortant = QStringLiteral("Sortant de CMU Complémentaire - consulter attestation complémentaire");
+  const QString attestation = QStringLiteral("CMU Complémentaire - consulter attestation complémentaire");
+
+  // A. CMU state.
+  const bool ouverts = droits::DroitsComplementairesOuverts(source, s, QString(), d) == QLatin1String("O");
+  int type = 0;
+  QString debut, fin;
+  const bool cmu = typeCMU(type, debut, fin);
+  if (!ouverts) {
+    if (!cmu) {
+      m.definirLegende(QStringLiteral("LabCMU"), QString());
+      m.definirLegende(QStringLiteral("Frame2"), QString());
+    } else {
+      m.definirTexte(QStringLiteral("Text9"), fin);
+      m.definirTexte(QStringLiteral("Text8"), debut);
+      QString contrat;
+      bool connu = true;
+      switch (type) {
+        case 1:
+          cmuTrouvee(QStringLiteral("CMU Complémentaire caisse"), false);
+          m.montrer(QStringLiteral("Frame2"), true);
+          contrat = cp.numcontratcmu;
+          break;
+        case 2:
+        case 3:
+        case 23:
+          cmuTrouvee(attestation, false);
+          m.montrer(QStringLiteral("Frame2"), true);
+          contrat = cp.numcontratcmubis;
+          break;
+        case 10:
+        case 11:
+        case 30:
+          cmuTrouvee(sortant, true);
+          m.montrer(QStringLiteral("Frame2"), false);
+          break;
+        case 31:
+          cmuTrouvee(QStringLiteral("CMU Complémentaire - Tiers payant coordonné"), false);
+          m.montrer(QStringLiteral("Frame2"), true);
+          contrat = kMarqueCMU;
+          m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+          m.definirTexte(QStringLiteral("Text1"), QString());
+          m.definirTexte(QStringLiteral("Text7"), QString());
+          break;
+        default:
+          connu = false;
+      }
+      if (connu) {
+        m.definirTexte(QStringLiteral("Text2"), contrat);
+        etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
+        f.mutuelleforcee = false;
+      }
+    }
+  } else {
+    const QString num = droits::NumeroComplementaireBenef(source, s, QString(), d);
+    if (num == cp.numcontratcmu || num == cp.numcontratcmubis) {
+      if (!cmu) {
+        ctx_.dialogues.message(kTitre, QStringLiteral(" contrat CMU et pas 140"));
+      } else {
+        m.definirTexte(QStringLiteral("Text9"), fin);
+        m.definirTexte(QStringLiteral("Text8"), debut);
+        cmuTrouvee(num == cp.numcontratcmu ? QStringLiteral("CMU Complémentaire caisse") : attestation, false);
+      }
+    } else if (cmu) {
+      m.definirTexte(QStringLiteral("Text9"), fin);
+      m.definirTexte(QStringLiteral("Text8"), debut);
+      if (type == 10 || type == 11 || type == 30)
+        cmuTrouvee(sortant, true);
+      else
+        cmuTrouvee(QStringLiteral("CMU Complémentaire Autre - consulter attestation complémentaire"), false);
+    } else {
+      m.definirLegende(QStringLiteral("LabCMU"), QString());
+      m.definirLegende(QStringLiteral("Frame2"), QString());
+    }
+  }
+
+  // B. Prolongation offer.
+  m.montrer(QStringLiteral("Command8"), false);
+  if (!ouverts && !cmu) {
+    if (!b.donneescomp.isEmpty()) {
+      const QStringList& dernier = b.donneescomp.last();
+      m.definirLegende(QStringLiteral("Command8"), kProlonger + FormateDateAAAAMMJJ(champ(dernier, p.posamcdebut)) +
+                                                       QStringLiteral(" au ") +
+                                                       FormateDateAAAAMMJJ(champ(dernier, p.posamcfin)));
+      m.montrer(QStringLiteral("Command8"), true);
+    }
+    if (!b.perdmut.isEmpty()) {
+      const QStringList& dernier = b.perdmut.last();
+      m.definirLegende(QStringLiteral("Command8"), kProlonger + FormateDateAAAAMMJJ(champ(dernier, p.posperdebut)) +
+                                                       QStringLiteral(" au ") +
+                                                       FormateDateAAAAMMJJ(champ(dernier, p.posperfin)));
+      m.montrer(QStringLiteral("Command8"), true);
+    }
+    if (b.mutuelles.size() == 1 && b.perdmut.isEmpty()) {
+      m.definirLegende(QStringLiteral("Command8"),
+                       QStringLiteral("Valider des droits mutuelle/complémentaire/CMU sans date de validité"));
+      m.montrer(QStringLiteral("Command8"), true);
+    }
+  }
+
+  // C. Complementary boxes.
+  auto vider = [&m](std::initializer_list<const char*> noms) {
+    for (const char* n : noms) m.definirTexte(QString::fromLatin1(n), QString());
+  };
+  if (!ouverts) {
+    if (cmu) {
+      if (ctx_.cartes.positions.dispositionvitale == 1) m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+    } else {
+      vider({"Text1", "Text7", "Text3", "Text4", "Text5", "Text6"});
+      m.montrer(QStringLiteral("Frame2"), false);
+    }
+    return;
+  }
+  m.montrer(QStringLiteral("Frame2"), true);
+  f.mutuelleforcee = false;
+  if (ctx_.cartes.positions.dispositionvitale != 2) {
+    etat_.majcompauto = true;
+    m.definirTexte(QStringLiteral("Text2"), droits::NumeroComplementaireBenef(source, s, QString(), d));
+    etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
+    return;
+  }
+  etat_.indicecomplementaire = droits::IndicePeriodeComplementaire(source, s, QString(), d);
+  const int k = etat_.indicecomplementaire;
+  m.definirLongueurMax(QStringLiteral("Text2"), 10);
+  if (b.mutuelles.isEmpty() && b.donneescomp.isEmpty()) {
+    vider({"Text1", "Text7", "Text4", "Text5", "Text6", "Text8", "Text9", "Text10"});
+    m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+    etat_.routagecompaffiche = QStringLiteral("RO");
+    return;
+  }
+  auto montrerConventions = [&m](bool oui) {
+    for (const char* n : {"Label16", "Label17", "Text12", "Text13"}) m.montrer(QString::fromLatin1(n), oui);
+  };
+  if (b.mutuelles.isEmpty()) {
+    if (m.c(QStringLiteral("Frame2")).texte.isEmpty())
+      m.definirLegende(QStringLiteral("Frame2"), QStringLiteral("Droits organisme complémentaire"));
+    etat_.majcompauto = true;
+    // A covering record is expected whenever the rights are open; without one the boxes are emptied.
+    const QStringList e = k >= 1 && k <= b.donneescomp.size() ? b.donneescomp[k - 1] : QStringList();
+    m.definirTexte(QStringLiteral("Text2"), champ(e, p.posamcnumb2).trimmed());
+    etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
+    m.definirTexte(QStringLiteral("Text1"), champ(e, p.posamcnumadherent).trimmed());
+    m.definirTexte(QStringLiteral("Text3"), champ(e, p.posamcroutage).trimmed());
+    etat_.routagecompaffiche = m.c(QStringLiteral("Text3")).texte;
+    m.definirTexte(QStringLiteral("Text4"), champ(e, p.posamcdomaine).trimmed());
+    m.definirTexte(QStringLiteral("Text5"), champ(e, p.posamcindictrt).trimmed());
+    m.definirTexte(QStringLiteral("Text6"), champ(e, p.posamchote).trimmed());
+    m.definirTexte(QStringLiteral("Text8"), FormateDateAAAAMMJJ(champ(e, p.posamcdebut).trimmed()));
+    m.definirTexte(QStringLiteral("Text9"), FormateDateAAAAMMJJ(champ(e, p.posamcfin).trimmed()));
+    m.definirTexte(QStringLiteral("Text10"), champ(e, p.posamccodests).trimmed());
+    m.montrer(QStringLiteral("Command10"), !champ(e, p.posamcnumedi).trimmed().isEmpty());
+    montrerConventions(true);
+    return;
+  }
+  if (m.c(QStringLiteral("Frame2")).texte.isEmpty())
+    m.definirLegende(QStringLiteral("Frame2"), QStringLiteral("Droits Mutuelle"));
+  // The mutuelle of the covering period, as NumeroComplementaireBenef reads it.
+  const QStringList& mut = b.mutuelles[std::max(droits::RangMutuellePeriode(b, k), 1) - 1];
+  m.definirTexte(QStringLiteral("Text2"), champ(mut, p.posmutnumero).trimmed());
+  etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
+  vider({"Text1", "Text7"});
+  m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+  etat_.routagecompaffiche = QStringLiteral("RO");
+  vider({"Text4"});
+  m.definirTexte(QStringLiteral("Text5"), champ(mut, p.posmutindictrt).trimmed());
+  vider({"Text6"});
+  if (!b.perdmut.isEmpty()) {
+    const QStringList per = k >= 1 && k <= b.perdmut.size() ? b.perdmut[k - 1] : QStringList();
+    m.definirTexte(QStringLiteral("Text8"), FormatDateCarte(champ(per, p.posperdebut)));
+    m.definirTexte(QStringLiteral("Text9"), FormatDateCarte(champ(per, p.posperfin)));
+  } else {
+    m.definirTexte(QStringLiteral("Text8"), QStringLiteral("01/01/2000"));
+    m.definirTexte(QStringLiteral("Text9"), d.toString(QStringLiteral("dd/MM/yyyy")));
+  }
+  m.definirTexte(QStringLiteral("Text10"), champ(mut, p.posmutcodests).trimmed());
+  m.montrer(QStringLiteral("Text11"), true);
+  m.montrer(QStringLiteral("Label15"), true);
+  m.definirTexte(QStringLiteral("Text11"), champ(mut, p.posmutservices));
+  montrerConventions(false);
+}
+
+void ControleurChoixBenvit::dossierPatient(int s) {
+  ModeleChoixBenvit& m = modele_;
+  const EtatCartes& c = ctx_.cartes;
+  PatientsTrouves trouves;
+  if (ctx_.bases) trouves = RechercherPatientsBeneficiaire(*ctx_.bases, carte_, s);
+  etat_.patientstrouves = trouves.nombre;
+  patient_.reset();
+  if (trouves.nombre > 0) patient_ = trouves.premier;
+  if (trouves.nombre == 0) {
+    m.montrer(QStringLiteral("optpat1"), false);
+    m.definirValeur(QStringLiteral("optpat1"), 0);
+    m.montrer(QStringLiteral("optpat0"), true);
+    m.definirValeur(QStringLiteral("optpat0"), 1);
+    m.definirValeur(QStringLiteral("Check1"), 0);
+    m.definirFond(QStringLiteral("Label3"), kFondBouton);
+    ctx_.idpatientcourant = 0;
+    return;
+  }
+  const QSqlRecord& r = trouves.premier;
+  ctx_.idpatientcourant = r.value(QStringLiteral("identifiant")).toInt();
+  const BeneficiaireVitale& b = benef(s);
+  const AssureVitale& a = carte_.assure;
+
+  // D. Patient-record hints.
+  const QString identmutuelle = colonne(r, "identmutuelle");
+  const QString datefin = colonneDate(r, "datefinmutuelle");
+  if (m.c(QStringLiteral("Command8")).visible && !datefin.isEmpty()) {
+    const QString ajout = QStringLiteral("\r\nDroits en base patient : ") + colonneDate(r, "datedebutcomp") +
+                          QStringLiteral(" au ") + datefin;
+    const PositionsVitale& p = c.positions;
+    if (!b.donneescomp.isEmpty() && champ(b.donneescomp.last(), p.posamcnumb2).trimmed() == identmutuelle)
+      m.definirLegende(QStringLiteral("Command8"), m.c(QStringLiteral("Command8")).texte + ajout);
+    if (!b.mutuelles.isEmpty() && champ(b.mutuelles.last(), p.posmutnumero).trimmed() == identmutuelle)
+      m.definirLegende(QStringLiteral("Command8"), m.c(QStringLiteral("Command8")).texte + ajout);
+  }
+  if (!identmutuelle.isEmpty()) {
+    m.montrer(QStringLiteral("Command4"), true);
+    m.definirGras(QStringLiteral("Command4"), false);
+    QString bulle;
+    if (m.c(QStringLiteral("Text2")).texte != identmutuelle) {
+      m.definirGras(QStringLiteral("Command4"), true);
+      bulle = QStringLiteral("Mutuelle en base patient : ") + identmutuelle;
+    } else {
+      bulle = QStringLiteral("Mutuelle identique en base patient");
+    }
+    const struct {
+      const char* colonne;
+      const char* libelle;
+    } parties[] = {{"noadhermut", " Adhérent : "},
+                   {"routagefluxAMC", " Routage : "},
+                   {"traitementAMC", " TRT : "},
+                   {"datefinmutuelle", " Fin validité : "}};
+    for (const auto& x : parties) {
+      const QString v = qstrcmp(x.colonne, "datefinmutuelle") == 0 ? datefin : colonne(r, x.colonne);
+      if (!v.isEmpty()) bulle += QString::fromUtf8(x.libelle) + v;
+    }
+    m.definirBulle(QStringLiteral("Command4"), bulle);
+  } else {
+    m.montrer(QStringLiteral("Command4"), false);
+  }
+
+  const QString serie = colonne(r, "serievitale");
+  m.definirFond(QStringLiteral("Label3"), !serie.isEmpty() && serie != a.serie ? kFondOrangeClair : kFondBouton);
+  const QString identifiantPraticien =
+      c.cps.bloc1cps.nbchamps > 2 && c.cps.bloc1cps.champ.size() > 2 ? depuisAnsi(c.cps.bloc1cps.champ[2]) : QString();
+  m.definirValeur(QStringLiteral("Check1"),
+                  colonne(r, "conventionreferent") == identifiantPraticien && c.praticien.referentpraticien ? 1 : 0);
+  m.definirValeur(QStringLiteral("optpat0"), 0);
+  m.montrer(QStringLiteral("optpat1"), true);
+  m.definirValeur(QStringLiteral("optpat1"), 0);
+  if (trouves.nombre == 1) {
+    const bool difference = colonne(r, "serievitale") != a.serie ||
+                            differentsEnNombres(colonne(r, "qualite"), b.qualite) ||
+                            colonne(r, "codegestion") != a.codegestion || colonne(r, "regime") != a.regime ||
+                            differentsEnNombres(colonne(r, "caissegest"), a.caisse) ||
+                            differentsEnNombres(colonne(r, "centregest"), a.centre) ||
+                            colonne(r, "secuassu") != a.nir.left(13);
+    if (difference) m.definirValeur(QStringLiteral("optpat1"), 1);
+  }
+}
+
+void ControleurChoixBenvit::exporter(int s) {
+  const QString& ini = ctx_.fichierinilocal;
+  // The default folder names the program's own folder: the workspace root.
+  const QString defaut = QStringLiteral("c:\\velorand");
+  ReglagesCleVitale reglages;
+  reglages.dossiertemp = ctx_.espace.chemin(LireTexte(ini, "vallorin", "dossiertemp", defaut, 256));
+  reglages.dossier = ctx_.espace.chemin(LireTexte(ini, "vallorin", "dossier", defaut, 256));
+  reglages.fichiertemp = LireTexte(ini, "vallorin", "fichiertemp", QStringLiteral("test.ini"), 256);
+  reglages.numcontratcmu = ctx_.complementaires.numcontratcmu;
+  dernierexport_ = ExporterDonneesVitale(carte_, s, reglages);
+  if (dernierexport_.isEmpty())
+    ctx_.dialogues.message(kTitre,
+                           QStringLiteral("Les données du bénéficiaire n'ont pas pu être exportées dans le dossier ") +
+                               reglages.dossier + QStringLiteral(" (dossier absent ou protégé en écriture)."),
+                           Dialogues::Icone::Exclamation);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void ControleurChoixBenvit::text2Change() {
+  if (etat_.majcompauto)
+    etat_.majcompauto = false;
+  else
+    etat_.compmodifiee = true;
+  ctx_.feuille.facfse.topcmu = false;
+  droits::AfficheIndicateursComplementaire(ctx_, formulaire_);
+}
+
+void ControleurChoixBenvit::text2LostFocus() {
+  if (!etat_.compmodifiee) {
+    trtlostfocus();
+    return;
+  }
+  for (const char* n : {"Text1", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10", "Text11"})
+    modele_.definirTexte(QString::fromLatin1(n), QString());
+  if (etat_.donneesfiche) {
+    etat_.donneesfiche = false;
+    ctx_.dialogues.message(kTitre, QStringLiteral("Contrat complémentaire : Réinitialisation des données fiche"));
+  }
+}
+
+void ControleurChoixBenvit::trtlostfocus() {
+  ModeleChoixBenvit& m = modele_;
+  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
+  const int s = selection();
+  if (s < 1 || s > carte_.benef.size()) return;
+  m.definirTexte(QStringLiteral("Text3"), texte("Text3").toUpper());
+  const EtatFeuille& feuille = ctx_.feuille;
+  const QDate dernier = formulaire_.dateDernierActe();
+  QDate reference = dernier;
+  // A category without a date rule gives no date: the latest act's date stands.
+  if (droits::ChoisirDateDroits(dernier, feuille.facfse.datpres, feuille.facfse.datfse,
+                                ctx_.cartes.praticien.categoriepraticien, SpecialiteSituationCourante(ctx_.cartes.cps),
+                                false, dernier, reference, carte_.assure.regime,
+                                feuille.presenceactedentaire) != 1 ||
+      !reference.isValid())
+    reference = dernier;
+  auto chercher = [&](const QString& routage) {
+    if (!ctx_.bases) return droits::ContratTrouve{};
+    return droits::ChargerContratMutuelle(*ctx_.bases, droits::SansBlancsFinaux(texte("Text2")), routage, QString());
+  };
+  bool trouve = true;
+  surCarte([&] {
+    droits::SourceDroits source{ctx_, formulaire_, relecture_};
+    int type = 0, origine = 0;
+    QString debut, fin;
+    if (droits::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
+        texte("Text3") == etat_.routagecompaffiche && texte("Text2") == etat_.contratcompaffiche) {
+      const droits::ContratTrouve t = chercher(texte("Text3"));
+      trouve = t.trouve && t.numeroconvention != 0;
+    }
+  });
+  if (!trouve) return;
+  recherche_.numeroconvention = 0;
+  if (!texte("Text3").isEmpty()) {
+    droits::ContratTrouve t = chercher(texte("Text3"));
+    if (!t.trouve && texte("Text3") == QLatin1String("RO")) t = chercher(QString());
+    recherche_.numeroconvention = t.numeroconvention;
+    if (t.numeroconvention != 0) {
+      if (const std::optional<droits::ConventionAMC> v = droits::LireConvention(*ctx_.bases, t.numeroconvention)) {
+        const int attestation = m.c(QStringLiteral("Check2")).valeur;
+        if (v->attestationpapier == QLatin1String("1") && !v->Routage.isEmpty())
+          m.definirTexte(QStringLiteral("Text3"), v->Routage);
+        const QString trt = texte("Text5");
+        if (texte("Text3") != QLatin1String("RO") &&
+            (trt == QLatin1String("01") || trt == QLatin1String("00") || trt.isEmpty()) &&
+            v->attestationpapier == QLatin1String("0") && !etat_.donneesfiche)
+          m.definirTexte(QStringLiteral("Text5"), QStringLiteral("00"));
+        m.definirTexte(QStringLiteral("Text6"),
+                       droits::HoteConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
+        m.definirTexte(QStringLiteral("Text4"),
+                       droits::DomaineConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
+      }
+    }
+  }
+  m.montrer(QStringLiteral("Check2"), true);
+  const bool ro = texte("Text3").toUpper() == QLatin1String("RO");
+  m.activer(QStringLiteral("Text4"), !ro);
+  m.activer(QStringLiteral("Text6"), !ro);
+}
+
+void ControleurChoixBenvit::text3LostFocus() {
+  const bool ro = modele_.c(QStringLiteral("Text3")).texte == QLatin1String("RO");
+  modele_.montrer(QStringLiteral("Label15"), ro);
+  modele_.montrer(QStringLiteral("Text11"), ro);
+  for (const char* n : {"Label16", "Label17", "Text12", "Text13"}) modele_.montrer(QString::fromLatin1(n), !ro);
+}
+
+void ControleurChoixBenvit::dateChange(const QString& nom) {
+  const QString t = FormateDateSaisie(modele_.c(nom).texte);
+  modele_.definirTexte(nom, t);
+  modele_.definirRouge(nom, !QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid());
+}
+
+void ControleurChoixBenvit::ToucheBasDate(int code) { ctx_.feuille.MoinsPaveNumerique = code == 109; }
+
+int ControleurChoixBenvit::ToucheDate(const QString& nom, int touche) {
+  if (nom != QLatin1String("Text8") && nom != QLatin1String("Text9")) return touche;
+  touche = ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
+  const QString avant = modele_.c(nom).texte;
+  const QString apres = ModifierDateTouche(avant, touche);
+  if (apres != avant) modele_.definirTexte(nom, apres);
+  return touche;
+}
+
+void ControleurChoixBenvit::optpatClick(const QString& nom, const QString& autre) {
+  if (modele_.c(nom).valeur != 1) return;
+  const Controle& o = modele_.c(autre);
+  if (o.visible && o.valeur == 1) modele_.definirValeur(autre, 0);
+}
+
+void ControleurChoixBenvit::check6Click() {
+  if (modele_.c(QStringLiteral("Check6")).valeur != 1) return;
+  modele_.definirTexte(QStringLiteral("Text2"), QString());
+  etat_.compmodifiee = true;
+  text2LostFocus();
+}
+
+void ControleurChoixBenvit::corrigerSiecle() {
+  const int s = selection();
+  if (s < 1) return;
+  if (ctx_.dialogues.message(QStringLiteral("Choix bénéficiaire VITALE"),
+                             QStringLiteral("Confirmez-vous que le siècle de naissance présent en carte est erroné ?"),
+                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+    return;
+  const QString naissance = benef(s).naissance;
+  const std::optional<QString> reponse =
+      questions_.saisie(QStringLiteral("Correction année carte VITALE"),
+                        QStringLiteral("Entrez l'année de naissance du bénéficiaire"), naissance.left(4));
+  const CorrectionSiecle r = CorrigerSiecleNaissance(naissance, reponse.value_or(QString()), aujourdhui_.year());
+  if (!r.acceptee()) {
+    ctx_.dialogues.message(kTitre, r.message);
+    return;
+  }
+  carte_.beneficiaire(s).naissance = r.naissance;
+  remplirListe();
+  // The same line selected again, and displayed again (the list was emptied: its Click runs).
+  modele_.definirIndex(QStringLiteral("List1"), s - 1);
+}
+
+void ControleurChoixBenvit::calculerINSC() {
+  const int s = selection();
+  if (s < 1) return;
+  const BeneficiaireVitale& b = benef(s);
+  const AssureVitale& a = carte_.assure;
+  const QString naissance = DateCarteAAMMJJ(b.naissance);
+  if (naissance == QLatin1String("000000")) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("Date de naissance invalide"));
+    return;
+  }
+  if (a.nir.startsWith(QLatin1String("2555555")) || !(a.nir.startsWith(u'1') || a.nir.startsWith(u'2'))) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("NIR temporaire ou fictif incompatible avec calcul de INS-C"));
+    return;
+  }
+  if (!ctx_.cartes.lecteurV140) return;
+  QString nir = a.nir, cle = a.cle;
+  if (b.qualite.trimmed() != QLatin1String("00")) {
+    nir = b.nircertifie;
+    cle = b.clenircertifie;
+    if (nir.trimmed().isEmpty()) {
+      ctx_.dialogues.message(kTitre, QStringLiteral("Pas de NIR pour le beneficiaire"));
+      return;
+    }
+  }
+  QString numero, clef;
+  if (!CalculerINSC(b.prenom, nir, cle, naissance, numero, clef)) return;
+  questions_.saisie(QStringLiteral("INSC"), QStringLiteral("INSC"), QStringLiteral("INSC : ") + numero + u' ' + clef);
+}
+
+// ---------------------------------------------------------------- OK, Annuler
+
+namespace {
+
+// Puts the context's card data and sheet back as they were, whatever happens.
+struct CopieDeTravail {
+  ContexteApplication& ctx;
+  CarteVitale carte;
+  facture facfse;
+  QString numerocomplementaire;
+  explicit CopieDeTravail(ContexteApplication& c)
+      : ctx(c), carte(c.cartes.vitale), facfse(c.feuille.facfse), numerocomplementaire(c.cartes.numerocomplementaire) {}
+  ~CopieDeTravail() {
+    ctx.cartes.vitale = std::move(carte);
+    ctx.feuille.facfse = std::move(facfse);
+    ctx.cartes.numerocomplementaire = std::move(numerocomplementaire);
+  }
+};
+
+QDate dateBoite(const QString& t) { return QDate::fromString(t, QStringLiteral("dd/MM/yyyy")); }
+bool coche(const QString& v) { return v == QLatin1String("O"); }
+
+}  // namespace
+
+// The phases of OK over the context (the caller made it a working copy).
+// False: a stop, the form stays open.
+bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
+  ModeleChoixBenvit& m = modele_;
+  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
+  auto valeur = [&m](const char* n) { return m.c(QString::fromLatin1(n)).valeur; };
+  auto visible = [&m](const char* n) { return m.c(QString::fromLatin1(n)).visible; };
+  auto question = [this](const QString& t, Dialogues::Boutons b, int defaut = 0, const QString& titre = kTitre) {
+    return ctx_.dialogues.message(titre, t, Dialogues::Icone::Aucune, b, defaut);
+  };
+  EtatCartes& c = ctx_.cartes;
+  facture& f = ctx_.feuille.facfse;
+  const AssureVitale& a = c.vitale.assure;
+  droits::SourceDroits source{ctx_, formulaire_, relecture_};
+  const QString crlf = QStringLiteral("\r\n");
+
+  // ---- Phase 1: entry checks and preparation.
+  if (a.regime == QLatin1String("09")) {
+    question(QStringLiteral("Les spécificités du régime 09 (Banque de France) ont disparu") + crlf +
+                 QStringLiteral("(bénéficiaires rattachés au régime des fonctionnaires)") + crlf +
+                 QStringLiteral("Vous ne pouvez pas facturer avec cette carte"),
+             Dialogues::Boutons::Ok);
+    return false;
+  }
+  const bool cadre = visible("Frame2");
+  if (cadre && !texte("Text2").isEmpty() && texte("Text3").isEmpty() &&
+      question(QStringLiteral("Le code routage n'a pas été spécifié : le contrat indiqué est-il en gestion unique ?"),
+               Dialogues::Boutons::OuiNon) == Dialogues::Oui)
+    m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+  BeneficiaireVitale& b = c.vitale.beneficiaire(s);
+  if ((!texte("Text2").isEmpty() || !texte("Text3").isEmpty()) && etat_.compmodifiee) {
+    for (QStringList& e : b.mutuelles)
+      for (int i : {3, 4})
+        if (i < e.size()) e[i].clear();
+    if (!etat_.donneesfiche && valeur("Check2") != 1) {
+      if (question(QStringLiteral("Le contrat a été modifié, vous devez confirmer qu'une attestation de droits a été "
+                                  "présentée") +
+                       crlf + QStringLiteral("Confirmez-vous la présence de l'attestation ?"),
+                   Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+        return false;
+      m.definirValeur(QStringLiteral("Check2"), 1);
+    }
+  }
+  // The reference date: the latest act date unless the rights' date choice gives one.
+  const QDate dernier = formulaire_.dateDernierActe();
+  QDate reference = dernier;
+  if (droits::ChoisirDateDroits(dernier, f.datpres, f.datfse, c.praticien.categoriepraticien,
+                                SpecialiteSituationCourante(c.cps), !formulaire_.actserie(), dernier, reference, a.regime,
+                                ctx_.feuille.presenceactedentaire) != 1 ||
+      !reference.isValid())
+    reference = dernier;
+  const bool tape = !texte("Text2").isEmpty();
+  if (cadre) {
+    const QDate debut = dateBoite(texte("Text8")), fin = dateBoite(texte("Text9"));
+    if (tape) {
+      const char* faute = !debut.isValid() ? "Date de début de validité invalide"
+                          : !fin.isValid() ? "Date de fin de validité invalide"
+                          : texte("Text3").toUpper() != QLatin1String("RO") && texte("Text5") == QLatin1String("01")
+                              ? "Code traitement 01 et type de convention (routage) différent de RO"
+                              : nullptr;
+      if (faute) {
+        question(QString::fromUtf8(faute), Dialogues::Boutons::Ok);
+        return false;
+      }
+      f.abandonpatient = true;
+    }
+    if (debut.isValid() && reference.daysTo(debut) > 0) {
+      question(QStringLiteral("Contrat complémentaire et date de début postérieure à la date de référence"),
+               Dialogues::Boutons::Ok);
+      return false;
+    }
+    if (fin.isValid() && fin.daysTo(reference) > 0) {
+      question(QStringLiteral("Contrat complémentaire et date de fin antérieure à la date de référence"),
+               Dialogues::Boutons::Ok);
+      return false;
+    }
+    if (tape && !etat_.compmodifiee && !b.mutuelles.isEmpty() && b.perdmut.isEmpty())
+      b.perdmut = {QStringList{debut.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000"),
+                               fin.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000")}};
+  }
+  m.definirTexte(QStringLiteral("Text1"), texte("Text1").toUpper());
+  m.definirTexte(QStringLiteral("Text3"), texte("Text3").toUpper());
+  droits::RazDonneesComplementaire(ctx_, formulaire_);
+  f.cc.noamc = Fixe(texte("Text11"), 10);
+  int mode = texte("Text3") == QLatin1String("RO") ? 1 : texte("Text3").isEmpty() ? 0 : 2;
+  int type = 0, source2 = 0;
+  QString debutCMU, finCMU;
+  const bool ouverts = droits::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O");
+  const bool cmu = droits::TypeComplementaireBenef(source, s, type, source2, debutCMU, finCMU, reference, QString());
+  qint32 numeroconvention = 0;
+  std::optional<droits::ConventionAMC> convention;
+  if (ouverts || cmu) {
+    if (cmu && !etat_.compmodifiee) {
+      if (type == 10 || type == 11 || type == 30) {
+        f.cc.typecontrat = QStringLiteral("01");
+      } else if (type == 31 && mode != 1) {
+        etat_.reponseattestationcmu =
+            question(QStringLiteral("Une attestation CMU du régime obligatoire doit être présentée") + crlf +
+                         QStringLiteral("Confirmez-vous la présentation de l'attestation CMU ?"),
+                     Dialogues::Boutons::OuiNon, 0, QStringLiteral("CMU complémentaire en gestion séparée"));
+        f.topcmu = etat_.reponseattestationcmu == Dialogues::Oui;
+      } else {
+        f.topcmu = true;
+      }
+    }
+    // The contract among the conventions. The lookup values (the card's
+    // AMC-number hint and convention list) go from one lookup to the next.
+    RechercheContrat& rc = recherche_;
+    rc = {};
+    const PositionsVitale& p = c.positions;
+    if (etat_.compmodifiee && texte("Text3") != QLatin1String("RO") && !texte("Text12").isEmpty() &&
+        !texte("Text13").isEmpty())
+      rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
+    rc.chercher = [this, &f, &m]() {
+      droits::ContratTrouve t;
+      if (!ctx_.bases) return t;
+      t = droits::ChargerContratMutuelle(*ctx_.bases, m.c(QStringLiteral("Text2")).texte,
+                                         m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(),
+                                         recherche_.indiceAMC);
+      return t;
+    };
+    droits::ContratTrouve t = rc.chercher();
+    // ---- Phase 2: the convention check.
+    if (!t.trouve)
+      numeroconvention = -1;
+    else {
+      numeroconvention = t.numeroconvention;
+      f.cc.noamc = Fixe(t.noamc, 10);
+    }
+    if (numeroconvention > 0) convention = droits::LireConvention(*ctx_.bases, numeroconvention);
+    if (!texte("Text2").isEmpty() && !convention) {
+      const Dialogues::Reponse rep = question(
+          QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
+                         "conventions.") +
+              crlf + QStringLiteral("Pas de tiers payant sur part AMC ni de DRE possible") + crlf +
+              QStringLiteral("Voulez-vous accéder à la table des conventions pour créer ce contrat ?"),
+          Dialogues::Boutons::OuiNonAnnuler, 1);
+      if (rep == Dialogues::Oui) {
+        if (editerConvention) editerConvention(texte("Text2"));
+        return false;
+      }
+      if (rep != Dialogues::Non) return false;
+      m.definirTexte(QStringLiteral("Text2"), QString());
+    }
+    // What the card says of the contract at the covering period.
+    const int i = droits::IndicePeriodeComplementaire(source, s, QString(), dernier);
+    if (i >= 1) {
+      const int rang = droits::RangMutuellePeriode(b, i);
+      if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte("Text2"))
+        rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
+      if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
+          champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte("Text2"))
+        rc.listeConventions = champ(b.donneescomp[i - 1], p.posamcnumedi);
+      else if (texte("Text3") != QLatin1String("RO") && !texte("Text12").isEmpty() && !texte("Text13").isEmpty())
+        rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
+    }
+    if (!texte("Text2").isEmpty()) {
+      // The second lookup, now with what the card knows of the contract.
+      t = rc.chercher();
+      if (!t.trouve) {
+        numeroconvention = 0;
+        convention.reset();
+      } else {
+        convention = droits::LireConvention(*ctx_.bases, t.numeroconvention);
+        numeroconvention = convention ? t.numeroconvention : 0;
+        if (!convention)
+          question(QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
+                                  "conventions.") +
+                       crlf + QStringLiteral("Pas de tiers payant sur part AMC possible"),
+                   Dialogues::Boutons::OkAnnuler);
+        mode = t.modegestion;
+      }
+      if (convention) {
+        const droits::ConventionAMC& v = *convention;
+        const int attestation = valeur("Check2");
+        const QString routage = texte("Text3").toUpper(), hote = texte("Text6"), domaine = texte("Text4");
+        f.cc.Routage = Fixe(droits::RoutageConvention(v, routage, hote, domaine, attestation), 2);
+        f.cc.modegestion = static_cast<qint16>(mode);
+        if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
+          f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
+        if (!v.typeconvention.isEmpty()) f.cc.typeconvention = Fixe(v.typeconvention, 2);
+        if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = Fixe(v.criteresecondaire, 9);
+        if (!v.oper.isEmpty()) f.cc.operateurreglement = Fixe(v.oper, 10);
+        if (f.cc.typeconvention == Blancs(2) && f.cc.Routage == QLatin1String("RO"))
+          f.cc.typeconvention = QStringLiteral("RO");
+        if (f.cc.modegestion == 2) {
+          // The card's switch code is compared with the convention's.
+          const bool carte = !b.donneescomp.isEmpty() && i >= 1;
+          QString code;
+          droits::ControleAiguillageSTSCarte(ctx_.dialogues, &v, numeroconvention, !etat_.compmodifiee, attestation,
+                                             carte ? champ(b.donneescomp.first(), p.posamccodests) : QString(),
+                                             texte("Text10"), f.cc.modegestion, code);
+          m.definirTexte(QStringLiteral("Text10"), code);
+          f.cc.aiguillage = Fixe(code, 1);
+          if (!carte || i > b.donneescomp.size()) {
+            f.STSidentModule = code;
+          } else {
+            QStringList& e = b.donneescomp[i - 1];
+            if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
+          }
+          f.cc.domaine = Fixe(droits::DomaineConvention(v, routage, hote, domaine, attestation), 20);
+          f.cc.hote = Fixe(droits::HoteConvention(v, routage, hote, domaine, attestation), 3);
+        }
+      }
+    }
+    rc.numeroconvention = numeroconvention;
+    rc.convention = convention;
+    // ---- Phase 3: the contract into the card data.
+    if (texte("Text2").trimmed().isEmpty()) {
+      const bool boitesVides = texte("Text3").trimmed().isEmpty() && texte("Text8").trimmed().isEmpty() &&
+                               texte("Text9").trimmed().isEmpty();
+      if ((boitesVides || !convention) && c.positions.dispositionvitale == 2) {
+        b.mutuelles.clear();
+        b.donneescomp.clear();
+        b.perdmut.clear();
+      }
+    } else {
+      if (f.cc.modegestion == 0) f.cc.modegestion = static_cast<qint16>(mode);
+      contratDansCarte(s, reference, r);
+      numeroconvention = rc.numeroconvention;
+      convention = rc.convention;
+      c.numerocomplementaire = droits::SansBlancsFinaux(texte("Text2"));
+    }
+  }
+
+  // ---- Phase 4: the questions the care sheet needs.
+  if (valeur("Option1") != 1 && valeur("Option2") != 1) {
+    const Dialogues::Reponse rep =
+        question(QStringLiteral("Réponse à la question ACCIDENT Obligatoire") + crlf + crlf +
+                     QStringLiteral("S'agit-il d'un accident de droit commun causé par un tiers ?"),
+                 Dialogues::Boutons::OuiNonAnnuler, 2, QStringLiteral("Attention!"));
+    if (rep != Dialogues::Oui && rep != Dialogues::Non) return false;
+    m.definirValeur(QString::fromLatin1(rep == Dialogues::Oui ? "Option1" : "Option2"), 1);
+  }
+  f.accfse = valeur("Option1") == 1 ? QStringLiteral("O") : QStringLiteral("N");
+  if (visible("Frame4") && valeur("Option3") != 1 && valeur("Option4") != 1) {
+    const Dialogues::Reponse rep = question(
+        QStringLiteral("Réponse à la question soins en rapport avec le protocole ALD Obligatoire") + crlf + crlf +
+            QStringLiteral("Les soins sont-ils en rapport avec le protocole ALD ?") + crlf +
+            QStringLiteral("Si certains soins sont en rapport et d'autres sans rapport, Vous pourrez choisir dans le "
+                           "détail de la ligne") +
+            crlf,
+        Dialogues::Boutons::OuiNonAnnuler, 2, QStringLiteral("Attention!"));
+    if (rep != Dialogues::Oui && rep != Dialogues::Non) return false;
+    m.definirValeur(QString::fromLatin1(rep == Dialogues::Oui ? "Option3" : "Option4"), 1);
+  }
+  f.aldfse = valeur("Option3") == 1 ? QStringLiteral("O") : QStringLiteral("N");
+  f.patientmedecinreferent = valeur("Check1") == 1;
+
+  // Third-party payment: the card's CMU contracts, a typed contract's CMU
+  // kind, single management, a referent agreement or a "T" agreement.
+  const EtatComplementaires& cp = ctx_.complementaires;
+  auto tiers = [&f](bool comp) {
+    f.tpamo = QStringLiteral("O");
+    if (comp) f.tpcomp = QStringLiteral("O");
+  };
+  f.topcmu = false;
+  if (droits::DroitsComplementairesOuverts(source, s, QString(), dernier) == QLatin1String("O") && coche(f.tpamo) &&
+      LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1)
+    f.tpcomp = QStringLiteral("O");
+  // An auxiliary or a dental surgeon in situation 401: was the prescription an SNCF doctor's?
+  const QString& categorie = c.praticien.categoriepraticien;
+  if (categorie == QLatin1String("A") || categorie == QLatin1String("B")) {
+    QString champSituation = b.champs.value(c.positions.possituation);
+    QDate dateSituation = dernier;
+    const QString situation = droits::CodeSituationBenef(source, s, champSituation, dateSituation, dernier);
+    if (situation.trimmed().rightJustified(4, QLatin1Char('0')) == QLatin1String("0401"))
+      r.prescriptionSNCF =
+          question(QStringLiteral(" Attention Situation 401 hors ALD") + QStringLiteral("\n\r") +
+                       QStringLiteral("La prescription a-t-elle été établie par un médecin SNCF ?"),
+                   Dialogues::Boutons::OuiNon) == Dialogues::Oui;
+  }
+  const QString n = droits::NumeroComplementaireBenef(source, s, QString(), reference);
+  if (droits::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O") &&
+      ((!cp.numcontratcmu.isEmpty() && n == cp.numcontratcmu) ||
+       (!cp.numcontratcmubis.isEmpty() && n == cp.numcontratcmubis) || n == QLatin1String("       R") ||
+       (cp.cmu.cmuautrecontrat && !cp.cmu.cmuannule))) {
+    tiers(false);
+    if (!coche(f.tpcomp)) {
+      f.topcmu = true;
+      tiers(true);
+    }
+  }
+  if (!texte("Text2").isEmpty()) {
+    int modeCMU = f.cc.modegestion;
+    type = 0;
+    if (droits::TypeComplementaireBenef(source, s, type, modeCMU, debutCMU, finCMU, reference, QString()) ||
+        etat_.cmuforcee) {
+      const bool ouiCMU = !(type == 10 || type == 11 || type == 30) &&
+                          (type != 31 || etat_.reponseattestationcmu == Dialogues::Oui || f.cc.modegestion == 1);
+      if (ouiCMU) {
+        f.topcmu = true;
+        tiers(true);
+      }
+    }
+  }
+  if (!etat_.compmodifiee && f.cc.modegestion == 1 && f.cc.indictrt.trimmed().isEmpty() &&
+      !texte("Text2").trimmed().isEmpty() && !coche(f.tpcomp) &&
+      question(QStringLiteral("Un tiers payant sur la part complémentaire est possible.") + QStringLiteral("\n\r") +
+                   QStringLiteral("Voulez-vous faire du tiers payant sur la part complémentaire ?"),
+               Dialogues::Boutons::OuiNon, 0, QStringLiteral("Choix patient")) == Dialogues::Oui)
+    tiers(true);
+  // The complementary health aid (ACS): the AMO service "11" or the attestation box.
+  f.aideacquiscomp = categorie == QLatin1String("R") &&
+                     (b.codeservice.trimmed() == QLatin1String("11") || valeur("Check5") == 1);
+  if (f.aideacquiscomp && !formulaire_.horsParcours()) tiers(false);
+  if (valeur("Check1") == 1 && numeroconvention > 0) tiers(true);
+  r.accordT =
+      !texte("Text2").isEmpty() && numeroconvention > 0 && convention && convention->typeaccord == QLatin1String("T");
+  if (r.accordT) tiers(true);
+
+  r.numeroconvention = numeroconvention;
+  return true;
+}
+
+std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
+  const int s = selection();
+  if (termine_ || s < 1 || s > carte_.benef.size()) return std::nullopt;
+  ResultatChoixBenvit r;
+  {
+    // The phases write into the context's card data and sheet; the copy puts
+    // them back, so a stop or an error leaves both as they were.
+    CopieDeTravail copie(ctx_);
+    ctx_.cartes.vitale = carte_;
+    ++surcarte_;
+    struct Fin {
+      int& n;
+      ~Fin() { --n; }
+    } fin{surcarte_};
+    if (!confirmer(s, r)) return std::nullopt;
+    r.carte = ctx_.cartes.vitale;
+    r.facfse = ctx_.feuille.facfse;
+    r.numerocomplementaire = ctx_.cartes.numerocomplementaire;
+  }
+  const ModeleChoixBenvit& m = modele_;
+  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
+  r.beneficiaire = s;
+  r.creerpatient = m.c(QStringLiteral("optpat0")).valeur == 1;
+  r.majpatient = !r.creerpatient && m.c(QStringLiteral("optpat1")).valeur == 1;
+  r.medecinreferent = m.c(QStringLiteral("Check1")).valeur == 1;
+  r.accident = m.c(QStringLiteral("Option1")).valeur == 1;
+  r.soinsALD = m.c(QStringLiteral("Frame4")).visible && m.c(QStringLiteral("Option3")).valeur == 1;
+  r.contrat = {texte("Text2"), texte("Text1"), texte("Text3"), texte("Text4"), texte("Text5"),
+               texte("Text6"), texte("Text8"), texte("Text9"), texte("Text10")};
+  r.assureAMC = texte("Text7");
+  r.numeroAMC = texte("Text11");
+  // Taken before the patient row is written: a patient created now has no draft.
+  r.brouillon = patient_.has_value() && ctx_.factures.brouillonsactifs != 0;
+  carte_ = r.carte;
+  etat_.choixbenefencours = false;
+  r.etat = etat_;
+  termine_ = true;
+  resultat_ = r;
+  if (fermer) fermer();
+  return r;
+}
+
+namespace {
+
+// The accident answer on the sheet's form, the ALD answer carried over to the
+// typed lines on request.
+void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire, const facture& g, int b) {
+  facture& f = ctx.feuille.facfse;
+  const bool accident = g.accfse == QLatin1String("O");
+  f.accfse = g.accfse;
+  formulaire.definirCaseFeuille(QStringLiteral("Check1(0)"), accident ? 1 : 0);
+  formulaire.definirOngletFeuille(accident ? 0 : 1);
+  f.aldfse = g.aldfse;
+  // A form whose ALD box reacts asks the carry-over itself.
+  if (formulaire.definirCaseFeuille(QStringLiteral("Check2"), g.aldfse == QLatin1String("O") ? 1 : 0)) return;
+  const lignesaisie& premiere = ctx.feuille.saisiefse[0];
+  const QDate date = LireDateSaisie(premiere.datesaisie);
+  if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;
+  droits::SourceDroits source{ctx, formulaire, nullptr};
+  QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.poscodeald);
+  QDate reference = formulaire.dateDernierActe();
+  if (droits::CodeALDBenef(source, b, champ, reference, date) == QLatin1String("0")) return;
+  if (ctx.dialogues.message(kTitre,
+                            QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
+                            Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+    return;
+  for (lignesaisie& l : ctx.feuille.saisiefse) {
+    if (l.prestasaisie.isEmpty()) break;
+    l.ald = f.aldfse;
+  }
+}
+
+// The sheet's treating-doctor boxes from the patient's declaration.
+void medecinTraitant(ContexteApplication& ctx, FormulaireCartes& formulaire) {
+  QString nom, prenom;
+  if (ctx.bases && AfficherMedecinTraitant(*ctx.bases, ctx.idpatientcourant, ctx.cartes.cps)) {
+    formulaire.definirCaseFeuille(QStringLiteral("Checkjemt"), 1);
+  } else if (ctx.bases && ChargerMedecinTraitant(*ctx.bases, ctx.idpatientcourant, nom, prenom)) {
+    formulaire.definirCaseFeuille(QStringLiteral("Checkdeclmt"), 1);
+    formulaire.definirTexteFeuille(QStringLiteral("nomoriente"), nom);
+    formulaire.definirTexteFeuille(QStringLiteral("prenomoriente"), prenom);
+  } else {
+    formulaire.razParcours();
+  }
+}
+
+// The card counters the teleservices compare with a fresh reading.
+void compteursCarte(ContexteApplication& ctx) {
+  const QString orvosv32 = ctx.espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini"));
+  const QString repdll = LireTexte(orvosv32, "Options", "repdll", {}, 255);
+  CompteurCarte c;
+  if (!repdll.isEmpty()) LireCompteurCarte(ctx.espace.profil(repdll), ctx.cartes.ressourcevitale, 2, c);
+  ctx.cartes.compteurvitale = c.compteur;
+  ctx.cartes.presencevitale = c.presence;
+  ctx.cartes.valeurcompteurvitale = c.valeur;
+}
+
+}  // namespace
+
+void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
+                           const RechargerBrouillon& recharger) {
+  facture& f = ctx.feuille.facfse;
+  const facture& g = r.facfse;
+  const int b = ctx.cartes.benec >= 1 ? ctx.cartes.benec : r.beneficiaire;
+  auto cocher = [&formulaire](const char* nom, bool coche) {
+    const QString n = QString::fromLatin1(nom);
+    if (formulaire.caseFeuille(n) != (coche ? 1 : 0)) formulaire.definirCaseFeuille(n, coche ? 1 : 0);
+  };
+  reponsesSurLaFeuille(ctx, formulaire, g, b);
+  formulaire.definirTexteFeuille(QStringLiteral("noadh"), r.contrat.adherent);
+
+  f.cc = g.cc;
+  f.abandonpatient = f.abandonpatient || g.abandonpatient;
+  f.STSidentModule = g.STSidentModule;
+  f.mutuelleforcee = g.mutuelleforcee;
+  f.forcageFACAMO = g.forcageFACAMO;
+  f.forcageFACAMC = g.forcageFACAMC;
+  ctx.cartes.numerocomplementaire = r.numerocomplementaire;
+  if (r.utilisationSTS) ctx.cartes.praticien.utilisationSTS = *r.utilisationSTS;
+  // A CMU forced on the form is the sheet's CMU choice.
+  if (r.etat.choixcmuforce != ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
+  // What the save's check reads of the choice: a CMU chosen by hand is not
+  // compared with the card read again at the save.
+  EtatEnregistrement& e = ctx.feuille.enregistrement;
+  const EtatComplementaires& cp = ctx.complementaires;
+  const QString& contrat = r.contrat.contrat;
+  const bool contratCMU = contrat == kMarqueCMU || contrat == QLatin1String("       R") ||
+                          (!cp.numcontratcmu.isEmpty() && contrat == cp.numcontratcmu) ||
+                          (!cp.numcontratcmubis.isEmpty() && contrat == cp.numcontratcmubis);
+  // Typed, forced or taken from the patient record: not the card's data as read.
+  e.donneesAMCmodifiees = r.etat.compmodifiee || r.etat.cmuforcee || r.etat.donneesfiche;
+  e.cmusaisiemain = r.etat.cmuforcee || (r.etat.compmodifiee && contratCMU);
+  e.reponseattestationcmu = r.etat.reponseattestationcmu;
+
+  if (r.prescriptionSNCF) {
+    cocher("Check5", *r.prescriptionSNCF);
+    if (*r.prescriptionSNCF) formulaire.activerCaseFeuille(QStringLiteral("Check5"), false);
+  }
+  f.patientmedecinreferent = g.patientmedecinreferent;
+  cocher("conventionreferentnew", g.patientmedecinreferent);
+
+  // The patient's draft sheet, when he had a row before the confirmation.
+  if (r.brouillon && ctx.bases && ctx.idpatientcourant > 0) {
+    const std::optional<qint32> code =
+        BrouillonDuPatient(*ctx.bases, ctx.cartes.praticien.idpscourant, ctx.idpatientcourant);
+    if (code && ctx.factures.brouillonsactifs == 1 && recharger) recharger(*code);
+  }
+  formulaire.afficherDroitsPatient();
+
+  f.topcmu = g.topcmu;
+  f.aideacquiscomp = g.aideacquiscomp;
+  // The boxes' reactions keep the sheet's flags.
+  cocher("tpamo", g.tpamo == QLatin1String("O"));
+  cocher("tpcomp", g.tpcomp == QLatin1String("O"));
+  if (g.cc.modegestion == 1 && formulaire.caseFeuille(QStringLiteral("DRE")) == 1) cocher("DRE", false);
+  medecinTraitant(ctx, formulaire);
+  formulaire.definirCaseFeuille(QStringLiteral("mdfse(0)"), 1);
+  if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(QStringLiteral("DRE")) == 0)
+    formulaire.definirCaseFeuille(QStringLiteral("DRE"),
+                                  static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "avecDRE", 0)));
+
+  IndicateursComplementaire i = droits::IndicateursDeLaFeuille(ctx);
+  if (!r.idmut.isNull()) i.idmut = r.idmut;
+  formulaire.afficherIndicateurs(i);
+  formulaire.recalculerRemboursements();
+
+  // Free medical care of the mines' regime: the sheet goes to its SMG amount, nothing else follows.
+  const AssureVitale& a = ctx.cartes.vitale.assure;
+  if (a.regime.trimmed() == QLatin1String("08") && a.caisse.trimmed() == QLatin1String("835") &&
+      a.centre.trimmed() == QLatin1String("0300")) {
+    if (ctx.dialogues.message(kTitre, QStringLiteral("Le patient entre dans le cadre des soins médicaux gratuits"),
+                              Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) == Dialogues::Ok) {
+      formulaire.definirOngletFeuille(0);
+      cocher("CheckSMG", true);
+    }
+    return;
+  }
+  if (b >= 1 && b <= ctx.cartes.vitale.benef.size()) {
+    droits::SourceDroits source{ctx, formulaire, nullptr};
+    QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.possituation);
+    const QDate dernier = formulaire.dateDernierActe();
+    QDate reference = dernier;
+    const QString situation =
+        droits::CodeSituationBenef(source, b, champ, reference, dernier).trimmed().rightJustified(4, QLatin1Char('0'));
+    static const QStringList maternite = QStringLiteral("0103 0107 0110 0203 0207 0405 1003 9003").split(u' ');
+    if (maternite.contains(situation)) {
+      formulaire.definirOngletFeuille(0);
+      cocher("mater", true);
+    }
+  }
+  if (f.cc.modegestion == 2 && ctx.feuille.saisiefse[0].prestasaisie.isEmpty()) cocher("DRE", true);
+  if (LireEntier(ctx.fichierinilocal, "general", "teleservices", 0) == 1) compteursCarte(ctx);
+}
+
+void ControleurChoixBenvit::ExporterChoix() {
+  if (resultat_ && LireEntier(ctx_.fichierinilocal, "vallorin", "actif", 0) == 1) exporter(resultat_->beneficiaire);
+}
+
+void ControleurChoixBenvit::Annuler() {
+  if (termine_) return;
+  // The display's resets of the sheet (forcings, complementary requests) are dropped.
+  ctx_.feuille = feuilleInitiale_;
+  etat_.choixbenefencours = false;
+  termine_ = true;
+  if (fermer) fermer();
+}
+
+}  // namespace velorand::beneficiaires

@@ -1,0 +1,70 @@
+#pragma once
+// The window of choixbenvit ("Choix bénéficiaire carte Vitale"): widgets bound
+// both ways to the form's model; no rule here. And the Vitale reading's
+// windows with it: the choice is shown modally after each card decoding.
+
+#include "beneficiaries/controleur_choixbenvit.h"
+#include "cards/vitale/lecture_cartes_vitale.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QWidget;
+
+namespace velorand::beneficiaires {
+
+class FenetreChoixBenvit : public QDialog {
+  Q_OBJECT
+ public:
+  FenetreChoixBenvit(ContexteApplication& ctx, ControleurChoixBenvit& controleur, QWidget* parent = nullptr);
+  // The widget of a control (tests click it as a person would).
+  QWidget* widget(const QString& nom) const { return w_.value(nom); }
+  // Escape and the close box: Annuler.
+  void reject() override;
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+ private:
+  template <class F>
+  void signaler(F&& f);
+  void construire();
+  void rafraichir(const QString& nom);
+
+  ContexteApplication& ctx_;
+  ControleurChoixBenvit& c_;
+  ModeleChoixBenvit& m_;
+  QHash<QString, QWidget*> w_;
+  bool echo_ = false;  // the window is writing the model's values into its widgets
+};
+
+// Input boxes as QInputDialog.
+class QuestionsChoixBenvitQt : public QuestionsChoixBenvit {
+ public:
+  explicit QuestionsChoixBenvitQt(QWidget* parent = nullptr) : parent_(parent) {}
+  std::optional<QString> saisie(const QString& titre, const QString& invite, const QString& defaut) override;
+  QWidget* parent_;
+};
+
+// The Vitale reading's windows with the beneficiary choice as a real form.
+// `automatique`: a run without a person (scripted), the form opens and OK
+// takes its first line at once.
+class FenetresVitaleQt : public vitale::FenetresVitaleCPS {
+ public:
+  FenetresVitaleQt(ContexteApplication& ctx, cps::FenetresCPS& fenetres, bool automatique = false)
+      : FenetresVitaleCPS(ctx, fenetres), ctx_(ctx), automatique_(automatique) {}
+  void choixbenvit(vitale::ChoixBeneficiaireVitale& choix) override;
+  // Told with the open form, before it runs (tests drive it from here).
+  std::function<void(FenetreChoixBenvit&)> ouverte;
+  // The patient's draft reloaded into the care sheet at OK (none: not reloaded).
+  RechargerBrouillon recharger;
+
+ private:
+  ContexteApplication& ctx_;
+  bool automatique_;
+};
+
+// The patient decision of a choice.
+vitale::DecisionPatient Decision(const ResultatChoixBenvit& r);
+
+}  // namespace velorand::beneficiaires

@@ -1,0 +1,40 @@
+#pragma once
+// What the beneficiary choice's tests share: input boxes answered from a
+// script, and a context over a real SQLite base with the workstation's CMU
+// contracts and a sheet dated 15 June 2026.
+
+#include "beneficiaries/controleur_choixbenvit.h"
+#include "common/contexte.h"
+#include "data/tests/bases_test.h"
+
+#include <QDir>
+
+#include <deque>
+
+namespace velorand::beneficiaires::test {
+
+class QuestionsScriptees : public QuestionsChoixBenvit {
+ public:
+  std::optional<QString> saisie(const QString& titre, const QString& invite, const QString& defaut) override {
+    posees << titre + u'|' + invite + u'|' + defaut;
+    if (reponses.empty()) return std::nullopt;
+    const std::optional<QString> r = reponses.front();
+    reponses.pop_front();
+    return r;
+  }
+  std::deque<std::optional<QString>> reponses;
+  QStringList posees;
+};
+
+inline void PreparerContexte(ContexteApplication& ctx, const std::string& racine) {
+  data::test::application();
+  QDir().mkpath(ctx.espace.windows());
+  ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
+  ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(racine));
+  ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
+  ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
+  ctx.complementaires.numcontratcmubis = QStringLiteral("88888888");
+  ctx.complementaires.numcontratcmuter = QStringLiteral("55555551");
+}
+
+}  // namespace velorand::beneficiaires::test

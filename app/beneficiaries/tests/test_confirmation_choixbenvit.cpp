@@ -1,0 +1,224 @@
+// test-servers: postgres
+// The confirmation of the beneficiary choice (OK) on both engines: the
+// contract looked up among the conventions, the convention's data and the
+// third-party boxes handed to the sheet with the patient row; every stop and
+// Annuler leave the card data, the sheet and the bases as they were.
+
+#include "beneficiaries/controleur_choixbenvit.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "caresheet/formsoin/modele_formsoin.h"
+#include "cards/vitale/lecture_vitale.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "data/tests/bases_test.h"
+#include "data/tests/carte_test.h"
+#include "velorand_testing.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+#include <functional>
+
+using namespace velorand;
+using namespace velorand::beneficiaires;
+
+namespace {
+
+class PasDeQuestion : public QuestionsChoixBenvit {
+ public:
+  std::optional<QString> saisie(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+
+class Confirmation : public ::testing::TestWithParam<data::Moteur> {
+ protected:
+  Confirmation() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx), lecteur(ctx, formulaire, fenetres) {
+    data::test::application();
+    QDir().mkpath(ctx.espace.windows());
+    ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
+    data::ParametresBases p;
+    if (GetParam() == data::Moteur::SQLite)
+      p = data::test::parametresSQLite(ws.root());
+    else
+      p.serveur = data::test::nouvelleBasePostgres();
+    ctx.bases = data::BasesDonnees::ouvrir(p);
+    ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
+    ctx.feuille.facfse.tpamo = QStringLiteral("N");
+    ctx.feuille.facfse.tpcomp = QStringLiteral("N");
+    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.vitale = data::test::carteFamille();
+    // Emma's mutuelle is a known contract with a "T" agreement.
+    ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typecontrat, typeconvention, "
+                                       "criteresecondaire, typeaccord, Routage, oper) "
+                                       "values ('99990001', 2, 'MU', 'CRIT1', 'T', 'RO', 'OPER1')"));
+  }
+  std::unique_ptr<ControleurChoixBenvit> ouvrir() {
+    auto f = std::make_unique<ControleurChoixBenvit>(ctx, formulaire, nullptr, questions, ctx.cartes.vitale,
+                                                     QDate(2026, 6, 15));
+    f->Charger();
+    // No ALD question: answered "no" on the form.
+    f->modele().definirValeur(QStringLiteral("Option4"), 1);
+    return f;
+  }
+  qint64 patients() {
+    QSqlQuery q = ctx.bases->executer(QStringLiteral("select count(*) from patient"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+  }
+  QString colonne(const char* nom) {
+    QSqlQuery q = ctx.bases->executer(QStringLiteral("select %1 from patient").arg(QLatin1String(nom)));
+    return q.next() ? q.value(0).toString() : QStringLiteral("<aucun>");
+  }
+
+  velorand::testing::TempWorkspace ws;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  FormulaireCartesProvisoire formulaire;
+  vitale::FenetresVitaleProvisoires fenetres;
+  vitale::LecteurVitale lecteur;
+  PasDeQuestion questions;
+};
+
+}  // namespace
+
+TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
+  auto f = ouvrir();
+  ASSERT_EQ(f->modele().c(QStringLiteral("Text2")).texte, QStringLiteral("99990001"));
+  boites.repondre(Dialogues::Non);  // accident caused by a third party: no
+  const std::optional<ResultatChoixBenvit> r = f->Valider();
+  ASSERT_TRUE(r);
+  // Nothing reaches the sheet before the hand-over.
+  EXPECT_EQ(ctx.feuille.facfse.tpcomp, QStringLiteral("N"));
+  EXPECT_EQ(ctx.feuille.facfse.cc.contrat.trimmed(), QString());
+
+  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc));
+  AppliquerConfirmation(ctx, formulaire, *r);
+
+  const complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  EXPECT_GT(r->numeroconvention, 0);
+  EXPECT_EQ(cc.contrat, QStringLiteral("99990001  "));
+  EXPECT_EQ(cc.Routage, QStringLiteral("RO"));
+  EXPECT_EQ(cc.modegestion, 1);
+  EXPECT_EQ(cc.typecontrat, QStringLiteral("02"));
+  EXPECT_EQ(cc.typeconvention, QStringLiteral("MU"));
+  EXPECT_EQ(cc.criteresecondaire.trimmed(), QStringLiteral("CRIT1"));
+  EXPECT_EQ(cc.operateurreglement.trimmed(), QStringLiteral("OPER1"));
+  // A "T" agreement: both third-party boxes.
+  EXPECT_EQ(ctx.feuille.facfse.tpamo, QStringLiteral("O"));
+  EXPECT_EQ(ctx.feuille.facfse.tpcomp, QStringLiteral("O"));
+  EXPECT_EQ(ctx.feuille.facfse.accfse, QStringLiteral("N"));
+  EXPECT_EQ(ctx.feuille.facfse.aldfse, QStringLiteral("N"));
+  EXPECT_TRUE(ctx.feuille.facfse.abandonpatient);
+  EXPECT_EQ(ctx.cartes.numerocomplementaire, QStringLiteral("99990001"));
+  EXPECT_EQ(ctx.cartes.benec, 1);
+  EXPECT_EQ(patients(), 1);
+  EXPECT_EQ(colonne("identmutuelle"), QStringLiteral("99990001"));
+  EXPECT_EQ(colonne("routagefluxAMC"), QStringLiteral("RO"));
+  EXPECT_EQ(colonne("prenom"), QStringLiteral("Emma"));
+
+  // Handed over to the care-sheet form, the sheet's amounts are computed again.
+  ModeleFormsoin modeleFeuille;
+  FormulaireCartesFormsoin feuille(ctx, modeleFeuille);
+  int calculs = 0;
+  feuille.recalculer = [&] { ++calculs; };
+  AppliquerConfirmation(ctx, feuille, *r);
+  EXPECT_EQ(calculs, 1);
+}
+
+TEST_P(Confirmation, UnContratInconnuPeutEtreAbandonne) {
+  auto f = ouvrir();
+  f->modele().definirTexte(QStringLiteral("Text2"), QStringLiteral("77770001"));
+  f->modele().definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+  f->modele().definirTexte(QStringLiteral("Text8"), QStringLiteral("01/01/2020"));
+  f->modele().definirTexte(QStringLiteral("Text9"), QStringLiteral("31/12/2030"));
+  f->modele().definirValeur(QStringLiteral("Check2"), 1);
+  boites.repondre(Dialogues::Non);  // no convention: drop the contract
+  boites.repondre(Dialogues::Non);  // accident: no
+  const std::optional<ResultatChoixBenvit> r = f->Valider();
+  ASSERT_TRUE(r);
+  ASSERT_GE(boites.questions().size(), 1u);
+  EXPECT_TRUE(boites.questions()[0].texte.startsWith(
+      QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu")));
+  EXPECT_EQ(r->numeroconvention, -1);
+  EXPECT_EQ(f->modele().c(QStringLiteral("Text2")).texte, QString());
+  EXPECT_EQ(r->facfse.cc.contrat.trimmed(), QString());
+  EXPECT_NE(r->facfse.tpcomp, QStringLiteral("O"));
+}
+
+// Each stop of OK, and Annuler after it: the card data, the sheet and the
+// bases are what they were before the form opened.
+TEST_P(Confirmation, ArretsEtAnnulerNeChangentRien) {
+  struct Cas {
+    const char* nom;
+    std::function<void(ControleurChoixBenvit&, DialoguesScriptees&)> preparer;
+  };
+  const std::vector<Cas> cas = {
+      {"attestation refusee",
+       [](ControleurChoixBenvit& f, DialoguesScriptees& b) {
+         f.modele().definirTexte(QStringLiteral("Text1"), QStringLiteral("ADH"));  // a change by hand
+         b.repondre(Dialogues::Non);
+       }},
+      {"date de fin invalide",
+       [](ControleurChoixBenvit& f, DialoguesScriptees&) {
+         f.modele().definirTexte(QStringLiteral("Text9"), QStringLiteral("31/02/2030"));
+       }},
+      {"debut apres la reference",
+       [](ControleurChoixBenvit& f, DialoguesScriptees&) {
+         f.modele().definirTexte(QStringLiteral("Text8"), QStringLiteral("01/01/2030"));
+       }},
+      {"convention inconnue, Annuler",
+       [](ControleurChoixBenvit& f, DialoguesScriptees& b) {
+         f.modele().definirTexte(QStringLiteral("Text2"), QStringLiteral("77770001"));
+         f.modele().definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+         f.modele().definirTexte(QStringLiteral("Text8"), QStringLiteral("01/01/2020"));
+         f.modele().definirTexte(QStringLiteral("Text9"), QStringLiteral("31/12/2030"));
+         f.modele().definirValeur(QStringLiteral("Check2"), 1);
+         b.repondre(Dialogues::Annuler);
+       }},
+      {"accident, Annuler",
+       [](ControleurChoixBenvit&, DialoguesScriptees& b) { b.repondre(Dialogues::Annuler); }},
+  };
+  // Forcings and a complementary request the display resets (and Annuler restores).
+  ctx.feuille.facfse.tpcomp = QStringLiteral("O");
+  ctx.feuille.facfse.forcageFACAMO.nb = 1;
+  const CarteVitale carte = ctx.cartes.vitale;
+  const facture avant = ctx.feuille.facfse;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto f = ouvrir();
+    c.preparer(*f, boites);
+    EXPECT_FALSE(f->Valider());
+    EXPECT_FALSE(f->termine());
+    // The form's own copy and the context's card are untouched.
+    EXPECT_EQ(f->carte().benef[0].mutuelles, carte.benef[0].mutuelles);
+    EXPECT_EQ(f->carte().benef[0].perdmut, carte.benef[0].perdmut);
+    EXPECT_EQ(ctx.cartes.vitale.benef[0].mutuelles, carte.benef[0].mutuelles);
+    EXPECT_EQ(ctx.feuille.facfse.abandonpatient, false);
+    f->Annuler();
+    const facture& apres = ctx.feuille.facfse;
+    EXPECT_EQ(apres.tpcomp, avant.tpcomp);
+    EXPECT_EQ(apres.tpamo, avant.tpamo);
+    EXPECT_EQ(apres.topcmu, avant.topcmu);
+    EXPECT_EQ(apres.forcageFACAMO.nb, 1);
+    EXPECT_EQ(apres.cc.contrat, avant.cc.contrat);
+    EXPECT_EQ(apres.cc.noamc, avant.cc.noamc);
+    EXPECT_EQ(apres.cc.typecontrat, avant.cc.typecontrat);
+    EXPECT_EQ(apres.accfse, avant.accfse);
+    EXPECT_EQ(ctx.cartes.benec, 0);
+    EXPECT_EQ(patients(), 0);
+    EXPECT_EQ(boites.reponsesRestantes(), 0u);
+  }
+}
+
+TEST_P(Confirmation, CarteDuRegime09Refusee) {
+  ctx.cartes.vitale.assure.regime = QStringLiteral("09");
+  auto f = ouvrir();
+  EXPECT_FALSE(f->Valider());
+  ASSERT_FALSE(boites.questions().empty());
+  EXPECT_TRUE(boites.questions().back().texte.startsWith(QStringLiteral("Les spécificités du régime 09")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Confirmation, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         [](const ::testing::TestParamInfo<data::Moteur>& i) {
+                           return i.param == data::Moteur::SQLite ? std::string("SQLite") : std::string("PostgreSQL");
+                         });

@@ -1,0 +1,317 @@
+// The beneficiary choice form driven through its model: loading, the display
+// of each beneficiary (card kind, complementary boxes, the patient boxes over
+// a real base), the hand-change flags, the forcing reset, the century
+// correction and the INS-C, OK and Annuler.
+
+#include "beneficiaries/controleur_choixbenvit.h"
+#include "beneficiaries/tests/choixbenvit_test.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/profil.h"
+#include "data/patient.h"
+#include "data/tests/bases_test.h"
+#include "data/tests/carte_test.h"
+#include "velorand_testing.h"
+
+#include <QDir>
+
+#include <deque>
+
+using namespace velorand;
+using namespace velorand::beneficiaires;
+using velorand::beneficiaires::test::QuestionsScriptees;
+
+namespace {
+
+// The family card with a third beneficiary, Zoe, born 15 March 2001.
+CarteVitale carteTrois() {
+  CarteVitale c = data::test::carteFamille();
+  BeneficiaireVitale zoe = c.benef[1];
+  zoe.prenom = QStringLiteral("Zoe");
+  zoe.naissance = QStringLiteral("20010315");
+  zoe.qualite = QStringLiteral("01");
+  zoe.nircertifie = QStringLiteral("2010399350017");
+  zoe.clenircertifie = QStringLiteral("58");
+  c.benef << zoe;
+  return c;
+}
+
+class ChoixBenvit : public ::testing::Test {
+ protected:
+  ChoixBenvit() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
+    test::PreparerContexte(ctx, ws.root());
+    poserCarte(carteTrois());
+  }
+  void poserCarte(const CarteVitale& c) {
+    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.vitale = c;
+  }
+  std::unique_ptr<ControleurChoixBenvit> ouvrir() {
+    auto f = std::make_unique<ControleurChoixBenvit>(ctx, formulaire, nullptr, questions, ctx.cartes.vitale,
+                                                     QDate(2026, 6, 15));
+    f->Charger();
+    return f;
+  }
+  static const Controle& c(ControleurChoixBenvit& f, const char* nom) { return f.modele().c(QString::fromLatin1(nom)); }
+  QStringList messages() const {
+    QStringList l;
+    for (const auto& q : boites.questions()) l << q.texte;
+    return l;
+  }
+
+  velorand::testing::TempWorkspace ws;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  FormulaireCartesProvisoire formulaire;
+  QuestionsScriptees questions;
+};
+
+}  // namespace
+
+TEST_F(ChoixBenvit, ChargementListeEtCarteDeDemonstration) {
+  auto f = ouvrir();
+  EXPECT_EQ(c(*f, "List1").elements,
+            (QStringList{"DEMOFAMILLE ( 15/03/1985 DEMOFAMILLE Emma)", "DEMOFAMILLE ( 20/06/2015 DEMOFAMILLE Lucas)",
+                         "DEMOFAMILLE ( 15/03/2001 DEMOFAMILLE Zoe)"}));
+  EXPECT_EQ(c(*f, "List1").index, 0);
+  EXPECT_EQ(c(*f, "labdroits").texte, QStringLiteral("CARTE DE DEMONSTRATION"));
+  EXPECT_EQ(c(*f, "Label3").texte, QStringLiteral("Numéro de série : 99000000000000000001"));
+  EXPECT_TRUE(c(*f, "insc").actif);  // the assured NIR starts with 2
+  EXPECT_TRUE(c(*f, "Command9").actif);
+  EXPECT_TRUE(f->etat().choixbenefencours);
+  // A child: no century correction.
+  f->modele().definirIndex(QStringLiteral("List1"), 1);
+  EXPECT_FALSE(c(*f, "Command9").actif);
+  // A test card's centre wins over the demonstration's codes.
+  CarteVitale test = carteTrois();
+  test.assure.centre = QStringLiteral("0349");
+  poserCarte(test);
+  EXPECT_EQ(c(*ouvrir(), "labdroits").texte, QStringLiteral("CARTE DE TEST"));
+  test.assure.caisse = QStringLiteral("751");
+  test.assure.centre = QStringLiteral("0001");
+  test.assure.nir = QStringLiteral("7850399123456");
+  poserCarte(test);
+  auto autre = ouvrir();
+  EXPECT_EQ(c(*autre, "labdroits").texte, QString());
+  EXPECT_FALSE(c(*autre, "insc").actif);
+}
+
+TEST_F(ChoixBenvit, CasesPatientSelonLaBase) {
+  const CarteVitale carte = ctx.cartes.vitale;
+  // Emma is a patient whose row matches the card; Lucas's row has another card serial.
+  const qint32 emma = data::CreerPatient(*ctx.bases, carte, 1, {});
+  const qint32 lucas = data::CreerPatient(*ctx.bases, carte, 2, {});
+  ctx.bases->executer(QStringLiteral("update patient set serievitale = 'ANCIENNE' where identifiant = ?"), {lucas});
+  auto f = ouvrir();
+  EXPECT_EQ(ctx.idpatientcourant, emma);
+  EXPECT_TRUE(c(*f, "optpat1").visible);
+  EXPECT_EQ(c(*f, "optpat1").valeur, 0);
+  EXPECT_EQ(c(*f, "optpat0").valeur, 0);
+  EXPECT_EQ(c(*f, "Label3").fond, kFondBouton);
+
+  f->modele().definirIndex(QStringLiteral("List1"), 1);
+  EXPECT_EQ(ctx.idpatientcourant, lucas);
+  EXPECT_EQ(c(*f, "optpat1").valeur, 1);  // a difference: the row is to be updated
+  EXPECT_EQ(c(*f, "Label3").fond, kFondOrangeClair);
+
+  f->modele().definirIndex(QStringLiteral("List1"), 2);
+  EXPECT_EQ(ctx.idpatientcourant, 0);
+  EXPECT_FALSE(c(*f, "optpat1").visible);
+  EXPECT_EQ(c(*f, "optpat0").valeur, 1);
+
+  // Two rows for Emma: neither box ticked.
+  data::CreerPatient(*ctx.bases, carte, 1, {});
+  f->modele().definirIndex(QStringLiteral("List1"), 0);
+  EXPECT_EQ(f->etat().patientstrouves, 2);
+  EXPECT_EQ(c(*f, "optpat0").valeur, 0);
+  EXPECT_EQ(c(*f, "optpat1").valeur, 0);
+  EXPECT_TRUE(c(*f, "optpat1").visible);
+  // The two boxes exclude each other.
+  f->modele().cliquer(QStringLiteral("optpat1"));
+  f->modele().cliquer(QStringLiteral("optpat0"));
+  EXPECT_EQ(c(*f, "optpat0").valeur, 1);
+  EXPECT_EQ(c(*f, "optpat1").valeur, 0);
+}
+
+TEST_F(ChoixBenvit, ComplementaireMutuelleEtSaisieALaMain) {
+  auto f = ouvrir();
+  // Emma: mutuelle 99990001 with a period covering the latest act date.
+  EXPECT_TRUE(c(*f, "Frame2").visible);
+  EXPECT_EQ(c(*f, "Frame2").texte, QStringLiteral("Droits Mutuelle"));
+  EXPECT_EQ(c(*f, "Text2").texte, QStringLiteral("99990001"));
+  EXPECT_EQ(c(*f, "Text3").texte, QStringLiteral("RO"));
+  EXPECT_EQ(c(*f, "Text8").texte, QStringLiteral("01/01/2020"));
+  EXPECT_EQ(c(*f, "Text9").texte, QStringLiteral("31/12/2035"));
+  EXPECT_TRUE(c(*f, "Text11").visible);
+  EXPECT_FALSE(c(*f, "Text12").visible);
+  EXPECT_EQ(f->etat().contratcompaffiche, QStringLiteral("99990001"));
+  EXPECT_FALSE(f->etat().compmodifiee);
+  EXPECT_FALSE(f->etat().cmuvitale);
+
+  // Typed by hand: counted as a change; leaving the box empties the others.
+  f->modele().definirTexte(QStringLiteral("Text2"), QStringLiteral("12345678"));
+  EXPECT_TRUE(f->etat().compmodifiee);
+  f->modele().quitter(QStringLiteral("Text2"));
+  EXPECT_EQ(c(*f, "Text3").texte, QString());
+  EXPECT_EQ(c(*f, "Text8").texte, QString());
+  // Dates typed as digits become dd/mm/yyyy; no date turns red.
+  f->modele().definirTexte(QStringLiteral("Text8"), QStringLiteral("01022026"));
+  EXPECT_EQ(c(*f, "Text8").texte, QStringLiteral("01/02/2026"));
+  EXPECT_FALSE(c(*f, "Text8").rouge);
+  f->modele().definirTexte(QStringLiteral("Text9"), QStringLiteral("99999999"));
+  EXPECT_EQ(c(*f, "Text9").texte, QStringLiteral("99999999"));
+  EXPECT_TRUE(c(*f, "Text9").rouge);
+  // Routing "ro" is not "RO".
+  f->modele().definirTexte(QStringLiteral("Text3"), QStringLiteral("ro"));
+  f->modele().quitter(QStringLiteral("Text3"));
+  EXPECT_FALSE(c(*f, "Text11").visible);
+  EXPECT_TRUE(c(*f, "Text12").visible);
+  // Double-click on the AMC number box writes the assured person's NIR, for a child too.
+  f->modele().definirIndex(QStringLiteral("List1"), 1);
+  f->modele().doubleCliquer(QStringLiteral("Text7"));
+  EXPECT_EQ(c(*f, "Text7").texte, QStringLiteral("2850399123456"));
+
+  // Lucas has no complementary data: rights closed, frame hidden.
+  EXPECT_FALSE(c(*f, "Frame2").visible);
+  EXPECT_FALSE(f->etat().compmodifiee);
+}
+
+TEST_F(ChoixBenvit, CMUDeLaCaisseAvecDroitsOuverts) {
+  CarteVitale carte = carteTrois();
+  carte.benef[0].mutuelles[0][0] = QStringLiteral("99999997");
+  carte.benef[0].perdmut = {{QStringLiteral("202601010000"), QStringLiteral("202612310000")}};
+  poserCarte(carte);
+  auto f = ouvrir();
+  EXPECT_EQ(c(*f, "LabCMU").texte, QStringLiteral("CMU Complémentaire caisse"));
+  EXPECT_EQ(c(*f, "Frame2").texte, QStringLiteral("Droits CMU complémentaire"));
+  EXPECT_TRUE(f->etat().cmuvitale);
+  EXPECT_EQ(c(*f, "Text2").texte, QStringLiteral("99999997"));
+  EXPECT_EQ(c(*f, "Text8").texte, QStringLiteral("01/01/2026"));
+}
+
+TEST_F(ChoixBenvit, ProlongationProposeeQuandLesDroitsSontFermes) {
+  CarteVitale carte = carteTrois();
+  carte.benef[0].perdmut = {{QStringLiteral("202001010000"), QStringLiteral("202512310000")}};
+  poserCarte(carte);
+  const qint32 id = data::CreerPatient(*ctx.bases, carte, 1, {});
+  ctx.bases->executer(QStringLiteral("update patient set identmutuelle = '99990001', datedebutcomp = ?, "
+                                     "datefinmutuelle = ?, noadhermut = 'A12' where identifiant = ?"),
+                      {ctx.bases->valeurDate(QDate(2020, 1, 1)), ctx.bases->valeurDate(QDate(2025, 12, 31)), id});
+  auto f = ouvrir();
+  EXPECT_FALSE(c(*f, "Frame2").visible);
+  EXPECT_TRUE(c(*f, "Command8").visible);
+  EXPECT_EQ(c(*f, "Command8").texte,
+            QStringLiteral("Prolonger la validité de droits mutuelle/complémentaire/CMU valables du 01/01/2020 au "
+                           "31/12/2025\r\nDroits en base patient : 01/01/2020 au 31/12/2025"));
+  EXPECT_TRUE(c(*f, "Command4").visible);
+  EXPECT_TRUE(c(*f, "Command4").gras);
+  EXPECT_EQ(c(*f, "Command4").bulle,
+            QStringLiteral("Mutuelle en base patient : 99990001 Adhérent : A12 Fin validité : 31/12/2025"));
+}
+
+TEST_F(ChoixBenvit, ForcagesEtDemandesComplementairesReinitialises) {
+  auto f = ouvrir();
+  ASSERT_TRUE(messages().isEmpty());
+  ctx.feuille.facfse.forcageFACAMO.nb = 1;
+  ctx.feuille.facfse.forcageFACAMO.elements << QStringLiteral("1");
+  ctx.feuille.facfse.tpcomp = QStringLiteral("O");
+  f->modele().definirIndex(QStringLiteral("List1"), 1);
+  EXPECT_EQ(messages(), (QStringList{"Attention les forçages de droits AMO et AMC sont réinitialisés !",
+                                     "Les demandes de tiers payant complémentaire sont réinitialisées"}));
+  EXPECT_EQ(ctx.feuille.facfse.forcageFACAMO.nb, 0);
+  EXPECT_EQ(ctx.feuille.facfse.tpcomp, QStringLiteral("N"));
+  // Nothing left to reset: no further message.
+  f->modele().definirIndex(QStringLiteral("List1"), 0);
+  EXPECT_EQ(messages().size(), 2);
+}
+
+TEST_F(ChoixBenvit, CorrectionDuSiecleSurLaCopieDeLaCarte) {
+  auto f = ouvrir();
+  f->modele().definirIndex(QStringLiteral("List1"), 2);
+  // Refused: a wrong year within the century, then a No.
+  boites.repondre(Dialogues::Oui);
+  questions.reponses = {QStringLiteral("1902")};
+  f->modele().cliquer(QStringLiteral("Command9"));
+  EXPECT_EQ(messages().last(), QStringLiteral("Seul le siècle de l'année de naissance peut être modifié"));
+  EXPECT_EQ(questions.posees.last(),
+            QStringLiteral("Correction année carte VITALE|Entrez l'année de naissance du bénéficiaire|2001"));
+  boites.repondre(Dialogues::Non);
+  f->modele().cliquer(QStringLiteral("Command9"));
+  EXPECT_EQ(questions.posees.size(), 1);
+  // Accepted: the list shows the new year, the same line is displayed again.
+  boites.repondre(Dialogues::Oui);
+  questions.reponses = {QStringLiteral("1901")};
+  f->modele().cliquer(QStringLiteral("Command9"));
+  EXPECT_EQ(c(*f, "List1").elements[2], QStringLiteral("DEMOFAMILLE ( 15/03/1901 DEMOFAMILLE Zoe)"));
+  EXPECT_EQ(c(*f, "List1").index, 2);
+  EXPECT_EQ(f->carte().benef[2].naissance, QStringLiteral("19010315"));
+  // The card data of the program change only with OK.
+  EXPECT_EQ(ctx.cartes.vitale.benef[2].naissance, QStringLiteral("20010315"));
+  // No accident, no ALD care: answered on the form.
+  f->modele().definirValeur(QStringLiteral("Option2"), 1);
+  f->modele().definirValeur(QStringLiteral("Option4"), 1);
+  const std::optional<ResultatChoixBenvit> r = f->Valider();
+  ASSERT_TRUE(r) << messages().join(u'|').toStdString();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->beneficiaire, 3);
+  EXPECT_EQ(r->carte.benef[2].naissance, QStringLiteral("19010315"));
+  EXPECT_TRUE(r->creerpatient);
+  EXPECT_TRUE(f->termine());
+}
+
+TEST_F(ChoixBenvit, INSCDepuisLeFormulaire) {
+  ctx.cartes.lecteurV140 = true;
+  auto f = ouvrir();
+  // The assured person: her own NIR and key.
+  f->modele().cliquer(QStringLiteral("insc"));
+  ASSERT_EQ(questions.posees.size(), 1);
+  EXPECT_TRUE(questions.posees[0].startsWith(QStringLiteral("INSC|INSC|INSC : "))) << questions.posees[0].toStdString();
+  EXPECT_EQ(questions.posees[0].size(), QStringLiteral("INSC|INSC|INSC : ").size() + 23);
+  // A child without a NIR of its own.
+  f->modele().definirIndex(QStringLiteral("List1"), 1);
+  f->modele().cliquer(QStringLiteral("insc"));
+  EXPECT_EQ(messages().last(), QStringLiteral("Pas de NIR pour le beneficiaire"));
+  // Without a 1.40 reader: nothing at all.
+  ctx.cartes.lecteurV140 = false;
+  f->modele().definirIndex(QStringLiteral("List1"), 0);
+  const int avant = static_cast<int>(boites.questions().size());
+  f->modele().cliquer(QStringLiteral("insc"));
+  EXPECT_EQ(static_cast<int>(boites.questions().size()), avant);
+  EXPECT_EQ(questions.posees.size(), 1);
+}
+
+TEST_F(ChoixBenvit, AnnulerNeRendRien) {
+  auto f = ouvrir();
+  bool ferme = false;
+  f->fermer = [&ferme] { ferme = true; };
+  f->modele().cliquer(QStringLiteral("Command3"));
+  EXPECT_TRUE(ferme);
+  EXPECT_FALSE(f->resultat());
+  EXPECT_FALSE(f->etat().choixbenefencours);
+  EXPECT_FALSE(f->Valider());
+}
+
+TEST_F(ChoixBenvit, ExportAChaqueAffichageDansUnDossierPrive) {
+  const QString dossier = QString::fromStdString(ws.root()) + QStringLiteral("/vallorin");
+  QDir().mkpath(dossier);
+  EcrireTexte(ctx.fichierinilocal, "vallorin", "actif", QStringLiteral("1"));
+  EcrireTexte(ctx.fichierinilocal, "vallorin", "dossiertemp", dossier);
+  EcrireTexte(ctx.fichierinilocal, "vallorin", "dossier", dossier);
+  auto f = ouvrir();
+  f->modele().definirIndex(QStringLiteral("List1"), 1);
+  f->modele().definirIndex(QStringLiteral("List1"), 0);
+  const QStringList fichiers = QDir(dossier).entryList({QStringLiteral("sv-B*.txt")}, QDir::Files);
+  EXPECT_EQ(fichiers.size(), 3);  // two exports of Emma in the same second keep distinct names
+  const QFileInfo info(f->dernierExport());
+  EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+  // surclick = 0: no export at display.
+  EcrireTexte(ctx.fichierinilocal, "vallorin", "surclick", QStringLiteral("0"));
+  f->modele().definirIndex(QStringLiteral("List1"), 2);
+  EXPECT_EQ(QDir(dossier).entryList({QStringLiteral("sv-B*.txt")}, QDir::Files).size(), 3);
+  // A folder that cannot be written: said, not swallowed.
+  EcrireTexte(ctx.fichierinilocal, "vallorin", "surclick", QStringLiteral("1"));
+  EcrireTexte(ctx.fichierinilocal, "vallorin", "dossier", dossier + QStringLiteral("/absent"));
+  f->modele().definirIndex(QStringLiteral("List1"), 0);
+  EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Les données du bénéficiaire n'ont pas pu être exportées")));
+}

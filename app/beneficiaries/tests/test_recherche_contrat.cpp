@@ -1,0 +1,96 @@
+// test-servers: postgres
+// Leaving the contract box as displayed looks the contract up among the
+// conventions and completes the routing, host, domain and processing boxes,
+// on both engines; an unknown contract leaves them as they were.
+
+#include "beneficiaries/controleur_choixbenvit.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "data/tests/bases_test.h"
+#include "data/tests/carte_test.h"
+#include "velorand_testing.h"
+
+#include <QDir>
+
+using namespace velorand;
+using namespace velorand::beneficiaires;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+class PasDeQuestion : public QuestionsChoixBenvit {
+ public:
+  std::optional<QString> saisie(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+
+struct Cas {
+  const char* nom;
+  const char* convention;  // the mutuelles4 row's values (numcontrat first); null: none
+  const char* routage;     // Text3 before leaving Text2
+  const char* trt;         // Text5 before
+  // Expected Text3, Text4, Text5, Text6, and whether Text4/Text6 are enabled.
+  const char *text3, *text4, *text5, *text6;
+  bool actives;
+};
+
+class RechercheContrat : public ::testing::TestWithParam<data::Moteur> {};
+
+}  // namespace
+
+TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
+  const Cas table[] = {
+      {"convention DRE sans attestation: routage saisi, hôte et domaine de la convention, Trt 00",
+       "'99990001', 'N', 'DR', 'H01', 'CONV.FR', '0'", "dr", "01", "DR", "CONV.FR", "00", "H01", true},
+      {"attestation exigée: le routage de la convention remplace le saisi",
+       "'99990001', 'N', 'DX', 'H02', 'AUTRE.FR', '1'", "dr", "", "DX", "AUTRE.FR", "", "H02", true},
+      {"routé par l'AMO: hôte et domaine grisés, Trt gardé",
+       "'99990001', 'N', 'RO', ' ', ' ', '0'", "ro", "01", "RO", "", "01", "", false},
+      {"contrat inconnu: rien ne change", nullptr, "dr", "01", "DR", "D.INIT", "01", "H.INIT", true},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    velorand::testing::TempWorkspace ws;
+    DialoguesScriptees boites;
+    ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+    data::test::application();
+    QDir().mkpath(ctx.espace.windows());
+    ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
+    data::ParametresBases p;
+    if (GetParam() == data::Moteur::SQLite)
+      p = data::test::parametresSQLite(ws.root());
+    else
+      p.serveur = data::test::nouvelleBasePostgres();
+    ctx.bases = data::BasesDonnees::ouvrir(p);
+    ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
+    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.vitale = data::test::carteFamille();
+    if (c.convention)
+      ctx.bases->executer(
+          N("insert into mutuelles4 (numcontrat, typeaccord, Routage, hote, domaine, attestationpapier) values (%1)")
+              .arg(QString::fromLatin1(c.convention)));
+    FormulaireCartesProvisoire formulaire(ctx);
+    PasDeQuestion questions;
+    ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
+    f.Charger();
+    ModeleChoixBenvit& m = f.modele();
+    ASSERT_EQ(m.c(N("Text2")).texte, N("99990001"));
+    m.definirTexte(N("Text3"), QString::fromLatin1(c.routage));
+    m.definirTexte(N("Text4"), N("D.INIT"));
+    m.definirTexte(N("Text5"), QString::fromLatin1(c.trt));
+    m.definirTexte(N("Text6"), N("H.INIT"));
+    ASSERT_FALSE(f.etat().compmodifiee);
+    m.quitter(N("Text2"));
+    EXPECT_EQ(m.c(N("Text3")).texte, QString::fromLatin1(c.text3));
+    EXPECT_EQ(m.c(N("Text4")).texte, QString::fromLatin1(c.text4));
+    EXPECT_EQ(m.c(N("Text5")).texte, QString::fromLatin1(c.text5));
+    EXPECT_EQ(m.c(N("Text6")).texte, QString::fromLatin1(c.text6));
+    EXPECT_EQ(m.c(N("Text4")).actif, c.actives);
+    EXPECT_EQ(m.c(N("Text6")).actif, c.actives);
+    EXPECT_TRUE(m.c(N("Check2")).visible);
+    EXPECT_TRUE(boites.questions().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, RechercheContrat, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL));

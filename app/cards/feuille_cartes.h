@@ -1,0 +1,26 @@
+#pragma once
+// What the card readings and the rights dialogs call of the care sheet: the
+// sheet rebuilt for a new practitioner, and its amounts computed again after
+// the rights changed. The care sheet implements it (FeuilleSoins).
+
+namespace velorand {
+
+class FeuilleSoinsCartes {
+ public:
+  virtual ~FeuilleSoinsCartes() = default;
+
+  // Its layout, its construction for the current practitioner, the rights shown.
+  virtual void ChargerParamFeuille() = 0;
+  virtual void ConstruireFeuilleSoins() = 0;
+  virtual void AfficherDroitsPatient() = 0;
+  // The personal act list and the act entry of a speciality.
+  virtual void ChargeActesPersonnels() = 0;
+  virtual void ChargerSaisieActes(int specialite, int a, int b) = 0;
+
+  // Amounts of the sheet.
+  virtual void CalculerRemboursements() = 0;
+  virtual void CalculerTotauxFeuille() = 0;
+  virtual void AfficherMontantsRembourses() = 0;
+};
+
+}  // namespace velorand

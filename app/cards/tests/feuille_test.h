@@ -1,0 +1,21 @@
+#pragma once
+// The care sheet as the card tests see it: nothing they ask of it has an
+// effect, as when no form is loaded.
+
+#include "cards/feuille_cartes.h"
+
+namespace velorand {
+
+class FeuilleSansEffet : public FeuilleSoinsCartes {
+ public:
+  void ChargerParamFeuille() override {}
+  void ConstruireFeuilleSoins() override {}
+  void AfficherDroitsPatient() override {}
+  void ChargeActesPersonnels() override {}
+  void ChargerSaisieActes(int, int, int) override {}
+  void CalculerRemboursements() override {}
+  void CalculerTotauxFeuille() override {}
+  void AfficherMontantsRembourses() override {}
+};
+
+}  // namespace velorand
