@@ -15,6 +15,7 @@
 #include "invoice/fenetres/frmmessage.h"
 #include "payments/branchement_feuille.h"
 #include "payments/fenetres/commandes_feuille.h"
+#include "pricing/tarification_feuille.h"
 #include "cards/beneficiaires/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/demarrage.h"
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
   velorand::DialoguesQt dialoguesQt;
   velorand::Dialogues& dialogues = script ? static_cast<velorand::Dialogues&>(*script) : dialoguesQt;
   ContexteApplication ctx(dialogues, racine);
+  // The care-sheet form prices its acts through the pricing area.
+  velorand::pricing::BrancherTarificationFeuille();
   // The invoice check asks the portable terminal's rule of the transmission area.
   velorand::facturation::DefinirRegleTLA(&velorand::transmission::PraticienAutoriseTLA);
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.

@@ -4,7 +4,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "payments/monnaie.h"
-#include "payments/saisie_reglement.h"
+#include "caresheet/reglements/saisie_reglement.h"
 #include "velorand_testing.h"
 
 #include <gtest/gtest.h>
