@@ -5,9 +5,9 @@
 // fills it; the login rebuilds the practitioner part from the practitioner's
 // row; the other areas read it.
 
-#include "cards/carte_ps.h"
-#include "cards/carte_vitale.h"
-#include "cards/praticien_courant.h"
+#include "data/carte_ps.h"
+#include "data/carte_vitale.h"
+#include "data/praticien_courant.h"
 #include "cards/vitale/positions_vitale.h"
 #include "common/interface_ssv.h"
 

@@ -2,7 +2,7 @@
 // The Vitale beneficiary key file: the identity and rights of a beneficiary,
 // in INI syntax with hexadecimal texts, for an outside program watching a folder.
 
-#include "cards/carte_vitale.h"
+#include "data/carte_vitale.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,9 +2,9 @@
 // Re-initialisation of the CCAM reference and rules library (SRT) for the
 // convention of the current practitioner.
 
-#include "cards/carte_ps.h"
+#include "data/carte_ps.h"
 #include "common/contexte.h"
-#include "cards/praticien_courant.h"
+#include "data/praticien_courant.h"
 
 namespace velorand {
 

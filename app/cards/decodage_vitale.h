@@ -5,7 +5,7 @@
 
 #include "common/dialogues.h"
 #include "common/liaison_orvosv32.h"
-#include "cards/carte_vitale.h"
+#include "data/carte_vitale.h"
 
 namespace velorand::cards {
 

@@ -1,6 +1,6 @@
 #include "caresheet/actes_personnels.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
 #include "data/bases.h"

@@ -2,8 +2,8 @@
 
 #include "caresheet/saisie_actes.h"
 
-#include "acts/referentiel_ccam.h"
-#include "caresheet/conversions.h"
+#include "caresheet/referentiel_ccam.h"
+#include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/jours_feries.h"
 #include "caresheet/references_actes.h"

@@ -4,7 +4,7 @@
 // NGAP or a CCAM act (RemplirPrestation).
 
 #include "caresheet/etat_feuille.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QList>
 #include <QString>

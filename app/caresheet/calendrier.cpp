@@ -1,6 +1,6 @@
 #include "caresheet/calendrier.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/jours_feries.h"
 #include "common/profil.h"
 #include "velorand/ini.h"

@@ -1,7 +1,7 @@
 #include "caresheet/copie_lignes.h"
 
 #include "caresheet/affectation.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/jours_feries.h"
 #include "caresheet/references_actes.h"

@@ -5,7 +5,7 @@
 // below it to the dates picked in the calendar.
 
 #include "caresheet/etat_feuille.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QDate>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "data/bases.h"
-#include "payments/monnaie.h"
+#include "common/monnaie.h"
 #include "rules/limite_forfait.h"
 #include "rules/smg.h"
 

@@ -4,7 +4,7 @@
 // slot, and the totals.
 
 #include "caresheet/etat_feuille.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QDate>
 #include <QString>

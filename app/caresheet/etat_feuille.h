@@ -6,7 +6,7 @@
 
 #include "caresheet/etat_enregistrement.h"
 #include "caresheet/formsoin/etat_formsoin.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "caresheet/saisie_actes.h"
 #include "common/interface_ssv.h"
 

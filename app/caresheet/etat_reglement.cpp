@@ -1,7 +1,7 @@
 #include "caresheet/etat_reglement.h"
 
 #include "common/contexte.h"
-#include "payments/monnaie.h"
+#include "common/monnaie.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 // between saving the sheet (En&registrer, "Enregistrer le rè&glement seul")
 // and recording a partial payment (Règlement partiel).
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QChar>
 #include <QString>

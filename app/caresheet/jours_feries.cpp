@@ -1,6 +1,6 @@
 #include "caresheet/jours_feries.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/dialogues.h"
 #include "data/bases.h"
 

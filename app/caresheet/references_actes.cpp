@@ -1,6 +1,6 @@
 #include "caresheet/references_actes.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "data/bases.h"

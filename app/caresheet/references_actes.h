@@ -4,7 +4,7 @@
 // change of a personal act inside a period of copied dates. Every act code
 // is a bound value: codes may hold apostrophes.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QDate>
 #include <QString>

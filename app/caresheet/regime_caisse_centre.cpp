@@ -1,6 +1,6 @@
 #include "caresheet/regime_caisse_centre.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 #include "data/bases.h"
 

@@ -1,7 +1,7 @@
 #include "caresheet/saisie_actes.h"
 
 #include "caresheet/ccam_saisie.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/etat_feuille.h"
 #include "common/erreur.h"
 #include "data/bases.h"

@@ -7,8 +7,8 @@
 // Nothing here shows a message: the messages found (a cycle of personal acts)
 // are handed back to the caller, which shows them.
 
-#include "caresheet/conversions.h"
-#include "caresheet/montant.h"
+#include "common/conversions.h"
+#include "common/montant.h"
 #include "caresheet/references_actes.h"
 
 #include <QDate>

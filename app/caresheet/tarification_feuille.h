@@ -6,7 +6,7 @@
 // setting, and the complementary amounts reset before a coverage change.
 
 #include "caresheet/etat_feuille.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // the current practitioner's situation, and the print settings of the options
 // dialog.
 
-#include "cards/carte_ps.h"
+#include "data/carte_ps.h"
 #include "data/bases.h"
 
 #include <QDate>

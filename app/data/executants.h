@@ -1,7 +1,7 @@
 #pragma once
 // The executing practitioner (executant) read from a second practitioner card.
 
-#include "cards/carte_ps.h"
+#include "data/carte_ps.h"
 #include "data/bases.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // Patients found, created and updated from the Vitale card data.
 
 #include "data/bases.h"
-#include "cards/carte_vitale.h"
+#include "data/carte_vitale.h"
 
 #include <QDate>
 #include <QList>

@@ -2,10 +2,10 @@
 // Practitioner records: the login by name and password, the practitioner row
 // made from the practitioner card, its passwords kept as salted slow hashes.
 
-#include "cards/carte_ps.h"
+#include "data/carte_ps.h"
 #include "common/dialogues.h"
-#include "common/fenetres_praticien.h"
-#include "cards/praticien_courant.h"
+#include "data/fenetres_praticien.h"
+#include "data/praticien_courant.h"
 #include "data/bases.h"
 
 #include <QSqlRecord>

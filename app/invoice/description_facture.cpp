@@ -2,7 +2,7 @@
 
 #include "caresheet/utilitaires_feuille.h"
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "caresheet/references_actes.h"
 #include "common/contexte.h"
 #include "common/interface_ssv.h"

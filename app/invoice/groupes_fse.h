@@ -5,7 +5,7 @@
 // the invoice-level forcing group 1440.
 
 #include "caresheet/etat_feuille.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "common/interface_ssv.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "invoice/paiements_facture.h"
 
 #include "common/dialogues.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "common/interface_ssv.h"
 #include "common/outils_texte.h"
 #include "common/texte_ansi.h"

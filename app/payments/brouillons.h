@@ -4,7 +4,7 @@
 // practitioner and patient. Storing replaces the earlier draft in one unit of
 // work of the draft base, so a failure leaves the earlier draft whole.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "common/interface_ssv.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "payments/rendu_monnaie.h"
 
 #include "caresheet/etat_reglement.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "caresheet/reglements/saisie_reglement.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "pricing/calcul_remboursements.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/references_actes.h"
 #include "common/profil.h"

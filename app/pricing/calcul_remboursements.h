@@ -7,7 +7,7 @@
 // one step while another goes past it.
 
 #include "caresheet/etat_feuille.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "caresheet/parcours_actes.h"
 #include "pricing/calcul_taux.h"
 #include "pricing/pav.h"

@@ -4,7 +4,7 @@
 // IKS): the fee bounded by the regulated amount of prixdep for the
 // practitioner's speciality, convention and zone at the care date.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "pricing/exonerations.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "data/bases.h"
 #include "pricing/taux_tables.h"
 

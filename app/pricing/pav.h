@@ -9,7 +9,7 @@
 // rate and mtm on every computation of the sheet.
 
 #include "caresheet/etat_feuille.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "caresheet/tarification_feuille.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 // Prices and majorations stay exact (Decimal); every base is a Montant made
 // by ArrondiMontant. Read-only; every value is bound.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QDate>
 #include <QString>

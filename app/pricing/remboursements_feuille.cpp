@@ -1,6 +1,6 @@
 #include "pricing/remboursements_feuille.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/profil.h"
 #include "pricing/taux_acte.h"

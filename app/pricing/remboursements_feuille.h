@@ -4,7 +4,7 @@
 // the chosen beneficiary, the settings, and the form's boxes given by the
 // caller.
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "caresheet/tarification_feuille.h"
 #include "pricing/calcul_remboursements.h"
 #include "pricing/remboursement_detail.h"

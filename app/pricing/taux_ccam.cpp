@@ -1,6 +1,6 @@
 #include "pricing/taux_ccam.h"
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "common/dialogues.h"
 #include "pricing/exonerations.h"
 #include "pricing/prix_actes.h"

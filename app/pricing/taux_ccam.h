@@ -4,7 +4,7 @@
 // and act exoneration rules of the CCAM reference, and a shortcut for a
 // line whose exoneration is forced.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "pricing/calcul_taux.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // remembered entry of the pathway list and the free-medical-care deductions
 // that CalculerSMG leaves for the totals.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // the complementary-insurers area is built: the amount comes back unchanged,
 // as for a contract without its row.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "tla/chargement_tla.h"
 
-#include "cards/carte_ps.h"
+#include "data/carte_ps.h"
 #include "common/contexte.h"
 #include "common/gestion_erreur_sv.h"
 #include "common/groupesv.h"

@@ -9,7 +9,7 @@
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
 #include "cards/vitale/formulaire_cartes.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 
 namespace velorand::beneficiaires {

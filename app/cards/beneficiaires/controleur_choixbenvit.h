@@ -9,7 +9,7 @@
 
 #include "cards/beneficiaires/modele_choixbenvit.h"
 #include "cards/beneficiaires/suites_confirmation.h"
-#include "cards/carte_vitale.h"
+#include "data/carte_vitale.h"
 #include "cards/rights/conventions_provisoires.h"
 #include "cards/rights/droits_complementaires.h"
 #include "caresheet/etat_feuille.h"

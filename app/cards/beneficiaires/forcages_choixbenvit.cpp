@@ -10,7 +10,7 @@
 #include "cards/rights/forcages.h"
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 
 namespace velorand::beneficiaires {

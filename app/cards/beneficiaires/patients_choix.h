@@ -2,7 +2,7 @@
 // The patient rows matching a beneficiary of the card, as the beneficiary
 // choice shows them: how many, and the first one's columns.
 
-#include "cards/carte_vitale.h"
+#include "data/carte_vitale.h"
 
 #include <QSqlRecord>
 

@@ -1,6 +1,6 @@
 #include "cards/beneficiaires/suites_confirmation.h"
 
-#include "cards/carte_ps.h"
+#include "data/carte_ps.h"
 #include "common/pliage.h"
 #include "data/bases.h"
 

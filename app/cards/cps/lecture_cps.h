@@ -8,7 +8,7 @@
 #include "caresheet/feuille_soins.h"
 #include "cards/cps/remplacements.h"
 #include "cards/lecture_cartes.h"
-#include "common/fenetres_praticien.h"
+#include "data/fenetres_praticien.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 
 #include "cards/cps/lecture_cps.h"
 #include "cards/cps/second_cps.h"
-#include "common/fenetres_praticien_qt.h"
+#include "cards/dialogs/fenetres_praticien_qt.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "cards/rights/conventions_provisoires.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/erreur.h"

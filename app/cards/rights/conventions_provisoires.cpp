@@ -2,7 +2,7 @@
 
 #include "cards/rights/droits_complementaires.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/dialogues.h"
 #include "common/saut_ligne.h"
 #include "data/bases.h"

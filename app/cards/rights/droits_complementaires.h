@@ -9,7 +9,7 @@
 // own rank when the card gives one, else with the first mutuelle element. A
 // date that is not a date ends a scan as if nothing covered.
 
-#include "cards/carte_vitale.h"
+#include "data/carte_vitale.h"
 #include "cards/rights/droits_amo.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "cards/rights/sans_vitale.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/feuille_soins.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"

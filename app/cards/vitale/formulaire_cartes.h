@@ -3,7 +3,7 @@
 // (Formsoin), and its least behaviour until the form is built: the sheet's
 // data stand for the boxes.
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 
 #include <QDate>
 #include <QMap>

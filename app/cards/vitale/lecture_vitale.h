@@ -4,7 +4,7 @@
 // the sheet's dates, the decoding into the card data with the beneficiary
 // choice, and the beneficiary applied to the sheet.
 
-#include "cards/carte_vitale.h"
+#include "data/carte_vitale.h"
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/etat_feuille.h"

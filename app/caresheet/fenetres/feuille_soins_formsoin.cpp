@@ -8,7 +8,7 @@
 
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "caresheet/fenetres/formsoin.h"
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "common/contexte.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "caresheet/formsoin/affichage_droits.h"
 
-#include "cards/carte_vitale.h"
+#include "data/carte_vitale.h"
 #include "cards/vitale/dates_carte.h"
 #include "common/saut_ligne.h"
 

@@ -4,7 +4,7 @@
 // lines on the form.
 #include "caresheet/formsoin/controleur_formsoin.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/controles_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
@@ -13,7 +13,7 @@
 #include "data/bases.h"
 #include "caresheet/reglements/lignes_paiements.h"
 #include "caresheet/reglements/liste_reglements.h"
-#include "payments/monnaie.h"
+#include "common/monnaie.h"
 
 namespace velorand {
 

@@ -1,7 +1,7 @@
 // The work-stoppage boxes of panel "ARRÊT DE TRAVAIL": the number of days
 // t(4) and the last day t(5), kept in facfse.atnbjours and atdatefin, which
 // the invoice check reads and group 1220 carries.
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "common/outils_texte.h"

@@ -2,7 +2,7 @@
 // dialog over a copy of what it needs, then an accepted answer applied as
 // the no-card coverage is, with the document chosen, its date and the care
 // pathway's treating doctor.
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"

@@ -1,6 +1,6 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/listes_paiement.h"
 #include "common/contexte.h"
 #include "common/profil.h"

@@ -14,7 +14,7 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "caresheet/formsoin/options_feuille.h"
 #include "caresheet/formsoin/saisie_rpps.h"
-#include "acts/liste_actes.h"
+#include "caresheet/liste_actes.h"
 #include "caresheet/reglements/lignes_paiements.h"
 #include "caresheet/reglements/saisie_reglement.h"
 

@@ -3,7 +3,7 @@
 // maternity and the sheet's other options. Each change of a box runs the
 // reactions of the boxes it ticks or unticks (the model raises them), then
 // recomputes what the change alters.
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"

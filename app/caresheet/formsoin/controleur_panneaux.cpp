@@ -1,6 +1,6 @@
 // The controller's handlers of the prescription block, the payment panel,
 // the sheet date and the "Situation" frame.
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/affichage_droits.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"

@@ -1,6 +1,6 @@
 #include "caresheet/formsoin/crochets_formsoin.h"
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "cards/rights/conventions_provisoires.h"
 #include "caresheet/affectation.h"
 #include "caresheet/ccam_saisie.h"

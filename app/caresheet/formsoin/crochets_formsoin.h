@@ -5,7 +5,7 @@
 // (CrochetsFormsoinProvisoires) until its part is built; the controller only
 // ever calls this interface.
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "cards/rights/droits_amo.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/saisie_actes.h"

@@ -4,7 +4,7 @@
 // computed from them, and the forcing of that amount or its withdrawal.
 // Kind 1 is a detailed NGAP act (its act slot), kind 2 a CCAM work line.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "caresheet/formsoin/montant_local.h"
 
 #include "caresheet/etat_reglement.h"
-#include "payments/monnaie.h"
+#include "common/monnaie.h"
 
 #include <QLocale>
 

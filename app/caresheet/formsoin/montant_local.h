@@ -2,7 +2,7 @@
 // Amounts as the user types and reads them: the decimal separator of the
 // user's locale ("0,50" is fifty cents in French), a point accepted too.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QChar>
 #include <QString>

@@ -3,7 +3,7 @@
 // every new sheet, or left by its option reactions for the save, the
 // pricing and the other areas.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "caresheet/formsoin/saisie_rpps.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/etat_feuille.h"
 
 #include <QSqlQuery>

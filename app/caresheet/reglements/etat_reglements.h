@@ -4,7 +4,7 @@
 // them.
 // Plain data: the operations are in saisie_reglement.h.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "caresheet/reglements/lignes_paiements.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "data/bases.h"
 
 namespace velorand {

@@ -1,9 +1,9 @@
 #include "caresheet/reglements/saisie_reglement.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/etat_reglement.h"
 #include "common/contexte.h"
-#include "payments/monnaie.h"
+#include "common/monnaie.h"
 
 namespace velorand {
 

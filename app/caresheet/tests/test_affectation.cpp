@@ -3,7 +3,7 @@
 // NGAP and CCAM filling.
 #include "../../data/tests/bases_test.h"
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "caresheet/affectation.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

@@ -5,7 +5,7 @@
 // codes, and the limits.
 #include "../../data/tests/bases_test.h"
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "caresheet/affectation.h"
 #include "caresheet/copie_lignes.h"
 #include "caresheet/donnees_feuille.h"

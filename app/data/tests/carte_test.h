@@ -1,6 +1,6 @@
 #pragma once
 // A demo Vitale card built by hand (the demo family card's insured and child).
-#include "cards/carte_vitale.h"
+#include "data/carte_vitale.h"
 
 namespace velorand::data::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The demo practitioner card data, and the practitioner windows answered
 // from a script.
-#include "cards/carte_ps.h"
-#include "common/fenetres_praticien.h"
+#include "data/carte_ps.h"
+#include "data/fenetres_praticien.h"
 #include "common/texte_ansi.h"
 #include "data/praticiens.h"
 

@@ -2,7 +2,7 @@
 // NGAP act inside the walk, and the reference look-ups they use.
 #include "invoice/controle/controle_actes.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "data/bases.h"

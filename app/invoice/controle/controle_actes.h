@@ -6,7 +6,7 @@
 // gather and the tests after the walk read), the rules of the act being
 // tested loaded from the reference tables.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "invoice/controle/regles_presta.h"
 
 #include <QDate>

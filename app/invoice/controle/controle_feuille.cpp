@@ -3,7 +3,7 @@
 #include "invoice/controle/controle_feuille.h"
 
 #include "cards/rights/droits_complementaires.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"

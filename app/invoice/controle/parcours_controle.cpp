@@ -1,6 +1,6 @@
 // The act walk of the invoice check: lines and acts in entry order, the line
 // tests, the first act tests, then the tests after the last line.
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "cards/vitale/dates_carte.h"
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"

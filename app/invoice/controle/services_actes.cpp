@@ -3,7 +3,7 @@
 #include "cards/rights/droits_amo.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/vitale/formulaire_cartes.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "common/contexte.h"
 #include "invoice/controle/controle_srt.h"

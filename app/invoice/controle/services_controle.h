@@ -6,7 +6,7 @@
 // from the running program; where the neighbour is not built yet it gives
 // that neighbour's least behaviour, named below.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QDate>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "common/dialogues.h"
 #include "common/profil.h"
 #include "invoice/controle/controle_facture.h"
-#include "payments/monnaie.h"
+#include "common/monnaie.h"
 
 #include <QTimer>
 

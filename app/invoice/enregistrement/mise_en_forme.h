@@ -8,7 +8,7 @@
 // payment rows, and commits once. All the invoices of a sheet are stored, or
 // none; a refused sheet leaves only gaps in the numbering.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "invoice/groups/sources_entete.h"
 #include "invoice/stockage.h"
 

@@ -1,7 +1,7 @@
 #include "invoice/enregistrement/reglement_formsoin.h"
 
 #include "caresheet/formsoin/controleur_formsoin.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/profil.h"
 #include "invoice/groupes_fse.h"

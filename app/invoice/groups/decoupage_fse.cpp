@@ -1,6 +1,6 @@
 #include "invoice/groups/decoupage_fse.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"

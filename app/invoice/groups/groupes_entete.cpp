@@ -1,6 +1,6 @@
 #include "invoice/groups/groupes_entete.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/pliage.h"
 #include "common/texte_ansi.h"

@@ -1,7 +1,7 @@
 #include "invoice/groups/sources_entete.h"
 
 #include "cards/rights/droits_complementaires.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/controles_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "caresheet/regime_caisse_centre.h"

@@ -1,11 +1,11 @@
 #include "outils/calcul_feuille/feuille_json.h"
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/couverture_datee.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/affectation.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"

@@ -1,6 +1,6 @@
 #include "payments/exports/export_retours.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"

@@ -1,7 +1,7 @@
 #include "payments/fenetres_argent/listes_argent.h"
 
 #include "data/motif.h"
-#include "payments/monnaie.h"
+#include "common/monnaie.h"
 
 #include <QSqlQuery>
 

@@ -6,7 +6,7 @@
 // bound; each row comes with its cells ready to show and the amount its mark
 // adds to the total.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "data/bases.h"
 
 #include <QDate>

@@ -7,7 +7,7 @@
 // (or the patient open in that program), names compared without case and
 // with accents tolerated, in code.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <QDate>
 #include <QString>

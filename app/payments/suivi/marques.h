@@ -6,7 +6,7 @@
 // marked then unmarked always brings the total back. The table grows with
 // the list.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include <functional>
 #include <vector>

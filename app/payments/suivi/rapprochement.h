@@ -5,7 +5,7 @@
 // treated, both in one unit of work. Only an invoice transmitted from this
 // base, in a lot of the emitter the line is addressed to, can match.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "common/dialogues.h"
 #include "data/bases.h"
 #include "payments/suivi/selection_retours.h"

@@ -1,7 +1,7 @@
 #include "payments/suivi/selection_retours.h"
 
-#include "caresheet/conversions.h"
-#include "payments/monnaie.h"
+#include "common/conversions.h"
+#include "common/monnaie.h"
 #include "transmission/retours/selection_rsp.h"
 
 #include <QSqlQuery>

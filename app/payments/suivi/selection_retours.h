@@ -4,7 +4,7 @@
 // practitioner, issuing body and patient, every typed value bound. One row
 // per line with its twenty cells ready to show, and what the commands need.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "data/bases.h"
 
 #include <QDate>

@@ -7,10 +7,10 @@
 #include "taux_test.h"
 
 #include "common/dialogues_scriptees.h"
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "pricing/calcul_remboursements.h"
 #include "pricing/remboursement_detail.h"
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // reference, the special regroupement codes of regime 10.
 #include "taux_test.h"
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "common/dialogues_scriptees.h"
 #include "pricing/taux_ccam.h"
 

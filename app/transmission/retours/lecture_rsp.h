@@ -4,7 +4,7 @@
 // analysis of one record into what it asks for (a payment-return row, a
 // reject, a journal line, or nothing). The rows are written by tables_rsp.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "common/erreur.h"
 
 #include <QByteArray>

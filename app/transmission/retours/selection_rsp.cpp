@@ -1,6 +1,6 @@
 #include "transmission/retours/selection_rsp.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 
 #include <QSqlQuery>
 

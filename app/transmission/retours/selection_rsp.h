@@ -5,7 +5,7 @@
 // the detail of its lines for printing. Amounts are added in cents; the grid
 // cells are texts ready to show.
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "data/bases.h"
 
 #include <QDate>

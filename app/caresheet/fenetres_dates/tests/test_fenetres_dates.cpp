@@ -3,7 +3,7 @@
 // public holidays table, driven through their controls.
 #include "../../../data/tests/bases_test.h"
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "caresheet/affectation.h"
 #include "caresheet/fenetres_dates/fenetres_dates.h"
 #include "caresheet/jours_feries.h"

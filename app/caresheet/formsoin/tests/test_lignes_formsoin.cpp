@@ -5,7 +5,7 @@
 // parts answer with their least behaviour, each call written down.
 #include "../../../data/tests/bases_test.h"
 
-#include "acts/referentiel_ccam.h"
+#include "caresheet/referentiel_ccam.h"
 #include "caresheet/affectation.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"

@@ -5,7 +5,7 @@
 // list, the sheet date and the coverage box.
 #include "../../../data/tests/bases_test.h"
 
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "caresheet/formsoin/affichage_droits.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/references_actes.h"

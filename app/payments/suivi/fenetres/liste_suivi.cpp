@@ -270,7 +270,7 @@ void ListeSuivi::closeEvent(QCloseEvent* e) {
 
 }  // namespace velorand::suivi
 
-#include "cards/carte_ps.h"
+#include "data/carte_ps.h"
 #include "payments/suivi/selection_retours.h"
 #include "data/bases.h"
 

@@ -1,4 +1,4 @@
-#include "common/fenetres_praticien_qt.h"
+#include "cards/dialogs/fenetres_praticien_qt.h"
 
 #include <QInputDialog>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 // tariffs' (ctx.parametres.devisetarifs, 1 euros, 0 francs) and the one the
 // payments are typed in (ctx.feuille.formsoin.devisereglement, likewise).
 
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "common/contexte.h"
 
 namespace velorand {

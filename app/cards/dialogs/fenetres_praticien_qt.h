@@ -1,7 +1,7 @@
 #pragma once
 // The Qt side of FenetresPraticien.
 
-#include "common/fenetres_praticien.h"
+#include "data/fenetres_praticien.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 
 #include "common/erreur.h"
 

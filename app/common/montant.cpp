@@ -1,4 +1,4 @@
-#include "caresheet/montant.h"
+#include "common/montant.h"
 
 #include "common/erreur.h"
 

@@ -1,4 +1,4 @@
-#include "cards/carte_ps.h"
+#include "data/carte_ps.h"
 
 #include "common/erreur.h"
 #include "common/liaison_orvosv32.h"

@@ -1,6 +1,6 @@
 // Identifier keys (modulo 10 doubled by position) and the Null-safe
 // conversions of database and form values.
-#include "caresheet/conversions.h"
+#include "common/conversions.h"
 #include "common/erreur.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // care sheet's bank list. Windows give the Qt side (FenetresPraticienQt);
 // tests give a script.
 
-#include "cards/praticien_courant.h"
+#include "data/praticien_courant.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 // Money: the amount rounding on the values that binary floating point gets
 // wrong, exact products, explicit construction from text and cents.
-#include "caresheet/montant.h"
+#include "common/montant.h"
 #include "common/erreur.h"
 
 #include <gtest/gtest.h>
