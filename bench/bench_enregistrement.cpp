@@ -26,6 +26,7 @@
 #include "caresheet/references_actes.h"
 #include "data/bases.h"
 #include "payments/branchement_feuille.h"
+#include "pricing/tarification_feuille.h"
 #include "cards/lecture_cartes.h"
 #include "velorand_lancer.h"
 #include "velorand_testing.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
   // The act's reference rows, as a reference update leaves them.
   facturation::test::PoserReglesActe(b, QStringLiteral("C"));
 
+  // The form priced as the program prices it.
+  pricing::BrancherTarificationFeuille();
   ModeleFormsoin modele;
   ControleurFormsoin controleur(ctx, modele);
   controleur.ChargerParamFeuille();

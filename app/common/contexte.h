@@ -7,7 +7,7 @@
 #include "cards/cartes.h"
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
-#include "payments/etat_reglements.h"
+#include "caresheet/reglements/etat_reglements.h"
 #include "rules/etat_complementaires.h"
 #include "rules/etat_parcours.h"
 #include "tla/etat_tla.h"

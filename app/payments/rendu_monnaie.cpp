@@ -2,7 +2,7 @@
 
 #include "caresheet/etat_reglement.h"
 #include "common/montant.h"
-#include "payments/saisie_reglement.h"
+#include "caresheet/reglements/saisie_reglement.h"
 
 #include <cmath>
 

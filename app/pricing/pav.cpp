@@ -6,14 +6,6 @@
 
 namespace velorand::pricing {
 
-Montant MontantPAV(const QString& texte) {
-  try {
-    return Montant::DepuisTexte(texte.trimmed());
-  } catch (const Erreur&) {
-    return Montant::DepuisCentimes(1800);
-  }
-}
-
 QString MessagePAV(const QString& acte, Montant amoMoinsMtm, Montant montantPAV, Montant force) {
   return QStringLiteral("PAV : Acte ") + acte +
          QStringLiteral(" forcage du montant remboursable par l'assurance maladie obligatoire à : ") + u'\n' +
@@ -82,25 +74,6 @@ ResultatPAV ForcerMontantAMOPAV(facture& f, int emplacement, const ParametresPAV
   acte.rembamo = force;
   if (acte.tauxremb > 100 && acte.rembamo > acte.montantpaye) acte.rembamo = acte.montantpaye;
   return ResultatPAV::Force;
-}
-
-void RazMontantCompForce(EtatFeuille& etat, bool tpcomp, bool utilisationSTS, Dialogues& dialogues) {
-  if (!tpcomp || !utilisationSTS) return;
-  for (const lignesaisie& ligne : etat.saisiefse) {
-    if (ligne.datesaisie.isEmpty() || ligne.prestasaisie.isEmpty()) continue;
-    for (const qint16 emplacement : ligne.prestfac) {
-      if (emplacement <= 0 || emplacement > DernierEmplacement) break;
-      prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(emplacement)];
-      if (!p.rembcompforce) {
-        p.rembcomp = Montant();
-      } else if (dialogues.message(QString(),
-                                   QStringLiteral("Réinitialisation montant complémentaire forcé ? ") +
-                                       p.rembcomp.texteEcran(),
-                                   Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
-        p.rembcomp = Montant();
-      }
-    }
-  }
 }
 
 }  // namespace velorand::pricing

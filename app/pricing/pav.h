@@ -10,6 +10,7 @@
 
 #include "caresheet/etat_feuille.h"
 #include "common/montant.h"
+#include "caresheet/tarification_feuille.h"
 
 #include <QString>
 
@@ -19,9 +20,8 @@ class Dialogues;
 
 namespace velorand::pricing {
 
-// montantPAV of the settings ("18,00" by default); a text that is not an
-// amount gives 18.00.
-Montant MontantPAV(const QString& texte);
+// The flat contribution's amount setting is read by the care sheet's form too.
+using velorand::MontantPAV;
 
 struct ParametresPAV {
   int niveauPAV = 1;                                       // 2 or less: no forcing; 3: message; 4+: silent
@@ -52,11 +52,5 @@ void RetirerMarquesPAVSansActe(EtatFeuille& etat, int niveauPAV);
 
 // The message shown when an act is first marked.
 QString MessagePAV(const QString& acte, Montant amoMoinsMtm, Montant montantPAV, Montant force);
-
-// Before a change of the coverage is computed: when the complementary
-// insurer pays directly (tpcomp) through the complementary tarification
-// service, every complementary amount of the sheet goes back to 0; a forced
-// one only when the user answers Yes.
-void RazMontantCompForce(EtatFeuille& etat, bool tpcomp, bool utilisationSTS, Dialogues& dialogues);
 
 }  // namespace velorand::pricing

@@ -5,6 +5,7 @@
 // caller.
 
 #include "caresheet/referentiel_ccam.h"
+#include "caresheet/tarification_feuille.h"
 #include "pricing/calcul_remboursements.h"
 #include "pricing/remboursement_detail.h"
 
@@ -14,17 +15,8 @@ struct ContexteApplication;
 
 namespace velorand::pricing {
 
-// The form's boxes the computation reads.
-struct CasesFormulaire {
-  bool degradee = false;    // mode "Dégradée"
-  bool nouveauNe = false;   // "Acte nouveau-né"
-  bool prevention = false;  // "Action de prévention"
-  bool actserie = false;
-  bool caseAME = false;
-  bool alsacemoselle = false;
-  bool medecinsncf100 = false;    // "100% par Médecin SNCF"
-  bool prescriptionsncf = false;  // "Prescription par Médecin SNCF"
-};
+// The form's boxes the computation reads (the care sheet's).
+using velorand::CasesFormulaire;
 
 // The services the care sheet's computation runs with until their areas
 // land: the least behaviour of ServicesRemboursement, and CCAM acts rated

@@ -4,7 +4,7 @@
 #include "common/journal.h"
 #include "common/profil.h"
 #include "invoice/stockage.h"
-#include "payments/paiements_facture.h"
+#include "invoice/paiements_facture.h"
 #include "transmission/etats_lot.h"
 #include "transmission/liste_fs.h"
 

@@ -16,6 +16,7 @@
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 #include "data/tests/carte_test.h"
+#include "pricing/tarification_feuille.h"
 #include "velorand_testing.h"
 
 #include <functional>
@@ -53,6 +54,8 @@ class Banc {
  public:
   explicit Banc(data::Moteur moteur)
       : b(moteur), ctx(boites, QString::fromStdString(b.espace().root())), lecteur(ctx, formulaire(), fenetres) {
+    // The form prices its acts as the program does.
+    pricing::BrancherTarificationFeuille();
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");

@@ -1,6 +1,6 @@
 // The care sheet's button bar besides the save: "&Brouillon", "Imprimer
 // feuille", "Part complémentaire", "Règlement partiel"; the payment frame as
-// the payments area reads it; the payment saved alone; a reloaded draft's
+// the payment entry reads it; the payment saved alone; a reloaded draft's
 // lines on the form.
 #include "caresheet/formsoin/controleur_formsoin.h"
 
@@ -11,8 +11,8 @@
 #include "common/erreur.h"
 #include "common/profil.h"
 #include "data/bases.h"
-#include "payments/lignes_paiements.h"
-#include "payments/liste_reglements.h"
+#include "caresheet/reglements/lignes_paiements.h"
+#include "caresheet/reglements/liste_reglements.h"
 #include "common/monnaie.h"
 
 namespace velorand {

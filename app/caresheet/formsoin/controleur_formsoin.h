@@ -15,8 +15,8 @@
 #include "caresheet/formsoin/options_feuille.h"
 #include "caresheet/formsoin/saisie_rpps.h"
 #include "caresheet/liste_actes.h"
-#include "payments/lignes_paiements.h"
-#include "payments/saisie_reglement.h"
+#include "caresheet/reglements/lignes_paiements.h"
+#include "caresheet/reglements/saisie_reglement.h"
 
 #include <QDate>
 #include <QPoint>
@@ -222,7 +222,7 @@ class ControleurFormsoin {
   EtatOptionsFeuille options;
 
   // The button bar besides the save, and the payment frame.
-  // The payment frame as the payments area reads it (the save checks it
+  // The payment frame as the payment entry reads it (the save checks it
   // with ControlerReglement before it stores anything).
   CadreReglement LireCadreReglement() const;
   // SaisirReglement on the frame: 0 recorded (the box then shows what

@@ -8,12 +8,12 @@
 #include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
+#include "caresheet/tarification_feuille.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/outils_texte.h"
 #include "data/bases.h"
-#include "pricing/pav.h"
 
 #include <QSqlQuery>
 
@@ -131,7 +131,7 @@ void ControleurFormsoin::queueParcours() {
 }
 
 void ControleurFormsoin::recalculerTout() {
-  pricing::RazMontantCompForce(ctx_.feuille, modele_.estCoche(N("tpcomp")), ctx_.cartes.praticien.utilisationSTS,
+  RazMontantCompForce(ctx_.feuille, modele_.estCoche(N("tpcomp")), ctx_.cartes.praticien.utilisationSTS,
                                ctx_.dialogues);
   recalculer();
 }
@@ -409,7 +409,7 @@ void ControleurFormsoin::Check1_Click(int index) {
       m.montrer(N("Labdacc"), false);
     }
   }
-  pricing::RazMontantCompForce(ctx_.feuille, m.estCoche(N("tpcomp")), ctx_.cartes.praticien.utilisationSTS,
+  RazMontantCompForce(ctx_.feuille, m.estCoche(N("tpcomp")), ctx_.cartes.praticien.utilisationSTS,
                                ctx_.dialogues);
   crochets_->CalculerRemboursements();
   crochets_->CalculerTotauxFeuille();

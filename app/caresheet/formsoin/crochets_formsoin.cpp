@@ -2,7 +2,6 @@
 
 #include "caresheet/referentiel_ccam.h"
 #include "cards/rights/conventions_provisoires.h"
-#include "cards/rights/couverture_datee.h"
 #include "caresheet/affectation.h"
 #include "caresheet/ccam_saisie.h"
 #include "caresheet/donnees_feuille.h"
@@ -13,8 +12,8 @@
 #include "caresheet/formsoin/montant_local.h"
 #include "data/codes_praticien.h"
 #include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/tarification_feuille.h"
 #include "common/contexte.h"
-#include "pricing/remboursements_feuille.h"
 #include "data/bases.h"
 
 #include <QSqlQuery>
@@ -185,7 +184,7 @@ void CrochetsFormsoinFeuille::SaisiePrestaToucheSpeciale(int rangee, int ligne, 
 }
 
 void CrochetsFormsoinFeuille::CalculerRemboursements() {
-  pricing::CasesFormulaire cases;
+  CasesFormulaire cases;
   auto coche = [&](const QString& nom) { return modele_.estCoche(nom); };
   cases.degradee = coche(Indice("mdfse", 2));
   cases.nouveauNe = coche(QStringLiteral("Check4"));
@@ -195,14 +194,8 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
-  if (sourceDroits) {
-    droits::CouvertureDateeCarte couverture(sourceDroits());
-    forcagebaseAMO_ =
-        pricing::CalculerRemboursementsFeuille(ctx_, cases, couverture.fonction()).forcagebaseAMO;
-    couverture.signalerErreur(ctx_.dialogues);
-  } else {
-    forcagebaseAMO_ = pricing::CalculerRemboursementsFeuille(ctx_, cases).forcagebaseAMO;
-  }
+  const TarificationFeuille& tarification = TarificationDeLaFeuille();
+  forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
 }
 
 void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {

@@ -142,7 +142,8 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override;
   void SaisiePrestaTouche(int rangee, int ligne, QChar touche) override;
   void SaisiePrestaToucheSpeciale(int rangee, int ligne, int touche, int maj) override;
-  // The reimbursement computation of every act of the sheet.
+  // The reimbursement computation of every act of the sheet, the one the
+  // program gave (DefinirTarificationFeuille); none: nothing is computed.
   void CalculerRemboursements() override;
   // The totals, shown in the payment panel (c(5), mtpaye, tierspay, Montantregle).
   void CalculerTotauxFeuille() override;

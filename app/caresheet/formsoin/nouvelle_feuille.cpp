@@ -4,9 +4,9 @@
 // change runs that control's own reaction, as a user's change would.
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/tarification_feuille.h"
 #include "common/contexte.h"
 #include "common/profil.h"
-#include "pricing/pav.h"
 
 #include <algorithm>
 
@@ -48,7 +48,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   ReinitialiserDonneesFeuille(ctx_, aujourdhui());
   f.patientmedecinreferent = false;
   options.niveauPAV = static_cast<int>(LireEntier(ini, "options", "niveauPAV", 1));
-  options.montantPAV = pricing::MontantPAV(LireTexte(ini, "options", "montantPAV", N("18,00")));
+  options.montantPAV = MontantPAV(LireTexte(ini, "options", "montantPAV", N("18,00")));
   // 4. The prescription mark of entry line 1.
   const QString general = ctx_.parametres.fichierinigeneral.isEmpty() ? N("velorand.ini")
                                                                       : ctx_.parametres.fichierinigeneral;

@@ -11,7 +11,7 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "invoice/signature.h"
-#include "payments/saisie_reglement.h"
+#include "caresheet/reglements/saisie_reglement.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 #include "invoice/groupes_fse.h"
-#include "payments/lignes_paiements.h"
+#include "caresheet/reglements/lignes_paiements.h"
 
 namespace velorand::facturation {
 namespace {

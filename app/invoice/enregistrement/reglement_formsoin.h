@@ -5,7 +5,7 @@
 // insurer rows, the payment lines under the first invoice.
 
 #include "invoice/enregistrement/mise_en_forme.h"
-#include "payments/saisie_reglement.h"
+#include "caresheet/reglements/saisie_reglement.h"
 
 #include <QList>
 #include <QPair>

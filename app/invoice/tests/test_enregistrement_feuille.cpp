@@ -13,6 +13,7 @@
 #include "caresheet/formsoin/montant_local.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "invoice/stockage.h"
+#include "pricing/tarification_feuille.h"
 #include "regles_actes_test.h"
 
 #include <functional>
@@ -523,6 +524,8 @@ TEST_P(Enregistrement, UneFeuilleAvecParticipationForfaitaire) {
   PoserActe(*poste, 0, N("C"), "150");
   PoserActe(*poste, 0, N("PAV"), "0");
   modele.definirValeur(N("tpamo"), 1);
+  // The wired hooks, priced as the program prices them.
+  pricing::BrancherTarificationFeuille();
   crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
   controleur->RecalculerFeuille();
   const prestation_facturee& c = ctx.feuille.facfse.prest[1];

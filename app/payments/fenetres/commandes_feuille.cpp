@@ -7,7 +7,7 @@
 #include "payments/brouillons_formsoin.h"
 #include "payments/fenetres/frmfreu.h"
 #include "payments/fenetres/frmreg.h"
-#include "payments/liste_reglements.h"
+#include "caresheet/reglements/liste_reglements.h"
 
 namespace velorand {
 

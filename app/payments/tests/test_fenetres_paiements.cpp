@@ -4,7 +4,7 @@
 #include "velorand_application.h"
 #include "payments/fenetres/frmfreu.h"
 #include "payments/fenetres/frmreg.h"
-#include "payments/liste_reglements.h"
+#include "caresheet/reglements/liste_reglements.h"
 #include "payments/rendu_monnaie.h"
 #include "common/profil.h"
 #include "velorand_testing.h"

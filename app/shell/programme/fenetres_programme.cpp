@@ -7,6 +7,7 @@
 #include "invoice/fenetres/frmcontrolecomplet.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "payments/fenetres/commandes_feuille.h"
+#include "pricing/tarification_feuille.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
@@ -19,6 +20,8 @@
 namespace velorand::shell {
 
 void BrancherCrochetsProgramme() {
+  // The care-sheet form prices its acts through the pricing area.
+  pricing::BrancherTarificationFeuille();
   // The invoice check asks the portable terminal's rule of the transmission area.
   facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.

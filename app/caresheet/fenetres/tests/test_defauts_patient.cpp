@@ -7,7 +7,7 @@
 #include "caresheet/formsoin/defauts_patient.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
-#include "shell/tests/fenetre_principale_test.h"
+#include "velorand_application.h"
 #include "velorand_testing.h"
 
 #include <QLineEdit>
@@ -27,7 +27,7 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 class DefautsPatientTest : public ::testing::Test {
  protected:
   DefautsPatientTest() {
-    shell::test::application();
+    velorand::testing::ApplicationTests();
     ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     velorand::testing::writeFile(ws.path("etc/vlsoin.ini"), "[general]\n");
   }

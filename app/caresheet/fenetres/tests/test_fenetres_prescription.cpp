@@ -7,7 +7,7 @@
 #include "caresheet/fenetres/fenetres_prescription.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
-#include "shell/tests/fenetre_principale_test.h"
+#include "velorand_application.h"
 #include "velorand_testing.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ void touche(QWidget* w, int cle) {
 class Forcage : public ::testing::Test {
  protected:
   Forcage() {
-    shell::test::application();
+    velorand::testing::ApplicationTests();
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     velorand::testing::writeFile(ws.path("etc/vlsoin.ini"), "[FrmInfosCompPresta]\nmtdefaut=5,00\n");
@@ -104,7 +104,7 @@ TEST_F(Forcage, StepsThenOkStoresTheForcing) {
 }
 
 TEST(FenetreRPPS, RefusedEntryStaysOpenAndCancelChangesNothing) {
-  shell::test::application();
+  velorand::testing::ApplicationTests();
   DialoguesScriptees boites;
   auto f = std::make_unique<facture>();
   const QList<data::ElementListe> specialites{{N("(01)Médecine générale"), 1}, {N("(19)Chirurgie dentaire"), 19}};

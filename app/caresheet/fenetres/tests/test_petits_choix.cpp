@@ -5,7 +5,7 @@
 // chart gives the tooth clicked; the CCAM field viewer shows line breaks.
 #include "caresheet/fenetres/choix_accident.h"
 #include "caresheet/fenetres/petits_choix_qt.h"
-#include "shell/tests/fenetre_principale_test.h"
+#include "velorand_application.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +43,7 @@ void jouer(std::vector<std::function<void(QWidget*)>> etapes) {
 void fermer(QWidget* w) { w->close(); }
 
 TEST(PetitsChoix, PaymentModeWindowClosesOnlyOnAModeThatStands) {
-  shell::test::application();
+  velorand::testing::ApplicationTests();
   bool ouverteApresFermeture = false;
   jouer({fermer,
          [&](QWidget* w) {
@@ -62,7 +62,7 @@ TEST(PetitsChoix, PaymentModeWindowClosesOnlyOnAModeThatStands) {
 }
 
 TEST(PetitsChoix, CloseBoxesCountAsCancel) {
-  shell::test::application();
+  velorand::testing::ApplicationTests();
   Remplacement r;
   r.ident = 7;
   r.identremplace = N("123456789");
@@ -88,7 +88,7 @@ TEST(PetitsChoix, ToothNumbersByLabel) {
 }
 
 TEST(PetitsChoix, ToothChartGivesTheToothClicked) {
-  shell::test::application();
+  velorand::testing::ApplicationTests();
   QStringList mots;
   jouer({[&](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), N("SCHEMA DES DENTS"));
@@ -103,7 +103,7 @@ TEST(PetitsChoix, ToothChartGivesTheToothClicked) {
 }
 
 TEST(PetitsChoix, CcamFieldViewerShowsLineBreaksAndABlankTitle) {
-  shell::test::application();
+  velorand::testing::ApplicationTests();
   QString titre, texte;
   bool lecture = false;
   jouer({[&](QWidget* w) {

@@ -1,4 +1,4 @@
-#include "payments/liste_reglements.h"
+#include "caresheet/reglements/liste_reglements.h"
 
 namespace velorand {
 

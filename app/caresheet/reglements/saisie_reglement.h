@@ -4,7 +4,7 @@
 // payment. The frame is read into a plain record by the form; nothing here
 // touches a control.
 
-#include "payments/etat_reglements.h"
+#include "caresheet/reglements/etat_reglements.h"
 
 #include <QChar>
 #include <QString>

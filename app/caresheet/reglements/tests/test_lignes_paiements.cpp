@@ -4,10 +4,10 @@
 // invoice; acts and insurer rows under their own FSE), a payment saved
 // alone, an invoice that has act rows already, and the caller's unit of
 // work rolling everything back.
-#include "../../data/tests/bases_test.h"
+#include "../../../data/tests/bases_test.h"
 
 #include "caresheet/etat_feuille.h"
-#include "payments/lignes_paiements.h"
+#include "caresheet/reglements/lignes_paiements.h"
 
 #include <QSqlRecord>
 

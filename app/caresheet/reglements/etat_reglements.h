@@ -1,6 +1,7 @@
 #pragma once
-// What the payments area holds for the run (ctx.reglements): the payment
-// lines recorded for the care sheet in entry, until its save writes them.
+// What the care sheet's payment entry holds for the run (ctx.reglements):
+// the payment lines recorded for the sheet in entry, until its save writes
+// them.
 // Plain data: the operations are in saisie_reglement.h.
 
 #include "common/montant.h"

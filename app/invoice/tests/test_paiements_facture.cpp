@@ -4,9 +4,9 @@
 // complementary share, a CMU dental act, a portable terminal's number, and
 // a row already reconciled (refused, rows unchanged). Then the deletion of
 // an invoice's payment and act rows with their log lines.
-#include "../../invoice/tests/stockage_test.h"
+#include "stockage_test.h"
 
-#include "payments/paiements_facture.h"
+#include "invoice/paiements_facture.h"
 
 using namespace velorand;
 using namespace velorand::data;

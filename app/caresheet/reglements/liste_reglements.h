@@ -2,7 +2,7 @@
 // The lines of the window "Règlement feuille de soins" (frmreg): one item per
 // payment recorded for the sheet in entry (ListeReglements).
 
-#include "payments/etat_reglements.h"
+#include "caresheet/reglements/etat_reglements.h"
 
 #include <QChar>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "payments/lignes_paiements.h"
+#include "caresheet/reglements/lignes_paiements.h"
 
 #include "common/conversions.h"
 #include "data/bases.h"

@@ -9,7 +9,7 @@
 // carry that FSE's own totals and number.
 
 #include "caresheet/etat_feuille.h"
-#include "payments/etat_reglements.h"
+#include "caresheet/reglements/etat_reglements.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "payments/paiements_facture.h"
+#include "invoice/paiements_facture.h"
 
 #include "common/dialogues.h"
 #include "common/montant.h"

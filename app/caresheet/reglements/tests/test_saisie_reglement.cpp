@@ -3,7 +3,7 @@
 // refused, the next patient's).
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
-#include "payments/saisie_reglement.h"
+#include "caresheet/reglements/saisie_reglement.h"
 #include "velorand_testing.h"
 
 #include <gtest/gtest.h>

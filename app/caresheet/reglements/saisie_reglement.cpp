@@ -1,4 +1,4 @@
-#include "payments/saisie_reglement.h"
+#include "caresheet/reglements/saisie_reglement.h"
 
 #include "common/conversions.h"
 #include "caresheet/etat_reglement.h"

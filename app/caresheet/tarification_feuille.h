@@ -1,0 +1,57 @@
+#pragma once
+// The care sheet's side of its pricing. The computation belongs to the
+// pricing area, above the care sheet: the program gives it once through
+// DefinirTarificationFeuille, with the form's boxes it reads. The two pricing
+// inputs the form handles itself are here: the flat contribution's amount
+// setting, and the complementary amounts reset before a coverage change.
+
+#include "caresheet/etat_feuille.h"
+#include "common/montant.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace velorand {
+
+struct ContexteApplication;
+class Dialogues;
+
+namespace droits {
+struct SourceDroits;
+}
+
+// The form's boxes the computation reads.
+struct CasesFormulaire {
+  bool degradee = false;    // mode "Dégradée"
+  bool nouveauNe = false;   // "Acte nouveau-né"
+  bool prevention = false;  // "Action de prévention"
+  bool actserie = false;
+  bool caseAME = false;
+  bool alsacemoselle = false;
+  bool medecinsncf100 = false;    // "100% par Médecin SNCF"
+  bool prescriptionsncf = false;  // "Prescription par Médecin SNCF"
+};
+
+// The computation of every act of the sheet in entry (ctx.feuille) with the
+// form's boxes, each act on the coverage `source` reads at its own dates
+// (unset: the codes the card reading left, one coverage for the whole
+// sheet). True when an AMO amount was found forced.
+using TarificationFeuille = std::function<bool(ContexteApplication& ctx, const CasesFormulaire& cases,
+                                               const std::function<droits::SourceDroits()>& source)>;
+
+// Given once by the program; unset, the form computes nothing.
+void DefinirTarificationFeuille(TarificationFeuille tarification);
+const TarificationFeuille& TarificationDeLaFeuille();
+
+// montantPAV of the settings ("18,00" by default); a text that is not an
+// amount gives 18.00.
+Montant MontantPAV(const QString& texte);
+
+// Before a change of the coverage is computed: when the complementary
+// insurer pays directly (tpcomp) through the complementary tarification
+// service, every complementary amount of the sheet goes back to 0; a forced
+// one only when the user answers Yes.
+void RazMontantCompForce(EtatFeuille& etat, bool tpcomp, bool utilisationSTS, Dialogues& dialogues);
+
+}  // namespace velorand

@@ -1,0 +1,20 @@
+#include "pricing/tarification_feuille.h"
+
+#include "cards/rights/couverture_datee.h"
+#include "common/contexte.h"
+#include "pricing/remboursements_feuille.h"
+
+namespace velorand::pricing {
+
+bool TarifierFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+                     const std::function<droits::SourceDroits()>& source) {
+  if (!source) return CalculerRemboursementsFeuille(ctx, cases).forcagebaseAMO;
+  droits::CouvertureDateeCarte couverture(source());
+  const bool forcage = CalculerRemboursementsFeuille(ctx, cases, couverture.fonction()).forcagebaseAMO;
+  couverture.signalerErreur(ctx.dialogues);
+  return forcage;
+}
+
+void BrancherTarificationFeuille() { DefinirTarificationFeuille(&TarifierFeuille); }
+
+}  // namespace velorand::pricing

@@ -1,0 +1,211 @@
+// The care-sheet form priced for real, without a window: the boxes of the
+// form reach the rates, the amounts follow every change they depend on, each
+// act takes the coverage of its date, a row clicked into is priced, the flat
+// contribution reaches the totals.
+#include "caresheet/formsoin/tests/crochets_test.h"
+#include "pricing/tarification_feuille.h"
+
+using namespace velorand;
+using namespace velorand::formsoin::test;
+
+namespace {
+
+// The form with the pricing the program gives it.
+class TarificationFormsoin : public CrochetsFeuille {
+ protected:
+  TarificationFormsoin() { pricing::BrancherTarificationFeuille(); }
+};
+
+}  // namespace
+
+// The SNCF boxes reach the rates: a regime-4 patient in situation 0401 has a
+// auxiliary's act at 100 % only when the prescription comes from an SNCF doctor.
+TEST_F(TarificationFormsoin, SncfPrescriptionBoxReachesTheRate) {
+  b->executer(N("insert into prestations (code) values ('C')"));
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(16);
+  situation.champ[13] = "24";  // a nurse
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  ctx.cartes.praticien.categoriepraticien = N("A");
+  ctx.cartes.vitale.assure.regime = N("04");
+  BeneficiaireVitale beneficiaire;
+  beneficiaire.codeSituation = N("0401");
+  ctx.cartes.vitale.benef = {beneficiaire};
+  ctx.cartes.benec = 1;
+  ctx.cartes.vitalelue = true;
+  ctx.feuille.facfse.ident.fsevalid = N("O");
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  const auto taux = [&](bool prescriptionSncf) {
+    modele.definirValeur(N("Check5"), prescriptionSncf ? 1 : 0);
+    crochets().CalculerRemboursements();
+    return slot(position(0, 0)).tauxremb;
+  };
+  EXPECT_EQ(taux(true), 100);
+  EXPECT_NE(taux(false), 100);
+}
+
+// The amounts follow every change they depend on, through the real
+// computation: the line typed, an option of the sheet, the patient and the
+// sheet's date.
+TEST_F(TarificationFormsoin, AmountsFollowEveryChange) {
+  b->executer(N("insert into prestations (code) values ('C')"));
+  for (const char* table : {"prixprest", "prixpreste"})
+    b->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
+                               "majornuit, majordjf, debutvalid, finvalid) values (1, 'C', 1, 1, 23, 23, 35, 19.06, ?, ?)")
+                    .arg(N(table)),
+                {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
+  generaliste();
+  BeneficiaireVitale assure, enfant;
+  assure.codeALD = N("0");
+  assure.codeSituation = N("0100");
+  enfant.codeALD = N("0");
+  enfant.codeSituation = N("0102");  // a situation the rate table takes at 100 %
+  carteLue({assure, enfant});
+  situation0102ACentPourCent();
+
+  // The line typed.
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
+  const qint16 taux = c.tauxremb;
+
+  // The sheet's date (the rights and travel allowances are read at it): a
+  // date recomputes, a text that is not one yet does not.
+  c.baseremb = Montant();
+  modele.definirTexte(N("datefds"), N("10/02/202"));
+  EXPECT_EQ(c.baseremb, Montant());
+  modele.definirTexte(N("datefds"), N("10/02/2025"));
+  EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
+
+  // An option: maternity pays the act at 100 %.
+  modele.definirValeur(N("mater"), 1);
+  EXPECT_EQ(c.tauxremb, 100);
+  modele.definirValeur(N("mater"), 0);
+  EXPECT_EQ(c.tauxremb, taux);
+
+  // The patient: another beneficiary confirmed, another coverage.
+  ctx.cartes.benec = 2;
+  controleur->RecalculerFeuille();
+  EXPECT_EQ(ctx.feuille.saisiefse[0].couvertureligne.situation, N("0102"));
+}
+
+// Each act is priced on the coverage of its own date: a card whose rights
+// change in the middle of the sheet gives each line the rate of the period
+// its date falls in. A rights period the card cannot give as a date is told
+// once, and the sheet keeps the coverage the card reading left.
+TEST_F(TarificationFormsoin, EachActTakesTheCoverageOfItsDate) {
+  b->executer(N("insert into prestations (code) values ('C')"));
+  generaliste();
+  ctx.cartes.positions.dispositionvitale = 2;
+  BeneficiaireVitale assure;
+  assure.codeALD = N("0");
+  assure.codeSituation = N("0100");
+  assure.percc = {{N("20250101"), N("20250228"), N("0"), N("0100")}, {N("20250301"), QString(), N("0"), N("0102")}};
+  carteLue({assure});
+  situation0102ACentPourCent();
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  taper(1, N("c"));
+  controleur->TraiterToucheLigneActes(1, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  ASSERT_GT(position(1, 0), 0);
+  ctx.feuille.saisiefse[0].datesaisie = N("20/02/2025");
+  ctx.feuille.saisiefse[1].datesaisie = N("05/03/2025");
+  crochets().CalculerRemboursements();
+  const auto couverture = [&](int l) {
+    const lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
+    return ligne.couvertureligne.ald + ligne.couvertureligne.situation;
+  };
+  EXPECT_EQ(couverture(0), N("00100"));
+  EXPECT_EQ(couverture(1), N("00102"));
+  EXPECT_NE(slot(position(0, 0)).tauxremb, 100);
+  EXPECT_EQ(slot(position(1, 0)).tauxremb, 100);
+  EXPECT_TRUE(boites.questions().empty());
+
+  // A period end that is not a date.
+  ctx.cartes.vitale.benef[0].percc[0].fin = N("2025XX28");
+  ctx.cartes.vitale.benef[0].codeSituation = N("0102");
+  crochets().CalculerRemboursements();
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_TRUE(boites.questions()[0].texte.contains(N("2025XX28")));
+  EXPECT_EQ(couverture(0), N("00102"));
+  EXPECT_EQ(slot(position(0, 0)).tauxremb, 100);
+}
+
+namespace {
+
+// C at 23.00 and V at 150.00 for the general practitioner, PAV at 0, and a
+// card whose situation 0104 the rate table pays at 100 % (justification 3).
+class MontantsFeuille : public TarificationFormsoin {
+ protected:
+  MontantsFeuille() {
+    for (const auto& [code, prix] : {std::pair{"C", 23.0}, std::pair{"V", 150.0}, std::pair{"PAV", 0.0}}) {
+      b->executer(N("insert into prestations (code) values (?)"), {N(code)});
+      if (N(code) != N("C"))  // C is in the personal act list already
+        b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', ?, ?, ?)")
+                      .arg(TableSaisieActes(ctx.parametres.suffixeeuro)),
+                  {N(code), N(code), prix});
+      for (const char* table : {"prixprest", "prixpreste"})
+        b->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
+                                   "majornuit, majordjf, debutvalid, finvalid) values (1, ?, 1, 1, ?, ?, 35, 19.06, ?, ?)")
+                        .arg(N(table)),
+                    {N(code), prix, prix, b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
+    }
+    ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
+    generaliste();
+    BeneficiaireVitale assure;
+    assure.codeALD = N("0");
+    assure.codeSituation = N("0104");
+    carteLue({assure});
+    b->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, tauxremb, "
+                  "justifexo) values (0, ?, ?, 1, 'R', '00104', 100, 3)"),
+                {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(3999, 12, 31))});
+    modele.definirValeur(N("tpamo"), 1);
+  }
+};
+
+}  // namespace
+
+// A row clicked into (not reached by the arrow keys) takes today's date when
+// its act box gets the focus, so the act typed there is priced.
+TEST_F(MontantsFeuille, ALineClickedIntoTakesTodaysDate) {
+  taper(0, N("c"));
+  modele.donnerFocus(N("cp(1)"));  // the click: line 0 is bound on the way
+  EXPECT_EQ(modele.c(N("datact(1)")).texte, N("10/03/2025"));
+  EXPECT_EQ(ctx.feuille.saisiefse[1].datesaisie, N("10/03/2025"));
+  taper(1, N("c"));
+  modele.donnerFocus(N("cp(0)"));
+  ASSERT_GT(position(1, 0), 0);
+  const prestation_facturee& c = slot(position(1, 0));
+  EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
+  EXPECT_EQ(c.tauxremb, 100);
+  EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(2300)) << "the AMO share of the act";
+  // A dated row keeps its date.
+  modele.definirTexte(N("datact(2)"), N("01/03/2025"));
+  modele.donnerFocus(N("cp(2)"));
+  EXPECT_EQ(ctx.feuille.saisiefse[2].datesaisie, N("01/03/2025"));
+}
+
+// The flat contribution on the form: the act bears it in its slot, so the
+// totals, the amount offered in Montantregle and forcagebaseAMO (from the
+// sheet's second computation on) all see the forced AMO amount.
+TEST_F(MontantsFeuille, TheFlatContributionReachesTheTotalsAndTheSave) {
+  velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n[options]\nniveauPAV=4\n");
+  taper(0, N("v+pav"));
+  modele.donnerFocus(N("cp(1)"));
+  ASSERT_GT(position(0, 1), 0);
+  const prestation_facturee& v = slot(position(0, 0));
+  EXPECT_EQ(v.rembamo, Montant::DepuisCentimes(13200)) << "150.00 at 100 % less 18.00";
+  EXPECT_TRUE(ContientForcage5(ctx.feuille.facfse, position(0, 0)));
+  EXPECT_EQ(ctx.feuille.facfse.mtdu, Montant::DepuisCentimes(1800));
+  EXPECT_EQ(modele.c(N("Montantregle")).texte, L("18,00"));
+  controleur->RecalculerFeuille();
+  EXPECT_TRUE(crochets().forcagebaseAMO());
+  EXPECT_EQ(v.rembamo, Montant::DepuisCentimes(13200));
+  EXPECT_TRUE(boites.questions().empty()) << "level 4: no message";
+}
