@@ -219,6 +219,8 @@ QString qualifier(const QString& sql, const QString& schema, Moteur moteur) {
 }
 
 const QString kDossierMigrations = QStringLiteral(":/velorand/schema/migrations");
+// Reference scripts from this number on hold the national act reference.
+constexpr int kPremiereNomenclature = 20;
 // One key for the migration lock of every Velorand database.
 constexpr qint64 kVerrouMigrations = 0x56656c6f72616e64;  // "Velorand"
 // How long a workstation that starts waits for another one's migration.
@@ -340,6 +342,7 @@ ParametresBases LireParametresBases(const QString& ini, const EspaceTravail& esp
     p.serveur = s;
   }
   p.baseReference = espace.chemin(QStringLiteral("ref\\radid32iv.mdb"));
+  p.nomenclature = true;
   if (LireEntier(ini, "demo", "praticien", 0) == 1) {
     const QString motdepasse = LireTexte(ini, "demo", "motdepasse", {}, 4096);
     p.motdepassedemo = motdepasse.isEmpty() ? QStringLiteral("demo") : motdepasse;
@@ -362,6 +365,7 @@ bool CreerBaseReference(const QString& chemin) {
     ParametresBases p;
     // Every base in the one file.
     p.chemins.facturation = p.chemins.envoi = provisoire;
+    p.nomenclature = true;
     BasesDonnees::ouvrir(p);
   }
   if (!QFile::rename(provisoire, chemin)) {
@@ -382,6 +386,7 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
   std::unique_ptr<BasesDonnees> bases(new BasesDonnees());
   bases->journal_ = std::move(journal);
   bases->nomConnexion_ = QStringLiteral("velorand-%1").arg(++compteurConnexions);
+  bases->nomenclature_ = parametres.nomenclature;
   if (parametres.serveur)
     bases->ouvrirPostgres(*parametres.serveur);
   else
@@ -691,9 +696,11 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
       if (ancienne) executer(QStringLiteral("REINDEX NOCASE"));
     }
     if (v == derniere && !neuves.isEmpty()) {
-      for (const QString& script : reference)
-        for (const Instruction& i : lireScript(script))
+      for (auto si = reference.cbegin(); si != reference.cend(); ++si) {
+        if (si.key() >= kPremiereNomenclature && !nomenclature_) continue;
+        for (const Instruction& i : lireScript(si.value()))
           if (neuves.contains(i.base)) executer(qualifier(i.sql, schemaDe(i.base), moteur_));
+      }
       if (motdepassedemo && neuves.contains(QStringLiteral("facturation"))) CreerPraticienDemo(*this, *motdepassedemo);
     }
     for (auto vi = versions.cbegin(); vi != versions.cend(); ++vi) {

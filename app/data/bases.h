@@ -120,6 +120,11 @@ struct ParametresBases {
   // The workspace's reference base (ref/radid32iv.mdb under its root), the
   // source of the reference update.
   QString baseReference;
+  // The national act reference (the reference scripts numbered from 20 on:
+  // acts, their rules and prices, the act lists). A workspace's bases and its
+  // reference base receive it; bases made for a test do not, each test
+  // writing the acts it prices.
+  bool nomenclature = false;
 };
 
 // Reads the base settings of the main INI file: keys basepatient, basefactu,
@@ -260,6 +265,7 @@ class BasesDonnees {
   QString nomConnexion_;
   int version_ = 0;
   bool facturationCreee_ = false;
+  bool nomenclature_ = false;
   bool transaction_ = false;
   bool uniteRompue_ = false;
   QString causeRupture_;  // the failure that ended the unit
