@@ -88,7 +88,8 @@ struct ReglesFormulaire {
   // Named in the unknown-control error ("Contrôle inconnu de choixbenvit : x"); empty: not named.
   QString forme;
   // Where captions go: every control's in texte (each shows one text), or
-  // only labels' and text boxes' there and the others' in legende.
+  // only labels' there (a text box's design caption is its first text) and
+  // the others' in legende.
   enum class Legendes { DansTexte, DansLegende } legendes = Legendes::DansTexte;
   // What cliquer() is: a user's click (a disabled or hidden control takes
   // none, a check box flips, an option is chosen, then Click), or the Click
