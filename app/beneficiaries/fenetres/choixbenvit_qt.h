@@ -5,9 +5,9 @@
 
 #include "beneficiaries/controleur_choixbenvit.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
+#include "common/formulaire/fenetres/liaison_qt.h"
 
 #include <QDialog>
-#include <QHash>
 
 class QWidget;
 
@@ -18,7 +18,7 @@ class FenetreChoixBenvit : public QDialog {
  public:
   FenetreChoixBenvit(ContexteApplication& ctx, ControleurChoixBenvit& controleur, QWidget* parent = nullptr);
   // The widget of a control (tests click it as a person would).
-  QWidget* widget(const QString& nom) const { return w_.value(nom); }
+  QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
   // Escape and the close box: Annuler.
   void reject() override;
 
@@ -26,16 +26,11 @@ class FenetreChoixBenvit : public QDialog {
   bool eventFilter(QObject* objet, QEvent* evenement) override;
 
  private:
-  template <class F>
-  void signaler(F&& f);
-  void construire();
-  void rafraichir(const QString& nom);
+  void disposer();
 
-  ContexteApplication& ctx_;
   ControleurChoixBenvit& c_;
   ModeleChoixBenvit& m_;
-  QHash<QString, QWidget*> w_;
-  bool echo_ = false;  // the window is writing the model's values into its widgets
+  LiaisonQt liaison_;
 };
 
 // Input boxes as QInputDialog.

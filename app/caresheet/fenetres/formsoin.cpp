@@ -6,6 +6,7 @@
 #include "caresheet/edition_saisie.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
+#include "common/formulaire/fenetres/liaison_qt.h"
 #include "common/journal.h"
 #include "common/profil.h"
 
@@ -34,7 +35,7 @@ namespace {
 int px(int twips) { return twips / Formsoin::TwipsParPixel; }
 
 // A colour as the settings hold it: red in the low byte.
-QColor couleur(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor couleur(qint32 c) { return LiaisonQt::Couleur(c); }
 
 // Combos whose text is typed as well as chosen.
 bool comboSaisi(const QString& nom) {
@@ -342,19 +343,12 @@ void Formsoin::rafraichir(const QString& nom) {
     if (e->text() != c.texte) e->setText(c.texte);
   } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
     b->setText(c.legende);
-    b->setTristate(c.valeur == 2);
-    b->setCheckState(c.valeur == 1 ? Qt::Checked : c.valeur == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    LiaisonQt::MontrerCoche(b, c.valeur);
   } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
     r->setText(c.legende);
     r->setChecked(c.valeur != 0);
   } else if (auto* b = qobject_cast<QComboBox*>(w)) {
-    QStringList actuels;
-    for (int i = 0; i < b->count(); ++i) actuels << b->itemText(i);
-    if (actuels != c.elements) {
-      b->clear();
-      for (int i = 0; i < c.elements.size(); ++i) b->addItem(c.elements[i], c.donnees.value(i));
-    }
-    b->setCurrentIndex(c.index);
+    LiaisonQt::MontrerElements(b, c);
     if (b->isEditable() && b->currentText() != c.texte) b->setEditText(c.texte);
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
     l->clear();

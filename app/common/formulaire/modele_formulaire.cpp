@@ -1,0 +1,250 @@
+#include "common/formulaire/modele_formulaire.h"
+
+#include "common/erreur.h"
+
+namespace velorand {
+
+namespace {
+
+QString cle(const QString& nom, Evenement e) { return nom + u'#' + QString::number(static_cast<int>(e)); }
+
+bool legendeEnTexte(const ReglesFormulaire& r, GenreControle g) {
+  return r.legendes == ReglesFormulaire::Legendes::DansTexte || g == GenreControle::Etiquette;
+}
+
+}  // namespace
+
+ModeleFormulaire::ModeleFormulaire(ReglesFormulaire regles) : regles_(std::move(regles)) {}
+
+EtatControle ModeleFormulaire::depuis(const DefinitionControle& d) const {
+  EtatControle c;
+  c.genre = d.genre;
+  c.parent = d.parent;
+  c.visible = d.visible;
+  c.bulle = d.bulle;
+  if (legendeEnTexte(regles_, d.genre) || d.genre == GenreControle::Texte) c.texte = d.legende;
+  else c.legende = d.legende;
+  c.elements = d.elements;
+  for (int i = 0; i < d.elements.size(); ++i) c.donnees.append(QVariant(i));
+  return c;
+}
+
+void ModeleFormulaire::ajouter(const DefinitionControle& d) {
+  if (c_.contains(d.nom))
+    throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("Contrôle en double : ") + d.nom);
+  c_.insert(d.nom, depuis(d));
+  ordre_.append(d.nom);
+}
+
+std::pair<QString, int> ModeleFormulaire::Tableau(const QString& nom) {
+  const int p = nom.indexOf(u'(');
+  if (p < 0 || !nom.endsWith(u')')) return {nom, -1};
+  bool ok = false;
+  const int i = nom.mid(p + 1, nom.size() - p - 2).toInt(&ok);
+  return ok ? std::pair<QString, int>{nom.left(p), i} : std::pair<QString, int>{nom, -1};
+}
+
+const EtatControle& ModeleFormulaire::c(const QString& nom) const {
+  auto it = c_.constFind(nom);
+  if (it == c_.constEnd()) {
+    const QString forme = regles_.forme.isEmpty() ? QString() : QStringLiteral(" de ") + regles_.forme;
+    throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("Contrôle inconnu") + forme + QStringLiteral(" : ") + nom);
+  }
+  return *it;
+}
+
+const QString& ModeleFormulaire::legende(const QString& nom) const {
+  const EtatControle& e = c(nom);
+  return legendeEnTexte(regles_, e.genre) ? e.texte : e.legende;
+}
+
+EtatControle& ModeleFormulaire::m(const QString& nom) { return const_cast<EtatControle&>(c(nom)); }
+
+void ModeleFormulaire::lancer(const QString& nom, Evenement e) {
+  auto it = gestionnaires_.constFind(cle(nom, e));
+  if (it == gestionnaires_.constEnd()) it = gestionnaires_.constFind(cle(Tableau(nom).first, e));
+  if (it == gestionnaires_.constEnd()) return;
+  const Gestionnaire g = *it;  // a handler may rebind
+  g(nom);
+}
+
+void ModeleFormulaire::brancher(const QString& nomOuTableau, Evenement e, Gestionnaire g) {
+  if (!existe(nomOuTableau)) {
+    const QString element = nomOuTableau + u'(';
+    bool tableau = false;
+    for (const QString& nom : ordre_) tableau = tableau || nom.startsWith(element);
+    if (!tableau) c(nomOuTableau);  // the unknown-control error
+  }
+  gestionnaires_.insert(cle(nomOuTableau, e), std::move(g));
+}
+
+void ModeleFormulaire::brancher(const QString& nomOuTableau, Evenement e, std::function<void()> g) {
+  brancher(nomOuTableau, e, Gestionnaire([g = std::move(g)](const QString&) { g(); }));
+}
+
+void ModeleFormulaire::definirTexte(const QString& nom, const QString& texte) {
+  EtatControle& c = m(nom);
+  const QString t = c.genre == GenreControle::Texte && c.longueurMax > 0 ? texte.left(c.longueurMax) : texte;
+  if (c.texte == t) return;
+  c.texte = t;
+  dire(nom);
+  lancer(nom, Evenement::Change);
+}
+
+void ModeleFormulaire::definirValeur(const QString& nom, int valeur) {
+  EtatControle& c = m(nom);
+  if (c.valeur == valeur) return;
+  c.valeur = valeur;
+  if (c.genre == GenreControle::Option && valeur != 0) {
+    // Option buttons of one frame exclude one another.
+    for (auto it = c_.begin(); it != c_.end(); ++it)
+      if (it.key() != nom && it->genre == GenreControle::Option && it->parent == c.parent && it->valeur != 0) {
+        it->valeur = 0;
+        dire(it.key());
+      }
+  }
+  dire(nom);
+  if (c.genre == GenreControle::Option && valeur == 0) return;  // only the option chosen is clicked
+  lancer(nom, Evenement::Click);
+}
+
+void ModeleFormulaire::definirIndex(const QString& nom, int index) {
+  EtatControle& c = m(nom);
+  if (index < -1 || index >= c.elements.size()) index = -1;
+  if (c.index == index) return;
+  c.index = index;
+  c.texte = index >= 0 ? c.elements[index] : QString();
+  dire(nom);
+  lancer(nom, Evenement::Click);
+}
+
+void ModeleFormulaire::cliquer(const QString& nom) {
+  const EtatControle& c = m(nom);
+  if (regles_.clics == ReglesFormulaire::Clics::CommeCode) {
+    lancer(nom, Evenement::Click);
+    return;
+  }
+  if (!c.actif || !c.visible) return;
+  if (c.genre == GenreControle::Case || c.genre == GenreControle::Case3D) {
+    // A click on a check box flips it, which is its Click.
+    definirValeur(nom, c.valeur == 1 ? 0 : 1);
+    return;
+  }
+  if (c.genre == GenreControle::Option) {
+    if (c.valeur != 1) definirValeur(nom, 1);
+    return;
+  }
+  lancer(nom, Evenement::Click);
+}
+
+void ModeleFormulaire::donnerFocus(const QString& nom) {
+  m(nom);
+  if (focus_ == nom) return;
+  const QString ancien = focus_;
+  focus_ = nom;
+  dire(nom);
+  if (!ancien.isEmpty() && c_.contains(ancien)) lancer(ancien, Evenement::LostFocus);
+  lancer(nom, Evenement::GotFocus);
+}
+
+void ModeleFormulaire::quitter(const QString& nom) {
+  m(nom);
+  if (focus_ == nom) focus_.clear();
+  lancer(nom, Evenement::LostFocus);
+}
+
+void ModeleFormulaire::doubleCliquer(const QString& nom) {
+  m(nom);
+  lancer(nom, Evenement::DblClick);
+}
+
+void ModeleFormulaire::declencher(const QString& nom, Evenement e) {
+  m(nom);
+  lancer(nom, e);
+}
+
+void ModeleFormulaire::montrer(const QString& nom, bool visible) {
+  EtatControle& c = m(nom);
+  if (c.visible == visible) return;
+  c.visible = visible;
+  dire(nom);
+}
+
+void ModeleFormulaire::activer(const QString& nom, bool actif) {
+  EtatControle& c = m(nom);
+  if (c.actif == actif) return;
+  c.actif = actif;
+  dire(nom);
+  if (activation) activation(nom, actif);
+}
+
+void ModeleFormulaire::definirLegende(const QString& nom, const QString& legende) {
+  EtatControle& c = m(nom);
+  QString& cible = legendeEnTexte(regles_, c.genre) ? c.texte : c.legende;
+  if (cible == legende) return;
+  cible = legende;
+  dire(nom);
+}
+
+namespace {
+
+// A property that only the window shows: told when it changes.
+template <class T>
+bool remplacer(T& valeur, const T& nouvelle) {
+  if (valeur == nouvelle) return false;
+  valeur = nouvelle;
+  return true;
+}
+
+}  // namespace
+
+void ModeleFormulaire::definirBulle(const QString& nom, const QString& bulle) {
+  if (remplacer(m(nom).bulle, bulle)) dire(nom);
+}
+
+void ModeleFormulaire::definirFond(const QString& nom, qint32 couleur) {
+  if (remplacer(m(nom).fond, couleur)) dire(nom);
+}
+
+void ModeleFormulaire::definirRouge(const QString& nom, bool rouge) {
+  if (remplacer(m(nom).rouge, rouge)) dire(nom);
+}
+
+void ModeleFormulaire::definirGras(const QString& nom, bool gras) {
+  if (remplacer(m(nom).gras, gras)) dire(nom);
+}
+
+void ModeleFormulaire::definirLongueurMax(const QString& nom, int longueur) {
+  if (remplacer(m(nom).longueurMax, longueur)) dire(nom);
+}
+
+void ModeleFormulaire::viderListe(const QString& nom) {
+  EtatControle& c = m(nom);
+  c.elements.clear();
+  c.donnees.clear();
+  c.index = -1;
+  if (c.genre == GenreControle::Combo) c.texte.clear();
+  dire(nom);
+}
+
+void ModeleFormulaire::ajouterElement(const QString& nom, const QString& texte, const QVariant& donnee) {
+  EtatControle& c = m(nom);
+  c.elements.append(texte);
+  c.donnees.append(donnee);
+  dire(nom);
+}
+
+void ModeleFormulaire::chargerElement(const DefinitionControle& d) {
+  if (c_.contains(d.nom)) return;
+  ajouter(d);
+  dire(QString());
+}
+
+void ModeleFormulaire::dechargerElement(const QString& nom) {
+  if (!c_.remove(nom)) return;
+  ordre_.removeAll(nom);
+  if (focus_ == nom) focus_.clear();
+  dire(QString());
+}
+
+}  // namespace velorand
