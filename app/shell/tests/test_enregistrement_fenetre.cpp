@@ -212,6 +212,9 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM paiements WHERE nofse = %1 AND montantpaye = 25").arg(numero)), 1);
   EXPECT_TRUE(boites().contains(N("Suppression de la feuille en préparation dans le brouillon ?")));
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES")), 0);
+  // What was done is said in the status bar, not in a box.
+  EXPECT_EQ(principale->barreEtat().texte(0), N("FSE n° %1 enregistrée, non signée").arg(numero));
+  EXPECT_FALSE(boites().contains(N("est terminée")));
   // The new sheet.
   EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
   EXPECT_TRUE(qobject_cast<BoiteActes*>(w(N("cp(0)")))->texte().isEmpty());
@@ -297,6 +300,7 @@ TEST_F(EnregistrementFenetre, UneSignatureImpossibleSeTermineSurEntree) {
       EXPECT_TRUE(q.texte.contains(QString::number(numero)));
     }
   EXPECT_EQ(questions, 1) << boites().toStdString();
+  EXPECT_EQ(principale->barreEtat().texte(0), N("FSE n° %1 enregistrée, non signée").arg(numero));
   EXPECT_FALSE(boites().contains(N("Trop de questions")));
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0")), 0);
   EXPECT_TRUE(poste->ctx().feuille.saisiefse[0].prestasaisie.isEmpty());  // a new sheet

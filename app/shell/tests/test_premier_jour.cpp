@@ -250,6 +250,8 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   const qint32 fse = static_cast<qint32>(Nombre(N("SELECT SDES_CODE FROM stockage_DES")));
   EXPECT_EQ(Nombre(N("SELECT count(*) FROM actes WHERE nofse = ? AND Prestation = 'G'"), {fse}), 1);
   EXPECT_EQ(Paiements(fse), (QStringList{N("CPAM|21.00|0.00"), N("|9.00|9.00")}));
+  // Said in the status bar, without a box.
+  EXPECT_EQ(frm->barreEtat().texte(0), N("FSE n° %1 enregistrée et signée").arg(fse));
 
   // "Préparation des factures": once its list is loaded, the invoices selected and the lot built.
   int etape = 0;
