@@ -433,6 +433,11 @@ void FrmMain::closeEvent(QCloseEvent* e) {
 }
 
 bool FrmMain::QueryUnload() {
+  // Acts typed and not saved: kept in the draft, dropped, or the program stays.
+  if (!aires_.feuille->QuitterFeuilleEnCours()) {
+    reponsesauvegarde = -1;
+    return false;
+  }
   if (purgeafaire()) {
     aires_.purge->AfficherParametresPurge(13);
     return false;

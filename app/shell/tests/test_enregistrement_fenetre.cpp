@@ -340,4 +340,51 @@ TEST_F(EnregistrementFenetre, LaCarteCPSRetireeDemandeLeCodePorteur) {
   Inserer("cps", "cps-medecin");
 }
 
+// Acts typed and not saved: quitting asks first. Annuler keeps the program
+// and the sheet; Oui keeps the sheet in the draft and the program ends. A new
+// sheet for a new patient asks the same; Non drops the acts.
+TEST_F(EnregistrementFenetre, LesActesNonEnregistresSontGardesAbandonnesOuRestent) {
+  ContexteApplication& ctx = poste->ctx();
+  TaperActe();
+  ASSERT_FALSE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  const auto question = [this] {
+    int n = 0;
+    for (const auto& q : poste->boites.questions())
+      if (q.texte.contains(N("voulez-vous la garder dans le brouillon ?"))) ++n;
+    return n;
+  };
+
+  poste->boites.repondre(Dialogues::Annuler);
+  f->NouvelleFeuilleNouveauPatient();
+  EXPECT_EQ(question(), 1);
+  EXPECT_FALSE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_NE(ctx.cartes.benec, 0);
+
+  int fins = 0;
+  principale->finProgramme = [&fins] { ++fins; };
+  poste->boites.repondre(Dialogues::Annuler);
+  principale->Quitter();
+  EXPECT_EQ(question(), 2);
+  EXPECT_EQ(fins, 0);
+  EXPECT_TRUE(principale->isVisible());
+  EXPECT_FALSE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES")), 0);
+
+  poste->boites.repondre(Dialogues::Non);  // dropped
+  f->NouvelleFeuilleNouveauPatient();
+  EXPECT_EQ(question(), 3);
+  EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_EQ(ctx.cartes.benec, 0);
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES")), 0);
+
+  ctx.cartes.benec = 1;
+  TaperActe();
+  poste->boites.repondre(Dialogues::Oui);  // kept in the draft
+  poste->boites.repondre(Dialogues::Non);  // no backup
+  principale->Quitter();
+  EXPECT_EQ(question(), 4) << boites().toStdString();
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES WHERE SDES_NOPATIENT = 12")), 1) << boites().toStdString();
+  EXPECT_EQ(fins, 1);
+}
+
 }  // namespace
