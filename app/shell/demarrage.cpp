@@ -62,7 +62,7 @@ void installerConvention(ContexteApplication& ctx, int convention) {
       if (copierEnPlace(installe, installe + QStringLiteral(".old")) && copierEnPlace(livre, installe)) {
         ctx.dialogues.message(kTitre,
                               QStringLiteral("Mise a jour de la CCAM CONV%1 par la version du : ").arg(convention) +
-                                  QLocale::system().toString(dateLivre, QLocale::ShortFormat),
+                                  QLocale().toString(dateLivre, QLocale::ShortFormat),
                               Dialogues::Icone::Aucune, Dialogues::Boutons::Ok);
       } else {
         // The delivered file stays for the next start.

@@ -33,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -62,6 +63,8 @@ class PremierJour : public ::testing::Test {
  protected:
   void SetUp() override {
     velorand::testing::ApplicationTests();
+    // French, as the program's own application sets it.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ASSERT_TRUE(mail_.Prets()) << "mail servers not started";
     essai::remplirEspaceDemo(ws_);
     setenv("VELORAND_WORKSPACE", ws_.root().c_str(), 1);
