@@ -213,7 +213,8 @@ int FrmMain::etatFenetre() const {
 void FrmMain::Placer() {
   BarreOutilsPrete = false;
   std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand(ctx_.espace));
-  const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+  // The screen's area left by the desktop's panels.
+  const QRect ecran = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   const Placement pl =
       PlacementAuChargement(ctx_.fichierinilocal, *registre, enTwips(ecran.width()), enTwips(ecran.height()));
   // Kept on a screen that exists: the one under the stored place, else the primary one.
