@@ -242,6 +242,8 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   touche(w(N("cp(0)")), Qt::Key_C, N("c"));
   touche(w(N("cp(0)")), Qt::Key_Down);
   ASSERT_EQ(ctx_->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << Questions().toStdString();
+  // Who pays what, on the sheet, the French way.
+  EXPECT_EQ(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 0,00\nPatient 9,00"));
   w(N("Montantregle"))->setFocus();
   m.donnerFocus(N("Montantregle"));
   QApplication::processEvents();
