@@ -211,23 +211,26 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
   const bool smg = f.smgfse == QLatin1String("O");
   if (smg) CalculerSMG(ctx, true);
 
-  Montant mtdu, amo, complementaire;
+  Montant mtdu, amo, complementaire, partsAmo, partsAmc;
   f.mttotal = Montant();
   ParcourirActes(ctx.feuille.saisiefse, f, [&](const ActeParcouru& a) {
     const int k = a.emplacement;
     const prestation_facturee& p = emplacementDe(f, k);
     f.mttotal += p.montantpaye;
+    // The compulsory insurer's share of the act, paid to the practitioner or not.
+    Montant partAmo;
+    if (p.tauxremb > 100 && p.rembamo >= p.montantpaye) {
+      partAmo = p.montantpaye;
+    } else if (p.donneeforcee[4] || ContientForcage5(f, k)) {
+      partAmo = p.rembamo;
+    } else {
+      partAmo = Montant::ArrondiMontant((p.baseremb * Decimal::Entier(p.tauxremb)).diviseParPuissanceDix(2)) - p.mtm;
+    }
+    partsAmo += partAmo;
+    partsAmc += p.rembcomp;
     if (entrees.tpamo) {
-      if (p.tauxremb > 100 && p.rembamo >= p.montantpaye) {
-        amo += p.montantpaye;
-      } else if (p.donneeforcee[4] || ContientForcage5(f, k)) {
-        mtdu += p.montantpaye - p.rembamo;
-        amo += p.rembamo;
-      } else {
-        const Montant part = Montant::ArrondiMontant((p.baseremb * Decimal::Entier(p.tauxremb)).diviseParPuissanceDix(2));
-        mtdu += p.montantpaye - part + p.mtm;
-        amo += part - p.mtm;
-      }
+      mtdu += p.montantpaye - partAmo;
+      amo += partAmo;
     } else {
       mtdu += p.montantpaye;
     }
@@ -245,10 +248,12 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
     const EtatParcours& parcours = ctx.parcours;
     if (parcours.codeDAP == QLatin1String("DAP")) {
       amo += parcours.montantDAP;
+      partsAmo += parcours.montantDAP;
       mtdu = mtdu > parcours.montantDAP ? mtdu - parcours.montantDAP : Montant();
     }
     if (parcours.codeSGA == QLatin1String("SGA")) {
       amo += parcours.montantSGA;
+      partsAmo += parcours.montantSGA;
       mtdu = mtdu > parcours.montantSGA ? mtdu - parcours.montantSGA : Montant();
     }
   }
@@ -260,6 +265,11 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
   affichage.tierspay = f.mttotal - f.mtdu;
   affichage.montantregle = VersAutreMonnaie(ctx, affichage.mtpaye - ctx.feuille.montantdejaregle);
   ctx.feuille.totalamo = amo;
+  // The sheet's shares: the complementary one as limited by its contract.
+  affichage.partamo = partsAmo;
+  affichage.partamc = entrees.tpcomp ? ctx.feuille.totalcomplementaire : partsAmc;
+  const Montant assures = f.mttotal - affichage.partamo - affichage.partamc;
+  affichage.partpatient = assures.centimes() > 0 ? assures : Montant();
   return affichage;
 }
 

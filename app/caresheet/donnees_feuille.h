@@ -54,6 +54,8 @@ struct AffichageTotaux {
   Montant mtpaye;
   Montant tierspay;
   Montant montantregle;
+  // Who pays what of the total, third-party payment or not.
+  Montant partamo, partamc, partpatient;
 };
 
 // Sums the slots of the lines in use into mttotal and mtdu of facfse,

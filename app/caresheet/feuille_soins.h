@@ -29,6 +29,10 @@ class FeuilleSoins : public FeuilleSoinsCartes {
     (void)menuMiseEnForme;
   }
 
+  // Before the program ends: a sheet holding acts not saved is kept in the
+  // draft, dropped, or gone back to (false: the program stays).
+  virtual bool QuitterFeuilleEnCours() { return true; }
+
   // The form: shown inside the main window's document area (loadsoin); null until then.
   virtual void AfficherFormsoin(QWidget* zoneDocuments) = 0;
   virtual QWidget* Formsoin() = 0;

@@ -11,12 +11,27 @@ bool FeuilleContientActes(const EtatFeuille& feuille) {
   return false;
 }
 
-bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formulaire) {
-  // Acts typed on any line, not only the first two, are lost by a new sheet.
-  if (FeuilleContientActes(ctx.feuille) &&
-      ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Attention la feuille précédente va être annulée !"),
-                            Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) != Dialogues::Ok)
-    return false;
+bool LaisserFeuilleEnCours(ContexteApplication& ctx, const std::function<int()>& stockerBrouillon) {
+  // Acts typed on any line, not only the first two, are lost with the sheet.
+  if (!FeuilleContientActes(ctx.feuille)) return true;
+  const QString titre = QStringLiteral("Velorand");
+  const QString attention = QStringLiteral("Attention la feuille précédente va être annulée !");
+  if (!stockerBrouillon || ctx.factures.brouillonsactifs != 1 || ctx.cartes.benec == 0)
+    return ctx.dialogues.message(titre, attention, Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) ==
+           Dialogues::Ok;
+  const Dialogues::Reponse r = ctx.dialogues.message(
+      titre,
+      attention + QStringLiteral("\r\nSes actes ne sont pas enregistrés : voulez-vous la garder dans le brouillon ?"
+                                 "\r\n\r\nOui : la garder dans le brouillon\r\nNon : l'abandonner\r\n"
+                                 "Annuler : revenir à la feuille"),
+      Dialogues::Icone::Question, Dialogues::Boutons::OuiNonAnnuler);
+  if (r == Dialogues::Non) return true;
+  if (r != Dialogues::Oui) return false;
+  // A draft refused (its own message said why) keeps the sheet on screen.
+  return stockerBrouillon() == -1;
+}
+
+void ViderPourNouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formulaire) {
   formulaire.BasculerPanneauActes();
   formulaire.InitialiserFeuilleSoins();
   formulaire.AfficherPrescripteur();
@@ -26,6 +41,12 @@ bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formul
   ctx.scrutation.scrutationvitale = true;
   formulaire.CurseurParDefaut();
   ctx.feuille.prescripteurmodifie = false;
+}
+
+bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formulaire,
+                     const std::function<int()>& stockerBrouillon) {
+  if (!LaisserFeuilleEnCours(ctx, stockerBrouillon)) return false;
+  ViderPourNouvelleFeuille(ctx, formulaire);
   return true;
 }
 

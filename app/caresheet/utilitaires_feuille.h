@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace velorand {
 
 struct ContexteApplication;
@@ -30,10 +32,20 @@ class FormulaireNouvelleFeuille {
   virtual void CurseurParDefaut() = 0;
 };
 
-// Starts a new sheet, asking first ("Attention la feuille précédente va être
-// annulée !", OK/Cancel) when a line holds acts. False when cancelled:
-// nothing changed.
-bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formulaire);
+// Before the sheet on screen is dropped (a new sheet, the program's end)
+// while a line holds acts: "Attention la feuille précédente va être annulée !"
+// asks whether to keep it in the draft (Oui: `stockerBrouillon`, -1 when
+// stored), to drop it (Non) or to go back to it (Annuler). Without drafts (none
+// given, drafts off, no patient) OK drops it. True: the sheet may go.
+bool LaisserFeuilleEnCours(ContexteApplication& ctx, const std::function<int()>& stockerBrouillon);
+
+// Empties the form for a new sheet, without a question.
+void ViderPourNouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formulaire);
+
+// Starts a new sheet, asking first (LaisserFeuilleEnCours). False when
+// cancelled: nothing changed.
+bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formulaire,
+                     const std::function<int()>& stockerBrouillon = {});
 
 // The label of a care-pathway code ("T", "R", "D", "H", "O", "S", "U");
 // any other code is returned as it is.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QTemporaryFile>
 
 
@@ -61,7 +62,7 @@ void installerConvention(ContexteApplication& ctx, int convention) {
       if (copierEnPlace(installe, installe + QStringLiteral(".old")) && copierEnPlace(livre, installe)) {
         ctx.dialogues.message(kTitre,
                               QStringLiteral("Mise a jour de la CCAM CONV%1 par la version du : ").arg(convention) +
-                                  QLocale::system().toString(dateLivre, QLocale::ShortFormat),
+                                  QLocale().toString(dateLivre, QLocale::ShortFormat),
                               Dialogues::Icone::Aucune, Dialogues::Boutons::Ok);
       } else {
         // The delivered file stays for the next start.
@@ -89,6 +90,18 @@ void messagesDemarrage(ContexteApplication& ctx, const QString& programme) {
 }
 
 }  // namespace
+
+QString MessageEspaceDejaOuvert(const QString& racine, const QLockFile& verrou) {
+  qint64 pid = 0;
+  QString machine, programme;
+  const QString qui = verrou.getLockInfo(&pid, &machine, &programme)
+                          ? QStringLiteral(" (processus %1 sur %2)").arg(pid).arg(machine)
+                          : QString();
+  return QStringLiteral("Velorand est déjà ouvert sur cet espace de travail") + qui + QStringLiteral(" :\r\n") +
+         QDir::toNativeSeparators(racine) +
+         QStringLiteral("\r\n\r\nUtilisez la fenêtre déjà ouverte. Deux Velorand sur le même espace de travail se "
+                        "partageraient le lecteur de cartes, les boîtes aux lettres et les envois automatiques.");
+}
 
 QStringList DossiersNonInscriptibles(const EspaceTravail& espace) {
   QStringList refuses;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QLockFile;
+
 namespace velorand::shell {
 
 // Ends the start-up at once (no further step, no closing questions).
@@ -30,7 +32,11 @@ constexpr int VerificationSysteme = 2;
 constexpr int Base = 3;
 constexpr int ErreurInattendue = 4;
 constexpr int Parametres = 5;  // the main INI cannot be used
+constexpr int EspaceDejaOuvert = 6;  // another run has the workspace open
 }  // namespace sorties
+
+// What a second run on a workspace says: which run holds it (its lock file).
+QString MessageEspaceDejaOuvert(const QString& racine, const QLockFile& verrou);
 
 // The workspace's folders (root, etc/, log/) in which no file can be written.
 QStringList DossiersNonInscriptibles(const EspaceTravail& espace);

@@ -2,7 +2,8 @@
 // above the main INI's etc/ folder, else the default one ($VELORAND_WORKSPACE,
 // else ~/.local/share/velorand). The context holds it for the whole program;
 // the service library learns it from the environment. With VELORAND_DIALOGUES
-// set, a script answers the questions.
+// set, a script answers the questions. A second run on a workspace already
+// open says so and ends.
 
 #include "common/dialogues_qt.h"
 #include "common/fenetre_journal.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLockFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,6 +61,16 @@ int main(int argc, char** argv) {
   std::unique_ptr<velorand::shell::ScriptReponses> script = velorand::shell::ScriptReponses::depuisEnvironnement();
   velorand::DialoguesQt dialoguesQt;
   velorand::Dialogues& dialogues = script ? static_cast<velorand::Dialogues&>(*script) : dialoguesQt;
+
+  // One run per workspace: two would share its card reader, its mailboxes
+  // and its timers. The lock of a run that crashed is taken over.
+  QLockFile verrou(racine + QStringLiteral("/velorand.lock"));
+  verrou.setStaleLockTime(0);
+  if (!verrou.tryLock(0) && verrou.error() == QLockFile::LockFailedError) {
+    dialogues.message(QStringLiteral("Velorand"), velorand::shell::MessageEspaceDejaOuvert(racine, verrou),
+                      velorand::Dialogues::Icone::Exclamation);
+    return velorand::shell::sorties::EspaceDejaOuvert;
+  }
   velorand::ContexteApplication ctx(dialogues, racine);
   velorand::shell::BrancherCrochetsProgramme();
   // The transmission log window: loaded by its first line, unloaded at every run's end.

@@ -99,6 +99,15 @@ Placement PlacementAuChargement(const QString& ini, QSettings& registre, int lar
   Placement p;
   const bool reg = LireEntier(ini, "general", "MainWidth", -1) < 1;
   int largeur, hauteur;
+  if (reg && lireRegistre(registre, "MainWidth", -1) < 1) {
+    // A first start: a window that fits the screen, not a fixed small one.
+    p.largeur = largeurEcran * 9 / 10;
+    p.hauteur = hauteurEcran * 9 / 10;
+    p.gauche = (largeurEcran - p.largeur) / 2;
+    p.haut = (hauteurEcran - p.hauteur) / 2;
+    if (depuisRegistre) *depuisRegistre = true;
+    return p;
+  }
   if (reg) {
     p.gauche = lireRegistre(registre, "MainLeft", 1);
     p.haut = lireRegistre(registre, "MainTop", 1);

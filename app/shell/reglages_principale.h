@@ -78,8 +78,8 @@ QSettings* OuvrirRegistreVelorand(const EspaceTravail& espace);
 
 // The place the window takes at its Load: from the main INI when [general]
 // MainWidth is 1 or more (defaults 400, 400, 10000, 8000), else from the
-// store (defaults 1, 1, 11500, 9000); a width or height not smaller than
-// the screen's gives the screen's.
+// store; on a first start (neither holds a size) nine tenths of the screen,
+// centred. A width or height not smaller than the screen's gives the screen's.
 Placement PlacementAuChargement(const QString& ini, QSettings& registre, int largeurEcran, int hauteurEcran,
                                 bool* depuisRegistre = nullptr);
 void EcrirePlacementIni(const QString& ini, const Placement& p);

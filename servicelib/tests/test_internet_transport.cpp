@@ -103,6 +103,28 @@ TEST_F(Internet, LotArrivesAsTheMimeMessageWithItsEnvelope) {
   AucunMotDePasseEnClair();
 }
 
+// An insurer's address in a domain the mail server does not serve: its
+// refusal is said with what to check, the server's answer after it.
+TEST_F(Internet, ARefusedRecipientIsSaidWithWhatToCheck) {
+  writeFile(ws_.path("BAL/Out/LOT001"), "B2 lot");
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  const std::string ailleurs = "01999@999.01.domaine-inconnu.invalid";
+  EXPECT_EQ(ORVOSV(ORVOSV_INTERNETsend)(kCompte, ailleurs.c_str(), "SV140601/00000123456789/1", "FSE/B2",
+                                        ws_.path("BAL/Out/LOT001").c_str()),
+            -56);
+  const std::string boites = Boites();
+  EXPECT_NE(boites.find("Le serveur de messagerie a refus\xe9 l'adresse de l'organisme destinataire " + ailleurs),
+            std::string::npos)
+      << boites;
+  EXPECT_NE(boites.find("V\xe9rifiez le domaine de messagerie du r\xe9seau dans les param\xe8tres de transmission."),
+            std::string::npos)
+      << boites;
+  EXPECT_NE(boites.find("R\xe9ponse du serveur SMTP : 5"), std::string::npos) << boites;
+  ORVOSV(ORVOSV_INTERNETlogoutSMTP)();
+  ORVOSV(ORVOSV_INTERNETlogoutPOP)();
+  EXPECT_EQ(ORVOSV(ORVOSV_INTERNETclose)(), 0);
+}
+
 TEST_F(Internet, WithoutEnvidAndNotifyTheCommandsCarryNoOptions) {
   Compte("", "ENVID=0\nNOTIFY=0\n");
   writeFile(ws_.path("LOT"), "x");

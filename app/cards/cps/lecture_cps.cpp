@@ -420,8 +420,12 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
     }
     // A card withdrawn takes its PIN with it.
     if (code == 0xF001 || code == 0xF005 || code == 0xF002) EffacerPin(c.codeporteur);
-    const ActionLecture action = (code == 0xF001 && s.loginaffiche) ? ActionLecture::Arret
-                                                                     : TraiteRetourLectureCPS(ctx_.dialogues, code);
+    // An absent card is said once per absence: not again at every poll, nor
+    // while the login form (which says it) waits.
+    const bool absenceDite = absenceSignalee_ || s.loginaffiche;
+    absenceSignalee_ = code == 0xF001;
+    const ActionLecture action = (code == 0xF001 && absenceDite) ? ActionLecture::Arret
+                                                                  : TraiteRetourLectureCPS(ctx_.dialogues, code);
     switch (action) {
       case ActionLecture::Lue: lue = true; break;
       case ActionLecture::Arret: c.codeporteurvalide = false; return;
@@ -483,6 +487,8 @@ void LectureCartesCPS::LireCPSCommande(QTimer& minuterie) {
   }
   // Each failure asks again; a person answers every round.
   for (int essai = 0; essai < 100; ++essai) {
+    // Asked for, the reading says what it finds.
+    absenceSignalee_ = false;
     LectureCPS(minuterie);
     if (c.codeporteurvalide) return;
     if (ctx_.dialogues.message(kTitre, QStringLiteral("Voulez-vous réessayer ?"), Dialogues::Icone::Aucune,

@@ -124,6 +124,8 @@ class LectureCartesCPS : public LectureCartes {
   FeuilleSoinsCartes& feuille_;
   FenetresCPS& fenetres_;
   FormulaireCartes* formulaire_;
+  // The last reading found no card and it was said (or the login form said it).
+  bool absenceSignalee_ = false;
 };
 
 // fcodepin's logic.

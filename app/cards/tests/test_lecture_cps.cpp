@@ -84,6 +84,13 @@ TEST_F(LectureCPSTest, CardTakenAtThePollWithItsPinThenWithdrawn) {
   EXPECT_EQ(minuterie_.interval(), 3000);
   ASSERT_EQ(textes().size(), 1);
   EXPECT_TRUE(textes()[0].startsWith(QStringLiteral("Carte CPS absente")));
+  // Said once per absence: the next polls, with or without the login form, say nothing.
+  lecture_->LectureCPS(minuterie_);
+  ctx_->scrutation.loginaffiche = true;
+  lecture_->LectureCPS(minuterie_);
+  ctx_->scrutation.loginaffiche = false;
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(textes().size(), 1);
 
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   fenetres_.pins = {QStringLiteral("1234")};
@@ -114,6 +121,23 @@ TEST_F(LectureCPSTest, CardTakenAtThePollWithItsPinThenWithdrawn) {
   EXPECT_EQ(minuterie_.interval(), 50000);
   EXPECT_TRUE(textes().last().startsWith(QStringLiteral("Carte CPS absente")));
   EXPECT_FALSE(ctx_->scrutation.lecturecpsencours);
+  const auto dits = textes().size();
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(textes().size(), dits);
+}
+
+TEST_F(LectureCPSTest, TheLoginFormSaysTheAbsenceAndTheCommandSaysItAgain) {
+  ctx_->scrutation.loginaffiche = true;
+  lecture_->LectureCPS(minuterie_);
+  ctx_->scrutation.loginaffiche = false;
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_TRUE(textes().isEmpty());
+  // "Lire CPS" asked for: the absence is said (its PIN dialog closes on Annuler).
+  boites_.repondre(Dialogues::Ok);
+  boites_.repondre(Dialogues::Annuler);
+  lecture_->LireCPSCommande(minuterie_);
+  ASSERT_FALSE(textes().isEmpty());
+  EXPECT_TRUE(textes()[0].startsWith(QStringLiteral("Carte CPS absente")));
 }
 
 TEST_F(LectureCPSTest, WrongPinsTwoWarningsThenTheBlockedCard) {

@@ -10,10 +10,12 @@
 #include "caresheet/fenetres/formsoin.h"
 #include "common/montant.h"
 #include "common/contexte.h"
+#include "data/bases.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
 
 namespace velorand {
 
@@ -113,6 +115,41 @@ void FeuilleSoinsFormsoin::EnregistrerFeuille() {
   if (!controleur_.ControlerDateFeuille()) return;
   controleur_.RevaliderModeSecurise();
   controleur_.enregreg_Click();
+}
+
+bool FeuilleSoinsFormsoin::QuitterFeuilleEnCours() {
+  return LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon);
+}
+
+void FeuilleSoinsFormsoin::NouvelleFeuilleMemePatient() {
+  if (!NouvelleFeuille(ctx_, *this, controleur_.stockerBrouillon)) return;
+  Ceder(2000);
+  if (!ctx_.feuille.formsoin.formsoincharge || modele_.c(QStringLiteral("t(2)")).texte.isEmpty()) return;
+  if (ctx_.bases && ctx_.idpatientcourant > 0) {
+    QSqlQuery q = ctx_.bases->executer(QStringLiteral("SELECT nom, prenom FROM patient WHERE identifiant = ?"),
+                                       {ctx_.idpatientcourant});
+    if (q.next()) {
+      modele_.definirTexte(QStringLiteral("t(2)"), q.value(0).toString());
+      modele_.definirTexte(QStringLiteral("t(3)"), q.value(1).toString());
+    }
+  }
+  const bool accident =
+      ctx_.dialogues.message(QStringLiteral("Attention!"),
+                             QStringLiteral("Nouvelle feuille de soins\r\n\r\nS'agit-il d'un accident de droit "
+                                            "commun causé par un tiers ?"),
+                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
+  ctx_.feuille.facfse.accfse = accident ? QStringLiteral("O") : QStringLiteral("N");
+  modele_.definirValeur(QStringLiteral("Check1(0)"), accident ? 1 : 0);
+  modele_.definirIndex(QStringLiteral("optfds"), accident ? 0 : 1);
+}
+
+void FeuilleSoinsFormsoin::NouvelleFeuilleNouveauPatient() {
+  // The question first: a sheet kept in the draft is its patient's.
+  if (!LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return;
+  ctx_.cartes.benec = 0;
+  ViderPourNouvelleFeuille(ctx_, *this);
+  controleur_.RazIdentitePatient();
+  ctx_.scrutation.importxmlencours = false;
 }
 
 void FeuilleSoinsFormsoin::ViderReglement() {

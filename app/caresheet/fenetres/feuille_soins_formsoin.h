@@ -52,6 +52,12 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   void AfficherPrescripteur() override;
   // The save: the sheet date checked, then the form's save command.
   void EnregistrerFeuille() override;
+  bool QuitterFeuilleEnCours() override;
+  // "&Nouvelle feuille pour le même patient" and "Nouvelle feuille pour
+  // nou&veau Patient": a sheet holding acts is kept in the draft, dropped or
+  // gone back to first.
+  void NouvelleFeuilleMemePatient();
+  void NouvelleFeuilleNouveauPatient();
   void ViderReglement() override;
   void PlacerFocusDebut() override;
   void Ceder(int fois) override;

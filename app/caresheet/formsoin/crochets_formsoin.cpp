@@ -198,6 +198,14 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
 }
 
+namespace {
+// Three short lines: the summary column is narrow.
+QString PartsFeuille(const AffichageTotaux& a) {
+  return QStringLiteral("AMO %1\nAMC %2\nPatient %3")
+      .arg(MontantLocal(a.partamo), MontantLocal(a.partamc), MontantLocal(a.partpatient));
+}
+}  // namespace
+
 void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
   EntreesTotaux e;
   e.tpamo = modele_.c(QStringLiteral("tpamo")).valeur == 1;
@@ -215,6 +223,9 @@ void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
   montrer("mtpaye", a.mtpaye, true);
   montrer("tierspay", a.tierspay, true);
   montrer("Montantregle", a.montantregle, false);
+  // Below the amount to pay: the compulsory insurer's, the complementary's and the patient's shares.
+  if (modele_.existe(QStringLiteral("Label25")))
+    modele_.definirLegende(QStringLiteral("Label25"), a.totalfeuille.centimes() == 0 ? QString() : PartsFeuille(a));
 }
 
 void CrochetsFormsoinFeuille::AfficherMontantsRembourses() {

@@ -58,6 +58,10 @@ TEST_F(Feuille, TotauxDUneFeuilleDePlusieursActes) {
   EXPECT_EQ(fac().mttotal, euros("40.13"));
   EXPECT_EQ(fac().mtdu, euros("40.13"));
   EXPECT_EQ(ctx.feuille.totalamo, Montant());
+  // The shares are the same whoever is paid now: 28.09 AMO, 2.00 AMC, the rest the patient's.
+  EXPECT_EQ(a.partamo, euros("28.09"));
+  EXPECT_EQ(a.partamc, euros("2.00"));
+  EXPECT_EQ(a.partpatient, euros("10.04"));
 
   // AMO third party: 25 at 70 % leaves 7.50; 5 leaves 1.50; 10.13 at 70 % (7.091 -> 7.09) leaves 3.04.
   a = CalculerTotauxFeuille(ctx, {.tpamo = true});
@@ -73,6 +77,9 @@ TEST_F(Feuille, TotauxDUneFeuilleDePlusieursActes) {
   EXPECT_EQ(a.mtpaye, euros("10.04"));
   EXPECT_EQ(a.montantregle, euros("9.04"));
   EXPECT_EQ(a.totalfeuille, euros("40.13"));
+  EXPECT_EQ(a.partamo, euros("28.09"));
+  EXPECT_EQ(a.partamc, euros("2.00"));
+  EXPECT_EQ(a.partpatient, euros("10.04"));
 }
 
 TEST_F(Feuille, PartAmoForceeOuAuDelaDeCent) {

@@ -70,6 +70,48 @@ TEST_F(NouvelleFeuilleTest, ActesSurUneLigneQuelconqueDemandentDAbord) {
   }
 }
 
+// With drafts and a patient: Oui keeps the sheet in the draft, Non drops it,
+// Annuler goes back to it; a draft refused keeps the sheet on screen.
+TEST_F(NouvelleFeuilleTest, AvecBrouillonsLaFeuilleSeGardeSAbandonneOuReste) {
+  ctx.factures.brouillonsactifs = 1;
+  ctx.cartes.benec = 1;
+  ctx.feuille.saisiefse[0].prestasaisie = QStringLiteral("C");
+  int stockes = 0;
+  int resultat = -1;
+  const std::function<int()> stocker = [&] {
+    ++stockes;
+    return resultat;
+  };
+  struct Cas {
+    Dialogues::Reponse reponse;
+    int resultatStockage;
+    bool nouvelle;
+    int stockes;
+  };
+  for (const Cas& c : {Cas{Dialogues::Annuler, -1, false, 0}, Cas{Dialogues::Non, -1, true, 0},
+                       Cas{Dialogues::Oui, -1, true, 1}, Cas{Dialogues::Oui, 0, false, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.reponse));
+    stockes = 0;
+    resultat = c.resultatStockage;
+    formulaire.appels.clear();
+    boites.repondre(c.reponse);
+    EXPECT_EQ(NouvelleFeuille(ctx, formulaire, stocker), c.nouvelle);
+    EXPECT_EQ(stockes, c.stockes);
+    EXPECT_EQ(formulaire.appels, c.nouvelle ? Tout : QStringList{});
+    ASSERT_FALSE(boites.questions().empty());
+    EXPECT_EQ(boites.questions().back().boutons, Dialogues::Boutons::OuiNonAnnuler);
+    EXPECT_TRUE(boites.questions().back().texte.startsWith(QStringLiteral("Attention la feuille précédente va être annulée !")));
+    EXPECT_TRUE(boites.questions().back().texte.contains(QStringLiteral("garder dans le brouillon")));
+  }
+  // The program's end asks the same; an empty sheet asks nothing.
+  boites.repondre(Dialogues::Annuler);
+  EXPECT_FALSE(LaisserFeuilleEnCours(ctx, stocker));
+  const std::size_t avant = boites.questions().size();
+  ctx.feuille.saisiefse = {};
+  EXPECT_TRUE(LaisserFeuilleEnCours(ctx, stocker));
+  EXPECT_EQ(boites.questions().size(), avant);
+}
+
 TEST(LibelleParcoursSoins, CodesEtAutres) {
   EXPECT_EQ(LibelleParcoursSoins(QStringLiteral("O")), QStringLiteral("Orienté par médecin traitant"));
   EXPECT_EQ(LibelleParcoursSoins(QStringLiteral("S")), QStringLiteral("Hors parcours ou hors Accès direct spécifique"));

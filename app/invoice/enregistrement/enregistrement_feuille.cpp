@@ -5,6 +5,7 @@
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/annonce_etat.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/pliage.h"
@@ -34,6 +35,20 @@ QString NomPorteur(const ContexteApplication& ctx) {
 }
 
 }  // namespace
+
+QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>& nonSignees) {
+  const auto partie = [](const QList<qint32>& numeros, const char* une, const char* plusieurs) {
+    QStringList n;
+    for (const qint32 x : numeros) n << QString::number(x);
+    QString liste = n.takeLast();
+    if (!n.isEmpty()) liste = n.join(QStringLiteral(", ")) + QStringLiteral(" et ") + liste;
+    return QStringLiteral("FSE n° ") + liste + QString::fromUtf8(numeros.size() == 1 ? une : plusieurs);
+  };
+  QStringList parties;
+  if (!signees.isEmpty()) parties << partie(signees, " enregistrée et signée", " enregistrées et signées");
+  if (!nonSignees.isEmpty()) parties << partie(nonSignees, " enregistrée, non signée", " enregistrées, non signées");
+  return parties.join(QStringLiteral(" ; "));
+}
 
 bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero) {
   return SignerFSEStockee(ctx_, BaseStockage::Stockage, numero) != ResultatSignature::Echec;
@@ -190,6 +205,7 @@ void EnregistrementFeuille::executer() {
   for (int i = 1; i <= nbfse; ++i) numeros << fac.ident.nofse[static_cast<std::size_t>(i)];
 
   // Signing.
+  QList<qint32> signees;
   if (m.c(N("signature140(1)")).valeur == 1 || m.c(N("signature140(2)")).valeur == 1) {
     apres_.Curseur(true);
     for (int i = 1; i <= nbfse; ++i) {
@@ -198,7 +214,10 @@ void EnregistrementFeuille::executer() {
       for (;;) {
         const bool signee = apres_.SignerFSE(numero);
         if (numero != 0) apres_.StockerGroupesSTS(numero);
-        if (signee) break;
+        if (signee) {
+          signees << numero;
+          break;
+        }
         apres_.Curseur(false);
         if (ctx_.dialogues.message(kTitre,
                                    QStringLiteral("Signature impossible pour la Feuille de soins ") + NumeroTexte(numero) +
@@ -208,6 +227,13 @@ void EnregistrementFeuille::executer() {
           break;
       }
     }
+  }
+  // Said without a box (a failed signing had its own).
+  {
+    QList<qint32> nonSignees;
+    for (const qint32 n : numeros)
+      if (!signees.contains(n)) nonSignees << n;
+    AnnoncerEtat(AnnonceEnregistrement(signees, nonSignees));
   }
   if (fac.mttotal.centimes() > 0) recus(numeros);
   brouillon();

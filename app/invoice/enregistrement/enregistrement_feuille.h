@@ -57,6 +57,10 @@ class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
   ContexteApplication& ctx_;
 };
 
+// What a save says in the status bar: "FSE n° 12 enregistrée et signée",
+// "FSE n° 12 et 13 enregistrées, non signées", both parts when mixed.
+QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>& nonSignees);
+
 class EnregistrementFeuille {
  public:
   EnregistrementFeuille(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,

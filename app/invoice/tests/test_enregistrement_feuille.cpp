@@ -8,6 +8,7 @@
 // the button enabled; a failure of a called routine is said and the
 // program goes on.
 #include "enregistrement_test.h"
+#include "common/annonce_etat.h"
 #include "cards/cps/lecture_cps.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
@@ -130,8 +131,10 @@ class Enregistrement : public AvecPosteEnregistrement {
     enregistrement->aujourdhui = [] { return QDate(2026, 3, 5); };
     controleur->enregistrement = [this] { enregistrement->enregreg_Click(); };
     Script(QStringList(8, QStringLiteral("code|0")));
+    DefinirEcouteAnnonces([this](const QString& t) { annonces << t; });
   }
   void TearDown() override {
+    DefinirEcouteAnnonces({});
     enregistrement.reset();
     controleur.reset();
     AvecPosteEnregistrement::TearDown();
@@ -157,6 +160,7 @@ class Enregistrement : public AvecPosteEnregistrement {
   std::unique_ptr<ReglementEnregistrementProvisoire> reglement;
   ApresTest apres;
   std::unique_ptr<EnregistrementFeuille> enregistrement;
+  QStringList annonces;  // what the save said in the status bar
 };
 
 TEST_P(Enregistrement, UneSauvegardeCompleteStockeSigneEtDonneUneNouvelleFeuille) {
@@ -172,6 +176,7 @@ TEST_P(Enregistrement, UneSauvegardeCompleteStockeSigneEtDonneUneNouvelleFeuille
   EXPECT_TRUE(Textes().contains(N("Signature impossible pour la Feuille de soins  %1 Voulez-vous réessayer ?").arg(numero)))
       << Textes().join(u'|').toStdString();
   EXPECT_EQ(apres.recus, QStringList{QStringLiteral("2:%1").arg(numero)});
+  EXPECT_EQ(annonces, QStringList{N("FSE n° %1 enregistrée et signée").arg(numero)});
   EXPECT_EQ(reglement->lignes(), 1);
   // The new sheet: no act, the payment part empty, the button disabled, Vitale polling back.
   EXPECT_TRUE(poste->ctx().feuille.saisiefse[0].prestasaisie.isEmpty());
@@ -425,7 +430,15 @@ TEST_P(Enregistrement, EntreeApresUneSignatureImpossibleArreteLesEssais) {
       EXPECT_EQ(q.boutonParDefaut, 1);
     }
   EXPECT_EQ(questions, 1);
+  EXPECT_EQ(annonces, QStringList{N("FSE n° %1 enregistrée, non signée").arg(numero)});
   EXPECT_TRUE(poste->ctx().feuille.saisiefse[0].prestasaisie.isEmpty());  // the new sheet
+}
+
+TEST(AnnonceEnregistrement, NommeLesFacturesSigneesEtLesAutres) {
+  EXPECT_EQ(AnnonceEnregistrement({12}, {}), N("FSE n° 12 enregistrée et signée"));
+  EXPECT_EQ(AnnonceEnregistrement({12, 13, 14}, {}), N("FSE n° 12, 13 et 14 enregistrées et signées"));
+  EXPECT_EQ(AnnonceEnregistrement({}, {12, 13}), N("FSE n° 12 et 13 enregistrées, non signées"));
+  EXPECT_EQ(AnnonceEnregistrement({12}, {13}), N("FSE n° 12 enregistrée et signée ; FSE n° 13 enregistrée, non signée"));
 }
 
 // Abandoning the patient after the save ([options] noupatient = 1): his

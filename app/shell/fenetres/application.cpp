@@ -11,7 +11,10 @@
 
 namespace velorand::shell {
 
-ApplicationVelorand::ApplicationVelorand(int& argc, char** argv) : QApplication(argc, argv) {}
+ApplicationVelorand::ApplicationVelorand(int& argc, char** argv) : QApplication(argc, argv) {
+  // Dates and amounts the French way whatever the system's locale (C.UTF-8 included).
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+}
 
 bool ApplicationVelorand::notify(QObject* destinataire, QEvent* evenement) {
   QString description;

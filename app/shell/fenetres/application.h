@@ -2,8 +2,9 @@
 // The program's QApplication: the event dispatch itself is one more place
 // where the event loop calls in, so an error that escapes a slot, a lambda or
 // an event handler not otherwise guarded is written to the event log and
-// shown by the error routine, and the program goes on. Also loads Qt's own
-// French texts (standard buttons Oui/Non/Annuler).
+// shown by the error routine, and the program goes on. Its locale is French
+// whatever the system's; it also loads Qt's own French texts (standard
+// buttons Oui/Non/Annuler).
 
 #include <QApplication>
 

@@ -207,6 +207,10 @@ BarreEtat::BarreEtat(QMainWindow* fenetre) : barre_(fenetre->statusBar()) {
 
 QString BarreEtat::texte(int panneau) const { return panneaux_[panneau]->text(); }
 
+void BarreEtat::annoncer(const QString& texte) {
+  panneaux_[0]->setText(texte.isEmpty() ? QStringLiteral("État") : texte);
+}
+
 void BarreEtat::rafraichir() {
   const QDateTime maintenant = QDateTime::currentDateTime();
   panneaux_[1]->setText(maintenant.toString(QStringLiteral("dd/MM/yyyy")));

@@ -52,12 +52,14 @@ class BarresOutils {
   QToolBar* barres_[2] = {nullptr, nullptr};
 };
 
-// The status bar: "État", the date, the time (kept current).
+// The status bar: "État" or the last announcement, the date, the time (kept current).
 class BarreEtat {
  public:
   explicit BarreEtat(QMainWindow* fenetre);
   QStatusBar* barre() const { return barre_; }
   QString texte(int panneau) const;
+  // The first pane says `texte` (empty: "État" again).
+  void annoncer(const QString& texte);
 
  private:
   void rafraichir();

@@ -1,6 +1,7 @@
 #include "shell/fenetres/frmmain.h"
 
 #include "cards/convention_srt.h"
+#include "common/annonce_etat.h"
 #include "common/journal.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
@@ -75,6 +76,8 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   barres_ = std::make_unique<BarresOutils>(
       this, [this](const QString& cle) { SignalerErreurs(ctx_, {}, [&] { tbToolBar_ButtonClick(cle); }); });
   barreEtat_ = std::make_unique<BarreEtat>(this);
+  // What the areas say without a box (a sheet saved) goes to the status bar.
+  DefinirEcouteAnnonces([this](const QString& texte) { barreEtat_->annoncer(texte); });
   minuteries_ = new MinuteriesPrincipales(ctx_, aires_, this);
   // The transmission area with this window's countdown parent and Timerconnexion,
   // in place of the placeholder (an area given by the caller stays).
@@ -120,7 +123,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("trErrTrans"), commande(&FrmMain::trErrTrans_Click));
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() { DefinirEcouteAnnonces({}); }
 
 // ---------------------------------------------------------------- Load
 
@@ -210,7 +213,8 @@ int FrmMain::etatFenetre() const {
 void FrmMain::Placer() {
   BarreOutilsPrete = false;
   std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand(ctx_.espace));
-  const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+  // The screen's area left by the desktop's panels.
+  const QRect ecran = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   const Placement pl =
       PlacementAuChargement(ctx_.fichierinilocal, *registre, enTwips(ecran.width()), enTwips(ecran.height()));
   // Kept on a screen that exists: the one under the stored place, else the primary one.
@@ -430,6 +434,11 @@ void FrmMain::closeEvent(QCloseEvent* e) {
 }
 
 bool FrmMain::QueryUnload() {
+  // Acts typed and not saved: kept in the draft, dropped, or the program stays.
+  if (!aires_.feuille->QuitterFeuilleEnCours()) {
+    reponsesauvegarde = -1;
+    return false;
+  }
   if (purgeafaire()) {
     aires_.purge->AfficherParametresPurge(13);
     return false;

@@ -2,6 +2,7 @@
 
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "common/journal.h"
 #include "invoice/controle/services_actes.h"
 #include "invoice/controle/services_controle.h"
 #include "invoice/fenetres/frmcontrolecomplet.h"
@@ -110,6 +111,11 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   branchement_->lectures().minuterieCPS = &fenetre->minuteries().timercps;
   branchement_->lectures().minuterieVitale = &fenetre->minuteries().timervitale;
   shell::MenuPrincipal& menu = fenetre->menu();
+  // The new-sheet commands (and the toolbar's "nouvelle" button).
+  menu.brancher(QStringLiteral("mnuFileNew"),
+                [&ctx, &formsoin] { SignalerErreurs(ctx, {}, [&] { formsoin.NouvelleFeuilleMemePatient(); }); });
+  menu.brancher(QStringLiteral("noufnoup"),
+                [&ctx, &formsoin] { SignalerErreurs(ctx, {}, [&] { formsoin.NouvelleFeuilleNouveauPatient(); }); });
   BrancherCommandesFeuille(
       ctx, formsoin.controleur(),
       {[&menu](const QString& nom, std::function<void()> c) { menu.brancher(nom, std::move(c)); },

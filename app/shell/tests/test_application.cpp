@@ -8,7 +8,9 @@
 #include "shell/fenetres/application.h"
 #include "velorand_testing.h"
 
+#include <QDate>
 #include <QEventLoop>
+#include <QLocale>
 #include <QFile>
 #include <QTimer>
 
@@ -46,6 +48,20 @@ TEST(ApplicationVelorand, UneErreurSortantDUnTraitementEstSignaleeEtLaBoucleCont
   QFile journal(velorand::CheminJournal(ctx.espace));
   ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
   EXPECT_TRUE(journal.readAll().contains("ERREUR : 3146 (La base x.mdb est endommag"));
+}
+
+// Under the C locale (as C.UTF-8 workstations run), dates and amounts are French.
+TEST(ApplicationVelorand, DatesEtMontantsEnFrancaisQuelleQueSoitLaLangueDuSysteme) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LC_ALL", "C.UTF-8");
+  int argc = 1;
+  char nom[] = "test";
+  char* argv[] = {nom, nullptr};
+  velorand::shell::ApplicationVelorand application(argc, argv);
+  EXPECT_EQ(QLocale().toString(QDate(2026, 12, 15), QStringLiteral("dddd dd MMMM yyyy")),
+            QStringLiteral("mardi 15 décembre 2026"));
+  EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
+  EXPECT_EQ(QLocale().toString(23.5, 'f', 2), QStringLiteral("23,50"));
 }
 
 }  // namespace

@@ -212,6 +212,9 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM paiements WHERE nofse = %1 AND montantpaye = 25").arg(numero)), 1);
   EXPECT_TRUE(boites().contains(N("Suppression de la feuille en préparation dans le brouillon ?")));
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES")), 0);
+  // What was done is said in the status bar, not in a box.
+  EXPECT_EQ(principale->barreEtat().texte(0), N("FSE n° %1 enregistrée, non signée").arg(numero));
+  EXPECT_FALSE(boites().contains(N("est terminée")));
   // The new sheet.
   EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
   EXPECT_TRUE(qobject_cast<BoiteActes*>(w(N("cp(0)")))->texte().isEmpty());
@@ -297,6 +300,7 @@ TEST_F(EnregistrementFenetre, UneSignatureImpossibleSeTermineSurEntree) {
       EXPECT_TRUE(q.texte.contains(QString::number(numero)));
     }
   EXPECT_EQ(questions, 1) << boites().toStdString();
+  EXPECT_EQ(principale->barreEtat().texte(0), N("FSE n° %1 enregistrée, non signée").arg(numero));
   EXPECT_FALSE(boites().contains(N("Trop de questions")));
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0")), 0);
   EXPECT_TRUE(poste->ctx().feuille.saisiefse[0].prestasaisie.isEmpty());  // a new sheet
@@ -334,6 +338,53 @@ TEST_F(EnregistrementFenetre, LaCarteCPSRetireeDemandeLeCodePorteur) {
   EXPECT_TRUE(m.c(N("enregreg")).actif);
   branchement.reset();  // it reads through lectureCPS
   Inserer("cps", "cps-medecin");
+}
+
+// Acts typed and not saved: quitting asks first. Annuler keeps the program
+// and the sheet; Oui keeps the sheet in the draft and the program ends. A new
+// sheet for a new patient asks the same; Non drops the acts.
+TEST_F(EnregistrementFenetre, LesActesNonEnregistresSontGardesAbandonnesOuRestent) {
+  ContexteApplication& ctx = poste->ctx();
+  TaperActe();
+  ASSERT_FALSE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  const auto question = [this] {
+    int n = 0;
+    for (const auto& q : poste->boites.questions())
+      if (q.texte.contains(N("voulez-vous la garder dans le brouillon ?"))) ++n;
+    return n;
+  };
+
+  poste->boites.repondre(Dialogues::Annuler);
+  f->NouvelleFeuilleNouveauPatient();
+  EXPECT_EQ(question(), 1);
+  EXPECT_FALSE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_NE(ctx.cartes.benec, 0);
+
+  int fins = 0;
+  principale->finProgramme = [&fins] { ++fins; };
+  poste->boites.repondre(Dialogues::Annuler);
+  principale->Quitter();
+  EXPECT_EQ(question(), 2);
+  EXPECT_EQ(fins, 0);
+  EXPECT_TRUE(principale->isVisible());
+  EXPECT_FALSE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES")), 0);
+
+  poste->boites.repondre(Dialogues::Non);  // dropped
+  f->NouvelleFeuilleNouveauPatient();
+  EXPECT_EQ(question(), 3);
+  EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_EQ(ctx.cartes.benec, 0);
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES")), 0);
+
+  ctx.cartes.benec = 1;
+  TaperActe();
+  poste->boites.repondre(Dialogues::Oui);  // kept in the draft
+  poste->boites.repondre(Dialogues::Non);  // no backup
+  principale->Quitter();
+  EXPECT_EQ(question(), 4) << boites().toStdString();
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES WHERE SDES_NOPATIENT = 12")), 1) << boites().toStdString();
+  EXPECT_EQ(fins, 1);
 }
 
 }  // namespace

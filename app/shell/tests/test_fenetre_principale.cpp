@@ -14,6 +14,7 @@
 
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QThread>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -130,9 +131,11 @@ TEST_F(FenetrePrincipaleTest, PlaceComesFromTheStoreUntilAnExitWroteTheMainIni) 
   {
     FrmMain& f = creer();
     f.ActiveMenus(false);
-    // The store's defaults: 1, 1, 11500, 9000 twips.
-    EXPECT_EQ(f.width(), 11500 / kTwipsParPixel);
-    EXPECT_EQ(f.height(), 9000 / kTwipsParPixel);
+    // A first start: nine tenths of the screen, inside it.
+    const QRect ecran = f.screen()->availableGeometry();
+    EXPECT_NEAR(f.width(), ecran.width() * 9 / 10, 1);
+    EXPECT_NEAR(f.height(), ecran.height() * 9 / 10, 1);
+    EXPECT_TRUE(ecran.contains(f.geometry())) << f.geometry().x() << "," << f.geometry().y();
     f.move(30, 40);
     f.resize(700, 500);
     boites.repondre(Dialogues::Non);

@@ -33,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -62,6 +63,8 @@ class PremierJour : public ::testing::Test {
  protected:
   void SetUp() override {
     velorand::testing::ApplicationTests();
+    // French, as the program's own application sets it.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ASSERT_TRUE(mail_.Prets()) << "mail servers not started";
     essai::remplirEspaceDemo(ws_);
     setenv("VELORAND_WORKSPACE", ws_.root().c_str(), 1);
@@ -239,6 +242,8 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   touche(w(N("cp(0)")), Qt::Key_C, N("c"));
   touche(w(N("cp(0)")), Qt::Key_Down);
   ASSERT_EQ(ctx_->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << Questions().toStdString();
+  // Who pays what, on the sheet, the French way.
+  EXPECT_EQ(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 0,00\nPatient 9,00"));
   w(N("Montantregle"))->setFocus();
   m.donnerFocus(N("Montantregle"));
   QApplication::processEvents();
@@ -250,6 +255,8 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   const qint32 fse = static_cast<qint32>(Nombre(N("SELECT SDES_CODE FROM stockage_DES")));
   EXPECT_EQ(Nombre(N("SELECT count(*) FROM actes WHERE nofse = ? AND Prestation = 'G'"), {fse}), 1);
   EXPECT_EQ(Paiements(fse), (QStringList{N("CPAM|21.00|0.00"), N("|9.00|9.00")}));
+  // Said in the status bar, without a box.
+  EXPECT_EQ(frm->barreEtat().texte(0), N("FSE n° %1 enregistrée et signée").arg(fse));
 
   // "Préparation des factures": once its list is loaded, the invoices selected and the lot built.
   int etape = 0;

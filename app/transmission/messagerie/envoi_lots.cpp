@@ -104,6 +104,58 @@ QString LigneEnvoi(ContexteApplication& ctx, Transport t, qint32 code, int envoi
 
 }  // namespace
 
+QString TexteEchecEnvoi(Transport transport, int code, const QString& adresse) {
+  const QString envoi = transport == Transport::Wanadoo ? QStringLiteral("Erreur rencontrée pendant l'envoi Wanadoo Santé : ")
+                        : transport == Transport::RSS   ? QStringLiteral("Erreur rencontrée pendant l'envoi RSS : ")
+                                                        : QStringLiteral("Erreur rencontrée pendant l'envoi internet : ");
+  QString cause;
+  switch (code) {
+    case -56:
+      cause = QStringLiteral("le serveur de messagerie a refusé le lot pour ") + adresse +
+              QStringLiteral(" (sa réponse a été affichée). Vérifiez le domaine de messagerie du réseau dans les "
+                             "paramètres de transmission, puis le compte de messagerie.");
+      break;
+    case -44:
+    case -45:
+      cause = QStringLiteral("l'adresse de l'organisme destinataire ") + adresse +
+              QStringLiteral(" n'a pas été acceptée. Vérifiez le domaine de messagerie du réseau dans les paramètres "
+                             "de transmission.");
+      break;
+    case -41:
+    case -42:
+    case -43:
+      cause = QStringLiteral("l'adresse d'expédition du compte n'a pas été acceptée. Vérifiez l'adresse de messagerie "
+                             "dans les paramètres internet de la transmission.");
+      break;
+    case -12:
+    case -34:
+    case -37:
+    case -38:
+    case -39:
+      cause = QStringLiteral("le serveur d'envoi (SMTP) n'a pas pu être joint ou a refusé la connexion. Vérifiez son "
+                             "nom dans les paramètres internet et la connexion au réseau.");
+      break;
+    case -46:
+    case -47:
+    case -49:
+    case -50:
+      cause = QStringLiteral("la connexion au serveur d'envoi a été interrompue pendant l'envoi. Vérifiez la connexion "
+                             "au réseau.");
+      break;
+    case -48:
+    case -52:
+    case -53:
+    case -54:
+    case -55:
+      cause = QStringLiteral("le fichier du lot n'a pas pu être lu ou mis en forme pour l'envoi. Vérifiez l'espace "
+                             "libre et les droits du dossier des boîtes aux lettres.");
+      break;
+    default: cause = QStringLiteral("la bibliothèque de messagerie a refusé l'envoi."); break;
+  }
+  return envoi + cause + QStringLiteral(" (code %1) Le lot n'est pas parti : il sera envoyé à la prochaine transmission.")
+                             .arg(code);
+}
+
 QString AdresseCaisseDestinataire(const QString& regime, const QString& caisse, bool modeTest,
                                   const QString& centreTest, const QString& domaine) {
   if (modeTest) {
@@ -318,10 +370,8 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
         }
       }, Envoi);
       run.resultattransmission =
-          (transport == Transport::Wanadoo ? QStringLiteral("Erreur rencontrée pendant l'envoi Wanadoo Santé : ")
-           : transport == Transport::RSS   ? QStringLiteral("Erreur rencontrée pendant l'envoi RSS : ")
-                                           : QStringLiteral("Erreur rencontrée pendant l'envoi internet : ")) +
-          (erreurCdo.isEmpty() ? QString::number(code) : erreurCdo);
+          erreurCdo.isEmpty() ? TexteEchecEnvoi(transport, code, adresse)
+                              : QStringLiteral("Erreur rencontrée pendant l'envoi internet : ") + erreurCdo;
       EcrireJournal(ctx, run.resultattransmission);
       run.transmissionok = false;
       FermerApresEchec(ctx, transport, cdo);

@@ -49,6 +49,10 @@ QString AdresseMailPraticien(ContexteApplication& ctx, qint32 idps);
 QString MarqueurContenu(const QString& destinataire, const QString& regroupFic, const QString& typeFlux,
                         bool modeTest, bool fseReelle);
 
+// A refused sending said in French with what to check, the library's code
+// after it; `adresse`: the insurer's address the lot was for.
+QString TexteEchecEnvoi(Transport transport, int code, const QString& adresse);
+
 // The message subject. typeFacture: nullopt for Null.
 QString SujetLot(const QString& prefixeLot, std::optional<int> typeFacture, const QString& prefixesujet,
                  const QString& emetteurSujet, const QDateTime& quand, qint64 codeLot, qint64 nbFactures);

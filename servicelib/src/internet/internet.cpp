@@ -103,9 +103,15 @@ int32_t AfficherErreurInternet(const std::string& fonction, int32_t code, long r
   return code;
 }
 
-void ErreurServeur(const char* protocole, const std::string& texte) {
+// `refus`, when given: what the server refused and what to do, said before its answer.
+void ErreurServeur(const char* protocole, const std::string& texte, const std::string& refus = {}) {
   Etat().erreurServeur = true;
   Tracer(std::string(protocole) == "POP3" ? "ERROR:" + texte : texte);
+  if (!refus.empty()) {
+    platform::AfficherBoite(TitreBoiteSV(), refus + Ansi("\n\nRéponse du serveur ") + protocole + " : " +
+                                                Masquer(texte, Secrets()));
+    return;
+  }
   platform::AfficherBoite(TitreBoiteSV(), Ansi(std::string("Le serveur ") + protocole +
                                                " a renvoyé l'erreur suivante : ") +
                                               Masquer(texte, Secrets()));
@@ -114,7 +120,7 @@ void ErreurServeur(const char* protocole, const std::string& texte) {
 // One SMTP step: the command (none for the greeting), then its answer.
 // `attendu` is the success class of the answer (2 or 3).
 int32_t EtapeSmtp(const std::string& commande, int32_t codeEnvoi, int32_t codeReponse, int attendu,
-                  ReponseSmtp* sortie = nullptr) {
+                  ReponseSmtp* sortie = nullptr, const std::string& refus = {}) {
   auto& e = Etat();
   if (!e.smtp || !e.smtp->Ouvert() || (!commande.empty() && !e.smtp->Commande(commande))) {
     e.resultatSmtp = -1;
@@ -129,7 +135,8 @@ int32_t EtapeSmtp(const std::string& commande, int32_t codeEnvoi, int32_t codeRe
   e.resultatSmtp = r.code;
   Tracer(std::to_string(r.code) + " " + r.texte);
   if (r.code / 100 != attendu) {
-    ErreurServeur("SMTP", std::to_string(r.code) + " " + r.texte);
+    // A permanent refusal has its explanation; a passing one (4xx) the server's words.
+    ErreurServeur("SMTP", std::to_string(r.code) + " " + r.texte, r.code / 100 == 5 ? refus : std::string());
     return kServeur;
   }
   if (sortie) *sortie = r;
@@ -442,11 +449,19 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETsend(const char*, const char* desti
   if (!AdresseValide(retour)) return echec(-42);
   std::string de = "MAIL FROM:<" + retour + ">";
   if (LireParametre("Internet", "ENVID", 1) != 0) de += " ENVID=" + Xtext(enveloppe);
-  if (int32_t r = EtapeSmtp(de, -42, -43, 2)) return echec(r);
+  if (int32_t r = EtapeSmtp(de, -42, -43, 2, nullptr,
+                            Ansi("Le serveur de messagerie a refusé l'adresse d'expédition ") + retour +
+                                Ansi(" : le lot n'est pas parti.\nVérifiez l'adresse de messagerie du compte dans les "
+                                     "paramètres internet de la transmission.")))
+    return echec(r);
   if (!AdresseValide(dest)) return echec(-44);
   std::string pour = "RCPT TO:<" + dest + ">";
   if (LireParametre("Internet", "NOTIFY", 1) != 0) pour += " NOTIFY=FAILURE";
-  if (int32_t r = EtapeSmtp(pour, -44, -45, 2)) return echec(r);
+  if (int32_t r = EtapeSmtp(pour, -44, -45, 2, nullptr,
+                            Ansi("Le serveur de messagerie a refusé l'adresse de l'organisme destinataire ") + dest +
+                                Ansi(" : le lot n'est pas parti.\nVérifiez le domaine de messagerie du réseau dans les "
+                                     "paramètres de transmission.")))
+    return echec(r);
   if (int32_t r = EtapeSmtp("DATA", -46, -47, 3)) return echec(r);
 
   bool ok = false;

@@ -56,6 +56,26 @@ TEST(EnvoiLots, LeMarqueurDuContenu) {
   for (const Cas& c : cas) EXPECT_EQ(MarqueurContenu(c.dest, c.cle, c.flux, c.test, c.reelle), c.attendu) << c.dest.toStdString();
 }
 
+// A refused sending says what was refused and what to check, in French, its code last.
+TEST(EnvoiLots, LEchecDUnEnvoiDitQuoiVerifier) {
+  const QString a = QStringLiteral("01999@999.01.velorand.test");
+  struct Cas {
+    int code;
+    const char* attendu;
+  };
+  for (const Cas& c : {Cas{-56, "Vérifiez le domaine de messagerie du réseau dans les paramètres de transmission"},
+                       Cas{-45, "l'adresse de l'organisme destinataire 01999@999.01.velorand.test n'a pas été acceptée"},
+                       Cas{-42, "Vérifiez l'adresse de messagerie dans les paramètres internet"},
+                       Cas{-34, "le serveur d'envoi (SMTP) n'a pas pu être joint"},
+                       Cas{-49, "interrompue pendant l'envoi"}, Cas{-999, "la bibliothèque de messagerie a refusé"}}) {
+    const QString t = TexteEchecEnvoi(Transport::Internet, c.code, a);
+    EXPECT_TRUE(t.startsWith(QStringLiteral("Erreur rencontrée pendant l'envoi internet : "))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QString::fromUtf8(c.attendu))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("(code %1) Le lot n'est pas parti").arg(c.code))) << t.toStdString();
+  }
+  EXPECT_TRUE(TexteEchecEnvoi(Transport::RSS, -56, a).startsWith(QStringLiteral("Erreur rencontrée pendant l'envoi RSS : ")));
+}
+
 TEST(EnvoiLots, LAdresseDeLaCaisse) {
   EXPECT_EQ(AdresseCaisseDestinataire(QStringLiteral("01"), QStringLiteral("961"), false, QStringLiteral("349"), QStringLiteral("d.fr")),
             QStringLiteral("01961@961.01.d.fr"));
