@@ -4,6 +4,7 @@
 // the service library learns it from the environment. With VELORAND_DIALOGUES
 // set, a script answers the questions.
 
+#include "common/bureau_qt.h"
 #include "common/dialogues_qt.h"
 #include "common/fenetre_journal.h"
 #include "shell/demarrage.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   velorand::DialoguesQt dialoguesQt;
   velorand::Dialogues& dialogues = script ? static_cast<velorand::Dialogues&>(*script) : dialoguesQt;
   velorand::ContexteApplication ctx(dialogues, racine);
+  // The desktop's windows and document handler; a scripted run opens nothing on the desktop.
+  velorand::BureauQt bureau;
+  if (!script) ctx.bureau = &bureau;
   velorand::shell::BrancherCrochetsProgramme();
   // The transmission log window: loaded by its first line, unloaded at every run's end.
   velorand::FenetreJournal fenetreJournal;
