@@ -63,16 +63,6 @@ QList<SSVbloc> groupesSortie(BibliothequeSV& sv) {
   return groupes;
 }
 
-template <typename F>
-void etape(F&& f) {
-  try {
-    f();
-  } catch (const Erreur&) {
-    // A component that cannot be asked leaves its lines out; the report goes on.
-  } catch (const std::exception&) {
-  }
-}
-
 }  // namespace
 
 QString FormeVersion(const QString& champ) { return champ.left(2) + QLatin1Char('.') + champ.right(2); }
@@ -149,31 +139,31 @@ void LignesComposantsSesam(ContexteApplication& ctx, const std::function<void(co
     return FormaterVersion(LireVersionFichier(CheminComposantSesam(repdll, QString::fromLatin1(nom))));
   };
   // 1. The reader and the SSV library.
-  etape([&] {
+  EtapeRapport([&] {
     const int code = sv.ORVOSV_LireConfiguration();
     ajouterTout(LignesSSV(code, code == 0 ? groupesSortie(sv) : QList<SSVbloc>{}));
   });
   // 2. The sesam.ini of the practitioner's convention.
-  etape([&] {
+  EtapeRapport([&] {
     const QString cle = CleSesamIni(ctx.cartes.cps, ctx.cartes.praticien.optioncoordinationpraticien);
     const QString valeur = LireTexte(orvosv, "options", cle.toLatin1().constData(), QStringLiteral("sesam.ini"), 255);
     ajouter(QString());
     ajouter(QStringLiteral("[SRT] Sesam.ini : ") + valeur);
   });
   // 3. The SRT library and its reference.
-  etape([&] {
+  EtapeRapport([&] {
     const int code = sv.ORVOSV_SRT_LireVersion();
     ajouterTout(LignesSRT(code, code == 0 ? groupesSortie(sv) : QList<SSVbloc>{}, versionFichier("srtw32.dll")));
   });
   // 4. The STS modules.
-  etape([&] {
+  EtapeRapport([&] {
     const int code = sv.ORVOSV_STS_LireVersion();
     ajouterTout(LignesSTS(code, code == 0 ? groupesSortie(sv) : QList<SSVbloc>{}));
   });
   // 5. The portable terminal, when one is used.
   if (ctx.tla.tlaactif) {
     ajouter(QString());
-    etape([&] {
+    EtapeRapport([&] {
       const int code = sv.ORVOSV_TLA_IdentifierTLA(ctx.cartes.ressourcevitale, QStringLiteral("SV140200"));
       ajouterTout(LignesTLA(code, code == 0 ? groupesSortie(sv) : QList<SSVbloc>{}));
     });

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <exception>
 
 namespace velorand {
 struct ContexteApplication;
@@ -19,6 +20,18 @@ struct DonneesCPS;
 }  // namespace velorand
 
 namespace velorand::settings {
+
+// Runs one step of the report: a step that fails (a library that cannot be
+// loaded, a base that does not answer) leaves its own lines out and the
+// report goes on.
+template <typename F>
+void EtapeRapport(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+    // Erreur included: the step's lines are left out, nothing is shown.
+  }
+}
 
 // "AB.CD" from a field ABCD: its first two characters, a dot, its last two
 // ("123" gives "12.23", "7" gives "7.7", "" a lone dot).

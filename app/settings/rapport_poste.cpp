@@ -49,16 +49,6 @@ const QList<CleModeTest> kClesModeTest = {
 };
 // clang-format on
 
-template <typename F>
-void etape(F&& f) {
-  try {
-    f();
-  } catch (const Erreur&) {
-    // The report leaves out what it cannot read and goes on.
-  } catch (const std::exception&) {
-  }
-}
-
 data::BasesDonnees& base(ContexteApplication& ctx) {
   if (!ctx.bases) throw Erreur(numeros::ErreurInattendue, QStringLiteral("La base de facturation n'est pas ouverte."));
   return *ctx.bases;
@@ -87,7 +77,7 @@ void ConfigurationPoste(ContexteApplication& ctx, const std::function<void(const
   const QString windows = RepertoireWindows(ctx.espace);
   const QString programme = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
   auto ligne = [&](const QString& libelle, const std::function<QString()>& valeur) {
-    etape([&] { ajouter(libelle + valeur()); });
+    EtapeRapport([&] { ajouter(libelle + valeur()); });
   };
   const long agrement = LireEntier(ini, "general", "encoursagrement", 0);
 
@@ -107,7 +97,7 @@ void ConfigurationPoste(ContexteApplication& ctx, const std::function<void(const
   ligne(QStringLiteral("[SYS] Dossier Système : "), [&] { return RepertoireSysteme(ctx.espace); });
   ligne(QStringLiteral("[SYS] Dossier Temporaire : "), [&] { return RepertoireTemp(); });
   ligne(QStringLiteral("[SYS] Application : "), [&] { return programme; });
-  etape([&] {
+  EtapeRapport([&] {
     const QFileInfo f(programme);
     const QDateTime date = f.lastModified();
     if (!programme.isEmpty() && f.exists() && date.isValid())
@@ -188,9 +178,9 @@ void ConfigurationPoste(ContexteApplication& ctx, const std::function<void(const
 
   // Table C: the reference-table versions and the forcing parameters.
   ajouter(QString());
-  etape([&] {
+  EtapeRapport([&] {
     QString version = QStringLiteral("[ORGADEST] Version de la table : inconnue");
-    etape([&] {
+    EtapeRapport([&] {
       QSqlQuery q = base(ctx).executer(QStringLiteral(
           "select regime, caisse, centre from orgadest where upper(libelle) = 'VERSION DE LA TABLE'"));
       if (!q.next()) return;
@@ -210,7 +200,7 @@ void ConfigurationPoste(ContexteApplication& ctx, const std::function<void(const
       return data::LireParametre(base(ctx), n, {});
     });
   ajouter(QString());
-  etape([&] {
+  EtapeRapport([&] {
     QSqlQuery q =
         base(ctx).executer(QStringLiteral("select nom, valeur from parametres where nom like 'FORCAGE%' order by nom"));
     while (q.next())
