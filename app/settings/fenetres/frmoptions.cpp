@@ -30,9 +30,16 @@ GrilleParametres::GrilleParametres(ContexteApplication& ctx, QWidget* parent)
 
 void GrilleParametres::validerSaisie() {
   if (state() != QAbstractItemView::EditingState) return;
+  // The open editor: the one with the focus, else the one the delegate put on the viewport.
   QWidget* editeur = QApplication::focusWidget();
-  if (!editeur || !isAncestorOf(editeur)) return;
-  while (editeur->parentWidget() && editeur->parentWidget() != viewport()) editeur = editeur->parentWidget();
+  if (editeur && isAncestorOf(editeur)) {
+    while (editeur->parentWidget() && editeur->parentWidget() != viewport()) editeur = editeur->parentWidget();
+  } else {
+    editeur = nullptr;
+    for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible()) editeur = w;
+  }
+  if (!editeur) return;
   commitData(editeur);
   closeEditor(editeur, QAbstractItemDelegate::NoHint);
 }
