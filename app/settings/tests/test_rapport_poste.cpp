@@ -1,5 +1,7 @@
+// test-servers: postgres
 // The workstation configuration report on a workspace with the stand-ins: a
-// golden list reviewed by hand, then the lines that each setting changes.
+// golden list reviewed by hand, then the lines that each setting changes; the
+// reference-table versions and forcing rows on both engines.
 #include "poste_sesam.h"
 
 #include "common/versions.h"
@@ -160,6 +162,29 @@ TEST_F(Rapport, BibliothequesDeCarte) {
   EXPECT_EQ(r[1], QStringLiteral("[CPS] Version SSCASW32.DLL : 0.0.0"));
   EXPECT_EQ(r[2], QStringLiteral("[CPS] Version CPTABW32.DLL : 0.0.0"));
 }
+
+// Table C's queries on both engines, without a service library.
+class TablesDuRapport : public ::testing::TestWithParam<data::Moteur> {};
+
+TEST_P(TablesDuRapport, VersionsEtForcages) {
+  Poste poste(GetParam());
+  poste.ctx.bases->executer(QStringLiteral("delete from orgadest where upper(libelle) = 'VERSION DE LA TABLE'"));
+  poste.ctx.bases->executer(
+      QStringLiteral("insert into orgadest (regime, caisse, centre, libelle) values (1, 2, null, 'Version de la TABLE')"));
+  poste.ctx.bases->executer(QStringLiteral("delete from parametres where nom like 'FORCAGE%'"));
+  poste.ctx.bases->executer(QStringLiteral("insert into parametres (nom, valeur) values ('FORCAGEU', ' 1 '), "
+                                           "('FORCAGEA', '2'), ('FORCAGEN', null), ('VER_CONVENTIONS', '7')"));
+  const QStringList r = ConfigurationPoste(poste.ctx);
+  const qsizetype i = r.indexOf(QStringLiteral("[ORGADEST] Version de la table : 1.2."));
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(r.mid(i + 1), (QStringList{QString(), QStringLiteral("[AMC] Table des conventions : 7"),
+                                       QStringLiteral("[AMC] Table des correspondances : "),
+                                       QStringLiteral("[AMC] Table des regroupements : "), QString(),
+                                       QStringLiteral("FORCAGEA=2"), QStringLiteral("FORCAGEU=1")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, TablesDuRapport, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 // The component lines from what the components answered, case by case.
 SSVbloc groupe(int32_t type, const QList<QByteArray>& champs) {
