@@ -48,19 +48,25 @@ const Definition kParametres[] = {
 
 // The regulated price of an act in whole cents: for the current situation's
 // speciality, zone and convention first, else the latest of any profile,
-// else `repli`.
+// else `repli` (also when the prices cannot be read).
 QString prixActe(ContexteApplication& ctx, const QString& acte, const QString& repli) {
   const QString& suffixe = ctx.parametres.suffixeeuro;
-  if (ctx.cartes.cps.situec >= 1) {
-    const QString prix = data::PrixPrestation(*ctx.bases, ctx.cartes.cps, suffixe, acte, QString(), QDate::currentDate());
-    if (!prix.isNull()) return prix;
-  }
   for (QChar c : suffixe)
     if (!c.isLetterOrNumber()) return repli;  // names one of the tariff tables only
-  QSqlQuery q = ctx.bases->executer(
-      QStringLiteral("select prixconv from prixprest%1 where Prestation = ? order by debutvalid desc").arg(suffixe), {acte});
-  if (!q.next() || q.value(0).isNull()) return repli;
-  return QString::number(std::llround(std::round(q.value(0).toDouble() * 1e6) / 1e4));
+  try {
+    if (ctx.cartes.cps.situec >= 1) {
+      const QString prix =
+          data::PrixPrestation(*ctx.bases, ctx.cartes.cps, suffixe, acte, QString(), QDate::currentDate());
+      if (!prix.isNull()) return prix;
+    }
+    QSqlQuery q = ctx.bases->executer(
+        QStringLiteral("select prixconv from prixprest%1 where Prestation = ? order by debutvalid desc").arg(suffixe),
+        {acte});
+    if (!q.next() || q.value(0).isNull()) return repli;
+    return QString::number(std::llround(std::round(q.value(0).toDouble() * 1e6) / 1e4));
+  } catch (const Erreur&) {
+    return repli;
+  }
 }
 
 bool chiffresSeuls(const QString& texte) {
