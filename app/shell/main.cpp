@@ -5,6 +5,7 @@
 // set, a script answers the questions. A second run on a workspace already
 // open says so and ends.
 
+#include "common/bureau_qt.h"
 #include "common/dialogues_qt.h"
 #include "common/fenetre_journal.h"
 #include "shell/demarrage.h"
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
     return velorand::shell::sorties::EspaceDejaOuvert;
   }
   velorand::ContexteApplication ctx(dialogues, racine);
+  // The desktop's windows and document handler; a scripted run opens nothing on the desktop.
+  velorand::BureauQt bureau;
+  if (!script) ctx.bureau = &bureau;
   velorand::shell::BrancherCrochetsProgramme();
   // The transmission log window: loaded by its first line, unloaded at every run's end.
   velorand::FenetreJournal fenetreJournal;

@@ -749,8 +749,10 @@ unsigned short SRT_LireVersion(void** zoneSortie, size_t* tailleSortie) {
   const std::string appel = "SRT_LireVersion";
   if (!preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
-  Groupe g{3190, {}};
+  // Group 3600: the reference's fields, then (field 6) the software part's version again.
+  Groupe g{3600, {}};
   for (const auto& c : g_ref.version) g.champs.push_back(c);
+  g.champs.push_back(g_ref.version[5]);
   // A saved overlay gives the date and the description of the changes.
   if (!g_surcharge.dateSauvegarde.empty()) g.champs[2] = g_surcharge.dateSauvegarde;
   if (!g_surcharge.description.empty()) g.champs[4] = g_surcharge.description;

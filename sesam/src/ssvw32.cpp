@@ -311,9 +311,11 @@ unsigned short SSV_LireConfig(void** zoneSortie, size_t* tailleSortie) {
   if (lecteur::reponseForcee("SSV_LireConfig", force)) return terminer(appel, force, " (forcé)");
   const std::string galss = ws::windowsFile("galss.ini");
   const std::string version = velorand::ini::readString(galss, "LECTEUR_DEMO", "VersionLogiciel", "0300", 4);
+  // The reader's operating-system code is a number on two digits; the demo
+  // reader answers 00 ("Autre"), a demo value.
   std::vector<Groupe> groupes = {
       {60, {"0550", "0340", "0330"}},
-      {61, {"VELORAND", "LECTEUR DEMO", "DEMO0000001", "LINUX", "1", "DEMO140", version, "202601010000", "0000"}},
+      {61, {"VELORAND", "LECTEUR DEMO", "DEMO0000001", "00", "1", "DEMO140", version, "202601010000", "0000"}},
       {62, {"0550", "TABLES SSV DEMO", "0001", "1", "01", "0001"}},
       {63, {"0340", "0340", "0340", "0340"}},
       {64, {"SSV", "Bibliothèque SSV de démonstration", "5.50"}},

@@ -211,7 +211,9 @@ unsigned short STS_LireVersion(void** zoneSortie, size_t* tailleSortie) {
   *zoneSortie = nullptr;
   *tailleSortie = 0;
   if (!g_initialisee) return g_service.terminer("STS_LireVersion", SV_STS_NON_INITIALISEE);
-  g_service.rendre(zoneSortie, tailleSortie, sesam::encoderZone({{1450, {"DEMOSTS", "1.00"}}}));
+  // One group 3780 per module: identification, version, tables' version, variant, comment.
+  g_service.rendre(zoneSortie, tailleSortie,
+                   sesam::encoderZone({{3780, {"DEMOSTS", "1.00", "0001", "1", ansi("Module STS de démonstration")}}}));
   return g_service.terminer("STS_LireVersion", OK);
 }
 

@@ -106,7 +106,7 @@ TEST_F(ReferentielSrt, ChangeGoesToTheOverlayIsSavedAndReadAgain) {
   size_t taille = 0;
   ASSERT_EQ(srt().SRT_LireVersion(&zone, &taille), 0);
   sortie = prendre(srt().SRT_LibererZoneMem, zone, taille);
-  ASSERT_EQ(types(sortie), std::vector<std::uint16_t>{3190});
+  ASSERT_EQ(types(sortie), std::vector<std::uint16_t>{3600});
   EXPECT_EQ(sortie[0].champ(4), "Prix ECG");
   EXPECT_EQ(velorand::testing::readFile(livre), avant) << "the delivered reference is never written";
 }

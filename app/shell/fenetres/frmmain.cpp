@@ -16,6 +16,8 @@
 #include "common/profil.h"
 #include "payments/fenetres_argent/fenetres_argent.h"
 #include "payments/suivi/fenetres/liste_suivi.h"
+#include "settings/fenetres/frmabout.h"
+#include "settings/fenetres/frmoptions.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 
@@ -121,6 +123,9 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("trDep"), commande(&FrmMain::trDep_Click));
   menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));
   menu_->brancher(QStringLiteral("trErrTrans"), commande(&FrmMain::trErrTrans_Click));
+  menu_->brancher(QStringLiteral("mnuViewOptions"), commande(&FrmMain::mnuViewOptions_Click));
+  menu_->brancher(QStringLiteral("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click));
+  menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
 }
 
 FrmMain::~FrmMain() { DefinirEcouteAnnonces({}); }
@@ -661,6 +666,15 @@ void FrmMain::trErrTrans_Click() { transmission::boites::AfficherErreursTrans(ct
 void FrmMain::paramtrans_Click() {
   transmission::FenParamEnv fenetre(ctx_, [this](bool actif) { EnvoiAutoChange(actif); }, this);
   fenetre.exec();
+}
+
+void FrmMain::mnuViewOptions_Click() { settings::AfficherOptions(ctx_, this); }
+
+void FrmMain::mnuHelpAbout_Click() {
+  // The test-mode switch ends the program through the window's normal closing, once the box is gone.
+  settings::AfficherAPropos(ctx_, this, [this] {
+    QMetaObject::invokeMethod(this, [this] { Quitter(); }, Qt::QueuedConnection);
+  });
 }
 
 void FrmMain::EnvoiAutoChange(bool actif) {

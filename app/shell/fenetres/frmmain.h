@@ -81,6 +81,10 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   // "&Transmission..." (Paramètres): ParamEnv, modal. Automatic sending
   // switched there starts or stops TimerEnvoiAuto.
   void paramtrans_Click();
+  // "&Options..." (Paramètres): frmOptions, modal.
+  void mnuViewOptions_Click();
+  // "&A propos de Velorand..." and "&v": frmAbout, modal, owned by this window.
+  void mnuHelpAbout_Click();
   void EnvoiAutoChange(bool actif);
 
   MenuPrincipal& menu() { return *menu_; }

@@ -119,10 +119,7 @@ TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
 
   // The menus the demo settings give.
   MenuPrincipal& m = f.menu();
-  for (QAction* a : m.hautNiveau()) {
-    if (a->objectName() == QLatin1String("versionvl")) continue;  // its command comes later
-    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-  }
+  for (QAction* a : m.hautNiveau()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_TRUE(m.entree(QStringLiteral("mnuFileExit"))->isEnabled());
   EXPECT_TRUE(m.entree(QStringLiteral("brouillon_enreg"))->isVisible());  // gestionbrouillon=1
   EXPECT_FALSE(m.entree(QStringLiteral("mnuFileOpen"))->isVisible());

@@ -79,7 +79,7 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
   for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb"})
     EXPECT_TRUE(actif(nom)) << nom;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(actif("nenuclpb", i));
-  for (const char* nom : {"entvitale", "choipat", "patges", "purgaut", "mnuViewOptions", "gesfds"}) {
+  for (const char* nom : {"entvitale", "choipat", "patges", "purgaut", "bonexam", "gesfds"}) {
     EXPECT_TRUE(voulu(nom)) << nom;
     EXPECT_FALSE(actif(nom)) << nom;
   }

@@ -32,6 +32,18 @@ QString RacineBAL(ContexteApplication& ctx) {
   return AvecBarre(ctx.espace.chemin(balpath.isEmpty() ? QStringLiteral("C:\\Velorand\\BAL\\") : balpath));
 }
 
+QString NoFacturationPraticienCourant(ContexteApplication& ctx) {
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT noidentfac FROM praticien WHERE idps = ? AND noidentfac IS NOT "
+                                                   "NULL AND cleidentfac IS NOT NULL"),
+                                    {ctx.cartes.praticien.idpscourant});
+  if (q.next()) return q.value(0).toString();
+  ctx.dialogues.message(QStringLiteral("Velorand"),
+                        QStringLiteral("Erreur grave : Impossible de récupérer l'identification de facturation du "
+                                       "praticien en cours"),
+                        Dialogues::Icone::Critique);
+  return {};
+}
+
 QString NumeroBAL(const QString& emetteur) { return emetteur.left(8); }
 
 bool EmetteurDeLaBoite(ContexteApplication& ctx, const QString& boite, const QString& emetteur) {

@@ -23,6 +23,11 @@ QString RacineBAL(ContexteApplication& ctx);
 // CheminsBALPraticien: the folder `index` of the mailbox of `nofacturation`
 // (its first 8 characters), ending with "/"; creates nothing.
 QString CheminsBALPraticien(ContexteApplication& ctx, const QString& nofacturation, DossierBAL index);
+// The billing number (noidentfac) of the current practitioner, who must have
+// both a billing number and its key. None: the error box "Erreur grave :
+// Impossible de récupérer l'identification de facturation du praticien en
+// cours" and the empty text. A database error goes to the caller.
+QString NoFacturationPraticienCourant(ContexteApplication& ctx);
 // NumeroBAL: the first 8 characters of an emitter, the mailbox folder's name.
 QString NumeroBAL(const QString& emetteur);
 // True when an answer naming `emetteur` (an emitter identifier, or a longer

@@ -1,0 +1,58 @@
+#pragma once
+// A workstation for the report and the exports: fresh SQLite bases, a main INI
+// and an orvosv32.ini whose repdll names the SESAM-Vitale stand-ins, the
+// service library initialised for this workspace with its SRT and STS parts.
+#include "settings_test.h"
+
+#include "common/liaison_orvosv32.h"
+#include "velorand_lancer.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace velorand::settings::test {
+
+class PosteSesam : public ::testing::Test {
+ protected:
+  PosteSesam() : b(data::Moteur::SQLite), ctx(boites, racine(), QStringLiteral(VELORAND_LIB_DIR)) {
+    applicationFenetres();
+    ctx.bases = b.autrePoste();
+    ini = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+    ctx.fichierinilocal = ini;
+    ctx.parametres.nomfichierini = QStringLiteral("vlsoin.ini");
+    const std::string etc = b.espace().path("etc/");
+    velorand::testing::writeFile(etc + "vlsoin.ini",
+                                 "[general]\r\nvelorandini=velorand.ini\r\nbasefactu=bd\\sesam32.mdb\r\n"
+                                 "basepatient=bd\\patient.mdb\r\nbaseenvoi=bd\\sesam32.mdb\r\nbasedetail=bd\\detail.mdb\r\n"
+                                 "resvitale=Log_SV\r\n");
+    velorand::testing::writeFile(etc + "orvosv32.ini", "[Options]\r\nrepdll=" VELORAND_SESAM_DIR "\r\nsesamini=" + etc +
+                                                           "sesam.ini\r\nsesamini2=" + etc + "sesam2.ini\r\n");
+    velorand::testing::writeFile(etc + "sesam.ini", "[SRT]\r\nconvention=1\r\nRepertoireTable=srt\r\n");
+    velorand::testing::writeFile(etc + "galss.ini", "[CANAL1.PAD1.LAD1]\r\nNomLAD=CPS\r\n[CANAL1.PAD1.LAD3]\r\nNomLAD=Log_SV\r\n");
+    ctx.cartes.ressourcevitale = QStringLiteral("Log_SV");
+    EXPECT_EQ(ctx.orvosv32.ORVOSV_InitLIB(), 0);
+    ctx.orvosv32.ORVOSV_SRT_InitLIB(0);
+    ctx.orvosv32.ORVOSV_STS_InitLIB();
+  }
+  QString racine() const { return QString::fromStdString(b.espace().root()); }
+  // The text with the workspace's folder, the temporary folder, the program, its version and its date
+  // replaced by names.
+  QString neutre(QString texte) const {
+    texte.replace(QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("@SESAM@"));
+    texte.replace(racine(), QStringLiteral("@RACINE@"));
+    texte.replace(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("@TEMP@/"));
+    texte.replace(QCoreApplication::applicationFilePath(), QStringLiteral("@PROGRAMME@"));
+    static const QRegularExpression version(QStringLiteral("(Velorand version )\\d\\d\\.\\d\\d\\.\\d\\d"));
+    texte.replace(version, QStringLiteral("\\1@VERSION@"));
+    static const QRegularExpression date(QStringLiteral("(Date de génération : ).*"));
+    texte.replace(date, QStringLiteral("\\1@DATE@"));
+    return texte;
+  }
+
+  data::test::BasesDeTest b;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  QString ini;
+};
+
+}  // namespace velorand::settings::test

@@ -1,0 +1,63 @@
+// frmOptions under the offscreen platform: an edit still open in the grid is
+// checked and stored when OK is pressed, then asked and written; a refused
+// edit shows its message and its opening value; Annuler writes nothing.
+#include "settings_test.h"
+
+#include "settings/fenetres/frmoptions.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace velorand;
+using namespace velorand::settings;
+using namespace velorand::settings::test;
+
+namespace {
+
+class Options : public ::testing::Test {
+ protected:
+  Options() { applicationFenetres(); }
+  // Starts editing the value of `ligne` and types `texte` into its editor, left open.
+  void taper(FrmOptions& f, int ligne, const QString& texte) {
+    f.show();
+    const QModelIndex i = f.dbgParam->model()->index(ligne, 1);
+    f.dbgParam->setCurrentIndex(i);
+    f.dbgParam->edit(i);
+    QApplication::processEvents();
+    auto* editeur = f.dbgParam->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editeur, nullptr);
+    editeur->setText(texte);
+  }
+  Poste poste;
+};
+
+TEST_F(Options, UneSaisieEnCoursEstControleeEtEnregistreeParOK) {
+  FrmOptions f(poste.ctx, nullptr);
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Options"));
+  EXPECT_EQ(f.SSTab1->tabText(0), QStringLiteral("Paramètres"));
+  EXPECT_EQ(f.dbgParam->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Valeur"));
+  taper(f, 11, QStringLiteral(" 1100 "));
+  poste.boites.repondre(Dialogues::Oui);
+  f.cmdok->click();
+  ASSERT_EQ(poste.boites.questions().size(), 1u);
+  EXPECT_TRUE(poste.boites.questions()[0].texte.contains(QStringLiteral("Nouvelle valeur : 1100")));
+  EXPECT_EQ(poste.lireParametre("TAUX_UNCAM"), QStringLiteral("1100"));
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(Options, RefusPuisAnnulation) {
+  FrmOptions f(poste.ctx, nullptr);
+  taper(f, 0, QStringLiteral("12a"));
+  f.dbgParam->validerSaisie();
+  ASSERT_EQ(poste.boites.questions().size(), 1u);
+  EXPECT_EQ(poste.boites.questions()[0].texte, QStringLiteral("Ce paramètre doit contenir une valeur numérique."));
+  EXPECT_EQ(f.dbgParam->model()->index(0, 1).data().toString(), QStringLiteral("294600"));
+  taper(f, 1, QStringLiteral("1800"));
+  f.cmdCancel->click();
+  EXPECT_EQ(poste.lireParametre("TAUX_DA"), QStringLiteral("1750"));
+  EXPECT_EQ(poste.boites.questions().size(), 1u);
+}
+
+}  // namespace
