@@ -124,40 +124,36 @@ class Passe {
   }
 
  private:
-  struct Lot {
-    qint64 code;
-    QString bal, fichier;
-  };
-
+  // The lots of one criterion: their invoices and rows by the same
+  // criterion in three statements, their files one by one.
   void LotsDeLEtat(const QString& critere) {
-    QSqlQuery q = bd_.executer(
-        QStringLiteral("SELECT ENV_CODE, ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ") + critere +
-            QStringLiteral(" ORDER BY ENV_CODE"),
-        {valeurLimite_});
-    QList<Lot> lots;
-    while (q.next()) lots.append({q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
-    q.finish();
-    if (lots.isEmpty()) return;
-    const QHash<QString, bool> supprimables = FichiersSupprimables();
-    for (const Lot& l : lots) {
-      SupprimerFacturesLot(l.code);
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ") + critere,
+                               {valeurLimite_});
+    QList<QPair<QString, QString>> fichiers;
+    bool lots = false;
+    while (q.next()) {
+      lots = true;
+      const QString bal = q.value(0).toString().trimmed(), fichier = q.value(1).toString().trimmed();
       // A lot never packed has no file.
-      if (l.bal.isEmpty() || l.fichier.isEmpty()) continue;
-      const QString chemin = Chemin(l.bal) + QLatin1Char('/') + l.fichier;
-      if (supprimables.value(Cle(l.bal, l.fichier), false) && QFileInfo::exists(chemin)) SupprimerFichier(chemin);
+      if (!bal.isEmpty() && !fichier.isEmpty()) fichiers.append({bal, fichier});
     }
-    for (const Lot& l : lots)
-      enregistrements +=
-          bd_.executerPreparee(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ENV_CODE = ?"), {l.code}).numRowsAffected();
-  }
-
-  void SupprimerFacturesLot(qint64 code) {
-    enregistrements += bd_.executerPreparee(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK IN (SELECT "
-                                                           "SDES_CODE FROM stockage_DES WHERE SDES_NO_LOT = ?)"),
-                                            {code})
-                           .numRowsAffected();
-    enregistrements +=
-        bd_.executerPreparee(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_NO_LOT = ?"), {code}).numRowsAffected();
+    q.finish();
+    if (!lots) return;
+    const QHash<QString, bool> supprimables = FichiersSupprimables();
+    const QString desLots = QStringLiteral("(SELECT ENV_CODE FROM ENVOI_LOT WHERE ") + critere + QLatin1Char(')');
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK IN (SELECT SDES_CODE FROM "
+                                        "stockage_DES WHERE SDES_NO_LOT IN ") +
+                         desLots + QLatin1Char(')'));
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_NO_LOT IN ") + desLots);
+    QSet<QString> vus;
+    for (const auto& [bal, fichier] : fichiers) {
+      const QString cle = Cle(bal, fichier);
+      if (vus.contains(cle) || !supprimables.value(cle, false)) continue;
+      vus.insert(cle);
+      const QString chemin = Chemin(bal) + QLatin1Char('/') + fichier;
+      if (QFileInfo::exists(chemin)) SupprimerFichier(chemin);
+    }
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ") + critere);
   }
 
   // A lot's file by its folder (compared normalised) and its name (case aside).
@@ -225,8 +221,8 @@ class Passe {
   // is written to the event log. True when the file is gone.
   bool SupprimerFichier(const QString& chemin) {
     QFile f(chemin);
-    f.setPermissions(f.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!f.remove()) {
+    // A read-only file is made writable and tried again.
+    if (!f.remove() && !(f.setPermissions(f.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner) && f.remove())) {
       EcrireJournal(ctx_, QStringLiteral("Purge : le fichier %1 n'a pas pu être supprimé (%2).").arg(chemin, f.errorString()));
       return false;
     }
