@@ -1,18 +1,22 @@
 // test-servers: postgres
-// The purge window AutoPurg under the
+// The purge window AutoPurg and the reminder frmquestionpurge under the
 // offscreen platform: preselection, the [AutoPurge] settings as shown, the
 // two questions, the run with its buttons and report, the transmission run
-// guard, the compaction of the billing file.
+// guard, the compaction of the billing file; the reminder's keys and the
+// exit check.
 #include "purge_test.h"
 
 #include "maintenance/elements_purge.h"
 #include "maintenance/fenetres/autopurg_qt.h"
+#include "maintenance/fenetres/frmquestionpurge_qt.h"
+#include "maintenance/rappel_purge.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -248,6 +252,84 @@ TEST_P(CompactageSQLite, ACompactionRefusedLeavesTheBaseAsItWasAndUsable) {
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetre, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL), NomMoteur);
 INSTANTIATE_TEST_SUITE_P(Moteurs, CompactageSQLite, ::testing::Values(data::Moteur::SQLite), NomMoteur);
+
+TEST(RappelPurge, TheFourOptionsAndTheFourDelays) {
+  ApplicationWidgets();
+  velorand::testing::TempWorkspace ws;
+  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  const QDate aujourdhui(2026, 12, 15);
+  const char* delais[] = {"15/12/2026", "16/12/2026", "14/01/2027", "15/12/2027"};
+  for (int option = 0; option < 4; ++option)
+    for (int delai = 0; delai < 4; ++delai) {
+      EcrireTexte(ini, "Purge", "purgeafaire", QStringLiteral("1"));
+      EcrireTexte(ini, "Purge", "datemini", QStringLiteral("01/01/2007"));
+      ModeleQuestionPurge m;
+      ControleurQuestionPurge c(m);
+      c.Charger();
+      EXPECT_EQ(m.Combo1, -1);
+      c.Option1_Click(option);
+      EXPECT_EQ(m.Combo1Visible, option == 1 || option == 2);
+      if (m.Combo1Visible) {
+        EXPECT_EQ(m.Combo1, 0);
+        m.Combo1 = delai;
+      }
+      c.Command1_Click(ini, aujourdhui);
+      const char* attendu[] = {"2", "2", "0", "3"};
+      EXPECT_EQ(LireTexte(ini, "Purge", "purgeafaire"), QLatin1String(attendu[option])) << option << " " << delai;
+      const QString date = option == 0 ? QStringLiteral("15/12/2026")
+                           : option == 3 ? QStringLiteral("01/01/2007")
+                                         : QString::fromLatin1(delais[delai]);
+      EXPECT_EQ(LireTexte(ini, "Purge", "datemini"), date) << option << " " << delai;
+    }
+  // The window: no close box, the delays beside the option clicked.
+  FrmQuestionPurge f(ini);
+  EXPECT_FALSE(f.Combo1->isVisibleTo(&f));
+  f.Option1[2]->click();
+  EXPECT_TRUE(f.Combo1->isVisibleTo(&f));
+  EXPECT_EQ(f.Combo1->currentText(), QStringLiteral("Plus tard aujourd'hui"));
+  f.Combo1->setCurrentIndex(1);
+  f.Option1[3]->click();
+  EXPECT_FALSE(f.Combo1->isVisibleTo(&f));
+  EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
+  f.Command1->click();
+  EXPECT_EQ(LireTexte(ini, "Purge", "purgeafaire"), QStringLiteral("3"));
+}
+
+TEST(RappelPurge, TheExitCheck) {
+  velorand::testing::TempWorkspace ws;
+  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  const QDateTime maintenant(QDate(2026, 12, 15), QTime(18, 0));
+  struct Cas {
+    const char* purgeafaire;
+    const char* datemini;  // null: absent
+    const char* reponse;   // what the reminder writes (null: not shown)
+    bool resultat;
+    const char* apres;
+  };
+  const Cas cas[] = {
+      {"0", "01/01/2007", nullptr, false, "0"},
+      {"3", "01/01/2007", nullptr, false, "3"},
+      {"1", nullptr, "2", true, "0"},              // the default date has passed
+      {"1", "15/12/2026", "2", true, "0"},         // today at midnight is earlier than now
+      {"1", "pas une date", "2", true, "0"},       // read as today
+      {"1", "16/12/2026", nullptr, false, "1"},    // not before its date
+      {"1", "14/12/2026", "0", false, "0"},        // postponed
+      {"1", "14/12/2026", "3", false, "3"},        // never again
+  };
+  for (const Cas& c : cas) {
+    QFile::remove(ini);
+    EcrireTexte(ini, "Purge", "purgeafaire", QString::fromLatin1(c.purgeafaire));
+    if (c.datemini) EcrireTexte(ini, "Purge", "datemini", QString::fromLatin1(c.datemini));
+    bool montre = false;
+    const bool r = PurgeAFaire(ini, maintenant, [&] {
+      montre = true;
+      EcrireTexte(ini, "Purge", "purgeafaire", QString::fromLatin1(c.reponse ? c.reponse : "1"));
+    });
+    EXPECT_EQ(montre, c.reponse != nullptr) << c.purgeafaire << " " << (c.datemini ? c.datemini : "-");
+    EXPECT_EQ(r, c.resultat) << c.purgeafaire << " " << (c.datemini ? c.datemini : "-");
+    EXPECT_EQ(LireTexte(ini, "Purge", "purgeafaire"), QLatin1String(c.apres));
+  }
+}
 
 }  // namespace
 }  // namespace velorand::maintenance::test
