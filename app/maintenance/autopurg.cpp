@@ -7,6 +7,7 @@
 #include "maintenance/elements_purge.h"
 #include "transmission/envoi/teletransmission.h"
 
+#include <QFile>
 #include <QSqlQuery>
 
 namespace velorand::maintenance {
@@ -133,7 +134,7 @@ void ControleurAutoPurg::bPurger_Click(const QDate& aujourdhui) {
           Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
     return;
   // The journal is trimmed only once the user has said yes twice.
-  if (!PurgerJournal(ctx_, m_.cDuree, aujourdhui))
+  if (QFile::exists(CheminJournal(ctx_.espace)) && !PurgerJournal(ctx_, m_.cDuree, aujourdhui))
     EcrireJournal(ctx_, QStringLiteral("Purge : le journal des événements n'a pas pu être réduit."));
 
   m_.hauteur = HauteurPurge;

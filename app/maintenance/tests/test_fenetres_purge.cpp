@@ -107,6 +107,8 @@ TEST_P(Fenetre, NoToEitherQuestionLeavesJournalAndTablesAlone) {
 }
 
 TEST_P(Fenetre, ARunDisablesTheButtonsAndReportsWhatItRemoved) {
+  const QString ancien = CheminJournal(ctx_->espace) + QStringLiteral(".old");
+  velorand::testing::writeFile(CheminJournal(ctx_->espace).toStdString(), "01/01/2001 10:00:00 : ancienne ligne\r\n");
   AjouterFacture({.annulee = true, .datfse = QDate(2001, 1, 1)});
   AjouterFacture({.annulee = true, .datfse = QDate::currentDate()});
   AutoPurg f(*ctx_, 13);
@@ -139,6 +141,9 @@ TEST_P(Fenetre, ARunDisablesTheButtonsAndReportsWhatItRemoved) {
   EXPECT_TRUE(journal.contains(
       QStringLiteral("Fin de la purge (Enregistrement(s) supprimé(s) : 4, Fichiers(s) supprimé(s) : 0)")));
   EXPECT_EQ(Ini("AutoPurge", "CompactDB"), sqlite() ? QStringLiteral("0") : QString());
+  // The journal trimmed once both answers were yes, its copy kept.
+  EXPECT_FALSE(journal.contains(QStringLiteral("ancienne ligne")));
+  EXPECT_EQ(velorand::testing::readFile(ancien.toStdString()), "01/01/2001 10:00:00 : ancienne ligne\r\n");
 
   // A failed item: its own message, then a report that names it.
   bd().executer(QStringLiteral("DROP TABLE ERREURS_RSP"));
