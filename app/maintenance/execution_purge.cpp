@@ -55,15 +55,15 @@ class Passe {
   // invoices and its Out file; the acknowledgements left without a lot; the
   // Out files no lot names.
   void Lots() {
-    LotsDeLEtat(QStringLiteral("ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"));
+    SupprimerLots(QStringLiteral("ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"));
     // Read after the accepted lots are gone: a shared file is judged against the lots that remain.
-    LotsDeLEtat(QStringLiteral("ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"));
+    SupprimerLots(QStringLiteral("ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"));
     GroupesOrphelins();
-    ARLNonRapproches();
-    FichiersOutOrphelins();
+    PurgerARLNonRapproches();
+    PurgerFichiersOutOrphelins();
   }
 
-  void ARLNonRapproches() {
+  void PurgerARLNonRapproches() {
     // No lot names it, and no reception row of it is dated on or after the cutoff.
     SupprimerAvantLimite(QStringLiteral(
         "DELETE FROM ARL WHERE NOT EXISTS (SELECT 1 FROM ENVOI_LOT WHERE ENVOI_LOT.ENV_CODE_ARL = ARL.ARL_CODE) AND "
@@ -103,9 +103,20 @@ class Passe {
     }
   }
 
-  void RSP() { Receptions(QStringLiteral("REC_NOM_FICHIER LIKE 'RSP%'"), "ETR"); }
+  void PurgerToutesReceptionsFichiersAbsents() {
+    enregistrements += transmission::SupprimerReceptionsFichiersAbsents(ctx_, {});
+  }
 
-  void MessagesDeService() {
+  // Received ARL files that no acknowledgement row refers to, once older than the cutoff.
+  void PurgerReceptionsARLOrphelines() {
+    Receptions(QStringLiteral("REC_NOM_FICHIER LIKE 'ARL%' AND NOT EXISTS (SELECT 1 FROM ARL WHERE "
+                              "ARL.ARL_CODE_RECEPTION = RECEPTION_ARL.REC_CODE)"),
+               "ETA");
+  }
+
+  void PurgerRSP() { Receptions(QStringLiteral("REC_NOM_FICHIER LIKE 'RSP%'"), "ETR"); }
+
+  void PurgerMessagesDeService() {
     QStringList l;
     for (const char* p : {"FIC", "MES", "REM", "VIR", "ETA", "ARP", "ETR"})
       l << QStringLiteral("REC_NOM_FICHIER LIKE '%1%'").arg(QLatin1String(p));
@@ -114,11 +125,8 @@ class Passe {
 
   // The common end of every item.
   void FinCommune() {
-    enregistrements += transmission::SupprimerReceptionsFichiersAbsents(ctx_, {});
-    // Received ARL files that no acknowledgement row refers to, once older than the cutoff.
-    Receptions(QStringLiteral("REC_NOM_FICHIER LIKE 'ARL%' AND NOT EXISTS (SELECT 1 FROM ARL WHERE "
-                              "ARL.ARL_CODE_RECEPTION = RECEPTION_ARL.REC_CODE)"),
-               "ETA");
+    PurgerToutesReceptionsFichiersAbsents();
+    PurgerReceptionsARLOrphelines();
     Supprimer(QStringLiteral("DELETE FROM stockage_STS WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
                              "stockage_DES.SDES_CODE = stockage_STS.SSTS_CODE_STOCK)"));
   }
@@ -126,7 +134,7 @@ class Passe {
  private:
   // The lots of one criterion: their invoices and rows by the same
   // criterion in three statements, their files one by one.
-  void LotsDeLEtat(const QString& critere) {
+  void SupprimerLots(const QString& critere) {
     QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ") + critere,
                                {valeurLimite_});
     QList<QPair<QString, QString>> fichiers;
@@ -139,12 +147,8 @@ class Passe {
     }
     q.finish();
     if (!lots) return;
-    const QHash<QString, bool> supprimables = FichiersSupprimables();
-    const QString desLots = QStringLiteral("(SELECT ENV_CODE FROM ENVOI_LOT WHERE ") + critere + QLatin1Char(')');
-    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK IN (SELECT SDES_CODE FROM "
-                                        "stockage_DES WHERE SDES_NO_LOT IN ") +
-                         desLots + QLatin1Char(')'));
-    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_NO_LOT IN ") + desLots);
+    const QHash<QString, bool> supprimables = FichierLotSupprimable();
+    SupprimerFacturesLot(critere);
     QSet<QString> vus;
     for (const auto& [bal, fichier] : fichiers) {
       const QString cle = Cle(bal, fichier);
@@ -156,15 +160,24 @@ class Passe {
     SupprimerAvantLimite(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ") + critere);
   }
 
+  // The invoices of the lots of a criterion, with their groups.
+  void SupprimerFacturesLot(const QString& critere) {
+    const QString desLots = QStringLiteral("(SELECT ENV_CODE FROM ENVOI_LOT WHERE ") + critere + QLatin1Char(')');
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK IN (SELECT SDES_CODE FROM "
+                                        "stockage_DES WHERE SDES_NO_LOT IN ") +
+                         desLots + QLatin1Char(')'));
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_NO_LOT IN ") + desLots);
+  }
+
   // A lot's file by its folder (compared normalised) and its name (case aside).
   QString Cle(const QString& bal, const QString& fichier) const {
     return Normalise(bal) + QLatin1Char('/') + fichier.trimmed().toLower();
   }
 
-  // FichierLotSupprimable for every file at once: a file may go only when
+  // Whether each lot file may go, for every file at once: only when
   // every lot packed into it is purgeable (accepted with its acknowledgement
   // dated before the cutoff, or treated by hand before it).
-  QHash<QString, bool> FichiersSupprimables() {
+  QHash<QString, bool> FichierLotSupprimable() {
     QHash<QString, bool> fichiers;
     QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_DATE_T_MANUEL, "
                                               "ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND "
@@ -187,7 +200,7 @@ class Passe {
 
   // The files of the Out folders that no lot names, once older than the
   // cutoff: a lot being packed or not yet sent keeps its file.
-  void FichiersOutOrphelins() {
+  void PurgerFichiersOutOrphelins() {
     const QString racine = transmission::RacineBAL(ctx_);
     if (!QFileInfo(racine).isDir()) {
       EcrireJournal(ctx_, QStringLiteral("Purge : la racine des boites aux lettres %1 est introuvable, les fichiers "
@@ -271,10 +284,10 @@ const std::array<Etapes, NombreElementsPurge>& EtapesDesElements() {
       [](Passe& p) { p.Lots(); },
       [](Passe& p) { p.Factures(QStringLiteral("SDES_ANNULEE <> 0 AND SDES_DATFSE < ?")); },
       [](Passe& p) { p.Factures(QStringLiteral("SDES_FSE_SIGNEE = 0 AND SDES_DATFSE < ?")); },
-      [](Passe& p) { p.ARLNonRapproches(); },
-      [](Passe& p) { p.RSP(); },
+      [](Passe& p) { p.PurgerARLNonRapproches(); },
+      [](Passe& p) { p.PurgerRSP(); },
       [](Passe& p) { p.SupprimerAvantLimite(QStringLiteral("DELETE FROM ERREURS_RSP WHERE ERSP_DATE_RSP < ? AND ERSP_CORRIGEE <> 0")); },
-      [](Passe& p) { p.MessagesDeService(); },
+      [](Passe& p) { p.PurgerMessagesDeService(); },
       [](Passe& p) { p.SupprimerAvantLimite(QStringLiteral("DELETE FROM retourpaiements WHERE retourtraite = 'T' AND datecreation < ?")); },
       [](Passe& p) { p.SupprimerAvantLimite(QStringLiteral("DELETE FROM retourpaiements WHERE datecreation < ?")); },
       // Only what is no longer expected from a paying body: an amount still to receive stays.
