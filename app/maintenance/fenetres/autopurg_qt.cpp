@@ -17,7 +17,8 @@ namespace velorand::maintenance {
 namespace {
 constexpr int kTwipsParPixel = 15;
 int Px(int twips) { return twips / kTwipsParPixel; }
-constexpr int kLargeur = 4530;
+// Wider than its 4530 twips: the captions wrap in today's fonts.
+constexpr int kLargeur = 6300;
 
 QLabel* Etiquette(const QString& texte, QWidget* parent, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
   auto* l = new QLabel(texte, parent);
@@ -55,16 +56,16 @@ AutoPurg::AutoPurg(ContexteApplication& ctx, int itemPurgeInitial, CrochetsAutoP
   cPurgeAuto->setGeometry(8, 8, w - 40, 20);
   cPurgeAuto->setVisible(false);
   tDuree = Etiquette(QStringLiteral("Durée minimale de conservation :"), Frame1);
-  tDuree->setGeometry(8, 34, 150, 22);
+  tDuree->setGeometry(8, 14, 210, 22);
   cDuree = new QComboBox(Frame1);
-  cDuree->setGeometry(160, 32, w - 16 - 168, 24);
+  cDuree->setGeometry(222, 12, w - 16 - 230, 24);
   CheckCompact = new QCheckBox(Frame1);
-  CheckCompact->setGeometry(8, 66, 20, 20);
+  CheckCompact->setGeometry(8, 50, 20, 20);
   CheckCompactTexte = Etiquette(
       QStringLiteral("Compacter la base de données de télétransmission après la purge (Recommandé, mais ce traitement "
                      "peut être très long sur les machines peu performantes)"),
       Frame1, Qt::AlignLeft | Qt::AlignTop);
-  CheckCompactTexte->setGeometry(30, 66, w - 16 - 38, 64);
+  CheckCompactTexte->setGeometry(30, 50, w - 16 - 38, 80);
   CheckCompactTexte->setBuddy(CheckCompact);
   CheckCompact->setAccessibleName(CheckCompactTexte->text());
   bPurger = new QPushButton(QStringLiteral("&Purger maintenant"), this);
@@ -93,9 +94,9 @@ AutoPurg::AutoPurg(ContexteApplication& ctx, int itemPurgeInitial, CrochetsAutoP
   const int fw = w - 32;
   Label1->setGeometry(8, 4, fw, 26);
   Label2->setGeometry(8, 30, fw, 26);
-  Label3->setGeometry(8, 60, fw, 60);
-  traitec->setGeometry(8, 122, fw, 44);
-  comptec->setGeometry(8, 168, fw, 34);
+  Label3->setGeometry(8, 58, fw, 56);
+  traitec->setGeometry(8, 116, fw, 48);
+  comptec->setGeometry(8, 166, fw, 34);
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
 

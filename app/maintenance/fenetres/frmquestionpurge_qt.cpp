@@ -13,7 +13,7 @@ FrmQuestionPurge::FrmQuestionPurge(const QString& fichierIni, QWidget* parent)
   setObjectName(QStringLiteral("frmquestionpurge"));
   setWindowTitle(QStringLiteral("ATTENTION PURGE RECOMMANDEE"));
   setModal(true);
-  setFixedSize(560, 300);
+  setFixedSize(640, 330);
   Text1 = new QPlainTextEdit(this);
   Text1->setReadOnly(true);
   Text1->setFrameShape(QFrame::NoFrame);
@@ -27,13 +27,14 @@ FrmQuestionPurge::FrmQuestionPurge(const QString& fichierIni, QWidget* parent)
       "ce traitement peut durer plusieurs minutes voire plusieurs dizaines de minutes selon \n"
       "votre machine. Vous pouvez donc reporter ce traitement à plus \n"
       "tard. Attention il est recommandé d'effectuer une sauvegarde avant de lancer le traitement de purge.\n"));
-  Text1->setGeometry(8, 8, 544, 130);
+  Text1->setGeometry(8, 8, 624, 160);
+  Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   static const std::array<const char*, 4> legendes{
       "Lancer le traitement de purge immédiatement", "Lancer le traitement et ne plus me le proposer avant :",
       "Reporter ce traitement et me le proposer :", "Ne pas lancer le traitement et ne plus me le proposer"};
   for (size_t i = 0; i < 4; ++i) {
     Option1[i] = new QRadioButton(QString::fromUtf8(legendes[i]), this);
-    Option1[i]->setGeometry(8, 146 + 28 * static_cast<int>(i), 340, 24);
+    Option1[i]->setGeometry(8, 172 + 28 * static_cast<int>(i), 400, 24);
     connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool v) {
       if (!v || affichage_) return;
       c_.Option1_Click(static_cast<int>(i));
@@ -45,7 +46,7 @@ FrmQuestionPurge::FrmQuestionPurge(const QString& fichierIni, QWidget* parent)
     if (!affichage_) m_.Combo1 = i;
   });
   Command1 = new QPushButton(QStringLiteral("OK"), this);
-  Command1->setGeometry(230, 262, 100, 28);
+  Command1->setGeometry(270, 292, 100, 28);
   Command1->setDefault(true);
   connect(Command1, &QPushButton::clicked, this, [this] {
     c_.Command1_Click(ini_);
@@ -64,7 +65,7 @@ void FrmQuestionPurge::Afficher() {
     Combo1->addItems(m_.Combo1Liste);
   }
   Combo1->setCurrentIndex(m_.Combo1);
-  Combo1->setGeometry(352, 146 + 28 * m_.Combo1Ligne, 190, 24);
+  Combo1->setGeometry(412, 172 + 28 * m_.Combo1Ligne, 210, 24);
   Combo1->setVisible(m_.Combo1Visible);
   affichage_ = false;
 }

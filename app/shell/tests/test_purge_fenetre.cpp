@@ -28,11 +28,17 @@ class PurgeFenetrePrincipale : public FenetreTest {
     struct Vues {
       QStringList noms;
       QPointer<QWidget> derniere;
+      bool fini = false;  // the command has returned: the search stops
     };
     auto vues = std::make_shared<Vues>();
     auto chercher = std::make_shared<std::function<void(int)>>();
     *chercher = [vues, agir, chercher = std::weak_ptr(chercher)](int essai) {
+      if (vues->fini) return;
       QWidget* w = QApplication::activeModalWidget();
+      // A modal window just shown may not be the active one yet.
+      if (!w || w == vues->derniere)
+        for (QWidget* t : QApplication::topLevelWidgets())
+          if (t->isVisible() && t->isModal() && t != vues->derniere) w = t;
       if (w && w != vues->derniere) {
         vues->derniere = w;
         vues->noms << w->objectName();
@@ -43,6 +49,7 @@ class PurgeFenetrePrincipale : public FenetreTest {
     };
     QTimer::singleShot(0, [c = *chercher] { c(0); });
     declencher();
+    vues->fini = true;
     return vues->noms;
   }
 };
