@@ -89,6 +89,22 @@ TEST_F(PurgeFenetrePrincipale, TheRoadsToThePurgeWindow) {
   EXPECT_EQ(element, 3);
   outbox->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // The incoming mailbox's too; the mailbox stays open behind it.
+  element = -1;
+  int inbox = 0;
+  vues = Modales([&] { f.menu().entree(QStringLiteral("trArr"))->trigger(); }, [&](QWidget* w) {
+    if (auto* a = qobject_cast<maintenance::AutoPurg*>(w)) {
+      element = a->cItem->currentIndex();
+      a->Command2->click();
+    } else if (auto* i = qobject_cast<transmission::boites::InBox*>(w)) {
+      // Clicked once the search has gone on: the purge window is modal in its turn.
+      if (inbox++ == 0) QTimer::singleShot(0, i->bPurge, &QPushButton::click);
+      else i->btok->click();
+    }
+  });
+  EXPECT_EQ(element, 3);
+  EXPECT_EQ(inbox, 2);
 }
 
 TEST_F(PurgeFenetrePrincipale, ClosingWithAPurgeDueShowsTheReminderThenThePurgeWindow) {
