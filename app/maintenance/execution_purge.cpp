@@ -311,6 +311,15 @@ bool ExecutionPurge::PurgerElement(int item, int duree, const QDate& aujourdhui)
   if (!connu)
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Type de purge non implémentée..."),
                            Dialogues::Icone::Critique);
+  if (item == 3 && ctx_.bases->moteur() == data::Moteur::PostgreSQL) {
+    // The lots' set statements are planned from the tables' statistics: fresh
+    // ones, or a table grown since its last analysis is read once per lot.
+    try {
+      ctx_.bases->executer(QStringLiteral("ANALYZE ENVOI_LOT, stockage_DES, stockage_FSE"));
+    } catch (const Erreur& e) {
+      EcrireJournal(ctx_, QStringLiteral("Purge : statistiques des lots non mises à jour (%1).").arg(e.description()));
+    }
+  }
   try {
     qint32 enregistrements = 0;
     ctx_.bases->enTransaction(
