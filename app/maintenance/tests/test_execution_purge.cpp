@@ -259,6 +259,19 @@ TEST_P(Purge, TheTransmissionRunDropsOnlyItsMailboxsRowsWithoutFile) {
   EXPECT_EQ(Codes(QStringLiteral("SELECT REC_CODE FROM RECEPTION_ARL")), (QSet<qint64>{b, c}));
 }
 
+TEST_P(Purge, AnUnmountedRootKeepsEveryReceptionAndOutFile) {
+  const QString in = Boite(QStringLiteral("12345678"), "In");
+  const qint64 a = AjouterReception(QStringLiteral("12345678"), Fichier(in + QStringLiteral("ARL00001")), kApres);
+  const qint64 r = AjouterReception(QStringLiteral("12345678"), Fichier(in + QStringLiteral("RSP00002")), kAvant);
+  // The share is not mounted: the root is not there.
+  ASSERT_TRUE(QDir().rename(racine_, QString::fromStdString(ws_.path("BAL-demonte"))));
+  ExecutionPurge run(*ctx_);
+  for (int item : {3, 7, 9}) ASSERT_TRUE(run.PurgerElement(item, kSixMois, kAujourdhui)) << item;
+  EXPECT_EQ(Codes(QStringLiteral("SELECT REC_CODE FROM RECEPTION_ARL")), (QSet<qint64>{a, r}));
+  EXPECT_EQ(run.compteurs.NbEnregSupprimes, 0);
+  EXPECT_TRUE(Journal().contains(QStringLiteral("racine des boites aux lettres"))) << Journal().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Purge, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL), NomMoteur);
 
 TEST(PurgeJournal, DropsTheLinesDatedOnOrBeforeTheCutoffAndKeepsACopy) {
