@@ -2,8 +2,9 @@
 // The areas around the shell as it calls them: one small interface per area
 // (card reading, care sheet, XML import, transmission, purge). An area not
 // built yet answers through the least-behaviour placeholder of its own
-// folder. Their state is not here: it is the areas' part of the context
-// (ctx.cartes...).
+// folder; the purge has none: the main window makes the program's own when it
+// is given none. Their state is not here: it is the areas' part of the
+// context (ctx.cartes...).
 
 #include "cards/lecture_cartes.h"
 #include "caresheet/feuille_soins.h"
@@ -22,13 +23,12 @@ struct Aires {
   std::unique_ptr<Transmission> transmission;
   std::unique_ptr<Purge> purge;
 
-  // Gives each area not given its placeholder.
+  // Gives each area not given its placeholder (the purge: see above).
   void completer(ContexteApplication& ctx) {
     if (!cartes) cartes = std::make_unique<LectureCartesProvisoire>(ctx);
     if (!feuille) feuille = std::make_unique<FeuilleSoinsProvisoire>(ctx);
     if (!xml) xml = std::make_unique<ImportXmlProvisoire>(ctx);
     if (!transmission) transmission = std::make_unique<TransmissionProvisoire>();
-    if (!purge) purge = std::make_unique<PurgeProvisoire>();
   }
 };
 

@@ -182,17 +182,6 @@ QDate DateAlignementAMPI(const QString& valeur, QString& message) {
   return defaut;
 }
 
-bool PurgeAFaire(const QString& ini, const QDateTime& maintenant, const std::function<void()>& questionPurge) {
-  if (LireEntier(ini, "Purge", "purgeafaire", 0) != 1) return false;
-  const QDate d = DateDepuisTexte(LireTexte(ini, "Purge", "datemini", QStringLiteral("01/01/2007"), 255));
-  const QDateTime mini = d.isValid() ? QDateTime(d, QTime(0, 0)) : maintenant;
-  if (!(mini < maintenant)) return false;
-  if (questionPurge) questionPurge();
-  if (LireEntier(ini, "Purge", "purgeafaire", 0) != 2) return false;
-  EcrireTexte(ini, "Purge", "purgeafaire", QStringLiteral("0"));
-  return true;
-}
-
 ReglagesBarreOutils LireReglagesBarreOutils(const EspaceTravail& espace, const QString& ini, int liencartebancaire) {
   ReglagesBarreOutils r;
   r.orvomed = LireEntier(ini, "general", "lienorvomed", 0) == 1 ||

@@ -2,7 +2,7 @@
 // What the main window decides from its settings, kept apart from the
 // widgets: its place (main INI, or the per-user settings store until the
 // first exit wrote the INI), the version texts, the AMPI alignment date, the
-// purge question, the toolbar's options and the reset of the window layout.
+// toolbar's options and the reset of the window layout.
 // Places and sizes are in twips, as the INI keeps them.
 
 #include "common/espace.h"
@@ -102,9 +102,6 @@ QDate DateDepuisTexte(const QString& texte);
 // to show (empty: none).
 QDate DateAlignementAMPI(const QString& valeur, QString& message);
 
-// purgeafaire: true when the user has just chosen to purge at the question
-// (questionPurge shows it; it writes [Purge] purgeafaire and datemini).
-bool PurgeAFaire(const QString& ini, const QDateTime& maintenant, const std::function<void()>& questionPurge);
 
 // The toolbar's options ([options] opbouti, opboutigi, opboutitx) and the
 // state of its three link buttons.

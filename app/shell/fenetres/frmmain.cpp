@@ -5,6 +5,8 @@
 #include "common/journal.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
+#include "maintenance/fenetres/purge_fenetres.h"
+#include "maintenance/rappel_purge.h"
 #include "common/programmes.h"
 #include "shell/fenetres/frmlogin.h"
 #include "shell/reglages_principale.h"
@@ -86,6 +88,13 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   if (aires_.transmission && typeid(*aires_.transmission) == typeid(TransmissionProvisoire))
     aires_.transmission = std::make_unique<transmission::TransmissionVelorand>(ctx_, this, &minuteries_->Timerconnexion);
   finProgramme = [] { QCoreApplication::exit(0); };
+  // The program's purge, with this window's timers and end for the compaction (a purge given by the caller stays).
+  if (!aires_.purge) {
+    maintenance::CrochetsAutoPurg crochets;
+    crochets.arreterMinuteries = [this] { minuteries_->ArreterTout(); };
+    crochets.finProgramme = [this] { FinApresCompactage(); };
+    aires_.purge = std::make_unique<maintenance::PurgeFenetres>(ctx_, this, std::move(crochets));
+  }
   // The care sheet ends the program through the normal closing, once its reset is over.
   aires_.feuille->BrancherFenetrePrincipale(
       [this] { QMetaObject::invokeMethod(this, [this] { Quitter(); }, Qt::QueuedConnection); },
@@ -121,6 +130,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("getatrecettes"), fenetre(&argent::OuvrirEtatRecettes));
   menu_->brancher(QStringLiteral("gremiseenbanque"), fenetre(&argent::OuvrirRemiseEnBanque));
   menu_->brancher(QStringLiteral("trDep"), commande(&FrmMain::trDep_Click));
+  menu_->brancher(QStringLiteral("purgaut"), commande(&FrmMain::purgaut_Click));
   menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));
   menu_->brancher(QStringLiteral("trErrTrans"), commande(&FrmMain::trErrTrans_Click));
   menu_->brancher(QStringLiteral("mnuViewOptions"), commande(&FrmMain::mnuViewOptions_Click));
@@ -418,7 +428,17 @@ void FrmMain::Quitter() { mnuFileExit_Click(); }
 // ---------------------------------------------------------------- exit
 
 bool FrmMain::purgeafaire() {
-  return PurgeAFaire(ctx_.fichierinilocal, QDateTime::currentDateTime(), [this] { aires_.purge->frmquestionpurge(); });
+  return maintenance::PurgeAFaire(ctx_.fichierinilocal, QDateTime::currentDateTime(),
+                                  [this] { aires_.purge->frmquestionpurge(); });
+}
+
+void FrmMain::purgaut_Click() { aires_.purge->AfficherParametresPurge(13); }
+
+void FrmMain::FinApresCompactage() {
+  // The bases were compacted under the whole program: it ends at once, without its closing steps.
+  ferme_ = true;
+  close();
+  if (finProgramme) finProgramme();
 }
 
 void FrmMain::mnuFileExit_Click() {
@@ -445,7 +465,7 @@ bool FrmMain::QueryUnload() {
     return false;
   }
   if (purgeafaire()) {
-    aires_.purge->AfficherParametresPurge(13);
+    purgaut_Click();
     return false;
   }
   int reponse = 0;
@@ -639,6 +659,7 @@ transmission::boites::OuverturesBoites Ouvertures(Aires& aires, MinuteriesPrinci
   transmission::boites::OuverturesBoites o;
   o.timerconnexion = &m.Timerconnexion;
   o.signalerErreurs = [&aires] { aires.transmission->SignalerErreursTraitement(); };
+  o.afficherParametresPurge = [&aires](int element) { aires.purge->AfficherParametresPurge(element); };
   return o;
 }
 }  // namespace

@@ -49,6 +49,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   bool charge() const { return charge_; }
   void loadsoin();
   bool purgeafaire();
+  // "&Purge..." (Outils) and the exit check's choice to purge: the purge window on every item.
+  void purgaut_Click();
   void InitBarreOutils();
 
   // Commands of the window.
@@ -115,6 +117,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   bool QueryUnload();
   void Unload();
   void PauseFermeture();
+  void FinApresCompactage();
   bool sauvegardeProposee() const;
   void SauvegarderBases();
   void Placer();

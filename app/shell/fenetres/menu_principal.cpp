@@ -233,7 +233,7 @@ const Definition kMenu[] = {
     {2, "majtartnb", -1, "Regénération des tarifs", "", 0, C::AVenir},
     {0, "mnuOutils", -1, "&Outils", "", 0, C::SousMenu},
     {1, "mnurechsv", -1, "Rechercher un correspondant SESAM-VITALE", "", 0, C::AVenir},
-    {1, "purgaut", -1, "&Purge...", "", 0, C::AVenir},
+    {1, "purgaut", -1, "&Purge...", "", 0, C::Ici},
     {1, "mnuSep18", -1, "-", "", 0, C::Separateur},
     {1, "visujournal", -1, "Visualiser le journal des événements", "", 0, C::AVenir},
     {1, "forcer", -1, "Forcer le traitement des retours", "", 0, C::SousMenu},

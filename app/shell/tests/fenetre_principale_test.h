@@ -96,7 +96,7 @@ class TransmissionComptee : public TransmissionProvisoire {
   Appels& a_;
 };
 
-class PurgeComptee : public PurgeProvisoire {
+class PurgeComptee : public Purge {
  public:
   explicit PurgeComptee(Appels& a) : a_(a) {}
   void frmquestionpurge() override { a_.note("frmquestionpurge"); }
@@ -124,15 +124,16 @@ class FenetreTest : public ::testing::Test {
   void ecrire(const char* section, const char* cle, const QString& valeur) { EcrireTexte(ini, section, cle, valeur); }
   QString lire(const char* section, const char* cle) { return LireTexte(ini, section, cle, QStringLiteral("#absent")); }
 
-  // Creates the window; the first ActiveMenus runs its Load.
-  FrmMain& creer() {
+  // Creates the window; the first ActiveMenus runs its Load. vraiePurge: the
+  // program's own purge, as the window makes it when given none.
+  FrmMain& creer(bool vraiePurge = false) {
     compte = std::make_unique<Appels>();
     Aires aires;
     aires.cartes = std::make_unique<CartesComptees>(*ctx, *compte);
     aires.feuille = std::make_unique<FeuilleComptee>(*compte);
     aires.xml = std::make_unique<XmlCompte>(*ctx, *compte);
     aires.transmission = std::make_unique<TransmissionComptee>(*compte);
-    aires.purge = std::make_unique<PurgeComptee>(*compte);
+    if (!vraiePurge) aires.purge = std::make_unique<PurgeComptee>(*compte);
     fenetre = std::make_unique<FrmMain>(*ctx, std::move(aires));
     fenetre->finProgramme = [this] { ++fins; };
     return *fenetre;

@@ -76,10 +76,10 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
 
   // The commands of the window itself are there; those of areas not built
   // yet stay greyed although their wanted state is enabled.
-  for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb"})
+  for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb", "purgaut"})
     EXPECT_TRUE(actif(nom)) << nom;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(actif("nenuclpb", i));
-  for (const char* nom : {"entvitale", "choipat", "patges", "purgaut", "bonexam", "gesfds"}) {
+  for (const char* nom : {"entvitale", "choipat", "patges", "bonexam", "gesfds"}) {
     EXPECT_TRUE(voulu(nom)) << nom;
     EXPECT_FALSE(actif(nom)) << nom;
   }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace velorand::transmission {
 
@@ -622,7 +623,56 @@ QStringList NumerosOpposition(const QByteArray& contenu) {
   return numeros;
 }
 
-void PurgerReceptionsFichiersAbsents(ContexteApplication&, const QString&) {}
+int SupprimerReceptionsFichiersAbsents(ContexteApplication& ctx, const QString& codebal) {
+  data::BasesDonnees& bd = *ctx.bases;
+  if (!QFileInfo(RacineBAL(ctx)).isDir()) {
+    EcrireJournal(ctx, QStringLiteral("Purge : la racine des boites aux lettres %1 est introuvable, les réceptions "
+                                      "ne sont pas vérifiées.")
+                           .arg(RacineBAL(ctx)));
+    return 0;
+  }
+  QSqlQuery q = codebal.isEmpty()
+                    ? bd.executer(QStringLiteral("SELECT REC_CODE, REC_CHEMIN_FICHIER FROM RECEPTION_ARL ORDER BY REC_CODE"))
+                    : bd.executer(QStringLiteral("SELECT REC_CODE, REC_CHEMIN_FICHIER FROM RECEPTION_ARL WHERE "
+                                                 "REC_CODEBAL = ? ORDER BY REC_CODE"),
+                                  {codebal});
+  QList<qint64> absents;
+  QSet<QString> injoignables;
+  while (q.next()) {
+    const QString texte = q.value(1).toString().trimmed();
+    // No path, or the marker an older purge left: nothing on disk to lose.
+    if (texte.isEmpty() || texte == QLatin1String("#SUPPRIME#")) {
+      absents << q.value(0).toLongLong();
+      continue;
+    }
+    const QFileInfo f(ctx.espace.chemin(texte));
+    if (f.exists()) continue;
+    const QString dossier = f.absolutePath();
+    if (!QFileInfo(dossier).isDir()) {
+      if (!injoignables.contains(dossier)) {
+        injoignables.insert(dossier);
+        EcrireJournal(ctx, QStringLiteral("Purge : le dossier %1 est introuvable, ses réceptions sont gardées.").arg(dossier));
+      }
+      continue;
+    }
+    absents << q.value(0).toLongLong();
+  }
+  q.finish();
+  int n = 0;
+  for (qint64 code : absents)
+    n += bd.executerPreparee(QStringLiteral("DELETE FROM RECEPTION_ARL WHERE REC_CODE = ?"), {code}).numRowsAffected();
+  return n;
+}
+
+void PurgerReceptionsFichiersAbsents(ContexteApplication& ctx, const QString& noidentfac) {
+  try {
+    ctx.bases->enTransaction([&] { SupprimerReceptionsFichiersAbsents(ctx, NumeroBAL(noidentfac.trimmed())); },
+                             {QStringLiteral("envoi")});
+  } catch (const Erreur& e) {
+    EcrireJournal(ctx, QStringLiteral("Purge des réceptions sans fichier de la boite %1 en échec : %2")
+                           .arg(noidentfac.trimmed(), e.description()));
+  }
+}
 
 int TraiterBALArrivee(ContexteApplication& ctx, const OptionsReception& options, const QString& boite) {
   return TraiterDossiers(ctx, options, boite, DossierBAL::In);

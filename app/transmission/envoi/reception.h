@@ -73,7 +73,15 @@ int TraiterBALErreurs(ContexteApplication& ctx, const OptionsReception& options,
 // message when interactive, rolls the unit back and is recorded once as a
 // processing error; after the commit the file's payments go to the
 // accounting program (retours::TransfererRetoursLb2035).
-// PurgerReceptionsFichiersAbsents (maintenance area): least behaviour, nothing dropped.
+// The RECEPTION_ARL rows whose received file is gone, deleted by their keys
+// inside the caller's unit of work: the rows of mailbox `codebal` (bound),
+// or of every mailbox when it is empty. A row whose folder does not exist
+// (an unmounted root, a mailbox folder gone) is kept, with an event-log line
+// per folder: its file may only be out of reach. The number of rows deleted.
+int SupprimerReceptionsFichiersAbsents(ContexteApplication& ctx, const QString& codebal);
+// PurgerReceptionsFichiersAbsents: the same for the mailbox of `noidentfac`
+// (its first 8 characters) in a unit of its own, before the run processes
+// that mailbox. A failure is written to the event log; the run goes on.
 void PurgerReceptionsFichiersAbsents(ContexteApplication& ctx, const QString& noidentfac);
 
 // What a sent lot without acknowledgement becomes after `jours` days since

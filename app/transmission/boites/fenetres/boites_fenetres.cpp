@@ -92,6 +92,18 @@ bool TransmettreDepuis(ContexteApplication& ctx, Appelant appelant, QWidget* fen
 
 QPushButton* NouveauBouton(const QString& texte, QWidget* parent) { return new QPushButton(texte, parent); }
 
+// "Paramètres de purge...": the purge window on the lots, then the list
+// reloaded; shown only when the program gives the purge.
+QPushButton* BoutonPurge(QWidget* parent, const std::function<void(int)>& purge, std::function<void()> recharger) {
+  auto* b = NouveauBouton(QStringLiteral("Paramètres de purge..."), parent);
+  b->setVisible(static_cast<bool>(purge));
+  QObject::connect(b, &QPushButton::clicked, parent, [purge, recharger = std::move(recharger)] {
+    if (purge) purge(3);
+    recharger();
+  });
+  return b;
+}
+
 // The practitioner and lot-number boxes of a mailbox's selection frame; a
 // change of either is the model's filter and asks for a reload.
 template <typename Modele, typename Controleur>
@@ -297,6 +309,11 @@ OutBox::OutBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* p
   }
   btok = NouveauBouton(QStringLiteral("&Fermer"), this);
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
+  bPurge = BoutonPurge(this, ouvertures_.afficherParametresPurge, [this] {
+    Gerer([&] { c_.LoadLot(); });
+    RemplirGrille(m_.lignes, m_.selStartRow);
+    Rafraichir();
+  });
   connect(grille, &QTableWidget::cellClicked, this, [this](int r, int) {
     Gerer([&] { c_.ClicListe(r + 1); });
     grille->selectRow(r);
@@ -355,10 +372,12 @@ void OutBox::Tick() {
 }
 
 void OutBox::Disposer(int W, int H) {
-  if (!Frame1) return;
+  if (!Frame1 || !bPurge) return;
   Frame1->setGeometry(Px(30), Px(75), W - Px(210), Px(930));
-  grille->setGeometry(Px(45), Px(1050), W - Px(210), H - Px(1050) - Px(1300));
-  const int haut1 = H - Px(1260), haut2 = H - Px(880);
+  // With the purge button, a third row of buttons under the other two.
+  const int rang = bPurge->isVisibleTo(this) ? Px(380) : 0;
+  grille->setGeometry(Px(45), Px(1050), W - Px(210), H - Px(1050) - Px(1300) - rang);
+  const int haut1 = H - Px(1260) - rang, haut2 = H - Px(880) - rang;
   auto place = [&](const char* nom, int gauche, int haut, int largeur) {
     if (QPushButton* b = boutons.value(QString::fromUtf8(nom))) b->setGeometry(Px(gauche), haut, Px(largeur), Px(330));
   };
@@ -371,6 +390,7 @@ void OutBox::Disposer(int W, int H) {
   place("bSupprimer", 4650, haut2, 2085);
   place("bDetail", 6780, haut2, Tw(W) <= 810 + 9460 ? 1590 : 2475);
   btok->setGeometry(W - Px(810) - Px(150), haut2, Px(810), Px(330));
+  bPurge->setGeometry(Px(60), H - Px(880), Px(2475), Px(330));
 }
 
 bool OutBox::eventFilter(QObject* o, QEvent* e) {
@@ -425,6 +445,10 @@ InBox::InBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* par
   connect(bParametres, &QPushButton::clicked, this, [this] { Gerer([&] { c_.Parametres(); }); });
   connect(bDetail, &QPushButton::clicked, this, [this] { Gerer([&] { c_.Detail(); }); });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
+  bPurge = BoutonPurge(this, ouvertures_.afficherParametresPurge, [this] {
+    Gerer([&] { c_.LoadLot(); });
+    Rafraichir();
+  });
   connect(grille, &QTableWidget::cellClicked, this, [this](int r, int) { c_.ClicListe(r + 1); grille->selectRow(r); });
   connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
     c_.ClicListe(r + 1);
@@ -448,14 +472,16 @@ void InBox::Tick() {
 }
 
 void InBox::Disposer(int W, int H) {
-  if (!Frame1) return;
+  if (!Frame1 || !bPurge) return;
   Frame1->setGeometry(Px(30), Px(75), W - Px(210), Px(930));
-  grille->setGeometry(Px(45), Px(1050), W - Px(210), H - Px(1050) - Px(950));
-  const int haut = H - Px(880);
+  const int rang = bPurge->isVisibleTo(this) ? Px(380) : 0;
+  grille->setGeometry(Px(45), Px(1050), W - Px(210), H - Px(1050) - Px(950) - rang);
+  const int haut = H - Px(880) - rang;
   bRecevoir->setGeometry(Px(60), haut, Px(1995), Px(330));
   bParametres->setGeometry(Px(2100), haut, Px(2505), Px(330));
   bDetail->setGeometry(Px(4650), haut, Tw(W) <= 810 + 9500 ? Px(1320) : Px(2505), Px(330));
   btok->setGeometry(W - Px(810) - Px(180), haut, Px(810), Px(330));
+  bPurge->setGeometry(Px(60), H - Px(880), Px(2505), Px(330));
 }
 
 // ---------------------------------------------------------------- ErreursTrans

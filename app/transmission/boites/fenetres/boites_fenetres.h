@@ -89,6 +89,9 @@ struct OuverturesBoites {
   std::function<void()> signalerErreurs;
   // The paper copy of one stored invoice (not set: ImprimerCopieFSE).
   std::function<void(qint32)> imprimerFacture;
+  // The purge window on an item (the maintenance area's, set by the program);
+  // not set: no "Paramètres de purge..." button.
+  std::function<void(int element)> afficherParametresPurge;
 };
 
 class OutBox : public FenetreListe {
@@ -101,6 +104,8 @@ class OutBox : public FenetreListe {
   QLineEdit *cPrat = nullptr, *cNoLot = nullptr;
   QMap<QString, QPushButton*> boutons;
   QPushButton* btok = nullptr;
+  // "Paramètres de purge...": the purge window on the lots, then the list reloaded.
+  QPushButton* bPurge = nullptr;
   QTimer* Timerconnexion = nullptr;
   void Rafraichir();
   // Replaces what a command opens (tests answer it without a modal loop).
@@ -130,7 +135,7 @@ class InBox : public FenetreListe {
   ControleurInBox& controleur() { return c_; }
   std::array<QCheckBox*, 2> ckLot{};
   QLineEdit *cPrat = nullptr, *cNoLot = nullptr;
-  QPushButton *bRecevoir = nullptr, *bParametres = nullptr, *bDetail = nullptr, *btok = nullptr;
+  QPushButton *bRecevoir = nullptr, *bParametres = nullptr, *bDetail = nullptr, *btok = nullptr, *bPurge = nullptr;
   void Rafraichir();
   VoisinsInBox& voisins() { return voisins_; }
 

@@ -1,0 +1,372 @@
+#include "maintenance/execution_purge.h"
+
+#include "common/contexte.h"
+#include "common/journal.h"
+#include "data/bases.h"
+#include "maintenance/elements_purge.h"
+#include "transmission/envoi/boites.h"
+#include "transmission/envoi/reception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace velorand::maintenance {
+
+namespace {
+
+constexpr const char* kConseil =
+    "Il est très fortement déconseillé de continuer à télétransmettre avant d'avoir résolu ce problème et relancé "
+    "une purge sans obtenir d'erreur.";
+
+// One item's pass inside its unit of work: the cutoff and what it removed.
+class Passe {
+ public:
+  Passe(ContexteApplication& ctx, const QDate& limite, qint32& fichiers)
+      : ctx_(ctx), bd_(*ctx.bases), limite_(limite), valeurLimite_(bd_.valeurDate(limite)), fichiers_(fichiers) {
+    racine_ = Normalise(transmission::RacineBAL(ctx_));
+  }
+
+  qint32 enregistrements = 0;
+
+  // A plain criterion: the rows the statement itself deleted.
+  void Supprimer(const QString& sql, const QVariantList& valeurs = {}) {
+    enregistrements += bd_.executer(sql, valeurs).numRowsAffected();
+  }
+  void SupprimerAvantLimite(const QString& sql) { Supprimer(sql, {valeurLimite_}); }
+
+  // Stored invoices by a criterion on their header, then the groups left without one.
+  void Factures(const QString& critere) {
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_DES WHERE ") + critere);
+    GroupesOrphelins();
+  }
+  void GroupesOrphelins() {
+    Supprimer(QStringLiteral("DELETE FROM stockage_FSE WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
+                             "stockage_DES.SDES_CODE = stockage_FSE.SFSE_CODE_STOCK)"));
+  }
+
+  // Item 3: the accepted lots, then the lots treated by hand, each with its
+  // invoices and its Out file; the acknowledgements left without a lot; the
+  // Out files no lot names.
+  void Lots() {
+    SupprimerLots(QStringLiteral("ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"));
+    // Read after the accepted lots are gone: a shared file is judged against the lots that remain.
+    SupprimerLots(QStringLiteral("ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"));
+    GroupesOrphelins();
+    PurgerARLNonRapproches();
+    PurgerFichiersOutOrphelins();
+  }
+
+  void PurgerARLNonRapproches() {
+    // No lot names it, and no reception row of it is dated on or after the cutoff.
+    SupprimerAvantLimite(QStringLiteral(
+        "DELETE FROM ARL WHERE NOT EXISTS (SELECT 1 FROM ENVOI_LOT WHERE ENVOI_LOT.ENV_CODE_ARL = ARL.ARL_CODE) AND "
+        "NOT EXISTS (SELECT 1 FROM RECEPTION_ARL WHERE RECEPTION_ARL.REC_CODE = ARL.ARL_CODE_RECEPTION AND "
+        "RECEPTION_ARL.REC_DATE_RECEPT >= ?)"));
+  }
+
+  // Received files by the name of their reception row, before the cutoff,
+  // with their companion (its prefix) when there is one.
+  void Receptions(const QString& critere, const char* compagnon) {
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT REC_CODE, REC_CHEMIN_FICHIER FROM RECEPTION_ARL WHERE (") +
+                                   critere + QStringLiteral(") AND REC_DATE_RECEPT < ? ORDER BY REC_CODE"),
+                               {valeurLimite_});
+    QList<QPair<qint64, QString>> lignes;
+    while (q.next()) lignes.append({q.value(0).toLongLong(), q.value(1).toString().trimmed()});
+    q.finish();
+    for (const auto& [code, texte] : lignes) {
+      const QString chemin = texte.isEmpty() ? QString() : Chemin(texte);
+      // A file out of reach (its folder missing: an unmounted share) would come back without its row.
+      if (!chemin.isEmpty() && !QFileInfo::exists(chemin) && DossierInjoignable(chemin)) continue;
+      if (!chemin.isEmpty() && QFileInfo::exists(chemin)) {
+        if (!DansLaRacine(chemin)) {
+          EcrireJournal(ctx_, QStringLiteral("Purge : le fichier reçu %1 est hors de la racine des boites aux lettres, "
+                                             "il est gardé avec sa réception.")
+                                  .arg(chemin));
+          continue;
+        }
+        // A received file that stays keeps its row: the transmission run would take it again.
+        if (!SupprimerFichier(chemin)) continue;
+      }
+      if (compagnon && chemin.size() >= 8) {
+        const QString c = chemin.left(chemin.size() - 8) + QLatin1String(compagnon) + chemin.right(5);
+        if (QFileInfo::exists(c) && DansLaRacine(c)) SupprimerFichier(c);
+      }
+      enregistrements +=
+          bd_.executerPreparee(QStringLiteral("DELETE FROM RECEPTION_ARL WHERE REC_CODE = ?"), {code}).numRowsAffected();
+    }
+  }
+
+  void PurgerToutesReceptionsFichiersAbsents() {
+    enregistrements += transmission::SupprimerReceptionsFichiersAbsents(ctx_, {});
+  }
+
+  // Received ARL files that no acknowledgement row refers to, once older than the cutoff.
+  void PurgerReceptionsARLOrphelines() {
+    Receptions(QStringLiteral("REC_NOM_FICHIER LIKE 'ARL%' AND NOT EXISTS (SELECT 1 FROM ARL WHERE "
+                              "ARL.ARL_CODE_RECEPTION = RECEPTION_ARL.REC_CODE)"),
+               "ETA");
+  }
+
+  void PurgerRSP() { Receptions(QStringLiteral("REC_NOM_FICHIER LIKE 'RSP%'"), "ETR"); }
+
+  void PurgerMessagesDeService() {
+    QStringList l;
+    for (const char* p : {"FIC", "MES", "REM", "VIR", "ETA", "ARP", "ETR"})
+      l << QStringLiteral("REC_NOM_FICHIER LIKE '%1%'").arg(QLatin1String(p));
+    Receptions(l.join(QStringLiteral(" OR ")), nullptr);
+  }
+
+  // The common end of every item.
+  void FinCommune() {
+    PurgerToutesReceptionsFichiersAbsents();
+    PurgerReceptionsARLOrphelines();
+    Supprimer(QStringLiteral("DELETE FROM stockage_STS WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
+                             "stockage_DES.SDES_CODE = stockage_STS.SSTS_CODE_STOCK)"));
+  }
+
+ private:
+  // The lots of one criterion: their invoices and rows by the same
+  // criterion in three statements, their files one by one.
+  void SupprimerLots(const QString& critere) {
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ") + critere,
+                               {valeurLimite_});
+    QList<QPair<QString, QString>> fichiers;
+    bool lots = false;
+    while (q.next()) {
+      lots = true;
+      const QString bal = q.value(0).toString().trimmed(), fichier = q.value(1).toString().trimmed();
+      // A lot never packed has no file.
+      if (!bal.isEmpty() && !fichier.isEmpty()) fichiers.append({bal, fichier});
+    }
+    q.finish();
+    if (!lots) return;
+    const QHash<QString, bool> supprimables = FichierLotSupprimable();
+    SupprimerFacturesLot(critere);
+    QSet<QString> vus;
+    for (const auto& [bal, fichier] : fichiers) {
+      const QString cle = Cle(bal, fichier);
+      if (vus.contains(cle) || !supprimables.value(cle, false)) continue;
+      vus.insert(cle);
+      const QString chemin = Chemin(bal) + QLatin1Char('/') + fichier;
+      if (QFileInfo::exists(chemin)) SupprimerFichier(chemin);
+    }
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ") + critere);
+  }
+
+  // The invoices of the lots of a criterion, with their groups.
+  void SupprimerFacturesLot(const QString& critere) {
+    const QString desLots = QStringLiteral("(SELECT ENV_CODE FROM ENVOI_LOT WHERE ") + critere + QLatin1Char(')');
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK IN (SELECT SDES_CODE FROM "
+                                        "stockage_DES WHERE SDES_NO_LOT IN ") +
+                         desLots + QLatin1Char(')'));
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_NO_LOT IN ") + desLots);
+  }
+
+  // A lot's file by its folder (compared normalised) and its name (case aside).
+  QString Cle(const QString& bal, const QString& fichier) const {
+    return Normalise(bal) + QLatin1Char('/') + fichier.trimmed().toLower();
+  }
+
+  // Whether each lot file may go, for every file at once: only when
+  // every lot packed into it is purgeable (accepted with its acknowledgement
+  // dated before the cutoff, or treated by hand before it).
+  QHash<QString, bool> FichierLotSupprimable() {
+    QHash<QString, bool> fichiers;
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_DATE_T_MANUEL, "
+                                              "ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND "
+                                              "ENV_FICHIER <> ''"));
+    while (q.next()) {
+      bool passe = false;
+      const int etat = q.value(0).toInt();
+      if (etat == 4) {
+        const QDate d = data::BasesDonnees::lireDateHeure(q.value(2)).date();
+        passe = d.isValid() && d < limite_ && q.value(1).toInt() != 0;
+      } else if (etat == 7) {
+        const QDate d = data::BasesDonnees::lireDateHeure(q.value(3)).date();
+        passe = d.isValid() && d < limite_;
+      }
+      const QString cle = Cle(q.value(4).toString(), q.value(5).toString());
+      fichiers[cle] = fichiers.value(cle, true) && passe;
+    }
+    return fichiers;
+  }
+
+  // The files of the Out folders that no lot names, once older than the
+  // cutoff: a lot being packed or not yet sent keeps its file.
+  void PurgerFichiersOutOrphelins() {
+    const QString racine = transmission::RacineBAL(ctx_);
+    if (!QFileInfo(racine).isDir()) {
+      EcrireJournal(ctx_, QStringLiteral("Purge : la racine des boites aux lettres %1 est introuvable, les fichiers "
+                                         "Out ne sont pas vérifiés.")
+                              .arg(racine));
+      return;
+    }
+    // The Out folder's name under a mailbox, as the packing builds it.
+    const QString boite = transmission::CheminsBALPraticien(ctx_, QStringLiteral("X"), transmission::DossierBAL::Praticien);
+    const QString out =
+        transmission::CheminsBALPraticien(ctx_, QStringLiteral("X"), transmission::DossierBAL::Out).mid(boite.size());
+    QSet<QString> nommes;
+    QSqlQuery q = bd_.executer(
+        QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND ENV_FICHIER <> ''"));
+    while (q.next()) nommes.insert(Cle(q.value(0).toString(), q.value(1).toString()));
+    q.finish();
+    const QDir dossierRacine(racine);
+    for (const QString& nom : dossierRacine.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+      if (nom.startsWith(QLatin1Char('.'))) continue;
+      const QString dossier = racine + nom + QLatin1Char('/') + out;
+      if (!QFileInfo(dossier).isDir()) continue;
+      for (const QFileInfo& f : QDir(dossier).entryInfoList(QDir::Files, QDir::Name)) {
+        if (nommes.contains(Cle(dossier, f.fileName()))) continue;
+        if (f.lastModified().date() >= limite_) continue;
+        SupprimerFichier(f.filePath());
+      }
+    }
+  }
+
+  // Attributes made writable, then removed and counted; a file that stays
+  // is written to the event log. True when the file is gone.
+  bool SupprimerFichier(const QString& chemin) {
+    QFile f(chemin);
+    // A read-only file is made writable and tried again.
+    if (!f.remove() && !(f.setPermissions(f.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner) && f.remove())) {
+      EcrireJournal(ctx_, QStringLiteral("Purge : le fichier %1 n'a pas pu être supprimé (%2).").arg(chemin, f.errorString()));
+      return false;
+    }
+    ++fichiers_;
+    return true;
+  }
+
+  // A stored path in the workspace, whatever its separators, without a final "/".
+  QString Chemin(const QString& texte) const {
+    QString c = texte.trimmed();
+    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!c.startsWith(QLatin1Char('/'))) c = ctx_.espace.chemin(c);
+    return QDir::cleanPath(c);
+  }
+  // The same compared without regard to case.
+  QString Normalise(const QString& texte) const { return Chemin(texte).toLower(); }
+  bool DossierInjoignable(const QString& chemin) {
+    const QString dossier = QFileInfo(chemin).absolutePath();
+    if (QFileInfo(dossier).isDir()) return false;
+    if (!injoignables_.contains(dossier)) {
+      injoignables_.insert(dossier);
+      EcrireJournal(ctx_, QStringLiteral("Purge : le dossier %1 est introuvable, ses réceptions sont gardées.").arg(dossier));
+    }
+    return true;
+  }
+  bool DansLaRacine(const QString& chemin) const {
+    return !racine_.isEmpty() && Normalise(chemin).startsWith(racine_ + QLatin1Char('/'));
+  }
+
+  ContexteApplication& ctx_;
+  data::BasesDonnees& bd_;
+  QDate limite_;
+  QVariant valeurLimite_;
+  qint32& fichiers_;
+  QString racine_;
+  QSet<QString> injoignables_;
+};
+
+using Etapes = std::function<void(Passe&)>;
+
+const std::array<Etapes, NombreElementsPurge>& EtapesDesElements() {
+  static const std::array<Etapes, NombreElementsPurge> etapes{{
+      [](Passe& p) { p.Factures(QStringLiteral("SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE IN ('E', 'G') AND SDES_DATE_ARL < ?")); },
+      [](Passe& p) { p.Factures(QStringLiteral("SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE = 'I' AND SDES_DATE_ARL < ?")); },
+      [](Passe& p) { p.Factures(QStringLiteral("SDES_TYPE_FSE = 'S' AND SDES_DATFSE < ?")); },
+      [](Passe& p) { p.Lots(); },
+      [](Passe& p) { p.Factures(QStringLiteral("SDES_ANNULEE <> 0 AND SDES_DATFSE < ?")); },
+      [](Passe& p) { p.Factures(QStringLiteral("SDES_FSE_SIGNEE = 0 AND SDES_DATFSE < ?")); },
+      [](Passe& p) { p.PurgerARLNonRapproches(); },
+      [](Passe& p) { p.PurgerRSP(); },
+      [](Passe& p) { p.SupprimerAvantLimite(QStringLiteral("DELETE FROM ERREURS_RSP WHERE ERSP_DATE_RSP < ? AND ERSP_CORRIGEE <> 0")); },
+      [](Passe& p) { p.PurgerMessagesDeService(); },
+      [](Passe& p) { p.SupprimerAvantLimite(QStringLiteral("DELETE FROM retourpaiements WHERE retourtraite = 'T' AND datecreation < ?")); },
+      [](Passe& p) { p.SupprimerAvantLimite(QStringLiteral("DELETE FROM retourpaiements WHERE datecreation < ?")); },
+      // Only what is no longer expected from a paying body: an amount still to receive stays.
+      [](Passe& p) {
+        p.SupprimerAvantLimite(QStringLiteral(
+            "DELETE FROM paiements WHERE datefds < ? AND (typetierspayant IS NULL OR typetierspayant = '')"));
+      },
+  }};
+  return etapes;
+}
+
+}  // namespace
+
+QString TexteErreurPurge(int numero, const QString& description) {
+  return QStringLiteral("Erreur %1 pendant la purge : %2").arg(numero).arg(description);
+}
+
+bool ExecutionPurge::PurgerElement(int item, int duree, const QDate& aujourdhui) {
+  const QDate limite = DateLimite(aujourdhui, duree);
+  const bool connu = item >= 0 && item < NombreElementsPurge;
+  if (!connu)
+    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Type de purge non implémentée..."),
+                           Dialogues::Icone::Critique);
+  if (item == 3 && ctx_.bases->moteur() == data::Moteur::PostgreSQL) {
+    // The lots' set statements are planned from the tables' statistics: fresh
+    // ones, or a table grown since its last analysis is read once per lot.
+    try {
+      ctx_.bases->executer(QStringLiteral("ANALYZE ENVOI_LOT, stockage_DES, stockage_FSE"));
+    } catch (const Erreur& e) {
+      EcrireJournal(ctx_, QStringLiteral("Purge : statistiques des lots non mises à jour (%1).").arg(e.description()));
+    }
+  }
+  try {
+    qint32 enregistrements = 0;
+    ctx_.bases->enTransaction(
+        [&] {
+          // Run again after a lost connection: only what this try removes counts.
+          Passe p(ctx_, limite, compteurs.NbFichiersSupprimes);
+          if (connu) EtapesDesElements()[static_cast<size_t>(item)](p);
+          p.FinCommune();
+          enregistrements = p.enregistrements;
+        },
+        {QStringLiteral("facturation")});
+    compteurs.NbEnregSupprimes += enregistrements;
+    return true;
+  } catch (const Erreur& e) {
+    const QString texte = TexteErreurPurge(e.numero(), e.description());
+    EcrireJournal(ctx_, texte + QStringLiteral(". ") + QString::fromUtf8(kConseil));
+    ctx_.dialogues.message(QStringLiteral("Velorand"), texte + QStringLiteral("\r\n\r\n") + QString::fromUtf8(kConseil),
+                           Dialogues::Icone::Critique);
+    return false;
+  }
+}
+
+bool PurgerJournal(ContexteApplication& ctx, int duree, const QDate& aujourdhui) {
+  const QDate limite = DateLimite(aujourdhui, duree);
+  const QString chemin = CheminJournal(ctx.espace);
+  QFile journal(chemin);
+  if (!journal.open(QIODevice::ReadOnly)) return false;
+  const QByteArray contenu = journal.readAll();
+  journal.close();
+  auto ecrire = [](const QString& fichier, const QByteArray& octets) {
+    QSaveFile f(fichier);
+    return f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size() && f.commit();
+  };
+  if (!ecrire(chemin + QStringLiteral(".old"), contenu)) return false;
+  QByteArray garde;
+  garde.reserve(contenu.size());
+  qsizetype debut = 0;
+  while (debut < contenu.size()) {
+    qsizetype fin = contenu.indexOf('\n', debut);
+    fin = fin < 0 ? contenu.size() : fin + 1;
+    const QByteArray ligne = contenu.mid(debut, fin - debut);
+    debut = fin;
+    const QDate d = QDate::fromString(QString::fromLatin1(ligne.left(10)), QStringLiteral("dd/MM/yyyy"));
+    if (ligne.size() >= 10 && d.isValid() && d <= limite) continue;
+    garde += ligne;
+  }
+  return ecrire(chemin, garde);
+}
+
+}  // namespace velorand::maintenance

@@ -1,0 +1,54 @@
+#pragma once
+// The purge run: thirteen items (elements_purge.h), each one unit of work
+// over the billing base (the sending base is the same base) with the files
+// it removes, then the common end; the trimming of the event log.
+//
+// A file is removed inside its item's unit, before the commit: a crash then
+// leaves at worst rows whose files are gone, which the next run's absent-file
+// step drops, never a received file without its row (the transmission run
+// would take it again). A row whose file cannot be removed is kept.
+
+#include <QDate>
+#include <QString>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::maintenance {
+
+// NbEnregSupprimes: rows removed by committed units; NbFichiersSupprimes:
+// files removed (a removed file stays removed whatever becomes of its unit).
+struct CompteursPurge {
+  qint32 NbEnregSupprimes = 0;
+  qint32 NbFichiersSupprimes = 0;
+};
+
+class ExecutionPurge {
+ public:
+  explicit ExecutionPurge(ContexteApplication& ctx) : ctx_(ctx) {}
+
+  // PurgerElement: item 0 to 12 with keeping time `duree` (0 to 7), then the
+  // common end, in one unit of work. True when both ran; false when an error
+  // stopped the item: it is shown and written to the event log, the unit is
+  // rolled back. Another item number: "Type de purge non implémentée...",
+  // then the common end alone.
+  bool PurgerElement(int item, int duree, const QDate& aujourdhui = QDate::currentDate());
+
+  CompteursPurge compteurs;
+
+ private:
+  ContexteApplication& ctx_;
+};
+
+// PurgerJournal: keeps a full copy of the event log in Velorand.log.old and
+// writes the log anew without the lines dated on or before the cutoff (their
+// first 10 characters a date "dd/MM/yyyy"); any other line stays. The log is
+// replaced whole (a temporary file renamed into place). False when it could
+// not be trimmed (no log, a copy or write refused): the log is left as it was.
+bool PurgerJournal(ContexteApplication& ctx, int duree, const QDate& aujourdhui = QDate::currentDate());
+
+// The text of the run's error: "Erreur n pendant la purge : description".
+QString TexteErreurPurge(int numero, const QString& description);
+
+}  // namespace velorand::maintenance
