@@ -80,8 +80,45 @@ TEST_F(AffectationCCAM, ZBQK002WithModifierZ) {
 }
 
 // The line copy's holiday supplement asks the same holiday test: Good Friday
-// 2025 for a practitioner of fund 571 managing the CCAM.
-TEST_F(AffectationCCAM, CopyOnAHolidayOfTheReference) {
+// 2025 is a holiday of the reference for fund 571, the day before is not.
+TEST_F(AffectationCCAM, LineCopiedToAHolidayOfTheReference) {
+  ctx->cartes.praticien.gestionCCAM = true;
+  ctx->cartes.praticien.caissepraticien = 571;
+  ctx->bases->executer(QStringLiteral("delete from jourferies"));
+  ctx->bases->executer(QStringLiteral("insert into prestadiv (codeprestation, majnuit) values ('QQ', 'O')"));
+  ctx->bases->executer(QStringLiteral("insert into saisie_actes (specialite, acte_saisi, prix_acte) values ('ALL', 'FERIE', 19.06)"));
+  lignesaisie& l = ctx->feuille.saisiefse[0];
+  l.prestasaisie = QStringLiteral("QQ");
+  l.datesaisie = QStringLiteral("15/04/2025");
+  ActeAnalyse a;
+  a.codesaisi = QStringLiteral("QQ");
+  a.coefficient = QStringLiteral("1");
+  a.prixunitaire = 10;
+  entrees.datefds = l.datesaisie;
+  std::unique_ptr<ReferentielCCAM> ccam = ReferentielCCAMDuProgramme(*ctx);
+  ASSERT_TRUE(AffecterLignePrestations(*ctx, 0, {a}, entrees, *ccam));
+  DemandeCopie d;
+  d.lignes[0] = {true, QStringLiteral("QQ")};
+  d.dates = {QDate(2025, 4, 18), QDate(2025, 4, 17)};
+  d.supplementferie = true;
+  const QList<int> copiees = CopierLigneAuxDates(*ctx, 0, d);
+  ASSERT_EQ(copiees.size(), 2);
+  auto acteDe = [this](int ligne) -> const prestation_facturee& {
+    return slot(ctx->feuille.saisiefse[static_cast<std::size_t>(ligne)].prestfac[0]);
+  };
+  EXPECT_EQ(acteDe(copiees[0]).complementp, QStringLiteral("F"));
+  EXPECT_EQ(acteDe(copiees[0]).montantpaye, Montant::DepuisCentimes(2906));
+  EXPECT_EQ(acteDe(copiees[1]).complementp.trimmed(), QString());
+  // Not a holiday of fund 751.
+  ctx->cartes.praticien.caissepraticien = 751;
+  d.dates = {QDate(2025, 4, 18)};
+  const QList<int> autre = CopierLigneAuxDates(*ctx, 0, d);
+  ASSERT_EQ(autre.size(), 1);
+  EXPECT_EQ(acteDe(autre[0]).complementp.trimmed(), QString());
+  EXPECT_TRUE(Boites().isEmpty());
+}
+
+TEST_F(AffectationCCAM, TheProgramsHolidayTest) {
   ctx->cartes.praticien.gestionCCAM = true;
   ctx->cartes.praticien.caissepraticien = 571;
   ctx->bases->executer(QStringLiteral("delete from jourferies"));
