@@ -110,16 +110,16 @@ void remplirCCAM(ContexteApplication& ctx, prestation_facturee& p, int emplaceme
   p.remboursementexceptionnelCCAM =
       ccam.SupplementCabinetApplicable(code, p.activiteCCAM, p.phasetraitementCCAM, fac.datfse) ? QStringLiteral("O")
                                                                                                : Blancs(1);
-  const double supplement = ccam.SupplementCabinetSRT(code, p.activiteCCAM, p.phasetraitementCCAM, fac.datfse);
-  p.supplementchargeCCAM = supplement > 0 && l.lieuexec == 0 ? QStringLiteral("C") : Blancs(1);
+  const Montant supplement = ccam.SupplementCabinetSRT(code, p.activiteCCAM, p.phasetraitementCCAM, fac.datfse);
+  p.supplementchargeCCAM = supplement > Montant() && l.lieuexec == 0 ? QStringLiteral("C") : Blancs(1);
 
   if (!ccam.ActeExisteSRT(date, a.codesaisi)) {
     // An act created outside the reference: its own price, forced.
     p.regroupementCCAM = Fixe(ccam.CodeRegroupementActe(a.codesaisi), 4);
-    const double prix = ccam.PrixUnitaireActe(a.codesaisi);
-    p.montantpaye = ArrondiMontant(prix);
+    const Montant prix = ccam.PrixUnitaireActe(a.codesaisi);
+    p.montantpaye = prix;
     p.baseremb = p.montantpaye;
-    p.prixunitaire = Decimal::DepuisDouble(prix);
+    p.prixunitaire = prix.valeur();
     p.donneeforcee[1] = p.donneeforcee[2] = p.donneeforcee[3] = true;
     if (p.prixunitaire > Decimal::Entier(120)) {
       p.codjustifCCAM = QStringLiteral("C");

@@ -3,7 +3,7 @@
 #include "caresheet/affectation.h"
 #include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
-#include "caresheet/jours_feries.h"
+#include "caresheet/referentiel_ccam.h"
 #include "caresheet/references_actes.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
@@ -212,6 +212,7 @@ QList<int> CopierLigneAuxDates(ContexteApplication& ctx, int source, const Deman
   const bool tarif = ControleChangementTarif(ctx, debut, fin, source, SpecialiteCourante(ctx));
 
   std::optional<Montant> majoration;
+  std::unique_ptr<ReferentielCCAM> referentiel;
   for (const QDate& d : demande.dates) {
     for (int l = 0; l < 3; ++l) {
       const ChoixLigneCopie& choix = demande.lignes[static_cast<std::size_t>(l)];
@@ -232,8 +233,9 @@ QList<int> CopierLigneAuxDates(ContexteApplication& ctx, int source, const Deman
       CopierEntentePrealable(ctx, cible, s);
       lc.ald = ls.ald;
       if (ctx.feuille.facfse.ident.fsevalid != QLatin1String("O")) CopierCodeJustif(ctx, cible, s);
+      if (demande.supplementferie && !referentiel) referentiel = ReferentielCCAMDuProgramme(ctx);
       const bool dimancheOuFerie =
-          demande.supplementferie && (d.dayOfWeek() == Qt::Sunday || EstJourFerie(*ctx.bases, d));
+          demande.supplementferie && (d.dayOfWeek() == Qt::Sunday || referentiel->EstJourFerie(d));
       const bool samedi = demande.supplementsamedi && d.dayOfWeek() == Qt::Saturday;
       if (dimancheOuFerie || samedi) {
         if (!majoration) majoration = MontantMajorationFerie(ctx);

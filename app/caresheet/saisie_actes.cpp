@@ -1,6 +1,6 @@
 #include "caresheet/saisie_actes.h"
 
-#include "caresheet/ccam_saisie.h"
+#include "caresheet/referentiel_ccam.h"
 #include "common/conversions.h"
 #include "caresheet/etat_feuille.h"
 #include "common/erreur.h"

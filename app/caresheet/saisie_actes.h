@@ -26,7 +26,7 @@ namespace data {
 class BasesDonnees;
 }
 struct lignesaisie;
-class ReferentielCCAMSaisie;
+class ReferentielCCAM;
 
 // One act read from the string.
 struct tSaisieActe {
@@ -91,7 +91,7 @@ struct EnvironnementSaisie {
   QString datefds;                   // the care-sheet date box, dd/mm/yyyy
   bool gestionCCAM = true;
   bool SpecialiteCodesNumeriques = false;
-  ReferentielCCAMSaisie* ccam = nullptr;  // null: no CCAM reference reachable
+  ReferentielCCAM* ccam = nullptr;  // null: no CCAM reference reachable
 };
 
 // The message of a cycle (or too deep nesting) of personal acts.

@@ -4,6 +4,7 @@
 // and logic. Each area adds its own members here (connections, card data,
 // care-sheet data, the group array, settings loaded at start-up).
 
+#include "acts/etat_actes.h"
 #include "cards/cartes.h"
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
@@ -109,6 +110,7 @@ struct ContexteApplication {
   EtatParcours parcours;                  // the care pathway of the sheet in entry
   EtatTransmission transmission;          // transmission runs
   EtatTLA tla;                            // the portable terminal
+  EtatActes actes;                        // the CCAM reference: its base, the CCAM windows' context
   // Card polling and busy flags (main window timers, card readings, login).
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).

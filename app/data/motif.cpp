@@ -1,5 +1,7 @@
 #include "data/motif.h"
 
+#include "common/outils_texte.h"
+
 namespace velorand::data {
 
 QString MotifSansAccents(const QString& texte) {
@@ -77,6 +79,16 @@ MotifLike TraduireMotif(const QString& motif) {
   m.exact = QRegularExpression(QRegularExpression::anchoredPattern(rx),
                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   return m;
+}
+
+QString PrefixeLike(QString texte) {
+  EnleveQuotes(texte);
+  QString motif;
+  for (QChar c : texte) {
+    if (c == u'\\' || c == u'%' || c == u'_') motif += u'\\';
+    motif += c;
+  }
+  return motif + u'%';
 }
 
 }  // namespace velorand::data

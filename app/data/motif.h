@@ -26,4 +26,8 @@ struct MotifLike {
 
 MotifLike TraduireMotif(const QString& motif);
 
+// A user text as a prefix for "col LIKE ? ESCAPE '\\'": quotes blanked, the
+// pattern characters of the engine escaped, so the text matches as typed.
+QString PrefixeLike(QString texte);
+
 }  // namespace velorand::data

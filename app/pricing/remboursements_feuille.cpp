@@ -103,7 +103,7 @@ ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, c
   if (!ctx.bases) return {};
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
   Dater(p, couverture);
-  ServicesRemboursementFeuille services(ctx.dialogues);
+  ServicesRemboursementFeuille services(ReferentielCCAMDuProgramme(ctx), ctx.dialogues);
   const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, ctx.dialogues);
   RendreAuContexte(ctx, p);
   return r;
@@ -115,7 +115,7 @@ std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, co
   if (!ctx.bases) return std::nullopt;
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
   Dater(p, couverture);
-  ServicesRemboursementFeuille services(ctx.dialogues);
+  ServicesRemboursementFeuille services(ReferentielCCAMDuProgramme(ctx), ctx.dialogues);
   const std::optional<int> r =
       CalculerRemboursementActe(ctx.feuille, *ctx.bases, p, services, detail, numact, ligne, position);
   RendreAuContexte(ctx, p);
@@ -128,7 +128,7 @@ void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulair
   if (!ctx.bases) return;
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
   Dater(p, couverture);
-  ServicesRemboursementFeuille services(ctx.dialogues);
+  ServicesRemboursementFeuille services(ReferentielCCAMDuProgramme(ctx), ctx.dialogues);
   CalculerTauxLigneCCAM(ctx.feuille, *ctx.bases, p, services, reference, detail, w);
 }
 

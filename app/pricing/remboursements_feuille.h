@@ -18,18 +18,20 @@ namespace velorand::pricing {
 // The form's boxes the computation reads (the care sheet's).
 using velorand::CasesFormulaire;
 
-// The services the care sheet's computation runs with until their areas
-// land: the least behaviour of ServicesRemboursement, and CCAM acts rated
-// from the rate tables by their regroupement code (no CCAM reference and
-// no CCAM exoneration rule answers yet). The window and the calcul-feuille
-// command both use it.
+// The services the care sheet's computation runs with: the least behaviour
+// of ServicesRemboursement, and CCAM acts rated from the rate tables by their
+// regroupement code, through the program's CCAM reference (no CCAM
+// exoneration rule answers yet). The window and the calcul-feuille command
+// both use it.
 class ServicesRemboursementFeuille : public ServicesRemboursement {
  public:
-  explicit ServicesRemboursementFeuille(Dialogues& dialogues) : ccam_{referentiel_, regles_, dialogues} {}
+  // referentiel: the CCAM reference the rates ask.
+  ServicesRemboursementFeuille(std::unique_ptr<ReferentielCCAM> referentiel, Dialogues& dialogues)
+      : referentiel_(std::move(referentiel)), ccam_{*referentiel_, regles_, dialogues} {}
   ServicesCCAM* servicesCCAM() override { return &ccam_; }
 
  private:
-  ReferentielCCAMProvisoire referentiel_;
+  std::unique_ptr<ReferentielCCAM> referentiel_;
   ReglesExonerationCCAMProvisoires regles_;
   ServicesCCAM ccam_;
 };

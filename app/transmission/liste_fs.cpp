@@ -11,18 +11,6 @@
 namespace velorand::transmission {
 namespace {
 
-// A user text as a LIKE prefix: quotes blanked, the pattern characters of
-// the engine escaped, so the text matches as typed.
-QString PrefixeLike(QString texte) {
-  EnleveQuotes(texte);
-  QString motif;
-  for (QChar c : texte) {
-    if (c == u'\\' || c == u'%' || c == u'_') motif += u'\\';
-    motif += c;
-  }
-  return motif + u'%';
-}
-
 const char* const kEchappement = " ESCAPE '\\'";
 
 // A typed patient name as a prefix, by the patients' rule (one rule on both
@@ -82,7 +70,7 @@ RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur) 
     }
   }
   if (!f.noss.isEmpty())
-    et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NOSECU like ?%1)").arg(escape), {PrefixeLike(f.noss)}));
+    et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NOSECU like ?%1)").arg(escape), {data::PrefixeLike(f.noss)}));
   if (!f.nofse.isEmpty()) {
     const qint64 n = NombreDebut(f.nofse);
     if (n > 0)
@@ -107,7 +95,7 @@ RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur) 
   }
   if (!f.datefse.isEmpty())
     et(TexteSQL(QStringLiteral("(%1 like ?%2)").arg(data::ExpressionDateJJMMAAAA(QStringLiteral("stockage_DES.SDES_DATFSE"), moteur), escape),
-                {PrefixeLike(f.datefse)}));
+                {data::PrefixeLike(f.datefse)}));
   if (!f.cases[0]) {
     TexteSQL groupe;
     auto ou = [&](const char* c) { groupe = AjouteCritere(groupe, QStringLiteral("OR"), TexteSQL(c)); };

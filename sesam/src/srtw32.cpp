@@ -242,6 +242,8 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
   if (d.code == SV_SRT_ACTE_INCONNU && t == "CCAM-1") return erreur(SV_SRT_ACTE_INCONNU);
   if (d.code) return erreur(d.code);
   const srt::Acte& a = *d.acte;
+  // An act past its end date has no value at the date; before its start it is not valid.
+  if (t == "CCAM-1" && !a.fin.empty() && date > a.fin) return erreur(SV_SRT_PAS_DE_VALEUR_A_LA_DATE);
   if (t == "CCAM-1") return {OK, {{3116, {oui(a.valideLe(date))}}}};
   // Every other question is about an act in force at the date.
   if (!a.valideLe(date) && t != "CCAM-18" && t != "CCAM-19") return erreur(SV_SRT_PAS_DE_VALEUR_A_LA_DATE);

@@ -3,7 +3,6 @@
 #include "caresheet/referentiel_ccam.h"
 #include "cards/rights/conventions_provisoires.h"
 #include "caresheet/affectation.h"
-#include "caresheet/ccam_saisie.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/edition_saisie.h"
 #include "caresheet/etat_reglement.h"
@@ -84,8 +83,7 @@ void CrochetsFormsoinProvisoires::RazSMG() {
 CrochetsFormsoinFeuille::CrochetsFormsoinFeuille(ContexteApplication& ctx, ModeleFormsoin& modele,
                                                  std::unique_ptr<ReferentielCCAM> ccam)
     : CrochetsFormsoinProvisoires(ctx, modele),
-      ccam_(ccam ? std::move(ccam) : std::make_unique<ReferentielCCAMProvisoire>()),
-      ccamSaisie_(std::make_unique<ReferentielCCAMSesam>(ctx.orvosv32, ctx.bases.get())) {}
+      ccam_(ccam ? std::move(ccam) : ReferentielCCAMDuProgramme(ctx)) {}
 
 CrochetsFormsoinFeuille::~CrochetsFormsoinFeuille() = default;
 
@@ -96,7 +94,7 @@ EnvironnementSaisie CrochetsFormsoinFeuille::environnement() const {
   env.datefds = modele_.existe(QStringLiteral("datefds")) ? modele_.c(QStringLiteral("datefds")).texte : QString();
   env.gestionCCAM = ctx_.cartes.praticien.gestionCCAM;
   env.SpecialiteCodesNumeriques = ctx_.feuille.SpecialiteCodesNumeriques;
-  env.ccam = ccamSaisie_.get();
+  env.ccam = ccam_.get();
   return env;
 }
 

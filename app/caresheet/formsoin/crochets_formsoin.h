@@ -20,7 +20,6 @@ namespace velorand {
 
 struct ContexteApplication;
 class ModeleFormsoin;
-class ReferentielCCAMSaisie;
 
 // The current patient's identity as the beneficiary choice left it.
 struct IdentitePatient {
@@ -133,7 +132,7 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
 // rest keeps the least behaviour above.
 class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
  public:
-  // ccam: the CCAM reference of the binding; null: its placeholder.
+  // ccam: the CCAM reference of the parser and the binding; null: the program's.
   CrochetsFormsoinFeuille(ContexteApplication& ctx, ModeleFormsoin& modele, std::unique_ptr<ReferentielCCAM> ccam = {});
   ~CrochetsFormsoinFeuille() override;
 
@@ -174,7 +173,6 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   void redessiner(int rangee, int ligne);
 
   std::unique_ptr<ReferentielCCAM> ccam_;
-  std::unique_ptr<ReferentielCCAMSaisie> ccamSaisie_;
   QList<tSaisieActe> actesanalyses_;
   qint16 nbactesanalyses_ = 0;
   int ligneanalysee_ = -1;

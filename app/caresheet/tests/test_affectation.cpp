@@ -22,11 +22,11 @@ class ReferentielDeTest : public ReferentielCCAMProvisoire {
  public:
   QSet<QString> srt{QStringLiteral("QZFA001")};
   QSet<QString> local{QStringLiteral("QZFA001"), QStringLiteral("HORS001")};
-  double prixHors = 120;
+  Montant prixHors = Montant::DepuisCentimes(12000);
   bool zApplicable = false;
   bool ActeExisteSRT(const QDate&, const QString& code) override { return srt.contains(code); }
   bool ActeExisteLocal(const QString& code) override { return local.contains(code); }
-  double PrixUnitaireActe(const QString&) override { return prixHors; }
+  Montant PrixUnitaireActe(const QString&) override { return prixHors; }
   QString CodeRegroupementActe(const QString&) override { return QStringLiteral("ADC"); }
   bool ModificateursActe(const QDate&, const QString&, QString&, const QString& m) override {
     return zApplicable && m == QLatin1String("Z");
@@ -185,10 +185,10 @@ TEST_F(Affectation, ActesCCAM) {
   EXPECT_FALSE(p.donneeforcee[1]);
 
   // Created outside the reference: its own price, forced; above 120 the justification "C".
-  const struct { double prix; const char* justif; bool force0; } cas[] = {{120, "0", false}, {120.01, "C", true}};
+  const struct { qint64 centimes; const char* justif; bool force0; } cas[] = {{12000, "0", false}, {12001, "C", true}};
   for (const auto& c : cas) {
-    SCOPED_TRACE(c.prix);
-    ccam.prixHors = c.prix;
+    SCOPED_TRACE(c.centimes);
+    ccam.prixHors = Montant::DepuisCentimes(c.centimes);
     ASSERT_TRUE(affecter(1, {}));
     ASSERT_TRUE(affecter(1, {acte("HORS001")}));
     const prestation_facturee& h = slot(position(1, 0));
@@ -196,7 +196,7 @@ TEST_F(Affectation, ActesCCAM) {
     EXPECT_EQ(h.codjustifCCAM, QString::fromLatin1(c.justif));
     EXPECT_EQ(h.donneeforcee[0], c.force0);
     EXPECT_TRUE(h.donneeforcee[1] && h.donneeforcee[2] && h.donneeforcee[3]);
-    EXPECT_EQ(h.montantpaye, ArrondiMontant(c.prix));
+    EXPECT_EQ(h.montantpaye, Montant::DepuisCentimes(c.centimes));
     EXPECT_EQ(h.regroupementCCAM, QStringLiteral("ADC "));
   }
 

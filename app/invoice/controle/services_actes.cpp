@@ -44,7 +44,7 @@ void DefinirFenetreErreursSRT(FabriqueFenetreErreursSRT fabrique) { Fabrique() =
 ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, ModeleFormsoin* modele)
     : ctx_(ctx),
       formulaire_(FormulaireDuControle(ctx, modele)),
-      feries_(std::make_unique<FeriesReferenceSRT>(ctx.orvosv32)) {}
+      feries_(std::make_unique<FeriesReferenceSRT>(ctx)) {}
 ServicesActesContexte::~ServicesActesContexte() = default;
 
 int ServicesActesContexte::ControleCompletSRT(const ModeleFormsoin& modele) {

@@ -6,7 +6,7 @@
 // neighbour is not built yet it gives that neighbour's least behaviour,
 // named below.
 
-#include "invoice/controle/feries.h"
+#include "acts/feries.h"
 
 #include <QDate>
 #include <QString>
@@ -21,6 +21,10 @@ class FormulaireCartes;
 class ModeleFormsoin;
 
 namespace facturation {
+
+using actes::EstFerieOuFinDeSemaine;
+using actes::FeriesReference;
+using actes::FeriesReferenceSRT;
 
 class FenetreErreursSRT;
 

@@ -489,7 +489,7 @@ void AnalyserChaine(Execution& x, int ligne, const QString& chaine, const QStrin
   entrees.valeurActeSaisi = [&ctx](const QString& code) {
     return ValeurActeSaisi(ctx.feuille.saisieactes, code).versDouble();
   };
-  ReferentielCCAMProvisoire ccam;
+  ReferentielCCAMProvisoire ccam(&ctx);
   if (!AffecterLignePrestations(ctx, ligne, actes, entrees, ccam))
     refuser(QStringLiteral("« %1 » : plus de place pour les actes de la feuille.").arg(chemin));
 }
@@ -674,7 +674,7 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
         return dater(reference, date, serie, quoi).value_or(repli);
       };
     }
-    pricing::ServicesRemboursementFeuille services(x.dialogues);
+    pricing::ServicesRemboursementFeuille services(std::make_unique<ReferentielCCAMProvisoire>(x.ctx.get()), x.dialogues);
     const pricing::ResultatRemboursements r =
         pricing::CalculerRemboursements(x.ctx->feuille, *x.ctx->bases, p, services, x.dialogues);
     couverture.signalerErreur(x.dialogues);

@@ -1,5 +1,6 @@
 #include "shell/programme/fenetres_programme.h"
 
+#include "acts/referentiel_ccam_srt.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "common/journal.h"
@@ -23,6 +24,8 @@ namespace velorand::shell {
 void BrancherCrochetsProgramme() {
   // The care-sheet form prices its acts through the pricing area.
   pricing::BrancherTarificationFeuille();
+  // The care sheet and the pricing ask the CCAM reference of the acts area.
+  actes::BrancherReferentielCCAM();
   // The invoice check asks the portable terminal's rule of the transmission area.
   facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.

@@ -2,8 +2,8 @@
 // Whether a date is a public holiday, and whether an act dated on it may
 // carry the Sunday and holiday complement "F". From 01/01/2003, for a
 // practitioner working with the CCAM functions, the CCAM reference's holiday
-// table answers first; the program's own table (jourferies) otherwise, and
-// whenever the reference says no.
+// table (CTRLCCAM_JourFerie) answers first; the program's own table
+// (jourferies) otherwise, and whenever the reference says no.
 
 #include <QDate>
 #include <QString>
@@ -11,9 +11,8 @@
 namespace velorand {
 
 struct ContexteApplication;
-class BibliothequeSV;
 
-namespace facturation {
+namespace actes {
 
 // The CCAM reference's holiday table (TB08-1) for a fund.
 class FeriesReference {
@@ -23,16 +22,14 @@ class FeriesReference {
   virtual bool JourFerie(const QDate& date, int caisse) = 0;
 };
 
-// The reference through the service library: table TB08-1 asked at the
-// date for the fund (group 3120). Any answer but a holiday, a failure of the
-// library included, is "not a holiday".
+// The reference through the service library: CTRLCCAM_JourFerie.
 class FeriesReferenceSRT : public FeriesReference {
  public:
-  explicit FeriesReferenceSRT(BibliothequeSV& sv) : sv_(sv) {}
+  explicit FeriesReferenceSRT(ContexteApplication& ctx) : ctx_(ctx) {}
   bool JourFerie(const QDate& date, int caisse) override;
 
  private:
-  BibliothequeSV& sv_;
+  ContexteApplication& ctx_;
 };
 
 bool EstJourFerie(ContexteApplication& ctx, FeriesReference& reference, const QDate& date);
@@ -41,5 +38,5 @@ bool EstJourFerie(ContexteApplication& ctx, FeriesReference& reference, const QD
 bool EstFerieOuFinDeSemaine(ContexteApplication& ctx, FeriesReference& reference, const QString& acte,
                             const QDate& date, const QString& specialite);
 
-}  // namespace facturation
+}  // namespace actes
 }  // namespace velorand

@@ -1,10 +1,9 @@
 // The quick act-string parser: a table of strings with the tokens and error
 // ranges they give, against a personal act list in a real billing base and
-// the CCAM reference of the SRT stand-in.
-#include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
+// the CCAM reference of the acts area over the SRT stand-in.
+#include "acts/referentiel_ccam_srt.h"
+#include "acts/tests/referentiel_test.h"
 
-#include "caresheet/ccam_saisie.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/saisie_actes.h"
 
@@ -14,17 +13,14 @@ using namespace velorand::data::test;
 
 namespace {
 
-class SaisieActes : public AvecSesamLiaison {
+class SaisieActes : public velorand::actes::test::AvecReferentielCCAM {
  protected:
   void SetUp() override {
-    AvecSesamLiaison::SetUp();
-    // The bases in the fixture's own workspace (a second one would become the library's).
-    application();
-    bases = BasesDonnees::ouvrir(parametresSQLite(ws_.root()));
-    b = bases.get();
-    ccam = std::make_unique<ReferentielCCAMSesam>(sv_, b, QDate(2025, 6, 1));
-    sv_.ORVOSV_SRT_TermLIB();
-    ASSERT_EQ(sv_.ORVOSV_SRT_InitLIB(0), 0);
+    AvecReferentielCCAM::SetUp();
+    ReferentielDemo();
+    OuvrirBases();
+    b = ctx->bases.get();
+    ccam = std::make_unique<actes::ReferentielCCAMSRT>(*ctx);
     // Speciality 1: plain acts, an act with coefficients, expansions, a
     // cycle, an empty expansion, an old price.
     acte("1", "C", "C", false, 25.0);
@@ -48,10 +44,8 @@ class SaisieActes : public AvecSesamLiaison {
     env.ccam = ccam.get();
   }
   void TearDown() override {
-    sv_.ORVOSV_SRT_TermLIB();
     ccam.reset();
-    bases.reset();
-    AvecSesamLiaison::TearDown();
+    AvecReferentielCCAM::TearDown();
   }
 
   void acte(const char* specialite, const char* code, const char* developpe, bool coef, double prix) {
@@ -71,12 +65,11 @@ class SaisieActes : public AvecSesamLiaison {
     return erreurs;
   }
 
-  std::unique_ptr<BasesDonnees> bases;
   BasesDonnees* b = nullptr;
   EtatSaisieActes etat;
   std::array<lignesaisie, DerniereLigne + 1> lignes{};
   EnvironnementSaisie env;
-  std::unique_ptr<ReferentielCCAMSesam> ccam;
+  std::unique_ptr<actes::ReferentielCCAMSRT> ccam;
 };
 
 struct Jeton {

@@ -1,10 +1,10 @@
 // The holiday and weekend tests as a table of dates and specialities around
 // 01/01/2003, with and without the CCAM option, the reference's holidays and
 // the program's table disagreeing on purpose.
-#include "invoice/controle/feries.h"
+#include "acts/feries.h"
 
 #include "common/contexte.h"
-#include "common/tests/sesam_liaison.h"
+#include "acts/tests/referentiel_test.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 
@@ -13,7 +13,7 @@
 #include <QSet>
 
 using namespace velorand;
-using namespace velorand::facturation;
+using namespace velorand::actes;
 
 namespace {
 
@@ -102,36 +102,24 @@ TEST_F(Feries, SundayHolidayComplementBySpeciality) {
 // The reference through the service library and the SRT stand-in: its
 // delivered table with a few holidays added around 01/01/2003, one of them
 // for fund 571 only; the program's table empty.
-class FeriesSRT : public AvecSesamLiaison {
+class FeriesSRT : public velorand::actes::test::AvecReferentielCCAM {
  protected:
   void SetUp() override {
-    AvecSesamLiaison::SetUp();
+    AvecReferentielCCAM::SetUp();
     std::string reference = velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/srt/referentiel.srt");
     ASSERT_FALSE(reference.empty());
     if (reference.back() != '\n') reference += '\n';
     reference += "ferie|20021231|*\nferie|20030101|*\nferie|20030104|571\n";
-    velorand::testing::writeFile(ws_.path("srt/referentiel.srt"), reference);
-    sv_.ORVOSV_SRT_TermLIB();
-    ASSERT_EQ(sv_.ORVOSV_SRT_InitLIB(0), 0);
-    b = std::make_unique<data::test::BasesDeTest>(data::Moteur::SQLite);
-    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(b->espace().root()));
-    ctx->bases = b->autrePoste();
+    Referentiel(reference);
+    OuvrirBases();
     ctx->bases->executer(QStringLiteral("delete from jourferies"));
     ctx->cartes.praticien.caissepraticien = 751;
     ctx->cartes.praticien.gestionCCAM = true;
   }
-  void TearDown() override {
-    ctx.reset();
-    b.reset();
-    AvecSesamLiaison::TearDown();
-  }
-  std::unique_ptr<data::test::BasesDeTest> b;
-  DialoguesScriptees boites;
-  std::unique_ptr<ContexteApplication> ctx;
 };
 
 TEST_F(FeriesSRT, DatesAndSpecialitiesThroughTheStandIn) {
-  FeriesReferenceSRT srt(sv_);
+  FeriesReferenceSRT srt(*ctx);
   struct Cas {
     QDate date;
     bool ccam;
@@ -161,6 +149,31 @@ TEST_F(FeriesSRT, DatesAndSpecialitiesThroughTheStandIn) {
   ctx->bases->executer(QStringLiteral("insert into jourferies (dateferie) values (?)"),
                        {ctx->bases->valeurDate(QDate(2003, 1, 6))});
   EXPECT_TRUE(EstJourFerie(*ctx, srt, QDate(2003, 1, 6)));
+}
+
+// Good Friday 2025 is a holiday of fund 571 in the demo reference, not of
+// fund 751; the reference is asked from 2003 on, with the CCAM option only.
+TEST_F(FeriesSRT, GoodFridayOfTheDemoReference) {
+  ReferentielDemo();
+  FeriesReferenceSRT srt(*ctx);
+  const QDate vendrediSaint(2025, 4, 18);
+  const struct {
+    int caisse;
+    bool ccam;
+    QDate date;
+    bool ferie;
+  } cas[] = {{571, true, vendrediSaint, true},  {751, true, vendrediSaint, false}, {571, false, vendrediSaint, false},
+             {571, true, QDate(2002, 3, 29), false}, {571, true, QDate(2003, 4, 18), false}};
+  for (const auto& c : cas) {
+    ctx->cartes.praticien.caissepraticien = c.caisse;
+    ctx->cartes.praticien.gestionCCAM = c.ccam;
+    EXPECT_EQ(EstJourFerie(*ctx, srt, c.date), c.ferie) << c.caisse << " " << c.date.toString().toStdString();
+  }
+  // The program's own table before 2003.
+  ctx->bases->executer(QStringLiteral("insert into jourferies (dateferie) values (?)"),
+                       {ctx->bases->valeurDate(QDate(2002, 3, 29))});
+  EXPECT_TRUE(EstJourFerie(*ctx, srt, QDate(2002, 3, 29)));
+  EXPECT_TRUE(Boites().isEmpty());
 }
 
 TEST_F(Feries, InvalidDateRaises) {

@@ -1,0 +1,154 @@
+#include "acts/actes_locaux.h"
+
+#include "acts/lookups_srt.h"
+#include "caresheet/etat_feuille.h"
+#include "common/contexte.h"
+#include "common/journal.h"
+#include "data/bases.h"
+#include "data/motif.h"
+
+#include <QSet>
+#include <optional>
+#include <QSqlQuery>
+
+namespace velorand::actes {
+
+namespace {
+
+// The first row of ActesCCAM for the code, its column `colonne`; none without a row.
+std::optional<QVariant> colonneActe(ContexteApplication& ctx, const char* colonne, const QString& code) {
+  if (!ctx.bases) return std::nullopt;
+  QSqlQuery q = ctx.bases->executer(
+      QStringLiteral("select %1 from ActesCCAM where CodeActeCCAM = ?").arg(QLatin1String(colonne)), {code});
+  if (!q.next()) return std::nullopt;
+  return q.value(0);
+}
+
+QString texte(const std::optional<QVariant>& v) { return v && !v->isNull() ? v->toString() : QString(); }
+
+}  // namespace
+
+Montant CCAM_PrixUnitaireActe(ContexteApplication& ctx, const QString& code) {
+  const auto prix = colonneActe(ctx, "PrixUnitaire", code);
+  // A row without a price has none: 0.
+  if (!prix || prix->isNull()) return Montant();
+  return ArrondiMontant(prix->toDouble());
+}
+
+QString CCAM_LibelleActe(ContexteApplication& ctx, const QString& code) {
+  return texte(colonneActe(ctx, "Libelle", code));
+}
+
+QString CCAM_CodeRegroupementActe(ContexteApplication& ctx, const QString& code) {
+  return texte(colonneActe(ctx, "CodeRegroupement", code));
+}
+
+bool CCAM_ActeExisteLocal(ContexteApplication& ctx, const QString& code) {
+  return colonneActe(ctx, "CodeActeCCAM", code).has_value();
+}
+
+void CCAM_MemoriserActePraticien(ContexteApplication& ctx, qint32 idps, const QString& code, Montant montant,
+                                 const QString& activite, const QString& phase) {
+  if (montant <= Montant() || !ctx.bases) return;
+  // The labels of a new row, asked before the unit of work opens.
+  const QString court = CCAM_LibelleSRT(ctx, false, code);
+  const QString libelleLong = CCAM_LibelleSRT(ctx, true, code);
+  data::BasesDonnees& b = *ctx.bases;
+  b.enTransaction(
+      [&] {
+        QSqlQuery q = b.executer(QStringLiteral("select id from CCAM_Praticien where idps = ? and code_acte = ? and "
+                                                "cast(round(montant * 100) as bigint) = ? and activite = ? and phase = ?"),
+                                 {idps, code, montant.centimes(), activite, phase});
+        if (q.next()) {
+          const QVariant id = q.value(0);
+          q.finish();
+          b.executer(QStringLiteral("update CCAM_Praticien set frequence = coalesce(frequence, 0) + 1 where id = ?"),
+                     {id});
+          return;
+        }
+        b.executer(QStringLiteral("insert into CCAM_Praticien (idps, code_acte, activite, phase, libelle, libelle_long, "
+                                  "montant, acteperso, frequence) values (?, ?, ?, ?, ?, ?, ?, 0, 1)"),
+                   {idps, code, activite, phase, court, libelleLong, montant.versDouble()});
+      },
+      {QStringLiteral("ccam")});
+}
+
+QString CCAM_MontantTexte(Montant montant) { return montant.valeur().reduit().texte(); }
+
+bool CCAM_VerifierNumerosDents(const QString& texte) {
+  auto car = [&texte](int i) { return i < texte.size() ? QString(texte.at(i)) : QString(); };
+  static const QSet<QString> separateurs{QStringLiteral(","), QStringLiteral(";"), QStringLiteral("+"),
+                                         QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("/"), QString()};
+  QSet<QString> vus;
+  for (int j = 0; j < 16; ++j) {
+    const QString c1 = car(3 * j), c2 = car(3 * j + 1), sep = car(3 * j + 2);
+    if (!c1.isEmpty() && (c1 < QLatin1String("0") || c1 > QLatin1String("8"))) return false;
+    if (!c2.isEmpty() && (c2 < QLatin1String("1") || c2 > QLatin1String("8"))) return false;
+    if (!c1.isEmpty() || !c2.isEmpty()) {
+      const QString numero = c1 + c2;
+      if (vus.contains(numero)) return false;
+      vus.insert(numero);
+    }
+    if (!separateurs.contains(sep)) return false;
+  }
+  return true;
+}
+
+bool CCAM_EnregistrerInfosPraticien(ContexteApplication& ctx, const InfosPraticienCCAM& infos, bool conserverExistant,
+                                    bool ignorerMemePraticien) {
+  if (ignorerMemePraticien && infos.idps == ctx.actes.idpsInfosPraticien) return false;
+  ctx.actes.idpsInfosPraticien = infos.idps;
+  const QString activite = infos.defautactivite.trimmed().isEmpty() ? QStringLiteral("1") : infos.defautactivite;
+  const QString phase = infos.defautphase.trimmed().isEmpty() ? QStringLiteral("0") : infos.defautphase;
+  const QVariantList valeurs{infos.nomprenom,
+                             infos.specialite,
+                             Fixe(infos.codeconvention, 1),
+                             Fixe(infos.identps, 8),
+                             Fixe(infos.cleidentps, 1),
+                             Fixe(infos.caisse, 3),
+                             infos.optionpardefaut,
+                             infos.cadrerecherche,
+                             infos.nombreminimumlettres,
+                             activite,
+                             phase};
+  try {
+    if (!ctx.bases) throw Erreur(3024, QStringLiteral("La base CCAM n'est pas ouverte."));
+    data::BasesDonnees& b = *ctx.bases;
+    b.enTransaction(
+        [&] {
+          QSqlQuery q = b.executer(QStringLiteral("select IdPS from CCAM_InfosPraticien where IdPS = ?"), {infos.idps});
+          const bool present = q.next();
+          q.finish();
+          if (present && conserverExistant) return;
+          if (present) {
+            b.executer(QStringLiteral("update CCAM_InfosPraticien set NomPrenom = ?, specialite = ?, codeconvention = ?, "
+                                      "identps = ?, cleidentps = ?, CaisseExecutant = ?, OptionParDefaut = ?, "
+                                      "CadreRecherche = ?, NombreMinimumLettres = ?, DefautActivite = ?, "
+                                      "DefautPhase = ? where IdPS = ?"),
+                       valeurs + QVariantList{infos.idps});
+          } else {
+            b.executer(QStringLiteral("insert into CCAM_InfosPraticien (NomPrenom, specialite, codeconvention, identps, "
+                                      "cleidentps, CaisseExecutant, OptionParDefaut, CadreRecherche, "
+                                      "NombreMinimumLettres, DefautActivite, DefautPhase, IdPS) "
+                                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       valeurs + QVariantList{infos.idps});
+          }
+        },
+        {QStringLiteral("ccam")});
+  } catch (const Erreur& e) {
+    EcrireJournal(ctx, TexteErreur(QStringLiteral("CCAM_EnregistrerInfosPraticien"), e.numero(), e.description()));
+    return false;
+  }
+  return true;
+}
+
+QStringList CCAM_ChargerMotsCles(ContexteApplication& ctx, const QString& texte) {
+  QStringList mots;
+  if (texte.isEmpty() || !ctx.bases) return mots;
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select mc from CCAM_MotsCles where mc like ? escape '\\'"),
+                                    {data::PrefixeLike(texte)});
+  while (q.next()) mots << q.value(0).toString().trimmed();
+  return mots;
+}
+
+}  // namespace velorand::actes
