@@ -1,4 +1,5 @@
 #include "data/bases.h"
+#include "data/lectures_memorisees.h"
 
 #include "common/texte_ansi.h"
 #include "data/praticiens.h"
@@ -517,23 +518,92 @@ class ResultatPrete final : public QSqlResult {
   bool rendre_ = true;
 };
 
+// The statement's first word is `mot`, whatever its case.
+bool commencePar(const QString& sql, QLatin1StringView mot) {
+  qsizetype i = 0;
+  while (i < sql.size() && sql[i].isSpace()) ++i;
+  const QStringView texte = QStringView(sql).mid(i);
+  return texte.size() >= mot.size() && texte.left(mot.size()).compare(mot, Qt::CaseInsensitive) == 0 &&
+         (texte.size() == mot.size() || !texte[mot.size()].isLetterOrNumber());
+}
+
+// The rows of the reads kept while a LecturesMemorisees lives, per
+// connection, in the thread that made them.
+struct LectureGardee {
+  QSqlRecord colonnes;
+  std::vector<QVariantList> lignes;
+  int taille = -1;
+  int lignesTouchees = -1;
+};
+
+struct Memoire {
+  int profondeur = 0;
+  bool enLecture = false;  // executer runs the read whose rows it keeps
+  std::unordered_map<QString, std::shared_ptr<const LectureGardee>> lectures;
+};
+
+thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
+
+Memoire* memoireDe(const BasesDonnees* bases) {
+  if (memoires.empty()) return nullptr;
+  auto it = memoires.find(bases);
+  return it == memoires.end() ? nullptr : &it->second;
+}
+
+// The text and the values, each with its type: two reads with the same key bind the same values.
+QString cleLecture(const QString& sql, const QVariantList& valeurs) {
+  QString cle = sql;
+  for (const QVariant& v : valeurs) {
+    cle += QChar(0x1f) + QString::number(v.metaType().id());
+    cle += v.isNull() ? QStringLiteral("N") : QStringLiteral("V") + v.toString();
+  }
+  return cle;
+}
+
+// A kept read's rows, served again.
+class ResultatMemorise final : public QSqlResult {
+ public:
+  ResultatMemorise(const QSqlDriver* driver, const QString& sql, std::shared_ptr<const LectureGardee> lecture)
+      : QSqlResult(driver), lecture_(std::move(lecture)) {
+    QSqlResult::setQuery(sql);
+    QSqlResult::setForwardOnly(true);
+    setSelect(true);
+    setActive(true);
+    setAt(QSql::BeforeFirstRow);
+  }
+
+ protected:
+  QVariant data(int i) override {
+    const QVariantList& ligne = lecture_->lignes[static_cast<std::size_t>(at())];
+    return i >= 0 && i < ligne.size() ? ligne[i] : QVariant();
+  }
+  bool isNull(int i) override { return data(i).isNull(); }
+  bool reset(const QString&) override { return false; }
+  bool fetch(int i) override {
+    if (i < 0 || i >= static_cast<int>(lecture_->lignes.size())) return false;
+    setAt(i);
+    return true;
+  }
+  bool fetchFirst() override { return fetch(0); }
+  bool fetchLast() override { return fetch(static_cast<int>(lecture_->lignes.size()) - 1); }
+  int size() override { return lecture_->taille; }
+  int numRowsAffected() override { return lecture_->lignesTouchees; }
+  QSqlRecord record() const override { return lecture_->colonnes; }
+
+ private:
+  std::shared_ptr<const LectureGardee> lecture_;
+};
+
 enum class GenreInstruction { Donnees, Schema, Autre };
 
 // Reads and writes are kept prepared; a statement that changes the schema
 // drops what was kept (PostgreSQL refuses a kept statement whose columns
 // changed).
 GenreInstruction genreInstruction(const QString& sql) {
-  qsizetype i = 0;
-  while (i < sql.size() && sql[i].isSpace()) ++i;
-  const QStringView texte = QStringView(sql).mid(i);
-  auto commencePar = [&](QLatin1StringView mot) {
-    return texte.size() >= mot.size() && texte.left(mot.size()).compare(mot, Qt::CaseInsensitive) == 0 &&
-           (texte.size() == mot.size() || !texte[mot.size()].isLetterOrNumber());
-  };
   for (const char* mot : {"select", "insert", "update", "delete", "with"})
-    if (commencePar(QLatin1StringView(mot))) return GenreInstruction::Donnees;
+    if (commencePar(sql, QLatin1StringView(mot))) return GenreInstruction::Donnees;
   for (const char* mot : {"create", "drop", "alter", "attach", "detach"})
-    if (commencePar(QLatin1StringView(mot))) return GenreInstruction::Schema;
+    if (commencePar(sql, QLatin1StringView(mot))) return GenreInstruction::Schema;
   return GenreInstruction::Autre;
 }
 
@@ -940,6 +1010,37 @@ void BasesDonnees::refuserSiRompue() {
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
+  if (Memoire* memoire = memoireDe(this); memoire && !memoire->enLecture) {
+    if (!commencePar(sql, QLatin1StringView("select"))) {
+      memoire->lectures.clear();
+    } else {
+      const QString cle = cleLecture(sql, valeurs);
+      auto it = memoire->lectures.find(cle);
+      if (it == memoire->lectures.end()) {
+        auto lecture = std::make_shared<LectureGardee>();
+        memoire->enLecture = true;
+        try {
+          QSqlQuery q = executer(sql, valeurs);
+          lecture->colonnes = q.record();
+          lecture->taille = q.size();
+          lecture->lignesTouchees = q.numRowsAffected();
+          const int n = lecture->colonnes.count();
+          while (q.next()) {
+            QVariantList ligne;
+            ligne.reserve(n);
+            for (int i = 0; i < n; ++i) ligne << q.value(i);
+            lecture->lignes.push_back(std::move(ligne));
+          }
+        } catch (...) {
+          memoire->enLecture = false;
+          throw;
+        }
+        memoire->enLecture = false;
+        it = memoire->lectures.emplace(cle, std::move(lecture)).first;
+      }
+      return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
+    }
+  }
   ++instructionsExecutees_;
   const GenreInstruction genre = genreInstruction(sql);
   if (genre == GenreInstruction::Schema) cache_.reset();
@@ -986,6 +1087,7 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
     throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));
   rouvrirSiPerdue();
   refuserSiRompue();
+  if (Memoire* memoire = memoireDe(this)) memoire->lectures.clear();
   ++instructionsExecutees_;
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
@@ -1320,6 +1422,13 @@ void UniteDeTravail::valider() {
   }
   ouverte_ = false;
   bases_.marquerTransaction(false);
+}
+
+LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases) : bases_(bases) { ++memoires[&bases_].profondeur; }
+
+LecturesMemorisees::~LecturesMemorisees() {
+  auto it = memoires.find(&bases_);
+  if (it != memoires.end() && --it->second.profondeur <= 0) memoires.erase(it);
 }
 
 }  // namespace velorand::data
