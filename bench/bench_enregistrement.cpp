@@ -1,6 +1,6 @@
-// The save of a care sheet on SQLite, in one run, in a temporary workspace
-// whose orvosv32.ini points repdll at the stand-ins (the demo practitioner
-// card in the reader):
+// The save of a care sheet on SQLite, then on PostgreSQL when the test
+// server runs, each in a temporary workspace whose orvosv32.ini points repdll
+// at the stand-ins (the demo practitioner card in the reader):
 //   save:       a five-line sheet (one act a line) parsed, bound and priced
 //               on the care-sheet form's controller, then its save command:
 //               the check, the confirmation, the split and build, one unit
@@ -8,15 +8,22 @@
 //               the signing through the stand-in, the new sheet;
 //   bare inserts: the same rows (header, groups, acts, payment) written by
 //               plain prepared statements on the same connection, one commit
-//               a sheet of the billing file alone (every row is there), with
-//               the same durability (rollback journal, synchronous=FULL); no
-//               service call, no read.
+//               a sheet of the billing base alone (every row is there), with
+//               the same durability (SQLite: rollback journal,
+//               synchronous=FULL; PostgreSQL: the server's fsync and
+//               synchronous commit); no service call, no read.
 // Rounds alternate the two. Checks after each save: one more invoice, signed,
 // with its five act rows and its payment row; after the bare inserts, the
-// row counts. The figures are printed side by side. Goal: the save within
-// 2x the bare inserts.
+// row counts. The figures are printed side by side, with the statements a
+// save sends. Goal: the save within 2x the bare inserts.
+// PostgreSQL: the server of the tests' fixture, its state folder given by
+// VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
+//   scripts/testservers/postgres-start build-rel/testservers/postgres
+//   build-rel/bin/bench_enregistrement
+//   scripts/testservers/postgres-stop build-rel/testservers/postgres
 // Usage: bench_enregistrement [sheets, default 200] [rounds, default 2]
 
+#include "../app/data/tests/bases_test.h"
 #include "../app/invoice/tests/entete_test.h"
 #include "../app/invoice/tests/regles_actes_test.h"
 
@@ -38,6 +45,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace velorand;
 
@@ -90,13 +98,22 @@ QString Insertion(const QString& table, const Ligne& l, bool rendre = false) {
            rendre ? QStringLiteral(" RETURNING SDES_CODE") : QString());
 }
 
-}  // namespace
+// The processor time of this thread, ms: a disk loaded by other work
+// stretches the commits' waits, not this.
+double TempsProcesseur() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const int feuilles = argc > 1 ? std::atoi(argv[1]) : 200;
-  const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
-  if (feuilles < 1 || tours < 1) Arreter(QStringLiteral("usage : bench_enregistrement [feuilles] [tours]"));
+struct Mesure {
+  double programme = 0, nu = 0;  // ms, all rounds
+  double cpuProgramme = 0, cpuNu = 0;  // processor ms, all rounds
+  quint64 instructions = 0, instructionsNues = 0;
+  qsizetype groupes = 0;
+};
+
+Mesure Mesurer(int feuilles, int tours, bool postgres) {
   velorand::testing::TempWorkspace espace;
   velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
                                                                     espace.path("etc/sesam.ini") + "\n");
@@ -108,10 +125,14 @@ int main(int argc, char** argv) {
   ContexteApplication& ctx = poste.ctx();
   ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
   data::ParametresBases p;
-  const QString bd = QString::fromStdString(espace.root()) + QStringLiteral("/bd/");
-  p.chemins.facturation = p.chemins.envoi = bd + QStringLiteral("sesam32.mdb");
-  p.chemins.brouillon = bd + QStringLiteral("brouillon.mdb");
-  p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
+  if (postgres) {
+    p.serveur = data::test::nouvelleBasePostgres();
+  } else {
+    const QString bd = QString::fromStdString(espace.root()) + QStringLiteral("/bd/");
+    p.chemins.facturation = p.chemins.envoi = bd + QStringLiteral("sesam32.mdb");
+    p.chemins.brouillon = bd + QStringLiteral("brouillon.mdb");
+    p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
+  }
   ctx.bases = data::BasesDonnees::ouvrir(p);
   data::BasesDonnees& b = *ctx.bases;
   ctx.cartes.ressourcecps = QStringLiteral("CPS");
@@ -161,7 +182,9 @@ int main(int argc, char** argv) {
     modele.definirTexte(QStringLiteral("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
   };
 
-  double programme = 0, nu = 0;
+  Mesure m;
+  double& programme = m.programme;
+  double& nu = m.nu;
   QList<Ligne> entete, groupes, actes, paiements;
   for (int tour = 0; tour < tours; ++tour) {
     // The save.
@@ -171,9 +194,13 @@ int main(int argc, char** argv) {
       const qint64 avant = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES"));
       saisir();
       const std::size_t dites = poste.boites.questions().size();
+      const quint64 instructions = b.instructionsExecutees();
+      const double cpu = TempsProcesseur();
       t.start();
       controleur.enregreg_Click();
       ecoule += t.nsecsElapsed();
+      m.cpuProgramme += TempsProcesseur() - cpu;
+      m.instructions += b.instructionsExecutees() - instructions;
       if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")) != avant + 1) {
         QStringList boites;
         for (std::size_t k = dites; k < poste.boites.questions().size(); ++k) boites << poste.boites.questions()[k].texte;
@@ -199,6 +226,7 @@ int main(int argc, char** argv) {
     // The bare inserts of the same rows, one commit a sheet.
     const qint64 avantGroupes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE"));
     const qint64 avantActes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes"));
+    const double cpu = TempsProcesseur();
     t.start();
     for (int i = 0; i < feuilles; ++i) {
       b.enTransaction([&] {
@@ -218,18 +246,43 @@ int main(int argc, char** argv) {
           b.executerPreparee(Insertion(QStringLiteral("paiements"), r), r.valeurs);
         }
       }, {QStringLiteral("facturation")});
+      m.instructionsNues += 3 + groupes.size() + actes.size() + paiements.size();  // BEGIN, the rows, COMMIT
     }
     nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    m.cpuNu += TempsProcesseur() - cpu;
     if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + feuilles * groupes.size() ||
         Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes")) != avantActes + feuilles * Lignes)
       Arreter(QStringLiteral("insertions nues incomplètes"));
   }
-  const double n = static_cast<double>(feuilles) * tours;
-  std::printf("%d feuilles de %d lignes x %d tours (%lld groupes par facture)\n", feuilles, Lignes, tours,
-              static_cast<long long>(groupes.size()));
-  std::printf("enregistrement      %10.3f ms/feuille\n", programme / n);
-  std::printf("insertions nues     %10.3f ms/feuille\n", nu / n);
-  std::printf("rapport             %10.2f (objectif <= 2)\n", programme / nu);
+  m.groupes = groupes.size();
   velorand::testing::lecteurDemo({"remove"});
+  return m;
+}
+
+void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
+  const double n = static_cast<double>(feuilles) * tours;
+  std::printf("%s : %d feuilles de %d lignes x %d tours (%lld groupes par facture)\n", moteur, feuilles, Lignes, tours,
+              static_cast<long long>(m.groupes));
+  std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n",
+              m.programme / n, m.cpuProgramme / n, static_cast<double>(m.instructions) / n);
+  std::printf("  insertions nues     %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n", m.nu / n,
+              m.cpuNu / n, static_cast<double>(m.instructionsNues) / n);
+  std::printf("  rapport             %10.2f (processeur %.2f) (objectif <= 2)\n", m.programme / m.nu,
+              m.cpuProgramme / m.cpuNu);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int feuilles = argc > 1 ? std::atoi(argv[1]) : 200;
+  const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
+  if (feuilles < 1 || tours < 1) Arreter(QStringLiteral("usage : bench_enregistrement [feuilles] [tours]"));
+  Afficher("SQLite", Mesurer(feuilles, tours, false), feuilles, tours);
+  if (QFile::exists(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env")))
+    Afficher("PostgreSQL", Mesurer(feuilles, tours, true), feuilles, tours);
+  else
+    std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
+                VELORAND_TESTSERVERS_DIR);
   return 0;
 }

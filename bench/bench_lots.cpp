@@ -8,9 +8,10 @@
 //                same connection, in the same unit of work per lot (the
 //                billing base's write lock, a one-file commit):
 //                numlot, the ENVOI_LOT row, its output row, the invoices'
-//                updates; no service call, no read.
+//                update (one statement a lot, as the program); no service
+//                call, no read.
 // Rounds alternate the two. Checks after each: every invoice in a lot, the
-// number of lots and of output rows. Goal: the preparation within 2x the
+// number of lots and of output rows. Goal: the preparation within 1.5x the
 // bare writes.
 // Usage: bench_lots [invoices, default 10000] [rounds, default 2]
 
@@ -19,6 +20,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -164,15 +166,15 @@ int main(int argc, char** argv) {
     Vider(b);
 
     QSqlDatabase c = b.connexion();
-    QSqlQuery numlot(c), lot(c), bloc(c), facture(c);
+    QSqlQuery numlot(c), lot(c), bloc(c);
+    // The invoices' update of a lot, one statement for its n invoices, prepared once per n.
+    std::map<int, QSqlQuery> miseEnLot;
     numlot.prepare(QStringLiteral("UPDATE numlot SET nolot = ? WHERE id = (SELECT min(id) FROM numlot)"));
     lot.prepare(
         QStringLiteral("INSERT INTO ENVOI_LOT (ENV_ETAT, NB_TRANS, ENV_NO_EMETTEUR, ENV_NBRE_FSE, "
                        "ENV_TYPE_FACTURE, ENV_ARL_NO_LOT) VALUES (1, 0, '999000114', ?, 1, ?) RETURNING ENV_CODE"));
     bloc.prepare(QStringLiteral("INSERT INTO ENVOI_LOT_BLOC (ELB_ENV_CODE, ELB_ORDRE, ELB_SSVBLOC) VALUES (?, 0, ?)"));
-    facture.prepare(
-        QStringLiteral("UPDATE stockage_DES SET SDES_NO_LOT = ?, SDES_TRANS_EN_COURS = 0, SDES_TRANS_DEMANDEE = "
-                       "-1, SDES_DATE_DEMANDE = ? WHERE SDES_CODE = ? AND COALESCE(SDES_NO_LOT, 0) = 0"));
+
     chrono.restart();
     for (int i = 0; i < codes.size(); i += ParLot) {
       const int n = static_cast<int>(std::min<qsizetype>(ParLot, codes.size() - i));
@@ -189,12 +191,19 @@ int main(int argc, char** argv) {
             bloc.addBindValue(sortie);
             if (!bloc.exec()) Arreter(QStringLiteral("ENVOI_LOT_BLOC"));
             const QVariant maintenant = b.valeurDateHeure(QDateTime::currentDateTime());
-            for (int k = 0; k < n; ++k) {
-              facture.addBindValue(env);
-              facture.addBindValue(maintenant);
-              facture.addBindValue(codes[i + k]);
-              if (!facture.exec()) Arreter(QStringLiteral("stockage_DES"));
+            auto it = miseEnLot.find(n);
+            if (it == miseEnLot.end()) {
+              it = miseEnLot.emplace(n, QSqlQuery(c)).first;
+              it->second.prepare(
+                  QStringLiteral("UPDATE stockage_DES SET SDES_NO_LOT = ?, SDES_TRANS_EN_COURS = 0, SDES_TRANS_DEMANDEE "
+                                 "= -1, SDES_DATE_DEMANDE = ? WHERE SDES_CODE IN (%1) AND COALESCE(SDES_NO_LOT, 0) = 0")
+                      .arg(QStringList(n, QStringLiteral("?")).join(u',')));
             }
+            QSqlQuery& facture = it->second;
+            facture.addBindValue(env);
+            facture.addBindValue(maintenant);
+            for (int k = 0; k < n; ++k) facture.addBindValue(codes[i + k]);
+            if (!facture.exec() || facture.numRowsAffected() != n) Arreter(QStringLiteral("stockage_DES"));
           },
           {QStringLiteral("facturation")});
     }
@@ -206,6 +215,6 @@ int main(int argc, char** argv) {
   std::printf("%d factures, lots de %d, %d tour(s)\n", factures, ParLot, tours);
   std::printf("  préparation     : %10.1f ms\n", msProgramme);
   std::printf("  écritures nues  : %10.1f ms\n", msNu);
-  std::printf("  rapport         : %10.2f (objectif : au plus 2)\n", msProgramme / msNu);
+  std::printf("  rapport         : %10.2f (objectif : au plus 1,5)\n", msProgramme / msNu);
   return 0;
 }

@@ -8,7 +8,9 @@
 //                      same settings (rollback journal, synchronous=FULL),
 //                      BEGIN IMMEDIATE, insert and COMMIT each prepared once.
 // Rounds alternate the three so that the disk's load falls on each alike.
-// Checks that every row is there and every key distinct.
+// Checks that every row is there and every key distinct. Goal: the one-base
+// path within 1.2x the bare insert (the all-bases one commits over every
+// file, with a super-journal).
 // Usage: bench_patient [rows per round, default 100] [rounds, default 5]
 
 #include <QCoreApplication>
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
 
   const double mu = Mediane(une), mt = Mediane(toutes), mn = Mediane(nue);
   std::printf("patients: %d rounds of %d rows, median per row\n", tours, n);
-  std::printf("  program, one base   %8.0f us  %6.1f rows/s  %.2fx bare\n", mu / 1e3, 1e9 / mu, mu / mn);
+  std::printf("  program, one base   %8.0f us  %6.1f rows/s  %.2fx bare (goal <= 1.2)\n", mu / 1e3, 1e9 / mu, mu / mn);
   std::printf("  program, all bases  %8.0f us  %6.1f rows/s  %.2fx bare\n", mt / 1e3, 1e9 / mt, mt / mn);
   std::printf("  bare insert         %8.0f us  %6.1f rows/s\n", mn / 1e3, 1e9 / mn);
   return 0;

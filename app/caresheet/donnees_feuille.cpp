@@ -8,6 +8,8 @@
 #include "rules/limite_forfait.h"
 #include "rules/smg.h"
 
+#include <array>
+
 namespace velorand {
 
 namespace {
@@ -24,15 +26,42 @@ const prestation_facturee& emplacementDe(const facture& fac, int emplacement) {
 
 void razGroupe(SSVbloc& groupe) { groupe.typegroupe = 0; }
 
+// The reset walks every line and slot of the sheet at each new sheet, most of
+// them unused: a value already in place is left as it is, which spares
+// allocating it again.
+const QString& blancs(int n) {
+  static const std::array<QString, 11> tous = [] {
+    std::array<QString, 11> b;
+    for (int i = 0; i < 11; ++i) b[static_cast<std::size_t>(i)] = Blancs(i);
+    return b;
+  }();
+  return tous[static_cast<std::size_t>(n)];
+}
+
+void poser(QString& texte, const QString& valeur) {
+  if (texte != valeur) texte = valeur;
+}
+
+void vider(ListeCodes& l) {
+  if (l.nb != 0 || l.elements.size() != 1 || !l.elements.front().isNull()) l.vider();
+}
+
+void vider(ListeGroupes& l) {
+  const auto vide = [](const SSVbloc& g) {
+    return g.typegroupe == 0 && g.nbchamps == 0 && g.champ.size() == 1 && g.champ.front().isNull();
+  };
+  if (l.nb != 0 || l.elements.size() != 1 || !vide(l.elements.front())) l.vider();
+}
+
 void reinitialiserLigne(lignesaisie& ligne) {
   ligne.prestasaisie.clear();
   executant& e = ligne.executantligne;
-  e.numident = Blancs(8);
-  e.cleident = Blancs(1);
-  e.condexer = Blancs(1);
-  e.codeconv = Blancs(1);
-  e.zonetarif = Blancs(2);
-  e.specia = Blancs(2);
+  poser(e.numident, blancs(8));
+  poser(e.cleident, blancs(1));
+  poser(e.condexer, blancs(1));
+  poser(e.codeconv, blancs(1));
+  poser(e.zonetarif, blancs(2));
+  poser(e.specia, blancs(2));
   e.lieuexercice.clear();
   e.identreseau.clear();
   ligne.preventioncommune = false;
@@ -56,21 +85,21 @@ void reinitialiserEmplacement(prestation_facturee& p) {
   p.prestaCCAM = false;
   for (QString* t : {&p.codjustifCCAM, &p.ep, &p.extensionCCAM, &p.activiteCCAM, &p.phasetraitementCCAM,
                      &p.associationCCAM, &p.remboursementexceptionnelCCAM, &p.supplementchargeCCAM, &p.topexofacture})
-    *t = Blancs(1);
-  p.datep = Blancs(10);
-  p.DonneesCCAM = Blancs(4);
-  p.regroupementCCAM = Blancs(4);
-  for (QString& m : p.modCCAM.modAMO) m = Blancs(1);
-  for (QString& m : p.modCCAM.modAMC) m = Blancs(1);
-  p.forcageCCAM.vider();
+    poser(*t, blancs(1));
+  poser(p.datep, blancs(10));
+  poser(p.DonneesCCAM, blancs(4));
+  poser(p.regroupementCCAM, blancs(4));
+  for (QString& m : p.modCCAM.modAMO) poser(m, blancs(1));
+  for (QString& m : p.modCCAM.modAMC) poser(m, blancs(1));
+  vider(p.forcageCCAM);
   // The AMO and AMC lists keep their elements; a count of 0 empties them for every reader.
   p.forcageAMO.nb = 0;
   p.forcageAMC.nb = 0;
-  p.forcageacteNGAP.vider();
+  vider(p.forcageacteNGAP);
   razGroupe(p.FormuleSTSacte);
   razGroupe(p.DescFormuleSTSacte);
   razGroupe(p.LibFormuleSTSacte);
-  p.ChoixFormuleSTSacte.vider();
+  vider(p.ChoixFormuleSTSacte);
   p.donneeforcee.fill(false);
 }
 
@@ -145,12 +174,12 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
       p.actedetail.clear();
       p.prestaCCAM = false;
       p.topsmg = false;
-      p.activiteCCAM = Blancs(1);
-      p.associationCCAM = Blancs(1);
-      p.codjustifCCAM = Blancs(1);
+      poser(p.activiteCCAM, blancs(1));
+      poser(p.associationCCAM, blancs(1));
+      poser(p.codjustifCCAM, blancs(1));
       p.codjustif = 0;
       p.mtsmg = Montant();
-      p.forcageacteNGAP.vider();
+      vider(p.forcageacteNGAP);
       k = 0;
     }
   }

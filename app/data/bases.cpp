@@ -1,4 +1,5 @@
 #include "data/bases.h"
+#include "data/lectures_memorisees.h"
 
 #include "common/texte_ansi.h"
 #include "data/praticiens.h"
@@ -14,10 +15,14 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <unordered_map>
+#include <vector>
 #include <cstring>
 
 namespace velorand::data {
@@ -380,6 +385,234 @@ int BasesDonnees::versionCourante() {
   return liste.isEmpty() ? 0 : liste.lastKey();
 }
 
+// The statements executer keeps prepared on one connection: for each text,
+// the queries prepared from it that no caller holds now. Bounded: a text
+// holding values changes at every call and must not fill it.
+struct CacheInstructions {
+  explicit CacheInstructions(QSqlDatabase connexion) : base(std::move(connexion)) {}
+
+  static constexpr std::size_t MaxTextes = 256;
+  static constexpr std::size_t MaxLibres = 4;  // per text: the nesting a caller may reach
+
+  struct Entree {
+    std::vector<std::unique_ptr<QSqlQuery>> libres;
+    quint64 usage = 0;
+  };
+
+  // A kept query of this text that binds `valeurs`, or none.
+  std::unique_ptr<QSqlQuery> prendre(const QString& sql, qsizetype valeurs) {
+    auto it = entrees.find(sql);
+    if (it == entrees.end() || it->second.libres.empty()) return nullptr;
+    it->second.usage = ++horloge;
+    std::unique_ptr<QSqlQuery> q = std::move(it->second.libres.back());
+    it->second.libres.pop_back();
+    // Another count of values than the last run: prepared afresh, so that
+    // the engine says the mismatch and no stale value is bound.
+    if (q->boundValues().size() != valeurs) return nullptr;
+    return q;
+  }
+
+  void rendre(const QString& sql, std::unique_ptr<QSqlQuery> q) {
+    auto it = entrees.find(sql);
+    if (it == entrees.end()) {
+      if (entrees.size() >= MaxTextes) oublierAnciens();
+      it = entrees.emplace(sql, Entree{}).first;
+    }
+    it->second.usage = ++horloge;
+    if (it->second.libres.size() < MaxLibres) it->second.libres.push_back(std::move(q));
+  }
+
+  void oublier(const QString& sql) { entrees.erase(sql); }
+
+  // The least used half goes.
+  void oublierAnciens() {
+    std::vector<quint64> usages;
+    usages.reserve(entrees.size());
+    for (const auto& [sql, e] : entrees) usages.push_back(e.usage);
+    std::nth_element(usages.begin(), usages.begin() + static_cast<std::ptrdiff_t>(usages.size() / 2), usages.end());
+    const quint64 seuil = usages[usages.size() / 2];
+    for (auto it = entrees.begin(); it != entrees.end();) it = it->second.usage < seuil ? entrees.erase(it) : std::next(it);
+  }
+
+  QSqlDatabase base;  // held: a lookup by name takes a global lock
+  std::unordered_map<QString, Entree> entrees;
+  quint64 horloge = 0;
+};
+
+namespace {
+
+// The query executer returns for a kept statement: it reads through the
+// kept query and gives it back to the cache, its run ended, when the caller
+// drops it. A caller that runs another statement on it keeps it.
+class ResultatPrete final : public QSqlResult {
+ public:
+  ResultatPrete(const std::shared_ptr<CacheInstructions>& cache, const QString& sql, std::unique_ptr<QSqlQuery> q)
+      : QSqlResult(q->driver()), cache_(cache), sql_(sql), q_(std::move(q)) {
+    QSqlResult::setQuery(sql);
+    QSqlResult::setForwardOnly(true);
+    suivre(true);
+  }
+  ~ResultatPrete() override {
+    if (!rendre_) return;
+    if (const std::shared_ptr<CacheInstructions> cache = cache_.lock()) {
+      q_->finish();
+      cache->rendre(sql_, std::move(q_));
+    }
+  }
+  QVariant handle() const override { return q_->result() ? q_->result()->handle() : QVariant(); }
+
+ protected:
+  QVariant data(int i) override { return q_->value(i); }
+  bool isNull(int i) override { return q_->isNull(i); }
+  bool fetch(int i) override { return lu(q_->seek(i)); }
+  bool fetchFirst() override { return lu(q_->first()); }
+  bool fetchLast() override { return lu(q_->last()); }
+  bool fetchNext() override { return lu(q_->next()); }
+  bool fetchPrevious() override { return lu(q_->previous()); }
+  int size() override { return q_->size(); }
+  int numRowsAffected() override { return q_->numRowsAffected(); }
+  QSqlRecord record() const override { return q_->record(); }
+  QVariant lastInsertId() const override { return q_->lastInsertId(); }
+  void detachFromResultSet() override { q_->finish(); }
+  bool nextResult() override { return suivre(q_->nextResult()); }
+  void setForwardOnly(bool oui) override {
+    QSqlResult::setForwardOnly(oui);
+    q_->setForwardOnly(oui);
+  }
+  void setNumericalPrecisionPolicy(QSql::NumericalPrecisionPolicy p) override {
+    QSqlResult::setNumericalPrecisionPolicy(p);
+    q_->setNumericalPrecisionPolicy(p);
+  }
+  // Another statement run on the caller's query: the kept one is its own now.
+  bool reset(const QString& sql) override {
+    rendre_ = false;
+    return suivre(q_->exec(sql));
+  }
+  bool savePrepare(const QString& sql) override { return prepare(sql); }
+  bool prepare(const QString& sql) override {
+    rendre_ = false;
+    const bool ok = q_->prepare(sql);
+    setLastError(q_->lastError());
+    return ok;
+  }
+  bool exec() override {
+    const QList<QVariant>& valeurs = boundValues();
+    for (qsizetype i = 0; i < valeurs.size(); ++i) q_->bindValue(static_cast<int>(i), valeurs[i]);
+    const bool ok = q_->exec();
+    if (!ok) rendre_ = false;
+    return suivre(ok);
+  }
+
+ private:
+  bool lu(bool ok) {
+    setAt(q_->at());
+    return ok;
+  }
+  bool suivre(bool ok) {
+    setSelect(q_->isSelect());
+    setActive(q_->isActive());
+    setAt(q_->at());
+    setLastError(q_->lastError());
+    return ok;
+  }
+
+  std::weak_ptr<CacheInstructions> cache_;
+  QString sql_;
+  std::unique_ptr<QSqlQuery> q_;
+  bool rendre_ = true;
+};
+
+// The statement's first word is `mot`, whatever its case.
+bool commencePar(const QString& sql, QLatin1StringView mot) {
+  qsizetype i = 0;
+  while (i < sql.size() && sql[i].isSpace()) ++i;
+  const QStringView texte = QStringView(sql).mid(i);
+  return texte.size() >= mot.size() && texte.left(mot.size()).compare(mot, Qt::CaseInsensitive) == 0 &&
+         (texte.size() == mot.size() || !texte[mot.size()].isLetterOrNumber());
+}
+
+// The rows of the reads kept while a LecturesMemorisees lives, per
+// connection, in the thread that made them.
+struct LectureGardee {
+  QSqlRecord colonnes;
+  std::vector<QVariantList> lignes;
+  int taille = -1;
+  int lignesTouchees = -1;
+};
+
+struct Memoire {
+  int profondeur = 0;
+  bool enLecture = false;  // executer runs the read whose rows it keeps
+  std::unordered_map<QString, std::shared_ptr<const LectureGardee>> lectures;
+};
+
+thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
+
+Memoire* memoireDe(const BasesDonnees* bases) {
+  if (memoires.empty()) return nullptr;
+  auto it = memoires.find(bases);
+  return it == memoires.end() ? nullptr : &it->second;
+}
+
+// The text and the values, each with its type: two reads with the same key bind the same values.
+QString cleLecture(const QString& sql, const QVariantList& valeurs) {
+  QString cle = sql;
+  for (const QVariant& v : valeurs) {
+    cle += QChar(0x1f) + QString::number(v.metaType().id());
+    cle += v.isNull() ? QStringLiteral("N") : QStringLiteral("V") + v.toString();
+  }
+  return cle;
+}
+
+// A kept read's rows, served again.
+class ResultatMemorise final : public QSqlResult {
+ public:
+  ResultatMemorise(const QSqlDriver* driver, const QString& sql, std::shared_ptr<const LectureGardee> lecture)
+      : QSqlResult(driver), lecture_(std::move(lecture)) {
+    QSqlResult::setQuery(sql);
+    QSqlResult::setForwardOnly(true);
+    setSelect(true);
+    setActive(true);
+    setAt(QSql::BeforeFirstRow);
+  }
+
+ protected:
+  QVariant data(int i) override {
+    const QVariantList& ligne = lecture_->lignes[static_cast<std::size_t>(at())];
+    return i >= 0 && i < ligne.size() ? ligne[i] : QVariant();
+  }
+  bool isNull(int i) override { return data(i).isNull(); }
+  bool reset(const QString&) override { return false; }
+  bool fetch(int i) override {
+    if (i < 0 || i >= static_cast<int>(lecture_->lignes.size())) return false;
+    setAt(i);
+    return true;
+  }
+  bool fetchFirst() override { return fetch(0); }
+  bool fetchLast() override { return fetch(static_cast<int>(lecture_->lignes.size()) - 1); }
+  int size() override { return lecture_->taille; }
+  int numRowsAffected() override { return lecture_->lignesTouchees; }
+  QSqlRecord record() const override { return lecture_->colonnes; }
+
+ private:
+  std::shared_ptr<const LectureGardee> lecture_;
+};
+
+enum class GenreInstruction { Donnees, Schema, Autre };
+
+// Reads and writes are kept prepared; a statement that changes the schema
+// drops what was kept (PostgreSQL refuses a kept statement whose columns
+// changed).
+GenreInstruction genreInstruction(const QString& sql) {
+  for (const char* mot : {"select", "insert", "update", "delete", "with"})
+    if (commencePar(sql, QLatin1StringView(mot))) return GenreInstruction::Donnees;
+  for (const char* mot : {"create", "drop", "alter", "attach", "detach"})
+    if (commencePar(sql, QLatin1StringView(mot))) return GenreInstruction::Schema;
+  return GenreInstruction::Autre;
+}
+
+}  // namespace
+
 std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parametres,
                                                    std::function<void(const QString&)> journal) {
   if (!parametres.refus.isEmpty()) throw ErreurBase(numeros::OuvertureBase, parametres.refus);
@@ -399,6 +632,7 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
 
 BasesDonnees::~BasesDonnees() {
   preparees_.clear();
+  cache_.reset();
   {
     QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
     if (db.isOpen()) db.close();
@@ -490,6 +724,7 @@ void BasesDonnees::ouvrirPostgres(const ServeurPostgres& serveur) {
 void BasesDonnees::connecterPostgres() {
   // Statements prepared on the lost connection are gone with it.
   preparees_.clear();
+  cache_.reset();
   QSqlDatabase db = connexion();
   if (db.isOpen()) db.close();
   aRouvrir_ = true;
@@ -782,7 +1017,61 @@ void BasesDonnees::refuserSiRompue() {
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
+  if (Memoire* memoire = memoireDe(this); memoire && !memoire->enLecture) {
+    if (!commencePar(sql, QLatin1StringView("select"))) {
+      memoire->lectures.clear();
+    } else {
+      const QString cle = cleLecture(sql, valeurs);
+      auto it = memoire->lectures.find(cle);
+      if (it == memoire->lectures.end()) {
+        auto lecture = std::make_shared<LectureGardee>();
+        memoire->enLecture = true;
+        try {
+          QSqlQuery q = executer(sql, valeurs);
+          lecture->colonnes = q.record();
+          lecture->taille = q.size();
+          lecture->lignesTouchees = q.numRowsAffected();
+          const int n = lecture->colonnes.count();
+          while (q.next()) {
+            QVariantList ligne;
+            ligne.reserve(n);
+            for (int i = 0; i < n; ++i) ligne << q.value(i);
+            lecture->lignes.push_back(std::move(ligne));
+          }
+        } catch (...) {
+          memoire->enLecture = false;
+          throw;
+        }
+        memoire->enLecture = false;
+        it = memoire->lectures.emplace(cle, std::move(lecture)).first;
+      }
+      return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
+    }
+  }
+  ++instructionsExecutees_;
+  const GenreInstruction genre = genreInstruction(sql);
+  if (genre == GenreInstruction::Schema) cache_.reset();
+  // On PostgreSQL a statement without values is one round trip as it is.
+  const bool garder = genre == GenreInstruction::Donnees && (moteur_ == Moteur::SQLite || !valeurs.isEmpty());
   for (int essai = 0;; ++essai) {
+    if (garder) {
+      if (!cache_) cache_ = std::make_shared<CacheInstructions>(connexion());
+      std::unique_ptr<QSqlQuery> q = cache_->prendre(sql, valeurs.size());
+      bool ok = true;
+      if (q) {
+        for (qsizetype i = 0; i < valeurs.size(); ++i) q->bindValue(static_cast<int>(i), valeurs[i]);
+      } else {
+        q = std::make_unique<QSqlQuery>(cache_->base);
+        q->setForwardOnly(true);
+        ok = q->prepare(sql);
+        for (const QVariant& v : valeurs) q->addBindValue(v);
+      }
+      if (ok && q->exec()) return QSqlQuery(new ResultatPrete(cache_, sql, std::move(q)));
+      // Prepared again at the next call: the failure may have come with the connection.
+      cache_->oublier(sql);
+      traiterEchec(*q, sql, essai);
+      continue;
+    }
     QSqlQuery q(connexion());
     q.setForwardOnly(true);
     bool ok;
@@ -805,6 +1094,8 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
     throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));
   rouvrirSiPerdue();
   refuserSiRompue();
+  if (Memoire* memoire = memoireDe(this)) memoire->lectures.clear();
+  ++instructionsExecutees_;
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
     auto q = std::make_unique<QSqlQuery>(connexion());
@@ -1138,6 +1429,13 @@ void UniteDeTravail::valider() {
   }
   ouverte_ = false;
   bases_.marquerTransaction(false);
+}
+
+LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases) : bases_(bases) { ++memoires[&bases_].profondeur; }
+
+LecturesMemorisees::~LecturesMemorisees() {
+  auto it = memoires.find(&bases_);
+  if (it != memoires.end() && --it->second.profondeur <= 0) memoires.erase(it);
 }
 
 }  // namespace velorand::data

@@ -64,6 +64,9 @@ class ConnexionPerdue : public ErreurBase {
 
 enum class Moteur { SQLite, PostgreSQL };
 
+// The statements of executer kept prepared on one connection (bases.cpp).
+struct CacheInstructions;
+
 // The paths of the bases (main INI, section general), mapped into the workspace.
 struct CheminsBases {
   QString patient;      // cheminbasepatient
@@ -179,15 +182,21 @@ class BasesDonnees {
   // The engine and the server or files in use, for the event log.
   QString description() const;
 
-  // Runs one statement with positional values (?), every value bound. On
-  // PostgreSQL a lost connection is opened again first when it is known to
-  // be lost; a statement that finds it lost raises ConnexionPerdue, except a
-  // read outside a unit of work, which is run again once on the new
-  // connection. A server that cannot be reached raises ErreurBase
-  // (ServeurInjoignable) naming it. On SQLite a base locked by another
-  // workstation beyond the wait raises ErreurBase (BaseOccupee) naming it;
-  // inside a unit that SQLite ended after an error, every statement raises
-  // ErreurBase naming that error, without running.
+  // Runs one statement with positional values (?), every value bound. A
+  // read or a write (SELECT, WITH, INSERT, UPDATE, DELETE) is prepared once
+  // per connection and kept, keyed by its text (on PostgreSQL those with
+  // values): the query returned lends it and gives it back when it goes, so
+  // bind values rather than write them into the text. A kept statement is
+  // dropped when a run of it fails, all of them when the connection is
+  // opened again or a statement changes the schema. On PostgreSQL a lost
+  // connection is opened again first when it is known to be lost; a
+  // statement that finds it lost raises ConnexionPerdue, except a read
+  // outside a unit of work, which is run again once on the new connection.
+  // A server that cannot be reached raises ErreurBase (ServeurInjoignable)
+  // naming it. On SQLite a base locked by another workstation beyond the
+  // wait raises ErreurBase (BaseOccupee) naming it; inside a unit that
+  // SQLite ended after an error, every statement raises ErreurBase naming
+  // that error, without running.
   QSqlQuery executer(const QString& sql, const QVariantList& valeurs = {});
 
   // The same for a write the program repeats (creating a patient...), inside
@@ -197,6 +206,10 @@ class BasesDonnees {
   // statement or the unit's end, so read what it returns at once. Outside a
   // unit of work it raises ErreurBase.
   QSqlQuery& executerPreparee(const QString& sql, const QVariantList& valeurs = {});
+
+  // The statements run through executer and executerPreparee so far: each
+  // one a round trip on PostgreSQL. For the benchmarks.
+  quint64 instructionsExecutees() const { return instructionsExecutees_; }
 
   // Runs travail inside a unit of work and commits it. When the connection
   // is lost before the commit (the server rolled the unit back), the
@@ -278,6 +291,8 @@ class BasesDonnees {
   std::function<void(const QString&)> journal_;
   QMap<QString, QString> verrous_;  // SQLite schema alias -> statement that takes its write lock
   std::map<QString, std::unique_ptr<QSqlQuery>> preparees_;  // statement -> kept prepared query (executerPreparee)
+  std::shared_ptr<CacheInstructions> cache_;
+  quint64 instructionsExecutees_ = 0;  // executer's kept statements, replaced with the connection
 };
 
 // A write that rolls back unless it is committed. On SQLite it takes the write

@@ -4,6 +4,7 @@
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/references_actes.h"
 #include "common/profil.h"
+#include "data/lectures_memorisees.h"
 #include "pricing/deplacements.h"
 #include "pricing/prix_actes.h"
 #include "pricing/remboursement_detail.h"
@@ -475,6 +476,9 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
                                               Dialogues& dialogues) {
   ResultatRemboursements resultat;
   if (p.situec == 0) return resultat;
+  // The tariff, rate and act rows cannot change during one computation:
+  // each is read once however many acts need it.
+  const data::LecturesMemorisees lectures(bases);
   RetirerMarquesPAVSansActe(etat, p.pav.niveauPAV);
   if (etat.facfse.aldfse.isEmpty()) etat.facfse.aldfse = QStringLiteral("N");
   if (etat.facfse.accfse.isEmpty()) etat.facfse.accfse = QStringLiteral("N");

@@ -384,19 +384,36 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
                 bd.executerPreparee(
                     QStringLiteral("INSERT INTO ENVOI_LOT_BLOC (ELB_ENV_CODE, ELB_ORDRE, ELB_SSVBLOC) VALUES (?, ?, ?)"),
                     {envCode, i, depuisAnsi(sortie[i])});
+              // The invoices' flags in one statement: each must still be in no lot.
               const QVariant demande = bd.valeurDateHeure(QDateTime::currentDateTime());
-              for (qint32 c : prises) {
-                QSqlQuery& u = bd.executerPreparee(
-                    QStringLiteral("UPDATE stockage_DES SET SDES_NO_LOT = ?, SDES_TRANS_EN_COURS = 0, "
-                                   "SDES_TRANS_DEMANDEE = -1, SDES_DATE_DEMANDE = ? WHERE SDES_CODE = ? AND "
-                                   "COALESCE(SDES_NO_LOT, 0) = 0"),
-                    {envCode, demande, c});
-                if (u.numRowsAffected() != 1) {
-                  refus = Refus{0, QStringLiteral("La facture N° %1 vient d'être mise dans un lot par un autre poste : "
-                                                  "ce lot n'a pas été préparé. Recommencez la préparation.")
-                                       .arg(c)};
-                  throw RefusLot(refus->texte);
-                }
+              QVariantList numeros;
+              for (qint32 c : prises) numeros << c;
+              const QString dansLot = Marques(static_cast<int>(prises.size()));
+              QSqlQuery u = bd.executer(
+                  QStringLiteral("UPDATE stockage_DES SET SDES_NO_LOT = ?, SDES_TRANS_EN_COURS = 0, "
+                                 "SDES_TRANS_DEMANDEE = -1, SDES_DATE_DEMANDE = ? WHERE SDES_CODE IN (%1) AND "
+                                 "COALESCE(SDES_NO_LOT, 0) = 0")
+                      .arg(dansLot),
+                  QVariantList{envCode, demande} + numeros);
+              if (u.numRowsAffected() != prises.size()) {
+                // The first one another workstation took meanwhile, named.
+                QSet<qint32> autres;
+                QSqlQuery a = bd.executer(
+                    QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_CODE IN (%1) AND "
+                                   "COALESCE(SDES_NO_LOT, 0) <> ?")
+                        .arg(dansLot),
+                    numeros + QVariantList{envCode});
+                while (a.next()) autres << a.value(0).toInt();
+                qint32 prise = prises.front();
+                for (qint32 c : prises)
+                  if (autres.contains(c)) {
+                    prise = c;
+                    break;
+                  }
+                refus = Refus{0, QStringLiteral("La facture N° %1 vient d'être mise dans un lot par un autre poste : "
+                                                "ce lot n'a pas été préparé. Recommencez la préparation.")
+                                     .arg(prise)};
+                throw RefusLot(refus->texte);
               }
             },
             {QStringLiteral("facturation")});

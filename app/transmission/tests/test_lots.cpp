@@ -203,6 +203,32 @@ TEST_F(Lots, LaPreparationNeToucheQueLesFacturesDeCettefenetre) {
   }
 }
 
+TEST_F(Lots, UneFacturePriseEntreTempsParUnAutrePosteAnnuleSonLotEtEstNommee) {
+  const QList<qint32> premier = Signees(2);
+  const QList<qint32> second = Signees(3);
+  // Another workstation's lot takes the second lot's middle invoice while this
+  // lot's rows are written (after its re-read).
+  ctx_->bases->executer(QStringLiteral("CREATE TRIGGER prise_entre_temps AFTER INSERT ON ENVOI_LOT_BLOC WHEN "
+                                       "(SELECT count(*) FROM ENVOI_LOT) = 2 BEGIN UPDATE stockage_DES SET "
+                                       "SDES_NO_LOT = 9999 WHERE SDES_CODE = %1; END")
+                            .arg(second[1]));
+  const ResultatPreparation r = EnvoyerFSESelection(*ctx_, premier + second, Options(2));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.factures, premier);
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_EQ(boites_.questions()[0].texte,
+            QStringLiteral("La facture N° %1 vient d'être mise dans un lot par un autre poste : ce lot n'a pas été "
+                           "préparé. Recommencez la préparation.")
+                .arg(second[1]));
+  // The second lot rolled back whole: its row, its output, its invoices' flags.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT")), 1);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT_BLOC")), 1);
+  for (qint32 c : second) {
+    EXPECT_EQ(Entete(c).value(QStringLiteral("SDES_NO_LOT")).toInt(), 0) << c;
+    EXPECT_EQ(Entete(c).value(QStringLiteral("SDES_TRANS_DEMANDEE")).toInt(), 0) << c;
+  }
+}
+
 TEST(DecoupageLots, ParCleParNatureEtParTaille) {
   std::vector<FactureALot> f{{5, QStringLiteral("fa"), 0, false}, {1, QStringLiteral("FA"), 0, false},
                              {2, QStringLiteral("FA"), 0, false}, {3, QStringLiteral("FA"), 7, false},

@@ -1,0 +1,23 @@
+#pragma once
+// Reads given once within a computation that the rows cannot change under
+// (the pricing of a care sheet): while an object lives, a SELECT run through
+// executer with the same text and values as an earlier one gives that one's
+// rows again without reaching the base. Any other statement on the
+// connection forgets them. One thread: the rows are this thread's.
+
+#include "data/bases.h"
+
+namespace velorand::data {
+
+class LecturesMemorisees {
+ public:
+  explicit LecturesMemorisees(BasesDonnees& bases);
+  ~LecturesMemorisees();
+  LecturesMemorisees(const LecturesMemorisees&) = delete;
+  LecturesMemorisees& operator=(const LecturesMemorisees&) = delete;
+
+ private:
+  BasesDonnees& bases_;
+};
+
+}  // namespace velorand::data

@@ -1,0 +1,100 @@
+// test-servers: postgres
+// The statements executer keeps prepared, on both engines: a statement run
+// again while a caller still reads it gives each its own rows; a caller that
+// drops a query half read holds no lock; a failed run, a wrong count of
+// values and a schema change are each met as without the cache.
+#include "bases_test.h"
+
+#include <QSqlRecord>
+
+using namespace velorand::data;
+using namespace velorand::data::test;
+
+namespace {
+
+class InstructionsGardees : public ::testing::TestWithParam<Moteur> {};
+
+const QString kLecture = QStringLiteral("select nom from banque where nom like ? order by nom");
+const QString kInsertion = QStringLiteral("insert into banque (nom) values (?)");
+
+QStringList noms(QSqlQuery q) {
+  QStringList l;
+  while (q.next()) l << q.value(0).toString();
+  return l;
+}
+
+// SQLite only: Qt's PostgreSQL driver streams a forward-only read, and no
+// other statement may run on the connection before its last row.
+TEST(InstructionsGardeesSQLite, UneLectureEnCoursGardeSesLignesQuandLaMemeInstructionRepart) {
+  BasesDeTest b(Moteur::SQLite);
+  for (const char* nom : {"G1", "G2", "G3"}) b->executer(kInsertion, {QString::fromLatin1(nom)});
+  QStringList externes, internes;
+  {
+    QSqlQuery q = b->executer(kLecture, {QStringLiteral("G%")});
+    while (q.next()) {
+      externes << q.value(0).toString();
+      // The same text while the first query is under way, then again once it went back.
+      internes << noms(b->executer(kLecture, {QStringLiteral("G%")})).join(u',');
+      internes << noms(b->executer(kLecture, {q.value(0).toString()})).join(u',');
+    }
+  }
+  EXPECT_EQ(externes, (QStringList{QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")}));
+  EXPECT_EQ(internes, (QStringList{QStringLiteral("G1,G2,G3"), QStringLiteral("G1"), QStringLiteral("G1,G2,G3"),
+                                   QStringLiteral("G2"), QStringLiteral("G1,G2,G3"), QStringLiteral("G3")}));
+  EXPECT_EQ(noms(b->executer(kLecture, {QStringLiteral("G%")})).size(), 3);
+}
+
+TEST_P(InstructionsGardees, UneLectureAbandonneeNeRetientRienEtUnEchecLaisseLInstructionUtilisable) {
+  BasesDeTest b(GetParam());
+  for (const char* nom : {"A1", "A2"}) b->executer(kInsertion, {QString::fromLatin1(nom)});
+  {
+    QSqlQuery q = b->executer(kLecture, {QStringLiteral("A%")});
+    ASSERT_TRUE(q.next());
+  }
+  // Given back with its run ended: another workstation writes and commits at once.
+  auto autre = b.autrePoste();
+  autre->enTransaction([&] { autre->executer(kInsertion, {QStringLiteral("A3")}); }, {QStringLiteral("facturation")});
+  EXPECT_EQ(noms(b->executer(kLecture, {QStringLiteral("A%")})).size(), 3);
+
+  // A key already there: refused, and the next run of the same text writes.
+  EXPECT_THROW(b->executer(kInsertion, {QStringLiteral("A1")}), ErreurBase);
+  b->executer(kInsertion, {QStringLiteral("A4")});
+  EXPECT_EQ(noms(b->executer(kLecture, {QStringLiteral("A%")})).size(), 4);
+
+  // Too few values for a text run before: refused, nothing bound from the last run.
+  EXPECT_THROW(b->executer(kInsertion, {}), ErreurBase);
+  EXPECT_THROW(b->executer(kLecture, {}), ErreurBase);
+  EXPECT_EQ(noms(b->executer(kLecture, {QStringLiteral("A%")})).size(), 4);
+
+  // A caller running another statement on the query it was given.
+  {
+    QSqlQuery q = b->executer(kLecture, {QStringLiteral("A1")});
+    ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from banque where nom like 'A%'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+  }
+  EXPECT_EQ(noms(b->executer(kLecture, {QStringLiteral("A1")})), QStringList{QStringLiteral("A1")});
+}
+
+TEST_P(InstructionsGardees, UnChangementDeSchemaEstVuParLaLectureSuivante) {
+  BasesDeTest b(GetParam());
+  b->executer(QStringLiteral("create table essai_cache (a integer, b integer)"));
+  b->executer(QStringLiteral("insert into essai_cache (a, b) values (?, ?)"), {1, 2});
+  const QString lecture = QStringLiteral("select * from essai_cache where a = ?");
+  {
+    QSqlQuery q = b->executer(lecture, {1});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.record().count(), 2);
+  }
+  b->executer(QStringLiteral("alter table essai_cache add column c integer"));
+  b->executer(QStringLiteral("update essai_cache set c = ? where a = ?"), {3, 1});
+  QSqlQuery q = b->executer(lecture, {1});
+  ASSERT_TRUE(q.next());
+  ASSERT_EQ(q.record().count(), 3);
+  EXPECT_EQ(q.value(2).toInt(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, InstructionsGardees, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
+                         nomMoteur);
+
+}  // namespace
