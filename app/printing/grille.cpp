@@ -53,25 +53,31 @@ void ImprimerLigneGrille(TravailImpression& t, const GrilleImpression& g, int li
   const int k = papier ? Coefficient(t) : 1;
   const std::vector<int> a = papier ? Debuts(t, g) : std::vector<int>{};
   const int y = papier ? t.LigneCourante * t.HauteurX() : 0;
-  const QStringList& cellules = ligne == 0 ? g.entetes : g.lignes.value(ligne - 1);
+  static const QStringList aucune;
+  static const QString vide;
+  const QStringList& cellules = ligne == 0 ? g.entetes : ligne <= g.lignes.size() ? g.lignes[ligne - 1] : aucune;
   QString texte;
+  texte.reserve(256);
   for (int j = 0; j < g.entetes.size(); ++j) {
     const int n = Longueur(t, j);
-    const QString T = cellules.value(j);
+    const QString& T = j < cellules.size() ? cellules[j] : vide;
     const int gauche = papier ? t.MargeGauche + k * a[static_cast<size_t>(j)] : 0;
     const int droite = papier ? t.MargeGauche + k * (a[static_cast<size_t>(j)] + Largeur(g, j)) : 0;
     if (g.liee && ligne == 0) {
-      texte += CadrerAGauche(T, n) + u' ';
+      AjouterCadre(texte, T, n, false);
+      texte += u' ';
       if (papier) t.Placer(gauche, y, T);
       continue;
     }
     if (n <= 0) continue;
     if (j == 0 || T.isEmpty() || ADroite(g, j)) {
-      texte += (j == 0 || T.isEmpty() ? CadrerAGauche(T, n) : CadrerADroite(T, n)) + u' ';
+      AjouterCadre(texte, T, n, !(j == 0 || T.isEmpty()));
+      texte += u' ';
       if (papier) t.Placer(droite - t.Largeur(T), y, T);
       continue;
     }
-    texte += CadrerAGauche(T, n) + u' ';
+    AjouterCadre(texte, T, n, false);
+    texte += u' ';
     if (!papier) continue;
     const int place = k * Largeur(g, j);
     QString imprime = T;

@@ -15,13 +15,28 @@ constexpr int ValeurIncorrecte = 380;
 }
 
 QString CadrerAGauche(const QString& texte, int largeur) {
-  if (largeur <= 0) return {};
-  return texte.size() > largeur ? texte.left(largeur) : texte.leftJustified(largeur, u' ');
+  QString r;
+  AjouterCadre(r, texte, largeur, false);
+  return r;
 }
 
 QString CadrerADroite(const QString& texte, int largeur) {
-  if (largeur <= 0) return {};
-  return texte.size() > largeur ? texte.right(largeur) : texte.rightJustified(largeur, u' ');
+  QString r;
+  AjouterCadre(r, texte, largeur, true);
+  return r;
+}
+
+void AjouterCadre(QString& dest, const QString& texte, int largeur, bool aDroite) {
+  if (largeur <= 0) return;
+  const qsizetype n = texte.size();
+  if (n >= largeur) {
+    dest.append(texte.constData() + (aDroite ? n - largeur : 0), largeur);
+    return;
+  }
+  const qsizetype debut = dest.size();
+  if (aDroite) dest.resize(debut + largeur - n, u' ');
+  dest.append(texte);
+  if (!aDroite) dest.resize(debut + largeur, u' ');
 }
 
 int LireNombreLignes(const QString& ini, const char* cle, long defaut) {
@@ -56,9 +71,19 @@ QString LigneTitre(const QVariant& date, const QString& titre, int page, int lar
 TravailImpression::TravailImpression(ModeImpression mode, const QString& fichierIni, Imprimante imprimante)
     : ModeImpression_(mode), FichierIniImpression(fichierIni), imprimante_(std::move(imprimante)) {}
 
+TravailImpression::TravailImpression(TravailImpression&&) noexcept = default;
+TravailImpression::~TravailImpression() = default;
+
+void TravailImpression::ErreurFichier() {
+  const QString cause = fichier_ ? fichier_->errorString() : QString();
+  fichier_.reset();  // the temporary file goes; the file in place stays whole
+  throw Erreur(numeros::AccesFichier,
+               QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(QFileInfo(FichierSortie).absoluteFilePath(), cause));
+}
+
 bool TravailImpression::PreparerSortie() {
   pages_.clear();
-  octets_.clear();
+  fichier_.reset();
   termine_ = false;
   switch (ModeImpression_) {
     case ModeImpression::Apercu:
@@ -77,6 +102,8 @@ bool TravailImpression::PreparerSortie() {
     }
     case ModeImpression::Fichier:
       if (FichierSortie.isEmpty()) return false;
+      fichier_ = std::make_unique<QSaveFile>(FichierSortie);
+      if (!fichier_->open(QIODevice::WriteOnly)) ErreurFichier();
       break;
   }
   prete_ = true;
@@ -135,10 +162,11 @@ void TravailImpression::ImprimerLigne(const QString& texte) {
       case ModeImpression::Imprimante:
         Placer(MargeGauche, LigneCourante * HauteurX(), texte);
         break;
-      case ModeImpression::Fichier:
-        octets_ += versAnsi(texte);
-        octets_ += "\r\n";
+      case ModeImpression::Fichier: {
+        const QByteArray octets = versAnsi(texte);
+        if (!fichier_ || fichier_->write(octets) != octets.size() || fichier_->write("\r\n", 2) != 2) ErreurFichier();
         break;
+      }
     }
   ++LigneCourante;
 }
@@ -151,10 +179,8 @@ void TravailImpression::TerminerSortie() {
   if (!prete_ || termine_) return;
   termine_ = true;
   if (ModeImpression_ != ModeImpression::Fichier) return;
-  QSaveFile f(FichierSortie);
-  if (!f.open(QIODevice::WriteOnly) || f.write(octets_) != octets_.size() || !f.commit())
-    throw Erreur(numeros::AccesFichier,
-                 QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(QFileInfo(FichierSortie).absoluteFilePath(), f.errorString()));
+  if (!fichier_ || !fichier_->commit()) ErreurFichier();
+  fichier_.reset();
 }
 
 }  // namespace velorand::printing

@@ -4,7 +4,7 @@
 // lays its output out in memory; the windows (printing/fenetres) draw a
 // finished job on the printer or show it in the preview, so no job waits
 // inside itself and a second job never touches the first. A file job writes
-// its file at TerminerSortie through a temporary file renamed into place.
+// its lines into a temporary file renamed into place at TerminerSortie.
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +13,10 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QSaveFile;
 
 namespace velorand::printing {
 
@@ -48,6 +51,8 @@ struct Imprimante {
 // right-aligned (blanks before), cut when longer (keeping its start, or its end).
 QString CadrerAGauche(const QString& texte, int largeur);
 QString CadrerADroite(const QString& texte, int largeur);
+// The same, appended to `dest` without a temporary text.
+void AjouterCadre(QString& dest, const QString& texte, int largeur, bool aDroite);
 
 // An integer key of [impressions] that counts lines: refused below 1 with a
 // message naming the key and the file.
@@ -56,6 +61,8 @@ int LireNombreLignes(const QString& ini, const char* cle, long defaut);
 class TravailImpression {
  public:
   TravailImpression(ModeImpression mode, const QString& fichierIni, Imprimante imprimante = {});
+  TravailImpression(TravailImpression&&) noexcept;
+  ~TravailImpression();
 
   ModeImpression ModeImpression_;
   QString FichierIniImpression;
@@ -88,13 +95,15 @@ class TravailImpression {
 
   // What the job laid out.
   const QList<PageImprimee>& pages() const { return pages_; }
-  const QByteArray& octets() const { return octets_; }
   bool termine() const { return termine_; }
 
  private:
   Imprimante imprimante_;
   QList<PageImprimee> pages_;
-  QByteArray octets_;
+  // A file job's output: a temporary file beside FichierSortie, renamed into
+  // place at TerminerSortie, discarded when the job stops before.
+  std::unique_ptr<QSaveFile> fichier_;
+  void ErreurFichier();
   bool prete_ = false, termine_ = false;
   mutable int hauteurX_ = 0;
 };
