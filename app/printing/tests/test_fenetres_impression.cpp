@@ -215,5 +215,29 @@ TEST_F(FenetresImpression, ApercuTourneSesPages) {
   apercu->close();
 }
 
+TEST_F(FenetresImpression, BordereauDeLotsEnPDF) {
+  GrilleImpression g;
+  for (int c = 0; c <= 10; ++c) {
+    g.entetes << QStringLiteral("Col%1").arg(c);
+    g.largeurs << 700;
+  }
+  g.adroite = std::vector<bool>(11, false);
+  for (const char* lot : {"12/345", "12/345", "12/346"})
+    g.lignes << QStringList{QStringLiteral("F1"), QString::fromLatin1(lot), {}, {}, {}, {}, {}, QStringLiteral("10"),
+                            QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("01/751/123")};
+  const QString pdf = Chemin("bordereau.pdf");
+  Repondre([](FrmChoixImprimante* c) { c->Command1->click(); });
+  ASSERT_TRUE(ImprimerBordereauLot(*ctx_, g, QStringLiteral("Bordereau"), QDate(2026, 4, 20), ModeImpression::Imprimante,
+                                   {true, true, true}, {nullptr, pdf, {}}));
+  QStringList mots;
+  for (const Mot& m : Mots(pdf)) mots << m.texte;
+  const QString texte = mots.join(u' ');
+  EXPECT_TRUE(texte.contains(QStringLiteral("REGLEMENT : AU PRATICIEN"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Lot : 345 Nombre de factures : 2"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Page : 2"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Lot : 346 Nombre de factures : 1"))) << texte.toStdString();
+  EXPECT_TRUE(boites_.questions().empty());
+}
+
 }  // namespace
 }  // namespace velorand::printing
