@@ -8,6 +8,7 @@
 #include "cards/cartes.h"
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
+#include "printing/etat_impression.h"
 #include "caresheet/reglements/etat_reglements.h"
 #include "rules/etat_complementaires.h"
 #include "rules/etat_parcours.h"
@@ -111,6 +112,7 @@ struct ContexteApplication {
   EtatTransmission transmission;          // transmission runs
   EtatTLA tla;                            // the portable terminal
   EtatActes actes;                        // the CCAM reference: its base, the CCAM windows' context
+  EtatImpression impression;              // the printer chosen for the run, list definitions
   // Card polling and busy flags (main window timers, card readings, login).
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).

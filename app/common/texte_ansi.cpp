@@ -5,6 +5,17 @@
 namespace velorand {
 
 QByteArray versAnsi(const QString& texte) {
+  // Windows-1252 is Latin-1 outside 0x80-0x9F: a text without those (or
+  // anything beyond 0xFF) converts byte for byte, without the round trip.
+  bool latin1 = true;
+  for (QChar c : texte) {
+    const char16_t u = c.unicode();
+    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) {
+      latin1 = false;
+      break;
+    }
+  }
+  if (latin1) return texte.toLatin1();
   const QByteArray utf8 = texte.toUtf8();
   const std::string ansi = text1252::fromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
   return QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size()));

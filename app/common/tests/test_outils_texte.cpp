@@ -2,6 +2,7 @@
 
 #include "common/erreur.h"
 #include "common/outils_texte.h"
+#include "common/texte_ansi.h"
 
 #include <QDate>
 
@@ -136,4 +137,16 @@ TEST(OutilsTexte, BcdBytes) {
       EXPECT_EQ(e.numero(), 6);
     }
   }
+}
+
+// Latin-1 texts take the byte-for-byte path; the others the full conversion.
+TEST(VersAnsi, LesDeuxCheminsDonnentLesOctetsWindows1252) {
+  struct Cas {
+    QString texte;
+    QByteArray octets;
+  };
+  for (const Cas& c : {Cas{QStringLiteral("abc"), "abc"}, Cas{QStringLiteral("Élodie ±"), "\xc9lodie \xb1"},
+                       Cas{QStringLiteral("10 €"), "10 \x80"}, Cas{QString(QChar(0x81)), "\x81"},
+                       Cas{QStringLiteral("é日"), "\xe9?"}, Cas{QString(), ""}})
+    EXPECT_EQ(versAnsi(c.texte), c.octets) << c.texte.toStdString();
 }

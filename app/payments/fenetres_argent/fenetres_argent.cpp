@@ -514,7 +514,8 @@ void FStatActes::exporlist() {
     ctx_.dialogues.message(Programme, QStringLiteral("écran vide ... pas d'export"));
     return;
   }
-  exporterListe(QStringLiteral("export.txt"), TitreActes);
+  // The success is said only when the file was written.
+  if (!exporterListe(QStringLiteral("export.txt"), TitreActes)) return;
   ctx_.dialogues.message(Programme, QStringLiteral("Le fichier ") + ctx_.espace.racine +
                                         QStringLiteral("/export.txt  a été exporté avec succès"));
 }

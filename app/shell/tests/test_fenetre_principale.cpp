@@ -6,13 +6,18 @@
 #include "common/versions.h"
 #include "data/bases.h"
 #include "data/tests/bases_test.h"
+#include "printing/fenetres/impression_qt.h"
 #include "shell/fenetres/application.h"
 #include "shell/reglages_principale.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
@@ -420,6 +425,59 @@ TEST_F(FenetrePrincipaleTest, MoneyWindowsOpenFromTheManagementMenu) {
   EXPECT_EQ(boites.questions().size(), 1u);
   for (QWidget* w : QApplication::topLevelWidgets())
     if (QStringList{"selreb", "ftiers", "fstatactes"}.contains(w->objectName())) w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+namespace {
+
+// The printing road as a new user takes it: Transmission > "E&rreurs de
+// Traitement" > "Imprimer la liste" asks for the printer first ("Annuler"
+// prints nothing and says nothing); Gestion > Tiers payants > "&Tiers payants
+// à recevoir" > "&Exporter la Liste" writes suivitiers.txt in the workspace.
+TEST_F(FenetrePrincipaleTest, ThePrintingRoadFromTheMenus) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  FrmMain& f = creer();
+  f.ActiveMenus(true);
+  bool choixVu = false, listeVue = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* e = qobject_cast<transmission::boites::ErreursTrans*>(w);
+      if (!e || !e->isVisible()) continue;
+      listeVue = true;
+      QTimer::singleShot(0, [&] {
+        for (QWidget* c : QApplication::topLevelWidgets())
+          if (auto* choix = qobject_cast<printing::FrmChoixImprimante*>(c); choix && choix->isVisible()) {
+            choixVu = true;
+            choix->Command2->click();
+          }
+      });
+      e->bimprimer->click();
+      e->close();
+    }
+  });
+  f.menu().entree(QStringLiteral("trErrTrans"))->trigger();
+  EXPECT_TRUE(listeVue);
+  EXPECT_TRUE(choixVu);
+  EXPECT_TRUE(boites.questions().empty());
+
+  f.menu().entree(QStringLiteral("gtiersarecevoir"))->trigger();
+  QWidget* tiers = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("ftiers") && w->isVisible()) tiers = w;
+  ASSERT_NE(tiers, nullptr);
+  QPushButton* exporter = nullptr;
+  for (QPushButton* b : tiers->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("&Exporter la Liste")) exporter = b;
+  ASSERT_NE(exporter, nullptr);
+  exporter->click();
+  QFile fichier(QString::fromStdString(ws.path("suivitiers.txt")));
+  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+  const QByteArray contenu = fichier.readAll();
+  EXPECT_TRUE(contenu.contains("Suivi des Tiers payants"));
+  EXPECT_TRUE(contenu.endsWith("\r\n"));
+  tiers->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

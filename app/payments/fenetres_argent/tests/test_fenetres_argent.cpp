@@ -47,14 +47,17 @@ class ImpressionNotee : public suivi::ImpressionGrillesProgramme {
   };
   std::vector<Appel> appels;
 
-  void ImprimerGrille(const suivi::GrilleTexte& g, const QString& titre, const QString& soustitre, const QDate& date,
+  bool ImprimerGrille(const suivi::GrilleTexte& g, const QString& titre, const QString& soustitre, const QDate& date,
                       const QString& ini, suivi::ModeImpression mode, const QString& fichier) override {
     appels.push_back({titre, mode, g.lignes.size(), {}});
-    if (mode == suivi::ModeImpression::Fichier) ImpressionGrillesProgramme::ImprimerGrille(g, titre, soustitre, date, ini, mode, fichier);
+    if (mode == suivi::ModeImpression::Fichier)
+      return ImpressionGrillesProgramme::ImprimerGrille(g, titre, soustitre, date, ini, mode, fichier);
+    return true;
   }
-  void ImprimerSelectionGrille(const suivi::GrilleTexte& g, const QString& titre, const QDate&, const QString&,
+  bool ImprimerSelectionGrille(const suivi::GrilleTexte& g, const QString& titre, const QDate&, const QString&,
                                suivi::ModeImpression mode, const std::vector<bool>& marques, const QString&) override {
     appels.push_back({titre, mode, g.lignes.size(), marques});
+    return true;
   }
 };
 

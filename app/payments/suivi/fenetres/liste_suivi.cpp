@@ -4,6 +4,7 @@
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "common/touches_saisie.h"
+#include "printing/fenetres/impression_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
 #include <QCloseEvent>
@@ -98,30 +99,33 @@ void VisionneuseProgramme::Afficher(QWidget* parent, const QString& titre, const
 
 namespace {
 
-transmission::boites::Grille GrilleBoites(const GrilleTexte& g) {
-  return {g.entetes, g.lignes, g.adroite};
+printing::GrilleImpression GrilleImpression(const GrilleTexte& g) {
+  printing::GrilleImpression r;
+  r.entetes = g.entetes;
+  r.lignes = g.lignes;
+  r.adroite = g.adroite;
+  r.largeurs = g.largeurs;
+  return r;
 }
 
-transmission::boites::SortieImpression Sortie(ModeImpression mode) {
-  return mode == ModeImpression::Fichier ? transmission::boites::SortieImpression::Fichier
-                                         : transmission::boites::SortieImpression::Imprimante;
+printing::ModeImpression Mode(ModeImpression mode) {
+  return mode == ModeImpression::Fichier ? printing::ModeImpression::Fichier : printing::ModeImpression::Imprimante;
 }
 
 }  // namespace
 
-void ImpressionGrillesProgramme::ImprimerGrille(const GrilleTexte& grille, const QString& titre, const QString& soustitre,
+bool ImpressionGrillesProgramme::ImprimerGrille(const GrilleTexte& grille, const QString& titre, const QString&,
                                                 const QDate& date, const QString& fichierIni, ModeImpression mode,
                                                 const QString& fichierExport) {
-  transmission::boites::ImprimerGrille(ctx_, GrilleBoites(grille), titre, soustitre, date, fichierIni, Sortie(mode),
-                                       parent, pdf, fichierExport);
+  return printing::ImprimerGrille(ctx_, GrilleImpression(grille), titre, date, fichierIni, Mode(mode), {parent, pdf, fichierExport});
 }
 
-void ImpressionGrillesProgramme::ImprimerSelectionGrille(const GrilleTexte& grille, const QString& titre,
+bool ImpressionGrillesProgramme::ImprimerSelectionGrille(const GrilleTexte& grille, const QString& titre,
                                                          const QDate& date, const QString& fichierIni,
                                                          ModeImpression mode, const std::vector<bool>& marques,
                                                          const QString& fichierExport) {
-  transmission::boites::ImprimerSelectionGrille(ctx_, GrilleBoites(grille), titre, date, fichierIni, Sortie(mode),
-                                                marques, parent, pdf, fichierExport);
+  return printing::ImprimerSelectionGrille(ctx_, GrilleImpression(grille), titre, date, fichierIni, Mode(mode), marques,
+                                    {parent, pdf, fichierExport});
 }
 
 void VisualiserFichierRSP(ContexteApplication& ctx, ServicesListe& services, QWidget* parent, const QString& chemin) {
@@ -228,6 +232,7 @@ GrilleTexte ListeSuivi::grilleTexte() const {
     const QTableWidgetItem* entete = gridreb->horizontalHeaderItem(c);
     g.entetes << entete->text();
     g.adroite.push_back((entete->textAlignment() & Qt::AlignRight) != 0);
+    g.largeurs << gridreb->columnWidth(c) * TwipsParPixel;
   }
   for (int r = 1; r <= lignes(); ++r) {
     QStringList l;
@@ -247,9 +252,9 @@ void ListeSuivi::imprimerSelection(const QString& titre) {
                                                ModeImpression::Imprimante, marques_.drapeaux());
 }
 
-void ListeSuivi::exporterListe(const QString& nomFichier, const QString& titre) {
-  services_.impression.ImprimerGrille(grilleTexte(), titre, QString(), QDate::currentDate(), ctx_.fichierinilocal,
-                                      ModeImpression::Fichier, ctx_.espace.racine + u'/' + nomFichier);
+bool ListeSuivi::exporterListe(const QString& nomFichier, const QString& titre) {
+  return services_.impression.ImprimerGrille(grilleTexte(), titre, QString(), QDate::currentDate(), ctx_.fichierinilocal,
+                                      ModeImpression::Fichier, printing::FichierExport(ctx_.espace.racine, nomFichier));
 }
 
 void ListeSuivi::closeEvent(QCloseEvent* e) {

@@ -46,9 +46,9 @@ class VisionneuseProgramme : public Visionneuse {
 class ImpressionGrillesProgramme : public ImpressionGrilles {
  public:
   explicit ImpressionGrillesProgramme(ContexteApplication& ctx) : ctx_(ctx) {}
-  void ImprimerGrille(const GrilleTexte& grille, const QString& titre, const QString& soustitre, const QDate& date,
+  bool ImprimerGrille(const GrilleTexte& grille, const QString& titre, const QString& soustitre, const QDate& date,
                       const QString& fichierIni, ModeImpression mode, const QString& fichierExport = {}) override;
-  void ImprimerSelectionGrille(const GrilleTexte& grille, const QString& titre, const QDate& date,
+  bool ImprimerSelectionGrille(const GrilleTexte& grille, const QString& titre, const QDate& date,
                                const QString& fichierIni, ModeImpression mode, const std::vector<bool>& marques,
                                const QString& fichierExport = {}) override;
   // The owner of the printer's choice window.
@@ -137,7 +137,8 @@ class ListeSuivi : public QWidget {
   void inverser() { marques_.inverser(); }
   void imprimerListe(const QString& titre);
   void imprimerSelection(const QString& titre);
-  void exporterListe(const QString& nomFichier, const QString& titre);
+  // True when the file was written (an error is said).
+  bool exporterListe(const QString& nomFichier, const QString& titre);
 
   GrilleTexte grilleTexte() const;
 

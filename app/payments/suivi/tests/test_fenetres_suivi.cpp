@@ -10,6 +10,7 @@
 
 #include "payments/suivi/fenetres/fretours.h"
 #include "payments/suivi/fenetres/fretrsp.h"
+#include "printing/fenetres/impression_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "velorand_testing.h"
 
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QTableWidget>
 
 using namespace velorand;
@@ -167,6 +170,11 @@ TEST_P(Fenetres, ListeImprimeeEnPDF) {
   Fretours f(*ctx_, s, {true, rsp_});
   f.ouvrir();
   f.clicGrille(1, 1);
+  // The printer choice comes first: "OK".
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* c = qobject_cast<printing::FrmChoixImprimante*>(w); c && c->isVisible()) c->Command1->click();
+  });
   f.imprimerSelection(QStringLiteral("Sélection des retours"));
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), services_->impression.pdf, QStringLiteral("-")});

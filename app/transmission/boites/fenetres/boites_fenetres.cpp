@@ -27,9 +27,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -634,17 +631,20 @@ void ErreursTrans::SuiviErreur(const std::function<void(QDialog&)>& executer) {
   }
 }
 
-Grille ErreursTrans::GrilleImpression() const {
-  Grille g;
-  for (int c = 0; c < grille->columnCount(); ++c) g.entetes << grille->horizontalHeaderItem(c)->text();
+printing::GrilleImpression ErreursTrans::GrilleImpression() const {
+  printing::GrilleImpression g;
+  for (int c = 0; c < grille->columnCount(); ++c) {
+    g.entetes << grille->horizontalHeaderItem(c)->text();
+    g.largeurs << grille->columnWidth(c) * TwipsParPixel;
+  }
   g.lignes = m_.lignes;
-  g.adroite = std::vector<bool>(7, false);
+  g.adroite = std::vector<bool>(static_cast<size_t>(grille->columnCount()), false);
   return g;
 }
 
-void ErreursTrans::ImprimerListe(SortieImpression sortie, const QString& pdf) {
-  ImprimerGrille(ctx_, GrilleImpression(), QStringLiteral("Liste erreurs de traitement"), QString(),
-                 QDateTime::currentDateTime(), ctx_.fichierinilocal, sortie, this, pdf);
+void ErreursTrans::ImprimerListe(printing::ModeImpression mode, const QString& pdf) {
+  printing::ImprimerGrille(ctx_, GrilleImpression(), QStringLiteral("Liste erreurs de traitement"),
+                           QDateTime::currentDateTime(), ctx_.fichierinilocal, mode, {this, pdf, {}});
 }
 
 void ErreursTrans::Disposer(int W, int H) {
@@ -918,76 +918,6 @@ void AfficherErreursTrans(ContexteApplication& ctx, QWidget* parent, const QStri
 
 void AfficherErreursFacture(ContexteApplication& ctx, QWidget* parent, const QString& facture, bool nonTraitees) {
   AfficherErreursTrans(ctx, parent, facture, nonTraitees);
-}
-
-// ---------------------------------------------------------------- printing
-
-namespace {
-void Imprimer(ContexteApplication& ctx, const Grille& g, const QString& titre, const QVariant& date, const QString& ini,
-              SortieImpression sortie, const std::optional<std::vector<bool>>& marques, QWidget* parent, const QString& pdf,
-              const QString& fichier) {
-  try {
-    if (sortie == SortieImpression::Fichier) {
-      if (!EcrireFichierGrille(fichier, g, titre, date, marques))
-        ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Impossible d'écrire le fichier '%1'.").arg(fichier),
-                              Dialogues::Icone::Exclamation);
-      return;
-    }
-    const ReglagesImpression r = LireReglagesImpression(ini);
-    QPrinter imprimante(QPrinter::HighResolution);
-    auto dessiner = [&](QPrinter* p) {
-      const bool paysage = p->pageLayout().orientation() == QPageLayout::Landscape;
-      const int parPage = sortie == SortieImpression::Apercu ? r.lignesApercu : (paysage ? r.lignesPaysage : r.lignesPortrait);
-      const QList<QStringList> pages = Pages(g, titre, date, r, parPage, marques);
-      QPainter peintre(p);
-      QFont police(sortie == SortieImpression::Apercu ? QStringLiteral("Monospace") : r.police, 10);
-      police.setStyleHint(QFont::TypeWriter);
-      peintre.setFont(police);
-      // The widest line fits the page's width.
-      int large = 1;
-      for (const QStringList& page : pages)
-        for (const QString& l : page) large = std::max(large, peintre.fontMetrics().horizontalAdvance(l));
-      const double echelle = std::min(1.0, p->pageRect(QPrinter::DevicePixel).width() / large);
-      peintre.scale(echelle, echelle);
-      const int hauteur = peintre.fontMetrics().lineSpacing();
-      for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0) p->newPage();
-        int y = hauteur;
-        for (const QString& l : pages[i]) {
-          peintre.drawText(0, y, l);
-          y += hauteur;
-        }
-      }
-    };
-    if (sortie == SortieImpression::Apercu) {
-      QPrintPreviewDialog apercu(&imprimante, parent);
-      QObject::connect(&apercu, &QPrintPreviewDialog::paintRequested, dessiner);
-      apercu.exec();
-      return;
-    }
-    if (!pdf.isEmpty()) {
-      imprimante.setOutputFormat(QPrinter::PdfFormat);
-      imprimante.setOutputFileName(pdf);
-    } else {
-      QPrintDialog choix(&imprimante, parent);
-      if (choix.exec() != QDialog::Accepted) return;
-    }
-    dessiner(&imprimante);
-  } catch (const Erreur&) {
-    // The printing ends quietly.
-  }
-}
-}  // namespace
-
-void ImprimerGrille(ContexteApplication& ctx, const Grille& g, const QString& titre, const QString&, const QVariant& date,
-                    const QString& ini, SortieImpression sortie, QWidget* parent, const QString& pdf, const QString& fichier) {
-  Imprimer(ctx, g, titre, date, ini, sortie, std::nullopt, parent, pdf, fichier);
-}
-
-void ImprimerSelectionGrille(ContexteApplication& ctx, const Grille& g, const QString& titre, const QVariant& date,
-                             const QString& ini, SortieImpression sortie, const std::vector<bool>& marques, QWidget* parent,
-                             const QString& pdf, const QString& fichier) {
-  Imprimer(ctx, g, titre, date, ini, sortie, marques, parent, pdf, fichier);
 }
 
 }  // namespace velorand::transmission::boites

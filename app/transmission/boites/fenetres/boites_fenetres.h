@@ -7,7 +7,7 @@
 // settings are twips (15 to a pixel).
 
 #include "transmission/boites/erreurs_trans.h"
-#include "transmission/boites/impression_grille.h"
+#include "printing/fenetres/impression_qt.h"
 #include "transmission/boites/inbox.h"
 #include "transmission/boites/messagerie.h"
 #include "transmission/boites/outbox.h"
@@ -169,9 +169,9 @@ class ErreursTrans : public FenetreListe {
   // shows it (tests answer it without a modal loop).
   void SuiviErreur(const std::function<void(QDialog&)>& executer = {});
   // "Imprimer la liste": `sortie` and, for a PDF, its file (tests).
-  void ImprimerListe(SortieImpression sortie = SortieImpression::Imprimante, const QString& pdf = {});
+  void ImprimerListe(printing::ModeImpression mode = printing::ModeImpression::Imprimante, const QString& pdf = {});
   // The grid as the printing takes it.
-  Grille GrilleImpression() const;
+  printing::GrilleImpression GrilleImpression() const;
   VoisinsErreursTrans& voisins() { return voisins_; }
 
  protected:
@@ -255,15 +255,5 @@ void AfficherErreursTrans(ContexteApplication& ctx, QWidget* parent = nullptr, c
 // The list of one invoice's errors, as the invoice description's "Visualiser
 // les erreurs" opens it (registered with DefinirListeErreursFacture).
 void AfficherErreursFacture(ContexteApplication& ctx, QWidget* parent, const QString& facture, bool nonTraitees);
-
-// ImprimerGrille / ImprimerSelectionGrille: -1 the preview, 0 the printer
-// after its choice window (or into `pdf` when given, without the window),
-// 1 the text file [fichierexportliste] `fichier`.
-void ImprimerGrille(ContexteApplication& ctx, const Grille& g, const QString& titre, const QString& sousTitre,
-                    const QVariant& date, const QString& ini, SortieImpression sortie, QWidget* parent = nullptr,
-                    const QString& pdf = {}, const QString& fichier = {});
-void ImprimerSelectionGrille(ContexteApplication& ctx, const Grille& g, const QString& titre, const QVariant& date,
-                             const QString& ini, SortieImpression sortie, const std::vector<bool>& marques,
-                             QWidget* parent = nullptr, const QString& pdf = {}, const QString& fichier = {});
 
 }  // namespace velorand::transmission::boites

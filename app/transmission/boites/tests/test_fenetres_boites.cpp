@@ -129,10 +129,10 @@ TEST_P(Fenetres, LaListeImprimee) {
           {"ERSP_DATE_RSP", Date(2026, 4, 7, 14, 30)}});
   Erreur({{"ERSP_NOM_FICHIER", "VIR0001"}, {"ERSP_LIBELLE", "Virus"}, {"ERSP_DATE_RSP", Date(2026, 4, 6)}});
   ErreursTrans e(*ctx_);
-  const Grille g = e.GrilleImpression();
+  const printing::GrilleImpression g = e.GrilleImpression();
   const QString fichier = QString::fromStdString(ws_.path("liste.txt"));
-  ImprimerGrille(*ctx_, g, QStringLiteral("Liste erreurs de traitement"), QString(), QDateTime(QDate(2026, 4, 20), QTime(9, 0)),
-                 ctx_->fichierinilocal, SortieImpression::Fichier, nullptr, {}, fichier);
+  printing::ImprimerGrille(*ctx_, g, QStringLiteral("Liste erreurs de traitement"), QDateTime(QDate(2026, 4, 20), QTime(9, 0)),
+                           ctx_->fichierinilocal, printing::ModeImpression::Fichier, {nullptr, {}, fichier});
   QFile f(fichier);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QStringList lignes = depuisAnsi(f.readAll()).split(QStringLiteral("\r\n"));
@@ -143,9 +143,13 @@ TEST_P(Fenetres, LaListeImprimee) {
                         QStringLiteral("12/? [56]   07/04/2026  Assuré Non                                            "),
                         QStringLiteral("(Virus)     06/04/2026  Virus  Non                                            "),
                         QString()}));
-  // The printer mode into a PDF, read back.
+  // "Imprimer la liste": the printer choice, then the printer (a PDF file here), read back.
   const QString pdf = QString::fromStdString(ws_.path("liste.pdf"));
-  e.ImprimerListe(SortieImpression::Imprimante, pdf);
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* c = qobject_cast<printing::FrmChoixImprimante*>(w); c && c->isVisible()) c->Command1->click();
+  });
+  e.ImprimerListe(printing::ModeImpression::Imprimante, pdf);
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   ASSERT_TRUE(p.waitForFinished(30000));
@@ -153,9 +157,17 @@ TEST_P(Fenetres, LaListeImprimee) {
   EXPECT_TRUE(texte.contains(QStringLiteral("Liste erreurs de traitement"))) << texte.toStdString();
   EXPECT_TRUE(texte.contains(QStringLiteral("12/? [56]"))) << texte.toStdString();
   EXPECT_TRUE(texte.contains(QStringLiteral("Page :"))) << texte.toStdString();
+  // "Annuler" prints nothing.
+  QFile::remove(pdf);
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* c = qobject_cast<printing::FrmChoixImprimante*>(w); c && c->isVisible()) c->Command2->click();
+  });
+  e.ImprimerListe(printing::ModeImpression::Imprimante, pdf);
+  EXPECT_FALSE(QFile::exists(pdf));
   // The selection prints only the marked rows.
-  ImprimerSelectionGrille(*ctx_, g, QStringLiteral("Sélection"), QString(), ctx_->fichierinilocal, SortieImpression::Fichier,
-                          {false, true}, nullptr, {}, fichier);
+  printing::ImprimerSelectionGrille(*ctx_, g, QStringLiteral("Sélection"), QString(), ctx_->fichierinilocal,
+                                    printing::ModeImpression::Fichier, {false, true}, {nullptr, {}, fichier});
   f.close();
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QStringList selection = depuisAnsi(f.readAll()).split(QStringLiteral("\r\n"));

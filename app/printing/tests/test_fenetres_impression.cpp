@@ -1,0 +1,243 @@
+// The print output's windows under the offscreen platform: the printer
+// choice (preselection, the default box, Paysage, Annuler), printer jobs
+// drawn into a PDF read back with pdftotext -bbox (cells where the column
+// positions put them, with coefficient 1 and 2), frame lines on the job's
+// drawing list, and the preview turning its pages on a click.
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/profil.h"
+#include "printing/fenetres/impression_qt.h"
+#include "velorand_testing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace velorand::printing {
+namespace {
+
+QApplication& Appli() {
+  static int argc = 1;
+  static char nom[] = "test";
+  static char* argv[] = {nom, nullptr};
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) app = new QApplication(argc, argv);
+  return *app;
+}
+
+// At the next turn of the event loop, does `action` on the printer choice window.
+void Repondre(std::function<void(FrmChoixImprimante*)> action) {
+  QTimer::singleShot(0, [action] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* c = qobject_cast<FrmChoixImprimante*>(w); c && c->isVisible()) action(c);
+  });
+}
+
+struct Mot {
+  QString texte;
+  double x = 0, y = 0;
+};
+
+QList<Mot> Mots(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  static const QRegularExpression mot(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+  QList<Mot> mots;
+  for (auto it = mot.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    mots << Mot{m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()};
+  }
+  return mots;
+}
+
+class FenetresImpression : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Appli();
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString());
+    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+  }
+  QString Chemin(const char* nom) const { return QString::fromStdString(ws_.path(nom)); }
+  void Cle(const char* cle, const QString& v) { EcrireTexte(ctx_->fichierinilocal, "impressions", cle, v); }
+
+  static GrilleImpression Grille(int lignes) {
+    GrilleImpression g;
+    g.entetes = {QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("Ville")};
+    g.largeurs = {600, 1500, 1500};
+    g.adroite = {false, false, false};
+    for (int i = 1; i <= lignes; ++i)
+      g.lignes << QStringList{QString::number(i), QStringLiteral("Dupont"), QStringLiteral("Paris")};
+    return g;
+  }
+
+  testing::TempWorkspace ws_;
+  DialoguesScriptees boites_;
+  std::unique_ptr<ContexteApplication> ctx_;
+};
+
+TEST_F(FenetresImpression, ChoixDeLImprimante) {
+  const QStringList installees = QPrinterInfo::availablePrinterNames();
+  {
+    FrmChoixImprimante f(*ctx_);
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Choix imprimante et orientation"));
+    EXPECT_EQ(f.List1->count(), installees.size());
+    EXPECT_TRUE(f.Option1->isChecked());
+    EXPECT_FALSE(f.Check1->isChecked());
+    EXPECT_TRUE(f.List1->isVisible());
+    f.Check1->click();
+    EXPECT_FALSE(f.List1->isVisible());
+    f.Check1->click();
+    EXPECT_TRUE(f.List1->isVisible());
+  }
+  // A current printer that is not installed: nothing preselected, and OK
+  // leaves it, applying the orientation.
+  ctx_->impression.imprimante = QStringLiteral("Imprimante absente");
+  {
+    FrmChoixImprimante f(*ctx_);
+    EXPECT_EQ(f.List1->currentRow(), -1);
+    f.Option2->setChecked(true);
+    f.Command1->click();
+  }
+  EXPECT_EQ(ctx_->impression.imprimante, QStringLiteral("Imprimante absente"));
+  EXPECT_EQ(ctx_->impression.orientation, 2);
+  if (!installees.isEmpty()) {
+    ctx_->impression.imprimante = installees.last();
+    FrmChoixImprimante f(*ctx_);
+    EXPECT_EQ(f.List1->currentRow(), installees.size() - 1);
+  }
+}
+
+TEST_F(FenetresImpression, PaysageEtAnnuler) {
+  Cle("nblignel", QStringLiteral("8"));
+  Cle("nblignep", QStringLiteral("50"));
+  const QString pdf = Chemin("paysage.pdf");
+  Repondre([](FrmChoixImprimante* c) {
+    c->Option2->setChecked(true);
+    c->Command1->click();
+  });
+  ASSERT_TRUE(ImprimerGrille(*ctx_, Grille(5), QStringLiteral("Liste"), QDate(2026, 4, 20), ctx_->fichierinilocal,
+                             ModeImpression::Imprimante, {nullptr, pdf, {}}));
+  // 8 lines a page: the heading (4), the header row, the blank line and two rows.
+  int pages = 0;
+  for (const Mot& m : Mots(pdf)) pages += m.texte == QStringLiteral("Page") ? 1 : 0;
+  EXPECT_EQ(pages, 3);
+
+  const QString rien = Chemin("rien.pdf");
+  Repondre([](FrmChoixImprimante* c) { c->Command2->click(); });
+  EXPECT_FALSE(ImprimerGrille(*ctx_, Grille(5), QStringLiteral("Liste"), QDate(2026, 4, 20), ctx_->fichierinilocal,
+                              ModeImpression::Imprimante, {nullptr, rien, {}}));
+  EXPECT_FALSE(QFile::exists(rien));
+  // The close box cancels too.
+  Repondre([](FrmChoixImprimante* c) { c->reject(); });
+  EXPECT_FALSE(ImprimerGrille(*ctx_, Grille(5), QStringLiteral("Liste"), QDate(2026, 4, 20), ctx_->fichierinilocal,
+                              ModeImpression::Imprimante, {nullptr, rien, {}}));
+  EXPECT_FALSE(QFile::exists(rien));
+  EXPECT_TRUE(boites_.questions().empty());
+}
+
+TEST_F(FenetresImpression, CellulesAuxPositionsDesColonnes) {
+  QPrinter modele(QPrinter::HighResolution);
+  modele.setOutputFormat(QPrinter::PdfFormat);
+  const double gauche = modele.pageLayout().paintRectPoints().left();
+  for (int k : {1, 2}) {
+    Cle("coefficient", QString::number(k));
+    const QString pdf = Chemin(k == 1 ? "k1.pdf" : "k2.pdf");
+    Repondre([](FrmChoixImprimante* c) { c->Command1->click(); });
+    ASSERT_TRUE(ImprimerGrille(*ctx_, Grille(1), QStringLiteral("Liste"), QDate(2026, 4, 20), ctx_->fichierinilocal,
+                               ModeImpression::Imprimante, {nullptr, pdf, {}}));
+    // MargeGauche 50; A(1) = 50 + 600 + 100, A(2) = A(1) + 1500 + 100.
+    const double nom = gauche + (50 + k * 750) / 20.0, ville = gauche + (50 + k * 2350) / 20.0;
+    bool vuNom = false, vuVille = false;
+    for (const Mot& m : Mots(pdf)) {
+      if (m.texte == QStringLiteral("Dupont")) {
+        vuNom = true;
+        EXPECT_NEAR(m.x, nom, 1.0) << k;
+      }
+      if (m.texte == QStringLiteral("Paris")) {
+        vuVille = true;
+        EXPECT_NEAR(m.x, ville, 1.0) << k;
+      }
+    }
+    EXPECT_TRUE(vuNom && vuVille) << k;
+  }
+}
+
+TEST_F(FenetresImpression, TraitsDuCadre) {
+  Cle("lignescolonnes", QStringLiteral("1"));
+  Imprimante im;
+  im.choisir = [] { return true; };
+  im.orientation = [] { return 1; };
+  im.hauteurX = [] { return 240; };
+  TravailImpression t(ModeImpression::Imprimante, ctx_->fichierinilocal, im);
+  ASSERT_TRUE(ImprimerGrille(t, Grille(3), QStringLiteral("Liste"), QDate(2026, 4, 20)));
+  QList<Trace> traits;
+  for (const Trace& tr : t.pages()[0].traces)
+    if (tr.genre == Trace::Genre::Trait) traits << tr;
+  // The left line, one per column, three across.
+  ASSERT_EQ(traits.size(), 1 + 3 + 3);
+  EXPECT_EQ(traits[0].x, 70);
+  EXPECT_EQ(traits[3].x, 50 + 2350 + 1500 + 20);
+  const int haut = 5 * 240;
+  EXPECT_EQ(traits[4].y, haut);
+  EXPECT_EQ(traits[5].y, haut + 240 + 100);
+  EXPECT_EQ(traits[6].y, 10 * 240);
+  EXPECT_EQ(traits[6].x2, 50 + 2350 + 1500);
+}
+
+TEST_F(FenetresImpression, ApercuTourneSesPages) {
+  Cle("nbligne1", QStringLiteral("10"));
+  FrmApercu* apercu = nullptr;
+  ASSERT_TRUE(ImprimerGrille(*ctx_, Grille(12), QStringLiteral("Liste"), QDate(2026, 4, 20), ctx_->fichierinilocal,
+                             ModeImpression::Apercu, {nullptr, {}, {}, &apercu}));
+  ASSERT_NE(apercu, nullptr);
+  EXPECT_TRUE(apercu->isVisible());
+  EXPECT_EQ(apercu->nombrePages(), 3);
+  EXPECT_EQ(apercu->page(), 0);
+  EXPECT_TRUE(apercu->lignesVisibles().value(1).endsWith(QStringLiteral("Page : 1")));
+  QMouseEvent clic(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(apercu->Picapercu, &clic);
+  EXPECT_EQ(apercu->page(), 1);
+  EXPECT_TRUE(apercu->lignesVisibles().value(1).endsWith(QStringLiteral("Page : 2")));
+  apercu->close();
+}
+
+TEST_F(FenetresImpression, BordereauDeLotsEnPDF) {
+  GrilleImpression g;
+  for (int c = 0; c <= 10; ++c) {
+    g.entetes << QStringLiteral("Col%1").arg(c);
+    g.largeurs << 700;
+  }
+  g.adroite = std::vector<bool>(11, false);
+  for (const char* lot : {"12/345", "12/345", "12/346"})
+    g.lignes << QStringList{QStringLiteral("F1"), QString::fromLatin1(lot), {}, {}, {}, {}, {}, QStringLiteral("10"),
+                            QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("01/751/123")};
+  const QString pdf = Chemin("bordereau.pdf");
+  Repondre([](FrmChoixImprimante* c) { c->Command1->click(); });
+  ASSERT_TRUE(ImprimerBordereauLot(*ctx_, g, QStringLiteral("Bordereau"), QDate(2026, 4, 20), ModeImpression::Imprimante,
+                                   {true, true, true}, {nullptr, pdf, {}}));
+  QStringList mots;
+  for (const Mot& m : Mots(pdf)) mots << m.texte;
+  const QString texte = mots.join(u' ');
+  EXPECT_TRUE(texte.contains(QStringLiteral("REGLEMENT : AU PRATICIEN"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Lot : 345 Nombre de factures : 2"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Page : 2"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Lot : 346 Nombre de factures : 1"))) << texte.toStdString();
+  EXPECT_TRUE(boites_.questions().empty());
+}
+
+}  // namespace
+}  // namespace velorand::printing
