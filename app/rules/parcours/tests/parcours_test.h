@@ -17,6 +17,8 @@ class FeuilleParcours {
   explicit FeuilleParcours(data::Moteur moteur = data::Moteur::SQLite)
       : b(moteur), ctx(dialogues, QString::fromStdString(b.espace().root())) {
     ctx.bases = b.autrePoste();
+    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+    Ini("");
     for (const char* table : {"T152", "T153", "T05BIS", "T14", "T18"})
       ctx.bases->executer(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     EtatCartes& c = ctx.cartes;
@@ -27,6 +29,7 @@ class FeuilleParcours {
     s.champ[13] = "01";
     c.cps.situcps[1] = s;
     c.cps.situec = 1;
+    c.praticien.specialiteparcours = true;
     c.vitale.assure.regime = N("01");
     c.vitale.assure.caisse = N("751");
     c.vitale.assure.centre = N("0031");
@@ -56,6 +59,10 @@ class FeuilleParcours {
     a.presta = N(code);
     a.prestaCCAM = ccam;
     return a;
+  }
+
+  void Ini(const std::string& general) {
+    velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n" + general);
   }
 
   void Executer(const QString& sql, const QVariantList& valeurs = {}) { ctx.bases->executer(sql, valeurs); }
