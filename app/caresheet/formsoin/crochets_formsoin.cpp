@@ -65,6 +65,54 @@ qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
   return numero;
 }
 
+namespace {
+
+// The pathway boxes of Formsoin as the care-pathway rules read them.
+class FormeParcoursFormsoin : public parcours::FormeParcours {
+ public:
+  explicit FormeParcoursFormsoin(ModeleFormsoin& m) : m_(m) {}
+  parcours::ListeSituations liste() const override {
+    if (!m_.existe(Liste)) return {};
+    return {m_.c(Liste).elements, m_.c(Liste).index};
+  }
+  void remplir(const QStringList& legendes) override {
+    if (!m_.existe(Liste)) return;
+    m_.montrer(Liste, false);
+    m_.viderListe(Liste);
+    for (const QString& l : legendes) m_.ajouterElement(Liste, l);
+    m_.montrer(Liste, true);
+  }
+  void selectionner(int index) override {
+    if (m_.existe(Liste)) m_.definirIndex(Liste, index);
+  }
+  bool jesuismt() const override { return m_.estCoche(QStringLiteral("Checkjemt")); }
+  bool autremt() const override { return m_.estCoche(QStringLiteral("Checkdeclmt")); }
+  bool aucunmt() const override { return m_.estCoche(QStringLiteral("Checkpasmt")); }
+  bool ame() const override { return m_.estCoche(QStringLiteral("CASAME")); }
+  QString datefds() const override { return m_.existe(Date) ? m_.c(Date).texte : QString(); }
+  void activerNomsOriente() override {
+    for (const char* nom : {"nomoriente", "prenomoriente"})
+      if (m_.existe(QString::fromLatin1(nom))) m_.activer(QString::fromLatin1(nom), true);
+  }
+
+ private:
+  inline static const QString Liste = QStringLiteral("listmt");
+  inline static const QString Date = QStringLiteral("datefds");
+  ModeleFormsoin& m_;
+};
+
+}  // namespace
+
+void CrochetsFormsoinProvisoires::RemplirListeParcours(bool) {
+  FormeParcoursFormsoin forme(modele_);
+  parcours::RemplirListeParcours(ctx_, forme, listeparcours_, 0);  // the previous caption kept when still offered
+}
+
+void CrochetsFormsoinProvisoires::ControlerParcours() {
+  FormeParcoursFormsoin forme(modele_);
+  parcours::ControlerParcours(ctx_, forme);
+}
+
 void CrochetsFormsoinProvisoires::RazParcoursFormsoin() {
   for (const char* nom : {"Checkjemt", "Checkdeclmt"})
     if (modele_.existe(QString::fromLatin1(nom))) modele_.definirValeur(QString::fromLatin1(nom), 0);
@@ -159,7 +207,12 @@ void CrochetsFormsoinFeuille::AffecterLignePrestations(int ligne) {
   entrees.valeurActeSaisi = [this](const QString& code) {
     return ValeurActeSaisi(ctx_.feuille.saisieactes, code).versDouble();
   };
-  velorand::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_);
+  if (!velorand::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_)) return;
+  // The acts bound change the pathway situations offered.
+  if (ctx_.cartes.praticien.specialiteparcours) {
+    RemplirListeParcours(false);
+    ControlerParcours();
+  }
 }
 
 void CrochetsFormsoinFeuille::SaisiePrestaTouche(int rangee, int ligne, QChar touche) {
