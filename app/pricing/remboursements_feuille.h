@@ -8,6 +8,7 @@
 #include "caresheet/tarification_feuille.h"
 #include "pricing/calcul_remboursements.h"
 #include "pricing/remboursement_detail.h"
+#include "rules/parcours/calcul_parcours.h"
 
 namespace velorand {
 struct ContexteApplication;
@@ -26,9 +27,16 @@ using velorand::CasesFormulaire;
 class ServicesRemboursementFeuille : public ServicesRemboursement {
  public:
   explicit ServicesRemboursementFeuille(Dialogues& dialogues) : ccam_{referentiel_, regles_, dialogues} {}
+  // With the care-pathway majoration of the sheet in entry: T14 and the
+  // ceiling read once for this recomputation.
+  ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases);
   ServicesCCAM* servicesCCAM() override { return &ccam_; }
+  void CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) override;
 
  private:
+  ContexteApplication* ctx_ = nullptr;
+  QList<parcours::RegleT14> t14_;
+  parcours::EntreesParcours parcours_;
   ReferentielCCAMProvisoire referentiel_;
   ReglesExonerationCCAMProvisoires regles_;
   ServicesCCAM ccam_;

@@ -247,6 +247,8 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
+  if (modele_.existe(QStringLiteral("listmt")) && modele_.c(QStringLiteral("listmt")).index >= 0)
+    cases.situationparcours = modele_.c(QStringLiteral("listmt")).texte;
   const TarificationFeuille& tarification = TarificationDeLaFeuille();
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
 }
