@@ -237,4 +237,43 @@ void ControlerParcours(ContexteApplication& ctx, FormeParcours& forme) {
   }
 }
 
+int VerifierSaisieParcours(ContexteApplication& ctx, const FormeParcours& forme, const QString& nom,
+                           const QString& prenom, const std::function<bool(const QString&)>& anomalie) {
+  const ListeSituations l = forme.liste();
+  const QString ips = ctx.feuille.facfse.IPS;
+  const bool autre = forme.autremt();
+  const bool nomsVides = nom.trimmed().isEmpty() || prenom.trimmed().isEmpty();
+  const struct {
+    bool condition;
+    const char* message;
+  } tests[] = {
+      {l.est(S::Indiquez), "Dispositif médecin traitant : choisissez le parcours dans la liste"},
+      {l.est(S::NouveauMT) && !forme.jesuismt(), "Nouveau médecin traitant implique que vous soyez le médecin traitant"},
+      {l.est(S::OrienteMT) && !autre, "Patient orienté et pas de déclaration de médecin traitant"},
+      {ips == QLatin1String("M") && !autre && nomsVides, "Orientation par médecin des armées : indiquez les nom et prénom"},
+      {autre && (ips == QLatin1String("O") || ips == QLatin1String("M")) && nomsVides,
+       "Déclaration de médecin traitant : indiquez les nom et prénom"},
+  };
+  int resultat = 0;
+  for (const auto& t : tests) {
+    if (!t.condition) continue;
+    if (!anomalie(QString::fromUtf8(t.message))) return -1;
+    resultat = -2;
+  }
+  if (!ctx.cartes.praticien.specialiteparcours || !l.est(S::NonConcerne)) return resultat;
+  for (int i = 0; i < 202; ++i) {
+    const lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    if (ligne.prestasaisie.isEmpty()) break;
+    QString d1, d2;
+    if (ExclusionParcours(ctx, d1, d2, forme.ame())) continue;
+    QString date1 = ligne.datesaisie, date2 = ligne.datesaisie;
+    if (ExclusionParcours(ctx, date1, date2, forme.ame()))
+      return anomalie(QStringLiteral("Parcours de soin : le patient est concerné à certaines dates\r\n"
+                                     "Vous devez faire deux feuilles de soins"))
+                 ? -2
+                 : -1;
+  }
+  return resultat;
+}
+
 }  // namespace velorand::parcours

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace velorand {
 
 struct ContexteApplication;
@@ -43,6 +45,12 @@ struct EtatListeParcours {
 // premier = 1: the first entry selected rather than the previous caption.
 int RemplirListeParcours(ContexteApplication& ctx, FormeParcours& forme, EtatListeParcours& etat, long premier = 0);
 void ControlerParcours(ContexteApplication& ctx, FormeParcours& forme);
+
+// The pathway entry before an invoice is built: each anomaly shown through
+// `anomalie` (true: the user goes on, false: he abandons). 0 sound, -2 an
+// anomaly accepted, -1 abandoned. nom, prenom: the orienting doctor's names.
+int VerifierSaisieParcours(ContexteApplication& ctx, const FormeParcours& forme, const QString& nom,
+                           const QString& prenom, const std::function<bool(const QString&)>& anomalie);
 
 bool GeneralisteRecemmentInstalle(ContexteApplication& ctx, const FormeParcours& forme);
 bool InstalleZoneSousMedicalisee(ContexteApplication& ctx, const FormeParcours& forme);

@@ -192,3 +192,62 @@ TEST(ListeParcours, AgeAccesDirectSpecifique) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VerifierSaisieParcours, MessagesEtAbandon) {
+  struct Cas {
+    Situation situation;
+    bool jemt, declmt;
+    const char* ips;
+    const char* nom;
+    QStringList reponses;  // "OK" or "Annuler", one per message expected
+    int resultat;
+  };
+  const QString ok = N("OK"), annuler = N("Annuler");
+  const Cas cas[] = {
+      {Situation::Indiquez, false, false, " ", "", {ok}, -2},
+      {Situation::Indiquez, false, false, " ", "", {annuler}, -1},
+      {Situation::NouveauMT, false, false, "N", "", {ok}, -2},
+      {Situation::OrienteMT, false, false, "O", "", {ok}, -2},
+      {Situation::MedecinArmees, false, true, "M", "DURAND", {}, 0},
+      {Situation::OrienteAutreMedecin, false, false, "M", "", {ok}, -2},
+      {Situation::OrienteMT, false, true, "O", "", {ok}, -2},
+      {Situation::HorsParcours, false, false, "S", "", {}, 0},
+  };
+  for (const Cas& c : cas) {
+    FeuilleParcours f;
+    Forme forme;
+    forme.l.elements = {Legende(c.situation)};
+    forme.l.index = 0;
+    forme.jemt = c.jemt;
+    forme.declmt = c.declmt;
+    f.ctx.feuille.facfse.IPS = N(c.ips);
+    QStringList messages;
+    int n = 0;
+    const int r = VerifierSaisieParcours(f.ctx, forme, N(c.nom), N(c.nom), [&](const QString& m) {
+      messages << m;
+      return n < c.reponses.size() && c.reponses[n++] == ok;
+    });
+    EXPECT_EQ(r, c.resultat) << Legende(c.situation).toStdString();
+    EXPECT_EQ(messages.size(), c.reponses.size()) << messages.join(u'|').toStdString();
+  }
+}
+
+TEST(VerifierSaisieParcours, DeuxFeuillesQuandConcerneACertainesDates) {
+  // Excluded after 16 years (15/03/2026): the first line's date excludes, the second does not.
+  FeuilleParcours f;
+  f.Executer(N("insert into T152 (libelle, regime, caisse, centre, agemina, agemaxa) values ('x', 0, 0, 0, 16, 0)"));
+  f.Acte(0, "C", "20/03/2026");
+  f.Acte(1, "C", "05/03/2026");
+  Forme forme;
+  forme.l.elements = {Legende(Situation::NonConcerne)};
+  forme.l.index = 0;
+  QStringList messages;
+  EXPECT_EQ(VerifierSaisieParcours(f.ctx, forme, {}, {}, [&](const QString& m) { messages << m; return true; }), -2);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(N("Parcours de soin : le patient est concerné à certaines dates")));
+  EXPECT_EQ(VerifierSaisieParcours(f.ctx, forme, {}, {}, [](const QString&) { return false; }), -1);
+}
+
+}  // namespace
