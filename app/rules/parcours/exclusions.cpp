@@ -52,7 +52,10 @@ bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool 
   }
   if (ctx.feuille.facfse.smgfse == QLatin1String("O") || ame || ctx.cartes.benec == 0) return false;
   const AssureVitale& assure = ctx.cartes.vitale.assure;
-  const QDate naissance = DateCarte(ctx.cartes.vitale.beneficiaire(ctx.cartes.benec).naissance);
+  // A beneficiary the card does not hold has no birth date: no row matches him.
+  const CarteVitale& carte = ctx.cartes.vitale;
+  const QDate naissance =
+      ctx.cartes.benec <= carte.benef.size() ? DateCarte(carte.beneficiaire(ctx.cartes.benec).naissance) : QDate();
   const QDate date1 = LireDateSaisie(d1), date2 = LireDateSaisie(d2);
   const QString contrat = Blanchi(ctx.feuille.facfse.cc.contrat);
   QSqlQuery q = ctx.bases->executer(

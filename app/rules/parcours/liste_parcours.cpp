@@ -80,7 +80,7 @@ bool InstalleZoneSousMedicalisee(ContexteApplication& ctx, const FormeParcours& 
 
 int AgeAccesDirectSpecifique(ContexteApplication& ctx) {
   const QString specialite = SpecialitePraticien(ctx);
-  if (specialite.isEmpty() || ctx.cartes.benec < 1) return 0;
+  if (specialite.isEmpty() || ctx.cartes.benec < 1 || ctx.cartes.benec > ctx.cartes.vitale.benef.size()) return 0;
   QSqlQuery q = ctx.bases->executer(
       QStringLiteral("select adsagemin, adsagemax, hadsagemin, hadsagemax from specialites where code = ?"),
       {specialite.toInt()});

@@ -25,6 +25,12 @@ TEST(Exclusions, SMGAmeEtSansBeneficiaire) {
   f.ctx.feuille.facfse.smgfse = N("N");
   f.ctx.cartes.benec = 0;
   EXPECT_FALSE(Applique(f));
+  // A beneficiary the card does not hold: no birth date, no criterion matches.
+  f.Executer(N("insert into T152 (libelle, regime, caisse, centre, agemina, agemaxa) values ('x', 0, 0, 0, 0, 0)"));
+  f.ctx.cartes.benec = 2;
+  EXPECT_TRUE(Applique(f));
+  f.ctx.cartes.benec = 1;
+  EXPECT_FALSE(Applique(f));
 }
 
 TEST(Exclusions, DatesVidesRempliesParLesLignes) {
