@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   p.suffixeeuro = QStringLiteral("e");
   p.fichierinilocal = ini;
   DialoguesScriptees dialogues;
-  pricing::ServicesRemboursementFeuille services(dialogues);
+  pricing::ServicesRemboursementFeuille services(std::make_unique<ReferentielCCAMProvisoire>(), dialogues);
   EtatFeuille feuille;
   RemplirFeuille(feuille);
   Lectures lectures(*b);

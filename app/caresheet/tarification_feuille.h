@@ -31,6 +31,8 @@ struct CasesFormulaire {
   bool alsacemoselle = false;
   bool medecinsncf100 = false;    // "100% par Médecin SNCF"
   bool prescriptionsncf = false;  // "Prescription par Médecin SNCF"
+  // The care-pathway situation selected in listmt; empty: none selected.
+  QString situationparcours;
 };
 
 // The computation of every act of the sheet in entry (ctx.feuille) with the

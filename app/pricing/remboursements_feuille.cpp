@@ -2,6 +2,7 @@
 
 #include "common/conversions.h"
 #include "common/contexte.h"
+#include "common/journal.h"
 #include "common/profil.h"
 #include "pricing/taux_acte.h"
 
@@ -98,12 +99,31 @@ void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p
 
 }  // namespace
 
+ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases)
+    : ServicesRemboursementFeuille(ReferentielCCAMDuProgramme(ctx), ctx.dialogues) {
+  ctx_ = &ctx;
+  t14_ = parcours::ChargerT14(*ctx.bases);
+  parcours_.situation = cases.situationparcours.isEmpty() ? QStringLiteral("NON DETERMINE") : cases.situationparcours;
+  parcours_.regime = ctx.cartes.vitale.assure.regime.trimmed().toInt();
+  parcours_.caisse = ctx.cartes.vitale.assure.caisse.trimmed().toInt();
+  parcours_.plafondmtm = parcours::ChargerParametresParcours(*ctx.bases, ctx.parametres.suffixeeuro, QDate::currentDate(),
+                                                             [&ctx](const QString& l) { EcrireJournal(ctx, l); });
+  data::BasesDonnees& bases = *ctx.bases;
+  parcours_.acteSoumisMTM = [&bases](const QString& code) { return parcours::ActeSoumisMTM(bases, code); };
+}
+
+void ServicesRemboursementFeuille::CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) {
+  if (!ctx_) return;
+  parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
+                             etat.facfse.prest.at(static_cast<std::size_t>(pos.emplacement)), parcours_, t14_);
+}
+
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
                                                      const CouvertureDatee& couverture) {
   if (!ctx.bases) return {};
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
   Dater(p, couverture);
-  ServicesRemboursementFeuille services(ReferentielCCAMDuProgramme(ctx), ctx.dialogues);
+  ServicesRemboursementFeuille services(ctx, cases);
   const ResultatRemboursements r = CalculerRemboursements(ctx.feuille, *ctx.bases, p, services, ctx.dialogues);
   RendreAuContexte(ctx, p);
   return r;
@@ -115,7 +135,7 @@ std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, co
   if (!ctx.bases) return std::nullopt;
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
   Dater(p, couverture);
-  ServicesRemboursementFeuille services(ReferentielCCAMDuProgramme(ctx), ctx.dialogues);
+  ServicesRemboursementFeuille services(ctx, cases);
   const std::optional<int> r =
       CalculerRemboursementActe(ctx.feuille, *ctx.bases, p, services, detail, numact, ligne, position);
   RendreAuContexte(ctx, p);
@@ -128,7 +148,7 @@ void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulair
   if (!ctx.bases) return;
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
   Dater(p, couverture);
-  ServicesRemboursementFeuille services(ReferentielCCAMDuProgramme(ctx), ctx.dialogues);
+  ServicesRemboursementFeuille services(ctx, cases);
   CalculerTauxLigneCCAM(ctx.feuille, *ctx.bases, p, services, reference, detail, w);
 }
 

@@ -8,6 +8,7 @@
 #include "caresheet/tarification_feuille.h"
 #include "pricing/calcul_remboursements.h"
 #include "pricing/remboursement_detail.h"
+#include "rules/parcours/calcul_parcours.h"
 
 namespace velorand {
 struct ContexteApplication;
@@ -28,9 +29,16 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
   // referentiel: the CCAM reference the rates ask.
   ServicesRemboursementFeuille(std::unique_ptr<ReferentielCCAM> referentiel, Dialogues& dialogues)
       : referentiel_(std::move(referentiel)), ccam_{*referentiel_, regles_, dialogues} {}
+  // With the program's CCAM reference and the care-pathway majoration of the
+  // sheet in entry: T14 and the ceiling read once for this recomputation.
+  ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases);
   ServicesCCAM* servicesCCAM() override { return &ccam_; }
+  void CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) override;
 
  private:
+  ContexteApplication* ctx_ = nullptr;
+  QList<parcours::RegleT14> t14_;
+  parcours::EntreesParcours parcours_;
   std::unique_ptr<ReferentielCCAM> referentiel_;
   ReglesExonerationCCAMProvisoires regles_;
   ServicesCCAM ccam_;

@@ -32,7 +32,7 @@ void ControleurFormsoin::brancherParcours() {
       else if (remplis && !modele_.estCoche(N("Checkdeclmt"))) cocher("Checkdeclmt", true);
     });
   m.brancher(N("listmt"), Evenement::Click, [this](const QString&) {
-    if (ctx_.cartes.benec == 0) return;
+    if (ctx_.cartes.benec == 0 || crochets_->selectionSituationEnCours()) return;
     crochets_->ControlerParcours();
     recalculerTout();
   });

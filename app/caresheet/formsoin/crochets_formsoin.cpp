@@ -1,4 +1,5 @@
 #include "caresheet/formsoin/crochets_formsoin.h"
+#include "caresheet/formsoin/forme_parcours.h"
 
 #include "caresheet/referentiel_ccam.h"
 #include "cards/rights/conventions_provisoires.h"
@@ -62,6 +63,16 @@ qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
   CalculerTotauxFeuille();
   AfficherMontantsRembourses();
   return numero;
+}
+
+void CrochetsFormsoinProvisoires::RemplirListeParcours(bool) {
+  FormeParcoursFormsoin forme(modele_);
+  parcours::RemplirListeParcours(ctx_, forme, listeparcours_, 0);  // the previous caption kept when still offered
+}
+
+void CrochetsFormsoinProvisoires::ControlerParcours() {
+  FormeParcoursFormsoin forme(modele_);
+  parcours::ControlerParcours(ctx_, forme);
 }
 
 void CrochetsFormsoinProvisoires::RazParcoursFormsoin() {
@@ -157,7 +168,12 @@ void CrochetsFormsoinFeuille::AffecterLignePrestations(int ligne) {
   entrees.valeurActeSaisi = [this](const QString& code) {
     return ValeurActeSaisi(ctx_.feuille.saisieactes, code).versDouble();
   };
-  velorand::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_);
+  if (!velorand::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_)) return;
+  // The acts bound change the pathway situations offered.
+  if (ctx_.cartes.praticien.specialiteparcours) {
+    RemplirListeParcours(false);
+    ControlerParcours();
+  }
 }
 
 void CrochetsFormsoinFeuille::SaisiePrestaTouche(int rangee, int ligne, QChar touche) {
@@ -192,6 +208,8 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
+  if (modele_.existe(QStringLiteral("listmt")) && modele_.c(QStringLiteral("listmt")).index >= 0)
+    cases.situationparcours = modele_.c(QStringLiteral("listmt")).texte;
   const TarificationFeuille& tarification = TarificationDeLaFeuille();
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
 }

@@ -9,6 +9,7 @@
 #include "cards/rights/droits_amo.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/saisie_actes.h"
+#include "rules/parcours/liste_parcours.h"
 
 #include <QList>
 #include <QString>
@@ -62,6 +63,8 @@ class CrochetsFormsoin {
   // when still offered), its check, the reset of its boxes.
   virtual void RemplirListeParcours(bool garder) = 0;
   virtual void ControlerParcours() = 0;
+  // The list is changing its own selection: its click handler waits.
+  virtual bool selectionSituationEnCours() const { return false; }
   virtual void RazParcoursFormsoin() = 0;
   // The patient's declared treating doctor: the current practitioner
   // (AfficherMedecinTraitant), or another one with his names
@@ -103,10 +106,10 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   // beneficiary "Comp./Mut." is unticked, the sheet's flag follows the box,
   // the contract row is the one of numerocomplementaire, the sheet recomputed.
   qint32 ChoixModeComplementaire() override;
-  // provisoire: the care-pathway rules are not built; the reset empties the
-  // pathway boxes, the rest does nothing.
-  void RemplirListeParcours(bool) override {}
-  void ControlerParcours() override {}
+  // The care-pathway rules on the form's pathway boxes; the reset empties them.
+  void RemplirListeParcours(bool garder) override;
+  void ControlerParcours() override;
+  bool selectionSituationEnCours() const override { return listeparcours_.selectionsituation; }
   void RazParcoursFormsoin() override;
   // provisoire: the treating-doctor declarations are the care-pathway rules'
   // (not built): none is known, and none is recorded.
@@ -124,6 +127,7 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
  protected:
   ContexteApplication& ctx_;
   ModeleFormsoin& modele_;
+  parcours::EtatListeParcours listeparcours_;
 };
 
 // The form's hooks on the parts built so far: the act-string parser and its

@@ -1,4 +1,5 @@
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "rules/parcours/situations.h"
 
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
@@ -78,7 +79,8 @@ void FormulaireCartesFormsoin::definirOngletFeuille(int onglet) {
 }
 
 bool FormulaireCartesFormsoin::horsParcours() const {
-  return ouverte("listmt") && modele_.c(QStringLiteral("listmt")).texte == QLatin1String("Hors parcours - S");
+  return ouverte("listmt") && modele_.c(QStringLiteral("listmt")).index >= 0 &&
+         modele_.c(QStringLiteral("listmt")).texte == parcours::Legende(parcours::Situation::HorsParcours);
 }
 
 void FormulaireCartesFormsoin::razParcours() {

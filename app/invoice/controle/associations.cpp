@@ -3,10 +3,14 @@
 #include "common/contexte.h"
 #include "data/bases.h"
 #include "invoice/groups/groupes_actes.h"
+#include "rules/parcours/masques.h"
 
 #include <QSqlQuery>
 
 namespace velorand::facturation {
+using parcours::MasqueCorrespond;
+using parcours::MasqueCorrespondAligne;
+
 namespace {
 
 QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -19,18 +23,6 @@ QList<const prestation_facturee*> Actes(const ContexteApplication& ctx, int lign
 }
 
 }  // namespace
-
-bool MasqueCorrespond(const QString& texte, const QString& masque) {
-  if (texte.size() != masque.size()) return false;
-  for (int i = 0; i < texte.size(); ++i)
-    if (masque[i] != u'?' && masque[i] != texte[i]) return false;
-  return true;
-}
-
-bool MasqueCorrespondAligne(const QString& texte, const QString& masque) {
-  const int n = static_cast<int>(std::max(texte.size(), masque.size()));
-  return MasqueCorrespond(texte.rightJustified(n, u'?'), masque.rightJustified(n, u'?'));
-}
 
 bool PremierActePrincipal(ContexteApplication& ctx, int ligne) {
   bool resultat = false;

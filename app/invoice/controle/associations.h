@@ -12,11 +12,6 @@ struct ContexteApplication;
 
 namespace facturation {
 
-// "?" of the mask matches any character; both of one length.
-bool MasqueCorrespond(const QString& texte, const QString& masque);
-// The same after padding the shorter one on the left with "?".
-bool MasqueCorrespondAligne(const QString& texte, const QString& masque);
-
 // The line does not start with a secondary act (prestations.Type "S").
 bool PremierActePrincipal(ContexteApplication& ctx, int ligne);
 // 0 when the line's acts respect the allowed associations for the

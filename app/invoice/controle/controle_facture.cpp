@@ -6,6 +6,7 @@
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/forme_parcours.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
@@ -436,6 +437,19 @@ bool ControlerFacture(ControleurFormsoin& formsoin) {
 ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx, ModeleFormsoin* modele)
     : ctx_(ctx), modele_(modele), formulaire_(FormulaireDuControle(ctx, modele)) {}
 ServicesControleContexte::~ServicesControleContexte() = default;
+
+int ServicesControleContexte::VerifierSaisieParcours() {
+  if (!modele_) return 0;
+  FormeParcoursFormsoin forme(*modele_);
+  const auto texte = [this](const char* nom) {
+    const QString n = QString::fromLatin1(nom);
+    return modele_->existe(n) ? modele_->c(n).texte : QString();
+  };
+  return parcours::VerifierSaisieParcours(ctx_, forme, texte("nomoriente"), texte("prenomoriente"),
+                                          [this](const QString& message) {
+                                            return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2;
+                                          });
+}
 
 bool ServicesControleContexte::DonneesAMCModifiees() { return ctx_.feuille.enregistrement.donneesAMCmodifiees; }
 

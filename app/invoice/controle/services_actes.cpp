@@ -9,6 +9,7 @@
 #include "invoice/controle/controle_srt.h"
 #include "common/dialogues.h"
 #include "invoice/groups/sources_entete.h"
+#include "rules/parcours/exclusions.h"
 
 namespace velorand::facturation {
 namespace {
@@ -73,12 +74,12 @@ QString ServicesActesContexte::NumeroComplementaireBenef() {
 }
 
 int ServicesActesContexte::RechercherT153(int ligne, int rang) {
-  const lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
-  const QDate date = LireDateSaisie(l.datesaisie);
-  if (!date.isValid() || date < QDate(2005, 7, 1)) return 0;
-  const int k = l.prestfac.at(static_cast<std::size_t>(rang));
-  if (k < 0 || k > DernierEmplacement) return 0;
-  return ctx_.feuille.facfse.prest[static_cast<std::size_t>(k)].codeT153;
+  return parcours::RechercherT153(ctx_, ligne, rang) ? 1 : 0;
+}
+
+bool ServicesActesContexte::ExclusionParcours(const QString& debut, const QString& fin) {
+  QString d1 = debut, d2 = fin;
+  return parcours::ExclusionParcours(ctx_, d1, d2, formulaire_->ame());
 }
 
 bool ServicesActesContexte::RechercherA0T2(const QString&, const QString&, const QString&,

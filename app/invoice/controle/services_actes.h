@@ -77,12 +77,10 @@ class ServicesActesContexte : public ServicesActes {
   int ControleCompletSRT(const ModeleFormsoin& modele) override;
   QString CodeSituationBenef(const QDate& date) override;
   QString NumeroComplementaireBenef() override;
-  // provisoire: the care-pathway rules are not built; the code they left on
-  // the act slot (codeT153) answers, from 01/07/2005 on.
+  // The care-pathway rules: the act concerned (T153), the beneficiary
+  // subject to the pathway (T152, free care, AME).
   int RechercherT153(int ligne, int rang) override;
-  // provisoire: the care-pathway rules are not built; every beneficiary is
-  // subject to the pathway.
-  bool ExclusionParcours(const QString&, const QString&) override { return true; }
+  bool ExclusionParcours(const QString& debut, const QString& fin) override;
   // provisoire: the care-pathway rules are not built; every qualifier and
   // majoration is allowed (their tables unread).
   bool RechercherA0T2(const QString&, const QString&, const QString&, QString& optioncoordination, bool, int,

@@ -110,8 +110,9 @@ class ServicesControleContexte : public ServicesControle {
   explicit ServicesControleContexte(ContexteApplication& ctx, ModeleFormsoin* modele = nullptr);
   ~ServicesControleContexte() override;
 
-  // provisoire: the care-pathway rules are not built; the entry is sound (0).
-  int VerifierSaisieParcours() override { return 0; }
+  // The care-pathway rules' entry check on the form's pathway boxes; 0
+  // without a form.
+  int VerifierSaisieParcours() override;
   // provisoire: the complementary tarification service is not built; a
   // call leaves its last answer as it was.
   void AppelerSTS(bool, const QString&, int, bool) override {}

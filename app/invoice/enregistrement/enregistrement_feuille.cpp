@@ -12,6 +12,8 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "invoice/signature.h"
+#include "rules/parcours/exclusions.h"
+#include "rules/parcours/situations.h"
 #include "caresheet/reglements/saisie_reglement.h"
 
 #include <QDir>
@@ -174,7 +176,12 @@ void EnregistrementFeuille::executer() {
   apres_.Curseur(true);
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
-  if (c.praticien.specialiteparcours) apres_.ReporterParcoursActes();
+  if (c.praticien.specialiteparcours) {
+    const ModeleFormsoin& m = f_.modele();
+    parcours::ListeSituations liste;
+    if (m.existe(QStringLiteral("listmt"))) liste = {m.c(QStringLiteral("listmt")).elements, m.c(QStringLiteral("listmt")).index};
+    parcours::ReporterParcoursActes(ctx_, liste.est(parcours::Situation::NonConcerne), cartes_.ame());
+  }
 
   // The free-care qualifier "L" on the acts that have none.
   if (fac.smgfse == QLatin1String("O") && fac.montantsmg.centimes() > 0 &&

@@ -24,8 +24,6 @@ class ServicesApresEnregistrement {
  public:
   virtual ~ServicesApresEnregistrement() = default;
   virtual void Curseur(bool occupe) { (void)occupe; }
-  // The care-pathway code applied to every act line (ReporterParcoursActes).
-  virtual void ReporterParcoursActes() {}
   // Signs stored invoice `numero`: true when signed.
   virtual bool SignerFSE(qint32 numero) = 0;
   // The complementary tarification's groups of the invoice (StockerGroupesSTS).

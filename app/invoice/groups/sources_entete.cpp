@@ -1,4 +1,5 @@
 #include "invoice/groups/sources_entete.h"
+#include "rules/parcours/exclusions.h"
 
 #include "cards/rights/droits_complementaires.h"
 #include "common/conversions.h"
@@ -107,6 +108,9 @@ QString ServicesEnteteContexte::NumeroComplementaireBenef() {
   return droits::NumeroComplementaireBenef(s, ctx_.cartes.benec, b.mutuelle, formulaire_.dateDernierActe());
 }
 
-bool ServicesEnteteContexte::ExclusionParcours(const QString& date) { return ExclusionParcoursProvisoire(date); }
+bool ServicesEnteteContexte::ExclusionParcours(const QString& date) {
+  QString d1 = date, d2 = date;
+  return parcours::ExclusionParcours(ctx_, d1, d2, formulaire_.ame());
+}
 
 }  // namespace velorand::facturation

@@ -83,10 +83,5 @@ class ServicesEnteteContexte : public ServicesEntete {
   FormulaireCartes& formulaire_;
 };
 
-// Stand-in for the care-pathway rules' ExclusionParcours until they are
-// built: the pathway rules keep an act slot's codeT153 at 0 on the lines
-// the exclusion does not cover, so answering True lets the slot decide.
-inline bool ExclusionParcoursProvisoire(const QString&) { return true; }
-
 }  // namespace facturation
 }  // namespace velorand

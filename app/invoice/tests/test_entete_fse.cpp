@@ -120,7 +120,7 @@ TEST_P(EnteteStockeTest, DeuxFSEEnUneUniteSeRelisentEtLaCarteGardeSesCodes) {
   p.f().ident.fsevalid = QStringLiteral("N");
 
   ContexteConstructeurs& c = p.ctx().factures.constructeurs;
-  ASSERT_EQ(CompterFSE(feuille, c, ExclusionParcoursProvisoire, p.boites, false), 2);
+  ASSERT_EQ(CompterFSE(feuille, c, [](const QString&) { return true; }, p.boites, false), 2);
   {
     UniteDeTravail unite(bases, {QStringLiteral("facturation")});
     for (c.indexfse = 1; c.indexfse <= c.nbfse; ++c.indexfse) {

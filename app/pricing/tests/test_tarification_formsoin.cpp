@@ -209,3 +209,40 @@ TEST_F(MontantsFeuille, TheFlatContributionReachesTheTotalsAndTheSave) {
   EXPECT_EQ(v.rembamo, Montant::DepuisCentimes(13200));
   EXPECT_TRUE(boites.questions().empty()) << "level 4: no message";
 }
+
+// "Hors parcours - S" chosen in the situation list: the out-of-pathway
+// majoration of T14, at most the ceiling (10 % of CS), lowers the AMO amount.
+TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmount) {
+  b->executer(N("delete from prestations where code in ('C', 'CS')"));
+  b->executer(N("insert into prestations (code, Type) values ('C', 'A')"));
+  for (const char* table : {"T14", "T152", "T153", "T05BIS", "T18"}) b->executer(QStringLiteral("delete from %1").arg(N(table)));
+  for (const char* table : {"prixprest", "prixpreste"}) {
+    b->executer(QStringLiteral("delete from %1").arg(N(table)));
+    for (const char* code : {"C", "CS"})
+      b->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
+                                 "debutvalid, finvalid) values (1, ?, 1, 1, 23, 23, ?, ?)")
+                      .arg(N(table)),
+                  {N(code), b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
+  }
+  b->executer(N("insert into T14 (natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, tauxhorsparcours) "
+                "values ('M', 0, 0, '', '', 'Hors parcours - S', '', 30)"));
+  generaliste();
+  ctx.cartes.praticien.specialiteparcours = true;
+  BeneficiaireVitale assure;
+  assure.naissance = N("19800101");
+  carteLue({assure});
+  modele.montrer(N("Panelparcours"), true);
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  const prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  ASSERT_GT(c.tauxremb, 0);
+  EXPECT_EQ(modele.c(N("listmt")).texte, N("Indiquez la situation du patient"));
+  const Montant avant = c.rembamo;
+  EXPECT_EQ(c.mtm, Montant());
+  const int hors = static_cast<int>(modele.c(N("listmt")).elements.indexOf(N("Hors parcours - S")));
+  ASSERT_GE(hors, 0);
+  modele.definirIndex(N("listmt"), hors);
+  EXPECT_EQ(c.mtm, Montant::DepuisCentimes(230));
+  EXPECT_EQ(c.rembamo, avant - Montant::DepuisCentimes(230));
+}

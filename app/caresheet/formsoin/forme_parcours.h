@@ -1,0 +1,43 @@
+#pragma once
+// The pathway boxes of Formsoin (listmt, the treating-doctor boxes, AME, the
+// sheet's date) as the care-pathway rules read and fill them.
+
+#include "caresheet/formsoin/modele_formsoin.h"
+#include "rules/parcours/liste_parcours.h"
+
+namespace velorand {
+
+class FormeParcoursFormsoin : public parcours::FormeParcours {
+ public:
+  explicit FormeParcoursFormsoin(ModeleFormsoin& m) : m_(m) {}
+  parcours::ListeSituations liste() const override {
+    if (!m_.existe(Liste)) return {};
+    return {m_.c(Liste).elements, m_.c(Liste).index};
+  }
+  void remplir(const QStringList& legendes) override {
+    if (!m_.existe(Liste)) return;
+    m_.montrer(Liste, false);
+    m_.viderListe(Liste);
+    for (const QString& l : legendes) m_.ajouterElement(Liste, l);
+    m_.montrer(Liste, true);
+  }
+  void selectionner(int index) override {
+    if (m_.existe(Liste)) m_.definirIndex(Liste, index);
+  }
+  bool jesuismt() const override { return m_.estCoche(QStringLiteral("Checkjemt")); }
+  bool autremt() const override { return m_.estCoche(QStringLiteral("Checkdeclmt")); }
+  bool aucunmt() const override { return m_.estCoche(QStringLiteral("Checkpasmt")); }
+  bool ame() const override { return m_.estCoche(QStringLiteral("CASAME")); }
+  QString datefds() const override { return m_.existe(Date) ? m_.c(Date).texte : QString(); }
+  void activerNomsOriente() override {
+    for (const char* nom : {"nomoriente", "prenomoriente"})
+      if (m_.existe(QString::fromLatin1(nom))) m_.activer(QString::fromLatin1(nom), true);
+  }
+
+ private:
+  inline static const QString Liste = QStringLiteral("listmt");
+  inline static const QString Date = QStringLiteral("datefds");
+  ModeleFormsoin& m_;
+};
+
+}  // namespace velorand

@@ -1,0 +1,181 @@
+#include "rules/parcours/exclusions.h"
+
+#include "common/contexte.h"
+#include "common/conversions.h"
+#include "data/bases.h"
+#include "rules/parcours/masques.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velorand::parcours {
+namespace {
+
+constexpr int LignesMax = 202;
+
+QString Blanchi(const QString& t) {
+  QString r = t;
+  r.remove(u' ');
+  return r;
+}
+
+// The card's yyyymmdd as a date; invalid when it is none (month or day 00).
+QDate DateCarte(const QString& naissance) {
+  return QDate::fromString(naissance.left(8), QStringLiteral("yyyyMMdd"));
+}
+
+QDate DateDernierActe(const ContexteApplication& ctx) {
+  QDate d;
+  for (const auto& l : ctx.feuille.saisiefse) {
+    if (l.prestasaisie.isEmpty()) continue;
+    const QDate dl = LireDateSaisie(l.datesaisie);
+    if (dl.isValid() && (!d.isValid() || dl > d)) d = dl;
+  }
+  return d;
+}
+
+int Entier(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
+QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+const prestation_facturee& Acte(const ContexteApplication& ctx, int ligne, int position) {
+  return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)]
+                                                               .prestfac[static_cast<std::size_t>(position)])];
+}
+
+}  // namespace
+
+bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool ame) {
+  if (d1.isEmpty()) d1 = ctx.feuille.saisiefse[0].datesaisie;
+  if (d2.isEmpty()) {
+    const QDate d = DateDernierActe(ctx);
+    d2 = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+  }
+  if (ctx.feuille.facfse.smgfse == QLatin1String("O") || ame || ctx.cartes.benec == 0) return false;
+  const AssureVitale& assure = ctx.cartes.vitale.assure;
+  // A beneficiary the card does not hold has no birth date: no row matches him.
+  const CarteVitale& carte = ctx.cartes.vitale;
+  const QDate naissance =
+      ctx.cartes.benec <= carte.benef.size() ? DateCarte(carte.beneficiaire(ctx.cartes.benec).naissance) : QDate();
+  const QDate date1 = LireDateSaisie(d1), date2 = LireDateSaisie(d2);
+  const QString contrat = Blanchi(ctx.feuille.facfse.cc.contrat);
+  QSqlQuery q = ctx.bases->executer(
+      QStringLiteral("select regime, caisse, centre, NIR, mutuelle, agemina, agemaxa from T152 order by ident"));
+  while (q.next()) {
+    const int agemin = Entier(q.value(5));
+    int agemax = Entier(q.value(6));
+    if (agemax == 0) agemax = 999;
+    const auto code = [&](int i, const QString& valeur) { return Entier(q.value(i)) == 0 || Entier(q.value(i)) == valeur.toInt(); };
+    if (!code(0, assure.regime) || !code(1, assure.caisse) || !code(2, assure.centre)) continue;
+    if (!naissance.isValid() || !date1.isValid() || !date2.isValid()) continue;
+    if (!(date1 > naissance.addYears(agemin) && date2 < naissance.addYears(agemax))) continue;
+    const QString nir = Texte(q.value(3)), mutuelle = Texte(q.value(4));
+    if (!nir.isEmpty() && !MasqueCorrespond(assure.nir, nir)) continue;
+    if (!mutuelle.isEmpty() && !MasqueCorrespond(contrat, mutuelle)) continue;
+    return false;
+  }
+  return true;
+}
+
+bool RechercherT153(ContexteApplication& ctx, int ligne, int position) {
+  const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  const QDate date = LireDateSaisie(l.datesaisie);
+  if (!date.isValid() || date < QDate(2005, 7, 1)) return false;
+  const prestation_facturee& a = Acte(ctx, ligne, position);
+  const QString code = Blanchi(a.presta);
+  QString sql;
+  QVariantList valeurs;
+  if (!a.prestaCCAM) {
+    QSqlQuery p = ctx.bases->executer(QStringLiteral("select Type from prestations where code = ?"), {code});
+    if (p.next() && Texte(p.value(0)) != QLatin1String("A")) return Acte(ctx, ligne, 0).codeT153 != 0;
+    sql = QStringLiteral("select 1 from T153 where (Prestation is null or Prestation = ?) and acteCCAM is null"
+                         " and (justifexo is null or justifexo = '' or justifexo = ?)");
+    valeurs = {code, QString::number(a.codjustif)};
+  } else {
+    sql = QStringLiteral("select 1 from T153 where (Prestation is null or Prestation = '' or Prestation = ?)"
+                         " and (acteCCAM is null or acteCCAM = '' or acteCCAM = ?)"
+                         " and (justifexo is null or justifexo = '' or justifexo = ?)");
+    valeurs = {Blanchi(a.regroupementCCAM), code, a.codjustifCCAM};
+  }
+  const facture& f = ctx.feuille.facfse;
+  const QString nature = f.matfse == QLatin1String("O")    ? QStringLiteral("R")
+                         : f.acctfse == QLatin1String("O") ? QStringLiteral("A")
+                                                           : QStringLiteral("M");
+  sql += QStringLiteral(" and (natureassu is null or natureassu = '' or natureassu = ?)");
+  valeurs << nature;
+  return !ctx.bases->executer(sql, valeurs).next();
+}
+
+bool ActesConcernesParcours(ContexteApplication& ctx) {
+  if (ctx.cartes.benec <= 0 || ctx.cartes.cps.situec <= 0) return false;
+  for (int i = 0; i < LignesMax; ++i) {
+    const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
+    for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
+      if (RechercherT153(ctx, i, j)) return true;
+  }
+  return false;
+}
+
+bool ContexteUrgenceActes(ContexteApplication& ctx) {
+  if (ctx.cartes.benec <= 0 || ctx.cartes.cps.situec <= 0) return false;
+  bool urgence = false;
+  // The table's literals may carry a blank: compared trimmed.
+  for (int i = 0; i < LignesMax; ++i) {
+    const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
+    if (l.prestasaisie.isEmpty()) continue;
+    for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
+      const prestation_facturee& a = Acte(ctx, i, j);
+      const QString code = a.presta.trimmed();
+      if (a.prestaCCAM) {
+        for (int m = 1; m <= 4; ++m) {
+          if (ctx.bases
+                  ->executer(QStringLiteral("select 1 from T05BIS where (ccam is null or trim(ccam) = ?)"
+                                            " and (Prestation is null or trim(Prestation) = ?)"
+                                            " and (modCCAM is null or trim(modCCAM) = ?) and complement is null"),
+                             {code, a.regroupementCCAM.trimmed(), a.modCCAM.modAMO[static_cast<std::size_t>(m)].trimmed()})
+                  .next())
+            urgence = true;
+        }
+      } else if (ctx.bases
+                     ->executer(QStringLiteral("select 1 from T05BIS where (Prestation is null or trim(Prestation) = ?)"
+                                               " and (complement is null or trim(complement) = ?)"
+                                               " and ccam is null and modCCAM is null"),
+                                {code, a.complementp.trimmed()})
+                     .next()) {
+        urgence = true;
+      }
+    }
+  }
+  return urgence;
+}
+
+bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code) {
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select excluparc from specialites where code = ?"),
+                                    {Blanchi(code).toInt()});
+  if (!q.next()) return false;
+  return NZBooleen(q.value(0)) == 0;
+}
+
+void ReporterParcoursActes(ContexteApplication& ctx, bool nonConcerne, bool ame) {
+  if (nonConcerne) return;
+  for (int i = 0; i < LignesMax; ++i) {
+    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    if (l.prestasaisie.isEmpty()) break;
+    if (l.prestfac[0] == 0) continue;
+    prestation_facturee& premier = ctx.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])];
+    premier.codeT153 = 1;
+    const QString specia = Blanchi(l.executantligne.specia);
+    if (!specia.isEmpty() && !SpecialiteConcerneeParcours(ctx, specia)) premier.codeT153 = 0;
+    if (premier.codeT153 == 0) continue;
+    QString d1 = l.datesaisie, d2 = l.datesaisie;
+    const bool applique = ExclusionParcours(ctx, d1, d2, ame);
+    for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
+      prestation_facturee& a = ctx.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(j)])];
+      if (a.presta.isEmpty()) break;
+      a.codeT153 = applique && RechercherT153(ctx, i, j) ? 1 : 0;
+    }
+  }
+}
+
+}  // namespace velorand::parcours

@@ -1,0 +1,30 @@
+#pragma once
+// Whether the care pathway applies: to the chosen beneficiary at given dates
+// (free medical care, AME, the criteria of T152), to one act (T153), to any
+// act of the sheet; whether an act is in an emergency context (T05BIS);
+// whether a speciality takes part; and, at save, the per-act flag
+// concerneparcours (codeT153). Every code reaches SQL as a bound value.
+
+#include <QString>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace parcours {
+
+// True when the pathway applies. An empty act date d1 becomes the first
+// entry line's date, an empty reference date d2 the latest act date; the
+// caller's texts receive them. ame: the care sheet's "AME" box is ticked.
+bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool ame);
+// The act at `position` of entry line `ligne` is concerned by the pathway.
+bool RechercherT153(ContexteApplication& ctx, int ligne, int position);
+bool ActesConcernesParcours(ContexteApplication& ctx);
+bool ContexteUrgenceActes(ContexteApplication& ctx);
+bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code);
+// Marks every act of the sheet concerned or not (nonConcerne: the situation
+// "...(non concerné)" is selected, nothing is marked).
+void ReporterParcoursActes(ContexteApplication& ctx, bool nonConcerne, bool ame);
+
+}  // namespace parcours
+}  // namespace velorand

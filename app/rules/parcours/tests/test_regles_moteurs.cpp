@@ -1,0 +1,64 @@
+// test-servers: postgres
+// The rule tables read the same on both engines: a T152 age criterion and NIR
+// mask, a T153 nature, a T05BIS literal with its blank, the T14 majoration,
+// the convention price in force, the situation list.
+#include "parcours_test.h"
+
+#include "rules/parcours/calcul_parcours.h"
+#include "rules/parcours/exclusions.h"
+#include "rules/parcours/liste_parcours.h"
+
+using namespace velorand;
+using namespace velorand::parcours;
+using namespace velorand::parcours::test;
+
+namespace {
+
+class ReglesMoteurs : public ::testing::TestWithParam<data::Moteur> {};
+
+TEST_P(ReglesMoteurs, TablesDesRegles) {
+  FeuilleParcours f(GetParam());
+  prestation_facturee& a = f.Acte(0, "C", "16/03/2026");
+  a.complementp = N("F");
+  a.baseremb = Montant::DepuisTexte(N("23.00"));
+  a.tauxremb = 70;
+  QString d1, d2;
+  EXPECT_TRUE(ExclusionParcours(f.ctx, d1, d2, false));
+  EXPECT_TRUE(RechercherT153(f.ctx, 0, 0));
+  EXPECT_FALSE(ContexteUrgenceActes(f.ctx));
+
+  f.Executer(N("insert into T153 (Prestation, natureassu) values ('C', 'R')"));
+  EXPECT_TRUE(RechercherT153(f.ctx, 0, 0));
+  f.ctx.feuille.facfse.matfse = N("O");
+  EXPECT_FALSE(RechercherT153(f.ctx, 0, 0));
+  f.ctx.feuille.facfse.matfse = N("N");
+
+  f.Executer(N("insert into T05BIS (Prestation, complement) values ('C', 'F ')"));
+  EXPECT_TRUE(ContexteUrgenceActes(f.ctx));
+
+  f.Executer(N("insert into T152 (libelle, regime, caisse, centre, NIR, agemina, agemaxa) values ('x', 0, 0, 0, ?, 16, 0)"),
+             {N("1????????????")});
+  d1.clear();
+  d2.clear();
+  EXPECT_FALSE(ExclusionParcours(f.ctx, d1, d2, false));
+
+  f.Executer(N("insert into T14 (natureassu, regime, caisse, Prestation, parcours, topMT, tauxhorsparcours) "
+               "values ('M', 0, 0, 'C', '', '', 40)"));
+  f.ctx.feuille.facfse.modulationtaux = true;
+  EntreesParcours e;
+  e.regime = 1;
+  e.plafondmtm = Montant::DepuisCentimes(230);
+  CalculerParcours(f.ctx.feuille.facfse, f.ctx.feuille.saisiefse[0], a, e, ChargerT14(*f.ctx.bases));
+  EXPECT_EQ(a.mtm, Montant::DepuisCentimes(230));
+
+  f.Executer(N("delete from prixprestE"));
+  f.Executer(N("insert into prixprestE (convention, Prestation, prixconv, finvalid) values (1, 'CS', 25, ?)"),
+             {f.ctx.bases->valeurDate(QDate(2099, 12, 31))});
+  EXPECT_EQ(PrixConventionActe(*f.ctx.bases, N("E"), N("CS"), QDate(2026, 3, 5)), 25.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, ReglesMoteurs,
+                         ::testing::Values(velorand::data::Moteur::SQLite, velorand::data::Moteur::PostgreSQL),
+                         velorand::data::test::nomMoteur);
+
+}  // namespace
