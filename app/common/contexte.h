@@ -7,6 +7,7 @@
 #include "cards/cartes.h"
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
+#include "records/etat_dossiers.h"
 #include "caresheet/reglements/etat_reglements.h"
 #include "rules/etat_complementaires.h"
 #include "rules/etat_parcours.h"
@@ -109,6 +110,7 @@ struct ContexteApplication {
   EtatParcours parcours;                  // the care pathway of the sheet in entry
   EtatTransmission transmission;          // transmission runs
   EtatTLA tla;                            // the portable terminal
+  EtatDossiers dossiers;                  // the patient window's use and sheet flags
   // Card polling and busy flags (main window timers, card readings, login).
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).
