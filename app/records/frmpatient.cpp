@@ -187,8 +187,8 @@ void ControleurFrmPatient::Nouveau() {
 bool ControleurFrmPatient::enregistrer() {
   sablier(true);
   try {
-    ligne_ = EnregistrerFichePatient(ctx_, m_.fiche, ctx_.dossiers, selection()).value_or(QSqlRecord());
-    if (ligne_->isEmpty()) ligne_.reset();
+    // Nothing written: the sheet stays on the row it stood on.
+    if (std::optional<QSqlRecord> r = EnregistrerFichePatient(ctx_, m_.fiche, ctx_.dossiers, selection())) ligne_ = r;
   } catch (const Erreur& e) {
     sablier(false);
     // The unit of work was rolled back: the boxes and flags stay as they were.

@@ -4,7 +4,9 @@
 #include "records/frmpatient.h"
 
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/crochets_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
+#include "common/conversions.h"
 #include "common/profil.h"
 #include "records/etat_dossiers.h"
 #include "records/tests/dossiers_test.h"
@@ -230,6 +232,113 @@ TEST_F(FrmPatient, UsageSelectionEtPosition) {
   c.Unload(false);
   EXPECT_EQ(LireEntier(t.ctx.fichierinilocal, "fpatient", "top", 0), 120);
   EXPECT_EQ(LireEntier(t.ctx.fichierinilocal, "fpatient", "left", 0), 240);
+}
+
+}  // namespace
+
+namespace {
+
+// OK over a care-sheet form with the least hooks.
+class OkFrmPatient : public ::testing::Test {
+ protected:
+  OkFrmPatient()
+      : formsoin(t.ctx, feuille, std::make_unique<CrochetsFormsoinProvisoires>(t.ctx, feuille)),
+        controleur(t.ctx, modele, {&formsoin, {}, {}, {}}) {
+    formsoin.ChargerParamFeuille();
+    formsoin.Load();
+  }
+  qint32 patient(const char* regime, bool tla) {
+    return t.patient({{N("nom"), N("DURAND")},        {N("prenom"), N("Paul")},       {N("dnaiss"), QDate(1980, 2, 1)},
+                      {N("nomassu"), N("DURAND")},    {N("secuassu"), N("1800275123456")}, {N("clesecuassu"), N("76")},
+                      {N("regime"), N(regime)},       {N("caissegest"), 751},          {N("centregest"), 1},
+                      {N("qualite"), 0},              {N("ranggem"), N("1")},          {N("typeimmat"), N("A")},
+                      {N("tla_recup"), tla}});
+  }
+  void chercher(int mode) {
+    t.ctx.dossiers.ModeFichePatient = mode;
+    controleur.Load();
+    modele.critrech = N("DURAND");
+    controleur.Rechercher();
+  }
+  ContexteDossiers t;
+  ModeleFormsoin feuille;
+  ControleurFormsoin formsoin;
+  ModeleFrmPatient modele;
+  ControleurFrmPatient controleur;
+};
+
+TEST_F(OkFrmPatient, SelectionNonALaQuestionAccident) {
+  const qint32 id = patient("01", false);
+  chercher(1);
+  t.boites.repondre(Dialogues::Non);
+  controleur.Ok();
+  EXPECT_TRUE(modele.ferme);
+  EXPECT_EQ(t.ctx.idpatientcourant, id);
+  EXPECT_EQ(t.ctx.cartes.benec, 1);
+  EXPECT_EQ(t.ctx.feuille.facfse.accfse, N("N"));
+  EXPECT_EQ(feuille.c(N("r(10)")).texte, N("DURAND"));
+  EXPECT_EQ(feuille.c(N("Check1(0)")).valeur, 0);
+  EXPECT_EQ(feuille.c(N("optfds")).index, 1);
+  EXPECT_EQ(t.ctx.cartes.vitale.assure.champs.size(), 9);
+  // No practitioner situation: "Dégradée".
+  EXPECT_TRUE(feuille.estCoche(N("mdfse(2)")));
+  EXPECT_EQ(t.boites.questions().back().titre, N("Attention!"));
+}
+
+TEST_F(OkFrmPatient, AnnulerLaQuestionAccidentLaisseLaFenetre) {
+  patient("01", false);
+  chercher(1);
+  t.boites.repondre(Dialogues::Annuler);
+  controleur.Ok();
+  EXPECT_FALSE(modele.ferme);
+  EXPECT_EQ(t.ctx.cartes.benec, 1) << "the card data built stay";
+}
+
+TEST_F(OkFrmPatient, Regime09) {
+  patient("09", false);
+  chercher(1);
+  controleur.Ok();
+  EXPECT_FALSE(modele.ferme);
+  ASSERT_FALSE(t.boites.questions().empty());
+  EXPECT_TRUE(t.boites.questions().back().texte.startsWith(N("Les spécificités du régime 09")));
+}
+
+TEST_F(OkFrmPatient, LigneRefuseeEnSelection) {
+  t.patient({{N("nom"), N("DURAND")}, {N("nomassu"), N("DURAND")}});
+  chercher(1);
+  controleur.Ok();
+  EXPECT_FALSE(modele.ferme);
+  EXPECT_EQ(t.boites.questions().back().texte, N("Données patient invalides pour une feuille de soins"));
+}
+
+TEST_F(OkFrmPatient, TerminalPortableNonPrendSansEnregistrer) {
+  const qint32 id = patient("01", true);
+  chercher(0);
+  modele.fiche.text[4] = N("Pierre");
+  t.boites.repondre(Dialogues::Non);  // the terminal question
+  t.boites.repondre(Dialogues::Non);  // the accident question
+  controleur.Ok();
+  EXPECT_TRUE(modele.ferme);
+  EXPECT_EQ(t.ctx.dossiers.ModeFichePatient, 1);
+  EXPECT_EQ(Colonne(*LirePatient(*t.ctx.bases, id), N("prenom")), N("Paul")) << "No takes the row without saving";
+  EXPECT_TRUE(t.boites.questions()[0].texte.startsWith(N("Attention ce patient provient d'un déchargement de TLA")));
+}
+
+TEST_F(OkFrmPatient, MaintenanceEnregistrePuisPrend) {
+  const qint32 id = patient("01", true);
+  chercher(0);
+  modele.fiche.text[4] = N("Pierre");
+  t.boites.repondre(Dialogues::Oui);  // save it
+  t.boites.repondre(Dialogues::Oui);  // an accident
+  controleur.Ok();
+  EXPECT_TRUE(modele.ferme);
+  const QSqlRecord r = *LirePatient(*t.ctx.bases, id);
+  EXPECT_EQ(Colonne(r, N("prenom")), N("Pierre"));
+  EXPECT_EQ(NZBooleen(r.value(N("tla_recup"))), 0);
+  EXPECT_EQ(t.ctx.feuille.facfse.accfse, N("O"));
+  EXPECT_EQ(feuille.c(N("Check1(0)")).valeur, 1);
+  EXPECT_EQ(feuille.c(N("r(11)")).texte, N("Pierre"));
+  EXPECT_EQ(feuille.c(N("t(3)")).texte, N("PIERRE")) << "the rights shown from the card data, folded";
 }
 
 }  // namespace
