@@ -4,6 +4,7 @@
 
 #include "records/etat_dossiers.h"
 #include "records/tests/dossiers_test.h"
+#include "velorand_application.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,16 +32,9 @@ void taper(QWidget* w, const QString& texte) {
   }
 }
 
-QApplication& app() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication a(argc, argv);
-  return a;
-}
 
 TEST(FenetreFrmPatient, RechercheEtFiche) {
-  app();
+  velorand::testing::ApplicationTests();
   ContexteDossiers t;
   t.patient({{N("nom"), N("DURAND")}, {N("prenom"), N("Paul")}, {N("regime"), N("1")}, {N("dnaiss"), QDate(1980, 2, 1)}});
   t.ctx.dossiers.ModeFichePatient = 0;
@@ -66,7 +60,7 @@ TEST(FenetreFrmPatient, RechercheEtFiche) {
 }
 
 TEST(FenetreFrmPatient, UsageSelection) {
-  app();
+  velorand::testing::ApplicationTests();
   ContexteDossiers t;
   t.ctx.dossiers.ModeFichePatient = 1;
   FenetreFrmPatient f(t.ctx, nullptr);
