@@ -336,6 +336,39 @@ void ControleurFrmPatient::DoubleClicListe() { Ok(); }
 
 // ---------------------------------------------------------------- OK
 
+namespace {
+
+// The care-sheet form's identity boxes from the patient row.
+void RemplirIdentiteFeuille(ModeleFormsoin& f, const QSqlRecord& r) {
+  f.definirTexte(QStringLiteral("r(0)"), Colonne(r, QStringLiteral("secuassu")));
+  f.definirTexte(QStringLiteral("r(1)"), Colonne(r, QStringLiteral("clesecuassu")));
+  f.definirTexte(QStringLiteral("t(3)"), Colonne(r, QStringLiteral("prenom")));
+  f.definirTexte(QStringLiteral("r(10)"), Colonne(r, QStringLiteral("nom")));
+  f.definirTexte(QStringLiteral("r(11)"), Colonne(r, QStringLiteral("prenom")));
+}
+
+}  // namespace
+
+void ControleurFrmPatient::ChoisirPatientSelectionne() {
+  const std::optional<qint32> id = selection();
+  ligne_.reset();
+  if (!id || !v_.formsoin) return;
+  ControleurFormsoin& fs = *v_.formsoin;
+  ModeleFormsoin& f = fs.modele();
+  ctx_.idpatientcourant = *id;
+  ligne_ = LirePatient(*ctx_.bases, *id);
+  if (!ligne_) return;
+  const QSqlRecord& r = *ligne_;
+  RemplirIdentiteFeuille(f, r);
+  int benec = 1;
+  ctx_.cartes.benec = 1;
+  PatientDepuisVitale(ctx_, r, benec);
+  ctx_.cartes.benec = benec;
+  if (benec == 0) return;
+  if (f.estCoche(QStringLiteral("mdfse(4)"))) fs.crochets().ChargeContexteTLA();
+  fs.AfficherDroitsPatient();
+}
+
 void ControleurFrmPatient::Ok() {
   if (!v_.formsoin) return;
   ControleurFormsoin& fs = *v_.formsoin;
@@ -358,13 +391,6 @@ void ControleurFrmPatient::Ok() {
     droits::RazDonneesComplementaire(ctx_, cartes);
     droits::RazDonneesFSE(ctx_);
   };
-  auto remplirIdentite = [&](const QSqlRecord& r) {
-    f.definirTexte(QStringLiteral("r(0)"), Colonne(r, QStringLiteral("secuassu")));
-    f.definirTexte(QStringLiteral("r(1)"), Colonne(r, QStringLiteral("clesecuassu")));
-    f.definirTexte(QStringLiteral("t(3)"), Colonne(r, QStringLiteral("prenom")));
-    f.definirTexte(QStringLiteral("r(10)"), Colonne(r, QStringLiteral("nom")));
-    f.definirTexte(QStringLiteral("r(11)"), Colonne(r, QStringLiteral("prenom")));
-  };
   const QString invalide = N("Données patient invalides pour une feuille de soins");
 
   // 1. A portable-terminal patient loses that use once saved here.
@@ -384,7 +410,7 @@ void ControleurFrmPatient::Ok() {
     if (!enregistrer()) return;
     if (!ligne_) return;
     razComplementaire();
-    remplirIdentite(*ligne_);
+    RemplirIdentiteFeuille(f, *ligne_);
     c.benec = 1;
     IndicesChampsGroupes4(c);
     int benec = 1;
@@ -401,23 +427,7 @@ void ControleurFrmPatient::Ok() {
   } else {
     // 3. Selection: the stored row as it is.
     IndicesChampsGroupes4(c);
-    const std::optional<qint32> id = selection();
-    if (!id) ligne_.reset();
-    if (id) {
-      ctx_.idpatientcourant = *id;
-      ligne_ = LirePatient(*ctx_.bases, *id);
-      if (ligne_) {
-        remplirIdentite(*ligne_);
-        int benec = 1;
-        c.benec = 1;
-        PatientDepuisVitale(ctx_, *ligne_, benec);
-        c.benec = benec;
-        if (benec != 0) {
-          if (f.estCoche(QStringLiteral("mdfse(4)"))) fs.crochets().ChargeContexteTLA();
-          fs.AfficherDroitsPatient();
-        }
-      }
-    }
+    ChoisirPatientSelectionne();
     razLectureVitale();
     if (c.benec == 0 || !ligne_) {
       ctx_.dialogues.message(kTitre, invalide);

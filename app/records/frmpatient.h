@@ -81,6 +81,10 @@ class ControleurFrmPatient {
   void Defaut();                     // btdefaut
   void Command2();                   // fdefpat
   void Ok();                         // cok
+  // The selected patient's stored row taken to the care-sheet form without
+  // saving the boxes: its identity boxes, the card data (benec 0 when the
+  // row is refused), the terminal context in "TLA" mode, the rights shown.
+  void ChoisirPatientSelectionne();
   void Annuler();                    // cann
   // Boxes.
   void ChangerTexte(int index, const QString& texte);
