@@ -11,7 +11,13 @@
 // Checks that every row is there and every key distinct. Goal: the one-base
 // path within 1.2x the bare insert (the all-bases one commits over every
 // file, with a super-journal).
-// Usage: bench_patient [rows per round, default 100] [rounds, default 5]
+// Then the patient search (ChargerListePatients) on 100,000 patients of the
+// program's bases for a name prefix, a name and first name, a NIR prefix (its
+// second query) and the empty criterion (stopped at the list's limit), each
+// against the bare query returning the same rows on the same connection;
+// checks that both give the same rows and that the search takes at most 3
+// times the bare query.
+// Usage: bench_patient [rows per round, default 100] [rounds, default 5] [patients searched, default 100000]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,7 +32,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
 #include "data/bases.h"
+#include "records/fiche_patient.h"
 
 using namespace velorand::data;
 
@@ -84,6 +93,67 @@ double Mediane(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The search on `total` patients; false when one exceeds 3 times its bare query.
+bool Recherche(const QString& racine, std::unique_ptr<BasesDonnees> bases, int total, int tours) {
+  velorand::DialoguesScriptees boites;
+  velorand::ContexteApplication ctx(boites, racine);
+  ctx.bases = std::move(bases);
+  BasesDonnees& b = *ctx.bases;
+  b.executer(QStringLiteral("delete from patient"));
+  b.enTransaction([&] {
+    for (int i = 0; i < total; ++i)
+      b.executerPreparee(QStringLiteral("insert into patient (nom, prenom, secu, dnaiss) values (?, ?, ?, ?)"),
+                         {QStringLiteral("NOM%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("PRENOM%1").arg(i % 100),
+                          QStringLiteral("1%1").arg(i, 12, 10, QLatin1Char('0')), QStringLiteral("1970-01-02")});
+  });
+  struct Cas {
+    const char* nom;
+    QString critere;
+    QString nu;
+    QVariantList valeurs;
+  };
+  const Cas cas[] = {
+      {"name prefix", QStringLiteral("NOM0123"),
+       QStringLiteral("select * from patient where nom like ? order by nom, prenom"), {QStringLiteral("NOM0123%")}},
+      {"name and first name", QStringLiteral("NOM012 PRENOM5"),
+       QStringLiteral("select * from patient where nom like ? and prenom like ? order by nom, prenom"),
+       {QStringLiteral("NOM012%"), QStringLiteral("PRENOM5%")}},
+      {"NIR prefix", QStringLiteral("10000000123"), QStringLiteral("select * from patient where secu like ? order by nom"),
+       {QStringLiteral("10000000123%")}},
+      {"empty criterion", QString(), QStringLiteral("select * from patient order by nom, prenom limit ?"),
+       {velorand::dossiers::kLimiteListePatients + 1}},
+  };
+  bool ok = true;
+  std::printf("search: %d patients, median of %d runs\n", total, tours);
+  for (const Cas& c : cas) {
+    std::vector<double> programme, nu;
+    QList<qint32> cles, clesNues;
+    for (int t = 0; t < tours; ++t) {
+      QElapsedTimer m;
+      m.start();
+      const QList<velorand::dossiers::EntreePatient> l = velorand::dossiers::ChargerListePatients(ctx, c.critere);
+      programme.push_back(static_cast<double>(m.nsecsElapsed()));
+      m.restart();
+      QSqlQuery q = b.executer(c.nu, c.valeurs);
+      QList<qint32> k;
+      while (q.next()) {
+        const QSqlRecord r = q.record();
+        k << r.value(QStringLiteral("identifiant")).toInt();
+      }
+      nu.push_back(static_cast<double>(m.nsecsElapsed()));
+      cles.clear();
+      for (const auto& e : l) cles << e.identifiant;
+      clesNues = k;
+    }
+    if (cles != clesNues || cles.isEmpty()) Arreter(QStringLiteral("%1: lignes différentes").arg(QLatin1String(c.nom)));
+    const double mp = Mediane(programme), mn = Mediane(nu), rapport = mp / mn;
+    std::printf("  %-20s %6lld rows  %9.1f ms  bare %9.1f ms  %.2fx%s\n", c.nom, static_cast<long long>(cles.size()),
+                mp / 1e6, mn / 1e6, rapport, rapport > 3 ? "  TOO SLOW" : "");
+    if (rapport > 3) ok = false;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,5 +204,7 @@ int main(int argc, char** argv) {
   std::printf("  program, one base   %8.0f us  %6.1f rows/s  %.2fx bare (goal <= 1.2)\n", mu / 1e3, 1e9 / mu, mu / mn);
   std::printf("  program, all bases  %8.0f us  %6.1f rows/s  %.2fx bare\n", mt / 1e3, 1e9 / mt, mt / mn);
   std::printf("  bare insert         %8.0f us  %6.1f rows/s\n", mn / 1e3, 1e9 / mn);
-  return 0;
+
+  const int total = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000;
+  return Recherche(dossier.path(), std::move(bases), total, tours) ? 0 : 1;
 }

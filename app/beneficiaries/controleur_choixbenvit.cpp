@@ -1,6 +1,5 @@
 #include "beneficiaries/controleur_choixbenvit.h"
 
-#include "beneficiaries/insc.h"
 #include "beneficiaries/patients_choix.h"
 #include "beneficiaries/siecle.h"
 #include "cards/cle_vitale.h"
@@ -10,6 +9,7 @@
 #include "cards/rights/droits_amo.h"
 #include "cards/rights/forcages.h"
 #include "cards/vitale/dates_carte.h"
+#include "records/identite/insc.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
@@ -724,7 +724,7 @@ void ControleurChoixBenvit::calculerINSC() {
     }
   }
   QString numero, clef;
-  if (!CalculerINSC(b.prenom, nir, cle, naissance, numero, clef)) return;
+  if (!dossiers::CalculerINSC(b.prenom, nir, cle, naissance, numero, clef)) return;
   questions_.saisie(QStringLiteral("INSC"), QStringLiteral("INSC"), QStringLiteral("INSC : ") + numero + u' ' + clef);
 }
 

@@ -63,17 +63,6 @@ QString LibelleParcoursSoins(const QString& code) {
   return libelles.value(code, code);
 }
 
-QString MotifRechercheTexte(const QString& texte) {
-  QString motif;
-  for (QChar c : texte) {
-    const char16_t u = c.unicode();
-    const bool garde = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                       u == u'é' || u == u'è' || u == u'*' || u == u'?';
-    motif += garde ? c : QChar(u'?');
-  }
-  return motif;
-}
-
 QString MotifLike(const QString& motif) {
   QString like;
   for (QChar c : motif) {

@@ -51,10 +51,6 @@ bool NouvelleFeuille(ContexteApplication& ctx, FormulaireNouvelleFeuille& formul
 // any other code is returned as it is.
 QString LibelleParcoursSoins(const QString& code);
 
-// A typed name as a LIKE pattern of the lookups by name: letters A to Z in
-// either case, digits, "é", "è", "*" and "?" stay, every other character
-// becomes "?" (any one character).
-QString MotifRechercheTexte(const QString& texte);
 // A pattern of "*" (any run) and "?" (any one) as a SQL LIKE pattern, escaped
 // with a backslash.
 QString MotifLike(const QString& motif);

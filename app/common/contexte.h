@@ -9,6 +9,7 @@
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
 #include "printing/etat_impression.h"
+#include "records/etat_dossiers.h"
 #include "caresheet/reglements/etat_reglements.h"
 #include "rules/etat_complementaires.h"
 #include "rules/etat_parcours.h"
@@ -113,6 +114,7 @@ struct ContexteApplication {
   EtatTLA tla;                            // the portable terminal
   EtatActes actes;                        // the CCAM reference: its base, the CCAM windows' context
   EtatImpression impression;              // the printer chosen for the run, list definitions
+  EtatDossiers dossiers;                  // the patient window's use and sheet flags
   // Card polling and busy flags (main window timers, card readings, login).
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).

@@ -4,6 +4,17 @@
 
 namespace velorand::data {
 
+QString MotifRechercheTexte(const QString& texte) {
+  QString motif;
+  for (QChar c : texte) {
+    const char16_t u = c.unicode();
+    const bool garde = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                       u == u'é' || u == u'è' || u == u'*' || u == u'?';
+    motif += garde ? c : QChar(u'?');
+  }
+  return motif;
+}
+
 QString MotifSansAccents(const QString& texte) {
   if (texte.contains(u'[')) return texte;
   QString r;

@@ -9,6 +9,11 @@
 
 namespace velorand::data {
 
+// A typed name or number as a search pattern of the same length: letters A to
+// Z in either case, digits, "é", "è", "*" and "?" stay, every other character
+// becomes "?" (any one character), so that it still matches itself.
+QString MotifRechercheTexte(const QString& texte);
+
 // "e"/"E" become "[eéèêë]" and "c"/"C" "[cç]"; a text already holding "[" is
 // returned unchanged.
 QString MotifSansAccents(const QString& texte);

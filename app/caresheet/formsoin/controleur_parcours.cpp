@@ -7,6 +7,7 @@
 #include "common/saut_ligne.h"
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "data/motif.h"
 
 #include <QSqlQuery>
 
@@ -118,7 +119,7 @@ bool ControleurFormsoin::nomoriente_KeyDown(int touche) {
   const QString titre = N("Velorand");
   // The names as patterns, a full-length box read as a prefix; bound values.
   auto motif = [](const QString& texte) {
-    return MotifLike(MotifRechercheTexte(texte.toUpper()) + (texte.size() >= 15 ? N("*") : QString()));
+    return MotifLike(data::MotifRechercheTexte(texte.toUpper()) + (texte.size() >= 15 ? N("*") : QString()));
   };
   QString sql = N("select identconfrere, nom, prenom from confrere where upper(nom) like ? escape '\\'");
   QVariantList valeurs{motif(nom)};

@@ -76,6 +76,8 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
   b->executer(QStringLiteral("drop table ENVOI_LOT_BLOC"));
   for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE"})
     b->executer(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c)));
+  for (const char* i : {"ix_patient_secu", "ix_patient_nomassu"})
+    b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
   for (const QString& s : schemas) {
     EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from %1.versionschema where version = 1").arg(s)), 1);
     b->executer(QStringLiteral("drop table %1.versionschema").arg(s));

@@ -1,7 +1,6 @@
 #include "payments/rapport_actes/rapport_actes.h"
 
 #include "caresheet/formsoin/montant_local.h"
-#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/erreur.h"
@@ -87,7 +86,7 @@ QString Prix(const Montant& m) {
   return t + SeparateurDecimalUtilisateur() + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
 }
 
-data::MotifLike Motif(const QString& nom) { return data::TraduireMotif(data::MotifSansAccents(MotifRechercheTexte(nom))); }
+data::MotifLike Motif(const QString& nom) { return data::TraduireMotif(data::MotifSansAccents(data::MotifRechercheTexte(nom))); }
 
 }  // namespace
 

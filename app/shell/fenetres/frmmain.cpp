@@ -2,6 +2,7 @@
 
 #include "cards/convention_srt.h"
 #include "common/annonce_etat.h"
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "common/journal.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
@@ -20,6 +21,7 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 #include "settings/fenetres/frmabout.h"
 #include "settings/fenetres/frmoptions.h"
+#include "records/fenetres/frmpatient_qt.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 
@@ -129,6 +131,17 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("gstatactes"), fenetre(&argent::OuvrirStatistiquesActes));
   menu_->brancher(QStringLiteral("getatrecettes"), fenetre(&argent::OuvrirEtatRecettes));
   menu_->brancher(QStringLiteral("gremiseenbanque"), fenetre(&argent::OuvrirRemiseEnBanque));
+  // The patient window in its two uses, handing its patient to the care-sheet form when there is one.
+  auto patients = [this](int mode) {
+    return [this, mode] {
+      SignalerErreurs(ctx_, {}, [&] {
+        auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
+        dossiers::OuvrirFrmPatient(ctx_, mode, feuille ? &feuille->controleur() : nullptr, this);
+      });
+    };
+  };
+  menu_->brancher(QStringLiteral("patges"), patients(0));
+  menu_->brancher(QStringLiteral("choipat"), patients(1));
   menu_->brancher(QStringLiteral("trDep"), commande(&FrmMain::trDep_Click));
   menu_->brancher(QStringLiteral("purgaut"), commande(&FrmMain::purgaut_Click));
   menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));

@@ -81,10 +81,11 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
 
   // The commands of the window itself are there; those of areas not built
   // yet stay greyed although their wanted state is enabled.
-  for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb", "purgaut"})
+  for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb", "purgaut",
+                          "choipat", "patges"})
     EXPECT_TRUE(actif(nom)) << nom;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(actif("nenuclpb", i));
-  for (const char* nom : {"entvitale", "choipat", "patges", "bonexam", "gesfds"}) {
+  for (const char* nom : {"entvitale", "bonexam", "gesfds"}) {
     EXPECT_TRUE(voulu(nom)) << nom;
     EXPECT_FALSE(actif(nom)) << nom;
   }

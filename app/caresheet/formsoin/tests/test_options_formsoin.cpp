@@ -12,6 +12,7 @@
 #include "caresheet/utilitaires_feuille.h"
 
 #include "common/profil.h"
+#include "data/motif.h"
 
 #include <QSqlQuery>
 
@@ -842,7 +843,7 @@ TEST_F(OptionsFormsoin, FirstNameDoubleClickRecordsTheTreatingDoctor) {
 }
 
 TEST(MotifRecherche, OtherCharactersMatchAnyOne) {
-  EXPECT_EQ(MotifRechercheTexte(N("D'Arc é-è*?")), N("D?Arc?é?è*?"));
+  EXPECT_EQ(data::MotifRechercheTexte(N("D'Arc é-è*?")), N("D?Arc?é?è*?"));
   EXPECT_EQ(MotifLike(N("A*B?C%D_E")), N("A%B_C\\%D\\_E"));
 }
 

@@ -1,0 +1,74 @@
+// The patient window under the offscreen platform: its two uses, a search
+// typed and clicked, the list and the boxes following the model.
+#include "records/fenetres/frmpatient_qt.h"
+
+#include "records/etat_dossiers.h"
+#include "records/tests/dossiers_test.h"
+#include "velorand_application.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+using namespace velorand;
+using namespace velorand::dossiers;
+using namespace velorand::dossiers::test;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+// Each character as the keyboard would send it.
+void taper(QWidget* w, const QString& texte) {
+  for (const QChar c : texte) {
+    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &relache);
+  }
+}
+
+
+TEST(FenetreFrmPatient, RechercheEtFiche) {
+  velorand::testing::ApplicationTests();
+  ContexteDossiers t;
+  t.patient({{N("nom"), N("DURAND")}, {N("prenom"), N("Paul")}, {N("regime"), N("1")}, {N("dnaiss"), QDate(1980, 2, 1)}});
+  t.ctx.dossiers.ModeFichePatient = 0;
+  FenetreFrmPatient f(t.ctx, nullptr);
+  f.show();
+  EXPECT_EQ(f.windowTitle(), N("Mise à jour des patients"));
+  auto* critrech = f.findChild<QLineEdit*>(N("critrech"));
+  taper(critrech, N("dur"));
+  f.findChild<QPushButton*>(N("Command1"))->click();
+  auto* lispat = f.findChild<QListWidget*>(N("lispat"));
+  ASSERT_EQ(lispat->count(), 1);
+  EXPECT_EQ(lispat->currentRow(), 0);
+  EXPECT_EQ(f.findChild<QLineEdit*>(N("Text(2)"))->text(), N("DURAND"));
+  EXPECT_EQ(f.findChild<QLineEdit*>(N("Text(17)"))->text(), N("01"));
+  // Digit keys of the French top row give digits in a digit box; a date typed as 8 digits is written out.
+  auto* naissance = f.findChild<QLineEdit*>(N("Text(8)"));
+  naissance->clear();
+  taper(naissance, N("0102198&"));
+  EXPECT_EQ(f.modele().fiche.text[8], N("01/02/1981"));
+  EXPECT_EQ(naissance->text(), N("01/02/1981"));
+  f.findChild<QPushButton*>(N("cann"))->click();
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST(FenetreFrmPatient, UsageSelection) {
+  velorand::testing::ApplicationTests();
+  ContexteDossiers t;
+  t.ctx.dossiers.ModeFichePatient = 1;
+  FenetreFrmPatient f(t.ctx, nullptr);
+  f.show();
+  EXPECT_EQ(f.windowTitle(), N("Sélection des patients"));
+  for (const char* b : {"nouveau", "modifier", "supprimer", "btdefaut"})
+    EXPECT_FALSE(f.findChild<QPushButton*>(N(b))->isVisible()) << b;
+  EXPECT_TRUE(f.findChild<QPushButton*>(N("cok"))->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+// The patient window through its controller: the checks before a save, new,
+// save, delete, defaults, the box reactions, and OK handing the patient to a
+// care-sheet form, on a real SQLite base.
+#include "records/frmpatient.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/crochets_formsoin.h"
+#include "caresheet/formsoin/modele_formsoin.h"
+#include "common/conversions.h"
+#include "common/profil.h"
+#include "records/etat_dossiers.h"
+#include "records/tests/dossiers_test.h"
+
+#include <gtest/gtest.h>
+
+using namespace velorand;
+using namespace velorand::dossiers;
+using namespace velorand::dossiers::test;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+// A sheet that passes every check.
+FichePatient ficheValide() {
+  FichePatient f;
+  f.text[2] = N("DURAND");
+  f.text[4] = N("Paul");
+  f.text[8] = N("01/02/1980");
+  f.text[9] = N("DURAND");
+  f.text10 = N("1");
+  f.text[15] = N("1800275123456");
+  f.text[16] = N("76");
+  f.text[17] = N("01");
+  f.text[18] = N("011");
+  f.text[19] = N("0012");
+  f.text[26] = N("A");
+  f.text[27] = N("0");
+  return f;
+}
+
+TEST(ControlerFiche, PremierEchecSeulement) {
+  struct Cas {
+    int boite;  // -1: text10
+    const char* valeur;
+    const char* message;  // "": accepted
+  };
+  const Cas cas[] = {
+      {18, "000", "Caisse invalide pour le régime général"},
+      {2, "", "Nom du patient obligatoire"},
+      {8, "1/2/1980", ""},
+      {8, "00/00/1950", ""},
+      {8, "01-02-1980", "Date de naissance invalide entrez une date sous la forme JJ/MM/AAAA"},
+      {-1, "", "Rang gemmellaire non numérique"},
+      {15, "180027512345", "Numéro SS invalide"},
+      {28, "31/02/2020", "Date de fin droits mutuelle invalide"},
+      {21, "x", "Date de fin droits invalide"},
+      {22, "32/01/2020", "Date de fin droits 100% invalide"},
+      {16, "7", "Clé Numéro SS invalide"},
+      {16, "7a", "Clé Numéro SS non numérique"},
+      {16, "75", "Clé Numéro SS non valide"},
+      {26, "a", "Type immatriculation invalide"},
+      {27, "10", "Qualité du beneficiaire invalide"},
+      {27, "-1", "Qualité du beneficiaire invalide"},
+      {27, "", "Qualité du beneficiaire invalide"},
+      {27, "9", ""},
+  };
+  for (const Cas& c : cas) {
+    DialoguesScriptees boites;
+    FichePatient f = ficheValide();
+    (c.boite < 0 ? f.text10 : f.text[c.boite]) = N(c.valeur);
+    const int r = ControlerFichePatient(boites, f);
+    if (*c.message) {
+      EXPECT_EQ(r, -1) << c.boite << " " << c.valeur;
+      ASSERT_EQ(boites.questions().size(), 1u) << c.boite << " " << c.valeur;
+      EXPECT_EQ(boites.questions()[0].texte, N(c.message));
+    } else {
+      EXPECT_EQ(r, 0) << c.boite << " " << c.valeur;
+      EXPECT_TRUE(boites.questions().empty());
+    }
+  }
+  // Regime 03 with centre 123: 1230, even when the name then fails.
+  DialoguesScriptees boites;
+  FichePatient f = ficheValide();
+  f.text[17] = N("03");
+  f.text[19] = N("123");
+  f.text[2].clear();
+  EXPECT_EQ(ControlerFichePatient(boites, f), -1);
+  EXPECT_EQ(f.text[19], N("1230"));
+  EXPECT_EQ(boites.questions()[0].texte, N("Nom du patient obligatoire"));
+}
+
+class FrmPatient : public ::testing::Test {
+ protected:
+  FrmPatient() : controleur(t.ctx, modele) { controleur.Load(); }
+  ContexteDossiers t;
+  ModeleFrmPatient modele;
+  ControleurFrmPatient controleur;
+};
+
+TEST_F(FrmPatient, NouveauEnregistrerRechercherSupprimer) {
+  controleur.Nouveau();
+  EXPECT_TRUE(t.ctx.dossiers.NouveauPatient);
+  EXPECT_FALSE(modele.boutons[N("modifier")].actif);
+  modele.fiche = ficheValide();
+  modele.fiche.combo1 = {{QString(), 0}};
+  controleur.Modifier();
+  EXPECT_TRUE(t.boites.questions().empty());
+  EXPECT_FALSE(t.ctx.dossiers.NouveauPatient);
+  EXPECT_TRUE(modele.boutons[N("nouveau")].actif);
+  ASSERT_TRUE(controleur.ligne());
+  const qint32 id = controleur.ligne()->value(N("identifiant")).toInt();
+
+  modele.critrech = N("dur");
+  controleur.Rechercher();
+  ASSERT_EQ(modele.lispat.size(), 1);
+  EXPECT_EQ(modele.lispatIndex, 0);
+  EXPECT_EQ(modele.fiche.text[2], N("DURAND"));
+  EXPECT_TRUE(t.ctx.dossiers.PatientCharge);
+
+  // New keeps boxes 25 to 31 and the twin rank.
+  modele.fiche.text[25] = N("ADH");
+  modele.fiche.text[28] = N("31/12/2027");
+  controleur.Nouveau();
+  EXPECT_EQ(modele.fiche.text[2], QString());
+  EXPECT_EQ(modele.fiche.text[25], N("ADH"));
+  EXPECT_EQ(modele.fiche.text[26], N("A"));
+  EXPECT_EQ(modele.fiche.text[27], N("0"));
+  EXPECT_EQ(modele.fiche.text10, N("1"));
+
+  // Delete: refused with a payment, then with a consultation, then confirmed.
+  controleur.Rechercher();
+  t.ctx.bases->executer(N("insert into paiements (identpatient) values (?)"), {QString::number(id)});
+  controleur.Supprimer();
+  EXPECT_EQ(t.boites.questions().back().texte, N("Impossible de supprimer un patient qui a été facturé"));
+  t.ctx.bases->executer(N("delete from paiements"));
+  t.ctx.bases->executer(N("create table consultation (identifiant integer)"));
+  t.ctx.bases->executer(N("insert into consultation values (?)"), {id});
+  controleur.Supprimer();
+  EXPECT_EQ(t.boites.questions().back().texte, N("Impossible de supprimer un patient qui est lié à des consultations"));
+  t.ctx.bases->executer(N("delete from consultation"));
+  t.boites.repondre(Dialogues::Non);
+  controleur.Supprimer();
+  EXPECT_EQ(t.boites.questions().back().texte, N("Confirmez-vous la suppression du patient ") + modele.lispat[0].texte);
+  EXPECT_TRUE(LirePatient(*t.ctx.bases, id));
+  t.boites.repondre(Dialogues::Oui);
+  controleur.Supprimer();
+  EXPECT_FALSE(LirePatient(*t.ctx.bases, id));
+  EXPECT_TRUE(modele.lispat.isEmpty());
+  EXPECT_FALSE(modele.boutons[N("cok")].actif);
+}
+
+TEST_F(FrmPatient, UneErreurDeBaseLaisseBoitesEtDrapeaux) {
+  controleur.Nouveau();
+  modele.fiche = ficheValide();
+  t.ctx.bases->executer(N("create temp trigger refus before insert on patient begin select raise(abort, 'refusé'); end"));
+  controleur.Modifier();
+  ASSERT_EQ(t.boites.questions().size(), 1u);
+  EXPECT_TRUE(t.boites.questions()[0].texte.startsWith(N("Le patient n'a pas été enregistré dans la base des patients")));
+  EXPECT_TRUE(t.ctx.dossiers.NouveauPatient);
+  EXPECT_EQ(modele.fiche.text[2], N("DURAND"));
+}
+
+TEST_F(FrmPatient, DefautsSansSectionEtCopies) {
+  modele.fiche.text[2] = N("NOM");
+  modele.fiche.text[11] = N(" 3 rue ");
+  controleur.Defaut();
+  const auto& x = modele.fiche.text;
+  EXPECT_EQ(x[17], N("01"));
+  EXPECT_EQ(x[18], N("999"));
+  EXPECT_EQ(x[19], N("9999"));
+  EXPECT_EQ(x[27], N("00"));
+  EXPECT_EQ(modele.fiche.text10, N("1"));
+  EXPECT_EQ(x[26], N("A"));
+  EXPECT_EQ(x[9], N("NOM"));
+  EXPECT_EQ(x[5], N("3 rue"));
+  EXPECT_EQ(x[11], N(" 3 rue ")) << "a filled box is never overwritten";
+}
+
+TEST_F(FrmPatient, BoitesDatesQualitesTouches) {
+  controleur.ChangerTexte(8, N("01022020"));
+  EXPECT_EQ(modele.fiche.text[8], N("01/02/2020"));
+  EXPECT_FALSE(modele.rouge[8]);
+  controleur.ChangerTexte(8, N("31/02/2020"));
+  EXPECT_TRUE(modele.rouge[8]);
+  controleur.ChangerTexte(21, N("00/00/1950"));
+  EXPECT_TRUE(modele.rouge[21]);
+  controleur.ChangerTexte(21, N("01/02/2020"));
+  EXPECT_EQ(controleur.ToucheTapee(21, u'+'), 0);
+  EXPECT_EQ(modele.fiche.text[21], N("02/02/2020"));
+  EXPECT_EQ(controleur.ToucheTapee(15, u'&'), u'1');
+  EXPECT_EQ(controleur.ToucheTapee(2, u'&'), u'&');
+  controleur.ChangerTexte(27, N("6"));
+  EXPECT_EQ(modele.list1Index, 6);
+  controleur.ChangerTexte(27, N(""));
+  EXPECT_EQ(modele.list1Index, 0);
+  controleur.ChangerTexte(27, N("12"));
+  EXPECT_EQ(modele.list1Index, -1);
+  controleur.ClicDroitQualite();
+  EXPECT_TRUE(modele.list1Visible);
+  controleur.ClicQualite(2);
+  EXPECT_EQ(modele.fiche.text[27], N("02"));
+  EXPECT_FALSE(modele.list1Visible);
+  QString plan;
+  ControleurFrmPatient avecPlan(t.ctx, modele, {nullptr, {}, [&](const QString& a) { plan = a; }, {}});
+  modele.fiche.text[5] = N("1 rue");
+  modele.fiche.text[6] = N("75001");
+  modele.fiche.text[7] = N("Paris");
+  avecPlan.ClicPlan(false);
+  EXPECT_EQ(plan, N("1 rue 75001 Paris"));
+}
+
+TEST_F(FrmPatient, UsageSelectionEtPosition) {
+  t.ctx.dossiers.ModeFichePatient = 1;
+  ModeleFrmPatient m;
+  ControleurFrmPatient c(t.ctx, m);
+  c.Load();
+  EXPECT_EQ(m.legende, N("Sélection des patients"));
+  for (const char* b : {"nouveau", "modifier", "supprimer", "btdefaut"}) EXPECT_FALSE(m.boutons[N(b)].visible) << b;
+  EXPECT_TRUE(m.boutons[N("cok")].visible);
+  m.fiche = ficheValide();
+  t.ctx.dossiers.NouveauPatient = true;
+  c.Modifier();
+  EXPECT_EQ(t.ctx.bases->executer(N("select count(*) from patient")).next(), true);
+  QSqlQuery q = t.ctx.bases->executer(N("select count(*) from patient"));
+  q.next();
+  EXPECT_EQ(q.value(0).toInt(), 0) << "Save does nothing in the selection use";
+  m.haut = 120;
+  m.gauche = 240;
+  c.Unload(true);
+  EXPECT_EQ(LireEntier(t.ctx.fichierinilocal, "fpatient", "top", 0), 0);
+  c.Unload(false);
+  EXPECT_EQ(LireEntier(t.ctx.fichierinilocal, "fpatient", "top", 0), 120);
+  EXPECT_EQ(LireEntier(t.ctx.fichierinilocal, "fpatient", "left", 0), 240);
+}
+
+}  // namespace
+
+namespace {
+
+// OK over a care-sheet form with the least hooks.
+class OkFrmPatient : public ::testing::Test {
+ protected:
+  OkFrmPatient()
+      : formsoin(t.ctx, feuille, std::make_unique<CrochetsFormsoinProvisoires>(t.ctx, feuille)),
+        controleur(t.ctx, modele, {&formsoin, {}, {}, {}}) {
+    formsoin.ChargerParamFeuille();
+    formsoin.Load();
+  }
+  qint32 patient(const char* regime, bool tla) {
+    return t.patient({{N("nom"), N("DURAND")},        {N("prenom"), N("Paul")},       {N("dnaiss"), QDate(1980, 2, 1)},
+                      {N("nomassu"), N("DURAND")},    {N("secuassu"), N("1800275123456")}, {N("clesecuassu"), N("76")},
+                      {N("regime"), N(regime)},       {N("caissegest"), 751},          {N("centregest"), 1},
+                      {N("qualite"), 0},              {N("ranggem"), N("1")},          {N("typeimmat"), N("A")},
+                      {N("tla_recup"), tla}});
+  }
+  void chercher(int mode) {
+    t.ctx.dossiers.ModeFichePatient = mode;
+    controleur.Load();
+    modele.critrech = N("DURAND");
+    controleur.Rechercher();
+  }
+  ContexteDossiers t;
+  ModeleFormsoin feuille;
+  ControleurFormsoin formsoin;
+  ModeleFrmPatient modele;
+  ControleurFrmPatient controleur;
+};
+
+TEST_F(OkFrmPatient, SelectionNonALaQuestionAccident) {
+  const qint32 id = patient("01", false);
+  chercher(1);
+  t.boites.repondre(Dialogues::Non);
+  controleur.Ok();
+  EXPECT_TRUE(modele.ferme);
+  EXPECT_EQ(t.ctx.idpatientcourant, id);
+  EXPECT_EQ(t.ctx.cartes.benec, 1);
+  EXPECT_EQ(t.ctx.feuille.facfse.accfse, N("N"));
+  EXPECT_EQ(feuille.c(N("r(10)")).texte, N("DURAND"));
+  EXPECT_EQ(feuille.c(N("Check1(0)")).valeur, 0);
+  EXPECT_EQ(feuille.c(N("optfds")).index, 1);
+  EXPECT_EQ(t.ctx.cartes.vitale.assure.champs.size(), 9);
+  // No practitioner situation: "Dégradée".
+  EXPECT_TRUE(feuille.estCoche(N("mdfse(2)")));
+  EXPECT_EQ(t.boites.questions().back().titre, N("Attention!"));
+}
+
+TEST_F(OkFrmPatient, AnnulerLaQuestionAccidentLaisseLaFenetre) {
+  patient("01", false);
+  chercher(1);
+  t.boites.repondre(Dialogues::Annuler);
+  controleur.Ok();
+  EXPECT_FALSE(modele.ferme);
+  EXPECT_EQ(t.ctx.cartes.benec, 1) << "the card data built stay";
+}
+
+TEST_F(OkFrmPatient, Regime09) {
+  patient("09", false);
+  chercher(1);
+  controleur.Ok();
+  EXPECT_FALSE(modele.ferme);
+  ASSERT_FALSE(t.boites.questions().empty());
+  EXPECT_TRUE(t.boites.questions().back().texte.startsWith(N("Les spécificités du régime 09")));
+}
+
+TEST_F(OkFrmPatient, LigneRefuseeEnSelection) {
+  t.patient({{N("nom"), N("DURAND")}, {N("nomassu"), N("DURAND")}});
+  chercher(1);
+  controleur.Ok();
+  EXPECT_FALSE(modele.ferme);
+  EXPECT_EQ(t.boites.questions().back().texte, N("Données patient invalides pour une feuille de soins"));
+}
+
+TEST_F(OkFrmPatient, TerminalPortableNonPrendSansEnregistrer) {
+  const qint32 id = patient("01", true);
+  chercher(0);
+  modele.fiche.text[4] = N("Pierre");
+  t.boites.repondre(Dialogues::Non);  // the terminal question
+  t.boites.repondre(Dialogues::Non);  // the accident question
+  controleur.Ok();
+  EXPECT_TRUE(modele.ferme);
+  EXPECT_EQ(t.ctx.dossiers.ModeFichePatient, 1);
+  EXPECT_EQ(Colonne(*LirePatient(*t.ctx.bases, id), N("prenom")), N("Paul")) << "No takes the row without saving";
+  EXPECT_TRUE(t.boites.questions()[0].texte.startsWith(N("Attention ce patient provient d'un déchargement de TLA")));
+}
+
+TEST_F(OkFrmPatient, MaintenanceEnregistrePuisPrend) {
+  const qint32 id = patient("01", true);
+  chercher(0);
+  modele.fiche.text[4] = N("Pierre");
+  t.boites.repondre(Dialogues::Oui);  // save it
+  t.boites.repondre(Dialogues::Oui);  // an accident
+  controleur.Ok();
+  EXPECT_TRUE(modele.ferme);
+  const QSqlRecord r = *LirePatient(*t.ctx.bases, id);
+  EXPECT_EQ(Colonne(r, N("prenom")), N("Pierre"));
+  EXPECT_EQ(NZBooleen(r.value(N("tla_recup"))), 0);
+  EXPECT_EQ(t.ctx.feuille.facfse.accfse, N("O"));
+  EXPECT_EQ(feuille.c(N("Check1(0)")).valeur, 1);
+  EXPECT_EQ(feuille.c(N("r(11)")).texte, N("Pierre"));
+  EXPECT_EQ(feuille.c(N("t(3)")).texte, N("PIERRE")) << "the rights shown from the card data, folded";
+}
+
+}  // namespace
