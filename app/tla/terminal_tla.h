@@ -29,13 +29,17 @@ int TLA_Version140(ContexteApplication& ctx, qint32 codeTLA);
 QString TLA_NumeroSerieConnecte(ContexteApplication& ctx);
 
 // TLA_PraticienAutorise: 0 no terminal function, 1 all but those on
-// workstation invoices, 2 all. 0 when the terminal is off ([general] TLA)
-// or the practitioner has no row; 2 when [general] toutTLA is not 0; else by
-// the speciality and its category. With `identifier` and a level above 0
+// workstation invoices, 2 all. 0 when the terminal is off ([general] TLA),
+// when `verifier` and the connected terminal is not registered unchanged
+// (TLA_VerifierConfiguration and its message), or the practitioner has no
+// row; else by the speciality rule. With `identifier` and a level above 0
 // the connected terminal is identified (a failure: its box, then 0) and its
-// functional type limits the level. The registered-configuration check
-// (`verifier`) belongs to the terminal's own area and is not made yet.
+// functional type limits the level.
 int TLA_PraticienAutorise(ContexteApplication& ctx, qint32 idps, bool verifier, bool identifier);
+// The two rules: the speciality's level ([general] toutTLA given), and what a
+// terminal of that functional type keeps of a level.
+int NiveauSpecialite(const QString& specialite, bool toutTLA);
+int NiveauTerminal(int niveau, int typeFonctionnel);
 
 // TLA_CPSPresente: 0 the card in the reader can be used, -1 no card, -2 a
 // new card without a valid PIN. Until the card area offers the PIN window
