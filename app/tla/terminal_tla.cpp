@@ -113,10 +113,6 @@ int TLA_PraticienAutorise(ContexteApplication& ctx, qint32 idps, bool verifier, 
   return NiveauTerminal(niveau, static_cast<int>(ValeurTLA(TypeFonctionnelForce(ctx, *g))));
 }
 
-int TLA_CPSPresente(ContexteApplication& ctx) {
-  return ctx.orvosv32.ORVOSV_TestPresenceCPS(ctx.cartes.ressourcecps) == -1 ? -1 : 0;
-}
-
 void TLA_RetourVisite(ContexteApplication& ctx, qint32, const QString&, const QString&) {
   PasEncoreDisponible(ctx, QStringLiteral("Le retour de visite du TLA"));
 }

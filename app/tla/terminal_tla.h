@@ -5,6 +5,8 @@
 // beneficiaries and the information report belong to the terminal's own
 // area; until it is built they say so in a box.
 
+#include "tla/acces_tla.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -41,10 +43,6 @@ int TLA_PraticienAutorise(ContexteApplication& ctx, qint32 idps, bool verifier, 
 int NiveauSpecialite(const QString& specialite, bool toutTLA);
 int NiveauTerminal(int niveau, int typeFonctionnel);
 
-// TLA_CPSPresente: 0 the card in the reader can be used, -1 no card, -2 a
-// new card without a valid PIN. Until the card area offers the PIN window
-// for it, the presence test alone: -1 without a card, else 0.
-int TLA_CPSPresente(ContexteApplication& ctx);
 
 // Not built yet: each shows a box saying so.
 void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& identification, const QString& serie);

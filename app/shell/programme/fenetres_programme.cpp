@@ -14,6 +14,9 @@
 #include "shell/fenetres/frmmain.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/signfse_voisins.h"
+#include "cards/cps/second_cps.h"
+#include "tla/acces_tla.h"
+#include "tla/registre_tla.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -29,7 +32,25 @@ void BrancherCrochetsProgramme() {
   facturation::DefinirListeErreursFacture(&transmission::boites::AfficherErreursFacture);
 }
 
-FenetresProgramme::~FenetresProgramme() = default;
+namespace {
+
+// The terminal's debug input box ([FORCAGE_DEBUG] typeTLA).
+class QuestionsTLAQt : public tla::QuestionsTLA {
+ public:
+  std::optional<QString> saisie(const QString& titre, const QString& invite, const QString& defaut) override {
+    bool ok = false;
+    const QString r = QInputDialog::getText(nullptr, titre, invite, QLineEdit::Normal, defaut, &ok);
+    if (!ok) return std::nullopt;
+    return r;
+  }
+};
+
+}  // namespace
+
+FenetresProgramme::~FenetresProgramme() {
+  tla::DefinirCodePin2({});
+  tla::DefinirQuestionsTLA(nullptr);
+}
 
 std::optional<QString> FenetresProgramme::saisie(const QString& question, const QString& proposition) {
   if (script_) return script_->saisie(question, proposition);
@@ -75,6 +96,13 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
         {}};  // the replaced practitioner's choice stays a window
   }
   fenetresCPS_ = std::make_unique<cps::FenetresCPSQt>(std::move(s));
+  // The terminal's card check shows the second PIN form.
+  tla::DefinirCodePin2([this, &ctx] {
+    cps::SaisiePinCPS2 saisie(ctx);
+    fenetresCPS_->codePin2(saisie);
+  });
+  static QuestionsTLAQt questionsTLA;
+  tla::DefinirQuestionsTLA(&questionsTLA);
   shell::Aires aires;
   auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
   FeuilleSoinsFormsoin& formsoin = *feuille;

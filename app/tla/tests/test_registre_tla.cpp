@@ -10,6 +10,8 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
+#include "data/parametres.h"
+#include "tla/acces_tla.h"
 #include "tla/registre_tla.h"
 #include "tla/terminal_tla.h"
 
@@ -263,5 +265,81 @@ TEST(AccesTLA, ReglesDeSpecialiteEtDeTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, RegistreTLA, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
                          data::test::nomMoteur);
+
+}  // namespace
+
+namespace {
+
+// The card checks against the stand-in's card reader: presence and the
+// second PIN form, the health-centre card.
+class AccesCarteTLA : public AvecSesamLiaison {
+ protected:
+  void SetUp() override {
+    AvecSesamLiaison::SetUp();
+    data::test::application();
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
+    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_->cartes.ressourcecps = QStringLiteral("CPS");
+    ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
+    ctx_->bases->executer(QStringLiteral("DELETE FROM praticien"));
+    DefinirCodePin2([this] {
+      ++formulaires_;
+      ctx_->cartes.codeporteur2valide = accepter_;
+    });
+  }
+  void TearDown() override {
+    DefinirCodePin2({});
+    ctx_->bases.reset();
+    orvosv_test::LecteurDemo({"remove"});
+    AvecSesamLiaison::TearDown();
+  }
+  DialoguesScriptees boites_;
+  std::unique_ptr<ContexteApplication> ctx_;
+  int formulaires_ = 0;
+  bool accepter_ = false;
+};
+
+TEST_F(AccesCarteTLA, PresenceEtSecondCodePorteur) {
+  // No card answering: the second PIN form; accepted 1, cancelled -2, also
+  // after an earlier acceptance.
+  orvosv_test::LecteurDemo({"remove"});
+  accepter_ = true;
+  EXPECT_EQ(TLA_CPSPresente(*ctx_), 1);
+  accepter_ = false;
+  DefinirCodePin2([this] { ++formulaires_; });  // cancelled: the flag left as the form found it
+  EXPECT_EQ(TLA_CPSPresente(*ctx_), -2);
+  EXPECT_EQ(formulaires_, 2);
+  // The card in the reader: its PIN copied, no form.
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  ctx_->cartes.codeporteur = QStringLiteral("1234");
+  EXPECT_EQ(TLA_CPSPresente(*ctx_), 0);
+  EXPECT_EQ(ctx_->cartes.codeporteur2, QStringLiteral("1234"));
+  EXPECT_EQ(formulaires_, 2);
+  // A reader that does not answer: -1.
+  ctx_->cartes.ressourcecps = QStringLiteral("AUCUN_LECTEUR");
+  EXPECT_EQ(TLA_CPSPresente(*ctx_), -1);
+}
+
+TEST_F(AccesCarteTLA, CarteDeCentreDeSante) {
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  ctx_->cartes.codeporteur2 = QStringLiteral("1234");
+  EXPECT_TRUE(TLA_VerifierCPS(*ctx_));  // not a health centre: no card access
+  QString nom = QStringLiteral("CENTREDESANTE");
+  QVariant un = QStringLiteral("1");
+  ASSERT_TRUE(data::EcrireParametre(*ctx_->bases, nom, un));
+  EXPECT_TRUE(CPS_Praticiens_OK(*ctx_));  // no health-centre situation: true, holder unknown
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-centre-sante"}), 0);
+  EXPECT_FALSE(CPS_Praticiens_OK(*ctx_));
+  ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (IdPS, nomps, prenomps, noidentfac, cleidentfac) VALUES "
+                                       "(5, 'DEMOCENTRE', 'CLAIRE', '99000005', '1')"));
+  EXPECT_TRUE(CPS_Praticiens_OK(*ctx_));
+  boites_ = DialoguesScriptees();
+  ctx_->cartes.codeporteur2 = QStringLiteral("0000");  // wrong PIN: the box titled CPS_Praticiens_OK, false
+  EXPECT_FALSE(CPS_Praticiens_OK(*ctx_));
+  ASSERT_FALSE(boites_.questions().empty());
+  EXPECT_EQ(boites_.questions()[0].titre, QStringLiteral("CPS_Praticiens_OK"));
+  orvosv_test::LecteurDemo({"debloquer", "cps-centre-sante"});
+}
 
 }  // namespace
