@@ -121,8 +121,5 @@ void TLA_DechargerBeneficiairesSeuls(ContexteApplication& ctx, qint32, const QSt
   PasEncoreDisponible(ctx, QStringLiteral("Le déchargement des bénéficiaires du TLA"));
 }
 
-void TLA_AfficherInformations(ContexteApplication& ctx) {
-  PasEncoreDisponible(ctx, QStringLiteral("Le rapport d'informations sur le TLA connecté"));
-}
 
 }  // namespace velorand::tla

@@ -2,10 +2,11 @@
 // The portable terminal (TLA) as the preparation window uses it: which
 // terminal is connected and of which kind, its serial number, what a
 // practitioner may do with it. The return of visit, the unloading of the
-// beneficiaries and the information report belong to the terminal's own
-// area; until it is built they say so in a box.
+// beneficiaries belong to the terminal's own area; until they are built
+// they say so in a box.
 
 #include "tla/acces_tla.h"
+#include "tla/rapport_tla.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -48,6 +49,5 @@ int NiveauTerminal(int niveau, int typeFonctionnel);
 void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& identification, const QString& serie);
 void TLA_DechargerBeneficiairesSeuls(ContexteApplication& ctx, qint32 idps, const QString& identification,
                                      const QString& serie);
-void TLA_AfficherInformations(ContexteApplication& ctx);
 
 }  // namespace velorand::tla

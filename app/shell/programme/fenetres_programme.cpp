@@ -16,6 +16,8 @@
 #include "transmission/signfse_voisins.h"
 #include "cards/cps/second_cps.h"
 #include "tla/acces_tla.h"
+#include "tla/fenetres/frminfo_qt.h"
+#include "tla/rapport_tla.h"
 #include "tla/registre_tla.h"
 
 #include <QInputDialog>
@@ -50,6 +52,7 @@ class QuestionsTLAQt : public tla::QuestionsTLA {
 FenetresProgramme::~FenetresProgramme() {
   tla::DefinirCodePin2({});
   tla::DefinirQuestionsTLA(nullptr);
+  tla::DefinirFenetreInfo({});
 }
 
 std::optional<QString> FenetresProgramme::saisie(const QString& question, const QString& proposition) {
@@ -103,6 +106,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   });
   static QuestionsTLAQt questionsTLA;
   tla::DefinirQuestionsTLA(&questionsTLA);
+  tla::DefinirFenetreInfo(&tla::AfficherFrmInfo);
   shell::Aires aires;
   auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
   FeuilleSoinsFormsoin& formsoin = *feuille;
