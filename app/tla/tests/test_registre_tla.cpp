@@ -12,6 +12,7 @@
 #include "common/profil.h"
 #include "data/parametres.h"
 #include "tla/acces_tla.h"
+#include "tla/onglet_tla.h"
 #include "tla/registre_tla.h"
 #include "tla/terminal_tla.h"
 
@@ -247,6 +248,39 @@ TEST_P(RegistreTLA, IdentificationIllisible) {
   EXPECT_EQ(boites_.questions()[0].icone, Dialogues::Icone::Critique);
   EXPECT_TRUE(Textes().contains(QStringLiteral("Numéro de série : TLA42\r\nEntête FSE : 4X2"))) << Textes().toStdString();
   EXPECT_EQ(TLA_NumeroSerieConnecte(*ctx_), QStringLiteral("TLA42"));
+}
+
+TEST_P(RegistreTLA, OngletTLA) {
+  EXPECT_TRUE(ChargerListeTLA(*ctx_).isEmpty());
+  Ligne("SV140200", "0310", "UN", 1, false);
+  Ligne("SV140200", "0310", "TROIS", 3, false);
+  Ligne("SV140200", "0310", "DEUX", 2, false);
+  QList<LigneTLA> l = ChargerListeTLA(*ctx_);
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_EQ(l[0].colonnes, (QStringList{"SV140200", "0310", "TROIS", "3 (Prescripteurs & Auxilliaires Médicaux)",
+                                        "[003000001-003999999]"}));
+  EXPECT_EQ(l[2].colonnes[2], QStringLiteral("UN"));
+  // Removal by the row's codeTLA: the other rows stay.
+  boites_.repondre(Dialogues::Oui);
+  EXPECT_TRUE(SupprimerTLA(*ctx_, l[1]));
+  l = ChargerListeTLA(*ctx_);
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0].colonnes[2], QStringLiteral("TROIS"));
+  EXPECT_EQ(l[1].colonnes[2], QStringLiteral("UN"));
+
+  // A range change: the terminal takes header 4, its row follows at once.
+  Brancher("SV140200", "0310", "TLA42", "042");
+  Ligne("SV140200", "0310", "TLA42", 42, false);
+  boites_ = DialoguesScriptees();
+  boites_.repondre(Dialogues::Oui);
+  ASSERT_TRUE(ChangerPlageTLA(*ctx_)) << Textes().toStdString();
+  EXPECT_EQ(LireTexte(Ini(), "terminal", "entete"), QStringLiteral("043"));
+  const qint32 connecte = TLA_IdentifierConnecte(*ctx_);
+  EXPECT_GT(connecte, 0);
+  QSqlQuery q = ctx_->bases->executer(QStringLiteral("SELECT enteteNumeroFse FROM TLA WHERE codeTLA = ?"), {connecte});
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 43);
+  EXPECT_EQ(TLA_ProchaineTranche(*ctx_), 44);  // 43 is never proposed again
 }
 
 // The speciality rule and the terminal rule, as tables.
