@@ -2,6 +2,9 @@
 
 #include "common/contexte.h"
 #include "common/dialogues.h"
+#include "common/gestion_erreur_sv.h"
+#include "common/journal.h"
+#include "common/liaison_orvosv32.h"
 #include "data/bases.h"
 #include "tla/rapport_tla.h"
 #include "tla/registre_tla.h"
@@ -104,6 +107,50 @@ bool ChangerPlageTLA(ContexteApplication& ctx) {
   }
   unite.valider();
   return true;
+}
+
+void EffacerDonneesTLA(ContexteApplication& ctx, int index) {
+  static const char* const effaces[] = {
+      "toutes les FSE et DRE créées sur le TLA",
+      "toutes les FSE et DRE créées sur le poste de travail et chargées sur le TLA",
+      "toutes les données bénéficiaires mémorisées en visite"};
+  static const char* const sortes[] = {"TLA", "PDT", "BEN"};
+  if (index < 1 || index > 3) return;
+  QSqlQuery q = ctx.bases->executer(
+      QStringLiteral("SELECT nomps, prenomps, noidentfac, cleidentfac FROM praticien WHERE IdPS = ?"),
+      {ctx.cartes.praticien.idpscourant});
+  if (!q.next()) return;
+  const QString identification = q.value(2).toString() + q.value(3).toString();
+  const QString nom = q.value(0).toString() + u' ' + q.value(1).toString() + QStringLiteral(" (") + identification + u')';
+  const auto r = ctx.dialogues.message(
+      QStringLiteral("Velorand - Effacement des données TLA"),
+      QStringLiteral("ATTENTION : cette fonction ne doit pas être utlisée sans l'accord du Support Technique "
+                     "Velorand...\r\n\r\nVoulez-vous vraiment supprimer ") +
+          QString::fromUtf8(effaces[index - 1]) + QStringLiteral("\r\n par le praticien ") + nom + QStringLiteral(" ?"),
+      Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
+  if (r != Dialogues::Oui) return;
+  const QString sorte = QString::fromLatin1(sortes[index - 1]);
+  const int code = ctx.orvosv32.ORVOSV_TLA_EffacerTLA(ctx.cartes.ressourcecps, ctx.cartes.ressourcevitale,
+                                                      ctx.cartes.codeporteur, identification, sorte);
+  // An erase leaves nothing on the terminal: the log keeps who asked it.
+  EcrireJournal(ctx, QStringLiteral("Effacement des données TLA (%1) par le praticien %2 : code %3")
+                         .arg(sorte, nom)
+                         .arg(code));
+  GestionErreurSV(ctx, code, true);
+}
+
+bool CodeEffacement(QString& saisie, QChar touche) {
+  static const QString mot = QStringLiteral("pivolune");
+  saisie += touche;
+  if (!mot.startsWith(saisie)) {
+    saisie.clear();
+    return false;
+  }
+  if (saisie == mot) {
+    saisie.clear();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace velorand::tla

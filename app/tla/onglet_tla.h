@@ -33,4 +33,14 @@ bool DetecterNouveauTLA(ContexteApplication& ctx);
 // the range is never proposed again. True when changed.
 bool ChangerPlageTLA(ContexteApplication& ctx);
 
+// effdata(index): erases on the connected terminal, for the current
+// practitioner, the invoices made on it (1, "TLA"), the workstation invoices
+// loaded (2, "PDT") or the beneficiary data (3, "BEN"), after its question.
+// Each erase asked is written to the event log (practitioner, kind, code).
+void EffacerDonneesTLA(ContexteApplication& ctx, int index);
+
+// The support code word typed on the TLA tab: true when it was just
+// completed (the erase buttons change visibility). `saisie` is kept between keys.
+bool CodeEffacement(QString& saisie, QChar touche);
+
 }  // namespace velorand::tla

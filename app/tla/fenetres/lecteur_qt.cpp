@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -80,6 +81,13 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent) : QDialog(pare
   t->addWidget(new QLabel(QStringLiteral("Opérations sur le TLA connecté :")));
   t->addWidget(Inf);
   t->addWidget(majplage);
+  const char* const effacer[] = {"Effacer les factures créées", "Effacer les factures PdT chargées",
+                                 "Effacer les données bénéficiaires"};
+  for (int i = 0; i < 3; ++i) {
+    effdata[i] = new QPushButton(QString::fromUtf8(effacer[i]));
+    effdata[i]->setVisible(false);
+    t->addWidget(effdata[i]);
+  }
   SSTab1->addTab(ongletTLA_, QStringLiteral("TLA"));
 
   Command1 = new QPushButton(QStringLiteral("&Fermer"));
@@ -110,6 +118,8 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent) : QDialog(pare
   connect(majplage, &QPushButton::clicked, this, garde([this] {
             if (ChangerPlageTLA(ctx_)) ChargerListeTLA();
           }));
+  for (int i = 0; i < 3; ++i)
+    connect(effdata[i], &QPushButton::clicked, this, garde([this, i] { EffacerDonneesTLA(ctx_, i + 1); }));
   connect(grille, &QTableWidget::itemSelectionChanged, this, [this] { bdel->setEnabled(grille->currentRow() >= 0); });
   connect(SSTab1, &QTabWidget::currentChanged, this, garde([this] {
             if (SSTab1->currentIndex() == 1) ChargerListeTLA();
@@ -125,6 +135,13 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent) : QDialog(pare
 }
 
 FenLecteur::~FenLecteur() = default;
+
+void FenLecteur::keyPressEvent(QKeyEvent* e) {
+  if (SSTab1->currentIndex() == 1 && SSTab1->isTabVisible(1) && !e->text().isEmpty() &&
+      CodeEffacement(saisiecode_, e->text().at(0)))
+    for (QPushButton* b : effdata) b->setVisible(!b->isVisibleTo(this));
+  QDialog::keyPressEvent(e);
+}
 
 void FenLecteur::activerboutons(bool actif) {
   for (QWidget* w : {static_cast<QWidget*>(Command5), static_cast<QWidget*>(Command4), static_cast<QWidget*>(Command3),
@@ -245,7 +262,7 @@ void FenLecteur::ChargerListeTLA() {
     codesTLA_ << l.codeTLA;
     if (l.codeTLA == connecte) ligneConnectee = r;
   }
-  for (QPushButton* b : {Inf, majplage}) b->setEnabled(connecte != -1);
+  for (QPushButton* b : {Inf, majplage, effdata[0], effdata[1], effdata[2]}) b->setEnabled(connecte != -1);
   if (ligneConnectee >= 0) grille->selectRow(ligneConnectee);
   else grille->clearSelection();
   Label3->setVisible(ligneConnectee >= 0);

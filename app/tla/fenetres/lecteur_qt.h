@@ -38,6 +38,10 @@ class FenLecteur : public QDialog {
   QTableWidget* grille;
   QLabel* Label3;
   QPushButton *nouveau, *bdel, *Inf, *majplage;
+  QPushButton* effdata[3];
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void activerboutons(bool actif);
@@ -47,6 +51,7 @@ class FenLecteur : public QDialog {
   ContexteApplication& ctx_;
   int versionbibliotheque_ = 0;
   QString constructeurlecteur_;
+  QString saisiecode_;
   QList<qint32> codesTLA_;
   QWidget* ongletTLA_ = nullptr;
 };

@@ -7,10 +7,14 @@
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/journal.h"
 #include "common/profil.h"
+#include "common/texte_ansi.h"
 #include "tla/fenetres/lecteur_qt.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +26,14 @@ using namespace velorand;
 using namespace velorand::tla;
 
 namespace {
+
+// Keys typed on the window, one event per character.
+void Taper(QWidget* w, const QString& texte) {
+  for (QChar c : texte) {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &e);
+  }
+}
 
 class FenetreLecteur : public AvecSesamLiaison {
  protected:
@@ -72,6 +84,29 @@ TEST_F(FenetreLecteur, ConfigurationEtOngletTLA) {
   EXPECT_EQ(f.grille->currentRow(), 0);
   EXPECT_TRUE(f.Label3->isVisibleTo(&f));
   EXPECT_TRUE(f.Inf->isEnabled());
+  // The support code word: on tab 1 only, a wrong letter starts again, typed twice hides again.
+  Taper(&f, QStringLiteral("pivolx"));
+  EXPECT_FALSE(f.effdata[0]->isVisibleTo(&f));
+  Taper(&f, QStringLiteral("pivolune"));
+  EXPECT_TRUE(f.effdata[0]->isVisibleTo(&f));
+  EXPECT_TRUE(f.effdata[2]->isVisibleTo(&f));
+  Taper(&f, QStringLiteral("pivolune"));
+  EXPECT_FALSE(f.effdata[0]->isVisibleTo(&f));
+  f.SSTab1->setCurrentIndex(0);
+  Taper(&f, QStringLiteral("pivolune"));
+  EXPECT_FALSE(f.effdata[0]->isVisibleTo(&f));
+  f.SSTab1->setCurrentIndex(1);
+  // An erase: its question, then a line in the event log whatever the answer of the terminal.
+  ctx_->bases->executer(QStringLiteral("DELETE FROM praticien"));
+  ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (IdPS, nomps, prenomps, noidentfac, cleidentfac) VALUES "
+                                       "(1, 'MARTIN', 'Paul', '99100001', '9')"));
+  ctx_->cartes.praticien.idpscourant = 1;
+  boites_.repondre(Dialogues::Oui);
+  f.effdata[2]->click();
+  QFile journal(CheminJournal(ctx_->espace));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(depuisAnsi(journal.readAll()).contains(QStringLiteral("Effacement des données TLA (BEN) par le praticien "
+                                                                    "MARTIN Paul (991000019) : code ")));
   // The report written from the list.
   const QString chemin = QString::fromStdString(ws_.path("ConfigLecteur.txt"));
   f.EnregistrerConfiguration(chemin);
