@@ -2,8 +2,11 @@
 // The portable terminal (TLA) as the preparation window uses it: which
 // terminal is connected and of which kind, its serial number, what a
 // practitioner may do with it. The return of visit, the unloading of the
-// beneficiaries and the information report belong to the terminal's own
-// area; until it is built they say so in a box.
+// beneficiaries belong to the terminal's own area; until they are built
+// they say so in a box.
+
+#include "tla/acces_tla.h"
+#include "tla/rapport_tla.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -29,23 +32,22 @@ int TLA_Version140(ContexteApplication& ctx, qint32 codeTLA);
 QString TLA_NumeroSerieConnecte(ContexteApplication& ctx);
 
 // TLA_PraticienAutorise: 0 no terminal function, 1 all but those on
-// workstation invoices, 2 all. 0 when the terminal is off ([general] TLA)
-// or the practitioner has no row; 2 when [general] toutTLA is not 0; else by
-// the speciality and its category. With `identifier` and a level above 0
+// workstation invoices, 2 all. 0 when the terminal is off ([general] TLA),
+// when `verifier` and the connected terminal is not registered unchanged
+// (TLA_VerifierConfiguration and its message), or the practitioner has no
+// row; else by the speciality rule. With `identifier` and a level above 0
 // the connected terminal is identified (a failure: its box, then 0) and its
-// functional type limits the level. The registered-configuration check
-// (`verifier`) belongs to the terminal's own area and is not made yet.
+// functional type limits the level.
 int TLA_PraticienAutorise(ContexteApplication& ctx, qint32 idps, bool verifier, bool identifier);
+// The two rules: the speciality's level ([general] toutTLA given), and what a
+// terminal of that functional type keeps of a level.
+int NiveauSpecialite(const QString& specialite, bool toutTLA);
+int NiveauTerminal(int niveau, int typeFonctionnel);
 
-// TLA_CPSPresente: 0 the card in the reader can be used, -1 no card, -2 a
-// new card without a valid PIN. Until the card area offers the PIN window
-// for it, the presence test alone: -1 without a card, else 0.
-int TLA_CPSPresente(ContexteApplication& ctx);
 
 // Not built yet: each shows a box saying so.
 void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& identification, const QString& serie);
 void TLA_DechargerBeneficiairesSeuls(ContexteApplication& ctx, qint32 idps, const QString& identification,
                                      const QString& serie);
-void TLA_AfficherInformations(ContexteApplication& ctx);
 
 }  // namespace velorand::tla

@@ -44,7 +44,7 @@ ControleurSignFSE::ControleurSignFSE(ContexteApplication& ctx, ModeleSignFSE& mo
   // The portable-terminal area's own routines replace these once it is built.
   if (!voisins_.praticienAutoriseTLA)
     voisins_.praticienAutoriseTLA = [&ctx](qint32 idps) { return PraticienAutoriseTLA(ctx, idps); };
-  if (!voisins_.verifierCPS) voisins_.verifierCPS = [&ctx] { return VerifierCPSCentreSante(ctx); };
+  if (!voisins_.verifierCPS) voisins_.verifierCPS = [&ctx] { return tla::TLA_VerifierCPS(ctx); };
   const tla::OperationsTerminal terminal = tla::OperationsParDefaut(ctx);
   if (!voisins_.terminal.identifierConnecte) voisins_.terminal.identifierConnecte = terminal.identifierConnecte;
   if (!voisins_.terminal.version140) voisins_.terminal.version140 = terminal.version140;

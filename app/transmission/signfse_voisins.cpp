@@ -19,37 +19,6 @@ int PraticienAutoriseTLA(ContexteApplication& ctx, qint32 idps) {
   return tla::TLA_PraticienAutorise(ctx, idps, false, false);
 }
 
-namespace {
-
-// The practitioner row of the card read last, or false when no card with a
-// billing situation was read.
-std::optional<bool> CarteDansLaListe(ContexteApplication& ctx) {
-  const DonneesCPS& cps = ctx.cartes.cps;
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return std::nullopt;
-  const SSVbloc& situ = cps.situcps[cps.situec];
-  if (situ.champ.size() <= 8 || cps.bloc1cps.champ.size() <= 6) return std::nullopt;
-  QSqlQuery q = ctx.bases->executer(
-      QStringLiteral("SELECT IdPS FROM praticien WHERE noidentfac = ? AND nomps = ? AND prenomps = ?"),
-      {DonneesCPS::champ(situ, 8), DonneesCPS::champ(cps.bloc1cps, 5), DonneesCPS::champ(cps.bloc1cps, 6)});
-  return q.next();
-}
-
-}  // namespace
-
-bool VerifierCPSCentreSante(ContexteApplication& ctx) {
-  QString nom = QStringLiteral("CENTREDESANTE");
-  if (data::LireParametre(*ctx.bases, nom, {}) != QLatin1String("1")) return true;
-  const std::optional<bool> dansLaListe = CarteDansLaListe(ctx);
-  if (dansLaListe && *dansLaListe) return true;
-  const QString texte = QStringLiteral("Mode Centre de Santé :") + SautLigne() + SautLigne() +
-                        (dansLaListe ? QStringLiteral("Cette CPS n'est pas définie dans la liste des praticiens : ") +
-                                           SautLigne() + QStringLiteral("L'opération demandée est impossible avec cette CPS.")
-                                     : QStringLiteral("Impossible de vérifier la CPS présente dans le lecteur : ") +
-                                           SautLigne() + QStringLiteral("Abandon de l'opération."));
-  ctx.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Exclamation);
-  return false;
-}
-
 VueAccuseReception TexteAccuseReception(ContexteApplication& ctx, qint32& numero, std::optional<qint32> lot) {
   data::BasesDonnees& bd = *ctx.bases;
   if (numero == 0 && lot) {

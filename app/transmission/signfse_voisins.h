@@ -1,8 +1,7 @@
 #pragma once
-// What the preparation window asks of areas that are not built yet, in the
-// least form their rules allow: the practitioner's portable-terminal level
-// (TLA_PraticienAutorise without terminal), the health-centre card check
-// (TLA_VerifierCPS) and the acknowledgement view (VisualiserFacture, whose
+// What the preparation window asks of its neighbours: the practitioner's
+// portable-terminal level (TLA_PraticienAutorise without configuration check
+// or terminal, the form the invoice check's hook takes) and the acknowledgement view (VisualiserFacture, whose
 // window of the mailbox area does not exist yet: its text is shown in the
 // invoice description window).
 
@@ -22,12 +21,6 @@ namespace velorand::transmission {
 // no row; 2 when [general] toutTLA is not 0; else by the practitioner's
 // speciality and its category letter.
 int PraticienAutoriseTLA(ContexteApplication& ctx, qint32 idps);
-
-// TLA_VerifierCPS: true at once outside health-centre mode (parameter
-// CENTREDESANTE not "1"). In that mode the card read last must belong to a
-// practitioner of the list; otherwise the refusal box and false. The card is
-// not read again here: the reader belongs to the card area.
-bool VerifierCPSCentreSante(ContexteApplication& ctx);
 
 // The acknowledgement view of an invoice: its title and its text (the
 // invoice, its lot, the dates of sending and acknowledgement, the treatment,

@@ -11,6 +11,7 @@
 #include "common/dialogues.h"
 #include "common/profil.h"
 #include "invoice/controle/controle_facture.h"
+#include "tla/registre_tla.h"
 #include "common/monnaie.h"
 
 #include <QTimer>
@@ -316,6 +317,8 @@ int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, L
                        ServicesMiseEnForme& services) {
   return Enregistrement(formsoin, cartes, lectures, services).executer();
 }
+
+int LecturesEnregistrementCartes::VersionsTLAConfigurees() { return tla::TLA_VersionsConfigurees(ctx_); }
 
 void LecturesEnregistrementCartes::LectureVitale() {
   QTimer propre;

@@ -33,14 +33,13 @@ class LecturesEnregistrement {
   virtual void CodePin() {}
 };
 
-// The readings of the card area. The portable terminal is not built: no
-// terminal is configured (provisoire).
+// The readings of the card area and the terminal register.
 class LecturesEnregistrementCartes : public LecturesEnregistrement {
  public:
   // minuteries: the main window's CPS and Vitale polling timers, given once
   // it exists (null: a timer of its own).
   LecturesEnregistrementCartes(ContexteApplication& ctx, LectureCartes& cartes) : ctx_(ctx), cartes_(cartes) {}
-  int VersionsTLAConfigurees() override { return 0; }
+  int VersionsTLAConfigurees() override;
   void LectureVitale() override;
   int TestPresenceCPS() override;
   void LectureCPS() override;

@@ -12,6 +12,7 @@
 #include "shell/fenetres/frmlogin.h"
 #include "shell/reglages_principale.h"
 #include "shell/mise_a_jour.h"
+#include "tla/fenetres/lecteur_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 #include "transmission/fenetres/transmission_velorand.h"
@@ -118,6 +119,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnunews"),
                   [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); });
   menu_->brancher(QStringLiteral("paramtrans"), commande(&FrmMain::paramtrans_Click));
+  menu_->brancher(QStringLiteral("loadlect"), [this] { SignalerErreurs(ctx_, {}, [&] { tla::AfficherLecteur(ctx_, this); }); });
   menu_->brancher(QStringLiteral("gretoursreg"), [this] {
     SignalerErreurs(ctx_, {}, [&] { suivi::OuvrirRetoursReglements(ctx_); });
   });

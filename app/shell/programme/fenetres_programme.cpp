@@ -15,6 +15,11 @@
 #include "shell/fenetres/frmmain.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/signfse_voisins.h"
+#include "cards/cps/second_cps.h"
+#include "tla/acces_tla.h"
+#include "tla/fenetres/frminfo_qt.h"
+#include "tla/rapport_tla.h"
+#include "tla/registre_tla.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -32,7 +37,26 @@ void BrancherCrochetsProgramme() {
   facturation::DefinirListeErreursFacture(&transmission::boites::AfficherErreursFacture);
 }
 
-FenetresProgramme::~FenetresProgramme() = default;
+namespace {
+
+// The terminal's debug input box ([FORCAGE_DEBUG] typeTLA).
+class QuestionsTLAQt : public tla::QuestionsTLA {
+ public:
+  std::optional<QString> saisie(const QString& titre, const QString& invite, const QString& defaut) override {
+    bool ok = false;
+    const QString r = QInputDialog::getText(nullptr, titre, invite, QLineEdit::Normal, defaut, &ok);
+    if (!ok) return std::nullopt;
+    return r;
+  }
+};
+
+}  // namespace
+
+FenetresProgramme::~FenetresProgramme() {
+  tla::DefinirCodePin2({});
+  tla::DefinirQuestionsTLA(nullptr);
+  tla::DefinirFenetreInfo({});
+}
 
 std::optional<QString> FenetresProgramme::saisie(const QString& question, const QString& proposition) {
   if (script_) return script_->saisie(question, proposition);
@@ -78,6 +102,14 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
         {}};  // the replaced practitioner's choice stays a window
   }
   fenetresCPS_ = std::make_unique<cps::FenetresCPSQt>(std::move(s));
+  // The terminal's card check shows the second PIN form.
+  tla::DefinirCodePin2([this, &ctx] {
+    cps::SaisiePinCPS2 saisie(ctx);
+    fenetresCPS_->codePin2(saisie);
+  });
+  static QuestionsTLAQt questionsTLA;
+  tla::DefinirQuestionsTLA(&questionsTLA);
+  tla::DefinirFenetreInfo(&tla::AfficherFrmInfo);
   shell::Aires aires;
   auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
   FeuilleSoinsFormsoin& formsoin = *feuille;

@@ -173,13 +173,17 @@ TEST_F(ChargementTLA, TerminalEnVersion13x) {
 }
 
 TEST_F(ChargementTLA, TerminalNonEnregistreEtPraticienSansFonctionTLA) {
-  // Until the terminal registration is built, an unregistered terminal is
-  // not refused: its kind is unknown (no DRE restriction) and it is loaded.
+  // An unregistered terminal is refused by the configuration check, which names why.
   Brancher("SV140200", false);
   const qint32 fse = Facture("1");
+  EXPECT_FALSE(Charger({fse}).lance);
+  ASSERT_EQ(boites_.questions().size(), 2u);
+  EXPECT_EQ(boites_.questions()[0].texte,
+            QStringLiteral("Velorand ne peut pas prendre en compte ce TLA car il n'a pas été configuré."));
+  EXPECT_EQ(Etat(fse), QStringLiteral("0//0 000150"));
+  Brancher("SV140200");
+  boites_ = DialoguesScriptees();
   EXPECT_TRUE(Charger({fse}).lance);
-  EXPECT_EQ(version_, 0);
-  ASSERT_EQ(boites_.questions().size(), 0u);
   EXPECT_EQ(Etat(fse), QStringLiteral("1/TLA42/1 000150,000156"));
   // A practitioner without terminal functions is refused.
   EcrireTexte(ctx_->fichierinilocal, "general", "toutTLA", QStringLiteral("0"));

@@ -509,28 +509,15 @@ TEST_P(SignFSE, NiveauTLADuPraticienEtBoutonsDeLOngletTLA) {
 }
 
 TEST_P(SignFSE, CarteDuCentreDeSante) {
-  EXPECT_TRUE(VerifierCPSCentreSante(*ctx_));  // not a health centre
-  QString nom = QStringLiteral("CENTREDESANTE");
-  QVariant un = QStringLiteral("1");
-  ASSERT_TRUE(data::EcrireParametre(*ctx_->bases, nom, un));
-  // No card read: the card cannot be checked.
-  EXPECT_FALSE(VerifierCPSCentreSante(*ctx_));
-  ASSERT_EQ(boites_.questions().size(), 1u);
-  EXPECT_EQ(boites_.questions()[0].texte, QStringLiteral("Mode Centre de Santé :\r\n\r\nImpossible de vérifier la CPS "
-                                                          "présente dans le lecteur : \r\nAbandon de l'opération."));
-  // The card read last: its billing situation and holder name the practitioner.
-  DonneesCPS& cps = ctx_->cartes.cps;
-  cps.bloc1cps.champ = QList<QByteArray>(7);
-  cps.bloc1cps.champ[5] = "MARTIN";
-  cps.bloc1cps.champ[6] = "Paul";
-  cps.situcps[1].champ = QList<QByteArray>(16);
-  cps.situcps[1].champ[8] = "99100001";
-  cps.situec = 1;
-  EXPECT_TRUE(VerifierCPSCentreSante(*ctx_));
-  cps.situcps[1].champ[8] = "99100003";
-  EXPECT_FALSE(VerifierCPSCentreSante(*ctx_));
-  ASSERT_EQ(boites_.questions().size(), 2u);
-  EXPECT_TRUE(boites_.questions()[1].texte.contains(QStringLiteral("Cette CPS n'est pas définie dans la liste des praticiens")));
+  // The card check itself (the card read in the reader) is the terminal
+  // area's (tests of tla); here the preparation's use of it.
+  int verifications = 0;
+  VoisinsSignFSE voisins;
+  voisins.verifierCPS = [&verifications] {
+    ++verifications;
+    return false;
+  };
+  controleur_ = std::make_unique<ControleurSignFSE>(*ctx_, modele_, voisins);
   // The preparation stops before any lot when the card is refused.
   Facture f;
   f.signee = -1;
@@ -540,6 +527,7 @@ TEST_P(SignFSE, CarteDuCentreDeSante) {
   controleur_->SelectionAuto();
   EXPECT_FALSE(controleur_->Preparer());
   EXPECT_EQ(modele_.marques, std::vector<bool>{true});
+  EXPECT_EQ(verifications, 1);
 }
 
 TEST_P(SignFSE, VueDeLAccuseDeReception) {
