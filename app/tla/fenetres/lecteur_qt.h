@@ -1,7 +1,11 @@
 #pragma once
-// The reader settings form `lecteur` ("Paramétrage du lecteur SESAM-Vitale"):
-// tab 0 the reader (configuration list, report, clock, software), tab 1 the
-// portable terminals, shown only while the terminal is in use.
+// The reader settings form `lecteur` ("Paramétrage du lecteur SESAM-Vitale"),
+// thin: its controller (tla/controleur_lecteur.h) holds the rules; the
+// window lays out the model's controls on two tabs, draws the terminals'
+// grid and asks the file dialogs.
+
+#include "common/formulaire/fenetres/liaison_qt.h"
+#include "tla/controleur_lecteur.h"
 
 #include <QDialog>
 
@@ -11,7 +15,6 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class QDateTime;
 
 namespace velorand {
 struct ContexteApplication;
@@ -19,18 +22,14 @@ struct ContexteApplication;
 
 namespace velorand::tla {
 
-struct LigneTLA;
-
 class FenLecteur : public QDialog {
  public:
   explicit FenLecteur(ContexteApplication& ctx, QWidget* parent = nullptr);
   ~FenLecteur() override;
 
-  void LireConfig();
-  void ChargerListeTLA();
-  void EnregistrerConfiguration(const QString& chemin);
-  void MiseAJourDateLecteur(const QDateTime& moment);
+  ControleurLecteur& controleur() { return controleur_; }
 
+  // The widgets, for the tests and the shell.
   QTabWidget* SSTab1;
   QListWidget* List1;
   QPushButton *Command5, *Command6, *Command4, *Command3, *Command2, *Command1;
@@ -44,16 +43,12 @@ class FenLecteur : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  void activerboutons(bool actif);
-  void command6();
-  void command4();
-  void command2();
-  ContexteApplication& ctx_;
-  int versionbibliotheque_ = 0;
-  QString constructeurlecteur_;
-  QString saisiecode_;
-  QList<qint32> codesTLA_;
-  QWidget* ongletTLA_ = nullptr;
+  void montrerOnglets();
+  void montrerGrille();
+
+  ControleurLecteur controleur_;
+  LiaisonQt liaison_;
+  bool echo_ = false;
 };
 
 // loadlect: the form, modal.

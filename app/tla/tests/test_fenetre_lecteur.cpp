@@ -96,7 +96,10 @@ TEST_F(FenetreLecteur, ConfigurationEtOngletTLA) {
   Taper(&f, QStringLiteral("pivolune"));
   EXPECT_FALSE(f.effdata[0]->isVisibleTo(&f));
   f.SSTab1->setCurrentIndex(1);
-  // An erase: its question, then a line in the event log whatever the answer of the terminal.
+  // An erase (its button revealed again: a hidden button takes no click)
+  Taper(&f, QStringLiteral("pivolune"));
+  ASSERT_TRUE(f.effdata[2]->isVisibleTo(&f));
+  // Its question, then a line in the event log whatever the answer of the terminal.
   ctx_->bases->executer(QStringLiteral("DELETE FROM praticien"));
   ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (IdPS, nomps, prenomps, noidentfac, cleidentfac) VALUES "
                                        "(1, 'MARTIN', 'Paul', '99100001', '9')"));
@@ -109,7 +112,7 @@ TEST_F(FenetreLecteur, ConfigurationEtOngletTLA) {
                                                                     "MARTIN Paul (991000019) : code ")));
   // The report written from the list.
   const QString chemin = QString::fromStdString(ws_.path("ConfigLecteur.txt"));
-  f.EnregistrerConfiguration(chemin);
+  f.controleur().EnregistrerConfiguration(chemin);
   EXPECT_TRUE(QFile::exists(chemin));
   EXPECT_TRUE(boites_.questions().back().texte.endsWith(chemin + u'.'));
 }
