@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <memory>
 
 namespace velorand::dossiers {
 
@@ -316,6 +317,33 @@ void ControleurFrmPatient::ClicQualite(int index) {
   m_.list1Bulle = LibellesQualites()[index];
   m_.fiche.text[27] = chiffres(index, 2);
   m_.list1Visible = false;
+}
+
+void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
+  if (index < 14 || index > 19) return;
+  auto& d = m_.diagnostic;
+  d[index - 14] = texte;
+  // Diagnostics only: whatever the card data lacks leaves the rest as it was.
+  try {
+    EtatCartes& c = ctx_.cartes;
+    const int b = m_.list1Index + 1;
+    BeneficiaireVitale& benef = c.vitale.beneficiaire(b);
+    const int pos = c.positions.posouverturedroits;
+    if (pos < 0 || pos >= benef.champs.size()) return;
+    d[0] = benef.champs[pos];
+    std::unique_ptr<FormulaireCartes> propres;
+    FormulaireCartes* cartes = v_.formsoin ? v_.formsoin->formulaireCartes : nullptr;
+    if (!cartes && v_.formsoin)
+      cartes = (propres = std::make_unique<FormulaireCartesFormsoin>(ctx_, v_.formsoin->modele())).get();
+    if (!cartes) cartes = (propres = std::make_unique<FormulaireCartesProvisoire>(ctx_)).get();
+    droits::SourceDroits source{ctx_, *cartes};
+    const QDate date = cartes->dateDernierActe();
+    QDate dateref = date;
+    d[1] = droits::CodeALDBenef(source, b, benef.codeALD, dateref, date);
+    dateref = date;
+    d[2] = droits::CodeSituationBenef(source, b, benef.codeSituation, dateref, date);
+  } catch (const Erreur&) {
+  }
 }
 
 void ControleurFrmPatient::ClicCombo1(int index) {

@@ -45,6 +45,10 @@ struct ModeleFrmPatient {
   int list1Index = -1;
   bool list1Visible = false;
   QString list1Bulle, combo1Bulle;
+  // Text1(14) to Text1(19), below the visible part of the window: the
+  // selected beneficiary's rights-opening field, ALD and situation codes,
+  // then three complementary boxes nothing fills.
+  std::array<QString, 6> diagnostic;
   bool ferme = false;  // unloaded by a command
 };
 
@@ -95,6 +99,9 @@ class ControleurFrmPatient {
   void DoubleClicTexte(int index);
   void ClicDroitQualite();           // right button on box 27
   void ClicQualite(int index);       // List1 click
+  // Text1(14) to Text1(19) changed: boxes 14 to 16 refilled from the card
+  // data of the beneficiary List1 selects (position + 1).
+  void ChangerDiagnostic(int index, const QString& texte);
   void ClicCombo1(int index);
   void ClicPlan(bool assure);        // Label3 (patient), Label21 (assured)
 

@@ -168,6 +168,23 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   vf->addWidget(cadres[0]);
   vf->addWidget(cadres[1]);
   vf->addWidget(cadres[2]);
+  // Text1(14) to Text1(19): diagnostics kept out of the user's sight.
+  auto* diagnostic = new QWidget(fiche_);
+  diagnostic->setObjectName(QStringLiteral("diagnostic"));
+  auto* gd = new QGridLayout(diagnostic);
+  const char* libellesDiagnostic[6] = {"OUVERTURE_DROITS", "ALD", "SITUATION ", "COMPL_MUTUELLE",
+                                       "COMPL_OUVERTURE_DROITS", "COMPL_GARANTIES"};
+  for (int k = 0; k < 6; ++k) {
+    auto* e = new QLineEdit(diagnostic);
+    e->setObjectName(QStringLiteral("Text1(%1)").arg(14 + k));
+    diagnostiques_[k] = e;
+    gd->addWidget(new QLabel(N(libellesDiagnostic[k]), diagnostic), k, 0);
+    gd->addWidget(e, k, 1);
+    connect(e, &QLineEdit::textEdited, this,
+            [this, k](const QString& t) { agir([&] { controleur_->ChangerDiagnostic(14 + k, t); }); });
+  }
+  diagnostic->hide();
+  vf->addWidget(diagnostic);
 
   auto* bas = new QHBoxLayout;
   bas->addWidget(bouton("btdefaut", "Défaut", ""));
@@ -232,6 +249,8 @@ void FenetreFrmPatient::rafraichir() {
     textes_[i]->setStyleSheet(m.rouge[i] ? QStringLiteral("color: red") : QString());
   }
   text10_->setText(m.fiche.text10);
+  for (int k = 0; k < 6; ++k)
+    if (diagnostiques_[k]->text() != m.diagnostic[k]) diagnostiques_[k]->setText(m.diagnostic[k]);
   const QString* champs[5] = {&m.fiche.text3, &m.fiche.text4, &m.fiche.text5, &m.fiche.text6, &m.fiche.aiguillageSTS};
   for (int k = 0; k < 5; ++k) simples_[k]->setText(*champs[k]);
   check1_->setCheckState(m.fiche.check1 == 2 ? Qt::PartiallyChecked : m.fiche.check1 ? Qt::Checked : Qt::Unchecked);

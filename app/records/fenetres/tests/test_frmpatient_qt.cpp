@@ -2,11 +2,18 @@
 // typed and clicked, the list and the boxes following the model.
 #include "records/fenetres/frmpatient_qt.h"
 
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/crochets_formsoin.h"
+#include "caresheet/formsoin/modele_formsoin.h"
+#include "common/contexte.h"
+#include "common/profil.h"
 #include "records/etat_dossiers.h"
 #include "records/tests/dossiers_test.h"
 #include "velorand_application.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,6 +76,24 @@ TEST(FenetreFrmPatient, UsageSelection) {
   for (const char* b : {"nouveau", "modifier", "supprimer", "btdefaut"})
     EXPECT_FALSE(f.findChild<QPushButton*>(N(b))->isVisible()) << b;
   EXPECT_TRUE(f.findChild<QPushButton*>(N("cok"))->isVisible());
+}
+
+// The diagnostic boxes exist out of sight and reach the model.
+TEST(FenetreFrmPatient, Diagnostic) {
+  velorand::testing::ApplicationTests();
+  ContexteDossiers t;
+  FenetreFrmPatient f(t.ctx, nullptr);
+  f.show();
+  for (int i = 14; i <= 19; ++i) {
+    auto* e = f.findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i));
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_FALSE(e->isVisible()) << i;
+  }
+  emit f.findChild<QLineEdit*>(N("Text1(19)"))->textEdited(N("G"));
+  EXPECT_EQ(f.modele().diagnostic[5], N("G"));
+  f.modele().diagnostic[3] = N("M");
+  f.rafraichir();
+  EXPECT_EQ(f.findChild<QLineEdit*>(N("Text1(17)"))->text(), N("M"));
 }
 
 }  // namespace
