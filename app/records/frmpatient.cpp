@@ -121,6 +121,12 @@ void ControleurFrmPatient::Load() {
     m_.legende = N("Mise à jour des patients");
     montrer("btdefaut", true);
   }
+  if (v_.formsoin) {
+    const Disposition& d = v_.formsoin->disposition();
+    auto fond = [&](const QString& nom) { return d.contient(nom) ? d.at(nom).fond : -1; };
+    m_.couleurTitresCadres = fond(QStringLiteral("Formsoin"));
+    m_.couleurPanneau = fond(QStringLiteral("Labpres(0)"));
+  }
 }
 
 void ControleurFrmPatient::Unload(bool reduiteOuAgrandie) {

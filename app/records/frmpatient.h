@@ -50,6 +50,10 @@ struct ModeleFrmPatient {
   // then three complementary boxes nothing fills.
   std::array<QString, 6> diagnostic;
   bool ferme = false;  // unloaded by a command
+  // The care-sheet form's colours (0xBBGGRR; -1: the system's): its back
+  // colour for the captions of the frames "Patient" and "Assuré(e)", the back
+  // colour of its label Labpres(0) for the search panel.
+  qint32 couleurTitresCadres = -1, couleurPanneau = -1;
 };
 
 // What the commands reach outside the window (each may be left unset).

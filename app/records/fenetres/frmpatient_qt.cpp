@@ -217,6 +217,28 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   commande("cann", &ControleurFrmPatient::Annuler);
 
   SignalerErreurs(ctx_, QStringLiteral("frmpatient"), [&] { controleur_->Load(); });
+  // The frames and check boxes keep the window's back colour; the care sheet's
+  // colours go to the two frame captions and the search panel.
+  auto couleur = [](qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+  if (modele_.couleurTitresCadres >= 0) {
+    for (QGroupBox* cadre : {cadres[0], cadres[1]}) {
+      QPalette pal = cadre->palette();
+      pal.setColor(QPalette::WindowText, couleur(modele_.couleurTitresCadres));
+      cadre->setPalette(pal);
+      // The caption alone: the labels inside keep the window's text colour.
+      for (QWidget* w : cadre->findChildren<QWidget*>()) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+        w->setPalette(p);
+      }
+    }
+  }
+  if (modele_.couleurPanneau >= 0) {
+    QPalette pal = panneau->palette();
+    pal.setColor(QPalette::Window, couleur(modele_.couleurPanneau));
+    panneau->setPalette(pal);
+    panneau->setAutoFillBackground(true);
+  }
   setWindowTitle(modele_.legende);
   if (modele_.panneauSeul) fiche_->hide();
   resize(modele_.largeur / kTwipsParPixel, modele_.hauteur / kTwipsParPixel);

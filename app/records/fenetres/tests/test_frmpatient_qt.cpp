@@ -78,6 +78,31 @@ TEST(FenetreFrmPatient, UsageSelection) {
   EXPECT_TRUE(f.findChild<QPushButton*>(N("cok"))->isVisible());
 }
 
+// The care sheet's back colour on the captions of the frames "Patient" and
+// "Assuré(e)" only; the labels inside and the third frame keep the window's.
+TEST(FenetreFrmPatient, CouleursDeLaFeuille) {
+  velorand::testing::ApplicationTests();
+  ContexteDossiers t;
+  ASSERT_TRUE(EcrireTexte(t.ctx.espace.profil(N("velorand.ini")), "specia01", "couleurpg", N("255")));
+  ModeleFormsoin feuille;
+  ControleurFormsoin fs(t.ctx, feuille, std::make_unique<CrochetsFormsoinProvisoires>(t.ctx, feuille));
+  fs.ChargerParamFeuille();
+  fs.Load();
+  fs.ConstruireFeuilleSoins();
+  ASSERT_EQ(fs.disposition().at(N("Formsoin")).fond, 255);
+  FenetreFrmPatient f(t.ctx, &fs);
+  const QColor texte = f.palette().color(QPalette::WindowText);
+  ASSERT_NE(texte, QColor(Qt::red));
+  int vus = 0;
+  for (QGroupBox* cadre : f.findChildren<QGroupBox*>()) {
+    const bool colore = cadre->title() == N("Patient") || cadre->title() == N("Assuré(e)");
+    EXPECT_EQ(cadre->palette().color(QPalette::WindowText), colore ? QColor(Qt::red) : texte) << cadre->title().toStdString();
+    for (QLabel* l : cadre->findChildren<QLabel*>()) EXPECT_EQ(l->palette().color(QPalette::WindowText), texte);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
+}
+
 // The diagnostic boxes exist out of sight and reach the model.
 TEST(FenetreFrmPatient, Diagnostic) {
   velorand::testing::ApplicationTests();
