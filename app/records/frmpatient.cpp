@@ -325,6 +325,10 @@ void ControleurFrmPatient::ClicQualite(int index) {
   m_.list1Visible = false;
 }
 
+void ControleurFrmPatient::DefilerQualites(int index) {
+  m_.list1Bulle = index >= 0 && index < LibellesQualites().size() ? LibellesQualites()[index] : QString();
+}
+
 void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
   if (index < 14 || index > 19) return;
   auto& d = m_.diagnostic;

@@ -103,6 +103,8 @@ class ControleurFrmPatient {
   void DoubleClicTexte(int index);
   void ClicDroitQualite();           // right button on box 27
   void ClicQualite(int index);       // List1 click
+  // List1 scrolled: its tooltip becomes the highlighted entry's text.
+  void DefilerQualites(int index);
   // Text1(14) to Text1(19) changed: boxes 14 to 16 refilled from the card
   // data of the beneficiary List1 selects (position + 1).
   void ChangerDiagnostic(int index, const QString& texte);

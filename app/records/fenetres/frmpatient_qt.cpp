@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -165,6 +166,10 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   list1_->hide();
   connect(list1_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* it) { agir([&] { controleur_->ClicQualite(list1_->row(it)); }); });
+  // Scrolling or moving the highlight: the tooltip names the highlighted entry.
+  auto defiler = [this] { agir([&] { controleur_->DefilerQualites(list1_->currentRow()); }); };
+  connect(list1_->verticalScrollBar(), &QScrollBar::valueChanged, this, defiler);
+  connect(list1_, &QListWidget::currentRowChanged, this, defiler);
   vf->addWidget(cadres[0]);
   vf->addWidget(cadres[1]);
   vf->addWidget(cadres[2]);
@@ -286,6 +291,7 @@ void FenetreFrmPatient::rafraichir() {
   }
   {
     QSignalBlocker b(list1_);
+    QSignalBlocker bb(list1_->verticalScrollBar());
     list1_->setCurrentRow(m.list1Index);
     list1_->setToolTip(m.list1Bulle);
     if (m.list1Visible && textes_[27]) {

@@ -212,6 +212,13 @@ TEST_F(FrmPatient, BoitesDatesQualitesTouches) {
   EXPECT_EQ(plan, N("1 rue 75001 Paris"));
 }
 
+TEST_F(FrmPatient, QualitesBulleAuDefilement) {
+  controleur.DefilerQualites(3);
+  EXPECT_EQ(modele.list1Bulle, LibellesQualites()[3]);
+  controleur.DefilerQualites(-1);
+  EXPECT_EQ(modele.list1Bulle, QString());
+}
+
 // Text1(14) to Text1(19): the beneficiary List1 selects, read from the card
 // data; what the card data lacks leaves the boxes as they were.
 TEST_F(FrmPatient, BoitesDiagnostic) {

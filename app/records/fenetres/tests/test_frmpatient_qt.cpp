@@ -103,8 +103,9 @@ TEST(FenetreFrmPatient, CouleursDeLaFeuille) {
   EXPECT_EQ(vus, 3);
 }
 
-// The diagnostic boxes exist out of sight and reach the model.
-TEST(FenetreFrmPatient, Diagnostic) {
+// The diagnostic boxes exist out of sight and reach the model; the quality
+// list's tooltip follows the highlighted entry.
+TEST(FenetreFrmPatient, DiagnosticEtBulleQualites) {
   velorand::testing::ApplicationTests();
   ContexteDossiers t;
   FenetreFrmPatient f(t.ctx, nullptr);
@@ -119,6 +120,12 @@ TEST(FenetreFrmPatient, Diagnostic) {
   f.modele().diagnostic[3] = N("M");
   f.rafraichir();
   EXPECT_EQ(f.findChild<QLineEdit*>(N("Text1(17)"))->text(), N("M"));
+  auto* list1 = f.findChild<QListWidget*>(N("List1"));
+  list1->setCurrentRow(4);
+  EXPECT_EQ(list1->toolTip(), LibellesQualites()[4]);
+  EXPECT_EQ(f.modele().fiche.text[27], QString()) << "highlighting is not choosing";
+  list1->setCurrentRow(7);
+  EXPECT_EQ(list1->toolTip(), LibellesQualites()[7]);
 }
 
 }  // namespace
