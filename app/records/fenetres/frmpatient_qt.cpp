@@ -2,6 +2,7 @@
 
 #include "caresheet/fenetres/defauts_patient_qt.h"
 #include "common/contexte.h"
+#include "common/formulaire/fenetres/liaison_qt.h"
 #include "common/journal.h"
 #include "records/etat_dossiers.h"
 
@@ -224,11 +225,10 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   SignalerErreurs(ctx_, QStringLiteral("frmpatient"), [&] { controleur_->Load(); });
   // The frames and check boxes keep the window's back colour; the care sheet's
   // colours go to the two frame captions and the search panel.
-  auto couleur = [](qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
   if (modele_.couleurTitresCadres >= 0) {
     for (QGroupBox* cadre : {cadres[0], cadres[1]}) {
       QPalette pal = cadre->palette();
-      pal.setColor(QPalette::WindowText, couleur(modele_.couleurTitresCadres));
+      pal.setColor(QPalette::WindowText, LiaisonQt::Couleur(modele_.couleurTitresCadres));
       cadre->setPalette(pal);
       // The caption alone: the labels inside keep the window's text colour.
       for (QWidget* w : cadre->findChildren<QWidget*>()) {
@@ -240,7 +240,7 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   }
   if (modele_.couleurPanneau >= 0) {
     QPalette pal = panneau->palette();
-    pal.setColor(QPalette::Window, couleur(modele_.couleurPanneau));
+    pal.setColor(QPalette::Window, LiaisonQt::Couleur(modele_.couleurPanneau));
     panneau->setPalette(pal);
     panneau->setAutoFillBackground(true);
   }
