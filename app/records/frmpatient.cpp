@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <memory>
 
 namespace velorand::dossiers {
 
@@ -119,6 +120,12 @@ void ControleurFrmPatient::Load() {
     m_.largeur = 9195;
     m_.legende = N("Mise à jour des patients");
     montrer("btdefaut", true);
+  }
+  if (v_.formsoin) {
+    const Disposition& d = v_.formsoin->disposition();
+    auto fond = [&](const QString& nom) { return d.contient(nom) ? d.at(nom).fond : -1; };
+    m_.couleurTitresCadres = fond(QStringLiteral("Formsoin"));
+    m_.couleurPanneau = fond(QStringLiteral("Labpres(0)"));
   }
 }
 
@@ -316,6 +323,37 @@ void ControleurFrmPatient::ClicQualite(int index) {
   m_.list1Bulle = LibellesQualites()[index];
   m_.fiche.text[27] = chiffres(index, 2);
   m_.list1Visible = false;
+}
+
+void ControleurFrmPatient::DefilerQualites(int index) {
+  m_.list1Bulle = index >= 0 && index < LibellesQualites().size() ? LibellesQualites()[index] : QString();
+}
+
+void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
+  if (index < 14 || index > 19) return;
+  auto& d = m_.diagnostic;
+  d[index - 14] = texte;
+  // Diagnostics only: whatever the card data lacks leaves the rest as it was.
+  try {
+    EtatCartes& c = ctx_.cartes;
+    const int b = m_.list1Index + 1;
+    BeneficiaireVitale& benef = c.vitale.beneficiaire(b);
+    const int pos = c.positions.posouverturedroits;
+    if (pos < 0 || pos >= benef.champs.size()) return;
+    d[0] = benef.champs[pos];
+    std::unique_ptr<FormulaireCartes> propres;
+    FormulaireCartes* cartes = v_.formsoin ? v_.formsoin->formulaireCartes : nullptr;
+    if (!cartes && v_.formsoin)
+      cartes = (propres = std::make_unique<FormulaireCartesFormsoin>(ctx_, v_.formsoin->modele())).get();
+    if (!cartes) cartes = (propres = std::make_unique<FormulaireCartesProvisoire>(ctx_)).get();
+    droits::SourceDroits source{ctx_, *cartes};
+    const QDate date = cartes->dateDernierActe();
+    QDate dateref = date;
+    d[1] = droits::CodeALDBenef(source, b, benef.codeALD, dateref, date);
+    dateref = date;
+    d[2] = droits::CodeSituationBenef(source, b, benef.codeSituation, dateref, date);
+  } catch (const Erreur&) {
+  }
 }
 
 void ControleurFrmPatient::ClicCombo1(int index) {

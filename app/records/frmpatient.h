@@ -45,7 +45,15 @@ struct ModeleFrmPatient {
   int list1Index = -1;
   bool list1Visible = false;
   QString list1Bulle, combo1Bulle;
+  // Text1(14) to Text1(19), below the visible part of the window: the
+  // selected beneficiary's rights-opening field, ALD and situation codes,
+  // then three complementary boxes nothing fills.
+  std::array<QString, 6> diagnostic;
   bool ferme = false;  // unloaded by a command
+  // The care-sheet form's colours (0xBBGGRR; -1: the system's): its back
+  // colour for the captions of the frames "Patient" and "Assuré(e)", the back
+  // colour of its label Labpres(0) for the search panel.
+  qint32 couleurTitresCadres = -1, couleurPanneau = -1;
 };
 
 // What the commands reach outside the window (each may be left unset).
@@ -95,6 +103,11 @@ class ControleurFrmPatient {
   void DoubleClicTexte(int index);
   void ClicDroitQualite();           // right button on box 27
   void ClicQualite(int index);       // List1 click
+  // List1 scrolled: its tooltip becomes the highlighted entry's text.
+  void DefilerQualites(int index);
+  // Text1(14) to Text1(19) changed: boxes 14 to 16 refilled from the card
+  // data of the beneficiary List1 selects (position + 1).
+  void ChangerDiagnostic(int index, const QString& texte);
   void ClicCombo1(int index);
   void ClicPlan(bool assure);        // Label3 (patient), Label21 (assured)
 

@@ -2,6 +2,7 @@
 
 #include "caresheet/fenetres/defauts_patient_qt.h"
 #include "common/contexte.h"
+#include "common/formulaire/fenetres/liaison_qt.h"
 #include "common/journal.h"
 #include "records/etat_dossiers.h"
 
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -165,9 +167,30 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   list1_->hide();
   connect(list1_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* it) { agir([&] { controleur_->ClicQualite(list1_->row(it)); }); });
+  // Scrolling or moving the highlight: the tooltip names the highlighted entry.
+  auto defiler = [this] { agir([&] { controleur_->DefilerQualites(list1_->currentRow()); }); };
+  connect(list1_->verticalScrollBar(), &QScrollBar::valueChanged, this, defiler);
+  connect(list1_, &QListWidget::currentRowChanged, this, defiler);
   vf->addWidget(cadres[0]);
   vf->addWidget(cadres[1]);
   vf->addWidget(cadres[2]);
+  // Text1(14) to Text1(19): diagnostics kept out of the user's sight.
+  auto* diagnostic = new QWidget(fiche_);
+  diagnostic->setObjectName(QStringLiteral("diagnostic"));
+  auto* gd = new QGridLayout(diagnostic);
+  const char* libellesDiagnostic[6] = {"OUVERTURE_DROITS", "ALD", "SITUATION ", "COMPL_MUTUELLE",
+                                       "COMPL_OUVERTURE_DROITS", "COMPL_GARANTIES"};
+  for (int k = 0; k < 6; ++k) {
+    auto* e = new QLineEdit(diagnostic);
+    e->setObjectName(QStringLiteral("Text1(%1)").arg(14 + k));
+    diagnostiques_[k] = e;
+    gd->addWidget(new QLabel(N(libellesDiagnostic[k]), diagnostic), k, 0);
+    gd->addWidget(e, k, 1);
+    connect(e, &QLineEdit::textEdited, this,
+            [this, k](const QString& t) { agir([&] { controleur_->ChangerDiagnostic(14 + k, t); }); });
+  }
+  diagnostic->hide();
+  vf->addWidget(diagnostic);
 
   auto* bas = new QHBoxLayout;
   bas->addWidget(bouton("btdefaut", "Défaut", ""));
@@ -200,6 +223,27 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   commande("cann", &ControleurFrmPatient::Annuler);
 
   SignalerErreurs(ctx_, QStringLiteral("frmpatient"), [&] { controleur_->Load(); });
+  // The frames and check boxes keep the window's back colour; the care sheet's
+  // colours go to the two frame captions and the search panel.
+  if (modele_.couleurTitresCadres >= 0) {
+    for (QGroupBox* cadre : {cadres[0], cadres[1]}) {
+      QPalette pal = cadre->palette();
+      pal.setColor(QPalette::WindowText, LiaisonQt::Couleur(modele_.couleurTitresCadres));
+      cadre->setPalette(pal);
+      // The caption alone: the labels inside keep the window's text colour.
+      for (QWidget* w : cadre->findChildren<QWidget*>()) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+        w->setPalette(p);
+      }
+    }
+  }
+  if (modele_.couleurPanneau >= 0) {
+    QPalette pal = panneau->palette();
+    pal.setColor(QPalette::Window, LiaisonQt::Couleur(modele_.couleurPanneau));
+    panneau->setPalette(pal);
+    panneau->setAutoFillBackground(true);
+  }
   setWindowTitle(modele_.legende);
   if (modele_.panneauSeul) fiche_->hide();
   resize(modele_.largeur / kTwipsParPixel, modele_.hauteur / kTwipsParPixel);
@@ -232,6 +276,8 @@ void FenetreFrmPatient::rafraichir() {
     textes_[i]->setStyleSheet(m.rouge[i] ? QStringLiteral("color: red") : QString());
   }
   text10_->setText(m.fiche.text10);
+  for (int k = 0; k < 6; ++k)
+    if (diagnostiques_[k]->text() != m.diagnostic[k]) diagnostiques_[k]->setText(m.diagnostic[k]);
   const QString* champs[5] = {&m.fiche.text3, &m.fiche.text4, &m.fiche.text5, &m.fiche.text6, &m.fiche.aiguillageSTS};
   for (int k = 0; k < 5; ++k) simples_[k]->setText(*champs[k]);
   check1_->setCheckState(m.fiche.check1 == 2 ? Qt::PartiallyChecked : m.fiche.check1 ? Qt::Checked : Qt::Unchecked);
@@ -245,6 +291,7 @@ void FenetreFrmPatient::rafraichir() {
   }
   {
     QSignalBlocker b(list1_);
+    QSignalBlocker bb(list1_->verticalScrollBar());
     list1_->setCurrentRow(m.list1Index);
     list1_->setToolTip(m.list1Bulle);
     if (m.list1Visible && textes_[27]) {

@@ -48,6 +48,7 @@ class FenetreFrmPatient : public QDialog {
   QListWidget* list1_ = nullptr;
   QLineEdit* textes_[32] = {};
   QLineEdit* text10_ = nullptr;
+  QLineEdit* diagnostiques_[6] = {};  // Text1(14) to Text1(19)
   QLineEdit* simples_[5] = {};  // Text3 to Text6, aiguillageSTS
   QCheckBox* check1_ = nullptr;
   QCheckBox* check2_ = nullptr;

@@ -7,6 +7,8 @@
 #include "caresheet/formsoin/crochets_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/conversions.h"
+#include "cards/vitale/positions_vitale.h"
+#include "common/contexte.h"
 #include "common/profil.h"
 #include "records/etat_dossiers.h"
 #include "records/tests/dossiers_test.h"
@@ -208,6 +210,39 @@ TEST_F(FrmPatient, BoitesDatesQualitesTouches) {
   modele.fiche.text[7] = N("Paris");
   avecPlan.ClicPlan(false);
   EXPECT_EQ(plan, N("1 rue 75001 Paris"));
+}
+
+TEST_F(FrmPatient, QualitesBulleAuDefilement) {
+  controleur.DefilerQualites(3);
+  EXPECT_EQ(modele.list1Bulle, LibellesQualites()[3]);
+  controleur.DefilerQualites(-1);
+  EXPECT_EQ(modele.list1Bulle, QString());
+}
+
+// Text1(14) to Text1(19): the beneficiary List1 selects, read from the card
+// data; what the card data lacks leaves the boxes as they were.
+TEST_F(FrmPatient, BoitesDiagnostic) {
+  EtatCartes& c = t.ctx.cartes;
+  // No card data: only the typed box changes.
+  controleur.ChangerDiagnostic(17, N("M"));
+  EXPECT_EQ(modele.diagnostic, (std::array<QString, 6>{{{}, {}, {}, N("M"), {}, {}}}));
+  IndicesChampsGroupes4(c.positions);
+  c.vitale.benef.resize(2);
+  c.vitale.benef[1].champs = QStringList{N("DUPONT"), {}, N("Lea"), {}, {}, {}, {}, N("1"), N("4"), N("0300")};
+  c.vitale.benef[1].codeALD = N("4");
+  c.vitale.benef[1].codeSituation = N("0300");
+  c.vitale.benef[0].champs = QStringList{N("DUPONT")};  // no rights field
+  modele.list1Index = 1;
+  controleur.ChangerDiagnostic(19, N("G"));
+  EXPECT_EQ(modele.diagnostic, (std::array<QString, 6>{{N("1"), N("4"), N("0300"), N("M"), {}, N("G")}}));
+  // Beneficiary 1 lacks the field: nothing refilled, no error raised.
+  modele.list1Index = 0;
+  controleur.ChangerDiagnostic(14, N("x"));
+  EXPECT_EQ(modele.diagnostic[0], N("x"));
+  EXPECT_EQ(modele.diagnostic[1], N("4"));
+  // Outside 14 to 19: ignored.
+  controleur.ChangerDiagnostic(20, N("y"));
+  EXPECT_EQ(modele.diagnostic[0], N("x"));
 }
 
 TEST_F(FrmPatient, UsageSelectionEtPosition) {

@@ -2,11 +2,18 @@
 // typed and clicked, the list and the boxes following the model.
 #include "records/fenetres/frmpatient_qt.h"
 
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/crochets_formsoin.h"
+#include "caresheet/formsoin/modele_formsoin.h"
+#include "common/contexte.h"
+#include "common/profil.h"
 #include "records/etat_dossiers.h"
 #include "records/tests/dossiers_test.h"
 #include "velorand_application.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,6 +76,56 @@ TEST(FenetreFrmPatient, UsageSelection) {
   for (const char* b : {"nouveau", "modifier", "supprimer", "btdefaut"})
     EXPECT_FALSE(f.findChild<QPushButton*>(N(b))->isVisible()) << b;
   EXPECT_TRUE(f.findChild<QPushButton*>(N("cok"))->isVisible());
+}
+
+// The care sheet's back colour on the captions of the frames "Patient" and
+// "Assuré(e)" only; the labels inside and the third frame keep the window's.
+TEST(FenetreFrmPatient, CouleursDeLaFeuille) {
+  velorand::testing::ApplicationTests();
+  ContexteDossiers t;
+  ASSERT_TRUE(EcrireTexte(t.ctx.espace.profil(N("velorand.ini")), "specia01", "couleurpg", N("255")));
+  ModeleFormsoin feuille;
+  ControleurFormsoin fs(t.ctx, feuille, std::make_unique<CrochetsFormsoinProvisoires>(t.ctx, feuille));
+  fs.ChargerParamFeuille();
+  fs.Load();
+  fs.ConstruireFeuilleSoins();
+  ASSERT_EQ(fs.disposition().at(N("Formsoin")).fond, 255);
+  FenetreFrmPatient f(t.ctx, &fs);
+  const QColor texte = f.palette().color(QPalette::WindowText);
+  ASSERT_NE(texte, QColor(Qt::red));
+  int vus = 0;
+  for (QGroupBox* cadre : f.findChildren<QGroupBox*>()) {
+    const bool colore = cadre->title() == N("Patient") || cadre->title() == N("Assuré(e)");
+    EXPECT_EQ(cadre->palette().color(QPalette::WindowText), colore ? QColor(Qt::red) : texte) << cadre->title().toStdString();
+    for (QLabel* l : cadre->findChildren<QLabel*>()) EXPECT_EQ(l->palette().color(QPalette::WindowText), texte);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
+}
+
+// The diagnostic boxes exist out of sight and reach the model; the quality
+// list's tooltip follows the highlighted entry.
+TEST(FenetreFrmPatient, DiagnosticEtBulleQualites) {
+  velorand::testing::ApplicationTests();
+  ContexteDossiers t;
+  FenetreFrmPatient f(t.ctx, nullptr);
+  f.show();
+  for (int i = 14; i <= 19; ++i) {
+    auto* e = f.findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i));
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_FALSE(e->isVisible()) << i;
+  }
+  emit f.findChild<QLineEdit*>(N("Text1(19)"))->textEdited(N("G"));
+  EXPECT_EQ(f.modele().diagnostic[5], N("G"));
+  f.modele().diagnostic[3] = N("M");
+  f.rafraichir();
+  EXPECT_EQ(f.findChild<QLineEdit*>(N("Text1(17)"))->text(), N("M"));
+  auto* list1 = f.findChild<QListWidget*>(N("List1"));
+  list1->setCurrentRow(4);
+  EXPECT_EQ(list1->toolTip(), LibellesQualites()[4]);
+  EXPECT_EQ(f.modele().fiche.text[27], QString()) << "highlighting is not choosing";
+  list1->setCurrentRow(7);
+  EXPECT_EQ(list1->toolTip(), LibellesQualites()[7]);
 }
 
 }  // namespace
