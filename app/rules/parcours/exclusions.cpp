@@ -51,6 +51,9 @@ bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool 
     d2 = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
   }
   if (ctx.feuille.facfse.smgfse == QLatin1String("O") || ame || ctx.cartes.benec == 0) return false;
+  // Without bases (tools, sheets built in memory) no exclusion table can be
+  // read: the acts stay outside the pathway, as before the rules existed.
+  if (!ctx.bases) return true;
   const AssureVitale& assure = ctx.cartes.vitale.assure;
   // A beneficiary the card does not hold has no birth date: no row matches him.
   const CarteVitale& carte = ctx.cartes.vitale;

@@ -122,6 +122,8 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     EntrerActes();
     touche(w(N("cp(0)")), Qt::Key_C, N("c"));
     touche(w(N("cp(0)")), Qt::Key_Down);
+    // A treating doctor: the care-pathway situation the save asks for.
+    m.definirValeur(N("Checkjemt"), 1);
     w(N("Montantregle"))->setFocus();
     m.donnerFocus(N("Montantregle"));
     QApplication::processEvents();
@@ -173,6 +175,8 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   ASSERT_GT(k, 0);
   ASSERT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(2500));
   EXPECT_FALSE(m.c(N("enregreg")).actif);
+  // A treating doctor: the care-pathway situation the save asks for.
+  m.definirValeur(N("Checkjemt"), 1);
   // Out of the act boxes, into the payment frame: the amounts shown, the sheet can be saved.
   w(N("Montantregle"))->setFocus();
   m.donnerFocus(N("Montantregle"));

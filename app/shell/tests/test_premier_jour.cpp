@@ -241,6 +241,8 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   QApplication::processEvents();
   touche(w(N("cp(0)")), Qt::Key_C, N("c"));
   touche(w(N("cp(0)")), Qt::Key_Down);
+  // A treating doctor: the care-pathway situation the save asks for.
+  m.definirValeur(N("Checkjemt"), 1);
   ASSERT_EQ(ctx_->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << Questions().toStdString();
   // Who pays what, on the sheet, the French way.
   EXPECT_EQ(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 0,00\nPatient 9,00"));

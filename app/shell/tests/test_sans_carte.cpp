@@ -158,6 +158,8 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
     QApplication::processEvents();
   }
   EXPECT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << questions();
+  // A treating doctor: the care-pathway situation the save asks for.
+  m.definirValeur(N("Checkjemt"), 1);
   // Paid by the patient: the amount's box left, the payment mode chosen.
   fs.fenetre()->controle(N("Montantregle"))->setFocus();
   m.donnerFocus(N("Montantregle"));
