@@ -230,6 +230,8 @@ TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmount) {
   ctx.cartes.praticien.specialiteparcours = true;
   BeneficiaireVitale assure;
   assure.naissance = N("19800101");
+  assure.codeSituation = N("0102");
+  situation0102ACentPourCent();
   carteLue({assure});
   modele.montrer(N("Panelparcours"), true);
   taper(0, N("c"));
