@@ -6,6 +6,7 @@
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
+#include "common/journal.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "common/programmes.h"
@@ -333,10 +334,12 @@ void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
   if (index < 14 || index > 19) return;
   auto& d = m_.diagnostic;
   d[index - 14] = texte;
-  // Diagnostics only: whatever the card data lacks leaves the rest as it was.
-  try {
-    EtatCartes& c = ctx_.cartes;
-    const int b = m_.list1Index + 1;
+  // Diagnostics only: whatever the card data lacks leaves the rest as it was;
+  // a failure of the rights routines is said by the error routine.
+  EtatCartes& c = ctx_.cartes;
+  const int b = m_.list1Index + 1;
+  if (b < 1 || b > c.vitale.benef.size()) return;
+  SignalerErreurs(ctx_, {}, [&] {
     BeneficiaireVitale& benef = c.vitale.beneficiaire(b);
     const int pos = c.positions.posouverturedroits;
     if (pos < 0 || pos >= benef.champs.size()) return;
@@ -352,8 +355,7 @@ void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
     d[1] = droits::CodeALDBenef(source, b, benef.codeALD, dateref, date);
     dateref = date;
     d[2] = droits::CodeSituationBenef(source, b, benef.codeSituation, dateref, date);
-  } catch (const Erreur&) {
-  }
+  });
 }
 
 void ControleurFrmPatient::ClicCombo1(int index) {
