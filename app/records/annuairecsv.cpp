@@ -1,0 +1,164 @@
+#include "records/annuairecsv.h"
+
+#include "common/bureau.h"
+#include "common/contexte.h"
+#include "common/outils_texte.h"
+#include "common/profil.h"
+#include "data/bases.h"
+
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace velorand::dossiers {
+
+namespace {
+QString N(const char* t) { return QString::fromUtf8(t); }
+const char* const kCles[kColonnesAnnuaire] = {"col1width", "col2width", "col3width", "col4width",
+                                              "col5width", "col6width", "col7width", "col8width",
+                                              "col9width", "col10width", "col11width"};
+}  // namespace
+
+const QStringList& EntetesAnnuaire() {
+  static const QStringList e{N("Civilité"), N("Nom  "),    N("Prénom"), N("Code Postal"), N("Commune"), N("Fonction"),
+                             N("Service "), N("Caisse"), N("Téléphone"), N("e-mail"),   N("Fax")};
+  return e;
+}
+
+QString PrefixeAnnuaire(QString texte) {
+  EnleveQuotes(texte);
+  QString r;
+  for (QChar c : texte) {
+    if (c == u'*') r += u'%';
+    else if (c == u'?') r += u'_';
+    else if (c == u'%' || c == u'_' || c == u'\\') r += u'\\' + QString(c);
+    else r += c;
+  }
+  return r + u'%';
+}
+
+QVariant GrilleAnnuaire::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+  return lignes_[index.row()][static_cast<std::size_t>(index.column())];
+}
+
+QVariant GrilleAnnuaire::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  return EntetesAnnuaire().value(section);
+}
+
+void GrilleAnnuaire::remplacer(QList<std::array<QString, kColonnesAnnuaire>> lignes) {
+  beginResetModel();
+  lignes_ = std::move(lignes);
+  endResetModel();
+}
+
+bool RechercherAnnuaire(ContexteApplication& ctx, const QString& codePostal, const QString& nom,
+                        GrilleAnnuaire& grille, const std::function<void(bool)>& sablier) {
+  if (codePostal.isEmpty() && nom.isEmpty()) {
+    if (sablier) sablier(false);
+    grille.remplacer({});
+    return false;
+  }
+  QStringList conditions;
+  QVariantList valeurs;
+  if (!codePostal.isEmpty()) {
+    conditions << N("\"code postal\" like ? escape '\\'");
+    valeurs << PrefixeAnnuaire(codePostal);
+  }
+  if (!nom.isEmpty()) {
+    conditions << N("nom like ? escape '\\'");
+    valeurs << PrefixeAnnuaire(nom);
+  }
+  // One row past the limit tells that more match.
+  QSqlQuery q = ctx.bases->executer(
+      N("select civilite, nom, prenom, \"code postal\", commune, fonction, service, caisse, telephone, email, fax "
+        "from annuaireCSV where %1 order by \"code postal\", nom, prenom limit %2")
+          .arg(conditions.join(N(" and ")))
+          .arg(kLignesAnnuaireMax + 1),
+      valeurs);
+  if (sablier) sablier(true);
+  QList<std::array<QString, kColonnesAnnuaire>> lignes;
+  bool tronque = false;
+  while (q.next()) {
+    if (lignes.size() >= kLignesAnnuaireMax) {
+      tronque = true;
+      break;
+    }
+    std::array<QString, kColonnesAnnuaire> l;
+    for (int i = 0; i < kColonnesAnnuaire; ++i) l[static_cast<std::size_t>(i)] = q.isNull(i) ? QString() : q.value(i).toString();
+    lignes.append(std::move(l));
+  }
+  q.finish();
+  grille.remplacer(std::move(lignes));
+  if (sablier) sablier(false);
+  if (tronque)
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          N("Toutes les lignes n'ont pu être chargées ... réduisez les critères de selection"));
+  return true;
+}
+
+ReglagesAnnuaire LireReglagesAnnuaire(const QString& ini, int hauteurEcran, int largeurEcran) {
+  ReglagesAnnuaire r;
+  auto lire = [&](const char* cle, int defaut) { return static_cast<int>(LireEntier(ini, "annuaireCSV", cle, defaut)); };
+  r.largeur = std::max(lire("width", r.largeur), kLargeurMinAnnuaire);
+  r.hauteur = std::max(lire("height", r.hauteur), kHauteurMinAnnuaire);
+  r.haut = lire("top", 0);
+  r.gauche = lire("left", 0);
+  if (r.haut > hauteurEcran) r.haut = 0;
+  if (r.gauche > largeurEcran) r.gauche = 0;
+  for (int i = 0; i < kColonnesAnnuaire; ++i)
+    r.colonnes[static_cast<std::size_t>(i)] = lire(kCles[i], r.colonnes[static_cast<std::size_t>(i)]);
+  return r;
+}
+
+void EcrireReglagesAnnuaire(const QString& ini, const ReglagesAnnuaire& r, bool normale) {
+  if (normale) {
+    EcrireTexte(ini, "annuaireCSV", "width", QString::number(r.largeur));
+    EcrireTexte(ini, "annuaireCSV", "height", QString::number(r.hauteur));
+    EcrireTexte(ini, "annuaireCSV", "top", QString::number(r.haut));
+    EcrireTexte(ini, "annuaireCSV", "left", QString::number(r.gauche));
+  }
+  for (int i = 0; i < kColonnesAnnuaire; ++i)
+    EcrireTexte(ini, "annuaireCSV", kCles[i], QString::number(r.colonnes[static_cast<std::size_t>(i)]));
+}
+
+ModeleAnnuaire::ModeleAnnuaire() : ModeleFormulaire({N("annuairecsv")}) {
+  using G = GenreControle;
+  ajouter({N("Frame1"), G::Cadre, {}, N("Recherche")});
+  ajouter({N("Label1"), G::Etiquette, N("Frame1"), N("Code postal :")});
+  ajouter({N("Text1"), G::Texte, N("Frame1")});
+  ajouter({N("Label2"), G::Etiquette, N("Frame1"), N("Nom :")});
+  ajouter({N("Text2"), G::Texte, N("Frame1")});
+  ajouter({N("Frame2"), G::Cadre, {}, N("Correspondants")});
+  for (int i = 0; i < kColonnesAnnuaire; ++i) ajouter({Indice("Labelcor", i), G::Etiquette, N("Frame2")});
+}
+
+ControleurAnnuaire::ControleurAnnuaire(ContexteApplication& ctx) : ctx_(ctx) {
+  m_.brancher(N("Text1"), Evenement::Change, [this] { selection(); });
+  m_.brancher(N("Text2"), Evenement::Change, [this] { selection(); });
+  m_.brancher(N("Labelcor"), Evenement::Click, [this](const QString& nom) {
+    if (nom != Indice("Labelcor", 9) || ctx_.bureau == nullptr) return;
+    // The desktop's answer is not looked at: a missing mail program is no error here.
+    ctx_.bureau->OuvrirUrl(QUrl(N("mailto:") + m_.c(nom).texte));
+  });
+}
+
+void ControleurAnnuaire::Load() {
+  for (int i = 0; i < kColonnesAnnuaire; ++i) m_.definirTexte(Indice("Labelcor", i), QString());
+  selection();
+}
+
+void ControleurAnnuaire::selection() {
+  RechercherAnnuaire(ctx_, m_.c(N("Text1")).texte, m_.c(N("Text2")).texte, grille_, sablier);
+}
+
+void ControleurAnnuaire::cliquerLigne(int ligne) {
+  if (ligne < 0 || ligne >= grille_.rowCount()) return;
+  const auto& l = grille_.ligne(ligne);
+  for (int i = 0; i < kColonnesAnnuaire; ++i)
+    m_.definirTexte(Indice("Labelcor", i), l[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace velorand::dossiers
