@@ -348,7 +348,7 @@ void ControleurFrmps::Load() {
   m_.montrer(N("Text1"), false);
   m_.montrer(N("Text2"), false);
   m_.montrer(N("FrameRemplacants"), false);
-  if (v_.couleurFond >= 0) m_.definirFond(N("frmps"), v_.couleurFond);
+  m_.fond = v_.couleurFond;
   if (ctx_.cartes.praticien.moderemplacement != 0) {
     for (const char* c : {"Command1", "Command2", "Command3", "btok"}) m_.montrer(N(c), false);
   } else {

@@ -60,6 +60,7 @@ class ModeleFrmps : public ModeleFormulaire {
  public:
   ModeleFrmps();
   int largeur = 8775, hauteur = 7230, haut = 0, gauche = 0;  // twips
+  qint32 fond = -1;  // the form's back colour (0xBBGGRR; -1: the system's)
   bool ferme = false;
 };
 

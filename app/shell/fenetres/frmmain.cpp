@@ -23,6 +23,7 @@
 #include "settings/fenetres/frmabout.h"
 #include "settings/fenetres/frmoptions.h"
 #include "records/fenetres/frmpatient_qt.h"
+#include "records/fenetres/praticiens_qt.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 
@@ -144,6 +145,14 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   };
   menu_->brancher(QStringLiteral("patges"), patients(0));
   menu_->brancher(QStringLiteral("choipat"), patients(1));
+  menu_->brancher(QStringLiteral("gprati"), [this] {
+    SignalerErreurs(ctx_, {}, [&] {
+      auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
+      dossiers::OuvrirFrmps(ctx_, feuille ? &feuille->controleur() : nullptr, this);
+    });
+  });
+  menu_->brancher(QStringLiteral("apprad"), [this] { SignalerErreurs(ctx_, {}, [&] { dossiers::AfficherAppareils(ctx_, this); }); });
+  menu_->brancher(QStringLiteral("mnurechsv"), [this] { SignalerErreurs(ctx_, {}, [&] { dossiers::OuvrirAnnuaire(ctx_, this); }); });
   menu_->brancher(QStringLiteral("trDep"), commande(&FrmMain::trDep_Click));
   menu_->brancher(QStringLiteral("purgaut"), commande(&FrmMain::purgaut_Click));
   menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));

@@ -1,0 +1,325 @@
+#include "records/fenetres/praticiens_qt.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/contexte.h"
+#include "common/touches_saisie.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace velorand::dossiers {
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+constexpr int kTwips = 15;  // twips per pixel at the usual 96 dpi
+
+// A key typed as the French keyboard's top row gives it (ConvertirToucheChiffre),
+// then, in a date box, the date steps. True when the key was handled here.
+bool ToucheChiffre(QLineEdit* e, QKeyEvent* k, const std::function<int(int)>& date) {
+  if (k->text().size() != 1) return false;
+  const int code = k->text().at(0).unicode();
+  int converti = ConvertirToucheChiffre(code, k->modifiers().testFlag(Qt::KeypadModifier));
+  if (date) {
+    converti = date(converti);
+    if (converti == 0) return true;
+  }
+  if (converti == code) return false;
+  QKeyEvent autre(QEvent::KeyPress, k->key(), k->modifiers(), QString(QChar(converti)));
+  QCoreApplication::sendEvent(e, &autre);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- frmps
+
+FenetreFrmps::FenetreFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoin, QWidget* parent)
+    : QDialog(parent),
+      controleur_(ctx,
+                  [&] {
+                    VoisinsFrmps v;
+                    if (formsoin) {
+                      v.razParcours = [formsoin] { formsoin->crochets().RazParcoursFormsoin(); };
+                      const Disposition& d = formsoin->disposition();
+                      if (d.contient(N("Labpres(0)"))) v.couleurFond = d.at(N("Labpres(0)")).fond;
+                    }
+                    v.saisir = [this](const QString& question, const QString& titre, const QString& defaut) {
+                      bool ok = false;
+                      const QString r = QInputDialog::getText(this, titre, question, QLineEdit::Normal, defaut, &ok);
+                      return ok ? std::optional<QString>(r) : std::nullopt;
+                    };
+                    return v;
+                  }()),
+      liaison_(ctx, controleur_.modele(), this) {
+  setObjectName(N("frmps"));
+  setWindowTitle(N("Gestion des praticiens"));
+  liaison_.creer();
+  ModeleFrmps& m = controleur_.modele();
+  static_cast<QLineEdit*>(w("motpass"))->setEchoMode(QLineEdit::Password);
+
+  auto* cadre = new QGridLayout(w("FramePrat"));
+  int ligne = 0;
+  auto paire = [&](const char* etiquette, std::initializer_list<const char*> boites) {
+    cadre->addWidget(w(etiquette), ligne, 0);
+    int col = 1;
+    for (const char* b : boites) cadre->addWidget(w(b), ligne, col++);
+    ++ligne;
+  };
+  paire("Label1(0)", {"nomps"});
+  paire("Label1(1)", {"prenomps"});
+  paire("Label1(2)", {"noidentfac"});
+  paire("Label1(3)", {"cleidentfac"});
+  paire("Label1(4)", {"codconvention"});
+  paire("Label1(5)", {"specialite", "lblSpecialite"});
+  paire("Label1(6)", {"zonetarifaire"});
+  paire("Label1(7)", {"zoneik"});
+  paire("Label1(8)", {"agrement1", "agrement2", "agrement3"});
+  for (const char* c : {"referent", "depcmu", "Check1"}) cadre->addWidget(w(c), ligne++, 0, 1, 4);
+  cadre->addWidget(w("Check2"), ligne, 0, 1, 3);
+  cadre->addWidget(w("Text1"), ligne++, 3);
+  cadre->addWidget(w("Check3"), ligne, 0, 1, 3);
+  cadre->addWidget(w("Text2"), ligne++, 3);
+  auto* tarif = new QVBoxLayout(w("Frametarif"));
+  tarif->addWidget(w("Optiontarif(0)"));
+  tarif->addWidget(w("Optiontarif(1)"));
+  tarif->addWidget(w("Frameoutremer"));
+  (new QVBoxLayout(w("Frameoutremer")))->addWidget(w("listom"));
+  cadre->addWidget(w("Frametarif"), ligne++, 0, 1, 4);
+  cadre->addWidget(w("Checkdesactive"), ligne++, 0, 1, 4);
+  paire("Label1(10)", {"motpass"});
+  cadre->addWidget(w("Command5"), ligne++, 0, 1, 2);
+  auto* remplacants = new QVBoxLayout(w("FrameRemplacants"));
+  remplacants->addWidget(w("List2"));
+  auto* br = new QHBoxLayout;
+  br->addWidget(w("Command6"));
+  br->addWidget(w("Command7"));
+  remplacants->addLayout(br);
+
+  auto* gauche = new QVBoxLayout;
+  gauche->addWidget(w("List1"), 2);
+  gauche->addWidget(w("FrameRemplacants"), 1);
+  auto* haut = new QHBoxLayout;
+  haut->addLayout(gauche, 1);
+  haut->addWidget(w("FramePrat"), 2);
+  auto* boutons = new QHBoxLayout;
+  for (const char* b : {"Command1", "Command2", "Command3", "btok", "Command4"}) boutons->addWidget(w(b));
+  auto* racine = new QVBoxLayout(this);
+  racine->addLayout(haut);
+  racine->addLayout(boutons);
+  for (const char* b : {"specialite", "zoneik", "zonetarifaire", "Text1", "Text2"}) w(b)->installEventFilter(this);
+
+  controleur_.fermer = [this] { QDialog::done(QDialog::Accepted); };
+  controleur_.Load();
+  if (m.fond >= 0) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, LiaisonQt::Couleur(m.fond));
+    setPalette(p);
+    setAutoFillBackground(true);
+  }
+  resize(m.largeur / kTwips, m.hauteur / kTwips);
+  move(m.gauche / kTwips, m.haut / kTwips);
+}
+
+FenetreFrmps::~FenetreFrmps() { controleur_.modele().change = nullptr; }
+
+void FenetreFrmps::done(int r) {
+  ModeleFrmps& m = controleur_.modele();
+  m.haut = y() * kTwips;
+  m.gauche = x() * kTwips;
+  controleur_.Unload(isMinimized() || isMaximized());
+  QDialog::done(r);
+}
+
+bool FenetreFrmps::eventFilter(QObject* objet, QEvent* evenement) {
+  if (evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(objet, evenement);
+  auto* e = qobject_cast<QLineEdit*>(objet);
+  if (!e) return false;
+  const QString nom = e->objectName();
+  std::function<int(int)> date;
+  if (nom == QLatin1String("Text1") || nom == QLatin1String("Text2")) {
+    date = [this, nom](int touche) {
+      ModeleFrmps& m = controleur_.modele();
+      const QString t = ModifierDateTouche(m.c(nom).texte, touche);
+      liaison_.signaler([&] { m.definirTexte(nom, t); });
+      return touche;
+    };
+  }
+  return ToucheChiffre(e, static_cast<QKeyEvent*>(evenement), date);
+}
+
+void OuvrirFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoin, QWidget* parent) {
+  FenetreFrmps f(ctx, formsoin, parent);
+  f.exec();
+}
+
+// ---------------------------------------------------------------- fapprad
+
+FenetreFapprad::FenetreFapprad(ContexteApplication& ctx, QWidget* parent)
+    : QDialog(parent), controleur_(ctx), liaison_(ctx, controleur_.modele(), this) {
+  setObjectName(N("fapprad"));
+  setWindowTitle(N("Mise à jour des appareils"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  liaison_.creer();
+  auto* champs = new QGridLayout;
+  int ligne = 0;
+  for (const char* b : {"libelle", "identification"}) {
+    champs->addWidget(w((std::string("Label") + b).c_str()), ligne, 0);
+    champs->addWidget(w(b), ligne++, 1);
+  }
+  auto* cadre = new QGridLayout(w("Frame1"));
+  int l = 0;
+  for (const char* b : {"discipline", "modetraitement", "Dateinstallation", "Puissance", "zoneimplantation"}) {
+    cadre->addWidget(w((std::string("Label") + b).c_str()), l, 0);
+    cadre->addWidget(w(b), l++, 1);
+  }
+  champs->addWidget(w("Frame1"), ligne, 0, 1, 2);
+  auto* haut = new QHBoxLayout;
+  haut->addWidget(w("List1"), 1);
+  haut->addLayout(champs, 2);
+  auto* boutons = new QHBoxLayout;
+  for (const char* b : {"Command1", "Command3", "Command2", "btok", "btannuler"}) boutons->addWidget(w(b));
+  auto* racine = new QVBoxLayout(this);
+  racine->addLayout(haut);
+  auto* trait = new QFrame;
+  trait->setFrameShape(QFrame::HLine);
+  racine->addWidget(trait);
+  racine->addLayout(boutons);
+  // Enter and Escape close without saving.
+  auto* fermer = static_cast<QPushButton*>(w("btannuler"));
+  fermer->setDefault(true);
+  w("Dateinstallation")->installEventFilter(this);
+  controleur_.fermer = [this] { close(); };
+  controleur_.Load();
+  const ModeleFapprad& m = controleur_.modele();
+  resize(m.largeur / kTwips, m.hauteur / kTwips);
+  move(m.gauche / kTwips, m.haut / kTwips);
+}
+
+FenetreFapprad::~FenetreFapprad() { controleur_.modele().change = nullptr; }
+
+bool FenetreFapprad::eventFilter(QObject* objet, QEvent* evenement) {
+  if (evenement->type() != QEvent::KeyPress || objet != w("Dateinstallation"))
+    return QDialog::eventFilter(objet, evenement);
+  auto* k = static_cast<QKeyEvent*>(evenement);
+  if (k->text().size() != 1) return false;
+  int touche = k->text().at(0).unicode();
+  liaison_.signaler([&] { touche = controleur_.ToucheDate(touche); });
+  return touche == 0;
+}
+
+FenetreFapprad* AfficherAppareils(ContexteApplication& ctx, QWidget* parent) {
+  static QPointer<FenetreFapprad> ouverte;
+  if (!ouverte) {
+    ouverte = new FenetreFapprad(ctx, parent);
+    ouverte->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  ouverte->show();
+  ouverte->raise();
+  ouverte->activateWindow();
+  return ouverte;
+}
+
+// ---------------------------------------------------------------- annuairecsv
+
+FenetreAnnuaire::FenetreAnnuaire(ContexteApplication& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), controleur_(ctx), liaison_(ctx, controleur_.modele(), this) {
+  setObjectName(N("annuairecsv"));
+  setWindowTitle(N("Annuaire des correspondants SESAM-VITALE"));
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(true);
+  setMinimumSize(kLargeurMinAnnuaire / kTwips, kHauteurMinAnnuaire / kTwips);
+  liaison_.creer();
+  auto* recherche = new QHBoxLayout(w("Frame1"));
+  for (const char* c : {"Label1", "Text1", "Label2", "Text2"}) recherche->addWidget(w(c));
+  Gridreb = new QTableView;
+  Gridreb->setObjectName(N("Gridreb"));
+  Gridreb->setModel(&controleur_.grille());
+  Gridreb->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Gridreb->setSelectionMode(QAbstractItemView::SingleSelection);
+  Gridreb->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Gridreb->verticalHeader()->hide();
+  auto* etiquettes = new QVBoxLayout;
+  for (int i = 0; i < kColonnesAnnuaire; ++i) {
+    auto* l = static_cast<QLabel*>(liaison_.widget(Indice("Labelcor", i)));
+    l->setMinimumWidth(150);
+    etiquettes->addWidget(l);
+  }
+  etiquettes->addStretch();
+  auto* mail = liaison_.widget(Indice("Labelcor", 9));
+  QFont souligne = mail->font();
+  souligne.setUnderline(true);
+  mail->setFont(souligne);
+  mail->setCursor(Qt::PointingHandCursor);
+  mail->installEventFilter(this);
+  auto* liste = new QHBoxLayout(w("Frame2"));
+  liste->addWidget(Gridreb, 1);
+  liste->addLayout(etiquettes);
+  auto* racine = new QVBoxLayout(this);
+  racine->addWidget(w("Frame1"));
+  racine->addWidget(w("Frame2"), 1);
+
+  connect(Gridreb, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    liaison_.signaler([&] { controleur_.cliquerLigne(i.row()); });
+  });
+  // The grid fills hidden, one redraw at the end, under the busy pointer.
+  controleur_.sablier = [this](bool occupe) {
+    Gridreb->setUpdatesEnabled(!occupe);
+    if (occupe) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  };
+  const QScreen* ecran = screen();
+  const QRect e = ecran ? ecran->geometry() : QRect(0, 0, 1920, 1080);
+  const ReglagesAnnuaire r = LireReglagesAnnuaire(ctx.fichierinilocal, e.height() * kTwips, e.width() * kTwips);
+  resize(r.largeur / kTwips, r.hauteur / kTwips);
+  move(r.gauche / kTwips, r.haut / kTwips);
+  for (int i = 0; i < kColonnesAnnuaire; ++i)
+    Gridreb->setColumnWidth(i, r.colonnes[static_cast<std::size_t>(i)] / kTwips);
+  controleur_.Load();
+}
+
+FenetreAnnuaire::~FenetreAnnuaire() { controleur_.modele().change = nullptr; }
+
+void FenetreAnnuaire::done(int r) {
+  ReglagesAnnuaire reglages;
+  reglages.largeur = width() * kTwips;
+  reglages.hauteur = height() * kTwips;
+  reglages.haut = y() * kTwips;
+  reglages.gauche = x() * kTwips;
+  for (int i = 0; i < kColonnesAnnuaire; ++i)
+    reglages.colonnes[static_cast<std::size_t>(i)] = Gridreb->columnWidth(i) * kTwips;
+  EcrireReglagesAnnuaire(ctx_.fichierinilocal, reglages, !isMinimized() && !isMaximized());
+  QDialog::done(r);
+}
+
+bool FenetreAnnuaire::eventFilter(QObject* objet, QEvent* evenement) {
+  if (evenement->type() == QEvent::MouseButtonRelease && objet == liaison_.widget(Indice("Labelcor", 9)))
+    liaison_.signaler([&] { controleur_.modele().cliquer(Indice("Labelcor", 9)); });
+  return QDialog::eventFilter(objet, evenement);
+}
+
+void OuvrirAnnuaire(ContexteApplication& ctx, QWidget* parent) {
+  ctx.dialogues.message(
+      N("Velorand"),
+      N("Cette base de données ne peut être utilisée que dans le cadre de SESAM-Vitale.\r\n"
+        "Ces données sont saisies manuellement par les correspondants SESAM-Vitale.\r\n"
+        "Les personnes utilisant cette base ont donc connaissance du processus de saisie manuelle\r\n"
+        "des données et acceptent en connaissance de cause toute erreur éventuelle figurant dans cette base."));
+  FenetreAnnuaire f(ctx, parent);
+  f.exec();
+}
+
+}  // namespace velorand::dossiers
