@@ -6,6 +6,7 @@
 #include "actes_test.h"
 #include "common/profil.h"
 #include "invoice/groups/groupes_actes.h"
+#include "records/fapprad.h"
 #include "stockage_test.h"
 
 using namespace velorand;
@@ -133,6 +134,25 @@ TEST(GroupesActes, LesGroupesLiesALActe) {
   EXPECT_EQ(Groupes(p, 1830), QStringLiteral("1830 0001|RAD|N|SCAN-1||3|Z1|4"));
   EXPECT_EQ(p.ctx().factures.compteurs.complements, 3);  // two 1820 and one 1830
   EXPECT_EQ(p.ctx().factures.constructeurs.apparmt.identification, QStringLiteral("SCAN-1"));
+}
+
+// A device kept in the devices window reaches group 1830 of an FTN act.
+TEST(GroupesActes, UnAppareilDeLaFenetreDesAppareils) {
+  BasesDeTest b(Moteur::SQLite);
+  Poste p;
+  p.ctx().bases = b.autrePoste();
+  p.champSituation(13, QStringLiteral("06"));
+  b->executer(QStringLiteral("delete from appareils"));
+  const dossiers::SaisieAppareil s{QStringLiteral("Scanner n°2"), QStringLiteral("753"), QStringLiteral("19"),
+                                   QStringLiteral("123456"), QStringLiteral("01/02/2020"), QStringLiteral("12"),
+                                   QStringLiteral("PARIS"), QString()};
+  ASSERT_EQ(dossiers::EnregistrerAppareil(p.ctx(), s, true, {}), dossiers::ResultatAppareil::Enregistre);
+  QSqlQuery q = b->executer(QStringLiteral("select ident from appareils"));
+  ASSERT_TRUE(q.next());
+  PoserActe(p, 0, QStringLiteral("FTN"), "40");
+  p.ctx().feuille.saisiefse[0].appasaisi = q.value(0).toInt();
+  ASSERT_EQ(Serie(p), 1);
+  EXPECT_EQ(Groupes(p, 1830), QStringLiteral("1830 0001|753|19|123456|202002010000|12|PARIS|0"));
 }
 
 TEST(GroupesActes, LaDeviseDesTotaux) {
