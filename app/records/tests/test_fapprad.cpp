@@ -1,3 +1,4 @@
+// test-servers: postgres
 // The imaging devices: the rules of a typed device, the save, and the
 // window's controller (new device, list click, deletion), on a real base.
 #include "records/fapprad.h"
@@ -18,9 +19,9 @@ namespace {
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-class Appareils : public ::testing::Test {
+class Appareils : public ::testing::TestWithParam<data::Moteur> {
  protected:
-  ContexteDossiers t;
+  ContexteDossiers t{GetParam()};
   const QDateTime maintenant{QDate(2026, 12, 16), QTime(10, 0)};
 
   void SetUp() override { t.ctx.bases->executer(N("delete from appareils")); }
@@ -42,7 +43,7 @@ SaisieAppareil scanner() {
   return {N("Scanner n°2"), N("753"), N("19"), N("123456"), N("01/02/2020"), N("12"), N("PARIS"), {}};
 }
 
-TEST_F(Appareils, ReglesDansLeurOrdre) {
+TEST_P(Appareils, ReglesDansLeurOrdre) {
   ASSERT_EQ(EnregistrerAppareil(t.ctx, scanner(), true, {}), ResultatAppareil::Enregistre);
   struct Cas {
     const char* nom;
@@ -109,7 +110,7 @@ TEST_F(Appareils, ReglesDansLeurOrdre) {
   }
 }
 
-TEST_F(Appareils, EnregistrementPlieEtDateNulle) {
+TEST_P(Appareils, EnregistrementPlieEtDateNulle) {
   SaisieAppareil s = scanner();
   s.discipline.clear();
   s.Dateinstallation = N("hier");
@@ -152,7 +153,7 @@ class Fenetre : public Appareils {
   }
 };
 
-TEST_F(Fenetre, NouveauCliquerEnregistrerSupprimer) {
+TEST_P(Fenetre, NouveauCliquerEnregistrerSupprimer) {
   t.ctx.bases->executer(N("insert into appareils (libelle, identification, numeroordre) values ('ANCIEN', '1', 7)"));
   t.ctx.bases->executer(N("insert into appareils (libelle) values (NULL)"));
   ControleurFapprad c(t.ctx);
@@ -187,7 +188,7 @@ TEST_F(Fenetre, NouveauCliquerEnregistrerSupprimer) {
   EXPECT_EQ(nombre(), 3);
   EXPECT_EQ(ligne(N("ANCIEN")).value(N("identification")).toString(), N("999"));
   // Deletion keeps the boxes; a save afterwards has no device and says so.
-  m.definirIndex(N("List1"), 0);
+  m.definirIndex(N("List1"), static_cast<int>(m.c(N("List1")).elements.indexOf(N("ANCIEN"))));
   t.boites.repondre(Dialogues::Ok);
   m.cliquer(N("Command3"));
   EXPECT_EQ(nombre(), 2);
@@ -201,7 +202,7 @@ TEST_F(Fenetre, NouveauCliquerEnregistrerSupprimer) {
   EXPECT_EQ(dernierMessage(), N("Choisissez un appareil à supprimer"));
 }
 
-TEST_F(Fenetre, ToucheDeDate) {
+TEST_P(Fenetre, ToucheDeDate) {
   ControleurFapprad c(t.ctx);
   c.Load();
   c.modele().definirTexte(N("Dateinstallation"), N("31/01/2024"));
@@ -209,5 +210,10 @@ TEST_F(Fenetre, ToucheDeDate) {
   EXPECT_EQ(c.modele().c(N("Dateinstallation")).texte, N("29/02/2024"));
   EXPECT_EQ(c.ToucheDate('5'), '5');
 }
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Appareils, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
+INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetre, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 }  // namespace

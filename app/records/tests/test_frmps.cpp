@@ -253,9 +253,9 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, Verification, ::testing::Values(Moteur::SQLite
 
 // ---------------------------------------------------------------- the form
 
-class Formulaire : public ::testing::Test {
+class Formulaire : public ::testing::TestWithParam<Moteur> {
  protected:
-  Praticiens t;
+  Praticiens t{GetParam()};
   std::deque<std::optional<QString>> reponses;
   std::vector<QString> invites;
   std::unique_ptr<ControleurFrmps> c;
@@ -287,7 +287,7 @@ class Formulaire : public ::testing::Test {
   }
 };
 
-TEST_F(Formulaire, OuvreSurLePraticienCourant) {
+TEST_P(Formulaire, OuvreSurLePraticienCourant) {
   ModeleFrmps& m = ouvrir();
   EXPECT_EQ(m.c(N("List1")).elements,
             (QStringList{N("DEMOLIBRE (99100001") + cle(N("99100001")) + N(")"),
@@ -304,7 +304,7 @@ TEST_F(Formulaire, OuvreSurLePraticienCourant) {
   EXPECT_FALSE(m.c(N("Command5")).visible);  // speciality 18
 }
 
-TEST_F(Formulaire, SansPraticienCourantRienNEstAffiche) {
+TEST_P(Formulaire, SansPraticienCourantRienNEstAffiche) {
   t.ctx.cartes.praticien.idpscourant = 0;
   ModeleFrmps& m = ouvrir();
   EXPECT_EQ(m.c(N("List1")).index, -1);
@@ -313,7 +313,7 @@ TEST_F(Formulaire, SansPraticienCourantRienNEstAffiche) {
   EXPECT_EQ(m.c(N("FramePrat")).texte, N("Praticien"));
 }
 
-TEST_F(Formulaire, ModeRemplacementAppliquerSurSaSeuleLigne) {
+TEST_P(Formulaire, ModeRemplacementAppliquerSurSaSeuleLigne) {
   t.ctx.cartes.praticien.moderemplacement = 1;
   t.ctx.cartes.praticien.noidentfacremplacant = N("99100002");
   ModeleFrmps& m = ouvrir();
@@ -328,7 +328,7 @@ TEST_F(Formulaire, ModeRemplacementAppliquerSurSaSeuleLigne) {
   EXPECT_FALSE(m.c(N("FrameRemplacants")).visible);
 }
 
-TEST_F(Formulaire, NouveauAppliquerPuisOkMetAJour) {
+TEST_P(Formulaire, NouveauAppliquerPuisOkMetAJour) {
   ModeleFrmps& m = ouvrir();
   m.cliquer(N("Command1"));
   const SaisiePraticien s = valide();
@@ -356,7 +356,7 @@ TEST_F(Formulaire, NouveauAppliquerPuisOkMetAJour) {
   EXPECT_EQ(q.value(0).toString(), N("Pierre"));
 }
 
-TEST_F(Formulaire, SuppressionsRefusees) {
+TEST_P(Formulaire, SuppressionsRefusees) {
   const qint32 admin = t.praticien(N("Administrateur"), N("99100005"));
   ModeleFrmps& m = ouvrir();
   m.cliquer(N("Command3"));
@@ -382,7 +382,7 @@ TEST_F(Formulaire, SuppressionsRefusees) {
   EXPECT_EQ(t.nombre("remplacant"), 0);  // his pairs went with him
 }
 
-TEST_F(Formulaire, RemplacantsSaisisEtProposesALaLecture) {
+TEST_P(Formulaire, RemplacantsSaisisEtProposesALaLecture) {
   ModeleFrmps& m = ouvrir();
   t.ctx.cartes.cps.situec = 1;
   const QString propre = N("99100001") + cle(N("99100001"));
@@ -416,7 +416,7 @@ TEST_F(Formulaire, RemplacantsSaisisEtProposesALaLecture) {
   EXPECT_EQ(t.nombre("remplacant"), 0);
 }
 
-TEST_F(Formulaire, ActesSerieParLaSectionRenvoyee) {
+TEST_P(Formulaire, ActesSerieParLaSectionRenvoyee) {
   t.ctx.parametres.fichierinigeneral = t.ctx.espace.windows() + N("/velorand.ini");
   EcrireTexte(t.ctx.parametres.fichierinigeneral, "specia01", "specia", N("specia36"));
   ModeleFrmps& m = ouvrir();
@@ -435,5 +435,8 @@ TEST_F(Formulaire, ActesSerieParLaSectionRenvoyee) {
   m.cliquer(N("Command5"));
   EXPECT_EQ(t.dernierMessage(), N("spécialité invalide)"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Formulaire, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 }  // namespace
