@@ -122,7 +122,7 @@ FenetreFrmps::FenetreFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoi
   racine->addLayout(boutons);
   for (const char* b : {"specialite", "zoneik", "zonetarifaire", "Text1", "Text2"}) w(b)->installEventFilter(this);
 
-  controleur_.fermer = [this] { QDialog::done(QDialog::Accepted); };
+  controleur_.fermer = [this] { done(QDialog::Accepted); };
   controleur_.Load();
   if (m.fond >= 0) {
     QPalette p = palette();

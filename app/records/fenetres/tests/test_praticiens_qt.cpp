@@ -124,6 +124,8 @@ TEST(FenetresPraticiens, AppareilsSansModale) {
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), N("SCANNER 1"));
   EXPECT_EQ(q.value(1).toString(), N("PARIS"));
+  EXPECT_FALSE(f->isVisible());  // Ok closed it
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(FenetresPraticiens, AnnuaireChercheAffichePuisEcrit) {
