@@ -170,11 +170,12 @@ TEST_P(Connexion, TheRowRebuildsTheCardDataOfTheSituation) {
   EXPECT_EQ(p.comptapraticien.lboptccam, 3);
   EXPECT_TRUE(p.depcmupraticien);
   EXPECT_FALSE(p.referentpraticien);
-  // No situation number gives the character of code 1.
-  b->executer(QStringLiteral("update praticien set numerosituation = null where IdPS = ?"), {id});
+  // No situation number gives the character of code 1; the third approval code is field 18.
+  b->executer(QStringLiteral("update praticien set numerosituation = null, agrement3 = '7' where IdPS = ?"), {id});
   ASSERT_EQ(connecter(QStringLiteral("HÉLÈNE"), QStringLiteral("s")), id);
   PraticienDepuisCPS(rs, 1, carte, p);
   EXPECT_EQ(carte.situcps[1].champ[0], QByteArray(1, '\x01'));
+  EXPECT_EQ(DonneesCPS::champ(carte.situcps[1], 18), QStringLiteral("7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Connexion, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
