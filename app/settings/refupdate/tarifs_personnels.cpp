@@ -50,6 +50,9 @@ QString texteEntete() {
       "corrigés :\r\n\r\n");
 }
 
+// A Null column read as the empty text, bound as that text and not as Null.
+QString texte(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
+
 struct ActeLu {
   QString saisi, acte, equiv;
   bool coef;
@@ -90,9 +93,9 @@ void VerifierTarifsPersonnels(ContexteApplication& ctx, const QString& dossier) 
   {
     QSqlQuery q = b.executer(QStringLiteral(
         "select distinct acte_saisi, acte, acte_equiv, case when coalesce(coef_autorise, 0) <> 0 then 1 else 0 end "
-        "as coef from saisie_actesE order by coef desc"));
+        "as coef from saisie_actesE order by coef desc, acte_saisi, acte"));
     while (q.next())
-      actes << ActeLu{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() != 0};
+      actes << ActeLu{texte(q.value(0)), texte(q.value(1)), texte(q.value(2)), q.value(3).toInt() != 0};
   }
   if (actes.isEmpty()) {
     d.message(kTitre, QStringLiteral("Aucune correction n'est nécessaire dans\r\nvos tarifs personnels Velorand."),
