@@ -8,6 +8,10 @@
 #include "settings/tarifs/deplacements.h"
 #include "settings/tarifs/prix_actes.h"
 
+#include <latch>
+#include <mutex>
+#include <thread>
+
 using namespace velorand;
 using namespace velorand::settings::tarifs;
 using namespace velorand::settings::test;
@@ -160,6 +164,35 @@ TEST_P(Tarifs, NumerosPrisDansLUniteDeTravail) {
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 0);
   EXPECT_EQ(q.value(1).toDouble(), 23.0);
+}
+
+TEST_P(Tarifs, DeuxPostesQuiCreentEnMemeTempsPrennentDeuxNumeros) {
+  // Each workstation is a connection of its own thread; both passes start together.
+  std::mutex ouverture;
+  std::latch depart(2);
+  QStringList erreurs;
+  auto poste = [&](int zone) {
+    std::unique_ptr<data::BasesDonnees> b;
+    {
+      std::lock_guard verrou(ouverture);
+      b = data::BasesDonnees::ouvrir(this->poste.b.parametres());
+    }
+    depart.arrive_and_wait();
+    try {
+      MajPrixActe(*b, QStringLiteral("e"), {1}, {zone}, QStringLiteral("CS"), {E(2300), E(0), E(0), E(0)},
+                  J("01/01/2020"), J("31/12/2999"));
+    } catch (const Erreur& e) {
+      std::lock_guard verrou(ouverture);
+      erreurs << e.description();
+    }
+    std::lock_guard verrou(ouverture);
+    b.reset();
+  };
+  std::thread a(poste, 110), c(poste, 120);
+  a.join();
+  c.join();
+  EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join(u'|').toStdString();
+  EXPECT_EQ(numeros(), (QList<qint64>{0, 1}));
 }
 
 TEST_P(Tarifs, UnePeriodeInvalideNEcritRien) {

@@ -136,6 +136,21 @@ TEST_F(Verification, NonAuxDeuxQuestionsNeChangeRien) {
   EXPECT_TRUE(bureau.ouverts.isEmpty());
 }
 
+TEST_F(Verification, UneInstructionRefuseeNeLaisseRienAMoitie) {
+  acte("1", "CM", QStringLiteral("C+MTO"), QStringLiteral("C+MTO"), 0);
+  acte("1", "LK", QStringLiteral("LK"), QStringLiteral("LK"), QVariant());
+  base().executer(QStringLiteral("create trigger refus before update on saisie_actesE when new.acte = 'K' "
+                                 "begin select raise(abort, 'refusé'); end"));
+  const QString avant = lignes();
+  poste.boites.repondre(Dialogues::Non);
+  poste.boites.repondre(Dialogues::Oui);
+  poste.boites.limiter(3);
+  VerifierTarifsPersonnels(poste.ctx, dossier());
+  EXPECT_TRUE(poste.boites.questions().back().texte.startsWith(
+      QStringLiteral("La correction des tarifs personnels a échoué ; rien n'a été modifié.")));
+  EXPECT_EQ(lignes(), avant);
+}
+
 TEST_F(Verification, UnRapportImpossibleAEcrireEstDit) {
   acte("1", "CM", QStringLiteral("C+MTO"), QStringLiteral("C+MTO"), 0);
   const QString dossierAbsent = dossier() + QStringLiteral("/absent/ici");
