@@ -119,6 +119,11 @@ ControleurMajtar::ControleurMajtar(ContexteApplication& ctx, int mode)
 
 // ---------------------------------------------------------------- small pieces
 
+data::BasesDonnees& ControleurMajtar::bases() {
+  if (!ctx_.bases) throw Erreur(91, QStringLiteral("La base de facturation n'est pas ouverte."));
+  return *ctx_.bases;
+}
+
 QString ControleurMajtar::t(const char* nom) const { return m_.c(N(nom)).texte; }
 
 void ControleurMajtar::message(const QString& texte) { ctx_.dialogues.message(QStringLiteral("Velorand"), texte); }
@@ -278,7 +283,7 @@ void ControleurMajtar::ChargerListesTarifs() {
   m_.viderListe(N("List1"));
   m_.viderListe(N("List3"));
   m_.montrer(N("Check2"), false);
-  QSqlQuery q = ctx_.bases->executer(QStringLiteral("select code, libelle from specialites order by code"));
+  QSqlQuery q = bases().executer(QStringLiteral("select code, libelle from specialites order by code"));
   int n = 0;
   while (q.next()) {
     const int code = q.value(0).toInt();
@@ -384,7 +389,7 @@ void ControleurMajtar::lireTarifPrestation() {
   vider({"Text2", "Text3", "Text4"});
   const int zone = codeZone(m_.c(N("List2")).index);
   for (int s : selection(1)) {
-    historique_[0] = LirePrixActe(*ctx_.bases, suffixe_, codeSpecialite(s), t("Text1"), zone);
+    historique_[0] = LirePrixActe(bases(), suffixe_, codeSpecialite(s), t("Text1"), zone);
     position_[0] = historique_[0].isEmpty() ? -1 : 0;
     if (historique_[0].isEmpty()) {
       message(QStringLiteral("Cette prestation n'existe pas pour cette spécialité"));
@@ -428,7 +433,7 @@ void ControleurMajtar::majTarifPrestation() {
   for (int s : selection(3)) specialites << codeSpecialite(s);
   for (int z : selection(4)) zones << codeZone(z);
   pendantPasse(kMiseAJour, [&] {
-    MajPrixActe(*ctx_.bases, suffixe_, specialites, zones, t("Text1"), {mt[0], mt[1], mt[2], mt[3]}, debut, fin);
+    MajPrixActe(bases(), suffixe_, specialites, zones, t("Text1"), {mt[0], mt[1], mt[2], mt[3]}, debut, fin);
   });
   historique_[0].clear();
   position_[0] = -1;
@@ -474,7 +479,7 @@ void ControleurMajtar::supprimerTarifPrestation() {
   for (int s : selection(3)) specialites << codeSpecialite(s);
   const int zone = codeZone(m_.c(N("List2")).index);
   pendantPasse(kSuppression,
-               [&] { SupprimerPrixActe(*ctx_.bases, suffixe_, specialites, zone, t("Text1"), debut); });
+               [&] { SupprimerPrixActe(bases(), suffixe_, specialites, zone, t("Text1"), debut); });
   historique_[0].clear();
   position_[0] = -1;
   m_.activer(N("Command1"), false);
@@ -508,7 +513,7 @@ void ControleurMajtar::lireTarifDeplacement() {
   const int zone = codeZone(m_.c(N("List2")).index);
   bool lu = false;
   for (int s : selection(1)) {
-    historique_[1] = LireDeplacement(*ctx_.bases, suffixe_, codeSpecialite(s), zone);
+    historique_[1] = LireDeplacement(bases(), suffixe_, codeSpecialite(s), zone);
     position_[1] = historique_[1].isEmpty() ? -1 : 0;
     if (!historique_[1].isEmpty()) {
       montrerPeriode(1, historique_[1].first());
@@ -548,7 +553,7 @@ void ControleurMajtar::majTarifDeplacement() {
   QList<int> specialites, zones;
   for (int s : selection(3)) specialites << codeSpecialite(s);
   for (int z : selection(4)) zones << codeZone(z);
-  pendantPasse(kMiseAJour, [&] { MajDeplacement(*ctx_.bases, suffixe_, specialites, zones, mt, debut, fin); });
+  pendantPasse(kMiseAJour, [&] { MajDeplacement(bases(), suffixe_, specialites, zones, mt, debut, fin); });
   historique_[1].clear();
   position_[1] = -1;
   m_.activer(N("Command4"), true);
@@ -588,7 +593,7 @@ void ControleurMajtar::supprimerTarifDeplacement() {
   QList<int> specialites;
   for (int s : selection(3)) specialites << codeSpecialite(s);
   const int zone = codeZone(m_.c(N("List2")).index);
-  pendantPasse(kSuppression, [&] { SupprimerDeplacement(*ctx_.bases, suffixe_, specialites, zone, debut); });
+  pendantPasse(kSuppression, [&] { SupprimerDeplacement(bases(), suffixe_, specialites, zone, debut); });
   historique_[1].clear();
   position_[1] = -1;
   m_.activer(N("Command4"), true);
@@ -670,11 +675,11 @@ void ControleurMajtar::lireTarifPersonnel() {
     }
   };
   if (tous) {
-    const auto a = LireActePersonnel(*ctx_.bases, suffixe_, {}, t("Text8"));
+    const auto a = LireActePersonnel(bases(), suffixe_, {}, t("Text8"));
     if (!a) message(QStringLiteral("Cette prestation n'existe pas, ou n'est pas commune à toutes les spécialités"));
     else remplir(*a, false);
   } else if (const int s = premierSelectionne(1); s >= 0) {
-    const auto a = LireActePersonnel(*ctx_.bases, suffixe_, QString::number(codeSpecialite(s)), t("Text8"));
+    const auto a = LireActePersonnel(bases(), suffixe_, QString::number(codeSpecialite(s)), t("Text8"));
     if (!a)
       message(QStringLiteral("Cette prestation n'existe pas pour cette spécialité, ou n'est pas commune à toutes les "
                              "spécialités"));
@@ -699,7 +704,7 @@ void ControleurMajtar::listeActes() {
   m_.viderListe(N("List5"));
   const int s = premierSelectionne(1);
   if (s < 0) return;
-  const QStringList lignes = ListeActesPersonnels(*ctx_.bases, suffixe_, QString::number(codeSpecialite(s)));
+  const QStringList lignes = ListeActesPersonnels(bases(), suffixe_, QString::number(codeSpecialite(s)));
   if (lignes.isEmpty()) return;
   for (const QString& l : lignes) m_.ajouterElement(N("List5"), l);
   m_.montrer(N("List5"), true);
@@ -741,8 +746,8 @@ void ControleurMajtar::majTarifPersonnel() {
   for (int s : selection(1)) specialites << QString::number(codeSpecialite(s));
   const bool tous = m_.estCoche(N("Check2"));
   pendantPasse(tous ? QString() : kMiseAJour, [&] {
-    if (tous) EcrireActeToutesSpecialites(*ctx_.bases, suffixe_, a);
-    if (!specialites.isEmpty()) EcrireActePersonnel(*ctx_.bases, suffixe_, specialites, a);
+    if (tous) EcrireActeToutesSpecialites(bases(), suffixe_, a);
+    if (!specialites.isEmpty()) EcrireActePersonnel(bases(), suffixe_, specialites, a);
   });
   vider({"Text8", "Text9", "Text10", "Text11", "Text12", "Text13", "Text14", "Text15"});
   m_.definirValeur(N("Check1"), 0);
@@ -766,7 +771,7 @@ void ControleurMajtar::supprimerTarifPersonnel() {
   const QString acte = t("Text8");
   if (m_.estCoche(N("Check2"))) {
     bool fait = false;
-    pendantPasse(kSuppression, [&] { fait = SupprimerActePersonnel(*ctx_.bases, suffixe_, kToutesSpecialites, acte); });
+    pendantPasse(kSuppression, [&] { fait = SupprimerActePersonnel(bases(), suffixe_, kToutesSpecialites, acte); });
     if (!fait) {
       message(QStringLiteral("Cette Prestation n'existe pas ou n'est pas commune à toutes les Spécialités"));
       vider({"Text8"});
@@ -780,7 +785,7 @@ void ControleurMajtar::supprimerTarifPersonnel() {
   if (s >= 0) {
     bool fait = false;
     pendantPasse(kSuppression, [&] {
-      fait = SupprimerActePersonnel(*ctx_.bases, suffixe_, QString::number(codeSpecialite(s)), acte);
+      fait = SupprimerActePersonnel(bases(), suffixe_, QString::number(codeSpecialite(s)), acte);
     });
     if (!fait) {
       message(QStringLiteral("Cette Prestation n'existe pas "));

@@ -14,7 +14,10 @@
 
 namespace velorand {
 struct ContexteApplication;
+namespace data {
+class BasesDonnees;
 }
+}  // namespace velorand
 
 namespace velorand::settings::tarifs {
 
@@ -77,6 +80,8 @@ class ControleurMajtar {
   void fermer();
 
  private:
+  // The billing base; Erreur when it is not open.
+  data::BasesDonnees& bases();
   QString t(const char* nom) const;
   void message(const QString& texte);
   bool confirmer(const QString& texte);

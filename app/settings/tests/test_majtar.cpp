@@ -5,6 +5,7 @@
 #include "settings_test.h"
 
 #include "settings/fenetres/majtar.h"
+#include "caresheet/saisie_actes.h"
 #include "settings/tarifs/prix_actes.h"
 
 #include <QKeyEvent>
@@ -267,6 +268,33 @@ TEST_F(Majtar, ToucheDeDate) {
   EXPECT_EQ(c->touche(N("Text1"), 0xE9, false), 0xE9);
 }
 
+TEST_F(Majtar, SansSpecialitesEtALaFermeture) {
+  situation("1", "01", "10");
+  // The parser of the care sheet holds speciality 1's acts: the closing reads them again.
+  ChargerSaisieActes(poste.ctx.feuille.saisieactes, base(), QStringLiteral("e"), 1, 3, 3);
+  auto c = ouvrir(1);
+  ModeleMajtar& m = c->modele();
+  m.definirTexte(N("Text8"), QStringLiteral("zz9"));
+  poste.boites.repondre(Dialogues::Ok);  // not there yet
+  m.cliquer(N("Command9"));
+  m.definirTexte(N("Text9"), QStringLiteral("C"));
+  m.definirTexte(N("Text11"), QString());  // empty: stored as 0
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command7"));
+  EXPECT_FALSE(poste.ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("zz9")) ||
+               poste.ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("ZZ9")));
+  c->fermer();
+  EXPECT_TRUE(poste.ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("zz9")) ||
+              poste.ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("ZZ9")));
+  // An empty speciality table: the message, the window still opens with empty lists.
+  base().executer(QStringLiteral("delete from specialites"));
+  poste.boites.limiter(10);
+  auto vide = ouvrir(0);
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Erreur !! Pas de spécialité dans la base !!!"));
+  EXPECT_TRUE(vide->modele().c(N("List1")).elements.isEmpty());
+  EXPECT_EQ(preselection(*vide), QStringLiteral("-1||-"));
+}
+
 // ---------------------------------------------------------------- the window
 
 TEST_F(Majtar, FenetreLaRouteDUnNouveauTarif) {
@@ -325,6 +353,22 @@ TEST_F(Majtar, FenetrePlaceNonGardeeAgrandie) {
   g.controleur().tic();
   EXPECT_NE(g.controleur().modele().c(N("Label5")).visible, avant);
   EXPECT_EQ(g.minuterie()->interval(), 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Majtar, FenetreSansBaseDitLErreur) {
+  poste.ctx.bases.reset();
+  poste.boites.limiter(5);
+  FenetreMajtar f(poste.ctx, 1);
+  ASSERT_FALSE(poste.boites.questions().empty());
+  EXPECT_TRUE(poste.boites.questions().back().texte.contains(QStringLiteral("La base de facturation n'est pas ouverte.")));
+  const auto n = poste.boites.questions().size();
+  f.controleur().modele().definirTexte(N("Text8"), QStringLiteral("CS"));
+  f.findChild<QPushButton*>(N("Command9"))->click();
+  EXPECT_EQ(poste.boites.questions().size(), n + 1);
 }
 
 }  // namespace
