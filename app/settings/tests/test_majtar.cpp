@@ -372,3 +372,56 @@ TEST_F(Majtar, FenetreSansBaseDitLErreur) {
 }
 
 }  // namespace
+
+namespace {
+
+// The personal tab's deletes: the lowest-listed speciality only; an act of
+// ALL only is not a speciality's; in all-specialities mode the speciality
+// rows survive.
+TEST_F(Majtar, SuppressionsDesTarifsPersonnels) {
+  situation("1", "01", "10");
+  base().executer(QStringLiteral("delete from saisie_actesE"));
+  for (const char* s : {"1", "10", "22", "ALL"})
+    base().executer(QStringLiteral("insert into saisie_actesE (specialite, acte_saisi, acte, prix_acte) values (?, 'K5', 'K5', 10)"),
+                    {N(s)});
+  base().executer(QStringLiteral("insert into saisie_actesE (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'TOUS', 'C', 1)"));
+  auto reste = [&] {
+    QSqlQuery q = base().executer(QStringLiteral("select specialite || ':' || acte_saisi from saisie_actesE order by 1"));
+    QStringList l;
+    while (q.next()) l << q.value(0).toString();
+    return l.join(u' ');
+  };
+  auto c = ouvrir(1);
+  ModeleMajtar& m = c->modele();
+  poste.boites.limiter(20);
+  c->cliquerListe(1, 1);
+  c->cliquerListe(1, 2);
+  EXPECT_EQ(c->selection(1), (QList<int>{0, 1, 2}));
+  m.definirTexte(N("Text8"), QStringLiteral("k5"));
+  m.cliquer(N("Command9"));
+  EXPECT_EQ(m.c(N("Text8")).texte, QStringLiteral("K5"));
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command8"));
+  EXPECT_EQ(reste(), QStringLiteral("10:K5 22:K5 ALL:K5 ALL:TOUS"));
+  EXPECT_EQ(c->selection(1), (QList<int>{1, 2}));
+  // An act of ALL only, deleted for a speciality: the message, the ALL row kept.
+  m.definirTexte(N("Text8"), QStringLiteral("tous"));
+  m.cliquer(N("Command9"));
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command8"));
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Cette Prestation n'existe pas "));
+  EXPECT_EQ(reste(), QStringLiteral("10:K5 22:K5 ALL:K5 ALL:TOUS"));
+  EXPECT_EQ(c->selection(1), (QList<int>{2}));
+  // All specialities: the ALL row goes, the speciality rows stay.
+  m.cliquer(N("Check2"));
+  m.definirTexte(N("Text8"), QStringLiteral("K5"));
+  m.cliquer(N("Command9"));
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command8"));
+  EXPECT_EQ(reste(), QStringLiteral("10:K5 22:K5 ALL:TOUS"));
+  // Ten characters at most in the typed code.
+  m.definirTexte(N("Text8"), QStringLiteral("ABCDEFGHIJKL"));
+  EXPECT_EQ(m.c(N("Text8")).texte, QStringLiteral("ABCDEFGHIJ"));
+}
+
+}  // namespace
