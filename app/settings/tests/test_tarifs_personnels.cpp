@@ -1,3 +1,4 @@
+// test-servers: postgres
 // The two maintenance runs over the personal act list: the check of the acts
 // using withdrawn codes (its corrections, questions, report and second pass)
 // and the rebuild of the biology tariffs from tnb.
@@ -56,9 +57,9 @@ TEST(CorrectionActePersonnel, CodeParCode) {
   }
 }
 
-class Verification : public ::testing::Test {
+class Verification : public ::testing::TestWithParam<data::Moteur> {
  protected:
-  Verification() {
+  Verification() : poste(GetParam()) {
     poste.ctx.bureau = &bureau;
     base().executer(QStringLiteral("delete from saisie_actesE"));
   }
@@ -83,7 +84,7 @@ class Verification : public ::testing::Test {
   BureauNote bureau;
 };
 
-TEST_F(Verification, RienACorriger) {
+TEST_P(Verification, RienACorriger) {
   poste.boites.limiter(2);
   VerifierTarifsPersonnels(poste.ctx, dossier());
   EXPECT_EQ(poste.boites.questions().back().texte,
@@ -94,7 +95,7 @@ TEST_F(Verification, RienACorriger) {
             QStringLiteral("Aucune correction n'est nécessaire dans\r\nles tarifs personnels Velorand."));
 }
 
-TEST_F(Verification, SeptActesLeRapportEtLaCorrection) {
+TEST_P(Verification, SeptActesLeRapportEtLaCorrection) {
   acte("1", "CM", QStringLiteral("C+MTO"), QStringLiteral("C+MTO"), 0);
   acte("10", "CM", QStringLiteral("C+MTO"), QStringLiteral("C+MTO"), 0);  // one line, one statement for both
   acte("1", "M", QStringLiteral("MTO"), QVariant(), QVariant());           // Null flag reads as false
@@ -124,7 +125,7 @@ TEST_F(Verification, SeptActesLeRapportEtLaCorrection) {
   EXPECT_EQ(f.readAll(), attendu.readAll());
 }
 
-TEST_F(Verification, NonAuxDeuxQuestionsNeChangeRien) {
+TEST_P(Verification, NonAuxDeuxQuestionsNeChangeRien) {
   acte("1", "CM", QStringLiteral("C+MTO"), QStringLiteral("C+MTO"), 0);
   const QString avant = lignes();
   poste.boites.repondre(Dialogues::Non);
@@ -136,7 +137,8 @@ TEST_F(Verification, NonAuxDeuxQuestionsNeChangeRien) {
   EXPECT_TRUE(bureau.ouverts.isEmpty());
 }
 
-TEST_F(Verification, UneInstructionRefuseeNeLaisseRienAMoitie) {
+TEST_P(Verification, UneInstructionRefuseeNeLaisseRienAMoitie) {
+  if (GetParam() != data::Moteur::SQLite) GTEST_SKIP() << "the refusal is an SQLite trigger";
   acte("1", "CM", QStringLiteral("C+MTO"), QStringLiteral("C+MTO"), 0);
   acte("1", "LK", QStringLiteral("LK"), QStringLiteral("LK"), QVariant());
   base().executer(QStringLiteral("create trigger refus before update on saisie_actesE when new.acte = 'K' "
@@ -151,7 +153,7 @@ TEST_F(Verification, UneInstructionRefuseeNeLaisseRienAMoitie) {
   EXPECT_EQ(lignes(), avant);
 }
 
-TEST_F(Verification, UnRapportImpossibleAEcrireEstDit) {
+TEST_P(Verification, UnRapportImpossibleAEcrireEstDit) {
   acte("1", "CM", QStringLiteral("C+MTO"), QStringLiteral("C+MTO"), 0);
   const QString dossierAbsent = dossier() + QStringLiteral("/absent/ici");
   poste.boites.repondre(Dialogues::Oui);
@@ -165,9 +167,9 @@ TEST_F(Verification, UnRapportImpossibleAEcrireEstDit) {
 
 // ---------------------------------------------------------------- biology
 
-class Biologie : public ::testing::Test {
+class Biologie : public ::testing::TestWithParam<data::Moteur> {
  protected:
-  Biologie() {
+  Biologie() : poste(GetParam()) {
     poste.ctx.parametres.suffixeeuro = QStringLiteral("e");
     base().executer(QStringLiteral("delete from saisie_actesE where acte_saisi like 'B%'"));
     base().executer(QStringLiteral("delete from tnb"));
@@ -197,7 +199,7 @@ class Biologie : public ::testing::Test {
   Poste poste;
 };
 
-TEST_F(Biologie, LesTarifsDeLaSpecialiteAvecSonPrixDeB) {
+TEST_P(Biologie, LesTarifsDeLaSpecialiteAvecSonPrixDeB) {
   prixB("ALL", 0.27);
   prixB("1", 0.2);
   situation("01");
@@ -217,7 +219,7 @@ TEST_F(Biologie, LesTarifsDeLaSpecialiteAvecSonPrixDeB) {
   EXPECT_TRUE(poste.boites.questions().empty());
 }
 
-TEST_F(Biologie, SansPraticienNiPrixDeBNiTable) {
+TEST_P(Biologie, SansPraticienNiPrixDeBNiTable) {
   prixB("ALL", 0.27);
   poste.boites.limiter(3);
   MajTarifsBiologie(poste.ctx);
@@ -234,5 +236,10 @@ TEST_F(Biologie, SansPraticienNiPrixDeBNiTable) {
             QStringLiteral("La table nationale de biologie est vide ... faire d'abord une mise à jour"));
   EXPECT_EQ(actes(), QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Verification, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
+INSTANTIATE_TEST_SUITE_P(Moteurs, Biologie, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 }  // namespace
