@@ -3,6 +3,7 @@
 #include "common/conversions.h"
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
+#include "data/base_tarifs_specialite.h"
 #include "data/bases.h"
 #include "data/parametres.h"
 
@@ -96,12 +97,6 @@ QString SpecialiteSansZeros(const QString& specialite) {
 QString FormatPrixListe(double prix) { return avecVirgule(prix, true); }
 QString FormatPrixQuestion(double prix) { return avecVirgule(prix, false); }
 
-bool SpecialiteCodesNumeriques(const QString& specialite) {
-  bool ok = false;
-  const int n = specialite.trimmed().toInt(&ok);
-  return ok && (n == 50 || (n >= 38 && n <= 40));
-}
-
 void ChargeActesPersonnels(ContexteApplication& ctx, const QDate& aujourdhui) {
   if (!ctx.bases) throw Erreur(91, QStringLiteral("La base de facturation n'est pas ouverte."));
   const SSVbloc& situation = ctx.cartes.cps.situationCourante();
@@ -142,7 +137,7 @@ void ChargeActesPersonnels(ContexteApplication& ctx, const QDate& aujourdhui) {
     f.List1.append(acte + QLatin1Char('\t') + FormatPrixListe(NZDouble(q.value(1))) + unite);
   }
 
-  f.SpecialiteCodesNumeriques = SpecialiteCodesNumeriques(specialiteCarte);
+  f.SpecialiteCodesNumeriques = data::OuvrirBaseTarifsSpecialite(b, specialiteCarte);
   const QString s = specialiteCarte.trimmed();
   if (!(s >= QLatin1String("37") && s <= QLatin1String("40"))) f.biologiemasquee = true;
 }

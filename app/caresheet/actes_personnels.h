@@ -22,12 +22,10 @@ QString SpecialiteSansZeros(const QString& specialite);
 QString FormatPrixListe(double prix);
 QString FormatPrixQuestion(double prix);
 
-// Specialities 50 and 38 to 40 type numeric act codes.
-bool SpecialiteCodesNumeriques(const QString& specialite);
-
 // Loads everything above for the current situation of ctx.cartes into
 // ctx.feuille; questions go through ctx.dialogues. Raises Erreur without a
-// current situation or on a database error. When a personal price is
+// current situation or on a database error. The speciality's tariff base
+// is opened (data::OuvrirBaseTarifsSpecialite) and gives the numeric-codes flag. When a personal price is
 // updated, the act-string parser's rows loaded for the speciality are read again.
 void ChargeActesPersonnels(ContexteApplication& ctx, const QDate& aujourdhui = QDate::currentDate());
 

@@ -22,6 +22,10 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 #include "settings/fenetres/frmabout.h"
 #include "settings/fenetres/frmoptions.h"
+#include "settings/fenetres/majtar.h"
+#include "settings/commandes_tarifs.h"
+#include "settings/refupdate/tarifs_personnels.h"
+#include "caresheet/utilitaires_feuille.h"
 #include "records/fenetres/frmpatient_qt.h"
 #include "records/fenetres/praticiens_qt.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
@@ -158,6 +162,23 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));
   menu_->brancher(QStringLiteral("trErrTrans"), commande(&FrmMain::trErrTrans_Click));
   menu_->brancher(QStringLiteral("mnuViewOptions"), commande(&FrmMain::mnuViewOptions_Click));
+  // The tariff editor and the personal-tariff maintenance runs.
+  auto majtar = [this](int mode) { settings::AfficherMajtar(ctx_, mode, this); };
+  menu_->brancher(QStringLiteral("majtarss"), [this, majtar] {
+    SignalerErreurs(ctx_, {}, [&] { settings::CommandeTarifsSS(ctx_, majtar); });
+  });
+  menu_->brancher(QStringLiteral("majtarperso"), [this, majtar] {
+    SignalerErreurs(ctx_, {}, [&] {
+      settings::CommandeTarifsPersonnels(ctx_, majtar, [this] {
+        if (auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()))
+          NouvelleFeuille(ctx_, *feuille, feuille->controleur().stockerBrouillon);
+      });
+    });
+  });
+  menu_->brancher(QStringLiteral("majtartnb"), fenetre(&settings::refupdate::MajTarifsBiologie));
+  menu_->brancher(QStringLiteral("mnuVerifTarifsPersos"), [this] {
+    SignalerErreurs(ctx_, {}, [&] { settings::refupdate::VerifierTarifsPersonnels(ctx_, ctx_.espace.racine); });
+  });
   menu_->brancher(QStringLiteral("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click));
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
 }

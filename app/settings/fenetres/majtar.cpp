@@ -1,0 +1,206 @@
+#include "settings/fenetres/majtar.h"
+
+#include "common/contexte.h"
+#include "common/profil.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velorand::settings {
+
+namespace {
+QString N(const char* nom) { return QString::fromLatin1(nom); }
+constexpr int kTwipsParPixel = 15;
+}  // namespace
+
+FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), c_(ctx, mode), liaison_(ctx, c_.modele(), this) {
+  setObjectName(QStringLiteral("majtar"));
+  setWindowTitle(QStringLiteral("Mise à jour des tarifs"));
+  tarifs::ModeleMajtar& m = c_.modele();
+  liaison_.creer();
+  auto w = [this](const char* nom) { return liaison_.widget(N(nom)); };
+
+  // The lists: two columns, two lists on top of each other in each.
+  auto* colonnes = new QHBoxLayout;
+  for (int col = 0; col < 2; ++col) {
+    auto* v = new QVBoxLayout;
+    v->addWidget(w(col == 0 ? "Label1" : "Label2"));
+    piles_[col] = new QStackedWidget(this);
+    for (int k : {col + 1, col + 3}) {
+      auto* l = new QListWidget(this);
+      l->setObjectName(N("List") + QString::number(k));
+      l->setSelectionMode(k == 2 ? QAbstractItemView::SingleSelection : QAbstractItemView::MultiSelection);
+      connect(l, &QListWidget::itemClicked, this, [this, k, l](QListWidgetItem* item) {
+        liaison_.signaler([&] { c_.cliquerListe(k, l->row(item)); });
+        montrerListes();
+      });
+      listes_[k] = l;
+      piles_[col]->addWidget(l);
+    }
+    v->addWidget(piles_[col]);
+    if (col == 1) v->addWidget(w("Check2"));
+    colonnes->addLayout(v);
+  }
+
+  // The tabs, each with its "Tarifs" frame and its buttons.
+  onglets_ = new QTabWidget(this);
+  auto page = [&](const char* titre, const char* cadre, const QList<std::pair<QString, QString>>& boites,
+                  std::initializer_list<const char*> autres, std::initializer_list<const char*> boutons) {
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    auto* g = qobject_cast<QGroupBox*>(w(cadre));
+    auto* f = new QFormLayout(g);
+    for (const auto& [nom, libelle] : boites) f->addRow(libelle, liaison_.widget(nom));
+    for (const char* a : autres) f->addRow(w(a));
+    v->addWidget(g);
+    auto* b = new QHBoxLayout;
+    for (const char* n : boutons) b->addWidget(w(n));
+    v->addLayout(b);
+    onglets_->addTab(p, QString::fromUtf8(titre));
+  };
+  page("Tarifs SS", "Frame1",
+       {{N("Text1"), QStringLiteral("Prestation :")},
+        {N("Text2"), QStringLiteral("Tarif convention :")},
+        {N("Text3"), QStringLiteral("Majoration de nuit:")},
+        {N("Text4"), QStringLiteral("Majoration DJF:")},
+        {N("Text7"), QStringLiteral("Tarif d'Autorité Non Conventionné :")}},
+       {}, {"Command3", "Command1", "Command2", "Command10"});
+  QList<std::pair<QString, QString>> deplacement;
+  const char* const libelles[] = {"IK :", "IKM :", "IKS :", "ID :", "IF :", "IFA :"};
+  for (int i = 0; i < 6; ++i) deplacement.append({Indice("tarifdep", i), QString::fromLatin1(libelles[i])});
+  page("Déplacement", "Frame2", deplacement, {}, {"Command4", "Command5", "Command6", "Command11"});
+  page("Tarifs personnels", "Frame3",
+       {{N("Text8"), QStringLiteral("Prestation saisie :")},
+        {N("Text9"), QStringLiteral("Acte normalisé :")},
+        {N("Text10"), QStringLiteral("Acte équivalent :")},
+        {N("Text11"), QStringLiteral("Prix personnel :")},
+        {N("Text12"), QStringLiteral("CP :")},
+        {N("Text13"), QStringLiteral("QD :")},
+        {N("Text14"), QStringLiteral("Ancien Prix :")},
+        {N("Text15"), QStringLiteral("Jusqu'au  :")}},
+       {"Check1", "Check3", "Command15", "List5"}, {"Command9", "Command7", "Command8", "Command12"});
+  connect(onglets_, &QTabWidget::tabBarClicked, this, [this](int i) {
+    if (i < 0 || i == c_.onglet()) return;
+    liaison_.signaler([&] { c_.choisirOnglet(i); });
+    montrerListes();
+  });
+
+  auto* dates = new QGroupBox(QStringLiteral("Dates"), this);
+  auto* fd = new QFormLayout(dates);
+  fd->addRow(QStringLiteral("Début de Validité :"), w("Text5"));
+  fd->addRow(QStringLiteral("Fin de Validité :"), w("Text6"));
+  auto* histoire = new QHBoxLayout;
+  histoire->addWidget(w("Command13"));
+  histoire->addWidget(w("Command14"));
+
+  auto* racine = new QVBoxLayout(this);
+  auto* haut = new QHBoxLayout;
+  auto* gauche = new QVBoxLayout;
+  gauche->addLayout(colonnes);
+  gauche->addWidget(w("Label5"));
+  gauche->addLayout(histoire);
+  gauche->addWidget(dates);
+  haut->addLayout(gauche);
+  haut->addWidget(onglets_);
+  racine->addLayout(haut);
+
+  for (const char* boite : {"Text2", "Text3", "Text4", "Text7", "Text11", "Text5", "Text6", "Text15"})
+    w(boite)->installEventFilter(this);
+
+  c_.listesChangees = [this] { montrerListes(); };
+  liaison_.signaler([&] { c_.charger(); });
+  for (int i = 0; i < 3; ++i) onglets_->setTabVisible(i, c_.ongletVisible(i));
+  onglets_->setCurrentIndex(c_.onglet());
+  // The "Dates" frame is not the personal tariffs'.
+  dates->setVisible(c_.mode() == 0);
+  connect(onglets_, &QTabWidget::currentChanged, dates, [dates](int i) { dates->setVisible(i < 2); });
+  montrerListes();
+
+  // Place (twips), kept on the screen.
+  const QRect ecran = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  int haut_ = static_cast<int>(LireEntier(ctx.fichierinilocal, "majtar", "top", 0)) / kTwipsParPixel;
+  int gauche_ = static_cast<int>(LireEntier(ctx.fichierinilocal, "majtar", "left", 0)) / kTwipsParPixel;
+  if (haut_ > ecran.height() || haut_ < 0) haut_ = 0;
+  if (gauche_ > ecran.width() || gauche_ < 0) gauche_ = 0;
+  move(gauche_, haut_);
+
+  timer_ = new QTimer(this);
+  timer_->setInterval(500);
+  connect(timer_, &QTimer::timeout, this, [this] { liaison_.signaler([&] { c_.tic(); }); });
+  timer_->start();
+  (void)m;
+}
+
+void FenetreMajtar::montrerListes() {
+  tarifs::ModeleMajtar& m = c_.modele();
+  for (int k = 1; k <= 4; ++k) {
+    QListWidget* l = listes_[k];
+    const EtatControle& e = m.c(N("List") + QString::number(k));
+    const QSignalBlocker bloque(l);
+    QStringList actuels;
+    for (int i = 0; i < l->count(); ++i) actuels << l->item(i)->text();
+    if (actuels != e.elements) {
+      l->clear();
+      l->addItems(e.elements);
+    }
+    for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(c_.selectionne(k, i));
+    if (k == 1 && e.index >= 0) l->setCurrentRow(e.index, QItemSelectionModel::NoUpdate);
+    l->setEnabled(e.actif);
+  }
+  for (int col = 0; col < 2; ++col) {
+    const int devant = c_.devant(col);
+    piles_[col]->setCurrentWidget(listes_[devant]);
+    piles_[col]->setVisible(m.c(N("List") + QString::number(devant)).visible);
+  }
+}
+
+bool FenetreMajtar::eventFilter(QObject* objet, QEvent* evenement) {
+  if (evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(objet, evenement);
+  auto* e = qobject_cast<QLineEdit*>(objet);
+  auto* k = static_cast<QKeyEvent*>(evenement);
+  if (!e || k->text().size() != 1 || !k->text()[0].isPrint()) return QDialog::eventFilter(objet, evenement);
+  const int code = k->text()[0].unicode();
+  const bool pave = k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier);
+  int resultat = code;
+  liaison_.signaler([&] { resultat = c_.touche(e->objectName(), code, pave); });
+  if (resultat == code) return QDialog::eventFilter(objet, evenement);
+  if (resultat != 0) {
+    e->insert(QString(QChar(resultat)));
+    const QString texte = e->text();
+    liaison_.signaler([&] { c_.modele().definirTexte(e->objectName(), texte); });
+  }
+  return true;
+}
+
+void FenetreMajtar::done(int r) {
+  if (!ferme_) {
+    ferme_ = true;
+    timer_->stop();
+    liaison_.signaler([&] { c_.fermer(); });
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+      EcrireTexte(ctx_.fichierinilocal, "majtar", "top", QString::number(y() * kTwipsParPixel));
+      EcrireTexte(ctx_.fichierinilocal, "majtar", "left", QString::number(x() * kTwipsParPixel));
+    }
+  }
+  QDialog::done(r);
+}
+
+void AfficherMajtar(ContexteApplication& ctx, int mode, QWidget* proprietaire) {
+  FenetreMajtar f(ctx, mode, proprietaire);
+  f.exec();
+}
+
+}  // namespace velorand::settings

@@ -1,0 +1,427 @@
+// The tariff editor majtar through its controller and its window
+// (offscreen): the preselections, the two modes, the buttons and lists after
+// each event, the history walk, the date keys, the place, and the road from
+// a new price to the rows written.
+#include "settings_test.h"
+
+#include "settings/fenetres/majtar.h"
+#include "caresheet/saisie_actes.h"
+#include "settings/tarifs/prix_actes.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace velorand;
+using namespace velorand::settings;
+using namespace velorand::settings::tarifs;
+using namespace velorand::settings::test;
+
+namespace {
+
+QString N(const char* n) { return QString::fromUtf8(n); }
+
+// Key events sent to the widget, as typed.
+void taper(QWidget* w, const QString& texte, Qt::KeyboardModifiers mod = Qt::NoModifier, int touche = 0) {
+  for (const QChar t : texte) {
+    QKeyEvent appui(QEvent::KeyPress, touche, mod, QString(t));
+    QApplication::sendEvent(w, &appui);
+  }
+}
+QDate J(const char* jjmmaaaa) { return QDate::fromString(QString::fromLatin1(jjmmaaaa), QStringLiteral("dd/MM/yyyy")); }
+
+class Majtar : public ::testing::Test {
+ protected:
+  Majtar() {
+    applicationFenetres();
+    poste.ctx.parametres.suffixeeuro = QStringLiteral("e");
+    base().executer(QStringLiteral("delete from specialites"));
+    for (const auto& [code, libelle] : {std::pair{1, "Médecine générale"}, std::pair{10, "Neuro-chirurgie"},
+                                        std::pair{22, "Chirurgie infantile"}})
+      base().executer(QStringLiteral("insert into specialites (code, libelle) values (?, ?)"), {code, N(libelle)});
+    base().executer(QStringLiteral("delete from prixprestE"));
+    base().executer(QStringLiteral("delete from prixdepE"));
+  }
+  data::BasesDonnees& base() { return *poste.ctx.bases; }
+  void situation(const char* convention, const char* specialite, const char* zone) {
+    SSVbloc s;
+    s.champ = QList<QByteArray>(15);
+    s.champ[12] = convention;
+    s.champ[13] = specialite;
+    s.champ[14] = zone;
+    poste.ctx.cartes.cps.situcps[1] = s;
+    poste.ctx.cartes.cps.situec = 1;
+  }
+  std::unique_ptr<ControleurMajtar> ouvrir(int mode) {
+    auto c = std::make_unique<ControleurMajtar>(poste.ctx, mode);
+    c->charger();
+    return c;
+  }
+  // "current|selected items" of List1 and the selected item of List2.
+  static QString preselection(ControleurMajtar& c) {
+    const ModeleMajtar& m = c.modele();
+    QStringList l1;
+    for (int i : c.selection(1)) l1 << m.c(N("List1")).elements[i];
+    const int i2 = m.c(N("List2")).index;
+    return QString::number(m.c(N("List1")).index) + u'|' + l1.join(u',') + u'|' +
+           (i2 >= 0 ? m.c(N("List2")).elements[i2] : QStringLiteral("-"));
+  }
+  const QString& dernierMessage() { return poste.boites.questions().back().texte; }
+
+  Poste poste;
+};
+
+TEST_F(Majtar, Preselections) {
+  struct Cas {
+    const char* convention;
+    const char* specialite;
+    const char* zone;
+    const char* attendu;
+  } cas[] = {
+      {"1", "10", "10", "1|(10) Neuro-chirurgie|10 C Zone A sans ID ou pharmacie conventionnée"},
+      {"1", "05", "98", "1||   C Antilles"},  // speciality absent: the next greater code is current
+      {"2", "99", "98", "2||   CD Antilles"},
+      {"0", "01", "40", "0|(01) Médecine générale|40 NC Zone A ou pharmacie non conventionnée"},
+      {"7", "01", "12", "0|(01) Médecine générale|35 CHL Zone B avec ID(50000 habitants et plus)"},
+      {"X", "01", "12", "0|(01) Médecine générale|40 NC Zone A ou pharmacie non conventionnée"},
+  };
+  for (const Cas& k : cas) {
+    situation(k.convention, k.specialite, k.zone);
+    auto c = ouvrir(0);
+    EXPECT_EQ(preselection(*c), N(k.attendu)) << k.convention << '/' << k.specialite;
+  }
+  // No current situation: the lists fill, nothing is preselected.
+  poste.ctx.cartes.cps.situec = 0;
+  auto c = ouvrir(0);
+  EXPECT_EQ(preselection(*c), QStringLiteral("-1||-"));
+  EXPECT_EQ(c->modele().c(N("List2")).elements.size(), 30);
+  EXPECT_EQ(c->modele().c(N("Text6")).texte, QStringLiteral("31/12/2999"));
+  EXPECT_EQ(c->modele().legende(N("Frame1")), QStringLiteral("Tarifs en euros"));
+}
+
+TEST_F(Majtar, ModePersonnel) {
+  situation("1", "22", "10");
+  auto c = ouvrir(1);
+  const ModeleMajtar& m = c->modele();
+  EXPECT_EQ(c->onglet(), 2);
+  EXPECT_FALSE(c->ongletVisible(0));
+  EXPECT_FALSE(c->ongletVisible(1));
+  EXPECT_FALSE(m.c(N("List2")).visible);
+  EXPECT_FALSE(m.c(N("List4")).visible);
+  EXPECT_FALSE(m.c(N("Command13")).visible);
+  EXPECT_TRUE(m.c(N("Check2")).visible);
+  EXPECT_TRUE(m.c(N("Text14")).visible);
+  EXPECT_EQ(c->selection(1), (QList<int>{2}));
+  EXPECT_TRUE(m.c(N("Command9")).actif);
+  EXPECT_FALSE(m.c(N("Command7")).actif);
+}
+
+// The buttons and lists after each event: enabled (E), disabled (-), hidden (h).
+TEST_F(Majtar, EtatsApresChaqueEvenement) {
+  situation("1", "01", "10");
+  auto c = ouvrir(0);
+  ModeleMajtar& m = c->modele();
+  auto etat = [&](std::initializer_list<const char*> noms) {
+    QString s;
+    for (const char* n : noms) s += !m.c(N(n)).visible ? u'h' : m.c(N(n)).actif ? u'E' : u'-';
+    return s;
+  };
+  auto listes = [&] { return QString::number(c->devant(0)) + QString::number(c->devant(1)); };
+  const char* tab0[] = {"Command3", "Command1", "Command2", "Command10", "Command13"};
+  EXPECT_EQ(etat({tab0[0], tab0[1], tab0[2], tab0[3], tab0[4]}), QStringLiteral("----h"));
+  m.definirTexte(N("Text1"), QStringLiteral("cs"));
+  EXPECT_EQ(etat({"Command3"}), QStringLiteral("E"));
+  m.definirTexte(N("Text1"), {});
+  EXPECT_EQ(etat({"Command3"}), QStringLiteral("-"));
+  m.definirTexte(N("Text1"), QStringLiteral("cs"));
+  // A read that finds nothing: "&Créer", targets in front with the key read.
+  poste.boites.limiter(10);
+  m.cliquer(N("Command3"));
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Cette prestation n'existe pas pour cette spécialité"));
+  EXPECT_EQ(etat({tab0[0], tab0[1], tab0[2], tab0[3], tab0[4]}), QStringLiteral("-E-EE"));
+  EXPECT_EQ(m.legende(N("Command1")), QStringLiteral("&Créer"));
+  EXPECT_EQ(listes(), QStringLiteral("34"));
+  EXPECT_EQ(c->selection(3), (QList<int>{0}));
+  EXPECT_EQ(c->selection(4), (QList<int>{4}));
+  m.cliquer(N("Command10"));
+  EXPECT_EQ(etat({tab0[0], tab0[1], tab0[2], tab0[3], tab0[4]}), QStringLiteral("---Eh"));
+  EXPECT_EQ(listes(), QStringLiteral("12"));
+  EXPECT_EQ(m.c(N("Text6")).texte, QStringLiteral("31/12/2999"));
+  // The travel tab.
+  c->choisirOnglet(1);
+  EXPECT_EQ(etat({"Command4", "Command5", "Command6", "Command11"}), QStringLiteral("E---"));
+  m.cliquer(N("Command4"));
+  EXPECT_EQ(etat({"Command4", "Command5", "Command6", "Command11"}), QStringLiteral("-E-E"));
+  m.cliquer(N("Command11"));
+  EXPECT_EQ(etat({"Command4", "Command5", "Command6", "Command11"}), QStringLiteral("E--E"));
+  // The personal tab is not this mode's.
+  c->choisirOnglet(2);
+  EXPECT_EQ(c->onglet(), 1);
+}
+
+TEST_F(Majtar, TarifsPersonnelsEtToutesSpecialites) {
+  situation("1", "01", "10");
+  auto c = ouvrir(1);
+  ModeleMajtar& m = c->modele();
+  poste.boites.limiter(20);
+  m.definirTexte(N("Text8"), QStringLiteral("cs"));
+  m.cliquer(N("Command9"));
+  EXPECT_EQ(m.legende(N("Command7")), QStringLiteral("&Créer"));
+  m.definirTexte(N("Text9"), QStringLiteral("c+mpc"));
+  m.definirTexte(N("Text11"), QStringLiteral("douze"));
+  m.cliquer(N("Command7"));
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Montant non numerique"));
+  EXPECT_EQ(m.focus(), QStringLiteral("Text11"));
+  m.definirTexte(N("Text11"), QStringLiteral("25.5"));
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command7"));
+  EXPECT_EQ(m.c(N("Text8")).texte, QString());
+  EXPECT_EQ(c->selection(1), (QList<int>{0}));
+  // Read back from the list.
+  m.cliquer(N("Command15"));
+  ASSERT_TRUE(m.c(N("List5")).visible);
+  EXPECT_EQ(m.c(N("List5")).elements, QStringList{QStringLiteral("CS (C+MPC à 25,5)")});
+  m.definirIndex(N("List5"), 0);
+  EXPECT_EQ(m.c(N("Text8")).texte, QStringLiteral("CS"));
+  EXPECT_EQ(m.c(N("Text11")).texte, QStringLiteral(" 25.5"));
+  EXPECT_EQ(m.legende(N("Command7")), QStringLiteral("Mise à Jour"));
+  EXPECT_TRUE(m.c(N("Command8")).actif);
+  // All specialities: the list is cleared and disabled.
+  m.cliquer(N("Check2"));
+  EXPECT_FALSE(m.c(N("List1")).actif);
+  EXPECT_TRUE(c->selection(1).isEmpty());
+  m.definirTexte(N("Text8"), QStringLiteral("CS"));
+  m.cliquer(N("Command9"));
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Cette prestation n'existe pas, ou n'est pas commune à toutes les spécialités"));
+  // A No to the write empties the boxes and re-enables the read.
+  m.definirTexte(N("Text9"), QStringLiteral("CS"));
+  poste.boites.repondre(Dialogues::Non);
+  m.cliquer(N("Command7"));
+  EXPECT_FALSE(m.estCoche(N("Check2")));
+  EXPECT_TRUE(m.c(N("Command9")).actif);
+  EXPECT_EQ(m.c(N("Text9")).texte, QString());
+}
+
+TEST_F(Majtar, HistoriqueDesPeriodes) {
+  situation("1", "01", "10");
+  MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
+              {Montant::DepuisCentimes(2000), {}, {}, {}}, J("01/01/2010"), J("31/12/2010"));
+  MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
+              {Montant::DepuisCentimes(2200), {}, {}, {}}, J("01/01/2011"), J("31/12/2011"));
+  MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
+              {Montant::DepuisCentimes(2300), {}, {}, {}}, J("01/01/2012"), J("31/12/2999"));
+  auto c = ouvrir(0);
+  ModeleMajtar& m = c->modele();
+  poste.boites.limiter(10);
+  // Before any read: only the end messages.
+  m.cliquer(N("Command3"));  // disabled: nothing
+  c->modele().declencher(N("Command14"), Evenement::Click);
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Pas de tarif précédent"));
+  m.definirTexte(N("Text1"), QStringLiteral("CS"));
+  m.cliquer(N("Command3"));
+  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("01/01/2012"));
+  EXPECT_EQ(m.c(N("Text2")).texte, QStringLiteral("23"));
+  m.cliquer(N("Command13"));
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Pas de tarif suivant"));
+  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("01/01/2012"));
+  m.cliquer(N("Command14"));
+  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("01/01/2011"));
+  m.cliquer(N("Command14"));
+  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("01/01/2010"));
+  const auto n = poste.boites.questions().size();
+  m.cliquer(N("Command14"));
+  EXPECT_EQ(poste.boites.questions().size(), n + 1);
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Pas de tarif précédent"));
+  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("01/01/2010"));
+  EXPECT_EQ(m.c(N("Text2")).texte, QStringLiteral("20"));
+  // "Supprimer" removes the period shown.
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command2"));
+  QStringList restes;
+  for (const PeriodeTarif& p : LirePrixActe(base(), QStringLiteral("e"), 1, QStringLiteral("CS"), 110))
+    restes << p.debut.toString(QStringLiteral("yyyy"));
+  EXPECT_EQ(restes, (QStringList{QStringLiteral("2012"), QStringLiteral("2011")}));
+}
+
+TEST_F(Majtar, ToucheDeDate) {
+  situation("1", "01", "10");
+  auto c = ouvrir(0);
+  ModeleMajtar& m = c->modele();
+  // Eight digits typed: the date at the eighth (the window inserts what touche returns).
+  QString texte;
+  for (char ch : std::string("15032024")) {
+    const int k = c->touche(N("Text5"), ch, false);
+    ASSERT_EQ(k, ch);
+    texte = m.c(N("Text5")).texte + QChar(k);
+    m.definirTexte(N("Text5"), texte);
+  }
+  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("15/03/2024"));
+  EXPECT_EQ(c->touche(N("Text5"), '+', false), 0);
+  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("16/03/2024"));
+  EXPECT_EQ(c->touche(N("Text5"), '-', true), 0);  // the keypad's minus steps back
+  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("15/03/2024"));
+  EXPECT_EQ(c->touche(N("Text2"), '-', false), '6');  // the main row's "-" is a 6
+  EXPECT_EQ(c->touche(N("Text2"), 0xE9, false), '2');
+  EXPECT_EQ(c->touche(N("Text1"), 0xE9, false), 0xE9);
+}
+
+TEST_F(Majtar, SansSpecialitesEtALaFermeture) {
+  situation("1", "01", "10");
+  // The parser of the care sheet holds speciality 1's acts: the closing reads them again.
+  ChargerSaisieActes(poste.ctx.feuille.saisieactes, base(), QStringLiteral("e"), 1, 3, 3);
+  auto c = ouvrir(1);
+  ModeleMajtar& m = c->modele();
+  m.definirTexte(N("Text8"), QStringLiteral("zz9"));
+  poste.boites.repondre(Dialogues::Ok);  // not there yet
+  m.cliquer(N("Command9"));
+  m.definirTexte(N("Text9"), QStringLiteral("C"));
+  m.definirTexte(N("Text11"), QString());  // empty: stored as 0
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command7"));
+  EXPECT_FALSE(poste.ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("zz9")) ||
+               poste.ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("ZZ9")));
+  c->fermer();
+  EXPECT_TRUE(poste.ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("zz9")) ||
+              poste.ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("ZZ9")));
+  // An empty speciality table: the message, the window still opens with empty lists.
+  base().executer(QStringLiteral("delete from specialites"));
+  poste.boites.limiter(10);
+  auto vide = ouvrir(0);
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Erreur !! Pas de spécialité dans la base !!!"));
+  EXPECT_TRUE(vide->modele().c(N("List1")).elements.isEmpty());
+  EXPECT_EQ(preselection(*vide), QStringLiteral("-1||-"));
+}
+
+// ---------------------------------------------------------------- the window
+
+TEST_F(Majtar, FenetreLaRouteDUnNouveauTarif) {
+  situation("1", "01", "10");
+  FenetreMajtar f(poste.ctx, 0);
+  f.show();
+  EXPECT_TRUE(f.onglets()->isTabVisible(0));
+  EXPECT_FALSE(f.onglets()->isTabVisible(2));
+  EXPECT_TRUE(f.liste(1)->item(0)->isSelected());
+  auto* texte1 = f.findChild<QLineEdit*>(N("Text1"));
+  ASSERT_TRUE(texte1);
+  taper(texte1, QStringLiteral("C"));
+  f.findChild<QPushButton*>(N("Command3"))->click();
+  auto* texte2 = f.findChild<QLineEdit*>(N("Text2"));
+  texte2->setFocus();
+  taper(texte2, QStringLiteral("\u00e92,5"));  // é types 2
+  EXPECT_EQ(texte2->text(), QStringLiteral("22.5"));
+  for (const char* nom : {"Text7", "Text3", "Text4"}) taper(f.findChild<QLineEdit*>(N(nom)), QStringLiteral("0"));
+  const QDate demain = QDate::currentDate().addDays(1);
+  auto* texte5 = f.findChild<QLineEdit*>(N("Text5"));
+  taper(texte5, demain.toString(QStringLiteral("ddMMyyyy")));
+  EXPECT_EQ(texte5->text(), demain.toString(QStringLiteral("dd/MM/yyyy")));
+  // A second zone as target: List4 toggles.
+  QListWidget* zones = f.liste(4);
+  emit zones->itemClicked(zones->item(6));
+  EXPECT_EQ(f.controleur().selection(4), (QList<int>{4, 6}));
+  poste.boites.repondre(Dialogues::Oui);
+  f.findChild<QPushButton*>(N("Command1"))->click();
+  QSqlQuery q = base().executer(QStringLiteral("select zonetarif, prixconv, debutvalid from prixprestE order by zonetarif"));
+  QStringList lignes;
+  while (q.next())
+    lignes << q.value(0).toString() + u':' + q.value(1).toString() + u':' +
+                  data::BasesDonnees::lireDate(q.value(2)).toString(Qt::ISODate);
+  const QString d = demain.toString(Qt::ISODate);
+  EXPECT_EQ(lignes, (QStringList{QStringLiteral("10:22.5:") + d, QStringLiteral("20:22.5:") + d}));
+  // The keypad's minus, told by the window.
+  taper(texte5, QStringLiteral("01012020"));
+  taper(texte5, QStringLiteral("-"), Qt::KeypadModifier, Qt::Key_Minus);
+  EXPECT_EQ(texte5->text(), QStringLiteral("31/12/2019"));
+  f.reject();
+  EXPECT_EQ(LireTexte(poste.ini, "majtar", "left", QStringLiteral("absent")).isEmpty(), false);
+}
+
+TEST_F(Majtar, FenetrePlaceNonGardeeAgrandie) {
+  EcrireTexte(poste.ini, "majtar", "top", QStringLiteral("999999"));
+  EcrireTexte(poste.ini, "majtar", "left", QStringLiteral("150"));
+  FenetreMajtar f(poste.ctx, 1);
+  EXPECT_EQ(f.y(), 0);
+  EXPECT_EQ(f.x(), 10);
+  f.showMaximized();
+  f.reject();
+  EXPECT_EQ(LireTexte(poste.ini, "majtar", "top"), QStringLiteral("999999"));
+  // Timer1 blinks Label5.
+  FenetreMajtar g(poste.ctx, 1);
+  const bool avant = g.controleur().modele().c(N("Label5")).visible;
+  g.controleur().tic();
+  EXPECT_NE(g.controleur().modele().c(N("Label5")).visible, avant);
+  EXPECT_EQ(g.minuterie()->interval(), 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Majtar, FenetreSansBaseDitLErreur) {
+  poste.ctx.bases.reset();
+  poste.boites.limiter(5);
+  FenetreMajtar f(poste.ctx, 1);
+  ASSERT_FALSE(poste.boites.questions().empty());
+  EXPECT_TRUE(poste.boites.questions().back().texte.contains(QStringLiteral("La base de facturation n'est pas ouverte.")));
+  const auto n = poste.boites.questions().size();
+  f.controleur().modele().definirTexte(N("Text8"), QStringLiteral("CS"));
+  f.findChild<QPushButton*>(N("Command9"))->click();
+  EXPECT_EQ(poste.boites.questions().size(), n + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The personal tab's deletes: the lowest-listed speciality only; an act of
+// ALL only is not a speciality's; in all-specialities mode the speciality
+// rows survive.
+TEST_F(Majtar, SuppressionsDesTarifsPersonnels) {
+  situation("1", "01", "10");
+  base().executer(QStringLiteral("delete from saisie_actesE"));
+  for (const char* s : {"1", "10", "22", "ALL"})
+    base().executer(QStringLiteral("insert into saisie_actesE (specialite, acte_saisi, acte, prix_acte) values (?, 'K5', 'K5', 10)"),
+                    {N(s)});
+  base().executer(QStringLiteral("insert into saisie_actesE (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'TOUS', 'C', 1)"));
+  auto reste = [&] {
+    QSqlQuery q = base().executer(QStringLiteral("select specialite || ':' || acte_saisi from saisie_actesE order by 1"));
+    QStringList l;
+    while (q.next()) l << q.value(0).toString();
+    return l.join(u' ');
+  };
+  auto c = ouvrir(1);
+  ModeleMajtar& m = c->modele();
+  poste.boites.limiter(20);
+  c->cliquerListe(1, 1);
+  c->cliquerListe(1, 2);
+  EXPECT_EQ(c->selection(1), (QList<int>{0, 1, 2}));
+  m.definirTexte(N("Text8"), QStringLiteral("k5"));
+  m.cliquer(N("Command9"));
+  EXPECT_EQ(m.c(N("Text8")).texte, QStringLiteral("K5"));
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command8"));
+  EXPECT_EQ(reste(), QStringLiteral("10:K5 22:K5 ALL:K5 ALL:TOUS"));
+  EXPECT_EQ(c->selection(1), (QList<int>{1, 2}));
+  // An act of ALL only, deleted for a speciality: the message, the ALL row kept.
+  m.definirTexte(N("Text8"), QStringLiteral("tous"));
+  m.cliquer(N("Command9"));
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command8"));
+  EXPECT_EQ(dernierMessage(), QStringLiteral("Cette Prestation n'existe pas "));
+  EXPECT_EQ(reste(), QStringLiteral("10:K5 22:K5 ALL:K5 ALL:TOUS"));
+  EXPECT_EQ(c->selection(1), (QList<int>{2}));
+  // All specialities: the ALL row goes, the speciality rows stay.
+  m.cliquer(N("Check2"));
+  m.definirTexte(N("Text8"), QStringLiteral("K5"));
+  m.cliquer(N("Command9"));
+  poste.boites.repondre(Dialogues::Oui);
+  m.cliquer(N("Command8"));
+  EXPECT_EQ(reste(), QStringLiteral("10:K5 22:K5 ALL:TOUS"));
+  // Ten characters at most in the typed code.
+  m.definirTexte(N("Text8"), QStringLiteral("ABCDEFGHIJKL"));
+  EXPECT_EQ(m.c(N("Text8")).texte, QStringLiteral("ABCDEFGHIJ"));
+}
+
+}  // namespace
