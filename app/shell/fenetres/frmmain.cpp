@@ -6,6 +6,7 @@
 #include "common/journal.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
+#include "maintenance/fenetres/formdiag_qt.h"
 #include "maintenance/fenetres/purge_fenetres.h"
 #include "maintenance/rappel_purge.h"
 #include "common/programmes.h"
@@ -146,6 +147,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("choipat"), patients(1));
   menu_->brancher(QStringLiteral("trDep"), commande(&FrmMain::trDep_Click));
   menu_->brancher(QStringLiteral("purgaut"), commande(&FrmMain::purgaut_Click));
+  menu_->brancher(QStringLiteral("mnuDiag"), [this] { SignalerErreurs(ctx_, {}, [&] { maintenance::AfficherFormDiag(ctx_, this); }); });
   menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));
   menu_->brancher(QStringLiteral("trErrTrans"), commande(&FrmMain::trErrTrans_Click));
   menu_->brancher(QStringLiteral("mnuViewOptions"), commande(&FrmMain::mnuViewOptions_Click));

@@ -242,7 +242,7 @@ const Definition kMenu[] = {
     {1, "mnuSep17", -1, "-", "", 0, C::Separateur},
     {1, "assinst", -1, "Assistant d'&installation Velorand (VLinst)", "", 0, C::AVenir},
     {1, "mnuorvomaj", -1, "Assistant de mise à jour Velorand (Orvomaj)", "", 0, C::Ici},
-    {1, "mnuDiag", -1, "Outil de diagnostic", "", 0, C::AVenir},
+    {1, "mnuDiag", -1, "Outil de diagnostic", "", 0, C::Ici},
     {1, "mnuMaint", -1, "Outil de maintenance (VLmaint)", "", 0, C::AVenir},
     {1, "mnuSep19", -1, "-", "", 0, C::Separateur},
     {1, "spe", -1, "Spécial", "", 0, C::SousMenu},
