@@ -16,6 +16,7 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 
 namespace velorand::maintenance::diag {
@@ -85,11 +86,19 @@ class Session {
     return true;
   }
 
-  // Any byte left from an earlier reply is late: reported as such, and dropped.
+  // Bytes that answer nothing sent (a server talking out of turn): reported as late, and dropped.
   void Tardif() {
     Pomper();
-    if (recu_.isEmpty()) return;
+    if (recu_.isEmpty() || !dettes_.empty()) return;
     EcrireRapport(etat_, false, QStringLiteral("(réponse tardive) ") + Masquer(depuisAnsi(recu_)), false);
+    recu_.clear();
+  }
+
+  // At the end: whatever came and was not read is written as late.
+  void Reste() {
+    Pomper();
+    if (!recu_.isEmpty())
+      EcrireRapport(etat_, false, QStringLiteral("(réponse tardive) ") + Masquer(depuisAnsi(recu_)), false);
     recu_.clear();
   }
 
@@ -146,7 +155,11 @@ class Session {
   }
   bool Chiffre() const { return s_.isEncrypted(); }
   bool Local() const { return s_.peerAddress().isLoopback(); }
-  bool Connecte() const { return s_.state() == QAbstractSocket::ConnectedState; }
+  // Connected still: a close that came with the last reply is seen first.
+  bool Connecte() {
+    if (s_.state() == QAbstractSocket::ConnectedState) Attendre(20, [] { return false; });
+    return s_.state() == QAbstractSocket::ConnectedState;
+  }
   void Fermer() {
     s_.abort();
     recu_.clear();
@@ -173,12 +186,33 @@ class Session {
     }
   }
   // Waits for a whole reply (`fin` gives the index of its last byte, -1 while
-  // incomplete), takes it from the buffer and writes it to the report as received.
-  bool Reponse(int ms, QByteArray& r, const std::function<qsizetype(const QByteArray&)>& fin) {
+  // incomplete), takes it from the buffer and writes it to the report as
+  // received. The servers answer in order: the replies still owed to commands
+  // whose wait ran out come first, and are written as late, never taken for
+  // this one. A reply that does not come in time is owed in turn.
+  using Fin = std::function<qsizetype(const QByteArray&)>;
+  bool Reponse(int ms, QByteArray& r, const Fin& fin) {
     r.clear();
-    Attendre(ms, [&] { return fin(recu_) >= 0; });
+    QElapsedTimer t;
+    t.start();
+    while (!dettes_.empty()) {
+      const Fin due = dettes_.front();
+      Attendre(ms - static_cast<int>(t.elapsed()), [&] { return due(recu_) >= 0; });
+      const qsizetype n = due(recu_);
+      if (n < 0) {
+        dettes_.push_back(fin);
+        return false;
+      }
+      EcrireRapport(etat_, false, QStringLiteral("(réponse tardive) ") + Masquer(depuisAnsi(recu_.left(n + 1))), false);
+      recu_.remove(0, n + 1);
+      dettes_.pop_front();
+    }
+    Attendre(ms - static_cast<int>(t.elapsed()), [&] { return fin(recu_) >= 0; });
     const qsizetype n = fin(recu_);
-    if (n < 0) return false;
+    if (n < 0) {
+      dettes_.push_back(fin);
+      return false;
+    }
     r = recu_.left(n + 1);
     recu_.remove(0, n + 1);
     EcrireRapport(etat_, false, Masquer(depuisAnsi(r)), false);
@@ -195,6 +229,7 @@ class Session {
   QStringList secrets_;
   QSslSocket s_;
   QByteArray recu_, dernier_;
+  std::deque<Fin> dettes_;  // the ends of the replies still owed, oldest first
 };
 
 bool Ok(const QByteArray& r) { return r.startsWith("+OK"); }
@@ -407,10 +442,10 @@ bool DiagSMTP(ContexteApplication& ctx, EtatDiag& etat, const QString& identifia
       try {
         utilisateur = transmission::Base64DecodeTexte(ctx.dialogues, utilisateur64);
       } catch (const Erreur& e) {
-        // Not Base64: the decoder's message; the stored value is sent as it is.
-        utilisateur = utilisateur64;
         ligne(e.description());
       }
+      // Not Base64: the decoder has said so; the stored value is shown, and sent as it is.
+      if (utilisateur.isEmpty()) utilisateur = utilisateur64;
       if (!commande(utilisateur64, utilisateur, 22, [](const QByteArray& rep) { return Code(rep) == 334; }))
         encadre({avis});
       etat.etatdiag = 22;
@@ -467,11 +502,11 @@ bool DiagSMTP(ContexteApplication& ctx, EtatDiag& etat, const QString& identifia
       encadre({"*** ERREUR *** Vous n'êtes pas autorisé à envoyer des messages vers le RSS avec ce serveur"});
   }
   if (d.Connecte()) {
-    d.Tardif();
+    d.Reste();
     d.Fermer();
     return resultat;
   }
-  d.Tardif();
+  d.Reste();
   ligne(QStringLiteral("Connexion Fermée"));
   return false;
 }
