@@ -379,16 +379,23 @@ bool DiagSMTP(ContexteApplication& ctx, EtatDiag& etat, const QString& identifia
   if (!d.Connecter(adresse, hote, delais.connexion)) return false;
   etat.etatdiag = 0;
   QByteArray r;
-  // Whatever the options, nothing leaves in clear away from the loopback address.
+  // Whatever the options, nothing leaves in clear away from the loopback
+  // address: EHLO says whether STARTTLS is offered. Without it (on the
+  // loopback address) that EHLO is the dialogue's own: a server refuses a second.
+  bool ehloFait = false;
+  QByteArray reponseEhlo;
   if (!d.Chiffre()) {
+    etat.etatdiag = 10;
     d.Envoyer(QStringLiteral("EHLO ") + domaine);
-    const bool offre = d.ReponseSmtp(delais.smtp, r) && Code(r) == 250 && r.toUpper().contains("STARTTLS");
-    if (offre) {
+    const bool repondu = d.ReponseSmtp(delais.smtp, reponseEhlo);
+    if (repondu && Code(reponseEhlo) == 250 && reponseEhlo.toUpper().contains("STARTTLS")) {
       d.Envoyer(QStringLiteral("STARTTLS"));
       if (!d.ReponseSmtp(delais.smtp, r) || Code(r) != 220 || !d.DemarrerTls(delais.smtp)) return false;
     } else if (!d.Local()) {
       ligne(QStringLiteral("ERREUR : le serveur n'offre pas de connexion chiffrée (STARTTLS) : rien n'est envoyé"));
       return false;
+    } else {
+      ehloFait = true;
     }
   }
 
@@ -420,9 +427,15 @@ bool DiagSMTP(ContexteApplication& ctx, EtatDiag& etat, const QString& identifia
 
   if (!connu) {
     if (ehlo) {
+      auto avecDsn = [](const QByteArray& rep) { return Code(rep) == 250 && rep.toUpper().contains("DSN"); };
       etat.etatdiag = 10;
-      const bool dsn = commande(QStringLiteral("EHLO ") + domaine, QStringLiteral("EHLO ") + domaine, 11,
-                                [&](const QByteArray& rep) { return Code(rep) == 250 && rep.toUpper().contains("DSN"); });
+      bool dsn = false;
+      if (ehloFait) {
+        dsn = avecDsn(reponseEhlo);
+        if (dsn) etat.etatdiag = 11;
+      } else {
+        dsn = commande(QStringLiteral("EHLO ") + domaine, QStringLiteral("EHLO ") + domaine, 11, avecDsn);
+      }
       if (!dsn && notify)
         encadre({"*** ATTENTION *** Ce serveur ne supporte pas les avis de non remise (DSN - Delivery Status "
                  "Notification)"});

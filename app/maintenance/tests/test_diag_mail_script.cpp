@@ -169,15 +169,13 @@ TEST_F(DiagMailScript, SmtpSansDsnAvecEtSansNotify) {
     EcrireTexte(ini_, "Internet", "NOTIFY", notify ? N("1") : N("0"));
     ServeurScripte s({{"", "220 pret\r\n"},
                       {"EHLO localhost", kEhloSansDsn},
-                      {"EHLO localhost", kEhloSansDsn},
                       {"MAIL FROM: <dupont@velorand.test> ENVID=TEST", "250 ok\r\n"},
                       {"RCPT TO: <12345@678.90.velorand.test>", "250 ok\r\n"}});
     Compte(s.port());
     EtatDiag e = Smtp();
     EXPECT_EQ(DiagSMTP(*ctx_, e, N("12345678"), N("9"), delais_), !notify) << notify;
     const QString attendu =
-        N("Connexion au serveur : 127.0.0.1:%1\n220 pret\nEHLO localhost\n250-mail.velorand.test\n250 8BITMIME\n"
-          "EHLO localhost\n250-mail.velorand.test\n250 8BITMIME\n")
+        N("Connexion au serveur : 127.0.0.1:%1\n220 pret\nEHLO localhost\n250-mail.velorand.test\n250 8BITMIME\n")
             .arg(s.port()) +
         (notify ? N("\n*** ATTENTION *** Ce serveur ne supporte pas les avis de non remise (DSN - Delivery Status "
                     "Notification)\n\n")
@@ -191,7 +189,6 @@ TEST_F(DiagMailScript, SmtpSansDsnAvecEtSansNotify) {
 
 TEST_F(DiagMailScript, SmtpEnvidRefuseePuisAcceptee) {
   ServeurScripte s({{"", "220 pret\r\n"},
-                    {"EHLO", kEhloDsn},
                     {"EHLO", kEhloDsn},
                     {"MAIL FROM: <dupont@velorand.test> ENVID=TEST", "555 parametre inconnu\r\n"},
                     {"MAIL FROM: <dupont@velorand.test>", "250 ok\r\n"},
@@ -216,7 +213,6 @@ TEST_F(DiagMailScript, UneReponseTardiveNEstPasPrisePourLaSuivante) {
   // refusal of the retry is not hidden by it.
   ServeurScripte s({{"", "220 pret\r\n"},
                     {"EHLO", kEhloDsn},
-                    {"EHLO", kEhloDsn},
                     {"MAIL FROM", "250 tard\r\n", 700},
                     {"MAIL FROM", "550 non\r\n"},
                     {"RCPT TO", "250 ok\r\n"}});
@@ -230,14 +226,31 @@ TEST_F(DiagMailScript, UneReponseTardiveNEstPasPrisePourLaSuivante) {
 }
 
 TEST_F(DiagMailScript, ServeurQuiFermeApresEhlo) {
-  ServeurScripte s({{"", "220 pret\r\n"}, {"EHLO", kEhloDsn}, {"EHLO", "421 au revoir\r\n", 0, true}});
+  ServeurScripte s({{"", "220 pret\r\n"}, {"EHLO", kEhloDsn, 0, true}});
   Compte(s.port());
   EtatDiag e = Smtp();
   EXPECT_FALSE(DiagSMTP(*ctx_, e, N("12345678"), N("9"), delais_));
   // Closed without a further command or line.
-  EXPECT_EQ(s.recues.size(), 2);
+  EXPECT_EQ(s.recues.size(), 1);
   EXPECT_EQ(Lignes(e).filter(N("MAIL FROM")).size(), 0) << Rapport(e).toStdString();
   EXPECT_FALSE(Lignes(e).contains(N("Connexion Fermée")));
+}
+
+TEST_F(DiagMailScript, StartTlsEtStlsOffertsSontPrisAvantToutIdentifiant) {
+  // The server offers TLS but cannot hold it: the test stops before any name or password leaves.
+  ServeurScripte s({{"", "220 pret\r\n"}, {"EHLO", "250-x\r\n250-DSN\r\n250 STARTTLS\r\n"}, {"STARTTLS", "220 go\r\n"}});
+  Compte(s.port());
+  EtatDiag e = Smtp();
+  EXPECT_FALSE(DiagSMTP(*ctx_, e, N("12345678"), N("9"), delais_));
+  EXPECT_EQ(s.recues, (QList<QByteArray>{"EHLO localhost", "STARTTLS"}));
+  EXPECT_TRUE(Lignes(e).last().startsWith(N("ERREUR : "))) << Rapport(e).toStdString();
+
+  ServeurScripte p({{"", "+OK\r\n"}, {"CAPA", "+OK\r\nSTLS\r\nUSER\r\n.\r\n"}, {"STLS", "+OK go\r\n"}});
+  Compte(p.port());
+  e = Pop();
+  EXPECT_FALSE(DiagPOP(*ctx_, e, N("12345678"), N("9"), delais_));
+  EXPECT_EQ(p.recues, (QList<QByteArray>{"CAPA", "STLS"}));
+  EXPECT_TRUE(Lignes(e).last().startsWith(N("ERREUR : ")));
 }
 
 TEST_F(DiagMailScript, AuthentificationMasqueeEtUtilisateurIllisible) {
@@ -246,7 +259,6 @@ TEST_F(DiagMailScript, AuthentificationMasqueeEtUtilisateurIllisible) {
   const auto scelle = secret::Sceller("czNjcjN0", ctx_->espace.windows().toStdString());  // "s3cr3t"
   EcrireTexte(ini_, "0123456789", "Smtppassword", QString::fromStdString(*scelle));
   ServeurScripte s({{"", "220 pret\r\n"},
-                    {"EHLO", kEhloDsn},
                     {"EHLO", kEhloDsn},
                     {"AUTH LOGIN", "334 VXNlcm5hbWU6\r\n"},
                     {"ZHVwb250", "334 UGFzc3dvcmQ6\r\n"},
@@ -264,7 +276,6 @@ TEST_F(DiagMailScript, AuthentificationMasqueeEtUtilisateurIllisible) {
   // A stored user that is not Base64: the decoder's message, the stored value sent.
   EcrireTexte(ini_, "0123456789", "Smtpuser", N("du*nt"));
   ServeurScripte t({{"", "220 pret\r\n"},
-                    {"EHLO", kEhloDsn},
                     {"EHLO", kEhloDsn},
                     {"AUTH LOGIN", "334 VXNlcm5hbWU6\r\n"},
                     {"du*nt", "535 non\r\n"},
