@@ -251,7 +251,7 @@ const Definition kMenu[] = {
     {2, "mnuccamreindex", -1, "Réindexation du référentiel CCAM", "", 0, C::AVenir},
     {2, "mnuexpfact", -1, "Exporter les groupes d'une facture", "", 0, C::AVenir},
     {2, "mnuexpb2", -1, "Exporter les groupes B2 d'une facture", "", 0, C::AVenir},
-    {2, "mnuAnalyseMemoire", -1, "Vidage mémoire de la facture", "", 0, C::AVenir},
+    {2, "mnuAnalyseMemoire", -1, "Vidage mémoire de la facture", "", 0, C::Ici},
     {2, "mnuVerifTarifsPersos", -1, "Vérifier les tarifs personnels (Addendum v2Bis)", "", 0, C::AVenir},
     {1, "mnuDevEC", -1, "Développement en cours", "Shift+F12", 0, C::Aucune},
     {1, "testssv", -1, "Pour les tests SESAM-Vitale", "F12", E::Masque | E::Inactif, C::AVenir},
