@@ -5,6 +5,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
+#include "invoice/enregistrement/enregistrement_feuille.h"
 #include "maintenance/vidage.h"
 #include "velorand_testing.h"
 
@@ -213,6 +214,20 @@ TEST_F(Vidage, FichierImpossibleAEcrire) {
     EXPECT_FALSE(e.description().isEmpty());
   }
   EXPECT_EQ(TexteVidage(ctx_), avant);
+}
+
+TEST_F(Vidage, LaSauvegardeLEcritParSonCrochet) {
+  facturation::BrancherVidageMemoire([](ContexteApplication& ctx, bool nomDate) { AnalyseMemoire(ctx, false, nomDate); });
+  facturation::ServicesApresEnregistrementContexte apres(ctx_);
+  Remplir();
+  apres.AnalyseMemoire(false);
+  apres.AnalyseMemoire(false);
+  EXPECT_EQ(QDir(ctx_.espace.log()).entryList({N("VL_dump*")}, QDir::Files), QStringList{N("VL_dump.txt")});
+  // A dump that cannot be written does not stop the save.
+  QDir(ctx_.espace.log()).removeRecursively();
+  velorand::testing::writeFile(ws_.path("log"), "pas un dossier");
+  EXPECT_NO_THROW(apres.AnalyseMemoire(true));
+  facturation::BrancherVidageMemoire({});
 }
 
 }  // namespace
