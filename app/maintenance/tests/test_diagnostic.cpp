@@ -172,6 +172,7 @@ TEST_F(DiagLecteurTest, VersionsEtHorloge) {
   EXPECT_EQ(l[1], N("     Bibliothèque SSV : 550 (OK)"));
   EXPECT_EQ(l[2], N("     Bibliothèque GALSS : 340 (OK)"));
   EXPECT_EQ(l[3], N("     Bibliothèque PSS : 330 (OK)"));
+  EXPECT_EQ(l[4], N("     Logiciel lecteur : 300 (OK)"));
   EXPECT_TRUE(l.contains(N("     Ordinateur : 05/03/2026 12:00")));
   EXPECT_TRUE(l.contains(N("     Lecteur : 05/03/2026 12:00")));
   EXPECT_EQ(l.last(), N("     (OK)"));
