@@ -51,16 +51,6 @@ QString DateTexte(const QDate& d) {
 }
 QString Fixe(const QString& t, int n) { return t.leftJustified(n, u' ', true); }
 
-SSVbloc Groupe(int type, const QStringList& champs) {
-  SSVbloc b;
-  b.typegroupe = type;
-  b.champ.clear();
-  for (const QString& c : champs) b.champ << versAnsi(c);
-  if (b.champ.isEmpty()) b.champ << QByteArray();
-  b.nbchamps = static_cast<int32_t>(champs.size());
-  return b;
-}
-
 // A list of codes from element 1: "[a,b]", "null" when it cannot be read up
 // to `fin` (0: its upper bound, which must be 1 or more).
 QString TableauChainesEnTexte(const ListeCodes& l, qint32 debut, qint32 fin) {
@@ -95,21 +85,21 @@ void Carte(Vidage& v, const ContexteApplication& ctx) {
   v.vide();
   v.membre(0, "benec", QString::number(ctx.cartes.benec));
   v.ligne(0, QStringLiteral("VITALE {cartevitale}"));
-  if (vit.assure.groupe != 0) v.membre(1, "assure", FormaterGroupeTexte(Groupe(vit.assure.groupe, vit.assure.champs)));
-  if (!vit.amofamille.isEmpty()) v.membre(1, "amofamille", FormaterGroupeTexte(Groupe(102, vit.amofamille)));
+  if (vit.assure.groupe != 0) v.membre(1, "assure", FormaterGroupeTexte(GroupeDeTextes(vit.assure.groupe, vit.assure.champs)));
+  if (!vit.amofamille.isEmpty()) v.membre(1, "amofamille", FormaterGroupeTexte(GroupeDeTextes(102, vit.amofamille)));
   if (!vit.accidenttravail.isEmpty())
-    v.membre(1, "accidenttravail", FormaterGroupeTexte(Groupe(103, vit.accidenttravail)));
+    v.membre(1, "accidenttravail", FormaterGroupeTexte(GroupeDeTextes(103, vit.accidenttravail)));
   v.ligne(1, QStringLiteral("benef() {SSVbloc}"));
   const int groupebenef = ctx.cartes.positions.groupebenef;
   for (int i = 1; i <= 19 && i <= vit.benef.size(); ++i)
-    v.ligne(2, QStringLiteral("benef(%1):").arg(i) + FormaterGroupeTexte(Groupe(groupebenef, vit.benef[i - 1].champs)));
+    v.ligne(2, QStringLiteral("benef(%1):").arg(i) + FormaterGroupeTexte(GroupeDeTextes(groupebenef, vit.benef[i - 1].champs)));
   v.ligne(2, QStringLiteral("cbenef() {complementbeneficiaire140}"));
   for (int f = 1; f <= 19 && f <= vit.benef.size(); ++f) {
     const BeneficiaireVitale& b = vit.benef[f - 1];
     QStringList lignes;
     auto liste = [&](const char* nom, int type, const QList<QStringList>& elements) {
       for (int i = 0; i < elements.size(); ++i)
-        lignes << QLatin1String(nom) + QStringLiteral("(%1):").arg(i + 1) + FormaterGroupeTexte(Groupe(type, elements[i]));
+        lignes << QLatin1String(nom) + QStringLiteral("(%1):").arg(i + 1) + FormaterGroupeTexte(GroupeDeTextes(type, elements[i]));
     };
     liste("perdamo", 105, b.perdamo);
     QList<QStringList> percc;
@@ -118,7 +108,7 @@ void Carte(Vidage& v, const ContexteApplication& ctx) {
     liste("mutuelle", 107, b.mutuelles);
     liste("perdmut", 108, b.perdmut);
     liste("donneescomp", 109, b.donneescomp);
-    if (b.nbrufcomp > 0) lignes << QStringLiteral("rufcomp:") + FormaterGroupeTexte(Groupe(111, b.rufcomp));
+    if (b.nbrufcomp > 0) lignes << QStringLiteral("rufcomp:") + FormaterGroupeTexte(GroupeDeTextes(111, b.rufcomp));
     if (lignes.isEmpty()) continue;
     v.ligne(3, QStringLiteral("cbenef(%1)").arg(f));
     for (const QString& l : lignes) v.ligne(4, l);
@@ -320,6 +310,16 @@ void Ligne(Vidage& v, int n, const lignesaisie& l) {
 }
 
 }  // namespace
+
+SSVbloc GroupeDeTextes(int type, const QStringList& champs) {
+  SSVbloc b;
+  b.typegroupe = type;
+  b.champ.clear();
+  for (const QString& c : champs) b.champ << versAnsi(c);
+  if (b.champ.isEmpty()) b.champ << QByteArray();
+  b.nbchamps = static_cast<int32_t>(champs.size());
+  return b;
+}
 
 QString TexteVidage(const ContexteApplication& ctx) {
   Vidage v;

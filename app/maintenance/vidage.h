@@ -5,13 +5,20 @@
 // the groups of the invoice being formatted, member by member, as a text file
 // of log/. It only reads.
 
+#include "common/interface_ssv.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace velorand {
 struct ContexteApplication;
 }
 
 namespace velorand::maintenance {
+
+// A group numbered `type` of those fields (program text, Windows-1252 in
+// the group), as the dump shows the card lists the reading keeps as texts.
+SSVbloc GroupeDeTextes(int type, const QStringList& champs);
 
 // The dump text (lines ended by CR LF, tabs for depth), a pure function of the context.
 QString TexteVidage(const ContexteApplication& ctx);

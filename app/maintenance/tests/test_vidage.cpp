@@ -31,15 +31,7 @@ void Golden(const QString& texte, const char* nom) {
   EXPECT_EQ(velorand::testing::readFile(chemin), octets) << nom;
 }
 
-SSVbloc Bloc(int type, const QStringList& champs) {
-  SSVbloc b;
-  b.typegroupe = type;
-  b.champ.clear();
-  for (const QString& c : champs) b.champ << versAnsi(c);
-  if (b.champ.isEmpty()) b.champ << QByteArray();
-  b.nbchamps = static_cast<int32_t>(champs.size());
-  return b;
-}
+SSVbloc Bloc(int type, const QStringList& champs) { return GroupeDeTextes(type, champs); }
 
 class Vidage : public ::testing::Test {
  protected:
