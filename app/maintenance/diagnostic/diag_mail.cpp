@@ -501,9 +501,12 @@ bool DiagSMTP(ContexteApplication& ctx, EtatDiag& etat, const QString& identifia
     }
   } else {
     etat.etatdiag = 12;
-    if (!commande(QStringLiteral("HELO localhost"), QStringLiteral("HELO localhost"), 13,
-                  [](const QByteArray& rep) { return Code(rep) == 250; }))
-      encadre({"*** ERREUR *** Réponse du serveur incorrecte"});
+    // The greeting already answered (the EHLO that looked for STARTTLS) takes the place of HELO.
+    const bool salue = ehloFait ? Code(reponseEhlo) == 250
+                                : commande(QStringLiteral("HELO localhost"), QStringLiteral("HELO localhost"), 13,
+                                           [](const QByteArray& rep) { return Code(rep) == 250; });
+    if (salue) etat.etatdiag = 13;
+    if (!salue) encadre({"*** ERREUR *** Réponse du serveur incorrecte"});
     etat.etatdiag = 11;
     const QString de = QStringLiteral("MAIL FROM: <") + retour + u'>';
     if (!commande(de, de, 12, positif))

@@ -225,6 +225,24 @@ TEST_F(DiagMailScript, UneReponseTardiveNEstPasPrisePourLaSuivante) {
   EXPECT_TRUE(l.contains(N("*** ERREUR *** Vérifiez votre adresse de retour")));
 }
 
+TEST_F(DiagMailScript, HoteConnuDialogueCourt) {
+  // The ISP's and second network's hosts: neither ENVID nor NOTIFY nor authentication.
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "smtphelo", N("autre.example, 127.0.0.1"));
+  EcrireTexte(ini_, "0123456789", "smtplogin", N("1"));
+  ServeurScripte s({{"", "220 pret\r\n"},
+                    {"EHLO", kEhloSansDsn},
+                    {"MAIL FROM: <dupont@velorand.test>", "250 ok\r\n"},
+                    {"RCPT TO: <12345@678.90.velorand.test>", "550 non\r\n"}});
+  Compte(s.port());
+  EtatDiag e = Smtp();
+  EXPECT_FALSE(DiagSMTP(*ctx_, e, N("12345678"), N("9"), delais_));
+  EXPECT_EQ(s.recues, (QList<QByteArray>{"EHLO localhost", "MAIL FROM: <dupont@velorand.test>",
+                                         "RCPT TO: <12345@678.90.velorand.test>"}));
+  EXPECT_EQ(Lignes(e).mid(Lignes(e).size() - 3),
+            (QStringList{QString(), N("*** ERREUR *** Vous n'êtes pas autorisé à envoyer des messages vers le RSS avec ce serveur"),
+                         QString()}));
+}
+
 TEST_F(DiagMailScript, ServeurQuiFermeApresEhlo) {
   ServeurScripte s({{"", "220 pret\r\n"}, {"EHLO", kEhloDsn, 0, true}});
   Compte(s.port());
