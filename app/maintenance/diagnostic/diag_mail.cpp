@@ -44,6 +44,16 @@ Adresse LireAdresse(QString texte, quint16 portDefaut, const QString& schemaTls,
   while (texte.endsWith(u'/')) texte.chop(1);
   a.hote = texte;
   a.port = a.tls ? portTls : portDefaut;
+  if (texte.startsWith(u'[') && texte.contains(u']')) {
+    // "[v6]" or "[v6]:port".
+    const int fin = texte.indexOf(u']');
+    a.hote = texte.mid(1, fin - 1);
+    bool ok = false;
+    const uint p = texte.mid(fin + 2).toUInt(&ok);
+    if (texte.mid(fin + 1, 1) == QStringLiteral(":") && ok && p > 0 && p < 65536) a.port = static_cast<quint16>(p);
+    if (a.port == portTls) a.tls = true;
+    return a;
+  }
   const int deuxPoints = texte.lastIndexOf(u':');
   if (deuxPoints > 0 && texte.count(u':') == 1) {
     bool ok = false;

@@ -134,6 +134,28 @@ TEST_F(DiagMailScript, Pop3ListeSurPlusieursLignesEtMotDePasseMasque) {
                             .arg(s.port()));
 }
 
+TEST_F(DiagMailScript, ReseauSanteSectionDeSecours) {
+  // The health network: rss.ini, and the "8" section when the "0" one names no server.
+  ctx_->transmission.protocoletransmission = 1;
+  ServeurScripte s({{"", "+OK\r\n"},
+                    {"CAPA", "-ERR\r\n"},
+                    {"USER rss", "+OK\r\n"},
+                    {"PASS Mdp-rss", "+OK 0 messages\r\n"},
+                    {"LIST", "+OK\r\n.\r\n"}});
+  const QString rss = ctx_->espace.profil(QStringLiteral("rss.ini"));
+  EcrireTexte(rss, "0123456789", "MailAddr", N("x@rss.test"));
+  EcrireTexte(rss, "8123456789", "Pop3Server", QStringLiteral("[::1]:%1").arg(s.port()));
+  EcrireTexte(rss, "8123456789", "Pop3Login", N("rss"));
+  EcrireTexte(rss, "8123456789", "Pop3Password", QString::fromStdString(*secret::Sceller("Mdp-rss", ctx_->espace.windows().toStdString())));
+  EtatDiag e = Pop();
+  // The scripted server listens on IPv4 only: the IPv6 form is read, the connection fails.
+  EXPECT_FALSE(DiagPOP(*ctx_, e, N("12345678"), N("9"), delais_));
+  EXPECT_EQ(Lignes(e).last(), N("ERREUR : Impossible de se connecter au serveur [::1]:%1").arg(s.port()));
+  EcrireTexte(rss, "8123456789", "Pop3Server", QStringLiteral("127.0.0.1:%1").arg(s.port()));
+  EXPECT_TRUE(DiagPOP(*ctx_, e, N("12345678"), N("9"), delais_)) << Rapport(e).toStdString();
+  EXPECT_TRUE(Lignes(e).contains(N("PASS ********")));
+}
+
 TEST_F(DiagMailScript, Pop3AccueilEnErreurEtServeurMuet) {
   {
     ServeurScripte s({{"", "-ERR occupe\r\n"}, {"CAPA", "-ERR\r\n"}, {"USER", "-ERR non\r\n"}});
