@@ -8,6 +8,8 @@
 #include "common/annonce_etat.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
+#include "common/erreur.h"
+#include "common/journal.h"
 #include "common/pliage.h"
 #include "common/profil.h"
 #include "common/texte_ansi.h"
@@ -54,6 +56,26 @@ QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>&
 
 bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero) {
   return SignerFSEStockee(ctx_, BaseStockage::Stockage, numero) != ResultatSignature::Echec;
+}
+
+namespace {
+VidageMemoire& Vidage() {
+  static VidageMemoire v;
+  return v;
+}
+}  // namespace
+
+void BrancherVidageMemoire(VidageMemoire vidage) { Vidage() = std::move(vidage); }
+
+void ServicesApresEnregistrementContexte::AnalyseMemoire(bool nomDate) {
+  if (!Vidage()) return;
+  try {
+    Vidage()(ctx_, nomDate);
+  } catch (const Erreur& e) {
+    EcrireJournal(ctx_, e.description());
+  } catch (const std::exception& e) {
+    EcrireJournal(ctx_, QString::fromLocal8Bit(e.what()));
+  }
 }
 
 EnregistrementFeuille::EnregistrementFeuille(ControleurFormsoin& formsoin, FormulaireCartes& cartes,

@@ -45,11 +45,19 @@ class ServicesApresEnregistrement {
   virtual void AnalyseMemoire(bool nomDate) { (void)nomDate; }
 };
 
-// Signing through the service library (SignerFSEStockee); the rest least.
+// The memory dump the save writes (maintenance's AnalyseMemoire, with no
+// viewer), set once by the shell; unset, the save writes none.
+using VidageMemoire = std::function<void(ContexteApplication& ctx, bool nomDate)>;
+void BrancherVidageMemoire(VidageMemoire vidage);
+
+// Signing through the service library (SignerFSEStockee), the memory dump
+// through the hook above (a failure goes to the event log: the invoice is
+// stored already); the rest least.
 class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
  public:
   explicit ServicesApresEnregistrementContexte(ContexteApplication& ctx) : ctx_(ctx) {}
   bool SignerFSE(qint32 numero) override;
+  void AnalyseMemoire(bool nomDate) override;
 
  private:
   ContexteApplication& ctx_;

@@ -6,7 +6,9 @@
 #include "common/journal.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
+#include "maintenance/fenetres/formdiag_qt.h"
 #include "maintenance/fenetres/purge_fenetres.h"
+#include "maintenance/vidage.h"
 #include "maintenance/rappel_purge.h"
 #include "common/programmes.h"
 #include "shell/fenetres/frmlogin.h"
@@ -159,6 +161,9 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnurechsv"), [this] { SignalerErreurs(ctx_, {}, [&] { dossiers::OuvrirAnnuaire(ctx_, this); }); });
   menu_->brancher(QStringLiteral("trDep"), commande(&FrmMain::trDep_Click));
   menu_->brancher(QStringLiteral("purgaut"), commande(&FrmMain::purgaut_Click));
+  menu_->brancher(QStringLiteral("mnuAnalyseMemoire"),
+                  [this] { SignalerErreurs(ctx_, {}, [&] { maintenance::AnalyseMemoire(ctx_, true, true); }); });
+  menu_->brancher(QStringLiteral("mnuDiag"), [this] { SignalerErreurs(ctx_, {}, [&] { maintenance::AfficherFormDiag(ctx_, this); }); });
   menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));
   menu_->brancher(QStringLiteral("trErrTrans"), commande(&FrmMain::trErrTrans_Click));
   menu_->brancher(QStringLiteral("mnuViewOptions"), commande(&FrmMain::mnuViewOptions_Click));

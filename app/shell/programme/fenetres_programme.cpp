@@ -6,8 +6,10 @@
 #include "common/journal.h"
 #include "invoice/controle/services_actes.h"
 #include "invoice/controle/services_controle.h"
+#include "invoice/enregistrement/enregistrement_feuille.h"
 #include "invoice/fenetres/frmcontrolecomplet.h"
 #include "invoice/fenetres/frmmessage.h"
+#include "maintenance/vidage.h"
 #include "payments/fenetres/commandes_feuille.h"
 #include "pricing/tarification_feuille.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
@@ -35,6 +37,9 @@ void BrancherCrochetsProgramme() {
   facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.
   facturation::DefinirListeErreursFacture(&transmission::boites::AfficherErreursFacture);
+  // The save writes the memory dump of maintenance when orvosv32.ini asks for it, never shown.
+  facturation::BrancherVidageMemoire(
+      [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); });
 }
 
 namespace {

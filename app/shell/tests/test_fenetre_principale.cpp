@@ -82,6 +82,7 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
   // The commands of the window itself are there; those of areas not built
   // yet stay greyed although their wanted state is enabled.
   for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb", "purgaut",
+                          "mnuDiag", "mnuAnalyseMemoire",
                           "choipat", "patges"})
     EXPECT_TRUE(actif(nom)) << nom;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(actif("nenuclpb", i));
