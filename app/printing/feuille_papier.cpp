@@ -88,7 +88,7 @@ bool Coche(ControleurFormsoin* f, int i) { return f && f->modele().estCoche(Indi
 // ------------------------------------------------------------ memory output
 
 DocumentFeuille& SortieMemoire::courant() {
-  if (!ouvert_) {
+  if (!ouvert_ || documents.isEmpty()) {
     documents.append(DocumentFeuille{orientation_, {}});
     ouvert_ = true;
   }
@@ -96,7 +96,7 @@ DocumentFeuille& SortieMemoire::courant() {
 }
 void SortieMemoire::orientation(int o) {
   orientation_ = o;
-  if (ouvert_) documents.last().orientation = o;
+  if (ouvert_ && !documents.isEmpty()) documents.last().orientation = o;
 }
 void SortieMemoire::police(const QString& nom, double taille) {
   police_ = nom;
@@ -110,7 +110,7 @@ void SortieMemoire::texte(double x, double y, const QString& t) {
 }
 void SortieMemoire::finDocument() { ouvert_ = false; }
 void SortieMemoire::abandonner() {
-  if (ouvert_) documents.removeLast();
+  if (ouvert_ && !documents.isEmpty()) documents.removeLast();
   ouvert_ = false;
   abandonne = true;
 }
