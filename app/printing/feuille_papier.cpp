@@ -760,9 +760,9 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
     bool trouvee = false;
     if (code > 0 && code <= INT32_MAX) {
       tete = ctx.bases->executer(QStringLiteral("SELECT * FROM stockage_DES WHERE SDES_CODE = ?"), {code});
-      QSqlQuery g = ctx.bases->executer(QStringLiteral("SELECT SFSE_SSVBLOC FROM stockage_FSE WHERE SFSE_SIGNEE = ? "
+      QSqlQuery g = ctx.bases->executer(QStringLiteral("SELECT SFSE_SSVBLOC FROM stockage_FSE WHERE SFSE_SIGNEE = 0 "
                                                        "AND SFSE_CODE_STOCK = ? ORDER BY SFSE_CODE"),
-                                        {false, code});
+                                        {code});
       while (g.next()) groupes << g.value(0).toByteArray();
       trouvee = tete.next() && !groupes.isEmpty();
     }
@@ -772,8 +772,8 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
     } else if (!poste.choisirImprimante || poste.choisirImprimante()) {
       const QSqlRecord r = tete.record();
       auto champ = [&r](const char* nom) { return r.value(QString::fromLatin1(nom)).toString(); };
-      t.nomimpression = champ("SDES_NOMPATIENT");
-      t.prenomimpression = champ("SDES_PRENOMPATIENT");
+      t.nomimpression = champ("SDES_NOMPATIENT").trimmed();
+      t.prenomimpression = champ("SDES_PRENOMPATIENT").trimmed();
       const bool dre = champ("SDES_TYPE_FACTURE").toInt() == 2;
       const QString genre = champ("SDES_TYPE_FACTURE");
       // The whole sheet empty first: another patient's complementary data never shows.
