@@ -70,8 +70,10 @@ class SortieImprimante : public SortieFeuille {
     printer_.setPageOrientation(orientation_);
     if (painter_.isActive()) {
       if (!printer_.newPage()) Echec();
-    } else if (!painter_.begin(&printer_)) {
-      Echec();
+    } else {
+      // A PDF file has no unprintable border: its page is the printable page.
+      if (pdf()) printer_.setFullPage(true);
+      if (!painter_.begin(&printer_)) Echec();
     }
     pagePleine_ = false;
     const double echelle = printer_.resolution() / 1440.0;
