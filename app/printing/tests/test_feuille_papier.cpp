@@ -4,6 +4,7 @@
 // jobs with their sheets, prompts, labels and refusals.
 #include "feuille_papier_test.h"
 
+#include <QFile>
 #include <QSqlQuery>
 
 using namespace velorand;
@@ -332,6 +333,25 @@ TEST_F(FeuillePapier, CoteAssure) {
   EXPECT_TRUE(sortie.documents.isEmpty());
   ASSERT_EQ(boites.questions().size(), 1u);
   EXPECT_TRUE(boites.questions()[0].texte.startsWith(N("Erreur N° 5, Le fichier 'velorand.ini' est corrompu")));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo workspace's layouts are whole: every job prints without a refusal.
+TEST_F(FeuillePapier, LesMisesEnPageDeLaDemoSontCompletes) {
+  QFile::remove(general);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELORAND_SOURCE_DIR "/data/demo-workspace/etc/velorand.ini"), general));
+  Lignes(3);
+  EcrireTexte(general, "verso01", "msgpage", N("0"));
+  EcrireTexte(general, "fse01", "msgpage", N("0"));
+  ImprimerFSE(ctx, poste, controleur.get(), N("DUPONT"), N("JEANNE"));
+  ParametrerImpression(ctx, poste, controleur.get());
+  ImprimerFeuilleSoinsAuto(ctx, poste, controleur.get(), N("DUPONT"), N("JEANNE"));
+  EXPECT_TRUE(boites.questions().empty()) << boites.questions().front().texte.toStdString();
+  EXPECT_EQ(sortie.documents.size(), 3);
+  EXPECT_EQ(Traces(sortie, N("FEUILLE DE SOINS (DEMO)")).size(), 1);
 }
 
 }  // namespace
