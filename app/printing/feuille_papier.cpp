@@ -874,7 +874,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
         }
         MarquesSituation(t);
 
-        const int n = NombreLignes(ctx, 201);
+        const int n = NombreLignes(ctx, 200);
         const int pages = (n + t.lignesparfeuille - 1) / t.lignesparfeuille;
         t.listeappareils.clear();
         const QString titre =
