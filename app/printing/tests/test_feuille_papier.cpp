@@ -60,6 +60,9 @@ TEST_F(FeuillePapier, PositionsEtChamps) {
   // c7 at x 99999: no line total.
   t->ImprimerTotalLigne(N("99,00"), 0);
   EXPECT_TRUE(Traces(sortie, N("99,00")).isEmpty());
+  // Row 100 of 400 twips: beyond 16 bits, still in place.
+  t->ImprimerCodesActes(N("LOIN"), 100);
+  EXPECT_EQ(Seule(N("LOIN")).y, 2000 + 567 + 40000);
   // A blank text is skipped.
   const qsizetype avant = sortie.documents.value(0).traces.size();
   t->ImprimerCodesActes(N("   "), 0);
