@@ -19,14 +19,12 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
                                                                          *reglement_, *apres_);
   formsoin.enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
   formsoin.stockerBrouillon = [&ctx] { return StockerBrouillonFeuille(ctx); };
-  // The sheet's printing and the complementary tarification are not built:
-  // their commands say so rather than doing nothing.
+  // The complementary tarification is not built: its commands say so rather
+  // than doing nothing. (The sheet's printing is wired by the program:
+  // printing::BrancherImpressionFeuille.)
   auto indisponible = [&ctx](const QString& quoi) {
     ctx.dialogues.message(QStringLiteral("Velorand"), quoi + QStringLiteral(" n'est pas encore disponible dans Velorand."),
                           Dialogues::Icone::Information);
-  };
-  formsoin.imprimerFeuilleSoins = [indisponible](const QString&, const QString&) {
-    indisponible(QStringLiteral("L'impression de la feuille de soins"));
   };
   formsoin.appelerSTS = [indisponible] {
     indisponible(QStringLiteral("L'assistance à la tarification de la part complémentaire"));

@@ -20,8 +20,8 @@ class LectureCartes;
 class BranchementFeuille {
  public:
   // Wires formsoin's save, "&Brouillon", the invoice count of "Part
-  // complémentaire" and the least forms of the print and complementary
-  // tarification commands; the objects live as long as this one.
+  // complémentaire" and the least forms of the complementary tarification
+  // commands; the objects live as long as this one.
   BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, FormulaireCartes& cartes,
                      LectureCartes& lecture);
   ~BranchementFeuille();

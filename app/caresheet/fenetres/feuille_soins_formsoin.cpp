@@ -110,6 +110,8 @@ void FeuilleSoinsFormsoin::AfficherPrescripteur() {
   if (ctx_.feuille.formsoin.formsoincharge) controleur_.AfficherPrescripteur();
 }
 
+void FeuilleSoinsFormsoin::ImprimerFeuilleSoinsAuto() { controleur_.Command1_Click(); }
+
 void FeuilleSoinsFormsoin::EnregistrerFeuille() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   if (!controleur_.ControlerDateFeuille()) return;

@@ -52,6 +52,9 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   void AfficherPrescripteur() override;
   // The save: the sheet date checked, then the form's save command.
   void EnregistrerFeuille() override;
+  // The whole sheet printed (the XML import's automatic printing): the
+  // chosen beneficiary's names, through the form's print command.
+  void ImprimerFeuilleSoinsAuto() override;
   bool QuitterFeuilleEnCours() override;
   // "&Nouvelle feuille pour le même patient" and "Nouvelle feuille pour
   // nou&veau Patient": a sheet holding acts is kept in the draft, dropped or

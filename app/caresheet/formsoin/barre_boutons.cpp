@@ -83,6 +83,16 @@ void ControleurFormsoin::Command1_Click() {
   if (imprimerFeuilleSoins) imprimerFeuilleSoins(id.nom, id.prenom);
 }
 
+void ControleurFormsoin::Command2_Click() {
+  if (ctx_.cartes.benec == 0) {
+    ctx_.dialogues.message(Titre, N("Pas de patient en cours pour l'édition des actes : Choisissez un patient ou bien "
+                                    "lisez une carte VITALE"));
+    return;
+  }
+  const IdentitePatient id = crochets_->identitePatient();
+  if (imprimerActes) imprimerActes(id.nom, id.prenom);
+}
+
 void ControleurFormsoin::BtnSTS_Click() {
   if (ctx_.cartes.praticien.utilisationSTS) {
     if (appelerSTS) appelerSTS();

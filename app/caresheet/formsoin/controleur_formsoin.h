@@ -231,10 +231,12 @@ class ControleurFormsoin {
   void regpar_Click();    // "Règlement partiel"
   void Command5_Click();  // "&Brouillon"
   void Command1_Click();  // "Imprimer feuille"
+  void Command2_Click();  // "Imprimer actes" (hidden): the acts side of the old sheet
   void BtnSTS_Click();    // "Part complémentaire"
   // The other areas behind the bar; none: the command does nothing more.
   std::function<int()> stockerBrouillon;  // StockerBrouillon: -1 stored
   std::function<void(const QString& nom, const QString& prenom)> imprimerFeuilleSoins;  // ImprimerFeuilleSoinsAuto
+  std::function<void(const QString& nom, const QString& prenom)> imprimerActes;         // ImprimerFSE
   std::function<void()> appelerSTS;                      // AppelerSTS in assistance mode
   std::function<void()> montantsComplementairesManuels;  // MtCompManuel, modal
   std::function<int()> compterFSE;                       // CompterFSE, message off: nbfse

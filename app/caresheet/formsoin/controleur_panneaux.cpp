@@ -132,6 +132,7 @@ void ControleurFormsoin::brancherPanneaux() {
   m.brancher(N("regpar"), Evenement::Click, [this](const QString&) { regpar_Click(); });
   m.brancher(N("Command5"), Evenement::Click, [this](const QString&) { Command5_Click(); });
   m.brancher(N("Command1"), Evenement::Click, [this](const QString&) { Command1_Click(); });
+  m.brancher(N("Command2"), Evenement::Click, [this](const QString&) { Command2_Click(); });
   m.brancher(N("BtnSTS"), Evenement::Click, [this](const QString&) { BtnSTS_Click(); });
 
   // ---- sheet date

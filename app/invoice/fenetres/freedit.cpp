@@ -3,7 +3,6 @@
 #include "common/contexte.h"
 #include "common/touches_saisie.h"
 #include "data/bases.h"
-#include "invoice/description_facture.h"
 #include "invoice/stockage.h"
 
 #include <QGuiApplication>
@@ -11,20 +10,30 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace velorand::facturation {
 
+namespace {
+ImpressionCopie& Impression() {
+  static ImpressionCopie impression;
+  return impression;
+}
+}  // namespace
+
+void DefinirImpressionCopie(ImpressionCopie impression) { Impression() = std::move(impression); }
+
 int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix, QWidget* parent) {
-  ctx.factures.copieencours = true;
+  if (Impression()) {
+    Impression()(ctx, code, choix, parent);
+    ctx.factures.copieencours = false;
+    return 0;
+  }
   bool trouvee = false;
   if (code > 0 && code <= NumeroFactureMaximum) {
     QSqlQuery tete = ctx.bases->executer(QStringLiteral("SELECT 1 FROM stockage_DES WHERE SDES_CODE = ?"), {code});
@@ -32,22 +41,11 @@ int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimant
         ctx.bases->executer(QStringLiteral("SELECT 1 FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {code});
     trouvee = tete.next() && groupes.next();
   }
-  if (!trouvee) {
-    ctx.dialogues.message(QStringLiteral("Copie d'une feuille de soins"),
-                          QStringLiteral("La feuille de soins N° %1 n'a pas été stockée ou n'est pas signée.").arg(code),
-                          Dialogues::Icone::Exclamation);
-    ctx.factures.copieencours = false;
-    return 0;
-  }
-  QPrinter imprimante;
-  const bool choisie = choix ? choix(imprimante) : QPrintDialog(&imprimante, parent).exec() == QDialog::Accepted;
-  if (!choisie) return 0;
-  qint32 numero = static_cast<qint32>(code);
-  const DescriptionFacture d = TexteFactureStockee(ctx, numero, true);
-  QTextDocument document;
-  document.setPlainText(d.titre.trimmed() + QStringLiteral("\n\n") +
-                        QString(d.texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  document.print(&imprimante);
+  ctx.dialogues.message(QStringLiteral("Copie d'une feuille de soins"),
+                        trouvee ? QStringLiteral("L'impression de la copie de la feuille de soins N° %1 n'est pas "
+                                                 "disponible dans ce programme.").arg(code)
+                                : QStringLiteral("La feuille de soins N° %1 n'a pas été stockée ou n'est pas signée.").arg(code),
+                        Dialogues::Icone::Exclamation);
   ctx.factures.copieencours = false;
   return 0;
 }

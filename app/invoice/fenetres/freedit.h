@@ -20,11 +20,15 @@ namespace velorand::facturation {
 // The printer choice: true to print on `imprimante` (a QPrintDialog by default).
 using ChoixImprimante = std::function<bool(QPrinter& imprimante)>;
 
-// The paper copy of stored invoice `code`. Least form until printing lands:
-// the look-up and its message, then the invoice's description printed after
-// the printer choice. copieencours is raised while it runs and lowered at
-// its end (not when the printer choice is cancelled). Returns 0.
+// The paper copy of stored invoice `code`, printed by the printing area
+// through the hook the program sets once (DefinirImpressionCopie); `choix`
+// given, it replaces the printer choice (a PDF file in tests). Without the
+// hook (tools, tests of this area) the invoice is looked up and the copy
+// said unavailable. copieencours is lowered on every path. Returns 0.
 int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix = {}, QWidget* parent = nullptr);
+using ImpressionCopie =
+    std::function<void(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix, QWidget* parent)>;
+void DefinirImpressionCopie(ImpressionCopie impression);
 
 class Freedit : public QDialog {
   Q_OBJECT

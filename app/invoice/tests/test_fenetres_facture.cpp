@@ -1,7 +1,7 @@
 // The invoice copy dialog and the description's message window, offscreen:
 // a number that is not numeric refused, the digit row typed without Shift, a
-// number that names no invoice reported, Cancel, a copy printed to a PDF
-// file read back with pdftotext, and the errors button shown or hidden.
+// number that names no invoice reported, Cancel, the copy without the
+// printing's hook, and the errors button shown or hidden.
 #include "velorand_application.h"
 #include "stockage_test.h"
 
@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 
 using namespace velorand;
@@ -95,26 +94,17 @@ TEST_F(FenetresFactureTest, AnnulerBaisseLaCopieEnCours) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
-TEST_F(FenetresFactureTest, LaCopieSImprimeDansUnFichierPDF) {
+// The copy itself is the printing area's (its tests print it through this
+// dialog); without the program's hook a stored invoice is said unavailable.
+TEST_F(FenetresFactureTest, SansImpressionLaCopieEstDiteIndisponible) {
   const qint32 code = Facture();
-  const QString pdf = QString::fromStdString(b_.espace().path("copie.pdf"));
-  Freedit f(*ctx_, [&](QPrinter& imprimante) {
-    imprimante.setOutputFormat(QPrinter::PdfFormat);
-    imprimante.setOutputFileName(pdf);
-    return true;
-  });
+  Freedit f(*ctx_, [&](QPrinter&) { return true; });
   f.show();
   f.Text1->setText(QString::number(code));
   f.Command1->click();
-  EXPECT_TRUE(boites_.questions().empty());
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_TRUE(boites_.questions()[0].texte.contains(QStringLiteral("n'est pas disponible"))) << boites_.questions()[0].texte.toStdString();
   EXPECT_FALSE(ctx_->factures.copieencours);
-  QProcess pdftotext;
-  pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-  ASSERT_TRUE(pdftotext.waitForFinished(30000));
-  const QString texte = QString::fromUtf8(pdftotext.readAllStandardOutput());
-  EXPECT_TRUE(texte.contains(QStringLiteral("Actes de la facture %1").arg(code))) << texte.toStdString();
-  EXPECT_TRUE(texte.contains(QStringLiteral("Patient : DUPONT JEANNE (2690175123456)"))) << texte.toStdString();
-  EXPECT_TRUE(texte.contains(QStringLiteral("Destinataire : 01/999/9999 => 01999999/000"))) << texte.toStdString();
 }
 
 TEST_F(FenetresFactureTest, LeBoutonDesErreursSuitLaDemande) {

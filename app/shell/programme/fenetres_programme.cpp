@@ -12,6 +12,7 @@
 #include "maintenance/vidage.h"
 #include "payments/fenetres/commandes_feuille.h"
 #include "pricing/tarification_feuille.h"
+#include "printing/fenetres/feuille_papier_qt.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
@@ -147,6 +148,8 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
                                                                 *aires.cartes);
   fenetresVitale.recharger = [b = branchement_.get()](qint32 numero) { b->RechargerBrouillon(numero); };
   auto fenetre = std::make_unique<shell::FrmMain>(ctx, std::move(aires));
+  // The care sheet's paper printing and the copies of stored sheets.
+  printing::BrancherImpressionFeuille(ctx, formsoin.controleur(), fenetre.get());
   // The save's card re-reads run on the main window's polling timers.
   branchement_->lectures().minuterieCPS = &fenetre->minuteries().timercps;
   branchement_->lectures().minuterieVitale = &fenetre->minuteries().timervitale;

@@ -20,6 +20,8 @@
 #include "common/profil.h"
 #include "data/tests/bases_test.h"
 #include "payments/branchement_feuille.h"
+#include "printing/fenetres/feuille_papier_qt.h"
+#include "invoice/fenetres/freedit.h"
 #include "payments/brouillons_formsoin.h"
 #include "payments/fenetres/commandes_feuille.h"
 #include "shell/fenetres/frmmain.h"
@@ -226,10 +228,21 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   EXPECT_TRUE(ctx.reglements.lignesreglement.isEmpty());
   EXPECT_FALSE(m.c(N("enregreg")).actif);
   EXPECT_FALSE(principale->menu().entree(N("enregfse"))->isEnabled());
-  // The sheet's printing is not built: the button says so.
+  // "Imprimer feuille" with the preview (the import's automatic printing
+  // setting: no printer choice): the sheet on one preview page.
+  printing::BrancherImpressionFeuille(ctx, f->controleur(), principale.get());
+  EcrireTexte(ctx.fichierinilocal, "impressions", "apercu", N("1"));
+  EcrireTexte(ctx.fichierinilocal, "options", "xmlimprimauto", N("1"));
+  const std::size_t avant = poste->boites.questions().size();
   m.cliquer(N("Command1"));
-  EXPECT_EQ(poste->boites.questions().back().texte,
-            N("L'impression de la feuille de soins n'est pas encore disponible dans Velorand."));
+  EXPECT_EQ(poste->boites.questions().size(), avant) << boites().toStdString();
+  printing::FrmApercuFeuille* apercu = nullptr;
+  for (QWidget* fenetre : QApplication::topLevelWidgets())
+    if (auto* a = qobject_cast<printing::FrmApercuFeuille*>(fenetre); a && a->isVisible()) apercu = a;
+  ASSERT_NE(apercu, nullptr);
+  EXPECT_EQ(apercu->nombrePages(), 1);
+  apercu->close();
+  facturation::DefinirImpressionCopie({});
 }
 
 // The practice program holds its database while the sheet is saved: the

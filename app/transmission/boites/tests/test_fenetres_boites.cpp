@@ -10,7 +10,9 @@
 #include "common/fenetre_journal.h"
 #include "common/journal.h"
 #include "common/texte_ansi.h"
+#include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
+#include "printing/fenetres/feuille_papier_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -321,6 +324,47 @@ TEST_P(Fenetres, LaCorbeilleDepartTransmetAvecSaMinuterieEtLeJournal) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<messagerie::FenetreActualites*>(w)) ++fenetresActualites;
   EXPECT_LE(fenetresActualites, 1);
+}
+
+// The manual processing of a refused lot, Yes to print: the duplicate of its
+// invoice, printed by the program's copy (here into a PDF file).
+TEST_P(Fenetres, LeTraitementManuelImprimeLeDuplicata) {
+  const qint32 lot = Lot({{"ENV_ETAT", 7}});
+  const qint32 facture = Facture({{"SDES_NO_LOT", lot}, {"SDES_NOMPATIENT", "DUPONT"}, {"SDES_TYPE_FACTURE", 1}});
+  bd().executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, ?)"),
+                {facture, QByteArray("001610<#F>0001<#F>202604150000<#F><#F>C<#F><#F>2650<#F><#F>100<#F>1<#F>")});
+  const QString pdf = QString::fromStdString(ws_.path("duplicata.pdf"));
+  EcrireTexte(QString::fromStdString(ws_.path("etc/velorand.ini")), "fse01", "c1", QStringLiteral("1500,3000"));
+  facturation::DefinirImpressionCopie([pdf](ContexteApplication& c, qint64 code, const facturation::ChoixImprimante&,
+                                            QWidget* parent) {
+    printing::OptionsFeuille o;
+    o.parent = parent;
+    o.choix = [pdf](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(pdf);
+      return true;
+    };
+    printing::ImprimerCopieFSE(c, nullptr, code, o);
+  });
+  OutBox f(*ctx_);
+  for (QCheckBox* c : f.CkLot) c->setChecked(true);
+  f.modele().bRecharger = true;
+  f.controleur().Tick();
+  f.Rafraichir();
+  ASSERT_EQ(f.grille->rowCount(), 1);
+  f.controleur().ClicListe(1);
+  ASSERT_NE(f.controleur().LotSelectionne(), nullptr);
+  boites_.repondre(Dialogues::Oui);  // the lot
+  boites_.repondre(Dialogues::Oui);  // its invoice
+  f.controleur().TraitementManuel();
+  facturation::DefinirImpressionCopie({});
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString texte = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(texte.contains(QStringLiteral("Duplicata Feuille de soins électronique"))) << Questions().join('|').toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("DUPONT"))) << texte.toStdString();
+  EXPECT_FALSE(ctx_->factures.copieencours);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite), data::test::nomMoteur);

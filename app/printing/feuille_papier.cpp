@@ -1,0 +1,931 @@
+#include "printing/feuille_papier.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/montant_local.h"
+#include "caresheet/formsoin/parametres_feuille.h"
+#include "common/contexte.h"
+#include "common/erreur.h"
+#include "common/monnaie.h"
+#include "common/profil.h"
+#include "data/bases.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace velorand::printing {
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+// The value a missing key never has.
+const QString Absente = QStringLiteral("\x01");
+
+QString Lire(const QString& fichier, const QString& section, const QString& cle, const QString& defaut) {
+  return LireTexte(fichier, section.toLatin1().constData(), cle.toLatin1().constData(), defaut).trimmed();
+}
+
+QString NomFichier(const QString& chemin) {
+  const qsizetype i = std::max(chemin.lastIndexOf(u'/'), chemin.lastIndexOf(u'\\'));
+  return i < 0 ? chemin : chemin.mid(i + 1);
+}
+
+[[noreturn]] void PositionIncorrecte(const QString& fichier, const QString& section, const QString& cle,
+                                     const QString& valeur) {
+  throw Erreur(ErreurPositionFeuille,
+               N("Erreur N° 5, Le fichier 'velorand.ini' est corrompu\r\nLa clé %1 de la section [%2] du fichier %3 "
+                 "vaut « %4 » : deux nombres séparés par une virgule sont attendus.")
+                   .arg(cle, section, NomFichier(fichier), valeur));
+}
+
+bool Nombre(const QString& texte, double& v) {
+  bool ok = false;
+  v = texte.trimmed().toDouble(&ok);
+  return ok && std::isfinite(v);
+}
+
+// The keys that hold positions, in any layout section.
+QStringList ClesPositions() {
+  QStringList cles;
+  for (int i = 2; i <= 9; ++i) cles << QStringLiteral("t%1").arg(i);
+  for (int i = 0; i <= 7; ++i) cles << QStringLiteral("c%1").arg(i);
+  cles << QStringLiteral("cd") << QStringLiteral("totalval") << QStringLiteral("totaleuro");
+  for (int i = 0; i <= 59; ++i) cles << QStringLiteral("r%1").arg(i);
+  for (int i = 0; i <= 15; ++i) cles << QStringLiteral("s%1").arg(i);
+  cles << QStringLiteral("positiontt") << QStringLiteral("positionnofacture") << QStringLiteral("positionpage");
+  return cles;
+}
+
+QString DateJJMMAAAA(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+QString AvecSeparateur(QString t) { return t.replace(u'.', SeparateurDecimalUtilisateur()); }
+
+QString FormatMontantExact(const Montant& m) { return AvecSeparateur(m.texte()); }
+
+// "0" format of a divisor; "##0" / "##0.0" of a quantity or coefficient.
+QString FormatEntier(double v) { return QString::number(std::llround(v)); }
+
+bool EstUn(const Decimal& d) { return d == Decimal::Entier(1); }
+
+bool CodeIK(const QString& c) { return c == u"IK" || c == u"IKM" || c == u"IKS"; }
+bool CodeDeplacement(const QString& c) {
+  static const QStringList codes{QStringLiteral("ID"),  QStringLiteral("IF"),  QStringLiteral("IFA"),
+                                 QStringLiteral("IFN"), QStringLiteral("IFO"), QStringLiteral("IFP"),
+                                 QStringLiteral("IFR"), QStringLiteral("IFS")};
+  return codes.contains(c);
+}
+
+QString TexteControle(ControleurFormsoin* f, const QString& nom) {
+  if (!f || !f->modele().existe(nom)) return {};
+  return f->modele().c(nom).texte;
+}
+bool Coche(ControleurFormsoin* f, int i) { return f && f->modele().estCoche(Indice("s", i)); }
+
+}  // namespace
+
+// ------------------------------------------------------------ memory output
+
+DocumentFeuille& SortieMemoire::courant() {
+  if (!ouvert_ || documents.isEmpty()) {
+    documents.append(DocumentFeuille{orientation_, {}});
+    ouvert_ = true;
+  }
+  return documents.last();
+}
+void SortieMemoire::orientation(int o) {
+  orientation_ = o;
+  if (ouvert_ && !documents.isEmpty()) documents.last().orientation = o;
+}
+void SortieMemoire::police(const QString& nom, double taille) {
+  police_ = nom;
+  taille_ = taille;
+}
+double SortieMemoire::largeur(const QString& texte) {
+  return mesure ? mesure(police_, taille_, texte) : 144.0 * static_cast<double>(texte.size());
+}
+void SortieMemoire::texte(double x, double y, const QString& t) {
+  courant().traces.append(TraceFeuille{x, y, t, police_, taille_});
+}
+void SortieMemoire::finDocument() { ouvert_ = false; }
+void SortieMemoire::abandonner() {
+  if (ouvert_ && !documents.isEmpty()) documents.removeLast();
+  ouvert_ = false;
+  abandonne = true;
+}
+
+// ------------------------------------------------------------ formats
+
+int MargeTwips(const QString& texte) {
+  // "###0.00" of the millimetres (a point or a comma), x 56.7, the fraction dropped.
+  QString t = texte.trimmed();
+  t.replace(u',', u'.');
+  qsizetype n = 0;
+  while (n < t.size() && (t[n].isDigit() || t[n] == u'.' || (n == 0 && t[n] == u'-'))) ++n;
+  double mm = 0;
+  if (!Nombre(t.left(n), mm)) return 0;
+  const qint64 centiemes = std::llround(mm * 100.0);
+  const qint64 twips = centiemes * 567 / 1000;  // exact: mm x 56.7, truncated
+  return static_cast<int>(std::clamp<qint64>(twips, -32768, 32767));
+}
+
+QString FormatMontant(double v) { return FormatMontantExact(ArrondiMontant(v)); }
+
+QString FormatQuantite(double v) {
+  if (v == std::floor(v)) return FormatEntier(v);
+  return AvecSeparateur(QString::number(v, 'f', 1));
+}
+
+// ------------------------------------------------------------ job
+
+TravailFeuille::TravailFeuille(ContexteApplication& c, const PosteFeuille& poste, ControleurFormsoin* f)
+    : ctx(c), formsoin(f), poste_(poste) {
+  const QString general =
+      ctx.parametres.fichierinigeneral.isEmpty() ? QStringLiteral("velorand.ini") : ctx.parametres.fichierinigeneral;
+  fichier = ctx.espace.profil(general);
+  const ParamFeuille& p = ctx.feuille.formsoin.param;
+  sectionrecto = p.sectionrecto.isEmpty() ? QStringLiteral("recto01") : p.sectionrecto;
+  sectionverso = p.sectionverso.isEmpty() ? QStringLiteral("verso01") : p.sectionverso;
+  sectionfse = p.sectionfse.isEmpty() ? QStringLiteral("fse01") : p.sectionfse;
+}
+
+void TravailFeuille::ChoisirSortie(bool toujoursImprimante) {
+  apercu = !toujoursImprimante && LireEntier(ctx.fichierinilocal, "impressions", "apercu", 0) == 1;
+  sortie = apercu ? (poste_.apercu ? poste_.apercu() : nullptr) : (poste_.imprimante ? poste_.imprimante() : nullptr);
+  if (!sortie)
+    throw Erreur(numeros::AccesFichier, apercu ? N("L'aperçu avant impression n'est pas disponible.")
+                                               : N("Aucune imprimante n'est disponible pour l'impression."));
+}
+
+std::optional<PositionFeuille> TravailFeuille::LirePosition(const QString& section, const QString& cle,
+                                                            bool absenteVide) const {
+  const QString v = Lire(fichier, section, cle, Absente);
+  if (v == Absente) {
+    if (absenteVide) return std::nullopt;
+    return PositionFeuille{};
+  }
+  PositionFeuille p;
+  if (v.isEmpty()) {
+    p.vide = true;
+    return p;
+  }
+  const qsizetype virgule = v.indexOf(u',');
+  if (virgule < 0 || !Nombre(v.left(virgule), p.x) || !Nombre(v.mid(virgule + 1), p.y))
+    PositionIncorrecte(fichier, section, cle, v);
+  return p;
+}
+
+void TravailFeuille::VerifierPositions(const QString& section) const {
+  for (const QString& cle : ClesPositions()) LirePosition(section, cle, true);
+}
+
+void TravailFeuille::Ecrire(double x, double y, const QString& t) {
+  if (sortie) sortie->texte(x, y, t);
+}
+
+bool TravailFeuille::PositionnerChamp(const QString& cle, int rangee, double& x, double& y) {
+  const std::optional<PositionFeuille> p = LirePosition(sectionverso, cle);
+  if (!p || p->vide) return false;
+  x = p->x + margegauchefeuille;
+  // 32 bits: a long sheet's rows never wrap.
+  y = p->y + margehautfeuille + static_cast<qint64>(hauteurligne) * rangee + (ligneALD ? decalageALD : 0);
+  return true;
+}
+
+void TravailFeuille::ImprimerChamp(const QString& cle, const QString& texte, int rangee) {
+  if (texte.trimmed().isEmpty()) return;
+  double x = 0, y = 0;
+  if (PositionnerChamp(cle, rangee, x, y)) Ecrire(x, y, texte);
+}
+
+void TravailFeuille::ImprimerIdPrescripteur(const QString& t) {
+  QString texte = t;
+  if (t.size() == 9) {
+    texte.clear();
+    for (const QChar c : t) texte += c + QLatin1Char(' ');
+  }
+  ImprimerChamp(QStringLiteral("t9"), texte);
+}
+
+void TravailFeuille::ImprimerDateActes(const QString& t, int rangee) {
+  const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
+  ImprimerChamp(QStringLiteral("c0"), d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : t, rangee);
+}
+
+void TravailFeuille::ImprimerNombreKm(const QString& t, int rangee) {
+  if (t.trimmed() == u"0") return;
+  ImprimerChamp(QStringLiteral("c5"), t, rangee);
+}
+
+void TravailFeuille::ImprimerTotalLigne(const QString& t, int rangee) {
+  const std::optional<PositionFeuille> p = LirePosition(sectionverso, QStringLiteral("c7"));
+  if (p && !p->vide && p->x == 99999) return;
+  ImprimerChamp(QStringLiteral("c7"), t, rangee);
+}
+
+void TravailFeuille::ImprimerTotalFeuille(int rangeeDerniere, int rangeeFixe) {
+  const QString libelle = Lire(fichier, sectionverso, QStringLiteral("totallib"), {});
+  const QString texte = libelle + QLatin1Char(' ') + TexteControle(formsoin, Indice("c", 5));
+  const std::optional<PositionFeuille> p = LirePosition(sectionverso, QStringLiteral("totalval"), true);
+  if (!p || p->vide || p->x == 99999) return;
+  const bool haut = LireEntier(fichier, sectionverso.toLatin1().constData(), "totalhaut", 0) == 1;
+  double x = 0, y = 0;
+  if (PositionnerChamp(QStringLiteral("totalval"), haut ? rangeeDerniere : rangeeFixe, x, y)) Ecrire(x, y, texte);
+}
+
+void TravailFeuille::ImprimerTotalEuro(int, int rangeeFixe) {
+  const std::optional<PositionFeuille> p = LirePosition(sectionverso, QStringLiteral("totaleuro"), true);
+  if (!p || p->vide || p->x == 99999) return;
+  const Montant total = ctx.parametres.devisetarifs == 0 ? FrancsVersEuros(ctx.feuille.facfse.mttotal)
+                                                          : ctx.feuille.facfse.mttotal;
+  // In euros too the total goes to its own position, on the fixed row.
+  double x = 0, y = 0;
+  if (PositionnerChamp(QStringLiteral("totaleuro"), rangeeFixe, x, y)) Ecrire(x, y, FormatMontantExact(total));
+}
+
+void TravailFeuille::ImprimerCle(const QString& cle, const QString& t, int decalageY, bool aDroite) {
+  if (t.isEmpty()) return;
+  const std::optional<PositionFeuille> p = LirePosition(sectionrecto, cle);
+  if (!p || p->vide) return;
+  double x = p->x + margegauchefeuille;
+  if (aDroite && sortie) x -= sortie->largeur(t);
+  Ecrire(x, p->y + margehautfeuille + decalageY, t);
+}
+
+void TravailFeuille::ImprimerTexte(int n, const QString& t) { ImprimerCle(QStringLiteral("r%1").arg(n), t, 0, false); }
+void TravailFeuille::ImprimerTexteADroite(int n, const QString& t) {
+  ImprimerCle(QStringLiteral("r%1").arg(n), t, 0, true);
+}
+void TravailFeuille::ImprimerTexteHaut(int n, const QString& t) {
+  ImprimerCle(QStringLiteral("r%1").arg(n), t, -200, false);
+}
+void TravailFeuille::ImprimerTexteColonne(int n, const QString& t) {
+  ImprimerCle(QStringLiteral("c%1").arg(n), t, -200, false);
+}
+void TravailFeuille::ImprimerA(const QString& cle, const QString& t) { ImprimerCle(cle, t, 0, false); }
+
+void TravailFeuille::ImprimerCodeParcours(const QString& code, const QString& nom, const QString& prenom) {
+  static const QList<QPair<QString, int>> croix{{QStringLiteral(" "), 50}, {QStringLiteral("S"), 51},
+                                                {QStringLiteral("N"), 52}, {QStringLiteral("D"), 54},
+                                                {QStringLiteral("U"), 55}, {QStringLiteral("H"), 56},
+                                                {QStringLiteral("R"), 57}};
+  if (code == u"O") {
+    ImprimerTexte(58, nom);
+    ImprimerTexte(59, prenom);
+    return;
+  }
+  for (const auto& [c, n] : croix)
+    if (code == c) ImprimerTexte(n, QStringLiteral("X"));
+}
+
+TravailFeuille::LigneActes TravailFeuille::CalculerLigneActes(int ligne, bool ccam) {
+  const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  LigneActes r;
+  Montant actes, deplacement, ik, total;
+  Decimal km;
+  for (std::size_t k = 0; k <= DerniereLigne && l.prestfac[k] != 0; ++k) {
+    const int n = l.prestfac[k];
+    if (n < 0 || n > DernierEmplacement) continue;
+    const prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(n)];
+    for (const QString& d : {p.actedetail, p.detaildent})
+      if (!d.isEmpty()) r.details += (r.details.isEmpty() ? QString() : QStringLiteral("+")) + d;
+    total += p.montantpaye;
+    if (!ccam && CodeIK(p.presta)) {
+      ik += p.montantpaye;
+      // A divisor of 0 counts as 1: the count stays a number.
+      const float diviseur = p.diviseur.estNul() ? 1.0f : static_cast<float>(p.diviseur.versDouble());
+      const float quotient = static_cast<float>(p.coefficient.versDouble()) / diviseur;
+      km = km + p.quantite * ArrondiMontant(quotient).valeur();
+    } else if (!ccam && CodeDeplacement(p.presta)) {
+      deplacement += p.montantpaye;
+    } else {
+      actes += p.montantpaye;
+      QString t = r.actes.isEmpty() ? QString() : QStringLiteral("+");
+      if (!EstUn(p.quantite)) t += FormatQuantite(p.quantite.versDouble());
+      if (ccam) {
+        const auto& m = p.modCCAM.modAMO;
+        t += QStringLiteral("     ") + m[1].left(1) + m[2].left(1) + m[3].left(1) + m[4].left(1) + QStringLiteral("  ") +
+             p.associationCCAM.left(1) + QStringLiteral("  ") + p.remboursementexceptionnelCCAM.left(1);
+      } else {
+        t += p.presta;
+      }
+      if (!EstUn(p.coefficient)) t += FormatQuantite(p.coefficient.versDouble());
+      if (!EstUn(p.diviseur)) t += QStringLiteral("/") + FormatEntier(p.diviseur.versDouble());
+      r.actes += t;
+    }
+  }
+  if (!actes.estNul()) r.montantActes = FormatMontantExact(actes);
+  if (!deplacement.estNul()) r.montantDeplacement = FormatMontantExact(deplacement);
+  // As a plain number: a leading blank when not negative, a point.
+  const QString kmTexte = km.reduit().texte();
+  r.km = km.estNegatif() ? kmTexte : QStringLiteral(" ") + kmTexte;
+  if (!ik.estNul()) r.montantIK = FormatMontantExact(ik);
+  if (!total.estNul()) r.total = FormatMontantExact(total);
+  return r;
+}
+
+void TravailFeuille::ImprimerLigneActes(int ligne, int rangee, const QString& genre) {
+  ImprimerLigne(ligne, rangee, genre, false);
+}
+
+void TravailFeuille::ImprimerLigneActesCCAM(int ligne, int rangee, const QString& genre) {
+  ImprimerLigne(ligne, rangee, genre, true);
+}
+
+void TravailFeuille::ImprimerLigne(int ligne, int rangee, const QString& genre, bool ccam) {
+  const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  if (l.prestfac[0] == 0) return;
+  if (!listeappareils.isEmpty()) listeappareils += QLatin1Char('/');
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select identification from appareils where ident = ?"),
+                                    {l.appasaisi});
+  if (q.next()) listeappareils += q.value(0).toString();
+  const LigneActes a = CalculerLigneActes(ligne, ccam);
+  ligneALD = ctx.feuille.facfse.aldfse != u"N";
+  ImprimerDateActes(l.datesaisie, rangee);
+  if (genre != u"2") ImprimerDetailActes(a.details, rangee);
+  ImprimerCodesActes(a.actes, rangee);
+  ImprimerMontantActes(a.montantActes, rangee);
+  ImprimerMontantDeplacement(a.montantDeplacement, rangee);
+  ImprimerNombreKm(a.km, rangee);
+  ImprimerMontantIK(a.montantIK, rangee);
+  ImprimerTotalLigne(a.total, rangee);
+}
+
+void TravailFeuille::MiseEnPageFeuille() {
+  const QString& s = sectionverso;
+  orientationfeuille = EntierParametre(Lire(fichier, s, QStringLiteral("orientation"), QStringLiteral("0"))) == 1 ? 1 : 2;
+  if (sortie) sortie->orientation(orientationfeuille);
+  margehautfeuille = MargeTwips(Lire(fichier, s, QStringLiteral("margeh"), QStringLiteral("0")));
+  margegauchefeuille = MargeTwips(Lire(fichier, s, QStringLiteral("margeg"), QStringLiteral("0")));
+  const QString police = Lire(fichier, s, QStringLiteral("police"), QStringLiteral("Courier New"));
+  double taille = 9;
+  const QString tailleTexte = Lire(fichier, s, QStringLiteral("taille"), QStringLiteral("9"));
+  if (!Nombre(tailleTexte.section(u' ', 0, 0).replace(u',', u'.'), taille) || taille <= 0) taille = 9;
+  if (sortie) sortie->police(police, taille);
+  const qint64 lignes = EntierParametre(Lire(fichier, s, QStringLiteral("nbrligne"), QStringLiteral("2")));
+  if (lignes < 1)
+    throw Erreur(ErreurPositionFeuille + 1,
+                 N("La clé nbrligne de la section [%1] du fichier %2 doit donner au moins une ligne d'actes par "
+                   "feuille (valeur lue : %3) : rien n'est imprimé.")
+                     .arg(s, NomFichier(fichier))
+                     .arg(lignes));
+  lignesparfeuille = static_cast<int>(std::min<qint64>(lignes, 32767));
+  hauteurligne = static_cast<int>(
+      std::clamp<qint64>(EntierParametre(Lire(fichier, s, QStringLiteral("interligne"), QStringLiteral("500"))),
+                         -32768, 32767));
+  decalageALD = static_cast<qint32>(std::clamp<qint64>(
+      EntierParametre(Lire(fichier, s, QStringLiteral("ecartald"), QStringLiteral("0"))), INT32_MIN, INT32_MAX));
+  messagefeuille = Lire(fichier, s, QStringLiteral("msgpage"), QStringLiteral("1")).startsWith(u'1');
+}
+
+void TravailFeuille::ImprimerEnteteFSE() {
+  const facture& f = ctx.feuille.facfse;
+  ligneALD = false;
+  ImprimerNomPatient(nomimpression);
+  ImprimerPrenomPatient(prenomimpression);
+  ImprimerATNbJours(f.atnbjours);
+  ImprimerATDateFin(f.atdatefin);
+  ImprimerDatePrescription(f.datpres);
+  ImprimerIdPrescripteur(f.idprescripteur);
+  ImprimerNomPrescripteur(f.nomprescrip);
+}
+
+// ------------------------------------------------------------ the jobs
+
+namespace {
+
+// Runs a job: any error aborts the open document and is said in French.
+bool Executer(TravailFeuille& t, const std::function<void()>& travail) {
+  try {
+    travail();
+    return true;
+  } catch (const Erreur& e) {
+    if (t.sortie) t.sortie->abandonner();
+    if (e.numero() == ErreurPositionFeuille)
+      t.ctx.dialogues.message(QStringLiteral("Attention"), e.description(), Dialogues::Icone::Critique);
+    else
+      t.ctx.dialogues.message(QStringLiteral("Impression FSE"), e.description(), Dialogues::Icone::Exclamation);
+  } catch (const std::exception& e) {
+    if (t.sortie) t.sortie->abandonner();
+    t.ctx.dialogues.message(QStringLiteral("Impression FSE"),
+                            N("L'impression de la feuille de soins a échoué : %1").arg(QString::fromLocal8Bit(e.what())),
+                            Dialogues::Icone::Exclamation);
+  }
+  return false;
+}
+
+bool LigneUtilisee(const ContexteApplication& ctx, int i) {
+  return i >= 0 && i <= DerniereLigne && !ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestasaisie.isEmpty();
+}
+
+// Before every sheet but the first: the previous document ends, the page
+// set-up again, the prompt.
+void FeuilleSuivante(TravailFeuille& t) {
+  t.sortie->finDocument();
+  t.MiseEnPageFeuille();
+  if (t.messagefeuille)
+    t.ctx.dialogues.message(QStringLiteral("Impression FSE"), QStringLiteral("Inserer la feuille de soins suivante."));
+}
+
+int NombreLignes(const ContexteApplication& ctx, int fin) {
+  int n = 0;
+  while (n <= fin && LigneUtilisee(ctx, n)) ++n;
+  return n;
+}
+
+// The sheet's invoice number and page labels (plain-paper layouts).
+void ImprimerLibelles(TravailFeuille& t, const QString& titre, qint64 numero, int page, int pages) {
+  const QString& s = t.sectionrecto;
+  if (!titre.isEmpty()) t.ImprimerA(QStringLiteral("positiontt"), titre);
+  const QString nofacture = Lire(t.fichier, s, QStringLiteral("libellenofacture"), {});
+  if (!nofacture.isEmpty())
+    t.ImprimerA(QStringLiteral("positionnofacture"),
+                numero > 0 ? nofacture + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) : nofacture);
+  const QString libellepage = Lire(t.fichier, s, QStringLiteral("libellepage"), {});
+  if (!libellepage.isEmpty())
+    t.ImprimerA(QStringLiteral("positionpage"), libellepage + QStringLiteral("%1 / %2").arg(page).arg(pages));
+}
+
+void MarquesSituation(TravailFeuille& t) {
+  for (int i = 7; i <= 15; ++i)
+    if (Coche(t.formsoin, i)) t.ImprimerA(QStringLiteral("s%1").arg(i), QStringLiteral("X"));
+}
+
+// The plain-paper layout for both sides, for the whole job and after it.
+void SectionsFSE(TravailFeuille& t) {
+  t.sectionrecto = t.sectionverso = t.sectionfse;
+  t.ctx.feuille.formsoin.param.sectionrecto = t.sectionfse;
+  t.ctx.feuille.formsoin.param.sectionverso = t.sectionfse;
+}
+
+}  // namespace
+
+void ImprimerFSE(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin, const QString& nom,
+                 const QString& prenom) {
+  TravailFeuille t(ctx, poste, formsoin);
+  t.nomimpression = nom;
+  t.prenomimpression = prenom;
+  if (poste.choisirImprimante && !poste.choisirImprimante()) return;
+  Executer(t, [&] {
+    t.ChoisirSortie();
+    t.VerifierPositions(t.sectionverso);
+    t.MiseEnPageFeuille();
+    t.listeappareils.clear();
+    // No line in use: no sheet, and no document left open.
+    if (!LigneUtilisee(ctx, 0)) return;
+    int i = 0, r = 0;
+    while (LigneUtilisee(ctx, i) && i <= 200) {
+      if (i > 0) FeuilleSuivante(t);
+      t.ImprimerEnteteFSE();
+      r = 0;
+      while (LigneUtilisee(ctx, i) && r < t.lignesparfeuille) {
+        t.ImprimerLigneActes(i, r, QStringLiteral("1"));
+        ++r;
+        ++i;
+      }
+      t.ImprimerAppareils(t.listeappareils);
+    }
+    t.ImprimerTotalFeuille(r, t.lignesparfeuille);
+    t.sortie->finDocument();
+  });
+}
+
+void ParametrerImpression(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin) {
+  TravailFeuille t(ctx, poste, formsoin);
+  if (poste.dialogueImprimante) poste.dialogueImprimante();
+  Executer(t, [&] {
+    const QString& s = t.sectionrecto;
+    t.ChoisirSortie(true);
+    t.VerifierPositions(s);
+    t.sortie->orientation(
+        EntierParametre(Lire(t.fichier, s, QStringLiteral("orientation"), QStringLiteral("0"))) == 1 ? 1 : 2);
+    t.margehautfeuille = MargeTwips(Lire(t.fichier, s, QStringLiteral("margeh"), QStringLiteral("0")));
+    t.margegauchefeuille = MargeTwips(Lire(t.fichier, s, QStringLiteral("margeg"), QStringLiteral("0")));
+    double taille = 9;
+    if (!Nombre(Lire(t.fichier, s, QStringLiteral("taille"), QStringLiteral("9")).replace(u',', u'.'), taille) ||
+        taille <= 0)
+      taille = 9;
+    t.sortie->police(Lire(t.fichier, s, QStringLiteral("police"), QStringLiteral("Courier New")), taille);
+    for (int i = 0; i <= 12; ++i) {
+      const QString texte = TexteControle(formsoin, Indice("r", i));
+      if (!texte.isEmpty()) t.ImprimerTexte(i, texte);
+    }
+    for (int i = 0; i <= 15; ++i)
+      if (Coche(formsoin, i)) t.ImprimerA(QStringLiteral("s%1").arg(i), QStringLiteral("X"));
+    t.sortie->finDocument();
+  });
+}
+
+void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin,
+                              const QString& nom, const QString& prenom) {
+  TravailFeuille t(ctx, poste, formsoin);
+  t.nomimpression = nom;
+  t.prenomimpression = prenom;
+  if (formsoin) formsoin->crochets().AfficherAdresseAssure();
+  if (LireEntier(ctx.fichierinilocal, "options", "xmlimprimauto", 0) != 1 && poste.choisirImprimante &&
+      !poste.choisirImprimante())
+    return;
+  Executer(t, [&] {
+    SectionsFSE(t);
+    t.ChoisirSortie();
+    t.VerifierPositions(t.sectionfse);
+    t.MiseEnPageFeuille();
+    const facture& f = ctx.feuille.facfse;
+    const AssureVitale& a = ctx.cartes.vitale.assure;
+    const int b = ctx.cartes.benec;
+    const BeneficiaireVitale benef =
+        b >= 1 && b <= ctx.cartes.vitale.benef.size() ? ctx.cartes.vitale.beneficiaire(b) : BeneficiaireVitale{};
+    t.ImprimerTexte(34, DateJJMMAAAA(f.datfse));
+    t.ImprimerTexte(0, a.nir);
+    t.ImprimerTexte(1, a.cle);
+    QString nomComplet = benef.nomusuel + QLatin1Char(' ') + benef.prenom;
+    if (!benef.nompatronymique.isEmpty()) nomComplet += QStringLiteral(" (") + benef.nompatronymique + QLatin1Char(')');
+    t.ImprimerTexte(10, nomComplet);
+    if (benef.qualite != u"00") t.ImprimerTexte(2, TexteControle(formsoin, Indice("r", 2)));
+    t.ImprimerTexte(14, a.regime + QLatin1Char(' ') + a.caisse + QLatin1Char(' ') + a.centre);
+    const prestation_facturee& premier =
+        f.prest[static_cast<std::size_t>(std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, DernierEmplacement))];
+    if (!premier.datep.trimmed().isEmpty()) t.ImprimerTexte(15, premier.datep);
+    const QString X = QStringLiteral("X");
+    const bool at = f.acctfse == u"O", mat = f.matfse == u"O";
+    if (at) {
+      t.ImprimerTexte(16, X);
+      t.ImprimerTexte(17, f.noacc + QLatin1Char(' ') + f.cleacct);
+      t.ImprimerTexte(18, f.dateaccmat);
+    }
+    if (mat) {
+      t.ImprimerTexte(22, X);
+      t.ImprimerTexte(23, f.dateaccmat);
+    }
+    if (!at && !mat) {
+      t.ImprimerTexte(26, X);
+      if (f.accfse == u"O") {
+        t.ImprimerTexte(19, X);
+        t.ImprimerTexte(20, f.dateaccmat);
+      } else {
+        t.ImprimerTexte(21, X);
+      }
+      const int code = premier.codjustif;
+      t.ImprimerTexte(code == 0 ? 27 : 28, X);
+      if (code != 0) t.ImprimerTexte(code == 1 ? 30 : code == 3 ? 31 : code == 4 ? 29 : 33, X);
+    }
+    if (f.tpamo == u"O") t.ImprimerTexte(24, X);
+    if (f.tpamo == u"O" && f.tpcomp == u"O") t.ImprimerTexte(25, X);
+    t.ImprimerCodeParcours(f.IPS, TexteControle(formsoin, QStringLiteral("nomoriente")),
+                           TexteControle(formsoin, QStringLiteral("prenomoriente")));
+    MarquesSituation(t);
+
+    const int n = NombreLignes(ctx, 200);
+    const int pages = (n + t.lignesparfeuille - 1) / t.lignesparfeuille;
+    t.listeappareils.clear();
+    const QString titre = Lire(t.fichier, t.sectionrecto, QStringLiteral("libellett"), {});
+    // The sheet's own number once it is stored; none before.
+    const qint64 numero = f.ident.nofse[1];
+    int page = 1, i = 0, r = 0;
+    while (LigneUtilisee(ctx, i) && i <= 200) {
+      if (i > 0) FeuilleSuivante(t);
+      t.ImprimerDatePrescription(f.datpres);
+      t.ImprimerIdPrescripteur(f.idprescripteur);
+      t.ImprimerNomPrescripteur(f.nomprescrip);
+      ImprimerLibelles(t, titre, numero, page, pages);
+      r = 0;
+      while (LigneUtilisee(ctx, i) && i <= 200 && r < t.lignesparfeuille) {
+        t.ImprimerLigneActes(i, r, QStringLiteral("1"));
+        ++r;
+        ++i;
+      }
+      t.ImprimerAppareils(t.listeappareils);
+      ++page;
+    }
+    t.ImprimerTotalFeuille(r, t.lignesparfeuille);
+    t.ImprimerTotalEuro(r, t.lignesparfeuille);
+    t.sortie->finDocument();
+  });
+}
+
+// ------------------------------------------------------------ the copy
+
+namespace {
+
+double NombreChamp(const QByteArray& champ) {
+  // The leading digits (a point as decimal separator); anything else 0.
+  qsizetype n = 0;
+  const QByteArray t = champ.trimmed();
+  while (n < t.size() && (std::isdigit(static_cast<unsigned char>(t[n])) || t[n] == '.' || (n == 0 && t[n] == '-')))
+    ++n;
+  bool ok = false;
+  const double v = t.left(n).toDouble(&ok);
+  return ok ? v : 0;
+}
+
+Montant Centimes(const QByteArray& champ) { return Montant::DepuisCentimes(std::llround(NombreChamp(champ))); }
+
+QString Texte(const SSVbloc& g, int i) { return i < g.champ.size() ? QString::fromLatin1(g.champ[i]) : QString(); }
+
+QString DateGroupe(const QString& t) {
+  // "yyyymmdd..." to "dd/mm/yyyy".
+  return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
+}
+
+[[noreturn]] void NonReconstituable() {
+  throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("ne peut pas être reconstituée"));
+}
+
+}  // namespace
+
+void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& groupes) {
+  QList<SSVbloc> blocs;
+  for (const QByteArray& g : groupes) blocs << DecoupeBufferSSV(g);
+  // First the bounds, so that nothing is written for an invoice that cannot be rebuilt.
+  {
+    int actes = 0;
+    for (const SSVbloc& b : blocs) {
+      const int type = b.typegroupe;
+      if (type == 1610 || type == 1620 || type == 1630 || type == 2100) {
+        const double numero = NombreChamp(b.champ.value(0));
+        if (numero < 1 || numero > DerniereLigne + 1) NonReconstituable();
+        if (type == 2100 && actes == 0) NonReconstituable();
+        if (type != 2100 && ++actes > DernierEmplacementLibre) NonReconstituable();
+      }
+    }
+  }
+  ContexteApplication& ctx = t.ctx;
+  facture& f = ctx.feuille.facfse;
+  f.mttotal = Montant();
+  int suivant = 1, derniere = -1, position = 0;
+  for (const SSVbloc& g : blocs) {
+    switch (g.typegroupe) {
+      case 1110:
+        if (t.formsoin) t.formsoin->modele().definirTexte(QStringLiteral("datefds"), DateGroupe(Texte(g, 2)));
+        break;
+      case 1180:
+        t.parcourscopie = Texte(g, 0);
+        t.nomorientecopie = Texte(g, 4);
+        t.prenomorientecopie = Texte(g, 5);
+        break;
+      case 1310:
+        t.organismecopie = Texte(g, 0) + QLatin1Char(' ') + Texte(g, 1) + QLatin1Char(' ') + Texte(g, 2);
+        break;
+      case 1321:
+        f.cc.contrat = Fixe(Texte(g, 1), 10);
+        f.cc.identifiantassureAMC = Fixe(Texte(g, 3), 15);
+        f.cc.Routage = Fixe(Texte(g, 7), 2);
+        f.cc.domaine = Fixe(Texte(g, 8), 20);
+        f.cc.hote = Fixe(Texte(g, 10), 3);
+        break;
+      case 1450:
+        f.cc.aiguillage = Fixe(Texte(g, 0), 1);
+        break;
+      case 1610:
+      case 1620:
+      case 1630: {
+        const int ligne = static_cast<int>(NombreChamp(g.champ.value(0))) - 1;
+        lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+        if (!l.prestasaisie.isEmpty()) l.prestasaisie += QLatin1Char('+');
+        if (ligne != derniere) position = 0;
+        const QString code = Texte(g, g.typegroupe == 1610 ? 3 : 2);
+        l.prestasaisie += code;
+        l.prestfac[static_cast<std::size_t>(position)] = static_cast<qint16>(suivant);
+        prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant)];
+        p.presta = code;
+        if (g.typegroupe == 1610) {
+          p.complementp = Texte(g, 4);
+          p.quantite = Decimal::DepuisDouble(NombreChamp(g.champ.value(8)));
+          p.coefficient = Decimal::DepuisDouble(NombreChamp(g.champ.value(7)) / 100.0);
+          p.prixunitaire = Centimes(g.champ.value(10)).valeur();
+          p.qualifdep = Texte(g, 6);
+          p.montantpaye = Centimes(g.champ.value(5));
+          l.datesaisie = DateGroupe(Texte(g, 1));
+        } else {
+          const bool ik = g.typegroupe == 1630;
+          p.quantite = Decimal::DepuisDouble(NombreChamp(g.champ.value(ik ? 3 : 4)));
+          p.coefficient = Decimal::Entier(1);
+          p.prixunitaire = Centimes(g.champ.value(5)).valeur();
+          p.montantpaye = Centimes(g.champ.value(ik ? 4 : 3));
+          // Ruled: a travel or mileage act carries its date too.
+          if (l.datesaisie.isEmpty()) l.datesaisie = DateGroupe(Texte(g, 1));
+        }
+        f.mttotal += p.montantpaye;
+        ++suivant;
+        derniere = ligne;
+        ++position;
+        break;
+      }
+      case 2100: {
+        const int ligne = static_cast<int>(NombreChamp(g.champ.value(0))) - 1;
+        const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+        const int slot = position >= 1 ? l.prestfac[static_cast<std::size_t>(position - 1)] : 0;
+        if (slot <= 0) NonReconstituable();
+        prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
+        p.prestaCCAM = true;
+        p.actedetail = Texte(g, 1);
+        for (int m = 1; m <= 4; ++m) p.modCCAM.modAMO[static_cast<std::size_t>(m)] = Fixe(Texte(g, 4 + m), 1);
+        p.associationCCAM = Fixe(Texte(g, 9), 1);
+        p.remboursementexceptionnelCCAM = Fixe(Texte(g, 10), 1);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+namespace {
+
+// The care sheet emptied around a copy (and after its errors).
+void ViderFeuille(ContexteApplication& ctx, ControleurFormsoin* formsoin, int cessions) {
+  if (formsoin) {
+    formsoin->InitialiserFeuilleSoins(true);
+    formsoin->AfficherPrescripteur();
+    ModeleFormsoin& m = formsoin->modele();
+    m.definirTexte(QStringLiteral("Montantregle"), QString());
+    m.definirLegende(QStringLiteral("mtpaye"), QString());
+    m.definirTexte(Indice("c", 5), MontantLocal(Montant()));
+  }
+  Ceder(cessions);
+  ctx.scrutation.scrutationvitale = false;
+}
+
+}  // namespace
+
+void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin, qint64 code) {
+  ctx.factures.copieencours = true;
+  TravailFeuille t(ctx, poste, formsoin);
+  const QString titreCopie = QStringLiteral("Copie d'une feuille de soins");
+  bool imprime = false;
+  try {
+    QSqlQuery tete;
+    QList<QByteArray> groupes;
+    bool trouvee = false;
+    if (code > 0 && code <= INT32_MAX) {
+      tete = ctx.bases->executer(QStringLiteral("SELECT * FROM stockage_DES WHERE SDES_CODE = ?"), {code});
+      QSqlQuery g = ctx.bases->executer(QStringLiteral("SELECT SFSE_SSVBLOC FROM stockage_FSE WHERE SFSE_SIGNEE = 0 "
+                                                       "AND SFSE_CODE_STOCK = ? ORDER BY SFSE_CODE"),
+                                        {code});
+      while (g.next()) groupes << g.value(0).toByteArray();
+      trouvee = tete.next() && !groupes.isEmpty();
+    }
+    if (!trouvee) {
+      ctx.dialogues.message(titreCopie, N("La feuille de soins N° %1 n'a pas été stockée ou n'est pas signée.").arg(code),
+                            Dialogues::Icone::Exclamation);
+    } else if (!poste.choisirImprimante || poste.choisirImprimante()) {
+      const QSqlRecord r = tete.record();
+      auto champ = [&r](const char* nom) { return r.value(QString::fromLatin1(nom)).toString(); };
+      t.nomimpression = champ("SDES_NOMPATIENT").trimmed();
+      t.prenomimpression = champ("SDES_PRENOMPATIENT").trimmed();
+      const bool dre = champ("SDES_TYPE_FACTURE").toInt() == 2;
+      const QString genre = champ("SDES_TYPE_FACTURE");
+      // The whole sheet empty first: another patient's complementary data never shows.
+      ViderFeuille(ctx, formsoin, 0);
+      for (QString* c : {&ctx.feuille.facfse.cc.domaine, &ctx.feuille.facfse.cc.hote,
+                         &ctx.feuille.facfse.cc.identifiantassureAMC, &ctx.feuille.facfse.cc.Routage,
+                         &ctx.feuille.facfse.cc.contrat, &ctx.feuille.facfse.cc.aiguillage})
+        *c = Blancs(static_cast<int>(c->size()));
+      // Patient: matched on the stored names, else no current patient.
+      QString assure;
+      ctx.idpatientcourant = 0;
+      QSqlQuery p = ctx.bases->executer(QStringLiteral("select * from patient where identifiant = ?"),
+                                        {r.value(QStringLiteral("SDES_NOPATIENT")).toLongLong()});
+      if (p.next() && p.value(QStringLiteral("nom")).toString() == t.nomimpression.trimmed() &&
+          p.value(QStringLiteral("prenom")).toString() == t.prenomimpression.trimmed()) {
+        ctx.idpatientcourant = p.value(QStringLiteral("identifiant")).toInt();
+        assure = p.value(QStringLiteral("nomassu")).toString().trimmed() + QLatin1Char(' ') +
+                 p.value(QStringLiteral("prenomassu")).toString().trimmed();
+      }
+      if (formsoin) formsoin->modele().definirTexte(Indice("r", 2), assure);
+      try {
+        ReconstituerFeuilleStockee(t, groupes);
+      } catch (const Erreur& e) {
+        if (e.numero() != numeros::IndiceHorsLimites) throw;
+        throw Erreur(numeros::IndiceHorsLimites,
+                     N("La feuille de soins N° %1 ne peut pas être reconstituée : ses actes sont mal numérotés.").arg(code));
+      }
+      if (formsoin) formsoin->crochets().AfficherAdresseAssure();
+      imprime = Executer(t, [&] {
+        SectionsFSE(t);
+        t.ChoisirSortie();
+        t.VerifierPositions(t.sectionfse);
+        t.MiseEnPageFeuille();
+        const facture& f = ctx.feuille.facfse;
+        const QString X = QStringLiteral("X");
+        if (dre) {
+          t.ImprimerTexteHaut(34, QStringLiteral("Date Facture"));
+          t.ImprimerTexteHaut(0, QStringLiteral("No SS Assure"));
+          t.ImprimerTexteHaut(10, N("Nom et prénom du malade"));
+          t.ImprimerTexteHaut(14, QStringLiteral("Régime/caisse"));
+          t.ImprimerTexteHaut(40, N("Données remboursement complémentaire"));
+          t.ImprimerTexteColonne(0, QStringLiteral("Dates des actes"));
+          t.ImprimerTexteColonne(1, N("Actes effectués"));
+          t.ImprimerTexteColonne(2, N("Montants facturés"));
+          t.ImprimerTexte(40, QStringLiteral("CONTRAT : ") + f.cc.contrat);
+          t.ImprimerTexte(41, QStringLiteral("DOMAINE : ") + f.cc.domaine);
+          t.ImprimerTexte(42, QStringLiteral("HOTE    : ") + f.cc.hote);
+          t.ImprimerTexte(43, QStringLiteral("ASSURE  : ") + f.cc.identifiantassureAMC);
+          t.ImprimerTexte(44, QStringLiteral("ROUTAGE : ") + f.cc.Routage);
+          t.ImprimerTexte(45, QStringLiteral("AIGUIL. : ") + f.cc.aiguillage);
+        }
+        t.ImprimerCodeParcours(t.parcourscopie, t.nomorientecopie, t.prenomorientecopie);
+        t.ImprimerTexte(14, t.organismecopie);
+        // Accident, maternity and exoneration: the reset state of the sheet.
+        const prestation_facturee& premier =
+            f.prest[static_cast<std::size_t>(std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, DernierEmplacement))];
+        const bool at = f.acctfse == u"O", mat = f.matfse == u"O";
+        if (at || mat) {
+          if (at) {
+            t.ImprimerTexte(16, X);
+            t.ImprimerTexte(17, f.noacc + QLatin1Char(' ') + f.cleacct);
+            t.ImprimerTexte(18, f.dateaccmat);
+          }
+          if (mat) {
+            t.ImprimerTexte(22, X);
+            t.ImprimerTexte(23, f.dateaccmat);
+          }
+        } else {
+          t.ImprimerTexte(26, dre ? QStringLiteral("NATURE ASSURANCE : MALADIE") : X);
+          if (f.accfse == u"O") {
+            t.ImprimerTexte(19, dre ? QStringLiteral("EN RAPPORT AVEC UN ACCIDENT DU") : X);
+            t.ImprimerTexte(20, f.dateaccmat);
+          } else {
+            t.ImprimerTexte(21, dre ? QStringLiteral("SANS RAPPORT AVEC UN ACCIDENT") : X);
+          }
+          const int c = premier.codjustif;
+          if (dre) {
+            t.ImprimerTexte(27, c == 0   ? QStringLiteral("EXONERATION TICKET MODERATEUR : NON")
+                                : c == 4 ? QStringLiteral("EXO. TICKET MODERATEUR : OUI (ALD)")
+                                : c == 7 ? QStringLiteral("EXO. TICKET MODERATEUR : OUI (PREVENTION)")
+                                         : QStringLiteral("EXO. TICKET MODERATEUR : OUI (AUTRE)"));
+          } else {
+            t.ImprimerTexte(c == 0 ? 27 : 28, X);
+            if (c != 0) t.ImprimerTexte(c == 1 ? 30 : c == 3 ? 31 : c == 4 ? 29 : 33, X);
+          }
+        }
+        if (champ("SDES_TPAMO") == u"O") {
+          if (dre)
+            t.ImprimerTexteADroite(24, QStringLiteral("TIERS PAYANT PART OBLIGATOIRE : X"));
+          else
+            t.ImprimerTexte(24, X);
+        }
+        if (champ("SDES_TPCOMP") == u"O") {
+          if (dre)
+            t.ImprimerTexteADroite(25, QStringLiteral("TIERS PAYANT PART COMPLEMENTAIRE : X"));
+          else
+            t.ImprimerTexte(25, X);
+        }
+        MarquesSituation(t);
+
+        const int n = NombreLignes(ctx, 200);
+        const int pages = (n + t.lignesparfeuille - 1) / t.lignesparfeuille;
+        t.listeappareils.clear();
+        const QString titre =
+            dre ? Lire(t.fichier, t.sectionrecto, QStringLiteral("libelledre"),
+                       N("Duplicata Demande de remboursement électronique"))
+                : Lire(t.fichier, t.sectionrecto, QStringLiteral("libellett"), N("Duplicata Feuille de soins électronique"));
+        int page = 1, i = 0, r = 0;
+        while (LigneUtilisee(ctx, i) && i <= 200) {
+          if (i > 0) FeuilleSuivante(t);
+          if (!t.apercu) {
+            t.ImprimerDatePrescription(f.datpres);
+            t.ImprimerIdPrescripteur(f.idprescripteur);
+            t.ImprimerNomPrescripteur(f.nomprescrip);
+          }
+          ImprimerLibelles(t, titre, code, page, pages);
+          t.ImprimerTexte(34, DateJJMMAAAA(f.datfse));
+          t.ImprimerTexte(0, champ("SDES_NOSECU"));
+          t.ImprimerTexte(10, t.nomimpression + QLatin1Char(' ') + t.prenomimpression);
+          t.ImprimerTexte(2, TexteControle(formsoin, Indice("r", 2)));
+          r = 0;
+          while (LigneUtilisee(ctx, i) && r < t.lignesparfeuille) {
+            const int premierSlot = ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestfac[0];
+            if (f.prest[static_cast<std::size_t>(premierSlot)].prestaCCAM)
+              t.ImprimerLigneActesCCAM(i, r, genre);
+            else
+              t.ImprimerLigneActes(i, r, genre);
+            ++r;
+            ++i;
+          }
+          t.ImprimerAppareils(t.listeappareils);
+          ++page;
+        }
+        if (formsoin) formsoin->modele().definirTexte(Indice("c", 5), MontantLocal(f.mttotal));
+        t.ImprimerTotalFeuille(r, t.lignesparfeuille);
+        t.sortie->finDocument();
+      });
+      ViderFeuille(ctx, formsoin, imprime ? 1000 : 0);
+    }
+  } catch (const Erreur& e) {
+    if (t.sortie) t.sortie->abandonner();
+    ViderFeuille(ctx, formsoin, 0);
+    ctx.dialogues.message(titreCopie, e.description(), Dialogues::Icone::Exclamation);
+  } catch (const std::exception& e) {
+    if (t.sortie) t.sortie->abandonner();
+    ViderFeuille(ctx, formsoin, 0);
+    ctx.dialogues.message(titreCopie, N("La copie de la feuille de soins N° %1 a échoué : %2")
+                                          .arg(code)
+                                          .arg(QString::fromLocal8Bit(e.what())),
+                          Dialogues::Icone::Exclamation);
+  }
+  ctx.factures.copieencours = false;
+}
+
+}  // namespace velorand::printing

@@ -1,0 +1,152 @@
+// Paper care sheets on paper and screen, offscreen: the acts side drawn into
+// a PDF read back with pdftotext -bbox (words where their positions and the
+// margins put them, one page per sheet), the copy dialog printing the real
+// copy into a PDF through the program's hook, and the care sheet's "Imprimer
+// feuille" showing the preview with one page per sheet.
+#include "feuille_papier_test.h"
+
+#include "../../invoice/tests/stockage_test.h"
+#include "invoice/fenetres/freedit.h"
+#include "printing/fenetres/feuille_papier_qt.h"
+#include "velorand_application.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::facturation;
+using namespace velorand::facturation::test;
+using namespace velorand::printing;
+using namespace velorand::printing::test;
+
+namespace {
+
+struct Mot {
+  QString texte;
+  double x = 0, y = 0;
+  int page = 0;
+};
+
+QList<Mot> Mots(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  static const QRegularExpression balise(
+      QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+  QList<Mot> mots;
+  int page = 0;
+  for (auto it = balise.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    if (m.captured(0) == u"<page ") {
+      ++page;
+      continue;
+    }
+    mots << Mot{m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble(), page};
+  }
+  return mots;
+}
+
+class FenetresFeuillePapier : public ::testing::Test, public FeuillePapierBase {
+ protected:
+  FenetresFeuillePapier() { velorand::testing::ApplicationTests(); }
+  QString Pdf(const char* nom) const { return QString::fromStdString(b.espace().path(nom)); }
+  OptionsFeuille VersPdf(const QString& pdf) {
+    OptionsFeuille o;
+    o.choix = [pdf](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(pdf);
+      return true;
+    };
+    return o;
+  }
+};
+
+TEST_F(FenetresFeuillePapier, LesMotsSontAuxPositionsEtChaqueFeuilleEstUnePage) {
+  Section("verso01", {"margeh=10", "margeg=5", "nbrligne=3", "interligne=400", "t2=1000,500", "c1=1500,2000",
+                      "c0=100,2000", "totalval=6000,4000", "totallib=TOTAL", "orientation=1"});
+  Lignes(7);
+  const QString pdf = Pdf("actes.pdf");
+  printing::ImprimerFSE(ctx, controleur.get(), N("DUPONT"), N("JEANNE"), VersPdf(pdf));
+  EXPECT_EQ(Invites(), 2);
+  const QList<Mot> mots = Mots(pdf);
+  QList<Mot> dupont, dates;
+  int pages = 0;
+  for (const Mot& m : mots) {
+    pages = std::max(pages, m.page);
+    if (m.texte == u"DUPONT") dupont << m;
+    if (m.texte == u"15042026") dates << m;
+  }
+  EXPECT_EQ(pages, 3);
+  ASSERT_EQ(dupont.size(), 3);
+  // (x + margin) / 20 points; margins 5 mm = 283 twips, 10 mm = 567 twips.
+  EXPECT_NEAR(dupont[0].x, (1000 + 283) / 20.0, 1.0);
+  EXPECT_NEAR(dupont[0].y, (500 + 567) / 20.0, 1.0);
+  ASSERT_EQ(dates.size(), 7);
+  EXPECT_NEAR(dates[0].x, (100 + 283) / 20.0, 1.0);
+  EXPECT_NEAR(dates[1].y, (2000 + 567 + 400) / 20.0, 1.0);
+  EXPECT_EQ(dates[6].page, 3);
+}
+
+TEST_F(FenetresFeuillePapier, LaBoiteDeCopieImprimeLaVraieCopie) {
+  Section("fse01", {"margeh=0", "margeg=0", "positiontt=1000,1000", "libellenofacture=Facture ",
+                    "positionnofacture=1000,1500", "c1=1500,3000"});
+  Stockage s(*ctx.bases, boites);
+  const qint32 code = s.CreerStockage(BaseStockage::Stockage, EnteteExemple());
+  ASSERT_TRUE(s.Stocker(BaseStockage::Stockage, code, GroupesExemple(code)));
+  BrancherImpressionFeuille(ctx, *controleur);
+  const QString pdf = Pdf("copie.pdf");
+  ctx.factures.copieencours = true;
+  Freedit f(ctx, VersPdf(pdf).choix);
+  f.show();
+  f.Text1->setText(QString::number(code));
+  f.Command1->click();
+  facturation::DefinirImpressionCopie({});
+  EXPECT_FALSE(ctx.factures.copieencours);
+  QStringList textes;
+  for (const Mot& m : Mots(pdf)) textes << m.texte;
+  const QString ligne = textes.join(u' ');
+  EXPECT_TRUE(ligne.contains(N("Duplicata Feuille de soins électronique"))) << ligne.toStdString();
+  EXPECT_TRUE(ligne.contains(N("Facture") + QString::number(code).rightJustified(9, u'0'))) << ligne.toStdString();
+  EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+}
+
+TEST_F(FenetresFeuillePapier, ImprimerFeuilleMontreLApercu) {
+  Section("fse01", {"nbrligne=2", "msgpage=0", "c1=1500,3000"});
+  EcrireTexte(ctx.fichierinilocal, "impressions", "apercu", N("1"));
+  ctx.cartes.vitale.benef = {BeneficiaireVitale{}};
+  ctx.cartes.benec = 1;
+  Lignes(3);
+  BrancherImpressionFeuille(ctx, *controleur);
+  FrmApercuFeuille* apercu = nullptr;
+  controleur->imprimerFeuilleSoins = [&](const QString& nom, const QString& prenom) {
+    OptionsFeuille o;
+    o.choix = [](QPrinter&) { return true; };  // the printer choice comes first, preview or not
+    o.apercu = &apercu;
+    printing::ImprimerFeuilleSoinsAuto(ctx, controleur.get(), nom, prenom, o);
+  };
+  modele.cliquer(N("Command1"));
+  ASSERT_NE(apercu, nullptr);
+  EXPECT_TRUE(apercu->isVisible());
+  EXPECT_EQ(apercu->nombrePages(), 2);
+  apercu->grab();  // paints the first sheet
+  apercu->PageSuivante();
+  EXPECT_EQ(apercu->page(), 1);
+  apercu->PageSuivante();
+  QApplication::processEvents();
+  // Without a beneficiary: the message, nothing printed.
+  ctx.cartes.benec = 0;
+  modele.cliquer(N("Command1"));
+  EXPECT_TRUE(boites.questions().back().texte.startsWith(N("Pas de patient en cours pour l'édition de la feuille")));
+  // "Imprimer actes" (hidden) without a beneficiary.
+  controleur->Command2_Click();
+  EXPECT_TRUE(boites.questions().back().texte.startsWith(N("Pas de patient en cours pour l'édition des actes")));
+  facturation::DefinirImpressionCopie({});
+}
+
+}  // namespace
