@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -173,6 +174,15 @@ const QHash<QString, Cle>& TableCles() {
   return table;
 }
 
+qsizetype LongueurCleMax() {
+  static const qsizetype longueur = [] {
+    qsizetype n = 0;
+    for (auto it = TableCles().cbegin(); it != TableCles().cend(); ++it) n = std::max(n, it.key().size());
+    return n;
+  }();
+  return longueur;
+}
+
 // Ties to the even value, as the workstation rounds.
 std::optional<qint64> Arrondi(double v) {
   if (!std::isfinite(v)) return std::nullopt;
@@ -211,6 +221,8 @@ class Analyseur {
   Analyseur(const ParametresAnalyseXML& p) : p_(p) { r_.donnees = InitDonneesXML(p.che10, p.maintenant); }
 
   void valeur(const QString& chemin, const QString& texte) {
+    // A path longer than every key is none: deep nesting costs no hashing of long paths.
+    if (chemin.size() > LongueurCleMax()) return;
     const auto& table = TableCles();
     const auto it = table.constFind(chemin);
     if (it == table.constEnd()) return;

@@ -20,10 +20,21 @@ QString LireFichierXMLParametre(const QString& fichierIni) {
   return LireTexte(fichierIni, "trfse", "fichierxml", QStringLiteral("c:\\Velorand\\trfse.xml")).left(255);
 }
 
+void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options) {
+  options.modefacturexml = x.IDFSEFORCERMODE;
+  options.situationssvitaleXML = x.IDFSESITUATIONSSVITALE;
+  options.complementaireXML = {x.IDFSECONTRATCOMP, x.IDFSEADHCOMP, x.IDFSEROUTAGECOMP, x.IDFSEDOMAINECOMP,
+                               x.IDFSEASSURECOMP};
+}
+
 ImportXmlVelorand::ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire,
                                      droits::FormulaireDroits& cases, vitale::LecteurVitale& lecteur,
-                                     vitale::FenetresVitale& fenetres)
-    : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres} {}
+                                     vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options)
+    : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres}, options_(options) {}
+
+void ImportXmlVelorand::remplirOptions() {
+  if (options_) RemplirOptionsFeuilleXML(ctx_.importxml.donnees, *options_);
+}
 
 void ImportXmlVelorand::InitFichierXML(QTimer& minuterie) {
   fichierxml_ = LireFichierXMLParametre(ctx_.fichierinilocal);
@@ -39,10 +50,24 @@ const DonneesImportXml& ImportXmlVelorand::donneesImportXml() const {
 
 int ImportXmlVelorand::ControlerPatientXML() { return importxml::ControlerPatientXML(ctx_); }
 void ImportXmlVelorand::CreerPatientXML() { importxml::CreerPatientXML(ctx_); }
-void ImportXmlVelorand::RechercherPatientXML() { importxml::RechercherPatientXML(ctx_, lecture_.formulaire); }
+// The sheet's values are the file's before the patient or card step, so that
+// the "Sans Vitale" option that follows finds them; again after the checks,
+// which may route a CMU contract.
+void ImportXmlVelorand::RechercherPatientXML() {
+  remplirOptions();
+  importxml::RechercherPatientXML(ctx_, lecture_.formulaire);
+}
 int ImportXmlVelorand::ControlerSituationSansVitale() { return importxml::ControlerSituationSansVitale(ctx_, cases_); }
-void ImportXmlVelorand::LireCarteVitaleXML(QTimer& minuterie) { importxml::LireCarteVitaleXML(ctx_, lecture_, minuterie); }
-int ImportXmlVelorand::ControlerIdentFSEXML() { return importxml::ControlerIdentFSEXML(ctx_); }
+void ImportXmlVelorand::LireCarteVitaleXML(QTimer& minuterie) {
+  remplirOptions();
+  importxml::LireCarteVitaleXML(ctx_, lecture_, minuterie);
+}
+
+int ImportXmlVelorand::ControlerIdentFSEXML() {
+  const int r = importxml::ControlerIdentFSEXML(ctx_);
+  remplirOptions();
+  return r;
+}
 
 }  // namespace importxml
 }  // namespace velorand

@@ -3,7 +3,9 @@
 // import's steps over the care sheet and the card reading, and its least
 // behaviour where there is no care sheet (tools, tests): no file is found.
 
+#include "caresheet/formsoin/options_feuille.h"
 #include "xmlimport/carte_xml.h"
+#include "xmlimport/etat_importxml.h"
 
 #include <QString>
 
@@ -70,8 +72,11 @@ namespace importxml {
 // exists: a practice file is never consumed by a half-built import.
 class ImportXmlVelorand : public ImportXml {
  public:
+  // options: the care sheet's per-sheet values the file's mode, situation and
+  // complementary values go to (null: none).
   ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire, droits::FormulaireDroits& cases,
-                    vitale::LecteurVitale& lecteur, vitale::FenetresVitale& fenetres);
+                    vitale::LecteurVitale& lecteur, vitale::FenetresVitale& fenetres,
+                    EtatOptionsFeuille* options = nullptr);
   // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
   void InitFichierXML(QTimer& minuterie) override;
   int DetecterFichierXML() override { return -1; }
@@ -89,12 +94,18 @@ class ImportXmlVelorand : public ImportXml {
   const QString& fichierxml() const { return fichierxml_; }
 
  private:
+  void remplirOptions();
   ContexteApplication& ctx_;
   droits::FormulaireDroits& cases_;
   LectureCarteXML lecture_;
+  EtatOptionsFeuille* options_;
   QString fichierxml_;
   mutable DonneesImportXml vue_;
 };
+
+// The care sheet's values for an imported sheet: the forced mode, the no-card
+// situation and the complementary values of the file.
+void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options);
 
 // The path of the file to take: main INI [trfse] fichierxml, at most 255 characters.
 QString LireFichierXMLParametre(const QString& fichierIni);
