@@ -113,6 +113,16 @@ bool BeneficiaireCorrespondXML(const ContexteApplication& ctx, int n) {
   return true;
 }
 
+void CopierIdentiteCarteXML(const ContexteApplication& ctx, FormulaireCartes& formulaire) {
+  const EtatCartes& c = ctx.cartes;
+  if (c.benec < 1 || c.benec > c.vitale.benef.size()) return;
+  const BeneficiaireVitale& b = c.vitale.beneficiaire(c.benec);
+  formulaire.definirTexteFeuille(QStringLiteral("r(0)"), c.vitale.assure.nir);
+  formulaire.definirTexteFeuille(QStringLiteral("r(1)"), c.vitale.assure.cle);
+  for (const char* nom : {"t(2)", "r(10)"}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.nomusuel);
+  for (const char* nom : {"t(3)", "r(11)"}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.prenom);
+}
+
 void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l) {
   EtatCartes& c = ctx.cartes;
   droits::RazDonneesFSE(ctx);

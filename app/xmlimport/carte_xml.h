@@ -34,6 +34,10 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
 // The groups of the read just made decoded, then the beneficiary chosen.
 void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l);
 
+// The sheet's insured number and key, beneficiary name and first name boxes
+// (r(0), r(1), t(2)/r(10), t(3)/r(11)) from the card data and beneficiary benec.
+void CopierIdentiteCarteXML(const ContexteApplication& ctx, FormulaireCartes& formulaire);
+
 // True when card beneficiary n agrees with every BENEF value the file gives.
 bool BeneficiaireCorrespondXML(const ContexteApplication& ctx, int n);
 

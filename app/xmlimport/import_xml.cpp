@@ -61,6 +61,8 @@ int ImportXmlVelorand::ControlerSituationSansVitale() { return importxml::Contro
 void ImportXmlVelorand::LireCarteVitaleXML(QTimer& minuterie) {
   remplirOptions();
   importxml::LireCarteVitaleXML(ctx_, lecture_, minuterie);
+  // The cycle copies the card's identity onto the sheet when the first beneficiary was chosen.
+  if (ctx_.cartes.benec == 1) CopierIdentiteCarteXML(ctx_, lecture_.formulaire);
 }
 
 int ImportXmlVelorand::ControlerIdentFSEXML() {

@@ -169,6 +169,11 @@ TEST_F(CarteXML, ShortOrganismNumberPaddedAndListsKeptAsRead) {
   ASSERT_EQ(cartes().benec, 1);
   ASSERT_FALSE(cartes().vitale.beneficiaire(1).mutuelles.isEmpty());
   EXPECT_EQ(cartes().vitale.beneficiaire(1).mutuelles[0].value(0), "00001234");
+  // The identity the cycle copies onto the sheet for the first beneficiary.
+  importxml::CopierIdentiteCarteXML(*ctx_, *formulaire_);
+  EXPECT_EQ(formulaire_->textes.value("r(0)"), "2850399123456");
+  EXPECT_EQ(formulaire_->textes.value("r(1)"), "22");
+  EXPECT_EQ(formulaire_->textes.value("r(11)"), "Emma");
 }
 
 TEST_F(CarteXML, OpposedCardChoosesNothing) {
