@@ -7,7 +7,9 @@
 #include "cards/rights/fenetres_droits.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/lecture_vitale.h"
+#include "common/journal.h"
 #include "common/profil.h"
+#include "common/texte_ansi.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/import_xml.h"
 
@@ -73,6 +75,23 @@ TEST(ImportXml, StepsOfASheetWithoutCardInTheCycleOrder) {
   EXPECT_EQ(options.complementaireXML.routage, "RO") << "a CMU contract routes RO";
   EXPECT_EQ(import.RemplirFSEXML(), -1);
   EXPECT_TRUE(t.boites.questions().empty());
+}
+
+TEST(ImportXml, ParseReadsChe10AndLogsWhatItIgnored) {
+  dossiers::test::ContexteDossiers t;
+  ContexteApplication& ctx = t.ctx;
+  ASSERT_TRUE(EcrireTexte(ctx.fichierinilocal, "options", "che10", QStringLiteral("1")));
+  AnalyserFichierXML(ctx, "<TRFSE><ACTES><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><APPAREIL>deux</APPAREIL>"
+                          "</LIGNEACTE></ACTES></TRFSE>");
+  EXPECT_TRUE(ctx.importxml.donnees.IDFSEACTSERIE);
+  EXPECT_EQ(ctx.importxml.donnees.lignesacte.value(1).APPAREIL, 0);
+  QFile journal(CheminJournal(ctx.espace));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(depuisAnsi(journal.readAll()).contains(QStringLiteral("APPAREIL « deux »")));
+  // A refused file empties the record.
+  InitDonneesXML(ctx);
+  EXPECT_EQ(ctx.importxml.donnees.nblignesacte, 0);
+  EXPECT_TRUE(ctx.importxml.donnees.IDFSEACTSERIE);
 }
 
 }  // namespace
