@@ -186,3 +186,15 @@ TEST_F(CarteXML, OpposedCardChoosesNothing) {
   EXPECT_EQ(fenetres_.choixOuverts, 0);
   EXPECT_FALSE(ctx_->scrutation.lecturevitaleencours);
 }
+
+TEST_F(CarteXML, OlderLayoutComparesTheBeneficiaryGroupsOrganismNumber) {
+  cartes().lecteurV140 = false;
+  ctx_->complementaires.numcontratcmubis = QStringLiteral("99990002");
+  Lire("vitale-disposition1", QStringLiteral("<RANGSV>1</RANGSV><PRENOM>GÉRARD</PRENOM>").toLatin1());
+  EXPECT_EQ(cartes().positions.dispositionvitale, 1);
+  EXPECT_EQ(cartes().benec, 1);
+  EXPECT_EQ(fenetres_.choixOuverts, 0);
+  EXPECT_EQ(formulaire_->caseFeuille("tpamo"), 1);
+  EXPECT_EQ(formulaire_->caseFeuille("tpcomp"), 1);
+  EXPECT_TRUE(boites_.questions().empty()) << "a rank that matches skips the accident question";
+}
