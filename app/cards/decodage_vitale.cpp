@@ -10,7 +10,6 @@ namespace velorand::cards {
 
 namespace {
 
-constexpr int kDernierGroupe = 300;  // groups 0 to 300 are fetched
 constexpr int kBeneficiairesMax = 19;
 
 // Fields of the lists' groups.
@@ -119,10 +118,10 @@ BeneficiaireVitale lireBeneficiaire(const PositionsVitale& p, const SSVbloc& g) 
   return b;
 }
 
-void ajouterMutuelle(BeneficiaireVitale& b, const SSVbloc& g) {
+void ajouterMutuelle(BeneficiaireVitale& b, const SSVbloc& g, bool telQuel) {
   QStringList m = champs(g);
   if (!m.isEmpty() && m[0].size() < 8) m[0] = (QStringLiteral("0000000") + m[0]).right(8);
-  if (m.size() > kMutServices) {
+  if (!telQuel && m.size() > kMutServices) {
     if (m.value(kMutTypeServices) != QLatin1String("7"))
       m[kMutServices].clear();
     else
@@ -131,10 +130,10 @@ void ajouterMutuelle(BeneficiaireVitale& b, const SSVbloc& g) {
   b.mutuelles.append(m);
 }
 
-void ajouterDonneesComp(BeneficiaireVitale& b, const SSVbloc& g) {
+void ajouterDonneesComp(BeneficiaireVitale& b, const SSVbloc& g, bool telQuel) {
   QStringList d = champs(g);
   // Routing, host and domain go together: one missing blanks the three.
-  if (d.value(kAmcRoutage).isEmpty() || d.value(kAmcHote).isEmpty() || d.value(kAmcDomaine).isEmpty())
+  if (!telQuel && d.value(kAmcRoutage).isEmpty() || d.value(kAmcHote).isEmpty() || d.value(kAmcDomaine).isEmpty())
     for (int i : {kAmcRoutage, kAmcHote, kAmcDomaine})
       if (i < d.size()) d[i].clear();
   b.donneescomp.append(d);
@@ -172,7 +171,8 @@ void RelireBeneficiaire(CarteVitale& carte, int disposition, int n, const SSVblo
   NormaliseBeneficiaire(carte, p, n);
 }
 
-bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, CarteVitale& carte) {
+bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, CarteVitale& carte,
+                         const ReglesDecodage& regles) {
   const PositionsVitale p =
       PositionsDisposition(disposition == Disposition4 || disposition == Disposition40 ? disposition : Disposition101);
   carte = CarteVitale{};
@@ -180,7 +180,7 @@ bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition,
   // beneficiary group (those groups are not kept).
   int courant = -1;
   QByteArray tampon;
-  for (int i = 0; i <= kDernierGroupe; ++i) {
+  for (int i = 0; i <= regles.dernierGroupe; ++i) {
     const int g = sv.ORVOSV_RecupStruct(i, tampon, tailles::Groupes);
     AfficheRetourNegatif(boites, g);
     if (i == 0) {
@@ -229,7 +229,7 @@ bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition,
         if (b) b->percc.append({champ(bloc, 0), champ(bloc, 1), champ(bloc, 2), champ(bloc, 3)});
         break;
       case 107:
-        if (b) ajouterMutuelle(*b, bloc);
+        if (b) ajouterMutuelle(*b, bloc, regles.complementairesTelsQuels);
         break;
       case 108:
         if (!b) break;
@@ -239,7 +239,7 @@ bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition,
           b->perdmut.append(champs(bloc));
         break;
       case 109:
-        if (b) ajouterDonneesComp(*b, bloc);
+        if (b) ajouterDonneesComp(*b, bloc, regles.complementairesTelsQuels);
         break;
       case 110:  // never kept
         break;

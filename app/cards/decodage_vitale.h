@@ -32,6 +32,14 @@ void RelireBeneficiaire(CarteVitale& carte, int disposition, int n, const SSVblo
 // is not the layout's assured group, a group is unknown or a 20th beneficiary
 // comes: the message is shown and what was filed until then stays in `carte`.
 // The card data of a previous read never remain beside the new ones.
-bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, CarteVitale& carte);
+// How a decode differs for its caller. The care-sheet XML import fetches
+// groups 0 to 99 and keeps the complementary groups 107 and 109 as read (only
+// a short organism number padded to 8 digits).
+struct ReglesDecodage {
+  int dernierGroupe = 300;
+  bool complementairesTelsQuels = false;
+};
+bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, CarteVitale& carte,
+                         const ReglesDecodage& regles = {});
 
 }  // namespace velorand::cards

@@ -15,6 +15,7 @@
 #include "rules/etat_parcours.h"
 #include "tla/etat_tla.h"
 #include "transmission/etat_transmission.h"
+#include "xmlimport/etat_importxml.h"
 #include "common/dialogues.h"
 #include "common/espace.h"
 #include "common/interface_ssv.h"
@@ -115,6 +116,7 @@ struct ContexteApplication {
   EtatActes actes;                        // the CCAM reference: its base, the CCAM windows' context
   EtatImpression impression;              // the printer chosen for the run, list definitions
   EtatDossiers dossiers;                  // the patient window's use and sheet flags
+  EtatImportXml importxml;                // the care-sheet XML import: the last file's data record
   // Card polling and busy flags (main window timers, card readings, login).
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).

@@ -1,6 +1,9 @@
 #include "xmlimport/import_xml.h"
 
 #include "common/contexte.h"
+#include "common/profil.h"
+#include "xmlimport/controles_xml.h"
+#include "xmlimport/patient_xml.h"
 
 #include <QTimer>
 
@@ -11,4 +14,62 @@ void ImportXmlProvisoire::InitFichierXML(QTimer& minuterie) {
   minuterie.start();
 }
 
+namespace importxml {
+
+QString LireFichierXMLParametre(const QString& fichierIni) {
+  return LireTexte(fichierIni, "trfse", "fichierxml", QStringLiteral("c:\\Velorand\\trfse.xml")).left(255);
+}
+
+void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options) {
+  options.modefacturexml = x.IDFSEFORCERMODE;
+  options.situationssvitaleXML = x.IDFSESITUATIONSSVITALE;
+  options.complementaireXML = {x.IDFSECONTRATCOMP, x.IDFSEADHCOMP, x.IDFSEROUTAGECOMP, x.IDFSEDOMAINECOMP,
+                               x.IDFSEASSURECOMP};
+}
+
+ImportXmlVelorand::ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire,
+                                     droits::FormulaireDroits& cases, vitale::LecteurVitale& lecteur,
+                                     vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options)
+    : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres}, options_(options) {}
+
+void ImportXmlVelorand::remplirOptions() {
+  if (options_) RemplirOptionsFeuilleXML(ctx_.importxml.donnees, *options_);
+}
+
+void ImportXmlVelorand::InitFichierXML(QTimer& minuterie) {
+  fichierxml_ = LireFichierXMLParametre(ctx_.fichierinilocal);
+  ctx_.scrutation.importxmlencours = false;
+  minuterie.start();
+}
+
+const DonneesImportXml& ImportXmlVelorand::donneesImportXml() const {
+  const DonneesXML& x = ctx_.importxml.donnees;
+  vue_ = {x.BENEFNOM, x.BENEFPRENOM, x.PATIENTASSURENOM, x.BENEFSSASSURE, x.IDFSEFORCERMODE, x.IDFSEATTCMU};
+  return vue_;
+}
+
+int ImportXmlVelorand::ControlerPatientXML() { return importxml::ControlerPatientXML(ctx_); }
+void ImportXmlVelorand::CreerPatientXML() { importxml::CreerPatientXML(ctx_); }
+// The sheet's values are the file's before the patient or card step, so that
+// the "Sans Vitale" option that follows finds them; again after the checks,
+// which may route a CMU contract.
+void ImportXmlVelorand::RechercherPatientXML() {
+  remplirOptions();
+  importxml::RechercherPatientXML(ctx_, lecture_.formulaire);
+}
+int ImportXmlVelorand::ControlerSituationSansVitale() { return importxml::ControlerSituationSansVitale(ctx_, cases_); }
+void ImportXmlVelorand::LireCarteVitaleXML(QTimer& minuterie) {
+  remplirOptions();
+  importxml::LireCarteVitaleXML(ctx_, lecture_, minuterie);
+  // The cycle copies the card's identity onto the sheet when the first beneficiary was chosen.
+  if (ctx_.cartes.benec == 1) CopierIdentiteCarteXML(ctx_, lecture_.formulaire);
+}
+
+int ImportXmlVelorand::ControlerIdentFSEXML() {
+  const int r = importxml::ControlerIdentFSEXML(ctx_);
+  remplirOptions();
+  return r;
+}
+
+}  // namespace importxml
 }  // namespace velorand

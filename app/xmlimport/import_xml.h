@@ -1,7 +1,11 @@
 #pragma once
-// What the main window's XML timer calls of the care-sheet XML import, and
-// its least-behaviour placeholder until the import is built: no file is
-// ever found.
+// What the main window's XML timer calls of the care-sheet XML import: the
+// import's steps over the care sheet and the card reading, and its least
+// behaviour where there is no care sheet (tools, tests): no file is found.
+
+#include "caresheet/formsoin/options_feuille.h"
+#include "xmlimport/carte_xml.h"
+#include "xmlimport/etat_importxml.h"
 
 #include <QString>
 
@@ -11,7 +15,11 @@ namespace velorand {
 
 struct ContexteApplication;
 
-// What DetecterFichierXML took from a dropped care-sheet file.
+namespace droits {
+class FormulaireDroits;
+}
+
+// What the cycle reads of the file's data record (ctx.importxml.donnees).
 struct DonneesImportXml {
   QString benefnom, benefprenom;  // BENEFNOM, BENEFPRENOM
   QString assurenom;              // PATIENTASSURENOM
@@ -25,7 +33,7 @@ class ImportXml {
   virtual ~ImportXml() = default;
   // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
   virtual void InitFichierXML(QTimer& minuterie) = 0;
-  // -1: no file (or not readable); otherwise donneesImportXml() holds it.
+  // -1: no file (or not readable); otherwise the data record holds it.
   virtual int DetecterFichierXML() = 0;
   virtual const DonneesImportXml& donneesImportXml() const = 0;
   virtual int ControlerPatientXML() = 0;
@@ -57,4 +65,50 @@ class ImportXmlProvisoire : public ImportXml {
   DonneesImportXml donnees_;
 };
 
+namespace importxml {
+
+// The import over the care-sheet form and the Vitale reading. No file is
+// taken yet (DetecterFichierXML answers -1) until the filling of the sheet
+// exists: a practice file is never consumed by a half-built import.
+class ImportXmlVelorand : public ImportXml {
+ public:
+  // options: the care sheet's per-sheet values the file's mode, situation and
+  // complementary values go to (null: none).
+  ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire, droits::FormulaireDroits& cases,
+                    vitale::LecteurVitale& lecteur, vitale::FenetresVitale& fenetres,
+                    EtatOptionsFeuille* options = nullptr);
+  // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
+  void InitFichierXML(QTimer& minuterie) override;
+  int DetecterFichierXML() override { return -1; }
+  // A view of ctx.importxml.donnees, as it is at this call.
+  const DonneesImportXml& donneesImportXml() const override;
+  int ControlerPatientXML() override;
+  void CreerPatientXML() override;
+  void RechercherPatientXML() override;
+  int ControlerSituationSansVitale() override;
+  void LireCarteVitaleXML(QTimer& minuterie) override;
+  int ControlerIdentFSEXML() override;
+  int RemplirFSEXML() override { return -1; }
+
+  // [trfse] fichierxml as InitFichierXML read it.
+  const QString& fichierxml() const { return fichierxml_; }
+
+ private:
+  void remplirOptions();
+  ContexteApplication& ctx_;
+  droits::FormulaireDroits& cases_;
+  LectureCarteXML lecture_;
+  EtatOptionsFeuille* options_;
+  QString fichierxml_;
+  mutable DonneesImportXml vue_;
+};
+
+// The care sheet's values for an imported sheet: the forced mode, the no-card
+// situation and the complementary values of the file.
+void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options);
+
+// The path of the file to take: main INI [trfse] fichierxml, at most 255 characters.
+QString LireFichierXMLParametre(const QString& fichierIni);
+
+}  // namespace importxml
 }  // namespace velorand

@@ -3,6 +3,7 @@
 #include "acts/referentiel_ccam_srt.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "caresheet/formsoin/formulaire_droits_formsoin.h"
 #include "common/journal.h"
 #include "invoice/controle/services_actes.h"
 #include "invoice/controle/services_controle.h"
@@ -23,6 +24,7 @@
 #include "tla/fenetres/frminfo_qt.h"
 #include "tla/rapport_tla.h"
 #include "tla/registre_tla.h"
+#include "xmlimport/import_xml.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -138,6 +140,11 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
                                                                          *formulaireCartes_, *fenetresVitale_);
   // The pricing's coverage of a card of the oldest layout re-reads the rights through it.
   formsoin.controleur().relectureDroits = &lectures->vitale();
+  // The care-sheet XML import works on the same form, reading and choice window.
+  casesDroits_ = std::make_unique<FormulaireDroitsFormsoin>(ctx, formsoin.modele());
+  aires.xml = std::make_unique<importxml::ImportXmlVelorand>(ctx, *formulaireCartes_, *casesDroits_,
+                                                             lectures->vitale(), *fenetresVitale_,
+                                                             &formsoin.controleur().options);
   aires.cartes = std::move(lectures);
   // The invoice check's SRT control lists its errors in the CCAM control window.
   facturation::DefinirFenetreErreursSRT([](ContexteApplication& c) {

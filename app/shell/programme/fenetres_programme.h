@@ -4,6 +4,7 @@
 // script's when one answers. main() and the program-level tests share them.
 
 #include "cards/dialogs/fenetres_cps_qt.h"
+#include "cards/rights/fenetres_droits.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "payments/branchement_feuille.h"
@@ -43,6 +44,8 @@ class FenetresProgramme : public FenetresDemarrage {
   std::unique_ptr<cps::FenetresCPSQt> fenetresCPS_;
   std::unique_ptr<FormulaireCartes> formulaireCartes_;
   std::unique_ptr<vitale::FenetresVitale> fenetresVitale_;
+  // The care-sheet boxes the XML import's checks set (the supporting document).
+  std::unique_ptr<droits::FormulaireDroits> casesDroits_;
   std::unique_ptr<BranchementFeuille> branchement_;
   FeuilleSoinsFormsoin* formsoin_ = nullptr;
 };

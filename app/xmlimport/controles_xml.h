@@ -1,0 +1,33 @@
+#pragma once
+// The identification checks of an imported care sheet: the no-card situation
+// of a sheet made without the Vitale card, and the doubtful values of the
+// file reported before the sheet is filled.
+
+#include <QString>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace droits {
+class FormulaireDroits;
+}
+
+namespace importxml {
+
+// Forced mode 2: fixes ctx.importxml.situationsansvitale from the file's
+// situation, else from its coverage label (table libellevitale), and the
+// supporting document "Carte Vitale" unless the CMU attestation was shown.
+// 0 accepted; -1 refused, a box said why.
+int ControlerSituationSansVitale(ContexteApplication& ctx, droits::FormulaireDroits& cases);
+
+// The file's complementary, situation, care-pathway values and act dates:
+// each doubt is logged and shown; -1 only for an act date that is no date.
+// A CMU contract sets the complementary routing "RO".
+int ControlerIdentFSEXML(ContexteApplication& ctx);
+
+// The event log, then a box with the program's title.
+void SignalerAnomalieXML(ContexteApplication& ctx, const QString& texte);
+
+}  // namespace importxml
+}  // namespace velorand

@@ -1,0 +1,200 @@
+// The Vitale card of a care-sheet file read through the service library, the
+// SSV stand-in and the reader tool: the beneficiary the file names chosen
+// without asking, the choice window when none matches, the accident question,
+// the CMU tiers payant and an opposed card.
+
+#include "common/tests/sesam_liaison.h"
+#include "data/tests/bases_test.h"
+
+#include "cards/lecture_cartes.h"
+#include "cards/vitale/lecture_vitale.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "xmlimport/analyse_xml.h"
+#include "xmlimport/carte_xml.h"
+#include "velorand_testing.h"
+
+#include <QTimer>
+
+using namespace velorand;
+using namespace velorand::vitale;
+
+namespace {
+
+// The beneficiary choice answered by the test: its first row.
+class ChoixScripte : public FenetresVitale {
+ public:
+  int choixOuverts = 0;
+  void choixbenvit(ChoixBeneficiaireVitale& choix) override {
+    ++choixOuverts;
+    choix.valider(0);
+  }
+  void codePin() override {}
+};
+
+class CarteXML : public AvecSesamLiaison {
+ protected:
+  void SetUp() override {
+    AvecSesamLiaison::SetUp();
+    data::test::application();
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
+    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    EtatCartes& c = ctx_->cartes;
+    c.ressourcecps = QStringLiteral("CPS");
+    c.ressourcevitale = QStringLiteral("Log_SV");
+    c.codeporteur = QStringLiteral("1234");
+    c.codeporteurvalide = true;
+    c.cps.situcps = QList<SSVbloc>(2);
+    c.cps.situec = 1;
+    c.praticien.categoriepraticien = QStringLiteral("R");
+    c.lecteurV140 = true;
+    IndicesChampsGroupes4(c);
+    ctx_->feuille.facfse.datfse = QDate(2026, 4, 15);
+    ctx_->complementaires.numcontratcmu = QStringLiteral("99999997");
+    ctx_->complementaires.numcontratcmubis = QStringLiteral("88888888");
+    formulaire_ = std::make_unique<FormulaireCartesProvisoire>(*ctx_);
+    lecteur_ = std::make_unique<LecteurVitale>(*ctx_, *formulaire_, fenetres_);
+    lecture_ = std::make_unique<importxml::LectureCarteXML>(importxml::LectureCarteXML{*lecteur_, *formulaire_, fenetres_});
+    minuterie_.setInterval(4000);
+    minuterie_.start();
+    EXPECT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  }
+  void TearDown() override {
+    lecture_.reset();
+    lecteur_.reset();
+    ctx_->bases.reset();
+    EXPECT_EQ(orvosv_test::LecteurDemo({"remove"}), 0);
+    AvecSesamLiaison::TearDown();
+  }
+  // The card `vitale` in the reader, the file's BENEF and IDFSE values, then the XML reading.
+  void Lire(const std::string& vitale, const QByteArray& benef, const QByteArray& idfse = QByteArray()) {
+    ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "vitale", vitale}), 0);
+    importxml::ParametresAnalyseXML p;
+    p.maintenant = QDateTime::currentDateTime();
+    ctx_->importxml.donnees =
+        importxml::AnalyserFichierXML("<TRFSE><BENEF>" + benef + "</BENEF><IDFSE>" + idfse + "</IDFSE></TRFSE>", p)
+            .donnees;
+    ctx_->cartes.benec = 0;
+    ctx_->cartes.vitalelue = false;
+    importxml::LireCarteVitaleXML(*ctx_, *lecture_, minuterie_);
+  }
+  QStringList textes() const {
+    QStringList t;
+    for (const auto& q : boites_.questions()) t << q.texte;
+    return t;
+  }
+  EtatCartes& cartes() { return ctx_->cartes; }
+
+  DialoguesScriptees boites_;
+  ChoixScripte fenetres_;
+  std::unique_ptr<ContexteApplication> ctx_;
+  std::unique_ptr<FormulaireCartesProvisoire> formulaire_;
+  std::unique_ptr<LecteurVitale> lecteur_;
+  std::unique_ptr<importxml::LectureCarteXML> lecture_;
+  QTimer minuterie_;
+};
+
+}  // namespace
+
+TEST_F(CarteXML, TheNamedBeneficiaryIsChosenThenTheAccidentQuestion) {
+  boites_.repondre(Dialogues::Non);
+  Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>");
+  EXPECT_EQ(fenetres_.choixOuverts, 0);
+  EXPECT_EQ(cartes().benec, 2);
+  EXPECT_TRUE(cartes().vitalelue);
+  EXPECT_EQ(cartes().identitepatient.value(1), "Lucas");
+  EXPECT_EQ(cartes().derniernirvitale, "2850399123456");
+  EXPECT_FALSE(ctx_->scrutation.lecturevitaleencours);
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  const auto& q = boites_.questions()[0];
+  EXPECT_EQ(q.titre, "Attention!");
+  EXPECT_EQ(q.texte, QStringLiteral("Feuille de soins pour le patient DEMOFAMILLE Lucas\n\rS'agit-il d'un accident de "
+                                    "droit commun causé par un tiers ?"));
+  EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNonAnnuler);
+  EXPECT_EQ(q.boutonParDefaut, 2);
+  EXPECT_EQ(ctx_->importxml.donnees.IDFSEACCFSE, "N");
+  EXPECT_EQ(ctx_->feuille.facfse.accfse, "N");
+  EXPECT_EQ(formulaire_->caseFeuille("Check1(0)"), 0);
+  EXPECT_EQ(formulaire_->onglet, 1);
+}
+
+TEST_F(CarteXML, RankOnTheCardOrInOrder) {
+  struct Cas {
+    QByteArray benef, idfse;
+    int benec, choix;
+  } const cas[] = {
+      // Rank 2 with the first beneficiary's name: the choice window, though beneficiary 1 matches.
+      {"<RANGSV>2</RANGSV><PRENOM>Emma</PRENOM>", "", 1, 1},
+      {"<RANGSV>2</RANGSV><PRENOM>LUCAS</PRENOM>", "", 2, 0},
+      // Rank 5 on a card of two: the search in order.
+      {"<RANGSV>5</RANGSV><PRENOM>lucas</PRENOM>", "<ACCFSE>O</ACCFSE>", 2, 0},
+      // An accent is not the same letter.
+      {QStringLiteral("<PRENOM>Émma</PRENOM>").toLatin1(), "", 1, 1},
+      {"<DATNAISC>20150620</DATNAISC>", "<ACCFSE>N</ACCFSE>", 0, 1},  // the card field holds more than the date
+      {"<SSASSURE>2850399123456</SSASSURE><RG>1</RG>", "<ACCFSE>N</ACCFSE>", 1, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.benef.constData());
+    fenetres_.choixOuverts = 0;
+    Lire("vitale-famille", c.benef, c.idfse);
+    EXPECT_EQ(fenetres_.choixOuverts, c.choix);
+    if (c.benec) EXPECT_EQ(cartes().benec, c.benec);
+    ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "vitale"}), 0);
+  }
+  EXPECT_TRUE(boites_.questions().empty()) << textes().join(u'|').toStdString();
+}
+
+TEST_F(CarteXML, CmuOrganismTicksBothTiersPayantUnlessTheAccidentQuestionIsCancelled) {
+  ctx_->complementaires.numcontratcmu = QStringLiteral("99990001");  // Emma's organism (group 107)
+  boites_.repondre(Dialogues::Annuler);
+  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>");
+  EXPECT_EQ(cartes().benec, 1);
+  EXPECT_NE(formulaire_->caseFeuille("tpamo"), 1);
+  EXPECT_NE(formulaire_->caseFeuille("tpcomp"), 1);
+  ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "vitale"}), 0);
+
+  boites_.repondre(Dialogues::Oui);
+  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>");
+  EXPECT_EQ(formulaire_->caseFeuille("tpamo"), 1);
+  EXPECT_EQ(formulaire_->caseFeuille("tpcomp"), 1);
+  EXPECT_EQ(ctx_->feuille.facfse.accfse, "O");
+  EXPECT_EQ(formulaire_->caseFeuille("Check1(0)"), 1);
+  EXPECT_EQ(formulaire_->onglet, 0);
+}
+
+TEST_F(CarteXML, ShortOrganismNumberPaddedAndListsKeptAsRead) {
+  const std::string carte = Variante("vitale-famille", "vitale-organisme-court.carte", {{"numero = 99990001", "numero = 1234"}});
+  Lire(carte, "<PRENOM>Emma</PRENOM>", "<ACCFSE>N</ACCFSE>");
+  ASSERT_EQ(cartes().benec, 1);
+  ASSERT_FALSE(cartes().vitale.beneficiaire(1).mutuelles.isEmpty());
+  EXPECT_EQ(cartes().vitale.beneficiaire(1).mutuelles[0].value(0), "00001234");
+  // The identity the cycle copies onto the sheet for the first beneficiary.
+  importxml::CopierIdentiteCarteXML(*ctx_, *formulaire_);
+  EXPECT_EQ(formulaire_->textes.value("r(0)"), "2850399123456");
+  EXPECT_EQ(formulaire_->textes.value("r(1)"), "22");
+  EXPECT_EQ(formulaire_->textes.value("r(11)"), "Emma");
+}
+
+TEST_F(CarteXML, OpposedCardChoosesNothing) {
+  Lire("vitale-opposition", "<PRENOM>Emma</PRENOM>");
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_EQ(boites_.questions()[0].titre, "Lire carte VITALE");
+  EXPECT_FALSE(minuterie_.isActive());
+  EXPECT_FALSE(cartes().vitalelue);
+  EXPECT_EQ(cartes().benec, 0);
+  EXPECT_EQ(fenetres_.choixOuverts, 0);
+  EXPECT_FALSE(ctx_->scrutation.lecturevitaleencours);
+}
+
+TEST_F(CarteXML, OlderLayoutComparesTheBeneficiaryGroupsOrganismNumber) {
+  cartes().lecteurV140 = false;
+  ctx_->complementaires.numcontratcmubis = QStringLiteral("99990002");
+  Lire("vitale-disposition1", QStringLiteral("<RANGSV>1</RANGSV><PRENOM>GÉRARD</PRENOM>").toLatin1());
+  EXPECT_EQ(cartes().positions.dispositionvitale, 1);
+  EXPECT_EQ(cartes().benec, 1);
+  EXPECT_EQ(fenetres_.choixOuverts, 0);
+  EXPECT_EQ(formulaire_->caseFeuille("tpamo"), 1);
+  EXPECT_EQ(formulaire_->caseFeuille("tpcomp"), 1);
+  EXPECT_TRUE(boites_.questions().empty()) << "a rank that matches skips the accident question";
+}

@@ -1,0 +1,98 @@
+// The import's steps through its interface, in the cycle's order, for a file
+// of a sheet made without the card: the patient written then found, the
+// no-card situation, the checks, and the care sheet's values from the file.
+
+#include "records/tests/dossiers_test.h"
+
+#include "cards/rights/fenetres_droits.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "cards/vitale/lecture_vitale.h"
+#include "common/journal.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "xmlimport/analyse_xml.h"
+#include "xmlimport/import_xml.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace velorand::importxml {
+namespace {
+
+const QByteArray kFichier =
+    "<TRFSE><PATIENT><ASSURE><NOM>DUPONT</NOM><PRENOM>Jean</PRENOM><SECU>1500175123456</SECU><CLESECU>75</CLESECU>"
+    "<REGIME>01</REGIME><CAISSE>751</CAISSE><CENTRE>123</CENTRE></ASSURE><BENEFICIAIRE><NOM>DUPONT</NOM>"
+    "<PRENOM>Jean</PRENOM><DATENAISSANCE>01/02/1950</DATENAISSANCE><QUALITE>0</QUALITE><TYPEIMMAT>A</TYPEIMMAT>"
+    "<RANGGEM>1</RANGGEM></BENEFICIAIRE></PATIENT><BENEF><NOM>Dupont</NOM><PRENOM>JEAN</PRENOM></BENEF>"
+    "<IDFSE><FORCERMODE>2</FORCERMODE><SITUATIONSSVITALE>01100</SITUATIONSSVITALE><TPCOMP>O</TPCOMP>"
+    "<CONTRATCOMP>99999997</CONTRATCOMP><ADHCOMP>42</ADHCOMP><DEBVALIDCOMP>01/01/2024</DEBVALIDCOMP>"
+    "<FINVALIDCOMP>31/12/2026</FINVALIDCOMP></IDFSE>"
+    "<ACTES><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>C</ACTES></LIGNEACTE></ACTES></TRFSE>";
+
+TEST(ImportXml, StepsOfASheetWithoutCardInTheCycleOrder) {
+  dossiers::test::ContexteDossiers t;
+  ContexteApplication& ctx = t.ctx;
+  ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
+  FormulaireCartesProvisoire formulaire(ctx);
+  droits::FormulaireDroitsProvisoire cases;
+  vitale::FenetresVitaleProvisoires fenetres;
+  vitale::LecteurVitale lecteur(ctx, formulaire, fenetres);
+  EtatOptionsFeuille options;
+  ImportXmlVelorand import(ctx, formulaire, cases, lecteur, fenetres, &options);
+
+  QTimer minuterie;
+  ctx.scrutation.importxmlencours = true;
+  import.InitFichierXML(minuterie);
+  EXPECT_TRUE(minuterie.isActive());
+  EXPECT_FALSE(ctx.scrutation.importxmlencours);
+  EXPECT_EQ(import.fichierxml(), QStringLiteral("c:\\Velorand\\trfse.xml"));
+  EXPECT_EQ(import.DetecterFichierXML(), -1) << "no file is taken until the sheet can be filled";
+
+  AnalyserFichierXML(ctx, kFichier);
+  const DonneesImportXml& vue = import.donneesImportXml();
+  EXPECT_EQ(vue.assurenom, "DUPONT");
+  EXPECT_EQ(vue.benefnom, "Dupont");
+  EXPECT_EQ(vue.modeforce, 2);
+  EXPECT_FALSE(vue.cmu);
+
+  ASSERT_EQ(import.ControlerPatientXML(), 0);
+  import.CreerPatientXML();
+  const qint32 cree = ctx.idpatientcourant;
+  ctx.idpatientcourant = 0;
+  import.RechercherPatientXML();
+  ASSERT_EQ(ctx.cartes.benec, 1);
+  EXPECT_EQ(ctx.idpatientcourant, cree);
+  EXPECT_EQ(formulaire.textes.value("r(0)"), "1500175123456");
+  EXPECT_EQ(options.modefacturexml, 2);
+  EXPECT_EQ(options.situationssvitaleXML, "01100");
+
+  EXPECT_EQ(import.ControlerSituationSansVitale(), 0);
+  EXPECT_EQ(ctx.importxml.situationsansvitale, "01100");
+  EXPECT_EQ(cases.piece, 3);
+  EXPECT_EQ(import.ControlerIdentFSEXML(), 0);
+  EXPECT_EQ(options.complementaireXML.contrat, "99999997");
+  EXPECT_EQ(options.complementaireXML.adherent, "42");
+  EXPECT_EQ(options.complementaireXML.routage, "RO") << "a CMU contract routes RO";
+  EXPECT_EQ(import.RemplirFSEXML(), -1);
+  EXPECT_TRUE(t.boites.questions().empty());
+}
+
+TEST(ImportXml, ParseReadsChe10AndLogsWhatItIgnored) {
+  dossiers::test::ContexteDossiers t;
+  ContexteApplication& ctx = t.ctx;
+  ASSERT_TRUE(EcrireTexte(ctx.fichierinilocal, "options", "che10", QStringLiteral("1")));
+  AnalyserFichierXML(ctx, "<TRFSE><ACTES><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><APPAREIL>deux</APPAREIL>"
+                          "</LIGNEACTE></ACTES></TRFSE>");
+  EXPECT_TRUE(ctx.importxml.donnees.IDFSEACTSERIE);
+  EXPECT_EQ(ctx.importxml.donnees.lignesacte.value(1).APPAREIL, 0);
+  QFile journal(CheminJournal(ctx.espace));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(depuisAnsi(journal.readAll()).contains(QStringLiteral("APPAREIL « deux »")));
+  // A refused file empties the record.
+  InitDonneesXML(ctx);
+  EXPECT_EQ(ctx.importxml.donnees.nblignesacte, 0);
+  EXPECT_TRUE(ctx.importxml.donnees.IDFSEACTSERIE);
+}
+
+}  // namespace
+}  // namespace velorand::importxml
