@@ -72,6 +72,30 @@ ReponseSRT PoserQuestionSRT(ContexteApplication& ctx, const QList<GroupeEntree>&
   return r;
 }
 
+ReponseSRT AppliquerRegleSRT(ContexteApplication& ctx, const QString& regle, const QList<GroupeRegle>& entree,
+                             bool afficherDebut) {
+  BibliothequeSV& sv = ctx.orvosv32;
+  ReponseSRT r;
+  const int debut = sv.ORVOSV_SRT_CommencerZoneEntree();
+  if (afficherDebut) GestionErreurSV(ctx, debut, true);
+  GroupeSV groupe;
+  for (const GroupeRegle& e : entree) {
+    groupe.SupprimerChamps();
+    groupe.TypeDeGroupe(e.groupe.type);
+    for (const QByteArray& c : e.groupe.champs) groupe.AjouterChamp(c);
+    const int code = sv.ORVOSV_SRT_CompleterZoneEntree(groupe.Buffer(), groupe.Taillebuffer());
+    if (e.affiche) GestionErreurSV(ctx, code, true);
+  }
+  r.code = sv.ORVOSV_SRT_AppliquerRegle(regle);
+  GestionErreurSV(ctx, r.code, false);
+  if (RecupererStructures(sv, tailles::Regles, r.groupes) == -2) {
+    r.groupes.clear();
+    RecupererStructures(sv, tailles::ListesCCAM, r.groupes);
+  }
+  r.valable = true;
+  return r;
+}
+
 ReponseSRT ConsulterSRT(ContexteApplication& ctx, const QString& table, const QDate& date,
                         const QList<GroupeEntree>& entree, TraitementCode traitement, bool afficherEntree) {
   if (!date.isValid()) return {};

@@ -67,6 +67,18 @@ ReponseSRT PoserQuestionSRT(ContexteApplication& ctx, const QList<GroupeEntree>&
 ReponseSRT ConsulterSRT(ContexteApplication& ctx, const QString& table, const QDate& date,
                         const QList<GroupeEntree>& entree, TraitementCode traitement, bool afficherEntree = false);
 
+// One input group of a rule: shown, the code of its adding goes to
+// GestionErreurSV shown; else it is not looked at.
+struct GroupeRegle {
+  GroupeEntree groupe;
+  bool affiche = false;
+};
+// The rule sequence: a new input zone (its code shown when afficherDebut),
+// each group added, the rule applied (its code kept and logged, never shown),
+// then every output group read whatever the code: the caller tests `code`.
+ReponseSRT AppliquerRegleSRT(ContexteApplication& ctx, const QString& regle, const QList<GroupeRegle>& entree,
+                             bool afficherDebut = true);
+
 // A date as SRT takes it: "yyyymmdd".
 QString DateSRT(const QDate& date);
 // A field read as text of the program (Windows-1252).
