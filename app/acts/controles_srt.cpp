@@ -22,24 +22,6 @@ bool Controler(ContexteApplication& ctx, const QString& controle, const QDate& d
   return r.code == 0;
 }
 
-QString DateRegle(const QDate& d) { return DateSRT(d) + QStringLiteral("0000"); }
-
-QString ChampCPS(const ContexteApplication& ctx, int i) {
-  const DonneesCPS& cps = ctx.cartes.cps;
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
-  const SSVbloc& s = cps.situcps[cps.situec];
-  if (i < 0 || i >= s.champ.size()) return {};
-  return DonneesCPS::champ(s, i).trimmed();
-}
-
-std::optional<qint32> EntierLu(const std::optional<QByteArray>& champ) {
-  if (!champ) return std::nullopt;
-  bool ok = false;
-  const qint32 n = Texte(*champ).trimmed().toInt(&ok);
-  if (!ok) return std::nullopt;
-  return n;
-}
-
 enum class Regle { Compatibilite, Association };
 
 // The zone of every work line (3310) with the controls forced on it (3530);
@@ -53,13 +35,13 @@ bool ReglesLignes(ContexteApplication& ctx, const QDate& date, Regle regle) {
   QString numero = saisie ? saisie->executantligne.numident.trimmed() : QString();
   QString cle = saisie ? saisie->executantligne.cleident.trimmed() : QString();
   if (numero.isEmpty()) {
-    numero = ChampCPS(ctx, 8);
-    cle = ChampCPS(ctx, 9);
+    numero = ChampSituation(ctx, 8);
+    cle = ChampSituation(ctx, 9);
   }
   QList<GroupeRegle> zone;
   for (qint32 v = 1; v <= d.lignesCCAM.size(); ++v) {
     const lignetravailCCAM& l = d.lignesCCAM[v - 1];
-    zone.append({Groupe(3310, {QString::number(v), DateRegle(date), l.presta, l.activiteCCAM, numero, cle}), false});
+    zone.append({Groupe(3310, {QString::number(v), DateRegleSRT(date), l.presta, l.activiteCCAM, numero, cle}), false});
     for (int k = 1; k <= DernierControleCCAM; ++k)
       if (l.controles[static_cast<std::size_t>(k)].force)
         zone.append({Groupe(3530, {QString::number(v), l.controles[static_cast<std::size_t>(k)].code}), false});
@@ -70,7 +52,7 @@ bool ReglesLignes(ContexteApplication& ctx, const QDate& date, Regle regle) {
   if (r.code != 0) return false;
   bool reponse = true;
   for (int i = 0; i < r.groupes.size() && r.type(i) != 3531; ++i) {
-    const std::optional<qint32> k = EntierLu(r.champ(i, 0));
+    const std::optional<qint32> k = EntierSRT(r.champ(i, 0));
     const std::optional<QByteArray> genre = r.champ(i, 2);
     const QString g = genre ? Texte(*genre) : QString();
     // A finding naming no work line, or too short, is recorded on line 1
@@ -170,7 +152,7 @@ bool CTRLCCAM_NumerosDents(ContexteApplication& ctx, const QDate& date, qint32 l
   for (const QString& t : dents) g2200.champs.append(t.toLatin1());
   const ReponseSRT r = AppliquerRegleSRT(
       ctx, QStringLiteral("C-Dent"),
-      {{Groupe(3300, {QStringLiteral("1"), DateRegle(date), l.presta, l.activiteCCAM, l.phasetraitementCCAM}), true},
+      {{Groupe(3300, {QStringLiteral("1"), DateRegleSRT(date), l.presta, l.activiteCCAM, l.phasetraitementCCAM}), true},
        {g2200, false}});
   if (r.code != 0) return false;
   // A missing field refuses no tooth.

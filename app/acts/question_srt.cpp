@@ -107,6 +107,24 @@ ReponseSRT ConsulterSRT(ContexteApplication& ctx, const QString& table, const QD
 
 QString DateSRT(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")); }
 
+QString DateRegleSRT(const QDate& date) { return DateSRT(date) + QStringLiteral("0000"); }
+
+std::optional<qint32> EntierSRT(const std::optional<QByteArray>& champ) {
+  if (!champ) return std::nullopt;
+  bool ok = false;
+  const qint32 n = Texte(*champ).trimmed().toInt(&ok);
+  if (!ok) return std::nullopt;
+  return n;
+}
+
+QString ChampSituation(const ContexteApplication& ctx, int i) {
+  const DonneesCPS& cps = ctx.cartes.cps;
+  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
+  const SSVbloc& s = cps.situcps[cps.situec];
+  if (i < 0 || i >= s.champ.size()) return {};
+  return DonneesCPS::champ(s, i).trimmed();
+}
+
 QString Texte(const QByteArray& champ) { return depuisAnsi(champ); }
 
 double NombreTete(const QByteArray& champ) { return LireNombreTete(QString::fromLatin1(champ)).versDouble(); }

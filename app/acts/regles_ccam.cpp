@@ -20,7 +20,6 @@ constexpr int kGroupe3430Incoherent2 = 0xD115;
 
 QString Numero(qint32 n) { return QString::number(n); }                                   // "###0"
 QString Numero4(qint32 n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }  // "0000"
-QString DateRegle(const QDate& d) { return DateSRT(d) + QStringLiteral("0000"); }
 QString Centimes(Montant m) { return QString::number(m.centimes()); }
 QString Centimes(const Decimal& euros) {
   return QString::number(Montant::ArrondiMontant(euros).centimes());
@@ -29,23 +28,6 @@ QString Centimes(const Decimal& euros) {
 QString Justification(const QString& code) { return code.trimmed(); }
 
 Montant MontantLu(const QByteArray& champ) { return Montant::DepuisCentimes(std::llround(NombreTete(champ))); }
-
-// A whole number read from a field: none when the field is empty or is not
-// a number.
-std::optional<qint32> EntierLu(const QByteArray& champ) {
-  bool ok = false;
-  const qint32 n = Texte(champ).trimmed().toInt(&ok);
-  if (!ok) return std::nullopt;
-  return n;
-}
-
-QString ChampCPS(const ContexteApplication& ctx, int i) {
-  const DonneesCPS& cps = ctx.cartes.cps;
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
-  const SSVbloc& s = cps.situcps[cps.situec];
-  if (i < 0 || i >= s.champ.size()) return {};
-  return DonneesCPS::champ(s, i).trimmed();
-}
 
 GroupeRegle Affiche(const GroupeEntree& g) { return {g, true}; }
 GroupeRegle NonVerifie(const GroupeEntree& g) { return {g, false}; }
@@ -58,7 +40,7 @@ GroupeEntree Groupe3400(const ContexteApplication& ctx, const QString& conventio
 // situation's (fields 8 and 9).
 QPair<QString, QString> ExecutantLigne(const ContexteApplication& ctx, const lignesaisie& ligne) {
   const QString numero = ligne.executantligne.numident.trimmed();
-  if (numero.isEmpty()) return {ChampCPS(ctx, 8), ChampCPS(ctx, 9)};
+  if (numero.isEmpty()) return {ChampSituation(ctx, 8), ChampSituation(ctx, 9)};
   return {numero, ligne.executantligne.cleident.trimmed()};
 }
 
@@ -110,7 +92,7 @@ const lignesaisie& LigneOuverte(const ContexteApplication& ctx, const SaisieDeta
 void LireExoneration(const ReponseSRT& r, qint16& taux, QString& justification) {
   const std::optional<QByteArray> t = r.champ(0, 1, 3431);
   if (!t || Texte(*t).trimmed().isEmpty()) return;
-  taux = static_cast<qint16>(EntierLu(*t).value_or(0));
+  taux = static_cast<qint16>(EntierSRT(*t).value_or(0));
   justification = Texte(Champ(r, 0, 2));
 }
 
@@ -147,7 +129,7 @@ QList<ActeFeuille> ActesFeuille(const ContexteApplication& ctx, const EtatFeuill
 
 // The slot named by field 0 of group k when it is one of the acts sent.
 prestation_facturee* ActeNomme(EtatFeuille& etat, const QList<ActeFeuille>& actes, const ReponseSRT& r, int k) {
-  const std::optional<qint32> s = EntierLu(Champ(r, k, 0));
+  const std::optional<qint32> s = EntierSRT(Champ(r, k, 0));
   if (!s) return nullptr;
   for (const ActeFeuille& a : actes)
     if (a.slot == *s) return &etat.facfse.prest[static_cast<std::size_t>(*s)];
@@ -172,7 +154,7 @@ void PrixUnitaireFacture(ContexteApplication& ctx, EtatFeuille& etat, const QStr
   for (const ActeFeuille& a : actes) {
     const prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(a.slot)];
     zone.append(NonVerifie(
-        Groupe(3410, {Numero(a.slot), DateRegle(a.date), p.presta, p.activiteCCAM, p.phasetraitementCCAM})));
+        Groupe(3410, {Numero(a.slot), DateRegleSRT(a.date), p.presta, p.activiteCCAM, p.phasetraitementCCAM})));
     Forcages(zone, p, a.slot);
   }
   const ReponseSRT r = AppliquerRegleSRT(ctx, QStringLiteral("C-Pu"), zone);
@@ -203,7 +185,7 @@ void BaseFacture(ContexteApplication& ctx, EtatFeuille& etat, const QString& con
     const prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(a.slot)];
     const auto [numero, cle] = ExecutantLigne(ctx, *a.ligne);
     zone.append(NonVerifie(Groupe(
-        3420, {Numero(a.slot), DateRegle(a.date), QString::number(a.ligne->lieuexec), QString(), p.presta,
+        3420, {Numero(a.slot), DateRegleSRT(a.date), QString::number(a.ligne->lieuexec), QString(), p.presta,
                p.activiteCCAM, p.phasetraitementCCAM, p.modCCAM.modAMO[1].trimmed(), p.modCCAM.modAMO[2].trimmed(),
                p.modCCAM.modAMO[3].trimmed(), p.modCCAM.modAMO[4].trimmed(), p.associationCCAM.trimmed(),
                p.remboursementexceptionnelCCAM.trimmed(), p.supplementchargeCCAM.trimmed(), numero, cle})));
@@ -264,7 +246,7 @@ void ExoFacture(ContexteApplication& ctx, EtatFeuille& etat, const QString& conv
     if (regime10) taux = pricing::TauxCodeSpecialInverse(taux, p.regroupementCCAM.trimmed());
     QString top = SupprimerNuls(p.topexofacture).trimmed();
     if (top.isEmpty()) top = QStringLiteral("N");
-    zone.append(NonVerifie(Groupe(3450, {s, DateRegle(a.date), p.presta})));
+    zone.append(NonVerifie(Groupe(3450, {s, DateRegleSRT(a.date), p.presta})));
     zone.append(NonVerifie(
         Groupe(3421, {s, Centimes(p.baseremb), Centimes(p.baserembhorsforfait), Centimes(p.baserembthAMO)})));
     zone.append(NonVerifie(Groupe(3431, {s, QString::number(taux), Justification(p.codjustifCCAM)})));
@@ -275,7 +257,7 @@ void ExoFacture(ContexteApplication& ctx, EtatFeuille& etat, const QString& conv
   for (int k = 0; k <= actes.size(); ++k) {
     if (r.type(k) != 3431) continue;
     prestation_facturee* p = ActeNomme(etat, actes, r, k);
-    const std::optional<qint32> taux = EntierLu(Champ(r, k, 1));
+    const std::optional<qint32> taux = EntierSRT(Champ(r, k, 1));
     if (!p || !taux) {
       Ignorer(ctx, QStringLiteral("C-exofacture"), r, k);
       continue;
@@ -289,7 +271,7 @@ void ExoFacture(ContexteApplication& ctx, EtatFeuille& etat, const QString& conv
 
 }  // namespace
 
-QString ConventionSituation(const ContexteApplication& ctx) { return ChampCPS(ctx, 12); }
+QString ConventionSituation(const ContexteApplication& ctx) { return ChampSituation(ctx, 12); }
 
 // ---------------------------------------------------------------------------
 // Work lines.
@@ -302,7 +284,7 @@ bool CTRLCCAM_ExoActeLigne(ContexteApplication& ctx, SaisieDetaillee& detail, co
   if (!l || !date.isValid()) return false;
   const QList<GroupeRegle> zone{
       Affiche(Groupe3400(ctx, convention)),
-      NonVerifie(Groupe(3440, {Numero(ligne), DateRegle(date), l->presta, IndicateurNouveauNe(ctx.feuille.facfse)})),
+      NonVerifie(Groupe(3440, {Numero(ligne), DateRegleSRT(date), l->presta, IndicateurNouveauNe(ctx.feuille.facfse)})),
       NonVerifie(Groupe(3421, {Numero(ligne), Centimes(l->baseremb), Centimes(l->baserembhorsforfait),
                                Centimes(l->baserembthAMO)}))};
   const ReponseSRT r = AppliquerRegleSRT(ctx, QStringLiteral("C-ExoActe"), zone);
@@ -320,7 +302,7 @@ bool CTRLCCAM_ExoPreventionLigne(ContexteApplication& ctx, SaisieDetaillee& deta
   if (!l || !date.isValid()) return false;
   const ReponseSRT r = AppliquerRegleSRT(
       ctx, QStringLiteral("C-ExoPrevention"),
-      {NonVerifie(Groupe(3430, {QStringLiteral("001"), DateRegle(date), l->presta, QStringLiteral("O")}))});
+      {NonVerifie(Groupe(3430, {QStringLiteral("001"), DateRegleSRT(date), l->presta, QStringLiteral("O")}))});
   if (r.code != 0 && r.code != kGroupe3430Incoherent1 && r.code != kGroupe3430Incoherent2) return false;
   LireExoneration(r, taux, justification);
   return true;
@@ -333,7 +315,7 @@ bool CTRLCCAM_PrixUnitaireLigne(ContexteApplication& ctx, SaisieDetaillee& detai
   const ReponseSRT r = AppliquerRegleSRT(
       ctx, QStringLiteral("C-Pu"),
       {Affiche(Groupe3400(ctx, convention)),
-       Affiche(Groupe(3410, {QStringLiteral("1"), DateRegle(date), l->presta, l->activiteCCAM,
+       Affiche(Groupe(3410, {QStringLiteral("1"), DateRegleSRT(date), l->presta, l->activiteCCAM,
                              l->phasetraitementCCAM}))});
   if (r.code != 0) return false;
   if (r.type(0) != 3411 || l->donneeforcee[3]) return true;
@@ -350,7 +332,7 @@ bool CTRLCCAM_BaseLigne(ContexteApplication& ctx, SaisieDetaillee& detail, const
   for (qint32 i = 1; i <= detail.lignesCCAM.size(); ++i) {
     const lignetravailCCAM& l = detail.lignesCCAM[i - 1];
     zone.append(NonVerifie(Groupe(
-        3420, {Numero(i), DateRegle(date), QString::number(saisie.lieuexec), QString(), l.presta, l.activiteCCAM,
+        3420, {Numero(i), DateRegleSRT(date), QString::number(saisie.lieuexec), QString(), l.presta, l.activiteCCAM,
                l.phasetraitementCCAM, l.modCCAM.modAMO[1].trimmed(), l.modCCAM.modAMO[2].trimmed(),
                l.modCCAM.modAMO[3].trimmed(), l.modCCAM.modAMO[4].trimmed(), l.associationCCAM.trimmed(),
                l.remboursementexceptionnelCCAM.trimmed(), l.supplementchargeCCAM.trimmed(), numero, cle})));
@@ -361,7 +343,7 @@ bool CTRLCCAM_BaseLigne(ContexteApplication& ctx, SaisieDetaillee& detail, const
   // Each base goes to the line its group names, not to the group's place.
   for (int k = 0; k < detail.lignesCCAM.size(); ++k) {
     if (r.type(k) != 3421) continue;
-    lignetravailCCAM* l = LigneTravail(detail, EntierLu(Champ(r, k, 0)).value_or(0));
+    lignetravailCCAM* l = LigneTravail(detail, EntierSRT(Champ(r, k, 0)).value_or(0));
     if (!l) {
       Ignorer(ctx, QStringLiteral("C-Base"), r, k);
       continue;
@@ -390,7 +372,7 @@ bool CTRLCCAM_ExoFactureParametres(ContexteApplication& ctx, SaisieDetaillee& de
     const QString s = Numero4(i);
     int taux = l.tauxremb;
     if (regime10) taux = pricing::TauxCodeSpecialInverse(taux, l.regroupementCCAM.trimmed());
-    zone.append(NonVerifie(Groupe(3450, {s, DateRegle(date), l.presta})));
+    zone.append(NonVerifie(Groupe(3450, {s, DateRegleSRT(date), l.presta})));
     zone.append(NonVerifie(
         Groupe(3421, {s, Centimes(l.baseremb), Centimes(l.baserembhorsforfait), Centimes(l.baserembthAMO)})));
     zone.append(NonVerifie(Groupe(3431, {s, QString::number(taux), Justification(l.codjustifCCAM)})));
@@ -400,8 +382,8 @@ bool CTRLCCAM_ExoFactureParametres(ContexteApplication& ctx, SaisieDetaillee& de
   if (r.code != 0) return false;
   for (int k = 0; k <= detail.lignesCCAM.size(); ++k) {
     if (r.type(k) != 3431) continue;
-    lignetravailCCAM* l = LigneTravail(detail, EntierLu(Champ(r, k, 0)).value_or(0));
-    const std::optional<qint32> taux = EntierLu(Champ(r, k, 1));
+    lignetravailCCAM* l = LigneTravail(detail, EntierSRT(Champ(r, k, 0)).value_or(0));
+    const std::optional<qint32> taux = EntierSRT(Champ(r, k, 1));
     if (!l || !taux) {
       Ignorer(ctx, QStringLiteral("C-exofacture"), r, k);
       continue;
@@ -434,7 +416,7 @@ bool CTRLCCAM_ExoPrevention(ContexteApplication& ctx, const QDate& date, const Q
   if (!ctx.feuille.facfse.actionprevention || !date.isValid()) return false;
   const ReponseSRT r = AppliquerRegleSRT(
       ctx, QStringLiteral("C-ExoPrevention"),
-      {NonVerifie(Groupe(3430, {QStringLiteral("1"), DateRegle(date), code, QStringLiteral("O")}))});
+      {NonVerifie(Groupe(3430, {QStringLiteral("1"), DateRegleSRT(date), code, QStringLiteral("O")}))});
   if (r.code != 0 && r.code != kGroupe3430Incoherent1 && r.code != kGroupe3430Incoherent2) return false;
   const std::optional<QByteArray> t = r.champ(0, 1, 3431);
   if (!t || t->isEmpty()) return false;
@@ -449,7 +431,7 @@ bool CTRLCCAM_ExoActe(ContexteApplication& ctx, qint32 slot, const QString& conv
   if (!date.isValid()) return false;
   QList<GroupeRegle> zone{Affiche(Groupe3400(ctx, convention))};
   if (ccam) {
-    zone.append(NonVerifie(Groupe(3440, {Numero(slot), DateRegle(date), code, IndicateurNouveauNe(ctx.feuille.facfse)})));
+    zone.append(NonVerifie(Groupe(3440, {Numero(slot), DateRegleSRT(date), code, IndicateurNouveauNe(ctx.feuille.facfse)})));
     zone.append(NonVerifie(
         Groupe(3421, {Numero(slot), Centimes(base), Centimes(baseHorsForfait), Centimes(baseTheorique)})));
   }
@@ -458,7 +440,7 @@ bool CTRLCCAM_ExoActe(ContexteApplication& ctx, qint32 slot, const QString& conv
   bool trouve = false;
   const std::optional<QByteArray> t = r.champ(0, 1, 3431);
   if (t && !t->isEmpty()) {
-    if (const std::optional<qint32> n = EntierLu(*t)) {
+    if (const std::optional<qint32> n = EntierSRT(*t)) {
       taux = static_cast<qint16>(*n);
       justification = Texte(Champ(r, 0, 2));
       trouve = true;
