@@ -218,11 +218,20 @@ void AppliquerNues(BibliothequeSV& sv, const QList<RegleNue>& regles) {
   }
 }
 
-int Occurrences(const std::string& texte, const std::string& motif) {
-  int n = 0;
-  for (std::size_t p = texte.find(motif); p != std::string::npos; p = texte.find(motif, p + 1)) ++n;
-  return n;
-}
+// The program's rules, counting the one-act exoneration rules asked.
+class ReglesComptees : public actes::ReglesCCAMSRT {
+ public:
+  ReglesComptees(ContexteApplication& ctx, int& n) : ReglesCCAMSRT(ctx), n_(n) {}
+  bool ExoActe(long ligne, const QString& convention, const QDate& date, const QString& code, bool ccam, Montant base,
+               Montant baseHorsForfait, Montant baseTheorique, int& taux, QString& justification) override {
+    ++n_;
+    return ReglesCCAMSRT::ExoActe(ligne, convention, date, code, ccam, base, baseHorsForfait, baseTheorique, taux,
+                                  justification);
+  }
+
+ private:
+  int& n_;
+};
 
 void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
               std::shared_ptr<data::BasesDonnees> bases) {
@@ -259,11 +268,13 @@ void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
   const CasesFormulaire cases;
 
   // How many one-act exoneration rules one computation asks.
-  const std::string journal = espace.path("log/srtw32-demo.log");
-  const int avant = Occurrences(velorand::testing::readFile(journal), "regle=C-ExoActe");
+  int exonerations = 0;
+  pricing::DefinirReglesCCAM([&exonerations](ContexteApplication& c) {
+    return std::make_unique<ReglesComptees>(c, exonerations);
+  });
   pricing::CalculerRemboursementsFeuille(ctx, cases);
-  const int exonerations = Occurrences(velorand::testing::readFile(journal), "regle=C-ExoActe") - avant;
   VerifierFeuilleCCAM(ctx.feuille);
+  actes::BrancherReglesCCAM();
   const QList<RegleNue> nues = ReglesNues(exonerations);
 
   std::printf("\n%d actes CCAM par feuille, %d règles d'exonération d'un acte, %d feuilles par tour (µs par feuille)\n",
