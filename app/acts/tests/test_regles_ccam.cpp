@@ -9,6 +9,9 @@
 
 #include "acts/tests/referentiel_test.h"
 #include "caresheet/donnees_feuille.h"
+#include "common/journal.h"
+
+#include <QFile>
 
 using namespace velorand;
 using namespace velorand::actes;
@@ -311,6 +314,10 @@ TEST_F(ReglesCCAM, BaseOfTheSheetsActs) {
     EXPECT_EQ(p.baserembthAMO.texte(), QLatin1String(c.theorique));
   }
   EXPECT_TRUE(Boites().isEmpty());
+  // The group naming an act not sent is noted in the event log.
+  QFile journal(CheminJournal(ctx->espace));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(journal.readAll()).count(N("Règle C-Base : groupe 3421 ignoré")), 1);
 }
 
 TEST_F(ReglesCCAM, RatesOfTheSheetsActs) {
