@@ -222,10 +222,10 @@ void AppliquerNues(BibliothequeSV& sv, const QList<RegleNue>& regles) {
 class ReglesComptees : public actes::ReglesCCAMSRT {
  public:
   ReglesComptees(ContexteApplication& ctx, int& n) : ReglesCCAMSRT(ctx), n_(n) {}
-  bool ExoActe(long ligne, const QString& convention, const QDate& date, const QString& code, bool ccam, Montant base,
+  bool ExoActe(long ligne, bool emplacement, const QString& convention, const QDate& date, const QString& code, bool ccam, Montant base,
                Montant baseHorsForfait, Montant baseTheorique, int& taux, QString& justification) override {
     ++n_;
-    return ReglesCCAMSRT::ExoActe(ligne, convention, date, code, ccam, base, baseHorsForfait, baseTheorique, taux,
+    return ReglesCCAMSRT::ExoActe(ligne, emplacement, convention, date, code, ccam, base, baseHorsForfait, baseTheorique, taux,
                                   justification);
   }
 

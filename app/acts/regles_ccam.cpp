@@ -269,6 +269,39 @@ void ExoFacture(ContexteApplication& ctx, EtatFeuille& etat, const QString& conv
   }
 }
 
+// The exoneration indicator of slot s of the sheet; none outside the slots.
+QString* IndicateurSlot(ContexteApplication& ctx, long s) {
+  if (s < 1 || s > DernierEmplacementLibre) return nullptr;
+  return &ctx.feuille.facfse.prest[static_cast<std::size_t>(s)].topexofacture;
+}
+
+// "C-ExoActe" for act number n: the rate and justification when the answer
+// gives a rate; the indicator answered goes to `indicateur` when given.
+bool ExoActeRegle(ContexteApplication& ctx, qint32 n, const QString& convention, const QDate& date,
+                  const QString& code, bool ccam, Montant base, Montant baseHorsForfait, Montant baseTheorique,
+                  qint16& taux, QString& justification, QString* indicateur) {
+  if (!date.isValid()) return false;
+  QList<GroupeRegle> zone{Affiche(Groupe3400(ctx, convention))};
+  if (ccam) {
+    zone.append(NonVerifie(Groupe(3440, {Numero(n), DateRegleSRT(date), code, IndicateurNouveauNe(ctx.feuille.facfse)})));
+    zone.append(NonVerifie(
+        Groupe(3421, {Numero(n), Centimes(base), Centimes(baseHorsForfait), Centimes(baseTheorique)})));
+  }
+  const ReponseSRT r = AppliquerRegleSRT(ctx, QStringLiteral("C-ExoActe"), zone);
+  if (r.code != 0) return false;
+  bool trouve = false;
+  const std::optional<QByteArray> t = r.champ(0, 1, 3431);
+  if (t && !t->isEmpty()) {
+    if (const std::optional<qint32> v = EntierSRT(*t)) {
+      taux = static_cast<qint16>(*v);
+      justification = Texte(Champ(r, 0, 2));
+      trouve = true;
+    }
+  }
+  if (const std::optional<QByteArray> top = r.champ(1, 1, 3441); top && indicateur) *indicateur = Texte(*top).left(1);
+  return trouve;
+}
+
 }  // namespace
 
 QString ConventionSituation(const ContexteApplication& ctx) { return ChampSituation(ctx, 12); }
@@ -428,27 +461,8 @@ bool CTRLCCAM_ExoPrevention(ContexteApplication& ctx, const QDate& date, const Q
 bool CTRLCCAM_ExoActe(ContexteApplication& ctx, qint32 slot, const QString& convention, const QDate& date,
                       const QString& code, bool ccam, Montant base, Montant baseHorsForfait, Montant baseTheorique,
                       qint16& taux, QString& justification) {
-  if (!date.isValid()) return false;
-  QList<GroupeRegle> zone{Affiche(Groupe3400(ctx, convention))};
-  if (ccam) {
-    zone.append(NonVerifie(Groupe(3440, {Numero(slot), DateRegleSRT(date), code, IndicateurNouveauNe(ctx.feuille.facfse)})));
-    zone.append(NonVerifie(
-        Groupe(3421, {Numero(slot), Centimes(base), Centimes(baseHorsForfait), Centimes(baseTheorique)})));
-  }
-  const ReponseSRT r = AppliquerRegleSRT(ctx, QStringLiteral("C-ExoActe"), zone);
-  if (r.code != 0) return false;
-  bool trouve = false;
-  const std::optional<QByteArray> t = r.champ(0, 1, 3431);
-  if (t && !t->isEmpty()) {
-    if (const std::optional<qint32> n = EntierSRT(*t)) {
-      taux = static_cast<qint16>(*n);
-      justification = Texte(Champ(r, 0, 2));
-      trouve = true;
-    }
-  }
-  if (const std::optional<QByteArray> top = r.champ(1, 1, 3441); top && slot >= 1 && slot <= DernierEmplacementLibre)
-    ctx.feuille.facfse.prest[static_cast<std::size_t>(slot)].topexofacture = Texte(*top).left(1);
-  return trouve;
+  return ExoActeRegle(ctx, slot, convention, date, code, ccam, base, baseHorsForfait, baseTheorique, taux,
+                      justification, IndicateurSlot(ctx, slot));
 }
 
 // ---------------------------------------------------------------------------
@@ -468,12 +482,13 @@ bool ReglesCCAMSRT::ExoPrevention(const QDate& date, const QString& code, int& t
   return true;
 }
 
-bool ReglesCCAMSRT::ExoActe(long ligne, const QString& convention, const QDate& date, const QString& code, bool ccam,
+bool ReglesCCAMSRT::ExoActe(long ligne, bool emplacement, const QString& convention, const QDate& date, const QString& code, bool ccam,
                             Montant base, Montant baseHorsForfait, Montant baseTheorique, int& taux,
                             QString& justification) {
   qint16 t = 0;
-  if (!CTRLCCAM_ExoActe(ctx_, static_cast<qint32>(ligne), convention, date, code, ccam, base, baseHorsForfait,
-                        baseTheorique, t, justification))
+  QString indicateur;
+  if (!ExoActeRegle(ctx_, static_cast<qint32>(ligne), convention, date, code, ccam, base, baseHorsForfait,
+                    baseTheorique, t, justification, emplacement ? IndicateurSlot(ctx_, ligne) : nullptr))
     return false;
   taux = t;
   return true;

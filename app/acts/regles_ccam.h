@@ -63,7 +63,7 @@ class ReglesCCAMSRT : public pricing::ReglesCCAMFeuille, public pricing::Service
   void BaseFacture(EtatFeuille& etat) override;
   void ExoFacture(EtatFeuille& etat) override;
   bool ExoPrevention(const QDate& date, const QString& code, int& taux, QString& justification) override;
-  bool ExoActe(long ligne, const QString& convention, const QDate& date, const QString& code, bool ccam,
+  bool ExoActe(long ligne, bool emplacement, const QString& convention, const QDate& date, const QString& code, bool ccam,
                Montant base, Montant baseHorsForfait, Montant baseTheorique, int& taux,
                QString& justification) override;
   bool BaseLigne(SaisieDetaillee& detail, const QString& convention, const QDate& date) override;

@@ -641,7 +641,8 @@ void CalculerTauxLigneCCAM(EtatFeuille& etat, data::BasesDonnees& bases, Paramet
     ContexteTaux ctx(bases, p.situation);
     // The entry line's coverage stays the sheet's to write.
     ActeCCAM c = ActeCCAMPour(etat, p, specialite, dateActe, p.couvertureA(p.dateDernierActe, dateActe).texte());
-    ValeursCCAM(c, travail, l.wald, travail.numprest);
+    ValeursCCAM(c, travail, l.wald, w);
+    c.emplacement = false;
     TauxAMOActeCCAM(ctx, *ccam, c);
     RetourCCAM(c, travail);
   }

@@ -388,6 +388,14 @@ TEST_F(ReglesCCAM, OneActExonerationRules) {
   EXPECT_EQ(Zone(), QStringLiteral("3400:1|571"));
   EXPECT_EQ(taux, 9);
   EXPECT_EQ(Slot(3).topexofacture, QStringLiteral("O"));
+  // Asked for work line 3 of the detailed entry: slot 3 keeps its indicator.
+  ReglesCCAMSRT regles(*ctx);
+  int t = 0;
+  Script("C-ExoActe", {QStringLiteral("groupe|3431|3|100|3\ngroupe|3441|3|N")});
+  EXPECT_TRUE(regles.ExoActe(3, false, QStringLiteral("1"), date, QStringLiteral("AAAA001"), true, m("130"), m("130"),
+                             m("130"), t, justification));
+  EXPECT_EQ(t, 100);
+  EXPECT_EQ(Slot(3).topexofacture, QStringLiteral("O"));
 }
 
 TEST_F(ReglesCCAM, PriceAndBaseWarningsOncePerSheet) {
