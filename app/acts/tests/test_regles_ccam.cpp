@@ -176,6 +176,12 @@ TEST_F(ReglesCCAM, ExonerationOfALine) {
   EXPECT_EQ(Zone(), QStringLiteral("3400:1|571\n3440:2|202506010000|AAAA001|N\n3421:2|1283|1283|1283"));
   EXPECT_EQ(taux, 100);
   EXPECT_EQ(justification, QStringLiteral("4"));
+  // A blank rate: the rule ran, no rate.
+  Script("C-ExoActe", {QStringLiteral("groupe|3431|2|  |3")});
+  EXPECT_TRUE(CTRLCCAM_ExoActeLigne(*ctx, detail(), QStringLiteral("1"), 2, date, taux, justification));
+  EXPECT_EQ(taux, 0);
+  EXPECT_TRUE(justification.isEmpty());
+  Zone();
 
   // Without a prevention action nothing is asked.
   taux = 7;
