@@ -11,6 +11,14 @@
 //                  (prestations); nothing computed.
 // Rounds alternate the two. Checks after each: every act's AMO amount and
 // every looked-up row. Figures: microseconds per sheet, side by side.
+// Then a sheet of 20 CCAM acts on the demo reference, through the service
+// library and the SRT stand-in:
+//   computation:   the sheet's computation with the program's CCAM rules
+//                  (CalculerRemboursementsFeuille, as the form runs it);
+//   bare rules:    the same three invoice-wide rules, and as many one-act
+//                  exoneration rules as the computation asked, with the same
+//                  input groups built once, straight through the library.
+// Checks: every act's unit price and base, every rule's answer.
 // Usage: bench_calcul_feuille [sheets per round, default 200] [rounds, default 3]
 
 #include <QCoreApplication>
@@ -20,7 +28,12 @@
 #include <cstdlib>
 
 #include "../app/outils/calcul_feuille/tests/tarif_exemple.h"
+#include "acts/referentiel_ccam_srt.h"
+#include "acts/regles_ccam.h"
+#include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/groupesv.h"
+#include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "pricing/remboursements_feuille.h"
 #include "velorand_testing.h"
@@ -117,6 +130,180 @@ class Lectures {
   QSqlQuery prix_, taux_, div_, prest_;
 };
 
+// ---------------------------------------------------------------------------
+// The CCAM sheet.
+
+constexpr int ActesCCAM = 20;
+
+void RemplirFeuilleCCAM(EtatFeuille& e) {
+  for (int l = 0; l < ActesCCAM; ++l) {
+    lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
+    ligne.datesaisie = QStringLiteral("01/06/2025");
+    ligne.prestasaisie = QStringLiteral("ZBQK002");
+    ligne.prestfac[0] = static_cast<qint16>(l + 1);
+    prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(l + 1)];
+    p.presta = QStringLiteral("ZBQK002");
+    p.prestaCCAM = true;
+    p.quantite = p.coefficient = Decimal::Entier(1);
+    p.activiteCCAM = QStringLiteral("1");
+    p.phasetraitementCCAM = QStringLiteral("0");
+    p.associationCCAM = QStringLiteral("1");
+    p.regroupementCCAM = QStringLiteral("ADI ");
+  }
+}
+
+void VerifierFeuilleCCAM(const EtatFeuille& e) {
+  for (int s = 1; s <= ActesCCAM; ++s) {
+    const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(s)];
+    if (p.prixunitaire != Decimal(2128, 2) || p.baseremb != Montant::DepuisCentimes(2128))
+      Arreter(QStringLiteral("acte CCAM %1 : prix %2, base %3, attendus 21.28").arg(s).arg(p.prixunitaire.texte(),
+                                                                                        p.baseremb.texte()));
+  }
+}
+
+// One rule's input groups, built once.
+struct RegleNue {
+  QString nom;
+  QList<QByteArray> groupes;
+  int attendus;  // output groups expected
+};
+
+QByteArray GroupeNu(qint32 type, const QStringList& champs) {
+  GroupeSV g;
+  g.TypeDeGroupe(type);
+  for (const QString& c : champs) g.AjouterChamp(versAnsi(c));
+  return g.Buffer();
+}
+
+QList<RegleNue> ReglesNues(int exonerations) {
+  const QString date = QStringLiteral("202506010000");
+  const QByteArray g3400 = GroupeNu(3400, {QStringLiteral("1"), QStringLiteral("571")});
+  RegleNue pu{QStringLiteral("C-Pu"), {g3400}, ActesCCAM};
+  RegleNue base{QStringLiteral("C-Base"), {g3400}, ActesCCAM};
+  RegleNue exo{QStringLiteral("C-exofacture"), {g3400}, ActesCCAM};
+  for (int s = 1; s <= ActesCCAM; ++s) {
+    const QString n = QString::number(s), n4 = QStringLiteral("%1").arg(s, 4, 10, QLatin1Char('0'));
+    pu.groupes << GroupeNu(3410, {n, date, QStringLiteral("ZBQK002"), QStringLiteral("1"), QStringLiteral("0")});
+    base.groupes << GroupeNu(3420, {n, date, QStringLiteral("0"), QString(), QStringLiteral("ZBQK002"),
+                                    QStringLiteral("1"), QStringLiteral("0"), QString(), QString(), QString(),
+                                    QString(), QStringLiteral("1"), QString(), QString(), QStringLiteral("12345678"),
+                                    QStringLiteral("9")})
+                 << GroupeNu(3411, {n, QStringLiteral("2128")});
+    exo.groupes << GroupeNu(3450, {n4, date, QStringLiteral("ZBQK002")})
+                << GroupeNu(3421, {n4, QStringLiteral("2128"), QStringLiteral("2128"), QStringLiteral("2128")})
+                << GroupeNu(3431, {n4, QStringLiteral("70"), QStringLiteral("0")})
+                << GroupeNu(3441, {n4, QStringLiteral("N")});
+  }
+  QList<RegleNue> regles{pu, base};
+  for (int i = 0; i < exonerations; ++i) {
+    const QString n = QString::number(i % ActesCCAM + 1);
+    regles.append({QStringLiteral("C-ExoActe"),
+                   {g3400, GroupeNu(3440, {n, date, QStringLiteral("ZBQK002"), QString()}),
+                    GroupeNu(3421, {n, QStringLiteral("2128"), QStringLiteral("2128"), QStringLiteral("2128")})},
+                   2});
+  }
+  regles.append(exo);
+  return regles;
+}
+
+void AppliquerNues(BibliothequeSV& sv, const QList<RegleNue>& regles) {
+  for (const RegleNue& r : regles) {
+    sv.ORVOSV_SRT_CommencerZoneEntree();
+    for (const QByteArray& g : r.groupes) sv.ORVOSV_SRT_CompleterZoneEntree(g, static_cast<int>(g.size()));
+    const int code = sv.ORVOSV_SRT_AppliquerRegle(r.nom);
+    QList<SSVbloc> sortie;
+    RecupererStructures(sv, tailles::Regles, sortie);
+    if (code != 0 || sortie.size() != r.attendus)
+      Arreter(QStringLiteral("règle %1 : code %2, %3 groupes").arg(r.nom).arg(code).arg(sortie.size()));
+  }
+}
+
+// The program's rules, counting the one-act exoneration rules asked.
+class ReglesComptees : public actes::ReglesCCAMSRT {
+ public:
+  ReglesComptees(ContexteApplication& ctx, int& n) : ReglesCCAMSRT(ctx), n_(n) {}
+  bool ExoActe(long ligne, bool emplacement, const QString& convention, const QDate& date, const QString& code, bool ccam, Montant base,
+               Montant baseHorsForfait, Montant baseTheorique, int& taux, QString& justification) override {
+    ++n_;
+    return ReglesCCAMSRT::ExoActe(ligne, emplacement, convention, date, code, ccam, base, baseHorsForfait, baseTheorique, taux,
+                                  justification);
+  }
+
+ private:
+  int& n_;
+};
+
+void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
+              std::shared_ptr<data::BasesDonnees> bases) {
+  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR
+                                                                "\nSesamini=" + espace.path("etc/sesam.ini") + "\n");
+  velorand::testing::writeFile(espace.path("etc/sesam.ini"),
+                               "[SRT]\nreferentiel=" VELORAND_SOURCE_DIR "/data/srt/referentiel.srt\n");
+  DialoguesScriptees dialogues;
+  ContexteApplication ctx(dialogues, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
+  ctx.bases = std::move(bases);
+  if (const int r = ctx.orvosv32.ORVOSV_InitLIB(); r != 0) Arreter(QStringLiteral("ORVOSV_InitLIB : %1").arg(r));
+  // The SRT library again on this workspace's sesam.ini.
+  ctx.orvosv32.ORVOSV_SRT_TermLIB();
+  if (const int r = ctx.orvosv32.ORVOSV_SRT_InitLIB(0); r != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB : %1").arg(r));
+  SSVbloc situation;
+  for (int i = 0; i <= 16; ++i) situation.champ.append(QByteArray());
+  situation.champ[8] = "12345678";
+  situation.champ[9] = "9";
+  situation.champ[12] = "1";
+  situation.champ[13] = "1";
+  situation.champ[14] = "1";
+  situation.nbchamps = static_cast<int32_t>(situation.champ.size());
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  ctx.cartes.praticien.categoriepraticien = QStringLiteral("R");
+  ctx.cartes.praticien.caissepraticien = 571;
+  ctx.cartes.vitale.assure.regime = QStringLiteral("01");
+  ctx.cartes.vitale.benef.append(BeneficiaireVitale{});
+  ctx.cartes.benec = 1;
+  actes::BrancherReferentielCCAM();
+  actes::BrancherReglesCCAM();
+  RemplirFeuilleCCAM(ctx.feuille);
+  const CasesFormulaire cases;
+
+  // How many one-act exoneration rules one computation asks.
+  int exonerations = 0;
+  pricing::DefinirReglesCCAM([&exonerations](ContexteApplication& c) {
+    return std::make_unique<ReglesComptees>(c, exonerations);
+  });
+  pricing::CalculerRemboursementsFeuille(ctx, cases);
+  VerifierFeuilleCCAM(ctx.feuille);
+  actes::BrancherReglesCCAM();
+  const QList<RegleNue> nues = ReglesNues(exonerations);
+
+  std::printf("\n%d actes CCAM par feuille, %d règles d'exonération d'un acte, %d feuilles par tour (µs par feuille)\n",
+              ActesCCAM, exonerations, feuilles);
+  std::printf("%-6s %14s %14s %14s %8s\n", "tour", "calcul", "règles", "règles nues", "rapport");
+  for (int t = 1; t <= tours; ++t) {
+    QElapsedTimer h;
+    h.start();
+    for (int i = 0; i < feuilles; ++i) pricing::CalculerRemboursementsFeuille(ctx, cases);
+    const double calcul = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
+    VerifierFeuilleCCAM(ctx.feuille);
+    // The program's rules alone, as the computation calls them.
+    h.restart();
+    for (int i = 0; i < feuilles; ++i) {
+      actes::CTRLCCAM_PrixUnitaireFacture(ctx, QStringLiteral("1"));
+      actes::CTRLCCAM_BaseFacture(ctx, QStringLiteral("1"));
+      actes::CTRLCCAM_ExoFacture(ctx, QStringLiteral("1"));
+    }
+    const double regles = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
+    VerifierFeuilleCCAM(ctx.feuille);
+    h.restart();
+    for (int i = 0; i < feuilles; ++i) AppliquerNues(ctx.orvosv32, nues);
+    const double nu = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
+    std::printf("%-6d %14.1f %14.1f %14.1f %8.2f\n", t, calcul, regles, nu, calcul / nu);
+  }
+  if (!dialogues.questions().empty()) Arreter(QStringLiteral("une boîte s'est affichée"));
+  ctx.orvosv32.ORVOSV_SRT_TermLIB();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,5 +348,6 @@ int main(int argc, char** argv) {
     const double nues = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
     std::printf("%-6d %14.1f %14.1f %8.2f\n", t, calcul, nues, calcul / nues);
   }
+  BancCCAM(std::max(1, feuilles / 10), tours, espace, std::move(b));
   return 0;
 }

@@ -72,6 +72,30 @@ ReponseSRT PoserQuestionSRT(ContexteApplication& ctx, const QList<GroupeEntree>&
   return r;
 }
 
+ReponseSRT AppliquerRegleSRT(ContexteApplication& ctx, const QString& regle, const QList<GroupeRegle>& entree,
+                             bool afficherDebut) {
+  BibliothequeSV& sv = ctx.orvosv32;
+  ReponseSRT r;
+  const int debut = sv.ORVOSV_SRT_CommencerZoneEntree();
+  if (afficherDebut) GestionErreurSV(ctx, debut, true);
+  GroupeSV groupe;
+  for (const GroupeRegle& e : entree) {
+    groupe.SupprimerChamps();
+    groupe.TypeDeGroupe(e.groupe.type);
+    for (const QByteArray& c : e.groupe.champs) groupe.AjouterChamp(c);
+    const int code = sv.ORVOSV_SRT_CompleterZoneEntree(groupe.Buffer(), groupe.Taillebuffer());
+    if (e.affiche) GestionErreurSV(ctx, code, true);
+  }
+  r.code = sv.ORVOSV_SRT_AppliquerRegle(regle);
+  GestionErreurSV(ctx, r.code, false);
+  if (RecupererStructures(sv, tailles::Regles, r.groupes) == -2) {
+    r.groupes.clear();
+    RecupererStructures(sv, tailles::ListesCCAM, r.groupes);
+  }
+  r.valable = true;
+  return r;
+}
+
 ReponseSRT ConsulterSRT(ContexteApplication& ctx, const QString& table, const QDate& date,
                         const QList<GroupeEntree>& entree, TraitementCode traitement, bool afficherEntree) {
   if (!date.isValid()) return {};
@@ -82,6 +106,24 @@ ReponseSRT ConsulterSRT(ContexteApplication& ctx, const QString& table, const QD
 }
 
 QString DateSRT(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")); }
+
+QString DateRegleSRT(const QDate& date) { return DateSRT(date) + QStringLiteral("0000"); }
+
+std::optional<qint32> EntierSRT(const std::optional<QByteArray>& champ) {
+  if (!champ) return std::nullopt;
+  bool ok = false;
+  const qint32 n = Texte(*champ).trimmed().toInt(&ok);
+  if (!ok) return std::nullopt;
+  return n;
+}
+
+QString ChampSituation(const ContexteApplication& ctx, int i) {
+  const DonneesCPS& cps = ctx.cartes.cps;
+  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
+  const SSVbloc& s = cps.situcps[cps.situec];
+  if (i < 0 || i >= s.champ.size()) return {};
+  return DonneesCPS::champ(s, i).trimmed();
+}
 
 QString Texte(const QByteArray& champ) { return depuisAnsi(champ); }
 

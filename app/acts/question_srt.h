@@ -67,8 +67,27 @@ ReponseSRT PoserQuestionSRT(ContexteApplication& ctx, const QList<GroupeEntree>&
 ReponseSRT ConsulterSRT(ContexteApplication& ctx, const QString& table, const QDate& date,
                         const QList<GroupeEntree>& entree, TraitementCode traitement, bool afficherEntree = false);
 
+// One input group of a rule: shown, the code of its adding goes to
+// GestionErreurSV shown; else it is not looked at.
+struct GroupeRegle {
+  GroupeEntree groupe;
+  bool affiche = false;
+};
+// The rule sequence: a new input zone (its code shown when afficherDebut),
+// each group added, the rule applied (its code kept and logged, never shown),
+// then every output group read whatever the code: the caller tests `code`.
+ReponseSRT AppliquerRegleSRT(ContexteApplication& ctx, const QString& regle, const QList<GroupeRegle>& entree,
+                             bool afficherDebut = true);
+
 // A date as SRT takes it: "yyyymmdd".
 QString DateSRT(const QDate& date);
+// A date as the rules and controls take it: "yyyymmdd0000".
+QString DateRegleSRT(const QDate& date);
+// A whole number read from a field; none when it is empty or not a number.
+std::optional<qint32> EntierSRT(const std::optional<QByteArray>& champ);
+// Field i of the billing situation (situcps at situec), trimmed; empty
+// when there is none.
+QString ChampSituation(const ContexteApplication& ctx, int i);
 // A field read as text of the program (Windows-1252).
 QString Texte(const QByteArray& champ);
 // The leading number of a field (0 when it starts with none).

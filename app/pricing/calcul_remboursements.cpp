@@ -1,5 +1,6 @@
 #include "pricing/calcul_remboursements.h"
 
+#include "common/contexte.h"
 #include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/references_actes.h"
@@ -82,7 +83,7 @@ ValeursActe ValeursSlot(prestation_facturee& a) {
   return {a.complementp, a.qualifdep, a.montantpaye, a.codjustif, a.denombrement};
 }
 
-ValeursActe ValeursDetail(LigneDetail& d) {
+ValeursActe ValeursDetail(lignedetailNGAP& d) {
   return {d.complementp, d.qualifdep, d.montantpaye, d.codjustif, d.denombrement};
 }
 
@@ -449,7 +450,7 @@ void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRem
   if (ServicesCCAM* ccam = services.servicesCCAM()) {
     ContexteTaux ctx(bases, p.situation);
     ActeCCAM c = ActeCCAMPour(etat, p, specialite, dateActe, p.degrade ? p.couverturesaisie : carte.texte());
-    ValeursCCAM(c, acte, ligne.ald, pos.ligne);
+    ValeursCCAM(c, acte, ligne.ald, pos.emplacement);
     resultat.statutsTaux[static_cast<std::size_t>(pos.emplacement)] = TauxAMOActeCCAM(ctx, *ccam, c);
     RetourCCAM(c, acte);
     if (p.degrade) {
@@ -542,7 +543,7 @@ std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonne
   if (numact < 1 || numact > detail.lignesDetail.size() || ligne < 0 || ligne > DerniereLigne || position < 0 ||
       position > DerniereLigne)
     return std::nullopt;
-  LigneDetail& d = detail.lignesDetail[numact - 1];
+  lignedetailNGAP& d = detail.lignesDetail[numact - 1];
   const int k = d.numprest;
   if (k < 1 || k > DernierEmplacement) return std::nullopt;
   prestation_facturee& acte = Slot(etat, k);
@@ -622,7 +623,7 @@ void CalculerTauxLigneCCAM(EtatFeuille& etat, data::BasesDonnees& bases, Paramet
   if (w < 1 || w > detail.lignesCCAM.size()) return;
   const int ligne = detail.lignesaisiedetail;
   if (ligne < 0 || ligne > DerniereLigne) return;
-  LigneCCAMDetail& travail = detail.lignesCCAM[w - 1];
+  lignetravailCCAM& travail = detail.lignesCCAM[w - 1];
   if (p.benec == 0) {
     if (!travail.donneeforcee[2]) travail.baseremb = Montant();
     travail.tauxremb = 0;
@@ -641,6 +642,7 @@ void CalculerTauxLigneCCAM(EtatFeuille& etat, data::BasesDonnees& bases, Paramet
     // The entry line's coverage stays the sheet's to write.
     ActeCCAM c = ActeCCAMPour(etat, p, specialite, dateActe, p.couvertureA(p.dateDernierActe, dateActe).texte());
     ValeursCCAM(c, travail, l.wald, w);
+    c.emplacement = false;
     TauxAMOActeCCAM(ctx, *ccam, c);
     RetourCCAM(c, travail);
   }

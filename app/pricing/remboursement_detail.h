@@ -9,56 +9,28 @@
 
 #include <QList>
 
+namespace velorand {
+struct SaisieDetaillee;
+}
+
 namespace velorand::pricing {
 
-// One NGAP act of the opened line (lignesDetail(n): the act at position
-// n - 1 of the line's prestfac). Its working values replace the slot's while
-// the detailed entry is open.
-struct LigneDetail {
-  int numprest = 0;  // the act slot
-  QString complementp;
-  QString qualifdep;
-  Montant montantpaye;
-  qint16 codjustif = 0;
-  qint16 denombrement = 0;
-};
+// The detailed entry's working data (SaisieDetaillee, its NGAP detail lines
+// and CCAM work lines) is the acts area's, read here through the context.
+// Detail line n is the act at position n - 1 of the opened line's prestfac;
+// its working values replace the slot's while the detailed entry is open.
 
-// One CCAM work line (lignesCCAM(w)).
-struct LigneCCAMDetail {
-  QString presta;
-  QString codjustifCCAM = QStringLiteral(" ");
-  QString remboursementexceptionnelCCAM = QStringLiteral(" ");
-  QString regroupementCCAM = QStringLiteral("    ");
-  // (0) exoneration forced, (2) base forced, (3) unit price forced, (4) AMO amount forced.
-  std::array<bool, 6> donneeforcee{};
-  Montant baseremb, baserembthAMO, baserembhorsforfait;
-  int tauxremb = 0;
-};
-
-// The detailed entry's working data.
-struct SaisieDetaillee {
-  int lignesaisiedetail = 0;          // the entry line opened
-  QList<LigneDetail> lignesDetail;    // detail line n at index n - 1
-  QList<LigneCCAMDetail> lignesCCAM;  // work line w at index w - 1
-  QString datprest;                   // the care date typed in the detailed entry (dd/mm/yyyy)
-  Decimal majorationdetail;           // the majoration of the act priced last
-};
-
-// The CCAM reference rules over the work lines; the least behaviour (this
-// class) stands until the CCAM rules land: no rule runs (false), every line
-// keeps its bases, rate and codes.
+// The CCAM reference rules over the work lines, answered by the acts area.
 class ServicesDetailCCAM {
  public:
   virtual ~ServicesDetailCCAM() = default;
   // CTRLCCAM_BaseLigne, rule C-Base: baseremb, baserembthAMO and
   // baserembhorsforfait of every work line (a forced base stays).
-  virtual bool BaseLigne(SaisieDetaillee&, const QString& /*convention*/, const QDate&) { return false; }
-  // CTRLCCAM_ExoFactureParametres, rule C-exofacture: the justification, rate
-  // and regroupement code of every line whose exoneration is not forced.
-  virtual bool ExoFactureParametres(SaisieDetaillee&, const QDate&, const QString& /*texte*/,
-                                    const QString& /*convention*/) {
-    return false;
-  }
+  virtual bool BaseLigne(SaisieDetaillee& detail, const QString& convention, const QDate& date) = 0;
+  // CTRLCCAM_ExoFactureParametres, rule C-exofacture: the justification and
+  // rate of every line whose exoneration is not forced.
+  virtual bool ExoFactureParametres(SaisieDetaillee& detail, const QDate& date, const QString& indicateur,
+                                    const QString& convention) = 0;
 };
 
 // Recomputes the NGAP act of detail line numact (from 1) at `position` of

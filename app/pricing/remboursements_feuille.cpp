@@ -99,9 +99,22 @@ void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p
 
 }  // namespace
 
+namespace {
+
+FabriqueReglesCCAM& FabriqueRegles() {
+  static FabriqueReglesCCAM fabrique;
+  return fabrique;
+}
+
+}  // namespace
+
+void DefinirReglesCCAM(FabriqueReglesCCAM fabrique) { FabriqueRegles() = std::move(fabrique); }
+
 ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases)
-    : ServicesRemboursementFeuille(ReferentielCCAMDuProgramme(ctx), ctx.dialogues) {
-  ctx_ = &ctx;
+    : ctx_(&ctx),
+      referentiel_(ReferentielCCAMDuProgramme(ctx)),
+      regles_(FabriqueRegles() ? FabriqueRegles()(ctx) : nullptr),
+      ccam_{*referentiel_, regles_ ? static_cast<ReglesExonerationCCAM&>(*regles_) : sansRegles_, ctx.dialogues} {
   t14_ = parcours::ChargerT14(*ctx.bases);
   parcours_.situation = cases.situationparcours.isEmpty() ? QStringLiteral("NON DETERMINE") : cases.situationparcours;
   parcours_.regime = ctx.cartes.vitale.assure.regime.trimmed().toInt();
@@ -110,6 +123,18 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
                                                              [&ctx](const QString& l) { EcrireJournal(ctx, l); });
   data::BasesDonnees& bases = *ctx.bases;
   parcours_.acteSoumisMTM = [&bases](const QString& code) { return parcours::ActeSoumisMTM(bases, code); };
+}
+
+void ServicesRemboursementFeuille::PrixUnitaireFacture(EtatFeuille& etat) {
+  if (regles_) regles_->PrixUnitaireFacture(etat);
+}
+
+void ServicesRemboursementFeuille::BaseFacture(EtatFeuille& etat) {
+  if (regles_) regles_->BaseFacture(etat);
+}
+
+void ServicesRemboursementFeuille::ExoFacture(EtatFeuille& etat) {
+  if (regles_) regles_->ExoFacture(etat);
 }
 
 void ServicesRemboursementFeuille::CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) {

@@ -19,28 +19,46 @@ namespace velorand::pricing {
 // The form's boxes the computation reads (the care sheet's).
 using velorand::CasesFormulaire;
 
+// The CCAM rules of the reference over the sheet's acts: the three
+// invoice-wide rules (C-Pu, C-Base, C-exofacture) and the two exoneration
+// rules of one act. The acts area answers them; the program gives them once
+// at start-up (DefinirReglesCCAM).
+class ReglesCCAMFeuille : public ReglesExonerationCCAM {
+ public:
+  virtual void PrixUnitaireFacture(EtatFeuille& etat) = 0;
+  virtual void BaseFacture(EtatFeuille& etat) = 0;
+  virtual void ExoFacture(EtatFeuille& etat) = 0;
+};
+using FabriqueReglesCCAM = std::function<std::unique_ptr<ReglesCCAMFeuille>(ContexteApplication&)>;
+void DefinirReglesCCAM(FabriqueReglesCCAM fabrique);
+
 // The services the care sheet's computation runs with: the least behaviour
-// of ServicesRemboursement, and CCAM acts rated from the rate tables by their
-// regroupement code, through the program's CCAM reference (no CCAM
-// exoneration rule answers yet). The window and the calcul-feuille command
-// both use it.
+// of ServicesRemboursement, CCAM acts rated from the rate tables by their
+// regroupement code through the program's CCAM reference, and the program's
+// CCAM rules when they were given (DefinirReglesCCAM; without them no rule
+// runs). The window and the calcul-feuille command both use it.
 class ServicesRemboursementFeuille : public ServicesRemboursement {
  public:
-  // referentiel: the CCAM reference the rates ask.
+  // referentiel: the CCAM reference the rates ask; no CCAM rules.
   ServicesRemboursementFeuille(std::unique_ptr<ReferentielCCAM> referentiel, Dialogues& dialogues)
-      : referentiel_(std::move(referentiel)), ccam_{*referentiel_, regles_, dialogues} {}
-  // With the program's CCAM reference and the care-pathway majoration of the
-  // sheet in entry: T14 and the ceiling read once for this recomputation.
+      : referentiel_(std::move(referentiel)), ccam_{*referentiel_, sansRegles_, dialogues} {}
+  // With the program's CCAM reference and rules and the care-pathway
+  // majoration of the sheet in entry: T14 and the ceiling read once for this
+  // recomputation.
   ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases);
   ServicesCCAM* servicesCCAM() override { return &ccam_; }
   void CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) override;
+  void PrixUnitaireFacture(EtatFeuille& etat) override;
+  void BaseFacture(EtatFeuille& etat) override;
+  void ExoFacture(EtatFeuille& etat) override;
 
  private:
   ContexteApplication* ctx_ = nullptr;
   QList<parcours::RegleT14> t14_;
   parcours::EntreesParcours parcours_;
   std::unique_ptr<ReferentielCCAM> referentiel_;
-  ReglesExonerationCCAMProvisoires regles_;
+  ReglesExonerationCCAM sansRegles_;
+  std::unique_ptr<ReglesCCAMFeuille> regles_;
   ServicesCCAM ccam_;
 };
 
@@ -49,8 +67,8 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
 // Each act's dated coverage, as the card reading answers it.
 using droits::CouvertureDatee;
 
-// Runs the computation on ctx.feuille with the least services of the areas
-// not built yet; the typed coverage of the degraded dialogs is written back.
+// Runs the computation on ctx.feuille with the program's services (the least
+// behaviour of the areas not built yet); the typed coverage of the degraded dialogs is written back.
 // couverture: each act's dated coverage; unset: the codes the card reading
 // left, one coverage for the whole sheet.
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,

@@ -97,7 +97,7 @@ int TauxAMOActeCCAM(ContexteTaux& ctx, ServicesCCAM& s, ActeCCAM& a) {
   if (base.taux == -1) return fin(0, QString::number(base.justification));
   if (base.taux == 100 && !accidentOuMaternite) return fin(100, QString::number(base.justification));
 
-  if (s.regles.ExoActe(a.ligne, a.convention, dateActe, a.code, a.ccam, a.base, a.baseHorsForfait, a.baseTheorique,
+  if (s.regles.ExoActe(a.ligne, a.emplacement, a.convention, dateActe, a.code, a.ccam, a.base, a.baseHorsForfait, a.baseTheorique,
                        tauxRegle, justificationRegle))
     return fin(tauxRegle, justificationRegle);
 

@@ -18,24 +18,22 @@ class ReferentielCCAM;
 namespace velorand::pricing {
 
 // The two exoneration rules of the CCAM reference a rate computation asks
-// (CTRLCCAM_ExoPrevention, CTRLCCAM_ExoActe): true when the rule gives the
-// rate and its justification.
+// (CTRLCCAM_ExoPrevention, CTRLCCAM_ExoActe, the acts area's): true when the
+// rule gives the rate and its justification. This class is what a
+// computation without the CCAM rules (a tool, a test that gives none) asks:
+// no rule gives a rate. ligne: the act's number in the rule; emplacement:
+// it is an act slot of the sheet, which takes the exoneration indicator the
+// rule answers (a work line of the detailed entry takes none).
 class ReglesExonerationCCAM {
  public:
   virtual ~ReglesExonerationCCAM() = default;
-  virtual bool ExoPrevention(const QDate& date, const QString& code, int& taux, QString& justification) = 0;
-  virtual bool ExoActe(long ligne, const QString& convention, const QDate& date, const QString& code, bool ccam,
-                       Montant base, Montant baseHorsForfait, Montant baseTheorique, int& taux,
-                       QString& justification) = 0;
-};
-
-// Until the CCAM rules are built: no rule gives a rate, as when the
-// reference has no answer.
-class ReglesExonerationCCAMProvisoires : public ReglesExonerationCCAM {
- public:
-  bool ExoPrevention(const QDate&, const QString&, int&, QString&) override { return false; }
-  bool ExoActe(long, const QString&, const QDate&, const QString&, bool, Montant, Montant, Montant, int&,
-               QString&) override {
+  virtual bool ExoPrevention(const QDate& /*date*/, const QString& /*code*/, int& /*taux*/,
+                             QString& /*justification*/) {
+    return false;
+  }
+  virtual bool ExoActe(long /*ligne*/, bool /*emplacement*/, const QString& /*convention*/, const QDate& /*date*/, const QString& /*code*/,
+                       bool /*ccam*/, Montant /*base*/, Montant /*baseHorsForfait*/, Montant /*baseTheorique*/,
+                       int& /*taux*/, QString& /*justification*/) {
     return false;
   }
 };
@@ -66,7 +64,8 @@ struct ActeCCAM {
   int taux = 0;                // out
   int tauxComplementaire = 0;  // in/out
   QString justification = QStringLiteral("0");  // in/out: one character
-  long ligne = 0;
+  long ligne = 0;              // the act's number, handed to the act exoneration rule
+  bool emplacement = true;     // ligne is the act's slot (else a work line)
   bool exonerationForcee = false;  // donneeforcee(0)
   QString regroupement;            // regroupementCCAM, four characters
   bool montantAMOForce = false;    // donneeforcee(4)

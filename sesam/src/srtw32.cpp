@@ -590,8 +590,8 @@ unsigned short controler(const std::string& controle, const std::string& date, c
 // the rules below answer.
 std::string g_cheminScript;
 
-bool reponseScriptee(Reponse& r) {
-  std::FILE* f = std::fopen(g_cheminScript.c_str(), "rb");
+bool reponseScriptee(Reponse& r, const std::string& chemin) {
+  std::FILE* f = std::fopen(chemin.c_str(), "rb");
   if (!f) return false;
   std::string texte;
   char tampon[4096];
@@ -605,7 +605,7 @@ bool reponseScriptee(Reponse& r) {
     if (suite != std::string::npos) reste = texte.substr(suite + 1);
   }
   if (rogne(bloc).empty() && reste.empty()) return false;
-  if (std::FILE* w = std::fopen(g_cheminScript.c_str(), "wb")) {
+  if (std::FILE* w = std::fopen(chemin.c_str(), "wb")) {
     std::fwrite(reste.data(), 1, reste.size(), w);
     std::fclose(w);
   }
@@ -643,7 +643,7 @@ std::string codeActe(const Groupes& e, const Groupe& acte) {
 // at its date. The error can be forced (3530 of its code on that act).
 Reponse controleComplet(const Groupes& e) {
   Reponse r;
-  if (reponseScriptee(r)) return r;
+  if (reponseScriptee(r, g_cheminScript)) return r;
   bool nonForcable = false;
   for (const auto& g : e) {
     if (g.type != 1610) continue;
@@ -905,6 +905,9 @@ unsigned short SRT_AppliquerRegle(const char* regle, const void* zoneEntree, siz
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string nom = sesam::copie(regle, 32);
   Reponse r;
+  // Scripted answers of a rule, for tests: <root>/srt/regle_<rule>.txt, in
+  // the full control's format, one block per call.
+  if (reponseScriptee(r, ws::root() + "/srt/regle_" + nom + ".txt")) return rendreReponse(appel, r, zoneSortie, tailleSortie);
   if (nom == "C-Pu") r = reglePu(entree);
   else if (nom == "C-Base") r = regleBase(entree);
   else if (nom == "C-ExoActe") r = regleExoActe(entree);

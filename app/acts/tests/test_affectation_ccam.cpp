@@ -2,12 +2,14 @@
 // reference: the act's regroupement code and, with [options] modificateurz =
 // 1, the modifier Z with its AMC type.
 #include "acts/referentiel_ccam_srt.h"
+#include "acts/regles_ccam.h"
 
 #include "acts/tests/referentiel_test.h"
 #include "caresheet/affectation.h"
 #include "caresheet/copie_lignes.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/saisie_actes.h"
+#include "pricing/remboursements_feuille.h"
 
 using namespace velorand;
 using namespace velorand::actes;
@@ -28,6 +30,7 @@ class AffectationCCAM : public AvecReferentielCCAM {
   }
   void TearDown() override {
     DefinirReferentielCCAM({});
+    pricing::DefinirReglesCCAM({});
     AvecReferentielCCAM::TearDown();
   }
 
@@ -126,6 +129,48 @@ TEST_F(AffectationCCAM, TheProgramsHolidayTest) {
   EXPECT_TRUE(ccam->EstJourFerie(QDate(2025, 4, 18)));
   ctx->cartes.praticien.caissepraticien = 751;
   EXPECT_FALSE(ccam->EstJourFerie(QDate(2025, 4, 18)));
+}
+
+// The sheet's computation, as the form runs it after each change, with the
+// program's CCAM rules on the demo reference: a billing situation and a
+// chosen beneficiary.
+TEST_F(AffectationCCAM, TheSheetsComputationRunsTheCCAMRules) {
+  BrancherReglesCCAM();
+  SSVbloc s;
+  for (int i = 0; i <= 16; ++i) s.champ.append(QByteArray());
+  s.champ[8] = "12345678";
+  s.champ[9] = "9";
+  s.champ[12] = "1";
+  s.champ[13] = "01";
+  s.nbchamps = static_cast<int32_t>(s.champ.size());
+  ctx->cartes.cps.situcps = {SSVbloc{}, s};
+  ctx->cartes.cps.situec = 1;
+  ctx->cartes.praticien.categoriepraticien = QStringLiteral("R");
+  ctx->cartes.vitale.assure.regime = QStringLiteral("01");
+  ctx->cartes.vitale.benef.append(BeneficiaireVitale{});
+  ctx->cartes.benec = 1;
+  saisir(QStringLiteral("ZBQK002"));
+  // What the binding wrote is not what the rules answer.
+  ctx->feuille.facfse.prest[1].prixunitaire = Decimal::Entier(1);
+  CasesFormulaire cases;
+  pricing::CalculerRemboursementsFeuille(*ctx, cases);
+  const prestation_facturee& p = slot(1);
+  EXPECT_EQ(p.prixunitaire, Decimal(2128, 2)) << p.prixunitaire.texte().toStdString();
+  EXPECT_EQ(p.baseremb, Montant::DepuisCentimes(2128));
+  EXPECT_EQ(p.montantpaye, Montant::DepuisCentimes(2128));
+  EXPECT_EQ(p.tauxremb, 70);
+  EXPECT_EQ(p.rembamo, Montant::DepuisCentimes(1490));
+  EXPECT_TRUE(Boites().isEmpty());
+
+  // Two acts without an association code: C-Base cannot compute, its warning
+  // once for the sheet however often it is computed.
+  saisir(QStringLiteral("ZBQK002+ZCQM001"));
+  pricing::CalculerRemboursementsFeuille(*ctx, cases);
+  pricing::CalculerRemboursementsFeuille(*ctx, cases);
+  const QStringList boites = Boites();
+  ASSERT_EQ(boites.size(), 1);
+  EXPECT_TRUE(boites[0].startsWith(QString::fromUtf8("Velorand|ATTENTION : Le référentiel CCAM n'a pas pu calculer la "
+                                                     "base de remboursement")));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "caresheet/referentiel_ccam.h"
 #include "pricing/calcul_remboursements.h"
 #include "pricing/remboursement_detail.h"
+#include "common/contexte.h"
 #include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 
@@ -495,9 +496,9 @@ TEST_P(CalculFeuille, CouvertureActeContreSerie) {
 class CalculDetail : public CalculFeuille {
  protected:
   // The act `code` on line 0 and its detail line.
-  LigneDetail& detailDe(const char* code, const char* paye) {
+  lignedetailNGAP& detailDe(const char* code, const char* paye) {
     prestation_facturee& a = acte(0, code, paye);
-    LigneDetail d;
+    lignedetailNGAP d;
     d.numprest = dernier_;
     d.complementp = a.complementp;
     d.qualifdep = a.qualifdep;
@@ -515,7 +516,7 @@ class CalculDetail : public CalculFeuille {
 };
 
 TEST_P(CalculDetail, ActeNGAPDepuisSaLigneDetail) {
-  LigneDetail& d = detailDe("C", "25");
+  lignedetailNGAP& d = detailDe("C", "25");
   d.montantpaye = m("60");
   d.complementp = QStringLiteral("N");
   services.mtm = m("1");
@@ -536,7 +537,7 @@ TEST_P(CalculDetail, ActeNGAPDepuisSaLigneDetail) {
 }
 
 TEST_P(CalculDetail, RienACalculer) {
-  LigneDetail& d = detailDe("C", "25");
+  lignedetailNGAP& d = detailDe("C", "25");
   prestation_facturee& a = slot(1);
   a.baseremb = m("23");
   a.tauxremb = 70;
@@ -569,8 +570,8 @@ TEST_P(CalculDetail, RienACalculer) {
 TEST_P(CalculDetail, QualificatifsEtPartComplementaire) {
   detailDe("HN", "40");
   detailDe("C", "25");
-  LigneDetail& hn = detail.lignesDetail[0];
-  LigneDetail& g = detail.lignesDetail[1];
+  lignedetailNGAP& hn = detail.lignesDetail[0];
+  lignedetailNGAP& g = detail.lignesDetail[1];
   g.qualifdep = QStringLiteral("G");
   etat.facfse.tpcomp = QStringLiteral("O");
   calculerActe(1);
@@ -610,7 +611,7 @@ TEST_P(CalculDetail, QualificatifsEtPartComplementaire) {
 TEST_P(CalculDetail, CouverturesEtJustification) {
   p.situation.fsevalid = QStringLiteral("O");
   taux(1, "R", "00102", 100, 5);
-  LigneDetail& d = detailDe("C", "25");
+  lignedetailNGAP& d = detailDe("C", "25");
   QString acteCouv = QStringLiteral("00102"), serieCouv = acteCouv;
   p.couvertureDatee = [&](const QDate&, const QDate&, bool serie, CodesCouverture) {
     const QString x = serie ? serieCouv : acteCouv;
@@ -692,7 +693,7 @@ class ReferenceDeTest : public ServicesDetailCCAM {
   QStringList appels;
   bool BaseLigne(SaisieDetaillee& s, const QString& convention, const QDate& date) override {
     appels << QStringLiteral("C-Base %1 %2").arg(convention, date.toString(QStringLiteral("dd/MM/yyyy")));
-    for (LigneCCAMDetail& l : s.lignesCCAM) {
+    for (lignetravailCCAM& l : s.lignesCCAM) {
       if (l.donneeforcee[2]) l.baserembthAMO = l.baseremb;
       else l.baseremb = l.baserembthAMO = Montant::DepuisCentimes(4000);
     }
@@ -700,7 +701,7 @@ class ReferenceDeTest : public ServicesDetailCCAM {
   }
   bool ExoFactureParametres(SaisieDetaillee& s, const QDate&, const QString& texte, const QString&) override {
     appels << QStringLiteral("C-exofacture ") + texte;
-    for (LigneCCAMDetail& l : s.lignesCCAM)
+    for (lignetravailCCAM& l : s.lignesCCAM)
       if (!l.donneeforcee[0] && l.presta == exonere) l.tauxremb = 100, l.codjustifCCAM = QStringLiteral("C");
     return true;
   }
@@ -714,7 +715,7 @@ class ServicesCCAMTest : public ServicesTest {
 
  private:
   ReferentielCCAMProvisoire referentiel_;
-  ReglesExonerationCCAMProvisoires regles_;
+  ReglesExonerationCCAM regles_;
   ServicesCCAM ccam_;
 };
 
@@ -723,7 +724,7 @@ TEST_P(CalculDetail, LigneCCAM) {
   acte(0, "C", "25");
   detail.lignesaisiedetail = 0;
   detail.datprest = QStringLiteral("15/03/2011");
-  LigneCCAMDetail l1, l2;
+  lignetravailCCAM l1, l2;
   l1.presta = QStringLiteral("QZFA001");
   l1.regroupementCCAM = QStringLiteral("ADC ");
   l2 = l1;

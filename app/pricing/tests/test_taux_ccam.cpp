@@ -32,7 +32,7 @@ class ReglesDeTest : public ReglesExonerationCCAM {
     justification = QStringLiteral("7");
     return true;
   }
-  bool ExoActe(long, const QString&, const QDate&, const QString& code, bool, Montant, Montant, Montant, int& taux,
+  bool ExoActe(long, bool, const QString&, const QDate&, const QString& code, bool, Montant, Montant, Montant, int& taux,
                QString& justification) override {
     if (code != exoneration) return false;
     taux = 100;

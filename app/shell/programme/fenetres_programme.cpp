@@ -1,6 +1,7 @@
 #include "shell/programme/fenetres_programme.h"
 
 #include "acts/referentiel_ccam_srt.h"
+#include "acts/regles_ccam.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/formulaire_droits_formsoin.h"
@@ -36,6 +37,8 @@ void BrancherCrochetsProgramme() {
   pricing::BrancherTarificationFeuille();
   // The care sheet and the pricing ask the CCAM reference of the acts area.
   actes::BrancherReferentielCCAM();
+  // The sheet's computation runs the CCAM rules of the acts area.
+  actes::BrancherReglesCCAM();
   // The invoice check asks the portable terminal's rule of the transmission area.
   facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.

@@ -316,4 +316,54 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   EXPECT_EQ(Paiements(fse), (QStringList{N("|21.00|21.00"), N("|9.00|9.00")}));
 }
 
+// A CCAM act typed on the care sheet of the demo workspace, the demo cards
+// read and the beneficiary chosen: its unit price, base and rate come from
+// the CCAM reference's rules; two acts without an association code show the
+// C-Base warning once for the sheet.
+TEST_F(PremierJour, UnActeCCAMTarifeParLesReglesDuReferentiel) {
+  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\n");
+  script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
+  ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
+  shell::BrancherCrochetsProgramme();
+  Repondeur();
+  fenetres_ = std::make_unique<shell::FenetresProgramme>(*ctx_, script_.get());
+  shell::ResultatDemarrage r = shell::Main(*ctx_, *fenetres_, ini_, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
+  principale_ = std::move(r.fenetreprincipale);
+  ASSERT_TRUE(principale_) << r.code << "\n" << Questions().toStdString();
+  ASSERT_TRUE(Attendre([&] { return ctx_->cartes.codeporteurvalide; })) << Questions().toStdString();
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  ASSERT_TRUE(Attendre([&] { return ctx_->idpatientcourant != 0; })) << Questions().toStdString();
+
+  ModeleFormsoin& m = fenetres_->formsoin()->modele();
+  const auto taper = [&](const QString& cp, const QString& texte) {
+    w(cp)->setFocus();
+    m.donnerFocus(cp);
+    QApplication::processEvents();
+    for (QChar c : texte) {
+      const int cle = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == u'+' ? int(Qt::Key_Plus) : Qt::Key_A + (c.unicode() - u'A');
+      touche(w(cp), cle, QString(c));
+    }
+    touche(w(cp), Qt::Key_Down);
+  };
+  taper(N("cp(0)"), N("ZBQK002"));
+  const auto acte = [&](int ligne, int position) -> const prestation_facturee& {
+    const int k = ctx_->feuille.saisiefse[static_cast<std::size_t>(ligne)].prestfac[static_cast<std::size_t>(position)];
+    return ctx_->feuille.facfse.prest[static_cast<std::size_t>(k)];
+  };
+  const prestation_facturee& p = acte(0, 0);
+  ASSERT_EQ(p.presta, N("ZBQK002")) << Questions().toStdString();
+  EXPECT_TRUE(p.prestaCCAM);
+  EXPECT_EQ(p.prixunitaire, Decimal(2128, 2)) << p.prixunitaire.texte().toStdString();
+  EXPECT_EQ(p.baseremb, Montant::DepuisCentimes(2128));
+  EXPECT_EQ(p.tauxremb, 70);
+  const QString avant = Questions();
+  EXPECT_FALSE(avant.contains(N("Le référentiel CCAM n'a pas pu calculer"))) << avant.toStdString();
+
+  taper(N("cp(1)"), N("ZBQK002+ZCQM001"));
+  ASSERT_EQ(acte(1, 1).presta, N("ZCQM001")) << Questions().toStdString();
+  m.definirValeur(N("Checkjemt"), 1);
+  const QString apres = Questions().mid(avant.size());
+  EXPECT_EQ(apres.count(N("Le référentiel CCAM n'a pas pu calculer la base de remboursement")), 1) << apres.toStdString();
+}
+
 }  // namespace
