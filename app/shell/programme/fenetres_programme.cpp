@@ -9,6 +9,7 @@
 #include "invoice/fenetres/frmcontrolecomplet.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "payments/fenetres/commandes_feuille.h"
+#include "payments/lb2035/branchement_lb2035.h"
 #include "pricing/tarification_feuille.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
@@ -31,6 +32,9 @@ void BrancherCrochetsProgramme() {
   pricing::BrancherTarificationFeuille();
   // The care sheet and the pricing ask the CCAM reference of the acts area.
   actes::BrancherReferentielCCAM();
+  // The care sheet's banks, the returns of the transmission run and the
+  // removal of a cancelled invoice reach the accounting link.
+  lb2035::BrancherLienLb2035();
   // The invoice check asks the portable terminal's rule of the transmission area.
   facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.

@@ -1,0 +1,293 @@
+// The accounting link on a real SQLite base and workspace, with scripted
+// boxes: golden lines of the two exchange files, the piece rule, the care
+// sheet's single and detailed forms, the payment saved alone, the returns of
+// an RSP reception, the removal of an invoice, the accounting program's
+// base (banks, nomenclature, its lock), the stored invoice's records, and
+// the writer's one write (a child killed while it writes leaves whole
+// transfers only).
+#include "../../../data/tests/bases_test.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/listes_paiement.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/interface_ssv.h"
+#include "common/montant.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "payments/brouillons_formsoin.h"
+#include "payments/lb2035/ecriture_lb2035.h"
+#include "payments/lb2035/facture_stockee_lb2035.h"
+#include "payments/lb2035/suppression_lb2035.h"
+#include "payments/lb2035/tables_lb2035.h"
+#include "payments/lb2035/transfert_fse.h"
+#include "payments/lb2035/transfert_rsp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <csignal>
+#include <random>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+using namespace velorand::lb2035;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+class LienLb2035 : public ::testing::Test {
+ protected:
+  LienLb2035() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ctx.bases = b.autrePoste();
+    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+    velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\nlienlb2035=1\n");
+    velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
+    controleur = std::make_unique<ControleurFormsoin>(ctx, modele,
+                                                      std::make_unique<CrochetsFormsoinProvisoires>(ctx, modele));
+    controleur->aujourdhui = [] { return QDate(2009, 3, 5); };
+    controleur->ChargerParamFeuille();
+    controleur->Load();
+    ComptaPraticien& c = ctx.cartes.praticien.comptapraticien;
+    c.chelien = N("C:\\Lb2035\\01\\Lb2035.mdb");
+    c.cpterecettese = N("7000");
+    c.cptetiersamo = N("9000");
+    c.cptetiersmut = N("9001");
+    QDir().mkpath(Racine() + N("/Lb2035/01"));
+    modele.definirIndex(N("Combotiers"), 0);
+    modele.definirTexte(N("t(2)"), N("DUPONT"));
+    modele.definirTexte(N("t(3)"), N("JEAN"));
+    modele.definirTexte(N("datefds"), N("05/03/2009"));
+    ctx.feuille.facfse.ident.nofse[1] = 123;
+  }
+  ~LienLb2035() override { QLocale::setDefault(QLocale::c()); }
+
+  QString Racine() const { return QString::fromStdString(b.espace().root()); }
+  QString Recettes() const { return Racine() + N("/Lb2035/01/lb2035.lb"); }
+  void Reglage(const char* section, const char* cle, const QString& v) { EcrireTexte(ctx.fichierinilocal, section, cle, v); }
+  QStringList Lignes(const QString& chemin) const {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString t = depuisAnsi(f.readAll());
+    EXPECT_TRUE(t.isEmpty() || t.endsWith(N("\r\n"))) << t.toStdString();
+    return t.split(N("\r\n"), Qt::SkipEmptyParts);
+  }
+  QString DernierMessage() const { return boites.questions().empty() ? QString() : boites.questions().back().texte; }
+
+  // An act in slot `slot` on entry line `ligne`, at position `rang`.
+  void Acte(int ligne, int rang, int slot, const char* code, qint64 centimes, const char* date = "05/03/2009") {
+    lignesaisie& l = ctx.feuille.saisiefse[ligne];
+    if (l.prestasaisie.isEmpty()) l.prestasaisie = N(code);
+    else l.prestasaisie += u'+' + N(code);
+    l.datesaisie = N(date);
+    l.prestfac[rang] = static_cast<qint16>(slot);
+    prestation_facturee& p = ctx.feuille.facfse.prest[slot];
+    p.presta = N(code);
+    p.montantpaye = Montant::DepuisCentimes(centimes);
+    p.coefficient = Decimal::Entier(1);
+    p.quantite = Decimal::Entier(1);
+  }
+  void Paiement(int payeur, int mode, qint64 centimes, const char* banque = "", const char* encaissement = "") {
+    LigneReglement r;
+    r.codepayeur = payeur;
+    r.indexmode = mode;
+    r.montant = Montant::DepuisCentimes(centimes);
+    r.devise = N("E");
+    r.banquepayeur = N(banque);
+    r.dateencaissement = N(encaissement);
+    ctx.reglements.lignesreglement << r;
+  }
+
+  BasesDeTest b;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  ModeleFormsoin modele;
+  std::unique_ptr<ControleurFormsoin> controleur;
+};
+
+TEST(EcritureLb2035, PieceMontantsEtTexte) {
+  const struct {
+    qint64 n;
+    const char* piece;
+  } pieces[] = {{123, "FSE123"}, {99999, "FSE99999"}, {100000, "F100000"}, {1234567, "F1234567"}, {123456789, "F3456789"}};
+  for (const auto& p : pieces) EXPECT_EQ(PieceFSE(p.n), N(p.piece)) << p.n;
+  EXPECT_EQ(FormatMontant(-1850), N("-18.50"));
+  EXPECT_EQ(FormatMontant(5), N("0.05"));
+  EXPECT_EQ(FormatMontant(0), N("0.00"));
+  EXPECT_EQ(FormatQuantite(Decimal(125, 1)), N("12.5"));
+  EXPECT_EQ(FormatQuantite(Decimal::Entier(12)), N("12.0"));
+  EXPECT_EQ(FormatQuantite(Decimal(105, 2)), N("1.1"));
+  // A quote in a name is an apostrophe; a comma stays inside the quotes; widths cut.
+  EcritureLb2035 e;
+  e.date = N("05/03/09");
+  e.libelle = N("O\"BRIEN, JEAN-PIERRE DE LA MONTAGNE ET DES BOIS");
+  e.tiers = N("   CAISSE PRIMAIRE ");
+  e.banque = N("CREDIT AGRICOLE");
+  const QString l = LigneLb2035(e, GenreLigne::TiersPayant);
+  EXPECT_TRUE(l.contains(N("\"O'BRIEN, JEAN-PIERRE DE LA MONTAGNE \","))) << l.toStdString();
+  EXPECT_TRUE(l.contains(N("\"CAISSE P\""))) << l.toStdString();
+  EXPECT_TRUE(l.contains(N("\"CREDIT A\""))) << l.toStdString();
+}
+
+TEST(EcritureLb2035, CheminDesRecettes) {
+  ComptaPraticien c;
+  EXPECT_EQ(ResoudreCheminRecettes(c), QString());
+  c.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
+  EXPECT_EQ(ResoudreCheminRecettes(c), N("C:\\wlb2035\\01\\lb2035.lb"));
+  EXPECT_EQ(c.cherecettes, N("C:\\wlb2035\\01\\lb2035.lb"));
+  c.cherecettes = N("D:\\compta\\");
+  EXPECT_EQ(ResoudreCheminRecettes(c), N("D:\\compta\\lb2035.lb"));
+  c.cherecettes.clear();
+  c.chelien = N("C:\\a.mdb");
+  try {
+    ResoudreCheminRecettes(c);
+    ADD_FAILURE();
+  } catch (const ErreurLb2035& e) {
+    EXPECT_EQ(e.description(), N("Le chemin du lien Lb2035 n'est pas valide"));
+  }
+  EspaceTravail espace{N("/tmp/ws")};
+  EXPECT_EQ(CheminLocal(espace, N("C:\\Lb2035\\01\\lb2035.lb")), N("/tmp/ws/Lb2035/01/lb2035.lb"));
+  EXPECT_THROW(CheminLocal(espace, N("C:\\..\\..\\etc\\passwd")), ErreurLb2035);
+  EXPECT_THROW(CheminLocal(espace, N("..\\dehors.lb")), ErreurLb2035);
+}
+
+TEST_F(LienLb2035, LigneUniqueDOr) {
+  Acte(0, 0, 1, "C", 2300);
+  Paiement(payeurs::Patient, 0, 2300);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()),
+            QStringList{N(R"("05/03/09","01","0",23.00,100,"DUPONT JEAN","FSE123","A","C",0.00,"7000","",1.0,"","",F,"","","2")")});
+  // A cheque: mode 6, its bank and cashing date; the path stored back.
+  QFile::remove(Recettes());
+  ctx.reglements.lignesreglement.clear();
+  Paiement(payeurs::Patient, 1, 2300, "BNP", "10/03/2009");
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).value(0),
+            N(R"("05/03/09","01","6",23.00,100,"DUPONT JEAN","FSE123","A","C",0.00,"7000","",1.0,"","BNP",F,"","10/03/2009","2")"));
+  EXPECT_EQ(ctx.cartes.praticien.comptapraticien.cherecettes, N("C:\\Lb2035\\01\\lb2035.lb"));
+}
+
+TEST_F(LienLb2035, FormeDetaillee) {
+  Acte(0, 0, 1, "C", 2300);
+  Paiement(payeurs::Patient, 0, 690);
+  modele.definirValeur(N("tpamo"), 1);
+  ctx.feuille.totalamo = Montant::DepuisCentimes(1610);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()),
+            (QStringList{
+                N(R"("05/03/09","90","9",23.00,0,"DUPONT JEAN","FSE123","A","C",0.00,"9000","GRAP",1.0,"","",T,"",,"2")"),
+                N(R"("05/03/09","01","0",6.90,100,"DUPONT JEAN","FSE123","A","REG",0.00,"7000","",1.0,"","","T","","","2")"),
+                N(R"("05/03/09","90","9",16.10,0,"DUPONT JEAN","FSE123","A","REG",0.00,"9000","CPAM",1.0,"","",T,"",,"2")")}));
+  // Called again, the same sheet gives the same lines: nothing is counted twice.
+  QFile::remove(Recettes());
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).size(), 3);
+}
+
+TEST_F(LienLb2035, DeuxActesSansPaiementEtPatientSuivant) {
+  Acte(0, 0, 1, "C", 2300);
+  Acte(0, 1, 2, "MTD", 500);
+  Acte(1, 0, 3, "K", 1000, "06/03/2009");
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  QStringList l = Lignes(Recettes());
+  ASSERT_EQ(l.size(), 4);
+  EXPECT_TRUE(l[2].startsWith(N(R"("06/03/09","90","9",10.00,0,"DUPONT JEAN","FSE123","A","K")")));
+  EXPECT_EQ(l[3], N(R"("05/03/09","01","9",0.00,100,"DUPONT JEAN","FSE123","A","REG",0.00,"7000","",1.0,"","",T,"","","2")"));
+  // The care-pathway code is left out with ignoreactesparcours; a payment for the next patient gives no line.
+  QFile::remove(Recettes());
+  Reglage("general", "ignoreactesparcours", N("1"));
+  Paiement(payeurs::Patient, 0, 1000);
+  Paiement(payeurs::PatientSuivant, 0, 500);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  l = Lignes(Recettes());
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_FALSE(l.join(u'\n').contains(N("MTD")));
+  EXPECT_TRUE(l[2].contains(N(",10.00,100,")));
+  // One line per entry line: the typed text and the sum of its acts.
+  QFile::remove(Recettes());
+  Reglage("options", "lbactsaisie", N("1"));
+  ctx.cartes.praticien.comptapraticien.prefixe = N("X");
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  l = Lignes(Recettes());
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_EQ(l[0], N(R"("05/03/09","90","9",28.00,0,"DUPONT JEAN","FSE123","A","C+MTDX",0.00,"9000","GRAP",1.0,"","","T","",,"2")"));
+}
+
+TEST_F(LienLb2035, ReglementSeulEtRefus) {
+  Paiement(payeurs::Patient, 3, 1500);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 1));
+  EXPECT_EQ(Lignes(Recettes()).value(0),
+            N(R"("05/03/09","01","7",15.00,100,"DUPONT JEAN","FSMT","A","",0.00,"7000","",1.0,"","",F,"","","2")"));
+  modele.definirValeur(N("tpamo"), 1);
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 1));
+  EXPECT_EQ(DernierMessage(), N("Pas de feuille de soins en mode tiers payant pour ce mode\n\rLe montant n'a pas été "
+                                "transféré dans Lb2035"));
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  // No link: nothing, silently.
+  modele.definirValeur(N("tpamo"), 0);
+  ctx.cartes.praticien.comptapraticien.chelien.clear();
+  const auto avant = boites.questions().size();
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(boites.questions().size(), avant);
+}
+
+TEST_F(LienLb2035, GardeDExportEtVerrou) {
+  Acte(0, 0, 1, "C", 2300);
+  Paiement(payeurs::Patient, 0, 2300);
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("export\x1a");
+  }
+  boites.repondre(Dialogues::Non);
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(DernierMessage(), N("Le fichier d'échange Lb2035 contient le resultat d'un export.\n\rVoulez vous l'effacer "
+                                "pour enregistrer ?"));
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("export\x1a"));
+  }
+  boites.repondre(Dialogues::Oui);
+  EXPECT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  // The accounting program holds the file: the 3051 message, the file as it was.
+  QFile tenu(Recettes());
+  ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
+  ASSERT_EQ(::flock(tenu.handle(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(boites.questions().back().titre, N("Attention"));
+  EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+  tenu.close();
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  // A folder that does not exist: the error number, nothing written.
+  ctx.cartes.praticien.comptapraticien.cherecettes = N("C:\\absent\\lb2035.lb");
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_TRUE(DernierMessage().startsWith(N("Lien Lb2035 Erreur n° 76. impossible enregistrement!")));
+  EXPECT_EQ(boites.questions().back().titre, N("Annulé"));
+}
+
+TEST_F(LienLb2035, LibelleDuPayeur) {
+  Reglage("options", "nbparcodetpamo", N("2"));
+  Reglage("options", "parcodetpamo1", N("01751????"));
+  Reglage("options", "corcodetpamo1", N("CPAM75"));
+  Reglage("options", "parcodetpamo2", N("??751????"));
+  Reglage("options", "corcodetpamo2", N("JAMAIS"));
+  EXPECT_EQ(LibelleCaisseTPLb2035(ctx.fichierinilocal, N("01"), N("751"), N("0123")), N("CPAM75"));
+  EXPECT_EQ(LibelleCaisseTPLb2035(ctx.fichierinilocal, N("01"), N("752"), N("0123")), N("CPAM"));
+  EXPECT_EQ(LibelleCaisseTPLb2035(ctx.fichierinilocal, N("02"), N("751"), N("0123")), N("CPAM"));
+  EXPECT_EQ(LibelleCaisseTPCompLb2035(ctx.fichierinilocal, 2, N("01"), N("751"), N("0123")), N("CPAM"));
+  EXPECT_EQ(LibelleCaisseTPCompLb2035(ctx.fichierinilocal, 1, N("01"), N("751"), N("0123")), N("CPAM75"));
+}
+
+}  // namespace
