@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -288,6 +289,183 @@ TEST_F(LienLb2035, LibelleDuPayeur) {
   EXPECT_EQ(LibelleCaisseTPLb2035(ctx.fichierinilocal, N("02"), N("751"), N("0123")), N("CPAM"));
   EXPECT_EQ(LibelleCaisseTPCompLb2035(ctx.fichierinilocal, 2, N("01"), N("751"), N("0123")), N("CPAM"));
   EXPECT_EQ(LibelleCaisseTPCompLb2035(ctx.fichierinilocal, 1, N("01"), N("751"), N("0123")), N("CPAM75"));
+}
+
+
+// A receipts line of piece `piece` and label `libelle`.
+QByteArray LigneRecette(const char* piece, const char* libelle = "DUPONT JEAN") {
+  return QByteArray(R"("05/03/09","01","0",23.00,100,")") + libelle + "\",\"" + piece +
+         R"(","A","C",0.00,"7000","",1.0,"","",F,"","","2")";
+}
+
+TEST_F(LienLb2035, SuppressionDUneFacture) {
+  const struct {
+    qint64 numero;
+    QList<QByteArray> gardees, otees;
+  } cas[] = {
+      {123, {LigneRecette("FSE12"), LigneRecette("FSE1234"), LigneRecette("F123")}, {LigneRecette("FSE123")}},
+      {12, {LigneRecette("FSE123"), LigneRecette("FSE120")}, {LigneRecette("FSE12"), LigneRecette("FSE12")}},
+      {100000, {LigneRecette("FSE10000"), LigneRecette("F1000000")}, {LigneRecette("F100000")}},
+      {12345678, {LigneRecette("F12345678"), LigneRecette("FSE45678")}, {LigneRecette("F2345678")}},
+      {42, {LigneRecette("REF", "X Y / FSE420"), LigneRecette("FSE4, 2", "A, B")},
+       {LigneRecette("REF", "X Y / FSE42"), LigneRecette("FSE42", "VIRGULE, DANS LE NOM")}},
+  };
+  for (const auto& c : cas) {
+    QByteArray contenu, attendu;
+    for (int i = 0; i < std::max(c.gardees.size(), c.otees.size()); ++i) {
+      if (i < c.otees.size()) contenu += c.otees[i] + "\r\n";
+      if (i < c.gardees.size()) {
+        contenu += c.gardees[i] + "\r\n";
+        attendu += c.gardees[i] + "\r\n";
+      }
+    }
+    {
+      QFile f(Recettes());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(contenu);
+    }
+    SupprimerFSELb2035(ctx, c.numero);
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), attendu) << c.numero;
+  }
+  // A last line without line feed is kept (with its line end now); the temporary file is gone.
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(LigneRecette("FSE123") + "\r\n" + LigneRecette("FSE124"));
+  }
+  SupprimerFSELb2035(ctx, 123);
+  EXPECT_EQ(Lignes(Recettes()), QStringList{QString::fromLatin1(LigneRecette("FSE124"))});
+  EXPECT_FALSE(QFile::exists(Racine() + N("/Lb2035/01/templb.lb")));
+  // Held by the accounting program: 3051, the file unchanged.
+  {
+    QFile tenu(Recettes());
+    ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(tenu.handle(), LOCK_EX | LOCK_NB), 0);
+    try {
+      SupprimerFSELb2035(ctx, 124);
+      ADD_FAILURE();
+    } catch (const ErreurLb2035& e) {
+      EXPECT_EQ(e.numero(), SessionOuverte);
+    }
+  }
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  // An empty file, a missing file, no link: nothing changes.
+  QFile::resize(Recettes(), 0);
+  SupprimerFSELb2035(ctx, 124);
+  EXPECT_EQ(QFileInfo(Recettes()).size(), 0);
+  QFile::remove(Recettes());
+  SupprimerFSELb2035(ctx, 124);
+  EXPECT_FALSE(QFile::exists(Recettes()));
+  ctx.cartes.praticien.comptapraticien.chelien.clear();
+  SupprimerFSELb2035(ctx, 124);
+  QFile journal(Racine() + N("/log/Velorand.log"));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  const QString j = QString::fromUtf8(journal.readAll());
+  EXPECT_TRUE(j.contains(N("Suppression fse lb2035 : longueur nulle : sortie")));
+  EXPECT_TRUE(j.contains(N("Fin Suppression fse lb2035 : 123")));
+}
+
+// The accounting program's base, an SQLite file with its table lbfsys.
+QString BaseLb2035(const QString& chemin, bool nomenclature3) {
+  const QString nom = N("fixture-lb2035");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), nom);
+    db.setDatabaseName(chemin);
+    EXPECT_TRUE(db.open());
+    QSqlQuery q(db);
+    q.exec(N("CREATE TABLE lbfsys (cle TEXT, code TEXT, libelle TEXT, VALEUR TEXT)"));
+    q.exec(N("INSERT INTO lbfsys VALUES ('BQE', 'SG', 'SOCIETE GENERALE ', NULL), ('BQE', 'BNP', 'BNP PARIBAS', NULL), "
+             "('BQE', 'LP', NULL, NULL), ('XXX', 'Z', 'AUTRE', NULL)"));
+    q.exec(N("INSERT INTO lbfsys VALUES ('VNC', 'NOMENC', 'nomenclature', '") + (nomenclature3 ? N("3") : N("1")) +
+           N("')"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(nom);
+  return chemin;
+}
+
+TEST_F(LienLb2035, TablesDuLogicielComptable) {
+  const QString mdb = BaseLb2035(Racine() + N("/Lb2035/01/Lb2035.mdb"), true);
+  const QList<BanqueLb2035> banques = ChargerBanquesLb2035(ctx);
+  ASSERT_EQ(banques.size(), 3);
+  EXPECT_EQ(banques[0].libelle, QString());
+  EXPECT_EQ(banques[1].libelle, N("BNP PARIBAS"));
+  EXPECT_EQ(banques[1].code, N("BNP"));
+  EXPECT_EQ(banques[2].libelle, N("SOCIETE GENERALE"));
+  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb")), N("7060"));
+  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\02\\Lb2035.mdb")), N("7000"));
+  // The form's list: labels shown, codes kept; the payment frame reads the code of the chosen bank.
+  DefinirBanquesLb2035(&ChargerBanquesLb2035);
+  controleur->ChargerListeBanques();
+  DefinirBanquesLb2035({});
+  EXPECT_EQ(modele.c(N("Combobanque")).elements, (QStringList{QString(), N("BNP PARIBAS"), N("SOCIETE GENERALE")}));
+  modele.definirIndex(N("Combobanque"), 1);
+  EXPECT_EQ(controleur->LireCadreReglement().codesbanqueslb2035.value(1), N("BNP"));
+  // Registering a version 7 link that exists: nothing at all.
+  const auto avant = boites.questions().size();
+  ParametrerLienLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb"), N("VELORAND"), N("C:\\Lb2035\\01\\lb2035.lb"));
+  EXPECT_EQ(boites.questions().size(), avant);
+  // The base held by a writing connection: the open session.
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), N("ecrivain"));
+    db.setDatabaseName(mdb);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(N("BEGIN EXCLUSIVE")));
+    ASSERT_TRUE(q.exec(N("UPDATE lbfsys SET libelle = 'X' WHERE code = 'Z'")));
+    EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+    EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb")), N("7000"));
+    q.exec(N("ROLLBACK"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(N("ecrivain"));
+  // Missing files: the messages; a version 6 link: registered by hand, the program's own banks.
+  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\Lb2035\\09\\Lb2035.mdb");
+  EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+  EXPECT_TRUE(DernierMessage().startsWith(N("Impossible d'ouvrir le fichier  C:\\Lb2035\\09\\Lb2035.mdb\r\n")));
+  ParametrerLienLb2035(ctx, N("C:\\Lb2035\\09\\Lb2035.mdb"), N("VELORAND"), {});
+  EXPECT_TRUE(DernierMessage().startsWith(N("Impossible de trouver le fichier  C:\\Lb2035\\09\\Lb2035.mdb\r\n")));
+  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
+  EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+  EXPECT_TRUE(DernierMessage().contains(N("  vérifiez s'il n'a pas été supprimé ou déplacé.\n\r")));
+  QDir().mkpath(Racine() + N("/wlb2035/01"));
+  velorand::testing::writeFile(b.espace().path("wlb2035/01/lbfsys.inf"), "");
+  b->executer(N("INSERT INTO banque (nom) VALUES ('CIC')"));
+  const QList<BanqueLb2035> propres = ChargerBanquesLb2035(ctx);
+  ASSERT_FALSE(propres.isEmpty());
+  EXPECT_TRUE(propres.last().code.isEmpty());
+  ParametrerLienLb2035(ctx, N("C:\\wlb2035\\01\\lbfsys.inf"), N("VELORAND"), N("C:\\wlb2035\\01\\lb2035.lb"));
+  EXPECT_TRUE(DernierMessage().startsWith(N("Le lien Lb2035 est en place dans Velorand\r\n")));
+  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\wlb2035\\01\\lbfsys.inf")), N("7000"));
+}
+
+// A child writes detailed transfers of 30 lines until it is killed at a
+// random instant: the file then holds whole transfers only.
+TEST_F(LienLb2035, ProcessusTueEnPleineEcriture) {
+  QStringList lignes;
+  for (int i = 0; i < 30; ++i) lignes << QString::fromLatin1(LigneRecette("FSE123")) + QString(200, u'x');
+  std::mt19937 alea(std::random_device{}());
+  for (int essai = 0; essai < 8; ++essai) {
+    QFile::remove(Recettes());
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+      for (int i = 0; i < 100000; ++i) AjouterLignes(Recettes(), lignes);
+      ::_exit(0);
+    }
+    ::usleep(1000 + alea() % 20000);
+    ::kill(enfant, SIGKILL);
+    int etat = 0;
+    ::waitpid(enfant, &etat, 0);
+    QFile f(Recettes());
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray contenu = f.readAll();
+    EXPECT_TRUE(contenu.isEmpty() || contenu.endsWith("\r\n"));
+    EXPECT_EQ(contenu.count("\r\n") % 30, 0) << contenu.count("\r\n");
+  }
 }
 
 }  // namespace
