@@ -291,13 +291,15 @@ void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qin
   const QString chemin = ctx.espace.chemin(chenoemie);
   const QFileInfo info(chemin);
   if (!info.exists() && !info.dir().exists()) return;
-  {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Append))
-      throw Erreur(data::numeros::ErreurMoteur,
-                   QStringLiteral("Impossible d'ouvrir le fichier des retours %1 : %2").arg(chemin, fichier.errorString()));
+  // The accounting link checks the path and writes the file itself.
+  if (TransfertRetours()) {
+    TransfertRetours()(ctx, reception, 6, chenoemie);
+    return;
   }
-  if (TransfertRetours()) TransfertRetours()(ctx, reception, 6, chenoemie);
+  QFile fichier(chemin);
+  if (!fichier.open(QIODevice::WriteOnly | QIODevice::Append))
+    throw Erreur(data::numeros::ErreurMoteur,
+                 QStringLiteral("Impossible d'ouvrir le fichier des retours %1 : %2").arg(chemin, fichier.errorString()));
 }
 
 }  // namespace velorand::transmission::retours

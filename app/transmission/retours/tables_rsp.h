@@ -74,10 +74,11 @@ ConditionSQL FactureTransmiseA(qint32 facture, const QString& destinataire, cons
 void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& rejet, const QString& boite);
 
 // After the file's unit is committed: when the mailbox's practitioner has
-// traiterretours set and a returns file (chenoemie), checks that file
-// (created when its folder exists; nothing when it does not) and hands the
-// reception to the accounting link's transfer with mode 6. Raises Erreur
-// when the file cannot be opened or the transfer fails.
+// traiterretours set and a returns file (chenoemie) whose folder exists,
+// hands the reception to the accounting link's transfer with mode 6 (which
+// checks the path and appends to the file); without the link given, only
+// opens the file (created). Raises Erreur when the file cannot be opened or
+// the transfer fails.
 void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qint32 reception);
 
 // TransfertRSPLb2035 of the accounting link (payments), given once by the

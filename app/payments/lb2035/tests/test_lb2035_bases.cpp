@@ -8,9 +8,11 @@
 
 #include "common/interface_ssv.h"
 #include "common/texte_ansi.h"
+#include "payments/lb2035/branchement_lb2035.h"
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "payments/lb2035/facture_stockee_lb2035.h"
 #include "payments/lb2035/transfert_rsp.h"
+#include "transmission/retours/tables_rsp.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,31 @@ TEST_P(BasesLb2035, RetoursRSPDOrEtMarques) {
   bd().executer(S("UPDATE retourpaiements SET retourtraite = NULL"));
   EXPECT_THROW(TransfertRSPLb2035(*ctx_, rsp, 6, Racine() + S("/absent/noemie.lb")), ErreurLb2035);
   EXPECT_EQ(Traitees(), S("..."));
+}
+
+// The transmission run's hand-off, as the program wires it: a practitioner
+// with "Export automatique des RSP" and a returns file gets the reception's
+// lines; without the setting nothing is written.
+TEST_P(BasesLb2035, LaReceptionRSPVaALaComptabilite) {
+  BrancherLienLb2035();
+  const qint32 rsp = Reception(S("RSP0001"), QDateTime(QDate(2009, 3, 20), QTime(10, 0)));
+  Ajouter({123, "000000123456789", "17.5", "", "", "", "17.5", "", "E", "DUPONT"}, rsp);
+  bd().executer(S("UPDATE praticien SET traiterretours = 0, chenoemie = 'C:\\Lb2035\\01\\noemie.lb' WHERE IdPS = ?"),
+                {idps1_});
+  transmission::retours::TransfererRetoursLb2035(*ctx_, S("12345678"), rsp);
+  const QString noemie = Racine() + S("/Lb2035/01/noemie.lb");
+  EXPECT_TRUE(Lignes(noemie).isEmpty());
+  bd().executer(S("UPDATE praticien SET traiterretours = -1 WHERE IdPS = ?"), {idps1_});
+  transmission::retours::TransfererRetoursLb2035(*ctx_, S("12345678"), rsp);
+  ASSERT_EQ(Lignes(noemie).size(), 1);
+  EXPECT_TRUE(Lignes(noemie)[0].contains(S("-17.50"))) << Lignes(noemie)[0].toStdString();
+  EXPECT_EQ(Traitees(), S("T"));
+  // A returns path climbing out of the workspace is refused, nothing marked.
+  bd().executer(S("UPDATE retourpaiements SET retourtraite = NULL"));
+  bd().executer(S("UPDATE praticien SET chenoemie = '..\\..\\noemie.lb' WHERE IdPS = ?"), {idps1_});
+  EXPECT_THROW(transmission::retours::TransfererRetoursLb2035(*ctx_, S("12345678"), rsp), Erreur);
+  EXPECT_EQ(Traitees(), S("."));
+  transmission::retours::DefinirTransfertRSPLb2035({});
 }
 
 TEST_P(BasesLb2035, PieceEtLibelleDesRetours) {

@@ -224,6 +224,35 @@ TEST_F(LienLb2035, DeuxActesSansPaiementEtPatientSuivant) {
   EXPECT_EQ(l[0], N(R"("05/03/09","90","9",28.00,0,"DUPONT JEAN","FSE123","A","C+MTDX",0.00,"9000","GRAP",1.0,"","","T","",,"2")"));
 }
 
+// The code of a CCAM act by lboptccam: itself (0), its regroupement code and
+// the prefix (1), the correspondence table lbccam or, without its row, the
+// regroupement code (2); another act: its code and the prefix.
+TEST_F(LienLb2035, CodeDesActesCCAM) {
+  Acte(0, 0, 1, "QZFA001", 3000);
+  Acte(0, 1, 2, "C", 2300);
+  ctx.feuille.facfse.prest[1].prestaCCAM = true;
+  ctx.feuille.facfse.prest[1].regroupementCCAM = N("ADC ");
+  ctx.cartes.praticien.comptapraticien.prefixe = N("P");
+  b->executer(N("INSERT INTO lbccam (ccam, codelb) VALUES ('QZFA001', 'CHIR')"));
+  const struct {
+    int option;
+    const char *ccam, *autre;
+  } cas[] = {{0, "QZFA001", "CP"}, {1, "ADC P", "CP"}, {2, "CHIRP", "CP"}};
+  for (const auto& c : cas) {
+    QFile::remove(Recettes());
+    ctx.cartes.praticien.comptapraticien.lboptccam = static_cast<qint16>(c.option);
+    ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+    const QStringList l = Lignes(Recettes());
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[0].split(u',')[8], u'"' + N(c.ccam) + u'"') << c.option;
+    EXPECT_EQ(l[1].split(u',')[8], u'"' + N(c.autre) + u'"') << c.option;
+  }
+  QFile::remove(Recettes());
+  b->executer(N("DELETE FROM lbccam"));
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).value(0).split(u',').value(8), N("\"ADC P\""));
+}
+
 TEST_F(LienLb2035, ReglementSeulEtRefus) {
   Paiement(payeurs::Patient, 3, 1500);
   ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 1));
