@@ -118,9 +118,10 @@ QList<BanqueLb2035> ChargerBanquesLb2035(ContexteApplication& ctx) {
       Introuvable6(ctx, lien);
       return r;
     }
-    // The version 6 tables are not readable here: the program's own banks.
+    // The version 6 tables are not readable here: the program's own banks,
+    // each stored under its name as it is without the link.
     if (ctx.bases)
-      for (const QString& b : LireBanques(*ctx.bases)) r.append({b, QString()});
+      for (const QString& b : LireBanques(*ctx.bases)) r.append({b, b});
     return r;
   }
   const QString connexion = OuvrirConnexionLb2035(chemin);

@@ -465,7 +465,8 @@ TEST_F(LienLb2035, TablesDuLogicielComptable) {
   b->executer(N("INSERT INTO banque (nom) VALUES ('CIC')"));
   const QList<BanqueLb2035> propres = ChargerBanquesLb2035(ctx);
   ASSERT_FALSE(propres.isEmpty());
-  EXPECT_TRUE(propres.last().code.isEmpty());
+  EXPECT_EQ(propres.last().libelle, N("CIC"));
+  EXPECT_EQ(propres.last().code, N("CIC"));
   ParametrerLienLb2035(ctx, N("C:\\wlb2035\\01\\lbfsys.inf"), N("VELORAND"), N("C:\\wlb2035\\01\\lb2035.lb"));
   EXPECT_TRUE(DernierMessage().startsWith(N("Le lien Lb2035 est en place dans Velorand\r\n")));
   EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\wlb2035\\01\\lbfsys.inf")), N("7000"));
