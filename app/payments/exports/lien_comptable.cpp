@@ -1,9 +1,7 @@
 #include "payments/exports/lien_comptable.h"
 
-#include "common/erreur.h"
 #include "common/espace.h"
 #include "payments/lb2035/ecriture_lb2035.h"
-#include "common/texte_ansi.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,26 +27,12 @@ QString LigneEcritureRetour(const EcritureRetour& e) {
 
 FichierEchange::FichierEchange(const EspaceTravail& espace, const QString& chenoemie) {
   if (chenoemie.trimmed().isEmpty()) return;
-  chemin_ = espace.chemin(chenoemie.trimmed());
+  chemin_ = lb2035::CheminLocal(espace, chenoemie.trimmed());
   const QFileInfo info(chemin_);
   etat_ = !info.exists() && !info.dir().exists() ? Etat::CheminInvalide : Etat::Pret;
-  fichier_.setFileName(chemin_);
 }
 
-void FichierEchange::ouvrir() {
-  if (!fichier_.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw Erreur(numeros::AccesFichier,
-                 QStringLiteral("Impossible d'ouvrir le fichier d'export vers Lb2035 %1 : %2")
-                     .arg(chemin_, fichier_.errorString()));
-}
-
-void FichierEchange::ecrire(const QString& ligne) {
-  const QByteArray octets = versAnsi(ligne) + "\r\n";
-  if (fichier_.write(octets) != octets.size() || !fichier_.flush())
-    throw Erreur(numeros::AccesFichier,
-                 QStringLiteral("Impossible d'écrire dans le fichier d'export vers Lb2035 %1 : %2")
-                     .arg(chemin_, fichier_.errorString()));
-}
+void FichierEchange::ajouter(const QStringList& lignes) { lb2035::AjouterLignes(chemin_, lignes); }
 
 QString MontantSansZeroDeTete(qint64 centimes) {
   const qint64 a = centimes < 0 ? -centimes : centimes;

@@ -3,8 +3,8 @@
 // its lines in the one layout of the accounting exchange files
 // (lb2035/ecriture_lb2035.h), records only ever appended.
 
-#include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include "payments/lb2035/ecriture_lb2035.h"
 
@@ -36,21 +36,18 @@ class FichierEchange {
   enum class Etat { NonDefini, CheminInvalide, Pret };
 
   FichierEchange(const EspaceTravail& espace, const QString& chenoemie);
-  // NonDefini: no name; CheminInvalide: the file is missing and so is its folder.
+  // NonDefini: no name; CheminInvalide: the file is missing and so is its
+  // folder. A name climbing out of the workspace raises Erreur.
   Etat etat() const { return etat_; }
   const QString& chemin() const { return chemin_; }
 
-  // Opens for appending (created when missing); Erreur in French on failure.
-  void ouvrir();
-  // Writes one record and its CR LF and hands it to the system before
-  // returning, so that a line is never marked treated ahead of its record.
-  void ecrire(const QString& ligne);
-  void fermer() { fichier_.close(); }
+  // Appends the records in one write, synced (lb2035::AjouterLignes): the
+  // file never holds part of an export. Raises Erreur in French.
+  void ajouter(const QStringList& lignes);
 
  private:
   Etat etat_ = Etat::NonDefini;
   QString chemin_;
-  QFile fichier_;
 };
 
 // "######.00": no integer digit below one ("-.50"), two
