@@ -3,10 +3,12 @@
 #include "caresheet/formsoin/listes_paiement.h"
 #include "common/contexte.h"
 #include "payments/lb2035/ecriture_lb2035.h"
+#include "payments/lb2035/facture_stockee_lb2035.h"
 #include "payments/lb2035/suppression_lb2035.h"
 #include "payments/lb2035/tables_lb2035.h"
 #include "payments/lb2035/transfert_rsp.h"
 #include "transmission/retours/tables_rsp.h"
+#include "tla/comptabilite_tla.h"
 #include "transmission/suppression_facture.h"
 
 namespace velorand::lb2035 {
@@ -19,6 +21,7 @@ void BrancherLienLb2035() {
       });
   transmission::DefinirSuppressionFSELb2035(
       [](ContexteApplication& ctx, qint32 numero) { SupprimerFSELb2035(ctx, numero); });
+  tla::DefinirTransfertFactureStockeeLb2035(&TransfertFactureStockeeLb2035);
 }
 
 }  // namespace velorand::lb2035

@@ -1,7 +1,7 @@
 #pragma once
 // The accounting link given once by the program to the areas below it that
-// call it: the care sheet's bank list, the transmission run's returns and
-// the preparation window's removal of an invoice.
+// call it: the care sheet's bank list, the transmission run's returns, the
+// preparation window's removal of an invoice and the terminal's unload.
 
 namespace velorand::lb2035 {
 

@@ -12,7 +12,10 @@
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "payments/lb2035/facture_stockee_lb2035.h"
 #include "payments/lb2035/transfert_rsp.h"
+#include "tla/comptabilite_tla.h"
 #include "transmission/retours/tables_rsp.h"
+#include "transmission/suppression_facture.h"
+#include "caresheet/formsoin/listes_paiement.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +55,11 @@ class BasesLb2035 : public AvecSuivi {
     QDir().mkpath(Racine() + S("/Lb2035/01"));
   }
   void TearDown() override {
+    // The program's hooks, given by a test, are taken back.
+    DefinirBanquesLb2035({});
+    transmission::retours::DefinirTransfertRSPLb2035({});
+    transmission::DefinirSuppressionFSELb2035({});
+    tla::DefinirTransfertFactureStockeeLb2035({});
     AvecSuivi::TearDown();
     QLocale::setDefault(QLocale::c());
   }
@@ -119,7 +127,6 @@ TEST_P(BasesLb2035, LaReceptionRSPVaALaComptabilite) {
   bd().executer(S("UPDATE praticien SET chenoemie = '..\\..\\noemie.lb' WHERE IdPS = ?"), {idps1_});
   EXPECT_THROW(transmission::retours::TransfererRetoursLb2035(*ctx_, S("12345678"), rsp), Erreur);
   EXPECT_EQ(Traitees(), S("."));
-  transmission::retours::DefinirTransfertRSPLb2035({});
 }
 
 TEST_P(BasesLb2035, PieceEtLibelleDesRetours) {
@@ -186,7 +193,10 @@ TEST_P(BasesLb2035, FactureStockeeGroupee) {
   // Tiers payant 2: patient 7.50 and insurer 17.50.
   Stocker(10, 0, {"1110|x|x|20090305", "1310|01|751", "1410|2", "1610|x|20090305|x|C|x|2500|x|100|01",
                   "1910|1|2500|1750|x|x|0"});
-  ASSERT_TRUE(TransfertFactureStockeeLb2035(*ctx_, 10, 2));
+  // As the terminal's unload reaches it, through the hook the program gives.
+  BrancherLienLb2035();
+  ASSERT_TRUE(tla::TransfertFactureStockeeLb2035());
+  ASSERT_TRUE(tla::TransfertFactureStockeeLb2035()(*ctx_, 10, 2));
   EXPECT_EQ(Lignes(Recettes()),
             (QStringList{
                 S(R"("05/03/09","90","9",25.00,0,"DUPONT JEAN","FSE10","A","C",0.00,"9000","GRAP",1.0,"","","T","",,"2")"),
