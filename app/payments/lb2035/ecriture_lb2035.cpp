@@ -107,7 +107,8 @@ QString CheminLocal(const EspaceTravail& espace, const QString& chemin) {
   const QString propre = QDir::cleanPath(local);
   const QString racine = QDir::cleanPath(espace.racine);
   if (propre != racine && !propre.startsWith(racine + u'/'))
-    throw ErreurLb2035(76, QStringLiteral("Le chemin %1 sort du dossier de travail : il est refusé.").arg(chemin));
+    throw ErreurLb2035(CheminRefuse,
+                       QStringLiteral("Le chemin %1 sort du dossier de travail : il est refusé.").arg(chemin));
   return propre;
 }
 
@@ -118,7 +119,7 @@ QString ResoudreCheminRecettes(ComptaPraticien& compta) {
     r += QStringLiteral("lb2035.lb");
   } else if (r.isEmpty()) {
     if (compta.chelien.size() < 10)
-      throw ErreurLb2035(76, QStringLiteral("Le chemin du lien Lb2035 n'est pas valide"));
+      throw ErreurLb2035(CheminRefuse, QStringLiteral("Le chemin du lien Lb2035 n'est pas valide"));
     r = compta.chelien.left(compta.chelien.size() - 10) + QStringLiteral("lb2035.lb");
   }
   return r;
@@ -183,6 +184,10 @@ void SignalerErreurLb2035(ContexteApplication& ctx, const Erreur& e, const QStri
   if (e.numero() == SessionOuverte) {
     ctx.dialogues.message(QStringLiteral("Attention"), QStringLiteral("Une session d'LB2035 est ouverte !\r\n") + refus,
                           Dialogues::Icone::Critique);
+    return;
+  }
+  if (e.numero() == CheminRefuse) {
+    ctx.dialogues.message(QStringLiteral("Attention"), e.description(), Dialogues::Icone::Critique);
     return;
   }
   ctx.dialogues.message(QStringLiteral("Annulé"),

@@ -25,6 +25,8 @@ namespace velorand::lb2035 {
 constexpr int SessionOuverte = 3051;
 // A table that cannot be updated (the version 6 tables are not readable here).
 constexpr int TableNonModifiable = 3027;
+// A path of the link settings that cannot be used: said as it is.
+constexpr int CheminRefuse = 52;
 
 struct EcritureLb2035 {
   QString date;            // dd/mm/yy (receipts) or dd/mm/yyyy (returns, not cut)
@@ -103,8 +105,8 @@ bool GardeResultatExport(ContexteApplication& ctx, const QString& chemin);
 void AjouterLignes(const QString& chemin, const QStringList& lignes);
 
 // The messages of a failed transfer: 3051 "Une session d'LB2035 est ouverte !"
-// with what it refuses (`refus`), else "Lien Lb2035 Erreur n° ...", and the
-// event-log line with what failed.
+// with what it refuses (`refus`), a refused path of the settings by its own
+// text, else "Lien Lb2035 Erreur n° ..."; and the event-log line with what failed.
 void SignalerErreurLb2035(ContexteApplication& ctx, const Erreur& e,
                           const QString& refus = QStringLiteral("Fermer cette session pour comptabiliser des actes."));
 

@@ -305,6 +305,15 @@ TEST_F(LienLb2035, GardeDExportEtVerrou) {
   EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
   EXPECT_TRUE(DernierMessage().startsWith(N("Lien Lb2035 Erreur n° 76. impossible enregistrement!")));
   EXPECT_EQ(boites.questions().back().titre, N("Annulé"));
+  // A link path too short to give the receipts file's folder, a path out of the workspace: said, nothing written.
+  ctx.cartes.praticien.comptapraticien.cherecettes.clear();
+  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\a.mdb");
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(DernierMessage(), N("Le chemin du lien Lb2035 n'est pas valide"));
+  ctx.cartes.praticien.comptapraticien.cherecettes = N("..\\..\\lb2035.lb");
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_TRUE(DernierMessage().endsWith(N("sort du dossier de travail : il est refusé.")));
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
 }
 
 TEST_F(LienLb2035, LibelleDuPayeur) {
