@@ -253,6 +253,23 @@ TEST_F(LienLb2035, CodeDesActesCCAM) {
   EXPECT_EQ(Lignes(Recettes()).value(0).split(u',').value(8), N("\"ADC P\""));
 }
 
+// A sheet begun with an amount carried over from the previous one is written
+// in detail; with no payment for the next patient the carry-over ends there.
+TEST_F(LienLb2035, PaiementReporte) {
+  Acte(0, 0, 1, "C", 2300);
+  Paiement(payeurs::Patient, 0, 2300);
+  controleur->options.reportapplique = true;
+  controleur->options.montantreporte = Montant::DepuisCentimes(500);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).size(), 2);
+  EXPECT_FALSE(controleur->options.reportapplique);
+  EXPECT_TRUE(controleur->options.montantreporte.estNul());
+  // The carry-over gone, the same sheet is one line.
+  QFile::remove(Recettes());
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+}
+
 TEST_F(LienLb2035, ReglementSeulEtRefus) {
   Paiement(payeurs::Patient, 3, 1500);
   ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 1));
