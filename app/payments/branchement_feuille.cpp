@@ -5,6 +5,7 @@
 #include "common/dialogues.h"
 #include "invoice/groups/decoupage_fse.h"
 #include "payments/brouillons_formsoin.h"
+#include "payments/lb2035/transfert_fse.h"
 
 namespace velorand {
 
@@ -14,10 +15,12 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   lectures_ = std::make_unique<facturation::LecturesEnregistrementCartes>(ctx, lecture);
   entete_ = std::make_unique<facturation::ServicesEnteteContexte>(ctx, cartes);
   reglement_ = std::make_unique<facturation::ReglementEnregistrementFormsoin>(ctx, formsoin);
-  apres_ = std::make_unique<facturation::ServicesApresEnregistrementBrouillons>(ctx);
+  apres_ = std::make_unique<facturation::ServicesApresEnregistrementBrouillons>(ctx, &formsoin);
   enregistrement_ = std::make_unique<facturation::EnregistrementFeuille>(formsoin, cartes, *lectures_, *entete_,
                                                                          *reglement_, *apres_);
   formsoin.enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
+  // "Enregistrer le règlement seul" with CheckLb2035: the payment to the accounting program first.
+  formsoin.transfertLb2035Reglement = [&ctx, &formsoin] { return lb2035::TransfertFSELb2035(ctx, formsoin, 1) ? -1 : 0; };
   formsoin.stockerBrouillon = [&ctx] { return StockerBrouillonFeuille(ctx); };
   // The complementary tarification is not built: its commands say so rather
   // than doing nothing. (The sheet's printing is wired by the program:

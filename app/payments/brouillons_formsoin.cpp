@@ -1,5 +1,7 @@
 #include "payments/brouillons_formsoin.h"
 
+#include "payments/lb2035/transfert_fse.h"
+
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "data/bases.h"
@@ -46,6 +48,10 @@ void ServicesApresEnregistrementBrouillons::ProposerSuppressionBrouillon(qint32 
 
 void ServicesApresEnregistrementBrouillons::ReporterActesDossierPatient(qint32) {
   rapport::ReporterActesDossierPatient(ctx_);
+}
+
+void ServicesApresEnregistrementBrouillons::TransfertFSELb2035() {
+  if (formsoin_) lb2035::TransfertFSELb2035(ctx_, *formsoin_, 0);
 }
 
 }  // namespace facturation

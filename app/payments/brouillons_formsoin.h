@@ -28,15 +28,20 @@ namespace facturation {
 // deletion offer.
 class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrementContexte {
  public:
-  explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx)
-      : ServicesApresEnregistrementContexte(ctx), ctx_(ctx) {}
+  // formsoin: the form whose sheet the accounting link transfers (none: no transfer).
+  explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx, ControleurFormsoin* formsoin = nullptr)
+      : ServicesApresEnregistrementContexte(ctx), ctx_(ctx), formsoin_(formsoin) {}
   void ProposerSuppressionBrouillon(qint32 patient) override;
   // The sheet's acts to the patient's file of the practice program; a
   // failure is said and never fails the save.
   void ReporterActesDossierPatient(qint32 numero) override;
+  // The sheet's receipts to the accounting program (mode 0); a failure is
+  // said by the transfer and never fails the save.
+  void TransfertFSELb2035() override;
 
  private:
   ContexteApplication& ctx_;
+  ControleurFormsoin* formsoin_;
 };
 
 }  // namespace facturation

@@ -41,9 +41,12 @@ enum class IssueSuppression {
 void ProposerImpressionTraitementManuel(ContexteApplication& ctx, qint32 numero, qint32 lot,
                                         const std::function<void(qint32 code)>& imprimer);
 
-// SupprimerFSELb2035 until the accounting link is built: the exchange
-// file's place is not known yet, so there is nothing to remove.
-void SupprimerFSELb2035Provisoire(ContexteApplication& ctx, qint32 numero);
+// SupprimerFSELb2035 of the accounting link (payments), given once by the
+// program; the preparation window's default. Unset (tools, tests): nothing
+// is removed.
+using SuppressionFSELb2035 = std::function<void(ContexteApplication& ctx, qint32 numero)>;
+void DefinirSuppressionFSELb2035(SuppressionFSELb2035 suppression);
+const SuppressionFSELb2035& SuppressionFSELb2035DuProgramme();
 
 // The command on the invoice `code` (nullopt: the list is empty). A failure
 // writes "Erreur durant la suppression d'une facture : " and the number to

@@ -37,6 +37,7 @@ CadreReglement ControleurFormsoin::LireCadreReglement() const {
   c.textebanque = banque.index >= 0 && banque.index < banque.elements.size() ? banque.elements.at(banque.index)
                                                                               : banque.texte;
   c.lb2035 = m.estCoche(N("CheckLb2035"));
+  for (const QVariant& code : banque.donnees) c.codesbanqueslb2035 << code.toString();
   c.payepar = m.c(N("Text1")).texte;
   c.hp = m.estCoche(N("SSCheck1"));
   c.datencvisible = m.c(N("datenc")).visible;

@@ -398,6 +398,10 @@ void ControleurFormsoin::AfficherBeneficiaireSoins() {
 void ControleurFormsoin::ChargerListeBanques() {
   const QString combo = QStringLiteral("Combobanque");
   modele_.viderListe(combo);
+  if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1 && BanquesLb2035()) {
+    for (const BanqueLb2035& b : BanquesLb2035()(ctx_)) modele_.ajouterElement(combo, b.libelle, b.code);
+    return;
+  }
   if (!ctx_.bases) return;
   for (const QString& nom : LireBanques(*ctx_.bases)) modele_.ajouterElement(combo, nom);
 }

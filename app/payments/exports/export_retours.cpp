@@ -89,9 +89,10 @@ SuiteExport ExporterRetoursRSP(ContexteApplication& ctx, const QList<FichierRSPM
       ctx.dialogues.message(QString(), CheminInvalide);
       return SuiteExport::Rien;
     }
-    fichier.ouvrir();
     GrilleCachee grille(fenetre);
     data::BasesDonnees& bd = *ctx.bases;
+    QStringList sortie;
+    std::vector<qint32> amarquer;
     for (const FichierRSPMarque& rsp : fichiers) {
       // The lines read first: one statement at a time on the connection.
       std::vector<LigneRSP> lignes;
@@ -124,12 +125,16 @@ SuiteExport ExporterRetoursRSP(ContexteApplication& ctx, const QList<FichierRSPM
             LireEntier(ctx.fichierinilocal, "options", "gerecodetpamo", 0) != 0
                 ? LibelleCaisseTPLb2035(ctx.fichierinilocal, l.regime, l.caisse, QStringLiteral("0000")).trimmed()
                 : QStringLiteral("CPAM");
-        fichier.ecrire(LigneEcritureRetour(l.ecriture));
+        sortie << LigneEcritureRetour(l.ecriture);
         ++ecritures;
-        if (marquer) MarquerTraitee(bd, l.ident);
+        if (marquer) amarquer.push_back(l.ident);
       }
     }
-    fichier.fermer();
+    // The lines on disk first, then their marks in one unit.
+    fichier.ajouter(sortie);
+    bd.enTransaction([&] {
+      for (qint32 id : amarquer) MarquerTraitee(bd, id);
+    });
   }
   fenetre.grilleVisible(true);
   ctx.dialogues.message(QString(), QStringLiteral("Exportation vers Lb2035 terminée \r\n ") + QString::number(ecritures) +
@@ -173,7 +178,8 @@ SuiteExport ExporterSelectionRetours(ContexteApplication& ctx, const std::vector
   data::BasesDonnees& bd = *ctx.bases;
   {
     GrilleCachee grille(fenetre);
-    fichier.ouvrir();
+    QStringList sortie;
+    std::vector<qint32> amarquer;
     for (std::size_t i = 0; i < lignes.size(); ++i) {
       if (!marques[i]) continue;
       const suivi::LigneRetour& l = lignes[i];
@@ -208,10 +214,13 @@ SuiteExport ExporterSelectionRetours(ContexteApplication& ctx, const std::vector
       }
       e.payeur = amo ? QStringLiteral("CPAM") : QStringLiteral("COMP");
       e.euros = c.value(19) == u"E";
-      fichier.ecrire(LigneEcritureRetour(e));
-      if (marquer && trouvee) MarquerTraitee(bd, l.ident);
+      sortie << LigneEcritureRetour(e);
+      if (marquer && trouvee) amarquer.push_back(l.ident);
     }
-    fichier.fermer();
+    fichier.ajouter(sortie);
+    bd.enTransaction([&] {
+      for (qint32 id : amarquer) MarquerTraitee(bd, id);
+    });
   }
   ctx.dialogues.message(QString(), QStringLiteral("Exportation des écritures de retour vers Lb2035 terminée"));
   return marquer ? SuiteExport::Recharger : SuiteExport::Rien;

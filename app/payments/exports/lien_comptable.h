@@ -1,12 +1,12 @@
 #pragma once
 // The returns exchange file of the accounting program Lb2035 (noemie.lb):
-// nineteen comma-separated fields a record, text fields quoted without
-// escaping (a quote or line break inside one is written as a blank),
-// Windows-1252, CR LF, records only ever appended. And the payer
-// label of an insurer fund that the accounting program books under.
+// its lines in the one layout of the accounting exchange files
+// (lb2035/ecriture_lb2035.h), records only ever appended.
 
-#include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include "payments/lb2035/ecriture_lb2035.h"
 
 namespace velorand {
 struct EspaceTravail;
@@ -27,12 +27,7 @@ struct EcritureRetour {
 // The record as one line, without its line end; each field cut to its width.
 QString LigneEcritureRetour(const EcritureRetour& e);
 
-// The payer label: "CPAM" unless [options] nbparcodetpamo masks of the main
-// INI (parcodetpamoN: regime 2, fund 3, centre 4 characters, "?" in the fund
-// or centre part matching any character) give one ([options] corcodetpamoN);
-// the last matching mask wins.
-QString LibelleCaisseTPLb2035(const QString& fichierini, const QString& regime, const QString& caisse,
-                              const QString& centre);
+using lb2035::LibelleCaisseTPLb2035;
 
 // The exchange file named by the practitioner's chenoemie, a relative or
 // Windows-style name resolved in the workspace.
@@ -41,21 +36,18 @@ class FichierEchange {
   enum class Etat { NonDefini, CheminInvalide, Pret };
 
   FichierEchange(const EspaceTravail& espace, const QString& chenoemie);
-  // NonDefini: no name; CheminInvalide: the file is missing and so is its folder.
+  // NonDefini: no name; CheminInvalide: the file is missing and so is its
+  // folder. A name climbing out of the workspace raises Erreur.
   Etat etat() const { return etat_; }
   const QString& chemin() const { return chemin_; }
 
-  // Opens for appending (created when missing); Erreur in French on failure.
-  void ouvrir();
-  // Writes one record and its CR LF and hands it to the system before
-  // returning, so that a line is never marked treated ahead of its record.
-  void ecrire(const QString& ligne);
-  void fermer() { fichier_.close(); }
+  // Appends the records in one write, synced (lb2035::AjouterLignes): the
+  // file never holds part of an export. Raises Erreur in French.
+  void ajouter(const QStringList& lignes);
 
  private:
   Etat etat_ = Etat::NonDefini;
   QString chemin_;
-  QFile fichier_;
 };
 
 // "######.00": no integer digit below one ("-.50"), two

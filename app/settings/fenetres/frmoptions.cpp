@@ -4,6 +4,11 @@
 #include "common/journal.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -56,6 +61,56 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent) : QDialog(pare
   dbgParam = new GrilleParametres(ctx_, onglet);
   grille->addWidget(dbgParam);
   SSTab1->addTab(onglet, QStringLiteral("Paramètres"));
+
+  auto* lien = new QWidget(SSTab1);
+  lien->setObjectName(QStringLiteral("ongletLb2035"));
+  auto* formulaire = new QFormLayout(lien);
+  auto boite = [&](QLineEdit*& e, const char* nom, const char* legende) {
+    e = new QLineEdit(lien);
+    e->setObjectName(QString::fromLatin1(nom));
+    formulaire->addRow(QString::fromUtf8(legende), e);
+  };
+  boite(cheminlien, "cheminlien", "Fichier de liaison (Lb2035.mdb ou lbfsys.inf)");
+  boite(cheminrecettes, "cheminrecettes", "Fichier des recettes");
+  boite(cheminnoemie, "cheminnoemie", "Fichier des retours NOEMIE");
+  boite(cpterecettes, "cpterecettes", "Compte de recettes");
+  boite(cptetiersamo, "cptetiersamo", "Compte tiers payant AMO");
+  boite(cptetiersmut, "cptetiersmut", "Compte tiers payant mutuelle");
+  auto* groupe = new QGroupBox(QStringLiteral("Actes CCAM"), lien);
+  auto* options = new QHBoxLayout(groupe);
+  const char* legendes[] = {"Tels quels", "Code Regroupement", "Table de correspondance"};
+  for (int i = 0; i < 3; ++i) {
+    optccam[i] = new QRadioButton(QString::fromUtf8(legendes[i]), groupe);
+    optccam[i]->setObjectName(QStringLiteral("optccam%1").arg(i));
+    options->addWidget(optccam[i]);
+  }
+  formulaire->addRow(groupe);
+  exportrsp = new QCheckBox(QStringLiteral("Export automatique des RSP"), lien);
+  exportrsp->setObjectName(QStringLiteral("exportrsp"));
+  formulaire->addRow(exportrsp);
+  defaut7 = new QPushButton(QStringLiteral("Valeurs par défaut (version Lb2035 >=7.0)"), lien);
+  defaut7->setObjectName(QStringLiteral("defaut7"));
+  defaut6 = new QPushButton(QStringLiteral("Valeurs par défaut (version Lb2035 < 7.0)"), lien);
+  defaut6->setObjectName(QStringLiteral("defaut6"));
+  formulaire->addRow(defaut7);
+  formulaire->addRow(defaut6);
+  SSTab1->addTab(lien, QStringLiteral("Lien Lb2035"));
+  lien->setEnabled(ctx_.cartes.praticien.idpscourant != 0);
+  for (QPushButton* d : {defaut7, defaut6})
+    connect(d, &QPushButton::clicked, this, [this, d] {
+      SignalerErreurs(ctx_, {}, [&] {
+        ReglagesLb2035 r = lireLb2035();
+        ValeursParDefautLb2035(ctx_, r, d == defaut7);
+        montrerLb2035(r);
+      });
+    });
+  // A link path naming an existing version 7 base gives its receipts account.
+  connect(cheminlien, &QLineEdit::textEdited, this, [this](const QString& t) {
+    SignalerErreurs(ctx_, {}, [&] {
+      const QString compte = CompteNomenclature(ctx_, t);
+      if (!compte.isEmpty()) cpterecettes->setText(compte);
+    });
+  });
   auto* boutons = new QHBoxLayout;
   boutons->addStretch();
   cmdok = new QPushButton(QStringLiteral("OK"), this);
@@ -83,11 +138,49 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent) : QDialog(pare
 
   // Load: InitialiserListeParametres once the other settings are shown.
   dbgParam->modele().charger();
+  lu_ = LireReglagesLb2035(ctx_);
+  montrerLb2035(lu_);
+}
+
+void FrmOptions::montrerLb2035(const ReglagesLb2035& r) {
+  cheminlien->setText(r.chelien);
+  cheminrecettes->setText(r.cherecettes);
+  cheminnoemie->setText(r.chenoemie);
+  cpterecettes->setText(r.cpterecettese);
+  cptetiersamo->setText(r.cptetiersamo);
+  cptetiersmut->setText(r.cptetiersmut);
+  if (r.lboptccam >= 0 && r.lboptccam < 3) optccam[r.lboptccam]->setChecked(true);
+  exportrsp->setChecked(r.traiterretours);
+}
+
+ReglagesLb2035 FrmOptions::lireLb2035() const {
+  ReglagesLb2035 r;
+  r.chelien = cheminlien->text().trimmed();
+  r.cherecettes = cheminrecettes->text().trimmed();
+  r.chenoemie = cheminnoemie->text().trimmed();
+  r.cpterecettese = cpterecettes->text().trimmed();
+  r.cptetiersamo = cptetiersamo->text().trimmed();
+  r.cptetiersmut = cptetiersmut->text().trimmed();
+  r.lboptccam = lu_.lboptccam;
+  for (int i = 0; i < 3; ++i)
+    if (optccam[i]->isChecked()) r.lboptccam = i;
+  r.traiterretours = exportrsp->isChecked();
+  return r;
 }
 
 void FrmOptions::update_options() {
   dbgParam->validerSaisie();
   dbgParam->modele().enregistrer();
+  if (ctx_.cartes.praticien.idpscourant == 0) return;
+  const ReglagesLb2035 r = lireLb2035();
+  const auto pareil = [](const ReglagesLb2035& a, const ReglagesLb2035& b) {
+    return a.chelien == b.chelien && a.cherecettes == b.cherecettes && a.chenoemie == b.chenoemie &&
+           a.cpterecettese == b.cpterecettese && a.cptetiersamo == b.cptetiersamo && a.cptetiersmut == b.cptetiersmut &&
+           a.lboptccam == b.lboptccam && a.traiterretours == b.traiterretours;
+  };
+  if (pareil(r, lu_)) return;
+  EnregistrerReglagesLb2035(ctx_, r);
+  lu_ = r;
 }
 
 void AfficherOptions(ContexteApplication& ctx, QWidget* proprietaire) {

@@ -1,15 +1,21 @@
 #pragma once
 // frmOptions, the options dialog ("Options"): its tab set SSTab1 with the tab
-// "Paramètres" holding the program parameters grid dbgParam, and its buttons
-// OK, Annuler and Appliquer. OK and Appliquer save the grid's changed values
-// (a question each); Annuler closes without writing.
+// "Paramètres" holding the program parameters grid dbgParam and the tab
+// "Lien Lb2035" with the current practitioner's accounting-link settings, and
+// its buttons OK, Annuler and Appliquer. OK and Appliquer save the grid's
+// changed values (a question each) and the link's settings; Annuler closes
+// without writing.
 
 #include "settings/grille_parametres.h"
+#include "settings/options_lb2035.h"
 
 #include <QDialog>
 #include <QTableView>
 
+class QCheckBox;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 
 namespace velorand {
@@ -43,12 +49,27 @@ class FrmOptions : public QDialog {
   QPushButton* cmdok = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdApply = nullptr;
+  // The accounting link: paths, accounts, how CCAM acts are coded, the RSP export.
+  QLineEdit* cheminlien = nullptr;
+  QLineEdit* cheminrecettes = nullptr;
+  QLineEdit* cheminnoemie = nullptr;
+  QLineEdit* cpterecettes = nullptr;
+  QLineEdit* cptetiersamo = nullptr;
+  QLineEdit* cptetiersmut = nullptr;
+  QRadioButton* optccam[3] = {};
+  QCheckBox* exportrsp = nullptr;
+  QPushButton* defaut7 = nullptr;
+  QPushButton* defaut6 = nullptr;
 
   // update_options: what the dialog saves (here, the grid's changed values).
   void update_options();
 
  private:
+  void montrerLb2035(const ReglagesLb2035& r);
+  ReglagesLb2035 lireLb2035() const;
+
   ContexteApplication& ctx_;
+  ReglagesLb2035 lu_;
 };
 
 // "&Options..." of the main window: the dialog, modal.

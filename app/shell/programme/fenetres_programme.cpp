@@ -13,6 +13,7 @@
 #include "invoice/fenetres/frmmessage.h"
 #include "maintenance/vidage.h"
 #include "payments/fenetres/commandes_feuille.h"
+#include "payments/lb2035/branchement_lb2035.h"
 #include "pricing/tarification_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
@@ -39,6 +40,9 @@ void BrancherCrochetsProgramme() {
   actes::BrancherReferentielCCAM();
   // The sheet's computation runs the CCAM rules of the acts area.
   actes::BrancherReglesCCAM();
+  // The care sheet's banks, the returns of the transmission run and the
+  // removal of a cancelled invoice reach the accounting link.
+  lb2035::BrancherLienLb2035();
   // The invoice check asks the portable terminal's rule of the transmission area.
   facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -45,6 +46,8 @@ using namespace velorand::facturation::test;
 namespace {
 
 QString N(const char* t) { return QString::fromUtf8(t); }
+// The receipts file's piece of invoice n.
+QString PieceFseAttendue(qint64 n) { return n < 100000 ? N("FSE") + QString::number(n) : N("F") + QString::number(n).right(7); }
 
 class EnregistrementFenetre : public AvecSesamLiaison {
  protected:
@@ -243,6 +246,51 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   EXPECT_EQ(apercu->nombrePages(), 1);
   apercu->close();
   facturation::DefinirImpressionCopie({});
+}
+
+// The accounting link on, as a new user sets it: the sheet saved with
+// "CheckLb2035" ticked leaves its line in lb2035.lb, and Fichier ›
+// "Enregistrer le règlement seul" its payment line (piece FSMT).
+TEST_F(EnregistrementFenetre, LaFeuilleEtLeReglementSeulVontALaComptabilite) {
+  ContexteApplication& ctx = poste->ctx();
+  ModeleFormsoin& m = f->modele();
+  const QString racine = QString::fromStdString(ws_.root());
+  QDir(racine).mkpath(N("Lb2035/01"));
+  EcrireTexte(ctx.fichierinilocal, "general", "lienlb2035", N("1"));
+  ComptaPraticien& compta = ctx.cartes.praticien.comptapraticien;
+  compta.chelien = N("C:\\Lb2035\\01\\Lb2035.mdb");
+  compta.cpterecettese = N("7000");
+  compta.cptetiersamo = N("9000");
+  TaperActe();
+  m.definirValeur(N("CheckLb2035"), 1);
+  m.definirValeur(N("signature140(0)"), 1);
+  ASSERT_TRUE(m.c(N("enregreg")).actif) << boites().toStdString();
+  Enregistrer();
+  const QList<qint32> factures = Factures();
+  ASSERT_EQ(factures.size(), 1) << boites().toStdString();
+  auto lignes = [&] {
+    QFile fichier(racine + N("/Lb2035/01/lb2035.lb"));
+    if (!fichier.open(QIODevice::ReadOnly)) return QStringList();
+    return QString::fromLatin1(fichier.readAll()).split(N("\r\n"), Qt::SkipEmptyParts);
+  };
+  QStringList l = lignes();
+  ASSERT_EQ(l.size(), 1) << boites().toStdString();
+  EXPECT_TRUE(l[0].contains(N(",25.00,100,")) && l[0].contains(N("\"%1\"").arg(PieceFseAttendue(factures.first()))))
+      << l[0].toStdString();
+
+  // The payment saved alone (the command of Fichier › "Enregistrer le
+  // règlement seul"), for the same patient.
+  ctx.cartes.benec = 1;
+  m.definirValeur(N("CheckLb2035"), 1);
+  m.definirIndex(N("Comboreglement"), 0);
+  m.definirIndex(N("Combotiers"), 0);
+  m.definirTexte(N("Montantregle"), MontantLocal(Montant::DepuisCentimes(1000)));
+  f->controleur().EnregistrerReglementSeul();
+  QApplication::processEvents();
+  l = lignes();
+  ASSERT_EQ(l.size(), 2) << boites().toStdString();
+  EXPECT_TRUE(l[1].contains(N(",10.00,100,")) && l[1].contains(N("\"FSMT\""))) << l[1].toStdString();
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM paiements WHERE nofse = 0 AND montantpaye = 10")), 1);
 }
 
 // The practice program holds its database while the sheet is saved: the

@@ -271,23 +271,35 @@ void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& r, const QStr
     EcrireJournal(ctx, QStringLiteral("FSE %1 non trouvée en réception RSP").arg(r.facture));
 }
 
+namespace {
+TransfertRSP& TransfertRetours() {
+  static TransfertRSP t;
+  return t;
+}
+}  // namespace
+
+void DefinirTransfertRSPLb2035(TransfertRSP transfert) { TransfertRetours() = std::move(transfert); }
+
 void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qint32 reception) {
   QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT traiterretours, chenoemie FROM praticien WHERE TRIM(noidentfac) "
                                                    "= ? ORDER BY idps"),
                                     {NumeroBAL(boite.trimmed())});
   if (!q.next() || q.value(0).toInt() == 0) return;
   const QString chenoemie = q.value(1).toString().trimmed();
+  q.finish();
   if (chenoemie.isEmpty()) return;
   const QString chemin = ctx.espace.chemin(chenoemie);
   const QFileInfo info(chemin);
   if (!info.exists() && !info.dir().exists()) return;
+  // The accounting link checks the path and writes the file itself.
+  if (TransfertRetours()) {
+    TransfertRetours()(ctx, reception, 6, chenoemie);
+    return;
+  }
   QFile fichier(chemin);
   if (!fichier.open(QIODevice::WriteOnly | QIODevice::Append))
     throw Erreur(data::numeros::ErreurMoteur,
                  QStringLiteral("Impossible d'ouvrir le fichier des retours %1 : %2").arg(chemin, fichier.errorString()));
-  TransfertRSPLb2035(ctx, reception, 6, fichier);
 }
-
-int TransfertRSPLb2035(ContexteApplication&, qint32, int, QIODevice&) { return 0; }
 
 }  // namespace velorand::transmission::retours

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QIODevice;
 
 namespace velorand {
@@ -72,14 +74,17 @@ ConditionSQL FactureTransmiseA(qint32 facture, const QString& destinataire, cons
 void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& rejet, const QString& boite);
 
 // After the file's unit is committed: when the mailbox's practitioner has
-// traiterretours set and a returns file (chenoemie), opens that file for
-// appending (created when its folder exists; nothing when it does not) and
-// hands the reception to TransfertRSPLb2035 with mode 6. Raises Erreur when
-// the file cannot be opened.
+// traiterretours set and a returns file (chenoemie) whose folder exists,
+// hands the reception to the accounting link's transfer with mode 6 (which
+// checks the path and appends to the file); without the link given, only
+// opens the file (created). Raises Erreur when the file cannot be opened or
+// the transfer fails.
 void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qint32 reception);
 
-// TransfertRSPLb2035 (accounting link): least behaviour until that area is
-// built: writes nothing, marks nothing, returns 0.
-int TransfertRSPLb2035(ContexteApplication& ctx, qint32 identrsp, int mode, QIODevice& fichier3);
+// TransfertRSPLb2035 of the accounting link (payments), given once by the
+// program: the reception's payments appended to the returns file `chemin`,
+// marked treated with mode 6. Unset (tools, tests): nothing is written.
+using TransfertRSP = std::function<int(ContexteApplication& ctx, qint32 identrsp, int mode, const QString& chemin)>;
+void DefinirTransfertRSPLb2035(TransfertRSP transfert);
 
 }  // namespace velorand::transmission::retours

@@ -214,8 +214,8 @@ TEST_P(ExportLb2035, LibelleDuPayeurParMasques) {
 }
 
 // The format has no escape: a quote inside a text field (a hand-edited name,
-// a payer label of the settings) is written as a blank, and the record keeps
-// its nineteen fields.
+// a payer label of the settings) is written as an apostrophe, and the record
+// keeps its nineteen fields.
 TEST_P(ExportLb2035, GuillemetDansUnChampTexte) {
   bd().executer(S("UPDATE retourpaiements SET nompatient = 'O\"BRIEN' WHERE ident = ?"), {lignes_[0]});
   Reglage("options", "gerecodetpamo", S("1"));
@@ -223,7 +223,7 @@ TEST_P(ExportLb2035, GuillemetDansUnChampTexte) {
   Reglage("options", "parcodetpamo1", S("01751????"));
   Reglage("options", "corcodetpamo1", S("CP\"PARIS"));
   const char* attendu =
-      R"(10/04/2026,"90","9",-15.50,0,"O BRIEN PAUL","FSE1234","A","REG",0.00,"9000","CP PARIS",1.0," ","",""," ",,"2")";
+      R"(10/04/2026,"90","9",-15.50,0,"O'BRIEN PAUL","FSE1234","A","REG",0.00,"9000","CP'PARIS",1.0," ","",""," ",,"2")";
   ExporterRSP(false);
   EXPECT_EQ(Fichier().value(0), S(attendu));
   EXPECT_EQ(Fichier().value(0).split(u',').size(), 19);
@@ -234,7 +234,7 @@ TEST_P(ExportLb2035, GuillemetDansUnChampTexte) {
     if (l.ident == lignes_[0]) une.push_back(l);
   ASSERT_EQ(une.size(), 1u);
   ExporterSuivi(false, une);
-  EXPECT_EQ(Fichier().value(0).split(u',').value(5), S(R"("O BRIEN PAUL")"));
+  EXPECT_EQ(Fichier().value(0).split(u',').value(5), S(R"("O'BRIEN PAUL")"));
 }
 
 TEST_P(ExportLb2035, CheminsInvalidesNeChangentRien) {

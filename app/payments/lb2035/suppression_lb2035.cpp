@@ -1,0 +1,131 @@
+#include "payments/lb2035/suppression_lb2035.h"
+
+#include "common/contexte.h"
+#include "common/journal.h"
+#include "payments/lb2035/ecriture_lb2035.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace velorand::lb2035 {
+
+namespace {
+
+// Fields 6 and 7 (label and piece) of a line; the writer never leaves a
+// quote inside a text, so a comma between quotes belongs to its field.
+bool Champs(const QByteArray& ligne, QByteArray& libelle, QByteArray& piece) {
+  int champ = 0;
+  bool cite = false;
+  QByteArray courant;
+  for (char c : ligne) {
+    if (c == '"') {
+      cite = !cite;
+      continue;
+    }
+    if (c == ',' && !cite) {
+      if (champ == 5) libelle = courant;
+      if (champ == 6) {
+        piece = courant;
+        return true;
+      }
+      ++champ;
+      courant.clear();
+      continue;
+    }
+    courant += c;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool LigneDeFacture(const QByteArray& ligne, qint64 numero) {
+  QByteArray libelle, piece;
+  if (!Champs(ligne, libelle, piece)) return false;
+  if (piece == PieceFSE(numero).toLatin1()) return true;
+  return libelle.endsWith(" / FSE" + QByteArray::number(numero));
+}
+
+void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
+  ComptaPraticien& compta = ctx.cartes.praticien.comptapraticien;
+  const QString n = QString::number(numero);
+  const QString entete = QStringLiteral("Suppression fse lb2035 : ");
+  EcrireJournal(ctx, entete + n + QStringLiteral(" pour dossier : ") + compta.chelien + QStringLiteral(" ou ") +
+                         compta.cherecettes);
+  if (compta.chelien.isEmpty()) return;
+  const QString recettes = ResoudreCheminRecettes(compta);
+  EcrireJournal(ctx, entete + n + QStringLiteral(" pour dossier déterminé : ") + recettes);
+  const QString chemin = recettes.isEmpty() ? QString() : CheminLocal(ctx.espace, recettes);
+  if (chemin.isEmpty() || !QFileInfo::exists(chemin)) return;
+  EcrireJournal(ctx, entete + n + QStringLiteral(" pour dossier trouvé : ") + chemin);
+
+  QFile source(chemin);
+  if (!source.open(QIODevice::ReadOnly))
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, source.errorString()));
+  if (::flock(source.handle(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK)
+      throw ErreurLb2035(SessionOuverte, QStringLiteral("Le fichier d'échange %1 est ouvert par Lb2035.").arg(chemin));
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être verrouillé.").arg(chemin));
+  }
+  if (source.size() == 0) {
+    EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : longueur nulle : sortie"));
+    return;
+  }
+  const QByteArray contenu = source.readAll();
+  if (contenu.size() != source.size())
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, source.errorString()));
+
+  const QString temporaire = QFileInfo(chemin).absolutePath() + QStringLiteral("/templb.lb");
+  if (QFileInfo::exists(temporaire)) {
+    EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : kill de templb : ") + temporaire);
+    QFile::remove(temporaire);
+  }
+  QFile cible(temporaire);
+  if (!cible.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw ErreurLb2035(75, QStringLiteral("Le fichier %1 ne peut être créé : %2").arg(temporaire, cible.errorString()));
+  EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : open de templb : ") + temporaire + QStringLiteral(" OK"));
+
+  QByteArray sortie;
+  sortie.reserve(contenu.size());
+  qsizetype debut = 0;
+  while (debut < contenu.size()) {
+    qsizetype fin = contenu.indexOf('\n', debut);
+    const bool derniere = fin < 0;  // a last line without line feed is kept too
+    if (derniere) fin = contenu.size();
+    QByteArray ligne = contenu.mid(debut, fin - debut);
+    ligne.replace('\r', QByteArray());
+    if (!(derniere && ligne.isEmpty()) && !LigneDeFacture(ligne, numero)) sortie += ligne + "\r\n";
+    debut = fin + 1;
+  }
+  const bool ecrit = cible.write(sortie) == sortie.size() && cible.flush() && ::fsync(cible.handle()) == 0;
+  cible.close();
+  if (!ecrit) {
+    QFile::remove(temporaire);
+    throw ErreurLb2035(75, QStringLiteral("Le fichier %1 ne peut être écrit.").arg(temporaire));
+  }
+  EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : fin traitement de templb : ") + temporaire +
+                         QStringLiteral(" OK"));
+  EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : copie de : ") + temporaire + QStringLiteral(" vers ") +
+                         chemin);
+  // The rename replaces the file whole; the lock on the old one is released with it.
+  if (std::rename(QFile::encodeName(temporaire).constData(), QFile::encodeName(chemin).constData()) != 0) {
+    QFile::remove(temporaire);
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être remplacé.").arg(chemin));
+  }
+  source.close();
+  // The rename itself made durable: the folder's entry synced.
+  const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  if (dossier >= 0) {
+    ::fsync(dossier);
+    ::close(dossier);
+  }
+  EcrireJournal(ctx, QStringLiteral("Fin Suppression fse lb2035 : ") + n);
+}
+
+}  // namespace velorand::lb2035

@@ -1,0 +1,25 @@
+#pragma once
+// SupprimerFSELb2035: the lines of one invoice taken out of the receipts file
+// lb2035.lb. The new file is written beside it (templb.lb), synced, then
+// renamed over it: a crash leaves the old file or the new one, never half.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::lb2035 {
+
+// Whether a line (its bytes, without line end) belongs to invoice `numero`:
+// its piece is the writer's reference of that number, or its label ends
+// with " / FSE" and the number (lines written with a manual reference).
+bool LigneDeFacture(const QByteArray& ligne, qint64 numero);
+
+// The removal; every step in the event log. No link, no file or an empty
+// file: nothing changes. Raises ErreurLb2035 (3051 when the accounting
+// program holds the file); the receipts file is then unchanged.
+void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero);
+
+}  // namespace velorand::lb2035

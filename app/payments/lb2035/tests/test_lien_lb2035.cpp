@@ -1,0 +1,527 @@
+// The accounting link on a real SQLite base and workspace, with scripted
+// boxes: golden lines of the two exchange files, the piece rule, the care
+// sheet's single and detailed forms, the payment saved alone, the returns of
+// an RSP reception, the removal of an invoice, the accounting program's
+// base (banks, nomenclature, its lock), the stored invoice's records, and
+// the writer's one write (a child killed while it writes leaves whole
+// transfers only).
+#include "../../../data/tests/bases_test.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/listes_paiement.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/interface_ssv.h"
+#include "common/montant.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "payments/brouillons_formsoin.h"
+#include "payments/lb2035/ecriture_lb2035.h"
+#include "payments/lb2035/facture_stockee_lb2035.h"
+#include "payments/lb2035/suppression_lb2035.h"
+#include "payments/lb2035/tables_lb2035.h"
+#include "payments/lb2035/transfert_fse.h"
+#include "payments/lb2035/transfert_rsp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <csignal>
+#include <random>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace velorand;
+using namespace velorand::data;
+using namespace velorand::data::test;
+using namespace velorand::lb2035;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+class LienLb2035 : public ::testing::Test {
+ protected:
+  LienLb2035() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ctx.bases = b.autrePoste();
+    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+    velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\nlienlb2035=1\n");
+    velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
+    controleur = std::make_unique<ControleurFormsoin>(ctx, modele,
+                                                      std::make_unique<CrochetsFormsoinProvisoires>(ctx, modele));
+    controleur->aujourdhui = [] { return QDate(2009, 3, 5); };
+    controleur->ChargerParamFeuille();
+    controleur->Load();
+    ComptaPraticien& c = ctx.cartes.praticien.comptapraticien;
+    c.chelien = N("C:\\Lb2035\\01\\Lb2035.mdb");
+    c.cpterecettese = N("7000");
+    c.cptetiersamo = N("9000");
+    c.cptetiersmut = N("9001");
+    QDir().mkpath(Racine() + N("/Lb2035/01"));
+    modele.definirIndex(N("Combotiers"), 0);
+    modele.definirTexte(N("t(2)"), N("DUPONT"));
+    modele.definirTexte(N("t(3)"), N("JEAN"));
+    modele.definirTexte(N("datefds"), N("05/03/2009"));
+    ctx.feuille.facfse.ident.nofse[1] = 123;
+  }
+  ~LienLb2035() override { QLocale::setDefault(QLocale::c()); }
+
+  QString Racine() const { return QString::fromStdString(b.espace().root()); }
+  QString Recettes() const { return Racine() + N("/Lb2035/01/lb2035.lb"); }
+  void Reglage(const char* section, const char* cle, const QString& v) { EcrireTexte(ctx.fichierinilocal, section, cle, v); }
+  QStringList Lignes(const QString& chemin) const {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString t = depuisAnsi(f.readAll());
+    EXPECT_TRUE(t.isEmpty() || t.endsWith(N("\r\n"))) << t.toStdString();
+    return t.split(N("\r\n"), Qt::SkipEmptyParts);
+  }
+  QString DernierMessage() const { return boites.questions().empty() ? QString() : boites.questions().back().texte; }
+
+  // An act in slot `slot` on entry line `ligne`, at position `rang`.
+  void Acte(int ligne, int rang, int slot, const char* code, qint64 centimes, const char* date = "05/03/2009") {
+    lignesaisie& l = ctx.feuille.saisiefse[ligne];
+    if (l.prestasaisie.isEmpty()) l.prestasaisie = N(code);
+    else l.prestasaisie += u'+' + N(code);
+    l.datesaisie = N(date);
+    l.prestfac[rang] = static_cast<qint16>(slot);
+    prestation_facturee& p = ctx.feuille.facfse.prest[slot];
+    p.presta = N(code);
+    p.montantpaye = Montant::DepuisCentimes(centimes);
+    p.coefficient = Decimal::Entier(1);
+    p.quantite = Decimal::Entier(1);
+  }
+  void Paiement(int payeur, int mode, qint64 centimes, const char* banque = "", const char* encaissement = "") {
+    LigneReglement r;
+    r.codepayeur = payeur;
+    r.indexmode = mode;
+    r.montant = Montant::DepuisCentimes(centimes);
+    r.devise = N("E");
+    r.banquepayeur = N(banque);
+    r.dateencaissement = N(encaissement);
+    ctx.reglements.lignesreglement << r;
+  }
+
+  BasesDeTest b;
+  DialoguesScriptees boites;
+  ContexteApplication ctx;
+  ModeleFormsoin modele;
+  std::unique_ptr<ControleurFormsoin> controleur;
+};
+
+TEST(EcritureLb2035, PieceMontantsEtTexte) {
+  const struct {
+    qint64 n;
+    const char* piece;
+  } pieces[] = {{123, "FSE123"}, {99999, "FSE99999"}, {100000, "F100000"}, {1234567, "F1234567"}, {123456789, "F3456789"}};
+  for (const auto& p : pieces) EXPECT_EQ(PieceFSE(p.n), N(p.piece)) << p.n;
+  EXPECT_EQ(FormatMontant(-1850), N("-18.50"));
+  EXPECT_EQ(FormatMontant(5), N("0.05"));
+  EXPECT_EQ(FormatMontant(0), N("0.00"));
+  EXPECT_EQ(FormatQuantite(Decimal(125, 1)), N("12.5"));
+  EXPECT_EQ(FormatQuantite(Decimal::Entier(12)), N("12.0"));
+  EXPECT_EQ(FormatQuantite(Decimal(105, 2)), N("1.1"));
+  // A quote in a name is an apostrophe; a comma stays inside the quotes; widths cut.
+  EcritureLb2035 e;
+  e.date = N("05/03/09");
+  e.libelle = N("O\"BRIEN, JEAN-PIERRE DE LA MONTAGNE ET DES BOIS");
+  e.tiers = N("   CAISSE PRIMAIRE ");
+  e.banque = N("CREDIT AGRICOLE");
+  const QString l = LigneLb2035(e, GenreLigne::TiersPayant);
+  EXPECT_TRUE(l.contains(N("\"O'BRIEN, JEAN-PIERRE DE LA MONTAGNE \","))) << l.toStdString();
+  EXPECT_TRUE(l.contains(N("\"CAISSE P\""))) << l.toStdString();
+  EXPECT_TRUE(l.contains(N("\"CREDIT A\""))) << l.toStdString();
+}
+
+TEST(EcritureLb2035, CheminDesRecettes) {
+  ComptaPraticien c;
+  EXPECT_EQ(ResoudreCheminRecettes(c), QString());
+  c.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
+  EXPECT_EQ(ResoudreCheminRecettes(c), N("C:\\wlb2035\\01\\lb2035.lb"));
+  EXPECT_EQ(c.cherecettes, N("C:\\wlb2035\\01\\lb2035.lb"));
+  c.cherecettes = N("D:\\compta\\");
+  EXPECT_EQ(ResoudreCheminRecettes(c), N("D:\\compta\\lb2035.lb"));
+  c.cherecettes.clear();
+  c.chelien = N("C:\\a.mdb");
+  try {
+    ResoudreCheminRecettes(c);
+    ADD_FAILURE();
+  } catch (const ErreurLb2035& e) {
+    EXPECT_EQ(e.description(), N("Le chemin du lien Lb2035 n'est pas valide"));
+  }
+  EspaceTravail espace{N("/tmp/ws")};
+  EXPECT_EQ(CheminLocal(espace, N("C:\\Lb2035\\01\\lb2035.lb")), N("/tmp/ws/Lb2035/01/lb2035.lb"));
+  EXPECT_THROW(CheminLocal(espace, N("C:\\..\\..\\etc\\passwd")), ErreurLb2035);
+  EXPECT_THROW(CheminLocal(espace, N("..\\dehors.lb")), ErreurLb2035);
+}
+
+TEST_F(LienLb2035, LigneUniqueDOr) {
+  Acte(0, 0, 1, "C", 2300);
+  Paiement(payeurs::Patient, 0, 2300);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()),
+            QStringList{N(R"("05/03/09","01","0",23.00,100,"DUPONT JEAN","FSE123","A","C",0.00,"7000","",1.0,"","",F,"","","2")")});
+  // A cheque: mode 6, its bank and cashing date; the path stored back.
+  QFile::remove(Recettes());
+  ctx.reglements.lignesreglement.clear();
+  Paiement(payeurs::Patient, 1, 2300, "BNP", "10/03/2009");
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).value(0),
+            N(R"("05/03/09","01","6",23.00,100,"DUPONT JEAN","FSE123","A","C",0.00,"7000","",1.0,"","BNP",F,"","10/03/2009","2")"));
+  EXPECT_EQ(ctx.cartes.praticien.comptapraticien.cherecettes, N("C:\\Lb2035\\01\\lb2035.lb"));
+}
+
+TEST_F(LienLb2035, FormeDetaillee) {
+  Acte(0, 0, 1, "C", 2300);
+  Paiement(payeurs::Patient, 0, 690);
+  modele.definirValeur(N("tpamo"), 1);
+  ctx.feuille.totalamo = Montant::DepuisCentimes(1610);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()),
+            (QStringList{
+                N(R"("05/03/09","90","9",23.00,0,"DUPONT JEAN","FSE123","A","C",0.00,"9000","GRAP",1.0,"","",T,"",,"2")"),
+                N(R"("05/03/09","01","0",6.90,100,"DUPONT JEAN","FSE123","A","REG",0.00,"7000","",1.0,"","","T","","","2")"),
+                N(R"("05/03/09","90","9",16.10,0,"DUPONT JEAN","FSE123","A","REG",0.00,"9000","CPAM",1.0,"","",T,"",,"2")")}));
+  // Called again, the same sheet gives the same lines: nothing is counted twice.
+  QFile::remove(Recettes());
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).size(), 3);
+}
+
+TEST_F(LienLb2035, DeuxActesSansPaiementEtPatientSuivant) {
+  Acte(0, 0, 1, "C", 2300);
+  Acte(0, 1, 2, "MTD", 500);
+  Acte(1, 0, 3, "K", 1000, "06/03/2009");
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  QStringList l = Lignes(Recettes());
+  ASSERT_EQ(l.size(), 4);
+  EXPECT_TRUE(l[2].startsWith(N(R"("06/03/09","90","9",10.00,0,"DUPONT JEAN","FSE123","A","K")")));
+  EXPECT_EQ(l[3], N(R"("05/03/09","01","9",0.00,100,"DUPONT JEAN","FSE123","A","REG",0.00,"7000","",1.0,"","",T,"","","2")"));
+  // The care-pathway code is left out with ignoreactesparcours; a payment for the next patient gives no line.
+  QFile::remove(Recettes());
+  Reglage("general", "ignoreactesparcours", N("1"));
+  Paiement(payeurs::Patient, 0, 1000);
+  Paiement(payeurs::PatientSuivant, 0, 500);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  l = Lignes(Recettes());
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_FALSE(l.join(u'\n').contains(N("MTD")));
+  EXPECT_TRUE(l[2].contains(N(",10.00,100,")));
+  // One line per entry line: the typed text and the sum of its acts.
+  QFile::remove(Recettes());
+  Reglage("options", "lbactsaisie", N("1"));
+  ctx.cartes.praticien.comptapraticien.prefixe = N("X");
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  l = Lignes(Recettes());
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_EQ(l[0], N(R"("05/03/09","90","9",28.00,0,"DUPONT JEAN","FSE123","A","C+MTDX",0.00,"9000","GRAP",1.0,"","","T","",,"2")"));
+}
+
+// The code of a CCAM act by lboptccam: itself (0), its regroupement code and
+// the prefix (1), the correspondence table lbccam or, without its row, the
+// regroupement code (2); another act: its code and the prefix.
+TEST_F(LienLb2035, CodeDesActesCCAM) {
+  Acte(0, 0, 1, "QZFA001", 3000);
+  Acte(0, 1, 2, "C", 2300);
+  ctx.feuille.facfse.prest[1].prestaCCAM = true;
+  ctx.feuille.facfse.prest[1].regroupementCCAM = N("ADC ");
+  ctx.cartes.praticien.comptapraticien.prefixe = N("P");
+  b->executer(N("INSERT INTO lbccam (ccam, codelb) VALUES ('QZFA001', 'CHIR')"));
+  const struct {
+    int option;
+    const char *ccam, *autre;
+  } cas[] = {{0, "QZFA001", "CP"}, {1, "ADC P", "CP"}, {2, "CHIRP", "CP"}};
+  for (const auto& c : cas) {
+    QFile::remove(Recettes());
+    ctx.cartes.praticien.comptapraticien.lboptccam = static_cast<qint16>(c.option);
+    ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+    const QStringList l = Lignes(Recettes());
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[0].split(u',')[8], u'"' + N(c.ccam) + u'"') << c.option;
+    EXPECT_EQ(l[1].split(u',')[8], u'"' + N(c.autre) + u'"') << c.option;
+  }
+  QFile::remove(Recettes());
+  b->executer(N("DELETE FROM lbccam"));
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).value(0).split(u',').value(8), N("\"ADC P\""));
+}
+
+// A sheet begun with an amount carried over from the previous one is written
+// in detail; with no payment for the next patient the carry-over ends there.
+TEST_F(LienLb2035, PaiementReporte) {
+  Acte(0, 0, 1, "C", 2300);
+  Paiement(payeurs::Patient, 0, 2300);
+  controleur->options.reportapplique = true;
+  controleur->options.montantreporte = Montant::DepuisCentimes(500);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).size(), 2);
+  EXPECT_FALSE(controleur->options.reportapplique);
+  EXPECT_TRUE(controleur->options.montantreporte.estNul());
+  // The carry-over gone, the same sheet is one line.
+  QFile::remove(Recettes());
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+}
+
+TEST_F(LienLb2035, ReglementSeulEtRefus) {
+  Paiement(payeurs::Patient, 3, 1500);
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 1));
+  EXPECT_EQ(Lignes(Recettes()).value(0),
+            N(R"("05/03/09","01","7",15.00,100,"DUPONT JEAN","FSMT","A","",0.00,"7000","",1.0,"","",F,"","","2")"));
+  modele.definirValeur(N("tpamo"), 1);
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 1));
+  EXPECT_EQ(DernierMessage(), N("Pas de feuille de soins en mode tiers payant pour ce mode\n\rLe montant n'a pas été "
+                                "transféré dans Lb2035"));
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  // No link: nothing, silently.
+  modele.definirValeur(N("tpamo"), 0);
+  ctx.cartes.praticien.comptapraticien.chelien.clear();
+  const auto avant = boites.questions().size();
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(boites.questions().size(), avant);
+}
+
+TEST_F(LienLb2035, GardeDExportEtVerrou) {
+  Acte(0, 0, 1, "C", 2300);
+  Paiement(payeurs::Patient, 0, 2300);
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("export\x1a");
+  }
+  boites.repondre(Dialogues::Non);
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(DernierMessage(), N("Le fichier d'échange Lb2035 contient le resultat d'un export.\n\rVoulez vous l'effacer "
+                                "pour enregistrer ?"));
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("export\x1a"));
+  }
+  boites.repondre(Dialogues::Oui);
+  EXPECT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  // The accounting program holds the file: the 3051 message, the file as it was.
+  QFile tenu(Recettes());
+  ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
+  ASSERT_EQ(::flock(tenu.handle(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(boites.questions().back().titre, N("Attention"));
+  EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+  tenu.close();
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  // A folder that does not exist: the error number, nothing written.
+  ctx.cartes.praticien.comptapraticien.cherecettes = N("C:\\absent\\lb2035.lb");
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_TRUE(DernierMessage().startsWith(N("Lien Lb2035 Erreur n° 76. impossible enregistrement!")));
+  EXPECT_EQ(boites.questions().back().titre, N("Annulé"));
+  // A link path too short to give the receipts file's folder, a path out of the workspace: said, nothing written.
+  ctx.cartes.praticien.comptapraticien.cherecettes.clear();
+  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\a.mdb");
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(DernierMessage(), N("Le chemin du lien Lb2035 n'est pas valide"));
+  ctx.cartes.praticien.comptapraticien.cherecettes = N("..\\..\\lb2035.lb");
+  EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_TRUE(DernierMessage().endsWith(N("sort du dossier de travail : il est refusé.")));
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+}
+
+TEST_F(LienLb2035, LibelleDuPayeur) {
+  Reglage("options", "nbparcodetpamo", N("2"));
+  Reglage("options", "parcodetpamo1", N("01751????"));
+  Reglage("options", "corcodetpamo1", N("CPAM75"));
+  Reglage("options", "parcodetpamo2", N("??751????"));
+  Reglage("options", "corcodetpamo2", N("JAMAIS"));
+  EXPECT_EQ(LibelleCaisseTPLb2035(ctx.fichierinilocal, N("01"), N("751"), N("0123")), N("CPAM75"));
+  EXPECT_EQ(LibelleCaisseTPLb2035(ctx.fichierinilocal, N("01"), N("752"), N("0123")), N("CPAM"));
+  EXPECT_EQ(LibelleCaisseTPLb2035(ctx.fichierinilocal, N("02"), N("751"), N("0123")), N("CPAM"));
+  EXPECT_EQ(LibelleCaisseTPCompLb2035(ctx.fichierinilocal, 2, N("01"), N("751"), N("0123")), N("CPAM"));
+  EXPECT_EQ(LibelleCaisseTPCompLb2035(ctx.fichierinilocal, 1, N("01"), N("751"), N("0123")), N("CPAM75"));
+}
+
+
+// A receipts line of piece `piece` and label `libelle`.
+QByteArray LigneRecette(const char* piece, const char* libelle = "DUPONT JEAN") {
+  return QByteArray(R"("05/03/09","01","0",23.00,100,")") + libelle + "\",\"" + piece +
+         R"(","A","C",0.00,"7000","",1.0,"","",F,"","","2")";
+}
+
+TEST_F(LienLb2035, SuppressionDUneFacture) {
+  const struct {
+    qint64 numero;
+    QList<QByteArray> gardees, otees;
+  } cas[] = {
+      {123, {LigneRecette("FSE12"), LigneRecette("FSE1234"), LigneRecette("F123")}, {LigneRecette("FSE123")}},
+      {12, {LigneRecette("FSE123"), LigneRecette("FSE120")}, {LigneRecette("FSE12"), LigneRecette("FSE12")}},
+      {100000, {LigneRecette("FSE10000"), LigneRecette("F1000000")}, {LigneRecette("F100000")}},
+      {12345678, {LigneRecette("F12345678"), LigneRecette("FSE45678")}, {LigneRecette("F2345678")}},
+      {42, {LigneRecette("REF", "X Y / FSE420"), LigneRecette("FSE4, 2", "A, B")},
+       {LigneRecette("REF", "X Y / FSE42"), LigneRecette("FSE42", "VIRGULE, DANS LE NOM")}},
+  };
+  for (const auto& c : cas) {
+    QByteArray contenu, attendu;
+    for (int i = 0; i < std::max(c.gardees.size(), c.otees.size()); ++i) {
+      if (i < c.otees.size()) contenu += c.otees[i] + "\r\n";
+      if (i < c.gardees.size()) {
+        contenu += c.gardees[i] + "\r\n";
+        attendu += c.gardees[i] + "\r\n";
+      }
+    }
+    {
+      QFile f(Recettes());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(contenu);
+    }
+    SupprimerFSELb2035(ctx, c.numero);
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), attendu) << c.numero;
+  }
+  // A last line without line feed is kept (with its line end now); the temporary file is gone.
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(LigneRecette("FSE123") + "\r\n" + LigneRecette("FSE124"));
+  }
+  SupprimerFSELb2035(ctx, 123);
+  EXPECT_EQ(Lignes(Recettes()), QStringList{QString::fromLatin1(LigneRecette("FSE124"))});
+  EXPECT_FALSE(QFile::exists(Racine() + N("/Lb2035/01/templb.lb")));
+  // Held by the accounting program: 3051, the file unchanged.
+  {
+    QFile tenu(Recettes());
+    ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(tenu.handle(), LOCK_EX | LOCK_NB), 0);
+    try {
+      SupprimerFSELb2035(ctx, 124);
+      ADD_FAILURE();
+    } catch (const ErreurLb2035& e) {
+      EXPECT_EQ(e.numero(), SessionOuverte);
+    }
+  }
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  // An empty file, a missing file, no link: nothing changes.
+  QFile::resize(Recettes(), 0);
+  SupprimerFSELb2035(ctx, 124);
+  EXPECT_EQ(QFileInfo(Recettes()).size(), 0);
+  QFile::remove(Recettes());
+  SupprimerFSELb2035(ctx, 124);
+  EXPECT_FALSE(QFile::exists(Recettes()));
+  ctx.cartes.praticien.comptapraticien.chelien.clear();
+  SupprimerFSELb2035(ctx, 124);
+  QFile journal(Racine() + N("/log/Velorand.log"));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  const QString j = QString::fromUtf8(journal.readAll());
+  EXPECT_TRUE(j.contains(N("Suppression fse lb2035 : longueur nulle : sortie")));
+  EXPECT_TRUE(j.contains(N("Fin Suppression fse lb2035 : 123")));
+}
+
+// The accounting program's base, an SQLite file with its table lbfsys.
+QString BaseLb2035(const QString& chemin, bool nomenclature3) {
+  const QString nom = N("fixture-lb2035");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), nom);
+    db.setDatabaseName(chemin);
+    EXPECT_TRUE(db.open());
+    QSqlQuery q(db);
+    q.exec(N("CREATE TABLE lbfsys (cle TEXT, code TEXT, libelle TEXT, VALEUR TEXT)"));
+    q.exec(N("INSERT INTO lbfsys VALUES ('BQE', 'SG', 'SOCIETE GENERALE ', NULL), ('BQE', 'BNP', 'BNP PARIBAS', NULL), "
+             "('BQE', 'LP', NULL, NULL), ('XXX', 'Z', 'AUTRE', NULL)"));
+    q.exec(N("INSERT INTO lbfsys VALUES ('VNC', 'NOMENC', 'nomenclature', '") + (nomenclature3 ? N("3") : N("1")) +
+           N("')"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(nom);
+  return chemin;
+}
+
+TEST_F(LienLb2035, TablesDuLogicielComptable) {
+  const QString mdb = BaseLb2035(Racine() + N("/Lb2035/01/Lb2035.mdb"), true);
+  const QList<BanqueLb2035> banques = ChargerBanquesLb2035(ctx);
+  ASSERT_EQ(banques.size(), 3);
+  EXPECT_EQ(banques[0].libelle, QString());
+  EXPECT_EQ(banques[1].libelle, N("BNP PARIBAS"));
+  EXPECT_EQ(banques[1].code, N("BNP"));
+  EXPECT_EQ(banques[2].libelle, N("SOCIETE GENERALE"));
+  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb")), N("7060"));
+  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\02\\Lb2035.mdb")), N("7000"));
+  // The form's list: labels shown, codes kept; the payment frame reads the code of the chosen bank.
+  DefinirBanquesLb2035(&ChargerBanquesLb2035);
+  controleur->ChargerListeBanques();
+  DefinirBanquesLb2035({});
+  EXPECT_EQ(modele.c(N("Combobanque")).elements, (QStringList{QString(), N("BNP PARIBAS"), N("SOCIETE GENERALE")}));
+  modele.definirIndex(N("Combobanque"), 1);
+  EXPECT_EQ(controleur->LireCadreReglement().codesbanqueslb2035.value(1), N("BNP"));
+  // Registering a version 7 link that exists: nothing at all.
+  const auto avant = boites.questions().size();
+  ParametrerLienLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb"), N("VELORAND"), N("C:\\Lb2035\\01\\lb2035.lb"));
+  EXPECT_EQ(boites.questions().size(), avant);
+  // The base held by a writing connection: the open session.
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), N("ecrivain"));
+    db.setDatabaseName(mdb);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(N("BEGIN EXCLUSIVE")));
+    ASSERT_TRUE(q.exec(N("UPDATE lbfsys SET libelle = 'X' WHERE code = 'Z'")));
+    EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+    EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb")), N("7000"));
+    q.exec(N("ROLLBACK"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(N("ecrivain"));
+  // Missing files: the messages; a version 6 link: registered by hand, the program's own banks.
+  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\Lb2035\\09\\Lb2035.mdb");
+  EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+  EXPECT_TRUE(DernierMessage().startsWith(N("Impossible d'ouvrir le fichier  C:\\Lb2035\\09\\Lb2035.mdb\r\n")));
+  ParametrerLienLb2035(ctx, N("C:\\Lb2035\\09\\Lb2035.mdb"), N("VELORAND"), {});
+  EXPECT_TRUE(DernierMessage().startsWith(N("Impossible de trouver le fichier  C:\\Lb2035\\09\\Lb2035.mdb\r\n")));
+  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
+  EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+  EXPECT_TRUE(DernierMessage().contains(N("  vérifiez s'il n'a pas été supprimé ou déplacé.\n\r")));
+  QDir().mkpath(Racine() + N("/wlb2035/01"));
+  velorand::testing::writeFile(b.espace().path("wlb2035/01/lbfsys.inf"), "");
+  b->executer(N("INSERT INTO banque (nom) VALUES ('CIC')"));
+  const QList<BanqueLb2035> propres = ChargerBanquesLb2035(ctx);
+  ASSERT_FALSE(propres.isEmpty());
+  EXPECT_EQ(propres.last().libelle, N("CIC"));
+  EXPECT_EQ(propres.last().code, N("CIC"));
+  ParametrerLienLb2035(ctx, N("C:\\wlb2035\\01\\lbfsys.inf"), N("VELORAND"), N("C:\\wlb2035\\01\\lb2035.lb"));
+  EXPECT_TRUE(DernierMessage().startsWith(N("Le lien Lb2035 est en place dans Velorand\r\n")));
+  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\wlb2035\\01\\lbfsys.inf")), N("7000"));
+}
+
+// A child writes detailed transfers of 30 lines until it is killed at a
+// random instant: the file then holds whole transfers only.
+TEST_F(LienLb2035, ProcessusTueEnPleineEcriture) {
+  QStringList lignes;
+  for (int i = 0; i < 30; ++i) lignes << QString::fromLatin1(LigneRecette("FSE123")) + QString(200, u'x');
+  std::mt19937 alea(std::random_device{}());
+  for (int essai = 0; essai < 8; ++essai) {
+    QFile::remove(Recettes());
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+      for (int i = 0; i < 100000; ++i) AjouterLignes(Recettes(), lignes);
+      ::_exit(0);
+    }
+    ::usleep(1000 + alea() % 20000);
+    ::kill(enfant, SIGKILL);
+    int etat = 0;
+    ::waitpid(enfant, &etat, 0);
+    QFile f(Recettes());
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray contenu = f.readAll();
+    EXPECT_TRUE(contenu.isEmpty() || contenu.endsWith("\r\n"));
+    EXPECT_EQ(contenu.count("\r\n") % 30, 0) << contenu.count("\r\n");
+  }
+}
+
+}  // namespace

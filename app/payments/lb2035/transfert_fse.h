@@ -1,0 +1,28 @@
+#pragma once
+// TransfertFSELb2035: the receipts of the care sheet on the form appended to
+// the receipts file lb2035.lb: one summary line, or the detailed form (act
+// lines, payment lines, tiers-payant lines) built whole and written at once.
+
+#include <QtGlobal>
+
+namespace velorand {
+struct ContexteApplication;
+class ControleurFormsoin;
+}  // namespace velorand
+
+namespace velorand::lb2035 {
+
+// What decides the form, computed from the sheet at each call.
+struct CompteursFeuille {
+  int nblignes = 0;   // act lines the sheet gives the accounting program
+  int nbpayeurs = 0;  // payments (a last one for the next patient left out) and tiers payants
+};
+CompteursFeuille CompterFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin);
+
+// mode 1: a payment saved alone (piece "FSMT", refused with a tiers payant
+// ticked); any other value: the sheet being saved. True when the lines are
+// on disk. Its messages are its own (a failure: the message and an
+// event-log line, the file as it was).
+bool TransfertFSELb2035(ContexteApplication& ctx, ControleurFormsoin& formsoin, int mode);
+
+}  // namespace velorand::lb2035

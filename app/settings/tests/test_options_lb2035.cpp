@@ -1,0 +1,102 @@
+// The options dialog's tab "Lien Lb2035" under the offscreen platform: the
+// current practitioner's settings shown, the version 7 defaults with the
+// accounting program's nomenclature, the save into his row and his working
+// copies, the registration's message for a version 6 link; no current
+// practitioner: the tab is greyed and nothing is written.
+#include "settings_test.h"
+
+#include "settings/fenetres/frmoptions.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+using namespace velorand;
+using namespace velorand::settings;
+using namespace velorand::settings::test;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+class OptionsLb2035 : public ::testing::Test {
+ protected:
+  OptionsLb2035() {
+    applicationFenetres();
+    QSqlQuery q = poste.ctx.bases->executer(N("INSERT INTO praticien (noidentfac, cleidentfac, noidentnat, nomps, chelien, "
+                                              "cpterecettese, lboptccam) VALUES ('12345678', '9', '99900011112', 'DEMO', "
+                                              "'C:\\ancien\\Lb2035.mdb', '7000', 2) RETURNING IdPS"));
+    idps = q.next() ? q.value(0).toInt() : 0;
+    QDir().mkpath(Racine() + N("/Lb2035/01"));
+    const QString nom = N("fixture-nomenc");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), nom);
+      db.setDatabaseName(Racine() + N("/Lb2035/01/Lb2035.mdb"));
+      db.open();
+      QSqlQuery c(db);
+      c.exec(N("CREATE TABLE lbfsys (cle TEXT, code TEXT, libelle TEXT, VALEUR TEXT)"));
+      c.exec(N("INSERT INTO lbfsys VALUES ('VNC', 'NOMENC', 'n', '3')"));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(nom);
+  }
+  QString Racine() const { return QString::fromStdString(poste.b.espace().root()); }
+  QString colonne(const char* nom) {
+    QSqlQuery q = poste.ctx.bases->executer(N("SELECT %1 FROM praticien WHERE IdPS = ?").arg(N(nom)), {idps});
+    return q.next() ? q.value(0).toString() : N("#absent");
+  }
+  Poste poste;
+  qint32 idps = 0;
+};
+
+TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
+  poste.ctx.cartes.praticien.idpscourant = idps;
+  FrmOptions f(poste.ctx, nullptr);
+  EXPECT_EQ(f.SSTab1->tabText(1), N("Lien Lb2035"));
+  EXPECT_EQ(f.cheminlien->text(), N("C:\\ancien\\Lb2035.mdb"));
+  EXPECT_TRUE(f.optccam[2]->isChecked());
+  f.defaut7->click();
+  EXPECT_EQ(f.cheminlien->text(), N("C:\\Lb2035\\01\\Lb2035.mdb"));
+  EXPECT_EQ(f.cheminrecettes->text(), N("C:\\Lb2035\\01\\lb2035.lb"));
+  EXPECT_EQ(f.cheminnoemie->text(), N("C:\\Lb2035\\01\\noemie.lb"));
+  EXPECT_EQ(f.cpterecettes->text(), N("7060"));
+  EXPECT_EQ(f.cptetiersamo->text(), N("9000"));
+  EXPECT_TRUE(f.optccam[1]->isChecked());
+  f.exportrsp->setChecked(true);
+  f.cmdApply->click();
+  EXPECT_EQ(colonne("chelien"), N("C:\\Lb2035\\01\\Lb2035.mdb"));
+  EXPECT_EQ(colonne("cpterecettese"), N("7060"));
+  EXPECT_EQ(colonne("lboptccam").toInt(), 1);
+  EXPECT_NE(colonne("traiterretours").toInt(), 0);
+  EXPECT_EQ(poste.ctx.cartes.praticien.comptapraticien.cherecettes, N("C:\\Lb2035\\01\\lb2035.lb"));
+  EXPECT_TRUE(poste.ctx.cartes.praticien.traiterretours);
+  // A version 7 base that exists needs no registration: no message.
+  EXPECT_TRUE(poste.boites.questions().empty());
+  // Version 6: its defaults; the link file missing, then present (registered by hand).
+  f.defaut6->click();
+  EXPECT_EQ(f.cpterecettes->text(), N("7000"));
+  f.cmdApply->click();
+  ASSERT_FALSE(poste.boites.questions().empty());
+  EXPECT_TRUE(poste.boites.questions().back().texte.startsWith(N("Impossible de trouver le fichier  C:\\wlb2035\\01\\lbfsys.inf")));
+  QDir().mkpath(Racine() + N("/wlb2035/01"));
+  velorand::testing::writeFile(poste.chemin("wlb2035/01/lbfsys.inf"), "");
+  f.cheminrecettes->setText(N("C:\\wlb2035\\01\\"));
+  f.cmdok->click();
+  EXPECT_TRUE(poste.boites.questions().back().texte.startsWith(N("Le lien Lb2035 est en place dans Velorand")));
+  EXPECT_EQ(colonne("cherecettes"), N("C:\\wlb2035\\01\\"));
+}
+
+TEST_F(OptionsLb2035, SansPraticienCourantRienNEstEcrit) {
+  FrmOptions f(poste.ctx, nullptr);
+  EXPECT_FALSE(f.cheminlien->isEnabled());
+  f.cheminlien->setText(N("C:\\x\\Lb2035.mdb"));
+  f.cmdok->click();
+  EXPECT_EQ(colonne("chelien"), N("C:\\ancien\\Lb2035.mdb"));
+}
+
+}  // namespace
