@@ -19,7 +19,17 @@ QString Blanchi(const QString& t) {
   return r;
 }
 
-// The card's yyyymmdd as a date; invalid when it is none (month or day 00).
+
+int Entier(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
+QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+const prestation_facturee& Acte(const ContexteApplication& ctx, int ligne, int position) {
+  return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)]
+                                                               .prestfac[static_cast<std::size_t>(position)])];
+}
+
+}  // namespace
+
 QDate DateCarte(const QString& naissance) {
   return QDate::fromString(naissance.left(8), QStringLiteral("yyyyMMdd"));
 }
@@ -33,16 +43,6 @@ QDate DateDernierActe(const ContexteApplication& ctx) {
   }
   return d;
 }
-
-int Entier(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
-QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-const prestation_facturee& Acte(const ContexteApplication& ctx, int ligne, int position) {
-  return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)]
-                                                               .prestfac[static_cast<std::size_t>(position)])];
-}
-
-}  // namespace
 
 bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool ame) {
   if (d1.isEmpty()) d1 = ctx.feuille.saisiefse[0].datesaisie;

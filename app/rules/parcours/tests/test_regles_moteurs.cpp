@@ -5,6 +5,7 @@
 #include "parcours_test.h"
 
 #include "rules/parcours/calcul_parcours.h"
+#include "rules/parcours/depassements.h"
 #include "rules/parcours/exclusions.h"
 #include "rules/parcours/liste_parcours.h"
 
@@ -55,6 +56,23 @@ TEST_P(ReglesMoteurs, TablesDesRegles) {
   f.Executer(N("insert into prixprestE (convention, Prestation, prixconv, finvalid) values (1, 'CS', 25, ?)"),
              {f.ctx.bases->valeurDate(QDate(2099, 12, 31))});
   EXPECT_EQ(PrixConventionActe(*f.ctx.bases, N("E"), N("CS"), QDate(2026, 3, 5)), 25.0);
+
+  // Yes/No columns of A0T2, prestaqual and T17BIS compared with bound Booleans.
+  f.Executer(N("delete from A0T2"));
+  f.Executer(N("delete from prestaqual"));
+  f.Executer(N("insert into A0T2 (convention, coord, specialite, nonspecialite, qd, CMUC, IPS, declamt) "
+               "values (1, 'N', 0, 99, 'C', ?, ' ', ?)"),
+             {false, true});
+  f.Executer(N("insert into prestaqual (codeprestation, dmde) values ('CS', ?)"), {false});
+  QString option = N("N");
+  EXPECT_TRUE(RechercherA0T2(f.ctx, N("C"), N("01"), N("1"), option, false, 1, N(" "), N("C")));
+  EXPECT_FALSE(RechercherA0T2(f.ctx, N("C"), N("01"), N("1"), option, false, 1, N(" "), N("CS")));
+  EXPECT_FALSE(RechercherA0T2(f.ctx, N("C"), N("01"), N("1"), option, true, 1, N(" "), N("C")));
+  f.Executer(N("delete from T17BIS"));
+  f.Executer(N("insert into T17BIS (convention, coord, acte, encmu, horscmu, parcours) values (1, ?, 'MCG', ?, ?, 'SH')"),
+             {true, false, true});
+  EXPECT_FALSE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("S"), N("MCG")));
+  EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("T"), N("MCG")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ReglesMoteurs,
