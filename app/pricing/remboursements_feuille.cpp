@@ -106,8 +106,8 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
   parcours_.situation = cases.situationparcours.isEmpty() ? QStringLiteral("NON DETERMINE") : cases.situationparcours;
   parcours_.regime = ctx.cartes.vitale.assure.regime.trimmed().toInt();
   parcours_.caisse = ctx.cartes.vitale.assure.caisse.trimmed().toInt();
-  parcours_.plafondmtm = parcours::ChargerParametresParcours(*ctx.bases, ctx.parametres.suffixeeuro, QDate::currentDate(),
-                                                             [&ctx](const QString& l) { EcrireJournal(ctx, l); });
+  // Worked out once when the practitioner's options are loaded.
+  parcours_.plafondmtm = ctx.parcours.plafondmtm;
   data::BasesDonnees& bases = *ctx.bases;
   parcours_.acteSoumisMTM = [&bases](const QString& code) { return parcours::ActeSoumisMTM(bases, code); };
 }

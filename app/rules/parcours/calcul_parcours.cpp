@@ -82,7 +82,9 @@ void CalculerParcours(const facture& f, const lignesaisie& ligne, prestation_fac
 double PrixConventionActe(data::BasesDonnees& bases, const QString& suffixeeuro, const QString& code, const QDate& jour) {
   QSqlQuery q = bases.executer(QStringLiteral("select prixconv from prixprest%1 where convention = 1 and Prestation = ? "
                                               "and finvalid >= ? order by finvalid")
-                                   .arg(suffixeeuro == QLatin1String("E") ? QStringLiteral("E") : QString()),
+                                   .arg(suffixeeuro.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0
+                                            ? QStringLiteral("E")
+                                            : QString()),
                                {MajusculeSansAccent(code), bases.valeurDate(jour)});
   if (!q.next() || q.value(0).isNull()) return 0.0;
   return q.value(0).toDouble();

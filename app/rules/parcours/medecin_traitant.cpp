@@ -141,6 +141,8 @@ void ProposerMedecinTraitant(ContexteApplication& ctx) {
   if (!convention) return;
   const QString nom = MajusculeSansAccent(ChampCPS(ctx.cartes.cps, 5));
   const QString prenom = MajusculeSansAccent(ChampCPS(ctx.cartes.cps, 6));
+  // No card holder read: nobody to record (the name would be a lone "/").
+  if (nom.trimmed().isEmpty()) return;
   const QString slash = nom + u'/' + prenom;
   const QString blanc = MajusculeSansAccent(ChampCPS(ctx.cartes.cps, 5) + u' ' + ChampCPS(ctx.cartes.cps, 6));
   switch (LireEntier(ctx.fichierinilocal, "general", "optionjemt", 2)) {

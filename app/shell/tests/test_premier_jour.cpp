@@ -211,9 +211,10 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   // Boxes and forms answered by a script, as `velorand` takes one, in the
   // order they come: the PIN; the card's new data and the standard
   // conventions noted; no convention made for the card's unknown contract;
+  // the practitioner recorded as the patient's treating doctor at the save;
   // both "Transmettre maintenant" runs confirmed, each one's report read;
   // the returns' treatment confirmed. Any other box takes its default button.
-  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\nOui\nOk\nOui\nOk\nOui\n");
+  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\nOui\nOui\nOk\nOui\nOk\nOui\n");
   script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
   ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
   shell::BrancherCrochetsProgramme();

@@ -101,6 +101,13 @@ TEST_F(MedecinTraitant, JeSuisLeMedecinTraitant) {
   ProposerMedecinTraitant(f.ctx);
   EXPECT_EQ(Convention(), N("DUPONT/JEROME"));
   EXPECT_TRUE(f.dialogues.questions().empty());
+  // Without a card holder nothing is written.
+  Convention(QString());
+  f.ctx.cartes.cps.bloc1cps.champ[5].clear();
+  ProposerMedecinTraitant(f.ctx);
+  EXPECT_EQ(Convention(), QString());
+  f.ctx.cartes.cps.bloc1cps.champ[5] = "Dupont";
+  Convention(N("DUPONT/JEROME"));
 
   // Option 2: asked, then every other declaration asked row by row even after a No.
   Option("optionjemt", 2);

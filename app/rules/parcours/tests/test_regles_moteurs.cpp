@@ -8,6 +8,10 @@
 #include "rules/parcours/depassements.h"
 #include "rules/parcours/exclusions.h"
 #include "rules/parcours/liste_parcours.h"
+#include "rules/parcours/medecin_traitant.h"
+#include "rules/parcours/smg.h"
+
+#include <QSqlQuery>
 
 using namespace velorand;
 using namespace velorand::parcours;
@@ -73,6 +77,25 @@ TEST_P(ReglesMoteurs, TablesDesRegles) {
              {true, false, true});
   EXPECT_FALSE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("S"), N("MCG")));
   EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("T"), N("MCG")));
+
+  // The SMG agreement mark read as a Boolean.
+  f.Executer(N("delete from prestadiv where codeprestation = 'C'"));
+  f.Executer(N("insert into prestadiv (codeprestation, SDSMG) values ('C', ?)"), {true});
+  EXPECT_TRUE(ActeSoumisAccordSMG(*f.ctx.bases, N("C")));
+  EXPECT_FALSE(ActeSoumisAccordSMG(*f.ctx.bases, N("V")));
+
+  // A typed name with a quote reaches SQL bound; the engine gives the colleague's key.
+  f.Executer(N("insert into patient (nom, prenom) values ('MARTIN', 'Paul')"));
+  QSqlQuery p = f.ctx.bases->executer(N("select max(identifiant) from patient"));
+  ASSERT_TRUE(p.next());
+  f.ctx.idpatientcourant = p.value(0).toInt();
+  p.finish();
+  f.Ini("optionautmt=2\n");
+  MajMedecinTraitant(f.ctx, N("D'ARC"), N("Jeanne"));
+  QString nom, prenom;
+  EXPECT_TRUE(ChargerMedecinTraitant(*f.ctx.bases, f.ctx.idpatientcourant, nom, prenom));
+  EXPECT_EQ(nom, N("D'ARC"));
+  EXPECT_EQ(prenom, N("Jeanne"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ReglesMoteurs,
