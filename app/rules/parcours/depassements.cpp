@@ -23,10 +23,15 @@ bool RechercherA0T2(ContexteApplication& ctx, const QString& qualifdep, const QS
   if (spe == QLatin1String("22") || spe == QLatin1String("23")) spe = QStringLiteral("01");
   const int s = spe.toInt();
   const QString q = qualifdep.trimmed();
+  // Yes/No columns hold 0 or a non-zero truth (-1 or 1, by the engine that wrote them).
+  const auto ouinon = [](const char* colonne, bool vrai) {
+    return QStringLiteral("coalesce(%1, 0) %2 0").arg(QLatin1String(colonne), vrai ? QStringLiteral("<>") : QStringLiteral("="));
+  };
   QSqlQuery r = ctx.bases->executer(
       QStringLiteral("select count(*) from A0T2 where convention = ? and coord = ? and (specialite = 0 or "
-                     "specialite = ?) and nonspecialite <> ? and qd = ? and CMUC = ? and IPS = ? and declamt = ?"),
-      {convention.trimmed().toInt(), optioncoordination, s, s, q, cmu, ips, declarationMT == 1});
+                     "specialite = ?) and nonspecialite <> ? and qd = ? and IPS = ? and %1 and %2")
+          .arg(ouinon("CMUC", cmu), ouinon("declamt", declarationMT == 1)),
+      {convention.trimmed().toInt(), optioncoordination, s, s, q, ips});
   if (!r.next() || r.value(0).toInt() == 0) return false;
   const char* colonne = q == QLatin1String("A")   ? "da"
                         : q == QLatin1String("B") ? "daed"
@@ -48,10 +53,11 @@ bool RechercherT17BIS(ContexteApplication& ctx, const QString& convention, const
   const bool enCMU = cmu || (f.tpcomp == QLatin1String("O") && ips == QLatin1String("S") &&
                              f.cc.contrat.trimmed() == QLatin1String("75500017"));
   QSqlQuery r = ctx.bases->executer(
-      QStringLiteral("select encmu, horscmu, parcours from T17BIS where convention = ? and coord = ? and acte = ? "
-                     "and %1 = ? order by id")
-          .arg(enCMU ? QLatin1String("encmu") : QLatin1String("horscmu")),
-      {convention.trimmed().toInt(), optioncoordination == QLatin1String("O"), code, true});
+      QStringLiteral("select encmu, horscmu, parcours from T17BIS where convention = ? and coalesce(coord, 0) %1 0 "
+                     "and acte = ? and coalesce(%2, 0) <> 0 order by id")
+          .arg(optioncoordination == QLatin1String("O") ? QStringLiteral("<>") : QStringLiteral("="),
+               enCMU ? QLatin1String("encmu") : QLatin1String("horscmu")),
+      {convention.trimmed().toInt(), code});
   if (!r.next()) return true;
   if (!Vrai(r.value(enCMU ? 0 : 1))) return false;
   if (ips.trimmed().isEmpty() && code.trimmed() == QLatin1String("MCC")) {

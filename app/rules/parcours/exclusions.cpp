@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace velorand::parcours {
 namespace {
 
@@ -121,8 +123,26 @@ bool ActesConcernesParcours(ContexteApplication& ctx) {
 
 bool ContexteUrgenceActes(ContexteApplication& ctx) {
   if (ctx.cartes.benec <= 0 || ctx.cartes.cps.situec <= 0) return false;
+  // The table read once for the whole sheet. Its literals may carry a
+  // blank: compared trimmed; a Null column matches anything.
+  struct Ligne {
+    std::optional<QString> ccam, modccam, prestation, complement;
+  };
+  QList<Ligne> lignes;
+  bool lue = false;
+  const auto lire = [&] {
+    if (lue) return;
+    lue = true;
+    QSqlQuery q = ctx.bases->executer(QStringLiteral("select ccam, modCCAM, Prestation, complement from T05BIS"));
+    const auto champ = [&q](int i) {
+      return q.value(i).isNull() ? std::nullopt : std::optional<QString>(q.value(i).toString().trimmed());
+    };
+    while (q.next()) lignes.append({champ(0), champ(1), champ(2), champ(3)});
+  };
+  const auto egal = [](const std::optional<QString>& colonne, const QString& valeur) {
+    return !colonne || *colonne == valeur;
+  };
   bool urgence = false;
-  // The table's literals may carry a blank: compared trimmed.
   for (int i = 0; i < LignesMax; ++i) {
     const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
@@ -130,23 +150,15 @@ bool ContexteUrgenceActes(ContexteApplication& ctx) {
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
       const prestation_facturee& a = Acte(ctx, i, j);
       const QString code = a.presta.trimmed();
-      if (a.prestaCCAM) {
-        for (int m = 1; m <= 4; ++m) {
-          if (ctx.bases
-                  ->executer(QStringLiteral("select 1 from T05BIS where (ccam is null or trim(ccam) = ?)"
-                                            " and (Prestation is null or trim(Prestation) = ?)"
-                                            " and (modCCAM is null or trim(modCCAM) = ?) and complement is null"),
-                             {code, a.regroupementCCAM.trimmed(), a.modCCAM.modAMO[static_cast<std::size_t>(m)].trimmed()})
-                  .next())
-            urgence = true;
+      lire();
+      for (const Ligne& r : lignes) {
+        if (a.prestaCCAM) {
+          if (r.complement || !egal(r.ccam, code) || !egal(r.prestation, a.regroupementCCAM.trimmed())) continue;
+          for (int m = 1; m <= 4; ++m)
+            if (egal(r.modccam, a.modCCAM.modAMO[static_cast<std::size_t>(m)].trimmed())) urgence = true;
+        } else if (!r.ccam && !r.modccam && egal(r.prestation, code) && egal(r.complement, a.complementp.trimmed())) {
+          urgence = true;
         }
-      } else if (ctx.bases
-                     ->executer(QStringLiteral("select 1 from T05BIS where (Prestation is null or trim(Prestation) = ?)"
-                                               " and (complement is null or trim(complement) = ?)"
-                                               " and ccam is null and modCCAM is null"),
-                                {code, a.complementp.trimmed()})
-                     .next()) {
-        urgence = true;
       }
     }
   }

@@ -13,7 +13,7 @@ namespace {
 void LigneA0T2(FeuilleParcours& f, int specialite, int nonspecialite, const char* qd, bool declamt = true) {
   f.Executer(N("insert into A0T2 (convention, coord, specialite, nonspecialite, qd, CMUC, IPS, declamt) "
                "values (1, 'O', ?, ?, ?, ?, 'T', ?)"),
-             {specialite, nonspecialite, N(qd), false, declamt});
+             {specialite, nonspecialite, N(qd), 0, declamt ? -1 : 0});
 }
 
 TEST(Depassements, A0T2) {
@@ -23,7 +23,7 @@ TEST(Depassements, A0T2) {
   LigneA0T2(f, 0, 1, "M");
   LigneA0T2(f, 0, 99, "C");
   f.Executer(N("insert into prestaqual (codeprestation, da, dm, daed, dmde) values ('CS', ?, ?, ?, ?)"),
-             {true, true, true, false});
+             {-1, -1, -1, 0});
   struct Cas {
     const char* qd;
     const char* specialite;
@@ -58,9 +58,9 @@ TEST(Depassements, T17BIS) {
   FeuilleParcours f;
   f.Executer(N("delete from T17BIS"));
   f.Executer(N("insert into T17BIS (convention, coord, acte, encmu, horscmu, parcours) values (1, ?, 'MCG', ?, ?, 'SH')"),
-             {true, false, true});
+             {-1, 0, -1});
   f.Executer(N("insert into T17BIS (convention, coord, acte, encmu, horscmu, parcours) values (1, ?, 'MCC', ?, ?, ' ')"),
-             {false, false, true});
+             {0, 0, -1});
   f.ctx.feuille.facfse.datfse = QDate(2026, 3, 5);
   EXPECT_FALSE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("H"), N("MCG")));
   EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("M"), N("MCG")));

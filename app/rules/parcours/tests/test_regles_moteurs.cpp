@@ -61,26 +61,26 @@ TEST_P(ReglesMoteurs, TablesDesRegles) {
              {f.ctx.bases->valeurDate(QDate(2099, 12, 31))});
   EXPECT_EQ(PrixConventionActe(*f.ctx.bases, N("E"), N("CS"), QDate(2026, 3, 5)), 25.0);
 
-  // Yes/No columns of A0T2, prestaqual and T17BIS compared with bound Booleans.
+  // Yes/No columns of A0T2, prestaqual and T17BIS (a truth of -1).
   f.Executer(N("delete from A0T2"));
   f.Executer(N("delete from prestaqual"));
   f.Executer(N("insert into A0T2 (convention, coord, specialite, nonspecialite, qd, CMUC, IPS, declamt) "
                "values (1, 'N', 0, 99, 'C', ?, ' ', ?)"),
-             {false, true});
-  f.Executer(N("insert into prestaqual (codeprestation, dmde) values ('CS', ?)"), {false});
+             {0, -1});
+  f.Executer(N("insert into prestaqual (codeprestation, dmde) values ('CS', 0)"));
   QString option = N("N");
   EXPECT_TRUE(RechercherA0T2(f.ctx, N("C"), N("01"), N("1"), option, false, 1, N(" "), N("C")));
   EXPECT_FALSE(RechercherA0T2(f.ctx, N("C"), N("01"), N("1"), option, false, 1, N(" "), N("CS")));
   EXPECT_FALSE(RechercherA0T2(f.ctx, N("C"), N("01"), N("1"), option, true, 1, N(" "), N("C")));
   f.Executer(N("delete from T17BIS"));
   f.Executer(N("insert into T17BIS (convention, coord, acte, encmu, horscmu, parcours) values (1, ?, 'MCG', ?, ?, 'SH')"),
-             {true, false, true});
+             {-1, 0, -1});
   EXPECT_FALSE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("S"), N("MCG")));
   EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("T"), N("MCG")));
 
-  // The SMG agreement mark read as a Boolean.
+  // The SMG agreement mark (-1) read as a truth.
   f.Executer(N("delete from prestadiv where codeprestation = 'C'"));
-  f.Executer(N("insert into prestadiv (codeprestation, SDSMG) values ('C', ?)"), {true});
+  f.Executer(N("insert into prestadiv (codeprestation, SDSMG) values ('C', -1)"));
   EXPECT_TRUE(ActeSoumisAccordSMG(*f.ctx.bases, N("C")));
   EXPECT_FALSE(ActeSoumisAccordSMG(*f.ctx.bases, N("V")));
 

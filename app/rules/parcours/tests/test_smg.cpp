@@ -75,7 +75,7 @@ TEST(SMG, DecoupageDesFeuillesAccordees) {
 
 TEST(SMG, AccordRequisDatesEtLignesSansDate) {
   FeuilleParcours f;
-  f.Executer(N("insert into prestadiv (codeprestation, SDSMG) values ('C', ?)"), {true});
+  f.Executer(N("insert into prestadiv (codeprestation, SDSMG) values ('C', -1)"));
   f.ctx.feuille.facfse.smgfse = N("O");
   f.ctx.feuille.facfse.montantsmg = E("10");
   Poser(f, {"C", "30", "25", false, 0, "05/03/2026"});
