@@ -6,11 +6,11 @@
 // demo rule; saving with the prompt still selected is refused with the
 // pathway message, and nothing is stored.
 #include "espace_demo.h"
+#include "repondeur_pin.h"
 #include "velorand_lancer.h"
 
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
-#include "cards/dialogs/fenetres_cps_qt.h"
 #include "common/contexte.h"
 #include "data/bases.h"
 #include "shell/demarrage.h"
@@ -66,29 +66,7 @@ TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
   auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
   auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
   shell::BrancherCrochetsProgramme();
-  QTimer repondeur;
-  auto depuis = std::make_shared<QElapsedTimer>();
-  auto ouverte = std::make_shared<QWidget*>(nullptr);
-  QObject::connect(&repondeur, &QTimer::timeout, [depuis, ouverte] {
-    QWidget* fenetre = QApplication::activeModalWidget();
-    if (fenetre != *ouverte) {
-      *ouverte = fenetre;
-      depuis->start();
-    }
-    if (fenetre && depuis->elapsed() > 15000) {
-      ADD_FAILURE() << "modal window left open: " << fenetre->metaObject()->className() << " "
-                    << fenetre->windowTitle().toStdString();
-      fenetre->close();
-      return;
-    }
-    if (auto* pin = dynamic_cast<cps::DialogueCodePin*>(fenetre)) {
-      if (pin->property("repondu").toBool()) return;
-      pin->setProperty("repondu", true);
-      pin->Text1->setText(N("1234"));
-      QTimer::singleShot(0, pin->Command1, &QPushButton::click);
-    }
-  });
-  repondeur.start(100);
+  essai::RepondeurPin repondeur;
   auto fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
   shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
   std::unique_ptr<shell::FenetrePrincipale> principale = std::move(r.fenetreprincipale);
@@ -146,7 +124,7 @@ TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
   EXPECT_EQ(s.value(0).toInt(), 0);
   s.finish();
 
-  repondeur.stop();
+  repondeur.arreter();
   principale.reset();
   fenetres.reset();
   ctx.reset();
