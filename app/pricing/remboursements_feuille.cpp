@@ -102,10 +102,10 @@ void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p
 ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases)
     : ServicesRemboursementFeuille(ReferentielCCAMDuProgramme(ctx), ctx.dialogues) {
   ctx_ = &ctx;
-  t14_ = parcours::ChargerT14(*ctx.bases);
   parcours_.situation = cases.situationparcours.isEmpty() ? QStringLiteral("NON DETERMINE") : cases.situationparcours;
   parcours_.regime = ctx.cartes.vitale.assure.regime.trimmed().toInt();
   parcours_.caisse = ctx.cartes.vitale.assure.caisse.trimmed().toInt();
+  t14_ = parcours::ChargerT14(*ctx.bases, &parcours_);
   // Worked out once when the practitioner's options are loaded.
   parcours_.plafondmtm = ctx.parcours.plafondmtm;
   data::BasesDonnees& bases = *ctx.bases;

@@ -133,7 +133,24 @@ bool ContexteUrgenceActes(ContexteApplication& ctx) {
   const auto lire = [&] {
     if (lue) return;
     lue = true;
-    QSqlQuery q = ctx.bases->executer(QStringLiteral("select ccam, modCCAM, Prestation, complement from T05BIS"));
+    // Only the rows a code of the sheet can match: a Null Prestation, or one of the
+    // sheet's act codes (CCAM acts compare it with their grouping code).
+    QVariantList codes;
+    for (int i = 0; i < LignesMax; ++i) {
+      const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+      if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
+      if (l.prestasaisie.isEmpty()) continue;
+      for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
+        const prestation_facturee& a = Acte(ctx, i, j);
+        const QString c = a.prestaCCAM ? a.regroupementCCAM.trimmed() : a.presta.trimmed();
+        if (!codes.contains(c)) codes << c;
+      }
+    }
+    QStringList marques(codes.size(), QStringLiteral("?"));
+    QSqlQuery q = ctx.bases->executer(QStringLiteral("select ccam, modCCAM, Prestation, complement from T05BIS where "
+                                                     "Prestation is null or trim(Prestation) in (%1)")
+                                          .arg(marques.join(u',')),
+                                      codes);
     const auto champ = [&q](int i) {
       return q.value(i).isNull() ? std::nullopt : std::optional<QString>(q.value(i).toString().trimmed());
     };

@@ -55,6 +55,10 @@ TEST_P(ReglesMoteurs, TablesDesRegles) {
   e.plafondmtm = Montant::DepuisCentimes(230);
   CalculerParcours(f.ctx.feuille.facfse, f.ctx.feuille.saisiefse[0], a, e, ChargerT14(*f.ctx.bases));
   EXPECT_EQ(a.mtm, Montant::DepuisCentimes(230));
+  // The rows read for this sheet alone give the same majoration.
+  a.mtm = Montant();
+  CalculerParcours(f.ctx.feuille.facfse, f.ctx.feuille.saisiefse[0], a, e, ChargerT14(*f.ctx.bases, &e));
+  EXPECT_EQ(a.mtm, Montant::DepuisCentimes(230));
 
   f.Executer(N("delete from prixprestE"));
   f.Executer(N("insert into prixprestE (convention, Prestation, prixconv, finvalid) values (1, 'CS', 25, ?)"),
