@@ -123,63 +123,51 @@ bool ActesConcernesParcours(ContexteApplication& ctx) {
 
 bool ContexteUrgenceActes(ContexteApplication& ctx) {
   if (ctx.cartes.benec <= 0 || ctx.cartes.cps.situec <= 0) return false;
-  // The table read once for the whole sheet. Its literals may carry a
-  // blank: compared trimmed; a Null column matches anything.
-  struct Ligne {
-    std::optional<QString> ccam, modccam, prestation, complement;
-  };
-  QList<Ligne> lignes;
-  bool lue = false;
-  const auto lire = [&] {
-    if (lue) return;
-    lue = true;
-    // Only the rows a code of the sheet can match: a Null Prestation, or one of the
-    // sheet's act codes (CCAM acts compare it with their grouping code).
-    QVariantList codes;
-    for (int i = 0; i < LignesMax; ++i) {
-      const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
-      if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
-      if (l.prestasaisie.isEmpty()) continue;
-      for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
-        const prestation_facturee& a = Acte(ctx, i, j);
-        const QString c = a.prestaCCAM ? a.regroupementCCAM.trimmed() : a.presta.trimmed();
-        if (!codes.contains(c)) codes << c;
-      }
-    }
-    QStringList marques(codes.size(), QStringLiteral("?"));
-    QSqlQuery q = ctx.bases->executer(QStringLiteral("select ccam, modCCAM, Prestation, complement from T05BIS where "
-                                                     "Prestation is null or trim(Prestation) in (%1)")
-                                          .arg(marques.join(u',')),
-                                      codes);
-    const auto champ = [&q](int i) {
-      return q.value(i).isNull() ? std::nullopt : std::optional<QString>(q.value(i).toString().trimmed());
-    };
-    while (q.next()) lignes.append({champ(0), champ(1), champ(2), champ(3)});
-  };
-  const auto egal = [](const std::optional<QString>& colonne, const QString& valeur) {
-    return !colonne || *colonne == valeur;
-  };
-  bool urgence = false;
+  QList<const prestation_facturee*> actes;
   for (int i = 0; i < LignesMax; ++i) {
     const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
     if (l.prestasaisie.isEmpty()) continue;
-    for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
-      const prestation_facturee& a = Acte(ctx, i, j);
-      const QString code = a.presta.trimmed();
-      lire();
-      for (const Ligne& r : lignes) {
-        if (a.prestaCCAM) {
-          if (r.complement || !egal(r.ccam, code) || !egal(r.prestation, a.regroupementCCAM.trimmed())) continue;
-          for (int m = 1; m <= 4; ++m)
-            if (egal(r.modccam, a.modCCAM.modAMO[static_cast<std::size_t>(m)].trimmed())) urgence = true;
-        } else if (!r.ccam && !r.modccam && egal(r.prestation, code) && egal(r.complement, a.complementp.trimmed())) {
-          urgence = true;
-        }
+    for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) actes << &Acte(ctx, i, j);
+  }
+  if (actes.isEmpty()) return false;
+  // The table read once for the sheet, only the rows a code of the sheet can
+  // match: a Null Prestation or one of its act codes (a CCAM act compares it
+  // with its grouping code). Its literals may carry a blank: compared
+  // trimmed; a Null column matches anything.
+  QVariantList codes;
+  for (const prestation_facturee* a : actes) {
+    const QString c = a->prestaCCAM ? a->regroupementCCAM.trimmed() : a->presta.trimmed();
+    if (!codes.contains(c)) codes << c;
+  }
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select ccam, modCCAM, Prestation, complement from T05BIS where "
+                                                   "Prestation is null or trim(Prestation) in (%1)")
+                                        .arg(QStringList(codes.size(), QStringLiteral("?")).join(u',')),
+                                    codes);
+  struct Ligne {
+    std::optional<QString> ccam, modccam, prestation, complement;
+  };
+  QList<Ligne> lignes;
+  const auto champ = [&q](int i) {
+    return q.value(i).isNull() ? std::nullopt : std::optional<QString>(q.value(i).toString().trimmed());
+  };
+  while (q.next()) lignes.append({champ(0), champ(1), champ(2), champ(3)});
+  const auto egal = [](const std::optional<QString>& colonne, const QString& valeur) {
+    return !colonne || *colonne == valeur;
+  };
+  for (const prestation_facturee* a : actes) {
+    const QString code = a->presta.trimmed();
+    for (const Ligne& r : lignes) {
+      if (a->prestaCCAM) {
+        if (r.complement || !egal(r.ccam, code) || !egal(r.prestation, a->regroupementCCAM.trimmed())) continue;
+        for (int m = 1; m <= 4; ++m)
+          if (egal(r.modccam, a->modCCAM.modAMO[static_cast<std::size_t>(m)].trimmed())) return true;
+      } else if (!r.ccam && !r.modccam && egal(r.prestation, code) && egal(r.complement, a->complementp.trimmed())) {
+        return true;
       }
     }
   }
-  return urgence;
+  return false;
 }
 
 bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code) {
