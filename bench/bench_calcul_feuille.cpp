@@ -11,6 +11,16 @@
 //                  (prestations); nothing computed.
 // Rounds alternate the two. Checks after each: every act's AMO amount and
 // every looked-up row. Figures: microseconds per sheet, side by side.
+// Then the same sheet with the care-pathway rules, on rule tables of a
+// realistic size (T14 200 rows, T153 500, T05BIS 300, T152 50), out of the
+// pathway ("Hors parcours - S"):
+//   with rules:    the computation, each act given its out-of-pathway
+//                  majoration (T14 read once per sheet), and the sheet's
+//                  pathway lookups (T152, T153, T05BIS), beside the
+//                  computation without rules above;
+//   rules' reads:  those reads alone, beside the same rows read by plain
+//                  prepared statements.
+// Checks: every "C" act's majoration and AMO amount, every other act's none.
 // Then a sheet of 20 CCAM acts on the demo reference, through the service
 // library and the SRT stand-in:
 //   computation:   the sheet's computation with the program's CCAM rules
@@ -23,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +47,8 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "pricing/remboursements_feuille.h"
+#include "rules/parcours/calcul_parcours.h"
+#include "rules/parcours/exclusions.h"
 #include "velorand_testing.h"
 
 using namespace velorand;
@@ -304,6 +317,119 @@ void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
   ctx.orvosv32.ORVOSV_SRT_TermLIB();
 }
 
+
+// The rule tables of a realistic size; one T14 row only (act "C") applies.
+void RemplirRegles(data::BasesDonnees& b) {
+  for (const char* t : {"T14", "T152", "T153", "T05BIS"}) b.executer(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+  b.enTransaction([&] {
+    // The sheet's codes are acts (type "A"), so the pathway concerns them.
+    b.executer(QStringLiteral("update prestations set Type = 'A' where code in ('C', 'V', 'CS')"));
+    for (int i = 0; i < 199; ++i)
+      b.executer(QStringLiteral("insert into T14 (natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, "
+                                "tauxhorsparcours) values ('M', ?, 0, ?, '', 'Hors parcours - S', '', 30)"),
+                 {50 + i % 40, QStringLiteral("X%1").arg(i)});
+    b.executer(QStringLiteral("insert into T14 (natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, "
+                              "tauxhorsparcours) values ('M', 0, 0, 'C', '', 'Hors parcours - S', '', 40)"));
+    for (int i = 0; i < 500; ++i)
+      b.executer(QStringLiteral("insert into T153 (Prestation, justifexo, natureassu) values (?, '', 'M')"),
+                 {QStringLiteral("Y%1").arg(i)});
+    for (int i = 0; i < 300; ++i)
+      b.executer(QStringLiteral("insert into T05BIS (Prestation, complement) values (?, 'U')"), {QStringLiteral("Z%1").arg(i)});
+    for (int i = 0; i < 50; ++i)
+      b.executer(QStringLiteral("insert into T152 (libelle, regime, caisse, centre, NIR, mutuelle, agemina, agemaxa) "
+                                "values ('x', ?, 0, 0, '', '', 0, 0)"),
+                 {90 + i});
+  });
+}
+
+// The computation with each act's out-of-pathway majoration.
+class ServicesParcours : public pricing::ServicesRemboursementFeuille {
+ public:
+  ServicesParcours(Dialogues& d, data::BasesDonnees& b)
+      : pricing::ServicesRemboursementFeuille(std::make_unique<ReferentielCCAMProvisoire>(), d), b_(b) {
+    e_.situation = QStringLiteral("Hors parcours - S");
+    e_.regime = 1;
+    e_.caisse = 751;
+    e_.plafondmtm = Montant::DepuisCentimes(250);
+    e_.acteSoumisMTM = [this](const QString& code) { return parcours::ActeSoumisMTM(b_, code); };
+  }
+  void Charger() { t14_ = parcours::ChargerT14(b_, &e_); }
+  void CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) override {
+    parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
+                               etat.facfse.prest.at(static_cast<std::size_t>(pos.emplacement)), e_, t14_);
+  }
+
+ private:
+  data::BasesDonnees& b_;
+  parcours::EntreesParcours e_;
+  QList<parcours::RegleT14> t14_;
+};
+
+// The sheet's pathway reads: who is subject, which acts, an emergency context.
+int LecturesParcours(ContexteApplication& ctx) {
+  QString d1, d2;
+  int n = parcours::ExclusionParcours(ctx, d1, d2, false) ? 1 : 0;
+  n += parcours::ActesConcernesParcours(ctx) ? 1 : 0;
+  n += parcours::ContexteUrgenceActes(ctx) ? 1 : 0;
+  return n;
+}
+
+void VerifierParcours(const EtatFeuille& e) {
+  ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
+    const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+    const bool c = p.presta == QLatin1String("C");
+    if (p.mtm != (c ? Montant::DepuisCentimes(250) : Montant()))
+      Arreter(QStringLiteral("acte %1 de la ligne %2 : majoration %3").arg(p.presta).arg(pos.ligne).arg(p.mtm.texte()));
+    if (c && p.rembamo != Montant::DepuisCentimes(1360))
+      Arreter(QStringLiteral("acte C de la ligne %1 : AMO %2, attendu 13,60").arg(pos.ligne).arg(p.rembamo.texte()));
+    return true;
+  });
+}
+
+// The same rule rows by plain prepared statements.
+class LecturesRegles {
+ public:
+  explicit LecturesRegles(data::BasesDonnees& b) : t14_(b.connexion()), t152_(b.connexion()), t153_(b.connexion()),
+                                                   prest_(b.connexion()), t05_(b.connexion()) {
+    t14_.prepare(QStringLiteral("select natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, "
+                                "tauxhorsparcours from T14 where (regime = 0 or regime = 1) and (caisse = 0 or "
+                                "caisse = 751) and (parcours is null or parcours = '' or parcours = 'Hors parcours - "
+                                "S') order by id"));
+    t152_.prepare(QStringLiteral("select regime, caisse, centre, NIR, mutuelle, agemina, agemaxa from T152 order by ident"));
+    prest_.prepare(QStringLiteral("select Type from prestations where code = ?"));
+    t153_.prepare(QStringLiteral("select 1 from T153 where Prestation = ? and natureassu = ?"));
+    t05_.prepare(QStringLiteral("select ccam, modCCAM, Prestation, complement from T05BIS where Prestation is null "
+                                "or trim(Prestation) in ('C', 'V', 'CS')"));
+  }
+  int feuille(const EtatFeuille& e) {
+    int n = tout(t14_) + tout(t152_) + tout(t05_);
+    bool premier = true;
+    ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
+      const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+      if (premier) n += un(prest_, {p.presta}) + un(t153_, {p.presta, QStringLiteral("M")});
+      premier = false;
+      return true;
+    });
+    return n;
+  }
+
+ private:
+  static int tout(QSqlQuery& q) {
+    if (!q.exec()) Arreter(q.lastError().text());
+    int n = 0;
+    while (q.next()) ++n;
+    q.finish();
+    return n;
+  }
+  static int un(QSqlQuery& q, const QVariantList& valeurs) {
+    for (int i = 0; i < valeurs.size(); ++i) q.bindValue(i, valeurs[i]);
+    if (!q.exec()) Arreter(q.lastError().text());
+    const int n = q.next() ? 1 : 0;
+    q.finish();
+    return n;
+  }
+  QSqlQuery t14_, t152_, t153_, prest_, t05_;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -337,6 +463,7 @@ int main(int argc, char** argv) {
 
   std::printf("%d lignes par feuille, %d feuilles par tour (µs par feuille)\n", Lignes, feuilles);
   std::printf("%-6s %14s %14s %8s\n", "tour", "calcul", "lectures", "rapport");
+  double sansRegles = 0.0;
   for (int t = 1; t <= tours; ++t) {
     QElapsedTimer h;
     h.start();
@@ -347,7 +474,66 @@ int main(int argc, char** argv) {
     for (int i = 0; i < feuilles; ++i) lectures.feuille(feuille);
     const double nues = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
     std::printf("%-6d %14.1f %14.1f %8.2f\n", t, calcul, nues, calcul / nues);
+    sansRegles = calcul;
   }
-  BancCCAM(std::max(1, feuilles / 10), tours, espace, std::move(b));
+
+  // The care-pathway rules on the same sheet, the same connection.
+  RemplirRegles(*b);
+  ContexteApplication ctx(dialogues, QString::fromStdString(espace.root()));
+  ctx.bases = std::move(b);
+  ctx.fichierinilocal = ini;
+  ctx.feuille = feuille;
+  ctx.feuille.facfse.modulationtaux = true;
+  ctx.feuille.facfse.matfse = ctx.feuille.facfse.acctfse = ctx.feuille.facfse.smgfse = QStringLiteral("N");
+  SSVbloc situation;
+  situation.typegroupe = 2;
+  situation.nbchamps = 21;
+  situation.champ = QList<QByteArray>(21);
+  situation.champ[13] = "01";
+  ctx.cartes.cps.situcps[1] = situation;
+  ctx.cartes.cps.situec = 1;
+  ctx.cartes.vitale.assure.regime = QStringLiteral("01");
+  ctx.cartes.vitale.assure.caisse = QStringLiteral("751");
+  ctx.cartes.vitale.assure.centre = QStringLiteral("0031");
+  BeneficiaireVitale beneficiaire;
+  beneficiaire.naissance = QStringLiteral("19700315");
+  ctx.cartes.vitale.benef = {beneficiaire};
+  ctx.cartes.benec = 1;
+  ServicesParcours parcours(dialogues, *ctx.bases);
+  LecturesRegles nues(*ctx.bases);
+  std::printf("\nrègles du parcours (µs par feuille)\n");
+  std::printf("%-6s %14s %14s %8s %14s %14s %8s\n", "tour", "avec règles", "sans règles", "rapport", "lectures",
+              "nues", "rapport");
+  int attendu = -1;
+  for (int t = 1; t <= tours; ++t) {
+    QElapsedTimer h;
+    h.start();
+    for (int i = 0; i < feuilles; ++i) {
+      parcours.Charger();
+      pricing::CalculerRemboursements(ctx.feuille, *ctx.bases, p, parcours, dialogues);
+      LecturesParcours(ctx);
+    }
+    const double avec = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
+    VerifierParcours(ctx.feuille);
+    h.restart();
+    int lu = 0;
+    for (int i = 0; i < feuilles; ++i) {
+      parcours.Charger();
+      lu = LecturesParcours(ctx);
+    }
+    const double regles = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
+    // Subject to the pathway, its acts concerned, no emergency context.
+    if (lu != 2) Arreter(QStringLiteral("lectures du parcours : %1, attendu 2").arg(lu));
+    h.restart();
+    for (int i = 0; i < feuilles; ++i) {
+      const int n = nues.feuille(ctx.feuille);
+      if (attendu < 0) attendu = n;
+      if (n != attendu || n < 50) Arreter(QStringLiteral("lectures nues : %1 lignes").arg(n));
+    }
+    const double brutes = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
+    std::printf("%-6d %14.1f %14.1f %8.2f %14.1f %14.1f %8.2f\n", t, avec, sansRegles, avec / sansRegles, regles,
+                brutes, regles / brutes);
+  }
+  BancCCAM(std::max(1, feuilles / 10), tours, espace, ctx.bases);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "cards/rights/forcages.h"
 #include "cards/vitale/dates_carte.h"
 #include "records/identite/insc.h"
+#include "rules/parcours/medecin_traitant.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
@@ -1141,16 +1142,14 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire
 
 // The sheet's treating-doctor boxes from the patient's declaration.
 void medecinTraitant(ContexteApplication& ctx, FormulaireCartes& formulaire) {
-  QString nom, prenom;
-  if (ctx.bases && AfficherMedecinTraitant(*ctx.bases, ctx.idpatientcourant, ctx.cartes.cps)) {
-    formulaire.definirCaseFeuille(QStringLiteral("Checkjemt"), 1);
-  } else if (ctx.bases && ChargerMedecinTraitant(*ctx.bases, ctx.idpatientcourant, nom, prenom)) {
-    formulaire.definirCaseFeuille(QStringLiteral("Checkdeclmt"), 1);
-    formulaire.definirTexteFeuille(QStringLiteral("nomoriente"), nom);
-    formulaire.definirTexteFeuille(QStringLiteral("prenomoriente"), prenom);
-  } else {
-    formulaire.razParcours();
-  }
+  parcours::AfficherPanneauMedecinTraitant(
+      ctx, {[&formulaire] { formulaire.definirCaseFeuille(QStringLiteral("Checkjemt"), 1); },
+            [&formulaire](const QString& nom, const QString& prenom) {
+              formulaire.definirCaseFeuille(QStringLiteral("Checkdeclmt"), 1);
+              formulaire.definirTexteFeuille(QStringLiteral("nomoriente"), nom);
+              formulaire.definirTexteFeuille(QStringLiteral("prenomoriente"), prenom);
+            },
+            [&formulaire] { formulaire.razParcours(); }});
 }
 
 // The card counters the teleservices compare with a fresh reading.

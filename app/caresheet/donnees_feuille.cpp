@@ -6,7 +6,7 @@
 #include "data/bases.h"
 #include "common/monnaie.h"
 #include "rules/limite_forfait.h"
-#include "rules/smg.h"
+#include "rules/parcours/smg.h"
 
 #include <array>
 
@@ -238,7 +238,7 @@ void QualifDepNTousActes(facture& fac) {
 AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTotaux& entrees) {
   facture& f = ctx.feuille.facfse;
   const bool smg = f.smgfse == QLatin1String("O");
-  if (smg) CalculerSMG(ctx, true);
+  if (smg) parcours::CalculerSMG(ctx, true);
 
   Montant mtdu, amo, complementaire, partsAmo, partsAmc;
   f.mttotal = Montant();

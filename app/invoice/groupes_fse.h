@@ -71,8 +71,8 @@ struct ContexteConstructeurs {
   Montant montantZ12, montantZ08;
   Montant forfaitsdentairesCMU, totalforfaitsdentairesCMU;
   Appareil apparmt;
-  // The free-care supplements of the sheet (provisoire: the free-care
-  // computation fills them when it is built; until then none is active).
+  // The free-care supplements of the sheet (DAP, SGA), as CalculerSMG left
+  // them when the series was built.
   std::array<ForfaitSMG, 2> forfaitssmg{};
   // The errors of the last FSE the SRT full control read.
   QList<ErreurSRT> erreursSRT;

@@ -115,12 +115,12 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
       referentiel_(ReferentielCCAMDuProgramme(ctx)),
       regles_(FabriqueRegles() ? FabriqueRegles()(ctx) : nullptr),
       ccam_{*referentiel_, regles_ ? static_cast<ReglesExonerationCCAM&>(*regles_) : sansRegles_, ctx.dialogues} {
-  t14_ = parcours::ChargerT14(*ctx.bases);
   parcours_.situation = cases.situationparcours.isEmpty() ? QStringLiteral("NON DETERMINE") : cases.situationparcours;
   parcours_.regime = ctx.cartes.vitale.assure.regime.trimmed().toInt();
   parcours_.caisse = ctx.cartes.vitale.assure.caisse.trimmed().toInt();
-  parcours_.plafondmtm = parcours::ChargerParametresParcours(*ctx.bases, ctx.parametres.suffixeeuro, QDate::currentDate(),
-                                                             [&ctx](const QString& l) { EcrireJournal(ctx, l); });
+  t14_ = parcours::ChargerT14(*ctx.bases, &parcours_);
+  // Worked out once when the practitioner's options are loaded.
+  parcours_.plafondmtm = ctx.parcours.plafondmtm;
   data::BasesDonnees& bases = *ctx.bases;
   parcours_.acteSoumisMTM = [&bases](const QString& code) { return parcours::ActeSoumisMTM(bases, code); };
 }

@@ -3,6 +3,7 @@
 #include "cards/cps/retours_cps.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
+#include "rules/parcours/calcul_parcours.h"
 #include "common/journal.h"
 #include "common/pliage.h"
 #include "common/profil.h"
@@ -174,6 +175,10 @@ bool VerifCaissePraticien(ContexteApplication& ctx, FenetresCPS& fenetres) {
 
 void ChargeOptionsPraticien(ContexteApplication& ctx) {
   PraticienCourant& p = ctx.cartes.praticien;
+  // The ceiling of the out-of-pathway majoration, from the convention prices in force today.
+  if (ctx.bases)
+    ctx.parcours.plafondmtm = parcours::ChargerParametresParcours(
+        *ctx.bases, ctx.parametres.suffixeeuro, QDate::currentDate(), [&ctx](const QString& l) { EcrireJournal(ctx, l); });
   const QSqlRecord r = ctx.bases ? lignePraticien(ctx) : QSqlRecord();
   auto option = [&r](const char* nom, bool defaut) {
     const QVariant v = r.value(QLatin1String(nom));

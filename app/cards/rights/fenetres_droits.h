@@ -32,9 +32,10 @@ class FormulaireDroits {
   virtual void majParcoursSoins() = 0;
 };
 
-// Until Formsoin binds them: the boxes are kept here to be read; the care
-// pathway is left as it is (provisoire: no treating-doctor lookup yet).
-class FormulaireDroitsProvisoire : public FormulaireDroits {
+// Without a care sheet (tools, tests, before Formsoin binds them): the boxes
+// are kept here to be read; there is no pathway panel to fill, the calls are
+// only counted.
+class FormulaireDroitsSansFeuille : public FormulaireDroits {
  public:
   void cocherALD(bool coche) override { ald = coche; }
   void choisirPieceJustificative(int index) override { piece = index; }

@@ -107,7 +107,7 @@ class DroitsTest : public ::testing::Test {
   DialoguesScriptees boites;
   std::unique_ptr<ContexteApplication> ctx;
   std::unique_ptr<FormulaireCartesProvisoire> cartes;
-  FormulaireDroitsProvisoire cases;
+  FormulaireDroitsSansFeuille cases;
   FeuilleComptee soins;
   std::unique_ptr<FeuilleDroits> feuille;
   FenetresScriptees fenetres;

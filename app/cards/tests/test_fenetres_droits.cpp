@@ -98,7 +98,7 @@ TEST_F(FenetresDroitsTest, ManualEntryTabsAndTheCloseBox) {
   velorand::testing::TempWorkspace ws;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   FormulaireCartesProvisoire cartes(ctx);
-  FormulaireDroitsProvisoire cases;
+  FormulaireDroitsSansFeuille cases;
   FeuilleSansEffet soins;
   FeuilleDroits feuille{cartes, cases, soins};
   FenetresDroitsQt fenetres(boites);

@@ -3,6 +3,7 @@
 // the no-card coverage is, with the document chosen, its date and the care
 // pathway's treating doctor.
 #include "common/conversions.h"
+#include "caresheet/formsoin/forme_parcours.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
@@ -47,6 +48,13 @@ class CasesModeDegrade : public droits::FormulaireDroits {
 
 }  // namespace
 
+void ControleurFormsoin::AfficherMedecinTraitantFormsoin() {
+  parcours::AfficherPanneauMedecinTraitant(
+      [this] { return crochets_->AfficherMedecinTraitant(); },
+      [this](QString& nom, QString& prenom) { return crochets_->ChargerMedecinTraitant(nom, prenom); },
+      PanneauFormsoin(modele_, [this] { crochets_->RazParcoursFormsoin(); }));
+}
+
 int ControleurFormsoin::ChoisirModeDegrade() {
   EtatCartes& c = ctx_.cartes;
   // No beneficiary: the dialog closes itself and the answer stays.
@@ -69,18 +77,7 @@ int ControleurFormsoin::ChoisirModeDegrade() {
   if (!dialogue.acceptee()) return options.reponsecouverture;
 
   // The treating doctor the pathway knows for this patient.
-  auto parcours = [this] {
-    QString nom, prenom;
-    if (crochets_->AfficherMedecinTraitant()) {
-      cocher("Checkjemt", true);
-    } else if (crochets_->ChargerMedecinTraitant(nom, prenom)) {
-      cocher("Checkdeclmt", true);
-      modele_.definirTexte(N("nomoriente"), nom);
-      modele_.definirTexte(N("prenomoriente"), prenom);
-    } else {
-      crochets_->RazParcoursFormsoin();
-    }
-  };
+  auto parcours = [this] { AfficherMedecinTraitantFormsoin(); };
   CasesModeDegrade cases(casesDroits_, dialogue.entreePiece(), parcours);
   droits::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, cases, *feuilleDroits_};
   // The no-card dialog's own answer is not this one's.

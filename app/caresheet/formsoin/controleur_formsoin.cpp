@@ -24,6 +24,7 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
       cartesPropres_(ctx, modele),
       casesDroits_(ctx, modele) {
   if (!crochets_) crochets_ = std::make_unique<CrochetsFormsoinFeuille>(ctx_, modele_);
+  casesDroits_.parcours = [this] { AfficherMedecinTraitantFormsoin(); };
   // Each act is priced on the coverage of its own date.
   if (auto* feuille = dynamic_cast<CrochetsFormsoinFeuille*>(crochets_.get()))
     feuille->sourceDroits = [this] {

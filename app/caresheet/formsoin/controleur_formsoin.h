@@ -275,6 +275,9 @@ class ControleurFormsoin {
   // 2 refused or closed; with no beneficiary nothing opens and the answer
   // stays as it was.
   int ChoisirModeDegrade();
+  // The treating-doctor panel from the patient's declaration, through the
+  // form's hooks (after frmchoixdegrade and frmchoixssvitale).
+  void AfficherMedecinTraitantFormsoin();
   // The work-accident choice (choixat) over the card's work-accident group:
   // 1 or 2 (the card's first or second accident), 4 (another accident);
   // 0 for Annuler or the close box. None: cancelled.

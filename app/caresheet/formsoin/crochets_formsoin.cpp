@@ -15,6 +15,7 @@
 #include "caresheet/tarification_feuille.h"
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "rules/parcours/smg.h"
 
 #include <QSqlQuery>
 
@@ -67,7 +68,7 @@ qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
 
 void CrochetsFormsoinProvisoires::RemplirListeParcours(bool) {
   FormeParcoursFormsoin forme(modele_);
-  parcours::RemplirListeParcours(ctx_, forme, listeparcours_, 0);  // the previous caption kept when still offered
+  parcours::RemplirListeParcours(ctx_, forme, ctx_.parcours, 0);  // the previous caption kept when still offered
 }
 
 void CrochetsFormsoinProvisoires::ControlerParcours() {
@@ -75,19 +76,28 @@ void CrochetsFormsoinProvisoires::ControlerParcours() {
   parcours::ControlerParcours(ctx_, forme);
 }
 
-void CrochetsFormsoinProvisoires::RazParcoursFormsoin() {
-  for (const char* nom : {"Checkjemt", "Checkdeclmt"})
-    if (modele_.existe(QString::fromLatin1(nom))) modele_.definirValeur(QString::fromLatin1(nom), 0);
-  for (const char* nom : {"nomoriente", "prenomoriente"})
-    if (modele_.existe(QString::fromLatin1(nom))) modele_.definirTexte(QString::fromLatin1(nom), QString());
+bool CrochetsFormsoinProvisoires::selectionSituationEnCours() const { return ctx_.parcours.selectionsituation; }
+
+void CrochetsFormsoinProvisoires::RazParcoursFormsoin() { RazPanneauFormsoin(modele_); }
+
+bool CrochetsFormsoinProvisoires::AfficherMedecinTraitant() {
+  return ctx_.bases && parcours::AfficherMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, ctx_.cartes.cps);
 }
 
-void CrochetsFormsoinProvisoires::RazSMG() {
-  for (prestation_facturee& p : ctx_.feuille.facfse.prest) {
-    p.topsmg = false;
-    p.mtsmg = Montant();
-  }
+bool CrochetsFormsoinProvisoires::ChargerMedecinTraitant(QString& nom, QString& prenom) {
+  return ctx_.bases && parcours::ChargerMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, nom, prenom);
 }
+
+void CrochetsFormsoinProvisoires::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_); }
+
+void CrochetsFormsoinProvisoires::MajMedecinTraitant() {
+  const auto texte = [this](const char* nom) {
+    return modele_.existe(QString::fromLatin1(nom)) ? modele_.c(QString::fromLatin1(nom)).texte : QString();
+  };
+  parcours::MajMedecinTraitant(ctx_, texte("nomoriente"), texte("prenomoriente"));
+}
+
+void CrochetsFormsoinProvisoires::RazSMG() { parcours::RazSMG(ctx_); }
 
 // ------------------------------------------------------------ wired hooks
 

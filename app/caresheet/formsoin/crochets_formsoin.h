@@ -109,14 +109,13 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   // The care-pathway rules on the form's pathway boxes; the reset empties them.
   void RemplirListeParcours(bool garder) override;
   void ControlerParcours() override;
-  bool selectionSituationEnCours() const override { return listeparcours_.selectionsituation; }
+  bool selectionSituationEnCours() const override;
   void RazParcoursFormsoin() override;
-  // provisoire: the treating-doctor declarations are the care-pathway rules'
-  // (not built): none is known, and none is recorded.
-  bool AfficherMedecinTraitant() override { return false; }
-  bool ChargerMedecinTraitant(QString&, QString&) override { return false; }
-  void ProposerMedecinTraitant() override {}
-  void MajMedecinTraitant() override {}
+  // The treating-doctor records of the care-pathway rules, for the current patient.
+  bool AfficherMedecinTraitant() override;
+  bool ChargerMedecinTraitant(QString& nom, QString& prenom) override;
+  void ProposerMedecinTraitant() override;
+  void MajMedecinTraitant() override;
   // Every act slot loses its free-care mark and amount.
   void RazSMG() override;
   // The patient row's visit context onto the form's accident and maternity
@@ -127,7 +126,6 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
  protected:
   ContexteApplication& ctx_;
   ModeleFormsoin& modele_;
-  parcours::EtatListeParcours listeparcours_;
 };
 
 // The form's hooks on the parts built so far: the act-string parser and its

@@ -4,6 +4,7 @@
 
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "rules/parcours/liste_parcours.h"
+#include "rules/parcours/medecin_traitant.h"
 
 namespace velorand {
 
@@ -39,5 +40,27 @@ class FormeParcoursFormsoin : public parcours::FormeParcours {
   inline static const QString Date = QStringLiteral("datefds");
   ModeleFormsoin& m_;
 };
+
+// The treating-doctor panel of Formsoin (Checkjemt, Checkdeclmt and the
+// orienting names); its reset is RazParcoursFormsoin, Checkpasmt untouched.
+inline void RazPanneauFormsoin(ModeleFormsoin& m) {
+  for (const char* nom : {"Checkjemt", "Checkdeclmt"})
+    if (m.existe(QString::fromLatin1(nom))) m.definirValeur(QString::fromLatin1(nom), 0);
+  for (const char* nom : {"nomoriente", "prenomoriente"})
+    if (m.existe(QString::fromLatin1(nom))) m.definirTexte(QString::fromLatin1(nom), QString());
+}
+
+inline parcours::PanneauMedecinTraitant PanneauFormsoin(ModeleFormsoin& m, std::function<void()> raz = {}) {
+  const auto cocher = [&m](const char* nom) {
+    if (m.existe(QString::fromLatin1(nom))) m.definirValeur(QString::fromLatin1(nom), 1);
+  };
+  return {[cocher] { cocher("Checkjemt"); },
+          [cocher, &m](const QString& nom, const QString& prenom) {
+            cocher("Checkdeclmt");
+            if (m.existe(QStringLiteral("nomoriente"))) m.definirTexte(QStringLiteral("nomoriente"), nom);
+            if (m.existe(QStringLiteral("prenomoriente"))) m.definirTexte(QStringLiteral("prenomoriente"), prenom);
+          },
+          raz ? std::move(raz) : std::function<void()>([&m] { RazPanneauFormsoin(m); })};
+}
 
 }  // namespace velorand

@@ -19,7 +19,7 @@ void FormulaireDroitsFormsoin::cocher(const char* nom, bool coche) {
 
 void FormulaireDroitsFormsoin::cocherALD(bool coche) {
   if (!ouverte("Check2")) {
-    FormulaireDroitsProvisoire::cocherALD(coche);
+    FormulaireDroitsSansFeuille::cocherALD(coche);
     return;
   }
   aldDuDialogue_ = true;
@@ -32,36 +32,36 @@ void FormulaireDroitsFormsoin::cocherALD(bool coche) {
 
 void FormulaireDroitsFormsoin::choisirPieceJustificative(int index) {
   if (ouverte("Combonpj")) modele_.definirIndex(QStringLiteral("Combonpj"), index);
-  else FormulaireDroitsProvisoire::choisirPieceJustificative(index);
+  else FormulaireDroitsSansFeuille::choisirPieceJustificative(index);
 }
 
 void FormulaireDroitsFormsoin::cocherAlsaceMoselle(bool coche) {
   if (ouverte("alsacemosnew")) cocher("alsacemosnew", coche);
-  else FormulaireDroitsProvisoire::cocherAlsaceMoselle(coche);
+  else FormulaireDroitsSansFeuille::cocherAlsaceMoselle(coche);
 }
 
 bool FormulaireDroitsFormsoin::tiersPayantAMO() const {
-  return ouverte("tpamo") ? cochee("tpamo") : FormulaireDroitsProvisoire::tiersPayantAMO();
+  return ouverte("tpamo") ? cochee("tpamo") : FormulaireDroitsSansFeuille::tiersPayantAMO();
 }
 
 void FormulaireDroitsFormsoin::cocherTiersPayantAMO() {
   // The sheet's flag follows the box, as the box's own click sets it.
   ctx_.feuille.facfse.tpamo = QStringLiteral("O");
   if (ouverte("tpamo")) cocher("tpamo", true);
-  else FormulaireDroitsProvisoire::cocherTiersPayantAMO();
+  else FormulaireDroitsSansFeuille::cocherTiersPayantAMO();
 }
 
 bool FormulaireDroitsFormsoin::forcerCMU() const {
-  return ouverte("CMU") ? cochee("CMU") : FormulaireDroitsProvisoire::forcerCMU();
+  return ouverte("CMU") ? cochee("CMU") : FormulaireDroitsSansFeuille::forcerCMU();
 }
 
 bool FormulaireDroitsFormsoin::dreSansFse() const {
-  return ouverte("dressfse") ? cochee("dressfse") : FormulaireDroitsProvisoire::dreSansFse();
+  return ouverte("dressfse") ? cochee("dressfse") : FormulaireDroitsSansFeuille::dreSansFse();
 }
 
 void FormulaireDroitsFormsoin::cocherDRE() {
   if (ouverte("DRE")) cocher("DRE", true);
-  else FormulaireDroitsProvisoire::cocherDRE();
+  else FormulaireDroitsSansFeuille::cocherDRE();
 }
 
 }  // namespace velorand

@@ -4,12 +4,14 @@
 
 #include "cards/rights/fenetres_droits.h"
 
+#include <functional>
+
 namespace velorand {
 
 struct ContexteApplication;
 class ModeleFormsoin;
 
-class FormulaireDroitsFormsoin : public droits::FormulaireDroitsProvisoire {
+class FormulaireDroitsFormsoin : public droits::FormulaireDroitsSansFeuille {
  public:
   FormulaireDroitsFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele) : ctx_(ctx), modele_(modele) {}
 
@@ -24,8 +26,12 @@ class FormulaireDroitsFormsoin : public droits::FormulaireDroitsProvisoire {
   bool forcerCMU() const override;                     // CMU
   bool dreSansFse() const override;                    // dressfse
   void cocherDRE() override;                           // DRE
-  // provisoire: the treating-doctor boxes stay as they are until the care
-  // pathway is built (majParcoursSoins of the least behaviour).
+  // The treating-doctor panel from the patient's declaration (the form's
+  // display sequence, given by its controller).
+  void majParcoursSoins() override {
+    if (parcours) parcours();
+  }
+  std::function<void()> parcours;
 
  private:
   bool ouverte(const char* nom) const;

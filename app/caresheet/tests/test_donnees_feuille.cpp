@@ -226,14 +226,18 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
 }
 
 TEST_F(Feuille, DeductionSmgJamaisEnDessousDeZero) {
-  acte(0, 0, 1, "C", "25.00", "25.00", 70);
+  // Paid 25, base 15 at 100 %: the patient owes the exceeding 10, which the
+  // DAP line takes over up to the agreed amount.
+  acte(0, 0, 1, "C", "25.00", "15.00", 100);
+  ligne(0).datesaisie = QStringLiteral("05/03/2026");
   fac().smgfse = QStringLiteral("O");
-  ctx.parcours.codeDAP = QStringLiteral("DAP");
-  ctx.parcours.montantDAP = euros("10.00");
+  fac().montantsmg = euros("25.00");
   CalculerTotauxFeuille(ctx, {.tpamo = true});
+  EXPECT_EQ(ctx.parcours.montantDAP, euros("10.00"));
   EXPECT_EQ(fac().mtdu, Montant());
-  EXPECT_EQ(ctx.feuille.totalamo, euros("27.50"));
-  ctx.parcours.montantDAP = euros("5.00");
+  EXPECT_EQ(ctx.feuille.totalamo, euros("25.00"));
+  fac().montantsmg = euros("20.00");
   CalculerTotauxFeuille(ctx, {.tpamo = true});
-  EXPECT_EQ(fac().mtdu, euros("2.50"));
+  EXPECT_EQ(ctx.parcours.montantDAP, euros("5.00"));
+  EXPECT_EQ(fac().mtdu, euros("5.00"));
 }

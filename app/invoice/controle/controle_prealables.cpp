@@ -62,10 +62,8 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
       return fin();
     if (x.modele.existe(N("Combonpj")) && x.modele.c(N("Combonpj")).index != 1)
       x.modele.definirIndex(N("Combonpj"), 1);
-    // The free-care coverage compared in single precision, as it is typed.
-    const float pec = static_cast<float>(x.services.TotalPECAMOSMG().versDouble());
-    const float plafond = static_cast<float>(f.montantsmg.versDouble());
-    if (f.montantsmg > Montant() && pec > plafond &&
+    // Compared in exact cents: a single-precision rounding could hide a cent.
+    if (f.montantsmg > Montant() && x.services.TotalPECAMOSMG() > f.montantsmg &&
         !x.anomalie(N("Montant PEC SMG invalide (inférieure à la prise en charge AMO)")))
       return fin();
   }

@@ -9,6 +9,7 @@
 #include "invoice/controle/controle_srt.h"
 #include "common/dialogues.h"
 #include "invoice/groups/sources_entete.h"
+#include "rules/parcours/depassements.h"
 #include "rules/parcours/exclusions.h"
 
 namespace velorand::facturation {
@@ -82,10 +83,16 @@ bool ServicesActesContexte::ExclusionParcours(const QString& debut, const QStrin
   return parcours::ExclusionParcours(ctx_, d1, d2, formulaire_->ame());
 }
 
-bool ServicesActesContexte::RechercherA0T2(const QString&, const QString&, const QString&,
-                                           QString& optioncoordination, bool, int, QString&, const QString&) {
-  if (optioncoordination != QLatin1String("O")) optioncoordination = QStringLiteral("N");
-  return true;
+bool ServicesActesContexte::RechercherA0T2(const QString& qualifdep, const QString& specialite,
+                                           const QString& convention, QString& optioncoordination, bool cmu,
+                                           int declarationMT, QString& ips, const QString& code) {
+  return parcours::RechercherA0T2(ctx_, qualifdep, specialite, convention, optioncoordination, cmu, declarationMT,
+                                  ips, code);
+}
+
+bool ServicesActesContexte::RechercherT17BIS(const QString& convention, QString& optioncoordination, bool cmu,
+                                             QString& ips, const QString& code) {
+  return parcours::RechercherT17BIS(ctx_, convention, optioncoordination, cmu, ips, code);
 }
 
 }  // namespace velorand::facturation

@@ -81,11 +81,13 @@ class ServicesActesContexte : public ServicesActes {
   // subject to the pathway (T152, free care, AME).
   int RechercherT153(int ligne, int rang) override;
   bool ExclusionParcours(const QString& debut, const QString& fin) override;
-  // provisoire: the care-pathway rules are not built; every qualifier and
-  // majoration is allowed (their tables unread).
-  bool RechercherA0T2(const QString&, const QString&, const QString&, QString& optioncoordination, bool, int,
-                      QString&, const QString&) override;
-  bool RechercherT17BIS(const QString&, QString&, bool, QString&, const QString&) override { return true; }
+  // The exceeding qualifiers (A0T2) and coordination majorations (T17BIS)
+  // the pathway context allows.
+  bool RechercherA0T2(const QString& qualifdep, const QString& specialite, const QString& convention,
+                      QString& optioncoordination, bool cmu, int declarationMT, QString& ips,
+                      const QString& code) override;
+  bool RechercherT17BIS(const QString& convention, QString& optioncoordination, bool cmu, QString& ips,
+                        const QString& code) override;
 
  private:
   ContexteApplication& ctx_;

@@ -123,8 +123,8 @@ class ServicesControleContexte : public ServicesControle {
   bool DonneesAMCModifiees() override;
   // The AMO total of the sheet when the AMO part is paid in tiers payant.
   Montant TotalAMOTiersPayant() override;
-  // provisoire: CalculerSMG computes nothing yet.
-  Montant TotalPECAMOSMG() override { return Montant(); }
+  // The AMO bases of the free-care sheet as CalculerSMG left them.
+  Montant TotalPECAMOSMG() override { return ctx_.parcours.priseenchargeAMO; }
   // provisoire: the act group sets keep no running complementary total yet.
   Montant TotalAMCGroupes() override { return Montant(); }
   std::optional<bool> PatientTLARecupere() override;

@@ -7,6 +7,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/annonce_etat.h"
 #include "common/contexte.h"
+#include "rules/parcours/medecin_traitant.h"
 #include "common/dialogues.h"
 #include "common/erreur.h"
 #include "common/journal.h"
@@ -52,6 +53,12 @@ QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>&
   if (!signees.isEmpty()) parties << partie(signees, " enregistrée et signée", " enregistrées et signées");
   if (!nonSignees.isEmpty()) parties << partie(nonSignees, " enregistrée, non signée", " enregistrées, non signées");
   return parties.join(QStringLiteral(" ; "));
+}
+
+void ServicesApresEnregistrementContexte::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_); }
+
+void ServicesApresEnregistrementContexte::MajMedecinTraitant(const QString& nom, const QString& prenom) {
+  parcours::MajMedecinTraitant(ctx_, nom, prenom);
 }
 
 bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero) {
@@ -280,9 +287,19 @@ void EnregistrementFeuille::executer() {
     ctx_.dialogues.message(kTitre, texte + CRLF + QStringLiteral("est terminée.") + CRLF + CRLF + fin);
   }
   if (ctx_.feuille.formsoin.nouveauprescripteur) f_.EnregistrerPrescripteurSaisi();
+  // After the sheet's unit of work committed: a failure is said and the save
+  // goes on, since saving the sheet again would bill it twice.
   if (c.praticien.specialiteparcours) {
-    if (m.estCoche(N("Checkjemt"))) apres_.ProposerMedecinTraitant();
-    if (m.estCoche(N("Checkdeclmt"))) apres_.MajMedecinTraitant();
+    try {
+      if (m.estCoche(N("Checkjemt"))) apres_.ProposerMedecinTraitant();
+      if (m.estCoche(N("Checkdeclmt")))
+        apres_.MajMedecinTraitant(m.existe(N("nomoriente")) ? m.c(N("nomoriente")).texte : QString(),
+                                  m.existe(N("prenomoriente")) ? m.c(N("prenomoriente")).texte : QString());
+    } catch (const Erreur& e) {
+      ctx_.dialogues.message(kTitre, QStringLiteral("Le médecin traitant du patient n'a pas pu être enregistré : ") +
+                                         e.description(),
+                             Dialogues::Icone::Exclamation);
+    }
   }
   // Once per sheet, after its unit of work committed: a failure of the
   // practice program's database is said and the save goes on, since the

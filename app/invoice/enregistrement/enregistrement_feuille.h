@@ -30,9 +30,10 @@ class ServicesApresEnregistrement {
   virtual void StockerGroupesSTS(qint32 numero) { (void)numero; }
   // The receipt of invoice `numero`: 0 filled and opened, 2 filled only, 3 filled and printed.
   virtual void Recu(int mode, qint32 numero) { (void)mode, (void)numero; }
-  // The treating-doctor register (ProposerMedecinTraitant, MajMedecinTraitant).
+  // The treating-doctor register: the card holder (ProposerMedecinTraitant)
+  // or the doctor typed in the orienting names (MajMedecinTraitant).
   virtual void ProposerMedecinTraitant() {}
-  virtual void MajMedecinTraitant() {}
+  virtual void MajMedecinTraitant(const QString& nom, const QString& prenom) { (void)nom, (void)prenom; }
   // The acts of the sheet to the patient's record of the practice program,
   // called once per sheet with its first invoice once the sheet is stored.
   virtual void ReporterActesDossierPatient(qint32 numero) { (void)numero; }
@@ -58,6 +59,9 @@ class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
   explicit ServicesApresEnregistrementContexte(ContexteApplication& ctx) : ctx_(ctx) {}
   bool SignerFSE(qint32 numero) override;
   void AnalyseMemoire(bool nomDate) override;
+  // The care-pathway rules' treating-doctor records for the current patient.
+  void ProposerMedecinTraitant() override;
+  void MajMedecinTraitant(const QString& nom, const QString& prenom) override;
 
  private:
   ContexteApplication& ctx_;

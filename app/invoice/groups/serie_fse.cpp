@@ -7,7 +7,7 @@
 #include "invoice/groups/groupes_actes.h"
 #include "invoice/groups/groupes_entete.h"
 #include "invoice/groupes_fse.h"
-#include "rules/smg.h"
+#include "rules/parcours/smg.h"
 
 namespace velorand::facturation {
 namespace {
@@ -26,6 +26,23 @@ void PoidsDetails(CompteursTaille& t) {
   t.details = 0;
 }
 
+// The DAP and SGA lines CalculerSMG left, as the FSE's flat free-care acts.
+void RemplirForfaitsSMG(const EtatParcours& e, ContexteConstructeurs& c) {
+  const auto poser = [](ForfaitSMG& s, const LigneForfaitSMG& l, bool actes, const QDate& date) {
+    s = ForfaitSMG{};
+    s.actif = actes && !l.presta.isEmpty();
+    s.acte.presta = l.presta;
+    s.acte.prixunitaire = l.prixunitaire;
+    s.acte.montantpaye = l.montantpaye;
+    s.acte.tauxremb = l.tauxremb;
+    s.acte.baseremb = l.baseremb;
+    s.acte.baserembthAMO = l.baserembthAMO;
+    s.date = date;
+  };
+  poser(c.forfaitssmg[0], e.ligneDAP, e.smgactesDAP, e.datesmgDAP);
+  poser(c.forfaitssmg[1], e.ligneSGA, e.smgactesSGA, e.datesmgSGA);
+}
+
 qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
                   ServicesEntete& services, int indexfse, const OptionsSerie& options) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
@@ -38,7 +55,10 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
   qint16 r = GroupesEntete(ctx, form, reglages, services).FormaterGroupesEntete(options.pourSTS);
   if (r < 0) return r;
   // The free-care amounts of this invoice; its status is not used.
-  if (f.smgfse == QLatin1String("O")) CalculerSMG(ctx, true);
+  if (f.smgfse == QLatin1String("O")) {
+    parcours::CalculerSMG(ctx, true);
+    RemplirForfaitsSMG(ctx.parcours, c);
+  }
 
   c.nbactesfse = 0;
   c.montanttotalfse = c.montantamofse = c.montantrestefse = c.montantcompfse = c.montantcompfacture = Montant();

@@ -99,21 +99,16 @@ const Fixture fixtures[] = {
        e.specia = QStringLiteral("1");
        e.lieuexercice = QStringLiteral("CABINET");
      }},
-    // Free medical care: the flat supplement after the acts.
+    // Free medical care: the flat supplement after the acts. Paid 25 on a
+    // base of 5.50 with 23.50 agreed: the DAP line takes 18 of the exceeding,
+    // the act's own line keeps 7, and the invoice totals the act's 25.
     {"actes_forfait_smg", {}, [](Poste& p) {
        p.f().smgfse = QStringLiteral("O");
        p.form.CheckSMG = true;
        p.f().montantsmg = Euros("23,50");
-       PoserActe(p, 0, QStringLiteral("C"), "25");
-       ForfaitSMG& s = p.ctx().factures.constructeurs.forfaitssmg[0];
-       s.actif = true;
-       s.date = QDate(2026, 3, 5);
-       s.acte.presta = QStringLiteral("DAP");
-       s.acte.montantpaye = Euros("18");
-       s.acte.prixunitaire = Decimal::Entier(18);
-       s.acte.baseremb = Euros("18");
-       s.acte.baserembthAMO = Euros("18");
-       s.acte.tauxremb = 100;
+       prestation_facturee& a = PoserActe(p, 0, QStringLiteral("C"), "25");
+       a.baseremb = a.baserembthAMO = Euros("5,50");
+       a.rembamo = Euros("3,85");
      }},
     // The complementary tarification input: an invoice formula, and an act with its own.
     {"actes_pour_sts", {true, false}, [](Poste& p) {

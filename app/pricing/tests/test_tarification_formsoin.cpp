@@ -4,6 +4,7 @@
 // contribution reaches the totals.
 #include "caresheet/formsoin/tests/crochets_test.h"
 #include "pricing/tarification_feuille.h"
+#include "rules/parcours/calcul_parcours.h"
 
 using namespace velorand;
 using namespace velorand::formsoin::test;
@@ -226,6 +227,9 @@ TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmount) {
   }
   b->executer(N("insert into T14 (natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, tauxhorsparcours) "
                 "values ('M', 0, 0, '', '', 'Hors parcours - S', '', 30)"));
+  // The ceiling as the practitioner's options loading works it out.
+  ctx.parcours.plafondmtm = parcours::ChargerParametresParcours(*b, ctx.parametres.suffixeeuro, QDate::currentDate());
+  EXPECT_EQ(ctx.parcours.plafondmtm, Montant::DepuisCentimes(230));
   generaliste();
   ctx.cartes.praticien.specialiteparcours = true;
   BeneficiaireVitale assure;

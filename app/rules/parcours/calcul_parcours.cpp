@@ -20,10 +20,17 @@ bool CodeCorrespond(const QVariant& regle, int valeur) {
 
 }  // namespace
 
-QList<RegleT14> ChargerT14(data::BasesDonnees& bases) {
+QList<RegleT14> ChargerT14(data::BasesDonnees& bases, const EntreesParcours* sheet) {
   QList<RegleT14> regles;
-  QSqlQuery q = bases.executer(QStringLiteral(
-      "select natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, tauxhorsparcours from T14 order by id"));
+  const QString colonnes = QStringLiteral(
+      "select natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, tauxhorsparcours from T14");
+  // For one sheet only the rows that can match its card and situation are
+  // read: the same rows CalculerParcours would keep, in the same order.
+  QSqlQuery q = sheet ? bases.executer(colonnes + QStringLiteral(" where (regime = 0 or regime = ?) and (caisse = 0 or "
+                                                                 "caisse = ?) and (parcours is null or parcours = '' "
+                                                                 "or parcours = ?) order by id"),
+                                       {sheet->regime, sheet->caisse, sheet->situation})
+                      : bases.executer(colonnes + QStringLiteral(" order by id"));
   while (q.next()) {
     RegleT14 r;
     r.natureassu = Texte(q.value(0));
@@ -82,7 +89,9 @@ void CalculerParcours(const facture& f, const lignesaisie& ligne, prestation_fac
 double PrixConventionActe(data::BasesDonnees& bases, const QString& suffixeeuro, const QString& code, const QDate& jour) {
   QSqlQuery q = bases.executer(QStringLiteral("select prixconv from prixprest%1 where convention = 1 and Prestation = ? "
                                               "and finvalid >= ? order by finvalid")
-                                   .arg(suffixeeuro == QLatin1String("E") ? QStringLiteral("E") : QString()),
+                                   .arg(suffixeeuro.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0
+                                            ? QStringLiteral("E")
+                                            : QString()),
                                {MajusculeSansAccent(code), bases.valeurDate(jour)});
   if (!q.next() || q.value(0).isNull()) return 0.0;
   return q.value(0).toDouble();

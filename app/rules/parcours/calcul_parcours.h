@@ -31,8 +31,6 @@ struct RegleT14 {
   double tauxhorsparcours = 0.0;
 };
 
-// The rows of T14 in ascending id: when several match, the last one decides.
-QList<RegleT14> ChargerT14(data::BasesDonnees& bases);
 
 // What the majoration reads besides the act.
 struct EntreesParcours {
@@ -41,6 +39,10 @@ struct EntreesParcours {
   Montant plafondmtm = Montant::DepuisCentimes(500);
   std::function<bool(const QString& code)> acteSoumisMTM;
 };
+
+// The rows of T14 in ascending id: when several match, the last one decides.
+// sheet: only the rows its card codes and situation can match.
+QList<RegleT14> ChargerT14(data::BasesDonnees& bases, const EntreesParcours* sheet = nullptr);
 
 // Sets acte.mtm (0 when no rule applies).
 void CalculerParcours(const facture& f, const lignesaisie& ligne, prestation_facturee& acte,

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace velorand::parcours {
 namespace {
 
@@ -19,7 +21,17 @@ QString Blanchi(const QString& t) {
   return r;
 }
 
-// The card's yyyymmdd as a date; invalid when it is none (month or day 00).
+
+int Entier(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
+QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+const prestation_facturee& Acte(const ContexteApplication& ctx, int ligne, int position) {
+  return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)]
+                                                               .prestfac[static_cast<std::size_t>(position)])];
+}
+
+}  // namespace
+
 QDate DateCarte(const QString& naissance) {
   return QDate::fromString(naissance.left(8), QStringLiteral("yyyyMMdd"));
 }
@@ -33,16 +45,6 @@ QDate DateDernierActe(const ContexteApplication& ctx) {
   }
   return d;
 }
-
-int Entier(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
-QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-const prestation_facturee& Acte(const ContexteApplication& ctx, int ligne, int position) {
-  return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)]
-                                                               .prestfac[static_cast<std::size_t>(position)])];
-}
-
-}  // namespace
 
 bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool ame) {
   if (d1.isEmpty()) d1 = ctx.feuille.saisiefse[0].datesaisie;
@@ -121,36 +123,51 @@ bool ActesConcernesParcours(ContexteApplication& ctx) {
 
 bool ContexteUrgenceActes(ContexteApplication& ctx) {
   if (ctx.cartes.benec <= 0 || ctx.cartes.cps.situec <= 0) return false;
-  bool urgence = false;
-  // The table's literals may carry a blank: compared trimmed.
+  QList<const prestation_facturee*> actes;
   for (int i = 0; i < LignesMax; ++i) {
     const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
     if (l.prestasaisie.isEmpty()) continue;
-    for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
-      const prestation_facturee& a = Acte(ctx, i, j);
-      const QString code = a.presta.trimmed();
-      if (a.prestaCCAM) {
-        for (int m = 1; m <= 4; ++m) {
-          if (ctx.bases
-                  ->executer(QStringLiteral("select 1 from T05BIS where (ccam is null or trim(ccam) = ?)"
-                                            " and (Prestation is null or trim(Prestation) = ?)"
-                                            " and (modCCAM is null or trim(modCCAM) = ?) and complement is null"),
-                             {code, a.regroupementCCAM.trimmed(), a.modCCAM.modAMO[static_cast<std::size_t>(m)].trimmed()})
-                  .next())
-            urgence = true;
-        }
-      } else if (ctx.bases
-                     ->executer(QStringLiteral("select 1 from T05BIS where (Prestation is null or trim(Prestation) = ?)"
-                                               " and (complement is null or trim(complement) = ?)"
-                                               " and ccam is null and modCCAM is null"),
-                                {code, a.complementp.trimmed()})
-                     .next()) {
-        urgence = true;
+    for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) actes << &Acte(ctx, i, j);
+  }
+  if (actes.isEmpty()) return false;
+  // The table read once for the sheet, only the rows a code of the sheet can
+  // match: a Null Prestation or one of its act codes (a CCAM act compares it
+  // with its grouping code). Its literals may carry a blank: compared
+  // trimmed; a Null column matches anything.
+  QVariantList codes;
+  for (const prestation_facturee* a : actes) {
+    const QString c = a->prestaCCAM ? a->regroupementCCAM.trimmed() : a->presta.trimmed();
+    if (!codes.contains(c)) codes << c;
+  }
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select ccam, modCCAM, Prestation, complement from T05BIS where "
+                                                   "Prestation is null or trim(Prestation) in (%1)")
+                                        .arg(QStringList(codes.size(), QStringLiteral("?")).join(u',')),
+                                    codes);
+  struct Ligne {
+    std::optional<QString> ccam, modccam, prestation, complement;
+  };
+  QList<Ligne> lignes;
+  const auto champ = [&q](int i) {
+    return q.value(i).isNull() ? std::nullopt : std::optional<QString>(q.value(i).toString().trimmed());
+  };
+  while (q.next()) lignes.append({champ(0), champ(1), champ(2), champ(3)});
+  const auto egal = [](const std::optional<QString>& colonne, const QString& valeur) {
+    return !colonne || *colonne == valeur;
+  };
+  for (const prestation_facturee* a : actes) {
+    const QString code = a->presta.trimmed();
+    for (const Ligne& r : lignes) {
+      if (a->prestaCCAM) {
+        if (r.complement || !egal(r.ccam, code) || !egal(r.prestation, a->regroupementCCAM.trimmed())) continue;
+        for (int m = 1; m <= 4; ++m)
+          if (egal(r.modccam, a->modCCAM.modAMO[static_cast<std::size_t>(m)].trimmed())) return true;
+      } else if (!r.ccam && !r.modccam && egal(r.prestation, code) && egal(r.complement, a->complementp.trimmed())) {
+        return true;
       }
     }
   }
-  return urgence;
+  return false;
 }
 
 bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code) {

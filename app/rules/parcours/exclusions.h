@@ -5,6 +5,7 @@
 // whether a speciality takes part; and, at save, the per-act flag
 // concerneparcours (codeT153). Every code reaches SQL as a bound value.
 
+#include <QDate>
 #include <QString>
 
 namespace velorand {
@@ -25,6 +26,11 @@ bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code);
 // Marks every act of the sheet concerned or not (nonConcerne: the situation
 // "...(non concerné)" is selected, nothing is marked).
 void ReporterParcoursActes(ContexteApplication& ctx, bool nonConcerne, bool ame);
+
+// The card's yyyymmdd as a date; invalid when it is none (month or day 00).
+QDate DateCarte(const QString& naissance);
+// The latest valid date among the entry lines in use; invalid when none.
+QDate DateDernierActe(const ContexteApplication& ctx);
 
 }  // namespace parcours
 }  // namespace velorand

@@ -3,6 +3,7 @@
 // codes it gives: topMT, IPS and the flags of the out-of-pathway majoration.
 // The care sheet hands its pathway boxes over through FormeParcours.
 
+#include "rules/etat_parcours.h"
 #include "rules/parcours/situations.h"
 
 #include <QString>
@@ -33,13 +34,8 @@ class FormeParcours {
   virtual void activerNomsOriente() = 0; // nomoriente and prenomoriente enabled
 };
 
-// What the list remembers between two refills; selectionsituation is raised
-// while the list changes its own selection (its click handler then waits).
-struct EtatListeParcours {
-  QString situationprecedente;
-  QStringList listesituations;
-  bool selectionsituation = false;
-};
+// What the list remembers between two refills: the sheet's in ctx.parcours.
+using EtatListeParcours = EtatParcours;
 
 // -1 when the list is switched off ([general] gestionparcours = 0), else 0.
 // premier = 1: the first entry selected rather than the previous caption.

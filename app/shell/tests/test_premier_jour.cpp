@@ -10,6 +10,7 @@
 // and rule comes from the reference the new workspace received; the settings
 // written are the mail account and network that scripts/demo-courrier writes.
 #include "espace_demo.h"
+#include "repondeur_pin.h"
 #include "serveurs_mail.h"
 
 #include "cards/dialogs/fenetres_cps_qt.h"
@@ -96,7 +97,7 @@ class PremierJour : public ::testing::Test {
     ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   }
   void TearDown() override {
-    repondeur_.stop();
+    if (repondeur_) repondeur_->arreter();
     principale_.reset();
     fenetres_.reset();
     ctx_.reset();
@@ -120,31 +121,9 @@ class PremierJour : public ::testing::Test {
   // PIN; any other goes to `agir_`. A window left open 30 seconds is closed
   // and fails the test, so that the test ends.
   void Repondeur() {
-    auto depuis = std::make_shared<QElapsedTimer>();
-    auto ouverte = std::make_shared<QWidget*>(nullptr);
-    QObject::connect(&repondeur_, &QTimer::timeout, [this, depuis, ouverte] {
-      QWidget* fenetre = QApplication::activeModalWidget();
-      if (fenetre != *ouverte) {
-        *ouverte = fenetre;
-        depuis->start();
-      }
-      if (!fenetre) return;
-      if (depuis->elapsed() > 30000) {
-        ADD_FAILURE() << "modal window left open: " << fenetre->metaObject()->className() << " "
-                      << fenetre->windowTitle().toStdString();
-        fenetre->close();
-        return;
-      }
-      if (auto* pin = dynamic_cast<cps::DialogueCodePin*>(fenetre)) {
-        if (pin->property("repondu").toBool()) return;
-        pin->setProperty("repondu", true);
-        pin->Text1->setText(N("1234"));
-        QTimer::singleShot(0, pin->Command1, &QPushButton::click);
-        return;
-      }
+    repondeur_ = std::make_unique<essai::RepondeurPin>([this](QWidget* fenetre) {
       if (agir_) agir_(fenetre);
-    });
-    repondeur_.start(100);
+    }, 30000);
   }
   QWidget* w(const QString& nom) { return fenetres_->formsoin()->fenetre()->controle(nom); }
   void touche(QWidget* cible, int cle, const QString& texte = {}) {
@@ -203,7 +182,7 @@ class PremierJour : public ::testing::Test {
   std::unique_ptr<ContexteApplication> ctx_;
   std::unique_ptr<shell::FenetresProgramme> fenetres_;
   std::unique_ptr<shell::FenetrePrincipale> principale_;
-  QTimer repondeur_;
+  std::unique_ptr<essai::RepondeurPin> repondeur_;
   std::function<void(QWidget*)> agir_;
 };
 
@@ -211,9 +190,10 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   // Boxes and forms answered by a script, as `velorand` takes one, in the
   // order they come: the PIN; the card's new data and the standard
   // conventions noted; no convention made for the card's unknown contract;
+  // the practitioner recorded as the patient's treating doctor at the save;
   // both "Transmettre maintenant" runs confirmed, each one's report read;
   // the returns' treatment confirmed. Any other box takes its default button.
-  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\nOui\nOk\nOui\nOk\nOui\n");
+  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\nOui\nOui\nOk\nOui\nOk\nOui\n");
   script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
   ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
   shell::BrancherCrochetsProgramme();

@@ -7,6 +7,7 @@
 // speciality 37, so the sheet goes "Dégradée", whose coverage dialog is given
 // the general-regime label.
 #include "espace_demo.h"
+#include "repondeur_pin.h"
 #include "velorand_lancer.h"
 
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
@@ -69,43 +70,17 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
   auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
   shell::BrancherCrochetsProgramme();
-  // The PIN window answered as a person would.
-  QTimer repondeur;
-  auto depuis = std::make_shared<QElapsedTimer>();
-  auto ouverte = std::make_shared<QWidget*>(nullptr);
-  QObject::connect(&repondeur, &QTimer::timeout, [depuis, ouverte] {
-    QWidget* fenetre = QApplication::activeModalWidget();
-    if (fenetre != *ouverte) {
-      *ouverte = fenetre;
-      depuis->start();
+  // The PIN window answered as a person would; "Mode dégradé": a coverage label chosen, "&OUI".
+  essai::RepondeurPin repondeur([](QWidget* fenetre) {
+    if (fenetre->objectName() != QLatin1String("frmchoixdegrade") || fenetre->property("repondu").toBool()) return;
+    fenetre->setProperty("repondu", true);
+    // The general-regime default label, then "&OUI".
+    if (auto* libelles = fenetre->findChild<QComboBox*>(N("Combo1")); libelles && libelles->count() > 1) {
+      libelles->setCurrentIndex(1);
+      emit libelles->activated(1);
     }
-    // A window left open closes and fails the test, so that the test ends.
-    if (fenetre && depuis->elapsed() > 15000) {
-      ADD_FAILURE() << "modal window left open: " << fenetre->metaObject()->className() << " "
-                    << fenetre->windowTitle().toStdString();
-      fenetre->close();
-      return;
-    }
-    // "Mode dégradé": a coverage label chosen, "&OUI".
-    if (fenetre && fenetre->objectName() == QLatin1String("frmchoixdegrade")) {
-      if (fenetre->property("repondu").toBool()) return;
-      fenetre->setProperty("repondu", true);
-      // The general-regime default label, then "&OUI".
-      if (auto* libelles = fenetre->findChild<QComboBox*>(N("Combo1")); libelles && libelles->count() > 1) {
-        libelles->setCurrentIndex(1);
-        emit libelles->activated(1);
-      }
-      QTimer::singleShot(0, fenetre->findChild<QPushButton*>(N("Command2")), &QPushButton::click);
-      return;
-    }
-    if (auto* pin = dynamic_cast<cps::DialogueCodePin*>(fenetre)) {
-      if (pin->property("repondu").toBool()) return;
-      pin->setProperty("repondu", true);
-      pin->Text1->setText(N("1234"));
-      QTimer::singleShot(0, pin->Command1, &QPushButton::click);
-    }
+    QTimer::singleShot(0, fenetre->findChild<QPushButton*>(N("Command2")), &QPushButton::click);
   });
-  repondeur.start(100);
   auto fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
   shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
   std::unique_ptr<shell::FenetrePrincipale> principale = std::move(r.fenetreprincipale);
@@ -174,7 +149,7 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   s.finish();
   EXPECT_EQ(feuilles, QStringList{N("MARTIN|G")}) << questions();
 
-  repondeur.stop();
+  repondeur.arreter();
   choix.stop();
   principale.reset();
   fenetres.reset();

@@ -52,6 +52,10 @@ TEST(CalculParcours, MajorationHorsParcours) {
     e.plafondmtm = Montant::DepuisTexte(N(c.plafond));
     CalculerParcours(f.ctx.feuille.facfse, f.ctx.feuille.saisiefse[0], a, e, ChargerT14(*f.ctx.bases));
     EXPECT_EQ(a.mtm, Montant::DepuisTexte(N(c.mtm))) << c.date << " " << c.base << " " << c.regime;
+    // Reading only the rows this sheet can match changes nothing.
+    a.mtm = Montant::DepuisCentimes(999);
+    CalculerParcours(f.ctx.feuille.facfse, f.ctx.feuille.saisiefse[0], a, e, ChargerT14(*f.ctx.bases, &e));
+    EXPECT_EQ(a.mtm, Montant::DepuisTexte(N(c.mtm))) << c.date << " " << c.base << " " << c.regime << " (filtered)";
   }
 }
 

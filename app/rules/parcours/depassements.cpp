@@ -1,0 +1,87 @@
+#include "rules/parcours/depassements.h"
+
+#include "common/contexte.h"
+#include "common/conversions.h"
+#include "data/bases.h"
+#include "rules/parcours/exclusions.h"
+
+#include <QSqlQuery>
+
+namespace velorand::parcours {
+namespace {
+
+bool Vrai(const QVariant& v) { return !v.isNull() && NZBooleen(v) != 0; }
+
+}  // namespace
+
+bool RechercherA0T2(ContexteApplication& ctx, const QString& qualifdep, const QString& specialite,
+                    const QString& convention, QString& optioncoordination, bool cmu, int declarationMT,
+                    const QString& ips, const QString& code) {
+  if (optioncoordination != QLatin1String("O")) optioncoordination = QStringLiteral("N");
+  if (!ctx.bases) return true;
+  QString spe = specialite.trimmed();
+  if (spe == QLatin1String("22") || spe == QLatin1String("23")) spe = QStringLiteral("01");
+  const int s = spe.toInt();
+  const QString q = qualifdep.trimmed();
+  // Yes/No columns hold 0 or a non-zero truth (-1 or 1, by the engine that wrote them).
+  const auto ouinon = [](const char* colonne, bool vrai) {
+    return QStringLiteral("coalesce(%1, 0) %2 0").arg(QLatin1String(colonne), vrai ? QStringLiteral("<>") : QStringLiteral("="));
+  };
+  QSqlQuery r = ctx.bases->executer(
+      QStringLiteral("select count(*) from A0T2 where convention = ? and coord = ? and (specialite = 0 or "
+                     "specialite = ?) and nonspecialite <> ? and qd = ? and IPS = ? and %1 and %2")
+          .arg(ouinon("CMUC", cmu), ouinon("declamt", declarationMT == 1)),
+      {convention.trimmed().toInt(), optioncoordination, s, s, q, ips});
+  if (!r.next() || r.value(0).toInt() == 0) return false;
+  const char* colonne = q == QLatin1String("A")   ? "da"
+                        : q == QLatin1String("B") ? "daed"
+                        : q == QLatin1String("M") ? "dm"
+                        : q == QLatin1String("C") ? "dmde"
+                                                  : nullptr;
+  if (!colonne) return true;
+  // The act's own permission, whatever act the entry loaded last.
+  QSqlQuery p = ctx.bases->executer(
+      QStringLiteral("select %1 from prestaqual where codeprestation = ?").arg(QLatin1String(colonne)),
+      {code.trimmed()});
+  return !p.next() || Vrai(p.value(0));
+}
+
+bool RechercherT17BIS(ContexteApplication& ctx, const QString& convention, const QString& optioncoordination,
+                      bool cmu, const QString& ips, const QString& code) {
+  if (!ctx.bases) return true;
+  const facture& f = ctx.feuille.facfse;
+  const bool enCMU = cmu || (f.tpcomp == QLatin1String("O") && ips == QLatin1String("S") &&
+                             f.cc.contrat.trimmed() == QLatin1String("75500017"));
+  QSqlQuery r = ctx.bases->executer(
+      QStringLiteral("select encmu, horscmu, parcours from T17BIS where convention = ? and coalesce(coord, 0) %1 0 "
+                     "and acte = ? and coalesce(%2, 0) <> 0 order by id")
+          .arg(optioncoordination == QLatin1String("O") ? QStringLiteral("<>") : QStringLiteral("="),
+               enCMU ? QLatin1String("encmu") : QLatin1String("horscmu")),
+      {convention.trimmed().toInt(), code});
+  if (!r.next()) return true;
+  if (!Vrai(r.value(enCMU ? 0 : 1))) return false;
+  if (ips.trimmed().isEmpty() && code.trimmed() == QLatin1String("MCC")) {
+    const int b = ctx.cartes.benec;
+    const QDate naissance =
+        b >= 1 && b <= ctx.cartes.vitale.benef.size() ? DateCarte(ctx.cartes.vitale.beneficiaire(b).naissance) : QDate();
+    const QDate dernier = DateDernierActe(ctx);
+    if (naissance.isValid() && f.datfse.isValid() && dernier.isValid() && dernier < naissance.addYears(16))
+      return true;
+  }
+  const QString parcours = r.value(2).isNull() ? QString() : r.value(2).toString();
+  return ips.isEmpty() || !parcours.contains(ips);
+}
+
+QStringList RemplirListeQualificatifs(const QString& categoriepraticien) {
+  QStringList l{QStringLiteral("D - Entente directe"), QString::fromUtf8("E - Exigence particulière"),
+                QString::fromUtf8("F - Déplacement non prescrit"), QStringLiteral("G - Acte gratuit"),
+                QStringLiteral("N - Non remboursable")};
+  if (categoriepraticien == QLatin1String("R"))
+    l << QString::fromUtf8("A - Dépassement autorisé") << QString::fromUtf8("M - Dépassement maîtrisé")
+      << QString::fromUtf8("B - Dépassement autorisé et entente directe")
+      << QString::fromUtf8("C - Dépassement maîtrisé et exigence particulière");
+  l << QStringLiteral("L - Prestation soumise à un accord de prise en charge SMG");
+  return l;
+}
+
+}  // namespace velorand::parcours

@@ -1,0 +1,135 @@
+// The care pathway on a new demo workspace, driven through the main window as
+// the program wires it (offscreen, the simulated reader): the practitioner
+// card and its PIN, the demo Vitale card and its beneficiary, "C" typed on the
+// first act line: the situation list offers "Indiquez la situation du
+// patient"; "Hors parcours - S" lowers the AMO amount through the shipped
+// demo rule; saving with the prompt still selected is refused with the
+// pathway message, and nothing is stored.
+#include "espace_demo.h"
+#include "repondeur_pin.h"
+#include "velorand_lancer.h"
+
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres/formsoin.h"
+#include "common/contexte.h"
+#include "data/bases.h"
+#include "shell/demarrage.h"
+#include "shell/fenetres/frmmain.h"
+#include "shell/programme/fenetres_programme.h"
+#include "shell/script_reponses.h"
+#include "velorand_application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace velorand;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
+  QElapsedTimer t;
+  t.start();
+  while (!fait()) {
+    if (t.elapsed() > secondes * 1000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
+
+TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
+  velorand::testing::ApplicationTests();
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  velorand::testing::TempWorkspace ws;
+  essai::remplirEspaceDemo(ws);
+  setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
+  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  // The PIN, the card's new data and the standard conventions noted, no
+  // convention made for the card's contract; any other box takes its default.
+  velorand::testing::writeFile(ws.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\n");
+  auto script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
+  auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
+  auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
+  shell::BrancherCrochetsProgramme();
+  essai::RepondeurPin repondeur;
+  auto fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
+  shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
+  std::unique_ptr<shell::FenetrePrincipale> principale = std::move(r.fenetreprincipale);
+  ASSERT_TRUE(principale) << r.code;
+  ASSERT_TRUE(Attendre([&] { return ctx->cartes.codeporteurvalide; }, 40)) << questions();
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
+
+  FeuilleSoinsFormsoin& fs = *fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+  m.definirValeur(N("tpamo"), 1);
+  QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
+  acte->setFocus();
+  m.donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), N("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+    QApplication::sendEvent(acte, &appui);
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << questions();
+
+  // No treating doctor declared: the list asks for the situation.
+  const QStringList offertes = m.c(N("listmt")).elements;
+  ASSERT_TRUE(offertes.contains(N("Indiquez la situation du patient"))) << offertes.join(u'|').toStdString();
+  ASSERT_TRUE(offertes.contains(N("Hors parcours - S"))) << offertes.join(u'|').toStdString();
+  EXPECT_EQ(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 0,00\nPatient 9,00"));
+
+  // Out of the pathway: the demo rule takes 40 % of the base, within the ceiling.
+  m.definirIndex(N("listmt"), static_cast<int>(offertes.indexOf(N("Hors parcours - S"))));
+  QApplication::processEvents();
+  EXPECT_EQ(ctx->feuille.facfse.IPS, N("S"));
+  const prestation_facturee& g = ctx->feuille.facfse.prest[static_cast<std::size_t>(ctx->feuille.saisiefse[0].prestfac[0])];
+  EXPECT_LT(ctx->feuille.totalamo, Montant::DepuisCentimes(2100))
+      << m.c(N("Label25")).texte.toStdString() << " plafond " << ctx->parcours.plafondmtm.texte().toStdString()
+      << " mtm " << g.mtm.texte().toStdString() << " " << g.presta.toStdString() << " modulation "
+      << ctx->feuille.facfse.modulationtaux << " situation " << m.c(N("listmt")).texte.toStdString();
+  EXPECT_NE(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 0,00\nPatient 9,00"));
+
+  // The prompt selected again: the save is refused with the pathway message.
+  m.definirIndex(N("listmt"), static_cast<int>(offertes.indexOf(N("Indiquez la situation du patient"))));
+  QApplication::processEvents();
+  fs.fenetre()->controle(N("Montantregle"))->setFocus();
+  m.donnerFocus(N("Montantregle"));
+  QApplication::processEvents();
+  m.definirIndex(N("Comboreglement"), 1);
+  if (m.c(N("enregreg")).actif) {
+    qobject_cast<QPushButton*>(fs.fenetre()->controle(N("enregreg")))->click();
+    QApplication::processEvents();
+  }
+  EXPECT_NE(questions().find("Dispositif médecin traitant : choisissez le parcours dans la liste"), std::string::npos)
+      << questions();
+  QSqlQuery s = ctx->bases->executer(N("select count(*) from stockage_DES"));
+  ASSERT_TRUE(s.next());
+  EXPECT_EQ(s.value(0).toInt(), 0);
+  s.finish();
+
+  repondeur.arreter();
+  principale.reset();
+  fenetres.reset();
+  ctx.reset();
+  velorand::testing::lecteurDemo({"remove"});
+  unsetenv("VELORAND_WORKSPACE");
+}
+
+}  // namespace
