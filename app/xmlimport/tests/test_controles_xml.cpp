@@ -73,7 +73,7 @@ TEST_F(ControlesXML, SituationWithoutCard) {
     Charger("<FORCERMODE>2</FORCERMODE>" + c.idfse);
     t.ctx.importxml.situationsansvitale.clear();
     t.ctx.cartes.vitale.assure.champs = QStringList{"A", "1500175123456", "75", c.regime, "751", "0123", "10", "", ""};
-    droits::FormulaireDroitsProvisoire cases;
+    droits::FormulaireDroitsSansFeuille cases;
     EXPECT_EQ(ControlerSituationSansVitale(t.ctx, cases), c.resultat);
     EXPECT_EQ(t.ctx.importxml.situationsansvitale, c.situation);
     EXPECT_EQ(cases.piece, c.piece);

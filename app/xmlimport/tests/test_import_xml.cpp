@@ -34,7 +34,7 @@ TEST(ImportXml, StepsOfASheetWithoutCardInTheCycleOrder) {
   ContexteApplication& ctx = t.ctx;
   ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
   FormulaireCartesProvisoire formulaire(ctx);
-  droits::FormulaireDroitsProvisoire cases;
+  droits::FormulaireDroitsSansFeuille cases;
   vitale::FenetresVitaleProvisoires fenetres;
   vitale::LecteurVitale lecteur(ctx, formulaire, fenetres);
   EtatOptionsFeuille options;
