@@ -1,9 +1,10 @@
+// test-servers: postgres
 // The return of visit from the portable terminal through the service library
 // and the SSV stand-in's simulated terminal, on both engines: invoices loaded
 // from the workstation, a visit with a family card, an invoice loaded after
 // the visit, then the return: patients and their periods, the PdT states,
 // the invoice made on the terminal stored, the counters and the summary.
-// Variants: the card changed at the end, a translation refused, the erase
+// Variants: the card withdrawn, a translation refused, the erase
 // refused then a second return, a number stored for another terminal, the
 // older card layout.
 #include "common/tests/sesam_liaison.h"
