@@ -163,6 +163,13 @@ TEST_P(RetourVisite, TheVisitComesBackWhole) {
   EXPECT_GE(patients, 3);
   EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM patient WHERE tla_recup = 0 OR tla_recup IS NULL")), 0);
   EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM patient WHERE tla_typecontexte IS NULL")), 0);
+  // Each beneficiary of the family card receives its own periods (2 and 1), not the record's three.
+  QStringList periodes;
+  QSqlQuery pq = ctx_->bases->executer(QStringLiteral(
+      "SELECT COUNT(*) FROM periodecodecouv GROUP BY idpatient ORDER BY COUNT(*) DESC"));
+  while (pq.next()) periodes << pq.value(0).toString();
+  pq.finish();
+  EXPECT_EQ(periodes, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
 
   EXPECT_EQ(Etat(f1), QStringLiteral("2/PDT/E/n/TLA42 000150"));
   EXPECT_EQ(Etat(d1), QStringLiteral("2/PDT/E/n/TLA42 000160"));
@@ -297,6 +304,9 @@ TEST_P(RetourVisite, OlderCardLayout) {
   Retour();
   EXPECT_EQ(Compteurs().nbDonneesBeneficiaires, 1);
   EXPECT_GE(Compter(QStringLiteral("SELECT COUNT(*) FROM patient WHERE tla_recup <> 0 AND tla_zoneamc = ''")), 1);
+  // The periods carried inside group 41, after its two counted lists of pairs.
+  EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM periodecodecouv WHERE datedebut IS NOT NULL")), 2);
+  EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM periodecodecouv WHERE codeald = '4' AND codesitu = '0100'")), 1);
   EXPECT_EQ(Fichiers("ben"), 0);
 }
 
