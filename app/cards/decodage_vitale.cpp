@@ -139,6 +139,55 @@ void ajouterDonneesComp(BeneficiaireVitale& b, const SSVbloc& g, bool telQuel) {
   b.donneescomp.append(d);
 }
 
+// Files a list group (102, 103, 105 to 111) into the card data; groups 105
+// to 111 belong to beneficiary `courant` (0-based; -1: none yet, not kept).
+// False for any other group number.
+bool filerGroupe(CarteVitale& carte, int courant, int g, const SSVbloc& bloc, bool telQuel) {
+  BeneficiaireVitale* b = courant >= 0 ? &carte.benef[courant] : nullptr;
+  switch (g) {
+    case 102:
+      carte.amofamille = champs(bloc);
+      break;
+    case 103:
+      carte.accidenttravail = champs(bloc);
+      break;
+    case 105:
+      if (!b) break;
+      b->donnees140 = true;
+      if (bloc.nbchamps == 0)
+        b->perdamo.clear();
+      else
+        b->perdamo.append(champs(bloc));
+      break;
+    case 106:
+      if (b) b->percc.append({champ(bloc, 0), champ(bloc, 1), champ(bloc, 2), champ(bloc, 3)});
+      break;
+    case 107:
+      if (b) ajouterMutuelle(*b, bloc, telQuel);
+      break;
+    case 108:
+      if (!b) break;
+      if (bloc.nbchamps == 0)
+        b->perdmut.clear();
+      else
+        b->perdmut.append(champs(bloc));
+      break;
+    case 109:
+      if (b) ajouterDonneesComp(*b, bloc, telQuel);
+      break;
+    case 110:  // never kept
+      break;
+    case 111:
+      if (!b) break;
+      ++b->nbrufcomp;
+      b->rufcomp = champs(bloc);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void AfficheRetourNegatif(Dialogues& boites, int code) {
@@ -208,50 +257,32 @@ bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition,
       if (g == 41 && !champ(bloc, 7).trimmed().isEmpty()) CompleteBeneficiaire40(carte.benef[courant], bloc);
       continue;
     }
-    // Groups 105 to 111 belong to the last beneficiary group met.
-    BeneficiaireVitale* b = courant >= 0 ? &carte.benef[courant] : nullptr;
-    switch (g) {
-      case 102:
-        carte.amofamille = champs(bloc);
-        break;
-      case 103:
-        carte.accidenttravail = champs(bloc);
-        break;
-      case 105:
-        if (!b) break;
-        b->donnees140 = true;
-        if (bloc.nbchamps == 0)
-          b->perdamo.clear();
-        else
-          b->perdamo.append(champs(bloc));
-        break;
-      case 106:
-        if (b) b->percc.append({champ(bloc, 0), champ(bloc, 1), champ(bloc, 2), champ(bloc, 3)});
-        break;
-      case 107:
-        if (b) ajouterMutuelle(*b, bloc, regles.complementairesTelsQuels);
-        break;
-      case 108:
-        if (!b) break;
-        if (bloc.nbchamps == 0)
-          b->perdmut.clear();
-        else
-          b->perdmut.append(champs(bloc));
-        break;
-      case 109:
-        if (b) ajouterDonneesComp(*b, bloc, regles.complementairesTelsQuels);
-        break;
-      case 110:  // never kept
-        break;
-      case 111:
-        if (!b) break;
-        ++b->nbrufcomp;
-        b->rufcomp = champs(bloc);
-        break;
-      default:
-        boites.message(QStringLiteral("Velorand"), QStringLiteral("Id de bloc inconnu ?"));
-        return false;
+    if (!filerGroupe(carte, courant, g, bloc, regles.complementairesTelsQuels)) {
+      boites.message(QStringLiteral("Velorand"), QStringLiteral("Id de bloc inconnu ?"));
+      return false;
     }
+  }
+  return true;
+}
+
+bool DecoderEnregistrementCarte(const QList<SSVbloc>& groupes, int disposition, CarteVitale& carte) {
+  const PositionsVitale p = PositionsDisposition(disposition == Disposition40 ? disposition : Disposition101);
+  carte = CarteVitale{};
+  if (groupes.isEmpty() || groupes.front().typegroupe != p.groupeassure) return false;
+  lireAssure(p, groupes.front(), carte.assure);
+  int courant = -1;
+  for (qsizetype i = 1; i < groupes.size(); ++i) {
+    const SSVbloc& bloc = groupes[i];
+    const int g = bloc.typegroupe;
+    if (g == p.groupebenef) {
+      if (carte.benef.size() >= kBeneficiairesMax) return false;
+      carte.benef.append(lireBeneficiaire(p, bloc));
+      courant = static_cast<int>(carte.benef.size()) - 1;
+      NormaliseBeneficiaire(carte, p, courant + 1);
+      if (g == 41 && !champ(bloc, 7).trimmed().isEmpty()) CompleteBeneficiaire40(carte.benef[courant], bloc);
+      continue;
+    }
+    filerGroupe(carte, courant, g, bloc, false);  // the terminal's context groups and others: passed over
   }
   return true;
 }

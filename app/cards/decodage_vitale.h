@@ -42,4 +42,11 @@ struct ReglesDecodage {
 bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition, CarteVitale& carte,
                          const ReglesDecodage& regles = {});
 
+// One card record unloaded from a portable terminal (its groups in order,
+// the layout's assured group first) filed into `carte` as a reading files
+// them; groups a reading does not know (the terminal's context) are passed
+// over. False when the record does not begin with the assured group or holds
+// more than 19 beneficiaries.
+bool DecoderEnregistrementCarte(const QList<SSVbloc>& groupes, int disposition, CarteVitale& carte);
+
 }  // namespace velorand::cards

@@ -2,6 +2,8 @@
 
 #include "data/motif.h"
 
+#include <functional>
+
 namespace velorand::data {
 
 namespace {
@@ -35,6 +37,15 @@ QVariantList valeursMoteur(BasesDonnees& base, const QList<QVariant>& valeurs) {
   QVariantList r;
   for (const QVariant& v : valeurs) r << (v.metaType().id() == QMetaType::QDate ? base.valeurDate(v.toDate()) : v);
   return r;
+}
+
+// The caller's unit of work when one is open (a terminal unload writes a
+// patient and its context in one), else a unit of its own.
+void dansUnite(BasesDonnees& base, const std::function<void()>& travail) {
+  if (base.transactionOuverte())
+    travail();
+  else
+    base.enTransaction(travail, {QStringLiteral("patient")});
 }
 
 // Coverage periods of a terminal unload replace the patient's rows.
@@ -207,20 +218,20 @@ qint32 CreerPatient(BasesDonnees& base, const CarteVitale& carte, int b, const C
                           .arg(colonnes.join(QStringLiteral(", ")),
                                QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
   qint32 identifiant = 0;
-  base.enTransaction([&] {
+  dansUnite(base, [&] {
     QSqlQuery& q = base.executerPreparee(sql, valeursMoteur(base, c.values()));
     if (!q.next())
       throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune clé rendue par la création du patient."));
     identifiant = q.value(0).toInt();
     q.finish();
     ecrirePeriodes(base, identifiant, carte, b, contexte);
-  }, {QStringLiteral("patient")});
+  });
   return identifiant;
 }
 
 void MajPatient(BasesDonnees& base, qint32 identifiant, const CarteVitale& carte, int b,
                 const ContexteRemplissage& contexte) {
-  base.enTransaction([&] {
+  dansUnite(base, [&] {
     QSqlQuery q = base.executer(QStringLiteral("select * from patient where identifiant = ?"), {identifiant});
     if (!q.next())
       throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Le patient %1 n'existe pas.").arg(identifiant));
@@ -236,7 +247,7 @@ void MajPatient(BasesDonnees& base, qint32 identifiant, const CarteVitale& carte
         QStringLiteral("update patient set %1 where identifiant = ?").arg(affectations.join(QStringLiteral(", "))),
         valeurs);
     ecrirePeriodes(base, identifiant, carte, b, contexte);
-  }, {QStringLiteral("patient")});
+  });
 }
 
 }  // namespace velorand::data

@@ -46,9 +46,11 @@ QList<qint32> RechercherPatient(BasesDonnees& base, const CarteVitale& carte, in
 QMap<QString, QVariant> RemplirChampsPatient(const QSqlRecord& actuel, const CarteVitale& carte, int b,
                                              const ContexteRemplissage& contexte, Identite& identite);
 
-// Creates the patient of beneficiary b in one transaction; returns its key.
+// Creates the patient of beneficiary b in one transaction (the caller's when
+// one is open); returns its key.
 qint32 CreerPatient(BasesDonnees& base, const CarteVitale& carte, int b, const ContexteRemplissage& contexte);
-// Updates patient `identifiant` from beneficiary b in one transaction.
+// Updates patient `identifiant` from beneficiary b in one transaction (the
+// caller's when one is open).
 void MajPatient(BasesDonnees& base, qint32 identifiant, const CarteVitale& carte, int b,
                 const ContexteRemplissage& contexte);
 

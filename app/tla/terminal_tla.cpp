@@ -18,11 +18,6 @@ namespace {
 
 const QString Titre = QStringLiteral("Velorand");
 
-void PasEncoreDisponible(ContexteApplication& ctx, const QString& quoi) {
-  ctx.dialogues.message(Titre, quoi + QStringLiteral(" n'est pas encore disponible dans cette version de Velorand."),
-                        Dialogues::Icone::Information);
-}
-
 bool EstEntier(const QString& texte) {
   const QString t = texte.trimmed();
   bool ok = false;
@@ -112,14 +107,5 @@ int TLA_PraticienAutorise(ContexteApplication& ctx, qint32 idps, bool verifier, 
   }
   return NiveauTerminal(niveau, static_cast<int>(ValeurTLA(TypeFonctionnelForce(ctx, *g))));
 }
-
-void TLA_RetourVisite(ContexteApplication& ctx, qint32, const QString&, const QString&) {
-  PasEncoreDisponible(ctx, QStringLiteral("Le retour de visite du TLA"));
-}
-
-void TLA_DechargerBeneficiairesSeuls(ContexteApplication& ctx, qint32, const QString&, const QString&) {
-  PasEncoreDisponible(ctx, QStringLiteral("Le déchargement des bénéficiaires du TLA"));
-}
-
 
 }  // namespace velorand::tla

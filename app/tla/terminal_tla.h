@@ -1,9 +1,8 @@
 #pragma once
 // The portable terminal (TLA) as the preparation window uses it: which
 // terminal is connected and of which kind, its serial number, what a
-// practitioner may do with it. The return of visit, the unloading of the
-// beneficiaries belong to the terminal's own area; until they are built
-// they say so in a box.
+// practitioner may do with it. The return of visit and the unloading of
+// the beneficiaries: retour_visite.h.
 
 #include "tla/acces_tla.h"
 #include "tla/rapport_tla.h"
@@ -44,10 +43,5 @@ int TLA_PraticienAutorise(ContexteApplication& ctx, qint32 idps, bool verifier, 
 int NiveauSpecialite(const QString& specialite, bool toutTLA);
 int NiveauTerminal(int niveau, int typeFonctionnel);
 
-
-// Not built yet: each shows a box saying so.
-void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& identification, const QString& serie);
-void TLA_DechargerBeneficiairesSeuls(ContexteApplication& ctx, qint32 idps, const QString& identification,
-                                     const QString& serie);
 
 }  // namespace velorand::tla

@@ -6,6 +6,7 @@
 #include "common/profil.h"
 #include "common/touches_saisie.h"
 #include "invoice/signature.h"
+#include "tla/retour_visite.h"
 #include "tla/terminal_tla.h"
 #include "transmission/etats_lot.h"
 #include "transmission/reglages_signfse.h"

@@ -138,7 +138,16 @@ bool visite(const std::string& ps, const std::string& cheminCarte, bool partiell
     erreur = "la carte n'a pas d'assuré ou pas de bénéficiaire";
     return false;
   }
-  const std::string zone = encoderZone(carte.groupes);
+  // The record ends with the terminal's context of the reading: 110 (42 in
+  // the older layout, without the complementary zone): reading date, context
+  // type "ML", no accident, no dates nor work-accident number.
+  std::vector<Groupe> enregistrement = carte.groupes;
+  const std::string jour = maintenant("%Y%m%d");
+  if (assure->type == 40)
+    enregistrement.push_back({42, {jour, "ML", "N", "", "", "", ""}});
+  else
+    enregistrement.push_back({110, {jour, "ML", "N", "", "", "", "", "AMC"}});
+  const std::string zone = encoderZone(enregistrement);
   if (!ini::writeFileAtomically(nouveauFichier("ben", ps, ".zone"), zone)) {
     erreur = "impossible d'écrire dans " + dossier();
     return false;

@@ -16,6 +16,7 @@
 #include "shell/mise_a_jour.h"
 #include "tla/fenetres/lecteur_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
+#include "tla/retour_visite.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 #include "transmission/fenetres/transmission_velorand.h"
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
@@ -105,6 +106,8 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
     crochets.finProgramme = [this] { FinApresCompactage(); };
     aires_.purge = std::make_unique<maintenance::PurgeFenetres>(ctx_, this, std::move(crochets));
   }
+  // The terminal's return of visit leaves a new, empty care sheet.
+  tla::CrochetsRetour().initialiserFeuille = [this](ContexteApplication&) { aires_.feuille->InitialiserFeuilleSoins(); };
   // The care sheet ends the program through the normal closing, once its reset is over.
   aires_.feuille->BrancherFenetrePrincipale(
       [this] { QMetaObject::invokeMethod(this, [this] { Quitter(); }, Qt::QueuedConnection); },
@@ -188,7 +191,10 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
 }
 
-FrmMain::~FrmMain() { DefinirEcouteAnnonces({}); }
+FrmMain::~FrmMain() {
+  DefinirEcouteAnnonces({});
+  tla::CrochetsRetour().initialiserFeuille = {};
+}
 
 // ---------------------------------------------------------------- Load
 

@@ -22,6 +22,7 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/signfse_voisins.h"
 #include "cards/cps/second_cps.h"
+#include "invoice/stockage_tla.h"
 #include "tla/acces_tla.h"
 #include "tla/fenetres/frminfo_qt.h"
 #include "tla/rapport_tla.h"
@@ -43,6 +44,8 @@ void BrancherCrochetsProgramme() {
   // The care sheet's banks, the returns of the transmission run and the
   // removal of a cancelled invoice reach the accounting link.
   lb2035::BrancherLienLb2035();
+  // The terminal's return of visit stores its invoices through the invoice storage.
+  facturation::BrancherStockageTLA();
   // The invoice check asks the portable terminal's rule of the transmission area.
   facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.

@@ -1,0 +1,70 @@
+#pragma once
+// The return of visit from the portable terminal: the beneficiaries it read
+// unloaded into the patient base, the workstation invoices it secured (PdT)
+// brought back, the invoices it made itself translated and stored. Each
+// unload ends by erasing what it brought back from the terminal, and only
+// after what it brought back is committed: a stop at any instant leaves
+// every invoice stored or still on the terminal.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::tla {
+
+// What the last return of visit (or beneficiary unload) brought back.
+struct CompteursRetourVisite {
+  qint32 nbFsePdtSignees = 0, nbDrePdtSignees = 0;
+  qint32 nbFsePdtPreSignees = 0, nbDrePdtPreSignees = 0;
+  qint32 nbFseTlaSignees = 0;
+  qint32 nbFsePdtARecharger = 0, nbDrePdtARecharger = 0;
+  qint32 nbDonneesBeneficiaires = 0;
+};
+// The counters of the run, kept by the terminal area until the next return of visit.
+CompteursRetourVisite& Compteurs();
+
+// The summary box's text; `pdt1` and `pdt2`: the practitioner may use the
+// PdT invoices (asked before the secured lines and before the lines to load again).
+QString TexteResumeRetourVisite(const CompteursRetourVisite& c, bool pdt1, bool pdt2);
+
+// What the return of visit asks of the areas above the terminal's, given
+// once by the program (tests give theirs). Unset: the stored invoice cannot
+// be created (the TLA invoices stay on the terminal), no payments are
+// recorded, the care sheet is not reset.
+struct CrochetsRetourVisite {
+  // CreerStockage over an empty descriptor whose key is "0": the new
+  // SDES_CODE, 0 when none could be created (its box shown).
+  std::function<qint32(ContexteApplication&)> creerStockage;
+  // EnregistrerPaiementsFacture of a stored invoice of practitioner idps.
+  std::function<void(ContexteApplication&, qint32 code, qint32 idps)> enregistrerPaiements;
+  // InitialiserFeuilleSoins: a new, empty care sheet.
+  std::function<void(ContexteApplication&)> initialiserFeuille;
+};
+void DefinirCrochetsRetourVisite(CrochetsRetourVisite crochets);
+CrochetsRetourVisite& CrochetsRetour();
+
+// The two commands of the preparation window's TLA tab. `identification`:
+// the practitioner's invoicing number and key; `serie`: the connected
+// terminal's serial number.
+void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& identification, const QString& serie);
+void TLA_DechargerBeneficiairesSeuls(ContexteApplication& ctx, qint32 idps, const QString& identification,
+                                     const QString& serie);
+
+// The three unloads, each with its erase of the terminal.
+void TLA_DechargerDonneesBeneficiaires(ContexteApplication& ctx, const QString& identification);
+void TLA_DechargerFacturesPdT(ContexteApplication& ctx, qint32 idps, const QString& identification,
+                              const QString& serie);
+void TLA_DechargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const QString& identification,
+                              const QString& serie);
+
+// The recipient body and computer centre of a regime, fund and centre
+// (empty both when refused, after the refusal's box).
+void TLA_OrganismeDestinataire(ContexteApplication& ctx, qint32 regime, const QString& caisse, const QString& centre,
+                               QString& destination, QString& centreinfo);
+
+}  // namespace velorand::tla
