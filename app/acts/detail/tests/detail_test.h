@@ -38,6 +38,21 @@ class AvecSaisieDetaillee : public AvecReferentielCCAM {
     OuvrirBases();
     ctx->cartes.praticien.idpscourant = 1;
   }
+  // A billing situation (convention 1, speciality 01) and a chosen
+  // beneficiary: the reference's rules price the lines.
+  void Situation() {
+    SSVbloc s;
+    for (int i = 0; i <= 16; ++i) s.champ.append(QByteArray());
+    s.champ[8] = "12345678";
+    s.champ[9] = "9";
+    s.champ[12] = "1";
+    s.champ[13] = "01";
+    s.nbchamps = static_cast<int32_t>(s.champ.size());
+    ctx->cartes.cps.situcps = {SSVbloc{}, s};
+    ctx->cartes.cps.situec = 1;
+    ctx->cartes.benec = 1;
+    ctx->cartes.praticien.caissepraticien = 571;
+  }
   void TearDown() override {
     controleur.reset();
     modele.reset();
