@@ -35,25 +35,15 @@ class Garde {
 
 }  // namespace
 
-void FenetresDetail::AfficherListeChoix(const QString&, const QString&, const QString&, int, bool) {}
-
-void FenetresDetail::AfficherDetailActe(ContexteApplication& ctx, const QString&) {
+void FenetresDetailProvisoires::AfficherDetailActe(ContexteApplication& ctx, const QString&) {
   ctx.dialogues.message(QStringLiteral("Velorand"), L("La fenêtre du détail de l'acte CCAM n'est pas encore disponible."),
                         Dialogues::Icone::Information);
-}
-
-std::optional<QDate> FenetresDetail::AfficheCalendrier(const QDate&) { return std::nullopt; }
-
-void FenetresDetail::InfosCompPrestaCCAM(ContexteApplication&, int) {}
-
-std::optional<QString> FenetresDetail::SaisirTexte(const QString&, const QString&, const QString& defaut) {
-  return defaut;
 }
 
 ControleurDetailCCAM::ControleurDetailCCAM(ContexteApplication& ctx, ModeleDetailCCAM& modele,
                                            OuvertureDetail ouverture, std::unique_ptr<FenetresDetail> fenetres)
     : ctx_(ctx), m_(modele), ouverture_(std::move(ouverture)), fenetres_(std::move(fenetres)) {
-  if (!fenetres_) fenetres_ = std::make_unique<FenetresDetail>();
+  if (!fenetres_) fenetres_ = std::make_unique<FenetresDetailProvisoires>();
   brancher();
 }
 
@@ -332,6 +322,13 @@ int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int to
     return 0;
   }
   return touche;
+}
+
+void ControleurDetailCCAM::CalendrierDateEP(int rangee) {
+  const QString nom = Indice("epdateccam", rangee);
+  const QDate depart = LireDateSaisie(m_.c(nom).texte);
+  if (const std::optional<QDate> d = fenetres_->AfficheCalendrier(depart.isValid() ? depart : QDate::currentDate()))
+    m_.definirTexte(nom, d->toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 }  // namespace velorand::actes

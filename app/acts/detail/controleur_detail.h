@@ -37,23 +37,35 @@ struct OuvertureDetail {
   std::function<QString(const QDate&)> codeALD;
 };
 
-// What the detailed entry opens that other windows provide. The defaults are
-// the least behaviour until those windows exist.
+// What the detailed entry opens that other windows provide.
 class FenetresDetail {
  public:
   virtual ~FenetresDetail() = default;
   // DET_AfficherListeChoix: the choice list of a field of row `rangee`.
   virtual void AfficherListeChoix(const QString& code, const QString& activite, const QString& champ, int rangee,
-                                  bool alignerADroite);
-  virtual void CacherListeChoix() {}
+                                  bool alignerADroite) = 0;
+  virtual void CacherListeChoix() = 0;
   // The CCAM detail window of an act.
-  virtual void AfficherDetailActe(ContexteApplication& ctx, const QString& code);
+  virtual void AfficherDetailActe(ContexteApplication& ctx, const QString& code) = 0;
   // AfficheCalendrier: the date chosen, none when the calendar was closed.
-  virtual std::optional<QDate> AfficheCalendrier(const QDate& depart);
+  virtual std::optional<QDate> AfficheCalendrier(const QDate& depart) = 0;
   // frmInfosCompPresta on CCAM work line w (typepresta 2).
-  virtual void InfosCompPrestaCCAM(ContexteApplication& ctx, int w);
+  virtual void InfosCompPrestaCCAM(ContexteApplication& ctx, int w) = 0;
   // An input box: the text typed, none on Cancel.
-  virtual std::optional<QString> SaisirTexte(const QString& titre, const QString& question, const QString& defaut);
+  virtual std::optional<QString> SaisirTexte(const QString& titre, const QString& question, const QString& defaut) = 0;
+};
+
+// The least behaviour until the window and its lists exist: no list opens,
+// the act's detail window says it is not available yet, the calendar and
+// the complementary information open nothing, an input box takes its default.
+class FenetresDetailProvisoires : public FenetresDetail {
+ public:
+  void AfficherListeChoix(const QString&, const QString&, const QString&, int, bool) override {}
+  void CacherListeChoix() override {}
+  void AfficherDetailActe(ContexteApplication& ctx, const QString& code) override;
+  std::optional<QDate> AfficheCalendrier(const QDate&) override { return std::nullopt; }
+  void InfosCompPrestaCCAM(ContexteApplication&, int) override {}
+  std::optional<QString> SaisirTexte(const QString&, const QString&, const QString& defaut) override { return defaut; }
 };
 
 // The entry line and its act slots as the detailed entry works on them.
@@ -115,6 +127,8 @@ class ControleurDetailCCAM {
   // KeyPress of the one-letter coded fields (act, epccam, caccam, crccam)
   // and of epdateccam, NoFINESS: the key to type (0: dropped).
   int ToucheCodee(const QString& colonne, int rangee, int touche);
+  // The right button on epdateccam: the calendar, its date written in.
+  void CalendrierDateEP(int rangee);
 
   // Reading the grid and the state (tests, the window of a later issue).
   int premiereLigneCCAM() const { return premiereligneCCAM_; }

@@ -12,7 +12,7 @@
 namespace velorand::actes::test {
 
 // The windows the entry opens, recorded; the input box answers from a queue.
-class FenetresEnregistrees : public FenetresDetail {
+class FenetresEnregistrees : public FenetresDetailProvisoires {
  public:
   void AfficherListeChoix(const QString& code, const QString&, const QString& champ, int rangee, bool droite) override {
     listes << QStringLiteral("%1|%2|%3|%4").arg(code, champ).arg(rangee).arg(droite);
@@ -22,12 +22,18 @@ class FenetresEnregistrees : public FenetresDetail {
     if (reponses.isEmpty()) return std::nullopt;
     return reponses.takeFirst();
   }
+  std::optional<QDate> AfficheCalendrier(const QDate& depart) override {
+    calendriers << depart;
+    return calendrier;
+  }
   void InfosCompPrestaCCAM(ContexteApplication& ctx, int w) override {
     ctx.actes.saisiedetail.lignesCCAM[w - 1].donneeforcee[4] = forcerAMO;
   }
   QStringList listes, saisies;
   QList<std::optional<QString>> reponses;
   bool forcerAMO = false;
+  QList<QDate> calendriers;
+  std::optional<QDate> calendrier;
 };
 
 class AvecSaisieDetaillee : public AvecReferentielCCAM {

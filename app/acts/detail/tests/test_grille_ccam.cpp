@@ -251,6 +251,32 @@ TEST_F(GrilleCCAM, ExonerationQuestions) {
   }
 }
 
+TEST_F(GrilleCCAM, AFailedUpdateLeavesLaterUpdatesWorking) {
+  OuvrirVide();
+  Ajouter("AAAA001");
+  // Row 7 does not exist: the update fails, and the next one still stores.
+  EXPECT_ANY_THROW(controleur->DETCCAM_MAJwork(7, 1, true, false));
+  EXPECT_FALSE(controleur->majEnCours());
+  Taper("qdccam", 0, QStringLiteral("D"));
+  EXPECT_EQ(W(1).qualifdep, N("D"));
+}
+
+TEST_F(GrilleCCAM, CareDateThatIsNoDate) {
+  OuvrirVide();
+  Ajouter("AAAA001");
+  modele->definirTexte(Indice("datprest", 0), QStringLiteral("99/99/2025"));
+  controleur->DETCCAM_AffichageDetail(1);
+  EXPECT_TRUE(c("ccam", 0).rouge);
+  EXPECT_FALSE(controleur->MenuActe(0).detail);
+  EXPECT_FALSE(controleur->MenuActe(0).supprimer);
+  modele->donnerFocus(Indice("ccam", 1));
+  Taper("ccam", 1, QStringLiteral("AAAA001"));
+  EXPECT_TRUE(c("ccam", 1).rouge);
+  modele->donnerFocus(QStringLiteral("NoFINESS"));
+  EXPECT_EQ(detail().lignesCCAM.size(), 1);
+  EXPECT_TRUE(Boites().isEmpty());
+}
+
 TEST_F(GrilleCCAM, DisplayWritesAreNeverStoredBack) {
   OuvrirVide();
   Ajouter("AAAA001");

@@ -201,6 +201,14 @@ TEST_P(LignesCCAM, PriorAgreementDateKeys) {
   modele->donnerFocus(date);
   Taper("epdateccam", 0, QStringLiteral("32/13/2024"));
   EXPECT_TRUE(c("epdateccam", 0).rouge);
+  // The calendar writes the date chosen; closed, it changes nothing.
+  fenetres->calendrier = QDate(2024, 5, 2);
+  controleur->CalendrierDateEP(0);
+  EXPECT_EQ(T("epdateccam", 0), N("02/05/2024"));
+  fenetres->calendrier.reset();
+  controleur->CalendrierDateEP(0);
+  EXPECT_EQ(T("epdateccam", 0), N("02/05/2024"));
+  EXPECT_EQ(fenetres->calendriers.last(), QDate(2024, 5, 2));
   // EP removed: the date goes with it.
   Taper("epccam", 0, QString());
   EXPECT_EQ(T("epdateccam", 0), QString());
