@@ -2,6 +2,7 @@
 // practitioner's defaults, the work lines, the executant and complementary
 // frames and their handlers.
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/garde.h"
 
 #include "acts/controles_ccam.h"
 #include "common/contexte.h"
@@ -19,19 +20,6 @@ namespace {
 
 QString L(const char* s) { return QString::fromUtf8(s); }
 
-// A flag set for a scope and given back its value at the end, whatever the
-// way out (a failure included).
-class Garde {
- public:
-  explicit Garde(bool& b) : b_(b), avant_(b) { b_ = true; }
-  ~Garde() { b_ = avant_; }
-  Garde(const Garde&) = delete;
-  Garde& operator=(const Garde&) = delete;
-
- private:
-  bool& b_;
-  bool avant_;
-};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // work lines, the keyboard moves, and the handlers of the act code, the
 // row menu and the copy of the association code.
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/garde.h"
 
 #include "acts/actes_locaux.h"
 #include "acts/lookups_srt.h"
@@ -18,17 +19,6 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 
 const QString Ajout = QStringLiteral("(Ajout)");
 
-class Garde {
- public:
-  explicit Garde(bool& b) : b_(b), avant_(b) { b_ = true; }
-  ~Garde() { b_ = avant_; }
-  Garde(const Garde&) = delete;
-  Garde& operator=(const Garde&) = delete;
-
- private:
-  bool& b_;
-  bool avant_;
-};
 
 bool Vide(const QString& colonne) {
   static const QStringList vides{QStringLiteral("SC"),    QStringLiteral("act"),    QStringLiteral("ph"),

@@ -2,6 +2,7 @@
 // colours the row, and the handlers of the row's amount, qualifier,
 // exoneration, date and association fields.
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/garde.h"
 
 #include "acts/actes_locaux.h"
 #include "acts/controles_ccam.h"
@@ -24,19 +25,6 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 // Keeps the first n characters, padded with blanks.
 QString Fixe(const QString& t, int n) { return (t + Blancs(n)).left(n); }
 
-// Released at every way out, a failure included: a failed update must not
-// leave every later one doing nothing.
-class Garde {
- public:
-  explicit Garde(bool& b) : b_(b), avant_(b) { b_ = true; }
-  ~Garde() { b_ = avant_; }
-  Garde(const Garde&) = delete;
-  Garde& operator=(const Garde&) = delete;
-
- private:
-  bool& b_;
-  bool avant_;
-};
 
 }  // namespace
 
