@@ -69,6 +69,15 @@ void ControleurDetailCCAM::Annuler() {
   ouvert_ = false;
 }
 
+void ControleurDetailCCAM::AppliquerChargementALaFeuille() {
+  if (!ouvert_) return;
+  lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
+  l.prestasaisie = copie_.ligne.prestasaisie;
+  for (auto it = copie_.emplacements.cbegin(); it != copie_.emplacements.cend(); ++it)
+    ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(it.key())).denombrement = it->denombrement;
+  ouvert_ = false;
+}
+
 void ControleurDetailCCAM::DET_ChargementInitial() {
   if (ouverture_.gestionExecutant) {
     m_.viderListe(QStringLiteral("Combo1"));

@@ -95,6 +95,10 @@ class ControleurDetailCCAM {
   void AfficherChampsSaisie();
   // Cancel: the work copies of the care sheet go back as they were.
   void Annuler();
+  // OK's share of the loading: the changes the loading made in the copy
+  // (the typed text without its unfinished end, zero counts made 1) reach
+  // the care sheet; the work copies wald and wlieuexec stay as edited.
+  void AppliquerChargementALaFeuille();
 
   // 19.201
   void DET_ChargementInitial();

@@ -25,7 +25,6 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 // Keeps the first n characters, padded with blanks.
 QString Fixe(const QString& t, int n) { return (t + Blancs(n)).left(n); }
 
-
 }  // namespace
 
 bool ControleurDetailCCAM::DETCCAM_MAJwork(int indexEcran, int indexW, bool recalculGlobal, bool pasDeCalcul) {

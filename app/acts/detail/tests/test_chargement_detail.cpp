@@ -70,6 +70,14 @@ TEST_F(ChargementDetail, ForcedControlsAndZeroCountsStayInTheCopy) {
   EXPECT_EQ(ctx->feuille.saisiefse[0].wald, QStringLiteral("O"));
   controleur->Annuler();
   EXPECT_EQ(ctx->feuille.saisiefse[0].wald, QStringLiteral("N"));
+
+  // OK: the count reaches the sheet, wald stays as the entry left it.
+  Ouvrir();
+  controleur->AppliquerChargementALaFeuille();
+  EXPECT_EQ(ctx->feuille.facfse.prest[2].denombrement, 1);
+  EXPECT_EQ(ctx->feuille.saisiefse[0].wald, QStringLiteral("O"));
+  controleur->Annuler();
+  EXPECT_EQ(ctx->feuille.saisiefse[0].wald, QStringLiteral("O"));
 }
 
 TEST_F(ChargementDetail, UnfinishedTypedTextGoesToTheSearchBox) {
@@ -95,6 +103,8 @@ TEST_F(ChargementDetail, UnfinishedTypedTextGoesToTheSearchBox) {
     EXPECT_EQ(modele->c(Indice("saisie", 0)).texte, QString::fromLatin1(k.texte));
     // The care sheet's own text is untouched until OK.
     EXPECT_EQ(ctx->feuille.saisiefse[0].prestasaisie, QString::fromLatin1(k.texte));
+    controleur->AppliquerChargementALaFeuille();
+    EXPECT_EQ(ctx->feuille.saisiefse[0].prestasaisie, QString::fromLatin1(k.reste));
   }
 }
 
