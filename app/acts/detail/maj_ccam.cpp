@@ -254,7 +254,9 @@ void ControleurDetailCCAM::caccamChange(int i) {
   const int w = premiereligneCCAM_ + i;
   const QString code = m_.c(N("caccam", i)).texte;
   const QString pu = N("puccam", i), mt = N("mtccam", i), br = N("brccam", i);
-  if (!ctx_.actes.chargementencours && w >= 1 && w <= detail().lignesCCAM.size()) {
+  // Not while the grid is rewritten: a scroll would halve or reprice a line
+  // again each time its code reaches a row.
+  if (!ctx_.actes.chargementencours && !affichageCCAMencours_ && w >= 1 && w <= detail().lignesCCAM.size()) {
     const long demande = LireEntier(ctx_.fichierinilocal, "general", "demandeprixassoc", 0);
     const long force = LireEntier(ctx_.fichierinilocal, "general", "forceprixassoc", 0);
     if ((demande != 0 || force != 0) && code == QLatin1String("2")) {

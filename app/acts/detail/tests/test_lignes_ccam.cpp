@@ -139,6 +139,20 @@ TEST_P(LignesCCAM, AssociationHalving) {
   }
 }
 
+TEST_P(LignesCCAM, RewritingTheRowsPricesNothing) {
+  EcrireTexte(ctx->fichierinilocal, "general", "forceprixassoc", QStringLiteral("1"));
+  OuvrirVide();
+  for (int i = 0; i < 6; ++i) Ajouter("AAAA001", m("40"));
+  W(6).prixunitaire = m("25");
+  W(6).donneeforcee[3] = true;
+  W(6).associationCCAM = QStringLiteral("2");
+  // Line 6 reaches a row by scrolling, then its row is stored.
+  controleur->DETCCAM_AffichageDetail(2);
+  Taper("qdccam", 4, QStringLiteral("D"));
+  EXPECT_EQ(W(6).montantpaye, m("40"));
+  EXPECT_EQ(T("mtccam", 4), N("40,00"));
+}
+
 TEST_P(LignesCCAM, UserActPricingOfTheAssociation) {
   OuvrirVide();
   Ajouter("LOCA001", m("30"), true);
