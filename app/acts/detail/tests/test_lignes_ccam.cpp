@@ -244,6 +244,31 @@ TEST_P(LignesCCAM, ComplementaryInformationAndChoiceLists) {
   EXPECT_EQ(fenetres->listes, (QStringList{N("AAAA001|act(0)|0|0"), N("FFFF006|crccam(1)|1|1")}));
 }
 
+TEST_P(LignesCCAM, ALDBox) {
+  QString code = QStringLiteral("2");
+  OuvertureDetail o;
+  o.codeALD = [&code](const QDate&) { return code; };
+  OuvrirVide(o);
+  Ajouter("AAAA001");
+  lignesaisie& l = ctx->feuille.saisiefse[0];
+  ASSERT_TRUE(modele->c(QStringLiteral("ald")).visible);
+  // No ALD right: said, and the box unticked.
+  code = QStringLiteral("0");
+  modele->cliquer(QStringLiteral("ald"));
+  EXPECT_EQ(Boites(), QStringList{N("Velorand|Pas de droits ALD")});
+  EXPECT_EQ(modele->c(QStringLiteral("ald")).valeur, 0);
+  EXPECT_EQ(l.wald, N("N"));
+  code = QStringLiteral("2");
+  modele->cliquer(QStringLiteral("ald"));
+  EXPECT_TRUE(Boites().isEmpty());
+  EXPECT_EQ(l.wald, N("O"));
+  modele->cliquer(QStringLiteral("ald"));
+  EXPECT_EQ(l.wald, N("N"));
+  // Cancel gives the sheet its own work copy back.
+  controleur->Annuler();
+  EXPECT_EQ(l.wald, QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, LignesCCAM, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
