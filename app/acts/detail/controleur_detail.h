@@ -100,7 +100,7 @@ class ControleurDetailCCAM {
   // the care sheet; the work copies wald and wlieuexec stay as edited.
   void AppliquerChargementALaFeuille();
 
-  // 19.201
+  // Loading the entry line and the frames it fills.
   void DET_ChargementInitial();
   void DET_ValeursParDefautPraticien();
   void DET_ChargementDetail();
@@ -108,12 +108,12 @@ class ControleurDetailCCAM {
   void DET_AffichageExecutant();
   void DET_Affichagecomplementaire();
 
-  // 19.202
+  // Adding a CCAM act, resetting the CCAM lines.
   void DETCCAM_AjouterPrestationManuel(const QString& pActe, std::optional<Montant> montant, const QString& activite,
                                        const QString& phase, bool& acteInconnu);
   void DETCCAM_ReinitialiserSaisie();
 
-  // 19.203 (the CCAM scroll bar) and 19.205
+  // The CCAM scroll bar, the display of the rows and the keyboard moves.
   void DETCCAM_AfficherScrollbar();
   void DETCCAM_AffichageDetail(int premiereligne);
   void DETCCAM_Deplacement(const QString& colonne, int& ind, int touche);
@@ -122,7 +122,7 @@ class ControleurDetailCCAM {
   // minus for the digit conversion.
   void ToucheBas(const QString& colonne, int rangee, int touche);
 
-  // 19.206
+  // Storing a row into its work line, the line control, the typed keys.
   bool DETCCAM_MAJwork(int indexEcran, int indexW, bool recalculGlobal, bool pasDeCalcul);
   bool DETCCAM_ControleLigneSaisie(int ind, bool avecMessages);
   // KeyPress of puccam, mtccam and brccam: the typed key mapped and the
