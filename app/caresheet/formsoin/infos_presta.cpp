@@ -1,5 +1,7 @@
 #include "caresheet/formsoin/infos_presta.h"
 
+// The work line is the acts area's state, reached through the context.
+#include "common/contexte.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/formsoin/montant_local.h"
@@ -41,9 +43,9 @@ InfosCompPresta::InfosCompPresta(facture& f, LigneDetailNGAP& ligne) : f_(f), ng
   forcage = force_;
 }
 
-InfosCompPresta::InfosCompPresta(facture& f, LigneTravailCCAM& ligne) : f_(f), ccam_(&ligne) {
-  emplacement_ = ligne.emplacement;
-  titre_ = QString::fromUtf8(Titre) + QStringLiteral("CCAM : ") + ligne.code;
+InfosCompPresta::InfosCompPresta(facture& f, lignetravailCCAM& ligne) : f_(f), ccam_(&ligne) {
+  emplacement_ = ligne.numprest;
+  titre_ = QString::fromUtf8(Titre) + QStringLiteral("CCAM : ") + ligne.presta;
   construireCCAM();
   montantForce = MontantLocal(force_ ? courant_ : calcule_);
   forcage = force_;
@@ -67,26 +69,26 @@ void InfosCompPresta::construireNGAP() {
 }
 
 void InfosCompPresta::construireCCAM() {
-  const LigneTravailCCAM& l = *ccam_;
+  const lignetravailCCAM& l = *ccam_;
   const prestation_facturee& p = f_.prest.at(emplacement_);
-  calcule_ = calculer(l.taux, l.baseremb, p.mtm);
-  force_ = l.amoForce;
+  calcule_ = calculer(l.tauxremb, l.baseremb, p.mtm);
+  force_ = l.donneeforcee[4];
   courant_ = force_ ? l.rembamo : calcule_;
-  infos_ = entete(emplacement_, l.baseremb, l.taux, p.mtm);
+  infos_ = entete(emplacement_, l.baseremb, l.tauxremb, p.mtm);
   infos_ << QStringList{
-      QStringLiteral("Base de remboursement Hors forfait : ") + MontantLocal(l.basehorsforfait),
-      QStringLiteral("Base de remboursement Théorique AMO : ") + MontantLocal(l.basetheoriqueAMO),
-            QStringLiteral("Montant personnel prestation : ") + MontantLocal(l.montantpersonnel),
+      QStringLiteral("Base de remboursement Hors forfait : ") + MontantLocal(l.baserembhorsforfait),
+      QStringLiteral("Base de remboursement Théorique AMO : ") + MontantLocal(l.baserembthAMO),
+            QStringLiteral("Montant personnel prestation : ") + MontantLocal(l.montantpersonnelpresta),
             QStringLiteral("Prix unitaire prestation : ") + MontantLocal(l.prixunitaire),
             QString(),
-            QStringLiteral("Justificatif d'Exonération forçé : ") + vraiFaux(l.justifForce),
-            QStringLiteral("Montant payé forçé : ") + vraiFaux(l.montantpayeForce),
-            QStringLiteral("Base de remboursement forçée : ") + vraiFaux(l.baseForcee),
-            QStringLiteral("Prix unitaire forçé : ") + vraiFaux(l.prixForce),
+            QStringLiteral("Justificatif d'Exonération forçé : ") + vraiFaux(l.donneeforcee[0]),
+            QStringLiteral("Montant payé forçé : ") + vraiFaux(l.donneeforcee[1]),
+            QStringLiteral("Base de remboursement forçée : ") + vraiFaux(l.donneeforcee[2]),
+            QStringLiteral("Prix unitaire forçé : ") + vraiFaux(l.donneeforcee[3]),
             QString(),
             codes(QStringLiteral("Forçages CCAM : "), p.forcageCCAM),
             QString(),
-            QStringLiteral("Montant remboursable AMO forçé : ") + vraiFaux(l.amoForce),
+            QStringLiteral("Montant remboursable AMO forçé : ") + vraiFaux(l.donneeforcee[4]),
             QStringLiteral("Montant remboursable AMO calculé : ") + MontantLocal(calcule_)};
   if (force_) infos_ << QStringLiteral("Montant remboursable AMO : ") + MontantLocal(courant_);
 }
@@ -112,7 +114,7 @@ std::optional<QString> InfosCompPresta::valider() {
       RetirerForcage5(f_, emplacement_);
     } else {
       ccam_->rembamo = calcule_;
-      ccam_->amoForce = false;
+      ccam_->donneeforcee[4] = false;
     }
     return std::nullopt;
   }
@@ -130,7 +132,7 @@ std::optional<QString> InfosCompPresta::valider() {
     AjouterForcage5(f_, emplacement_);
   } else {
     ccam_->rembamo = *m;
-    ccam_->amoForce = true;
+    ccam_->donneeforcee[4] = true;
   }
   return std::nullopt;
 }

@@ -21,16 +21,9 @@ struct LigneDetailNGAP {
   Montant montantpaye;
 };
 
-// A CCAM work line of the detailed entry, as far as this dialog reads it.
-struct LigneTravailCCAM {
-  QString code;
-  int emplacement = 0;
-  Montant montantpaye, prixunitaire, montantpersonnel, baseremb, basetheoriqueAMO, basehorsforfait;
-  int taux = 0;  // percent
-  bool justifForce = false, montantpayeForce = false, baseForcee = false, prixForce = false;
-  bool amoForce = false;
-  Montant rembamo;
-};
+// A CCAM work line of the detailed entry (its slot is numprest; an added
+// line reads slot 0, which holds no act).
+struct lignetravailCCAM;
 
 class InfosCompPresta {
  public:
@@ -40,7 +33,7 @@ class InfosCompPresta {
   static constexpr const char* Cle = "mtdefaut";
 
   InfosCompPresta(facture& f, LigneDetailNGAP& ligne);
-  InfosCompPresta(facture& f, LigneTravailCCAM& ligne);
+  InfosCompPresta(facture& f, lignetravailCCAM& ligne);
 
   QString titre() const { return titre_; }
   const QStringList& informations() const { return infos_; }
@@ -71,7 +64,7 @@ class InfosCompPresta {
 
   facture& f_;
   LigneDetailNGAP* ngap_ = nullptr;
-  LigneTravailCCAM* ccam_ = nullptr;
+  lignetravailCCAM* ccam_ = nullptr;
   int emplacement_ = 0;
   QString titre_;
   QStringList infos_;

@@ -1,6 +1,7 @@
 // Act line details and AMO forcing without a window: the computed amount,
 // the information lines, forcing and withdrawing on an NGAP act slot and a
 // CCAM work line, the refused amounts and the step buttons.
+#include "common/contexte.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/formsoin/infos_presta.h"
@@ -122,12 +123,12 @@ TEST_F(InfosPresta, StepButtons) {
 }
 
 TEST_F(InfosPresta, CcamWorkLine) {
-  LigneTravailCCAM l;
-  l.code = N("QZFA001");
-  l.emplacement = 3;
+  lignetravailCCAM l;
+  l.presta = N("QZFA001");
+  l.numprest = 3;
   l.montantpaye = E(4000);
   l.baseremb = E(3000);
-  l.taux = 80;
+  l.tauxremb = 80;
   f->prest[3].forcageCCAM.nb = 1;
   f->prest[3].forcageCCAM.elements.append(N("2"));
   InfosCompPresta d(*f, l);
@@ -138,12 +139,12 @@ TEST_F(InfosPresta, CcamWorkLine) {
   d.cocherForcage(true);
   d.montantForce = N("12,5");
   EXPECT_FALSE(d.valider());
-  EXPECT_TRUE(l.amoForce);
+  EXPECT_TRUE(l.donneeforcee[4]);
   EXPECT_EQ(l.rembamo, E(1250));
   InfosCompPresta encore(*f, l);
   EXPECT_EQ(encore.informations().last(), N("Montant remboursable AMO : 12,50"));
   encore.cocherForcage(false);
   EXPECT_FALSE(encore.valider());
-  EXPECT_FALSE(l.amoForce);
+  EXPECT_FALSE(l.donneeforcee[4]);
   EXPECT_EQ(l.rembamo, E(2200));
 }

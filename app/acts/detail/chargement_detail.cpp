@@ -1,0 +1,331 @@
+// Opening the detailed entry on one entry line: the fixed lists, the
+// practitioner's defaults, the work lines, the executant and complementary
+// frames and their handlers.
+#include "acts/detail/controleur_detail.h"
+#include "acts/detail/garde.h"
+
+#include "acts/controles_ccam.h"
+#include "common/contexte.h"
+#include "common/conversions.h"
+#include "common/touches_saisie.h"
+#include "data/bases.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velorand::actes {
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+
+}  // namespace
+
+void FenetresDetailProvisoires::AfficherDetailActe(ContexteApplication& ctx, const QString&) {
+  ctx.dialogues.message(QStringLiteral("Velorand"), L("La fenêtre du détail de l'acte CCAM n'est pas encore disponible."),
+                        Dialogues::Icone::Information);
+}
+
+ControleurDetailCCAM::ControleurDetailCCAM(ContexteApplication& ctx, ModeleDetailCCAM& modele,
+                                           OuvertureDetail ouverture, std::unique_ptr<FenetresDetail> fenetres)
+    : ctx_(ctx), m_(modele), ouverture_(std::move(ouverture)), fenetres_(std::move(fenetres)) {
+  if (!fenetres_) fenetres_ = std::make_unique<FenetresDetailProvisoires>();
+  brancher();
+}
+
+SaisieDetaillee& ControleurDetailCCAM::detail() { return ctx_.actes.saisiedetail; }
+
+QDate ControleurDetailCCAM::dateSoin() const { return LireDateSaisie(m_.c(Indice("datprest", 0)).texte); }
+
+lignetravailCCAM& ControleurDetailCCAM::ligneW(int w) { return ctx_.actes.saisiedetail.lignesCCAM[w - 1]; }
+
+void ControleurDetailCCAM::Charger() {
+  Garde remplissage(remplissageEnCours_);
+  Garde chargement(ctx_.actes.chargementencours);
+  m_.montrer(QStringLiteral("Command6"), ouverture_.gestionCCAM);
+  DET_ChargementInitial();
+  DET_ValeursParDefautPraticien();
+  definirRangeesCCAM(5);
+  DET_ChargementDetail();
+}
+
+void ControleurDetailCCAM::AfficherChampsSaisie() {
+  if (remplissageEnCours_) return;
+  Garde remplissage(remplissageEnCours_);
+  Garde chargement(ctx_.actes.chargementencours);
+  DET_AffichageExecutant();
+  DET_Affichagecomplementaire();
+  DETCCAM_AffichageDetail(1);
+  DETCCAM_AfficherScrollbar();
+}
+
+void ControleurDetailCCAM::Annuler() {
+  if (!ouvert_) return;
+  lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
+  l.wald = waldAvant_;
+  l.wlieuexec = wlieuexecAvant_;
+  ouvert_ = false;
+}
+
+void ControleurDetailCCAM::AppliquerChargementALaFeuille() {
+  if (!ouvert_) return;
+  lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
+  l.prestasaisie = copie_.ligne.prestasaisie;
+  for (auto it = copie_.emplacements.cbegin(); it != copie_.emplacements.cend(); ++it)
+    ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(it.key())).denombrement = it->denombrement;
+  ouvert_ = false;
+}
+
+void ControleurDetailCCAM::DET_ChargementInitial() {
+  if (ouverture_.gestionExecutant) {
+    m_.viderListe(QStringLiteral("Combo1"));
+    identfacExecutants_.clear();
+    QSqlQuery q = ctx_.bases->executer(QStringLiteral("select * from executants order by nomexecutant"));
+    const QSqlRecord r = q.record();
+    const int nom = r.indexOf(QStringLiteral("nomexecutant")), ident = r.indexOf(QStringLiteral("ident")),
+              fac = r.indexOf(QStringLiteral("identfac"));
+    while (q.next()) {
+      m_.ajouterElement(QStringLiteral("Combo1"), NZChaine(q.value(nom)), q.value(ident));
+      identfacExecutants_ << NZChaine(q.value(fac)).trimmed();
+    }
+  }
+  m_.viderListe(QStringLiteral("List1"));
+  const struct {
+    const char* texte;
+    int code;
+  } justifs[] = {{"0 - Pas d'exonération", 0},
+                 {"3 - Soins particuliers exonérés", 3},
+                 {"4 - Soins relatifs aux ALD", 4},
+                 {"5 - Assuré ou bénéficiaire exonéré", 5},
+                 {"6 - Régimes spéciaux", 6},
+                 {"7 - Dispositif prévention en maladie", 7},
+                 {"9 - FSV", 9}};
+  for (const auto& j : justifs) m_.ajouterElement(QStringLiteral("List1"), L(j.texte), j.code);
+  m_.viderListe(QStringLiteral("List2"));
+  for (const char* t : {"N - nuit", "F - Dimanche Jour férié", "U - Urgence"})
+    m_.ajouterElement(QStringLiteral("List2"), L(t), 0);
+  // The search list (RECH_InitialiserListeRecherche) belongs to the search
+  // issue: its box starts empty.
+}
+
+void ControleurDetailCCAM::DET_ValeursParDefautPraticien() {
+  QSqlQuery q = ctx_.bases->executer(QStringLiteral("select * from praticien where idps = ?"),
+                                     {ctx_.cartes.praticien.idpscourant});
+  const bool ligne = q.next();
+  auto champ = [&](const char* nom) -> QVariant {
+    if (!ligne) return {};
+    const int i = q.record().indexOf(QString::fromLatin1(nom));
+    return i < 0 ? QVariant() : q.value(i);
+  };
+  const QVariant option = champ("detailOptionRechCCAM");
+  // A stored value outside the four buttons gives the default button too.
+  int bouton = option.isNull() ? 3 : NZEntier(option);
+  if (bouton < 1 || bouton > 4) bouton = 3;
+  const QVariant cadre = champ("detailCadreRechCCAM");
+  cadreRecherche_ = cadre.isNull() ? 2 : NZEntier(cadre);
+  const QVariant lettres = champ("detailMinLettresRechCCAM");
+  nbMinLettres_ = lettres.isNull() || NZEntier(lettres) < 0 ? 2 : NZEntier(lettres);
+  const QString activite = NZChaine(champ("defautCodeActivite")).trimmed();
+  activiteDefaut_ = activite.isEmpty() ? QStringLiteral("1") : activite;
+  const QString phase = NZChaine(champ("defautCodePhase")).trimmed();
+  phaseDefaut_ = phase.isEmpty() ? QStringLiteral("0") : phase;
+  m_.definirValeur(Indice("Optionrccam", bouton), 1);
+}
+
+void ControleurDetailCCAM::DET_ChargementDetail() {
+  decalageNGAP_ = 0;
+  derniererangeeNGAP_ = 10;
+  SaisieDetaillee& d = detail();
+  d.lignesaisiedetail = ouverture_.ligne;
+  const lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(ouverture_.ligne));
+  m_.definirTexte(Indice("datprest", 0), l.datesaisie);
+  d.datprest = l.datesaisie;
+  m_.definirTexte(Indice("saisie", 0), l.prestasaisie);
+  m_.definirBulle(Indice("saisie", 0), l.prestasaisie);
+  const QDate date = LireDateSaisie(l.datesaisie);
+  m_.titre = L("Détail de la saisie des prestations du ") +
+             (date.isValid() ? QLocale(QLocale::French).toString(date, QStringLiteral("dd MMMM yyyy")) : QString());
+  DET_ChargementTravail();
+  DETCCAM_AfficherScrollbar();
+  m_.montrer(QStringLiteral("Command3"), !d.lignesDetail.isEmpty());
+}
+
+void ControleurDetailCCAM::DET_ChargementTravail() {
+  SaisieDetaillee& d = detail();
+  d.lignesDetail.clear();
+  d.lignesCCAM.clear();
+  lignesaisie& feuille = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(d.lignesaisiedetail));
+  // The sheet's line stays as it is until the entry is stored: the typed text
+  // is cut and the counts set in the copy; wald, which the pricing reads on
+  // the sheet, is given back by Cancel.
+  copie_ = {};
+  copie_.ligne = feuille;
+  lignesaisie& l = copie_.ligne;
+  waldAvant_ = feuille.wald;
+  wlieuexecAvant_ = feuille.wlieuexec;
+  ouvert_ = true;
+
+  const QList<ErreurSaisie>& erreurs = ctx_.feuille.saisieactes.ErreursSaisie;
+  if (!erreurs.isEmpty()) {
+    const ErreurSaisie& e = erreurs.first();
+    const int debut = e.debut;
+    if (debut >= 1) m_.definirTexte(QStringLiteral("selCCAM"), l.prestasaisie.mid(debut - 1, e.fin));
+    if (debut > 0) l.prestasaisie = l.prestasaisie.left(debut - 1);
+    while (l.prestasaisie.endsWith(u'+')) l.prestasaisie.chop(1);
+  }
+  feuille.wald = feuille.ald;
+  l.wald = l.ald;
+
+  for (qint16 slot : l.prestfac) {
+    if (slot == 0) break;
+    prestation_facturee p = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(slot));
+    if (p.prestaCCAM) {
+      lignetravailCCAM w;
+      w.presta = p.presta;
+      w.numprest = slot;
+      w.complementp = p.complementp;
+      w.qualifdep = p.qualifdep;
+      w.montantpaye = p.montantpaye;
+      w.codjustifCCAM = p.codjustifCCAM;
+      w.rmo = p.rmo;
+      w.ep = p.ep;
+      w.datep = p.datep;
+      w.detaildent = p.detaildent;
+      w.modCCAM = p.modCCAM;
+      w.extensionCCAM = p.extensionCCAM;
+      w.activiteCCAM = p.activiteCCAM;
+      w.phasetraitementCCAM = p.phasetraitementCCAM;
+      w.associationCCAM = p.associationCCAM;
+      w.remboursementexceptionnelCCAM = p.remboursementexceptionnelCCAM;
+      w.supplementchargeCCAM = p.supplementchargeCCAM;
+      w.DonneesCCAM = p.DonneesCCAM;
+      w.regroupementCCAM = p.regroupementCCAM;
+      w.prixunitaire = Montant::ArrondiMontant(p.prixunitaire);
+      w.montantpersonnelpresta = p.montantpersonnelpresta;
+      w.donneeforcee = p.donneeforcee;
+      w.baseremb = p.baseremb;
+      w.baserembthAMO = p.baserembthAMO;
+      w.baserembhorsforfait = p.baserembhorsforfait;
+      w.tauxremb = p.tauxremb;
+      w.rembamo = p.rembamo;
+      d.lignesCCAM.append(w);
+      CTRLCCAM_InitTableControles(ctx_, static_cast<qint32>(d.lignesCCAM.size()), false);
+      lignetravailCCAM& n = d.lignesCCAM.last();
+      for (int j = 1; j <= p.forcageCCAM.nb && j < p.forcageCCAM.elements.size(); ++j)
+        for (int k = 0; k < DernierControleCCAM; ++k)
+          if (n.controles[static_cast<std::size_t>(k)].code == p.forcageCCAM.elements.at(j))
+            n.controles[static_cast<std::size_t>(k)].force = true;
+    } else {
+      if (p.denombrement == 0) p.denombrement = 1;
+      lignedetailNGAP n;
+      n.numprest = slot;
+      n.complementp = p.complementp;
+      n.qualifdep = p.qualifdep;
+      n.montantpaye = p.montantpaye;
+      n.codjustif = p.codjustif;
+      n.rmo = p.rmo;
+      n.ep = p.ep;
+      n.datep = p.datep;
+      n.detaildent = p.detaildent;
+      n.denombrement = p.denombrement;
+      d.lignesDetail.append(n);
+    }
+    copie_.emplacements.insert(slot, p);
+  }
+  d.nblignesCCAMinitial = static_cast<qint32>(d.lignesCCAM.size());
+}
+
+void ControleurDetailCCAM::DET_AffichageExecutant() {
+  const executant& e = copie_.ligne.executantligne;
+  if (e.numident.trimmed().isEmpty()) return;
+  m_.definirTexte(QStringLiteral("Text1"), e.numident + e.cleident);
+  m_.definirTexte(QStringLiteral("Text2"), e.specia);
+  m_.definirTexte(QStringLiteral("Text3"), e.zonetarif);
+  m_.definirTexte(QStringLiteral("Text4"), e.condexer);
+  m_.definirTexte(QStringLiteral("Text5"), e.codeconv);
+  // The executant's billing number is the row's identfac.
+  const QString numident = e.numident.trimmed();
+  for (int i = 0; i < identfacExecutants_.size(); ++i) {
+    bool ok = false;
+    const qint64 n = identfacExecutants_.at(i).toLongLong(&ok);
+    const QString cle = ok ? QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) : identfacExecutants_.at(i);
+    if (cle == numident) {
+      m_.definirTexte(QStringLiteral("Combo1"), m_.c(QStringLiteral("Combo1")).elements.at(i));
+      break;
+    }
+  }
+}
+
+void ControleurDetailCCAM::DET_Affichagecomplementaire() {
+  const lignesaisie& l = copie_.ligne;
+  const lignesaisie& feuille = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
+  QString code;
+  if (ctx_.cartes.benec != 0 && ouverture_.codeALD) code = ouverture_.codeALD(LireDateSaisie(l.datesaisie));
+  const bool ald = code == QLatin1String("1") || code == QLatin1String("2") || code == QLatin1String("3");
+  if (ald) m_.definirValeur(QStringLiteral("ald"), feuille.wald == QLatin1String("O") ? 1 : 0);
+  m_.montrer(QStringLiteral("ald"), ald);
+  m_.montrer(Indice("Label1", 15), ald);
+
+  m_.montrer(QStringLiteral("Option1"), true);
+  m_.montrer(QStringLiteral("Option2"), true);
+  m_.definirValeur(l.lieuexec != 0 ? QStringLiteral("Option1") : QStringLiteral("Option2"), 1);
+  // Selecting runs the Click only on a change: the work copy follows what is shown.
+  ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail)).wlieuexec = l.lieuexec != 0 ? 1 : 0;
+
+  m_.montrer(QStringLiteral("preventioncommune"), true);
+  m_.definirValeur(QStringLiteral("preventioncommune"), l.preventioncommune ? 1 : 0);
+  m_.definirTexte(QStringLiteral("cprevc"), l.preventioncommune ? l.cpreventionc : QString());
+  m_.montrer(QStringLiteral("cprevc"), l.preventioncommune);
+
+  for (const char* n : {"labelNoFINESS", "NoFINESS", "LabelIdFiliere", "IdFiliere"})
+    m_.montrer(QString::fromLatin1(n), true);
+  m_.definirTexte(QStringLiteral("NoFINESS"), l.executantligne.lieuexercice);
+  m_.definirTexte(QStringLiteral("IdFiliere"), l.executantligne.identreseau);
+}
+
+void ControleurDetailCCAM::brancher() {
+  auto lieu = [this](int v) {
+    ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail)).wlieuexec = static_cast<qint16>(v);
+  };
+  m_.brancher(QStringLiteral("Option1"), Evenement::Click, [lieu] { lieu(1); });
+  m_.brancher(QStringLiteral("Option2"), Evenement::Click, [lieu] { lieu(0); });
+  m_.brancher(QStringLiteral("preventioncommune"), Evenement::Click, [this] {
+    m_.montrer(QStringLiteral("cprevc"), m_.estCoche(QStringLiteral("preventioncommune")));
+  });
+  m_.brancher(QStringLiteral("ald"), Evenement::Click, [this] { aldClick(); });
+  m_.brancher(QStringLiteral("Command6"), Evenement::Click, [this] { DETCCAM_ReinitialiserSaisie(); });
+  m_.brancher(QStringLiteral("btnRecopAssoc"), Evenement::Click, [this] { btnRecopAssoc(); });
+  brancherGrille();
+}
+
+int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int touche) {
+  if (colonne == QLatin1String("NoFINESS")) return ConvertirToucheChiffre(touche, false);
+  if (colonne == QLatin1String("epdateccam")) {
+    touche = ConvertirToucheChiffre(touche, moinsPave_);
+    const QString nom = Indice("epdateccam", rangee);
+    const QString texte = ModifierDateTouche(m_.c(nom).texte, touche);
+    m_.definirTexte(nom, texte);
+    return touche;
+  }
+  if (colonne == QLatin1String("dentccam")) return QChar(touche).toUpper().unicode();
+  const bool chiffres = colonne == QLatin1String("act") || colonne == QLatin1String("epccam");
+  if (chiffres) touche = ConvertirToucheChiffre(touche, false);
+  touche = QChar(touche).toUpper().unicode();
+  if (touche == '+') {
+    const QString ccam = m_.c(N("ccam", rangee)).texte, act = m_.c(N("act", rangee)).texte;
+    fenetres_->AfficherListeChoix(ccam, act, Indice(colonne.toLatin1().constData(), rangee), rangee, false);
+    return 0;
+  }
+  return touche;
+}
+
+void ControleurDetailCCAM::CalendrierDateEP(int rangee) {
+  const QString nom = Indice("epdateccam", rangee);
+  const QDate depart = LireDateSaisie(m_.c(nom).texte);
+  if (const std::optional<QDate> d = fenetres_->AfficheCalendrier(depart.isValid() ? depart : QDate::currentDate()))
+    m_.definirTexte(nom, d->toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+}  // namespace velorand::actes

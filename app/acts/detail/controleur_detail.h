@@ -1,0 +1,212 @@
+#pragma once
+// The detailed act entry frmdetailCCAM without its window: loading one entry
+// line of the care sheet into work lines, the CCAM grid (adding and resetting
+// acts, display and keyboard navigation, storing a row and its line control)
+// and the handlers of the grid's rows. The controller works on its own copy
+// of the entry line and of its act slots, taken when it opens: nothing of the
+// care sheet changes until the entry is stored, and Cancel gives back what the
+// entry edits in place (the work copies wald and wlieuexec the pricing reads).
+
+#include "acts/detail/modele_detail.h"
+#include "acts/etat_actes.h"
+#include "caresheet/etat_feuille.h"
+#include "caresheet/tarification_feuille.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::actes {
+
+// What the care sheet gives the detailed entry when it opens it.
+struct OuvertureDetail {
+  qint16 ligne = 0;               // the sheet's current entry line (lignecourante)
+  CasesFormulaire cases;          // the sheet's boxes the pricing reads (CASAME among them)
+  bool concerneALD = false;       // the sheet's Check2 "Concerne l'ALD"
+  bool gestionExecutant = false;  // gestionExecutantdetail
+  bool gestionCCAM = true;        // gestionCCAMdetail
+  // CodeALDBenef of the chosen beneficiary at the date; unset: no beneficiary.
+  std::function<QString(const QDate&)> codeALD;
+};
+
+// What the detailed entry opens that other windows provide.
+class FenetresDetail {
+ public:
+  virtual ~FenetresDetail() = default;
+  // DET_AfficherListeChoix: the choice list of a field of row `rangee`.
+  virtual void AfficherListeChoix(const QString& code, const QString& activite, const QString& champ, int rangee,
+                                  bool alignerADroite) = 0;
+  virtual void CacherListeChoix() = 0;
+  // The CCAM detail window of an act.
+  virtual void AfficherDetailActe(ContexteApplication& ctx, const QString& code) = 0;
+  // AfficheCalendrier: the date chosen, none when the calendar was closed.
+  virtual std::optional<QDate> AfficheCalendrier(const QDate& depart) = 0;
+  // frmInfosCompPresta on CCAM work line w (typepresta 2).
+  virtual void InfosCompPrestaCCAM(ContexteApplication& ctx, int w) = 0;
+  // An input box: the text typed, none on Cancel.
+  virtual std::optional<QString> SaisirTexte(const QString& titre, const QString& question, const QString& defaut) = 0;
+};
+
+// The least behaviour until the window and its lists exist: no list opens,
+// the act's detail window says it is not available yet, the calendar and
+// the complementary information open nothing, an input box takes its default.
+class FenetresDetailProvisoires : public FenetresDetail {
+ public:
+  void AfficherListeChoix(const QString&, const QString&, const QString&, int, bool) override {}
+  void CacherListeChoix() override {}
+  void AfficherDetailActe(ContexteApplication& ctx, const QString& code) override;
+  std::optional<QDate> AfficheCalendrier(const QDate&) override { return std::nullopt; }
+  void InfosCompPrestaCCAM(ContexteApplication&, int) override {}
+  std::optional<QString> SaisirTexte(const QString&, const QString&, const QString& defaut) override { return defaut; }
+};
+
+// The entry line and its act slots as the detailed entry works on them.
+struct CopieFeuilleDetail {
+  lignesaisie ligne;                               // the typed text without its unfinished end
+  QMap<qint32, prestation_facturee> emplacements;  // the line's act slots (a zero count made 1)
+};
+
+// A value read from a field: a number with either decimal separator; an
+// empty text or any other text is none.
+std::optional<Montant> LireMontantChamp(const QString& texte);
+// "######0.00" and "#0.00" in the user's form (decimal comma, no grouping).
+QString FormatMontant(const Montant& m);
+
+class ControleurDetailCCAM {
+ public:
+  ControleurDetailCCAM(ContexteApplication& ctx, ModeleDetailCCAM& modele, OuvertureDetail ouverture,
+                       std::unique_ptr<FenetresDetail> fenetres = {});
+  ModeleDetailCCAM& modele() { return m_; }
+  SaisieDetaillee& detail();
+  const CopieFeuilleDetail& copie() const { return copie_; }
+
+  // The Load of the window: lists, defaults, rows, then the entry line.
+  void Charger();
+  // The first show (DET_AfficherChampsSaisie's share of this area): the
+  // executant and complementary frames, the CCAM rows from line 1.
+  void AfficherChampsSaisie();
+  // Cancel: the work copies of the care sheet go back as they were.
+  void Annuler();
+  // OK's share of the loading: the changes the loading made in the copy
+  // (the typed text without its unfinished end, zero counts made 1) reach
+  // the care sheet; the work copies wald and wlieuexec stay as edited.
+  void AppliquerChargementALaFeuille();
+
+  // Loading the entry line and the frames it fills.
+  void DET_ChargementInitial();
+  void DET_ValeursParDefautPraticien();
+  void DET_ChargementDetail();
+  void DET_ChargementTravail();
+  void DET_AffichageExecutant();
+  void DET_Affichagecomplementaire();
+
+  // Adding a CCAM act, resetting the CCAM lines.
+  void DETCCAM_AjouterPrestationManuel(const QString& pActe, std::optional<Montant> montant, const QString& activite,
+                                       const QString& phase, bool& acteInconnu);
+  void DETCCAM_ReinitialiserSaisie();
+
+  // The CCAM scroll bar, the display of the rows and the keyboard moves.
+  void DETCCAM_AfficherScrollbar();
+  void DETCCAM_AffichageDetail(int premiereligne);
+  void DETCCAM_Deplacement(const QString& colonne, int& ind, int touche);
+  // KeyDown of a grid field (its column and row): Delete empties the seven
+  // fields that empty, then the move; KeyDown of epdateccam keeps the keypad
+  // minus for the digit conversion.
+  void ToucheBas(const QString& colonne, int rangee, int touche);
+
+  // Storing a row into its work line, the line control, the typed keys.
+  bool DETCCAM_MAJwork(int indexEcran, int indexW, bool recalculGlobal, bool pasDeCalcul);
+  bool DETCCAM_ControleLigneSaisie(int ind, bool avecMessages);
+  // KeyPress of puccam, mtccam and brccam: the typed key mapped and the
+  // value marked as typed by hand. Returns the key to type.
+  int ToucheSaisie(const QString& colonne, int rangee, int touche);
+  // KeyPress of the one-letter coded fields (act, epccam, caccam, crccam)
+  // and of epdateccam, NoFINESS: the key to type (0: dropped).
+  int ToucheCodee(const QString& colonne, int rangee, int touche);
+  // The right button on epdateccam: the calendar, its date written in.
+  void CalendrierDateEP(int rangee);
+
+  // Reading the grid and the state (tests, the window of a later issue).
+  int premiereLigneCCAM() const { return premiereligneCCAM_; }
+  int rangeeAjoutCCAM() const { return rangeeajoutCCAM_; }
+  int nbRangeesCCAM() const { return m_.rangeesCCAM(); }
+  void definirRangeesCCAM(int n);
+  QString activiteDefaut() const { return activiteDefaut_; }
+  QString phaseDefaut() const { return phaseDefaut_; }
+  int nbMinLettres() const { return nbMinLettres_; }
+  int cadreRecherche() const { return cadreRecherche_; }
+  bool majEnCours() const { return majEnCours_; }
+  // The menu of a CCAM row: whether "Supprimer cet acte de la facture" and
+  // "Afficher le détail de cet acte" are offered.
+  struct EtatMenuActe {
+    bool supprimer = false;
+    bool detail = false;
+  };
+  EtatMenuActe MenuActe(int rangee) const;
+  void CCAM_mnuActe_SupprimerActe(int rangee);
+  void CCAM_mnuActe_AfficherDetail(int rangee);
+
+  // CTRLCCAM_ActeHorsCabinet: the act is done away from the practice.
+  bool CTRLCCAM_ActeHorsCabinet() const;
+
+ private:
+  QString N(const char* colonne, int i) const { return Indice(colonne, i); }
+  QDate dateSoin() const;
+  lignetravailCCAM& ligneW(int w);
+  void brancher();
+  void brancherGrille();
+  void reglerMontants();
+  void calculerTaux(int w);
+  void prixUnitaire(int w);
+  bool acteConnu(const QString& code);
+  void colorer(const QString& nom, bool rouge) { m_.definirRouge(nom, rouge); }
+  void focaliser(const QString& nom);
+  // Handlers of the grid.
+  void ccamGotFocus(int i);
+  void ccamChange(int i);
+  void ccamLostFocus(int i);
+  void qdccamChange(int i);
+  void just1Change(int i);
+  void caccamChange(int i);
+  void epdateChange(int i);
+  void puccamLostFocus(int i);
+  void mtccamLostFocus(int i);
+  void btnRecopAssoc();
+  void aldClick();
+
+  ContexteApplication& ctx_;
+  ModeleDetailCCAM& m_;
+  OuvertureDetail ouverture_;
+  std::unique_ptr<FenetresDetail> fenetres_;
+  CopieFeuilleDetail copie_;
+  QString waldAvant_;
+  qint16 wlieuexecAvant_ = 0;
+  bool ouvert_ = false;
+
+  // Form-level defaults.
+  int nbMinLettres_ = 2;
+  int cadreRecherche_ = 2;
+  QString activiteDefaut_ = QStringLiteral("1");
+  QString phaseDefaut_ = QStringLiteral("0");
+  QList<QString> identfacExecutants_;  // identfac of Combo1's items, in order
+
+  int decalageNGAP_ = 0;
+  int derniererangeeNGAP_ = 10;
+  int premiereligneCCAM_ = 1;
+  int rangeeajoutCCAM_ = -1;
+  bool remplissageEnCours_ = false;
+  bool affichageCCAMencours_ = false;
+  bool majEnCours_ = false;
+  bool moinsPave_ = false;
+  QString valeurAvantSaisie_;
+};
+
+}  // namespace velorand::actes
