@@ -37,9 +37,14 @@ void ImportXmlVelorand::remplirOptions() {
 }
 
 void ImportXmlVelorand::InitFichierXML(QTimer& minuterie) {
-  fichierxml_ = LireFichierXMLParametre(ctx_.fichierinilocal);
+  suivi_.fichierxml = LireFichierXMLParametre(ctx_.fichierinilocal);
   ctx_.scrutation.importxmlencours = false;
   minuterie.start();
+}
+
+int ImportXmlVelorand::DetecterFichierXML() {
+  if (!horloge_.isValid()) horloge_.start();
+  return importxml::DetecterFichierXML(ctx_, suivi_, horloge_.elapsed());
 }
 
 const DonneesImportXml& ImportXmlVelorand::donneesImportXml() const {

@@ -6,7 +6,9 @@
 #include "caresheet/formsoin/options_feuille.h"
 #include "xmlimport/carte_xml.h"
 #include "xmlimport/etat_importxml.h"
+#include "xmlimport/fichier_xml.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 class QTimer;
@@ -67,9 +69,7 @@ class ImportXmlProvisoire : public ImportXml {
 
 namespace importxml {
 
-// The import over the care-sheet form and the Vitale reading. No file is
-// taken yet (DetecterFichierXML answers -1) until the filling of the sheet
-// exists: a practice file is never consumed by a half-built import.
+// The import over the care-sheet form and the Vitale reading.
 class ImportXmlVelorand : public ImportXml {
  public:
   // options: the care sheet's per-sheet values the file's mode, situation and
@@ -79,7 +79,7 @@ class ImportXmlVelorand : public ImportXml {
                     EtatOptionsFeuille* options = nullptr);
   // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
   void InitFichierXML(QTimer& minuterie) override;
-  int DetecterFichierXML() override { return -1; }
+  int DetecterFichierXML() override;
   // A view of ctx.importxml.donnees, as it is at this call.
   const DonneesImportXml& donneesImportXml() const override;
   int ControlerPatientXML() override;
@@ -91,7 +91,7 @@ class ImportXmlVelorand : public ImportXml {
   int RemplirFSEXML() override { return -1; }
 
   // [trfse] fichierxml as InitFichierXML read it.
-  const QString& fichierxml() const { return fichierxml_; }
+  const QString& fichierxml() const { return suivi_.fichierxml; }
 
  private:
   void remplirOptions();
@@ -99,7 +99,8 @@ class ImportXmlVelorand : public ImportXml {
   droits::FormulaireDroits& cases_;
   LectureCarteXML lecture_;
   EtatOptionsFeuille* options_;
-  QString fichierxml_;
+  SuiviFichierXML suivi_;
+  QElapsedTimer horloge_;
   mutable DonneesImportXml vue_;
 };
 
