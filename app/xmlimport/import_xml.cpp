@@ -29,8 +29,9 @@ void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options) 
 
 ImportXmlVelorand::ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire,
                                      droits::FormulaireDroits& cases, vitale::LecteurVitale& lecteur,
-                                     vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options)
-    : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres}, options_(options) {}
+                                     vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options,
+                                     ControleurFormsoin* feuille)
+    : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres}, options_(options), feuille_(feuille) {}
 
 void ImportXmlVelorand::remplirOptions() {
   if (options_) RemplirOptionsFeuilleXML(ctx_.importxml.donnees, *options_);
@@ -74,6 +75,11 @@ int ImportXmlVelorand::ControlerIdentFSEXML() {
   const int r = importxml::ControlerIdentFSEXML(ctx_);
   remplirOptions();
   return r;
+}
+
+int ImportXmlVelorand::RemplirFSEXML() {
+  if (!feuille_) return -1;
+  return importxml::RemplirFSEXML(ctx_, *feuille_, demanderTexte);
 }
 
 }  // namespace importxml

@@ -7,6 +7,7 @@
 #include "xmlimport/carte_xml.h"
 #include "xmlimport/etat_importxml.h"
 #include "xmlimport/fichier_xml.h"
+#include "xmlimport/remplissage_xml.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -73,10 +74,11 @@ namespace importxml {
 class ImportXmlVelorand : public ImportXml {
  public:
   // options: the care sheet's per-sheet values the file's mode, situation and
-  // complementary values go to (null: none).
+  // complementary values go to (null: none); feuille: the care sheet the file
+  // fills (null: none, RemplirFSEXML answers -1).
   ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire, droits::FormulaireDroits& cases,
                     vitale::LecteurVitale& lecteur, vitale::FenetresVitale& fenetres,
-                    EtatOptionsFeuille* options = nullptr);
+                    EtatOptionsFeuille* options = nullptr, ControleurFormsoin* feuille = nullptr);
   // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
   void InitFichierXML(QTimer& minuterie) override;
   int DetecterFichierXML() override;
@@ -88,7 +90,10 @@ class ImportXmlVelorand : public ImportXml {
   int ControlerSituationSansVitale() override;
   void LireCarteVitaleXML(QTimer& minuterie) override;
   int ControlerIdentFSEXML() override;
-  int RemplirFSEXML() override { return -1; }
+  int RemplirFSEXML() override;
+
+  // The input box asking an unknown prescriber's identifier (null: none, left unidentified).
+  DemandeTexte demanderTexte;
 
   // [trfse] fichierxml as InitFichierXML read it.
   const QString& fichierxml() const { return suivi_.fichierxml; }
@@ -99,6 +104,7 @@ class ImportXmlVelorand : public ImportXml {
   droits::FormulaireDroits& cases_;
   LectureCarteXML lecture_;
   EtatOptionsFeuille* options_;
+  ControleurFormsoin* feuille_;
   SuiviFichierXML suivi_;
   QElapsedTimer horloge_;
   mutable DonneesImportXml vue_;
