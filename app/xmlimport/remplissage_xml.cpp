@@ -1,5 +1,6 @@
 #include "xmlimport/remplissage_xml.h"
 
+#include "acts/detail_biologie.h"
 #include "cards/lecture_cartes.h"
 #include "caresheet/copie_lignes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
@@ -122,7 +123,15 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
   for (int i = 0; i < actes.size(); ++i) {
     prestation_facturee& p = *actes[i];
     const int n = i + 1;
-    if (const QString* v = Entree(l.DETAIL, l.nbDETAIL, n)) p.detaildent = *v;
+    if (const QString* v = Entree(l.DETAIL, l.nbDETAIL, n)) {
+      if (actes::DET_DecouperListePlus(*ctx.bases, specialite, *v)) {
+        p.detaildent = *v;
+      } else {
+        ctx.dialogues.message(kTitre, QStringLiteral("Prestation Détaillée invalide : ") + *v +
+                                          QStringLiteral(" ... supprimée ..."));
+        p.detaildent.clear();
+      }
+    }
     if (const QString* v = Entree(l.QD, l.nbQD, n)) p.qualifdep = *v;
     if (const QString* v = Entree(l.CP, l.nbCP, n)) p.complementp = *v;
     if (const double* v = Entree(l.PRIX, l.nbPRIX, n); v && *v > 0) p.montantpaye = ArrondiMontant(*v);

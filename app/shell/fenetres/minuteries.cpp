@@ -103,8 +103,8 @@ void MinuteriesPrincipales::Timxml_Timer() {
       if (x.modeforce == 2 && aires_.xml->ControlerSituationSansVitale() < 0) return;
     } else {
       s.lecturevitaledemandee = true;
+      // The import copies the card's identity onto the sheet itself when the first beneficiary is chosen.
       aires_.xml->LireCarteVitaleXML(timervitale);
-      if (ctx_.cartes.benec == 1) aires_.feuille->RemplirIdentiteDepuisCarte();
       s.lecturevitaledemandee = false;
     }
     if (x.modeforce == 2) aires_.feuille->ChoisirModeSansVitale();

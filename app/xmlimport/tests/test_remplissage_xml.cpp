@@ -164,5 +164,33 @@ TEST_F(RemplissageXml, EveryActLineIsBoundAndCompleted) {
   EXPECT_TRUE(QString::fromLatin1(journal.readAll()).contains(QStringLiteral("abc")));
 }
 
+TEST_F(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
+  ctx.cartes.cps.situcps[1].champ[13] = "37";
+  b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1104, 10, '1207')"));
+  b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1207, 20, null)"));
+  b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1208, 20, '')"));
+  struct Cas {
+    const char* detail;
+    bool garde;
+  } cas[] = {{"1104", true}, {"1207+1208", true}, {"1104+1207", false}, {"1207+1104", false},
+             {"9999", false}, {"12a", false}, {"1207+", false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.detail);
+    x.lignesacte = {LigneActeXML()};
+    LigneActeXML l = ligne("02/03/2026", "C");
+    l.DETAIL = {QString(), N(c.detail)};
+    l.nbDETAIL = 1;
+    ajouter(l);
+    const std::size_t avant = boites.questions().size();
+    remplir();
+    ASSERT_NE(position(0, 0), 0);
+    EXPECT_EQ(acte(0).detaildent, c.garde ? N(c.detail) : QString());
+    bool signale = false;
+    for (std::size_t i = avant; i < boites.questions().size(); ++i)
+      signale |= boites.questions()[i].texte == QString::fromUtf8("Prestation Détaillée invalide : ") + N(c.detail) + QString::fromUtf8(" ... supprimée ...");
+    EXPECT_EQ(signale, !c.garde);
+  }
+}
+
 }  // namespace
 }  // namespace velorand::importxml
