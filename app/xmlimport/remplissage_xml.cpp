@@ -257,6 +257,23 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   }
   if (x.IDFSEFORCERMODE == 2) fac.cc.piecejustif = QStringLiteral("2");
 
+  if (ctx.cartes.praticien.specialiteparcours) {
+    if (x.IDFSEPARCOURSJEMT) b.valeur(QStringLiteral("Checkjemt"), 1);
+    if (x.IDFSEPARCOURSAUTMT) b.valeur(QStringLiteral("Checkdeclmt"), 1);
+    if (x.IDFSEPARCOURSPASMT) b.valeur(QStringLiteral("Checkpasmt"), 1);
+    if (!x.IDFSEPARCOURSNOM.isEmpty()) b.texte(QStringLiteral("nomoriente"), MajusculeSansAccent(x.IDFSEPARCOURSNOM));
+    if (!x.IDFSEPARCOURSPRENOM.isEmpty())
+      b.texte(QStringLiteral("prenomoriente"), MajusculeSansAccent(x.IDFSEPARCOURSPRENOM));
+    // The situation whose code ends with the file's letter; the last match wins.
+    if (b.m.existe(QStringLiteral("listmt"))) {
+      const QStringList situations = b.m.c(QStringLiteral("listmt")).elements;
+      int choisie = -1;
+      for (int i = 0; i < situations.size(); ++i)
+        if (!situations[i].isEmpty() && situations[i].back() == x.IDFSEPARCOURSIPS.toUpper().front()) choisie = i;
+      if (choisie >= 0) b.index(QStringLiteral("listmt"), choisie);
+    }
+  }
+
   crochets.CalculerRemboursements();
   crochets.CalculerTotauxFeuille();
   if (x.IDFSEATTCMU) {
