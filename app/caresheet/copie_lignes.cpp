@@ -150,7 +150,9 @@ void CopierCodeJustif(ContexteApplication& ctx, int destination, int source) {
   });
 }
 
-void AppliquerMajorationFerie(ContexteApplication& ctx, int ligne, Montant majoration) {
+namespace {
+
+void AppliquerMajoration(ContexteApplication& ctx, int ligne, Montant majoration, const QString& marque) {
   const lignesaisie& l = ligneDe(ctx, ligne);
   for (int i = 0; i <= DerniereLigne; ++i) {
     const int k = l.prestfac[static_cast<std::size_t>(i)];
@@ -158,16 +160,29 @@ void AppliquerMajorationFerie(ContexteApplication& ctx, int ligne, Montant major
     prestation_facturee& p = emplacement(ctx, k);
     if (i != 0 && p.diviseur != Decimal::Entier(1)) continue;
     if (!EstMajorationNuit(*ctx.bases, p.presta) || p.complementp != Blancs(1)) continue;
-    p.complementp = QStringLiteral("F");
+    p.complementp = marque;
     p.montantpaye = majoration + p.montantpaye;
   }
 }
 
-Montant MontantMajorationFerie(ContexteApplication& ctx) {
-  QSqlQuery q = acteSaisi(ctx, QStringLiteral("FERIE"), QStringLiteral("prix_acte"));
+Montant MontantActe(ContexteApplication& ctx, const QString& code) {
+  QSqlQuery q = acteSaisi(ctx, code, QStringLiteral("prix_acte"));
   if (!q.next() || q.value(0).isNull()) return Montant();
   return ArrondiMontant(q.value(0).toDouble());
 }
+
+}  // namespace
+
+void AppliquerMajorationFerie(ContexteApplication& ctx, int ligne, Montant majoration) {
+  AppliquerMajoration(ctx, ligne, majoration, QStringLiteral("F"));
+}
+
+void AppliquerMajorationNuit(ContexteApplication& ctx, int ligne, Montant majoration) {
+  AppliquerMajoration(ctx, ligne, majoration, QStringLiteral("N"));
+}
+
+Montant MontantMajorationFerie(ContexteApplication& ctx) { return MontantActe(ctx, QStringLiteral("FERIE")); }
+Montant MontantMajorationNuit(ContexteApplication& ctx) { return MontantActe(ctx, QStringLiteral("NUIT")); }
 
 std::optional<DemandeCopie> PreparerCopieLigne(ContexteApplication& ctx, int source, const DemandeCopie& precedente) {
   const lignesaisie& src = ligneDe(ctx, source);

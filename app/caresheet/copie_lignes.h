@@ -31,8 +31,12 @@ void CopierCodeJustif(ContexteApplication& ctx, int destination, int source);
 // Adds `majoration` to the acts of the line that allow the night and holiday
 // majoration (the first act, or an act with divisor 1), once: complementp "F".
 void AppliquerMajorationFerie(ContexteApplication& ctx, int ligne, Montant majoration);
+// The same for the night supplement: complementp "N".
+void AppliquerMajorationNuit(ContexteApplication& ctx, int ligne, Montant majoration);
 // PRIX_ACTE of the personal act "FERIE" of the speciality (or "ALL"); 0 without one.
 Montant MontantMajorationFerie(ContexteApplication& ctx);
+// PRIX_ACTE of the personal act "NUIT" likewise (montantnuit).
+Montant MontantMajorationNuit(ContexteApplication& ctx);
 
 // Steps before the calendar: refuses an empty source line ("Aucune prestation
 // n'a été saisie dans cette ligne : on ne peut pas la recopier"), offers the

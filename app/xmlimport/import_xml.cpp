@@ -29,17 +29,23 @@ void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options) 
 
 ImportXmlVelorand::ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire,
                                      droits::FormulaireDroits& cases, vitale::LecteurVitale& lecteur,
-                                     vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options)
-    : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres}, options_(options) {}
+                                     vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options,
+                                     ControleurFormsoin* feuille)
+    : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres}, options_(options), feuille_(feuille) {}
 
 void ImportXmlVelorand::remplirOptions() {
   if (options_) RemplirOptionsFeuilleXML(ctx_.importxml.donnees, *options_);
 }
 
 void ImportXmlVelorand::InitFichierXML(QTimer& minuterie) {
-  fichierxml_ = LireFichierXMLParametre(ctx_.fichierinilocal);
+  suivi_.fichierxml = LireFichierXMLParametre(ctx_.fichierinilocal);
   ctx_.scrutation.importxmlencours = false;
   minuterie.start();
+}
+
+int ImportXmlVelorand::DetecterFichierXML() {
+  if (!horloge_.isValid()) horloge_.start();
+  return importxml::DetecterFichierXML(ctx_, suivi_, horloge_.elapsed());
 }
 
 const DonneesImportXml& ImportXmlVelorand::donneesImportXml() const {
@@ -69,6 +75,11 @@ int ImportXmlVelorand::ControlerIdentFSEXML() {
   const int r = importxml::ControlerIdentFSEXML(ctx_);
   remplirOptions();
   return r;
+}
+
+int ImportXmlVelorand::RemplirFSEXML() {
+  if (!feuille_) return -1;
+  return importxml::RemplirFSEXML(ctx_, *feuille_, demanderTexte);
 }
 
 }  // namespace importxml

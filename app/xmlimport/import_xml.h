@@ -6,7 +6,10 @@
 #include "caresheet/formsoin/options_feuille.h"
 #include "xmlimport/carte_xml.h"
 #include "xmlimport/etat_importxml.h"
+#include "xmlimport/fichier_xml.h"
+#include "xmlimport/remplissage_xml.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 class QTimer;
@@ -67,19 +70,18 @@ class ImportXmlProvisoire : public ImportXml {
 
 namespace importxml {
 
-// The import over the care-sheet form and the Vitale reading. No file is
-// taken yet (DetecterFichierXML answers -1) until the filling of the sheet
-// exists: a practice file is never consumed by a half-built import.
+// The import over the care-sheet form and the Vitale reading.
 class ImportXmlVelorand : public ImportXml {
  public:
   // options: the care sheet's per-sheet values the file's mode, situation and
-  // complementary values go to (null: none).
+  // complementary values go to (null: none); feuille: the care sheet the file
+  // fills (null: none, RemplirFSEXML answers -1).
   ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire, droits::FormulaireDroits& cases,
                     vitale::LecteurVitale& lecteur, vitale::FenetresVitale& fenetres,
-                    EtatOptionsFeuille* options = nullptr);
+                    EtatOptionsFeuille* options = nullptr, ControleurFormsoin* feuille = nullptr);
   // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
   void InitFichierXML(QTimer& minuterie) override;
-  int DetecterFichierXML() override { return -1; }
+  int DetecterFichierXML() override;
   // A view of ctx.importxml.donnees, as it is at this call.
   const DonneesImportXml& donneesImportXml() const override;
   int ControlerPatientXML() override;
@@ -88,10 +90,13 @@ class ImportXmlVelorand : public ImportXml {
   int ControlerSituationSansVitale() override;
   void LireCarteVitaleXML(QTimer& minuterie) override;
   int ControlerIdentFSEXML() override;
-  int RemplirFSEXML() override { return -1; }
+  int RemplirFSEXML() override;
+
+  // The input box asking an unknown prescriber's identifier (null: none, left unidentified).
+  DemandeTexte demanderTexte;
 
   // [trfse] fichierxml as InitFichierXML read it.
-  const QString& fichierxml() const { return fichierxml_; }
+  const QString& fichierxml() const { return suivi_.fichierxml; }
 
  private:
   void remplirOptions();
@@ -99,7 +104,9 @@ class ImportXmlVelorand : public ImportXml {
   droits::FormulaireDroits& cases_;
   LectureCarteXML lecture_;
   EtatOptionsFeuille* options_;
-  QString fichierxml_;
+  ControleurFormsoin* feuille_;
+  SuiviFichierXML suivi_;
+  QElapsedTimer horloge_;
   mutable DonneesImportXml vue_;
 };
 

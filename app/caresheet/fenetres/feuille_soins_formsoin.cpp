@@ -112,6 +112,18 @@ void FeuilleSoinsFormsoin::AfficherPrescripteur() {
 
 void FeuilleSoinsFormsoin::ImprimerFeuilleSoinsAuto() { controleur_.Command1_Click(); }
 
+void FeuilleSoinsFormsoin::ChoisirModeSansVitale() {
+  if (modele_.existe(QStringLiteral("mdfse(1)"))) modele_.definirValeur(QStringLiteral("mdfse(1)"), 1);
+}
+
+void FeuilleSoinsFormsoin::MarquerFeuilleSansVitale(bool pieceJustificative) {
+  // Entry 3 of the supporting-document list: "Carte Vitale" absent, sheet made without it.
+  if (pieceJustificative && modele_.existe(QStringLiteral("Combonpj")) &&
+      modele_.c(QStringLiteral("Combonpj")).elements.size() > 3)
+    modele_.definirIndex(QStringLiteral("Combonpj"), 3);
+  ctx_.feuille.facfse.fsesansvitale = true;
+}
+
 void FeuilleSoinsFormsoin::EnregistrerFeuille() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   if (!controleur_.ControlerDateFeuille()) return;

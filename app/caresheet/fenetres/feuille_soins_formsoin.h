@@ -55,6 +55,9 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   // The whole sheet printed (the XML import's automatic printing): the
   // chosen beneficiary's names, through the form's print command.
   void ImprimerFeuilleSoinsAuto() override;
+  // The imported sheet's "Sans Vitale" option, through its own click handling.
+  void ChoisirModeSansVitale() override;
+  void MarquerFeuilleSansVitale(bool pieceJustificative) override;
   bool QuitterFeuilleEnCours() override;
   // "&Nouvelle feuille pour le même patient" and "Nouvelle feuille pour
   // nou&veau Patient": a sheet holding acts is kept in the draft, dropped or

@@ -81,7 +81,7 @@ void MinuteriesPrincipales::Timerconnexion_Timer() {
 void MinuteriesPrincipales::Timxml_Timer() {
   Gerer(ctx_, xmlEnCours_, [this] {
     auto& s = ctx_.scrutation;
-    if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) == 0) Timxml.stop();
+    if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) != 1) Timxml.stop();
     if (ctx_.cartes.cps.situec == 0) return;
     if (aires_.xml->DetecterFichierXML() == -1) return;
     s.seriederniervitale = QStringLiteral("99999");
@@ -103,8 +103,8 @@ void MinuteriesPrincipales::Timxml_Timer() {
       if (x.modeforce == 2 && aires_.xml->ControlerSituationSansVitale() < 0) return;
     } else {
       s.lecturevitaledemandee = true;
+      // The import copies the card's identity onto the sheet itself when the first beneficiary is chosen.
       aires_.xml->LireCarteVitaleXML(timervitale);
-      if (ctx_.cartes.benec == 1) aires_.feuille->RemplirIdentiteDepuisCarte();
       s.lecturevitaledemandee = false;
     }
     if (x.modeforce == 2) aires_.feuille->ChoisirModeSansVitale();

@@ -152,9 +152,13 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   formsoin.controleur().relectureDroits = &lectures->vitale();
   // The care-sheet XML import works on the same form, reading and choice window.
   casesDroits_ = std::make_unique<FormulaireDroitsFormsoin>(ctx, formsoin.modele());
-  aires.xml = std::make_unique<importxml::ImportXmlVelorand>(ctx, *formulaireCartes_, *casesDroits_,
-                                                             lectures->vitale(), *fenetresVitale_,
-                                                             &formsoin.controleur().options);
+  auto xml = std::make_unique<importxml::ImportXmlVelorand>(ctx, *formulaireCartes_, *casesDroits_,
+                                                           lectures->vitale(), *fenetresVitale_,
+                                                           &formsoin.controleur().options, &formsoin.controleur());
+  xml->demanderTexte = [](const QString& invite, const QString& titre) {
+    return QInputDialog::getText(nullptr, titre, invite);
+  };
+  aires.xml = std::move(xml);
   aires.cartes = std::move(lectures);
   // The invoice check's SRT control lists its errors in the CCAM control window.
   facturation::DefinirFenetreErreursSRT([](ContexteApplication& c) {

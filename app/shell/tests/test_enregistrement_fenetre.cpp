@@ -27,6 +27,9 @@
 #include "shell/fenetres/frmmain.h"
 #include "shell/tests/espace_demo.h"
 #include "shell/tests/fenetre_principale_test.h"
+#include "cards/rights/fenetres_droits.h"
+#include "cards/vitale/lecture_vitale.h"
+#include "xmlimport/import_xml.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -90,6 +93,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     f->controleur().formulaireCartes = cartes.get();
     lecture = std::make_unique<LectureCartesProvisoire>(ctx);
     aires.feuille = std::move(feuille);
+    completerAires(aires);
     principale = std::make_unique<shell::FrmMain>(ctx, std::move(aires));
     principale->finProgramme = [] {};
     branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, *lecture);
@@ -111,6 +115,9 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     Retirer();
     AvecSesamLiaison::TearDown();
   }
+
+  // What a test adds to the areas before the main window is made.
+  virtual void completerAires(shell::Aires&) {}
 
   QWidget* w(const QString& nom) { return f->fenetre()->controle(nom); }
   // The act entry loaded, the first act box given the focus.
@@ -453,3 +460,59 @@ TEST_F(EnregistrementFenetre, LesActesNonEnregistresSontGardesAbandonnesOuResten
 }
 
 }  // namespace
+
+// The road of an imported sheet: the XML mode on, a file of a patient of the
+// base dropped at [trfse] fichierxml; the main window's XML timer fills the
+// care sheet by itself and, with xmlenregauto, saves it; the file is kept
+// in the workspace's xml/traites.
+class ImportXmlFenetre : public EnregistrementFenetre {
+ protected:
+  void completerAires(shell::Aires& aires) override {
+    ContexteApplication& ctx = poste->ctx();
+    lecteurVitale = std::make_unique<vitale::LecteurVitale>(ctx, *cartes, fenetresVitale);
+    aires.xml = std::make_unique<importxml::ImportXmlVelorand>(ctx, *cartes, casesDroits, *lecteurVitale,
+                                                               fenetresVitale, &f->controleur().options,
+                                                               &f->controleur());
+  }
+  vitale::FenetresVitaleProvisoires fenetresVitale;
+  droits::FormulaireDroitsProvisoire casesDroits;
+  std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
+};
+
+TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
+  ContexteApplication& ctx = poste->ctx();
+  const QString depot = QString::fromStdString(ws_.path("depot"));
+  ASSERT_TRUE(QDir().mkpath(depot));
+  QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EcrireTexte(ctx.fichierinilocal, "general", "gestionxml", N("1"));
+  EcrireTexte(ctx.fichierinilocal, "trfse", "fichierxml", depot + N("/trfse.xml"));
+  EcrireTexte(ctx.fichierinilocal, "options", "attentexml", N("0"));
+  EcrireTexte(ctx.fichierinilocal, "options", "xmlenregauto", N("1"));
+  if (ctx.cartes.cps.situec == 0) ctx.cartes.cps.situec = 1;
+  (*b)->executer(N("INSERT INTO patient (identifiant, nom, prenom, nomassu, prenomassu, secuassu, clesecuassu, "
+                   "ranggem, qualite, typeimmat, regime, caissegest, centregest, dnaiss) VALUES (13, 'LEMAIRE', "
+                   "'LUCIE', 'LEMAIRE', 'LUCIE', '2800175123456', '10', '1', 0, 'A', '01', '751', '0001', ?)"),
+                 {(*b)->valeurDate(QDate(1980, 1, 15))});
+  EntrerActes();
+  const QString jour = QDate::currentDate().toString(N("dd/MM/yyyy"));
+  velorand::testing::writeFile(
+      (depot + N("/trfse.xml")).toStdString(),
+      (N("<TRFSE><BENEF><NOM>Lemaire</NOM><PRENOM>Lucie</PRENOM></BENEF><IDFSE><FORCERMODE>1</FORCERMODE>"
+         "<DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO><PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1"
+         "</DATEACTES><ACTES>C</ACTES><PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>\r\n")
+           .arg(jour))
+          .toStdString());
+  principale->InitFichierXML();
+  for (int i = 0; i < 3 && Factures().isEmpty(); ++i) {
+    principale->minuteries().Timxml_Timer();
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(Factures().size(), 1) << boites().toStdString()
+                                  << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM actes WHERE nofse = %1 AND Prestation = 'C' AND idpatient = 13")
+                       .arg(Factures()[0])),
+            1);
+  EXPECT_FALSE(ctx.scrutation.importxmlencours);
+  EXPECT_TRUE(QDir(depot).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).size(), 1);
+}

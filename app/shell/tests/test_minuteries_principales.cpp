@@ -149,9 +149,13 @@ TEST_F(Minuteries, XmlImportWaitsForAPractitionerStopsWithItsSettingAndDropsAnUn
   EXPECT_EQ(ctx->scrutation.seriederniervitale, QStringLiteral("99999"));
   EXPECT_TRUE(journal().contains(QStringLiteral("Patient non trouvé dans la base MARTIN Paul")));
 
-  ecrire("general", "gestionxml", "0");
-  m.Timxml_Timer();
-  EXPECT_FALSE(m.Timxml.isActive());
+  // Any value but 1 stops the polling after the tick.
+  for (const char* valeur : {"0", "2"}) {
+    m.Timxml.start();
+    ecrire("general", "gestionxml", valeur);
+    m.Timxml_Timer();
+    EXPECT_FALSE(m.Timxml.isActive()) << valeur;
+  }
 }
 
 }  // namespace

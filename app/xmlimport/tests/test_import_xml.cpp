@@ -46,7 +46,7 @@ TEST(ImportXml, StepsOfASheetWithoutCardInTheCycleOrder) {
   EXPECT_TRUE(minuterie.isActive());
   EXPECT_FALSE(ctx.scrutation.importxmlencours);
   EXPECT_EQ(import.fichierxml(), QStringLiteral("c:\\Velorand\\trfse.xml"));
-  EXPECT_EQ(import.DetecterFichierXML(), -1) << "no file is taken until the sheet can be filled";
+  EXPECT_EQ(import.DetecterFichierXML(), -1) << "no file in the drop folder";
 
   AnalyserFichierXML(ctx, kFichier);
   const DonneesImportXml& vue = import.donneesImportXml();

@@ -1,0 +1,47 @@
+#pragma once
+// Taking the care-sheet XML file: the watched path ([trfse] fichierxml, a
+// directory-search pattern), the wait until the file stops changing, the
+// move into the workspace's xml/encours/ before reading, then xml/traites/
+// or xml/refuses/. A file is never deleted: a refused or half-imported sheet
+// stays on disk for the user.
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace importxml {
+
+// Above this size a file is refused unread: a care sheet is a few kilobytes.
+inline constexpr qint64 TailleMaxFichierXML = 4 * 1024 * 1024;
+
+// What the watch keeps between ticks.
+struct SuiviFichierXML {
+  QString fichierxml;  // [trfse] fichierxml as read at start-up
+  // The file being watched until stable: path, size, date and since when.
+  QString candidat;
+  qint64 taille = -1;
+  QDateTime date;
+  qint64 depuisMs = 0;
+  // Files that could not be moved or read: skipped until their size or date changes.
+  struct Empreinte {
+    qint64 taille;
+    QDateTime date;
+  };
+  QHash<QString, Empreinte> ecartes;
+  bool dossierOuvertSignale = false;  // the open drop folder's log line written once
+};
+
+// The workspace folders of the files taken (created readable by their owner only).
+QString DossierXML(const ContexteApplication& ctx, const QString& sousDossier);
+
+// The detection step: -1 when nothing was taken; 0 when a file was taken
+// (read and parsed into ctx.importxml.donnees, or refused and moved aside).
+// maintenantMs: a monotonic clock in milliseconds (the stability wait).
+int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 maintenantMs);
+
+}  // namespace importxml
+}  // namespace velorand

@@ -1,0 +1,32 @@
+#pragma once
+// The care sheet filled from the file's data record (ctx.importxml.donnees):
+// through the form's model, so each box set runs the form's own handler as a
+// user's click or typing would; the acts typed into the entry lines, bound to
+// their slots and completed with the file's values.
+
+#include "xmlimport/etat_importxml.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace velorand {
+
+struct ContexteApplication;
+class ControleurFormsoin;
+
+namespace importxml {
+
+// The input box for an unknown prescriber: (prompt, title) -> the answer (empty: cancelled).
+using DemandeTexte = std::function<QString(const QString& invite, const QString& titre)>;
+
+// Always 0: the messages are the user's, the sheet stays on the form.
+int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const DemandeTexte& demander);
+
+// The completion of entry line d's acts from the file's act line, in this
+// order: the file's prices, the prior agreements, the detailed values, then
+// the night and holiday supplements once.
+void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& ligne);
+
+}  // namespace importxml
+}  // namespace velorand

@@ -1,0 +1,169 @@
+// Taking the drop folder's file: moved into the workspace, never deleted;
+// refused files set aside with their message; one file per tick; the wait
+// while the file still changes; an open drop folder or a file that cannot be
+// moved left alone.
+
+#include "records/tests/dossiers_test.h"
+
+#include "common/journal.h"
+#include "common/profil.h"
+#include "common/texte_ansi.h"
+#include "xmlimport/fichier_xml.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace velorand::importxml {
+namespace {
+
+const QByteArray kSimple = "<TRFSE><BENEF><NOM>MARTIN</NOM><PRENOM>Paul</PRENOM></BENEF></TRFSE>\r\n";
+
+class FichierXml : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    depot = t.ctx.espace.racine + QStringLiteral("/depot");
+    ASSERT_TRUE(QDir().mkpath(depot));
+    QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    suivi.fichierxml = depot + QStringLiteral("/trfse.xml");
+    EcrireTexte(t.ctx.fichierinilocal, "options", "attentexml", QStringLiteral("0"));
+  }
+  void deposer(const QString& nom, const QByteArray& octets) {
+    QFile f(depot + u'/' + nom);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+  }
+  QStringList fichiers(const QString& dossier) const {
+    return QDir(dossier).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  }
+  QString xml(const char* sous) const { return t.ctx.espace.racine + QStringLiteral("/xml/") + QLatin1String(sous); }
+  QString journal() const {
+    QFile f(CheminJournal(t.ctx.espace));
+    return f.open(QIODevice::ReadOnly) ? depuisAnsi(f.readAll()) : QString();
+  }
+
+  dossiers::test::ContexteDossiers t;
+  QString depot;
+  SuiviFichierXML suivi;
+};
+
+TEST_F(FichierXml, AFileIsMovedAsideNeverDeletedWithItsMessage) {
+  const QByteArray grand = "<TRFSE>" + QByteArray(TailleMaxFichierXML, ' ') + "</TRFSE>";
+  struct Cas {
+    const char* nom;
+    QByteArray octets;
+    const char* dossier;  // where the file ends
+    const char* message;  // a part of the message shown, or empty
+  } cas[] = {
+      {"root in lower case", "<trfse><BENEF><NOM>MARTIN</NOM></BENEF></trfse>", "traites", ""},
+      {"closing tag then line ends", kSimple, "traites", ""},
+      {"XML declaration", "<?xml version=\"1.0\"?>" + kSimple, "refuses", "contient des données incorrectes ... \n\rRevoyez votre paramétrage"},
+      {"byte-order mark", "\xEF\xBB\xBF" + kSimple, "refuses", "contient des données incorrectes"},
+      {"blank before the root", " " + kSimple, "refuses", "contient des données incorrectes"},
+      {"file cut short", "<TRFSE><BENEF><NOM>MARTIN</NOM>", "refuses", "est incomplet : la balise </TRFSE> manque."},
+      {"empty file", "", "refuses", "contient des données incorrectes"},
+      {"too large", grand, "refuses", "est trop volumineux"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::size_t avant = t.boites.questions().size();
+    t.ctx.scrutation.importxmlencours = false;
+    deposer(QStringLiteral("trfse.xml"), c.octets);
+    const QStringList ranges = fichiers(xml(c.dossier));
+    EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
+    EXPECT_TRUE(t.ctx.scrutation.importxmlencours);
+    EXPECT_TRUE(fichiers(depot).isEmpty());
+    EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+    QStringList nouveaux = fichiers(xml(c.dossier));
+    for (const QString& n : ranges) nouveaux.removeOne(n);
+    ASSERT_EQ(nouveaux.size(), 1);
+    EXPECT_TRUE(nouveaux[0].endsWith(QStringLiteral("-trfse.xml"))) << nouveaux[0].toStdString();
+    QFile range(xml(c.dossier) + u'/' + nouveaux[0]);
+    ASSERT_TRUE(range.open(QIODevice::ReadOnly));
+    EXPECT_EQ(range.readAll(), c.octets) << "the file is kept as it came";
+    EXPECT_EQ(range.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(QFileInfo(xml(c.dossier)).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    if (*c.message) {
+      ASSERT_EQ(t.boites.questions().size(), avant + 1);
+      EXPECT_TRUE(t.boites.questions().back().texte.contains(QString::fromUtf8(c.message)))
+          << t.boites.questions().back().texte.toStdString();
+      EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty()) << "a refused file imports nothing";
+    } else {
+      EXPECT_EQ(t.boites.questions().size(), avant);
+      EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+    }
+  }
+  EXPECT_TRUE(journal().contains(QStringLiteral("Démarrage du traitement du fichier xml :") + depot + QStringLiteral("/trfse.xml")));
+}
+
+TEST_F(FichierXml, AWildcardTakesOneFilePerSheetInNameOrder) {
+  suivi.fichierxml = depot + QStringLiteral("/*.xml");
+  deposer(QStringLiteral("b.xml"), kSimple);
+  deposer(QStringLiteral("a.xml"), "<TRFSE><BENEF><NOM>ALBERT</NOM></BENEF></TRFSE>");
+  deposer(QStringLiteral("c.txt"), kSimple);
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "ALBERT");
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1), -1) << "the sheet of a.xml is not saved yet";
+  EXPECT_EQ(fichiers(depot), (QStringList{"b.xml", "c.txt"}));
+  t.ctx.scrutation.importxmlencours = false;  // saved, or a new sheet started
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 2), 0);
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+  t.ctx.scrutation.importxmlencours = false;
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 3), -1);
+  EXPECT_EQ(fichiers(depot), QStringList{"c.txt"});
+}
+
+TEST_F(FichierXml, AFileStillGrowingIsTakenOnceStable) {
+  EcrireTexte(t.ctx.fichierinilocal, "options", "attentexml", QStringLiteral("300"));
+  deposer(QStringLiteral("trfse.xml"), "<TRFSE><BENEF><NOM>MAR");
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1000), -1);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1200), -1);
+  deposer(QStringLiteral("trfse.xml"), kSimple);  // the writer ends its file
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1400), -1) << "changed: the wait starts again";
+  EXPECT_FALSE(t.ctx.scrutation.importxmlencours);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1600), -1);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1700), 0);
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+}
+
+TEST_F(FichierXml, NothingIsTakenWhileBusyOrFromAnOpenFolder) {
+  deposer(QStringLiteral("trfse.xml"), kSimple);
+  t.ctx.scrutation.lecturevitaleencours = true;
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), -1);
+  t.ctx.scrutation.lecturevitaleencours = false;
+  t.ctx.scrutation.importxmlencours = true;
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), -1);
+  t.ctx.scrutation.importxmlencours = false;
+
+  QFile::setPermissions(depot, QFileDevice::Permissions(0x7777));
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), -1);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1), -1);
+  EXPECT_EQ(fichiers(depot), QStringList{"trfse.xml"});
+  EXPECT_FALSE(t.ctx.scrutation.importxmlencours);
+  EXPECT_EQ(journal().count(QStringLiteral("est modifiable par d'autres utilisateurs")), 1);
+  EXPECT_TRUE(t.boites.questions().empty());
+
+  QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 2), 0);
+}
+
+TEST_F(FichierXml, AFileThatCannotBeMovedIsSkippedUntilItChanges) {
+  QFile bloque(t.ctx.espace.racine + QStringLiteral("/xml"));  // a file where the folder should be
+  ASSERT_TRUE(bloque.open(QIODevice::WriteOnly));
+  bloque.close();
+  deposer(QStringLiteral("trfse.xml"), kSimple);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), -1);
+  EXPECT_FALSE(t.ctx.scrutation.importxmlencours);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1), -1);
+  EXPECT_EQ(journal().count(QStringLiteral("n'a pas pu être déplacé")), 1);
+  EXPECT_EQ(fichiers(depot), QStringList{"trfse.xml"});
+
+  ASSERT_TRUE(QFile::remove(bloque.fileName()));
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 2), -1) << "unchanged: still skipped";
+  deposer(QStringLiteral("trfse.xml"), kSimple + " ");
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 3), 0);
+  EXPECT_TRUE(fichiers(depot).isEmpty());
+}
+
+}  // namespace
+}  // namespace velorand::importxml

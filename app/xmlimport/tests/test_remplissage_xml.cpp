@@ -1,0 +1,196 @@
+// The care sheet filled from a file's data record, on the form's model with
+// its wired hooks and a real SQLite base: the header boxes through their
+// handlers, the prescriber found by folded name, every act line typed,
+// bound and completed (file price, prior agreement, night supplement).
+
+#include "caresheet/formsoin/tests/crochets_test.h"
+
+#include "common/journal.h"
+#include "xmlimport/analyse_xml.h"
+#include "xmlimport/remplissage_xml.h"
+
+namespace velorand::importxml {
+namespace {
+
+using formsoin::test::N;
+
+class RemplissageXml : public formsoin::test::CrochetsFeuille {
+ protected:
+  void SetUp() override {
+    generaliste();
+    b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'NUIT', 'NUIT', 10)")
+                    .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+    b->executer(N("insert into prestadiv (codeprestation, majnuit) values ('C', 'O')"));
+    x = InitDonneesXML(false, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    x.BENEFNOM = N("MARTIN");
+    x.BENEFPRENOM = N("Paul");
+    x.IDFSEDATEFSE = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+  }
+  LigneActeXML ligne(const char* date, const char* actes) {
+    LigneActeXML l;
+    l.DATEACTES = N(date);
+    l.ACTES = N(actes);
+    return l;
+  }
+  void ajouter(const LigneActeXML& l) {
+    x.lignesacte.append(l);
+    x.nblignesacte = static_cast<qint16>(x.lignesacte.size() - 1);
+  }
+  int remplir(const DemandeTexte& demander = {}) {
+    ctx.importxml.donnees = x;
+    return RemplirFSEXML(ctx, *controleur, demander);
+  }
+  const prestation_facturee& acte(int ligneSaisie, int i = 0) { return slot(position(ligneSaisie, i)); }
+
+  DonneesXML x;
+};
+
+TEST_F(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
+  x.IDFSEALDFSE = N("O");
+  x.IDFSEACCFSE = QString();  // empty: not an accident
+  x.IDFSEMATFSE = N("O");
+  x.IDFSEDATEACC = N("15/02/2026");
+  x.IDFSELIEUEXEC = 1;
+  x.IDFSEDATEPRESCRIPTION = N("20/02/2026");
+  x.IDFSETPAMO = N("O");
+  x.IDFSETPCOMP = N("O");
+  x.IDFSEDRE = true;
+  x.IDFSEATTCMU = true;
+  x.IDFSEFORCERMODE = 2;
+  ajouter(ligne("02/03/2026", "C"));
+  ASSERT_EQ(remplir(), 0);
+
+  const auto& m = modele;
+  EXPECT_EQ(m.c(N("t(2)")).texte, "MARTIN");
+  EXPECT_EQ(m.c(N("t(3)")).texte, "Paul");
+  EXPECT_EQ(m.c(N("datefds")).texte, "02/03/2026");
+  EXPECT_EQ(ctx.feuille.facfse.datfse, QDate(2026, 3, 2));
+  EXPECT_TRUE(m.estCoche(N("Check2")));
+  EXPECT_EQ(ctx.feuille.facfse.aldfse, "O");
+  EXPECT_FALSE(m.estCoche(N("Check1(0)")));
+  EXPECT_FALSE(m.estCoche(N("Check1(1)")));
+  EXPECT_TRUE(m.estCoche(N("mater")));
+  EXPECT_EQ(ctx.feuille.facfse.dateaccmat, "15/02/2026");
+  EXPECT_EQ(m.c(N("datmat")).texte, "15/02/2026");
+  EXPECT_EQ(m.c(N("Option2")).valeur, 1);
+  EXPECT_EQ(ctx.feuille.facfse.datpres, "20/02/2026");
+  EXPECT_EQ(m.c(N("saiprescripteur(0)")).texte, "20/02/2026");
+  EXPECT_TRUE(m.estCoche(N("tpamo")));
+  EXPECT_FALSE(m.estCoche(N("tpcomp"))) << "a CMU sheet: the complementary box is left alone";
+  EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 2);
+  EXPECT_EQ(ctx.feuille.facfse.cc.piecejustif, "2");
+  EXPECT_TRUE(ctx.feuille.facfse.topcmu);
+  // The box runs the form's own handler: without a patient chosen it is refused.
+  ASSERT_FALSE(boites.questions().empty());
+  EXPECT_EQ(boites.questions().back().texte, "CMU : Choisissez déjà un patient ou bien lisez la carte VITALE");
+  EXPECT_EQ(ctx.feuille.saisiefse[0].ald, "O") << "an act line without ALD takes the sheet's";
+}
+
+TEST_F(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
+  b->executer(N("insert into prescripteur (nompresc, identpresc) values ('D''ANGELO', 12345)"));
+  b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 111)"));
+  b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 222)"));
+  struct Cas {
+    const char* nom;
+    const char* reponse;  // to the input box
+    const char* identifiant;
+    const char* message;
+  } cas[] = {
+      {"d'Angélo", "", "000012345", ""},
+      {"Durand", "", "000000111", "Le nom du prescripteur est ambigu : plusieurs noms correspondent. Le premier est pris."},
+      {"*", "", "", ""},  // no pattern: nobody matches, the box is cancelled
+      {"%", "123456789", "", "La clé du prescripteur est invalide. Le numéro n'est pas pris en compte"},
+      {"INCONNU", "10000000", "", "La clé du prescripteur est invalide. Le numéro n'est pas pris en compte"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::size_t avant = boites.questions().size();
+    x.IDFSENOMPRESCRIPTEUR = QString::fromUtf8(c.nom);
+    x.IDFSEIDPRESCRIPTEUR.clear();
+    int demandes = 0;
+    remplir([&](const QString& invite, const QString& titre) {
+      ++demandes;
+      EXPECT_EQ(titre, "Identifiant prescripteur");
+      EXPECT_TRUE(invite.startsWith(QStringLiteral("Le prescripteur n'a pas été identifié")));
+      return QString::fromUtf8(c.reponse);
+    });
+    EXPECT_EQ(ctx.feuille.facfse.idprescripteur, c.identifiant);
+    EXPECT_EQ(modele.c(N("saiprescripteur(2)")).texte, c.identifiant);
+    EXPECT_EQ(demandes, *c.identifiant ? 0 : 1);
+    if (*c.message) {
+      ASSERT_EQ(boites.questions().size(), avant + 1);
+      EXPECT_EQ(boites.questions().back().texte, QString::fromUtf8(c.message));
+    } else {
+      EXPECT_EQ(boites.questions().size(), avant);
+    }
+  }
+}
+
+TEST_F(RemplissageXml, EveryActLineIsBoundAndCompleted) {
+  b->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('MPC', -1, 1)"));
+  x.IDFSEDATEPRESCRIPTION = N("05/03/2026");
+  LigneActeXML nuit = ligne("02/03/2026", "C");
+  nuit.PRIX = {0.0, 23.0};
+  nuit.nbPRIX = 1;
+  nuit.NUIT = true;
+  ajouter(nuit);
+  ajouter(ligne("02/03/2026", "MPC"));  // needs a prior agreement; act before the prescription
+  // More lines than the form shows: the last one gets the same completion.
+  for (int i = 2; i < 11; ++i) ajouter(ligne("03/03/2026", "C"));
+  LigneActeXML derniere = ligne("04/03/2026", "C");
+  derniere.PRIX = {0.0, 30.0};
+  derniere.nbPRIX = 1;
+  derniere.QD = {QString(), N("D")};
+  derniere.nbQD = 1;
+  derniere.JUST = {QString(), N("abc")};
+  derniere.nbJUST = 1;
+  ajouter(derniere);
+  ASSERT_EQ(remplir(), 0);
+
+  ASSERT_NE(position(0, 0), 0);
+  EXPECT_EQ(acte(0).presta, "C");
+  EXPECT_EQ(acte(0).complementp, "N");
+  EXPECT_EQ(acte(0).montantpaye, Montant::DepuisTexte(N("33"))) << "the file's 23 plus the night supplement";
+  ASSERT_NE(position(1, 0), 0);
+  EXPECT_EQ(acte(1).presta, "MPC");
+  EXPECT_EQ(acte(1).ep, "5");
+  EXPECT_EQ(modele.c(N("datact(1)")).texte, "02/03/2026");
+  ASSERT_NE(position(11, 0), 0) << "a line beyond the rows shown is bound too";
+  EXPECT_EQ(acte(11).montantpaye, Montant::DepuisTexte(N("30")));
+  EXPECT_EQ(acte(11).qualifdep, "D");
+  EXPECT_EQ(acte(11).codjustif, 0);
+  QFile journal(CheminJournal(ctx.espace));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(journal.readAll()).contains(QStringLiteral("abc")));
+}
+
+TEST_F(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
+  ctx.cartes.cps.situcps[1].champ[13] = "37";
+  b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1104, 10, '1207')"));
+  b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1207, 20, null)"));
+  b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1208, 20, '')"));
+  struct Cas {
+    const char* detail;
+    bool garde;
+  } cas[] = {{"1104", true}, {"1207+1208", true}, {"1104+1207", false}, {"1207+1104", false},
+             {"9999", false}, {"12a", false}, {"1207+", false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.detail);
+    x.lignesacte = {LigneActeXML()};
+    LigneActeXML l = ligne("02/03/2026", "C");
+    l.DETAIL = {QString(), N(c.detail)};
+    l.nbDETAIL = 1;
+    ajouter(l);
+    const std::size_t avant = boites.questions().size();
+    remplir();
+    ASSERT_NE(position(0, 0), 0);
+    EXPECT_EQ(acte(0).detaildent, c.garde ? N(c.detail) : QString());
+    bool signale = false;
+    for (std::size_t i = avant; i < boites.questions().size(); ++i)
+      signale |= boites.questions()[i].texte == QString::fromUtf8("Prestation Détaillée invalide : ") + N(c.detail) + QString::fromUtf8(" ... supprimée ...");
+    EXPECT_EQ(signale, !c.garde);
+  }
+}
+
+}  // namespace
+}  // namespace velorand::importxml
