@@ -34,6 +34,7 @@ QString Document(ContexteApplication& ctx, const QString& document) {
 }  // namespace
 
 QString IdentifiantFacturation(ContexteApplication& ctx) {
+  if (!ctx.bases) return {};
   QSqlQuery q = ctx.bases->executer(
       QStringLiteral("select noidentfac, cleidentfac from praticien where idps = ? "
                      "and noidentfac is not null and cleidentfac is not null"),
