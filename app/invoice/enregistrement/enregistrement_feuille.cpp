@@ -1,8 +1,6 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 
 #include "records/documents/modeles_documents.h"
-#include "records/fiche_patient.h"
-#include "caresheet/reglements/etat_reglements.h"
 
 #include "cards/cps/lecture_cps.h"
 #include "cards/lecture_cartes.h"
@@ -86,20 +84,8 @@ void ServicesApresEnregistrementContexte::Recu(int mode, qint32 numero) {
 }
 
 void ServicesApresEnregistrementContexte::recu(int mode, qint32 numero) {
-  documents::SourceDocument s;
-  const facture& f = ctx_.feuille.facfse;
+  documents::SourceDocument s = documents::SourceFeuille(ctx_, formsoinRecu_);
   s.numero = numero;
-  s.facture.datefacture = f.datfse;
-  for (const prestation_facturee& p : f.prest) {
-    if (p.presta.isEmpty()) continue;
-    s.facture.total += p.montantpaye;
-    s.facture.amo += p.rembamo;
-    s.facture.amc += p.rembcomp;
-  }
-  s.facture.assure = s.facture.total - s.facture.amo - s.facture.amc;
-  for (const LigneReglement& r : ctx_.reglements.lignesreglement) s.facture.regle += r.montant;
-  s.patient = dossiers::PatientCourant(ctx_);
-  s.formsoin = formsoinRecu_;
   const QString modele = QStringLiteral("modlrecu.rtf");
   const QString recu = QDir(ctx_.espace.racine).filePath(QStringLiteral("recu.rtf"));
   if (mode == 0) {

@@ -3,6 +3,8 @@
 #include "common/bureau.h"
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "caresheet/reglements/etat_reglements.h"
+#include "records/fiche_patient.h"
 #include "common/erreur.h"
 #include "common/profil.h"
 
@@ -32,6 +34,23 @@ QString Document(ContexteApplication& ctx, const QString& document) {
 }
 
 }  // namespace
+
+SourceDocument SourceFeuille(ContexteApplication& ctx, const ModeleFormulaire* formsoin) {
+  SourceDocument s;
+  const facture& f = ctx.feuille.facfse;
+  s.facture.datefacture = f.datfse;
+  for (const prestation_facturee& p : f.prest) {
+    if (p.presta.isEmpty()) continue;
+    s.facture.total += p.montantpaye;
+    s.facture.amo += p.rembamo;
+    s.facture.amc += p.rembcomp;
+  }
+  s.facture.assure = s.facture.total - s.facture.amo - s.facture.amc;
+  for (const LigneReglement& r : ctx.reglements.lignesreglement) s.facture.regle += r.montant;
+  s.patient = dossiers::PatientCourant(ctx);
+  s.formsoin = formsoin;
+  return s;
+}
 
 QString IdentifiantFacturation(ContexteApplication& ctx) {
   if (!ctx.bases) return {};

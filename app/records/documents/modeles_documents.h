@@ -32,6 +32,10 @@ struct SourceDocument {
   qint32 numero = 0;  // the invoice of the saved copy; 0: the sheet's first
 };
 
+// The sheet in entry as a fill reads it: the invoice's date, its amounts
+// summed over the act slots, the payments so far, the current patient row.
+SourceDocument SourceFeuille(ContexteApplication& ctx, const ModeleFormulaire* formsoin);
+
 // Edit mode: opens the practitioner model for editing. Fill mode: fills the
 // document, keeps its numbered copy when [options] sauvegarderecu is 1, opens
 // it and waits until the user says it is closed. A missing model is said
