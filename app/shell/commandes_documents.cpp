@@ -57,12 +57,6 @@ void ImprimerFacture(ContexteApplication& ctx, const ModeleFormulaire* formsoin)
                                   documents::SourceFeuille(ctx, formsoin));
 }
 
-bool EntenteDisponible(const QString& dossier, bool travail) {
-  return !FichierDossier(dossier, QStringLiteral("fcerfa.exe")).isEmpty() &&
-         !FichierDossier(dossier, Formulaire(travail) + QStringLiteral(".pdf")).isEmpty() &&
-         !FichierDossier(dossier, Formulaire(travail) + QStringLiteral(".fce")).isEmpty();
-}
-
 void EntentePrealable(ContexteApplication& ctx, bool travail, const ModeleFormulaire* formsoin) {
   if (!Choisi(ctx, QStringLiteral("Choisissez d'abord un patient"))) return;
   const QString dossier = ctx.espace.racine;

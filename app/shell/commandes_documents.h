@@ -30,8 +30,6 @@ void EntentePrealable(ContexteApplication& ctx, bool travail, const ModeleFormul
 // parmodentam, parmodentAT: the field model opened with the desktop's handler
 // when both the form's files are there; nothing otherwise.
 void ModeleEntente(ContexteApplication& ctx, bool travail);
-// Whether the form filler and the form's two files are in the program folder.
-bool EntenteDisponible(const QString& dossier, bool travail);
 // mnuderrecu: the last filled receipt shown.
 void DernierRecu(ContexteApplication& ctx);
 

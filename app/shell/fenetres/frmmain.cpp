@@ -239,12 +239,6 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
                            const auto [nom, prenom] = nomPrenom();
                            printing::ImprimerFeuilleSoinsAuto(ctx_, c, nom, prenom);
                          }));
-  // Without the form filler or a form's files, its prior-agreement entries are off.
-  for (const bool travail : {false, true}) {
-    const bool dispo = EntenteDisponible(ctx_.espace.racine, travail);
-    menu_->activer(QString::fromLatin1(travail ? "mnu12041" : "mnu12040"), dispo);
-    menu_->activer(QString::fromLatin1(travail ? "parmodentAT" : "parmodentam"), dispo);
-  }
   menu_->brancher(QStringLiteral("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click));
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
 }

@@ -90,6 +90,7 @@ TEST_F(MenuDocuments, PriorAgreementFormsFoundWithoutRegardToCase) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   {
     FrmMain& f = creer();
+    f.ActiveMenus(true);
     EXPECT_FALSE(f.menu().entree(N("mnu12040"))->isEnabled());
     EXPECT_FALSE(f.menu().entree(N("parmodentAT"))->isEnabled());
   }
@@ -98,6 +99,7 @@ TEST_F(MenuDocuments, PriorAgreementFormsFoundWithoutRegardToCase) {
   fichier(N("vlCER.pdf"), "ancien");
   programme(N("fcerfa.exe"));
   FrmMain& f = creer();
+  f.ActiveMenus(true);
   ASSERT_TRUE(f.menu().entree(N("mnu12040"))->isEnabled());
   EXPECT_FALSE(f.menu().entree(N("mnu12041"))->isEnabled());
   f.menu().entree(N("mnu12040"))->trigger();
