@@ -31,6 +31,7 @@
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "records/fenetres/frmpatient_qt.h"
 #include "shell/commandes_documents.h"
+#include "shell/paiement_carte.h"
 #include "records/fenetres/praticiens_qt.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
@@ -239,6 +240,14 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
                            const auto [nom, prenom] = nomPrenom();
                            printing::ImprimerFeuilleSoinsAuto(ctx_, c, nom, prenom);
                          }));
+  menu_->brancher(QStringLiteral("mnuCB"), document([this](const ModeleFormulaire* m, auto) {
+    QString mtpaye;
+    if (m && m->existe(QStringLiteral("mtpaye"))) {
+      const EtatControle& c = m->c(QStringLiteral("mtpaye"));
+      mtpaye = c.legende.isEmpty() ? c.texte : c.legende;
+    }
+    PaiementCarteBancaire(ctx_, mtpaye);
+  }));
   menu_->brancher(QStringLiteral("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click));
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
 }

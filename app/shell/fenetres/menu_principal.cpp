@@ -88,7 +88,7 @@ const Definition kMenu[] = {
     {1, "affreg", -1, "&Règlements feuille", "F9", 0, C::AVenir},
     {1, "mnuViewBar3", -1, "-", "", 0, C::Separateur},
     {1, "rendu", -1, "Rendu de monnaie", "Shift+F11", 0, C::AVenir},
-    {1, "mnuCB", -1, "Paiement Carte &Bancaire", "F11", 0, C::AVenir},
+    {1, "mnuCB", -1, "Paiement Carte &Bancaire", "F11", 0, C::Ici},
     {1, "modreg", -1, "Mode de règlement", "", 0, C::SousMenu},
     {2, "modreg0", -1, "Espèces ", "Ctrl+F1", 0, C::AVenir},
     {2, "modreg6", -1, "Chèque ", "Ctrl+F2", 0, C::AVenir},
