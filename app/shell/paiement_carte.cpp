@@ -1,6 +1,7 @@
 #include "shell/paiement_carte.h"
 
 #include "common/contexte.h"
+#include "common/formulaire/modele_formulaire.h"
 #include "common/profil.h"
 
 #include <QDir>
@@ -54,6 +55,13 @@ void PaiementCarteBancaire(ContexteApplication& ctx, const QString& mtpaye) {
                                          "VL_AscCB.exe du dossier du programme.") +
                               (erreur.isEmpty() ? QString() : QStringLiteral(" ") + erreur),
                           Dialogues::Icone::Exclamation);
+}
+
+void ChoisirModeReglement(ModeleFormulaire& formsoin, int position) {
+  const QString liste = QStringLiteral("Comboreglement");
+  if (!formsoin.existe(liste) || position >= formsoin.c(liste).elements.size()) return;
+  formsoin.definirIndex(liste, position);
+  if (formsoin.c(liste).actif) formsoin.donnerFocus(liste);
 }
 
 }  // namespace velorand::shell

@@ -6,6 +6,7 @@
 
 namespace velorand {
 struct ContexteApplication;
+class ModeleFormulaire;
 }
 
 namespace velorand::shell {
@@ -19,5 +20,10 @@ QString MontantPaiementCarte(const QString& mtpaye, const QString& derniereFeuil
 // waiting; nothing when the card link is off ([general] lienascomcb). A
 // missing program is said in French.
 void PaiementCarteBancaire(ContexteApplication& ctx, const QString& mtpaye);
+
+// "Espèces ", "Chèque ", "CB": position 0, 1 or 3 of the care sheet's
+// payment mode list (Comboreglement), which takes the focus when enabled; a
+// position the list does not hold selects nothing.
+void ChoisirModeReglement(ModeleFormulaire& formsoin, int position);
 
 }  // namespace velorand::shell

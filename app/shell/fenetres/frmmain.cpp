@@ -248,6 +248,10 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
     }
     PaiementCarteBancaire(ctx_, mtpaye);
   }));
+  for (const auto& [entree, position] : {std::pair{"modreg0", 0}, {"modreg6", 1}, {"modreg7", 3}})
+    menu_->brancher(QString::fromLatin1(entree), document([p = position](auto, ControleurFormsoin* c) {
+      if (c) ChoisirModeReglement(c->modele(), p);
+    }));
   menu_->brancher(QStringLiteral("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click));
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
 }

@@ -4,6 +4,7 @@
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/formulaire/modele_formulaire.h"
 #include "common/profil.h"
 #include "velorand_testing.h"
 
@@ -60,6 +61,30 @@ TEST(PaiementCarte, TheIniKeysAndTheProgramStarted) {
   while (!QFile::exists(racine.filePath(N("lance"))) && t.elapsed() < 10000) QThread::msleep(20);
   EXPECT_TRUE(QFile::exists(racine.filePath(N("lance"))));
   EXPECT_EQ(boites.questions().size(), 1u);
+}
+
+class ModeleReglement : public ModeleFormulaire {
+ public:
+  ModeleReglement() {
+    ajouter({N("Comboreglement"), GenreControle::Combo, {}, {}});
+    ajouter({N("autre"), GenreControle::Texte, {}, {}});
+  }
+};
+
+TEST(PaiementCarte, PaymentModeEntriesSelectTheirPosition) {
+  ModeleReglement m;
+  for (const char* t : {"Espèces", "Chèque", "Virement", "CB"}) m.ajouterElement(N("Comboreglement"), N(t));
+  m.donnerFocus(N("autre"));
+  ChoisirModeReglement(m, 3);
+  EXPECT_EQ(m.c(N("Comboreglement")).texte, N("CB"));
+  EXPECT_EQ(m.focus(), N("Comboreglement"));
+  m.activer(N("Comboreglement"), false);
+  m.donnerFocus(N("autre"));
+  ChoisirModeReglement(m, 1);
+  EXPECT_EQ(m.c(N("Comboreglement")).texte, N("Chèque"));
+  EXPECT_EQ(m.focus(), N("autre"));
+  ChoisirModeReglement(m, 7);  // a list of four modes
+  EXPECT_EQ(m.c(N("Comboreglement")).index, 1);
 }
 
 }  // namespace
