@@ -42,6 +42,10 @@ bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& for
 
 namespace facturation {
 
+const ModeleFormulaire* ServicesApresEnregistrementBrouillons::ModeleRecu(ControleurFormsoin* formsoin) {
+  return formsoin ? &formsoin->modele() : nullptr;
+}
+
 void ServicesApresEnregistrementBrouillons::ProposerSuppressionBrouillon(qint32 patient) {
   if (ctx_.bases) Brouillons(ctx_, *ctx_.bases).ProposerSuppressionBrouillon(patient);
 }

@@ -30,7 +30,9 @@ class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrement
  public:
   // formsoin: the form whose sheet the accounting link transfers (none: no transfer).
   explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx, ControleurFormsoin* formsoin = nullptr)
-      : ServicesApresEnregistrementContexte(ctx), ctx_(ctx), formsoin_(formsoin) {}
+      : ServicesApresEnregistrementContexte(ctx), ctx_(ctx), formsoin_(formsoin) {
+    formsoinRecu_ = ModeleRecu(formsoin);
+  }
   void ProposerSuppressionBrouillon(qint32 patient) override;
   // The sheet's acts to the patient's file of the practice program; a
   // failure is said and never fails the save.
@@ -40,6 +42,7 @@ class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrement
   void TransfertFSELb2035() override;
 
  private:
+  static const ModeleFormulaire* ModeleRecu(ControleurFormsoin* formsoin);
   ContexteApplication& ctx_;
   ControleurFormsoin* formsoin_;
 };

@@ -1,5 +1,7 @@
 #include "shell/reglages_principale.h"
 
+#include "shell/commandes_documents.h"
+
 #include <algorithm>
 
 #include "common/fichiers.h"
@@ -46,9 +48,8 @@ QString dansProgramme(const EspaceTravail& espace, const QString& nom) {
 QString FichierAide(const EspaceTravail& espace) { return dansProgramme(espace, QStringLiteral("aide_velorand.chm")); }
 
 ModelesCerfa LireModelesCerfa(const EspaceTravail& espace) {
-  auto existe = [&espace](const char* nom) {
-    return QFileInfo::exists(espace.racine + QLatin1Char('/') + QLatin1String(nom));
-  };
+  // The forms were delivered under both spellings of their names.
+  auto existe = [&espace](const char* nom) { return !FichierDossier(espace.racine, QLatin1String(nom)).isEmpty(); };
   ModelesCerfa m;
   const bool cerfa = existe("fcerfa.exe");
   m.am = cerfa && existe("S3108_01.fce") && existe("S3108_01.pdf");

@@ -1,5 +1,7 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 
+#include "records/documents/modeles_documents.h"
+
 #include "cards/cps/lecture_cps.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/droits_amo.h"
@@ -73,6 +75,43 @@ VidageMemoire& Vidage() {
 }  // namespace
 
 void BrancherVidageMemoire(VidageMemoire vidage) { Vidage() = std::move(vidage); }
+
+namespace {
+ImpressionRecu& Impression() {
+  static ImpressionRecu i;
+  return i;
+}
+}  // namespace
+
+void BrancherImpressionRecu(ImpressionRecu impression) { Impression() = std::move(impression); }
+
+void ServicesApresEnregistrementContexte::Recu(int mode, qint32 numero) {
+  // The invoice is stored already: a receipt that fails is said, never fails the save.
+  SignalerErreurs(ctx_, QStringLiteral("Recu"), [&] { recu(mode, numero); });
+}
+
+void ServicesApresEnregistrementContexte::recu(int mode, qint32 numero) {
+  documents::SourceDocument s = documents::SourceFeuille(ctx_, formsoinRecu_);
+  s.numero = numero;
+  const QString modele = QStringLiteral("modlrecu.rtf");
+  const QString recu = QDir(ctx_.espace.racine).filePath(QStringLiteral("recu.rtf"));
+  if (mode == 0) {
+    documents::OuvrirModeleDocument(ctx_, false, modele, recu, s);
+  } else if (mode == 3) {
+    if (documents::ModelePraticien(ctx_, modele).isEmpty()) {
+      ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Impossible de trouver le modèle de reçu"));
+      return;
+    }
+    documents::ModeleRecuPraticien(ctx_, modele, recu, s);
+    if (Impression()) Impression()(ctx_, recu);
+    else ctx_.dialogues.message(QStringLiteral("Velorand"),
+                                QStringLiteral("Le reçu de la feuille de soins n'a pas été imprimé : aucune "
+                                               "imprimante de reçus n'est disponible."),
+                                Dialogues::Icone::Exclamation);
+  } else {
+    documents::ModeleRecuPraticien(ctx_, modele, recu, s);
+  }
+}
 
 void ServicesApresEnregistrementContexte::AnalyseMemoire(bool nomDate) {
   if (!Vidage()) return;

@@ -14,6 +14,7 @@
 namespace velorand {
 
 class ControleurFormsoin;
+class ModeleFormulaire;
 class FormulaireCartes;
 
 namespace facturation {
@@ -62,10 +63,23 @@ class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
   // The care-pathway rules' treating-doctor records for the current patient.
   void ProposerMedecinTraitant() override;
   void MajMedecinTraitant(const QString& nom, const QString& prenom) override;
+  // The receipt filled from the practitioner's model into recu.rtf of the
+  // program folder: 0 shown, 2 filled only, 3 printed through the hook below.
+  void Recu(int mode, qint32 numero) override;
+
+ protected:
+  // The care sheet's controls the receipt reads (none: not read).
+  const ModeleFormulaire* formsoinRecu_ = nullptr;
 
  private:
+  void recu(int mode, qint32 numero);
   ContexteApplication& ctx_;
 };
+
+// The print of a filled receipt (ImprimerRecu), set once by the windows;
+// unset, a receipt to print is said not printed.
+using ImpressionRecu = std::function<void(ContexteApplication& ctx, const QString& document)>;
+void BrancherImpressionRecu(ImpressionRecu impression);
 
 // What a save says in the status bar: "FSE n° 12 enregistrée et signée",
 // "FSE n° 12 et 13 enregistrées, non signées", both parts when mixed.

@@ -29,7 +29,10 @@
 #include "settings/commandes_tarifs.h"
 #include "settings/refupdate/tarifs_personnels.h"
 #include "caresheet/utilitaires_feuille.h"
+#include "printing/fenetres/feuille_papier_qt.h"
 #include "records/fenetres/frmpatient_qt.h"
+#include "shell/commandes_documents.h"
+#include "shell/paiement_carte.h"
 #include "records/fenetres/praticiens_qt.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
@@ -187,6 +190,71 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnuVerifTarifsPersos"), [this] {
     SignalerErreurs(ctx_, {}, [&] { settings::refupdate::VerifierTarifsPersonnels(ctx_, ctx_.espace.racine); });
   });
+  // The documents: models, examination request, receipt, prior-agreement forms, paper sheets.
+  auto document = [this](std::function<void(const ModeleFormulaire*, ControleurFormsoin*)> f) {
+    return [this, f] {
+      SignalerErreurs(ctx_, {}, [&] {
+        auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
+        ControleurFormsoin* c = feuille ? &feuille->controleur() : nullptr;
+        f(c ? &c->modele() : nullptr, c);
+      });
+    };
+  };
+  for (const auto& [entree, modele] : {std::pair{"parmodep", "modlep.rtf"}, {"parmodrecu", "modlrecu.rtf"},
+                                       {"parmodbe", "modlbe.rtf"}})
+    menu_->brancher(QString::fromLatin1(entree), document([this, m = QString::fromLatin1(modele)](auto, auto) {
+      EditerModele(ctx_, m);
+    }));
+  menu_->brancher(QStringLiteral("bonexam"), document([this](auto m, auto) { BonExamen(ctx_, m); }));
+  menu_->brancher(QStringLiteral("MnuFileprintfac"), document([this](auto m, auto) { ImprimerFacture(ctx_, m); }));
+  menu_->brancher(QStringLiteral("mnu12040"), document([this](auto m, auto) { EntentePrealable(ctx_, false, m); }));
+  menu_->brancher(QStringLiteral("mnu12041"), document([this](auto m, auto) { EntentePrealable(ctx_, true, m); }));
+  menu_->brancher(QStringLiteral("parmodentam"), document([this](auto, auto) { ModeleEntente(ctx_, false); }));
+  menu_->brancher(QStringLiteral("parmodentAT"), document([this](auto, auto) { ModeleEntente(ctx_, true); }));
+  menu_->brancher(QStringLiteral("mnuderrecu"), document([this](auto, auto) { DernierRecu(ctx_); }));
+  auto papier = [this, document](const char* message, std::function<void(ControleurFormsoin*)> f) {
+    return document([this, message, f](const ModeleFormulaire*, ControleurFormsoin* c) {
+      if (ctx_.cartes.benec <= 0) {
+        ctx_.dialogues.message(QStringLiteral("Velorand"), QString::fromUtf8(message));
+        return;
+      }
+      f(c);
+    });
+  };
+  auto nomPrenom = [this] {
+    const BeneficiaireVitale& b = ctx_.cartes.vitale.beneficiaire(ctx_.cartes.benec);
+    return std::pair{b.nomusuel, b.prenom};
+  };
+  menu_->brancher(QStringLiteral("printact"),
+                  papier("Pas de patient en cours pour l'édition des actes : Choisissez un patient ou bien lisez une "
+                         "carte VITALE",
+                         [this, nomPrenom](ControleurFormsoin* c) {
+                           const auto [nom, prenom] = nomPrenom();
+                           printing::ImprimerFSE(ctx_, c, nom, prenom);
+                         }));
+  menu_->brancher(QStringLiteral("printassu"),
+                  papier("Pas de patient en cours pour l'édition assuré : Choisissez un patient ou bien lisez une "
+                         "carte VITALE",
+                         [this](ControleurFormsoin* c) { printing::ParametrerImpression(ctx_, c); }));
+  menu_->brancher(QStringLiteral("printnou"),
+                  papier("Pas de patient en cours pour l'édition de la feuille de soins : Choisissez un patient ou "
+                         "bien lisez une carte VITALE",
+                         [this, nomPrenom](ControleurFormsoin* c) {
+                           const auto [nom, prenom] = nomPrenom();
+                           printing::ImprimerFeuilleSoinsAuto(ctx_, c, nom, prenom);
+                         }));
+  menu_->brancher(QStringLiteral("mnuCB"), document([this](const ModeleFormulaire* m, auto) {
+    QString mtpaye;
+    if (m && m->existe(QStringLiteral("mtpaye"))) {
+      const EtatControle& c = m->c(QStringLiteral("mtpaye"));
+      mtpaye = c.legende.isEmpty() ? c.texte : c.legende;
+    }
+    PaiementCarteBancaire(ctx_, mtpaye);
+  }));
+  for (const auto& [entree, position] : {std::pair{"modreg0", 0}, {"modreg6", 1}, {"modreg7", 3}})
+    menu_->brancher(QString::fromLatin1(entree), document([p = position](auto, ControleurFormsoin* c) {
+      if (c) ChoisirModeReglement(c->modele(), p);
+    }));
   menu_->brancher(QStringLiteral("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click));
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
 }

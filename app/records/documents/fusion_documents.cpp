@@ -1,0 +1,236 @@
+#include "records/documents/fusion_documents.h"
+
+#include "common/erreur.h"
+#include "common/montant.h"
+#include "common/texte_ansi.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QFile>
+
+namespace velorand::documents {
+
+namespace {
+
+QString AvecDecimales(const Decimal& valeur, int decimales) {
+  const Decimal r = valeur.arrondiDemiEloigne(decimales);
+  qint64 m = r.mantisse();
+  int e = r.echelle();
+  for (; e < decimales; ++e) m *= 10;
+  for (; e > decimales; --e) m /= 10;  // arrondiDemiEloigne left no more digits
+  const bool negatif = m < 0;
+  const quint64 a = negatif ? static_cast<quint64>(-m) : static_cast<quint64>(m);
+  quint64 p = 1;
+  for (int i = 0; i < decimales; ++i) p *= 10;
+  QString t = QString::number(a / p);
+  if (decimales > 0)
+    t += QLocale().decimalPoint() + QStringLiteral("%1").arg(a % p, decimales, 10, QLatin1Char('0'));
+  return negatif && a != 0 ? QLatin1Char('-') + t : t;
+}
+
+bool EstDelimiteur(char c) {
+  switch (c) {
+    case ' ': case ',': case '.': case '/': case '\n': case '\r': case ')': case '{': case '}': case '\\':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The entry lines in use: from line 0 to the first empty prestasaisie.
+int LignesEnUsage(const DonneesFusion& d) {
+  if (!d.saisiefse) return 0;
+  int n = 0;
+  while (n <= 200 && !(*d.saisiefse)[static_cast<std::size_t>(n)].prestasaisie.isEmpty()) ++n;
+  return n;
+}
+
+Montant PartAssure(const prestation_facturee& p) {
+  const Montant amo = Montant::ArrondiMontant(
+      (p.baseremb.valeur() * Decimal::Entier(p.tauxremb)).diviseParPuissanceDix(2));
+  return p.montantpaye - amo;
+}
+
+QString Cellules(const QStringList& cellules, bool rtf) {
+  QStringList t;
+  for (const QString& c : cellules) t << QLatin1Char(' ') + (rtf ? EchapperRTF(c) : c);
+  return t.join(QStringLiteral("\\cell"));
+}
+
+class Lecteur {
+ public:
+  Lecteur(const QByteArray& o, const QString& nom) : o_(o), nom_(nom) {}
+  bool fin() const { return i_ >= o_.size(); }
+  char lire() {
+    if (fin())
+      throw Erreur(62, QStringLiteral("Le modèle « %1 » se termine au milieu d'un champ.").arg(nom_));
+    return o_.at(i_++);
+  }
+
+ private:
+  const QByteArray& o_;
+  const QString& nom_;
+  qsizetype i_ = 0;
+};
+
+}  // namespace
+
+QString FormatMontant(const Decimal& valeur) { return AvecDecimales(valeur, 2); }
+QString FormatCoefficient(const Decimal& valeur) { return AvecDecimales(valeur, 1); }
+
+QString EchapperRTF(const QString& texte) {
+  QString r;
+  for (const QChar c : texte) {
+    if (c == u'\\' || c == u'{' || c == u'}') {
+      r += QLatin1Char('\\');
+      r += c;
+    } else if (c.unicode() < 0x80) {
+      r += c;
+    } else {
+      const QByteArray b = versAnsi(QString(c));
+      r += QStringLiteral("\\'%1").arg(static_cast<unsigned char>(b.at(0)), 2, 16, QLatin1Char('0'));
+    }
+  }
+  return r;
+}
+
+QString TexteActes(const DonneesFusion& d, bool rtf) {
+  const int n = LignesEnUsage(d);
+  const QString datfse = d.facfse ? d.facfse->datfse.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+  QString t;
+  for (int i = 0; i < n; ++i) {
+    const lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
+    if (i > 0) t += QStringLiteral("\\par ");
+    QString ligne;
+    if (l.datesaisie != datfse) ligne += l.datesaisie + QStringLiteral("  ");
+    ligne += l.prestasaisie.trimmed();
+    t += rtf ? EchapperRTF(ligne) : ligne;
+  }
+  return t;
+}
+
+LigneActes ConstruireLigneActes(int numero, const DonneesFusion& d, bool rtf) {
+  LigneActes r;
+  if (numero < 1 || !d.facfse) return r;
+  const int n = LignesEnUsage(d);
+  const bool tiers = d.facfse->tpamo == QStringLiteral("O");
+  int rang = 0;
+  Montant totalPaye, totalPart;
+  auto construite = [&](const QStringList& cellules) {
+    ++rang;
+    if (rang == numero) {
+      r.texte = Cellules(cellules, rtf);
+      r.cellules = 6;
+    }
+  };
+  for (int i = 0; i < n && rang < numero; ++i) {
+    const lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
+    Montant paye, part;
+    for (int j = 0; j <= 100; ++j) {
+      const int slot = l.prestfac[static_cast<std::size_t>(j)];
+      if (slot < 0 || slot > DernierEmplacement) break;
+      const prestation_facturee& p = d.facfse->prest[static_cast<std::size_t>(slot)];
+      if (p.presta.isEmpty()) break;
+      const Montant partActe = PartAssure(p);
+      paye += p.montantpaye;
+      part += partActe;
+      totalPaye += p.montantpaye;
+      totalPart += partActe;
+      if (rang < numero)
+        construite({l.datesaisie, p.detaildent, p.presta, FormatCoefficient(p.coefficient),
+                    FormatMontant(p.prixunitaire), FormatMontant(p.montantpaye.valeur()),
+                    FormatMontant((tiers ? partActe : p.montantpaye).valeur())});
+    }
+    if (rang < numero)
+      construite({QStringLiteral("Sous-total :"), {}, {}, {}, {}, FormatMontant(paye.valeur()),
+                  FormatMontant(part.valeur())});
+  }
+  if (rang < numero)
+    construite({QStringLiteral("Total"), {}, {}, {}, {}, FormatMontant(totalPaye.valeur()),
+                FormatMontant(totalPart.valeur())});
+  return r;
+}
+
+QByteArray FusionnerModele(const QByteArray& modele, const DonneesFusion& d, bool rtf, const QString& nomModele) {
+  QByteArray sortie;
+  QByteArray ligne;
+  QByteArray accumulation;  // carried from one acts-table row to the next
+  Lecteur m(modele, nomModele);
+  auto valeur = [&](const QString& texte) { ligne += versAnsi(texte); };
+  while (!m.fin()) {
+    const char c = m.lire();
+    if (c == '\r') continue;
+    if (c == '\n') {
+      sortie += ligne + "\r\n";
+      ligne.clear();
+      continue;
+    }
+    if (c != '%') {
+      ligne += c;
+      continue;
+    }
+    QByteArray brut;
+    char delimiteur = m.lire();
+    while (!EstDelimiteur(delimiteur)) {
+      brut += delimiteur;
+      delimiteur = m.lire();
+    }
+    const QString nom = depuisAnsi(brut).trimmed().toUpper();
+    if (nom.isEmpty()) {
+      ligne += '%';
+    } else if (nom.size() == 14 && nom.startsWith(QStringLiteral("ACTESFACTURE"))) {
+      int numero = 0;
+      for (const QChar ch : nom.right(2)) {
+        if (!ch.isDigit()) break;
+        numero = numero * 10 + ch.digitValue();
+      }
+      LigneActes rangee = ConstruireLigneActes(numero, d, rtf);
+      // Without an entry line in use the row is never started: the bare name.
+      if (rangee.cellules == 0 && LignesEnUsage(d) == 0) rangee.texte = nom;
+      if (!rangee.texte.isEmpty()) {
+        if (!m.fin() && rangee.cellules > 0) {
+          char dernier = 0;
+          while (rangee.cellules > 0 && !m.fin()) {
+            dernier = m.lire();
+            if (dernier == '{' || dernier == '}') break;
+            accumulation += dernier;
+            const QByteArray t = accumulation.trimmed();
+            if (t == "\\cell" || t == "cell") {
+              --rangee.cellules;
+              accumulation.clear();
+            }
+          }
+          if (dernier != '\'' && dernier != '}' && !m.fin() && m.lire() == ' ' && !m.fin()) m.lire();
+        }
+        valeur(rangee.texte);
+      }
+    } else if (nom == QStringLiteral("ACTES")) {
+      const QString t = TexteActes(d, rtf);
+      valeur(t.isEmpty() ? nom : t);
+    } else if (auto it = d.valeurs.constFind(nom); it != d.valeurs.constEnd()) {
+      valeur(rtf ? EchapperRTF(*it) : *it);
+    } else {
+      ligne += '%' + versAnsi(nom);
+    }
+    ligne += delimiteur;
+  }
+  // A model ending with its line break gets no empty line more.
+  if (!ligne.isEmpty() || sortie.isEmpty()) sortie += ligne + "\r\n";
+  return sortie;
+}
+
+void RemplirModeleRTF(const QString& modele, const QString& document, const DonneesFusion& d) {
+  QFile f(modele);
+  if (!f.open(QIODevice::ReadOnly))
+    throw Erreur(53, QStringLiteral("Impossible de lire le modèle « %1 » : %2").arg(modele, f.errorString()));
+  const QByteArray octets = f.readAll();
+  f.close();
+  const bool rtf = modele.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive);
+  const QByteArray sortie = FusionnerModele(octets, d, rtf, QFileInfo(modele).fileName());
+  QSaveFile s(document);
+  if (!s.open(QIODevice::WriteOnly) || s.write(sortie) != sortie.size() || !s.commit())
+    throw Erreur(75, QStringLiteral("Impossible d'écrire le document « %1 » : %2").arg(document, s.errorString()));
+}
+
+}  // namespace velorand::documents

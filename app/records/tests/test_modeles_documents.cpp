@@ -1,0 +1,116 @@
+// The practitioner's document models on a real base: the look-up by billing
+// identifier, the copy made on first use, the fill with the sheet's values
+// and the saved copy of a receipt.
+#include "records/documents/modeles_documents.h"
+
+#include "common/erreur.h"
+#include "common/profil.h"
+#include "data/bases.h"
+#include "records/tests/dossiers_test.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSqlQuery>
+
+using namespace velorand;
+using namespace velorand::documents;
+using namespace velorand::dossiers::test;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+class Modeles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ecrire(N("modlrecu.rtf"), "{\\rtf1 %NOM %PRENOM %CP - %DATNAIS %TOTALFAC\\par}\n");
+  }
+  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+  QString racine() const { return t.ctx.espace.racine; }
+  void ecrire(const QString& nom, const QByteArray& o) {
+    QFile f(QDir(racine()).filePath(nom));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(o);
+  }
+  QByteArray lire(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void praticien(const QVariant& no, const QVariant& cle) {
+    QSqlQuery q = t.ctx.bases->executer(N("insert into praticien (nomps, noidentfac, cleidentfac) values ('X', ?, ?) "
+                                          "returning IdPS"),
+                                        {no, cle});
+    q.next();
+    t.ctx.cartes.praticien.idpscourant = q.value(0).toInt();
+  }
+  void beneficiaire() {
+    BeneficiaireVitale b;
+    b.nomusuel = N("MARTIN{A}  ");
+    b.prenom = N("Hélène");
+    b.naissance = N("19800215");
+    t.ctx.cartes.vitale.benef = {b};
+    t.ctx.cartes.benec = 1;
+  }
+  ContexteDossiers t;
+};
+
+TEST_F(Modeles, AShortOrMissingIdentifierWorksOnTheSharedModel) {
+  for (const auto& [no, cle] : {std::pair<QVariant, QVariant>{N("1234567"), N("8")},
+                                {QVariant(QMetaType(QMetaType::QString)), N("8")}}) {
+    praticien(no, cle);
+    EXPECT_EQ(ModelePraticien(t.ctx, N("modlrecu.rtf")), QDir(racine()).filePath(N("modlrecu.rtf")));
+  }
+  EXPECT_EQ(QDir(racine()).entryList({N("*.rtf")}).size(), 1);
+}
+
+TEST_F(Modeles, TheFirstReceiptCreatesThePractitionersCopy) {
+  praticien(N("12345678"), N("9"));
+  beneficiaire();
+  t.ctx.feuille.facfse.ident.nofse[1] = 12;
+  SourceDocument s;
+  s.facture.total = Montant::DepuisCentimes(3150);
+  ModeleRecuPraticien(t.ctx, N("modlrecu.rtf"), N("recu.rtf"), s);
+  const QString copie = QDir(racine()).filePath(N("123456789modlrecu.rtf"));
+  ASSERT_TRUE(QFile::exists(copie));
+  // The beneficiary is chosen but the patient record stands on no row: CP is its name.
+  EXPECT_EQ(lire(QDir(racine()).filePath(N("recu.rtf"))).toStdString(),
+            std::string("{\\rtf1 MARTIN\\{A\\} H\\'e9l\\'e8ne CP - 15/02/1980 31,50\\par}\r\n"));
+  // Later changes of the shared model no longer reach this practitioner.
+  ecrire(N("modlrecu.rtf"), "autre\n");
+  ModeleRecuPraticien(t.ctx, N("modlrecu.rtf"), N("recu.rtf"), s);
+  EXPECT_NE(lire(QDir(racine()).filePath(N("recu.rtf"))), QByteArray("autre\r\n"));
+}
+
+TEST_F(Modeles, AMissingModelIsSaidOnlyByTheOpeningCommand) {
+  QFile::remove(QDir(racine()).filePath(N("modlrecu.rtf")));
+  praticien(N("12345678"), N("9"));
+  ModeleRecuPraticien(t.ctx, N("modlrecu.rtf"), N("recu.rtf"), {});
+  EXPECT_TRUE(t.boites.questions().empty());
+  OuvrirModeleDocument(t.ctx, false, N("modlrecu.rtf"), N("recu.rtf"), {});
+  ASSERT_EQ(t.boites.questions().size(), 1u);
+  EXPECT_EQ(t.boites.questions().back().texte, N("Impossible de trouver le modèle de reçu"));
+  EXPECT_FALSE(QFile::exists(QDir(racine()).filePath(N("recu.rtf"))));
+}
+
+TEST_F(Modeles, AnIdentifierThatIsNoFileNameIsRefused) {
+  praticien(N("../../x/y"), N("9"));
+  EXPECT_THROW(ModelePraticien(t.ctx, N("modlrecu.rtf")), Erreur);
+}
+
+TEST_F(Modeles, TheSavedCopyNeedsAnExistingFolder) {
+  const QString recu = QDir(racine()).filePath(N("recu.rtf"));
+  ecrire(N("recu.rtf"), "r\r\n");
+  EcrireTexte(t.ctx.fichierinilocal, "options", "sauvegarderecu", N("1"));
+  EcrireTexte(t.ctx.fichierinilocal, "options", "cheminsauvegarderecu", QDir(racine()).filePath(N("absent")));
+  SauvegarderRecu(t.ctx, recu, 12);
+  EXPECT_FALSE(QFileInfo::exists(QDir(racine()).filePath(N("absent"))));
+  QDir(racine()).mkpath(N("absent"));
+  SauvegarderRecu(t.ctx, recu, 12);
+  EXPECT_EQ(lire(QDir(racine()).filePath(N("absent/fse000012.rtf"))), QByteArray("r\r\n"));
+}
+
+}  // namespace

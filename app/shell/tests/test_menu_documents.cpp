@@ -1,0 +1,115 @@
+// The documents from the main window's menus on a new workspace: the
+// examination request, the receipt of the sheet, the last receipt and the
+// prior-agreement CERFA forms handed to a stand-in form filler.
+#include "fenetre_principale_test.h"
+
+#include "data/tests/bases_test.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+using namespace velorand;
+using namespace velorand::shell;
+using namespace velorand::shell::test;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+class MenuDocuments : public FenetreTest {
+ protected:
+  QString chemin(const QString& nom) const { return QDir(QString::fromStdString(ws.root())).filePath(nom); }
+  void fichier(const QString& nom, const QByteArray& o, bool executable = false) {
+    QFile f(chemin(nom));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(o);
+    f.close();
+    if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+  }
+  // A program that writes its one argument into arg.txt beside it.
+  void programme(const QString& nom) { fichier(nom, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/arg.txt\"\n", true); }
+  QByteArray attendreArgument() {
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(chemin(N("arg.txt"))) && t.elapsed() < 10000) QThread::msleep(20);
+    QThread::msleep(50);
+    QFile f(chemin(N("arg.txt")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QByteArray contenu(const QString& nom) {
+    QFile f(chemin(nom));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void beneficiaire() {
+    BeneficiaireVitale b;
+    b.nomusuel = N("MARTIN");
+    ctx->cartes.vitale.benef = {b};
+    ctx->cartes.benec = 1;
+  }
+  QString dernierMessage() const { return boites.questions().empty() ? QString() : boites.questions().back().texte; }
+};
+
+TEST_F(MenuDocuments, ExaminationRequestFilledIntoTheProgramFolderAndShown) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  fichier(N("modlbe.rtf"), "{\\rtf1 Bon pour %NOM\\par}\n");
+  programme(N("Orvopad.exe"));
+  FrmMain& f = creer();
+  ASSERT_TRUE(f.menu().entree(N("bonexam"))->isEnabled());
+  f.menu().entree(N("bonexam"))->trigger();
+  EXPECT_EQ(dernierMessage(), N("Pas de patient en cours pour le bon d'examen : Choisissez un patient ou bien lisez "
+                                "une carte VITALE"));
+  EXPECT_FALSE(QFile::exists(chemin(N("be.rtf"))));
+
+  beneficiaire();
+  f.menu().entree(N("bonexam"))->trigger();
+  EXPECT_EQ(contenu(N("be.rtf")), QByteArray("{\\rtf1 Bon pour MARTIN\\par}\r\n"));
+  EXPECT_EQ(attendreArgument(), chemin(N("be.rtf")).toUtf8());
+  EXPECT_EQ(dernierMessage(), N("Cliquez sur OK une fois le document fermé"));
+}
+
+TEST_F(MenuDocuments, ReceiptOfASheetWithoutTotalAndMissingLastReceipt) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  fichier(N("modlrecu.rtf"), "%NOM\n");
+  FrmMain& f = creer();
+  f.menu().entree(N("MnuFileprintfac"))->trigger();
+  EXPECT_EQ(dernierMessage(), N("Il faut au moins choisir un patient\n\rOu bien lire une carte VITALE"));
+  beneficiaire();
+  ctx->factures.constructeurs.miseenformeencours = true;
+  const auto avant = boites.questions().size();
+  f.menu().entree(N("MnuFileprintfac"))->trigger();
+  EXPECT_FALSE(ctx->factures.constructeurs.miseenformeencours);
+  EXPECT_FALSE(QFile::exists(chemin(N("recu.rtf"))));
+  EXPECT_EQ(boites.questions().size(), avant);
+  f.menu().entree(N("mnuderrecu"))->trigger();
+  EXPECT_EQ(dernierMessage(), N("Dernier reçu non trouvé !"));
+}
+
+TEST_F(MenuDocuments, PriorAgreementFormsFoundWithoutRegardToCase) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  {
+    FrmMain& f = creer();
+    f.ActiveMenus(true);
+    EXPECT_FALSE(f.menu().entree(N("mnu12040"))->isEnabled());
+    EXPECT_FALSE(f.menu().entree(N("parmodentAT"))->isEnabled());
+  }
+  fichier(N("S3108_01.fce"), "NOM=%NOM,\n");
+  fichier(N("s3108_01.pdf"), "%PDF vierge");
+  fichier(N("vlCER.pdf"), "ancien");
+  programme(N("fcerfa.exe"));
+  FrmMain& f = creer();
+  f.ActiveMenus(true);
+  ASSERT_TRUE(f.menu().entree(N("mnu12040"))->isEnabled());
+  EXPECT_FALSE(f.menu().entree(N("mnu12041"))->isEnabled());
+  f.menu().entree(N("mnu12040"))->trigger();
+  EXPECT_EQ(dernierMessage(), N("Choisissez d'abord un patient"));
+  beneficiaire();
+  f.menu().entree(N("mnu12040"))->trigger();
+  EXPECT_EQ(contenu(N("vlCER.pdf")), QByteArray("%PDF vierge"));
+  // A form file takes its values as they are, not escaped for RTF.
+  EXPECT_EQ(contenu(N("vlCer.fce")), QByteArray("NOM=MARTIN,\r\n"));
+  EXPECT_EQ(attendreArgument(), chemin(N("vlCer.fce")).toUtf8());
+}
+
+}  // namespace
