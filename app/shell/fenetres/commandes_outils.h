@@ -1,0 +1,28 @@
+#pragma once
+// The main window's commands for the GIE CSV imports, the forced
+// re-processing of returns, the special support commands, help, the event
+// log and the outside tools: each connected to its menu entry.
+
+#include "common/contexte.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace velorand::shell {
+
+class MenuPrincipal;
+
+// finImmediate ends the program at once, without the closing steps (the
+// maintenance tool and the installation assistant).
+void BrancherCommandesOutils(MenuPrincipal& menu, ContexteApplication& ctx, QWidget* fenetre,
+                             std::function<void()> finImmediate);
+
+// The commands themselves, for the tests and the toolbar.
+void importorgadest_Click(ContexteApplication& ctx, QWidget* fenetre, const QString& fichier);
+void impcorrespgie_Click(ContexteApplication& ctx, QWidget* fenetre, const QString& fichier);
+// critere: the answer of the input box (empty on Cancel).
+void ForcerRetours(ContexteApplication& ctx, bool rsp, const std::function<QString()>& critere);
+void mdecalage_Click(ContexteApplication& ctx, const QString& reponse);
+
+}  // namespace velorand::shell
