@@ -115,6 +115,15 @@ void mdecalage_Click(ContexteApplication& ctx, const QString& reponse) {
   ctx.dialogues.message(kTitre, QStringLiteral("Prochain numéro de feuille : ") + QString::number(prochain));
 }
 
+void BrancherCommandesTables(MenuPrincipal& menu, ContexteApplication& ctx, commandes::FenetresTables& fenetres) {
+  ContexteApplication* c = &ctx;
+  commandes::FenetresTables* f = &fenetres;
+  for (const commandes::CommandeTable& t : commandes::CommandesTables()) {
+    const QString nom = QString::fromLatin1(t.entree);
+    menu.brancher(nom, [c, f, nom] { SignalerErreurs(*c, {}, [&] { commandes::ExecuterCommandeTable(*c, *f, nom); }); });
+  }
+}
+
 void BrancherCommandesOutils(MenuPrincipal& menu, ContexteApplication& ctx, QWidget* fenetre,
                              std::function<void()> finImmediate) {
   ContexteApplication* c = &ctx;

@@ -4,6 +4,7 @@
 // log and the outside tools: each connected to its menu entry.
 
 #include "common/contexte.h"
+#include "shell/commandes/tables_reference.h"
 
 #include <functional>
 
@@ -17,6 +18,9 @@ class MenuPrincipal;
 // maintenance tool and the installation assistant).
 void BrancherCommandesOutils(MenuPrincipal& menu, ContexteApplication& ctx, QWidget* fenetre,
                              std::function<void()> finImmediate);
+
+// The reference-table commands, opening their windows through `fenetres`.
+void BrancherCommandesTables(MenuPrincipal& menu, ContexteApplication& ctx, commandes::FenetresTables& fenetres);
 
 // The commands themselves, for the tests and the toolbar.
 void importorgadest_Click(ContexteApplication& ctx, QWidget* fenetre, const QString& fichier);

@@ -189,6 +189,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
   // The GIE imports, forced re-processing, special commands, help and outside tools; the
   // maintenance and installation tools end the program at once, as the update assistant does.
+  BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
   BrancherCommandesOutils(*menu_, ctx_, this, [this] {
     ferme_ = true;
     close();
