@@ -9,7 +9,9 @@
 #include "data/parametres.h"
 #include "shell/imports/imports_gie.h"
 
+#include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 
 using namespace velorand;
 using namespace velorand::shell::imports;
@@ -157,6 +159,54 @@ TEST_P(ImportsGIE, CorrespondencesPadTheKeyTrimTheLabelAndNeedFourLines) {
             QStringLiteral("A9|Derniere"));
   EXPECT_EQ(texte(QStringLiteral("SELECT regcaicen FROM mutcorresp WHERE mutnum = 'M2'")), QStringLiteral("000000002"));
   EXPECT_EQ(data::LireParametre(*b, nom, QString()), QStringLiteral("cor2024"));
+}
+
+// The child of the test below: imports the file again and again on the bases
+// of the workspace it is given, until it is killed (bounded).
+TEST(ImportEnfant, ImporteSansFin) {
+  const QByteArray racine = qgetenv("VELORAND_IMPORT_ENFANT");
+  if (racine.isEmpty()) GTEST_SKIP() << "run by KillDuringTheReplacementLeavesOneWholeTable";
+  data::test::application();
+  auto b = data::BasesDonnees::ouvrir(data::test::parametresSQLite(racine.toStdString()));
+  const QString fichier = QString::fromUtf8(racine) + QStringLiteral("/grand.csv");
+  for (int i = 0; i < 2000; ++i) {
+    ImporterOrgadest(*b, fichier, [](const QString&) { return true; });
+    if (i == 0) QFile(QString::fromUtf8(racine) + QStringLiteral("/pret")).open(QIODevice::WriteOnly);
+  }
+}
+
+TEST(ImportGIE, KillDuringTheReplacementLeavesOneWholeTable) {
+  data::test::application();
+  velorand::testing::TempWorkspace ws;
+  const auto p = data::test::parametresSQLite(ws.root());
+  {
+    auto b = data::BasesDonnees::ouvrir(p);
+    b->executer(QStringLiteral("DELETE FROM orgadest"));
+    for (int i = 0; i < 3; ++i)
+      b->executer(QStringLiteral("INSERT INTO orgadest (regime, caisse, centre) VALUES (99, ?, '0')"), {i});
+  }
+  QStringList l{QStringLiteral("\"code régime\";x")};
+  for (int i = 1; i <= 20000; ++i) l << ligneCourte(i);
+  velorand::testing::writeFile(ws.path("grand.csv"), versAnsi(l.join(QStringLiteral("\r\n"))).toStdString());
+  for (int essai = 0; essai < 6; ++essai) {
+    QFile::remove(QString::fromStdString(ws.path("pret")));
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELORAND_IMPORT_ENFANT"), QString::fromStdString(ws.root()));
+    enfant.setProcessEnvironment(env);
+    enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportEnfant.*")});
+    ASSERT_TRUE(enfant.waitForStarted());
+    for (int i = 0; i < 3000 && !QFile::exists(QString::fromStdString(ws.path("pret"))); ++i) QThread::msleep(10);
+    QThread::msleep(29 + 61 * essai);  // somewhere inside a later reading or replacement
+    enfant.kill();  // SIGKILL
+    enfant.waitForFinished();
+    auto b = data::BasesDonnees::ouvrir(p);
+    const qint64 n = data::test::compter(*b, QStringLiteral("SELECT count(*) FROM orgadest"));
+    EXPECT_TRUE(n == 3 || n == 20000) << n;
+    QSqlQuery q = b->executer(QStringLiteral("PRAGMA integrity_check"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+  }
 }
 
 TEST(CompleterZeros, PadsShortTextsOnly) {
