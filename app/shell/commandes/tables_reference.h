@@ -37,6 +37,8 @@ class FenetresTables {
   virtual void fmajcomp() = 0;
   virtual void frmparspecia() = 0;
   virtual void frmparexclusitu() = 0;
+  // The GIE import form of the complementary tables: mode 1 conventions, 2 AMC regroupements.
+  virtual void frmimptab(int mode) = 0;
 };
 
 // Until those windows are built: each says it is not available yet.
@@ -48,6 +50,7 @@ class FenetresTablesProvisoire : public FenetresTables {
   void fmajcomp() override { absente(QStringLiteral("des conventions complémentaires")); }
   void frmparspecia() override { absente(QStringLiteral("des spécialités exclues")); }
   void frmparexclusitu() override { absente(QStringLiteral("des situations bénéficiaires exclues")); }
+  void frmimptab(int) override { absente(QStringLiteral("d'importation des tables du GIE")); }
 
  private:
   void absente(const QString& quoi) {

@@ -125,8 +125,9 @@ void BrancherCommandesTables(MenuPrincipal& menu, ContexteApplication& ctx, comm
 }
 
 void BrancherCommandesOutils(MenuPrincipal& menu, ContexteApplication& ctx, QWidget* fenetre,
-                             std::function<void()> finImmediate) {
+                             commandes::FenetresTables& tables, std::function<void()> finImmediate) {
   ContexteApplication* c = &ctx;
+  commandes::FenetresTables* t = &tables;
   auto brancher = [&menu, c](const char* nom, std::function<void()> f) {
     menu.brancher(QString::fromLatin1(nom), [c, f = std::move(f)] { SignalerErreurs(*c, {}, [&] { f(); }); });
   };
@@ -137,6 +138,24 @@ void BrancherCommandesOutils(MenuPrincipal& menu, ContexteApplication& ctx, QWid
   brancher("impcorrespgie", [c, fenetre] {
     impcorrespgie_Click(*c, fenetre, choisirCsv(*c, fenetre, QStringLiteral("Importer table du GIE au format CSV"),
                                                 QStringLiteral("Correspondances (cor*.*);;Fichiers csv (*.csv)")));
+  });
+  brancher("impcompgie", [t] { t->frmimptab(1); });
+  brancher("impregroupgie", [t] { t->frmimptab(2); });
+  // The three test tables, each import telling its own result; never on the delivered reference base.
+  brancher("generertest", [c, t, fenetre] {
+    const QString base = LireTexte(c->fichierinilocal, "general", "basefactu", QStringLiteral("C:\\Velorand\\bd\\sesam32.mdb"));
+    if (base.right(13).toUpper() == QLatin1String("RADID32IV.MDB")) {
+      c->dialogues.message(kTitre, QStringLiteral("Attention base de reference... generation d'une base de test impossible"));
+      return;
+    }
+    c->dialogues.message(kTitre, QStringLiteral("Importer maintenant la table des contrats de test"));
+    t->frmimptab(1);
+    c->dialogues.message(kTitre, QStringLiteral("Importer maintenant la table des regroupements de test"));
+    t->frmimptab(2);
+    c->dialogues.message(kTitre, QStringLiteral("Importer maintenant la table des correspondances de test"));
+    impcorrespgie_Click(*c, fenetre, choisirCsv(*c, fenetre, QStringLiteral("Importer table du GIE au format CSV"),
+                                                QStringLiteral("Correspondances (cor*.*);;Fichiers csv (*.csv)")));
+    c->dialogues.message(kTitre, QStringLiteral("La base est maintenant une base d'agrément"));
   });
   brancher("importtts", [c] {
     if (!EcrireTexte(c->fichierinilocal, "telechargement", "orgadest", QStringLiteral("1")))

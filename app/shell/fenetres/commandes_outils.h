@@ -17,7 +17,7 @@ class MenuPrincipal;
 // finImmediate ends the program at once, without the closing steps (the
 // maintenance tool and the installation assistant).
 void BrancherCommandesOutils(MenuPrincipal& menu, ContexteApplication& ctx, QWidget* fenetre,
-                             std::function<void()> finImmediate);
+                             commandes::FenetresTables& tables, std::function<void()> finImmediate);
 
 // The reference-table commands, opening their windows through `fenetres`.
 void BrancherCommandesTables(MenuPrincipal& menu, ContexteApplication& ctx, commandes::FenetresTables& fenetres);

@@ -190,7 +190,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   // The GIE imports, forced re-processing, special commands, help and outside tools; the
   // maintenance and installation tools end the program at once, as the update assistant does.
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
-  BrancherCommandesOutils(*menu_, ctx_, this, [this] {
+  BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {
     ferme_ = true;
     close();
     if (finProgramme) finProgramme();

@@ -50,6 +50,18 @@ TEST_F(MenuOutils, TheEntriesAreConnected) {
   EXPECT_FALSE(f.menu().branche(N("mnuCCAM")));
 }
 
+TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
+  FrmMain& f = creer();
+  boites.repondre(Dialogues::Ok);
+  f.menu().entree(N("impcompgie"))->trigger();
+  EXPECT_TRUE(boites.questions().back().texte.endsWith(N("n'est pas encore disponible dans cette version de Velorand.")));
+  ecrire("general", "basefactu", "c:\\velorand\\ref\\radid32iv.mdb");
+  boites.repondre(Dialogues::Ok);
+  f.menu().activer(N("generertest"), true);
+  f.menu().entree(N("generertest"))->trigger();
+  EXPECT_EQ(boites.questions().back().texte, N("Attention base de reference... generation d'une base de test impossible"));
+}
+
 TEST_F(MenuOutils, ImportOfTheRecipientBodies) {
   creer();
   QStringList l{N("\"code régime\";\"caisse\"")};

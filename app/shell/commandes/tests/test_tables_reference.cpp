@@ -21,6 +21,7 @@ class FenetresEnregistrees : public FenetresTables {
   void fmajcomp() override { appels << QStringLiteral("fmajcomp"); }
   void frmparspecia() override { appels << QStringLiteral("frmparspecia"); }
   void frmparexclusitu() override { appels << QStringLiteral("frmparexclusitu"); }
+  void frmimptab(int mode) override { appels << QStringLiteral("frmimptab %1").arg(mode); }
   QStringList appels;
 };
 
