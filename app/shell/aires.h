@@ -9,6 +9,7 @@
 #include "cards/lecture_cartes.h"
 #include "caresheet/feuille_soins.h"
 #include "maintenance/purge.h"
+#include "shell/commandes/tables_reference.h"
 #include "transmission/transmission.h"
 #include "xmlimport/import_xml.h"
 
@@ -22,6 +23,8 @@ struct Aires {
   std::unique_ptr<ImportXml> xml;
   std::unique_ptr<Transmission> transmission;
   std::unique_ptr<Purge> purge;
+  // The windows of the reference-table commands (editor, reference update, rule windows).
+  std::unique_ptr<commandes::FenetresTables> tables;
 
   // Gives each area not given its placeholder (the purge: see above).
   void completer(ContexteApplication& ctx) {
@@ -29,6 +32,7 @@ struct Aires {
     if (!feuille) feuille = std::make_unique<FeuilleSoinsProvisoire>(ctx);
     if (!xml) xml = std::make_unique<ImportXmlProvisoire>(ctx);
     if (!transmission) transmission = std::make_unique<TransmissionProvisoire>();
+    if (!tables) tables = std::make_unique<commandes::FenetresTablesProvisoire>(ctx);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "maintenance/vidage.h"
 #include "maintenance/rappel_purge.h"
 #include "common/programmes.h"
+#include "shell/fenetres/commandes_outils.h"
 #include "shell/fenetres/frmlogin.h"
 #include "shell/reglages_principale.h"
 #include "shell/mise_a_jour.h"
@@ -257,6 +258,14 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
     }));
   menu_->brancher(QStringLiteral("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click));
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
+  // The GIE imports, forced re-processing, special commands, help and outside tools; the
+  // maintenance and installation tools end the program at once, as the update assistant does.
+  BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
+  BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {
+    ferme_ = true;
+    close();
+    if (finProgramme) finProgramme();
+  });
 }
 
 FrmMain::~FrmMain() {

@@ -1,0 +1,70 @@
+#pragma once
+// The reference-table commands of the "Paramètres" menu: each entry opens the
+// table editor or the reference update on one table, or a rule window,
+// after the double warning where the table says so. The mode travels as an
+// argument of its opener: each window keeps its own.
+
+#include "common/contexte.h"
+
+#include <QList>
+#include <QString>
+
+namespace velorand::shell::commandes {
+
+enum class Avertissement { Aucun, Double, DoubleAvecPoints };
+enum class Ouverture { Editeur, MiseAJour, MiseAJourPossedee, Conventions, SpecialitesExclues, SituationsExclues };
+
+struct CommandeTable {
+  const char* entree;
+  Avertissement avertissement;
+  Ouverture ouverture;
+  int mode;  // editor or update mode; -1 for the rule windows
+};
+
+// Every entry that this table drives, in menu order.
+const QList<CommandeTable>& CommandesTables();
+
+// The windows these commands open, answered by their areas (the table editor
+// frmpartab and the reference update majref of the settings, the rule windows
+// fmajcomp, frmparspecia, frmparexclusitu of the care-pathway and
+// complementary rules).
+class FenetresTables {
+ public:
+  virtual ~FenetresTables() = default;
+  virtual void frmpartab(int mode) = 0;
+  // specialite: the current situation's speciality for update mode 17, else 0.
+  virtual void majref(int mode, int specialite, bool possedee) = 0;
+  virtual void fmajcomp() = 0;
+  virtual void frmparspecia() = 0;
+  virtual void frmparexclusitu() = 0;
+  // The GIE import form of the complementary tables: mode 1 conventions, 2 AMC regroupements.
+  virtual void frmimptab(int mode) = 0;
+};
+
+// Until those windows are built: each says it is not available yet.
+class FenetresTablesProvisoire : public FenetresTables {
+ public:
+  explicit FenetresTablesProvisoire(ContexteApplication& ctx) : ctx_(ctx) {}
+  void frmpartab(int) override { absente(QStringLiteral("de mise à jour des tables de référence")); }
+  void majref(int, int, bool) override { absente(QStringLiteral("d'importation de la base de référence")); }
+  void fmajcomp() override { absente(QStringLiteral("des conventions complémentaires")); }
+  void frmparspecia() override { absente(QStringLiteral("des spécialités exclues")); }
+  void frmparexclusitu() override { absente(QStringLiteral("des situations bénéficiaires exclues")); }
+  void frmimptab(int) override { absente(QStringLiteral("d'importation des tables du GIE")); }
+
+ private:
+  void absente(const QString& quoi) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("La fenêtre %1 n'est pas encore disponible dans cette "
+                                                                      "version de Velorand.")
+                                                           .arg(quoi));
+  }
+  ContexteApplication& ctx_;
+};
+
+// The two warning boxes; true when both were answered Yes.
+bool DoubleAvertissement(Dialogues& dialogues, bool avecPoints);
+
+// Runs the command of that entry; false when the entry is not one of the table.
+bool ExecuterCommandeTable(ContexteApplication& ctx, FenetresTables& fenetres, const QString& entree);
+
+}  // namespace velorand::shell::commandes

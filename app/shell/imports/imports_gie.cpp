@@ -1,0 +1,194 @@
+#include "shell/imports/imports_gie.h"
+
+#include "common/erreur.h"
+#include "common/texte_ansi.h"
+#include "data/parametres.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <limits>
+#include <optional>
+
+namespace velorand::shell::imports {
+
+namespace {
+
+const QString kTitreErreur = QStringLiteral("Velorand");
+// Joins of the closing messages: a line feed then a carriage return.
+const QString kLFCR = QStringLiteral("\n\r");
+
+QString echec() {
+  return QStringLiteral("ATTENTION") + kLFCR + QStringLiteral(" La table n'a pas été rechargée ") + kLFCR +
+         QStringLiteral("Vérifiez le fichier");
+}
+
+// The lines of a Windows-1252 text file. A file that reads as UTF-8 holding
+// accented letters (or with a UTF-8 mark) is refused rather than stored garbled.
+QStringList lireLignes(const QString& fichier) {
+  QFile f(fichier);
+  if (!f.open(QIODevice::ReadOnly))
+    throw Erreur(53, QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(fichier, f.errorString()));
+  const QByteArray octets = f.readAll();
+  if (f.error() != QFileDevice::NoError)
+    throw Erreur(57, QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(fichier, f.errorString()));
+  bool ascii = true;
+  for (char c : octets)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (!ascii) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString essai = utf8.decode(octets);
+    if (!utf8.hasError() || octets.startsWith("\xEF\xBB\xBF"))
+      throw Erreur(13, QStringLiteral("Le fichier %1 n'est pas au format attendu : il est encodé en UTF-8, "
+                                      "la table du GIE est un fichier Windows-1252 (ANSI).")
+                           .arg(QFileInfo(fichier).fileName()));
+  }
+  QStringList lignes = depuisAnsi(octets).split(QLatin1Char('\n'));
+  if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();  // the end of the last line
+  for (QString& l : lignes)
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  return lignes;
+}
+
+QStringList champs(const QString& ligne) {
+  QStringList c = ligne.split(QLatin1Char(';'));
+  for (QString& x : c) x.remove(QLatin1Char('"'));
+  return c;
+}
+
+// A whole number that a 32-bit integer holds; blanks around it are allowed.
+std::optional<qint32> nombre(const QString& texte) {
+  bool ok = false;
+  const qlonglong v = texte.trimmed().toLongLong(&ok);
+  if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return std::nullopt;
+  return static_cast<qint32>(v);
+}
+
+QVariant entier(const std::optional<qint32>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
+
+}  // namespace
+
+QString CompleterZeros(const QString& texte, int longueur) {
+  return texte.size() < longueur ? QString(longueur - texte.size(), QLatin1Char('0')) + texte : texte;
+}
+
+QString MessageImportArrete() {
+  return QStringLiteral("ATTENTION\r\nLa table n'a pas été rechargée\r\nL'ancienne table est conservée.");
+}
+
+ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichier, const QuestionLigne& question) {
+  const QStringList lignes = lireLignes(fichier);
+  ResultatImport r;
+  bool long_ = false;
+  QSet<QString> cles;
+  QList<QVariantList> rangs;
+  for (const QString& ligne : lignes) {
+    bool refusee = false, versionLigne = false;
+    if (ligne.isEmpty()) {
+      refusee = true;
+    } else if (ligne.left(4) == QLatin1String("\"cod")) {
+      if (ligne.contains(QStringLiteral("\"régime\""))) long_ = true;
+      if (ligne.mid(1, 11) == QStringLiteral("code régime")) continue;
+      refusee = true;
+    } else {
+      QStringList c = champs(ligne);
+      const int n = long_ ? 14 : 6;
+      while (c.size() < n) c.append(QString());
+      versionLigne = c[3].toUpper() == QStringLiteral("VERSION DE LA TABLE");
+      const auto regime = nombre(c[0]);
+      const auto caisse = nombre(c[1]);
+      const auto destinataire = nombre(long_ ? c[5] : c[4]);
+      const auto centreinfo = nombre(long_ ? c[6] : c[5]);
+      refusee = !regime || (!versionLigne && (!caisse || !destinataire || !centreinfo));
+      QString centre = c[2];
+      if (!refusee && versionLigne && centre.isEmpty()) centre = QStringLiteral("0");
+      if (versionLigne) {
+        QString reg = c[0].trimmed();
+        if (reg.startsWith(QLatin1Char('-')) || reg.startsWith(QLatin1Char('+'))) reg.remove(0, 1);
+        r.version = reg + QLatin1Char('.') + c[1] + QLatin1Char('.') + centre;
+      }
+      if (!refusee) {
+        const QString cle = QString::number(*regime) + QLatin1Char('\x1f') + c[1].trimmed() + QLatin1Char('\x1f') + centre;
+        if (!cles.contains(cle)) {  // the first line of a key wins
+          cles.insert(cle);
+          QVariantList v{*regime, entier(caisse), centre, c[3], entier(destinataire), entier(centreinfo)};
+          if (long_)
+            v << c[4].left(70) << c[7] << c[8] << c[9] << c[10] << c[11] << c[12] << c[13];
+          else
+            for (int i = 0; i < 8; ++i) v << QString();
+          rangs.append(v);
+        }
+      }
+    }
+    if (refusee && !versionLigne && !question(ligne)) {
+      r.arrete = true;
+      break;
+    }
+  }
+  r.lignes = rangs.size();
+  if (r.lignes > 100 && !r.arrete) {
+    bases.enTransaction(
+        [&] {
+          bases.executer(QStringLiteral("DELETE FROM orgadest"));
+          for (const QVariantList& v : rangs)
+            bases.executerPreparee(QStringLiteral("INSERT INTO orgadest (regime, caisse, centre, libelle, destinataire, "
+                                                  "centreinfo, libelleregime, adresse1, adresse2, ville, codpost, cedex, "
+                                                  "telephone, fax) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                   v);
+        },
+        {QStringLiteral("facturation")});
+    r.recharge = true;
+    r.message = QStringLiteral(" La table a été rechargée avec succès ") + kLFCR + QStringLiteral("Version : ") + r.version;
+  } else {
+    r.message = echec();
+  }
+  return r;
+}
+
+ResultatImport ImporterCorrespondances(data::BasesDonnees& bases, const QString& fichier) {
+  const QStringList lignes = lireLignes(fichier);
+  ResultatImport r;
+  QHash<QString, int> index;  // key -> place in rangs
+  QList<QVariantList> rangs;
+  for (const QString& ligne : lignes) {
+    if (ligne.isEmpty() || ligne.left(4) == QLatin1String("\"cod") || ligne.count(QLatin1Char(';')) < 3) continue;
+    const QStringList c = champs(ligne);
+    const QVariantList v{c[0], CompleterZeros(c[1], 9), c[2], c[3].trimmed()};
+    const QString cle = c[0] + QLatin1Char('\x1f') + v[1].toString();
+    if (index.contains(cle))
+      rangs[index.value(cle)] = v;  // the last line of a key wins
+    else {
+      index.insert(cle, rangs.size());
+      rangs.append(v);
+    }
+    ++r.lignes;
+  }
+  if (r.lignes >= 4) {
+    bases.enTransaction(
+        [&] {
+          bases.executer(QStringLiteral("DELETE FROM mutcorresp"));
+          for (const QVariantList& v : rangs)
+            bases.executerPreparee(
+                QStringLiteral("INSERT INTO mutcorresp (mutnum, regcaicen, noamc, libelle) VALUES (?,?,?,?)"), v);
+          QString nom = QStringLiteral("VER_CORRESPONDANCE");
+          QVariant valeur = QFileInfo(fichier).completeBaseName();
+          if (!data::EcrireParametre(bases, nom, valeur))
+            throw Erreur(3146, QStringLiteral("La version de la table des correspondances n'a pas pu être enregistrée."));
+        },
+        {QStringLiteral("facturation")});
+    r.recharge = true;
+    r.message = QStringLiteral(" La table a été rechargée avec succès ");
+  } else {
+    r.message = echec();
+  }
+  return r;
+}
+
+}  // namespace velorand::shell::imports

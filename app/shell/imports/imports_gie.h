@@ -1,0 +1,42 @@
+#pragma once
+// The GIE tables that the main window reloads from CSV files: the recipient
+// bodies (orgadest) and the correspondences of complementary insurers
+// (mutcorresp). The whole file is read and checked first; the table is then
+// replaced in one unit of work, or left as it was.
+
+#include "data/bases.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace velorand::shell::imports {
+
+// texte left-padded with "0" to longueur characters when shorter.
+QString CompleterZeros(const QString& texte, int longueur);
+
+struct ResultatImport {
+  int lignes = 0;          // rows the file gave (orgadest: new keys; correspondences: lines written)
+  bool arrete = false;     // the user stopped the reading at a refused line
+  bool recharge = false;   // the table was replaced
+  QString version;         // orgadest: "1.45.0"
+  QString message;         // the closing message (may be empty: nothing read)
+};
+
+// The question about a refused line: true goes on, false stops the reading.
+using QuestionLigne = std::function<bool(const QString& ligne)>;
+
+// Reloads orgadest from a GIE CSV file (Windows-1252). The table is replaced
+// only when more than 100 rows were read and the reading was not stopped.
+// A file that cannot be read, or that is not Windows-1252 text, raises
+// Erreur with a French message; the table is untouched.
+ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichier, const QuestionLigne& question);
+
+// Reloads mutcorresp from a GIE CSV file; replaced (with its version in
+// parametres VER_CORRESPONDANCE) only when 4 lines or more were read.
+ResultatImport ImporterCorrespondances(data::BasesDonnees& bases, const QString& fichier);
+
+// The message after a Cancel at a refused orgadest line.
+QString MessageImportArrete();
+
+}  // namespace velorand::shell::imports
