@@ -28,6 +28,7 @@
 #include "settings/commandes_tarifs.h"
 #include "settings/refupdate/tarifs_personnels.h"
 #include "caresheet/utilitaires_feuille.h"
+#include "lists/fenetres/listes_fenetres.h"
 #include "records/fenetres/frmpatient_qt.h"
 #include "records/fenetres/praticiens_qt.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
@@ -122,6 +123,9 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnureinitwin"), commande(&FrmMain::mnureinitwin_Click));
   menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
   menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
+  menu_->brancher(QStringLiteral("gesfds"), [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirGestionFSE(ctx_, this); }); });
+  menu_->brancher(QStringLiteral("mgbordord"),
+                  [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirBordereauOrdonnances(ctx_, this); }); });
   menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
   menu_->brancher(QStringLiteral("mnunews"),
                   [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); });

@@ -1,0 +1,70 @@
+#pragma once
+// The invoice lists' windows on the mailboxes' list-window base: the invoice
+// management window gestionFSE and the prescriptions bordereau's list
+// Bordaccordo share their filters, their grid and their reload; the reason
+// dialog frmmotifordo.
+
+#include "lists/liste_factures.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace velorand::listes {
+
+class FenetreFactures : public transmission::boites::FenetreListe {
+  Q_OBJECT
+ public:
+  FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWidget* parent = nullptr);
+  QComboBox* comboPrat = nullptr;
+  QLineEdit *cPatient = nullptr, *cNoSS = nullptr, *cNoFSE = nullptr, *cNoLot = nullptr, *cDateFSE = nullptr,
+            *Text1 = nullptr;
+  std::array<QCheckBox*, 9> cases{};  // Ckfs1 ("Toutes") to CkFS9
+  QPushButton *bTOUT = nullptr, *bRIEN = nullptr, *bMotif = nullptr, *btok = nullptr;
+  // The list's rows, record n - 1 on grid row n.
+  const QList<QSqlRecord>& lignes() const { return lignes_; }
+  bool marquee(int ligne) const { return ligne >= 0 && ligne < static_cast<int>(marques_.size()) && marques_[static_cast<size_t>(ligne)]; }
+  int nombreMarquees() const;
+  // Reloads the list from the filters now.
+  void LoadFS();
+  // Toggles "Sél" of rows first to last (0-based).
+  void Basculer(int premiere, int derniere);
+  // The reason of the current row through the dialog `demander` (frmmotifordo by default).
+  void MotifAbsence();
+  std::function<std::optional<QString>(const QString& motif, QWidget* parent)> demanderMotif;
+  FiltresFactures Filtres() const;
+
+ protected:
+  void Tick() override;
+  void Disposer(int largeur, int hauteur) override;
+
+ private:
+  void ChargerSelectionsDefaut();
+  void AfficherMarques();
+  void Decrire(int ligne);
+  GenreListe genre_;
+  const char* section_;
+  QList<qint32> idps_;
+  QList<QSqlRecord> lignes_;
+  std::vector<bool> marques_;  // one flag per row, any count
+  bool filtremodifie_ = false;
+  QWidget* Frame1 = nullptr;
+};
+
+// frmmotifordo: the reason for a missing prescription; the code chosen (its
+// first three characters in capitals), nothing on "Annuler" or the close box.
+std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* parent);
+
+// The menu commands: gestionFSE (Ctrl+G) and the prescriptions bordereau.
+void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent);
+void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent);
+
+}  // namespace velorand::listes

@@ -1,0 +1,141 @@
+// The invoice lists' windows offscreen on SQLite: the defaults from the
+// settings, the "Sél" column, the reload after a filter change, the
+// bordereau marking every row at opening, the reason stored or not.
+#include "transmission/tests/signfse_test.h"
+
+#include "common/profil.h"
+#include "lists/fenetres/listes_fenetres.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace velorand;
+using namespace velorand::listes;
+using data::Moteur;
+using transmission::test::Facture;
+
+namespace {
+
+class FenetresListes : public transmission::test::PosteSignFSE {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char nom[] = "test";
+    static char* argv[] = {nom, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+};
+
+TEST_P(FenetresListes, GestionDefautsSelEtRechargement) {
+  Facture f;
+  const qint32 a = Ajouter(f);
+  f.signee = -1;
+  const qint32 b = Ajouter(f);
+  f.transmise = -1;
+  Ajouter(f);  // in transmission: left out by the delivered defaults
+  f = Facture();
+  f.nom = QStringLiteral("MARTIN");
+  const qint32 c = Ajouter(f);
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_EQ(w.lignes().size(), 3);
+  EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Gestion des feuilles de soins [3 facture(s)] - ")));
+  EXPECT_FALSE(w.cases[0]->isChecked());
+  EXPECT_TRUE(w.cases[4]->isChecked());
+  EXPECT_FALSE(w.cases[6]->isChecked());
+  w.grille->cellClicked(1, 11);
+  EXPECT_EQ(w.grille->item(1, 11)->text(), QStringLiteral("Oui"));
+  EXPECT_TRUE(w.marquee(1));
+  w.grille->cellClicked(1, 11);
+  EXPECT_EQ(w.grille->item(1, 11)->text(), QString());
+  w.grille->cellClicked(0, 11);
+  w.cPatient->setText(QStringLiteral("DUP"));
+  w.LoadFS();
+  EXPECT_EQ(w.lignes().size(), 2);
+  EXPECT_EQ(w.nombreMarquees(), 0);  // a reload marks nothing
+  EXPECT_EQ(w.grille->item(0, 0)->text().section(u'T', 0, 0).section(u'D', 0, 0), QString::number(a));
+  EXPECT_EQ(transmission::Entier(w.lignes()[1], "SDES_CODE"), b);
+  // "Toutes" greys the other boxes.
+  w.cases[0]->setChecked(true);
+  EXPECT_FALSE(w.cases[3]->isEnabled());
+  // No box ticked: one blank row, the caption kept.
+  const QString titre = w.windowTitle();
+  for (QCheckBox* k : w.cases) k->setChecked(false);
+  w.LoadFS();
+  EXPECT_EQ(w.grille->rowCount(), 1);
+  EXPECT_EQ(w.windowTitle(), titre);
+  (void)c;
+}
+
+TEST_P(FenetresListes, LesDefautsDeLaSectionSontLus) {
+  Ajouter(Facture());
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "Check1Def", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "PraticienDef", QStringLiteral("2"));
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_TRUE(w.cases[0]->isChecked());
+  EXPECT_EQ(w.Filtres().idpsPraticien, 2);
+  EXPECT_EQ(w.lignes().size(), 0);
+  // The bordereau keeps its own section.
+  FenetreFactures b(*ctx_, GenreListe::Bordereau);
+  EXPECT_FALSE(b.cases[0]->isChecked());
+  EXPECT_TRUE(b.cases[1]->isChecked());
+  EXPECT_FALSE(b.cases[3]->isChecked());
+}
+
+TEST_P(FenetresListes, BordereauToutMarqueEtMotifs) {
+  Facture f;
+  f.date = QDate::currentDate().day() < 15 ? QDate::currentDate().addMonths(-1) : QDate::currentDate();
+  const qint32 code = Ajouter(f);
+  f.typefacture = QStringLiteral("2");
+  Ajouter(f);  // a DRE: not on the bordereau
+  FenetreFactures w(*ctx_, GenreListe::Bordereau);
+  ASSERT_EQ(w.lignes().size(), 1);
+  EXPECT_EQ(w.nombreMarquees(), 1);
+  EXPECT_EQ(w.grille->item(0, 11)->text(), QStringLiteral("Oui"));
+  w.grille->setCurrentCell(0, 1);
+  struct Cas {
+    std::optional<QString> reponse;
+    const char* stocke;
+  };
+  for (const Cas& c : std::vector<Cas>{{QStringLiteral("PFR"), "PFR"},
+                                       {std::nullopt, "PFR"},
+                                       {QStringLiteral("AP "), "AP"},
+                                       {QStringLiteral("   "), ""}}) {
+    QString vu;
+    w.demanderMotif = [&](const QString& motif, QWidget*) {
+      vu = motif;
+      return c.reponse;
+    };
+    w.grille->setCurrentCell(0, 1);
+    w.MotifAbsence();
+    EXPECT_EQ(EnteteDe(code).value(QStringLiteral("SDES_ABSENCEORDO")).toString(), QString::fromUtf8(c.stocke));
+  }
+}
+
+TEST_P(FenetresListes, LeDialogueDuMotif) {
+  struct Cas {
+    const char* tape;
+    bool ok;
+    std::optional<QString> attendu;
+  };
+  for (const Cas& c : std::vector<Cas>{{"pfr", true, QStringLiteral("PFR")},
+                                       {"AP - Accord préalable", true, QStringLiteral("AP ")},
+                                       {"AP", false, std::nullopt}}) {
+    QTimer::singleShot(0, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->windowTitle(), QStringLiteral("Motif absence ordonnance sur le bordereau"));
+      d->findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QString::fromUtf8(c.tape));
+      d->findChild<QPushButton*>(QLatin1String(c.ok ? "cmdok" : "Command1"))->click();
+    });
+    EXPECT_EQ(DemanderMotifAbsence(QStringLiteral("AP"), nullptr), c.attendu) << c.tape;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
+
+}  // namespace
