@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -120,7 +122,11 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     AfficherMarques();
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
+  bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);
+  connect(bimprimerliste, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerListe(); }); });
   if (genre_ == GenreListe::Bordereau) {
+    bBordereau = new QPushButton(QStringLiteral("Imprimer le &Bordereau"), this);
+    connect(bBordereau, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerBordereau(); }); });
     bMotif = new QPushButton(QStringLiteral("Motif absence ordonnance"), this);
     connect(bMotif, &QPushButton::clicked, this, [this] { Gerer([this] { MotifAbsence(); }); });
   }
@@ -130,7 +136,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) { Gerer([&] { Decrire(ligne); }); });
 
   auto* bas = new QHBoxLayout;
-  for (QPushButton* b : {bTOUT, bRIEN, bMotif, btok})
+  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bimprimerliste, bMotif, btok})
     if (b) bas->addWidget(b);
   auto* l = new QVBoxLayout(this);
   l->addWidget(Frame1);
@@ -242,6 +248,51 @@ void FenetreFactures::MotifAbsence() {
       demanderMotif ? demanderMotif(stocke, this) : DemanderMotifAbsence(stocke, this);
   if (!motif) return;  // cancelled: nothing stored
   if (EnregistrerMotifAbsence(*ctx_.bases, static_cast<qint32>(transmission::Entier(r, "SDES_CODE")), *motif)) LoadFS();
+}
+
+printing::GrilleImpression FenetreFactures::Grille() const {
+  printing::GrilleImpression g;
+  for (int c = 0; c < grille->columnCount(); ++c) {
+    g.entetes << grille->horizontalHeaderItem(c)->text();
+    g.largeurs << grille->columnWidth(c) * 15;
+    g.adroite.push_back(c >= 7 && c <= 9);
+  }
+  for (int r = 0; r < grille->rowCount(); ++r) {
+    QStringList l;
+    for (int c = 0; c < grille->columnCount(); ++c) l << (grille->item(r, c) ? grille->item(r, c)->text() : QString());
+    g.lignes << l;
+  }
+  return g;
+}
+
+void FenetreFactures::ImprimerBordereau() {
+  if (lignes_.isEmpty()) return;  // the one blank row of an empty list
+  if (nombreMarquees() == 0) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Rien n'est sélectionné pour l'impression"));
+    return;
+  }
+  const long apercu = LireEntier(ctx_.fichierinilocal, "impressions", "apercu", 0);
+  const printing::ModeImpression mode = apercu == -1  ? printing::ModeImpression::Apercu
+                                        : apercu == 1 ? printing::ModeImpression::Fichier
+                                                      : printing::ModeImpression::Imprimante;
+  printing::OptionsSortie o = sortie;
+  if (!o.parent) o.parent = this;
+  if (mode == printing::ModeImpression::Fichier && o.fichier.isEmpty()) {
+    // A file bordereau needs a file: asked, never printed to nowhere.
+    o.fichier = demanderFichier ? demanderFichier(this)
+                                : QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer le bordereau"), QString(),
+                                                               QStringLiteral("Fichiers texte (*.txt)"));
+    if (o.fichier.isEmpty()) return;
+  }
+  printing::ImprimerBordereauOrdonnances(ctx_, Grille(), QStringLiteral("Bordereau récapitulatif des ordonnances pour le régime "),
+                                         QDateTime::currentDateTime(), mode, marques_, o);
+}
+
+void FenetreFactures::ImprimerListe() {
+  printing::OptionsSortie o = sortie;
+  if (!o.parent) o.parent = this;
+  printing::ImprimerGrille(ctx_, Grille(), QStringLiteral("Liste des feuilles de soins sélectionnées"),
+                           QDateTime::currentDateTime(), ctx_.fichierinilocal, printing::ModeImpression::Imprimante, o);
 }
 
 void FenetreFactures::Tick() {

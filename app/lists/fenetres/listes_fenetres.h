@@ -5,6 +5,7 @@
 // dialog frmmotifordo.
 
 #include "lists/liste_factures.h"
+#include "printing/fenetres/impression_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
 #include <QDialog>
@@ -28,7 +29,18 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   QLineEdit *cPatient = nullptr, *cNoSS = nullptr, *cNoFSE = nullptr, *cNoLot = nullptr, *cDateFSE = nullptr,
             *Text1 = nullptr;
   std::array<QCheckBox*, 9> cases{};  // Ckfs1 ("Toutes") to CkFS9
-  QPushButton *bTOUT = nullptr, *bRIEN = nullptr, *bMotif = nullptr, *btok = nullptr;
+  QPushButton *bTOUT = nullptr, *bRIEN = nullptr, *bMotif = nullptr, *btok = nullptr, *bBordereau = nullptr,
+              *bimprimerliste = nullptr;
+  // The grid as the prints read it.
+  printing::GrilleImpression Grille() const;
+  // "Imprimer le Bordereau" of the prescriptions bordereau: the marked rows.
+  void ImprimerBordereau();
+  // "Imprimer la Liste": every row, on the printer.
+  void ImprimerListe();
+  // Where the outputs go (tests give a PDF or a file; empty: as the settings say).
+  printing::OptionsSortie sortie;
+  // The file of a file-mode bordereau (a save dialog by default; empty: nothing printed).
+  std::function<QString(QWidget*)> demanderFichier;
   // The list's rows, record n - 1 on grid row n.
   const QList<QSqlRecord>& lignes() const { return lignes_; }
   bool marquee(int ligne) const { return ligne >= 0 && ligne < static_cast<int>(marques_.size()) && marques_[static_cast<size_t>(ligne)]; }

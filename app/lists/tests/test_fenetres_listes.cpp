@@ -7,6 +7,7 @@
 #include "lists/fenetres/listes_fenetres.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -134,6 +135,36 @@ TEST_P(FenetresListes, LeDialogueDuMotif) {
     });
     EXPECT_EQ(DemanderMotifAbsence(QStringLiteral("AP"), nullptr), c.attendu) << c.tape;
   }
+}
+
+TEST_P(FenetresListes, LeBordereauDesLignesMarquees) {
+  Facture f;
+  f.date = QDate::currentDate().day() < 15 ? QDate::currentDate().addMonths(-1) : QDate::currentDate();
+  f.nom = QStringLiteral("PREMIER");
+  Ajouter(f);
+  f.nom = QStringLiteral("SECOND");
+  Ajouter(f);
+  EcrireTexte(ctx_->fichierinilocal, "impressions", "apercu", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Bordereau);
+  ASSERT_EQ(w.nombreMarquees(), 2);
+  const QString fichier = QString::fromStdString(bases_->espace().path("bordereau.txt"));
+  // The file is asked for; no answer, no output.
+  w.demanderFichier = [](QWidget*) { return QString(); };
+  w.ImprimerBordereau();
+  EXPECT_FALSE(QFile::exists(fichier));
+  w.demanderFichier = [&](QWidget*) { return fichier; };
+  w.Basculer(1, 1);
+  w.ImprimerBordereau();
+  QFile lu(fichier);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  const QString texte = QString::fromLatin1(lu.readAll());
+  EXPECT_TRUE(texte.contains(QStringLiteral("PREMIER")));
+  EXPECT_FALSE(texte.contains(QStringLiteral("SECOND")));
+  // Nothing marked: said, nothing printed.
+  w.Basculer(0, 0);
+  w.ImprimerBordereau();
+  ASSERT_FALSE(boites_.questions().empty());
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Rien n'est sélectionné pour l'impression"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
