@@ -124,7 +124,10 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
   bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);
   connect(bimprimerliste, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerListe(); }); });
-  if (genre_ == GenreListe::Bordereau) {
+  if (genre_ == GenreListe::Gestion) {
+    bBordereau = new QPushButton(QStringLiteral("Imprimer le &Bordereau IRIS"), this);
+    connect(bBordereau, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerBordereauIRIS(); }); });
+  } else {
     bBordereau = new QPushButton(QStringLiteral("Imprimer le &Bordereau"), this);
     connect(bBordereau, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerBordereau(); }); });
     bMotif = new QPushButton(QStringLiteral("Motif absence ordonnance"), this);
@@ -286,6 +289,20 @@ void FenetreFactures::ImprimerBordereau() {
   }
   printing::ImprimerBordereauOrdonnances(ctx_, Grille(), QStringLiteral("Bordereau récapitulatif des ordonnances pour le régime "),
                                          QDateTime::currentDateTime(), mode, marques_, o);
+}
+
+void FenetreFactures::ImprimerBordereauIRIS() {
+  if (lignes_.isEmpty()) return;  // an empty list: no message
+  const int n = nombreMarquees(), total = static_cast<int>(lignes_.size());
+  if (n == 0)
+    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Aucune ligne sélectionnée : impression bordereau vide"));
+  else if (n < total)
+    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Impression de %1  lignes sur %2").arg(n).arg(total));
+  printing::OptionsSortie o = sortie;
+  if (!o.parent) o.parent = this;
+  printing::ImprimerBordereauLot(ctx_, Grille(),
+                                 QStringLiteral("Bordereau d'accompagnement des feuilles de soins en télétransmission non sécurisée"),
+                                 QDate::currentDate(), printing::ModeImpression::Imprimante, marques_, o);
 }
 
 void FenetreFactures::ImprimerListe() {

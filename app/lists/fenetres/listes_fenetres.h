@@ -35,6 +35,8 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   printing::GrilleImpression Grille() const;
   // "Imprimer le Bordereau" of the prescriptions bordereau: the marked rows.
   void ImprimerBordereau();
+  // "Imprimer le Bordereau IRIS" of the management list: the marked rows, on the printer.
+  void ImprimerBordereauIRIS();
   // "Imprimer la Liste": every row, on the printer.
   void ImprimerListe();
   // Where the outputs go (tests give a PDF or a file; empty: as the settings say).

@@ -167,6 +167,22 @@ TEST_P(FenetresListes, LeBordereauDesLignesMarquees) {
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Rien n'est sélectionné pour l'impression"));
 }
 
+TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
+  for (int i = 0; i < 12; ++i) Ajouter(Facture());
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  ASSERT_EQ(w.lignes().size(), 12);
+  w.Basculer(0, 4);
+  const QString pdf = QString::fromStdString(bases_->espace().path("iris.pdf"));
+  w.sortie.pdf = pdf;
+  QTimer::singleShot(0, [] {  // the printer choice
+    if (QWidget* d = QApplication::activeModalWidget()) static_cast<QDialog*>(d)->accept();
+  });
+  w.ImprimerBordereauIRIS();
+  ASSERT_FALSE(boites_.questions().empty());
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Impression de 5  lignes sur 12"));
+  EXPECT_TRUE(QFile::exists(pdf));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
 
 }  // namespace
