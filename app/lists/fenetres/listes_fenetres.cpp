@@ -5,6 +5,9 @@
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "invoice/fenetres/frmmessage.h"
+#include "caresheet/references_actes.h"
+#include "lists/historique.h"
+#include "transmission/boites/commun.h"
 #include "transmission/liste_fs.h"
 
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -318,6 +322,94 @@ void FenetreFactures::Tick() {
 }
 
 void FenetreFactures::Disposer(int, int) {}
+
+FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  setWindowTitle(QStringLiteral("Historique de facturation"));
+  Text1 = new QLineEdit(this);
+  Text2 = new QLineEdit(this);
+  TabStrip1 = new QTabBar(this);
+  TabStrip1->addTab(QStringLiteral("Factures"));
+  TabStrip1->addTab(QStringLiteral("Règlements non traités"));
+  Grid1 = new QTableWidget(1, 6, this);
+  Grid1->setHorizontalHeaderLabels(EntetesHistorique());
+  Grid1->verticalHeader()->hide();
+  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  const std::vector<int> l =
+      transmission::boites::LireLargeurs(ctx.fichierinilocal, "historiquefacturation", {900, 1350, 950, 950});
+  for (int c = 0; c < 6; ++c) Grid1->setColumnWidth(c, l[static_cast<size_t>(std::min(c, 3))] / 15);
+  Command1 = new QPushButton(QStringLiteral("Fermer"), this);
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  Timer1->setSingleShot(true);
+  auto* haut = new QHBoxLayout;
+  haut->addWidget(new QLabel(QStringLiteral("Patient : "), this));
+  haut->addWidget(Text1);
+  haut->addWidget(Text2);
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(haut);
+  v->addWidget(TabStrip1);
+  v->addWidget(Grid1, 1);
+  v->addWidget(Command1, 0, Qt::AlignRight);
+  const transmission::boites::Geometrie g =
+      transmission::boites::LireGeometrie(ctx.fichierinilocal, "historiquefacturation", {7725, 7215, 0, 0});
+  resize(g.largeur / 15, g.hauteur / 15);
+  move(g.gauche / 15, g.haut / 15);
+  // Each change arms the timer: the list fills a second after the last one.
+  auto armer = [this] {
+    if (!Timer1->isActive()) Timer1->start();
+  };
+  connect(Text1, &QLineEdit::textChanged, this, armer);
+  connect(Text2, &QLineEdit::textChanged, this, armer);
+  connect(TabStrip1, &QTabBar::currentChanged, this, armer);
+  connect(Timer1, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, windowTitle(), [this] { selectionaffichage(); }); });
+  connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) {
+    SignalerErreurs(ctx_, windowTitle(), [&] {
+      const QTableWidgetItem* item = Grid1->item(ligne, 5);
+      bool ok = false;
+      auto code = static_cast<qint32>(item ? item->text().toLongLong(&ok) : 0);
+      if (ok && code > 0) facturation::MontrerFactureStockee(ctx_, code, false, this);
+    });
+  });
+}
+
+void FenetreHistorique::selectionaffichage() {
+  const QList<QStringList> lignes =
+      TabStrip1->currentIndex() == 0
+          ? HistoriqueFactures(*ctx_.bases, Text1->text(), Text2->text(),
+                               [this](const QString& code) { return EstActeDentaireCMU(*ctx_.bases, code); })
+          : ReglementsNonTraites(*ctx_.bases, Text1->text(), Text2->text());
+  Grid1->clearContents();
+  Grid1->setRowCount(std::max<int>(1, static_cast<int>(lignes.size())));
+  for (int r = 0; r < lignes.size(); ++r)
+    for (int c = 0; c < 6; ++c) {
+      auto* item = new QTableWidgetItem(lignes[r].value(c));
+      if (c >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      Grid1->setItem(r, c, item);
+    }
+}
+
+void FenetreHistorique::Enregistrer() {
+  if (enregistre_) return;
+  enregistre_ = true;
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  transmission::boites::EcrireGeometrie(ctx_.fichierinilocal, "historiquefacturation",
+                                        {width() * 15, height() * 15, y() * 15, x() * 15});
+  transmission::boites::EcrireLargeurs(ctx_.fichierinilocal, "historiquefacturation",
+                                       {Grid1->columnWidth(0) * 15, Grid1->columnWidth(1) * 15, Grid1->columnWidth(2) * 15,
+                                        Grid1->columnWidth(3) * 15});
+}
+
+void FenetreHistorique::done(int r) {
+  Enregistrer();
+  QDialog::done(r);
+}
+
+void OuvrirHistoriqueFacturation(ContexteApplication& ctx, QWidget* parent) {
+  FenetreHistorique f(ctx, parent);
+  f.exec();
+}
 
 std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* parent) {
   QDialog d(parent);

@@ -18,6 +18,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTabBar;
+class QTableWidget;
+class QTimer;
 
 namespace velorand::listes {
 
@@ -73,6 +76,28 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   QWidget* Frame1 = nullptr;
 };
 
+// historiquefacturation: the billing history of one patient.
+class FenetreHistorique : public QDialog {
+  Q_OBJECT
+ public:
+  FenetreHistorique(ContexteApplication& ctx, QWidget* parent = nullptr);
+  QLineEdit *Text1 = nullptr, *Text2 = nullptr;
+  QTabBar* TabStrip1 = nullptr;
+  QTableWidget* Grid1 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QPushButton* Command1 = nullptr;
+  // Empties the grid and fills it for the tab and the two names.
+  void selectionaffichage();
+
+ protected:
+  void done(int r) override;
+
+ private:
+  void Enregistrer();
+  ContexteApplication& ctx_;
+  bool enregistre_ = false;
+};
+
 // frmmotifordo: the reason for a missing prescription; the code chosen (its
 // first three characters in capitals), nothing on "Annuler" or the close box.
 std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* parent);
@@ -80,5 +105,6 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
 // The menu commands: gestionFSE (Ctrl+G) and the prescriptions bordereau.
 void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent);
 void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent);
+void OuvrirHistoriqueFacturation(ContexteApplication& ctx, QWidget* parent);
 
 }  // namespace velorand::listes

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTabBar>
+#include <QEventLoop>
 #include <QTimer>
 
 using namespace velorand;
@@ -181,6 +183,30 @@ TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
   ASSERT_FALSE(boites_.questions().empty());
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Impression de 5  lignes sur 12"));
   EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
+  ctx_->bases->executer(QStringLiteral("INSERT INTO paiements (nofse, payeur, patient, montantdu, montantpaye, montanttotal) "
+                                       "VALUES (7, 'CPAM', 'DUPONT JEAN', 30, 0, 50)"));
+  FenetreHistorique w(*ctx_);
+  EXPECT_EQ(w.Grid1->rowCount(), 1);
+  EXPECT_FALSE(w.Timer1->isActive());  // no beneficiary: nothing until the user types
+  w.TabStrip1->setCurrentIndex(1);
+  w.Text1->setText(QStringLiteral("DUPONT"));
+  w.Text2->setText(QStringLiteral("JEAN"));
+  EXPECT_TRUE(w.Timer1->isActive());
+  for (int i = 0; i < 60 && w.Timer1->isActive(); ++i) {  // bounded: at most 3 s
+    QEventLoop boucle;
+    QTimer::singleShot(50, &boucle, &QEventLoop::quit);
+    boucle.exec();
+  }
+  ASSERT_NE(w.Grid1->item(0, 1), nullptr);
+  EXPECT_EQ(w.Grid1->item(0, 1)->text(), QStringLiteral("CPAM/DUPONT JEAN"));
+  w.Text1->setText(QStringLiteral("D'ARC"));  // a quote breaks nothing
+  w.TabStrip1->setCurrentIndex(0);
+  w.selectionaffichage();
+  EXPECT_EQ(w.Grid1->rowCount(), 1);
+  EXPECT_EQ(w.Grid1->item(0, 1), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);

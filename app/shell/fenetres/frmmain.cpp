@@ -126,6 +126,8 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("gesfds"), [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirGestionFSE(ctx_, this); }); });
   menu_->brancher(QStringLiteral("mgbordord"),
                   [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirBordereauOrdonnances(ctx_, this); }); });
+  menu_->brancher(QStringLiteral("mhistofac"),
+                  [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirHistoriqueFacturation(ctx_, this); }); });
   menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
   menu_->brancher(QStringLiteral("mnunews"),
                   [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); });
