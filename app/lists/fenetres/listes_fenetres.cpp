@@ -4,6 +4,7 @@
 #include "common/journal.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "caresheet/references_actes.h"
 #include "lists/historique.h"
@@ -126,6 +127,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     AfficherMarques();
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
+  bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
+  connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
   bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);
   connect(bimprimerliste, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerListe(); }); });
   if (genre_ == GenreListe::Gestion) {
@@ -143,7 +146,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) { Gerer([&] { Decrire(ligne); }); });
 
   auto* bas = new QHBoxLayout;
-  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bimprimerliste, bMotif, btok})
+  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bimprimerfse, bimprimerliste, bMotif, btok})
     if (b) bas->addWidget(b);
   auto* l = new QVBoxLayout(this);
   l->addWidget(Frame1);
@@ -307,6 +310,29 @@ void FenetreFactures::ImprimerBordereauIRIS() {
   printing::ImprimerBordereauLot(ctx_, Grille(),
                                  QStringLiteral("Bordereau d'accompagnement des feuilles de soins en télétransmission non sécurisée"),
                                  QDate::currentDate(), printing::ModeImpression::Imprimante, marques_, o);
+}
+
+void FenetreFactures::ImprimerFeuille() {
+  if (lignes_.isEmpty()) {
+    bimprimerfse->setEnabled(false);
+    return;
+  }
+  const int ligne = std::max(grille->currentRow(), 0);
+  if (ligne >= lignes_.size()) return;
+  // The number is taken now: a reload during the questions does not change it.
+  const qint64 code = transmission::Entier(lignes_[ligne], "SDES_CODE");
+  if (ctx_.dialogues.message(QStringLiteral("Velorand"),
+                             QStringLiteral("Vous allez Imprimer la feuille de soins N° %1. Etes-vous sûr de vouloir continuer ?")
+                                 .arg(code),
+                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+    return;
+  if (feuille.saisie && feuille.saisie() &&
+      ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Attention la feuille précédente va être annulée !"),
+                             Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) != Dialogues::Ok)
+    return;
+  if (feuille.reinitialiser) feuille.reinitialiser();
+  ctx_.scrutation.scrutationvitale = false;
+  facturation::ImprimerCopieFSE(ctx_, code, choixImprimante, this);
 }
 
 void FenetreFactures::ImprimerListe() {

@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QPrinter;
 class QTabBar;
 class QTableWidget;
 class QTimer;
@@ -33,13 +34,22 @@ class FenetreFactures : public transmission::boites::FenetreListe {
             *Text1 = nullptr;
   std::array<QCheckBox*, 9> cases{};  // Ckfs1 ("Toutes") to CkFS9
   QPushButton *bTOUT = nullptr, *bRIEN = nullptr, *bMotif = nullptr, *btok = nullptr, *bBordereau = nullptr,
-              *bimprimerliste = nullptr;
+              *bimprimerliste = nullptr, *bimprimerfse = nullptr;
   // The grid as the prints read it.
   printing::GrilleImpression Grille() const;
   // "Imprimer le Bordereau" of the prescriptions bordereau: the marked rows.
   void ImprimerBordereau();
   // "Imprimer le Bordereau IRIS" of the management list: the marked rows, on the printer.
   void ImprimerBordereauIRIS();
+  // "Imprimer la Feuille de soins": the paper copy of the current row's invoice,
+  // after the question, and a second one when the care sheet holds typed acts
+  // (it is reset before the copy is rebuilt through it).
+  void ImprimerFeuille();
+  struct FeuilleEnCours {
+    std::function<bool()> saisie;        // a typed act on entry line 0 or 1
+    std::function<void()> reinitialiser;  // the care sheet reset
+  } feuille;
+  std::function<bool(QPrinter&)> choixImprimante;  // empty: the printer choice
   // "Imprimer la Liste": every row, on the printer.
   void ImprimerListe();
   // Where the outputs go (tests give a PDF or a file; empty: as the settings say).

@@ -209,6 +209,29 @@ TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
   EXPECT_EQ(w.Grid1->item(0, 1), nullptr);
 }
 
+TEST_P(FenetresListes, LaCopieDemandeDeuxFois) {
+  const qint32 code = Ajouter(Facture());
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  int remises = 0;
+  w.feuille.saisie = [] { return true; };
+  w.feuille.reinitialiser = [&] { ++remises; };
+  w.grille->setCurrentCell(0, 1);
+  // Cancel at the second question: the care sheet is left alone.
+  boites_.repondre(Dialogues::Oui);
+  boites_.repondre(Dialogues::Annuler);
+  w.ImprimerFeuille();
+  ASSERT_EQ(boites_.questions().size(), 2u);
+  EXPECT_EQ(boites_.questions()[0].texte,
+            QStringLiteral("Vous allez Imprimer la feuille de soins N° %1. Etes-vous sûr de vouloir continuer ?").arg(code));
+  EXPECT_EQ(boites_.questions()[1].texte, QStringLiteral("Attention la feuille précédente va être annulée !"));
+  EXPECT_EQ(remises, 0);
+  // No at the first: nothing more is asked.
+  boites_.repondre(Dialogues::Non);
+  w.ImprimerFeuille();
+  EXPECT_EQ(boites_.questions().size(), 3u);
+  EXPECT_EQ(remises, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
 
 }  // namespace
