@@ -158,6 +158,9 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     cDateFSE->setText(du.toString(QStringLiteral("dd/MM/yyyy")));
     Text1->setText(au.toString(QStringLiteral("dd/MM/yyyy")));
   }
+  feuille.saisie = [this] {
+    return !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty() || !ctx_.feuille.saisiefse[1].prestasaisie.isEmpty();
+  };
   ChargerSelectionsDefaut();
   LoadFS();
   if (genre_ == GenreListe::Bordereau) bTOUT->click();  // every row marked at opening
@@ -461,13 +464,15 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   return MotifRetenu(combo->currentText());
 }
 
-void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent) {
+void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille) {
   FenetreFactures f(ctx, GenreListe::Gestion, parent);
+  f.feuille.reinitialiser = std::move(reinitialiserFeuille);
   f.exec();
 }
 
-void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent) {
+void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille) {
   FenetreFactures f(ctx, GenreListe::Bordereau, parent);
+  f.feuille.reinitialiser = std::move(reinitialiserFeuille);
   f.exec();
 }
 

@@ -46,7 +46,7 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   // (it is reset before the copy is rebuilt through it).
   void ImprimerFeuille();
   struct FeuilleEnCours {
-    std::function<bool()> saisie;        // a typed act on entry line 0 or 1
+    std::function<bool()> saisie;        // a typed act on entry line 0 or 1 (set: the care sheet's)
     std::function<void()> reinitialiser;  // the care sheet reset
   } feuille;
   std::function<bool(QPrinter&)> choixImprimante;  // empty: the printer choice
@@ -113,8 +113,9 @@ class FenetreHistorique : public QDialog {
 std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* parent);
 
 // The menu commands: gestionFSE (Ctrl+G) and the prescriptions bordereau.
-void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent);
-void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent);
+// reinitialiserFeuille: the care sheet's reset before a copy is rebuilt through it.
+void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille = {});
+void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille = {});
 void OuvrirHistoriqueFacturation(ContexteApplication& ctx, QWidget* parent);
 
 }  // namespace velorand::listes

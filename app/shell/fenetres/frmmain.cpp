@@ -123,9 +123,13 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnureinitwin"), commande(&FrmMain::mnureinitwin_Click));
   menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
   menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
-  menu_->brancher(QStringLiteral("gesfds"), [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirGestionFSE(ctx_, this); }); });
-  menu_->brancher(QStringLiteral("mgbordord"),
-                  [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirBordereauOrdonnances(ctx_, this); }); });
+  // A copy printed from the lists is rebuilt through the care sheet, reset first.
+  const auto reinitialiser = [this] { aires_.feuille->InitialiserFeuilleSoins(); };
+  menu_->brancher(QStringLiteral("gesfds"),
+                  [this, reinitialiser] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirGestionFSE(ctx_, this, reinitialiser); }); });
+  menu_->brancher(QStringLiteral("mgbordord"), [this, reinitialiser] {
+    SignalerErreurs(ctx_, {}, [&] { listes::OuvrirBordereauOrdonnances(ctx_, this, reinitialiser); });
+  });
   menu_->brancher(QStringLiteral("mhistofac"),
                   [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirHistoriqueFacturation(ctx_, this); }); });
   menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
