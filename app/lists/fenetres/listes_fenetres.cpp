@@ -5,6 +5,8 @@
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "invoice/fenetres/freedit.h"
+#include "invoice/paiements_facture.h"
+#include "tla/comptabilite_tla.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "caresheet/references_actes.h"
 #include "lists/historique.h"
@@ -132,6 +134,10 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);
   connect(bimprimerliste, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerListe(); }); });
   if (genre_ == GenreListe::Gestion) {
+    Command2 = new QPushButton(QStringLiteral("Exporter vers Lb2035"), this);
+    Command2->setVisible(LireEntier(ctx_.fichierinilocal, "gestionfse", "boutonlb", 0) != 0);
+    Command2->setEnabled(LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1);
+    connect(Command2, &QPushButton::clicked, this, [this] { Gerer([this] { ExporterLb2035(); }); });
     bBordereau = new QPushButton(QStringLiteral("Imprimer le &Bordereau IRIS"), this);
     connect(bBordereau, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerBordereauIRIS(); }); });
   } else {
@@ -146,7 +152,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) { Gerer([&] { Decrire(ligne); }); });
 
   auto* bas = new QHBoxLayout;
-  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bimprimerfse, bimprimerliste, bMotif, btok})
+  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bimprimerfse, bimprimerliste, Command2, bMotif, btok})
     if (b) bas->addWidget(b);
   auto* l = new QVBoxLayout(this);
   l->addWidget(Frame1);
@@ -336,6 +342,32 @@ void FenetreFactures::ImprimerFeuille() {
   if (feuille.reinitialiser) feuille.reinitialiser();
   ctx_.scrutation.scrutationvitale = false;
   facturation::ImprimerCopieFSE(ctx_, code, choixImprimante, this);
+}
+
+void FenetreFactures::ExporterLb2035() {
+  const int ligne = grille->currentRow();
+  if (ligne < 0 || ligne >= lignes_.size()) return;
+  const QSqlRecord& r = lignes_[ligne];
+  auto code = static_cast<qint32>(transmission::Entier(r, "SDES_CODE"));
+  if (LireEntier(ctx_.fichierinilocal, "general", "enregregfsetla", 0) != 0) {
+    ServicesPaiementsFacture services;
+    services.acteDentaireCMU = [this](const QString& acte) { return EstActeDentaireCMU(*ctx_.bases, acte); };
+    services.journal = [this](const QString& ligne) { EcrireJournal(ctx_, ligne); };
+    EnregistrerPaiementsFacture(*ctx_.bases, ctx_.dialogues, code,
+                                             static_cast<qint32>(transmission::Entier(r, "SDES_CODE_PRATICIEN")), services);
+    return;
+  }
+  if (ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Voulez-vous exporter cette facture vers Lb2035 ?"),
+                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+    return;
+  const tla::TransfertFactureStockee& transfert = tla::TransfertFactureStockeeLb2035();
+  if (!transfert) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           QStringLiteral("Le transfert vers Lb2035 n'est pas encore disponible dans cette version de Velorand."));
+  }
+  const bool fait = transfert && transfert(ctx_, code, 2);
+  ctx_.dialogues.message(QStringLiteral("Velorand"), fait ? QStringLiteral("Exportation réussie")
+                                                          : QStringLiteral("Erreur : la facture n'a pas été exportée"));
 }
 
 void FenetreFactures::ImprimerListe() {

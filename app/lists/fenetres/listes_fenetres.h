@@ -50,6 +50,11 @@ class FenetreFactures : public transmission::boites::FenetreListe {
     std::function<void()> reinitialiser;  // the care sheet reset
   } feuille;
   std::function<bool(QPrinter&)> choixImprimante;  // empty: the printer choice
+  // Command2 "Exporter vers Lb2035" (shown by [gestionfse] boutonlb, enabled by
+  // [general] lienlb2035 = 1): the current invoice's payment rows recorded
+  // when [general] enregregfsetla is set, else its transfer to Lb2035.
+  void ExporterLb2035();
+  QPushButton* Command2 = nullptr;
   // "Imprimer la Liste": every row, on the printer.
   void ImprimerListe();
   // Where the outputs go (tests give a PDF or a file; empty: as the settings say).

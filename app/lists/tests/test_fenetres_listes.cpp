@@ -5,6 +5,8 @@
 
 #include "common/profil.h"
 #include "lists/fenetres/listes_fenetres.h"
+#include "tla/comptabilite_tla.h"
+#include "transmission/liste_fs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -230,6 +232,29 @@ TEST_P(FenetresListes, LaCopieDemandeDeuxFois) {
   w.ImprimerFeuille();
   EXPECT_EQ(boites_.questions().size(), 3u);
   EXPECT_EQ(remises, 0);
+}
+
+TEST_P(FenetresListes, LExportVersLb2035) {
+  Ajouter(Facture());
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "boutonlb", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "general", "lienlb2035", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_FALSE(w.Command2->isHidden());
+  EXPECT_TRUE(w.Command2->isEnabled());
+  w.grille->setCurrentCell(0, 1);
+  qint64 transfere = 0;
+  tla::DefinirTransfertFactureStockeeLb2035([&](ContexteApplication&, qint64 code, int mode) {
+    transfere = code * 10 + mode;
+    return true;
+  });
+  boites_.repondre(Dialogues::Oui);
+  w.ExporterLb2035();
+  EXPECT_EQ(transfere, transmission::Entier(w.lignes()[0], "SDES_CODE") * 10 + 2);
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Exportation réussie"));
+  tla::DefinirTransfertFactureStockeeLb2035({});
+  boites_.repondre(Dialogues::Oui);
+  w.ExporterLb2035();
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Erreur : la facture n'a pas été exportée"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
