@@ -140,24 +140,21 @@ RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur) 
           clause.valeurs, garde};
 }
 
-std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla) {
-  std::array<QString, 7> c;
+QString MarqueurFlux(const QSqlRecord& r) {
   const QString typefacture = Texte(r, "SDES_TYPE_FACTURE").trimmed();
   const QString regroup = Texte(r, "SDES_REGROUP_LOT");
-  QString lettre, suffixe;
   QString car;
   if (typefacture == QLatin1String("2"))
     car = regroup.mid(42, 1).toUpper();
   else if (typefacture != QLatin1String("3"))
     car = regroup.mid(20, 1).toUpper();
+  if (car == QLatin1String("D") || car == QLatin1String("T")) return car;
   const QString flux = Texte(r, "SDES_TYPE_FLUX");
-  if (car == QLatin1String("D") || (car != QLatin1String("T") && flux == QLatin1String("D"))) {
-    lettre = QStringLiteral("D");
-    suffixe = QStringLiteral(" (Démo)");
-  } else if (car == QLatin1String("T") || flux == QLatin1String("T")) {
-    lettre = QStringLiteral("T");
-    suffixe = QStringLiteral(" (Test)");
-  }
+  return flux == QLatin1String("T") || flux == QLatin1String("D") ? flux : QString();
+}
+
+QString CelluleFacture(const QSqlRecord& r, const QString& marqueur) {
+  const QString typefacture = Texte(r, "SDES_TYPE_FACTURE").trimmed();
   const qint64 code = Entier(r, "SDES_CODE");
   const QString genre = typefacture == QLatin1String("2")   ? QStringLiteral("DRE")
                         : typefacture == QLatin1String("3") ? QStringLiteral("FAC")
@@ -165,30 +162,26 @@ std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla) {
   qint64 numero = Entier(r, "SDES_NO_FACT_TLA");
   if (numero == 0 && typefacture == QLatin1String("2")) numero = Entier(r, "SDES_NO_FSE_ASSOCIEE");
   if (numero == 0) numero = code;
-  c[0] = QString::number(code) + lettre + u'/' + genre + QString::number(numero);
+  return QString::number(code) + marqueur + u'/' + genre + QString::number(numero);
+}
 
-  if (tla) {
-    c[1] = Texte(r, "SDES_NO_SERIE_TLA");
-  } else if (const qint64 lot = Entier(r, "SDES_NO_LOT"); lot != 0) {
-    const qint64 arl = Entier(r, "ENV_ARL_NO_LOT");
-    c[1] = QString::number(lot) + lettre + u'/' + (arl > 0 ? QString::number(arl) : Texte(r, "ENV_ARL_NO_LOT_DRE"));
-  }
-  c[2] = Texte(r, "nomps") + QStringLiteral(" (") + Texte(r, "SDES_NO_EMETTEUR") + u')';
-  c[3] = Texte(r, "SDES_NOMPATIENT").trimmed() + u' ' + Texte(r, "SDES_PRENOMPATIENT").trimmed() + suffixe;
-  c[4] = Texte(r, "SDES_NOSECU");
-  const QDate date = data::BasesDonnees::lireDate(r.value(QStringLiteral("SDES_DATFSE")));
-  c[5] = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+QString CelluleLot(const QSqlRecord& r, const QString& marqueur) {
+  const qint64 lot = Entier(r, "SDES_NO_LOT");
+  if (lot == 0) return {};
+  const qint64 arl = Entier(r, "ENV_ARL_NO_LOT");
+  return QString::number(lot) + marqueur + u'/' + (arl > 0 ? QString::number(arl) : Texte(r, "ENV_ARL_NO_LOT_DRE"));
+}
 
+QString LibelleTypeEtat(const QSqlRecord& r) {
   const QString mode = Texte(r, "SDES_TYPE_FSE");
   if (mode == QLatin1String("T")) {
     const qint64 etat = Entier(r, "SDES_ETAT_TLA"), charg = Entier(r, "SDES_NB_CHARG_TLA");
-    if (Drapeau(r, "SDES_ANNULEE")) c[6] = QStringLiteral("TLA / Annulée");
-    else if (etat == 0 && charg == 0) c[6] = QStringLiteral("TLA / A Charger");
-    else if (etat == 0) c[6] = QStringLiteral("TLA / A Recharger");
-    else if (etat == 1 && charg == 1) c[6] = QStringLiteral("TLA / Chargée");
-    else if (etat == 1) c[6] = QStringLiteral("TLA / Rechargée");
-    else c[6] = QStringLiteral("TLA / To do");
-    return c;
+    if (Drapeau(r, "SDES_ANNULEE")) return QStringLiteral("TLA / Annulée");
+    if (etat == 0 && charg == 0) return QStringLiteral("TLA / A Charger");
+    if (etat == 0) return QStringLiteral("TLA / A Recharger");
+    if (etat == 1 && charg == 1) return QStringLiteral("TLA / Chargée");
+    if (etat == 1) return QStringLiteral("TLA / Rechargée");
+    return QStringLiteral("TLA / To do");
   }
   static const QList<std::pair<QString, QString>> modes{
       {QStringLiteral("I"), QStringLiteral("Non Séc.")}, {QStringLiteral("S"), QStringLiteral("Sans Vitale")},
@@ -209,7 +202,23 @@ std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla) {
   else if (Drapeau(r, "SDES_FSE_SIGNEE") && mode == QLatin1String("D")) etat = QStringLiteral(" / Pré-signée");
   else if (Drapeau(r, "SDES_FSE_SIGNEE")) etat = QStringLiteral(" / Signée");
   else etat = QStringLiteral(" / Non signée");
-  c[6] = texteMode + etat;
+  return texteMode + etat;
+}
+
+std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla) {
+  std::array<QString, 7> c;
+  const QString lettre = MarqueurFlux(r);
+  const QString suffixe = lettre == QLatin1String("D")   ? QStringLiteral(" (Démo)")
+                          : lettre == QLatin1String("T") ? QStringLiteral(" (Test)")
+                                                         : QString();
+  c[0] = CelluleFacture(r, lettre);
+  c[1] = tla ? Texte(r, "SDES_NO_SERIE_TLA") : CelluleLot(r, lettre);
+  c[2] = Texte(r, "nomps") + QStringLiteral(" (") + Texte(r, "SDES_NO_EMETTEUR") + u')';
+  c[3] = Texte(r, "SDES_NOMPATIENT").trimmed() + u' ' + Texte(r, "SDES_PRENOMPATIENT").trimmed() + suffixe;
+  c[4] = Texte(r, "SDES_NOSECU");
+  const QDate date = data::BasesDonnees::lireDate(r.value(QStringLiteral("SDES_DATFSE")));
+  c[5] = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+  c[6] = LibelleTypeEtat(r);
   return c;
 }
 

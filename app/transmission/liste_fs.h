@@ -49,6 +49,16 @@ qint64 NombreDebut(const QString& texte);
 // every user text a bound value.
 RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur);
 
+// The flow marker of an invoice: "T" (test) or "D" (demonstration) from its
+// lot grouping key, else from its flow type; empty for a real flow.
+QString MarqueurFlux(const QSqlRecord& r);
+// "1234T/FSE77": the code, the marker, the kind and the invoice's number.
+QString CelluleFacture(const QSqlRecord& r, const QString& marqueur);
+// "12T/7": the lot, the marker and its acknowledged number; empty outside a lot.
+QString CelluleLot(const QSqlRecord& r, const QString& marqueur);
+// "Sécurisé / Signée", "TLA / Chargée", ...
+QString LibelleTypeEtat(const QSqlRecord& r);
+
 // The cells of columns 0 to 6 of a list row (its record from the list query).
 std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla);
 

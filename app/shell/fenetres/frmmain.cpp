@@ -31,6 +31,7 @@
 #include "settings/refupdate/tarifs_personnels.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
+#include "lists/fenetres/listes_fenetres.h"
 #include "records/fenetres/frmpatient_qt.h"
 #include "shell/commandes_documents.h"
 #include "shell/paiement_carte.h"
@@ -129,6 +130,15 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("mnureinitwin"), commande(&FrmMain::mnureinitwin_Click));
   menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
   menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
+  // A copy printed from the lists is rebuilt through the care sheet, reset first.
+  const auto reinitialiser = [this] { aires_.feuille->InitialiserFeuilleSoins(); };
+  menu_->brancher(QStringLiteral("gesfds"),
+                  [this, reinitialiser] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirGestionFSE(ctx_, this, reinitialiser); }); });
+  menu_->brancher(QStringLiteral("mgbordord"), [this, reinitialiser] {
+    SignalerErreurs(ctx_, {}, [&] { listes::OuvrirBordereauOrdonnances(ctx_, this, reinitialiser); });
+  });
+  menu_->brancher(QStringLiteral("mhistofac"),
+                  [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirHistoriqueFacturation(ctx_, this); }); });
   menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
   menu_->brancher(QStringLiteral("mnunews"),
                   [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); });

@@ -83,10 +83,10 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
   // yet stay greyed although their wanted state is enabled.
   for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb", "purgaut",
                           "mnuDiag", "mnuAnalyseMemoire",
-                          "choipat", "patges", "bonexam"})
+                          "choipat", "patges", "bonexam", "gesfds", "mgbordord", "mhistofac"})
     EXPECT_TRUE(actif(nom)) << nom;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(actif("nenuclpb", i));
-  for (const char* nom : {"entvitale", "gesfds"}) {
+  for (const char* nom : {"entvitale"}) {
     EXPECT_TRUE(voulu(nom)) << nom;
     EXPECT_FALSE(actif(nom)) << nom;
   }

@@ -1,0 +1,511 @@
+#include "lists/fenetres/listes_fenetres.h"
+
+#include "common/contexte.h"
+#include "common/journal.h"
+#include "common/outils_texte.h"
+#include "common/profil.h"
+#include "invoice/fenetres/freedit.h"
+#include "invoice/paiements_facture.h"
+#include "tla/comptabilite_tla.h"
+#include "invoice/fenetres/frmmessage.h"
+#include "caresheet/references_actes.h"
+#include "lists/historique.h"
+#include "transmission/boites/commun.h"
+#include "transmission/liste_fs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velorand::listes {
+namespace {
+
+constexpr int kColonneSel = 11;
+
+QStringList Entetes(GenreListe g) {
+  if (g == GenreListe::Gestion)
+    return {QStringLiteral("Facture"), QStringLiteral("Lot"), QStringLiteral("Praticien    "),
+            QStringLiteral("Patient                    "), QStringLiteral("N° sécu        "), QStringLiteral("Date FS     "),
+            QStringLiteral("Type/Etat      "), QStringLiteral("Montant FS "), QStringLiteral("Remb AMO "),
+            QStringLiteral("R. COMP"), QStringLiteral("Dest"), QStringLiteral("Sél")};
+  return {QStringLiteral("Facture  "), QStringLiteral("Lot "), QStringLiteral("P."), QStringLiteral("Patient           "),
+          QStringLiteral("NIR            "), QStringLiteral("Date FS   "), QStringLiteral("Abs"), QStringLiteral("Mt. FS  "),
+          QStringLiteral("Type dest."), QStringLiteral("R. COMP"), QStringLiteral("Dest"), QStringLiteral("Sél")};
+}
+
+std::vector<int> Largeurs(GenreListe g) {
+  return {525, 600, 1850, 1800, 1335, 945, g == GenreListe::Gestion ? 500 : 400, 900, 900, 840, 450, 450};
+}
+
+// A date box: a valid dd/mm/yyyy date, else nothing (the box turns red).
+QDate DateBoite(QLineEdit* e) {
+  const QDate d = QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+  QPalette p = e->palette();
+  p.setColor(QPalette::Text, e->text().isEmpty() || d.isValid() ? Qt::black : Qt::red);
+  e->setPalette(p);
+  return d;
+}
+
+}  // namespace
+
+FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWidget* parent)
+    : FenetreListe(ctx, genre == GenreListe::Gestion ? "gestionfse" : "Bordaccordo",
+                   genre == GenreListe::Gestion ? "gestionfse" : "Bordaccordo", {9435, 6060, 0, 0}, Largeurs(genre),
+                   Entetes(genre), parent),
+      genre_(genre),
+      section_(genre == GenreListe::Gestion ? "gestionfse" : "Bordaccordo") {
+  setWindowTitle(genre == GenreListe::Gestion ? QStringLiteral("Gestion des feuilles de soins")
+                                              : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
+  Timer1->stop();
+  for (int c : {7, 8, 9})
+    grille->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  grille->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  grille->setSelectionBehavior(QAbstractItemView::SelectItems);
+
+  Frame1 = new QWidget(this);
+  auto* g = new QGridLayout(Frame1);
+  comboPrat = new QComboBox(Frame1);
+  cPatient = new QLineEdit(Frame1);
+  cNoSS = new QLineEdit(Frame1);
+  cNoFSE = new QLineEdit(Frame1);
+  cNoLot = new QLineEdit(Frame1);
+  cDateFSE = new QLineEdit(Frame1);
+  Text1 = new QLineEdit(Frame1);
+  // Digit-filtered boxes: what cannot be typed cannot break the query.
+  cNoFSE->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), cNoFSE));
+  cNoSS->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9AaBb*?]*")), cNoSS));
+  int col = 0;
+  auto champ = [&](const QString& libelle, QWidget* w) {
+    g->addWidget(new QLabel(libelle, Frame1), 0, col);
+    g->addWidget(w, 1, col++);
+  };
+  champ(QStringLiteral("Praticien :"), comboPrat);
+  champ(QStringLiteral("Patient :"), cPatient);
+  champ(QStringLiteral("N° sécu :"), cNoSS);
+  champ(QStringLiteral("N° FSE :"), cNoFSE);
+  champ(QStringLiteral("N° lot : "), cNoLot);
+  champ(QStringLiteral("Du :"), cDateFSE);
+  champ(QStringLiteral("Au :"), Text1);
+  const char* legendes[9] = {"Toutes", "Sécurisée/Sans Vit.", "Non Sec./Dégradé", "Désynchronisée", "Non signées",
+                             "Signées", "Trans. en cours", "Transmises / Traitées", "Refusées / A traiter"};
+  const char* noms[9] = {"Ckfs1", "CkFS2", "CkFS3", "CkFS4", "ckFS5", "Ckfs6", "CkFS7", "CkFS8", "CkFS9"};
+  for (int i = 0; i < 9; ++i) {
+    cases[i] = new QCheckBox(QString::fromUtf8(legendes[i]), Frame1);
+    cases[i]->setObjectName(QLatin1String(noms[i]));
+    g->addWidget(cases[i], 2 + (i == 0 ? 0 : (i - 1) % 4), i == 0 ? 0 : 1 + (i - 1) / 4 * 2, 1, 2);
+    connect(cases[i], &QCheckBox::toggled, this, [this, i](bool v) {
+      if (i == 0)  // "Toutes" greys the others
+        for (int k = 1; k < 9; ++k) cases[k]->setEnabled(!v);
+      filtremodifie_ = true;
+    });
+  }
+  for (QLineEdit* e : {cPatient, cNoSS, cNoFSE, cNoLot, cDateFSE, Text1})
+    connect(e, &QLineEdit::textChanged, this, [this] { filtremodifie_ = true; });
+  connect(comboPrat, &QComboBox::currentIndexChanged, this, [this] { filtremodifie_ = true; });
+
+  bTOUT = new QPushButton(QStringLiteral("Tout sélectionner"), this);
+  bRIEN = new QPushButton(QStringLiteral("Ne rien sélectionner"), this);
+  btok = new QPushButton(QStringLiteral("&Fermer"), this);
+  connect(bTOUT, &QPushButton::clicked, this, [this] {
+    std::fill(marques_.begin(), marques_.end(), true);
+    AfficherMarques();
+  });
+  connect(bRIEN, &QPushButton::clicked, this, [this] {
+    std::fill(marques_.begin(), marques_.end(), false);
+    AfficherMarques();
+  });
+  connect(btok, &QPushButton::clicked, this, &QDialog::reject);
+  bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
+  connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
+  bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);
+  connect(bimprimerliste, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerListe(); }); });
+  if (genre_ == GenreListe::Gestion) {
+    Command2 = new QPushButton(QStringLiteral("Exporter vers Lb2035"), this);
+    Command2->setVisible(LireEntier(ctx_.fichierinilocal, "gestionfse", "boutonlb", 0) != 0);
+    Command2->setEnabled(LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1);
+    connect(Command2, &QPushButton::clicked, this, [this] { Gerer([this] { ExporterLb2035(); }); });
+    bBordereau = new QPushButton(QStringLiteral("Imprimer le &Bordereau IRIS"), this);
+    connect(bBordereau, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerBordereauIRIS(); }); });
+  } else {
+    bBordereau = new QPushButton(QStringLiteral("Imprimer le &Bordereau"), this);
+    connect(bBordereau, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerBordereau(); }); });
+    bMotif = new QPushButton(QStringLiteral("Motif absence ordonnance"), this);
+    connect(bMotif, &QPushButton::clicked, this, [this] { Gerer([this] { MotifAbsence(); }); });
+  }
+  connect(grille, &QTableWidget::cellClicked, this, [this](int ligne, int colonne) {
+    if (colonne == kColonneSel) Gerer([&] { Basculer(ligne, ligne); });
+  });
+  connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) { Gerer([&] { Decrire(ligne); }); });
+
+  auto* bas = new QHBoxLayout;
+  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bimprimerfse, bimprimerliste, Command2, bMotif, btok})
+    if (b) bas->addWidget(b);
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(Frame1);
+  l->addWidget(grille, 1);
+  l->addLayout(bas);
+
+  if (genre_ == GenreListe::Bordereau) {
+    const auto [du, au] = PeriodeBordereau(QDate::currentDate());
+    cDateFSE->setText(du.toString(QStringLiteral("dd/MM/yyyy")));
+    Text1->setText(au.toString(QStringLiteral("dd/MM/yyyy")));
+  }
+  feuille.saisie = [this] {
+    return !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty() || !ctx_.feuille.saisiefse[1].prestasaisie.isEmpty();
+  };
+  ChargerSelectionsDefaut();
+  LoadFS();
+  if (genre_ == GenreListe::Bordereau) bTOUT->click();  // every row marked at opening
+  Timer1->start();
+}
+
+void FenetreFactures::ChargerSelectionsDefaut() {
+  // The delivered defaults: types 1 to 3, states "Non signées" and "Signées".
+  static const std::array<bool, 9> livres{false, true, true, true, true, true, false, false, false};
+  const std::array<bool, 9> formulaire{false, true, true, false, true, true, false, false, false};
+  for (int i = 0; i < 9; ++i) {
+    const QByteArray cle = "Check" + QByteArray::number(i + 1) + "Def";
+    const bool defaut = genre_ == GenreListe::Gestion ? livres[static_cast<size_t>(i)] : formulaire[static_cast<size_t>(i)];
+    cases[static_cast<size_t>(i)]->setChecked(LireEntier(ctx_.fichierinilocal, section_, cle.constData(), defaut ? 1 : 0) != 0);
+  }
+  const auto praticienDefaut = static_cast<qint32>(LireEntier(ctx_.fichierinilocal, section_, "PraticienDef", 0));
+  int selection = 0;
+  const QList<transmission::PraticienListe> praticiens =
+      transmission::ChargerPraticiens(*ctx_.bases, praticienDefaut, ctx_.cartes.praticien.idpscourant, selection);
+  const QSignalBlocker bloque(comboPrat);
+  comboPrat->clear();
+  idps_.clear();
+  comboPrat->addItem(QStringLiteral("(Tous)"));
+  for (const auto& p : praticiens) {
+    comboPrat->addItem(p.libelle);
+    idps_ << p.idps;
+  }
+  comboPrat->setCurrentIndex(selection);
+  filtremodifie_ = true;
+}
+
+FiltresFactures FenetreFactures::Filtres() const {
+  FiltresFactures f;
+  const int entree = comboPrat->currentIndex();
+  f.idpsPraticien = entree > 0 && entree <= idps_.size() ? idps_[entree - 1] : 0;
+  f.patient = cPatient->text();
+  f.noss = cNoSS->text();
+  f.nofse = cNoFSE->text();
+  f.nolot = cNoLot->text();
+  f.du = DateBoite(cDateFSE);
+  f.au = DateBoite(Text1);
+  for (size_t i = 0; i < 9; ++i) f.cases[i] = cases[i]->isChecked();
+  f.triParLot = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "triParLot", 1) != 0;
+  return f;
+}
+
+void FenetreFactures::LoadFS() {
+  const std::optional<QList<QSqlRecord>> lignes = ChargerFactures(*ctx_.bases, Filtres(), genre_);
+  filtremodifie_ = false;
+  if (!lignes) {  // no box ticked: one empty row, the caption as it was
+    lignes_.clear();
+    marques_.clear();
+    RemplirGrille({QStringList()}, 0);  // one blank row
+    return;
+  }
+  lignes_ = *lignes;
+  marques_.assign(static_cast<size_t>(lignes_.size()), false);
+  QList<QStringList> cellules;
+  cellules.reserve(lignes_.size());
+  for (const QSqlRecord& r : lignes_)
+    cellules << (genre_ == GenreListe::Gestion ? CellulesGestion(r) : CellulesBordereau(r));
+  if (cellules.isEmpty()) cellules << QStringList();  // one blank row
+  RemplirGrille(cellules, 0);
+  for (int r = 0; r < grille->rowCount(); ++r)
+    for (int c : {7, 8, 9})
+      if (auto* item = grille->item(r, c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  const int n = static_cast<int>(lignes_.size());
+  setWindowTitle(genre_ == GenreListe::Gestion ? TitreGestion(n, QDate::currentDate()) : TitreBordereau(n, QDate::currentDate()));
+}
+
+int FenetreFactures::nombreMarquees() const {
+  return static_cast<int>(std::count(marques_.begin(), marques_.end(), true));
+}
+
+void FenetreFactures::Basculer(int premiere, int derniere) {
+  for (int i = std::max(premiere, 0); i <= derniere && i < static_cast<int>(marques_.size()); ++i)
+    marques_[static_cast<size_t>(i)] = !marques_[static_cast<size_t>(i)];
+  AfficherMarques();
+}
+
+void FenetreFactures::AfficherMarques() {
+  for (int i = 0; i < static_cast<int>(marques_.size()) && i < grille->rowCount(); ++i)
+    if (auto* item = grille->item(i, kColonneSel)) item->setText(marques_[static_cast<size_t>(i)] ? QStringLiteral("Oui") : QString());
+}
+
+void FenetreFactures::Decrire(int ligne) {
+  if (ligne < 0 || ligne >= lignes_.size()) return;
+  auto code = static_cast<qint32>(transmission::Entier(lignes_[ligne], "SDES_CODE"));
+  facturation::MontrerFactureStockee(ctx_, code, false, this);
+}
+
+void FenetreFactures::MotifAbsence() {
+  const int ligne = grille->currentRow();
+  if (ligne < 0 || ligne >= lignes_.size()) return;
+  const QSqlRecord& r = lignes_[ligne];
+  const QString stocke = transmission::Texte(r, "SDES_ABSENCEORDO").trimmed();
+  const std::optional<QString> motif =
+      demanderMotif ? demanderMotif(stocke, this) : DemanderMotifAbsence(stocke, this);
+  if (!motif) return;  // cancelled: nothing stored
+  if (EnregistrerMotifAbsence(*ctx_.bases, static_cast<qint32>(transmission::Entier(r, "SDES_CODE")), *motif)) LoadFS();
+}
+
+printing::GrilleImpression FenetreFactures::Grille() const {
+  printing::GrilleImpression g;
+  for (int c = 0; c < grille->columnCount(); ++c) {
+    g.entetes << grille->horizontalHeaderItem(c)->text();
+    g.largeurs << grille->columnWidth(c) * 15;
+    g.adroite.push_back(c >= 7 && c <= 9);
+  }
+  for (int r = 0; r < grille->rowCount(); ++r) {
+    QStringList l;
+    for (int c = 0; c < grille->columnCount(); ++c) l << (grille->item(r, c) ? grille->item(r, c)->text() : QString());
+    g.lignes << l;
+  }
+  return g;
+}
+
+void FenetreFactures::ImprimerBordereau() {
+  if (lignes_.isEmpty()) return;  // the one blank row of an empty list
+  if (nombreMarquees() == 0) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Rien n'est sélectionné pour l'impression"));
+    return;
+  }
+  const long apercu = LireEntier(ctx_.fichierinilocal, "impressions", "apercu", 0);
+  const printing::ModeImpression mode = apercu == -1  ? printing::ModeImpression::Apercu
+                                        : apercu == 1 ? printing::ModeImpression::Fichier
+                                                      : printing::ModeImpression::Imprimante;
+  printing::OptionsSortie o = sortie;
+  if (!o.parent) o.parent = this;
+  if (mode == printing::ModeImpression::Fichier && o.fichier.isEmpty()) {
+    // A file bordereau needs a file: asked, never printed to nowhere.
+    o.fichier = demanderFichier ? demanderFichier(this)
+                                : QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer le bordereau"), QString(),
+                                                               QStringLiteral("Fichiers texte (*.txt)"));
+    if (o.fichier.isEmpty()) return;
+  }
+  printing::ImprimerBordereauOrdonnances(ctx_, Grille(), QStringLiteral("Bordereau récapitulatif des ordonnances pour le régime "),
+                                         QDateTime::currentDateTime(), mode, marques_, o);
+}
+
+void FenetreFactures::ImprimerBordereauIRIS() {
+  if (lignes_.isEmpty()) return;  // an empty list: no message
+  const int n = nombreMarquees(), total = static_cast<int>(lignes_.size());
+  if (n == 0)
+    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Aucune ligne sélectionnée : impression bordereau vide"));
+  else if (n < total)
+    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Impression de %1  lignes sur %2").arg(n).arg(total));
+  printing::OptionsSortie o = sortie;
+  if (!o.parent) o.parent = this;
+  printing::ImprimerBordereauLot(ctx_, Grille(),
+                                 QStringLiteral("Bordereau d'accompagnement des feuilles de soins en télétransmission non sécurisée"),
+                                 QDate::currentDate(), printing::ModeImpression::Imprimante, marques_, o);
+}
+
+void FenetreFactures::ImprimerFeuille() {
+  if (lignes_.isEmpty()) {
+    bimprimerfse->setEnabled(false);
+    return;
+  }
+  const int ligne = std::max(grille->currentRow(), 0);
+  if (ligne >= lignes_.size()) return;
+  // The number is taken now: a reload during the questions does not change it.
+  const qint64 code = transmission::Entier(lignes_[ligne], "SDES_CODE");
+  if (ctx_.dialogues.message(QStringLiteral("Velorand"),
+                             QStringLiteral("Vous allez Imprimer la feuille de soins N° %1. Etes-vous sûr de vouloir continuer ?")
+                                 .arg(code),
+                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+    return;
+  if (feuille.saisie && feuille.saisie() &&
+      ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Attention la feuille précédente va être annulée !"),
+                             Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) != Dialogues::Ok)
+    return;
+  if (feuille.reinitialiser) feuille.reinitialiser();
+  ctx_.scrutation.scrutationvitale = false;
+  facturation::ImprimerCopieFSE(ctx_, code, choixImprimante, this);
+}
+
+void FenetreFactures::ExporterLb2035() {
+  const int ligne = grille->currentRow();
+  if (ligne < 0 || ligne >= lignes_.size()) return;
+  const QSqlRecord& r = lignes_[ligne];
+  auto code = static_cast<qint32>(transmission::Entier(r, "SDES_CODE"));
+  if (LireEntier(ctx_.fichierinilocal, "general", "enregregfsetla", 0) != 0) {
+    ServicesPaiementsFacture services;
+    services.acteDentaireCMU = [this](const QString& acte) { return EstActeDentaireCMU(*ctx_.bases, acte); };
+    services.journal = [this](const QString& ligne) { EcrireJournal(ctx_, ligne); };
+    EnregistrerPaiementsFacture(*ctx_.bases, ctx_.dialogues, code,
+                                             static_cast<qint32>(transmission::Entier(r, "SDES_CODE_PRATICIEN")), services);
+    return;
+  }
+  if (ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Voulez-vous exporter cette facture vers Lb2035 ?"),
+                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+    return;
+  const tla::TransfertFactureStockee& transfert = tla::TransfertFactureStockeeLb2035();
+  if (!transfert) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           QStringLiteral("Le transfert vers Lb2035 n'est pas encore disponible dans cette version de Velorand."));
+  }
+  const bool fait = transfert && transfert(ctx_, code, 2);
+  ctx_.dialogues.message(QStringLiteral("Velorand"), fait ? QStringLiteral("Exportation réussie")
+                                                          : QStringLiteral("Erreur : la facture n'a pas été exportée"));
+}
+
+void FenetreFactures::ImprimerListe() {
+  printing::OptionsSortie o = sortie;
+  if (!o.parent) o.parent = this;
+  printing::ImprimerGrille(ctx_, Grille(), QStringLiteral("Liste des feuilles de soins sélectionnées"),
+                           QDateTime::currentDateTime(), ctx_.fichierinilocal, printing::ModeImpression::Imprimante, o);
+}
+
+void FenetreFactures::Tick() {
+  if (!filtremodifie_) return;
+  LoadFS();
+}
+
+void FenetreFactures::Disposer(int, int) {}
+
+FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  setWindowTitle(QStringLiteral("Historique de facturation"));
+  Text1 = new QLineEdit(this);
+  Text2 = new QLineEdit(this);
+  TabStrip1 = new QTabBar(this);
+  TabStrip1->addTab(QStringLiteral("Factures"));
+  TabStrip1->addTab(QStringLiteral("Règlements non traités"));
+  Grid1 = new QTableWidget(1, 6, this);
+  Grid1->setHorizontalHeaderLabels(EntetesHistorique());
+  Grid1->verticalHeader()->hide();
+  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  const std::vector<int> l =
+      transmission::boites::LireLargeurs(ctx.fichierinilocal, "historiquefacturation", {900, 1350, 950, 950});
+  for (int c = 0; c < 6; ++c) Grid1->setColumnWidth(c, l[static_cast<size_t>(std::min(c, 3))] / 15);
+  Command1 = new QPushButton(QStringLiteral("Fermer"), this);
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  Timer1->setSingleShot(true);
+  auto* haut = new QHBoxLayout;
+  haut->addWidget(new QLabel(QStringLiteral("Patient : "), this));
+  haut->addWidget(Text1);
+  haut->addWidget(Text2);
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(haut);
+  v->addWidget(TabStrip1);
+  v->addWidget(Grid1, 1);
+  v->addWidget(Command1, 0, Qt::AlignRight);
+  const transmission::boites::Geometrie g =
+      transmission::boites::LireGeometrie(ctx.fichierinilocal, "historiquefacturation", {7725, 7215, 0, 0});
+  resize(g.largeur / 15, g.hauteur / 15);
+  move(g.gauche / 15, g.haut / 15);
+  // Each change arms the timer: the list fills a second after the last one.
+  auto armer = [this] {
+    if (!Timer1->isActive()) Timer1->start();
+  };
+  connect(Text1, &QLineEdit::textChanged, this, armer);
+  connect(Text2, &QLineEdit::textChanged, this, armer);
+  connect(TabStrip1, &QTabBar::currentChanged, this, armer);
+  connect(Timer1, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, windowTitle(), [this] { selectionaffichage(); }); });
+  connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) {
+    SignalerErreurs(ctx_, windowTitle(), [&] {
+      const QTableWidgetItem* item = Grid1->item(ligne, 5);
+      bool ok = false;
+      auto code = static_cast<qint32>(item ? item->text().toLongLong(&ok) : 0);
+      if (ok && code > 0) facturation::MontrerFactureStockee(ctx_, code, false, this);
+    });
+  });
+}
+
+void FenetreHistorique::selectionaffichage() {
+  const QList<QStringList> lignes =
+      TabStrip1->currentIndex() == 0
+          ? HistoriqueFactures(*ctx_.bases, Text1->text(), Text2->text(),
+                               [this](const QString& code) { return EstActeDentaireCMU(*ctx_.bases, code); })
+          : ReglementsNonTraites(*ctx_.bases, Text1->text(), Text2->text());
+  Grid1->clearContents();
+  Grid1->setRowCount(std::max<int>(1, static_cast<int>(lignes.size())));
+  for (int r = 0; r < lignes.size(); ++r)
+    for (int c = 0; c < 6; ++c) {
+      auto* item = new QTableWidgetItem(lignes[r].value(c));
+      if (c >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      Grid1->setItem(r, c, item);
+    }
+}
+
+void FenetreHistorique::Enregistrer() {
+  if (enregistre_) return;
+  enregistre_ = true;
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  transmission::boites::EcrireGeometrie(ctx_.fichierinilocal, "historiquefacturation",
+                                        {width() * 15, height() * 15, y() * 15, x() * 15});
+  transmission::boites::EcrireLargeurs(ctx_.fichierinilocal, "historiquefacturation",
+                                       {Grid1->columnWidth(0) * 15, Grid1->columnWidth(1) * 15, Grid1->columnWidth(2) * 15,
+                                        Grid1->columnWidth(3) * 15});
+}
+
+void FenetreHistorique::done(int r) {
+  Enregistrer();
+  QDialog::done(r);
+}
+
+void OuvrirHistoriqueFacturation(ContexteApplication& ctx, QWidget* parent) {
+  FenetreHistorique f(ctx, parent);
+  f.exec();
+}
+
+std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* parent) {
+  QDialog d(parent);
+  d.setWindowTitle(QStringLiteral("Motif absence ordonnance sur le bordereau"));
+  d.setWindowFlags(d.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  auto* l = new QGridLayout(&d);
+  auto* combo = new QComboBox(&d);
+  combo->setObjectName(QStringLiteral("Combo1"));
+  combo->setEditable(true);
+  combo->addItems(MotifsAbsenceOrdonnance());
+  combo->setEditText(motif);
+  l->addWidget(new QLabel(QStringLiteral("Motif de l'absence de l'ordonnance :"), &d), 0, 0);
+  l->addWidget(combo, 0, 1);
+  auto* annuler = new QPushButton(QStringLiteral("Annuler"), &d);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+  ok->setObjectName(QStringLiteral("cmdok"));
+  annuler->setObjectName(QStringLiteral("Command1"));
+  l->addWidget(annuler, 1, 0);
+  l->addWidget(ok, 1, 1);
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  QObject::connect(annuler, &QPushButton::clicked, &d, &QDialog::reject);
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  return MotifRetenu(combo->currentText());
+}
+
+void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille) {
+  FenetreFactures f(ctx, GenreListe::Gestion, parent);
+  f.feuille.reinitialiser = std::move(reinitialiserFeuille);
+  f.exec();
+}
+
+void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille) {
+  FenetreFactures f(ctx, GenreListe::Bordereau, parent);
+  f.feuille.reinitialiser = std::move(reinitialiserFeuille);
+  f.exec();
+}
+
+}  // namespace velorand::listes

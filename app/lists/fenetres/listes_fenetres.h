@@ -1,0 +1,126 @@
+#pragma once
+// The invoice lists' windows on the mailboxes' list-window base: the invoice
+// management window gestionFSE and the prescriptions bordereau's list
+// Bordaccordo share their filters, their grid and their reload; the reason
+// dialog frmmotifordo.
+
+#include "lists/liste_factures.h"
+#include "printing/fenetres/impression_qt.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QPrinter;
+class QTabBar;
+class QTableWidget;
+class QTimer;
+
+namespace velorand::listes {
+
+class FenetreFactures : public transmission::boites::FenetreListe {
+  Q_OBJECT
+ public:
+  FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWidget* parent = nullptr);
+  QComboBox* comboPrat = nullptr;
+  QLineEdit *cPatient = nullptr, *cNoSS = nullptr, *cNoFSE = nullptr, *cNoLot = nullptr, *cDateFSE = nullptr,
+            *Text1 = nullptr;
+  std::array<QCheckBox*, 9> cases{};  // Ckfs1 ("Toutes") to CkFS9
+  QPushButton *bTOUT = nullptr, *bRIEN = nullptr, *bMotif = nullptr, *btok = nullptr, *bBordereau = nullptr,
+              *bimprimerliste = nullptr, *bimprimerfse = nullptr;
+  // The grid as the prints read it.
+  printing::GrilleImpression Grille() const;
+  // "Imprimer le Bordereau" of the prescriptions bordereau: the marked rows.
+  void ImprimerBordereau();
+  // "Imprimer le Bordereau IRIS" of the management list: the marked rows, on the printer.
+  void ImprimerBordereauIRIS();
+  // "Imprimer la Feuille de soins": the paper copy of the current row's invoice,
+  // after the question, and a second one when the care sheet holds typed acts
+  // (it is reset before the copy is rebuilt through it).
+  void ImprimerFeuille();
+  struct FeuilleEnCours {
+    std::function<bool()> saisie;        // a typed act on entry line 0 or 1 (set: the care sheet's)
+    std::function<void()> reinitialiser;  // the care sheet reset
+  } feuille;
+  std::function<bool(QPrinter&)> choixImprimante;  // empty: the printer choice
+  // Command2 "Exporter vers Lb2035" (shown by [gestionfse] boutonlb, enabled by
+  // [general] lienlb2035 = 1): the current invoice's payment rows recorded
+  // when [general] enregregfsetla is set, else its transfer to Lb2035.
+  void ExporterLb2035();
+  QPushButton* Command2 = nullptr;
+  // "Imprimer la Liste": every row, on the printer.
+  void ImprimerListe();
+  // Where the outputs go (tests give a PDF or a file; empty: as the settings say).
+  printing::OptionsSortie sortie;
+  // The file of a file-mode bordereau (a save dialog by default; empty: nothing printed).
+  std::function<QString(QWidget*)> demanderFichier;
+  // The list's rows, record n - 1 on grid row n.
+  const QList<QSqlRecord>& lignes() const { return lignes_; }
+  bool marquee(int ligne) const { return ligne >= 0 && ligne < static_cast<int>(marques_.size()) && marques_[static_cast<size_t>(ligne)]; }
+  int nombreMarquees() const;
+  // Reloads the list from the filters now.
+  void LoadFS();
+  // Toggles "Sél" of rows first to last (0-based).
+  void Basculer(int premiere, int derniere);
+  // The reason of the current row through the dialog `demander` (frmmotifordo by default).
+  void MotifAbsence();
+  std::function<std::optional<QString>(const QString& motif, QWidget* parent)> demanderMotif;
+  FiltresFactures Filtres() const;
+
+ protected:
+  void Tick() override;
+  void Disposer(int largeur, int hauteur) override;
+
+ private:
+  void ChargerSelectionsDefaut();
+  void AfficherMarques();
+  void Decrire(int ligne);
+  GenreListe genre_;
+  const char* section_;
+  QList<qint32> idps_;
+  QList<QSqlRecord> lignes_;
+  std::vector<bool> marques_;  // one flag per row, any count
+  bool filtremodifie_ = false;
+  QWidget* Frame1 = nullptr;
+};
+
+// historiquefacturation: the billing history of one patient.
+class FenetreHistorique : public QDialog {
+  Q_OBJECT
+ public:
+  FenetreHistorique(ContexteApplication& ctx, QWidget* parent = nullptr);
+  QLineEdit *Text1 = nullptr, *Text2 = nullptr;
+  QTabBar* TabStrip1 = nullptr;
+  QTableWidget* Grid1 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QPushButton* Command1 = nullptr;
+  // Empties the grid and fills it for the tab and the two names.
+  void selectionaffichage();
+
+ protected:
+  void done(int r) override;
+
+ private:
+  void Enregistrer();
+  ContexteApplication& ctx_;
+  bool enregistre_ = false;
+};
+
+// frmmotifordo: the reason for a missing prescription; the code chosen (its
+// first three characters in capitals), nothing on "Annuler" or the close box.
+std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* parent);
+
+// The menu commands: gestionFSE (Ctrl+G) and the prescriptions bordereau.
+// reinitialiserFeuille: the care sheet's reset before a copy is rebuilt through it.
+void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille = {});
+void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille = {});
+void OuvrirHistoriqueFacturation(ContexteApplication& ctx, QWidget* parent);
+
+}  // namespace velorand::listes

@@ -1,0 +1,78 @@
+#pragma once
+// The lists of stored invoices of the invoice management window and of the
+// prescriptions bordereau: one query built from the filters (every user text
+// a bound value), the cells of their rows, their captions, and the reason
+// for a missing prescription.
+
+#include "data/bases.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace velorand::listes {
+
+// What the filter frame holds when the list is loaded.
+struct FiltresFactures {
+  qint32 idpsPraticien = 0;  // 0: "(Tous)"
+  QString patient, noss, nofse, nolot;
+  QDate du, au;  // invalid: no bound (an empty or red date box)
+  // Ckfs1 ("Toutes") to CkFS9, index 0 to 8.
+  std::array<bool, 9> cases{};
+  bool triParLot = false;  // the management list ordered by lot first
+};
+
+// The two lists on one query: the management list, and the bordereau's (only
+// complete FSE, ordered for the bordereau).
+enum class GenreListe { Gestion, Bordereau };
+
+struct RequeteFactures {
+  QString sql;  // empty: no box is ticked, nothing to run
+  QVariantList valeurs;
+  // Set: the exact test a row must pass (the SQL patterns are wider).
+  std::function<bool(const QSqlRecord&)> garde;
+};
+
+// A typed text as a pattern: "*" and "?" stay wildcards, every other
+// character stands for itself; a quote also finds the blank that replaced it.
+QString MotifSaisi(const QString& texte);
+
+RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe genre, data::Moteur moteur);
+
+// The rows of the list, in order; nullopt when no box is ticked (no query ran).
+std::optional<QList<QSqlRecord>> ChargerFactures(data::BasesDonnees& bases, const FiltresFactures& f, GenreListe genre);
+
+// An amount as the grid shows it: "####0.00" with a decimal comma.
+QString MontantListe(double montant);
+
+// The twelve cells of a management-list row (column 11, "Sél", empty).
+QStringList CellulesGestion(const QSqlRecord& r);
+// The twelve cells of a bordereau-list row (column 11 empty).
+QStringList CellulesBordereau(const QSqlRecord& r);
+
+// "Gestion des feuilles de soins [n facture(s)] - 14 décembre 2026".
+QString TitreGestion(int nombre, const QDate& jour);
+// "Préparation du bordereau d'accompagnement des ordonnances [n facture(s)] - ...".
+QString TitreBordereau(int nombre, const QDate& jour);
+
+// The bordereau's default period: before the 15th the previous month, else
+// the current one, first and last day.
+std::pair<QDate, QDate> PeriodeBordereau(const QDate& aujourdhui);
+
+// The reasons offered for a missing prescription, in order.
+QStringList MotifsAbsenceOrdonnance();
+// What OK hands back for the combo's text: its first three characters in
+// capitals ("   " for no reason).
+QString MotifRetenu(const QString& texteCombo);
+// Stores the reason of invoice `code` (trimmed; empty for none) when it
+// differs from the stored one; true when it was written.
+bool EnregistrerMotifAbsence(data::BasesDonnees& bases, qint32 code, const QString& motif);
+
+}  // namespace velorand::listes

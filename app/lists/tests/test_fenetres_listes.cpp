@@ -1,0 +1,262 @@
+// The invoice lists' windows offscreen on SQLite: the defaults from the
+// settings, the "Sél" column, the reload after a filter change, the
+// bordereau marking every row at opening, the reason stored or not.
+#include "transmission/tests/signfse_test.h"
+
+#include "common/profil.h"
+#include "lists/fenetres/listes_fenetres.h"
+#include "tla/comptabilite_tla.h"
+#include "transmission/liste_fs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabBar>
+#include <QEventLoop>
+#include <QTimer>
+
+using namespace velorand;
+using namespace velorand::listes;
+using data::Moteur;
+using transmission::test::Facture;
+
+namespace {
+
+class FenetresListes : public transmission::test::PosteSignFSE {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char nom[] = "test";
+    static char* argv[] = {nom, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+};
+
+TEST_P(FenetresListes, GestionDefautsSelEtRechargement) {
+  Facture f;
+  const qint32 a = Ajouter(f);
+  f.signee = -1;
+  const qint32 b = Ajouter(f);
+  f.transmise = -1;
+  Ajouter(f);  // in transmission: left out by the delivered defaults
+  f = Facture();
+  f.nom = QStringLiteral("MARTIN");
+  const qint32 c = Ajouter(f);
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_EQ(w.lignes().size(), 3);
+  EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Gestion des feuilles de soins [3 facture(s)] - ")));
+  EXPECT_FALSE(w.cases[0]->isChecked());
+  EXPECT_TRUE(w.cases[4]->isChecked());
+  EXPECT_FALSE(w.cases[6]->isChecked());
+  w.grille->cellClicked(1, 11);
+  EXPECT_EQ(w.grille->item(1, 11)->text(), QStringLiteral("Oui"));
+  EXPECT_TRUE(w.marquee(1));
+  w.grille->cellClicked(1, 11);
+  EXPECT_EQ(w.grille->item(1, 11)->text(), QString());
+  w.grille->cellClicked(0, 11);
+  w.cPatient->setText(QStringLiteral("DUP"));
+  w.LoadFS();
+  EXPECT_EQ(w.lignes().size(), 2);
+  EXPECT_EQ(w.nombreMarquees(), 0);  // a reload marks nothing
+  EXPECT_EQ(w.grille->item(0, 0)->text().section(u'T', 0, 0).section(u'D', 0, 0), QString::number(a));
+  EXPECT_EQ(transmission::Entier(w.lignes()[1], "SDES_CODE"), b);
+  // "Toutes" greys the other boxes.
+  w.cases[0]->setChecked(true);
+  EXPECT_FALSE(w.cases[3]->isEnabled());
+  // No box ticked: one blank row, the caption kept.
+  const QString titre = w.windowTitle();
+  for (QCheckBox* k : w.cases) k->setChecked(false);
+  w.LoadFS();
+  EXPECT_EQ(w.grille->rowCount(), 1);
+  EXPECT_EQ(w.windowTitle(), titre);
+  (void)c;
+}
+
+TEST_P(FenetresListes, LesDefautsDeLaSectionSontLus) {
+  Ajouter(Facture());
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "Check1Def", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "PraticienDef", QStringLiteral("2"));
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_TRUE(w.cases[0]->isChecked());
+  EXPECT_EQ(w.Filtres().idpsPraticien, 2);
+  EXPECT_EQ(w.lignes().size(), 0);
+  // The bordereau keeps its own section.
+  FenetreFactures b(*ctx_, GenreListe::Bordereau);
+  EXPECT_FALSE(b.cases[0]->isChecked());
+  EXPECT_TRUE(b.cases[1]->isChecked());
+  EXPECT_FALSE(b.cases[3]->isChecked());
+}
+
+TEST_P(FenetresListes, BordereauToutMarqueEtMotifs) {
+  Facture f;
+  f.date = QDate::currentDate().day() < 15 ? QDate::currentDate().addMonths(-1) : QDate::currentDate();
+  const qint32 code = Ajouter(f);
+  f.typefacture = QStringLiteral("2");
+  Ajouter(f);  // a DRE: not on the bordereau
+  FenetreFactures w(*ctx_, GenreListe::Bordereau);
+  ASSERT_EQ(w.lignes().size(), 1);
+  EXPECT_EQ(w.nombreMarquees(), 1);
+  EXPECT_EQ(w.grille->item(0, 11)->text(), QStringLiteral("Oui"));
+  w.grille->setCurrentCell(0, 1);
+  struct Cas {
+    std::optional<QString> reponse;
+    const char* stocke;
+  };
+  for (const Cas& c : std::vector<Cas>{{QStringLiteral("PFR"), "PFR"},
+                                       {std::nullopt, "PFR"},
+                                       {QStringLiteral("AP "), "AP"},
+                                       {QStringLiteral("   "), ""}}) {
+    QString vu;
+    w.demanderMotif = [&](const QString& motif, QWidget*) {
+      vu = motif;
+      return c.reponse;
+    };
+    w.grille->setCurrentCell(0, 1);
+    w.MotifAbsence();
+    EXPECT_EQ(EnteteDe(code).value(QStringLiteral("SDES_ABSENCEORDO")).toString(), QString::fromUtf8(c.stocke));
+  }
+}
+
+TEST_P(FenetresListes, LeDialogueDuMotif) {
+  struct Cas {
+    const char* tape;
+    bool ok;
+    std::optional<QString> attendu;
+  };
+  for (const Cas& c : std::vector<Cas>{{"pfr", true, QStringLiteral("PFR")},
+                                       {"AP - Accord préalable", true, QStringLiteral("AP ")},
+                                       {"AP", false, std::nullopt}}) {
+    QTimer::singleShot(0, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->windowTitle(), QStringLiteral("Motif absence ordonnance sur le bordereau"));
+      d->findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QString::fromUtf8(c.tape));
+      d->findChild<QPushButton*>(QLatin1String(c.ok ? "cmdok" : "Command1"))->click();
+    });
+    EXPECT_EQ(DemanderMotifAbsence(QStringLiteral("AP"), nullptr), c.attendu) << c.tape;
+  }
+}
+
+TEST_P(FenetresListes, LeBordereauDesLignesMarquees) {
+  Facture f;
+  f.date = QDate::currentDate().day() < 15 ? QDate::currentDate().addMonths(-1) : QDate::currentDate();
+  f.nom = QStringLiteral("PREMIER");
+  Ajouter(f);
+  f.nom = QStringLiteral("SECOND");
+  Ajouter(f);
+  EcrireTexte(ctx_->fichierinilocal, "impressions", "apercu", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Bordereau);
+  ASSERT_EQ(w.nombreMarquees(), 2);
+  const QString fichier = QString::fromStdString(bases_->espace().path("bordereau.txt"));
+  // The file is asked for; no answer, no output.
+  w.demanderFichier = [](QWidget*) { return QString(); };
+  w.ImprimerBordereau();
+  EXPECT_FALSE(QFile::exists(fichier));
+  w.demanderFichier = [&](QWidget*) { return fichier; };
+  w.Basculer(1, 1);
+  w.ImprimerBordereau();
+  QFile lu(fichier);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  const QString texte = QString::fromLatin1(lu.readAll());
+  EXPECT_TRUE(texte.contains(QStringLiteral("PREMIER")));
+  EXPECT_FALSE(texte.contains(QStringLiteral("SECOND")));
+  // Nothing marked: said, nothing printed.
+  w.Basculer(0, 0);
+  w.ImprimerBordereau();
+  ASSERT_FALSE(boites_.questions().empty());
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Rien n'est sélectionné pour l'impression"));
+}
+
+TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
+  for (int i = 0; i < 12; ++i) Ajouter(Facture());
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  ASSERT_EQ(w.lignes().size(), 12);
+  w.Basculer(0, 4);
+  const QString pdf = QString::fromStdString(bases_->espace().path("iris.pdf"));
+  w.sortie.pdf = pdf;
+  QTimer::singleShot(0, [] {  // the printer choice
+    if (QWidget* d = QApplication::activeModalWidget()) static_cast<QDialog*>(d)->accept();
+  });
+  w.ImprimerBordereauIRIS();
+  ASSERT_FALSE(boites_.questions().empty());
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Impression de 5  lignes sur 12"));
+  EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
+  ctx_->bases->executer(QStringLiteral("INSERT INTO paiements (nofse, payeur, patient, montantdu, montantpaye, montanttotal) "
+                                       "VALUES (7, 'CPAM', 'DUPONT JEAN', 30, 0, 50)"));
+  FenetreHistorique w(*ctx_);
+  EXPECT_EQ(w.Grid1->rowCount(), 1);
+  EXPECT_FALSE(w.Timer1->isActive());  // no beneficiary: nothing until the user types
+  w.TabStrip1->setCurrentIndex(1);
+  w.Text1->setText(QStringLiteral("DUPONT"));
+  w.Text2->setText(QStringLiteral("JEAN"));
+  EXPECT_TRUE(w.Timer1->isActive());
+  for (int i = 0; i < 60 && w.Timer1->isActive(); ++i) {  // bounded: at most 3 s
+    QEventLoop boucle;
+    QTimer::singleShot(50, &boucle, &QEventLoop::quit);
+    boucle.exec();
+  }
+  ASSERT_NE(w.Grid1->item(0, 1), nullptr);
+  EXPECT_EQ(w.Grid1->item(0, 1)->text(), QStringLiteral("CPAM/DUPONT JEAN"));
+  w.Text1->setText(QStringLiteral("D'ARC"));  // a quote breaks nothing
+  w.TabStrip1->setCurrentIndex(0);
+  w.selectionaffichage();
+  EXPECT_EQ(w.Grid1->rowCount(), 1);
+  EXPECT_EQ(w.Grid1->item(0, 1), nullptr);
+}
+
+TEST_P(FenetresListes, LaCopieDemandeDeuxFois) {
+  const qint32 code = Ajouter(Facture());
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  int remises = 0;
+  w.feuille.saisie = [] { return true; };
+  w.feuille.reinitialiser = [&] { ++remises; };
+  w.grille->setCurrentCell(0, 1);
+  // Cancel at the second question: the care sheet is left alone.
+  boites_.repondre(Dialogues::Oui);
+  boites_.repondre(Dialogues::Annuler);
+  w.ImprimerFeuille();
+  ASSERT_EQ(boites_.questions().size(), 2u);
+  EXPECT_EQ(boites_.questions()[0].texte,
+            QStringLiteral("Vous allez Imprimer la feuille de soins N° %1. Etes-vous sûr de vouloir continuer ?").arg(code));
+  EXPECT_EQ(boites_.questions()[1].texte, QStringLiteral("Attention la feuille précédente va être annulée !"));
+  EXPECT_EQ(remises, 0);
+  // No at the first: nothing more is asked.
+  boites_.repondre(Dialogues::Non);
+  w.ImprimerFeuille();
+  EXPECT_EQ(boites_.questions().size(), 3u);
+  EXPECT_EQ(remises, 0);
+}
+
+TEST_P(FenetresListes, LExportVersLb2035) {
+  Ajouter(Facture());
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "boutonlb", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "general", "lienlb2035", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_FALSE(w.Command2->isHidden());
+  EXPECT_TRUE(w.Command2->isEnabled());
+  w.grille->setCurrentCell(0, 1);
+  qint64 transfere = 0;
+  tla::DefinirTransfertFactureStockeeLb2035([&](ContexteApplication&, qint64 code, int mode) {
+    transfere = code * 10 + mode;
+    return true;
+  });
+  boites_.repondre(Dialogues::Oui);
+  w.ExporterLb2035();
+  EXPECT_EQ(transfere, transmission::Entier(w.lignes()[0], "SDES_CODE") * 10 + 2);
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Exportation réussie"));
+  tla::DefinirTransfertFactureStockeeLb2035({});
+  boites_.repondre(Dialogues::Oui);
+  w.ExporterLb2035();
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Erreur : la facture n'a pas été exportée"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
+
+}  // namespace
