@@ -24,9 +24,13 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 #include "settings/fenetres/frmabout.h"
 #include "settings/fenetres/frmoptions.h"
+#include "settings/fenetres/frmpartab.h"
+#include "settings/fenetres/majref.h"
 #include "settings/fenetres/majtar.h"
 #include "settings/commandes_tarifs.h"
+#include "settings/refupdate/controleur_majref.h"
 #include "settings/refupdate/tarifs_personnels.h"
+#include "settings/tables/modes_partab.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "records/fenetres/frmpatient_qt.h"
 #include "records/fenetres/praticiens_qt.h"
@@ -181,6 +185,48 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
     });
   });
   menu_->brancher(QStringLiteral("majtartnb"), fenetre(&settings::refupdate::MajTarifsBiologie));
+  // The reference-table editor, one table per entry (true: after the two warnings).
+  struct EntreeTable {
+    const char* nom;
+    int mode;
+    bool avertir;
+  };
+  const EntreeTable kTables[] = {
+      {"partabspe", 0, true},        {"organis", 1, true},         {"modregl", 2, false},
+      {"banqmed", 3, false},         {"majmut", 4, true},          {"majbp", 5, false},
+      {"majcp", 6, false},           {"majcomp", 7, false},        {"mnu_numlot", 8, true},
+      {"majepp", 9, true},           {"majcompben", 10, true},     {"majtaur", 11, true},
+      {"majtnb", 12, true},          {"majtypd", 13, true},        {"majtrmutM", 14, true},
+      {"majtcmutM", 15, true},       {"majtcsm", 16, true},        {"aspom", 17, false},
+      {"rcouvATM", 18, true},        {"correspLbc", 19, false},    {"mnucompmajocoor", 20, true},
+      {"parcouads", 21, true},       {"parcnatsoinexcl", 22, true}, {"parcprestaexcl", 24, true},
+      {"mnuspecncf", 25, true},      {"mnuprestasncf", 26, true},  {"parcouurg", 27, true},
+      {"parcoudimtau", 28, true},    {"tbdivmt", 29, true}};
+  for (const EntreeTable& e : kTables) {
+    menu_->brancher(QString::fromLatin1(e.nom), [this, e] {
+      SignalerErreurs(ctx_, {}, [&] {
+        if (e.avertir && !settings::DoubleAvertissementTables(ctx_.dialogues)) return;
+        if (!settings::tables::ModeDuPartab(e.mode)) {
+          ctx_.dialogues.message(QStringLiteral("Velorand"), settings::tables::kTableNonParametrable);
+          return;
+        }
+        settings::AfficherPartab(ctx_, e.mode, this);
+      });
+    });
+  }
+  // The reference update, one table group per entry.
+  const std::pair<const char*, int> kImportations[] = {
+      {"organisf", 0},    {"majrefcp", 1},  {"impcompcp", 2},  {"impcoben", 3},  {"majeppi", 4},
+      {"importbref", 5},  {"imptarss", 12}, {"imptarperso", 13}, {"importtypd", 15}, {"aspoi", 16},
+      {"impmut", 17},     {"rcouvATI", 18}, {"parcouadsi", 19}, {"majtcmuti", 20}, {"majtrmuti", 21}};
+  for (const auto& [nom, mode] : kImportations) {
+    menu_->brancher(QString::fromLatin1(nom), [this, mode] {
+      SignalerErreurs(ctx_, {}, [&] {
+        const int specialite = mode == 17 ? settings::refupdate::SpecialiteImport(ctx_) : 0;
+        settings::AfficherMajref(ctx_, mode, specialite, this);
+      });
+    });
+  }
   menu_->brancher(QStringLiteral("mnuVerifTarifsPersos"), [this] {
     SignalerErreurs(ctx_, {}, [&] { settings::refupdate::VerifierTarifsPersonnels(ctx_, ctx_.espace.racine); });
   });
