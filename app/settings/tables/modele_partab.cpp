@@ -25,7 +25,9 @@ const QString kTitre = QStringLiteral("Velorand");
 ModeleTablePartab::ModeleTablePartab(data::BasesDonnees& bases, Dialogues& dialogues, int mode, int specialite)
     : QSqlTableModel(nullptr, bases.connexion()), bases_(bases), dialogues_(dialogues), mode_(modeConnu(mode)) {
   setEditStrategy(QSqlTableModel::OnRowChange);
-  setTable(QString::fromLatin1(mode_.table));
+  // PostgreSQL folds the schema's unquoted names to lower case.
+  const QString table = QString::fromLatin1(mode_.table);
+  setTable(bases.moteur() == data::Moteur::PostgreSQL ? table.toLower() : table);
   if (mode_.mode == 4) {
     // The speciality is a number: written as one, never as the card's text.
     setFilter(specialite >= 0 ? QStringLiteral("specialite is null or specialite = %1").arg(specialite)

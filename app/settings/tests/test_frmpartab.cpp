@@ -132,7 +132,7 @@ TEST_P(Partab, ChaqueModeSurSaBase) {
   } cas[] = {{8, "numlot"}, {12, "tnb"}, {29, "confrere"}, {6, "prestations"}, {18, "gestionAccident"}};
   for (const Cas& c : cas) {
     FenetrePartab& f = ouvrir(c.mode);
-    EXPECT_EQ(f.modele().tableName(), N(c.table));
+    EXPECT_EQ(f.modele().tableName().compare(N(c.table), Qt::CaseInsensitive), 0) << c.mode;
     EXPECT_GT(f.modele().columnCount(), 1) << c.mode;
     EXPECT_EQ(&ouvrir(c.mode), &f) << "une fenêtre par mode";
   }
