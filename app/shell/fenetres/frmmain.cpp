@@ -26,9 +26,13 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 #include "settings/fenetres/frmabout.h"
 #include "settings/fenetres/frmoptions.h"
+#include "settings/fenetres/frmpartab.h"
+#include "settings/fenetres/majref.h"
 #include "settings/fenetres/majtar.h"
 #include "settings/commandes_tarifs.h"
+#include "settings/refupdate/controleur_majref.h"
 #include "settings/refupdate/tarifs_personnels.h"
+#include "settings/tables/modes_partab.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "lists/fenetres/listes_fenetres.h"
@@ -62,6 +66,27 @@
 namespace velorand::shell {
 
 namespace {
+
+// The reference-table windows of the settings; the rule windows (conventions,
+// excluded specialities and situations) and the GIE import form still say they
+// are not there.
+class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
+ public:
+  FenetresTablesProgramme(ContexteApplication& ctx, QWidget* proprietaire)
+      : FenetresTablesProvisoire(ctx), ctx_(ctx), proprietaire_(proprietaire) {}
+  void frmpartab(int mode) override {
+    if (!settings::tables::ModeDuPartab(mode)) {
+      ctx_.dialogues.message(QStringLiteral("Velorand"), settings::tables::kTableNonParametrable);
+      return;
+    }
+    settings::AfficherPartab(ctx_, mode, proprietaire_);
+  }
+  void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
+
+ private:
+  ContexteApplication& ctx_;
+  QWidget* proprietaire_;
+};
 
 
 // The menu entry whose command a toolbar button runs.
@@ -270,6 +295,10 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
   // The GIE imports, forced re-processing, special commands, help and outside tools; the
   // maintenance and installation tools end the program at once, as the update assistant does.
+  // The settings' table editor and reference update answer the reference-table
+  // commands; a window given by the caller (tests) is kept.
+  if (dynamic_cast<commandes::FenetresTablesProvisoire*>(aires_.tables.get()))
+    aires_.tables = std::make_unique<FenetresTablesProgramme>(ctx_, this);
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
   BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {
     ferme_ = true;

@@ -1,0 +1,152 @@
+#include "settings/fenetres/frmpartab.h"
+
+#include "common/contexte.h"
+#include "common/journal.h"
+#include "common/profil.h"
+#include "data/bases.h"
+#include "data/parametres.h"
+#include "printing/fenetres/impression_qt.h"
+#include "settings/refupdate/controleur_majref.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+
+namespace velorand::settings {
+
+namespace {
+
+constexpr int kTwipsParPixel = 15;
+constexpr int kLargeurMin = 9450, kHauteurMin = 6090;
+
+QMap<int, QPointer<FenetrePartab>>& ouvertes() {
+  static QMap<int, QPointer<FenetrePartab>> k;
+  return k;
+}
+
+int px(int twips) { return twips / kTwipsParPixel; }
+
+}  // namespace
+
+FenetrePartab::FenetrePartab(ContexteApplication& ctx, int mode, QWidget* parent)
+    : QWidget(parent, Qt::Window), ctx_(ctx) {
+  if (!ctx.bases) throw Erreur(91, QStringLiteral("La base de facturation n'est pas ouverte."));
+  // Mode 4: the conventions of the current situation's speciality.
+  int specialite = -1;
+  if (mode == 4) {
+    const int s = refupdate::SpecialiteImport(ctx);
+    if (ctx.cartes.cps.situec >= 1) specialite = s;
+  }
+  modele_ = std::make_unique<tables::ModeleTablePartab>(*ctx.bases, ctx.dialogues, mode, specialite);
+  setObjectName(QStringLiteral("frmpartab"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromUtf8(modele_->mode().legende));
+  grille_ = new QTableView(this);
+  grille_->setObjectName(QStringLiteral("DBGrid1"));
+  grille_->setModel(modele_.get());
+  for (int c = 0; c < modele_->columnCount(); ++c) grille_->setColumnHidden(c, !modele_->colonneVisible(c));
+  if (mode == 3) {
+    const std::pair<const char*, int> kColonnes[] = {{"NOM", 1200},    {"NOM BANQUE", 2000}, {"C.Banque", 900},
+                                                     {"Guichet", 900}, {"Compte", 2000},     {"clé", 300},
+                                                     {"domiciliation", 1200}, {"Compte compta", 1200}};
+    int i = 0;
+    for (int c = 0; c < modele_->columnCount() && i < 8; ++c) {
+      if (grille_->isColumnHidden(c)) continue;
+      modele_->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(kColonnes[i].first));
+      grille_->setColumnWidth(c, px(kColonnes[i].second));
+      ++i;
+    }
+  }
+  imprimer_ = new QPushButton(QStringLiteral("Imprimer la liste"), this);
+  imprimer_->setObjectName(QStringLiteral("Command2"));
+  ok_ = new QPushButton(QStringLiteral("&OK"), this);
+  ok_->setObjectName(QStringLiteral("Command1"));
+  connect(imprimer_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { imprimer(); }); });
+  connect(ok_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { valider(); }); });
+
+  setMinimumSize(px(kLargeurMin), px(kHauteurMin));
+  const QString ini = ctx.fichierinilocal;
+  resize(px(static_cast<int>(LireEntier(ini, "partab", "width", 9500))),
+         px(static_cast<int>(LireEntier(ini, "partab", "height", 6035))));
+  move(px(static_cast<int>(LireEntier(ini, "partab", "left", 0))), px(static_cast<int>(LireEntier(ini, "partab", "top", 0))));
+}
+
+FenetrePartab::~FenetrePartab() = default;
+
+void FenetrePartab::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  const int dw = width() - px(kLargeurMin), dh = height() - px(kHauteurMin);
+  grille_->setGeometry(px(30), px(30), width() - px(200), px(5070) + dh);
+  const int haut = px(5190) + dh;
+  imprimer_->setGeometry(px(5580), haut, px(1425), px(345));
+  ok_->setGeometry(px(8190) + dw, haut, px(1095), px(345));
+}
+
+void FenetrePartab::closeEvent(QCloseEvent* e) {
+  // A row being edited is written on the way out; a refusal keeps the window.
+  if (modele_->isDirty() && !modele_->submitAll()) {
+    e->ignore();
+    return;
+  }
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+    const QString ini = ctx_.fichierinilocal;
+    EcrireTexte(ini, "partab", "width", QString::number(width() * kTwipsParPixel));
+    EcrireTexte(ini, "partab", "height", QString::number(height() * kTwipsParPixel));
+    EcrireTexte(ini, "partab", "top", QString::number(y() * kTwipsParPixel));
+    EcrireTexte(ini, "partab", "left", QString::number(x() * kTwipsParPixel));
+  }
+  e->accept();
+}
+
+void FenetrePartab::valider() {
+  if (modele_->isDirty() && !modele_->submitAll()) return;
+  // The forcing code goes into every later FSE: only when this table changed.
+  if (modele_->mode().forcage && modele_->modifiee()) {
+    QString nom = QString::fromLatin1(modele_->mode().forcage);
+    QVariant valeur = QStringLiteral("1");
+    if (!data::EcrireParametre(*ctx_.bases, nom, valeur))
+      ctx_.dialogues.message(QStringLiteral("Velorand"),
+                             QStringLiteral("Le paramètre %1 n'a pas pu être enregistré.").arg(nom));
+  }
+  close();
+}
+
+void FenetrePartab::imprimer(const QString& pdf) {
+  printing::GrilleImpression g;
+  g.liee = true;
+  for (int c = 0; c < modele_->columnCount(); ++c) {
+    if (grille_->isColumnHidden(c)) continue;
+    g.entetes << modele_->headerData(c, Qt::Horizontal).toString();
+    g.largeurs << grille_->columnWidth(c) * kTwipsParPixel;
+  }
+  while (modele_->canFetchMore()) modele_->fetchMore();
+  for (int r = 0; r < modele_->rowCount(); ++r) {
+    QStringList l;
+    for (int c = 0; c < modele_->columnCount(); ++c)
+      if (!grille_->isColumnHidden(c)) l << modele_->data(modele_->index(r, c)).toString();
+    g.lignes << l;
+  }
+  g.adroite = std::vector<bool>(static_cast<size_t>(g.entetes.size()), false);
+  printing::OptionsSortie o;
+  o.parent = this;
+  o.pdf = pdf;
+  printing::ImprimerGrille(ctx_, g, windowTitle(), QDateTime::currentDateTime(), ctx_.fichierinilocal,
+                           printing::ModeImpression::Imprimante, o);
+}
+
+FenetrePartab* AfficherPartab(ContexteApplication& ctx, int mode, QWidget* proprietaire) {
+  QPointer<FenetrePartab>& f = ouvertes()[mode];
+  if (!f) {
+    f = new FenetrePartab(ctx, mode, proprietaire);
+    f->show();
+  }
+  f->raise();
+  f->activateWindow();
+  return f;
+}
+
+}  // namespace velorand::settings

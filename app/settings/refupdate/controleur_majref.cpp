@@ -1,0 +1,89 @@
+#include "settings/refupdate/controleur_majref.h"
+
+#include "common/contexte.h"
+#include "common/journal.h"
+#include "common/texte_ansi.h"
+#include "data/bases.h"
+#include "settings/refupdate/majbaseref.h"
+
+#include <QFileInfo>
+
+namespace velorand::settings::refupdate {
+
+namespace {
+QString N(const char* nom) { return QString::fromLatin1(nom); }
+const QString kTitre = QStringLiteral("Velorand");
+}  // namespace
+
+ModeleMajref::ModeleMajref() {
+  ajouter({N("Label1"), GenreControle::Etiquette, {}, QStringLiteral("Base de référence")});
+  ajouter({N("Text1"), GenreControle::Texte});
+  ajouter({N("Label2"), GenreControle::Etiquette, {}, QStringLiteral("Base Velorand")});
+  ajouter({N("Text2"), GenreControle::Texte});
+  ajouter({N("Label3"), GenreControle::Etiquette, {}, QStringLiteral("Mettre à jour la table :")});
+  ajouter({N("Command2"), GenreControle::Bouton, {}, QStringLiteral("&Démarrer la mise à jour")});
+  ajouter({N("Command1"), GenreControle::Bouton, {}, QStringLiteral("&Annuler")});
+}
+
+int SpecialiteImport(const ContexteApplication& ctx) {
+  const DonneesCPS& cps = ctx.cartes.cps;
+  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return 0;
+  const SSVbloc& g = cps.situcps[cps.situec];
+  return g.champ.size() > 13 ? depuisAnsi(g.champ[13]).trimmed().toInt() : 0;
+}
+
+ControleurMajref::ControleurMajref(ContexteApplication& ctx, int mode, int specialiteImport)
+    : ctx_(ctx), mode_(mode), specialite_(specialiteImport) {
+  m_.definirTexte(N("Text1"), ctx.espace.chemin(QStringLiteral("ref\\radid32iv.mdb")));
+  const data::ParametresBases p = data::LireParametresBases(ctx.fichierinilocal, ctx.espace);
+  baseFichier_ = !p.serveur.has_value();
+  m_.definirTexte(N("Text2"), p.serveur ? data::NomServeur(*p.serveur) : p.chemins.facturation);
+  const QString legende = LegendeMajref(mode);
+  if (legende.isEmpty())
+    fermetureAutomatique_ = true;
+  else
+    m_.definirLegende(N("Label3"), legende);
+  m_.brancher(N("Command2"), Evenement::Click, [this] { demarrer(); });
+  m_.brancher(N("Command1"), Evenement::Click, [this] {
+    if (!enCours_ && fermer) fermer();
+  });
+}
+
+void ControleurMajref::refuser(const QString& texte) {
+  ctx_.dialogues.message(kTitre, texte);
+  if (fermer) fermer();
+}
+
+void ControleurMajref::demarrer() {
+  if (enCours_) return;
+  const QString reference = m_.c(N("Text1")).texte;
+  const QString base = m_.c(N("Text2")).texte;
+  if (reference.isEmpty() || !QFileInfo(reference).isFile()) return refuser(QStringLiteral("Base de donnée de référence invalide"));
+  if (base.isEmpty() || (baseFichier_ && !QFileInfo(base).isFile()))
+    return refuser(QStringLiteral("Base de donnée  invalide"));
+  if (!ctx_.bases) return refuser(QStringLiteral("Base de donnée  invalide"));
+  enCours_ = true;
+  m_.activer(N("Command2"), false);
+  m_.activer(N("Command1"), false);
+  bool faite = false;
+  SignalerErreurs(ctx_, QStringLiteral("Mise à jour des tables de référence"), [&] {
+    MajTablesReference(
+        *ctx_.bases, ctx_.dialogues, reference, mode_, specialite_,
+        [this](const QString& texte) {
+          m_.definirLegende(N("Label3"), texte);
+          if (ceder) ceder();
+        },
+        [this](const QString& ligne) { EcrireJournal(ctx_, ligne); });
+    faite = true;
+  });
+  enCours_ = false;
+  m_.activer(N("Command2"), true);
+  m_.activer(N("Command1"), true);
+  if (fermer) fermer();
+  // A run that failed changed nothing: no restart to ask for.
+  if (faite)
+    ctx_.dialogues.message(kTitre,
+                           QStringLiteral("Vous devez redémarrer Velorand pour que les modifications soient prises en compte"));
+}
+
+}  // namespace velorand::settings::refupdate
