@@ -80,12 +80,12 @@ QString ModelePraticien(ContexteApplication& ctx, const QString& nomModele) {
 
 bool OuvrirPourUtilisateur(ContexteApplication& ctx, const QString& fichier, bool attendre) {
   bool ouvert = false;
-  const QString editeur = QDir(ctx.espace.racine).filePath(QStringLiteral("Orvopad.exe"));
+  const QString editeur = QDir(ctx.espace.racine).filePath(QStringLiteral("Orvopad"));
   if (LireEntier(ctx.fichierinilocal, "options", "utittx", 0) != 1 && QFileInfo(editeur).isExecutable()) {
     QString erreur;
     ouvert = ctx.programmesLances.Lancer({editeur, {fichier}}, ctx.espace.racine, &erreur) > 0;
     if (!ouvert)
-      ctx.dialogues.message(kTitre, QStringLiteral("Impossible de lancer l'éditeur Orvopad.exe : ") + erreur,
+      ctx.dialogues.message(kTitre, QStringLiteral("Impossible de lancer l'éditeur Orvopad : ") + erreur,
                             Dialogues::Icone::Critique);
   } else {
     ouvert = ctx.bureau && ctx.bureau->OuvrirUrl(QUrl::fromLocalFile(fichier));

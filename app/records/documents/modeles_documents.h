@@ -47,7 +47,7 @@ void ModeleRecuPraticien(ContexteApplication& ctx, const QString& nomModele, con
                          const SourceDocument& source);
 
 // Opens a file for the user: [options] utittx 1 with the desktop's handler;
-// any other value with Orvopad.exe of the program folder when there, else
+// any other value with Orvopad of the program folder when there, else
 // with the desktop's handler. `attendre`: a modal box held until the user
 // says the document is closed. False when nothing could open it (said).
 bool OuvrirPourUtilisateur(ContexteApplication& ctx, const QString& fichier, bool attendre);

@@ -54,7 +54,7 @@ class MenuDocuments : public FenetreTest {
 TEST_F(MenuDocuments, ExaminationRequestFilledIntoTheProgramFolderAndShown) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   fichier(N("modlbe.rtf"), "{\\rtf1 Bon pour %NOM\\par}\n");
-  programme(N("Orvopad.exe"));
+  programme(N("Orvopad"));
   FrmMain& f = creer();
   ASSERT_TRUE(f.menu().entree(N("bonexam"))->isEnabled());
   f.menu().entree(N("bonexam"))->trigger();
