@@ -475,7 +475,7 @@ class ImportXmlFenetre : public EnregistrementFenetre {
                                                                &f->controleur());
   }
   vitale::FenetresVitaleProvisoires fenetresVitale;
-  droits::FormulaireDroitsProvisoire casesDroits;
+  droits::FormulaireDroitsSansFeuille casesDroits;
   std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
 };
 
