@@ -408,6 +408,11 @@ void ControleurMajtar::lireTarifPrestation() {
   m_.montrer(N("Command14"), true);
   m_.activer(N("Command3"), false);
   m_.activer(N("Command10"), true);
+  montrerListesChoisies();
+}
+
+// After a read: the chosen zones and specialities shown in the lists of the target.
+void ControleurMajtar::montrerListesChoisies() {
   for (const char* l : {"List3", "List4"}) {
     m_.montrer(N(l), true);
     m_.activer(N(l), true);
@@ -527,15 +532,7 @@ void ControleurMajtar::lireTarifDeplacement() {
   m_.montrer(N("Command14"), true);
   // As on the act-price tab: the key read is the target, and only a tariff read can be deleted.
   if (lu) m_.activer(N("Command6"), true);
-  for (const char* l : {"List3", "List4"}) {
-    m_.montrer(N(l), true);
-    m_.activer(N(l), true);
-  }
-  devantListes(3, 4);
-  deselectionner(3);
-  deselectionner(4);
-  selectionner(3, premierSelectionne(1), true);
-  selectionner(4, m_.c(N("List2")).index, true);
+  montrerListesChoisies();
 }
 
 void ControleurMajtar::majTarifDeplacement() {

@@ -89,6 +89,7 @@ class ControleurMajtar {
   void deselectionner(int liste);
   void selectionner(int liste, int i, bool oui);
   void devantListes(int gauche, int droite);
+  void montrerListesChoisies();
   int premierSelectionne(int liste) const;
   int codeSpecialite(int i) const;
   int codeZone(int i) const;
