@@ -12,8 +12,9 @@ class Dialogues;
 
 namespace velorand::settings {
 
-// The two warnings before a reference table is edited by hand; false on a No.
-bool DoubleAvertissementTables(Dialogues& dialogues);
+// The two warnings before a reference table is edited by hand; false unless
+// both are answered Yes. avecPoints: the first box's two sentences end with a point.
+bool DoubleAvertissementTables(Dialogues& dialogues, bool avecPoints = false);
 
 // "Mise à jour des Tarifs &S.S.": nothing without a current situation; after
 // the warnings, the editor in mode 0.

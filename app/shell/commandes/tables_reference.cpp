@@ -1,11 +1,12 @@
 #include "shell/commandes/tables_reference.h"
 
+#include "settings/commandes_tarifs.h"
+
 namespace velorand::shell::commandes {
 
 namespace {
 using A = Avertissement;
 using O = Ouverture;
-const QString kLFCR = QStringLiteral("\n\r");
 }  // namespace
 
 const QList<CommandeTable>& CommandesTables() {
@@ -64,21 +65,7 @@ const QList<CommandeTable>& CommandesTables() {
 }
 
 bool DoubleAvertissement(Dialogues& dialogues, bool avecPoints) {
-  const QString point = avecPoints ? QStringLiteral(".") : QString();
-  const QString premier =
-      QStringLiteral("ATTENTION !!!!") + kLFCR +
-      QStringLiteral("Vous entrez dans une fonction de paramétrage de tables de référence du logiciel") + kLFCR +
-      QStringLiteral("La mise à jour de ces tables peut entrainer des incohérences, voire des dysfonctionnements du logiciel") +
-      point + kLFCR + QStringLiteral("ATTENTION !!!") + kLFCR +
-      QStringLiteral("Contactez le service technique Velorand avant utilisation de ces fonctions") + point;
-  if (dialogues.message(QStringLiteral("Velorand"), premier, Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) !=
-      Dialogues::Oui)
-    return false;
-  const QString second = QStringLiteral("ATTENTION !!!!") + kLFCR +
-                         QStringLiteral("Nous déclinons toute responsabilité en cas de mauvaise utilisation de ce paramétrage") +
-                         kLFCR + QStringLiteral("Voulez-vous absolument continuer ?");
-  return dialogues.message(QStringLiteral("Velorand"), second, Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) ==
-         Dialogues::Oui;
+  return settings::DoubleAvertissementTables(dialogues, avecPoints);
 }
 
 bool ExecuterCommandeTable(ContexteApplication& ctx, FenetresTables& fenetres, const QString& entree) {
