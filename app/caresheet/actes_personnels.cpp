@@ -3,7 +3,7 @@
 #include "common/conversions.h"
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
-#include "data/base_tarifs_specialite.h"
+#include "data/base_tarifs_metier.h"
 #include "data/bases.h"
 #include "data/parametres.h"
 

@@ -379,7 +379,9 @@ bool DiagSMTP(ContexteApplication& ctx, EtatDiag& etat, const QString& identifia
   if (login) {
     try {
       motdepasse = transmission::Base64DecodeTexte(ctx.dialogues, motdepasse64);
-    } catch (const Erreur&) {
+    } catch (const Erreur& e) {
+      // Only the stored form is masked then; the report says why.
+      EcrireRapport(etat, false, QStringLiteral("ERREUR : mot de passe SMTP illisible : ") + e.description());
     }
   }
   Session d(etat, {motdepasse64, motdepasse});

@@ -122,12 +122,8 @@ class PosteQt {
   ~PosteQt() { terminer(); }
   // The printer's last document closed; the preview shown.
   void terminer() {
-    if (imprimante_) {
-      try {
-        imprimante_.reset();
-      } catch (...) {
-      }
-    }
+    // Its destructor ends a document still open.
+    imprimante_.reset();
     if (!memoire_.documents.isEmpty()) {
       auto* f = new FrmApercuFeuille(memoire_.documents, o_.parent);
       memoire_.documents.clear();

@@ -184,14 +184,14 @@ void MajTarifsBiologie(ContexteApplication& ctx) {
     return;
   }
   const QString table = tarifs::NomTableTarifs("saisie_actes", ctx.parametres.suffixeeuro);
-  const QString spec = QString::number(specialite);
+  const QString codeSpecialite = QString::number(specialite);
   std::optional<double> prixB;
   {
     QSqlQuery q = b.executer(QStringLiteral("select prix_acte from %1 where acte_saisi = 'B' and "
                                             "(specialite = ? or specialite = 'ALL') and prix_acte is not null "
                                             "order by case when specialite = 'ALL' then 1 else 0 end")
                                  .arg(table),
-                             {spec});
+                             {codeSpecialite});
     if (q.next()) prixB = q.value(0).toDouble();
   }
   if (!prixB) {
@@ -213,15 +213,15 @@ void MajTarifsBiologie(ContexteApplication& ctx) {
       const QString acte = QStringLiteral("B%1").arg(code, 4, 10, QLatin1Char('0'));
       const double montant = Montant::ArrondiMontant(Decimal::DepuisDouble(coef) * prix).versDouble();
       QSqlQuery q = b.executer(QStringLiteral("select prix_acte from %1 where specialite = ? and acte_saisi = ?").arg(table),
-                               {spec, acte});
+                               {codeSpecialite, acte});
       if (!q.next()) {
         b.executer(QStringLiteral("insert into %1 (specialite, acte_saisi, prix_acte, acte, acte_equiv, coef_autorise) "
                                   "values (?, ?, ?, 'B', 'B', -1)")
                        .arg(table),
-                   {spec, acte, montant});
+                   {codeSpecialite, acte, montant});
       } else if (q.value(0).isNull() || q.value(0).toDouble() != montant) {
         b.executer(QStringLiteral("update %1 set prix_acte = ? where specialite = ? and acte_saisi = ?").arg(table),
-                   {montant, spec, acte});
+                   {montant, codeSpecialite, acte});
       }
     }
   }, {QStringLiteral("facturation")});

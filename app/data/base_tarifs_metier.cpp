@@ -1,4 +1,4 @@
-#include "data/base_tarifs_specialite.h"
+#include "data/base_tarifs_metier.h"
 
 #include "data/bases.h"
 

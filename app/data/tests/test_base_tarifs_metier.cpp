@@ -1,6 +1,6 @@
 // The speciality's tariff base: the flag of numeric act codes, and the event
 // log line when the biology table does not answer.
-#include "data/base_tarifs_specialite.h"
+#include "data/base_tarifs_metier.h"
 #include "data/tests/bases_test.h"
 
 using namespace velorand::data;
