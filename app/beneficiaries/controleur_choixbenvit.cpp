@@ -1154,10 +1154,7 @@ void medecinTraitant(ContexteApplication& ctx, FormulaireCartes& formulaire) {
 
 // The card counters the teleservices compare with a fresh reading.
 void compteursCarte(ContexteApplication& ctx) {
-  const QString orvosv32 = ctx.espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini"));
-  const QString repdll = LireTexte(orvosv32, "Options", "repdll", {}, 255);
-  CompteurCarte c;
-  if (!repdll.isEmpty()) LireCompteurCarte(ctx.espace.profil(repdll), ctx.cartes.ressourcevitale, 2, c);
+  const CompteurCarte c = LireCompteurVitale(ctx.espace, ctx.cartes.ressourcevitale);
   ctx.cartes.compteurvitale = c.compteur;
   ctx.cartes.presencevitale = c.presence;
   ctx.cartes.valeurcompteurvitale = c.valeur;

@@ -1,5 +1,7 @@
 #include "cards/compteur_carte.h"
 
+#include "common/espace.h"
+#include "common/profil.h"
 #include "common/texte_ansi.h"
 
 #include <QFile>
@@ -28,6 +30,14 @@ bool LireCompteurCarte(const QString& dossier, const QString& ressource, int mod
   }
   dlclose(bibliotheque);
   return ok;
+}
+
+CompteurCarte LireCompteurVitale(const EspaceTravail& espace, const QString& ressource) {
+  const QString orvosv32 = espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini"));
+  const QString repdll = LireTexte(orvosv32, "Options", "repdll", {}, 255);
+  CompteurCarte c;
+  if (!repdll.isEmpty()) LireCompteurCarte(espace.profil(repdll), ressource, 2, c);
+  return c;
 }
 
 }  // namespace velorand

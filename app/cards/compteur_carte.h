@@ -17,4 +17,11 @@ struct CompteurCarte {
 // be loaded or the library answers an error.
 bool LireCompteurCarte(const QString& dossier, const QString& ressource, int mode, CompteurCarte& resultat);
 
+struct EspaceTravail;
+
+// The Vitale reader's counter (mode 2) through the library of the folder that
+// the workspace's orvosv32.ini [Options] repdll names; the three values at 0
+// when none is named or it cannot be read.
+CompteurCarte LireCompteurVitale(const EspaceTravail& espace, const QString& ressource);
+
 }  // namespace velorand

@@ -7,6 +7,7 @@
 #include "shell/commandes/retours_forces.h"
 #include "shell/fenetres/menu_principal.h"
 #include "shell/imports/imports_gie.h"
+#include "shell/teleservices/teleservices.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/boites/visuarl.h"
 
@@ -188,6 +189,8 @@ void BrancherCommandesOutils(MenuPrincipal& menu, ContexteApplication& ctx, QWid
   });
   brancher("mnusiteorvo", [c] { OuvrirSiteInternet(*c); });
   brancher("teleAM", [c] { commandes::OuvrirTeleservicesAM(*c); });
+  brancher("mgesdmt", [c] { teleservices::DeclarationMedecinTraitant(*c); });
+  brancher("mgeshri", [c] { teleservices::HistoriqueRemboursements(*c); });
   brancher("mnuvlini", [c] { commandes::RestaurerVelorandIni(*c); });
   brancher("mnuMaint", [c, finImmediate] {
     if (commandes::LancerMaintenance(*c) && finImmediate) finImmediate();
