@@ -6,6 +6,7 @@
 // is given none. Their state is not here: it is the areas' part of the
 // context (ctx.cartes...).
 
+#include "acts/fenetres_actes.h"
 #include "cards/lecture_cartes.h"
 #include "caresheet/feuille_soins.h"
 #include "maintenance/purge.h"
@@ -25,6 +26,9 @@ struct Aires {
   std::unique_ptr<Purge> purge;
   // The windows of the reference-table commands (editor, reference update, rule windows).
   std::unique_ptr<commandes::FenetresTables> tables;
+  // The CCAM reference windows and the express act-creation forms; while they
+  // are the placeholder their menu entries stay greyed.
+  std::unique_ptr<velorand::actes::FenetresActes> fenetresActes;
 
   // Gives each area not given its placeholder (the purge: see above).
   void completer(ContexteApplication& ctx) {
@@ -33,6 +37,7 @@ struct Aires {
     if (!xml) xml = std::make_unique<ImportXmlProvisoire>(ctx);
     if (!transmission) transmission = std::make_unique<TransmissionProvisoire>();
     if (!tables) tables = std::make_unique<commandes::FenetresTablesProvisoire>(ctx);
+    if (!fenetresActes) fenetresActes = std::make_unique<velorand::actes::FenetresActesProvisoire>(ctx);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "cards/convention_srt.h"
 #include "common/annonce_etat.h"
+#include "common/conversions.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "common/journal.h"
 #include "data/bases.h"
@@ -11,6 +12,7 @@
 #include "maintenance/vidage.h"
 #include "maintenance/rappel_purge.h"
 #include "common/programmes.h"
+#include "shell/commandes/commandes_actes.h"
 #include "shell/fenetres/commandes_outils.h"
 #include "shell/fenetres/frmlogin.h"
 #include "shell/reglages_principale.h"
@@ -57,6 +59,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSettings>
@@ -304,6 +307,37 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
     ferme_ = true;
     close();
     if (finProgramme) finProgramme();
+  });
+  BrancherCommandesActes();
+}
+
+void FrmMain::BrancherCommandesActes() {
+  // Until the CCAM windows and the express forms are given, their entries stay greyed.
+  if (dynamic_cast<actes::FenetresActesProvisoire*>(aires_.fenetresActes.get())) return;
+  actes::FenetresActes* f = aires_.fenetresActes.get();
+  auto feuille = [this] { return dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()); };
+  menu_->brancher(QStringLiteral("mnuCCAM"), [this, f, feuille] {
+    SignalerErreurs(ctx_, {}, [&] {
+      QDate date;
+      if (FeuilleSoinsFormsoin* fs = feuille(); fs && fs->controleur().modele().existe(QStringLiteral("datefds")))
+        date = LireDateSaisie(fs->controleur().modele().c(QStringLiteral("datefds")).texte);
+      commandes::ReferentielCCAM(ctx_, *f, date.isValid() ? date : QDate::currentDate());
+    });
+  });
+  menu_->brancher(QStringLiteral("createacte"), [this, f, feuille] {
+    SignalerErreurs(ctx_, {}, [&] {
+      commandes::CreationActesNGAP(ctx_, *f, [this, feuille] {
+        if (FeuilleSoinsFormsoin* fs = feuille()) NouvelleFeuille(ctx_, *fs, fs->controleur().stockerBrouillon);
+      });
+    });
+  });
+  menu_->brancher(QStringLiteral("createacteccam"), [this, f] { SignalerErreurs(ctx_, {}, [&] { commandes::CreationActesCCAM(*f); }); });
+  menu_->brancher(QStringLiteral("mnuccamreindex"), [this, f] {
+    SignalerErreurs(ctx_, {}, [&] {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      const auto retablir = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+      commandes::ReindexerCCAM(ctx_, *f);
+    });
   });
 }
 

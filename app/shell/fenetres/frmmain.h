@@ -114,6 +114,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // The CCAM reference, re-indexing and express act-creation entries.
+  void BrancherCommandesActes();
   bool QueryUnload();
   void Unload();
   void PauseFermeture();

@@ -134,6 +134,7 @@ class FenetreTest : public ::testing::Test {
     aires.xml = std::make_unique<XmlCompte>(*ctx, *compte);
     aires.transmission = std::make_unique<TransmissionComptee>(*compte);
     if (!vraiePurge) aires.purge = std::make_unique<PurgeComptee>(*compte);
+    aires.fenetresActes = std::move(fenetresActes);
     fenetre = std::make_unique<FrmMain>(*ctx, std::move(aires));
     fenetre->finProgramme = [this] { ++fins; };
     return *fenetre;
@@ -153,6 +154,8 @@ class FenetreTest : public ::testing::Test {
   std::unique_ptr<ContexteApplication> ctx;
   std::unique_ptr<FrmMain> fenetre;
   std::unique_ptr<Appels> compte;
+  // The CCAM and act-creation windows handed to the next window (none: the placeholder).
+  std::unique_ptr<actes::FenetresActes> fenetresActes;
   int fins = 0;
 };
 

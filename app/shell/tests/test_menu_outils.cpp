@@ -1,15 +1,22 @@
 // The support commands of the main window, tried as a new user would:
 // Paramètres › Organismes destinataires › "Importer table GIE orgadest.csv",
 // Outils › "Forcer le traitement des retours", Outils › Spécial ›
-// "Décalage numero de facture".
+// "Décalage numero de facture"; Gestion › "Déclaration médecin traitant"
+// with the reader counter stand-in; the CCAM and express act-creation entries.
 #include "fenetre_principale_test.h"
+
+#include "cards/compteur_carte.h"
+#include "velorand_lancer.h"
 
 #include "common/texte_ansi.h"
 #include "data/tests/bases_test.h"
 #include "shell/fenetres/commandes_outils.h"
 
 #include <QInputDialog>
+#include <QThread>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace velorand;
 using namespace velorand::shell;
@@ -47,7 +54,119 @@ TEST_F(MenuOutils, TheEntriesAreConnected) {
   for (const char* nom : {"importorgadest", "importtts", "impcorrespgie", "forcerARL", "ForcerRSP", "mdecalage", "mnuexpfact",
                           "mnuexpb2", "visujournal", "mnuMaint", "assinst", "mnuvlini", "mnuHelpContents"})
     EXPECT_TRUE(f.menu().branche(N(nom))) << nom;
-  EXPECT_FALSE(f.menu().branche(N("mnuCCAM")));
+  EXPECT_TRUE(f.menu().branche(N("mgesdmt")));
+  EXPECT_TRUE(f.menu().branche(N("mgeshri")));
+  // Without their windows the CCAM and express act-creation entries stay greyed.
+  for (const char* nom : {"mnuCCAM", "createacte", "createacteccam", "mnuccamreindex"}) {
+    EXPECT_FALSE(f.menu().branche(N(nom))) << nom;
+    EXPECT_FALSE(f.menu().entree(N(nom))->isEnabled()) << nom;
+  }
+}
+
+// The CCAM windows and express forms, recording how they are opened.
+class FenetresActesEnregistrees : public actes::FenetresActes {
+ public:
+  explicit FenetresActesEnregistrees(QStringList& journal) : j_(journal) {}
+  void CCAM_AfficherRecherche(const actes::RechercheCCAM& r) override {
+    j_ << N("recherche %1 %2 %3 [%4] %5 %6 %7").arg(r.activite, r.phase, r.caisse, r.specialite,
+                                                    r.date.toString(N("dd/MM/yyyy")))
+              .arg(r.selection ? 1 : 0)
+              .arg(r.edition && r.autresDonnees && r.progression && r.codeActe.isEmpty() ? 1 : 0);
+  }
+  bool CCAM_VerifierIndexation(bool forcer, bool progression) override {
+    j_ << N("indexation %1 %2").arg(forcer ? 1 : 0).arg(progression ? 1 : 0);
+    return true;
+  }
+  void Formcreateacte() override { j_ << N("Formcreateacte"); }
+  void FormCreateActeCCAM() override { j_ << N("FormCreateActeCCAM"); }
+
+ private:
+  QStringList& j_;
+};
+
+TEST_F(MenuOutils, CCAMAndExpressActCreationOpenTheirWindows) {
+  QStringList journal;
+  fenetresActes = std::make_unique<FenetresActesEnregistrees>(journal);
+  FrmMain& f = creer();
+  const QString aujourdhui = QDate::currentDate().toString(N("dd/MM/yyyy"));
+  // No practitioner: activity 1, phase 0, no speciality.
+  f.menu().entree(N("mnuCCAM"))->trigger();
+  EXPECT_EQ(journal.value(0), N("recherche 1 0 0 [] ") + aujourdhui + N(" 0 1"));
+  // The practitioner's defaults, their blanks trimmed; a Null phase gives 0.
+  ctx->bases->executer(N("INSERT INTO praticien (nomps, specialite, defautCodeActivite, defautCodePhase) VALUES ('A', 1, ' 4 ', NULL)"));
+  ctx->cartes.praticien.idpscourant = static_cast<qint32>(n(N("SELECT max(idps) FROM praticien")));
+  ctx->cartes.praticien.caissepraticien = 751;
+  f.menu().entree(N("mnuCCAM"))->trigger();
+  EXPECT_EQ(journal.value(1), N("recherche 4 0 751 [1] ") + aujourdhui + N(" 0 1"));
+
+  // Express NGAP acts: a current practitioner, then the two warnings.
+  boites.repondre(Dialogues::Ok);
+  f.menu().entree(N("createacte"))->trigger();
+  EXPECT_EQ(boites.questions().back().texte, N("Pas de praticien en cours ... Réessayez plus tard"));
+  ctx->cartes.cps.situec = 1;
+  boites.repondre(Dialogues::Oui);
+  boites.repondre(Dialogues::Non);
+  f.menu().entree(N("createacte"))->trigger();
+  EXPECT_EQ(journal.size(), 2);
+  EXPECT_TRUE(boites.questions().back().texte.startsWith(N("ATTENTION !!!!\n\rNous déclinons toute responsabilité")));
+  boites.repondre(Dialogues::Oui);
+  boites.repondre(Dialogues::Oui);
+  f.menu().entree(N("createacte"))->trigger();
+  EXPECT_EQ(journal.value(2), N("Formcreateacte"));
+  // Express CCAM acts: no check, no warning.
+  ctx->cartes.cps.situec = 0;
+  const auto questions = boites.questions().size();
+  f.menu().entree(N("createacteccam"))->trigger();
+  EXPECT_EQ(journal.value(3), N("FormCreateActeCCAM"));
+  EXPECT_EQ(boites.questions().size(), questions);
+  // Re-indexing: forced, with its progress window, once the CCAM base answers.
+  f.menu().entree(N("mnuccamreindex"))->trigger();
+  EXPECT_EQ(journal.value(4), N("indexation 1 1"));
+}
+
+TEST_F(MenuOutils, CCAMReindexingStopsWhenTheBaseDoesNotOpen) {
+  QStringList journal;
+  fenetresActes = std::make_unique<FenetresActesEnregistrees>(journal);
+  FrmMain& f = creer();
+  ctx->bases.reset();
+  boites.repondre(Dialogues::Ok);
+  boites.repondre(Dialogues::Ok);
+  f.menu().entree(N("mnuccamreindex"))->trigger();
+  EXPECT_TRUE(journal.isEmpty());
+  ASSERT_EQ(boites.questions().size(), 2u);
+  EXPECT_EQ(boites.questions()[1].texte, N("Erreur d'ouverture de la base CCAM."));
+}
+
+// The road of a user: the Vitale card read and a beneficiary chosen, then
+// Gestion › "Déclaration médecin traitant" hands the request to the client.
+TEST_F(MenuOutils, AttendingDoctorDeclarationThroughTheMenu) {
+  FrmMain& f = creer();
+  velorand::testing::writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\n");
+  ecrire("general", "teleservices", N("1"));
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  EtatCartes& c = ctx->cartes;
+  c.ressourcevitale = N("Log_SV");
+  c.compteurvitale = LireCompteurVitale(ctx->espace, c.ressourcevitale).compteur;
+  BeneficiaireVitale b;
+  b.champs = QStringList{N("x")};
+  b.nomusuel = N("DURAND");
+  b.prenom = N("Paul");
+  b.qualite = N("00");
+  b.naissance = N("197001010000");
+  c.vitale.benef = {b};
+  c.benec = 1;
+  c.vitalelue = true;
+  const std::string client = ws.path("OrvoDMT");
+  velorand::testing::writeFile(client, "#!/bin/sh\ncp \"$1\" \"" + ws.path("recu.tmp") + "\" && mv \"" + ws.path("recu.tmp") +
+                                           "\" \"" + ws.path("recu.xml") + "\"\n");
+  chmod(client.c_str(), 0755);
+  f.menu().entree(N("mgesdmt"))->trigger();
+  EXPECT_TRUE(boites.questions().empty());
+  const QString recu = QString::fromStdString(ws.path("recu.xml"));
+  for (int i = 0; i < 500 && !QFile::exists(recu); ++i) QThread::msleep(10);
+  const QString texte = QString::fromUtf8(QByteArray::fromStdString(velorand::testing::readFile(ws.path("recu.xml"))));
+  EXPECT_TRUE(texte.contains(N("            <nom_assure>DURAND</nom_assure>\r\n")));
+  EXPECT_EQ(texte.count(N("\r\n")), 39);
 }
 
 TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
