@@ -22,6 +22,7 @@ actes::RechercheCCAM RechercheDuPraticien(ContexteApplication& ctx, const QDate&
   r.progression = true;
   r.caisse = QString::number(ctx.cartes.praticien.caissepraticien).remove(QLatin1Char(' '));
   r.date = dateFeuille;
+  if (!ctx.bases) return r;
   QSqlQuery q = ctx.bases->executer(
       QStringLiteral("select specialite, defautCodeActivite, defautCodePhase from praticien where idps = ?"),
       {ctx.cartes.praticien.idpscourant});
