@@ -219,10 +219,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   });
   menu_->brancher(QStringLiteral("majtarperso"), [this, majtar] {
     SignalerErreurs(ctx_, {}, [&] {
-      settings::CommandeTarifsPersonnels(ctx_, majtar, [this] {
-        if (auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()))
-          NouvelleFeuille(ctx_, *feuille, feuille->controleur().stockerBrouillon);
-      });
+      settings::CommandeTarifsPersonnels(ctx_, majtar, [this] { NouvelleFeuilleFormsoin(); });
     });
   });
   menu_->brancher(QStringLiteral("majtartnb"), fenetre(&settings::refupdate::MajTarifsBiologie));
@@ -311,24 +308,27 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   BrancherCommandesActes();
 }
 
+void FrmMain::NouvelleFeuilleFormsoin() {
+  if (auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()))
+    NouvelleFeuille(ctx_, *feuille, feuille->controleur().stockerBrouillon);
+}
+
 void FrmMain::BrancherCommandesActes() {
   // Until the CCAM windows and the express forms are given, their entries stay greyed.
   if (dynamic_cast<actes::FenetresActesProvisoire*>(aires_.fenetresActes.get())) return;
   actes::FenetresActes* f = aires_.fenetresActes.get();
-  auto feuille = [this] { return dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()); };
-  menu_->brancher(QStringLiteral("mnuCCAM"), [this, f, feuille] {
+  menu_->brancher(QStringLiteral("mnuCCAM"), [this, f] {
     SignalerErreurs(ctx_, {}, [&] {
       QDate date;
-      if (FeuilleSoinsFormsoin* fs = feuille(); fs && fs->controleur().modele().existe(QStringLiteral("datefds")))
+      // The search's reference date is the care sheet's.
+      if (auto* fs = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()); fs && fs->controleur().modele().existe(QStringLiteral("datefds")))
         date = LireDateSaisie(fs->controleur().modele().c(QStringLiteral("datefds")).texte);
       commandes::ReferentielCCAM(ctx_, *f, date.isValid() ? date : QDate::currentDate());
     });
   });
-  menu_->brancher(QStringLiteral("createacte"), [this, f, feuille] {
+  menu_->brancher(QStringLiteral("createacte"), [this, f] {
     SignalerErreurs(ctx_, {}, [&] {
-      commandes::CreationActesNGAP(ctx_, *f, [this, feuille] {
-        if (FeuilleSoinsFormsoin* fs = feuille()) NouvelleFeuille(ctx_, *fs, fs->controleur().stockerBrouillon);
-      });
+      commandes::CreationActesNGAP(ctx_, *f, [this] { NouvelleFeuilleFormsoin(); });
     });
   });
   menu_->brancher(QStringLiteral("createacteccam"), [this, f] { SignalerErreurs(ctx_, {}, [&] { commandes::CreationActesCCAM(*f); }); });

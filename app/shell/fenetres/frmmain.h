@@ -116,6 +116,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
  private:
   // The CCAM reference, re-indexing and express act-creation entries.
   void BrancherCommandesActes();
+  // A new sheet on the care-sheet form (its question when the sheet holds acts).
+  void NouvelleFeuilleFormsoin();
   bool QueryUnload();
   void Unload();
   void PauseFermeture();
