@@ -411,13 +411,14 @@ bool ControleurDetailCCAM::controlerExecutant() {
   const QString identfac = identifiant.left(identifiant.size() - 1);
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select ident from executants where identfac = ?"), {identfac});
   if (q.next()) return true;
-  const QString text5 = m_.c(QStringLiteral("Text5")).texte;
-  const QString conv = EstNumerique(text5) && !text5.trimmed().isEmpty()
-                           ? QString::number(static_cast<qint64>(LireNombreTete(text5.trimmed()).versDouble()))
-                           : QStringLiteral("0");
+  // The numeric columns take numbers (the texts were found numeric above).
+  const auto nombre = [](const QString& t) {
+    return EstNumerique(t) && !t.trimmed().isEmpty() ? static_cast<qint32>(LireNombreTete(t.trimmed()).versDouble()) : 0;
+  };
   ctx_.bases->executer(QStringLiteral("insert into executants (identfac, cleidentfac, specialite, zonetarif, "
                                       "nomexecutant, modeexercice, codeconvention) values (?, ?, ?, ?, ?, ?, ?)"),
-                       {identfac, identifiant.right(1), text2, text3, nom, m_.c(QStringLiteral("Text4")).texte, conv});
+                       {identfac, identifiant.right(1), nombre(text2), nombre(text3), nom,
+                        m_.c(QStringLiteral("Text4")).texte, nombre(m_.c(QStringLiteral("Text5")).texte)});
   return true;
 }
 

@@ -93,8 +93,9 @@ bool ControleurDetailCCAM::DET_StockageTravail() {
 
   // 1. The executant of the line.
   executant& e = ligne.executantligne;
-  const QString text1 = m_.c(QStringLiteral("Text1")).texte;
-  if (!text1.trimmed().isEmpty()) {
+  // The identifier as the check read it: trimmed, its key last.
+  const QString text1 = m_.c(QStringLiteral("Text1")).texte.trimmed();
+  if (!text1.isEmpty()) {
     e.numident = Fixe(text1.left(8), 8);
     e.cleident = Fixe(text1.right(1), 1);
     e.specia = Fixe(m_.c(QStringLiteral("Text2")).texte.trimmed(), 2);

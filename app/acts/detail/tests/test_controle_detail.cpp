@@ -4,9 +4,11 @@
 #include "acts/detail/tests/detail_test.h"
 
 #include "acts/controles_ccam.h"
+#include "common/conversions.h"
 #include "common/profil.h"
 
-#include <iostream>
+#include <QSqlQuery>
+
 
 using namespace velorand;
 using namespace velorand::actes;
@@ -29,8 +31,13 @@ class ControleDetail : public AvecSaisieDetaillee {
     Situation();
     BeneficiaireNeLe("19800101");
     // The rules over the whole entry find nothing unless a test says otherwise.
-    Script("C-Association", {QStringLiteral("groupe|3531")});
-    Script("C-Compatibilite", {QStringLiteral("groupe|3531")});
+    RienSurLEntree();
+  }
+  // The rules over the whole entry find nothing, for the next few checks.
+  void RienSurLEntree() {
+    const QStringList rien(6, QStringLiteral("groupe|3531"));
+    Script("C-Association", rien);
+    Script("C-Compatibilite", rien);
   }
   void BeneficiaireNeLe(const char* naissance) {
     ctx->cartes.vitale.benef.resize(1);
@@ -41,6 +48,8 @@ class ControleDetail : public AvecSaisieDetaillee {
                                  blocs.join(QStringLiteral("\n---\n")).toStdString());
   }
   prestation_facturee& ActePublic(int j, int s, const char* code, bool ccam = true) { return Acte(j, s, code, ccam); }
+  void Texte(const char* nom, const QString& texte) { modele->definirTexte(QString::fromLatin1(nom), texte); }
+  void Texte(const char* nom, const char* texte) { Texte(nom, QString::fromUtf8(texte)); }
   // An act as the entry would leave it right: its regroupement, no exoneration.
   static prestation_facturee& Propre(prestation_facturee& p, const char* regroupement = "ADE") {
     p.regroupementCCAM = Fixe(QString::fromLatin1(regroupement), 4);
@@ -152,8 +161,7 @@ TEST_F(ControleDetail, ErrorsOfAnEntry) {
     SCOPED_TRACE(c.cas);
     ctx->feuille = EtatFeuille{};
     BeneficiaireNeLe("19800101");
-    Script("C-Association", {QStringLiteral("groupe|3531")});
-    Script("C-Compatibilite", {QStringLiteral("groupe|3531")});
+    RienSurLEntree();
     c.saisie(*this);
     Ouvrir();
     EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), -1);
@@ -161,5 +169,194 @@ TEST_F(ControleDetail, ErrorsOfAnEntry) {
     EXPECT_EQ(Erreurs(), c.erreurs);
   }
 }
+
+TEST_F(ControleDetail, ForcingAnError) {
+  Propre(Acte(0, 1, "BBBB002"));
+  Propre(Acte(0, 2, "AAAA001"));
+  Ouvrir();
+  // Closed without a tick: nothing stored, the window stays.
+  EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), -1);
+  EXPECT_EQ(fenetres->forcages, 1);
+  EXPECT_EQ(Erreurs(), QStringList{N("1/1 CC8 Acte non valide à la date des soins : BBBB002")});
+  EXPECT_EQ(Boites(), QStringList());
+  EXPECT_TRUE(ctx->feuille.facfse.prest[1].forcageCCAM.elements.size() == 1);
+  // Ticked: stored with its forcing code.
+  fenetres->forcage = [](ContexteApplication& c) { c.actes.saisiedetail.lignesCCAM[0].controles[1].force = true; };
+  EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), 1);
+  EXPECT_EQ(fenetres->forcages, 2);
+  const ListeCodes& codes = ctx->feuille.facfse.prest[1].forcageCCAM;
+  EXPECT_EQ(codes.nb, 1);
+  EXPECT_EQ(codes.elements.mid(1, codes.nb), QStringList{QStringLiteral("CC8")});
+  EXPECT_EQ(ctx->feuille.facfse.prest[2].forcageCCAM.nb, 0);
+  // The next opening finds the error forced: no dialog.
+  Ouvrir();
+  EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), 1);
+  EXPECT_EQ(fenetres->forcages, 0);
+  EXPECT_EQ(ctx->feuille.facfse.prest[1].forcageCCAM.nb, 1);
+}
+
+TEST_F(ControleDetail, AnErrorThatCannotBeForcedKeepsTheWindowOpen) {
+  Propre(Acte(0, 1, "FFFF006")).remboursementexceptionnelCCAM = QStringLiteral("O");
+  NGAP(*this, 2, "IK");
+  Ouvrir();
+  fenetres->forcage = [](ContexteApplication& c) {
+    for (lignetravailCCAM& l : c.actes.saisiedetail.lignesCCAM)
+      for (ControleCCAM& k : l.controles) k.force = k.forcable;
+  };
+  const auto avant = ctx->feuille.saisiefse[0];
+  EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), -1);
+  EXPECT_EQ(fenetres->forcages, 1);
+  EXPECT_EQ(ctx->feuille.saisiefse[0].prestasaisie, avant.prestasaisie);
+  EXPECT_FALSE(controleur->Command1Click());
+}
+
+// A billing number with its right key.
+QString Identifiant(const char* numero) {
+  const QString n = QString::fromLatin1(numero);
+  return n + QString::number(CleModulo10(n + u'0'));
+}
+
+TEST_F(ControleDetail, ExecutantAndNGAPFindings) {
+  const QString bon = Identifiant("12345678");
+  const struct {
+    const char* cas;
+    const char* specialite;  // of the billing situation
+    std::function<void(ControleDetail&)> avant;   // before the opening
+    std::function<void(ControleDetail&)> apres;   // in the window
+    QString boite;  // empty: the entry is stored
+  } cas[] = {
+      {"identifier left empty, letters elsewhere", "01", {},
+       [](ControleDetail& t) {
+         t.Texte("Text2", "AB");
+         t.Texte("Text3", "CD");
+       },
+       {}},
+      {"wrong key", "01", {}, [bon](ControleDetail& t) {
+         QString faux = bon;
+         faux[8] = bon[8] == u'0' ? u'1' : u'0';
+         t.Texte("Text1", faux);
+       },
+       N("Identification exécutant ou clé invalide")},
+      {"speciality not a number", "01", {},
+       [bon](ControleDetail& t) {
+         t.Texte("Text1", bon);
+         t.Texte("Text2", "X1");
+         t.Texte("Text3", "10");
+       },
+       N("Spécialité exécutant invalide")},
+      {"zone not a number", "01", {},
+       [bon](ControleDetail& t) {
+         t.Texte("Text1", bon);
+         t.Texte("Text2", "01");
+         t.Texte("Text3", "");
+       },
+       N("Zone tarifaire exécutant invalide")},
+      {"qualifier X", "01", [](ControleDetail& t) { NGAP(t, 1, "C").qualifdep = QStringLiteral("X"); }, {},
+       N("Qualificatif dépense invalide")},
+      {"justification 999", "01", [](ControleDetail& t) { NGAP(t, 1, "C").codjustif = 999; }, {}, {}},
+      {"justification 8", "01", [](ControleDetail& t) { NGAP(t, 1, "C").codjustif = 8; }, {},
+       N("Code justificatif d'exonération invalide")},
+      {"complement Z", "01", [](ControleDetail& t) { NGAP(t, 1, "C").complementp = QStringLiteral("Z"); }, {},
+       N("Complément prestation invalide")},
+      {"tooth 10 for speciality 19", "19", [](ControleDetail& t) { NGAP(t, 1, "C").detaildent = QStringLiteral("10"); },
+       {}, N("Numéro dent traitée invalide")},
+      {"tooth 88 for speciality 19", "19", [](ControleDetail& t) { NGAP(t, 1, "C").detaildent = QStringLiteral("88"); },
+       {}, {}},
+      {"LPP code of 6 digits", "27", [](ControleDetail& t) { NGAP(t, 1, "DVO").detaildent = QStringLiteral("123456"); },
+       {}, N("Code LPP invalide")},
+      {"forced amount below the AMO part", "01",
+       [](ControleDetail& t) {
+         prestation_facturee& p = NGAP(t, 1, "C");
+         p.montantpaye = m("10");
+         p.rembamo = m("16.10");
+         p.forcageacteNGAP.nb = 1;
+         p.forcageacteNGAP.elements << QStringLiteral("5");
+       },
+       {}, N("Montant forcé invalide")},
+      {"prior agreement 1", "01", [](ControleDetail& t) { NGAP(t, 1, "C").ep = QStringLiteral("1"); }, {},
+       N("Code entente préalable invalide")},
+      {"prior agreement 4 without a date", "01", [](ControleDetail& t) { NGAP(t, 1, "C").ep = QStringLiteral("4"); },
+       {}, N("Entente préalable avec date invalide")},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.cas);
+    ctx->feuille = EtatFeuille{};
+    ctx->cartes.cps.situcps[1].champ[13] = QByteArray(c.specialite);
+    Propre(Acte(0, 9, "AAAA001"));
+    if (c.avant) c.avant(*this);
+    Ouvrir();
+    if (c.apres) c.apres(*this);
+    Boites();
+    EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), c.boite.isEmpty() ? 1 : -1);
+    EXPECT_EQ(Boites(), c.boite.isEmpty() ? QStringList() : QStringList{N("Velorand|") + c.boite});
+  }
+}
+
+TEST_F(ControleDetail, OverrunWarningAndCCAMCodingAsked) {
+  prestation_facturee& p = NGAP(*this, 1, "C");
+  p.baseremb = m("25");
+  p.montantpaye = m("10025.01");
+  Ouvrir();
+  // Cancel goes back to the entry; OK goes on.
+  boites.repondre(Dialogues::Annuler);
+  EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), -1);
+  EXPECT_EQ(Boites(), QStringList{N("Velorand|Attention montant en dépassement : 10025,01")});
+  boites.repondre(Dialogues::Ok);
+  EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), 1);
+  EXPECT_EQ(Boites().size(), 1);
+}
+
+class ExecutantNouveau : public ControleDetail, public ::testing::WithParamInterface<data::Moteur> {
+ protected:
+  void SetUp() override {
+    ControleDetail::SetUp();
+    if (GetParam() != data::Moteur::SQLite) OuvrirBases(GetParam());
+  }
+};
+
+TEST_P(ExecutantNouveau, OneRowOnTheFirstOKOnly) {
+  Propre(Acte(0, 1, "AAAA001"));
+  const QString id = Identifiant("87654321");
+  const auto saisir = [&] {
+    Ouvrir();
+    Texte("Text1", id + QStringLiteral("  "));
+    Texte("Text2", "01");
+    Texte("Text3", "24");
+    Texte("Text4", "L");
+    Texte("Text5", "1");
+    Texte("Combo1", "DURAND Paul");
+  };
+  const auto compter = [&] {
+    QSqlQuery q = ctx->bases->executer(QStringLiteral("select count(*) from executants"));
+    q.next();
+    return q.value(0).toInt();
+  };
+  saisir();
+  // The row stays even though the check then refuses the entry.
+  detail().lignesCCAM[0].regroupementCCAM = QStringLiteral("TDS ");
+  EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), -1);
+  EXPECT_EQ(compter(), 1);
+  QSqlQuery q = ctx->bases->executer(QStringLiteral("select identfac, cleidentfac, specialite, zonetarif, nomexecutant, "
+                                                    "modeexercice, codeconvention from executants"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("87654321"));
+  EXPECT_EQ(q.value(1).toString(), id.right(1));
+  EXPECT_EQ(q.value(2).toInt(), 1);
+  EXPECT_EQ(q.value(3).toInt(), 24);
+  EXPECT_EQ(q.value(4).toString(), QStringLiteral("DURAND Paul"));
+  EXPECT_EQ(q.value(5).toString(), QStringLiteral("L"));
+  EXPECT_EQ(q.value(6).toInt(), 1);
+  saisir();
+  EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), 1);
+  EXPECT_EQ(compter(), 1);
+  const executant& e = ctx->feuille.saisiefse[0].executantligne;
+  EXPECT_EQ(e.numident + e.cleident, id);
+  EXPECT_EQ(e.specia, QStringLiteral("01"));
+  EXPECT_EQ(e.zonetarif, QStringLiteral("24"));
+  EXPECT_EQ(e.codeconv, QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, ExecutantNouveau, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 }  // namespace
