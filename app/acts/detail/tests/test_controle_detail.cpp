@@ -1,3 +1,4 @@
+// test-servers: postgres
 // The CCAM check of the detailed entry, on the test's own reference through
 // the SRT stand-in (scripted where its demo rules cannot answer), with the
 // forcing dialog scripted and real bases.
