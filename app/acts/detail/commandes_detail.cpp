@@ -38,10 +38,6 @@ bool ControleurDetailCCAM::Command1Click() {
   QCoreApplication::processEvents();
   if (!ouvert_) return false;
   if (LireEntier(ctx_.fichierinilocal, "FORCAGE_DEBUG", "ControleDetailOK", 0) != 0) {
-    for (const ErreurCCAM& e : ctx_.actes.erreursCCAM)
-      if (e.ligne >= 1 && e.ligne <= detail().lignesCCAM.size())
-        EcrireJournal(ctx_, L("Contrôle de la saisie détaillée non effectué ([FORCAGE_DEBUG] ControleDetailOK) : ") +
-                                e.message);
     EcrireJournal(ctx_, L("Saisie détaillée enregistrée sans contrôle ([FORCAGE_DEBUG] ControleDetailOK)."));
     if (!DET_StockageTravail()) return false;
   } else if (CTRLCCAM_ControlerFacture() != 1) {

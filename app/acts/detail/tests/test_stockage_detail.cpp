@@ -9,6 +9,7 @@
 #include "common/profil.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 using namespace velorand;
 using namespace velorand::actes;
@@ -164,6 +165,46 @@ TEST_F(StockageDetail, OKWithoutTheCheckThenACheckRefused) {
   EXPECT_EQ(recalculs, 1);
   EXPECT_EQ(Ligne0().executantligne.specia, avant.executantligne.specia);
   EXPECT_EQ(Ligne0().preventioncommune, avant.preventioncommune);
+}
+
+TEST_F(StockageDetail, CareDateTypedOverAndInsuranceNature) {
+  Acte(0, 1, "AAAA001");
+  OuvrirVide();
+  modele->definirTexte(Indice("datprest", 0), QStringLiteral("32/13/2025"));
+  Boites();
+  EXPECT_FALSE(controleur->Command1Click());
+  EXPECT_EQ(Boites(), QStringList{N("Velorand|La date des prestations « 32/13/2025 » n'est pas une date valide.")});
+  const struct {
+    const char *acct, *mat, *prev, *smg, *nature;
+  } cas[] = {{"O", "O", "N", "N", "AT"}, {"N", "O", "O", "N", "MA"}, {"", "", "O", "O", "PM"},
+             {"N", "N", "N", "O", "SG"}, {"", "", "", " ", "AS"}};
+  for (const auto& c : cas) {
+    facture& f = ctx->feuille.facfse;
+    f.acctfse = QString::fromLatin1(c.acct);
+    f.matfse = QString::fromLatin1(c.mat);
+    f.prevention = QString::fromLatin1(c.prev);
+    f.smgfse = QString::fromLatin1(c.smg);
+    EXPECT_EQ(controleur->DET_NatureAssurance(), QString::fromLatin1(c.nature));
+  }
+}
+
+TEST_F(StockageDetail, FrequenciesAfterTheStore) {
+  Acte(0, 1, "AAAA001");
+  OuvrirVide();
+  W(1).montantpersonnelpresta = m("12.83");
+  ASSERT_TRUE(controleur->DET_StockageTravail());
+  QSqlQuery q = ctx->bases->executer(QStringLiteral("select frequence from CCAM_Praticien where code_acte = 'AAAA001'"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
+  q.finish();
+  // A failure there leaves the store standing, with one line in the event log.
+  ctx->bases->executer(QStringLiteral("drop table CCAM_Praticien"));
+  OuvrirVide();
+  W(1).montantpersonnelpresta = m("12.83");
+  W(1).detaildent = QStringLiteral("11");
+  EXPECT_TRUE(controleur->DET_StockageTravail());
+  EXPECT_EQ(Slot(1).detaildent, QStringLiteral("11"));
+  EXPECT_TRUE(Journal().contains(QStringLiteral("AAAA001 non enregistr")));
 }
 
 TEST_F(StockageDetail, CancelLeavesTheSheetAsItWas) {
