@@ -329,8 +329,8 @@ void ControleurDetailCCAM::controlerLigne(int j, int i, const QDate& date) {
     }
     case 32: {
       const int n = CCAM_NombreModificateursSRT(ctx_, date);
-      tableaumodificateursCCAM mods = l.modCCAM;
-      if (!CTRLCCAM_TypesModificateurs(ctx_, date, mods, n)) echec({});
+      // The AMC types found go to the line, stored with it.
+      if (!CTRLCCAM_TypesModificateurs(ctx_, date, l.modCCAM, n)) echec({});
       break;
     }
     case 33:

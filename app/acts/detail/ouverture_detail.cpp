@@ -1,6 +1,7 @@
 // Opening the detailed entry: the opener's test on the sheet's line, and the
 // Load's share that keeps the practitioner's CCAM settings.
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/garde.h"
 
 #include "acts/actes_locaux.h"
 #include "acts/base_ccam.h"
@@ -31,6 +32,9 @@ bool PreparerOuvertureDetail(ContexteApplication& ctx, int ligne, const std::fun
                           Dialogues::Icone::Information);
     return false;
   }
+  // The sheet is priced around the entry about to open: the CCAM price and
+  // base warnings stay silent.
+  Garde chargement(ctx.actes.chargementencours);
   if (recalculer) recalculer();
   return true;
 }

@@ -156,6 +156,12 @@ TEST_F(StockageDetail, OKWithoutTheCheckThenACheckRefused) {
   EXPECT_EQ(recalculs, 1);
   EXPECT_EQ(Ligne0().executantligne.specia, QStringLiteral("31"));
   EXPECT_TRUE(Journal().contains(QStringLiteral("ControleDetailOK")));
+  // The practitioner's CCAM settings were kept at the opening; no practitioner row: speciality 01.
+  QSqlQuery q = ctx->bases->executer(QStringLiteral("select count(*) from CCAM_InfosPraticien where IdPS = 1"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
+  q.finish();
+  EXPECT_EQ(controleur->specialitePraticien(), QStringLiteral("01"));
   // With the check: refused, nothing changes, nothing is recomputed.
   EcrireTexte(ctx->fichierinilocal, "FORCAGE_DEBUG", "ControleDetailOK", QStringLiteral("0"));
   OuvrirVide(o);
@@ -165,6 +171,36 @@ TEST_F(StockageDetail, OKWithoutTheCheckThenACheckRefused) {
   EXPECT_EQ(recalculs, 1);
   EXPECT_EQ(Ligne0().executantligne.specia, avant.executantligne.specia);
   EXPECT_EQ(Ligne0().preventioncommune, avant.preventioncommune);
+}
+
+TEST_F(StockageDetail, OKWritesTheDevicePreventionAndAsksThePathway) {
+  Acte(0, 1, "C", false).ep = QStringLiteral(" ");
+  QStringList appels;
+  OuvertureDetail o;
+  o.parcours = [&] { appels << QStringLiteral("parcours"); };
+  o.recalculer = [&] { appels << QStringLiteral("recalculer"); };
+  o.focaliserEnregistrement = [&] { appels << QStringLiteral("enregreg"); };
+  ctx->cartes.praticien.specialiteparcours = true;
+  OuvrirVide(o);
+  modele->ajouterElement(QStringLiteral("radionbis"), QStringLiteral("Appareil 7"), 7);
+  modele->definirIndex(QStringLiteral("radionbis"), 0);
+  modele->definirValeur(QStringLiteral("preventioncommune"), 1);
+  modele->definirTexte(QStringLiteral("cprevc"), QStringLiteral("P1"));
+  ASSERT_TRUE(controleur->Command1Click());
+  EXPECT_EQ(Ligne0().appasaisi, 7);
+  EXPECT_TRUE(Ligne0().preventioncommune);
+  EXPECT_EQ(Ligne0().cpreventionc, QStringLiteral("P1"));
+  EXPECT_EQ(appels, (QStringList{N("parcours"), N("recalculer"), N("enregreg")}));
+  // Without the pathway speciality, no pathway; the box unticked empties the text.
+  ctx->cartes.praticien.specialiteparcours = false;
+  appels.clear();
+  OuvrirVide(o);
+  modele->definirValeur(QStringLiteral("preventioncommune"), 0);
+  ASSERT_TRUE(controleur->Command1Click());
+  EXPECT_FALSE(Ligne0().preventioncommune);
+  EXPECT_EQ(Ligne0().cpreventionc, QString());
+  EXPECT_EQ(Ligne0().appasaisi, 7);
+  EXPECT_EQ(appels, (QStringList{N("recalculer"), N("enregreg")}));
 }
 
 TEST_F(StockageDetail, CareDateTypedOverAndInsuranceNature) {
@@ -307,7 +343,10 @@ TEST_F(StockageDetail, OpenersTest) {
                     ++analyses;
                     ctx->feuille.saisieactes.ErreursSaisie = c.erreurs;
                   },
-                  [&] { ++recalculs; }),
+                  [&] {
+                    ++recalculs;
+                    EXPECT_TRUE(ctx->actes.chargementencours);
+                  }),
               c.ouvre);
     EXPECT_EQ(analyses, 1);
     EXPECT_EQ(recalculs, c.ouvre ? 1 : 0);
