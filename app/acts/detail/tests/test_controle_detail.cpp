@@ -6,8 +6,10 @@
 
 #include "acts/controles_ccam.h"
 #include "common/conversions.h"
+#include "common/journal.h"
 #include "common/profil.h"
 
+#include <QFile>
 #include <QSqlQuery>
 
 
@@ -305,6 +307,24 @@ TEST_F(ControleDetail, OverrunWarningAndCCAMCodingAsked) {
   boites.repondre(Dialogues::Ok);
   EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), 1);
   EXPECT_EQ(Boites().size(), 1);
+}
+
+TEST_F(ControleDetail, RadiologyApprovalSkippedBySetting) {
+  Propre(Acte(0, 1, "GGGG007"), "ADI");
+  Ouvrir();
+  controleur->CTRLCCAM_ControlerFacture();
+  QStringList radio;
+  for (const QString& e : Erreurs())
+    if (e.startsWith(QStringLiteral("1/18 "))) radio << e;
+  ASSERT_EQ(radio.size(), 1);
+  // Set: the control passes, one line in the event log says so.
+  EcrireTexte(ctx->fichierinilocal, "FORCAGE_DEBUG", "agrementradio", QStringLiteral("1"));
+  RienSurLEntree();
+  controleur->CTRLCCAM_ControlerFacture();
+  for (const QString& e : Erreurs()) EXPECT_FALSE(e.startsWith(QStringLiteral("1/18 "))) << e.toStdString();
+  QFile journal(CheminJournal(ctx->espace));
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(journal.readAll()).contains(QStringLiteral("agrementradio")));
 }
 
 class ExecutantNouveau : public ControleDetail, public ::testing::WithParamInterface<data::Moteur> {
