@@ -7,17 +7,37 @@
 
 namespace velorand {
 
+struct ContexteApplication;
+
 namespace data {
 class BasesDonnees;
 }
 
 namespace actes {
 
-// True for an empty text or when the speciality (of the current situation) is not 37;
-// otherwise only a number or numbers joined by "+", each in tnb, none
-// incompatible with another. The numbers read go to `codes`.
-bool DET_DecouperListePlus(data::BasesDonnees& bases, int specialite, const QString& texte,
-                           QList<int>* codes = nullptr);
+// One code of a biology list and whether it was refused.
+struct CodeTNB {
+  QString code;
+  bool incompatible = false;
+};
+
+// tnb holds the code, read as a whole number (blanks around allowed).
+// A text that is no number is never in it. Database errors go to the caller.
+bool LireTNB(data::BasesDonnees& bases, const QString& code);
+
+// Marks each code of the list absent from tnb or incompatible with a code of
+// the list (itself included): a pair is incompatible when either code's
+// codesincompatibles names the other, whatever the order typed. The
+// codesincompatibles text is a list of numbers split on any non-digit.
+// True when some code was marked. Database errors go to the caller.
+bool CodesIncompatiblesTNB(QList<CodeTNB>& liste, data::BasesDonnees& bases);
+
+// True for an empty text or when the speciality (of the current situation)
+// is not 37; otherwise only a number or numbers joined by "+", each in tnb,
+// none incompatible. The codes read (with their marks) go to `codes`. A tnb
+// that cannot be read refuses the text, with one line in the event log.
+bool DET_DecouperListePlus(ContexteApplication& ctx, int specialite, const QString& texte,
+                           QList<CodeTNB>* codes = nullptr);
 
 }  // namespace actes
 }  // namespace velorand

@@ -124,7 +124,7 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
     prestation_facturee& p = *actes[i];
     const int n = i + 1;
     if (const QString* v = Entree(l.DETAIL, l.nbDETAIL, n)) {
-      if (actes::DET_DecouperListePlus(*ctx.bases, specialite, *v)) {
+      if (actes::DET_DecouperListePlus(ctx, specialite, *v)) {
         p.detaildent = *v;
       } else {
         ctx.dialogues.message(kTitre, QStringLiteral("Prestation Détaillée invalide : ") + *v +

@@ -48,6 +48,7 @@ void ControleurDetailCCAM::Charger() {
   DET_ChargementInitial();
   DET_ValeursParDefautPraticien();
   definirRangeesCCAM(5);
+  EnregistrerInfosPraticienCCAM();
   DET_ChargementDetail();
 }
 
@@ -148,6 +149,7 @@ void ControleurDetailCCAM::DET_ChargementDetail() {
   m_.titre = L("Détail de la saisie des prestations du ") +
              (date.isValid() ? QLocale(QLocale::French).toString(date, QStringLiteral("dd MMMM yyyy")) : QString());
   DET_ChargementTravail();
+  afficherNGAP();
   DETCCAM_AfficherScrollbar();
   m_.montrer(QStringLiteral("Command3"), !d.lignesDetail.isEmpty());
 }
@@ -166,6 +168,8 @@ void ControleurDetailCCAM::DET_ChargementTravail() {
   waldAvant_ = feuille.wald;
   wlieuexecAvant_ = feuille.wlieuexec;
   ouvert_ = true;
+  // The errors of an earlier entry or of another check are not this entry's.
+  ctx_.actes.erreursCCAM.clear();
 
   const QList<ErreurSaisie>& erreurs = ctx_.feuille.saisieactes.ErreursSaisie;
   if (!erreurs.isEmpty()) {
@@ -298,6 +302,7 @@ void ControleurDetailCCAM::brancher() {
   m_.brancher(QStringLiteral("Command6"), Evenement::Click, [this] { DETCCAM_ReinitialiserSaisie(); });
   m_.brancher(QStringLiteral("btnRecopAssoc"), Evenement::Click, [this] { btnRecopAssoc(); });
   brancherGrille();
+  brancherCommandes();
 }
 
 int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int touche) {

@@ -17,6 +17,7 @@
 #include <QMap>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,12 @@ struct OuvertureDetail {
   bool gestionCCAM = true;        // gestionCCAMdetail
   // CodeALDBenef of the chosen beneficiary at the date; unset: no beneficiary.
   std::function<QString(const QDate&)> codeALD;
+  // What OK asks of the care sheet once the entry is stored: the care
+  // pathway's list and check (when specialiteparcours), the recompute and
+  // display of the sheet, the focus to its save button. Unset: nothing.
+  std::function<void()> parcours, recalculer, focaliserEnregistrement;
+  // "&Lire CPS": LectureCPSExecutant with the card windows. Unset: no card read.
+  std::function<void()> lireCPSExecutant;
 };
 
 // What the detailed entry opens that other windows provide.
@@ -53,7 +60,15 @@ class FenetresDetail {
   virtual void InfosCompPrestaCCAM(ContexteApplication& ctx, int w) = 0;
   // An input box: the text typed, none on Cancel.
   virtual std::optional<QString> SaisirTexte(const QString& titre, const QString& question, const QString& defaut) = 0;
+  // frmForcage over ctx.actes.erreursCCAM, modal: the ticks go to the force
+  // flags of the work lines' controls. By default the dialog the windows
+  // gave once (DefinirDialogueForcage); none given: nothing is forced.
+  virtual void AfficherForcage(ContexteApplication& ctx);
 };
+
+// The forcing dialog of the detailed entry, given once by its window library.
+using DialogueForcage = std::function<void(ContexteApplication&)>;
+void DefinirDialogueForcage(DialogueForcage dialogue);
 
 // The least behaviour until the window and its lists exist: no list opens,
 // the act's detail window says it is not available yet, the calendar and
@@ -80,6 +95,13 @@ std::optional<Montant> LireMontantChamp(const QString& texte);
 // "######0.00" and "#0.00" in the user's form (decimal comma, no grouping).
 QString FormatMontant(const Montant& m);
 
+// The opener's test on entry line `ligne` (the main window's F8): `analyser`
+// parses the line's act text again (ctx.feuille.saisieactes); the line's date
+// must be a date and its text hold no error, or one error running to its
+// end. Otherwise the message, and false. Then `recalculer` prices the sheet.
+bool PreparerOuvertureDetail(ContexteApplication& ctx, int ligne, const std::function<void()>& analyser,
+                             const std::function<void()>& recalculer);
+
 class ControleurDetailCCAM {
  public:
   ControleurDetailCCAM(ContexteApplication& ctx, ModeleDetailCCAM& modele, OuvertureDetail ouverture,
@@ -103,6 +125,10 @@ class ControleurDetailCCAM {
   // Loading the entry line and the frames it fills.
   void DET_ChargementInitial();
   void DET_ValeursParDefautPraticien();
+  // Load's step on the practitioner's row: the speciality ("01" without a
+  // row), the CCAM base opened and the practitioner's CCAM settings kept.
+  void EnregistrerInfosPraticienCCAM();
+  QString specialitePraticien() const { return specialitePraticien_; }
   void DET_ChargementDetail();
   void DET_ChargementTravail();
   void DET_AffichageExecutant();
@@ -157,6 +183,25 @@ class ControleurDetailCCAM {
   // CTRLCCAM_ActeHorsCabinet: the act is done away from the practice.
   bool CTRLCCAM_ActeHorsCabinet() const;
 
+  // The commands of the window. Command1Click (OK): true when the entry was
+  // checked and stored and the window closes; false: the window stays open.
+  bool Command1Click();
+  void Command2Click();
+  void Command3Click();
+  void Combo1Click();
+  void Command4Click();
+  // A click on the window's background: the choice lists hidden.
+  void CliquerFond();
+
+  // The check of the entry: 1 when it was stored, -1 when nothing was.
+  qint16 CTRLCCAM_ControlerFacture();
+  // Stores the entry into the care sheet (its line, its slots, the parser's
+  // tokens); false with the message, nothing stored, when the sheet has no
+  // room for an added act.
+  bool DET_StockageTravail();
+  // The insurance nature of the sheet: "AT", "MA", "PM", "SG" or "AS".
+  QString DET_NatureAssurance() const;
+
  private:
   QString N(const char* colonne, int i) const { return Indice(colonne, i); }
   QDate dateSoin() const;
@@ -181,6 +226,19 @@ class ControleurDetailCCAM {
   void mtccamLostFocus(int i);
   void btnRecopAssoc();
   void aldClick();
+  // The NGAP rows' boxes and the commands' handlers.
+  void afficherNGAP();
+  void brancherCommandes();
+  // The check's parts.
+  void premierePasse(const QDate& date);
+  void controlerLigne(int j, int i, const QDate& date);
+  void secondePasse(const QDate& date);
+  bool controlerExecutant();
+  bool controlerNGAP(const QDate& date);
+  void sauter(int j, std::initializer_list<int> cases);
+  void sauterIntervalle(int j, int de, int a);
+  void erreur(const QString& texte, int j, int i, const QString& message = {});
+  QString specialiteSituation() const;
 
   ContexteApplication& ctx_;
   ModeleDetailCCAM& m_;
@@ -196,7 +254,8 @@ class ControleurDetailCCAM {
   int cadreRecherche_ = 2;
   QString activiteDefaut_ = QStringLiteral("1");
   QString phaseDefaut_ = QStringLiteral("0");
-  QList<QString> identfacExecutants_;  // identfac of Combo1's items, in order
+  QList<QString> identfacExecutants_;
+  QString specialitePraticien_ = QStringLiteral("01");  // identfac of Combo1's items, in order
 
   int decalageNGAP_ = 0;
   int derniererangeeNGAP_ = 10;

@@ -49,6 +49,14 @@ ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdeta
   ajouter({QStringLiteral("LabelIdFiliere"), G::Etiquette, comp, L("Identifiant  filière ou réseau de soin :")});
   ajouter({QStringLiteral("IdFiliere"), G::Texte, comp});
   for (int i = 1; i <= 5; ++i) ajouter({QStringLiteral("Text%1").arg(i), G::Texte, comp});
+  ajouter({QStringLiteral("Command4"), G::Bouton, comp, QStringLiteral("&Lire CPS")});
+  ajouter({QStringLiteral("radionbis"), G::Combo, infos});
+  // The NGAP rows' exoneration and prior-agreement boxes, shown for the
+  // lines the entry holds.
+  const QString ngap = QStringLiteral("FrameNGAP");
+  ajouter({ngap, G::Cadre});
+  for (int i = 0; i < RangeesNGAP; ++i)
+    for (const char* c : {"just", "ep", "epdate"}) ajouter({Indice(c, i), G::Texte, ngap, {}, {}, {}, false});
   genererRangeesCCAM(5);
 }
 

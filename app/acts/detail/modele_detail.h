@@ -14,6 +14,8 @@ namespace velorand::actes {
 
 // The twenty text columns of a CCAM grid row, in the order of the grid.
 const QStringList& ColonnesCCAM();
+// The NGAP rows of the window (11).
+constexpr int RangeesNGAP = 11;
 
 class ModeleDetailCCAM : public ModeleFormulaire {
  public:

@@ -2,19 +2,15 @@
 // The CCAM control window (frmControleComplet): the errors of the SRT full
 // control of one invoice, those the user may force in a list of check
 // boxes, the others in a second list. Ticking an error marks it to force.
-// Its place and size are kept in the main INI section [Forcage], in twips.
+// It stands on the frame it shares with the detailed entry's frmForcage
+// (size rule, no close box, its place in the main INI section [Forcage]).
 
+#include "acts/detail/fenetres/cadre_erreurs_ccam_qt.h"
 #include "invoice/controle/controle_srt.h"
-
-#include <QDialog>
-
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
 
 namespace velorand::facturation {
 
-class FrmControleComplet : public QDialog {
+class FrmControleComplet : public actes::CadreErreursCCAM {
   Q_OBJECT
  public:
   FrmControleComplet(QList<ErreurSRT>& erreurs, const QString& fichierIni, QWidget* parent = nullptr);
@@ -25,14 +21,10 @@ class FrmControleComplet : public QDialog {
   QPushButton* Fermer = nullptr;
 
  protected:
-  void done(int r) override;
+  void forcer(int index, bool force) override;
 
  private:
-  void cocherTout(bool coche);
-  void changement(QListWidgetItem* item);
-
   QList<ErreurSRT>& erreurs_;
-  QString fichierIni_;
 };
 
 // The window shown modally over the errors.

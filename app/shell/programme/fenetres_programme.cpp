@@ -28,6 +28,7 @@
 #include "tla/rapport_tla.h"
 #include "tla/registre_tla.h"
 #include "xmlimport/import_xml.h"
+#include "acts/detail/fenetres/forcage_detail_qt.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -41,6 +42,8 @@ void BrancherCrochetsProgramme() {
   actes::BrancherReferentielCCAM();
   // The sheet's computation runs the CCAM rules of the acts area.
   actes::BrancherReglesCCAM();
+  // The detailed entry's check opens its forcing dialog.
+  actes::BrancherDialogueForcage();
   // The care sheet's banks, the returns of the transmission run and the
   // removal of a cancelled invoice reach the accounting link.
   lb2035::BrancherLienLb2035();

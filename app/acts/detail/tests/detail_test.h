@@ -34,6 +34,13 @@ class FenetresEnregistrees : public FenetresDetailProvisoires {
   bool forcerAMO = false;
   QList<QDate> calendriers;
   std::optional<QDate> calendrier;
+  // frmForcage: counted, then the test's own ticks.
+  void AfficherForcage(ContexteApplication& ctx) override {
+    ++forcages;
+    if (forcage) forcage(ctx);
+  }
+  int forcages = 0;
+  std::function<void(ContexteApplication&)> forcage;
 };
 
 class AvecSaisieDetaillee : public AvecReferentielCCAM {
