@@ -102,6 +102,13 @@ void ecrireOptions(BasesDonnees& base, qint32 idps, PraticienCourant& p, bool av
                 {p.optioncoordinationpraticien.trimmed(), base.valeurDate(prem), base.valeurDate(sm), idps});
 }
 
+// The three option values of the row; a Null (or the zero date) as empty.
+void chargerOptions(const QSqlRecord& r, PraticienCourant& p) {
+  p.optioncoordinationpraticien = texte(r.value(QStringLiteral("optioncoordination")));
+  p.datepreminstallpraticien = dateEnTexte(r.value(QStringLiteral("datepreminstall")));
+  p.dateinstallsmpraticien = dateEnTexte(r.value(QStringLiteral("dateinstallsm")));
+}
+
 OptionsRowPraticien optionsDe(const QSqlRecord& r, const SSVbloc& situation) {
   OptionsRowPraticien o;
   o.optioncoordination = r.value(QStringLiteral("optioncoordination"));
@@ -363,14 +370,12 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
     base.enTransaction([&] { idps = insererPraticien(base, carte, situ, premier); });
     praticien.idpscourant = idps;
     rsPraticien = lireLigne(base, idps);
-    if (estR) {
-      fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien);
+    // Closed without OK: nothing stored, the row keeps its Nulls and the window comes back next time.
+    if (estR && fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien)) {
       ecrireOptions(base, idps, praticien, true);
       rsPraticien = lireLigne(base, idps);
     } else {
-      praticien.optioncoordinationpraticien = texte(rsPraticien.value(QStringLiteral("optioncoordination")));
-      praticien.datepreminstallpraticien = dateEnTexte(rsPraticien.value(QStringLiteral("datepreminstall")));
-      praticien.dateinstallsmpraticien = dateEnTexte(rsPraticien.value(QStringLiteral("dateinstallsm")));
+      chargerOptions(rsPraticien, praticien);
     }
     return ResultatPraticienCPS::Enregistre;
   }
@@ -409,14 +414,12 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
   const QVariant opt = rsPraticien.value(QStringLiteral("optioncoordination"));
   const QVariant prem = rsPraticien.value(QStringLiteral("datepreminstall"));
   const QVariant sm = rsPraticien.value(QStringLiteral("dateinstallsm"));
-  if (opt.isNull() || prem.isNull() || sm.isNull()) {
-    fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien);
+  if ((opt.isNull() || prem.isNull() || sm.isNull()) && fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien)) {
     ecrireOptions(base, idps, praticien, false);
     rsPraticien = lireLigne(base, idps);
   } else {
-    praticien.optioncoordinationpraticien = opt.toString();
-    praticien.datepreminstallpraticien = dateEnTexte(prem);
-    praticien.dateinstallsmpraticien = dateEnTexte(sm);
+    // Never a former practitioner's values: a Null reads as empty.
+    chargerOptions(rsPraticien, praticien);
   }
   return ResultatPraticienCPS::Enregistre;
 }

@@ -36,9 +36,12 @@ class FenetresScriptees : public FenetresPraticien {
     if (r.isNull()) return std::nullopt;
     return std::make_optional(r);
   }
-  void Formoptps1(const OptionsRowPraticien& row, PraticienCourant& p) override {
+  // OK when the test gives the answers; closed by its box otherwise.
+  bool Formoptps1(const OptionsRowPraticien& row, PraticienCourant& p) override {
     ++optionsOuvertes;
-    if (options) options(row, p);
+    if (!options) return false;
+    options(row, p);
+    return true;
   }
   void ChargeListeBanques() override { ++banquesRechargees; }
 };
