@@ -114,8 +114,9 @@ OptionsRowPraticien optionsDe(const QSqlRecord& r, const SSVbloc& situation) {
   o.optioncoordination = r.value(QStringLiteral("optioncoordination"));
   const QDate prem = BasesDonnees::lireDate(r.value(QStringLiteral("datepreminstall")));
   const QDate sm = BasesDonnees::lireDate(r.value(QStringLiteral("dateinstallsm")));
-  if (prem.isValid()) o.datepreminstall = prem;
-  if (sm.isValid()) o.dateinstallsm = sm;
+  // The zero date is the stored form of no date.
+  if (prem.isValid() && prem != kDateZero) o.datepreminstall = prem;
+  if (sm.isValid() && sm != kDateZero) o.dateinstallsm = sm;
   o.specialite = situation.champ.size() > 13 ? champ(situation, 13) : QString();
   return o;
 }

@@ -37,8 +37,10 @@ class FenetresScriptees : public FenetresPraticien {
     return std::make_optional(r);
   }
   // OK when the test gives the answers; closed by its box otherwise.
+  OptionsRowPraticien* vue = nullptr;  // receives the row the window was given
   bool Formoptps1(const OptionsRowPraticien& row, PraticienCourant& p) override {
     ++optionsOuvertes;
+    if (vue) *vue = row;
     if (!options) return false;
     options(row, p);
     return true;
