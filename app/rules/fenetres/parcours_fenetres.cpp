@@ -48,6 +48,10 @@ class FenetreReglages : public QDialog {
   ~FenetreReglages() override { m_.change = nullptr; }
 
   QWidget* w(const char* nom) const { return liaison_.widget(N(nom)); }
+  // A frame whose title is drawn in dark blue.
+  void titreBleu(const char* cadre) {
+    w(cadre)->setStyleSheet(QStringLiteral("QGroupBox::title { color: #000080; }"));
+  }
   LiaisonQt& liaison() { return liaison_; }
   // The "Fermer" button closes the window.
   void boutonFermer(const char* nom) {
@@ -69,6 +73,7 @@ class FenetreFormoptps1 : public FenetreReglages {
   FenetreFormoptps1(ContexteApplication& ctx, ControleurFormoptps1& c, QWidget* proprietaire)
       : FenetreReglages(ctx, c.modele(), proprietaire, N("Formoptps1"), N("Options praticien"), QSize(5415, 3270)),
         c_(c) {
+    for (const char* cadre : {"Frame1", "Frame2", "Frame3"}) titreBleu(cadre);
     for (const char* cadre : {"Frame2", "Frame3"}) {
       QWidget* f = w(cadre);
       f->move(f->x(), c.haut(N(cadre)) / kTwips);
@@ -131,6 +136,7 @@ void AfficherFrmparregroup(ContexteApplication& ctx, QWidget* proprietaire) {
   FenetreReglages f(ctx, c.modele(), proprietaire, N("frmparregroup"), N("Paramètres codes regroupements CCAM"),
                     QSize(8070, 4365));
   f.boutonFermer("Command1");
+  f.titreBleu("Frame1");
   for (const char* t : {"Text1", "Text2", "Text3"}) static_cast<QLineEdit*>(f.w(t))->setAlignment(Qt::AlignRight);
   if (!c.modele().c(N("List1")).elements.isEmpty()) c.modele().definirIndex(N("List1"), 0);
   f.executer();
