@@ -19,6 +19,7 @@ struct OptionsRowPraticien {
   QVariant datepreminstall;     // QDate or Null
   QVariant dateinstallsm;       // QDate or Null
   QString specialite;           // field 13 of the current situation
+  bool situation = true;        // a situation is current (the layout follows its speciality)
 };
 
 class FenetresPraticien {
@@ -28,8 +29,9 @@ class FenetresPraticien {
   // Cancelled: std::nullopt.
   virtual std::optional<QString> saisirMotDePasse(const QString& invite) = 0;
   // Formoptps1, modal: OK sets optioncoordinationpraticien, datepreminstallpraticien
-  // and dateinstallsmpraticien of `praticien`; another close leaves them.
-  virtual void Formoptps1(const OptionsRowPraticien& row, PraticienCourant& praticien) = 0;
+  // and dateinstallsmpraticien of `praticien` and returns true; another close
+  // leaves them and returns false (the caller then stores nothing).
+  virtual bool Formoptps1(const OptionsRowPraticien& row, PraticienCourant& praticien) = 0;
   // ChargeListeBanques: refills the care sheet's bank list (no care sheet: nothing).
   virtual void ChargeListeBanques() {}
 };

@@ -102,13 +102,21 @@ void ecrireOptions(BasesDonnees& base, qint32 idps, PraticienCourant& p, bool av
                 {p.optioncoordinationpraticien.trimmed(), base.valeurDate(prem), base.valeurDate(sm), idps});
 }
 
+// The three option values of the row; a Null (or the zero date) as empty.
+void chargerOptions(const QSqlRecord& r, PraticienCourant& p) {
+  p.optioncoordinationpraticien = texte(r.value(QStringLiteral("optioncoordination")));
+  p.datepreminstallpraticien = dateEnTexte(r.value(QStringLiteral("datepreminstall")));
+  p.dateinstallsmpraticien = dateEnTexte(r.value(QStringLiteral("dateinstallsm")));
+}
+
 OptionsRowPraticien optionsDe(const QSqlRecord& r, const SSVbloc& situation) {
   OptionsRowPraticien o;
   o.optioncoordination = r.value(QStringLiteral("optioncoordination"));
   const QDate prem = BasesDonnees::lireDate(r.value(QStringLiteral("datepreminstall")));
   const QDate sm = BasesDonnees::lireDate(r.value(QStringLiteral("dateinstallsm")));
-  if (prem.isValid()) o.datepreminstall = prem;
-  if (sm.isValid()) o.dateinstallsm = sm;
+  // The zero date is the stored form of no date.
+  if (prem.isValid() && prem != kDateZero) o.datepreminstall = prem;
+  if (sm.isValid() && sm != kDateZero) o.dateinstallsm = sm;
   o.specialite = situation.champ.size() > 13 ? champ(situation, 13) : QString();
   return o;
 }
@@ -363,14 +371,12 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
     base.enTransaction([&] { idps = insererPraticien(base, carte, situ, premier); });
     praticien.idpscourant = idps;
     rsPraticien = lireLigne(base, idps);
-    if (estR) {
-      fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien);
+    // Closed without OK: nothing stored, the row keeps its Nulls and the window comes back next time.
+    if (estR && fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien)) {
       ecrireOptions(base, idps, praticien, true);
       rsPraticien = lireLigne(base, idps);
     } else {
-      praticien.optioncoordinationpraticien = texte(rsPraticien.value(QStringLiteral("optioncoordination")));
-      praticien.datepreminstallpraticien = dateEnTexte(rsPraticien.value(QStringLiteral("datepreminstall")));
-      praticien.dateinstallsmpraticien = dateEnTexte(rsPraticien.value(QStringLiteral("dateinstallsm")));
+      chargerOptions(rsPraticien, praticien);
     }
     return ResultatPraticienCPS::Enregistre;
   }
@@ -409,14 +415,12 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
   const QVariant opt = rsPraticien.value(QStringLiteral("optioncoordination"));
   const QVariant prem = rsPraticien.value(QStringLiteral("datepreminstall"));
   const QVariant sm = rsPraticien.value(QStringLiteral("dateinstallsm"));
-  if (opt.isNull() || prem.isNull() || sm.isNull()) {
-    fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien);
+  if ((opt.isNull() || prem.isNull() || sm.isNull()) && fenetres.Formoptps1(optionsDe(rsPraticien, situ), praticien)) {
     ecrireOptions(base, idps, praticien, false);
     rsPraticien = lireLigne(base, idps);
   } else {
-    praticien.optioncoordinationpraticien = opt.toString();
-    praticien.datepreminstallpraticien = dateEnTexte(prem);
-    praticien.dateinstallsmpraticien = dateEnTexte(sm);
+    // Never a former practitioner's values: a Null reads as empty.
+    chargerOptions(rsPraticien, praticien);
   }
   return ResultatPraticienCPS::Enregistre;
 }

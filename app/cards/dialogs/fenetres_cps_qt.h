@@ -73,7 +73,12 @@ class FenetresCPSQt : public FenetresCPS {
   std::optional<QString> saisie(const QString& question, const QString& proposition) override;
   qint32 choixRemplace(const QList<Remplacement>& remplacements) override;
   std::optional<QString> saisirMotDePasse(const QString& invite) override { return qt_.saisirMotDePasse(invite); }
-  void Formoptps1(const OptionsRowPraticien& row, PraticienCourant& p) override { qt_.Formoptps1(row, p); }
+  // Shown to a person only: a scripted run closes it unanswered.
+  bool Formoptps1(const OptionsRowPraticien& row, PraticienCourant& p) override {
+    return !script_ && qt_.Formoptps1(row, p);
+  }
+  // The context the care-pathway options window reports through.
+  void definirContexte(ContexteApplication* ctx) { qt_.definirContexte(ctx); }
 
  private:
   std::optional<Script> script_;

@@ -1,5 +1,7 @@
 #include "cards/dialogs/fenetres_praticien_qt.h"
 
+#include "rules/fenetres/parcours_fenetres.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 
@@ -12,6 +14,9 @@ std::optional<QString> FenetresPraticienQt::saisirMotDePasse(const QString& invi
   return texte;
 }
 
-void FenetresPraticienQt::Formoptps1(const OptionsRowPraticien&, PraticienCourant&) {}
+bool FenetresPraticienQt::Formoptps1(const OptionsRowPraticien& row, PraticienCourant& praticien) {
+  if (!ctx_) return false;
+  return parcours::AfficherFormoptps1(*ctx_, row, praticien, parent_);
+}
 
 }  // namespace velorand

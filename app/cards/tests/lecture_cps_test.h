@@ -57,7 +57,12 @@ class FenetresScriptees : public FenetresCPS {
     remplacementsListes = l;
     return remplace ? remplace(l) : RemplacementAnnule;
   }
-  void Formoptps1(const OptionsRowPraticien&, PraticienCourant&) override {}
+  // Formoptps1: counted, closed by its box.
+  int optionsOuvertes = 0;
+  bool Formoptps1(const OptionsRowPraticien&, PraticienCourant&) override {
+    ++optionsOuvertes;
+    return false;
+  }
   // fcodepin2: the PINs of `pins2` until the window closes; none left: Annuler.
   std::deque<QString> pins2;
   int pins2Ouverts = 0;

@@ -102,6 +102,9 @@ TEST_F(LectureCPSTest, CardTakenAtThePollWithItsPinThenWithdrawn) {
   EXPECT_GT(ctx_->cartes.praticien.idpscourant, 0);
   EXPECT_EQ(ctx_->cartes.praticien.caissepraticien, 751);
   EXPECT_EQ(ctx_->cartes.praticien.categoriepraticien, QStringLiteral("R"));
+  // A new doctor's card asks the pathway options; closed unanswered, nothing is stored.
+  EXPECT_EQ(fenetres_.optionsOuvertes, 1);
+  EXPECT_EQ(data::test::compter(*ctx_->bases, QStringLiteral("select count(*) from praticien where optioncoordination is null")), 1);
   EXPECT_EQ(minuterie_.interval(), 50000);
   EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "general", "lastcps"), QStringLiteral("DEMOLIBRE"));
   EXPECT_EQ(data::test::compter(*ctx_->bases, QStringLiteral("select caisseexecutant from praticien")), 751);

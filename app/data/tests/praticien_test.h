@@ -36,9 +36,14 @@ class FenetresScriptees : public FenetresPraticien {
     if (r.isNull()) return std::nullopt;
     return std::make_optional(r);
   }
-  void Formoptps1(const OptionsRowPraticien& row, PraticienCourant& p) override {
+  // OK when the test gives the answers; closed by its box otherwise.
+  OptionsRowPraticien* vue = nullptr;  // receives the row the window was given
+  bool Formoptps1(const OptionsRowPraticien& row, PraticienCourant& p) override {
     ++optionsOuvertes;
-    if (options) options(row, p);
+    if (vue) *vue = row;
+    if (!options) return false;
+    options(row, p);
+    return true;
   }
   void ChargeListeBanques() override { ++banquesRechargees; }
 };

@@ -162,18 +162,32 @@ TEST_P(PraticienCPS, CategoryRIsAskedItsOptionsUntilAllThreeAreStored) {
   EXPECT_EQ(praticien.datepreminstallpraticien, QStringLiteral("15/03/2020"));
   EXPECT_EQ(praticien.dateinstallsmpraticien, QString());
 
-  // One missing again: the window comes back; closed without OK, the globals as they were are stored.
-  b->executer(QStringLiteral("update praticien set dateinstallsm = null"));
+  // One missing again: the window comes back, the stored zero date shown as no date; closed by its
+  // box, nothing is stored, the row keeps its Null and the values come from the row (a Null as
+  // empty), never from a former practitioner.
+  b->executer(QStringLiteral("update praticien set optioncoordination = null"));
   fenetres.options = nullptr;
+  OptionsRowPraticien vue;
+  fenetres.vue = &vue;
+  praticien.optioncoordinationpraticien = QStringLiteral("N");
+  praticien.dateinstallsmpraticien = QStringLiteral("01/01/2001");
   ASSERT_EQ(enregistrer(carte), ResultatPraticienCPS::Enregistre);
   EXPECT_EQ(fenetres.optionsOuvertes, 2);
-  EXPECT_EQ(BasesDonnees::lireDate(rs.value(QStringLiteral("datepreminstall"))), QDate(2020, 3, 15));
+  EXPECT_EQ(vue.datepreminstall.toDate(), QDate(2020, 3, 15));
+  EXPECT_TRUE(vue.dateinstallsm.isNull());
+  fenetres.vue = nullptr;
+  EXPECT_TRUE(rs.value(QStringLiteral("optioncoordination")).isNull());
+  EXPECT_EQ(praticien.optioncoordinationpraticien, QString());
+  EXPECT_EQ(praticien.datepreminstallpraticien, QStringLiteral("15/03/2020"));
+  EXPECT_EQ(praticien.dateinstallsmpraticien, QString());
+  ASSERT_EQ(enregistrer(carte), ResultatPraticienCPS::Enregistre);
+  EXPECT_EQ(fenetres.optionsOuvertes, 3);
 
   // Another category never sees it.
   praticien.categoriepraticien = QStringLiteral("M");
   b->executer(QStringLiteral("update praticien set optioncoordination = null"));
   ASSERT_EQ(enregistrer(carte), ResultatPraticienCPS::Enregistre);
-  EXPECT_EQ(fenetres.optionsOuvertes, 2);
+  EXPECT_EQ(fenetres.optionsOuvertes, 3);
 }
 
 TEST_P(PraticienCPS, AShortSituationWritesNothing) {

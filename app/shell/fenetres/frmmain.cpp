@@ -42,6 +42,7 @@
 #include "shell/commandes_documents.h"
 #include "shell/paiement_carte.h"
 #include "records/fenetres/praticiens_qt.h"
+#include "rules/fenetres/parcours_fenetres.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 
@@ -70,9 +71,9 @@ namespace velorand::shell {
 
 namespace {
 
-// The reference-table windows of the settings; the rule windows (conventions,
-// excluded specialities and situations) and the GIE import form still say they
-// are not there.
+// The reference-table windows of the settings and the care-pathway rule windows
+// (excluded specialities and situations); the conventions window and the GIE
+// import form still say they are not there.
 class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
  public:
   FenetresTablesProgramme(ContexteApplication& ctx, QWidget* proprietaire)
@@ -85,6 +86,8 @@ class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
     settings::AfficherPartab(ctx_, mode, proprietaire_);
   }
   void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
+  void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, proprietaire_); }
+  void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
 
  private:
   ContexteApplication& ctx_;
@@ -300,6 +303,11 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   if (dynamic_cast<commandes::FenetresTablesProvisoire*>(aires_.tables.get()))
     aires_.tables = std::make_unique<FenetresTablesProgramme>(ctx_, this);
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
+  // The care-pathway windows reached without a warning.
+  menu_->brancher(QStringLiteral("mnuparregroup"),
+                  [this] { SignalerErreurs(ctx_, {}, [&] { parcours::AfficherFrmparregroup(ctx_, this); }); });
+  menu_->brancher(QStringLiteral("impconff"),
+                  [this] { SignalerErreurs(ctx_, {}, [&] { parcours::AfficherFrmimpconf(ctx_, this); }); });
   BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {
     ferme_ = true;
     close();

@@ -123,6 +123,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
         {}};  // the replaced practitioner's choice stays a window
   }
   fenetresCPS_ = std::make_unique<cps::FenetresCPSQt>(std::move(s));
+  fenetresCPS_->definirContexte(&ctx);
   // The terminal's card check shows the second PIN form.
   tla::DefinirCodePin2([this, &ctx] {
     cps::SaisiePinCPS2 saisie(ctx);

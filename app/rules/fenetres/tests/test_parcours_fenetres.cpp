@@ -1,0 +1,149 @@
+// The care-pathway settings windows under the offscreen platform: their
+// geometry, a user's typing and clicks reaching the controllers, OK and the
+// close box of Formoptps1.
+#include "rules/fenetres/parcours_fenetres.h"
+
+#include "../../parcours/tests/parcours_test.h"
+#include "velorand_application.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <functional>
+
+using namespace velorand;
+using namespace velorand::parcours;
+using namespace velorand::parcours::test;
+
+namespace {
+
+// Keys typed into the widget, as the user types them.
+void taper(QWidget* w, const QString& texte) {
+  for (const QChar t : texte) {
+    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(t));
+    QApplication::sendEvent(w, &appui);
+  }
+}
+
+std::function<void(QDialog*)> action;
+void essai(QWidget* w) {
+  auto* d = static_cast<QDialog*>(w);
+  QTimer::singleShot(0, d, [d] {
+    if (action) action(d);
+    if (d->isVisible()) d->reject();  // the close box
+  });
+}
+
+template <class T>
+T* enfant(QWidget* w, const char* nom) {
+  T* e = w->findChild<T*>(QString::fromLatin1(nom));
+  EXPECT_NE(e, nullptr) << nom;
+  return e;
+}
+
+class Fenetres : public ::testing::Test {
+ protected:
+  Fenetres() { DefinirEssaiFenetres(&essai); }
+  ~Fenetres() override {
+    DefinirEssaiFenetres(nullptr);
+    action = nullptr;
+  }
+  QApplication& app = velorand::testing::ApplicationTests();
+  FeuilleParcours f;
+};
+
+TEST_F(Fenetres, Formoptps1TypedDatesAndOk) {
+  OptionsRowPraticien row;
+  row.specialite = N("01");
+  PraticienCourant p;
+  action = [](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), N("Options praticien"));
+    EXPECT_EQ(d->size(), QSize(361, 218));
+    EXPECT_EQ(enfant<QGroupBox>(d, "Frame3")->y(), 1870 / 15);
+    enfant<QCheckBox>(d, "Check2")->click();
+    QLineEdit* t = enfant<QLineEdit>(d, "Text1");
+    ASSERT_TRUE(t->isVisible());
+    taper(t, N("15032021"));
+    EXPECT_EQ(t->text(), N("15/03/2021"));
+    taper(t, N("+"));  // a day later, the key swallowed
+    EXPECT_EQ(t->text(), N("16/03/2021"));
+    enfant<QPushButton>(d, "Command1")->click();
+  };
+  ASSERT_TRUE(AfficherFormoptps1(f.ctx, row, p, nullptr));
+  EXPECT_EQ(p.optioncoordinationpraticien, N("N"));
+  EXPECT_EQ(p.datepreminstallpraticien, N("16/03/2021"));
+  EXPECT_EQ(p.dateinstallsmpraticien, QString());
+}
+
+TEST_F(Fenetres, Formoptps1ClosedByItsBoxGivesNothing) {
+  OptionsRowPraticien row;
+  row.specialite = N("05");
+  PraticienCourant p;
+  p.optioncoordinationpraticien = N("O");
+  action = [](QDialog* d) {
+    EXPECT_FALSE(enfant<QGroupBox>(d, "Frame2")->isVisible());
+    EXPECT_EQ(enfant<QGroupBox>(d, "Frame3")->y(), 905 / 15);
+    enfant<QCheckBox>(d, "Check1")->click();
+  };
+  EXPECT_FALSE(AfficherFormoptps1(f.ctx, row, p, nullptr));
+  EXPECT_EQ(p.optioncoordinationpraticien, N("O"));
+}
+
+TEST_F(Fenetres, SpecialitiesWindowAppliesWhatIsTyped) {
+  action = [](QDialog* d) {
+    EXPECT_EQ(d->size(), QSize(6885 / 15, 4395 / 15));
+    auto* liste = enfant<QListWidget>(d, "List1");
+    EXPECT_EQ(liste->item(0)->text(), N("   Toutes spécialités"));
+    EXPECT_TRUE(liste->currentItem()->text().startsWith(N("01 ")));
+    auto* appliquer = enfant<QPushButton>(d, "Command2");
+    EXPECT_FALSE(appliquer->isEnabled());
+    taper(enfant<QLineEdit>(d, "Text1"), N("30"));
+    EXPECT_TRUE(appliquer->isEnabled());
+    appliquer->click();
+    EXPECT_EQ(enfant<QLineEdit>(d, "Text1")->text(), N("30,00"));
+    enfant<QPushButton>(d, "Command1")->click();
+  };
+  AfficherFrmparspecia(f.ctx, nullptr);
+  QSqlQuery q = f.ctx.bases->executer(N("select durval from T18 where contexte = 1 and specialite = 1"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toDouble(), 30.0);
+}
+
+TEST_F(Fenetres, ExclusionCriteriaWindowNewRow) {
+  action = [](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), N("Critères d'exclusion du parcours de soins"));
+    enfant<QPushButton>(d, "Command2")->click();
+    EXPECT_FALSE(enfant<QListWidget>(d, "List1")->isEnabled());
+    taper(enfant<QLineEdit>(d, "Text8"), N("Mutuelle X"));
+    taper(enfant<QLineEdit>(d, "Text1"), N("123"));  // two characters at most
+    EXPECT_EQ(enfant<QLineEdit>(d, "Text1")->text(), N("12"));
+    enfant<QPushButton>(d, "Command3")->click();
+    EXPECT_TRUE(enfant<QListWidget>(d, "List1")->isEnabled());
+    EXPECT_EQ(enfant<QListWidget>(d, "List1")->count(), 1);
+  };
+  AfficherFrmparexclusitu(f.ctx, nullptr);
+  QSqlQuery q = f.ctx.bases->executer(N("select regime, libelle from T152"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 12);
+  EXPECT_EQ(q.value(1).toString(), N("Mutuelle X"));
+}
+
+TEST_F(Fenetres, ImportWindowHasNoCloseBox) {
+  action = [](QDialog* d) {
+    EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(d->size(), QSize(6540 / 15, 1695 / 15));
+    EXPECT_EQ(enfant<QPushButton>(d, "Command2")->text(), N("Importer"));
+    enfant<QPushButton>(d, "Command1")->click();
+  };
+  AfficherFrmimpconf(f.ctx, nullptr);
+}
+
+}  // namespace

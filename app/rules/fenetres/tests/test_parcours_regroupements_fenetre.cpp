@@ -1,0 +1,90 @@
+// frmparregroup as a window under the offscreen platform, over the SRT
+// stand-in: the codes listed with the first one shown, a tick and Apply
+// reaching the tables; an SRT error opens no window.
+#include "rules/fenetres/parcours_fenetres.h"
+
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/tests/sesam_liaison.h"
+#include "data/bases.h"
+#include "data/tests/bases_test.h"
+#include "velorand_application.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <memory>
+
+using namespace velorand;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+int ouvertures = 0;
+void essai(QWidget* w) {
+  ++ouvertures;
+  auto* d = static_cast<QDialog*>(w);
+  QTimer::singleShot(0, d, [d] {
+    EXPECT_EQ(d->windowTitle(), N("Paramètres codes regroupements CCAM"));
+    EXPECT_EQ(d->size(), QSize(8070 / 15, 4365 / 15));
+    auto* liste = d->findChild<QListWidget*>(N("List1"));
+    EXPECT_EQ(liste->count(), 1);
+    EXPECT_EQ(liste->currentRow(), 0);
+    EXPECT_TRUE(static_cast<QLineEdit*>(d->findChild<QLineEdit*>(N("Text3")))->alignment() & Qt::AlignRight);
+    d->findChild<QCheckBox*>(N("Check9"))->click();
+    d->findChild<QPushButton*>(N("Command3"))->click();
+    d->findChild<QPushButton*>(N("Command1"))->click();
+  });
+}
+
+class FenetreRegroupements : public AvecSesamLiaison {
+ protected:
+  void SetUp() override {
+    velorand::testing::ApplicationTests();
+    AvecSesamLiaison::SetUp();
+    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws_.root()),
+                                                QString::fromUtf8(VELORAND_LIB_DIR));
+    ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
+    const std::string chemin = ws_.path("srt/test.srt");
+    velorand::testing::writeFile(chemin, "version|V2|58.00|20250115|2|c|6.00\nacte|AAAA001|1|20200101||1|1|N|A|0|N||C|L|\n"
+                                         "regroupement|ADE|Actes d'échographie\n");
+    velorand::testing::writeFile(ws_.path("etc/sesam.ini"), "[SRT]\nreferentiel=" + chemin + "\n");
+    sv_.ORVOSV_SRT_TermLIB();
+    ASSERT_EQ(sv_.ORVOSV_SRT_InitLIB(0), 0);
+    ouvertures = 0;
+    parcours::DefinirEssaiFenetres(&essai);
+  }
+  void TearDown() override {
+    parcours::DefinirEssaiFenetres(nullptr);
+    sv_.ORVOSV_SRT_TermLIB();
+    ctx.reset();
+    AvecSesamLiaison::TearDown();
+  }
+  DialoguesScriptees boites;
+  std::unique_ptr<ContexteApplication> ctx;
+};
+
+TEST_F(FenetreRegroupements, TickAndApply) {
+  ctx->bases->executer(N("delete from prestaqual where codeprestation = 'ADE'"));
+  parcours::AfficherFrmparregroup(*ctx, nullptr);
+  EXPECT_EQ(ouvertures, 1);
+  QSqlQuery q = ctx->bases->executer(N("select dmde, actegratuit from prestaqual where codeprestation = 'ADE'"));
+  ASSERT_TRUE(q.next());
+  EXPECT_NE(q.value(0).toInt(), 0);
+  EXPECT_EQ(q.value(1).toInt(), 0);
+}
+
+TEST_F(FenetreRegroupements, AnSrtErrorOpensNoWindow) {
+  sv_.ORVOSV_SRT_TermLIB();
+  parcours::AfficherFrmparregroup(*ctx, nullptr);
+  EXPECT_EQ(ouvertures, 0);
+  EXPECT_EQ(boites.questions().size(), 1u);
+}
+
+}  // namespace

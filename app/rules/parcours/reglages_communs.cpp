@@ -1,0 +1,34 @@
+#include "rules/parcours/reglages_communs.h"
+
+#include "common/contexte.h"
+#include "common/erreur.h"
+#include "data/parametres.h"
+
+namespace velorand::parcours {
+
+void Refuser(ContexteApplication& ctx, const QString& texte) { ctx.dialogues.message(kTitreReglages, texte); }
+
+void PoserForcage(data::BasesDonnees& base, const char* nom) {
+  QString n = QString::fromLatin1(nom);
+  QVariant v = QStringLiteral("1");
+  if (!data::EcrireParametre(base, n, v))
+    throw Erreur(numeros::ErreurInattendue, QStringLiteral("Le paramètre %1 n'a pas pu être enregistré.").arg(n));
+}
+
+QString FormeDeuxDecimales(const QVariant& valeur) {
+  if (valeur.isNull() || !valeur.isValid()) return {};
+  return QString::number(valeur.toDouble(), 'f', 2).replace(u'.', u',');
+}
+
+QString CodeSpecialiteSituation(const ContexteApplication& ctx) {
+  const DonneesCPS& cps = ctx.cartes.cps;
+  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
+  const SSVbloc& s = cps.situcps[cps.situec];
+  if (s.champ.size() <= 13) return {};
+  const QString t = QString::fromLatin1(s.champ[13]).trimmed();
+  bool ok = false;
+  const int n = t.toInt(&ok);
+  return ok ? QString::number(n).rightJustified(2, u'0') : t;
+}
+
+}  // namespace velorand::parcours

@@ -1,0 +1,60 @@
+// The care-pathway settings windows from the main window of a new workspace:
+// Paramètres › Parcours de soins (after the double warning), the CCAM
+// regroupement codes and the fellow-doctor import under Tables Diverses.
+#include "fenetre_principale_test.h"
+
+#include "data/tests/bases_test.h"
+#include "rules/fenetres/parcours_fenetres.h"
+
+#include <QDialog>
+#include <QTimer>
+
+using namespace velorand;
+using namespace velorand::shell;
+using namespace velorand::shell::test;
+
+namespace {
+
+QString N(const char* n) { return QString::fromUtf8(n); }
+
+QStringList ouvertes;
+// Each window says who it is and closes as soon as it runs.
+void fermerAussitot(QWidget* w) {
+  ouvertes << w->objectName() + u'|' + w->windowTitle();
+  QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->reject(); });
+}
+
+class MenuParcours : public FenetreTest {
+ protected:
+  MenuParcours() {
+    ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+    ouvertes.clear();
+    parcours::DefinirEssaiFenetres(&fermerAussitot);
+  }
+  ~MenuParcours() override { parcours::DefinirEssaiFenetres(nullptr); }
+};
+
+TEST_F(MenuParcours, EveryEntryOpensItsWindow) {
+  FrmMain& f = creer();
+  for (const char* e : {"parcspeexcl", "parcsituexcl", "mnuparregroup", "impconff"})
+    EXPECT_TRUE(f.menu().entree(N(e))->isEnabled()) << e;
+
+  // The two warnings answered Yes, then the window.
+  boites.repondre(Dialogues::Oui);
+  boites.repondre(Dialogues::Oui);
+  f.menu().entree(N("parcspeexcl"))->trigger();
+  boites.repondre(Dialogues::Oui);
+  boites.repondre(Dialogues::Oui);
+  f.menu().entree(N("parcsituexcl"))->trigger();
+  f.menu().entree(N("impconff"))->trigger();
+  EXPECT_EQ(ouvertes, (QStringList{N("frmparspecia|Paramétrage spécialités exclues et contextes particuliers"),
+                                   N("frmparexclusitu|Critères d'exclusion du parcours de soins"),
+                                   N("frmimpconf|Importer une table de confrères à partir de ORVOmed")}));
+  // A No to the first warning opens nothing.
+  ouvertes.clear();
+  boites.repondre(Dialogues::Non);
+  f.menu().entree(N("parcsituexcl"))->trigger();
+  EXPECT_TRUE(ouvertes.isEmpty());
+}
+
+}  // namespace
