@@ -15,6 +15,7 @@
 
 namespace velorand {
 class FeuilleSoinsFormsoin;
+class ListeActes;
 }
 
 namespace velorand::shell {
@@ -48,6 +49,8 @@ class FenetresProgramme : public FenetresDemarrage {
   std::unique_ptr<droits::FormulaireDroits> casesDroits_;
   std::unique_ptr<BranchementFeuille> branchement_;
   FeuilleSoinsFormsoin* formsoin_ = nullptr;
+  // The care-sheet form's personal act list.
+  std::unique_ptr<ListeActes> listeActes_;
 };
 
 }  // namespace velorand::shell
