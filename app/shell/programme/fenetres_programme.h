@@ -7,6 +7,7 @@
 #include "cards/rights/fenetres_droits.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/lecture_vitale.h"
+#include "caresheet/liste_actes.h"
 #include "payments/branchement_feuille.h"
 #include "shell/demarrage.h"
 #include "shell/script_reponses.h"
@@ -15,7 +16,6 @@
 
 namespace velorand {
 class FeuilleSoinsFormsoin;
-class ListeActes;
 }
 
 namespace velorand::shell {
