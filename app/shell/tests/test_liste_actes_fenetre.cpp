@@ -5,51 +5,25 @@
 // a right click on a personal act takes it and the form binds the line;
 // Paramètres › Tarifs personnels › "Paramétrage de la liste des actes
 // personnels" opens paramListeActes.
-#include "espace_demo.h"
-#include "repondeur_pin.h"
-#include "velorand_lancer.h"
+#include "programme_demo.h"
 
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
-#include "common/contexte.h"
-#include "data/bases.h"
-#include "shell/demarrage.h"
-#include "shell/fenetres/frmmain.h"
 #include "shell/fenetres/menu_principal.h"
-#include "shell/programme/fenetres_programme.h"
-#include "shell/script_reponses.h"
-#include "velorand_application.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSettings>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
 using namespace velorand;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
-
-bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (!fait()) {
-    if (t.elapsed() > secondes * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
 
 // Runs `reponse` once on the first modal window named `nom` while `action` runs.
 bool Repondre(const QString& nom, const std::function<void()>& action, const std::function<void(QWidget*)>& reponse) {
@@ -67,26 +41,11 @@ bool Repondre(const QString& nom, const std::function<void()>& action, const std
 }
 
 TEST(ListeActesFenetre, MenuRightClickAndSettings) {
-  velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
-  essai::remplirEspaceDemo(ws);
-  setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
-  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
-  velorand::testing::writeFile(ws.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\n");
-  auto script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
-  auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
-  auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
-  shell::BrancherCrochetsProgramme();
-  essai::RepondeurPin repondeur;
-  auto fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
-  shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
-  std::unique_ptr<shell::FenetrePrincipale> principale = std::move(r.fenetreprincipale);
-  ASSERT_TRUE(principale) << r.code;
-  auto* frm = dynamic_cast<shell::FrmMain*>(principale.get());
-  ASSERT_NE(frm, nullptr);
-  ASSERT_TRUE(Attendre([&] { return ctx->cartes.codeporteurvalide; }, 40)) << questions();
+  essai::ProgrammeDemo p;
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nNon\n"));
+  ContexteApplication* ctx = p.ctx.get();
+  shell::FrmMain* frm = p.frm;
+  auto questions = [&] { return p.questions(); };
 
   // F7: the window over the line in entry; Escape is "&Annuler".
   QAction* f7 = frm->menu().entree(N("mnuActesPersos"));
@@ -104,7 +63,7 @@ TEST(ListeActesFenetre, MenuRightClickAndSettings) {
   ctx->feuille.saisiefse[0].prestasaisie.clear();
 
   // The right button on the first act box: a personal act taken by the right button, the line bound.
-  auto* feuille = fenetres->formsoin();
+  auto* feuille = p.fenetres->formsoin();
   ASSERT_NE(feuille, nullptr);
   QString pris;
   EXPECT_TRUE(Repondre(N("ListeActes"), [&] { feuille->controleur().cp_MouseDown(0, boutons::Droit); },

@@ -73,4 +73,13 @@ class AvecActesPersonnels : public AvecReferentielCCAM {
   }
 };
 
+// The same on each engine (the test's parameter).
+class AvecActesPersonnelsMoteurs : public AvecActesPersonnels, public ::testing::WithParamInterface<data::Moteur> {
+ protected:
+  void SetUp() override {
+    AvecActesPersonnels::SetUp();
+    Ouvrir(GetParam());
+  }
+};
+
 }  // namespace velorand::actes::test

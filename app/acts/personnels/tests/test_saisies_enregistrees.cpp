@@ -16,12 +16,8 @@ namespace {
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-class SaisiesEnregistrees : public AvecActesPersonnels, public ::testing::WithParamInterface<Moteur> {
+class SaisiesEnregistrees : public AvecActesPersonnelsMoteurs {
  protected:
-  void SetUp() override {
-    AvecActesPersonnels::SetUp();
-    Ouvrir(GetParam());
-  }
   QList<LigneSaisie> lignes(qint64 id) { return LignesSaisie(*ctx->bases, id); }
   // An entry written directly: its lines' columns given, the others Null.
   qint64 entree(const QList<LigneSaisie>& ls) {

@@ -17,12 +17,8 @@ namespace {
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-class TablesPersonnelles : public AvecActesPersonnels, public ::testing::WithParamInterface<Moteur> {
+class TablesPersonnelles : public AvecActesPersonnelsMoteurs {
  protected:
-  void SetUp() override {
-    AvecActesPersonnels::SetUp();
-    Ouvrir(GetParam());
-  }
   void praticien(qint32 idps, const QString& nom) {
     sql(N("insert into praticien (IdPS, noidentfac, cleidentfac, nomps, prenomps) values (?, ?, ?, ?, ?)"),
         {idps, N("1000000") + QString::number(idps % 10), N("1"), nom, N("Jean")});
