@@ -60,6 +60,8 @@ void ControleurParamListe::Load() {
 }
 
 void ControleurParamListe::RechargerListes() {
+  // The first items shown before the lists are emptied.
+  const int premiers[2] = {m_.premier1, m_.premier2};
   cles1_ = ActesListe(ctx_, true);
   cles2_ = ActesListe(ctx_, false);
   for (int liste : {1, 2}) {
@@ -69,7 +71,7 @@ void ControleurParamListe::RechargerListes() {
     for (const ActeListe& a : cles) m_.ajouterElement(nom, LigneParametrage(a));
     m_.selection(liste) = QList<bool>(cles.size(), false);
     int& premier = liste == 1 ? m_.premier1 : m_.premier2;
-    premier = qBound(0, premier, qMax(0, static_cast<int>(cles.size()) - 1));
+    premier = qBound(0, premiers[liste - 1], qMax(0, static_cast<int>(cles.size()) - 1));
   }
   if (m_.selectionsChangees) m_.selectionsChangees();
 }

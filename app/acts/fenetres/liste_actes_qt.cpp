@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -272,6 +273,11 @@ FenetreParamListe::FenetreParamListe(ContexteApplication& ctx, ControleurParamLi
         for (int k = 0; k < liste->count(); ++k) c_.Selectionner(i, k, liste->item(k)->isSelected());
         c_.MAJboutons();
       });
+    });
+    // The first item shown, kept across the reloads of a move.
+    connect(liste->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, liste, i] {
+      if (echo_) return;
+      (i == 1 ? c_.modele().premier1 : c_.modele().premier2) = qMax(0, liste->indexAt(QPoint(1, 1)).row());
     });
     connect(liste, &QListWidget::itemDoubleClicked, this, [this, liste, i](QListWidgetItem* item) {
       liaison_.signaler([&] { c_.DoubleClic(i, liste->row(item)); });
