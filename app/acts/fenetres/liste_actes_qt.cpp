@@ -63,7 +63,6 @@ FenetreListeActes::FenetreListeActes(ContexteApplication& ctx, ControleurListeAc
   auto* saisie = qobject_cast<QLineEdit*>(liaison_.widget(N("tbSaisie")));
   saisie->setReadOnly(true);
   saisie->setStyleSheet(QStringLiteral("background-color: rgb(192, 255, 192);"));
-  saisie->installEventFilter(this);
   liaison_.widget(N("tbRecherche"))->installEventFilter(this);
   for (const char* l : {"lblentree", "lbl1", "lbl2", "lbl3"}) {
     auto* e = qobject_cast<QLabel*>(liaison_.widget(N(l)));
@@ -78,6 +77,7 @@ FenetreListeActes::FenetreListeActes(ContexteApplication& ctx, ControleurListeAc
   });
   timer1_.setSingleShot(true);
   connect(&timer1_, &QTimer::timeout, this, [this] {
+    if (c_.fermee()) return;
     liaison_.signaler([&] {
       c_.Timer1_Timer();
       apres();
@@ -147,10 +147,6 @@ bool FenetreListeActes::eventFilter(QObject* objet, QEvent* e) {
     });
     return true;
   }
-  if (objet == liaison_.widget(N("tbSaisie")) && e->type() == QEvent::MouseButtonDblClick) {
-    liaison_.signaler([&] { c_.tbSaisie_DblClick(); });
-    return true;
-  }
   if (objet == liaison_.widget(N("tbRecherche")) && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     int touche = 0;
@@ -191,6 +187,7 @@ bool FenetreListeActes::eventFilter(QObject* objet, QEvent* e) {
     }
     // Other keys (deletion...) edit the box, then start the search.
     QTimer::singleShot(0, this, [this] {
+      if (c_.fermee()) return;
       liaison_.signaler([&] {
         c_.tbRecherche_KeyDown(0);
         apres();

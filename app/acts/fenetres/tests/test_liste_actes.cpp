@@ -269,4 +269,26 @@ TEST_F(ListeActesTest, EscapeInTheWindowIsCancel) {
   EXPECT_EQ(c2.modele().fgperso.texte(c2.modele().fgperso.row, 1), N("XY"));
 }
 
+TEST_F(ListeActesTest, TheEntryBoxDoubleClickDumpsTheInvoiceInApprovalModeOnly) {
+  int vidages = 0;
+  DefinirVidageMemoireListe([&vidages](ContexteApplication&) { ++vidages; });
+  ligne(0, N("C"), {});
+  ControleurListeActes c(*ctx, 0, false, nullptr);
+  FenetreListeActes f(*ctx, c);
+  ASSERT_TRUE(c.Load());
+  f.show();
+  QWidget* saisie = f.widget(N("tbSaisie"));
+  auto doubleClic = [saisie] {
+    QMouseEvent d(QEvent::MouseButtonDblClick, QPointF(2, 2), saisie->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(saisie, &d);
+  };
+  doubleClic();
+  EXPECT_EQ(vidages, 0);
+  EcrireTexte(ctx->fichierinilocal, "general", "encoursagrement", N("1"));
+  doubleClic();
+  EXPECT_EQ(vidages, 1);
+  DefinirVidageMemoireListe({});
+}
+
 }  // namespace
