@@ -136,6 +136,19 @@ TEST_F(ListeActesTest, CcamMarkersAndThePricesRecorded) {
   EXPECT_TRUE(ctx->feuille.saisiefse[0].prestasaisie.isEmpty());
 }
 
+TEST_F(ListeActesTest, AChangedReferencePriceIsMarked) {
+  // The reference's price of FFFF006 changed to 15.00 since 2024: the answer carries a 3130.
+  velorand::testing::writeFile(ws_.path("srt/modifref.srt"), "modification|CCAM-37|20240101|1500|FFFF006|1|0\n");
+  Referentiel(kReferentielPersonnels);
+  ligne(0, N(""), {});
+  auto c = ouvrir();
+  c->ChoisirOnglet(2);
+  const GrilleListe& g = c->modele().fgccam;
+  ASSERT_EQ(g.texte(1, 1), N("FFFF006"));
+  EXPECT_EQ(g.texte(1, 2), N("20,00 € (+!)"));
+  EXPECT_EQ(g.fonds[1], FondRose);
+}
+
 TEST_F(ListeActesTest, KeysOfTheSearchBox) {
   ligne(0, N("C"), {});
   auto c = ouvrir();
