@@ -6,6 +6,7 @@
 
 #include "acts/personnels/tests/personnels_test.h"
 #include "caresheet/saisie_actes.h"
+#include "common/journal.h"
 
 using namespace velorand;
 using namespace velorand::actes;
@@ -173,6 +174,17 @@ TEST_P(SaisiesEnregistrees, DonneeForceeCodedAndDecoded) {
   EXPECT_TRUE(p[2].donneeforcee[1]);
   EXPECT_TRUE(p[2].donneeforcee[2]);
   EXPECT_EQ(p[2].montantpaye, Montant());  // a Null amount reads 0
+  const std::string journal = velorand::testing::readFile(CheminJournal(ctx->espace).toStdString());
+  EXPECT_NE(journal.find("XOONNN"), std::string::npos);
+}
+
+TEST_P(SaisiesEnregistrees, TheLineDateFallsBackToTheSheetsThenToday) {
+  ligne(0, N(""), {}, N("02/01/2025"));
+  EXPECT_EQ(DateLigneSaisie(*ctx, 0), QDate(2025, 1, 2));
+  ligne(0, N(""), {}, N("pas une date"));
+  EXPECT_EQ(DateLigneSaisie(*ctx, 0), QDate(2025, 3, 10));
+  ctx->feuille.facfse.datfse = QDate();
+  EXPECT_EQ(DateLigneSaisie(*ctx, 0), QDate::currentDate());
 }
 
 TEST_P(SaisiesEnregistrees, AmeNoEntryAndTooFewSlots) {
