@@ -37,7 +37,9 @@ Montant nombreEnTete(const QString& texte) {
 
 }  // namespace
 
-void DefinirVidageMemoireListe(std::function<void(ContexteApplication&)> vidage) { vidageMemoire() = std::move(vidage); }
+void DefinirVidageMemoireListe(std::function<void(ContexteApplication&)> vidage) {
+  vidageMemoire() = std::move(vidage);
+}
 
 void GrilleListe::vider() {
   cellules = {QStringList(colonnes)};
@@ -61,7 +63,10 @@ void GrilleListe::ajouterLigne(const QStringList& c, qint32 fond) {
 ModeleListeActes::ModeleListeActes() : ModeleFormulaire({QStringLiteral("ListeActes")}) {
   using G = GenreControle;
   ajouter({N("Label1"), G::Etiquette, {}, QStringLiteral("Recherche :")});
-  ajouter({N("tbRecherche"), G::Texte, {}, {},
+  ajouter({N("tbRecherche"),
+           G::Texte,
+           {},
+           {},
            QStringLiteral("Entrez les premières lettres de l'acte personnel à rechercher (Entrée=Sélection, "
                           "Alt+P=Actes personnels, Alt+C=Actes personnels CCAM")});
   ajouter({N("lblentree"), G::Etiquette, {}, QStringLiteral("<Entrée> pour valider"), {}, {}, false});
@@ -115,7 +120,8 @@ bool ControleurListeActes::Load() {
 
 void ControleurListeActes::ChargerActesPerso() {
   m_.fgperso.vider();
-  for (const ActeListe& a : ActesListe(ctx_, false)) m_.fgperso.ajouterLigne({QString(), a.acteSaisi, TextePrixListe(a.prix)});
+  for (const ActeListe& a : ActesListe(ctx_, false))
+    m_.fgperso.ajouterLigne({QString(), a.acteSaisi, TextePrixListe(a.prix)});
   m_.direGrilles();
 }
 
@@ -131,7 +137,8 @@ void ControleurListeActes::ChargerActesCCAM() {
         fond = FondRouge;
       } else {
         bool modifie = false;
-        const Montant reference = CCAM_PrixUnitaireSRT(ctx_, a.code, QStringLiteral("1"), QStringLiteral("0"), date_, modifie);
+        const Montant reference =
+            CCAM_PrixUnitaireSRT(ctx_, a.code, QStringLiteral("1"), QStringLiteral("0"), date_, modifie);
         const QChar fin = modifie ? u'!' : u' ';
         if (a.montant == reference) {
           marqueur = u'=' + QString(fin);
@@ -213,7 +220,8 @@ void ControleurListeActes::ChoisirOnglet(int onglet) {
     if (qstrcmp(nom, "lblentree") != 0 || o == 4) m_.montrer(N(nom), o != 4);
   m_.montrer(N("recupperso"), o == 4);
   m_.montrer(N("Command1"), o == 1 || o == 3);
-  m_.definirLegende(N("Command1"), o == 3 ? QStringLiteral("&Enregistrer cette saisie") : QStringLiteral("Paramétrer la &Liste"));
+  m_.definirLegende(N("Command1"),
+                    o == 3 ? QStringLiteral("&Enregistrer cette saisie") : QStringLiteral("Paramétrer la &Liste"));
   m_.montrer(N("Command4"), o == 3);
   ActiverBoutons();
   derniererecherche_.clear();
@@ -265,8 +273,10 @@ void ControleurListeActes::tbRecherche_KeyDown(int touche, bool alt) {
   GrilleListe& g = grilleOnglet();
   switch (touche) {
     case touchesliste::Entree:
-      if (m_.onglet <= 2) PrendreActe(2);
-      else AfficherSaisie(2);
+      if (m_.onglet <= 2)
+        PrendreActe(2);
+      else
+        AfficherSaisie(2);
       return;
     case touchesliste::Haut:
     case touchesliste::Bas: {
@@ -405,10 +415,10 @@ void ControleurListeActes::Command4_Click() {
   if (!ctx_.bases) return;
   const std::optional<QString> libelle = LibelleSaisie(*ctx_.bases, id);
   if (!libelle) return;
-  const auto r = ctx_.dialogues.message(QStringLiteral("Velorand"),
-                                        QStringLiteral("Voulez-vous vraiment supprimer la saisie\r\n'") + *libelle +
-                                            QStringLiteral("' ?"),
-                                        Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
+  const auto r = ctx_.dialogues.message(
+      QStringLiteral("Velorand"),
+      QStringLiteral("Voulez-vous vraiment supprimer la saisie\r\n'") + *libelle + QStringLiteral("' ?"),
+      Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
   if (r != Dialogues::Oui) {
     m_.activer(N("Command4"), false);
     return;

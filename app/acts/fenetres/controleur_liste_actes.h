@@ -116,10 +116,10 @@ class ControleurListeActes {
   // current tab's grid (-1: below the last row).
   void Grille_MouseDown(int rangee, int bouton);
   void tbSaisie_DblClick();
-  void Command1_Click();   // "Paramétrer la &Liste" / "&Enregistrer cette saisie"
-  void Command2_Click();   // "&Annuler" (and Escape)
-  void Command3_Click();   // "&Ok"
-  void Command4_Click();   // "Supprimer cette saisie"
+  void Command1_Click();  // "Paramétrer la &Liste" / "&Enregistrer cette saisie"
+  void Command2_Click();  // "&Annuler" (and Escape)
+  void Command3_Click();  // "&Ok"
+  void Command4_Click();  // "Supprimer cette saisie"
   void recupperso_Click();
 
   bool fermee() const { return fermee_; }

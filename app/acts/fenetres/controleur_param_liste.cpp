@@ -15,14 +15,24 @@ ModeleParamListe::ModeleParamListe() : ModeleFormulaire({QStringLiteral("paramLi
   ajouter({N("Label2"), G::Etiquette, {}, QStringLiteral("Actes personnels présents dans la liste:")});
   ajouter({N("List1"), G::Liste, {}, {}, QStringLiteral("Double-cliquez sur un acte pour l'ajouter à la liste")});
   ajouter({N("List2"), G::Liste, {}, {}, QStringLiteral("Double-cliquez sur un acte pour le retirer de la liste")});
-  ajouter({N("Command2"), G::Bouton, {}, QStringLiteral(">>> Ajouter >>>"),
+  ajouter({N("Command2"),
+           G::Bouton,
+           {},
+           QStringLiteral(">>> Ajouter >>>"),
            QStringLiteral("Ajouter ces actes à la liste des actes personnels")});
-  ajouter({N("Command3"), G::Bouton, {}, QStringLiteral("<<< Enlever <<<"),
+  ajouter({N("Command3"),
+           G::Bouton,
+           {},
+           QStringLiteral("<<< Enlever <<<"),
            QStringLiteral("Enlever ces actes de la liste des actes personnels")});
   ajouter({N("Command1"), G::Bouton, {}, QStringLiteral("Fermer")});
-  ajouter({N("Label3"), G::Etiquette, {},
+  ajouter({N("Label3"),
+           G::Etiquette,
+           {},
            QStringLiteral("Maintenez la touche <Ctrl> appuyée pour sélectionner plusieurs actes.")});
-  ajouter({N("Label4"), G::Etiquette, {},
+  ajouter({N("Label4"),
+           G::Etiquette,
+           {},
            QStringLiteral("Maintenez la touche <Maj> appuyée pour sélectionner d'un acte à un autre.")});
 }
 

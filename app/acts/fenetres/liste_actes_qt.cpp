@@ -28,9 +28,12 @@ QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 int bouton(Qt::MouseButton b) {
   switch (b) {
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 1;
+    case Qt::RightButton:
+      return 2;
+    case Qt::MiddleButton:
+      return 4;
+    default:
+      return 1;
   }
 }
 
@@ -94,8 +97,10 @@ FenetreListeActes::FenetreListeActes(ContexteApplication& ctx, ControleurListeAc
 QTableWidget* FenetreListeActes::grille(int onglet) const { return grilles_[qBound(1, onglet, 3) - 1]; }
 
 void FenetreListeActes::apres() {
-  if (c_.modele().minuterie) timer1_.start(500);
-  else timer1_.stop();
+  if (c_.modele().minuterie)
+    timer1_.start(500);
+  else
+    timer1_.stop();
 }
 
 void FenetreListeActes::montrerGrilles() {
@@ -132,7 +137,8 @@ void FenetreListeActes::montrerGrilles() {
       t->setColumnWidth(col, l);
       t->setColumnHidden(col, l == 0);
     }
-    if (g.topRow < t->rowCount()) t->scrollToItem(t->item(g.topRow, qMin(1, g.colonnes - 1)), QAbstractItemView::PositionAtTop);
+    if (g.topRow < t->rowCount())
+      t->scrollToItem(t->item(g.topRow, qMin(1, g.colonnes - 1)), QAbstractItemView::PositionAtTop);
   }
 }
 
@@ -152,12 +158,23 @@ bool FenetreListeActes::eventFilter(QObject* objet, QEvent* e) {
     int touche = 0;
     switch (k->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter: touche = touchesliste::Entree; break;
-      case Qt::Key_Up: touche = touchesliste::Haut; break;
-      case Qt::Key_Down: touche = touchesliste::Bas; break;
-      case Qt::Key_Home: touche = touchesliste::Debut; break;
-      case Qt::Key_End: touche = touchesliste::Fin; break;
-      default: break;
+      case Qt::Key_Enter:
+        touche = touchesliste::Entree;
+        break;
+      case Qt::Key_Up:
+        touche = touchesliste::Haut;
+        break;
+      case Qt::Key_Down:
+        touche = touchesliste::Bas;
+        break;
+      case Qt::Key_Home:
+        touche = touchesliste::Debut;
+        break;
+      case Qt::Key_End:
+        touche = touchesliste::Fin;
+        break;
+      default:
+        break;
     }
     const bool alt = k->modifiers() & Qt::AltModifier;
     if (alt && (k->key() == Qt::Key_P || k->key() == Qt::Key_C || k->key() == Qt::Key_S)) {
@@ -235,8 +252,8 @@ std::optional<QString> FenetreListeActes::SaisirDescription(const QString& propo
 FenetreParamListe::FenetreParamListe(ContexteApplication& ctx, ControleurParamListe& c, QWidget* parent)
     : QDialog(parent), ctx_(ctx), c_(c), liaison_(ctx, c.modele(), this) {
   setObjectName(QStringLiteral("paramListeActes"));
-  setWindowTitle(QStringLiteral(
-      "Paramétrage de la liste des actes personnels (Click droit sur la zone de saisie des actes)"));
+  setWindowTitle(
+      QStringLiteral("Paramétrage de la liste des actes personnels (Click droit sur la zone de saisie des actes)"));
   setModal(true);
   liaison_.creer();
   auto* grille = new QHBoxLayout;

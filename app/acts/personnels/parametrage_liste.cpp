@@ -40,9 +40,12 @@ QList<ActeListe> ActesListe(ContexteApplication& ctx, bool pasliste) {
 QString LigneParametrage(const ActeListe& a) {
   const bool meme = a.acte.compare(a.acteSaisi, Qt::CaseInsensitive) == 0;
   QString suite;
-  if (meme) suite = prixVirgule(a.prix) + QStringLiteral(" €");
-  else if (!a.coefAutorise) suite = a.acte;
-  else suite = a.acte + QStringLiteral(" à ") + prixVirgule(a.prix) + QStringLiteral(" €");
+  if (meme)
+    suite = prixVirgule(a.prix) + QStringLiteral(" €");
+  else if (!a.coefAutorise)
+    suite = a.acte;
+  else
+    suite = a.acte + QStringLiteral(" à ") + prixVirgule(a.prix) + QStringLiteral(" €");
   return a.acteSaisi + u'\t' + u'(' + suite + u')';
 }
 

@@ -19,11 +19,13 @@ QList<PraticienRecopie> PraticiensRecopie(ContexteApplication& ctx) {
   // A set of ids, whatever their size.
   QSet<qint32> marques;
   QSqlQuery q = b.executer(
-      QStringLiteral("select distinct idps from CCAM_Praticien where idps <> ? and coalesce(acteperso, 0) <> 0"), {courant});
+      QStringLiteral("select distinct idps from CCAM_Praticien where idps <> ? and coalesce(acteperso, 0) <> 0"),
+      {courant});
   while (q.next()) marques.insert(q.value(0).toInt());
   q = b.executer(QStringLiteral("select distinct idps from CCAM_Saisie where idps <> ?"), {courant});
   while (q.next()) marques.insert(q.value(0).toInt());
-  q = b.executer(QStringLiteral("select IdPS, noidentfac, cleidentfac, nomps, prenomps from praticien where IdPS > 10 "
+  q =
+      b.executer(QStringLiteral("select IdPS, noidentfac, cleidentfac, nomps, prenomps from praticien where IdPS > 10 "
                                 "order by IdPS"));
   while (q.next()) {
     const qint32 idps = q.value(0).toInt();
@@ -49,8 +51,8 @@ void RecopierActesPersonnels(ContexteApplication& ctx, qint32 source, bool tarif
         }
         if (!saisies) return;
         QList<std::pair<qint64, QVariantList>> entrees;
-        QSqlQuery q = b.executer(QStringLiteral("select id, CodeActe, libelle from CCAM_Saisie where idps = ? order by id"),
-                                 {source});
+        QSqlQuery q = b.executer(
+            QStringLiteral("select id, CodeActe, libelle from CCAM_Saisie where idps = ? order by id"), {source});
         while (q.next()) entrees.append({q.value(0).toLongLong(), {q.value(1), q.value(2)}});
         q.finish();
         const QStringList& colonnes = ColonnesLigneSaisie();

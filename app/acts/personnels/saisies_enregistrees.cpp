@@ -21,9 +21,7 @@ QVariant nulSiBlanc(const QString& texte) {
   return texte.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(texte.trimmed());
 }
 QVariant nulTexte() { return QVariant(QMetaType(QMetaType::QString)); }
-Decimal decimalOuUn(const QVariant& v) {
-  return v.isNull() ? Decimal::Entier(1) : Decimal::DepuisFloat(v.toFloat());
-}
+Decimal decimalOuUn(const QVariant& v) { return v.isNull() ? Decimal::Entier(1) : Decimal::DepuisFloat(v.toFloat()); }
 // "1.5" from a single column: the float's shortest form.
 QString texteNombre(const QVariant& v) { return Decimal::DepuisFloat(v.toFloat()).reduit().texte(); }
 
@@ -147,8 +145,8 @@ void remplirEmplacement(ContexteApplication& ctx, prestation_facturee& p, const 
   QString d = t("donneeforcee");
   const QChar c = d.isEmpty() ? QLatin1Char('N') : d.at(0);
   if (c != u'N' && c != u'O' && !c.isDigit()) {
-    EcrireJournal(ctx, QStringLiteral("Saisie enregistrée : donnée forcée \"%1\" de l'acte %2 lue comme \"N\"")
-                           .arg(d, p.presta));
+    EcrireJournal(
+        ctx, QStringLiteral("Saisie enregistrée : donnée forcée \"%1\" de l'acte %2 lue comme \"N\"").arg(d, p.presta));
     d[0] = QLatin1Char('N');
   }
   const QChar premier = d.isEmpty() ? QLatin1Char('N') : d.at(0);
@@ -181,26 +179,37 @@ void remplirEmplacement(ContexteApplication& ctx, prestation_facturee& p, const 
 }  // namespace
 
 const QStringList& ColonnesLigneSaisie() {
-  static const QStringList colonnes{
-      QStringLiteral("idligne"),       QStringLiteral("acte"),
-      QStringLiteral("noprestfac"),    QStringLiteral("montantpaye"),
-      QStringLiteral("modAMO"),        QStringLiteral("activite"),
-      QStringLiteral("phasetraitement"), QStringLiteral("association"),
-      QStringLiteral("remboursementexceptionnel"), QStringLiteral("supplementcharge"),
-      QStringLiteral("regroupement"),  QStringLiteral("prixunitaire"),
-      QStringLiteral("montantpersonnelpresta"), QStringLiteral("donneeforcee"),
-      QStringLiteral("baseremb"),      QStringLiteral("baserembhorsforfait"),
-      QStringLiteral("cp"),            QStringLiteral("qd"),
-      QStringLiteral("detaildent"),    QStringLiteral("rmo"),
-      QStringLiteral("qte"),           QStringLiteral("coefficient"),
-      QStringLiteral("diviseur"),      QStringLiteral("rembamo"),
-      QStringLiteral("forcageacteNGAP")};
+  static const QStringList colonnes{QStringLiteral("idligne"),
+                                    QStringLiteral("acte"),
+                                    QStringLiteral("noprestfac"),
+                                    QStringLiteral("montantpaye"),
+                                    QStringLiteral("modAMO"),
+                                    QStringLiteral("activite"),
+                                    QStringLiteral("phasetraitement"),
+                                    QStringLiteral("association"),
+                                    QStringLiteral("remboursementexceptionnel"),
+                                    QStringLiteral("supplementcharge"),
+                                    QStringLiteral("regroupement"),
+                                    QStringLiteral("prixunitaire"),
+                                    QStringLiteral("montantpersonnelpresta"),
+                                    QStringLiteral("donneeforcee"),
+                                    QStringLiteral("baseremb"),
+                                    QStringLiteral("baserembhorsforfait"),
+                                    QStringLiteral("cp"),
+                                    QStringLiteral("qd"),
+                                    QStringLiteral("detaildent"),
+                                    QStringLiteral("rmo"),
+                                    QStringLiteral("qte"),
+                                    QStringLiteral("coefficient"),
+                                    QStringLiteral("diviseur"),
+                                    QStringLiteral("rembamo"),
+                                    QStringLiteral("forcageacteNGAP")};
   return colonnes;
 }
 
 QList<SaisieEnregistree> SaisiesPraticien(data::BasesDonnees& b, qint32 idps) {
-  QSqlQuery q = b.executer(QStringLiteral("select id, libelle from CCAM_Saisie where idps = ? order by libelle, id"),
-                           {idps});
+  QSqlQuery q =
+      b.executer(QStringLiteral("select id, libelle from CCAM_Saisie where idps = ? order by libelle, id"), {idps});
   QList<SaisieEnregistree> saisies;
   while (q.next()) saisies.append({q.value(0).toLongLong(), NZChaine(q.value(1))});
   return saisies;
@@ -274,8 +283,10 @@ QString CoderDonneeForcee(const prestation_facturee& p) {
   const bool justif3 = p.prestaCCAM ? p.codjustifCCAM == QLatin1String("3") : p.codjustif == 3;
   if (justif3) return QStringLiteral("3");
   QString d;
-  if (!p.donneeforcee[0]) d = QStringLiteral("N");
-  else d = p.prestaCCAM ? Fixe(p.codjustifCCAM, 1) : QString::number(p.codjustif).right(1);
+  if (!p.donneeforcee[0])
+    d = QStringLiteral("N");
+  else
+    d = p.prestaCCAM ? Fixe(p.codjustifCCAM, 1) : QString::number(p.codjustif).right(1);
   for (int k = 1; k <= 5; ++k) d += p.donneeforcee[k] ? u'O' : u'N';
   return d;
 }
@@ -285,12 +296,13 @@ qint64 EnregistrerSaisie(ContexteApplication& ctx, qint32 idps, int ligne, const
   if (texte.isEmpty() || !ctx.bases || ligne < 0 || ligne > DerniereLigne) return 0;
   const QStringList parties = texte.split(QLatin1Char('+'));
   if (parties.size() > MaxPartiesSaisie) {
-    ctx.dialogues.message(QStringLiteral("Velorand"),
-                          QStringLiteral("Cette saisie compte %1 actes : une saisie enregistrée en contient au plus %2. "
-                                         "Elle n'est pas enregistrée.")
-                              .arg(parties.size())
-                              .arg(MaxPartiesSaisie),
-                          Dialogues::Icone::Exclamation);
+    ctx.dialogues.message(
+        QStringLiteral("Velorand"),
+        QStringLiteral("Cette saisie compte %1 actes : une saisie enregistrée en contient au plus %2. "
+                       "Elle n'est pas enregistrée.")
+            .arg(parties.size())
+            .arg(MaxPartiesSaisie),
+        Dialogues::Icone::Exclamation);
     return 0;
   }
   const lignesaisie& l = ctx.feuille.saisiefse[ligne];
@@ -329,8 +341,8 @@ qint64 EnregistrerSaisie(ContexteApplication& ctx, qint32 idps, int ligne, const
 
 bool AppliquerSaisie(ContexteApplication& ctx, int ligne, qint64 idsaisie, bool ame) {
   if (ligne < 0 || ligne > DerniereLigne) return false;
-  const QList<LigneSaisie> lignes = ctx.bases && idsaisie != 0 ? LignesSaisie(*ctx.bases, idsaisie)
-                                                               : QList<LigneSaisie>{};
+  const QList<LigneSaisie> lignes =
+      ctx.bases && idsaisie != 0 ? LignesSaisie(*ctx.bases, idsaisie) : QList<LigneSaisie>{};
   EtatFeuille& f = ctx.feuille;
   lignesaisie& l = f.saisiefse[ligne];
   // The slots the entry may take: the free ones and the line's own, counted first.
@@ -366,16 +378,16 @@ bool AppliquerSaisie(ContexteApplication& ctx, int ligne, qint64 idsaisie, bool 
     if (f.facfse.prest[n].presta.isEmpty()) f.facfse.prest[n].presta = QStringLiteral(" ");
   }
   l.prestasaisie = texte;
-  for (QString* s : {&l.complementp, &l.ordo, &l.prescri, &l.mthono, &l.depass, &l.fraisid, &l.fraisikn, &l.fraisikm,
-                     &l.totaldu})
+  for (QString* s :
+       {&l.complementp, &l.ordo, &l.prescri, &l.mthono, &l.depass, &l.fraisid, &l.fraisikn, &l.fraisikm, &l.totaldu})
     s->clear();
   l.appasaisi = 0;
   l.wald.clear();
   l.couvertureligne.ald.clear();
   l.couvertureligne.situation.clear();
   executant& e = l.executantligne;
-  for (QString* s : {&e.numident, &e.cleident, &e.specia, &e.zonetarif, &e.condexer, &e.codeconv, &e.lieuexercice,
-                     &e.identreseau})
+  for (QString* s :
+       {&e.numident, &e.cleident, &e.specia, &e.zonetarif, &e.condexer, &e.codeconv, &e.lieuexercice, &e.identreseau})
     s->clear();
   l.wlieuexec = 0;
   l.preventioncommune = false;

@@ -9,8 +9,8 @@ namespace velorand::actes {
 
 namespace {
 
-const QString kColonnes = QStringLiteral(
-    "id, idps, code_acte, activite, phase, libelle, libelle_long, montant, acteperso, frequence");
+const QString kColonnes =
+    QStringLiteral("id, idps, code_acte, activite, phase, libelle, libelle_long, montant, acteperso, frequence");
 
 ActePraticien lire(const QSqlQuery& q) {
   ActePraticien a;
@@ -28,8 +28,9 @@ ActePraticien lire(const QSqlQuery& q) {
 }
 
 QVariantList valeurs(const ActePraticien& a) {
-  return {a.idps, a.code, a.activite, a.phase, a.libelle, a.libelleLong, a.montant.versDouble(), a.acteperso ? 1 : 0,
-          a.frequence};
+  return {
+      a.idps,     a.code, a.activite, a.phase, a.libelle, a.libelleLong, a.montant.versDouble(), a.acteperso ? 1 : 0,
+      a.frequence};
 }
 
 }  // namespace
@@ -73,11 +74,11 @@ qint64 EnregistrerActePraticien(data::BasesDonnees& b, const ActePraticien& acte
 }
 
 QList<ActePraticien> ActesPersonnelsCCAM(data::BasesDonnees& b, qint32 idps, OrdreActes ordre) {
-  QSqlQuery q = b.executer(QStringLiteral("select %1 from CCAM_Praticien where idps = ? and coalesce(acteperso, 0) <> 0 "
-                                          "order by %2")
-                               .arg(kColonnes, ordre == OrdreActes::ParCode ? QStringLiteral("code_acte, id")
-                                                                            : QStringLiteral("id")),
-                           {idps});
+  QSqlQuery q = b.executer(
+      QStringLiteral("select %1 from CCAM_Praticien where idps = ? and coalesce(acteperso, 0) <> 0 "
+                     "order by %2")
+          .arg(kColonnes, ordre == OrdreActes::ParCode ? QStringLiteral("code_acte, id") : QStringLiteral("id")),
+      {idps});
   QList<ActePraticien> actes;
   while (q.next()) actes.append(lire(q));
   return actes;
@@ -85,7 +86,8 @@ QList<ActePraticien> ActesPersonnelsCCAM(data::BasesDonnees& b, qint32 idps, Ord
 
 std::optional<ActeCCAMLocal> LireActeCCAMLocal(data::BasesDonnees& b, const QString& code) {
   QSqlQuery q = b.executer(
-      QStringLiteral("select CodeActeCCAM, Libelle, CodeRegroupement, PrixUnitaire from ActesCCAM where CodeActeCCAM = ?"),
+      QStringLiteral(
+          "select CodeActeCCAM, Libelle, CodeRegroupement, PrixUnitaire from ActesCCAM where CodeActeCCAM = ?"),
       {code});
   if (!q.next()) return std::nullopt;
   ActeCCAMLocal a{NZChaine(q.value(0)), NZChaine(q.value(1)), NZChaine(q.value(2)), std::nullopt};

@@ -37,7 +37,7 @@ struct ActePraticien {
   QString phase;
   QString libelle;
   QString libelleLong;
-  Montant montant;      // Null reads 0
+  Montant montant;  // Null reads 0
   bool acteperso = false;
   qint32 frequence = 0;
   IdentiteActePraticien identite() const { return {idps, code, montant, activite, phase}; }

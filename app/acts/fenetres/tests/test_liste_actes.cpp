@@ -44,7 +44,9 @@ class ListeActesTest : public AvecActesPersonnels {
     for (const auto& [code, prix] : {std::pair{"XXA", 12.0}, {"B", 3.0}, {"XY", 25.0}})
       sql(N("insert into saisie_actes (specialite, acte_saisi, acte, prix_acte, pasliste) values ('1', ?, ?, ?, 0)"),
           {N(code), N(code), prix});
-    sql(N("insert into saisie_actes (specialite, acte_saisi, acte, prix_acte, pasliste) values ('1', 'FERIE', 'F', 19, 0)"));
+    sql(
+        N("insert into saisie_actes (specialite, acte_saisi, acte, prix_acte, pasliste) values ('1', 'FERIE', 'F', 19, "
+          "0)"));
     tarif(20, N("AAAA001"), 12.83);  // the reference price
     tarif(20, N("GGGG007"), 30.00);  // above 28.80
     tarif(20, N("ZZZZ999"), 15.00);  // unknown to the reference

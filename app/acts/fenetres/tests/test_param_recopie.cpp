@@ -27,10 +27,13 @@ class ParamRecopie : public AvecActesPersonnels {
     AvecActesPersonnels::SetUp();
     Ouvrir(data::Moteur::SQLite);
     for (const char* code : {"A1", "B2", "C3", "D4", "E5", "FERIE"})
-      sql(N("insert into saisie_actes (specialite, acte_saisi, acte, coef_autorise, prix_acte, pasliste) values ('1', ?, "
+      sql(N("insert into saisie_actes (specialite, acte_saisi, acte, coef_autorise, prix_acte, pasliste) values ('1', "
+            "?, "
             "'V', 1, 25, 0)"),
           {N(code)});
-    sql(N("insert into saisie_actes (specialite, acte_saisi, acte, prix_acte, pasliste) values ('ALL', 'Z9', 'Z9', 2, 1)"));
+    sql(
+        N("insert into saisie_actes (specialite, acte_saisi, acte, prix_acte, pasliste) values ('ALL', 'Z9', 'Z9', 2, "
+          "1)"));
   }
   QStringList elements(ModeleFormulaire& m, const char* liste) { return m.c(N(liste)).elements; }
 };
@@ -84,7 +87,8 @@ TEST_F(ParamRecopie, TheSettingsWindowClosesOnEscape) {
 }
 
 TEST_F(ParamRecopie, CopyWindow) {
-  sql(N("insert into praticien (IdPS, noidentfac, cleidentfac, nomps, prenomps) values (150, '10000000', '1', 'GRAND', "
+  sql(
+      N("insert into praticien (IdPS, noidentfac, cleidentfac, nomps, prenomps) values (150, '10000000', '1', 'GRAND', "
         "'Jean')"));
   tarif(150, N("AAAA001"), 20);
   ControleurRecopie c(*ctx);

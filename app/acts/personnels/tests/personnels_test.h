@@ -13,10 +13,10 @@
 namespace velorand::actes::test {
 
 inline const std::string kReferentielPersonnels = std::string(kReferentielTest) +
-    "acte|GGGG007|1|20200101||1|1|N|N|0|N||Court G|Long G|\n"
-    "activite|GGGG007|1|Activité 1|1|ADE||N|N|0|*|0|0\n"
-    "prix|GGGG007|1|0|1|20200101|2880|0\n"
-    "modificateur|M|Majoré|0|1000|N|T|0|0\n";
+                                                  "acte|GGGG007|1|20200101||1|1|N|N|0|N||Court G|Long G|\n"
+                                                  "activite|GGGG007|1|Activité 1|1|ADE||N|N|0|*|0|0\n"
+                                                  "prix|GGGG007|1|0|1|20200101|2880|0\n"
+                                                  "modificateur|M|Majoré|0|1000|N|T|0|0\n";
 
 class AvecActesPersonnels : public AvecReferentielCCAM {
  protected:
@@ -35,8 +35,8 @@ class AvecActesPersonnels : public AvecReferentielCCAM {
     return data::test::compter(*ctx->bases, texte, valeurs);
   }
   // A personal CCAM tariff row.
-  void tarif(qint32 idps, const QString& code, double montant, bool perso = true, const QString& activite = QStringLiteral("1"),
-             int frequence = 0) {
+  void tarif(qint32 idps, const QString& code, double montant, bool perso = true,
+             const QString& activite = QStringLiteral("1"), int frequence = 0) {
     sql(QStringLiteral("insert into CCAM_Praticien (idps, code_acte, activite, phase, libelle, libelle_long, montant, "
                        "acteperso, frequence) values (?, ?, ?, '0', ?, ?, ?, ?, ?)"),
         {idps, code, activite, QStringLiteral("Lib ") + code, QStringLiteral("Long ") + code, montant, perso ? 1 : 0,

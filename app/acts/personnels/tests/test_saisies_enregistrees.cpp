@@ -96,12 +96,23 @@ TEST_P(SaisiesEnregistrees, ThreeRowsReplayedOntoALineOfTwoActs) {
   l.executantligne.numident = N("12345678");
   ctx->feuille.facfse.aldfse = N("O");
   AjouterPrixPresta(ctx->feuille.saisieactes, N("AAAA001"), Decimal::Entier(30));
-  const qint64 id = entree({{{N("acte"), N("AMI")}, {N("qte"), 2.f}, {N("coefficient"), 1.5f}, {N("diviseur"), 2.f},
-                             {N("donneeforcee"), N("3")}, {N("montantpaye"), 12.5}},
-                            {{N("acte"), N("AAAA001")}, {N("regroupement"), N("ADE")}, {N("modAMO"), N("FM")},
-                             {N("donneeforcee"), N("0ONNNN")}, {N("activite"), N("1")}, {N("phasetraitement"), N("0")},
+  const qint64 id = entree({{{N("acte"), N("AMI")},
+                             {N("qte"), 2.f},
+                             {N("coefficient"), 1.5f},
+                             {N("diviseur"), 2.f},
+                             {N("donneeforcee"), N("3")},
+                             {N("montantpaye"), 12.5}},
+                            {{N("acte"), N("AAAA001")},
+                             {N("regroupement"), N("ADE")},
+                             {N("modAMO"), N("FM")},
+                             {N("donneeforcee"), N("0ONNNN")},
+                             {N("activite"), N("1")},
+                             {N("phasetraitement"), N("0")},
                              {N("qte"), 3.f}},
-                            {{N("acte"), N("BBBB002")}, {N("qte"), 1.f}, {N("coefficient"), 1.f}, {N("diviseur"), 1.f},
+                            {{N("acte"), N("BBBB002")},
+                             {N("qte"), 1.f},
+                             {N("coefficient"), 1.f},
+                             {N("diviseur"), 1.f},
                              {N("donneeforcee"), N("N")}}});
   ASSERT_TRUE(AppliquerSaisie(*ctx, 0, id, false));
   EXPECT_EQ(l.prestasaisie, N("2AMI1.5/2+AAAA001+BBBB002"));
@@ -156,8 +167,10 @@ TEST_P(SaisiesEnregistrees, DonneeForceeCodedAndDecoded) {
   };
   for (const Cas& c : cas) {
     prestation_facturee& p = c.ccam ? ccam(5, N("AAAA001"), 100) : ngap(5, N("C"), 100);
-    if (c.ccam) p.codjustifCCAM = c.justif;
-    else p.codjustif = static_cast<qint16>(c.justif.toInt());
+    if (c.ccam)
+      p.codjustifCCAM = c.justif;
+    else
+      p.codjustif = static_cast<qint16>(c.justif.toInt());
     p.donneeforcee = c.flags;
     EXPECT_EQ(CoderDonneeForcee(p), c.code) << c.code.toStdString();
   }

@@ -24,7 +24,8 @@ class TablesPersonnelles : public AvecActesPersonnelsMoteurs {
         {idps, N("1000000") + QString::number(idps % 10), N("1"), nom, N("Jean")});
   }
   void saisie(qint32 idps, const QString& libelle, int lignes) {
-    QSqlQuery q = sql(N("insert into CCAM_Saisie (idps, libelle, CodeActe) values (?, ?, 'X') returning id"), {idps, libelle});
+    QSqlQuery q =
+        sql(N("insert into CCAM_Saisie (idps, libelle, CodeActe) values (?, ?, 'X') returning id"), {idps, libelle});
     q.next();
     const qint64 id = q.value(0).toLongLong();
     for (int i = 1; i <= lignes; ++i)
@@ -65,11 +66,11 @@ TEST_P(TablesPersonnelles, OneRowPerFiveValueIdentity) {
 }
 
 TEST_P(TablesPersonnelles, CopyFromAnotherPractitioner) {
-  praticien(5, N("PETIT"));      // 10 or less: never offered
+  praticien(5, N("PETIT"));  // 10 or less: never offered
   praticien(10, N("DIX"));
-  praticien(20, N("COURANT"));   // the current one: never offered
-  praticien(150, N("GRAND"));    // above 100: offered
-  praticien(160, N("FREQUENT")); // billed acts only, no entry: not offered
+  praticien(20, N("COURANT"));    // the current one: never offered
+  praticien(150, N("GRAND"));     // above 100: offered
+  praticien(160, N("FREQUENT"));  // billed acts only, no entry: not offered
   tarif(5, N("AAAA001"), 20);
   tarif(10, N("AAAA001"), 20);
   tarif(20, N("AAAA001"), 20);
@@ -89,15 +90,18 @@ TEST_P(TablesPersonnelles, CopyFromAnotherPractitioner) {
   RecopierActesPersonnels(*ctx, 150, true, true);
   // Tariffs: added once, then updated.
   EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where idps = 20 and code_acte = 'GGGG007'")), 1);
-  EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where idps = 20 and code_acte = 'AAAA001' and activite = '1' "
-                      "and cast(round(montant * 100) as bigint) = 2550 and frequence = 0")),
-            1);
+  EXPECT_EQ(
+      compter(N("select count(*) from CCAM_Praticien where idps = 20 and code_acte = 'AAAA001' and activite = '1' "
+                "and cast(round(montant * 100) as bigint) = 2550 and frequence = 0")),
+      1);
   EXPECT_EQ(compter(N("select frequence from CCAM_Praticien where idps = 20 and activite = '4'")), 6);
   // Entries: copied twice, with their lines and CodeActe.
-  EXPECT_EQ(compter(N("select count(*) from CCAM_Saisie where idps = 20 and libelle = 'Visite' and CodeActe = 'X'")), 2);
-  EXPECT_EQ(compter(N("select count(*) from CCAM_SaisieLigne l join CCAM_Saisie s on s.id = l.idsaisie where s.idps = 20 "
-                      "and l.noprestfac = 7")),
-            4);
+  EXPECT_EQ(compter(N("select count(*) from CCAM_Saisie where idps = 20 and libelle = 'Visite' and CodeActe = 'X'")),
+            2);
+  EXPECT_EQ(
+      compter(N("select count(*) from CCAM_SaisieLigne l join CCAM_Saisie s on s.id = l.idsaisie where s.idps = 20 "
+                "and l.noprestfac = 7")),
+      4);
   // The source untouched.
   EXPECT_EQ(compter(N("select count(*) from CCAM_Saisie where idps = 150")), 1);
   // Only the tariffs.
@@ -108,7 +112,8 @@ TEST_P(TablesPersonnelles, CopyFromAnotherPractitioner) {
 TEST_P(TablesPersonnelles, ListSettingsRowsAndMoves) {
   const QString table = N("saisie_actes");
   auto acte = [&](const QString& spe, const QString& code, const QString& act, QVariant coef, double prix, bool pas) {
-    sql(N("insert into saisie_actes (specialite, acte_saisi, acte, coef_autorise, prix_acte, pasliste) values (?, ?, ?, ?, ?, ?)"),
+    sql(N("insert into saisie_actes (specialite, acte_saisi, acte, coef_autorise, prix_acte, pasliste) values (?, ?, "
+          "?, ?, ?, ?)"),
         {spe, code, act, coef, prix, pas ? 1 : 0});
   };
   acte(N("1"), N("C"), N("C"), 0, 25, false);
@@ -139,10 +144,8 @@ TEST(LigneParametrage, LineForms) {
     const char* attendu;
   };
   const Cas cas[] = {
-      {{N("1"), N("V2"), N("V"), false, 25}, "V2\t(V)"},
-      {{N("1"), N("V2"), N("V"), true, 25}, "V2\t(V à 25,00 €)"},
-      {{N("1"), N("c"), N("C"), false, 25}, "c\t(25,00 €)"},
-      {{N("1"), N("C"), N("C"), true, 0}, "C\t(0,00 €)"},
+      {{N("1"), N("V2"), N("V"), false, 25}, "V2\t(V)"},     {{N("1"), N("V2"), N("V"), true, 25}, "V2\t(V à 25,00 €)"},
+      {{N("1"), N("c"), N("C"), false, 25}, "c\t(25,00 €)"}, {{N("1"), N("C"), N("C"), true, 0}, "C\t(0,00 €)"},
       {{N("1"), N("X"), QString(), false, 1}, "X\t()"},
   };
   for (const Cas& c : cas) EXPECT_EQ(LigneParametrage(c.a), N(c.attendu));
