@@ -1,6 +1,7 @@
 #include "acts/actes_locaux.h"
 
 #include "acts/lookups_srt.h"
+#include "acts/personnels/tables_praticien.h"
 #include "caresheet/etat_feuille.h"
 #include "common/contexte.h"
 #include "common/journal.h"
@@ -13,38 +14,25 @@
 
 namespace velorand::actes {
 
-namespace {
-
-// The first row of ActesCCAM for the code, its column `colonne`; none without a row.
-std::optional<QVariant> colonneActe(ContexteApplication& ctx, const char* colonne, const QString& code) {
-  if (!ctx.bases) return std::nullopt;
-  QSqlQuery q = ctx.bases->executer(
-      QStringLiteral("select %1 from ActesCCAM where CodeActeCCAM = ?").arg(QLatin1String(colonne)), {code});
-  if (!q.next()) return std::nullopt;
-  return q.value(0);
-}
-
-QString texte(const std::optional<QVariant>& v) { return v && !v->isNull() ? v->toString() : QString(); }
-
-}  // namespace
-
 Montant CCAM_PrixUnitaireActe(ContexteApplication& ctx, const QString& code) {
-  const auto prix = colonneActe(ctx, "PrixUnitaire", code);
+  if (!ctx.bases) return Montant();
+  const auto acte = LireActeCCAMLocal(*ctx.bases, code);
   // A row without a price has none: 0.
-  if (!prix || prix->isNull()) return Montant();
-  return ArrondiMontant(prix->toDouble());
+  return acte && acte->prix ? *acte->prix : Montant();
 }
 
 QString CCAM_LibelleActe(ContexteApplication& ctx, const QString& code) {
-  return texte(colonneActe(ctx, "Libelle", code));
+  const auto acte = ctx.bases ? LireActeCCAMLocal(*ctx.bases, code) : std::nullopt;
+  return acte ? acte->libelle : QString();
 }
 
 QString CCAM_CodeRegroupementActe(ContexteApplication& ctx, const QString& code) {
-  return texte(colonneActe(ctx, "CodeRegroupement", code));
+  const auto acte = ctx.bases ? LireActeCCAMLocal(*ctx.bases, code) : std::nullopt;
+  return acte ? acte->regroupement : QString();
 }
 
 bool CCAM_ActeExisteLocal(ContexteApplication& ctx, const QString& code) {
-  return colonneActe(ctx, "CodeActeCCAM", code).has_value();
+  return ctx.bases && LireActeCCAMLocal(*ctx.bases, code).has_value();
 }
 
 void CCAM_MemoriserActePraticien(ContexteApplication& ctx, qint32 idps, const QString& code, Montant montant,
@@ -56,19 +44,12 @@ void CCAM_MemoriserActePraticien(ContexteApplication& ctx, qint32 idps, const QS
   data::BasesDonnees& b = *ctx.bases;
   b.enTransaction(
       [&] {
-        QSqlQuery q = b.executer(QStringLiteral("select id from CCAM_Praticien where idps = ? and code_acte = ? and "
-                                                "cast(round(montant * 100) as bigint) = ? and activite = ? and phase = ?"),
-                                 {idps, code, montant.centimes(), activite, phase});
-        if (q.next()) {
-          const QVariant id = q.value(0);
-          q.finish();
-          b.executer(QStringLiteral("update CCAM_Praticien set frequence = coalesce(frequence, 0) + 1 where id = ?"),
-                     {id});
+        if (auto present = TrouverActePraticien(b, {idps, code, montant, activite, phase})) {
+          ++present->frequence;
+          ModifierActePraticien(b, *present);
           return;
         }
-        b.executer(QStringLiteral("insert into CCAM_Praticien (idps, code_acte, activite, phase, libelle, libelle_long, "
-                                  "montant, acteperso, frequence) values (?, ?, ?, ?, ?, ?, ?, 0, 1)"),
-                   {idps, code, activite, phase, court, libelleLong, montant.versDouble()});
+        AjouterActePraticien(b, {0, idps, code, activite, phase, court, libelleLong, montant, false, 1});
       },
       {QStringLiteral("ccam")});
 }

@@ -104,7 +104,7 @@ class ControleurFormsoin {
   void Timercurseur_Timer();
   // The colleagues' list of nomoriente about to drop down.
   void nomoriente_DropDown();
-  // The personal act list; none: its placeholder (it never opens).
+  // The personal act list (the program gives the acts area's); none: no list opens.
   ListeActes* listeActes = nullptr;
   // The copy's calendar, modal over the line's date box text: ticks, options
   // and dates written back, the dates emptied when cancelled. None: cancelled.

@@ -64,9 +64,7 @@ void ControleurFormsoin::cp_MouseDown(int rangee, int bouton) {
   const int ligne = e.premiereligneaffichee + rangee;
   if (bouton == boutons::Droit) {
     const Placement& boite = disposition_.at(nom);
-    ListeActesProvisoire provisoire;
-    (listeActes ? *listeActes : static_cast<ListeActes&>(provisoire))
-        .Afficher(e.lignefocus, QPoint(boite.gauche() + 200, boite.haut() + 1000));
+    if (listeActes) listeActes->Afficher(e.lignefocus, QPoint(boite.gauche() + 200, boite.haut() + 1000));
     // Bound and recomputed even when the list was cancelled.
     e.affectationsuspendue = false;
     crochets_->AfficherSaisiePresta(rangee, ligne, false);

@@ -1,5 +1,6 @@
 #include "shell/programme/fenetres_programme.h"
 
+#include "acts/fenetres/liste_actes_qt.h"
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/regles_ccam.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
@@ -56,6 +57,8 @@ void BrancherCrochetsProgramme() {
   // The save writes the memory dump of maintenance when orvosv32.ini asks for it, never shown.
   facturation::BrancherVidageMemoire(
       [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); });
+  // The personal act list's entry box dumps the invoice in progress in approval mode, shown.
+  actes::DefinirVidageMemoireListe([](ContexteApplication& ctx) { maintenance::AnalyseMemoire(ctx, true, true); });
 }
 
 namespace {
@@ -179,6 +182,23 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   branchement_->lectures().minuterieCPS = &fenetre->minuteries().timercps;
   branchement_->lectures().minuterieVitale = &fenetre->minuteries().timervitale;
   shell::MenuPrincipal& menu = fenetre->menu();
+  // The personal act list: from an act box's right button (the form binds and
+  // recomputes the line after it) and from F7 on the line in entry (nothing
+  // follows); its settings from the parameters menu.
+  listeActes_ = std::make_unique<actes::ListeActesPersonnels>(
+      ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(QStringLiteral("CASAME")); });
+  formsoin.controleur().listeActes = listeActes_.get();
+  menu.brancher(QStringLiteral("mnuActesPersos"), [&ctx, &formsoin, liste = listeActes_.get()] {
+    SignalerErreurs(ctx, {}, [&] {
+      const auto& d = formsoin.controleur().disposition();
+      const QString cp = QStringLiteral("cp(0)");
+      const QPoint position = d.contient(cp) ? QPoint(d.at(cp).gauche() + 200, d.at(cp).haut() + 1000) : QPoint(200, 1000);
+      liste->Afficher(ctx.feuille.formsoin.lignecourante, position);
+    });
+  });
+  menu.brancher(QStringLiteral("mnuparlistepreso"), [&ctx, f = fenetre.get()] {
+    SignalerErreurs(ctx, {}, [&] { actes::AfficherParamListeActes(ctx, f); });
+  });
   // The new-sheet commands (and the toolbar's "nouvelle" button).
   menu.brancher(QStringLiteral("mnuFileNew"),
                 [&ctx, &formsoin] { SignalerErreurs(ctx, {}, [&] { formsoin.NouvelleFeuilleMemePatient(); }); });

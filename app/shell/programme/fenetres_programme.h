@@ -7,6 +7,7 @@
 #include "cards/rights/fenetres_droits.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/lecture_vitale.h"
+#include "caresheet/liste_actes.h"
 #include "payments/branchement_feuille.h"
 #include "shell/demarrage.h"
 #include "shell/script_reponses.h"
@@ -48,6 +49,8 @@ class FenetresProgramme : public FenetresDemarrage {
   std::unique_ptr<droits::FormulaireDroits> casesDroits_;
   std::unique_ptr<BranchementFeuille> branchement_;
   FeuilleSoinsFormsoin* formsoin_ = nullptr;
+  // The care-sheet form's personal act list.
+  std::unique_ptr<ListeActes> listeActes_;
 };
 
 }  // namespace velorand::shell

@@ -5,9 +5,7 @@
 // patient"; "Hors parcours - S" lowers the AMO amount through the shipped
 // demo rule; saving with the prompt still selected is refused with the
 // pathway message, and nothing is stored.
-#include "espace_demo.h"
-#include "repondeur_pin.h"
-#include "velorand_lancer.h"
+#include "programme_demo.h"
 
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
@@ -40,42 +38,20 @@ using namespace velorand;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (!fait()) {
-    if (t.elapsed() > secondes * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
+using essai::Attendre;
 
 TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
-  velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  velorand::testing::TempWorkspace ws;
-  essai::remplirEspaceDemo(ws);
-  setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
-  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  essai::ProgrammeDemo p;
   // The PIN, the card's new data and the standard conventions noted, no
   // convention made for the card's contract; any other box takes its default.
-  velorand::testing::writeFile(ws.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\n");
-  auto script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
-  auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
-  auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
-  shell::BrancherCrochetsProgramme();
-  essai::RepondeurPin repondeur;
-  auto fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
-  shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
-  std::unique_ptr<shell::FenetrePrincipale> principale = std::move(r.fenetreprincipale);
-  ASSERT_TRUE(principale) << r.code;
-  ASSERT_TRUE(Attendre([&] { return ctx->cartes.codeporteurvalide; }, 40)) << questions();
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nNon\n"));
+  ContexteApplication* ctx = p.ctx.get();
+  auto questions = [&] { return p.questions(); };
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
   ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
 
-  FeuilleSoinsFormsoin& fs = *fenetres->formsoin();
+  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
   m.definirValeur(N("tpamo"), 1);
   QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
@@ -124,12 +100,7 @@ TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
   EXPECT_EQ(s.value(0).toInt(), 0);
   s.finish();
 
-  repondeur.arreter();
-  principale.reset();
-  fenetres.reset();
-  ctx.reset();
-  velorand::testing::lecteurDemo({"remove"});
-  unsetenv("VELORAND_WORKSPACE");
+  p.terminer();
 }
 
 }  // namespace

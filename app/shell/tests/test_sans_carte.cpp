@@ -6,9 +6,7 @@
 // that patient, a degraded-mode FSE (type G). The practitioner is no
 // speciality 37, so the sheet goes "Dégradée", whose coverage dialog is given
 // the general-regime label.
-#include "espace_demo.h"
-#include "repondeur_pin.h"
-#include "velorand_lancer.h"
+#include "programme_demo.h"
 
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
@@ -46,32 +44,13 @@ using namespace velorand;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (!fait()) {
-    if (t.elapsed() > secondes * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
+using essai::Attendre;
 
 TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
-  velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
-  essai::remplirEspaceDemo(ws);
-  setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
-  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  essai::ProgrammeDemo p;
   // The PIN, then No to the accident question; any other box takes its default button.
-  velorand::testing::writeFile(ws.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\n");
-  auto script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
-  auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
-  auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
-  shell::BrancherCrochetsProgramme();
   // The PIN window answered as a person would; "Mode dégradé": a coverage label chosen, "&OUI".
-  essai::RepondeurPin repondeur([](QWidget* fenetre) {
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nNon\n", [](QWidget* fenetre) {
     if (fenetre->objectName() != QLatin1String("frmchoixdegrade") || fenetre->property("repondu").toBool()) return;
     fenetre->setProperty("repondu", true);
     // The general-regime default label, then "&OUI".
@@ -80,14 +59,10 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
       emit libelles->activated(1);
     }
     QTimer::singleShot(0, fenetre->findChild<QPushButton*>(N("Command2")), &QPushButton::click);
-  });
-  auto fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
-  shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
-  std::unique_ptr<shell::FenetrePrincipale> principale = std::move(r.fenetreprincipale);
-  ASSERT_TRUE(principale) << r.code;
-  auto* frm = dynamic_cast<shell::FrmMain*>(principale.get());
-  ASSERT_NE(frm, nullptr);
-  ASSERT_TRUE(Attendre([&] { return ctx->cartes.codeporteurvalide; }, 40)) << questions();
+  }));
+  ContexteApplication* ctx = p.ctx.get();
+  shell::FrmMain* frm = p.frm;
+  auto questions = [&] { return p.questions(); };
 
   // A patient of the practice, stored earlier.
   QSqlQuery q = ctx->bases->executer(
@@ -121,7 +96,7 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   EXPECT_EQ(ctx->feuille.facfse.accfse, N("N"));
 
   // "C" on the first act line, left with the Down key; the save.
-  FeuilleSoinsFormsoin& fs = *fenetres->formsoin();
+  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
   QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
   acte->setFocus();
@@ -149,13 +124,8 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   s.finish();
   EXPECT_EQ(feuilles, QStringList{N("MARTIN|G")}) << questions();
 
-  repondeur.arreter();
   choix.stop();
-  principale.reset();
-  fenetres.reset();
-  ctx.reset();
-  velorand::testing::lecteurDemo({"remove"});
-  unsetenv("VELORAND_WORKSPACE");
+  p.terminer();
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// The one access point of the personal CCAM tables: ActesCCAM (billing base:
+// the CCAM acts the reference does not know) and CCAM_Praticien (CCAM base:
+// a practitioner's personal tariffs and the acts he billed, counted). A
+// CCAM_Praticien row is found by its identity of five values (practitioner,
+// code, amount, activity, phase); every value is bound and amounts are
+// compared in cents. Writers run inside the caller's unit of work.
+
+#include "common/montant.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace velorand {
+namespace data {
+class BasesDonnees;
+}
+
+namespace actes {
+
+struct IdentiteActePraticien {
+  qint32 idps = 0;
+  QString code;
+  Montant montant;
+  QString activite;
+  QString phase;
+};
+
+// One row of CCAM_Praticien; id 0: not stored yet.
+struct ActePraticien {
+  qint64 id = 0;
+  qint32 idps = 0;
+  QString code;
+  QString activite;
+  QString phase;
+  QString libelle;
+  QString libelleLong;
+  Montant montant;  // Null reads 0
+  bool acteperso = false;
+  qint32 frequence = 0;
+  IdentiteActePraticien identite() const { return {idps, code, montant, activite, phase}; }
+};
+
+// The first row of that identity (lowest id); none without one.
+std::optional<ActePraticien> TrouverActePraticien(data::BasesDonnees& b, const IdentiteActePraticien& identite);
+// A new row; the id the engine gave it.
+qint64 AjouterActePraticien(data::BasesDonnees& b, const ActePraticien& acte);
+// Every column of row acte.id rewritten.
+void ModifierActePraticien(data::BasesDonnees& b, const ActePraticien& acte);
+void SupprimerActePraticien(data::BasesDonnees& b, qint64 id);
+// The row of the same identity takes acte's values (its id kept), or acte is
+// added; the id of the row written.
+qint64 EnregistrerActePraticien(data::BasesDonnees& b, const ActePraticien& acte);
+
+enum class OrdreActes { ParCode, ParId };
+// The practitioner's personal tariffs (acteperso set).
+QList<ActePraticien> ActesPersonnelsCCAM(data::BasesDonnees& b, qint32 idps, OrdreActes ordre);
+
+// One row of ActesCCAM.
+struct ActeCCAMLocal {
+  QString code;
+  QString libelle;
+  QString regroupement;
+  std::optional<Montant> prix;  // none: Null
+};
+
+std::optional<ActeCCAMLocal> LireActeCCAMLocal(data::BasesDonnees& b, const QString& code);
+// Added, or label, regroupement and price of the code's row rewritten.
+void EnregistrerActeCCAMLocal(data::BasesDonnees& b, const ActeCCAMLocal& acte);
+void SupprimerActeCCAMLocal(data::BasesDonnees& b, const QString& code);
+
+}  // namespace actes
+}  // namespace velorand

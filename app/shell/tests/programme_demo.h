@@ -1,0 +1,90 @@
+#pragma once
+// The program on a new demo workspace as it runs it (offscreen, the
+// simulated reader): the workspace filled, the demo practitioner card
+// inserted, the start-up with scripted answers, the card's PIN answered as a
+// person would, and the wait for the card to be read; the end puts it all away.
+
+#include "espace_demo.h"
+#include "repondeur_pin.h"
+#include "velorand_lancer.h"
+
+#include "common/contexte.h"
+#include "shell/demarrage.h"
+#include "shell/fenetres/frmmain.h"
+#include "shell/programme/fenetres_programme.h"
+#include "shell/script_reponses.h"
+#include "velorand_application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velorand::essai {
+
+// Lets the event loop run until fait() or the time is out.
+inline bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
+  QElapsedTimer t;
+  t.start();
+  while (!fait()) {
+    if (t.elapsed() > secondes * 1000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
+
+class ProgrammeDemo {
+ public:
+  ~ProgrammeDemo() { terminer(); }
+
+  // reponses: the script's answers (the PIN first); autre: the other windows
+  // the PIN's answerer answers. Run under ASSERT_NO_FATAL_FAILURE.
+  void demarrer(const std::string& reponses, std::function<void(QWidget*)> autre = {}) {
+    velorand::testing::ApplicationTests();
+    remplirEspaceDemo(ws);
+    setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
+    ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+    ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+    velorand::testing::writeFile(ws.path("reponses.txt"), reponses);
+    script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
+    ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
+    shell::BrancherCrochetsProgramme();
+    repondeur.emplace(std::move(autre));
+    fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
+    shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
+    principale = std::move(r.fenetreprincipale);
+    ASSERT_TRUE(principale) << r.code;
+    frm = dynamic_cast<shell::FrmMain*>(principale.get());
+    ASSERT_NE(frm, nullptr);
+    ASSERT_TRUE(Attendre([&] { return ctx->cartes.codeporteurvalide; }, 40)) << questions();
+  }
+  // The script's journal of the questions asked.
+  std::string questions() const { return velorand::testing::readFile(ws.path("reponses.txt.journal")); }
+
+  void terminer() {
+    if (!ctx) return;
+    if (repondeur) repondeur->arreter();
+    principale.reset();
+    fenetres.reset();
+    ctx.reset();
+    velorand::testing::lecteurDemo({"remove"});
+    unsetenv("VELORAND_WORKSPACE");
+  }
+
+  velorand::testing::TempWorkspace ws;
+  QString ini;
+  std::unique_ptr<shell::ScriptReponses> script;
+  std::unique_ptr<ContexteApplication> ctx;
+  std::optional<RepondeurPin> repondeur;
+  std::unique_ptr<shell::FenetresProgramme> fenetres;
+  std::unique_ptr<shell::FenetrePrincipale> principale;
+  shell::FrmMain* frm = nullptr;
+};
+
+}  // namespace velorand::essai
