@@ -488,6 +488,9 @@ TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
   EcrireTexte(ctx.fichierinilocal, "trfse", "fichierxml", depot + N("/trfse.xml"));
   EcrireTexte(ctx.fichierinilocal, "options", "attentexml", N("0"));
   EcrireTexte(ctx.fichierinilocal, "options", "xmlenregauto", N("1"));
+  EcrireTexte(ctx.fichierinilocal, "options", "xmlimprimauto", N("1"));
+  QStringList imprimes;
+  f->controleur().imprimerFeuilleSoins = [&](const QString& nom, const QString& prenom) { imprimes << nom + u' ' + prenom; };
   if (ctx.cartes.cps.situec == 0) ctx.cartes.cps.situec = 1;
   (*b)->executer(N("INSERT INTO patient (identifiant, nom, prenom, nomassu, prenomassu, secuassu, clesecuassu, "
                    "ranggem, qualite, typeimmat, regime, caissegest, centregest, dnaiss) VALUES (13, 'LEMAIRE', "
@@ -514,5 +517,62 @@ TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
             1);
   EXPECT_FALSE(ctx.scrutation.importxmlencours);
   EXPECT_TRUE(QDir(depot).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(imprimes, QStringList{N("LEMAIRE LUCIE")}) << "printed before the save, the patient's name first";
+}
+
+// Mode 0: the demo Vitale card in the reader is read, the file's beneficiary
+// chosen on it without asking; the file's complementary contract goes into
+// the card data and the sheet's complementary record; without xmlenregauto
+// the sheet waits for the user.
+TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnees) {
+  ContexteApplication& ctx = poste->ctx();
+  const QString depot = QString::fromStdString(ws_.path("depot"));
+  ASSERT_TRUE(QDir().mkpath(depot));
+  QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EcrireTexte(ctx.fichierinilocal, "general", "gestionxml", N("1"));
+  EcrireTexte(ctx.fichierinilocal, "trfse", "fichierxml", depot + N("/trfse.xml"));
+  EcrireTexte(ctx.fichierinilocal, "options", "attentexml", N("0"));
+  EcrireTexte(ctx.fichierinilocal, "options", "xmlimprimauto", N("1"));
+  QStringList imprimes;
+  f->controleur().imprimerFeuilleSoins = [&](const QString& nom, const QString& prenom) { imprimes << nom + u' ' + prenom; };
+  EtatCartes& c = ctx.cartes;
+  if (c.cps.situec == 0) c.cps.situec = 1;
+  c.ressourcevitale = N("Log_SV");
+  c.codeporteur = N("1234");
+  c.lecteurV140 = true;
+  Inserer("vitale", "vitale-test");
+  EntrerActes();
+  const QString jour = QDate::currentDate().toString(N("dd/MM/yyyy"));
+  velorand::testing::writeFile(
+      (depot + N("/trfse.xml")).toStdString(),
+      (N("<TRFSE><BENEF><NOM>Demotest</NOM><PRENOM>JULIE</PRENOM></BENEF><IDFSE><DATEFSE>%1</DATEFSE>"
+         "<TPAMO>O</TPAMO><TPCOMP>O</TPCOMP><CONTRATCOMP>1234</CONTRATCOMP><TRAITEMENTCOMP>2</TRAITEMENTCOMP>"
+         "<ADHCOMP>A7</ADHCOMP><DEBVALIDCOMP>01/01/2020</DEBVALIDCOMP><FINVALIDCOMP>31/12/2035</FINVALIDCOMP>"
+         "</IDFSE><ACTES><LIGNEACTE><DATEACTES>%1</DATEACTES><ACTES>C</ACTES></LIGNEACTE></ACTES></TRFSE>")
+           .arg(jour))
+          .toStdString());
+  principale->InitFichierXML();
+  for (int i = 0; i < 3 && ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); ++i) {
+    principale->minuteries().Timxml_Timer();
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(c.benec, 1) << boites().toStdString() << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
+  const ModeleFormsoin& m = f->modele();
+  EXPECT_EQ(m.c(N("r(10)")).texte, N("DEMOTEST")) << "the card's identity";
+  EXPECT_EQ(m.c(N("t(2)")).texte, N("Demotest")) << "then the file's beneficiary name over it";
+  EXPECT_EQ(m.c(N("r(0)")).texte, N("2700399888999"));
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
+  const BeneficiaireVitale& b = c.vitale.beneficiaire(1);
+  ASSERT_EQ(b.mutuelles.size(), 1);
+  EXPECT_EQ(b.mutuelles[0].value(0), N("00001234"));
+  EXPECT_EQ(b.mutuelles[0].value(2), N("02"));
+  EXPECT_EQ(b.perdmut.value(0), (QStringList{N("202001010000"), N("203512310000")}));
+  EXPECT_EQ(ctx.feuille.facfse.cc.contrat, N("1234      "));
+  EXPECT_EQ(ctx.feuille.facfse.cc.noadherent, N("A7      "));
+  EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 1);
+  EXPECT_TRUE(m.estCoche(N("tpamo")));
+  EXPECT_EQ(imprimes, QStringList{N("DEMOTEST Julie")});
+  EXPECT_TRUE(ctx.scrutation.importxmlencours) << "the sheet waits for the user";
   EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).size(), 1);
 }

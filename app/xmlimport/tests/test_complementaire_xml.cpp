@@ -1,3 +1,4 @@
+// test-servers: postgres
 // The complementary part of an imported sheet on a real SQLite base: the
 // file's contract in the card data (AMC or mutuelle records), then facfse.cc
 // from the file and the convention of the contract, the CMU choices.
@@ -12,8 +13,10 @@ namespace {
 
 using formsoin::test::N;
 
-class ComplementaireXml : public formsoin::test::CrochetsFeuille {
+class ComplementaireXml : public formsoin::test::CrochetsFeuille,
+                          public ::testing::WithParamInterface<data::Moteur> {
  protected:
+  ComplementaireXml() : CrochetsFeuille(GetParam()) {}
   void SetUp() override {
     generaliste();
     carteLue({BeneficiaireVitale{}});
@@ -31,7 +34,7 @@ class ComplementaireXml : public formsoin::test::CrochetsFeuille {
   DonneesXML x;
 };
 
-TEST_F(ComplementaireXml, TheFilesContractInTheCardData) {
+TEST_P(ComplementaireXml, TheFilesContractInTheCardData) {
   using L = QList<QStringList>;
   const QStringList periode{N("202403010000"), N("202612310000")};
   const QStringList deuxPeriodes[] = {{N("202401010000"), N("202412310000")}, {N("202501010000"), N("202612310000")}};
@@ -81,7 +84,7 @@ TEST_F(ComplementaireXml, TheFilesContractInTheCardData) {
   EXPECT_EQ(ben().perdmut[0], QStringList({N("bientôt"), N("202612310000")}));
 }
 
-TEST_F(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConvention) {
+TEST_P(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConvention) {
   b->executer(N("insert into mutuelles4 (numero, numcontrat, typecontrat, aiguillageSTS, Routage, hote, domaine, "
                 "typeaccord, attestationpapier, criteresecondaire, typeconvention) values (7, '12345678', 3, 'T', "
                 "'sp', 'H07', 'conv.fr', 'C', '1', 'CRIT', 'TC')"));
@@ -124,6 +127,9 @@ TEST_F(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConventio
     EXPECT_EQ(cc.noadherent, "ad42    ");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, ComplementaireXml, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 }  // namespace
 }  // namespace velorand::importxml

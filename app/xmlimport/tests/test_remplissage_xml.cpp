@@ -1,3 +1,4 @@
+// test-servers: postgres
 // The care sheet filled from a file's data record, on the form's model with
 // its wired hooks and a real SQLite base: the header boxes through their
 // handlers, the prescriber found by folded name, every act line typed,
@@ -14,8 +15,9 @@ namespace {
 
 using formsoin::test::N;
 
-class RemplissageXml : public formsoin::test::CrochetsFeuille {
+class RemplissageXml : public formsoin::test::CrochetsFeuille, public ::testing::WithParamInterface<data::Moteur> {
  protected:
+  RemplissageXml() : CrochetsFeuille(GetParam()) {}
   void SetUp() override {
     generaliste();
     b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'NUIT', 'NUIT', 10)")
@@ -45,7 +47,7 @@ class RemplissageXml : public formsoin::test::CrochetsFeuille {
   DonneesXML x;
 };
 
-TEST_F(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
+TEST_P(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
   x.IDFSEALDFSE = N("O");
   x.IDFSEACCFSE = QString();  // empty: not an accident
   x.IDFSEMATFSE = N("O");
@@ -86,7 +88,7 @@ TEST_F(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
   EXPECT_EQ(ctx.feuille.saisiefse[0].ald, "O") << "an act line without ALD takes the sheet's";
 }
 
-TEST_F(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
+TEST_P(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('D''ANGELO', 12345)"));
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 111)"));
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 222)"));
@@ -126,7 +128,7 @@ TEST_F(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
   }
 }
 
-TEST_F(RemplissageXml, EveryActLineIsBoundAndCompleted) {
+TEST_P(RemplissageXml, EveryActLineIsBoundAndCompleted) {
   b->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('MPC', -1, 1)"));
   x.IDFSEDATEPRESCRIPTION = N("05/03/2026");
   LigneActeXML nuit = ligne("02/03/2026", "C");
@@ -164,7 +166,7 @@ TEST_F(RemplissageXml, EveryActLineIsBoundAndCompleted) {
   EXPECT_TRUE(QString::fromLatin1(journal.readAll()).contains(QStringLiteral("abc")));
 }
 
-TEST_F(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
+TEST_P(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
   ctx.cartes.cps.situcps[1].champ[13] = "37";
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1104, 10, '1207')"));
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1207, 20, null)"));
@@ -191,6 +193,9 @@ TEST_F(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
     EXPECT_EQ(signale, !c.garde);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, RemplissageXml, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 }  // namespace
 }  // namespace velorand::importxml
