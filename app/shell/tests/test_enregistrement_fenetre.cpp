@@ -474,24 +474,33 @@ class ImportXmlFenetre : public EnregistrementFenetre {
                                                                fenetresVitale, &f->controleur().options,
                                                                &f->controleur());
   }
+  // The XML mode on, an owner-only drop folder named by fichierxml, no wait,
+  // the automatic print caught in `imprimes`, a practitioner situation; the folder.
+  QString PreparerDepot() {
+    ContexteApplication& ctx = poste->ctx();
+    const QString depot = QString::fromStdString(ws_.path("depot"));
+    EXPECT_TRUE(QDir().mkpath(depot));
+    QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EcrireTexte(ctx.fichierinilocal, "general", "gestionxml", N("1"));
+    EcrireTexte(ctx.fichierinilocal, "trfse", "fichierxml", depot + N("/trfse.xml"));
+    EcrireTexte(ctx.fichierinilocal, "options", "attentexml", N("0"));
+    EcrireTexte(ctx.fichierinilocal, "options", "xmlimprimauto", N("1"));
+    f->controleur().imprimerFeuilleSoins = [this](const QString& nom, const QString& prenom) {
+      imprimes << nom + u' ' + prenom;
+    };
+    if (ctx.cartes.cps.situec == 0) ctx.cartes.cps.situec = 1;
+    return depot;
+  }
   vitale::FenetresVitaleProvisoires fenetresVitale;
   droits::FormulaireDroitsSansFeuille casesDroits;
   std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
+  QStringList imprimes;
 };
 
 TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
   ContexteApplication& ctx = poste->ctx();
-  const QString depot = QString::fromStdString(ws_.path("depot"));
-  ASSERT_TRUE(QDir().mkpath(depot));
-  QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  EcrireTexte(ctx.fichierinilocal, "general", "gestionxml", N("1"));
-  EcrireTexte(ctx.fichierinilocal, "trfse", "fichierxml", depot + N("/trfse.xml"));
-  EcrireTexte(ctx.fichierinilocal, "options", "attentexml", N("0"));
+  const QString depot = PreparerDepot();
   EcrireTexte(ctx.fichierinilocal, "options", "xmlenregauto", N("1"));
-  EcrireTexte(ctx.fichierinilocal, "options", "xmlimprimauto", N("1"));
-  QStringList imprimes;
-  f->controleur().imprimerFeuilleSoins = [&](const QString& nom, const QString& prenom) { imprimes << nom + u' ' + prenom; };
-  if (ctx.cartes.cps.situec == 0) ctx.cartes.cps.situec = 1;
   (*b)->executer(N("INSERT INTO patient (identifiant, nom, prenom, nomassu, prenomassu, secuassu, clesecuassu, "
                    "ranggem, qualite, typeimmat, regime, caissegest, centregest, dnaiss) VALUES (13, 'LEMAIRE', "
                    "'LUCIE', 'LEMAIRE', 'LUCIE', '2800175123456', '10', '1', 0, 'A', '01', '751', '0001', ?)"),
@@ -527,17 +536,8 @@ TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
 // the sheet waits for the user.
 TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnees) {
   ContexteApplication& ctx = poste->ctx();
-  const QString depot = QString::fromStdString(ws_.path("depot"));
-  ASSERT_TRUE(QDir().mkpath(depot));
-  QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  EcrireTexte(ctx.fichierinilocal, "general", "gestionxml", N("1"));
-  EcrireTexte(ctx.fichierinilocal, "trfse", "fichierxml", depot + N("/trfse.xml"));
-  EcrireTexte(ctx.fichierinilocal, "options", "attentexml", N("0"));
-  EcrireTexte(ctx.fichierinilocal, "options", "xmlimprimauto", N("1"));
-  QStringList imprimes;
-  f->controleur().imprimerFeuilleSoins = [&](const QString& nom, const QString& prenom) { imprimes << nom + u' ' + prenom; };
+  const QString depot = PreparerDepot();
   EtatCartes& c = ctx.cartes;
-  if (c.cps.situec == 0) c.cps.situec = 1;
   c.ressourcevitale = N("Log_SV");
   c.codeporteur = N("1234");
   c.lecteurV140 = true;
