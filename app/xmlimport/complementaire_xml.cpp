@@ -180,6 +180,8 @@ void RemplirComplementaireXML(ContexteApplication& ctx, const QDate& dateDroits)
   const complemebtairemutuelle vide;
   qint32& numeroconvention = ctx.factures.attente.numeroconvention;
   numeroconvention = 0;
+  // The sheet's contract is the file's: the complementary mode and the limits read it.
+  ctx.complementaires.numerocomplementaire = droits::SansBlancsFinaux(x.IDFSECONTRATCOMP);
   cc.aiguillage = Fixe(x.IDFSECODESTS, 1);
   cc.contrat = Fixe(x.IDFSECONTRATCOMP, 10);
   cc.domaine = Fixe(x.IDFSEDOMAINECOMP, 20);

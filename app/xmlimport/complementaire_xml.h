@@ -55,8 +55,8 @@ void ComplementaireCarteXML(ContexteApplication& ctx, int n, const QString& cont
 QDate DateDroitsXML(ContexteApplication& ctx);
 
 // facfse.cc from the file, then from the convention of the contract looked up
-// at `dateDroits`; the sheet's convention number; the CMU choices of an
-// attestation. A found number whose row is missing reads as an empty row.
+// at `dateDroits`; the sheet's contract and convention number; the CMU
+// choices of an attestation. A found number whose row is missing reads as an empty row.
 void RemplirComplementaireXML(ContexteApplication& ctx, const QDate& dateDroits);
 
 }  // namespace importxml

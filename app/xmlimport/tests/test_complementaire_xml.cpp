@@ -125,7 +125,16 @@ TEST_P(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConventio
     EXPECT_EQ(ctx.complementaires.cmu.cmureferencee, c.attcmu);
     EXPECT_EQ(ctx.complementaires.cmu.cmuenvoidirect, c.attcmu);
     EXPECT_EQ(cc.noadherent, "ad42    ");
+    EXPECT_EQ(ctx.complementaires.numerocomplementaire, c.contrat);
   }
+  // A CMU attestation on a contract without convention sets no CMU choice.
+  ctx.complementaires.cmu = {};
+  x.IDFSECONTRATCOMP = N("77777777");
+  x.IDFSEATTCMU = true;
+  ctx.importxml.donnees = x;
+  RemplirComplementaireXML(ctx, QDate(2026, 3, 2));
+  EXPECT_EQ(ctx.complementaires.cmu, ChoixCMU{});
+  EXPECT_EQ(ctx.feuille.facfse.cc.indictrt, "5 ") << "the file's indicator stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ComplementaireXml, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

@@ -88,6 +88,27 @@ TEST_P(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
   EXPECT_EQ(ctx.feuille.saisiefse[0].ald, "O") << "an act line without ALD takes the sheet's";
 }
 
+// DRE asked for a contract whose convention is known: the box ticked, the
+// convention kept for the sheet, the file's contract in the card data.
+TEST_P(RemplissageXml, TheDreBoxForAContractWithItsConvention) {
+  carteLue({BeneficiaireVitale{}});
+  ctx.cartes.vitale.assure.caisse = N("751");  // a fund the sheet accepts
+  ctx.cartes.vitale.assure.centre = N("0001");
+  b->executer(N("insert into mutuelles4 (numero, numcontrat, Routage) values (9, '12345678', 'SP')"));
+  x.IDFSETPCOMP = N("O");
+  x.IDFSEDRE = true;
+  x.IDFSECONTRATCOMP = N("12345678");
+  x.IDFSEROUTAGECOMP = N("SP");
+  ajouter(ligne("02/03/2026", "C"));
+  ASSERT_EQ(remplir(), 0);
+  EXPECT_TRUE(modele.estCoche(N("DRE")));
+  EXPECT_EQ(ctx.factures.attente.numeroconvention, 9);
+  EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 2) << "routed to the AMC";
+  EXPECT_EQ(ctx.feuille.facfse.cc.contrat, "12345678  ");
+  ASSERT_EQ(ctx.cartes.vitale.beneficiaire(1).donneescomp.size(), 1) << "separate management: an AMC record";
+  EXPECT_EQ(ctx.cartes.vitale.beneficiaire(1).donneescomp[0].value(0), "12345678");
+}
+
 TEST_P(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('D''ANGELO', 12345)"));
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 111)"));
