@@ -21,6 +21,7 @@
 #include "data/tests/bases_test.h"
 #include "payments/branchement_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
+#include "invoice/description_facture.h"
 #include "invoice/fenetres/freedit.h"
 #include "payments/brouillons_formsoin.h"
 #include "payments/fenetres/commandes_feuille.h"
@@ -495,6 +496,17 @@ class ImportXmlFenetre : public EnregistrementFenetre {
   droits::FormulaireDroitsSansFeuille casesDroits;
   std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
   QStringList imprimes;
+
+  // The description of stored invoice `numero` against its golden file, the
+  // day's dates written as a name.
+  void ComparerDescription(qint32 numero, const char* nom) {
+    qint32 n = numero;
+    QString texte = facturation::TexteFactureStockee(poste->ctx(), n, true).texte;
+    const QDate jour = QDate::currentDate();
+    for (const char* format : {"dd/MM/yyyy", "yyyyMMdd", "dd/MM/yy"})
+      texte.replace(jour.toString(QString::fromLatin1(format)), N("<jour>"));
+    facturation::test::ComparerSerie(VELORAND_SOURCE_DIR "/app/shell/tests/xml", nom, texte);
+  }
 };
 
 TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
@@ -528,6 +540,45 @@ TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
   EXPECT_TRUE(QDir(depot).entryList(QDir::Files).isEmpty());
   EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).size(), 1);
   EXPECT_EQ(imprimes, QStringList{N("LEMAIRE LUCIE")}) << "printed before the save, the patient's name first";
+  ComparerDescription(Factures()[0], "feuille_mode1");
+}
+
+// Mode 2: a sheet without the card for a patient of the base, under the
+// file's no-card situation: marked made without the card, the supporting
+// document "Carte Vitale" absent; printed, then left for the user (a general
+// practitioner may not save a sheet without the card).
+TEST_F(ImportXmlFenetre, EnMode2UneFeuilleSansVitaleEstRemplie) {
+  ContexteApplication& ctx = poste->ctx();
+  const QString depot = PreparerDepot();
+  (*b)->executer(N("INSERT INTO patient (identifiant, nom, prenom, nomassu, prenomassu, secuassu, clesecuassu, "
+                   "ranggem, qualite, typeimmat, regime, caissegest, centregest, dnaiss) VALUES (14, 'VASSEUR', "
+                   "'ELODIE', 'VASSEUR', 'ELODIE', '2750175123456', '61', '1', 0, 'A', '01', '751', '0001', ?)"),
+                 {(*b)->valeurDate(QDate(1975, 1, 15))});
+  EntrerActes();
+  const QString jour = QDate::currentDate().toString(N("dd/MM/yyyy"));
+  velorand::testing::writeFile(
+      (depot + N("/trfse.xml")).toStdString(),
+      (N("<TRFSE><BENEF><NOM>Vasseur</NOM><PRENOM>Elodie</PRENOM></BENEF><IDFSE><FORCERMODE>2</FORCERMODE>"
+         "<SITUATIONSSVITALE>01100</SITUATIONSSVITALE><DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO>"
+         "<PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1</DATEACTES><ACTES>C</ACTES>"
+         "<PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>")
+           .arg(jour))
+          .toStdString());
+  principale->InitFichierXML();
+  for (int i = 0; i < 3 && ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); ++i) {
+    principale->minuteries().Timxml_Timer();
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(ctx.cartes.benec, 1) << boites().toStdString()
+                                 << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
+  const ModeleFormsoin& m = f->modele();
+  EXPECT_TRUE(ctx.feuille.facfse.fsesansvitale);
+  EXPECT_EQ(ctx.importxml.situationsansvitale, N("01100"));
+  EXPECT_EQ(m.c(N("Combonpj")).index, 3);
+  EXPECT_EQ(m.c(N("mdfse(1)")).valeur, 1);
+  EXPECT_EQ(ctx.feuille.facfse.cc.piecejustif, N("2"));
+  EXPECT_EQ(imprimes, QStringList{N("VASSEUR ELODIE")});
+  EXPECT_TRUE(ctx.scrutation.importxmlencours);
 }
 
 // Mode 0: the demo Vitale card in the reader is read, the file's beneficiary
