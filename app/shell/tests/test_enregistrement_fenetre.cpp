@@ -497,6 +497,18 @@ class ImportXmlFenetre : public EnregistrementFenetre {
   std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
   QStringList imprimes;
 
+  // The act entry ready, file `xml` (its "%1" the day's date) dropped in
+  // `depot`, then the XML timer's ticks until `fini` (three at most).
+  void Importer(const QString& depot, const QString& xml, const std::function<bool()>& fini) {
+    EntrerActes();
+    const QString jour = QDate::currentDate().toString(N("dd/MM/yyyy"));
+    velorand::testing::writeFile((depot + N("/trfse.xml")).toStdString(), xml.arg(jour).toStdString());
+    principale->InitFichierXML();
+    for (int i = 0; i < 3 && !fini(); ++i) {
+      principale->minuteries().Timxml_Timer();
+      QApplication::processEvents();
+    }
+  }
   // The description of stored invoice `numero` against its golden file, the
   // day's dates written as a name.
   void ComparerDescription(qint32 numero, const char* nom) {
@@ -517,20 +529,11 @@ TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
                    "ranggem, qualite, typeimmat, regime, caissegest, centregest, dnaiss) VALUES (13, 'LEMAIRE', "
                    "'LUCIE', 'LEMAIRE', 'LUCIE', '2800175123456', '10', '1', 0, 'A', '01', '751', '0001', ?)"),
                  {(*b)->valeurDate(QDate(1980, 1, 15))});
-  EntrerActes();
-  const QString jour = QDate::currentDate().toString(N("dd/MM/yyyy"));
-  velorand::testing::writeFile(
-      (depot + N("/trfse.xml")).toStdString(),
-      (N("<TRFSE><BENEF><NOM>Lemaire</NOM><PRENOM>Lucie</PRENOM></BENEF><IDFSE><FORCERMODE>1</FORCERMODE>"
-         "<DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO><PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1"
-         "</DATEACTES><ACTES>C</ACTES><PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>\r\n")
-           .arg(jour))
-          .toStdString());
-  principale->InitFichierXML();
-  for (int i = 0; i < 3 && Factures().isEmpty(); ++i) {
-    principale->minuteries().Timxml_Timer();
-    QApplication::processEvents();
-  }
+  Importer(depot,
+           N("<TRFSE><BENEF><NOM>Lemaire</NOM><PRENOM>Lucie</PRENOM></BENEF><IDFSE><FORCERMODE>1</FORCERMODE>"
+             "<DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO><PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1"
+             "</DATEACTES><ACTES>C</ACTES><PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>\r\n"),
+           [&] { return !Factures().isEmpty(); });
   ASSERT_EQ(Factures().size(), 1) << boites().toStdString()
                                   << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM actes WHERE nofse = %1 AND Prestation = 'C' AND idpatient = 13")
@@ -554,21 +557,12 @@ TEST_F(ImportXmlFenetre, EnMode2UneFeuilleSansVitaleEstRemplie) {
                    "ranggem, qualite, typeimmat, regime, caissegest, centregest, dnaiss) VALUES (14, 'VASSEUR', "
                    "'ELODIE', 'VASSEUR', 'ELODIE', '2750175123456', '61', '1', 0, 'A', '01', '751', '0001', ?)"),
                  {(*b)->valeurDate(QDate(1975, 1, 15))});
-  EntrerActes();
-  const QString jour = QDate::currentDate().toString(N("dd/MM/yyyy"));
-  velorand::testing::writeFile(
-      (depot + N("/trfse.xml")).toStdString(),
-      (N("<TRFSE><BENEF><NOM>Vasseur</NOM><PRENOM>Elodie</PRENOM></BENEF><IDFSE><FORCERMODE>2</FORCERMODE>"
-         "<SITUATIONSSVITALE>01100</SITUATIONSSVITALE><DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO>"
-         "<PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1</DATEACTES><ACTES>C</ACTES>"
-         "<PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>")
-           .arg(jour))
-          .toStdString());
-  principale->InitFichierXML();
-  for (int i = 0; i < 3 && ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); ++i) {
-    principale->minuteries().Timxml_Timer();
-    QApplication::processEvents();
-  }
+  Importer(depot,
+           N("<TRFSE><BENEF><NOM>Vasseur</NOM><PRENOM>Elodie</PRENOM></BENEF><IDFSE><FORCERMODE>2</FORCERMODE>"
+             "<SITUATIONSSVITALE>01100</SITUATIONSSVITALE><DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO>"
+             "<PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1</DATEACTES><ACTES>C</ACTES>"
+             "<PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>"),
+           [&] { return !ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); });
   ASSERT_EQ(ctx.cartes.benec, 1) << boites().toStdString()
                                  << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
   const ModeleFormsoin& m = f->modele();
@@ -593,21 +587,12 @@ TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnee
   c.codeporteur = N("1234");
   c.lecteurV140 = true;
   Inserer("vitale", "vitale-test");
-  EntrerActes();
-  const QString jour = QDate::currentDate().toString(N("dd/MM/yyyy"));
-  velorand::testing::writeFile(
-      (depot + N("/trfse.xml")).toStdString(),
-      (N("<TRFSE><BENEF><NOM>Demotest</NOM><PRENOM>JULIE</PRENOM></BENEF><IDFSE><DATEFSE>%1</DATEFSE>"
-         "<TPAMO>O</TPAMO><TPCOMP>O</TPCOMP><CONTRATCOMP>1234</CONTRATCOMP><TRAITEMENTCOMP>2</TRAITEMENTCOMP>"
-         "<ADHCOMP>A7</ADHCOMP><DEBVALIDCOMP>01/01/2020</DEBVALIDCOMP><FINVALIDCOMP>31/12/2035</FINVALIDCOMP>"
-         "</IDFSE><ACTES><LIGNEACTE><DATEACTES>%1</DATEACTES><ACTES>C</ACTES></LIGNEACTE></ACTES></TRFSE>")
-           .arg(jour))
-          .toStdString());
-  principale->InitFichierXML();
-  for (int i = 0; i < 3 && ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); ++i) {
-    principale->minuteries().Timxml_Timer();
-    QApplication::processEvents();
-  }
+  Importer(depot,
+           N("<TRFSE><BENEF><NOM>Demotest</NOM><PRENOM>JULIE</PRENOM></BENEF><IDFSE><DATEFSE>%1</DATEFSE>"
+             "<TPAMO>O</TPAMO><TPCOMP>O</TPCOMP><CONTRATCOMP>1234</CONTRATCOMP><TRAITEMENTCOMP>2</TRAITEMENTCOMP>"
+             "<ADHCOMP>A7</ADHCOMP><DEBVALIDCOMP>01/01/2020</DEBVALIDCOMP><FINVALIDCOMP>31/12/2035</FINVALIDCOMP>"
+             "</IDFSE><ACTES><LIGNEACTE><DATEACTES>%1</DATEACTES><ACTES>C</ACTES></LIGNEACTE></ACTES></TRFSE>"),
+           [&] { return !ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); });
   ASSERT_EQ(c.benec, 1) << boites().toStdString() << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
   const ModeleFormsoin& m = f->modele();
   EXPECT_EQ(m.c(N("r(10)")).texte, N("DEMOTEST")) << "the card's identity";
