@@ -78,8 +78,11 @@ QString DonneesAMCCarte(ContexteApplication& ctx, int modegestion, bool, int, bo
   const ChoixCMU& cmu = ctx.complementaires.cmu;
   QString r;
   if (modegestion == 1) {
+    const QString ame = ctx.complementaires.numcontratame.trimmed();
     if (cmu.cmucaisse || cmu.cmuautrecontrat || (cmu.cmureferencee && cmu.cmuenvoidirect))
       r = QStringLiteral("62");
+    else if (!ame.isEmpty() && ctx.feuille.facfse.cc.contrat.trimmed() == ame)  // the import never ticks "AME"
+      r = QStringLiteral("01");
     else
       r = indicateursaisi.trimmed().isEmpty() ? QStringLiteral("01") : indicateursaisi;
   } else if (ctx.feuille.facfse.cc.piecejustif == QLatin1String("0") || attestation) {

@@ -33,8 +33,8 @@ ContratMutuelle ChargerContratMutuelle(ContexteApplication& ctx, int benec, cons
 // The processing indicator of the complementary part, as the import asks it:
 // not from the card's data, an attestation presented, the file's indicator
 // typed. Management mode 1: "62" for a CMU choice that the body pays (CMU
-// caisse, another CMU contract, referenced CMU with direct sending), else the
-// typed one ("01" when empty). Another mode: "32" unless the convention needs
+// caisse, another CMU contract, referenced CMU with direct sending), "01" for
+// the AME contract, else the typed one ("01" when empty). Another mode: "32" unless the convention needs
 // no paper attestation ("0"), then the typed one ("00" when empty).
 QString DonneesAMCCarte(ContexteApplication& ctx, int modegestion, bool donneescarte, int beneficiaire,
                         bool attestation, const QString& indicateursaisi, const QString& attestationpapier,
