@@ -86,6 +86,26 @@ TEST_F(ActesXml, ABaseGivenByHandStaysAndNothingIsSentWithoutASituation) {
   EXPECT_FALSE(AppliquerRegleBaseXML(*ctx, 0, N("1"), QDate(2026, 3, 2)));
 }
 
+// The line's executing practitioner is sent in place of the card holder's
+// billing number and key (read back from the library's trace of the zone).
+TEST_F(ActesXml, TheLinesExecutingPractitionerIsSent) {
+  Options("FichierSeul=1\nAffichageBlocsSRTAppliquerRegle=1\n");
+  Reponse("groupe|3421|1|3000|2800|3100");
+  const std::size_t avant = Journal().size();
+  ASSERT_TRUE(AppliquerRegleBaseXML(*ctx, 0, N("1"), QDate(2026, 3, 2)));
+  const QString sans = QString::fromLatin1(Journal().substr(avant));
+  EXPECT_TRUE(sans.contains(QStringLiteral("\"12345678\""))) << sans.toStdString();
+  ctx->feuille.saisiefse[0].executantligne.numident = N("87654321");
+  ctx->feuille.saisiefse[0].executantligne.cleident = N("5");
+  const std::size_t milieu = Journal().size();
+  ASSERT_TRUE(AppliquerRegleBaseXML(*ctx, 0, N("1"), QDate(2026, 3, 2)));
+  const QString avec = QString::fromLatin1(Journal().substr(milieu));
+  EXPECT_TRUE(avec.contains(QStringLiteral("\"87654321\"")));
+  EXPECT_FALSE(avec.contains(QStringLiteral("\"12345678\"")));
+  EXPECT_TRUE(avec.contains(QStringLiteral("\"202603020000\"")));
+  EXPECT_TRUE(avec.contains(QStringLiteral("\"1283\""))) << "the unit price in cents";
+}
+
 TEST_F(ActesXml, ARefusedRuleLeavesTheAmountsAsPriced) {
   // Two acts without association codes: the stand-in's rule refuses them.
   ctx->feuille.saisiefse[0].prestfac[1] = 2;
