@@ -5,6 +5,8 @@
 
 #include "cards/feuille_cartes.h"
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -52,8 +54,9 @@ class FeuilleSoins : public FeuilleSoinsCartes {
   // supporting-document list takes its entry 3.
   virtual void MarquerFeuilleSansVitale(bool pieceJustificative) = 0;
 
-  // Printing and saving of the sheet.
-  virtual void ImprimerFeuilleSoinsAuto() = 0;
+  // Printing and saving of the sheet. The automatic print bears the patient
+  // name and first name its caller gives (nompatientimprime, prenompatientimprime).
+  virtual void ImprimerFeuilleSoinsAuto(const QString& nompatientimprime, const QString& prenompatientimprime) = 0;
   virtual void EnregistrerFeuille() = 0;  // the form's save button enregreg
 };
 
@@ -87,7 +90,7 @@ class FeuilleSoinsProvisoire : public FeuilleSoins {
   void CalculerRemboursements() override {}
   void CalculerTotauxFeuille() override {}
   void AfficherMontantsRembourses() override {}
-  void ImprimerFeuilleSoinsAuto() override {}
+  void ImprimerFeuilleSoinsAuto(const QString&, const QString&) override {}
   void EnregistrerFeuille() override {}
 
  private:

@@ -1,7 +1,12 @@
 #include "xmlimport/remplissage_xml.h"
 
+#include "acts/controles_tables.h"
 #include "acts/detail_biologie.h"
+#include "acts/regles_ccam.h"
 #include "cards/lecture_cartes.h"
+#include "cards/rights/droits_amo.h"
+#include "cards/rights/droits_complementaires.h"
+#include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/copie_lignes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
@@ -10,9 +15,13 @@
 #include "common/pliage.h"
 #include "common/profil.h"
 #include "data/regles_actes.h"
+#include "xmlimport/actes_xml.h"
 #include "xmlimport/analyse_xml.h"
+#include "xmlimport/complementaire_xml.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace velorand::importxml {
 
@@ -159,7 +168,18 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
         EcrireJournal(ctx, QStringLiteral("Import XML : modificateurs « ") + *v + QStringLiteral(" » de l'acte ") +
                                p.presta + QStringLiteral(" : seuls les %1 premiers sont pris.").arg(places));
       for (int j = 0; j < places && j < v->size(); ++j) p.modCCAM.modAMO[static_cast<std::size_t>(j + 1)] = v->at(j);
+      // An SRT failure is shown; the types not found stay blank.
+      actes::CTRLCCAM_TypesModificateurs(ctx, LireDateSaisie(saisie.datesaisie), p.modCCAM, places);
     }
+  }
+
+  // The bases of the line's acts once they are complete; a paid amount below
+  // the base the rule gave is raised to it. A line without a CCAM act asks
+  // nothing: the CCAM rule could only refuse its acts.
+  if (std::any_of(actes.begin(), actes.end(), [](const prestation_facturee* p) { return p->prestaCCAM; })) {
+    if (AppliquerRegleBaseXML(ctx, d, actes::ConventionSituation(ctx), LireDateSaisie(saisie.datesaisie)))
+      for (prestation_facturee* p : actes)
+        if (p->montantpaye < p->baseremb) p->montantpaye = p->baseremb;
   }
 
   // The supplements once, over the amounts the file fixed.
@@ -250,12 +270,26 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
 
   b.valeur(QStringLiteral("tpamo"), x.IDFSETPAMO == u"O" ? 1 : 0);
   if (x.IDFSETPCOMP == u"O") {
+    FormulaireCartesProvisoire sansFormulaire(ctx);
+    droits::RazDonneesComplementaire(ctx, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire);
     fac.cc.modegestion = (x.IDFSEDRE || x.IDFSEDRESSFSE) ? 2 : 1;
+    ComplementaireCarteXML(ctx, ctx.cartes.benec, x.IDFSECONTRATCOMP, x.IDFSEDATEFSE.date());
+    // The convention at the rights date, as the DRE step looks it up.
+    RemplirComplementaireXML(ctx, DateDroitsXML(ctx));
     if (!x.IDFSEATTCMU) b.valeur(QStringLiteral("tpcomp"), 1);
   } else {
     b.valeur(QStringLiteral("tpcomp"), 0);
   }
   if (x.IDFSEFORCERMODE == 2) fac.cc.piecejustif = QStringLiteral("2");
+
+  if (x.IDFSEDRE) {
+    const AssureVitale& assure = ctx.cartes.vitale.assure;
+    const ContratMutuelle c = ChargerContratMutuelle(ctx, ctx.cartes.benec, DateDroitsXML(ctx),
+                                                     droits::SansBlancsFinaux(x.IDFSECONTRATCOMP), assure.regime,
+                                                     assure.caisse, assure.centre, x.IDFSEROUTAGECOMP);
+    ctx.factures.attente.numeroconvention = c.numeroconvention;
+    if (c.trouve) b.valeur(QStringLiteral("DRE"), 1);
+  }
 
   if (ctx.cartes.praticien.specialiteparcours) {
     if (x.IDFSEPARCOURSJEMT) b.valeur(QStringLiteral("Checkjemt"), 1);

@@ -110,7 +110,10 @@ void FeuilleSoinsFormsoin::AfficherPrescripteur() {
   if (ctx_.feuille.formsoin.formsoincharge) controleur_.AfficherPrescripteur();
 }
 
-void FeuilleSoinsFormsoin::ImprimerFeuilleSoinsAuto() { controleur_.Command1_Click(); }
+void FeuilleSoinsFormsoin::ImprimerFeuilleSoinsAuto(const QString& nompatientimprime,
+                                                    const QString& prenompatientimprime) {
+  if (controleur_.imprimerFeuilleSoins) controleur_.imprimerFeuilleSoins(nompatientimprime, prenompatientimprime);
+}
 
 void FeuilleSoinsFormsoin::ChoisirModeSansVitale() {
   if (modele_.existe(QStringLiteral("mdfse(1)"))) modele_.definirValeur(QStringLiteral("mdfse(1)"), 1);

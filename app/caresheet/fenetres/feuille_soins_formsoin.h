@@ -54,7 +54,7 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   void EnregistrerFeuille() override;
   // The whole sheet printed (the XML import's automatic printing): the
   // chosen beneficiary's names, through the form's print command.
-  void ImprimerFeuilleSoinsAuto() override;
+  void ImprimerFeuilleSoinsAuto(const QString& nompatientimprime, const QString& prenompatientimprime) override;
   // The imported sheet's "Sans Vitale" option, through its own click handling.
   void ChoisirModeSansVitale() override;
   void MarquerFeuilleSansVitale(bool pieceJustificative) override;

@@ -784,7 +784,20 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
     }
     return 1;
   }
-  // The formulas of an imported care-sheet file come with the XML import.
+  // An imported care sheet's formulas: the file's invoice formula, and the
+  // act's own formula code of its act line when it is "052".
+  if (ctx_.scrutation.importxmlencours) {
+    const DonneesXML& x = ctx_.importxml.donnees;
+    const QString formuleFichier = x.IDFSESTSFORMULE.trimmed();
+    if (!formuleFichier.isEmpty() && !formuleActe) simple(FormatMotif(formuleFichier, QStringLiteral("000")));
+    if (l + 1 >= 1 && l + 1 <= x.nblignesacte && l + 1 < x.lignesacte.size()) {
+      const LigneActeXML& lx = x.lignesacte[l + 1];
+      if (lx.nbFORMULE > rang && rang + 1 < lx.FORMULE.size()) {
+        const QString code = FormatMotif(lx.FORMULE[rang + 1].trimmed(), QStringLiteral("000"));
+        if (!formuleActe && code == QLatin1String("052")) simple(code);
+      }
+    }
+  }
   const SSVbloc& fac = f.FormuleSTSfacture;
   if (fac.typegroupe > 0 && !formuleActe) {
     const int n = fac.nbchamps;

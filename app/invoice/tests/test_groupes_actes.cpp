@@ -190,6 +190,35 @@ TEST(GroupesActes, LesFormulesDeLaTarificationComplementaire) {
   EXPECT_EQ(Groupes(p, 3710), QString());
 }
 
+// An imported care sheet: the file's invoice formula for every act without
+// one of its own, and an act line's own formula code when it is "052".
+TEST(GroupesActes, LesFormulesDUnFichierImporte) {
+  Poste p;
+  PoserActe(p, 0, QStringLiteral("C"), "25");
+  PoserActe(p, 0, QStringLiteral("K"), "10");
+  PoserActe(p, 1, QStringLiteral("V"), "30").FormuleSTSacte = [] {
+    SSVbloc g;
+    g.typegroupe = 3710;
+    g.champ = {"7", "041"};
+    g.nbchamps = 2;
+    return g;
+  }();
+  DonneesXML& x = p.ctx().importxml.donnees;
+  x.IDFSESTSFORMULE = QStringLiteral(" 5 ");
+  x.nblignesacte = 2;
+  x.lignesacte = {LigneActeXML(), LigneActeXML(), LigneActeXML()};
+  x.lignesacte[1].FORMULE = {QString(), QStringLiteral("12"), QStringLiteral("52")};
+  x.lignesacte[1].nbFORMULE = 2;
+  x.lignesacte[2].FORMULE = {QString(), QStringLiteral("052")};
+  x.lignesacte[2].nbFORMULE = 1;
+  // Outside an import the file's values are not read.
+  ASSERT_EQ(Serie(p, 1, {true, false}), 1);
+  EXPECT_EQ(Groupes(p, 3710), QStringLiteral("3710 0007|041"));
+  p.ctx().scrutation.importxmlencours = true;
+  ASSERT_EQ(Serie(p, 1, {true, false}), 1);
+  EXPECT_EQ(Groupes(p, 3710), QStringLiteral("3710 0001|005|0\n3710 0002|005|0\n3710 0002|052|0\n3710 0007|041"));
+}
+
 TEST(GroupesActes, UneValeurImpossibleArreteLaSerieEnNommantLActe) {
   struct Cas {
     const char* nom;

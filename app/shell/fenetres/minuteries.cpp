@@ -111,7 +111,13 @@ void MinuteriesPrincipales::Timxml_Timer() {
     if (aires_.xml->ControlerIdentFSEXML() < 0) return;
     if (aires_.xml->RemplirFSEXML() < 0) return;
     if (x.modeforce == 2) aires_.feuille->MarquerFeuilleSansVitale(!x.cmu);
-    if (LireEntier(ctx_.fichierinilocal, "options", "xmlimprimauto", 0) == 1) aires_.feuille->ImprimerFeuilleSoinsAuto();
+    if (LireEntier(ctx_.fichierinilocal, "options", "xmlimprimauto", 0) == 1) {
+      // The printed name is the chosen beneficiary's of the card data.
+      const CarteVitale& carte = ctx_.cartes.vitale;
+      const int b = ctx_.cartes.benec;
+      const BeneficiaireVitale beneficiaire = b >= 1 && b <= carte.benef.size() ? carte.beneficiaire(b) : BeneficiaireVitale{};
+      aires_.feuille->ImprimerFeuilleSoinsAuto(beneficiaire.nomusuel, beneficiaire.prenom);
+    }
     aires_.feuille->CalculerRemboursements();
     aires_.feuille->CalculerTotauxFeuille();
     aires_.feuille->AfficherMontantsRembourses();

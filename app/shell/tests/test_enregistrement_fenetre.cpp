@@ -21,6 +21,7 @@
 #include "data/tests/bases_test.h"
 #include "payments/branchement_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
+#include "invoice/description_facture.h"
 #include "invoice/fenetres/freedit.h"
 #include "payments/brouillons_formsoin.h"
 #include "payments/fenetres/commandes_feuille.h"
@@ -474,39 +475,65 @@ class ImportXmlFenetre : public EnregistrementFenetre {
                                                                fenetresVitale, &f->controleur().options,
                                                                &f->controleur());
   }
+  // The XML mode on, an owner-only drop folder named by fichierxml, no wait,
+  // the automatic print caught in `imprimes`, a practitioner situation; the folder.
+  QString PreparerDepot() {
+    ContexteApplication& ctx = poste->ctx();
+    const QString depot = QString::fromStdString(ws_.path("depot"));
+    EXPECT_TRUE(QDir().mkpath(depot));
+    QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EcrireTexte(ctx.fichierinilocal, "general", "gestionxml", N("1"));
+    EcrireTexte(ctx.fichierinilocal, "trfse", "fichierxml", depot + N("/trfse.xml"));
+    EcrireTexte(ctx.fichierinilocal, "options", "attentexml", N("0"));
+    EcrireTexte(ctx.fichierinilocal, "options", "xmlimprimauto", N("1"));
+    f->controleur().imprimerFeuilleSoins = [this](const QString& nom, const QString& prenom) {
+      imprimes << nom + u' ' + prenom;
+    };
+    if (ctx.cartes.cps.situec == 0) ctx.cartes.cps.situec = 1;
+    return depot;
+  }
   vitale::FenetresVitaleProvisoires fenetresVitale;
   droits::FormulaireDroitsSansFeuille casesDroits;
   std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
+  QStringList imprimes;
+
+  // The act entry ready, file `xml` (its "%1" the day's date) dropped in
+  // `depot`, then the XML timer's ticks until `fini` (three at most).
+  void Importer(const QString& depot, const QString& xml, const std::function<bool()>& fini) {
+    EntrerActes();
+    const QString jour = QDate::currentDate().toString(N("dd/MM/yyyy"));
+    velorand::testing::writeFile((depot + N("/trfse.xml")).toStdString(), xml.arg(jour).toStdString());
+    principale->InitFichierXML();
+    for (int i = 0; i < 3 && !fini(); ++i) {
+      principale->minuteries().Timxml_Timer();
+      QApplication::processEvents();
+    }
+  }
+  // The description of stored invoice `numero` against its golden file, the
+  // day's dates written as a name.
+  void ComparerDescription(qint32 numero, const char* nom) {
+    qint32 n = numero;
+    QString texte = facturation::TexteFactureStockee(poste->ctx(), n, true).texte;
+    const QDate jour = QDate::currentDate();
+    for (const char* format : {"dd/MM/yyyy", "yyyyMMdd", "dd/MM/yy"})
+      texte.replace(jour.toString(QString::fromLatin1(format)), N("<jour>"));
+    facturation::test::ComparerSerie(VELORAND_SOURCE_DIR "/app/shell/tests/xml", nom, texte);
+  }
 };
 
 TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
   ContexteApplication& ctx = poste->ctx();
-  const QString depot = QString::fromStdString(ws_.path("depot"));
-  ASSERT_TRUE(QDir().mkpath(depot));
-  QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  EcrireTexte(ctx.fichierinilocal, "general", "gestionxml", N("1"));
-  EcrireTexte(ctx.fichierinilocal, "trfse", "fichierxml", depot + N("/trfse.xml"));
-  EcrireTexte(ctx.fichierinilocal, "options", "attentexml", N("0"));
+  const QString depot = PreparerDepot();
   EcrireTexte(ctx.fichierinilocal, "options", "xmlenregauto", N("1"));
-  if (ctx.cartes.cps.situec == 0) ctx.cartes.cps.situec = 1;
   (*b)->executer(N("INSERT INTO patient (identifiant, nom, prenom, nomassu, prenomassu, secuassu, clesecuassu, "
                    "ranggem, qualite, typeimmat, regime, caissegest, centregest, dnaiss) VALUES (13, 'LEMAIRE', "
                    "'LUCIE', 'LEMAIRE', 'LUCIE', '2800175123456', '10', '1', 0, 'A', '01', '751', '0001', ?)"),
                  {(*b)->valeurDate(QDate(1980, 1, 15))});
-  EntrerActes();
-  const QString jour = QDate::currentDate().toString(N("dd/MM/yyyy"));
-  velorand::testing::writeFile(
-      (depot + N("/trfse.xml")).toStdString(),
-      (N("<TRFSE><BENEF><NOM>Lemaire</NOM><PRENOM>Lucie</PRENOM></BENEF><IDFSE><FORCERMODE>1</FORCERMODE>"
-         "<DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO><PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1"
-         "</DATEACTES><ACTES>C</ACTES><PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>\r\n")
-           .arg(jour))
-          .toStdString());
-  principale->InitFichierXML();
-  for (int i = 0; i < 3 && Factures().isEmpty(); ++i) {
-    principale->minuteries().Timxml_Timer();
-    QApplication::processEvents();
-  }
+  Importer(depot,
+           N("<TRFSE><BENEF><NOM>Lemaire</NOM><PRENOM>Lucie</PRENOM></BENEF><IDFSE><FORCERMODE>1</FORCERMODE>"
+             "<DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO><PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1"
+             "</DATEACTES><ACTES>C</ACTES><PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>\r\n"),
+           [&] { return !Factures().isEmpty(); });
   ASSERT_EQ(Factures().size(), 1) << boites().toStdString()
                                   << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM actes WHERE nofse = %1 AND Prestation = 'C' AND idpatient = 13")
@@ -514,5 +541,74 @@ TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
             1);
   EXPECT_FALSE(ctx.scrutation.importxmlencours);
   EXPECT_TRUE(QDir(depot).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(imprimes, QStringList{N("LEMAIRE LUCIE")}) << "printed before the save, the patient's name first";
+  ComparerDescription(Factures()[0], "feuille_mode1");
+}
+
+// Mode 2: a sheet without the card for a patient of the base, under the
+// file's no-card situation: marked made without the card, the supporting
+// document "Carte Vitale" absent; printed, then left for the user (a general
+// practitioner may not save a sheet without the card).
+TEST_F(ImportXmlFenetre, EnMode2UneFeuilleSansVitaleEstRemplie) {
+  ContexteApplication& ctx = poste->ctx();
+  const QString depot = PreparerDepot();
+  (*b)->executer(N("INSERT INTO patient (identifiant, nom, prenom, nomassu, prenomassu, secuassu, clesecuassu, "
+                   "ranggem, qualite, typeimmat, regime, caissegest, centregest, dnaiss) VALUES (14, 'VASSEUR', "
+                   "'ELODIE', 'VASSEUR', 'ELODIE', '2750175123456', '61', '1', 0, 'A', '01', '751', '0001', ?)"),
+                 {(*b)->valeurDate(QDate(1975, 1, 15))});
+  Importer(depot,
+           N("<TRFSE><BENEF><NOM>Vasseur</NOM><PRENOM>Elodie</PRENOM></BENEF><IDFSE><FORCERMODE>2</FORCERMODE>"
+             "<SITUATIONSSVITALE>01100</SITUATIONSSVITALE><DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO>"
+             "<PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1</DATEACTES><ACTES>C</ACTES>"
+             "<PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>"),
+           [&] { return !ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); });
+  ASSERT_EQ(ctx.cartes.benec, 1) << boites().toStdString()
+                                 << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
+  const ModeleFormsoin& m = f->modele();
+  EXPECT_TRUE(ctx.feuille.facfse.fsesansvitale);
+  EXPECT_EQ(ctx.importxml.situationsansvitale, N("01100"));
+  EXPECT_EQ(m.c(N("Combonpj")).index, 3);
+  EXPECT_EQ(m.c(N("mdfse(1)")).valeur, 1);
+  EXPECT_EQ(ctx.feuille.facfse.cc.piecejustif, N("2"));
+  EXPECT_EQ(imprimes, QStringList{N("VASSEUR ELODIE")});
+  EXPECT_TRUE(ctx.scrutation.importxmlencours);
+}
+
+// Mode 0: the demo Vitale card in the reader is read, the file's beneficiary
+// chosen on it without asking; the file's complementary contract goes into
+// the card data and the sheet's complementary record; without xmlenregauto
+// the sheet waits for the user.
+TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnees) {
+  ContexteApplication& ctx = poste->ctx();
+  const QString depot = PreparerDepot();
+  EtatCartes& c = ctx.cartes;
+  c.ressourcevitale = N("Log_SV");
+  c.codeporteur = N("1234");
+  c.lecteurV140 = true;
+  Inserer("vitale", "vitale-test");
+  Importer(depot,
+           N("<TRFSE><BENEF><NOM>Demotest</NOM><PRENOM>JULIE</PRENOM></BENEF><IDFSE><DATEFSE>%1</DATEFSE>"
+             "<TPAMO>O</TPAMO><TPCOMP>O</TPCOMP><CONTRATCOMP>1234</CONTRATCOMP><TRAITEMENTCOMP>2</TRAITEMENTCOMP>"
+             "<ADHCOMP>A7</ADHCOMP><DEBVALIDCOMP>01/01/2020</DEBVALIDCOMP><FINVALIDCOMP>31/12/2035</FINVALIDCOMP>"
+             "</IDFSE><ACTES><LIGNEACTE><DATEACTES>%1</DATEACTES><ACTES>C</ACTES></LIGNEACTE></ACTES></TRFSE>"),
+           [&] { return !ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); });
+  ASSERT_EQ(c.benec, 1) << boites().toStdString() << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
+  const ModeleFormsoin& m = f->modele();
+  EXPECT_EQ(m.c(N("r(10)")).texte, N("DEMOTEST")) << "the card's identity";
+  EXPECT_EQ(m.c(N("t(2)")).texte, N("Demotest")) << "then the file's beneficiary name over it";
+  EXPECT_EQ(m.c(N("r(0)")).texte, N("2700399888999"));
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
+  const BeneficiaireVitale& b = c.vitale.beneficiaire(1);
+  ASSERT_EQ(b.mutuelles.size(), 1);
+  EXPECT_EQ(b.mutuelles[0].value(0), N("00001234"));
+  EXPECT_EQ(b.mutuelles[0].value(2), N("02"));
+  EXPECT_EQ(b.perdmut.value(0), (QStringList{N("202001010000"), N("203512310000")}));
+  EXPECT_EQ(ctx.feuille.facfse.cc.contrat, N("1234      "));
+  EXPECT_EQ(ctx.feuille.facfse.cc.noadherent, N("A7      "));
+  EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 1);
+  EXPECT_TRUE(m.estCoche(N("tpamo")));
+  EXPECT_EQ(imprimes, QStringList{N("DEMOTEST Julie")});
+  EXPECT_TRUE(ctx.scrutation.importxmlencours) << "the sheet waits for the user";
   EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).size(), 1);
 }

@@ -1,3 +1,4 @@
+// test-servers: postgres
 // The import's steps through its interface, in the cycle's order, for a file
 // of a sheet made without the card: the patient written then found, the
 // no-card situation, the checks, and the care sheet's values from the file.
@@ -29,8 +30,10 @@ const QByteArray kFichier =
     "<FINVALIDCOMP>31/12/2026</FINVALIDCOMP></IDFSE>"
     "<ACTES><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>C</ACTES></LIGNEACTE></ACTES></TRFSE>";
 
-TEST(ImportXml, StepsOfASheetWithoutCardInTheCycleOrder) {
-  dossiers::test::ContexteDossiers t;
+class ImportXmlMoteurs : public ::testing::TestWithParam<data::Moteur> {};
+
+TEST_P(ImportXmlMoteurs, StepsOfASheetWithoutCardInTheCycleOrder) {
+  dossiers::test::ContexteDossiers t(GetParam());
   ContexteApplication& ctx = t.ctx;
   ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
   FormulaireCartesProvisoire formulaire(ctx);
@@ -76,6 +79,9 @@ TEST(ImportXml, StepsOfASheetWithoutCardInTheCycleOrder) {
   EXPECT_EQ(import.RemplirFSEXML(), -1);
   EXPECT_TRUE(t.boites.questions().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, ImportXmlMoteurs, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 TEST(ImportXml, ParseReadsChe10AndLogsWhatItIgnored) {
   dossiers::test::ContexteDossiers t;

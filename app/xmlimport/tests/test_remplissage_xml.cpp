@@ -1,3 +1,4 @@
+// test-servers: postgres
 // The care sheet filled from a file's data record, on the form's model with
 // its wired hooks and a real SQLite base: the header boxes through their
 // handlers, the prescriber found by folded name, every act line typed,
@@ -14,8 +15,9 @@ namespace {
 
 using formsoin::test::N;
 
-class RemplissageXml : public formsoin::test::CrochetsFeuille {
+class RemplissageXml : public formsoin::test::CrochetsFeuille, public ::testing::WithParamInterface<data::Moteur> {
  protected:
+  RemplissageXml() : CrochetsFeuille(GetParam()) {}
   void SetUp() override {
     generaliste();
     b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'NUIT', 'NUIT', 10)")
@@ -45,7 +47,7 @@ class RemplissageXml : public formsoin::test::CrochetsFeuille {
   DonneesXML x;
 };
 
-TEST_F(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
+TEST_P(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
   x.IDFSEALDFSE = N("O");
   x.IDFSEACCFSE = QString();  // empty: not an accident
   x.IDFSEMATFSE = N("O");
@@ -86,7 +88,28 @@ TEST_F(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
   EXPECT_EQ(ctx.feuille.saisiefse[0].ald, "O") << "an act line without ALD takes the sheet's";
 }
 
-TEST_F(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
+// DRE asked for a contract whose convention is known: the box ticked, the
+// convention kept for the sheet, the file's contract in the card data.
+TEST_P(RemplissageXml, TheDreBoxForAContractWithItsConvention) {
+  carteLue({BeneficiaireVitale{}});
+  ctx.cartes.vitale.assure.caisse = N("751");  // a fund the sheet accepts
+  ctx.cartes.vitale.assure.centre = N("0001");
+  b->executer(N("insert into mutuelles4 (numero, numcontrat, Routage) values (9, '12345678', 'SP')"));
+  x.IDFSETPCOMP = N("O");
+  x.IDFSEDRE = true;
+  x.IDFSECONTRATCOMP = N("12345678");
+  x.IDFSEROUTAGECOMP = N("SP");
+  ajouter(ligne("02/03/2026", "C"));
+  ASSERT_EQ(remplir(), 0);
+  EXPECT_TRUE(modele.estCoche(N("DRE")));
+  EXPECT_EQ(ctx.factures.attente.numeroconvention, 9);
+  EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 2) << "routed to the AMC";
+  EXPECT_EQ(ctx.feuille.facfse.cc.contrat, "12345678  ");
+  ASSERT_EQ(ctx.cartes.vitale.beneficiaire(1).donneescomp.size(), 1) << "separate management: an AMC record";
+  EXPECT_EQ(ctx.cartes.vitale.beneficiaire(1).donneescomp[0].value(0), "12345678");
+}
+
+TEST_P(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('D''ANGELO', 12345)"));
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 111)"));
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 222)"));
@@ -126,7 +149,7 @@ TEST_F(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
   }
 }
 
-TEST_F(RemplissageXml, EveryActLineIsBoundAndCompleted) {
+TEST_P(RemplissageXml, EveryActLineIsBoundAndCompleted) {
   b->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('MPC', -1, 1)"));
   x.IDFSEDATEPRESCRIPTION = N("05/03/2026");
   LigneActeXML nuit = ligne("02/03/2026", "C");
@@ -164,7 +187,7 @@ TEST_F(RemplissageXml, EveryActLineIsBoundAndCompleted) {
   EXPECT_TRUE(QString::fromLatin1(journal.readAll()).contains(QStringLiteral("abc")));
 }
 
-TEST_F(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
+TEST_P(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
   ctx.cartes.cps.situcps[1].champ[13] = "37";
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1104, 10, '1207')"));
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1207, 20, null)"));
@@ -191,6 +214,9 @@ TEST_F(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
     EXPECT_EQ(signale, !c.garde);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, RemplissageXml, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 }  // namespace
 }  // namespace velorand::importxml

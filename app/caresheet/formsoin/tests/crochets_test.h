@@ -26,7 +26,8 @@ inline QString L(const char* t) { return QString::fromLatin1(t).replace(u',', Se
 
 class CrochetsFeuille : public ::testing::Test {
  protected:
-  CrochetsFeuille() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+  CrochetsFeuille() : CrochetsFeuille(Moteur::SQLite) {}
+  explicit CrochetsFeuille(Moteur moteur) : b(moteur), ctx(boites, QString::fromStdString(b.espace().root())) {
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     ctx.complementaires.gestioncmuactive = 1;

@@ -1,0 +1,250 @@
+#include "xmlimport/complementaire_xml.h"
+
+#include "cards/lecture_cartes.h"
+#include "cards/rights/conventions_provisoires.h"
+#include "cards/rights/droits_amo.h"
+#include "cards/rights/droits_complementaires.h"
+#include "cards/vitale/positions_vitale.h"
+#include "common/contexte.h"
+#include "common/conversions.h"
+#include "rules/parcours/exclusions.h"
+#include "xmlimport/analyse_xml.h"
+
+#include <optional>
+
+namespace velorand::importxml {
+
+namespace {
+
+bool QueDesChiffres(const QString& t) {
+  if (t.isEmpty()) return false;
+  for (QChar c : t)
+    if (!c.isDigit()) return false;
+  return true;
+}
+
+// A number on `chiffres` digits ("1234" on 8: "00001234"); any other text as it is.
+QString Chiffres(const QString& t, int chiffres) { return QueDesChiffres(t) ? t.rightJustified(chiffres, u'0') : t; }
+
+// A date of the file as the card writes it, "yyyymmdd0000"; any other text as it is.
+QString DateCarte(const QString& t) {
+  const std::optional<QDate> d = DateRegionale(t);
+  return d && d->isValid() ? d->toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000") : t;
+}
+
+// A card date "yyyymmdd..."; none when it is not a date (an empty one included).
+std::optional<QDate> DateDeCarte(const QString& t) {
+  if (t.size() < 8) return std::nullopt;
+  const QDate d(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+  if (!d.isValid() || !QueDesChiffres(t.left(8))) return std::nullopt;
+  return d;
+}
+
+void Poser(QStringList& e, int pos, const QString& v) {
+  if (e.size() <= pos) e.resize(pos + 1);
+  e[pos] = v;
+}
+
+const QString& Champ(const QStringList& e, int pos) {
+  static const QString vide;
+  return pos >= 0 && pos < e.size() ? e[pos] : vide;
+}
+
+// The rank (from 1) of the first AMC record whose period covers `date`, an
+// empty bound being open; 0 when none does or at a date that is no date.
+int IndiceAMC(const BeneficiaireVitale& ben, const PositionsVitale& p, const QDate& date) {
+  for (int k = 1; k <= ben.donneescomp.size(); ++k) {
+    const QString& debut = Champ(ben.donneescomp[k - 1], p.posamcdebut);
+    const QString& fin = Champ(ben.donneescomp[k - 1], p.posamcfin);
+    const auto d = debut.trimmed().isEmpty() ? std::optional<QDate>(QDate(1800, 1, 1)) : DateDeCarte(debut);
+    const auto f = fin.trimmed().isEmpty() ? std::optional<QDate>(QDate(3999, 12, 31)) : DateDeCarte(fin);
+    if (!d || !f) return 0;
+    if (*d <= date && date <= *f) return k;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ContratMutuelle ChargerContratMutuelle(ContexteApplication& ctx, int, const QDate&, const QString& contrat,
+                                       const QString&, const QString&, const QString&, const QString& routage) {
+  if (!ctx.bases) return {};
+  const droits::ContratTrouve t = droits::ChargerContratMutuelle(*ctx.bases, contrat, routage, QString());
+  return {t.trouve, t.numeroconvention, t.modegestion};
+}
+
+QString DonneesAMCCarte(ContexteApplication& ctx, int modegestion, bool, int, bool attestation,
+                        const QString& indicateursaisi, const QString& attestationpapier, const QString&) {
+  const ChoixCMU& cmu = ctx.complementaires.cmu;
+  QString r;
+  if (modegestion == 1) {
+    const QString ame = ctx.complementaires.numcontratame.trimmed();
+    if (cmu.cmucaisse || cmu.cmuautrecontrat || (cmu.cmureferencee && cmu.cmuenvoidirect))
+      r = QStringLiteral("62");
+    else if (!ame.isEmpty() && ctx.feuille.facfse.cc.contrat.trimmed() == ame)  // the import never ticks "AME"
+      r = QStringLiteral("01");
+    else
+      r = indicateursaisi.trimmed().isEmpty() ? QStringLiteral("01") : indicateursaisi;
+  } else if (ctx.feuille.facfse.cc.piecejustif == QLatin1String("0") || attestation) {
+    if (attestationpapier.trimmed() == QLatin1String("0"))
+      r = indicateursaisi.trimmed().isEmpty() ? QStringLiteral("00") : indicateursaisi;
+    else
+      r = QStringLiteral("32");
+  }
+  if (r.isEmpty() && modegestion == 2)
+    ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Indicateur de traitement non renseigné"));
+  return r;
+}
+
+void ComplementaireCarteXML(ContexteApplication& ctx, int n, const QString& contrat, const QDate& date) {
+  DonneesXML& x = ctx.importxml.donnees;
+  if (n < 1 || n > ctx.cartes.vitale.benef.size()) return;
+  PositionsVitale& p = ctx.cartes.positions;
+  // The records written are those of a 1.40 card, at the same places whatever the layout read.
+  if (p.posmutnumero < 0 || p.posperdebut < 0 || p.posamcnumb2 < 0) IndicesChampsPeriodes(p);
+  BeneficiaireVitale& ben = ctx.cartes.vitale.beneficiaire(n);
+  const QString debut = DateCarte(x.IDFSEDEBVALIDCOMP);
+  const QString fin = DateCarte(x.IDFSEFINVALIDCOMP);
+
+  if (contrat.size() > 8 || ctx.feuille.facfse.cc.modegestion == 2) {
+    ben.perdmut.clear();
+    ben.mutuelles.clear();
+    int e = IndiceAMC(ben, p, parcours::DateDernierActe(ctx));
+    if (ben.donneescomp.isEmpty()) {
+      ben.donneescomp.append(QStringList(12));
+      e = 1;
+    } else if (e == 0) {
+      e = 1;
+    }
+    if (x.IDFSETRAITEMENTCOMP.isEmpty()) x.IDFSETRAITEMENTCOMP = QStringLiteral("00");
+    QStringList& r = ben.donneescomp[e - 1];
+    Poser(r, p.posamcnumb2, droits::SansBlancsFinaux(contrat).toUpper());
+    Poser(r, p.posamcnumedi, QString());
+    Poser(r, p.posamcnumadherent, x.IDFSEADHCOMP.toUpper());
+    Poser(r, p.posamcindictrt, Chiffres(x.IDFSETRAITEMENTCOMP, 2));
+    Poser(r, p.posamcdebut, debut);
+    Poser(r, p.posamcfin, fin);
+    Poser(r, p.posamcroutage, x.IDFSEROUTAGECOMP.toUpper());
+    Poser(r, p.posamchote, QString());
+    Poser(r, p.posamcdomaine, x.IDFSEDOMAINECOMP.toUpper());
+    Poser(r, p.posamccodests, x.IDFSECODESTS);
+    Poser(r, p.posamctypeservice, QString());
+    Poser(r, p.posamcservices, QString());
+    return;
+  }
+
+  ben.donneescomp.clear();
+  if (ben.perdmut.isEmpty() || ben.mutuelles.isEmpty()) {
+    ben.perdmut.clear();
+    ben.mutuelles.clear();
+    QStringList m(6);
+    Poser(m, p.posmutnumero, Chiffres(contrat.toUpper(), 8));
+    Poser(m, p.posmutgaranties, QStringLiteral("OOOOOOOO"));
+    Poser(m, p.posmutindictrt, Chiffres(x.IDFSETRAITEMENTCOMP, 2));
+    Poser(m, p.posmuttypeservices, QString());
+    Poser(m, p.posmutservices, QString());
+    Poser(m, p.posmutcodests, x.IDFSECODESTS);
+    QStringList periode(2);
+    Poser(periode, p.posperdebut, debut);
+    Poser(periode, p.posperfin, fin);
+    ben.mutuelles.append(m);
+    ben.perdmut.append(periode);
+    return;
+  }
+  // The card's own periods: the number of the mutuelle of the period
+  // covering the sheet's date; a period that is not dated changes nothing.
+  for (int i = 0; i < ben.perdmut.size(); ++i) {
+    const auto d = DateDeCarte(Champ(ben.perdmut[i], p.posperdebut));
+    const auto f = DateDeCarte(Champ(ben.perdmut[i], p.posperfin));
+    if (!d || !f) return;
+    if (*d <= date && date <= *f) {
+      if (i < ben.mutuelles.size()) Poser(ben.mutuelles[i], p.posmutnumero, contrat);
+      return;
+    }
+  }
+}
+
+QDate DateDroitsXML(ContexteApplication& ctx) {
+  const facture& fac = ctx.feuille.facfse;
+  const QDate dernier = parcours::DateDernierActe(ctx);
+  QDate sortie = dernier;
+  if (droits::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
+                                SpecialiteSituationCourante(ctx.cartes.cps), !ctx.importxml.donnees.IDFSEACTSERIE,
+                                dernier, sortie, ctx.cartes.vitale.assure.regime,
+                                ctx.feuille.presenceactedentaire) == 1 &&
+      sortie.isValid())
+    return sortie;
+  return dernier;
+}
+
+void RemplirComplementaireXML(ContexteApplication& ctx, const QDate& dateDroits) {
+  DonneesXML& x = ctx.importxml.donnees;
+  complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  const complemebtairemutuelle vide;
+  qint32& numeroconvention = ctx.factures.attente.numeroconvention;
+  numeroconvention = 0;
+  // The sheet's contract is the file's: the complementary mode and the limits read it.
+  ctx.complementaires.numerocomplementaire = droits::SansBlancsFinaux(x.IDFSECONTRATCOMP);
+  cc.aiguillage = Fixe(x.IDFSECODESTS, 1);
+  cc.contrat = Fixe(x.IDFSECONTRATCOMP, 10);
+  cc.domaine = Fixe(x.IDFSEDOMAINECOMP, 20);
+  cc.indictrt = Fixe(x.IDFSETRAITEMENTCOMP, 2);
+  cc.noadherent = Fixe(x.IDFSEADHCOMP, 8);
+  cc.Routage = Fixe(x.IDFSEROUTAGECOMP, 2);
+  cc.nonaccordAMO = x.IDFSEENTDEFCOMP ? QStringLiteral("D") : Blancs(1);
+  cc.desactivationSTS = false;
+  cc.contratEDI = vide.contratEDI;
+  cc.criteresecondaire = vide.criteresecondaire;
+  cc.hote = vide.hote;
+  cc.identifiantassureAMC = vide.identifiantassureAMC;
+  cc.normeretour = vide.normeretour;
+  cc.operateurreglement = vide.operateurreglement;
+  cc.piecejustif = vide.piecejustif;
+  cc.referencejustif = vide.referencejustif;
+  cc.service = vide.service;
+  cc.typecontrat = vide.typecontrat;
+  cc.typeservice = vide.typeservice;
+
+  const AssureVitale& assure = ctx.cartes.vitale.assure;
+  const ContratMutuelle trouve =
+      ChargerContratMutuelle(ctx, ctx.cartes.benec, dateDroits, droits::SansBlancsFinaux(x.IDFSECONTRATCOMP),
+                             assure.regime, assure.caisse, assure.centre, x.IDFSEROUTAGECOMP);
+  numeroconvention = trouve.numeroconvention;
+  if (numeroconvention < 1) return;
+  // The row by its number, whether or not the lookup answered found; a
+  // missing row reads as Null columns.
+  droits::ConventionAMC ligne;
+  if (ctx.bases)
+    if (auto c = droits::LireConvention(*ctx.bases, numeroconvention)) ligne = *c;
+
+  cc.typecontrat = QString::number(ligne.typecontrat.trimmed().toInt()).rightJustified(2, u'0');
+  if (!ligne.aiguillageSTS.isEmpty()) cc.aiguillage = Fixe(ligne.aiguillageSTS, 1);
+  if (!ligne.Routage.isEmpty() && cc.Routage.trimmed().isEmpty()) cc.Routage = Fixe(ligne.Routage.toUpper(), 2);
+  const int attestation = x.IDFSEATTESTATIONCOMP ? 1 : 0;
+  cc.hote = Fixe(droits::HoteConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation), 3);
+  cc.domaine =
+      Fixe(droits::DomaineConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation),
+           20);
+  cc.modegestion = static_cast<qint16>(trouve.modegestion);
+
+  if (x.IDFSEATTCMU) {
+    ChoixCMU& cmu = ctx.complementaires.cmu;
+    const QString contrat = x.IDFSECONTRATCOMP.trimmed();
+    if (contrat == QLatin1String("99999997")) {
+      cmu.cmucaisse = true;
+    } else if (contrat == QLatin1String("88888888")) {
+      cmu.cmureferencee = true;
+      cmu.cmuenvoidirect = true;
+      x.IDFSECONTRATCOMP = QStringLiteral("       R");
+    } else {
+      cmu.cmuautrecontrat = true;
+    }
+  }
+  cc.indictrt = Fixe(DonneesAMCCarte(ctx, cc.modegestion, false, ctx.cartes.benec, true, x.IDFSETRAITEMENTCOMP,
+                                     ligne.attestationpapier, ligne.typeaccord),
+                     2);
+  cc.criteresecondaire = Fixe(ligne.criteresecondaire, 9);
+  cc.typeconvention = Fixe(ligne.typeconvention, 2);
+}
+
+}  // namespace velorand::importxml

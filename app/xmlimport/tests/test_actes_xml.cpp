@@ -1,0 +1,120 @@
+// The CCAM completion of an imported act line through the SRT stand-in
+// loaded by name on a reference of the test's own: the file's modifiers and
+// their types, then rule C-Base on the line, whose base raises a lower paid
+// amount; no billing situation or a refused rule leaves the acts alone.
+
+#include "acts/tests/referentiel_test.h"
+
+#include "xmlimport/actes_xml.h"
+#include "xmlimport/remplissage_xml.h"
+
+namespace velorand::importxml {
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+Montant E(const char* euros) { return Montant::DepuisTexte(QString::fromLatin1(euros)); }
+
+class ActesXml : public actes::test::AvecReferentielCCAM {
+ protected:
+  void SetUp() override {
+    AvecReferentielCCAM::SetUp();
+    Referentiel(actes::test::kReferentielTest);
+    OuvrirBases();
+    SSVbloc s;
+    s.champ = QList<QByteArray>(17);
+    s.champ[8] = "12345678";
+    s.champ[9] = "9";
+    s.champ[12] = "1";
+    s.champ[13] = "01";
+    s.nbchamps = 17;
+    ctx->cartes.cps.situcps = {SSVbloc{}, s};
+    ctx->cartes.cps.situec = 1;
+    ctx->cartes.benec = 1;
+    ctx->cartes.praticien.caissepraticien = 571;
+    // Line 0: a CCAM act at 20.00 on its slot 1.
+    lignesaisie& l = ctx->feuille.saisiefse[0];
+    l.datesaisie = N("02/03/2026");
+    l.prestasaisie = N("AAAA001");
+    l.prestfac[0] = 1;
+    prestation_facturee& p = acte();
+    p.presta = N("AAAA001");
+    p.prestaCCAM = true;
+    p.activiteCCAM = N("1");
+    p.phasetraitementCCAM = N("0");
+    p.quantite = Decimal::Entier(1);
+    p.coefficient = Decimal::Entier(1);
+    p.prixunitaire = Decimal::DepuisTexte(N("12.83"));
+    p.montantpaye = E("20");
+    p.baseremb = E("12.83");
+    ligne.DATEACTES = l.datesaisie;
+    ligne.ACTES = l.prestasaisie;
+    ligne.MODCCAM = {QString(), N("FU")};
+    ligne.nbMODCCAM = 1;
+  }
+  prestation_facturee& acte() { return ctx->feuille.facfse.prest[1]; }
+  void Reponse(const char* bloc) {
+    velorand::testing::writeFile(ws_.path("srt/regle_C-Base.txt"), bloc);
+  }
+
+  LigneActeXML ligne;
+};
+
+TEST_F(ActesXml, TheModifiersTypedAndTheBaseOfTheRuleRaiseThePaidAmount) {
+  Reponse("groupe|3421|1|3000|2800|3100");
+  CompleterActesXML(*ctx, 0, ligne);
+  EXPECT_EQ(acte().modCCAM.modAMO[1], "F");
+  EXPECT_EQ(acte().modCCAM.modAMO[2], "U");
+  EXPECT_EQ(acte().modCCAM.modAMO[3], " ") << "positions the file does not give stay as they were";
+  EXPECT_EQ(acte().modCCAM.modAMC[1], "F");
+  EXPECT_EQ(acte().modCCAM.modAMC[2], "U");
+  EXPECT_EQ(acte().baseremb, E("30"));
+  EXPECT_EQ(acte().baserembhorsforfait, E("28"));
+  EXPECT_EQ(acte().baserembthAMO, E("31"));
+  EXPECT_EQ(acte().montantpaye, E("30")) << "20 raised to the base";
+  EXPECT_TRUE(Boites().isEmpty()) << Boites().join(u'\n').toStdString();
+}
+
+TEST_F(ActesXml, ABaseGivenByHandStaysAndNothingIsSentWithoutASituation) {
+  acte().donneeforcee[2] = true;
+  Reponse("groupe|3421|1|3000|2800|3100");
+  ASSERT_TRUE(AppliquerRegleBaseXML(*ctx, 0, N("1"), QDate(2026, 3, 2)));
+  EXPECT_EQ(acte().baseremb, E("12.83"));
+  EXPECT_EQ(acte().baserembthAMO, E("12.83"));
+  EXPECT_EQ(acte().baserembhorsforfait, E("28"));
+
+  ctx->cartes.cps.situec = 0;
+  EXPECT_FALSE(AppliquerRegleBaseXML(*ctx, 0, N("1"), QDate(2026, 3, 2)));
+}
+
+// The line's executing practitioner is sent in place of the card holder's
+// billing number and key (read back from the library's trace of the zone).
+TEST_F(ActesXml, TheLinesExecutingPractitionerIsSent) {
+  Options("FichierSeul=1\nAffichageBlocsSRTAppliquerRegle=1\n");
+  Reponse("groupe|3421|1|3000|2800|3100");
+  const std::size_t avant = Journal().size();
+  ASSERT_TRUE(AppliquerRegleBaseXML(*ctx, 0, N("1"), QDate(2026, 3, 2)));
+  const QString sans = QString::fromLatin1(Journal().substr(avant));
+  EXPECT_TRUE(sans.contains(QStringLiteral("\"12345678\""))) << sans.toStdString();
+  ctx->feuille.saisiefse[0].executantligne.numident = N("87654321");
+  ctx->feuille.saisiefse[0].executantligne.cleident = N("5");
+  const std::size_t milieu = Journal().size();
+  ASSERT_TRUE(AppliquerRegleBaseXML(*ctx, 0, N("1"), QDate(2026, 3, 2)));
+  const QString avec = QString::fromLatin1(Journal().substr(milieu));
+  EXPECT_TRUE(avec.contains(QStringLiteral("\"87654321\"")));
+  EXPECT_FALSE(avec.contains(QStringLiteral("\"12345678\"")));
+  EXPECT_TRUE(avec.contains(QStringLiteral("\"202603020000\"")));
+  EXPECT_TRUE(avec.contains(QStringLiteral("\"1283\""))) << "the unit price in cents";
+}
+
+TEST_F(ActesXml, ARefusedRuleLeavesTheAmountsAsPriced) {
+  // Two acts without association codes: the stand-in's rule refuses them.
+  ctx->feuille.saisiefse[0].prestfac[1] = 2;
+  ctx->feuille.facfse.prest[2] = acte();
+  CompleterActesXML(*ctx, 0, ligne);
+  EXPECT_EQ(acte().baseremb, E("12.83"));
+  EXPECT_EQ(acte().montantpaye, E("20"));
+  EXPECT_TRUE(Boites().isEmpty()) << "the rule's own refusal is not shown";
+}
+
+}  // namespace
+}  // namespace velorand::importxml

@@ -1,0 +1,144 @@
+// test-servers: postgres
+// The complementary part of an imported sheet on a real SQLite base: the
+// file's contract in the card data (AMC or mutuelle records), then facfse.cc
+// from the file and the convention of the contract, the CMU choices.
+
+#include "caresheet/formsoin/tests/crochets_test.h"
+
+#include "xmlimport/analyse_xml.h"
+#include "xmlimport/complementaire_xml.h"
+
+namespace velorand::importxml {
+namespace {
+
+using formsoin::test::N;
+
+class ComplementaireXml : public formsoin::test::CrochetsFeuille,
+                          public ::testing::WithParamInterface<data::Moteur> {
+ protected:
+  ComplementaireXml() : CrochetsFeuille(GetParam()) {}
+  void SetUp() override {
+    generaliste();
+    carteLue({BeneficiaireVitale{}});
+    x = InitDonneesXML(false, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    x.IDFSEADHCOMP = N("ad42");
+    x.IDFSETRAITEMENTCOMP = N("5");
+    x.IDFSEDEBVALIDCOMP = N("01/03/2024");
+    x.IDFSEFINVALIDCOMP = N("31/12/2026");
+    x.IDFSEROUTAGECOMP = N("ab");
+    x.IDFSEDOMAINECOMP = N("dom.fr");
+    x.IDFSECODESTS = N("S");
+  }
+  const BeneficiaireVitale& ben() { return ctx.cartes.vitale.beneficiaire(1); }
+
+  DonneesXML x;
+};
+
+TEST_P(ComplementaireXml, TheFilesContractInTheCardData) {
+  using L = QList<QStringList>;
+  const QStringList periode{N("202403010000"), N("202612310000")};
+  const QStringList deuxPeriodes[] = {{N("202401010000"), N("202412310000")}, {N("202501010000"), N("202612310000")}};
+  struct Cas {
+    const char* nom;
+    const char* contrat;
+    int modegestion;
+    const char* traitement;
+    L mutuellesCarte, periodesCarte;  // the card's before
+    L mutuelles, periodes, amc;       // after
+  } cas[] = {
+      {"mutuelle of 8", "12345678", 1, "5", {}, {}, {{"12345678", "OOOOOOOO", "05", "", "", "S"}}, {periode}, {}},
+      {"short number padded", "1234", 1, "5", {}, {}, {{"00001234", "OOOOOOOO", "05", "", "", "S"}}, {periode}, {}},
+      {"empty indicator", "1234", 1, "", {}, {}, {{"00001234", "OOOOOOOO", "", "", "", "S"}}, {periode}, {}},
+      {"AMC of 10 replaces the mutuelle", "abcde12345 ", 1, "5", {{"1", "O", "", "", "", ""}}, {periode}, {}, {},
+       {{"ABCDE12345", "", "AD42", "05", "202403010000", "202612310000", "AB", "", "DOM.FR", "S", "", ""}}},
+      {"management 2: AMC", "12345678", 2, "", {}, {}, {}, {},
+       {{"12345678", "", "AD42", "00", "202403010000", "202612310000", "AB", "", "DOM.FR", "S", "", ""}}},
+      {"second period of the card", "4321", 1, "5", {{"11111111", "O", "", "", "", ""}, {"22222222", "O", "", "", "", ""}},
+       {deuxPeriodes[0], deuxPeriodes[1]}, {{"11111111", "O", "", "", "", ""}, {"4321", "O", "", "", "", ""}},
+       {deuxPeriodes[0], deuxPeriodes[1]}, {}},
+      {"card period not a date", "4321", 1, "5", {{"11111111", "O", "", "", "", ""}}, {{"2025XX010000", "202612310000"}},
+       {{"11111111", "O", "", "", "", ""}}, {{"2025XX010000", "202612310000"}}, {}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    BeneficiaireVitale& b = ctx.cartes.vitale.beneficiaire(1);
+    b.mutuelles = c.mutuellesCarte;
+    b.perdmut = c.periodesCarte;
+    b.donneescomp.clear();
+    ctx.feuille.facfse.cc.modegestion = static_cast<qint16>(c.modegestion);
+    x.IDFSETRAITEMENTCOMP = N(c.traitement);
+    ctx.importxml.donnees = x;
+    ComplementaireCarteXML(ctx, 1, N(c.contrat), QDate(2026, 3, 2));
+    EXPECT_EQ(ben().mutuelles, c.mutuelles);
+    EXPECT_EQ(ben().perdmut, c.periodes);
+    EXPECT_EQ(ben().donneescomp, c.amc);
+    if (!c.amc.isEmpty() && !*c.traitement) EXPECT_EQ(ctx.importxml.donnees.IDFSETRAITEMENTCOMP, "00");
+  }
+  // Validity dates that are not dates are copied as they are.
+  ctx.cartes.vitale.beneficiaire(1) = BeneficiaireVitale{};
+  ctx.feuille.facfse.cc.modegestion = 1;
+  x.IDFSEDEBVALIDCOMP = N("bientôt");
+  ctx.importxml.donnees = x;
+  ComplementaireCarteXML(ctx, 1, N("12345678"), QDate(2026, 3, 2));
+  ASSERT_EQ(ben().perdmut.size(), 1);
+  EXPECT_EQ(ben().perdmut[0], QStringList({N("bientôt"), N("202612310000")}));
+}
+
+TEST_P(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConvention) {
+  b->executer(N("insert into mutuelles4 (numero, numcontrat, typecontrat, aiguillageSTS, Routage, hote, domaine, "
+                "typeaccord, attestationpapier, criteresecondaire, typeconvention) values (7, '12345678', 3, 'T', "
+                "'sp', 'H07', 'conv.fr', 'C', '1', 'CRIT', 'TC')"));
+  b->executer(N("insert into mutuelles4 (numero, numcontrat, attestationpapier) values (8, '88888888', '0')"));
+  struct Cas {
+    const char* nom;
+    const char* contrat;
+    const char* routage;
+    bool entdef, attcmu;
+    // facfse.cc after: contrat, Routage, hote, domaine, indictrt, typecontrat, aiguillage, typeconvention,
+    // criteresecondaire, nonaccordAMO; the convention number; the file's contract after.
+    QStringList cc;
+    qint32 convention;
+    const char* contratApres;
+  } cas[] = {
+      {"no convention", "55555555", "ab", true, false,
+       {"55555555  ", "ab", "   ", "dom.fr              ", "5 ", "  ", "S", "  ", "         ", "D"}, 0, "55555555"},
+      {"convention, lower-case routing taken", "12345678", "", false, false,
+       {"12345678  ", "SP", "H07", "conv.fr             ", "5 ", "03", "T", "TC", "CRIT     ", " "}, 7, "12345678"},
+      {"referenced CMU", "88888888", "", false, true,
+       {"88888888  ", "  ", "   ", "                    ", "62", "00", "S", "  ", "         ", " "}, 8, "       R"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ctx.complementaires.cmu = {};
+    x.IDFSECONTRATCOMP = N(c.contrat);
+    x.IDFSEROUTAGECOMP = N(c.routage);
+    x.IDFSEENTDEFCOMP = c.entdef;
+    x.IDFSEATTCMU = c.attcmu;
+    ctx.importxml.donnees = x;
+    RemplirComplementaireXML(ctx, QDate(2026, 3, 2));
+    const complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+    EXPECT_EQ(QStringList({cc.contrat, cc.Routage, cc.hote, cc.domaine, cc.indictrt, cc.typecontrat, cc.aiguillage,
+                           cc.typeconvention, cc.criteresecondaire, cc.nonaccordAMO}),
+              c.cc);
+    EXPECT_EQ(ctx.factures.attente.numeroconvention, c.convention);
+    EXPECT_EQ(ctx.importxml.donnees.IDFSECONTRATCOMP, c.contratApres);
+    EXPECT_EQ(ctx.complementaires.cmu.cmureferencee, c.attcmu);
+    EXPECT_EQ(ctx.complementaires.cmu.cmuenvoidirect, c.attcmu);
+    EXPECT_EQ(cc.noadherent, "ad42    ");
+    EXPECT_EQ(ctx.complementaires.numerocomplementaire, c.contrat);
+  }
+  // A CMU attestation on a contract without convention sets no CMU choice.
+  ctx.complementaires.cmu = {};
+  x.IDFSECONTRATCOMP = N("77777777");
+  x.IDFSEATTCMU = true;
+  ctx.importxml.donnees = x;
+  RemplirComplementaireXML(ctx, QDate(2026, 3, 2));
+  EXPECT_EQ(ctx.complementaires.cmu, ChoixCMU{});
+  EXPECT_EQ(ctx.feuille.facfse.cc.indictrt, "5 ") << "the file's indicator stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, ComplementaireXml, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+                         data::test::nomMoteur);
+
+}  // namespace
+}  // namespace velorand::importxml
