@@ -16,6 +16,7 @@
 #include "payments/lb2035/branchement_lb2035.h"
 #include "pricing/tarification_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
+#include "printing/fenetres/recu_qt.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
@@ -51,6 +52,9 @@ void BrancherCrochetsProgramme() {
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.
   facturation::DefinirListeErreursFacture(&transmission::boites::AfficherErreursFacture);
   // The save writes the memory dump of maintenance when orvosv32.ini asks for it, never shown.
+  // A receipt of mode 3 goes to the receipt printer.
+  facturation::BrancherImpressionRecu(
+      [](ContexteApplication& ctx, const QString& document) { printing::ImprimerRecu(ctx, document); });
   facturation::BrancherVidageMemoire(
       [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); });
 }
@@ -175,11 +179,6 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   branchement_->lectures().minuterieCPS = &fenetre->minuteries().timercps;
   branchement_->lectures().minuterieVitale = &fenetre->minuteries().timervitale;
   shell::MenuPrincipal& menu = fenetre->menu();
-  // The new-sheet commands (and the toolbar's "nouvelle" button).
-  menu.brancher(QStringLiteral("mnuFileNew"),
-                [&ctx, &formsoin] { SignalerErreurs(ctx, {}, [&] { formsoin.NouvelleFeuilleMemePatient(); }); });
-  menu.brancher(QStringLiteral("noufnoup"),
-                [&ctx, &formsoin] { SignalerErreurs(ctx, {}, [&] { formsoin.NouvelleFeuilleNouveauPatient(); }); });
   BrancherCommandesFeuille(
       ctx, formsoin.controleur(),
       {[&menu](const QString& nom, std::function<void()> c) { menu.brancher(nom, std::move(c)); },
