@@ -58,7 +58,8 @@ void CommandesFeuillePrincipale::ApresLectureCPS() {
   const EtatCartes& c = ctx_.cartes;
   const DonneesCPS& cps = c.cps;
   ModeleFormsoin& m = feuille_.modele();
-  if (c.codeporteurvalide && cps.situec > 0 && cps.situec < cps.situcps.size()) {
+  if (c.codeporteurvalide && cps.situec > 0 && cps.situec < cps.situcps.size() &&
+      cps.situcps[cps.situec].champ.size() > 13) {
     const QString specialite = DonneesCPS::champ(cps.situcps[cps.situec], 13).trimmed();
     if ((specialite == QLatin1String("22") || specialite == QLatin1String("01") || specialite == QLatin1String("23")) &&
         m.existe(N("Check3")))

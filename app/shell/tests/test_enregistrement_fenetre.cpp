@@ -16,6 +16,7 @@
 #include "caresheet/fenetres/formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
+#include "caresheet/liste_actes.h"
 #include "caresheet/references_actes.h"
 #include "common/profil.h"
 #include "data/tests/bases_test.h"
@@ -674,6 +675,14 @@ TEST_F(CommandesFenetre, LireCarteVitaleSurUneFeuilleDHier) {
 TEST_F(CommandesFenetre, LireCPSAvecUnActeEnLigneUnPuisAnnuler) {
   ContexteApplication& ctx = poste->ctx();
   ModeleFormsoin& m = f->modele();
+  // A card of a practitioner of speciality "01": the SNCF box shown, and it stays.
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(14);
+  situation.champ[13] = "01";
+  situation.nbchamps = 14;
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  m.montrer(N("Check3"), false);
   ctx.feuille.saisiefse[1].prestasaisie = N("C");
   m.definirIndex(N("optfds"), 2);
   poste->boites.repondre(Dialogues::Annuler);
@@ -682,6 +691,7 @@ TEST_F(CommandesFenetre, LireCPSAvecUnActeEnLigneUnPuisAnnuler) {
   EXPECT_TRUE(dernier().startsWith(N("Attention la feuille précédente va être annulée !")));
   EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("C"));
   EXPECT_EQ(ctx.cartes.benec, 1);
+  EXPECT_TRUE(m.c(N("Check3")).visible);
   // Dropped: an empty sheet with no beneficiary on its "Divers" tab.
   poste->boites.repondre(Dialogues::Non);
   entree("entcps")->trigger();
@@ -689,6 +699,28 @@ TEST_F(CommandesFenetre, LireCPSAvecUnActeEnLigneUnPuisAnnuler) {
   EXPECT_EQ(ctx.cartes.benec, 0);
   EXPECT_EQ(m.c(N("optfds")).index, 0);
   EXPECT_TRUE(ctx.scrutation.scrutationvitale);
+  EXPECT_TRUE(m.c(N("Check3")).visible);
+  // No reader: the reading's own message, the sheet untouched.
+  ctx.feuille.saisiefse[1].prestasaisie = N("C");
+  ctx.cartes.sanslecteur = true;
+  const auto avant = poste->boites.questions().size();
+  entree("entcps")->trigger();
+  EXPECT_EQ(poste->boites.questions().size(), avant);
+  EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("C"));
+}
+
+TEST_F(CommandesFenetre, ListeDesActesPersonnelsSurLaLigneEnSaisie) {
+  struct Liste : ListeActes {
+    void Afficher(int ligne, const QPoint&) override { lignes << ligne; }
+    QList<int> lignes;
+  } liste;
+  f->controleur().listeActes = &liste;
+  principale->ActiveMenus(true);
+  EntrerActes();
+  ASSERT_TRUE(entree("mnuActesPersos")->isVisible());
+  entree("mnuActesPersos")->trigger();
+  EXPECT_EQ(liste.lignes, QList<int>{0});
+  f->controleur().listeActes = nullptr;
 }
 
 TEST_F(CommandesFenetre, CopieFeuilleOuvreLaFenetreDeCopie) {
