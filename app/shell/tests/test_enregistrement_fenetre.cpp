@@ -608,6 +608,16 @@ TEST_F(CommandesFenetre, RecopiesDuMenuEditionEtPremierDernierActe) {
   EXPECT_EQ(ctx.feuille.formsoin.premiereligneaffichee, 0);
   entree("premacte")->trigger();
   EXPECT_EQ(f->modele().c(N("bta(0)")).legende, N("01"));
+
+  // The test set-up's 99 copies of the line in row 0, from line 0's date on.
+  principale->menu().montrer(N("recop200"), true);
+  principale->menu().activer(N("recop200"), true);
+  entree("recop200")->trigger();
+  EXPECT_EQ(ctx.feuille.saisiefse[3].datesaisie, jour(1));
+  EXPECT_EQ(ctx.feuille.saisiefse[101].datesaisie, jour(99));
+  EXPECT_GT(ctx.feuille.saisiefse[101].prestfac[0], 0);
+  EXPECT_TRUE(ctx.feuille.saisiefse[102].prestasaisie.isEmpty());
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(2500 * 102));
 }
 
 TEST_F(CommandesFenetre, LireCarteVitaleSurUneFeuilleDHier) {
