@@ -22,20 +22,24 @@ void attendre(const CederBoucle& ceder, int fois) {
 
 lignesaisie& ligne(ContexteApplication& ctx, int i) { return ctx.feuille.saisiefse[static_cast<std::size_t>(i)]; }
 
-// Rows 0 on with the lines from premiereligneaffichee on, down to the first
-// empty line: date, number, act text drawn in the normal colour, then parsed.
+// Rows 0 on with the lines from premiereligneaffichee on: down to the first
+// empty line, date, number, act text drawn in the normal colour, then parsed;
+// the rows after it show their own lines too (the grid may have moved), not parsed.
 void redessinerJusquAuVide(ControleurFormsoin& f, const CederBoucle& ceder, int pause) {
   ContexteApplication& ctx = f.contexte();
   EtatFormsoin& e = f.etat();
   ModeleFormsoin& m = f.modele();
+  bool remplie = true;
   for (int r = 0; r < e.param.nblignesfeuille; ++r) {
     const int l = e.premiereligneaffichee + r;
-    if (l > DerniereLigne || ligne(ctx, l).prestasaisie.isEmpty()) break;
+    if (l > DerniereLigne) break;
+    remplie = remplie && !ligne(ctx, l).prestasaisie.isEmpty();
     if (m.existe(Indice("datact", r))) m.definirTexte(Indice("datact", r), ligne(ctx, l).datesaisie);
     if (m.existe(Indice("bta", r)))
       m.definirLegende(Indice("bta", r), QStringLiteral("%1").arg(l + 1, 2, 10, QLatin1Char('0')));
     if (m.existe(Indice("cp", r))) m.definirFond(Indice("cp", r), e.param.couleurpp);
     f.crochets().AfficherSaisiePresta(r, l, true);
+    if (!remplie) continue;
     attendre(ceder, pause);
     f.crochets().AnalyserSaisiePresta(r, l);
     attendre(ceder, pause);

@@ -20,7 +20,8 @@ using CederBoucle = std::function<void(int fois)>;
 int LigneCibleCopie(const EtatFeuille& feuille);
 
 // "Revenir au premier acte": line 0 in row 0, the rows redrawn from the top
-// down to the first empty line (rows after it keep what they showed).
+// (parsed down to the first empty line; the rows after it show their own
+// lines rather than what they showed before the grid moved).
 void RevenirPremierActe(ControleurFormsoin& f, const CederBoucle& ceder = {});
 // "Aller au dernier acte": the last filled line shown in the last row when
 // the lines go past the rows (else from line 1 on), the rows redrawn, the

@@ -474,6 +474,16 @@ TEST_F(CommandesGrille, LastActShowsTheLastLinesAndFirstActGoesBack) {
   EXPECT_EQ(ctx.feuille.formsoin.premiereligneaffichee, 0);
   EXPECT_EQ(c(N("datact(0)")).texte, N("01/09/2025"));
   EXPECT_EQ(c(N("bta(7)")).legende, N("08"));
+  // Back at the top of a shorter sheet: the rows past its last line show those empty lines, not the old ones.
+  for (int i = 3; i < 30; ++i) ctx.feuille.saisiefse[static_cast<std::size_t>(i)] = lignesaisie{};
+  ctx.feuille.formsoin.premiereligneaffichee = 22;
+  notes.clear();
+  RevenirPremierActe(*controleur);
+  EXPECT_EQ(c(N("bta(5)")).legende, N("06"));
+  EXPECT_TRUE(c(N("datact(5)")).texte.isEmpty());
+  EXPECT_TRUE(c(N("cp(5)")).texte.isEmpty()) << c(N("cp(5)")).texte.toStdString();
+  EXPECT_EQ(notes.count(N("Analyser 2 2")), 1);
+  EXPECT_FALSE(notes.contains(N("Analyser 3 3")));
   // Lines that fit in the rows are all shown, from line 0.
   viderFeuille();
   saisir(0, "C", "06/10/2025", 25);
