@@ -14,6 +14,7 @@
 #include "caresheet/fenetres/boite_actes.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
+#include "caresheet/fenetres/tests/modal_scripte.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "caresheet/liste_actes.h"
@@ -45,6 +46,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QPrinter>
+#include <QPrintDialog>
 
 using namespace velorand;
 using namespace velorand::data;
@@ -717,6 +719,35 @@ TEST_F(CommandesFenetre, LireCPSAvecUnActeEnLigneUnPuisAnnuler) {
   entree("entcps")->trigger();
   EXPECT_EQ(poste->boites.questions().size(), avant);
   EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("C"));
+}
+
+TEST_F(CommandesFenetre, ImprimerAssureAncienneFeuilleRemplitLAdresse) {
+  ModeleFormsoin& m = f->modele();
+  (*b)->executer(N("UPDATE patient SET adresseassu = '3 rue des Lilas', cpassu = '75011', villeassu = 'PARIS', "
+                   "situassu = 2, notesituassu = 'Pension' WHERE identifiant = 12"));
+  // The acts side shown: the insured's boxes are refilled before the print.
+  f->controleur().btverso_Click();
+  ASSERT_FALSE(m.c(N("btverso")).visible);
+  m.definirTexte(N("r(4)"), N("ancienne adresse"));
+  const QString pdf = QString::fromStdString(ws_.path("assure.pdf"));
+  velorand::test::jouerModal({[&](QWidget* d) {
+    // The printer made a PDF file; closed as accepted without the dialog's own fields.
+    if (auto* dialogue = qobject_cast<QPrintDialog*>(d)) {
+      dialogue->printer()->setOutputFormat(QPrinter::PdfFormat);
+      dialogue->printer()->setOutputFileName(pdf);
+    }
+    if (auto* dialogue = qobject_cast<QDialog*>(d)) dialogue->done(QDialog::Accepted);
+  }});
+  entree("printassu")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(m.c(N("r(4)")).texte, N("3 rue des Lilas"));
+  EXPECT_EQ(m.c(N("r(5)")).texte, N("75011"));
+  EXPECT_EQ(m.c(N("r(6)")).texte, N("PARIS"));
+  EXPECT_EQ(m.c(N("r(7)")).texte, N("Pension"));
+  EXPECT_TRUE(m.estCoche(N("s(2)")));
+  QFile sortie(pdf);
+  ASSERT_TRUE(sortie.open(QIODevice::ReadOnly)) << boites().toStdString();
+  EXPECT_TRUE(sortie.readAll().startsWith("%PDF"));
 }
 
 TEST_F(CommandesFenetre, ListeDesActesPersonnelsSurLaLigneEnSaisie) {
