@@ -108,6 +108,27 @@ CrochetsFormsoinFeuille::CrochetsFormsoinFeuille(ContexteApplication& ctx, Model
 
 CrochetsFormsoinFeuille::~CrochetsFormsoinFeuille() = default;
 
+void CrochetsFormsoinFeuille::AfficherAdresseAssure() {
+  ModeleFormsoin& m = modele_;
+  auto ecrire = [&m](int i, const QString& texte) {
+    if (m.existe(Indice("r", i))) m.definirTexte(Indice("r", i), texte);
+  };
+  for (int i = 4; i <= 7; ++i) ecrire(i, QString());
+  if (ctx_.cartes.benec <= 0 || !ctx_.bases || ctx_.idpatientcourant <= 0) return;
+  QSqlQuery q = ctx_.bases->executer(QStringLiteral("SELECT adresseassu, cpassu, villeassu, situassu, notesituassu "
+                                                    "FROM patient WHERE identifiant = ?"),
+                                     {ctx_.idpatientcourant});
+  if (!q.next()) return;
+  ecrire(4, q.value(0).toString());
+  ecrire(5, q.value(1).toString());
+  ecrire(6, q.value(2).toString());
+  bool nombre = false;
+  int situation = q.value(3).toString().trimmed().toInt(&nombre);
+  if (!nombre) situation = 0;
+  if (m.existe(Indice("s", situation))) m.definirValeur(Indice("s", situation), 1);
+  if (situation == 2) ecrire(7, q.value(4).toString());
+}
+
 EnvironnementSaisie CrochetsFormsoinFeuille::environnement() const {
   EnvironnementSaisie env;
   env.saisiefse = ctx_.feuille.saisiefse.data();

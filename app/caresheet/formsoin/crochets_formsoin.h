@@ -143,6 +143,10 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override;
   void SaisiePrestaTouche(int rangee, int ligne, QChar touche) override;
   void SaisiePrestaToucheSpeciale(int rangee, int ligne, int touche, int maj) override;
+  // r(4) to r(7) emptied, then, with a beneficiary and a current patient row,
+  // the insured's address, postcode and town, the tick of the situation box
+  // s(situassu) and, for situation 2, its note.
+  void AfficherAdresseAssure() override;
   // The reimbursement computation of every act of the sheet, the one the
   // program gave (DefinirTarificationFeuille); none: nothing is computed.
   void CalculerRemboursements() override;

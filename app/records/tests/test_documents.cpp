@@ -149,3 +149,23 @@ TEST_F(Fusion, TheDocumentIsReplacedOnlyByAWholeMerge) {
 }
 
 }  // namespace
+
+TEST(TexteRTF, WhatAReaderSeesOfAFilledReceipt) {
+  const struct {
+    const char* rtf;
+    const char* texte;
+  } cas[] = {
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}\\f0\\fs20 Re\\'e7u\\par Total\\tab 25,00\\par}",
+       "Reçu\nTotal\t25,00\n"},
+      // Escaped characters of a merged value, a line break, an ignored destination.
+      {"{\\rtf1 A\\\\B \\{x\\}\\line {\\*\\generator Orvopad;}fin}", "A\\B {x}\nfin"},
+      // A Unicode character with its one-character stand-in; the delimiter space is the word's.
+      {"{\\rtf1 \\u8364?10\\par \\b gras\\b0 }", "€10\ngras"},
+      // Line breaks of the file itself are not the text's.
+      {"{\\rtf1 un\r\ndeux}", "undeux"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.rtf);
+    EXPECT_EQ(TexteDepuisRTF(QByteArray(k.rtf)), QString::fromUtf8(k.texte));
+  }
+}

@@ -40,6 +40,7 @@
 #include "lists/fenetres/listes_fenetres.h"
 #include "records/fenetres/frmpatient_qt.h"
 #include "shell/commandes_documents.h"
+#include "shell/fenetres/commandes_feuille_principale.h"
 #include "shell/paiement_carte.h"
 #include "records/fenetres/praticiens_qt.h"
 #include "rules/fenetres/parcours_fenetres.h"
@@ -153,7 +154,20 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   auto commande = [this](void (FrmMain::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };
   menu_->brancher(QStringLiteral("mnuFileExit"), commande(&FrmMain::mnuFileExit_Click));
   menu_->brancher(QStringLiteral("entcps"), commande(&FrmMain::entcps_Click));
-  menu_->brancher(QStringLiteral("enregfse"), [this] { SignalerErreurs(ctx_, {}, [&] { aires_.feuille->EnregistrerFeuille(); }); });
+  // Only while the form's save button is enabled (the toolbar's button saves directly).
+  menu_->brancher(QStringLiteral("enregfse"), [this] {
+    SignalerErreurs(ctx_, {}, [&] {
+      auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
+      if (feuille && feuille->modele().existe(QStringLiteral("enregreg")) &&
+          !feuille->modele().c(QStringLiteral("enregreg")).actif)
+        return;
+      aires_.feuille->EnregistrerFeuille();
+    });
+  });
+  // The commands over the care-sheet form, when the window has one.
+  if (auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()))
+    commandesFeuille_ = std::make_unique<CommandesFeuillePrincipale>(ctx_, *menu_, *feuille, *aires_.cartes,
+                                                                     minuteries_->timervitale, this);
   for (int i = 0; i < 3; ++i)
     menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { SignalerErreurs(ctx_, {}, [&] { nenuclpb_Click(i); }); }, i);
   menu_->brancher(QStringLiteral("enregtaille"), commande(&FrmMain::enregtaille_Click));
@@ -274,7 +288,13 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("printassu"),
                   papier("Pas de patient en cours pour l'édition assuré : Choisissez un patient ou bien lisez une "
                          "carte VITALE",
-                         [this](ControleurFormsoin* c) { printing::ParametrerImpression(ctx_, c); }));
+                         [this](ControleurFormsoin* c) {
+                           // With the insured side on screen, its address boxes are refilled first.
+                           if (c && c->modele().existe(QStringLiteral("btverso")) &&
+                               !c->modele().c(QStringLiteral("btverso")).visible)
+                             c->crochets().AfficherAdresseAssure();
+                           printing::ParametrerImpression(ctx_, c);
+                         }));
   menu_->brancher(QStringLiteral("printnou"),
                   papier("Pas de patient en cours pour l'édition de la feuille de soins : Choisissez un patient ou "
                          "bien lisez une carte VITALE",
@@ -605,7 +625,14 @@ void FrmMain::DesactiverDesynchronise() { aires_.feuille->DesactiverDesynchronis
 bool FrmMain::DesynchroniseSelectionne() { return aires_.feuille->DesynchroniseSelectionne(); }
 void FrmMain::LectureCPS() { aires_.cartes->LectureCPS(minuteries_->timercps); }
 void FrmMain::entcps_Click() {
+  const EtatScrutation& s = ctx_.scrutation;
+  const bool lecture = !ctx_.cartes.sanslecteur && !s.lecturecpsencours && !s.lecturevitaleencours;
   aires_.cartes->LireCPSCommande(minuteries_->timercps);
+  // A card read: the CCAM reference of its convention, then a new sheet. Given up: the work stays as it is.
+  if (lecture && ctx_.cartes.codeporteurvalide) {
+    InitSRTConvention();
+    if (commandesFeuille_) commandesFeuille_->ApresLectureCPS();
+  }
   ProposerConnexion();
 }
 

@@ -23,6 +23,8 @@ class QMdiArea;
 
 namespace velorand::shell {
 
+class CommandesFeuillePrincipale;
+
 class FrmMain : public QMainWindow, public FenetrePrincipale {
   Q_OBJECT
  public:
@@ -96,6 +98,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   Aires& aires() { return aires_; }
   QMdiArea* zoneDocuments() const { return zone_; }
   ContexteApplication& contexte() { return ctx_; }
+  // The commands over the care-sheet form (none without the form).
+  CommandesFeuillePrincipale* commandesFeuille() { return commandesFeuille_.get(); }
 
   // What ends the program after "&Quitter" (default: leaves the event loop).
   std::function<void()> finProgramme;
@@ -137,6 +141,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   std::unique_ptr<BarresOutils> barres_;
   std::unique_ptr<BarreEtat> barreEtat_;
   MinuteriesPrincipales* minuteries_ = nullptr;
+  std::unique_ptr<CommandesFeuillePrincipale> commandesFeuille_;
   QPointer<QWidget> outbox_;  // the outgoing mailbox while it is open
   bool charge_ = false;
   bool ferme_ = false;

@@ -17,6 +17,7 @@
 #include "payments/lb2035/branchement_lb2035.h"
 #include "pricing/tarification_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
+#include "printing/fenetres/recu_qt.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
@@ -55,6 +56,9 @@ void BrancherCrochetsProgramme() {
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.
   facturation::DefinirListeErreursFacture(&transmission::boites::AfficherErreursFacture);
   // The save writes the memory dump of maintenance when orvosv32.ini asks for it, never shown.
+  // A receipt of mode 3 goes to the receipt printer.
+  facturation::BrancherImpressionRecu(
+      [](ContexteApplication& ctx, const QString& document) { printing::ImprimerRecu(ctx, document); });
   facturation::BrancherVidageMemoire(
       [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); });
   // The personal act list's entry box dumps the invoice in progress in approval mode, shown.
@@ -183,27 +187,13 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   branchement_->lectures().minuterieVitale = &fenetre->minuteries().timervitale;
   shell::MenuPrincipal& menu = fenetre->menu();
   // The personal act list: from an act box's right button (the form binds and
-  // recomputes the line after it) and from F7 on the line in entry (nothing
-  // follows); its settings from the parameters menu.
+  // recomputes the line after it) and from F7 (the main window's command) on the line in entry; its settings from the parameters menu.
   listeActes_ = std::make_unique<actes::ListeActesPersonnels>(
       ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(QStringLiteral("CASAME")); });
   formsoin.controleur().listeActes = listeActes_.get();
-  menu.brancher(QStringLiteral("mnuActesPersos"), [&ctx, &formsoin, liste = listeActes_.get()] {
-    SignalerErreurs(ctx, {}, [&] {
-      const auto& d = formsoin.controleur().disposition();
-      const QString cp = QStringLiteral("cp(0)");
-      const QPoint position = d.contient(cp) ? QPoint(d.at(cp).gauche() + 200, d.at(cp).haut() + 1000) : QPoint(200, 1000);
-      liste->Afficher(ctx.feuille.formsoin.lignecourante, position);
-    });
-  });
   menu.brancher(QStringLiteral("mnuparlistepreso"), [&ctx, f = fenetre.get()] {
     SignalerErreurs(ctx, {}, [&] { actes::AfficherParamListeActes(ctx, f); });
   });
-  // The new-sheet commands (and the toolbar's "nouvelle" button).
-  menu.brancher(QStringLiteral("mnuFileNew"),
-                [&ctx, &formsoin] { SignalerErreurs(ctx, {}, [&] { formsoin.NouvelleFeuilleMemePatient(); }); });
-  menu.brancher(QStringLiteral("noufnoup"),
-                [&ctx, &formsoin] { SignalerErreurs(ctx, {}, [&] { formsoin.NouvelleFeuilleNouveauPatient(); }); });
   BrancherCommandesFeuille(
       ctx, formsoin.controleur(),
       {[&menu](const QString& nom, std::function<void()> c) { menu.brancher(nom, std::move(c)); },

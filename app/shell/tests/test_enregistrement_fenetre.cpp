@@ -14,14 +14,19 @@
 #include "caresheet/fenetres/boite_actes.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
+#include "caresheet/fenetres/tests/modal_scripte.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
+#include "caresheet/liste_actes.h"
 #include "caresheet/references_actes.h"
 #include "common/profil.h"
 #include "data/tests/bases_test.h"
 #include "payments/branchement_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "invoice/description_facture.h"
+#include "printing/fenetres/recu_qt.h"
+#include "invoice/enregistrement/enregistrement_feuille.h"
+#include "shell/fenetres/commandes_feuille_principale.h"
 #include "invoice/fenetres/freedit.h"
 #include "payments/brouillons_formsoin.h"
 #include "payments/fenetres/commandes_feuille.h"
@@ -41,6 +46,8 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QPrinter>
+#include <QPrintDialog>
 
 using namespace velorand;
 using namespace velorand::data;
@@ -612,3 +619,290 @@ TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnee
   EXPECT_TRUE(ctx.scrutation.importxmlencours) << "the sheet waits for the user";
   EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).size(), 1);
 }
+
+// The main window's care-sheet commands, from its menus and toolbar, on the
+// real form: the two new sheets, the line copies, the first and last act,
+// the copy dialog, the card readings' steps around the reading, the
+// receipt printed after a save on a PDF printer.
+namespace {
+
+class LectureComptee : public LectureCartesProvisoire {
+ public:
+  using LectureCartesProvisoire::LectureCartesProvisoire;
+  void LireCPSCommande(QTimer&) override { ++cps; }
+  void LireVitaleCommande(QTimer&) override { ++vitale; }
+  int cps = 0, vitale = 0;
+};
+
+class CommandesFenetre : public EnregistrementFenetre {
+ protected:
+  void completerAires(shell::Aires& aires) override {
+    auto l = std::make_unique<LectureComptee>(poste->ctx());
+    lectures = l.get();
+    aires.cartes = std::move(l);
+  }
+  QAction* entree(const char* nom) { return principale->menu().entree(N(nom)); }
+  QString dernier() const { return poste->boites.questions().empty() ? QString() : poste->boites.questions().back().texte; }
+  static QString jour(int decalage = 0) { return QDate::currentDate().addDays(decalage).toString(N("dd/MM/yyyy")); }
+  LectureComptee* lectures = nullptr;
+};
+
+TEST_F(CommandesFenetre, NouvellesFeuillesDuMenuFichierEtBoutons) {
+  ContexteApplication& ctx = poste->ctx();
+  ModeleFormsoin& m = f->modele();
+  principale->InitBarreOutils();
+  for (const char* cle : {"nouvelle", "recopier-A", "recopier-L", "vital"})
+    EXPECT_TRUE(principale->barres().bouton(0, N(cle))->isEnabled()) << cle;
+  // The detailed entry waits for its window.
+  EXPECT_FALSE(principale->barres().bouton(0, N("detail"))->isEnabled());
+  EXPECT_FALSE(entree("saidetail")->isEnabled());
+
+  // The same patient, no name on the form: a new sheet and no question.
+  m.definirTexte(N("t(2)"), QString());
+  const auto avant = poste->boites.questions().size();
+  entree("mnuFileNew")->trigger();
+  EXPECT_EQ(poste->boites.questions().size(), avant);
+  // A name kept by the reset ([options] noupatient 0): the patient row's names back, then the
+  // accident question; No: "N" and the "FDS" tab.
+  EcrireTexte(ctx.fichierinilocal, "options", "noupatient", N("0"));
+  m.definirTexte(N("t(2)"), N("X"));
+  poste->boites.repondre(Dialogues::Non);
+  entree("mnuFileNew")->trigger();
+  EXPECT_EQ(dernier(), N("Nouvelle feuille de soins\r\n\r\nS'agit-il d'un accident de droit commun causé par un tiers ?"));
+  EXPECT_EQ(ctx.feuille.facfse.accfse, N("N"));
+  EXPECT_EQ(m.c(N("optfds")).index, 1);
+  EXPECT_EQ(m.c(N("t(2)")).texte, N("DUPONT"));
+  EXPECT_EQ(m.c(N("t(3)")).texte, N("JEANNE"));
+
+  // A new patient over typed acts: Cancel keeps the beneficiary and the acts; No drops them.
+  TaperActe();
+  poste->boites.repondre(Dialogues::Annuler);
+  principale->barres().bouton(0, N("nouvelle"))->trigger();
+  EXPECT_EQ(ctx.cartes.benec, 1);
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
+  poste->boites.repondre(Dialogues::Non);
+  entree("noufnoup")->trigger();
+  EXPECT_EQ(ctx.cartes.benec, 0);
+  EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+}
+
+TEST_F(CommandesFenetre, RecopiesDuMenuEditionEtPremierDernierActe) {
+  ContexteApplication& ctx = poste->ctx();
+  TaperActe();
+  ASSERT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
+  entree("recnow")->trigger();
+  EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("C"));
+  EXPECT_EQ(ctx.feuille.saisiefse[1].datesaisie, jour());
+  EXPECT_GT(ctx.feuille.saisiefse[1].prestfac[0], 0);
+  principale->barres().bouton(0, N("recopier-L"))->trigger();
+  EXPECT_EQ(ctx.feuille.saisiefse[2].datesaisie, jour(1));
+  EXPECT_GT(ctx.feuille.saisiefse[2].prestfac[0], 0);
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(7500));
+  // Both entries enabled again for the next copy.
+  EXPECT_TRUE(entree("recnow")->isEnabled());
+  EXPECT_TRUE(entree("reclen")->isEnabled());
+  EXPECT_EQ(f->modele().c(N("datact(2)")).texte, jour(1));
+  entree("deract")->trigger();
+  EXPECT_EQ(ctx.feuille.formsoin.premiereligneaffichee, 0);
+  entree("premacte")->trigger();
+  EXPECT_EQ(f->modele().c(N("bta(0)")).legende, N("01"));
+
+  // The test set-up's 99 copies of the line in row 0, from line 0's date on.
+  principale->menu().montrer(N("recop200"), true);
+  principale->menu().activer(N("recop200"), true);
+  entree("recop200")->trigger();
+  EXPECT_EQ(ctx.feuille.saisiefse[3].datesaisie, jour(1));
+  EXPECT_EQ(ctx.feuille.saisiefse[101].datesaisie, jour(99));
+  EXPECT_GT(ctx.feuille.saisiefse[101].prestfac[0], 0);
+  EXPECT_TRUE(ctx.feuille.saisiefse[102].prestasaisie.isEmpty());
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(2500 * 102));
+}
+
+TEST_F(CommandesFenetre, LireCarteVitaleSurUneFeuilleDHier) {
+  ContexteApplication& ctx = poste->ctx();
+  ModeleFormsoin& m = f->modele();
+  m.definirTexte(N("datefds"), jour(-1));
+  m.definirTexte(N("datact(0)"), jour(-1));
+  m.definirTexte(N("datact(1)"), jour(-3));
+  entree("entvitale")->trigger();
+  EXPECT_EQ(dernier(), N("La date de la facture est modifiée par la date du jour : ") + jour());
+  EXPECT_EQ(m.c(N("datefds")).texte, jour());
+  EXPECT_EQ(m.c(N("datact(0)")).texte, jour());
+  EXPECT_EQ(m.c(N("datact(1)")).texte, jour(-3));
+  EXPECT_EQ(lectures->vitale, 1);
+
+  // Allowed in vlsoin.ini of the Windows folder, whatever main INI the command line named.
+  const QString vlsoin = ctx.fichierinilocal;
+  ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/autre.ini"));
+  EcrireTexte(vlsoin, "general", "autoriserdatedifferente", N("1"));
+  m.definirTexte(N("datefds"), jour(-1));
+  principale->barres().bouton(0, N("vital"))->trigger();
+  EXPECT_EQ(m.c(N("datefds")).texte, jour(-1));
+  EXPECT_EQ(lectures->vitale, 2);
+
+  // AME undone; a series without a prescription date stops before the reading.
+  m.definirValeur(N("CASAME"), 1);
+  m.definirValeur(N("actserie"), 1);
+  ctx.feuille.facfse.datpres = N("pas une date");
+  entree("entvitale")->trigger();
+  EXPECT_FALSE(m.estCoche(N("CASAME")));
+  EXPECT_TRUE(dernier().startsWith(N("Acte en série et Date de prescription")));
+  EXPECT_EQ(lectures->vitale, 2);
+  m.definirValeur(N("actserie"), 0);
+
+  // The virtual card of a test set-up: a plain name written into both [testssv], another refused.
+  EcrireTexte(ctx.fichierinilocal, "options", "cartevirtuelle", N("1"));
+  ctx.parametres.fichiersesamini2 = N("sesam2.ini");
+  QString reponse = N("0104");
+  QString defaut;
+  principale->commandesFeuille()->saisie = [&](const QString&, const QString&, const QString& d) {
+    defaut = d;
+    return std::optional<QString>(reponse);
+  };
+  entree("entvitale")->trigger();
+  EXPECT_EQ(defaut, N("0102"));
+  for (const char* sesam : {"sesam.ini", "sesam2.ini"}) {
+    EXPECT_EQ(LireTexte(ctx.espace.profil(N(sesam)), "testssv", "nomfichiervitale5", {}), N("0104.IN")) << sesam;
+    EXPECT_EQ(LireTexte(ctx.espace.profil(N(sesam)), "testssv", "numerofichiervitale", {}), N("1")) << sesam;
+  }
+  EXPECT_EQ(LireTexte(vlsoin, "options", "dernierecartevirtuelle", {}), N("0104"));
+  EXPECT_EQ(lectures->vitale, 3);
+  reponse = N("../../etc/passwd");
+  entree("entvitale")->trigger();
+  EXPECT_TRUE(dernier().contains(N("n'est pas un simple nom de fichier"))) << dernier().toStdString();
+  EXPECT_EQ(LireTexte(vlsoin, "options", "dernierecartevirtuelle", {}), N("0104"));
+  EXPECT_EQ(lectures->vitale, 3);
+
+  // No reader: its message and no reading.
+  ctx.cartes.sanslecteur = true;
+  entree("entvitale")->trigger();
+  EXPECT_EQ(dernier(), N("Mais il n'y a pas de lecteur installé sur ce poste !"));
+  EXPECT_EQ(lectures->vitale, 3);
+}
+
+TEST_F(CommandesFenetre, LireCPSAvecUnActeEnLigneUnPuisAnnuler) {
+  ContexteApplication& ctx = poste->ctx();
+  ModeleFormsoin& m = f->modele();
+  // A card of a practitioner of speciality "01": the SNCF box shown, and it stays.
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(14);
+  situation.champ[13] = "01";
+  situation.nbchamps = 14;
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  m.montrer(N("Check3"), false);
+  ctx.feuille.saisiefse[1].prestasaisie = N("C");
+  m.definirIndex(N("optfds"), 2);
+  poste->boites.repondre(Dialogues::Annuler);
+  entree("entcps")->trigger();
+  EXPECT_EQ(lectures->cps, 1);
+  EXPECT_TRUE(dernier().startsWith(N("Attention la feuille précédente va être annulée !")));
+  EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("C"));
+  EXPECT_EQ(ctx.cartes.benec, 1);
+  EXPECT_TRUE(m.c(N("Check3")).visible);
+  // Dropped: an empty sheet with no beneficiary on its "Divers" tab.
+  poste->boites.repondre(Dialogues::Non);
+  entree("entcps")->trigger();
+  EXPECT_TRUE(ctx.feuille.saisiefse[1].prestasaisie.isEmpty());
+  EXPECT_EQ(ctx.cartes.benec, 0);
+  EXPECT_EQ(m.c(N("optfds")).index, 0);
+  EXPECT_TRUE(ctx.scrutation.scrutationvitale);
+  EXPECT_TRUE(m.c(N("Check3")).visible);
+  // No reader: the reading's own message, the sheet untouched.
+  ctx.feuille.saisiefse[1].prestasaisie = N("C");
+  ctx.cartes.sanslecteur = true;
+  const auto avant = poste->boites.questions().size();
+  entree("entcps")->trigger();
+  EXPECT_EQ(poste->boites.questions().size(), avant);
+  EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("C"));
+}
+
+TEST_F(CommandesFenetre, ImprimerAssureAncienneFeuilleRemplitLAdresse) {
+  ModeleFormsoin& m = f->modele();
+  (*b)->executer(N("UPDATE patient SET adresseassu = '3 rue des Lilas', cpassu = '75011', villeassu = 'PARIS', "
+                   "situassu = 2, notesituassu = 'Pension' WHERE identifiant = 12"));
+  // The acts side shown: the insured's boxes are refilled before the print.
+  f->controleur().btverso_Click();
+  ASSERT_FALSE(m.c(N("btverso")).visible);
+  m.definirTexte(N("r(4)"), N("ancienne adresse"));
+  const QString pdf = QString::fromStdString(ws_.path("assure.pdf"));
+  velorand::test::jouerModal({[&](QWidget* d) {
+    // The printer made a PDF file; closed as accepted without the dialog's own fields.
+    if (auto* dialogue = qobject_cast<QPrintDialog*>(d)) {
+      dialogue->printer()->setOutputFormat(QPrinter::PdfFormat);
+      dialogue->printer()->setOutputFileName(pdf);
+    }
+    if (auto* dialogue = qobject_cast<QDialog*>(d)) dialogue->done(QDialog::Accepted);
+  }});
+  entree("printassu")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(m.c(N("r(4)")).texte, N("3 rue des Lilas"));
+  EXPECT_EQ(m.c(N("r(5)")).texte, N("75011"));
+  EXPECT_EQ(m.c(N("r(6)")).texte, N("PARIS"));
+  EXPECT_EQ(m.c(N("r(7)")).texte, N("Pension"));
+  EXPECT_TRUE(m.estCoche(N("s(2)")));
+  QFile sortie(pdf);
+  ASSERT_TRUE(sortie.open(QIODevice::ReadOnly)) << boites().toStdString();
+  EXPECT_TRUE(sortie.readAll().startsWith("%PDF"));
+}
+
+TEST_F(CommandesFenetre, ListeDesActesPersonnelsSurLaLigneEnSaisie) {
+  struct Liste : ListeActes {
+    void Afficher(int ligne, const QPoint&) override { lignes << ligne; }
+    QList<int> lignes;
+  } liste;
+  f->controleur().listeActes = &liste;
+  principale->ActiveMenus(true);
+  EntrerActes();
+  ASSERT_TRUE(entree("mnuActesPersos")->isVisible());
+  entree("mnuActesPersos")->trigger();
+  EXPECT_EQ(liste.lignes, QList<int>{0});
+  f->controleur().listeActes = nullptr;
+}
+
+TEST_F(CommandesFenetre, CopieFeuilleOuvreLaFenetreDeCopie) {
+  ContexteApplication& ctx = poste->ctx();
+  TaperActe();
+  poste->boites.repondre(Dialogues::Non);
+  entree("reeditfse")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+  EXPECT_FALSE(ctx.scrutation.scrutationvitale);
+  // The beneficiary stays for the copy.
+  EXPECT_EQ(ctx.cartes.benec, 1);
+  QWidget* copie = principale->findChild<QWidget*>(N("freedit"));
+  ASSERT_NE(copie, nullptr);
+  EXPECT_TRUE(copie->isVisible());
+  copie->close();
+}
+
+TEST_F(CommandesFenetre, LeRecuDuneFeuilleEnregistreeEstImprime) {
+  ContexteApplication& ctx = poste->ctx();
+  const QString racine = QString::fromStdString(ws_.root());
+  const QString pdf = racine + N("/recu.pdf");
+  velorand::testing::writeFile(ws_.path("modlrecu.rtf"), "{\\rtf1{\\fonttbl{\\f0 Arial;}}Re\\'e7u de %NOM\\par}\n");
+  EcrireTexte(ctx.fichierinilocal, "options", "oprecu", N("3"));
+  // Not installed: said, nothing printed.
+  EcrireTexte(ctx.fichierinilocal, "options", "printerrecu", N("Imprimante absente de ce poste"));
+  velorand::testing::writeFile(ws_.path("essai.rtf"), "{\\rtf1 x}");
+  EXPECT_FALSE(printing::ImprimerRecu(ctx, racine + N("/essai.rtf")));
+  EXPECT_TRUE(dernier().contains(N("n'est pas installée sur ce poste"))) << dernier().toStdString();
+
+  facturation::BrancherImpressionRecu([pdf](ContexteApplication& c, const QString& document) {
+    printing::ImprimerRecu(c, document, [pdf](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(pdf);
+    });
+  });
+  struct Debrancher {
+    ~Debrancher() { facturation::BrancherImpressionRecu({}); }
+  } debrancher;
+  TaperActe();
+  Enregistrer();
+  ASSERT_EQ(Factures().size(), 1) << boites().toStdString();
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << boites().toStdString();
+  EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+}
+
+}  // namespace

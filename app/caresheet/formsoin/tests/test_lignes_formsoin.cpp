@@ -7,6 +7,7 @@
 
 #include "caresheet/referentiel_ccam.h"
 #include "caresheet/affectation.h"
+#include "caresheet/formsoin/commandes_menu.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -30,7 +31,12 @@ class CrochetsNotes : public CrochetsFormsoinProvisoires {
     notes_ << QStringLiteral("Analyser %1 %2").arg(rangee).arg(ligne);
     return CrochetsFormsoinProvisoires::AnalyserSaisiePresta(rangee, ligne);
   }
-  void AffecterLignePrestations(int ligne) override { notes_ << QStringLiteral("Affecter %1").arg(ligne); }
+  void AffecterLignePrestations(int ligne) override {
+    notes_ << QStringLiteral("Affecter %1").arg(ligne);
+    if (affecter) affecter(ligne);
+  }
+  // What binding a line does in a test (none: nothing).
+  std::function<void(int)> affecter;
   void CalculerRemboursements() override {
     notes_ << (ctx_.feuille.formsoin.alertesccammasquees ? N("Calculer sans alertes CCAM") : N("Calculer"));
   }
@@ -64,7 +70,9 @@ class LignesFormsoin : public ::testing::Test {
                                  "[specia01]\nnbligs1=8\npan5=1\ngau5=0\ntop5=450\nlar5=680\nhau5=520\n"
                                  "pan51=1\nlar51=250\npan52=1\ngau52=250\nlar52=450\n");
     ctx.feuille.facfse.aldfse = N("N");
-    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::make_unique<CrochetsNotes>(ctx, modele, notes));
+    auto crochets = std::make_unique<CrochetsNotes>(ctx, modele, notes);
+    crochetsNotes = crochets.get();
+    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::move(crochets));
     controleur->aujourdhui = [] { return QDate(2025, 10, 6); };
     controleur->toucheFonction = [this](int numero) { touches << numero; };
     liste.ctx = &ctx;
@@ -106,6 +114,7 @@ class LignesFormsoin : public ::testing::Test {
   ListeActesNotee liste;
   ReferentielCCAMProvisoire ccam;
   std::unique_ptr<ControleurFormsoin> controleur;
+  CrochetsNotes* crochetsNotes = nullptr;
 };
 
 }  // namespace
@@ -354,4 +363,155 @@ TEST_F(LignesFormsoin, ColleaguesListLoadsAndAnswersAClickAsSet) {
     EXPECT_TRUE(c(N("prenomoriente")).texte.isEmpty());
     modele.definirIndex(nom, -1);
   }
+}
+
+// ---------------------------------------------------------------- the main window's grid commands
+
+namespace {
+
+class CommandesGrille : public LignesFormsoin {
+ protected:
+  CommandesGrille() {
+    b->executer(N("insert into prestadiv (codeprestation, majnuit) values ('C', 'O')"));
+    // A line bound by the sheet: its text as one act at 25.
+    crochetsNotes->affecter = [this](int l) {
+      lignesaisie& x = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
+      if (x.prestasaisie.isEmpty() || x.prestfac[0] != 0) return;
+      ActeAnalyse a;
+      a.codesaisi = x.prestasaisie;
+      a.prixunitaire = 25;
+      EntreesAffectation e;
+      e.datefds = x.datesaisie;
+      AffecterLignePrestations(ctx, l, {a}, e, ccam);
+    };
+  }
+  void viderFeuille() {
+    ctx.feuille.saisiefse = {};
+    ctx.feuille.facfse = facture{};
+    ctx.feuille.facfse.aldfse = N("N");
+  }
+  prestation_facturee& acte(int l) {
+    return ctx.feuille.facfse.prest[static_cast<std::size_t>(ligne(l).prestfac[0])];
+  }
+};
+
+}  // namespace
+
+TEST_F(CommandesGrille, F5AndF6CopyTheLastLineToTheNextFreeOne) {
+  // Which mode copies the justification codes: F6 outside FSE mode, F5 only in paper mode.
+  const struct {
+    const char* fsevalid;
+    bool f5, f6;
+  } cas[] = {{"", false, true}, {"N", true, true}, {"O", false, false}};
+  for (const auto& k : cas) {
+    for (bool lendemain : {false, true}) {
+      SCOPED_TRACE(std::string(k.fsevalid) + (lendemain ? " F6" : " F5"));
+      viderFeuille();
+      saisir(0, "C", "06/10/2025", 25);
+      saisir(1, "C", "07/10/2025", 25);
+      acte(1).codjustif = 3;
+      ctx.feuille.facfse.ident.fsevalid = N(k.fsevalid);
+      notes.clear();
+      EXPECT_EQ(RecopierPrestation(*controleur, lendemain), 2);
+      EXPECT_EQ(ligne(2).prestasaisie, N("C"));
+      EXPECT_EQ(ligne(2).datesaisie, lendemain ? N("08/10/2025") : N("06/10/2025"));
+      EXPECT_EQ(c(N("datact(2)")).texte, ligne(2).datesaisie);
+      ASSERT_GT(ligne(2).prestfac[0], 0);
+      EXPECT_EQ(acte(2).codjustif == 3, lendemain ? k.f6 : k.f5);
+      // The copy shown becomes the line in entry; the sheet recomputed.
+      EXPECT_EQ(ctx.feuille.formsoin.lignecourante, 2);
+      EXPECT_TRUE(notes.contains(N("Calculer")));
+      EXPECT_EQ(notes.contains(N("Montants")), lendemain);
+    }
+  }
+}
+
+TEST_F(CommandesGrille, HolidayMajorationOnASundayCopyOnlyWhenSet) {
+  for (bool ajoute : {false, true}) {
+    SCOPED_TRACE(ajoute);
+    viderFeuille();
+    ecrireIni(ajoute ? "[general]\najouteferie=1\n" : "[general]\n");
+    // Saturday 11/10/2025: the day after is a Sunday.
+    saisir(0, "C", "11/10/2025", 25);
+    ASSERT_EQ(RecopierPrestation(*controleur, true), 1);
+    EXPECT_EQ(ligne(1).datesaisie, N("12/10/2025"));
+    EXPECT_EQ(acte(1).complementp, ajoute ? N("F") : Blancs(1));
+  }
+}
+
+TEST_F(CommandesGrille, NoFreeLineNoCopy) {
+  for (int i = 0; i <= DerniereLigne; ++i) {
+    ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestasaisie = N("C");
+    ctx.feuille.saisiefse[static_cast<std::size_t>(i)].datesaisie = N("06/10/2025");
+  }
+  notes.clear();
+  EXPECT_EQ(LigneCibleCopie(ctx.feuille), -1);
+  EXPECT_EQ(RecopierPrestation(*controleur, false), -1);
+  EXPECT_EQ(RecopierPrestation(*controleur, true), -1);
+  EXPECT_TRUE(notes.isEmpty());
+  // Line 0 is never a target, even when empty.
+  viderFeuille();
+  EXPECT_EQ(LigneCibleCopie(ctx.feuille), 1);
+}
+
+TEST_F(CommandesGrille, LastActShowsTheLastLinesAndFirstActGoesBack) {
+  for (int i = 0; i < 30; ++i) {
+    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    l.prestasaisie = N("C");
+    l.datesaisie = QDate(2025, 9, 1).addDays(i).toString(N("dd/MM/yyyy"));
+  }
+  const int n = ctx.feuille.formsoin.param.nblignesfeuille;
+  ASSERT_EQ(n, 8);
+  modele.montrer(N("List1"), true);
+  AllerDernierActe(*controleur);
+  // Lines 22 to 29 in rows 0 to 7.
+  EXPECT_EQ(ctx.feuille.formsoin.premiereligneaffichee, 22);
+  EXPECT_EQ(c(N("datact(0)")).texte, N("23/09/2025"));
+  EXPECT_EQ(c(N("bta(0)")).legende, N("23"));
+  EXPECT_EQ(c(N("bta(7)")).legende, N("30"));
+  EXPECT_FALSE(c(N("List1")).visible);
+  RevenirPremierActe(*controleur);
+  EXPECT_EQ(ctx.feuille.formsoin.premiereligneaffichee, 0);
+  EXPECT_EQ(c(N("datact(0)")).texte, N("01/09/2025"));
+  EXPECT_EQ(c(N("bta(7)")).legende, N("08"));
+  // Back at the top of a shorter sheet: the rows past its last line show those empty lines, not the old ones.
+  for (int i = 3; i < 30; ++i) ctx.feuille.saisiefse[static_cast<std::size_t>(i)] = lignesaisie{};
+  ctx.feuille.formsoin.premiereligneaffichee = 22;
+  notes.clear();
+  RevenirPremierActe(*controleur);
+  EXPECT_EQ(c(N("bta(5)")).legende, N("06"));
+  EXPECT_TRUE(c(N("datact(5)")).texte.isEmpty());
+  EXPECT_TRUE(c(N("cp(5)")).texte.isEmpty()) << c(N("cp(5)")).texte.toStdString();
+  EXPECT_EQ(notes.count(N("Analyser 2 2")), 1);
+  EXPECT_FALSE(notes.contains(N("Analyser 3 3")));
+  // Lines that fit in the rows are all shown, from line 0.
+  viderFeuille();
+  saisir(0, "C", "06/10/2025", 25);
+  saisir(1, "C", "07/10/2025", 25);
+  AllerDernierActe(*controleur);
+  EXPECT_EQ(ctx.feuille.formsoin.premiereligneaffichee, 0);
+}
+
+TEST_F(CommandesGrille, NinetyNineCopiesOnConsecutiveDaysUntilTheSlotsRunOut) {
+  // Line 0 without a valid date: refused, nothing copied.
+  ctx.feuille.saisiefse[0].prestasaisie = N("C");
+  ctx.feuille.saisiefse[0].datesaisie = N("31/02/2008");
+  EXPECT_EQ(RecopierPrestation99(*controleur), 0);
+  EXPECT_EQ(messages().last(),
+            N("La date de la première ligne n'est pas une date valide : la prestation ne peut pas être recopiée 99 fois."));
+  EXPECT_TRUE(ligne(1).prestasaisie.isEmpty());
+
+  viderFeuille();
+  saisir(0, "C", "01/03/2008", 25);
+  // All slots taken but five: the sixth copy finds none.
+  for (int k = 2; k <= DernierEmplacementLibre - 5; ++k) ctx.feuille.facfse.prest[static_cast<std::size_t>(k)].presta = N("X");
+  EXPECT_EQ(RecopierPrestation99(*controleur), 5);
+  EXPECT_EQ(messages().last(), N("Nombre maximum de prestations atteint pour une feuille de soins"));
+  EXPECT_EQ(ligne(1).datesaisie, N("02/03/2008"));
+  EXPECT_EQ(ligne(5).datesaisie, N("06/03/2008"));
+  EXPECT_EQ(acte(5).presta, N("C"));
+  // The text and date of the line that found no slot stay; no holiday majoration (02/03/2008 is a Sunday).
+  EXPECT_EQ(ligne(6).prestasaisie, N("C"));
+  EXPECT_TRUE(ligne(7).prestasaisie.isEmpty());
+  EXPECT_EQ(acte(1).complementp, Blancs(1));
 }

@@ -1,0 +1,136 @@
+#include "shell/fenetres/commandes_feuille_principale.h"
+
+#include "cards/lecture_cartes.h"
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/formsoin/commandes_menu.h"
+#include "common/contexte.h"
+#include "common/journal.h"
+#include "common/profil.h"
+#include "invoice/fenetres/freedit.h"
+#include "shell/fenetres/menu_principal.h"
+#include "shell/fenetres/minuteries.h"
+
+#include <QApplication>
+#include <QInputDialog>
+
+namespace velorand::shell {
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+// The hourglass for the time of a command.
+struct Sablier {
+  Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Sablier() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu,
+                                                       FeuilleSoinsFormsoin& feuille, LectureCartes& cartes,
+                                                       QTimer& timervitale, QWidget* fenetre)
+    : ctx_(ctx), menu_(menu), feuille_(feuille), cartes_(cartes), timervitale_(timervitale), fenetre_(fenetre) {
+  saisie = [this](const QString& titre, const QString& invite, const QString& defaut) -> std::optional<QString> {
+    bool ok = false;
+    const QString r = QInputDialog::getText(fenetre_, titre, invite, QLineEdit::Normal, defaut, &ok);
+    if (!ok) return std::nullopt;
+    return r;
+  };
+  auto brancher = [this](const char* nom, std::function<void()> commande) {
+    menu_.brancher(QString::fromLatin1(nom), [this, commande = std::move(commande)] {
+      SignalerErreurs(ctx_, {}, [&] { commande(); });
+    });
+  };
+  brancher("mnuFileNew", [this] { feuille_.NouvelleFeuilleMemePatient(); });
+  brancher("noufnoup", [this] { feuille_.NouvelleFeuilleNouveauPatient(); });
+  brancher("reeditfse", [this] { CopieFeuille(); });
+  brancher("premacte", [this] { RevenirPremierActe(feuille_.controleur(), [](int n) { Ceder(n); }); });
+  brancher("deract", [this] { AllerDernierActe(feuille_.controleur(), [](int n) { Ceder(n); }); });
+  brancher("mnuActesPersos", [this] { ListeActesPersonnels(); });
+  brancher("recnow", [this] { Recopier(false); });
+  brancher("reclen", [this] { Recopier(true); });
+  brancher("recop200", [this] { Recopier99(); });
+  brancher("entvitale", [this] { LireCarteVitale(); });
+}
+
+void CommandesFeuillePrincipale::ApresLectureCPS() {
+  const EtatCartes& c = ctx_.cartes;
+  const DonneesCPS& cps = c.cps;
+  ModeleFormsoin& m = feuille_.modele();
+  if (c.codeporteurvalide && cps.situec > 0 && cps.situec < cps.situcps.size() &&
+      cps.situcps[cps.situec].champ.size() > 13) {
+    const QString specialite = DonneesCPS::champ(cps.situcps[cps.situec], 13).trimmed();
+    if ((specialite == QLatin1String("22") || specialite == QLatin1String("01") || specialite == QLatin1String("23")) &&
+        m.existe(N("Check3")))
+      m.montrer(N("Check3"), true);
+  }
+  if (!ctx_.feuille.formsoin.formsoincharge) return;
+  // Cancel: the card stays read, the sheet as it was.
+  if (!LaisserFeuilleEnCours(ctx_, feuille_.controleur().stockerBrouillon)) return;
+  ViderPourNouvelleFeuille(ctx_, feuille_);
+  ctx_.cartes.benec = 0;
+  feuille_.controleur().RazIdentitePatient();
+  feuille_.controleur().ViderPartieReglement();
+  if (m.existe(N("optfds"))) m.definirIndex(N("optfds"), 0);
+}
+
+void CommandesFeuillePrincipale::LireCarteVitale() {
+  ModeleFormsoin* m = ctx_.feuille.formsoin.formsoincharge ? &feuille_.modele() : nullptr;
+  if (!AvantLectureVitaleCommande(ctx_, m, aujourdhui(), saisie)) return;
+  cartes_.LireVitaleCommande(timervitale_);
+  if (ctx_.cartes.praticien.specialiteparcours && m) feuille_.controleur().crochets().RemplirListeParcours(false);
+}
+
+void CommandesFeuillePrincipale::CopieFeuille() {
+  if (!LaisserFeuilleEnCours(ctx_, feuille_.controleur().stockerBrouillon)) return;
+  if (ctx_.feuille.formsoin.formsoincharge) {
+    // The focus stays where it is: the copy dialog takes it.
+    feuille_.controleur().InitialiserFeuilleSoins(true);
+    feuille_.controleur().AfficherPrescripteur();
+    feuille_.ViderReglement();
+  }
+  Ceder(100);
+  // No Vitale polling while the copy dialog is open; the form's focus brings it back.
+  ctx_.scrutation.scrutationvitale = false;
+  feuille_.CurseurParDefaut();
+  ctx_.feuille.prescripteurmodifie = false;
+  facturation::AfficherFreedit(ctx_, fenetre_);
+}
+
+void CommandesFeuillePrincipale::ListeActesPersonnels() {
+  if (!ctx_.feuille.formsoin.formsoincharge) return;
+  const EtatFormsoin& e = ctx_.feuille.formsoin;
+  int rangee = e.lignefocus - e.premiereligneaffichee;
+  if (rangee < 0 || rangee >= e.param.nblignesfeuille) rangee = 0;
+  // As the act box's right button: the list over the line in entry, then the line bound and the sheet recomputed.
+  feuille_.controleur().cp_MouseDown(rangee, boutons::Droit);
+}
+
+void CommandesFeuillePrincipale::Recopier(bool lendemain) {
+  if (!ctx_.feuille.formsoin.formsoincharge) return;
+  const QString propre = lendemain ? N("reclen") : N("recnow");
+  QAction* aujourdhuiEntree = menu_.entree(N("recnow"));
+  QAction* lendemainEntree = menu_.entree(N("reclen"));
+  if (!aujourdhuiEntree || !lendemainEntree || !aujourdhuiEntree->isEnabled() || !lendemainEntree->isEnabled()) return;
+  SansReentree(copieEnCours_, [&] {
+    Sablier sablier;
+    menu_.activer(propre, false);
+    struct Reactiver {
+      MenuPrincipal& m;
+      QString nom;
+      ~Reactiver() { m.activer(nom, true); }
+    } reactiver{menu_, propre};
+    RecopierPrestation(feuille_.controleur(), lendemain);
+  });
+}
+
+void CommandesFeuillePrincipale::Recopier99() {
+  if (!ctx_.feuille.formsoin.formsoincharge) return;
+  SansReentree(copieEnCours_, [&] {
+    Sablier sablier;
+    RecopierPrestation99(feuille_.controleur(), [](int n) { Ceder(n); });
+  });
+}
+
+}  // namespace velorand::shell

@@ -1,0 +1,120 @@
+// The road of a new user through the main window's care-sheet commands, on a
+// new demo workspace as the program wires it (offscreen, the simulated
+// reader): a sheet dated yesterday, the demo Vitale card put in the reader,
+// Fonction › "Lire carte Vitale": the date brought to today and the card's
+// beneficiary read; "C" typed on the first line, then Edition ›
+// "Recopier prestation au&jourd'hui" (F5) and "le &lendemain" (F6): three
+// lines, priced; Edition › "Revenir au premier acte".
+#include "espace_demo.h"
+#include "repondeur_pin.h"
+#include "velorand_lancer.h"
+
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres/formsoin.h"
+#include "common/contexte.h"
+#include "shell/demarrage.h"
+#include "shell/fenetres/frmmain.h"
+#include "shell/programme/fenetres_programme.h"
+#include "shell/script_reponses.h"
+#include "velorand_application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace velorand;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
+  QElapsedTimer t;
+  t.start();
+  while (!fait()) {
+    if (t.elapsed() > secondes * 1000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
+
+TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
+  velorand::testing::ApplicationTests();
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  velorand::testing::TempWorkspace ws;
+  essai::remplirEspaceDemo(ws);
+  setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
+  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  // The PIN; the date's message; the card's new data and the standard
+  // conventions noted, no convention made for the card's contract.
+  velorand::testing::writeFile(ws.path("reponses.txt"), "pin=1234\nOk\nOk\nOk\nNon\n");
+  auto script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
+  auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
+  auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
+  shell::BrancherCrochetsProgramme();
+  essai::RepondeurPin repondeur;
+  auto fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
+  shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
+  std::unique_ptr<shell::FenetrePrincipale> principale = std::move(r.fenetreprincipale);
+  ASSERT_TRUE(principale) << r.code;
+  ASSERT_TRUE(Attendre([&] { return ctx->cartes.codeporteurvalide; }, 40)) << questions();
+  auto* fenetre = dynamic_cast<shell::FrmMain*>(principale.get());
+  ASSERT_NE(fenetre, nullptr);
+  shell::MenuPrincipal& menu = fenetre->menu();
+  FeuilleSoinsFormsoin& fs = *fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+
+  const QDate aujourdhui = QDate::currentDate();
+  const QString hier = aujourdhui.addDays(-1).toString(N("dd/MM/yyyy"));
+  m.definirTexte(N("datefds"), hier);
+  m.definirTexte(N("datact(0)"), hier);
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  ASSERT_TRUE(menu.entree(N("entvitale"))->isEnabled());
+  menu.entree(N("entvitale"))->trigger();
+  ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
+  EXPECT_NE(questions().find("La date de la facture est modifiée par la date du jour : " +
+                             aujourdhui.toString(N("dd/MM/yyyy")).toStdString()),
+            std::string::npos)
+      << questions();
+  EXPECT_EQ(m.c(N("datefds")).texte, aujourdhui.toString(N("dd/MM/yyyy")));
+  EXPECT_GT(ctx->cartes.benec, 0);
+
+  QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
+  acte->setFocus();
+  m.donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), N("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+    QApplication::sendEvent(acte, &appui);
+    QApplication::processEvents();
+  }
+  const Montant un = ctx->feuille.facfse.mttotal;
+  ASSERT_GT(un, Montant()) << questions();
+  menu.entree(N("recnow"))->trigger();
+  menu.entree(N("reclen"))->trigger();
+  const auto& lignes = ctx->feuille.saisiefse;
+  EXPECT_EQ(lignes[1].prestasaisie, N("C"));
+  EXPECT_EQ(lignes[1].datesaisie, aujourdhui.toString(N("dd/MM/yyyy")));
+  EXPECT_EQ(lignes[2].datesaisie, aujourdhui.addDays(1).toString(N("dd/MM/yyyy")));
+  EXPECT_EQ(ctx->feuille.facfse.mttotal, un + un + un) << questions();
+  menu.entree(N("premacte"))->trigger();
+  EXPECT_EQ(m.c(N("datact(2)")).texte, aujourdhui.addDays(1).toString(N("dd/MM/yyyy")));
+
+  repondeur.arreter();
+  principale.reset();
+  fenetres.reset();
+  ctx.reset();
+  velorand::testing::lecteurDemo({"remove"});
+  unsetenv("VELORAND_WORKSPACE");
+}
+
+}  // namespace
