@@ -146,6 +146,24 @@ Reponse prixPhase(const Groupes& entree, const std::string& table, const std::st
   return r;
 }
 
+// "CCAM-47a" (3120 fund, 3102 act): the overseas increase of the act's price,
+// in thousandths; demo: 1250 for the overseas funds (97x), none elsewhere.
+Reponse majorationDom(const Groupes& entree, const std::string& date) {
+  ActeDemande d = acteDemande(entree, 3102);
+  if (d.code) return erreur(d.code);
+  const Groupe* g = premier(entree, 3120);
+  if (!g) return erreur(SV_SRT_GROUPE_ENTREE_INCORRECT);
+  const std::string caisse = rogne(g->champ(0));
+  const std::string cle = caisse + "|" + d.acte->code + "|" + d.codeActivite + "|" + d.phase;
+  const std::string base = caisse.size() == 3 && caisse.compare(0, 2, "97") == 0 ? "1250" : "";
+  std::string date3130;
+  const std::string v = valeurModifiable("CCAM-47a", cle, date, base, date3130);
+  if (v.empty()) return erreur(SV_SRT_PAS_DE_VALEUR_POUR_LA_CAISSE);
+  Reponse r{OK, {{3114, {v}}}};
+  if (!date3130.empty()) r.groupes.push_back({3130, {date3130}});
+  return r;
+}
+
 Reponse listeParametre(const std::string& table, const std::string& cle, const std::string& date,
                        std::uint16_t type) {
   const auto it = g_ref.parametres.find(table);
@@ -235,9 +253,11 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
 
   // Act tables.
   if (t.rfind("CCAM-", 0) != 0) return erreur(SV_SRT_DONNEE_ABSENTE);
-  static const std::set<std::string> parActivite = {"CCAM-4a", "CCAM-6", "CCAM-32a", "CCAM-40a", "CCAM-42"};
-  static const std::set<std::string> parPhase = {"CCAM-37", "CCAM-39", "CCAM-43a", "CCAM-45", "CCAM-46"};
-  if (parPhase.count(t) && t != "CCAM-43a" && t != "CCAM-45" && t != "CCAM-46") return prixPhase(entree, t, date);
+  static const std::set<std::string> parActivite = {"CCAM-3",   "CCAM-4a", "CCAM-6",  "CCAM-12", "CCAM-13",
+                                                    "CCAM-20",  "CCAM-32a", "CCAM-40a", "CCAM-42"};
+  static const std::set<std::string> parPhase = {"CCAM-37", "CCAM-39", "CCAM-43a", "CCAM-44", "CCAM-45", "CCAM-46"};
+  if (t == "CCAM-37" || t == "CCAM-39") return prixPhase(entree, t, date);
+  if (t == "CCAM-47a") return majorationDom(entree, date);
   const ActeDemande d = acteDemande(entree, parActivite.count(t) ? 3101 : parPhase.count(t) ? 3102 : 3100);
   if (d.code == SV_SRT_ACTE_INCONNU && t == "CCAM-1") return erreur(SV_SRT_ACTE_INCONNU);
   if (d.code) return erreur(d.code);
@@ -261,6 +281,21 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
     }
     return r;
   }
+  // Demo answers of the tables the detail window shows.
+  if (t == "CCAM-3") return {OK, {{3118, {"0", "Sans extension documentaire"}}}};
+  if (t == "CCAM-5") return {OK, {{3112, {a.code.substr(0, 4) + "-" + a.code.substr(4)}}}};
+  if (t == "CCAM-9.1" || t == "CCAM-20" || t == "CCAM-25" || t == "CCAM-44") return {OK, {{3119, {"0"}}}};
+  if (t == "CCAM-12") return {OK, {{3118, {"1", "Catégorie médicale de démonstration"}}}};
+  if (t == "CCAM-13" || t == "CCAM-14") {
+    Groupe g{3119, {}};
+    for (const auto& [x, y] : t == "CCAM-13" ? g_ref.actesAssocies : g_ref.actesIncompatibles) {
+      if (x == a.code) g.champs.push_back(y);
+      else if (y == a.code) g.champs.push_back(x);
+    }
+    g.champs.insert(g.champs.begin(), std::to_string(g.champs.size()));
+    return {OK, {g}};
+  }
+  if (t == "CCAM-30.1") return {OK, {{3119, {a.sexe == "2" ? "4" : "3", "10", "13", a.sexe == "2" ? "30" : "41", "41"}}}};
   if (t == "CCAM-7") return {OK, {{3112, {a.court}}}};
   if (t == "CCAM-8") return {OK, {{3112, {a.long_}}}};
   if (t == "CCAM-9") return {OK, {{3118, {a.type9}}}};
@@ -326,6 +361,11 @@ CleModifiable cleDe(const std::string& table, const Groupes& entree) {
   CleModifiable c;
   if (table == "CCAM-37" || table == "CCAM-39") c.cle = champs(3102, 3), c.typeValeur = 3117;
   else if (table == "CCAM-42") c.cle = champs(3101, 2), c.typeValeur = 3110;
+  else if (table == "CCAM-47a") {
+    const std::string caisse = champs(3120, 1), acte = champs(3102, 3);
+    if (!caisse.empty() && !acte.empty()) c.cle = caisse + "|" + acte;
+    c.typeValeur = 3114;
+  }
   else if (table == "TB07-1") c.cle = champs(3120, 1), c.typeValeur = 3117;
   else if (table == "TB12-1") c.cle = "", c.typeValeur = 3117;
   else if (table == "TB12-2") c.cle = "", c.typeValeur = 3114;

@@ -1,6 +1,7 @@
 #include "shell/programme/fenetres_programme.h"
 
 #include "acts/referentiel_ccam_srt.h"
+#include "acts/fenetres/ccam_fenetres_qt.h"
 #include "acts/regles_ccam.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
@@ -141,6 +142,8 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   // The rights dialogs of the form read the same boxes.
   feuille->controleur().formulaireCartes = formulaireCartes_.get();
   aires.feuille = std::move(feuille);
+  // The CCAM reference windows ("Référentiel CCAM...", the re-indexing).
+  aires.fenetresActes = std::make_unique<actes::FenetresActesCCAM>(ctx, nullptr);
   aires.completer(ctx);
   // The beneficiary choice form; a scripted run takes its first line at once.
   auto vitale = std::make_unique<beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
