@@ -3,7 +3,10 @@
 #include "acts/base_ccam.h"
 #include "acts/fenetres/ccam_detail_qt.h"
 #include "acts/fenetres/ccam_recherche_qt.h"
+#include "acts/fenetres/ccam_saisie_qt.h"
 #include "acts/reindexation_ccam.h"
+#include "common/contexte.h"
+#include "common/dialogues.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -88,6 +91,11 @@ ActeChoisiCCAM CCAM_AfficherRecherche(ContexteApplication& ctx, const RechercheC
       CCAM_AfficherDetail(ctx, k.fichieriniCCAM, code, k.modificationCCAMautorisee, k.activitedefautCCAM,
                           k.phasedefautCCAM, k.caisseCCAM, k.dateCCAM, &f);
     };
+    // The other-data window CCAMdonnees is not built yet.
+    f.afficherAutresDonnees = [&ctx] {
+      ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("La fenêtre des autres données CCAM n'est pas "
+                                                                      "encore disponible dans cette version de Velorand."));
+    };
     f.prerempli(r.codeActe);
     f.exec();
   }
@@ -108,6 +116,9 @@ void CCAM_AfficherDetail(ContexteApplication& ctx, const QString& fichierIni, co
   if (!CCAM_OuvrirBase(ctx, fichierIni)) return;
   CCAM_VerifierIndexationFenetre(ctx, false, false, parent);
   FenetreDetailCCAM f(ctx, parent);
+  f.modifier = [&ctx, &f](const QString& table, const QString& valeur, const GroupesDetailCCAM& g, const QDate& d) {
+    ModifierDonneeCCAM(ctx, table, valeur, g, d, &f);
+  };
   if (f.acteValable()) f.exec();
 }
 

@@ -10,6 +10,7 @@
 
 #include "acts/fenetres/ccam_detail_qt.h"
 #include "acts/fenetres/ccam_recherche_qt.h"
+#include "acts/fenetres/ccam_saisie_qt.h"
 #include "common/contexte.h"
 #include "data/bases.h"
 #include "shell/demarrage.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,7 +62,8 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
   const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
-  velorand::testing::writeFile(ws.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\n");
+  // The PIN, the start-up boxes, then Yes to saving the changed reference.
+  velorand::testing::writeFile(ws.path("reponses.txt"), "pin=1234\nOk\nOk\nOui\n");
   auto script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
   auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
   auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
@@ -96,18 +99,51 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   EXPECT_GT(compter("select count(*) from CCAM_MotsCles"), 5);
   EXPECT_FALSE(progression.filter(N("Indexation de la CCAM en cours, acte ")).isEmpty()) << progression.join(u'|').toStdString();
 
-  // The search window: "ZZ" and a keyword, the first act's detail.
-  bool recherche = false, detail = false;
+  // The search window: "ZZ" and a keyword, the first act's detail, its unit
+  // price changed from today, both windows closed: the save question.
+  bool recherche = false, detail = false, saisie = false, description = false;
   QStringList codes;
   int lignesDetail = 0;
+  QString prix;
   QTimer pilote;
   QObject::connect(&pilote, &QTimer::timeout, [&] {
     QWidget* modale = QApplication::activeModalWidget();
-    if (auto* d = dynamic_cast<actes::FenetreDetailCCAM*>(modale); d && !detail) {
-      detail = true;
-      d->afficher();
-      lignesDetail = d->grille()->rowCount();
-      QTimer::singleShot(0, d, &QDialog::reject);
+    if (auto* s = dynamic_cast<actes::DialogueSaisieCCAM*>(modale); s && !saisie) {
+      saisie = true;
+      s->valeur()->setText(N("3100"));
+      QTimer::singleShot(0, s->enregistrer(), &QPushButton::click);
+      return;
+    }
+    if (auto* q = qobject_cast<QInputDialog*>(modale); q && !description) {
+      description = true;
+      q->setTextValue(N("Prix de démonstration"));
+      QTimer::singleShot(0, q, &QDialog::accept);
+      return;
+    }
+    if (auto* d = dynamic_cast<actes::FenetreDetailCCAM*>(modale)) {
+      QTableWidget* g = d->grille();
+      auto ligne = [&] {
+        for (int i = 0; i < g->rowCount(); ++i)
+          if (g->item(i, 0)->text() == N("CCAM-37")) return i;
+        return -1;
+      };
+      if (!detail) {
+        detail = true;
+        d->afficher();
+        lignesDetail = g->rowCount();
+        const int l = ligne();
+        if (l < 0) {
+          QTimer::singleShot(0, d, &QDialog::reject);
+          return;
+        }
+        g->setCurrentCell(l, 1);
+        emit g->cellClicked(l, 1);
+        QTimer::singleShot(0, d->btnmod(), &QPushButton::click);
+      } else if (saisie && prix.isEmpty()) {
+        const int l = ligne();
+        prix = l < 0 ? N("?") : g->item(l, 2)->text() + u'|' + g->item(l, 4)->text();
+        QTimer::singleShot(0, d, &QDialog::reject);
+      }
       return;
     }
     auto* f = dynamic_cast<actes::FenetreRechercheCCAM*>(modale);
@@ -124,7 +160,7 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
       }
       return;
     }
-    if (detail) QTimer::singleShot(0, f, &QDialog::reject);
+    if (detail && !prix.isEmpty()) QTimer::singleShot(0, f, &QDialog::reject);
   });
   pilote.start(50);
   QAction* entree = frm->menu().entree(N("mnuCCAM"));
@@ -136,6 +172,11 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   for (const QString& c : codes) EXPECT_TRUE(c.startsWith(N("ZZ"))) << c.toStdString();
   EXPECT_TRUE(detail);
   EXPECT_EQ(lignesDetail, 35);
+  EXPECT_TRUE(saisie);
+  EXPECT_EQ(prix, N("3100|") + QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_NE(questions().find("Vous avez apporté des modifications au référentiel CCAM."), std::string::npos) << questions();
+  EXPECT_TRUE(description) << questions();
+  EXPECT_FALSE(ctx->actes.referentielCCAMmodifie);
 
   repondeur.arreter();
   principale.reset();

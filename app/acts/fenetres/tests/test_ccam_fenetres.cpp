@@ -5,6 +5,7 @@
 #include "acts/fenetres/ccam_detail_qt.h"
 #include "acts/fenetres/ccam_fenetres_qt.h"
 #include "acts/fenetres/ccam_recherche_qt.h"
+#include "acts/fenetres/ccam_saisie_qt.h"
 
 #include "acts/base_ccam.h"
 #include "acts/reindexation_ccam.h"
@@ -44,7 +45,8 @@ std::string Reference() {
       "activite|ABEF003|1|Activité 1|1|TDS||N|N|0|*|0|0\n"
       "acte|ZZZZ001|1|20200101||1|1|N|A|0|N||Suture os|Suture de la peau|Voir os\n"
       "activite|ZZZZ001|1|Activité 1|1|ADE||N|N|0|*|0|0\n"
-      "motcle|OS\nmotcle|GENOU\n";
+      "motcle|OS\nmotcle|GENOU\n"
+      "regroupement|ADE|Actes d'échographie\nregroupement|TDS|Soins dentaires\n";
   char ligne[200];
   for (int i = 1; i <= 35; ++i) {
     std::snprintf(ligne, sizeof ligne, "acte|SERI%03d|3|20200101||1|1|N|A|0|N||Série %d|Acte de série %d|\n", i, i, i);
@@ -298,6 +300,84 @@ TEST_F(FenetresCCAM, DetailLinesOfAnAct) {
   emit g->cellClicked(prix, 1);
   EXPECT_FALSE(f.btnmod()->isEnabled());
   EXPECT_TRUE(Boites().value(0).contains(N("Actualiser l'affichage")));
+}
+
+TEST_F(FenetresCCAM, NumericDialogChecksAndChangesThePrice) {
+  ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+  c.acteCCAMdetail = N("ABCD001");
+  c.modificationCCAMautorisee = true;
+  FenetreDetailCCAM f(*ctx);
+  f.afficher();
+  Boites();
+  GroupesDetailCCAM g = f.groupes();
+  {  // Digits only, a real date; the value left as it was: no change sent, the flag set.
+    DialogueSaisieCCAM d(*ctx, false);
+    d.code_ccam = N("CCAM-37");
+    d.date_effet = QDate::currentDate();
+    d.valeur_origine = N("2500");
+    d.modification = ModificationDetail(d.code_ccam, g);
+    ASSERT_TRUE(d.Afficher());
+    EXPECT_TRUE(d.enregistrer()->isEnabled());
+    d.valeur()->setText(N("12a"));
+    EXPECT_FALSE(d.enregistrer()->isEnabled());
+    d.valeur()->setText(N("2500"));
+    d.effet()->setText(N("31/02/2015"));
+    EXPECT_FALSE(d.enregistrer()->isEnabled());
+    d.effet()->setText(QDate::currentDate().toString(N("dd/MM/yyyy")));
+    d.show();
+    d.enregistrer()->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+  }
+  ctx->actes.referentielCCAMmodifie = false;
+  {  // A new price from today: the line turns green with its date of effect.
+    DialogueSaisieCCAM d(*ctx, false);
+    d.code_ccam = N("CCAM-37");
+    d.date_effet = QDate::currentDate();
+    d.valeur_origine = N("2500");
+    d.modification = ModificationDetail(d.code_ccam, g);
+    ASSERT_TRUE(d.Afficher());
+    d.show();
+    d.valeur()->setText(N("3000"));
+    d.enregistrer()->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(Boites().isEmpty());
+    EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+  }
+  f.afficher();
+  QTableWidget* grille = f.grille();
+  int prix = -1;
+  for (int i = 0; i < grille->rowCount(); ++i)
+    if (grille->item(i, 0)->text() == N("CCAM-37")) prix = i;
+  ASSERT_GE(prix, 0);
+  EXPECT_EQ(grille->item(prix, 2)->text(), N("3000"));
+  EXPECT_EQ(grille->item(prix, 4)->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_EQ(grille->item(prix, 1)->background().color(), QColor(0, 255, 0));
+  // Cancelled: light green again, the old price.
+  grille->setCurrentCell(prix, 1);
+  emit grille->cellClicked(prix, 1);
+  ASSERT_TRUE(f.btnann()->isEnabled());
+  ctx->actes.referentielCCAMmodifie = false;
+  f.btnann()->click();
+  EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+  EXPECT_EQ(grille->item(prix, 2)->text(), N("2500"));
+  EXPECT_EQ(grille->item(prix, 1)->background().color(), QColor(192, 255, 192));
+}
+
+TEST_F(FenetresCCAM, RegroupementDialogOffersTheCodes) {
+  GroupesDetailCCAM g{N("ABCD001"), N("1"), N("0"), N("751")};
+  DialogueSaisieCCAM d(*ctx, true);
+  d.code_ccam = N("CCAM-42");
+  d.date_effet = QDate::currentDate();
+  d.valeur_origine = N("ADE");
+  d.modification = ModificationDetail(d.code_ccam, g);
+  ASSERT_TRUE(d.Afficher());
+  ASSERT_GE(d.codes()->count(), 1);
+  EXPECT_TRUE(d.codes()->currentText().startsWith(N("ADE ")));
+  EXPECT_TRUE(d.enregistrer()->isEnabled());
+  d.effet()->setText(N("1/2/"));
+  EXPECT_FALSE(d.enregistrer()->isEnabled());
+  EXPECT_EQ(NombreEnTete(N("1250 millièmes (125.0%)")), N("1250"));
 }
 
 // Tables of the value texts.
