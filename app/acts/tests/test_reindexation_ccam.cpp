@@ -10,6 +10,11 @@
 
 #include <QSqlQuery>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace velorand;
 using namespace velorand::actes;
 using namespace velorand::actes::test;
@@ -192,6 +197,34 @@ TEST_P(Reindexation, UnreadableReferenceSaysSo) {
   ASSERT_EQ(b.size(), 1);
   EXPECT_TRUE(b[0].startsWith(TitreGestionCCAM() +
                               QStringLiteral("|Erreur SESAM Vitale DF00 : Impossible de charger le référentiel CCAM\r\n")));
+}
+
+TEST_P(Reindexation, ASecondWorkstationsRebuildWaits) {
+  AncienIndex();
+  // Another workstation holds the index's lock in a unit of its own thread.
+  std::promise<void> tenu;
+  std::atomic<bool> fini{false};
+  std::thread autre([&] {
+    auto b = data::BasesDonnees::ouvrir(parametres);
+    b->enTransaction(
+        [&] {
+          if (b->moteur() == Moteur::PostgreSQL)
+            b->executer(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("ccam_reindexation")});
+          b->executer(QStringLiteral("update ccam_parametres set valeur = 'AUTRE' where parametre = 'VersionCCAM'"));
+          tenu.set_value();
+          std::this_thread::sleep_for(std::chrono::milliseconds(800));
+          fini = true;
+        },
+        {QStringLiteral("ccam")});
+    b.reset();
+  });
+  tenu.get_future().wait();
+  EXPECT_TRUE(CCAM_VerifierIndexation(*ctx, true));
+  EXPECT_TRUE(fini);
+  autre.join();
+  EXPECT_TRUE(Boites().isEmpty());
+  EXPECT_EQ(Parametre("VersionCCAM"), QStringLiteral("58.00"));
+  EXPECT_EQ(Compter(QStringLiteral("CCAM_Acte")), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Reindexation, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
