@@ -42,7 +42,7 @@ int LignesValeurCCAM(const QString& valeur, int nbrelig) {
   return std::clamp((n + 39) / 40, 1, 15);
 }
 
-QString ValeurGroupesCCAM(const QList<SSVbloc>& groupes, QString* dateEffet) {
+QString ValeurGroupesCCAM(const QList<SSVbloc>& groupes, QString* dateEffet, const QString& separateur3119) {
   QString v;
   auto ajouter = [&v](const QString& t) { v += (v.isEmpty() ? QString() : QStringLiteral("; ")) + t; };
   for (const SSVbloc& g : groupes) {
@@ -70,7 +70,7 @@ QString ValeurGroupesCCAM(const QList<SSVbloc>& groupes, QString* dateEffet) {
       }
       case 3119: {
         const int n = f0.trimmed().toInt();
-        for (int i = 1; i <= n; ++i) v += (v.isEmpty() ? QString() : kCRLF) + Champ(g, i);
+        for (int i = 1; i <= n; ++i) v += (v.isEmpty() ? QString() : separateur3119) + Champ(g, i);
         break;
       }
       case 3130:

@@ -46,7 +46,9 @@ struct ValeurCCAM {
 ValeurCCAM RechercherValeurCCAM(ContexteApplication& ctx, const QString& table, const QString& libelle, bool modifiable,
                                 const QList<GroupeEntree>& entree, int lignes, const QDate& date);
 // The value text of the output groups, and the date of effect (group 3130).
-QString ValeurGroupesCCAM(const QList<SSVbloc>& groupes, QString* dateEffet = nullptr);
+// The fields of a group 3119 are joined by separateur3119 (CR LF in the detail window, "; " in the other data).
+QString ValeurGroupesCCAM(const QList<SSVbloc>& groupes, QString* dateEffet = nullptr,
+                          const QString& separateur3119 = QStringLiteral("\r\n"));
 // Text lines of a value: nbrelig when given (at most 15), else 40-character slices of the trimmed value.
 int LignesValeurCCAM(const QString& valeur, int nbrelig);
 

@@ -231,9 +231,14 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
     if (!a || !b) return erreur(SV_SRT_DONNEE_ABSENTE);
     return {OK, {{3116, {oui(!g_ref.modificateursIncompatibles.count({a->code, b->code}))}}}};
   }
-  if (t == "TB10-2" || t == "TB11-1" || t == "TB11-2" || t == "TB15-1") {
+  if (t == "TB06-1" || t == "TB06-2" || t == "TB10-1" || t == "TB10-2" || t == "TB11-1" || t == "TB11-2" ||
+      t == "TB15-1") {
     const srt::Modificateur* m = modificateurDemande(entree);
     if (!m) return erreur(SV_SRT_DONNEE_ABSENTE);
+    // Demo answers: the modifier's ages, no coherence check.
+    if (t == "TB06-1") return {OK, {{3115, {std::to_string(m->ageMin), "0"}}}};
+    if (t == "TB06-2") return {OK, {{3115, {std::to_string(m->ageMax), "0"}}}};
+    if (t == "TB10-1") return {OK, {{3116, {"N"}}}};
     if (t == "TB10-2") return {OK, {{3116, {oui(m->repetable)}}}};
     if (t == "TB15-1") return {OK, {{3118, {m->typeAmc}}}};
     std::string d;
@@ -245,6 +250,9 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
   if (t == "TB12-1") return listeParametre(t, "", date, 3117);
   if (t == "TB12-2") return listeParametre(t, "", date, 3114);
   if (t == "TB15-2") return listeParametre(t, "", date, 3111);
+  // Demo answers of the other data window.
+  if (t == "TB19-1") return {OK, {{3111, {"4"}}}};
+  if (t == "TB20-1") return {OK, {{3119, {"0"}}}};
   if (t == "TB21-1") {
     Groupe g{3119, {std::to_string(g_ref.motsCles.size())}};
     for (const auto& m : g_ref.motsCles) g.champs.push_back(m);
@@ -911,6 +919,16 @@ unsigned short SRT_AnnulerModification(const char* identifiant, const void* zone
   appel += " entree=" + sesam::typesGroupes(entree);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string table = sesam::copie(identifiant, 32);
+  // "TB11" (3121 modifier): its flat amount and rate; "TB12": both data of the
+  // practitioners outside the convention.
+  if (table == "TB11" || table == "TB12") {
+    const CleModifiable c = cleDe(table + "-1", entree);
+    if (c.code) return g_service.terminer(appel, c.code);
+    bool fait = false;
+    for (const char* suffixe : {"-1", "-2"}) fait = g_surcharge.annuler(table + suffixe, c.cle) || fait;
+    if (!fait) return g_service.terminer(appel, SV_SRT_RIEN_A_ANNULER);
+    return g_service.terminer(appel, OK, " cle=" + c.cle);
+  }
   const CleModifiable c = cleDe(table, entree);
   if (c.code) return g_service.terminer(appel, c.code);
   if (!g_surcharge.annuler(table, c.cle)) return g_service.terminer(appel, SV_SRT_RIEN_A_ANNULER);

@@ -39,7 +39,10 @@ QColor Couleur(CouleurDetailCCAM c) {
   return {};
 }
 
-QLabel* Legende(const QString& texte, const QColor& c, QWidget* parent) {
+
+}  // namespace
+
+QLabel* LegendeCCAM(const QString& texte, const QColor& c, QWidget* parent) {
   auto* l = new QLabel(texte, parent);
   l->setAutoFillBackground(true);
   l->setAlignment(Qt::AlignCenter);
@@ -49,7 +52,54 @@ QLabel* Legende(const QString& texte, const QColor& c, QWidget* parent) {
   return l;
 }
 
-}  // namespace
+void AjouterLigneCCAM(QTableWidget* grille, const LigneDetailCCAM& l) {
+  const int ligne = grille->rowCount();
+  grille->insertRow(ligne);
+  const QStringList textes{l.code, l.libelle, l.valeur, l.modifiable ? QStringLiteral("Oui") : QStringLiteral("Non"),
+                           l.dateEffet};
+  for (int col = 0; col < 5; ++col) {
+    auto* cellule = new QTableWidgetItem(textes[col]);
+    cellule->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (col > 0 && l.couleur != CouleurDetailCCAM::Defaut) cellule->setBackground(Couleur(l.couleur));
+    grille->setItem(ligne, col, cellule);
+  }
+  grille->setRowHeight(ligne, l.lignes * 240 / kTwips);
+}
+
+void PreparerGrilleCCAM(QTableWidget* grille, const QList<int>& largeurs) {
+  grille->setColumnCount(5);
+  grille->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Valeur"),
+                                     QStringLiteral("Mod?"), QStringLiteral("Date d'effet")});
+  grille->verticalHeader()->hide();
+  for (int col = 0; col < 5 && col < largeurs.size(); ++col) grille->setColumnWidth(col, largeurs[col] / kTwips);
+  grille->setColumnHidden(3, true);
+  grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grille->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grille->setSelectionMode(QAbstractItemView::SingleSelection);
+  grille->setWordWrap(true);
+}
+
+void BoutonsEditionCCAM(ContexteApplication& ctx, QTableWidget* grille, int ligne, bool perime, QPushButton* modifier,
+                        QPushButton* annuler) {
+  const QTableWidgetItem* mod = grille->item(ligne, 3);
+  if (!mod || mod->text() != QLatin1String("Oui")) {
+    modifier->setEnabled(false);
+    annuler->setEnabled(false);
+    return;
+  }
+  if (perime && ctx.actes.fenetresCCAM.modificationCCAMautorisee) {
+    ctx.dialogues.message(TitreGestionCCAM(),
+                          QStringLiteral("Les valeurs affichées ne correspondent pas aux spécifications d'affichage "
+                                         "actuelles.\r\nVous devez appuyer sur le bouton 'Actualiser l'affichage' si "
+                                         "vous désirez modifier cette donnée..."),
+                          Dialogues::Icone::Information);
+    modifier->setEnabled(false);
+    annuler->setEnabled(false);
+    return;
+  }
+  modifier->setEnabled(true);
+  annuler->setEnabled(!grille->item(ligne, 4)->text().isEmpty());
+}
 
 FenetreDetailCCAM::FenetreDetailCCAM(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   const ContexteFenetresCCAM& c = ctx_.actes.fenetresCCAM;
@@ -86,22 +136,14 @@ FenetreDetailCCAM::FenetreDetailCCAM(ContexteApplication& ctx, QWidget* parent) 
   g->addWidget(new QLabel(QStringLiteral("Date de référence : "), cadre), 1, 2);
   g->addWidget(ref_, 1, 3);
   g->addWidget(actualiser_, 0, 4, 2, 1);
-  g->addWidget(Legende(QStringLiteral("Donnée modifiable"), {192, 255, 192}, cadre), 2, 0, 1, 2);
-  g->addWidget(Legende(QStringLiteral("Donnée modifiée"), {0, 255, 0}, cadre), 2, 2, 1, 2);
-  g->addWidget(Legende(QStringLiteral("Donnée non disponible"), {255, 192, 192}, cadre), 2, 4);
+  g->addWidget(LegendeCCAM(QStringLiteral("Donnée modifiable"), {192, 255, 192}, cadre), 2, 0, 1, 2);
+  g->addWidget(LegendeCCAM(QStringLiteral("Donnée modifiée"), {0, 255, 0}, cadre), 2, 2, 1, 2);
+  g->addWidget(LegendeCCAM(QStringLiteral("Donnée non disponible"), {255, 192, 192}, cadre), 2, 4);
 
   grid_ = new QTableWidget(0, 5, this);
   grid_->setObjectName(QStringLiteral("grid"));
   grid_->setToolTip(QStringLiteral("Double-cliquez sur une ligne pour visualiser le détail"));
-  grid_->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Valeur"),
-                                    QStringLiteral("Mod?"), QStringLiteral("Date d'effet")});
-  grid_->verticalHeader()->hide();
-  for (auto [col, largeur] : {std::pair{0, 900}, {1, 2950}, {2, 3845}, {4, 1035}}) grid_->setColumnWidth(col, largeur / kTwips);
-  grid_->setColumnHidden(3, true);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setWordWrap(true);
+  PreparerGrilleCCAM(grid_, {900, 2950, 3845, 0, 1035});
   grid_->installEventFilter(this);
 
   auto* version = new QPushButton(QStringLiteral("&Version CCAM"), this);
@@ -236,7 +278,7 @@ void FenetreDetailCCAM::afficher() {
   const LigneTableDetail& premiere = lignes.first();
   const ValeurCCAM existence = RechercherValeurCCAM(ctx_, QString::fromUtf8(premiere.table), QString::fromUtf8(premiere.libelle),
                                                     false, groupes_.groupes(premiere.entree), 0, *date);
-  if (existence.ligne) ajouterLigne(*existence.ligne);
+  if (existence.ligne) AjouterLigneCCAM(grid_, *existence.ligne);
   if (!existence.existe) {
     ctx_.dialogues.message(TitreGestionCCAM(), QStringLiteral("L'acte n'a pas été trouvé dans le référentiel CCAM"),
                            Dialogues::Icone::Exclamation);
@@ -254,43 +296,12 @@ void FenetreDetailCCAM::afficher() {
     const LigneTableDetail& t = lignes[i];
     const ValeurCCAM v = RechercherValeurCCAM(ctx_, QString::fromUtf8(t.table), QString::fromUtf8(t.libelle), t.modifiable,
                                               groupes_.groupes(t.entree), t.lignes, *date);
-    if (v.ligne) ajouterLigne(*v.ligne);
+    if (v.ligne) AjouterLigneCCAM(grid_, *v.ligne);
   }
-}
-
-void FenetreDetailCCAM::ajouterLigne(const LigneDetailCCAM& l) {
-  const int ligne = grid_->rowCount();
-  grid_->insertRow(ligne);
-  const QStringList textes{l.code, l.libelle, l.valeur, l.modifiable ? QStringLiteral("Oui") : QStringLiteral("Non"),
-                           l.dateEffet};
-  for (int col = 0; col < 5; ++col) {
-    auto* cellule = new QTableWidgetItem(textes[col]);
-    cellule->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (col > 0 && l.couleur != CouleurDetailCCAM::Defaut) cellule->setBackground(Couleur(l.couleur));
-    grid_->setItem(ligne, col, cellule);
-  }
-  grid_->setRowHeight(ligne, l.lignes * 240 / kTwips);
 }
 
 void FenetreDetailCCAM::cliquer(int ligne) {
-  const QTableWidgetItem* mod = grid_->item(ligne, 3);
-  if (!mod || mod->text() != QLatin1String("Oui")) {
-    btnmod_->setEnabled(false);
-    btnann_->setEnabled(false);
-    return;
-  }
-  if (actualiser_->isEnabled() && ctx_.actes.fenetresCCAM.modificationCCAMautorisee) {
-    ctx_.dialogues.message(TitreGestionCCAM(),
-                           QStringLiteral("Les valeurs affichées ne correspondent pas aux spécifications d'affichage "
-                                          "actuelles.\r\nVous devez appuyer sur le bouton 'Actualiser l'affichage' si "
-                                          "vous désirez modifier cette donnée..."),
-                           Dialogues::Icone::Information);
-    btnmod_->setEnabled(false);
-    btnann_->setEnabled(false);
-    return;
-  }
-  btnmod_->setEnabled(true);
-  btnann_->setEnabled(!grid_->item(ligne, 4)->text().isEmpty());
+  BoutonsEditionCCAM(ctx_, grid_, ligne, actualiser_->isEnabled(), btnmod_, btnann_);
 }
 
 void FenetreDetailCCAM::annuler() {

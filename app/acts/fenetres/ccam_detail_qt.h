@@ -10,7 +10,9 @@
 
 #include <functional>
 
+class QColor;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -21,6 +23,18 @@ namespace velorand {
 struct ContexteApplication;
 
 namespace actes {
+
+// A legend label on its colour.
+QLabel* LegendeCCAM(const QString& texte, const QColor& couleur, QWidget* parent);
+// One line appended to a detail or other-data grid: left and top aligned,
+// columns 1 to 4 in the line's colour, its height in text lines.
+void AjouterLigneCCAM(QTableWidget* grille, const LigneDetailCCAM& l);
+// The five columns of those grids with their widths in twips (column 3 hidden).
+void PreparerGrilleCCAM(QTableWidget* grille, const QList<int>& largeurs);
+// The two edit buttons after a click on a row: refused on a stale display
+// (its box shown), cancellation only for a row with a date of effect.
+void BoutonsEditionCCAM(ContexteApplication& ctx, QTableWidget* grille, int ligne, bool perime, QPushButton* modifier,
+                        QPushButton* annuler);
 
 class FenetreDetailCCAM : public QDialog {
  public:
@@ -50,7 +64,6 @@ class FenetreDetailCCAM : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  void ajouterLigne(const LigneDetailCCAM& l);
   void chargerListes(const QString& activite, const QString& phase, const QDate& date);
   void perime();
   void cliquer(int ligne);

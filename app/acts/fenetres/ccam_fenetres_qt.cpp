@@ -2,6 +2,7 @@
 
 #include "acts/base_ccam.h"
 #include "acts/fenetres/ccam_detail_qt.h"
+#include "acts/fenetres/ccam_donnees_qt.h"
 #include "acts/fenetres/ccam_recherche_qt.h"
 #include "acts/fenetres/ccam_saisie_qt.h"
 #include "acts/reindexation_ccam.h"
@@ -91,10 +92,9 @@ ActeChoisiCCAM CCAM_AfficherRecherche(ContexteApplication& ctx, const RechercheC
       CCAM_AfficherDetail(ctx, k.fichieriniCCAM, code, k.modificationCCAMautorisee, k.activitedefautCCAM,
                           k.phasedefautCCAM, k.caisseCCAM, k.dateCCAM, &f);
     };
-    // The other-data window CCAMdonnees is not built yet.
-    f.afficherAutresDonnees = [&ctx] {
-      ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("La fenêtre des autres données CCAM n'est pas "
-                                                                      "encore disponible dans cette version de Velorand."));
+    f.afficherAutresDonnees = [&ctx, &f] {
+      const ContexteFenetresCCAM& k = ctx.actes.fenetresCCAM;
+      CCAM_AfficherAutresDonnees(ctx, k.fichieriniCCAM, k.modificationCCAMautorisee, k.caisseCCAM, k.dateCCAM, &f);
     };
     f.prerempli(r.codeActe);
     f.exec();

@@ -3,6 +3,7 @@
 // rows, count), a chapter's acts, a listing stopped by a click, the save
 // question on closing; the detail window's checks and lines.
 #include "acts/fenetres/ccam_detail_qt.h"
+#include "acts/fenetres/ccam_donnees_qt.h"
 #include "acts/fenetres/ccam_fenetres_qt.h"
 #include "acts/fenetres/ccam_recherche_qt.h"
 #include "acts/fenetres/ccam_saisie_qt.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -46,7 +48,11 @@ std::string Reference() {
       "acte|ZZZZ001|1|20200101||1|1|N|A|0|N||Suture os|Suture de la peau|Voir os\n"
       "activite|ZZZZ001|1|Activité 1|1|ADE||N|N|0|*|0|0\n"
       "motcle|OS\nmotcle|GENOU\n"
-      "regroupement|ADE|Actes d'échographie\nregroupement|TDS|Soins dentaires\n";
+      "regroupement|ADE|Actes d'échographie\nregroupement|TDS|Soins dentaires\n"
+      "modificateur|F|Férié|1906|1000|N|F|0|0\nmodificateur|U|Urgence|2515|1000|O|U|0|0\n"
+      "modificateur|Z|Radiologue|0|1219|N|Z|0|0\nincompatible|F|U\n"
+      "association|1|Acte principal|1000\nassociation|2|Acte associé|500\n"
+      "parametre|TB12-1||1500\nparametre|TB12-2||250\nparametre|TB07-1|751|10000\nparametre|TB15-2||4\n";
   char ligne[200];
   for (int i = 1; i <= 35; ++i) {
     std::snprintf(ligne, sizeof ligne, "acte|SERI%03d|3|20200101||1|1|N|A|0|N||Série %d|Acte de série %d|\n", i, i, i);
@@ -378,6 +384,82 @@ TEST_F(FenetresCCAM, RegroupementDialogOffersTheCodes) {
   d.effet()->setText(N("1/2/"));
   EXPECT_FALSE(d.enregistrer()->isEnabled());
   EXPECT_EQ(NombreEnTete(N("1250 millièmes (125.0%)")), N("1250"));
+}
+
+TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
+  ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+  c.modificationCCAMautorisee = true;
+  FenetreDonneesCCAM f(*ctx);
+  f.show();
+  f.actualiser();
+  Boites();
+  QTableWidget* g = f.grille();
+  auto ligne = [&](const char* table) {
+    for (int i = 0; i < g->rowCount(); ++i)
+      if (g->item(i, 0)->text() == N(table)) return i;
+    return -1;
+  };
+  // General data: the flat amount outside the convention, the keywords row.
+  const int forfait = ligne("TB12-1");
+  ASSERT_GE(forfait, 0);
+  EXPECT_EQ(g->item(forfait, 2)->text(), N("1500"));
+  EXPECT_EQ(g->item(ligne("TB12-2"), 2)->text(), N("250 millièmes (25.0%)"));
+  EXPECT_EQ(g->item(ligne("TB21-1"), 2)->text(), N("[Voir les zones 'mots-clés' de l'écran de recherche CCAM]"));
+  // Changed from today through the numeric dialog, then both TB12 data cancelled.
+  {
+    const auto s = SaisieDonnee(N("TB12-2"), g->item(ligne("TB12-2"), 2)->text(), f.contexte());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->valeur, N("250"));
+    DialogueSaisieCCAM d(*ctx, false);
+    d.code_ccam = N("TB12-1");
+    d.date_effet = QDate::currentDate();
+    d.valeur_origine = N("1500");
+    d.modification = SaisieDonnee(N("TB12-1"), N("1500"), f.contexte())->modification;
+    ASSERT_TRUE(d.Afficher());
+    d.show();
+    d.valeur()->setText(N("1800"));
+    d.enregistrer()->click();
+    EXPECT_FALSE(d.isVisible());
+  }
+  f.actualiser();
+  EXPECT_EQ(g->item(ligne("TB12-1"), 2)->text(), N("1800"));
+  EXPECT_EQ(g->item(ligne("TB12-1"), 1)->background().color(), QColor(0, 255, 0));
+  g->setCurrentCell(ligne("TB12-1"), 1);
+  emit g->cellClicked(ligne("TB12-1"), 1);
+  ASSERT_TRUE(f.btnann()->isEnabled());
+  ctx->actes.referentielCCAMmodifie = false;
+  f.btnann()->click();
+  EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+  EXPECT_EQ(g->item(ligne("TB12-1"), 2)->text(), N("1500"));
+  const QStringList apres = Boites();
+  EXPECT_TRUE(apres.isEmpty()) << apres.join(u'\n').toStdString();
+
+  // A modifier: its ages, the modifiers compatible with it and not.
+  f.onglets()->setCurrentIndex(1);
+  EXPECT_TRUE(f.modificateurs()->isVisible());
+  EXPECT_TRUE(f.modificateurs()->currentText().startsWith(N("F ")));
+  QStringList compat;
+  for (int i = 0; i < g->rowCount(); ++i)
+    if (g->item(i, 0)->text() == N("TB09-1")) compat << g->item(i, 1)->text() + u'=' + g->item(i, 2)->text();
+  EXPECT_EQ(compat, (QStringList{N("Modificateurs compatibles=Z; "), N("Modificateurs non compatibles=U; ")}));
+  EXPECT_GE(ligne("TB11-1"), 0);
+  // A one-modifier list: both rows empty.
+  ContexteDonneesCCAM seul = f.contexte();
+  seul.modificateurs = {seul.modificateur};
+  int vides = 0;
+  for (const LigneDetailCCAM& l : LignesDonneesCCAM(*ctx, 1, seul))
+    if (l.code == N("TB09-1") && l.valeur.isEmpty()) ++vides;
+  EXPECT_EQ(vides, 2);
+  // The regroupement codes; an association's rule.
+  f.onglets()->setCurrentIndex(2);
+  EXPECT_EQ(f.btnmod()->text(), N("Ajouter un &Code"));
+  EXPECT_GE(ligne("TB13-1"), 0);
+  f.onglets()->setCurrentIndex(3);
+  EXPECT_TRUE(f.associations()->isVisible());
+  ASSERT_GE(ligne("TB02-1"), 0);
+  EXPECT_EQ(g->item(ligne("TB02-1"), 2)->text(), N("1000 millièmes (100.0%)"));
+  const QStringList fin = Boites();
+  EXPECT_TRUE(fin.isEmpty()) << fin.join(u'\n').toStdString();
 }
 
 // Tables of the value texts.
