@@ -30,25 +30,37 @@ bool SaisieNumeriqueValide(const QString& valeur, int longueurMax, const QString
   return DateEffet(effet).has_value();
 }
 
-bool EnregistrerValeurCCAM(ContexteApplication& ctx, const QString& table, const std::optional<ModificationCCAM>& m,
-                           const QString& valeur, const QString& valeurOrigine, const QDate& effet) {
-  if (valeur != valeurOrigine && m) {
-    BibliothequeSV& sv = ctx.orvosv32;
-    if (GestionErreurSV(ctx, sv.ORVOSV_SRT_CommencerZoneEntree(), true) != 0) return false;
-    QList<GroupeEntree> groupes = m->entree;
-    groupes << Groupe(m->typeValeur, {valeur});
-    GroupeSV groupe;
-    for (const GroupeEntree& e : groupes) {
-      groupe.SupprimerChamps();
-      groupe.TypeDeGroupe(e.type);
-      for (const QByteArray& c : e.champs) groupe.AjouterChamp(c);
-      if (GestionErreurSV(ctx, sv.ORVOSV_SRT_CompleterZoneEntree(groupe.Buffer(), groupe.Taillebuffer()), true) != 0)
-        return false;
-    }
-    if (GestionErreurSV(ctx, sv.ORVOSV_SRT_ModifierDonnee(table, DateSRT(effet)), true) != 0) return false;
+namespace {
+
+// The change asked: the zone, each group, the operation; the first failure (shown) stops it.
+bool EnvoyerModificationCCAM(ContexteApplication& ctx, const QString& table, const QList<GroupeEntree>& groupes,
+                             const QDate& effet) {
+  BibliothequeSV& sv = ctx.orvosv32;
+  if (GestionErreurSV(ctx, sv.ORVOSV_SRT_CommencerZoneEntree(), true) != 0) return false;
+  GroupeSV groupe;
+  for (const GroupeEntree& e : groupes) {
+    groupe.SupprimerChamps();
+    groupe.TypeDeGroupe(e.type);
+    for (const QByteArray& c : e.champs) groupe.AjouterChamp(c);
+    if (GestionErreurSV(ctx, sv.ORVOSV_SRT_CompleterZoneEntree(groupe.Buffer(), groupe.Taillebuffer()), true) != 0)
+      return false;
   }
+  if (GestionErreurSV(ctx, sv.ORVOSV_SRT_ModifierDonnee(table, DateSRT(effet)), true) != 0) return false;
   ctx.actes.referentielCCAMmodifie = true;
   return true;
+}
+
+}  // namespace
+
+bool EnregistrerValeurCCAM(ContexteApplication& ctx, const QString& table, const std::optional<ModificationCCAM>& m,
+                           const QString& valeur, const QString& valeurOrigine, const QDate& effet) {
+  if (valeur != valeurOrigine && m) return EnvoyerModificationCCAM(ctx, table, m->entree + QList<GroupeEntree>{Groupe(m->typeValeur, {valeur})}, effet);
+  ctx.actes.referentielCCAMmodifie = true;
+  return true;
+}
+
+bool AjouterRegroupementCCAM(ContexteApplication& ctx, const QString& code, const QString& libelle, const QDate& effet) {
+  return EnvoyerModificationCCAM(ctx, QStringLiteral("TB13-1"), {Groupe(3118, {code.toUpper(), libelle})}, effet);
 }
 
 std::optional<QList<QPair<QString, QString>>> CodesRegroupementCCAM(ContexteApplication& ctx, const QDate& date) {

@@ -38,6 +38,11 @@ std::optional<QDate> DateEffet(const QString& effet);
 bool EnregistrerValeurCCAM(ContexteApplication& ctx, const QString& table, const std::optional<ModificationCCAM>& m,
                            const QString& valeur, const QString& valeurOrigine, const QDate& effet);
 
+// A new regroupement code (at most 3 characters, in capitals) with its label
+// added to "TB13-1" from the date of effect: true when added (referentielCCAMmodifie
+// set); false when a step failed (its message shown).
+bool AjouterRegroupementCCAM(ContexteApplication& ctx, const QString& code, const QString& libelle, const QDate& effet);
+
 // The regroupement codes of "TB13-1" at the date (code, label); none when the
 // question failed (shown).
 std::optional<QList<QPair<QString, QString>>> CodesRegroupementCCAM(ContexteApplication& ctx, const QDate& date);

@@ -205,8 +205,15 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
     Reponse r;
     if (t == "TB02-2")
       for (const auto& a : g_ref.associations) r.groupes.push_back({3118, {a.code, a.libelle}});
-    if (t == "TB13-1")
+    if (t == "TB13-1") {
       for (const auto& a : g_ref.regroupements) r.groupes.push_back({3118, {a.first, a.second}});
+      // The codes added by the user from their date of effect, each followed by that date.
+      for (const auto& m : g_surcharge.modifications)
+        if (m.table == "TB13-1" && m.date <= date) {
+          r.groupes.push_back({3118, {m.cle, m.valeur}});
+          r.groupes.push_back({3130, {m.date}});
+        }
+    }
     if (t == "TB11-3")
       for (const auto& [code, m] : g_ref.modificateurs) r.groupes.push_back({3118, {code, m.libelle}});
     return r;
@@ -900,6 +907,18 @@ unsigned short SRT_ModifierDonnee(const char* identifiant, const char* dateEffet
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string table = sesam::copie(identifiant, 32), date = sesam::copie(dateEffet, 8);
   if (!sesam::dateValide(date)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
+  // "TB13-1": a new regroupement code, its group 3118 (code, label) alone.
+  if (table == "TB13-1") {
+    if (entree.size() != 1 || entree[0].type != 3118) return g_service.terminer(appel, SV_SRT_GROUPE_ENTREE_INCORRECT);
+    const std::string code = rogne(entree[0].champ(0)), libelle = rogne(entree[0].champ(1));
+    bool connu = false;
+    for (const auto& r : g_ref.regroupements) connu = connu || r.first == code;
+    for (const auto& m : g_surcharge.modifications) connu = connu || (m.table == table && m.cle == code);
+    if (code.empty() || code.size() > 3 || libelle.empty() || libelle.find_first_of("|\r\n") != std::string::npos || connu)
+      return g_service.terminer(appel, SV_SRT_MODIFICATION_REFUSEE);
+    g_surcharge.modifier({table, code, date, libelle});
+    return g_service.terminer(appel, OK, " code=" + code);
+  }
   const CleModifiable c = cleDe(table, entree);
   if (c.code) return g_service.terminer(appel, c.code);
   // The value group closes the zone.
@@ -919,6 +938,13 @@ unsigned short SRT_AnnulerModification(const char* identifiant, const void* zone
   appel += " entree=" + sesam::typesGroupes(entree);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string table = sesam::copie(identifiant, 32);
+  // "TB13-1" without group: every code the user added.
+  if (table == "TB13-1" && entree.empty()) {
+    const auto avant = g_surcharge.modifications.size();
+    std::erase_if(g_surcharge.modifications, [](const srt::Modification& m) { return m.table == "TB13-1"; });
+    if (g_surcharge.modifications.size() == avant) return g_service.terminer(appel, SV_SRT_RIEN_A_ANNULER);
+    return g_service.terminer(appel, OK);
+  }
   // "TB11" (3121 modifier): its flat amount and rate; "TB12": both data of the
   // practitioners outside the convention.
   if (table == "TB11" || table == "TB12") {

@@ -196,15 +196,22 @@ void FenetreDonneesCCAM::actualiser() {
   bool ajouts = false;
   for (const LigneDetailCCAM& l : LignesDonneesCCAM(ctx_, onglet_, contexte(), &ajouts)) AjouterLigneCCAM(grid_, l);
   actualiser_->setEnabled(false);
-  btnmod_->setEnabled(false);
+  btnmod_->setEnabled(onglet_ == 2);
   btnann_->setEnabled(onglet_ == 2 && ajouts);
-  // The new regroupement code dialog is not built yet: nothing to add from here.
 }
 
 void FenetreDonneesCCAM::modifier() {
-  const int ligne = grid_->currentRow();
-  if (ligne < 0 || onglet_ == 2) return;
   const ContexteDonneesCCAM c = contexte();
+  if (onglet_ == 2) {
+    DialogueNouveauRegroupement d(ctx_, this);
+    d.date_effet = c.date;
+    d.Afficher();
+    d.exec();
+    actualiser();
+    return;
+  }
+  const int ligne = grid_->currentRow();
+  if (ligne < 0) return;
   const auto s = SaisieDonnee(grid_->item(ligne, 0)->text(), grid_->item(ligne, 2)->text(), c);
   if (!s) return;
   DialogueSaisieCCAM d(ctx_, false, this);

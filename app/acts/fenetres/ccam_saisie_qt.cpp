@@ -94,6 +94,64 @@ void DialogueSaisieCCAM::Enregistrer() {
   if (EnregistrerValeurCCAM(ctx_, code_ccam, modification, valeur, valeur_origine, *effet)) accept();
 }
 
+DialogueNouveauRegroupement::DialogueNouveauRegroupement(ContexteApplication& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("CCAMnouveauRegroupement"));
+  setWindowTitle(QStringLiteral("Création d'une donnée CCAM de type 'Code regroupement'"));
+  setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint);
+  effet_ = new QLineEdit(this);
+  effet_->setObjectName(QStringLiteral("effet"));
+  effet_->setMaxLength(10);
+  code_ = new QLineEdit(this);
+  code_->setObjectName(QStringLiteral("code"));
+  code_->setMaxLength(3);
+  lib_ = new QLineEdit(this);
+  lib_->setObjectName(QStringLiteral("lib"));
+  lib_->setMaxLength(80);
+  enreg_ = new QPushButton(QStringLiteral("&Enregistrer"), this);
+  enreg_->setObjectName(QStringLiteral("enreg"));
+  enreg_->setDefault(true);
+  enreg_->setEnabled(false);
+  auto* annuler = new QPushButton(QStringLiteral("&Annuler"), this);
+  annuler->setObjectName(QStringLiteral("Command1"));
+  annuler->setAutoDefault(false);
+  auto* f = new QFormLayout;
+  f->addRow(QStringLiteral("Date d'effet de la modification : "), effet_);
+  f->addRow(QStringLiteral("Code regroupement : "), code_);
+  f->addRow(QStringLiteral("Libellé : "), lib_);
+  auto* boutons = new QHBoxLayout;
+  boutons->addWidget(enreg_);
+  boutons->addWidget(annuler);
+  auto* l = new QVBoxLayout(this);
+  l->addLayout(f);
+  l->addLayout(boutons);
+  connect(code_, &QLineEdit::textChanged, this, [this] {
+    const QString haut = code_->text().toUpper();
+    if (haut != code_->text()) {
+      const int curseur = code_->cursorPosition();
+      const QSignalBlocker b(code_);
+      code_->setText(haut);
+      code_->setCursorPosition(curseur);
+    }
+    VerifSaisie();
+  });
+  connect(effet_, &QLineEdit::textChanged, this, [this] { VerifSaisie(); });
+  connect(lib_, &QLineEdit::textChanged, this, [this] { VerifSaisie(); });
+  connect(enreg_, &QPushButton::clicked, this, [this] {
+    SignalerErreurs(ctx_, {}, [&] {
+      const auto effet = DateEffet(effet_->text());
+      if (effet && enreg_->isEnabled() && AjouterRegroupementCCAM(ctx_, code_->text(), lib_->text(), *effet)) accept();
+    });
+  });
+  connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void DialogueNouveauRegroupement::Afficher() { effet_->setText(date_effet.toString(QStringLiteral("dd/MM/yyyy"))); }
+
+void DialogueNouveauRegroupement::VerifSaisie() {
+  enreg_->setEnabled(!lib_->text().isEmpty() && !code_->text().isEmpty() && DateEffet(effet_->text()).has_value());
+}
+
 void ModifierDonneeCCAM(ContexteApplication& ctx, const QString& table, const QString& valeur,
                         const GroupesDetailCCAM& groupes, const QDate& date, QWidget* parent) {
   QString libelle, origine;

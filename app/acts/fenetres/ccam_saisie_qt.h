@@ -52,6 +52,30 @@ class DialogueSaisieCCAM : public QDialog {
   QPushButton* enreg_;
 };
 
+// CCAMnouveauRegroupement: a new regroupement code (capitals, 3 characters at
+// most) and its label added from a date of effect; "&Enregistrer" stays
+// disabled until the three are given.
+class DialogueNouveauRegroupement : public QDialog {
+ public:
+  DialogueNouveauRegroupement(ContexteApplication& ctx, QWidget* parent = nullptr);
+  QDate date_effet;
+  void Afficher();
+
+  QLineEdit* effet() const { return effet_; }
+  QLineEdit* code() const { return code_; }
+  QLineEdit* libelle() const { return lib_; }
+  QPushButton* enregistrer() const { return enreg_; }
+
+ private:
+  void VerifSaisie();
+
+  ContexteApplication& ctx_;
+  QLineEdit* effet_;
+  QLineEdit* code_;
+  QLineEdit* lib_;
+  QPushButton* enreg_;
+};
+
 // The dialog of a detail line's table, shown modally (nothing for a table it does not change).
 void ModifierDonneeCCAM(ContexteApplication& ctx, const QString& table, const QString& valeur,
                         const GroupesDetailCCAM& groupes, const QDate& date, QWidget* parent);

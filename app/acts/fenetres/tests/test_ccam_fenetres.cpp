@@ -453,7 +453,49 @@ TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
   // The regroupement codes; an association's rule.
   f.onglets()->setCurrentIndex(2);
   EXPECT_EQ(f.btnmod()->text(), N("Ajouter un &Code"));
-  EXPECT_GE(ligne("TB13-1"), 0);
+  EXPECT_EQ(g->rowCount(), 2);
+  EXPECT_FALSE(f.btnann()->isEnabled());
+  {  // A new code "abc" from today: listed green with its date.
+    DialogueNouveauRegroupement d(*ctx);
+    d.date_effet = QDate::currentDate();
+    d.Afficher();
+    d.show();
+    d.code()->setText(N("abc"));
+    EXPECT_EQ(d.code()->text(), N("ABC"));
+    EXPECT_FALSE(d.enregistrer()->isEnabled());
+    d.libelle()->setText(N("Code ajouté"));
+    EXPECT_TRUE(d.enregistrer()->isEnabled());
+    d.effet()->clear();
+    EXPECT_FALSE(d.enregistrer()->isEnabled());
+    d.effet()->setText(QDate::currentDate().toString(N("dd/MM/yyyy")));
+    d.enregistrer()->click();
+    EXPECT_FALSE(d.isVisible());
+  }
+  {  // The same code again: refused, the dialog keeps what was typed.
+    DialogueNouveauRegroupement d(*ctx);
+    d.date_effet = QDate::currentDate();
+    d.Afficher();
+    d.show();
+    d.code()->setText(N("ABC"));
+    d.libelle()->setText(N("Encore"));
+    boites.repondre(Dialogues::Ok);
+    d.enregistrer()->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.libelle()->text(), N("Encore"));
+    EXPECT_EQ(Boites().size(), 1);
+  }
+  f.actualiser();
+  ASSERT_EQ(g->rowCount(), 3);
+  EXPECT_EQ(g->item(2, 1)->text(), N("ABC"));
+  EXPECT_EQ(g->item(2, 4)->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_EQ(g->item(2, 1)->background().color(), QColor(0, 255, 0));
+  // All additions cancelled.
+  ASSERT_TRUE(f.btnann()->isEnabled());
+  boites.repondre(Dialogues::Oui);
+  f.btnann()->click();
+  EXPECT_EQ(g->rowCount(), 2);
+  EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|Confirmez-vous la suppression de tous les codes regroupement\r\n"
+                                                       "qui ont été ajoutés au référentiel CCAM?"));
   f.onglets()->setCurrentIndex(3);
   EXPECT_TRUE(f.associations()->isVisible());
   ASSERT_GE(ligne("TB02-1"), 0);
