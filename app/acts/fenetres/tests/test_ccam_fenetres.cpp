@@ -504,6 +504,37 @@ TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
   EXPECT_TRUE(fin.isEmpty()) << fin.join(u'\n').toStdString();
 }
 
+TEST_F(FenetresCCAM, DetailOfAnUnknownActAndAMissingPhase) {
+  ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+  {
+    c.acteCCAMdetail = N("QQQQ999");
+    FenetreDetailCCAM f(*ctx);
+    f.afficher();
+    ASSERT_EQ(f.grille()->rowCount(), 1);
+    EXPECT_EQ(f.grille()->item(0, 2)->text(), N("Non"));
+    EXPECT_EQ(f.grille()->item(0, 1)->background().color(), QColor(255, 192, 192));
+    EXPECT_EQ(Boites(), QStringList{TitreGestionCCAM() + N("|L'acte n'a pas été trouvé dans le référentiel CCAM")});
+  }
+  c.acteCCAMdetail = N("ABCD001");
+  c.phasedefautCCAM = N("5");
+  FenetreDetailCCAM f(*ctx);
+  f.afficher();
+  EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|La phase '5' n 'est pas associée à l'acte 'ABCD001' dans le référentiel CCAM : \r\n"
+                                                      "La phase prise en compte pour l'affichage sera la phase '0'"));
+  EXPECT_EQ(f.groupes().phase, N("0"));
+  // The overseas increase sends the fund, then the act; TB12-1 its value alone.
+  const auto m = ModificationDetail(N("CCAM-47a"), f.groupes());
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->entree.size(), 2);
+  EXPECT_EQ(m->entree[0].type, 3120);
+  EXPECT_EQ(m->entree[1].type, 3102);
+  EXPECT_EQ(m->typeValeur, 3114);
+  const auto tb12 = SaisieDonnee(N("TB12-1"), N("1500"), ContexteDonneesCCAM{});
+  ASSERT_TRUE(tb12);
+  EXPECT_TRUE(tb12->modification.entree.isEmpty());
+  EXPECT_EQ(tb12->modification.typeValeur, 3117);
+}
+
 // Tables of the value texts.
 TEST(ValeursDetailCCAM, Groups) {
   auto g = [](qint32 type, QList<QByteArray> champs) {
