@@ -3,7 +3,8 @@
 // "Réindexation du référentiel CCAM" rebuilds the index with its progress
 // window; "&Paramètres" › "Référentiel CCAM..." opens the search window:
 // "ZZ" with a keyword lists the demo acts, "&Détail de l'acte" shows the
-// first one's lines, and both windows close.
+// first one's lines, its unit price is changed from today, both windows
+// close and the changed reference is saved with a description.
 #include "espace_demo.h"
 #include "repondeur_pin.h"
 #include "velorand_lancer.h"
