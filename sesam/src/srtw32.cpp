@@ -146,6 +146,24 @@ Reponse prixPhase(const Groupes& entree, const std::string& table, const std::st
   return r;
 }
 
+// "CCAM-47a" (3120 fund, 3102 act): the overseas increase of the act's price,
+// in thousandths; demo: 1250 for the overseas funds (97x), none elsewhere.
+Reponse majorationDom(const Groupes& entree, const std::string& date) {
+  ActeDemande d = acteDemande(entree, 3102);
+  if (d.code) return erreur(d.code);
+  const Groupe* g = premier(entree, 3120);
+  if (!g) return erreur(SV_SRT_GROUPE_ENTREE_INCORRECT);
+  const std::string caisse = rogne(g->champ(0));
+  const std::string cle = caisse + "|" + d.acte->code + "|" + d.codeActivite + "|" + d.phase;
+  const std::string base = caisse.size() == 3 && caisse.compare(0, 2, "97") == 0 ? "1250" : "";
+  std::string date3130;
+  const std::string v = valeurModifiable("CCAM-47a", cle, date, base, date3130);
+  if (v.empty()) return erreur(SV_SRT_PAS_DE_VALEUR_POUR_LA_CAISSE);
+  Reponse r{OK, {{3114, {v}}}};
+  if (!date3130.empty()) r.groupes.push_back({3130, {date3130}});
+  return r;
+}
+
 Reponse listeParametre(const std::string& table, const std::string& cle, const std::string& date,
                        std::uint16_t type) {
   const auto it = g_ref.parametres.find(table);
@@ -187,8 +205,15 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
     Reponse r;
     if (t == "TB02-2")
       for (const auto& a : g_ref.associations) r.groupes.push_back({3118, {a.code, a.libelle}});
-    if (t == "TB13-1")
+    if (t == "TB13-1") {
       for (const auto& a : g_ref.regroupements) r.groupes.push_back({3118, {a.first, a.second}});
+      // The codes added by the user from their date of effect, each followed by that date.
+      for (const auto& m : g_surcharge.modifications)
+        if (m.table == "TB13-1" && m.date <= date) {
+          r.groupes.push_back({3118, {m.cle, m.valeur}});
+          r.groupes.push_back({3130, {m.date}});
+        }
+    }
     if (t == "TB11-3")
       for (const auto& [code, m] : g_ref.modificateurs) r.groupes.push_back({3118, {code, m.libelle}});
     return r;
@@ -213,9 +238,14 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
     if (!a || !b) return erreur(SV_SRT_DONNEE_ABSENTE);
     return {OK, {{3116, {oui(!g_ref.modificateursIncompatibles.count({a->code, b->code}))}}}};
   }
-  if (t == "TB10-2" || t == "TB11-1" || t == "TB11-2" || t == "TB15-1") {
+  if (t == "TB06-1" || t == "TB06-2" || t == "TB10-1" || t == "TB10-2" || t == "TB11-1" || t == "TB11-2" ||
+      t == "TB15-1") {
     const srt::Modificateur* m = modificateurDemande(entree);
     if (!m) return erreur(SV_SRT_DONNEE_ABSENTE);
+    // Demo answers: the modifier's ages, no coherence check.
+    if (t == "TB06-1") return {OK, {{3115, {std::to_string(m->ageMin), "0"}}}};
+    if (t == "TB06-2") return {OK, {{3115, {std::to_string(m->ageMax), "0"}}}};
+    if (t == "TB10-1") return {OK, {{3116, {"N"}}}};
     if (t == "TB10-2") return {OK, {{3116, {oui(m->repetable)}}}};
     if (t == "TB15-1") return {OK, {{3118, {m->typeAmc}}}};
     std::string d;
@@ -227,6 +257,9 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
   if (t == "TB12-1") return listeParametre(t, "", date, 3117);
   if (t == "TB12-2") return listeParametre(t, "", date, 3114);
   if (t == "TB15-2") return listeParametre(t, "", date, 3111);
+  // Demo answers of the other data window.
+  if (t == "TB19-1") return {OK, {{3111, {"4"}}}};
+  if (t == "TB20-1") return {OK, {{3119, {"0"}}}};
   if (t == "TB21-1") {
     Groupe g{3119, {std::to_string(g_ref.motsCles.size())}};
     for (const auto& m : g_ref.motsCles) g.champs.push_back(m);
@@ -235,9 +268,11 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
 
   // Act tables.
   if (t.rfind("CCAM-", 0) != 0) return erreur(SV_SRT_DONNEE_ABSENTE);
-  static const std::set<std::string> parActivite = {"CCAM-4a", "CCAM-6", "CCAM-32a", "CCAM-40a", "CCAM-42"};
-  static const std::set<std::string> parPhase = {"CCAM-37", "CCAM-39", "CCAM-43a", "CCAM-45", "CCAM-46"};
-  if (parPhase.count(t) && t != "CCAM-43a" && t != "CCAM-45" && t != "CCAM-46") return prixPhase(entree, t, date);
+  static const std::set<std::string> parActivite = {"CCAM-3",   "CCAM-4a", "CCAM-6",  "CCAM-12", "CCAM-13",
+                                                    "CCAM-20",  "CCAM-32a", "CCAM-40a", "CCAM-42"};
+  static const std::set<std::string> parPhase = {"CCAM-37", "CCAM-39", "CCAM-43a", "CCAM-44", "CCAM-45", "CCAM-46"};
+  if (t == "CCAM-37" || t == "CCAM-39") return prixPhase(entree, t, date);
+  if (t == "CCAM-47a") return majorationDom(entree, date);
   const ActeDemande d = acteDemande(entree, parActivite.count(t) ? 3101 : parPhase.count(t) ? 3102 : 3100);
   if (d.code == SV_SRT_ACTE_INCONNU && t == "CCAM-1") return erreur(SV_SRT_ACTE_INCONNU);
   if (d.code) return erreur(d.code);
@@ -261,6 +296,21 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
     }
     return r;
   }
+  // Demo answers of the tables the detail window shows.
+  if (t == "CCAM-3") return {OK, {{3118, {"0", "Sans extension documentaire"}}}};
+  if (t == "CCAM-5") return {OK, {{3112, {a.code.substr(0, 4) + "-" + a.code.substr(4)}}}};
+  if (t == "CCAM-9.1" || t == "CCAM-20" || t == "CCAM-25" || t == "CCAM-44") return {OK, {{3119, {"0"}}}};
+  if (t == "CCAM-12") return {OK, {{3118, {"1", "Catégorie médicale de démonstration"}}}};
+  if (t == "CCAM-13" || t == "CCAM-14") {
+    Groupe g{3119, {}};
+    for (const auto& [x, y] : t == "CCAM-13" ? g_ref.actesAssocies : g_ref.actesIncompatibles) {
+      if (x == a.code) g.champs.push_back(y);
+      else if (y == a.code) g.champs.push_back(x);
+    }
+    g.champs.insert(g.champs.begin(), std::to_string(g.champs.size()));
+    return {OK, {g}};
+  }
+  if (t == "CCAM-30.1") return {OK, {{3119, {a.sexe == "2" ? "4" : "3", "10", "13", a.sexe == "2" ? "30" : "41", "41"}}}};
   if (t == "CCAM-7") return {OK, {{3112, {a.court}}}};
   if (t == "CCAM-8") return {OK, {{3112, {a.long_}}}};
   if (t == "CCAM-9") return {OK, {{3118, {a.type9}}}};
@@ -326,6 +376,11 @@ CleModifiable cleDe(const std::string& table, const Groupes& entree) {
   CleModifiable c;
   if (table == "CCAM-37" || table == "CCAM-39") c.cle = champs(3102, 3), c.typeValeur = 3117;
   else if (table == "CCAM-42") c.cle = champs(3101, 2), c.typeValeur = 3110;
+  else if (table == "CCAM-47a") {
+    const std::string caisse = champs(3120, 1), acte = champs(3102, 3);
+    if (!caisse.empty() && !acte.empty()) c.cle = caisse + "|" + acte;
+    c.typeValeur = 3114;
+  }
   else if (table == "TB07-1") c.cle = champs(3120, 1), c.typeValeur = 3117;
   else if (table == "TB12-1") c.cle = "", c.typeValeur = 3117;
   else if (table == "TB12-2") c.cle = "", c.typeValeur = 3114;
@@ -852,6 +907,18 @@ unsigned short SRT_ModifierDonnee(const char* identifiant, const char* dateEffet
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string table = sesam::copie(identifiant, 32), date = sesam::copie(dateEffet, 8);
   if (!sesam::dateValide(date)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
+  // "TB13-1": a new regroupement code, its group 3118 (code, label) alone.
+  if (table == "TB13-1") {
+    if (entree.size() != 1 || entree[0].type != 3118) return g_service.terminer(appel, SV_SRT_GROUPE_ENTREE_INCORRECT);
+    const std::string code = rogne(entree[0].champ(0)), libelle = rogne(entree[0].champ(1));
+    bool connu = false;
+    for (const auto& r : g_ref.regroupements) connu = connu || r.first == code;
+    for (const auto& m : g_surcharge.modifications) connu = connu || (m.table == table && m.cle == code);
+    if (code.empty() || code.size() > 3 || libelle.empty() || libelle.find_first_of("|\r\n") != std::string::npos || connu)
+      return g_service.terminer(appel, SV_SRT_MODIFICATION_REFUSEE);
+    g_surcharge.modifier({table, code, date, libelle});
+    return g_service.terminer(appel, OK, " code=" + code);
+  }
   const CleModifiable c = cleDe(table, entree);
   if (c.code) return g_service.terminer(appel, c.code);
   // The value group closes the zone.
@@ -871,6 +938,23 @@ unsigned short SRT_AnnulerModification(const char* identifiant, const void* zone
   appel += " entree=" + sesam::typesGroupes(entree);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string table = sesam::copie(identifiant, 32);
+  // "TB13-1" without group: every code the user added.
+  if (table == "TB13-1" && entree.empty()) {
+    const auto avant = g_surcharge.modifications.size();
+    std::erase_if(g_surcharge.modifications, [](const srt::Modification& m) { return m.table == "TB13-1"; });
+    if (g_surcharge.modifications.size() == avant) return g_service.terminer(appel, SV_SRT_RIEN_A_ANNULER);
+    return g_service.terminer(appel, OK);
+  }
+  // "TB11" (3121 modifier): its flat amount and rate; "TB12": both data of the
+  // practitioners outside the convention.
+  if (table == "TB11" || table == "TB12") {
+    const CleModifiable c = cleDe(table + "-1", entree);
+    if (c.code) return g_service.terminer(appel, c.code);
+    bool fait = false;
+    for (const char* suffixe : {"-1", "-2"}) fait = g_surcharge.annuler(table + suffixe, c.cle) || fait;
+    if (!fait) return g_service.terminer(appel, SV_SRT_RIEN_A_ANNULER);
+    return g_service.terminer(appel, OK, " cle=" + c.cle);
+  }
   const CleModifiable c = cleDe(table, entree);
   if (c.code) return g_service.terminer(appel, c.code);
   if (!g_surcharge.annuler(table, c.cle)) return g_service.terminer(appel, SV_SRT_RIEN_A_ANNULER);

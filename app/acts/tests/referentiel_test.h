@@ -50,7 +50,10 @@ class AvecReferentielCCAM : public AvecSesamLiaison {
     data::ParametresBases p = data::test::parametresSQLite(ws_.root());
     if (moteur == data::Moteur::PostgreSQL) p.serveur = data::test::nouvelleBasePostgres();
     ctx->bases = data::BasesDonnees::ouvrir(p);
+    parametres = p;
   }
+  // What the bases were opened with (another workstation opens the same).
+  data::ParametresBases parametres;
 
   // The boxes shown since the last call, as "title|text".
   QStringList Boites() {

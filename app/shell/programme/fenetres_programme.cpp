@@ -2,6 +2,7 @@
 
 #include "acts/fenetres/liste_actes_qt.h"
 #include "acts/referentiel_ccam_srt.h"
+#include "acts/fenetres/ccam_fenetres_qt.h"
 #include "acts/regles_ccam.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
@@ -152,6 +153,8 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   // The rights dialogs of the form read the same boxes.
   feuille->controleur().formulaireCartes = formulaireCartes_.get();
   aires.feuille = std::move(feuille);
+  // The CCAM reference windows ("Référentiel CCAM...", the re-indexing).
+  aires.fenetresActes = std::make_unique<actes::FenetresActesCCAM>(ctx, nullptr);
   aires.completer(ctx);
   // The beneficiary choice form; a scripted run takes its first line at once.
   auto vitale = std::make_unique<beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);

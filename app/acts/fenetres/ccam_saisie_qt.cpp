@@ -1,0 +1,184 @@
+#include "acts/fenetres/ccam_saisie_qt.h"
+
+#include "acts/base_ccam.h"
+#include "common/contexte.h"
+#include "common/journal.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velorand::actes {
+
+DialogueSaisieCCAM::DialogueSaisieCCAM(ContexteApplication& ctx, bool regroupement, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx), regroupement_(regroupement) {
+  setObjectName(regroupement ? QStringLiteral("CCAMsaisieRegroupement") : QStringLiteral("CCAMsaisieNumerique"));
+  QPalette fond = palette();
+  fond.setColor(QPalette::Window, QColor(255, 224, 192));
+  setPalette(fond);
+  setAutoFillBackground(true);
+  effet_ = new QLineEdit(this);
+  effet_->setObjectName(QStringLiteral("effet"));
+  effet_->setMaxLength(10);
+  libelle_ = new QLabel(regroupement ? QStringLiteral("Code regroupement : ") : QStringLiteral("libelle : "), this);
+  libelle_->setObjectName(QStringLiteral("libelle"));
+  auto* f = new QFormLayout;
+  f->addRow(QStringLiteral("Date d'effet de la modification : "), effet_);
+  if (regroupement) {
+    combo1_ = new QComboBox(this);
+    combo1_->setObjectName(QStringLiteral("Combo1"));
+    f->addRow(libelle_, combo1_);
+    connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { VerifSaisie(); });
+  } else {
+    valeur_ = new QLineEdit(this);
+    valeur_->setObjectName(QStringLiteral("valeur"));
+    f->addRow(libelle_, valeur_);
+    connect(valeur_, &QLineEdit::textChanged, this, [this] { VerifSaisie(); });
+  }
+  connect(effet_, &QLineEdit::textChanged, this, [this] { VerifSaisie(); });
+  enreg_ = new QPushButton(QStringLiteral("&Enregistrer"), this);
+  enreg_->setObjectName(QStringLiteral("enreg"));
+  enreg_->setDefault(true);
+  enreg_->setEnabled(false);
+  auto* annuler = new QPushButton(QStringLiteral("&Annuler"), this);
+  annuler->setObjectName(QStringLiteral("Command1"));
+  annuler->setAutoDefault(false);
+  connect(enreg_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { Enregistrer(); }); });
+  connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+  auto* boutons = new QHBoxLayout;
+  boutons->addWidget(enreg_);
+  boutons->addWidget(annuler);
+  auto* l = new QVBoxLayout(this);
+  l->addLayout(f);
+  l->addLayout(boutons);
+}
+
+bool DialogueSaisieCCAM::Afficher() {
+  setWindowTitle(code_ccam);
+  libelle_->setText(libelle_origine);
+  effet_->setText(date_effet.toString(QStringLiteral("dd/MM/yyyy")));
+  if (!regroupement_) {
+    valeur_->setMaxLength(longueur_max);
+    valeur_->setText(valeur_origine);
+    valeur_->selectAll();
+    VerifSaisie();
+    return true;
+  }
+  // A list that cannot be loaded: its message shown, the dialog not shown.
+  const auto codes = CodesRegroupementCCAM(ctx_, date_effet);
+  if (!codes) return false;
+  combo1_->clear();
+  for (const auto& [code, libelle] : *codes) {
+    combo1_->addItem(code + QStringLiteral(" (") + libelle + u')');
+    if (code.trimmed() == valeur_origine.trimmed()) combo1_->setCurrentIndex(combo1_->count() - 1);
+  }
+  VerifSaisie();
+  return true;
+}
+
+void DialogueSaisieCCAM::VerifSaisie() {
+  if (regroupement_)
+    enreg_->setEnabled(combo1_->currentIndex() >= 0 && DateEffet(effet_->text()).has_value());
+  else
+    enreg_->setEnabled(SaisieNumeriqueValide(valeur_->text(), longueur_max, effet_->text()));
+}
+
+void DialogueSaisieCCAM::Enregistrer() {
+  const auto effet = DateEffet(effet_->text());
+  if (!effet || !enreg_->isEnabled()) return;
+  const QString valeur = regroupement_ ? CCAM_PremierMot(combo1_->currentText()) : valeur_->text();
+  if (EnregistrerValeurCCAM(ctx_, code_ccam, modification, valeur, valeur_origine, *effet)) accept();
+}
+
+DialogueNouveauRegroupement::DialogueNouveauRegroupement(ContexteApplication& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("CCAMnouveauRegroupement"));
+  setWindowTitle(QStringLiteral("Création d'une donnée CCAM de type 'Code regroupement'"));
+  setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint);
+  effet_ = new QLineEdit(this);
+  effet_->setObjectName(QStringLiteral("effet"));
+  effet_->setMaxLength(10);
+  code_ = new QLineEdit(this);
+  code_->setObjectName(QStringLiteral("code"));
+  code_->setMaxLength(3);
+  lib_ = new QLineEdit(this);
+  lib_->setObjectName(QStringLiteral("lib"));
+  lib_->setMaxLength(80);
+  enreg_ = new QPushButton(QStringLiteral("&Enregistrer"), this);
+  enreg_->setObjectName(QStringLiteral("enreg"));
+  enreg_->setDefault(true);
+  enreg_->setEnabled(false);
+  auto* annuler = new QPushButton(QStringLiteral("&Annuler"), this);
+  annuler->setObjectName(QStringLiteral("Command1"));
+  annuler->setAutoDefault(false);
+  auto* f = new QFormLayout;
+  f->addRow(QStringLiteral("Date d'effet de la modification : "), effet_);
+  f->addRow(QStringLiteral("Code regroupement : "), code_);
+  f->addRow(QStringLiteral("Libellé : "), lib_);
+  auto* boutons = new QHBoxLayout;
+  boutons->addWidget(enreg_);
+  boutons->addWidget(annuler);
+  auto* l = new QVBoxLayout(this);
+  l->addLayout(f);
+  l->addLayout(boutons);
+  connect(code_, &QLineEdit::textChanged, this, [this] {
+    const QString haut = code_->text().toUpper();
+    if (haut != code_->text()) {
+      const int curseur = code_->cursorPosition();
+      const QSignalBlocker b(code_);
+      code_->setText(haut);
+      code_->setCursorPosition(curseur);
+    }
+    VerifSaisie();
+  });
+  connect(effet_, &QLineEdit::textChanged, this, [this] { VerifSaisie(); });
+  connect(lib_, &QLineEdit::textChanged, this, [this] { VerifSaisie(); });
+  connect(enreg_, &QPushButton::clicked, this, [this] {
+    SignalerErreurs(ctx_, {}, [&] {
+      const auto effet = DateEffet(effet_->text());
+      if (effet && enreg_->isEnabled() && AjouterRegroupementCCAM(ctx_, code_->text(), lib_->text(), *effet)) accept();
+    });
+  });
+  connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void DialogueNouveauRegroupement::Afficher() { effet_->setText(date_effet.toString(QStringLiteral("dd/MM/yyyy"))); }
+
+void DialogueNouveauRegroupement::VerifSaisie() {
+  enreg_->setEnabled(!lib_->text().isEmpty() && !code_->text().isEmpty() && DateEffet(effet_->text()).has_value());
+}
+
+void ModifierDonneeCCAM(ContexteApplication& ctx, const QString& table, const QString& valeur,
+                        const GroupesDetailCCAM& groupes, const QDate& date, QWidget* parent) {
+  QString libelle, origine;
+  const bool regroupement = table == QLatin1String("CCAM-42");
+  if (table == QLatin1String("CCAM-37")) {
+    libelle = QStringLiteral("Prix unitaire de base (en centimes d'Euros) :");
+    origine = valeur;
+  } else if (table == QLatin1String("CCAM-39")) {
+    libelle = QStringLiteral("Supplément de charge en cabinet (en centimes d'Euros) :");
+    origine = valeur;
+  } else if (table == QLatin1String("CCAM-47a")) {
+    libelle = QStringLiteral("Majoration de prix unitaire pour DOM\r\n(coefficient ou taux en millièmes) :");
+    origine = NombreEnTete(valeur);
+  } else if (regroupement) {
+    libelle = QStringLiteral("Code regroupement :");
+    origine = CCAM_PremierMot(valeur);
+  } else {
+    return;
+  }
+  DialogueSaisieCCAM d(ctx, regroupement, parent);
+  d.code_ccam = table;
+  d.date_effet = date;
+  d.libelle_origine = libelle;
+  d.valeur_origine = origine;
+  d.modification = ModificationDetail(table, groupes);
+  d.longueur_max = 7;
+  if (d.Afficher()) d.exec();
+}
+
+}  // namespace velorand::actes

@@ -1,0 +1,563 @@
+// The CCAM search and detail windows offscreen, on an index rebuilt from a
+// small reference of the test's own: the criteria as a table of (criteria,
+// rows, count), a chapter's acts, a listing stopped by a click, the save
+// question on closing; the detail window's checks and lines.
+#include "acts/fenetres/ccam_detail_qt.h"
+#include "acts/fenetres/ccam_donnees_qt.h"
+#include "acts/fenetres/ccam_fenetres_qt.h"
+#include "acts/fenetres/ccam_recherche_qt.h"
+#include "acts/fenetres/ccam_saisie_qt.h"
+
+#include "acts/base_ccam.h"
+#include "acts/reindexation_ccam.h"
+#include "acts/tests/referentiel_test.h"
+#include "velorand_application.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace velorand;
+using namespace velorand::actes;
+using namespace velorand::actes::test;
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+std::string Reference() {
+  std::string r =
+      "version|V0300|58.00|202503011200|1|Fenêtres|5.50\n"
+      "chapitre|1|0|Squelette|Notes du squelette\n"
+      "chapitre|2|1|Genou|\n"
+      "chapitre|3|0|Série|\n"
+      "acte|ABCD001|2|20200101||1|1|N|A|0|N||Radio os genou|Radiographie de l'os du genou|\n"
+      "activite|ABCD001|1|Activité 1|1|ADE||N|N|0|*|0|0\n"
+      "prix|ABCD001|1|0|1|20200101|2500|0\n"
+      "acte|ABCD002|1|20200101||1|1|N|A|0|N||Biopsie os|Biopsie de l'os|\n"
+      "activite|ABCD002|1|Activité 1|1|TDS||N|N|0|*|0|0\n"
+      "acte|ABEF003|2|20200101||1|1|N|A|0|N||Ponction genou|Ponction du genou|Près de l'os\n"
+      "activite|ABEF003|1|Activité 1|1|TDS||N|N|0|*|0|0\n"
+      "acte|ZZZZ001|1|20200101||1|1|N|A|0|N||Suture os|Suture de la peau|Voir os\n"
+      "activite|ZZZZ001|1|Activité 1|1|ADE||N|N|0|*|0|0\n"
+      "motcle|OS\nmotcle|GENOU\n"
+      "regroupement|ADE|Actes d'échographie\nregroupement|TDS|Soins dentaires\n"
+      "modificateur|F|Férié|1906|1000|N|F|0|0\nmodificateur|U|Urgence|2515|1000|O|U|0|0\n"
+      "modificateur|Z|Radiologue|0|1219|N|Z|0|0\nincompatible|F|U\n"
+      "association|1|Acte principal|1000\nassociation|2|Acte associé|500\n"
+      "parametre|TB12-1||1500\nparametre|TB12-2||250\nparametre|TB07-1|751|10000\nparametre|TB15-2||4\n";
+  char ligne[200];
+  for (int i = 1; i <= 35; ++i) {
+    std::snprintf(ligne, sizeof ligne, "acte|SERI%03d|3|20200101||1|1|N|A|0|N||Série %d|Acte de série %d|\n", i, i, i);
+    r += ligne;
+    std::snprintf(ligne, sizeof ligne, "activite|SERI%03d|1|Activité 1|1|ADE||N|N|0|*|0|0\n", i);
+    r += ligne;
+  }
+  return r;
+}
+
+class FenetresCCAM : public AvecReferentielCCAM {
+ protected:
+  void SetUp() override {
+    velorand::testing::ApplicationTests();
+    AvecReferentielCCAM::SetUp();
+    OuvrirBases();
+    ASSERT_TRUE(CCAM_OuvrirBase(*ctx, ctx->fichierinilocal));
+    Referentiel(Reference());
+    ASSERT_TRUE(CCAM_VerifierIndexation(*ctx, true));
+    ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+    c.fichieriniCCAM = ctx->fichierinilocal;
+    c.activitedefautCCAM = N("1");
+    c.phasedefautCCAM = N("0");
+    c.caisseCCAM = N("751");
+    c.dateCCAM = QDate::currentDate();
+    c.autresdonneesCCAMvisible = true;
+  }
+  static QStringList Codes(QTableWidget* g) {
+    QStringList l;
+    for (int i = 0; i < g->rowCount(); ++i) l << g->item(i, 0)->text();
+    return l;
+  }
+};
+
+TEST_F(FenetresCCAM, OpensEmptyWithTheRootExpanded) {
+  FenetreRechercheCCAM f(*ctx);
+  f.show();
+  EXPECT_EQ(f.windowTitle(), N("Orvo - Référentiel CCAM (Classification Commune des Actes Médicaux)"));
+  ASSERT_EQ(f.arbre()->topLevelItemCount(), 1);
+  EXPECT_TRUE(f.arbre()->topLevelItem(0)->isExpanded());
+  EXPECT_EQ(f.arbre()->topLevelItem(0)->text(0), N("Arborescence des actes CCAM"));
+  EXPECT_EQ(f.arbre()->topLevelItem(0)->childCount(), 2);
+  EXPECT_EQ(f.grille()->rowCount(), 0);
+  EXPECT_EQ(f.compte()->text(), N("Aucun acte n'a été trouvé"));
+  EXPECT_FALSE(f.bouton(1)->isVisible());
+  EXPECT_FALSE(f.bouton(1)->isEnabled());
+  EXPECT_FALSE(f.bouton(3)->isEnabled());
+  EXPECT_FALSE(f.findChild<QLabel*>(N("lblSpecia"))->isVisible());
+}
+
+TEST_F(FenetresCCAM, CriteriaAsATable) {
+  const struct {
+    const char* code;
+    std::array<const char*, 3> mots;
+    int ou, combiner;
+    const char* regroupement;
+    QStringList codes;
+    const char* compte;
+  } cas[] = {
+      {"ab", {"", "", ""}, -1, -1, "", {"ABCD001", "ABCD002", "ABEF003"}, "3 actes trouvés"},
+      {"AB", {"os", "genou", ""}, 0, 0, "", {"ABCD001"}, "1 acte trouvé"},
+      // At least one keyword: the code prefix still holds.
+      {"AB", {"os", "", ""}, 0, 1, "", {"ABCD001", "ABCD002"}, "2 actes trouvés"},
+      {"AB", {"os", "", ""}, -1, -1, "", {"ABCD001", "ABCD002", "ABEF003"}, "3 actes trouvés"},
+      {"", {"genou", "", "os"}, 1, 0, "", {"ABCD001", "ABEF003"}, "2 actes trouvés"},
+      // A quote is a blank; "%" and "_" match themselves.
+      {"", {"l'os", "", ""}, 0, 0, "", {}, "Aucun acte n'a été trouvé"},
+      {"", {"%", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
+      {"A_C", {"", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
+      // The regroupement prefix, typed in lower case.
+      {"AB", {"", "", ""}, -1, -1, "td", {"ABCD002", "ABEF003"}, "2 actes trouvés"},
+      {"", {"", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
+  };
+  for (const auto& c : cas) {
+    FenetreRechercheCCAM f(*ctx);
+    f.show();
+    f.regroupement()->setText(N(c.regroupement));
+    f.code()->setText(N(c.code));
+    for (int i = 0; i < 3; ++i) f.motCle(i)->setEditText(N(c.mots[i]));
+    f.ouChercher()->setCurrentIndex(c.ou);
+    f.combiner()->setCurrentIndex(c.combiner);
+    f.lancerRecherche();
+    EXPECT_EQ(f.code()->text(), N(c.code).toUpper());
+    EXPECT_EQ(Codes(f.grille()), c.codes) << c.code << " " << c.mots[0];
+    EXPECT_EQ(f.compte()->text(), N(c.compte)) << c.code << " " << c.mots[0];
+  }
+}
+
+TEST_F(FenetresCCAM, ChapterActsNotesAndSelection) {
+  FenetreRechercheCCAM f(*ctx);
+  f.show();
+  QTreeWidgetItem* squelette = f.arbre()->topLevelItem(0)->child(0);
+  ASSERT_EQ(squelette->text(0), N("Squelette"));
+  emit f.arbre()->itemClicked(squelette, 0);
+  EXPECT_EQ(Codes(f.grille()), (QStringList{"ABCD002", "ZZZZ001"}));
+  EXPECT_EQ(f.compte()->text(), N("2 actes dans le groupe 'Squelette'"));
+  EXPECT_EQ(f.titreNotes()->text(), N("Notes du groupe 'Squelette'"));
+  EXPECT_EQ(f.notes()->toPlainText(), N("Notes du squelette"));
+  // A row selected: its notes, its chapter shown, both buttons enabled.
+  f.grille()->selectRow(1);
+  EXPECT_EQ(f.titreNotes()->text(), N("Notes de l'acte 'ZZZZ001'"));
+  EXPECT_EQ(f.notes()->toPlainText(), N("Voir os"));
+  EXPECT_EQ(f.arbre()->currentItem(), squelette);
+  EXPECT_TRUE(f.bouton(3)->isEnabled());
+  // Back to the criteria: the caret in the code box lists them at once.
+  f.code()->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(f.grille()->rowCount(), 0);
+}
+
+TEST_F(FenetresCCAM, ALongListingCountsAndStopsOnAClick) {
+  FenetreRechercheCCAM f(*ctx);
+  f.show();
+  QTreeWidgetItem* serie = f.arbre()->topLevelItem(0)->child(1);
+  emit f.arbre()->itemClicked(serie, 0);
+  EXPECT_EQ(f.grille()->rowCount(), 35);
+  EXPECT_EQ(f.compte()->text(), N("35 actes dans le groupe 'Série'"));
+  // A click while the listing runs: the rows so far stay, the label says so.
+  QTimer::singleShot(0, &f, [&] {
+    EXPECT_TRUE(f.listageEnCours());
+    emit f.grille()->cellClicked(0, 0);
+  });
+  f.code()->setText(N("SERI"));
+  f.lancerRecherche();
+  EXPECT_EQ(f.grille()->rowCount(), 1);
+  EXPECT_EQ(f.compte()->text(), N("35 actes dans le groupe 'Série' [Recherche interrompue]"));
+  EXPECT_FALSE(f.listageEnCours());
+  // A newer listing started meanwhile owns the grid.
+  f.code()->setText(N("SERI00"));
+  QTimer::singleShot(0, &f, [&] {
+    f.code()->setText(N("ABCD"));
+    f.lancerRecherche();
+  });
+  f.lancerRecherche();
+  EXPECT_EQ(Codes(f.grille()), (QStringList{"ABCD001", "ABCD002"}));
+  EXPECT_EQ(f.compte()->text(), N("2 actes trouvés"));
+}
+
+TEST_F(FenetresCCAM, ChoosingGivesTheContextActivityAndItsPrice) {
+  ctx->actes.fenetresCCAM.ajoutpersoCCAMautorise = true;
+  ctx->actes.acteCCAMchoisi.acte = N("ANCIEN1");
+  {
+    FenetreRechercheCCAM f(*ctx);
+    f.show();
+    f.reject();
+    EXPECT_TRUE(ctx->actes.acteCCAMchoisi.acte.isEmpty());
+  }
+  FenetreRechercheCCAM f(*ctx);
+  f.show();
+  f.code()->setText(N("ABCD001"));
+  f.lancerRecherche();
+  f.grille()->selectRow(0);
+  f.bouton(1)->click();
+  const ActeChoisiCCAM& a = ctx->actes.acteCCAMchoisi;
+  EXPECT_EQ(a.acte, N("ABCD001"));
+  EXPECT_EQ(a.activite, N("1"));
+  EXPECT_EQ(a.phase, N("0"));
+  EXPECT_EQ(a.libellecourt, N("Radio os genou"));
+  EXPECT_EQ(a.montant, Montant::DepuisCentimes(2500));
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(FenetresCCAM, ClosingAfterAChangeOffersTheSave) {
+  ctx->actes.referentielCCAMmodifie = true;
+  {  // No: nothing saved, the flag stays.
+    FenetreRechercheCCAM f(*ctx);
+    f.show();
+    boites.repondre(Dialogues::Non);
+    f.reject();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+    EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|Vous avez apporté des modifications au référentiel CCAM.\r\n"
+                                                         "Voulez-vous enregistrer ces modifications de façon définitive ?"));
+  }
+  {  // A refused save keeps the window open.
+    FenetreRechercheCCAM f(*ctx);
+    f.show();
+    f.demanderDescription = [] { return std::optional<QString>(QString(250, u'd')); };
+    sv_.ORVOSV_SRT_TermLIB();
+    boites.repondre(Dialogues::Oui);
+    boites.repondre(Dialogues::Ok);
+    f.reject();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+    EXPECT_EQ(Boites().size(), 2);
+    ASSERT_EQ(sv_.ORVOSV_SRT_InitLIB(0), 0);
+    // Yes with an empty description: saved, the flag cleared.
+    f.demanderDescription = [] { return std::optional<QString>(); };
+    boites.repondre(Dialogues::Oui);
+    f.reject();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(ctx->actes.referentielCCAMmodifie);
+  }
+  EXPECT_EQ(DescriptionSauvegarde(QString(250, u'd')).size(), 200);
+}
+
+TEST_F(FenetresCCAM, DetailChecksItsContext) {
+  ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+  c.acteCCAMdetail = N("abcd0012");
+  {
+    FenetreDetailCCAM f(*ctx);
+    EXPECT_FALSE(f.acteValable());
+    EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|Le code Acte 'ABCD0012' est invalide.\r\n(Longueur nulle ou supérieure à 7)"));
+  }
+  c.acteCCAMdetail = N("abcd001");
+  FenetreDetailCCAM f(*ctx);
+  EXPECT_EQ(f.windowTitle(), N("Détail de l'acte 'ABCD001'"));
+  f.caisse()->setText(N("12A"));
+  f.afficher();
+  EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|Le numéro de caisse spécifié est invalide : affichage du détail impossible"));
+  EXPECT_EQ(f.caisse()->text(), N("751"));
+  f.reference()->setText(N("1/2/15"));
+  f.afficher();
+  EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|La date de référence spécifiée est invalide : affichage du détail impossible"));
+  EXPECT_EQ(f.reference()->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
+}
+
+TEST_F(FenetresCCAM, DetailLinesOfAnAct) {
+  ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+  c.acteCCAMdetail = N("ABCD001");
+  c.activitedefautCCAM = N("4");  // not an activity of the act
+  c.modificationCCAMautorisee = true;
+  FenetreDetailCCAM f(*ctx);
+  f.afficher();
+  const QStringList b = Boites();
+  ASSERT_FALSE(b.isEmpty());
+  EXPECT_EQ(b[0], TitreGestionCCAM() + N("|L'activité '4' n 'est pas associée à l'acte 'ABCD001' dans le référentiel CCAM : \r\n"
+                                         "L'activité prise en compte pour l'affichage sera l'activité '1'"));
+  EXPECT_EQ(f.groupes().activite, N("1"));
+  QTableWidget* g = f.grille();
+  auto ligne = [&](const char* table) {
+    for (int i = 0; i < g->rowCount(); ++i)
+      if (g->item(i, 0)->text() == N(table)) return i;
+    return -1;
+  };
+  ASSERT_GE(ligne("CCAM-1"), 0);
+  EXPECT_EQ(g->item(ligne("CCAM-1"), 2)->text(), N("Oui"));
+  const int prix = ligne("CCAM-37");
+  ASSERT_GE(prix, 0);
+  EXPECT_EQ(g->item(prix, 2)->text(), N("2500"));
+  EXPECT_EQ(g->item(prix, 3)->text(), N("Oui"));
+  EXPECT_EQ(g->item(prix, 1)->background().color(), QColor(192, 255, 192));
+  EXPECT_EQ(g->rowHeight(prix), 480 / 15);
+  // A changeable line enables the change, not the cancellation (no change made).
+  emit g->cellClicked(prix, 1);
+  EXPECT_TRUE(f.btnmod()->isEnabled());
+  EXPECT_FALSE(f.btnann()->isEnabled());
+  // A stale display refuses it.
+  f.caisse()->setText(N("752"));
+  emit f.caisse()->textEdited(N("752"));
+  emit g->cellClicked(prix, 1);
+  EXPECT_FALSE(f.btnmod()->isEnabled());
+  EXPECT_TRUE(Boites().value(0).contains(N("Actualiser l'affichage")));
+}
+
+TEST_F(FenetresCCAM, NumericDialogChecksAndChangesThePrice) {
+  ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+  c.acteCCAMdetail = N("ABCD001");
+  c.modificationCCAMautorisee = true;
+  FenetreDetailCCAM f(*ctx);
+  f.afficher();
+  Boites();
+  GroupesDetailCCAM g = f.groupes();
+  {  // Digits only, a real date; the value left as it was: no change sent, the flag set.
+    DialogueSaisieCCAM d(*ctx, false);
+    d.code_ccam = N("CCAM-37");
+    d.date_effet = QDate::currentDate();
+    d.valeur_origine = N("2500");
+    d.modification = ModificationDetail(d.code_ccam, g);
+    ASSERT_TRUE(d.Afficher());
+    EXPECT_TRUE(d.enregistrer()->isEnabled());
+    d.valeur()->setText(N("12a"));
+    EXPECT_FALSE(d.enregistrer()->isEnabled());
+    d.valeur()->setText(N("2500"));
+    d.effet()->setText(N("31/02/2015"));
+    EXPECT_FALSE(d.enregistrer()->isEnabled());
+    d.effet()->setText(QDate::currentDate().toString(N("dd/MM/yyyy")));
+    d.show();
+    d.enregistrer()->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+  }
+  ctx->actes.referentielCCAMmodifie = false;
+  {  // A new price from today: the line turns green with its date of effect.
+    DialogueSaisieCCAM d(*ctx, false);
+    d.code_ccam = N("CCAM-37");
+    d.date_effet = QDate::currentDate();
+    d.valeur_origine = N("2500");
+    d.modification = ModificationDetail(d.code_ccam, g);
+    ASSERT_TRUE(d.Afficher());
+    d.show();
+    d.valeur()->setText(N("3000"));
+    d.enregistrer()->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(Boites().isEmpty());
+    EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+  }
+  f.afficher();
+  QTableWidget* grille = f.grille();
+  int prix = -1;
+  for (int i = 0; i < grille->rowCount(); ++i)
+    if (grille->item(i, 0)->text() == N("CCAM-37")) prix = i;
+  ASSERT_GE(prix, 0);
+  EXPECT_EQ(grille->item(prix, 2)->text(), N("3000"));
+  EXPECT_EQ(grille->item(prix, 4)->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_EQ(grille->item(prix, 1)->background().color(), QColor(0, 255, 0));
+  // Cancelled: light green again, the old price.
+  grille->setCurrentCell(prix, 1);
+  emit grille->cellClicked(prix, 1);
+  ASSERT_TRUE(f.btnann()->isEnabled());
+  ctx->actes.referentielCCAMmodifie = false;
+  f.btnann()->click();
+  EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+  EXPECT_EQ(grille->item(prix, 2)->text(), N("2500"));
+  EXPECT_EQ(grille->item(prix, 1)->background().color(), QColor(192, 255, 192));
+}
+
+TEST_F(FenetresCCAM, RegroupementDialogOffersTheCodes) {
+  GroupesDetailCCAM g{N("ABCD001"), N("1"), N("0"), N("751")};
+  DialogueSaisieCCAM d(*ctx, true);
+  d.code_ccam = N("CCAM-42");
+  d.date_effet = QDate::currentDate();
+  d.valeur_origine = N("ADE");
+  d.modification = ModificationDetail(d.code_ccam, g);
+  ASSERT_TRUE(d.Afficher());
+  ASSERT_GE(d.codes()->count(), 1);
+  EXPECT_TRUE(d.codes()->currentText().startsWith(N("ADE ")));
+  EXPECT_TRUE(d.enregistrer()->isEnabled());
+  d.effet()->setText(N("1/2/"));
+  EXPECT_FALSE(d.enregistrer()->isEnabled());
+  EXPECT_EQ(NombreEnTete(N("1250 millièmes (125.0%)")), N("1250"));
+}
+
+TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
+  ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+  c.modificationCCAMautorisee = true;
+  FenetreDonneesCCAM f(*ctx);
+  f.show();
+  f.actualiser();
+  Boites();
+  QTableWidget* g = f.grille();
+  auto ligne = [&](const char* table) {
+    for (int i = 0; i < g->rowCount(); ++i)
+      if (g->item(i, 0)->text() == N(table)) return i;
+    return -1;
+  };
+  // General data: the flat amount outside the convention, the keywords row.
+  const int forfait = ligne("TB12-1");
+  ASSERT_GE(forfait, 0);
+  EXPECT_EQ(g->item(forfait, 2)->text(), N("1500"));
+  EXPECT_EQ(g->item(ligne("TB12-2"), 2)->text(), N("250 millièmes (25.0%)"));
+  EXPECT_EQ(g->item(ligne("TB21-1"), 2)->text(), N("[Voir les zones 'mots-clés' de l'écran de recherche CCAM]"));
+  // Changed from today through the numeric dialog, then both TB12 data cancelled.
+  {
+    const auto s = SaisieDonnee(N("TB12-2"), g->item(ligne("TB12-2"), 2)->text(), f.contexte());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->valeur, N("250"));
+    DialogueSaisieCCAM d(*ctx, false);
+    d.code_ccam = N("TB12-1");
+    d.date_effet = QDate::currentDate();
+    d.valeur_origine = N("1500");
+    d.modification = SaisieDonnee(N("TB12-1"), N("1500"), f.contexte())->modification;
+    ASSERT_TRUE(d.Afficher());
+    d.show();
+    d.valeur()->setText(N("1800"));
+    d.enregistrer()->click();
+    EXPECT_FALSE(d.isVisible());
+  }
+  f.actualiser();
+  EXPECT_EQ(g->item(ligne("TB12-1"), 2)->text(), N("1800"));
+  EXPECT_EQ(g->item(ligne("TB12-1"), 1)->background().color(), QColor(0, 255, 0));
+  g->setCurrentCell(ligne("TB12-1"), 1);
+  emit g->cellClicked(ligne("TB12-1"), 1);
+  ASSERT_TRUE(f.btnann()->isEnabled());
+  ctx->actes.referentielCCAMmodifie = false;
+  f.btnann()->click();
+  EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+  EXPECT_EQ(g->item(ligne("TB12-1"), 2)->text(), N("1500"));
+  const QStringList apres = Boites();
+  EXPECT_TRUE(apres.isEmpty()) << apres.join(u'\n').toStdString();
+
+  // A modifier: its ages, the modifiers compatible with it and not.
+  f.onglets()->setCurrentIndex(1);
+  EXPECT_TRUE(f.modificateurs()->isVisible());
+  EXPECT_TRUE(f.modificateurs()->currentText().startsWith(N("F ")));
+  QStringList compat;
+  for (int i = 0; i < g->rowCount(); ++i)
+    if (g->item(i, 0)->text() == N("TB09-1")) compat << g->item(i, 1)->text() + u'=' + g->item(i, 2)->text();
+  EXPECT_EQ(compat, (QStringList{N("Modificateurs compatibles=Z; "), N("Modificateurs non compatibles=U; ")}));
+  EXPECT_GE(ligne("TB11-1"), 0);
+  // A one-modifier list: both rows empty.
+  ContexteDonneesCCAM seul = f.contexte();
+  seul.modificateurs = {seul.modificateur};
+  int vides = 0;
+  for (const LigneDetailCCAM& l : LignesDonneesCCAM(*ctx, 1, seul))
+    if (l.code == N("TB09-1") && l.valeur.isEmpty()) ++vides;
+  EXPECT_EQ(vides, 2);
+  // The regroupement codes; an association's rule.
+  f.onglets()->setCurrentIndex(2);
+  EXPECT_EQ(f.btnmod()->text(), N("Ajouter un &Code"));
+  EXPECT_EQ(g->rowCount(), 2);
+  EXPECT_FALSE(f.btnann()->isEnabled());
+  {  // A new code "abc" from today: listed green with its date.
+    DialogueNouveauRegroupement d(*ctx);
+    d.date_effet = QDate::currentDate();
+    d.Afficher();
+    d.show();
+    d.code()->setText(N("abc"));
+    EXPECT_EQ(d.code()->text(), N("ABC"));
+    EXPECT_FALSE(d.enregistrer()->isEnabled());
+    d.libelle()->setText(N("Code ajouté"));
+    EXPECT_TRUE(d.enregistrer()->isEnabled());
+    d.effet()->clear();
+    EXPECT_FALSE(d.enregistrer()->isEnabled());
+    d.effet()->setText(QDate::currentDate().toString(N("dd/MM/yyyy")));
+    d.enregistrer()->click();
+    EXPECT_FALSE(d.isVisible());
+  }
+  {  // The same code again: refused, the dialog keeps what was typed.
+    DialogueNouveauRegroupement d(*ctx);
+    d.date_effet = QDate::currentDate();
+    d.Afficher();
+    d.show();
+    d.code()->setText(N("ABC"));
+    d.libelle()->setText(N("Encore"));
+    boites.repondre(Dialogues::Ok);
+    d.enregistrer()->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.libelle()->text(), N("Encore"));
+    EXPECT_EQ(Boites().size(), 1);
+  }
+  f.actualiser();
+  ASSERT_EQ(g->rowCount(), 3);
+  EXPECT_EQ(g->item(2, 1)->text(), N("ABC"));
+  EXPECT_EQ(g->item(2, 4)->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_EQ(g->item(2, 1)->background().color(), QColor(0, 255, 0));
+  // All additions cancelled.
+  ASSERT_TRUE(f.btnann()->isEnabled());
+  boites.repondre(Dialogues::Oui);
+  f.btnann()->click();
+  EXPECT_EQ(g->rowCount(), 2);
+  EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|Confirmez-vous la suppression de tous les codes regroupement\r\n"
+                                                       "qui ont été ajoutés au référentiel CCAM?"));
+  f.onglets()->setCurrentIndex(3);
+  EXPECT_TRUE(f.associations()->isVisible());
+  ASSERT_GE(ligne("TB02-1"), 0);
+  EXPECT_EQ(g->item(ligne("TB02-1"), 2)->text(), N("1000 millièmes (100.0%)"));
+  const QStringList fin = Boites();
+  EXPECT_TRUE(fin.isEmpty()) << fin.join(u'\n').toStdString();
+}
+
+TEST_F(FenetresCCAM, DetailOfAnUnknownActAndAMissingPhase) {
+  ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+  {
+    c.acteCCAMdetail = N("QQQQ999");
+    FenetreDetailCCAM f(*ctx);
+    f.afficher();
+    ASSERT_EQ(f.grille()->rowCount(), 1);
+    EXPECT_EQ(f.grille()->item(0, 2)->text(), N("Non"));
+    EXPECT_EQ(f.grille()->item(0, 1)->background().color(), QColor(255, 192, 192));
+    EXPECT_EQ(Boites(), QStringList{TitreGestionCCAM() + N("|L'acte n'a pas été trouvé dans le référentiel CCAM")});
+  }
+  c.acteCCAMdetail = N("ABCD001");
+  c.phasedefautCCAM = N("5");
+  FenetreDetailCCAM f(*ctx);
+  f.afficher();
+  EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|La phase '5' n 'est pas associée à l'acte 'ABCD001' dans le référentiel CCAM : \r\n"
+                                                      "La phase prise en compte pour l'affichage sera la phase '0'"));
+  EXPECT_EQ(f.groupes().phase, N("0"));
+  // The overseas increase sends the fund, then the act; TB12-1 its value alone.
+  const auto m = ModificationDetail(N("CCAM-47a"), f.groupes());
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->entree.size(), 2);
+  EXPECT_EQ(m->entree[0].type, 3120);
+  EXPECT_EQ(m->entree[1].type, 3102);
+  EXPECT_EQ(m->typeValeur, 3114);
+  const auto tb12 = SaisieDonnee(N("TB12-1"), N("1500"), ContexteDonneesCCAM{});
+  ASSERT_TRUE(tb12);
+  EXPECT_TRUE(tb12->modification.entree.isEmpty());
+  EXPECT_EQ(tb12->modification.typeValeur, 3117);
+}
+
+// Tables of the value texts.
+TEST(ValeursDetailCCAM, Groups) {
+  auto g = [](qint32 type, QList<QByteArray> champs) {
+    SSVbloc b;
+    b.typegroupe = type;
+    b.champ = champs;
+    b.nbchamps = int(champs.size());
+    return b;
+  };
+  QString date;
+  EXPECT_EQ(ValeurGroupesCCAM({g(3114, {"1250"})}), N("1250 millièmes (125.0%)"));
+  EXPECT_EQ(ValeurGroupesCCAM({g(3115, {"0", "30"})}), N("30 Jour(s)"));
+  EXPECT_EQ(ValeurGroupesCCAM({g(3115, {"18", "0"})}), N("18 Année(s)"));
+  EXPECT_EQ(ValeurGroupesCCAM({g(3115, {"0", "0"})}), QString());
+  EXPECT_EQ(ValeurGroupesCCAM({g(3115, {"1", "6"})}), N("1 Année(s) / 6 Jour(s)"));
+  EXPECT_EQ(ValeurGroupesCCAM({g(3110, {"1"}), g(3110, {"4"})}), N("01; 04"));
+  EXPECT_EQ(ValeurGroupesCCAM({g(3119, {"2", "A", "B"})}), N("A\r\nB"));
+  EXPECT_EQ(ValeurGroupesCCAM({g(3117, {"2500"}), g(3130, {"20250301"})}, &date), N("2500"));
+  EXPECT_EQ(date, N("01/03/2025"));
+  EXPECT_EQ(LignesValeurCCAM(QString(41, u'x'), 0), 2);
+  EXPECT_EQ(LignesValeurCCAM(QString(2000, u'x'), 0), 15);
+  EXPECT_EQ(LignesValeurCCAM(QString(), 2), 2);
+  EXPECT_EQ(LignesValeurCCAM(QString(), 20), 15);
+}
+
+}  // namespace
