@@ -153,7 +153,7 @@ void reinitialiserEntete(facture& f, const QDate& aujourdhui) {
 void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdhui) {
   ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};
   ctx.parcours.situationparcoursmemorisee.clear();
-  ctx.complementaires.numerocomplementaire.clear();
+  ctx.complementaires.contratcourant.numero.clear();
   ctx.feuille.presenceactedentaire = false;
   ctx.cartes.datesdernierelecture = {DateZero, DateZero};
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
@@ -272,7 +272,7 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
   ctx.feuille.totalcomplementaire =
       entrees.utilisationSTS
           ? complementaire
-          : LimiteForfaitContrat(ctx, ctx.complementaires.numerocomplementaire, complementaire);
+          : LimiteForfaitContrat(ctx, ctx.complementaires.contratcourant.numero, complementaire);
   if (smg) {
     const EtatParcours& parcours = ctx.parcours;
     if (parcours.codeDAP == QLatin1String("DAP")) {

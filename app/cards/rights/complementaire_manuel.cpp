@@ -266,7 +266,7 @@ bool SaisieComplementaireManuelle::ok() {
   if (!Text2.isEmpty()) fw.abandonpatient = true;
   ctx.cartes.praticien.utilisationSTS = utilisationSTS;
   contrat_ = Text2;
-  ctx.complementaires.contratcompmanuel = Text2;
+  ctx.complementaires.contratmanuel = Text2;
   if (Command4Tag == QLatin1String("0") && fw.cc.modegestion == 1) AjouteForcageAMO(ctx, QStringLiteral("N"));
   AfficheIndicateursComplementaire(ctx, feuille_.cartes);
   if (SansBlancsFinaux(Text2) == contratAME && !feuille_.cases.tiersPayantAMO()) feuille_.cases.cocherTiersPayantAMO();
@@ -290,7 +290,7 @@ QString SaisirComplementaireManuel(ContexteApplication& ctx, FenetresDroits& fen
   // Annuler, the close box, or a form left open: cancelled.
   if (!saisie.ferme()) saisie.annuler();
   const QString contrat = saisie.contrat();
-  if (contrat.isEmpty()) ctx.complementaires.contratcompmanuel.clear();
+  if (contrat.isEmpty()) ctx.complementaires.contratmanuel.clear();
   return contrat;
 }
 

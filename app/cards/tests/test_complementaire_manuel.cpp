@@ -42,7 +42,7 @@ class CompManuel : public DroitsTest {
     return f.cc.contrat == vide.contrat && f.cc.noamc == vide.noamc && f.cc.modegestion == 0 && !f.abandonpatient &&
            ctx->cartes.vitale.beneficiaire(1).mutuelles == carte.beneficiaire(1).mutuelles &&
            ctx->cartes.vitale.beneficiaire(1).donneescomp == carte.beneficiaire(1).donneescomp &&
-           f.forcageFACAMO.nb == 0 && ctx->complementaires.contratcompmanuel.isEmpty();
+           f.forcageFACAMO.nb == 0 && ctx->complementaires.contratmanuel.isEmpty();
   }
 };
 
@@ -107,7 +107,7 @@ TEST_F(CompManuel, KnownContractIsRecorded) {
   fenetres.saisies = {QStringLiteral("ref1")};
   ctx->cartes.praticien.utilisationSTSpraticien = true;
   EXPECT_EQ(saisir(QStringLiteral("12345678")), QStringLiteral("12345678"));
-  EXPECT_EQ(ctx->complementaires.contratcompmanuel, QStringLiteral("12345678"));
+  EXPECT_EQ(ctx->complementaires.contratmanuel, QStringLiteral("12345678"));
   const complemebtairemutuelle& cc = ctx->feuille.facfse.cc;
   EXPECT_EQ(cc.contrat, QStringLiteral("12345678  "));
   EXPECT_EQ(cc.modegestion, 1);
@@ -228,7 +228,7 @@ TEST_F(CompManuel, UnknownContractOffersTheConventionsEditor) {
 
 TEST_F(CompManuel, AnnulerAndTheCloseBoxHandBackNothing) {
   const CarteVitale carte = ctx->cartes.vitale;
-  ctx->complementaires.contratcompmanuel = QStringLiteral("12345678");
+  ctx->complementaires.contratmanuel = QStringLiteral("12345678");
   fenetres.manuel = {[](SaisieComplementaireManuelle& s) {
                        remplir(s);
                        s.annuler();

@@ -57,7 +57,7 @@ qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
   }
   f.tpcomp = modele_.estCoche(tpcomp) ? QStringLiteral("O") : QStringLiteral("N");
   qint32 numero = 0;
-  const QString contrat = ctx_.complementaires.numerocomplementaire.trimmed();
+  const QString contrat = ctx_.complementaires.contratcourant.numero.trimmed();
   if (ctx_.cartes.benec != 0 && !contrat.isEmpty() && ctx_.bases)
     numero = droits::ConventionDuContrat(*ctx_.bases, contrat).value_or(0);
   CalculerRemboursements();

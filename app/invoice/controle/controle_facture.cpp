@@ -172,7 +172,7 @@ bool ControlerConvention(ExecutionControle& x, const droits::ConventionAMC& conv
       EntreeAiguillageSTS e;
       e.donneesCarteIntactes = !x.services.DonneesAMCModifiees();
       e.piecejustif2 = f.cc.piecejustif.trimmed().toInt() == 2;
-      e.numeroconvention = ctx.factures.attente.numeroconvention;
+      e.numeroconvention = ctx.complementaires.numeroconvention;
       e.aiguillageCarte = carte;
       e.aiguillageFeuille = f.cc.aiguillage;
       e.aiguillageSTS = conv.aiguillageSTS;
@@ -282,7 +282,7 @@ bool SectionComplementaire(ExecutionControle& x) {
         x.cocher("tpcomp", false);
       }
     }
-    if (ctx.factures.attente.numeroconvention == 0 && !f.topcmu &&
+    if (ctx.complementaires.numeroconvention == 0 && !f.topcmu &&
         !x.anomalie(N("Tiers payant complémentaire et contrat complémentaire non défini")))
       return false;
     if (x.coche("mater") && !x.coche("CASAME") &&
@@ -390,7 +390,7 @@ bool SectionComplementaire(ExecutionControle& x) {
 
   // 25 to 29: the sheet's convention
   if (const std::optional<droits::ConventionAMC> conv =
-          x.services.Convention(ctx.factures.attente.numeroconvention)) {
+          x.services.Convention(ctx.complementaires.numeroconvention)) {
     if (!ControlerConvention(x, *conv)) return false;
   }
 
