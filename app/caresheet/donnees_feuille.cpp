@@ -5,7 +5,7 @@
 #include "common/erreur.h"
 #include "data/bases.h"
 #include "common/monnaie.h"
-#include "rules/limite_forfait.h"
+#include "rules/complementaires/contrats.h"
 #include "rules/parcours/smg.h"
 
 #include <array>
@@ -272,7 +272,7 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
   ctx.feuille.totalcomplementaire =
       entrees.utilisationSTS
           ? complementaire
-          : LimiteForfaitContrat(ctx, ctx.complementaires.contratcourant.numero, complementaire);
+          : complementaires::LimiteForfaitContrat(ctx, ctx.complementaires.contratcourant.numero, complementaire);
   if (smg) {
     const EtatParcours& parcours = ctx.parcours;
     if (parcours.codeDAP == QLatin1String("DAP")) {

@@ -4,7 +4,7 @@
 
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/complementaire_manuel.h"
-#include "cards/rights/conventions_provisoires.h"
+#include "rules/complementaires/contrats.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
 #include "cards/rights/sans_vitale.h"
@@ -139,7 +139,7 @@ void ControleurFormsoin::CMU_Click() {
       return;
     }
     for (const QString& contrat : {cp.numcontratcmu, cp.numcontratcmubis}) {
-      const bool connu = ctx_.bases && droits::ConventionDuContrat(*ctx_.bases, contrat).has_value();
+      const bool connu = complementaires::ContratConnu(ctx_, contrat);
       if (!connu) {
         ctx_.dialogues.message(QStringLiteral("Velorand"),
                                QStringLiteral("CMU : Le numéro de contrat CMU n'est pas connu : ") + contrat);

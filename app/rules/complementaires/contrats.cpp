@@ -27,6 +27,18 @@ Decimal Pourcent(const Decimal& v, const Decimal& taux) { return (v * taux).divi
 
 }  // namespace
 
+ContratTrouve ChargerContrat(ContexteApplication& ctx, const EntreeContrat& e, const QString& noamc) {
+  ContratTrouve t;
+  t.noamc = noamc;
+  t.trouve = ChargerContratMutuelle(ctx, e, t.noamc, t.numeroconvention, t.modegestion);
+  return t;
+}
+
+bool ContratConnu(ContexteApplication& ctx, const QString& contrat) {
+  if (!ctx.bases) return false;
+  return ctx.bases->executer(QStringLiteral("select numero from mutuelles4 where numcontrat = ?"), {contrat}).next();
+}
+
 std::optional<int> SpecialiteCourante(const ContexteApplication& ctx) {
   bool ok = false;
   const int n = ChampSituation(ctx, 13).toInt(&ok);

@@ -71,6 +71,20 @@ struct EntreeContrat {
 bool ChargerContratMutuelle(ContexteApplication& ctx, const EntreeContrat& e, QString& contratsortie,
                             qint32& numeroconvention, int& modegestion);
 
+// ChargerContratMutuelle's answers together. `noamc` goes in as the "No
+// AMC" field and comes back as the search left it (the AMC number found, or
+// the contract number of the convention taken).
+struct ContratTrouve {
+  bool trouve = false;
+  qint32 numeroconvention = 0;
+  int modegestion = 0;
+  QString noamc;
+};
+ContratTrouve ChargerContrat(ContexteApplication& ctx, const EntreeContrat& e, const QString& noamc = QString());
+
+// True when mutuelles4 holds a row of contract `contrat` (as given).
+bool ContratConnu(ContexteApplication& ctx, const QString& contrat);
+
 // The practitioner's speciality (field 13 of the current situation) as a
 // number; none without a situation or when it is not numeric.
 std::optional<int> SpecialiteCourante(const ContexteApplication& ctx);

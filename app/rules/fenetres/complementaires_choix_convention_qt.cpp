@@ -2,6 +2,7 @@
 
 #include "common/journal.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
@@ -81,7 +82,7 @@ void FenetreChoixConventionQt::done(int r) {
 FenetreChoixConvention FenetreChoixConventionDuProgramme(QWidget* parent) {
   QPointer<QWidget> p(parent);
   return [p](ChoixConvention& choix) {
-    FenetreChoixConventionQt f(choix, p.data());
+    FenetreChoixConventionQt f(choix, p ? p.data() : QApplication::activeWindow());
     f.exec();
   };
 }
