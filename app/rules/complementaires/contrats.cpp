@@ -23,6 +23,9 @@ QString ChampSituation(const ContexteApplication& ctx, int champ) {
   return s.champ.size() > champ ? QString::fromLatin1(s.champ[champ]).trimmed() : QString();
 }
 
+// Single management for a contract routed by the AMO (or not routed), else separate (DRE).
+int ModeParRoutage(const QString& routage) { return routage.isEmpty() || routage == QLatin1String("RO") ? 1 : 2; }
+
 Decimal Pourcent(const Decimal& v, const Decimal& taux) { return (v * taux).diviseParPuissanceDix(2); }
 
 }  // namespace
@@ -207,7 +210,7 @@ bool ChargerContratMutuelle(ContexteApplication& ctx, const EntreeContrat& e, QS
   };
   if (e.contrat != ame) {
     if (e.modeCMU) {
-      modegestion = *e.modeCMU;
+      modegestion = *e.modeCMU == 1 || *e.modeCMU == 2 ? *e.modeCMU : ModeParRoutage(e.routage);
       if (const std::optional<qint32> n = ligneContrat()) {
         c.numeroconvention = *n;
         numeroconvention = *n;
@@ -221,7 +224,7 @@ bool ChargerContratMutuelle(ContexteApplication& ctx, const EntreeContrat& e, QS
                             : RechercherConventionsRO(ctx, r, contratsortie, numeroconvention, origine);
     c.numeroconvention = numeroconvention;
     if (trouve && numeroconvention != 0)
-      modegestion = e.routage.isEmpty() || e.routage == QLatin1String("RO") ? 1 : 2;
+      modegestion = ModeParRoutage(e.routage);
     return trouve;
   }
   const std::optional<qint32> n = ligneContrat();
