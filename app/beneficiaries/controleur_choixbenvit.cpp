@@ -871,11 +871,13 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
     rc.chercher = [this, &f, &m, s, reference]() {
       droits::SourceDroits source{ctx_, formulaire_, relecture_};
-      // The criteria text is the one built from "Typ Conv" and "Crit sec"; the
-      // card's convention list is no criteria text.
-      const QString& liste = recherche_.listeConventions;
-      const QString criteres =
-          liste.startsWith(QLatin1Char('1')) || liste.startsWith(QLatin1Char('2')) ? liste : QString();
+      // The criteria text is built from "Typ Conv" and "Crit sec" typed over
+      // the card's data; the card's convention list is no criteria text.
+      const QString typ = m.c(QStringLiteral("Text12")).texte, crit = m.c(QStringLiteral("Text13")).texte;
+      const QString criteres = etat_.compmodifiee && m.c(QStringLiteral("Text3")).texte != QLatin1String("RO") &&
+                                       !typ.isEmpty() && !crit.isEmpty()
+                                   ? QStringLiteral("1") + typ + crit
+                                   : QString();
       return droits::ChargerContratBeneficiaire(source, s, reference, m.c(QStringLiteral("Text2")).texte,
                                                 m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(), criteres,
                                                 recherche_.indiceAMC);

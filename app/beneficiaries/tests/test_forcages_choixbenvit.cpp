@@ -385,8 +385,8 @@ TEST_F(Forcages, UnePeriodeQuiFiniraitAvantDeCommencerEstRefusee) {
 // the covering period, with "N" (the contract is not the card's) and the
 // attestation's proof code on the sheet.
 TEST_F(Forcages, ContratSaisiDansLaMutuelleDeLaCarte) {
-  ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage) "
-                                     "values ('99990002', 'T', 'RO')"));
+  ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage, specialite, "
+                                     "criteresecondaire) values ('99990002', 'T', 'RO', 1, '')"));
   auto f = ouvrir();
   ModeleChoixBenvit& m = f->modele();
   m.definirValeur(QStringLiteral("Option2"), 1);
@@ -430,8 +430,8 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeDeLaDateDeReference) {
   ctx.cartes.vitale = carte;
   ctx.cartes.praticien.utilisationSTSpraticien = true;
   ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage, hote, domaine, "
-                                     "aiguillageSTS, attestationpapier, activationsts) "
-                                     "values ('12345678', 'T', 'DR', 'H02', 'CONV.FR', 'X', '0', 'O')"));
+                                     "aiguillageSTS, attestationpapier, activationsts, specialite, identsignataire) "
+                                     "values ('12345678', 'T', 'DR', 'H02', 'CONV.FR', 'X', '0', 'O', 1, '12345678')"));
   auto f = ouvrir(1);
   ASSERT_EQ(c(*f, "Text1").texte, QStringLiteral("ADH2"));
   f->modele().definirValeur(QStringLiteral("Option2"), 1);
