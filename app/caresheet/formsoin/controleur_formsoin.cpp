@@ -3,6 +3,7 @@
 #include "cards/rights/complementaire_manuel.h"
 #include "cards/rights/droits_complementaires.h"
 #include "common/conversions.h"
+#include "rules/complementaires/contrats.h"
 #include "caresheet/formsoin/listes_paiement.h"
 #include "common/contexte.h"
 #include "common/profil.h"
@@ -47,7 +48,12 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
                                     *feuilleDroits_};
       droits::SaisirComplementaireManuel(ctx_, *fenetresDroits, feuille, ctx_.complementaires.contratmanuel);
     };
-    crochets->afficherDroitsPatient = [this] { AfficherDroitsPatient(); };
+    // Of the rights display, what the complementary choice needs: the type of
+    // the sheet's contract (the full display, with its checks and messages,
+    // runs when the beneficiary or the rights change).
+    crochets->afficherDroitsPatient = [this] {
+      complementaires::TypeContrat(ctx_, ctx_.complementaires.contratcourant);
+    };
   }
   cartesPropres_.recalculer = [this] { RecalculerFeuille(); };
   brancherGestionnaires();

@@ -3,6 +3,7 @@
 
 #include "caresheet/referentiel_ccam.h"
 #include "cards/rights/droits_amo.h"
+#include "rules/complementaires/contrats.h"
 #include "rules/complementaires/mode_complementaire.h"
 #include "caresheet/affectation.h"
 #include "caresheet/donnees_feuille.h"
@@ -98,7 +99,10 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
 qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
   FeuilleModeFormsoin feuille(ctx_, modele_, *this);
   complementaires::ChoixModeComplementaire(ctx_, feuille);
-  return std::max<qint32>(ctx_.complementaires.numeroconvention, 0);
+  if (ctx_.cartes.benec == 0) return 0;
+  if (ctx_.complementaires.numeroconvention > 0) return ctx_.complementaires.numeroconvention;
+  const QString contrat = ctx_.complementaires.contratcourant.numero.trimmed();
+  return contrat.isEmpty() ? 0 : complementaires::PremiereLigneContrat(ctx_, contrat);
 }
 
 void CrochetsFormsoinProvisoires::RemplirListeParcours(bool) {

@@ -103,7 +103,8 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   void ViderGroupesFSE() override {}
   IdentitePatient identitePatient() override { return {}; }
   // The complementary insurers' choice of the sheet's mode on the form's
-  // boxes; answers the convention applied (0: none).
+  // boxes; answers the convention applied, else the first row of the
+  // sheet's contract (0: neither).
   qint32 ChoixModeComplementaire() override;
   // What that choice asks of the form's controller: the beneficiary's
   // complementary rights open ("O"/"N"), frmcompmanuel over

@@ -37,10 +37,14 @@ ContratTrouve ChargerContrat(ContexteApplication& ctx, const EntreeContrat& e, c
   return t;
 }
 
-bool ContratConnu(ContexteApplication& ctx, const QString& contrat) {
-  if (!ctx.bases) return false;
-  return ctx.bases->executer(QStringLiteral("select numero from mutuelles4 where numcontrat = ?"), {contrat}).next();
+qint32 PremiereLigneContrat(ContexteApplication& ctx, const QString& contrat) {
+  if (!ctx.bases) return 0;
+  QSqlQuery q = ctx.bases->executer(
+      QStringLiteral("select numero from mutuelles4 where numcontrat = ? order by numero"), {contrat});
+  return q.next() ? static_cast<qint32>(NZEntier(q.value(0))) : 0;
 }
+
+bool ContratConnu(ContexteApplication& ctx, const QString& contrat) { return PremiereLigneContrat(ctx, contrat) != 0; }
 
 std::optional<int> SpecialiteCourante(const ContexteApplication& ctx) {
   bool ok = false;

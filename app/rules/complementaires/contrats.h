@@ -82,7 +82,9 @@ struct ContratTrouve {
 };
 ContratTrouve ChargerContrat(ContexteApplication& ctx, const EntreeContrat& e, const QString& noamc = QString());
 
-// True when mutuelles4 holds a row of contract `contrat` (as given).
+// The first row (lowest numero) of contract `contrat` (as given) in
+// mutuelles4, 0 when it has none; ContratConnu: it has one.
+qint32 PremiereLigneContrat(ContexteApplication& ctx, const QString& contrat);
 bool ContratConnu(ContexteApplication& ctx, const QString& contrat);
 
 // The practitioner's speciality (field 13 of the current situation) as a

@@ -215,6 +215,7 @@ TEST_F(DroitsFormsoin, ForcerCmuDuringAnXmlImportTakesTheImportedContract) {
 TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   controleur->numerocontratCMU = N("ancien");
   ctx.complementaires.contratcourant.numero = N("12345678");
+  ctx.feuille.facfse.mutuelleforcee = true;  // that contract was chosen before
   cocher("tpamo", 1);
   cocher("tpcomp", 1);
   fenetres.cmu = {{}};  // the close box
