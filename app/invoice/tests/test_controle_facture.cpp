@@ -28,6 +28,7 @@ void CocherDRE(PosteControle& p, const char* nom = "DRE") {
 }
 void TiersComplementaire(PosteControle& p, int modegestion) {
   p.ctx.complementaires.contratcourant.numero = N("75500017");
+  p.f().mutuelleforcee = true;  // the contract was chosen by hand
   p.cocher("tpcomp");
   p.f().tpcomp = N("O");
   p.f().cc.modegestion = static_cast<qint16>(modegestion);

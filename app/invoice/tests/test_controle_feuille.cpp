@@ -51,6 +51,7 @@ void Accident(PosteControle& p) {
 // complete contract and no finding of the complementary section.
 void ContratSepare(PosteControle& p) {
   p.ctx.complementaires.contratcourant.numero = N("75500017");
+  p.f().mutuelleforcee = true;  // the contract was chosen by hand
   p.cocher("tpcomp");
   p.f().tpcomp = N("O");
   p.cocher("DRE");
