@@ -70,13 +70,13 @@ int main(int argc, char** argv) {
       b.executerPreparee(
           QStringLiteral("insert into mutuelles4 (specialite, identsignataire, numcontrat, typeconvention, "
                          "conventiongroupee, criteresecondaire, typeaccord) values (?, ?, ?, ?, ?, ?, 'T')"),
-          {1 + i % 40, Sig(i % 600), QStringLiteral("%1").arg(10000000 + i % 3000), i % 3 ? QStringLiteral("SP")
+          {1 + (i / 600) % 40, Sig(i % 600), QStringLiteral("%1").arg(10000000 + i % 3000), i % 3 ? QStringLiteral("SP")
                                                                                         : QStringLiteral("RO"),
-           i % 2 ? QStringLiteral("1") : QStringLiteral("0"), i % 5 ? QString() : QStringLiteral("01???????")});
+           i % 2 ? QStringLiteral("1") : QStringLiteral("0"), i % 7 ? QStringLiteral("01???????") : QString()});
     for (int i = 0; i < 5000; ++i)
       b.executerPreparee(QStringLiteral("insert into mutregroup (AMC, critsec, orgsignataire, typconv) values (?, ?, "
                                         "?, ?)"),
-                         {QStringLiteral("AMC%1").arg(i % 2500), i < 2500 ? QString() : QStringLiteral("01751????"),
+                         {QStringLiteral("AMC%1").arg(i % 2500), i < 2500 ? QStringLiteral("") : QStringLiteral("01751????"),
                           Sig((i * 7) % 600), i < 2500 ? QStringLiteral("SP") : QStringLiteral("RO")});
   });
   DefinirFenetreChoixConvention([](ChoixConvention& c) { c.ok(); });
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
          e.caisse = QStringLiteral("751");
          e.centre = QStringLiteral("0031");
          e.routage = QStringLiteral("RO");
-         QString noamc = QStringLiteral("AMC2517");
+         QString noamc = QStringLiteral("AMC17");
          qint32 n = 0;
          int origine = 0;
          RechercherConventionsRO(ctx, e, noamc, n, origine);
@@ -131,14 +131,14 @@ int main(int argc, char** argv) {
          QSqlQuery r = b.executer(QStringLiteral("select critsec, orgsignataire from mutregroup where (critsec like "
                                                  "'01%' or critsec is null or critsec = '') and typconv = 'RO' and "
                                                  "AMC = ? order by critsec, AMC, orgsignataire"),
-                                  {QStringLiteral("AMC2517")});
+                                  {QStringLiteral("AMC17")});
          QStringList corps;
          QVariantList v{1};
          while (r.next()) {
            corps << QStringLiteral("?");
            v << r.value(1);
          }
-         v << QStringLiteral("AMC2517");
+         v << QStringLiteral("AMC17");
          QSqlQuery q = b.executer(
              QStringLiteral("select * from mutuelles4 where specialite = ? and (presta is null or presta = '') and "
                             "(typepresta is null or typepresta = 'M') and (typeconvention is null or typeconvention "
