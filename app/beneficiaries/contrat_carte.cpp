@@ -5,7 +5,7 @@
 
 #include "beneficiaries/controleur_choixbenvit.h"
 
-#include "cards/rights/conventions_provisoires.h"
+#include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
 #include "cards/vitale/formulaire_cartes.h"
@@ -49,7 +49,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   };
   auto appliquerEtChercher = [&]() {
     appliquer(QString());
-    const droits::ContratTrouve t = rc.chercher();
+    const complementaires::ContratTrouve t = rc.chercher();
     // A failed lookup leaves no convention: nothing of a former one is read.
     rc.convention.reset();
     if (!t.trouve) {
@@ -57,7 +57,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
       return;
     }
     rc.numeroconvention = t.numeroconvention;
-    if (t.numeroconvention > 0 && ctx_.bases) rc.convention = droits::LireConvention(*ctx_.bases, t.numeroconvention);
+    if (t.numeroconvention > 0 && ctx_.bases) rc.convention = complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
   };
 
   // 1-2. A contract that is not the card's goes into the card data.
@@ -95,19 +95,19 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   }
 
   // 4. STS, once a convention was looked for.
-  const droits::ConventionAMC* conv = rc.convention ? &*rc.convention : nullptr;
-  const droits::ConventionAMC vide;
-  const droits::ConventionAMC& v = conv ? *conv : vide;
+  const complementaires::Convention* conv = rc.convention ? &*rc.convention : nullptr;
+  const complementaires::Convention vide;
+  const complementaires::Convention& v = conv ? *conv : vide;
   auto decideSTS = [&]() {
     r.utilisationSTS = conv && c.praticien.utilisationSTSpraticien && v.activationsts != QLatin1String("N") &&
                        p.dispositionvitale >= 2 && rc.numeroconvention != 0;
   };
   if (rc.numeroconvention != 0) decideSTS();
 
-  auto routage = [&]() { return droits::RoutageConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation); };
-  auto hote = [&]() { return droits::HoteConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation); };
+  auto routage = [&]() { return complementaires::RoutageConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation); };
+  auto hote = [&]() { return complementaires::HoteConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation); };
   auto domaine = [&]() {
-    return droits::DomaineConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation);
+    return complementaires::DomaineConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation);
   };
   // The card's processing indicator of the covering period at the latest act.
   auto indicateurCarte = [&]() {
@@ -120,20 +120,39 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     return rang > 0 ? champ(b.mutuelles[rang - 1], p.posmutindictrt) : QString();
   };
   auto indicateur = [&](bool attest) {
-    droits::EntreeIndicateur e;
+    complementaires::EntreeDonneesAMC e;
     e.modegestion = f.cc.modegestion;
-    e.attestation = attest;
-    e.saisi = texte("Text5");
+    e.donneescarte = !etat_.compmodifiee;
+    e.indicateurcarte = e.donneescarte ? indicateurCarte() : QString();
+    e.attestation = attest ? 1 : 0;
+    e.indicateursaisi = texte("Text5");
     e.attestationpapier = v.attestationpapier;
+    e.typeaccord = v.typeaccord;
+    e.topcmu = f.topcmu;
     e.cmu = etat_.choixcmuforce;
-    e.contratAME = !ctx_.complementaires.numcontratame.isEmpty() && contrat == ctx_.complementaires.numcontratame;
+    e.contrat = f.cc.contrat;
+    e.contratAME = ctx_.complementaires.numcontratame;
     e.ameCoche = formulaire_.ame();
     e.piecejustif = f.cc.piecejustif;
-    e.contratCarte = !etat_.compmodifiee;
-    e.valeurCarte = e.contratCarte ? indicateurCarte() : QString();
-    e.topcmu = f.topcmu;
-    e.donneesFiche = fiche;
-    return Fixe(droits::DonneesAMCCarteSaisie(ctx_.dialogues, e), 2);
+    e.ficheChoixbenvit = fiche;
+    e.trtChoixbenvit = texte("Text5");
+    return Fixe(complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
+  };
+
+  // The switch code at the beneficiary's OK.
+  auto controleSTS = [&](const QString& carte, QString& code) {
+    complementaires::EntreeAiguillageSTS sts;
+    sts.genre = 3;
+    sts.donneescarte = !etat_.compmodifiee;
+    sts.attestation = attestation;
+    sts.numeroconvention = rc.numeroconvention;
+    sts.codecarte = carte;
+    sts.codesaisi = texte("Text10");
+    sts.codeconvention = v.aiguillageSTS;
+    sts.attestationpapier = conv ? QVariant(v.attestationpapier) : QVariant();
+    sts.activationsts = v.activationsts;
+    sts.modegestion = f.cc.modegestion;
+    return complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
   };
 
   // 5. The older layouts.
@@ -171,8 +190,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   if (!benef().mutuelles.isEmpty()) {
     f.cc.contrat = Fixe(contrat, 10);
     QString code;
-    droits::ControleAiguillageSTSCarte(ctx_.dialogues, conv, rc.numeroconvention, !etat_.compmodifiee, attestation,
-                                       QString(), texte("Text10"), f.cc.modegestion, code);
+    controleSTS(QString(), code);
     m.definirTexte(QStringLiteral("Text10"), code);
     f.cc.aiguillage = Fixe(code, 1);
     if (!f.cc.aiguillage.trimmed().isEmpty()) f.STSidentModule = f.cc.aiguillage;
@@ -201,8 +219,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   f.cc.contrat = Fixe(contrat, 10);
   const QStringList premier = benef().donneescomp.first();
   QString code;
-  droits::ControleAiguillageSTSCarte(ctx_.dialogues, conv, rc.numeroconvention, !etat_.compmodifiee, attestation,
-                                     champ(premier, p.posamccodests), texte("Text10"), f.cc.modegestion, code);
+  controleSTS(champ(premier, p.posamccodests), code);
   m.definirTexte(QStringLiteral("Text10"), code);
   f.cc.domaine = Fixe(domaine(), 20);
   f.cc.hote = Fixe(hote(), 3);

@@ -5,7 +5,8 @@
 #include "cards/cle_vitale.h"
 #include "cards/compteur_carte.h"
 #include "cards/lecture_cartes.h"
-#include "cards/rights/conventions_provisoires.h"
+#include "rules/complementaires/choix_convention.h"
+#include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_amo.h"
 #include "cards/rights/forcages.h"
 #include "cards/vitale/dates_carte.h"
@@ -582,6 +583,8 @@ void ControleurChoixBenvit::text2LostFocus() {
 }
 
 void ControleurChoixBenvit::trtlostfocus() {
+  // The convention choice shown meanwhile: nothing to do until it closes.
+  if (complementaires::ChoixConventionVisible()) return;
   ModeleChoixBenvit& m = modele_;
   auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   const int s = selection();
@@ -598,8 +601,8 @@ void ControleurChoixBenvit::trtlostfocus() {
       !reference.isValid())
     reference = dernier;
   auto chercher = [&](const QString& routage) {
-    if (!ctx_.bases) return droits::ContratTrouve{};
-    return droits::ChargerContratMutuelle(*ctx_.bases, droits::SansBlancsFinaux(texte("Text2")), routage, QString());
+    droits::SourceDroits source{ctx_, formulaire_, relecture_};
+    return droits::ChargerContratBeneficiaire(source, s, reference, texte("Text2"), routage);
   };
   bool trouve = true;
   surCarte([&] {
@@ -608,18 +611,18 @@ void ControleurChoixBenvit::trtlostfocus() {
     QString debut, fin;
     if (droits::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
         texte("Text3") == etat_.routagecompaffiche && texte("Text2") == etat_.contratcompaffiche) {
-      const droits::ContratTrouve t = chercher(texte("Text3"));
+      const complementaires::ContratTrouve t = chercher(texte("Text3"));
       trouve = t.trouve && t.numeroconvention != 0;
     }
   });
   if (!trouve) return;
   recherche_.numeroconvention = 0;
   if (!texte("Text3").isEmpty()) {
-    droits::ContratTrouve t = chercher(texte("Text3"));
+    complementaires::ContratTrouve t = chercher(texte("Text3"));
     if (!t.trouve && texte("Text3") == QLatin1String("RO")) t = chercher(QString());
     recherche_.numeroconvention = t.numeroconvention;
     if (t.numeroconvention != 0) {
-      if (const std::optional<droits::ConventionAMC> v = droits::LireConvention(*ctx_.bases, t.numeroconvention)) {
+      if (const std::optional<complementaires::Convention> v = complementaires::LireConvention(*ctx_.bases, t.numeroconvention)) {
         const int attestation = m.c(QStringLiteral("Check2")).valeur;
         if (v->attestationpapier == QLatin1String("1") && !v->Routage.isEmpty())
           m.definirTexte(QStringLiteral("Text3"), v->Routage);
@@ -629,9 +632,9 @@ void ControleurChoixBenvit::trtlostfocus() {
             v->attestationpapier == QLatin1String("0") && !etat_.donneesfiche)
           m.definirTexte(QStringLiteral("Text5"), QStringLiteral("00"));
         m.definirTexte(QStringLiteral("Text6"),
-                       droits::HoteConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
+                       complementaires::HoteConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
         m.definirTexte(QStringLiteral("Text4"),
-                       droits::DomaineConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
+                       complementaires::DomaineConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
       }
     }
   }
@@ -843,7 +846,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   const bool ouverts = droits::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O");
   const bool cmu = droits::TypeComplementaireBenef(source, s, type, source2, debutCMU, finCMU, reference, QString());
   qint32 numeroconvention = 0;
-  std::optional<droits::ConventionAMC> convention;
+  std::optional<complementaires::Convention> convention;
   if (ouverts || cmu) {
     if (cmu && !etat_.compmodifiee) {
       if (type == 10 || type == 11 || type == 30) {
@@ -866,15 +869,20 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     if (etat_.compmodifiee && texte("Text3") != QLatin1String("RO") && !texte("Text12").isEmpty() &&
         !texte("Text13").isEmpty())
       rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
-    rc.chercher = [this, &f, &m]() {
-      droits::ContratTrouve t;
-      if (!ctx_.bases) return t;
-      t = droits::ChargerContratMutuelle(*ctx_.bases, m.c(QStringLiteral("Text2")).texte,
-                                         m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(),
-                                         recherche_.indiceAMC);
-      return t;
+    rc.chercher = [this, &f, &m, s, reference]() {
+      droits::SourceDroits source{ctx_, formulaire_, relecture_};
+      // The criteria text is built from "Typ Conv" and "Crit sec" typed over
+      // the card's data; the card's convention list is no criteria text.
+      const QString typ = m.c(QStringLiteral("Text12")).texte, crit = m.c(QStringLiteral("Text13")).texte;
+      const QString criteres = etat_.compmodifiee && m.c(QStringLiteral("Text3")).texte != QLatin1String("RO") &&
+                                       !typ.isEmpty() && !crit.isEmpty()
+                                   ? QStringLiteral("1") + typ + crit
+                                   : QString();
+      return droits::ChargerContratBeneficiaire(source, s, reference, m.c(QStringLiteral("Text2")).texte,
+                                                m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(), criteres,
+                                                recherche_.indiceAMC);
     };
-    droits::ContratTrouve t = rc.chercher();
+    complementaires::ContratTrouve t = rc.chercher();
     // ---- Phase 2: the convention check.
     if (!t.trouve)
       numeroconvention = -1;
@@ -882,7 +890,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       numeroconvention = t.numeroconvention;
       f.cc.noamc = Fixe(t.noamc, 10);
     }
-    if (numeroconvention > 0) convention = droits::LireConvention(*ctx_.bases, numeroconvention);
+    if (numeroconvention > 0) convention = complementaires::LireConvention(*ctx_.bases, numeroconvention);
     if (!texte("Text2").isEmpty() && !convention) {
       const Dialogues::Reponse rep = question(
           QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
@@ -916,7 +924,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         numeroconvention = 0;
         convention.reset();
       } else {
-        convention = droits::LireConvention(*ctx_.bases, t.numeroconvention);
+        convention = complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
         numeroconvention = convention ? t.numeroconvention : 0;
         if (!convention)
           question(QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
@@ -926,10 +934,10 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         mode = t.modegestion;
       }
       if (convention) {
-        const droits::ConventionAMC& v = *convention;
+        const complementaires::Convention& v = *convention;
         const int attestation = valeur("Check2");
         const QString routage = texte("Text3").toUpper(), hote = texte("Text6"), domaine = texte("Text4");
-        f.cc.Routage = Fixe(droits::RoutageConvention(v, routage, hote, domaine, attestation), 2);
+        f.cc.Routage = Fixe(complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
         f.cc.modegestion = static_cast<qint16>(mode);
         if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
           f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
@@ -942,9 +950,18 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
           // The card's switch code is compared with the convention's.
           const bool carte = !b.donneescomp.isEmpty() && i >= 1;
           QString code;
-          droits::ControleAiguillageSTSCarte(ctx_.dialogues, &v, numeroconvention, !etat_.compmodifiee, attestation,
-                                             carte ? champ(b.donneescomp.first(), p.posamccodests) : QString(),
-                                             texte("Text10"), f.cc.modegestion, code);
+          complementaires::EntreeAiguillageSTS sts;
+          sts.genre = 3;
+          sts.donneescarte = !etat_.compmodifiee;
+          sts.attestation = attestation;
+          sts.numeroconvention = numeroconvention;
+          sts.codecarte = carte ? champ(b.donneescomp.first(), p.posamccodests) : QString();
+          sts.codesaisi = texte("Text10");
+          sts.codeconvention = v.aiguillageSTS;
+          sts.attestationpapier = v.attestationpapier;
+          sts.activationsts = v.activationsts;
+          sts.modegestion = f.cc.modegestion;
+          complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
           m.definirTexte(QStringLiteral("Text10"), code);
           f.cc.aiguillage = Fixe(code, 1);
           if (!carte || i > b.donneescomp.size()) {
@@ -953,8 +970,8 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
             QStringList& e = b.donneescomp[i - 1];
             if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
           }
-          f.cc.domaine = Fixe(droits::DomaineConvention(v, routage, hote, domaine, attestation), 20);
-          f.cc.hote = Fixe(droits::HoteConvention(v, routage, hote, domaine, attestation), 3);
+          f.cc.domaine = Fixe(complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
+          f.cc.hote = Fixe(complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
         }
       }
     }
@@ -1065,6 +1082,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   if (r.accordT) tiers(true);
 
   r.numeroconvention = numeroconvention;
+  ctx_.complementaires.numeroconvention = numeroconvention;
   return true;
 }
 

@@ -10,7 +10,8 @@
 #include "beneficiaries/modele_choixbenvit.h"
 #include "beneficiaries/suites_confirmation.h"
 #include "data/carte_vitale.h"
-#include "cards/rights/conventions_provisoires.h"
+#include "rules/complementaires/contrats.h"
+#include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_complementaires.h"
 #include "caresheet/etat_feuille.h"
 #include "rules/etat_complementaires.h"
@@ -201,8 +202,8 @@ class ControleurChoixBenvit {
     QString indiceAMC;         // the card's AMC number for the contract
     QString listeConventions;  // convention types and secondary criteria
     qint32 numeroconvention = 0;
-    std::optional<droits::ConventionAMC> convention;
-    std::function<droits::ContratTrouve()> chercher;
+    std::optional<complementaires::Convention> convention;
+    std::function<complementaires::ContratTrouve()> chercher;
   };
   RechercheContrat recherche_;
 

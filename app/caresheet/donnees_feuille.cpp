@@ -5,7 +5,7 @@
 #include "common/erreur.h"
 #include "data/bases.h"
 #include "common/monnaie.h"
-#include "rules/limite_forfait.h"
+#include "rules/complementaires/contrats.h"
 #include "rules/parcours/smg.h"
 
 #include <array>
@@ -153,7 +153,7 @@ void reinitialiserEntete(facture& f, const QDate& aujourdhui) {
 void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdhui) {
   ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};
   ctx.parcours.situationparcoursmemorisee.clear();
-  ctx.complementaires.numerocomplementaire.clear();
+  ctx.complementaires.contratcourant.numero.clear();
   ctx.feuille.presenceactedentaire = false;
   ctx.cartes.datesdernierelecture = {DateZero, DateZero};
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
@@ -272,7 +272,7 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
   ctx.feuille.totalcomplementaire =
       entrees.utilisationSTS
           ? complementaire
-          : LimiteForfaitContrat(ctx, ctx.complementaires.numerocomplementaire, complementaire);
+          : complementaires::LimiteForfaitContrat(ctx, ctx.complementaires.contratcourant.numero, complementaire);
   if (smg) {
     const EtatParcours& parcours = ctx.parcours;
     if (parcours.codeDAP == QLatin1String("DAP")) {

@@ -28,11 +28,9 @@ struct ReponsesControleFacture {
 };
 
 // Values of the sheet in entry that the header groups read and that their
-// owners do not hold yet (provisoire: the complementary convention choice,
-// the CMU dialog, the save command and the pathway rules will set them).
+// owners do not hold yet (provisoire: the CMU dialog, the save command and the pathway rules will set them).
 struct ValeursFeuilleEnAttente {
   QString alsacemoselle;        // "O", "N" or empty; group 1511 sets "N" when empty
-  qint32 numeroconvention = 0;  // mutuelles4.numero of the sheet's convention, 0: none
   bool sortantscmu = false;     // "Sortants de CMU " of the CMU dialog
   QString noadherentsaisi;      // the box noadh, taken by the save command
 };

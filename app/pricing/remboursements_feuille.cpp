@@ -1,5 +1,7 @@
 #include "pricing/remboursements_feuille.h"
 
+#include "rules/complementaires/contrats.h"
+
 #include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/journal.h"
@@ -123,6 +125,11 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
   parcours_.plafondmtm = ctx.parcours.plafondmtm;
   data::BasesDonnees& bases = *ctx.bases;
   parcours_.acteSoumisMTM = [&bases](const QString& code) { return parcours::ActeSoumisMTM(bases, code); };
+}
+
+Montant ServicesRemboursementFeuille::PartComplementaire(const prestation_facturee& acte) {
+  if (!ctx_) return {};
+  return complementaires::CalculPartComplementaire(*ctx_, acte.montantpaye, acte.baseremb, acte.tauxremb, acte.presta);
 }
 
 void ServicesRemboursementFeuille::PrixUnitaireFacture(EtatFeuille& etat) {

@@ -48,6 +48,8 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
   ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases);
   ServicesCCAM* servicesCCAM() override { return &ccam_; }
   void CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) override;
+  // The act's complementary share from the sheet's contract rules.
+  Montant PartComplementaire(const prestation_facturee& acte) override;
   void PrixUnitaireFacture(EtatFeuille& etat) override;
   void BaseFacture(EtatFeuille& etat) override;
   void ExoFacture(EtatFeuille& etat) override;

@@ -24,8 +24,18 @@ struct EtatComplementaires {
   int gestioncmuactive = 0;          // main INI [general] gestionCMU
   bool gestiontiersmutuelle = true;
   QString numcontratcmu, numcontratcmubis, numcontratcmuter, numcontratame;
-  // The current complementary contract (organisation or contract number).
-  QString numerocomplementaire;
+  // The complementary contract applied to the sheet (contratcourant): its
+  // number, empty for none, and its contract type (0 when no row gives it).
+  struct ContratCourant {
+    QString numero;
+    int type = 0;
+  } contratcourant;
+  // The mutuelles4 row applied to the sheet (0: none, -1: the beneficiary
+  // choice found none), and the answer of the convention choice window
+  // (0 and empty: nothing chosen).
+  qint32 numeroconvention = 0;
+  qint32 numeroconventionchoisie = 0;
+  QString contratconventionchoisie;
   // Complementary tarification: the call reason, and a complementary amount
   // typed in its dialog (compforce).
   QString motifappelSTS = QStringLiteral("P");
@@ -33,7 +43,7 @@ struct EtatComplementaires {
   // The CMU choice, and the contract handed between frmcompmanuel and its
   // caller (empty: the entry was cancelled).
   ChoixCMU cmu;
-  QString contratcompmanuel;
+  QString contratmanuel;
 };
 
 }  // namespace velorand

@@ -35,6 +35,12 @@ inline void PreparerContexte(ContexteApplication& ctx, const std::string& racine
   ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
   ctx.complementaires.numcontratcmubis = QStringLiteral("88888888");
   ctx.complementaires.numcontratcmuter = QStringLiteral("55555551");
+  // A general practitioner: the conventions searched are those of speciality 1.
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(21);
+  situation.champ[13] = "01";
+  ctx.cartes.cps.situcps[1] = situation;
+  ctx.cartes.cps.situec = 1;
 }
 
 }  // namespace velorand::beneficiaires::test

@@ -49,8 +49,13 @@ class Confirmation : public ::testing::TestWithParam<data::Moteur> {
     ctx.cartes.vitale = data::test::carteFamille();
     // Emma's mutuelle is a known contract with a "T" agreement.
     ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typecontrat, typeconvention, "
-                                       "criteresecondaire, typeaccord, Routage, oper) "
-                                       "values ('99990001', 2, 'MU', 'CRIT1', 'T', 'RO', 'OPER1')"));
+                                       "criteresecondaire, typeaccord, Routage, oper, specialite, identsignataire) "
+                                       "values ('99990001', 2, 'RO', '01???????', 'T', 'RO', 'OPER1', 1, '99990001')"));
+    SSVbloc situation;
+    situation.champ = QList<QByteArray>(21);
+    situation.champ[13] = "01";
+    ctx.cartes.cps.situcps[1] = situation;
+    ctx.cartes.cps.situec = 1;
   }
   std::unique_ptr<ControleurChoixBenvit> ouvrir() {
     auto f = std::make_unique<ControleurChoixBenvit>(ctx, formulaire, nullptr, questions, ctx.cartes.vitale,
@@ -100,8 +105,8 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   EXPECT_EQ(cc.Routage, QStringLiteral("RO"));
   EXPECT_EQ(cc.modegestion, 1);
   EXPECT_EQ(cc.typecontrat, QStringLiteral("02"));
-  EXPECT_EQ(cc.typeconvention, QStringLiteral("MU"));
-  EXPECT_EQ(cc.criteresecondaire.trimmed(), QStringLiteral("CRIT1"));
+  EXPECT_EQ(cc.typeconvention, QStringLiteral("RO"));
+  EXPECT_EQ(cc.criteresecondaire.trimmed(), QStringLiteral("01???????"));
   EXPECT_EQ(cc.operateurreglement.trimmed(), QStringLiteral("OPER1"));
   // A "T" agreement: both third-party boxes.
   EXPECT_EQ(ctx.feuille.facfse.tpamo, QStringLiteral("O"));
@@ -126,6 +131,8 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
 }
 
 TEST_P(Confirmation, UnContratInconnuPeutEtreAbandonne) {
+  // No convention of the speciality for the regime either (the search's fallback).
+  ctx.bases->executer(QStringLiteral("update mutuelles4 set criteresecondaire = '02???????'"));
   auto f = ouvrir();
   f->modele().definirTexte(QStringLiteral("Text2"), QStringLiteral("77770001"));
   f->modele().definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));

@@ -385,8 +385,8 @@ TEST_F(Forcages, UnePeriodeQuiFiniraitAvantDeCommencerEstRefusee) {
 // the covering period, with "N" (the contract is not the card's) and the
 // attestation's proof code on the sheet.
 TEST_F(Forcages, ContratSaisiDansLaMutuelleDeLaCarte) {
-  ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage) "
-                                     "values ('99990002', 'T', 'RO')"));
+  ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage, specialite, "
+                                     "criteresecondaire) values ('99990002', 'T', 'RO', 1, '')"));
   auto f = ouvrir();
   ModeleChoixBenvit& m = f->modele();
   m.definirValeur(QStringLiteral("Option2"), 1);
@@ -430,8 +430,8 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeDeLaDateDeReference) {
   ctx.cartes.vitale = carte;
   ctx.cartes.praticien.utilisationSTSpraticien = true;
   ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage, hote, domaine, "
-                                     "aiguillageSTS, attestationpapier, activationsts) "
-                                     "values ('12345678', 'T', 'DR', 'H02', 'CONV.FR', 'X', '0', 'O')"));
+                                     "aiguillageSTS, attestationpapier, activationsts, specialite, identsignataire) "
+                                     "values ('12345678', 'T', 'DR', 'H02', 'CONV.FR', 'X', '0', 'O', 1, '12345678')"));
   auto f = ouvrir(1);
   ASSERT_EQ(c(*f, "Text1").texte, QStringLiteral("ADH2"));
   f->modele().definirValeur(QStringLiteral("Option2"), 1);
@@ -471,7 +471,7 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeDeLaDateDeReference) {
 // The card's STS switch code against the convention's once the beneficiary
 // is confirmed.
 TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
-  droits::ConventionAMC v;
+  complementaires::Convention v;
   v.aiguillageSTS = QStringLiteral("X");
   const struct {
     const char* nom;
@@ -487,7 +487,7 @@ TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
       {"pas de convention cherchée", 0, true, 0, "", "", "0", "", 2, "", 0, false},
       {"carte sans code", 5, true, 0, "", "Y", "0", "", 2, "X", 0, false},
       {"carte identique", 5, true, 0, "X", "", "0", "", 2, "X", 0, false},
-      {"carte différente sans attestation", 5, true, 0, "Y", "Y", "0", "", 2, "X", 0, false},
+      {"carte différente sans attestation", 5, true, 0, "Y", "Y", "0", "", 2, "", 0, true},
       {"contrat changé, saisie égale avec attestation", 5, false, 1, "", "X", "0", "", 2, "X", 0, false},
       {"saisie différente, attestation non exigée, DRE", 5, false, 1, "", "Y", "0", "", 2, "Y", -1, true},
       {"saisie différente, attestation non exigée", 5, false, 1, "", "Y", "0", "", 1, "Y", 0, false},
@@ -500,16 +500,30 @@ TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
     v.attestationpapier = QString::fromUtf8(x.attestationpapier);
     v.activationsts = QString::fromUtf8(x.activation);
     QString code = QStringLiteral("?");
-    EXPECT_EQ(droits::ControleAiguillageSTSCarte(boites, &v, x.numero, x.carteInchangee, x.attestation,
-                                                 QString::fromUtf8(x.carte), QString::fromUtf8(x.saisi),
-                                                 x.modegestion, code),
-              x.resultat);
+    complementaires::EntreeAiguillageSTS e;
+    e.genre = 3;
+    e.numeroconvention = x.numero;
+    e.donneescarte = x.carteInchangee;
+    e.attestation = x.attestation;
+    e.codecarte = QString::fromUtf8(x.carte);
+    e.codesaisi = QString::fromUtf8(x.saisi);
+    e.codeconvention = v.aiguillageSTS;
+    e.attestationpapier = v.attestationpapier;
+    e.activationsts = v.activationsts;
+    e.modegestion = x.modegestion;
+    EXPECT_EQ(complementaires::ControleAiguillageSTS(&boites, e, code), x.resultat);
     EXPECT_EQ(code, QString::fromUtf8(x.code));
     EXPECT_EQ(!boites.questions().empty(), x.message);
   }
   // A failed lookup leaves no convention to read.
   DialoguesScriptees boites;
   QString code;
-  EXPECT_EQ(droits::ControleAiguillageSTSCarte(boites, nullptr, -1, false, 1, QString(), QStringLiteral("Y"), 2, code), 0);
+  complementaires::EntreeAiguillageSTS e;
+  e.genre = 3;
+  e.numeroconvention = -1;
+  e.attestation = 1;
+  e.codesaisi = QStringLiteral("Y");
+  e.modegestion = 2;
+  EXPECT_EQ(complementaires::ControleAiguillageSTS(&boites, e, code), 0);
   EXPECT_EQ(code, QString());
 }

@@ -66,9 +66,16 @@ TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
     ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
     ctx.cartes.positions = PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
+    // A general practitioner: the conventions of speciality 1, signed by the AMC itself.
+    SSVbloc situation;
+    situation.champ = QList<QByteArray>(21);
+    situation.champ[13] = "01";
+    ctx.cartes.cps.situcps[1] = situation;
+    ctx.cartes.cps.situec = 1;
     if (c.convention)
       ctx.bases->executer(
-          N("insert into mutuelles4 (numcontrat, typeaccord, Routage, hote, domaine, attestationpapier) values (%1)")
+          N("insert into mutuelles4 (numcontrat, typeaccord, Routage, hote, domaine, attestationpapier, specialite, "
+            "identsignataire, criteresecondaire) values (%1, 1, '99990001', '')")
               .arg(QString::fromLatin1(c.convention)));
     FormulaireCartesProvisoire formulaire(ctx);
     PasDeQuestion questions;

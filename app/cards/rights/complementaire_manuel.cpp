@@ -2,7 +2,8 @@
 
 #include "cards/lecture_cartes.h"
 #include "cards/rights/choix_cmu.h"
-#include "cards/rights/conventions_provisoires.h"
+#include "rules/complementaires/choix_convention.h"
+#include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
 #include "common/conversions.h"
@@ -71,7 +72,8 @@ void SaisieComplementaireManuelle::majDomaineHote() {
 void SaisieComplementaireManuelle::Text2_PerteFocus() { majDomaineHote(); }
 
 void SaisieComplementaireManuelle::Text3_PerteFocus(bool choixConventionVisible) {
-  if (!choixConventionVisible) majDomaineHote();
+  // The convention choice shown meanwhile: nothing to do until it closes.
+  if (!choixConventionVisible && !complementaires::ChoixConventionVisible()) majDomaineHote();
 }
 
 void SaisieComplementaireManuelle::Text5_PerteFocus() { Text5 = surChiffres(Text5, 2); }
@@ -168,8 +170,9 @@ bool SaisieComplementaireManuelle::ok() {
     return refuser(QStringLiteral("Vous devez valider qu'une attestation a été présentée pour faire un tiers payant "
                                   "sur la part complémentaire"));
 
-  const ContratTrouve trouve =
-      ctx.bases ? ChargerContratMutuelle(*ctx.bases, Text2, Text3, Text11) : ContratTrouve{false, 0, 0, Text11};
+  SourceDroits sourceContrat{ctx, feuille_.cartes};
+  const complementaires::ContratTrouve trouve =
+      ChargerContratBeneficiaire(sourceContrat, c.benec, reference, Text2, Text3, Text11);
   const QString inconnu =
       QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des conventions.");
   if (!trouve.trouve) {
@@ -182,8 +185,8 @@ bool SaisieComplementaireManuelle::ok() {
     return false;
   }
   cc.noamc = Fixe(trouve.noamc, 10);
-  const std::optional<ConventionAMC> conv = ctx.bases ? LireConvention(*ctx.bases, trouve.numeroconvention)
-                                                      : std::nullopt;
+  const std::optional<complementaires::Convention> conv =
+      ctx.bases ? complementaires::LireConvention(*ctx.bases, trouve.numeroconvention) : std::nullopt;
   if (!conv) {
     // Without its row the convention's values cannot be recorded: the entry stays open.
     ctx.dialogues.message(kTitre, Lignes({inconnu, QStringLiteral("Pas de tiers payant sur part AMC possible")}),
@@ -213,27 +216,40 @@ bool SaisieComplementaireManuelle::ok() {
   if (trouve.numeroconvention > 0) {
     cc.contrat = Fixe(SansBlancsFinaux(Text2), 10);
     QString code;
-    ControleAiguillageSTSSaisie(ctx.dialogues, *conv, Text10, mode, code);
+    complementaires::EntreeAiguillageSTS sts;
+    sts.genre = 4;
+    sts.attestation = attestation;
+    sts.numeroconvention = trouve.numeroconvention;
+    sts.codesaisi = Text10;
+    sts.codeconvention = conv->aiguillageSTS;
+    sts.attestationpapier = conv->attestationpapier;
+    sts.activationsts = conv->activationsts;
+    sts.modegestion = mode;
+    complementaires::ControleAiguillageSTS(&ctx.dialogues, sts, code);
     cc.aiguillage = Fixe(code, 1);
     Text10 = code;
     cc.contratEDI = Blancs(19);
     cc.modegestion = static_cast<qint16>(mode);
-    cc.domaine = Fixe(DomaineConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 20);
-    cc.hote = Fixe(HoteConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 3);
-    EntreeIndicateur e;
+    cc.domaine = Fixe(complementaires::DomaineConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 20);
+    cc.hote = Fixe(complementaires::HoteConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 3);
+    complementaires::EntreeDonneesAMC e;
     e.modegestion = mode;
-    e.attestation = Check2 || Command4Tag == QLatin1String("1");
-    e.saisi = Text5;
+    // "Données Fiche" keeps "1" in its tag: it crosses as the Boolean it stands for.
+    e.attestation = attestation | complementaires::VariantVrai(QVariant(Command4Tag == QLatin1String("1")));
+    e.indicateursaisi = Text5;
     e.attestationpapier = conv->attestationpapier;
+    e.typeaccord = conv->typeaccord;
+    e.topcmu = ctx.feuille.facfse.topcmu;
     e.cmu = cmu;
-    e.contratAME = SansBlancsFinaux(Text2) == contratAME;
+    e.contrat = cc.contrat;
+    e.contratAME = contratAME;
     e.ameCoche = feuille_.cartes.ame();
     e.piecejustif = cc.piecejustif;
-    const QString indicateur = DonneesAMCCarteSaisie(ctx.dialogues, e);
+    const QString indicateur = complementaires::DonneesAMCCarte(ctx.dialogues, e);
     cc.indictrt = Fixe(indicateur, 2);
     Text5 = surChiffres(indicateur, 2);
     cc.noadherent = Fixe(Text1.toUpper(), 8);
-    cc.Routage = Fixe(RoutageConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 2);
+    cc.Routage = Fixe(complementaires::RoutageConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 2);
     cc.piecejustif = !Check2 && c.vitalelue && cmu.cmucaisse ? QStringLiteral("4") : QStringLiteral("2");
     cc.typeservice = Blancs(10);
     cc.service = Blancs(10);
@@ -266,7 +282,7 @@ bool SaisieComplementaireManuelle::ok() {
   if (!Text2.isEmpty()) fw.abandonpatient = true;
   ctx.cartes.praticien.utilisationSTS = utilisationSTS;
   contrat_ = Text2;
-  ctx.complementaires.contratcompmanuel = Text2;
+  ctx.complementaires.contratmanuel = Text2;
   if (Command4Tag == QLatin1String("0") && fw.cc.modegestion == 1) AjouteForcageAMO(ctx, QStringLiteral("N"));
   AfficheIndicateursComplementaire(ctx, feuille_.cartes);
   if (SansBlancsFinaux(Text2) == contratAME && !feuille_.cases.tiersPayantAMO()) feuille_.cases.cocherTiersPayantAMO();
@@ -290,7 +306,7 @@ QString SaisirComplementaireManuel(ContexteApplication& ctx, FenetresDroits& fen
   // Annuler, the close box, or a form left open: cancelled.
   if (!saisie.ferme()) saisie.annuler();
   const QString contrat = saisie.contrat();
-  if (contrat.isEmpty()) ctx.complementaires.contratcompmanuel.clear();
+  if (contrat.isEmpty()) ctx.complementaires.contratmanuel.clear();
   return contrat;
 }
 

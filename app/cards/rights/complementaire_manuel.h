@@ -70,7 +70,7 @@ class SaisieComplementaireManuelle {
 
 // The form opened over the chosen beneficiary: `proposition` in "Contrat",
 // and, when given, a routing code in "Routage". Returns the accepted
-// contract, also left in contratcompmanuel; empty when cancelled.
+// contract, also left in contratmanuel; empty when cancelled.
 QString SaisirComplementaireManuel(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits& feuille,
                                    const QString& proposition, const QString& routage = QString());
 

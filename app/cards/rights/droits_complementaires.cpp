@@ -416,4 +416,26 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
   cible = ben;
 }
 
+complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
+                                                          const QString& contrat, const QString& routage,
+                                                          const QString& noamc, const QString& criteres,
+                                                          const QString& numeroAMC2) {
+  const EtatCartes& c = s.ctx.cartes;
+  complementaires::EntreeContrat e;
+  e.contrat = SansBlancsFinaux(contrat);
+  e.regime = c.vitale.assure.regime;
+  e.caisse = c.vitale.assure.caisse;
+  e.centre = c.vitale.assure.centre;
+  e.routage = routage;
+  e.criteres = criteres;
+  e.numeroAMC2 = numeroAMC2;
+  if (b >= 1 && b <= c.vitale.benef.size()) {
+    int type = 0, mode = 0;
+    QString debut, fin;
+    if (TypeComplementaireBenef(s, b, type, mode, debut, fin, date, e.contrat)) e.modeCMU = mode;
+    e.amcCarte = SansBlancsFinaux(NumeroComplementaireBenef(s, b, QString(), date));
+  }
+  return complementaires::ChargerContrat(s.ctx, e, noamc);
+}
+
 }  // namespace velorand::droits

@@ -11,6 +11,7 @@
 
 #include "data/carte_vitale.h"
 #include "cards/rights/droits_amo.h"
+#include "rules/complementaires/contrats.h"
 
 #include <QDate>
 #include <QString>
@@ -80,5 +81,15 @@ struct ContratSaisi {
 // and leaves the card data as they were.
 void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref, const ContratSaisi& saisie,
                                    const QString& numeroEDI);
+
+// The convention of contract `contrat` for beneficiary `b` at `date`
+// (ChargerContratMutuelle): the assured person's regime, caisse and centre,
+// the CMU coverage and the card's AMC number at the date taken from the card
+// data. `noamc` is the "No AMC" field, `criteres` the criteria text.
+complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
+                                                          const QString& contrat, const QString& routage,
+                                                          const QString& noamc = QString(),
+                                                          const QString& criteres = QString(),
+                                                          const QString& numeroAMC2 = QString());
 
 }  // namespace velorand::droits

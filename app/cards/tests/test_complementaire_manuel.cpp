@@ -20,9 +20,17 @@ class CompManuel : public DroitsTest {
     carte(2);
     ctx->feuille.facfse.datfse = QDate(2026, 6, 15);
     ctx->feuille.facfse.ident.fsevalid = QStringLiteral("O");
+    // A general practitioner, and the convention of his speciality routed by
+    // the AMO for the beneficiary's fund (regime 01, caisse 751).
+    SSVbloc situation;
+    situation.champ = QList<QByteArray>(21);
+    situation.champ[13] = "01";
+    ctx->cartes.cps.situcps[1] = situation;
+    ctx->cartes.cps.situec = 1;
     ctx->bases->executer(QStringLiteral(
         "insert into mutuelles4 (numcontrat, typecontrat, criteresecondaire, typeconvention, oper, aiguillageSTS, "
-        "attestationpapier, typeaccord) values ('12345678', 1, 'CRIT', 'XX', 'OPER', 'M', '0', '')"));
+        "attestationpapier, typeaccord, specialite, identsignataire, conventiongroupee) "
+        "values ('12345678', 1, '01751????', 'RO', 'OPER', 'M', '0', '', 1, '12345678', '0')"));
   }
   // A complete entry for contract 12345678.
   static void remplir(SaisieComplementaireManuelle& s) {
@@ -42,7 +50,7 @@ class CompManuel : public DroitsTest {
     return f.cc.contrat == vide.contrat && f.cc.noamc == vide.noamc && f.cc.modegestion == 0 && !f.abandonpatient &&
            ctx->cartes.vitale.beneficiaire(1).mutuelles == carte.beneficiaire(1).mutuelles &&
            ctx->cartes.vitale.beneficiaire(1).donneescomp == carte.beneficiaire(1).donneescomp &&
-           f.forcageFACAMO.nb == 0 && ctx->complementaires.contratcompmanuel.isEmpty();
+           f.forcageFACAMO.nb == 0 && ctx->complementaires.contratmanuel.isEmpty();
   }
 };
 
@@ -107,7 +115,7 @@ TEST_F(CompManuel, KnownContractIsRecorded) {
   fenetres.saisies = {QStringLiteral("ref1")};
   ctx->cartes.praticien.utilisationSTSpraticien = true;
   EXPECT_EQ(saisir(QStringLiteral("12345678")), QStringLiteral("12345678"));
-  EXPECT_EQ(ctx->complementaires.contratcompmanuel, QStringLiteral("12345678"));
+  EXPECT_EQ(ctx->complementaires.contratmanuel, QStringLiteral("12345678"));
   const complemebtairemutuelle& cc = ctx->feuille.facfse.cc;
   EXPECT_EQ(cc.contrat, QStringLiteral("12345678  "));
   EXPECT_EQ(cc.modegestion, 1);
@@ -115,8 +123,8 @@ TEST_F(CompManuel, KnownContractIsRecorded) {
   EXPECT_EQ(cc.indictrt, QStringLiteral("01"));
   EXPECT_EQ(cc.noadherent, QStringLiteral("AB123   "));
   EXPECT_EQ(cc.identifiantassureAMC, QStringLiteral("X1").leftJustified(15));
-  EXPECT_EQ(cc.criteresecondaire, QStringLiteral("CRIT     "));
-  EXPECT_EQ(cc.typeconvention, QStringLiteral("XX"));
+  EXPECT_EQ(cc.criteresecondaire, QStringLiteral("01751????"));
+  EXPECT_EQ(cc.typeconvention, QStringLiteral("RO"));
   EXPECT_EQ(cc.typecontrat, QStringLiteral("1 "));
   EXPECT_EQ(cc.operateurreglement, QStringLiteral("OPER      "));
   EXPECT_EQ(cc.piecejustif, QStringLiteral("2"));
@@ -205,6 +213,9 @@ TEST_F(CompManuel, EachRefusalKeepsTheFormOpenAndChangesNothing) {
 }
 
 TEST_F(CompManuel, UnknownContractOffersTheConventionsEditor) {
+  // No convention of the speciality for the regime either (the search's fallback).
+  ctx->bases->executer(QStringLiteral("update mutuelles4 set criteresecondaire = '02751????' where numcontrat = "
+                                      "'12345678'"));
   const CarteVitale carte = ctx->cartes.vitale;
   boites.repondre(Dialogues::Oui);
   boites.repondre(Dialogues::Non);
@@ -228,7 +239,7 @@ TEST_F(CompManuel, UnknownContractOffersTheConventionsEditor) {
 
 TEST_F(CompManuel, AnnulerAndTheCloseBoxHandBackNothing) {
   const CarteVitale carte = ctx->cartes.vitale;
-  ctx->complementaires.contratcompmanuel = QStringLiteral("12345678");
+  ctx->complementaires.contratmanuel = QStringLiteral("12345678");
   fenetres.manuel = {[](SaisieComplementaireManuelle& s) {
                        remplir(s);
                        s.annuler();

@@ -4,7 +4,7 @@
 
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/complementaire_manuel.h"
-#include "cards/rights/conventions_provisoires.h"
+#include "rules/complementaires/contrats.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
 #include "cards/rights/sans_vitale.h"
@@ -124,14 +124,14 @@ void ControleurFormsoin::CMU_Click() {
   if (modele_.c(N("CMU")).valeur == 1) {
     // A refused or cancelled forcing leaves the sheet as it was: the box is
     // unticked without the unticked reaction's effects.
-    const QString complementaireAvant = cp.numerocomplementaire;
+    const QString complementaireAvant = cp.contratcourant.numero;
     auto refuser = [&] {
       refusCMU_ = true;
       cocher("CMU", false);
       refusCMU_ = false;
-      cp.numerocomplementaire = complementaireAvant;
+      cp.contratcourant.numero = complementaireAvant;
     };
-    cp.numerocomplementaire.clear();
+    cp.contratcourant.numero.clear();
     if (ctx_.cartes.benec == 0) {
       ctx_.dialogues.message(QStringLiteral("Velorand"),
                              QStringLiteral("CMU : Choisissez déjà un patient ou bien lisez la carte VITALE"));
@@ -139,7 +139,7 @@ void ControleurFormsoin::CMU_Click() {
       return;
     }
     for (const QString& contrat : {cp.numcontratcmu, cp.numcontratcmubis}) {
-      const bool connu = ctx_.bases && droits::ConventionDuContrat(*ctx_.bases, contrat).has_value();
+      const bool connu = complementaires::ContratConnu(ctx_, contrat);
       if (!connu) {
         ctx_.dialogues.message(QStringLiteral("Velorand"),
                                QStringLiteral("CMU : Le numéro de contrat CMU n'est pas connu : ") + contrat);
@@ -181,13 +181,13 @@ void ControleurFormsoin::CMU_Click() {
     if (cp.cmu.cmusortant) f.cc.typecontrat = QStringLiteral("01");
     else f.topcmu = true;
     numerocontratCMU = droits::SansBlancsFinaux(droits::ContratDuChoixCMU(cp.cmu));
-    cp.numerocomplementaire = numerocontratCMU;
+    cp.contratcourant.numero = numerocontratCMU;
   } else {
     f.cc.contrat = Blancs(10);
     f.cc.modegestion = 0;
     f.topcmu = false;
     numerocontratCMU.clear();
-    cp.numerocomplementaire.clear();
+    cp.contratcourant.numero.clear();
     cocher("tpcomp", false);
     f.tpcomp = QStringLiteral("N");
     cocher("tpamo", false);

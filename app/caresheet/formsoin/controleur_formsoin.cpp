@@ -1,6 +1,9 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 
+#include "cards/rights/complementaire_manuel.h"
+#include "cards/rights/droits_complementaires.h"
 #include "common/conversions.h"
+#include "rules/complementaires/contrats.h"
 #include "caresheet/formsoin/listes_paiement.h"
 #include "common/contexte.h"
 #include "common/profil.h"
@@ -30,6 +33,28 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
     feuille->sourceDroits = [this] {
       return droits::SourceDroits{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
     };
+  if (auto* crochets = dynamic_cast<CrochetsFormsoinProvisoires*>(crochets_.get())) {
+    crochets->droitsComplementairesOuverts = [this] {
+      droits::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
+      FormulaireCartes& f = formulaireCartes ? *formulaireCartes : cartesPropres_;
+      return droits::DroitsComplementairesOuverts(source, ctx_.cartes.benec, QString(), f.dateDernierActe());
+    };
+    crochets->saisieContratManuel = [this] {
+      if (!fenetresDroits || !feuilleDroits_) {
+        ctx_.complementaires.contratmanuel.clear();
+        return;
+      }
+      droits::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
+                                    *feuilleDroits_};
+      droits::SaisirComplementaireManuel(ctx_, *fenetresDroits, feuille, ctx_.complementaires.contratmanuel);
+    };
+    // Of the rights display, what the complementary choice needs: the type of
+    // the sheet's contract (the full display, with its checks and messages,
+    // runs when the beneficiary or the rights change).
+    crochets->afficherDroitsPatient = [this] {
+      complementaires::TypeContrat(ctx_, ctx_.complementaires.contratcourant);
+    };
+  }
   cartesPropres_.recalculer = [this] { RecalculerFeuille(); };
   brancherGestionnaires();
 }

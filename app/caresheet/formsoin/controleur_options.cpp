@@ -297,7 +297,7 @@ void ControleurFormsoin::CASAME_Click() {
   cc.service = Blancs(10);
   cc.typeservice = Blancs(10);
   cc.identifiantassureAMC = Blancs(15);
-  cp.numerocomplementaire = contrat;
+  cp.contratcourant.numero = contrat;
   queueParcours();
   modele_.activer(N("CASAME"), false);
   modele_.definirIndex(N("Combonpj"), 1);

@@ -2,7 +2,9 @@
 #include "caresheet/formsoin/forme_parcours.h"
 
 #include "caresheet/referentiel_ccam.h"
-#include "cards/rights/conventions_provisoires.h"
+#include "cards/rights/droits_amo.h"
+#include "rules/complementaires/contrats.h"
+#include "rules/complementaires/mode_complementaire.h"
 #include "caresheet/affectation.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/edition_saisie.h"
@@ -48,22 +50,59 @@ void CrochetsFormsoinProvisoires::SaisiePrestaTouche(int rangee, int ligne, QCha
   AfficherSaisiePresta(rangee, ligne, true);
 }
 
-qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
-  facture& f = ctx_.feuille.facfse;
-  const QString tpcomp = QStringLiteral("tpcomp");
-  if (ctx_.cartes.benec == 0) {
-    f.mutuelleforcee = false;
-    if (modele_.existe(tpcomp)) modele_.definirValeur(tpcomp, 0);
+namespace {
+
+// The care sheet as the complementary-mode choice sees it.
+class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
+ public:
+  FeuilleModeFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele, CrochetsFormsoinProvisoires& crochets)
+      : ctx_(ctx), modele_(modele), crochets_(crochets) {}
+  int valeur(const char* nom) override {
+    const QString n = QString::fromLatin1(nom);
+    return modele_.existe(n) ? modele_.c(n).valeur : 0;
   }
-  f.tpcomp = modele_.estCoche(tpcomp) ? QStringLiteral("O") : QStringLiteral("N");
-  qint32 numero = 0;
-  const QString contrat = ctx_.complementaires.numerocomplementaire.trimmed();
-  if (ctx_.cartes.benec != 0 && !contrat.isEmpty() && ctx_.bases)
-    numero = droits::ConventionDuContrat(*ctx_.bases, contrat).value_or(0);
-  CalculerRemboursements();
-  CalculerTotauxFeuille();
-  AfficherMontantsRembourses();
-  return numero;
+  void decocherTpcomp() override {
+    if (modele_.existe(QStringLiteral("tpcomp"))) modele_.definirValeur(QStringLiteral("tpcomp"), 0);
+  }
+  QString droitsComplementairesOuverts() override {
+    return crochets_.droitsComplementairesOuverts ? crochets_.droitsComplementairesOuverts() : QStringLiteral("N");
+  }
+  QString nom() override { return beneficiaire() ? beneficiaire()->nomusuel.trimmed() : QString(); }
+  QString prenom() override { return beneficiaire() ? beneficiaire()->prenom.trimmed() : QString(); }
+  QString naissance() override { return beneficiaire() ? beneficiaire()->naissance : QString(); }
+  void saisirContratManuel() override {
+    if (crochets_.saisieContratManuel) crochets_.saisieContratManuel();
+    else ctx_.complementaires.contratmanuel.clear();  // no window: as if cancelled
+  }
+  // The XML import does not take part yet: its inputs stay empty.
+  void ecrireContratCarte(const QString&) override {}
+  void RazDonneesFSE() override { droits::RazDonneesFSE(ctx_); }
+  void CalculerRemboursements() override { crochets_.CalculerRemboursements(); }
+  void CalculerTotauxFeuille() override { crochets_.CalculerTotauxFeuille(); }
+  void AfficherMontantsRembourses() override { crochets_.AfficherMontantsRembourses(); }
+  void AfficherDroitsPatient() override {
+    if (crochets_.afficherDroitsPatient) crochets_.afficherDroitsPatient();
+  }
+
+ private:
+  const BeneficiaireVitale* beneficiaire() const {
+    const EtatCartes& c = ctx_.cartes;
+    return c.benec >= 1 && c.benec <= c.vitale.benef.size() ? &c.vitale.beneficiaire(c.benec) : nullptr;
+  }
+  ContexteApplication& ctx_;
+  ModeleFormsoin& modele_;
+  CrochetsFormsoinProvisoires& crochets_;
+};
+
+}  // namespace
+
+qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
+  FeuilleModeFormsoin feuille(ctx_, modele_, *this);
+  complementaires::ChoixModeComplementaire(ctx_, feuille);
+  if (ctx_.cartes.benec == 0) return 0;
+  if (ctx_.complementaires.numeroconvention > 0) return ctx_.complementaires.numeroconvention;
+  const QString contrat = ctx_.complementaires.contratcourant.numero.trimmed();
+  return contrat.isEmpty() ? 0 : complementaires::PremiereLigneContrat(ctx_, contrat);
 }
 
 void CrochetsFormsoinProvisoires::RemplirListeParcours(bool) {

@@ -102,10 +102,16 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   void AfficherAdresseAssure() override {}
   void ViderGroupesFSE() override {}
   IdentitePatient identitePatient() override { return {}; }
-  // provisoire: the complementary insurers' choice is not built; without a
-  // beneficiary "Comp./Mut." is unticked, the sheet's flag follows the box,
-  // the contract row is the one of numerocomplementaire, the sheet recomputed.
+  // The complementary insurers' choice of the sheet's mode on the form's
+  // boxes; answers the convention applied, else the first row of the
+  // sheet's contract (0: neither).
   qint32 ChoixModeComplementaire() override;
+  // What that choice asks of the form's controller: the beneficiary's
+  // complementary rights open ("O"/"N"), frmcompmanuel over
+  // ctx.complementaires.contratmanuel, and the rights display.
+  std::function<QString()> droitsComplementairesOuverts;
+  std::function<void()> saisieContratManuel;
+  std::function<void()> afficherDroitsPatient;
   // The care-pathway rules on the form's pathway boxes; the reset empties them.
   void RemplirListeParcours(bool garder) override;
   void ControlerParcours() override;

@@ -85,7 +85,7 @@ void ControleurFormsoin::AfficherDroitsPatient() {
     L("r(3)", id.value(4));
     // 1.3 The rights.
     if (cartes.benec < 1) {
-      cp.numerocomplementaire.clear();
+      cp.contratcourant.numero.clear();
     } else {
       const QString& ini = ctx_.fichierinilocal;
       const AssureVitale& a = cartes.vitale.assure;
@@ -120,16 +120,16 @@ void ControleurFormsoin::AfficherDroitsPatient() {
         const bool cmu = m.estCoche(N("CMU"));
         if (droits::DroitsComplementairesOuverts(source, b, ben.droitsComplementaires, date) == QLatin1String("O")) {
           L("drmutuelle", cmu ? N("CMU") : N("DROITS OUVERTS"));
-          cp.numerocomplementaire =
+          cp.contratcourant.numero =
               cmu ? numerocontratCMU : droits::NumeroComplementaireBenef(source, b, ben.mutuelle, date);
         } else if (m.estCoche(N("TopM"))) {
           L("drmutuelle", N("TOP MUTUALISTE"));
         } else if (cmu) {
           L("drmutuelle", N("CMU"));
-          cp.numerocomplementaire = numerocontratCMU;
+          cp.contratcourant.numero = numerocontratCMU;
         } else if (!ctx_.feuille.facfse.mutuelleforcee) {
           L("drmutuelle", N("DROITS NON OUVERTS"));
-          cp.numerocomplementaire.clear();
+          cp.contratcourant.numero.clear();
         }
       } catch (const Erreur& e) {
         // Card data the rights routines cannot read: said, the labels as far as they got.

@@ -167,7 +167,7 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   fac().ident.nofse[3] = 4;
   ctx.feuille.presenceactedentaire = true;
   ctx.factures.reponsescontrolefacture.ententeprealable = 2;
-  ctx.complementaires.numerocomplementaire = QStringLiteral("NUM");
+  ctx.complementaires.contratcourant.numero = QStringLiteral("NUM");
   ctx.parcours.situationparcoursmemorisee = QStringLiteral("Urgence - U");
   ctx.cartes.datesdernierelecture = {QDate(2026, 1, 1), QDate(2026, 2, 1)};
   ctx.cartes.benec = 2;
@@ -212,7 +212,7 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
 
   EXPECT_FALSE(ctx.feuille.presenceactedentaire);
   EXPECT_EQ(ctx.factures.reponsescontrolefacture.ententeprealable, 0);
-  EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());
+  EXPECT_TRUE(ctx.complementaires.contratcourant.numero.isEmpty());
   EXPECT_TRUE(ctx.parcours.situationparcoursmemorisee.isEmpty());
   EXPECT_EQ(ctx.cartes.datesdernierelecture[0], DateZero);
   // The beneficiary and the card data are not the sheet's.

@@ -1,6 +1,6 @@
 #include "invoice/controle/controle_facture.h"
 
-#include "cards/rights/conventions_provisoires.h"
+#include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
 #include "cards/vitale/formulaire_cartes.h"
@@ -102,7 +102,7 @@ void ExecutionControle::cocher(const char* nom, bool valeur) {
 namespace {
 
 // The DRE routing data of the convention (test 29).
-bool ControlerRoutageConvention(ExecutionControle& x, const droits::ConventionAMC& conv) {
+bool ControlerRoutageConvention(ExecutionControle& x, const complementaires::Convention& conv) {
   facture& f = x.ctx.feuille.facfse;
   const QString fin = SautLigne() + N("Vous ne pouvez faire de DRE en Tiers payant avec cette convention");
   if (conv.Routage.isEmpty() && !x.anomalie(N("Le code routage de la convention complémentaire est absent") + fin))
@@ -137,7 +137,7 @@ bool ControlerRoutageConvention(ExecutionControle& x, const droits::ConventionAM
 }
 
 // Tests 25 to 29, when the sheet's convention row exists.
-bool ControlerConvention(ExecutionControle& x, const droits::ConventionAMC& conv) {
+bool ControlerConvention(ExecutionControle& x, const complementaires::Convention& conv) {
   ContexteApplication& ctx = x.ctx;
   facture& f = ctx.feuille.facfse;
   const ResultatsSTS& sts = x.services.sts();
@@ -172,7 +172,7 @@ bool ControlerConvention(ExecutionControle& x, const droits::ConventionAMC& conv
       EntreeAiguillageSTS e;
       e.donneesCarteIntactes = !x.services.DonneesAMCModifiees();
       e.piecejustif2 = f.cc.piecejustif.trimmed().toInt() == 2;
-      e.numeroconvention = ctx.factures.attente.numeroconvention;
+      e.numeroconvention = ctx.complementaires.numeroconvention;
       e.aiguillageCarte = carte;
       e.aiguillageFeuille = f.cc.aiguillage;
       e.aiguillageSTS = conv.aiguillageSTS;
@@ -282,7 +282,7 @@ bool SectionComplementaire(ExecutionControle& x) {
         x.cocher("tpcomp", false);
       }
     }
-    if (ctx.factures.attente.numeroconvention == 0 && !f.topcmu &&
+    if (ctx.complementaires.numeroconvention == 0 && !f.topcmu &&
         !x.anomalie(N("Tiers payant complémentaire et contrat complémentaire non défini")))
       return false;
     if (x.coche("mater") && !x.coche("CASAME") &&
@@ -389,8 +389,8 @@ bool SectionComplementaire(ExecutionControle& x) {
   }
 
   // 25 to 29: the sheet's convention
-  if (const std::optional<droits::ConventionAMC> conv =
-          x.services.Convention(ctx.factures.attente.numeroconvention)) {
+  if (const std::optional<complementaires::Convention> conv =
+          x.services.Convention(ctx.complementaires.numeroconvention)) {
     if (!ControlerConvention(x, *conv)) return false;
   }
 
@@ -451,6 +451,23 @@ int ServicesControleContexte::VerifierSaisieParcours() {
                                           });
 }
 
+bool ServicesControleContexte::ControleAiguillageSTS(const EntreeAiguillageSTS& entree,
+                                                     const complementaires::Convention& convention) {
+  complementaires::EntreeAiguillageSTS e;
+  e.genre = 4;
+  e.donneescarte = entree.donneesCarteIntactes;
+  e.attestation = entree.piecejustif2 ? 1 : 0;
+  e.numeroconvention = entree.numeroconvention;
+  e.codecarte = entree.aiguillageCarte;
+  e.codesaisi = entree.aiguillageFeuille;
+  e.codeconvention = entree.aiguillageSTS;
+  e.attestationpapier = entree.attestationpapier;
+  e.activationsts = convention.activationsts;
+  e.modegestion = ctx_.feuille.facfse.cc.modegestion;
+  QString code;
+  return complementaires::ControleAiguillageSTS(&ctx_.dialogues, e, code) == -1;
+}
+
 bool ServicesControleContexte::DonneesAMCModifiees() { return ctx_.feuille.enregistrement.donneesAMCmodifiees; }
 
 Montant ServicesControleContexte::TotalAMOTiersPayant() {
@@ -465,9 +482,9 @@ std::optional<bool> ServicesControleContexte::PatientTLARecupere() {
   return q.value(0).toInt() != 0;
 }
 
-std::optional<droits::ConventionAMC> ServicesControleContexte::Convention(qint32 numero) {
+std::optional<complementaires::Convention> ServicesControleContexte::Convention(qint32 numero) {
   if (!ctx_.bases || numero == 0) return std::nullopt;
-  return droits::LireConvention(*ctx_.bases, numero);
+  return complementaires::LireConvention(*ctx_.bases, numero);
 }
 
 QDate ServicesControleContexte::DateDernierActe() { return formulaire_->dateDernierActe(); }

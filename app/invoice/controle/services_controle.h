@@ -20,8 +20,8 @@ struct ContexteApplication;
 class FormulaireCartes;
 class ModeleFormsoin;
 
-namespace droits {
-struct ConventionAMC;
+namespace complementaires {
+struct Convention;
 }
 
 namespace facturation {
@@ -58,7 +58,7 @@ class ServicesControle {
   virtual void AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) = 0;
   virtual ResultatsSTS& sts() = 0;
   // True when the switch code is wrong (the rule has shown its message).
-  virtual bool ControleAiguillageSTS(const EntreeAiguillageSTS& entree, const droits::ConventionAMC& convention) = 0;
+  virtual bool ControleAiguillageSTS(const EntreeAiguillageSTS& entree, const complementaires::Convention& convention) = 0;
   // The complementary data of the card were changed by hand (donneesAMCmodifiees).
   virtual bool DonneesAMCModifiees() = 0;
 
@@ -72,7 +72,7 @@ class ServicesControle {
   // none when no patient row.
   virtual std::optional<bool> PatientTLARecupere() = 0;
   // The convention row of the sheet; none when it does not exist.
-  virtual std::optional<droits::ConventionAMC> Convention(qint32 numero) = 0;
+  virtual std::optional<complementaires::Convention> Convention(qint32 numero) = 0;
   // The latest act date of the sheet (dateDernierActe).
   virtual QDate DateDernierActe() = 0;
   // The 1-based rank of the chosen beneficiary's complementary period
@@ -117,8 +117,8 @@ class ServicesControleContexte : public ServicesControle {
   // call leaves its last answer as it was.
   void AppelerSTS(bool, const QString&, int, bool) override {}
   ResultatsSTS& sts() override { return sts_; }
-  // provisoire: the conventions' mode-4 rule is not built; no finding.
-  bool ControleAiguillageSTS(const EntreeAiguillageSTS&, const droits::ConventionAMC&) override { return false; }
+  // The conventions' switch-code rule in its mode 4, with its messages.
+  bool ControleAiguillageSTS(const EntreeAiguillageSTS& entree, const complementaires::Convention& convention) override;
   // As the beneficiary choice's OK left it.
   bool DonneesAMCModifiees() override;
   // The AMO total of the sheet when the AMO part is paid in tiers payant.
@@ -128,7 +128,7 @@ class ServicesControleContexte : public ServicesControle {
   // provisoire: the act group sets keep no running complementary total yet.
   Montant TotalAMCGroupes() override { return Montant(); }
   std::optional<bool> PatientTLARecupere() override;
-  std::optional<droits::ConventionAMC> Convention(qint32 numero) override;
+  std::optional<complementaires::Convention> Convention(qint32 numero) override;
   QDate DateDernierActe() override;
   int IndicePeriodeComplementaire(const QDate& date) override;
   ServicesActes& actes() override;

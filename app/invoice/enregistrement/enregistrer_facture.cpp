@@ -271,7 +271,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   if (!coche("CMU") && !e.cmusaisiemain && fac.topcmu) {
     if (!droits::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
       refuser(droitsCMU);
-      ctx_.factures.attente.numeroconvention = 0;
+      ctx_.complementaires.numeroconvention = 0;
       decocher("tpcomp");
       decocher("tpamo");
       droits::RazDonneesComplementaire(ctx_, cartes_);

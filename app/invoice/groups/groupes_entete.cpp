@@ -466,7 +466,7 @@ qint16 GroupesEntete::FormaterGroupe1330() {
   QString zone0;
   if (!Rogne(cc.operateurreglement).isEmpty()) {
     zone0 = Rogne(cc.operateurreglement);
-  } else if (ctx_.factures.attente.numeroconvention > 0) {
+  } else if (ctx_.complementaires.numeroconvention > 0) {
     if (cc.modegestion == 1 && !Rogne(cc.noamc).isEmpty())
       zone0 = Rogne(cc.noamc).toUpper();
     else if (cc.modegestion == 2)

@@ -23,15 +23,16 @@ namespace {
 // A DRE asked for: the DRE box keeps its tick only for a sheet whose
 // contract has a convention.
 void CocherDRE(PosteControle& p, const char* nom = "DRE") {
-  p.ctx.complementaires.numerocomplementaire = N("75500017");
+  p.ctx.complementaires.contratcourant.numero = N("75500017");
   p.cocher(nom);
 }
 void TiersComplementaire(PosteControle& p, int modegestion) {
-  p.ctx.complementaires.numerocomplementaire = N("75500017");
+  p.ctx.complementaires.contratcourant.numero = N("75500017");
+  p.f().mutuelleforcee = true;  // the contract was chosen by hand
   p.cocher("tpcomp");
   p.f().tpcomp = N("O");
   p.f().cc.modegestion = static_cast<qint16>(modegestion);
-  p.ctx.factures.attente.numeroconvention = 999999;  // a contract, no convention row
+  p.ctx.complementaires.numeroconvention = 999999;  // a contract, no convention row
   // A complete contract for the sheet-level tests.
   complemebtairemutuelle& cc = p.f().cc;
   cc.typecontrat = N("01");
@@ -71,7 +72,7 @@ const std::vector<Cas>& Table() {
          p.ctx.complementaires.numcontratame = N("75500017");
          p.cocher("CASAME");
          p.f().topcmu = true;
-         p.ctx.factures.attente.numeroconvention = 1;
+         p.ctx.complementaires.numeroconvention = 1;
        },
        {OK, OUI},
        // The sheet's act has an amount: the AME's tiers payant leaves an amount due, so its nil
@@ -140,7 +141,7 @@ const std::vector<Cas>& Table() {
       {"t10_puis_t12",
        [](PosteControle& p) {
          TiersComplementaire(p, 2);
-         p.ctx.factures.attente.numeroconvention = 0;
+         p.ctx.complementaires.numeroconvention = 0;
          p.ctx.feuille.totalcomplementaire = Montant::DepuisCentimes(500);
        },
        {OK, OK},
@@ -150,7 +151,7 @@ const std::vector<Cas>& Table() {
       {"t10_annuler",
        [](PosteControle& p) {
          TiersComplementaire(p, 2);
-         p.ctx.factures.attente.numeroconvention = 0;
+         p.ctx.complementaires.numeroconvention = 0;
          p.ctx.feuille.totalcomplementaire = Montant::DepuisCentimes(500);
        },
        {ANNULER},
@@ -174,7 +175,7 @@ const std::vector<Cas>& Table() {
          AccidentAdmis(p);
          p.f().tpcomp = N("O");
          p.f().mtdu = Montant::DepuisCentimes(300);
-         p.ctx.factures.attente.numeroconvention = 0;
+         p.ctx.complementaires.numeroconvention = 0;
        },
        {ANNULER},
        {"Tiers payant complémentaire incompatible avec un accident du travail"},
@@ -189,7 +190,7 @@ const std::vector<Cas>& Table() {
          p.f().dateaccmat = N("01/03/2026");
          p.f().tpcomp = N("O");
          p.f().mtdu = Montant();
-         p.ctx.factures.attente.numeroconvention = 0;
+         p.ctx.complementaires.numeroconvention = 0;
        },
        {OK, OK},
        {"Tiers payant complémentaire et contrat complémentaire non défini",
@@ -396,7 +397,7 @@ TEST(ControleFacture, AmeSetsQualifiersAndGreysTheBox) {
   ASSERT_EQ(p.modele.c(N("CASAME")).valeur, 1);
   p.modele.activer(N("CASAME"), true);
   p.f().prest[1].qualifdep = N(" ");
-  p.ctx.factures.attente.numeroconvention = 0;
+  p.ctx.complementaires.numeroconvention = 0;
   p.f().topcmu = true;  // no contract needed
   p.boites.repondre(OK);
   EXPECT_TRUE(p.controler());
@@ -461,7 +462,7 @@ class ConventionControle : public ::testing::Test {
   void tiersEtDre() {
     TiersComplementaire(p, 2);
     CocherDRE(p);
-    p.ctx.factures.attente.numeroconvention = numero;
+    p.ctx.complementaires.numeroconvention = numero;
     p.ctx.feuille.totalcomplementaire = Montant::DepuisCentimes(300);
   }
   PosteControle p;
@@ -471,7 +472,7 @@ class ConventionControle : public ::testing::Test {
 TEST_F(ConventionControle, ExclusivelyTiersPayantBlocksUnless140518) {
   convention("T", "AB", "H1", "DOM", "A", "0");
   CocherDRE(p);
-  p.ctx.factures.attente.numeroconvention = numero;
+  p.ctx.complementaires.numeroconvention = numero;
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes(), QStringList{N("La convention complémentaire choisie est exclusivement en tiers payant ")});
   EXPECT_EQ(p.boites.questions().back().boutons, Dialogues::Boutons::Ok);

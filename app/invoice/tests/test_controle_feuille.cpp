@@ -50,11 +50,12 @@ void Accident(PosteControle& p) {
 // Tiers payant on the complementary part under separate management, with a
 // complete contract and no finding of the complementary section.
 void ContratSepare(PosteControle& p) {
-  p.ctx.complementaires.numerocomplementaire = N("75500017");
+  p.ctx.complementaires.contratcourant.numero = N("75500017");
+  p.f().mutuelleforcee = true;  // the contract was chosen by hand
   p.cocher("tpcomp");
   p.f().tpcomp = N("O");
   p.cocher("DRE");
-  p.ctx.factures.attente.numeroconvention = 999999;
+  p.ctx.complementaires.numeroconvention = 999999;
   complemebtairemutuelle& cc = p.f().cc;
   cc.modegestion = 2;
   cc.typecontrat = N("01");
@@ -222,7 +223,7 @@ const std::vector<Cas>& Table() {
          p.services.droitsComplementaires = N("N");
          p.f().ident.fsevalid = N("N");
          p.f().tpcomp = N("O");
-         p.ctx.factures.attente.numeroconvention = 999999;
+         p.ctx.complementaires.numeroconvention = 999999;
          p.f().cc.modegestion = 1;
          Piece(p, 2);
          p.texte("origpj", N("12"));

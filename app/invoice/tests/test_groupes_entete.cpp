@@ -299,12 +299,12 @@ TEST(GroupesEntete, Groupes1322Et1330) {
             {"operateur de reglement", [](Poste& p) { p.f().cc.operateurreglement = QStringLiteral(" OPR1 "); },
              "1330 OPR1|01011              |"},
             {"convention, gestion unique", [](Poste& p) {
-               p.ctx().factures.attente.numeroconvention = 4;
+               p.ctx().complementaires.numeroconvention = 4;
                p.f().cc.modegestion = 1;
                p.f().cc.noamc = QStringLiteral("amc77");
              }, "1330 AMC77|01011              |"},
             {"convention, gestion separee", [](Poste& p) {
-               p.ctx().factures.attente.numeroconvention = 4;
+               p.ctx().complementaires.numeroconvention = 4;
                p.f().cc.modegestion = 2;
                p.f().cc.contrat = QStringLiteral("ct1");
              }, "1330 CT1|01011              |"}});

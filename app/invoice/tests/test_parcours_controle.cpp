@@ -766,7 +766,7 @@ TEST(ParcoursControle, StsLastCallWithErrorsEndsTheCheck) {
   PosteControle p;
   p.ctx.cartes.praticien.utilisationSTS = true;
   p.ctx.cartes.praticien.STSassistanceAuto = true;
-  p.ctx.complementaires.numerocomplementaire = N("75500017");  // the DRE box keeps its tick
+  p.ctx.complementaires.contratcourant.numero = N("75500017");  // the DRE box keeps its tick
   p.cocher("DRE");
   p.services.erreursApresAppel = true;
   const bool r = p.controler();

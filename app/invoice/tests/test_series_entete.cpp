@@ -55,7 +55,7 @@ const Fixture fixtures[] = {
        p.f().tpamo = QStringLiteral("O");
        p.f().tpcomp = QStringLiteral("N");
        p.ctx().cartes.praticien.utilisationSTS = true;
-       p.ctx().factures.attente.numeroconvention = 4;
+       p.ctx().complementaires.numeroconvention = 4;
        complemebtairemutuelle& cc = p.f().cc;
        cc.modegestion = 2;
        cc.typecontrat = QStringLiteral("12");
@@ -96,7 +96,7 @@ const Fixture fixtures[] = {
        cc.modegestion = 1;
        cc.noamc = QStringLiteral("amc1");
        cc.typecontrat = QString(2, QChar(0));
-       p.ctx().factures.attente.numeroconvention = 9;
+       p.ctx().complementaires.numeroconvention = 9;
      }},
 };
 

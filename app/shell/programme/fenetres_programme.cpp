@@ -19,6 +19,7 @@
 #include "pricing/tarification_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "printing/fenetres/recu_qt.h"
+#include "rules/fenetres/complementaires_choix_convention_qt.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
@@ -41,6 +42,8 @@ namespace velorand::shell {
 void BrancherCrochetsProgramme() {
   // The care-sheet form prices its acts through the pricing area.
   pricing::BrancherTarificationFeuille();
+  // The convention searches show their choice window over the active window.
+  complementaires::DefinirFenetreChoixConvention(complementaires::FenetreChoixConventionDuProgramme());
   // The care sheet and the pricing ask the CCAM reference of the acts area.
   actes::BrancherReferentielCCAM();
   // The sheet's computation runs the CCAM rules of the acts area.

@@ -160,7 +160,7 @@ TEST_F(DroitsFormsoin, ForcerCmuTakesTheChosenContractAndTicksTheTiersPayant) {
   EXPECT_EQ(v("CMU"), 1);
   EXPECT_TRUE(ctx.feuille.facfse.topcmu);
   EXPECT_EQ(controleur->numerocontratCMU, N("       R"));
-  EXPECT_EQ(ctx.complementaires.numerocomplementaire, N("       R"));
+  EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("       R"));
   EXPECT_TRUE(droits::ForcageAMOPresent(ctx, N("N")));
   EXPECT_EQ(v("tpamo"), 1);
   EXPECT_EQ(v("tpcomp"), 1);
@@ -177,7 +177,7 @@ TEST_F(DroitsFormsoin, ForcerCmuTakesTheChosenContractAndTicksTheTiersPayant) {
   EXPECT_TRUE(ctx.cartes.vitale.beneficiaire(1).champs[ctx.cartes.positions.posmutuelle].isEmpty());
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);
   EXPECT_TRUE(controleur->numerocontratCMU.isEmpty());
-  EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());
+  EXPECT_TRUE(ctx.complementaires.contratcourant.numero.isEmpty());
   EXPECT_EQ(v("tpamo"), 0);
   EXPECT_EQ(v("tpcomp"), 0);
   EXPECT_TRUE(rienDit());
@@ -192,7 +192,7 @@ TEST_F(DroitsFormsoin, ForcerCmuDuringAnXmlImportTakesTheImportedContract) {
   EXPECT_EQ(fenetres.ouvertures, 0);
   EXPECT_EQ(v("CMU"), 1);
   EXPECT_EQ(controleur->numerocontratCMU, N("12345678"));
-  EXPECT_EQ(ctx.complementaires.numerocomplementaire, N("12345678"));
+  EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("12345678"));
   const complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
   EXPECT_EQ(cc.domaine, N("MUT.FR").leftJustified(20));
   EXPECT_EQ(cc.noadherent, N("AB12    "));
@@ -214,7 +214,8 @@ TEST_F(DroitsFormsoin, ForcerCmuDuringAnXmlImportTakesTheImportedContract) {
 
 TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   controleur->numerocontratCMU = N("ancien");
-  ctx.complementaires.numerocomplementaire = N("12345678");
+  ctx.complementaires.contratcourant.numero = N("12345678");
+  ctx.feuille.facfse.mutuelleforcee = true;  // that contract was chosen before
   cocher("tpamo", 1);
   cocher("tpcomp", 1);
   fenetres.cmu = {{}};  // the close box
@@ -229,7 +230,7 @@ TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   EXPECT_EQ(v("tpamo"), 1);
   EXPECT_EQ(v("tpcomp"), 1);
   EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
-  EXPECT_EQ(ctx.complementaires.numerocomplementaire, N("12345678"));
+  EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("12345678"));
   EXPECT_TRUE(rienDit());
 }
 

@@ -279,14 +279,14 @@ TEST_F(OptionsFormsoin, NewSheetTypesTheDefaultActUnlessReloading) {
 TEST_F(OptionsFormsoin, RightsDisplayShowsThePatientAndTheComplementaryState) {
   ctx.cartes.identitepatient = {N("MARTIN"), N("LEA"), N("MARTIN"), N("PAUL"), N("1 rue X"), N("01/02/2010"),
                                 N("31/12/2025"), N("30/06/2025"), QString()};
-  ctx.complementaires.numerocomplementaire = N("ancien");
+  ctx.complementaires.contratcourant.numero = N("ancien");
   ecrireIni("[general]\nokdesynchro=1\n");
   controleur->AfficherDroitsPatient();
   EXPECT_EQ(c("t(2)").texte, N("MARTIN"));
   EXPECT_EQ(c("prenompat").texte, N("LEA"));
   EXPECT_EQ(c("prenomass").texte, N("PAUL"));
   EXPECT_EQ(c("Labdnaiss").texte, N("01/02/2010"));
-  EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());  // no beneficiary
+  EXPECT_TRUE(ctx.complementaires.contratcourant.numero.isEmpty());  // no beneficiary
   EXPECT_EQ(v("fsevalid"), 0);
   EXPECT_TRUE(c("signature140(2)").actif);
   EXPECT_TRUE(c("signature140(2)").visible);
@@ -320,7 +320,7 @@ TEST_F(OptionsFormsoin, RightsDisplayShowsThePatientAndTheComplementaryState) {
   modele.definirValeur(N("TopM"), 0);
   controleur->AfficherDroitsPatient();
   EXPECT_EQ(c("drmutuelle").texte, N("CMU"));
-  EXPECT_EQ(ctx.complementaires.numerocomplementaire, controleur->numerocontratCMU);
+  EXPECT_EQ(ctx.complementaires.contratcourant.numero, controleur->numerocontratCMU);
   // Neither: not open, unless the complementary is forced.
   refuserCMU();
   ctx.feuille.facfse.mutuelleforcee = true;
@@ -329,7 +329,7 @@ TEST_F(OptionsFormsoin, RightsDisplayShowsThePatientAndTheComplementaryState) {
   ctx.feuille.facfse.mutuelleforcee = false;
   controleur->AfficherDroitsPatient();
   EXPECT_EQ(c("drmutuelle").texte, N("DROITS NON OUVERTS"));
-  EXPECT_TRUE(ctx.complementaires.numerocomplementaire.isEmpty());
+  EXPECT_TRUE(ctx.complementaires.contratcourant.numero.isEmpty());
   // A usable read with the PIN ticks "Mode F.S.E".
   ctx.cartes.vitalelue = true;
   ctx.cartes.cps.situec = 1;
@@ -403,7 +403,7 @@ TEST_F(OptionsFormsoin, TlaModeAndComplementaryRequests) {
   EXPECT_EQ(v("dressfse"), 0);
   b->executer(N("insert into mutuelles4 (numcontrat) values ('12345678')"));
   ctx.cartes.benec = 1;
-  ctx.complementaires.numerocomplementaire = N("12345678");
+  ctx.complementaires.contratcourant.numero = N("12345678");
   cocher("DRE", 1);
   EXPECT_EQ(v("DRE"), 1);
   cocher("dressfse", 1);
@@ -448,7 +448,7 @@ TEST_F(OptionsFormsoin, AmeRefusedUnderCmuAcceptedWithItsContract) {
   EXPECT_EQ(ctx.feuille.facfse.cc.contrat, N("75500017  "));
   EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 1);
   EXPECT_EQ(ctx.feuille.facfse.prest[1].qualifdep, N("N"));
-  EXPECT_EQ(ctx.complementaires.numerocomplementaire, N("75500017"));
+  EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("75500017"));
   EXPECT_EQ(c("Combonpj").index, 1);
 }
 

@@ -1,0 +1,64 @@
+// The demo conventions of a new workspace: the family card's AMC has two
+// conventions, so the beneficiary's OK offers "Choix convention
+// complémentaire"; the one chosen is the sheet's convention.
+#include "beneficiaries/controleur_choixbenvit.h"
+#include "beneficiaries/tests/choixbenvit_test.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "data/tests/bases_test.h"
+#include "data/tests/carte_test.h"
+#include "rules/complementaires/choix_convention.h"
+#include "velorand_testing.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+using namespace velorand;
+using namespace velorand::beneficiaires;
+
+TEST(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
+  velorand::testing::TempWorkspace ws;
+  DialoguesScriptees boites;
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  test::PreparerContexte(ctx, ws.root());
+  // A new workspace's bases, with their reference data.
+  data::ParametresBases p = data::test::parametresSQLite(ws.root() + "/neuf");
+  p.nomenclature = true;
+  QDir().mkpath(QString::fromStdString(ws.root() + "/neuf"));
+  ctx.bases = data::BasesDonnees::ouvrir(p);
+  // The practitioner's card copies the standard rows for his speciality.
+  ctx.bases->executer(QStringLiteral("update mutuelles4 set specialite = 1 where numcontrat = '99990001' and "
+                                     "identsignataire is not null"));
+  ctx.cartes.positions = PositionsDisposition(2);
+  ctx.cartes.vitale = data::test::carteFamille();
+  // Emma's AMC data (routed "01") without a mutuelle.
+  ctx.cartes.vitale.benef[0].mutuelles.clear();
+  ctx.cartes.vitale.benef[0].perdmut.clear();
+  ctx.cartes.vitale.benef[0].donneescomp = {{"99990001", "99990001", "12345678", "02", "202001010000",
+                                             "203512310000", "01", "999", "demo.invalid", "1", "1", ""}};
+  int fenetres = 0;
+  QStringList libelles;
+  complementaires::DefinirFenetreChoixConvention([&](complementaires::ChoixConvention& c) {
+    ++fenetres;
+    for (int i = 0; i < c.nombreLignes(); ++i) libelles << c.ligne(i)[5];
+    c.cliquerLigne(2);
+    c.ok();
+  });
+  FormulaireCartesProvisoire formulaire(ctx);
+  test::QuestionsScriptees questions;
+  ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
+  f.Charger();
+  f.modele().definirValeur(QStringLiteral("Option2"), 1);
+  ASSERT_EQ(f.modele().c(QStringLiteral("Text3")).texte, QStringLiteral("01"));
+  const std::optional<ResultatChoixBenvit> r = f.Valider();
+  complementaires::DefinirFenetreChoixConvention({});
+  ASSERT_TRUE(r);
+  EXPECT_GE(fenetres, 1);
+  EXPECT_EQ(libelles.mid(0, 2), (QStringList{QStringLiteral("MUTUELLE DEMO"), QStringLiteral("MUTUELLE DEMO HORS TP")}));
+  QSqlQuery q = ctx.bases->executer(
+      QStringLiteral("select numero from mutuelles4 where libelleorganisme = 'MUTUELLE DEMO HORS TP'"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(r->numeroconvention, q.value(0).toInt());
+  EXPECT_EQ(ctx.complementaires.numeroconvention, q.value(0).toInt());
+}

@@ -1,0 +1,23 @@
+-- DEMO complementary conventions of a new workspace, until a reference update
+-- or a convention file brings the delivered ones: the AMC of the demo family
+-- card (AMC number 99990001, routing 01) has two conventions, in tiers payant
+-- and out of it, so that the beneficiary's OK offers the convention choice;
+-- its contract rule pays the patient's share of every medical act. Standard
+-- rows (speciality 0): the practitioner's card copies them for its speciality.
+
+-- base: facturation
+
+INSERT INTO mutuelles4 (specialite, numcontrat, identsignataire, libellesignataire, libelleorganisme, typeconvention,
+  criteresecondaire, typeaccord, Routage, hote, domaine, aiguillageSTS, activationsts, dreannul, dremodif,
+  conventiongroupee, attestationpapier, typecontrat)
+  VALUES (0, '99990001', '99990001', 'MUTUELLE DEMO', 'MUTUELLE DEMO', '01', '', 'T', '01', '999', 'demo.invalid',
+    '1', 'N', 'O', 'O', '0', '0', 0);
+INSERT INTO mutuelles4 (specialite, numcontrat, identsignataire, libellesignataire, libelleorganisme, typeconvention,
+  criteresecondaire, typeaccord, Routage, hote, domaine, aiguillageSTS, activationsts, dreannul, dremodif,
+  conventiongroupee, attestationpapier, typecontrat)
+  VALUES (0, '99990001', '99990001', 'MUTUELLE DEMO', 'MUTUELLE DEMO HORS TP', '01', '', 'H', '01', '999',
+    'demo.invalid', '1', 'N', 'O', 'O', '0', '0', 0);
+-- The contract rule: mode 3, 100 % of the base less the AMO part, ceiling the fee less the AMO part.
+INSERT INTO mutuelles4 (specialite, numcontrat, typecontrat, typepresta, stmalpres, malpres, stnrpres, nrres,
+  stratlimit, tauxlimit, limite1, limforfait)
+  VALUES (0, '99990001', 0, 'M', 3, 100, 0, 0, 0, 0, 0, 0);
