@@ -3,6 +3,7 @@
 // first NGAP row's exoneration and prior agreement, the executant list and
 // the executant's card.
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/geometrie_detail.h"
 
 #include "acts/detail/garde.h"
 #include "common/contexte.h"
@@ -130,16 +131,32 @@ void ControleurDetailCCAM::Command4Click() {
 }
 
 void ControleurDetailCCAM::afficherNGAP() {
+  // Display writes run no field handler.
+  Garde remplissage(remplissageEnCours_);
   const auto& lignes = detail().lignesDetail;
-  for (int i = 0; i < RangeesNGAP; ++i) {
+  const auto decimal = [](const Decimal& d) { return d.reduit().texte().replace(u'.', u','); };
+  for (int i = 0; i < m_.rangeesNGAP(); ++i) {
     const int n = decalageNGAP_ + i;
     const bool montre = n < lignes.size();
-    for (const char* c : {"just", "ep", "epdate"}) m_.montrer(Indice(c, i), montre);
+    for (const ChampRangee& c : ChampsNGAP())
+      if (c.colonne != QLatin1String("rmo") && c.colonne != QLatin1String("denombrement"))
+        m_.montrer(c.colonne + u'(' + QString::number(i) + u')', montre);
     if (!montre) continue;
     const lignedetailNGAP& l = lignes[n];
+    // The line's own act slot, whatever CCAM acts come before it.
+    const prestation_facturee p = copie_.emplacements.value(l.numprest);
+    m_.definirTexte(Indice("presta", i), p.presta.trimmed());
+    m_.definirTexte(Indice("comp", i), l.complementp.trimmed());
+    m_.definirTexte(Indice("qd", i), l.qualifdep.trimmed());
+    m_.definirTexte(Indice("nomenc", i), p.actedetail.trimmed());
+    m_.definirTexte(Indice("quantite", i), decimal(p.quantite));
+    m_.definirTexte(Indice("coefficient", i), decimal(p.coefficient));
     m_.definirTexte(Indice("just", i), QString::number(l.codjustif));
+    m_.definirTexte(Indice("montant", i), FormatMontant(l.montantpaye));
     m_.definirTexte(Indice("ep", i), l.ep.trimmed());
     m_.definirTexte(Indice("epdate", i), l.datep.trimmed());
+    m_.definirTexte(Indice("baseremb", i), FormatMontant(p.baseremb));
+    m_.definirTexte(Indice("tauxremb", i), QString::number(p.tauxremb));
   }
 }
 
