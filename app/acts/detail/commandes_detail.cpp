@@ -56,6 +56,7 @@ bool ControleurDetailCCAM::Command1Click() {
     l.cpreventionc.clear();
   }
   ouvert_ = false;
+  if (ouverture_.finAnalyseInhibee) ouverture_.finAnalyseInhibee();
   if (ctx_.cartes.praticien.specialiteparcours && ouverture_.parcours) ouverture_.parcours();
   if (ouverture_.recalculer) ouverture_.recalculer();
   if (ouverture_.focaliserEnregistrement) ouverture_.focaliserEnregistrement();
@@ -65,6 +66,7 @@ bool ControleurDetailCCAM::Command1Click() {
 void ControleurDetailCCAM::Command2Click() {
   QCoreApplication::processEvents();
   Annuler();
+  if (ouverture_.finAnalyseInhibee) ouverture_.finAnalyseInhibee();
 }
 
 void ControleurDetailCCAM::Command3Click() {

@@ -44,6 +44,8 @@ struct OuvertureDetail {
   std::function<void()> parcours, recalculer, focaliserEnregistrement;
   // "&Lire CPS": LectureCPSExecutant with the card windows. Unset: no card read.
   std::function<void()> lireCPSExecutant;
+  // OK and Cancel clear the sheet's analyseligneinhibee. Unset: nothing.
+  std::function<void()> finAnalyseInhibee;
 };
 
 // What the detailed entry opens that other windows provide.

@@ -184,6 +184,50 @@ CadresDetail DET_AfficherFrames(QSize fenetre, bool executant, bool ngap, bool c
   return r;
 }
 
+std::optional<QRect> PlacementFixe(const QString& nom) {
+  static const QHash<QString, QRect> places = [] {
+    const struct {
+      const char* nom;
+      int g, h, l, ht;
+    } t[] = {
+        // Frameexecutant.
+        {"Command4", 90, 240, 795, 315}, {"Combo1", 990, 240, 1635, 315}, {"Label4", 2685, 300, 660, 225},
+        {"Text1", 3315, 240, 765, 315}, {"Label5", 4140, 300, 795, 225}, {"Text2", 4950, 240, 315, 315},
+        {"Label6", 5310, 300, 885, 225}, {"Text3", 6225, 240, 330, 315}, {"Label9", 6630, 300, 825, 225},
+        {"Text4", 7515, 240, 330, 315}, {"Label10", 7905, 300, 930, 225}, {"Text5", 8865, 240, 330, 315},
+        {"Label11", 2700, 720, 570, 225}, {"TextRPPS", 3300, 660, 1575, 315}, {"Label12", 4980, 720, 870, 225},
+        {"Textstruc", 6060, 660, 1575, 315},
+        // FrameRechCCAM.
+        {"Label3", 90, 210, 1680, 240}, {"Optionrccam(2)", 135, 420, 195, 255}, {"Optionrccam(3)", 472, 420, 195, 255},
+        {"Optionrccam(4)", 810, 420, 195, 255}, {"Optionrccam(1)", 1515, 435, 315, 225},
+        {"lselCCAM", 2025, 285, 540, 195}, {"selCCAM", 2655, 270, 675, 285}, {"lcombomc", 3570, 285, 645, 195},
+        {"Combmc", 4260, 240, 2205, 315}, {"Command5", 6675, 240, 2625, 315},
+        // FrameInfos.
+        {"Label7", 90, 240, 1605, 225}, {"datprest(0)", 1740, 230, 975, 285}, {"Label8", 2850, 240, 555, 225},
+        {"saisie(0)", 3420, 230, 4155, 285}, {"Option2", 7800, 150, 1365, 195}, {"Option1", 7800, 330, 1485, 195},
+        {"preventioncommune", 90, 540, 3375, 255}, {"cprevc", 3570, 540, 495, 285},
+        {"Label1(15)", 90, 870, 2370, 255}, {"ald", 2220, 870, 225, 225}, {"Label2", 3390, 900, 2835, 225},
+        {"radionbis", 6240, 780, 3015, 315}, {"labelNoFINESS", 90, 1200, 2265, 225}, {"NoFINESS", 2310, 1140, 1995, 285},
+        {"LabelIdFiliere", 4620, 1200, 2565, 225}, {"IdFiliere", 7200, 1140, 2055, 285},
+        // The NGAP headers and the CCAM grid's header and copy button.
+        {"Label1(9)", 195, 210, 510, 195}, {"Label1(2)", 690, 210, 975, 195}, {"Label1(8)", 1650, 210, 345, 195},
+        {"Label1(11)", 1980, 210, 330, 195}, {"Label1(1)", 2310, 210, 1275, 195}, {"Label1(3)", 3570, 210, 435, 195},
+        {"Label1(0)", 3990, 210, 195, 195}, {"Label1(4)", 4170, 210, 450, 195}, {"Label1(12)", 4620, 210, 345, 195},
+        {"Label1(5)", 4950, 210, 870, 195}, {"Label1(13)", 5820, 210, 1290, 195}, {"Label1(6)", 7110, 210, 1005, 195},
+        {"Label1(7)", 8100, 210, 615, 195}, {"plusngapb(0)", 7680, 990, 255, 345},
+        {"LabelCCAM(15)", 45, 225, 8805, 195}, {"btnRecopAssoc", 8340, 105, 360, 150},
+        // The command buttons.
+        {"Command6", 75, 0, 2205, 345}, {"Command3", 2820, 0, 4215, 345}, {"Command2", 7140, 0, 1095, 345},
+        {"Command1", 8310, 0, 1095, 345}};
+    QHash<QString, QRect> h;
+    for (const auto& e : t) h.insert(QString::fromLatin1(e.nom), QRect(e.g, e.h, e.l, e.ht));
+    return h;
+  }();
+  const auto it = places.constFind(nom);
+  if (it == places.cend()) return std::nullopt;
+  return *it;
+}
+
 QStringList DET_SequenceTabulation(int rangeesNGAP, int rangeesCCAM) {
   QStringList s;
   for (const char* n : {"Frameexecutant", "FrameRechCCAM", "FrameNGAP", "FrameCCAM", "Command1", "Command4",

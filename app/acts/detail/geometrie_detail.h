@@ -73,6 +73,10 @@ struct CadresDetail {
 constexpr int HauteurCadreInfos = 1500;
 CadresDetail DET_AfficherFrames(QSize fenetre, bool executant, bool ngap, bool ccam);
 
+// The design place of a fixed control in its frame (the buttons under the
+// frames: their left and width, top 0); none for a grid field or a frame.
+std::optional<QRect> PlacementFixe(const QString& nom);
+
 // DET_DefinirTabindex: the controls in tab order from position 1, for the
 // NGAP and CCAM rows shown.
 QStringList DET_SequenceTabulation(int rangeesNGAP, int rangeesCCAM);

@@ -1,5 +1,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 
+#include <utility>
+
 #include "common/conversions.h"
 #include "caresheet/formsoin/listes_paiement.h"
 #include "common/contexte.h"
@@ -337,7 +339,8 @@ void ControleurFormsoin::cp_GotFocus(int rangee) {
 
 void ControleurFormsoin::cp_LostFocus(int rangee) {
   EtatFormsoin& e = etat();
-  if (e.ignorerfocus || e.affectationsuspendue) return;
+  const bool inhibee = std::exchange(analyseligneinhibee, false);
+  if (e.ignorerfocus || e.affectationsuspendue || inhibee) return;
   terminerLigne(rangee);
 }
 
