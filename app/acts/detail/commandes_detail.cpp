@@ -140,9 +140,11 @@ void ControleurDetailCCAM::afficherNGAP() {
   for (int i = 0; i < m_.rangeesNGAP(); ++i) {
     const int n = decalageNGAP_ + i;
     const bool montre = n < lignes.size();
-    for (const ChampRangee& c : ChampsNGAP())
-      if (c.colonne != QLatin1String("rmo") && c.colonne != QLatin1String("denombrement"))
-        m_.montrer(c.colonne + u'(' + QString::number(i) + u')', montre);
+    // The RMO column is not used and the count stays hidden as designed.
+    for (const ChampRangee& c : ChampsNGAP()) {
+      const bool cache = c.colonne == QLatin1String("rmo") || c.colonne == QLatin1String("denombrement");
+      m_.montrer(c.colonne + u'(' + QString::number(i) + u')', montre && !cache);
+    }
     if (!montre) continue;
     const lignedetailNGAP& l = lignes[n];
     // The line's own act slot, whatever CCAM acts come before it.

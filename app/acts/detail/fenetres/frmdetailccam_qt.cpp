@@ -34,6 +34,10 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   setWindowTitle(QStringLiteral("Détail saisie prestations"));
   setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   setMinimumSize(px(LargeurFenetreDetail), px(HauteurMinFenetreDetail));
+  // The design's 8-point font at 15 twips a pixel: the captions fit their twips.
+  QFont police = font();
+  police.setPixelSize(11);
+  setFont(police);
   setMaximumWidth(px(LargeurFenetreDetail));
   // The model's changes reach the widgets; a new row's widgets take their places.
   const auto liaison = m_.change;
