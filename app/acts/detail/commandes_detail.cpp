@@ -171,7 +171,20 @@ void ControleurDetailCCAM::brancherCommandes() {
     return remplissageEnCours_ || n < 0 || n >= lignes.size() ? nullptr : &lignes[n];
   };
   m_.brancher(QStringLiteral("just"), Evenement::Change, [this, ligne](const QString& n) {
-    if (lignedetailNGAP* l = ligne(n)) l->codjustif = static_cast<qint16>(Valeur(m_.c(n).texte));
+    lignedetailNGAP* l = ligne(n);
+    if (!l) return;
+    // A number is the code, "R" is 999, anything else is 0 shown as "0".
+    const QString t = m_.c(n).texte.trimmed();
+    bool nombre = false;
+    const int code = t.toInt(&nombre);
+    if (nombre && code >= 0 && code <= 999) {
+      l->codjustif = static_cast<qint16>(code);
+    } else if (t.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
+      l->codjustif = 999;
+    } else {
+      l->codjustif = 0;
+      if (m_.c(n).texte != QLatin1String("0")) m_.definirTexte(n, QStringLiteral("0"));
+    }
   });
   m_.brancher(QStringLiteral("ep"), Evenement::Change, [this, ligne](const QString& n) {
     if (lignedetailNGAP* l = ligne(n)) l->ep = Fixe(m_.c(n).texte, 1);

@@ -135,6 +135,19 @@ TEST_F(FenetreDetail, TypingReachesTheModelAndOkStores) {
   ep->setFocus();
   taper(ep, QStringLiteral("1"));
   EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).ep, QStringLiteral("1"));
+  // The exoneration box: a number, "R" for 999, anything else 0.
+  const struct {
+    const char* tape;
+    qint16 code;
+    const char* montre;
+  } just[] = {{"3", 3, "3"}, {"R", 999, "R"}, {"x", 0, "0"}};
+  QLineEdit* j = w<QLineEdit>(*f, "just(0)");
+  for (const auto& k : just) {
+    j->clear();
+    taper(j, QString::fromLatin1(k.tape));
+    EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).codjustif, k.code) << k.tape;
+    EXPECT_EQ(j->text(), QString::fromLatin1(k.montre)) << k.tape;
+  }
   w<QPushButton>(*f, "Command1")->click();
   EXPECT_TRUE(recalcule);
   EXPECT_EQ(f->result(), QDialog::Accepted);
