@@ -9,6 +9,7 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/journal.h"
+#include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
 
@@ -190,7 +191,16 @@ void ControleurDetailCCAM::brancherCommandes() {
     if (lignedetailNGAP* l = ligne(n)) l->ep = Fixe(m_.c(n).texte, 1);
   });
   m_.brancher(QStringLiteral("epdate"), Evenement::Change, [this, ligne](const QString& n) {
-    if (lignedetailNGAP* l = ligne(n)) l->datep = Fixe(m_.c(n).texte, 10);
+    lignedetailNGAP* l = ligne(n);
+    if (!l) return;
+    // "ddmmyyyy" and "ddmmyy" become dates; what is not a date shows red and
+    // the line keeps its date. An emptied box clears it.
+    const QString texte = m_.c(n).texte;
+    const QString date = texte.trimmed().isEmpty() ? QString() : FormateDateSaisie(texte);
+    if (date != texte.trimmed() && !date.isEmpty()) m_.definirTexte(n, date);
+    const bool valide = date.isEmpty() || LireDateSaisie(date).isValid();
+    colorer(n, !valide);
+    if (valide) l->datep = Fixe(date, 10);
   });
   m_.brancher(QStringLiteral("Combo1"), Evenement::Click, [this] { Combo1Click(); });
   m_.brancher(QStringLiteral("Command3"), Evenement::Click, [this] { Command3Click(); });

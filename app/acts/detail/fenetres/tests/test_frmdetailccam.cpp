@@ -148,6 +148,18 @@ TEST_F(FenetreDetail, TypingReachesTheModelAndOkStores) {
     EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).codjustif, k.code) << k.tape;
     EXPECT_EQ(j->text(), QString::fromLatin1(k.montre)) << k.tape;
   }
+  // The prior-agreement date: digits become a date, a wrong one shows red
+  // and the line keeps its date.
+  QLineEdit* date = w<QLineEdit>(*f, "epdate(0)");
+  taper(date, QStringLiteral("01062025"));
+  EXPECT_EQ(date->text(), QStringLiteral("01/06/2025"));
+  EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).datep, QStringLiteral("01/06/2025"));
+  date->clear();
+  taper(date, QStringLiteral("32"));
+  EXPECT_TRUE(f->modele().c(QStringLiteral("epdate(0)")).rouge);
+  EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).datep, QStringLiteral("01/06/2025"));
+  date->clear();
+  taper(date, QStringLiteral("01062025"));
   w<QPushButton>(*f, "Command1")->click();
   EXPECT_TRUE(recalcule);
   EXPECT_EQ(f->result(), QDialog::Accepted);
