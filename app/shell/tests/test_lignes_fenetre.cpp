@@ -170,7 +170,12 @@ TEST_F(LignesFenetre, DetailedEntryFromTheMenuTheToolbarAndItsRefusal) {
   ctx->feuille.saisiefse[0].prestasaisie = N("C+QQQ+C");
   ctx->feuille.saisiefse[0].datesaisie = N("pas une date");
   const std::size_t avant = boites.questions().size();
-  f8->trigger();
+  // The toolbar's "Détail" runs the same command.
+  QAction* detail = nullptr;
+  for (QAction* a : principale->findChildren<QAction*>(N("detail")))
+    if (a->isEnabled()) detail = a;
+  ASSERT_NE(detail, nullptr);
+  detail->trigger();
   ASSERT_EQ(boites.questions().size(), avant + 1);
   EXPECT_TRUE(boites.questions().back().texte.startsWith(N("L'écran de détail ne peut être appelé que sur une saisie correcte")));
 }
