@@ -4,14 +4,32 @@
 // care sheet is built: every call does nothing, and there is no form.
 
 #include "cards/feuille_cartes.h"
+#include "caresheet/tarification_feuille.h"
+
+#include <QDate>
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace velorand {
+
+// What the detailed act entry (the main window's F8) takes of the sheet's
+// current line and asks back of it.
+struct SaisieDetailleeFeuille {
+  int ligne = 0;           // the current entry line
+  CasesFormulaire cases;   // the boxes the pricing reads
+  bool concerneALD = false;
+  // The chosen beneficiary's ALD code at a date (CodeALDBenef).
+  std::function<QString(const QDate&)> codeALD;
+  // The line parsed again; the line bound and the sheet recomputed (the CCAM
+  // warnings silent); the pathway's list and check; the focus to the save
+  // button; analyseligneinhibee cleared (OK and Cancel).
+  std::function<void()> analyser, recalculer, parcours, focaliserEnregistrement, finAnalyseInhibee;
+};
 
 // Beside what the card readings call of it (FeuilleSoinsCartes: its layout,
 // construction, rights shown, personal acts, act entry and amounts).
@@ -58,6 +76,10 @@ class FeuilleSoins : public FeuilleSoinsCartes {
   // name and first name its caller gives (nompatientimprime, prenompatientimprime).
   virtual void ImprimerFeuilleSoinsAuto(const QString& nompatientimprime, const QString& prenompatientimprime) = 0;
   virtual void EnregistrerFeuille() = 0;  // the form's save button enregreg
+
+  // The detailed entry's opening on the current line: analyseligneinhibee
+  // set, and what the entry needs. None without a form.
+  virtual std::optional<SaisieDetailleeFeuille> OuvrirSaisieDetaillee() { return std::nullopt; }
 };
 
 struct ContexteApplication;

@@ -50,16 +50,9 @@ void ControleurDetailCCAM::Charger() {
   definirRangeesCCAM(5);
   EnregistrerInfosPraticienCCAM();
   DET_ChargementDetail();
-}
-
-void ControleurDetailCCAM::AfficherChampsSaisie() {
-  if (remplissageEnCours_) return;
-  Garde remplissage(remplissageEnCours_);
-  Garde chargement(ctx_.actes.chargementencours);
-  DET_AffichageExecutant();
-  DET_Affichagecomplementaire();
-  DETCCAM_AffichageDetail(1);
-  DETCCAM_AfficherScrollbar();
+  // The RMO column is not used.
+  m_.montrer(Indice("Label1", 9), false);
+  m_.montrer(Indice("rmo", 0), false);
 }
 
 void ControleurDetailCCAM::Annuler() {

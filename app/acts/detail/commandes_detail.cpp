@@ -3,11 +3,13 @@
 // first NGAP row's exoneration and prior agreement, the executant list and
 // the executant's card.
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/geometrie_detail.h"
 
 #include "acts/detail/garde.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/journal.h"
+#include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
 
@@ -55,6 +57,7 @@ bool ControleurDetailCCAM::Command1Click() {
     l.cpreventionc.clear();
   }
   ouvert_ = false;
+  if (ouverture_.finAnalyseInhibee) ouverture_.finAnalyseInhibee();
   if (ctx_.cartes.praticien.specialiteparcours && ouverture_.parcours) ouverture_.parcours();
   if (ouverture_.recalculer) ouverture_.recalculer();
   if (ouverture_.focaliserEnregistrement) ouverture_.focaliserEnregistrement();
@@ -64,6 +67,7 @@ bool ControleurDetailCCAM::Command1Click() {
 void ControleurDetailCCAM::Command2Click() {
   QCoreApplication::processEvents();
   Annuler();
+  if (ouverture_.finAnalyseInhibee) ouverture_.finAnalyseInhibee();
 }
 
 void ControleurDetailCCAM::Command3Click() {
@@ -130,16 +134,34 @@ void ControleurDetailCCAM::Command4Click() {
 }
 
 void ControleurDetailCCAM::afficherNGAP() {
+  // Display writes run no field handler.
+  Garde remplissage(remplissageEnCours_);
   const auto& lignes = detail().lignesDetail;
-  for (int i = 0; i < RangeesNGAP; ++i) {
+  const auto decimal = [](const Decimal& d) { return d.reduit().texte().replace(u'.', u','); };
+  for (int i = 0; i < m_.rangeesNGAP(); ++i) {
     const int n = decalageNGAP_ + i;
     const bool montre = n < lignes.size();
-    for (const char* c : {"just", "ep", "epdate"}) m_.montrer(Indice(c, i), montre);
+    // The RMO column is not used and the count stays hidden as designed.
+    for (const ChampRangee& c : ChampsNGAP()) {
+      const bool cache = c.colonne == QLatin1String("rmo") || c.colonne == QLatin1String("denombrement");
+      m_.montrer(c.colonne + u'(' + QString::number(i) + u')', montre && !cache);
+    }
     if (!montre) continue;
     const lignedetailNGAP& l = lignes[n];
+    // The line's own act slot, whatever CCAM acts come before it.
+    const prestation_facturee p = copie_.emplacements.value(l.numprest);
+    m_.definirTexte(Indice("presta", i), p.presta.trimmed());
+    m_.definirTexte(Indice("comp", i), l.complementp.trimmed());
+    m_.definirTexte(Indice("qd", i), l.qualifdep.trimmed());
+    m_.definirTexte(Indice("nomenc", i), p.actedetail.trimmed());
+    m_.definirTexte(Indice("quantite", i), decimal(p.quantite));
+    m_.definirTexte(Indice("coefficient", i), decimal(p.coefficient));
     m_.definirTexte(Indice("just", i), QString::number(l.codjustif));
+    m_.definirTexte(Indice("montant", i), FormatMontant(l.montantpaye));
     m_.definirTexte(Indice("ep", i), l.ep.trimmed());
     m_.definirTexte(Indice("epdate", i), l.datep.trimmed());
+    m_.definirTexte(Indice("baseremb", i), FormatMontant(p.baseremb));
+    m_.definirTexte(Indice("tauxremb", i), QString::number(p.tauxremb));
   }
 }
 
@@ -150,13 +172,35 @@ void ControleurDetailCCAM::brancherCommandes() {
     return remplissageEnCours_ || n < 0 || n >= lignes.size() ? nullptr : &lignes[n];
   };
   m_.brancher(QStringLiteral("just"), Evenement::Change, [this, ligne](const QString& n) {
-    if (lignedetailNGAP* l = ligne(n)) l->codjustif = static_cast<qint16>(Valeur(m_.c(n).texte));
+    lignedetailNGAP* l = ligne(n);
+    if (!l) return;
+    // A number is the code, "R" is 999, anything else is 0 shown as "0".
+    const QString t = m_.c(n).texte.trimmed();
+    bool nombre = false;
+    const int code = t.toInt(&nombre);
+    if (nombre && code >= 0 && code <= 999) {
+      l->codjustif = static_cast<qint16>(code);
+    } else if (t.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
+      l->codjustif = 999;
+    } else {
+      l->codjustif = 0;
+      if (m_.c(n).texte != QLatin1String("0")) m_.definirTexte(n, QStringLiteral("0"));
+    }
   });
   m_.brancher(QStringLiteral("ep"), Evenement::Change, [this, ligne](const QString& n) {
     if (lignedetailNGAP* l = ligne(n)) l->ep = Fixe(m_.c(n).texte, 1);
   });
   m_.brancher(QStringLiteral("epdate"), Evenement::Change, [this, ligne](const QString& n) {
-    if (lignedetailNGAP* l = ligne(n)) l->datep = Fixe(m_.c(n).texte, 10);
+    lignedetailNGAP* l = ligne(n);
+    if (!l) return;
+    // "ddmmyyyy" and "ddmmyy" become dates; what is not a date shows red and
+    // the line keeps its date. An emptied box clears it.
+    const QString texte = m_.c(n).texte;
+    const QString date = texte.trimmed().isEmpty() ? QString() : FormateDateSaisie(texte);
+    if (date != texte.trimmed() && !date.isEmpty()) m_.definirTexte(n, date);
+    const bool valide = date.isEmpty() || LireDateSaisie(date).isValid();
+    colorer(n, !valide);
+    if (valide) l->datep = Fixe(date, 10);
   });
   m_.brancher(QStringLiteral("Combo1"), Evenement::Click, [this] { Combo1Click(); });
   m_.brancher(QStringLiteral("Command3"), Evenement::Click, [this] { Command3Click(); });

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QRect>
 #include <QMap>
 
 #include <functional>
@@ -34,6 +35,7 @@ struct OuvertureDetail {
   bool concerneALD = false;       // the sheet's Check2 "Concerne l'ALD"
   bool gestionExecutant = false;  // gestionExecutantdetail
   bool gestionCCAM = true;        // gestionCCAMdetail
+  bool gestionNGAP = true;        // gestionNGAPdetail
   // CodeALDBenef of the chosen beneficiary at the date; unset: no beneficiary.
   std::function<QString(const QDate&)> codeALD;
   // What OK asks of the care sheet once the entry is stored: the care
@@ -42,6 +44,8 @@ struct OuvertureDetail {
   std::function<void()> parcours, recalculer, focaliserEnregistrement;
   // "&Lire CPS": LectureCPSExecutant with the card windows. Unset: no card read.
   std::function<void()> lireCPSExecutant;
+  // OK and Cancel clear the sheet's analyseligneinhibee. Unset: nothing.
+  std::function<void()> finAnalyseInhibee;
 };
 
 // What the detailed entry opens that other windows provide.
@@ -112,9 +116,30 @@ class ControleurDetailCCAM {
 
   // The Load of the window: lists, defaults, rows, then the entry line.
   void Charger();
-  // The first show (DET_AfficherChampsSaisie's share of this area): the
-  // executant and complementary frames, the CCAM rows from line 1.
+  // DET_AfficherChampsSaisie: the rows of each grid in use fitted to its
+  // frame as the layout last placed it, then the executant, the NGAP rows,
+  // the complementary frame and the CCAM rows from line 1 shown again.
   void AfficherChampsSaisie();
+
+  // The window's layout, in twips. Form_Resize: the size corrected (width
+  // 9600, height at least 6500), the choice list hidden, the frames placed,
+  // the rows fitted, the tab order and the focus. Returns the size to take.
+  QSize Form_Resize(QSize twips);
+  void DET_AfficherFrames();
+  void DET_DefinirTabindex();
+  // Form_Unload: the window's place kept in [detailfseCCAM] when it is in its
+  // normal state (neither minimised nor maximised).
+  void Form_Unload(const QRect& placeTwips, bool etatNormal);
+  void NGAP_AfficherScrollbar();
+  // The scroll bars' Change: the NGAP rows from the bar's value (the rows
+  // only: the layout and the CCAM grid stay as they are), the CCAM rows from
+  // the work line the bar gives.
+  void scrlbarChange(int valeur);
+  void scrollbarCCAMChange(int valeur);
+  // A click on FrameNGAP, FrameCCAM or FrameInfos: the open lists hidden.
+  void CliquerCadre(const QString& cadre);
+  int decalageNGAP() const { return decalageNGAP_; }
+  int derniereRangeeNGAP() const { return derniererangeeNGAP_; }
   // Cancel: the work copies of the care sheet go back as they were.
   void Annuler();
   // OK's share of the loading: the changes the loading made in the copy

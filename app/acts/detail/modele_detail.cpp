@@ -1,5 +1,7 @@
 #include "acts/detail/modele_detail.h"
 
+#include "acts/detail/geometrie_detail.h"
+
 namespace velorand::actes {
 
 namespace {
@@ -18,65 +20,111 @@ const QStringList& ColonnesCCAM() {
 
 ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdetailCCAM")}) {
   using G = GenreControle;
-  const QString infos = QStringLiteral("FrameInfos"), recherche = QStringLiteral("FrameRecherche"),
-                comp = QStringLiteral("Framecomplementaire"), ccam = QStringLiteral("FrameCCAM");
-  ajouter({infos, G::Cadre});
-  ajouter({recherche, G::Cadre});
-  ajouter({comp, G::Cadre});
-  ajouter({ccam, G::Cadre});
-  ajouter({Indice("datprest", 0), G::Texte, infos});
-  ajouter({Indice("saisie", 0), G::Texte, infos});
-  ajouter({QStringLiteral("Combo1"), G::Combo, comp});
-  ajouter({QStringLiteral("List1"), G::Liste, {}, {}, {}, {}, false});
-  ajouter({QStringLiteral("List2"), G::Liste, {}, {}, {}, {}, false});
+  const QString exec = QStringLiteral("Frameexecutant"), recherche = QStringLiteral("FrameRechCCAM"),
+                ngap = QStringLiteral("FrameNGAP"), ccam = QStringLiteral("FrameCCAM"),
+                infos = QStringLiteral("FrameInfos");
+  ajouter({exec, G::Cadre, {}, L("Exécutant"), {}, {}, false});
+  ajouter({recherche, G::Cadre, {}, L("Recherche des actes CCAM"), {}, {}, false});
+  ajouter({ngap, G::Cadre, {}, L("Actes Nomenclature Générale des Actes Professionnels (NGAP)")});
+  ajouter({ccam, G::Cadre, {}, L("Actes Codification Commune des Actes Médicaux (CCAM)"), {}, {}, false});
+  ajouter({infos, G::Cadre, {}, L("Informations complémentaires"), {}, {}, false});
+  // The executant.
+  ajouter({QStringLiteral("Command4"), G::Bouton, exec, QStringLiteral("&Lire CPS")});
+  ajouter({QStringLiteral("Combo1"), G::Combo, exec});
+  const char* etiquettes[][2] = {{"Label4", "Id.Fact.:"},   {"Label5", "Spécialité :"}, {"Label6", "Zone Tarif.:"},
+                                 {"Label9", "Cond.Exer.:"}, {"Label10", "Code Conv.:"}, {"Label11", "RPPS"},
+                                 {"Label12", "Structure :"}};
+  for (const auto& e : etiquettes) ajouter({QString::fromLatin1(e[0]), G::Etiquette, exec, L(e[1])});
+  for (int i = 1; i <= 5; ++i) ajouter({QStringLiteral("Text%1").arg(i), G::Texte, exec});
+  ajouter({QStringLiteral("TextRPPS"), G::Texte, exec});
+  ajouter({QStringLiteral("Textstruc"), G::Texte, exec});
+  // The CCAM search.
+  ajouter({QStringLiteral("Label3"), G::Etiquette, recherche, L(" Sp  Pers Fréq       Tous"),
+           L("Pour votre spécialité / Personnels / Fréquents / Tous")});
+  const char* options[] = {
+      "Affichage de tous les actes CCAM correspondant aux critères",
+      "Affichage de tous les actes CCAM correspondant aux critères et autorisés pour votre spécialité",
+      "Affichage de vos actes CCAM personnels",
+      "Affichage des actes CCAM que vous utilisez le plus fréquemment"};
+  for (int i = 1; i <= 4; ++i) ajouter({Indice("Optionrccam", i), G::Option, recherche, {}, L(options[i - 1])});
+  ajouter({QStringLiteral("lselCCAM"), G::Etiquette, recherche, QStringLiteral("Code :")});
   ajouter({QStringLiteral("selCCAM"), G::Texte, recherche});
+  ajouter({QStringLiteral("lcombomc"), G::Etiquette, recherche, L("Mot clé : ")});
   ajouter({QStringLiteral("Combmc"), G::Combo, recherche});
-  for (int i = 1; i <= 4; ++i) ajouter({Indice("Optionrccam", i), G::Option, recherche});
-  ajouter({QStringLiteral("Command1"), G::Bouton, {}, QStringLiteral("&OK")});
-  ajouter({QStringLiteral("Command2"), G::Bouton, {}, QStringLiteral("&Annuler")});
-  ajouter({QStringLiteral("Command3"), G::Bouton, {}, L("&Copier entente préalable et justificatif d' exonération")});
   ajouter({QStringLiteral("Command5"), G::Bouton, recherche, L("&Recherche dans le Référentiel")});
+  // The grids' headers and fixed buttons.
+  const char* entetes[][2] = {{"Label1(9)", "RMO"},   {"Label1(2)", "Prestations."}, {"Label1(8)", "CP"},
+                              {"Label1(11)", "QD"},   {"Label1(1)", "Détail"},       {"Label1(3)", "Qté"},
+                              {"Label1(0)", "D"},     {"Label1(4)", "Coef"},         {"Label1(12)", "Just"},
+                              {"Label1(5)", "Montant"}, {"Label1(13)", "E.P.    Date E.P."},
+                              {"Label1(6)", "BaseRemb"}, {"Label1(7)", "TxRemb"}};
+  for (const auto& e : entetes) ajouter({QString::fromLatin1(e[0]), G::Etiquette, ngap, L(e[1])});
+  const QString plus = L("Informations complémentaires pour cette prestation");
+  ajouter({QStringLiteral("plusngapb(0)"), G::Bouton3D, ngap, QStringLiteral("+"), plus});
+  ajouter({QStringLiteral("LabelCCAM(15)"), G::Etiquette, ccam,
+           L("RE SC        CCAM    Act Ph  Dents  <-- Mod -->  J QD Prix Unit.  Montant   EP     Date EP       Base R    "
+             "Taux R Reg. Assoc.")});
+  ajouter({QStringLiteral("btnRecopAssoc"), G::Bouton, ccam, QStringLiteral("v"),
+           L("Recopie du premier code association affiché dans toutes les lignes")});
+  // The complementary information.
+  ajouter({QStringLiteral("Label7"), G::Etiquette, infos, L("Date des prestations :")});
+  ajouter({Indice("datprest", 0), G::Texte, infos});
+  ajouter({QStringLiteral("Label8"), G::Etiquette, infos, L("Saisie :")});
+  ajouter({Indice("saisie", 0), G::Texte, infos});
+  ajouter({QStringLiteral("Option2"), G::Option, infos, L("Au cabinet")});
+  ajouter({QStringLiteral("Option1"), G::Option, infos, L("En déplacement")});
+  ajouter({QStringLiteral("preventioncommune"), G::Case, infos, L("Action de prévention commune AMO/AMC"),
+           L("Soins en rapport avec une action de prévention")});
+  ajouter({QStringLiteral("cprevc"), G::Texte, infos});
+  ajouter({Indice("Label1", 15), G::Etiquette, infos, L("Soins en rapport avec l'ALD : ")});
+  ajouter({QStringLiteral("ald"), G::Case3D, infos});
+  ajouter({QStringLiteral("Label2"), G::Etiquette, infos, L("Identification de l'appareil de RI utilisé :")});
+  ajouter({QStringLiteral("radionbis"), G::Combo, infos, {},
+           L("Radiations Ionisantes : identification de l'appareil utilisé")});
+  ajouter({QStringLiteral("labelNoFINESS"), G::Etiquette, infos, L("No FINESS du lieu d'exercice : ")});
+  ajouter({QStringLiteral("NoFINESS"), G::Texte, infos});
+  ajouter({QStringLiteral("LabelIdFiliere"), G::Etiquette, infos, L("Identifiant  filière ou réseau de soin :")});
+  ajouter({QStringLiteral("IdFiliere"), G::Texte, infos});
+  // On the window.
   ajouter({QStringLiteral("Command6"), G::Bouton, {}, L("&Réinitialiser la saisie CCAM")});
-  ajouter({QStringLiteral("btnRecopAssoc"), G::Bouton, ccam});
-  ajouter({Indice("Label1", 15), G::Etiquette, comp, L("Soins en rapport avec l'ALD : ")});
-  ajouter({QStringLiteral("ald"), G::Case, comp});
-  ajouter({QStringLiteral("Option1"), G::Option, comp, L("En déplacement")});
-  ajouter({QStringLiteral("Option2"), G::Option, comp, L("Au cabinet")});
-  ajouter({QStringLiteral("preventioncommune"), G::Case, comp, L("Action de prévention commune AMO/AMC")});
-  ajouter({QStringLiteral("cprevc"), G::Texte, comp});
-  ajouter({QStringLiteral("labelNoFINESS"), G::Etiquette, comp, L("No FINESS du lieu d'exercice : ")});
-  ajouter({QStringLiteral("NoFINESS"), G::Texte, comp});
-  ajouter({QStringLiteral("LabelIdFiliere"), G::Etiquette, comp, L("Identifiant  filière ou réseau de soin :")});
-  ajouter({QStringLiteral("IdFiliere"), G::Texte, comp});
-  for (int i = 1; i <= 5; ++i) ajouter({QStringLiteral("Text%1").arg(i), G::Texte, comp});
-  ajouter({QStringLiteral("Command4"), G::Bouton, comp, QStringLiteral("&Lire CPS")});
-  ajouter({QStringLiteral("radionbis"), G::Combo, infos});
-  // The NGAP rows' exoneration and prior-agreement boxes, shown for the
-  // lines the entry holds.
-  const QString ngap = QStringLiteral("FrameNGAP");
-  ajouter({ngap, G::Cadre});
-  for (int i = 0; i < RangeesNGAP; ++i)
-    for (const char* c : {"just", "ep", "epdate"}) ajouter({Indice(c, i), G::Texte, ngap, {}, {}, {}, false});
+  ajouter({QStringLiteral("Command3"), G::Bouton, {}, L("&Copier entente préalable et justificatif d' exonération")});
+  ajouter({QStringLiteral("Command2"), G::Bouton, {}, QStringLiteral("&Annuler"), QStringLiteral("Annuler les modifications")});
+  ajouter({QStringLiteral("Command1"), G::Bouton, {}, QStringLiteral("&OK"), QStringLiteral("Valider la saisie")});
+  for (int i = 1; i <= 4; ++i) ajouter({QStringLiteral("List%1").arg(i), G::Liste, {}, {}, {}, {}, false});
+  // Element 0 of each NGAP column, as designed (rmo and the D column hidden
+  // until the rows are shown).
+  genererRangeesNGAP(1);
+  genererRangeesCCAM(1);
+  for (const ChampRangee& c : ChampsNGAP()) definirBulle(c.colonne + QStringLiteral("(0)"), c.bulle);
+  genererRangeesNGAP(RangeesNGAP);
   genererRangeesCCAM(5);
 }
 
-void ModeleDetailCCAM::genererRangeesCCAM(int n) {
-  const QString ccam = QStringLiteral("FrameCCAM");
-  for (int i = rangees_; i < n; ++i) {
-    for (const QString& c : ColonnesCCAM()) {
-      const QString nom = c + u'(' + QString::number(i) + u')';
-      chargerElement({nom, GenreControle::Texte, ccam, {}, {}, {}, false});
-      // A new element starts as element 0 was designed: the three locked
-      // columns stay locked.
-      verrouiller(nom, c == QLatin1String("ccam") || c == QLatin1String("tauxrccam") || c == QLatin1String("crccam"));
+void ModeleDetailCCAM::genererRangees(bool ngap, int n) {
+  int& montrees = ngap ? rangeesNGAP_ : rangees_;
+  int& creees = ngap ? creeesNGAP_ : creeesCCAM_;
+  const QString cadre = ngap ? QStringLiteral("FrameNGAP") : QStringLiteral("FrameCCAM");
+  const QList<ChampRangee>& champs = ngap ? ChampsNGAP() : ChampsCCAM();
+  const auto nom = [](const ChampRangee& c, int i) { return c.colonne + u'(' + QString::number(i) + u')'; };
+  if (n == montrees) return;
+  // Surplus rows are hidden, never destroyed.
+  for (int i = n; i < montrees; ++i)
+    for (const ChampRangee& c : champs) montrer(nom(c, i), false);
+  for (int i = creees; i < n; ++i)
+    for (const ChampRangee& c : champs) {
+      const bool bouton = c.colonne.startsWith(QLatin1String("plus"));
+      const GenreControle genre = bouton ? GenreControle::Bouton3D
+                                  : c.colonne == QLatin1String("rmo") ? GenreControle::Case3D
+                                                                       : GenreControle::Texte;
+      const QString n = nom(c, i);
+      chargerElement({n, genre, cadre, bouton ? QStringLiteral("+") : QString(), c.bulle, {}, false});
+      verrouiller(n, c.verrouille);
+      definirArretTab(n, c.arretTab);
     }
-    chargerElement({Indice("plusccam", i), GenreControle::Bouton, ccam, QStringLiteral("+"), {}, {}, false});
-  }
-  for (int i = n; i < rangees_; ++i) {
-    for (const QString& c : ColonnesCCAM()) dechargerElement(c + u'(' + QString::number(i) + u')');
-    dechargerElement(Indice("plusccam", i));
-  }
-  rangees_ = n;
+  montrees = n;
+  creees = std::max(creees, n);
+  for (int i = 0; i < n; ++i)
+    for (const ChampRangee& c : champs) montrer(nom(c, i), true);
 }
 
 }  // namespace velorand::actes

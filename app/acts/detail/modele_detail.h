@@ -8,6 +8,8 @@
 #include "common/formulaire/modele_formulaire.h"
 
 #include <QHash>
+#include <QRectF>
+#include <QSize>
 #include <QStringList>
 
 namespace velorand::actes {
@@ -21,10 +23,15 @@ class ModeleDetailCCAM : public ModeleFormulaire {
  public:
   ModeleDetailCCAM();
 
-  // The grid rows 0 to n - 1 exist (new rows hidden, as design elements are
-  // loaded); rows beyond n are unloaded.
-  void genererRangeesCCAM(int n);
+  // The grid shows rows 0 to n - 1, creating the rows it lacks as copies of
+  // row 0; rows beyond n are hidden, never destroyed. Asking for the rows
+  // shown changes nothing.
+  void genererRangeesCCAM(int n) { genererRangees(false, n); }
+  void genererRangeesNGAP(int n) { genererRangees(true, n); }
   int rangeesCCAM() const { return rangees_; }
+  int rangeesNGAP() const { return rangeesNGAP_; }
+  int rangeesCreeesCCAM() const { return creeesCCAM_; }
+  int rangeesCreeesNGAP() const { return creeesNGAP_; }
 
   bool verrouille(const QString& nom) const { return sup_.value(nom).verrouille; }
   void verrouiller(const QString& nom, bool v) { sup_[nom].verrouille = v; }
@@ -45,7 +52,14 @@ class ModeleDetailCCAM : public ModeleFormulaire {
     int maximum = 0;
     int valeur = 1;
     bool visible = false;
-  } defilementCCAM;
+  } defilementCCAM, defilementNGAP{0, 0, 0, false};
+  // The window's layout in twips: the window, the frames as the layout last
+  // placed them, the top of the four command buttons.
+  QSize taille{9600, 6500};
+  QHash<QString, QRectF> cadres;
+  int hautBoutons = 0;
+  // The tab order from position 1 (DET_DefinirTabindex).
+  QStringList ordreTab;
 
  private:
   struct Supplement {
@@ -54,8 +68,10 @@ class ModeleDetailCCAM : public ModeleFormulaire {
     int selDebut = 0;
     int selLongueur = 0;
   };
+  void genererRangees(bool ngap, int n);
   QHash<QString, Supplement> sup_;
-  int rangees_ = 0;
+  int rangees_ = 0, creeesCCAM_ = 0;
+  int rangeesNGAP_ = 0, creeesNGAP_ = 0;
 };
 
 }  // namespace velorand::actes

@@ -127,6 +127,11 @@ void FeuilleSoinsFormsoin::MarquerFeuilleSansVitale(bool pieceJustificative) {
   ctx_.feuille.facfse.fsesansvitale = true;
 }
 
+std::optional<SaisieDetailleeFeuille> FeuilleSoinsFormsoin::OuvrirSaisieDetaillee() {
+  if (!ctx_.feuille.formsoin.formsoincharge) return std::nullopt;
+  return controleur_.OuvrirSaisieDetaillee();
+}
+
 void FeuilleSoinsFormsoin::EnregistrerFeuille() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   if (!controleur_.ControlerDateFeuille()) return;

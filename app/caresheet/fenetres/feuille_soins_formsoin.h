@@ -52,6 +52,7 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   void AfficherPrescripteur() override;
   // The save: the sheet date checked, then the form's save command.
   void EnregistrerFeuille() override;
+  std::optional<SaisieDetailleeFeuille> OuvrirSaisieDetaillee() override;
   // The whole sheet printed (the XML import's automatic printing): the
   // chosen beneficiary's names, through the form's print command.
   void ImprimerFeuilleSoinsAuto(const QString& nompatientimprime, const QString& prenompatientimprime) override;

@@ -1,5 +1,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 
+#include <utility>
+
 #include "cards/rights/complementaire_manuel.h"
 #include "cards/rights/droits_complementaires.h"
 #include "common/conversions.h"
@@ -362,7 +364,8 @@ void ControleurFormsoin::cp_GotFocus(int rangee) {
 
 void ControleurFormsoin::cp_LostFocus(int rangee) {
   EtatFormsoin& e = etat();
-  if (e.ignorerfocus || e.affectationsuspendue) return;
+  const bool inhibee = std::exchange(analyseligneinhibee, false);
+  if (e.ignorerfocus || e.affectationsuspendue || inhibee) return;
   terminerLigne(rangee);
 }
 

@@ -83,6 +83,12 @@ class ControleurFormsoin {
   void cp_KeyPress(int rangee, QChar touche);
   void cp_GotFocus(int rangee);
   void cp_LostFocus(int rangee);
+  // The detailed entry opened on the current line (the main window's F8):
+  // analyseligneinhibee set; what the entry needs of the sheet.
+  SaisieDetailleeFeuille OuvrirSaisieDetaillee();
+  // While set the act box's focus loss neither parses nor recomputes its
+  // line; that focus loss clears it in every case.
+  bool analyseligneinhibee = false;
 
   // The act grid's mouse, date boxes, line buttons and caret.
   // A mouse button pressed on act box `rangee` (boutons::Gauche, Droit,

@@ -267,9 +267,9 @@ void CrochetsFormsoinFeuille::SaisiePrestaToucheSpeciale(int rangee, int ligne, 
   if (redessin) redessiner(rangee, ligne);
 }
 
-void CrochetsFormsoinFeuille::CalculerRemboursements() {
+CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
   CasesFormulaire cases;
-  auto coche = [&](const QString& nom) { return modele_.estCoche(nom); };
+  auto coche = [&](const QString& nom) { return modele.estCoche(nom); };
   cases.degradee = coche(Indice("mdfse", 2));
   cases.nouveauNe = coche(QStringLiteral("Check4"));
   cases.prevention = coche(QStringLiteral("checkPrevention"));
@@ -278,8 +278,13 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
-  if (modele_.existe(QStringLiteral("listmt")) && modele_.c(QStringLiteral("listmt")).index >= 0)
-    cases.situationparcours = modele_.c(QStringLiteral("listmt")).texte;
+  if (modele.existe(QStringLiteral("listmt")) && modele.c(QStringLiteral("listmt")).index >= 0)
+    cases.situationparcours = modele.c(QStringLiteral("listmt")).texte;
+  return cases;
+}
+
+void CrochetsFormsoinFeuille::CalculerRemboursements() {
+  const CasesFormulaire cases = CasesDuFormulaire(modele_);
   const TarificationFeuille& tarification = TarificationDeLaFeuille();
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
 }

@@ -9,6 +9,8 @@
 #include "cards/rights/droits_amo.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/saisie_actes.h"
+#include "caresheet/tarification_feuille.h"
+#include "common/formulaire/modele_formulaire.h"
 #include "rules/parcours/liste_parcours.h"
 
 #include <QList>
@@ -26,6 +28,9 @@ class ModeleFormsoin;
 struct IdentitePatient {
   QString nom, prenom, nomassure, prenomassure;
 };
+
+// The sheet's boxes the pricing reads, as the form shows them.
+CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele);
 
 class CrochetsFormsoin {
  public:

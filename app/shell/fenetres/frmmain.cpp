@@ -1,5 +1,6 @@
 #include "shell/fenetres/frmmain.h"
 
+#include "acts/detail/fenetres/frmdetailccam_qt.h"
 #include "cards/convention_srt.h"
 #include "common/annonce_etat.h"
 #include "common/conversions.h"
@@ -154,6 +155,9 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   auto commande = [this](void (FrmMain::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };
   menu_->brancher(QStringLiteral("mnuFileExit"), commande(&FrmMain::mnuFileExit_Click));
   menu_->brancher(QStringLiteral("entcps"), commande(&FrmMain::entcps_Click));
+  menu_->brancher(QStringLiteral("saidetail"), [this] {
+    SignalerErreurs(ctx_, {}, [&] { actes::saidetail_Click(ctx_, *aires_.feuille, this); });
+  });
   // Only while the form's save button is enabled (the toolbar's button saves directly).
   menu_->brancher(QStringLiteral("enregfse"), [this] {
     SignalerErreurs(ctx_, {}, [&] {

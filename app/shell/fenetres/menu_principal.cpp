@@ -83,7 +83,7 @@ const Definition kMenu[] = {
     {1, "patgesOld", -1, "&Patients", "", E::Masque, C::Aucune},
     {1, "choipat", -1, "&Choisir patient", "F4", 0, C::Ici},
     {1, "mnuActesPersos", -1, "&Liste des actes personnels", "F7", E::Masque, C::AVenir},
-    {1, "saidetail", -1, "&Saisie détaillée", "F8", 0, C::AVenir},
+    {1, "saidetail", -1, "&Saisie détaillée", "F8", 0, C::Ici},
     {1, "mnuViewRefresh", -1, "&Reinitialiser", "", E::Masque, C::Aucune},
     {1, "affreg", -1, "&Règlements feuille", "F9", 0, C::AVenir},
     {1, "mnuViewBar3", -1, "-", "", 0, C::Separateur},

@@ -131,11 +131,53 @@ TEST_F(LignesFenetre, LineButtonKeysReachTheMainWindowMenus) {
   EXPECT_EQ(f->modele().focus(), N("cp(3)"));
   menu.montrer(N("mnuActesPersos"), true);
   menu.brancher(N("mnuActesPersos"), [&] { ouverts << qMakePair(N("F7"), int(ctx->feuille.formsoin.lignefocus)); });
-  menu.brancher(N("saidetail"), [&] { ouverts << qMakePair(N("F8"), int(ctx->feuille.formsoin.lignefocus)); });
   qobject_cast<QPushButton*>(w(N("bta(3)")))->click();
+  // F8 opens the detailed entry on the line; Cancel closes it.
+  const auto detail = [&](QWidget* d) {
+    ouverts << qMakePair(d->objectName(), int(ctx->feuille.formsoin.lignefocus));
+    d->findChild<QPushButton*>(N("Command2"))->click();
+  };
+  velorand::test::jouerModal({detail, detail});
   souris(N("bta(1)"), Qt::RightButton);
   souris(N("cp(5)"), Qt::MiddleButton);
-  EXPECT_EQ(ouverts, (QList<QPair<QString, int>>{{N("F7"), 3}, {N("F8"), 1}, {N("F8"), 5}}));
+  EXPECT_EQ(ouverts, (QList<QPair<QString, int>>{{N("F7"), 3}, {N("frmdetailCCAM"), 1}, {N("frmdetailCCAM"), 5}}));
+}
+
+TEST_F(LignesFenetre, DetailedEntryFromTheMenuTheToolbarAndItsRefusal) {
+  taperActe();
+  shell::MenuPrincipal& menu = principale->menu();
+  QAction* f8 = menu.entree(N("saidetail"));
+  ASSERT_TRUE(f8->isEnabled());
+  EXPECT_EQ(f8->shortcut(), QKeySequence(Qt::Key_F8));
+  // The line's act in the NGAP grid; OK stores, recomputes and gives the
+  // focus to the save button.
+  QString acte, titre;
+  EcrireTexte(ctx->fichierinilocal, "FORCAGE_DEBUG", "ControleDetailOK", QStringLiteral("1"));
+  velorand::test::jouerModal({[&](QWidget* d) {
+    titre = d->windowTitle();
+    acte = d->findChild<QLineEdit*>(N("presta(0)"))->text();
+    d->findChild<QPushButton*>(N("Command1"))->click();
+  }});
+  f->modele().donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  f8->trigger();
+  EXPECT_EQ(acte, N("C"));
+  EXPECT_TRUE(titre.startsWith(N("Détail de la saisie des prestations du "))) << titre.toStdString();
+  EXPECT_EQ(f->modele().focus(), N("enregreg"));
+  EXPECT_FALSE(f->controleur().analyseligneinhibee);
+  EXPECT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(2500));
+  // A line whose text holds an error before its end is refused.
+  ctx->feuille.saisiefse[0].prestasaisie = N("C+QQQ+C");
+  ctx->feuille.saisiefse[0].datesaisie = N("pas une date");
+  const std::size_t avant = boites.questions().size();
+  // The toolbar's "Détail" runs the same command.
+  QAction* detail = nullptr;
+  for (QAction* a : principale->findChildren<QAction*>(N("detail")))
+    if (a->isEnabled()) detail = a;
+  ASSERT_NE(detail, nullptr);
+  detail->trigger();
+  ASSERT_EQ(boites.questions().size(), avant + 1);
+  EXPECT_TRUE(boites.questions().back().texte.startsWith(N("L'écran de détail ne peut être appelé que sur une saisie correcte")));
 }
 
 TEST_F(LignesFenetre, DateBoxArrowsAndSmallCalendar) {

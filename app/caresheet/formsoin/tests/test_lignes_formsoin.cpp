@@ -515,3 +515,22 @@ TEST_F(CommandesGrille, NinetyNineCopiesOnConsecutiveDaysUntilTheSlotsRunOut) {
   EXPECT_TRUE(ligne(7).prestasaisie.isEmpty());
   EXPECT_EQ(acte(1).complementp, Blancs(1));
 }
+
+TEST_F(LignesFormsoin, TheDetailedEntryOpenedHoldsTheActBoxFocusLossOnce) {
+  saisir(0, "C", "06/10/2025", 25);
+  modele.donnerFocus(N("cp(0)"));
+  controleur->cp_GotFocus(0);
+  const SaisieDetailleeFeuille s = controleur->OuvrirSaisieDetaillee();
+  EXPECT_EQ(s.ligne, 0);
+  EXPECT_TRUE(controleur->analyseligneinhibee);
+  // The focus going to the entry neither parses nor recomputes, and clears the flag.
+  notes.clear();
+  controleur->cp_LostFocus(0);
+  EXPECT_TRUE(notes.isEmpty()) << notes.join(u',').toStdString();
+  EXPECT_FALSE(controleur->analyseligneinhibee);
+  controleur->cp_LostFocus(0);
+  EXPECT_TRUE(notes.contains(N("Analyser 0 0")));
+  // OK and Cancel clear it through the entry.
+  controleur->OuvrirSaisieDetaillee().finAnalyseInhibee();
+  EXPECT_FALSE(controleur->analyseligneinhibee);
+}

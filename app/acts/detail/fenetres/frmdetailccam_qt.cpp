@@ -1,0 +1,255 @@
+#include "acts/detail/fenetres/frmdetailccam_qt.h"
+
+#include "acts/detail/garde.h"
+#include "acts/detail/geometrie_detail.h"
+#include "caresheet/feuille_soins.h"
+#include "common/contexte.h"
+#include "common/profil.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace velorand::actes {
+
+namespace {
+const QStringList& Cadres() {
+  static const QStringList cadres{QStringLiteral("Frameexecutant"), QStringLiteral("FrameRechCCAM"),
+                                  QStringLiteral("FrameNGAP"), QStringLiteral("FrameCCAM"), QStringLiteral("FrameInfos")};
+  return cadres;
+}
+}  // namespace
+
+int FrmDetailCCAM::px(double twips) { return static_cast<int>(std::lround(twips / TwipsParPixel)); }
+
+FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture, QWidget* parent,
+                             std::unique_ptr<FenetresDetail> fenetres)
+    : QDialog(parent), ctx_(ctx), c_(ctx, m_, std::move(ouverture), std::move(fenetres)), liaison_(ctx, m_, this) {
+  setObjectName(QStringLiteral("frmdetailCCAM"));
+  setWindowTitle(QStringLiteral("Détail saisie prestations"));
+  setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  setMinimumSize(px(LargeurFenetreDetail), px(HauteurMinFenetreDetail));
+  // The design's 8-point font at 15 twips a pixel: the captions fit their twips.
+  QFont police = font();
+  police.setPixelSize(11);
+  setFont(police);
+  setMaximumWidth(px(LargeurFenetreDetail));
+  // The model's changes reach the widgets; a new row's widgets take their places.
+  const auto liaison = m_.change;
+  m_.change = [this, liaison](const QString& nom) {
+    if (liaison) liaison(nom);
+    if (nom.isEmpty()) disposer();
+    else appliquerSupplement(nom);
+  };
+  liaison_.creer();
+  scrlbar_ = new QScrollBar(Qt::Vertical, liaison_.widget(QStringLiteral("FrameNGAP")));
+  scrlbar_->setObjectName(QStringLiteral("scrlbar"));
+  scrollbarCCAM_ = new QScrollBar(Qt::Vertical, liaison_.widget(QStringLiteral("FrameCCAM")));
+  scrollbarCCAM_->setObjectName(QStringLiteral("scrollbarCCAM"));
+  for (QScrollBar* b : {scrlbar_, scrollbarCCAM_}) {
+    b->setSingleStep(1);
+    b->setPageStep(10);
+  }
+  connect(scrlbar_, &QScrollBar::valueChanged, this, [this](int v) {
+    liaison_.signaler([&] { c_.scrlbarChange(v); });
+  });
+  connect(scrollbarCCAM_, &QScrollBar::valueChanged, this, [this](int v) {
+    liaison_.signaler([&] { c_.scrollbarCCAMChange(v); });
+  });
+  for (const QString& cadre : {QStringLiteral("FrameNGAP"), QStringLiteral("FrameCCAM"), QStringLiteral("FrameInfos")})
+    if (QWidget* w = liaison_.widget(cadre)) w->installEventFilter(this);
+  // OK closes when the entry was checked and stored; Cancel gives the sheet back.
+  m_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] {
+    if (c_.Command1Click()) {
+      ferme_ = true;
+      accept();
+    }
+  });
+  m_.brancher(QStringLiteral("Command2"), Evenement::Click, [this] {
+    c_.Command2Click();
+    ferme_ = true;
+    QDialog::reject();
+  });
+  // Form_Load: the place kept, then the entry.
+  const QString& ini = ctx.fichierinilocal;
+  const int l = static_cast<int>(LireEntier(ini, "detailfseCCAM", "width", LargeurFenetreDetail));
+  const int h = static_cast<int>(LireEntier(ini, "detailfseCCAM", "height", HauteurMinFenetreDetail));
+  const int haut = static_cast<int>(LireEntier(ini, "detailfseCCAM", "top", 1000));
+  const int gauche = static_cast<int>(LireEntier(ini, "detailfseCCAM", "left", 50));
+  c_.Charger();
+  liaison_.creer();
+  setWindowTitle(m_.titre.isEmpty() ? windowTitle() : m_.titre);
+  {
+    Garde mise(miseEnPage_);
+    move(px(gauche), px(haut));
+    resize(px(l), px(h));
+  }
+  m_.taille = TailleFenetreDetail({width() * TwipsParPixel, height() * TwipsParPixel});
+  c_.Form_Resize(m_.taille);
+  disposer();
+}
+
+FrmDetailCCAM::~FrmDetailCCAM() { m_.change = nullptr; }
+
+void FrmDetailCCAM::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (miseEnPage_) return;
+  Garde mise(miseEnPage_);
+  liaison_.signaler([&] {
+    const QSize voulue = c_.Form_Resize({width() * TwipsParPixel, height() * TwipsParPixel});
+    if (voulue != QSize(width() * TwipsParPixel, height() * TwipsParPixel))
+      resize(px(voulue.width()), px(voulue.height()));
+    liaison_.creer();
+    disposer();
+  });
+}
+
+void FrmDetailCCAM::placer(const QString& nom) {
+  QWidget* w = liaison_.widget(nom);
+  if (!w) return;
+  if (const auto place = PlacementFixe(nom)) {
+    QRect r = *place;
+    if (!m_.c(nom).parent.isEmpty() && m_.c(nom).parent != objectName()) {
+      w->setGeometry(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
+    } else {
+      // The command buttons under the frames.
+      w->setGeometry(px(r.left()), px(m_.hautBoutons), px(r.width()), px(r.height()));
+    }
+    return;
+  }
+  const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
+  if (rangee >= 0 && ChampGrille(colonne)) {
+    const QRect r = RectangleChamp(colonne, rangee);
+    w->setGeometry(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
+  }
+}
+
+void FrmDetailCCAM::disposer() {
+  for (const QString& cadre : Cadres()) {
+    QWidget* w = liaison_.widget(cadre);
+    const auto it = m_.cadres.constFind(cadre);
+    if (!w || it == m_.cadres.cend()) continue;
+    w->setGeometry(px(it->left()), px(it->top()), px(it->width()), px(it->height()));
+  }
+  for (const QString& nom : m_.noms()) {
+    if (m_.c(nom).genre == GenreControle::Cadre) continue;
+    placer(nom);
+    appliquerSupplement(nom);
+  }
+  montrerDefilements();
+  // The tab order the controller set, for the widgets that take the focus.
+  QWidget* precedent = nullptr;
+  for (const QString& nom : m_.ordreTab) {
+    QWidget* w = liaison_.widget(nom);
+    if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+    if (precedent) setTabOrder(precedent, w);
+    precedent = w;
+  }
+  // The focus the layout gave, once the widget can take it.
+  if (QWidget* w = liaison_.widget(m_.focus()); w && !w->hasFocus()) w->setFocus();
+}
+
+void FrmDetailCCAM::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (QWidget* w = liaison_.widget(m_.focus())) w->setFocus();
+}
+
+void FrmDetailCCAM::appliquerSupplement(const QString& nom) {
+  auto* e = qobject_cast<QLineEdit*>(liaison_.widget(nom));
+  if (!e) return;
+  e->setReadOnly(m_.verrouille(nom));
+  e->setFocusPolicy(m_.arretTab(nom) ? Qt::StrongFocus : Qt::ClickFocus);
+  const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
+  if (const ChampRangee* c = rangee >= 0 ? ChampGrille(colonne) : nullptr) {
+    if (c->longueurMax > 0) e->setMaxLength(c->longueurMax);
+    if (c->aDroite) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+}
+
+void FrmDetailCCAM::montrerDefilements() {
+  const auto montrer = [](QScrollBar* b, const ModeleDetailCCAM::Defilement& d, const BarreDefilement& g) {
+    const QSignalBlocker bloque(b);
+    b->setRange(d.minimum, std::max(d.minimum, d.maximum));
+    b->setValue(d.valeur);
+    b->setVisible(d.visible);
+    b->setGeometry(px(g.haut == 405 ? 9050 : 9025), px(g.haut), px(255), px(g.hauteur));
+  };
+  montrer(scrlbar_, m_.defilementNGAP, NGAP_AfficherScrollbar(m_.rangeesNGAP(), 0));
+  montrer(scrollbarCCAM_, m_.defilementCCAM, DETCCAM_AfficherScrollbar(m_.rangeesCCAM(), 0));
+}
+
+bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress && objet->isWidgetType()) {
+    const QString nom = objet->objectName();
+    liaison_.signaler([&] { c_.CliquerCadre(nom); });
+  }
+  return QDialog::eventFilter(objet, e);
+}
+
+void FrmDetailCCAM::keyPressEvent(QKeyEvent* e) {
+  // Escape is the Cancel button.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    liaison_.signaler([&] { m_.cliquer(QStringLiteral("Command2")); });
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void FrmDetailCCAM::reject() {
+  // The close box writes nothing back, as Cancel, but leaves the sheet's
+  // analyseligneinhibee to its act box.
+  if (!ferme_) {
+    liaison_.signaler([&] { c_.Annuler(); });
+    ferme_ = true;
+  }
+  QDialog::reject();
+}
+
+void FrmDetailCCAM::done(int r) {
+  // Form_Unload: the place kept in the normal state.
+  const QRect place(x() * TwipsParPixel, y() * TwipsParPixel, width() * TwipsParPixel, height() * TwipsParPixel);
+  liaison_.signaler([&] { c_.Form_Unload(place, !isMinimized() && !isMaximized()); });
+  QDialog::done(r);
+}
+
+bool OuvrirSaisieDetaillee(ContexteApplication& ctx, OuvertureDetail ouverture, const std::function<void()>& analyser,
+                           QWidget* parent) {
+  if (!PreparerOuvertureDetail(ctx, ouverture.ligne, analyser, ouverture.recalculer)) {
+    if (ouverture.finAnalyseInhibee) ouverture.finAnalyseInhibee();
+    return false;
+  }
+  FrmDetailCCAM f(ctx, std::move(ouverture), parent);
+  return f.exec() == QDialog::Accepted;
+}
+
+}  // namespace velorand::actes
+
+namespace velorand::actes {
+
+void saidetail_Click(ContexteApplication& ctx, FeuilleSoins& feuille, QWidget* parent) {
+  std::optional<SaisieDetailleeFeuille> s = feuille.OuvrirSaisieDetaillee();
+  if (!s) return;
+  const PraticienCourant& p = ctx.cartes.praticien;
+  OuvertureDetail o;
+  o.ligne = static_cast<qint16>(s->ligne);
+  o.cases = s->cases;
+  o.concerneALD = s->concerneALD;
+  o.codeALD = s->codeALD;
+  o.parcours = s->parcours;
+  o.recalculer = s->recalculer;
+  o.focaliserEnregistrement = s->focaliserEnregistrement;
+  o.finAnalyseInhibee = s->finAnalyseInhibee;
+  o.gestionExecutant = p.gestionExecutant && (p.categoriepraticien == QLatin1String("B") ||
+                                               p.categoriepraticien == QLatin1String("R"));
+  o.gestionCCAM = p.gestionCCAM;
+  o.gestionNGAP = p.gestionNGAP;
+  Garde relecture(ctx.cartes.relecturedroits);
+  OuvrirSaisieDetaillee(ctx, std::move(o), s->analyser, parent);
+}
+
+}  // namespace velorand::actes

@@ -1,0 +1,70 @@
+#pragma once
+// The detailed act entry window frmdetailCCAM: a thin window over the
+// entry's model and controller, laid out in twips by the controller and
+// turned into pixels here (15 twips a pixel, as the other windows).
+
+#include "acts/detail/controleur_detail.h"
+#include "acts/detail/modele_detail.h"
+#include "common/formulaire/fenetres/liaison_qt.h"
+
+#include <QDialog>
+
+namespace velorand {
+class FeuilleSoins;
+}
+
+class QScrollBar;
+
+namespace velorand::actes {
+
+class FrmDetailCCAM : public QDialog {
+ public:
+  static constexpr int TwipsParPixel = 15;
+
+  FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture, QWidget* parent = nullptr,
+                std::unique_ptr<FenetresDetail> fenetres = {});
+  ~FrmDetailCCAM() override;
+
+  ModeleDetailCCAM& modele() { return m_; }
+  ControleurDetailCCAM& controleur() { return c_; }
+  QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
+  QScrollBar* scrlbar() const { return scrlbar_; }
+  QScrollBar* scrollbarCCAM() const { return scrollbarCCAM_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void done(int r) override;
+  void reject() override;
+  bool eventFilter(QObject* objet, QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void disposer();
+  void placer(const QString& nom);
+  void appliquerSupplement(const QString& nom);
+  void montrerDefilements();
+  static int px(double twips);
+
+  ContexteApplication& ctx_;
+  ModeleDetailCCAM m_;
+  ControleurDetailCCAM c_;
+  LiaisonQt liaison_;
+  QScrollBar* scrlbar_ = nullptr;
+  QScrollBar* scrollbarCCAM_ = nullptr;
+  bool miseEnPage_ = false;
+  bool ferme_ = false;
+};
+
+// The main window's F8 on the care sheet's line: the opener's check (its
+// message when the line cannot be detailed), then the window, modal.
+// True when the entry was stored (OK).
+bool OuvrirSaisieDetaillee(ContexteApplication& ctx, OuvertureDetail ouverture, const std::function<void()>& analyser,
+                           QWidget* parent);
+
+// saidetail "&Saisie détaillée" (F8): the entry opened on the care sheet's
+// current line, for the practitioner's options; nothing without a care sheet.
+// relecturedroits is held while the window is open.
+void saidetail_Click(ContexteApplication& ctx, FeuilleSoins& feuille, QWidget* parent);
+
+}  // namespace velorand::actes

@@ -1,0 +1,168 @@
+// The detailed entry window offscreen: frames, rows and captions laid out,
+// the model shown and the user's typing reaching it, the minimum size kept,
+// the place written on close, OK and Cancel.
+#include "acts/detail/fenetres/frmdetailccam_qt.h"
+#include "acts/detail/geometrie_detail.h"
+#include "acts/detail/tests/detail_test.h"
+
+#include "common/profil.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QKeyEvent>
+
+using namespace velorand;
+using namespace velorand::actes;
+using namespace velorand::actes::test;
+
+namespace {
+
+void taper(QWidget* w, const QString& texte) {
+  for (const QChar c : texte) {
+    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &relache);
+  }
+}
+
+class FenetreDetail : public AvecSaisieDetaillee {
+ protected:
+  void SetUp() override {
+    static int argc = 1;
+    static char nom[] = "test";
+    static char* argv[] = {nom, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    AvecSaisieDetaillee::SetUp();
+  }
+  std::unique_ptr<FrmDetailCCAM> Fenetre(OuvertureDetail o = {}) {
+    auto f = std::make_unique<FrmDetailCCAM>(*ctx, std::move(o), nullptr, std::make_unique<FenetresEnregistrees>());
+    f->show();
+    QApplication::processEvents();
+    return f;
+  }
+  template <class W>
+  W* w(FrmDetailCCAM& f, const char* nom) {
+    return qobject_cast<W*>(f.widget(QString::fromLatin1(nom)));
+  }
+};
+
+TEST_F(FenetreDetail, FramesRowsAndCaptionsOnALineWithNgapAndCcam) {
+  Situation();
+  Acte(0, 1, "C", false);
+  Acte(0, 2, "AAAA001");
+  auto f = Fenetre();
+  ModeleDetailCCAM& m = f->modele();
+  // Width fixed, height at least the minimum: 640 × 433 pixels.
+  EXPECT_EQ(f->width(), 640);
+  EXPECT_GE(f->height(), 433);
+  // The four frames stacked and the complementary one under them.
+  for (const char* nom : {"FrameRechCCAM", "FrameNGAP", "FrameCCAM", "FrameInfos"})
+    EXPECT_TRUE(w<QGroupBox>(*f, nom)->isVisible()) << nom;
+  EXPECT_FALSE(w<QGroupBox>(*f, "Frameexecutant")->isVisible());
+  EXPECT_EQ(w<QGroupBox>(*f, "FrameCCAM")->title(), N("Actes Codification Commune des Actes Médicaux (CCAM)"));
+  EXPECT_EQ(w<QPushButton>(*f, "Command1")->text(), QStringLiteral("&OK"));
+  // The rows fit the frames: at the minimum height one NGAP and one CCAM row,
+  // the CCAM frame's rows showing the work line.
+  EXPECT_EQ(m.rangeesNGAP(), RangeesPourCadre(m.cadres.value(QStringLiteral("FrameNGAP")).height()));
+  EXPECT_EQ(w<QLineEdit>(*f, "presta(0)")->text(), QStringLiteral("C"));
+  EXPECT_TRUE(w<QLineEdit>(*f, "presta(0)")->isReadOnly());
+  EXPECT_EQ(w<QLineEdit>(*f, "ccam(0)")->text(), QStringLiteral("AAAA001"));
+  EXPECT_EQ(w<QLineEdit>(*f, "ccam(0)")->geometry().top(), 420 / 15);
+  EXPECT_EQ(w<QLineEdit>(*f, "datprest(0)")->text(), QStringLiteral("01/06/2025"));
+  // The focus on selCCAM.
+  EXPECT_EQ(m.focus(), QStringLiteral("selCCAM"));
+}
+
+TEST_F(FenetreDetail, AResizeBelowTheMinimumIsCorrectedAndMoreRowsShowWhenTaller) {
+  Situation();
+  for (int s = 1; s <= 6; ++s) Acte(0, s, "C", false);
+  auto f = Fenetre();
+  f->resize(800, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(f->width(), 640);
+  EXPECT_EQ(f->height(), 433);
+  const int avant = f->modele().rangeesNGAP();
+  f->resize(640, 9000 / 15);
+  QApplication::processEvents();
+  EXPECT_GT(f->modele().rangeesNGAP(), avant);
+  EXPECT_EQ(f->modele().rangeesNGAP(), RangeesPourCadre(f->modele().cadres.value(QStringLiteral("FrameNGAP")).height()));
+  // Six lines in fewer rows: the NGAP bar scrolls the NGAP rows only.
+  f->resize(640, 433);
+  QApplication::processEvents();
+  ASSERT_LT(f->modele().rangeesNGAP(), 6);
+  EXPECT_TRUE(f->scrlbar()->isVisible());
+  f->scrlbar()->setValue(1);
+  EXPECT_EQ(f->controleur().decalageNGAP(), 1);
+  EXPECT_EQ(w<QLineEdit>(*f, "presta(0)")->text(), QStringLiteral("C"));
+  EXPECT_EQ(f->modele().focus(), QStringLiteral("selCCAM"));
+}
+
+TEST_F(FenetreDetail, ClosingWritesThePlaceAndCancelGivesTheSheetBack) {
+  Situation();
+  Acte(0, 1, "AAAA001");
+  ctx->feuille.saisiefse[0].wald = QStringLiteral("N");
+  bool inhibee = true;
+  OuvertureDetail o;
+  o.finAnalyseInhibee = [&] { inhibee = false; };
+  auto f = Fenetre(o);
+  f->modele().cliquer(QStringLiteral("Command2"));
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_FALSE(inhibee);
+  for (const char* cle : {"width", "height", "top", "left"})
+    EXPECT_FALSE(LireTexte(ctx->fichierinilocal, "detailfseCCAM", cle).isEmpty()) << cle;
+  EXPECT_EQ(LireEntier(ctx->fichierinilocal, "detailfseCCAM", "width", 0), 9600);
+  EXPECT_EQ(ctx->feuille.saisiefse[0].wald, QStringLiteral("N"));
+  // The next opening takes the place back.
+  EcrireTexte(ctx->fichierinilocal, "detailfseCCAM", "height", QStringLiteral("9000"));
+  auto g = Fenetre();
+  EXPECT_EQ(g->height(), 600);
+}
+
+TEST_F(FenetreDetail, TypingReachesTheModelAndOkStores) {
+  Situation();
+  Acte(0, 1, "C", false);
+  bool recalcule = false;
+  OuvertureDetail o;
+  o.recalculer = [&] { recalcule = true; };
+  auto f = Fenetre(o);
+  // The window's OK, not the check: stored without it.
+  EcrireTexte(ctx->fichierinilocal, "FORCAGE_DEBUG", "ControleDetailOK", QStringLiteral("1"));
+  QLineEdit* ep = w<QLineEdit>(*f, "ep(0)");
+  ep->setFocus();
+  taper(ep, QStringLiteral("1"));
+  EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).ep, QStringLiteral("1"));
+  // The exoneration box: a number, "R" for 999, anything else 0.
+  const struct {
+    const char* tape;
+    qint16 code;
+    const char* montre;
+  } just[] = {{"3", 3, "3"}, {"R", 999, "R"}, {"x", 0, "0"}};
+  QLineEdit* j = w<QLineEdit>(*f, "just(0)");
+  for (const auto& k : just) {
+    j->clear();
+    taper(j, QString::fromLatin1(k.tape));
+    EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).codjustif, k.code) << k.tape;
+    EXPECT_EQ(j->text(), QString::fromLatin1(k.montre)) << k.tape;
+  }
+  // The prior-agreement date: digits become a date, a wrong one shows red
+  // and the line keeps its date.
+  QLineEdit* date = w<QLineEdit>(*f, "epdate(0)");
+  taper(date, QStringLiteral("01062025"));
+  EXPECT_EQ(date->text(), QStringLiteral("01/06/2025"));
+  EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).datep, QStringLiteral("01/06/2025"));
+  date->clear();
+  taper(date, QStringLiteral("32"));
+  EXPECT_TRUE(f->modele().c(QStringLiteral("epdate(0)")).rouge);
+  EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).datep, QStringLiteral("01/06/2025"));
+  date->clear();
+  taper(date, QStringLiteral("01062025"));
+  w<QPushButton>(*f, "Command1")->click();
+  EXPECT_TRUE(recalcule);
+  EXPECT_EQ(f->result(), QDialog::Accepted);
+}
+
+}  // namespace
