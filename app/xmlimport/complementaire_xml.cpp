@@ -1,12 +1,14 @@
 #include "xmlimport/complementaire_xml.h"
 
 #include "cards/lecture_cartes.h"
-#include "cards/rights/conventions_provisoires.h"
 #include "cards/rights/droits_amo.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/vitale/positions_vitale.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
+#include "rules/complementaires/contrats.h"
+#include "rules/complementaires/conventions.h"
+#include "rules/complementaires/donnees_carte.h"
 #include "rules/parcours/exclusions.h"
 #include "xmlimport/analyse_xml.h"
 
@@ -67,33 +69,34 @@ int IndiceAMC(const BeneficiaireVitale& ben, const PositionsVitale& p, const QDa
 }  // namespace
 
 ContratMutuelle ChargerContratMutuelle(ContexteApplication& ctx, int, const QDate&, const QString& contrat,
-                                       const QString&, const QString&, const QString&, const QString& routage) {
+                                       const QString& regime, const QString& caisse, const QString& centre,
+                                       const QString& routage) {
   if (!ctx.bases) return {};
-  const droits::ContratTrouve t = droits::ChargerContratMutuelle(*ctx.bases, contrat, routage, QString());
+  complementaires::EntreeContrat e;
+  e.contrat = contrat;
+  e.regime = regime;
+  e.caisse = caisse;
+  e.centre = centre;
+  e.routage = routage;
+  const complementaires::ContratTrouve t = complementaires::ChargerContrat(ctx, e);
   return {t.trouve, t.numeroconvention, t.modegestion};
 }
 
-QString DonneesAMCCarte(ContexteApplication& ctx, int modegestion, bool, int, bool attestation,
-                        const QString& indicateursaisi, const QString& attestationpapier, const QString&) {
-  const ChoixCMU& cmu = ctx.complementaires.cmu;
-  QString r;
-  if (modegestion == 1) {
-    const QString ame = ctx.complementaires.numcontratame.trimmed();
-    if (cmu.cmucaisse || cmu.cmuautrecontrat || (cmu.cmureferencee && cmu.cmuenvoidirect))
-      r = QStringLiteral("62");
-    else if (!ame.isEmpty() && ctx.feuille.facfse.cc.contrat.trimmed() == ame)  // the import never ticks "AME"
-      r = QStringLiteral("01");
-    else
-      r = indicateursaisi.trimmed().isEmpty() ? QStringLiteral("01") : indicateursaisi;
-  } else if (ctx.feuille.facfse.cc.piecejustif == QLatin1String("0") || attestation) {
-    if (attestationpapier.trimmed() == QLatin1String("0"))
-      r = indicateursaisi.trimmed().isEmpty() ? QStringLiteral("00") : indicateursaisi;
-    else
-      r = QStringLiteral("32");
-  }
-  if (r.isEmpty() && modegestion == 2)
-    ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Indicateur de traitement non renseigné"));
-  return r;
+QString DonneesAMCCarte(ContexteApplication& ctx, int modegestion, bool donneescarte, int, bool attestation,
+                        const QString& indicateursaisi, const QString& attestationpapier, const QString& typeaccord) {
+  complementaires::EntreeDonneesAMC e;
+  e.modegestion = modegestion;
+  e.donneescarte = donneescarte;
+  e.attestation = attestation ? 1 : 0;
+  e.indicateursaisi = indicateursaisi;
+  e.attestationpapier = attestationpapier;
+  e.typeaccord = typeaccord;
+  e.topcmu = ctx.feuille.facfse.topcmu;
+  e.cmu = ctx.complementaires.cmu;
+  e.contrat = ctx.feuille.facfse.cc.contrat;
+  e.contratAME = ctx.complementaires.numcontratame;
+  e.piecejustif = ctx.feuille.facfse.cc.piecejustif;
+  return complementaires::DonneesAMCCarte(ctx.dialogues, e);
 }
 
 void ComplementaireCarteXML(ContexteApplication& ctx, int n, const QString& contrat, const QDate& date) {
@@ -181,10 +184,10 @@ void RemplirComplementaireXML(ContexteApplication& ctx, const QDate& dateDroits)
   DonneesXML& x = ctx.importxml.donnees;
   complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
   const complemebtairemutuelle vide;
-  qint32& numeroconvention = ctx.factures.attente.numeroconvention;
+  qint32& numeroconvention = ctx.complementaires.numeroconvention;
   numeroconvention = 0;
   // The sheet's contract is the file's: the complementary mode and the limits read it.
-  ctx.complementaires.numerocomplementaire = droits::SansBlancsFinaux(x.IDFSECONTRATCOMP);
+  ctx.complementaires.contratcourant.numero = droits::SansBlancsFinaux(x.IDFSECONTRATCOMP);
   cc.aiguillage = Fixe(x.IDFSECODESTS, 1);
   cc.contrat = Fixe(x.IDFSECONTRATCOMP, 10);
   cc.domaine = Fixe(x.IDFSEDOMAINECOMP, 20);
@@ -213,17 +216,17 @@ void RemplirComplementaireXML(ContexteApplication& ctx, const QDate& dateDroits)
   if (numeroconvention < 1) return;
   // The row by its number, whether or not the lookup answered found; a
   // missing row reads as Null columns.
-  droits::ConventionAMC ligne;
+  complementaires::Convention ligne;
   if (ctx.bases)
-    if (auto c = droits::LireConvention(*ctx.bases, numeroconvention)) ligne = *c;
+    if (auto c = complementaires::LireConvention(*ctx.bases, numeroconvention)) ligne = *c;
 
   cc.typecontrat = QString::number(ligne.typecontrat.trimmed().toInt()).rightJustified(2, u'0');
   if (!ligne.aiguillageSTS.isEmpty()) cc.aiguillage = Fixe(ligne.aiguillageSTS, 1);
   if (!ligne.Routage.isEmpty() && cc.Routage.trimmed().isEmpty()) cc.Routage = Fixe(ligne.Routage.toUpper(), 2);
   const int attestation = x.IDFSEATTESTATIONCOMP ? 1 : 0;
-  cc.hote = Fixe(droits::HoteConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation), 3);
+  cc.hote = Fixe(complementaires::HoteConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation), 3);
   cc.domaine =
-      Fixe(droits::DomaineConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation),
+      Fixe(complementaires::DomaineConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation),
            20);
   cc.modegestion = static_cast<qint16>(trouve.modegestion);
 

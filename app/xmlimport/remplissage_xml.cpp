@@ -287,7 +287,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     const ContratMutuelle c = ChargerContratMutuelle(ctx, ctx.cartes.benec, DateDroitsXML(ctx),
                                                      droits::SansBlancsFinaux(x.IDFSECONTRATCOMP), assure.regime,
                                                      assure.caisse, assure.centre, x.IDFSEROUTAGECOMP);
-    ctx.factures.attente.numeroconvention = c.numeroconvention;
+    ctx.complementaires.numeroconvention = c.numeroconvention;
     if (c.trouve) b.valeur(QStringLiteral("DRE"), 1);
   }
 

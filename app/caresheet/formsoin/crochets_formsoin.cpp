@@ -98,7 +98,12 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
 
 qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
   FeuilleModeFormsoin feuille(ctx_, modele_, *this);
-  complementaires::ChoixModeComplementaire(ctx_, feuille);
+  // An imported sheet gives its own contract and CMU attestation.
+  complementaires::ImportXmlComplementaire xml;
+  xml.importxmlencours = ctx_.scrutation.importxmlencours;
+  xml.contratcompxml = ctx_.importxml.donnees.IDFSECONTRATCOMP.trimmed();
+  xml.attcmuxml = ctx_.importxml.donnees.IDFSEATTCMU;
+  complementaires::ChoixModeComplementaire(ctx_, feuille, xml);
   if (ctx_.cartes.benec == 0) return 0;
   if (ctx_.complementaires.numeroconvention > 0) return ctx_.complementaires.numeroconvention;
   const QString contrat = ctx_.complementaires.contratcourant.numero.trimmed();

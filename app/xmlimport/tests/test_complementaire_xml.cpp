@@ -120,7 +120,7 @@ TEST_P(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConventio
     EXPECT_EQ(QStringList({cc.contrat, cc.Routage, cc.hote, cc.domaine, cc.indictrt, cc.typecontrat, cc.aiguillage,
                            cc.typeconvention, cc.criteresecondaire, cc.nonaccordAMO}),
               c.cc);
-    EXPECT_EQ(ctx.factures.attente.numeroconvention, c.convention);
+    EXPECT_EQ(ctx.complementaires.numeroconvention, c.convention);
     EXPECT_EQ(ctx.importxml.donnees.IDFSECONTRATCOMP, c.contratApres);
     EXPECT_EQ(ctx.complementaires.cmu.cmureferencee, c.attcmu);
     EXPECT_EQ(ctx.complementaires.cmu.cmuenvoidirect, c.attcmu);

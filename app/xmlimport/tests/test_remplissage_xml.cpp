@@ -102,7 +102,7 @@ TEST_P(RemplissageXml, TheDreBoxForAContractWithItsConvention) {
   ajouter(ligne("02/03/2026", "C"));
   ASSERT_EQ(remplir(), 0);
   EXPECT_TRUE(modele.estCoche(N("DRE")));
-  EXPECT_EQ(ctx.factures.attente.numeroconvention, 9);
+  EXPECT_EQ(ctx.complementaires.numeroconvention, 9);
   EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 2) << "routed to the AMC";
   EXPECT_EQ(ctx.feuille.facfse.cc.contrat, "12345678  ");
   ASSERT_EQ(ctx.cartes.vitale.beneficiaire(1).donneescomp.size(), 1) << "separate management: an AMC record";
