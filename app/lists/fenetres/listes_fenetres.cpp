@@ -74,6 +74,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   setWindowTitle(genre == GenreListe::Gestion ? QStringLiteral("Gestion des feuilles de soins")
                                               : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
   Timer1->stop();
+  setMinimumSize(9555 / 15, 4140 / 15);  // the smallest window both lists lay out in
   triParLot_ = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "defautencoursbordereau", 1) == 1;
   // Card polling stays off from here on; only the care sheet turns it back on.
   ctx_.scrutation.scrutationvitale = false;
