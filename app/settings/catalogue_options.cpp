@@ -1,0 +1,261 @@
+#include "settings/catalogue_options.h"
+
+#include "cards/cps/lecture_cps.h"
+#include "common/contexte.h"
+#include "common/erreur.h"
+#include "common/outils_texte.h"
+#include "common/profil.h"
+#include "settings/aides_options.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace velorand::settings {
+namespace {
+
+QString Nom(const char* c) { return QString::fromLatin1(c); }
+
+// The value of one key as an integer: absent, empty or not a number reads as the default.
+int LireNombre(const QString& ini, const char* section, const char* cle, int defaut) {
+  return static_cast<int>(LireEntier(ini, section, cle, defaut));
+}
+
+void Ecrire(const QString& ini, const char* section, const char* cle, const QString& valeur) {
+  if (!EcrireTexte(ini, section, cle, valeur))
+    throw Erreur(numeros::ErreurInattendue, QStringLiteral("Le réglage %1 de la section [%2] n'a pas pu être écrit dans %3.")
+                                                .arg(Nom(cle), Nom(section), QDir::toNativeSeparators(ini)));
+}
+
+int OptionChoisie(const ModeleFormulaire& m, const char* tableau, int nombre) {
+  for (int i = 0; i < nombre; ++i)
+    if (m.c(Indice(tableau, i)).valeur == 1) return i;
+  return -1;
+}
+
+}  // namespace
+
+const std::vector<GroupeOptions>& CatalogueOptions() {
+  static const std::vector<GroupeOptions> groupes{
+      // Saving a care sheet and its receipt.
+      {"Enregistrement et reçu",
+       {
+           {"opcmd", GenreOption::Case, "Frame_Enregistrement", "options", "opcmd"},
+           {"opctou", GenreOption::Case, "Frame_Enregistrement", "options", "opctou"},
+           {"opapfse", GenreOption::Case, "Frame_Enregistrement", "options", "opapfse"},
+           {"Option1", GenreOption::Options, "Frame_Recu", "options", "oprecu", 2, 4, 2},
+           {"optttx", GenreOption::Options, "Frame_Ttx", "options", "utittx", 0, 2, 0},
+           {"List4", GenreOption::Imprimante, "Frame_Recu", "options", "printerrecu", 0, 0, 0, "Option1", 3, 250},
+           {"Check3", GenreOption::Case, "", "options", "contds"},
+           {"Check4", GenreOption::Case, "Frame_Enregistrement", "options", "noupatient"},
+       }},
+  };
+  return groupes;
+}
+
+const std::vector<LegendesOptions>& Legendes() {
+  static const std::vector<LegendesOptions> l{
+      {QStringLiteral("Frame_Enregistrement"), {QStringLiteral("Enregistrement")}},
+      {QStringLiteral("Frame_Recu"), {QStringLiteral("Reçu")}},
+      {QStringLiteral("Frame_Ttx"), {QStringLiteral("Traitement de texte")}},
+      {QStringLiteral("opcmd"), {QStringLiteral("Confirmer si montants différents")}},
+      {QStringLiteral("opctou"), {QStringLiteral("Confirmer toujours la Feuille de soins")}},
+      {QStringLiteral("opapfse"), {QStringLiteral("Confirmer après enregistrement")}},
+      {QStringLiteral("Check4"), {QStringLiteral("Abandon du patient après enregistrement")}},
+      {QStringLiteral("Check3"), {QStringLiteral("Contrôler double saisie")}},
+      {QStringLiteral("Option1"),
+       {QStringLiteral("Editer toujours sur traitement texte"), QStringLiteral("Demander pour édition"),
+        QStringLiteral("Ne jamais éditer"), QStringLiteral("Editer automatiquement sur :")}},
+      {QStringLiteral("optttx"),
+       {QStringLiteral("Utiliser Orvopad"), QStringLiteral("Utiliser le traitement de texte de la machine")}},
+  };
+  return l;
+}
+
+QString OngletDuCadre(const QString& cadre) {
+  if (cadre.isEmpty()) return {};
+  return QStringLiteral("Général");
+}
+
+ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}) {
+  auto legende = [](const QString& nom, int i) {
+    for (const LegendesOptions& l : Legendes())
+      if (l.controle == nom) return l.legendes.value(std::max(i, 0));
+    return QString();
+  };
+  // The frames first, the nested one inside its parent.
+  for (const char* cadre : {"Frame_Enregistrement", "Frame_Recu"})
+    ajouter({Nom(cadre), GenreControle::Cadre, {}, legende(Nom(cadre), 0)});
+  ajouter({QStringLiteral("Frame_Ttx"), GenreControle::Cadre, QStringLiteral("Frame_Recu"),
+           legende(QStringLiteral("Frame_Ttx"), 0)});
+  for (const GroupeOptions& g : CatalogueOptions())
+    for (const EntreeOption& e : g.entrees) {
+      const QString nom = Nom(e.controle);
+      switch (e.genre) {
+        case GenreOption::Case:
+          ajouter({nom, GenreControle::Case, Nom(e.cadre), legende(nom, 0)});
+          break;
+        case GenreOption::Options:
+          for (int i = 0; i < e.nombre; ++i)
+            ajouter({Indice(e.controle, i), GenreControle::Option, Nom(e.cadre), legende(nom, i)});
+          break;
+        case GenreOption::Imprimante:
+          ajouter({nom, GenreControle::Liste, Nom(e.cadre)});
+          break;
+      }
+    }
+  // List4 is shown only for "Editer automatiquement sur :".
+  brancher(QStringLiteral("Option1"), Evenement::Click, [this] { montrer(QStringLiteral("List4"), estCoche(Indice("Option1", 3))); });
+}
+
+void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImprimantes& imprimantes) {
+  const QString& ini = ctx.fichierinilocal;
+  m.chargementencours = true;
+  m.sauvegardemodifiee = false;
+  struct Fin {
+    ModeleOptions& m;
+    ~Fin() { m.chargementencours = false; }
+  } fin{m};
+  for (const GroupeOptions& g : CatalogueOptions())
+    for (const EntreeOption& e : g.entrees) {
+      const QString nom = Nom(e.controle);
+      switch (e.genre) {
+        case GenreOption::Case:
+          m.definirValeur(nom, LireNombre(ini, e.section, e.cle, e.defaut) != 0 ? 1 : 0);
+          break;
+        case GenreOption::Options: {
+          int v = LireNombre(ini, e.section, e.cle, e.defaut);
+          if (v < 0 || v >= e.nombre) v = e.horsBornes;
+          m.definirValeur(Indice(e.controle, v), 1);
+          break;
+        }
+        case GenreOption::Imprimante: {
+          QString choisie = LireTexte(ini, e.section, e.cle);
+          if (e.longueur > 0) choisie = choisie.left(e.longueur);
+          m.viderListe(nom);
+          m.ajouterElement(nom, QString());
+          int index = -1;
+          const QStringList liste = imprimantes ? imprimantes() : QStringList();
+          for (int i = 0; i < liste.size(); ++i) {
+            m.ajouterElement(nom, liste[i]);
+            if (!choisie.isEmpty() && liste[i] == choisie) index = i + 1;  // the last match wins
+          }
+          if (index >= 0) m.definirIndex(nom, index);
+          break;
+        }
+      }
+    }
+  m.montrer(QStringLiteral("List4"), m.estCoche(Indice("Option1", 3)));
+}
+
+void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
+  const QString& ini = ctx.fichierinilocal;
+  for (const GroupeOptions& g : CatalogueOptions())
+    for (const EntreeOption& e : g.entrees) {
+      if (*e.seulementSi && OptionChoisie(m, e.seulementSi, 64) != e.indexSi) continue;
+      const QString nom = Nom(e.controle);
+      switch (e.genre) {
+        case GenreOption::Case:
+          Ecrire(ini, e.section, e.cle, m.c(nom).valeur == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+          break;
+        case GenreOption::Options: {
+          const int i = OptionChoisie(m, e.controle, e.nombre);
+          Ecrire(ini, e.section, e.cle, QString::number(i < 0 ? e.horsBornes : i));
+          break;
+        }
+        case GenreOption::Imprimante: {
+          const EtatControle& l = m.c(nom);
+          Ecrire(ini, e.section, e.cle, l.index > 0 ? l.elements.value(l.index) : QString());
+          break;
+        }
+      }
+    }
+}
+
+bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
+  Dialogues& d = ctx.dialogues;
+  const QString titre = QStringLiteral("Velorand");
+  auto refuser = [&](const QString& texte, Dialogues::Icone icone = Dialogues::Icone::Exclamation,
+                     Dialogues::Boutons boutons = Dialogues::Boutons::Ok) {
+    d.message(titre, texte, icone, boutons);
+    return false;
+  };
+  // 1, 2: the overrun amount.
+  if (e.depass) {
+    if (!EstNumerique(*e.depass))
+      return refuser(QStringLiteral("Entrez un montant numerique pour le dépassement"), Dialogues::Icone::Aucune,
+                     Dialogues::Boutons::OkAnnuler);
+    if (VirguleEnPoint(*e.depass).remove(u' ').toDouble() > 999999)
+      return refuser(QStringLiteral("Montant de dépassement trop élévé"), Dialogues::Icone::Aucune,
+                     Dialogues::Boutons::OkAnnuler);
+  }
+  // 3: the bank-link file of the accounting program.
+  if (e.lienBanque && !e.lienBanque->trimmed().isEmpty()) {
+    const QFileInfo f(e.lienBanque->trimmed());
+    if (f.fileName().isEmpty()) return refuser(QStringLiteral("Le fichier de lien banque est invalide."));
+    if (!f.exists() && !f.fileName().endsWith(QLatin1String("MDB"), Qt::CaseInsensitive)) {
+      if (d.message(titre, QStringLiteral("Le fichier de lien banques Lb2035 n'existe pas ... Voulez-vous le créer ?"),
+                    Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui &&
+          f.fileName().compare(QLatin1String("lbfsys.inf"), Qt::CaseInsensitive) == 0) {
+        // The index files beside it, in its own folder.
+        const QString dossier = QDir::toNativeSeparators(f.absolutePath()) + QDir::separator();
+        if (!EcrireTexte(f.filePath(), "FoxPro 2.0", "MDX1", dossier + QStringLiteral("LBFRUB.CDX")) ||
+            !EcrireTexte(f.filePath(), "FoxPro 2.0", "MDX2", dossier + QStringLiteral("LBFSYS.CDX")))
+          d.message(titre, QStringLiteral("Le fichier de lien banques %1 n'a pas pu être écrit.").arg(f.filePath()));
+      } else {
+        d.message(titre, QStringLiteral("Vous devrez le créer avant la prochaine utilisation de Velorand"));
+      }
+    }
+  }
+  // 4: the fund number.
+  if (e.nocaiss && !cps::CaisseValide(*e.nocaiss)) return refuser(QStringLiteral("Le numéro de caisse est invalide"));
+  // 5: the PAV amount, rewritten with two decimals.
+  if (e.montantPAV) {
+    QString t = ConvertitSeparateurDecimal(*e.montantPAV);
+    if (EstNumerique(t)) t = QString::number(VirguleEnPoint(t).remove(u' ').toDouble(), 'f', 2).replace(u'.', u',');
+    *e.montantPAV = t;
+    if (!t.isEmpty() && !EstNumerique(t)) return refuser(QStringLiteral("Le montant Participation Assuré en ville est invalide"));
+  }
+  // 6: the monthly ceiling, in cents.
+  if (e.PMSS && (!EstNumerique(*e.PMSS) || e.PMSS->contains(u',') || e.PMSS->contains(u'.')))
+    return refuser(QStringLiteral("Saisie du Plafond Mensuel de la Sécurité Sociale incorrecte. Vous devez saisir le montant "
+                                  "en centimes d'Euros."),
+                   Dialogues::Icone::Aucune);
+  // 7: the entry lines.
+  if (e.nbsaisie) {
+    const double n = EstNumerique(*e.nbsaisie) ? VirguleEnPoint(*e.nbsaisie).remove(u' ').toDouble() : 0;
+    if (n < 1 || n > 20) return refuser(QStringLiteral("Le nombre de lignes de saisie doit être compris entre 1 et 20."));
+  }
+  // 8: the AME contract.
+  if (e.nocontratAME && e.nocontratAME->size() < 8) return refuser(QStringLiteral("Le numéro de contrat AME est invalide"));
+  // The print boxes: a value longer than the key keeps would be cut.
+  for (const auto& [libelle, valeur] : e.marges)
+    if (valeur.trimmed().size() > 4)
+      return refuser(QStringLiteral("La marge « %1 » ne peut pas dépasser 4 chiffres.").arg(libelle));
+  for (const auto& [libelle, valeur] : e.tailles)
+    if (valeur.trimmed().size() > 2)
+      return refuser(QStringLiteral("La taille « %1 » ne peut pas dépasser 2 chiffres.").arg(libelle));
+  // 9: the backup target, when the backup is proposed at exit.
+  if (e.Text17 && !e.passauver) {
+    if (e.Text17->startsWith(QLatin1String("A:"), Qt::CaseInsensitive))
+      return refuser(QStringLiteral("La sauvegarde ne peut être effectuée sur A:"));
+    if (e.Text17->startsWith(QLatin1String("/F A:"), Qt::CaseInsensitive))
+      return refuser(QStringLiteral("La sauvegarde ne peut être effectuée sur A: Indiquez une unité valide"));
+  }
+  if (e.listeSauvegarde && e.listeSauvegarde->size() > LongueurListeSauvegarde)
+    return refuser(QStringLiteral("La liste des dossiers à sauvegarder ne peut pas dépasser %1 caractères.")
+                       .arg(LongueurListeSauvegarde));
+  // 10: the uncompressed copy needs a destination and the copy tool.
+  if (e.pascompressfc) {
+    if (!e.Text17 || e.Text17->trimmed().isEmpty())
+      return refuser(QStringLiteral("Entrez un dossier de destination pour la sauvegarde"));
+    if (!UtiliserRobocopy(ctx) &&
+        d.message(titre,
+                  QStringLiteral("Attention vous devez disposer du programme robocopy pour choisir cette option de "
+                                 "sauvegarde\nConfirmez-vous votre choix?"),
+                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace velorand::settings

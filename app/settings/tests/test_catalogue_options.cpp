@@ -1,0 +1,199 @@
+// The options dialog's catalogue and checks: the saving and receipt group
+// loaded from the main INI and written back, the validation rules in their
+// order with their messages, and the dialog's lifecycle offscreen (its place,
+// OK's word, the default filters in mode 0).
+#include "settings_test.h"
+
+#include "common/profil.h"
+#include "settings/catalogue_options.h"
+#include "settings/fenetres/frmoptions.h"
+#include "transmission/fenetres/param_selections.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+
+using namespace velorand;
+using namespace velorand::settings;
+using namespace velorand::settings::test;
+
+namespace {
+
+const QStringList kImprimantes{QStringLiteral("Laser"), QStringLiteral("Recus")};
+QStringList Imprimantes() { return kImprimantes; }
+
+class CatalogueOptionsTest : public ::testing::Test {
+ protected:
+  QString lire(const char* cle) { return LireTexte(poste.ini, "options", cle, QStringLiteral("#absent")); }
+  void ecrire(const char* cle, const char* valeur) { EcrireTexte(poste.ini, "options", cle, QString::fromUtf8(valeur)); }
+  Poste poste;
+};
+
+TEST_F(CatalogueOptionsTest, SansCleLesDefautsPuisLEnregistrement) {
+  ModeleOptions m;
+  ChargerOptions(poste.ctx, m, Imprimantes);
+  EXPECT_FALSE(m.chargementencours);
+  for (const char* c : {"opcmd", "opctou", "opapfse", "Check3", "Check4"}) EXPECT_EQ(m.c(QLatin1String(c)).valeur, 0) << c;
+  EXPECT_TRUE(m.estCoche(Indice("Option1", 2)));
+  EXPECT_TRUE(m.estCoche(Indice("optttx", 0)));
+  EXPECT_EQ(m.c(QStringLiteral("List4")).index, -1);
+  EXPECT_EQ(m.c(QStringLiteral("List4")).elements, (QStringList{QString(), QStringLiteral("Laser"), QStringLiteral("Recus")}));
+  EXPECT_FALSE(m.c(QStringLiteral("List4")).visible);
+  EnregistrerOptions(poste.ctx, m);
+  EXPECT_EQ(lire("oprecu"), QStringLiteral("2"));
+  EXPECT_EQ(lire("utittx"), QStringLiteral("0"));
+  EXPECT_EQ(lire("noupatient"), QStringLiteral("0"));
+  EXPECT_EQ(lire("printerrecu"), QStringLiteral("#absent"));
+}
+
+TEST_F(CatalogueOptionsTest, LesValeursHorsBornesEtLImprimanteDuRecu) {
+  struct Cas {
+    const char* oprecu;
+    const char* printerrecu;
+    int index;           // Option1 selected
+    int imprimante;      // List4's index
+    const char* ecrit;   // oprecu written back
+    const char* ecrite;  // printerrecu written back
+  };
+  for (const Cas& c : std::vector<Cas>{{"7", "", 2, -1, "2", "#absent"},
+                                       {"abc", "", 0, -1, "0", "#absent"},
+                                       {"3", "Absente", 3, -1, "3", ""},
+                                       {"3", "Recus", 3, 2, "3", "Recus"}}) {
+    Poste p;
+    EcrireTexte(p.ini, "options", "oprecu", QString::fromLatin1(c.oprecu));
+    if (*c.printerrecu) EcrireTexte(p.ini, "options", "printerrecu", QString::fromLatin1(c.printerrecu));
+    EcrireTexte(p.ini, "options", "opctou", QStringLiteral("1"));
+    ModeleOptions m;
+    ChargerOptions(p.ctx, m, Imprimantes);
+    EXPECT_TRUE(m.estCoche(Indice("Option1", c.index))) << c.oprecu;
+    EXPECT_EQ(m.c(QStringLiteral("List4")).visible, c.index == 3) << c.oprecu;
+    EXPECT_EQ(m.c(QStringLiteral("List4")).index, c.imprimante) << c.oprecu;
+    EXPECT_EQ(m.c(QStringLiteral("opctou")).valeur, 1);
+    if (!*c.printerrecu) EcrireTexte(p.ini, "options", "printerrecu", QString());  // cleared by no one
+    if (!*c.printerrecu) SupprimerCle(p.ini, "options", "printerrecu");
+    EnregistrerOptions(p.ctx, m);
+    EXPECT_EQ(LireTexte(p.ini, "options", "oprecu"), QString::fromLatin1(c.ecrit)) << c.oprecu;
+    EXPECT_EQ(LireTexte(p.ini, "options", "printerrecu", QStringLiteral("#absent")), QString::fromLatin1(c.ecrite)) << c.oprecu;
+  }
+}
+
+TEST_F(CatalogueOptionsTest, UneEcritureQuiEchoueEstDite) {
+  ModeleOptions m;
+  ChargerOptions(poste.ctx, m, Imprimantes);
+  poste.ctx.fichierinilocal = QString::fromStdString(poste.chemin("absent/dossier/vlsoin.ini"));
+  try {
+    EnregistrerOptions(poste.ctx, m);
+    ADD_FAILURE() << "no error";
+  } catch (const Erreur& e) {
+    EXPECT_TRUE(e.description().contains(QStringLiteral("opcmd"))) << e.description().toStdString();
+  }
+}
+
+TEST_F(CatalogueOptionsTest, LesReglesDansLeurOrdre) {
+  struct Cas {
+    std::function<void(EntreesControle&)> poser;
+    bool attendu;
+    const char* message;  // the last box; "" : none
+  };
+  const QString lbfsys = QString::fromStdString(poste.chemin("lb/lbfsys.inf"));
+  QDir().mkpath(QFileInfo(lbfsys).absolutePath());
+  const std::vector<Cas> cas{
+      {[](EntreesControle& e) { e.depass = QStringLiteral("999999"); }, true, ""},
+      {[](EntreesControle& e) { e.depass = QStringLiteral("1000000"); }, false, "Montant de dépassement trop élévé"},
+      {[](EntreesControle& e) { e.depass = QString(); }, false, "Entrez un montant numerique pour le dépassement"},
+      {[](EntreesControle& e) { e.lienBanque = QStringLiteral("/nulle/part/Lb2035.mdb"); }, true, ""},
+      {[](EntreesControle& e) { e.nocaiss = QStringLiteral("012"); }, true, ""},
+      {[](EntreesControle& e) { e.nocaiss = QStringLiteral("12"); }, false, "Le numéro de caisse est invalide"},
+      {[](EntreesControle& e) { e.nocaiss = QStringLiteral("000"); }, false, "Le numéro de caisse est invalide"},
+      {[](EntreesControle& e) { e.nocaiss = QStringLiteral("1e2"); }, false, "Le numéro de caisse est invalide"},
+      {[](EntreesControle& e) { e.nocaiss = QString(); }, false, "Le numéro de caisse est invalide"},
+      {[](EntreesControle& e) { e.montantPAV = QStringLiteral("1.5"); }, true, ""},
+      {[](EntreesControle& e) { e.montantPAV = QStringLiteral("abc"); }, false,
+       "Le montant Participation Assuré en ville est invalide"},
+      {[](EntreesControle& e) { e.PMSS = QStringLiteral("1.5"); }, false,
+       "Saisie du Plafond Mensuel de la Sécurité Sociale incorrecte. Vous devez saisir le montant en centimes d'Euros."},
+      {[](EntreesControle& e) { e.nbsaisie = QStringLiteral("20"); }, true, ""},
+      {[](EntreesControle& e) { e.nbsaisie = QStringLiteral("21"); }, false,
+       "Le nombre de lignes de saisie doit être compris entre 1 et 20."},
+      {[](EntreesControle& e) { e.nbsaisie = QStringLiteral("0"); }, false,
+       "Le nombre de lignes de saisie doit être compris entre 1 et 20."},
+      {[](EntreesControle& e) { e.nocontratAME = QStringLiteral("1234567"); }, false, "Le numéro de contrat AME est invalide"},
+      {[](EntreesControle& e) { e.nocontratAME = QStringLiteral("12345678"); }, true, ""},
+      {[](EntreesControle& e) { e.marges = {{QStringLiteral("Marge Haut"), QStringLiteral("12345")}}; }, false,
+       "La marge « Marge Haut » ne peut pas dépasser 4 chiffres."},
+      {[](EntreesControle& e) { e.tailles = {{QStringLiteral("Taille"), QStringLiteral("100")}}; }, false,
+       "La taille « Taille » ne peut pas dépasser 2 chiffres."},
+      {[](EntreesControle& e) { e.Text17 = QStringLiteral("a:\\sauve"); }, false, "La sauvegarde ne peut être effectuée sur A:"},
+      {[](EntreesControle& e) { e.Text17 = QStringLiteral("/F A:"); }, false,
+       "La sauvegarde ne peut être effectuée sur A: Indiquez une unité valide"},
+      {[](EntreesControle& e) {
+         e.Text17 = QStringLiteral("A:");
+         e.passauver = true;
+       },
+       true, ""},
+      {[](EntreesControle& e) { e.listeSauvegarde = QString(255, u'x'); }, false,
+       "La liste des dossiers à sauvegarder ne peut pas dépasser 254 caractères."},
+      {[](EntreesControle& e) { e.pascompressfc = true; }, false, "Entrez un dossier de destination pour la sauvegarde"},
+  };
+  for (size_t i = 0; i < cas.size(); ++i) {
+    Poste p;
+    EntreesControle e;
+    cas[i].poser(e);
+    EXPECT_EQ(ControleOptions(p.ctx, e), cas[i].attendu) << i;
+    if (*cas[i].message) {
+      ASSERT_EQ(p.boites.questions().size(), 1u) << i;
+      EXPECT_EQ(p.boites.questions()[0].texte, QString::fromUtf8(cas[i].message)) << i;
+    } else {
+      EXPECT_TRUE(p.boites.questions().empty()) << i;
+    }
+    if (i == 9) EXPECT_EQ(*e.montantPAV, QStringLiteral("1,50"));
+  }
+  // A missing lbfsys.inf: asked; Oui writes the index files of its own folder, Non only says it.
+  EntreesControle e;
+  e.lienBanque = lbfsys;
+  poste.boites.repondre(Dialogues::Non);
+  EXPECT_TRUE(ControleOptions(poste.ctx, e));
+  EXPECT_EQ(poste.boites.questions().back().texte, QStringLiteral("Vous devrez le créer avant la prochaine utilisation de Velorand"));
+  EXPECT_FALSE(QFile::exists(lbfsys));
+  poste.boites.repondre(Dialogues::Oui);
+  EXPECT_TRUE(ControleOptions(poste.ctx, e));
+  const QString dossier = QDir::toNativeSeparators(QFileInfo(lbfsys).absolutePath()) + QDir::separator();
+  EXPECT_EQ(LireTexte(lbfsys, "FoxPro 2.0", "MDX1"), dossier + QStringLiteral("LBFRUB.CDX"));
+  EXPECT_EQ(LireTexte(lbfsys, "FoxPro 2.0", "MDX2"), dossier + QStringLiteral("LBFSYS.CDX"));
+  // The copy mode without the copy tool: asked; Non refuses.
+  EntreesControle copie;
+  copie.pascompressfc = true;
+  copie.Text17 = QStringLiteral("/sauvegardes");
+  poste.boites.repondre(Dialogues::Non);
+  EXPECT_FALSE(ControleOptions(poste.ctx, copie));
+  EXPECT_TRUE(poste.boites.questions().back().texte.startsWith(QStringLiteral("Attention vous devez disposer du programme robocopy")));
+}
+
+TEST_F(CatalogueOptionsTest, LeDialogueSaPlaceEtLesSelections) {
+  applicationFenetres();
+  ecrire("oprecu", "3");
+  EcrireTexte(poste.ini, "frmoptions", "left", QStringLiteral("1500"));
+  FrmOptions f(poste.ctx, nullptr);
+  EXPECT_EQ(f.x(), 100);
+  EXPECT_TRUE(f.modele().estCoche(Indice("Option1", 3)));
+  ASSERT_NE(f.controle(QStringLiteral("List4")), nullptr);
+  EXPECT_FALSE(f.controle(QStringLiteral("List4"))->isHidden());
+  EXPECT_GT(f.modele().versionsysteme, 0.0);
+  bool quatre = false;
+  f.executerParamSelections = [&](QDialog& d) {
+    auto& p = static_cast<transmission::ParamSelections&>(d);
+    quatre = p.cadrePdT && p.cadreTLA && p.cadreGestion && p.cadreOutBox && p.height() == 6815 / 15;
+  };
+  f.Command10->click();
+  EXPECT_TRUE(quatre);
+  // Annuler writes no setting, but the place.
+  f.modele().definirValeur(QStringLiteral("opcmd"), 1);
+  f.move(40, 50);
+  f.cmdCancel->click();
+  EXPECT_EQ(lire("opcmd"), QStringLiteral("#absent"));
+  EXPECT_EQ(LireTexte(poste.ini, "frmoptions", "left"), QStringLiteral("600"));
+  EXPECT_EQ(LireTexte(poste.ini, "frmoptions", "top"), QStringLiteral("750"));
+}
+
+}  // namespace
