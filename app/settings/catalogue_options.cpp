@@ -8,6 +8,7 @@
 #include "settings/aides_options.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 
 namespace velorand::settings {
@@ -34,19 +35,53 @@ int OptionChoisie(const ModeleFormulaire& m, const char* tableau, int nombre) {
 
 }  // namespace
 
+const char* const AdresseTeleservices = "https://espacepro.ameli.fr";
+
 const std::vector<GroupeOptions>& CatalogueOptions() {
+  using G = GenreOption;
   static const std::vector<GroupeOptions> groupes{
       // Saving a care sheet and its receipt.
       {"Enregistrement et reçu",
        {
-           {"opcmd", GenreOption::Case, "Frame_Enregistrement", "options", "opcmd"},
-           {"opctou", GenreOption::Case, "Frame_Enregistrement", "options", "opctou"},
-           {"opapfse", GenreOption::Case, "Frame_Enregistrement", "options", "opapfse"},
-           {"Option1", GenreOption::Options, "Frame_Recu", "options", "oprecu", 2, 4, 2},
-           {"optttx", GenreOption::Options, "Frame_Ttx", "options", "utittx", 0, 2, 0},
-           {"List4", GenreOption::Imprimante, "Frame_Recu", "options", "printerrecu", 0, 0, 0, "Option1", 3, 250},
-           {"Check3", GenreOption::Case, "", "options", "contds"},
-           {"Check4", GenreOption::Case, "Frame_Enregistrement", "options", "noupatient"},
+           {.controle = "opcmd", .genre = G::Case, .cadre = "Frame_Enregistrement", .section = "options", .cle = "opcmd",
+            .etapeChargement = 6, .etapeEnregistrement = 5},
+           {.controle = "opctou", .genre = G::Case, .cadre = "Frame_Enregistrement", .section = "options", .cle = "opctou",
+            .etapeChargement = 6, .etapeEnregistrement = 5},
+           {.controle = "opapfse", .genre = G::Case, .cadre = "Frame_Enregistrement", .section = "options",
+            .cle = "opapfse", .etapeChargement = 6, .etapeEnregistrement = 5},
+           {.controle = "Option1", .genre = G::Options, .cadre = "Frame_Recu", .section = "options", .cle = "oprecu",
+            .defaut = 2, .nombre = 4, .horsBornes = 2, .etapeChargement = 6, .etapeEnregistrement = 5},
+           {.controle = "optttx", .genre = G::Options, .cadre = "Frame_Ttx", .section = "options", .cle = "utittx",
+            .nombre = 2, .etapeChargement = 6, .etapeEnregistrement = 5},
+           {.controle = "List4", .genre = G::Imprimante, .cadre = "Frame_Recu", .section = "options", .cle = "printerrecu",
+            .seulementSi = "Option1", .indexSi = 3, .longueur = 250, .etapeChargement = 8, .etapeEnregistrement = 5},
+           {.controle = "Check3", .genre = G::Case, .cadre = "", .section = "options", .cle = "contds",
+            .etapeChargement = 9, .etapeEnregistrement = 8},
+           {.controle = "Check4", .genre = G::Case, .cadre = "Frame_Enregistrement", .section = "options",
+            .cle = "noupatient", .etapeChargement = 9, .etapeEnregistrement = 8},
+       }},
+      // The workstation: start-up state, toolbar, teleservices, news, updates.
+      {"Général",
+       {
+           {.controle = "CheckTS", .genre = G::Case, .cadre = "Frame_TS", .section = "general", .cle = "okTS",
+            .etapeChargement = 3, .etapeEnregistrement = 3},
+           {.controle = "TextTS", .genre = G::Texte, .cadre = "Frame_TS", .section = "general", .cle = "siteTS",
+            .etapeChargement = 3, .etapeEnregistrement = 3},
+           {.controle = "Checkactualites", .genre = G::Case, .cadre = "Frame_Actualites", .section = "actualites",
+            .cle = "aucune", .etapeChargement = 3, .etapeEnregistrement = 3},
+           {.controle = "opbouti", .genre = G::Case, .cadre = "Frame_Barre", .section = "options", .cle = "opbouti",
+            .blanc = true, .etapeChargement = 5, .etapeEnregistrement = 9},
+           {.controle = "opboutigi", .genre = G::Case, .cadre = "Frame_Barre", .section = "options", .cle = "opboutigi",
+            .blanc = true, .etapeChargement = 5, .etapeEnregistrement = 9},
+           {.controle = "opboutitx", .genre = G::Case, .cadre = "Frame_Barre", .section = "options", .cle = "opboutitx",
+            .blanc = true, .etapeChargement = 5, .etapeEnregistrement = 9},
+           {.controle = "Option3", .genre = G::Options, .cadre = "Frame_Demarrage", .section = "general",
+            .cle = "etatinit", .defaut = 2, .nombre = 3, .horsBornes = 2, .blanc = true, .etapeChargement = 8,
+            .etapeEnregistrement = 7},
+           {.controle = "corvomajVerif", .genre = G::Case, .cadre = "Frame_MAJ", .section = "Orvomaj", .cle = "Verif",
+            .etapeChargement = 12, .etapeEnregistrement = 15},
+           {.controle = "corvomajDownload", .genre = G::Case, .cadre = "Frame_MAJ", .section = "Orvomaj",
+            .cle = "Download", .avec = "corvomajVerif", .etapeChargement = 12, .etapeEnregistrement = 15},
        }},
   };
   return groupes;
@@ -57,6 +92,11 @@ const std::vector<LegendesOptions>& Legendes() {
       {QStringLiteral("Frame_Enregistrement"), {QStringLiteral("Enregistrement")}},
       {QStringLiteral("Frame_Recu"), {QStringLiteral("Reçu")}},
       {QStringLiteral("Frame_Ttx"), {QStringLiteral("Traitement de texte")}},
+      {QStringLiteral("Frame_Barre"), {QStringLiteral("Barre d'outils")}},
+      {QStringLiteral("Frame_Demarrage"), {QStringLiteral("Ouverture au démarrage")}},
+      {QStringLiteral("Frame_TS"), {QStringLiteral("Téléservices Assurance Maladie")}},
+      {QStringLiteral("Frame_Actualites"), {QStringLiteral("Actualités")}},
+      {QStringLiteral("Frame_MAJ"), {QStringLiteral("Téléchargement des mises à jour de Velorand")}},
       {QStringLiteral("opcmd"), {QStringLiteral("Confirmer si montants différents")}},
       {QStringLiteral("opctou"), {QStringLiteral("Confirmer toujours la Feuille de soins")}},
       {QStringLiteral("opapfse"), {QStringLiteral("Confirmer après enregistrement")}},
@@ -67,13 +107,56 @@ const std::vector<LegendesOptions>& Legendes() {
         QStringLiteral("Ne jamais éditer"), QStringLiteral("Editer automatiquement sur :")}},
       {QStringLiteral("optttx"),
        {QStringLiteral("Utiliser Orvopad"), QStringLiteral("Utiliser le traitement de texte de la machine")}},
+      {QStringLiteral("opbouti"), {QStringLiteral("Afficher la barre d'outils")}},
+      {QStringLiteral("opboutigi"), {QStringLiteral("Avec de grandes icônes")}},
+      {QStringLiteral("opboutitx"), {QStringLiteral("Avec du texte")}},
+      {QStringLiteral("Option3"), {QStringLiteral("Normal"), QStringLiteral("Minimisé"), QStringLiteral("Maximisé")}},
+      {QStringLiteral("CheckTS"), {QStringLiteral("Permettre d'accéder aux téléservices directement à l'adresse")}},
+      {QStringLiteral("Checkactualites"), {QStringLiteral("Ne pas afficher les actualites lors des télétransmissions")}},
+      {QStringLiteral("corvomajVerif"), {QStringLiteral("M'avertir si des mises à jour sont disponibles sur Internet")}},
+      {QStringLiteral("corvomajDownload"),
+       {QStringLiteral("Télécharger automatiquement les mises à jour et m'avertir quand elles sont prêtes à être "
+                       "installées")}},
   };
   return l;
 }
 
 QString OngletDuCadre(const QString& cadre) {
   if (cadre.isEmpty()) return {};
+  for (const char* divers : {"Frame_TS", "Frame_Actualites", "Frame_MAJ"})
+    if (cadre == QLatin1String(divers)) return QStringLiteral("Divers");
   return QStringLiteral("Général");
+}
+
+namespace {
+
+QString AvecSeparateur(QString dossier) {
+  if (!dossier.endsWith(u'\\') && !dossier.endsWith(u'/')) dossier += QDir::separator();
+  return dossier;
+}
+
+// The catalogue's entries in the order of one of the two runs.
+std::vector<const EntreeOption*> DansLOrdre(bool chargement) {
+  std::vector<const EntreeOption*> v;
+  for (const GroupeOptions& g : CatalogueOptions())
+    for (const EntreeOption& e : g.entrees) v.push_back(&e);
+  std::stable_sort(v.begin(), v.end(), [chargement](const EntreeOption* a, const EntreeOption* b) {
+    return chargement ? a->etapeChargement < b->etapeChargement : a->etapeEnregistrement < b->etapeEnregistrement;
+  });
+  return v;
+}
+
+}  // namespace
+
+QString DossierBal(const QString& ini) {
+  return AvecSeparateur(LireTexte(ini, "general", "balpath", QStringLiteral("C:\\Velorand\\bal\\")));
+}
+
+QString DossierBaseFactu(const QString& ini) {
+  QString base = LireTexte(ini, "general", "basefactu", QStringLiteral("C:\\Velorand\\bd\\sesam32.mdb"));
+  const qsizetype i = base.toUpper().indexOf(QLatin1String("SESAM"));
+  if (i >= 0) base = base.left(i);
+  return AvecSeparateur(base);
 }
 
 ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}) {
@@ -83,7 +166,8 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
     return QString();
   };
   // The frames first, the nested one inside its parent.
-  for (const char* cadre : {"Frame_Enregistrement", "Frame_Recu"})
+  for (const char* cadre :
+       {"Frame_Barre", "Frame_Demarrage", "Frame_Recu", "Frame_Enregistrement", "Frame_TS", "Frame_Actualites", "Frame_MAJ"})
     ajouter({Nom(cadre), GenreControle::Cadre, {}, legende(Nom(cadre), 0)});
   ajouter({QStringLiteral("Frame_Ttx"), GenreControle::Cadre, QStringLiteral("Frame_Recu"),
            legende(QStringLiteral("Frame_Ttx"), 0)});
@@ -101,8 +185,26 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
         case GenreOption::Imprimante:
           ajouter({nom, GenreControle::Liste, Nom(e.cadre)});
           break;
+        case GenreOption::Texte:
+          ajouter({nom, GenreControle::Texte, Nom(e.cadre)});
+          break;
       }
     }
+  // Text under the icons only with large icons; the download only with the check.
+  auto barre = [this] {
+    const bool barre = estCoche(QStringLiteral("opbouti"));
+    activer(QStringLiteral("opboutigi"), barre);
+    activer(QStringLiteral("opboutitx"), barre && c(QStringLiteral("opboutigi")).valeur != 0);
+  };
+  brancher(QStringLiteral("opbouti"), Evenement::Click, barre);
+  brancher(QStringLiteral("opboutigi"), Evenement::Click, barre);
+  brancher(QStringLiteral("corvomajVerif"), Evenement::Click,
+           [this] { activer(QStringLiteral("corvomajDownload"), c(QStringLiteral("corvomajVerif")).valeur != 0); });
+  // Ticked by the user with no address: the insurer's site is proposed.
+  brancher(QStringLiteral("CheckTS"), Evenement::Click, [this] {
+    if (!chargementencours && estCoche(QStringLiteral("CheckTS")) && c(QStringLiteral("TextTS")).texte.trimmed().isEmpty())
+      definirTexte(QStringLiteral("TextTS"), QString::fromLatin1(AdresseTeleservices));
+  });
   // List4 is shown only for "Editer automatiquement sur :".
   brancher(QStringLiteral("Option1"), Evenement::Click, [this] { montrer(QStringLiteral("List4"), estCoche(Indice("Option1", 3))); });
 }
@@ -115,13 +217,28 @@ void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImpri
     ModeleOptions& m;
     ~Fin() { m.chargementencours = false; }
   } fin{m};
-  for (const GroupeOptions& g : CatalogueOptions())
-    for (const EntreeOption& e : g.entrees) {
+  m.dossierbal = DossierBal(ini);
+  m.dossierbasefactu = DossierBaseFactu(ini);
+  m.dossierwindows = AvecSeparateur(ctx.espace.windows());
+  for (const EntreeOption* p : DansLOrdre(true)) {
+    const EntreeOption& e = *p;
+    {
       const QString nom = Nom(e.controle);
       switch (e.genre) {
-        case GenreOption::Case:
-          m.definirValeur(nom, LireNombre(ini, e.section, e.cle, e.defaut) != 0 ? 1 : 0);
+        case GenreOption::Case: {
+          bool coche = LireNombre(ini, e.section, e.cle, e.defaut) != 0;
+          if (*e.avec) coche = coche && m.c(Nom(e.avec)).valeur != 0;
+          // A value set the same raises no Click: set it away first so the enabling runs.
+          m.definirValeur(nom, coche ? 0 : 1);
+          m.definirValeur(nom, coche ? 1 : 0);
           break;
+        }
+        case GenreOption::Texte: {
+          QString t = LireTexte(ini, e.section, e.cle);
+          if (e.longueur > 0) t = t.left(e.longueur);
+          m.definirTexte(nom, t);
+          break;
+        }
         case GenreOption::Options: {
           int v = LireNombre(ini, e.section, e.cle, e.defaut);
           if (v < 0 || v >= e.nombre) v = e.horsBornes;
@@ -144,22 +261,31 @@ void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImpri
         }
       }
     }
+  }
   m.montrer(QStringLiteral("List4"), m.estCoche(Indice("Option1", 3)));
 }
 
 void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
   const QString& ini = ctx.fichierinilocal;
-  for (const GroupeOptions& g : CatalogueOptions())
-    for (const EntreeOption& e : g.entrees) {
+  for (const EntreeOption* p : DansLOrdre(false)) {
+    const EntreeOption& e = *p;
+    {
       if (*e.seulementSi && OptionChoisie(m, e.seulementSi, 64) != e.indexSi) continue;
       const QString nom = Nom(e.controle);
+      const QString blanc = e.blanc ? QStringLiteral(" ") : QString();
       switch (e.genre) {
-        case GenreOption::Case:
-          Ecrire(ini, e.section, e.cle, m.c(nom).valeur == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+        case GenreOption::Case: {
+          const bool coche = m.c(nom).valeur == 1 && (!*e.avec || m.c(Nom(e.avec)).valeur == 1);
+          Ecrire(ini, e.section, e.cle, blanc + (coche ? QStringLiteral("1") : QStringLiteral("0")));
+          break;
+        }
+        case GenreOption::Texte:
+          Ecrire(ini, e.section, e.cle, m.c(nom).texte.trimmed());
           break;
         case GenreOption::Options: {
+          // None selected: the key keeps its value.
           const int i = OptionChoisie(m, e.controle, e.nombre);
-          Ecrire(ini, e.section, e.cle, QString::number(i < 0 ? e.horsBornes : i));
+          if (i >= 0) Ecrire(ini, e.section, e.cle, blanc + QString::number(i));
           break;
         }
         case GenreOption::Imprimante: {
@@ -169,6 +295,7 @@ void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
         }
       }
     }
+}
 }
 
 bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {

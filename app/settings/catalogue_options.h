@@ -24,10 +24,11 @@ enum class GenreOption {
   Case,        // a check box: the key's integer, 0 or 1
   Options,     // an option array "nom(0)".."nom(n-1)": the key's integer selects one
   Imprimante,  // the printers' list: an empty first item, then the printers
+  Texte,       // a text box: the key's text, written without surrounding blanks
 };
 
 struct EntreeOption {
-  const char* controle;  // the check box, the option array or the list
+  const char* controle;  // the check box, the option array, the list or the text box
   GenreOption genre;
   const char* cadre;     // the frame that holds it ("" : outside the tabs)
   const char* section;
@@ -39,6 +40,11 @@ struct EntreeOption {
   const char* seulementSi = "";
   int indexSi = -1;
   int longueur = 0;      // a text read: at most this many characters (0: no limit)
+  bool blanc = false;    // a number written with a blank before it (" 1")
+  // A check box that holds only while this other one is ticked (loaded and written so).
+  const char* avec = "";
+  // Its place in the load and in the save (the steps of each; equal steps keep the table's order).
+  int etapeChargement = 0, etapeEnregistrement = 0;
 };
 
 struct GroupeOptions {
@@ -48,6 +54,9 @@ struct GroupeOptions {
 
 // The groups the dialog loads, in the order of the load and of the save.
 const std::vector<GroupeOptions>& CatalogueOptions();
+
+// The address the teleservice box proposes when it is ticked empty.
+extern const char* const AdresseTeleservices;
 
 // The captions of the catalogue's controls and frames, and the tab each frame sits on.
 struct LegendesOptions {
@@ -71,6 +80,12 @@ class ModeleOptions : public ModeleFormulaire {
 // The printers installed, in the system's order (the window gives them;
 // tests give their own).
 using ListeImprimantes = std::function<QStringList()>;
+
+// The dialog's folders from the main INI: the mailboxes' root ([general]
+// balpath), the billing base's folder ([general] basefactu, cut before
+// "SESAM"), each ending with a separator.
+QString DossierBal(const QString& ini);
+QString DossierBaseFactu(const QString& ini);
 
 // charge_options: the catalogue's keys into the model (chargementencours set
 // while it runs; the handlers it fires see it).

@@ -86,7 +86,7 @@ TEST_F(CatalogueOptionsTest, UneEcritureQuiEchoueEstDite) {
     EnregistrerOptions(poste.ctx, m);
     ADD_FAILURE() << "no error";
   } catch (const Erreur& e) {
-    EXPECT_TRUE(e.description().contains(QStringLiteral("opcmd"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("okTS"))) << e.description().toStdString();
   }
 }
 
@@ -194,6 +194,72 @@ TEST_F(CatalogueOptionsTest, LeDialogueSaPlaceEtLesSelections) {
   EXPECT_EQ(lire("opcmd"), QStringLiteral("#absent"));
   EXPECT_EQ(LireTexte(poste.ini, "frmoptions", "left"), QStringLiteral("600"));
   EXPECT_EQ(LireTexte(poste.ini, "frmoptions", "top"), QStringLiteral("750"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CatalogueOptionsTest, LesReglagesGenerauxDuPoste) {
+  // Nothing stored: "Maximisé", no toolbar, teleservices off, news shown, no update check.
+  {
+    ModeleOptions m;
+    ChargerOptions(poste.ctx, m, Imprimantes);
+    EXPECT_TRUE(m.estCoche(Indice("Option3", 2)));
+    for (const char* c : {"opbouti", "opboutigi", "opboutitx", "CheckTS", "Checkactualites", "corvomajVerif", "corvomajDownload"})
+      EXPECT_EQ(m.c(QLatin1String(c)).valeur, 0) << c;
+    EXPECT_FALSE(m.c(QStringLiteral("opboutigi")).actif);
+    EXPECT_FALSE(m.c(QStringLiteral("corvomajDownload")).actif);
+    EXPECT_TRUE(m.c(QStringLiteral("TextTS")).texte.isEmpty());
+  }
+  struct Cas {
+    const char* etatinit;
+    int choisi;
+    const char* ecrit;
+  };
+  for (const Cas& c : std::vector<Cas>{{"3", 2, " 2"}, {"-1", 2, " 2"}, {"1", 1, " 1"}}) {
+    Poste p;
+    EcrireTexte(p.ini, "general", "etatinit", QString::fromLatin1(c.etatinit));
+    ModeleOptions m;
+    ChargerOptions(p.ctx, m, Imprimantes);
+    EXPECT_TRUE(m.estCoche(Indice("Option3", c.choisi))) << c.etatinit;
+    EnregistrerOptions(p.ctx, m);
+    EXPECT_TRUE(ContenuProfil(p.ini).value_or(QByteArray()).contains(QByteArray("etatinit=") + c.ecrit)) << c.etatinit;
+  }
+  // okts in lower case is read and written back as okTS; Download needs Verif.
+  EcrireTexte(poste.ini, "general", "okts", QStringLiteral("1"));
+  EcrireTexte(poste.ini, "Orvomaj", "Download", QStringLiteral("1"));
+  EcrireTexte(poste.ini, "general", "basefactu", QStringLiteral("D:\\Data\\Sesam32.mdb"));
+  EcrireTexte(poste.ini, "general", "balpath", QStringLiteral("D:\\bal"));
+  ModeleOptions m;
+  ChargerOptions(poste.ctx, m, Imprimantes);
+  EXPECT_EQ(m.dossierbasefactu, QStringLiteral("D:\\Data\\"));
+  EXPECT_TRUE(m.dossierbal.startsWith(QStringLiteral("D:\\bal")) && m.dossierbal.size() == 7);
+  EXPECT_EQ(m.c(QStringLiteral("CheckTS")).valeur, 1);
+  EXPECT_EQ(m.c(QStringLiteral("corvomajDownload")).valeur, 0);
+  // Ticked by the user with no address: the insurer's site; a typed address stays.
+  m.definirValeur(QStringLiteral("CheckTS"), 0);
+  m.definirValeur(QStringLiteral("CheckTS"), 1);
+  EXPECT_EQ(m.c(QStringLiteral("TextTS")).texte, QString::fromLatin1(AdresseTeleservices));
+  m.definirTexte(QStringLiteral("TextTS"), QStringLiteral("  https://exemple.fr "));
+  m.definirValeur(QStringLiteral("CheckTS"), 0);
+  m.definirValeur(QStringLiteral("CheckTS"), 1);
+  // The toolbar with large icons and text.
+  m.definirValeur(QStringLiteral("opbouti"), 1);
+  EXPECT_TRUE(m.c(QStringLiteral("opboutigi")).actif);
+  EXPECT_FALSE(m.c(QStringLiteral("opboutitx")).actif);
+  m.definirValeur(QStringLiteral("opboutigi"), 1);
+  EXPECT_TRUE(m.c(QStringLiteral("opboutitx")).actif);
+  m.definirValeur(QStringLiteral("opboutitx"), 1);
+  m.definirValeur(QStringLiteral("corvomajDownload"), 1);  // without Verif: written 0
+  EnregistrerOptions(poste.ctx, m);
+  const QByteArray contenu = ContenuProfil(poste.ini).value_or(QByteArray());
+  EXPECT_EQ(LireTexte(poste.ini, "general", "okTS"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(poste.ini, "general", "siteTS"), QStringLiteral("https://exemple.fr"));
+  EXPECT_EQ(LireTexte(poste.ini, "Orvomaj", "Download"), QStringLiteral("0"));
+  EXPECT_TRUE(contenu.contains("opboutitx= 1"));
+  for (const char* cle : {"opbouti", "opboutigi", "opboutitx"}) EXPECT_EQ(LireEntier(poste.ini, "options", cle, 0), 1) << cle;
+  EXPECT_EQ(contenu.toLower().count("okts="), 1);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(Options, UneSaisieEnCoursEstControleeEtEnregistreeParOK) {
   FrmOptions f(poste.ctx, nullptr);
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Options"));
   EXPECT_EQ(f.SSTab1->tabText(0), QStringLiteral("Général"));
-  EXPECT_EQ(f.SSTab1->tabText(1), QStringLiteral("Paramètres"));
+  EXPECT_EQ(f.SSTab1->tabText(f.SSTab1->indexOf(f.dbgParam->parentWidget())), QStringLiteral("Paramètres"));
   EXPECT_EQ(f.dbgParam->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Valeur"));
   taper(f, 11, QStringLiteral(" 1100 "));
   poste.boites.repondre(Dialogues::Oui);

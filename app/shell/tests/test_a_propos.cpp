@@ -105,7 +105,7 @@ TEST_F(APropos, OptionsEtSaGrille) {
         ADD_FAILURE() << "no options dialog";
         return;
       }
-      EXPECT_EQ(o->SSTab1->tabText(1), QStringLiteral("Paramètres"));
+      EXPECT_EQ(o->SSTab1->tabText(o->SSTab1->indexOf(o->dbgParam->parentWidget())), QStringLiteral("Paramètres"));
       EXPECT_EQ(o->dbgParam->model()->rowCount(), 12);
       o->dbgParam->model()->setData(o->dbgParam->model()->index(1, 1), QStringLiteral("1800"));
       (valider ? o->cmdok : o->cmdCancel)->click();
