@@ -216,6 +216,8 @@ void FrmOptions::charge_options() {
 
 bool FrmOptions::controle_options() {
   EntreesControle e;
+  // The boxes this dialog holds; the link tab only serves a current practitioner.
+  if (ctx_.cartes.praticien.idpscourant != 0) e.lienBanque = cheminlien->text();
   return ControleOptions(ctx_, e);
 }
 
