@@ -1,15 +1,17 @@
 #include "settings/catalogue_options.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
 #include "cards/cps/lecture_cps.h"
+#include "caresheet/formsoin/parametres_feuille.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "data/codes_praticien.h"
 #include "settings/aides_options.h"
-
-#include <QDir>
-#include <algorithm>
-#include <QFileInfo>
 
 namespace velorand::settings {
 namespace {
@@ -23,8 +25,9 @@ int LireNombre(const QString& ini, const char* section, const char* cle, int def
 
 void Ecrire(const QString& ini, const char* section, const char* cle, const QString& valeur) {
   if (!EcrireTexte(ini, section, cle, valeur))
-    throw Erreur(numeros::ErreurInattendue, QStringLiteral("Le réglage %1 de la section [%2] n'a pas pu être écrit dans %3.")
-                                                .arg(Nom(cle), Nom(section), QDir::toNativeSeparators(ini)));
+    throw Erreur(numeros::ErreurInattendue,
+                 QStringLiteral("Le réglage %1 de la section [%2] n'a pas pu être écrit dans %3.")
+                     .arg(Nom(cle), Nom(section), QDir::toNativeSeparators(ini)));
 }
 
 int OptionChoisie(const ModeleFormulaire& m, const char* tableau, int nombre) {
@@ -43,45 +46,144 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
       // Saving a care sheet and its receipt.
       {"Enregistrement et reçu",
        {
-           {.controle = "opcmd", .genre = G::Case, .cadre = "Frame_Enregistrement", .section = "options", .cle = "opcmd",
-            .etapeChargement = 6, .etapeEnregistrement = 5},
-           {.controle = "opctou", .genre = G::Case, .cadre = "Frame_Enregistrement", .section = "options", .cle = "opctou",
-            .etapeChargement = 6, .etapeEnregistrement = 5},
-           {.controle = "opapfse", .genre = G::Case, .cadre = "Frame_Enregistrement", .section = "options",
-            .cle = "opapfse", .etapeChargement = 6, .etapeEnregistrement = 5},
-           {.controle = "Option1", .genre = G::Options, .cadre = "Frame_Recu", .section = "options", .cle = "oprecu",
-            .defaut = 2, .nombre = 4, .horsBornes = 2, .etapeChargement = 6, .etapeEnregistrement = 5},
-           {.controle = "optttx", .genre = G::Options, .cadre = "Frame_Ttx", .section = "options", .cle = "utittx",
-            .nombre = 2, .etapeChargement = 6, .etapeEnregistrement = 5},
-           {.controle = "List4", .genre = G::Imprimante, .cadre = "Frame_Recu", .section = "options", .cle = "printerrecu",
-            .seulementSi = "Option1", .indexSi = 3, .longueur = 250, .etapeChargement = 8, .etapeEnregistrement = 5},
-           {.controle = "Check3", .genre = G::Case, .cadre = "", .section = "options", .cle = "contds",
-            .etapeChargement = 9, .etapeEnregistrement = 8},
-           {.controle = "Check4", .genre = G::Case, .cadre = "Frame_Enregistrement", .section = "options",
-            .cle = "noupatient", .etapeChargement = 9, .etapeEnregistrement = 8},
+           {.controle = "opcmd",
+            .genre = G::Case,
+            .cadre = "Frame_Enregistrement",
+            .section = "options",
+            .cle = "opcmd",
+            .etapeChargement = 6,
+            .etapeEnregistrement = 5},
+           {.controle = "opctou",
+            .genre = G::Case,
+            .cadre = "Frame_Enregistrement",
+            .section = "options",
+            .cle = "opctou",
+            .etapeChargement = 6,
+            .etapeEnregistrement = 5},
+           {.controle = "opapfse",
+            .genre = G::Case,
+            .cadre = "Frame_Enregistrement",
+            .section = "options",
+            .cle = "opapfse",
+            .etapeChargement = 6,
+            .etapeEnregistrement = 5},
+           {.controle = "Option1",
+            .genre = G::Options,
+            .cadre = "Frame_Recu",
+            .section = "options",
+            .cle = "oprecu",
+            .defaut = 2,
+            .nombre = 4,
+            .horsBornes = 2,
+            .etapeChargement = 6,
+            .etapeEnregistrement = 5},
+           {.controle = "optttx",
+            .genre = G::Options,
+            .cadre = "Frame_Ttx",
+            .section = "options",
+            .cle = "utittx",
+            .nombre = 2,
+            .etapeChargement = 6,
+            .etapeEnregistrement = 5},
+           {.controle = "List4",
+            .genre = G::Imprimante,
+            .cadre = "Frame_Recu",
+            .section = "options",
+            .cle = "printerrecu",
+            .seulementSi = "Option1",
+            .indexSi = 3,
+            .longueur = 250,
+            .etapeChargement = 8,
+            .etapeEnregistrement = 5},
+           {.controle = "Check3",
+            .genre = G::Case,
+            .cadre = "",
+            .section = "options",
+            .cle = "contds",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "Check4",
+            .genre = G::Case,
+            .cadre = "Frame_Enregistrement",
+            .section = "options",
+            .cle = "noupatient",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
        }},
       // The workstation: start-up state, toolbar, teleservices, news, updates.
       {"Général",
        {
-           {.controle = "CheckTS", .genre = G::Case, .cadre = "Frame_TS", .section = "general", .cle = "okTS",
-            .etapeChargement = 3, .etapeEnregistrement = 3},
-           {.controle = "TextTS", .genre = G::Texte, .cadre = "Frame_TS", .section = "general", .cle = "siteTS",
-            .etapeChargement = 3, .etapeEnregistrement = 3},
-           {.controle = "Checkactualites", .genre = G::Case, .cadre = "Frame_Actualites", .section = "actualites",
-            .cle = "aucune", .etapeChargement = 3, .etapeEnregistrement = 3},
-           {.controle = "opbouti", .genre = G::Case, .cadre = "Frame_Barre", .section = "options", .cle = "opbouti",
-            .blanc = true, .etapeChargement = 5, .etapeEnregistrement = 9},
-           {.controle = "opboutigi", .genre = G::Case, .cadre = "Frame_Barre", .section = "options", .cle = "opboutigi",
-            .blanc = true, .etapeChargement = 5, .etapeEnregistrement = 9},
-           {.controle = "opboutitx", .genre = G::Case, .cadre = "Frame_Barre", .section = "options", .cle = "opboutitx",
-            .blanc = true, .etapeChargement = 5, .etapeEnregistrement = 9},
-           {.controle = "Option3", .genre = G::Options, .cadre = "Frame_Demarrage", .section = "general",
-            .cle = "etatinit", .defaut = 2, .nombre = 3, .horsBornes = 2, .blanc = true, .etapeChargement = 8,
+           {.controle = "CheckTS",
+            .genre = G::Case,
+            .cadre = "Frame_TS",
+            .section = "general",
+            .cle = "okTS",
+            .etapeChargement = 3,
+            .etapeEnregistrement = 3},
+           {.controle = "TextTS",
+            .genre = G::Texte,
+            .cadre = "Frame_TS",
+            .section = "general",
+            .cle = "siteTS",
+            .etapeChargement = 3,
+            .etapeEnregistrement = 3},
+           {.controle = "Checkactualites",
+            .genre = G::Case,
+            .cadre = "Frame_Actualites",
+            .section = "actualites",
+            .cle = "aucune",
+            .etapeChargement = 3,
+            .etapeEnregistrement = 3},
+           {.controle = "opbouti",
+            .genre = G::Case,
+            .cadre = "Frame_Barre",
+            .section = "options",
+            .cle = "opbouti",
+            .blanc = true,
+            .etapeChargement = 5,
+            .etapeEnregistrement = 9},
+           {.controle = "opboutigi",
+            .genre = G::Case,
+            .cadre = "Frame_Barre",
+            .section = "options",
+            .cle = "opboutigi",
+            .blanc = true,
+            .etapeChargement = 5,
+            .etapeEnregistrement = 9},
+           {.controle = "opboutitx",
+            .genre = G::Case,
+            .cadre = "Frame_Barre",
+            .section = "options",
+            .cle = "opboutitx",
+            .blanc = true,
+            .etapeChargement = 5,
+            .etapeEnregistrement = 9},
+           {.controle = "Option3",
+            .genre = G::Options,
+            .cadre = "Frame_Demarrage",
+            .section = "general",
+            .cle = "etatinit",
+            .defaut = 2,
+            .nombre = 3,
+            .horsBornes = 2,
+            .blanc = true,
+            .etapeChargement = 8,
             .etapeEnregistrement = 7},
-           {.controle = "corvomajVerif", .genre = G::Case, .cadre = "Frame_MAJ", .section = "Orvomaj", .cle = "Verif",
-            .etapeChargement = 12, .etapeEnregistrement = 15},
-           {.controle = "corvomajDownload", .genre = G::Case, .cadre = "Frame_MAJ", .section = "Orvomaj",
-            .cle = "Download", .avec = "corvomajVerif", .etapeChargement = 12, .etapeEnregistrement = 15},
+           {.controle = "corvomajVerif",
+            .genre = G::Case,
+            .cadre = "Frame_MAJ",
+            .section = "Orvomaj",
+            .cle = "Verif",
+            .etapeChargement = 12,
+            .etapeEnregistrement = 15},
+           {.controle = "corvomajDownload",
+            .genre = G::Case,
+            .cadre = "Frame_MAJ",
+            .section = "Orvomaj",
+            .cle = "Download",
+            .avec = "corvomajVerif",
+            .etapeChargement = 12,
+            .etapeEnregistrement = 15},
        }},
   };
   return groupes;
@@ -112,8 +214,10 @@ const std::vector<LegendesOptions>& Legendes() {
       {QStringLiteral("opboutitx"), {QStringLiteral("Avec du texte")}},
       {QStringLiteral("Option3"), {QStringLiteral("Normal"), QStringLiteral("Minimisé"), QStringLiteral("Maximisé")}},
       {QStringLiteral("CheckTS"), {QStringLiteral("Permettre d'accéder aux téléservices directement à l'adresse")}},
-      {QStringLiteral("Checkactualites"), {QStringLiteral("Ne pas afficher les actualites lors des télétransmissions")}},
-      {QStringLiteral("corvomajVerif"), {QStringLiteral("M'avertir si des mises à jour sont disponibles sur Internet")}},
+      {QStringLiteral("Checkactualites"),
+       {QStringLiteral("Ne pas afficher les actualites lors des télétransmissions")}},
+      {QStringLiteral("corvomajVerif"),
+       {QStringLiteral("M'avertir si des mises à jour sont disponibles sur Internet")}},
       {QStringLiteral("corvomajDownload"),
        {QStringLiteral("Télécharger automatiquement les mises à jour et m'avertir quand elles sont prêtes à être "
                        "installées")}},
@@ -123,6 +227,7 @@ const std::vector<LegendesOptions>& Legendes() {
 
 QString OngletDuCadre(const QString& cadre) {
   if (cadre.isEmpty()) return {};
+  if (cadre.startsWith(QLatin1String("Frame_Imp"))) return QStringLiteral("Facture");
   for (const char* divers : {"Frame_TS", "Frame_Actualites", "Frame_MAJ"})
     if (cadre == QLatin1String(divers)) return QStringLiteral("Divers");
   return QStringLiteral("Général");
@@ -166,8 +271,8 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
     return QString();
   };
   // The frames first, the nested one inside its parent.
-  for (const char* cadre :
-       {"Frame_Barre", "Frame_Demarrage", "Frame_Recu", "Frame_Enregistrement", "Frame_TS", "Frame_Actualites", "Frame_MAJ"})
+  for (const char* cadre : {"Frame_Barre", "Frame_Demarrage", "Frame_Recu", "Frame_Enregistrement", "Frame_TS",
+                            "Frame_Actualites", "Frame_MAJ"})
     ajouter({Nom(cadre), GenreControle::Cadre, {}, legende(Nom(cadre), 0)});
   ajouter({QStringLiteral("Frame_Ttx"), GenreControle::Cadre, QStringLiteral("Frame_Recu"),
            legende(QStringLiteral("Frame_Ttx"), 0)});
@@ -190,6 +295,48 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
           break;
       }
     }
+  // The two print frames.
+  const QStringList polices{QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("MS Sans Serif"),
+                            QStringLiteral("System")};
+  const QStringList tailles{QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                            QStringLiteral("12")};
+  struct CadreImpression {
+    const char *cadre, *titre, *portrait, *paysage, *haut, *gauche, *police, *gras, *taille;
+  };
+  for (const CadreImpression& c : {CadreImpression{"Frame_ImpAssure", "Impression assuré(e)", "Option9", "Option8",
+                                                   "Text10", "Text11", "Combo1", "Check2", "Combo2"},
+                                   CadreImpression{"Frame_ImpActes", "Impression actes", "Option11", "Option10",
+                                                   "Text12", "Text13", "Combo3", "SSCheck1", "Combo4"}}) {
+    const QString cadre = Nom(c.cadre);
+    ajouter({cadre, GenreControle::Cadre, {}, QString::fromUtf8(c.titre)});
+    ajouter({Nom(c.portrait), GenreControle::Option, cadre, QStringLiteral("Portrait")});
+    ajouter({Nom(c.paysage), GenreControle::Option, cadre, QStringLiteral("Paysage")});
+    ajouter({QStringLiteral("lbl") + Nom(c.haut), GenreControle::Etiquette, cadre, QStringLiteral("Marge Haut (mm)")});
+    ajouter({Nom(c.haut), GenreControle::Texte, cadre});
+    ajouter(
+        {QStringLiteral("lbl") + Nom(c.gauche), GenreControle::Etiquette, cadre, QStringLiteral("Marge Gauche (mm)")});
+    ajouter({Nom(c.gauche), GenreControle::Texte, cadre});
+    ajouter({QStringLiteral("lbl") + Nom(c.police), GenreControle::Etiquette, cadre, QStringLiteral("Police")});
+    ajouter({Nom(c.police), GenreControle::Combo, cadre, {}, {}, {}, true, polices});
+    ajouter({Nom(c.gras), GenreControle::Case, cadre, QStringLiteral("Gras")});
+    ajouter({QStringLiteral("lbl") + Nom(c.taille), GenreControle::Etiquette, cadre, QStringLiteral("Taille")});
+    ajouter({Nom(c.taille), GenreControle::Combo, cadre, {}, {}, {}, true, tailles});
+    // A margin that is not a number: a beep and red; left so, the loaded value comes back.
+    for (const char* marge : {c.haut, c.gauche}) {
+      const QString nom = Nom(marge);
+      brancher(nom, Evenement::Change, [this, nom] {
+        const bool mauvais = !EstNumerique(this->c(nom).texte);
+        if (mauvais && bip) bip();
+        definirRouge(nom, mauvais);
+      });
+      brancher(nom, Evenement::LostFocus, [this, nom] {
+        if (this->c(nom).rouge) definirTexte(nom, margesChargees.value(nom));
+      });
+    }
+  }
+  ajouter({QStringLiteral("SSCheck2"), GenreControle::Case, QStringLiteral("Frame_ImpActes"),
+           QStringLiteral("Message pour page suivante")});
+
   // Text under the icons only with large icons; the download only with the check.
   auto barre = [this] {
     const bool barre = estCoche(QStringLiteral("opbouti"));
@@ -202,11 +349,13 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
            [this] { activer(QStringLiteral("corvomajDownload"), c(QStringLiteral("corvomajVerif")).valeur != 0); });
   // Ticked by the user with no address: the insurer's site is proposed.
   brancher(QStringLiteral("CheckTS"), Evenement::Click, [this] {
-    if (!chargementencours && estCoche(QStringLiteral("CheckTS")) && c(QStringLiteral("TextTS")).texte.trimmed().isEmpty())
+    if (!chargementencours && estCoche(QStringLiteral("CheckTS")) &&
+        c(QStringLiteral("TextTS")).texte.trimmed().isEmpty())
       definirTexte(QStringLiteral("TextTS"), QString::fromLatin1(AdresseTeleservices));
   });
   // List4 is shown only for "Editer automatiquement sur :".
-  brancher(QStringLiteral("Option1"), Evenement::Click, [this] { montrer(QStringLiteral("List4"), estCoche(Indice("Option1", 3))); });
+  brancher(QStringLiteral("Option1"), Evenement::Click,
+           [this] { montrer(QStringLiteral("List4"), estCoche(Indice("Option1", 3))); });
 }
 
 void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImprimantes& imprimantes) {
@@ -263,12 +412,19 @@ void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImpri
     }
   }
   m.montrer(QStringLiteral("List4"), m.estCoche(Indice("Option1", 3)));
+  // Step 10: the print settings after the colours.
+  ChargerOptionsImpression(ctx, m);
 }
 
 void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
   const QString& ini = ctx.fichierinilocal;
+  bool impression = false;
   for (const EntreeOption* p : DansLOrdre(false)) {
     const EntreeOption& e = *p;
+    if (!impression && e.etapeEnregistrement > 12) {  // step 12: the print settings
+      EnregistrerOptionsImpression(ctx, m);
+      impression = true;
+    }
     {
       if (*e.seulementSi && OptionChoisie(m, e.seulementSi, 64) != e.indexSi) continue;
       const QString nom = Nom(e.controle);
@@ -295,7 +451,88 @@ void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
         }
       }
     }
+  }
+  if (!impression) EnregistrerOptionsImpression(ctx, m);
 }
+
+namespace {
+
+struct NomsImpression {
+  const char *portrait, *paysage, *haut, *gauche, *police, *gras, *taille;
+};
+constexpr NomsImpression kRecto{"Option9", "Option8", "Text10", "Text11", "Combo1", "Check2", "Combo2"};
+constexpr NomsImpression kVerso{"Option11", "Option10", "Text12", "Text13", "Combo3", "SSCheck1", "Combo4"};
+
+}  // namespace
+
+std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx) {
+  const ParamFeuille& p = ctx.feuille.formsoin.param;
+  if (!p.sectionrecto.isEmpty() && !p.sectionverso.isEmpty()) return {p.sectionrecto, p.sectionverso};
+  SourcesParamFeuille s;
+  s.iniLocal = ctx.fichierinilocal;
+  s.iniGeneral = FichierGeneral(ctx);
+  const DonneesCPS& cps = ctx.cartes.cps;
+  if (cps.situec >= 1 && cps.situec < cps.situcps.size()) {
+    s.situationCourante = true;
+    const SSVbloc& situation = cps.situcps[cps.situec];
+    if (situation.champ.size() > 13) s.specialiteSituation = DonneesCPS::champ(situation, 13).trimmed();
+  }
+  const ParamFeuille lu = velorand::ChargerParamFeuille(s);
+  return {lu.sectionrecto, lu.sectionverso};
+}
+
+void ChargerOptionsImpression(ContexteApplication& ctx, ModeleOptions& m) {
+  const QString general = FichierGeneral(ctx);
+  const auto [recto, verso] = SectionsImpression(ctx);
+  auto lire = [&](const QString& section, const char* cle, const QString& defaut) {
+    return LireTexte(general, section.toLatin1().constData(), cle, defaut, 251).trimmed();
+  };
+  auto cadre = [&](const QString& section, const NomsImpression& n) {
+    const bool portrait = NombreEnTete(lire(section, "orientation", QStringLiteral("0"))) == 1;
+    m.definirValeur(Nom(portrait ? n.portrait : n.paysage), 1);
+    for (const char* marge : {n.haut, n.gauche}) {
+      QString t = lire(section, marge == n.haut ? "margeh" : "margeg", QStringLiteral("0"));
+      if (t.isEmpty()) t = QStringLiteral("0");
+      m.margesChargees[Nom(marge)] = t;
+      m.definirTexte(Nom(marge), t);
+    }
+    const QString police = lire(section, "police", QStringLiteral("Courier New"));
+    const bool gras = police.right(4).compare(QLatin1String("gras"), Qt::CaseInsensitive) == 0;
+    m.definirValeur(Nom(n.gras), gras ? 1 : 0);
+    m.definirTexte(Nom(n.police), gras ? police.left(std::max<qsizetype>(0, police.size() - 5)) : police);
+    m.definirTexte(Nom(n.taille),
+                   QString::number(static_cast<qint64>(NombreEnTete(lire(section, "taille", QStringLiteral("9"))))));
+  };
+  cadre(recto, kRecto);
+  cadre(verso, kVerso);
+  m.definirValeur(QStringLiteral("SSCheck2"), lire(verso, "msgpage", QStringLiteral("1")).startsWith(u'1') ? 1 : 0);
+}
+
+void EnregistrerOptionsImpression(ContexteApplication& ctx, const ModeleOptions& m) {
+  auto cadre = [&](const NomsImpression& n) {
+    data::OptionsImpression::Cadre c;
+    c.portrait = m.estCoche(Nom(n.portrait));
+    c.margeHaut = m.c(Nom(n.haut)).texte;
+    c.margeGauche = m.c(Nom(n.gauche)).texte;
+    c.police = m.c(Nom(n.police)).texte;
+    c.gras = m.c(Nom(n.gras)).valeur == 1;
+    c.taille = m.c(Nom(n.taille)).texte;
+    return c;
+  };
+  data::OptionsImpression o;
+  o.recto = cadre(kRecto);
+  o.verso = cadre(kVerso);
+  o.msgpage = m.c(QStringLiteral("SSCheck2")).valeur == 1;
+  const auto [recto, verso] = SectionsImpression(ctx);
+  data::SauveOptionsImpression(o, FichierGeneral(ctx), recto, verso);
+}
+
+void EntreesImpression(const ModeleOptions& m, EntreesControle& e) {
+  for (const NomsImpression& n : {kRecto, kVerso}) {
+    e.marges.emplace_back(QStringLiteral("Marge Haut"), m.c(Nom(n.haut)).texte);
+    e.marges.emplace_back(QStringLiteral("Marge Gauche"), m.c(Nom(n.gauche)).texte);
+    e.tailles.emplace_back(QStringLiteral("Taille"), m.c(Nom(n.taille)).texte);
+  }
 }
 
 bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
@@ -340,20 +577,24 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
     QString t = ConvertitSeparateurDecimal(*e.montantPAV);
     if (EstNumerique(t)) t = QString::number(VirguleEnPoint(t).remove(u' ').toDouble(), 'f', 2).replace(u'.', u',');
     *e.montantPAV = t;
-    if (!t.isEmpty() && !EstNumerique(t)) return refuser(QStringLiteral("Le montant Participation Assuré en ville est invalide"));
+    if (!t.isEmpty() && !EstNumerique(t))
+      return refuser(QStringLiteral("Le montant Participation Assuré en ville est invalide"));
   }
   // 6: the monthly ceiling, in cents.
   if (e.PMSS && (!EstNumerique(*e.PMSS) || e.PMSS->contains(u',') || e.PMSS->contains(u'.')))
-    return refuser(QStringLiteral("Saisie du Plafond Mensuel de la Sécurité Sociale incorrecte. Vous devez saisir le montant "
-                                  "en centimes d'Euros."),
-                   Dialogues::Icone::Aucune);
+    return refuser(
+        QStringLiteral("Saisie du Plafond Mensuel de la Sécurité Sociale incorrecte. Vous devez saisir le montant "
+                       "en centimes d'Euros."),
+        Dialogues::Icone::Aucune);
   // 7: the entry lines.
   if (e.nbsaisie) {
     const double n = EstNumerique(*e.nbsaisie) ? VirguleEnPoint(*e.nbsaisie).remove(u' ').toDouble() : 0;
-    if (n < 1 || n > 20) return refuser(QStringLiteral("Le nombre de lignes de saisie doit être compris entre 1 et 20."));
+    if (n < 1 || n > 20)
+      return refuser(QStringLiteral("Le nombre de lignes de saisie doit être compris entre 1 et 20."));
   }
   // 8: the AME contract.
-  if (e.nocontratAME && e.nocontratAME->size() < 8) return refuser(QStringLiteral("Le numéro de contrat AME est invalide"));
+  if (e.nocontratAME && e.nocontratAME->size() < 8)
+    return refuser(QStringLiteral("Le numéro de contrat AME est invalide"));
   // The print boxes: a value longer than the key keeps would be cut.
   for (const auto& [libelle, valeur] : e.marges)
     if (valeur.trimmed().size() > 4)

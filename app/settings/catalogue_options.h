@@ -7,6 +7,7 @@
 
 #include "common/formulaire/modele_formulaire.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -75,7 +76,19 @@ class ModeleOptions : public ModeleFormulaire {
   bool sauvegardemodifiee = false;
   QString dossierbal, dossierbasefactu, dossierwindows;
   double versionsysteme = 0;
+  // The margins as charge_print_option loaded them (the boxes' tags).
+  QMap<QString, QString> margesChargees;
+  // The workstation's beep (the window sets it).
+  std::function<void()> bip;
 };
+
+// The layout sections of the speciality in use: the care sheet's, else as it would load them.
+std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx);
+// charge_print_option: the two print frames from the general parameter file.
+void ChargerOptionsImpression(ContexteApplication& ctx, ModeleOptions& m);
+// Their save through SauveOptionsImpression.
+void EnregistrerOptionsImpression(ContexteApplication& ctx, const ModeleOptions& m);
+
 
 // The printers installed, in the system's order (the window gives them;
 // tests give their own).
@@ -107,6 +120,9 @@ struct EntreesControle {
 // montantPAV is rewritten with two decimals when numeric. Rule 3 may write
 // the bank-link file after the question.
 bool ControleOptions(ContexteApplication& ctx, EntreesControle& e);
+
+// The print boxes as controle_options checks them.
+void EntreesImpression(const ModeleOptions& m, EntreesControle& e);
 
 // The longest backup list a key keeps.
 constexpr int LongueurListeSauvegarde = 254;

@@ -66,6 +66,7 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   vbox->addWidget(SSTab1);
 
   // The catalogue's controls: each frame on its tab, each control in its frame.
+  modele_.bip = [] { QApplication::beep(); };
   liaison_.creer();
   QMap<QString, QVBoxLayout*> pages, cadres;
   auto page = [&](const QString& titre) {
@@ -218,6 +219,7 @@ bool FrmOptions::controle_options() {
   EntreesControle e;
   // The boxes this dialog holds; the link tab only serves a current practitioner.
   if (ctx_.cartes.praticien.idpscourant != 0) e.lienBanque = cheminlien->text();
+  EntreesImpression(modele_, e);
   return ControleOptions(ctx_, e);
 }
 

@@ -5,6 +5,7 @@
 #include "settings_test.h"
 
 #include "common/profil.h"
+#include "settings/aides_options.h"
 #include "settings/catalogue_options.h"
 #include "settings/fenetres/frmoptions.h"
 #include "transmission/fenetres/param_selections.h"
@@ -260,6 +261,60 @@ TEST_F(CatalogueOptionsTest, LesReglagesGenerauxDuPoste) {
   EXPECT_TRUE(contenu.contains("opboutitx= 1"));
   for (const char* cle : {"opbouti", "opboutigi", "opboutitx"}) EXPECT_EQ(LireEntier(poste.ini, "options", cle, 0), 1) << cle;
   EXPECT_EQ(contenu.toLower().count("okts="), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CatalogueOptionsTest, LesOptionsDImpression) {
+  const QString general = FichierGeneral(poste.ctx);
+  {
+    ModeleOptions m;
+    ChargerOptions(poste.ctx, m, Imprimantes);
+    EXPECT_TRUE(m.estCoche(QStringLiteral("Option8")));  // "Paysage"
+    EXPECT_EQ(m.c(QStringLiteral("Text10")).texte, QStringLiteral("0"));
+    EXPECT_EQ(m.c(QStringLiteral("Combo1")).texte, QStringLiteral("Courier New"));
+    EXPECT_EQ(m.c(QStringLiteral("Check2")).valeur, 0);
+    EXPECT_EQ(m.c(QStringLiteral("Combo2")).texte, QStringLiteral("9"));
+    EXPECT_EQ(m.c(QStringLiteral("SSCheck2")).valeur, 1);
+  }
+  EcrireTexte(general, "recto01", "police", QStringLiteral("Arial GRAS"));
+  EcrireTexte(general, "recto01", "orientation", QStringLiteral("1"));
+  EcrireTexte(general, "verso01", "margeh", QStringLiteral("15"));
+  ModeleOptions m;
+  int bips = 0;
+  m.bip = [&] { ++bips; };
+  ChargerOptions(poste.ctx, m, Imprimantes);
+  EXPECT_TRUE(m.estCoche(QStringLiteral("Option9")));
+  EXPECT_EQ(m.c(QStringLiteral("Combo1")).texte, QStringLiteral("Arial"));
+  EXPECT_EQ(m.c(QStringLiteral("Check2")).valeur, 1);
+  // A margin that is not a number: beep, red, and the loaded value back on leaving.
+  m.definirTexte(QStringLiteral("Text12"), QStringLiteral("1a"));
+  EXPECT_EQ(bips, 1);
+  EXPECT_TRUE(m.c(QStringLiteral("Text12")).rouge);
+  m.quitter(QStringLiteral("Text12"));
+  EXPECT_EQ(m.c(QStringLiteral("Text12")).texte, QStringLiteral("15"));
+  EXPECT_FALSE(m.c(QStringLiteral("Text12")).rouge);
+  // Too long for the key: refused before anything is written.
+  m.definirTexte(QStringLiteral("Text10"), QStringLiteral("123456"));
+  EntreesControle e;
+  EntreesImpression(m, e);
+  EXPECT_FALSE(ControleOptions(poste.ctx, e));
+  EXPECT_EQ(poste.boites.questions().back().texte, QStringLiteral("La marge « Marge Haut » ne peut pas dépasser 4 chiffres."));
+  m.definirTexte(QStringLiteral("Text10"), QStringLiteral("12"));
+  m.definirTexte(QStringLiteral("Combo4"), QStringLiteral("100"));
+  EntreesControle t;
+  EntreesImpression(m, t);
+  EXPECT_FALSE(ControleOptions(poste.ctx, t));
+  m.definirTexte(QStringLiteral("Combo4"), QStringLiteral("11"));
+  EnregistrerOptions(poste.ctx, m);
+  EXPECT_EQ(LireTexte(general, "recto01", "police"), QStringLiteral("Arial gras"));
+  EXPECT_EQ(LireTexte(general, "recto01", "orientation"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(general, "recto01", "margeh"), QStringLiteral("12"));
+  EXPECT_EQ(LireTexte(general, "verso01", "orientation"), QStringLiteral("2"));
+  EXPECT_EQ(LireTexte(general, "verso01", "taille"), QStringLiteral("11"));
+  EXPECT_EQ(LireTexte(general, "verso01", "msgpage"), QStringLiteral("1"));
 }
 
 }  // namespace
