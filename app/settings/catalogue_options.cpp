@@ -1,6 +1,7 @@
 #include "settings/catalogue_options.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "common/erreur.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "data/bases.h"
 #include "data/codes_praticien.h"
 #include "settings/aides_options.h"
 
@@ -228,7 +230,7 @@ const std::vector<LegendesOptions>& Legendes() {
 QString OngletDuCadre(const QString& cadre) {
   if (cadre.isEmpty()) return {};
   if (cadre.startsWith(QLatin1String("Frame_Imp"))) return QStringLiteral("Facture");
-  for (const char* divers : {"Frame_TS", "Frame_Actualites", "Frame_MAJ"})
+  for (const char* divers : {"Frame_Prescripteurs", "Frame_TS", "Frame_Actualites", "Frame_MAJ"})
     if (cadre == QLatin1String(divers)) return QStringLiteral("Divers");
   return QStringLiteral("Général");
 }
@@ -334,6 +336,10 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
       });
     }
   }
+  ajouter({QStringLiteral("Frame_Prescripteurs"), GenreControle::Cadre, {}, QStringLiteral("Prescripteurs")});
+  ajouter({QStringLiteral("List1"), GenreControle::Liste, QStringLiteral("Frame_Prescripteurs")});
+  ajouter({QStringLiteral("Command1"), GenreControle::Bouton, QStringLiteral("Frame_Prescripteurs"),
+           QStringLiteral("Supprimer ce prescripteur")});
   ajouter({QStringLiteral("SSCheck2"), GenreControle::Case, QStringLiteral("Frame_ImpActes"),
            QStringLiteral("Message pour page suivante")});
 
@@ -412,7 +418,8 @@ void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImpri
     }
   }
   m.montrer(QStringLiteral("List4"), m.estCoche(Indice("Option1", 3)));
-  // Step 10: the print settings after the colours.
+  // Step 9: the prescribers; step 10: the print settings after the colours.
+  if (ctx.bases) ChargerPrescripteurs(ctx, m);
   ChargerOptionsImpression(ctx, m);
 }
 
@@ -525,6 +532,23 @@ void EnregistrerOptionsImpression(ContexteApplication& ctx, const ModeleOptions&
   o.msgpage = m.c(QStringLiteral("SSCheck2")).valeur == 1;
   const auto [recto, verso] = SectionsImpression(ctx);
   data::SauveOptionsImpression(o, FichierGeneral(ctx), recto, verso);
+}
+
+void ChargerPrescripteurs(ContexteApplication& ctx, ModeleOptions& m) {
+  const QString liste = QStringLiteral("List1");
+  m.viderListe(liste);
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select nompresc, identpresc from prescripteur order by id"));
+  while (q.next())
+    if (!q.value(0).toString().isEmpty()) m.ajouterElement(liste, q.value(0).toString(), q.value(1));
+  if (!m.c(liste).elements.isEmpty()) m.definirIndex(liste, 0);
+}
+
+void SupprimerPrescripteur(ContexteApplication& ctx, ModeleOptions& m) {
+  const EtatControle& l = m.c(QStringLiteral("List1"));
+  if (l.index < 0 || l.index >= l.elements.size()) return;
+  ctx.bases->executer(QStringLiteral("delete from prescripteur where nompresc = ? and identpresc = ?"),
+                      {l.elements[l.index].trimmed(), l.donnees.value(l.index)});
+  ChargerPrescripteurs(ctx, m);
 }
 
 void EntreesImpression(const ModeleOptions& m, EntreesControle& e) {

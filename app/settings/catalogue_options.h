@@ -121,6 +121,12 @@ struct EntreesControle {
 // the bank-link file after the question.
 bool ControleOptions(ContexteApplication& ctx, EntreesControle& e);
 
+// The prescribers' list List1 (names, identifiers as item data, first selected).
+void ChargerPrescripteurs(ContexteApplication& ctx, ModeleOptions& m);
+// "Supprimer ce prescripteur": the selected one's row removed (bound name and
+// identifier), the list filled again; nothing without a selection.
+void SupprimerPrescripteur(ContexteApplication& ctx, ModeleOptions& m);
+
 // The print boxes as controle_options checks them.
 void EntreesImpression(const ModeleOptions& m, EntreesControle& e);
 

@@ -88,6 +88,7 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
     else if (cadres.contains(parent))
       cadres[parent]->addWidget(w);
   }
+  modele_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] { SupprimerPrescripteur(ctx_, modele_); });
   Command10 = new QPushButton(QStringLiteral("Paramétrage des sélections par défaut"), this);
   Command10->setObjectName(QStringLiteral("Command10"));
   page(QStringLiteral("Général"))->addWidget(Command10);

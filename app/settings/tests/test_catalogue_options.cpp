@@ -11,6 +11,7 @@
 #include "transmission/fenetres/param_selections.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
@@ -315,6 +316,29 @@ TEST_F(CatalogueOptionsTest, LesOptionsDImpression) {
   EXPECT_EQ(LireTexte(general, "verso01", "orientation"), QStringLiteral("2"));
   EXPECT_EQ(LireTexte(general, "verso01", "taille"), QStringLiteral("11"));
   EXPECT_EQ(LireTexte(general, "verso01", "msgpage"), QStringLiteral("1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CatalogueOptionsTest, LeDernierPrescripteurSupprime) {
+  poste.ctx.bases->executer(QStringLiteral("delete from prescripteur"));
+  poste.ctx.bases->executer(
+      QStringLiteral("insert into prescripteur (nompresc, identpresc) values ('DR MARTIN', 7), ('', 8), ('DR DURAND', 9)"));
+  ModeleOptions m;
+  ChargerOptions(poste.ctx, m, Imprimantes);
+  EXPECT_EQ(m.c(QStringLiteral("List1")).elements, (QStringList{QStringLiteral("DR MARTIN"), QStringLiteral("DR DURAND")}));
+  EXPECT_EQ(m.c(QStringLiteral("List1")).index, 0);
+  SupprimerPrescripteur(poste.ctx, m);
+  EXPECT_EQ(m.c(QStringLiteral("List1")).elements, QStringList{QStringLiteral("DR DURAND")});
+  SupprimerPrescripteur(poste.ctx, m);
+  EXPECT_TRUE(m.c(QStringLiteral("List1")).elements.isEmpty());
+  EXPECT_EQ(m.c(QStringLiteral("List1")).index, -1);
+  SupprimerPrescripteur(poste.ctx, m);  // no selection: nothing
+  QSqlQuery q = poste.ctx.bases->executer(QStringLiteral("select count(*) from prescripteur"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);  // the unnamed row stays
 }
 
 }  // namespace
