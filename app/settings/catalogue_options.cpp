@@ -1,6 +1,7 @@
 #include "settings/catalogue_options.h"
 
 #include <QDir>
+#include <tuple>
 #include <QSqlQuery>
 #include <QFileInfo>
 #include <algorithm>
@@ -31,6 +32,9 @@ void Ecrire(const QString& ini, const char* section, const char* cle, const QStr
                  QStringLiteral("Le réglage %1 de la section [%2] n'a pas pu être écrit dans %3.")
                      .arg(Nom(cle), Nom(section), QDir::toNativeSeparators(ini)));
 }
+
+void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m);
+void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m);
 
 int OptionChoisie(const ModeleFormulaire& m, const char* tableau, int nombre) {
   for (int i = 0; i < nombre; ++i)
@@ -336,6 +340,24 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
       });
     }
   }
+  // The care sheet's colours: each "&c" button completes its label's caption.
+  ajouter({QStringLiteral("Frame_Couleurs"), GenreControle::Cadre, {}, QStringLiteral("Couleurs")});
+  for (const auto& [bouton, panneau, libelle] :
+       {std::tuple{"Command15", "SSPanel7", "ouleur bordure"}, std::tuple{"Command5", "SSPanel5", "ouleur fond"},
+        std::tuple{"Command11", "SSPanel6", "ouleur fond libellés"}}) {
+    ajouter({Nom(bouton), GenreControle::Bouton, QStringLiteral("Frame_Couleurs"), QStringLiteral("&c")});
+    ajouter({Nom(panneau), GenreControle::Panneau, QStringLiteral("Frame_Couleurs"), QString::fromUtf8(libelle)});
+    const QString p = Nom(panneau);
+    brancher(Nom(bouton), Evenement::Click, [this, p] {
+      if (!choisirCouleur) return;
+      // Black or a cancel leave the panel as it was.
+      const std::optional<qint32> choisie = choisirCouleur(this->c(p).fond);
+      if (choisie && *choisie != 0) definirFond(p, *choisie);
+    });
+  }
+  ajouter({QStringLiteral("Command6"), GenreControle::Bouton, QStringLiteral("Frame_Couleurs"),
+           QStringLiteral("Couleurs par défaut")});
+  brancher(QStringLiteral("Command6"), Evenement::Click, [this] { CouleursParDefaut(*this); });
   ajouter({QStringLiteral("Frame_Prescripteurs"), GenreControle::Cadre, {}, QStringLiteral("Prescripteurs")});
   ajouter({QStringLiteral("List1"), GenreControle::Liste, QStringLiteral("Frame_Prescripteurs")});
   ajouter({QStringLiteral("Command1"), GenreControle::Bouton, QStringLiteral("Frame_Prescripteurs"),
@@ -418,8 +440,9 @@ void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImpri
     }
   }
   m.montrer(QStringLiteral("List4"), m.estCoche(Indice("Option1", 3)));
-  // Step 9: the prescribers; step 10: the print settings after the colours.
+  // Step 9: the prescribers; step 10: the colours, then the print settings.
   if (ctx.bases) ChargerPrescripteurs(ctx, m);
+  ChargerCouleurs(ctx, m);
   ChargerOptionsImpression(ctx, m);
 }
 
@@ -428,7 +451,8 @@ void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
   bool impression = false;
   for (const EntreeOption* p : DansLOrdre(false)) {
     const EntreeOption& e = *p;
-    if (!impression && e.etapeEnregistrement > 12) {  // step 12: the print settings
+    if (!impression && e.etapeEnregistrement > 12) {  // step 12: the colours, the print settings
+      EnregistrerCouleurs(ctx, m);
       EnregistrerOptionsImpression(ctx, m);
       impression = true;
     }
@@ -459,7 +483,10 @@ void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
       }
     }
   }
-  if (!impression) EnregistrerOptionsImpression(ctx, m);
+  if (!impression) {
+    EnregistrerCouleurs(ctx, m);
+    EnregistrerOptionsImpression(ctx, m);
+  }
 }
 
 namespace {
@@ -472,9 +499,12 @@ constexpr NomsImpression kVerso{"Option11", "Option10", "Text12", "Text13", "Com
 
 }  // namespace
 
-std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx) {
+namespace {
+
+// The care sheet's settings as loaded, else as the care sheet would load them now.
+ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
   const ParamFeuille& p = ctx.feuille.formsoin.param;
-  if (!p.sectionrecto.isEmpty() && !p.sectionverso.isEmpty()) return {p.sectionrecto, p.sectionverso};
+  if (!p.sectionrecto.isEmpty() && !p.sectionverso.isEmpty()) return p;
   SourcesParamFeuille s;
   s.iniLocal = ctx.fichierinilocal;
   s.iniGeneral = FichierGeneral(ctx);
@@ -484,9 +514,51 @@ std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx) {
     const SSVbloc& situation = cps.situcps[cps.situec];
     if (situation.champ.size() > 13) s.specialiteSituation = DonneesCPS::champ(situation, 13).trimmed();
   }
-  const ParamFeuille lu = velorand::ChargerParamFeuille(s);
-  return {lu.sectionrecto, lu.sectionverso};
+  return velorand::ChargerParamFeuille(s);
 }
+
+}  // namespace
+
+std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx) {
+  const ParamFeuille p = ParamFeuilleCourant(ctx);
+  return {p.sectionrecto, p.sectionverso};
+}
+
+void CouleursParDefaut(ModeleOptions& m) {
+  const QByteArray section = m.sectionCouleurs.toLatin1();
+  auto lire = [&](const char* cle) {
+    return static_cast<qint32>(NombreEnTete(LireTexte(m.fichierGeneral, section.constData(), cle)));
+  };
+  m.definirFond(QStringLiteral("SSPanel7"), lire("couleurpgdef"));
+  m.definirFond(QStringLiteral("SSPanel5"), lire("couleurppdef"));
+  const qint32 pl = lire("couleurpldef");
+  m.definirFond(QStringLiteral("SSPanel6"), pl != 0 ? pl : m.c(QStringLiteral("SSPanel5")).fond);
+}
+
+namespace {
+
+void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
+  const ParamFeuille p = ParamFeuilleCourant(ctx);
+  m.fichierGeneral = FichierGeneral(ctx);
+  m.sectionCouleurs = QStringLiteral("specia") + p.specialitefeuille;
+  m.definirFond(QStringLiteral("SSPanel7"), p.couleurpg);
+  m.definirFond(QStringLiteral("SSPanel5"), p.couleurpp);
+  m.definirFond(QStringLiteral("SSPanel6"), p.couleurpl);
+}
+
+void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m) {
+  const QByteArray section = m.sectionCouleurs.toLatin1();
+  ParamFeuille& p = ctx.feuille.formsoin.param;
+  for (const auto& [panneau, cle, valeur] :
+       {std::tuple{"SSPanel7", "couleurpg", &p.couleurpg}, std::tuple{"SSPanel5", "couleurpp", &p.couleurpp},
+        std::tuple{"SSPanel6", "couleurpl", &p.couleurpl}}) {
+    const qint32 couleur = m.c(Nom(panneau)).fond;
+    Ecrire(m.fichierGeneral, section.constData(), cle, QString::number(couleur));
+    *valeur = couleur;  // the care sheet takes it at its next layout
+  }
+}
+
+}  // namespace
 
 void ChargerOptionsImpression(ContexteApplication& ctx, ModeleOptions& m) {
   const QString general = FichierGeneral(ctx);

@@ -80,7 +80,14 @@ class ModeleOptions : public ModeleFormulaire {
   QMap<QString, QString> margesChargees;
   // The workstation's beep (the window sets it).
   std::function<void()> bip;
+  // The colour dialog (0xBBGGRR in, the chosen colour out; none: cancelled).
+  std::function<std::optional<qint32>(qint32)> choisirCouleur;
+  // The general parameter file and the speciality's section the colours go to.
+  QString fichierGeneral, sectionCouleurs;
 };
+
+// The three care-sheet colours: "Couleurs par défaut" of the speciality.
+void CouleursParDefaut(ModeleOptions& m);
 
 // The layout sections of the speciality in use: the care sheet's, else as it would load them.
 std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx);

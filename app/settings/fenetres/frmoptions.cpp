@@ -5,6 +5,7 @@
 #include "common/profil.h"
 #include "transmission/fenetres/param_selections.h"
 
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -67,6 +68,13 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
 
   // The catalogue's controls: each frame on its tab, each control in its frame.
   modele_.bip = [] { QApplication::beep(); };
+  // The colours are kept as 0xBBGGRR.
+  modele_.choisirCouleur = [this](qint32 actuelle) -> std::optional<qint32> {
+    const QColor depart(actuelle & 0xFF, (actuelle >> 8) & 0xFF, (actuelle >> 16) & 0xFF);
+    const QColor c = QColorDialog::getColor(depart, this);
+    if (!c.isValid()) return std::nullopt;
+    return static_cast<qint32>(c.red() | (c.green() << 8) | (c.blue() << 16));
+  };
   liaison_.creer();
   QMap<QString, QVBoxLayout*> pages, cadres;
   auto page = [&](const QString& titre) {

@@ -342,3 +342,34 @@ TEST_F(CatalogueOptionsTest, LeDernierPrescripteurSupprime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CatalogueOptionsTest, LesCouleursDeLaFeuille) {
+  const QString general = FichierGeneral(poste.ctx);
+  EcrireTexte(general, "specia01", "couleurpg", QStringLiteral("255"));
+  EcrireTexte(general, "specia01", "couleurpp", QStringLiteral("65280"));
+  EcrireTexte(general, "specia01", "couleurpl", QStringLiteral("0"));
+  EcrireTexte(general, "specia01", "couleurppdef", QStringLiteral("123"));
+  ModeleOptions m;
+  ChargerOptions(poste.ctx, m, Imprimantes);
+  EXPECT_EQ(m.c(QStringLiteral("SSPanel7")).fond, 255);
+  EXPECT_EQ(m.c(QStringLiteral("SSPanel6")).fond, 65280);  // no label colour: the background's
+  // A scripted colour dialog: black and a cancel change nothing, a colour is taken.
+  std::vector<std::optional<qint32>> reponses{0, std::nullopt, 4242};
+  size_t n = 0;
+  m.choisirCouleur = [&](qint32) { return reponses[n++]; };
+  for (int i = 0; i < 3; ++i) m.cliquer(QStringLiteral("Command15"));
+  EXPECT_EQ(m.c(QStringLiteral("SSPanel7")).fond, 4242);
+  EnregistrerOptions(poste.ctx, m);
+  EXPECT_EQ(LireTexte(general, "specia01", "couleurpg"), QStringLiteral("4242"));
+  EXPECT_EQ(LireTexte(general, "specia01", "couleurpl"), QStringLiteral("65280"));
+  EXPECT_EQ(poste.ctx.feuille.formsoin.param.couleurpg, 4242);
+  // "Couleurs par défaut" without couleurpldef: the label background takes the background's default.
+  m.cliquer(QStringLiteral("Command6"));
+  EXPECT_EQ(m.c(QStringLiteral("SSPanel7")).fond, 0);
+  EXPECT_EQ(m.c(QStringLiteral("SSPanel5")).fond, 123);
+  EXPECT_EQ(m.c(QStringLiteral("SSPanel6")).fond, 123);
+}
+
+}  // namespace
