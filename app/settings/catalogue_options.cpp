@@ -13,6 +13,7 @@
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "payments/lb2035/ecriture_lb2035.h"
 #include "data/codes_praticien.h"
 #include "settings/aides_options.h"
 
@@ -648,19 +649,26 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
       return refuser(QStringLiteral("Montant de dépassement trop élévé"), Dialogues::Icone::Aucune,
                      Dialogues::Boutons::OkAnnuler);
   }
-  // 3: the bank-link file of the accounting program.
+  // 3: the bank-link file of the accounting program, as the link maps its paths.
   if (e.lienBanque && !e.lienBanque->trimmed().isEmpty()) {
-    const QFileInfo f(e.lienBanque->trimmed());
-    if (f.fileName().isEmpty()) return refuser(QStringLiteral("Le fichier de lien banque est invalide."));
+    const QString tape = e.lienBanque->trimmed();
+    QString local;
+    try {
+      local = lb2035::CheminLocal(ctx.espace, tape);
+    } catch (const Erreur&) {
+      return refuser(QStringLiteral("Le fichier de lien banque est invalide."));
+    }
+    const QFileInfo f(local);
+    if (local.isEmpty() || f.fileName().isEmpty()) return refuser(QStringLiteral("Le fichier de lien banque est invalide."));
     if (!f.exists() && !f.fileName().endsWith(QLatin1String("MDB"), Qt::CaseInsensitive)) {
       if (d.message(titre, QStringLiteral("Le fichier de lien banques Lb2035 n'existe pas ... Voulez-vous le créer ?"),
                     Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui &&
           f.fileName().compare(QLatin1String("lbfsys.inf"), Qt::CaseInsensitive) == 0) {
-        // The index files beside it, in its own folder.
-        const QString dossier = QDir::toNativeSeparators(f.absolutePath()) + QDir::separator();
-        if (!EcrireTexte(f.filePath(), "FoxPro 2.0", "MDX1", dossier + QStringLiteral("LBFRUB.CDX")) ||
-            !EcrireTexte(f.filePath(), "FoxPro 2.0", "MDX2", dossier + QStringLiteral("LBFSYS.CDX")))
-          d.message(titre, QStringLiteral("Le fichier de lien banques %1 n'a pas pu être écrit.").arg(f.filePath()));
+        // The index files beside it, in its own folder, as the accounting program names it.
+        const QString dossier = tape.left(std::max(tape.lastIndexOf(u'\\'), tape.lastIndexOf(u'/')) + 1);
+        if (!EcrireTexte(local, "FoxPro 2.0", "MDX1", dossier + QStringLiteral("LBFRUB.CDX")) ||
+            !EcrireTexte(local, "FoxPro 2.0", "MDX2", dossier + QStringLiteral("LBFSYS.CDX")))
+          d.message(titre, QStringLiteral("Le fichier de lien banques %1 n'a pas pu être écrit.").arg(tape));
       } else {
         d.message(titre, QStringLiteral("Vous devrez le créer avant la prochaine utilisation de Velorand"));
       }
