@@ -13,6 +13,7 @@
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "data/parametres.h"
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "data/codes_praticien.h"
 #include "settings/aides_options.h"
@@ -35,6 +36,7 @@ void Ecrire(const QString& ini, const char* section, const char* cle, const QStr
 }
 
 void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m);
+void EnregistrerDivers(ContexteApplication& ctx, const ModeleOptions& m);
 void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m);
 
 int OptionChoisie(const ModeleFormulaire& m, const char* tableau, int nombre) {
@@ -235,7 +237,8 @@ const std::vector<LegendesOptions>& Legendes() {
 QString OngletDuCadre(const QString& cadre) {
   if (cadre.isEmpty()) return {};
   if (cadre.startsWith(QLatin1String("Frame_Imp"))) return QStringLiteral("Facture");
-  for (const char* divers : {"Frame_Prescripteurs", "Frame_TS", "Frame_Actualites", "Frame_MAJ"})
+  if (cadre == QLatin1String("Frame_ImpPaiement")) return QStringLiteral("Facture");
+  for (const char* divers : {"Frame_Divers", "Frame_Prescripteurs", "Frame_TS", "Frame_Actualites", "Frame_MAJ"})
     if (cadre == QLatin1String(divers)) return QStringLiteral("Divers");
   return QStringLiteral("Général");
 }
@@ -359,6 +362,19 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   ajouter({QStringLiteral("Command6"), GenreControle::Bouton, QStringLiteral("Frame_Couleurs"),
            QStringLiteral("Couleurs par défaut")});
   brancher(QStringLiteral("Command6"), Evenement::Click, [this] { CouleursParDefaut(*this); });
+  // The overrun alert, the AME contract and the monthly ceiling (hidden, still checked).
+  ajouter({QStringLiteral("Frame_ImpPaiement"), GenreControle::Cadre, {}, QStringLiteral("Mode de paiement par défaut")});
+  ajouter({QStringLiteral("lbldepass"), GenreControle::Etiquette, QStringLiteral("Frame_ImpPaiement"),
+           QStringLiteral("Dépassement avant alerte :")});
+  ajouter({QStringLiteral("depass"), GenreControle::Texte, QStringLiteral("Frame_ImpPaiement")});
+  ajouter({QStringLiteral("Frame_Divers"), GenreControle::Cadre, {}, QStringLiteral("Divers")});
+  ajouter({QStringLiteral("lblnocontratAME"), GenreControle::Etiquette, QStringLiteral("Frame_Divers"),
+           QStringLiteral("N° de contrat de l'aide médicale ETAT :")});
+  ajouter({QStringLiteral("nocontratAME"), GenreControle::Texte, QStringLiteral("Frame_Divers")});
+  ajouter({QStringLiteral("Command8"), GenreControle::Bouton, QStringLiteral("Frame_Divers"), QStringLiteral("D")});
+  brancher(QStringLiteral("Command8"), Evenement::Click,
+           [this] { definirTexte(QStringLiteral("nocontratAME"), QStringLiteral("75500017")); });
+  ajouter({QStringLiteral("PMSS"), GenreControle::Texte, QStringLiteral("Frame_Divers"), {}, {}, {}, false});
   ajouter({QStringLiteral("Frame_Prescripteurs"), GenreControle::Cadre, {}, QStringLiteral("Prescripteurs")});
   ajouter({QStringLiteral("List1"), GenreControle::Liste, QStringLiteral("Frame_Prescripteurs")});
   ajouter({QStringLiteral("Command1"), GenreControle::Bouton, QStringLiteral("Frame_Prescripteurs"),
@@ -441,8 +457,19 @@ void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImpri
     }
   }
   m.montrer(QStringLiteral("List4"), m.estCoche(Indice("Option1", 3)));
-  // Step 9: the prescribers; step 10: the colours, then the print settings.
-  if (ctx.bases) ChargerPrescripteurs(ctx, m);
+  // Step 6: the overrun alert; step 9: the prescribers; step 10: the colours, then the print settings;
+  // step 11: the ceiling and the AME contract.
+  m.definirTexte(QStringLiteral("depass"), QString::number(LireNombre(ini, "options", "depass", 9999)));
+  if (ctx.bases) {
+    ChargerPrescripteurs(ctx, m);
+    QString nom = QStringLiteral("PMSS");
+    const QString pmss = data::LireParametre(*ctx.bases, nom, {});
+    m.definirTexte(QStringLiteral("PMSS"), pmss.isEmpty() ? QStringLiteral("294600") : pmss);
+  }
+  // The running program's contract; a context started without it reads the file as the start-up does.
+  QString contrat = ctx.complementaires.numcontratame;
+  if (contrat.isEmpty()) contrat = LireTexte(ini, "general", "contratAME", QStringLiteral("75500017"));
+  m.definirTexte(QStringLiteral("nocontratAME"), contrat.isEmpty() ? QStringLiteral("75500017") : contrat);
   ChargerCouleurs(ctx, m);
   ChargerOptionsImpression(ctx, m);
 }
@@ -452,7 +479,8 @@ void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
   bool impression = false;
   for (const EntreeOption* p : DansLOrdre(false)) {
     const EntreeOption& e = *p;
-    if (!impression && e.etapeEnregistrement > 12) {  // step 12: the colours, the print settings
+    if (!impression && e.etapeEnregistrement > 12) {  // steps 10 to 13
+      EnregistrerDivers(ctx, m);
       EnregistrerCouleurs(ctx, m);
       EnregistrerOptionsImpression(ctx, m);
       impression = true;
@@ -485,6 +513,7 @@ void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
     }
   }
   if (!impression) {
+    EnregistrerDivers(ctx, m);
     EnregistrerCouleurs(ctx, m);
     EnregistrerOptionsImpression(ctx, m);
   }
@@ -545,6 +574,20 @@ void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
   m.definirFond(QStringLiteral("SSPanel7"), p.couleurpg);
   m.definirFond(QStringLiteral("SSPanel5"), p.couleurpp);
   m.definirFond(QStringLiteral("SSPanel6"), p.couleurpl);
+}
+
+// The overrun alert as typed (checked a number); the AME contract in the file
+// and the running program; the monthly ceiling in the parameters.
+void EnregistrerDivers(ContexteApplication& ctx, const ModeleOptions& m) {
+  Ecrire(ctx.fichierinilocal, "options", "depass", m.c(QStringLiteral("depass")).texte);
+  const QString contrat = m.c(QStringLiteral("nocontratAME")).texte.trimmed();
+  Ecrire(ctx.fichierinilocal, "general", "contratAME", contrat);
+  ctx.complementaires.numcontratame = contrat;
+  if (!ctx.bases) return;
+  QString nom = QStringLiteral("PMSS");
+  QVariant valeur = m.c(QStringLiteral("PMSS")).texte.trimmed();
+  if (!data::EcrireParametre(*ctx.bases, nom, valeur))
+    throw Erreur(numeros::ErreurInattendue, QStringLiteral("Le paramètre PMSS n'a pas pu être enregistré."));
 }
 
 void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m) {

@@ -229,6 +229,9 @@ bool FrmOptions::controle_options() {
   // The boxes this dialog holds; the link tab only serves a current practitioner.
   if (ctx_.cartes.praticien.idpscourant != 0) e.lienBanque = cheminlien->text();
   EntreesImpression(modele_, e);
+  e.depass = modele_.c(QStringLiteral("depass")).texte;
+  e.nocontratAME = modele_.c(QStringLiteral("nocontratAME")).texte;
+  e.PMSS = modele_.c(QStringLiteral("PMSS")).texte;
   return ControleOptions(ctx_, e);
 }
 

@@ -373,3 +373,25 @@ TEST_F(CatalogueOptionsTest, LesCouleursDeLaFeuille) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CatalogueOptionsTest, DepassementContratAMEEtPlafond) {
+  poste.ctx.complementaires.numcontratame = QStringLiteral("75500017");
+  poste.ctx.bases->executer(QStringLiteral("delete from parametres where nom = 'PMSS'"));
+  ModeleOptions m;
+  ChargerOptions(poste.ctx, m, Imprimantes);
+  EXPECT_EQ(m.c(QStringLiteral("depass")).texte, QStringLiteral("9999"));
+  EXPECT_EQ(m.c(QStringLiteral("PMSS")).texte, QStringLiteral("294600"));
+  EXPECT_FALSE(m.c(QStringLiteral("PMSS")).visible);
+  m.definirTexte(QStringLiteral("nocontratAME"), QStringLiteral("  12345678 "));
+  EnregistrerOptions(poste.ctx, m);
+  EXPECT_EQ(LireTexte(poste.ini, "general", "contratAME"), QStringLiteral("12345678"));
+  EXPECT_EQ(poste.ctx.complementaires.numcontratame, QStringLiteral("12345678"));
+  EXPECT_EQ(poste.lireParametre("PMSS"), QStringLiteral("294600"));
+  EXPECT_EQ(LireTexte(poste.ini, "options", "depass"), QStringLiteral("9999"));
+  m.cliquer(QStringLiteral("Command8"));
+  EXPECT_EQ(m.c(QStringLiteral("nocontratAME")).texte, QStringLiteral("75500017"));
+}
+
+}  // namespace
