@@ -1,0 +1,50 @@
+#pragma once
+// The thin windows of the express act creation (Formcreateacte), their
+// openers, and the program's answer to the main window's creation commands.
+
+#include "acts/fenetres/creation_ngap.h"
+#include "acts/fenetres_actes.h"
+#include "common/formulaire/fenetres/liaison_qt.h"
+
+#include <QDialog>
+
+class QTabWidget;
+
+namespace velorand::actes {
+
+class FenetreCreationNGAP : public QDialog {
+ public:
+  FenetreCreationNGAP(ContexteApplication& ctx, ControleurCreationNGAP& c, QWidget* parent = nullptr);
+  QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
+  QTabWidget* pages() const { return pages_; }
+
+ private:
+  void montrerDisposition();
+  ControleurCreationNGAP& c_;
+  LiaisonQt liaison_;
+  QTabWidget* pages_ = nullptr;
+};
+
+// Modal, nothing set before.
+void OuvrirFormcreateacte(ContexteApplication& ctx, QWidget* parent = nullptr);
+
+// The main window's express creation forms; the CCAM search and re-indexing
+// answered by the placeholder until their windows join.
+class FenetresCreationActes : public FenetresActes {
+ public:
+  explicit FenetresCreationActes(ContexteApplication& ctx, QWidget* parent = nullptr)
+      : ctx_(ctx), parent_(parent), provisoire_(ctx) {}
+  void CCAM_AfficherRecherche(const RechercheCCAM& r) override { provisoire_.CCAM_AfficherRecherche(r); }
+  bool CCAM_VerifierIndexation(bool forcer, bool progression) override {
+    return provisoire_.CCAM_VerifierIndexation(forcer, progression);
+  }
+  void Formcreateacte() override { OuvrirFormcreateacte(ctx_, parent_); }
+  void FormCreateActeCCAM() override { provisoire_.FormCreateActeCCAM(); }
+
+ private:
+  ContexteApplication& ctx_;
+  QWidget* parent_;
+  FenetresActesProvisoire provisoire_;
+};
+
+}  // namespace velorand::actes
