@@ -1,5 +1,6 @@
 #include "shell/programme/fenetres_programme.h"
 
+#include "acts/fenetres/creation_qt.h"
 #include "acts/fenetres/liste_actes_qt.h"
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/regles_ccam.h"
@@ -148,6 +149,8 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   // The rights dialogs of the form read the same boxes.
   feuille->controleur().formulaireCartes = formulaireCartes_.get();
   aires.feuille = std::move(feuille);
+  // The express act-creation forms of the parameters menu.
+  aires.fenetresActes = std::make_unique<actes::FenetresCreationActes>(ctx);
   aires.completer(ctx);
   // The beneficiary choice form; a scripted run takes its first line at once.
   auto vitale = std::make_unique<beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);

@@ -1,0 +1,77 @@
+// The express NGAP act creation on a new demo workspace, reached through the
+// main window as the program wires it (offscreen, the simulated reader):
+// "&Paramètres" › "Création/Mise à jour express d'actes NGAP" asks its two
+// confirmations, opens Formcreateacte, whose save writes the act and the care
+// sheet's act list finds it at once.
+#include "programme_demo.h"
+
+#include "common/contexte.h"
+#include "data/bases.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace velorand;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+// Runs `reponse` once on the first modal window named `nom` while `action` runs.
+bool Repondre(const QString& nom, const std::function<void()>& action, const std::function<void(QWidget*)>& reponse) {
+  bool vu = false;
+  QTimer guet;
+  QObject::connect(&guet, &QTimer::timeout, [&] {
+    QWidget* f = QApplication::activeModalWidget();
+    if (!f || vu || f->objectName() != nom) return;
+    vu = true;
+    reponse(f);
+  });
+  guet.start(50);
+  action();
+  return vu;
+}
+
+void taper(QWidget* w, const QString& texte) {
+  for (const QChar ch : texte) {
+    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &appui);
+  }
+}
+
+TEST(CreationActesFenetre, NGAPActCreatedFromTheParametersMenu) {
+  essai::ProgrammeDemo p;
+  // The start-up's answers, then the two confirmations of the reference-table change.
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nOui\nOui\n"));
+  ContexteApplication* ctx = p.ctx.get();
+  QAction* ngap = p.frm->menu().entree(N("createacte"));
+  ASSERT_TRUE(ngap && ngap->isEnabled() && ngap->isVisible());
+  EXPECT_EQ(ngap->text(), N("Création/Mise à jour express d'actes NGAP"));
+  QAction* ccam = p.frm->menu().entree(N("createacteccam"));
+  ASSERT_TRUE(ccam && ccam->isEnabled());
+  EXPECT_TRUE(Repondre(N("Formcreateacte"), [&] { ngap->trigger(); }, [&](QWidget* f) {
+    auto* code = f->findChild<QLineEdit*>(N("Text1"));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    taper(code, N("zq"));
+    auto* libelle = f->findChild<QLineEdit*>(N("Text2"));
+    libelle->setFocus();  // leaving the code box loads it
+    QApplication::processEvents();
+    taper(libelle, N("Acte express"));
+    taper(f->findChild<QLineEdit*>(N("Text3")), N("17.5"));
+    QTimer::singleShot(0, f->findChild<QPushButton*>(N("Command1")), &QPushButton::click);
+  })) << p.questions();
+  QSqlQuery q = ctx->bases->executer(N("select libelle from prestations where code = 'ZQ'"));
+  ASSERT_TRUE(q.next()) << p.questions();
+  EXPECT_EQ(q.value(0).toString(), N("Acte express"));
+  EXPECT_TRUE(ctx->feuille.saisieactes.rsSaisieActes.contains(N("zq")));
+}
+
+}  // namespace
