@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -98,6 +99,49 @@ void OuvrirFormcreateacte(ContexteApplication& ctx, QWidget* parent) {
   FenetreCreationNGAP f(ctx, c, parent);
   c.Load();
   f.widget(N("Text1"))->setFocus();
+  f.exec();
+}
+
+FenetreCreationCCAM::FenetreCreationCCAM(ContexteApplication& ctx, ControleurCreationCCAM& c, QWidget* parent)
+    : QDialog(parent), c_(c), liaison_(ctx, c.modele(), this) {
+  setObjectName(QStringLiteral("FormCreateActeCCAM"));
+  setWindowTitle(QStringLiteral("Création/Mise à jour express d'actes CCAM"));
+  setModal(true);
+  liaison_.creer();
+  DisposerCadres(c.modele(), liaison_);
+  static_cast<QLabel*>(liaison_.widget(N("Label1")))->setWordWrap(true);
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(liaison_.widget(N("Frame1")));
+  l->addWidget(liaison_.widget(N("Frame2")));
+  auto* boutons = new QHBoxLayout;
+  boutons->addWidget(liaison_.widget(N("btnSupprimer")));
+  boutons->addStretch();
+  boutons->addWidget(liaison_.widget(N("btnOK")));
+  boutons->addWidget(liaison_.widget(N("btnAnnuler")));
+  l->addLayout(boutons);
+  c.fermer = [this] {
+    fermeture_ = true;
+    QDialog::reject();
+  };
+  setFixedSize(6990 / 15, 5925 / 15);
+}
+
+void FenetreCreationCCAM::reject() {
+  if (fermeture_) return QDialog::reject();
+  // Escape as "&Annuler"; the close box closes.
+  if (isVisible() && !c_.enEdition() && c_.modele().c(N("cbCodeActe")).texte.isEmpty()) return QDialog::reject();
+  c_.ReinitialiserSaisie();
+}
+
+void OuvrirFormCreateActeCCAM(ContexteApplication& ctx, QWidget* parent) {
+  ControleurCreationCCAM c(ctx);
+  FenetreCreationCCAM f(ctx, c, parent);
+  c.ouvrirImport = [&ctx] {
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          QStringLiteral("La fenêtre d'ajout d'actes CCAM hors cabinet n'est pas encore disponible dans "
+                                         "cette version de Velorand."));
+  };
+  c.Load();
   f.exec();
 }
 

@@ -2,6 +2,7 @@
 // The thin windows of the express act creation (Formcreateacte), their
 // openers, and the program's answer to the main window's creation commands.
 
+#include "acts/fenetres/creation_ccam.h"
 #include "acts/fenetres/creation_ngap.h"
 #include "acts/fenetres_actes.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
@@ -25,8 +26,22 @@ class FenetreCreationNGAP : public QDialog {
   QTabWidget* pages_ = nullptr;
 };
 
+class FenetreCreationCCAM : public QDialog {
+ public:
+  FenetreCreationCCAM(ContexteApplication& ctx, ControleurCreationCCAM& c, QWidget* parent = nullptr);
+  QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
+  // Escape is "&Annuler": it closes only in code entry.
+  void reject() override;
+
+ private:
+  ControleurCreationCCAM& c_;
+  LiaisonQt liaison_;
+  bool fermeture_ = false;
+};
+
 // Modal, nothing set before.
 void OuvrirFormcreateacte(ContexteApplication& ctx, QWidget* parent = nullptr);
+void OuvrirFormCreateActeCCAM(ContexteApplication& ctx, QWidget* parent = nullptr);
 
 // The main window's express creation forms; the CCAM search and re-indexing
 // answered by the placeholder until their windows join.
@@ -39,7 +54,7 @@ class FenetresCreationActes : public FenetresActes {
     return provisoire_.CCAM_VerifierIndexation(forcer, progression);
   }
   void Formcreateacte() override { OuvrirFormcreateacte(ctx_, parent_); }
-  void FormCreateActeCCAM() override { provisoire_.FormCreateActeCCAM(); }
+  void FormCreateActeCCAM() override { OuvrirFormCreateActeCCAM(ctx_, parent_); }
 
  private:
   ContexteApplication& ctx_;
