@@ -2,7 +2,8 @@
 // main window as the program wires it (offscreen, the simulated reader):
 // "&Paramètres" › "Création/Mise à jour express d'actes NGAP" asks its two
 // confirmations, opens Formcreateacte, whose save writes the act and the care
-// sheet's act list finds it at once.
+// sheet's act list finds it at once; "Création/Mise à jour express d'actes
+// CCAM" opens FormCreateActeCCAM.
 #include "programme_demo.h"
 
 #include "common/contexte.h"
@@ -72,6 +73,17 @@ TEST(CreationActesFenetre, NGAPActCreatedFromTheParametersMenu) {
   ASSERT_TRUE(q.next()) << p.questions();
   EXPECT_EQ(q.value(0).toString(), N("Acte express"));
   EXPECT_TRUE(ctx->feuille.saisieactes.rsSaisieActes.contains(N("zq")));
+
+  // The express CCAM form, its "..." with the national insurer's site; Escape on an empty code closes it.
+  QString bulle;
+  EXPECT_TRUE(Repondre(N("FormCreateActeCCAM"), [&] { ccam->trigger(); }, [&](QWidget* f) {
+    auto* points = f->findChild<QPushButton*>(N("Command1"));
+    ASSERT_NE(points, nullptr);
+    bulle = points->toolTip();
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f, &echap);
+  })) << p.questions();
+  EXPECT_TRUE(bulle.contains(N("ameli"))) << bulle.toStdString();
 }
 
 }  // namespace
