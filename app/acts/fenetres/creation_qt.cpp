@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -103,7 +104,7 @@ void OuvrirFormcreateacte(ContexteApplication& ctx, QWidget* parent) {
 }
 
 FenetreCreationCCAM::FenetreCreationCCAM(ContexteApplication& ctx, ControleurCreationCCAM& c, QWidget* parent)
-    : QDialog(parent), c_(c), liaison_(ctx, c.modele(), this) {
+    : QDialog(parent), ctx_(ctx), c_(c), liaison_(ctx, c.modele(), this) {
   setObjectName(QStringLiteral("FormCreateActeCCAM"));
   setWindowTitle(QStringLiteral("Création/Mise à jour express d'actes CCAM"));
   setModal(true);
@@ -119,18 +120,16 @@ FenetreCreationCCAM::FenetreCreationCCAM(ContexteApplication& ctx, ControleurCre
   boutons->addWidget(liaison_.widget(N("btnOK")));
   boutons->addWidget(liaison_.widget(N("btnAnnuler")));
   l->addLayout(boutons);
-  c.fermer = [this] {
-    fermeture_ = true;
-    QDialog::reject();
-  };
+  c.fermer = [this] { reject(); };
   setFixedSize(6990 / 15, 5925 / 15);
 }
 
-void FenetreCreationCCAM::reject() {
-  if (fermeture_) return QDialog::reject();
-  // Escape as "&Annuler"; the close box closes.
-  if (isVisible() && !c_.enEdition() && c_.modele().c(N("cbCodeActe")).texte.isEmpty()) return QDialog::reject();
-  c_.ReinitialiserSaisie();
+void FenetreCreationCCAM::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    SignalerErreurs(ctx_, {}, [this] { c_.ReinitialiserSaisie(); });
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void OuvrirFormCreateActeCCAM(ContexteApplication& ctx, QWidget* parent) {

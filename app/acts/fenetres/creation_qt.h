@@ -30,13 +30,15 @@ class FenetreCreationCCAM : public QDialog {
  public:
   FenetreCreationCCAM(ContexteApplication& ctx, ControleurCreationCCAM& c, QWidget* parent = nullptr);
   QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
-  // Escape is "&Annuler": it closes only in code entry.
-  void reject() override;
+
+ protected:
+  // Escape is "&Annuler": it closes only in code entry; the close box closes.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  ContexteApplication& ctx_;
   ControleurCreationCCAM& c_;
   LiaisonQt liaison_;
-  bool fermeture_ = false;
 };
 
 // Modal, nothing set before.

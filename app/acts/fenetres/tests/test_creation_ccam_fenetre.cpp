@@ -8,6 +8,9 @@
 #include "acts/personnels/tests/personnels_test.h"
 #include "velorand_application.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 using namespace velorand;
 using namespace velorand::actes;
 using namespace velorand::actes::test;
@@ -115,6 +118,25 @@ TEST_F(CreationCCAMFenetre, SaveWithThePersonalRow) {
   m.cliquer(N("btnSupprimer"));
   EXPECT_FALSE(LireActeCCAMLocal(*ctx->bases, N("ABCD123")));
   EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where code_acte = 'ABCD123'")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CreationCCAMFenetre, EscapeLeavesTheEditThenCloses) {
+  ControleurCreationCCAM c(*ctx);
+  FenetreCreationCCAM f(*ctx, c);
+  c.Load();
+  f.show();
+  c.modele().definirTexte(N("cbCodeActe"), N("ABCD123"));
+  ASSERT_TRUE(c.enEdition());
+  QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&f, &echap);
+  EXPECT_FALSE(c.enEdition());
+  EXPECT_TRUE(f.isVisible());
+  QApplication::sendEvent(&f, &echap);
+  EXPECT_FALSE(f.isVisible());
 }
 
 }  // namespace
