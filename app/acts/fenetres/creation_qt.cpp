@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -130,6 +131,35 @@ void FenetreCreationCCAM::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QDialog::keyPressEvent(e);
+}
+
+FenetreTestTarifs::FenetreTestTarifs(ContexteApplication& ctx, ControleurTestTarifs& c, QWidget* parent)
+    : QDialog(parent), liaison_(ctx, c.modele(), this) {
+  setObjectName(QStringLiteral("ftesttarifs"));
+  setWindowTitle(QStringLiteral("Form1"));
+  setModal(true);
+  liaison_.creer();
+  DisposerCadres(c.modele(), liaison_);
+  auto* l = new QGridLayout(this);
+  l->addWidget(liaison_.widget(N("Label1")), 0, 0);
+  l->addWidget(liaison_.widget(N("Text1")), 0, 1);
+  l->addWidget(liaison_.widget(N("Command1")), 0, 2);
+  l->addWidget(liaison_.widget(N("Label2")), 1, 0);
+  l->addWidget(liaison_.widget(N("Text2")), 1, 1);
+  l->addWidget(liaison_.widget(N("Command3")), 1, 2);
+  l->addWidget(liaison_.widget(N("Frame1")), 2, 0, 1, 3);
+  l->addWidget(liaison_.widget(N("Command2")), 3, 2);
+  // Escape closes the window (QDialog's reject); it runs no copy.
+  c.fermer = [this] { accept(); };
+}
+
+void OuvrirTestTarifs(ContexteApplication& ctx, const std::function<void()>& recalculer, QWidget* parent) {
+  ControleurTestTarifs c(ctx);
+  FenetreTestTarifs f(ctx, c, parent);
+  c.recalculer = recalculer;
+  c.ceder = [] { QApplication::processEvents(); };
+  c.Load();
+  f.exec();
 }
 
 void OuvrirFormCreateActeCCAM(ContexteApplication& ctx, QWidget* parent) {

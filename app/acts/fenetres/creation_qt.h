@@ -4,6 +4,7 @@
 
 #include "acts/fenetres/creation_ccam.h"
 #include "acts/fenetres/creation_ngap.h"
+#include "acts/fenetres/creation_test_tarifs.h"
 #include "acts/fenetres_actes.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
 
@@ -40,6 +41,18 @@ class FenetreCreationCCAM : public QDialog {
   ControleurCreationCCAM& c_;
   LiaisonQt liaison_;
 };
+
+class FenetreTestTarifs : public QDialog {
+ public:
+  FenetreTestTarifs(ContexteApplication& ctx, ControleurTestTarifs& c, QWidget* parent = nullptr);
+  QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
+
+ private:
+  LiaisonQt liaison_;
+};
+
+// ftesttarifs, modal; recalculer: the care sheet's recompute.
+void OuvrirTestTarifs(ContexteApplication& ctx, const std::function<void()>& recalculer, QWidget* parent = nullptr);
 
 // Modal, nothing set before.
 void OuvrirFormcreateacte(ContexteApplication& ctx, QWidget* parent = nullptr);

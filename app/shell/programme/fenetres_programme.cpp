@@ -199,6 +199,10 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
       liste->Afficher(ctx.feuille.formsoin.lignecourante, position);
     });
   });
+  // The tariff test tools (shown when [general] testtarifsenabled is set).
+  menu.brancher(QStringLiteral("testtarifs"), [&ctx, &formsoin, f = fenetre.get()] {
+    SignalerErreurs(ctx, {}, [&] { actes::OuvrirTestTarifs(ctx, [&formsoin] { formsoin.controleur().RecalculerFeuille(); }, f); });
+  });
   menu.brancher(QStringLiteral("mnuparlistepreso"), [&ctx, f = fenetre.get()] {
     SignalerErreurs(ctx, {}, [&] { actes::AfficherParamListeActes(ctx, f); });
   });

@@ -7,6 +7,7 @@
 #include "programme_demo.h"
 
 #include "common/contexte.h"
+#include "common/profil.h"
 #include "data/bases.h"
 
 #include <QAction>
@@ -25,20 +26,7 @@ using namespace velorand;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-// Runs `reponse` once on the first modal window named `nom` while `action` runs.
-bool Repondre(const QString& nom, const std::function<void()>& action, const std::function<void(QWidget*)>& reponse) {
-  bool vu = false;
-  QTimer guet;
-  QObject::connect(&guet, &QTimer::timeout, [&] {
-    QWidget* f = QApplication::activeModalWidget();
-    if (!f || vu || f->objectName() != nom) return;
-    vu = true;
-    reponse(f);
-  });
-  guet.start(50);
-  action();
-  return vu;
-}
+using essai::Repondre;
 
 void taper(QWidget* w, const QString& texte) {
   for (const QChar ch : texte) {
@@ -49,6 +37,7 @@ void taper(QWidget* w, const QString& texte) {
 
 TEST(CreationActesFenetre, NGAPActCreatedFromTheParametersMenu) {
   essai::ProgrammeDemo p;
+  p.preparer = [](const QString& ini) { ASSERT_TRUE(EcrireTexte(ini, "general", "testtarifsenabled", N("1"))); };
   // The start-up's answers, then the two confirmations of the reference-table change.
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nOui\nOui\n"));
   ContexteApplication* ctx = p.ctx.get();
@@ -84,6 +73,13 @@ TEST(CreationActesFenetre, NGAPActCreatedFromTheParametersMenu) {
     QApplication::sendEvent(f, &echap);
   })) << p.questions();
   EXPECT_TRUE(bulle.contains(N("ameli"))) << bulle.toStdString();
+
+  // "&Outils" › "Test des tarifs" (shown with [general] testtarifsenabled set) opens ftesttarifs.
+  QAction* tests = p.frm->menu().entree(N("testtarifs"));
+  ASSERT_TRUE(tests && tests->isEnabled());
+  EXPECT_TRUE(Repondre(N("ftesttarifs"), [&] { tests->trigger(); }, [&](QWidget* f) {
+    QTimer::singleShot(0, f->findChild<QPushButton*>(N("Command2")), &QPushButton::click);
+  })) << p.questions();
 }
 
 }  // namespace
