@@ -200,11 +200,24 @@ qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e, qint3
 
 bool Stockage::Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc>& groupes) {
   return dansUnite<bool>(base, QStringLiteral("Erreur dans la fonction Stocker"), false, [&] {
-    const QString sql = QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, ?)")
-                            .arg(TableGroupes(base));
-    for (const SSVbloc& g : groupes) {
-      if (g.typegroupe == 0) break;
-      bases_.executerPreparee(sql, {code, depuisAnsi(ConstruitBufferSSV(g))});
+    // Several rows a statement (one round trip on a server), in runs of 16,
+    // 8, 4, 2 or 1 so that a few texts stay prepared; the rows keep their
+    // order in SFSE_CODE.
+    const QString table = TableGroupes(base);
+    std::size_t n = 0;
+    while (n < groupes.size() && groupes[n].typegroupe != 0) ++n;
+    for (std::size_t i = 0; i < n;) {
+      std::size_t lot = 16;
+      while (lot > n - i) lot /= 2;
+      QString sql = QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, ?)").arg(table);
+      QVariantList valeurs;
+      valeurs.reserve(static_cast<qsizetype>(2 * lot));
+      for (std::size_t k = 0; k < lot; ++k) {
+        if (k > 0) sql += QStringLiteral(", (?, 0, ?)");
+        valeurs << code << depuisAnsi(ConstruitBufferSSV(groupes[i + k]));
+      }
+      bases_.executerPreparee(sql, valeurs);
+      i += lot;
     }
     return true;
   });

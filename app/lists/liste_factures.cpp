@@ -21,7 +21,17 @@ const char* const kEchappement = " ESCAPE '\\'";
 // The payment amounts of each invoice, read in the list's own query: of
 // several rows of one kind, the one entered last (highest key) counts.
 const char* const kSelect =
-    "SELECT stockage_DES.*, ENVOI_LOT.ENV_ARL_NO_LOT, ENVOI_LOT.ENV_ARL_NO_LOT_DRE, praticien.nomps, praticien.prenomps, "
+    // Only the columns the rows, the commands and the exact tests read: a
+    // long list stays quick to read and to look up by name.
+    "SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NOMPATIENT, stockage_DES.SDES_PRENOMPATIENT, "
+    "stockage_DES.SDES_NOSECU, stockage_DES.SDES_DATFSE, stockage_DES.SDES_TYPE_FSE, stockage_DES.SDES_TYPE_FACTURE, "
+    "stockage_DES.SDES_TYPE_FLUX, stockage_DES.SDES_REGROUP_LOT, stockage_DES.SDES_CENTREINFO, "
+    "stockage_DES.SDES_CODE_PRATICIEN, stockage_DES.SDES_FSE_SIGNEE, stockage_DES.SDES_TRANSMISE, "
+    "stockage_DES.SDES_TRANS_DEMANDEE, stockage_DES.SDES_ARL, stockage_DES.SDES_ACCEPTEE, stockage_DES.SDES_ANNULEE, "
+    "stockage_DES.SDES_ATRAITERMAN, stockage_DES.SDES_TRAITEMAN, stockage_DES.SDES_ETAT_TLA, "
+    "stockage_DES.SDES_NB_CHARG_TLA, stockage_DES.SDES_NO_LOT, stockage_DES.SDES_NO_FSE_ASSOCIEE, "
+    "stockage_DES.SDES_NO_FACT_TLA, stockage_DES.SDES_TPAMO, stockage_DES.SDES_TPCOMP, stockage_DES.SDES_TRIBORDEREAU, "
+    "stockage_DES.SDES_ABSENCEORDO, ENVOI_LOT.ENV_ARL_NO_LOT, ENVOI_LOT.ENV_ARL_NO_LOT_DRE, praticien.nomps, praticien.prenomps, "
     "pt.montanttotal AS liste_montanttotal, pa.montantdu AS liste_montantamo, pc.montantdu AS liste_montantcomp "
     "FROM stockage_DES LEFT JOIN praticien ON stockage_DES.SDES_CODE_PRATICIEN = praticien.idps "
     "LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE "
@@ -39,7 +49,7 @@ QString Date(const QSqlRecord& r) {
   return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-double Montant(const QSqlRecord& r, const char* nom) { return NZZero(r.value(QLatin1String(nom))).toDouble(); }
+double Montant(const QSqlRecord& r, const char* nom) { return NZZero(transmission::Valeur(r, nom)).toDouble(); }
 
 QString Titre(const QString& debut, int nombre, const QDate& jour) {
   return QStringLiteral("%1 [%2 facture(s)] - %3")

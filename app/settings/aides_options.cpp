@@ -18,6 +18,8 @@ QString fichierGeneral(ContexteApplication& ctx) {
 
 }  // namespace
 
+QString FichierGeneral(ContexteApplication& ctx) { return fichierGeneral(ctx); }
+
 QString SectionSpecialite(ContexteApplication& ctx, QString& specialite) {
   specialite = specialite.trimmed();
   bool ok = false;

@@ -13,6 +13,9 @@ struct ContexteApplication;
 
 namespace velorand::settings {
 
+// The general parameter file (velorand.ini or [general] velorandini) in the workspace.
+QString FichierGeneral(ContexteApplication& ctx);
+
 // The section of the general parameter file that holds the speciality's
 // settings. `specialite` is trimmed and written on two digits ("1" gives
 // "01"; a code that is not a number stays as it is). Key specia of section

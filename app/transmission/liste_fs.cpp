@@ -6,6 +6,8 @@
 #include "transmission/etats_lot.h"
 
 #include <QLocale>
+
+#include <array>
 #include <QSqlQuery>
 
 namespace velorand::transmission {
@@ -22,9 +24,26 @@ data::MotifLike MotifPatient(const QString& texte) {
 
 }  // namespace
 
-bool Drapeau(const QSqlRecord& r, const char* nom) { return NZZero(r.value(QLatin1String(nom))).toLongLong() != 0; }
-qint64 Entier(const QSqlRecord& r, const char* nom) { return NZZero(r.value(QLatin1String(nom))).toLongLong(); }
-QString Texte(const QSqlRecord& r, const char* nom) { return NZTexte(r.value(QLatin1String(nom))).toString(); }
+QVariant Valeur(const QSqlRecord& r, const char* nom) {
+  // The rows of one list share their columns: the place a name had in the
+  // last record is checked with one comparison instead of a search through
+  // every column, which on long lists cost more than the query.
+  struct Place {
+    const char* nom = nullptr;
+    int indice = -1;
+  };
+  static thread_local std::array<Place, 128> places{};
+  Place& p = places[(reinterpret_cast<quintptr>(nom) >> 2) % places.size()];
+  const QLatin1String cle(nom);
+  if (p.nom != nom || p.indice < 0 || p.indice >= r.count() ||
+      r.fieldName(p.indice).compare(cle, Qt::CaseInsensitive) != 0)
+    p = {nom, r.indexOf(cle)};
+  return p.indice >= 0 ? r.value(p.indice) : QVariant();
+}
+
+bool Drapeau(const QSqlRecord& r, const char* nom) { return NZZero(Valeur(r, nom)).toLongLong() != 0; }
+qint64 Entier(const QSqlRecord& r, const char* nom) { return NZZero(Valeur(r, nom)).toLongLong(); }
+QString Texte(const QSqlRecord& r, const char* nom) { return NZTexte(Valeur(r, nom)).toString(); }
 
 qint64 NombreDebut(const QString& texte) {
   qint64 n = 0;

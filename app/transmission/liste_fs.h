@@ -38,6 +38,8 @@ struct RequeteListe {
 };
 
 // A column of a list or invoice row, Null read as 0 or as an empty text.
+// The column `nom` of a list row (no such column: an invalid value).
+QVariant Valeur(const QSqlRecord& r, const char* nom);
 bool Drapeau(const QSqlRecord& r, const char* nom);
 qint64 Entier(const QSqlRecord& r, const char* nom);
 QString Texte(const QSqlRecord& r, const char* nom);

@@ -86,6 +86,22 @@ void EffacerCasesParDefaut(const QString& ini, bool tla) {
   for (int i : CasesParametrables(tla)) EcrireTexte(ini, "signfse", CleCase(tla, i).constData(), QString());
 }
 
+std::array<bool, 9> CasesSection(const QString& ini, const char* section, const std::array<bool, 9>& defauts) {
+  std::array<bool, 9> cases = defauts;
+  for (int i = 0; i < 9; ++i) {
+    const QByteArray cle = CleCase(false, i);
+    if (LireTexte(ini, section, cle.constData()).trimmed().isEmpty()) continue;
+    cases[static_cast<size_t>(i)] = LireEntier(ini, section, cle.constData(), 0) != 0;
+  }
+  return cases;
+}
+
+void EcrireCasesSection(const QString& ini, const char* section, const std::array<bool, 9>& cases, bool effacer) {
+  for (int i = 0; i < 9; ++i)
+    EcrireTexte(ini, section, CleCase(false, i).constData(),
+                effacer ? QString() : cases[static_cast<size_t>(i)] ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 DispositionSignFSE Disposer(int largeur, int hauteur, int hautListe, int largeurFermer, int largeurARL, bool gestionTLA) {
   DispositionSignFSE d;
   if (largeur < LargeurMinimum || hauteur < HauteurMinimum) {

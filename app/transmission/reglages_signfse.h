@@ -42,6 +42,14 @@ QList<int> CasesParametrables(bool tla);
 void EcrireCasesParDefaut(const QString& ini, bool tla, const std::array<bool, 9>& cases);
 void EffacerCasesParDefaut(const QString& ini, bool tla);
 
+// The nine default boxes of an invoice list's section (gestionfse,
+// Bordaccordo), Check1Def to Check9Def: a key absent or empty reads as its
+// default, any other number but 0 as ticked.
+constexpr std::array<bool, 9> CasesGestionLivrees{false, true, true, true, true, true, false, false, false};
+std::array<bool, 9> CasesSection(const QString& ini, const char* section, const std::array<bool, 9>& defauts);
+// "1" or "0" for each box; empty values with `effacer` (the defaults apply again).
+void EcrireCasesSection(const QString& ini, const char* section, const std::array<bool, 9>& cases, bool effacer = false);
+
 // The layout of a resize, in twips.
 struct DispositionSignFSE {
   // Below the minimum size: only the size to take (a new resize follows).

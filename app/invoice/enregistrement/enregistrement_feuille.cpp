@@ -16,6 +16,7 @@
 #include "common/pliage.h"
 #include "common/profil.h"
 #include "common/texte_ansi.h"
+#include "data/lectures_memorisees.h"
 #include "invoice/signature.h"
 #include "rules/parcours/exclusions.h"
 #include "rules/parcours/situations.h"
@@ -268,7 +269,13 @@ void EnregistrementFeuille::executer() {
   // The sheet checked, confirmed, paid and stored in one unit.
   Stockage stockage(*ctx_.bases, ctx_.dialogues);
   ServicesMiseEnForme services{etapes_, entete_, stockage, &reglement_};
-  const int r = EnregistrerFacture(f_, cartes_, lectures_, services);
+  int r;
+  {
+    // The check, the pricing and the build read the same reference rows
+    // again and again; a write (the number's reservation, the store) forgets them.
+    const data::LecturesMemorisees memoire(*ctx_.bases);
+    r = EnregistrerFacture(f_, cartes_, lectures_, services);
+  }
   ctx_.factures.constructeurs.miseenformeencours = false;
   // 0 (the practitioner card removed) stores nothing either: stop as on a refusal.
   if (r != 1) {

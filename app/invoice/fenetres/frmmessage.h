@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 
 namespace velorand {
@@ -21,17 +22,29 @@ class FrmMessage : public QDialog {
   Q_OBJECT
  public:
   // ouvrirErreurs: what "Visualiser les erreurs" opens (the processing-error
-  // list of the invoice shown), once this window is closed.
+  // list of the invoice shown), once this window is closed. With a context the
+  // window keeps its place in [messages] and prints in [impressions] polimp.
   FrmMessage(const QString& texte, const QString& titre, bool boutonerreurs, std::function<void()> ouvrirErreurs,
-             QWidget* parent = nullptr);
-  QPlainTextEdit* Text1 = nullptr;
+             QWidget* parent = nullptr, ContexteApplication* ctx = nullptr);
+  QPlainTextEdit* Text1 = nullptr;  // editable: the user may change the text before printing
+  QPushButton* Command2 = nullptr;  // "Imprimer"
   QPushButton* Cmderreur = nullptr;
   QPushButton* Fermer = nullptr;
   // Shows the window modally; after "Visualiser les erreurs" closed it, opens the list.
   int exec() override;
+  // What "Imprimer" prints: the caption, an empty line, the text as it stands.
+  QString TexteImprime() const;
+  // Prints it on the run's printer in the print font, size 10; `preparer`
+  // may set the printer up (tests: a PDF file) or refuse (false: nothing printed).
+  void Imprimer();
+  std::function<bool(QPrinter&)> preparerImprimante;
+  // Whatever closes it: its place written to [messages].
+  void done(int r) override;
 
  private:
+  void EnregistrerPlace();
   std::function<void()> ouvrirErreurs_;
+  ContexteApplication* ctx_;
   bool erreursDemandees_ = false;
 };
 

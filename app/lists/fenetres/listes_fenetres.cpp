@@ -11,6 +11,8 @@
 #include "caresheet/references_actes.h"
 #include "lists/historique.h"
 #include "transmission/boites/commun.h"
+#include "transmission/fenetres/param_selections.h"
+#include "transmission/reglages_signfse.h"
 #include "transmission/liste_fs.h"
 
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -71,6 +74,11 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   setWindowTitle(genre == GenreListe::Gestion ? QStringLiteral("Gestion des feuilles de soins")
                                               : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
   Timer1->stop();
+  setMinimumSize(9555 / 15, 4140 / 15);  // the smallest window both lists lay out in
+  triParLot_ = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "defautencoursbordereau", 1) == 1;
+  // Card polling stays off from here on; only the care sheet turns it back on.
+  ctx_.scrutation.scrutationvitale = false;
+  ctx_.scrutation.scrutationcps = false;
   for (int c : {7, 8, 9})
     grille->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grille->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -107,6 +115,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     cases[i] = new QCheckBox(QString::fromUtf8(legendes[i]), Frame1);
     cases[i]->setObjectName(QLatin1String(noms[i]));
     g->addWidget(cases[i], 2 + (i == 0 ? 0 : (i - 1) % 4), i == 0 ? 0 : 1 + (i - 1) / 4 * 2, 1, 2);
+    cases[i]->installEventFilter(this);
     connect(cases[i], &QCheckBox::toggled, this, [this, i](bool v) {
       if (i == 0)  // "Toutes" greys the others
         for (int k = 1; k < 9; ++k) cases[k]->setEnabled(!v);
@@ -127,8 +136,10 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   connect(bRIEN, &QPushButton::clicked, this, [this] {
     std::fill(marques_.begin(), marques_.end(), false);
     AfficherMarques();
+    MajBoutonsFS(false);
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
+  btok->setAutoDefault(false);
   bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
   connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
   bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);
@@ -140,6 +151,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     connect(Command2, &QPushButton::clicked, this, [this] { Gerer([this] { ExporterLb2035(); }); });
     bBordereau = new QPushButton(QStringLiteral("Imprimer le &Bordereau IRIS"), this);
     connect(bBordereau, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerBordereauIRIS(); }); });
+    bARL = new QPushButton(QStringLiteral("&Visualiser l'accusé de réception"), this);
+    connect(bARL, &QPushButton::clicked, this, [this] { Gerer([this] { VisualiserAccuse(); }); });
   } else {
     bBordereau = new QPushButton(QStringLiteral("Imprimer le &Bordereau"), this);
     connect(bBordereau, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerBordereau(); }); });
@@ -147,12 +160,13 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     connect(bMotif, &QPushButton::clicked, this, [this] { Gerer([this] { MotifAbsence(); }); });
   }
   connect(grille, &QTableWidget::cellClicked, this, [this](int ligne, int colonne) {
-    if (colonne == kColonneSel) Gerer([&] { Basculer(ligne, ligne); });
+    Gerer([&] { CliquerGrille(ligne, colonne); });
   });
+  grille->setToolTip(QStringLiteral("Double-cliquez pour visualiser les actes de la facture"));
   connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) { Gerer([&] { Decrire(ligne); }); });
 
   auto* bas = new QHBoxLayout;
-  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bimprimerfse, bimprimerliste, Command2, bMotif, btok})
+  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bARL, bimprimerfse, bimprimerliste, Command2, bMotif, btok})
     if (b) bas->addWidget(b);
   auto* l = new QVBoxLayout(this);
   l->addWidget(Frame1);
@@ -167,25 +181,31 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   feuille.saisie = [this] {
     return !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty() || !ctx_.feuille.saisiefse[1].prestasaisie.isEmpty();
   };
-  ChargerSelectionsDefaut();
+  filtremodifie_ = false;
+  AppliquerSelectionDefaut();
+  ChargerListePraticiens();
   LoadFS();
-  if (genre_ == GenreListe::Bordereau) bTOUT->click();  // every row marked at opening
+  MajBoutonsFS(false);
+  if (genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "premierlancement140", 1) == 1)
+    EcrireTexte(ctx_.fichierinilocal, section_, "premierlancement140", QStringLiteral("0"));
+  bTOUT->click();  // every row marked at opening
   Timer1->start();
 }
 
-void FenetreFactures::ChargerSelectionsDefaut() {
+void FenetreFactures::AppliquerSelectionDefaut() {
   // The delivered defaults: types 1 to 3, states "Non signées" and "Signées".
-  static const std::array<bool, 9> livres{false, true, true, true, true, true, false, false, false};
-  const std::array<bool, 9> formulaire{false, true, true, false, true, true, false, false, false};
-  for (int i = 0; i < 9; ++i) {
-    const QByteArray cle = "Check" + QByteArray::number(i + 1) + "Def";
-    const bool defaut = genre_ == GenreListe::Gestion ? livres[static_cast<size_t>(i)] : formulaire[static_cast<size_t>(i)];
-    cases[static_cast<size_t>(i)]->setChecked(LireEntier(ctx_.fichierinilocal, section_, cle.constData(), defaut ? 1 : 0) != 0);
-  }
-  const auto praticienDefaut = static_cast<qint32>(LireEntier(ctx_.fichierinilocal, section_, "PraticienDef", 0));
+  static const std::array<bool, 9> formulaire{false, true, true, false, true, true, false, false, false};
+  const std::array<bool, 9> valeurs = transmission::CasesSection(
+      ctx_.fichierinilocal, section_, genre_ == GenreListe::Gestion ? transmission::CasesGestionLivrees : formulaire);
+  // A box set to another value counts as its change: the list reloads.
+  for (size_t i = 0; i < 9; ++i) cases[i]->setChecked(valeurs[i]);
+  idpsDefaut_ = static_cast<qint32>(LireEntier(ctx_.fichierinilocal, section_, "PraticienDef", 0));
+}
+
+void FenetreFactures::ChargerListePraticiens() {
   int selection = 0;
   const QList<transmission::PraticienListe> praticiens =
-      transmission::ChargerPraticiens(*ctx_.bases, praticienDefaut, ctx_.cartes.praticien.idpscourant, selection);
+      transmission::ChargerPraticiens(*ctx_.bases, idpsDefaut_, ctx_.cartes.praticien.idpscourant, selection);
   const QSignalBlocker bloque(comboPrat);
   comboPrat->clear();
   idps_.clear();
@@ -195,8 +215,74 @@ void FenetreFactures::ChargerSelectionsDefaut() {
     idps_ << p.idps;
   }
   comboPrat->setCurrentIndex(selection);
-  filtremodifie_ = true;
+  filtremodifie_ = false;
 }
+
+void FenetreFactures::OuvrirParamSelections(const std::function<void(QDialog&)>& executer) {
+  transmission::ParamSelections dialogue(ctx_, 3, this);
+  if (executer)
+    executer(dialogue);
+  else
+    dialogue.exec();
+  AppliquerSelectionDefaut();
+}
+
+bool FenetreFactures::eventFilter(QObject* objet, QEvent* evenement) {
+  if (evenement->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(evenement)->button() == Qt::RightButton &&
+      std::find(cases.begin(), cases.end(), objet) != cases.end()) {
+    Gerer([this] { OuvrirParamSelections(); });
+    return true;
+  }
+  return FenetreListe::eventFilter(objet, evenement);
+}
+
+void FenetreFactures::changeEvent(QEvent* e) {
+  // Not the mailboxes' rule (polling back on when the list loses the focus):
+  // polling stays off until the care sheet turns it on again.
+  QDialog::changeEvent(e);
+}
+
+void FenetreFactures::CliquerGrille(int ligne, int colonne) {
+  if (colonne == kColonneSel) {
+    ligneEntiere_ = false;
+    Basculer(ligne, ligne);
+    MajBoutonsFS(false);
+    return;
+  }
+  grille->setCurrentCell(ligne, 0);
+  grille->selectRow(ligne);
+  ligneEntiere_ = true;
+  MajBoutonsFS(true);
+}
+
+void FenetreFactures::MajBoutonsFS(bool ligneChoisie) {
+  if (genre_ != GenreListe::Gestion || lignes_.isEmpty()) return;
+  bRIEN->setEnabled(true);
+  bimprimerliste->setEnabled(true);
+  bimprimerfse->setEnabled(true);
+  Command2->setEnabled(LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1);
+  bARL->setEnabled(true);
+  const int ligne = grille->currentRow();
+  if (ligneChoisie && ligne >= 0 && ligne < lignes_.size() && transmission::Entier(lignes_[ligne], "SDES_ARL") == 0)
+    bARL->setEnabled(false);
+  if (!ligneEntiere_ || !ligneChoisie) {
+    bimprimerfse->setEnabled(false);
+    Command2->setEnabled(false);
+    bARL->setEnabled(false);
+  }
+}
+
+void FenetreFactures::VisualiserAccuse() {
+  if (lignes_.isEmpty()) return;
+  const int ligne = std::max(grille->currentRow(), 0);
+  if (ligne >= lignes_.size()) return;
+  const auto code = static_cast<qint32>(transmission::Entier(lignes_[ligne], "SDES_CODE"));
+  if (visualiserFacture)
+    visualiserFacture(code);
+  else
+    transmission::boites::VisualiserFacture(ctx_, code, std::nullopt, this);
+}
+
 
 FiltresFactures FenetreFactures::Filtres() const {
   FiltresFactures f;
@@ -209,7 +295,7 @@ FiltresFactures FenetreFactures::Filtres() const {
   f.du = DateBoite(cDateFSE);
   f.au = DateBoite(Text1);
   for (size_t i = 0; i < 9; ++i) f.cases[i] = cases[i]->isChecked();
-  f.triParLot = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "triParLot", 1) != 0;
+  f.triParLot = triParLot_;
   return f;
 }
 
@@ -379,7 +465,9 @@ void FenetreFactures::ImprimerListe() {
 
 void FenetreFactures::Tick() {
   if (!filtremodifie_) return;
+  ligneEntiere_ = false;
   LoadFS();
+  MajBoutonsFS(false);
 }
 
 void FenetreFactures::Disposer(int, int) {}
@@ -425,6 +513,12 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   connect(TabStrip1, &QTabBar::currentChanged, this, armer);
   connect(Timer1, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, windowTitle(), [this] { selectionaffichage(); }); });
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+  // The beneficiary chosen for the care sheet: its history fills a second after opening.
+  if (ctx_.cartes.benec >= 1) {
+    Text1->setText(ctx_.cartes.identitepatient.value(0));
+    Text2->setText(ctx_.cartes.identitepatient.value(1));
+    Timer1->start();
+  }
   connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) {
     SignalerErreurs(ctx_, windowTitle(), [&] {
       const QTableWidgetItem* item = Grid1->item(ligne, 5);

@@ -35,6 +35,17 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   std::array<QCheckBox*, 9> cases{};  // Ckfs1 ("Toutes") to CkFS9
   QPushButton *bTOUT = nullptr, *bRIEN = nullptr, *bMotif = nullptr, *btok = nullptr, *bBordereau = nullptr,
               *bimprimerliste = nullptr, *bimprimerfse = nullptr;
+  // "&Visualiser l'accusé de réception" (management list): the acknowledgement view of the chosen invoice.
+  QPushButton* bARL = nullptr;
+  void VisualiserAccuse();
+  std::function<void(qint32 numero)> visualiserFacture;  // empty: VisualiserFacture
+  // The right button on a filter box: the default-selection dialog in mode 3
+  // (`executer` shows it; empty: modal), then the stored defaults applied again.
+  void OuvrirParamSelections(const std::function<void(QDialog&)>& executer = {});
+  // Enables the commands after a reload or a click; `ligneChoisie`: a whole row was chosen.
+  void MajBoutonsFS(bool ligneChoisie);
+  // A click in the grid: "Sél" toggles the rows, elsewhere the row is chosen.
+  void CliquerGrille(int ligne, int colonne);
   // The grid as the prints read it.
   printing::GrilleImpression Grille() const;
   // "Imprimer le Bordereau" of the prescriptions bordereau: the marked rows.
@@ -77,9 +88,13 @@ class FenetreFactures : public transmission::boites::FenetreListe {
  protected:
   void Tick() override;
   void Disposer(int largeur, int hauteur) override;
+  void changeEvent(QEvent* e) override;
+  bool eventFilter(QObject* objet, QEvent* evenement) override;
 
  private:
-  void ChargerSelectionsDefaut();
+  // The nine boxes and the default practitioner from the settings.
+  void AppliquerSelectionDefaut();
+  void ChargerListePraticiens();
   void AfficherMarques();
   void Decrire(int ligne);
   GenreListe genre_;
@@ -88,6 +103,9 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   QList<QSqlRecord> lignes_;
   std::vector<bool> marques_;  // one flag per row, any count
   bool filtremodifie_ = false;
+  bool ligneEntiere_ = false;  // the selection is one whole row, chosen by a click
+  qint32 idpsDefaut_ = 0;
+  bool triParLot_ = false;
   QWidget* Frame1 = nullptr;
 };
 

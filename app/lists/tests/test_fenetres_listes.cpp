@@ -6,7 +6,14 @@
 #include "common/profil.h"
 #include "lists/fenetres/listes_fenetres.h"
 #include "tla/comptabilite_tla.h"
+#include "transmission/fenetres/param_selections.h"
 #include "transmission/liste_fs.h"
+#include "invoice/fenetres/frmmessage.h"
+
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrinter>
 
 #include <QApplication>
 #include <QFile>
@@ -52,6 +59,8 @@ TEST_P(FenetresListes, GestionDefautsSelEtRechargement) {
   EXPECT_FALSE(w.cases[0]->isChecked());
   EXPECT_TRUE(w.cases[4]->isChecked());
   EXPECT_FALSE(w.cases[6]->isChecked());
+  EXPECT_EQ(w.nombreMarquees(), 3);  // every row marked at opening
+  w.bRIEN->click();
   w.grille->cellClicked(1, 11);
   EXPECT_EQ(w.grille->item(1, 11)->text(), QStringLiteral("Oui"));
   EXPECT_TRUE(w.marquee(1));
@@ -175,6 +184,7 @@ TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
   for (int i = 0; i < 12; ++i) Ajouter(Facture());
   FenetreFactures w(*ctx_, GenreListe::Gestion);
   ASSERT_EQ(w.lignes().size(), 12);
+  w.bRIEN->click();
   w.Basculer(0, 4);
   const QString pdf = QString::fromStdString(bases_->espace().path("iris.pdf"));
   w.sortie.pdf = pdf;
@@ -240,8 +250,9 @@ TEST_P(FenetresListes, LExportVersLb2035) {
   EcrireTexte(ctx_->fichierinilocal, "general", "lienlb2035", QStringLiteral("1"));
   FenetreFactures w(*ctx_, GenreListe::Gestion);
   EXPECT_FALSE(w.Command2->isHidden());
+  EXPECT_FALSE(w.Command2->isEnabled());  // until a row is chosen
+  w.CliquerGrille(0, 1);
   EXPECT_TRUE(w.Command2->isEnabled());
-  w.grille->setCurrentCell(0, 1);
   qint64 transfere = 0;
   tla::DefinirTransfertFactureStockeeLb2035([&](ContexteApplication&, qint64 code, int mode) {
     transfere = code * 10 + mode;
@@ -255,6 +266,150 @@ TEST_P(FenetresListes, LExportVersLb2035) {
   boites_.repondre(Dialogues::Oui);
   w.ExporterLb2035();
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Erreur : la facture n'a pas été exportée"));
+}
+
+TEST_P(FenetresListes, LesBoutonsSuiventLaLigneChoisie) {
+  Facture f;
+  const qint32 sansAccuse = Ajouter(f);
+  f.arl = -1;
+  const qint32 avecAccuse = Ajouter(f);
+  ctx_->scrutation.scrutationvitale = ctx_->scrutation.scrutationcps = true;
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "defautencoursbordereau", QStringLiteral("2"));
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "Check1Def", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_FALSE(ctx_->scrutation.scrutationvitale || ctx_->scrutation.scrutationcps);  // card polling off
+  EXPECT_FALSE(w.Filtres().triParLot);  // 2: by invoice number only
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "gestionfse", "premierlancement140"), QStringLiteral("0"));
+  ASSERT_EQ(w.lignes().size(), 2);
+  // After a load nothing works on one invoice until a row is chosen.
+  EXPECT_FALSE(w.bimprimerfse->isEnabled());
+  EXPECT_FALSE(w.bARL->isEnabled());
+  EXPECT_TRUE(w.bimprimerliste->isEnabled());
+  const int ligneSans = transmission::Entier(w.lignes()[0], "SDES_CODE") == sansAccuse ? 0 : 1;
+  w.CliquerGrille(ligneSans, 3);
+  EXPECT_TRUE(w.bimprimerfse->isEnabled());
+  EXPECT_FALSE(w.bARL->isEnabled());  // no acknowledgement
+  w.CliquerGrille(1 - ligneSans, 3);
+  EXPECT_TRUE(w.bARL->isEnabled());
+  qint32 vue = 0;
+  w.visualiserFacture = [&](qint32 n) { vue = n; };
+  w.bARL->click();
+  EXPECT_EQ(vue, avecAccuse);
+  // A click in "Sél" is not a choice of row.
+  w.CliquerGrille(0, 11);
+  EXPECT_FALSE(w.bimprimerfse->isEnabled());
+  w.close();
+  EXPECT_FALSE(ctx_->scrutation.scrutationvitale);  // only the care sheet turns it back on
+}
+
+TEST_P(FenetresListes, LeClicDroitOuvreLesSelectionsParDefaut) {
+  Ajouter(Facture());
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_FALSE(w.cases[6]->isChecked());
+  bool seulGestion = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<transmission::ParamSelections*>(QApplication::activeModalWidget())) {
+      seulGestion = d->cadreGestion && !d->cadrePdT && !d->cadreTLA && !d->cadreOutBox;
+      EXPECT_FALSE(d->Enregistrer->isEnabled());
+      d->casesGestion[6]->setChecked(true);
+      d->Enregistrer->click();
+    }
+  });
+  QMouseEvent droit(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(w.cases[6], &droit);
+  EXPECT_TRUE(seulGestion);
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "gestionfse", "Check7Def"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "signfse", "Check7Def"), QString());
+  EXPECT_TRUE(w.cases[6]->isChecked());  // applied at once
+  // Back to the installation settings: the keys emptied, the defaults apply.
+  boites_.repondre(Dialogues::Oui);
+  w.OuvrirParamSelections([](QDialog& d) { static_cast<transmission::ParamSelections&>(d).Standard->click(); });
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "gestionfse", "Check7Def"), QString());
+  EXPECT_FALSE(w.cases[6]->isChecked());
+  EXPECT_TRUE(w.cases[1]->isChecked());
+  // From the bordereau the dialog shows the management set, and the bordereau keeps its own.
+  FenetreFactures b(*ctx_, GenreListe::Bordereau);
+  b.OuvrirParamSelections([](QDialog& d) {
+    auto& p = static_cast<transmission::ParamSelections&>(d);
+    p.casesGestion[3]->setChecked(false);
+    p.Enregistrer->click();
+  });
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "gestionfse", "Check4Def"), QStringLiteral("0"));
+  EXPECT_FALSE(b.cases[3]->isChecked());
+}
+
+TEST_P(FenetresListes, LaDispositionDesSelectionsSelonLeMode) {
+  struct Cas {
+    int mode;
+    std::array<int, 4> hauts;
+    int boutons, hauteur;
+  };
+  for (const Cas& c : std::vector<Cas>{{0, {90, 1785, 2790, 4485}, 5910, 6815},
+                                       {1, {90, -1, -1, -1}, 2190, 3095},
+                                       {2, {-1, 90, -1, -1}, 1500, 2405},
+                                       {3, {-1, -1, 90, -1}, 2190, 3095},
+                                       {4, {-1, -1, -1, 90}, 1515, 2420}}) {
+    const transmission::DispositionParamSelections d = transmission::DisposerParamSelections(c.mode);
+    EXPECT_EQ(d.hautsCadres, c.hauts) << c.mode;
+    EXPECT_EQ(d.hautBoutons, c.boutons) << c.mode;
+    EXPECT_EQ(d.hauteur, c.hauteur) << c.mode;
+    transmission::ParamSelections p(*ctx_, c.mode);
+    EXPECT_EQ(p.height(), c.hauteur / 15) << c.mode;
+  }
+  // Mode 0: all four frames; a key written empty reads as its default; the
+  // restore empties every frame's keys.
+  EcrireTexte(ctx_->fichierinilocal, "signfse", "Check9Def", QString());
+  EcrireTexte(ctx_->fichierinilocal, "outbox", "Check4Def", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "Check9Def", QStringLiteral("0"));
+  transmission::ParamSelections p(*ctx_, 0);
+  ASSERT_TRUE(p.cadrePdT && p.cadreTLA && p.cadreGestion && p.cadreOutBox);
+  EXPECT_TRUE(p.casesPdT[8]->isChecked());
+  EXPECT_TRUE(p.casesOutBox[3]->isChecked());
+  EXPECT_FALSE(p.casesGestion[8]->isChecked());
+  boites_.repondre(Dialogues::Non);
+  p.Standard->click();  // No: the dialog stays, nothing written
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "outbox", "Check4Def"), QStringLiteral("1"));
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Voulez-vous vraiment revenir au paramétrage standard ?\n"
+                                                             "(Paramétrage par défaut après installation de Velorand)"));
+  boites_.repondre(Dialogues::Oui);
+  p.Standard->click();
+  for (auto [section, cle] : std::vector<std::pair<const char*, const char*>>{
+           {"outbox", "Check4Def"}, {"gestionfse", "Check9Def"}, {"signfse", "TLACheck5Def"}, {"signfse", "Check2Def"}})
+    EXPECT_EQ(LireTexte(ctx_->fichierinilocal, section, cle, QStringLiteral("absent")), QString()) << section << cle;
+}
+
+TEST_P(FenetresListes, LaDescriptionSImprimeCommeLaissee) {
+  EcrireTexte(ctx_->fichierinilocal, "messages", "top", QStringLiteral("99999999"));
+  EcrireTexte(ctx_->fichierinilocal, "messages", "left", QStringLiteral("150"));
+  facturation::FrmMessage m(QStringLiteral("Ligne 1\r\nLigne 2"), QStringLiteral("   Actes de la facture  7"), false, {},
+                            nullptr, ctx_.get());
+  EXPECT_EQ(m.pos(), QPoint(10, 0));  // beyond the screen: back to the edge
+  EXPECT_FALSE(m.Text1->isReadOnly());
+  EXPECT_EQ(m.Command2->text(), QStringLiteral("Imprimer"));
+  m.Text1->setPlainText(QStringLiteral("Ligne 1\nCorrigée"));
+  EXPECT_EQ(m.TexteImprime(), QStringLiteral("   Actes de la facture  7\n\nLigne 1\nCorrigée"));
+  const QString pdf = QString::fromStdString(bases_->espace().path("description.pdf"));
+  m.preparerImprimante = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+    return true;
+  };
+  m.Command2->click();
+  EXPECT_TRUE(QFile::exists(pdf));
+  m.move(20, 30);
+  m.done(0);
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "messages", "top"), QStringLiteral("450"));
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "messages", "left"), QStringLiteral("300"));
+}
+
+TEST_P(FenetresListes, LHistoriquePartDuBeneficiaireChoisi) {
+  ctx_->cartes.benec = 1;
+  ctx_->cartes.identitepatient[0] = QStringLiteral("DUPONT");
+  ctx_->cartes.identitepatient[1] = QStringLiteral("JEAN");
+  FenetreHistorique w(*ctx_);
+  EXPECT_EQ(w.Text1->text(), QStringLiteral("DUPONT"));
+  EXPECT_EQ(w.Text2->text(), QStringLiteral("JEAN"));
+  EXPECT_TRUE(w.Timer1->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);

@@ -2,6 +2,14 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "common/profil.h"
+#include "transmission/fenetres/param_selections.h"
+
+#include <QColorDialog>
+#include <QGuiApplication>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QSysInfo>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,13 +57,59 @@ void GrilleParametres::validerSaisie() {
   closeEditor(editeur, QAbstractItemDelegate::NoHint);
 }
 
-FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), liaison_(ctx, modele_, this) {
   setObjectName(QStringLiteral("frmOptions"));
   setWindowTitle(QStringLiteral("Options"));
   auto* vbox = new QVBoxLayout(this);
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
   vbox->addWidget(SSTab1);
+
+  // The catalogue's controls: each frame on its tab, each control in its frame.
+  modele_.bip = [] { QApplication::beep(); };
+  // The colours are kept as 0xBBGGRR.
+  modele_.choisirCouleur = [this](qint32 actuelle) -> std::optional<qint32> {
+    const QColor depart(actuelle & 0xFF, (actuelle >> 8) & 0xFF, (actuelle >> 16) & 0xFF);
+    const QColor c = QColorDialog::getColor(depart, this);
+    if (!c.isValid()) return std::nullopt;
+    return static_cast<qint32>(c.red() | (c.green() << 8) | (c.blue() << 16));
+  };
+  liaison_.creer();
+  QMap<QString, QVBoxLayout*> pages, cadres;
+  auto page = [&](const QString& titre) {
+    if (!pages.contains(titre)) {
+      auto* w = new QWidget(SSTab1);
+      pages[titre] = new QVBoxLayout(w);
+      SSTab1->addTab(w, titre);
+    }
+    return pages[titre];
+  };
+  page(QStringLiteral("Général"));
+  for (const QString& nom : modele_.noms()) {
+    QWidget* w = liaison_.widget(nom);
+    if (!w) continue;
+    const QString parent = modele_.c(nom).parent;
+    if (modele_.c(nom).genre == GenreControle::Cadre) cadres[nom] = new QVBoxLayout(w);
+    if (parent.isEmpty() && modele_.c(nom).genre == GenreControle::Cadre)
+      page(OngletDuCadre(nom))->addWidget(w);
+    else if (cadres.contains(parent))
+      cadres[parent]->addWidget(w);
+  }
+  modele_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] { SupprimerPrescripteur(ctx_, modele_); });
+  Command10 = new QPushButton(QStringLiteral("Paramétrage des sélections par défaut"), this);
+  Command10->setObjectName(QStringLiteral("Command10"));
+  page(QStringLiteral("Général"))->addWidget(Command10);
+  page(QStringLiteral("Général"))->addStretch();
+  connect(Command10, &QPushButton::clicked, this, [this] {
+    SignalerErreurs(ctx_, windowTitle(), [this] {
+      transmission::ParamSelections dialogue(ctx_, 0, this);
+      if (executerParamSelections)
+        executerParamSelections(dialogue);
+      else
+        dialogue.exec();
+    });
+  });
   auto* onglet = new QWidget(SSTab1);
   auto* grille = new QVBoxLayout(onglet);
   dbgParam = new GrilleParametres(ctx_, onglet);
@@ -123,23 +177,72 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent) : QDialog(pare
     b->setAutoDefault(false);
     boutons->addWidget(b);
   }
+  if (QWidget* c3 = liaison_.widget(QStringLiteral("Check3"))) vbox->addWidget(c3);
   vbox->addLayout(boutons);
   resize(9000 / 15 + 40, 6000 / 15);
 
   // The buttons take the focus first, so an edit still open is stored before the save.
+  // An error in the checks or the save is said; the dialog stays open.
   connect(cmdok, &QPushButton::clicked, this, [this] {
-    SignalerErreurs(ctx_, {}, [&] {
+    SignalerErreurs(ctx_, windowTitle(), [&] {
+      if (!controle_options()) return;
       update_options();
+      ctx_.dialogues.message(QStringLiteral("Velorand"),
+                             QStringLiteral("La plupart des modifications effectuées ne prendront effet qu'au prochain "
+                                            "démarrage de Velorand"),
+                             Dialogues::Icone::Information);
       accept();
     });
   });
-  connect(cmdApply, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { update_options(); }); });
+  connect(cmdApply, &QPushButton::clicked, this, [this] {
+    SignalerErreurs(ctx_, windowTitle(), [&] {
+      if (controle_options()) update_options();
+    });
+  });
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  // Load: InitialiserListeParametres once the other settings are shown.
+  // The place in twips, 1000 by default; beyond the screen: back to the edge.
+  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+  long haut = LireEntier(ctx_.fichierinilocal, "frmoptions", "top", 1000);
+  long gauche = LireEntier(ctx_.fichierinilocal, "frmoptions", "left", 1000);
+  if (haut > ecran.height() * 15L) haut = 0;
+  if (gauche > ecran.width() * 15L) gauche = 0;
+  move(static_cast<int>(gauche / 15), static_cast<int>(haut / 15));
+  // The kernel's major.minor, as the backup settings compare it.
+  const QStringList v = QSysInfo::kernelVersion().split(u'.');
+  modele_.versionsysteme = (v.value(0) + u'.' + v.value(1)).toDouble();
+  SSTab1->setCurrentIndex(0);
+  // A load that fails reaches the command that opens the dialog: it is not shown.
+  charge_options();
+}
+
+void FrmOptions::charge_options() {
+  ChargerOptions(ctx_, modele_, [] { return QPrinterInfo::availablePrinterNames(); });
+  // InitialiserListeParametres once the other settings are shown.
   dbgParam->modele().charger();
   lu_ = LireReglagesLb2035(ctx_);
   montrerLb2035(lu_);
+}
+
+bool FrmOptions::controle_options() {
+  EntreesControle e;
+  // The boxes this dialog holds; the link tab only serves a current practitioner.
+  if (ctx_.cartes.praticien.idpscourant != 0) e.lienBanque = cheminlien->text();
+  EntreesImpression(modele_, e);
+  e.depass = modele_.c(QStringLiteral("depass")).texte;
+  e.nocontratAME = modele_.c(QStringLiteral("nocontratAME")).texte;
+  e.PMSS = modele_.c(QStringLiteral("PMSS")).texte;
+  return ControleOptions(ctx_, e);
+}
+
+void FrmOptions::done(int r) {
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+    if (width() > 0) EcrireTexte(ctx_.fichierinilocal, "frmoptions", "width", QString::number(width() * 15));
+    if (height() > 0) EcrireTexte(ctx_.fichierinilocal, "frmoptions", "height", QString::number(height() * 15));
+    EcrireTexte(ctx_.fichierinilocal, "frmoptions", "top", QString::number(y() * 15));
+    EcrireTexte(ctx_.fichierinilocal, "frmoptions", "left", QString::number(x() * 15));
+  }
+  QDialog::done(r);
 }
 
 void FrmOptions::montrerLb2035(const ReglagesLb2035& r) {
@@ -169,6 +272,7 @@ ReglagesLb2035 FrmOptions::lireLb2035() const {
 }
 
 void FrmOptions::update_options() {
+  EnregistrerOptions(ctx_, modele_);
   dbgParam->validerSaisie();
   dbgParam->modele().enregistrer();
   if (ctx_.cartes.praticien.idpscourant == 0) return;

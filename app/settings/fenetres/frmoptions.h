@@ -6,6 +6,8 @@
 // changed values (a question each) and the link's settings; Annuler closes
 // without writing.
 
+#include "common/formulaire/fenetres/liaison_qt.h"
+#include "settings/catalogue_options.h"
 #include "settings/grille_parametres.h"
 #include "settings/options_lb2035.h"
 
@@ -60,9 +62,21 @@ class FrmOptions : public QDialog {
   QCheckBox* exportrsp = nullptr;
   QPushButton* defaut7 = nullptr;
   QPushButton* defaut6 = nullptr;
+  // "Paramétrage des sélections par défaut": the default filters of every list (mode 0).
+  QPushButton* Command10 = nullptr;
+  ModeleOptions& modele() { return modele_; }
+  QWidget* controle(const QString& nom) const { return liaison_.widget(nom); }
+  // Shows the default-filter dialog (tests answer it; empty: modal).
+  std::function<void(QDialog&)> executerParamSelections;
 
-  // update_options: what the dialog saves (here, the grid's changed values).
+  // charge_options: the catalogue, the grid and the link into the controls.
+  void charge_options();
+  // controle_options: the checks, the first failing one said.
+  bool controle_options();
+  // update_options: the catalogue, the grid's changed values and the link written.
   void update_options();
+  // Whatever closes it: its place in [frmoptions] when in its normal state.
+  void done(int r) override;
 
  private:
   void montrerLb2035(const ReglagesLb2035& r);
@@ -70,6 +84,8 @@ class FrmOptions : public QDialog {
 
   ContexteApplication& ctx_;
   ReglagesLb2035 lu_;
+  ModeleOptions modele_;
+  LiaisonQt liaison_;
 };
 
 // "&Options..." of the main window: the dialog, modal.

@@ -22,6 +22,7 @@ class Options : public ::testing::Test {
   // Starts editing the value of `ligne` and types `texte` into its editor, left open.
   void taper(FrmOptions& f, int ligne, const QString& texte) {
     f.show();
+    f.SSTab1->setCurrentWidget(f.dbgParam->parentWidget());
     const QModelIndex i = f.dbgParam->model()->index(ligne, 1);
     f.dbgParam->setCurrentIndex(i);
     f.dbgParam->edit(i);
@@ -36,13 +37,16 @@ class Options : public ::testing::Test {
 TEST_F(Options, UneSaisieEnCoursEstControleeEtEnregistreeParOK) {
   FrmOptions f(poste.ctx, nullptr);
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Options"));
-  EXPECT_EQ(f.SSTab1->tabText(0), QStringLiteral("Paramètres"));
+  EXPECT_EQ(f.SSTab1->tabText(0), QStringLiteral("Général"));
+  EXPECT_EQ(f.SSTab1->tabText(f.SSTab1->indexOf(f.dbgParam->parentWidget())), QStringLiteral("Paramètres"));
   EXPECT_EQ(f.dbgParam->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Valeur"));
   taper(f, 11, QStringLiteral(" 1100 "));
   poste.boites.repondre(Dialogues::Oui);
   f.cmdok->click();
-  ASSERT_EQ(poste.boites.questions().size(), 1u);
+  ASSERT_EQ(poste.boites.questions().size(), 2u);
   EXPECT_TRUE(poste.boites.questions()[0].texte.contains(QStringLiteral("Nouvelle valeur : 1100")));
+  EXPECT_EQ(poste.boites.questions()[1].texte, QStringLiteral("La plupart des modifications effectuées ne prendront effet "
+                                                              "qu'au prochain démarrage de Velorand"));
   EXPECT_EQ(poste.lireParametre("TAUX_UNCAM"), QStringLiteral("1100"));
   EXPECT_FALSE(f.isVisible());
 }

@@ -57,7 +57,7 @@ class OptionsLb2035 : public ::testing::Test {
 TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
   poste.ctx.cartes.praticien.idpscourant = idps;
   FrmOptions f(poste.ctx, nullptr);
-  EXPECT_EQ(f.SSTab1->tabText(1), N("Lien Lb2035"));
+  EXPECT_EQ(f.SSTab1->tabText(f.SSTab1->indexOf(f.cheminlien->parentWidget())), N("Lien Lb2035"));
   EXPECT_EQ(f.cheminlien->text(), N("C:\\ancien\\Lb2035.mdb"));
   EXPECT_TRUE(f.optccam[2]->isChecked());
   f.defaut7->click();
@@ -80,6 +80,7 @@ TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
   // Version 6: its defaults; the link file missing, then present (registered by hand).
   f.defaut6->click();
   EXPECT_EQ(f.cpterecettes->text(), N("7000"));
+  poste.boites.repondre(Dialogues::Non);  // the missing link file is not created by the checks
   f.cmdApply->click();
   ASSERT_FALSE(poste.boites.questions().empty());
   EXPECT_TRUE(poste.boites.questions().back().texte.startsWith(N("Impossible de trouver le fichier  C:\\wlb2035\\01\\lbfsys.inf")));
@@ -87,7 +88,9 @@ TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
   velorand::testing::writeFile(poste.chemin("wlb2035/01/lbfsys.inf"), "");
   f.cheminrecettes->setText(N("C:\\wlb2035\\01\\"));
   f.cmdok->click();
-  EXPECT_TRUE(poste.boites.questions().back().texte.startsWith(N("Le lien Lb2035 est en place dans Velorand")));
+  const auto& q = poste.boites.questions();
+  ASSERT_GE(q.size(), 2u);  // the link's word, then OK's
+  EXPECT_TRUE(q[q.size() - 2].texte.startsWith(N("Le lien Lb2035 est en place dans Velorand")));
   EXPECT_EQ(colonne("cherecettes"), N("C:\\wlb2035\\01\\"));
 }
 

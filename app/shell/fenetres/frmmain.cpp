@@ -934,7 +934,11 @@ void FrmMain::paramtrans_Click() {
   fenetre.exec();
 }
 
-void FrmMain::mnuViewOptions_Click() { settings::AfficherOptions(ctx_, this); }
+void FrmMain::mnuViewOptions_Click() {
+  settings::AfficherOptions(ctx_, this);
+  // The toolbar settings may have changed.
+  InitBarreOutils();
+}
 
 void FrmMain::mnuHelpAbout_Click() {
   // The test-mode switch ends the program through the window's normal closing, once the box is gone.

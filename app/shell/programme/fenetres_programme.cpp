@@ -1,8 +1,8 @@
 #include "shell/programme/fenetres_programme.h"
 
+#include "acts/fenetres/creation_qt.h"
 #include "acts/fenetres/liste_actes_qt.h"
 #include "acts/referentiel_ccam_srt.h"
-#include "acts/fenetres/ccam_fenetres_qt.h"
 #include "acts/regles_ccam.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
@@ -156,8 +156,9 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   // The rights dialogs of the form read the same boxes.
   feuille->controleur().formulaireCartes = formulaireCartes_.get();
   aires.feuille = std::move(feuille);
-  // The CCAM reference windows ("Référentiel CCAM...", the re-indexing).
-  aires.fenetresActes = std::make_unique<actes::FenetresActesCCAM>(ctx, nullptr);
+  // The CCAM reference windows ("Référentiel CCAM...", the re-indexing) and the
+  // express act-creation forms of the parameters menu.
+  aires.fenetresActes = std::make_unique<actes::FenetresCreationActes>(ctx);
   aires.completer(ctx);
   // The beneficiary choice form; a scripted run takes its first line at once.
   auto vitale = std::make_unique<beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
@@ -197,6 +198,10 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   listeActes_ = std::make_unique<actes::ListeActesPersonnels>(
       ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(QStringLiteral("CASAME")); });
   formsoin.controleur().listeActes = listeActes_.get();
+  // The tariff test tools (shown when [general] testtarifsenabled is set).
+  menu.brancher(QStringLiteral("testtarifs"), [&ctx, &formsoin, f = fenetre.get()] {
+    SignalerErreurs(ctx, {}, [&] { actes::OuvrirTestTarifs(ctx, [&formsoin] { formsoin.controleur().RecalculerFeuille(); }, f); });
+  });
   menu.brancher(QStringLiteral("mnuparlistepreso"), [&ctx, f = fenetre.get()] {
     SignalerErreurs(ctx, {}, [&] { actes::AfficherParamListeActes(ctx, f); });
   });

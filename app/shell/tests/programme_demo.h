@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,22 @@ inline bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
   return true;
 }
 
+// Runs `reponse` once on the first modal window named `nom` while `action` runs.
+inline bool Repondre(const QString& nom, const std::function<void()>& action,
+                     const std::function<void(QWidget*)>& reponse) {
+  bool vu = false;
+  QTimer guet;
+  QObject::connect(&guet, &QTimer::timeout, [&] {
+    QWidget* f = QApplication::activeModalWidget();
+    if (!f || vu || f->objectName() != nom) return;
+    vu = true;
+    reponse(f);
+  });
+  guet.start(50);
+  action();
+  return vu;
+}
+
 class ProgrammeDemo {
  public:
   ~ProgrammeDemo() { terminer(); }
@@ -50,6 +67,7 @@ class ProgrammeDemo {
     setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
     ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+    if (preparer) preparer(ini);
     ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
     velorand::testing::writeFile(ws.path("reponses.txt"), reponses);
     script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
@@ -79,6 +97,8 @@ class ProgrammeDemo {
 
   velorand::testing::TempWorkspace ws;
   QString ini;
+  // Run on the filled workspace before the start-up (settings of the test's own).
+  std::function<void(const QString& ini)> preparer;
   std::unique_ptr<shell::ScriptReponses> script;
   std::unique_ptr<ContexteApplication> ctx;
   std::optional<RepondeurPin> repondeur;

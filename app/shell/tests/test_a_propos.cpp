@@ -105,7 +105,7 @@ TEST_F(APropos, OptionsEtSaGrille) {
         ADD_FAILURE() << "no options dialog";
         return;
       }
-      EXPECT_EQ(o->SSTab1->tabText(0), QStringLiteral("Paramètres"));
+      EXPECT_EQ(o->SSTab1->tabText(o->SSTab1->indexOf(o->dbgParam->parentWidget())), QStringLiteral("Paramètres"));
       EXPECT_EQ(o->dbgParam->model()->rowCount(), 12);
       o->dbgParam->model()->setData(o->dbgParam->model()->index(1, 1), QStringLiteral("1800"));
       (valider ? o->cmdok : o->cmdCancel)->click();
@@ -119,7 +119,7 @@ TEST_F(APropos, OptionsEtSaGrille) {
   modifier(true);
   entree->trigger();
   EXPECT_EQ(data::LireParametre(*ctx->bases, nom, {}), QStringLiteral("1800"));
-  EXPECT_EQ(boites.questions().size(), 2u);
+  EXPECT_EQ(boites.questions().size(), 3u);  // the parameter's question, then OK's word
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 // clipboard commands of the toolbar and of the "Edition" menu.
 #include "fenetre_principale_test.h"
 
+#include "data/tests/bases_test.h"
+#include "settings/fenetres/frmoptions.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
@@ -46,6 +53,30 @@ TEST_F(BarreOutils, OptionsChooseTheVisibleToolbarAndItsCaptions) {
     EXPECT_EQ(f.barres().bouton(1, QStringLiteral("vital"))->toolTip(), QStringLiteral("Lire carte Vitale (patient)"));
     EXPECT_EQ(f.barres().bouton(0, QStringLiteral("vital"))->toolTip(), QStringLiteral("Lire carte patient"));
   }
+}
+
+TEST_F(BarreOutils, LesOptionsDuMenuMontrentLaBarreChoisie) {
+  FrmMain& f = construire();
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  EXPECT_FALSE(f.barres().barre(1)->isVisibleTo(&f));
+  QAction* entree = f.menu().entree(QStringLiteral("mnuViewOptions"));
+  ASSERT_NE(entree, nullptr);
+  bool vu = false;
+  QTimer::singleShot(0, [&] {
+    auto* o = qobject_cast<settings::FrmOptions*>(QApplication::activeModalWidget());
+    if (!o) return;
+    vu = true;
+    // As the user does: the three boxes ticked in turn, then OK.
+    for (const char* nom : {"opbouti", "opboutigi", "opboutitx"})
+      if (auto* c = qobject_cast<QCheckBox*>(o->controle(QLatin1String(nom)))) c->click();
+    o->cmdok->click();
+  });
+  entree->trigger();
+  ASSERT_TRUE(vu);
+  EXPECT_EQ(boites.questions().back().texte, QStringLiteral("La plupart des modifications effectuées ne prendront effet "
+                                                            "qu'au prochain démarrage de Velorand"));
+  EXPECT_TRUE(f.barres().barre(1)->isVisibleTo(&f));
+  EXPECT_EQ(f.barres().bouton(1, QStringLiteral("vital"))->iconText(), QStringLiteral("Lire v."));
 }
 
 TEST_F(BarreOutils, LinkButtonsFollowTheirSettingsEvenWhenHidden) {

@@ -25,20 +25,7 @@ using namespace velorand;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-// Runs `reponse` once on the first modal window named `nom` while `action` runs.
-bool Repondre(const QString& nom, const std::function<void()>& action, const std::function<void(QWidget*)>& reponse) {
-  bool vu = false;
-  QTimer guet;
-  QObject::connect(&guet, &QTimer::timeout, [&] {
-    QWidget* f = QApplication::activeModalWidget();
-    if (!f || vu || f->objectName() != nom) return;
-    vu = true;
-    reponse(f);
-  });
-  guet.start(50);
-  action();
-  return vu;
-}
+using essai::Repondre;
 
 TEST(ListeActesFenetre, MenuRightClickAndSettings) {
   essai::ProgrammeDemo p;

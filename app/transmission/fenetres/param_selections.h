@@ -1,11 +1,12 @@
 #pragma once
 // paramSelections ("Paramétrage des sélections par défaut"): the default
-// filter boxes of the preparation window's tabs and of the outgoing mailbox.
-// Mode 1 shows the PdT tab's boxes, 2 the TLA tab's, 0 both, 4 only the
-// outgoing mailbox's five lot-state boxes (3 belongs to a window not built
-// yet and shows nothing). "Enregistrer" writes the shown boxes, "Annuler"
-// nothing, the return to the installation settings empties their keys after
-// a question. The caller is not told which command closed it.
+// filter boxes of the invoice list windows. Mode 1 shows the preparation
+// window's PdT boxes, 2 its TLA boxes, 3 the invoice management window's, 4
+// the outgoing mailbox's lot states, 0 all four frames stacked (the options
+// dialog). "&Enregistrer" (enabled by the first change) writes the shown
+// frames, "&Annuler" and the close box nothing; the return to the
+// installation settings empties the shown frames' keys after a question.
+// The caller is not told which command closed it.
 
 #include <QDialog>
 
@@ -21,20 +22,33 @@ struct ContexteApplication;
 
 namespace velorand::transmission {
 
+// The layout of a mode, in twips: the top of each frame (-1: hidden), of
+// Command3, of the two buttons, and the form's height.
+struct DispositionParamSelections {
+  std::array<int, 4> hautsCadres{-1, -1, -1, -1};
+  int hautStandard = 0, hautBoutons = 0, hauteur = 0;
+};
+DispositionParamSelections DisposerParamSelections(int mode);
+
 class ParamSelections : public QDialog {
   Q_OBJECT
  public:
   ParamSelections(ContexteApplication& ctx, int mode, QWidget* parent = nullptr);
 
-  QGroupBox *cadrePdT = nullptr, *cadreTLA = nullptr;
+  // Frame1 to Frame4; a frame the mode does not show is not built (null).
+  QGroupBox *cadrePdT = nullptr, *cadreTLA = nullptr, *cadreGestion = nullptr;
   std::array<QCheckBox*, 9> casesPdT{};
   std::array<QCheckBox*, 9> casesTLA{};  // only boxes 1, 5 and 6 exist
+  std::array<QCheckBox*, 9> casesGestion{};
   QGroupBox* cadreOutBox = nullptr;
   std::array<QCheckBox*, 5> casesOutBox{};
   QPushButton *Enregistrer = nullptr, *Annuler = nullptr, *Standard = nullptr;
 
+  // Loads the shown boxes from the main INI.
+  void Charger();
+
  private:
-  void enregistrer();
+  void enregistrer(bool effacer);
   void revenirAuStandard();
 
   ContexteApplication& ctx_;

@@ -1,0 +1,81 @@
+#pragma once
+// The thin windows of the express act creation (Formcreateacte), their
+// openers, and the program's answer to the main window's creation commands.
+
+#include "acts/fenetres/creation_ccam.h"
+#include "acts/fenetres/creation_ngap.h"
+#include "acts/fenetres/creation_test_tarifs.h"
+#include "acts/fenetres/ccam_fenetres_qt.h"
+#include "acts/fenetres_actes.h"
+#include "common/formulaire/fenetres/liaison_qt.h"
+
+#include <QDialog>
+
+class QTabWidget;
+
+namespace velorand::actes {
+
+class FenetreCreationNGAP : public QDialog {
+ public:
+  FenetreCreationNGAP(ContexteApplication& ctx, ControleurCreationNGAP& c, QWidget* parent = nullptr);
+  QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
+  QTabWidget* pages() const { return pages_; }
+
+ private:
+  void montrerDisposition();
+  ControleurCreationNGAP& c_;
+  LiaisonQt liaison_;
+  QTabWidget* pages_ = nullptr;
+};
+
+class FenetreCreationCCAM : public QDialog {
+ public:
+  FenetreCreationCCAM(ContexteApplication& ctx, ControleurCreationCCAM& c, QWidget* parent = nullptr);
+  QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
+
+ protected:
+  // Escape is "&Annuler": it closes only in code entry; the close box closes.
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  ContexteApplication& ctx_;
+  ControleurCreationCCAM& c_;
+  LiaisonQt liaison_;
+};
+
+class FenetreTestTarifs : public QDialog {
+ public:
+  FenetreTestTarifs(ContexteApplication& ctx, ControleurTestTarifs& c, QWidget* parent = nullptr);
+  QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
+
+ private:
+  LiaisonQt liaison_;
+};
+
+// ftesttarifs, modal; recalculer: the care sheet's recompute.
+void OuvrirTestTarifs(ContexteApplication& ctx, const std::function<void()>& recalculer, QWidget* parent = nullptr);
+
+// Modal, nothing set before.
+void OuvrirFormcreateacte(ContexteApplication& ctx, QWidget* parent = nullptr);
+void OuvrirFormCreateActeCCAM(ContexteApplication& ctx, QWidget* parent = nullptr);
+
+// The acts area's windows the main window opens: the express creation forms,
+// and the CCAM search and re-indexing windows.
+class FenetresCreationActes : public FenetresActes {
+ public:
+  explicit FenetresCreationActes(ContexteApplication& ctx, QWidget* parent = nullptr)
+      : ctx_(ctx), parent_(parent), ccam_(ctx, parent) {}
+  void CCAM_AfficherRecherche(const RechercheCCAM& r) override { ccam_.CCAM_AfficherRecherche(r); }
+  bool CCAM_VerifierIndexation(bool forcer, bool progression) override {
+    return ccam_.CCAM_VerifierIndexation(forcer, progression);
+  }
+  void Formcreateacte() override { OuvrirFormcreateacte(ctx_, parent_); }
+  void FormCreateActeCCAM() override { OuvrirFormCreateActeCCAM(ctx_, parent_); }
+
+ private:
+  ContexteApplication& ctx_;
+  QWidget* parent_;
+  FenetresActesCCAM ccam_;  // the CCAM search and re-indexing
+};
+
+}  // namespace velorand::actes

@@ -1,0 +1,143 @@
+#pragma once
+// The options dialog's settings as data: one table of entries per group
+// (the control, its file, section and key, its default and how it is read
+// and written), loaded into the dialog's form-state model by charge_options
+// and written back by update_options; and controle_options, the checks that
+// must all pass before anything is written.
+
+#include "common/formulaire/modele_formulaire.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::settings {
+
+enum class GenreOption {
+  Case,        // a check box: the key's integer, 0 or 1
+  Options,     // an option array "nom(0)".."nom(n-1)": the key's integer selects one
+  Imprimante,  // the printers' list: an empty first item, then the printers
+  Texte,       // a text box: the key's text, written without surrounding blanks
+};
+
+struct EntreeOption {
+  const char* controle;  // the check box, the option array, the list or the text box
+  GenreOption genre;
+  const char* cadre;     // the frame that holds it ("" : outside the tabs)
+  const char* section;
+  const char* cle;
+  int defaut = 0;        // read when absent; an out-of-range option value selects horsBornes
+  int nombre = 0;        // Options: how many buttons
+  int horsBornes = 0;
+  // Written only while this option array (name, index) is selected; empty: always.
+  const char* seulementSi = "";
+  int indexSi = -1;
+  int longueur = 0;      // a text read: at most this many characters (0: no limit)
+  bool blanc = false;    // a number written with a blank before it (" 1")
+  // A check box that holds only while this other one is ticked (loaded and written so).
+  const char* avec = "";
+  // Its place in the load and in the save (the steps of each; equal steps keep the table's order).
+  int etapeChargement = 0, etapeEnregistrement = 0;
+};
+
+struct GroupeOptions {
+  const char* nom;
+  std::vector<EntreeOption> entrees;
+};
+
+// The groups the dialog loads, in the order of the load and of the save.
+const std::vector<GroupeOptions>& CatalogueOptions();
+
+// The address the teleservice box proposes when it is ticked empty.
+extern const char* const AdresseTeleservices;
+
+// The captions of the catalogue's controls and frames, and the tab each frame sits on.
+struct LegendesOptions {
+  QString controle;
+  QStringList legendes;  // one per option button; one for a check box or a frame
+};
+const std::vector<LegendesOptions>& Legendes();
+QString OngletDuCadre(const QString& cadre);
+
+// The dialog's model: every control of the catalogue, its frames, and the
+// dialog's values. Built empty; ChargerOptions fills it.
+class ModeleOptions : public ModeleFormulaire {
+ public:
+  ModeleOptions();
+  bool chargementencours = false;
+  bool sauvegardemodifiee = false;
+  QString dossierbal, dossierbasefactu, dossierwindows;
+  double versionsysteme = 0;
+  // The margins as charge_print_option loaded them (the boxes' tags).
+  QMap<QString, QString> margesChargees;
+  // The workstation's beep (the window sets it).
+  std::function<void()> bip;
+  // The colour dialog (0xBBGGRR in, the chosen colour out; none: cancelled).
+  std::function<std::optional<qint32>(qint32)> choisirCouleur;
+  // The general parameter file and the speciality's section the colours go to.
+  QString fichierGeneral, sectionCouleurs;
+};
+
+// The three care-sheet colours: "Couleurs par défaut" of the speciality.
+void CouleursParDefaut(ModeleOptions& m);
+
+// The layout sections of the speciality in use: the care sheet's, else as it would load them.
+std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx);
+// charge_print_option: the two print frames from the general parameter file.
+void ChargerOptionsImpression(ContexteApplication& ctx, ModeleOptions& m);
+// Their save through SauveOptionsImpression.
+void EnregistrerOptionsImpression(ContexteApplication& ctx, const ModeleOptions& m);
+
+
+// The printers installed, in the system's order (the window gives them;
+// tests give their own).
+using ListeImprimantes = std::function<QStringList()>;
+
+// The dialog's folders from the main INI: the mailboxes' root ([general]
+// balpath), the billing base's folder ([general] basefactu, cut before
+// "SESAM"), each ending with a separator.
+QString DossierBal(const QString& ini);
+QString DossierBaseFactu(const QString& ini);
+
+// charge_options: the catalogue's keys into the model (chargementencours set
+// while it runs; the handlers it fires see it).
+void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImprimantes& imprimantes);
+// update_options: the model's values written back, in the catalogue's order;
+// a write that fails raises an error naming the key (what was written stays).
+void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m);
+
+// What controle_options looks at; a box the dialog does not hold is not checked.
+struct EntreesControle {
+  std::optional<QString> depass, lienBanque, nocaiss, montantPAV, PMSS, nbsaisie, nocontratAME, Text17;
+  std::optional<QString> listeSauvegarde;  // the folders to back up, as the key keeps them
+  bool passauver = false, pascompressfc = false;
+  // The print boxes: the margins ("Marge Haut", "Marge Gauche") and sizes, by caption.
+  std::vector<std::pair<QString, QString>> marges, tailles;
+};
+
+// controle_options: the rules in order, the first failing one said and false.
+// montantPAV is rewritten with two decimals when numeric. Rule 3 may write
+// the bank-link file after the question.
+bool ControleOptions(ContexteApplication& ctx, EntreesControle& e);
+
+// The prescribers' list List1 (names, identifiers as item data, first selected).
+void ChargerPrescripteurs(ContexteApplication& ctx, ModeleOptions& m);
+// "Supprimer ce prescripteur": the selected one's row removed (bound name and
+// identifier), the list filled again; nothing without a selection.
+void SupprimerPrescripteur(ContexteApplication& ctx, ModeleOptions& m);
+
+// The print boxes as controle_options checks them.
+void EntreesImpression(const ModeleOptions& m, EntreesControle& e);
+
+// The longest backup list a key keeps.
+constexpr int LongueurListeSauvegarde = 254;
+
+}  // namespace velorand::settings

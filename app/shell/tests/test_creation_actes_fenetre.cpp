@@ -1,0 +1,85 @@
+// The express NGAP act creation on a new demo workspace, reached through the
+// main window as the program wires it (offscreen, the simulated reader):
+// "&Paramètres" › "Création/Mise à jour express d'actes NGAP" asks its two
+// confirmations, opens Formcreateacte, whose save writes the act and the care
+// sheet's act list finds it at once; "Création/Mise à jour express d'actes
+// CCAM" opens FormCreateActeCCAM.
+#include "programme_demo.h"
+
+#include "common/contexte.h"
+#include "common/profil.h"
+#include "data/bases.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace velorand;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+using essai::Repondre;
+
+void taper(QWidget* w, const QString& texte) {
+  for (const QChar ch : texte) {
+    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &appui);
+  }
+}
+
+TEST(CreationActesFenetre, NGAPActCreatedFromTheParametersMenu) {
+  essai::ProgrammeDemo p;
+  p.preparer = [](const QString& ini) { ASSERT_TRUE(EcrireTexte(ini, "general", "testtarifsenabled", N("1"))); };
+  // The start-up's answers, then the two confirmations of the reference-table change.
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nOui\nOui\n"));
+  ContexteApplication* ctx = p.ctx.get();
+  QAction* ngap = p.frm->menu().entree(N("createacte"));
+  ASSERT_TRUE(ngap && ngap->isEnabled() && ngap->isVisible());
+  EXPECT_EQ(ngap->text(), N("Création/Mise à jour express d'actes NGAP"));
+  QAction* ccam = p.frm->menu().entree(N("createacteccam"));
+  ASSERT_TRUE(ccam && ccam->isEnabled());
+  EXPECT_TRUE(Repondre(N("Formcreateacte"), [&] { ngap->trigger(); }, [&](QWidget* f) {
+    auto* code = f->findChild<QLineEdit*>(N("Text1"));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    taper(code, N("zq"));
+    auto* libelle = f->findChild<QLineEdit*>(N("Text2"));
+    libelle->setFocus();  // leaving the code box loads it
+    QApplication::processEvents();
+    taper(libelle, N("Acte express"));
+    taper(f->findChild<QLineEdit*>(N("Text3")), N("17.5"));
+    QTimer::singleShot(0, f->findChild<QPushButton*>(N("Command1")), &QPushButton::click);
+  })) << p.questions();
+  QSqlQuery q = ctx->bases->executer(N("select libelle from prestations where code = 'ZQ'"));
+  ASSERT_TRUE(q.next()) << p.questions();
+  EXPECT_EQ(q.value(0).toString(), N("Acte express"));
+  EXPECT_TRUE(ctx->feuille.saisieactes.rsSaisieActes.contains(N("zq")));
+
+  // The express CCAM form, its "..." with the national insurer's site; Escape on an empty code closes it.
+  QString bulle;
+  EXPECT_TRUE(Repondre(N("FormCreateActeCCAM"), [&] { ccam->trigger(); }, [&](QWidget* f) {
+    auto* points = f->findChild<QPushButton*>(N("Command1"));
+    ASSERT_NE(points, nullptr);
+    bulle = points->toolTip();
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f, &echap);
+  })) << p.questions();
+  EXPECT_TRUE(bulle.contains(N("ameli"))) << bulle.toStdString();
+
+  // "&Outils" › "Test des tarifs" (shown with [general] testtarifsenabled set) opens ftesttarifs.
+  QAction* tests = p.frm->menu().entree(N("testtarifs"));
+  ASSERT_TRUE(tests && tests->isEnabled());
+  EXPECT_TRUE(Repondre(N("ftesttarifs"), [&] { tests->trigger(); }, [&](QWidget* f) {
+    QTimer::singleShot(0, f->findChild<QPushButton*>(N("Command2")), &QPushButton::click);
+  })) << p.questions();
+}
+
+}  // namespace
