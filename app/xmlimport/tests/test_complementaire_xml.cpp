@@ -125,7 +125,7 @@ TEST_P(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConventio
     EXPECT_EQ(ctx.complementaires.cmu.cmureferencee, c.attcmu);
     EXPECT_EQ(ctx.complementaires.cmu.cmuenvoidirect, c.attcmu);
     EXPECT_EQ(cc.noadherent, "ad42    ");
-    EXPECT_EQ(ctx.complementaires.numerocomplementaire, c.contrat);
+    EXPECT_EQ(ctx.complementaires.contratcourant.numero, c.contrat);
   }
   // A CMU attestation on a contract without convention sets no CMU choice.
   ctx.complementaires.cmu = {};
