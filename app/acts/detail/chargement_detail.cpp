@@ -295,6 +295,7 @@ void ControleurDetailCCAM::brancher() {
   m_.brancher(QStringLiteral("Command6"), Evenement::Click, [this] { DETCCAM_ReinitialiserSaisie(); });
   m_.brancher(QStringLiteral("btnRecopAssoc"), Evenement::Click, [this] { btnRecopAssoc(); });
   brancherGrille();
+  brancherRecherche();
   brancherCommandes();
 }
 

@@ -242,6 +242,10 @@ class ControleurDetailCCAM {
   // Called whenever the list changes (the window redraws it).
   std::function<void()> listeChoixChangee;
 
+  // RECH_ActualiserSelection: the search frame's caption for mode `optccam`
+  // (1 Tous, 2 Sp, 3 Pers, any other Fréq).
+  void RECH_ActualiserSelection(int optccam);
+
   // The check of the entry: 1 when it was stored, -1 when nothing was.
   qint16 CTRLCCAM_ControlerFacture();
   // Stores the entry into the care sheet (its line, its slots, the parser's
@@ -257,6 +261,7 @@ class ControleurDetailCCAM {
   lignetravailCCAM& ligneW(int w);
   void brancher();
   void brancherGrille();
+  void brancherRecherche();
   void reglerMontants();
   void calculerTaux(int w);
   void prixUnitaire(int w);

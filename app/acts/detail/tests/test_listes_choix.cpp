@@ -187,4 +187,27 @@ TEST_F(ListesChoix, ModifiersByRowAndDate) {
   EXPECT_TRUE(Textes().contains(N("F - Férié [rouge]"))) << Textes().join(u',').toStdString();
 }
 
+TEST_F(ListesChoix, SearchModesCaptionsAndHints) {
+  const struct {
+    int bouton;
+    const char* legende;
+    const char* bulleCode;
+  } cas[] = {
+      {1, "Recherche des actes CCAM [Tous]", "Saisissez les premières lettres du code CCAM à afficher (2 lettres minimum)"},
+      {2, "Recherche des actes CCAM [Pour votre spécialité]",
+       "Saisissez les premières lettres du code CCAM à afficher (2 lettres minimum)"},
+      {3, "Recherche des actes CCAM [Actes personnels]", "Saisissez les premières lettres du code CCAM à afficher"},
+      {4, "Recherche des actes CCAM [Actes fréquents]", "Saisissez les premières lettres du code CCAM à afficher"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.bouton);
+    modele->cliquer(Indice("Optionrccam", k.bouton));
+    EXPECT_EQ(modele->legende(QStringLiteral("FrameRechCCAM")), N(k.legende));
+    EXPECT_EQ(modele->c(QStringLiteral("selCCAM")).bulle, N(k.bulleCode));
+  }
+  EXPECT_EQ(modele->c(Indice("Optionrccam", 3)).bulle, N("Affichage de vos actes CCAM personnels"));
+  controleur->RECH_ActualiserSelection(0);
+  EXPECT_EQ(modele->legende(QStringLiteral("FrameRechCCAM")), N("Recherche des actes CCAM [Actes fréquents]"));
+}
+
 }  // namespace
