@@ -106,6 +106,7 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   const int h = static_cast<int>(LireEntier(ini, "detailfseCCAM", "height", HauteurMinFenetreDetail));
   const int haut = static_cast<int>(LireEntier(ini, "detailfseCCAM", "top", 1000));
   const int gauche = static_cast<int>(LireEntier(ini, "detailfseCCAM", "left", 50));
+  if (QWidget* w = liaison_.widget(QStringLiteral("selCCAM"))) w->installEventFilter(this);
   c_.hauteurElementListe = (listeOptions_->fontMetrics().height() + 4) * TwipsParPixel;
   c_.Charger();
   liaison_.creer();
@@ -247,6 +248,11 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
     const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
     auto* k = static_cast<QKeyEvent*>(e);
     auto* champ = qobject_cast<QLineEdit*>(objet);
+    // The search code box types capitals.
+    if (champ && nom == QLatin1String("selCCAM") && k->text().size() == 1 && k->text()[0].isLower()) {
+      champ->insert(k->text().toUpper());
+      return true;
+    }
     if (champ && rangee >= 0 && ChampCode(colonne) && k->text().size() == 1 && k->text()[0].isPrint()) {
       const int touche = k->text()[0].unicode();
       int tapee = touche;

@@ -213,6 +213,13 @@ TEST_F(FenetreDetail, TheChoiceListOpensAboveTheFieldAndAPickReachesIt) {
   QApplication::processEvents();
   EXPECT_TRUE(l->isVisible());
   EXPECT_EQ(re->text(), N("N"));
+  // The search code box types capitals.
+  QLineEdit* sel = w<QLineEdit>(*f, "selCCAM");
+  ASSERT_TRUE(sel);
+  sel->setFocus();
+  sel->clear();
+  taper(sel, QStringLiteral("zz1"));
+  EXPECT_EQ(f->modele().c(QStringLiteral("selCCAM")).texte, N("ZZ1"));
 }
 
 }  // namespace
