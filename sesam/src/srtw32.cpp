@@ -845,7 +845,7 @@ unsigned short SRT_RechercherParMotCle(const char* motCle, unsigned short option
     return s;
   };
   const std::string mot = majuscules(rogne(sesam::copie(motCle)));
-  Groupe g{3119, {}};
+  Groupe g{3000, {}};  // the search answer: the count, then the codes
   for (const auto& [code, a] : g_ref.actes) {
     std::string texte = a.court + " " + a.long_;
     if (option & 1) texte += " " + a.notes;
@@ -861,7 +861,7 @@ unsigned short SRT_RechercherParFiltre(const char* filtre, void** zoneSortie, si
   if (!filtre || !preparerSortie(zoneSortie, tailleSortie)) return g_service.terminer(appel, SV_SRT_PARAMETRE_INCORRECT);
   if (const unsigned short c = pretOuCode()) return g_service.terminer(appel, c);
   const std::string prefixe = sesam::copie(filtre, 16);
-  Groupe g{3119, {}};
+  Groupe g{3000, {}};
   for (const auto& [code, a] : g_ref.actes)
     if (code.compare(0, prefixe.size(), prefixe) == 0) g.champs.push_back(code);
   g.champs.insert(g.champs.begin(), std::to_string(g.champs.size()));

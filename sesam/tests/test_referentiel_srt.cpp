@@ -60,11 +60,11 @@ TEST_F(ReferentielSrt, ConsultationsAndSearchesAnswerRealGroups) {
   size_t taille = 0;
   ASSERT_EQ(srt().SRT_RechercherParFiltre("HB", &zone, &taille), 0);
   auto sortie = prendre(srt().SRT_LibererZoneMem, zone, taille);
-  ASSERT_EQ(types(sortie), std::vector<std::uint16_t>{3119});
+  ASSERT_EQ(types(sortie), std::vector<std::uint16_t>{3000});
   EXPECT_EQ(sortie[0].champs, (std::vector<std::string>{"3", "HBGD035", "HBJD001", "HBQK002"}));
   ASSERT_EQ(srt().SRT_RechercherParMotCle("THORAX", 0, &zone, &taille), 0);
   sortie = prendre(srt().SRT_LibererZoneMem, zone, taille);
-  ASSERT_EQ(types(sortie), std::vector<std::uint16_t>{3119});
+  ASSERT_EQ(types(sortie), std::vector<std::uint16_t>{3000});
   EXPECT_EQ(sortie[0].champs, (std::vector<std::string>{"1", "ZBQK002"}));
   ASSERT_EQ(srt().SRT_RechercherParMotCle("introuvable", 0, &zone, &taille), 0);
   EXPECT_EQ(prendre(srt().SRT_LibererZoneMem, zone, taille).at(0).champs, std::vector<std::string>{"0"});

@@ -295,6 +295,7 @@ void ControleurDetailCCAM::brancher() {
   m_.brancher(QStringLiteral("Command6"), Evenement::Click, [this] { DETCCAM_ReinitialiserSaisie(); });
   m_.brancher(QStringLiteral("btnRecopAssoc"), Evenement::Click, [this] { btnRecopAssoc(); });
   brancherGrille();
+  brancherRecherche();
   brancherCommandes();
 }
 
@@ -308,12 +309,13 @@ int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int to
     return touche;
   }
   if (colonne == QLatin1String("dentccam")) return QChar(touche).toUpper().unicode();
-  const bool chiffres = colonne == QLatin1String("act") || colonne == QLatin1String("epccam");
+  const bool chiffres = colonne == QLatin1String("act") || colonne == QLatin1String("epccam") ||
+                        colonne == QLatin1String("ph") || colonne == QLatin1String("mod1");
   if (chiffres) touche = ConvertirToucheChiffre(touche, false);
   touche = QChar(touche).toUpper().unicode();
   if (touche == '+') {
     const QString ccam = m_.c(N("ccam", rangee)).texte, act = m_.c(N("act", rangee)).texte;
-    fenetres_->AfficherListeChoix(ccam, act, Indice(colonne.toLatin1().constData(), rangee), rangee, false);
+    DET_AfficherListeChoix(ccam, act, Indice(colonne.toLatin1().constData(), rangee), rangee, false);
     return 0;
   }
   return touche;

@@ -210,7 +210,7 @@ void ControleurDetailCCAM::brancherCommandes() {
 void ControleurDetailCCAM::CliquerFond() {
   for (const char* l : {"List1", "List2", "List3", "List4"})
     if (m_.existe(QString::fromLatin1(l))) m_.montrer(QString::fromLatin1(l), false);
-  fenetres_->CacherListeChoix();
+  DET_CacherListeChoix();
 }
 
 }  // namespace velorand::actes

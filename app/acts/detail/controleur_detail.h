@@ -52,10 +52,6 @@ struct OuvertureDetail {
 class FenetresDetail {
  public:
   virtual ~FenetresDetail() = default;
-  // DET_AfficherListeChoix: the choice list of a field of row `rangee`.
-  virtual void AfficherListeChoix(const QString& code, const QString& activite, const QString& champ, int rangee,
-                                  bool alignerADroite) = 0;
-  virtual void CacherListeChoix() = 0;
   // The CCAM detail window of an act.
   virtual void AfficherDetailActe(ContexteApplication& ctx, const QString& code) = 0;
   // AfficheCalendrier: the date chosen, none when the calendar was closed.
@@ -74,13 +70,10 @@ class FenetresDetail {
 using DialogueForcage = std::function<void(ContexteApplication&)>;
 void DefinirDialogueForcage(DialogueForcage dialogue);
 
-// The least behaviour until the window and its lists exist: no list opens,
-// the act's detail window says it is not available yet, the calendar and
+// The least behaviour until the windows exist: the act's detail window says it is not available yet, the calendar and
 // the complementary information open nothing, an input box takes its default.
 class FenetresDetailProvisoires : public FenetresDetail {
  public:
-  void AfficherListeChoix(const QString&, const QString&, const QString&, int, bool) override {}
-  void CacherListeChoix() override {}
   void AfficherDetailActe(ContexteApplication& ctx, const QString& code) override;
   std::optional<QDate> AfficheCalendrier(const QDate&) override { return std::nullopt; }
   void InfosCompPrestaCCAM(ContexteApplication&, int) override {}
@@ -179,8 +172,9 @@ class ControleurDetailCCAM {
   // KeyPress of puccam, mtccam and brccam: the typed key mapped and the
   // value marked as typed by hand. Returns the key to type.
   int ToucheSaisie(const QString& colonne, int rangee, int touche);
-  // KeyPress of the one-letter coded fields (act, epccam, caccam, crccam)
-  // and of epdateccam, NoFINESS: the key to type (0: dropped).
+  // KeyPress of the coded fields (RE, SC, act, ph, mod1-mod4, just1, qdccam,
+  // epccam, caccam, crccam: "+" opens the list) and of epdateccam, dentccam,
+  // NoFINESS: the key to type (0: dropped).
   int ToucheCodee(const QString& colonne, int rangee, int touche);
   // The right button on epdateccam: the calendar, its date written in.
   void CalendrierDateEP(int rangee);
@@ -218,6 +212,40 @@ class ControleurDetailCCAM {
   // A click on the window's background: the choice lists hidden.
   void CliquerFond();
 
+  // The shared choice list listeOptions of the coded CCAM fields, in the
+  // window's twips. An item: its text, the value a pick writes, black when
+  // allowed (red otherwise), its tooltip.
+  struct ElementChoix {
+    QString texte, valeur, bulle;
+    bool permis = true;
+  };
+  struct ListeChoix {
+    QList<ElementChoix> elements;
+    QString champ;         // DET_ChampListeChoix: empty while hidden
+    bool visible = false;  // shown, enabled and in front
+    QRect place{0, 0, 3000, 0};
+    int largeurColonne = 0;
+    int coche = -1;        // the item ticked; -1: none
+  };
+  const ListeChoix& listeChoix() const { return liste_; }
+  // DET_AfficherListeChoix: the list of field `champ` (its control name) of
+  // grid row `ind`, built, placed above the field and shown.
+  void DET_AfficherListeChoix(const QString& pActe, const QString& pActivite, const QString& champ, int ind,
+                              bool alignerDroite);
+  void DET_CacherListeChoix();
+  void DET_ListeChoixAjouterLigne(const QString& lib, const QString& val, bool choixpossible);
+  // ItemClick / ItemCheck: the item's value written into the field, the
+  // focus back to it, the list hidden.
+  void ChoisirListeChoix(int index);
+  // The height of one item in twips (the window sets it from its font).
+  int hauteurElementListe = 240;
+  // Called whenever the list changes (the window redraws it).
+  std::function<void()> listeChoixChangee;
+
+  // RECH_ActualiserSelection: the search frame's caption for mode `optccam`
+  // (1 Tous, 2 Sp, 3 Pers, any other Fréq).
+  void RECH_ActualiserSelection(int optccam);
+
   // The check of the entry: 1 when it was stored, -1 when nothing was.
   qint16 CTRLCCAM_ControlerFacture();
   // Stores the entry into the care sheet (its line, its slots, the parser's
@@ -233,6 +261,7 @@ class ControleurDetailCCAM {
   lignetravailCCAM& ligneW(int w);
   void brancher();
   void brancherGrille();
+  void brancherRecherche();
   void reglerMontants();
   void calculerTaux(int w);
   void prixUnitaire(int w);
@@ -265,8 +294,20 @@ class ControleurDetailCCAM {
   void erreur(const QString& texte, int j, int i, const QString& message = {});
   QString specialiteSituation() const;
 
+  // The lists of the reference; false when it could not be read.
+  bool listeActivites(const QString& code);
+  bool listePhases(const QString& code, const QString& activite);
+  bool listeModificateurs(const QString& pActe, const QString& pActivite, const QString& champ, int ind);
+  bool listeRegroupements();
+  bool listeAssociations();
+  void listesFixes(const QString& nom, const QString& pActe);
+  void signalerListe() {
+    if (listeChoixChangee) listeChoixChangee();
+  }
+
   ContexteApplication& ctx_;
   ModeleDetailCCAM& m_;
+  ListeChoix liste_;
   OuvertureDetail ouverture_;
   std::unique_ptr<FenetresDetail> fenetres_;
   CopieFeuilleDetail copie_;

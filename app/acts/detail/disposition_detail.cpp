@@ -16,7 +16,7 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 
 QSize ControleurDetailCCAM::Form_Resize(QSize twips) {
   m_.taille = TailleFenetreDetail(twips);
-  fenetres_->CacherListeChoix();
+  DET_CacherListeChoix();
   DET_AfficherFrames();
   AfficherChampsSaisie();
   DET_DefinirTabindex();
@@ -94,7 +94,7 @@ void ControleurDetailCCAM::scrollbarCCAMChange(int valeur) {
 void ControleurDetailCCAM::CliquerCadre(const QString& cadre) {
   if (cadre == QLatin1String("FrameNGAP"))
     for (int i = 1; i <= 4; ++i) m_.montrer(QStringLiteral("List%1").arg(i), false);
-  fenetres_->CacherListeChoix();
+  DET_CacherListeChoix();
 }
 
 void ControleurDetailCCAM::DET_DefinirTabindex() {

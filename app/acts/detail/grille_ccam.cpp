@@ -321,13 +321,14 @@ void ControleurDetailCCAM::brancherGrille() {
     fenetres_->InfosCompPrestaCCAM(ctx_, w);
     m_.definirRouge(n, ligneW(w).donneeforcee[4]);
   });
-  for (const char* c : {"act", "epccam", "caccam", "crccam"}) {
+  for (const char* c : {"RE", "SC", "act", "ph", "mod1", "mod2", "mod3", "mod4", "just1", "qdccam", "epccam", "caccam",
+                        "crccam"}) {
     const bool droite = QLatin1String(c) == QLatin1String("caccam") || QLatin1String(c) == QLatin1String("crccam");
     m_.brancher(QString::fromLatin1(c), Evenement::Click, [this, rangee, droite](const QString& n) {
       const int r = rangee(n);
-      fenetres_->AfficherListeChoix(m_.c(N("ccam", r)).texte, m_.c(N("act", r)).texte, n, r, droite);
+      DET_AfficherListeChoix(m_.c(N("ccam", r)).texte, m_.c(N("act", r)).texte, n, r, droite);
     });
-    m_.brancher(QString::fromLatin1(c), Evenement::LostFocus, [this](const QString&) { fenetres_->CacherListeChoix(); });
+    m_.brancher(QString::fromLatin1(c), Evenement::LostFocus, [this](const QString&) { DET_CacherListeChoix(); });
   }
 }
 

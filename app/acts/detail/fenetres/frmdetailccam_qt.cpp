@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -22,6 +23,15 @@ const QStringList& Cadres() {
   static const QStringList cadres{QStringLiteral("Frameexecutant"), QStringLiteral("FrameRechCCAM"),
                                   QStringLiteral("FrameNGAP"), QStringLiteral("FrameCCAM"), QStringLiteral("FrameInfos")};
   return cadres;
+}
+// The coded fields of a CCAM row: their keys go through the controller.
+bool ChampCode(const QString& colonne) {
+  static const QStringList codes{QStringLiteral("RE"),     QStringLiteral("SC"),     QStringLiteral("act"),
+                                 QStringLiteral("ph"),     QStringLiteral("mod1"),   QStringLiteral("mod2"),
+                                 QStringLiteral("mod3"),   QStringLiteral("mod4"),   QStringLiteral("just1"),
+                                 QStringLiteral("qdccam"), QStringLiteral("epccam"), QStringLiteral("caccam"),
+                                 QStringLiteral("crccam")};
+  return codes.contains(colonne);
 }
 }  // namespace
 
@@ -61,6 +71,21 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   connect(scrollbarCCAM_, &QScrollBar::valueChanged, this, [this](int v) {
     liaison_.signaler([&] { c_.scrollbarCCAMChange(v); });
   });
+  // listeOptions: on the window, above the frames. It takes no focus, so a
+  // click in it leaves the field focused and the pick reaches the field.
+  listeOptions_ = new QListWidget(this);
+  listeOptions_->setObjectName(QStringLiteral("listeOptions"));
+  listeOptions_->setFocusPolicy(Qt::NoFocus);
+  listeOptions_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  listeOptions_->hide();
+  listeOptions_->setEnabled(false);
+  const auto choisir = [this](QListWidgetItem* item) {
+    const int k = listeOptions_->row(item);
+    liaison_.signaler([&] { c_.ChoisirListeChoix(k); });
+  };
+  connect(listeOptions_, &QListWidget::itemClicked, this, choisir);
+  connect(listeOptions_, &QListWidget::itemChanged, this, choisir);
+  c_.listeChoixChangee = [this] { montrerListeChoix(); };
   for (const QString& cadre : {QStringLiteral("FrameNGAP"), QStringLiteral("FrameCCAM"), QStringLiteral("FrameInfos")})
     if (QWidget* w = liaison_.widget(cadre)) w->installEventFilter(this);
   // OK closes when the entry was checked and stored; Cancel gives the sheet back.
@@ -81,6 +106,8 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   const int h = static_cast<int>(LireEntier(ini, "detailfseCCAM", "height", HauteurMinFenetreDetail));
   const int haut = static_cast<int>(LireEntier(ini, "detailfseCCAM", "top", 1000));
   const int gauche = static_cast<int>(LireEntier(ini, "detailfseCCAM", "left", 50));
+  if (QWidget* w = liaison_.widget(QStringLiteral("selCCAM"))) w->installEventFilter(this);
+  c_.hauteurElementListe = (listeOptions_->fontMetrics().height() + 4) * TwipsParPixel;
   c_.Charger();
   liaison_.creer();
   setWindowTitle(m_.titre.isEmpty() ? windowTitle() : m_.titre);
@@ -94,7 +121,35 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   disposer();
 }
 
-FrmDetailCCAM::~FrmDetailCCAM() { m_.change = nullptr; }
+FrmDetailCCAM::~FrmDetailCCAM() {
+  m_.change = nullptr;
+  c_.listeChoixChangee = nullptr;
+}
+
+void FrmDetailCCAM::montrerListeChoix() {
+  const ControleurDetailCCAM::ListeChoix& l = c_.listeChoix();
+  const QSignalBlocker bloque(listeOptions_);
+  if (!l.visible) {
+    listeOptions_->setEnabled(false);
+    listeOptions_->hide();
+    return;
+  }
+  listeOptions_->clear();
+  for (int k = 0; k < l.elements.size(); ++k) {
+    const ControleurDetailCCAM::ElementChoix& e = l.elements[k];
+    auto* item = new QListWidgetItem(e.texte, listeOptions_);
+    item->setData(Qt::UserRole, e.valeur);
+    item->setToolTip(e.bulle);
+    item->setForeground(e.permis ? QColor(Qt::black) : QColor(Qt::red));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(k == l.coche ? Qt::Checked : Qt::Unchecked);
+  }
+  listeOptions_->setGeometry(px(l.place.left()), px(l.place.top()), px(l.place.width()), px(l.place.height()));
+  if (l.coche >= 0) listeOptions_->scrollToItem(listeOptions_->item(l.coche));
+  listeOptions_->setEnabled(true);
+  listeOptions_->show();
+  listeOptions_->raise();
+}
 
 void FrmDetailCCAM::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
@@ -162,6 +217,7 @@ void FrmDetailCCAM::showEvent(QShowEvent* e) {
 void FrmDetailCCAM::appliquerSupplement(const QString& nom) {
   auto* e = qobject_cast<QLineEdit*>(liaison_.widget(nom));
   if (!e) return;
+  if (ChampCode(ModeleFormulaire::Tableau(nom).first)) e->installEventFilter(this);
   e->setReadOnly(m_.verrouille(nom));
   e->setFocusPolicy(m_.arretTab(nom) ? Qt::StrongFocus : Qt::ClickFocus);
   const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
@@ -184,9 +240,27 @@ void FrmDetailCCAM::montrerDefilements() {
 }
 
 bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
-  if (e->type() == QEvent::MouseButtonPress && objet->isWidgetType()) {
-    const QString nom = objet->objectName();
+  const QString nom = objet->objectName();
+  if (e->type() == QEvent::MouseButtonPress && Cadres().contains(nom)) {
     liaison_.signaler([&] { c_.CliquerCadre(nom); });
+  }
+  if (e->type() == QEvent::KeyPress) {
+    const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
+    auto* k = static_cast<QKeyEvent*>(e);
+    auto* champ = qobject_cast<QLineEdit*>(objet);
+    // The search code box types capitals.
+    if (champ && nom == QLatin1String("selCCAM") && k->text().size() == 1 && k->text()[0].isLower()) {
+      champ->insert(k->text().toUpper());
+      return true;
+    }
+    if (champ && rangee >= 0 && ChampCode(colonne) && k->text().size() == 1 && k->text()[0].isPrint()) {
+      const int touche = k->text()[0].unicode();
+      int tapee = touche;
+      liaison_.signaler([&] { tapee = c_.ToucheCodee(colonne, rangee, touche); });
+      if (tapee == touche) return QDialog::eventFilter(objet, e);
+      if (tapee != 0 && !champ->isReadOnly()) champ->insert(QString(QChar(tapee)));
+      return true;
+    }
   }
   return QDialog::eventFilter(objet, e);
 }

@@ -13,6 +13,7 @@ namespace velorand {
 class FeuilleSoins;
 }
 
+class QListWidget;
 class QScrollBar;
 
 namespace velorand::actes {
@@ -30,6 +31,7 @@ class FrmDetailCCAM : public QDialog {
   QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
   QScrollBar* scrlbar() const { return scrlbar_; }
   QScrollBar* scrollbarCCAM() const { return scrollbarCCAM_; }
+  QListWidget* listeOptions() const { return listeOptions_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -44,6 +46,7 @@ class FrmDetailCCAM : public QDialog {
   void placer(const QString& nom);
   void appliquerSupplement(const QString& nom);
   void montrerDefilements();
+  void montrerListeChoix();
   static int px(double twips);
 
   ContexteApplication& ctx_;
@@ -52,6 +55,7 @@ class FrmDetailCCAM : public QDialog {
   LiaisonQt liaison_;
   QScrollBar* scrlbar_ = nullptr;
   QScrollBar* scrollbarCCAM_ = nullptr;
+  QListWidget* listeOptions_ = nullptr;
   bool miseEnPage_ = false;
   bool ferme_ = false;
 };

@@ -14,9 +14,6 @@ namespace velorand::actes::test {
 // The windows the entry opens, recorded; the input box answers from a queue.
 class FenetresEnregistrees : public FenetresDetailProvisoires {
  public:
-  void AfficherListeChoix(const QString& code, const QString&, const QString& champ, int rangee, bool droite) override {
-    listes << QStringLiteral("%1|%2|%3|%4").arg(code, champ).arg(rangee).arg(droite);
-  }
   std::optional<QString> SaisirTexte(const QString& titre, const QString& question, const QString& defaut) override {
     saisies << titre + u'|' + question + u'|' + defaut;
     if (reponses.isEmpty()) return std::nullopt;
@@ -29,7 +26,7 @@ class FenetresEnregistrees : public FenetresDetailProvisoires {
   void InfosCompPrestaCCAM(ContexteApplication& ctx, int w) override {
     ctx.actes.saisiedetail.lignesCCAM[w - 1].donneeforcee[4] = forcerAMO;
   }
-  QStringList listes, saisies;
+  QStringList saisies;
   QList<std::optional<QString>> reponses;
   bool forcerAMO = false;
   QList<QDate> calendriers;

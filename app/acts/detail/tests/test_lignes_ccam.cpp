@@ -240,8 +240,9 @@ TEST_P(LignesCCAM, ComplementaryInformationAndChoiceLists) {
   // "+" in a coded field opens its list and is dropped; the letters are capitals.
   EXPECT_EQ(controleur->ToucheCodee(QStringLiteral("act"), 0, '+'), 0);
   EXPECT_EQ(controleur->ToucheCodee(QStringLiteral("caccam"), 0, 'a'), 'A');
+  EXPECT_EQ(controleur->listeChoix().champ, N("act(0)"));
   modele->cliquer(Indice("crccam", 1));
-  EXPECT_EQ(fenetres->listes, (QStringList{N("AAAA001|act(0)|0|0"), N("FFFF006|crccam(1)|1|1")}));
+  EXPECT_EQ(controleur->listeChoix().champ, N("crccam(1)"));
 }
 
 TEST_P(LignesCCAM, ALDBox) {

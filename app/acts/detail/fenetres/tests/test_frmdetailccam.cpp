@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
 
 using namespace velorand;
 using namespace velorand::actes;
@@ -163,6 +165,61 @@ TEST_F(FenetreDetail, TypingReachesTheModelAndOkStores) {
   w<QPushButton>(*f, "Command1")->click();
   EXPECT_TRUE(recalcule);
   EXPECT_EQ(f->result(), QDialog::Accepted);
+}
+
+}  // namespace
+
+namespace {
+
+// The choice list on the window: a click in a coded field opens it above the
+// field with the value ticked and the red items red; a click on an item
+// writes its value into the field, which keeps the focus, and hides the list.
+TEST_F(FenetreDetail, TheChoiceListOpensAboveTheFieldAndAPickReachesIt) {
+  Situation();
+  Acte(0, 1, "FFFF006");
+  auto f = Fenetre();
+  QListWidget* l = f->listeOptions();
+  ASSERT_TRUE(l);
+  EXPECT_FALSE(l->isVisible());
+  QLineEdit* re = w<QLineEdit>(*f, "RE(0)");
+  ASSERT_TRUE(re);
+  re->setFocus();
+  QApplication::processEvents();
+  f->modele().cliquer(QStringLiteral("RE(0)"));
+  QApplication::processEvents();
+  ASSERT_TRUE(l->isVisible());
+  ASSERT_EQ(l->count(), 3);
+  EXPECT_EQ(l->item(0)->text(), N("(Aucun)"));
+  // FFFF006 is of type 3: the blank choice red, O and N black.
+  EXPECT_EQ(l->item(0)->foreground().color(), QColor(Qt::red));
+  EXPECT_EQ(l->item(1)->foreground().color(), QColor(Qt::black));
+  EXPECT_EQ(l->item(0)->checkState(), re->text() == QStringLiteral(" ") ? Qt::Checked : Qt::Unchecked);
+  EXPECT_LE(l->geometry().bottom(), re->mapTo(f.get(), QPoint(0, 0)).y() + 1);
+  EXPECT_EQ(l->width(), 100);
+  // The pick: the field gets "N" and the list hides.
+  const QRect r = l->visualItemRect(l->item(2));
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent clic(t, QPointF(r.center()), QPointF(l->viewport()->mapToGlobal(r.center())), Qt::LeftButton,
+                     t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(l->viewport(), &clic);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(f->modele().c(QStringLiteral("RE(0)")).texte, N("N"));
+  EXPECT_EQ(re->text(), N("N"));
+  EXPECT_FALSE(l->isVisible());
+  // "+" typed in the field opens the list and is dropped.
+  re->setFocus();
+  taper(re, QStringLiteral("+"));
+  QApplication::processEvents();
+  EXPECT_TRUE(l->isVisible());
+  EXPECT_EQ(re->text(), N("N"));
+  // The search code box types capitals.
+  QLineEdit* sel = w<QLineEdit>(*f, "selCCAM");
+  ASSERT_TRUE(sel);
+  sel->setFocus();
+  sel->clear();
+  taper(sel, QStringLiteral("zz1"));
+  EXPECT_EQ(f->modele().c(QStringLiteral("selCCAM")).texte, N("ZZ1"));
 }
 
 }  // namespace
