@@ -46,6 +46,8 @@ struct OuvertureDetail {
   std::function<void()> lireCPSExecutant;
   // OK and Cancel clear the sheet's analyseligneinhibee. Unset: nothing.
   std::function<void()> finAnalyseInhibee;
+  // The sheet's prescription date box ("traitement prescrit le") as typed.
+  QString datePrescription;
 };
 
 // What the detailed entry opens that other windows provide.
@@ -205,6 +207,14 @@ class ControleurDetailCCAM {
   void CCAM_mnuActe_SupprimerActe(int rangee);
   void CCAM_mnuActe_AfficherDetail(int rangee);
 
+  // The NGAP rows: the pricing of record k (from 1) at its own position in
+  // the line, its priced values kept in the work copy; the pricing of every
+  // record with the rows' justification and rate shown again; the supplement
+  // of a complement letter for the act of a screen row.
+  void TarifierNGAP(int k);
+  void TarifierToutNGAP();
+  Decimal SupplementNGAP(const QString& lettre, int rangee);
+
   // CTRLCCAM_ActeHorsCabinet: the act is done away from the practice.
   bool CTRLCCAM_ActeHorsCabinet() const;
 
@@ -253,6 +263,16 @@ class ControleurDetailCCAM {
   void aldClick();
   // The NGAP rows' boxes and the commands' handlers.
   void afficherNGAP();
+  void brancherNGAP();
+  lignedetailNGAP* recordNGAP(int rangee);
+  void afficherMontantsNGAP(int rangee);
+  void compChange(int rangee);
+  void denombrementChange(int rangee);
+  void baserembChange(int rangee);
+  void epChange(int rangee);
+  void justChange(int rangee);
+  void qdChange(int rangee);
+  void montantChange(int rangee);
   void brancherCommandes();
   // The check's parts.
   void premierePasse(const QDate& date);

@@ -240,6 +240,7 @@ void saidetail_Click(ContexteApplication& ctx, FeuilleSoins& feuille, QWidget* p
   o.cases = s->cases;
   o.concerneALD = s->concerneALD;
   o.codeALD = s->codeALD;
+  o.datePrescription = s->datePrescription;
   o.parcours = s->parcours;
   o.recalculer = s->recalculer;
   o.focaliserEnregistrement = s->focaliserEnregistrement;
