@@ -2,11 +2,15 @@
 // prior-agreement code, and the pricing of one act or of every act of the line.
 #include "acts/detail/controleur_detail.h"
 #include "acts/detail/garde.h"
+#include "acts/detail/geometrie_detail.h"
 #include "acts/feries.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "caresheet/references_actes.h"
+#include "data/bases.h"
+#include "data/codes_praticien.h"
 #include "pricing/remboursements_feuille.h"
 
 #include <cmath>
@@ -19,7 +23,102 @@ bool LettreSupplement(const QString& l) {
   return l == QLatin1String("N") || l == QLatin1String("F") || l == QLatin1String("U");
 }
 
+// The "Détail" column by speciality: its caption, whether it is typed into,
+// its maximum length (-1: left as it is).
+struct ColonneDetail {
+  const char* titre;
+  bool saisie;
+  int longueur;
+};
+ColonneDetail ColonnePourSpecialite(const QString& specialite) {
+  bool nombre = false;
+  const int s = specialite.trimmed().toInt(&nombre);
+  if (nombre && (s == 19 || s == 36 || s == 18 || s == 1 || s == 45)) return {"Dent", true, 2};
+  if (nombre && s == 37) return {"Détail", true, 0};
+  if (nombre && s == 27) return {"Code LPP", true, 7};
+  return {"Détail", false, -1};
+}
+
+bool ForcageCinq(const ListeCodes& l) {
+  for (int i = 1; i <= l.nb && i < l.elements.size(); ++i)
+    if (l.elements.at(i).trimmed() == QLatin1String("5")) return true;
+  return false;
+}
+
 }  // namespace
+
+void ControleurDetailCCAM::afficherNGAP() {
+  // Display writes run no field handler.
+  Garde remplissage(remplissageEnCours_);
+  const auto& lignes = detail().lignesDetail;
+  const ColonneDetail colonne = ColonnePourSpecialite(specialiteSituation());
+  if (m_.existe(Indice("Label1", 1))) m_.definirTexte(Indice("Label1", 1), QString::fromUtf8(colonne.titre));
+  bool appareil = false;
+  for (int i = 0; i < m_.rangeesNGAP(); ++i) {
+    const int n = decalageNGAP_ + i;
+    const QString r = QString::number(i);
+    const auto nom = [&r](const char* c) { return QString::fromLatin1(c) + u'(' + r + u')'; };
+    if (n >= lignes.size() || !ouverture_.gestionNGAP) {
+      for (const ChampRangee& c : ChampsNGAP()) m_.montrer(c.colonne + u'(' + r + u')', false);
+      continue;
+    }
+    const lignedetailNGAP& l = lignes[n];
+    // The line's own act slot, whatever CCAM acts come before it.
+    const prestation_facturee p = copie_.emplacements.value(l.numprest);
+    const QString a = p.presta.trimmed();
+    for (const char* c : {"nomenc", "montant", "baseremb", "tauxremb", "plusngap", "just", "coefficient", "quantite",
+                          "ep", "epdate", "presta"})
+      m_.montrer(nom(c), true);
+    m_.verrouiller(nom("baseremb"), a != QLatin1String("DVO") && a != QLatin1String("PA"));
+    m_.definirRouge(nom("plusngap"), ForcageCinq(p.forcageacteNGAP));
+    m_.montrer(nom("rmo"), false);
+    // Travel allowances have no complement; a flat or per-kilometre one no count.
+    const QString general = ctx_.bases ? LireGroupeFonctGeneral(*ctx_.bases, a) : QString();
+    const QString groupe = ctx_.bases ? LireGroupeFonctDetail(*ctx_.bases, a) : QString();
+    const bool deplacement = general == QLatin1String("ID");
+    m_.montrer(nom("comp"), !deplacement);
+    m_.montrer(nom("qd"), true);
+    m_.montrer(nom("denombrement"),
+               !deplacement || (groupe != QLatin1String("FORFAIT") && groupe != QLatin1String("KILOM")));
+    m_.verrouiller(nom("nomenc"), !colonne.saisie);
+    if (colonne.saisie) {
+      m_.definirLongueurMax(nom("nomenc"), colonne.longueur);
+      m_.definirTexte(nom("nomenc"), l.detaildent.trimmed());
+    }
+    m_.definirTexte(nom("montant"), FormatMontant(l.montantpaye));
+    m_.definirTexte(nom("baseremb"), FormatMontant(p.baseremb));
+    m_.definirTexte(nom("tauxremb"), FormatMontant(Montant::DepuisCentimes(p.tauxremb * 100)));
+    const QString coefficient = p.coefficient.reduit().texte();
+    m_.definirTexte(nom("coefficient"), p.coefficient.estNegatif() ? coefficient : u' ' + coefficient);
+    m_.definirTexte(nom("quantite"), p.quantite.reduit().texte().replace(u'.', u','));
+    m_.definirTexte(nom("presta"), a);
+    m_.definirTexte(nom("comp"), l.complementp.trimmed());
+    m_.definirTexte(nom("qd"), l.qualifdep.trimmed());
+    m_.definirTexte(nom("epdate"), l.datep.trimmed());
+    m_.definirTexte(nom("ep"), l.ep.trimmed());
+    m_.definirTexte(nom("denombrement"), QString::number(l.denombrement));
+    m_.definirTexte(nom("just"), l.codjustif == 999 ? QStringLiteral("R") : QString::number(l.codjustif));
+    m_.definirValeur(nom("rmo"), l.rmo.trimmed() == QLatin1String("R") ? 1 : 0);
+    appareil = appareil || a == QLatin1String("ZN") || a == QLatin1String("Z") || a == QLatin1String("FTN") ||
+               a == QLatin1String("FTR");
+  }
+  // An imaging act asks for its device: the practice's, the line's selected,
+  // the only one selected.
+  if (appareil) {
+    const QString combo = QStringLiteral("radionbis");
+    m_.montrer(QStringLiteral("Label2"), true);
+    m_.montrer(combo, true);
+    if (m_.c(combo).elements.isEmpty() && ctx_.bases) {
+      QString texte;
+      const QList<data::ElementListe> liste = RemplitListeAppareils(*ctx_.bases, copie_.ligne.appasaisi, texte);
+      for (const data::ElementListe& e : liste) m_.ajouterElement(combo, e.libelle, e.donnee);
+      int choisi = liste.size() == 1 ? 0 : -1;
+      for (int j = 0; choisi < 0 && j < liste.size(); ++j)
+        if (!texte.isEmpty() && liste.at(j).libelle == texte) choisi = j;
+      if (choisi >= 0) m_.definirIndex(combo, choisi);
+    }
+  }
+}
 
 lignedetailNGAP* ControleurDetailCCAM::recordNGAP(int rangee) {
   const int n = decalageNGAP_ + rangee;

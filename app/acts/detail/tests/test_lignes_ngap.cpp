@@ -229,4 +229,55 @@ TEST_F(LignesNGAP, AmountAndJustification) {
   EXPECT_EQ(T("just", 0), N("0"));
 }
 
+TEST_F(LignesNGAP, DetailColumnBySpeciality) {
+  struct Cas {
+    const char* specialite;
+    const char* titre;
+    bool verrouille;
+    int longueur;
+  };
+  // A speciality that is not a number: the row of any other.
+  for (const Cas& c : {Cas{"19", "Dent", false, 2}, Cas{"01", "Dent", false, 2}, Cas{"37", "Détail", false, 0},
+                       Cas{"27", "Code LPP", false, 7}, Cas{"24", "Détail", true, 0}, Cas{"x", "Détail", true, 0}}) {
+    ctx->feuille.saisiefse[0] = lignesaisie{};
+    NGAP("ZZQ").detaildent = QStringLiteral("LPP12345");
+    Specialite(c.specialite);
+    Ouvrir();
+    EXPECT_EQ(T("Label1(1)"), N(c.titre)) << c.specialite;
+    EXPECT_EQ(modele->verrouille(Indice("nomenc", 0)), c.verrouille) << c.specialite;
+    EXPECT_EQ(this->c("nomenc", 0).longueurMax, c.longueur) << c.specialite;
+    if (!c.verrouille)
+      EXPECT_EQ(T("nomenc", 0), N("LPP12345").left(c.longueur ? c.longueur : 8)) << c.specialite;
+  }
+}
+
+TEST_F(LignesNGAP, RowDisplay) {
+  ctx->bases->executer(QStringLiteral("insert into prestations (code, groupefonctgeneral, groupefonctdetail) "
+                                      "values ('IFD', 'ID', 'FORFAIT'), ('IK', 'ID', 'KILOM'), ('IXX', 'ID', 'AUTRE')"));
+  ctx->bases->executer(QStringLiteral("insert into appareils (libelle, ident) values ('Panoramique', 7)"));
+  struct Cas {
+    const char* code;
+    bool complement, compte, base, appareil;
+  };
+  for (const Cas& c : {Cas{"ZZQ", true, true, true, false}, Cas{"IFD", false, false, true, false},
+                       Cas{"IK", false, false, true, false}, Cas{"IXX", false, true, true, false},
+                       Cas{"DVO", true, true, false, false}, Cas{"ZN", true, true, true, true}}) {
+    ctx->feuille.saisiefse[0] = lignesaisie{};
+    prestation_facturee& p = NGAP(c.code);
+    p.codjustif = 0;
+    p.forcageacteNGAP.nb = 1;
+    p.forcageacteNGAP.elements = {QString(), QStringLiteral("5")};
+    Ouvrir();
+    EXPECT_EQ(this->c("comp", 0).visible, c.complement) << c.code;
+    EXPECT_TRUE(this->c("qd", 0).visible) << c.code;
+    EXPECT_EQ(this->c("denombrement", 0).visible, c.compte) << c.code;
+    EXPECT_EQ(modele->verrouille(Indice("baseremb", 0)), c.base) << c.code;
+    EXPECT_TRUE(this->c("plusngap", 0).rouge) << c.code;
+    EXPECT_FALSE(this->c("rmo", 0).visible) << c.code;
+    EXPECT_FALSE(this->c("presta", 1).visible) << c.code;
+    EXPECT_EQ(modele->c(QStringLiteral("radionbis")).visible, c.appareil) << c.code;
+    if (c.appareil) EXPECT_EQ(T("radionbis"), N("Panoramique"));
+  }
+}
+
 }  // namespace
