@@ -184,8 +184,15 @@ class ControleurDetailCCAM {
   // KeyPress of the one-letter coded fields (act, epccam, caccam, crccam)
   // and of epdateccam, NoFINESS: the key to type (0: dropped).
   int ToucheCodee(const QString& colonne, int rangee, int touche);
+  // MouseDown on an NGAP row's box (button: 1 left, 2 right): comp, ep and
+  // qd open their list under the box; the right button on epdate opens the
+  // calendar. A click on List1 to List4 writes the item into the row's box
+  // (just, comp, qd: its first character; ep: its value) and hides the list.
+  void SourisNGAP(const QString& colonne, int rangee, int bouton);
+  void CliquerListeNGAP(const QString& liste);
+  int rangeeListeNGAP() const { return rangeeListeNGAP_; }
   // The right button on epdateccam: the calendar, its date written in.
-  void CalendrierDateEP(int rangee);
+  void CalendrierDateEP(int rangee, const QString& colonne = QStringLiteral("epdateccam"));
 
   // Reading the grid and the state (tests, the window of a later issue).
   int premiereLigneCCAM() const { return premiereligneCCAM_; }
@@ -264,6 +271,7 @@ class ControleurDetailCCAM {
   // The NGAP rows' boxes and the commands' handlers.
   void afficherNGAP();
   void brancherNGAP();
+  void ouvrirListeNGAP(const QString& liste, int rangee);
   lignedetailNGAP* recordNGAP(int rangee);
   void afficherMontantsNGAP(int rangee);
   void compChange(int rangee);
@@ -310,6 +318,7 @@ class ControleurDetailCCAM {
   bool affichageCCAMencours_ = false;
   bool majEnCours_ = false;
   bool moinsPave_ = false;
+  int rangeeListeNGAP_ = -1;
   QString valeurAvantSaisie_;
 };
 

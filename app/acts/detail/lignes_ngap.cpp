@@ -363,6 +363,8 @@ void ControleurDetailCCAM::brancherNGAP() {
   m_.brancher(QStringLiteral("ep"), Evenement::Change, [this, rangee](const QString& n) { epChange(rangee(n)); });
   m_.brancher(QStringLiteral("just"), Evenement::Change, [this, rangee](const QString& n) { justChange(rangee(n)); });
   m_.brancher(QStringLiteral("qd"), Evenement::Change, [this, rangee](const QString& n) { qdChange(rangee(n)); });
+  for (const char* l : {"List1", "List2", "List3", "List4"})
+    m_.brancher(QString::fromLatin1(l), Evenement::Click, [this, l] { CliquerListeNGAP(QString::fromLatin1(l)); });
   m_.brancher(QStringLiteral("montant"), Evenement::Change,
               [this, rangee](const QString& n) { montantChange(rangee(n)); });
 }

@@ -280,4 +280,40 @@ TEST_F(LignesNGAP, RowDisplay) {
   }
 }
 
+TEST_F(LignesNGAP, ListsKeysAndCalendar) {
+  NGAP("SFI");
+  Ouvrir();
+  // "+" opens the list under the box and is dropped; a pick writes the row's box.
+  struct Cas {
+    const char* colonne;
+    const char* liste;
+    int element;
+    const char* ecrit;
+  };
+  for (const Cas& c : {Cas{"comp", "List2", 0, "N"}, Cas{"ep", "List4", 1, "4"}, Cas{"qd", "List3", 3, "G"}}) {
+    EXPECT_EQ(controleur->ToucheCodee(QString::fromLatin1(c.colonne), 0, '+'), 0) << c.colonne;
+    EXPECT_TRUE(modele->c(QString::fromLatin1(c.liste)).visible) << c.colonne;
+    modele->definirIndex(QString::fromLatin1(c.liste), c.element);
+    EXPECT_FALSE(modele->c(QString::fromLatin1(c.liste)).visible) << c.colonne;
+    EXPECT_EQ(T(c.colonne, 0), N(c.ecrit)) << c.colonne;
+  }
+  EXPECT_EQ(L().complementp, N("N"));
+  EXPECT_EQ(L().montantpaye, Montant());  // "G", a free act
+  EXPECT_EQ(L().ep, N("4"));
+  EXPECT_EQ(L().qualifdep, N("G"));
+  // The agreement code takes digits from the digit row ("é" is 2).
+  EXPECT_EQ(controleur->ToucheCodee(QStringLiteral("ep"), 0, 0xE9), '2');
+  // The date: keys step it, the right button opens the calendar.
+  Taper("epdate", QStringLiteral("10/05/2025"));
+  EXPECT_EQ(controleur->ToucheCodee(QStringLiteral("epdate"), 0, '+'), 0);
+  EXPECT_EQ(T("epdate", 0), N("11/05/2025"));
+  EXPECT_EQ(L().datep, N("11/05/2025"));
+  fenetres->calendrier = QDate(2025, 5, 20);
+  controleur->SourisNGAP(QStringLiteral("epdate"), 0, 1);
+  EXPECT_TRUE(fenetres->calendriers.isEmpty());
+  controleur->SourisNGAP(QStringLiteral("epdate"), 0, 2);
+  EXPECT_EQ(fenetres->calendriers, QList<QDate>{QDate(2025, 5, 11)});
+  EXPECT_EQ(L().datep, N("20/05/2025"));
+}
+
 }  // namespace
