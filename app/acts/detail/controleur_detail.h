@@ -281,6 +281,7 @@ class ControleurDetailCCAM {
   void justChange(int rangee);
   void qdChange(int rangee);
   void montantChange(int rangee);
+  void nomencChange(int rangee);
   void brancherCommandes();
   // The check's parts.
   void premierePasse(const QDate& date);

@@ -3,6 +3,7 @@
 #include "acts/detail/controleur_detail.h"
 #include "acts/detail/garde.h"
 #include "acts/detail/geometrie_detail.h"
+#include "acts/detail_biologie.h"
 #include "acts/feries.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
@@ -340,6 +341,33 @@ void ControleurDetailCCAM::montantChange(int rangee) {
   if (montant) l->montantpaye = *montant;
 }
 
+void ControleurDetailCCAM::nomencChange(int rangee) {
+  lignedetailNGAP* l = recordNGAP(rangee);
+  if (!l) return;
+  const QString nom = Indice("nomenc", rangee);
+  const QString texte = m_.c(nom).texte;
+  bool nombre = false;
+  const int specialite = specialiteSituation().trimmed().toInt(&nombre);
+  if (!nombre) return;
+  // The row's own act, whatever CCAM acts come before it.
+  const QString acte = copie_.emplacements.value(l->numprest).presta.trimmed();
+  if (specialite == 19 || specialite == 36 || specialite == 18 || specialite == 45 ||
+      (specialite == 1 && acte == QLatin1String("SCM"))) {
+    // A tooth number: anything else shows red and the act keeps its tooth.
+    bool dent = !texte.trimmed().isEmpty();
+    for (QChar c : texte.trimmed()) dent = dent && c.isDigit();
+    colorer(nom, !dent);
+    if (dent) l->detaildent = texte;
+  } else if (specialite == 37) {
+    // Biology codes are kept even when refused, shown red.
+    l->detaildent = texte;
+    colorer(nom, !DET_DecouperListePlus(ctx_, specialite, texte));
+  } else if (specialite == 27) {
+    l->detaildent = texte;
+    colorer(nom, false);
+  }
+}
+
 void ControleurDetailCCAM::TarifierToutNGAP() {
   for (int k = 1; k <= detail().lignesDetail.size(); ++k) TarifierNGAP(k);
   Garde remplissage(remplissageEnCours_);
@@ -363,6 +391,11 @@ void ControleurDetailCCAM::brancherNGAP() {
   m_.brancher(QStringLiteral("ep"), Evenement::Change, [this, rangee](const QString& n) { epChange(rangee(n)); });
   m_.brancher(QStringLiteral("just"), Evenement::Change, [this, rangee](const QString& n) { justChange(rangee(n)); });
   m_.brancher(QStringLiteral("qd"), Evenement::Change, [this, rangee](const QString& n) { qdChange(rangee(n)); });
+  m_.brancher(QStringLiteral("nomenc"), Evenement::Change,
+              [this, rangee](const QString& n) { nomencChange(rangee(n)); });
+  m_.brancher(QStringLiteral("rmo"), Evenement::Click, [this, rangee](const QString& n) {
+    if (lignedetailNGAP* l = recordNGAP(rangee(n))) l->rmo = m_.estCoche(n) ? QStringLiteral("R") : QString();
+  });
   for (const char* l : {"List1", "List2", "List3", "List4"})
     m_.brancher(QString::fromLatin1(l), Evenement::Click, [this, l] { CliquerListeNGAP(QString::fromLatin1(l)); });
   m_.brancher(QStringLiteral("montant"), Evenement::Change,

@@ -316,4 +316,28 @@ TEST_F(LignesNGAP, ListsKeysAndCalendar) {
   EXPECT_EQ(L().datep, N("20/05/2025"));
 }
 
+TEST_F(LignesNGAP, DetailCodeBySpeciality) {
+  struct Cas {
+    const char* specialite;
+    const char* acte;
+    const char* tape;
+    const char* garde;
+    bool rouge;
+  };
+  // A dentist's tooth: a number; emptied or a word shows red and the tooth stays.
+  for (const Cas& c : {Cas{"19", "ZZQ", "36", "36", false}, Cas{"19", "ZZQ", "", "11", true},
+                       Cas{"19", "ZZQ", "ab", "11", true}, Cas{"01", "SCM", "2x", "11", true},
+                       Cas{"01", "SCM", "24", "24", false}, Cas{"27", "ZZQ", "1234567", "1234567", false},
+                       Cas{"37", "ZZQ", "", "", false}}) {
+    ctx->feuille.saisiefse[0] = lignesaisie{};
+    NGAP(c.acte).detaildent = QStringLiteral("11");
+    Specialite(c.specialite);
+    Ouvrir();
+    modele->verrouiller(Indice("nomenc", 0), false);
+    Taper("nomenc", QString::fromLatin1(c.tape));
+    EXPECT_EQ(L().detaildent, N(c.garde)) << c.specialite << ' ' << c.tape;
+    EXPECT_EQ(this->c("nomenc", 0).rouge, c.rouge) << c.specialite << ' ' << c.tape;
+  }
+}
+
 }  // namespace
