@@ -25,6 +25,8 @@ struct SaisieDetailleeFeuille {
   bool concerneALD = false;
   // The chosen beneficiary's ALD code at a date (CodeALDBenef).
   std::function<QString(const QDate&)> codeALD;
+  // The prescription date box ("traitement prescrit le") as typed.
+  QString datePrescription;
   // The line parsed again; the line bound and the sheet recomputed (the CCAM
   // warnings silent); the pathway's list and check; the focus to the save
   // button; analyseligneinhibee cleared (OK and Cancel).

@@ -8,6 +8,7 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/touches_saisie.h"
+#include "acts/detail/geometrie_detail.h"
 #include "data/bases.h"
 
 #include <QLocale>
@@ -100,6 +101,15 @@ void ControleurDetailCCAM::DET_ChargementInitial() {
   m_.viderListe(QStringLiteral("List2"));
   for (const char* t : {"N - nuit", "F - Dimanche Jour férié", "U - Urgence"})
     m_.ajouterElement(QStringLiteral("List2"), L(t), 0);
+  // The qualifiers the form holds until the care pathway's list refills it.
+  m_.viderListe(QStringLiteral("List3"));
+  for (const char* t : {"D - Entente directe", "E - Exigence particulière", "F - Déplacement non prescrit",
+                        "G - Acte gratuit", "N - Non remboursable"})
+    m_.ajouterElement(QStringLiteral("List3"), L(t), 0);
+  m_.viderListe(QStringLiteral("List4"));
+  for (const auto& [t, v] : {std::pair{"0 - Délai passé sans réponse", 0}, std::pair{"4 - Réponse favorable obtenue", 4},
+                             std::pair{"5 - Soins d'urgence manifeste", 5}})
+    m_.ajouterElement(QStringLiteral("List4"), L(t), v);
   // The search list (RECH_InitialiserListeRecherche) belongs to the search
   // issue: its box starts empty.
 }
@@ -308,6 +318,23 @@ int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int to
     m_.definirTexte(nom, texte);
     return touche;
   }
+  // The NGAP rows: "+" opens the complement's, qualifier's or agreement code's list.
+  if (colonne == QLatin1String("comp") || colonne == QLatin1String("ep") || colonne == QLatin1String("qd")) {
+    if (colonne == QLatin1String("ep")) touche = ConvertirToucheChiffre(touche, false);
+    if (touche != '+') return touche;
+    ouvrirListeNGAP(colonne == QLatin1String("comp") ? QStringLiteral("List2")
+                    : colonne == QLatin1String("ep") ? QStringLiteral("List4")
+                                                     : QStringLiteral("List3"),
+                    rangee);
+    return 0;
+  }
+  if (colonne == QLatin1String("epdate")) {
+    touche = ConvertirToucheChiffre(touche, moinsPave_);
+    const QString nom = Indice("epdate", rangee);
+    const QString texte = ModifierDateTouche(m_.c(nom).texte, touche);
+    if (texte != m_.c(nom).texte) m_.definirTexte(nom, texte);
+    return touche;
+  }
   if (colonne == QLatin1String("dentccam")) return QChar(touche).toUpper().unicode();
   const bool chiffres = colonne == QLatin1String("act") || colonne == QLatin1String("epccam") ||
                         colonne == QLatin1String("ph") || colonne == QLatin1String("mod1");
@@ -321,8 +348,45 @@ int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int to
   return touche;
 }
 
-void ControleurDetailCCAM::CalendrierDateEP(int rangee) {
-  const QString nom = Indice("epdateccam", rangee);
+void ControleurDetailCCAM::ouvrirListeNGAP(const QString& liste, int rangee) {
+  for (const char* l : {"List1", "List2", "List3", "List4"}) m_.montrer(QString::fromLatin1(l), false);
+  // Under the box: the frame's place plus the box's.
+  const QString colonne = liste == QLatin1String("List2")   ? QStringLiteral("comp")
+                          : liste == QLatin1String("List4") ? QStringLiteral("ep")
+                          : liste == QLatin1String("List3") ? QStringLiteral("qd")
+                                                            : QStringLiteral("just");
+  const QRect boite = RectangleChamp(colonne, rangee);
+  const QRectF cadre = m_.cadres.value(QStringLiteral("FrameNGAP"));
+  m_.cadres.insert(liste, QRectF(cadre.left() + boite.left(), boite.top() + boite.height() + cadre.top(), 0, 0));
+  m_.montrer(liste, true);
+  rangeeListeNGAP_ = rangee;
+}
+
+void ControleurDetailCCAM::SourisNGAP(const QString& colonne, int rangee, int bouton) {
+  if (colonne == QLatin1String("comp")) ouvrirListeNGAP(QStringLiteral("List2"), rangee);
+  else if (colonne == QLatin1String("ep")) ouvrirListeNGAP(QStringLiteral("List4"), rangee);
+  else if (colonne == QLatin1String("qd")) ouvrirListeNGAP(QStringLiteral("List3"), rangee);
+  else if (colonne == QLatin1String("epdate") && bouton == 2) CalendrierDateEP(rangee, QStringLiteral("epdate"));
+}
+
+void ControleurDetailCCAM::CliquerListeNGAP(const QString& liste) {
+  const EtatControle& l = m_.c(liste);
+  const int rangee = rangeeListeNGAP_;
+  const int index = l.index;
+  const QString texte = index >= 0 && index < l.elements.size() ? l.elements.at(index) : QString();
+  const QVariant valeur = l.donnees.value(index);
+  m_.montrer(liste, false);
+  if (texte.isEmpty() || rangee < 0) return;
+  if (liste == QLatin1String("List4")) {
+    m_.definirTexte(Indice("ep", rangee), QString::number(valeur.toInt()));
+    return;
+  }
+  const char* colonne = liste == QLatin1String("List1") ? "just" : liste == QLatin1String("List2") ? "comp" : "qd";
+  m_.definirTexte(Indice(colonne, rangee), texte.left(1));
+}
+
+void ControleurDetailCCAM::CalendrierDateEP(int rangee, const QString& colonne) {
+  const QString nom = Indice(colonne.toLatin1().constData(), rangee);
   const QDate depart = LireDateSaisie(m_.c(nom).texte);
   if (const std::optional<QDate> d = fenetres_->AfficheCalendrier(depart.isValid() ? depart : QDate::currentDate()))
     m_.definirTexte(nom, d->toString(QStringLiteral("dd/MM/yyyy")));

@@ -133,63 +133,12 @@ void ControleurDetailCCAM::Command4Click() {
   m_.definirTexte(QStringLiteral("Text5"), QString::number(Valeur(champ(s, 12))));
 }
 
-void ControleurDetailCCAM::afficherNGAP() {
-  // Display writes run no field handler.
-  Garde remplissage(remplissageEnCours_);
-  const auto& lignes = detail().lignesDetail;
-  const auto decimal = [](const Decimal& d) { return d.reduit().texte().replace(u'.', u','); };
-  for (int i = 0; i < m_.rangeesNGAP(); ++i) {
-    const int n = decalageNGAP_ + i;
-    const bool montre = n < lignes.size();
-    // The RMO column is not used and the count stays hidden as designed.
-    for (const ChampRangee& c : ChampsNGAP()) {
-      const bool cache = c.colonne == QLatin1String("rmo") || c.colonne == QLatin1String("denombrement");
-      m_.montrer(c.colonne + u'(' + QString::number(i) + u')', montre && !cache);
-    }
-    if (!montre) continue;
-    const lignedetailNGAP& l = lignes[n];
-    // The line's own act slot, whatever CCAM acts come before it.
-    const prestation_facturee p = copie_.emplacements.value(l.numprest);
-    m_.definirTexte(Indice("presta", i), p.presta.trimmed());
-    m_.definirTexte(Indice("comp", i), l.complementp.trimmed());
-    m_.definirTexte(Indice("qd", i), l.qualifdep.trimmed());
-    m_.definirTexte(Indice("nomenc", i), p.actedetail.trimmed());
-    m_.definirTexte(Indice("quantite", i), decimal(p.quantite));
-    m_.definirTexte(Indice("coefficient", i), decimal(p.coefficient));
-    m_.definirTexte(Indice("just", i), QString::number(l.codjustif));
-    m_.definirTexte(Indice("montant", i), FormatMontant(l.montantpaye));
-    m_.definirTexte(Indice("ep", i), l.ep.trimmed());
-    m_.definirTexte(Indice("epdate", i), l.datep.trimmed());
-    m_.definirTexte(Indice("baseremb", i), FormatMontant(p.baseremb));
-    m_.definirTexte(Indice("tauxremb", i), QString::number(p.tauxremb));
-  }
-}
-
 void ControleurDetailCCAM::brancherCommandes() {
   const auto ligne = [this](const QString& nom) -> lignedetailNGAP* {
     const int n = decalageNGAP_ + ModeleFormulaire::Tableau(nom).second;
     auto& lignes = detail().lignesDetail;
     return remplissageEnCours_ || n < 0 || n >= lignes.size() ? nullptr : &lignes[n];
   };
-  m_.brancher(QStringLiteral("just"), Evenement::Change, [this, ligne](const QString& n) {
-    lignedetailNGAP* l = ligne(n);
-    if (!l) return;
-    // A number is the code, "R" is 999, anything else is 0 shown as "0".
-    const QString t = m_.c(n).texte.trimmed();
-    bool nombre = false;
-    const int code = t.toInt(&nombre);
-    if (nombre && code >= 0 && code <= 999) {
-      l->codjustif = static_cast<qint16>(code);
-    } else if (t.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
-      l->codjustif = 999;
-    } else {
-      l->codjustif = 0;
-      if (m_.c(n).texte != QLatin1String("0")) m_.definirTexte(n, QStringLiteral("0"));
-    }
-  });
-  m_.brancher(QStringLiteral("ep"), Evenement::Change, [this, ligne](const QString& n) {
-    if (lignedetailNGAP* l = ligne(n)) l->ep = Fixe(m_.c(n).texte, 1);
-  });
   m_.brancher(QStringLiteral("epdate"), Evenement::Change, [this, ligne](const QString& n) {
     lignedetailNGAP* l = ligne(n);
     if (!l) return;
@@ -202,6 +151,7 @@ void ControleurDetailCCAM::brancherCommandes() {
     colorer(n, !valide);
     if (valide) l->datep = Fixe(date, 10);
   });
+  brancherNGAP();
   m_.brancher(QStringLiteral("Combo1"), Evenement::Click, [this] { Combo1Click(); });
   m_.brancher(QStringLiteral("Command3"), Evenement::Click, [this] { Command3Click(); });
   m_.brancher(QStringLiteral("Command4"), Evenement::Click, [this] { Command4Click(); });

@@ -46,6 +46,8 @@ struct OuvertureDetail {
   std::function<void()> lireCPSExecutant;
   // OK and Cancel clear the sheet's analyseligneinhibee. Unset: nothing.
   std::function<void()> finAnalyseInhibee;
+  // The sheet's prescription date box ("traitement prescrit le") as typed.
+  QString datePrescription;
 };
 
 // What the detailed entry opens that other windows provide.
@@ -176,8 +178,15 @@ class ControleurDetailCCAM {
   // epccam, caccam, crccam: "+" opens the list) and of epdateccam, dentccam,
   // NoFINESS: the key to type (0: dropped).
   int ToucheCodee(const QString& colonne, int rangee, int touche);
+  // MouseDown on an NGAP row's box (button: 1 left, 2 right): comp, ep and
+  // qd open their list under the box; the right button on epdate opens the
+  // calendar. A click on List1 to List4 writes the item into the row's box
+  // (just, comp, qd: its first character; ep: its value) and hides the list.
+  void SourisNGAP(const QString& colonne, int rangee, int bouton);
+  void CliquerListeNGAP(const QString& liste);
+  int rangeeListeNGAP() const { return rangeeListeNGAP_; }
   // The right button on epdateccam: the calendar, its date written in.
-  void CalendrierDateEP(int rangee);
+  void CalendrierDateEP(int rangee, const QString& colonne = QStringLiteral("epdateccam"));
 
   // Reading the grid and the state (tests, the window of a later issue).
   int premiereLigneCCAM() const { return premiereligneCCAM_; }
@@ -198,6 +207,14 @@ class ControleurDetailCCAM {
   EtatMenuActe MenuActe(int rangee) const;
   void CCAM_mnuActe_SupprimerActe(int rangee);
   void CCAM_mnuActe_AfficherDetail(int rangee);
+
+  // The NGAP rows: the pricing of record k (from 1) at its own position in
+  // the line, its priced values kept in the work copy; the pricing of every
+  // record with the rows' justification and rate shown again; the supplement
+  // of a complement letter for the act of a screen row.
+  void TarifierNGAP(int k);
+  void TarifierToutNGAP();
+  Decimal SupplementNGAP(const QString& lettre, int rangee);
 
   // CTRLCCAM_ActeHorsCabinet: the act is done away from the practice.
   bool CTRLCCAM_ActeHorsCabinet() const;
@@ -282,6 +299,18 @@ class ControleurDetailCCAM {
   void aldClick();
   // The NGAP rows' boxes and the commands' handlers.
   void afficherNGAP();
+  void brancherNGAP();
+  void ouvrirListeNGAP(const QString& liste, int rangee);
+  lignedetailNGAP* recordNGAP(int rangee);
+  void afficherMontantsNGAP(int rangee);
+  void compChange(int rangee);
+  void denombrementChange(int rangee);
+  void baserembChange(int rangee);
+  void epChange(int rangee);
+  void justChange(int rangee);
+  void qdChange(int rangee);
+  void montantChange(int rangee);
+  void nomencChange(int rangee);
   void brancherCommandes();
   // The check's parts.
   void premierePasse(const QDate& date);
@@ -331,6 +360,7 @@ class ControleurDetailCCAM {
   bool affichageCCAMencours_ = false;
   bool majEnCours_ = false;
   bool moinsPave_ = false;
+  int rangeeListeNGAP_ = -1;
   QString valeurAvantSaisie_;
 };
 

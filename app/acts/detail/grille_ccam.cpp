@@ -177,6 +177,10 @@ void ControleurDetailCCAM::DETCCAM_Deplacement(const QString& colonne, int& ind,
 void ControleurDetailCCAM::ToucheBas(const QString& colonne, int rangee, int touche) {
   const QString nom = Indice(colonne.toLatin1().constData(), rangee);
   if (colonne == QLatin1String("puccam")) return;
+  if (colonne == QLatin1String("epdate")) {  // an NGAP row's date: the keypad minus only
+    moinsPave_ = touche == ToucheMoinsPave;
+    return;
+  }
   if (colonne == QLatin1String("epdateccam")) moinsPave_ = touche == ToucheMoinsPave;
   if (touche == ToucheSuppr && Vide(colonne)) m_.definirTexte(nom, QString());
   int ind = rangee;

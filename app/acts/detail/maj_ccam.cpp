@@ -327,6 +327,7 @@ void ControleurDetailCCAM::aldClick() {
   // Only the rows the grid has: a line below them has no fields to store.
   for (int e = 0; e <= detail().lignesCCAM.size() && e < m_.rangeesCCAM(); ++e)
     DETCCAM_MAJwork(e, premiereligneCCAM_ + e, true, false);
+  TarifierToutNGAP();
 }
 
 }  // namespace velorand::actes

@@ -11,6 +11,7 @@ SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   s.ligne = e.lignecourante;
   s.cases = CasesDuFormulaire(modele_);
   s.concerneALD = modele_.estCoche(QStringLiteral("Check2"));
+  s.datePrescription = modele_.c(QStringLiteral("saiprescripteur(0)")).texte;
   // The act box loses the focus to the entry: it must not bind the line
   // again behind the entry's back.
   analyseligneinhibee = true;

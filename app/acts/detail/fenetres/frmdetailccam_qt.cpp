@@ -3,9 +3,12 @@
 #include "acts/detail/garde.h"
 #include "acts/detail/geometrie_detail.h"
 #include "caresheet/feuille_soins.h"
+#include "caresheet/fenetres_dates/fenetres_dates.h"
+#include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/profil.h"
 
+#include <QCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,13 +36,47 @@ bool ChampCode(const QString& colonne) {
                                  QStringLiteral("crccam")};
   return codes.contains(colonne);
 }
+
+// The prior-agreement dates' calendar: minical, at the mouse (the right
+// button was pressed on the box).
+class CalendrierDetailQt : public FenetresDetailProvisoires {
+ public:
+  explicit CalendrierDetailQt(ContexteApplication& ctx) : ctx_(ctx) {}
+  std::optional<QDate> AfficheCalendrier(const QDate& depart) override {
+    QLineEdit boite;
+    boite.setText(depart.toString(QStringLiteral("dd/MM/yyyy")));
+    const QString avant = boite.text();
+    velorand::AfficheCalendrier(ctx_, &boite, QCursor::pos());
+    const QDate d = LireDateSaisie(boite.text());
+    if (boite.text() == avant || !d.isValid()) return std::nullopt;
+    return d;
+  }
+
+ private:
+  ContexteApplication& ctx_;
+};
+
+// The NGAP row boxes whose keys and clicks the controller takes.
+bool ColonneNGAPSaisie(const QString& colonne) {
+  return colonne == QLatin1String("comp") || colonne == QLatin1String("ep") || colonne == QLatin1String("qd") ||
+         colonne == QLatin1String("epdate");
+}
+
+std::unique_ptr<FenetresDetail> FenetresOuCalendrier(ContexteApplication& ctx, std::unique_ptr<FenetresDetail> f) {
+  if (f) return f;
+  return std::make_unique<CalendrierDetailQt>(ctx);
+}
+
 }  // namespace
 
 int FrmDetailCCAM::px(double twips) { return static_cast<int>(std::lround(twips / TwipsParPixel)); }
 
 FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture, QWidget* parent,
                              std::unique_ptr<FenetresDetail> fenetres)
-    : QDialog(parent), ctx_(ctx), c_(ctx, m_, std::move(ouverture), std::move(fenetres)), liaison_(ctx, m_, this) {
+    : QDialog(parent),
+      ctx_(ctx),
+      c_(ctx, m_, std::move(ouverture), FenetresOuCalendrier(ctx, std::move(fenetres))),
+      liaison_(ctx, m_, this) {
   setObjectName(QStringLiteral("frmdetailCCAM"));
   setWindowTitle(QStringLiteral("Détail saisie prestations"));
   setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -195,6 +232,8 @@ void FrmDetailCCAM::disposer() {
     if (m_.c(nom).genre == GenreControle::Cadre) continue;
     placer(nom);
     appliquerSupplement(nom);
+    if (ColonneNGAPSaisie(ModeleFormulaire::Tableau(nom).first))
+      if (QWidget* w = liaison_.widget(nom)) w->installEventFilter(this);
   }
   montrerDefilements();
   // The tab order the controller set, for the widgets that take the focus.
@@ -215,6 +254,15 @@ void FrmDetailCCAM::showEvent(QShowEvent* e) {
 }
 
 void FrmDetailCCAM::appliquerSupplement(const QString& nom) {
+  // An NGAP row's list opens under its box, above the rows.
+  if (nom.startsWith(QLatin1String("List")) && m_.cadres.contains(nom)) {
+    if (QWidget* w = liaison_.widget(nom); w && m_.c(nom).visible) {
+      const QRectF r = m_.cadres.value(nom);
+      w->move(px(r.left()), px(r.top()));
+      w->raise();
+    }
+    return;
+  }
   auto* e = qobject_cast<QLineEdit*>(liaison_.widget(nom));
   if (!e) return;
   if (ChampCode(ModeleFormulaire::Tableau(nom).first)) e->installEventFilter(this);
@@ -241,11 +289,37 @@ void FrmDetailCCAM::montrerDefilements() {
 
 bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
   const QString nom = objet->objectName();
+  const auto [colonne, rangee] = objet->isWidgetType() ? ModeleFormulaire::Tableau(nom)
+                                                       : std::pair<QString, int>{};
+  if (rangee >= 0 && ColonneNGAPSaisie(colonne)) {
+    if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (colonne == QLatin1String("epdate")) {
+        const bool moins = k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier);
+        // 109: the keypad minus, as the date keys read it.
+        liaison_.signaler([&] { c_.ToucheBas(colonne, rangee, moins ? 109 : 0); });
+      }
+      if (k->text().size() != 1 || !k->text().at(0).isPrint()) return false;
+      const int touche = k->text().at(0).unicode();
+      int tapee = touche;
+      liaison_.signaler([&] { tapee = c_.ToucheCodee(colonne, rangee, touche); });
+      if (tapee == touche) return false;
+      if (tapee != 0)
+        if (auto* boite = qobject_cast<QLineEdit*>(objet)) boite->insert(QString(QChar(tapee)));
+      return true;
+    }
+    if (e->type() == QEvent::MouseButtonPress) {
+      const bool droit = static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
+      liaison_.signaler([&] { c_.SourisNGAP(colonne, rangee, droit ? 2 : 1); });
+      return droit && colonne == QLatin1String("epdate");
+    }
+    if (e->type() == QEvent::ContextMenu && colonne == QLatin1String("epdate")) return true;
+    return false;
+  }
   if (e->type() == QEvent::MouseButtonPress && Cadres().contains(nom)) {
     liaison_.signaler([&] { c_.CliquerCadre(nom); });
   }
   if (e->type() == QEvent::KeyPress) {
-    const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
     auto* k = static_cast<QKeyEvent*>(e);
     auto* champ = qobject_cast<QLineEdit*>(objet);
     // The search code box types capitals.
@@ -314,6 +388,7 @@ void saidetail_Click(ContexteApplication& ctx, FeuilleSoins& feuille, QWidget* p
   o.cases = s->cases;
   o.concerneALD = s->concerneALD;
   o.codeALD = s->codeALD;
+  o.datePrescription = s->datePrescription;
   o.parcours = s->parcours;
   o.recalculer = s->recalculer;
   o.focaliserEnregistrement = s->focaliserEnregistrement;

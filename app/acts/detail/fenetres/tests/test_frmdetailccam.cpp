@@ -167,6 +167,31 @@ TEST_F(FenetreDetail, TypingReachesTheModelAndOkStores) {
   EXPECT_EQ(f->result(), QDialog::Accepted);
 }
 
+TEST_F(FenetreDetail, NgapRowKeysOpenTheListsAndAPickReachesTheRow) {
+  Situation();
+  Acte(0, 1, "C", false);
+  auto f = Fenetre();
+  QLineEdit* comp = w<QLineEdit>(*f, "comp(0)");
+  comp->setFocus();
+  // "+" opens the complement's list under the box and is not typed.
+  taper(comp, QStringLiteral("+"));
+  EXPECT_EQ(comp->text(), QString());
+  auto* liste = w<QListWidget>(*f, "List2");
+  ASSERT_TRUE(liste);
+  EXPECT_TRUE(liste->isVisible());
+  EXPECT_GT(liste->y(), comp->mapTo(f.get(), QPoint(0, 0)).y());
+  liste->setCurrentRow(2);
+  QApplication::processEvents();
+  EXPECT_FALSE(liste->isVisible());
+  EXPECT_EQ(comp->text(), QStringLiteral("U"));
+  EXPECT_EQ(ctx->actes.saisiedetail.lignesDetail.value(0).complementp, QStringLiteral("U"));
+  // The agreement code's digit row: "é" is typed as "2".
+  QLineEdit* ep = w<QLineEdit>(*f, "ep(0)");
+  ep->setFocus();
+  taper(ep, QString(QChar(0xE9)));
+  EXPECT_EQ(ep->text(), QStringLiteral("2"));
+}
+
 }  // namespace
 
 namespace {
