@@ -6,12 +6,14 @@
 #include "cards/vitale/positions_vitale.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
+#include "data/bases.h"
 #include "rules/complementaires/contrats.h"
 #include "rules/complementaires/conventions.h"
 #include "rules/complementaires/donnees_carte.h"
 #include "rules/parcours/exclusions.h"
 #include "xmlimport/analyse_xml.h"
 
+#include <QSqlQuery>
 #include <optional>
 
 namespace velorand::importxml {
@@ -79,7 +81,17 @@ ContratMutuelle ChargerContratMutuelle(ContexteApplication& ctx, int, const QDat
   e.centre = centre;
   e.routage = routage;
   const complementaires::ContratTrouve t = complementaires::ChargerContrat(ctx, e);
-  return {t.trouve, t.numeroconvention, t.modegestion};
+  if (t.trouve && t.numeroconvention > 0) return {t.trouve, t.numeroconvention, t.modegestion};
+  // The file names its contract: without a convention found through the
+  // card's organism, the contract's own first row.
+  if (contrat.isEmpty()) return {};
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select numero from mutuelles4 where numcontrat = ? and "
+                                                   "(presta is null or presta = '') order by numero"),
+                                    {contrat});
+  if (!q.next()) return {};
+  const qint32 premiere = static_cast<qint32>(NZEntier(q.value(0)));
+  const QString rt = routage.trimmed().toUpper();
+  return {true, premiere, rt.isEmpty() || rt == QLatin1String("RO") ? 1 : 2};
 }
 
 QString DonneesAMCCarte(ContexteApplication& ctx, int modegestion, bool donneescarte, int, bool attestation,

@@ -232,10 +232,12 @@ TEST_F(FeuillePapier, FeuillesDActesAvecInvites) {
   for (int d = 0; d < 3; ++d) EXPECT_TRUE(Textes(sortie.documents[d]).contains(N("DUPONT")));
   EXPECT_EQ(Textes(sortie.documents[0]).count(N("C")), 3);
   EXPECT_EQ(Textes(sortie.documents[2]).count(N("C")), 1);
-  const QList<TraceFeuille> total = Traces(sortie, N(" 0,00"));
+  // The sheet's total as the form shows it, after its label (none here).
+  const QString totalFeuille = N(" ") + controleur->modele().c(N("c(5)")).texte;
+  const QList<TraceFeuille> total = Traces(sortie, totalFeuille);
   ASSERT_EQ(total.size(), 1);
   EXPECT_EQ(total[0].y, 3000 + 100);
-  EXPECT_TRUE(Textes(sortie.documents[2]).contains(N(" 0,00")));
+  EXPECT_TRUE(Textes(sortie.documents[2]).contains(totalFeuille));
   // msgpage 0: no prompt; no line at all: no sheet.
   Section("verso01", {"msgpage=0"});
   sortie.documents.clear();

@@ -653,9 +653,9 @@ TEST_F(CommandesFenetre, NouvellesFeuillesDuMenuFichierEtBoutons) {
   principale->InitBarreOutils();
   for (const char* cle : {"nouvelle", "recopier-A", "recopier-L", "vital"})
     EXPECT_TRUE(principale->barres().bouton(0, N(cle))->isEnabled()) << cle;
-  // The detailed entry waits for its window.
-  EXPECT_FALSE(principale->barres().bouton(0, N("detail"))->isEnabled());
-  EXPECT_FALSE(entree("saidetail")->isEnabled());
+  // The detailed entry and its toolbar button.
+  EXPECT_TRUE(principale->barres().bouton(0, N("detail"))->isEnabled());
+  EXPECT_TRUE(entree("saidetail")->isEnabled());
 
   // The same patient, no name on the form: a new sheet and no question.
   m.definirTexte(N("t(2)"), QString());
