@@ -6,6 +6,7 @@
 // first one's lines, its unit price is changed from today, both windows
 // close and the changed reference is saved with a description.
 #include "espace_demo.h"
+#include "programme_demo.h"
 #include "repondeur_pin.h"
 #include "velorand_lancer.h"
 
@@ -45,15 +46,7 @@ using namespace velorand;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (!fait()) {
-    if (t.elapsed() > secondes * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
+using essai::Attendre;
 
 TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   velorand::testing::ApplicationTests();

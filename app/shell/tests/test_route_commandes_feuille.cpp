@@ -6,6 +6,7 @@
 // "Recopier prestation au&jourd'hui" (F5) and "le &lendemain" (F6): three
 // lines, priced; Edition › "Revenir au premier acte".
 #include "espace_demo.h"
+#include "programme_demo.h"
 #include "repondeur_pin.h"
 #include "velorand_lancer.h"
 
@@ -35,15 +36,7 @@ using namespace velorand;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (!fait()) {
-    if (t.elapsed() > secondes * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
+using essai::Attendre;
 
 TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
   velorand::testing::ApplicationTests();
