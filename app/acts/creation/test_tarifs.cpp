@@ -3,6 +3,7 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/erreur.h"
+#include "common/journal.h"
 #include "common/outils_texte.h"
 #include "data/bases.h"
 
@@ -178,7 +179,10 @@ void TestSituations(ContexteApplication& ctx, int debut, int fin, const std::fun
     if (std::uncaught_exceptions() > 0) {
       try {
         recalculer();
-      } catch (...) {
+      } catch (const std::exception& e) {
+        // The first failure is the one shown; this one goes to the event log.
+        EcrireJournal(ctx, QStringLiteral("Test des tarifs : recalcul après l'échec impossible : ") +
+                               QString::fromLocal8Bit(e.what()));
       }
     } else {
       recalculer();

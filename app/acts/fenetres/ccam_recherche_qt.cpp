@@ -392,7 +392,7 @@ void FenetreRechercheCCAM::selectionnerLigne() {
   arret_ = true;
   const QString code = codeSelectionne();
   if (code.isEmpty()) return;
-  // A failing read leaves the tree and notes as they were.
+  // A failing read is shown and leaves the tree and notes as they were.
   try {
     QString notes;
     if (const auto acte = ActeCCAM(ctx_, code, &notes)) {
@@ -402,7 +402,8 @@ void FenetreRechercheCCAM::selectionnerLigne() {
       }
       afficherNotes(QStringLiteral("Notes de l'acte '") + code + u'\'', notes);
     }
-  } catch (const Erreur&) {
+  } catch (const Erreur& e) {
+    AfficheErreur(ctx_, QStringLiteral("CCAMrecherche"), e);
   }
   commandes_[0]->setEnabled(true);
   commandes_[2]->setEnabled(true);
