@@ -6,7 +6,7 @@
 #include "rules/parcours/options_praticien.h"
 #include "rules/parcours/regroupements.h"
 #include "rules/parcours/situations_exclues.h"
-#include "rules/parcours/specialites_exclues.h"
+#include "rules/parcours/exclusions_metiers.h"
 
 #include <QApplication>
 #include <QDialog>

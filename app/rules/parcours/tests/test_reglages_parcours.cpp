@@ -6,7 +6,7 @@
 
 #include "rules/parcours/exclusions.h"
 #include "rules/parcours/situations_exclues.h"
-#include "rules/parcours/specialites_exclues.h"
+#include "rules/parcours/exclusions_metiers.h"
 
 #include <QSqlQuery>
 

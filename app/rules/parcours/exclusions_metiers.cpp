@@ -1,4 +1,4 @@
-#include "rules/parcours/specialites_exclues.h"
+#include "rules/parcours/exclusions_metiers.h"
 
 #include "common/contexte.h"
 #include "data/bases.h"
