@@ -50,26 +50,12 @@ using essai::Attendre;
 
 TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
-  essai::remplirEspaceDemo(ws);
-  setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
-  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  essai::ProgrammeDemo demo;
   // The PIN, the start-up boxes, then Yes to saving the changed reference.
-  velorand::testing::writeFile(ws.path("reponses.txt"), "pin=1234\nOk\nOk\nOui\n");
-  auto script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
-  auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
-  auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
-  shell::BrancherCrochetsProgramme();
-  essai::RepondeurPin repondeur;
-  auto fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
-  shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
-  std::unique_ptr<shell::FenetrePrincipale> principale = std::move(r.fenetreprincipale);
-  ASSERT_TRUE(principale) << r.code;
-  auto* frm = dynamic_cast<shell::FrmMain*>(principale.get());
-  ASSERT_NE(frm, nullptr);
-  ASSERT_TRUE(Attendre([&] { return ctx->cartes.codeporteurvalide; }, 40)) << questions();
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOui\n"));
+  std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
+  shell::FrmMain* frm = demo.frm;
+  auto questions = [&] { return demo.questions(); };
   auto compter = [&](const char* sql) {
     QSqlQuery q = ctx->bases->executer(N(sql));
     return q.next() ? q.value(0).toInt() : -1;
@@ -172,12 +158,6 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   EXPECT_TRUE(description) << questions();
   EXPECT_FALSE(ctx->actes.referentielCCAMmodifie);
 
-  repondeur.arreter();
-  principale.reset();
-  fenetres.reset();
-  ctx.reset();
-  velorand::testing::lecteurDemo({"remove"});
-  unsetenv("VELORAND_WORKSPACE");
 }
 
 }  // namespace

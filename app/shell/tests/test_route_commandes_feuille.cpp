@@ -41,27 +41,14 @@ using essai::Attendre;
 TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  velorand::testing::TempWorkspace ws;
-  essai::remplirEspaceDemo(ws);
-  setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
-  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  essai::ProgrammeDemo demo;
   // The PIN; the date's message; the card's new data and the standard
   // conventions noted, no convention made for the card's contract.
-  velorand::testing::writeFile(ws.path("reponses.txt"), "pin=1234\nOk\nOk\nOk\nNon\n");
-  auto script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
-  auto questions = [&] { return velorand::testing::readFile(ws.path("reponses.txt.journal")); };
-  auto ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
-  shell::BrancherCrochetsProgramme();
-  essai::RepondeurPin repondeur;
-  auto fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
-  shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
-  std::unique_ptr<shell::FenetrePrincipale> principale = std::move(r.fenetreprincipale);
-  ASSERT_TRUE(principale) << r.code;
-  ASSERT_TRUE(Attendre([&] { return ctx->cartes.codeporteurvalide; }, 40)) << questions();
-  auto* fenetre = dynamic_cast<shell::FrmMain*>(principale.get());
-  ASSERT_NE(fenetre, nullptr);
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\nNon\n"));
+  std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
+  std::unique_ptr<shell::FenetresProgramme>& fenetres = demo.fenetres;
+  shell::FrmMain* fenetre = demo.frm;
+  auto questions = [&] { return demo.questions(); };
   shell::MenuPrincipal& menu = fenetre->menu();
   FeuilleSoinsFormsoin& fs = *fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
@@ -102,12 +89,6 @@ TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
   menu.entree(N("premacte"))->trigger();
   EXPECT_EQ(m.c(N("datact(2)")).texte, aujourdhui.addDays(1).toString(N("dd/MM/yyyy")));
 
-  repondeur.arreter();
-  principale.reset();
-  fenetres.reset();
-  ctx.reset();
-  velorand::testing::lecteurDemo({"remove"});
-  unsetenv("VELORAND_WORKSPACE");
 }
 
 }  // namespace
