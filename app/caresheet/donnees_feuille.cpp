@@ -205,13 +205,23 @@ void LireForcageActe(data::BasesDonnees& bases, facture& fac, int emplacement) {
   p.forcageacteNGAP.elements = QStringList{QString(), forcage.left(1)};
 }
 
-void AjouterForcage5(facture& fac, int emplacement) {
-  ListeCodes& l = emplacementDe(fac, emplacement).forcageacteNGAP;
-  if (l.contient(QStringLiteral("5"))) return;
+namespace {
+// Appends `code` after element nb unless elements 1 to nb hold it already.
+void AjouterCodeUnique(ListeCodes& l, const QString& code) {
+  if (l.contient(code)) return;
   ++l.nb;
   while (l.elements.size() > l.nb) l.elements.removeLast();
   while (l.elements.size() < l.nb) l.elements.append(QString());
-  l.elements.append(QStringLiteral("5"));
+  l.elements.append(code);
+}
+}  // namespace
+
+void AjouterForcage5(facture& fac, int emplacement) {
+  AjouterCodeUnique(emplacementDe(fac, emplacement).forcageacteNGAP, QStringLiteral("5"));
+}
+
+void AjouterValeurPrestation(facture& fac, int emplacement, const QString& valeur) {
+  AjouterCodeUnique(emplacementDe(fac, emplacement).forcageAMC, valeur);
 }
 
 void RetirerForcage5(facture& fac, int emplacement) {

@@ -36,6 +36,10 @@ void AjouterForcage5(facture& fac, int emplacement);
 void RetirerForcage5(facture& fac, int emplacement);
 bool ContientForcage5(const facture& fac, int emplacement);
 
+// The AMC forcing list of a slot: `valeur` is appended unless the list holds it
+// ("1" marks a complementary amount set without the tarification service).
+void AjouterValeurPrestation(facture& fac, int emplacement, const QString& valeur);
+
 // Under the AME box every act of the sheet is billed with expense qualifier
 // "N", whatever its personal act row says (QualifDepNTousActes).
 void QualifDepNTousActes(facture& fac);

@@ -129,6 +129,17 @@ TEST_F(Feuille, ListeDeForcageNgap) {
   EXPECT_THROW(ContientForcage5(fac(), 203), Erreur);
 }
 
+TEST_F(Feuille, ListeDeForcageAmcSansDoublon) {
+  ListeCodes& l = slot(2).forcageAMC;
+  AjouterValeurPrestation(fac(), 2, QStringLiteral("1"));
+  AjouterValeurPrestation(fac(), 2, QStringLiteral("C"));
+  AjouterValeurPrestation(fac(), 2, QStringLiteral("1"));
+  EXPECT_EQ(l.nb, 2);
+  EXPECT_EQ(l.elements, (QStringList{QString(), QStringLiteral("1"), QStringLiteral("C")}));
+  EXPECT_TRUE(slot(2).forcageacteNGAP.nb == 0);
+  EXPECT_THROW(AjouterValeurPrestation(fac(), 203, QStringLiteral("1")), Erreur);
+}
+
 TEST_F(Feuille, LaPartAmoForceeSuitLActeEtPasLEmplacement) {
   slot(4).presta = QStringLiteral("C");
   AjouterForcage5(fac(), 4);
