@@ -8,6 +8,7 @@
 #include "cards/cartes.h"
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
+#include "invoice/sts/etat_sts.h"
 #include "printing/etat_impression.h"
 #include "records/etat_dossiers.h"
 #include "caresheet/reglements/etat_reglements.h"
@@ -108,6 +109,7 @@ struct ContexteApplication {
   EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
   EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
+  EtatSTS sts;                            // the complementary tarification's last call
   EtatReglements reglements;              // the payments of the sheet in entry
   EtatComplementaires complementaires;    // complementary insurers, CMU, AME
   EtatParcours parcours;                  // the care pathway of the sheet in entry
