@@ -1,6 +1,8 @@
 #pragma once
-// The thin windows of the express act creation (Formcreateacte), their
-// openers, and the program's answer to the main window's creation commands.
+// The thin windows of the express act creation (Formcreateacte,
+// FormCreateActeCCAM and the CCAM tariff file import CCAMhorscab it opens) and
+// of the tariff test tools, their openers, and the program's answer to the
+// main window's creation commands.
 
 #include "acts/fenetres/creation_ccam.h"
 #include "acts/fenetres/creation_import_ccam.h"
