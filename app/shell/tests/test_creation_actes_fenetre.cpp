@@ -87,7 +87,10 @@ TEST(CreationActesFenetre, NGAPActCreatedFromTheParametersMenu) {
           EXPECT_TRUE(Repondre(N("dlgCommonDialog"), [&] { points->click(); }, [&](QWidget* d) {
             auto* dialogue = static_cast<QFileDialog*>(d);
             dossier = dialogue->directory().absolutePath();
-            dialogue->selectFile(cam);
+            // Typed into the name box, as the user does (it holds the focus and the pattern).
+            auto* nom = dialogue->findChild<QLineEdit*>(N("fileNameEdit"));
+            ASSERT_NE(nom, nullptr);
+            nom->setText(cam);
             static_cast<QDialog*>(dialogue)->accept();
           }));
         },
