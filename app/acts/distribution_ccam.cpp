@@ -6,14 +6,17 @@
 #include "common/montant.h"
 #include "common/texte_ansi.h"
 
-#include <QFile>
 #include <QFileInfo>
 
+#include <climits>
 #include <optional>
 
 namespace velorand::actes {
 
 namespace {
+
+// The records are about a hundred characters; anything past this is not read.
+constexpr qint64 kLongueurLigne = 4096;
 
 bool chiffres(const QString& texte) {
   for (QChar c : texte)
@@ -31,64 +34,112 @@ std::optional<QString> prixEnregistrement(const QString& ligne) {
 
 }  // namespace
 
-bool DET_AfficherTotauxListe(ContexteApplication& ctx, const QString& chemin, const QString& filtreCode,
-                             const QString& filtreLibelle, QList<ActeDistribution>& actes,
-                             const SuiviDistribution& suivi) {
-  const QString code = filtreCode.toUpper(), libelle = filtreLibelle.toUpper();
-  actes.clear();
-  QFile fichier(chemin);
-  auto refuser = [&](const QString& cause) {
-    ctx.dialogues.message(QStringLiteral("Velorand"),
-                          QStringLiteral("Impossible de lire le fichier de distribution CCAM « %1 » : %2")
-                              .arg(chemin, cause),
-                          Dialogues::Icone::Exclamation);
-    return false;
-  };
+LectureDistribution::LectureDistribution(ContexteApplication& ctx, const QString& filtreCode,
+                                         const QString& filtreLibelle, SuiviDistribution suivi)
+    : ctx_(ctx), code_(filtreCode.toUpper()), libelle_(filtreLibelle.toUpper()), suivi_(std::move(suivi)) {}
+
+bool LectureDistribution::refuser(const QString& cause) {
+  fichier_.close();
+  ctx_.dialogues.message(QStringLiteral("Velorand"),
+                         QStringLiteral("Impossible de lire le fichier de distribution CCAM « %1 » : %2")
+                             .arg(fichier_.fileName(), cause),
+                         Dialogues::Icone::Exclamation);
+  return false;
+}
+
+bool LectureDistribution::ouvrir(const QString& chemin) {
+  fichier_.close();
+  fichier_.setFileName(chemin);
+  actes_.clear();
+  progression_.clear();
+  numero_ = lus_ = listes_ = 0;
+  courant_ = -1;
+  premierChange_ = 0;
   if (!QFileInfo(chemin).isFile()) return refuser(QStringLiteral("ce n'est pas un fichier lisible."));
-  if (!fichier.open(QIODevice::ReadOnly)) return refuser(fichier.errorString());
+  if (!fichier_.open(QIODevice::ReadOnly)) return refuser(fichier_.errorString());
+  return true;
+}
+
+void LectureDistribution::changer(int indice) {
+  premierChange_ = std::min(premierChange_, indice);
+  if (suivi_.acte) suivi_.acte(actes_, indice);
+}
+
+LectureDistribution::Etat LectureDistribution::lire(int lignes) {
+  premierChange_ = static_cast<int>(actes_.size());
+  if (!fichier_.isOpen()) return Etat::Finie;
   const QDate aujourdhui = QDate::currentDate();
-  int lus = 0, listes = 0;
-  int courant = -1;  // the listed act the next records belong to
-  bool regroupementTrouve = false;
-  while (!fichier.atEnd()) {
-    if (suivi.arret && suivi.arret()) break;
-    QByteArray octets = fichier.readLine();
-    if (fichier.error() != QFileDevice::NoError) return refuser(fichier.errorString());
+  for (int n = 0; n < lignes; ++n) {
+    if (fichier_.atEnd()) {
+      fichier_.close();
+      return Etat::Finie;
+    }
+    if (suivi_.arret && suivi_.arret()) {
+      fichier_.close();
+      return Etat::Arretee;
+    }
+    QByteArray octets = fichier_.readLine(kLongueurLigne);
+    ++numero_;
+    if (fichier_.error() == QFileDevice::NoError && !octets.endsWith('\n'))
+      // The rest of an over-long line is skipped, a bounded piece at a time.
+      while (!fichier_.atEnd() && fichier_.error() == QFileDevice::NoError && !fichier_.readLine(kLongueurLigne).endsWith('\n')) {
+      }
+    if (fichier_.error() != QFileDevice::NoError) {
+      refuser(QStringLiteral("ligne %1 : %2").arg(numero_).arg(fichier_.errorString()));
+      return Etat::Erreur;
+    }
     while (octets.endsWith('\n') || octets.endsWith('\r')) octets.chop(1);
     const QString ligne = depuisAnsi(octets);
     const QStringView genre = QStringView(ligne).left(7);
     if (genre == u"1010101") {
-      ++lus;
+      ++lus_;
       const QString acte = ligne.mid(7, 7);
-      if (suivi.progression)
-        suivi.progression(QStringLiteral("Au code %1 %2/%3 lignes").arg(acte).arg(listes).arg(lus));
+      progression_ = QStringLiteral("Au code %1 %2/%3 lignes").arg(acte).arg(listes_).arg(lus_);
+      if (suivi_.progression) suivi_.progression(progression_);
       const QString texte = ligne.mid(20, 50);
-      courant = -1;
-      if (acte.startsWith(code) && texte.toUpper().contains(libelle) &&
-          !CCAM_ActeExisteSRT(ctx, aujourdhui, acte)) {
-        actes.append({acte, texte.trimmed(), {}, {}});
-        ++listes;
-        courant = static_cast<int>(actes.size()) - 1;
-        regroupementTrouve = false;
-        if (suivi.acte) suivi.acte(actes, courant);
+      courant_ = -1;
+      if (acte.startsWith(code_) && texte.toUpper().contains(libelle_) &&
+          !CCAM_ActeExisteSRT(ctx_, aujourdhui, acte)) {
+        actes_.append({acte, texte.trimmed(), {}, {}});
+        ++listes_;
+        courant_ = static_cast<int>(actes_.size()) - 1;
+        regroupementTrouve_ = false;
+        changer(courant_);
       }
     } else if (genre == u"2100101") {
-      if (courant < 0 || regroupementTrouve) continue;
+      if (courant_ < 0 || regroupementTrouve_) continue;
       const QDate date(ligne.mid(7, 4).toInt(), ligne.mid(11, 2).toInt(), ligne.mid(13, 2).toInt());
       // A record without a valid date is skipped.
       if (!date.isValid() || !chiffres(ligne.mid(7, 8)) || date >= aujourdhui) continue;
-      regroupementTrouve = true;
-      actes[courant].regroupement = ligne.mid(63, 3);
-      if (suivi.acte) suivi.acte(actes, courant);
+      regroupementTrouve_ = true;
+      actes_[courant_].regroupement = ligne.mid(63, 3);
+      changer(courant_);
     } else if (genre == u"3100101") {
-      if (courant < 0 || !actes[courant].prix.isEmpty()) continue;
+      if (courant_ < 0 || !actes_[courant_].prix.isEmpty()) continue;
       const auto prix = prixEnregistrement(ligne);
       if (!prix) continue;
-      actes[courant].prix = *prix;
-      if (suivi.acte) suivi.acte(actes, courant);
+      actes_[courant_].prix = *prix;
+      changer(courant_);
     }
   }
-  return true;
+  if (fichier_.atEnd()) {
+    fichier_.close();
+    return Etat::Finie;
+  }
+  return Etat::EnCours;
+}
+
+bool DET_AfficherTotauxListe(ContexteApplication& ctx, const QString& chemin, const QString& filtreCode,
+                             const QString& filtreLibelle, QList<ActeDistribution>& actes,
+                             const SuiviDistribution& suivi) {
+  LectureDistribution l(ctx, filtreCode, filtreLibelle, suivi);
+  actes.clear();
+  if (!l.ouvrir(chemin)) return false;
+  LectureDistribution::Etat etat;
+  do etat = l.lire(INT_MAX);
+  while (etat == LectureDistribution::Etat::EnCours);
+  actes = std::move(l.actes());
+  return etat != LectureDistribution::Etat::Erreur;
 }
 
 }  // namespace velorand::actes

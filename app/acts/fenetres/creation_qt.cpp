@@ -3,6 +3,8 @@
 #include "common/contexte.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace velorand::actes {
@@ -165,12 +169,109 @@ void OuvrirTestTarifs(ContexteApplication& ctx, const std::function<void()>& rec
 void OuvrirFormCreateActeCCAM(ContexteApplication& ctx, QWidget* parent) {
   ControleurCreationCCAM c(ctx);
   FenetreCreationCCAM f(ctx, c, parent);
-  c.ouvrirImport = [&ctx] {
-    ctx.dialogues.message(QStringLiteral("Velorand"),
-                          QStringLiteral("La fenêtre d'ajout d'actes CCAM hors cabinet n'est pas encore disponible dans "
-                                         "cette version de Velorand."));
-  };
+  c.ouvrirImport = [&ctx, &f] { OuvrirImportCCAM(ctx, &f); };
   c.Load();
+  f.exec();
+}
+
+FenetreImportCCAM::FenetreImportCCAM(ContexteApplication& ctx, ControleurImportCCAM& c, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), c_(c), liaison_(ctx, c.modele(), this) {
+  setObjectName(QStringLiteral("CCAMhorscab"));
+  setWindowTitle(QStringLiteral("Actes CCAM"));
+  setModal(true);
+  liaison_.creer();
+  liste_ = new QTreeWidget(this);
+  liste_->setObjectName(QStringLiteral("ListView1"));
+  liste_->setRootIsDecorated(false);
+  liste_->setHeaderLabels({N("Code"), N("Libellé"), N("Regroupement"), N("Prix")});
+  liste_->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+  const int largeurs[] = {1440, 3440, 1440, 1440};
+  for (int i = 0; i < 4; ++i) liste_->setColumnWidth(i, largeurs[i] / 15);
+  connect(liste_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int colonne) {
+    if (echo_ || colonne != 0) return;
+    const int i = liste_->indexOfTopLevelItem(item);
+    const bool coche = item->checkState(0) == Qt::Checked;
+    liaison_.signaler([&] { c_.cocher(i, coche); });
+  });
+  tranche_ = new QTimer(this);
+  tranche_->setSingleShot(true);
+  tranche_->setInterval(0);
+  connect(tranche_, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, {}, [this] { c_.TrancheRecherche(); }); });
+  c.planifier = [this] { tranche_->start(); };
+  c.armerMinuterie = [this] {
+    QTimer::singleShot(100, this, [this] { SignalerErreurs(ctx_, {}, [this] { c_.Timer1_Timer(); }); });
+  };
+  c.fermer = [this] { reject(); };
+  c.lignesChangees = [this](int depuis) { montrerLignes(depuis); };
+  c.choisirFichier = [this](const QString& titre, const QString& dossier, const QString& nom, const QString& filtre) {
+    QFileDialog d(this, titre, dossier,
+                  filtre.section(u'|', 0, 0) + QStringLiteral(" (") + filtre.section(u'|', 1, 1) + u')');
+    d.setObjectName(QStringLiteral("dlgCommonDialog"));
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.selectFile(nom);
+    return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+  };
+  setMinimumSize(9000 / 15, 3000 / 15);
+  resize(8925 / 15, 3720 / 15);
+  placer();
+}
+
+FenetreImportCCAM::~FenetreImportCCAM() {
+  c_.planifier = nullptr;
+  c_.armerMinuterie = nullptr;
+  c_.fermer = nullptr;
+  c_.lignesChangees = nullptr;
+  c_.choisirFichier = nullptr;
+}
+
+void FenetreImportCCAM::reject() {
+  tranche_->stop();
+  SignalerErreurs(ctx_, {}, [this] { c_.Unload(); });
+  QDialog::reject();
+}
+
+void FenetreImportCCAM::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  placer();
+}
+
+void FenetreImportCCAM::placer() {
+  int largeur = width() * 15, hauteur = height() * 15;
+  c_.Resize(largeur, hauteur);
+  const auto& places = c_.places();
+  for (auto it = places.begin(); it != places.end(); ++it) {
+    QWidget* w = it.key() == QLatin1String("ListView1") ? liste_ : liaison_.widget(it.key());
+    const QRect& r = it.value();
+    if (w) w->setGeometry(r.x() / 15, r.y() / 15, r.width() / 15, r.height() / 15);
+  }
+}
+
+void FenetreImportCCAM::montrerLignes(int depuis) {
+  echo_ = true;
+  const QList<LigneImportCCAM>& lignes = c_.lignes();
+  while (liste_->topLevelItemCount() > lignes.size()) delete liste_->takeTopLevelItem(liste_->topLevelItemCount() - 1);
+  for (int i = std::max(0, depuis); i < lignes.size(); ++i) {
+    QTreeWidgetItem* item = liste_->topLevelItem(i);
+    if (!item) {
+      item = new QTreeWidgetItem(liste_);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    const ActeDistribution& a = lignes[i].acte;
+    item->setText(0, a.code);
+    item->setText(1, a.libelle);
+    item->setText(2, a.regroupement);
+    item->setText(3, a.prix);
+    item->setCheckState(0, lignes[i].coche ? Qt::Checked : Qt::Unchecked);
+  }
+  echo_ = false;
+}
+
+void OuvrirImportCCAM(ContexteApplication& ctx, QWidget* parent) {
+  ControleurImportCCAM c(ctx);
+  FenetreImportCCAM f(ctx, c, parent);
+  if (!c.Load()) return;
   f.exec();
 }
 

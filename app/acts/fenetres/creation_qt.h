@@ -1,8 +1,11 @@
 #pragma once
-// The thin windows of the express act creation (Formcreateacte), their
-// openers, and the program's answer to the main window's creation commands.
+// The thin windows of the express act creation (Formcreateacte,
+// FormCreateActeCCAM and the CCAM tariff file import CCAMhorscab it opens) and
+// of the tariff test tools, their openers, and the program's answer to the
+// main window's creation commands.
 
 #include "acts/fenetres/creation_ccam.h"
+#include "acts/fenetres/creation_import_ccam.h"
 #include "acts/fenetres/creation_ngap.h"
 #include "acts/fenetres/creation_test_tarifs.h"
 #include "acts/fenetres/ccam_fenetres_qt.h"
@@ -12,6 +15,8 @@
 #include <QDialog>
 
 class QTabWidget;
+class QTimer;
+class QTreeWidget;
 
 namespace velorand::actes {
 
@@ -42,6 +47,36 @@ class FenetreCreationCCAM : public QDialog {
   ControleurCreationCCAM& c_;
   LiaisonQt liaison_;
 };
+
+// CCAMhorscab "Actes CCAM": the controls placed in twips as the controller
+// lays them out, its list a check-box report of four columns.
+class FenetreImportCCAM : public QDialog {
+ public:
+  FenetreImportCCAM(ContexteApplication& ctx, ControleurImportCCAM& c, QWidget* parent = nullptr);
+  ~FenetreImportCCAM() override;
+  QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
+  QTreeWidget* liste() const { return liste_; }
+  // The close box and Escape: a running search stops first.
+  void reject() override;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void montrerLignes(int depuis);
+  void placer();
+
+  ContexteApplication& ctx_;
+  ControleurImportCCAM& c_;
+  LiaisonQt liaison_;
+  QTreeWidget* liste_ = nullptr;
+  QTimer* tranche_ = nullptr;
+  bool echo_ = false;
+};
+
+// CCAMhorscab, modal: the file asked first; nothing shown when the CCAM base
+// does not open.
+void OuvrirImportCCAM(ContexteApplication& ctx, QWidget* parent = nullptr);
 
 class FenetreTestTarifs : public QDialog {
  public:

@@ -94,6 +94,42 @@ TEST_F(Distribution, StopKeepsWhatWasListed) {
   EXPECT_EQ(actes[0].prix, QStringLiteral("12,34"));
 }
 
+TEST_F(Distribution, SlicesListWhatTheWholeReadingLists) {
+  QList<ActeDistribution> entier;
+  ASSERT_TRUE(DET_AfficherTotauxListe(*ctx, QString::fromStdString(fichier), QString(), QString(), entier));
+  for (int tranche : {1, 2, 5}) {
+    LectureDistribution l(*ctx, QString(), QString());
+    ASSERT_TRUE(l.ouvrir(QString::fromStdString(fichier)));
+    int tranches = 0;
+    QList<int> changes;
+    LectureDistribution::Etat e;
+    do {
+      e = l.lire(tranche);
+      changes << l.premierChange();
+    } while (e == LectureDistribution::Etat::EnCours && ++tranches < 100);
+    ASSERT_EQ(e, LectureDistribution::Etat::Finie) << tranche;
+    ASSERT_EQ(l.actes().size(), entier.size());
+    for (int i = 0; i < entier.size(); ++i) {
+      EXPECT_EQ(l.actes()[i].code, entier[i].code);
+      EXPECT_EQ(l.actes()[i].regroupement, entier[i].regroupement) << tranche << " " << i;
+      EXPECT_EQ(l.actes()[i].prix, entier[i].prix) << tranche << " " << i;
+    }
+    EXPECT_EQ(l.progression(), QStringLiteral("Au code AUTR003 2/4 lignes"));
+    if (tranche == 1) EXPECT_EQ(changes.value(1), 0);  // the first act, listed on the second line
+  }
+}
+
+TEST_F(Distribution, AnOverLongLineIsCutAndTheNextRecordStillRead) {
+  const std::string chemin = ws_.path("cam-long.txt");
+  velorand::testing::writeFile(chemin, acte("LONG001", "Acte a la ligne longue") + std::string(20000, 'x') +
+                                           "1010101\r\n" + prix("0003", "00") + acte("LONG002", "Suivant"));
+  QList<ActeDistribution> actes;
+  ASSERT_TRUE(DET_AfficherTotauxListe(*ctx, QString::fromStdString(chemin), QString(), QString(), actes));
+  ASSERT_EQ(actes.size(), 2);
+  EXPECT_EQ(actes[0].prix, QStringLiteral("3,00"));
+  EXPECT_EQ(actes[1].code, QStringLiteral("LONG002"));
+}
+
 TEST_F(Distribution, UnreadableFile) {
   QList<ActeDistribution> actes{{QStringLiteral("X"), {}, {}, {}}};
   const QString absent = QString::fromStdString(ws_.path("cam-absent.txt"));

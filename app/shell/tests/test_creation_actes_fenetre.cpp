@@ -3,7 +3,8 @@
 // "&Paramètres" › "Création/Mise à jour express d'actes NGAP" asks its two
 // confirmations, opens Formcreateacte, whose save writes the act and the care
 // sheet's act list finds it at once; "Création/Mise à jour express d'actes
-// CCAM" opens FormCreateActeCCAM.
+// CCAM" opens FormCreateActeCCAM, whose "..." adds an act of a CCAM
+// distribution file through "Actes CCAM".
 #include "programme_demo.h"
 
 #include "common/contexte.h"
@@ -12,11 +13,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -63,16 +68,54 @@ TEST(CreationActesFenetre, NGAPActCreatedFromTheParametersMenu) {
   EXPECT_EQ(q.value(0).toString(), N("Acte express"));
   EXPECT_TRUE(ctx->feuille.saisieactes.rsSaisieActes.contains(N("zq")));
 
-  // The express CCAM form, its "..." with the national insurer's site; Escape on an empty code closes it.
-  QString bulle;
+  // The express CCAM form, its "..." with the national insurer's site: the
+  // file chosen, "Actes CCAM" lists its act, which is ticked and added, and
+  // the form's codes hold it; Escape on an empty code closes the form.
+  const QString cam = ctx->espace.racine + N("/cam0570.txt");
+  velorand::testing::writeFile(cam.toStdString(), std::string(7, ' ') + "\r\n" + "1010101ZZHC001" + std::string(6, ' ') +
+                                                      "Acte pris du fichier CCAM\r\n");
+  QString bulle, dossier;
+  QStringList codes;
+  int lignes = -1;
   EXPECT_TRUE(Repondre(N("FormCreateActeCCAM"), [&] { ccam->trigger(); }, [&](QWidget* f) {
     auto* points = f->findChild<QPushButton*>(N("Command1"));
     ASSERT_NE(points, nullptr);
     bulle = points->toolTip();
+    EXPECT_TRUE(Repondre(
+        N("CCAMhorscab"),
+        [&] {
+          EXPECT_TRUE(Repondre(N("dlgCommonDialog"), [&] { points->click(); }, [&](QWidget* d) {
+            auto* dialogue = static_cast<QFileDialog*>(d);
+            dossier = dialogue->directory().absolutePath();
+            // Typed into the name box, as the user does (it holds the focus and the pattern).
+            auto* nom = dialogue->findChild<QLineEdit*>(N("fileNameEdit"));
+            ASSERT_NE(nom, nullptr);
+            nom->setText(cam);
+            static_cast<QDialog*>(dialogue)->accept();
+          }));
+        },
+        [&](QWidget* h) {
+          auto* rechercher = h->findChild<QPushButton*>(N("Command1"));
+          auto* liste = h->findChild<QTreeWidget*>(N("ListView1"));
+          ASSERT_TRUE(rechercher && liste);
+          rechercher->click();
+          for (int i = 0; i < 200 && !rechercher->isEnabled(); ++i) QApplication::processEvents();
+          lignes = liste->topLevelItemCount();
+          if (lignes > 0) liste->topLevelItem(0)->setCheckState(0, Qt::Checked);
+          QTimer::singleShot(0, h->findChild<QPushButton*>(N("Command3")), &QPushButton::click);
+        }));
+    auto* liste = f->findChild<QComboBox*>(N("cbCodeActe"));
+    for (int i = 0; liste && i < liste->count(); ++i) codes << liste->itemText(i);
     QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(f, &echap);
   })) << p.questions();
   EXPECT_TRUE(bulle.contains(N("ameli"))) << bulle.toStdString();
+  EXPECT_EQ(QDir(dossier), QDir(ctx->espace.racine));
+  EXPECT_EQ(lignes, 1);
+  EXPECT_TRUE(codes.contains(N("ZZHC001"))) << codes.join(u' ').toStdString();
+  QSqlQuery acte = ctx->bases->executer(N("select Libelle from ActesCCAM where CodeActeCCAM = 'ZZHC001'"));
+  ASSERT_TRUE(acte.next()) << p.questions();
+  EXPECT_EQ(acte.value(0).toString(), N("Acte pris du fichier CCAM"));
 
   // "&Outils" › "Test des tarifs" (shown with [general] testtarifsenabled set) opens ftesttarifs.
   QAction* tests = p.frm->menu().entree(N("testtarifs"));

@@ -1,0 +1,178 @@
+// The search of the window "Actes CCAM" (CCAMhorscab) over a CCAM
+// distribution file, in one run, in a temporary workspace whose orvosv32.ini
+// points repdll at the stand-ins and whose sesam.ini names a generated
+// reference:
+//   search: the window's controller opened on the file, "Rechercher" with
+//           empty criteria, its slices run from the event loop until the end
+//           (rows kept, the progress label), every act asked to the
+//           reference (CCAM-1 today);
+//   bare:   the same file read line by line, the code, label, date,
+//           regroupement and price fields cut from their records, and for
+//           each act record the same CCAM-1 question made directly through
+//           the library (zone, group, operation, one output group).
+// The file holds about 18.75 records an act (act, dated, price and other
+// records); the reference holds the same acts, every other one ended in
+// 2019: those are listed. Checks after each round: the rows listed (count,
+// first code, its price and regroupement), the last progress text, the bare
+// count of acts the reference does not know. Rounds alternate the two.
+// Goal: the search within 2x the bare reading.
+// Usage: bench_import_ccam [acts, default 8000] [rounds, default 2]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "acts/fenetres/creation_import_ccam.h"
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+#include "common/liaison_orvosv32.h"
+#include "data/bases.h"
+#include "velorand_testing.h"
+
+using namespace velorand;
+
+namespace {
+
+[[noreturn]] void Arreter(const QString& message) {
+  std::fprintf(stderr, "bench_import_ccam: %s\n", qPrintable(message));
+  std::exit(1);
+}
+
+std::string Code(int i) {
+  char c[8];
+  std::snprintf(c, sizeof c, "%c%cHC%03d", 'A' + i / 26000 % 26, 'A' + i / 1000 % 26, i % 1000);
+  return c;
+}
+
+std::string Enregistrement(const char* genre, std::initializer_list<std::pair<int, std::string>> champs) {
+  std::string l(100, ' ');
+  l.replace(0, 7, genre);
+  for (const auto& [position, texte] : champs) l.replace(static_cast<size_t>(position - 1), texte.size(), texte);
+  return l + "\r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int nombre = argc > 1 ? std::atoi(argv[1]) : 8000;
+  const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
+  if (nombre < 2 || nombre > 26 * 26 * 1000 || tours < 1) Arreter(QStringLiteral("usage : bench_import_ccam [actes] [tours]"));
+  velorand::testing::TempWorkspace espace;
+  const std::string referentiel = espace.path("srt/bench.srt");
+  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
+                                                                    espace.path("etc/sesam.ini") + "\n");
+  velorand::testing::writeFile(espace.path("etc/sesam.ini"), "[SRT]\nreferentiel=" + referentiel + "\n");
+  velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[general]\n");
+
+  std::string ref = "version|BENCH|57.00|202501010000|1|Banc d'essai|5.50\nchapitre|1|0|Chapitre|\n";
+  std::string fichier = "Fichier de distribution CCAM généré\r\n";
+  int enregistrements = 1;
+  for (int i = 0; i < nombre; ++i) {
+    const std::string code = Code(i);
+    ref += "acte|" + code + "|1|20050101|" + (i % 2 == 1 ? "20191231" : "") + "|1|1|N|N|0|N||Court " + code +
+           "|Long " + code + "|\nactivite|" + code + "|1|Activité 1|1|ADE||N|N|0|*|0|0\n";
+    fichier += Enregistrement("1010101", {{8, code}, {21, "Acte fictif numéro " + std::to_string(i)}});
+    for (const char* d : {"20050101", "20080101", "20100101", "20150101", "20300101", "20310101"})
+      fichier += Enregistrement("2100101", {{8, d}, {64, std::string(d) < "20060101" ? "ADE" : "ADI"}});
+    for (const char* e : {"0012", "0013", "0014", "0015", "0016"}) fichier += Enregistrement("3100101", {{44, e}, {48, "34"}});
+    for (const char* autre : {"1020101", "1030101", "2010101", "2200101", "4010101", "5010101"})
+      fichier += Enregistrement(autre, {{8, code}});
+    enregistrements += 18;
+    if (i % 4 == 0) {
+      for (const char* autre : {"2200101", "4010101", "5010101"}) fichier += Enregistrement(autre, {{8, code}});
+      enregistrements += 3;
+    }
+  }
+  velorand::testing::writeFile(referentiel, ref);
+  const QString chemin = QString::fromStdString(espace.path("cam0570.txt"));
+  velorand::testing::writeFile(chemin.toStdString(), fichier);
+
+  DialoguesScriptees boites;
+  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
+  data::ParametresBases p;
+  const QString bd = QString::fromStdString(espace.root()) + QStringLiteral("/bd/");
+  p.chemins.facturation = p.chemins.envoi = p.chemins.brouillon = bd + QStringLiteral("sesam32.mdb");
+  p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
+  p.chemins.ccam = bd + QStringLiteral("CCAM.mdb");
+  p.chemins.detail = bd + QStringLiteral("detail.mdb");
+  ctx.bases = data::BasesDonnees::ouvrir(p);
+  if (!ctx.bases) Arreter(QStringLiteral("bases"));
+  BibliothequeSV& sv = ctx.orvosv32;
+  // Loading the library initialised SRT already: again, on this reference.
+  sv.ORVOSV_SRT_TermLIB();
+  if (const int code = sv.ORVOSV_SRT_InitLIB(0); code != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB : %1").arg(code));
+  const int attendus = nombre / 2;
+  const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+  const QString derniere = QStringLiteral("Au code %1 %2/%3 lignes")
+                               .arg(QString::fromStdString(Code(nombre - 1)))
+                               .arg((nombre - 1) / 2)
+                               .arg(nombre);
+
+  double programme = 0, nu = 0;
+  for (int t = 0; t < tours; ++t) {
+    actes::ControleurImportCCAM c(ctx);
+    c.choisirFichier = [&](const QString&, const QString&, const QString&, const QString&) { return chemin; };
+    if (!c.Load() || c.chemin() != chemin) Arreter(QStringLiteral("ouverture de la fenêtre"));
+    int tranches = 0;
+    c.planifier = [&] {
+      QTimer::singleShot(0, [&] {
+        ++tranches;
+        if (!c.TrancheRecherche()) QCoreApplication::quit();
+      });
+    };
+    QElapsedTimer chrono;
+    chrono.start();
+    c.modele().cliquer(QStringLiteral("Command1"));
+    QCoreApplication::exec();
+    programme += static_cast<double>(chrono.nsecsElapsed());
+    const auto& l = c.lignes();
+    if (c.enRecherche() || l.size() != attendus || l.first().acte.code != QString::fromStdString(Code(1)) ||
+        l.first().acte.prix != QStringLiteral("12,34") || l.first().acte.regroupement != QStringLiteral("ADE") ||
+        c.modele().c(QStringLiteral("Label1")).texte != derniere || tranches < 2)
+      Arreter(QStringLiteral("liste incomplète : %1 lignes, « %2 », %3 tranches")
+                  .arg(l.size())
+                  .arg(c.modele().c(QStringLiteral("Label1")).texte)
+                  .arg(tranches));
+
+    chrono.restart();
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) Arreter(QStringLiteral("ouverture"));
+    std::vector<char> tampon(10001);
+    int inconnus = 0, champs = 0;
+    while (!f.atEnd()) {
+      const QByteArray ligne = f.readLine();
+      if (ligne.startsWith("2100101")) {
+        champs += static_cast<int>(ligne.mid(7, 8).size() + ligne.mid(63, 3).size());
+        continue;
+      }
+      if (ligne.startsWith("3100101")) {
+        champs += static_cast<int>(ligne.mid(43, 4).size() + ligne.mid(47, 2).size());
+        continue;
+      }
+      if (!ligne.startsWith("1010101")) continue;
+      champs += static_cast<int>(ligne.mid(20, 50).trimmed().size());
+      const QByteArray groupe = "003100<#F>" + ligne.mid(7, 7) + "<#F>";
+      sv.ORVOSV_SRT_CommencerZoneEntree();
+      sv.ORVOSV_SRT_CompleterZoneEntree(groupe, static_cast<int>(groupe.size()));
+      bool connu = false;
+      if (sv.ORVOSV_SRT_ConsulterDonnee(QStringLiteral("CCAM-1"), aujourdhui) == 0 &&
+          sv.ORVOSV_RecupStruct(0, tampon.data(), 10000) == 3116)
+        connu = std::string(tampon.data()).find("<#F>O<#F>") != std::string::npos;
+      if (!connu) ++inconnus;
+    }
+    nu += static_cast<double>(chrono.nsecsElapsed());
+    if (inconnus != attendus || champs == 0) Arreter(QStringLiteral("lecture nue : %1 actes inconnus").arg(inconnus));
+  }
+  const double rapport = programme / nu;
+  std::printf("%d actes, %d enregistrements, %d tours\n", nombre, enregistrements, tours);
+  std::printf("recherche : %.1f ms par tour, lecture nue : %.1f ms par tour, rapport %.2f (objectif 2)\n",
+              programme / tours / 1e6, nu / tours / 1e6, rapport);
+  return rapport <= 2.0 ? 0 : 2;
+}
