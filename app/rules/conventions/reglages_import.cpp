@@ -8,6 +8,7 @@
 #include "data/bases.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QUrl>
@@ -123,7 +124,9 @@ bool ControleurParamImportConventions::Form_Load() {
 }
 
 void ControleurParamImportConventions::Command1_Click() {
-  const QString liste = m_.c(N("Text2")).texte.trimmed();
+  // One line in the settings file: a line break typed between two addresses separates them.
+  QString liste = m_.c(N("Text2")).texte.trimmed();
+  liste.replace(QRegularExpression(N("[\r\n]+")), N(";"));
   if (!EcrireEmetteursDeConfiance(ctx_, noidentfac_, liste)) {
     // The list typed stays in the window until it can be kept.
     ctx_.dialogues.message(parcours::kTitreReglages,
