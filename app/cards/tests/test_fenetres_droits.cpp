@@ -101,7 +101,7 @@ TEST_F(FenetresDroitsTest, ManualEntryTabsAndTheCloseBox) {
   FormulaireDroitsSansFeuille cases;
   FeuilleSansEffet soins;
   FeuilleDroits feuille{cartes, cases, soins};
-  FenetresDroitsQt fenetres(boites);
+  FenetresDroitsQt fenetres(ctx);
   SaisieComplementaireManuelle logique(ctx, fenetres, feuille, QStringLiteral("12345678"));
   FenetreCompManuel f(logique);
   f.show();
