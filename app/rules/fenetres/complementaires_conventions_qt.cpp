@@ -1,6 +1,7 @@
 #include "rules/fenetres/complementaires_conventions_qt.h"
 
 #include "common/contexte.h"
+#include "rules/fenetres/placement_reglages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,20 +14,10 @@ namespace velorand::complementaires {
 
 namespace {
 
-constexpr int kTwips = 15;  // twips per pixel
+constexpr int kTwips = parcours::kTwipsParPixelReglages;
 QString N(const char* t) { return QString::fromUtf8(t); }
 void (*essai_)(QWidget*) = nullptr;
 
-QRect EnPixels(const QRect& r) { return {r.x() / kTwips, r.y() / kTwips, r.width() / kTwips, r.height() / kTwips}; }
-
-// Every control of the model at its design place.
-void Placer(LiaisonQt& liaison, const parcours::ModeleReglages& m) {
-  for (const QString& n : m.noms()) {
-    QWidget* w = liaison.widget(n);
-    const QRect p = m.place(n);
-    if (w && p.isValid()) w->setGeometry(EnPixels(p));
-  }
-}
 
 // The model's change shown by the binding, then by the window for what it made itself.
 void Ecouter(ModeleFormulaire& m, std::function<void(const QString&)> aussi) {
@@ -73,7 +64,7 @@ FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c
   connect(sts_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
     liaison_.signaler([&] { c_.modele().definirTexte(N("Combo1"), t); });
   });
-  Placer(liaison_, m);
+  parcours::PlacerControles(liaison_, m);
   Ecouter(m, [this](const QString& nom) { montrer(nom); });
   montrer({});
   setFixedSize(10605 / kTwips, 7035 / kTwips);
@@ -149,7 +140,7 @@ FenetreParamImportConventions::FenetreParamImportConventions(ContexteApplication
     if (nom == QLatin1String("Text2") && emetteurs_->toPlainText() != c_.modele().c(N("Text2")).texte)
       emetteurs_->setPlainText(c_.modele().c(N("Text2")).texte);
   });
-  Placer(liaison_, m);
+  parcours::PlacerControles(liaison_, m);
   setFixedSize(9720 / kTwips, 5820 / kTwips);
   if (proprietaire) move(proprietaire->geometry().center() - rect().center());
   c.fermeture = [this] { accept(); };

@@ -5,7 +5,7 @@
 #include "rules/fenetres/complementaires_conventions_qt.h"
 
 #include "../../parcours/tests/parcours_test.h"
-#include "common/bureau.h"
+#include "common/tests/bureau_note.h"
 #include "common/profil.h"
 #include "data/bases.h"
 #include "velorand_application.h"
@@ -57,18 +57,6 @@ T* enfant(QWidget* w, const char* nom) {
   EXPECT_NE(e, nullptr) << nom;
   return e;
 }
-
-class BureauNote : public Bureau {
- public:
-  int ListeFenetres(QString&) override { return 0; }
-  bool RamenerFenetre(const QString&, const QString&, int) override { return false; }
-  bool FermerFenetre(const QString&) override { return false; }
-  bool OuvrirUrl(const QUrl& url) override {
-    urls << url;
-    return true;
-  }
-  QList<QUrl> urls;
-};
 
 class Conventions : public ::testing::Test {
  protected:
@@ -158,7 +146,7 @@ TEST_F(Conventions, ParamImportConventionsMontreEtGarde) {
   QSqlQuery q = f.ctx.bases->executer(N("select max(IdPS) from praticien"));
   q.next();
   f.ctx.cartes.praticien.idpscourant = q.value(0).toInt();
-  BureauNote bureau;
+  velorand::test::BureauNote bureau;
   f.ctx.bureau = &bureau;
   const QString dossier = QString::fromStdString(f.b.espace().path("BAL/12345678/Conv/"));
   int traitements = 0;
