@@ -5,6 +5,7 @@
 #include "rules/fenetres/complementaires_conventions_qt.h"
 
 #include "../../parcours/tests/parcours_test.h"
+#include "fenetres_test.h"
 #include "common/tests/bureau_note.h"
 #include "common/profil.h"
 #include "data/bases.h"
@@ -28,34 +29,13 @@
 using namespace velorand;
 using namespace velorand::complementaires;
 using namespace velorand::parcours::test;
+using namespace velorand::regles::test;
 
 namespace {
 
-void taper(QWidget* w, const QString& texte) {
-  for (const QChar t : texte) {
-    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(t));
-    QApplication::sendEvent(w, &appui);
-  }
-}
 void touche(QWidget* w, int code) {
   QKeyEvent appui(QEvent::KeyPress, code, Qt::NoModifier);
   QApplication::sendEvent(w, &appui);
-}
-
-std::function<void(QDialog*)> action;
-void essai(QWidget* w) {
-  auto* d = static_cast<QDialog*>(w);
-  QTimer::singleShot(0, d, [d] {
-    if (action) action(d);
-    if (d->isVisible()) d->done(0);
-  });
-}
-
-template <class T>
-T* enfant(QWidget* w, const char* nom) {
-  T* e = w->findChild<T*>(QString::fromLatin1(nom));
-  EXPECT_NE(e, nullptr) << nom;
-  return e;
 }
 
 class Conventions : public ::testing::Test {
