@@ -127,14 +127,14 @@ void ControleurParamImportConventions::Command1_Click() {
   // One line in the settings file: a line break typed between two addresses separates them.
   QString liste = m_.c(N("Text2")).texte.trimmed();
   liste.replace(QRegularExpression(N("[\r\n]+")), N(";"));
-  if (!EcrireEmetteursDeConfiance(ctx_, noidentfac_, liste)) {
-    // The list typed stays in the window until it can be kept.
-    ctx_.dialogues.message(parcours::kTitreReglages,
-                           N("La liste des émetteurs de confiance n'a pas pu être enregistrée dans %1.")
-                               .arg(QDir::toNativeSeparators(Orvosv32(ctx_))),
-                           Dialogues::Icone::Exclamation);
+  // A list that cannot be kept is dropped only when the user says so.
+  if (!EcrireEmetteursDeConfiance(ctx_, noidentfac_, liste) &&
+      ctx_.dialogues.message(parcours::kTitreReglages,
+                             N("La liste des émetteurs de confiance n'a pas pu être enregistrée dans %1.\r\n\r\n"
+                               "Fermer sans l'enregistrer ?")
+                                 .arg(QDir::toNativeSeparators(Orvosv32(ctx_))),
+                             Dialogues::Icone::Exclamation, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
     return;
-  }
   if (fermeture) fermeture();
 }
 

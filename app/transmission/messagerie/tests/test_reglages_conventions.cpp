@@ -121,4 +121,24 @@ TEST_F(ReglagesConventions, UnFichierDUneAdresseGardeeEstPrisAuProchainRun) {
   EXPECT_TRUE(c.modele().c(N("Command1")).actif);
 }
 
+TEST_F(ReglagesConventions, UneListeQuiNePeutEtreGardeeNEstAbandonneeQueSurDemande) {
+  const QString ini = ctx.espace.profil(N("orvosv32.ini"));
+  QFile::remove(ini);
+  ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file should be: it cannot be written
+  ctx.cartes.praticien.idpscourant = a;
+  complementaires::ControleurParamImportConventions c(ctx, ServicesReglagesConventions(ctx));
+  int fermetures = 0;
+  c.fermeture = [&] { ++fermetures; };
+  ASSERT_TRUE(c.Form_Load());
+  c.modele().definirTexte(N("Text2"), N("conv@mut-a.fr"));
+  dialogues.repondre(Dialogues::Non);
+  c.modele().cliquer(N("Command1"));
+  EXPECT_EQ(fermetures, 0);
+  EXPECT_TRUE(dialogues.questions().back().texte.endsWith(N("Fermer sans l'enregistrer ?")));
+  EXPECT_EQ(c.modele().c(N("Text2")).texte, N("conv@mut-a.fr"));
+  dialogues.repondre(Dialogues::Oui);
+  c.modele().cliquer(N("Command1"));
+  EXPECT_EQ(fermetures, 1);
+}
+
 }  // namespace
