@@ -223,6 +223,7 @@ void ControleurFmajcomp::activerChamps(bool actif) {
 }
 
 void ControleurFmajcomp::etatConsultation() {
+  m_.montrer(N("ListView1"), true);
   for (const char* b : {"Nouveau", "fermer", "modifier", "supprimer"}) m_.activer(N(b), true);
   for (const char* b : {"Valider", "annuler"}) m_.activer(N(b), false);
   activerChamps(false);

@@ -101,6 +101,15 @@ TEST_P(Editeur, LaRechercheSurCinqColonnesLiteraleEtSansLesAutresSpecialites) {
   Cliquer("modifier");
   Cliquer("supprimer");
   EXPECT_EQ(f.dialogues.questions().size(), questions);
+  // A search typed during an entry abandons it: the first row found is browsed.
+  Cliquer("Nouveau");
+  EXPECT_TRUE(c.creation());
+  Taper("Text1", "SIGA");
+  EXPECT_FALSE(c.creation());
+  EXPECT_TRUE(E("ListView1").visible);
+  EXPECT_EQ(E("AMC").texte, N("11111111"));
+  EXPECT_TRUE(E("modifier").actif);
+  EXPECT_FALSE(E("Valider").actif);
 }
 
 TEST_P(Editeur, UneLigneImporteeIntacteResteCeQuElleEtait) {
