@@ -130,7 +130,7 @@ void FenetresVitaleQt::choixbenvit(vitale::ChoixBeneficiaireVitale& choix) {
   };
   controleur.editerConvention = [this, &fenetre](const QString& contrat) {
     fenetre.hide();
-    droits::FenetresDroitsQt(ctx_.dialogues, &fenetre).editeurConventions(contrat);
+    droits::FenetresDroitsQt(ctx_, &fenetre).editeurConventions(contrat);
     fenetre.show();
   };
   bool charge = false;

@@ -1,6 +1,8 @@
 #include "cards/dialogs/fenetres_droits_qt.h"
 
+#include "common/contexte.h"
 #include "common/dialogues.h"
+#include "rules/fenetres/complementaires_conventions_qt.h"
 #include "common/touches_saisie.h"
 
 #include <QCheckBox>
@@ -519,10 +521,10 @@ std::optional<QString> FenetresDroitsQt::saisie(const QString& invite) {
   return t;
 }
 
-void FenetresDroitsQt::editeurConventions(const QString&) {
-  dialogues_.message(QStringLiteral("Velorand"),
-                     QStringLiteral("La table des conventions n'est pas encore disponible dans cette version."),
-                     Dialogues::Icone::Information);
+FenetresDroitsQt::FenetresDroitsQt(ContexteApplication& ctx, QWidget* parent) : ctx_(ctx), parent_(parent) {}
+
+void FenetresDroitsQt::editeurConventions(const QString& contrat) {
+  complementaires::AfficherFmajcomp(ctx_, contrat, parent_);
 }
 
 }  // namespace velorand::droits

@@ -23,6 +23,7 @@ class QTabBar;
 
 namespace velorand {
 class Dialogues;
+struct ContexteApplication;
 }
 
 namespace velorand::droits {
@@ -101,16 +102,16 @@ class FenetreServicesAMO : public QDialog {
 // The rights windows as the program shows them.
 class FenetresDroitsQt : public FenetresDroits {
  public:
-  explicit FenetresDroitsQt(Dialogues& dialogues, QWidget* parent = nullptr) : dialogues_(dialogues), parent_(parent) {}
+  explicit FenetresDroitsQt(ContexteApplication& ctx, QWidget* parent = nullptr);
   void choixSansVitale(ChoixDroitsSansVitale& dialogue) override;
   void choixCMU(DialogueCMU& dialogue) override;
   void compManuel(SaisieComplementaireManuelle& saisie) override;
   std::optional<QString> saisie(const QString& invite) override;
-  // provisoire: until the conventions editor exists, the user is told so.
+  // The conventions editor fmajcomp, its search on the contract.
   void editeurConventions(const QString& contrat) override;
 
  private:
-  Dialogues& dialogues_;
+  ContexteApplication& ctx_;
   QWidget* parent_;
 };
 

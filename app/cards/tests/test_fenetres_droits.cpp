@@ -9,6 +9,9 @@
 #include "cards/vitale/positions_vitale.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "data/bases.h"
+#include "data/tests/bases_test.h"
+#include "rules/fenetres/complementaires_conventions_qt.h"
 #include "velorand_testing.h"
 
 #include <QApplication>
@@ -19,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -101,7 +106,7 @@ TEST_F(FenetresDroitsTest, ManualEntryTabsAndTheCloseBox) {
   FormulaireDroitsSansFeuille cases;
   FeuilleSansEffet soins;
   FeuilleDroits feuille{cartes, cases, soins};
-  FenetresDroitsQt fenetres(boites);
+  FenetresDroitsQt fenetres(ctx);
   SaisieComplementaireManuelle logique(ctx, fenetres, feuille, QStringLiteral("12345678"));
   FenetreCompManuel f(logique);
   f.show();
@@ -167,6 +172,35 @@ TEST_F(FenetresDroitsTest, ServicesAMOTypedDatesSteppedAndWritten) {
   EXPECT_EQ(w.champs[14], QStringLiteral("05"));
   EXPECT_EQ(w.champs[16], QStringLiteral("202412310000"));
   EXPECT_TRUE(ctx.feuille.facfse.forcageFACAMO.contient(QStringLiteral("S")));
+}
+
+QStringList editeurs;
+// The editor says what it searched and lists, then closes as Escape closes it.
+void noterEditeur(QWidget* w) {
+  editeurs << w->objectName() + u'|' + w->findChild<QLineEdit*>(QStringLiteral("Text1"))->text() + u'|' +
+                  QString::number(w->findChild<QTreeWidget*>(QStringLiteral("ListView1"))->topLevelItemCount());
+  QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->reject(); });
+}
+
+TEST_F(FenetresDroitsTest, TheConventionTableOpensOnTheTypedContract) {
+  velorand::testing::TempWorkspace ws;
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  ctx.fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  SSVbloc s;
+  s.champ = QList<QByteArray>(21);
+  s.champ[13] = "01";
+  ctx.cartes.cps.situcps[1] = s;
+  ctx.cartes.cps.situec = 1;
+  ctx.bases->executer(QStringLiteral("delete from mutuelles4"));
+  for (const char* contrat : {"12345678", "12399999", "55555555"})
+    ctx.bases->executer(QStringLiteral("insert into mutuelles4 (specialite, numcontrat) values (1, ?)"),
+                        {QString::fromLatin1(contrat)});
+  editeurs.clear();
+  complementaires::DefinirEssaiFenetresConventions(&noterEditeur);
+  FenetresDroitsQt(ctx).editeurConventions(QStringLiteral("123"));
+  complementaires::DefinirEssaiFenetresConventions(nullptr);
+  EXPECT_EQ(editeurs, QStringList{QStringLiteral("fmajcomp|123|2")});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "rules/fenetres/parcours_fenetres.h"
+#include "rules/fenetres/placement_reglages.h"
 
 #include "common/contexte.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
@@ -23,7 +24,6 @@ constexpr int kTwips = 15;  // twips per pixel
 QString N(const char* t) { return QString::fromUtf8(t); }
 void (*essai_)(QWidget*) = nullptr;
 
-QRect enPixels(const QRect& r) { return {r.x() / kTwips, r.y() / kTwips, r.width() / kTwips, r.height() / kTwips}; }
 
 // A settings window: the model's controls at their design places, a fixed
 // size, no minimise or maximise box; `fermeture`: the window has a close box.
@@ -38,11 +38,7 @@ class FenetreReglages : public QDialog {
     if (fermeture) f |= Qt::WindowCloseButtonHint;
     setWindowFlags(f);
     liaison_.creer();
-    for (const QString& n : m.noms()) {
-      QWidget* w = liaison_.widget(n);
-      const QRect p = m.place(n);
-      if (w && p.isValid()) w->setGeometry(enPixels(p));
-    }
+    PlacerControles(liaison_, m);
     setFixedSize(twips.width() / kTwips, twips.height() / kTwips);
   }
   ~FenetreReglages() override { m_.change = nullptr; }

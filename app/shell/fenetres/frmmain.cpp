@@ -44,9 +44,11 @@
 #include "shell/fenetres/commandes_feuille_principale.h"
 #include "shell/paiement_carte.h"
 #include "records/fenetres/praticiens_qt.h"
+#include "rules/fenetres/complementaires_conventions_qt.h"
 #include "rules/fenetres/parcours_fenetres.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
+#include "transmission/messagerie/reglages_conventions.h"
 
 
 #include <QApplication>
@@ -73,9 +75,9 @@ namespace velorand::shell {
 
 namespace {
 
-// The reference-table windows of the settings and the care-pathway rule windows
-// (excluded specialities and situations); the conventions window and the GIE
-// import form still say they are not there.
+// The reference-table windows of the settings, the care-pathway rule windows
+// (excluded specialities and situations) and the convention editor; the GIE
+// import form still says it is not there.
 class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
  public:
   FenetresTablesProgramme(ContexteApplication& ctx, QWidget* proprietaire)
@@ -90,6 +92,7 @@ class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
   void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
   void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, proprietaire_); }
   void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
+  void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, {}, proprietaire_); }
 
  private:
   ContexteApplication& ctx_;
@@ -332,6 +335,23 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
                   [this] { SignalerErreurs(ctx_, {}, [&] { parcours::AfficherFrmparregroup(ctx_, this); }); });
   menu_->brancher(QStringLiteral("impconff"),
                   [this] { SignalerErreurs(ctx_, {}, [&] { parcours::AfficherFrmimpconf(ctx_, this); }); });
+  // The automatic convention update settings; the waiting normed files go to
+  // the import window that the program gives the transmission runs (none yet: they wait).
+  menu_->brancher(QStringLiteral("mnuConvDisplay"), [this] {
+    SignalerErreurs(ctx_, {}, [&] {
+      complementaires::AfficherParamImportConventions(ctx_, transmission::ServicesReglagesConventions(ctx_), this);
+    });
+  });
+  // Closing the convention editor after a change of the sheet's contract starts a new sheet.
+  complementaires::DefinirFeuilleConventions(
+      {[this] {
+         auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
+         return !feuille || NouvelleFeuille(ctx_, *feuille, feuille->controleur().stockerBrouillon);
+       },
+       [this] {
+         if (auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()))
+           feuille->controleur().RazIdentitePatient();
+       }});
   BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {
     ferme_ = true;
     close();
@@ -375,6 +395,7 @@ void FrmMain::BrancherCommandesActes() {
 
 FrmMain::~FrmMain() {
   DefinirEcouteAnnonces({});
+  complementaires::DefinirFeuilleConventions({});
   tla::CrochetsRetour().initialiserFeuille = {};
 }
 

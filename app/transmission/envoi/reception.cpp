@@ -8,6 +8,7 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "data/bases.h"
+#include "rules/conventions/reglages_import.h"
 #include "transmission/envoi/boites.h"
 #include "transmission/envoi/envois_interrompus.h"
 #include "transmission/retours/tables_rsp.h"
@@ -313,8 +314,8 @@ IssueCNV JugerCNV(ContexteApplication& ctx, const QString& boite, const QString&
   QFile f(etc);
   if (f.open(QIODevice::ReadOnly)) c = f.readAll();
   const QString expediteur = ExpediteurCompagnon(c);
-  const QString liste =
-      LireTexte(Orvosv32Ini(ctx), "Conventions", ("EmetteursDeConfiance" + boite).toLatin1().constData(), {}, 4097);
+  // The key the automatic update settings write for this mailbox.
+  const QString liste = complementaires::LireEmetteursDeConfiance(ctx, boite);
   if (EmetteurCNVDeConfiance(expediteur, liste)) return IssueCNV::Appliquer;
   if (!interactif) return IssueCNV::Attendre;
   const auto r = ctx.dialogues.message(

@@ -4,6 +4,7 @@
 #include "rules/fenetres/parcours_fenetres.h"
 
 #include "../../parcours/tests/parcours_test.h"
+#include "fenetres_test.h"
 #include "velorand_application.h"
 
 #include <QApplication>
@@ -22,32 +23,9 @@
 using namespace velorand;
 using namespace velorand::parcours;
 using namespace velorand::parcours::test;
+using namespace velorand::regles::test;
 
 namespace {
-
-// Keys typed into the widget, as the user types them.
-void taper(QWidget* w, const QString& texte) {
-  for (const QChar t : texte) {
-    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(t));
-    QApplication::sendEvent(w, &appui);
-  }
-}
-
-std::function<void(QDialog*)> action;
-void essai(QWidget* w) {
-  auto* d = static_cast<QDialog*>(w);
-  QTimer::singleShot(0, d, [d] {
-    if (action) action(d);
-    if (d->isVisible()) d->reject();  // the close box
-  });
-}
-
-template <class T>
-T* enfant(QWidget* w, const char* nom) {
-  T* e = w->findChild<T*>(QString::fromLatin1(nom));
-  EXPECT_NE(e, nullptr) << nom;
-  return e;
-}
 
 class Fenetres : public ::testing::Test {
  protected:

@@ -1,0 +1,112 @@
+#pragma once
+// fmajcomp "Mise à jour des conventions complémentaires": the convention rows
+// of mutuelles4 that belong to the current situation's speciality, searched
+// as the user types, shown read-only, entered new or changed, checked against
+// the rules of a hand-made convention and written; deleted after a question.
+//
+// A flag the user did not touch keeps its stored value: a box shows a flag as
+// the readers read it (a Null activationsts keeps the STS active, a Null
+// attestationpapier does not set the paper attestation), and a change writes
+// only the fields the user changed, so an untouched imported row stays as it
+// was, Nulls included.
+
+#include "rules/parcours/reglages_communs.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace complementaires {
+
+// What closing the editor asks of the care sheet when the sheet's own contract
+// was changed: a new sheet (which may ask, false when the user kept the sheet),
+// then the patient's identity cleared. Given once by the program; without it
+// there is no sheet to reset.
+struct FeuilleConventions {
+  std::function<bool()> NouvelleFeuille;
+  std::function<void()> RazIdentitePatient;
+};
+void DefinirFeuilleConventions(FeuilleConventions feuille);
+
+class ModeleFmajcomp : public parcours::ModeleReglages {
+ public:
+  ModeleFmajcomp();
+};
+
+class ControleurFmajcomp {
+ public:
+  explicit ControleurFmajcomp(ContexteApplication& ctx);
+
+  ModeleFmajcomp& modele() { return m_; }
+
+  // The load: false (after its message) without a current billing situation,
+  // whose speciality the rows belong to; the window does not open then.
+  bool Form_Load();
+  // Window place in twips from [fmajcomp] (0 when absent).
+  int top() const { return top_; }
+  int left() const { return left_; }
+  // Unload: the place written unless the window is minimised or maximised.
+  void Form_Unload(bool etatNormal, int top, int left);
+
+  // The search for `texte` (a prefix of the AMC number, secondary criterion,
+  // signatory identifier or either label; quotes and wildcards are plain
+  // characters) into the list's rows; the number found.
+  int recherchecomp(const QString& texte);
+  void razconv();
+  // The rules of a hand-made convention over the fields, each failed rule in
+  // its own box; true when the row may be saved.
+  bool controlecomp();
+  // Writes the fields: a new row in creation mode, else the selected row.
+  void majcomp();
+
+  // The list: fixed columns, the first being numero.
+  static const QStringList& entetes();
+  const QList<QStringList>& lignes() const { return lignes_; }
+
+  bool creation() const { return creation_; }
+  bool contratCourantModifie() const { return contratcourant_; }
+  // Set by the window: closes it (fermer, after its steps).
+  std::function<void()> fermeture;
+
+ private:
+  void rechercher();  // Text1's change
+  void afficher();    // a list row shown
+  void nouveau();
+  void modifier();
+  void annuler();
+  void valider();
+  void supprimer();
+  void fermer();
+  void etatConsultation();
+  void etatSansLigne();
+  void activerChamps(bool actif);
+  qint32 numeroSelectionne() const;
+  bool estContratDeLaFeuille() const;
+  // The fields as they are now, by column.
+  QHash<QString, QVariant> valeursChamps() const;
+  // The fields as the row was shown, by column.
+  QHash<QString, QString> etatChamps() const;
+
+  ContexteApplication& ctx_;
+  ModeleFmajcomp m_;
+  std::optional<int> specialite_;
+  QList<QStringList> lignes_;
+  bool creation_ = false;
+  bool contratcourant_ = false;
+  int top_ = 0, left_ = 0;
+  // What the fields showed of the row when it was shown: untouched fields
+  // are not written.
+  QHash<QString, QString> montre_;
+};
+
+}  // namespace complementaires
+}  // namespace velorand

@@ -1,0 +1,163 @@
+#include "rules/conventions/reglages_import.h"
+
+#include "common/bureau.h"
+#include "common/contexte.h"
+#include "common/conversions.h"
+#include "common/dialogues.h"
+#include "common/profil.h"
+#include "data/bases.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace velorand::complementaires {
+
+namespace {
+
+using G = GenreControle;
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+QString Orvosv32(ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("orvosv32.ini")); }
+
+}  // namespace
+
+QString CleEmetteursDeConfiance(const QString& noidentfac) {
+  return QStringLiteral("EmetteursDeConfiance") + noidentfac.trimmed().left(8);
+}
+
+QString LireEmetteursDeConfiance(ContexteApplication& ctx, const QString& noidentfac) {
+  return LireTexte(Orvosv32(ctx), "Conventions", CleEmetteursDeConfiance(noidentfac).toLatin1().constData(), {},
+                   kLongueurEmetteurs + 1);
+}
+
+bool EcrireEmetteursDeConfiance(ContexteApplication& ctx, const QString& noidentfac, const QString& liste) {
+  return EcrireTexte(Orvosv32(ctx), "Conventions", CleEmetteursDeConfiance(noidentfac).toLatin1().constData(), liste);
+}
+
+ModeleParamImportConventions::ModeleParamImportConventions() : ModeleReglages({QStringLiteral("ParamImportConventions")}) {
+  placer({N("Frame1"), G::Cadre, {}, N("Cas 1 : Intégration de fichiers normés récupérés MANUELLEMENT :"), {},
+          QRect(120, 120, 9495, 1215)});
+  placer({N("Label1"), G::Etiquette, N("Frame1"), N("1)  Copier le ou les fichiers récupérés dans le dossier "), {},
+          QRect(240, 360, 3735, 255)});
+  placer({N("Command2"), G::Bouton, N("Frame1"), N("Ouvrir le dossier"), {}, QRect(4020, 300, 5235, 315)});
+  placer({N("Label2"), G::Etiquette, N("Frame1"), N("2)  Cliquer sur le bouton  ====================>"), {},
+          QRect(240, 780, 3735, 255)});
+  placer({N("Command3"), G::Bouton, N("Frame1"), N("Analyser le dossier maintenant"), {}, QRect(4020, 720, 5235, 315)});
+  placer({N("Frame2"), G::Cadre, {},
+          N("Cas 2 : L'organisme d'assurance complémentaire peut envoyer les fichiers normés dans votre boite aux "
+            "lettres SESAM-Vitale :"),
+          {}, QRect(120, 1500, 9495, 3735)});
+  placer({N("Label3"), G::Etiquette, N("Frame2"),
+          N("1)  Transmettre à l'organisme d'assurance complémentaire les informations suivantes :"), {},
+          QRect(240, 300, 9000, 255)});
+  // The two texts are several lines: the window gives their widgets.
+  placer({N("Text1"), G::Invisible, N("Frame2"), {}, {}, QRect(420, 600, 8895, 915)});
+  placer({N("Label4"), G::Etiquette, N("Frame2"),
+          N("2)  Ajouter la boite aux lettre de l'organisme d'assurance complémentaire à la liste des émetteurs "
+            "autorisés ci-dessous :"),
+          {}, QRect(240, 1620, 9000, 255)});
+  placer({N("Label5"), G::Etiquette, N("Frame2"),
+          N("(Les différentes adresses doivent être séparées par une virgule ou un point-virgule)"), {},
+          QRect(420, 1860, 8895, 255)});
+  placer({N("Text2"), G::Invisible, N("Frame2"), {}, {}, QRect(420, 2160, 8895, 915)});
+  placer({N("Label6"), G::Etiquette, N("Frame2"),
+          N("3)  Les fichiers normés reçus seront intégrés dés réception lors de la télétransmission ('Transmettre "
+            "maintenant')"),
+          {}, QRect(240, 3240, 9000, 255)});
+  placer({N("Command1"), G::Bouton, {}, N("&Fermer"), {}, QRect(8400, 5340, 1215, 375)});
+}
+
+ControleurParamImportConventions::ControleurParamImportConventions(ContexteApplication& ctx,
+                                                                   ServicesImportConventions services)
+    : ctx_(ctx), services_(std::move(services)) {
+  m_.brancher(N("Command1"), Evenement::Click, [this] { Command1_Click(); });
+  m_.brancher(N("Command2"), Evenement::Click, [this] { Command2_Click(); });
+  m_.brancher(N("Command3"), Evenement::Click, [this] { Command3_Click(); });
+  // At most what the settings file keeps under one key.
+  m_.brancher(N("Text2"), Evenement::Change, [this] {
+    const QString& t = m_.c(N("Text2")).texte;
+    if (t.size() > kLongueurEmetteurs) m_.definirTexte(N("Text2"), t.left(kLongueurEmetteurs));
+  });
+}
+
+bool ControleurParamImportConventions::Form_Load() {
+  QString cle, specialite;
+  if (ctx_.bases) {
+    QSqlQuery q = ctx_.bases->executer(
+        N("select noidentfac, cleidentfac, specialite from praticien where idps = ? and noidentfac is not null and "
+          "cleidentfac is not null"),
+        {ctx_.cartes.praticien.idpscourant});
+    while (q.next()) {
+      if (NZChaine(q.value(0)).trimmed().isEmpty() || NZChaine(q.value(1)).trimmed().isEmpty()) continue;
+      noidentfac_ = NZChaine(q.value(0)).trimmed();
+      cle = NZChaine(q.value(1)).trimmed();
+      specialite = q.value(2).isNull() ? QString() : QString::number(NZEntier(q.value(2)));
+      break;
+    }
+  }
+  if (noidentfac_.isEmpty()) {
+    // Without the practitioner's mailbox there is nothing to set up.
+    ctx_.dialogues.message(parcours::kTitreReglages,
+                           N("Erreur grave : Impossible de récupérer l'identification de facturation du praticien en "
+                             "cours"),
+                           Dialogues::Icone::Critique);
+    return false;
+  }
+  QString libelle;
+  if (!specialite.isEmpty()) {
+    QSqlQuery q = ctx_.bases->executer(N("select libelle from specialites where code = ?"), {specialite.toInt()});
+    if (q.next()) libelle = NZChaine(q.value(0));
+  }
+  dossier_ = services_.dossierConventions ? services_.dossierConventions(noidentfac_) : QString();
+  const QString adresse = services_.adresseMail ? services_.adresseMail(ctx_.cartes.praticien.idpscourant) : QString();
+  const QString fin = N("\r\n");
+  const QString info = N("Identifiant : ") + noidentfac_ + cle + fin + N("Spécialité : ") + specialite + N(" (") +
+                       libelle + N(")") + fin + N("Socle Technique de Référence : ") + N("1.40.9.1") + fin +
+                       N("Boite aux lettres SESAM-Vitale : ") + adresse + fin;
+  m_.definirLegende(N("Command2"), QDir::toNativeSeparators(dossier_));
+  m_.definirTexte(N("Text1"), info);
+  m_.definirTexte(N("Text2"), LireEmetteursDeConfiance(ctx_, noidentfac_));
+  return true;
+}
+
+void ControleurParamImportConventions::Command1_Click() {
+  // One line in the settings file: a line break typed between two addresses separates them.
+  QString liste = m_.c(N("Text2")).texte.trimmed();
+  liste.replace(QRegularExpression(N("[\r\n]+")), N(";"));
+  // A list that cannot be kept is dropped only when the user says so.
+  if (!EcrireEmetteursDeConfiance(ctx_, noidentfac_, liste) &&
+      ctx_.dialogues.message(parcours::kTitreReglages,
+                             N("La liste des émetteurs de confiance n'a pas pu être enregistrée dans %1.\r\n\r\n"
+                               "Fermer sans l'enregistrer ?")
+                                 .arg(QDir::toNativeSeparators(Orvosv32(ctx_))),
+                             Dialogues::Icone::Exclamation, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+    return;
+  if (fermeture) fermeture();
+}
+
+void ControleurParamImportConventions::Command2_Click() {
+  if (dossier_.isEmpty()) return;
+  // The folder the user is asked to copy into is made when missing; the
+  // desktop opens it, no command line is run.
+  const bool ok = QDir().mkpath(dossier_) && ctx_.bureau && ctx_.bureau->OuvrirUrl(QUrl::fromLocalFile(dossier_));
+  if (!ok)
+    ctx_.dialogues.message(parcours::kTitreReglages,
+                           N("Le dossier %1 n'a pas pu être ouvert.").arg(QDir::toNativeSeparators(dossier_)),
+                           Dialogues::Icone::Exclamation);
+}
+
+void ControleurParamImportConventions::Command3_Click() {
+  const char* const boutons[] = {"Command1", "Command2", "Command3"};
+  for (const char* b : boutons) m_.activer(N(b), false);
+  if (occupe) occupe(true);
+  const auto fin = qScopeGuard([&] {
+    if (occupe) occupe(false);
+    for (const char* b : boutons) m_.activer(N(b), true);
+  });
+  if (services_.traiterFichiers) services_.traiterFichiers();
+}
+
+}  // namespace velorand::complementaires

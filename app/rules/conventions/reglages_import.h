@@ -1,0 +1,78 @@
+#pragma once
+// ParamImportConventions "Procédures de mise à jour automatique des tables de
+// conventions": for the current practitioner, the convention folder where
+// normed files fetched by hand are dropped and analysed at once, what to give
+// an insurer that mails them, and the trusted senders whose mailed files the
+// transmission run takes in.
+//
+// The trusted senders of a practitioner live in orvosv32.ini [Conventions]
+// under one key, EmetteursDeConfiance followed by the practitioner's mailbox
+// number (the first 8 characters of the billing number, the name of the
+// mailbox folder): the key this window writes is the key the reception reads.
+
+#include "rules/parcours/reglages_communs.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace complementaires {
+
+// "EmetteursDeConfiance" followed by the mailbox number of `noidentfac`.
+QString CleEmetteursDeConfiance(const QString& noidentfac);
+// The trusted senders of that mailbox (empty when none).
+QString LireEmetteursDeConfiance(ContexteApplication& ctx, const QString& noidentfac);
+// False when the settings file could not be written.
+bool EcrireEmetteursDeConfiance(ContexteApplication& ctx, const QString& noidentfac, const QString& liste);
+
+constexpr int kLongueurEmetteurs = 4096;
+
+// What the window asks of the transmission, given by the program.
+struct ServicesImportConventions {
+  // The convention folder of the practitioner whose billing number is given.
+  std::function<QString(const QString& noidentfac)> dossierConventions;
+  // The practitioner's SESAM-Vitale mail address.
+  std::function<QString(qint32 idps)> adresseMail;
+  // TraiterFichiersConventions with the import window.
+  std::function<void()> traiterFichiers;
+};
+
+class ModeleParamImportConventions : public parcours::ModeleReglages {
+ public:
+  ModeleParamImportConventions();
+};
+
+class ControleurParamImportConventions {
+ public:
+  ControleurParamImportConventions(ContexteApplication& ctx, ServicesImportConventions services);
+
+  ModeleParamImportConventions& modele() { return m_; }
+  // The load: false (after the message) when the current practitioner has no
+  // row with a billing identification; the window does not open then.
+  bool Form_Load();
+
+  const QString& dossier() const { return dossier_; }
+  const QString& noidentfac() const { return noidentfac_; }
+
+  // Set by the window: shows the busy pointer, closes the window.
+  std::function<void(bool)> occupe;
+  std::function<void()> fermeture;
+
+ private:
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+
+  ContexteApplication& ctx_;
+  ServicesImportConventions services_;
+  ModeleParamImportConventions m_;
+  QString noidentfac_;
+  QString dossier_;
+};
+
+}  // namespace complementaires
+}  // namespace velorand
