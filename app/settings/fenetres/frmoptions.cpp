@@ -85,7 +85,10 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
     }
     return pages[titre];
   };
-  page(QStringLiteral("Général"));
+  modele_.avertir = [this](const QString& texte) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Exclamation);
+  };
+  for (const char* titre : {"Général", "Facture", "Praticien"}) page(QString::fromUtf8(titre));
   for (const QString& nom : modele_.noms()) {
     QWidget* w = liaison_.widget(nom);
     if (!w) continue;
@@ -148,7 +151,7 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   defaut6->setObjectName(QStringLiteral("defaut6"));
   formulaire->addRow(defaut7);
   formulaire->addRow(defaut6);
-  SSTab1->addTab(lien, QStringLiteral("Lien Lb2035"));
+  SSTab1->insertTab(3, lien, QStringLiteral("Lien Lb2035"));
   lien->setEnabled(ctx_.cartes.praticien.idpscourant != 0);
   for (QPushButton* d : {defaut7, defaut6})
     connect(d, &QPushButton::clicked, this, [this, d] {
@@ -232,7 +235,15 @@ bool FrmOptions::controle_options() {
   e.depass = modele_.c(QStringLiteral("depass")).texte;
   e.nocontratAME = modele_.c(QStringLiteral("nocontratAME")).texte;
   e.PMSS = modele_.c(QStringLiteral("PMSS")).texte;
-  return ControleOptions(ctx_, e);
+  e.montantPAV = modele_.c(QStringLiteral("montantPAV")).texte;
+  if (modele_.praticienCharge) {
+    e.nocaiss = modele_.c(QStringLiteral("nocaiss")).texte;
+    e.nbsaisie = modele_.c(QStringLiteral("nbsaisie")).texte;
+  }
+  const bool ok = ControleOptions(ctx_, e);
+  // The amount as the checks rewrote it, two decimals.
+  modele_.definirTexte(QStringLiteral("montantPAV"), *e.montantPAV);
+  return ok;
 }
 
 void FrmOptions::done(int r) {
@@ -287,8 +298,9 @@ void FrmOptions::update_options() {
   lu_ = r;
 }
 
-void AfficherOptions(ContexteApplication& ctx, QWidget* proprietaire) {
+void AfficherOptions(ContexteApplication& ctx, QWidget* proprietaire, std::function<void(bool)> clignotement) {
   FrmOptions f(ctx, proprietaire);
+  f.modele().activerClignotement = std::move(clignotement);
   f.exec();
 }
 

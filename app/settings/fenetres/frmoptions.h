@@ -88,7 +88,8 @@ class FrmOptions : public QDialog {
   LiaisonQt liaison_;
 };
 
-// "&Options..." of the main window: the dialog, modal.
-void AfficherOptions(ContexteApplication& ctx, QWidget* proprietaire);
+// "&Options..." of the main window: the dialog, modal; `clignotement` switches
+// the care sheet's cursor timer when the options are saved.
+void AfficherOptions(ContexteApplication& ctx, QWidget* proprietaire, std::function<void(bool)> clignotement = {});
 
 }  // namespace velorand::settings

@@ -29,8 +29,8 @@ class OptionsLb2035 : public ::testing::Test {
   OptionsLb2035() {
     applicationFenetres();
     QSqlQuery q = poste.ctx.bases->executer(N("INSERT INTO praticien (noidentfac, cleidentfac, noidentnat, nomps, chelien, "
-                                              "cpterecettese, lboptccam) VALUES ('12345678', '9', '99900011112', 'DEMO', "
-                                              "'C:\\ancien\\Lb2035.mdb', '7000', 2) RETURNING IdPS"));
+                                              "cpterecettese, lboptccam, caisseexecutant) VALUES ('12345678', '9', '99900011112', "
+                                              "'DEMO', 'C:\\ancien\\Lb2035.mdb', '7000', 2, 751) RETURNING IdPS"));
     idps = q.next() ? q.value(0).toInt() : 0;
     QDir().mkpath(Racine() + N("/Lb2035/01"));
     const QString nom = N("fixture-nomenc");
