@@ -19,6 +19,7 @@
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "data/codes_praticien.h"
 #include "settings/aides_options.h"
+#include "settings/sauvegardes_options.h"
 
 namespace velorand::settings {
 namespace {
@@ -186,6 +187,14 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .cle = "Verif",
             .etapeChargement = 12,
             .etapeEnregistrement = 15},
+           {.controle = "Passauver",
+            .genre = G::Case,
+            .cadre = "Frame_Sortie",
+            .section = "options",
+            .cle = "passauver",
+            .blanc = true,
+            .etapeChargement = 7,
+            .etapeEnregistrement = 6},
            {.controle = "corvomajDownload",
             .genre = G::Case,
             .cadre = "Frame_MAJ",
@@ -479,6 +488,11 @@ const std::vector<LegendesOptions>& Legendes() {
         QStringLiteral("Mes actes personnels"), QStringLiteral("Mes actes les plus fréquents")}},
       {QStringLiteral("woptcadre"),
        {QStringLiteral("Tous les champs"), QStringLiteral("Libellé court"), QStringLiteral("Libellé long")}},
+      {QStringLiteral("Passauver"), {QStringLiteral("Ne plus me proposer de sauvegarder lorsque je quitte Velorand")}},
+      {QStringLiteral("pascompress"), {QStringLiteral("Ne pas compresser (Windows 98, Me, NT, 2k)")}},
+      {QStringLiteral("pascompressfc"), {QStringLiteral("Ne pas compresser (Windows XP, Vista, 7, 8)")}},
+      {QStringLiteral("compressbak"), {QStringLiteral("Activer la compression CAB (Windows XP)")}},
+      {QStringLiteral("compresszip"), {QStringLiteral("Activer la compression ZIP (Windows XP, Vista, 7, 8)")}},
       {QStringLiteral("tarifssecu"), {QStringLiteral("Aligner systématiquement les tarifs sur les tarifs de la CPAM")}},
       {QStringLiteral("corvomajDownload"),
        {QStringLiteral("Télécharger automatiquement les mises à jour et m'avertir quand elles sont prêtes à être "
@@ -496,6 +510,7 @@ QString OngletDuCadre(const QString& cadre) {
       {"Praticien",
        {"Frame_CCAM", "Frame_Praticien", "Frame_STS", "Frame_Executant", "Frame_Saisie", "Frame_NGAP", "Frame_Tarifs",
         "Frame_Parcours"}},
+      {"Sauvegardes", {"Frame_Sortie", "Frame_Sauvegardes"}},
       {"Divers",
        {"Frame_Prescripteurs", "Frame_Divers", "Frame_MAJ", "Frame_TS", "Frame_PAV", "Frame_AT", "Frame_Actualites"}},
   };
@@ -547,7 +562,7 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
        {"Frame_Curseur", "Frame_Barre", "Frame_Demarrage", "Frame_Recu", "Frame_Enregistrement", "Frame_TP",
         "Frame_DefautsFacture", "Frame_TypeFacture", "Frame_Lieu", "Frame_Signature", "Frame_BoutonSaisie",
         "Frame_CCAM", "Frame_Praticien", "Frame_STS", "Frame_Executant", "Frame_Saisie", "Frame_NGAP", "Frame_Tarifs",
-        "Frame_Parcours", "Frame_TS", "Frame_PAV", "Frame_AT", "Frame_Actualites", "Frame_MAJ"})
+        "Frame_Parcours", "Frame_TS", "Frame_PAV", "Frame_AT", "Frame_Actualites", "Frame_MAJ", "Frame_Sortie"})
     ajouter({Nom(cadre), GenreControle::Cadre, {}, legende(Nom(cadre), 0)});
   // The labels before their boxes.
   for (const auto& [nom, cadre, texte] :
@@ -721,6 +736,22 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   ajouter({QStringLiteral("List1"), GenreControle::Liste, QStringLiteral("Frame_Prescripteurs")});
   ajouter({QStringLiteral("Command1"), GenreControle::Bouton, QStringLiteral("Frame_Prescripteurs"),
            QStringLiteral("Supprimer ce prescripteur")});
+  // The backup modes and their boxes.
+  const QString sauvegardes = QStringLiteral("Frame_Sauvegardes");
+  ajouter({sauvegardes, GenreControle::Cadre, {}, QStringLiteral("Sauvegardes")});
+  for (const char* mode : kModesSauvegarde)
+    ajouter({Nom(mode), GenreControle::Option, sauvegardes, legende(Nom(mode), 0)});
+  ajouter({QStringLiteral("Label30"), GenreControle::Etiquette, sauvegardes, QStringLiteral("Paramètres")});
+  ajouter({QStringLiteral("Text17"), GenreControle::Texte, sauvegardes});
+  ajouter({QStringLiteral("nbcpy"), GenreControle::Texte, sauvegardes, {}, {}, {}, false});
+  ajouter({QStringLiteral("Label40"), GenreControle::Etiquette, sauvegardes,
+           QStringLiteral("Liste des fichiers à sauvegarder (séparer les noms de fichiers par une virgule)")});
+  ajouter({QStringLiteral("Text5"), GenreControle::Texte, sauvegardes});
+  ajouter({QStringLiteral("Label28"), GenreControle::Etiquette, sauvegardes,
+           QStringLiteral("Utilitaire de sauvegarde à utiliser  (Tous les paramètres ci-dessus seront ignorés)")});
+  ajouter({QStringLiteral("Text16"), GenreControle::Texte, sauvegardes});
+  ajouter({QStringLiteral("Command12"), GenreControle::Bouton, sauvegardes, QStringLiteral("...")});
+  BrancherSauvegardes(*this);
   ajouter({QStringLiteral("SSCheck2"), GenreControle::Case, QStringLiteral("Frame_ImpActes"),
            QStringLiteral("Message pour page suivante")});
 
@@ -872,6 +903,9 @@ void ChargerEtape(ContexteApplication& ctx, ModeleOptions& m, int etape) {
       m.definirIndex(combo, defaut >= 0 && defaut < m.c(combo).elements.size() ? defaut : -1);
       break;
     }
+    case 7:
+      ChargerSauvegardes(ctx, m);
+      break;
     case 10:
       ChargerCouleurs(ctx, m);
       ChargerOptionsImpression(ctx, m);
@@ -946,6 +980,9 @@ void EnregistrerEtape(ContexteApplication& ctx, const ModeleOptions& m, int etap
       Ecrire(ini, "general", "formuleactedefaut", m.c(QStringLiteral("formdef")).texte.trimmed());
       break;
     }
+    case 14:
+      EnregistrerSauvegardes(ctx, m);
+      break;
     case 17: {
       const QString nom = NomTarifsSecu(ctx);
       if (ctx.bases && !nom.isEmpty())
@@ -1082,6 +1119,7 @@ void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImpri
   for (const QString& n : ControlesCCAM()) m.activer(n, m.estCoche(QStringLiteral("wccam")));
   for (const QString& n : ControlesSTS()) m.activer(n, m.estCoche(QStringLiteral("wsts")));
   m.montrer(QStringLiteral("Frame_AT"), ctx.parametres.agrementencours != 1);
+  ActiverSauvegardes(m);
 }
 
 void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {

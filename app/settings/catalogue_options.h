@@ -81,7 +81,9 @@ class ModeleOptions : public ModeleFormulaire {
  public:
   ModeleOptions();
   bool chargementencours = false;
-  bool sauvegardemodifiee = false;
+  // Set by the backup tab's handlers; the save clears it once the user confirmed.
+  mutable bool sauvegardemodifiee = false;
+  QString fichierIni;  // the main INI the backup modes read their proposals from
   QString dossierbal, dossierbasefactu, dossierwindows;
   double versionsysteme = 0;
   // The margins as charge_print_option loaded them (the boxes' tags).
@@ -95,6 +97,8 @@ class ModeleOptions : public ModeleFormulaire {
   // The current practitioner's speciality, as his row gives it (the entry lines' section).
   QString specialite;
   bool praticienCharge = false;  // his row was found: his boxes are checked and saved
+  // A file-open dialog (title, filter): the file chosen; none: cancelled. The window sets it.
+  std::function<std::optional<QString>(const QString&, const QString&)> choisirFichier;
   // A warning box (exclamation, the program's title); the window sets it.
   std::function<void(const QString&)> avertir;
   // The care sheet's cursor timer switched at the save (the main window sets it).

@@ -6,6 +6,9 @@
 #include "transmission/fenetres/param_selections.h"
 
 #include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QTabBar>
 #include <QGuiApplication>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -84,6 +87,11 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
       SSTab1->addTab(w, titre);
     }
     return pages[titre];
+  };
+  modele_.choisirFichier = [this](const QString& titre, const QString& filtre) -> std::optional<QString> {
+    const QString f = QFileDialog::getOpenFileName(this, titre, QString(), filtre);
+    if (f.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(f);
   };
   modele_.avertir = [this](const QString& texte) {
     ctx_.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Exclamation);
@@ -168,6 +176,16 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
       if (!compte.isEmpty()) cpterecettes->setText(compte);
     });
   });
+  // The tabs in their order, whatever order they were built in.
+  const char* ordre[] = {"Général", "Facture", "Praticien", "Lien Lb2035", "Lien Orvomed", "Divers", "Paramètres",
+                         "Sauvegardes"};
+  int place = 0;
+  for (const char* titre : ordre)
+    for (int i = place; i < SSTab1->count(); ++i)
+      if (SSTab1->tabText(i) == QString::fromUtf8(titre)) {
+        SSTab1->tabBar()->moveTab(i, place++);
+        break;
+      }
   auto* boutons = new QHBoxLayout;
   boutons->addStretch();
   cmdok = new QPushButton(QStringLiteral("OK"), this);
@@ -236,6 +254,11 @@ bool FrmOptions::controle_options() {
   e.nocontratAME = modele_.c(QStringLiteral("nocontratAME")).texte;
   e.PMSS = modele_.c(QStringLiteral("PMSS")).texte;
   e.montantPAV = modele_.c(QStringLiteral("montantPAV")).texte;
+  e.Text17 = modele_.c(QStringLiteral("Text17")).texte;
+  e.passauver = modele_.c(QStringLiteral("Passauver")).valeur != 0;
+  e.pascompressfc = modele_.estCoche(QStringLiteral("pascompressfc"));
+  // The list goes to a key in the modes that keep one.
+  if (!modele_.estCoche(QStringLiteral("pascompress"))) e.listeSauvegarde = modele_.c(QStringLiteral("Text5")).texte;
   if (modele_.praticienCharge) {
     e.nocaiss = modele_.c(QStringLiteral("nocaiss")).texte;
     e.nbsaisie = modele_.c(QStringLiteral("nbsaisie")).texte;
