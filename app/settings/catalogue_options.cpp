@@ -187,6 +187,23 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .cle = "Verif",
             .etapeChargement = 12,
             .etapeEnregistrement = 15},
+           {.controle = "Option13",
+            .genre = G::Options,
+            .cadre = "Frame_RSP",
+            .section = "general",
+            .cle = "optionrsplb",
+            .defaut = 1,
+            .nombre = 5,
+            .horsBornes = 1,
+            .etapeChargement = 4,
+            .etapeEnregistrement = 4},
+           {.controle = "Checkactsaisie",
+            .genre = G::Case,
+            .cadre = "Frame_Transfert",
+            .section = "options",
+            .cle = "lbactsaisie",
+            .etapeChargement = 13,
+            .etapeEnregistrement = 1},
            {.controle = "Passauver",
             .genre = G::Case,
             .cadre = "Frame_Sortie",
@@ -488,6 +505,12 @@ const std::vector<LegendesOptions>& Legendes() {
         QStringLiteral("Mes actes personnels"), QStringLiteral("Mes actes les plus fréquents")}},
       {QStringLiteral("woptcadre"),
        {QStringLiteral("Tous les champs"), QStringLiteral("Libellé court"), QStringLiteral("Libellé long")}},
+      {QStringLiteral("Frame_RSP"), {QStringLiteral("Option export RSP")}},
+      {QStringLiteral("Frame_Transfert"), {QString()}},
+      {QStringLiteral("Option13"),
+       {QStringLiteral("Ref=FSE"), QStringLiteral("Ref=FSE+RSP"), QStringLiteral("Ref=RSP"), QStringLiteral("Ref=RSP+FSE"),
+        QStringLiteral("FSE/RSP")}},
+      {QStringLiteral("Checkactsaisie"), {QStringLiteral("Les actes sont regroupés par ligne de saisie lors du transfert")}},
       {QStringLiteral("Passauver"), {QStringLiteral("Ne plus me proposer de sauvegarder lorsque je quitte Velorand")}},
       {QStringLiteral("pascompress"), {QStringLiteral("Ne pas compresser (Windows 98, Me, NT, 2k)")}},
       {QStringLiteral("pascompressfc"), {QStringLiteral("Ne pas compresser (Windows XP, Vista, 7, 8)")}},
@@ -511,6 +534,7 @@ QString OngletDuCadre(const QString& cadre) {
        {"Frame_CCAM", "Frame_Praticien", "Frame_STS", "Frame_Executant", "Frame_Saisie", "Frame_NGAP", "Frame_Tarifs",
         "Frame_Parcours"}},
       {"Sauvegardes", {"Frame_Sortie", "Frame_Sauvegardes"}},
+      {"Lien Lb2035", {"Frame_RSP", "Frame_Transfert"}},
       {"Divers",
        {"Frame_Prescripteurs", "Frame_Divers", "Frame_MAJ", "Frame_TS", "Frame_PAV", "Frame_AT", "Frame_Actualites"}},
   };
@@ -562,7 +586,7 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
        {"Frame_Curseur", "Frame_Barre", "Frame_Demarrage", "Frame_Recu", "Frame_Enregistrement", "Frame_TP",
         "Frame_DefautsFacture", "Frame_TypeFacture", "Frame_Lieu", "Frame_Signature", "Frame_BoutonSaisie",
         "Frame_CCAM", "Frame_Praticien", "Frame_STS", "Frame_Executant", "Frame_Saisie", "Frame_NGAP", "Frame_Tarifs",
-        "Frame_Parcours", "Frame_TS", "Frame_PAV", "Frame_AT", "Frame_Actualites", "Frame_MAJ", "Frame_Sortie"})
+        "Frame_Parcours", "Frame_TS", "Frame_PAV", "Frame_AT", "Frame_Actualites", "Frame_MAJ", "Frame_Sortie", "Frame_RSP", "Frame_Transfert"})
     ajouter({Nom(cadre), GenreControle::Cadre, {}, legende(Nom(cadre), 0)});
   // The labels before their boxes.
   for (const auto& [nom, cadre, texte] :
@@ -736,6 +760,11 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   ajouter({QStringLiteral("List1"), GenreControle::Liste, QStringLiteral("Frame_Prescripteurs")});
   ajouter({QStringLiteral("Command1"), GenreControle::Bouton, QStringLiteral("Frame_Prescripteurs"),
            QStringLiteral("Supprimer ce prescripteur")});
+  // Each export reference explains itself in its tip.
+  const char* explications[] = {"Référence=FSE", "Référence=FSE / RSP après le nom", "Référence=RSP",
+                                "Référence=RSP FSE après le nom",
+                                "En mode FSE REF=FSE RSP après le nom / Hors FSE Ref=RSP"};
+  for (int i = 0; i < 5; ++i) definirBulle(Indice("Option13", i), QString::fromUtf8(explications[i]));
   // The backup modes and their boxes.
   const QString sauvegardes = QStringLiteral("Frame_Sauvegardes");
   ajouter({sauvegardes, GenreControle::Cadre, {}, QStringLiteral("Sauvegardes")});
@@ -1128,6 +1157,7 @@ void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
     for (const EntreeOption* e : entrees)
       if (e->etapeEnregistrement == etape) EnregistrerEntree(ctx, m, *e);
     EnregistrerEtape(ctx, m, etape);
+    if (m.etapeFenetre) m.etapeFenetre(etape);
   }
 }
 

@@ -99,6 +99,8 @@ class ModeleOptions : public ModeleFormulaire {
   bool praticienCharge = false;  // his row was found: his boxes are checked and saved
   // A file-open dialog (title, filter): the file chosen; none: cancelled. The window sets it.
   std::function<std::optional<QString>(const QString&, const QString&)> choisirFichier;
+  // What the window saves itself (the link tabs, the parameter grid), told after each save step.
+  std::function<void(int etape)> etapeFenetre;
   // A warning box (exclamation, the program's title); the window sets it.
   std::function<void(const QString&)> avertir;
   // The care sheet's cursor timer switched at the save (the main window sets it).

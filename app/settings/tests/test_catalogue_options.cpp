@@ -89,7 +89,7 @@ TEST_F(CatalogueOptionsTest, UneEcritureQuiEchoueEstDite) {
     ADD_FAILURE() << "no error";
   } catch (const Erreur& e) {
     // The first key of the save is named.
-    EXPECT_TRUE(e.description().contains(QStringLiteral("niveauPAV"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("lbactsaisie"))) << e.description().toStdString();
   }
 }
 
