@@ -3,10 +3,12 @@
 #include <QDir>
 #include <tuple>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QFileInfo>
 #include <algorithm>
 
 #include "cards/cps/lecture_cps.h"
+#include "caresheet/formsoin/listes_paiement.h"
 #include "caresheet/formsoin/parametres_feuille.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
@@ -17,6 +19,7 @@
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "data/codes_praticien.h"
 #include "settings/aides_options.h"
+#include "settings/sauvegardes_options.h"
 
 namespace velorand::settings {
 namespace {
@@ -36,7 +39,6 @@ void Ecrire(const QString& ini, const char* section, const char* cle, const QStr
 }
 
 void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m);
-void EnregistrerDivers(ContexteApplication& ctx, const ModeleOptions& m);
 void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m);
 
 int OptionChoisie(const ModeleFormulaire& m, const char* tableau, int nombre) {
@@ -185,6 +187,31 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .cle = "Verif",
             .etapeChargement = 12,
             .etapeEnregistrement = 15},
+           {.controle = "Option13",
+            .genre = G::Options,
+            .cadre = "Frame_RSP",
+            .section = "general",
+            .cle = "optionrsplb",
+            .defaut = 1,
+            .nombre = 5,
+            .horsBornes = 1,
+            .etapeChargement = 4,
+            .etapeEnregistrement = 4},
+           {.controle = "Checkactsaisie",
+            .genre = G::Case,
+            .cadre = "Frame_Transfert",
+            .section = "options",
+            .cle = "lbactsaisie",
+            .etapeChargement = 13,
+            .etapeEnregistrement = 1},
+           {.controle = "Passauver",
+            .genre = G::Case,
+            .cadre = "Frame_Sortie",
+            .section = "options",
+            .cle = "passauver",
+            .blanc = true,
+            .etapeChargement = 7,
+            .etapeEnregistrement = 6},
            {.controle = "corvomajDownload",
             .genre = G::Case,
             .cadre = "Frame_MAJ",
@@ -193,6 +220,199 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .avec = "corvomajVerif",
             .etapeChargement = 12,
             .etapeEnregistrement = 15},
+       }},
+      // The aids of the act entry.
+      {"Aides à la saisie",
+       {
+           {.controle = "cbbtnsaisieactes",
+            .genre = G::Combo,
+            .cadre = "Frame_BoutonSaisie",
+            .section = "options",
+            .cle = "actionboutonacte",
+            .nombre = 3,
+            .etapeChargement = 13,
+            .etapeEnregistrement = 16},
+           {.controle = "Optionpav",
+            .genre = G::Options,
+            .cadre = "Frame_PAV",
+            .section = "options",
+            .cle = "niveauPAV",
+            .defaut = 3,
+            .nombre = 5,
+            .horsBornes = 3,
+            .etapeChargement = 13,
+            .etapeEnregistrement = 2},
+           {.controle = "carcurseur",
+            .genre = G::Texte,
+            .cadre = "Frame_Curseur",
+            .section = "options",
+            .cle = "caracterecurseur",
+            .texteDefaut = "_",
+            .brut = true,
+            .longueur = 250,
+            .etapeChargement = 13,
+            .etapeEnregistrement = 17},
+           {.controle = "chkcurseur",
+            .genre = G::Case,
+            .cadre = "Frame_Curseur",
+            .section = "options",
+            .cle = "curseurclignotant",
+            .seulUn = true,
+            .etapeChargement = 13,
+            .etapeEnregistrement = 17},
+           {.controle = "SSPanel8",
+            .genre = G::Couleur,
+            .cadre = "Frame_Curseur",
+            .section = "options",
+            .cle = "couleurcurseur",
+            .defaut = 0xC0C0C0,
+            .etapeChargement = 13,
+            .etapeEnregistrement = 17},
+           {.controle = "Optionclick",
+            .genre = G::Options,
+            .cadre = "Frame_Parcours",
+            .section = "options",
+            .cle = "choixorienteclick",
+            .defaut = 1,
+            .nombre = 2,
+            .deuxBoutons = true,
+            .inverse = true,
+            .etapeChargement = 13,
+            .etapeEnregistrement = 17},
+           {.controle = "Checkatcv",
+            .genre = G::Case,
+            .cadre = "Frame_AT",
+            .section = "options",
+            .cle = "checkatcv",
+            .etapeChargement = 13,
+            .etapeEnregistrement = 17},
+           {.controle = "Checkatcp",
+            .genre = G::Case,
+            .cadre = "Frame_AT",
+            .section = "options",
+            .cle = "checkatcp",
+            .etapeChargement = 13,
+            .etapeEnregistrement = 17},
+       }},
+      // What a new care sheet starts with and how it is billed.
+      {"Défauts de facture",
+       {
+           {.controle = "okdesynchro",
+            .genre = G::Case,
+            .cadre = "Frame_Signature",
+            .section = "general",
+            .cle = "okdesynchro",
+            .etapeChargement = 2,
+            .etapeEnregistrement = 2},
+           {.controle = "tpamo",
+            .genre = G::Case,
+            .cadre = "Frame_TP",
+            .section = "options",
+            .cle = "tpamo",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "tpmut",
+            .genre = G::Case,
+            .cadre = "Frame_TP",
+            .section = "options",
+            .cle = "tpmut",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "avecDRE",
+            .genre = G::Case,
+            .cadre = "Frame_TP",
+            .section = "options",
+            .cle = "avecDRE",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "Check1(0)",
+            .genre = G::Case,
+            .cadre = "Frame_DefautsFacture",
+            .section = "options",
+            .cle = "che10",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "Check1(1)",
+            .genre = G::Case,
+            .cadre = "Frame_DefautsFacture",
+            .section = "options",
+            .cle = "che11",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "Check1(2)",
+            .genre = G::Case,
+            .cadre = "Frame_DefautsFacture",
+            .section = "options",
+            .cle = "che12",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "Check1(3)",
+            .genre = G::Case,
+            .cadre = "Frame_DefautsFacture",
+            .section = "options",
+            .cle = "che13",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "actedefaut",
+            .genre = G::Texte,
+            .cadre = "Frame_DefautsFacture",
+            .section = "general",
+            .cle = "prestadefaut",
+            .longueur = 250,
+            .etapeChargement = 8,
+            .etapeEnregistrement = 7},
+           {.controle = "modefse140",
+            .genre = G::Options,
+            .cadre = "Frame_TypeFacture",
+            .section = "options",
+            .cle = "modefse140",
+            .defaut = 1,
+            .nombre = 4,
+            .horsBornes = 1,
+            .premier = 1,
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "signerfse140",
+            .genre = G::Options,
+            .cadre = "Frame_Signature",
+            .section = "options",
+            .cle = "signerfse140",
+            .defaut = 1,
+            .nombre = 3,
+            .horsBornes = 1,
+            .premier = 1,
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "Option2",
+            .genre = G::Options,
+            .cadre = "Frame_Lieu",
+            .section = "options",
+            .cle = "lieuexec",
+            .nombre = 2,
+            .deuxBoutons = true,
+            .etapeChargement = 9,
+            .etapeEnregistrement = 8},
+           {.controle = "opagsncf",
+            .genre = G::Case,
+            .cadre = "Frame_Praticien",
+            .section = "options",
+            .cle = "opagsncf",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 10},
+           {.controle = "opagratp",
+            .genre = G::Case,
+            .cadre = "Frame_Praticien",
+            .section = "options",
+            .cle = "opagratp",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 10},
+           {.controle = "opagmines",
+            .genre = G::Case,
+            .cadre = "Frame_Praticien",
+            .section = "options",
+            .cle = "opagmines",
+            .etapeChargement = 9,
+            .etapeEnregistrement = 10},
        }},
   };
   return groupes;
@@ -227,6 +447,76 @@ const std::vector<LegendesOptions>& Legendes() {
        {QStringLiteral("Ne pas afficher les actualites lors des télétransmissions")}},
       {QStringLiteral("corvomajVerif"),
        {QStringLiteral("M'avertir si des mises à jour sont disponibles sur Internet")}},
+      {QStringLiteral("Frame_TP"), {QStringLiteral("Tiers payant")}},
+      {QStringLiteral("Frame_DefautsFacture"), {QStringLiteral("Défauts facture")}},
+      {QStringLiteral("Frame_TypeFacture"), {QStringLiteral("Type de Facture")}},
+      {QStringLiteral("Frame_Signature"), {QStringLiteral("Signature")}},
+      {QStringLiteral("Frame_Lieu"), {QStringLiteral("Lieu d'exécution")}},
+      {QStringLiteral("Frame_BoutonSaisie"), {QStringLiteral("Bouton de saisie des actes")}},
+      {QStringLiteral("Frame_Praticien"), {QStringLiteral("Praticien")}},
+      {QStringLiteral("Frame_CCAM"), {QStringLiteral("CCAM : Classification Commune des Actes Médicaux")}},
+      {QStringLiteral("Frame_NGAP"), {QStringLiteral("NGAP : Nomenclature Générale des Actes Prof.")}},
+      {QStringLiteral("Frame_Executant"), {QStringLiteral("Exécutant")}},
+      {QStringLiteral("Frame_STS"), {QStringLiteral("STS : Tarification de la part complémentaire")}},
+      {QStringLiteral("Frame_Saisie"), {QStringLiteral("Saisie des actes")}},
+      {QStringLiteral("Frame_Tarifs"), {QStringLiteral("Tarifs")}},
+      {QStringLiteral("Frame_Parcours"), {QStringLiteral("Parcours de soins : choix orienté par")}},
+      {QStringLiteral("Frame_Curseur"), {QStringLiteral("Curseur en saisie des actes")}},
+      {QStringLiteral("Frame_PAV"), {QStringLiteral("Gestion Participation assuré en Ville")}},
+      {QStringLiteral("Frame_AT"), {QStringLiteral("Options AT")}},
+      {QStringLiteral("okdesynchro"), {QStringLiteral("Autoriser désynchro")}},
+      {QStringLiteral("tpamo"), {QStringLiteral("Tiers payant AMO")}},
+      {QStringLiteral("tpmut"), {QStringLiteral("Tiers payant Comp./Mut.")}},
+      {QStringLiteral("avecDRE"), {QStringLiteral("Avec DRE")}},
+      {QStringLiteral("Check1(0)"), {QStringLiteral("Actes en série")}},
+      {QStringLiteral("Check1(1)"), {QStringLiteral("Carnet médical présenté")}},
+      {QStringLiteral("Check1(2)"), {QStringLiteral("Régime Alsace-Moselle")}},
+      {QStringLiteral("Check1(3)"), {QStringLiteral("Concerne l'ALD")}},
+      {QStringLiteral("modefse140"),
+       {QStringLiteral("Sécurisée"), QStringLiteral("Dégradée"), QStringLiteral("Pour le TLA"),
+        QStringLiteral("Sans Vitale")}},
+      {QStringLiteral("signerfse140"),
+       {QStringLiteral("Signée"), QStringLiteral("Non Signée"), QStringLiteral("Désynchronisée")}},
+      {QStringLiteral("Option2"), {QStringLiteral("Lieu d'exercice"), QStringLiteral("Déplacement")}},
+      {QStringLiteral("opagsncf"), {QStringLiteral("Agréé SNCF")}},
+      {QStringLiteral("opagratp"), {QStringLiteral("Agréé RATP")}},
+      {QStringLiteral("opagmines"), {QStringLiteral("Partenaire du régime des mines")}},
+      {QStringLiteral("cbbtnsaisieactes"),
+       {QStringLiteral("Recopie d'actes"), QStringLiteral("Actes personnels"), QStringLiteral("Saisie détaillée")}},
+      {QStringLiteral("Optionpav"),
+       {QStringLiteral("Aucune gestion"), QStringLiteral("Contrôle présence forçage si PAV"),
+        QStringLiteral("Contrôle si forcage et montant correct"),
+        QStringLiteral("Forçage automatique montant avec confirmation"),
+        QStringLiteral("Forçage automatique montant sans confirmation")}},
+      {QStringLiteral("chkcurseur"), {QStringLiteral("Curseur clignotant")}},
+      {QStringLiteral("SSPanel8"), {QString()}},
+      {QStringLiteral("Optionclick"),
+       {QStringLiteral("Choix sur click dans la liste"), QStringLiteral("Choix sur touche entrée")}},
+      {QStringLiteral("Checkatcv"), {QStringLiteral("Ne pas chercher les AT sur la carte VITALE")}},
+      {QStringLiteral("Checkatcp"), {QStringLiteral("Feuillet AT = caisse du patient par défaut")}},
+      {QStringLiteral("wccam"), {QStringLiteral("Activer la saisie CCAM")}},
+      {QStringLiteral("wngap"), {QStringLiteral("Activer la saisie NGAP")}},
+      {QStringLiteral("wexec"), {QStringLiteral("Exécutant sur la saisie détaillée")}},
+      {QStringLiteral("wsts"), {QStringLiteral("Activer les STS")}},
+      {QStringLiteral("wstsauto"), {QStringLiteral("Assistance automatique")}},
+      {QStringLiteral("wstsinfo"), {QStringLiteral("Messages d'information")}},
+      {QStringLiteral("woptccam"),
+       {QStringLiteral("Tous les actes"), QStringLiteral("Les actes de ma spécialité"),
+        QStringLiteral("Mes actes personnels"), QStringLiteral("Mes actes les plus fréquents")}},
+      {QStringLiteral("woptcadre"),
+       {QStringLiteral("Tous les champs"), QStringLiteral("Libellé court"), QStringLiteral("Libellé long")}},
+      {QStringLiteral("Frame_RSP"), {QStringLiteral("Option export RSP")}},
+      {QStringLiteral("Frame_Transfert"), {QString()}},
+      {QStringLiteral("Option13"),
+       {QStringLiteral("Ref=FSE"), QStringLiteral("Ref=FSE+RSP"), QStringLiteral("Ref=RSP"), QStringLiteral("Ref=RSP+FSE"),
+        QStringLiteral("FSE/RSP")}},
+      {QStringLiteral("Checkactsaisie"), {QStringLiteral("Les actes sont regroupés par ligne de saisie lors du transfert")}},
+      {QStringLiteral("Passauver"), {QStringLiteral("Ne plus me proposer de sauvegarder lorsque je quitte Velorand")}},
+      {QStringLiteral("pascompress"), {QStringLiteral("Ne pas compresser (Windows 98, Me, NT, 2k)")}},
+      {QStringLiteral("pascompressfc"), {QStringLiteral("Ne pas compresser (Windows XP, Vista, 7, 8)")}},
+      {QStringLiteral("compressbak"), {QStringLiteral("Activer la compression CAB (Windows XP)")}},
+      {QStringLiteral("compresszip"), {QStringLiteral("Activer la compression ZIP (Windows XP, Vista, 7, 8)")}},
+      {QStringLiteral("tarifssecu"), {QStringLiteral("Aligner systématiquement les tarifs sur les tarifs de la CPAM")}},
       {QStringLiteral("corvomajDownload"),
        {QStringLiteral("Télécharger automatiquement les mises à jour et m'avertir quand elles sont prêtes à être "
                        "installées")}},
@@ -236,10 +526,21 @@ const std::vector<LegendesOptions>& Legendes() {
 
 QString OngletDuCadre(const QString& cadre) {
   if (cadre.isEmpty()) return {};
-  if (cadre.startsWith(QLatin1String("Frame_Imp"))) return QStringLiteral("Facture");
-  if (cadre == QLatin1String("Frame_ImpPaiement")) return QStringLiteral("Facture");
-  for (const char* divers : {"Frame_Divers", "Frame_Prescripteurs", "Frame_TS", "Frame_Actualites", "Frame_MAJ"})
-    if (cadre == QLatin1String(divers)) return QStringLiteral("Divers");
+  static const std::vector<std::pair<const char*, std::vector<const char*>>> onglets{
+      {"Facture",
+       {"Frame_TP", "Frame_DefautsFacture", "Frame_TypeFacture", "Frame_ImpAssure", "Frame_ImpActes",
+        "Frame_ImpPaiement", "Frame_Lieu", "Frame_Signature", "Frame_BoutonSaisie"}},
+      {"Praticien",
+       {"Frame_CCAM", "Frame_Praticien", "Frame_STS", "Frame_Executant", "Frame_Saisie", "Frame_NGAP", "Frame_Tarifs",
+        "Frame_Parcours"}},
+      {"Sauvegardes", {"Frame_Sortie", "Frame_Sauvegardes"}},
+      {"Lien Lb2035", {"Frame_RSP", "Frame_Transfert"}},
+      {"Divers",
+       {"Frame_Prescripteurs", "Frame_Divers", "Frame_MAJ", "Frame_TS", "Frame_PAV", "Frame_AT", "Frame_Actualites"}},
+  };
+  for (const auto& [onglet, cadres] : onglets)
+    for (const char* c : cadres)
+      if (cadre == QLatin1String(c)) return QString::fromUtf8(onglet);
   return QStringLiteral("Général");
 }
 
@@ -281,9 +582,17 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
     return QString();
   };
   // The frames first, the nested one inside its parent.
-  for (const char* cadre : {"Frame_Barre", "Frame_Demarrage", "Frame_Recu", "Frame_Enregistrement", "Frame_TS",
-                            "Frame_Actualites", "Frame_MAJ"})
+  for (const char* cadre :
+       {"Frame_Curseur", "Frame_Barre", "Frame_Demarrage", "Frame_Recu", "Frame_Enregistrement", "Frame_TP",
+        "Frame_DefautsFacture", "Frame_TypeFacture", "Frame_Lieu", "Frame_Signature", "Frame_BoutonSaisie",
+        "Frame_CCAM", "Frame_Praticien", "Frame_STS", "Frame_Executant", "Frame_Saisie", "Frame_NGAP", "Frame_Tarifs",
+        "Frame_Parcours", "Frame_TS", "Frame_PAV", "Frame_AT", "Frame_Actualites", "Frame_MAJ", "Frame_Sortie", "Frame_RSP", "Frame_Transfert"})
     ajouter({Nom(cadre), GenreControle::Cadre, {}, legende(Nom(cadre), 0)});
+  // The labels before their boxes.
+  for (const auto& [nom, cadre, texte] :
+       {std::tuple{"lblactedefaut", "Frame_DefautsFacture", "Acte par défaut :"},
+        std::tuple{"lblcarcurseur", "Frame_Curseur", "Forme :"}, std::tuple{"Label8", "Frame_BoutonSaisie", "=>"}})
+    ajouter({Nom(nom), GenreControle::Etiquette, Nom(cadre), QString::fromUtf8(texte)});
   ajouter({QStringLiteral("Frame_Ttx"), GenreControle::Cadre, QStringLiteral("Frame_Recu"),
            legende(QStringLiteral("Frame_Ttx"), 0)});
   for (const GroupeOptions& g : CatalogueOptions())
@@ -295,7 +604,17 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
           break;
         case GenreOption::Options:
           for (int i = 0; i < e.nombre; ++i)
-            ajouter({Indice(e.controle, i), GenreControle::Option, Nom(e.cadre), legende(nom, i)});
+            ajouter({Indice(e.controle, e.premier + i), GenreControle::Option, Nom(e.cadre), legende(nom, i)});
+          break;
+        case GenreOption::Combo: {
+          QStringList elements;
+          for (int i = 0; i < e.nombre; ++i) elements << legende(nom, i);
+          ajouter({nom, GenreControle::Combo, Nom(e.cadre), {}, {}, {}, true, elements});
+          break;
+        }
+        case GenreOption::Couleur:
+          ajouter({QStringLiteral("lbl") + nom, GenreControle::Etiquette, Nom(e.cadre), QStringLiteral("Couleur :")});
+          ajouter({nom, GenreControle::Panneau, Nom(e.cadre)});
           break;
         case GenreOption::Imprimante:
           ajouter({nom, GenreControle::Liste, Nom(e.cadre)});
@@ -367,6 +686,68 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   ajouter({QStringLiteral("lbldepass"), GenreControle::Etiquette, QStringLiteral("Frame_ImpPaiement"),
            QStringLiteral("Dépassement avant alerte :")});
   ajouter({QStringLiteral("depass"), GenreControle::Texte, QStringLiteral("Frame_ImpPaiement")});
+  ajouter({QStringLiteral("Combo5"), GenreControle::Combo, QStringLiteral("Frame_ImpPaiement")});
+  // The cursor's colour: black or a cancel leave it.
+  ajouter({QStringLiteral("Command14"), GenreControle::Bouton, QStringLiteral("Frame_Curseur"), QStringLiteral("&c")});
+  brancher(QStringLiteral("Command14"), Evenement::Click, [this] {
+    if (!choisirCouleur) return;
+    const std::optional<qint32> choisie = choisirCouleur(c(QStringLiteral("SSPanel8")).fond);
+    if (choisie && *choisie != 0) definirFond(QStringLiteral("SSPanel8"), *choisie);
+  });
+  ajouter({QStringLiteral("lblmontantPAV"), GenreControle::Etiquette, QStringLiteral("Frame_PAV"),
+           QStringLiteral("Montant :")});
+  ajouter({QStringLiteral("montantPAV"), GenreControle::Texte, QStringLiteral("Frame_PAV")});
+  ajouter({QStringLiteral("tarifssecu"), GenreControle::Case, QStringLiteral("Frame_Tarifs"),
+           legende(QStringLiteral("tarifssecu"), 0)});
+  // The practitioner's own options, from his row.
+  auto caseP = [&](const char* nom, const char* cadre) {
+    ajouter({Nom(nom), GenreControle::Case, Nom(cadre), legende(Nom(nom), 0)});
+  };
+  auto boite = [&](const char* nom, const char* cadre, const char* etiquette) {
+    ajouter({QStringLiteral("lbl") + Nom(nom), GenreControle::Etiquette, Nom(cadre), QString::fromUtf8(etiquette)});
+    ajouter({Nom(nom), GenreControle::Texte, Nom(cadre)});
+  };
+  auto liste = [&](const char* nom, const char* etiquette) {
+    ajouter({QStringLiteral("lbl") + Nom(nom), GenreControle::Etiquette, QStringLiteral("Frame_CCAM"),
+             QString::fromUtf8(etiquette)});
+    QStringList elements;
+    for (const LegendesOptions& l : Legendes())
+      if (l.controle == Nom(nom)) elements = l.legendes;
+    ajouter({Nom(nom), GenreControle::Combo, QStringLiteral("Frame_CCAM"), {}, {}, {}, true, elements});
+  };
+  caseP("wccam", "Frame_CCAM");
+  liste("woptccam", "Actes par défaut :");
+  liste("woptcadre", "Rechercher dans :");
+  boite("wact", "Frame_CCAM", "Code Activité :");
+  boite("wpha", "Frame_CCAM", "Code phase:");
+  caseP("wngap", "Frame_NGAP");
+  caseP("wexec", "Frame_Executant");
+  caseP("wsts", "Frame_STS");
+  caseP("wstsauto", "Frame_STS");
+  caseP("wstsinfo", "Frame_STS");
+  boite("formdef", "Frame_STS", "Formule par défaut : ");
+  boite("nocaiss", "Frame_Praticien", "Numéro de Caisse : ");
+  boite("nbsaisie", "Frame_Saisie", "Nombre de lignes à l'écran :");
+  brancher(QStringLiteral("wccam"), Evenement::Click, [this] {
+    for (const QString& n : ControlesCCAM()) activer(n, estCoche(QStringLiteral("wccam")));
+  });
+  brancher(QStringLiteral("wsts"), Evenement::Click, [this] {
+    for (const QString& n : ControlesSTS()) activer(n, estCoche(QStringLiteral("wsts")));
+  });
+  // The default STS formula: empty, or 001 to 999.
+  brancher(QStringLiteral("formdef"), Evenement::LostFocus, [this] {
+    const QString t = c(QStringLiteral("formdef")).texte.trimmed();
+    if (t.isEmpty()) return;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (ok && n >= 1 && n <= 999) {
+      definirTexte(QStringLiteral("formdef"), QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')));
+      return;
+    }
+    definirTexte(QStringLiteral("formdef"), QString());
+    if (avertir)
+      avertir(QStringLiteral("Le numéro de formule par défaut dans les STS doit être compris entre 001 et 999"));
+  });
   ajouter({QStringLiteral("Frame_Divers"), GenreControle::Cadre, {}, QStringLiteral("Divers")});
   ajouter({QStringLiteral("lblnocontratAME"), GenreControle::Etiquette, QStringLiteral("Frame_Divers"),
            QStringLiteral("N° de contrat de l'aide médicale ETAT :")});
@@ -379,6 +760,27 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   ajouter({QStringLiteral("List1"), GenreControle::Liste, QStringLiteral("Frame_Prescripteurs")});
   ajouter({QStringLiteral("Command1"), GenreControle::Bouton, QStringLiteral("Frame_Prescripteurs"),
            QStringLiteral("Supprimer ce prescripteur")});
+  // Each export reference explains itself in its tip.
+  const char* explications[] = {"Référence=FSE", "Référence=FSE / RSP après le nom", "Référence=RSP",
+                                "Référence=RSP FSE après le nom",
+                                "En mode FSE REF=FSE RSP après le nom / Hors FSE Ref=RSP"};
+  for (int i = 0; i < 5; ++i) definirBulle(Indice("Option13", i), QString::fromUtf8(explications[i]));
+  // The backup modes and their boxes.
+  const QString sauvegardes = QStringLiteral("Frame_Sauvegardes");
+  ajouter({sauvegardes, GenreControle::Cadre, {}, QStringLiteral("Sauvegardes")});
+  for (const char* mode : kModesSauvegarde)
+    ajouter({Nom(mode), GenreControle::Option, sauvegardes, legende(Nom(mode), 0)});
+  ajouter({QStringLiteral("Label30"), GenreControle::Etiquette, sauvegardes, QStringLiteral("Paramètres")});
+  ajouter({QStringLiteral("Text17"), GenreControle::Texte, sauvegardes});
+  ajouter({QStringLiteral("nbcpy"), GenreControle::Texte, sauvegardes, {}, {}, {}, false});
+  ajouter({QStringLiteral("Label40"), GenreControle::Etiquette, sauvegardes,
+           QStringLiteral("Liste des fichiers à sauvegarder (séparer les noms de fichiers par une virgule)")});
+  ajouter({QStringLiteral("Text5"), GenreControle::Texte, sauvegardes});
+  ajouter({QStringLiteral("Label28"), GenreControle::Etiquette, sauvegardes,
+           QStringLiteral("Utilitaire de sauvegarde à utiliser  (Tous les paramètres ci-dessus seront ignorés)")});
+  ajouter({QStringLiteral("Text16"), GenreControle::Texte, sauvegardes});
+  ajouter({QStringLiteral("Command12"), GenreControle::Bouton, sauvegardes, QStringLiteral("...")});
+  BrancherSauvegardes(*this);
   ajouter({QStringLiteral("SSCheck2"), GenreControle::Case, QStringLiteral("Frame_ImpActes"),
            QStringLiteral("Message pour page suivante")});
 
@@ -403,119 +805,359 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
            [this] { montrer(QStringLiteral("List4"), estCoche(Indice("Option1", 3))); });
 }
 
+namespace {
+
+// The practitioner's flags: what a Null shows, and whether -1 counts as ticked.
+struct DrapeauPraticien {
+  const char* controle;
+  const char* champ;
+  int nul;
+  bool moinsUn;
+};
+constexpr DrapeauPraticien kDrapeaux[]{
+    {"wccam", "gestionCCAM", 1, false},          {"wngap", "gestionNGAP", 1, false},
+    {"wsts", "utilisationSTS", 1, true},         {"wstsauto", "stsassistanceauto", 1, true},
+    {"wstsinfo", "stsaffichageinformation", 0, true}, {"wexec", "gestionExecutant", 0, true},
+};
+
+QSqlRecord LignePraticien(ContexteApplication& ctx) {
+  if (!ctx.bases || ctx.cartes.praticien.idpscourant == 0) return {};
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select * from praticien where idps = ?"),
+                                    {ctx.cartes.praticien.idpscourant});
+  return q.next() ? q.record() : QSqlRecord();
+}
+
+// The text of a code box when it is a number, else the default.
+QString CodeOuDefaut(const QString& texte, const char* defaut) {
+  const QString t = texte.trimmed();
+  return EstNumerique(t) ? t : QString::fromLatin1(defaut);
+}
+
+void ChargerPraticien(ContexteApplication& ctx, ModeleOptions& m) {
+  const QSqlRecord r = LignePraticien(ctx);
+  m.praticienCharge = !r.isEmpty();
+  if (r.isEmpty()) return;
+  for (const DrapeauPraticien& d : kDrapeaux) {
+    const QVariant v = r.value(QLatin1String(d.champ));
+    int valeur = v.isNull() ? d.nul : v.toInt();
+    if (valeur != 0) valeur = 1;  // -1, like any other non-zero value, shows ticked
+    m.definirValeur(Nom(d.controle), valeur);
+  }
+  auto index = [&](const char* champ, int nul, int decalage, int nombre) {
+    const QVariant v = r.value(QLatin1String(champ));
+    const int i = v.isNull() ? nul : v.toInt() + decalage;
+    return i >= 0 && i < nombre ? i : nul;
+  };
+  m.definirIndex(QStringLiteral("woptccam"), index("detailoptionRechCCAM", 2, -1, 4));
+  m.definirIndex(QStringLiteral("woptcadre"), index("detailcadrerechccam", 2, 0, 3));
+  const QVariant act = r.value(QStringLiteral("defautcodeactivite"));
+  const QVariant pha = r.value(QStringLiteral("defautcodephase"));
+  m.definirTexte(QStringLiteral("wact"), act.isNull() ? QStringLiteral("1") : act.toString());
+  m.definirTexte(QStringLiteral("wpha"), pha.isNull() ? QStringLiteral("0") : pha.toString());
+  m.definirTexte(QStringLiteral("nocaiss"),
+                 QStringLiteral("%1").arg(r.value(QStringLiteral("caisseexecutant")).toInt(), 3, 10, QLatin1Char('0')));
+  m.specialite = r.value(QStringLiteral("specialite")).toString();
+  QString specialite = m.specialite;
+  m.definirTexte(QStringLiteral("nbsaisie"), QString::number(RecupNbLignesSaisie(ctx, specialite)));
+}
+
+void EnregistrerPraticien(ContexteApplication& ctx, const ModeleOptions& m) {
+  if (LignePraticien(ctx).isEmpty()) return;
+  QStringList colonnes;
+  QVariantList valeurs;
+  for (const DrapeauPraticien& d : kDrapeaux) {
+    colonnes << Nom(d.champ) + QStringLiteral(" = ?");
+    valeurs << (m.c(Nom(d.controle)).valeur == 1 ? 1 : 0);
+  }
+  colonnes << QStringLiteral("caisseexecutant = ?") << QStringLiteral("detailoptionRechCCAM = ?")
+           << QStringLiteral("detailcadrerechccam = ?") << QStringLiteral("defautcodeactivite = ?")
+           << QStringLiteral("defautcodephase = ?");
+  const int caisse = m.c(QStringLiteral("nocaiss")).texte.trimmed().toInt();
+  valeurs << caisse << m.c(QStringLiteral("woptccam")).index + 1 << m.c(QStringLiteral("woptcadre")).index
+          << CodeOuDefaut(m.c(QStringLiteral("wact")).texte, "1") << CodeOuDefaut(m.c(QStringLiteral("wpha")).texte, "0");
+  valeurs << ctx.cartes.praticien.idpscourant;
+  ctx.bases->executer(QStringLiteral("update praticien set %1 where idps = ?").arg(colonnes.join(QStringLiteral(", "))),
+                      valeurs);
+  PraticienCourant& p = ctx.cartes.praticien;
+  p.gestionCCAM = m.estCoche(QStringLiteral("wccam"));
+  p.gestionNGAP = m.estCoche(QStringLiteral("wngap"));
+  p.gestionExecutant = m.estCoche(QStringLiteral("wexec"));
+  // The STS flags in memory wait for the next identification; the fund is the one just stored
+  // (the checks accepted it, so it is never 0 and no question is asked).
+  p.caissepraticien = caisse;
+  QString specialite = m.specialite;
+  qint16 lignes = static_cast<qint16>(std::clamp(m.c(QStringLiteral("nbsaisie")).texte.trimmed().toInt(), 1, 20));
+  if (!SauveNbLignesSaisie(ctx, specialite, lignes))
+    throw Erreur(numeros::ErreurInattendue,
+                 QStringLiteral("Le réglage nbligs1 n'a pas pu être écrit dans %1.")
+                     .arg(QDir::toNativeSeparators(FichierGeneral(ctx))));
+}
+
+// The row that keeps the tariff alignment of the billing number worked under; none without a situation.
+QString NomTarifsSecu(ContexteApplication& ctx) {
+  const DonneesCPS& cps = ctx.cartes.cps;
+  if (cps.situec < 1 || cps.situec >= cps.situcps.size() || cps.situcps[cps.situec].champ.size() <= 8) return {};
+  const QString numero = DonneesCPS::champ(cps.situcps[cps.situec], 8).trimmed();
+  return numero.isEmpty() ? QString() : (numero + QStringLiteral("TARIFSSECU")).toUpper();
+}
+
+// "##0.00" with the decimal comma; not a number: 18.00.
+QString MontantPAV(const QString& texte) {
+  if (texte.isEmpty() || !EstNumerique(texte)) return QStringLiteral("18.00");
+  return QString::number(VirguleEnPoint(texte).remove(u' ').toDouble(), 'f', 2).replace(u'.', u',');
+}
+
+void EcrireParametreOuErreur(ContexteApplication& ctx, QString nom, QVariant valeur) {
+  if (!data::EcrireParametre(*ctx.bases, nom, valeur))
+    throw Erreur(numeros::ErreurInattendue, QStringLiteral("Le paramètre %1 n'a pas pu être enregistré.").arg(nom));
+}
+
+// What the table of keys does not say: the steps' own work, at their step, after its keys.
+void ChargerEtape(ContexteApplication& ctx, ModeleOptions& m, int etape) {
+  const QString& ini = ctx.fichierinilocal;
+  switch (etape) {
+    case 6:
+      m.definirTexte(QStringLiteral("depass"), QString::number(LireNombre(ini, "options", "depass", 9999)));
+      break;
+    case 9: {
+      if (ctx.bases) ChargerPrescripteurs(ctx, m);
+      // The care sheet's payment modes, the default one selected when it is one of them.
+      const QString combo = QStringLiteral("Combo5");
+      m.viderListe(combo);
+      if (ctx.bases)
+        for (const ModeReglement& r :
+             LireModesReglement(*ctx.bases, LireEntier(ini, "options", "reglementapresvitale", 0) != 0))
+          m.ajouterElement(combo, r.libelle, r.ident);
+      const int defaut = LireNombre(ini, "options", "defautreglement", 0);
+      m.definirIndex(combo, defaut >= 0 && defaut < m.c(combo).elements.size() ? defaut : -1);
+      break;
+    }
+    case 7:
+      ChargerSauvegardes(ctx, m);
+      break;
+    case 10:
+      ChargerCouleurs(ctx, m);
+      ChargerOptionsImpression(ctx, m);
+      break;
+    case 11: {
+      ChargerPraticien(ctx, m);
+      if (ctx.bases) {
+        QString nom = QStringLiteral("PMSS");
+        const QString pmss = data::LireParametre(*ctx.bases, nom, {});
+        m.definirTexte(QStringLiteral("PMSS"), pmss.isEmpty() ? QStringLiteral("294600") : pmss);
+      }
+      // The running program's contract; a context started without it reads the file as the start-up does.
+      QString contrat = ctx.complementaires.numcontratame;
+      if (contrat.isEmpty()) contrat = LireTexte(ini, "general", "contratAME", QStringLiteral("75500017"));
+      m.definirTexte(QStringLiteral("nocontratAME"), contrat.isEmpty() ? QStringLiteral("75500017") : contrat);
+      break;
+    }
+    case 12: {
+      const QString formule = LireTexte(ini, "general", "formuleactedefaut", {}, 255);
+      m.definirTexte(QStringLiteral("formdef"),
+                     formule.isEmpty() ? QString()
+                                       : QStringLiteral("%1").arg(static_cast<qint64>(NombreEnTete(formule)), 3, 10,
+                                                                  QLatin1Char('0')));
+      m.montrer(QStringLiteral("SSPanel6"), true);
+      break;
+    }
+    case 13: {
+      m.definirTexte(QStringLiteral("montantPAV"),
+                     MontantPAV(LireTexte(ini, "options", "montantPAV", QStringLiteral("18,00"), 255)));
+      QString nom = NomTarifsSecu(ctx);
+      m.activer(QStringLiteral("tarifssecu"), ctx.bases && !nom.isEmpty());
+      if (ctx.bases && !nom.isEmpty())
+        m.definirValeur(QStringLiteral("tarifssecu"),
+                        static_cast<int>(NombreEnTete(data::LireParametre(*ctx.bases, nom, QStringLiteral("0")))) == 1);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void EnregistrerEtape(ContexteApplication& ctx, const ModeleOptions& m, int etape) {
+  const QString& ini = ctx.fichierinilocal;
+  switch (etape) {
+    case 2:
+      Ecrire(ini, "options", "montantPAV", MontantPAV(m.c(QStringLiteral("montantPAV")).texte));
+      break;
+    case 4: {
+      const int i = m.c(QStringLiteral("Combo5")).index;
+      if (i >= 0) Ecrire(ini, "options", "defautreglement", QString::number(i));
+      break;
+    }
+    case 8:
+      // Saving the options always leaves the workstation in euros.
+      Ecrire(ini, "options", "devisetrans", QStringLiteral("2"));
+      ctx.parametres.devisetarifs = 1;
+      ctx.parametres.suffixeeuro = QStringLiteral("e");
+      break;
+    case 10:
+      Ecrire(ini, "options", "depass", m.c(QStringLiteral("depass")).texte);
+      break;
+    case 12:
+      EnregistrerCouleurs(ctx, m);
+      EnregistrerOptionsImpression(ctx, m);
+      break;
+    case 13: {
+      EnregistrerPraticien(ctx, m);
+      const QString contrat = m.c(QStringLiteral("nocontratAME")).texte.trimmed();
+      Ecrire(ini, "general", "contratAME", contrat);
+      ctx.complementaires.numcontratame = contrat;
+      if (ctx.bases) EcrireParametreOuErreur(ctx, QStringLiteral("PMSS"), m.c(QStringLiteral("PMSS")).texte.trimmed());
+      Ecrire(ini, "general", "formuleactedefaut", m.c(QStringLiteral("formdef")).texte.trimmed());
+      break;
+    }
+    case 14:
+      EnregistrerSauvegardes(ctx, m);
+      break;
+    case 17: {
+      const QString nom = NomTarifsSecu(ctx);
+      if (ctx.bases && !nom.isEmpty())
+        EcrireParametreOuErreur(ctx, nom, m.estCoche(QStringLiteral("tarifssecu")) ? QStringLiteral(" 1")
+                                                                                    : QStringLiteral(" 0"));
+      // The act entry draws the new cursor at once; the care sheet's timer follows the key read back.
+      const QString forme = m.c(QStringLiteral("carcurseur")).texte;
+      ctx.feuille.curseursaisie = forme.isEmpty() ? QLatin1Char(' ') : forme.at(0);
+      if (m.activerClignotement) m.activerClignotement(LireEntier(ini, "options", "curseurclignotant", 0) == 1);
+      ctx.feuille.couleurcurseursaisie = static_cast<qint32>(LireEntier(ini, "options", "couleurcurseur", 0xC0C0C0));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ChargerEntree(ContexteApplication& ctx, ModeleOptions& m, const EntreeOption& e,
+                   const ListeImprimantes& imprimantes) {
+  const QString& ini = ctx.fichierinilocal;
+  const QString nom = Nom(e.controle);
+  switch (e.genre) {
+    case GenreOption::Case: {
+      const int lu = LireNombre(ini, e.section, e.cle, e.defaut);
+      bool coche = e.seulUn ? lu == 1 : lu != 0;
+      if (*e.avec) coche = coche && m.c(Nom(e.avec)).valeur != 0;
+      // A value set the same raises no Click: set it away first so the enabling runs.
+      m.definirValeur(nom, coche ? 0 : 1);
+      m.definirValeur(nom, coche ? 1 : 0);
+      break;
+    }
+    case GenreOption::Texte: {
+      QString t = LireTexte(ini, e.section, e.cle, QString::fromLatin1(e.texteDefaut));
+      if (e.longueur > 0) t = t.left(e.longueur);
+      m.definirTexte(nom, t);
+      break;
+    }
+    case GenreOption::Options: {
+      int v = LireNombre(ini, e.section, e.cle, e.defaut);
+      if (e.inverse)
+        v = v == 1 ? 0 : 1;
+      else if (v < e.premier || v >= e.premier + e.nombre)
+        v = e.horsBornes;
+      m.definirValeur(Indice(e.controle, v), 1);
+      break;
+    }
+    case GenreOption::Combo: {
+      const int v = LireNombre(ini, e.section, e.cle, e.defaut);
+      m.definirIndex(nom, v >= 0 && v < e.nombre ? v : -1);
+      break;
+    }
+    case GenreOption::Couleur:
+      m.definirFond(nom, static_cast<qint32>(LireEntier(ini, e.section, e.cle, e.defaut)));
+      break;
+    case GenreOption::Imprimante: {
+      QString choisie = LireTexte(ini, e.section, e.cle);
+      if (e.longueur > 0) choisie = choisie.left(e.longueur);
+      m.viderListe(nom);
+      m.ajouterElement(nom, QString());
+      int index = -1;
+      const QStringList liste = imprimantes ? imprimantes() : QStringList();
+      for (int i = 0; i < liste.size(); ++i) {
+        m.ajouterElement(nom, liste[i]);
+        if (!choisie.isEmpty() && liste[i] == choisie) index = i + 1;  // the last match wins
+      }
+      if (index >= 0) m.definirIndex(nom, index);
+      break;
+    }
+  }
+}
+
+void EnregistrerEntree(ContexteApplication& ctx, const ModeleOptions& m, const EntreeOption& e) {
+  const QString& ini = ctx.fichierinilocal;
+  if (*e.seulementSi && OptionChoisie(m, e.seulementSi, 64) != e.indexSi) return;
+  const QString nom = Nom(e.controle);
+  const QString blanc = e.blanc ? QStringLiteral(" ") : QString();
+  switch (e.genre) {
+    case GenreOption::Case: {
+      const bool coche = m.c(nom).valeur == 1 && (!*e.avec || m.c(Nom(e.avec)).valeur == 1);
+      Ecrire(ini, e.section, e.cle, blanc + (coche ? QStringLiteral("1") : QStringLiteral("0")));
+      break;
+    }
+    case GenreOption::Texte:
+      Ecrire(ini, e.section, e.cle, e.brut ? m.c(nom).texte : m.c(nom).texte.trimmed());
+      break;
+    case GenreOption::Options: {
+      if (e.deuxBoutons) {
+        const bool premier = m.c(Indice(e.controle, 0)).valeur == 1;
+        Ecrire(ini, e.section, e.cle, blanc + QString::number(premier == e.inverse ? 1 : 0));
+        break;
+      }
+      // None selected: the key keeps its value.
+      int i = -1;
+      for (int b = e.premier; b < e.premier + e.nombre && i < 0; ++b)
+        if (m.c(Indice(e.controle, b)).valeur == 1) i = b;
+      if (i >= 0) Ecrire(ini, e.section, e.cle, blanc + QString::number(i));
+      break;
+    }
+    case GenreOption::Combo:
+      Ecrire(ini, e.section, e.cle, QString::number(m.c(nom).index));
+      break;
+    case GenreOption::Couleur:
+      Ecrire(ini, e.section, e.cle, QString::number(m.c(nom).fond));
+      break;
+    case GenreOption::Imprimante: {
+      const EtatControle& l = m.c(nom);
+      Ecrire(ini, e.section, e.cle, l.index > 0 ? l.elements.value(l.index) : QString());
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImprimantes& imprimantes) {
   const QString& ini = ctx.fichierinilocal;
-  m.chargementencours = true;
   m.sauvegardemodifiee = false;
+  m.dossierbal = DossierBal(ini);
+  m.dossierbasefactu = DossierBaseFactu(ini);
+  m.dossierwindows = AvecSeparateur(ctx.espace.windows());
+  m.chargementencours = true;
   struct Fin {
     ModeleOptions& m;
     ~Fin() { m.chargementencours = false; }
   } fin{m};
-  m.dossierbal = DossierBal(ini);
-  m.dossierbasefactu = DossierBaseFactu(ini);
-  m.dossierwindows = AvecSeparateur(ctx.espace.windows());
-  for (const EntreeOption* p : DansLOrdre(true)) {
-    const EntreeOption& e = *p;
-    {
-      const QString nom = Nom(e.controle);
-      switch (e.genre) {
-        case GenreOption::Case: {
-          bool coche = LireNombre(ini, e.section, e.cle, e.defaut) != 0;
-          if (*e.avec) coche = coche && m.c(Nom(e.avec)).valeur != 0;
-          // A value set the same raises no Click: set it away first so the enabling runs.
-          m.definirValeur(nom, coche ? 0 : 1);
-          m.definirValeur(nom, coche ? 1 : 0);
-          break;
-        }
-        case GenreOption::Texte: {
-          QString t = LireTexte(ini, e.section, e.cle);
-          if (e.longueur > 0) t = t.left(e.longueur);
-          m.definirTexte(nom, t);
-          break;
-        }
-        case GenreOption::Options: {
-          int v = LireNombre(ini, e.section, e.cle, e.defaut);
-          if (v < 0 || v >= e.nombre) v = e.horsBornes;
-          m.definirValeur(Indice(e.controle, v), 1);
-          break;
-        }
-        case GenreOption::Imprimante: {
-          QString choisie = LireTexte(ini, e.section, e.cle);
-          if (e.longueur > 0) choisie = choisie.left(e.longueur);
-          m.viderListe(nom);
-          m.ajouterElement(nom, QString());
-          int index = -1;
-          const QStringList liste = imprimantes ? imprimantes() : QStringList();
-          for (int i = 0; i < liste.size(); ++i) {
-            m.ajouterElement(nom, liste[i]);
-            if (!choisie.isEmpty() && liste[i] == choisie) index = i + 1;  // the last match wins
-          }
-          if (index >= 0) m.definirIndex(nom, index);
-          break;
-        }
-      }
-    }
+  const std::vector<const EntreeOption*> entrees = DansLOrdre(true);
+  for (int etape = 1; etape <= 14; ++etape) {
+    for (const EntreeOption* e : entrees)
+      if (e->etapeChargement == etape) ChargerEntree(ctx, m, *e, imprimantes);
+    ChargerEtape(ctx, m, etape);
   }
   m.montrer(QStringLiteral("List4"), m.estCoche(Indice("Option1", 3)));
-  // Step 6: the overrun alert; step 9: the prescribers; step 10: the colours, then the print settings;
-  // step 11: the ceiling and the AME contract.
-  m.definirTexte(QStringLiteral("depass"), QString::number(LireNombre(ini, "options", "depass", 9999)));
-  if (ctx.bases) {
-    ChargerPrescripteurs(ctx, m);
-    QString nom = QStringLiteral("PMSS");
-    const QString pmss = data::LireParametre(*ctx.bases, nom, {});
-    m.definirTexte(QStringLiteral("PMSS"), pmss.isEmpty() ? QStringLiteral("294600") : pmss);
-  }
-  // The running program's contract; a context started without it reads the file as the start-up does.
-  QString contrat = ctx.complementaires.numcontratame;
-  if (contrat.isEmpty()) contrat = LireTexte(ini, "general", "contratAME", QStringLiteral("75500017"));
-  m.definirTexte(QStringLiteral("nocontratAME"), contrat.isEmpty() ? QStringLiteral("75500017") : contrat);
-  ChargerCouleurs(ctx, m);
-  ChargerOptionsImpression(ctx, m);
+  // The enabling of the CCAM and STS boxes as if clicked; the work-accident options hidden in the approval test.
+  for (const QString& n : ControlesCCAM()) m.activer(n, m.estCoche(QStringLiteral("wccam")));
+  for (const QString& n : ControlesSTS()) m.activer(n, m.estCoche(QStringLiteral("wsts")));
+  m.montrer(QStringLiteral("Frame_AT"), ctx.parametres.agrementencours != 1);
+  ActiverSauvegardes(m);
 }
 
 void EnregistrerOptions(ContexteApplication& ctx, const ModeleOptions& m) {
-  const QString& ini = ctx.fichierinilocal;
-  bool impression = false;
-  for (const EntreeOption* p : DansLOrdre(false)) {
-    const EntreeOption& e = *p;
-    if (!impression && e.etapeEnregistrement > 12) {  // steps 10 to 13
-      EnregistrerDivers(ctx, m);
-      EnregistrerCouleurs(ctx, m);
-      EnregistrerOptionsImpression(ctx, m);
-      impression = true;
-    }
-    {
-      if (*e.seulementSi && OptionChoisie(m, e.seulementSi, 64) != e.indexSi) continue;
-      const QString nom = Nom(e.controle);
-      const QString blanc = e.blanc ? QStringLiteral(" ") : QString();
-      switch (e.genre) {
-        case GenreOption::Case: {
-          const bool coche = m.c(nom).valeur == 1 && (!*e.avec || m.c(Nom(e.avec)).valeur == 1);
-          Ecrire(ini, e.section, e.cle, blanc + (coche ? QStringLiteral("1") : QStringLiteral("0")));
-          break;
-        }
-        case GenreOption::Texte:
-          Ecrire(ini, e.section, e.cle, m.c(nom).texte.trimmed());
-          break;
-        case GenreOption::Options: {
-          // None selected: the key keeps its value.
-          const int i = OptionChoisie(m, e.controle, e.nombre);
-          if (i >= 0) Ecrire(ini, e.section, e.cle, blanc + QString::number(i));
-          break;
-        }
-        case GenreOption::Imprimante: {
-          const EtatControle& l = m.c(nom);
-          Ecrire(ini, e.section, e.cle, l.index > 0 ? l.elements.value(l.index) : QString());
-          break;
-        }
-      }
-    }
-  }
-  if (!impression) {
-    EnregistrerDivers(ctx, m);
-    EnregistrerCouleurs(ctx, m);
-    EnregistrerOptionsImpression(ctx, m);
+  const std::vector<const EntreeOption*> entrees = DansLOrdre(false);
+  for (int etape = 1; etape <= 17; ++etape) {
+    for (const EntreeOption* e : entrees)
+      if (e->etapeEnregistrement == etape) EnregistrerEntree(ctx, m, *e);
+    EnregistrerEtape(ctx, m, etape);
+    if (m.etapeFenetre) m.etapeFenetre(etape);
   }
 }
 
@@ -574,20 +1216,6 @@ void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
   m.definirFond(QStringLiteral("SSPanel7"), p.couleurpg);
   m.definirFond(QStringLiteral("SSPanel5"), p.couleurpp);
   m.definirFond(QStringLiteral("SSPanel6"), p.couleurpl);
-}
-
-// The overrun alert as typed (checked a number); the AME contract in the file
-// and the running program; the monthly ceiling in the parameters.
-void EnregistrerDivers(ContexteApplication& ctx, const ModeleOptions& m) {
-  Ecrire(ctx.fichierinilocal, "options", "depass", m.c(QStringLiteral("depass")).texte);
-  const QString contrat = m.c(QStringLiteral("nocontratAME")).texte.trimmed();
-  Ecrire(ctx.fichierinilocal, "general", "contratAME", contrat);
-  ctx.complementaires.numcontratame = contrat;
-  if (!ctx.bases) return;
-  QString nom = QStringLiteral("PMSS");
-  QVariant valeur = m.c(QStringLiteral("PMSS")).texte.trimmed();
-  if (!data::EcrireParametre(*ctx.bases, nom, valeur))
-    throw Erreur(numeros::ErreurInattendue, QStringLiteral("Le paramètre PMSS n'a pas pu être enregistré."));
 }
 
 void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m) {

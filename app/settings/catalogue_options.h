@@ -26,6 +26,8 @@ enum class GenreOption {
   Options,     // an option array "nom(0)".."nom(n-1)": the key's integer selects one
   Imprimante,  // the printers' list: an empty first item, then the printers
   Texte,       // a text box: the key's text, written without surrounding blanks
+  Combo,       // a fixed list: the key's integer selects the item ("-1" written when none)
+  Couleur,     // a colour panel: the key's integer (0xBBGGRR), written in decimal
 };
 
 struct EntreeOption {
@@ -35,8 +37,14 @@ struct EntreeOption {
   const char* section;
   const char* cle;
   int defaut = 0;        // read when absent; an out-of-range option value selects horsBornes
-  int nombre = 0;        // Options: how many buttons
+  int nombre = 0;        // Options: how many buttons; Combo: how many items
   int horsBornes = 0;
+  int premier = 0;       // Options: the first button's index (and value)
+  // Options of two buttons: button 0 written as 0 (1 with inverse), any other state as the other value.
+  bool deuxBoutons = false, inverse = false;
+  bool seulUn = false;   // Case: ticked only for 1, not for any other non-zero value
+  const char* texteDefaut = "";  // Texte: read when absent
+  bool brut = false;     // Texte: written exactly as typed, blanks kept
   // Written only while this option array (name, index) is selected; empty: always.
   const char* seulementSi = "";
   int indexSi = -1;
@@ -73,7 +81,9 @@ class ModeleOptions : public ModeleFormulaire {
  public:
   ModeleOptions();
   bool chargementencours = false;
-  bool sauvegardemodifiee = false;
+  // Set by the backup tab's handlers; the save clears it once the user confirmed.
+  mutable bool sauvegardemodifiee = false;
+  QString fichierIni;  // the main INI the backup modes read their proposals from
   QString dossierbal, dossierbasefactu, dossierwindows;
   double versionsysteme = 0;
   // The margins as charge_print_option loaded them (the boxes' tags).
@@ -84,6 +94,17 @@ class ModeleOptions : public ModeleFormulaire {
   std::function<std::optional<qint32>(qint32)> choisirCouleur;
   // The general parameter file and the speciality's section the colours go to.
   QString fichierGeneral, sectionCouleurs;
+  // The current practitioner's speciality, as his row gives it (the entry lines' section).
+  QString specialite;
+  bool praticienCharge = false;  // his row was found: his boxes are checked and saved
+  // A file-open dialog (title, filter): the file chosen; none: cancelled. The window sets it.
+  std::function<std::optional<QString>(const QString&, const QString&)> choisirFichier;
+  // What the window saves itself (the link tabs, the parameter grid), told after each save step.
+  std::function<void(int etape)> etapeFenetre;
+  // A warning box (exclamation, the program's title); the window sets it.
+  std::function<void(const QString&)> avertir;
+  // The care sheet's cursor timer switched at the save (the main window sets it).
+  std::function<void(bool)> activerClignotement;
 };
 
 // The three care-sheet colours: "Couleurs par défaut" of the speciality.

@@ -3,37 +3,96 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/erreur.h"
+#include "common/outils_texte.h"
 #include "data/bases.h"
+#include "data/parametres.h"
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "payments/lb2035/tables_lb2035.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace velorand::settings {
 
-ReglagesLb2035 LireReglagesLb2035(ContexteApplication& ctx) {
+namespace {
+
+QSqlRecord Ligne(ContexteApplication& ctx, qint32 idps) {
+  if (!ctx.bases || idps == 0) return {};
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select * from praticien where idps = ?"), {idps});
+  return q.next() ? q.record() : QSqlRecord();
+}
+
+// An account as its box shows it: the whole number, 0 as nothing.
+QString Compte(const QVariant& v) {
+  const qint64 n = static_cast<qint64>(NombreEnTete(NZChaine(v)));
+  return n == 0 ? QString() : QString::number(n);
+}
+
+// The fields whose stored value differs from the new one, written in one statement.
+void EcrireDifferents(ContexteApplication& ctx, qint32 idps, const QSqlRecord& ligne,
+                      const QList<std::pair<QString, QVariant>>& champs) {
+  QStringList colonnes;
+  QVariantList valeurs;
+  for (const auto& [champ, valeur] : champs) {
+    QSqlRecord copie = ligne;
+    data::MajChampSiDifferent(copie, champ, valeur);
+    if (copie.value(champ) == ligne.value(champ)) continue;
+    colonnes << champ + QStringLiteral(" = ?");
+    valeurs << valeur;
+  }
+  if (colonnes.isEmpty()) return;
+  valeurs << idps;
+  ctx.bases->executer(QStringLiteral("update praticien set %1 where idps = ?").arg(colonnes.join(QStringLiteral(", "))),
+                      valeurs);
+}
+
+}  // namespace
+
+QList<EntreePraticien> ListePraticiens(ContexteApplication& ctx, bool avecNom) {
+  QList<EntreePraticien> l;
+  if (!ctx.bases) return l;
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select idps, nomps from praticien order by idps"));
+  while (q.next()) {
+    const QString nom = NZChaine(q.value(1));
+    if (avecNom && nom.isEmpty()) continue;
+    l.append({nom, q.value(0).toInt()});
+  }
+  return l;
+}
+
+int EntreeDuPraticienCourant(ContexteApplication& ctx, const QList<EntreePraticien>& liste) {
+  const SSVbloc& identite = ctx.cartes.cps.bloc1cps;
+  const QString nom = identite.champ.size() > 5 ? DonneesCPS::champ(identite, 5).trimmed() : QString();
+  int trouve = -1;
+  for (int i = 0; i < liste.size(); ++i)
+    if (nom.isEmpty() ? liste[i].idps == ctx.cartes.praticien.idpscourant : liste[i].nom == nom) trouve = i;
+  return trouve;
+}
+
+ReglagesLb2035 LireReglagesLb2035(ContexteApplication& ctx, qint32 idps) {
   ReglagesLb2035 r;
-  if (!ctx.bases || ctx.cartes.praticien.idpscourant == 0) return r;
-  QSqlQuery q = ctx.bases->executer(
-      QStringLiteral("SELECT chelien, cherecettes, chenoemie, cpterecettese, cptetiersamo, cptetiersmut, lboptccam, "
-                     "traiterretours FROM praticien WHERE IdPS = ?"),
-      {ctx.cartes.praticien.idpscourant});
-  if (!q.next()) return r;
-  r.chelien = NZChaine(q.value(0)).trimmed();
-  r.cherecettes = NZChaine(q.value(1)).trimmed();
-  r.chenoemie = NZChaine(q.value(2)).trimmed();
-  r.cpterecettese = NZChaine(q.value(3)).trimmed();
-  r.cptetiersamo = NZChaine(q.value(4)).trimmed();
-  r.cptetiersmut = NZChaine(q.value(5)).trimmed();
-  r.lboptccam = NZEntier(q.value(6));
-  r.traiterretours = NZEntier(q.value(7)) != 0;
+  const QSqlRecord l = Ligne(ctx, idps);
+  if (l.isEmpty()) return r;
+  auto texte = [&](const char* champ) { return NZChaine(l.value(QLatin1String(champ))); };
+  r.chelien = texte("chelien");
+  r.chelb = texte("chelb");
+  r.cherecettes = texte("cherecettes");
+  r.chenoemie = texte("chenoemie");
+  r.prefixe = texte("prefixe");
+  r.cpterecettese = Compte(l.value(QStringLiteral("cpterecettese")));
+  r.cptetiersamo = Compte(l.value(QStringLiteral("cptetiersamo")));
+  r.cptetiersmut = Compte(l.value(QStringLiteral("cptetiersmut")));
+  r.lboptccam = NZEntier(l.value(QStringLiteral("lboptccam")));
+  r.traiterretours = NZEntier(l.value(QStringLiteral("traiterretours"))) != 0;
   return r;
 }
 
 void ValeursParDefautLb2035(ContexteApplication& ctx, ReglagesLb2035& r, bool version7) {
-  const QString dossier = version7 ? QStringLiteral("C:\\Lb2035\\01\\") : QStringLiteral("C:\\wlb2035\\01\\");
+  const QString racine = version7 ? QStringLiteral("C:\\Lb2035\\") : QStringLiteral("C:\\wlb2035\\");
+  const QString dossier = racine + QStringLiteral("01\\");
   r.chelien = dossier + (version7 ? QStringLiteral("Lb2035.mdb") : QStringLiteral("lbfsys.inf"));
+  r.chelb = racine + (version7 ? QStringLiteral("Lb2035.exe") : QStringLiteral("wlb.exe"));
   r.cherecettes = dossier + QStringLiteral("lb2035.lb");
   r.chenoemie = dossier + QStringLiteral("noemie.lb");
   r.cptetiersamo = r.cptetiersmut = QStringLiteral("9000");
@@ -51,31 +110,55 @@ QString CompteNomenclature(ContexteApplication& ctx, const QString& chelien) {
   return lb2035::ChargerNomenclatureLb2035(ctx, chelien);
 }
 
-void EnregistrerReglagesLb2035(ContexteApplication& ctx, const ReglagesLb2035& r) {
-  const qint32 idps = ctx.cartes.praticien.idpscourant;
-  if (!ctx.bases || idps == 0)
-    throw Erreur(numeros::ErreurInattendue,
-                 QStringLiteral("Aucun praticien courant : les réglages du lien Lb2035 ne sont pas enregistrés."));
-  ctx.bases->enTransaction([&] {
-    ctx.bases->executer(QStringLiteral("UPDATE praticien SET chelien = ?, cherecettes = ?, chenoemie = ?, cpterecettese = ?, "
-                                       "cptetiersamo = ?, cptetiersmut = ?, lboptccam = ?, traiterretours = ? WHERE IdPS = ?"),
-                        {r.chelien, r.cherecettes, r.chenoemie, r.cpterecettese, r.cptetiersamo, r.cptetiersmut,
-                         r.lboptccam, r.traiterretours ? -1 : 0, idps});
-  });
-  ComptaPraticien& c = ctx.cartes.praticien.comptapraticien;
-  c.chelien = r.chelien;
-  c.cherecettes = r.cherecettes;
-  c.chenoemie = r.chenoemie;
-  c.cpterecettese = r.cpterecettese;
-  c.cptetiersamo = r.cptetiersamo;
-  c.cptetiersmut = r.cptetiersmut;
-  c.lboptccam = static_cast<qint16>(r.lboptccam);
-  ctx.cartes.praticien.traiterretours = r.traiterretours;
-  if (!r.chelien.isEmpty()) {
+void EnregistrerReglagesLb2035(ContexteApplication& ctx, qint32 idps, const ReglagesLb2035& r) {
+  const QSqlRecord ligne = Ligne(ctx, idps);
+  if (ligne.isEmpty()) return;
+  // An empty account box over a stored 0 (shown empty) leaves the field as it is.
+  auto compte = [&](const char* champ, const QString& boite) -> QVariant {
+    const QVariant stocke = ligne.value(QLatin1String(champ));
+    return boite.isEmpty() && Compte(stocke).isEmpty() ? stocke : QVariant(boite);
+  };
+  EcrireDifferents(ctx, idps, ligne,
+                   {{QStringLiteral("lboptccam"), r.lboptccam},
+                    {QStringLiteral("chelien"), r.chelien.trimmed()},
+                    {QStringLiteral("chelb"), r.chelb.trimmed()},
+                    {QStringLiteral("cherecettes"), r.cherecettes.trimmed()},
+                    {QStringLiteral("chenoemie"), r.chenoemie.trimmed()},
+                    {QStringLiteral("cpterecettese"), compte("cpterecettese", r.cpterecettese.trimmed())},
+                    {QStringLiteral("cptetiersamo"), compte("cptetiersamo", r.cptetiersamo.trimmed())},
+                    {QStringLiteral("cptetiersmut"), compte("cptetiersmut", r.cptetiersmut.trimmed())},
+                    {QStringLiteral("prefixe"), r.prefixe.trimmed()}});
+  ctx.bases->executer(QStringLiteral("update praticien set traiterretours = ? where idps = ?"),
+                      {r.traiterretours ? -1 : 0, idps});
+  if (idps == ctx.cartes.praticien.idpscourant) {
+    ComptaPraticien& c = ctx.cartes.praticien.comptapraticien;
+    c.chelien = r.chelien.trimmed();
+    c.cherecettes = r.cherecettes.trimmed();
+    c.chenoemie = r.chenoemie.trimmed();
+    c.cpterecettese = r.cpterecettese.trimmed();
+    c.cptetiersamo = r.cptetiersamo.trimmed();
+    c.cptetiersmut = r.cptetiersmut.trimmed();
+    c.prefixe = r.prefixe.trimmed();
+    c.lboptccam = static_cast<qint16>(r.lboptccam);
+    ctx.cartes.praticien.traiterretours = r.traiterretours;
+  }
+  if (!r.chelien.trimmed().isEmpty()) {
     QString recettes = r.cherecettes.trimmed();
     if (recettes.endsWith(u'\\')) recettes += QStringLiteral("lb2035.lb");
-    lb2035::ParametrerLienLb2035(ctx, r.chelien, QStringLiteral("VELORAND"), recettes);
+    lb2035::ParametrerLienLb2035(ctx, r.chelien.trimmed(), QStringLiteral("VELORAND"), recettes);
   }
+}
+
+LienOrvomed LireLienOrvomed(ContexteApplication& ctx, qint32 idps) {
+  const QSqlRecord l = Ligne(ctx, idps);
+  return {NZChaine(l.value(QStringLiteral("chefini"))), NZChaine(l.value(QStringLiteral("cheflien")))};
+}
+
+void EnregistrerLienOrvomed(ContexteApplication& ctx, qint32 idps, const LienOrvomed& l) {
+  const QSqlRecord ligne = Ligne(ctx, idps);
+  if (ligne.isEmpty()) return;
+  ctx.bases->executer(QStringLiteral("update praticien set chefini = ?, cheflien = ? where idps = ?"),
+                      {l.chefini.trimmed(), l.cheflien.trimmed(), idps});
 }
 
 }  // namespace velorand::settings

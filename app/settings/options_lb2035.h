@@ -1,9 +1,11 @@
 #pragma once
-// The options dialog's accounting-link settings of the current practitioner:
-// read from his row of table praticien, the two sets of default values, and
-// their save (the row, the practitioner's working copies, then the link's
-// registration in the accounting program).
+// The options dialog's link tabs: the accounting-link settings of the
+// practitioner chosen in the tab's list (his row of table praticien), the
+// two sets of default values, their save (the fields that changed, the
+// current practitioner's working copies, then the link's registration in the
+// accounting program); and the practice program's two paths.
 
+#include <QList>
 #include <QString>
 
 namespace velorand {
@@ -13,13 +15,25 @@ struct ContexteApplication;
 namespace velorand::settings {
 
 struct ReglagesLb2035 {
-  QString chelien, cherecettes, chenoemie, cpterecettese, cptetiersamo, cptetiersmut;
+  QString chelien, chelb, cherecettes, chenoemie, prefixe, cpterecettese, cptetiersamo, cptetiersmut;
   int lboptccam = 0;  // "Tels quels", "Code Regroupement", "Table de correspondance"
   bool traiterretours = false;  // "Export automatique des RSP"
 };
 
-// The current practitioner's (idpscourant) row; none: empty values.
-ReglagesLb2035 LireReglagesLb2035(ContexteApplication& ctx);
+// One entry of a tab's practitioner list: his name and IdPS.
+struct EntreePraticien {
+  QString nom;
+  qint32 idps = 0;
+};
+// Every practitioner row, in IdPS order; avecNom: only those with a name.
+QList<EntreePraticien> ListePraticiens(ContexteApplication& ctx, bool avecNom);
+// The entry of the practitioner working: the last one bearing the card's
+// name; without a card name, his own row; -1: none.
+int EntreeDuPraticienCourant(ContexteApplication& ctx, const QList<EntreePraticien>& liste);
+
+// The practitioner's row; none: empty values. The accounts show as whole
+// numbers, 0 as an empty box.
+ReglagesLb2035 LireReglagesLb2035(ContexteApplication& ctx, qint32 idps);
 
 // "Valeurs par défaut (version Lb2035 >=7.0)" (version7) or "< 7.0": the
 // default paths, "9000" for both tiers-payant accounts, the receipts account
@@ -30,9 +44,17 @@ void ValeursParDefautLb2035(ContexteApplication& ctx, ReglagesLb2035& r, bool ve
 // none otherwise.
 QString CompteNomenclature(ContexteApplication& ctx, const QString& chelien);
 
-// Writes the row and the working copies; with a link path, registers the
-// link (ParametrerLienLb2035 with "VELORAND"). Without a current
-// practitioner: ErreurBase in French, nothing written.
-void EnregistrerReglagesLb2035(ContexteApplication& ctx, const ReglagesLb2035& r);
+// Writes the fields that differ from the row (an empty account box over a
+// stored 0 leaves it), the export flag always; the current practitioner's
+// working copies follow. With a link path, registers the link
+// (ParametrerLienLb2035 with "VELORAND"). No such row: nothing.
+void EnregistrerReglagesLb2035(ContexteApplication& ctx, qint32 idps, const ReglagesLb2035& r);
+
+// The practice program's INI file and link file of a practitioner.
+struct LienOrvomed {
+  QString chefini, cheflien;
+};
+LienOrvomed LireLienOrvomed(ContexteApplication& ctx, qint32 idps);
+void EnregistrerLienOrvomed(ContexteApplication& ctx, qint32 idps, const LienOrvomed& l);
 
 }  // namespace velorand::settings

@@ -6,6 +6,10 @@
 #include "transmission/fenetres/param_selections.h"
 
 #include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QTabBar>
+#include <tuple>
 #include <QGuiApplication>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -16,6 +20,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -85,7 +90,15 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
     }
     return pages[titre];
   };
-  page(QStringLiteral("Général"));
+  modele_.choisirFichier = [this](const QString& titre, const QString& filtre) -> std::optional<QString> {
+    const QString f = QFileDialog::getOpenFileName(this, titre, QString(), filtre);
+    if (f.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(f);
+  };
+  modele_.avertir = [this](const QString& texte) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Exclamation);
+  };
+  for (const char* titre : {"Général", "Facture", "Praticien"}) page(QString::fromUtf8(titre));
   for (const QString& nom : modele_.noms()) {
     QWidget* w = liaison_.widget(nom);
     if (!w) continue;
@@ -116,40 +129,115 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   grille->addWidget(dbgParam);
   SSTab1->addTab(onglet, QStringLiteral("Paramètres"));
 
-  auto* lien = new QWidget(SSTab1);
+  // The accounting link of the practitioner chosen in List2.
+  QWidget* lien = page(QStringLiteral("Lien Lb2035"))->parentWidget();
   lien->setObjectName(QStringLiteral("ongletLb2035"));
-  auto* formulaire = new QFormLayout(lien);
-  auto boite = [&](QLineEdit*& e, const char* nom, const char* legende) {
-    e = new QLineEdit(lien);
+  List2 = new QListWidget(lien);
+  List2->setObjectName(QStringLiteral("List2"));
+  page(QStringLiteral("Lien Lb2035"))->insertWidget(0, List2);
+  formulaireLb2035_ = new QWidget(lien);
+  page(QStringLiteral("Lien Lb2035"))->insertWidget(1, formulaireLb2035_);
+  auto* formulaire = new QFormLayout(formulaireLb2035_);
+  auto boite = [&](QLineEdit*& e, const char* nom, const char* legende, QPushButton** parcourir = nullptr) {
+    e = new QLineEdit(formulaireLb2035_);
     e->setObjectName(QString::fromLatin1(nom));
-    formulaire->addRow(QString::fromUtf8(legende), e);
+    if (!parcourir) {
+      formulaire->addRow(QString::fromUtf8(legende), e);
+      return;
+    }
+    auto* ligne = new QHBoxLayout;
+    ligne->addWidget(e);
+    *parcourir = new QPushButton(QStringLiteral("Parcourir"), formulaireLb2035_);
+    ligne->addWidget(*parcourir);
+    formulaire->addRow(QString::fromUtf8(legende), ligne);
   };
-  boite(cheminlien, "cheminlien", "Fichier de liaison (Lb2035.mdb ou lbfsys.inf)");
-  boite(cheminrecettes, "cheminrecettes", "Fichier des recettes");
-  boite(cheminnoemie, "cheminnoemie", "Fichier des retours NOEMIE");
-  boite(cpterecettes, "cpterecettes", "Compte de recettes");
-  boite(cptetiersamo, "cptetiersamo", "Compte tiers payant AMO");
-  boite(cptetiersmut, "cptetiersmut", "Compte tiers payant mutuelle");
-  auto* groupe = new QGroupBox(QStringLiteral("Actes CCAM"), lien);
+  boite(cheminlien, "Text1", "Chemin du fichier de lien banques", &Command2);
+  boite(cheminlb, "Text2", "Chemin de l'exécutable Lb2035", &Command3);
+  boite(cheminrecettes, "Text7", "Chemin du fichier des recettes");
+  boite(cheminnoemie, "Text15", "Chemin du fichier des retours NOEMIE");
+  boite(prefixe, "Text6", "Suffixe des actes");
+  boite(cpterecettes, "Text14", "Numéro de compte de recettes (7000, 7010,..)");
+  boite(cptetiersamo, "Text8", "Code tiers payant AMO automatique");
+  boite(cptetiersmut, "Text9", "Code tiers payant mutuelle automatique");
+  auto* groupe = new QGroupBox(QStringLiteral("Actes CCAM"), formulaireLb2035_);
   auto* options = new QHBoxLayout(groupe);
   const char* legendes[] = {"Tels quels", "Code Regroupement", "Table de correspondance"};
   for (int i = 0; i < 3; ++i) {
     optccam[i] = new QRadioButton(QString::fromUtf8(legendes[i]), groupe);
-    optccam[i]->setObjectName(QStringLiteral("optccam%1").arg(i));
+    optccam[i]->setObjectName(QStringLiteral("Option4(%1)").arg(i));
     options->addWidget(optccam[i]);
+    // "Tels quels" or "Code Regroupement" hide the correspondence table's button for the dialog's life.
+    if (i < 2)
+      connect(optccam[i], &QRadioButton::toggled, this, [this](bool coche) {
+        if (coche) Command9->hide();
+      });
   }
+  Command9 = new QPushButton(QStringLiteral("Table"), groupe);
+  Command9->setObjectName(QStringLiteral("Command9"));
+  options->addWidget(Command9);
   formulaire->addRow(groupe);
-  exportrsp = new QCheckBox(QStringLiteral("Export automatique des RSP"), lien);
-  exportrsp->setObjectName(QStringLiteral("exportrsp"));
+  exportrsp = new QCheckBox(QStringLiteral("Export automatique des RSP"), formulaireLb2035_);
+  exportrsp->setObjectName(QStringLiteral("traiterretours"));
   formulaire->addRow(exportrsp);
-  defaut7 = new QPushButton(QStringLiteral("Valeurs par défaut (version Lb2035 >=7.0)"), lien);
-  defaut7->setObjectName(QStringLiteral("defaut7"));
-  defaut6 = new QPushButton(QStringLiteral("Valeurs par défaut (version Lb2035 < 7.0)"), lien);
-  defaut6->setObjectName(QStringLiteral("defaut6"));
+  defaut7 = new QPushButton(QStringLiteral("Valeurs par défaut (version Lb2035 >=7.0)"), formulaireLb2035_);
+  defaut7->setObjectName(QStringLiteral("Command13"));
+  defaut6 = new QPushButton(QStringLiteral("Valeurs par défaut (version Lb2035 < 7.0)"), formulaireLb2035_);
+  defaut6->setObjectName(QStringLiteral("Command7"));
   formulaire->addRow(defaut7);
   formulaire->addRow(defaut6);
-  SSTab1->addTab(lien, QStringLiteral("Lien Lb2035"));
-  lien->setEnabled(ctx_.cartes.praticien.idpscourant != 0);
+  connect(List2, &QListWidget::currentRowChanged, this, [this](int) {
+    SignalerErreurs(ctx_, windowTitle(), [&] {
+      if (!List2->currentItem()) return;
+      lu_ = LireReglagesLb2035(ctx_, List2->currentItem()->data(Qt::UserRole).toInt());
+      montrerLb2035(lu_);
+    });
+  });
+  // Browsing needs a practitioner chosen first.
+  for (const auto& [bouton, boiteChemin, filtre] :
+       {std::tuple{Command2, cheminlien, "Fichier de lien banques v7 (Lb2035.mdb);;Fichier de lien banques (lbfsys.inf)"},
+        std::tuple{Command3, cheminlb, "Lb2035 V7 (Lb2035.exe);;Lb2035 V6 (Wlb.exe)"}})
+    connect(bouton, &QPushButton::clicked, this, [this, b = boiteChemin, f = filtre] {
+      if (!List2->currentItem()) {
+        ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Choisissez un praticien !"));
+        return;
+      }
+      if (const auto choisi = modele_.choisirFichier(QString(), QString::fromUtf8(f))) b->setText(*choisi);
+    });
+
+  // The practice program's two paths of the practitioner chosen in List3.
+  auto* orvomed = new QWidget(SSTab1);
+  orvomed->setObjectName(QStringLiteral("ongletOrvomed"));
+  auto* vOrvomed = new QVBoxLayout(orvomed);
+  List3 = new QListWidget(orvomed);
+  List3->setObjectName(QStringLiteral("List3"));
+  vOrvomed->addWidget(List3);
+  auto* fOrvomed = new QFormLayout;
+  vOrvomed->addLayout(fOrvomed);
+  cheminini = new QLineEdit(orvomed);
+  cheminini->setObjectName(QStringLiteral("Text3"));
+  Command4 = new QPushButton(QStringLiteral("Parcourir"), orvomed);
+  Command4->setObjectName(QStringLiteral("Command4"));
+  auto* ligneIni = new QHBoxLayout;
+  ligneIni->addWidget(cheminini);
+  ligneIni->addWidget(Command4);
+  fOrvomed->addRow(QStringLiteral("Chemin du fichier ini"), ligneIni);
+  cheminfichierlien = new QLineEdit(orvomed);
+  cheminfichierlien->setObjectName(QStringLiteral("Text4"));
+  fOrvomed->addRow(QStringLiteral("Chemin du fichier de lien"), cheminfichierlien);
+  vOrvomed->addStretch();
+  SSTab1->addTab(orvomed, QStringLiteral("Lien Orvomed"));
+  connect(List3, &QListWidget::currentRowChanged, this, [this](int) {
+    SignalerErreurs(ctx_, windowTitle(), [&] {
+      if (!List3->currentItem()) return;
+      const LienOrvomed l = LireLienOrvomed(ctx_, List3->currentItem()->data(Qt::UserRole).toInt());
+      cheminini->setText(l.chefini);
+      cheminfichierlien->setText(l.cheflien);
+    });
+  });
+  connect(Command4, &QPushButton::clicked, this, [this] {
+    if (const auto choisi = modele_.choisirFichier(QString(), QStringLiteral("Ini Orvomed (*.ini)")))
+      cheminini->setText(*choisi);
+  });
   for (QPushButton* d : {defaut7, defaut6})
     connect(d, &QPushButton::clicked, this, [this, d] {
       SignalerErreurs(ctx_, {}, [&] {
@@ -165,6 +253,16 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
       if (!compte.isEmpty()) cpterecettes->setText(compte);
     });
   });
+  // The tabs in their order, whatever order they were built in.
+  const char* ordre[] = {"Général", "Facture", "Praticien", "Lien Lb2035", "Lien Orvomed", "Divers", "Paramètres",
+                         "Sauvegardes"};
+  int place = 0;
+  for (const char* titre : ordre)
+    for (int i = place; i < SSTab1->count(); ++i)
+      if (SSTab1->tabText(i) == QString::fromUtf8(titre)) {
+        SSTab1->tabBar()->moveTab(i, place++);
+        break;
+      }
   auto* boutons = new QHBoxLayout;
   boutons->addStretch();
   cmdok = new QPushButton(QStringLiteral("OK"), this);
@@ -220,19 +318,51 @@ void FrmOptions::charge_options() {
   ChargerOptions(ctx_, modele_, [] { return QPrinterInfo::availablePrinterNames(); });
   // InitialiserListeParametres once the other settings are shown.
   dbgParam->modele().charger();
-  lu_ = LireReglagesLb2035(ctx_);
-  montrerLb2035(lu_);
+  // The link tabs: Lb2035 only where the link is on, the current practitioner chosen in both.
+  const bool lb2035 = LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1;
+  SSTab1->setTabVisible(SSTab1->indexOf(formulaireLb2035_->parentWidget()), lb2035);
+  auto remplir = [](QListWidget* l, const QList<EntreePraticien>& praticiens) {
+    l->clear();
+    for (const EntreePraticien& p : praticiens) {
+      auto* element = new QListWidgetItem(p.nom, l);
+      element->setData(Qt::UserRole, p.idps);
+    }
+  };
+  const QList<EntreePraticien> tous = ListePraticiens(ctx_, false);
+  remplir(List3, tous);
+  List2->clear();
+  if (!lb2035) return;
+  const QList<EntreePraticien> nommes = ListePraticiens(ctx_, true);
+  remplir(List2, nommes);
+  const int i = EntreeDuPraticienCourant(ctx_, nommes);
+  if (i < 0) return;
+  List2->setCurrentRow(i);
+  for (int j = 0; j < tous.size(); ++j)
+    if (tous[j].idps == nommes[i].idps) List3->setCurrentRow(j);
 }
 
 bool FrmOptions::controle_options() {
   EntreesControle e;
   // The boxes this dialog holds; the link tab only serves a current practitioner.
-  if (ctx_.cartes.praticien.idpscourant != 0) e.lienBanque = cheminlien->text();
+  if (List2->currentItem()) e.lienBanque = cheminlien->text();
   EntreesImpression(modele_, e);
   e.depass = modele_.c(QStringLiteral("depass")).texte;
   e.nocontratAME = modele_.c(QStringLiteral("nocontratAME")).texte;
   e.PMSS = modele_.c(QStringLiteral("PMSS")).texte;
-  return ControleOptions(ctx_, e);
+  e.montantPAV = modele_.c(QStringLiteral("montantPAV")).texte;
+  e.Text17 = modele_.c(QStringLiteral("Text17")).texte;
+  e.passauver = modele_.c(QStringLiteral("Passauver")).valeur != 0;
+  e.pascompressfc = modele_.estCoche(QStringLiteral("pascompressfc"));
+  // The list goes to a key in the modes that keep one.
+  if (!modele_.estCoche(QStringLiteral("pascompress"))) e.listeSauvegarde = modele_.c(QStringLiteral("Text5")).texte;
+  if (modele_.praticienCharge) {
+    e.nocaiss = modele_.c(QStringLiteral("nocaiss")).texte;
+    e.nbsaisie = modele_.c(QStringLiteral("nbsaisie")).texte;
+  }
+  const bool ok = ControleOptions(ctx_, e);
+  // The amount as the checks rewrote it, two decimals.
+  modele_.definirTexte(QStringLiteral("montantPAV"), *e.montantPAV);
+  return ok;
 }
 
 void FrmOptions::done(int r) {
@@ -247,6 +377,8 @@ void FrmOptions::done(int r) {
 
 void FrmOptions::montrerLb2035(const ReglagesLb2035& r) {
   cheminlien->setText(r.chelien);
+  cheminlb->setText(r.chelb);
+  prefixe->setText(r.prefixe);
   cheminrecettes->setText(r.cherecettes);
   cheminnoemie->setText(r.chenoemie);
   cpterecettes->setText(r.cpterecettese);
@@ -259,6 +391,8 @@ void FrmOptions::montrerLb2035(const ReglagesLb2035& r) {
 ReglagesLb2035 FrmOptions::lireLb2035() const {
   ReglagesLb2035 r;
   r.chelien = cheminlien->text().trimmed();
+  r.chelb = cheminlb->text().trimmed();
+  r.prefixe = prefixe->text().trimmed();
   r.cherecettes = cheminrecettes->text().trimmed();
   r.chenoemie = cheminnoemie->text().trimmed();
   r.cpterecettese = cpterecettes->text().trimmed();
@@ -272,23 +406,27 @@ ReglagesLb2035 FrmOptions::lireLb2035() const {
 }
 
 void FrmOptions::update_options() {
-  EnregistrerOptions(ctx_, modele_);
-  dbgParam->validerSaisie();
-  dbgParam->modele().enregistrer();
-  if (ctx_.cartes.praticien.idpscourant == 0) return;
-  const ReglagesLb2035 r = lireLb2035();
-  const auto pareil = [](const ReglagesLb2035& a, const ReglagesLb2035& b) {
-    return a.chelien == b.chelien && a.cherecettes == b.cherecettes && a.chenoemie == b.chenoemie &&
-           a.cpterecettese == b.cpterecettese && a.cptetiersamo == b.cptetiersamo && a.cptetiersmut == b.cptetiersmut &&
-           a.lboptccam == b.lboptccam && a.traiterretours == b.traiterretours;
+  // The link tabs after the approvals, the grid's changed rows after the act-entry button.
+  modele_.etapeFenetre = [this](int etape) {
+    if (etape == 11) {
+      if (QListWidgetItem* p = List2->currentItem()) {
+        lu_ = lireLb2035();
+        EnregistrerReglagesLb2035(ctx_, p->data(Qt::UserRole).toInt(), lu_);
+      }
+      if (QListWidgetItem* p = List3->currentItem())
+        EnregistrerLienOrvomed(ctx_, p->data(Qt::UserRole).toInt(), {cheminini->text(), cheminfichierlien->text()});
+    } else if (etape == 16) {
+      dbgParam->validerSaisie();
+      dbgParam->modele().enregistrer();
+    }
   };
-  if (pareil(r, lu_)) return;
-  EnregistrerReglagesLb2035(ctx_, r);
-  lu_ = r;
+  EnregistrerOptions(ctx_, modele_);
+  modele_.etapeFenetre = nullptr;
 }
 
-void AfficherOptions(ContexteApplication& ctx, QWidget* proprietaire) {
+void AfficherOptions(ContexteApplication& ctx, QWidget* proprietaire, std::function<void(bool)> clignotement) {
   FrmOptions f(ctx, proprietaire);
+  f.modele().activerClignotement = std::move(clignotement);
   f.exec();
 }
 

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -51,8 +52,20 @@ class FrmOptions : public QDialog {
   QPushButton* cmdok = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdApply = nullptr;
-  // The accounting link: paths, accounts, how CCAM acts are coded, the RSP export.
+  // The accounting link of the practitioner chosen in List2: paths, accounts,
+  // how CCAM acts are coded, the RSP export.
+  QListWidget* List2 = nullptr;
   QLineEdit* cheminlien = nullptr;
+  QLineEdit* cheminlb = nullptr;
+  QLineEdit* prefixe = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QPushButton* Command9 = nullptr;
+  // The practice program's paths of the practitioner chosen in List3.
+  QListWidget* List3 = nullptr;
+  QLineEdit* cheminini = nullptr;
+  QLineEdit* cheminfichierlien = nullptr;
+  QPushButton* Command4 = nullptr;
   QLineEdit* cheminrecettes = nullptr;
   QLineEdit* cheminnoemie = nullptr;
   QLineEdit* cpterecettes = nullptr;
@@ -83,12 +96,14 @@ class FrmOptions : public QDialog {
   ReglagesLb2035 lireLb2035() const;
 
   ContexteApplication& ctx_;
+  QWidget* formulaireLb2035_ = nullptr;
   ReglagesLb2035 lu_;
   ModeleOptions modele_;
   LiaisonQt liaison_;
 };
 
-// "&Options..." of the main window: the dialog, modal.
-void AfficherOptions(ContexteApplication& ctx, QWidget* proprietaire);
+// "&Options..." of the main window: the dialog, modal; `clignotement` switches
+// the care sheet's cursor timer when the options are saved.
+void AfficherOptions(ContexteApplication& ctx, QWidget* proprietaire, std::function<void(bool)> clignotement = {});
 
 }  // namespace velorand::settings

@@ -88,7 +88,8 @@ TEST_F(CatalogueOptionsTest, UneEcritureQuiEchoueEstDite) {
     EnregistrerOptions(poste.ctx, m);
     ADD_FAILURE() << "no error";
   } catch (const Erreur& e) {
-    EXPECT_TRUE(e.description().contains(QStringLiteral("okTS"))) << e.description().toStdString();
+    // The first key of the save is named.
+    EXPECT_TRUE(e.description().contains(QStringLiteral("lbactsaisie"))) << e.description().toStdString();
   }
 }
 

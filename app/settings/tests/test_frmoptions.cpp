@@ -3,6 +3,7 @@
 // edit shows its message and its opening value; Annuler writes nothing.
 #include "settings_test.h"
 
+#include "common/profil.h"
 #include "settings/fenetres/frmoptions.h"
 
 #include <QApplication>
@@ -62,6 +63,44 @@ TEST_F(Options, RefusPuisAnnulation) {
   f.cmdCancel->click();
   EXPECT_EQ(poste.lireParametre("TAUX_DA"), QStringLiteral("1750"));
   EXPECT_EQ(poste.boites.questions().size(), 1u);
+}
+
+TEST_F(Options, LesOngletsDansLeurOrdreEtLeurAcces) {
+  EcrireTexte(poste.ini, "general", "lienlb2035", QStringLiteral("1"));
+  FrmOptions f(poste.ctx, nullptr);
+  QStringList onglets;
+  for (int i = 0; i < f.SSTab1->count(); ++i) onglets << f.SSTab1->tabText(i);
+  EXPECT_EQ(onglets, (QStringList{QStringLiteral("Général"), QStringLiteral("Facture"), QStringLiteral("Praticien"),
+                                  QStringLiteral("Lien Lb2035"), QStringLiteral("Lien Orvomed"),
+                                  QStringLiteral("Divers"), QStringLiteral("Paramètres"), QStringLiteral("Sauvegardes")}));
+  // Where a user finds the controls: each on its tab.
+  auto onglet = [&](const char* nom) {
+    QWidget* w = f.controle(QString::fromLatin1(nom));
+    for (int i = 0; w && i < f.SSTab1->count(); ++i)
+      if (f.SSTab1->widget(i)->isAncestorOf(w)) return f.SSTab1->tabText(i);
+    return QString();
+  };
+  EXPECT_EQ(onglet("wsts"), QStringLiteral("Praticien"));
+  EXPECT_EQ(onglet("modefse140(1)"), QStringLiteral("Facture"));
+  EXPECT_EQ(onglet("chkcurseur"), QStringLiteral("Général"));
+  EXPECT_EQ(onglet("montantPAV"), QStringLiteral("Divers"));
+  EXPECT_EQ(onglet("Option13(0)"), QStringLiteral("Lien Lb2035"));
+  EXPECT_EQ(onglet("compresszip"), QStringLiteral("Sauvegardes"));
+  // The STS formula checked as the box is left.
+  ModeleOptions& m = f.modele();
+  m.definirTexte(QStringLiteral("formdef"), QStringLiteral("1000"));
+  m.quitter(QStringLiteral("formdef"));
+  EXPECT_EQ(m.c(QStringLiteral("formdef")).texte, QString());
+  ASSERT_EQ(poste.boites.questions().size(), 1u);
+  EXPECT_EQ(poste.boites.questions()[0].texte,
+            QStringLiteral("Le numéro de formule par défaut dans les STS doit être compris entre 001 et 999"));
+  // The cursor colour through a scripted colour dialog: black leaves it.
+  m.choisirCouleur = [](qint32) -> std::optional<qint32> { return 0; };
+  m.cliquer(QStringLiteral("Command14"));
+  EXPECT_EQ(m.c(QStringLiteral("SSPanel8")).fond, 0xC0C0C0);
+  m.choisirCouleur = [](qint32) -> std::optional<qint32> { return 0x0000FF; };
+  m.cliquer(QStringLiteral("Command14"));
+  EXPECT_EQ(m.c(QStringLiteral("SSPanel8")).fond, 0x0000FF);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -29,9 +30,10 @@ class OptionsLb2035 : public ::testing::Test {
   OptionsLb2035() {
     applicationFenetres();
     QSqlQuery q = poste.ctx.bases->executer(N("INSERT INTO praticien (noidentfac, cleidentfac, noidentnat, nomps, chelien, "
-                                              "cpterecettese, lboptccam) VALUES ('12345678', '9', '99900011112', 'DEMO', "
-                                              "'C:\\ancien\\Lb2035.mdb', '7000', 2) RETURNING IdPS"));
+                                              "cpterecettese, lboptccam, caisseexecutant) VALUES ('12345678', '9', '99900011112', "
+                                              "'DEMO', 'C:\\ancien\\Lb2035.mdb', '7000', 2, 751) RETURNING IdPS"));
     idps = q.next() ? q.value(0).toInt() : 0;
+    EcrireTexte(poste.ini, "general", "lienlb2035", N("1"));
     QDir().mkpath(Racine() + N("/Lb2035/01"));
     const QString nom = N("fixture-nomenc");
     {
@@ -57,7 +59,7 @@ class OptionsLb2035 : public ::testing::Test {
 TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
   poste.ctx.cartes.praticien.idpscourant = idps;
   FrmOptions f(poste.ctx, nullptr);
-  EXPECT_EQ(f.SSTab1->tabText(f.SSTab1->indexOf(f.cheminlien->parentWidget())), N("Lien Lb2035"));
+  EXPECT_EQ(f.SSTab1->tabText(f.SSTab1->indexOf(f.List2->parentWidget())), N("Lien Lb2035"));
   EXPECT_EQ(f.cheminlien->text(), N("C:\\ancien\\Lb2035.mdb"));
   EXPECT_TRUE(f.optccam[2]->isChecked());
   f.defaut7->click();
@@ -96,10 +98,87 @@ TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
 
 TEST_F(OptionsLb2035, SansPraticienCourantRienNEstEcrit) {
   FrmOptions f(poste.ctx, nullptr);
-  EXPECT_FALSE(f.cheminlien->isEnabled());
+  EXPECT_EQ(f.List2->currentItem(), nullptr);  // no practitioner chosen: nothing of the tab is saved
   f.cheminlien->setText(N("C:\\x\\Lb2035.mdb"));
   f.cmdok->click();
   EXPECT_EQ(colonne("chelien"), N("C:\\ancien\\Lb2035.mdb"));
+}
+
+}  // namespace
+
+namespace {
+
+class LiensPraticiens : public OptionsLb2035 {
+ protected:
+  LiensPraticiens() {
+    for (const char* nom : {"", "MARTIN"}) {
+      QSqlQuery q = poste.ctx.bases->executer(
+          N("INSERT INTO praticien (noidentfac, nomps, caisseexecutant, chefini) VALUES ('1', ?, 751, 'c:\\orvo.ini') "
+            "RETURNING IdPS"),
+          {N(nom)});
+      (*nom ? martin : anonyme) = q.next() ? q.value(0).toInt() : 0;
+    }
+    poste.ctx.cartes.praticien.idpscourant = idps;
+  }
+  QString colonneDe(qint32 id, const char* nom) {
+    QSqlQuery q = poste.ctx.bases->executer(N("SELECT %1 FROM praticien WHERE IdPS = ?").arg(N(nom)), {id});
+    return q.next() ? (q.value(0).isNull() ? N("#null") : q.value(0).toString()) : N("#absent");
+  }
+  qint32 martin = 0, anonyme = 0;
+};
+
+TEST_F(LiensPraticiens, SansLienLb2035LOngletEstCacheEtRienNeChange) {
+  SupprimerCle(poste.ini, "general", "lienlb2035");
+  EcrireTexte(poste.ini, "general", "optionrsplb", N("7"));
+  FrmOptions f(poste.ctx, nullptr);
+  EXPECT_FALSE(f.SSTab1->isTabVisible(f.SSTab1->indexOf(f.List2->parentWidget())));
+  EXPECT_EQ(f.List2->count(), 0);
+  // Every row in the practice program's list, nameless ones too; none chosen.
+  EXPECT_EQ(f.List3->count(), 3);
+  EXPECT_EQ(f.List3->currentItem(), nullptr);
+  EXPECT_TRUE(f.modele().estCoche(Indice("Option13", 1)));
+  f.cmdApply->click();
+  EXPECT_EQ(LireTexte(poste.ini, "general", "optionrsplb"), N("1"));
+  EXPECT_EQ(colonne("chelien"), N("C:\\ancien\\Lb2035.mdb"));
+  EXPECT_TRUE(poste.boites.questions().empty() || poste.boites.questions().back().texte != N("Choisissez un praticien !"));
+}
+
+TEST_F(LiensPraticiens, UnClicDansLaListeChargeLePraticienChoisi) {
+  FrmOptions f(poste.ctx, nullptr);
+  // The current practitioner chosen in both lists; nameless rows only in the practice program's.
+  ASSERT_EQ(f.List2->count(), 2);
+  EXPECT_EQ(f.List2->currentItem()->text(), N("DEMO"));
+  EXPECT_EQ(f.List3->currentItem()->data(Qt::UserRole).toInt(), idps);
+  EXPECT_EQ(f.cheminlien->text(), N("C:\\ancien\\Lb2035.mdb"));
+  f.List2->setCurrentRow(1);
+  EXPECT_EQ(f.cheminlien->text(), QString());
+  EXPECT_EQ(f.cpterecettes->text(), QString());  // a Null account shows empty
+  EXPECT_TRUE(f.optccam[0]->isChecked());
+  f.cheminlb->setText(N("  C:\\Lb2035\\Lb2035.exe "));
+  f.prefixe->setText(N("K"));
+  // The practice program's paths of the row clicked.
+  f.List3->setCurrentRow(2);
+  EXPECT_EQ(f.cheminini->text(), N("c:\\orvo.ini"));
+  f.cheminfichierlien->setText(N(" c:\\lien.txt "));
+  f.cmdApply->click();
+  EXPECT_EQ(colonneDe(martin, "chelb"), N("C:\\Lb2035\\Lb2035.exe"));
+  EXPECT_EQ(colonneDe(martin, "prefixe"), N("K"));
+  EXPECT_EQ(colonneDe(martin, "cpterecettese"), N("#null"));  // the empty box left it
+  EXPECT_EQ(colonneDe(martin, "cheflien"), N("c:\\lien.txt"));
+  EXPECT_EQ(colonneDe(idps, "chelb"), N("#null"));  // the first practitioner's typing was not kept
+}
+
+TEST_F(LiensPraticiens, ParcourirDemandeUnPraticien) {
+  poste.ctx.cartes.praticien.idpscourant = 0;
+  FrmOptions f(poste.ctx, nullptr);
+  ASSERT_EQ(f.List2->currentItem(), nullptr);
+  f.Command2->click();
+  ASSERT_EQ(poste.boites.questions().size(), 1u);
+  EXPECT_EQ(poste.boites.questions()[0].texte, N("Choisissez un praticien !"));
+  // Choosing "Tels quels" hides the correspondence table's button.
+  f.List2->setCurrentRow(0);
+  f.optccam[0]->setChecked(true);
+  EXPECT_TRUE(f.Command9->isHidden());
 }
 
 }  // namespace

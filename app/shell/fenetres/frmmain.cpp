@@ -956,9 +956,17 @@ void FrmMain::paramtrans_Click() {
 }
 
 void FrmMain::mnuViewOptions_Click() {
-  settings::AfficherOptions(ctx_, this);
-  // The toolbar settings may have changed.
+  settings::AfficherOptions(ctx_, this, [this](bool clignotant) {
+    auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
+    if (feuille && feuille->controleur().modele().existe(QStringLiteral("Timercurseur")))
+      feuille->controleur().modele().activer(QStringLiteral("Timercurseur"), clignotant);
+  });
+  // The toolbar settings may have changed; the care sheet is shown again over the rebuilt window.
   InitBarreOutils();
+  if (QWidget* f = aires_.feuille->Formsoin()) {
+    f->hide();
+    f->show();
+  }
 }
 
 void FrmMain::mnuHelpAbout_Click() {
