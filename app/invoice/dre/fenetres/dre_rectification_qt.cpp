@@ -40,6 +40,11 @@ FenetreDRErectification::FenetreDRErectification(ContexteApplication& ctx, Contr
 
 FenetreDRErectification::~FenetreDRErectification() { c_.fermer = {}; }
 
+void FenetreDRErectification::showEvent(QShowEvent* e) {
+  setWindowTitle(c_.titre());
+  QDialog::showEvent(e);
+}
+
 void FenetreDRErectification::reject() {
   // Escape and the close box: "&Annuler".
   if (!c_.terminee()) liaison_.signaler([&] { c_.FermetureFenetre(); });

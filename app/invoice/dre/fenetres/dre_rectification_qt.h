@@ -18,6 +18,7 @@ class FenetreDRErectification : public QDialog {
 
  protected:
   void reject() override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   ControleurDRErectification& c_;
