@@ -168,6 +168,19 @@ TEST_P(CreationDRE, LAnnulationGardeLeNumeroDeFactureEtMarqueLeGroupe1321) {
   EXPECT_EQ(ChampDRE(DuType(g, 1610), 15), N("795"));
 }
 
+TEST_P(CreationDRE, UneSignatureEchoueeLaisseLaDRENonSigneeStockee) {
+  Retirer();  // no practitioner card in the reader
+  Lancer({QStringLiteral("1234"), QStringLiteral("A")}, {Oui, Oui});
+  Inserer("cps", "cps-medecin");
+  const qint32 nouveau = Dernier();
+  ASSERT_GT(nouveau, dre_) << boites_.textes().join(u'|').toStdString();
+  EXPECT_EQ(DernierTexte(),
+            N("La DRE d'annulation numéro ") + QString::number(nouveau) + N(" a été générée, mais elle n'a pas pu être signée."));
+  EXPECT_EQ(LireEntete(b(), QStringLiteral("stockage_DES"), nouveau).value(QStringLiteral("SDES_FSE_SIGNEE")).toInt(), 0);
+  EXPECT_EQ(Groupes(nouveau, false).size(), 6u);
+  EXPECT_TRUE(Groupes(nouveau, true).empty());
+}
+
 TEST_P(CreationDRE, UnAutrePraticienAccepteSigneEnModeDesynchronise) {
   PraticienDRE(*ctx_, "11122233");
   Lancer({QStringLiteral("1234"), QStringLiteral("A")}, {Oui, Oui, Oui});
