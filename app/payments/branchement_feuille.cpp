@@ -1,6 +1,7 @@
 #include "payments/branchement_feuille.h"
 
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/montants_comp/mtcompmanuel.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "invoice/groups/decoupage_fse.h"
@@ -32,9 +33,7 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   formsoin.appelerSTS = [indisponible] {
     indisponible(QStringLiteral("L'assistance à la tarification de la part complémentaire"));
   };
-  formsoin.montantsComplementairesManuels = [indisponible] {
-    indisponible(QStringLiteral("La définition manuelle des montants complémentaires"));
-  };
+  formsoin.montantsComplementairesManuels = [&ctx] { MontrerMtCompManuel(ctx); };
   formsoin.compterFSE = [&ctx, e = entete_.get()] {
     facturation::CompterFSE(ctx, *e, false);
     return static_cast<int>(ctx.factures.constructeurs.nbfse);

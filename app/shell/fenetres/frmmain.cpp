@@ -29,6 +29,8 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 #include "settings/fenetres/frmabout.h"
 #include "settings/fenetres/frmoptions.h"
+#include "invoice/dre/creation_dre.h"
+#include "invoice/dre/fenetres/dre_rectification_qt.h"
 #include "settings/fenetres/frmpartab.h"
 #include "settings/fenetres/majref.h"
 #include "settings/fenetres/majtar.h"
@@ -52,6 +54,7 @@
 
 
 #include <QApplication>
+#include <QInputDialog>
 #include <typeinfo>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -358,6 +361,29 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
     if (finProgramme) finProgramme();
   });
   BrancherCommandesActes();
+  menu_->brancher(QStringLiteral("DRErecann"), [this] { SignalerErreurs(ctx_, {}, [&] { CreerDRE(); }); });
+}
+
+void FrmMain::CreerDRE() {
+  facturation::dre::ServicesDRE s;
+  s.initialiserFeuille = [this] { aires_.feuille->InitialiserFeuilleSoins(); };
+  s.saisie = [this](const QString& invite) -> std::optional<QString> {
+    bool ok = false;
+    const QString r = QInputDialog::getText(this, QStringLiteral("Velorand"), invite, QLineEdit::Normal, {}, &ok);
+    if (!ok) return std::nullopt;
+    return r;
+  };
+  s.fenetre = fenetreDRE ? fenetreDRE : facturation::dre::FenetreDRErectificationDuProgramme(ctx_, this);
+  s.sablier = [](bool occupe) {
+    if (!occupe) {
+      QApplication::restoreOverrideCursor();
+      return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+  };
+  if (saisieDRE) s.saisie = saisieDRE;
+  facturation::dre::CreerDRERectificationAnnulation(ctx_, s);
 }
 
 void FrmMain::NouvelleFeuilleFormsoin() {

@@ -17,9 +17,14 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QMdiArea;
+
+namespace velorand::facturation::dre {
+class ControleurDRErectification;
+}
 
 namespace velorand::shell {
 
@@ -103,6 +108,10 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
 
   // What ends the program after "&Quitter" (default: leaves the event loop).
   std::function<void()> finProgramme;
+  // "DRE de rectification ou d'annulation": its input box and rectification
+  // window; tests script them, the program leaves them empty (Qt's boxes).
+  std::function<std::optional<QString>(const QString& invite)> saisieDRE;
+  std::function<void(velorand::facturation::dre::ControleurDRErectification&)> fenetreDRE;
 
   // Globals of the window.
   bool BarreOutilsPrete = true;
@@ -120,6 +129,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
  private:
   // The CCAM reference, re-indexing and express act-creation entries.
   void BrancherCommandesActes();
+  void CreerDRE();
   // A new sheet on the care-sheet form (its question when the sheet holds acts).
   void NouvelleFeuilleFormsoin();
   bool QueryUnload();

@@ -5,6 +5,7 @@
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/regles_ccam.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres/mtcompmanuel_qt.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/formulaire_droits_formsoin.h"
 #include "common/journal.h"
@@ -143,6 +144,8 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   static QuestionsTLAQt questionsTLA;
   tla::DefinirQuestionsTLA(&questionsTLA);
   tla::DefinirFenetreInfo(&tla::AfficherFrmInfo);
+  // "Part complémentaire" without the tarification service opens MtCompManuel.
+  DefinirFenetreMtCompManuel(FenetreMtCompManuelDuProgramme(ctx));
   shell::Aires aires;
   auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
   FeuilleSoinsFormsoin& formsoin = *feuille;

@@ -83,7 +83,7 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
   // yet stay greyed although their wanted state is enabled.
   for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb", "purgaut",
                           "mnuDiag", "mnuAnalyseMemoire",
-                          "choipat", "patges", "bonexam", "gesfds", "mgbordord", "mhistofac"})
+                          "choipat", "patges", "bonexam", "gesfds", "mgbordord", "mhistofac", "DRErecann"})
     EXPECT_TRUE(actif(nom)) << nom;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(actif("nenuclpb", i));
   for (const char* nom : {"entvitale"}) {

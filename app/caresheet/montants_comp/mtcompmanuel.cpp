@@ -1,0 +1,232 @@
+#include "caresheet/montants_comp/mtcompmanuel.h"
+
+#include "caresheet/donnees_feuille.h"
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "common/outils_texte.h"
+#include "common/touches_saisie.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <vector>
+
+namespace velorand {
+
+namespace {
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+const QString kBoite = QStringLiteral("G1610C15");
+constexpr int kDernier = 200;
+// Beyond any amount of a care sheet: a typed number that large is no amount.
+constexpr double kPlafond = 1e9;
+
+QString Euros(const Montant& m) { return m.texteEcran(); }
+QString Nombre(const Decimal& d) { return d.reduit().texte().replace(u'.', u','); }
+
+struct Place {
+  const char* nom;
+  GenreControle genre;
+  const char* parent;
+  const char* legende;
+  QRect dessin;
+};
+
+const std::vector<Place>& Places() {
+  using G = GenreControle;
+  static const std::vector<Place> p = {
+      {"G1610", G::Cadre, "", "Prestations facturées", {120, 60, 8040, 3000}},
+      {"Lactes", G::Liste, "G1610", "", {120, 300, 3000, 2550}},
+      {"Label1", G::Etiquette, "G1610", "Date d'exécution :", {3240, 300, 2600, 280}},
+      {"G1610C2", G::Texte, "G1610", "", {5900, 280, 1900, 280}},
+      {"Label2", G::Etiquette, "G1610", "Code prestation :", {3240, 590, 2600, 280}},
+      {"G1610C4", G::Texte, "G1610", "", {5900, 570, 1900, 280}},
+      {"Label3", G::Etiquette, "G1610", "Coefficient :", {3240, 880, 2600, 280}},
+      {"G1610C8", G::Texte, "G1610", "", {5900, 860, 1900, 280}},
+      {"Label4", G::Etiquette, "G1610", "Quantité :", {3240, 1170, 2600, 280}},
+      {"G1610C9", G::Texte, "G1610", "", {5900, 1150, 1900, 280}},
+      {"Label5", G::Etiquette, "G1610", "Montant facturé :", {3240, 1460, 2600, 280}},
+      {"G1610C10", G::Texte, "G1610", "", {5900, 1440, 1900, 280}},
+      {"Label6", G::Etiquette, "G1610", "Base de remboursement :", {3240, 1750, 2600, 280}},
+      {"G1610C12", G::Texte, "G1610", "", {5900, 1730, 1900, 280}},
+      {"Label7", G::Etiquette, "G1610", "Taux applicable à la prestation :", {3240, 2040, 2600, 280}},
+      {"G1610C13", G::Texte, "G1610", "", {5900, 2020, 1900, 280}},
+      {"Label8", G::Etiquette, "G1610", "Montant remboursable par l'AMO :", {3240, 2330, 2600, 280}},
+      {"G1610C14", G::Texte, "G1610", "", {5900, 2310, 1900, 280}},
+      {"Label9", G::Etiquette, "G1610", "Montant remboursement AMC :", {3240, 2620, 2600, 280}},
+      {"G1610C15", G::Texte, "G1610", "", {5900, 2600, 1900, 280}},
+      {"Command1", G::Bouton, "", "&Enregistrer", {4560, 3180, 1700, 420}},
+      {"Command2", G::Bouton, "", "&Annuler", {6420, 3180, 1700, 420}},
+  };
+  return p;
+}
+
+FenetreMtCompManuel& Fenetre() {
+  static FenetreMtCompManuel f;
+  return f;
+}
+
+}  // namespace
+
+ModeleMtCompManuel::ModeleMtCompManuel() : ModeleFormulaire({QStringLiteral("MtCompManuel")}) {
+  for (const Place& p : Places()) ajouter({N(p.nom), p.genre, N(p.parent), N(p.legende), {}, p.dessin});
+  definirLongueurMax(kBoite, 8);
+}
+
+bool ModeleMtCompManuel::Verrouille(const QString& nom) {
+  return nom.startsWith(QLatin1String("G1610C")) && nom != kBoite;
+}
+
+QList<QPair<QString, QRect>> ModeleMtCompManuel::Dessins() {
+  QList<QPair<QString, QRect>> d;
+  for (const Place& p : Places()) d.append({N(p.nom), p.dessin});
+  return d;
+}
+
+ControleurMtCompManuel::ControleurMtCompManuel(ContexteApplication& ctx) : ctx_(ctx) {
+  m_.brancher(QStringLiteral("Lactes"), Evenement::Click, [this] {
+    const int index = m_.c(QStringLiteral("Lactes")).index;
+    if (index < 0) return;
+    courant_ = index + 1;
+    AfficherMontants(courant_);
+  });
+  m_.brancher(kBoite, Evenement::Change, [this] {
+    m_.definirRouge(kBoite, !EstNumerique(ConvertitSeparateurDecimal(m_.c(kBoite).texte)));
+  });
+  m_.brancher(kBoite, Evenement::LostFocus, [this] { QuitterMontant(); });
+  m_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] {
+    if (m_.c(kBoite).actif) QuitterMontant();
+    EnregistrementMtComp();
+    Terminer();
+  });
+  m_.brancher(QStringLiteral("Command2"), Evenement::Click, [this] { Terminer(); });
+}
+
+int ControleurMtCompManuel::Touche(int code) { return ConvertirToucheChiffre(code, false); }
+
+void ControleurMtCompManuel::Terminer() {
+  if (terminee_) return;
+  terminee_ = true;
+  if (fermer) fermer();
+}
+
+void ControleurMtCompManuel::Message(const QString& texte) {
+  ctx_.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Exclamation);
+}
+
+int ControleurMtCompManuel::Emplacement(const Element& e) const {
+  return ctx_.feuille.saisiefse.at(static_cast<std::size_t>(e.ligne)).prestfac.at(static_cast<std::size_t>(e.rang));
+}
+
+void ControleurMtCompManuel::Activer() {
+  ChargerActesFeuille();
+  if (!elements_.isEmpty()) {
+    m_.definirIndex(QStringLiteral("Lactes"), 0);
+    courant_ = 1;
+  }
+}
+
+void ControleurMtCompManuel::ChargerActesFeuille() {
+  m_.viderListe(QStringLiteral("Lactes"));
+  elements_.clear();
+  courant_ = 0;
+  const EtatFeuille& f = ctx_.feuille;
+  for (int i = 0; i <= kDernier && i < static_cast<int>(f.saisiefse.size()); ++i) {
+    const lignesaisie& l = f.saisiefse[static_cast<std::size_t>(i)];
+    if (l.prestasaisie.isEmpty()) break;
+    for (int j = 0; j <= kDernier && j < static_cast<int>(l.prestfac.size()); ++j) {
+      const int k = l.prestfac[static_cast<std::size_t>(j)];
+      if (k < 0 || k >= static_cast<int>(f.facfse.prest.size())) break;
+      const prestation_facturee& p = f.facfse.prest[static_cast<std::size_t>(k)];
+      if (p.presta.isEmpty()) break;
+      m_.ajouterElement(QStringLiteral("Lactes"), l.datesaisie + QStringLiteral(" - ") + p.presta);
+      Element e{i, j, p.rembcomp, false};
+      if (p.presta != QLatin1String("HN")) {
+        const Montant max = p.baseremb - p.rembamo - p.mtm;
+        if (e.montant.estNul()) {
+          e.montant = max;
+          e.modifie = true;
+        } else if (e.montant > max) {
+          if (p.rembamo + e.montant > p.montantpaye) e.montant = max;
+          e.modifie = true;
+        }
+      } else {
+        e.modifie = e.montant > Montant();
+      }
+      elements_.append(e);
+    }
+  }
+  EffacerMontants();
+}
+
+void ControleurMtCompManuel::AfficherMontants(int n) {
+  if (n < 1 || n > elements_.size()) return;
+  const Element& e = elements_[n - 1];
+  const lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(e.ligne));
+  const prestation_facturee& p = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(Emplacement(e)));
+  m_.activer(kBoite, true);
+  m_.definirTexte(QStringLiteral("G1610C2"), l.datesaisie);
+  m_.definirTexte(QStringLiteral("G1610C4"), p.presta);
+  m_.definirTexte(QStringLiteral("G1610C8"), Nombre(p.coefficient));
+  m_.definirTexte(QStringLiteral("G1610C9"), Nombre(p.quantite));
+  m_.definirTexte(QStringLiteral("G1610C10"), Euros(p.montantpaye));
+  m_.definirTexte(QStringLiteral("G1610C12"), Euros(p.baseremb));
+  m_.definirTexte(QStringLiteral("G1610C14"), Euros(p.rembamo));
+  m_.definirTexte(kBoite, Euros(e.montant));
+  m_.definirTexte(QStringLiteral("G1610C13"), QString::number(p.tauxremb));
+}
+
+void ControleurMtCompManuel::EffacerMontants() {
+  m_.activer(kBoite, false);
+  for (const char* nom : {"G1610C2", "G1610C4", "G1610C8", "G1610C9", "G1610C10", "G1610C12", "G1610C13", "G1610C14",
+                          "G1610C15"})
+    m_.definirTexte(N(nom), {});
+}
+
+bool ControleurMtCompManuel::QuitterMontant() {
+  if (courant_ < 1 || courant_ > elements_.size()) return false;
+  Element& e = elements_[courant_ - 1];
+  const prestation_facturee& p = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(Emplacement(e)));
+  auto refuser = [&](const QString& texte) {
+    Message(texte);
+    m_.definirTexte(kBoite, Euros(e.montant));
+    return false;
+  };
+  QString texte = m_.c(kBoite).texte.trimmed();
+  if (texte.isEmpty()) texte = QStringLiteral("0");
+  const QString converti = ConvertitSeparateurDecimal(texte);
+  const double valeur = QLocale::c().toDouble(VirguleEnPoint(converti).remove(u' '));
+  if (!EstNumerique(converti) || !std::isfinite(valeur) || std::fabs(valeur) > kPlafond)
+    return refuser(N("Le montant saisi est invalide..."));
+  const Montant v = ArrondiMontant(valeur);
+  m_.definirTexte(kBoite, Euros(v));
+  if (p.montantpaye < p.rembamo + v)
+    return refuser(N("Le montant des remboursements AMO+AMC ne peut pas être supérieur au montant facturé de ") +
+                   Euros(p.montantpaye));
+  if (v < Montant()) return refuser(N("Le montant des remboursements AMC ne peut pas être négatif."));
+  e.montant = v;
+  e.modifie = true;
+  return true;
+}
+
+void ControleurMtCompManuel::EnregistrementMtComp() {
+  for (const Element& e : elements_) {
+    if (!e.modifie) continue;
+    const int k = Emplacement(e);
+    prestation_facturee& p = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(k));
+    p.rembcomp = e.montant;
+    p.rembcompforce = true;
+    AjouterValeurPrestation(ctx_.feuille.facfse, k, QStringLiteral("1"));
+  }
+}
+
+void DefinirFenetreMtCompManuel(FenetreMtCompManuel fenetre) { Fenetre() = std::move(fenetre); }
+
+void MontrerMtCompManuel(ContexteApplication& ctx) {
+  if (!Fenetre()) return;
+  ControleurMtCompManuel c(ctx);
+  c.Activer();
+  Fenetre()(c);
+}
+
+}  // namespace velorand

@@ -1,0 +1,79 @@
+#pragma once
+// MtCompManuel "Définition manuelle des montants complémentaires": without
+// the tarification service, the AMC amount of each act of a sheet in AMC
+// tiers payant, proposed as a responsible contract's (the base less the AMO
+// amount and the out-of-pathway increase), changed within the billed amount,
+// and recorded into the act slots as forced amounts (rembcompforce, AMC
+// forcing code "1"). The window is given once by the program
+// (DefinirFenetreMtCompManuel).
+
+#include "common/formulaire/modele_formulaire.h"
+#include "common/montant.h"
+
+#include <QList>
+#include <QPair>
+#include <QRect>
+
+#include <functional>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+class ModeleMtCompManuel : public ModeleFormulaire {
+ public:
+  ModeleMtCompManuel();
+  static bool Verrouille(const QString& nom);
+  // Each control's place at design, in twips in its frame.
+  static QList<QPair<QString, QRect>> Dessins();
+};
+
+class ControleurMtCompManuel {
+ public:
+  explicit ControleurMtCompManuel(ContexteApplication& ctx);
+  ModeleMtCompManuel& modele() { return m_; }
+
+  // Window activation: the acts listed, the first shown.
+  void Activer();
+  void AfficherMontants(int n);  // items from 1
+  void EffacerMontants();
+  void EnregistrementMtComp();
+
+  // The key typed in the amount box, as the French digit row gives it.
+  static int Touche(int code);
+
+  struct Element {
+    int ligne = 0, rang = 0;
+    Montant montant;
+    bool modifie = false;
+  };
+  const QList<Element>& elements() const { return elements_; }
+  int acteCourant() const { return courant_; }
+  bool terminee() const { return terminee_; }
+  // Told when the window is to close (either button).
+  std::function<void()> fermer;
+  // The close box and Escape: "&Annuler".
+  void FermetureFenetre() { Terminer(); }
+
+ private:
+  void ChargerActesFeuille();
+  // The checks of the amount box; true when the amount was taken.
+  bool QuitterMontant();
+  int Emplacement(const Element& e) const;
+  void Terminer();
+  void Message(const QString& texte);
+
+  ContexteApplication& ctx_;
+  ModeleMtCompManuel m_;
+  QList<Element> elements_;
+  int courant_ = 0;
+  bool terminee_ = false;
+};
+
+using FenetreMtCompManuel = std::function<void(ControleurMtCompManuel&)>;
+// Given once by the program; without it nothing is shown and nothing written.
+void DefinirFenetreMtCompManuel(FenetreMtCompManuel fenetre);
+// The care sheet's "Part complémentaire" without the service, after its Yes.
+void MontrerMtCompManuel(ContexteApplication& ctx);
+
+}  // namespace velorand

@@ -1,0 +1,104 @@
+#pragma once
+// DRErectification "Saisie d'une DRE de rectification": the complementary
+// data, the billed acts and the totals of the copy of a DRE, held in memory
+// (CopieDRE); the member number and each act's AMC amount are corrected
+// there, the totals of group 1910 follow. Nothing is written to the base
+// here: the rectification writes the copy in one unit once confirmed.
+
+#include "common/formulaire/modele_formulaire.h"
+#include "common/interface_ssv.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace velorand {
+class Dialogues;
+}
+
+namespace velorand::facturation::dre {
+
+// The unsigned groups of a stored DRE as read (origine) and as corrected
+// (groupes), in storage order.
+struct CopieDRE {
+  qint32 numero = 0;  // SDES_CODE of the DRE being corrected
+  std::vector<SSVbloc> origine;
+  std::vector<SSVbloc> groupes;
+};
+
+// Field n of a group (numbered from 1) as text; empty past its last field.
+QString ChampDRE(const SSVbloc& g, int n);
+// Sets field n, adding empty fields up to it.
+void DefinirChampDRE(SSVbloc& g, int n, const QString& valeur);
+
+// "yyyymmdd..." as a date (invalid when it is none).
+QDate DAMJ2D(const QString& texte);
+// Cents to euros; an empty text gives 0.
+double MtC2MtE(const QString& texte);
+// Every "." replaced by ",".
+QString mtv2p(const QString& texte);
+// Every "." and "," removed.
+QString mtv2b(const QString& texte);
+
+// The longest amount an AMC field holds, in cents.
+constexpr int ChiffresMontantDRE = 7;
+
+class ModeleDRErectification : public ModeleFormulaire {
+ public:
+  ModeleDRErectification();
+  // The boxes the user may not change (shown read-only).
+  static bool Verrouille(const QString& nom);
+  // Each control's place at design, in twips in its frame.
+  static QList<QPair<QString, QRect>> Dessins();
+};
+
+class ControleurDRErectification {
+ public:
+  ControleurDRErectification(Dialogues& dialogues, CopieDRE& copie);
+  ModeleDRErectification& modele() { return m_; }
+
+  // The window shown: its caption, then the copy loaded.
+  void Afficher();
+  // The close box: as "&Annuler" (an unsaved correction is never kept by a
+  // close that the user did not mean as a save).
+  void FermetureFenetre();
+  // The window's caption, set by Afficher().
+  const QString& titre() const { return titre_; }
+
+  // SaisieDREAbandonnee: set by "&Annuler" (and the close box).
+  bool abandonnee() const { return abandonnee_; }
+  bool terminee() const { return terminee_; }
+  bool modifiee() const { return modifiee_; }
+  // Told when the window is to close (save or cancel).
+  std::function<void()> fermer;
+
+  void Enregistrer1910();
+  void Afficher1910(const SSVbloc& g);
+  void Effacer16xx();
+  void Enregistrer1321();
+
+ private:
+  void ChargerGroupesDRE();
+  void Selectionner();
+  void QuitterMontant();
+  void Terminer(bool abandon);
+  void Message(const QString& texte);
+  static bool EstActe(qint32 type) { return type == 1610 || type == 1620 || type == 1630; }
+
+  ModeleDRErectification m_;
+  Dialogues& dialogues_;
+  CopieDRE& copie_;
+  int ligne1321_ = -1, ligne1910_ = -1, ligneActe_ = -1;  // positions in copie_.groupes
+  bool modifiee_ = false;
+  bool abandonnee_ = false;
+  bool terminee_ = false;
+  bool chargement_ = false;
+  QString titre_;
+};
+
+}  // namespace velorand::facturation::dre

@@ -1,0 +1,77 @@
+// The manual complementary amounts reached from the care sheet on a new demo
+// workspace as the program wires it (offscreen, the simulated reader): a
+// practitioner without the tarification service, the demo Vitale card read,
+// "C" typed on the first line, the sheet in AMC tiers payant, "Part complémentaire"
+// then Yes opens "Définition manuelle des montants complémentaires", whose
+// "&Enregistrer" records the act's default as a forced amount.
+#include "programme_demo.h"
+
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres/formsoin.h"
+#include "common/contexte.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace velorand;
+using essai::Attendre;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
+  velorand::testing::ApplicationTests();
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  essai::ProgrammeDemo demo;
+  // The PIN; the card's messages; the date's; no convention made for the card's contract; then
+  // the question of "Part complémentaire".
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\nNon\nOui\n"));
+  ContexteApplication& ctx = *demo.ctx;
+  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+  ctx.cartes.praticien.utilisationSTS = false;
+
+  // A sheet dated yesterday: the card reading brings it to today (the date's message).
+  const QString hier = QDate::currentDate().addDays(-1).toString(N("dd/MM/yyyy"));
+  m.definirTexte(N("datefds"), hier);
+  m.definirTexte(N("datact(0)"), hier);
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  demo.frm->menu().entree(N("entvitale"))->trigger();
+  ASSERT_TRUE(Attendre([&] { return ctx.idpatientcourant != 0; })) << demo.questions();
+  ASSERT_GT(ctx.cartes.benec, 0);
+
+  QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
+  acte->setFocus();
+  m.donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), N("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+    QApplication::sendEvent(acte, &appui);
+    QApplication::processEvents();
+  }
+  ASSERT_FALSE(ctx.feuille.facfse.prest[1].presta.isEmpty()) << demo.questions();  // the GP consultation
+  // The sheet in AMC tiers payant. (Ticking "Comp./Mut." runs the card's
+  // complementary choice, which refuses the demo card's unknown contract, and
+  // the tick does not reach facfse.tpcomp before a save: the sheet's state is
+  // set as a known contract would leave it.)
+  ctx.feuille.facfse.tpcomp = N("O");
+
+  const prestation_facturee& a = ctx.feuille.facfse.prest[1];
+  const Montant defaut = a.baseremb - a.rembamo - a.mtm;
+  EXPECT_TRUE(essai::Repondre(N("MtCompManuel"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* f) {
+    EXPECT_EQ(f->windowTitle(), N("Définition manuelle des montants complémentaires"));
+    QTimer::singleShot(0, f->findChild<QPushButton*>(N("Command1")), &QPushButton::click);
+  })) << demo.questions();
+  EXPECT_NE(demo.questions().find("Définition manuelle des montants complémentaires"), std::string::npos);
+  EXPECT_TRUE(a.rembcompforce);
+  EXPECT_EQ(a.rembcomp, defaut);
+  EXPECT_TRUE(a.forcageAMC.contient(N("1")));
+}
+
+}  // namespace
