@@ -1,5 +1,6 @@
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
 
+#include "acts/detail/fenetres/fenetres_ngap_qt.h"
 #include "acts/detail/garde.h"
 #include "acts/detail/geometrie_detail.h"
 #include "caresheet/feuille_soins.h"
@@ -51,6 +52,10 @@ class CalendrierDetailQt : public FenetresDetailProvisoires {
     if (boite.text() == avant || !d.isValid()) return std::nullopt;
     return d;
   }
+  std::optional<QString> ChoisirDent() override { return ChoisirDentDetail(); }
+  bool InfosCompPrestaNGAP(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne) override {
+    return InfosCompPrestaNGAPQt(ctx, f, ligne);
+  }
 
  private:
   ContexteApplication& ctx_;
@@ -59,7 +64,7 @@ class CalendrierDetailQt : public FenetresDetailProvisoires {
 // The NGAP row boxes whose keys and clicks the controller takes.
 bool ColonneNGAPSaisie(const QString& colonne) {
   return colonne == QLatin1String("comp") || colonne == QLatin1String("ep") || colonne == QLatin1String("qd") ||
-         colonne == QLatin1String("epdate");
+         colonne == QLatin1String("epdate") || colonne == QLatin1String("just") || colonne == QLatin1String("nomenc");
 }
 
 std::unique_ptr<FenetresDetail> FenetresOuCalendrier(ContexteApplication& ctx, std::unique_ptr<FenetresDetail> f) {
@@ -125,6 +130,14 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   c_.listeChoixChangee = [this] { montrerListeChoix(); };
   for (const QString& cadre : {QStringLiteral("FrameNGAP"), QStringLiteral("FrameCCAM"), QStringLiteral("FrameInfos")})
     if (QWidget* w = liaison_.widget(cadre)) w->installEventFilter(this);
+  // The NGAP headers take clicks; the NGAP lists take no focus, so a pick
+  // reaches the box before its focus loss hides the list.
+  for (const QString& nom : m_.noms()) {
+    QWidget* w = liaison_.widget(nom);
+    if (!w) continue;
+    if (ModeleFormulaire::Tableau(nom).first == QLatin1String("Label1")) w->installEventFilter(this);
+    if (nom.startsWith(QLatin1String("List"))) w->setFocusPolicy(Qt::NoFocus);
+  }
   // OK closes when the entry was checked and stored; Cancel gives the sheet back.
   m_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] {
     if (c_.Command1Click()) {
@@ -216,7 +229,8 @@ void FrmDetailCCAM::placer(const QString& nom) {
   }
   const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
   if (rangee >= 0 && ChampGrille(colonne)) {
-    const QRect r = RectangleChamp(colonne, rangee);
+    // A row's field the display placed (rmo) keeps that place.
+    const QRect r = m_.cadres.contains(nom) ? m_.cadres.value(nom).toRect() : RectangleChamp(colonne, rangee);
     w->setGeometry(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
   }
 }
@@ -258,7 +272,8 @@ void FrmDetailCCAM::appliquerSupplement(const QString& nom) {
   if (nom.startsWith(QLatin1String("List")) && m_.cadres.contains(nom)) {
     if (QWidget* w = liaison_.widget(nom); w && m_.c(nom).visible) {
       const QRectF r = m_.cadres.value(nom);
-      w->move(px(r.left()), px(r.top()));
+      if (r.width() > 0) w->setGeometry(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
+      else w->move(px(r.left()), px(r.top()));
       w->raise();
     }
     return;
@@ -292,7 +307,8 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
   const auto [colonne, rangee] = objet->isWidgetType() ? ModeleFormulaire::Tableau(nom)
                                                        : std::pair<QString, int>{};
   if (rangee >= 0 && ColonneNGAPSaisie(colonne)) {
-    if (e->type() == QEvent::KeyPress) {
+    // nomenc's keys are typed as they are (biology codes join with "+").
+    if (e->type() == QEvent::KeyPress && colonne != QLatin1String("nomenc")) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (colonne == QLatin1String("epdate")) {
         const bool moins = k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier);
@@ -311,10 +327,15 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress) {
       const bool droit = static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
       liaison_.signaler([&] { c_.SourisNGAP(colonne, rangee, droit ? 2 : 1); });
-      return droit && colonne == QLatin1String("epdate");
+      return droit && (colonne == QLatin1String("epdate") || colonne == QLatin1String("nomenc"));
     }
-    if (e->type() == QEvent::ContextMenu && colonne == QLatin1String("epdate")) return true;
+    if (e->type() == QEvent::ContextMenu && (colonne == QLatin1String("epdate") || colonne == QLatin1String("nomenc")))
+      return true;
     return false;
+  }
+  if (e->type() == QEvent::MouseButtonPress && rangee >= 0 && colonne == QLatin1String("Label1")) {
+    liaison_.signaler([&] { m_.cliquer(nom); });
+    return true;
   }
   if (e->type() == QEvent::MouseButtonPress && Cadres().contains(nom)) {
     liaison_.signaler([&] { c_.CliquerCadre(nom); });
