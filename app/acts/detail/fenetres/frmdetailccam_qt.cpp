@@ -38,6 +38,11 @@ bool ChampCode(const QString& colonne) {
   return codes.contains(colonne);
 }
 
+// The amounts of a CCAM row: a key typed marks the value as typed by hand.
+bool ChampMontant(const QString& colonne) {
+  return colonne == QLatin1String("puccam") || colonne == QLatin1String("mtccam") || colonne == QLatin1String("brccam");
+}
+
 // The prior-agreement dates' calendar: minical, at the mouse (the right
 // button was pressed on the box).
 class CalendrierDetailQt : public FenetresDetailProvisoires {
@@ -280,7 +285,8 @@ void FrmDetailCCAM::appliquerSupplement(const QString& nom) {
   }
   auto* e = qobject_cast<QLineEdit*>(liaison_.widget(nom));
   if (!e) return;
-  if (ChampCode(ModeleFormulaire::Tableau(nom).first)) e->installEventFilter(this);
+  if (ChampCode(ModeleFormulaire::Tableau(nom).first) || ChampMontant(ModeleFormulaire::Tableau(nom).first))
+    e->installEventFilter(this);
   e->setReadOnly(m_.verrouille(nom));
   e->setFocusPolicy(m_.arretTab(nom) ? Qt::StrongFocus : Qt::ClickFocus);
   const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
@@ -346,6 +352,14 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
     // The search code box types capitals.
     if (champ && nom == QLatin1String("selCCAM") && k->text().size() == 1 && k->text()[0].isLower()) {
       champ->insert(k->text().toUpper());
+      return true;
+    }
+    if (champ && rangee >= 0 && ChampMontant(colonne) && k->text().size() == 1 && k->text()[0].isPrint()) {
+      const int touche = k->text()[0].unicode();
+      int tapee = touche;
+      liaison_.signaler([&] { tapee = c_.ToucheSaisie(colonne, rangee, touche); });
+      if (tapee == touche) return QDialog::eventFilter(objet, e);
+      if (tapee != 0 && !champ->isReadOnly()) champ->insert(QString(QChar(tapee)));
       return true;
     }
     if (champ && rangee >= 0 && ChampCode(colonne) && k->text().size() == 1 && k->text()[0].isPrint()) {
