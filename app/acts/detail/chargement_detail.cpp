@@ -61,13 +61,9 @@ void ControleurDetailCCAM::Annuler() {
   lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
   l.wald = waldAvant_;
   l.wlieuexec = wlieuexecAvant_;
-  for (auto it = forcagesAvant_.cbegin(); it != forcagesAvant_.cend(); ++it) {
-    prestation_facturee& p = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(it.key()));
-    p.rembamo = it->rembamo;
-    p.forcagePAV = it->forcagePAV;
-    p.forcageacteNGAP = it->forcageacteNGAP;
-  }
-  forcagesAvant_.clear();
+  for (auto it = emplacementsAvant_.cbegin(); it != emplacementsAvant_.cend(); ++it)
+    ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(it.key())) = *it;
+  emplacementsAvant_.clear();
   ouvert_ = false;
 }
 
@@ -247,6 +243,8 @@ void ControleurDetailCCAM::DET_ChargementTravail() {
       d.lignesDetail.append(n);
     }
     copie_.emplacements.insert(slot, p);
+    if (!emplacementsAvant_.contains(slot))
+      emplacementsAvant_.insert(slot, ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(slot)));
   }
   d.nblignesCCAMinitial = static_cast<qint32>(d.lignesCCAM.size());
 }

@@ -383,9 +383,10 @@ class ControleurDetailCCAM {
   bool moinsPave_ = false;
   int rangeeListeNGAP_ = -1;
   QString valeurAvantSaisie_;
-  // The sheet's act slots as they were before frmInfosCompPresta changed
-  // their forcing: Cancel gives them back.
-  QMap<qint32, prestation_facturee> forcagesAvant_;
+  // The sheet's act slots of the line as they were when the entry opened:
+  // the pricing, the base of DVO and PA and the AMO forcing write into them
+  // while the entry is open; Cancel gives them back.
+  QMap<qint32, prestation_facturee> emplacementsAvant_;
 };
 
 }  // namespace velorand::actes

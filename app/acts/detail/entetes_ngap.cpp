@@ -57,7 +57,6 @@ void ControleurDetailCCAM::CliquerPlusNGAP(int rangee) {
   if (fenetres_->InfosCompPrestaNGAP(ctx_, f, ligne)) {
     const prestation_facturee& n = f.prest.at(static_cast<std::size_t>(slot));
     prestation_facturee& feuille = prest.at(static_cast<std::size_t>(slot));
-    if (!forcagesAvant_.contains(slot)) forcagesAvant_.insert(slot, feuille);
     // The work copy for OK; the sheet's slot for the pricing the entry runs.
     for (prestation_facturee* p : {&copie_.emplacements[slot], &feuille}) {
       p->rembamo = n.rembamo;

@@ -97,6 +97,24 @@ TEST_F(EntetesNGAP, ExtraDataOfTheActOnItsOwnSlot) {
   EXPECT_EQ(ctx->feuille.facfse.prest[2].rembamo, Montant());
 }
 
+TEST_F(EntetesNGAP, CancelGivesTheSheetsSlotsBack) {
+  // DVO's base is typed into the sheet's slot and the exoneration prices it
+  // again there while the entry is open; Cancel gives the slot back.
+  NGAP("DVO").baseremb = m("20");
+  ctx->feuille.facfse.prest[1].tauxremb = 70;
+  Ouvrir();
+  ASSERT_FALSE(modele->verrouille(Indice("baseremb", 0)));
+  modele->definirTexte(Indice("baseremb", 0), QStringLiteral("12,50"));
+  ASSERT_EQ(ctx->feuille.facfse.prest[1].baseremb, m("12.50"));
+  modele->definirTexte(Indice("just", 0), QStringLiteral("3"));
+  controleur->Annuler();
+  const prestation_facturee& p = ctx->feuille.facfse.prest[1];
+  EXPECT_EQ(p.baseremb, m("20"));
+  EXPECT_EQ(p.tauxremb, 70);
+  EXPECT_EQ(p.montantpaye, m("20"));
+  EXPECT_EQ(p.codjustif, 0);
+}
+
 TEST_F(EntetesNGAP, ForcingWithdrawnTurnsTheButtonBlack) {
   NGAP("C");
   AjouterForcage5(ctx->feuille.facfse, 1);
