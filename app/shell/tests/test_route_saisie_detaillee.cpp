@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -168,6 +169,43 @@ TEST_F(RouteSaisieDetaillee, UnActeDeRadiologieSansAgrementResteACorriger) {
   EXPECT_EQ(titre, N("Controle CCAM : Liste des erreurs rencontrées"));
   EXPECT_TRUE(erreurs.contains(N("RC9 - Incompatibilité entre un acte et l'agrément radio de l'éxécutant : ZBQK002")))
       << erreurs.join(u'|').toStdString();
+  EXPECT_EQ(demo.ctx->feuille.facfse.mttotal, avant);
+}
+
+// An NGAP act on the same road: the header "QD" opens the care pathway's
+// qualifiers under the top row, plusngap the act's extra data; Annuler in
+// both leaves the sheet as it was.
+TEST_F(RouteSaisieDetaillee, UnActeNGAPSesQualificatifsEtSesInformations) {
+  taper(N("C"));
+  const Montant avant = demo.ctx->feuille.facfse.mttotal;
+  ASSERT_GT(avant, Montant()) << demo.questions();
+  // The act the sheet made of it (the demo doctor's consultation).
+  const QString code = demo.ctx->feuille.facfse.prest[static_cast<std::size_t>(demo.ctx->feuille.saisiefse[0].prestfac[0])].presta;
+  QString presta;
+  QStringList qualificatifs;
+  QString titre;
+  ASSERT_TRUE(F8([&](actes::FrmDetailCCAM& f) {
+    presta = champ(f, "presta(0)")->text();
+    QWidget* entete = f.widget(N("Label1(11)"));
+    QMouseEvent appui(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(entete->mapToGlobal(QPoint(2, 2))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(entete, &appui);
+    QApplication::processEvents();
+    auto* liste = qobject_cast<QListWidget*>(f.widget(N("List3")));
+    if (liste->isVisible())
+      for (int i = 0; i < liste->count(); ++i) qualificatifs << liste->item(i)->text();
+    essai::Repondre(N("frmInfosCompPresta"), [&] { qobject_cast<QPushButton*>(f.widget(N("plusngap(0)")))->click(); },
+                    [&](QWidget* d) {
+                      titre = d->windowTitle();
+                      d->findChild<QPushButton*>(N("Command2"))->click();
+                    });
+    qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  })) << demo.questions();
+  EXPECT_EQ(presta, code);
+  ASSERT_FALSE(qualificatifs.isEmpty());
+  EXPECT_EQ(qualificatifs.first(), N("D - Entente directe"));
+  EXPECT_EQ(qualificatifs.last(), N("L - Prestation soumise à un accord de prise en charge SMG"));
+  EXPECT_EQ(titre, N("Informations complémentaires pour la prestation NGAP : ") + code);
   EXPECT_EQ(demo.ctx->feuille.facfse.mttotal, avant);
 }
 
