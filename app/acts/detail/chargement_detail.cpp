@@ -61,6 +61,9 @@ void ControleurDetailCCAM::Annuler() {
   lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
   l.wald = waldAvant_;
   l.wlieuexec = wlieuexecAvant_;
+  for (auto it = emplacementsAvant_.cbegin(); it != emplacementsAvant_.cend(); ++it)
+    ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(it.key())) = *it;
+  emplacementsAvant_.clear();
   ouvert_ = false;
 }
 
@@ -240,6 +243,8 @@ void ControleurDetailCCAM::DET_ChargementTravail() {
       d.lignesDetail.append(n);
     }
     copie_.emplacements.insert(slot, p);
+    if (!emplacementsAvant_.contains(slot))
+      emplacementsAvant_.insert(slot, ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(slot)));
   }
   d.nblignesCCAMinitial = static_cast<qint32>(d.lignesCCAM.size());
 }
@@ -318,13 +323,16 @@ int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int to
     m_.definirTexte(nom, texte);
     return touche;
   }
-  // The NGAP rows: "+" opens the complement's, qualifier's or agreement code's list.
-  if (colonne == QLatin1String("comp") || colonne == QLatin1String("ep") || colonne == QLatin1String("qd")) {
+  // The NGAP rows: "+" opens the complement's, qualifier's, agreement code's
+  // or exoneration's list.
+  if (colonne == QLatin1String("comp") || colonne == QLatin1String("ep") || colonne == QLatin1String("qd") ||
+      colonne == QLatin1String("just")) {
     if (colonne == QLatin1String("ep")) touche = ConvertirToucheChiffre(touche, false);
     if (touche != '+') return touche;
     ouvrirListeNGAP(colonne == QLatin1String("comp") ? QStringLiteral("List2")
                     : colonne == QLatin1String("ep") ? QStringLiteral("List4")
-                                                     : QStringLiteral("List3"),
+                    : colonne == QLatin1String("qd") ? QStringLiteral("List3")
+                                                     : QStringLiteral("List1"),
                     rangee);
     return 0;
   }
@@ -357,7 +365,11 @@ void ControleurDetailCCAM::ouvrirListeNGAP(const QString& liste, int rangee) {
                                                             : QStringLiteral("just");
   const QRect boite = RectangleChamp(colonne, rangee);
   const QRectF cadre = m_.cadres.value(QStringLiteral("FrameNGAP"));
-  m_.cadres.insert(liste, QRectF(cadre.left() + boite.left(), boite.top() + boite.height() + cadre.top(), 0, 0));
+  const QRectF avant = m_.cadres.value(liste);
+  m_.cadres.insert(liste, QRectF(cadre.left() + boite.left(), boite.top() + boite.height() + cadre.top(),
+                                 avant.width(), avant.height()));
+  // No item chosen yet: a pick of the item chosen last time counts again.
+  if (m_.c(liste).index >= 0) m_.definirIndex(liste, -1);
   m_.montrer(liste, true);
   rangeeListeNGAP_ = rangee;
 }
@@ -365,7 +377,11 @@ void ControleurDetailCCAM::ouvrirListeNGAP(const QString& liste, int rangee) {
 void ControleurDetailCCAM::SourisNGAP(const QString& colonne, int rangee, int bouton) {
   if (colonne == QLatin1String("comp")) ouvrirListeNGAP(QStringLiteral("List2"), rangee);
   else if (colonne == QLatin1String("ep")) ouvrirListeNGAP(QStringLiteral("List4"), rangee);
-  else if (colonne == QLatin1String("qd")) ouvrirListeNGAP(QStringLiteral("List3"), rangee);
+  else if (colonne == QLatin1String("just")) ouvrirListeNGAP(QStringLiteral("List1"), rangee);
+  else if (colonne == QLatin1String("qd")) {
+    RemplirListeQualificatifs();
+    ouvrirListeNGAP(QStringLiteral("List3"), rangee);
+  } else if (colonne == QLatin1String("nomenc") && bouton == 2) SchemaDentsNGAP(rangee);
   else if (colonne == QLatin1String("epdate") && bouton == 2) CalendrierDateEP(rangee, QStringLiteral("epdate"));
 }
 

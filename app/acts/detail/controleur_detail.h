@@ -24,6 +24,8 @@
 
 namespace velorand {
 struct ContexteApplication;
+struct facture;
+struct LigneDetailNGAP;
 }
 
 namespace velorand::actes {
@@ -66,6 +68,11 @@ class FenetresDetail {
   // flags of the work lines' controls. By default the dialog the windows
   // gave once (DefinirDialogueForcage); none given: nothing is forced.
   virtual void AfficherForcage(ContexteApplication& ctx);
+  // Formdent, modal: the tooth clicked; none when it was closed without one.
+  virtual std::optional<QString> ChoisirDent() { return std::nullopt; }
+  // frmInfosCompPresta of kind 1 (an NGAP detail line) over the act slots
+  // `f`, modal: true when OK stored the line's AMO forcing in `f`.
+  virtual bool InfosCompPrestaNGAP(ContexteApplication&, facture&, LigneDetailNGAP&) { return false; }
 };
 
 // The forcing dialog of the detailed entry, given once by its window library.
@@ -178,15 +185,27 @@ class ControleurDetailCCAM {
   // epccam, caccam, crccam: "+" opens the list) and of epdateccam, dentccam,
   // NoFINESS: the key to type (0: dropped).
   int ToucheCodee(const QString& colonne, int rangee, int touche);
-  // MouseDown on an NGAP row's box (button: 1 left, 2 right): comp, ep and
-  // qd open their list under the box; the right button on epdate opens the
-  // calendar. A click on List1 to List4 writes the item into the row's box
+  // MouseDown on an NGAP row's box (button: 1 left, 2 right): comp, ep, just
+  // and qd (refilled) open their list under the box; the right button on
+  // epdate opens the calendar, on nomenc the tooth chart. A click on List1 to List4 writes the item into the row's box
   // (just, comp, qd: its first character; ep: its value) and hides the list.
   void SourisNGAP(const QString& colonne, int rangee, int bouton);
   void CliquerListeNGAP(const QString& liste);
   int rangeeListeNGAP() const { return rangeeListeNGAP_; }
   // The right button on epdateccam: the calendar, its date written in.
   void CalendrierDateEP(int rangee, const QString& colonne = QStringLiteral("epdateccam"));
+  // The NGAP rows' tooth chart, extra data, headers and lists (entetes_ngap.cpp).
+  // Formdent for row `rangee` when the speciality takes teeth (18, 19, 36,
+  // 45; 01 for the act "SCM"): the tooth clicked goes into its nomenc.
+  void SchemaDentsNGAP(int rangee);
+  // plusngap: frmInfosCompPresta of kind 1 on the row's act, then the
+  // button's colour from the act's forcing.
+  void CliquerPlusNGAP(int rangee);
+  // A click on the header Label1(j) while comp(0) shows: the chart (1),
+  // List2 (8) or List3 refilled (11) for the top row.
+  void CliquerEnteteNGAP(int j);
+  // List3 refilled with the care pathway's qualifiers.
+  void RemplirListeQualificatifs();
 
   // Reading the grid and the state (tests, the window of a later issue).
   int premiereLigneCCAM() const { return premiereligneCCAM_; }
@@ -311,6 +330,8 @@ class ControleurDetailCCAM {
   void qdChange(int rangee);
   void montantChange(int rangee);
   void nomencChange(int rangee);
+  void brancherEntetesNGAP();
+  bool dentsPourRangee(int rangee);
   void brancherCommandes();
   // The check's parts.
   void premierePasse(const QDate& date);
@@ -362,6 +383,10 @@ class ControleurDetailCCAM {
   bool moinsPave_ = false;
   int rangeeListeNGAP_ = -1;
   QString valeurAvantSaisie_;
+  // The sheet's act slots of the line as they were when the entry opened:
+  // the pricing, the base of DVO and PA and the AMO forcing write into them
+  // while the entry is open; Cancel gives them back.
+  QMap<qint32, prestation_facturee> emplacementsAvant_;
 };
 
 }  // namespace velorand::actes

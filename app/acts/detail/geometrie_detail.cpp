@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace velorand::actes {
@@ -31,6 +33,14 @@ ChampRangee Lecture(ChampRangee c, bool aDroite = true, bool tab = false) {
 }
 ChampRangee Droite(ChampRangee c) {
   c.aDroite = true;
+  return c;
+}
+
+// The fields the display gives a tab index, in their order within a row.
+const QStringList& ColonnesTabNGAP() {
+  static const QStringList c{QStringLiteral("rmo"), QStringLiteral("comp"),   QStringLiteral("qd"),
+                             QStringLiteral("nomenc"), QStringLiteral("just"), QStringLiteral("montant"),
+                             QStringLiteral("ep"), QStringLiteral("epdate")};
   return c;
 }
 
@@ -243,6 +253,26 @@ QStringList DET_SequenceTabulation(int rangeesNGAP, int rangeesCCAM) {
       if (c.colonne != QLatin1String("plusccam")) s << c.colonne + u'(' + QString::number(r) + u')';
   for (const char* n : {"ald", "radionbis", "NoFINESS", "IdFiliere", "Command3", "Command2"}) s << QString::fromLatin1(n);
   return s;
+}
+
+QStringList NGAP_OrdreTabAffichage(QStringList ordre, int rangees) {
+  QList<int> places;
+  QList<std::pair<int, QString>> champs;
+  for (int p = 0; p < ordre.size(); ++p) {
+    const auto [colonne, rangee] = ModeleFormulaire::Tableau(ordre.at(p));
+    const int k = static_cast<int>(ColonnesTabNGAP().indexOf(colonne));
+    if (rangee < 0 || rangee >= rangees || k < 0) continue;
+    places << p;
+    champs.append({10 * rangee + k, ordre.at(p)});
+  }
+  std::stable_sort(champs.begin(), champs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int i = 0; i < places.size(); ++i) ordre[places.at(i)] = champs.at(i).second;
+  return ordre;
+}
+
+QRect RectangleRmoAffiche(int rangee) {
+  const QRect rmo = RectangleChamp(QStringLiteral("rmo"), rangee);
+  return {rmo.left(), RectangleChamp(QStringLiteral("tauxremb"), rangee).top() + 100, rmo.width(), rmo.height()};
 }
 
 }  // namespace velorand::actes

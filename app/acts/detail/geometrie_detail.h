@@ -81,4 +81,11 @@ std::optional<QRect> PlacementFixe(const QString& nom);
 // NGAP and CCAM rows shown.
 QStringList DET_SequenceTabulation(int rangeesNGAP, int rangeesCCAM);
 
+// The NGAP display's tab order: in `ordre`, the places of the first
+// `rangees` rows' rmo, comp, qd, nomenc, just, montant, ep and epdate take
+// them row by row in that order (tab index 10 x row + column).
+QStringList NGAP_OrdreTabAffichage(QStringList ordre, int rangees);
+// rmo of a displayed row: its top 100 twips under the top of tauxremb.
+QRect RectangleRmoAffiche(int rangee);
+
 }  // namespace velorand::actes

@@ -73,6 +73,7 @@ void ControleurDetailCCAM::afficherNGAP() {
     m_.verrouiller(nom("baseremb"), a != QLatin1String("DVO") && a != QLatin1String("PA"));
     m_.definirRouge(nom("plusngap"), ForcageCinq(p.forcageacteNGAP));
     m_.montrer(nom("rmo"), false);
+    m_.cadres.insert(nom("rmo"), QRectF(RectangleRmoAffiche(i)));
     // Travel allowances have no complement; a flat or per-kilometre one no count.
     const QString general = ctx_.bases ? LireGroupeFonctGeneral(*ctx_.bases, a) : QString();
     const QString groupe = ctx_.bases ? LireGroupeFonctDetail(*ctx_.bases, a) : QString();
@@ -103,6 +104,7 @@ void ControleurDetailCCAM::afficherNGAP() {
     appareil = appareil || a == QLatin1String("ZN") || a == QLatin1String("Z") || a == QLatin1String("FTN") ||
                a == QLatin1String("FTR");
   }
+  m_.ordreTab = NGAP_OrdreTabAffichage(m_.ordreTab, m_.rangeesNGAP());
   // An imaging act asks for its device: the practice's, the line's selected,
   // the only one selected.
   if (appareil) {
@@ -400,6 +402,7 @@ void ControleurDetailCCAM::brancherNGAP() {
     m_.brancher(QString::fromLatin1(l), Evenement::Click, [this, l] { CliquerListeNGAP(QString::fromLatin1(l)); });
   m_.brancher(QStringLiteral("montant"), Evenement::Change,
               [this, rangee](const QString& n) { montantChange(rangee(n)); });
+  brancherEntetesNGAP();
 }
 
 }  // namespace velorand::actes

@@ -1,5 +1,6 @@
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
 
+#include "acts/detail/fenetres/fenetres_ngap_qt.h"
 #include "acts/detail/garde.h"
 #include "acts/detail/geometrie_detail.h"
 #include "caresheet/feuille_soins.h"
@@ -37,6 +38,11 @@ bool ChampCode(const QString& colonne) {
   return codes.contains(colonne);
 }
 
+// The amounts of a CCAM row: a key typed marks the value as typed by hand.
+bool ChampMontant(const QString& colonne) {
+  return colonne == QLatin1String("puccam") || colonne == QLatin1String("mtccam") || colonne == QLatin1String("brccam");
+}
+
 // The prior-agreement dates' calendar: minical, at the mouse (the right
 // button was pressed on the box).
 class CalendrierDetailQt : public FenetresDetailProvisoires {
@@ -51,6 +57,10 @@ class CalendrierDetailQt : public FenetresDetailProvisoires {
     if (boite.text() == avant || !d.isValid()) return std::nullopt;
     return d;
   }
+  std::optional<QString> ChoisirDent() override { return ChoisirDentDetail(); }
+  bool InfosCompPrestaNGAP(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne) override {
+    return InfosCompPrestaNGAPQt(ctx, f, ligne);
+  }
 
  private:
   ContexteApplication& ctx_;
@@ -59,7 +69,7 @@ class CalendrierDetailQt : public FenetresDetailProvisoires {
 // The NGAP row boxes whose keys and clicks the controller takes.
 bool ColonneNGAPSaisie(const QString& colonne) {
   return colonne == QLatin1String("comp") || colonne == QLatin1String("ep") || colonne == QLatin1String("qd") ||
-         colonne == QLatin1String("epdate");
+         colonne == QLatin1String("epdate") || colonne == QLatin1String("just") || colonne == QLatin1String("nomenc");
 }
 
 std::unique_ptr<FenetresDetail> FenetresOuCalendrier(ContexteApplication& ctx, std::unique_ptr<FenetresDetail> f) {
@@ -125,6 +135,14 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   c_.listeChoixChangee = [this] { montrerListeChoix(); };
   for (const QString& cadre : {QStringLiteral("FrameNGAP"), QStringLiteral("FrameCCAM"), QStringLiteral("FrameInfos")})
     if (QWidget* w = liaison_.widget(cadre)) w->installEventFilter(this);
+  // The NGAP headers take clicks; the NGAP lists take no focus, so a pick
+  // reaches the box before its focus loss hides the list.
+  for (const QString& nom : m_.noms()) {
+    QWidget* w = liaison_.widget(nom);
+    if (!w) continue;
+    if (ModeleFormulaire::Tableau(nom).first == QLatin1String("Label1")) w->installEventFilter(this);
+    if (nom.startsWith(QLatin1String("List"))) w->setFocusPolicy(Qt::NoFocus);
+  }
   // OK closes when the entry was checked and stored; Cancel gives the sheet back.
   m_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] {
     if (c_.Command1Click()) {
@@ -216,7 +234,8 @@ void FrmDetailCCAM::placer(const QString& nom) {
   }
   const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
   if (rangee >= 0 && ChampGrille(colonne)) {
-    const QRect r = RectangleChamp(colonne, rangee);
+    // A row's field the display placed (rmo) keeps that place.
+    const QRect r = m_.cadres.contains(nom) ? m_.cadres.value(nom).toRect() : RectangleChamp(colonne, rangee);
     w->setGeometry(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
   }
 }
@@ -258,14 +277,16 @@ void FrmDetailCCAM::appliquerSupplement(const QString& nom) {
   if (nom.startsWith(QLatin1String("List")) && m_.cadres.contains(nom)) {
     if (QWidget* w = liaison_.widget(nom); w && m_.c(nom).visible) {
       const QRectF r = m_.cadres.value(nom);
-      w->move(px(r.left()), px(r.top()));
+      if (r.width() > 0) w->setGeometry(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
+      else w->move(px(r.left()), px(r.top()));
       w->raise();
     }
     return;
   }
   auto* e = qobject_cast<QLineEdit*>(liaison_.widget(nom));
   if (!e) return;
-  if (ChampCode(ModeleFormulaire::Tableau(nom).first)) e->installEventFilter(this);
+  if (ChampCode(ModeleFormulaire::Tableau(nom).first) || ChampMontant(ModeleFormulaire::Tableau(nom).first))
+    e->installEventFilter(this);
   e->setReadOnly(m_.verrouille(nom));
   e->setFocusPolicy(m_.arretTab(nom) ? Qt::StrongFocus : Qt::ClickFocus);
   const auto [colonne, rangee] = ModeleFormulaire::Tableau(nom);
@@ -292,7 +313,8 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
   const auto [colonne, rangee] = objet->isWidgetType() ? ModeleFormulaire::Tableau(nom)
                                                        : std::pair<QString, int>{};
   if (rangee >= 0 && ColonneNGAPSaisie(colonne)) {
-    if (e->type() == QEvent::KeyPress) {
+    // nomenc's keys are typed as they are (biology codes join with "+").
+    if (e->type() == QEvent::KeyPress && colonne != QLatin1String("nomenc")) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (colonne == QLatin1String("epdate")) {
         const bool moins = k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier);
@@ -311,10 +333,15 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress) {
       const bool droit = static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
       liaison_.signaler([&] { c_.SourisNGAP(colonne, rangee, droit ? 2 : 1); });
-      return droit && colonne == QLatin1String("epdate");
+      return droit && (colonne == QLatin1String("epdate") || colonne == QLatin1String("nomenc"));
     }
-    if (e->type() == QEvent::ContextMenu && colonne == QLatin1String("epdate")) return true;
+    if (e->type() == QEvent::ContextMenu && (colonne == QLatin1String("epdate") || colonne == QLatin1String("nomenc")))
+      return true;
     return false;
+  }
+  if (e->type() == QEvent::MouseButtonPress && rangee >= 0 && colonne == QLatin1String("Label1")) {
+    liaison_.signaler([&] { m_.cliquer(nom); });
+    return true;
   }
   if (e->type() == QEvent::MouseButtonPress && Cadres().contains(nom)) {
     liaison_.signaler([&] { c_.CliquerCadre(nom); });
@@ -325,6 +352,14 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
     // The search code box types capitals.
     if (champ && nom == QLatin1String("selCCAM") && k->text().size() == 1 && k->text()[0].isLower()) {
       champ->insert(k->text().toUpper());
+      return true;
+    }
+    if (champ && rangee >= 0 && ChampMontant(colonne) && k->text().size() == 1 && k->text()[0].isPrint()) {
+      const int touche = k->text()[0].unicode();
+      int tapee = touche;
+      liaison_.signaler([&] { tapee = c_.ToucheSaisie(colonne, rangee, touche); });
+      if (tapee == touche) return QDialog::eventFilter(objet, e);
+      if (tapee != 0 && !champ->isReadOnly()) champ->insert(QString(QChar(tapee)));
       return true;
     }
     if (champ && rangee >= 0 && ChampCode(colonne) && k->text().size() == 1 && k->text()[0].isPrint()) {

@@ -5,6 +5,7 @@
 // model, opened as the window's Load and first show open it.
 #include "acts/detail/controleur_detail.h"
 #include "acts/tests/referentiel_test.h"
+#include "caresheet/formsoin/infos_presta.h"
 
 #include "common/contexte.h"
 #include "data/bases.h"
@@ -38,6 +39,21 @@ class FenetresEnregistrees : public FenetresDetailProvisoires {
   }
   int forcages = 0;
   std::function<void(ContexteApplication&)> forcage;
+  // Formdent: the tooth of the queue; none once it is empty.
+  std::optional<QString> ChoisirDent() override {
+    ++schemas;
+    if (dents.isEmpty()) return std::nullopt;
+    return dents.takeFirst();
+  }
+  QStringList dents;
+  int schemas = 0;
+  // frmInfosCompPresta of kind 1: the test's own answer over the slots.
+  bool InfosCompPrestaNGAP(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne) override {
+    infosNGAP << ligne.emplacement;
+    return infos ? infos(ctx, f, ligne) : false;
+  }
+  QList<int> infosNGAP;
+  std::function<bool(ContexteApplication&, facture&, LigneDetailNGAP&)> infos;
 };
 
 class AvecSaisieDetaillee : public AvecReferentielCCAM {

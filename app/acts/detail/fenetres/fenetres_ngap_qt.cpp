@@ -1,0 +1,37 @@
+#include "acts/detail/fenetres/fenetres_ngap_qt.h"
+
+#include "caresheet/fenetres/fenetres_prescription.h"
+#include "caresheet/fenetres/petits_choix_qt.h"
+#include "common/contexte.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace velorand::actes {
+
+QWidget* FenetreDetailOuverte() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("frmdetailCCAM") && w->isVisible()) return w;
+  return nullptr;
+}
+
+std::optional<QString> ChoisirDentDetail() {
+  QWidget* fenetre = FenetreDetailOuverte();
+  QPoint coin;
+  if (fenetre) {
+    const QWidget* presta = fenetre->findChild<QWidget*>(QStringLiteral("presta(0)"));
+    const QWidget* cadre = fenetre->findChild<QWidget*>(QStringLiteral("FrameNGAP"));
+    if (presta && cadre) coin = fenetre->mapToGlobal(QPoint(presta->mapTo(fenetre, QPoint()).x(), cadre->y()));
+  }
+  const QString dent = ChoisirDent(fenetre, coin);
+  if (dent.isEmpty()) return std::nullopt;
+  return dent;
+}
+
+bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne) {
+  InfosCompPresta infos(f, ligne);
+  FenetreInfosCompPresta fenetre(infos, ctx.dialogues, ctx.fichierinilocal, FenetreDetailOuverte());
+  return fenetre.exec() == QDialog::Accepted;
+}
+
+}  // namespace velorand::actes

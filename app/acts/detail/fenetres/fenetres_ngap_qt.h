@@ -1,0 +1,29 @@
+#pragma once
+// The windows the detailed entry's NGAP rows open: the tooth chart Formdent
+// over the grid and the act's extra data frmInfosCompPresta (kind 1), both
+// modal over the open detailed entry window.
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace velorand {
+struct ContexteApplication;
+struct facture;
+struct LigneDetailNGAP;
+}  // namespace velorand
+
+namespace velorand::actes {
+
+// The detailed entry window on screen (frmdetailCCAM), null when none is.
+QWidget* FenetreDetailOuverte();
+// Formdent at the left of presta(0) and the top of FrameNGAP: the tooth
+// clicked; none when it was closed without one.
+std::optional<QString> ChoisirDentDetail();
+// frmInfosCompPresta of kind 1 over slot `ligne.emplacement` of `f`: true
+// when OK stored the forcing (or its withdrawal) in `f`.
+bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne);
+
+}  // namespace velorand::actes

@@ -1,0 +1,212 @@
+// The road of a user to the detailed act entry on a new demo workspace as the
+// program wires it (offscreen, the simulated reader): the demo doctor's card
+// and a demo Vitale card read, the beneficiary chosen, "DEQP003" typed on the
+// first line, F8: the act in the CCAM grid with its price and regroupement
+// code; its amount changed and OK: the sheet recomputed, the focus on
+// "En&registrer"; Annuler leaves the sheet as it was. "ZBQK002", which needs
+// a radiology approval the demo card lacks: OK lists the error to correct and
+// the window stays open.
+#include "programme_demo.h"
+
+#include "acts/detail/fenetres/frmdetailccam_qt.h"
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres/formsoin.h"
+#include "common/contexte.h"
+#include "shell/fenetres/menu_principal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace velorand;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+using essai::Attendre;
+
+class RouteSaisieDetaillee : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    velorand::testing::ApplicationTests();
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nNon\n"));
+    ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+    ASSERT_TRUE(Attendre([&] { return demo.ctx->idpatientcourant != 0; })) << demo.questions();
+    ASSERT_GT(demo.ctx->cartes.benec, 0);
+  }
+  QWidget* w(const QString& nom) { return demo.fenetres->formsoin()->fenetre()->controle(nom); }
+  ModeleFormsoin& m() { return demo.fenetres->formsoin()->modele(); }
+  void touche(QWidget* cible, int cle, const QString& texte = {}) {
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+    QApplication::sendEvent(cible, &appui);
+    QApplication::processEvents();
+  }
+  // The act typed on line 0, then the arrow down as a user leaves the box.
+  void taper(const QString& texte) {
+    const QString cp = N("cp(0)");
+    w(cp)->setFocus();
+    m().donnerFocus(cp);
+    QApplication::processEvents();
+    for (QChar c : texte) {
+      const int cle = c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.unicode() - u'A');
+      touche(w(cp), cle, QString(c));
+    }
+    touche(w(cp), Qt::Key_Down);
+    m().donnerFocus(cp);
+    w(cp)->setFocus();
+    QApplication::processEvents();
+  }
+  // F8 with `reponse` run on the detailed entry window; false when it did not open.
+  bool F8(const std::function<void(actes::FrmDetailCCAM&)>& reponse) {
+    QAction* f8 = demo.frm->menu().entree(N("saidetail"));
+    if (!f8 || !f8->isEnabled()) return false;
+    return essai::Repondre(N("frmdetailCCAM"), [&] { f8->trigger(); },
+                           [&](QWidget* f) { reponse(*dynamic_cast<actes::FrmDetailCCAM*>(f)); });
+  }
+  static QLineEdit* champ(actes::FrmDetailCCAM& f, const char* nom) {
+    return qobject_cast<QLineEdit*>(f.widget(N(nom)));
+  }
+
+  essai::ProgrammeDemo demo;
+};
+
+// The amount typed into mtccam(0) as a user types it, then the focus moved on.
+void TaperMontant(actes::FrmDetailCCAM& f, const QString& montant) {
+  QLineEdit* mt = qobject_cast<QLineEdit*>(f.widget(N("mtccam(0)")));
+  mt->setFocus();
+  QApplication::processEvents();
+  mt->selectAll();
+  for (QChar c : montant) {
+    const int cle = c.isDigit() ? Qt::Key_0 + c.digitValue() : int(Qt::Key_Comma);
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(mt, &appui);
+  }
+  f.widget(N("epccam(0)"))->setFocus();
+  QApplication::processEvents();
+}
+
+TEST_F(RouteSaisieDetaillee, UnActeCCAMDetailleModifieEtEnregistre) {
+  taper(N("DEQP003"));
+  const Montant avant = demo.ctx->feuille.facfse.mttotal;
+  ASSERT_EQ(avant, Montant::DepuisCentimes(1426)) << demo.questions();
+  const auto acte = [&]() -> const prestation_facturee& {
+    const int k = demo.ctx->feuille.saisiefse[0].prestfac[0];
+    return demo.ctx->feuille.facfse.prest[static_cast<std::size_t>(k)];
+  };
+  // Annuler: the amount typed in the window leaves the sheet as it was.
+  QString code, montant, regroupement;
+  ASSERT_TRUE(F8([&](actes::FrmDetailCCAM& f) {
+    code = champ(f, "ccam(0)")->text();
+    montant = champ(f, "mtccam(0)")->text();
+    regroupement = champ(f, "crccam(0)")->text();
+    TaperMontant(f, N("30,00"));
+    qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  })) << demo.questions();
+  EXPECT_EQ(code, N("DEQP003"));
+  EXPECT_EQ(montant, N("14,26"));
+  EXPECT_EQ(regroupement, N("ATM"));
+  EXPECT_EQ(demo.ctx->feuille.facfse.mttotal, avant);
+  EXPECT_EQ(acte().montantpaye, avant);
+  EXPECT_EQ(demo.ctx->feuille.saisiefse[0].prestasaisie, N("DEQP003"));
+
+  // OK: the amount typed reaches the sheet, recomputed; the focus on "En&registrer".
+  bool ferme = false;
+  ASSERT_TRUE(F8([&](actes::FrmDetailCCAM& f) {
+    TaperMontant(f, N("20,00"));
+    qobject_cast<QPushButton*>(f.widget(N("Command1")))->click();
+
+    ferme = !f.isVisible();
+    if (!ferme) qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  }));
+  EXPECT_TRUE(ferme) << demo.questions();
+  EXPECT_EQ(acte().montantpaye, Montant::DepuisCentimes(2000));
+  EXPECT_EQ(demo.ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(2000)) << demo.questions();
+  EXPECT_EQ(m().focus(), N("enregreg"));
+  EXPECT_EQ(m().c(N("enregreg")).legende.isEmpty() ? m().c(N("enregreg")).texte : m().c(N("enregreg")).legende,
+            N("En&registrer"));
+}
+
+// The radiology act without the card's approval: OK lists the error and the
+// window stays open until Annuler.
+TEST_F(RouteSaisieDetaillee, UnActeDeRadiologieSansAgrementResteACorriger) {
+  taper(N("ZBQK002"));
+  const Montant avant = demo.ctx->feuille.facfse.mttotal;
+  QString titre;
+  QStringList erreurs;
+  bool resteOuvert = false;
+  ASSERT_TRUE(F8([&](actes::FrmDetailCCAM& f) {
+    ASSERT_EQ(champ(f, "ccam(0)")->text(), N("ZBQK002"));
+    // The list of errors, read and closed.
+    QTimer guet;
+    QObject::connect(&guet, &QTimer::timeout, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      if (!d || d == &f || !titre.isEmpty()) return;
+      titre = d->windowTitle();
+      for (QListWidget* l : d->findChildren<QListWidget*>())
+        for (int i = 0; i < l->count(); ++i) erreurs << l->item(i)->text();
+      for (QWidget* e : d->findChildren<QWidget*>())
+        if (auto* t = qobject_cast<QLabel*>(e)) erreurs << t->text();
+      d->close();
+    });
+    guet.start(50);
+    qobject_cast<QPushButton*>(f.widget(N("Command1")))->click();
+    guet.stop();
+    resteOuvert = f.isVisible();
+    qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  })) << demo.questions();
+  EXPECT_TRUE(resteOuvert);
+  EXPECT_EQ(titre, N("Controle CCAM : Liste des erreurs rencontrées"));
+  EXPECT_TRUE(erreurs.contains(N("RC9 - Incompatibilité entre un acte et l'agrément radio de l'éxécutant : ZBQK002")))
+      << erreurs.join(u'|').toStdString();
+  EXPECT_EQ(demo.ctx->feuille.facfse.mttotal, avant);
+}
+
+// An NGAP act on the same road: the header "QD" opens the care pathway's
+// qualifiers under the top row, plusngap the act's extra data; Annuler in
+// both leaves the sheet as it was.
+TEST_F(RouteSaisieDetaillee, UnActeNGAPSesQualificatifsEtSesInformations) {
+  taper(N("C"));
+  const Montant avant = demo.ctx->feuille.facfse.mttotal;
+  ASSERT_GT(avant, Montant()) << demo.questions();
+  // The act the sheet made of it (the demo doctor's consultation).
+  const QString code = demo.ctx->feuille.facfse.prest[static_cast<std::size_t>(demo.ctx->feuille.saisiefse[0].prestfac[0])].presta;
+  QString presta;
+  QStringList qualificatifs;
+  QString titre;
+  ASSERT_TRUE(F8([&](actes::FrmDetailCCAM& f) {
+    presta = champ(f, "presta(0)")->text();
+    QWidget* entete = f.widget(N("Label1(11)"));
+    QMouseEvent appui(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(entete->mapToGlobal(QPoint(2, 2))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(entete, &appui);
+    QApplication::processEvents();
+    auto* liste = qobject_cast<QListWidget*>(f.widget(N("List3")));
+    if (liste->isVisible())
+      for (int i = 0; i < liste->count(); ++i) qualificatifs << liste->item(i)->text();
+    essai::Repondre(N("frmInfosCompPresta"), [&] { qobject_cast<QPushButton*>(f.widget(N("plusngap(0)")))->click(); },
+                    [&](QWidget* d) {
+                      titre = d->windowTitle();
+                      d->findChild<QPushButton*>(N("Command2"))->click();
+                    });
+    qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  })) << demo.questions();
+  EXPECT_EQ(presta, code);
+  ASSERT_FALSE(qualificatifs.isEmpty());
+  EXPECT_EQ(qualificatifs.first(), N("D - Entente directe"));
+  EXPECT_EQ(qualificatifs.last(), N("L - Prestation soumise à un accord de prise en charge SMG"));
+  EXPECT_EQ(titre, N("Informations complémentaires pour la prestation NGAP : ") + code);
+  EXPECT_EQ(demo.ctx->feuille.facfse.mttotal, avant);
+}
+
+}  // namespace
