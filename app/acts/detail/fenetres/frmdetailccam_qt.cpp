@@ -1,5 +1,7 @@
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
 
+#include "acts/detail/fenetres/liste_recherche_qt.h"
+
 #include "acts/detail/garde.h"
 #include "acts/detail/geometrie_detail.h"
 #include "caresheet/feuille_soins.h"
@@ -8,6 +10,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -39,9 +42,9 @@ bool ChampCode(const QString& colonne) {
 
 // The prior-agreement dates' calendar: minical, at the mouse (the right
 // button was pressed on the box).
-class CalendrierDetailQt : public FenetresDetailProvisoires {
+class CalendrierDetailQt : public FenetresDetailQt {
  public:
-  explicit CalendrierDetailQt(ContexteApplication& ctx) : ctx_(ctx) {}
+  CalendrierDetailQt(ContexteApplication& ctx, QWidget* parent) : FenetresDetailQt(ctx, parent), ctx_(ctx) {}
   std::optional<QDate> AfficheCalendrier(const QDate& depart) override {
     QLineEdit boite;
     boite.setText(depart.toString(QStringLiteral("dd/MM/yyyy")));
@@ -62,9 +65,10 @@ bool ColonneNGAPSaisie(const QString& colonne) {
          colonne == QLatin1String("epdate");
 }
 
-std::unique_ptr<FenetresDetail> FenetresOuCalendrier(ContexteApplication& ctx, std::unique_ptr<FenetresDetail> f) {
+std::unique_ptr<FenetresDetail> FenetresOuCalendrier(ContexteApplication& ctx, std::unique_ptr<FenetresDetail> f,
+                                                     QWidget* parent) {
   if (f) return f;
-  return std::make_unique<CalendrierDetailQt>(ctx);
+  return std::make_unique<CalendrierDetailQt>(ctx, parent);
 }
 
 }  // namespace
@@ -75,7 +79,7 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
                              std::unique_ptr<FenetresDetail> fenetres)
     : QDialog(parent),
       ctx_(ctx),
-      c_(ctx, m_, std::move(ouverture), FenetresOuCalendrier(ctx, std::move(fenetres))),
+      c_(ctx, m_, std::move(ouverture), FenetresOuCalendrier(ctx, std::move(fenetres), this)),
       liaison_(ctx, m_, this) {
   setObjectName(QStringLiteral("frmdetailCCAM"));
   setWindowTitle(QStringLiteral("Détail saisie prestations"));
@@ -90,10 +94,15 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   const auto liaison = m_.change;
   m_.change = [this, liaison](const QString& nom) {
     if (liaison) liaison(nom);
+    if (listrech_ && !nom.isEmpty() && m_.existe(nom)) listrech_->modeleChange(nom, m_.c(nom).texte);
     if (nom.isEmpty()) disposer();
     else appliquerSupplement(nom);
   };
   liaison_.creer();
+  // The search list in its frame; the keyword box editable.
+  listrech_ = new ListeRechercheQt(c_.recherche(), liaison_.widget(QStringLiteral("FrameRechCCAM")),
+                                   [this](const std::function<void()>& f) { liaison_.signaler(f); });
+  if (auto* combo = qobject_cast<QComboBox*>(liaison_.widget(QStringLiteral("Combmc")))) listrech_->lierMotsCles(combo);
   scrlbar_ = new QScrollBar(Qt::Vertical, liaison_.widget(QStringLiteral("FrameNGAP")));
   scrlbar_->setObjectName(QStringLiteral("scrlbar"));
   scrollbarCCAM_ = new QScrollBar(Qt::Vertical, liaison_.widget(QStringLiteral("FrameCCAM")));
@@ -160,6 +169,7 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
 
 FrmDetailCCAM::~FrmDetailCCAM() {
   m_.change = nullptr;
+  delete listrech_;
   c_.listeChoixChangee = nullptr;
 }
 
@@ -235,6 +245,8 @@ void FrmDetailCCAM::disposer() {
     if (ColonneNGAPSaisie(ModeleFormulaire::Tableau(nom).first))
       if (QWidget* w = liaison_.widget(nom)) w->installEventFilter(this);
   }
+  if (const auto it = m_.cadres.constFind(QStringLiteral("FrameRechCCAM")); it != m_.cadres.cend())
+    listrech_->placer(*it);
   montrerDefilements();
   // The tab order the controller set, for the widgets that take the focus.
   QWidget* precedent = nullptr;
