@@ -178,7 +178,9 @@ void ListeRechercheQt::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void ListeRechercheQt::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Control) {
-    signaler_([&] { l_.listrech_KeyDown(17, e->modifiers() == Qt::ControlModifier); });
+    // Ctrl alone: some platforms report its own modifier on its press, others not.
+    const bool seul = (e->modifiers() & ~Qt::ControlModifier) == Qt::NoModifier;
+    signaler_([&] { l_.listrech_KeyDown(17, seul); });
     return;
   }
   const bool lettre = e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z;

@@ -5,6 +5,7 @@
 // list and the reference search button.
 // test-servers: postgres
 #include "acts/detail/tests/detail_test.h"
+#include "acts/detail/tests/recherche_test.h"
 
 #include "acts/personnels/tables_praticien.h"
 
@@ -37,21 +38,6 @@ const char* const kRef =
     "acte|YYAA004|1|20200101||1|1|N|N|0|N||Court YA4|Thorax YA4|\n"
     "activite|YYAA004|1|Activité 1|1|ADE||N|N|0|*|0|0\n"
     "prix|YYAA004|1|0|1|20200101|4000|0\n";
-
-// The windows, recorded: the detail windows opened, the acts the search window hands back.
-class FenetresRecherche : public FenetresEnregistrees {
- public:
-  void AfficherDetailActe(ContexteApplication&, const QString& code, const QString& activite, const QString& phase,
-                          const QString& caisse, const QDate& date) override {
-    details << QStringList{code, activite, phase, caisse, date.toString(QStringLiteral("dd/MM/yyyy"))}.join(u'|');
-  }
-  ActeChoisiCCAM RechercherActeCCAM(ContexteApplication&, const RechercheCCAM& r) override {
-    recherches << r.codeActe + u'|' + r.specialite + u'|' + (r.selection ? u'S' : u'-');
-    return choix;
-  }
-  QStringList details, recherches;
-  ActeChoisiCCAM choix;
-};
 
 QString Couleur(qint32 fond) {
   return fond == VertListe ? QStringLiteral("v") : fond == RougeClairListe ? QStringLiteral("r")
