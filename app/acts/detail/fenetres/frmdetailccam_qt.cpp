@@ -328,6 +328,10 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
     if (e->type() == QEvent::ContextMenu && colonne == QLatin1String("epdate")) return true;
     return false;
   }
+  // A click in a coded field of a CCAM row: its Click (the choice list).
+  if (e->type() == QEvent::MouseButtonRelease && rangee >= 0 && ChampCode(colonne) &&
+      static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+    liaison_.signaler([&] { m_.cliquer(nom); });
   if (e->type() == QEvent::MouseButtonPress && Cadres().contains(nom)) {
     liaison_.signaler([&] { c_.CliquerCadre(nom); });
   }
