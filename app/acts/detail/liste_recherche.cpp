@@ -197,13 +197,16 @@ void ListeRechercheCCAM::chargerReference(int generation, int& m, const QString&
   }
   const int cadre = c_.cadreRecherche();
   // The whole answer is read, however long.
-  const ReponseSRT r = PoserQuestionSRT(
+  ReponseSRT r = PoserQuestionSRT(
       ctx_, {},
       [&](BibliothequeSV& sv) {
         return mot.isEmpty() ? sv.ORVOSV_SRT_RechercherParFiltre(code.toUpper())
                              : sv.ORVOSV_SRT_RechercherParMotCle(mot, cadre);
       },
       TraitementCode::Journalise, false);
+  // An answer beyond the usual buffers is read again with a buffer to its size.
+  for (int taille = 1 << 20; r.valable && r.code == 0 && r.groupes.isEmpty() && taille <= 1 << 26; taille *= 8)
+    RecupererStructures(ctx_.orvosv32, taille, r.groupes);
   if (!r.valable || r.type(0) != 3000) return;
   const int n = static_cast<qint16>(Texte(r.champ(0, 0).value_or(QByteArray())).trimmed().toInt());
   const QString specialite = c_.specialitePraticien();

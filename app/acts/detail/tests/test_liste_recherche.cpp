@@ -268,6 +268,20 @@ TEST_F(ListeRecherche, TypingDuringALoadEndsItAndOneLoadFollowsASecondLater) {
   EXPECT_EQ(L().grille().lignes.size(), 2);
 }
 
+TEST_F(ListeRecherche, AReferenceAnswerBeyondTheUsualBuffersIsReadWhole) {
+  // 15 000 codes answer the keyword: far beyond 100 000 characters.
+  std::string ref = kRef;
+  for (int i = 0; i < 15000; ++i) {
+    const std::string code = "AA" + std::to_string(10000 + i);
+    ref += "acte|" + code + "|1|20200101||1|1|N|N|0|N||Court " + code + "|Long|\n";
+  }
+  Referentiel(ref);
+  Ouvrir(1);
+  Charger(QStringLiteral("ZZ"), QStringLiteral("court"));
+  EXPECT_EQ(L().nbLignes(), 4);
+  EXPECT_EQ(Lignes().value(0), N("+v|||ZZAA001|1|0||10,00"));
+}
+
 TEST_F(ListeRecherche, WithoutCcamTheTimerLoadsNothing) {
   ctx->feuille.saisiefse[0].datesaisie = QStringLiteral("01/06/2025");
   OuvertureDetail o;
