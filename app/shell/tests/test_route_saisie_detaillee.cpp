@@ -4,13 +4,15 @@
 // "Tous" chosen and "ZZ" typed in "Code :": the list fills a second later;
 // the right button's "Ajouter cet acte à la facture" puts a CCAM line in the
 // grid; a click in its "Assoc." box opens the association codes with their
-// rates above it and a pick fills the box; "&Recherche dans le Référentiel",
+// rates above it and a pick fills the box; Ctrl+D on the list opens the
+// act's CCAM detail window; "&Recherche dans le Référentiel",
 // an act chosen there: it is among the personal acts, selected in "Pers".
 #include "espace_demo.h"
 #include "programme_demo.h"
 
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
 #include "acts/detail/fenetres/liste_recherche_qt.h"
+#include "acts/fenetres/ccam_detail_qt.h"
 #include "acts/fenetres/ccam_recherche_qt.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
@@ -71,7 +73,7 @@ TEST(RouteSaisieDetaillee, RechercheCCAMAjoutALaFactureEtActePersonnel) {
 
   int etape = 0;
   int lignes = 0, attente = 0;
-  QString ligneCCAM, assoc, liste, rechercheCode, pers, choisi;
+  QString detailCode, ligneCCAM, assoc, liste, rechercheCode, pers, choisi;
   QTimer pilote;
   QObject::connect(&pilote, &QTimer::timeout, [&] {
     QWidget* modale = QApplication::activeModalWidget();
@@ -87,6 +89,12 @@ TEST(RouteSaisieDetaillee, RechercheCCAMAjoutALaFactureEtActePersonnel) {
       } else {
         QTimer::singleShot(0, r->bouton(2), &QPushButton::click);
       }
+      return;
+    }
+    if (auto* d = dynamic_cast<actes::FenetreDetailCCAM*>(modale); d && etape == 5) {
+      etape = 6;
+      detailCode = d->windowTitle();
+      QTimer::singleShot(0, d, &QDialog::reject);
       return;
     }
     auto* f = dynamic_cast<actes::FrmDetailCCAM*>(modale);
@@ -125,7 +133,20 @@ TEST(RouteSaisieDetaillee, RechercheCCAMAjoutALaFactureEtActePersonnel) {
         Clic(options->viewport(), r.center(), Qt::LeftButton);
       }
       assoc = qobject_cast<QLineEdit*>(boite)->text();
+      // Ctrl then D on the list: the act's CCAM detail window.
+      etape = 5;
+      QTimer::singleShot(0, l, [l] {
+        l->setFocus();
+        for (auto [cle, mod] : {std::pair{int(Qt::Key_Control), Qt::ControlModifier}, std::pair{int(Qt::Key_D), Qt::ControlModifier}}) {
+          QKeyEvent k(QEvent::KeyPress, cle, mod);
+          QApplication::sendEvent(l, &k);
+        }
+      });
+      return;
+    }
+    if (etape == 6) {
       // The reference search button opens the search window.
+      etape = 2;
       QTimer::singleShot(0, qobject_cast<QPushButton*>(f->widget(N("Command5"))), &QPushButton::click);
       return;
     }
@@ -149,6 +170,7 @@ TEST(RouteSaisieDetaillee, RechercheCCAMAjoutALaFactureEtActePersonnel) {
   EXPECT_TRUE(liste.contains(N("Acte associé, 50 %"))) << liste.toStdString();
   EXPECT_FALSE(liste.contains(N("(sous la case)"))) << liste.toStdString();
   EXPECT_FALSE(assoc.trimmed().isEmpty());
+  EXPECT_EQ(detailCode, N("Détail de l'acte 'ZZZX261'"));
   EXPECT_FALSE(rechercheCode.isEmpty());
   EXPECT_EQ(pers, N("Pers"));
   EXPECT_EQ(choisi, rechercheCode);
