@@ -244,7 +244,8 @@ bool ListeRechercheCCAM::RECH_AjouterActeSiCompatible(const QString& act, const 
   }
   ajouterLigne();
   const int l = nbLignes_;
-  if (executant.value_or(CTRLCCAM_Executant(ctx_, d, specialite, act, activite))) marquer(l, 0, QStringLiteral("+"), VertListe);
+  if (executant ? *executant : CTRLCCAM_Executant(ctx_, d, specialite, act, activite))
+    marquer(l, 0, QStringLiteral("+"), VertListe);
   bool modifie = false;
   const Montant prix = CCAM_PrixUnitaireSRT(ctx_, act, activite, phase, d, modifie);
   outMontant = prix;
