@@ -245,7 +245,7 @@ void FrmDetailCCAM::disposer() {
     if (ColonneNGAPSaisie(ModeleFormulaire::Tableau(nom).first))
       if (QWidget* w = liaison_.widget(nom)) w->installEventFilter(this);
   }
-  if (const auto it = m_.cadres.constFind(QStringLiteral("FrameRechCCAM")); it != m_.cadres.cend())
+  if (const auto it = m_.cadres.constFind(QStringLiteral("FrameRechCCAM")); listrech_ && it != m_.cadres.cend())
     listrech_->placer(*it);
   montrerDefilements();
   // The tab order the controller set, for the widgets that take the focus.
