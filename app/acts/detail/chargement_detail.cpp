@@ -24,15 +24,23 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-void FenetresDetailProvisoires::AfficherDetailActe(ContexteApplication& ctx, const QString&) {
-  ctx.dialogues.message(QStringLiteral("Velorand"), L("La fenêtre du détail de l'acte CCAM n'est pas encore disponible."),
+void FenetresDetailProvisoires::AfficherDetailActe(ContexteApplication& ctx, const QString&, const QString&,
+                                                   const QString&, const QString&, const QDate&) {
+  ctx.dialogues.message(QStringLiteral("Velorand"), L("La fenêtre du détail de l'acte CCAM n'est pas disponible ici."),
                         Dialogues::Icone::Information);
+}
+
+ActeChoisiCCAM FenetresDetailProvisoires::RechercherActeCCAM(ContexteApplication& ctx, const RechercheCCAM&) {
+  ctx.dialogues.message(QStringLiteral("Velorand"), L("La fenêtre de recherche CCAM n'est pas disponible ici."),
+                        Dialogues::Icone::Information);
+  return {};
 }
 
 ControleurDetailCCAM::ControleurDetailCCAM(ContexteApplication& ctx, ModeleDetailCCAM& modele,
                                            OuvertureDetail ouverture, std::unique_ptr<FenetresDetail> fenetres)
     : ctx_(ctx), m_(modele), ouverture_(std::move(ouverture)), fenetres_(std::move(fenetres)) {
   if (!fenetres_) fenetres_ = std::make_unique<FenetresDetailProvisoires>();
+  recherche_ = std::make_unique<ListeRechercheCCAM>(ctx_, *this, m_);
   brancher();
 }
 
@@ -113,8 +121,7 @@ void ControleurDetailCCAM::DET_ChargementInitial() {
   for (const auto& [t, v] : {std::pair{"0 - Délai passé sans réponse", 0}, std::pair{"4 - Réponse favorable obtenue", 4},
                              std::pair{"5 - Soins d'urgence manifeste", 5}})
     m_.ajouterElement(QStringLiteral("List4"), L(t), v);
-  // The search list (RECH_InitialiserListeRecherche) belongs to the search
-  // issue: its box starts empty.
+  if (ouverture_.gestionCCAM) recherche_->RECH_InitialiserListeRecherche();
 }
 
 void ControleurDetailCCAM::DET_ValeursParDefautPraticien() {

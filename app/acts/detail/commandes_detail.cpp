@@ -37,7 +37,7 @@ qint64 Valeur(const QString& champ) {
 
 bool ControleurDetailCCAM::Command1Click() {
   // A search in progress ends first.
-  QCoreApplication::processEvents();
+  recherche_->DemanderArret();
   if (!ouvert_) return false;
   if (LireEntier(ctx_.fichierinilocal, "FORCAGE_DEBUG", "ControleDetailOK", 0) != 0) {
     EcrireJournal(ctx_, L("Saisie détaillée enregistrée sans contrôle ([FORCAGE_DEBUG] ControleDetailOK)."));
@@ -65,7 +65,7 @@ bool ControleurDetailCCAM::Command1Click() {
 }
 
 void ControleurDetailCCAM::Command2Click() {
-  QCoreApplication::processEvents();
+  recherche_->DemanderArret();
   Annuler();
   if (ouverture_.finAnalyseInhibee) ouverture_.finAnalyseInhibee();
 }

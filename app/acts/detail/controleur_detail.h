@@ -7,7 +7,9 @@
 // care sheet changes until the entry is stored, and Cancel gives back what the
 // entry edits in place (the work copies wald and wlieuexec the pricing reads).
 
+#include "acts/detail/liste_recherche.h"
 #include "acts/detail/modele_detail.h"
+#include "acts/fenetres_actes.h"
 #include "acts/etat_actes.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/tarification_feuille.h"
@@ -56,8 +58,15 @@ struct OuvertureDetail {
 class FenetresDetail {
  public:
   virtual ~FenetresDetail() = default;
-  // The CCAM detail window of an act.
-  virtual void AfficherDetailActe(ContexteApplication& ctx, const QString& code) = 0;
+  // The CCAM detail window of an act (CCAM_AfficherDetail with the main INI,
+  // no change allowed), modal.
+  virtual void AfficherDetailActe(ContexteApplication& ctx, const QString& code, const QString& activite,
+                                  const QString& phase, const QString& caisse, const QDate& date) = 0;
+  // The CCAM search window (CCAM_AfficherRecherche), modal: the act chosen,
+  // an empty code when none.
+  virtual ActeChoisiCCAM RechercherActeCCAM(ContexteApplication& ctx, const RechercheCCAM& recherche) = 0;
+  // The busy pointer over the window, on or off.
+  virtual void Sablier(bool) {}
   // AfficheCalendrier: the date chosen, none when the calendar was closed.
   virtual std::optional<QDate> AfficheCalendrier(const QDate& depart) = 0;
   // frmInfosCompPresta on CCAM work line w (typepresta 2).
@@ -79,11 +88,13 @@ class FenetresDetail {
 using DialogueForcage = std::function<void(ContexteApplication&)>;
 void DefinirDialogueForcage(DialogueForcage dialogue);
 
-// The least behaviour until the windows exist: the act's detail window says it is not available yet, the calendar and
-// the complementary information open nothing, an input box takes its default.
+// The least behaviour without windows (tests of the logic): the act's detail and search windows say they are not
+// available, the calendar and the complementary information open nothing, an input box takes its default.
 class FenetresDetailProvisoires : public FenetresDetail {
  public:
-  void AfficherDetailActe(ContexteApplication& ctx, const QString& code) override;
+  void AfficherDetailActe(ContexteApplication& ctx, const QString& code, const QString& activite, const QString& phase,
+                          const QString& caisse, const QDate& date) override;
+  ActeChoisiCCAM RechercherActeCCAM(ContexteApplication& ctx, const RechercheCCAM& recherche) override;
   std::optional<QDate> AfficheCalendrier(const QDate&) override { return std::nullopt; }
   void InfosCompPrestaCCAM(ContexteApplication&, int) override {}
   std::optional<QString> SaisirTexte(const QString&, const QString&, const QString& defaut) override { return defaut; }
@@ -281,6 +292,10 @@ class ControleurDetailCCAM {
   // RECH_ActualiserSelection: the search frame's caption for mode `optccam`
   // (1 Tous, 2 Sp, 3 Pers, any other Fréq).
   void RECH_ActualiserSelection(int optccam);
+  // The CCAM act search list listrech, its timer, its commands.
+  ListeRechercheCCAM& recherche() { return *recherche_; }
+  bool gestionCCAM() const { return ouverture_.gestionCCAM; }
+  FenetresDetail& fenetres() { return *fenetres_; }
 
   // The check of the entry: 1 when it was stored, -1 when nothing was.
   qint16 CTRLCCAM_ControlerFacture();
@@ -360,6 +375,7 @@ class ControleurDetailCCAM {
   ListeChoix liste_;
   OuvertureDetail ouverture_;
   std::unique_ptr<FenetresDetail> fenetres_;
+  std::unique_ptr<ListeRechercheCCAM> recherche_;
   CopieFeuilleDetail copie_;
   QString waldAvant_;
   qint16 wlieuexecAvant_ = 0;

@@ -258,7 +258,9 @@ void ControleurDetailCCAM::CCAM_mnuActe_SupprimerActe(int rangee) {
 
 void ControleurDetailCCAM::CCAM_mnuActe_AfficherDetail(int rangee) {
   if (!MenuActe(rangee).detail) return;
-  fenetres_->AfficherDetailActe(ctx_, ligneW(premiereligneCCAM_ + rangee).presta);
+  const QDate d = dateSoin().isValid() ? dateSoin() : QDate::currentDate();
+  fenetres_->AfficherDetailActe(ctx_, ligneW(premiereligneCCAM_ + rangee).presta, activiteDefaut_, phaseDefaut_,
+                                QString::number(ctx_.cartes.praticien.caissepraticien).trimmed(), d);
 }
 
 void ControleurDetailCCAM::btnRecopAssoc() {

@@ -33,8 +33,10 @@ void ControleurDetailCCAM::brancherRecherche() {
         m_.definirBulle(QStringLiteral("selCCAM"), QStringLiteral("Saisissez les premières lettres du code CCAM à afficher"));
       }
       RECH_ActualiserSelection(i);
+      recherche_->OptionClick(i);
     });
   }
+  recherche_->brancher();
 }
 
 }  // namespace velorand::actes

@@ -2,6 +2,7 @@
 
 #include "common/conversions.h"
 #include "data/bases.h"
+#include "data/motif.h"
 
 #include <QSqlQuery>
 
@@ -35,11 +36,15 @@ QVariantList valeurs(const ActePraticien& a) {
 
 }  // namespace
 
-std::optional<ActePraticien> TrouverActePraticien(data::BasesDonnees& b, const IdentiteActePraticien& i) {
+std::optional<ActePraticien> TrouverActePraticien(data::BasesDonnees& b, const IdentiteActePraticien& i,
+                                                  std::optional<bool> acteperso) {
+  const QString perso = !acteperso ? QString()
+                        : *acteperso ? QStringLiteral("and coalesce(acteperso, 0) <> 0 ")
+                                     : QStringLiteral("and coalesce(acteperso, 0) = 0 ");
   QSqlQuery q = b.executer(QStringLiteral("select %1 from CCAM_Praticien where idps = ? and code_acte = ? and "
                                           "cast(round(montant * 100) as bigint) = ? and activite = ? and phase = ? "
-                                          "order by id")
-                               .arg(kColonnes),
+                                          "%2order by id")
+                               .arg(kColonnes, perso),
                            {i.idps, i.code, i.montant.centimes(), i.activite, i.phase});
   if (!q.next()) return std::nullopt;
   return lire(q);
@@ -82,6 +87,32 @@ QList<ActePraticien> ActesPersonnelsCCAM(data::BasesDonnees& b, qint32 idps, Ord
   QList<ActePraticien> actes;
   while (q.next()) actes.append(lire(q));
   return actes;
+}
+
+QList<ActePraticien> ActesListeRecherche(data::BasesDonnees& b, qint32 idps, const QString& prefixe,
+                                         const QString& motCle, bool frequents) {
+  QSqlQuery q = b.executer(
+      QStringLiteral("select %1 from CCAM_Praticien where idps = ? and code_acte like ? escape '\\' and "
+                     "upper(coalesce(libelle, '')) like upper(?) escape '\\' and %2")
+          .arg(kColonnes, frequents ? QStringLiteral("coalesce(frequence, 0) > 0 order by frequence desc, id")
+                                    : QStringLiteral("coalesce(acteperso, 0) <> 0 order by code_acte, id")),
+      {idps, data::PrefixeLike(prefixe), QStringLiteral("%") + data::PrefixeLike(motCle)});
+  QList<ActePraticien> actes;
+  while (q.next()) actes.append(lire(q));
+  return actes;
+}
+
+MarquesActePraticien LireMarquesActePraticien(data::BasesDonnees& b, const IdentiteActePraticien& i) {
+  QSqlQuery q = b.executer(QStringLiteral("select coalesce(acteperso, 0), coalesce(frequence, 0) from CCAM_Praticien "
+                                          "where idps = ? and code_acte = ? and cast(round(montant * 100) as bigint) = "
+                                          "? and activite = ? and phase = ?"),
+                           {i.idps, i.code, i.montant.centimes(), i.activite, i.phase});
+  MarquesActePraticien m;
+  while (q.next()) {
+    m.perso = m.perso || NZDouble(q.value(0)) != 0;
+    m.frequent = m.frequent || NZDouble(q.value(1)) > 0;
+  }
+  return m;
 }
 
 std::optional<ActeCCAMLocal> LireActeCCAMLocal(data::BasesDonnees& b, const QString& code) {

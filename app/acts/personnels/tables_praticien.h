@@ -43,8 +43,10 @@ struct ActePraticien {
   IdentiteActePraticien identite() const { return {idps, code, montant, activite, phase}; }
 };
 
-// The first row of that identity (lowest id); none without one.
-std::optional<ActePraticien> TrouverActePraticien(data::BasesDonnees& b, const IdentiteActePraticien& identite);
+// The first row of that identity (lowest id), a personal act or not when
+// acteperso is given; none without one.
+std::optional<ActePraticien> TrouverActePraticien(data::BasesDonnees& b, const IdentiteActePraticien& identite,
+                                                  std::optional<bool> acteperso = std::nullopt);
 // A new row; the id the engine gave it.
 qint64 AjouterActePraticien(data::BasesDonnees& b, const ActePraticien& acte);
 // Every column of row acte.id rewritten.
@@ -57,6 +59,19 @@ qint64 EnregistrerActePraticien(data::BasesDonnees& b, const ActePraticien& acte
 enum class OrdreActes { ParCode, ParId };
 // The practitioner's personal tariffs (acteperso set).
 QList<ActePraticien> ActesPersonnelsCCAM(data::BasesDonnees& b, qint32 idps, OrdreActes ordre);
+
+// The rows of the CCAM search list's personal modes: the practitioner's rows
+// whose code starts with `prefixe` and whose label holds `motCle` (both
+// matched as typed, quotes as blanks); personal acts by code, or used acts
+// (frequence above 0) the most used first; ties in id order.
+QList<ActePraticien> ActesListeRecherche(data::BasesDonnees& b, qint32 idps, const QString& prefixe,
+                                         const QString& motCle, bool frequents);
+// Whether rows of that identity exist as a personal act, as a used act.
+struct MarquesActePraticien {
+  bool perso = false;
+  bool frequent = false;
+};
+MarquesActePraticien LireMarquesActePraticien(data::BasesDonnees& b, const IdentiteActePraticien& identite);
 
 // One row of ActesCCAM.
 struct ActeCCAMLocal {

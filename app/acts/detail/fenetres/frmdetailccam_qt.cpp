@@ -1,6 +1,8 @@
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
 
 #include "acts/detail/fenetres/fenetres_ngap_qt.h"
+#include "acts/detail/fenetres/liste_recherche_qt.h"
+
 #include "acts/detail/garde.h"
 #include "acts/detail/geometrie_detail.h"
 #include "caresheet/feuille_soins.h"
@@ -9,6 +11,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -45,9 +48,9 @@ bool ChampMontant(const QString& colonne) {
 
 // The prior-agreement dates' calendar: minical, at the mouse (the right
 // button was pressed on the box).
-class CalendrierDetailQt : public FenetresDetailProvisoires {
+class CalendrierDetailQt : public FenetresDetailQt {
  public:
-  explicit CalendrierDetailQt(ContexteApplication& ctx) : ctx_(ctx) {}
+  CalendrierDetailQt(ContexteApplication& ctx, QWidget* parent) : FenetresDetailQt(ctx, parent), ctx_(ctx) {}
   std::optional<QDate> AfficheCalendrier(const QDate& depart) override {
     QLineEdit boite;
     boite.setText(depart.toString(QStringLiteral("dd/MM/yyyy")));
@@ -72,9 +75,10 @@ bool ColonneNGAPSaisie(const QString& colonne) {
          colonne == QLatin1String("epdate") || colonne == QLatin1String("just") || colonne == QLatin1String("nomenc");
 }
 
-std::unique_ptr<FenetresDetail> FenetresOuCalendrier(ContexteApplication& ctx, std::unique_ptr<FenetresDetail> f) {
+std::unique_ptr<FenetresDetail> FenetresOuCalendrier(ContexteApplication& ctx, std::unique_ptr<FenetresDetail> f,
+                                                     QWidget* parent) {
   if (f) return f;
-  return std::make_unique<CalendrierDetailQt>(ctx);
+  return std::make_unique<CalendrierDetailQt>(ctx, parent);
 }
 
 }  // namespace
@@ -85,7 +89,7 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
                              std::unique_ptr<FenetresDetail> fenetres)
     : QDialog(parent),
       ctx_(ctx),
-      c_(ctx, m_, std::move(ouverture), FenetresOuCalendrier(ctx, std::move(fenetres))),
+      c_(ctx, m_, std::move(ouverture), FenetresOuCalendrier(ctx, std::move(fenetres), this)),
       liaison_(ctx, m_, this) {
   setObjectName(QStringLiteral("frmdetailCCAM"));
   setWindowTitle(QStringLiteral("Détail saisie prestations"));
@@ -100,10 +104,15 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   const auto liaison = m_.change;
   m_.change = [this, liaison](const QString& nom) {
     if (liaison) liaison(nom);
+    if (listrech_ && !nom.isEmpty() && m_.existe(nom)) listrech_->modeleChange(nom, m_.c(nom).texte);
     if (nom.isEmpty()) disposer();
     else appliquerSupplement(nom);
   };
   liaison_.creer();
+  // The search list in its frame; the keyword box editable.
+  listrech_ = new ListeRechercheQt(c_.recherche(), liaison_.widget(QStringLiteral("FrameRechCCAM")),
+                                   [this](const std::function<void()>& f) { liaison_.signaler(f); });
+  if (auto* combo = qobject_cast<QComboBox*>(liaison_.widget(QStringLiteral("Combmc")))) listrech_->lierMotsCles(combo);
   scrlbar_ = new QScrollBar(Qt::Vertical, liaison_.widget(QStringLiteral("FrameNGAP")));
   scrlbar_->setObjectName(QStringLiteral("scrlbar"));
   scrollbarCCAM_ = new QScrollBar(Qt::Vertical, liaison_.widget(QStringLiteral("FrameCCAM")));
@@ -178,6 +187,7 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
 
 FrmDetailCCAM::~FrmDetailCCAM() {
   m_.change = nullptr;
+  delete listrech_;
   c_.listeChoixChangee = nullptr;
 }
 
@@ -254,6 +264,8 @@ void FrmDetailCCAM::disposer() {
     if (ColonneNGAPSaisie(ModeleFormulaire::Tableau(nom).first))
       if (QWidget* w = liaison_.widget(nom)) w->installEventFilter(this);
   }
+  if (const auto it = m_.cadres.constFind(QStringLiteral("FrameRechCCAM")); listrech_ && it != m_.cadres.cend())
+    listrech_->placer(*it);
   montrerDefilements();
   // The tab order the controller set, for the widgets that take the focus.
   QWidget* precedent = nullptr;
@@ -343,6 +355,10 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
     liaison_.signaler([&] { m_.cliquer(nom); });
     return true;
   }
+  // A click in a coded field of a CCAM row: its Click (the choice list).
+  if (e->type() == QEvent::MouseButtonRelease && rangee >= 0 && ChampCode(colonne) &&
+      static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+    liaison_.signaler([&] { m_.cliquer(nom); });
   if (e->type() == QEvent::MouseButtonPress && Cadres().contains(nom)) {
     liaison_.signaler([&] { c_.CliquerCadre(nom); });
   }

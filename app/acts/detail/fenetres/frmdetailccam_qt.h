@@ -18,6 +18,8 @@ class QScrollBar;
 
 namespace velorand::actes {
 
+class ListeRechercheQt;
+
 class FrmDetailCCAM : public QDialog {
  public:
   static constexpr int TwipsParPixel = 15;
@@ -32,6 +34,7 @@ class FrmDetailCCAM : public QDialog {
   QScrollBar* scrlbar() const { return scrlbar_; }
   QScrollBar* scrollbarCCAM() const { return scrollbarCCAM_; }
   QListWidget* listeOptions() const { return listeOptions_; }
+  ListeRechercheQt* listrech() const { return listrech_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -56,6 +59,7 @@ class FrmDetailCCAM : public QDialog {
   QScrollBar* scrlbar_ = nullptr;
   QScrollBar* scrollbarCCAM_ = nullptr;
   QListWidget* listeOptions_ = nullptr;
+  ListeRechercheQt* listrech_ = nullptr;
   bool miseEnPage_ = false;
   bool ferme_ = false;
 };
