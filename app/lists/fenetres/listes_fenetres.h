@@ -5,6 +5,7 @@
 // dialog frmmotifordo.
 
 #include "lists/liste_factures.h"
+#include "lists/modele_factures.h"
 #include "printing/fenetres/impression_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
@@ -72,10 +73,11 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   printing::OptionsSortie sortie;
   // The file of a file-mode bordereau (a save dialog by default; empty: nothing printed).
   std::function<QString(QWidget*)> demanderFichier;
-  // The list's rows, record n - 1 on grid row n.
-  const QList<QSqlRecord>& lignes() const { return lignes_; }
-  bool marquee(int ligne) const { return ligne >= 0 && ligne < static_cast<int>(marques_.size()) && marques_[static_cast<size_t>(ligne)]; }
-  int nombreMarquees() const;
+  // The grid's rows and marks (row n - 1 on grid row n).
+  ModeleFactures& modele() const { return *modele_; }
+  const std::vector<LigneFacture>& lignes() const { return modele_->lignes(); }
+  bool marquee(int ligne) const { return modele_->marquee(ligne); }
+  int nombreMarquees() const { return modele_->nombreMarquees(); }
   // Reloads the list from the filters now.
   void LoadFS();
   // Toggles "Sél" of rows first to last (0-based).
@@ -95,13 +97,13 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   // The nine boxes and the default practitioner from the settings.
   void AppliquerSelectionDefaut();
   void ChargerListePraticiens();
-  void AfficherMarques();
   void Decrire(int ligne);
+  // The row the commands work on (the current one), null outside the list.
+  const LigneFacture* LigneCourante() const;
   GenreListe genre_;
   const char* section_;
   QList<qint32> idps_;
-  QList<QSqlRecord> lignes_;
-  std::vector<bool> marques_;  // one flag per row, any count
+  ModeleFactures* modele_ = nullptr;
   bool filtremodifie_ = false;
   bool ligneEntiere_ = false;  // the selection is one whole row, chosen by a click
   qint32 idpsDefaut_ = 0;

@@ -22,7 +22,7 @@ class ListeFactures : public transmission::test::PosteSignFSE {
     const auto lignes = ChargerFactures(*ctx_->bases, f, g);
     if (!lignes) return std::nullopt;
     QList<qint32> c;
-    for (const QSqlRecord& r : *lignes) c << r.value(QStringLiteral("SDES_CODE")).toInt();
+    for (const LigneFacture& l : *lignes) c << static_cast<qint32>(l.code);
     return c;
   }
   static FiltresFactures Toutes() {
@@ -43,7 +43,7 @@ class ListeFactures : public transmission::test::PosteSignFSE {
     FiltresFactures f = Toutes();
     f.nofse = QString::number(code);
     const auto lignes = ChargerFactures(*ctx_->bases, f, g);
-    if (!lignes || lignes->isEmpty()) return {};
+    if (!lignes || lignes->empty()) return {};
     return g == GenreListe::Gestion ? CellulesGestion(lignes->front()) : CellulesBordereau(lignes->front());
   }
 };
@@ -226,14 +226,15 @@ TEST_P(ListeFactures, LeMotifEstEnregistreSansSesBlancs) {
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ListeFactures, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), data::test::nomMoteur);
 
-QSqlRecord Enregistrement(const QList<std::pair<const char*, QVariant>>& champs) {
+// A row read from a record holding only these columns.
+LigneFacture Enregistrement(const QList<std::pair<const char*, QVariant>>& champs) {
   QSqlRecord r;
   for (const auto& [nom, v] : champs) {
     QSqlField champ(QString::fromLatin1(nom), v.metaType());
     champ.setValue(v);
     r.append(champ);
   }
-  return r;
+  return LireLigneFacture(r);
 }
 
 TEST(CellulesGestion, ReferencesEtLibelles) {
