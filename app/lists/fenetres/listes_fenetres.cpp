@@ -31,7 +31,6 @@
 #include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -436,8 +435,9 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   TabStrip1 = new QTabBar(this);
   TabStrip1->addTab(QStringLiteral("Factures"));
   TabStrip1->addTab(QStringLiteral("Règlements non traités"));
-  Grid1 = new QTableWidget(1, 6, this);
-  Grid1->setHorizontalHeaderLabels(EntetesHistorique());
+  modele_ = new ModeleHistorique(this);
+  Grid1 = new QTableView(this);
+  Grid1->setModel(modele_);
   Grid1->verticalHeader()->hide();
   Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -476,11 +476,10 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
     Text2->setText(ctx_.cartes.identitepatient.value(1));
     Timer1->start();
   }
-  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) {
+  connect(Grid1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
     SignalerErreurs(ctx_, windowTitle(), [&] {
-      const QTableWidgetItem* item = Grid1->item(ligne, 5);
       bool ok = false;
-      auto code = static_cast<qint32>(item ? item->text().toLongLong(&ok) : 0);
+      auto code = static_cast<qint32>(modele_->index(i.row(), 5).data().toString().toLongLong(&ok));
       if (ok && code > 0) facturation::MontrerFactureStockee(ctx_, code, false, this);
     });
   });
@@ -492,14 +491,7 @@ void FenetreHistorique::selectionaffichage() {
           ? HistoriqueFactures(*ctx_.bases, Text1->text(), Text2->text(),
                                [this](const QString& code) { return EstActeDentaireCMU(*ctx_.bases, code); })
           : ReglementsNonTraites(*ctx_.bases, Text1->text(), Text2->text());
-  Grid1->clearContents();
-  Grid1->setRowCount(std::max<int>(1, static_cast<int>(lignes.size())));
-  for (int r = 0; r < lignes.size(); ++r)
-    for (int c = 0; c < 6; ++c) {
-      auto* item = new QTableWidgetItem(lignes[r].value(c));
-      if (c >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      Grid1->setItem(r, c, item);
-    }
+  modele_->Remplacer(lignes);
 }
 
 void FenetreHistorique::Enregistrer() {

@@ -4,6 +4,7 @@
 // Bordaccordo share their filters, their grid and their reload; the reason
 // dialog frmmotifordo.
 
+#include "lists/historique.h"
 #include "lists/liste_factures.h"
 #include "lists/modele_factures.h"
 #include "printing/fenetres/impression_qt.h"
@@ -21,7 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QPrinter;
 class QTabBar;
-class QTableWidget;
+class QTableView;
 class QTimer;
 
 namespace velorand::listes {
@@ -118,7 +119,7 @@ class FenetreHistorique : public QDialog {
   FenetreHistorique(ContexteApplication& ctx, QWidget* parent = nullptr);
   QLineEdit *Text1 = nullptr, *Text2 = nullptr;
   QTabBar* TabStrip1 = nullptr;
-  QTableWidget* Grid1 = nullptr;
+  QTableView* Grid1 = nullptr;
   QTimer* Timer1 = nullptr;
   QPushButton* Command1 = nullptr;
   // Empties the grid and fills it for the tab and the two names.
@@ -130,6 +131,7 @@ class FenetreHistorique : public QDialog {
  private:
   void Enregistrer();
   ContexteApplication& ctx_;
+  ModeleHistorique* modele_ = nullptr;
   bool enregistre_ = false;
 };
 

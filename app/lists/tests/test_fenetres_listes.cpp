@@ -21,7 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTabBar>
 #include <QEventLoop>
 #include <QTimer>
@@ -94,6 +94,21 @@ TEST_P(FenetresListes, GestionDefautsSelEtRechargement) {
   EXPECT_EQ(Cellule(w, 0, 0), QString());
   EXPECT_EQ(w.windowTitle(), titre);
   (void)c;
+}
+
+TEST_P(FenetresListes, LesLargeursDeLaGrilleSontGardees) {
+  Ajouter(Facture());
+  {
+    FenetreFactures w(*ctx_, GenreListe::Bordereau);
+    EXPECT_EQ(w.vue->columnWidth(6), 400 / 15);  // the delivered width
+    EXPECT_EQ(w.vue->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Mt. FS  "));
+    w.vue->setColumnWidth(6, 90);
+    w.close();
+  }
+  FenetreFactures w(*ctx_, GenreListe::Bordereau);
+  EXPECT_EQ(w.vue->columnWidth(6), 90);
+  FenetreFactures g(*ctx_, GenreListe::Gestion);  // its own section
+  EXPECT_EQ(g.vue->columnWidth(6), 500 / 15);
 }
 
 TEST_P(FenetresListes, LesDefautsDeLaSectionSontLus) {
@@ -212,7 +227,7 @@ TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
   ctx_->bases->executer(QStringLiteral("INSERT INTO paiements (nofse, payeur, patient, montantdu, montantpaye, montanttotal) "
                                        "VALUES (7, 'CPAM', 'DUPONT JEAN', 30, 0, 50)"));
   FenetreHistorique w(*ctx_);
-  EXPECT_EQ(w.Grid1->rowCount(), 1);
+  EXPECT_EQ(w.Grid1->model()->rowCount(), 1);
   EXPECT_FALSE(w.Timer1->isActive());  // no beneficiary: nothing until the user types
   w.TabStrip1->setCurrentIndex(1);
   w.Text1->setText(QStringLiteral("DUPONT"));
@@ -223,13 +238,12 @@ TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
     QTimer::singleShot(50, &boucle, &QEventLoop::quit);
     boucle.exec();
   }
-  ASSERT_NE(w.Grid1->item(0, 1), nullptr);
-  EXPECT_EQ(w.Grid1->item(0, 1)->text(), QStringLiteral("CPAM/DUPONT JEAN"));
+  EXPECT_EQ(w.Grid1->model()->index(0, 1).data().toString(), QStringLiteral("CPAM/DUPONT JEAN"));
   w.Text1->setText(QStringLiteral("D'ARC"));  // a quote breaks nothing
   w.TabStrip1->setCurrentIndex(0);
   w.selectionaffichage();
-  EXPECT_EQ(w.Grid1->rowCount(), 1);
-  EXPECT_EQ(w.Grid1->item(0, 1), nullptr);
+  EXPECT_EQ(w.Grid1->model()->rowCount(), 1);
+  EXPECT_EQ(w.Grid1->model()->index(0, 1).data().toString(), QString());
 }
 
 TEST_P(FenetresListes, LaCopieDemandeDeuxFois) {
