@@ -1,18 +1,18 @@
 // The invoice management list on SQLite, on files in a temporary folder,
 // over 100,000 stored invoices with two payment rows each: LoadFS with
 // "Toutes" and no filter, then with the delivered default boxes, each as the
-// window runs it (the list's query and the grid filled with the formatted
-// rows) against the bare join (stockage_DES, praticien, ENVOI_LOT and the
+// window runs it (the list's query read into the grid's model, the view
+// reset over it) against the bare join (stockage_DES, praticien, ENVOI_LOT and the
 // payment amounts) reading the same rows into plain structs, on the same
 // connection. Checks that both give the same invoices in the same order,
-// the amounts as the grid shows them, and that the list takes at most 3
-// times the bare join.
+// the amounts as the grid's model shows them, and that the list takes at
+// most 3 times the bare join.
 // Usage: bench_liste_factures [invoices, default 100000] [runs, default 5]
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -144,18 +144,19 @@ int main(int argc, char** argv) {
       nues = std::move(l);
     }
     const auto& lignes = w.lignes();
-    if (nues.empty() || static_cast<size_t>(lignes.size()) != nues.size() || w.grille->rowCount() != lignes.size())
+    const QAbstractItemModel& modele = *w.vue->model();
+    if (nues.empty() || lignes.size() != nues.size() || static_cast<size_t>(modele.rowCount()) != lignes.size())
       Arreter(QStringLiteral("%1: nombres de lignes différents (%2, nu %3, grille %4)")
                   .arg(QLatin1String(c.nom))
                   .arg(lignes.size())
                   .arg(nues.size())
-                  .arg(w.grille->rowCount()));
+                  .arg(modele.rowCount()));
+    auto montre = [&](int ligne, int colonne) { return modele.index(ligne, colonne).data().toString(); };
     for (size_t i = 0; i < nues.size(); ++i) {
       const auto ligne = static_cast<int>(i);
-      if (lignes[ligne].value(QStringLiteral("SDES_CODE")).toLongLong() != nues[i].code ||
-          w.grille->item(ligne, 7)->text() != listes::MontantListe(nues[i].total) ||
-          w.grille->item(ligne, 8)->text() != listes::MontantListe(nues[i].amo) ||
-          w.grille->item(ligne, 9)->text() != listes::MontantListe(nues[i].comp))
+      if (lignes[i].code != nues[i].code || montre(ligne, 0).section(u'/', 0, 0) != QString::number(nues[i].code) ||
+          montre(ligne, 7) != listes::MontantListe(nues[i].total) || montre(ligne, 8) != listes::MontantListe(nues[i].amo) ||
+          montre(ligne, 9) != listes::MontantListe(nues[i].comp))
         Arreter(QStringLiteral("%1: ligne %2 différente").arg(QLatin1String(c.nom)).arg(i));
     }
     if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
@@ -165,8 +166,9 @@ int main(int argc, char** argv) {
       const double tq = m.nsecsElapsed() / 1e6;
       m.restart();
       QList<QStringList> cellules;
-      for (const QSqlRecord& r : *l) cellules << listes::CellulesGestion(r);
-      std::printf("    query %.1f ms, cells %.1f ms\n", tq, m.nsecsElapsed() / 1e6);
+      for (const listes::LigneFacture& r : *l) cellules << listes::CellulesGestion(r);
+      std::printf("    query %.1f ms, every cell formatted %.1f ms (the model formats the rows shown)\n", tq,
+                  m.nsecsElapsed() / 1e6);
     }
     const double mp = Mediane(programme), mn = Mediane(bare), rapport = mp / mn;
     std::printf("  %-20s %7lld rows  %9.2f ms  bare %9.2f ms  %.2fx%s\n", c.nom, static_cast<long long>(lignes.size()),

@@ -112,4 +112,33 @@ QList<QStringList> ReglementsNonTraites(data::BasesDonnees& bases, const QString
   return lignes;
 }
 
+ModeleHistorique::ModeleHistorique(QObject* parent) : QAbstractTableModel(parent), entetes_(EntetesHistorique()) {}
+
+int ModeleHistorique::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : std::max(1, static_cast<int>(lignes_.size()));
+}
+
+int ModeleHistorique::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(entetes_.size());
+}
+
+QVariant ModeleHistorique::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (role == Qt::TextAlignmentRole)
+    return index.column() >= 2 ? QVariant(static_cast<int>(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+  if (role != Qt::DisplayRole) return {};
+  return lignes_.value(index.row()).value(index.column());
+}
+
+QVariant ModeleHistorique::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  return entetes_.value(section);
+}
+
+void ModeleHistorique::Remplacer(QList<QStringList> lignes) {
+  beginResetModel();
+  lignes_ = std::move(lignes);
+  endResetModel();
+}
+
 }  // namespace velorand::listes

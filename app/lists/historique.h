@@ -5,6 +5,7 @@
 
 #include "data/bases.h"
 
+#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,5 +24,22 @@ QList<QStringList> HistoriqueFactures(data::BasesDonnees& bases, const QString& 
                                       const std::function<bool(const QString&)>& dentaireCMU);
 // The payment rows of payer CPAM or COMP whose patient is "nom prenom", newest first.
 QList<QStringList> ReglementsNonTraites(data::BasesDonnees& bases, const QString& nom, const QString& prenom);
+
+// The history's grid: its rows as filled, one blank row at least, the
+// amounts and the invoice number right-aligned.
+class ModeleHistorique : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit ModeleHistorique(QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  void Remplacer(QList<QStringList> lignes);
+
+ private:
+  QStringList entetes_;
+  QList<QStringList> lignes_;
+};
 
 }  // namespace velorand::listes

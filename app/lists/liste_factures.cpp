@@ -11,29 +11,37 @@
 namespace velorand::listes {
 namespace {
 
-using transmission::Drapeau;
-using transmission::Entier;
 using transmission::NombreDebut;
-using transmission::Texte;
 
 const char* const kEchappement = " ESCAPE '\\'";
 
-// The payment amounts of each invoice, read in the list's own query: of
-// several rows of one kind, the one entered last (highest key) counts.
-const char* const kSelect =
-    // Only the columns the rows, the commands and the exact tests read: a
-    // long list stays quick to read and to look up by name.
-    "SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NOMPATIENT, stockage_DES.SDES_PRENOMPATIENT, "
-    "stockage_DES.SDES_NOSECU, stockage_DES.SDES_DATFSE, stockage_DES.SDES_TYPE_FSE, stockage_DES.SDES_TYPE_FACTURE, "
-    "stockage_DES.SDES_TYPE_FLUX, stockage_DES.SDES_REGROUP_LOT, stockage_DES.SDES_CENTREINFO, "
-    "stockage_DES.SDES_CODE_PRATICIEN, stockage_DES.SDES_FSE_SIGNEE, stockage_DES.SDES_TRANSMISE, "
-    "stockage_DES.SDES_TRANS_DEMANDEE, stockage_DES.SDES_ARL, stockage_DES.SDES_ACCEPTEE, stockage_DES.SDES_ANNULEE, "
-    "stockage_DES.SDES_ATRAITERMAN, stockage_DES.SDES_TRAITEMAN, stockage_DES.SDES_ETAT_TLA, "
-    "stockage_DES.SDES_NB_CHARG_TLA, stockage_DES.SDES_NO_LOT, stockage_DES.SDES_NO_FSE_ASSOCIEE, "
-    "stockage_DES.SDES_NO_FACT_TLA, stockage_DES.SDES_TPAMO, stockage_DES.SDES_TPCOMP, stockage_DES.SDES_TRIBORDEREAU, "
-    "stockage_DES.SDES_ABSENCEORDO, ENVOI_LOT.ENV_ARL_NO_LOT, ENVOI_LOT.ENV_ARL_NO_LOT_DRE, praticien.nomps, praticien.prenomps, "
-    "pt.montanttotal AS liste_montanttotal, pa.montantdu AS liste_montantamo, pc.montantdu AS liste_montantcomp "
-    "FROM stockage_DES LEFT JOIN praticien ON stockage_DES.SDES_CODE_PRATICIEN = praticien.idps "
+// The list query's columns, in the order of its SELECT: a row is read by
+// place, straight from the query. Only the columns the rows, the commands
+// and the exact tests read. The payment amounts of each invoice come in the
+// same query: of several rows of one kind, the one entered last (highest
+// key) counts.
+enum Colonne {
+  cCode, cNom, cPrenom, cNir, cDate, cTypeFse, cTypeFacture, cTypeFlux, cRegroup, cCentre, cPraticien, cSignee,
+  cTransmise, cTransDemandee, cArl, cAcceptee, cAnnulee, cATraiterMan, cTraiteMan, cEtatTla, cNbChargTla, cNoLot,
+  cNoFseAssociee, cNoFactTla, cTpAmo, cTpComp, cTri, cAbsence, cArlNoLot, cArlNoLotDre, cNomps, cPrenomps, cTotal,
+  cAmo, cComp, cNombre
+};
+const char* const kColonnes[cNombre] = {
+    "stockage_DES.SDES_CODE", "stockage_DES.SDES_NOMPATIENT", "stockage_DES.SDES_PRENOMPATIENT",
+    "stockage_DES.SDES_NOSECU", "stockage_DES.SDES_DATFSE", "stockage_DES.SDES_TYPE_FSE",
+    "stockage_DES.SDES_TYPE_FACTURE", "stockage_DES.SDES_TYPE_FLUX", "stockage_DES.SDES_REGROUP_LOT",
+    "stockage_DES.SDES_CENTREINFO", "stockage_DES.SDES_CODE_PRATICIEN", "stockage_DES.SDES_FSE_SIGNEE",
+    "stockage_DES.SDES_TRANSMISE", "stockage_DES.SDES_TRANS_DEMANDEE", "stockage_DES.SDES_ARL",
+    "stockage_DES.SDES_ACCEPTEE", "stockage_DES.SDES_ANNULEE", "stockage_DES.SDES_ATRAITERMAN",
+    "stockage_DES.SDES_TRAITEMAN", "stockage_DES.SDES_ETAT_TLA", "stockage_DES.SDES_NB_CHARG_TLA",
+    "stockage_DES.SDES_NO_LOT", "stockage_DES.SDES_NO_FSE_ASSOCIEE", "stockage_DES.SDES_NO_FACT_TLA",
+    "stockage_DES.SDES_TPAMO", "stockage_DES.SDES_TPCOMP", "stockage_DES.SDES_TRIBORDEREAU",
+    "stockage_DES.SDES_ABSENCEORDO", "ENVOI_LOT.ENV_ARL_NO_LOT", "ENVOI_LOT.ENV_ARL_NO_LOT_DRE", "praticien.nomps",
+    "praticien.prenomps", "pt.montanttotal AS liste_montanttotal", "pa.montantdu AS liste_montantamo",
+    "pc.montantdu AS liste_montantcomp"};
+
+const char* const kFrom =
+    " FROM stockage_DES LEFT JOIN praticien ON stockage_DES.SDES_CODE_PRATICIEN = praticien.idps "
     "LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE "
     "LEFT JOIN paiements pt ON pt.identpaiement = (SELECT max(p.identpaiement) FROM paiements p "
     "WHERE p.nofse = stockage_DES.SDES_CODE) "
@@ -42,14 +50,68 @@ const char* const kSelect =
     "LEFT JOIN paiements pc ON pc.identpaiement = (SELECT max(p.identpaiement) FROM paiements p "
     "WHERE p.nofse = stockage_DES.SDES_CODE AND p.typetierspayant = 'COMP')";
 
-data::MotifLike Prefixe(const QString& texte) { return data::TraduireMotif(MotifSaisi(texte) + u'*'); }
-
-QString Date(const QSqlRecord& r) {
-  const QDate d = data::BasesDonnees::lireDate(r.value(QStringLiteral("SDES_DATFSE")));
-  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+// The name a column is read by in a record: its alias, else its own name.
+QString NomColonne(int c) {
+  const QString e = QString::fromLatin1(kColonnes[c]);
+  const qsizetype as = e.indexOf(QStringLiteral(" AS "));
+  return as >= 0 ? e.mid(as + 4) : e.section(u'.', -1);
 }
 
-double Montant(const QSqlRecord& r, const char* nom) { return NZZero(transmission::Valeur(r, nom)).toDouble(); }
+QString Select() {
+  QString s = QStringLiteral("SELECT ");
+  for (int c = 0; c < cNombre; ++c) s += (c ? QStringLiteral(", ") : QString()) + QLatin1String(kColonnes[c]);
+  return s + QLatin1String(kFrom);
+}
+
+// A row from its source (the query, or a record), column c at places[c]
+// (-1: absent, read as Null).
+template <class Source>
+LigneFacture Lire(const Source& s, const std::array<int, cNombre>& places) {
+  auto v = [&](Colonne c) { return places[c] >= 0 ? s.value(places[c]) : QVariant(); };
+  auto entier = [&](Colonne c) { return v(c).toLongLong(); };
+  auto drapeau = [&](Colonne c) { return v(c).toLongLong() != 0; };
+  LigneFacture l;
+  l.code = entier(cCode);
+  l.noFactTla = entier(cNoFactTla);
+  l.noFseAssociee = entier(cNoFseAssociee);
+  l.noLot = entier(cNoLot);
+  l.arlNoLot = entier(cArlNoLot);
+  l.etatTla = entier(cEtatTla);
+  l.nbChargTla = entier(cNbChargTla);
+  l.typeFacture = v(cTypeFacture).toString();
+  l.typeFse = v(cTypeFse).toString();
+  l.typeFlux = v(cTypeFlux).toString();
+  l.regroupLot = v(cRegroup).toString();
+  l.arlNoLotDre = v(cArlNoLotDre).toString();
+  l.signee = drapeau(cSignee);
+  l.transmise = drapeau(cTransmise);
+  l.transDemandee = drapeau(cTransDemandee);
+  l.arl = drapeau(cArl);
+  l.acceptee = drapeau(cAcceptee);
+  l.annulee = drapeau(cAnnulee);
+  l.atraiterman = drapeau(cATraiterMan);
+  l.traiteman = drapeau(cTraiteMan);
+  l.praticien = entier(cPraticien);
+  l.nom = v(cNom).toString();
+  l.prenom = v(cPrenom).toString();
+  l.nir = v(cNir).toString();
+  l.nomps = v(cNomps).toString();
+  l.prenomps = v(cPrenomps).toString();
+  l.centreinfo = v(cCentre).toString();
+  l.tribordereau = v(cTri).toString();
+  l.absenceordo = v(cAbsence).toString();
+  l.tpamo = v(cTpAmo).toString();
+  l.tpcomp = v(cTpComp).toString();
+  l.date = data::BasesDonnees::lireDate(v(cDate));
+  l.total = v(cTotal).toDouble();
+  l.amo = v(cAmo).toDouble();
+  l.comp = v(cComp).toDouble();
+  return l;
+}
+
+data::MotifLike Prefixe(const QString& texte) { return data::TraduireMotif(MotifSaisi(texte) + u'*'); }
+
+QString Date(const LigneFacture& l) { return l.date.isValid() ? l.date.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QString Titre(const QString& debut, int nombre, const QDate& jour) {
   return QStringLiteral("%1 [%2 facture(s)] - %3")
@@ -78,11 +140,10 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
   if (std::none_of(f.cases.begin(), f.cases.end(), [](bool b) { return b; })) return requete;
   TexteSQL clause;
   auto et = [&](const TexteSQL& c) { clause = AjouteCritere(clause, QStringLiteral("AND"), c); };
-  QList<std::function<bool(const QSqlRecord&)>> gardes;
-  auto prefixe = [&](const char* colonne, const QString& texte) {
+  QList<std::function<bool(const LigneFacture&)>> gardes;
+  auto prefixe = [&](const char* colonne, QString LigneFacture::*champ, const QString& texte) {
     const data::MotifLike m = Prefixe(texte);
-    const QString nom = QString::fromLatin1(colonne).section(u'.', -1);
-    gardes << [m, nom](const QSqlRecord& r) { return m.correspond(NZTexte(r.value(nom)).toString()); };
+    gardes << [m, champ](const LigneFacture& l) { return m.correspond(l.*champ); };
     return TexteSQL(QStringLiteral("(%1 like ?%2)").arg(QLatin1String(colonne), QLatin1String(kEchappement)), {m.like});
   };
 
@@ -96,15 +157,14 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
                                  "and stockage_DES.SDES_PRENOMPATIENT like ?%1))")
                       .arg(QLatin1String(kEchappement)),
                   {tout.like, nom.like, prenom.like}));
-      gardes << [tout, nom, prenom](const QSqlRecord& r) {
-        const QString n = Texte(r, "SDES_NOMPATIENT");
-        return tout.correspond(n) || (nom.correspond(n) && prenom.correspond(Texte(r, "SDES_PRENOMPATIENT")));
+      gardes << [tout, nom, prenom](const LigneFacture& l) {
+        return tout.correspond(l.nom) || (nom.correspond(l.nom) && prenom.correspond(l.prenom));
       };
     } else {
-      et(prefixe("stockage_DES.SDES_NOMPATIENT", f.patient));
+      et(prefixe("stockage_DES.SDES_NOMPATIENT", &LigneFacture::nom, f.patient));
     }
   }
-  if (!f.noss.isEmpty()) et(prefixe("stockage_DES.SDES_NOSECU", f.noss));
+  if (!f.noss.isEmpty()) et(prefixe("stockage_DES.SDES_NOSECU", &LigneFacture::nir, f.noss));
   if (const qint64 n = NombreDebut(f.nofse); !f.nofse.isEmpty() && n > 0)
     et(TexteSQL(QStringLiteral("(stockage_DES.SDES_CODE = ? or stockage_DES.SDES_NO_FACT_TLA = ? or "
                                "stockage_DES.SDES_NO_FSE_ASSOCIEE = ?)"),
@@ -114,7 +174,7 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
     if (n != 0)
       et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NO_LOT = ? or ENVOI_LOT.ENV_ARL_NO_LOT = ?)"), {n, n}));
     else
-      et(prefixe("ENVOI_LOT.ENV_ARL_NO_LOT_DRE", f.nolot.toUpper()));
+      et(prefixe("ENVOI_LOT.ENV_ARL_NO_LOT_DRE", &LigneFacture::arlNoLotDre, f.nolot.toUpper()));
   }
   // Dates bound as dates: from the first day, up to the day after the last.
   const auto valeurDate = [moteur](const QDate& d) -> QVariant {
@@ -146,7 +206,7 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
     fermer();
   }
   clause = AjouteCritere(clause, QStringLiteral("AND"), std::nullopt);
-  requete.sql = QString::fromLatin1(kSelect);
+  requete.sql = Select();
   requete.valeurs = clause.valeurs;
   // Nulls sort first on both engines, as on the desktop engine.
   if (genre == GenreListe::Bordereau)
@@ -159,21 +219,30 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
                    (f.triParLot ? QStringLiteral(" ORDER BY COALESCE(stockage_DES.SDES_NO_LOT, 0), stockage_DES.SDES_CODE")
                                 : QStringLiteral(" ORDER BY stockage_DES.SDES_CODE"));
   if (!gardes.isEmpty())
-    requete.garde = [gardes](const QSqlRecord& r) {
-      return std::all_of(gardes.begin(), gardes.end(), [&r](const auto& g) { return g(r); });
+    requete.garde = [gardes](const LigneFacture& l) {
+      return std::all_of(gardes.begin(), gardes.end(), [&l](const auto& g) { return g(l); });
     };
   return requete;
 }
 
-std::optional<QList<QSqlRecord>> ChargerFactures(data::BasesDonnees& bases, const FiltresFactures& f, GenreListe genre) {
+LigneFacture LireLigneFacture(const QSqlRecord& r) {
+  std::array<int, cNombre> places{};
+  for (int c = 0; c < cNombre; ++c) places[static_cast<size_t>(c)] = r.indexOf(NomColonne(c));
+  return Lire(r, places);
+}
+
+std::optional<std::vector<LigneFacture>> ChargerFactures(data::BasesDonnees& bases, const FiltresFactures& f,
+                                                         GenreListe genre) {
   const RequeteFactures requete = ConstruireRequeteFactures(f, genre, bases.moteur());
   if (requete.sql.isEmpty()) return std::nullopt;
   QSqlQuery q = bases.executer(requete.sql, requete.valeurs);
-  q.setForwardOnly(true);
-  QList<QSqlRecord> lignes;
+  q.setForwardOnly(true);  // as executer runs its reads: no row kept behind the cursor
+  std::array<int, cNombre> places{};
+  for (int c = 0; c < cNombre; ++c) places[static_cast<size_t>(c)] = c;
+  std::vector<LigneFacture> lignes;
   while (q.next()) {
-    QSqlRecord r = q.record();
-    if (!requete.garde || requete.garde(r)) lignes << std::move(r);
+    lignes.push_back(Lire(q, places));
+    if (requete.garde && !requete.garde(lignes.back())) lignes.pop_back();
   }
   return lignes;
 }
@@ -182,40 +251,59 @@ QString MontantListe(double montant) {
   return QString::number(montant, 'f', 2).replace(u'.', u',');
 }
 
-QStringList CellulesGestion(const QSqlRecord& r) {
-  const QString marqueur = transmission::MarqueurFlux(r);
+QString CelluleListe(const LigneFacture& l, GenreListe genre, int colonne) {
+  if (genre == GenreListe::Gestion) {
+    switch (colonne) {
+      case 0: return transmission::CelluleFacture(l, transmission::MarqueurFlux(l));
+      case 1: return transmission::CelluleLot(l, transmission::MarqueurFlux(l));
+      case 2: return l.nomps + u' ' + l.prenomps;
+      case 3: return l.nom.trimmed() + u' ' + l.prenom;
+      case 4: return l.nir;
+      case 5: return Date(l);
+      case 6: return transmission::LibelleTypeEtat(l);
+      case 7: return MontantListe(l.total);
+      case 8: return MontantListe(l.amo);
+      case 9: return MontantListe(l.comp);
+      case 10:
+        return l.regroupLot.size() > 15
+                   ? l.regroupLot.mid(11, 2) + u'/' + l.regroupLot.mid(13, 3) + u'/' + l.centreinfo
+                   : QString();
+      default: return {};
+    }
+  }
+  switch (colonne) {
+    case 0: return QStringLiteral("FSE") + QString::number(l.noFactTla != 0 ? l.noFactTla : l.code);
+    case 1:
+      if (l.noLot == 0) return {};
+      return l.arlNoLot > 0 ? QString::number(l.arlNoLot) : l.arlNoLotDre;
+    case 2: return l.nomps + u' ' + l.prenomps;
+    case 3: return l.nom.trimmed() + u' ' + l.prenom;
+    case 4: {
+      const int cle = dossiers::CleNIRTexte(l.nir);
+      return cle >= 0 ? l.nir + QString::number(cle) : l.nir;
+    }
+    case 5: return Date(l);
+    case 6: return l.absenceordo;
+    case 7: return MontantListe(l.total);
+    case 8: {
+      const bool amo = l.tpamo == QLatin1String("O"), comp = l.tpcomp == QLatin1String("O");
+      return amo && comp ? QStringLiteral("TP") : comp ? QStringLiteral("TPC") : amo ? QStringLiteral("TPO") : QStringLiteral("A");
+    }
+    case 9: return MontantListe(l.comp);
+    case 10: return l.tribordereau;
+    default: return {};
+  }
+}
+
+QStringList CellulesGestion(const LigneFacture& l) {
   QStringList c;
-  c << transmission::CelluleFacture(r, marqueur) << transmission::CelluleLot(r, marqueur)
-    << Texte(r, "nomps") + u' ' + Texte(r, "prenomps")
-    << Texte(r, "SDES_NOMPATIENT").trimmed() + u' ' + Texte(r, "SDES_PRENOMPATIENT") << Texte(r, "SDES_NOSECU") << Date(r)
-    << transmission::LibelleTypeEtat(r) << MontantListe(Montant(r, "liste_montanttotal"))
-    << MontantListe(Montant(r, "liste_montantamo")) << MontantListe(Montant(r, "liste_montantcomp"));
-  const QString regroup = Texte(r, "SDES_REGROUP_LOT");
-  c << (regroup.size() > 15 ? regroup.mid(11, 2) + u'/' + regroup.mid(13, 3) + u'/' + Texte(r, "SDES_CENTREINFO")
-                            : QString());
-  c << QString();
+  for (int k = 0; k < ColonnesListe; ++k) c << CelluleListe(l, GenreListe::Gestion, k);
   return c;
 }
 
-QStringList CellulesBordereau(const QSqlRecord& r) {
+QStringList CellulesBordereau(const LigneFacture& l) {
   QStringList c;
-  const qint64 tla = Entier(r, "SDES_NO_FACT_TLA");
-  c << QStringLiteral("FSE") + QString::number(tla != 0 ? tla : Entier(r, "SDES_CODE"));
-  if (Entier(r, "SDES_NO_LOT") != 0) {
-    const qint64 arl = Entier(r, "ENV_ARL_NO_LOT");
-    c << (arl > 0 ? QString::number(arl) : Texte(r, "ENV_ARL_NO_LOT_DRE"));
-  } else {
-    c << QString();
-  }
-  c << Texte(r, "nomps") + u' ' + Texte(r, "prenomps")
-    << Texte(r, "SDES_NOMPATIENT").trimmed() + u' ' + Texte(r, "SDES_PRENOMPATIENT");
-  const QString nir = Texte(r, "SDES_NOSECU");
-  const int cle = dossiers::CleNIRTexte(nir);
-  c << (cle >= 0 ? nir + QString::number(cle) : nir) << Date(r) << Texte(r, "SDES_ABSENCEORDO")
-    << MontantListe(Montant(r, "liste_montanttotal"));
-  const bool amo = Texte(r, "SDES_TPAMO") == QLatin1String("O"), comp = Texte(r, "SDES_TPCOMP") == QLatin1String("O");
-  c << (amo && comp ? QStringLiteral("TP") : comp ? QStringLiteral("TPC") : amo ? QStringLiteral("TPO") : QStringLiteral("A"));
-  c << MontantListe(Montant(r, "liste_montantcomp")) << Texte(r, "SDES_TRIBORDEREAU") << QString();
+  for (int k = 0; k < ColonnesListe; ++k) c << CelluleListe(l, GenreListe::Bordereau, k);
   return c;
 }
 

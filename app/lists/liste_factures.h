@@ -5,6 +5,7 @@
 // for a missing prescription.
 
 #include "data/bases.h"
+#include "transmission/liste_fs.h"
 
 #include <QDate>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace velorand::listes {
 
@@ -33,11 +35,23 @@ struct FiltresFactures {
 // complete FSE, ordered for the bordereau).
 enum class GenreListe { Gestion, Bordereau };
 
+// One row of the lists: only what its cells, the commands and the exact
+// tests read, Null read as 0 or "".
+struct LigneFacture : transmission::FactureListe {
+  qint64 praticien = 0;
+  QString nom, prenom, nir, nomps, prenomps, centreinfo, tribordereau, absenceordo, tpamo, tpcomp;
+  QDate date;
+  double total = 0, amo = 0, comp = 0;  // the payment amounts
+};
+
+// The row of a record holding the list query's columns (by name; a missing one reads as Null).
+LigneFacture LireLigneFacture(const QSqlRecord& r);
+
 struct RequeteFactures {
   QString sql;  // empty: no box is ticked, nothing to run
   QVariantList valeurs;
   // Set: the exact test a row must pass (the SQL patterns are wider).
-  std::function<bool(const QSqlRecord&)> garde;
+  std::function<bool(const LigneFacture&)> garde;
 };
 
 // A typed text as a pattern: "*" and "?" stay wildcards, every other
@@ -46,16 +60,22 @@ QString MotifSaisi(const QString& texte);
 
 RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe genre, data::Moteur moteur);
 
-// The rows of the list, in order; nullopt when no box is ticked (no query ran).
-std::optional<QList<QSqlRecord>> ChargerFactures(data::BasesDonnees& bases, const FiltresFactures& f, GenreListe genre);
+// The rows of the list, in order, read straight from the query; nullopt when
+// no box is ticked (no query ran).
+std::optional<std::vector<LigneFacture>> ChargerFactures(data::BasesDonnees& bases, const FiltresFactures& f,
+                                                         GenreListe genre);
 
 // An amount as the grid shows it: "####0.00" with a decimal comma.
 QString MontantListe(double montant);
 
+// The lists' twelve columns; column 11, "Sél", is the window's.
+constexpr int ColonnesListe = 12;
+// One cell of a list's row, columns 0 to 10 (else empty).
+QString CelluleListe(const LigneFacture& l, GenreListe genre, int colonne);
 // The twelve cells of a management-list row (column 11, "Sél", empty).
-QStringList CellulesGestion(const QSqlRecord& r);
+QStringList CellulesGestion(const LigneFacture& l);
 // The twelve cells of a bordereau-list row (column 11 empty).
-QStringList CellulesBordereau(const QSqlRecord& r);
+QStringList CellulesBordereau(const LigneFacture& l);
 
 // "Gestion des feuilles de soins [n facture(s)] - 14 décembre 2026".
 QString TitreGestion(int nombre, const QDate& jour);

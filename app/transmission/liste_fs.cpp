@@ -159,47 +159,66 @@ RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur) 
           clause.valeurs, garde};
 }
 
-QString MarqueurFlux(const QSqlRecord& r) {
-  const QString typefacture = Texte(r, "SDES_TYPE_FACTURE").trimmed();
-  const QString regroup = Texte(r, "SDES_REGROUP_LOT");
-  QString car;
-  if (typefacture == QLatin1String("2"))
-    car = regroup.mid(42, 1).toUpper();
-  else if (typefacture != QLatin1String("3"))
-    car = regroup.mid(20, 1).toUpper();
-  if (car == QLatin1String("D") || car == QLatin1String("T")) return car;
-  const QString flux = Texte(r, "SDES_TYPE_FLUX");
-  return flux == QLatin1String("T") || flux == QLatin1String("D") ? flux : QString();
+FactureListe LireFactureListe(const QSqlRecord& r) {
+  FactureListe f;
+  f.code = Entier(r, "SDES_CODE");
+  f.noFactTla = Entier(r, "SDES_NO_FACT_TLA");
+  f.noFseAssociee = Entier(r, "SDES_NO_FSE_ASSOCIEE");
+  f.noLot = Entier(r, "SDES_NO_LOT");
+  f.arlNoLot = Entier(r, "ENV_ARL_NO_LOT");
+  f.etatTla = Entier(r, "SDES_ETAT_TLA");
+  f.nbChargTla = Entier(r, "SDES_NB_CHARG_TLA");
+  f.typeFacture = Texte(r, "SDES_TYPE_FACTURE");
+  f.typeFse = Texte(r, "SDES_TYPE_FSE");
+  f.typeFlux = Texte(r, "SDES_TYPE_FLUX");
+  f.regroupLot = Texte(r, "SDES_REGROUP_LOT");
+  f.arlNoLotDre = Texte(r, "ENV_ARL_NO_LOT_DRE");
+  f.signee = Drapeau(r, "SDES_FSE_SIGNEE");
+  f.transmise = Drapeau(r, "SDES_TRANSMISE");
+  f.transDemandee = Drapeau(r, "SDES_TRANS_DEMANDEE");
+  f.arl = Drapeau(r, "SDES_ARL");
+  f.acceptee = Drapeau(r, "SDES_ACCEPTEE");
+  f.annulee = Drapeau(r, "SDES_ANNULEE");
+  f.atraiterman = Drapeau(r, "SDES_ATRAITERMAN");
+  f.traiteman = Drapeau(r, "SDES_TRAITEMAN");
+  return f;
 }
 
-QString CelluleFacture(const QSqlRecord& r, const QString& marqueur) {
-  const QString typefacture = Texte(r, "SDES_TYPE_FACTURE").trimmed();
-  const qint64 code = Entier(r, "SDES_CODE");
+QString MarqueurFlux(const FactureListe& f) {
+  const QString typefacture = f.typeFacture.trimmed();
+  QString car;
+  if (typefacture == QLatin1String("2"))
+    car = f.regroupLot.mid(42, 1).toUpper();
+  else if (typefacture != QLatin1String("3"))
+    car = f.regroupLot.mid(20, 1).toUpper();
+  if (car == QLatin1String("D") || car == QLatin1String("T")) return car;
+  return f.typeFlux == QLatin1String("T") || f.typeFlux == QLatin1String("D") ? f.typeFlux : QString();
+}
+
+QString CelluleFacture(const FactureListe& f, const QString& marqueur) {
+  const QString typefacture = f.typeFacture.trimmed();
   const QString genre = typefacture == QLatin1String("2")   ? QStringLiteral("DRE")
                         : typefacture == QLatin1String("3") ? QStringLiteral("FAC")
                                                             : QStringLiteral("FSE");
-  qint64 numero = Entier(r, "SDES_NO_FACT_TLA");
-  if (numero == 0 && typefacture == QLatin1String("2")) numero = Entier(r, "SDES_NO_FSE_ASSOCIEE");
-  if (numero == 0) numero = code;
-  return QString::number(code) + marqueur + u'/' + genre + QString::number(numero);
+  qint64 numero = f.noFactTla;
+  if (numero == 0 && typefacture == QLatin1String("2")) numero = f.noFseAssociee;
+  if (numero == 0) numero = f.code;
+  return QString::number(f.code) + marqueur + u'/' + genre + QString::number(numero);
 }
 
-QString CelluleLot(const QSqlRecord& r, const QString& marqueur) {
-  const qint64 lot = Entier(r, "SDES_NO_LOT");
-  if (lot == 0) return {};
-  const qint64 arl = Entier(r, "ENV_ARL_NO_LOT");
-  return QString::number(lot) + marqueur + u'/' + (arl > 0 ? QString::number(arl) : Texte(r, "ENV_ARL_NO_LOT_DRE"));
+QString CelluleLot(const FactureListe& f, const QString& marqueur) {
+  if (f.noLot == 0) return {};
+  return QString::number(f.noLot) + marqueur + u'/' + (f.arlNoLot > 0 ? QString::number(f.arlNoLot) : f.arlNoLotDre);
 }
 
-QString LibelleTypeEtat(const QSqlRecord& r) {
-  const QString mode = Texte(r, "SDES_TYPE_FSE");
+QString LibelleTypeEtat(const FactureListe& f) {
+  const QString& mode = f.typeFse;
   if (mode == QLatin1String("T")) {
-    const qint64 etat = Entier(r, "SDES_ETAT_TLA"), charg = Entier(r, "SDES_NB_CHARG_TLA");
-    if (Drapeau(r, "SDES_ANNULEE")) return QStringLiteral("TLA / Annulée");
-    if (etat == 0 && charg == 0) return QStringLiteral("TLA / A Charger");
-    if (etat == 0) return QStringLiteral("TLA / A Recharger");
-    if (etat == 1 && charg == 1) return QStringLiteral("TLA / Chargée");
-    if (etat == 1) return QStringLiteral("TLA / Rechargée");
+    if (f.annulee) return QStringLiteral("TLA / Annulée");
+    if (f.etatTla == 0 && f.nbChargTla == 0) return QStringLiteral("TLA / A Charger");
+    if (f.etatTla == 0) return QStringLiteral("TLA / A Recharger");
+    if (f.etatTla == 1 && f.nbChargTla == 1) return QStringLiteral("TLA / Chargée");
+    if (f.etatTla == 1) return QStringLiteral("TLA / Rechargée");
     return QStringLiteral("TLA / To do");
   }
   static const QList<std::pair<QString, QString>> modes{
@@ -209,35 +228,35 @@ QString LibelleTypeEtat(const QSqlRecord& r) {
   QString texteMode = QStringLiteral("?");
   for (const auto& [lettreMode, libelle] : modes)
     if (mode == lettreMode) texteMode = libelle;
-  const bool annulee = Drapeau(r, "SDES_ANNULEE");
   QString etat;
-  if (annulee && Drapeau(r, "SDES_TRAITEMAN")) etat = QStringLiteral(" / Traitée manuellement");
-  else if (annulee && Drapeau(r, "SDES_ATRAITERMAN")) etat = QStringLiteral(" / A traiter manuellement");
-  else if (annulee) etat = QStringLiteral(" / Annulée");
-  else if (Drapeau(r, "SDES_ARL") && Drapeau(r, "SDES_ACCEPTEE")) etat = QStringLiteral(" / Transmise");
-  else if (Drapeau(r, "SDES_ARL")) etat = QStringLiteral(" / Refusée");
-  else if (Drapeau(r, "SDES_TRANSMISE")) etat = QStringLiteral(" / Trans. en cours");
-  else if (Drapeau(r, "SDES_TRANS_DEMANDEE")) etat = QStringLiteral(" / Trans. demandée");
-  else if (Drapeau(r, "SDES_FSE_SIGNEE") && mode == QLatin1String("D")) etat = QStringLiteral(" / Pré-signée");
-  else if (Drapeau(r, "SDES_FSE_SIGNEE")) etat = QStringLiteral(" / Signée");
+  if (f.annulee && f.traiteman) etat = QStringLiteral(" / Traitée manuellement");
+  else if (f.annulee && f.atraiterman) etat = QStringLiteral(" / A traiter manuellement");
+  else if (f.annulee) etat = QStringLiteral(" / Annulée");
+  else if (f.arl && f.acceptee) etat = QStringLiteral(" / Transmise");
+  else if (f.arl) etat = QStringLiteral(" / Refusée");
+  else if (f.transmise) etat = QStringLiteral(" / Trans. en cours");
+  else if (f.transDemandee) etat = QStringLiteral(" / Trans. demandée");
+  else if (f.signee && mode == QLatin1String("D")) etat = QStringLiteral(" / Pré-signée");
+  else if (f.signee) etat = QStringLiteral(" / Signée");
   else etat = QStringLiteral(" / Non signée");
   return texteMode + etat;
 }
 
 std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla) {
   std::array<QString, 7> c;
-  const QString lettre = MarqueurFlux(r);
+  const FactureListe f = LireFactureListe(r);
+  const QString lettre = MarqueurFlux(f);
   const QString suffixe = lettre == QLatin1String("D")   ? QStringLiteral(" (Démo)")
                           : lettre == QLatin1String("T") ? QStringLiteral(" (Test)")
                                                          : QString();
-  c[0] = CelluleFacture(r, lettre);
-  c[1] = tla ? Texte(r, "SDES_NO_SERIE_TLA") : CelluleLot(r, lettre);
+  c[0] = CelluleFacture(f, lettre);
+  c[1] = tla ? Texte(r, "SDES_NO_SERIE_TLA") : CelluleLot(f, lettre);
   c[2] = Texte(r, "nomps") + QStringLiteral(" (") + Texte(r, "SDES_NO_EMETTEUR") + u')';
   c[3] = Texte(r, "SDES_NOMPATIENT").trimmed() + u' ' + Texte(r, "SDES_PRENOMPATIENT").trimmed() + suffixe;
   c[4] = Texte(r, "SDES_NOSECU");
   const QDate date = data::BasesDonnees::lireDate(r.value(QStringLiteral("SDES_DATFSE")));
   c[5] = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-  c[6] = LibelleTypeEtat(r);
+  c[6] = LibelleTypeEtat(f);
   return c;
 }
 

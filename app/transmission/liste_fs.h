@@ -51,15 +51,26 @@ qint64 NombreDebut(const QString& texte);
 // every user text a bound value.
 RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur);
 
+// What the reference, lot and state cells of a stored invoice are made of
+// (stockage_DES and its lot's acknowledged numbers), Null read as 0 or "".
+struct FactureListe {
+  qint64 code = 0, noFactTla = 0, noFseAssociee = 0, noLot = 0, arlNoLot = 0, etatTla = 0, nbChargTla = 0;
+  QString typeFacture, typeFse, typeFlux, regroupLot, arlNoLotDre;
+  bool signee = false, transmise = false, transDemandee = false, arl = false, acceptee = false, annulee = false,
+       atraiterman = false, traiteman = false;
+};
+// The invoice of a list row read by its columns' names.
+FactureListe LireFactureListe(const QSqlRecord& r);
+
 // The flow marker of an invoice: "T" (test) or "D" (demonstration) from its
 // lot grouping key, else from its flow type; empty for a real flow.
-QString MarqueurFlux(const QSqlRecord& r);
+QString MarqueurFlux(const FactureListe& f);
 // "1234T/FSE77": the code, the marker, the kind and the invoice's number.
-QString CelluleFacture(const QSqlRecord& r, const QString& marqueur);
+QString CelluleFacture(const FactureListe& f, const QString& marqueur);
 // "12T/7": the lot, the marker and its acknowledged number; empty outside a lot.
-QString CelluleLot(const QSqlRecord& r, const QString& marqueur);
+QString CelluleLot(const FactureListe& f, const QString& marqueur);
 // "Sécurisé / Signée", "TLA / Chargée", ...
-QString LibelleTypeEtat(const QSqlRecord& r);
+QString LibelleTypeEtat(const FactureListe& f);
 
 // The cells of columns 0 to 6 of a list row (its record from the list query).
 std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla);

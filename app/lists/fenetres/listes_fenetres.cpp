@@ -30,7 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,17 +38,6 @@ namespace velorand::listes {
 namespace {
 
 constexpr int kColonneSel = 11;
-
-QStringList Entetes(GenreListe g) {
-  if (g == GenreListe::Gestion)
-    return {QStringLiteral("Facture"), QStringLiteral("Lot"), QStringLiteral("Praticien    "),
-            QStringLiteral("Patient                    "), QStringLiteral("N° sécu        "), QStringLiteral("Date FS     "),
-            QStringLiteral("Type/Etat      "), QStringLiteral("Montant FS "), QStringLiteral("Remb AMO "),
-            QStringLiteral("R. COMP"), QStringLiteral("Dest"), QStringLiteral("Sél")};
-  return {QStringLiteral("Facture  "), QStringLiteral("Lot "), QStringLiteral("P."), QStringLiteral("Patient           "),
-          QStringLiteral("NIR            "), QStringLiteral("Date FS   "), QStringLiteral("Abs"), QStringLiteral("Mt. FS  "),
-          QStringLiteral("Type dest."), QStringLiteral("R. COMP"), QStringLiteral("Dest"), QStringLiteral("Sél")};
-}
 
 std::vector<int> Largeurs(GenreListe g) {
   return {525, 600, 1850, 1800, 1335, 945, g == GenreListe::Gestion ? 500 : 400, 900, 900, 840, 450, 450};
@@ -68,9 +57,10 @@ QDate DateBoite(QLineEdit* e) {
 FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWidget* parent)
     : FenetreListe(ctx, genre == GenreListe::Gestion ? "gestionfse" : "Bordaccordo",
                    genre == GenreListe::Gestion ? "gestionfse" : "Bordaccordo", {9435, 6060, 0, 0}, Largeurs(genre),
-                   Entetes(genre), parent),
+                   new ModeleFactures(genre), parent),
       genre_(genre),
-      section_(genre == GenreListe::Gestion ? "gestionfse" : "Bordaccordo") {
+      section_(genre == GenreListe::Gestion ? "gestionfse" : "Bordaccordo"),
+      modele_(static_cast<ModeleFactures*>(vue->model())) {
   setWindowTitle(genre == GenreListe::Gestion ? QStringLiteral("Gestion des feuilles de soins")
                                               : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
   Timer1->stop();
@@ -79,10 +69,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   // Card polling stays off from here on; only the care sheet turns it back on.
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
-  for (int c : {7, 8, 9})
-    grille->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  grille->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  grille->setSelectionBehavior(QAbstractItemView::SelectItems);
+  vue->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  vue->setSelectionBehavior(QAbstractItemView::SelectItems);
 
   Frame1 = new QWidget(this);
   auto* g = new QGridLayout(Frame1);
@@ -129,13 +117,9 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   bTOUT = new QPushButton(QStringLiteral("Tout sélectionner"), this);
   bRIEN = new QPushButton(QStringLiteral("Ne rien sélectionner"), this);
   btok = new QPushButton(QStringLiteral("&Fermer"), this);
-  connect(bTOUT, &QPushButton::clicked, this, [this] {
-    std::fill(marques_.begin(), marques_.end(), true);
-    AfficherMarques();
-  });
+  connect(bTOUT, &QPushButton::clicked, this, [this] { modele_->MarquerTout(true); });
   connect(bRIEN, &QPushButton::clicked, this, [this] {
-    std::fill(marques_.begin(), marques_.end(), false);
-    AfficherMarques();
+    modele_->MarquerTout(false);
     MajBoutonsFS(false);
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
@@ -159,18 +143,18 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     bMotif = new QPushButton(QStringLiteral("Motif absence ordonnance"), this);
     connect(bMotif, &QPushButton::clicked, this, [this] { Gerer([this] { MotifAbsence(); }); });
   }
-  connect(grille, &QTableWidget::cellClicked, this, [this](int ligne, int colonne) {
-    Gerer([&] { CliquerGrille(ligne, colonne); });
+  connect(vue, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    Gerer([&] { CliquerGrille(i.row(), i.column()); });
   });
-  grille->setToolTip(QStringLiteral("Double-cliquez pour visualiser les actes de la facture"));
-  connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) { Gerer([&] { Decrire(ligne); }); });
+  vue->setToolTip(QStringLiteral("Double-cliquez pour visualiser les actes de la facture"));
+  connect(vue, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { Gerer([&] { Decrire(i.row()); }); });
 
   auto* bas = new QHBoxLayout;
   for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bARL, bimprimerfse, bimprimerliste, Command2, bMotif, btok})
     if (b) bas->addWidget(b);
   auto* l = new QVBoxLayout(this);
   l->addWidget(Frame1);
-  l->addWidget(grille, 1);
+  l->addWidget(vue, 1);
   l->addLayout(bas);
 
   if (genre_ == GenreListe::Bordereau) {
@@ -249,22 +233,21 @@ void FenetreFactures::CliquerGrille(int ligne, int colonne) {
     MajBoutonsFS(false);
     return;
   }
-  grille->setCurrentCell(ligne, 0);
-  grille->selectRow(ligne);
+  vue->setCurrentIndex(modele_->index(ligne, 0));
+  vue->selectRow(ligne);
   ligneEntiere_ = true;
   MajBoutonsFS(true);
 }
 
 void FenetreFactures::MajBoutonsFS(bool ligneChoisie) {
-  if (genre_ != GenreListe::Gestion || lignes_.isEmpty()) return;
+  if (genre_ != GenreListe::Gestion || lignes().empty()) return;
   bRIEN->setEnabled(true);
   bimprimerliste->setEnabled(true);
   bimprimerfse->setEnabled(true);
   Command2->setEnabled(LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1);
   bARL->setEnabled(true);
-  const int ligne = grille->currentRow();
-  if (ligneChoisie && ligne >= 0 && ligne < lignes_.size() && transmission::Entier(lignes_[ligne], "SDES_ARL") == 0)
-    bARL->setEnabled(false);
+  const LigneFacture* l = LigneCourante();
+  if (ligneChoisie && l && !l->arl) bARL->setEnabled(false);
   if (!ligneEntiere_ || !ligneChoisie) {
     bimprimerfse->setEnabled(false);
     Command2->setEnabled(false);
@@ -272,11 +255,12 @@ void FenetreFactures::MajBoutonsFS(bool ligneChoisie) {
   }
 }
 
+const LigneFacture* FenetreFactures::LigneCourante() const { return modele_->ligne(vue->currentIndex().row()); }
+
 void FenetreFactures::VisualiserAccuse() {
-  if (lignes_.isEmpty()) return;
-  const int ligne = std::max(grille->currentRow(), 0);
-  if (ligne >= lignes_.size()) return;
-  const auto code = static_cast<qint32>(transmission::Entier(lignes_[ligne], "SDES_CODE"));
+  const LigneFacture* l = modele_->ligne(std::max(vue->currentIndex().row(), 0));
+  if (!l) return;
+  const auto code = static_cast<qint32>(l->code);
   if (visualiserFacture)
     visualiserFacture(code);
   else
@@ -300,78 +284,51 @@ FiltresFactures FenetreFactures::Filtres() const {
 }
 
 void FenetreFactures::LoadFS() {
-  const std::optional<QList<QSqlRecord>> lignes = ChargerFactures(*ctx_.bases, Filtres(), genre_);
+  std::optional<std::vector<LigneFacture>> lignes = ChargerFactures(*ctx_.bases, Filtres(), genre_);
   filtremodifie_ = false;
-  if (!lignes) {  // no box ticked: one empty row, the caption as it was
-    lignes_.clear();
-    marques_.clear();
-    RemplirGrille({QStringList()}, 0);  // one blank row
-    return;
-  }
-  lignes_ = *lignes;
-  marques_.assign(static_cast<size_t>(lignes_.size()), false);
-  QList<QStringList> cellules;
-  cellules.reserve(lignes_.size());
-  for (const QSqlRecord& r : lignes_)
-    cellules << (genre_ == GenreListe::Gestion ? CellulesGestion(r) : CellulesBordereau(r));
-  if (cellules.isEmpty()) cellules << QStringList();  // one blank row
-  RemplirGrille(cellules, 0);
-  for (int r = 0; r < grille->rowCount(); ++r)
-    for (int c : {7, 8, 9})
-      if (auto* item = grille->item(r, c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  const int n = static_cast<int>(lignes_.size());
+  // No box ticked: one blank row, the caption as it was.
+  modele_->Remplacer(lignes ? std::move(*lignes) : std::vector<LigneFacture>());
+  vue->clearSelection();
+  if (!lignes) return;
+  const int n = static_cast<int>(modele_->lignes().size());
   setWindowTitle(genre_ == GenreListe::Gestion ? TitreGestion(n, QDate::currentDate()) : TitreBordereau(n, QDate::currentDate()));
 }
 
-int FenetreFactures::nombreMarquees() const {
-  return static_cast<int>(std::count(marques_.begin(), marques_.end(), true));
-}
-
-void FenetreFactures::Basculer(int premiere, int derniere) {
-  for (int i = std::max(premiere, 0); i <= derniere && i < static_cast<int>(marques_.size()); ++i)
-    marques_[static_cast<size_t>(i)] = !marques_[static_cast<size_t>(i)];
-  AfficherMarques();
-}
-
-void FenetreFactures::AfficherMarques() {
-  for (int i = 0; i < static_cast<int>(marques_.size()) && i < grille->rowCount(); ++i)
-    if (auto* item = grille->item(i, kColonneSel)) item->setText(marques_[static_cast<size_t>(i)] ? QStringLiteral("Oui") : QString());
-}
+void FenetreFactures::Basculer(int premiere, int derniere) { modele_->Basculer(premiere, derniere); }
 
 void FenetreFactures::Decrire(int ligne) {
-  if (ligne < 0 || ligne >= lignes_.size()) return;
-  auto code = static_cast<qint32>(transmission::Entier(lignes_[ligne], "SDES_CODE"));
+  const LigneFacture* l = modele_->ligne(ligne);
+  if (!l) return;
+  auto code = static_cast<qint32>(l->code);
   facturation::MontrerFactureStockee(ctx_, code, false, this);
 }
 
 void FenetreFactures::MotifAbsence() {
-  const int ligne = grille->currentRow();
-  if (ligne < 0 || ligne >= lignes_.size()) return;
-  const QSqlRecord& r = lignes_[ligne];
-  const QString stocke = transmission::Texte(r, "SDES_ABSENCEORDO").trimmed();
+  const LigneFacture* l = LigneCourante();
+  if (!l) return;
+  const auto code = static_cast<qint32>(l->code);
+  const QString stocke = l->absenceordo.trimmed();
   const std::optional<QString> motif =
       demanderMotif ? demanderMotif(stocke, this) : DemanderMotifAbsence(stocke, this);
   if (!motif) return;  // cancelled: nothing stored
-  if (EnregistrerMotifAbsence(*ctx_.bases, static_cast<qint32>(transmission::Entier(r, "SDES_CODE")), *motif)) LoadFS();
+  if (EnregistrerMotifAbsence(*ctx_.bases, code, *motif)) LoadFS();
 }
 
 printing::GrilleImpression FenetreFactures::Grille() const {
   printing::GrilleImpression g;
-  for (int c = 0; c < grille->columnCount(); ++c) {
-    g.entetes << grille->horizontalHeaderItem(c)->text();
-    g.largeurs << grille->columnWidth(c) * 15;
+  for (int c = 0; c < ColonnesListe; ++c) {
+    g.entetes << modele_->headerData(c, Qt::Horizontal).toString();
+    g.largeurs << vue->columnWidth(c) * 15;
     g.adroite.push_back(c >= 7 && c <= 9);
   }
-  for (int r = 0; r < grille->rowCount(); ++r) {
-    QStringList l;
-    for (int c = 0; c < grille->columnCount(); ++c) l << (grille->item(r, c) ? grille->item(r, c)->text() : QString());
-    g.lignes << l;
-  }
+  const int n = modele_->rowCount();
+  g.lignes.reserve(n);
+  for (int r = 0; r < n; ++r) g.lignes << modele_->Cellules(r);
   return g;
 }
 
 void FenetreFactures::ImprimerBordereau() {
-  if (lignes_.isEmpty()) return;  // the one blank row of an empty list
+  if (lignes().empty()) return;  // the one blank row of an empty list
   if (nombreMarquees() == 0) {
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Rien n'est sélectionné pour l'impression"));
     return;
@@ -390,12 +347,12 @@ void FenetreFactures::ImprimerBordereau() {
     if (o.fichier.isEmpty()) return;
   }
   printing::ImprimerBordereauOrdonnances(ctx_, Grille(), QStringLiteral("Bordereau récapitulatif des ordonnances pour le régime "),
-                                         QDateTime::currentDateTime(), mode, marques_, o);
+                                         QDateTime::currentDateTime(), mode, modele_->marques(), o);
 }
 
 void FenetreFactures::ImprimerBordereauIRIS() {
-  if (lignes_.isEmpty()) return;  // an empty list: no message
-  const int n = nombreMarquees(), total = static_cast<int>(lignes_.size());
+  if (lignes().empty()) return;  // an empty list: no message
+  const int n = nombreMarquees(), total = static_cast<int>(lignes().size());
   if (n == 0)
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Aucune ligne sélectionnée : impression bordereau vide"));
   else if (n < total)
@@ -404,18 +361,18 @@ void FenetreFactures::ImprimerBordereauIRIS() {
   if (!o.parent) o.parent = this;
   printing::ImprimerBordereauLot(ctx_, Grille(),
                                  QStringLiteral("Bordereau d'accompagnement des feuilles de soins en télétransmission non sécurisée"),
-                                 QDate::currentDate(), printing::ModeImpression::Imprimante, marques_, o);
+                                 QDate::currentDate(), printing::ModeImpression::Imprimante, modele_->marques(), o);
 }
 
 void FenetreFactures::ImprimerFeuille() {
-  if (lignes_.isEmpty()) {
+  if (lignes().empty()) {
     bimprimerfse->setEnabled(false);
     return;
   }
-  const int ligne = std::max(grille->currentRow(), 0);
-  if (ligne >= lignes_.size()) return;
+  const LigneFacture* l = modele_->ligne(std::max(vue->currentIndex().row(), 0));
+  if (!l) return;
   // The number is taken now: a reload during the questions does not change it.
-  const qint64 code = transmission::Entier(lignes_[ligne], "SDES_CODE");
+  const qint64 code = l->code;
   if (ctx_.dialogues.message(QStringLiteral("Velorand"),
                              QStringLiteral("Vous allez Imprimer la feuille de soins N° %1. Etes-vous sûr de vouloir continuer ?")
                                  .arg(code),
@@ -431,16 +388,15 @@ void FenetreFactures::ImprimerFeuille() {
 }
 
 void FenetreFactures::ExporterLb2035() {
-  const int ligne = grille->currentRow();
-  if (ligne < 0 || ligne >= lignes_.size()) return;
-  const QSqlRecord& r = lignes_[ligne];
-  auto code = static_cast<qint32>(transmission::Entier(r, "SDES_CODE"));
+  const LigneFacture* l = LigneCourante();
+  if (!l) return;
+  auto code = static_cast<qint32>(l->code);
   if (LireEntier(ctx_.fichierinilocal, "general", "enregregfsetla", 0) != 0) {
     ServicesPaiementsFacture services;
     services.acteDentaireCMU = [this](const QString& acte) { return EstActeDentaireCMU(*ctx_.bases, acte); };
     services.journal = [this](const QString& ligne) { EcrireJournal(ctx_, ligne); };
     EnregistrerPaiementsFacture(*ctx_.bases, ctx_.dialogues, code,
-                                             static_cast<qint32>(transmission::Entier(r, "SDES_CODE_PRATICIEN")), services);
+                                             static_cast<qint32>(l->praticien), services);
     return;
   }
   if (ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Voulez-vous exporter cette facture vers Lb2035 ?"),
@@ -479,8 +435,9 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   TabStrip1 = new QTabBar(this);
   TabStrip1->addTab(QStringLiteral("Factures"));
   TabStrip1->addTab(QStringLiteral("Règlements non traités"));
-  Grid1 = new QTableWidget(1, 6, this);
-  Grid1->setHorizontalHeaderLabels(EntetesHistorique());
+  modele_ = new ModeleHistorique(this);
+  Grid1 = new QTableView(this);
+  Grid1->setModel(modele_);
   Grid1->verticalHeader()->hide();
   Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -519,11 +476,10 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
     Text2->setText(ctx_.cartes.identitepatient.value(1));
     Timer1->start();
   }
-  connect(Grid1, &QTableWidget::cellDoubleClicked, this, [this](int ligne, int) {
+  connect(Grid1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
     SignalerErreurs(ctx_, windowTitle(), [&] {
-      const QTableWidgetItem* item = Grid1->item(ligne, 5);
       bool ok = false;
-      auto code = static_cast<qint32>(item ? item->text().toLongLong(&ok) : 0);
+      auto code = static_cast<qint32>(modele_->index(i.row(), 5).data().toString().toLongLong(&ok));
       if (ok && code > 0) facturation::MontrerFactureStockee(ctx_, code, false, this);
     });
   });
@@ -535,14 +491,7 @@ void FenetreHistorique::selectionaffichage() {
           ? HistoriqueFactures(*ctx_.bases, Text1->text(), Text2->text(),
                                [this](const QString& code) { return EstActeDentaireCMU(*ctx_.bases, code); })
           : ReglementsNonTraites(*ctx_.bases, Text1->text(), Text2->text());
-  Grid1->clearContents();
-  Grid1->setRowCount(std::max<int>(1, static_cast<int>(lignes.size())));
-  for (int r = 0; r < lignes.size(); ++r)
-    for (int c = 0; c < 6; ++c) {
-      auto* item = new QTableWidgetItem(lignes[r].value(c));
-      if (c >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      Grid1->setItem(r, c, item);
-    }
+  modele_->Remplacer(lignes);
 }
 
 void FenetreHistorique::Enregistrer() {

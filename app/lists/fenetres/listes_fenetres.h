@@ -4,7 +4,9 @@
 // Bordaccordo share their filters, their grid and their reload; the reason
 // dialog frmmotifordo.
 
+#include "lists/historique.h"
 #include "lists/liste_factures.h"
+#include "lists/modele_factures.h"
 #include "printing/fenetres/impression_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
@@ -20,7 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QPrinter;
 class QTabBar;
-class QTableWidget;
+class QTableView;
 class QTimer;
 
 namespace velorand::listes {
@@ -72,10 +74,11 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   printing::OptionsSortie sortie;
   // The file of a file-mode bordereau (a save dialog by default; empty: nothing printed).
   std::function<QString(QWidget*)> demanderFichier;
-  // The list's rows, record n - 1 on grid row n.
-  const QList<QSqlRecord>& lignes() const { return lignes_; }
-  bool marquee(int ligne) const { return ligne >= 0 && ligne < static_cast<int>(marques_.size()) && marques_[static_cast<size_t>(ligne)]; }
-  int nombreMarquees() const;
+  // The grid's rows and marks (row n - 1 on grid row n).
+  ModeleFactures& modele() const { return *modele_; }
+  const std::vector<LigneFacture>& lignes() const { return modele_->lignes(); }
+  bool marquee(int ligne) const { return modele_->marquee(ligne); }
+  int nombreMarquees() const { return modele_->nombreMarquees(); }
   // Reloads the list from the filters now.
   void LoadFS();
   // Toggles "Sél" of rows first to last (0-based).
@@ -95,13 +98,13 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   // The nine boxes and the default practitioner from the settings.
   void AppliquerSelectionDefaut();
   void ChargerListePraticiens();
-  void AfficherMarques();
   void Decrire(int ligne);
+  // The row the commands work on (the current one), null outside the list.
+  const LigneFacture* LigneCourante() const;
   GenreListe genre_;
   const char* section_;
   QList<qint32> idps_;
-  QList<QSqlRecord> lignes_;
-  std::vector<bool> marques_;  // one flag per row, any count
+  ModeleFactures* modele_ = nullptr;
   bool filtremodifie_ = false;
   bool ligneEntiere_ = false;  // the selection is one whole row, chosen by a click
   qint32 idpsDefaut_ = 0;
@@ -116,7 +119,7 @@ class FenetreHistorique : public QDialog {
   FenetreHistorique(ContexteApplication& ctx, QWidget* parent = nullptr);
   QLineEdit *Text1 = nullptr, *Text2 = nullptr;
   QTabBar* TabStrip1 = nullptr;
-  QTableWidget* Grid1 = nullptr;
+  QTableView* Grid1 = nullptr;
   QTimer* Timer1 = nullptr;
   QPushButton* Command1 = nullptr;
   // Empties the grid and fills it for the tab and the two names.
@@ -128,6 +131,7 @@ class FenetreHistorique : public QDialog {
  private:
   void Enregistrer();
   ContexteApplication& ctx_;
+  ModeleHistorique* modele_ = nullptr;
   bool enregistre_ = false;
 };
 

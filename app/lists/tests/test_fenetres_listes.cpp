@@ -21,7 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTabBar>
 #include <QEventLoop>
 #include <QTimer>
@@ -32,6 +32,16 @@ using data::Moteur;
 using transmission::test::Facture;
 
 namespace {
+
+// A cell of the list's grid as the view shows it.
+QString Cellule(const FenetreFactures& w, int ligne, int colonne) {
+  return w.vue->model()->index(ligne, colonne).data().toString();
+}
+
+// A click on a cell, as the view reports it.
+void Cliquer(FenetreFactures& w, int ligne, int colonne) { emit w.vue->clicked(w.vue->model()->index(ligne, colonne)); }
+
+void Choisir(FenetreFactures& w, int ligne, int colonne) { w.vue->setCurrentIndex(w.vue->model()->index(ligne, colonne)); }
 
 class FenetresListes : public transmission::test::PosteSignFSE {
  protected:
@@ -54,25 +64,25 @@ TEST_P(FenetresListes, GestionDefautsSelEtRechargement) {
   f.nom = QStringLiteral("MARTIN");
   const qint32 c = Ajouter(f);
   FenetreFactures w(*ctx_, GenreListe::Gestion);
-  EXPECT_EQ(w.lignes().size(), 3);
+  EXPECT_EQ(w.lignes().size(), 3u);
   EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Gestion des feuilles de soins [3 facture(s)] - ")));
   EXPECT_FALSE(w.cases[0]->isChecked());
   EXPECT_TRUE(w.cases[4]->isChecked());
   EXPECT_FALSE(w.cases[6]->isChecked());
   EXPECT_EQ(w.nombreMarquees(), 3);  // every row marked at opening
   w.bRIEN->click();
-  w.grille->cellClicked(1, 11);
-  EXPECT_EQ(w.grille->item(1, 11)->text(), QStringLiteral("Oui"));
+  Cliquer(w, 1, 11);
+  EXPECT_EQ(Cellule(w, 1, 11), QStringLiteral("Oui"));
   EXPECT_TRUE(w.marquee(1));
-  w.grille->cellClicked(1, 11);
-  EXPECT_EQ(w.grille->item(1, 11)->text(), QString());
-  w.grille->cellClicked(0, 11);
+  Cliquer(w, 1, 11);
+  EXPECT_EQ(Cellule(w, 1, 11), QString());
+  Cliquer(w, 0, 11);
   w.cPatient->setText(QStringLiteral("DUP"));
   w.LoadFS();
-  EXPECT_EQ(w.lignes().size(), 2);
+  EXPECT_EQ(w.lignes().size(), 2u);
   EXPECT_EQ(w.nombreMarquees(), 0);  // a reload marks nothing
-  EXPECT_EQ(w.grille->item(0, 0)->text().section(u'T', 0, 0).section(u'D', 0, 0), QString::number(a));
-  EXPECT_EQ(transmission::Entier(w.lignes()[1], "SDES_CODE"), b);
+  EXPECT_EQ(Cellule(w, 0, 0).section(u'T', 0, 0).section(u'D', 0, 0), QString::number(a));
+  EXPECT_EQ(w.lignes()[1].code, b);
   // "Toutes" greys the other boxes.
   w.cases[0]->setChecked(true);
   EXPECT_FALSE(w.cases[3]->isEnabled());
@@ -80,9 +90,25 @@ TEST_P(FenetresListes, GestionDefautsSelEtRechargement) {
   const QString titre = w.windowTitle();
   for (QCheckBox* k : w.cases) k->setChecked(false);
   w.LoadFS();
-  EXPECT_EQ(w.grille->rowCount(), 1);
+  EXPECT_EQ(w.vue->model()->rowCount(), 1);
+  EXPECT_EQ(Cellule(w, 0, 0), QString());
   EXPECT_EQ(w.windowTitle(), titre);
   (void)c;
+}
+
+TEST_P(FenetresListes, LesLargeursDeLaGrilleSontGardees) {
+  Ajouter(Facture());
+  {
+    FenetreFactures w(*ctx_, GenreListe::Bordereau);
+    EXPECT_EQ(w.vue->columnWidth(6), 400 / 15);  // the delivered width
+    EXPECT_EQ(w.vue->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Mt. FS  "));
+    w.vue->setColumnWidth(6, 90);
+    w.close();
+  }
+  FenetreFactures w(*ctx_, GenreListe::Bordereau);
+  EXPECT_EQ(w.vue->columnWidth(6), 90);
+  FenetreFactures g(*ctx_, GenreListe::Gestion);  // its own section
+  EXPECT_EQ(g.vue->columnWidth(6), 500 / 15);
 }
 
 TEST_P(FenetresListes, LesDefautsDeLaSectionSontLus) {
@@ -92,7 +118,7 @@ TEST_P(FenetresListes, LesDefautsDeLaSectionSontLus) {
   FenetreFactures w(*ctx_, GenreListe::Gestion);
   EXPECT_TRUE(w.cases[0]->isChecked());
   EXPECT_EQ(w.Filtres().idpsPraticien, 2);
-  EXPECT_EQ(w.lignes().size(), 0);
+  EXPECT_EQ(w.lignes().size(), 0u);
   // The bordereau keeps its own section.
   FenetreFactures b(*ctx_, GenreListe::Bordereau);
   EXPECT_FALSE(b.cases[0]->isChecked());
@@ -107,10 +133,10 @@ TEST_P(FenetresListes, BordereauToutMarqueEtMotifs) {
   f.typefacture = QStringLiteral("2");
   Ajouter(f);  // a DRE: not on the bordereau
   FenetreFactures w(*ctx_, GenreListe::Bordereau);
-  ASSERT_EQ(w.lignes().size(), 1);
+  ASSERT_EQ(w.lignes().size(), 1u);
   EXPECT_EQ(w.nombreMarquees(), 1);
-  EXPECT_EQ(w.grille->item(0, 11)->text(), QStringLiteral("Oui"));
-  w.grille->setCurrentCell(0, 1);
+  EXPECT_EQ(Cellule(w, 0, 11), QStringLiteral("Oui"));
+  Choisir(w, 0, 1);
   struct Cas {
     std::optional<QString> reponse;
     const char* stocke;
@@ -124,7 +150,7 @@ TEST_P(FenetresListes, BordereauToutMarqueEtMotifs) {
       vu = motif;
       return c.reponse;
     };
-    w.grille->setCurrentCell(0, 1);
+    Choisir(w, 0, 1);
     w.MotifAbsence();
     EXPECT_EQ(EnteteDe(code).value(QStringLiteral("SDES_ABSENCEORDO")).toString(), QString::fromUtf8(c.stocke));
   }
@@ -183,7 +209,7 @@ TEST_P(FenetresListes, LeBordereauDesLignesMarquees) {
 TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
   for (int i = 0; i < 12; ++i) Ajouter(Facture());
   FenetreFactures w(*ctx_, GenreListe::Gestion);
-  ASSERT_EQ(w.lignes().size(), 12);
+  ASSERT_EQ(w.lignes().size(), 12u);
   w.bRIEN->click();
   w.Basculer(0, 4);
   const QString pdf = QString::fromStdString(bases_->espace().path("iris.pdf"));
@@ -201,7 +227,7 @@ TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
   ctx_->bases->executer(QStringLiteral("INSERT INTO paiements (nofse, payeur, patient, montantdu, montantpaye, montanttotal) "
                                        "VALUES (7, 'CPAM', 'DUPONT JEAN', 30, 0, 50)"));
   FenetreHistorique w(*ctx_);
-  EXPECT_EQ(w.Grid1->rowCount(), 1);
+  EXPECT_EQ(w.Grid1->model()->rowCount(), 1);
   EXPECT_FALSE(w.Timer1->isActive());  // no beneficiary: nothing until the user types
   w.TabStrip1->setCurrentIndex(1);
   w.Text1->setText(QStringLiteral("DUPONT"));
@@ -212,13 +238,12 @@ TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
     QTimer::singleShot(50, &boucle, &QEventLoop::quit);
     boucle.exec();
   }
-  ASSERT_NE(w.Grid1->item(0, 1), nullptr);
-  EXPECT_EQ(w.Grid1->item(0, 1)->text(), QStringLiteral("CPAM/DUPONT JEAN"));
+  EXPECT_EQ(w.Grid1->model()->index(0, 1).data().toString(), QStringLiteral("CPAM/DUPONT JEAN"));
   w.Text1->setText(QStringLiteral("D'ARC"));  // a quote breaks nothing
   w.TabStrip1->setCurrentIndex(0);
   w.selectionaffichage();
-  EXPECT_EQ(w.Grid1->rowCount(), 1);
-  EXPECT_EQ(w.Grid1->item(0, 1), nullptr);
+  EXPECT_EQ(w.Grid1->model()->rowCount(), 1);
+  EXPECT_EQ(w.Grid1->model()->index(0, 1).data().toString(), QString());
 }
 
 TEST_P(FenetresListes, LaCopieDemandeDeuxFois) {
@@ -227,7 +252,7 @@ TEST_P(FenetresListes, LaCopieDemandeDeuxFois) {
   int remises = 0;
   w.feuille.saisie = [] { return true; };
   w.feuille.reinitialiser = [&] { ++remises; };
-  w.grille->setCurrentCell(0, 1);
+  Choisir(w, 0, 1);
   // Cancel at the second question: the care sheet is left alone.
   boites_.repondre(Dialogues::Oui);
   boites_.repondre(Dialogues::Annuler);
@@ -260,7 +285,7 @@ TEST_P(FenetresListes, LExportVersLb2035) {
   });
   boites_.repondre(Dialogues::Oui);
   w.ExporterLb2035();
-  EXPECT_EQ(transfere, transmission::Entier(w.lignes()[0], "SDES_CODE") * 10 + 2);
+  EXPECT_EQ(transfere, w.lignes()[0].code * 10 + 2);
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Exportation réussie"));
   tla::DefinirTransfertFactureStockeeLb2035({});
   boites_.repondre(Dialogues::Oui);
@@ -280,12 +305,12 @@ TEST_P(FenetresListes, LesBoutonsSuiventLaLigneChoisie) {
   EXPECT_FALSE(ctx_->scrutation.scrutationvitale || ctx_->scrutation.scrutationcps);  // card polling off
   EXPECT_FALSE(w.Filtres().triParLot);  // 2: by invoice number only
   EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "gestionfse", "premierlancement140"), QStringLiteral("0"));
-  ASSERT_EQ(w.lignes().size(), 2);
+  ASSERT_EQ(w.lignes().size(), 2u);
   // After a load nothing works on one invoice until a row is chosen.
   EXPECT_FALSE(w.bimprimerfse->isEnabled());
   EXPECT_FALSE(w.bARL->isEnabled());
   EXPECT_TRUE(w.bimprimerliste->isEnabled());
-  const int ligneSans = transmission::Entier(w.lignes()[0], "SDES_CODE") == sansAccuse ? 0 : 1;
+  const int ligneSans = w.lignes()[0].code == sansAccuse ? 0 : 1;
   w.CliquerGrille(ligneSans, 3);
   EXPECT_TRUE(w.bimprimerfse->isEnabled());
   EXPECT_FALSE(w.bARL->isEnabled());  // no acknowledgement

@@ -5,6 +5,7 @@
 #include "transmission/tests/signfse_test.h"
 
 #include "lists/liste_factures.h"
+#include "lists/modele_factures.h"
 #include "records/identite/identite.h"
 
 #include <QSqlField>
@@ -22,7 +23,7 @@ class ListeFactures : public transmission::test::PosteSignFSE {
     const auto lignes = ChargerFactures(*ctx_->bases, f, g);
     if (!lignes) return std::nullopt;
     QList<qint32> c;
-    for (const QSqlRecord& r : *lignes) c << r.value(QStringLiteral("SDES_CODE")).toInt();
+    for (const LigneFacture& l : *lignes) c << static_cast<qint32>(l.code);
     return c;
   }
   static FiltresFactures Toutes() {
@@ -43,7 +44,7 @@ class ListeFactures : public transmission::test::PosteSignFSE {
     FiltresFactures f = Toutes();
     f.nofse = QString::number(code);
     const auto lignes = ChargerFactures(*ctx_->bases, f, g);
-    if (!lignes || lignes->isEmpty()) return {};
+    if (!lignes || lignes->empty()) return {};
     return g == GenreListe::Gestion ? CellulesGestion(lignes->front()) : CellulesBordereau(lignes->front());
   }
 };
@@ -226,14 +227,15 @@ TEST_P(ListeFactures, LeMotifEstEnregistreSansSesBlancs) {
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ListeFactures, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), data::test::nomMoteur);
 
-QSqlRecord Enregistrement(const QList<std::pair<const char*, QVariant>>& champs) {
+// A row read from a record holding only these columns.
+LigneFacture Enregistrement(const QList<std::pair<const char*, QVariant>>& champs) {
   QSqlRecord r;
   for (const auto& [nom, v] : champs) {
     QSqlField champ(QString::fromLatin1(nom), v.metaType());
     champ.setValue(v);
     r.append(champ);
   }
-  return r;
+  return LireLigneFacture(r);
 }
 
 TEST(CellulesGestion, ReferencesEtLibelles) {
@@ -327,6 +329,47 @@ TEST(CellulesBordereau, NumeroLotCleEtTiersPayant) {
   EXPECT_EQ(c[0], QStringLiteral("FSE77"));
   EXPECT_EQ(c[1], QStringLiteral("AAB7"));
   EXPECT_EQ(c[8], QStringLiteral("TPC"));
+}
+
+TEST(ModeleFactures, LesMarquesDeDixMilleUnRangs) {
+  ModeleFactures m(GenreListe::Gestion);
+  EXPECT_EQ(m.rowCount(), 1);  // an empty list shows one blank row
+  EXPECT_EQ(m.Cellules(0), QStringList(ColonnesListe, QString()));
+  m.Basculer(0, 0);
+  EXPECT_EQ(m.nombreMarquees(), 0);
+  std::vector<LigneFacture> lignes(10001);
+  for (size_t i = 0; i < lignes.size(); ++i) {
+    lignes[i].code = static_cast<qint64>(i) + 1;
+    lignes[i].typeFacture = QStringLiteral("1");
+    lignes[i].total = 1.5;
+  }
+  m.Remplacer(std::move(lignes));
+  ASSERT_EQ(m.rowCount(), 10001);
+  EXPECT_EQ(m.index(10000, 0).data().toString(), QStringLiteral("10001/FSE10001"));
+  EXPECT_EQ(m.index(5, 7).data().toString(), QStringLiteral("1,50"));
+  EXPECT_EQ(m.index(5, 7).data(Qt::TextAlignmentRole).toInt(), static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
+  EXPECT_EQ(m.headerData(11, Qt::Horizontal).toString(), QStringLiteral("Sél"));
+  QList<std::pair<QModelIndex, QModelIndex>> changes;
+  QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& a, const QModelIndex& b) { changes.append({a, b}); });
+  // Past the end: up to the last row, and the view told which cells changed.
+  m.Basculer(9995, 10010);
+  EXPECT_EQ(m.nombreMarquees(), 6);
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(changes[0], std::make_pair(m.index(9995, 11), m.index(10000, 11)));
+  EXPECT_EQ(m.index(10000, 11).data().toString(), QStringLiteral("Oui"));
+  EXPECT_EQ(m.index(9994, 11).data().toString(), QString());
+  m.MarquerTout(true);
+  EXPECT_EQ(m.nombreMarquees(), 10001);
+  EXPECT_EQ(m.marques().size(), 10001u);
+  m.Basculer(0, 0);
+  EXPECT_EQ(m.Cellules(0)[11], QString());
+  EXPECT_EQ(m.Cellules(10000)[11], QStringLiteral("Oui"));
+  EXPECT_EQ(m.Cellules(10000)[0], QStringLiteral("10001/FSE10001"));
+  // A reload marks nothing.
+  m.Remplacer({});
+  EXPECT_EQ(m.rowCount(), 1);
+  EXPECT_EQ(m.nombreMarquees(), 0);
 }
 
 TEST(ListesFactures, TitresEtPeriode) {

@@ -156,23 +156,38 @@ FenetreListe::FenetreListe(ContexteApplication& ctx, const char* sectionGeometri
                            const Geometrie& defaut, const std::vector<int>& largeurs, const QStringList& entetes,
                            QWidget* parent)
     : QDialog(parent), ctx_(ctx), sectionGeometrie_(sectionGeometrie), sectionLargeurs_(sectionLargeurs) {
-  setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowMinimizeButtonHint &
-                 ~Qt::WindowContextHelpButtonHint);
-  setMinimumSize(Px(LargeurMinimale), Px(HauteurMinimale));
   grille = new QTableWidget(this);
   grille->setColumnCount(static_cast<int>(entetes.size()));
   grille->setHorizontalHeaderLabels(entetes);
-  grille->verticalHeader()->hide();
-  grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grille->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grille->setSelectionMode(QAbstractItemView::SingleSelection);
-  const std::vector<int> l = LireLargeurs(ctx.fichierinilocal, sectionLargeurs, largeurs);
-  for (size_t i = 0; i < l.size(); ++i) grille->setColumnWidth(static_cast<int>(i), Px(l[i]));
-  const Geometrie g = TailleAuMoins(LireGeometrie(ctx.fichierinilocal, sectionGeometrie, defaut));
+  vue = grille;
+  Preparer(defaut, largeurs);
+}
+
+FenetreListe::FenetreListe(ContexteApplication& ctx, const char* sectionGeometrie, const char* sectionLargeurs,
+                           const Geometrie& defaut, const std::vector<int>& largeurs, QAbstractItemModel* modele,
+                           QWidget* parent)
+    : QDialog(parent), ctx_(ctx), sectionGeometrie_(sectionGeometrie), sectionLargeurs_(sectionLargeurs) {
+  vue = new QTableView(this);
+  modele->setParent(this);
+  vue->setModel(modele);
+  Preparer(defaut, largeurs);
+}
+
+void FenetreListe::Preparer(const Geometrie& defaut, const std::vector<int>& largeurs) {
+  setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowMinimizeButtonHint &
+                 ~Qt::WindowContextHelpButtonHint);
+  setMinimumSize(Px(LargeurMinimale), Px(HauteurMinimale));
+  vue->verticalHeader()->hide();
+  vue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  vue->setSelectionBehavior(QAbstractItemView::SelectRows);
+  vue->setSelectionMode(QAbstractItemView::SingleSelection);
+  const std::vector<int> l = LireLargeurs(ctx_.fichierinilocal, sectionLargeurs_, largeurs);
+  for (size_t i = 0; i < l.size(); ++i) vue->setColumnWidth(static_cast<int>(i), Px(l[i]));
+  const Geometrie g = TailleAuMoins(LireGeometrie(ctx_.fichierinilocal, sectionGeometrie_, defaut));
   resize(Px(g.largeur), Px(g.hauteur));
   move(Px(g.gauche), Px(g.haut));
   Timer1 = new QTimer(this);
-  Timer1->setInterval(static_cast<int>(LireEntier(ctx.fichierinilocal, sectionLargeurs, "timer", 1000)));
+  Timer1->setInterval(static_cast<int>(LireEntier(ctx_.fichierinilocal, sectionLargeurs_, "timer", 1000)));
   connect(Timer1, &QTimer::timeout, this, [this] { Gerer([this] { Tick(); }); });
   Timer1->start();
 }
@@ -196,7 +211,7 @@ void FenetreListe::Enregistrer() {
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
     EcrireGeometrie(ctx_.fichierinilocal, sectionGeometrie_, {Tw(width()), Tw(height()), Tw(y()), Tw(x())});
   std::vector<int> l;
-  for (int c = 0; c < grille->columnCount(); ++c) l.push_back(Tw(grille->columnWidth(c)));
+  for (int c = 0; c < vue->model()->columnCount(); ++c) l.push_back(Tw(vue->columnWidth(c)));
   EcrireLargeurs(ctx_.fichierinilocal, sectionLargeurs_, l);
 }
 

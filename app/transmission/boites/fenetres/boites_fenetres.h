@@ -26,6 +26,8 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QAbstractItemModel;
+class QTableView;
 class QTableWidget;
 class QTimer;
 
@@ -58,7 +60,12 @@ class FenetreListe : public QDialog {
  public:
   FenetreListe(ContexteApplication& ctx, const char* sectionGeometrie, const char* sectionLargeurs,
                const Geometrie& defaut, const std::vector<int>& largeurs, const QStringList& entetes, QWidget* parent);
-  QTableWidget* grille = nullptr;
+  // The grid a view of `modele` (the window takes it): long lists are
+  // formatted as they show, with no item per cell; `grille` stays null.
+  FenetreListe(ContexteApplication& ctx, const char* sectionGeometrie, const char* sectionLargeurs,
+               const Geometrie& defaut, const std::vector<int>& largeurs, QAbstractItemModel* modele, QWidget* parent);
+  QTableWidget* grille = nullptr;  // the grid of rows of cells (RemplirGrille)
+  QTableView* vue = nullptr;       // the grid either way: its widths are the ones kept
   QTimer* Timer1 = nullptr;
   // The grid from rows of cells (one blank row at least).
   void RemplirGrille(const QList<QStringList>& lignes, int selection);
@@ -77,6 +84,7 @@ class FenetreListe : public QDialog {
   ContexteApplication& ctx_;
 
  private:
+  void Preparer(const Geometrie& defaut, const std::vector<int>& largeurs);
   const char* sectionGeometrie_;
   const char* sectionLargeurs_;
   bool enregistre_ = false;

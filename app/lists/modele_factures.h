@@ -1,0 +1,51 @@
+#pragma once
+// The rows of an invoice list as the grid shows them: the rows kept as read
+// from the query, each cell formatted when the view asks for it, and the
+// "Sél" marks, one flag per row.
+
+#include "lists/liste_factures.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+namespace velorand::listes {
+
+// The lists' column captions.
+QStringList EntetesListe(GenreListe genre);
+
+class ModeleFactures : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit ModeleFactures(GenreListe genre, QObject* parent = nullptr);
+  // The rows; an empty list shows one blank row.
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  // Takes the rows of a load (moved in); none marked.
+  void Remplacer(std::vector<LigneFacture> lignes);
+  const std::vector<LigneFacture>& lignes() const { return lignes_; }
+  // The row `ligne` (0-based) when there is one.
+  const LigneFacture* ligne(int ligne) const;
+  // The twelve cells of row `ligne` as shown (the blank row: empty cells).
+  QStringList Cellules(int ligne) const;
+
+  // "Sél": the marks of the rows, any count.
+  const std::vector<bool>& marques() const { return marques_; }
+  bool marquee(int ligne) const;
+  int nombreMarquees() const;
+  void MarquerTout(bool marque);
+  // Toggles rows first to last (0-based; outside the list: ignored).
+  void Basculer(int premiere, int derniere);
+
+ private:
+  void MarquesChangees(int premiere, int derniere);
+  GenreListe genre_;
+  QStringList entetes_;
+  std::vector<LigneFacture> lignes_;
+  std::vector<bool> marques_;
+};
+
+}  // namespace velorand::listes
