@@ -34,6 +34,11 @@ FenetreSTS& Fenetre() {
   return fenetre;
 }
 
+SaisieSTS& Saisie() {
+  static SaisieSTS saisie;
+  return saisie;
+}
+
 bool Rempli(const SSVbloc& g) { return g.nbchamps > 0; }
 
 // The groups of the cards and the chosen beneficiary, in the order sent.
@@ -166,14 +171,15 @@ void LireSorties(ContexteApplication& ctx) {
 // The support prompts of [FORCAGE_DEBUG].
 void ForcagesDebug(ContexteApplication& ctx, ServicesAppelSTS& services, bool assistance, QString& motif,
                    qint32& noprestation) {
-  if (!services.saisie) return;
+  const SaisieSTS saisie = services.saisie ? services.saisie : Saisie();
+  if (!saisie) return;
   const QString fonction = assistance ? QStringLiteral("STS_Assistance") : QStringLiteral("STS_Tarification");
   if (LireEntier(ctx.fichierinilocal, "FORCAGE_DEBUG", "STSMotifAppel", 0) != 0) {
-    if (const auto r = services.saisie(QStringLiteral("Entrez le motif d'appel de la fonction %1 : ").arg(fonction), motif))
+    if (const auto r = saisie(QStringLiteral("Entrez le motif d'appel de la fonction %1 : ").arg(fonction), motif))
       motif = *r;
   }
   if (LireEntier(ctx.fichierinilocal, "FORCAGE_DEBUG", "STSNoPresta", 0) != 0) {
-    if (const auto r = services.saisie(QStringLiteral("Entrez le numéro de prestation de la fonction %1 : ").arg(fonction),
+    if (const auto r = saisie(QStringLiteral("Entrez le numéro de prestation de la fonction %1 : ").arg(fonction),
                                        QString::number(noprestation)))
       noprestation = static_cast<qint32>(qRound(r->trimmed().replace(u',', u'.').toDouble()));
   }
@@ -226,6 +232,7 @@ void AjouterErreurSTS(ContexteApplication& ctx, const QString& code, const QStri
 }
 
 void DefinirFenetreSTS(FenetreSTS fenetre) { Fenetre() = std::move(fenetre); }
+void DefinirSaisieSTS(SaisieSTS saisie) { Saisie() = std::move(saisie); }
 
 void AfficherFenetreSTS(ContexteApplication& ctx, ServicesAppelSTS& services) {
   const FenetreSTS fenetre = Fenetre();

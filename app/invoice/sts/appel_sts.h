@@ -40,7 +40,8 @@ struct ServicesAppelSTS {
   std::function<FormulaireFacture()> formulaire;
   ServicesEntete* entete = nullptr;
   // The support prompts of [FORCAGE_DEBUG] (title "Velorand"): the answer,
-  // nullopt when cancelled. None: the value stays.
+  // nullopt when cancelled. None: the program's (DefinirSaisieSTS), else the
+  // value stays.
   std::function<std::optional<QString>(const QString& invite, const QString& valeur)> saisie;
   // The sheet's recomputation and totals, which the assistance window runs
   // when it closes by its button. None: not run.
@@ -63,6 +64,9 @@ void AjouterErreurSTS(ContexteApplication& ctx, const QString& code, const QStri
 // as the call read them.
 using FenetreSTS = std::function<void(ContexteApplication&, ServicesAppelSTS&)>;
 void DefinirFenetreSTS(FenetreSTS fenetre);
+// The program's input box for the support prompts, given once.
+using SaisieSTS = std::function<std::optional<QString>(const QString& invite, const QString& valeur)>;
+void DefinirSaisieSTS(SaisieSTS saisie);
 void AfficherFenetreSTS(ContexteApplication& ctx, ServicesAppelSTS& services);
 
 // Gives the sheet's AppelerSTSFeuille this call over `services` (the program,
