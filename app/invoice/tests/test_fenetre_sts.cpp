@@ -255,6 +255,41 @@ TEST_F(FenetreSTS, LaFenetreFermeeOuAppliquee) {
   EXPECT_GE(LireEntier(ctx().fichierinilocal, "frmSTS", "width", 0), 9300);
 }
 
+// In approval mode "S" shows each output group in turn; Cancel stops at the current one.
+TEST_F(FenetreSTS, LesGroupesEnSortieEnModeAgrement) {
+  ControleurFrmSTS& sans = Ouvrir({N(kDebut)});
+  EXPECT_FALSE(sans.modele().c(N("Command3")).visible);
+  ctx().parametres.agrementencours = 1;
+  ControleurFrmSTS& f = Ouvrir({N(kDebut)});
+  ASSERT_TRUE(f.modele().c(N("Command3")).visible);
+  const std::size_t avant = poste->boites.questions().size();
+  poste->boites.repondre(Dialogues::Ok);
+  poste->boites.repondre(Dialogues::Annuler);
+  f.modele().cliquer(N("Command3"));
+  ASSERT_EQ(poste->boites.questions().size(), avant + 2);
+  EXPECT_TRUE(poste->boites.questions().back().texte.startsWith(N("STS - En sortie")));
+}
+
+// Clearing act 2 takes its formula and amounts; clearing the invoice leaves the acts alone.
+TEST_F(FenetreSTS, EffacerPourUnePrestationOuLaFacture) {
+  ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|3710|2|001|0\ngroupe|3720|021|0")});
+  slot(2).rembcompforce = true;
+  AjouterValeurPrestation(ctx().feuille.facfse, 2, N("1"));
+  f.EffacerFormulePrestation(0);
+  EXPECT_EQ(ctx().feuille.facfse.FormuleSTSfacture.typegroupe, 0);
+  EXPECT_EQ(slot(2).FormuleSTSacte.typegroupe, 3710);
+  EXPECT_EQ(slot(2).forcageAMC.nb, 1);
+  f.EffacerFormulePrestation(2);
+  EXPECT_EQ(slot(2).FormuleSTSacte.typegroupe, 0);
+  EXPECT_EQ(slot(2).forcageAMC.nb, 0);
+  EXPECT_FALSE(slot(2).rembcompforce);
+  EXPECT_EQ(slot(2).rembcomp, Montant());
+  EXPECT_EQ(ChampSTS(sts().groupessortieSTS[2], 15), N("0"));
+  EXPECT_EQ(RechercherGroupeSTS(sts().groupessortieSTS, static_cast<int>(sts().groupessortieSTS.size()), 3710, 2, 0), 0);
+  f.ChargerDonneesFormule(2);
+  EXPECT_TRUE(f.DonneesFormule.isEmpty());
+}
+
 TEST_F(FenetreSTS, LaPlaceHorsEcranRevientAZero) {
   ControleurFrmSTS& f = Ouvrir({N(kDebut)});
   velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[frmSTS]\r\nleft=50000\r\ntop=200\r\nwidth=100\r\n");
