@@ -157,6 +157,9 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
   ctx.feuille.presenceactedentaire = false;
   ctx.cartes.datesdernierelecture = {DateZero, DateZero};
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
+  // The STS groups belong to the sheet they were read for: a new sheet
+  // stores none of them.
+  ctx.sts = EtatSTS{};
   ctx.feuille.alertesccamvues = {false, false};
   // Payments and act-list picks belong to the sheet they were made for.
   ctx.feuille.montantdejaregle = Montant();

@@ -1,10 +1,12 @@
 #include "payments/branchement_feuille.h"
 
+#include "caresheet/appel_sts.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/montants_comp/mtcompmanuel.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "invoice/groups/decoupage_fse.h"
+#include "invoice/sts/appel_sts.h"
 #include "payments/brouillons_formsoin.h"
 #include "payments/lb2035/transfert_fse.h"
 
@@ -23,16 +25,20 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   // "Enregistrer le règlement seul" with CheckLb2035: the payment to the accounting program first.
   formsoin.transfertLb2035Reglement = [&ctx, &formsoin] { return lb2035::TransfertFSELb2035(ctx, formsoin, 1) ? -1 : 0; };
   formsoin.stockerBrouillon = [&ctx] { return StockerBrouillonFeuille(ctx); };
-  // The complementary tarification is not built: its commands say so rather
-  // than doing nothing. (The sheet's printing is wired by the program:
-  // printing::BrancherImpressionFeuille.)
-  auto indisponible = [&ctx](const QString& quoi) {
-    ctx.dialogues.message(QStringLiteral("Velorand"), quoi + QStringLiteral(" n'est pas encore disponible dans Velorand."),
-                          Dialogues::Icone::Information);
+  // The complementary tarification over this form's series: the pricing, the
+  // check and the complementary mode reach it through AppelerSTSFeuille; the
+  // button "Part complémentaire" opens the assistance on the whole invoice.
+  facturation::ServicesAppelSTS sts;
+  sts.formulaire = [&formsoin] { return facturation::LireFormulaireFacture(formsoin.modele()); };
+  sts.entete = entete_.get();
+  sts.calculerRemboursements = [&formsoin] { formsoin.crochets().CalculerRemboursements(); };
+  sts.calculerTotauxFeuille = [&formsoin] { formsoin.crochets().CalculerTotauxFeuille(); };
+  facturation::BrancherAppelSTS(ctx, std::move(sts));
+  formsoin.appelerSTS = [&ctx] {
+    qint32 acte = 0;
+    AppelerSTSFeuille(true, ctx.complementaires.motifappelSTS, acte, true);
   };
-  formsoin.appelerSTS = [indisponible] {
-    indisponible(QStringLiteral("L'assistance à la tarification de la part complémentaire"));
-  };
+  // (The sheet's printing is wired by the program: printing::BrancherImpressionFeuille.)
   formsoin.montantsComplementairesManuels = [&ctx] { MontrerMtCompManuel(ctx); };
   formsoin.compterFSE = [&ctx, e = entete_.get()] {
     facturation::CompterFSE(ctx, *e, false);
@@ -40,8 +46,9 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   };
 }
 
-// The form may be gone by now (the main window owns it): its hooks are left alone.
-BranchementFeuille::~BranchementFeuille() = default;
+// The form may be gone by now (the main window owns it): its hooks are left
+// alone. The STS call held this object's services: it goes with them.
+BranchementFeuille::~BranchementFeuille() { DefinirAppelSTS({}); }
 
 void BranchementFeuille::RechargerBrouillon(qint32 numero) { RechargerBrouillonFeuille(ctx_, formsoin_, numero); }
 

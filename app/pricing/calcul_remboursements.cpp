@@ -28,14 +28,6 @@ Decimal Ratio(const prestation_facturee& p) {
   return Montant::ArrondiMontant(Decimal::DepuisDouble(r)).valeur();
 }
 
-void AjouterForcageAMC1(prestation_facturee& p) {
-  if (p.forcageAMC.contient(QStringLiteral("1"))) return;
-  while (p.forcageAMC.elements.size() <= p.forcageAMC.nb) p.forcageAMC.elements.append(QString());
-  ++p.forcageAMC.nb;
-  if (p.forcageAMC.elements.size() <= p.forcageAMC.nb) p.forcageAMC.elements.append(QString());
-  p.forcageAMC.elements[p.forcageAMC.nb] = QStringLiteral("1");
-}
-
 // The executant speciality and tariff zone of a line: the line's own when an
 // executant is named, else the current situation's.
 void Executant(lignesaisie& l, const ParametresRemboursement& p, QString& specialite, QString& zone) {
@@ -280,7 +272,7 @@ void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRembour
     acte.rembcomp = services.PartComplementaire(vue);
     return;
   }
-  AjouterForcageAMC1(acte);
+  AjouterValeurPrestation(etat.facfse, pos.emplacement, QStringLiteral("1"));
   if (variante == Variante::NGAP && !p.numcontratAME.isEmpty() && p.numcontratcomplementaire == p.numcontratAME) {
     if (p.caseAME) {
       Decimal total = acte.quantite * acte.prixunitaire * Decimal::Entier(acte.denombrement) * acte.coefficient;

@@ -33,9 +33,9 @@ namespace velorand::pricing {
 Montant MontantAMO(Montant base, int taux, Montant mtm);
 
 // What the computation asks of the areas it does not own. The least
-// behaviour (this class) stands until those areas land: no care-pathway
-// deduction change (mtm kept), no complementary contract (share 0), no CCAM
-// invoice rules, no complementary tarification service.
+// behaviour (this class) is what tests without those areas run on: no
+// care-pathway deduction change (mtm kept), no complementary contract (share
+// 0), no CCAM invoice rules, no complementary tarification call.
 class ServicesRemboursement {
  public:
   virtual ~ServicesRemboursement() = default;
@@ -47,7 +47,8 @@ class ServicesRemboursement {
   virtual void PrixUnitaireFacture(EtatFeuille&) {}
   virtual void BaseFacture(EtatFeuille&) {}
   virtual void ExoFacture(EtatFeuille&) {}
-  // AppelerSTS: the complementary amounts of the whole sheet.
+  // AppelerSTS: the complementary amounts of the whole sheet (no call here;
+  // the sheet's services make it).
   virtual void AppelerSTS(EtatFeuille&) {}
   // The CCAM rate services; null: CCAM acts keep their rate.
   virtual ServicesCCAM* servicesCCAM() { return nullptr; }

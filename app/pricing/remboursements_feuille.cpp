@@ -2,6 +2,7 @@
 
 #include "rules/complementaires/contrats.h"
 
+#include "caresheet/appel_sts.h"
 #include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/journal.h"
@@ -138,6 +139,13 @@ void ServicesRemboursementFeuille::PrixUnitaireFacture(EtatFeuille& etat) {
 
 void ServicesRemboursementFeuille::BaseFacture(EtatFeuille& etat) {
   if (regles_) regles_->BaseFacture(etat);
+}
+
+// Tarification, act 0, no window: the results go to the sheet at once.
+void ServicesRemboursementFeuille::AppelerSTS(EtatFeuille&) {
+  if (!ctx_) return;
+  qint32 acte = 0;
+  AppelerSTSFeuille(false, ctx_->complementaires.motifappelSTS, acte, false);
 }
 
 void ServicesRemboursementFeuille::ExoFacture(EtatFeuille& etat) {

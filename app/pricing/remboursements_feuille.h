@@ -53,6 +53,8 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
   void PrixUnitaireFacture(EtatFeuille& etat) override;
   void BaseFacture(EtatFeuille& etat) override;
   void ExoFacture(EtatFeuille& etat) override;
+  // The sheet's complementary tarification call (AppelerSTSFeuille).
+  void AppelerSTS(EtatFeuille& etat) override;
 
  private:
   ContexteApplication* ctx_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "facture.h"
 #include "journal_commun.h"
+#include "velorand/text1252.h"
 #include "velorand/workspace.h"
 
 namespace sesam {
@@ -86,6 +87,47 @@ int ageEnAnnees(const std::string& naissance, const std::string& date) {
   const int n = std::atoi(naissance.substr(0, 8).c_str()), d = std::atoi(date.substr(0, 8).c_str());
   if (d < n) return -1;
   return (d - n) / 10000;
+}
+
+bool reponseScriptee(const std::string& chemin, unsigned short& code, std::vector<Groupe>& groupes) {
+  std::FILE* f = std::fopen(chemin.c_str(), "rb");
+  if (!f) return false;
+  std::string texte;
+  char tampon[4096];
+  for (std::size_t n; (n = std::fread(tampon, 1, sizeof tampon, f)) > 0;) texte.append(tampon, n);
+  std::fclose(f);
+  std::string bloc = texte, reste;
+  const std::size_t separateur = texte.find("\n---");
+  if (separateur != std::string::npos) {
+    bloc = texte.substr(0, separateur);
+    const std::size_t suite = texte.find('\n', separateur + 1);
+    if (suite != std::string::npos) reste = texte.substr(suite + 1);
+  }
+  if (bloc.find_first_not_of(" \t\r\n") == std::string::npos && reste.empty()) return false;
+  if (std::FILE* w = std::fopen(chemin.c_str(), "wb")) {
+    std::fwrite(reste.data(), 1, reste.size(), w);
+    std::fclose(w);
+  }
+  std::size_t debut = 0;
+  while (debut < bloc.size()) {
+    std::size_t eol = bloc.find('\n', debut);
+    if (eol == std::string::npos) eol = bloc.size();
+    std::string ligne = bloc.substr(debut, eol - debut);
+    debut = eol + 1;
+    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+    std::vector<std::string> champs;
+    std::size_t p = 0;
+    for (std::size_t q; (q = ligne.find('|', p)) != std::string::npos; p = q + 1) champs.push_back(ligne.substr(p, q - p));
+    champs.push_back(ligne.substr(p));
+    if (champs[0] == "code" && champs.size() > 1) {
+      code = static_cast<unsigned short>(std::strtol(champs[1].c_str(), nullptr, 10));
+    } else if (champs[0] == "groupe" && champs.size() > 1) {
+      Groupe g{static_cast<std::uint16_t>(std::strtol(champs[1].c_str(), nullptr, 10)), {}};
+      for (std::size_t i = 2; i < champs.size(); ++i) g.champs.push_back(velorand::text1252::fromUtf8(champs[i]));
+      groupes.push_back(g);
+    }
+  }
+  return true;
 }
 
 }  // namespace sesam

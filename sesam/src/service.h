@@ -48,4 +48,10 @@ bool dateValide(const std::string& date);
 // Whole years from a "yyyymmdd" birth date to a "yyyymmdd" date; -1 when unreadable.
 int ageEnAnnees(const std::string& naissance, const std::string& date);
 
+// A scripted answer, for tests: the first block of the file (blocks separated
+// by a line "---") is taken and the file written back without it.
+// "code|<decimal>" gives the answer code, "groupe|<type>|<field>|..." one
+// answer group (UTF-8 text). False when there is no file or no block left.
+bool reponseScriptee(const std::string& chemin, unsigned short& code, std::vector<Groupe>& groupes);
+
 }  // namespace sesam

@@ -646,44 +646,7 @@ unsigned short controler(const std::string& controle, const std::string& date, c
 std::string g_cheminScript;
 
 bool reponseScriptee(Reponse& r, const std::string& chemin) {
-  std::FILE* f = std::fopen(chemin.c_str(), "rb");
-  if (!f) return false;
-  std::string texte;
-  char tampon[4096];
-  for (std::size_t n; (n = std::fread(tampon, 1, sizeof tampon, f)) > 0;) texte.append(tampon, n);
-  std::fclose(f);
-  std::string bloc = texte, reste;
-  const std::size_t separateur = texte.find("\n---");
-  if (separateur != std::string::npos) {
-    bloc = texte.substr(0, separateur);
-    const std::size_t suite = texte.find('\n', separateur + 1);
-    if (suite != std::string::npos) reste = texte.substr(suite + 1);
-  }
-  if (rogne(bloc).empty() && reste.empty()) return false;
-  if (std::FILE* w = std::fopen(chemin.c_str(), "wb")) {
-    std::fwrite(reste.data(), 1, reste.size(), w);
-    std::fclose(w);
-  }
-  std::size_t debut = 0;
-  while (debut < bloc.size()) {
-    std::size_t eol = bloc.find('\n', debut);
-    if (eol == std::string::npos) eol = bloc.size();
-    std::string ligne = bloc.substr(debut, eol - debut);
-    debut = eol + 1;
-    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-    std::vector<std::string> champs;
-    std::size_t p = 0;
-    for (std::size_t q; (q = ligne.find('|', p)) != std::string::npos; p = q + 1) champs.push_back(ligne.substr(p, q - p));
-    champs.push_back(ligne.substr(p));
-    if (champs[0] == "code" && champs.size() > 1) {
-      r.code = static_cast<unsigned short>(nombre(champs[1]));
-    } else if (champs[0] == "groupe" && champs.size() > 1) {
-      Groupe g{static_cast<std::uint16_t>(nombre(champs[1])), {}};
-      for (std::size_t i = 2; i < champs.size(); ++i) g.champs.push_back(velorand::text1252::fromUtf8(champs[i]));
-      r.groupes.push_back(g);
-    }
-  }
-  return true;
+  return sesam::reponseScriptee(chemin, r.code, r.groupes);
 }
 
 // The CCAM code of an act: field 1 of the 2100 group of its number, else

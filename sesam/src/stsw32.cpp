@@ -28,6 +28,9 @@ constexpr unsigned short OK = 0;
 
 sesam::Service g_service("stsw32-demo.log");
 bool g_initialisee = false;
+// Scripted answers for tests: sesam.ini [STS] tarification, else
+// <root>/sts/tarification.txt; one block per call (the SRT full control's format).
+std::string g_cheminScript;
 
 struct Contrat {
   std::string numero, libelle, formule;
@@ -152,9 +155,12 @@ unsigned short appeler(const char* nom, bool assistance, char motif, unsigned sh
   if (!sesam::decoderZone(zoneEntree, tailleEntree, entree)) return g_service.terminer(appel, SV_STS_PARAMETRE_INCORRECT);
   appel += " entree=" + (zoneEntree ? sesam::typesGroupes(entree) : std::string("NULL/") + std::to_string(tailleEntree));
   if (!g_initialisee) return g_service.terminer(appel, SV_STS_NON_INITIALISEE);
-  const std::vector<Groupe> sortie = tarifer(entree, assistance, numeroActe);
+  unsigned short code = OK;
+  std::vector<Groupe> sortie;
+  if (sesam::reponseScriptee(g_cheminScript, code, sortie)) appel += " scriptee";
+  else sortie = tarifer(entree, assistance, numeroActe);
   g_service.rendre(zoneSortie, tailleSortie, sesam::encoderZone(sortie));
-  return g_service.terminer(appel, OK, " sortie=" + sesam::typesGroupes(sortie));
+  return g_service.terminer(appel, code, " sortie=" + sesam::typesGroupes(sortie));
 }
 
 }  // namespace
@@ -179,6 +185,8 @@ unsigned short STS_InitLIB2(const char* cheminSesamIni) {
   else if (std::ifstream(ws::root() + "/sts/contrats.txt")) chemin = ws::root() + "/sts/contrats.txt";
   else chemin = VELORAND_STS_DIR "/contrats.txt";
   if (!chargerContrats(chemin)) return g_service.terminer(appel, SV_STS_CONTRATS_ILLISIBLES, " " + chemin);
+  const std::string script = velorand::ini::readString(ini, "STS", "tarification");
+  g_cheminScript = script.empty() ? ws::root() + "/sts/tarification.txt" : ws::localPath(script);
   g_initialisee = true;
   return g_service.terminer(appel, OK, " contrats=" + std::to_string(g_contrats.size()));
 }

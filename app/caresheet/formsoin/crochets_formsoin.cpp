@@ -6,6 +6,7 @@
 #include "rules/complementaires/contrats.h"
 #include "rules/complementaires/mode_complementaire.h"
 #include "caresheet/affectation.h"
+#include "caresheet/appel_sts.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/edition_saisie.h"
 #include "caresheet/etat_reglement.h"
@@ -83,6 +84,12 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   void AfficherDroitsPatient() override {
     if (crochets_.afficherDroitsPatient) crochets_.afficherDroitsPatient();
   }
+  // Assistance on the last call's act, with the window.
+  void AppelerSTS() override {
+    qint32 acte = ctx_.sts.noprestationSTS;
+    AppelerSTSFeuille(true, ctx_.complementaires.motifappelSTS, acte, true);
+  }
+  bool alerteSTS() override { return ctx_.sts.erreursSTS; }
 
  private:
   const BeneficiaireVitale* beneficiaire() const {

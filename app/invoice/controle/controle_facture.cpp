@@ -4,6 +4,7 @@
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
 #include "cards/vitale/formulaire_cartes.h"
+#include "caresheet/appel_sts.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/forme_parcours.h"
@@ -435,8 +436,18 @@ bool ControlerFacture(ControleurFormsoin& formsoin) {
 // ---------------------------------------------------------------- the running program's services
 
 ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx, ModeleFormsoin* modele)
-    : ctx_(ctx), modele_(modele), formulaire_(FormulaireDuControle(ctx, modele)) {}
+    : ctx_(ctx),
+      modele_(modele),
+      formulaire_(FormulaireDuControle(ctx, modele)),
+      sts_{ctx.sts.erreursSTS, ctx.sts.avertissementsSTS, ctx.sts.texteerreursSTS, ctx.sts.texteavertissementsSTS,
+           ctx.sts.noprestationSTS} {}
 ServicesControleContexte::~ServicesControleContexte() = default;
+
+void ServicesControleContexte::AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) {
+  QString m = motif;
+  qint32 n = parametre;
+  AppelerSTSFeuille(assistance, m, n, affichage);
+}
 
 int ServicesControleContexte::VerifierSaisieParcours() {
   if (!modele_) return 0;

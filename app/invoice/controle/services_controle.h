@@ -28,13 +28,15 @@ namespace facturation {
 
 class ServicesActes;
 
-// The last call of the complementary tarification and what it answered.
+// The last call of the complementary tarification and what it answered:
+// the fields of its state (ctx.sts) under the check's names, read and written
+// through.
 struct ResultatsSTS {
-  bool erreursSTS = false;
-  bool informationsSTS = false;
-  QString texteerreursSTS;       // each line begins with CR LF
-  QString texteinformationsSTS;
-  int parametreSTS = 0;
+  bool& erreursSTS;
+  bool& informationsSTS;          // the call's warnings
+  QString& texteerreursSTS;       // each line: code " : " text, CR LF
+  QString& texteinformationsSTS;
+  qint32& parametreSTS;           // the act number of the call
 };
 
 // The arguments of the STS switch-code rule in its mode 4.
@@ -113,9 +115,10 @@ class ServicesControleContexte : public ServicesControle {
   // The care-pathway rules' entry check on the form's pathway boxes; 0
   // without a form.
   int VerifierSaisieParcours() override;
-  // provisoire: the complementary tarification service is not built; a
-  // call leaves its last answer as it was.
-  void AppelerSTS(bool, const QString&, int, bool) override {}
+  // The sheet's complementary tarification call (AppelerSTSFeuille); its
+  // answer read back from ctx.sts.
+  void AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) override;
+  // The last call's errors, warnings (informationsSTS) and act number.
   ResultatsSTS& sts() override { return sts_; }
   // The conventions' switch-code rule in its mode 4, with its messages.
   bool ControleAiguillageSTS(const EntreeAiguillageSTS& entree, const complementaires::Convention& convention) override;

@@ -18,6 +18,7 @@
 #include "common/texte_ansi.h"
 #include "data/lectures_memorisees.h"
 #include "invoice/signature.h"
+#include "invoice/sts/stockage_sts.h"
 #include "rules/parcours/exclusions.h"
 #include "rules/parcours/situations.h"
 #include "caresheet/reglements/saisie_reglement.h"
@@ -62,6 +63,11 @@ void ServicesApresEnregistrementContexte::ProposerMedecinTraitant() { parcours::
 
 void ServicesApresEnregistrementContexte::MajMedecinTraitant(const QString& nom, const QString& prenom) {
   parcours::MajMedecinTraitant(ctx_, nom, prenom);
+}
+
+void ServicesApresEnregistrementContexte::StockerGroupesSTS(qint32 numero) {
+  SignalerErreurs(ctx_, QStringLiteral("Stockage des groupes STS de la facture %1").arg(numero),
+                  [&] { facturation::StockerGroupesSTS(ctx_, numero); });
 }
 
 bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero) {

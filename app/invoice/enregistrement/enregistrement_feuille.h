@@ -59,6 +59,9 @@ class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
  public:
   explicit ServicesApresEnregistrementContexte(ContexteApplication& ctx) : ctx_(ctx) {}
   bool SignerFSE(qint32 numero) override;
+  // The groups of the sheet's last STS call beside the invoice; a database
+  // failure is shown and logged, and the save goes on (the invoice is stored).
+  void StockerGroupesSTS(qint32 numero) override;
   void AnalyseMemoire(bool nomDate) override;
   // The care-pathway rules' treating-doctor records for the current patient.
   void ProposerMedecinTraitant() override;

@@ -40,9 +40,11 @@ class FeuilleModeComplementaire {
   virtual void CalculerTotauxFeuille() = 0;
   virtual void AfficherMontantsRembourses() = 0;
   virtual void AfficherDroitsPatient() = 0;
-  // The complementary tarification called again with its last reason.
-  virtual void AppelerSTS() {}
-  virtual bool alerteSTS() { return false; }
+  // The complementary tarification called again with its last reason, in
+  // assistance on its last act, with the window; whether its last call left
+  // errors (erreursSTS). The care sheet answers both.
+  virtual void AppelerSTS() = 0;
+  virtual bool alerteSTS() = 0;
 };
 
 // What the XML import gives (false and empty until it takes part).

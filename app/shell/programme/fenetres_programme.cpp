@@ -14,6 +14,7 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "invoice/fenetres/frmcontrolecomplet.h"
 #include "invoice/fenetres/frmmessage.h"
+#include "invoice/fenetres/frmsts_qt.h"
 #include "maintenance/vidage.h"
 #include "payments/fenetres/commandes_feuille.h"
 #include "payments/lb2035/branchement_lb2035.h"
@@ -35,6 +36,7 @@
 #include "xmlimport/import_xml.h"
 #include "acts/detail/fenetres/forcage_detail_qt.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 
@@ -58,6 +60,16 @@ void BrancherCrochetsProgramme() {
   facturation::BrancherStockageTLA();
   // The invoice check asks the portable terminal's rule of the transmission area.
   facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
+  // The complementary tarification shows its assistance window frmSTS, and
+  // its support prompts in an input box.
+  facturation::DefinirFenetreSTS(&facturation::AfficherFrmSTS);
+  facturation::DefinirSaisieSTS([](const QString& invite, const QString& valeur) -> std::optional<QString> {
+    bool ok = false;
+    const QString r = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Velorand"), invite,
+                                            QLineEdit::Normal, valeur, &ok);
+    if (!ok) return std::nullopt;
+    return r;
+  });
   // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.
   facturation::DefinirListeErreursFacture(&transmission::boites::AfficherErreursFacture);
   // The save writes the memory dump of maintenance when orvosv32.ini asks for it, never shown.

@@ -8,6 +8,8 @@
 #include "repondeur_pin.h"
 #include "velorand_lancer.h"
 
+#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/frmmain.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTimer>
 
@@ -37,6 +40,20 @@ inline bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   return true;
+}
+
+// Types "C" then Down into the care sheet's first act box, as a user does:
+// the act is analysed and priced.
+inline void TaperActeC(FeuilleSoinsFormsoin& fs) {
+  QWidget* acte = fs.fenetre()->controle(QStringLiteral("cp(0)"));
+  acte->setFocus();
+  fs.modele().donnerFocus(QStringLiteral("cp(0)"));
+  QApplication::processEvents();
+  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), QStringLiteral("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+    QApplication::sendEvent(acte, &appui);
+    QApplication::processEvents();
+  }
 }
 
 // Runs `reponse` once on the first modal window named `nom` while `action` runs.

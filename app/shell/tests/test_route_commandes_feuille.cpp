@@ -68,15 +68,7 @@ TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
   EXPECT_EQ(m.c(N("datefds")).texte, aujourdhui.toString(N("dd/MM/yyyy")));
   EXPECT_GT(ctx->cartes.benec, 0);
 
-  QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
-  acte->setFocus();
-  m.donnerFocus(N("cp(0)"));
-  QApplication::processEvents();
-  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), N("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
-    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
-    QApplication::sendEvent(acte, &appui);
-    QApplication::processEvents();
-  }
+  essai::TaperActeC(fs);
   const Montant un = ctx->feuille.facfse.mttotal;
   ASSERT_GT(un, Montant()) << questions();
   menu.entree(N("recnow"))->trigger();

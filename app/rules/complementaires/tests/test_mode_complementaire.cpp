@@ -20,7 +20,8 @@ class FeuilleScriptee : public FeuilleModeComplementaire {
   std::map<std::string, int> cases{{"tpamo", 1}, {"tpcomp", 1}};
   QString ouverts = N("N");
   QString tape;  // what the manual contract window gives back
-  int fenetresManuelles = 0, raz = 0, calculs = 0, droits = 0;
+  int fenetresManuelles = 0, raz = 0, calculs = 0, droits = 0, appelsSTS = 0;
+  bool erreursSTS = false;
   QString propose;
 
   int valeur(const char* nom) override { return cases[nom]; }
@@ -40,6 +41,8 @@ class FeuilleScriptee : public FeuilleModeComplementaire {
   void CalculerTotauxFeuille() override {}
   void AfficherMontantsRembourses() override {}
   void AfficherDroitsPatient() override { ++droits; }
+  void AppelerSTS() override { ++appelsSTS; }
+  bool alerteSTS() override { return erreursSTS; }
 
  private:
   ContexteApplication& ctx_;
@@ -97,6 +100,26 @@ TEST_F(ModeComplementaire, ContratCMUSaisiRefuse) {
   ChoixModeComplementaire(f.ctx, s);
   EXPECT_EQ(s.cases["tpcomp"], 0);
   EXPECT_EQ(f.dialogues.questions().size(), 1u);
+}
+
+// The assistance opens after the recompute only when its last call left
+// errors and the practitioner uses STS with the automatic assistance.
+TEST_F(ModeComplementaire, AssistanceSTSApresErreurs) {
+  PraticienCourant& p = f.ctx.cartes.praticien;
+  f.ctx.feuille.facfse.cc.piecejustif = N("2");
+  const struct {
+    bool erreurs, automatique, utilisation;
+    int appels;
+  } cas[] = {{true, true, true, 1}, {false, true, true, 0}, {true, false, true, 0}, {true, true, false, 0}};
+  for (const auto& c : cas) {
+    s.appelsSTS = 0;
+    s.erreursSTS = c.erreurs;
+    p.STSassistanceAuto = c.automatique;
+    p.utilisationSTS = c.utilisation;
+    s.cases["tpcomp"] = 1;
+    ChoixModeComplementaire(f.ctx, s);
+    EXPECT_EQ(s.appelsSTS, c.appels) << c.erreurs << c.automatique << c.utilisation;
+  }
 }
 
 TEST_F(ModeComplementaire, AttestationPapierNeDemandeRien) {

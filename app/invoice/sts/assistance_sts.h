@@ -1,0 +1,112 @@
+#pragma once
+// The STS assistance window frmSTS "Assistance à la tarification de la part
+// complémentaire", its model and controller: the act list, the four tabs with
+// their grids over the output groups of the last call, the message grid, the
+// formula choice, the corrections written back into the groups, and the six
+// buttons that apply, clear and call again. The thin window is
+// invoice/fenetres/frmsts_qt.h.
+
+#include "common/formulaire/modele_formulaire.h"
+#include "invoice/sts/appel_sts.h"
+#include "invoice/sts/libelles_sts.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace velorand {
+
+struct ContexteApplication;
+
+namespace facturation {
+
+class ModeleFrmSTS : public ModeleFormulaire {
+ public:
+  ModeleFrmSTS();
+};
+
+// One row of the message grid.
+struct LigneMessageSTS {
+  QString code, prestation, libelle;
+  qint32 fond = 0xFFFFFF;  // 0xBBGGRR
+};
+
+class ControleurFrmSTS {
+ public:
+  static constexpr int LargeurMin = 9300, HauteurMin = 6500;  // twips
+
+  ControleurFrmSTS(ContexteApplication& ctx, ServicesAppelSTS& services);
+  ModeleFrmSTS& modele() { return m_; }
+
+  // Opening: buttons E and S, the first display build, Timer1 armed.
+  void Load();
+  void AfficherTout();
+  void RemplirListePrestations();
+  void PositionnerTabs();
+  void ListActes_Click();
+  void ChargerErreursTarification();
+  void InsererStructuresManquantesEntree();
+  void AjouterLignesGroupe(int position, QList<LigneDonneeSTS>& liste);
+  void ChargerDonneesPatient();
+  void ChargerDonneesFacture(int n);
+  void ChargerDonneesFormule(int n);
+  void ChargerChoixFormules(int n);
+  void StockerOuRemplacerFormule();
+  // The typed text of a cell checked against its row (messages shown); the
+  // text to keep.
+  QString ControlerSaisieValeur(const LigneDonneeSTS& ligne, const QString& texte);
+  // Row `position` (from 0) of `liste` gets `valeur` and the output group with it.
+  void EcrireLigneGrille(QList<LigneDonneeSTS>& liste, const QString& valeur, int position);
+  void RemettreAZeroMontantsAMC(int n);
+  void ViderForcageAMCPrestation(int n);
+  void EffacerFormulePrestation(int n);
+  void Timer1_Timer();
+  void TimerDBgrid_Timer();
+
+  // The selected act (the item data of the act list's selected line; 0 for
+  // "[Toutes prestations]", -1 none); the act list's line of act n (-1 none).
+  int acteSelectionne() const;
+  int ligneActe(int n) const;
+  int ongletSelectionne() const;
+  bool ongletVisible(int i) const;
+
+  // Window place in twips, from [frmSTS] with the screen size (twips); and
+  // written back when the window closes in its normal state.
+  struct Place {
+    int largeur = LargeurMin, hauteur = HauteurMin, haut = 0, gauche = 0;
+  };
+  Place LirePlace(int largeurEcran, int hauteurEcran) const;
+  void EcrirePlace(const Place& p) const;
+
+  QList<LigneDonneeSTS> DonneesPatient, DonneesFacture, DonneesFormule;
+  QList<LigneMessageSTS> messages;
+  bool donneespatient = false, donneesfacture = false, donneesformule = false, choixformules = false;
+  bool messagesSTS = false, refus = false, messagesPresents = false;
+
+  // Told by the controller: the window closes; the grids read their rows again.
+  std::function<void()> fermer;
+  std::function<void()> rafraichirGrilles;
+
+ private:
+  void Fermer_Click();
+  void Recalculer_Click();
+  void EffacerTout_Click();
+  void EffacerPrestation_Click();
+  void AfficherGroupes(bool entree);
+  void ComboFormule_Click();
+  int appeler(bool assistance);
+  void selectionnerOnglet(int i);
+  void montrerOnglet(int i, bool visible);
+  void rafraichir();
+  QList<SSVbloc>& sorties();
+  int emplacement(qint64 n) const;
+
+  ContexteApplication& ctx_;
+  ServicesAppelSTS& services_;
+  ModeleFrmSTS m_;
+  int acteCombo_ = 0;  // the act the formula list was loaded for
+};
+
+}  // namespace facturation
+}  // namespace velorand

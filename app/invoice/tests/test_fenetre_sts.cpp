@@ -1,0 +1,303 @@
+// The STS assistance window frmSTS over the stand-in's scripted answers: the
+// tabs and the message grid by kind of message, the act list's lines, the
+// rows of groups STS did not return, a formula's rows, the checks of a typed
+// value, the AMC total shared over the acts, the formula choice in place and
+// by default, "&Recalculer" coming back where it was, and the window itself
+// offscreen: its close box leaves the sheet, "&Fermer" applies.
+#include "sts_test.h"
+
+#include "cards/rights/droits_amo.h"
+#include "common/profil.h"
+#include "invoice/fenetres/frmsts_qt.h"
+#include "invoice/sts/assistance_sts.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace velorand;
+using namespace velorand::facturation;
+using namespace velorand::facturation::test;
+
+namespace {
+
+// Two acts C on line 0 (acts 1 and 2), fees 30 € and AMO 10 €.
+const char* const kDebut =
+    "groupe|1450|DEMOSTS|1.00\n"
+    "groupe|1610|1|||C||3000||||||||1000|500\n"
+    "groupe|1610|2|||C||3000||||||||1000|500\n";
+
+class FenetreSTS : public AvecSTS {
+ protected:
+  void SetUp() override {
+    AvecSTS::SetUp();
+    PoserActe(*poste, 0, N("C"), "30");
+    PoserActe(*poste, 0, N("C"), "30");
+  }
+  // A call in assistance answering `reponses` (its result `resultat`), then the window's controller opened on it.
+  ControleurFrmSTS& Ouvrir(const QStringList& reponses, int resultat = 1) {
+    Script(reponses);
+    EXPECT_EQ(Appeler(true), resultat);
+    c = std::make_unique<ControleurFrmSTS>(ctx(), services);
+    c->Load();
+    return *c;
+  }
+  QStringList Lignes(const QList<LigneDonneeSTS>& l, int groupe = 0) {
+    QStringList r;
+    for (const LigneDonneeSTS& x : l)
+      if (groupe == 0 || x.numerogroupe == groupe) r << x.libellechamp + N(" = ") + x.modification();
+    return r;
+  }
+  QStringList Textes() const {
+    QStringList l;
+    for (const auto& q : poste->boites.questions()) l << q.texte;
+    return l;
+  }
+  std::unique_ptr<ControleurFrmSTS> c;
+};
+
+TEST_F(FenetreSTS, LesOngletsSelonLesMessages) {
+  {
+    ControleurFrmSTS& f = Ouvrir({N(kDebut)});
+    EXPECT_FALSE(f.ongletVisible(3));
+    EXPECT_TRUE(f.ongletVisible(1));
+    EXPECT_EQ(f.ongletSelectionne(), 1);
+  }
+  {
+    ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|3750|1001|Information|2")});
+    EXPECT_TRUE(f.ongletVisible(3));
+    EXPECT_EQ(f.ongletSelectionne(), 3);
+    ASSERT_EQ(f.messages.size(), 1);
+    EXPECT_EQ(f.messages[0].fond, 0xFFFFFF);
+    EXPECT_EQ(f.messages[0].prestation, N("05/03/2026 - C"));
+    EXPECT_EQ(f.modele().c(N("ListActes")).elements,
+              (QStringList{N("[Toutes prestations]"), N("05/03/2026 - C"), N("05/03/2026 - C")}));
+  }
+  {
+    ctx().cartes.benec = 0;
+    ControleurFrmSTS& f = Ouvrir({}, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.ongletVisible(i)) << i;
+    EXPECT_TRUE(f.ongletVisible(3));
+    ASSERT_EQ(f.messages.size(), 1);
+    EXPECT_EQ(f.messages[0].code, N("9TC2"));
+    EXPECT_TRUE(f.messages[0].prestation.isEmpty());
+    EXPECT_EQ(f.messages[0].fond, 0xC0C0FF);
+  }
+}
+
+// Groups STS did not return come from the input, their AMC amounts editable.
+TEST_F(FenetreSTS, LesGroupesManquantsDeLEntree) {
+  ControleurFrmSTS& f = Ouvrir({N("groupe|1450|DEMOSTS|1.00\ngroupe|1610|1|||C||3000||||||||1000|500")});
+  f.ChargerDonneesFacture(2);
+  EXPECT_EQ(Lignes(f.DonneesFacture), QStringList{N("Montant théoriquement remboursable par l'AMC = Oui")});
+  f.ChargerDonneesFacture(0);
+  EXPECT_EQ(Lignes(f.DonneesFacture, 1910), (QStringList{N("Total théoriquement remboursable par l'AMC = Oui"),
+                                                         N("Total remboursable par l’AMC = Oui")}));
+}
+
+TEST_F(FenetreSTS, UneFormuleADeuxParametres) {
+  ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|3710|2|004|2|01|100|02|200\n"
+                                              "groupe|3790|7|ON|ON|ON|ON|ON|ON|ON\n"
+                                              "groupe|3760|2|004|Forfait|calcul|2|01|Plafond|N|100|02|Taux|N|200")});
+  f.ChargerDonneesFormule(2);
+  EXPECT_EQ(Lignes(f.DonneesFormule),
+            (QStringList{N("No de formule = Non"), N("Nombre de paramètres = Non"), N("No de paramètre 1 = Non"),
+                         N("Plafond = Oui"), N("No de paramètre 2 = Non"), N("Taux = Oui")}));
+}
+
+TEST_F(FenetreSTS, UneValeurSaisieEstControlee) {
+  ControleurFrmSTS& f = Ouvrir({N(kDebut)});
+  LigneDonneeSTS montant;
+  LibellesChampSTS({}, 0, 1610, 15, montant);
+  const struct {
+    const char* saisi;
+    const char* garde;
+    const char* message;
+  } cas[] = {
+      {"12,50", "1250", "Ce champ doit contenir une valeur numérique.\r\n\r\nA noter : Les montants doivent être saisis en "
+                        "centimes et les taux en centièmes"},
+      {"abc", "0", "Ce champ doit contenir une valeur numérique.\r\n\r\nA noter : Les montants doivent être saisis en "
+                   "centimes et les taux en centièmes"},
+      {"", "0", "Ce champ doit contenir une valeur numérique."},
+      {"123456789", "1234567", "La longueur de ce champ est limitée à 7 caractère(s)"},
+      {" 42 ", "42", nullptr},
+  };
+  for (const auto& k : cas) {
+    const std::size_t avant = poste->boites.questions().size();
+    EXPECT_EQ(f.ControlerSaisieValeur(montant, N(k.saisi)), N(k.garde)) << k.saisi;
+    if (k.message) {
+      ASSERT_EQ(poste->boites.questions().size(), avant + 1) << k.saisi;
+      EXPECT_EQ(poste->boites.questions().back().texte, N(k.message));
+    } else {
+      EXPECT_EQ(poste->boites.questions().size(), avant);
+    }
+  }
+}
+
+// The AMC total shared over the acts in list order; what they cannot take is said and not kept.
+TEST_F(FenetreSTS, LeTotalAMCPartageSurLesActes) {
+  for (const auto& [total, premier, second, garde] :
+       {std::tuple{"3000", "2000", "1000", "3000"}, std::tuple{"5000", "2000", "2000", "4000"}}) {
+    ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|1910|2|6000|2000|4000|1000|1000")});
+    f.ChargerDonneesFacture(0);
+    int ligne = -1;
+    for (int i = 0; i < f.DonneesFacture.size(); ++i)
+      if (f.DonneesFacture[i].numerogroupe == 1910 && f.DonneesFacture[i].numerochamp == 6) ligne = i;
+    ASSERT_GE(ligne, 0);
+    const std::size_t avant = poste->boites.questions().size();
+    f.EcrireLigneGrille(f.DonneesFacture, N(total), ligne);
+    const QList<SSVbloc>& s = sts().groupessortieSTS;
+    EXPECT_EQ(ChampSTS(s[1], 15), N(premier));
+    EXPECT_EQ(ChampSTS(s[2], 15), N(second));
+    EXPECT_EQ(ChampSTS(s[3], 6), N(garde));
+    EXPECT_EQ(f.DonneesFacture[ligne].valeur, N(garde));
+    EXPECT_TRUE(slot(1).rembcompforce && slot(2).rembcompforce);
+    EXPECT_EQ(slot(2).forcageAMC.nb, 1);
+    EXPECT_FALSE(sts().montantsSTSmodifies);
+    EXPECT_EQ(poste->boites.questions().size(), avant + (N(garde) == N(total) ? 0 : 1));
+    // An act's amount typed twice: one forcing code, the flag set.
+    f.ChargerDonneesFacture(2);
+    for (int i = 0; i < f.DonneesFacture.size(); ++i)
+      if (f.DonneesFacture[i].numerochamp == 15) {
+        f.EcrireLigneGrille(f.DonneesFacture, N("700"), i);
+        f.EcrireLigneGrille(f.DonneesFacture, N("800"), i);
+      }
+    EXPECT_EQ(slot(2).forcageAMC.nb, 1);
+    EXPECT_TRUE(sts().montantsSTSmodifies);
+    droits::RazDonneesFSE(ctx());
+  }
+}
+
+TEST_F(FenetreSTS, UneFormuleRemplaceeEnPlace) {
+  ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|3710|2|001|0\n"
+                                              "groupe|3790|3|NN|ON|ON\n"
+                                              "groupe|3760|2|001|Ticket|TM|0\n"
+                                              "groupe|3760||002|Forfait|F|2|01|Plafond|N|100|02|Taux|N|200")});
+  AjouterValeurPrestation(ctx().feuille.facfse, 2, N("X"));
+  const int position = RechercherGroupeSTS(sts().groupessortieSTS, static_cast<int>(sts().groupessortieSTS.size()),
+                                           3710, 2, 0);
+  ASSERT_GT(position, 0);
+  f.modele().definirIndex(N("SSTab1"), 2);
+  f.modele().definirIndex(N("ListActes"), 2);
+  EXPECT_EQ(f.modele().c(N("ComboFormule")).elements, (QStringList{N("001 - Ticket"), N("002 - Forfait")}));
+  EXPECT_EQ(f.modele().c(N("ComboFormule")).index, 0);
+  f.modele().definirIndex(N("ComboFormule"), 1);
+  const QList<SSVbloc>& s = sts().groupessortieSTS;
+  EXPECT_EQ(Champs(s[position - 1]), (QStringList{N("2"), N("002"), N("2"), N("01"), N("100"), N("02"), N("200")}));
+  EXPECT_EQ(Champs(s[position]), (QStringList{N("7"), N("NN"), N("ON"), N("ON"), N("NN"), N("OF"), N("NN"), N("OF")}));
+  EXPECT_EQ(ChampSTS(s[2], 15), N("0"));
+  EXPECT_EQ(slot(2).forcageAMC.nb, 0);
+  EXPECT_EQ(f.modele().c(N("calculthe")).texte, N("F"));
+  EXPECT_EQ(Lignes(f.DonneesFormule),
+            (QStringList{N("No de formule = Non"), N("Nombre de paramètres = Non"), N("Plafond = Oui"), N("Taux = Oui")}));
+}
+
+TEST_F(FenetreSTS, LaFormuleParDefautDesActes) {
+  const QString reponse = N(kDebut) + N("groupe|3760||001|Ticket|TM|0");
+  for (const auto& [reglage, formules] : {std::pair{"001", 2}, std::pair{"1", 0}}) {
+    velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"),
+                                 std::string("[general]\r\nformuleactedefaut=") + reglage + "\r\n");
+    Ouvrir({reponse});
+    int n = 0;
+    for (const SSVbloc& g : sts().groupessortieSTS) n += g.typegroupe == 3710 && ChampSTS(g, 2) == N("001");
+    EXPECT_EQ(n, formules) << reglage;
+  }
+}
+
+TEST_F(FenetreSTS, RecalculerRevientSurLOngletEtLActe) {
+  ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|3760|2|001|Ticket|TM|0"), N(kDebut)});
+  f.modele().definirIndex(N("SSTab1"), 2);
+  f.modele().definirIndex(N("ListActes"), 2);
+  f.modele().cliquer(N("Command2"));
+  EXPECT_EQ(f.ongletSelectionne(), 2);
+  EXPECT_EQ(f.acteSelectionne(), 2);
+}
+
+// The window offscreen: its close box leaves the sheet as it was; "&Fermer" applies and calls again.
+TEST_F(FenetreSTS, LaFenetreFermeeOuAppliquee) {
+  slot(1).rembcomp = Euros("3");
+  Script({N(kDebut) + N("groupe|3750|1001|Information|2"), N(kDebut)});
+  QString motif = N("P");
+  qint32 acte = 0;
+  // The window the call shows: looked at, then closed by its box.
+  DefinirFenetreSTS([this](ContexteApplication& x, ServicesAppelSTS& s) {
+    ControleurFrmSTS controleur(x, s);
+    FrmSTS w(x, controleur);
+    w.show();
+    EXPECT_TRUE(w.SSTab1->isTabVisible(3));
+    EXPECT_EQ(w.SSTab1->currentIndex(), 3);
+    EXPECT_EQ(w.GridError->item(0, 1)->text(), N("05/03/2026 - C"));
+    EXPECT_EQ(w.ListActes->count(), 3);
+    EXPECT_FALSE(w.Command5->isVisibleTo(&w));
+    w.close();
+  });
+  EXPECT_EQ(AppelerSTS(ctx(), services, true, motif, acte, true), 1);
+  EXPECT_EQ(slot(1).rembcomp, Euros("3"));
+  // "&Fermer": the answer applied, the call made again, the window closed.
+  Script({N(kDebut), N("groupe|1450|DEMOSTS|1.00\ngroupe|1610|1|||C||3000||||||||1000|1500")});
+  int calculs = 0;
+  services.calculerRemboursements = [&calculs] { ++calculs; };
+  DefinirFenetreSTS([](ContexteApplication& x, ServicesAppelSTS& s) {
+    ControleurFrmSTS controleur(x, s);
+    FrmSTS w(x, controleur);
+    w.show();
+    w.Command1->click();
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_EQ(AppelerSTS(ctx(), services, true, motif, acte, true), 1);
+  EXPECT_EQ(slot(1).rembcomp, Euros("15"));
+  EXPECT_EQ(calculs, 1);
+  DefinirFenetreSTS({});
+  // The place was written at each closing.
+  EXPECT_GE(LireEntier(ctx().fichierinilocal, "frmSTS", "width", 0), 9300);
+}
+
+// In approval mode "S" shows each output group in turn; Cancel stops at the current one.
+TEST_F(FenetreSTS, LesGroupesEnSortieEnModeAgrement) {
+  ControleurFrmSTS& sans = Ouvrir({N(kDebut)});
+  EXPECT_FALSE(sans.modele().c(N("Command3")).visible);
+  ctx().parametres.agrementencours = 1;
+  ControleurFrmSTS& f = Ouvrir({N(kDebut)});
+  ASSERT_TRUE(f.modele().c(N("Command3")).visible);
+  const std::size_t avant = poste->boites.questions().size();
+  poste->boites.repondre(Dialogues::Ok);
+  poste->boites.repondre(Dialogues::Annuler);
+  f.modele().cliquer(N("Command3"));
+  ASSERT_EQ(poste->boites.questions().size(), avant + 2);
+  EXPECT_TRUE(poste->boites.questions().back().texte.startsWith(N("STS - En sortie")));
+}
+
+// Clearing act 2 takes its formula and amounts; clearing the invoice leaves the acts alone.
+TEST_F(FenetreSTS, EffacerPourUnePrestationOuLaFacture) {
+  ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|3710|2|001|0\ngroupe|3720|021|0")});
+  slot(2).rembcompforce = true;
+  AjouterValeurPrestation(ctx().feuille.facfse, 2, N("1"));
+  f.EffacerFormulePrestation(0);
+  EXPECT_EQ(ctx().feuille.facfse.FormuleSTSfacture.typegroupe, 0);
+  EXPECT_EQ(slot(2).FormuleSTSacte.typegroupe, 3710);
+  EXPECT_EQ(slot(2).forcageAMC.nb, 1);
+  f.EffacerFormulePrestation(2);
+  EXPECT_EQ(slot(2).FormuleSTSacte.typegroupe, 0);
+  EXPECT_EQ(slot(2).forcageAMC.nb, 0);
+  EXPECT_FALSE(slot(2).rembcompforce);
+  EXPECT_EQ(slot(2).rembcomp, Montant());
+  EXPECT_EQ(ChampSTS(sts().groupessortieSTS[2], 15), N("0"));
+  EXPECT_EQ(RechercherGroupeSTS(sts().groupessortieSTS, static_cast<int>(sts().groupessortieSTS.size()), 3710, 2, 0), 0);
+  f.ChargerDonneesFormule(2);
+  EXPECT_TRUE(f.DonneesFormule.isEmpty());
+}
+
+TEST_F(FenetreSTS, LaPlaceHorsEcranRevientAZero) {
+  ControleurFrmSTS& f = Ouvrir({N(kDebut)});
+  velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[frmSTS]\r\nleft=50000\r\ntop=200\r\nwidth=100\r\n");
+  const ControleurFrmSTS::Place p = f.LirePlace(1024 * 15, 768 * 15);
+  EXPECT_EQ(p.gauche, 0);
+  EXPECT_EQ(p.haut, 200);
+  EXPECT_EQ(p.largeur, 9300);
+  EXPECT_EQ(p.hauteur, 6500);
+}
+
+}  // namespace
