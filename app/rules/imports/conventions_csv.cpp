@@ -124,7 +124,7 @@ bool ConventionExiste(ContexteApplication& ctx, const LigneConventionCSV& l) {
     sql += QStringLiteral(" and %1 = ?").arg(QLatin1String(kCle[k].colonne));
     valeurs << v;
   }
-  QSqlQuery q = ctx.bases->executer(sql, valeurs);
+  QSqlQuery q = ctx.bases->executer(sql, detail::TextesNonNuls(valeurs));
   return q.next();
 }
 
@@ -182,7 +182,7 @@ void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>
               }
             }
             sql += QStringLiteral(" order by numero");
-            QSqlQuery& q = b.executerPreparee(sql, valeurs);
+            QSqlQuery& q = b.executerPreparee(sql, detail::TextesNonNuls(valeurs));
             const bool trouve = q.next();
             const QVariant numero = trouve ? q.value(0) : QVariant();
             std::array<bool, std::size(kCle)> nulles{};
@@ -218,7 +218,7 @@ void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>
                                  "dremodif = ?, Routage = ?, hote = ?, domaine = ?, mutnumcorresp = ?, oper = ?%1, "
                                  "typecontrat = coalesce(typecontrat, 0) where numero = ?")
                       .arg(aiguillage ? QStringLiteral(", aiguillageSTS = ?") : QString()),
-                  v);
+                  detail::TextesNonNuls(v));
             } else {
               v << (carte ? QVariant(*specialite) : QVariant(QMetaType::fromType<int>()));
               b.executerPreparee(
@@ -229,7 +229,7 @@ void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>
                                  "?, ?, ?, ?, ?, ?, ?, ?%2, ?, 0)")
                       .arg(aiguillage ? QStringLiteral(", aiguillageSTS") : QString(),
                            aiguillage ? QStringLiteral(", ?") : QString()),
-                  v);
+                  detail::TextesNonNuls(v));
             }
           }
           enCours = nullptr;

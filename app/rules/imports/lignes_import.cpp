@@ -68,6 +68,12 @@ QStringList Champs(const QString& ligne, int n, int* separateurs) {
   return c;
 }
 
+QVariantList TextesNonNuls(QVariantList valeurs) {
+  for (QVariant& v : valeurs)
+    if (v.typeId() == QMetaType::QString && !v.isNull() && v.toString().isNull()) v = QVariant(QStringLiteral(""));
+  return valeurs;
+}
+
 ProfilPraticien LireProfilPraticien(const ContexteApplication& ctx) {
   ProfilPraticien p;
   const auto& cps = ctx.cartes.cps;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -52,6 +53,9 @@ QStringList LireLignesAnsi(const QString& chemin);
 // field n runs to the next ";" or the end. Double quotes are removed. The
 // number of separators met (at most n) goes to `separateurs`.
 QStringList Champs(const QString& ligne, int n, int* separateurs = nullptr);
+
+// The empty text as a bound value: a null QString would write Null.
+QVariantList TextesNonNuls(QVariantList valeurs);
 
 // The current practitioner's category digit and speciality code; `connu`
 // false without a billing situation (no card read): the readers then filter

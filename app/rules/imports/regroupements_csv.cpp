@@ -62,7 +62,8 @@ LectureRegroupements LireRegroupementsCSV(ContexteApplication& ctx, QString& fic
 
 bool RegroupementExiste(ContexteApplication& ctx, const LigneRegroupCSV& l) {
   if (!ctx.bases) return false;
-  return ctx.bases->executer(QStringLiteral("select 1 from mutregroup where AMC = ? and critsec = ?"), {l.pos(4), l.pos(8)})
+  return ctx.bases->executer(QStringLiteral("select 1 from mutregroup where AMC = ? and critsec = ?"),
+                             detail::TextesNonNuls({l.pos(4), l.pos(8)}))
       .next();
 }
 
@@ -85,7 +86,8 @@ void MajRegroupementsCSV(ContexteApplication& ctx, const QList<LigneRegroupCSV>&
             enCours = &l;
             const QVariantList cle{l.pos(4), l.pos(8), l.pos(9)};
             QSqlQuery& q = b.executerPreparee(
-                QStringLiteral("select 1 from mutregroup where AMC = ? and critsec = ? and orgsignataire = ?"), cle);
+                QStringLiteral("select 1 from mutregroup where AMC = ? and critsec = ? and orgsignataire = ?"),
+                detail::TextesNonNuls(cle));
             const bool trouve = q.next();
             q.finish();
             const bool suppression = l.pos(1) == QLatin1String("S");
@@ -93,14 +95,17 @@ void MajRegroupementsCSV(ContexteApplication& ctx, const QList<LigneRegroupCSV>&
               if (suppression || (l.pos(4).isEmpty() && l.pos(8).isEmpty() && l.pos(9).isEmpty())) continue;
               b.executerPreparee(QStringLiteral("insert into mutregroup (AMC, libelleOC, typconv, Libelletyp, critsec, "
                                                 "orgsignataire, libelleOS) values (?, ?, ?, ?, ?, ?, ?)"),
-                                 {l.pos(4), l.pos(5), l.pos(6), l.pos(7).left(30), l.pos(8), l.pos(9), l.pos(10)});
+                                 detail::TextesNonNuls({l.pos(4), l.pos(5), l.pos(6), l.pos(7).left(30), l.pos(8),
+                                                        l.pos(9), l.pos(10)}));
             } else if (suppression) {
               b.executerPreparee(
-                  QStringLiteral("delete from mutregroup where AMC = ? and critsec = ? and orgsignataire = ?"), cle);
+                  QStringLiteral("delete from mutregroup where AMC = ? and critsec = ? and orgsignataire = ?"),
+                  detail::TextesNonNuls(cle));
             } else {
               b.executerPreparee(QStringLiteral("update mutregroup set libelleOC = ?, typconv = ?, Libelletyp = ?, "
                                                 "libelleOS = ? where AMC = ? and critsec = ? and orgsignataire = ?"),
-                                 {l.pos(5).left(30), l.pos(6), l.pos(7), l.pos(10), l.pos(4), l.pos(8), l.pos(9)});
+                                 detail::TextesNonNuls({l.pos(5).left(30), l.pos(6), l.pos(7), l.pos(10), l.pos(4),
+                                                        l.pos(8), l.pos(9)}));
             }
           }
           enCours = nullptr;
