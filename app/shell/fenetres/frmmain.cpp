@@ -45,6 +45,7 @@
 #include "shell/paiement_carte.h"
 #include "records/fenetres/praticiens_qt.h"
 #include "rules/fenetres/parcours_fenetres.h"
+#include "rules/fenetres/imports_import_table_qt.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 
@@ -73,9 +74,9 @@ namespace velorand::shell {
 
 namespace {
 
-// The reference-table windows of the settings and the care-pathway rule windows
-// (excluded specialities and situations); the conventions window and the GIE
-// import form still say they are not there.
+// The reference-table windows of the settings, the care-pathway rule windows
+// (excluded specialities and situations) and the GIE import form of the
+// complementary tables; the conventions window still says it is not there.
 class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
  public:
   FenetresTablesProgramme(ContexteApplication& ctx, QWidget* proprietaire)
@@ -90,6 +91,7 @@ class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
   void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
   void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, proprietaire_); }
   void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
+  void frmimptab(int mode) override { complementaires::OuvrirImportTable(ctx_, mode, {}, proprietaire_); }
 
  private:
   ContexteApplication& ctx_;
@@ -896,6 +898,7 @@ void FrmMain::mnuTransfert_Click() {
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
   o.actualites = [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); };
+  o.importerTable = complementaires::ImportateurTable(ctx_, this);
   transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, *jambe, o);
 }
 
