@@ -116,8 +116,9 @@ LectureConventions LireConventionsCSV(ContexteApplication& ctx, QString& fichier
 bool ConventionExiste(ContexteApplication& ctx, const LigneConventionCSV& l) {
   const std::optional<int> specialite = SpecialiteCourante(ctx);
   if (!specialite || !ctx.bases) return false;
-  QString sql = QStringLiteral("select 1 from mutuelles4 where specialite = ? and identsignataire = ?");
-  QVariantList valeurs{*specialite, l.col(6)};
+  // The speciality is compared here: the engine then searches by the signatory's index.
+  QString sql = QStringLiteral("select specialite from mutuelles4 where identsignataire = ?");
+  QVariantList valeurs{l.col(6)};
   for (std::size_t k = 1; k < std::size(kCle); ++k) {
     const QString v = ValeurCle(l, kCle[k]);
     if (v.isEmpty()) continue;
@@ -125,7 +126,9 @@ bool ConventionExiste(ContexteApplication& ctx, const LigneConventionCSV& l) {
     valeurs << v;
   }
   QSqlQuery q = ctx.bases->executer(sql, detail::TextesNonNuls(valeurs));
-  return q.next();
+  while (q.next())
+    if (!q.value(0).isNull() && q.value(0).toInt() == *specialite) return true;
+  return false;
 }
 
 void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>& lignes, const QList<LigneImport>& liste) {
@@ -160,17 +163,13 @@ void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>
             const LigneConventionCSV& l = lignes.at(li.numero - 1);
             enCours = &l;
             // The key: Null and empty alike in every column, so that rows laid
-            // by the reference update are found again.
+            // by the reference update are found again. The scope is checked
+            // here rather than in the query, so that the engine searches by
+            // the signatory's index and not by the speciality's.
             QString sql = QStringLiteral(
                 "select numero, identsignataire, conventiongroupee, typeconvention, criteresecondaire, typeaccord, "
-                "numcontrat from mutuelles4 where ");
+                "numcontrat, specialite from mutuelles4 where 1 = 1");
             QVariantList valeurs;
-            if (carte) {
-              sql += QStringLiteral("specialite = ?");
-              valeurs << *specialite;
-            } else {
-              sql += QStringLiteral("specialite is null");
-            }
             for (const Cle& k : kCle) {
               const QString v = ValeurCle(l, k);
               const QLatin1String col(k.colonne);
@@ -183,7 +182,11 @@ void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>
             }
             sql += QStringLiteral(" order by numero");
             QSqlQuery& q = b.executerPreparee(sql, detail::TextesNonNuls(valeurs));
-            const bool trouve = q.next();
+            bool trouve = false;
+            while (!trouve && q.next()) {
+              const QVariant s = q.value(7);
+              trouve = carte ? !s.isNull() && s.toInt() == *specialite : s.isNull();
+            }
             const QVariant numero = trouve ? q.value(0) : QVariant();
             std::array<bool, std::size(kCle)> nulles{};
             for (std::size_t k = 0; trouve && k < nulles.size(); ++k) nulles[k] = q.value(static_cast<int>(k) + 1).isNull();
