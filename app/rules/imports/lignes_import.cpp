@@ -27,15 +27,16 @@ namespace detail {
 QString FichierALire(QString& fichier, const ChoixFichier& choisir, const QString& nom) {
   if (fichier.isEmpty()) {
     const QString choisi = choisir ? choisir(nom, QStringLiteral("Fichiers csv|*.csv")) : QString();
-    if (choisi.isEmpty() || !QFileInfo(choisi).isFile()) return {};
+    if (choisi.isEmpty() || !QFileInfo::exists(choisi)) return {};
     fichier = choisi;
   }
-  return QFileInfo(fichier).isFile() ? fichier : QString();
+  // A name that exists but cannot be read (a folder, no right) is reported by the reading.
+  return QFileInfo::exists(fichier) ? fichier : QString();
 }
 
 QStringList LireLignesAnsi(const QString& chemin) {
   QFile f(chemin);
-  if (!f.open(QIODevice::ReadOnly))
+  if (QFileInfo(chemin).isDir() || !f.open(QIODevice::ReadOnly))
     throw Erreur(numeros::AccesFichier, QStringLiteral("Le fichier %1 ne peut pas être ouvert : %2").arg(chemin, f.errorString()));
   const QByteArray octets = f.readAll();
   if (f.error() != QFileDevice::NoError)
