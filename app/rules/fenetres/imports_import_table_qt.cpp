@@ -25,6 +25,11 @@ int& Attente() {
   return ms;
 }
 
+ChoixFichier& Choix() {
+  static ChoixFichier choisir;
+  return choisir;
+}
+
 const QString kForme = QStringLiteral("frmimptab");
 
 struct Bouton {
@@ -52,6 +57,7 @@ QString ChoisirFichier(QWidget* parent, const QString& nom, const QString& filtr
 }  // namespace
 
 void DefinirAttenteImportTable(int ms) { Attente() = ms; }
+void DefinirChoixFichierImportTable(ChoixFichier choisir) { Choix() = std::move(choisir); }
 
 FenetreImportTable::FenetreImportTable(ImportTable& import, QWidget* parent, int attenteMs)
     : QDialog(parent), import_(import), attenteMs_(attenteMs) {
@@ -111,6 +117,7 @@ void FenetreImportTable::premierTop() {
       ~Retour() { QApplication::restoreOverrideCursor(); }
     } retour;
     import_.premierTop([moi](const QString& nom, const QString& filtre) {
+      if (Choix()) return Choix()(nom, filtre);
       return ChoisirFichier(moi ? moi.data() : nullptr, nom, filtre);
     });
   });

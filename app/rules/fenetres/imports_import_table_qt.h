@@ -50,5 +50,8 @@ int OuvrirImportTable(ContexteApplication& ctx, int tag, const QString& fichier 
 std::function<int(const QString& chemin, int genre)> ImportateurTable(ContexteApplication& ctx, QWidget* parent = nullptr);
 // The load's wait, in milliseconds, of the windows opened from now on (tests shorten it).
 void DefinirAttenteImportTable(int ms);
+// How the windows opened from now on ask for the file when none is given;
+// unset: the open-file dialog (tests script the choice as they script boxes).
+void DefinirChoixFichierImportTable(ChoixFichier choisir);
 
 }  // namespace velorand::complementaires

@@ -14,7 +14,6 @@
 #include "settings/refupdate/contrats.h"
 #include "shell/fenetres/commandes_outils.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -183,27 +182,36 @@ TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
     EXPECT_TRUE(f.menu().branche(N(nom))) << nom;
     EXPECT_TRUE(f.menu().entree(N(nom))->isEnabled()) << nom;
   }
-  // Each import: the file chosen in the dialog, then "&Tout mettre à jour" confirmed.
+  // Each import: the file chosen when asked, then "&Tout mettre à jour" confirmed.
   auto importer = [&](const char* entree, const std::string& nom, const QString& contenu) {
     velorand::testing::writeFile(ws.path(nom), versAnsi(contenu).toStdString());
     const QString chemin = QString::fromStdString(ws.path(nom));
+    QString demande;
+    complementaires::DefinirChoixFichierImportTable([&demande, chemin](const QString& motif, const QString&) {
+      demande = motif;
+      return chemin;
+    });
     auto essais = std::make_shared<int>(0);
     auto etape = std::make_shared<std::function<void()>>();
-    *etape = [&, chemin, essais, etape] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (auto* d = dynamic_cast<QFileDialog*>(w)) {
-        d->selectFile(chemin);
-        QMetaObject::invokeMethod(d, "accept");
-      } else if (auto* fenetre = dynamic_cast<complementaires::FenetreImportTable*>(w);
-                 fenetre && fenetre->lu() && fenetre->liste()->topLevelItemCount() > 0) {
+    *etape = [&, essais, etape] {
+      auto* fenetre = dynamic_cast<complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
+      if (fenetre && fenetre->lu()) {
+        EXPECT_GT(fenetre->liste()->topLevelItemCount(), 0);
         boites.repondre(Dialogues::Oui);
         fenetre->bouton(2)->click();
         return;
       }
-      if (++*essais < 500) QTimer::singleShot(10, *etape);
+      if (++*essais < 1000) {
+        QTimer::singleShot(10, *etape);
+      } else if (QWidget* w = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "the import window did not list its file";
+        w->close();
+      }
     };
     QTimer::singleShot(0, *etape);
     f.menu().entree(N(entree))->trigger();
+    complementaires::DefinirChoixFichierImportTable({});
+    EXPECT_EQ(demande, QString::fromLatin1(entree) == QLatin1String("impcompgie") ? N("conv*.*") : N("reg*.*"));
   };
   const qint64 avant = n(N("SELECT count(*) FROM mutuelles4"));
   importer("impcompgie", "conv_test.csv", N("C;;;;;SIG1;Mutuelle;;RC;;;;Org;\r\nC;;;;;SIG2;Autre;;RC;;;;Org;\r\n"));

@@ -37,7 +37,12 @@ class FichiersNormes : public AvecLotsPrets {
         w->bouton(bouton)->click();
         return;
       }
-      if (++*essais < 500) QTimer::singleShot(10, *etape);
+      if (++*essais < 1000) {
+        QTimer::singleShot(10, *etape);
+      } else if (QWidget* m = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "the import window did not list its file";
+        m->close();
+      }
     };
     QTimer::singleShot(0, *etape);
   }
