@@ -2,6 +2,7 @@
 
 #include "common/erreur.h"
 #include "data/bases.h"
+#include "rules/imports/conventions_csv.h"
 
 #include <QSqlQuery>
 
@@ -78,6 +79,10 @@ BilanContrats MajContratsSpeciaux(data::BasesDonnees& b) {
     if (issue == IssueContrat::Corrige) ++bilan.corriges;
   }
   return bilan;
+}
+
+void BrancherContratsSpeciaux() {
+  complementaires::DefinirContratsSpeciaux([](data::BasesDonnees& b) { MajContratsSpeciaux(b); });
 }
 
 }  // namespace velorand::settings::refupdate

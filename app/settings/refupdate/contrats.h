@@ -26,4 +26,8 @@ struct BilanContrats {
 };
 BilanContrats MajContratsSpeciaux(data::BasesDonnees& bases);
 
+// Gives the normed convention import (complementaires::MajConventionsCSV)
+// these rows for an empty table; called once by the program.
+void BrancherContratsSpeciaux();
+
 }  // namespace velorand::settings::refupdate

@@ -48,6 +48,7 @@
 #include "records/fenetres/praticiens_qt.h"
 #include "rules/fenetres/complementaires_conventions_qt.h"
 #include "rules/fenetres/parcours_fenetres.h"
+#include "rules/fenetres/imports_import_table_qt.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 #include "transmission/messagerie/reglages_conventions.h"
@@ -79,8 +80,8 @@ namespace velorand::shell {
 namespace {
 
 // The reference-table windows of the settings, the care-pathway rule windows
-// (excluded specialities and situations) and the convention editor; the GIE
-// import form still says it is not there.
+// (excluded specialities and situations), the convention editor and the GIE
+// import form of the complementary tables.
 class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
  public:
   FenetresTablesProgramme(ContexteApplication& ctx, QWidget* proprietaire)
@@ -96,6 +97,7 @@ class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
   void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, proprietaire_); }
   void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
   void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, {}, proprietaire_); }
+  void frmimptab(int mode) override { complementaires::OuvrirImportTable(ctx_, mode, {}, proprietaire_); }
 
  private:
   ContexteApplication& ctx_;
@@ -339,10 +341,11 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("impconff"),
                   [this] { SignalerErreurs(ctx_, {}, [&] { parcours::AfficherFrmimpconf(ctx_, this); }); });
   // The automatic convention update settings; the waiting normed files go to
-  // the import window that the program gives the transmission runs (none yet: they wait).
+  // the import window frmimptab, as the transmission runs get it.
   menu_->brancher(QStringLiteral("mnuConvDisplay"), [this] {
     SignalerErreurs(ctx_, {}, [&] {
-      complementaires::AfficherParamImportConventions(ctx_, transmission::ServicesReglagesConventions(ctx_), this);
+      complementaires::AfficherParamImportConventions(
+          ctx_, transmission::ServicesReglagesConventions(ctx_, complementaires::ImportateurTable(ctx_, this)), this);
     });
   });
   // Closing the convention editor after a change of the sheet's contract starts a new sheet.
@@ -943,6 +946,7 @@ void FrmMain::mnuTransfert_Click() {
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
   o.actualites = [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); };
+  o.importerTable = complementaires::ImportateurTable(ctx_, this);
   transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, *jambe, o);
 }
 

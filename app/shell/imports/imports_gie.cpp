@@ -75,10 +75,6 @@ QVariant entier(const std::optional<qint32>& v) { return v ? QVariant(*v) : QVar
 
 }  // namespace
 
-QString CompleterZeros(const QString& texte, int longueur) {
-  return texte.size() < longueur ? QString(longueur - texte.size(), QLatin1Char('0')) + texte : texte;
-}
-
 QString MessageImportArrete() {
   return QStringLiteral("ATTENTION\r\nLa table n'a pas été rechargée\r\nL'ancienne table est conservée.");
 }

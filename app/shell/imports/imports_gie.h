@@ -5,6 +5,7 @@
 // replaced in one unit of work, or left as it was.
 
 #include "data/bases.h"
+#include "rules/imports/lignes_import.h"
 
 #include <QString>
 
@@ -12,8 +13,8 @@
 
 namespace velorand::shell::imports {
 
-// texte left-padded with "0" to longueur characters when shorter.
-QString CompleterZeros(const QString& texte, int longueur);
+// The padding of the normed tables' codes, shared with the complementary imports.
+using complementaires::CompleterZeros;
 
 struct ResultatImport {
   int lignes = 0;          // rows the file gave (orgadest: new keys; correspondences: lines written)

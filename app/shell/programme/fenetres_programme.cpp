@@ -22,6 +22,7 @@
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "printing/fenetres/recu_qt.h"
 #include "rules/fenetres/complementaires_choix_convention_qt.h"
+#include "settings/refupdate/contrats.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
@@ -47,6 +48,8 @@ void BrancherCrochetsProgramme() {
   pricing::BrancherTarificationFeuille();
   // The convention searches show their choice window over the active window.
   complementaires::DefinirFenetreChoixConvention(complementaires::FenetreChoixConventionDuProgramme());
+  // The normed convention import lays the special contract rows of the reference update.
+  settings::refupdate::BrancherContratsSpeciaux();
   // The care sheet and the pricing ask the CCAM reference of the acts area.
   actes::BrancherReferentielCCAM();
   // The sheet's computation runs the CCAM rules of the acts area.

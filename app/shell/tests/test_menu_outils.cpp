@@ -10,7 +10,12 @@
 
 #include "common/texte_ansi.h"
 #include "data/tests/bases_test.h"
+#include "rules/fenetres/imports_import_table_qt.h"
+#include "settings/refupdate/contrats.h"
 #include "shell/fenetres/commandes_outils.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <QInputDialog>
 #include <QThread>
@@ -171,9 +176,50 @@ TEST_F(MenuOutils, AttendingDoctorDeclarationThroughTheMenu) {
 
 TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
   FrmMain& f = creer();
-  boites.repondre(Dialogues::Ok);
-  f.menu().entree(N("impcompgie"))->trigger();
-  EXPECT_TRUE(boites.questions().back().texte.endsWith(N("n'est pas encore disponible dans cette version de Velorand.")));
+  settings::refupdate::BrancherContratsSpeciaux();
+  complementaires::DefinirAttenteImportTable(0);
+  for (const char* nom : {"impcompgie", "impregroupgie"}) {
+    EXPECT_TRUE(f.menu().branche(N(nom))) << nom;
+    EXPECT_TRUE(f.menu().entree(N(nom))->isEnabled()) << nom;
+  }
+  // Each import: the file chosen when asked, then "&Tout mettre à jour" confirmed.
+  auto importer = [&](const char* entree, const std::string& nom, const QString& contenu) {
+    velorand::testing::writeFile(ws.path(nom), versAnsi(contenu).toStdString());
+    const QString chemin = QString::fromStdString(ws.path(nom));
+    QString demande;
+    complementaires::DefinirChoixFichierImportTable([&demande, chemin](const QString& motif, const QString&) {
+      demande = motif;
+      return chemin;
+    });
+    auto essais = std::make_shared<int>(0);
+    auto etape = std::make_shared<std::function<void()>>();
+    *etape = [&, essais, etape] {
+      auto* fenetre = dynamic_cast<complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
+      if (fenetre && fenetre->lu()) {
+        EXPECT_GT(fenetre->liste()->topLevelItemCount(), 0);
+        boites.repondre(Dialogues::Oui);
+        fenetre->bouton(2)->click();
+        return;
+      }
+      if (++*essais < 1000) {
+        QTimer::singleShot(10, *etape);
+      } else if (QWidget* w = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "the import window did not list its file";
+        w->close();
+      }
+    };
+    QTimer::singleShot(0, *etape);
+    f.menu().entree(N(entree))->trigger();
+    complementaires::DefinirChoixFichierImportTable({});
+    EXPECT_EQ(demande, QString::fromLatin1(entree) == QLatin1String("impcompgie") ? N("conv*.*") : N("reg*.*"));
+  };
+  const qint64 avant = n(N("SELECT count(*) FROM mutuelles4"));
+  importer("impcompgie", "conv_test.csv", N("C;;;;;SIG1;Mutuelle;;RC;;;;Org;\r\nC;;;;;SIG2;Autre;;RC;;;;Org;\r\n"));
+  // No card: the two lines common to all specialities.
+  EXPECT_EQ(n(N("SELECT count(*) FROM mutuelles4 WHERE identsignataire IN ('SIG1', 'SIG2') AND specialite IS NULL")), 2);
+  EXPECT_EQ(n(N("SELECT count(*) FROM mutuelles4")), avant + 2);
+  importer("impregroupgie", "reg_test.csv", N("C;;;123;OC;RO;Lib;456;OS;LibOS\r\n"));
+  EXPECT_EQ(n(N("SELECT count(*) FROM mutregroup WHERE AMC = '123' AND critsec = '000000456'")), 1);
   ecrire("general", "basefactu", "c:\\velorand\\ref\\radid32iv.mdb");
   boites.repondre(Dialogues::Ok);
   f.menu().activer(N("generertest"), true);

@@ -780,7 +780,7 @@ void TraiterFichiersConventions(ContexteApplication& ctx, bool interactif,
     EcrireJournal(ctx, (genre == 1 ? QStringLiteral("Traitement du fichier normé de conventions : ")
                                    : QStringLiteral("Traitement du fichier normé de regroupements : ")) +
                            chemin);
-    // frmimptab (its own issue): until it is built the file waits.
+    // frmimptab, modal; without it (an unattended caller) the file waits.
     const int resultat = importer ? importer(chemin, genre) : 0;
     if (resultat > 0) {
       QFile::remove(chemin + QStringLiteral(".old"));

@@ -66,7 +66,8 @@ struct OptionsRun {
   // main window's, a mailbox's, the preparation window's). Unset: the new
   // errors are not announced by this run and stay to be announced.
   std::function<void()> signalerErreurs;
-  // frmimptab for TraiterFichiersConventions; unset: normed files wait.
+  // frmimptab for TraiterFichiersConventions (complementaires::ImportateurTable,
+  // given by every interactive caller); unset: normed files wait.
   std::function<int(const QString&, int)> importerTable;
   // The news window of the calling window (the main window, OutBox): shown
   // after the run when [general] encoursagrement is 1 and [actualites] aucune

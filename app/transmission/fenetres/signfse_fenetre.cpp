@@ -9,6 +9,7 @@
 #include "common/profil.h"
 #include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
+#include "rules/fenetres/imports_import_table_qt.h"
 #include "transmission/arl_facture.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/param_selections.h"
@@ -267,6 +268,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
       run.signalerErreurs = [this] {
         retours::SignalerErreursTraitement(ctx_, [this] { boites::AfficherErreursTrans(ctx_, this); });
       };
+      run.importerTable = complementaires::ImportateurTable(ctx_, this);
       TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, *jambe, run);
       modele_.listeARecharger = false;
       controleur_.LoadFS();

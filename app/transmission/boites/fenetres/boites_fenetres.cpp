@@ -6,6 +6,7 @@
 #include "common/profil.h"
 #include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
+#include "rules/fenetres/imports_import_table_qt.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
@@ -73,6 +74,7 @@ bool TransmettreDepuis(ContexteApplication& ctx, Appelant appelant, QWidget* fen
                        MessagerieBoites& messagerie, QTimer* timerconnexion) {
   OptionsRun run;
   run.signalerErreurs = o.signalerErreurs;
+  run.importerTable = complementaires::ImportateurTable(ctx, fenetre);
   // After the run the outgoing mailbox shows the news (the incoming one does not).
   if (appelant == Appelant::OutBox) run.actualites = [&messagerie, fenetre] { messagerie.AfficherActualites(fenetre); };
   const bool journal = LireEntier(ctx.fichierinilocal, "options", "logfenetre", 0) == 1;

@@ -1,0 +1,188 @@
+// frmimptab under offscreen: the caption, the column widths of each Tag and
+// their keys, the resize snap, the commands and ResultatImportTable, a
+// failed apply that leaves the window open.
+#include "rules/fenetres/imports_import_table_qt.h"
+#include "rules/imports/tests/imports_test.h"
+
+#include "common/profil.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTreeWidget>
+
+using namespace velorand;
+using namespace velorand::complementaires;
+using namespace velorand::complementaires::test;
+
+namespace {
+
+class FenetreImport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char nom[] = "test";
+    static char* argv[] = {nom, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  FenetreImport() { f.ctx.cartes.codeporteurvalide = true; }
+  // Shows the window and lets the event loop run until the reading is done (bounded).
+  static void Lire(FenetreImportTable& w) {
+    w.show();
+    for (int i = 0; i < 400 && !w.lu(); ++i) {
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
+    ASSERT_TRUE(w.lu());
+  }
+  int Px(int twips) { return twips / 15; }
+  QString Ini(const char* cle) { return LireTexte(f.ctx.fichierinilocal, "imptab", cle, N("#absent")); }
+  qint64 Conventions() {
+    QSqlQuery q = f.ctx.bases->executer(N("select count(*) from mutuelles4"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+  }
+  FichiersImport f;
+};
+
+TEST_F(FenetreImport, LegendeAvantLaLectureEtFichierChoisi) {
+  const QString fichier = f.Fichier({N("C;;;A;OC;RC;T;;OS;L")}, "reg.csv");
+  ImportTable import(f.ctx);
+  import.tag = N("2");
+  EXPECT_EQ(import.legende(), N("Importation de fichiers normés (tables complémentaires)"));
+  import.premierTop([&](const QString& nom, const QString&) {
+    EXPECT_EQ(nom, N("reg*.*"));
+    return fichier;
+  });
+  EXPECT_EQ(import.legende(), N("Importation table 'Regroupements' ()"));
+  EXPECT_EQ(import.fichier, fichier);
+  EXPECT_EQ(import.lignes().size(), 1);
+  // A Tag of neither import reads nothing, and applies nothing.
+  ImportTable autre(f.ctx);
+  autre.tag = N("3");
+  autre.premierTop([](const QString&, const QString&) -> QString {
+    ADD_FAILURE() << "no dialog";
+    return {};
+  });
+  EXPECT_TRUE(autre.lignes().isEmpty());
+}
+
+TEST_F(FenetreImport, LargeursParTagEtRedimensionnement) {
+  EcrireTexte(f.ctx.fichierinilocal, "imptab", "col7width1", N("1500"));
+  EcrireTexte(f.ctx.fichierinilocal, "imptab", "col2width2", N("900"));
+  const QString fichier = f.Fichier({LigneConv({{1, "C"}, {6, "SIG"}})});
+  {
+    ImportTable import(f.ctx);
+    import.tag = N("1");
+    import.fichier = fichier;
+    FenetreImportTable w(import, nullptr, 0);
+    Lire(w);
+    EXPECT_EQ(w.windowTitle(), N("Importation table 'Complémentaires' (") + fichier + N(")"));
+    EXPECT_EQ(w.liste()->columnWidth(6), Px(1500));
+    EXPECT_EQ(w.liste()->columnWidth(1), Px(1620));
+    EXPECT_EQ(w.liste()->headerItem()->text(3), N("Sélection"));
+    ASSERT_EQ(w.liste()->topLevelItemCount(), 1);
+    EXPECT_EQ(w.liste()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    // Smaller than the minimum: snapped back; the list follows.
+    w.resize(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_GE(w.width(), Px(9735));
+    EXPECT_GE(w.height(), Px(5415));
+    EXPECT_EQ(w.liste()->width(), Px(ImportTable::largeurListe(w.width() * 15)));
+    w.liste()->setColumnWidth(1, Px(3000));
+    w.bouton(3)->click();
+  }
+  EXPECT_EQ(Ini("col2width1"), N("3000"));
+  EXPECT_EQ(Ini("width"), QString::number(Px(9735) * 15));
+  ImportTable import(f.ctx);
+  import.tag = N("2");
+  import.fichier = f.Fichier({N("C;;;A;OC;RC;T;;OS;L")}, "reg.csv");
+  FenetreImportTable w(import, nullptr, 0);
+  Lire(w);
+  EXPECT_EQ(w.liste()->columnWidth(1), Px(900));
+  EXPECT_EQ(w.liste()->columnWidth(6), Px(400));
+  EXPECT_EQ(w.liste()->headerItem()->text(4), N("Libellé Org.Comp."));
+  EXPECT_EQ(w.liste()->headerItem()->text(6), N("Type "));
+  w.liste()->setColumnWidth(1, Px(1200));
+  w.close();
+  EXPECT_EQ(Ini("col2width2"), N("1200"));
+  EXPECT_EQ(Ini("col2width1"), N("3000"));
+}
+
+TEST_F(FenetreImport, CommandesEtResultat) {
+  const QString fichier = f.Fichier({LigneConv({{1, "C"}, {6, "SIG1"}}), LigneConv({{1, "C"}, {6, "SIG2"}})});
+  struct Cas {
+    int bouton;
+    QList<Dialogues::Reponse> reponses;
+    bool ferme;
+    int resultat;
+    qint64 conventions;
+  };
+  const QList<Cas> cas{
+      {5, {Dialogues::Non}, false, 0, 0},  {5, {Dialogues::Oui}, true, 1, 0},
+      {3, {}, true, 0, 0},                 {1, {Dialogues::Non}, false, 0, 0},
+      {1, {Dialogues::Oui}, true, 1, 0},   {2, {Dialogues::Oui}, true, 1, 2},
+  };
+  for (const Cas& c : cas) {
+    f.Executer(N("delete from mutuelles4"));
+    for (Dialogues::Reponse r : c.reponses) f.dialogues.repondre(r);
+    ImportTable import(f.ctx);
+    import.tag = N("1");
+    import.fichier = fichier;
+    FenetreImportTable w(import, nullptr, 0);
+    Lire(w);
+    w.bouton(c.bouton)->click();
+    EXPECT_EQ(w.isVisible(), !c.ferme) << c.bouton;
+    EXPECT_EQ(import.ResultatImportTable(), c.resultat) << c.bouton;
+    EXPECT_EQ(Conventions(), c.conventions) << c.bouton;
+    w.close();
+  }
+  // Select all, deselect all, one tick by hand, then the ticked lines only.
+  f.Executer(N("delete from mutuelles4"));
+  f.dialogues.repondre(Dialogues::Oui);
+  ImportTable import(f.ctx);
+  import.tag = N("1");
+  import.fichier = fichier;
+  FenetreImportTable w(import, nullptr, 0);
+  Lire(w);
+  w.bouton(4)->click();
+  EXPECT_TRUE(import.lignes()[1].cochee);
+  EXPECT_EQ(w.liste()->topLevelItem(1)->checkState(0), Qt::Checked);
+  w.bouton(6)->click();
+  EXPECT_FALSE(import.lignes()[0].cochee);
+  w.liste()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+  w.bouton(1)->click();
+  QSqlQuery q = f.ctx.bases->executer(N("select identsignataire from mutuelles4"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), N("SIG2"));
+  EXPECT_FALSE(q.next());
+  // The close box: 0.
+  ImportTable import2(f.ctx);
+  import2.tag = N("1");
+  import2.fichier = fichier;
+  FenetreImportTable w2(import2, nullptr, 0);
+  Lire(w2);
+  w2.close();
+  EXPECT_EQ(import2.ResultatImportTable(), 0);
+}
+
+TEST_F(FenetreImport, UneMiseAJourEnEchecLaisseLaFenetreOuverte) {
+  // Without a speciality the card's rows cannot be written: the error is shown, nothing is set aside.
+  const QString fichier = f.Fichier({LigneConv({{1, "C"}, {6, "SIG1"}})});
+  ImportTable import(f.ctx);
+  import.tag = N("1");
+  import.fichier = fichier;
+  FenetreImportTable w(import, nullptr, 0);
+  Lire(w);
+  f.ctx.cartes.cps.situec = 0;
+  f.dialogues.repondre(Dialogues::Oui);
+  w.bouton(2)->click();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(import.ResultatImportTable(), 0);
+  ASSERT_GE(f.dialogues.questions().size(), 2u);
+  EXPECT_TRUE(f.dialogues.questions().back().texte.contains(N("ne donne pas de spécialité")));
+  EXPECT_EQ(Conventions(), 0);
+  w.close();
+}
+
+}  // namespace
