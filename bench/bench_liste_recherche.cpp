@@ -213,10 +213,8 @@ int main(int argc, char** argv) {
       mc.addBindValue(QStringLiteral("MOT1"));
       mc.addBindValue(QStringLiteral("MOT2"));
       mc.exec();
-      while (mc.next()) {
-        mc.value(0).toString().trimmed();
-        ++motsNus;
-      }
+      while (mc.next())
+        if (!mc.value(0).toString().trimmed().isNull()) ++motsNus;
     }
     motsClesNus += static_cast<double>(chrono.nsecsElapsed());
     if (mots != motsNus || mots != 20 * 1111) Arreter(QStringLiteral("mots clés : %1 et %2").arg(mots).arg(motsNus));
