@@ -34,4 +34,13 @@ bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, facture& f, LigneDetailNGAP
   return fenetre.exec() == QDialog::Accepted;
 }
 
+void InfosCompPrestaCCAMQt(ContexteApplication& ctx, int w) {
+  auto& lignes = ctx.actes.saisiedetail.lignesCCAM;
+  if (w < 1 || w > lignes.size()) return;
+  // The sheet's slot is only read (its header data); the forcing goes to the work line.
+  InfosCompPresta infos(ctx.feuille.facfse, lignes[w - 1]);
+  FenetreInfosCompPresta fenetre(infos, ctx.dialogues, ctx.fichierinilocal, FenetreDetailOuverte());
+  fenetre.exec();
+}
+
 }  // namespace velorand::actes

@@ -1,7 +1,7 @@
 #pragma once
-// The windows the detailed entry's NGAP rows open: the tooth chart Formdent
-// over the grid and the act's extra data frmInfosCompPresta (kind 1), both
-// modal over the open detailed entry window.
+// The windows the detailed entry's rows open: the tooth chart Formdent over
+// the grid and the act's extra data frmInfosCompPresta (kind 1 for an NGAP
+// row, 2 for a CCAM row), modal over the open detailed entry window.
 
 #include <QString>
 
@@ -25,5 +25,8 @@ std::optional<QString> ChoisirDentDetail();
 // frmInfosCompPresta of kind 1 over slot `ligne.emplacement` of `f`: true
 // when OK stored the forcing (or its withdrawal) in `f`.
 bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne);
+// frmInfosCompPresta of kind 2 over CCAM work line `w` (from 1) of the detailed
+// entry: OK stores the AMO forcing (or its withdrawal) in that line.
+void InfosCompPrestaCCAMQt(ContexteApplication& ctx, int w);
 
 }  // namespace velorand::actes

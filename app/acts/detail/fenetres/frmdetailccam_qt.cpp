@@ -64,6 +64,7 @@ class CalendrierDetailQt : public FenetresDetailQt {
   bool InfosCompPrestaNGAP(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne) override {
     return InfosCompPrestaNGAPQt(ctx, f, ligne);
   }
+  void InfosCompPrestaCCAM(ContexteApplication& ctx, int w) override { InfosCompPrestaCCAMQt(ctx, w); }
 
  private:
   ContexteApplication& ctx_;

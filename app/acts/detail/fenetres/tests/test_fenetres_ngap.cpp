@@ -160,3 +160,43 @@ TEST_F(FenetresNGAP, HeaderClickAndAPickByTheMouseReachTheBox) {
 }
 
 }  // namespace
+
+TEST_F(FenetresNGAP, ExtraDataOfACcamRowForcesItsAmoAmount) {
+  ctx->cartes.praticien.idpscourant = 1;
+  ActeLocal("LOCA001", "30", "ATM");
+  NGAP("C");  // the line and its care date
+  auto f = Fenetre();
+  bool inconnu = true;
+  f->controleur().DETCCAM_AjouterPrestationManuel(QStringLiteral("LOCA001"), std::nullopt,
+                                                  f->controleur().activiteDefaut(), f->controleur().phaseDefaut(),
+                                                  inconnu);
+  QApplication::processEvents();
+  ASSERT_EQ(ctx->actes.saisiedetail.lignesCCAM.size(), 1);
+  const lignetravailCCAM& l = ctx->actes.saisiedetail.lignesCCAM[0];
+  QPushButton* plus = w<QPushButton>(*f, Indice("plusccam", 0));
+  ASSERT_TRUE(plus);
+  QString titre;
+  velorand::test::jouerModal({[&](QWidget* d) {
+    titre = d->windowTitle();
+    d->findChild<QCheckBox*>(QStringLiteral("cbForcageAMO"))->click();
+    auto* montant = d->findChild<QLineEdit*>(QStringLiteral("tbMontantForce"));
+    montant->setText(MontantLocal(m("5")));
+    emit montant->textEdited(montant->text());
+    d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  }});
+  plus->click();
+  QApplication::processEvents();
+  EXPECT_EQ(titre, N("Informations complémentaires pour la prestation CCAM : LOCA001"));
+  EXPECT_TRUE(l.donneeforcee[4]);
+  EXPECT_EQ(l.rembamo, m("5"));
+  EXPECT_TRUE(f->modele().c(Indice("plusccam", 0)).rouge);
+  // Unticked and OK: the computed amount back, the forcing gone.
+  velorand::test::jouerModal({[&](QWidget* d) {
+    d->findChild<QCheckBox*>(QStringLiteral("cbForcageAMO"))->click();
+    d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  }});
+  plus->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(l.donneeforcee[4]);
+  EXPECT_FALSE(f->modele().c(Indice("plusccam", 0)).rouge);
+}
