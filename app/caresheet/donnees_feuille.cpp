@@ -9,6 +9,7 @@
 #include "rules/parcours/smg.h"
 
 #include <array>
+#include <bitset>
 
 namespace velorand {
 
@@ -167,12 +168,20 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
 
   facture& f = ctx.feuille.facfse;
   reinitialiserEntete(f, aujourdhui);
+  // The acts' slots named by the lines, each freed once: every unused place
+  // of the 202 lines names slot 0, and freeing a slot again changes nothing.
+  std::bitset<DernierEmplacement + 1> liberes;
   for (int i = 0; i <= DerniereLigne; ++i) {
     lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     reinitialiserLigne(ligne);
     reinitialiserEmplacement(f.prest[static_cast<std::size_t>(i)]);
     for (qint16& k : ligne.prestfac) {
+      if (k >= 0 && k <= DernierEmplacement && liberes.test(static_cast<std::size_t>(k))) {
+        k = 0;
+        continue;
+      }
       prestation_facturee& p = emplacementDe(f, k);
+      liberes.set(static_cast<std::size_t>(k));
       p.presta.clear();
       p.actedetail.clear();
       p.prestaCCAM = false;

@@ -5,14 +5,22 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace velorand {
 
 namespace {
 
 std::optional<Decimal> nombre(const QString& texte, QChar separateur) {
   const QString t = texte.trimmed();
-  const QString s = QRegularExpression::escape(QString(separateur));
-  const QRegularExpression forme(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)$").arg(s));
+  // Compiled once per separator: the save reads the amount paid several times.
+  thread_local std::optional<QChar> pour;
+  thread_local QRegularExpression forme;
+  if (pour != separateur) {
+    const QString s = QRegularExpression::escape(QString(separateur));
+    forme = QRegularExpression(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)$").arg(s));
+    pour = separateur;
+  }
   if (!forme.match(t).hasMatch()) return std::nullopt;
   QString p = t;
   p.replace(separateur, QLatin1Char('.'));

@@ -236,6 +236,38 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   EXPECT_EQ(fac().mttotal, Montant());
 }
 
+TEST_F(Feuille, UneNouvelleFeuilleLibereChaqueEmplacementNommeParUneLigne) {
+  // Slot 202 named by two lines, past their first 0: its act, detail and
+  // SMG amount go, the fields only a line's own slot resets stay.
+  ligne(4).prestfac[3] = 202;
+  ligne(9).prestfac[0] = 202;
+  slot(202).presta = QStringLiteral("Z");
+  slot(202).actedetail = QStringLiteral("DET");
+  slot(202).topsmg = true;
+  slot(202).mtsmg = euros("3");
+  slot(202).activiteCCAM = QStringLiteral("4");
+  slot(202).datep = QStringLiteral("01/02/2026");
+  slot(0).actedetail = QStringLiteral("ZERO");
+  slot(0).topsmg = true;
+
+  ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14));
+
+  EXPECT_TRUE(slot(202).presta.isEmpty());
+  EXPECT_TRUE(slot(202).actedetail.isEmpty());
+  EXPECT_FALSE(slot(202).topsmg);
+  EXPECT_EQ(slot(202).mtsmg, Montant());
+  EXPECT_EQ(slot(202).activiteCCAM, QStringLiteral(" "));
+  EXPECT_EQ(slot(202).datep, QStringLiteral("01/02/2026"));
+  EXPECT_TRUE(slot(0).actedetail.isEmpty());
+  EXPECT_FALSE(slot(0).topsmg);
+  EXPECT_EQ(ligne(4).prestfac[3], 0);
+  EXPECT_EQ(ligne(9).prestfac[0], 0);
+
+  // A line naming a slot past the last one is refused, as before.
+  ligne(6).prestfac[2] = DernierEmplacement + 1;
+  EXPECT_THROW(ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14)), Erreur);
+}
+
 TEST_F(Feuille, DeductionSmgJamaisEnDessousDeZero) {
   // Paid 25, base 15 at 100 %: the patient owes the exceeding 10, which the
   // DAP line takes over up to the agreed amount.

@@ -91,3 +91,27 @@ TEST(Conversions, TextesEtDates) {
   EXPECT_EQ(DateJJMMAAAA(QStringLiteral("200403151230")), QStringLiteral("15/03/2004"));
   EXPECT_EQ(DateJJMMAAAA(QStringLiteral("2004")), QStringLiteral("//2004"));
 }
+
+TEST(Conversions, DatesSaisies) {
+  // Each text read as Qt's parser reads it with the two entry formats.
+  const char* textes[] = {"15/04/2026", " 15/04/2026 ", "01/01/0001", "29/02/2024", "29/02/2026", "31/04/2026",
+                          "00/01/2026", "15/13/2026", "1/4/2026", "15/4/2026", "01/4/2026", "15-04-2026",
+                          "15/04/26", "15/04/20261", "1a/04/2026", "15/04/-026", "", "   ", "00/00/0000",
+                          "31/12/9999", "15/04/2026x"};
+  for (const char* texte : textes) {
+    SCOPED_TRACE(texte);
+    const QString t = QString::fromLatin1(texte);
+    QDate attendue;
+    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
+      attendue = QDate::fromString(t.trimmed(), QString::fromLatin1(format));
+      if (attendue.isValid()) break;
+    }
+    EXPECT_EQ(LireDateSaisie(t), attendue);
+  }
+  EXPECT_EQ(LireDateSaisie(QStringLiteral("15/04/2026")), QDate(2026, 4, 15));
+  EXPECT_EQ(LireDateSaisie(QStringLiteral("5/4/2026")), QDate(2026, 4, 5));
+  EXPECT_FALSE(LireDateSaisie(QStringLiteral("31/02/2026")).isValid());
+  // Digits of another script are left to Qt's parser.
+  EXPECT_EQ(LireDateSaisie(QString::fromUtf8("١٥/04/2026")),
+            QDate::fromString(QString::fromUtf8("١٥/04/2026"), QStringLiteral("dd/MM/yyyy")));
+}
