@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -110,6 +111,11 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
       cadres[parent]->addWidget(w);
   }
   modele_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] { SupprimerPrescripteur(ctx_, modele_); });
+  // Scrolling the receipt printers' list selects the first printer shown.
+  if (auto* imprimantes = qobject_cast<QListWidget*>(liaison_.widget(QStringLiteral("List4"))))
+    connect(imprimantes->verticalScrollBar(), &QScrollBar::valueChanged, imprimantes, [imprimantes] {
+      if (QListWidgetItem* premier = imprimantes->itemAt(QPoint(1, 1))) imprimantes->setCurrentItem(premier);
+    });
   Command10 = new QPushButton(QStringLiteral("Paramétrage des sélections par défaut"), this);
   Command10->setObjectName(QStringLiteral("Command10"));
   page(QStringLiteral("Général"))->addWidget(Command10);

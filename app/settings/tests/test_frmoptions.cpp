@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -104,3 +106,22 @@ TEST_F(Options, LesOngletsDansLeurOrdreEtLeurAcces) {
 }
 
 }  // namespace
+
+TEST_F(Options, ScrollingTheReceiptPrintersSelectsTheFirstShown) {
+  FrmOptions f(poste.ctx, nullptr);
+  ModeleOptions& m = f.modele();
+  for (int i = 1; i <= 40; ++i) m.ajouterElement(QStringLiteral("List4"), QStringLiteral("Imprimante %1").arg(i));
+  m.definirValeur(Indice("Option1", 3), 1);
+  f.show();
+  QApplication::processEvents();
+  auto* liste = qobject_cast<QListWidget*>(f.controle(QStringLiteral("List4")));
+  ASSERT_TRUE(liste);
+  liste->setFixedHeight(80);
+  QApplication::processEvents();
+  liste->verticalScrollBar()->setValue(10);
+  QApplication::processEvents();
+  ASSERT_TRUE(liste->currentItem());
+  EXPECT_EQ(liste->currentItem(), liste->itemAt(QPoint(1, 1)));
+  EXPECT_EQ(m.c(QStringLiteral("List4")).index, liste->currentRow());
+  EXPECT_GT(liste->currentRow(), 0);
+}
