@@ -17,6 +17,15 @@ INSERT INTO mutuelles4 (specialite, numcontrat, identsignataire, libellesignatai
   conventiongroupee, attestationpapier, typecontrat)
   VALUES (0, '99990001', '99990001', 'MUTUELLE DEMO', 'MUTUELLE DEMO HORS TP', '01', '', 'H', '01', '999',
     'demo.invalid', '1', 'N', 'O', 'O', '0', '0', 0);
+-- The card also carries the contract as a mutuelle (group 107), which the
+-- beneficiary's choice shows in single management ("RO"): that search only
+-- takes conventions of type RO, so the mutuelle has its own, with the
+-- complementary tarification on. No signatory: the AMC search above keeps its two.
+INSERT INTO mutuelles4 (specialite, numcontrat, libellesignataire, libelleorganisme, typeconvention,
+  criteresecondaire, typeaccord, aiguillageSTS, activationsts, dreannul, dremodif, conventiongroupee,
+  attestationpapier, typecontrat)
+  VALUES (0, '99990001', 'MUTUELLE DEMO', 'MUTUELLE DEMO GESTION UNIQUE', 'RO', '', 'T', '1', 'O', 'N', 'N', '0',
+    '0', 0);
 -- The contract rule: mode 3, 100 % of the base less the AMO part, ceiling the fee less the AMO part.
 INSERT INTO mutuelles4 (specialite, numcontrat, typecontrat, typepresta, stmalpres, malpres, stnrpres, nrres,
   stratlimit, tauxlimit, limite1, limforfait)

@@ -48,7 +48,7 @@ TEST_F(DecodageVitale, NewestLayoutFamilyCard) {
   EXPECT_EQ(emma.percc[0].debut + u'|' + emma.percc[0].fin + u'|' + emma.percc[0].codeald + u'|' + emma.percc[0].codesitu,
             "202001010000|202612310000|4|0100");
   EXPECT_EQ(emma.percc[1].codesitu, "0103");
-  EXPECT_EQ(emma.mutuelles, (QList<QStringList>{{"99990001", "01", "02", "7", "TIERSDEMO", "1"}}));
+  EXPECT_EQ(emma.mutuelles, (QList<QStringList>{{"99990001", "OOOOOOOO", "02", "7", "TIERSDEMO", "1"}}));
   EXPECT_EQ(emma.perdmut, (QList<QStringList>{{"202001010000", "203512310000"}}));
   ASSERT_EQ(emma.donneescomp.size(), 1);
   EXPECT_EQ(emma.donneescomp[0].mid(6, 3), (QStringList{"01", "999", "demo.invalid"}));

@@ -1,8 +1,8 @@
 #pragma once
 // The program on a new demo workspace as it runs it (offscreen, the
 // simulated reader): the workspace filled, the demo practitioner card
-// inserted, the start-up with scripted answers, the card's PIN answered as a
-// person would, and the wait for the card to be read; the end puts it all away.
+// inserted, the start-up with scripted answers, the card's PIN and the
+// convention choice answered as a person would, and the wait for the card to be read; the end puts it all away.
 
 #include "espace_demo.h"
 #include "repondeur_pin.h"
@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -90,7 +91,19 @@ class ProgrammeDemo {
     script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
     ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
     shell::BrancherCrochetsProgramme();
-    repondeur.emplace(std::move(autre));
+    // The convention choice the demo family card's contract opens: OK on its
+    // first line, as a person would; the other windows go to `autre`.
+    repondeur.emplace([this, autre = std::move(autre)](QWidget* w) {
+      if (w->objectName() != QLatin1String("choixconvention")) {
+        if (autre) autre(w);
+        return;
+      }
+      if (w->property("repondu").toBool()) return;
+      w->setProperty("repondu", true);
+      ++choixconvention;
+      if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("Command1")))
+        QTimer::singleShot(0, ok, &QPushButton::click);
+    });
     fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
     shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
     principale = std::move(r.fenetreprincipale);
@@ -122,6 +135,7 @@ class ProgrammeDemo {
   std::unique_ptr<shell::FenetresProgramme> fenetres;
   std::unique_ptr<shell::FenetrePrincipale> principale;
   shell::FrmMain* frm = nullptr;
+  int choixconvention = 0;  // the convention choices answered
 };
 
 }  // namespace velorand::essai

@@ -43,9 +43,9 @@ using essai::Attendre;
 TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo p;
-  // The PIN, the card's new data and the standard conventions noted, no
-  // convention made for the card's contract; any other box takes its default.
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nNon\n"));
+  // The PIN, the card's new data and the standard conventions noted (the
+  // card's contract has its demo convention); any other box takes its default.
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\n"));
   ContexteApplication* ctx = p.ctx.get();
   auto questions = [&] { return p.questions(); };
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
@@ -69,7 +69,8 @@ TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
   const QStringList offertes = m.c(N("listmt")).elements;
   ASSERT_TRUE(offertes.contains(N("Indiquez la situation du patient"))) << offertes.join(u'|').toStdString();
   ASSERT_TRUE(offertes.contains(N("Hors parcours - S"))) << offertes.join(u'|').toStdString();
-  EXPECT_EQ(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 0,00\nPatient 9,00"));
+  // The demo contract pays the patient's share.
+  EXPECT_EQ(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 9,00\nPatient 0,00"));
 
   // Out of the pathway: the demo rule takes 40 % of the base, within the ceiling.
   m.definirIndex(N("listmt"), static_cast<int>(offertes.indexOf(N("Hors parcours - S"))));
@@ -80,7 +81,7 @@ TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
       << m.c(N("Label25")).texte.toStdString() << " plafond " << ctx->parcours.plafondmtm.texte().toStdString()
       << " mtm " << g.mtm.texte().toStdString() << " " << g.presta.toStdString() << " modulation "
       << ctx->feuille.facfse.modulationtaux << " situation " << m.c(N("listmt")).texte.toStdString();
-  EXPECT_NE(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 0,00\nPatient 9,00"));
+  EXPECT_NE(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 9,00\nPatient 0,00"));
 
   // The prompt selected again: the save is refused with the pathway message.
   m.definirIndex(N("listmt"), static_cast<int>(offertes.indexOf(N("Indiquez la situation du patient"))));

@@ -29,13 +29,14 @@ TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
-  // The PIN; the card's messages; the date's; no convention made for the card's contract; then
-  // the question of "Part complémentaire".
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\nNon\nOui\n"));
+  // The PIN; the card's messages; the date's; then the question of "Part complémentaire".
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\nOui\n"));
   ContexteApplication& ctx = *demo.ctx;
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
-  ctx.cartes.praticien.utilisationSTS = false;
+  // The practitioner's own choice: the card's contract, whose convention has
+  // the service on, does not turn it on again.
+  ctx.cartes.praticien.utilisationSTS = ctx.cartes.praticien.utilisationSTSpraticien = false;
 
   // A sheet dated yesterday: the card reading brings it to today (the date's message).
   const QString hier = QDate::currentDate().addDays(-1).toString(N("dd/MM/yyyy"));
@@ -56,11 +57,9 @@ TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
     QApplication::processEvents();
   }
   ASSERT_FALSE(ctx.feuille.facfse.prest[1].presta.isEmpty()) << demo.questions();  // the GP consultation
-  // The sheet in AMC tiers payant. (Ticking "Comp./Mut." runs the card's
-  // complementary choice, which refuses the demo card's unknown contract, and
-  // the tick does not reach facfse.tpcomp before a save: the sheet's state is
-  // set as a known contract would leave it.)
-  ctx.feuille.facfse.tpcomp = N("O");
+  // The sheet in AMC tiers payant: "Comp./Mut." ticked, the card's contract known.
+  m.definirValeur(N("tpcomp"), 1);
+  ASSERT_EQ(ctx.feuille.facfse.tpcomp, N("O")) << demo.questions();
 
   const prestation_facturee& a = ctx.feuille.facfse.prest[1];
   const Montant defaut = a.baseremb - a.rembamo - a.mtm;

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\nNon\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   auto questions = [&] { return demo.questions(); };
   shell::MenuPrincipal& menu = demo.frm->menu();
@@ -59,8 +60,10 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
   essai::TaperActeC(fs);
   ASSERT_GT(ctx->feuille.facfse.mttotal, Montant()) << questions();
 
-  // The stand-in's answers to the button's call and to the one "&Fermer" makes:
-  // the demo contract's formulas, 15 € for the act.
+  // The stand-in's answers to the button's call and to the ones the window's
+  // close and the sheet's recalculation make (the card's contract is known,
+  // so the sheet is in complementary tiers payant): the demo contract's
+  // formulas, 15 € for the act.
   const std::string reponse =
       "groupe|1450|DEMOSTS|1.00\n"
       "groupe|1610|1|||C||2500||||||||1750|1500\n"
@@ -68,7 +71,7 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
       "groupe|3760|1|021|Ticket modérateur\n"
       "groupe|3760|1|041|Pourcentage de la dépense\n"
       "groupe|3720|021\n";
-  velorand::testing::writeFile(demo.ws.path("sts/tarification.txt"), reponse + "---\n" + reponse);
+  velorand::testing::writeFile(demo.ws.path("sts/tarification.txt"), reponse + "---\n" + reponse + "---\n" + reponse);
   QStringList formules;
   const bool vu = essai::Repondre(N("frmSTS"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* w) {
     auto* f = static_cast<facturation::FrmSTS*>(w);
@@ -83,6 +86,72 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
   EXPECT_EQ(p.rembcomp, Montant::DepuisCentimes(1500)) << questions();
   EXPECT_EQ(p.FormuleSTSacte.typegroupe, 3710);
   EXPECT_EQ(ctx->feuille.facfse.STSidentModule, N("DEMOSTS"));
+}
+
+// The same road with the stand-in's own demo answer: the demo card's
+// mutuelle is found among the demo conventions (the choice window answered
+// OK), so "Comp./Mut." stays ticked; the saved invoice keeps its STS groups.
+TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
+  velorand::testing::ApplicationTests();
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  essai::ProgrammeDemo demo;
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\nOui\n"));
+  std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
+  auto questions = [&] { return demo.questions(); };
+  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+  const QString hier = QDate::currentDate().addDays(-1).toString(N("dd/MM/yyyy"));
+  m.definirTexte(N("datefds"), hier);
+  m.definirTexte(N("datact(0)"), hier);
+  ctx->bases->executer(N("UPDATE praticien SET utilisationSTS = 1, STSassistanceAuto = 0 WHERE idps = ?"),
+                       {ctx->cartes.praticien.idpscourant});
+  ctx->cartes.praticien.utilisationSTS = true;
+  ctx->cartes.praticien.STSassistanceAuto = false;
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  demo.frm->menu().entree(N("entvitale"))->trigger();
+  ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
+  EXPECT_GE(demo.choixconvention, 1);
+  EXPECT_EQ(questions().find("pas connu dans la table des conventions"), std::string::npos) << questions();
+  ASSERT_GT(ctx->complementaires.numeroconvention, 0) << questions();
+
+  m.definirValeur(N("tpcomp"), 1);
+  ASSERT_EQ(m.c(N("tpcomp")).valeur, 1) << questions();
+  EXPECT_EQ(ctx->feuille.facfse.tpcomp, N("O"));
+  essai::TaperActeC(fs);
+  const prestation_facturee& p = ctx->feuille.facfse.prest[1];
+  ASSERT_GT(p.baseremb, Montant()) << questions();
+
+  QStringList formules;
+  const bool vu = essai::Repondre(N("frmSTS"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* w) {
+    auto* f = static_cast<facturation::FrmSTS*>(w);
+    f->SSTab1->setCurrentIndex(2);
+    for (int i = 0; i < f->ComboFormule->count(); ++i) formules << f->ComboFormule->itemText(i);
+    f->Command1->click();
+  });
+  ASSERT_TRUE(vu) << questions();
+  // The demo contract: formula 021 at 100 %, the patient's share taken as 30 % of the amount.
+  EXPECT_TRUE(formules.contains(N("021 - Ticket modérateur"))) << formules.join(u';').toStdString();
+  EXPECT_TRUE(formules.contains(N("041 - Pourcentage de la dépense"))) << formules.join(u';').toStdString();
+  EXPECT_EQ(p.rembcomp, Montant::DepuisCentimes(p.baseremb.centimes() * 30 / 100)) << questions();
+  EXPECT_EQ(ctx->feuille.facfse.STSidentModule, N("DEMOSTS"));
+
+  // The save: a treating doctor, the payment frame reached; Yes to record him.
+  m.definirValeur(N("Checkjemt"), 1);
+  QWidget* regle = fs.fenetre()->controle(N("Montantregle"));
+  regle->setFocus();
+  m.donnerFocus(N("Montantregle"));
+  QApplication::processEvents();
+  ASSERT_TRUE(m.c(N("enregreg")).actif) << questions();
+  qobject_cast<QPushButton*>(fs.fenetre()->controle(N("enregreg")))->click();
+  QSqlQuery q;
+  ASSERT_TRUE(Attendre([&] {
+    q = ctx->bases->executer(N("SELECT SDES_CODE FROM stockage_DES"));
+    return q.next();
+  })) << questions();
+  const qint32 facture = q.value(0).toInt();
+  q = ctx->bases->executer(N("SELECT COUNT(*) FROM stockage_STS WHERE SSTS_CODE_STOCK = ?"), {facture});
+  ASSERT_TRUE(q.next());
+  EXPECT_GT(q.value(0).toInt(), 0) << questions();
 }
 
 }  // namespace
