@@ -122,6 +122,14 @@ class PremierJour : public ::testing::Test {
   // and fails the test, so that the test ends.
   void Repondeur() {
     repondeur_ = std::make_unique<essai::RepondeurPin>([this](QWidget* fenetre) {
+      // The convention of the card's contract: OK on its first line.
+      if (fenetre->objectName() == QLatin1String("choixconvention")) {
+        if (fenetre->property("repondu").toBool()) return;
+        fenetre->setProperty("repondu", true);
+        if (auto* ok = fenetre->findChild<QPushButton*>(QStringLiteral("Command1")))
+          QTimer::singleShot(0, ok, &QPushButton::click);
+        return;
+      }
       if (agir_) agir_(fenetre);
     }, 30000);
   }
@@ -189,11 +197,11 @@ class PremierJour : public ::testing::Test {
 TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   // Boxes and forms answered by a script, as `velorand` takes one, in the
   // order they come: the PIN; the card's new data and the standard
-  // conventions noted; no convention made for the card's unknown contract;
+  // conventions noted (the convention choice answered OK);
   // the practitioner recorded as the patient's treating doctor at the save;
   // both "Transmettre maintenant" runs confirmed, each one's report read;
   // the returns' treatment confirmed. Any other box takes its default button.
-  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\nOui\nOui\nOk\nOui\nOk\nOui\n");
+  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nOui\nOui\nOk\nOui\nOk\nOui\n");
   script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
   ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
   shell::BrancherCrochetsProgramme();
@@ -216,6 +224,9 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   FeuilleSoinsFormsoin& f = *fenetres_->formsoin();
   ModeleFormsoin& m = f.modele();
   m.definirValeur(N("tpamo"), 1);
+  // The card's mutuelle is known, so "Comp./Mut." comes ticked: today the
+  // patient pays the complementary part himself.
+  m.definirValeur(N("tpcomp"), 0);
   w(N("cp(0)"))->setFocus();
   m.donnerFocus(N("cp(0)"));
   QApplication::processEvents();
@@ -301,7 +312,7 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
 // the CCAM reference's rules; two acts without an association code show the
 // C-Base warning once for the sheet.
 TEST_F(PremierJour, UnActeCCAMTarifeParLesReglesDuReferentiel) {
-  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nNon\n");
+  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\n");
   script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
   ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
   shell::BrancherCrochetsProgramme();
