@@ -43,8 +43,8 @@ TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
   // The PIN; the date's message; the card's new data and the standard
-  // conventions noted, no convention made for the card's contract.
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\nNon\n"));
+  // conventions noted.
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   std::unique_ptr<shell::FenetresProgramme>& fenetres = demo.fenetres;
   shell::FrmMain* fenetre = demo.frm;
