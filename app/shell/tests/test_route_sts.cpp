@@ -15,6 +15,7 @@
 #include "data/bases.h"
 #include "invoice/fenetres/frmsts_qt.h"
 #include "shell/fenetres/frmmain.h"
+#include "transmission/boites/visuarl.h"
 #include "shell/programme/fenetres_programme.h"
 #include "velorand_application.h"
 
@@ -152,6 +153,12 @@ TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
   q = ctx->bases->executer(N("SELECT COUNT(*) FROM stockage_STS WHERE SSTS_CODE_STOCK = ?"), {facture});
   ASSERT_TRUE(q.next());
   EXPECT_GT(q.value(0).toInt(), 0) << questions();
+  // What the mailbox detail view's STS button shows: the groups one box each.
+  transmission::boites::AfficherGroupes(*ctx, facture, true);
+  const QString vues = QString::fromStdString(questions());
+  EXPECT_TRUE(vues.contains(N("Facture %1, Groupe STS N°1").arg(facture))) << vues.toStdString();
+  EXPECT_TRUE(vues.contains(N("En ENTREE"))) << vues.toStdString();
+  EXPECT_TRUE(vues.contains(N("En SORTIE"))) << vues.toStdString();
 }
 
 }  // namespace
