@@ -6,16 +6,21 @@
 //               the check, the confirmation, the split and build, one unit
 //               of work storing the invoice with its act and payment rows,
 //               the signing through the stand-in, the new sheet;
-//   bare inserts: the same rows (header, groups, acts, payment) written by
-//               plain prepared statements on the same connection, one commit
-//               a sheet of the billing base alone (every row is there), with
-//               the same durability (SQLite: rollback journal,
-//               synchronous=FULL; PostgreSQL: the server's fsync and
-//               synchronous commit); no service call, no read.
-// Rounds alternate the two. Checks after each save: one more invoice, signed,
-// with its five act rows and its payment row; after the bare inserts, the
-// row counts. The figures are printed side by side, with the statements a
-// save sends. Goal: the save within 2x the bare inserts.
+//   bare writes: the same rows written by plain prepared statements on the
+//               same connection in the save's three units of work, each
+//               committed as the save commits it (the crash rules make each
+//               a durable step): the invoice number taken, the invoice
+//               stored (header, unsigned groups, acts, payment), the
+//               signing's rows (the signed group, the header's flags); same
+//               durability (SQLite: rollback journal, synchronous=FULL;
+//               PostgreSQL: the server's fsync and synchronous commit); no
+//               service call, no read;
+//   one commit:  the same rows again in a single unit a sheet, printed
+//               beside the others for what the two extra commits cost.
+// Rounds alternate the three. Checks after each save: one more invoice,
+// signed, with its five act rows and its payment row; after the bare writes,
+// the row counts. The figures are printed side by side, with the statements a
+// save sends. Goal: the save within 2x the bare writes.
 // PostgreSQL: the server of the tests' fixture, its state folder given by
 // VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
 //   scripts/testservers/postgres-start build-rel/testservers/postgres
@@ -107,8 +112,8 @@ double TempsProcesseur() {
 }
 
 struct Mesure {
-  double programme = 0, nu = 0;  // ms, all rounds
-  double cpuProgramme = 0, cpuNu = 0;  // processor ms, all rounds
+  double programme = 0, nu = 0, unSeul = 0;  // ms, all rounds
+  double cpuProgramme = 0, cpuNu = 0, cpuUnSeul = 0;  // processor ms, all rounds
   quint64 instructions = 0, instructionsNues = 0;
   qsizetype groupes = 0;
 };
@@ -223,10 +228,71 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
     }
     programme += static_cast<double>(ecoule) / 1e6;
 
-    // The bare inserts of the same rows, one commit a sheet.
+    // The bare writes of the same rows in the save's three units: the number
+    // taken, the invoice stored (header, unsigned groups, acts, payment), the
+    // signing's rows (its group, the header's flags).
     const qint64 avantGroupes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE"));
     const qint64 avantActes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes"));
-    const double cpu = TempsProcesseur();
+    const int signee = Colonne(entete[0], "SDES_FSE_SIGNEE");
+    const QString reservation =
+        postgres ? QStringLiteral("SELECT nextval(pg_get_serial_sequence('stockage_des', 'sdes_code'))")
+                 : QStringLiteral("UPDATE main.sqlite_sequence SET seq = seq + 1 WHERE name = 'stockage_DES' RETURNING seq");
+    Ligne tete = entete[0];
+    tete.colonnes << QStringLiteral("SDES_CODE");
+    tete.valeurs << 0;
+    tete.valeurs[signee] = 0;
+    double cpu = TempsProcesseur();
+    t.start();
+    for (int i = 0; i < feuilles; ++i) {
+      qint32 code = 0;
+      b.enTransaction([&] {
+        QSqlQuery& q = b.executerPreparee(reservation, {});
+        if (!q.next()) Arreter(QStringLiteral("numéro"));
+        code = q.value(0).toInt();
+        q.finish();
+      }, {QStringLiteral("facturation")});
+      b.enTransaction([&] {
+        tete.valeurs.last() = code;
+        b.executerPreparee(Insertion(QStringLiteral("stockage_DES"), tete), tete.valeurs);
+        for (Ligne g : groupes) {
+          if (g.valeurs[Colonne(g, "SFSE_SIGNEE")].toInt() != 0) continue;
+          g.valeurs[Colonne(g, "SFSE_CODE_STOCK")] = code;
+          b.executerPreparee(Insertion(QStringLiteral("stockage_FSE"), g), g.valeurs);
+        }
+        for (Ligne a : actes) {
+          a.valeurs[Colonne(a, "nofse")] = code;
+          b.executerPreparee(Insertion(QStringLiteral("actes"), a), a.valeurs);
+        }
+        for (Ligne r : paiements) {
+          r.valeurs[Colonne(r, "nofse")] = code;
+          b.executerPreparee(Insertion(QStringLiteral("paiements"), r), r.valeurs);
+        }
+      }, {QStringLiteral("facturation")});
+      b.enTransaction([&] {
+        for (Ligne g : groupes) {
+          if (g.valeurs[Colonne(g, "SFSE_SIGNEE")].toInt() == 0) continue;
+          g.valeurs[Colonne(g, "SFSE_CODE_STOCK")] = code;
+          b.executerPreparee(Insertion(QStringLiteral("stockage_FSE"), g), g.valeurs);
+        }
+        const Ligne& e = entete[0];
+        b.executerPreparee(QStringLiteral("UPDATE stockage_DES SET SDES_FSE_SIGNEE = ?, SDES_REGROUP_LOT = ?, "
+                                          "SDES_EMPLACEMENT_FACTURE = ? WHERE SDES_CODE = ?"),
+                           {e.valeurs[signee], e.valeurs[Colonne(e, "SDES_REGROUP_LOT")],
+                            e.valeurs[Colonne(e, "SDES_EMPLACEMENT_FACTURE")], code});
+      }, {QStringLiteral("facturation")});
+      // BEGIN and COMMIT of each unit, the rows.
+      m.instructionsNues += 6 + 1 + 1 + groupes.size() + actes.size() + paiements.size() + 1;
+    }
+    nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    m.cpuNu += TempsProcesseur() - cpu;
+    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + feuilles * groupes.size() ||
+        Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes")) != avantActes + feuilles * Lignes ||
+        Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE = 0")) != 0)
+      Arreter(QStringLiteral("écritures nues incomplètes"));
+
+    // The same rows in one unit a sheet: what the save's three commits cost
+    // beside a single one.
+    cpu = TempsProcesseur();
     t.start();
     for (int i = 0; i < feuilles; ++i) {
       b.enTransaction([&] {
@@ -246,13 +312,11 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
           b.executerPreparee(Insertion(QStringLiteral("paiements"), r), r.valeurs);
         }
       }, {QStringLiteral("facturation")});
-      m.instructionsNues += 3 + groupes.size() + actes.size() + paiements.size();  // BEGIN, the rows, COMMIT
     }
-    nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
-    m.cpuNu += TempsProcesseur() - cpu;
-    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + feuilles * groupes.size() ||
-        Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes")) != avantActes + feuilles * Lignes)
-      Arreter(QStringLiteral("insertions nues incomplètes"));
+    m.unSeul += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    m.cpuUnSeul += TempsProcesseur() - cpu;
+    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + 2 * feuilles * groupes.size())
+      Arreter(QStringLiteral("insertions en un commit incomplètes"));
   }
   m.groupes = groupes.size();
   velorand::testing::lecteurDemo({"remove"});
@@ -265,10 +329,12 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               static_cast<long long>(m.groupes));
   std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n",
               m.programme / n, m.cpuProgramme / n, static_cast<double>(m.instructions) / n);
-  std::printf("  insertions nues     %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n", m.nu / n,
+  std::printf("  écritures nues      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n", m.nu / n,
               m.cpuNu / n, static_cast<double>(m.instructionsNues) / n);
   std::printf("  rapport             %10.2f (processeur %.2f) (objectif <= 2)\n", m.programme / m.nu,
               m.cpuProgramme / m.cpuNu);
+  std::printf("  en un seul commit   %10.3f ms/feuille (processeur %7.3f), rapport %.2f (processeur %.2f)\n",
+              m.unSeul / n, m.cpuUnSeul / n, m.programme / m.unSeul, m.cpuProgramme / m.cpuUnSeul);
 }
 
 }  // namespace

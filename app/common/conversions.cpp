@@ -178,24 +178,30 @@ int NZBooleen(const QVariant& valeur) {
   throw Erreur(13, QStringLiteral("Valeur logique incorrecte : « ") + t + QStringLiteral(" »"));
 }
 
+QDate DateAuxPlaces(QStringView texte, qsizetype annee, qsizetype mois, qsizetype jour) {
+  const auto nombre = [&](qsizetype debut, int chiffres) {
+    if (debut < 0 || debut + chiffres > texte.size()) return -1;
+    int n = 0;
+    for (qsizetype i = debut; i < debut + chiffres; ++i) {
+      const char16_t c = texte[i].unicode();
+      if (c < u'0' || c > u'9') return -1;
+      n = n * 10 + (c - u'0');
+    }
+    return n;
+  };
+  const int a = nombre(annee, 4), m = nombre(mois, 2), j = nombre(jour, 2);
+  if (a < 0 || m < 0 || j < 0) return {};
+  return QDate(a, m, j);
+}
+
 QDate LireDateSaisie(const QString& texte) {
   const QString t = texte.trimmed();
   if (t.isEmpty()) return {};
-  // The usual dd/MM/yyyy read by hand: Qt's format parser builds a parser at
-  // every call, and a save reads a sheet's dates many times. Anything else,
-  // or a date that does not exist, goes to the parser below.
+  // The usual dd/MM/yyyy read by hand; anything else, or a date that does
+  // not exist, goes to the parser below.
   if (t.size() == 10 && t[2] == u'/' && t[5] == u'/') {
-    int n[8];
-    int k = 0;
-    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-      const char16_t c = t[i].unicode();
-      if (c < u'0' || c > u'9') break;
-      n[k++] = c - u'0';
-    }
-    if (k == 8) {
-      const QDate d(n[4] * 1000 + n[5] * 100 + n[6] * 10 + n[7], n[2] * 10 + n[3], n[0] * 10 + n[1]);
-      if (d.isValid()) return d;
-    }
+    const QDate d = DateAuxPlaces(t, 6, 3, 0);
+    if (d.isValid()) return d;
   }
   for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
     const QDate d = QDate::fromString(t, QString::fromLatin1(format));

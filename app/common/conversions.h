@@ -45,4 +45,10 @@ int NZBooleen(const QVariant& valeur);
 // A date typed dd/mm/yyyy (day and month on one or two digits); invalid otherwise.
 QDate LireDateSaisie(const QString& texte);
 
+// The date whose year, month and day stand as digits at these places of
+// `texte` (four, two and two of them); invalid when a place holds anything
+// else or the date does not exist. Read by hand: Qt's format parser builds a
+// parser at every call, and dates are read many times a save.
+QDate DateAuxPlaces(QStringView texte, qsizetype annee, qsizetype mois, qsizetype jour);
+
 }  // namespace velorand

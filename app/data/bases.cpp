@@ -1,6 +1,7 @@
 #include "data/bases.h"
 #include "data/lectures_memorisees.h"
 
+#include "common/conversions.h"
 #include "common/texte_ansi.h"
 #include "data/praticiens.h"
 
@@ -1322,7 +1323,10 @@ QDate BasesDonnees::lireDate(const QVariant& valeur) {
   if (valeur.isNull()) return {};
   if (valeur.metaType().id() == QMetaType::QDate) return valeur.toDate();
   if (valeur.metaType().id() == QMetaType::QDateTime) return valeur.toDateTime().date();
-  return QDate::fromString(valeur.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+  const QString t = valeur.toString().left(10);
+  if (t.size() == 10 && t[4] == u'-' && t[7] == u'-')
+    if (const QDate d = DateAuxPlaces(t, 0, 5, 8); d.isValid()) return d;
+  return QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
 }
 
 QDateTime BasesDonnees::lireDateHeure(const QVariant& valeur) {

@@ -294,13 +294,18 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
               if (prises.isEmpty()) return;
               const FactureLue& premiere = lues[prises.front()];
 
-              // The lot number, taken and advanced inside this unit.
-              QSqlQuery n = bd.executer(QStringLiteral(
-                  "UPDATE numlot SET nolot = nolot WHERE id = (SELECT min(id) FROM numlot) RETURNING id, nolot, nolotdre"));
+              // The lot number, taken and advanced inside this unit: an FSE
+              // lot's in the same statement (NumeroLotFSESuivant written in SQL).
+              QSqlQuery n = bd.executer(
+                  dre ? QStringLiteral("UPDATE numlot SET nolot = nolot WHERE id = (SELECT min(id) FROM numlot) "
+                                       "RETURNING id, nolot, nolotdre")
+                      : QStringLiteral("UPDATE numlot SET nolot = CASE WHEN nolot >= 1 AND nolot < 999 THEN nolot + 1 "
+                                       "ELSE 1 END WHERE id = (SELECT min(id) FROM numlot) RETURNING id, nolot, nolotdre"));
               qint64 idNumlot = 0;
               int nolot = 0;
               QString nolotdre;
-              if (n.next()) {
+              const bool ligne = n.next();
+              if (ligne) {
                 idNumlot = n.value(0).toLongLong();
                 nolot = n.value(1).toInt();
                 nolotdre = n.value(2).toString();
@@ -312,7 +317,7 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
               if (dre) {
                 nolotdre = LettresLotDRESuivantes(nolotdre);
                 bd.executer(QStringLiteral("UPDATE numlot SET nolotdre = ? WHERE id = ?"), {nolotdre, idNumlot});
-              } else {
+              } else if (!ligne) {
                 nolot = NumeroLotFSESuivant(nolot);
                 bd.executer(QStringLiteral("UPDATE numlot SET nolot = ? WHERE id = ?"), {nolot, idNumlot});
               }

@@ -50,9 +50,17 @@ std::string convert(const char* to, const char* from, std::string_view in, Fallb
   return out;
 }
 
+// Plain ASCII is the same bytes in both encodings.
+bool ascii(std::string_view in) {
+  for (const char c : in)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string toUtf8(std::string_view cp1252) {
+  if (ascii(cp1252)) return std::string(cp1252);
   return convert("UTF-8", "WINDOWS-1252", cp1252, [](std::string& out, std::string_view rest) {
     appendUtf8(out, static_cast<unsigned char>(rest[0]));  // 0x81, 0x8D, 0x8F, 0x90, 0x9D
     return std::size_t{1};
@@ -60,6 +68,7 @@ std::string toUtf8(std::string_view cp1252) {
 }
 
 std::string fromUtf8(std::string_view utf8) {
+  if (ascii(utf8)) return std::string(utf8);
   return convert("WINDOWS-1252", "UTF-8", utf8, [](std::string& out, std::string_view rest) {
     const auto b = static_cast<unsigned char>(rest[0]);
     std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;

@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace velorand;
@@ -114,4 +116,22 @@ TEST(Conversions, DatesSaisies) {
   // Digits of another script are left to Qt's parser.
   EXPECT_EQ(LireDateSaisie(QString::fromUtf8("١٥/04/2026")),
             QDate::fromString(QString::fromUtf8("١٥/04/2026"), QStringLiteral("dd/MM/yyyy")));
+}
+
+TEST(Conversions, DatesAuxPlacesCommeLeParseurDeQt) {
+  // The card's yyyyMMdd and the database's yyyy-MM-dd: the same date as Qt's
+  // parser gives, or none where it gives none.
+  const char* cartes[] = {"20260415", "20240229", "20260229", "20261301", "20260400", "00000101", "2026041",
+                          "2026041x", "+2026041", "-0010415", "99991231"};
+  for (const char* texte : cartes) {
+    SCOPED_TRACE(texte);
+    const QString t = QString::fromLatin1(texte);
+    const bool chiffres =
+        t.size() == 8 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (chiffres) EXPECT_EQ(DateAuxPlaces(t, 0, 4, 6), QDate::fromString(t, QStringLiteral("yyyyMMdd")));
+    else EXPECT_FALSE(DateAuxPlaces(t, 0, 4, 6).isValid());
+  }
+  EXPECT_EQ(DateAuxPlaces(QStringLiteral("2026-04-15"), 0, 5, 8), QDate(2026, 4, 15));
+  EXPECT_FALSE(DateAuxPlaces(QStringLiteral("2026-04-1"), 0, 5, 8).isValid());
+  EXPECT_FALSE(DateAuxPlaces(QStringLiteral("2026-02-30"), 0, 5, 8).isValid());
 }

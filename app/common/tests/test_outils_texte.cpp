@@ -3,6 +3,7 @@
 #include "common/erreur.h"
 #include "common/outils_texte.h"
 #include "common/texte_ansi.h"
+#include "velorand/text1252.h"
 
 #include <QDate>
 
@@ -149,4 +150,19 @@ TEST(VersAnsi, LesDeuxCheminsDonnentLesOctetsWindows1252) {
                        Cas{QStringLiteral("10 €"), "10 \x80"}, Cas{QString(QChar(0x81)), "\x81"},
                        Cas{QStringLiteral("é日"), "\xe9?"}, Cas{QString(), ""}})
     EXPECT_EQ(versAnsi(c.texte), c.octets) << c.texte.toStdString();
+}
+
+TEST(OutilsTexte, ChaqueOctetAnsiLuCommeParLaConversionComplete) {
+  // Bytes outside 0x80-0x9F are read one for one; the others go through the
+  // full conversion. Each byte alone, then among plain letters.
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const QByteArray seul(1, static_cast<char>(b));
+    const std::string utf8 = text1252::toUtf8(std::string_view(seul.constData(), 1));
+    const QString attendu = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    EXPECT_EQ(depuisAnsi(seul), attendu);
+    EXPECT_EQ(depuisAnsi(QByteArray("AB") + seul + "C"), QStringLiteral("AB") + attendu + u'C');
+    EXPECT_EQ(depuisAnsi(std::string("AB") + static_cast<char>(b)), QStringLiteral("AB") + attendu);
+    EXPECT_EQ(versAnsi(depuisAnsi(seul)), seul);
+  }
 }

@@ -33,7 +33,10 @@ const prestation_facturee& Acte(const ContexteApplication& ctx, int ligne, int p
 }  // namespace
 
 QDate DateCarte(const QString& naissance) {
-  return QDate::fromString(naissance.left(8), QStringLiteral("yyyyMMdd"));
+  const QString t = naissance.left(8);
+  if (t.size() == 8)
+    if (const QDate d = DateAuxPlaces(t, 0, 4, 6); d.isValid()) return d;
+  return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
 }
 
 QDate DateDernierActe(const ContexteApplication& ctx) {

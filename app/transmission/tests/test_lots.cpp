@@ -248,6 +248,24 @@ TEST(DecoupageLots, ParCleParNatureEtParTaille) {
   EXPECT_EQ(DecouperLots(un, 0).size(), 2u);  // below 1 counts as 1
 }
 
+TEST_F(Lots, LeNumeroDeLotFSEPrisDansLaBaseSuitLaMemeRegle) {
+  // The stored number advanced by the lot's own statement, whatever it holds.
+  const std::vector<int> stockes{0, -5, 1200, 999, 41};
+  for (const int avant : stockes) {
+    ctx_->bases->executer(QStringLiteral("DELETE FROM ENVOI_LOT_BLOC"));
+    ctx_->bases->executer(QStringLiteral("DELETE FROM ENVOI_LOT"));
+    ctx_->bases->executer(QStringLiteral("UPDATE numlot SET nolot = ?"), {avant});
+    const qint32 f = Signee();
+    ASSERT_TRUE(EnvoyerFSESelection(*ctx_, {f}, Options(20)).ok) << Titres().join(u'\n').toStdString();
+    const int attendu = NumeroLotFSESuivant(avant);
+    const QList<QVariantList> lots = LignesLots();
+    ASSERT_EQ(lots.size(), 1) << avant;
+    EXPECT_EQ(lots[0][4].toInt(), attendu) << avant;
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT nolot FROM numlot")), attendu) << avant;
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM numlot")), 1);
+  }
+}
+
 TEST(NumerosLots, FSEDe1A999EtLettresDREDepuisAAA) {
   const std::vector<std::pair<int, int>> fse{{0, 1}, {1, 2}, {998, 999}, {999, 1}, {-5, 1}, {1200, 1}};
   for (const auto& [avant, apres] : fse) EXPECT_EQ(NumeroLotFSESuivant(avant), apres) << avant;

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <cctype>
+#include <map>
+#include <mutex>
 
 #include "frame/parametres.h"
 #include "orvosv32.h"
@@ -27,19 +29,47 @@ std::string CheminBibliothequeSV(const std::string& nomFichier) {
 
 namespace {
 void* Charger(const char* nomDll) { return dlopen(CheminBibliothequeSV(nomDll).c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+// The libraries bound so far, by path. A load is never released once a
+// function was found in it, so the handle of a path stays good: asking the
+// loader again for each call (its lock, its search of the loaded objects)
+// gave the same one.
+// Made at the first binding (the library's own start binds before its
+// globals are made) and never destroyed (its end may bind again).
+struct Liees {
+  std::mutex verrou;
+  std::map<std::string, void*> chemins;
+};
+Liees& liees() {
+  static Liees* l = new Liees;
+  return *l;
+}
 }  // namespace
 
 void* LierFonctionSV(const char* nomDll, const char* nomFonction, int32_t& erreur) {
-  void* bibliotheque = Charger(nomDll);
+  const std::string chemin = CheminBibliothequeSV(nomDll);
+  void* bibliotheque = nullptr;
+  {
+    std::lock_guard<std::mutex> verrou(liees().verrou);
+    if (auto it = liees().chemins.find(chemin); it != liees().chemins.end()) bibliotheque = it->second;
+  }
+  const bool chargee = bibliotheque == nullptr;
+  if (chargee) bibliotheque = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!bibliotheque) {
     erreur = ORVOSV_ERR_BIBLIOTHEQUE_SV_ABSENTE;
     return nullptr;
   }
   void* f = dlsym(bibliotheque, nomFonction);
   if (!f) {
-    dlclose(bibliotheque);  // this load found nothing to call
+    if (chargee) dlclose(bibliotheque);  // this load found nothing to call
     erreur = ORVOSV_ERR_FONCTION_SV_ABSENTE;
     return nullptr;
+  }
+  if (chargee) {
+    std::lock_guard<std::mutex> verrou(liees().verrou);
+    // Kept: a second load of the same path by another thread meanwhile is
+    // one more count of the same library.
+    liees().chemins.emplace(chemin, bibliotheque);
   }
   erreur = 0;
   return f;

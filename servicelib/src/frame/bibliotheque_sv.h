@@ -1,9 +1,9 @@
 #pragma once
 // Binding the SESAM-Vitale libraries by name at every call. "SSVW32.DLL"
 // becomes libssvw32.so in the folder of [Options] repdll (read at every call;
-// empty: the bare name and the loader's search order). Each binding loads the
-// library once more: the loader counts the loads and nothing is released after
-// an operation, so a library stays loaded once it has been.
+// empty: the bare name and the loader's search order). A path is loaded at
+// its first binding that finds its function and stays loaded: later bindings
+// of the same path take the same load.
 
 #include <cstddef>
 #include <cstdint>
