@@ -2,14 +2,16 @@
 // orvosv32.ini points repdll at the stand-ins (the demo practitioner card in
 // the reader):
 //   preparation: EnvoyerFSESelection over every stored signed invoice, lots
-//                of 20: per lot the service sequence and one unit of work
-//                (numlot, ENVOI_LOT, the stored output, the invoices' flags);
+//                of 20: the invoices marked in preparation (one unit), then
+//                per lot the service sequence and one unit of work (numlot,
+//                ENVOI_LOT, the stored output, the invoices' flags);
 //   bare writes: the same rows written by plain prepared statements on the
-//                same connection, in the same unit of work per lot (the
-//                billing base's write lock, a one-file commit):
-//                numlot, the ENVOI_LOT row, its output row, the invoices'
-//                update (one statement a lot, as the program); no service
-//                call, no read.
+//                same connection, in the same units of work (the billing
+//                base's write lock, a one-file commit): the marks (400
+//                numbers a statement, as the program), then per lot numlot,
+//                the ENVOI_LOT row, its output row, the invoices' update
+//                (one statement a lot, as the program); no service call, no
+//                read.
 // Rounds alternate the two. Checks after each: every invoice in a lot, the
 // number of lots and of output rows. Goal: the preparation within 1.5x the
 // bare writes.
@@ -20,6 +22,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 
 #include "common/contexte.h"
@@ -36,6 +39,7 @@ using namespace velorand;
 namespace {
 
 constexpr int ParLot = 20;
+constexpr int ParRequete = 400;  // invoice numbers in one IN list, as the program binds them
 
 [[noreturn]] void Arreter(const QString& message) {
   std::fprintf(stderr, "bench_lots: %s\n", qPrintable(message));
@@ -62,6 +66,13 @@ void Vider(data::BasesDonnees& b) {
     b.executer(QStringLiteral("DELETE FROM ENVOI_LOT_BLOC"));
     b.executer(QStringLiteral("DELETE FROM ENVOI_LOT"));
   });
+}
+
+// The processor time of this thread, ms: a loaded disk stretches the commits' waits, not this.
+double TempsProcesseur() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -148,13 +159,15 @@ int main(int argc, char** argv) {
   o.maxfseparlot = ParLot;
   o.aujourdhui = QDate(2026, 4, 20);
   o.demanderCodePorteur = [] { return std::optional<QString>(QStringLiteral("1234")); };
-  double programme = 0, nu = 0;
+  double programme = 0, nu = 0, cpuProgramme = 0, cpuNu = 0;
   QString sortie;
   for (int t = 0; t < tours; ++t) {
     QElapsedTimer chrono;
+    double cpu = TempsProcesseur();
     chrono.start();
     const transmission::ResultatPreparation r = transmission::EnvoyerFSESelection(ctx, codes, o);
     programme += static_cast<double>(chrono.nsecsElapsed());
+    cpuProgramme += TempsProcesseur() - cpu;
     if (!r.ok)
       Arreter(QStringLiteral("préparation refusée : ") +
               (boites.questions().empty() ? QString() : boites.questions().back().texte));
@@ -175,7 +188,27 @@ int main(int argc, char** argv) {
                        "ENV_TYPE_FACTURE, ENV_ARL_NO_LOT) VALUES (1, 0, '999000114', ?, 1, ?) RETURNING ENV_CODE"));
     bloc.prepare(QStringLiteral("INSERT INTO ENVOI_LOT_BLOC (ELB_ENV_CODE, ELB_ORDRE, ELB_SSVBLOC) VALUES (?, 0, ?)"));
 
+    // The in-preparation flags the program writes before its lots, one unit,
+    // 400 numbers a statement.
+    QSqlQuery marque(c);
+    marque.prepare(QStringLiteral("UPDATE stockage_DES SET SDES_TRANS_EN_COURS = -1 WHERE SDES_CODE IN (%1)")
+                       .arg(QStringList(ParRequete, QStringLiteral("?")).join(u',')));
+    cpu = TempsProcesseur();
     chrono.restart();
+    b.enTransaction(
+        [&] {
+          for (qsizetype i = 0; i < codes.size(); i += ParRequete) {
+            const QList<qint32> tranche = codes.mid(i, ParRequete);
+            QSqlQuery autre(c);
+            QSqlQuery& q = tranche.size() == ParRequete ? marque : autre;
+            if (&q == &autre)
+              autre.prepare(QStringLiteral("UPDATE stockage_DES SET SDES_TRANS_EN_COURS = -1 WHERE SDES_CODE IN (%1)")
+                                .arg(QStringList(tranche.size(), QStringLiteral("?")).join(u',')));
+            for (qint32 code : tranche) q.addBindValue(code);
+            if (!q.exec() || q.numRowsAffected() != tranche.size()) Arreter(QStringLiteral("marques"));
+          }
+        },
+        {QStringLiteral("facturation")});
     for (int i = 0; i < codes.size(); i += ParLot) {
       const int n = static_cast<int>(std::min<qsizetype>(ParLot, codes.size() - i));
       b.enTransaction(
@@ -208,13 +241,14 @@ int main(int argc, char** argv) {
           {QStringLiteral("facturation")});
     }
     nu += static_cast<double>(chrono.nsecsElapsed());
+    cpuNu += TempsProcesseur() - cpu;
     Verifier(b, factures, "écritures nues");
     Vider(b);
   }
   const double msProgramme = programme / tours / 1e6, msNu = nu / tours / 1e6;
   std::printf("%d factures, lots de %d, %d tour(s)\n", factures, ParLot, tours);
-  std::printf("  préparation     : %10.1f ms\n", msProgramme);
-  std::printf("  écritures nues  : %10.1f ms\n", msNu);
+  std::printf("  préparation     : %10.1f ms (processeur %.1f)\n", msProgramme, cpuProgramme / tours);
+  std::printf("  écritures nues  : %10.1f ms (processeur %.1f)\n", msNu, cpuNu / tours);
   std::printf("  rapport         : %10.2f (objectif : au plus 1,5)\n", msProgramme / msNu);
   return 0;
 }

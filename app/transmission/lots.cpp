@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace velorand::transmission {
 namespace {
@@ -40,16 +41,23 @@ void ParTranches(const QList<qint32>& codes, F&& f) {
   }
 }
 
-void MarquerEnPreparation(data::BasesDonnees& bd, const QList<qint32>& codes, bool valeur) {
-  if (codes.isEmpty()) return;
+// In one unit: `enPreparation` marked as in preparation, the other `codes` not.
+void MarquerEnPreparation(data::BasesDonnees& bd, const QList<qint32>& codes, const QList<qint32>& enPreparation = {}) {
+  const QSet<qint32> retenues(enPreparation.begin(), enPreparation.end());
+  QList<qint32> autres;
+  for (qint32 c : codes)
+    if (!retenues.contains(c)) autres << c;
+  if (autres.isEmpty() && enPreparation.isEmpty()) return;
   bd.enTransaction(
       [&] {
-        ParTranches(codes, [&](const QString& marques, const QVariantList& valeurs) {
-          bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_TRANS_EN_COURS = %1 WHERE SDES_CODE IN (%2)")
-                          .arg(valeur ? -1 : 0)
-                          .arg(marques),
-                      valeurs);
-        });
+        const std::pair<const QList<qint32>*, int> listes[] = {{&autres, 0}, {&enPreparation, -1}};
+        for (const auto& [liste, valeur] : listes)
+          ParTranches(*liste, [&, valeur = valeur](const QString& marques, const QVariantList& valeurs) {
+            bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_TRANS_EN_COURS = %1 WHERE SDES_CODE IN (%2)")
+                            .arg(valeur)
+                            .arg(marques),
+                        valeurs);
+          });
       },
       {QStringLiteral("facturation")});
 }
@@ -212,8 +220,7 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
     });
     for (const FactureALot& f : factures) retenues << f.code;
     // Only this window's invoices: another workstation's preparation keeps its own.
-    MarquerEnPreparation(bd, marquees, false);
-    MarquerEnPreparation(bd, retenues, true);
+    MarquerEnPreparation(bd, marquees, retenues);
     const std::vector<std::vector<int>> lots = DecouperLots(factures, options.maxfseparlot);
     if (lots.empty()) return resultat;
 
@@ -223,7 +230,7 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
     if (!ctx.cartes.sanslecteur) {
       const std::optional<QString> saisi = options.demanderCodePorteur ? options.demanderCodePorteur() : std::nullopt;
       if (!saisi) {
-        MarquerEnPreparation(bd, retenues, false);
+        MarquerEnPreparation(bd, retenues);
         resultat.ok = false;
         return resultat;
       }
@@ -231,6 +238,7 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
     }
 
     BibliothequeSV& sv = ctx.orvosv32;
+    std::map<std::tuple<qint32, QString, QString>, EmetteurLot> emetteurs;
     for (const std::vector<int>& lot : lots) {
       QList<qint32> codes;
       for (int i : lot) codes << factures[static_cast<size_t>(i)].code;
@@ -322,7 +330,13 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
                 bd.executer(QStringLiteral("UPDATE numlot SET nolot = ? WHERE id = ?"), {nolot, idNumlot});
               }
 
-              const EmetteurLot emetteur = LireEmetteur(ctx, premiere.praticien, premiere.emetteur, premiere.nomprat);
+              // Read once a run for each emitter: its row and settings do not change between its lots.
+              const auto cleEmetteur = std::make_tuple(premiere.praticien, premiere.emetteur, premiere.nomprat);
+              auto lu = emetteurs.find(cleEmetteur);
+              if (lu == emetteurs.end())
+                lu = emetteurs.emplace(cleEmetteur, LireEmetteur(ctx, premiere.praticien, premiere.emetteur,
+                                                                 premiere.nomprat)).first;
+              const EmetteurLot emetteur = lu->second;
               auto service = [&](int code) {
                 if (code == 0) return;
                 refus = Refus{code, QString()};
@@ -448,7 +462,7 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
   for (qint32 c : retenues)
     if (!prises.contains(c)) restantes << c;
   try {
-    MarquerEnPreparation(bd, restantes, false);
+    MarquerEnPreparation(bd, restantes);
   } catch (const Erreur& e) {
     AfficheErreur(ctx, QString(), e);
   }
