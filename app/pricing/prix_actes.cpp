@@ -2,6 +2,7 @@
 
 #include "common/erreur.h"
 #include "data/bases.h"
+#include "pricing/lignes_datees.h"
 
 #include <velorand/ini.h>
 
@@ -33,12 +34,13 @@ struct Lecture {
   QString acte;
 };
 
-std::optional<QSqlQuery> lirePrixPrest(data::BasesDonnees& bases, const QString& suffixeeuro, const QDate& date,
-                                       const Lecture& l, bool avecZone, bool avecConvention) {
+std::optional<QVariantList> lirePrixPrest(data::BasesDonnees& bases, const QString& suffixeeuro, const QDate& date,
+                                          const Lecture& l, bool avecZone, bool avecConvention) {
   if (!l.specialite) return std::nullopt;
   if (avecZone && !l.zone) return std::nullopt;
   if (avecConvention && !l.convention) return std::nullopt;
-  QString sql = QStringLiteral("select prixconv, prixauto, majornuit, majordjf from %1 where specia = ? and Prestation = ?")
+  QString sql = QStringLiteral("select prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid from %1 where "
+                               "specia = ? and Prestation = ?")
                     .arg(TablePrixPrestations(suffixeeuro));
   QVariantList valeurs{*l.specialite, l.acte};
   if (avecZone) {
@@ -49,12 +51,12 @@ std::optional<QSqlQuery> lirePrixPrest(data::BasesDonnees& bases, const QString&
     sql += QStringLiteral(" and convention = ?");
     valeurs << *l.convention;
   }
-  const QVariant d = bases.valeurDate(date);
-  sql += QStringLiteral(" and debutvalid <= ? and finvalid >= ? order by debutvalid desc, id");
-  valeurs << d << d;
-  QSqlQuery q = bases.executer(sql, valeurs);
-  if (!q.next()) return std::nullopt;
-  return q;
+  // Every period of the key, the one of the date chosen: a sheet's lines of
+  // several dates share the read.
+  sql += QStringLiteral(" order by debutvalid desc, id");
+  std::vector<QVariantList> lignes = LignesValides(bases, sql, valeurs, date);
+  if (lignes.empty()) return std::nullopt;
+  return std::move(lignes.front());
 }
 
 Lecture lecture(const CleTarif& cle, bool acteNettoye) {
@@ -73,7 +75,7 @@ int lireMajoration(data::BasesDonnees& bases, const QString& suffixeeuro, const 
     valeur = Decimal();
     return -15;
   }
-  valeur = MontantColonne(q->value(colonne));
+  valeur = MontantColonne((*q)[colonne]);
   return 1;
 }
 
@@ -226,14 +228,14 @@ QString TablePrixPrestations(const QString& suffixeeuro) {
 int LirePrixActe(data::BasesDonnees& bases, const QString& suffixeeuro, const CleTarif& cle, Decimal& prix) {
   const Lecture l = lecture(cle, true);
   if (!conventionValide(l.convention)) return -17;
-  std::optional<QSqlQuery> q;
+  std::optional<QVariantList> q;
   if (*l.convention == 0) {
     q = lirePrixPrest(bases, suffixeeuro, cle.date, l, true, true);
     if (!q) {
       prix = Decimal();
       return -14;
     }
-    prix = MontantColonne(q->value(1));
+    prix = MontantColonne((*q)[1]);
     return 1;
   }
   q = lirePrixPrest(bases, suffixeeuro, cle.date, l, true, true);
@@ -242,7 +244,7 @@ int LirePrixActe(data::BasesDonnees& bases, const QString& suffixeeuro, const Cl
     prix = Decimal();
     return -14;
   }
-  prix = MontantColonne(q->value(0));
+  prix = MontantColonne((*q)[0]);
   return 1;
 }
 
@@ -262,7 +264,7 @@ Decimal PrixTableActeA(data::BasesDonnees& bases, const QString& suffixeeuro, co
   const bool conventionne = *l.convention != 0;
   const auto q = lirePrixPrest(bases, suffixeeuro, cle.date, l, !conventionne, true);
   if (!q) return Decimal();
-  return MontantColonne(q->value(conventionne ? 0 : 1));
+  return MontantColonne((*q)[conventionne ? 0 : 1]);
 }
 
 QString NatureMajoration(const QString& acte, const Decimal& coefficient) {

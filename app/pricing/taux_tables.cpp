@@ -1,6 +1,7 @@
 #include "pricing/taux_tables.h"
 
 #include "data/bases.h"
+#include "pricing/lignes_datees.h"
 
 #include <QSqlRecord>
 
@@ -33,34 +34,31 @@ int ChercherTauxRemboursement(data::BasesDonnees& bases, DemandeTaux& d) {
 
   const QString categorie = d.categorie.trimmed();
   code = code.trimmed();
-  const QVariant date = bases.valeurDate(d.dateDroits);
   // Rows in the order they were delivered (the table's key): the answer of
-  // several general rows is the last one, the same on every engine.
-  QSqlQuery q;
-  bool lignes = false;
-  if (d.regime != 99) {
-    q = bases.executer(QStringLiteral("select ald, accident, prest, tauxremb, justifexo from tauremb1 "
-                                      "where regimepat = ? and typeps = ? and codecouverture = ? "
-                                      "and debutvalid <= ? and finvalid >= ? order by id"),
-                       {d.regime, categorie, code, date, date});
-    lignes = q.next();
-  }
-  if (!lignes) {
-    q = bases.executer(QStringLiteral("select ald, accident, prest, tauxremb, justifexo from tauremb1 "
-                                      "where typeps = ? and codecouverture = ? "
-                                      "and debutvalid <= ? and finvalid >= ? order by id"),
-                       {categorie, code, date, date});
-    lignes = q.next();
-  }
+  // several general rows is the last one, the same on every engine. Every
+  // period of the key is read, the date's chosen: a sheet's lines of several
+  // dates share the read.
+  std::vector<QVariantList> lignes;
+  if (d.regime != 99)
+    lignes = LignesValides(bases,
+                           QStringLiteral("select ald, accident, prest, tauxremb, justifexo, debutvalid, finvalid "
+                                          "from tauremb1 where regimepat = ? and typeps = ? and codecouverture = ? "
+                                          "order by id"),
+                           {d.regime, categorie, code}, d.dateDroits);
+  if (lignes.empty())
+    lignes = LignesValides(bases,
+                           QStringLiteral("select ald, accident, prest, tauxremb, justifexo, debutvalid, finvalid "
+                                          "from tauremb1 where typeps = ? and codecouverture = ? order by id"),
+                           {categorie, code}, d.dateDroits);
   PaireTaux defaut;
-  for (; lignes; lignes = q.next()) {
-    const QVariant ald = q.value(0), accident = q.value(1), prest = q.value(2);
+  for (const QVariantList& ligne : lignes) {
+    const QVariant ald = ligne[0], accident = ligne[1], prest = ligne[2];
     if (!vide(ald) && !egal(ald, d.ald)) continue;
     bool prise = false;
     if (vide(accident)) {
       if (vide(prest)) {
         int t = 0, j = 0;
-        if (LirePourcentage(q.value(3), t) && LirePourcentage(q.value(4), j))
+        if (LirePourcentage(ligne[3], t) && LirePourcentage(ligne[4], j))
           defaut = {t, j};
         else
           defaut = {};
@@ -74,7 +72,7 @@ int ChercherTauxRemboursement(data::BasesDonnees& bases, DemandeTaux& d) {
     }
     if (!prise) continue;
     int t = 0, j = 0;
-    if (!LirePourcentage(q.value(3), t) || !LirePourcentage(q.value(4), j)) {
+    if (!LirePourcentage(ligne[3], t) || !LirePourcentage(ligne[4], j)) {
       d.taux = 0;
       d.justification = 0;
       return -10;

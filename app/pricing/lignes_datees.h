@@ -1,0 +1,26 @@
+#pragma once
+// Rows of a dated reference table (debutvalid, finvalid) that hold at a date.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace velorand::data {
+class BasesDonnees;
+}
+
+namespace velorand::pricing {
+
+// `selection` reads the key's rows of every period in the order wanted, its
+// last two columns debutvalid and finvalid; the rows whose period holds the
+// date (both ends included), without those two columns. The key's read is
+// the same for every date, so within a computation whose reads are kept the
+// lines of a sheet share it. The date is compared as the engine compares the
+// columns: the stored text on SQLite, the date on PostgreSQL; a Null end
+// holds for no date.
+std::vector<QVariantList> LignesValides(data::BasesDonnees& bases, const QString& selection,
+                                        const QVariantList& valeurs, const QDate& date);
+
+}  // namespace velorand::pricing
