@@ -237,6 +237,18 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
     const QString reservation =
         postgres ? QStringLiteral("SELECT nextval(pg_get_serial_sequence('stockage_des', 'sdes_code'))")
                  : QStringLiteral("UPDATE main.sqlite_sequence SET seq = seq + 1 WHERE name = 'stockage_DES' RETURNING seq");
+    // The rows of `lignes` (groups: all, the unsigned or the signed ones) under invoice `code`.
+    enum class Groupes { Tous, NonSignes, Signes };
+    auto inserer = [&](const QList<Ligne>& lignes, const QString& table, const char* colonne, qint32 code,
+                       Groupes quels = Groupes::Tous) {
+      for (Ligne l : lignes) {
+        if (quels != Groupes::Tous &&
+            (l.valeurs[Colonne(l, "SFSE_SIGNEE")].toInt() != 0) != (quels == Groupes::Signes))
+          continue;
+        l.valeurs[Colonne(l, colonne)] = code;
+        b.executerPreparee(Insertion(table, l), l.valeurs);
+      }
+    };
     Ligne tete = entete[0];
     tete.colonnes << QStringLiteral("SDES_CODE");
     tete.valeurs << 0;
@@ -254,26 +266,12 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
       b.enTransaction([&] {
         tete.valeurs.last() = code;
         b.executerPreparee(Insertion(QStringLiteral("stockage_DES"), tete), tete.valeurs);
-        for (Ligne g : groupes) {
-          if (g.valeurs[Colonne(g, "SFSE_SIGNEE")].toInt() != 0) continue;
-          g.valeurs[Colonne(g, "SFSE_CODE_STOCK")] = code;
-          b.executerPreparee(Insertion(QStringLiteral("stockage_FSE"), g), g.valeurs);
-        }
-        for (Ligne a : actes) {
-          a.valeurs[Colonne(a, "nofse")] = code;
-          b.executerPreparee(Insertion(QStringLiteral("actes"), a), a.valeurs);
-        }
-        for (Ligne r : paiements) {
-          r.valeurs[Colonne(r, "nofse")] = code;
-          b.executerPreparee(Insertion(QStringLiteral("paiements"), r), r.valeurs);
-        }
+        inserer(groupes, QStringLiteral("stockage_FSE"), "SFSE_CODE_STOCK", code, Groupes::NonSignes);
+        inserer(actes, QStringLiteral("actes"), "nofse", code);
+        inserer(paiements, QStringLiteral("paiements"), "nofse", code);
       }, {QStringLiteral("facturation")});
       b.enTransaction([&] {
-        for (Ligne g : groupes) {
-          if (g.valeurs[Colonne(g, "SFSE_SIGNEE")].toInt() == 0) continue;
-          g.valeurs[Colonne(g, "SFSE_CODE_STOCK")] = code;
-          b.executerPreparee(Insertion(QStringLiteral("stockage_FSE"), g), g.valeurs);
-        }
+        inserer(groupes, QStringLiteral("stockage_FSE"), "SFSE_CODE_STOCK", code, Groupes::Signes);
         const Ligne& e = entete[0];
         b.executerPreparee(QStringLiteral("UPDATE stockage_DES SET SDES_FSE_SIGNEE = ?, SDES_REGROUP_LOT = ?, "
                                           "SDES_EMPLACEMENT_FACTURE = ? WHERE SDES_CODE = ?"),
@@ -299,18 +297,10 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
         QSqlQuery& q = b.executerPreparee(Insertion(QStringLiteral("stockage_DES"), entete[0], true), entete[0].valeurs);
         if (!q.next()) Arreter(QStringLiteral("en-tête"));
         const qint32 code = q.value(0).toInt();
-        for (Ligne g : groupes) {
-          g.valeurs[Colonne(g, "SFSE_CODE_STOCK")] = code;
-          b.executerPreparee(Insertion(QStringLiteral("stockage_FSE"), g), g.valeurs);
-        }
-        for (Ligne a : actes) {
-          a.valeurs[Colonne(a, "nofse")] = code;
-          b.executerPreparee(Insertion(QStringLiteral("actes"), a), a.valeurs);
-        }
-        for (Ligne r : paiements) {
-          r.valeurs[Colonne(r, "nofse")] = code;
-          b.executerPreparee(Insertion(QStringLiteral("paiements"), r), r.valeurs);
-        }
+        q.finish();
+        inserer(groupes, QStringLiteral("stockage_FSE"), "SFSE_CODE_STOCK", code);
+        inserer(actes, QStringLiteral("actes"), "nofse", code);
+        inserer(paiements, QStringLiteral("paiements"), "nofse", code);
       }, {QStringLiteral("facturation")});
     }
     m.unSeul += static_cast<double>(t.nsecsElapsed()) / 1e6;
