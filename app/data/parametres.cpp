@@ -18,6 +18,45 @@ QString LireParametre(BasesDonnees& base, QString& nom, const QString& defaut) {
   }
 }
 
+QStringList LireParametres(BasesDonnees& base, const QStringList& noms, const QString& defaut) {
+  QStringList normes;
+  QVariantList liees;
+  for (const QString& n : noms) {
+    normes << normaliser(n);
+    liees << normes.last();
+  }
+  QStringList valeurs(normes.size(), defaut);
+  if (normes.isEmpty()) return valeurs;
+  QList<bool> trouves(normes.size(), false);
+  int lignes = 0, rendues = 0;
+  try {
+    QSqlQuery q = base.executer(QStringLiteral("select nom, valeur from parametres where nom in (%1)")
+                                    .arg(QStringList(normes.size(), QStringLiteral("?")).join(u',')),
+                                liees);
+    while (q.next()) {
+      ++lignes;
+      const QString nom = q.value(0).toString();
+      bool rendue = false;
+      for (qsizetype i = 0; i < normes.size(); ++i) {
+        if (nom.compare(normes[i], Qt::CaseInsensitive) != 0) continue;
+        valeurs[i] = q.value(1).isNull() ? QString() : q.value(1).toString();
+        trouves[i] = true;
+        rendue = true;
+      }
+      if (rendue) ++rendues;
+    }
+  } catch (const Erreur& e) {
+    base.journaliser(QStringLiteral("LireParametres %1 : %2").arg(normes.join(u','), e.description()));
+    return QStringList(normes.size(), defaut);
+  }
+  // A row this comparison gives to no name (the engine folds that name's
+  // letters otherwise): the names left read one by one, as the engine matches them.
+  if (lignes > rendues)
+    for (qsizetype i = 0; i < normes.size(); ++i)
+      if (!trouves[i]) valeurs[i] = LireParametre(base, normes[i], defaut);
+  return valeurs;
+}
+
 bool EcrireParametre(BasesDonnees& base, QString& nom, QVariant& valeur) {
   nom = normaliser(nom);
   valeur = valeur.isNull() ? QString() : valeur.toString();

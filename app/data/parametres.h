@@ -6,6 +6,7 @@
 
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace velorand::data {
@@ -14,6 +15,11 @@ namespace velorand::data {
 // receives that form). No row: `defaut`. A row whose value is Null: the empty
 // text. A failed read returns `defaut` and is logged.
 QString LireParametre(BasesDonnees& base, QString& nom, const QString& defaut);
+
+// Several parameters in one read: their values in the order of `noms` (each
+// name normalised as above), `defaut` for a name without a row, the empty
+// text for a Null value. A failed read gives `defaut` for each and is logged.
+QStringList LireParametres(BasesDonnees& base, const QStringList& noms, const QString& defaut);
 
 // Writes `valeur` as text (Null: the empty text; first 255 characters) under
 // `nom`, adding the row when the name has none. The caller's variables receive

@@ -60,6 +60,27 @@ TEST_P(Parametres, UneLectureEnEchecRendLeDefautEtEstJournalisee) {
   EXPECT_TRUE(b.journal()[0].startsWith(QStringLiteral("LireParametre PMSS")));
 }
 
+// Several names in one read give what each read alone gives.
+TEST_P(Parametres, PlusieursNomsEnUneLectureCommeUnAUn) {
+  BasesDeTest b(GetParam());
+  for (const auto& [nom, valeur] : {std::pair{"ForcageT", QVariant(QStringLiteral("1"))},
+                                    std::pair{"FORCAGEN", QVariant()},
+                                    std::pair{"crédit", QVariant(QStringLiteral("7"))}})
+    b->executer(QStringLiteral("insert into parametres (nom, valeur) values (?, ?)"),
+                {QString::fromUtf8(nom), valeur});
+  const QStringList noms{QStringLiteral("forcaget"), QStringLiteral(" FORCAGEN "), QStringLiteral("FORCAGEA"),
+                         QStringLiteral("Crédit"), QStringLiteral("pmss"), QStringLiteral("FORCAGET")};
+  const QStringList valeurs = LireParametres(*b, noms, QStringLiteral("def"));
+  ASSERT_EQ(valeurs.size(), noms.size());
+  for (qsizetype i = 0; i < noms.size(); ++i) {
+    QString nom = noms[i];
+    EXPECT_EQ(valeurs[i], LireParametre(*b, nom, QStringLiteral("def"))) << nom.toStdString();
+  }
+  EXPECT_EQ(valeurs, (QStringList{QStringLiteral("1"), QString(), QStringLiteral("def"), QStringLiteral("7"),
+                                  QStringLiteral("294600"), QStringLiteral("1")}));
+  EXPECT_TRUE(LireParametres(*b, {}, QStringLiteral("def")).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Parametres, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 TEST(MajChampSiDifferent, NeChangeQueCeQuiDiffere) {

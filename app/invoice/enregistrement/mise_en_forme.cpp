@@ -34,9 +34,13 @@ void NumeroterSerie(std::vector<SSVbloc>& serie, qint32 numero) {
 
 // The forcing parameters of the installation (table parametres), in their order.
 void AppliquerForcages(ContexteApplication& ctx, const ReglagesFacture& reglages) {
-  for (const QChar code : QStringLiteral("TNAUWZ")) {
-    QString nom = QStringLiteral("FORCAGE") + code;
-    if (data::LireParametre(*ctx.bases, nom, QString()) != QLatin1String("1")) continue;
+  const QString codes = QStringLiteral("TNAUWZ");
+  QStringList noms;
+  for (const QChar code : codes) noms << QStringLiteral("FORCAGE") + code;
+  const QStringList valeurs = data::LireParametres(*ctx.bases, noms, QString());
+  for (qsizetype i = 0; i < codes.size(); ++i) {
+    const QChar code = codes[i];
+    if (valeurs[i] != QLatin1String("1")) continue;
     if (reglages.encoursagrement == 1)
       ctx.dialogues.message(kTitre, QStringLiteral("Forcage facture ") + code);
     droits::AjouteForcageAMO(ctx, QString(code));
