@@ -190,20 +190,21 @@ int main(int argc, char** argv) {
 
     // The in-preparation flags the program writes before its lots, one unit,
     // 400 numbers a statement.
+    const auto texteMarques = [](qsizetype n) {
+      return QStringLiteral("UPDATE stockage_DES SET SDES_TRANS_EN_COURS = -1 WHERE SDES_CODE IN (%1)")
+          .arg(QStringList(n, QStringLiteral("?")).join(u','));
+    };
     QSqlQuery marque(c);
-    marque.prepare(QStringLiteral("UPDATE stockage_DES SET SDES_TRANS_EN_COURS = -1 WHERE SDES_CODE IN (%1)")
-                       .arg(QStringList(ParRequete, QStringLiteral("?")).join(u',')));
+    marque.prepare(texteMarques(ParRequete));
     cpu = TempsProcesseur();
     chrono.restart();
     b.enTransaction(
         [&] {
           for (qsizetype i = 0; i < codes.size(); i += ParRequete) {
             const QList<qint32> tranche = codes.mid(i, ParRequete);
-            QSqlQuery autre(c);
-            QSqlQuery& q = tranche.size() == ParRequete ? marque : autre;
-            if (&q == &autre)
-              autre.prepare(QStringLiteral("UPDATE stockage_DES SET SDES_TRANS_EN_COURS = -1 WHERE SDES_CODE IN (%1)")
-                                .arg(QStringList(tranche.size(), QStringLiteral("?")).join(u',')));
+            QSqlQuery reste(c);  // the last, shorter slice
+            if (tranche.size() != ParRequete) reste.prepare(texteMarques(tranche.size()));
+            QSqlQuery& q = tranche.size() == ParRequete ? marque : reste;
             for (qint32 code : tranche) q.addBindValue(code);
             if (!q.exec() || q.numRowsAffected() != tranche.size()) Arreter(QStringLiteral("marques"));
           }

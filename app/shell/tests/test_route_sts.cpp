@@ -36,6 +36,33 @@ using essai::Attendre;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
+// A sheet dated yesterday: the card's reading brings it to today.
+void DaterHier(ModeleFormsoin& m) {
+  const QString hier = QDate::currentDate().addDays(-1).toString(N("dd/MM/yyyy"));
+  m.definirTexte(N("datefds"), hier);
+  m.definirTexte(N("datact(0)"), hier);
+}
+
+// The practitioner uses the complementary tarification, its assistance opened by hand.
+void UtiliserSTS(ContexteApplication& ctx) {
+  ctx.bases->executer(N("UPDATE praticien SET utilisationSTS = 1, STSassistanceAuto = 0 WHERE idps = ?"),
+                      {ctx.cartes.praticien.idpscourant});
+  ctx.cartes.praticien.utilisationSTS = true;
+  ctx.cartes.praticien.STSassistanceAuto = false;
+}
+
+// "Part complémentaire" clicked: the assistance window's formulas read on its
+// formulas tab (its act list goes to the first act), then "&Fermer". False
+// when the window did not open.
+bool OuvrirSTS(ModeleFormsoin& m, QStringList& formules) {
+  return essai::Repondre(N("frmSTS"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* w) {
+    auto* f = static_cast<facturation::FrmSTS*>(w);
+    f->SSTab1->setCurrentIndex(2);
+    for (int i = 0; i < f->ComboFormule->count(); ++i) formules << f->ComboFormule->itemText(i);
+    f->Command1->click();
+  });
+}
+
 TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) {
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
@@ -46,18 +73,11 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
   shell::MenuPrincipal& menu = demo.frm->menu();
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
-  // A sheet dated yesterday: the card's reading brings it to today.
-  const QString hier = QDate::currentDate().addDays(-1).toString(N("dd/MM/yyyy"));
-  m.definirTexte(N("datefds"), hier);
-  m.definirTexte(N("datact(0)"), hier);
+  DaterHier(m);
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
   menu.entree(N("entvitale"))->trigger();
   ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
-  // The practitioner uses the complementary tarification.
-  ctx->bases->executer(N("UPDATE praticien SET utilisationSTS = 1, STSassistanceAuto = 0 WHERE idps = ?"),
-                       {ctx->cartes.praticien.idpscourant});
-  ctx->cartes.praticien.utilisationSTS = true;
-  ctx->cartes.praticien.STSassistanceAuto = false;
+  UtiliserSTS(*ctx);
   essai::TaperActeC(fs);
   ASSERT_GT(ctx->feuille.facfse.mttotal, Montant()) << questions();
 
@@ -74,14 +94,7 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
       "groupe|3720|021\n";
   velorand::testing::writeFile(demo.ws.path("sts/tarification.txt"), reponse + "---\n" + reponse + "---\n" + reponse);
   QStringList formules;
-  const bool vu = essai::Repondre(N("frmSTS"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* w) {
-    auto* f = static_cast<facturation::FrmSTS*>(w);
-    // The formulas tab: its act list goes to the first act.
-    f->SSTab1->setCurrentIndex(2);
-    for (int i = 0; i < f->ComboFormule->count(); ++i) formules << f->ComboFormule->itemText(i);
-    f->Command1->click();
-  });
-  ASSERT_TRUE(vu) << questions();
+  ASSERT_TRUE(OuvrirSTS(m, formules)) << questions();
   EXPECT_EQ(formules, (QStringList{N("021 - Ticket modérateur"), N("041 - Pourcentage de la dépense")}));
   const prestation_facturee& p = ctx->feuille.facfse.prest[1];
   EXPECT_EQ(p.rembcomp, Montant::DepuisCentimes(1500)) << questions();
@@ -101,13 +114,8 @@ TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
   auto questions = [&] { return demo.questions(); };
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
-  const QString hier = QDate::currentDate().addDays(-1).toString(N("dd/MM/yyyy"));
-  m.definirTexte(N("datefds"), hier);
-  m.definirTexte(N("datact(0)"), hier);
-  ctx->bases->executer(N("UPDATE praticien SET utilisationSTS = 1, STSassistanceAuto = 0 WHERE idps = ?"),
-                       {ctx->cartes.praticien.idpscourant});
-  ctx->cartes.praticien.utilisationSTS = true;
-  ctx->cartes.praticien.STSassistanceAuto = false;
+  DaterHier(m);
+  UtiliserSTS(*ctx);
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
   demo.frm->menu().entree(N("entvitale"))->trigger();
   ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
@@ -123,13 +131,7 @@ TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
   ASSERT_GT(p.baseremb, Montant()) << questions();
 
   QStringList formules;
-  const bool vu = essai::Repondre(N("frmSTS"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* w) {
-    auto* f = static_cast<facturation::FrmSTS*>(w);
-    f->SSTab1->setCurrentIndex(2);
-    for (int i = 0; i < f->ComboFormule->count(); ++i) formules << f->ComboFormule->itemText(i);
-    f->Command1->click();
-  });
-  ASSERT_TRUE(vu) << questions();
+  ASSERT_TRUE(OuvrirSTS(m, formules)) << questions();
   // The demo contract: formula 021 at 100 %, the patient's share taken as 30 % of the amount.
   EXPECT_TRUE(formules.contains(N("021 - Ticket modérateur"))) << formules.join(u';').toStdString();
   EXPECT_TRUE(formules.contains(N("041 - Pourcentage de la dépense"))) << formules.join(u';').toStdString();
