@@ -555,6 +555,67 @@ Memoire* memoireDe(const BasesDonnees* bases) {
   return it == memoires.end() ? nullptr : &it->second;
 }
 
+// A read whose rows may be kept: a SELECT that changes nothing and takes no lock.
+bool lectureMemorisable(const QString& sql) {
+  static const QRegularExpression effets(
+      QStringLiteral(R"(\b(nextval|setval|for\s+update|for\s+share|pg_advisory\w*)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return commencePar(sql, QLatin1StringView("select")) && !effets.match(sql).hasMatch();
+}
+
+// A SELECT that takes or sets a sequence's number and does nothing else: no row changes.
+bool numeroSequence(const QString& sql) {
+  static const QRegularExpression sequence(QStringLiteral(R"(\b(nextval|setval)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression autres(
+      QStringLiteral(R"(\b(for\s+update|for\s+share|pg_advisory\w*|insert|update|delete)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return commencePar(sql, QLatin1StringView("select")) && sequence.match(sql).hasMatch() &&
+         !autres.match(sql).hasMatch();
+}
+
+// The table a write changes (INSERT INTO t, UPDATE t, DELETE FROM t, a schema
+// or quotes around it); empty for any other statement.
+QString tableEcrite(const QString& sql) {
+  static const QRegularExpression ecriture(
+      QStringLiteral(R"(^\s*(?:insert(?:\s+or\s+\w+)?\s+into|replace\s+into|update(?:\s+or\s+\w+)?|delete\s+from)\s+)"
+                     R"re((?:"?\w+"?\s*\.\s*)?"?(\w+)"?(?:\s|\(|$))re"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = ecriture.match(sql);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// `texte` names `table` as a word of its own, whatever the case.
+bool nomme(const QString& texte, const QString& table) {
+  auto mot = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+  for (qsizetype i = texte.indexOf(table, 0, Qt::CaseInsensitive); i >= 0;
+       i = texte.indexOf(table, i + 1, Qt::CaseInsensitive)) {
+    const qsizetype fin = i + table.size();
+    if ((i == 0 || !mot(texte[i - 1])) && (fin == texte.size() || !mot(texte[fin]))) return true;
+  }
+  return false;
+}
+
+// What a statement other than a kept read does to the kept rows: the start
+// and the commit of a unit, a sequence's number taken, change no row; a
+// write forgets the reads that name its table; anything else (a rollback,
+// the schema, a read with another effect, a statement not understood)
+// forgets them all.
+void oublierApres(Memoire& memoire, const QString& sql) {
+  if (memoire.lectures.empty()) return;
+  static const QRegularExpression neutre(
+      QStringLiteral(R"(^\s*(begin(\s+(immediate|exclusive|deferred))?|commit|end)\s*;?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  if (neutre.match(sql).hasMatch() || numeroSequence(sql)) return;
+  const QString table = tableEcrite(sql);
+  if (table.isEmpty()) {
+    memoire.lectures.clear();
+    return;
+  }
+  for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();)
+    it = nomme(it->first, table) ? memoire.lectures.erase(it) : std::next(it);
+}
+
 // The text and the values, each with its type: two reads with the same key bind the same values.
 QString cleLecture(const QString& sql, const QVariantList& valeurs) {
   QString cle = sql;
@@ -1019,8 +1080,8 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   rouvrirSiPerdue();
   refuserSiRompue();
   if (Memoire* memoire = memoireDe(this); memoire && !memoire->enLecture) {
-    if (!commencePar(sql, QLatin1StringView("select"))) {
-      memoire->lectures.clear();
+    if (!lectureMemorisable(sql)) {
+      oublierApres(*memoire, sql);
     } else {
       const QString cle = cleLecture(sql, valeurs);
       auto it = memoire->lectures.find(cle);
@@ -1095,7 +1156,7 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
     throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));
   rouvrirSiPerdue();
   refuserSiRompue();
-  if (Memoire* memoire = memoireDe(this)) memoire->lectures.clear();
+  if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
   ++instructionsExecutees_;
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
@@ -1409,6 +1470,9 @@ UniteDeTravail::UniteDeTravail(BasesDonnees& bases, const QStringList& basesEcri
 
 UniteDeTravail::~UniteDeTravail() {
   if (!ouverte_) return;
+  // Rows read during the unit may be undone with it, whether or not the
+  // rollback below reaches the base.
+  if (Memoire* memoire = memoireDe(&bases_)) memoire->lectures.clear();
   try {
     // A lost connection took the transaction with it.
     bases_.terminerPreparees();
@@ -1427,6 +1491,7 @@ void UniteDeTravail::valider() {
     bases_.executer(QStringLiteral("COMMIT"));
   } catch (const ConnexionPerdue&) {
     // Said by executer: the commit may or may not have been done.
+    if (Memoire* memoire = memoireDe(&bases_)) memoire->lectures.clear();
     ouverte_ = false;
     bases_.marquerTransaction(false);
     throw;

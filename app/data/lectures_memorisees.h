@@ -2,8 +2,10 @@
 // Reads given once within a computation that the rows cannot change under
 // (the pricing of a care sheet): while an object lives, a SELECT run through
 // executer with the same text and values as an earlier one gives that one's
-// rows again without reaching the base. Any other statement on the
-// connection forgets them. One thread: the rows are this thread's.
+// rows again without reaching the base. A write on the connection forgets
+// the reads that name its table; a rollback, a change of schema or a
+// statement not understood forgets them all; the start and the commit of a
+// unit forget none. One thread: the rows are this thread's.
 
 #include "data/bases.h"
 

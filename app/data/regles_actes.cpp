@@ -25,14 +25,22 @@ bool permis(const QVariant& v) { return !texte(v).startsWith(u'N'); }
 
 }  // namespace
 
+QSqlQuery LignePrestation(BasesDonnees& base, const QString& code) {
+  return base.executer(QStringLiteral("select * from prestations where code = ?"), {code});
+}
+
+QSqlQuery LignePrestadiv(BasesDonnees& base, const QString& code) {
+  return base.executer(QStringLiteral("select * from prestadiv where codeprestation = ?"), {code});
+}
+
 void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString& code) {
   if (!regles.codeprestation.isEmpty() && code == regles.codeprestation) return;
   regles = ReglesPresta();
 
-  QSqlQuery q = base.executer(QStringLiteral("select groupefonctgeneral from prestations where code = ?"), {code});
-  if (q.next()) regles.groupefonctgeneral = texte(q.value(0));
+  QSqlQuery q = LignePrestation(base, code);
+  if (q.next()) regles.groupefonctgeneral = texte(q.value(QStringLiteral("groupefonctgeneral")));
 
-  q = base.executer(QStringLiteral("select * from prestadiv where codeprestation = ?"), {code});
+  q = LignePrestadiv(base, code);
   if (q.next()) {
     const QSqlRecord r = q.record();
     regles.codeprestation = code;

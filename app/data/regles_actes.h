@@ -39,6 +39,12 @@ struct NatureFeuille {
   QString smgfse, matfse, acctfse;
 };
 
+// The act's whole row of prestations (by code) or of prestadiv (by
+// codeprestation), read under one text whatever column the caller wants, so
+// that the reads kept during a save serve every caller with one read.
+QSqlQuery LignePrestation(BasesDonnees& base, const QString& code);
+QSqlQuery LignePrestadiv(BasesDonnees& base, const QString& code);
+
 // Loads the rules of act `code` (the act code of the entry line's slot) into
 // `regles`, unless they are loaded already. Each new load starts from empty
 // rules, so nothing of the previous act remains; a code without a prestadiv

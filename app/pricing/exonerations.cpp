@@ -2,6 +2,7 @@
 
 #include "common/conversions.h"
 #include "data/bases.h"
+#include "data/regles_actes.h"
 #include "pricing/taux_tables.h"
 
 #include <initializer_list>
@@ -91,23 +92,20 @@ int etapeTheorique(ContexteTaux& ctx, const EntreeExoneration& e, PairesCandidat
   return TauxTheorique(ctx.bases, e.regime, e.categorie, e.acte, p.theorique);
 }
 
-QSqlQuery lignePrestadiv(data::BasesDonnees& bases, const QString& colonnes, const QString& acte) {
-  return bases.executer(QStringLiteral("select %1 from prestadiv where codeprestation = ?").arg(colonnes), {acte.trimmed()});
-}
 
 }  // namespace
 
 int TauxTheorique(data::BasesDonnees& bases, int regime, const QString& categorie, const QString& acte,
                   PaireTaux& theorique) {
   theorique = {};
-  QSqlQuery q = lignePrestadiv(bases, QStringLiteral("trtheorRGA, trtheorCRPCEN"), acte);
+  QSqlQuery q = data::LignePrestadiv(bases, acte.trimmed());
   if (!q.next()) return -8;
   int taux = 0;
   if (regime == 10) {
-    if (!LirePourcentage(q.value(1), taux)) return -8;
+    if (!LirePourcentage(q.value(QStringLiteral("trtheorCRPCEN")), taux)) return -8;
   } else if (categorie == QLatin1String("R") && acte.trimmed() == QLatin1String("IFA")) {
     taux = 70;
-  } else if (!LirePourcentage(q.value(0), taux)) {
+  } else if (!LirePourcentage(q.value(QStringLiteral("trtheorRGA")), taux)) {
     return -8;
   }
   theorique.taux = taux;
@@ -116,10 +114,12 @@ int TauxTheorique(data::BasesDonnees& bases, int regime, const QString& categori
 
 int TauxTheoriqueAMPI(data::BasesDonnees& bases, const QString& acte, const QString& codegestion, PaireTaux& theorique) {
   theorique = {};
-  QSqlQuery q = lignePrestadiv(bases, QStringLiteral("TRtheorAMPIN3, TRtheorAMPI"), acte);
+  QSqlQuery q = data::LignePrestadiv(bases, acte.trimmed());
   if (!q.next()) return -8;
   int taux = 0;
-  if (!LirePourcentage(q.value(codegestion == QLatin1String("N3") ? 0 : 1), taux)) return -8;
+  if (!LirePourcentage(q.value(codegestion == QLatin1String("N3") ? QStringLiteral("TRtheorAMPIN3") : QStringLiteral("TRtheorAMPI")),
+                       taux))
+    return -8;
   theorique.taux = taux;
   return 1;
 }

@@ -23,4 +23,8 @@ namespace velorand::pricing {
 std::vector<QVariantList> LignesValides(data::BasesDonnees& bases, const QString& selection,
                                         const QVariantList& valeurs, const QDate& date);
 
+// A comparison the engine worked out as a column (1 on SQLite, true on
+// PostgreSQL): true only when it holds, not when it is Null.
+inline bool ConditionVraie(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
+
 }  // namespace velorand::pricing

@@ -39,24 +39,28 @@ std::optional<QVariantList> lirePrixPrest(data::BasesDonnees& bases, const QStri
   if (!l.specialite) return std::nullopt;
   if (avecZone && !l.zone) return std::nullopt;
   if (avecConvention && !l.convention) return std::nullopt;
-  QString sql = QStringLiteral("select prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid from %1 where "
-                               "specia = ? and Prestation = ?")
+  // The convention is not a condition of the read but a first column the
+  // engine works out (convention = ?, Null without one): the reads with and
+  // without it are one read, in the same order, the rows of the convention
+  // those it marks true.
+  QString sql = QStringLiteral("select (convention = ?), prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid "
+                               "from %1 where specia = ? and Prestation = ?")
                     .arg(TablePrixPrestations(suffixeeuro));
-  QVariantList valeurs{*l.specialite, l.acte};
+  QVariantList valeurs{l.convention ? QVariant(*l.convention) : QVariant(QMetaType::fromType<int>()), *l.specialite,
+                       l.acte};
   if (avecZone) {
     sql += QStringLiteral(" and zonetarif = ?");
     valeurs << *l.zone;
   }
-  if (avecConvention) {
-    sql += QStringLiteral(" and convention = ?");
-    valeurs << *l.convention;
-  }
   // Every period of the key, the one of the date chosen: a sheet's lines of
   // several dates share the read.
   sql += QStringLiteral(" order by debutvalid desc, id");
-  std::vector<QVariantList> lignes = LignesValides(bases, sql, valeurs, date);
-  if (lignes.empty()) return std::nullopt;
-  return std::move(lignes.front());
+  for (QVariantList& ligne : LignesValides(bases, sql, valeurs, date)) {
+    if (avecConvention && !ConditionVraie(ligne.front())) continue;
+    ligne.removeFirst();
+    return std::move(ligne);
+  }
+  return std::nullopt;
 }
 
 Lecture lecture(const CleTarif& cle, bool acteNettoye) {

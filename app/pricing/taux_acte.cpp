@@ -2,6 +2,7 @@
 
 #include "common/conversions.h"
 #include "data/bases.h"
+#include "data/regles_actes.h"
 #include "pricing/taux_regles.h"
 #include "pricing/taux_tables.h"
 
@@ -127,7 +128,7 @@ int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
   if (!entier(a.specialite, specialite) || specialite == 0 || specialite > 80) return -6;
 
   const QString code = a.acte.trimmed();
-  QSqlQuery q = ctx.bases.executer(QStringLiteral("select 1 from prestations where code = ?"), {code});
+  QSqlQuery q = data::LignePrestation(ctx.bases, code);
   if (!q.next()) {
     a.taux = 0;
     a.justification = 0;

@@ -1,6 +1,7 @@
 #include "pricing/taux_tables.h"
 
 #include "data/bases.h"
+#include "data/regles_actes.h"
 #include "pricing/lignes_datees.h"
 
 #include <QSqlRecord>
@@ -37,21 +38,23 @@ int ChercherTauxRemboursement(data::BasesDonnees& bases, DemandeTaux& d) {
   // Rows in the order they were delivered (the table's key): the answer of
   // several general rows is the last one, the same on every engine. Every
   // period of the key is read, the date's chosen: a sheet's lines of several
-  // dates share the read.
-  std::vector<QVariantList> lignes;
-  if (d.regime != 99)
-    lignes = LignesValides(bases,
-                           QStringLiteral("select ald, accident, prest, tauxremb, justifexo, debutvalid, finvalid "
-                                          "from tauremb1 where regimepat = ? and typeps = ? and codecouverture = ? "
-                                          "order by id"),
-                           {d.regime, categorie, code}, d.dateDroits);
-  if (lignes.empty())
-    lignes = LignesValides(bases,
-                           QStringLiteral("select ald, accident, prest, tauxremb, justifexo, debutvalid, finvalid "
-                                          "from tauremb1 where typeps = ? and codecouverture = ? order by id"),
-                           {categorie, code}, d.dateDroits);
+  // dates share the read. The regime's rows when it has some, else those of
+  // every regime: one read of every regime's rows, the regime's marked by the
+  // engine's own comparison in a first column.
+  std::vector<QVariantList> lignes =
+      LignesValides(bases,
+                    QStringLiteral("select (regimepat = ?), ald, accident, prest, tauxremb, justifexo, debutvalid, "
+                                   "finvalid from tauremb1 where typeps = ? and codecouverture = ? order by id"),
+                    {d.regime, categorie, code}, d.dateDroits);
+  if (d.regime != 99) {
+    std::vector<QVariantList> regime;
+    for (const QVariantList& ligne : lignes)
+      if (ConditionVraie(ligne.front())) regime.push_back(ligne);
+    if (!regime.empty()) lignes = std::move(regime);
+  }
   PaireTaux defaut;
-  for (const QVariantList& ligne : lignes) {
+  for (const QVariantList& l : lignes) {
+    const QVariantList ligne = l.mid(1);
     const QVariant ald = ligne[0], accident = ligne[1], prest = ligne[2];
     if (!vide(ald) && !egal(ald, d.ald)) continue;
     bool prise = false;
@@ -101,13 +104,12 @@ int TauxTousRegimes(data::BasesDonnees& bases, DemandeTaux& demande) {
 }
 
 int TauxTheoriqueRGA(data::BasesDonnees& bases, const QString& acte, int& taux, int& justification) {
-  QSqlQuery q = bases.executer(QStringLiteral("select trtheorRGA from prestadiv where codeprestation = ?"),
-                               {acte.trimmed()});
+  QSqlQuery q = data::LignePrestadiv(bases, acte.trimmed());
   justification = 0;
   taux = 0;
   if (!q.next()) return -8;
   int t = 0;
-  if (!LirePourcentage(q.value(0), t)) return -8;
+  if (!LirePourcentage(q.value(QStringLiteral("trtheorRGA")), t)) return -8;
   taux = t;
   return 1;
 }

@@ -1,8 +1,8 @@
 // test-servers: postgres
 // Reads kept while a LecturesMemorisees lives, on both engines: the same
 // read gives its first rows again without reaching the base, other values
-// read afresh, a write of the connection forgets the rows, and the end of
-// the outermost one too.
+// read afresh, a write of the connection forgets the rows of its table, a
+// unit undone all, and the end of the outermost one too.
 #include "bases_test.h"
 
 #include "data/lectures_memorisees.h"
@@ -55,6 +55,84 @@ TEST_P(LecturesMemoriseesTest, LaMemeLectureRendSesLignesJusquALaPremiereEcritur
   }
   // Over: every read reaches the base.
   EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/BREST")});
+}
+
+TEST_P(LecturesMemoriseesTest, UneEcritureOublieLesLecturesDeSaTableSeulement) {
+  BasesDeTest b(GetParam());
+  b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
+  b->executer(QStringLiteral("create table essai_memo2 (nom varchar(10))"));
+  b->executer(QStringLiteral("insert into essai_memo (nom, ville) values ('M1', 'LYON')"));
+  auto autre = b.autrePoste();
+  int n = 0;
+  // Each write of this connection, and whether the kept read of essai_memo
+  // is forgotten by it (the other workstation changed the row meanwhile).
+  const struct {
+    const char* ecriture;
+    bool oublie;
+  } cas[] = {
+      {"insert into essai_memo2 (nom) values ('X')", false},
+      {"update essai_memo2 set nom = 'Y'", false},
+      {"delete from essai_memo2 where nom = 'Z'", false},
+      {"insert into essai_memo (nom, ville) values ('M9', 'PAU')", true},
+      {"UPDATE essai_memo SET ville = ville WHERE nom = 'M9'", true},
+      {"delete from \"essai_memo\" where nom = 'M9'", true},
+      {"update ESSAI_MEMO set ville = ville where nom = 'M9'", true},
+      {"create table essai_memo3 (nom varchar(10))", true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.ecriture);
+    const QString ville = QStringLiteral("V%1").arg(n++);
+    const LecturesMemorisees lectures(*b);
+    const QStringList avant = lire(*b, QStringLiteral("M1"));
+    autre->executer(QStringLiteral("update essai_memo set ville = ? where nom = 'M1'"), {ville});
+    b->executer(QString::fromUtf8(c.ecriture));
+    EXPECT_EQ(lire(*b, QStringLiteral("M1")), c.oublie ? QStringList{QStringLiteral("M1/") + ville} : avant);
+  }
+}
+
+TEST_P(LecturesMemoriseesTest, UneUniteAnnuleeOublieCeQuElleALu) {
+  BasesDeTest b(GetParam());
+  b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
+  b->executer(QStringLiteral("create table essai_memo2 (nom varchar(10))"));
+  b->executer(QStringLiteral("insert into essai_memo (nom, ville) values ('M1', 'LYON')"));
+  auto autre = b.autrePoste();
+  const LecturesMemorisees lectures(*b);
+  EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
+  autre->executer(QStringLiteral("update essai_memo set ville = 'PAU' where nom = 'M1'"));
+  {
+    // A unit that writes another table, committed: the read is kept.
+    UniteDeTravail unite(*b, {});
+    b->executer(QStringLiteral("insert into essai_memo2 (nom) values ('X')"));
+    unite.valider();
+  }
+  EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
+  {
+    UniteDeTravail unite(*b, {});
+    b->executer(QStringLiteral("update essai_memo set ville = 'NICE' where nom = 'M1'"));
+    // Read within the unit, then the unit undone: its rows were never stored.
+    EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/NICE")});
+  }
+  EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/PAU")});
+}
+
+// Sequences are PostgreSQL's.
+TEST(LecturesMemorisees, UnNumeroDeSequenceNEstPasGardeEtNOublieRien) {
+  BasesDeTest b(Moteur::PostgreSQL);
+  b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
+  b->executer(QStringLiteral("insert into essai_memo (nom, ville) values ('M1', 'LYON')"));
+  b->executer(QStringLiteral("create sequence essai_memo_seq"));
+  auto autre = b.autrePoste();
+  const LecturesMemorisees lectures(*b);
+  EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
+  autre->executer(QStringLiteral("update essai_memo set ville = 'NICE' where nom = 'M1'"));
+  QList<qint64> numeros;
+  for (int i = 0; i < 2; ++i) {
+    QSqlQuery q = b->executer(QStringLiteral("SELECT nextval('essai_memo_seq')"));
+    ASSERT_TRUE(q.next());
+    numeros << q.value(0).toLongLong();
+  }
+  EXPECT_EQ(numeros, (QList<qint64>{1, 2}));
+  EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LecturesMemoriseesTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),

@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "data/regles_actes.h"
 #include "invoice/groups/groupes_actes.h"
 #include "rules/parcours/masques.h"
 
@@ -28,13 +29,12 @@ bool PremierActePrincipal(ContexteApplication& ctx, int ligne) {
   bool resultat = false;
   const QList<const prestation_facturee*> actes = Actes(ctx, ligne);
   for (int i = 0; i < actes.size(); ++i) {
-    QSqlQuery q =
-        ctx.bases->executer(QStringLiteral("select Type from prestations where code = ?"), {actes[i]->presta.trimmed()});
+    QSqlQuery q = data::LignePrestation(*ctx.bases, actes[i]->presta.trimmed());
     if (!q.next()) {
       resultat = true;
       continue;
     }
-    const QString type = Texte(q.value(0));
+    const QString type = Texte(q.value(QStringLiteral("Type")));
     if (type.trimmed().isEmpty() || type == QLatin1String("A")) return true;
     if (type == QLatin1String("S") && i == 0) break;
   }

@@ -6,6 +6,7 @@
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "data/bases.h"
+#include "data/regles_actes.h"
 #include "invoice/controle/execution_controle.h"
 #include "invoice/controle/services_actes.h"
 #include "invoice/groups/groupes_actes.h"
@@ -24,11 +25,9 @@ float Simple(const Decimal& d) { return static_cast<float>(d.versDouble()); }
 
 // The first prestadiv row of the code (trimmed): the column, Null read as empty.
 std::optional<QString> ColonnePrestadiv(ContexteApplication& ctx, const QString& code, const char* colonne) {
-  QSqlQuery q = ctx.bases->executer(
-      QStringLiteral("select %1 from prestadiv where codeprestation = ?").arg(QString::fromLatin1(colonne)),
-      {code.trimmed()});
+  QSqlQuery q = data::LignePrestadiv(*ctx.bases, code.trimmed());
   if (!q.next()) return std::nullopt;
-  return NZChaine(q.value(0));
+  return NZChaine(q.value(QLatin1String(colonne)));
 }
 
 // The act line of the act messages: form A with the date, form B without.

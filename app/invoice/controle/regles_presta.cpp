@@ -3,6 +3,7 @@
 #include "caresheet/etat_feuille.h"
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "data/regles_actes.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -54,7 +55,7 @@ void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const Q
   regles = ReglesPresta{};
   data::BasesDonnees& b = *ctx.bases;
   {
-    QSqlQuery q = b.executer(QStringLiteral("select * from prestations where code = ?"), {code});
+    QSqlQuery q = data::LignePrestation(b, code);
     if (q.next()) {
       regles.typenomenclature = Texte(q, "typenomenclature");
       regles.groupefonctgeneral = Texte(q, "groupefonctgeneral");
@@ -63,7 +64,7 @@ void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const Q
     }
   }
   {
-    QSqlQuery q = b.executer(QStringLiteral("select * from prestadiv where codeprestation = ?"), {code});
+    QSqlQuery q = data::LignePrestadiv(b, code);
     if (!q.next()) return;
     regles.codePrestaChargee = code;
     regles.coefmin = Simple(q, "coefmin");

@@ -31,6 +31,9 @@ class PrixActes : public BaseTaux {
     prix(1, "A", 5, 1, 52.5, 30.0, 10.0, 5.0);
     prix(1, "ATD", 1, 1, 20.0, 20.0, 0.0, 0.0);
     prix(2, "CS", 1, 2, 28.0, 20.0, 35.0, 19.06);
+    // One key under two conventions, convention 2's period the later one (read first).
+    prix(4, "CS", 1, 1, 29.0, 21.0, 35.0, 19.06);
+    prix(4, "CS", 1, 2, 31.0, 22.0, 36.0, 19.5, QDate(2010, 1, 1));
     prix(3, "C", 1, 0, 23.0, nulNombre(), 35.0, 19.06);
     prix(24, "AMI", 1, 1, 3.15, 3.15, 9.15, 8.5);
     prix(24, "PA", 1, 1, 0.0, 0.0, 0.0, 0.0);
@@ -77,6 +80,8 @@ TEST_P(PrixActes, LecturePrixActe) {
       {"convention 1, its own row", cle("1", "1", "K"), 1, "1.92"},
       {"trailing blanks trimmed", cle("1", "1", "K  "), 1, "1.92"},
       {"convention 1, a row of convention 2 only", cle("2", "1", "CS"), 1, "28"},
+      {"convention 1, its own row read after another convention's", cle("4", "1", "CS"), 1, "29"},
+      {"convention 3 without a row: the first of any convention", cle("4", "3", "CS"), 1, "31"},
       {"convention 0 without a row of convention 0", cle("1", "0", "C"), -14, "0"},
       {"convention 0 with a Null prixauto", cle("3", "0", "C"), 1, "0"},
       {"overseas zone 98", cle("1", "1", "C", "98"), 1, "25.3"},

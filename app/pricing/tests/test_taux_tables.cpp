@@ -109,6 +109,23 @@ TEST_P(TablesTaux, PrecedenceDesLignes) {
   attendu(chercher(*b, demande(5, "R", "00500", "N", "C", 1, "O")), 70, 0, 1);
 }
 
+TEST_P(TablesTaux, LignesDuRegimeParmiCellesDesAutres) {
+  viderTaux();
+  // One key, the regimes' rows interleaved: a regime with rows answers from
+  // its own alone, in their order; one without answers from all of them.
+  taux(1, "R", "00600", 70, 0);
+  taux(2, "R", "00600", 80, 0);
+  taux(1, "R", "00600", 90, 0);
+  taux(2, "R", "00600", 60, 0);
+  attendu(chercher(*b, demande(1, "R", "00600", "N", "C")), 90, 0, 1);
+  attendu(chercher(*b, demande(2, "R", "00600", "N", "C")), 60, 0, 1);
+  attendu(chercher(*b, demande(3, "R", "00600", "N", "C")), 60, 0, 1);
+  // The regime's only row has expired at the date: every regime's rows that hold then.
+  taux(4, "R", "00700", 100, 0, nul(), nul(), nul(), QDate(2000, 1, 1), QDate(2001, 1, 1));
+  taux(5, "R", "00700", 65, 0);
+  attendu(chercher(*b, demande(4, "R", "00700", "N", "C")), 65, 0, 1);
+}
+
 TEST_P(TablesTaux, ValeursNegativesEtVides) {
   viderTaux();
   taux(1, "R", "00101", -1, -1);

@@ -3,6 +3,7 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "data/bases.h"
+#include "data/regles_actes.h"
 #include "rules/parcours/masques.h"
 
 #include <QSqlQuery>
@@ -93,8 +94,8 @@ bool RechercherT153(ContexteApplication& ctx, int ligne, int position) {
   QString sql;
   QVariantList valeurs;
   if (!a.prestaCCAM) {
-    QSqlQuery p = ctx.bases->executer(QStringLiteral("select Type from prestations where code = ?"), {code});
-    if (p.next() && Texte(p.value(0)) != QLatin1String("A")) return Acte(ctx, ligne, 0).codeT153 != 0;
+    QSqlQuery p = data::LignePrestation(*ctx.bases, code);
+    if (p.next() && Texte(p.value(QStringLiteral("Type"))) != QLatin1String("A")) return Acte(ctx, ligne, 0).codeT153 != 0;
     sql = QStringLiteral("select 1 from T153 where (Prestation is null or Prestation = ?) and acteCCAM is null"
                          " and (justifexo is null or justifexo = '' or justifexo = ?)");
     valeurs = {code, QString::number(a.codjustif)};
