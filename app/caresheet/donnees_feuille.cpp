@@ -28,8 +28,8 @@ const prestation_facturee& emplacementDe(const facture& fac, int emplacement) {
 void razGroupe(SSVbloc& groupe) { groupe.typegroupe = 0; }
 
 // The reset walks every line and slot of the sheet at each new sheet, most of
-// them unused: a value already in place is left as it is, which spares
-// allocating it again.
+// them unused: the blank texts are shared from here, and one already in
+// place is left as it is.
 const QString& blancs(int n) {
   static const std::array<QString, 11> tous = [] {
     std::array<QString, 11> b;
@@ -40,7 +40,8 @@ const QString& blancs(int n) {
 }
 
 void poser(QString& texte, const QString& valeur) {
-  if (texte != valeur) texte = valeur;
+  // Shared, not copied: the next reset finds the very same text in place.
+  if (texte.constData() != valeur.constData() || texte.size() != valeur.size()) texte = valeur;
 }
 
 void vider(ListeCodes& l) {

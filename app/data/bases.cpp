@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -21,7 +22,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 #include <cstring>
@@ -541,10 +544,65 @@ struct LectureGardee {
   int lignesTouchees = -1;
 };
 
+// A kept read's key: its text and its values, each with its type, so that
+// two reads with one key bind the same values.
+struct CleLecture {
+  QString sql;
+  QVariantList valeurs;
+  std::size_t empreinte = 0;
+
+  // Null as the driver binds it: a null text is Null, an empty one is not.
+  static bool nulle(const QVariant& x) {
+    if (x.isNull()) return true;
+    switch (x.metaType().id()) {
+      case QMetaType::QString: return static_cast<const QString*>(x.constData())->isNull();
+      case QMetaType::QByteArray: return static_cast<const QByteArray*>(x.constData())->isNull();
+      case QMetaType::QDate: return static_cast<const QDate*>(x.constData())->isNull();
+      case QMetaType::QTime: return static_cast<const QTime*>(x.constData())->isNull();
+      case QMetaType::QDateTime: return static_cast<const QDateTime*>(x.constData())->isNull();
+      default: return false;
+    }
+  }
+
+  CleLecture(const QString& texte, const QVariantList& v) : sql(texte), valeurs(v) {
+    std::size_t h = qHash(sql);
+    for (const QVariant& x : valeurs) {
+      const int type = x.metaType().id();
+      const bool nul = nulle(x);
+      h = qHashMulti(h, type, nul);
+      if (nul) continue;
+      switch (type) {
+        case QMetaType::QString: h = qHashMulti(h, *static_cast<const QString*>(x.constData())); break;
+        case QMetaType::Int: h = qHashMulti(h, x.toInt()); break;
+        case QMetaType::LongLong: h = qHashMulti(h, x.toLongLong()); break;
+        case QMetaType::Bool: h = qHashMulti(h, x.toBool()); break;
+        case QMetaType::QDate: h = qHashMulti(h, x.toDate().toJulianDay()); break;
+        default: h = qHashMulti(h, x.toString()); break;
+      }
+    }
+    empreinte = h;
+  }
+
+  bool operator==(const CleLecture& autre) const {
+    if (empreinte != autre.empreinte || valeurs.size() != autre.valeurs.size() || sql != autre.sql) return false;
+    for (qsizetype i = 0; i < valeurs.size(); ++i) {
+      const QVariant &a = valeurs[i], &b = autre.valeurs[i];
+      const bool nul = nulle(a);
+      if (a.metaType() != b.metaType() || nul != nulle(b)) return false;
+      if (!nul && !(a == b)) return false;
+    }
+    return true;
+  }
+};
+
+struct HachageCle {
+  std::size_t operator()(const CleLecture& cle) const noexcept { return cle.empreinte; }
+};
+
 struct Memoire {
   int profondeur = 0;
   bool enLecture = false;  // executer runs the read whose rows it keeps
-  std::unordered_map<QString, std::shared_ptr<const LectureGardee>> lectures;
+  std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> lectures;
 };
 
 thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
@@ -560,7 +618,18 @@ bool lectureMemorisable(const QString& sql) {
   static const QRegularExpression effets(
       QStringLiteral(R"(\b(nextval|setval|for\s+update|for\s+share|pg_advisory\w*)\b)"),
       QRegularExpression::CaseInsensitiveOption);
-  return commencePar(sql, QLatin1StringView("select")) && !effets.match(sql).hasMatch();
+  // The texts are mostly the program's literals, read again and again: the
+  // answer kept by the text's own storage, which the entry holds alive.
+  struct Reponse {
+    QString sql;
+    bool memorisable = false;
+  };
+  thread_local std::array<Reponse, 64> reponses;
+  Reponse& r = reponses[(reinterpret_cast<std::uintptr_t>(sql.constData()) >> 4) % reponses.size()];
+  if (r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.memorisable;
+  r.sql = sql;
+  r.memorisable = commencePar(sql, QLatin1StringView("select")) && !effets.match(sql).hasMatch();
+  return r.memorisable;
 }
 
 // A SELECT that takes or sets a sequence's number and does nothing else: no row changes.
@@ -613,17 +682,7 @@ void oublierApres(Memoire& memoire, const QString& sql) {
     return;
   }
   for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();)
-    it = nomme(it->first, table) ? memoire.lectures.erase(it) : std::next(it);
-}
-
-// The text and the values, each with its type: two reads with the same key bind the same values.
-QString cleLecture(const QString& sql, const QVariantList& valeurs) {
-  QString cle = sql;
-  for (const QVariant& v : valeurs) {
-    cle += QChar(0x1f) + QString::number(v.metaType().id());
-    cle += v.isNull() ? QStringLiteral("N") : QStringLiteral("V") + v.toString();
-  }
-  return cle;
+    it = nomme(it->first.sql, table) ? memoire.lectures.erase(it) : std::next(it);
 }
 
 // A kept read's rows, served again.
@@ -1083,7 +1142,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
     if (!lectureMemorisable(sql)) {
       oublierApres(*memoire, sql);
     } else {
-      const QString cle = cleLecture(sql, valeurs);
+      CleLecture cle(sql, valeurs);
       auto it = memoire->lectures.find(cle);
       if (it == memoire->lectures.end()) {
         auto lecture = std::make_shared<LectureGardee>();
@@ -1105,7 +1164,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
           throw;
         }
         memoire->enLecture = false;
-        it = memoire->lectures.emplace(cle, std::move(lecture)).first;
+        it = memoire->lectures.emplace(std::move(cle), std::move(lecture)).first;
       }
       return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
     }

@@ -57,6 +57,34 @@ TEST_P(LecturesMemoriseesTest, LaMemeLectureRendSesLignesJusquALaPremiereEcritur
   EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/BREST")});
 }
 
+TEST_P(LecturesMemoriseesTest, UneValeurNulleOuDAutreTypeEstUneAutreLecture) {
+  BasesDeTest b(GetParam());
+  b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
+  b->executer(QStringLiteral("insert into essai_memo (nom, ville) values ('1', 'LYON')"));
+  const LecturesMemorisees lectures(*b);
+  // What the base makes of the value: Null, or the text it compares.
+  auto lire = [&](const QVariant& v) {
+    QSqlQuery q = b->executer(QStringLiteral("select count(*) from essai_memo where cast(? as varchar(10)) is null"), {v});
+    return q.next() ? q.value(0).toInt() : -1;
+  };
+  const struct {
+    const char* nom;
+    QVariant valeur;
+    int lignes;
+  } cas[] = {
+      {"empty text", QStringLiteral(""), 0},
+      {"null text", QString(), 1},
+      {"Null of type text", QVariant(QMetaType::fromType<QString>()), 1},
+      {"Null of type integer", QVariant(QMetaType::fromType<int>()), 1},
+      {"a number", 0, 0},
+  };
+  for (int tour = 0; tour < 2; ++tour)
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(c.nom) + (tour ? ", kept" : ""));
+      EXPECT_EQ(lire(c.valeur), c.lignes);
+    }
+}
+
 TEST_P(LecturesMemoriseesTest, UneEcritureOublieLesLecturesDeSaTableSeulement) {
   BasesDeTest b(GetParam());
   b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
