@@ -23,6 +23,13 @@ QStringList lire(BasesDonnees& b, const QString& nom) {
   return l;
 }
 
+// The two tables of the writes, essai_memo holding M1 in LYON.
+void creerTables(BasesDonnees& b) {
+  b.executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
+  b.executer(QStringLiteral("create table essai_memo2 (nom varchar(10))"));
+  b.executer(QStringLiteral("insert into essai_memo (nom, ville) values ('M1', 'LYON')"));
+}
+
 TEST_P(LecturesMemoriseesTest, LaMemeLectureRendSesLignesJusquALaPremiereEcriture) {
   BasesDeTest b(GetParam());
   b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
@@ -87,9 +94,7 @@ TEST_P(LecturesMemoriseesTest, UneValeurNulleOuDAutreTypeEstUneAutreLecture) {
 
 TEST_P(LecturesMemoriseesTest, UneEcritureOublieLesLecturesDeSaTableSeulement) {
   BasesDeTest b(GetParam());
-  b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
-  b->executer(QStringLiteral("create table essai_memo2 (nom varchar(10))"));
-  b->executer(QStringLiteral("insert into essai_memo (nom, ville) values ('M1', 'LYON')"));
+  creerTables(*b);
   auto autre = b.autrePoste();
   int n = 0;
   // Each write of this connection, and whether the kept read of essai_memo
@@ -120,9 +125,7 @@ TEST_P(LecturesMemoriseesTest, UneEcritureOublieLesLecturesDeSaTableSeulement) {
 
 TEST_P(LecturesMemoriseesTest, UneUniteAnnuleeOublieCeQuElleALu) {
   BasesDeTest b(GetParam());
-  b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
-  b->executer(QStringLiteral("create table essai_memo2 (nom varchar(10))"));
-  b->executer(QStringLiteral("insert into essai_memo (nom, ville) values ('M1', 'LYON')"));
+  creerTables(*b);
   auto autre = b.autrePoste();
   const LecturesMemorisees lectures(*b);
   EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
@@ -146,8 +149,7 @@ TEST_P(LecturesMemoriseesTest, UneUniteAnnuleeOublieCeQuElleALu) {
 // Sequences are PostgreSQL's.
 TEST(LecturesMemorisees, UnNumeroDeSequenceNEstPasGardeEtNOublieRien) {
   BasesDeTest b(Moteur::PostgreSQL);
-  b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
-  b->executer(QStringLiteral("insert into essai_memo (nom, ville) values ('M1', 'LYON')"));
+  creerTables(*b);
   b->executer(QStringLiteral("create sequence essai_memo_seq"));
   auto autre = b.autrePoste();
   const LecturesMemorisees lectures(*b);
