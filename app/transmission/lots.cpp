@@ -253,36 +253,31 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
               envCode = 0;
               prises.clear();
               // Read again inside: an invoice another workstation put into a lot, or that was cancelled,
-              // meanwhile is left out.
+              // meanwhile is left out. Each with its signed groups in one read (a DRE lot's also with the
+              // complementary group 1321 of its invoices, where its recipient comes from).
               std::map<qint32, FactureLue> lues;
               const QString marques = Marques(static_cast<int>(codes.size()));
               QVariantList valeurs;
+              if (dre) valeurs << QStringLiteral("001321%");
               for (qint32 c : codes) valeurs << c;
               QSqlQuery q = bd.executer(
-                  QStringLiteral("SELECT SDES_CODE, SDES_DATFSE, SDES_CODE_PRATICIEN, SDES_NO_EMETTEUR, SDES_NOM_PRAT "
-                                 "FROM stockage_DES WHERE SDES_CODE IN (%1) AND COALESCE(SDES_NO_LOT, 0) = 0 AND "
-                                 "SDES_FSE_SIGNEE <> 0 AND COALESCE(SDES_ANNULEE, 0) = 0")
-                      .arg(marques),
+                  QStringLiteral("SELECT d.SDES_CODE, d.SDES_DATFSE, d.SDES_CODE_PRATICIEN, d.SDES_NO_EMETTEUR, "
+                                 "d.SDES_NOM_PRAT, f.SFSE_SIGNEE, f.SFSE_SSVBLOC FROM stockage_DES d LEFT JOIN "
+                                 "stockage_FSE f ON f.SFSE_CODE_STOCK = d.SDES_CODE AND (f.SFSE_SIGNEE <> 0%1) "
+                                 "WHERE d.SDES_CODE IN (%2) AND COALESCE(d.SDES_NO_LOT, 0) = 0 AND "
+                                 "d.SDES_FSE_SIGNEE <> 0 AND COALESCE(d.SDES_ANNULEE, 0) = 0 ORDER BY f.SFSE_CODE")
+                      .arg(dre ? QStringLiteral(" OR f.SFSE_SSVBLOC LIKE ?") : QString(), marques),
                   valeurs);
-              while (q.next())
-                lues[q.value(0).toInt()] = {data::BasesDonnees::lireDate(q.value(1)), q.value(2).toInt(),
-                                            q.value(3).toString(), q.value(4).toString(), {}, {}};
-              // A DRE lot's recipient comes from the complementary group (1321) of its first invoice.
-              QSqlQuery g =
-                  dre ? bd.executer(QStringLiteral("SELECT SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC FROM stockage_FSE "
-                                                   "WHERE SFSE_CODE_STOCK IN (%1) AND (SFSE_SIGNEE <> 0 OR "
-                                                   "SFSE_SSVBLOC LIKE ?) ORDER BY SFSE_CODE")
-                                        .arg(marques),
-                                    valeurs + QVariantList{QStringLiteral("001321%")})
-                      : bd.executer(QStringLiteral("SELECT SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC FROM stockage_FSE "
-                                                   "WHERE SFSE_CODE_STOCK IN (%1) AND SFSE_SIGNEE <> 0 ORDER BY SFSE_CODE")
-                                        .arg(marques),
-                                    valeurs);
-              while (g.next()) {
-                auto it = lues.find(g.value(0).toInt());
-                if (it == lues.end()) continue;
-                (g.value(1).toInt() != 0 ? it->second.signes : it->second.complementaire)
-                    << versAnsi(g.value(2).toString());
+              while (q.next()) {
+                const qint32 code = q.value(0).toInt();
+                auto it = lues.find(code);
+                if (it == lues.end())
+                  it = lues.emplace(code, FactureLue{data::BasesDonnees::lireDate(q.value(1)), q.value(2).toInt(),
+                                                     q.value(3).toString(), q.value(4).toString(), {}, {}})
+                           .first;
+                if (q.value(5).isNull() && q.value(6).isNull()) continue;  // no group joined
+                (q.value(5).toInt() != 0 ? it->second.signes : it->second.complementaire)
+                    << versAnsi(q.value(6).toString());
               }
               for (qint32 c : codes) {
                 auto it = lues.find(c);
