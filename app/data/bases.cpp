@@ -651,7 +651,9 @@ QString tableEcrite(const QString& sql) {
                      R"re((?:"?\w+"?\s*\.\s*)?"?(\w+)"?(?:\s|\(|$))re"),
       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = ecriture.match(sql);
-  return m.hasMatch() ? m.captured(1) : QString();
+  // UPDATE ONLY t (PostgreSQL): not understood, so every kept read is forgotten.
+  if (!m.hasMatch() || m.captured(1).compare(QLatin1StringView("only"), Qt::CaseInsensitive) == 0) return QString();
+  return m.captured(1);
 }
 
 // `texte` names `table` as a word of its own, whatever the case.

@@ -146,7 +146,7 @@ TEST_P(LecturesMemoriseesTest, UneUniteAnnuleeOublieCeQuElleALu) {
   EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/PAU")});
 }
 
-// Sequences are PostgreSQL's.
+// Sequences and UPDATE ONLY are PostgreSQL's.
 TEST(LecturesMemorisees, UnNumeroDeSequenceNEstPasGardeEtNOublieRien) {
   BasesDeTest b(Moteur::PostgreSQL);
   creerTables(*b);
@@ -163,6 +163,9 @@ TEST(LecturesMemorisees, UnNumeroDeSequenceNEstPasGardeEtNOublieRien) {
   }
   EXPECT_EQ(numeros, (QList<qint64>{1, 2}));
   EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
+  // A write whose table is not read as such: every kept read forgotten.
+  b->executer(QStringLiteral("update only essai_memo2 set nom = 'Y'"));
+  EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/NICE")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LecturesMemoriseesTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
