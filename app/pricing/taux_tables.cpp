@@ -41,20 +41,20 @@ int ChercherTauxRemboursement(data::BasesDonnees& bases, DemandeTaux& d) {
   // dates share the read. The regime's rows when it has some, else those of
   // every regime: one read of every regime's rows, the regime's marked by the
   // engine's own comparison in a first column.
-  std::vector<QVariantList> lignes =
-      LignesValides(bases,
-                    QStringLiteral("select (regimepat = ?), ald, accident, prest, tauxremb, justifexo, debutvalid, "
-                                   "finvalid from tauremb1 where typeps = ? and codecouverture = ? order by id"),
-                    {d.regime, categorie, code}, d.dateDroits);
-  if (d.regime != 99) {
-    std::vector<QVariantList> regime;
-    for (const QVariantList& ligne : lignes)
-      if (ConditionVraie(ligne.front())) regime.push_back(ligne);
-    if (!regime.empty()) lignes = std::move(regime);
+  std::vector<QVariantList> toutes, duRegime;
+  for (QVariantList& ligne :
+       LignesValides(bases,
+                     QStringLiteral("select (regimepat = ?), ald, accident, prest, tauxremb, justifexo, debutvalid, "
+                                    "finvalid from tauremb1 where typeps = ? and codecouverture = ? order by id"),
+                     {d.regime, categorie, code}, d.dateDroits)) {
+    const bool regime = ConditionVraie(ligne.front());
+    ligne.removeFirst();
+    if (regime) duRegime.push_back(ligne);
+    toutes.push_back(std::move(ligne));
   }
+  const std::vector<QVariantList>& lignes = d.regime != 99 && !duRegime.empty() ? duRegime : toutes;
   PaireTaux defaut;
-  for (const QVariantList& l : lignes) {
-    const QVariantList ligne = l.mid(1);
+  for (const QVariantList& ligne : lignes) {
     const QVariant ald = ligne[0], accident = ligne[1], prest = ligne[2];
     if (!vide(ald) && !egal(ald, d.ald)) continue;
     bool prise = false;
