@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -599,6 +600,38 @@ struct HachageCle {
   std::size_t operator()(const CleLecture& cle) const noexcept { return cle.empreinte; }
 };
 
+// The statement with its values written in place of its ? marks (none
+// inside quotes), each as the driver writes it for a prepared run.
+QString avecValeurs(const QSqlDriver& driver, const QString& sql, const QVariantList& valeurs) {
+  QString texte;
+  texte.reserve(sql.size() + valeurs.size() * 12);
+  qsizetype n = 0;
+  bool manque = false;
+  QChar guillemet;
+  for (const QChar c : sql) {
+    if (!guillemet.isNull()) {
+      if (c == guillemet) guillemet = QChar();
+    } else if (c == u'\'' || c == u'"') {
+      guillemet = c;
+    } else if (c == u'?') {
+      if (n == valeurs.size()) {
+        manque = true;
+        break;
+      }
+      const QVariant& v = valeurs[n++];
+      QSqlField champ(QString(), v.metaType());
+      if (!CleLecture::nulle(v)) champ.setValue(v);
+      texte += driver.formatValue(champ);
+      continue;
+    }
+    texte += c;
+  }
+  if (manque || n != valeurs.size())
+    throw ErreurBase(numeros::ErreurMoteur,
+                     QStringLiteral("%1 valeurs pour l'instruction : ").arg(valeurs.size()) + sql.left(200));
+  return texte;
+}
+
 struct Memoire {
   int profondeur = 0;
   bool enLecture = false;  // executer runs the read whose rows it keeps
@@ -657,6 +690,25 @@ QString tableEcrite(const QString& sql) {
 }
 
 // `texte` names `table` as a word of its own, whatever the case.
+// The tables a statement writes: a write's own (tableEcrite); for a WITH
+// whose parts write, every table written in it (a word after UPDATE that is
+// no table only forgets more). Empty for any other statement, a WITH that
+// writes nothing visible (a function's effect) or a MERGE.
+QStringList tablesEcrites(const QString& sql) {
+  if (!commencePar(sql, QLatin1StringView("with"))) {
+    const QString table = tableEcrite(sql);
+    return table.isEmpty() ? QStringList{} : QStringList{table};
+  }
+  static const QRegularExpression ecriture(
+      QStringLiteral(R"re(\b(?:insert\s+into|update|delete\s+from)\s+(?:only\s+)?(?:"?\w+"?\s*\.\s*)?"?(\w+)"?)re"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression fusion(QStringLiteral(R"(\bmerge\b)"), QRegularExpression::CaseInsensitiveOption);
+  if (fusion.match(sql).hasMatch()) return {};
+  QStringList tables;
+  for (auto it = ecriture.globalMatch(sql); it.hasNext();) tables << it.next().captured(1);
+  return tables;
+}
+
 bool nomme(const QString& texte, const QString& table) {
   auto mot = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
   for (qsizetype i = texte.indexOf(table, 0, Qt::CaseInsensitive); i >= 0;
@@ -678,13 +730,16 @@ void oublierApres(Memoire& memoire, const QString& sql) {
       QStringLiteral(R"(^\s*(begin(\s+(immediate|exclusive|deferred))?|commit|end)\s*;?\s*$)"),
       QRegularExpression::CaseInsensitiveOption);
   if (neutre.match(sql).hasMatch() || numeroSequence(sql)) return;
-  const QString table = tableEcrite(sql);
-  if (table.isEmpty()) {
+  const QStringList tables = tablesEcrites(sql);
+  if (tables.isEmpty()) {
     memoire.lectures.clear();
     return;
   }
-  for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();)
-    it = nomme(it->first.sql, table) ? memoire.lectures.erase(it) : std::next(it);
+  for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();) {
+    bool nommee = false;
+    for (const QString& table : tables) nommee = nommee || nomme(it->first.sql, table);
+    it = nommee ? memoire.lectures.erase(it) : std::next(it);
+  }
 }
 
 // A kept read's rows, served again.
@@ -1122,7 +1177,7 @@ void BasesDonnees::rouvrirSiPerdue() {
   if (aRouvrir_ && serveur_) {
     // The unit of work under way went with the old connection: its next
     // statements must not run on a new one, outside any transaction.
-    if (transaction_)
+    if (transaction_ && !debutEnAttente_)
       throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue ; l'opération en cours "
                                            "est annulée.")
                                 .arg(NomServeur(*serveur_)),
@@ -1171,6 +1226,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
     }
   }
+  if (transaction_ && (debutEnAttente_ || !differees_.empty())) envoyerEnAttente();
   ++instructionsExecutees_;
   const GenreInstruction genre = genreInstruction(sql);
   if (genre == GenreInstruction::Schema) cache_.reset();
@@ -1189,7 +1245,10 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
         ok = q->prepare(sql);
         for (const QVariant& v : valeurs) q->addBindValue(v);
       }
-      if (ok && q->exec()) return QSqlQuery(new ResultatPrete(cache_, sql, std::move(q)));
+      if (ok && q->exec()) {
+        derniereReponse_.start();
+        return QSqlQuery(new ResultatPrete(cache_, sql, std::move(q)));
+      }
       // Prepared again at the next call: the failure may have come with the connection.
       cache_->oublier(sql);
       traiterEchec(*q, sql, essai);
@@ -1207,7 +1266,10 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
         ok = q.exec();
       }
     }
-    if (ok) return q;
+    if (ok) {
+      derniereReponse_.start();
+      return q;
+    }
     traiterEchec(q, sql, essai);
   }
 }
@@ -1218,6 +1280,7 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
   rouvrirSiPerdue();
   refuserSiRompue();
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
+  if (debutEnAttente_ || !differees_.empty()) envoyerEnAttente();
   ++instructionsExecutees_;
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
@@ -1231,12 +1294,148 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
   }
   QSqlQuery& q = *it->second;
   for (qsizetype i = 0; i < valeurs.size(); ++i) q.bindValue(static_cast<int>(i), valeurs[i]);
-  if (q.exec()) return q;
+  if (q.exec()) {
+    derniereReponse_.start();
+    return q;
+  }
   // Prepared again at the next call: the failure may have come with the connection.
   std::unique_ptr<QSqlQuery> echouee = std::move(it->second);
   preparees_.erase(it);
   traiterEchec(*echouee, sql, 1);
   throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
+}
+
+void BasesDonnees::insererLignes(const QString& debut, const QString& ligne, qsizetype parLigne,
+                                 const QVariantList& valeurs) {
+  if (parLigne <= 0 || valeurs.size() % parLigne != 0)
+    throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Insertion de lignes : %1 valeurs pour des lignes de %2 : ")
+                                                .arg(valeurs.size())
+                                                .arg(parLigne) +
+                                                debut.left(200));
+  const qsizetype lignes = valeurs.size() / parLigne;
+  for (qsizetype i = 0; i < lignes;) {
+    // Runs of the same size share one prepared text.
+    const qsizetype n = std::min(LignesParInsertion, lignes - i);
+    QString sql = debut;
+    sql.reserve(debut.size() + n * (ligne.size() + 2));
+    for (qsizetype k = 0; k < n; ++k) {
+      if (k > 0) sql += QStringLiteral(", ");
+      sql += ligne;
+    }
+    ecrire(sql, valeurs.mid(i * parLigne, n * parLigne));
+    i += n;
+  }
+}
+
+void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
+  if (!transaction_) {
+    executer(sql, valeurs);
+    return;
+  }
+  const QString table = moteur_ == Moteur::PostgreSQL ? tableEcrite(sql) : QString();
+  if (table.isEmpty()) {
+    executerPreparee(sql, valeurs);
+    return;
+  }
+  rouvrirSiPerdue();
+  refuserSiRompue();
+  if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
+  differees_.push_back({table.toLower(), avecValeurs(*connexion().driver(), sql, valeurs)});
+}
+
+// The waiting writes as statements, in their order: one WITH statement
+// for writes that neither write a table twice nor name a table that
+// another of them writes (its parts see the rows as they were before it,
+// in no set order); a new statement where one would.
+QStringList BasesDonnees::instructionsDifferees() {
+  QStringList instructions;
+  std::vector<const EcritureDifferee*> groupe;
+  auto fermer = [&] {
+    if (groupe.empty()) return;
+    QString texte;
+    if (groupe.size() > 1) {
+      texte = QStringLiteral("WITH ");
+      for (std::size_t i = 0; i + 1 < groupe.size(); ++i)
+        texte += QStringLiteral("e%1 AS (%2), ").arg(i).arg(groupe[i]->texte);
+      texte.chop(2);
+      texte += u' ';
+    }
+    texte += groupe.back()->texte;
+    instructions << texte;
+    groupe.clear();
+  };
+  for (const EcritureDifferee& e : differees_) {
+    bool separee = false;
+    for (const EcritureDifferee* autre : groupe)
+      separee = separee || autre->table == e.table || nomme(autre->texte, e.table) || nomme(e.texte, autre->table);
+    if (separee) fermer();
+    groupe.push_back(&e);
+  }
+  fermer();
+  return instructions;
+}
+
+void BasesDonnees::envoyerTexte(const QString& sql) {
+  ++instructionsExecutees_;
+  QSqlQuery q(connexion());
+  q.setForwardOnly(true);
+  if (q.exec(sql)) {
+    derniereReponse_.start();
+    return;
+  }
+  traiterEchec(q, sql, 1);
+  throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
+}
+
+void BasesDonnees::envoyerEnAttente() {
+  if (debutEnAttente_) {
+    // Nothing of the unit was done: a connection found lost at BEGIN is
+    // opened again and BEGIN sent once more, as outside a unit.
+    transaction_ = false;
+    try {
+      executer(QStringLiteral("BEGIN"));
+    } catch (...) {
+      transaction_ = true;
+      throw;
+    }
+    transaction_ = true;
+    debutEnAttente_ = false;
+  }
+  if (differees_.empty()) return;
+  const QStringList instructions = instructionsDifferees();
+  differees_.clear();
+  for (const QString& instruction : instructions) envoyerTexte(instruction);
+}
+
+bool BasesDonnees::envoyerPourValider() {
+  if (moteur_ != Moteur::PostgreSQL) return false;
+  // Nothing of the unit reached the server yet. Its writes go as one
+  // statement without BEGIN only on a connection that answered a moment
+  // ago: on one idle longer, BEGIN goes first, so that a connection lost
+  // meanwhile is found before anything is written and opened again.
+  if (debutEnAttente_ && differees_.empty()) {
+    debutEnAttente_ = false;
+    return true;
+  }
+  if (debutEnAttente_ && derniereReponse_.isValid() && derniereReponse_.elapsed() < 1000 && !aRouvrir_) {
+    const QStringList instructions = instructionsDifferees();
+    if (instructions.size() == 1) {
+      differees_.clear();
+      debutEnAttente_ = false;
+      try {
+        envoyerTexte(instructions.first());
+      } catch (const ConnexionPerdue& e) {
+        // The statement was the unit's commit.
+        throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "
+                                             "l'écriture a pu être faite ou non ; vérifiez avant de recommencer. (%2)")
+                                  .arg(NomServeur(*serveur_), e.description()),
+                              true);
+      }
+      return true;
+    }
+  }
+  envoyerEnAttente();
+  return false;
 }
 
 void BasesDonnees::terminerPreparees() {
@@ -1480,10 +1679,12 @@ QString BasesDonnees::verrouEcriture(const QString& alias) {
 }
 
 void BasesDonnees::commencer(const QStringList& basesEcrites) {
-  // A connection found lost at BEGIN is opened again and BEGIN run once more
-  // (executer): nothing was done yet.
+  // On the server BEGIN goes with the unit's first statement sent (a unit
+  // of waiting writes alone sends none); a connection found lost before
+  // then is opened again: nothing was done yet.
   if (moteur_ != Moteur::SQLite) {
-    executer(QStringLiteral("BEGIN"));
+    rouvrirSiPerdue();  // a unit starts on a live connection, as far as is known
+    debutEnAttente_ = true;
     return;
   }
   if (basesEcrites.isEmpty()) {
@@ -1537,7 +1738,9 @@ UniteDeTravail::~UniteDeTravail() {
   try {
     // A lost connection took the transaction with it.
     bases_.terminerPreparees();
-    if (!bases_.connexionARouvrir() && !bases_.uniteRompue()) bases_.executer(QStringLiteral("ROLLBACK"));
+    bases_.abandonnerDifferees();
+    if (!bases_.connexionARouvrir() && !bases_.uniteRompue() && !bases_.debutEnAttente())
+      bases_.executer(QStringLiteral("ROLLBACK"));
   } catch (const ErreurBase& e) {
     bases_.journaliser(QStringLiteral("Annulation de transaction impossible : ") + e.description());
   }
@@ -1549,7 +1752,7 @@ void UniteDeTravail::valider() {
   try {
     // A kept statement still under way would hold the commit back.
     bases_.terminerPreparees();
-    bases_.executer(QStringLiteral("COMMIT"));
+    if (!bases_.envoyerPourValider()) bases_.executer(QStringLiteral("COMMIT"));
   } catch (const ConnexionPerdue&) {
     // Said by executer: the commit may or may not have been done.
     if (Memoire* memoire = memoireDe(&bases_)) memoire->lectures.clear();

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -207,6 +208,25 @@ class BasesDonnees {
   // unit of work it raises ErreurBase.
   QSqlQuery& executerPreparee(const QString& sql, const QVariantList& valeurs = {});
 
+  // Inserts rows of one shape several to a statement, in their order (one
+  // round trip on PostgreSQL for up to LignesParInsertion rows): debut is
+  // "INSERT INTO t (columns) VALUES ", ligne one row's "(?, 0, ?)" with
+  // parLigne values, valeurs the rows' values end to end. Inside a unit of
+  // work through executerPreparee, outside through executer.
+  static constexpr qsizetype LignesParInsertion = 32;
+  void insererLignes(const QString& debut, const QString& ligne, qsizetype parLigne, const QVariantList& valeurs);
+
+  // A write (INSERT, UPDATE, DELETE of one table) whose result nobody reads.
+  // Inside a unit of work on PostgreSQL it waits, its values written into
+  // its text as the driver writes them for a prepared run, and goes with the
+  // unit's other waiting writes in as few statements as their tables allow
+  // (one WITH statement when each table is written once), before any other
+  // statement of the unit is sent or at its commit; a unit that sent
+  // nothing else sends them as that one statement, atomic by itself,
+  // without BEGIN and COMMIT. Elsewhere it runs at once (executerPreparee
+  // inside a unit, executer outside).
+  void ecrire(const QString& sql, const QVariantList& valeurs);
+
   // The statements run through executer and executerPreparee so far: each
   // one a round trip on PostgreSQL. For the benchmarks.
   quint64 instructionsExecutees() const { return instructionsExecutees_; }
@@ -250,7 +270,19 @@ class BasesDonnees {
   void marquerTransaction(bool ouverte) {
     transaction_ = ouverte;
     uniteRompue_ = false;
+    if (!ouverte) {
+      differees_.clear();
+      debutEnAttente_ = false;
+    }
   }
+  // PostgreSQL: nothing of the unit was sent yet (its BEGIN waits for its
+  // first statement), so there is nothing to roll back.
+  bool debutEnAttente() const { return debutEnAttente_; }
+  // Sends the unit's waiting writes for its commit; true when they made the
+  // commit themselves (one statement without BEGIN, or nothing at all).
+  bool envoyerPourValider();
+  // The unit's waiting writes dropped, before its rollback.
+  void abandonnerDifferees() { differees_.clear(); }
   // Opens the transaction of a unit of work holding the write lock of the
   // named bases (all when none is named).
   void commencer(const QStringList& basesEcrites);
@@ -269,6 +301,10 @@ class BasesDonnees {
   void rouvrirSiPerdue();
   void refuserSiRompue();
   bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);
+  // PostgreSQL: the unit's BEGIN and waiting writes, sent before a statement.
+  void envoyerEnAttente();
+  QStringList instructionsDifferees();
+  void envoyerTexte(const QString& sql);
   QString basesOccupees() const;
   QString baseDeLInstruction(const QString& sql) const;
   QString texteErreurMoteur(const QString& code, const QString& sql, const QString& texte) const;
@@ -280,6 +316,13 @@ class BasesDonnees {
   bool facturationCreee_ = false;
   bool nomenclature_ = false;
   bool transaction_ = false;
+  bool debutEnAttente_ = false;  // PostgreSQL: the unit's BEGIN not sent yet
+  struct EcritureDifferee {
+    QString table;  // as the text names it, lower case
+    QString texte;  // values written in
+  };
+  std::vector<EcritureDifferee> differees_;  // the unit's waiting writes, in order
+  QElapsedTimer derniereReponse_;             // since the server last answered
   bool uniteRompue_ = false;
   QString causeRupture_;  // the failure that ended the unit
   bool aRouvrir_ = false;  // the server connection was lost: open it before the next statement

@@ -1,11 +1,12 @@
 #pragma once
-// Reads given once within a computation that the rows cannot change under
-// (the pricing of a care sheet): while an object lives, a SELECT run through
-// executer with the same text and values as an earlier one gives that one's
-// rows again without reaching the base. A write on the connection forgets
-// the reads that name its table; a rollback, a change of schema or a
-// statement not understood forgets them all; the start and the commit of a
-// unit forget none. One thread: the rows are this thread's.
+// Reads given once within one operation that their rows do not change under
+// (the pricing of a care sheet, its save down to the new sheet): while an
+// object lives, a SELECT run through executer with the same text and values
+// as an earlier one gives that one's rows again without reaching the base.
+// A write on the connection forgets the reads that name its table (every
+// table a WITH writes); a rollback, a change of schema or a statement not
+// understood forgets them all; the start and the commit of a unit forget
+// none. One thread: the rows are this thread's.
 
 #include "data/bases.h"
 

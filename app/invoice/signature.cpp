@@ -82,8 +82,25 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
     return textes;
   };
 
-  std::optional<QSqlRecord> tete = entete();
-  const QList<QByteArray> groupes = groupesNonSignes(numero);
+  // The header and its unsigned groups in one read (a round trip on a server).
+  std::optional<QSqlRecord> tete;
+  QList<QByteArray> groupes;
+  {
+    QSqlQuery q = bd.executer(QStringLiteral("SELECT d.*, g.SFSE_SSVBLOC AS velorand_groupe FROM %1 d LEFT JOIN %2 g "
+                                             "ON g.SFSE_CODE_STOCK = d.SDES_CODE AND g.SFSE_SIGNEE = 0 "
+                                             "WHERE d.SDES_CODE = ? ORDER BY g.SFSE_CODE")
+                                  .arg(des, fse),
+                              {numero});
+    while (q.next()) {
+      if (!tete) {
+        QSqlRecord r = q.record();
+        r.remove(r.indexOf(QStringLiteral("velorand_groupe")));
+        tete = std::move(r);
+      }
+      const QVariant g = q.value(QStringLiteral("velorand_groupe"));
+      if (!g.isNull()) groupes << versAnsi(g.toString());
+    }
+  }
   if (!tete || groupes.isEmpty()) {
     ctx.dialogues.message(QStringLiteral("Signature d'une FSE"),
                           QStringLiteral("La FSE N° %1 n'a pas été stockée. Cette FSE ne peut pas être signée. Il est "
@@ -160,19 +177,39 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
       return ResultatSignature::Echec;
     }
 
+  const QString supprimer = QStringLiteral("DELETE FROM %1 WHERE SFSE_SIGNEE <> 0 AND SFSE_CODE_STOCK = ?").arg(fse);
+  const QString ajout = QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, -1, ?)").arg(fse);
+  const QString marquer = QStringLiteral("UPDATE %1 SET SDES_FSE_SIGNEE = -1, SDES_REGROUP_LOT = ?, "
+                                         "SDES_EMPLACEMENT_FACTURE = ? WHERE SDES_CODE = ?")
+                              .arg(des);
+  if (!avecDRE && bd.moteur() == data::Moteur::PostgreSQL && !bd.transactionOuverte()) {
+    // On a server the three writes go as one statement, atomic by itself:
+    // one round trip instead of five. It leaves the same rows whether or not
+    // an earlier run of it was done, so a run cut by a lost connection is
+    // made again once on the new one.
+    const QString une = QStringLiteral("WITH supprimes AS (%1), ajoute AS (%2) %3").arg(supprimer, ajout, marquer);
+    const QVariantList valeurs{numero, numero, depuisAnsi(signe), crl.toUpper(), EmplacementFacture(typefse), numero};
+    try {
+      try {
+        bd.executer(une, valeurs);
+      } catch (const data::ConnexionPerdue&) {
+        bd.executer(une, valeurs);
+      }
+    } catch (const Erreur& e) {
+      AfficheErreur(ctx, QStringLiteral("Erreur dans la fonction SignerFSEStockee"), e);
+      return ResultatSignature::Echec;
+    }
+    return ResultatSignature::Signee;
+  }
+
   std::optional<Refus> refus;
   try {
     bd.enTransaction(
         [&] {
           refus.reset();
-          bd.executer(QStringLiteral("DELETE FROM %1 WHERE SFSE_SIGNEE <> 0 AND SFSE_CODE_STOCK = ?").arg(fse), {numero});
-          const QString ajout =
-              QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, -1, ?)").arg(fse);
+          bd.executer(supprimer, {numero});
           bd.executerPreparee(ajout, {numero, depuisAnsi(signe)});
-          bd.executer(QStringLiteral("UPDATE %1 SET SDES_FSE_SIGNEE = -1, SDES_REGROUP_LOT = ?, "
-                                     "SDES_EMPLACEMENT_FACTURE = ? WHERE SDES_CODE = ?")
-                          .arg(des),
-                      {crl.toUpper(), EmplacementFacture(typefse), numero});
+          bd.executer(marquer, {crl.toUpper(), EmplacementFacture(typefse), numero});
           if (!avecDRE) return;
           Stockage stockage(bd, ctx.dialogues);
           const qint32 dre = stockage.DupliquerStockage(numero, true, false);

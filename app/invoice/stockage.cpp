@@ -90,10 +90,17 @@ R Stockage::dansUnite(BaseStockage base, const QString& contexte, R echec, F&& t
   return resultat;
 }
 
-qint32 Stockage::inserer(BaseStockage base, const QString& sqlColonnes, const QVariantList& valeurs) {
+qint32 Stockage::inserer(BaseStockage base, const QString& sqlColonnes, const QVariantList& valeurs, qint32 numero) {
   const QStringList colonnes = sqlColonnes.split(QLatin1Char(','), Qt::SkipEmptyParts);
   QStringList marques(colonnes.size(), QStringLiteral("?"));
   try {
+    if (numero > 0) {
+      // A reserved number: the header may go with the unit's other rows.
+      bases_.ecrire(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(TableEntetes(base), colonnes.join(QLatin1Char(',')), marques.join(QLatin1Char(','))),
+                    valeurs);
+      return numero;
+    }
     // Always inside a unit (dansUnite): the statement stays prepared for the next header.
     QSqlQuery& q = bases_.executerPreparee(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING SDES_CODE")
                                                .arg(TableEntetes(base), colonnes.join(QLatin1Char(',')),
@@ -194,31 +201,22 @@ qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e, qint3
       colonnes += QStringLiteral(",SDES_CODE");
       v << numero;
     }
-    return inserer(base, colonnes, v);
+    return inserer(base, colonnes, v, numero);
   });
 }
 
 bool Stockage::Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc>& groupes) {
   return dansUnite<bool>(base, QStringLiteral("Erreur dans la fonction Stocker"), false, [&] {
-    // Several rows a statement (one round trip on a server), in runs of 16,
-    // 8, 4, 2 or 1 so that a few texts stay prepared; the rows keep their
-    // order in SFSE_CODE.
-    const QString table = TableGroupes(base);
+    // Several rows a statement (one round trip on a server); the rows keep
+    // their order in SFSE_CODE.
     std::size_t n = 0;
     while (n < groupes.size() && groupes[n].typegroupe != 0) ++n;
-    for (std::size_t i = 0; i < n;) {
-      std::size_t lot = 16;
-      while (lot > n - i) lot /= 2;
-      QString sql = QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, ?)").arg(table);
-      QVariantList valeurs;
-      valeurs.reserve(static_cast<qsizetype>(2 * lot));
-      for (std::size_t k = 0; k < lot; ++k) {
-        if (k > 0) sql += QStringLiteral(", (?, 0, ?)");
-        valeurs << code << depuisAnsi(ConstruitBufferSSV(groupes[i + k]));
-      }
-      bases_.executerPreparee(sql, valeurs);
-      i += lot;
-    }
+    QVariantList valeurs;
+    valeurs.reserve(static_cast<qsizetype>(2 * n));
+    for (std::size_t k = 0; k < n; ++k) valeurs << code << depuisAnsi(ConstruitBufferSSV(groupes[k]));
+    bases_.insererLignes(
+        QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES ").arg(TableGroupes(base)),
+        QStringLiteral("(?, 0, ?)"), 2, valeurs);
     return true;
   });
 }

@@ -136,7 +136,8 @@ class Stockage {
  private:
   template <typename R, typename F>
   R dansUnite(BaseStockage base, const QString& contexte, R echec, F&& travail);
-  qint32 inserer(BaseStockage base, const QString& sqlColonnes, const QVariantList& valeurs);
+  // The header's row; its number: `numero` when given (reserved), else the one the base gives.
+  qint32 inserer(BaseStockage base, const QString& sqlColonnes, const QVariantList& valeurs, qint32 numero);
 
   data::BasesDonnees& bases_;
   Dialogues& dialogues_;

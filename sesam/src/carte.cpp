@@ -1,7 +1,10 @@
 #include "carte.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 
 #include "velorand/text1252.h"
 
@@ -141,14 +144,23 @@ bool analyserCarte(const std::string& texte, Carte& carte, std::string& erreur) 
 }
 
 bool lireFichierBorne(const std::string& chemin, std::string& contenu, std::size_t maximum) {
-  std::ifstream f(chemin, std::ios::binary);
-  if (!f) return false;
-  contenu.assign(maximum + 1, '\0');
-  f.read(contenu.data(), static_cast<std::streamsize>(maximum + 1));
-  const auto lus = static_cast<std::size_t>(f.gcount());
-  if (lus > maximum) return false;
-  contenu.resize(lus);
-  return true;
+  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  contenu.clear();
+  char tampon[8192];
+  bool lu = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, tampon, sizeof tampon);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || contenu.size() + static_cast<std::size_t>(n) > maximum) {
+      lu = false;
+      break;
+    }
+    if (n == 0) break;
+    contenu.append(tampon, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return lu;
 }
 
 bool chargerCarte(const std::string& chemin, Carte& carte, std::string& erreur) {
@@ -157,10 +169,22 @@ bool chargerCarte(const std::string& chemin, Carte& carte, std::string& erreur) 
     erreur = "fichier illisible ou trop grand : " + chemin;
     return false;
   }
+  // The reader is asked for the same card many times in a row: the last
+  // text read is analysed once.
+  thread_local std::string dernierTexte;
+  thread_local Carte derniereCarte;
+  thread_local bool derniereValide = false;
+  if (derniereValide && texte == dernierTexte) {
+    carte = derniereCarte;
+    return true;
+  }
   if (!analyserCarte(texte, carte, erreur)) {
     erreur = chemin + ", " + erreur;
     return false;
   }
+  dernierTexte = std::move(texte);
+  derniereCarte = carte;
+  derniereValide = true;
   return true;
 }
 

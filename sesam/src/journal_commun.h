@@ -5,6 +5,7 @@
 // several libraries or processes never mix.
 
 #include <fcntl.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include <ctime>
@@ -14,19 +15,33 @@
 
 namespace sesam {
 
-inline void journalCommun(const std::string& ligne) {
-  namespace ws = velorand::workspace;
-  ws::makeDirs(ws::logDir());
+// The line, stamped with the local time, appended to the file in one write;
+// its folder made when missing (dossier empty: none made).
+inline void ajouterLigne(const std::string& fichier, const std::string& ligne, const std::string& dossier) {
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
   char horodatage[32];
   std::strftime(horodatage, sizeof horodatage, "%Y-%m-%d %H:%M:%S ", &tm);
   const std::string texte = horodatage + ligne + "\n";
-  const int fd = open((ws::logDir() + "/sesam-demo.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int ouverture = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  int fd = open(fichier.c_str(), ouverture, 0644);
+  if (fd < 0 && errno == ENOENT && !dossier.empty()) {
+    velorand::workspace::makeDirs(dossier);
+    fd = open(fichier.c_str(), ouverture, 0644);
+  }
   if (fd < 0) return;
   [[maybe_unused]] const ssize_t ecrits = write(fd, texte.data(), texte.size());
   close(fd);
 }
+
+// A library's own journal, <root>/log/<nom>.
+inline void journalPropre(const std::string& nom, const std::string& ligne) {
+  namespace ws = velorand::workspace;
+  const std::string dossier = ws::logDir();
+  ajouterLigne(dossier + "/" + nom, ligne, dossier);
+}
+
+inline void journalCommun(const std::string& ligne) { journalPropre("sesam-demo.log", ligne); }
 
 }  // namespace sesam

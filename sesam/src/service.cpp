@@ -16,9 +16,7 @@ namespace sesam {
 namespace ws = velorand::workspace;
 
 void Service::journaliser(const std::string& ligne) const {
-  ws::makeDirs(ws::logDir());
-  std::ofstream f(ws::logDir() + "/" + m_journal, std::ios::app | std::ios::binary);
-  f << maintenant("%Y-%m-%d %H:%M:%S ") << ligne << "\n";
+  journalPropre(m_journal, ligne);
   journalCommun(ligne);
 }
 

@@ -59,14 +59,9 @@ std::string g_fichierTrace;
 std::set<void*> g_zones;
 
 void journal(const std::string& ligne) {
-  ws::makeDirs(ws::logDir());
-  std::ofstream f(ws::logDir() + "/ssvw32-demo.log", std::ios::app | std::ios::binary);
-  f << maintenant("%Y-%m-%d %H:%M:%S ") << ligne << "\n";
+  sesam::journalPropre("ssvw32-demo.log", ligne);
   sesam::journalCommun(ligne);
-  if (!g_fichierTrace.empty()) {
-    std::ofstream t(g_fichierTrace, std::ios::app | std::ios::binary);
-    t << maintenant("%Y-%m-%d %H:%M:%S ") << ligne << "\n";
-  }
+  if (!g_fichierTrace.empty()) sesam::ajouterLigne(g_fichierTrace, ligne, std::string());
 }
 
 std::string hexa(unsigned short code) {

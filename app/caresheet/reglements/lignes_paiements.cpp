@@ -15,20 +15,13 @@ const QString Vide = QStringLiteral("");
 const QString InsertionPaiement = QStringLiteral(
     "INSERT INTO paiements (nofse, novisite, montantpaye, montantdu, montanttotal, patient, payeur, hp, identps, "
     "identpatient, devise, datepaiement, datefds, datevisite, remisenbanque, banquepayeur, modereglement, "
-    "typetierspayant) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "typetierspayant) VALUES ");
+const QString LignePaiement = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 const QString InsertionActe = QStringLiteral(
     "INSERT INTO actes (nofse, DateFSE, IdPS, idpatient, prixacte, monnaie, coefficient, quantite, diviseur, "
-    "Prestation, patient) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-
-// A row written once per act or payment line: inside a unit of work its
-// statement stays prepared from one sheet to the next.
-void Ecrire(data::BasesDonnees& bases, const QString& sql, const QVariantList& valeurs) {
-  if (bases.transactionOuverte())
-    bases.executerPreparee(sql, valeurs);
-  else
-    bases.executer(sql, valeurs);
-}
+    "Prestation, patient) VALUES ");
+const QString LigneActe = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 }  // namespace
 
@@ -49,12 +42,13 @@ GenrePaiement GenreDeLigne(const LigneReglement& ligne, int codemode) {
 
 void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, const PaiementsFSE& p) {
   // An invoice's acts are written once; payments saved alone (number 0) each write their own.
-  if (p.nofse != 0) {
+  if (p.nofse != 0 && !p.factureNeuve) {
     QSqlQuery existe = bases.executer(QStringLiteral("SELECT COUNT(*) FROM actes WHERE nofse = ?"), {p.nofse});
     if (existe.next() && existe.value(0).toLongLong() > 0) return;
   }
   const QString monnaie = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
   const QString patient = p.nom + QLatin1Char(' ') + p.prenom;
+  QVariantList lignes;
   for (int i = 0; i <= DerniereLigne; ++i) {
     const lignesaisie& ligne = feuille.saisiefse[i];
     if (ligne.prestasaisie.isEmpty()) break;
@@ -65,38 +59,41 @@ void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, 
       if (acte.presta.isEmpty()) continue;
       if (p.acteDeLaFSE && !p.acteDeLaFSE(i, j)) continue;
       const QDate date = LireDateSaisie(ligne.datesaisie);
-      Ecrire(bases, InsertionActe,
-             {p.nofse, date.isValid() ? bases.valeurDate(date) : QVariant(QMetaType(QMetaType::QDate)), p.idps,
-              p.idpatient, acte.montantpaye.versDouble(), monnaie, acte.coefficient.versDouble(),
-              acte.quantite.versDouble(), acte.diviseur.versDouble(), acte.presta, patient});
+      lignes << p.nofse << (date.isValid() ? bases.valeurDate(date) : QVariant(QMetaType(QMetaType::QDate))) << p.idps
+             << p.idpatient << acte.montantpaye.versDouble() << monnaie << acte.coefficient.versDouble()
+             << acte.quantite.versDouble() << acte.diviseur.versDouble() << acte.presta << patient;
     }
   }
+  // The invoice's acts in one statement (a round trip on a server), in their order.
+  bases.insererLignes(InsertionActe, LigneActe, 11, lignes);
 }
 
 void EnregistrerReglementsFSE(data::BasesDonnees& bases, const PaiementsFSE& p) {
   const QString patient = Patient(p);
   const QVariant date = p.datefds.isValid() ? bases.valeurDate(p.datefds) : QVariant(QMetaType(QMetaType::QDate));
   const QString dernierPayeur = p.lignes.isEmpty() ? QString() : p.lignes.last().nompayeur;
+  QVariantList lignes;
   for (const LigneReglement& l : p.lignes) {
     QVariant payeur = QVariant(QMetaType(QMetaType::QString));
     if (!l.nompayeur.isEmpty()) payeur = l.nompayeur.left(50);
     else if (!dernierPayeur.isEmpty()) payeur = dernierPayeur.left(50);
     const int codemode = l.indexmode >= 0 && l.indexmode < p.codesmodes.size() ? p.codesmodes.at(l.indexmode) : l.codemode;
     const GenrePaiement g = GenreDeLigne(l, codemode);
-    Ecrire(bases, InsertionPaiement,
-           {p.nofse, p.nofse, l.montant.versDouble(), l.montant.versDouble(), p.montanttotal.versDouble(), patient,
-            payeur, l.hp ? QStringLiteral("1") : QStringLiteral("0"), p.idps, QString::number(p.idpatient), l.devise,
-            date, date, date, Vide, g.banque ? l.banquepayeur.trimmed() : Vide, g.modereglement, g.typetierspayant});
+    lignes << QVariantList{p.nofse, p.nofse, l.montant.versDouble(), l.montant.versDouble(),
+                           p.montanttotal.versDouble(), patient, payeur, l.hp ? QStringLiteral("1") : QStringLiteral("0"),
+                           p.idps, QString::number(p.idpatient), l.devise, date, date, date, Vide,
+                           g.banque ? l.banquepayeur.trimmed() : Vide, g.modereglement, g.typetierspayant};
   }
   const QString devise = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
   auto attendu = [&](const QString& tiers, const Montant& du) {
-    Ecrire(bases, InsertionPaiement,
-           {p.nofse, p.nofse, 0.0, du.versDouble(), p.montanttotal.versDouble(), patient, tiers, Vide, p.idps,
-            QString::number(p.idpatient), devise, date, date, date, Vide, QVariant(QMetaType(QMetaType::QString)),
-            QStringLiteral("9"), tiers});
+    lignes << QVariantList{p.nofse, p.nofse, 0.0, du.versDouble(), p.montanttotal.versDouble(), patient, tiers, Vide,
+                           p.idps, QString::number(p.idpatient), devise, date, date, date, Vide,
+                           QVariant(QMetaType(QMetaType::QString)), QStringLiteral("9"), tiers};
   };
   if (p.tpamo && !p.montantamo.estNul()) attendu(QStringLiteral("CPAM"), p.montantamo);
   if (p.tpcomp && !p.montantamc.estNul()) attendu(QStringLiteral("COMP"), p.montantamc);
+  // The sheet's payment rows in one statement, in their order.
+  bases.insererLignes(InsertionPaiement, LignePaiement, 18, lignes);
 }
 
 void EnregistrerPaiementsFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, const PaiementsFSE& p) {

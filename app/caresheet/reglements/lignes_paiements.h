@@ -44,11 +44,14 @@ struct PaiementsFSE {
   // Whether the act at (entry line, position in its prestfac list) belongs
   // to this invoice; empty: every act of the sheet.
   std::function<bool(int ligne, int rang)> acteDeLaFSE;
+  // The invoice was stored under a new number in the caller's unit of work
+  // (the save): it has no act rows yet, none to look for.
+  bool factureNeuve = false;
 };
 
 // EnregistrerActesFSE: one actes row per act of the sheet that belongs to
 // the invoice, unless the invoice has act rows already (a payment saved
-// alone, number 0, always writes its acts). Raises on a
+// alone, number 0, and a new invoice always write theirs). Raises on a
 // database error.
 void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, const PaiementsFSE& p);
 

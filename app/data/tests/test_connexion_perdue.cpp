@@ -177,7 +177,11 @@ TEST_F(ConnexionPerdueTest, UneInstructionPrepareeEstPrepareeDeNouveauSurLaNouve
   int passages = 0;
   bases_->enTransaction([&] {
     ++passages;
-    if (passages == 1) couper();
+    if (passages == 1) {
+      // Cut once the unit has begun on the server.
+      EXPECT_EQ(banques("P2"), 0);
+      couper();
+    }
     bases_->executerPreparee(insertion, {QStringLiteral("P2")});
   });
   EXPECT_EQ(passages, 2);

@@ -102,6 +102,7 @@ TEST_P(LecturesMemoriseesTest, UneEcritureOublieLesLecturesDeSaTableSeulement) {
   const struct {
     const char* ecriture;
     bool oublie;
+    bool postgresSeul = false;  // a WITH whose parts write
   } cas[] = {
       {"insert into essai_memo2 (nom) values ('X')", false},
       {"update essai_memo2 set nom = 'Y'", false},
@@ -111,8 +112,19 @@ TEST_P(LecturesMemoriseesTest, UneEcritureOublieLesLecturesDeSaTableSeulement) {
       {"delete from \"essai_memo\" where nom = 'M9'", true},
       {"update ESSAI_MEMO set ville = ville where nom = 'M9'", true},
       {"create table essai_memo3 (nom varchar(10))", true},
+      {"with v as (select 'Q' as nom) insert into essai_memo2 (nom) select nom from v", false},
+      {"with v as (select 'M9' as nom) update essai_memo set ville = ville where nom in (select nom from v)", true},
+      // Reads from essai_memo, writes essai_memo2 only.
+      {"with v as (select nom from essai_memo) delete from essai_memo2 where nom in (select nom from v)", false},
+      {"with v as (select 1 as x) select x from v", true},  // writes nothing visible: all forgotten
+      {"with d as (delete from essai_memo2 where nom = 'Z') update essai_memo2 set nom = nom", false, true},
+      {"with d as (delete from essai_memo2 where nom = 'Z'), i as (insert into essai_memo2 (nom) values ('W')) "
+       "update essai_memo set ville = ville where nom = 'M9'",
+       true, true},
+      {"with d as (delete from essai_memo where nom = 'M9') insert into essai_memo2 (nom) values ('W')", true, true},
   };
   for (const auto& c : cas) {
+    if (c.postgresSeul && GetParam() != Moteur::PostgreSQL) continue;
     SCOPED_TRACE(c.ecriture);
     const QString ville = QStringLiteral("V%1").arg(n++);
     const LecturesMemorisees lectures(*b);

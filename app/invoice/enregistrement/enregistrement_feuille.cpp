@@ -275,13 +275,11 @@ void EnregistrementFeuille::executer() {
   // The sheet checked, confirmed, paid and stored in one unit.
   Stockage stockage(*ctx_.bases, ctx_.dialogues);
   ServicesMiseEnForme services{etapes_, entete_, stockage, &reglement_};
-  int r;
-  {
-    // The check, the pricing and the build read the same reference rows
-    // again and again; a write (the number's reservation, the store) forgets them.
-    const data::LecturesMemorisees memoire(*ctx_.bases);
-    r = EnregistrerFacture(f_, cartes_, lectures_, services);
-  }
+  // The check, the pricing, the build and then the new sheet read the same
+  // reference rows again and again: kept until the save ends; a write (the
+  // number's reservation, the store, the signing) forgets those of its table.
+  const data::LecturesMemorisees memoire(*ctx_.bases);
+  const int r = EnregistrerFacture(f_, cartes_, lectures_, services);
   ctx_.factures.constructeurs.miseenformeencours = false;
   // 0 (the practitioner card removed) stores nothing either: stop as on a refusal.
   if (r != 1) {

@@ -57,8 +57,8 @@ class ServicesReglementEnregistrement {
   virtual void FSEFormatee(int /*index*/, const ContexteConstructeurs& /*c*/) {}
   // The bases EcrireLignes writes besides the billing base.
   virtual QStringList BasesEcrites() const { return {}; }
-  // Inside the sheet's unit: the act and payment rows of the stored
-  // invoices. Raises on failure (the unit then rolls back).
+  // Inside the sheet's unit: the act and payment rows of the invoices just
+  // stored there under new numbers. Raises on failure (the unit then rolls back).
   virtual void EcrireLignes(const QList<qint32>& numeros) = 0;
 };
 

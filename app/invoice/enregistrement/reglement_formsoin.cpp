@@ -59,6 +59,7 @@ void ReglementEnregistrementFormsoin::FSEFormatee(int index, const ContexteConst
 void ReglementEnregistrementFormsoin::EcrireLignes(const QList<qint32>& numeros) {
   for (int i = 0; i < numeros.size(); ++i) {
     PaiementsFSE p = formsoin_.PaiementsDeLaFeuille(numeros[i]);
+    p.factureNeuve = true;
     if (i < fse_.size()) {
       p.montantamo = fse_[i].montantamo;
       p.montantamc = fse_[i].montantamc;

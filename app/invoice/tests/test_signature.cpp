@@ -1,8 +1,10 @@
+// test-servers: postgres
 // Signing and securing of stored invoices through the service library and
 // the SSV stand-in: an FSE, an FSE with its DRE (two linked invoices), a
 // second signing, the warning that still signs, an overlong criterion, a DRE
 // copy removed during the signing, an invoice not found, the test forcing of
-// the type letter, and the securing of a pre-signed invoice.
+// the type letter, and the securing of a pre-signed invoice; on both engines
+// (on PostgreSQL an FSE alone is signed in one statement).
 #include "common/tests/sesam_liaison.h"
 #include "stockage_test.h"
 
@@ -16,13 +18,18 @@ using namespace velorand::facturation::test;
 
 namespace {
 
-class SignatureTest : public AvecSesamLiaison {
+class SignatureTest : public AvecSesamLiaison, public ::testing::WithParamInterface<Moteur> {
  protected:
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
     ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
-    ctx_->bases = BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
+    data::ParametresBases p;
+    if (GetParam() == Moteur::PostgreSQL)
+      p.serveur = data::test::nouvelleBasePostgres();
+    else
+      p = data::test::parametresSQLite(ws_.root());
+    ctx_->bases = BasesDonnees::ouvrir(p);
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx_->cartes.ressourcecps = QStringLiteral("CPS");
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
@@ -75,7 +82,7 @@ class SignatureTest : public AvecSesamLiaison {
   std::unique_ptr<Stockage> stockage_;
 };
 
-TEST_F(SignatureTest, UneFSESigneeUneSecondeFoisGardeUneSeuleLigneSignee) {
+TEST_P(SignatureTest, UneFSESigneeUneSecondeFoisGardeUneSeuleLigneSignee) {
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee) << Titres().join(u',').toStdString();
   EXPECT_EQ(Signes(code), 1);
@@ -92,7 +99,7 @@ TEST_F(SignatureTest, UneFSESigneeUneSecondeFoisGardeUneSeuleLigneSignee) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
-TEST_F(SignatureTest, UneFSEAvecSaDREDevientDeuxFacturesLiees) {
+TEST_P(SignatureTest, UneFSEAvecSaDREDevientDeuxFacturesLiees) {
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("3"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee) << Titres().join(u',').toStdString();
   const qint32 dre = code + 1;
@@ -110,7 +117,7 @@ TEST_F(SignatureTest, UneFSEAvecSaDREDevientDeuxFacturesLiees) {
   EXPECT_EQ(Entete(dre).value(QStringLiteral("SDES_FSE_SIGNEE")).toInt(), -1);
 }
 
-TEST_F(SignatureTest, LAvertissementDUnLecteurAncienSigneQuandMeme) {
+TEST_P(SignatureTest, LAvertissementDUnLecteurAncienSigneQuandMeme) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"forcer", "SSV_FormaterFactures", "E310"}), 0);
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee);
@@ -120,7 +127,7 @@ TEST_F(SignatureTest, LAvertissementDUnLecteurAncienSigneQuandMeme) {
       << boites_.questions()[0].texte.toStdString();
 }
 
-TEST_F(SignatureTest, UnCritereDe71CaracteresEstGardeDe72LaFactureResteNonSignee) {
+TEST_P(SignatureTest, UnCritereDe71CaracteresEstGardeDe72LaFactureResteNonSignee) {
   ForcerCRL("SSV_FormaterFactures", std::string(71, 'c'));
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee);
@@ -135,13 +142,21 @@ TEST_F(SignatureTest, UnCritereDe71CaracteresEstGardeDe72LaFactureResteNonSignee
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_DES")), 2);
 }
 
-TEST_F(SignatureTest, UneCopieDeDREDisparueAnnuleToutLaSignature) {
+TEST_P(SignatureTest, UneCopieDeDREDisparueAnnuleToutLaSignature) {
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("3"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee);  // earlier signed rows
   // The copy's header is taken away as soon as it is added.
   ctx_->bases->executer(QStringLiteral("UPDATE stockage_DES SET SDES_TYPE_FACTURE = '3' WHERE SDES_CODE = ?"), {code});
-  ctx_->bases->executer(QStringLiteral("CREATE TRIGGER copie_disparue AFTER INSERT ON stockage_DES BEGIN "
-                                       "DELETE FROM stockage_DES WHERE SDES_CODE = NEW.SDES_CODE; END"));
+  const bool postgres = GetParam() == Moteur::PostgreSQL;
+  if (postgres) {
+    ctx_->bases->executer(QStringLiteral("CREATE FUNCTION copie_disparue() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                         "DELETE FROM stockage_DES WHERE SDES_CODE = NEW.SDES_CODE; RETURN NULL; END $$"));
+    ctx_->bases->executer(QStringLiteral("CREATE TRIGGER copie_disparue AFTER INSERT ON stockage_DES FOR EACH ROW "
+                                         "EXECUTE FUNCTION copie_disparue()"));
+  } else {
+    ctx_->bases->executer(QStringLiteral("CREATE TRIGGER copie_disparue AFTER INSERT ON stockage_DES BEGIN "
+                                         "DELETE FROM stockage_DES WHERE SDES_CODE = NEW.SDES_CODE; END"));
+  }
   const QString crl = Champ(code, "SDES_REGROUP_LOT");
   EXPECT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Echec);
   EXPECT_EQ(Titres(), QStringList{QStringLiteral("Signature d'une DRE")});
@@ -151,11 +166,12 @@ TEST_F(SignatureTest, UneCopieDeDREDisparueAnnuleToutLaSignature) {
   EXPECT_EQ(Signes(code), 1);  // the first signing's row is back
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK > ?"), {code + 1}), 0);
   // The bases take the next write.
-  ctx_->bases->executer(QStringLiteral("DROP TRIGGER copie_disparue"));
+  ctx_->bases->executer(postgres ? QStringLiteral("DROP TRIGGER copie_disparue ON stockage_DES")
+                                 : QStringLiteral("DROP TRIGGER copie_disparue"));
   EXPECT_GT(Stocker(QStringLiteral("E"), QStringLiteral("1")), 0);
 }
 
-TEST_F(SignatureTest, UneFactureIntrouvableNestNiSigneeNiAReessayer) {
+TEST_P(SignatureTest, UneFactureIntrouvableNestNiSigneeNiAReessayer) {
   EXPECT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, 4242), ResultatSignature::Introuvable);
   ASSERT_EQ(boites_.questions().size(), 1u);
   EXPECT_EQ(boites_.questions()[0].titre, QStringLiteral("Signature d'une FSE"));
@@ -165,7 +181,7 @@ TEST_F(SignatureTest, UneFactureIntrouvableNestNiSigneeNiAReessayer) {
   EXPECT_EQ(JournalSsv().find("SSV_FormaterFactures"), std::string::npos);
 }
 
-TEST_F(SignatureTest, SansCarteLaSignatureEchoueSansRienEcrire) {
+TEST_P(SignatureTest, SansCarteLaSignatureEchoueSansRienEcrire) {
   Retirer();
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   EXPECT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Echec);
@@ -174,7 +190,7 @@ TEST_F(SignatureTest, SansCarteLaSignatureEchoueSansRienEcrire) {
   Inserer("cps", "cps-medecin");
 }
 
-TEST_F(SignatureTest, LeForcageDeTestChangeLaLettreDeType) {
+TEST_P(SignatureTest, LeForcageDeTestChangeLaLettreDeType) {
   velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[FORCAGE_DEBUG]\nforcage_type=1\n");
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   QStringList invites;
@@ -194,7 +210,7 @@ TEST_F(SignatureTest, LeForcageDeTestChangeLaLettreDeType) {
   EXPECT_EQ(Champ(code, "SDES_EMPLACEMENT_FACTURE"), QStringLiteral("TLA"));
 }
 
-TEST_F(SignatureTest, UneFacturePresigneeSeSecuriseUneFoisSeulement) {
+TEST_P(SignatureTest, UneFacturePresigneeSeSecuriseUneFoisSeulement) {
   ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (noidentfac, cleidentfac) VALUES ('99100001', '9')"));
   QSqlQuery q = ctx_->bases->executer(QStringLiteral("SELECT max(IdPS) FROM praticien"));
   ASSERT_TRUE(q.next());
@@ -222,6 +238,9 @@ TEST_F(SignatureTest, UneFacturePresigneeSeSecuriseUneFoisSeulement) {
   EXPECT_EQ(boites_.questions().back().texte,
             QStringLiteral("Fonction SecuriserFactureStockee: enregistrement praticien courant non trouvé"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, SignatureTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
+                         data::test::nomMoteur);
 
 TEST(Signature, EmplacementEtModeParLettreDeType) {
   struct Cas {

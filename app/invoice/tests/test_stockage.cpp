@@ -176,18 +176,18 @@ TEST_P(StockageTest, StockerSansGroupeEtRecupererSansLigne) {
   EXPECT_EQ(relus[0].typegroupe, 0);
 }
 
-// Groups go several to a statement: 23 of them (runs of 16, 4, 2 and 1) come
-// back in their order, each with its own bytes.
+// Groups go several to a statement: 75 of them (statements of 32, 32 and 11)
+// come back in their order, each with its own bytes.
 TEST_P(StockageTest, UneLongueSerieDeGroupesSeRelitDansSonOrdre) {
   const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple());
   std::vector<SSVbloc> groupes;
-  for (int i = 1; i <= 23; ++i) groupes.push_back(Groupe(1000 + i, {QByteArray::number(i), "x"}));
+  for (int i = 1; i <= 75; ++i) groupes.push_back(Groupe(1000 + i, {QByteArray::number(i), "x"}));
   groupes.push_back(SSVbloc{});
   ASSERT_TRUE(stockage.Stocker(BaseStockage::Stockage, code, groupes));
   std::vector<SSVbloc> relus;
   ASSERT_TRUE(stockage.RecupererStockage(BaseStockage::Stockage, code, relus));
   EXPECT_TRUE(MemesGroupes(relus, groupes));
-  EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {code}), 23);
+  EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {code}), 75);
 }
 
 TEST_P(StockageTest, RecupererRendSigneesEtNonSigneesDansLOrdreDeStockage) {
