@@ -6,6 +6,8 @@
 // the bases work again once it answers.
 #include "bases_test.h"
 
+#include <QThread>
+
 using namespace velorand::data;
 using namespace velorand::data::test;
 
@@ -136,6 +138,31 @@ TEST_F(ConnexionPerdueTest, UneEcritureHorsUniteOuUneValidationCoupeeEstSignalee
   }
   EXPECT_EQ(passages, 1);
   EXPECT_EQ(banques("D"), 0);
+}
+
+// A unit of waiting writes alone is its own commit: on a connection that
+// answered a moment ago, a cut found then says that the write may not be
+// done; on one idle longer BEGIN goes first, finds the cut, and the unit
+// runs on a new connection.
+TEST_F(ConnexionPerdueTest, DesEcrituresEnAttenteSeulesEtUneCoupure) {
+  const auto ecrire = [&](const char* nom) {
+    bases_->enTransaction(
+        [&] { bases_->ecrire(QStringLiteral("insert into banque (nom) values (?)"), {QString::fromLatin1(nom)}); });
+  };
+  EXPECT_EQ(banques("E"), 0);
+  couper();
+  try {
+    ecrire("E");
+    ADD_FAILURE() << "no error";
+  } catch (const ConnexionPerdue& e) {
+    EXPECT_TRUE(e.issueIncertaine());
+    EXPECT_TRUE(e.description().contains(QStringLiteral("validation"))) << e.description().toStdString();
+  }
+  EXPECT_EQ(banques("E"), 0);
+  couper();
+  QThread::msleep(1100);
+  ecrire("F");
+  EXPECT_EQ(banques("F"), 1);
 }
 
 TEST_F(ConnexionPerdueTest, UnServeurSansTlsEstRefuseQuandLeTlsEstExige) {
