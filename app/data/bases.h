@@ -284,7 +284,8 @@ class BasesDonnees {
   // The unit's waiting writes dropped, before its rollback.
   void abandonnerDifferees() { differees_.clear(); }
   // Opens the transaction of a unit of work holding the write lock of the
-  // named bases (all when none is named).
+  // named bases (all when none is named); on PostgreSQL its BEGIN waits for
+  // the unit's first statement sent.
   void commencer(const QStringList& basesEcrites);
   // Ends every kept statement's run, before the unit's COMMIT or ROLLBACK.
   void terminerPreparees();

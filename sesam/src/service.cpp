@@ -4,16 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
-#include "facture.h"
 #include "journal_commun.h"
 #include "velorand/text1252.h"
-#include "velorand/workspace.h"
 
 namespace sesam {
-
-namespace ws = velorand::workspace;
 
 void Service::journaliser(const std::string& ligne) const {
   journalPropre(m_journal, ligne);
