@@ -1226,6 +1226,20 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
     }
   }
+  if (transaction_ && debutEnAttente_ && differees_.empty() && numeroSequence(sql)) {
+    // A sequence's number is given outside any transaction: it goes without
+    // the unit's BEGIN (run as outside a unit, again on a connection found
+    // lost), which waits for the unit's next statement.
+    transaction_ = false;
+    try {
+      QSqlQuery q = executer(sql, valeurs);
+      transaction_ = true;
+      return q;
+    } catch (...) {
+      transaction_ = true;
+      throw;
+    }
+  }
   if (transaction_ && (debutEnAttente_ || !differees_.empty())) envoyerEnAttente();
   ++instructionsExecutees_;
   const GenreInstruction genre = genreInstruction(sql);

@@ -68,9 +68,16 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
   data::BasesDonnees& bd = *ctx.bases;
   const QString des = NomBase(base) + QStringLiteral("_DES");
   const QString fse = NomBase(base) + QStringLiteral("_FSE");
-  auto entete = [&] {
-    QSqlQuery q = bd.executer(QStringLiteral("SELECT * FROM %1 WHERE SDES_CODE = ?").arg(des), {numero});
-    return q.next() ? std::optional<QSqlRecord>(q.record()) : std::nullopt;
+  // The header's two columns the signing goes by.
+  struct Entete {
+    QString typeFse;
+    QString typeFacture;
+  };
+  auto entete = [&]() -> std::optional<Entete> {
+    QSqlQuery q = bd.executer(
+        QStringLiteral("SELECT SDES_TYPE_FSE, SDES_TYPE_FACTURE FROM %1 WHERE SDES_CODE = ?").arg(des), {numero});
+    if (!q.next()) return std::nullopt;
+    return Entete{q.value(0).toString(), q.value(1).toString()};
   };
   auto groupesNonSignes = [&](qint32 n) {
     QList<QByteArray> textes;
@@ -83,21 +90,17 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
   };
 
   // The header and its unsigned groups in one read (a round trip on a server).
-  std::optional<QSqlRecord> tete;
+  std::optional<Entete> tete;
   QList<QByteArray> groupes;
   {
-    QSqlQuery q = bd.executer(QStringLiteral("SELECT d.*, g.SFSE_SSVBLOC AS velorand_groupe FROM %1 d LEFT JOIN %2 g "
-                                             "ON g.SFSE_CODE_STOCK = d.SDES_CODE AND g.SFSE_SIGNEE = 0 "
+    QSqlQuery q = bd.executer(QStringLiteral("SELECT d.SDES_TYPE_FSE, d.SDES_TYPE_FACTURE, g.SFSE_SSVBLOC FROM %1 d "
+                                             "LEFT JOIN %2 g ON g.SFSE_CODE_STOCK = d.SDES_CODE AND g.SFSE_SIGNEE = 0 "
                                              "WHERE d.SDES_CODE = ? ORDER BY g.SFSE_CODE")
                                   .arg(des, fse),
                               {numero});
     while (q.next()) {
-      if (!tete) {
-        QSqlRecord r = q.record();
-        r.remove(r.indexOf(QStringLiteral("velorand_groupe")));
-        tete = std::move(r);
-      }
-      const QVariant g = q.value(QStringLiteral("velorand_groupe"));
+      if (!tete) tete = Entete{q.value(0).toString(), q.value(1).toString()};
+      const QVariant g = q.value(2);
       if (!g.isNull()) groupes << versAnsi(g.toString());
     }
   }
@@ -117,13 +120,13 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
       return ResultatSignature::Echec;
 
   if (saisie && LireEntier(ctx.fichierinilocal, "FORCAGE_DEBUG", "forcage_type", 0) != 0) {
-    const QString type = tete->value(QStringLiteral("SDES_TYPE_FSE")).toString();
+    const QString type = tete->typeFse;
     if (const auto r = saisie(QStringLiteral("FORCAGE : entrez SDES_TYPE_FSE\r\n(S)ans vitale, (T)LA, (E)lectronique, "
                                              "(D)ésynchronisée, dé(G)radée, (I)ris \r\n[Défaut : ") +
                               type + QStringLiteral("]"));
         r && !r->isEmpty())
       bd.executer(QStringLiteral("UPDATE %1 SET SDES_TYPE_FSE = ? WHERE SDES_CODE = ?").arg(des), {r->toUpper(), numero});
-    const QString facture = tete->value(QStringLiteral("SDES_TYPE_FACTURE")).toString();
+    const QString facture = tete->typeFacture;
     if (const auto r = saisie(QStringLiteral("FORCAGE : entrez SDES_TYPE_FACTURE\r\n1=FSE, 2=DRE, 3=FSE+DRE\r\n"
                                              "[Défaut : ") +
                               facture + QStringLiteral("]"));
@@ -133,8 +136,8 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
     if (!tete) return ResultatSignature::Echec;
   }
 
-  const QString typefse = tete->value(QStringLiteral("SDES_TYPE_FSE")).toString();
-  const QString typefacture = tete->value(QStringLiteral("SDES_TYPE_FACTURE")).toString().trimmed();
+  const QString typefse = tete->typeFse;
+  const QString typefacture = tete->typeFacture.trimmed();
   const int genre = typefacture.toInt();
   const int code = sv.ORVOSV_TerminerFSE(ctx.cartes.ressourcecps, ctx.cartes.ressourcevitale, ctx.cartes.codeporteur,
                                          genre, ModeSecurisation(typefse));

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <ctime>
 #include <fstream>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -205,6 +206,21 @@ std::string trim(std::string v) {
 // than two seconds before it was read is then read again at every call: a
 // change made within the same tick of the file-system clock, with the same
 // size, would not show in its times.
+//
+// While a Snapshot lives on a thread, that thread drains the queue at its
+// first read only, and again after any file was written by this program.
+
+// Files replaced by this program (writeFileAtomically), counted so that a
+// snapshot reads the watch queue again after one.
+std::atomic<uint64_t> ecritures{0};
+
+struct Instantane {
+  int profondeur = 0;
+  bool vide = false;       // the queue was drained within the snapshot
+  uint64_t ecritures = 0;  // the program's writes counted at that drain
+};
+thread_local Instantane instantane;
+
 class CacheLectures {
  public:
   CacheLectures() { ::pthread_atfork(nullptr, nullptr, &CacheLectures::apresFourche); }
@@ -212,10 +228,11 @@ class CacheLectures {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  std::shared_ptr<const Profile> profil(const std::string& file) {
+  // frais: the queue drained even within a snapshot (a read before a write).
+  std::shared_ptr<const Profile> profil(const std::string& file, bool frais = false) {
     std::unique_lock<std::mutex> verrou(mutex_);
     preparer();
-    vider();
+    viderSaufInstantane(frais);
     auto it = entrees_.find(file);
     if (it != entrees_.end() && it->second.surveille) return it->second.profil;
 
@@ -245,7 +262,7 @@ class CacheLectures {
   bool marqueValide(uint64_t marque) {
     std::lock_guard<std::mutex> verrou(mutex_);
     preparer();
-    vider();
+    viderSaufInstantane(false);
     return marque != 0 && marque == generation_;
   }
 
@@ -346,6 +363,21 @@ class CacheLectures {
     }
   }
 
+  // Drains the watch queue, but within a snapshot only where it was not
+  // drained since it began or since this program wrote a file.
+  void viderSaufInstantane(bool frais) {
+    Instantane& i = instantane;
+    if (i.profondeur == 0) {
+      vider();
+      return;
+    }
+    const uint64_t n = ecritures.load();
+    if (!frais && i.vide && i.ecritures == n) return;
+    vider();
+    i.vide = true;
+    i.ecritures = n;
+  }
+
   // Drains the watch queue; every file named by an event is forgotten.
   void vider() {
     if (fd_ < 0) return;
@@ -422,6 +454,15 @@ CacheLectures& cache() {
 }
 
 std::shared_ptr<const Profile> lire(const std::string& file) { return cache().profil(file); }
+
+// The file as it stands, for a write made on it.
+std::shared_ptr<const Profile> lireFrais(const std::string& file) { return cache().profil(file, true); }
+
+Snapshot::Snapshot() { ++instantane.profondeur; }
+
+Snapshot::~Snapshot() {
+  if (--instantane.profondeur == 0) instantane.vide = false;
+}
 
 std::shared_ptr<const void> reading(const std::string& file) { return lire(file); }
 
@@ -522,7 +563,7 @@ std::vector<std::string> keys(const std::string& file, const std::string& sectio
 bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value) {
   if (!writable(section, key, value)) return false;
-  Profile p(*lire(file));  // the kept copy while the file stays the same
+  Profile p(*lireFrais(file));  // the kept copy while the file stays the same
   const long i = p.findKey(section, key);
   if (i >= 0) {
     // The key keeps its spelling and its place; a duplicate's first value is replaced.
@@ -564,7 +605,7 @@ bool writeInt(const std::string& file, const std::string& section, const std::st
 }
 
 bool removeKey(const std::string& file, const std::string& section, const std::string& key) {
-  Profile p(*lire(file));  // the kept copy while the file stays the same
+  Profile p(*lireFrais(file));  // the kept copy while the file stays the same
   if (!p.loaded) return true;
   std::vector<std::size_t> gone;
   p.inSection(section, [&](std::size_t i) {
@@ -576,7 +617,7 @@ bool removeKey(const std::string& file, const std::string& section, const std::s
 }
 
 bool removeSection(const std::string& file, const std::string& section) {
-  Profile p(*lire(file));  // the kept copy while the file stays the same
+  Profile p(*lireFrais(file));  // the kept copy while the file stays the same
   if (!p.loaded) return true;
   std::vector<Line> kept;
   bool in = false;
@@ -615,6 +656,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
   ok = ok && (::fsync(fd) == 0 || echec());
   ok = (::close(fd) == 0 || echec()) && ok;
   ok = ok && (::rename(tmpl.c_str(), path.c_str()) == 0 || echec());
+  if (ok) ecritures.fetch_add(1);
   if (!ok) {
     ::unlink(tmpl.c_str());
     errno = erreur;

@@ -451,3 +451,43 @@ TEST(Ini, UneEcritureGardeUnChangementFaitJusteAvant) {
   ASSERT_TRUE(ini::writeString(f, "Options", "A", "5"));
   EXPECT_EQ(readFile(f), "[Options]\nA=5\nB=2\nC=3\nD=4\n");
 }
+
+// Within a snapshot a file reads as it stood at the first read: a change made
+// by another program shows only after the snapshot, one made by this program
+// at once; a write within it starts from the file as it stands, so that the
+// other program's change is not lost.
+TEST(Ini, UnInstantaneLitLesFichiersTelsQuAuDebut) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/instantane.ini");
+  writeFile(f, "[Options]\nA=1\n");
+  {
+    const ini::Snapshot instantane;
+    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
+    writeFile(f, "[Options]\nA=2\n");  // another program's change
+    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
+    {
+      const ini::Snapshot imbrique;  // nested: still the outer one's reading
+      EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
+    }
+    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
+    ASSERT_TRUE(ini::writeString(f, "Options", "B", "3"));  // this program's
+    EXPECT_EQ(ini::readInt(f, "Options", "B", 9), 3);
+    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 2);
+    writeFile(f, "[Options]\nA=4\nB=3\n");
+    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 2);
+  }
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 4);
+  EXPECT_EQ(readFile(f), "[Options]\nA=4\nB=3\n");
+
+  // A follower within a snapshot is told of this program's writes only.
+  ini::Follower suivi;
+  EXPECT_TRUE(suivi.changed(f));
+  const ini::Snapshot instantane;
+  EXPECT_FALSE(suivi.changed(f));
+  writeFile(f, "[Options]\nA=5\nB=3\n");
+  EXPECT_FALSE(suivi.changed(f));
+  ASSERT_TRUE(ini::writeString(f, "Options", "A", "6"));
+  EXPECT_TRUE(suivi.changed(f));
+  EXPECT_EQ(suivi.readInt("Options", "A", 9), 6);
+  EXPECT_EQ(readFile(f), "[Options]\nA=6\nB=3\n");
+}

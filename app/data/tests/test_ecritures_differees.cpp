@@ -127,6 +127,46 @@ TEST_P(EcrituresDiffereesTest, TropOuTropPeuDeValeursEstRefuse) {
                ErreurBase);
 }
 
+// PostgreSQL: a sequence's number taken in a unit goes alone, without the
+// unit's BEGIN; the unit's writes then go as they would without it, and a
+// unit dropped after it sends nothing more. A number given is never given again.
+TEST_P(EcrituresDiffereesTest, UnNumeroDeSequenceNOuvrePasLUnite) {
+  if (!postgres()) return;
+  b->executer(QStringLiteral("create sequence essai_sequence"));
+  const QString numero = QStringLiteral("SELECT nextval('essai_sequence')");
+  auto prendre = [&] {
+    QSqlQuery q = b->executer(numero);
+    return q.next() ? q.value(0).toLongLong() : -1;
+  };
+  quint64 avant = b->instructionsExecutees();
+  {
+    UniteDeTravail unite(*b, {});
+    EXPECT_EQ(prendre(), 1);
+    unite.valider();
+  }
+  EXPECT_EQ(b->instructionsExecutees() - avant, 1u);
+
+  avant = b->instructionsExecutees();
+  {
+    UniteDeTravail unite(*b, {});
+    const qint64 n = prendre();
+    EXPECT_EQ(n, 2);
+    ecrireA(static_cast<int>(n), QStringLiteral("deux"));
+    unite.valider();
+  }
+  EXPECT_EQ(b->instructionsExecutees() - avant, 2u);
+  EXPECT_EQ(lignesA(), QStringList{"2|deux|2026-12-16"});
+
+  avant = b->instructionsExecutees();
+  {
+    UniteDeTravail unite(*b, {});
+    ecrireA(prendre(), QStringLiteral("abandonnee"));
+  }
+  EXPECT_EQ(b->instructionsExecutees() - avant, 1u);
+  EXPECT_EQ(prendre(), 4);
+  EXPECT_EQ(lignesA(), QStringList{"2|deux|2026-12-16"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, EcrituresDiffereesTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
                          nomMoteur);
 

@@ -23,6 +23,8 @@
 #include "rules/parcours/situations.h"
 #include "caresheet/reglements/saisie_reglement.h"
 
+#include "velorand/ini.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -279,6 +281,9 @@ void EnregistrementFeuille::executer() {
   // reference rows again and again: kept until the save ends; a write (the
   // number's reservation, the store, the signing) forgets those of its table.
   const data::LecturesMemorisees memoire(*ctx_.bases);
+  // The settings likewise, read a few hundred times a save: as they stood at
+  // its start (a change made meanwhile by another program counts from the next).
+  const ini::Snapshot reglages;
   const int r = EnregistrerFacture(f_, cartes_, lectures_, services);
   ctx_.factures.constructeurs.miseenformeencours = false;
   // 0 (the practitioner card removed) stores nothing either: stop as on a refusal.
