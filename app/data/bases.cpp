@@ -29,6 +29,9 @@
 #include <unordered_map>
 #include <vector>
 #include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
 
 namespace velorand::data {
 
@@ -543,6 +546,7 @@ struct LectureGardee {
   std::vector<QVariantList> lignes;
   int taille = -1;
   int lignesTouchees = -1;
+  mutable bool servie = false;  // given to a caller (one taken ahead may never be)
 };
 
 // A kept read's key: its text and its values, each with its type, so that
@@ -635,10 +639,168 @@ QString avecValeurs(const QSqlDriver& driver, const QString& sql, const QVariant
 struct Memoire {
   int profondeur = 0;
   bool enLecture = false;  // executer runs the read whose rows it keeps
+  QString operation;       // the named operation the outermost object stands for
   std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> lectures;
 };
 
 thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
+
+// The reads a named operation made and still kept at its end (a write had
+// forgotten those of its tables), and of them the ones its run before kept
+// too: those its next run takes at its start, in one statement, on a server.
+struct Habitudes {
+  std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> dernieres;
+  std::vector<std::pair<CleLecture, std::shared_ptr<const LectureGardee>>> regulieres;
+  bool refusees = false;  // the statement failed once: not tried again on this connection
+};
+
+thread_local std::map<std::pair<const BasesDonnees*, QString>, Habitudes> habitudes;
+
+// Bounds on what is taken ahead: reads, and rows of one read.
+constexpr std::size_t kLecturesAvancees = 64;
+constexpr std::size_t kLignesAvancees = 256;
+
+// A row as PostgreSQL writes a record, "(a,b,...)": a value is quoted where
+// it is empty or holds a blank, a comma, a parenthesis, a quote or a
+// backslash (inside, a quote or a backslash doubled, or one backslashed);
+// nothing at all stands for Null.
+std::optional<std::vector<std::optional<QString>>> champsEnregistrement(const QString& t) {
+  if (t.size() < 2 || t.front() != u'(' || t.back() != u')') return std::nullopt;
+  std::vector<std::optional<QString>> champs;
+  qsizetype i = 1;
+  const qsizetype fin = t.size() - 1;
+  for (;;) {
+    if (i == fin || t[i] == u',') {
+      champs.emplace_back(std::nullopt);
+    } else {
+      QString v(0, QChar());  // empty, not null: an empty text as the driver gives it
+      bool entre = false;
+      for (; i < fin && (entre || t[i] != u','); ++i) {
+        const QChar c = t[i];
+        if (c == u'"') {
+          if (entre && i + 1 < fin && t[i + 1] == u'"') {
+            v += c;
+            ++i;
+          } else {
+            entre = !entre;
+          }
+        } else if (c == u'\\' && entre) {
+          if (++i >= fin) return std::nullopt;
+          v += t[i];
+        } else {
+          v += c;
+        }
+      }
+      if (entre) return std::nullopt;
+      champs.emplace_back(std::move(v));
+    }
+    if (i == fin) return champs;
+    ++i;  // the comma
+  }
+}
+
+// A value of the record's text as the PostgreSQL driver gives a column of
+// that type from the same text; nothing for a type not taken so.
+std::optional<QVariant> valeurPostgres(const QMetaType& type, const std::optional<QString>& texte) {
+  if (!texte) return QVariant(type);
+  switch (type.id()) {
+    case QMetaType::QString: return QVariant(*texte);
+    case QMetaType::Bool: return QVariant(texte->startsWith(u't'));
+    case QMetaType::Int: return QVariant(texte->toInt());
+    case QMetaType::LongLong:
+      return texte->startsWith(u'-') ? QVariant(texte->toLongLong()) : QVariant(texte->toULongLong());
+    case QMetaType::Double: {
+      bool ok = false;
+      const double d = texte->toDouble(&ok);
+      if (ok) return QVariant(d);
+      if (texte->compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
+        return QVariant(std::numeric_limits<double>::quiet_NaN());
+      if (texte->compare(QLatin1StringView("Infinity"), Qt::CaseInsensitive) == 0)
+        return QVariant(std::numeric_limits<double>::infinity());
+      if (texte->compare(QLatin1StringView("-Infinity"), Qt::CaseInsensitive) == 0)
+        return QVariant(-std::numeric_limits<double>::infinity());
+      return std::nullopt;
+    }
+    case QMetaType::QDate: return QVariant(QDate::fromString(*texte, Qt::ISODate));
+    default: return std::nullopt;
+  }
+}
+
+// The named operation's regular reads, taken in one statement (each read's
+// rows as records, after its number) and kept as if each had run.
+void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
+  if (h.refusees || h.regulieres.empty() || bases.moteur() != Moteur::PostgreSQL || bases.transactionOuverte()) return;
+  // One text while the reads stay the same, their values bound: prepared
+  // (and planned) once on the connection.
+  QString sql;
+  QVariantList valeurs;
+  for (std::size_t k = 0; k < h.regulieres.size(); ++k) {
+    if (k > 0) sql += QStringLiteral(" UNION ALL ");
+    // The alias names the whole row: no column of the read may bear it.
+    sql += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", velorand_ligne::text FROM (") +
+           h.regulieres[k].first.sql + QStringLiteral(") velorand_ligne");
+    valeurs += h.regulieres[k].first.valeurs;
+  }
+  std::vector<std::vector<QVariantList>> lignes(h.regulieres.size());
+  std::vector<bool> refusees(h.regulieres.size(), false);
+  memoire.enLecture = true;
+  try {
+    QSqlQuery q = bases.executer(sql, valeurs);
+    while (q.next()) {
+      const std::size_t k = q.value(0).toUInt();
+      if (k >= lignes.size() || refusees[k]) continue;
+      const QSqlRecord& colonnes = h.regulieres[k].second->colonnes;
+      const auto champs = champsEnregistrement(q.value(1).toString());
+      bool bonne = champs && static_cast<int>(champs->size()) == colonnes.count();
+      QVariantList ligne;
+      for (int i = 0; bonne && i < colonnes.count(); ++i) {
+        auto v = valeurPostgres(colonnes.field(i).metaType(), (*champs)[static_cast<std::size_t>(i)]);
+        bonne = v.has_value();
+        if (bonne) ligne << std::move(*v);
+      }
+      if (bonne) lignes[k].push_back(std::move(ligne));
+      refusees[k] = !bonne;
+    }
+  } catch (const ErreurBase&) {
+    // Taking them ahead only spares round trips: the reads it stood for run
+    // as usual, and meet this error again if it is theirs.
+    memoire.enLecture = false;
+    h.refusees = true;
+    return;
+  }
+  memoire.enLecture = false;
+  for (std::size_t k = 0; k < lignes.size(); ++k) {
+    if (refusees[k]) continue;
+    const LectureGardee& avant = *h.regulieres[k].second;
+    auto lecture = std::make_shared<LectureGardee>();
+    lecture->colonnes = avant.colonnes;
+    const int n = static_cast<int>(lignes[k].size());
+    lecture->taille = avant.taille == static_cast<int>(avant.lignes.size()) ? n : avant.taille;
+    lecture->lignesTouchees =
+        avant.lignesTouchees == static_cast<int>(avant.lignes.size()) ? n : avant.lignesTouchees;
+    lecture->lignes = std::move(lignes[k]);
+    memoire.lectures.emplace(h.regulieres[k].first, std::move(lecture));
+  }
+}
+
+// At the operation's end: what it kept, and what it kept as at its run before.
+void noterHabitudes(const BasesDonnees* bases, const Memoire& memoire) {
+  if (memoire.operation.isEmpty()) return;
+  Habitudes& h = habitudes[{bases, memoire.operation}];
+  h.regulieres.clear();
+  decltype(h.dernieres) servies;
+  for (const auto& [cle, lecture] : memoire.lectures) {
+    if (!lecture->servie) continue;
+    servies.emplace(cle, lecture);
+    if (h.regulieres.size() < kLecturesAvancees && lecture->lignes.size() <= kLignesAvancees && h.dernieres.count(cle))
+      h.regulieres.emplace_back(cle, lecture);
+  }
+  // In a steady order, for one text from run to run.
+  std::sort(h.regulieres.begin(), h.regulieres.end(), [](const auto& a, const auto& b) {
+    return a.first.sql != b.first.sql ? a.first.sql < b.first.sql : a.first.empreinte < b.first.empreinte;
+  });
+  h.dernieres = std::move(servies);
+}
 
 Memoire* memoireDe(const BasesDonnees* bases) {
   if (memoires.empty()) return nullptr;
@@ -809,6 +971,7 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
 }
 
 BasesDonnees::~BasesDonnees() {
+  for (auto it = habitudes.begin(); it != habitudes.end();) it = it->first.first == this ? habitudes.erase(it) : std::next(it);
   preparees_.clear();
   cache_.reset();
   {
@@ -1223,6 +1386,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
         memoire->enLecture = false;
         it = memoire->lectures.emplace(std::move(cle), std::move(lecture)).first;
       }
+      it->second->servie = true;
       return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
     }
   }
@@ -1778,11 +1942,18 @@ void UniteDeTravail::valider() {
   bases_.marquerTransaction(false);
 }
 
-LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases) : bases_(bases) { ++memoires[&bases_].profondeur; }
+LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& operation) : bases_(bases) {
+  Memoire& memoire = memoires[&bases_];
+  if (++memoire.profondeur > 1 || operation.isEmpty()) return;
+  memoire.operation = operation;
+  if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) lireAvance(bases_, memoire, it->second);
+}
 
 LecturesMemorisees::~LecturesMemorisees() {
   auto it = memoires.find(&bases_);
-  if (it != memoires.end() && --it->second.profondeur <= 0) memoires.erase(it);
+  if (it == memoires.end() || --it->second.profondeur > 0) return;
+  noterHabitudes(&bases_, it->second);
+  memoires.erase(it);
 }
 
 }  // namespace velorand::data

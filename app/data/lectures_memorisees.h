@@ -7,6 +7,11 @@
 // table a WITH writes); a rollback, a change of schema or a statement not
 // understood forgets them all; the start and the commit of a unit forget
 // none. One thread: the rows are this thread's.
+//
+// An object named for an operation done again and again (the save) notes
+// the reads kept to its end; on a server, its next run takes those that its
+// last two runs both kept in one statement at its start, each then given as
+// if it had run (a write forgets them as it forgets the others).
 
 #include "data/bases.h"
 
@@ -14,7 +19,7 @@ namespace velorand::data {
 
 class LecturesMemorisees {
  public:
-  explicit LecturesMemorisees(BasesDonnees& bases);
+  explicit LecturesMemorisees(BasesDonnees& bases, const QString& operation = QString());
   ~LecturesMemorisees();
   LecturesMemorisees(const LecturesMemorisees&) = delete;
   LecturesMemorisees& operator=(const LecturesMemorisees&) = delete;

@@ -7,6 +7,8 @@
 
 #include "data/lectures_memorisees.h"
 
+#include <QSqlRecord>
+
 using namespace velorand::data;
 using namespace velorand::data::test;
 
@@ -178,6 +180,97 @@ TEST(LecturesMemorisees, UnNumeroDeSequenceNEstPasGardeEtNOublieRien) {
   // A write whose table is not read as such: every kept read forgotten.
   b->executer(QStringLiteral("update only essai_memo2 set nom = 'Y'"));
   EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/NICE")});
+}
+
+// Each cell of a read: its type, whether it is Null, its value (a number to
+// its last digit), and for a text whether the text itself is null.
+std::vector<std::vector<std::string>> cellules(BasesDonnees& b, const QString& sql, const QVariantList& valeurs) {
+  std::vector<std::vector<std::string>> lignes;
+  QSqlQuery q = b.executer(sql, valeurs);
+  while (q.next()) {
+    std::vector<std::string> l;
+    for (int i = 0; i < q.record().count(); ++i) {
+      const QVariant v = q.value(i);
+      const QString valeur = v.metaType().id() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                                    : v.toString();
+      l.push_back(QStringLiteral("%1|%2|%3|%4")
+                      .arg(QString::fromLatin1(v.metaType().name()))
+                      .arg(v.isNull())
+                      .arg(valeur)
+                      .arg(v.toString().isNull())
+                      .toStdString());
+    }
+    lignes.push_back(l);
+  }
+  return lignes;
+}
+
+// A named operation's reads that its last two runs both kept are taken in one
+// statement at its next start on a server, each then given exactly as the
+// driver gives it (every type, Null, quotes, blanks, padding); rows changed
+// meanwhile by another workstation are those taken; a write forgets them as
+// any kept read. A read of a type not taken so runs as usual.
+TEST_P(LecturesMemoriseesTest, LesLecturesHabituellesSontPrisesDAvanceTellesQuElles) {
+  BasesDeTest b(GetParam());
+  const bool serveur = GetParam() == Moteur::PostgreSQL;
+  b->executer(QStringLiteral(
+      "create table essai_types (id integer primary key, i2 smallint, i4 integer, i8 bigint, n numeric(10,2), "
+      "f double precision, r real, v varchar(40), c char(6), t text, d date, b boolean)"));
+  const QString insertion = QStringLiteral(
+      "insert into essai_types (id, i2, i4, i8, n, f, r, v, c, t, d, b) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  b->executer(insertion, {1, 7, -12, Q_INT64_C(9007199254740993), 25.5, 0.1, 1.5,
+                          QStringLiteral("a,b (c) \"q\" \\ fin"), QStringLiteral("ab"), QStringLiteral(""),
+                          b->valeurDate(QDate(2026, 12, 16)), true});
+  b->executer(insertion, {2, 0, 0, Q_INT64_C(-5), 0, -2.5e300, 0, QStringLiteral(" tête\nligne "),
+                          QStringLiteral("NULL"), QStringLiteral("()"), b->valeurDate(QDate(1899, 12, 30)), false});
+  b->executer(QStringLiteral("insert into essai_types (id) values (3)"));
+  const QString toutes = QStringLiteral("select * from essai_types where id >= ? order by id");
+  const QString une = QStringLiteral("select v, c from essai_types where id = ?");
+  const QString horodatee = QStringLiteral("select current_timestamp, id from essai_types where id = ?");
+  const QString operation = QStringLiteral("essai");
+
+  std::vector<std::vector<std::string>> attendues, attendue;
+  for (int run = 0; run < 2; ++run) {
+    const LecturesMemorisees lectures(*b, operation);
+    attendues = cellules(*b, toutes, {1});
+    attendue = cellules(*b, une, {2});
+    EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);
+  }
+  ASSERT_EQ(attendues.size(), 3);
+  const quint64 avant = b->instructionsExecutees();
+  {
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : 0u);
+    EXPECT_EQ(cellules(*b, toutes, {1}), attendues);
+    EXPECT_EQ(cellules(*b, une, {2}), attendue);
+    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : 2u);
+    EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);  // its own read
+    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 2u : 3u);
+  }
+  // Another workstation's change before the start: the rows taken are the new ones.
+  b.autrePoste()->executer(QStringLiteral("update essai_types set c = 'autre' where id = 2"));
+  {
+    const LecturesMemorisees lectures(*b, operation);
+    const quint64 debut = b->instructionsExecutees();
+    EXPECT_EQ(cellules(*b, une, {2})[0][1], serveur ? "QString|0|autre |0" : "QString|0|autre|0");
+    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 0 : 1));
+    // A write forgets them: read again.
+    b->executer(QStringLiteral("update essai_types set v = 'neuf' where id = 2"));
+    EXPECT_EQ(cellules(*b, une, {2})[0][0], "QString|0|neuf|0");
+    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 2 : 3));
+  }
+  // A read taken ahead but not made in a run is not taken at the next.
+  for (int run = 0; run < 2; ++run) {
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(cellules(*b, toutes, {1}).size(), 3u);
+  }
+  {
+    const quint64 debut = b->instructionsExecutees();
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(cellules(*b, toutes, {1}).size(), 3u);
+    EXPECT_EQ(cellules(*b, une, {2}).size(), 1u);
+    EXPECT_EQ(b->instructionsExecutees(), debut + 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LecturesMemoriseesTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),

@@ -280,7 +280,7 @@ void EnregistrementFeuille::executer() {
   // The check, the pricing, the build and then the new sheet read the same
   // reference rows again and again: kept until the save ends; a write (the
   // number's reservation, the store, the signing) forgets those of its table.
-  const data::LecturesMemorisees memoire(*ctx_.bases);
+  const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
   // The settings likewise, read a few hundred times a save: as they stood at
   // its start (a change made meanwhile by another program counts from the next).
   const ini::Snapshot reglages;
