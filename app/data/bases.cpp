@@ -761,11 +761,13 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
       if (bonne) lignes[k].push_back(std::move(ligne));
       refusees[k] = !bonne;
     }
-  } catch (const ErreurBase&) {
+  } catch (const ErreurBase& e) {
     // Taking them ahead only spares round trips: the reads it stood for run
-    // as usual, and meet this error again if it is theirs.
+    // as usual, and meet this error again if it is theirs. A statement
+    // refused stays refused on this connection; a server lost or out of
+    // reach may answer at the next run.
     memoire.enLecture = false;
-    h.refusees = true;
+    if (e.numero() != numeros::ServeurInjoignable) h.refusees = true;  // a lost connection says so too
     return;
   }
   memoire.enLecture = false;

@@ -5,6 +5,7 @@
 // nothing is half written; a server that stays unreachable is said so, and
 // the bases work again once it answers.
 #include "bases_test.h"
+#include "data/lectures_memorisees.h"
 
 #include <QThread>
 
@@ -223,6 +224,33 @@ TEST_F(ConnexionPerdueTest, LeJournalDitLeMoteurEtLeServeur) {
   EXPECT_TRUE(journal_.last().startsWith(QStringLiteral("Bases sur le serveur PostgreSQL ") + nomServeur()))
       << journal_.last().toStdString();
   EXPECT_TRUE(journal_.last().contains(QStringLiteral("TLS prefer")));
+}
+
+// Reads taken ahead for an operation, the server gone at its start: the
+// read says so as it would alone, and once the server answers again the
+// reads are taken ahead again (not given up for the connection).
+TEST_F(ConnexionPerdueTest, DesLecturesPrisesDAvanceReprennentQuandLeServeurRevient) {
+  const QString operation = QStringLiteral("essai");
+  auto lire = [&] { return banques("A"); };
+  for (int run = 0; run < 2; ++run) {
+    const LecturesMemorisees lectures(*bases_, operation);
+    EXPECT_EQ(lire(), 0);
+  }
+  connexionPermise(false);
+  couper();
+  {
+    const LecturesMemorisees lectures(*bases_, operation);
+    EXPECT_THROW(lire(), ErreurBase);
+  }
+  connexionPermise(true);
+  for (int run = 0; run < 2; ++run) {
+    const LecturesMemorisees lectures(*bases_, operation);
+    EXPECT_EQ(lire(), 0);
+  }
+  // Taken at the start: a row added afterwards by another workstation is not seen.
+  const LecturesMemorisees lectures(*bases_, operation);
+  BasesDonnees::ouvrir(parametres_)->executer(QStringLiteral("insert into banque (nom) values ('A')"));
+  EXPECT_EQ(lire(), 0);
 }
 
 }  // namespace
