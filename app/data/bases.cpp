@@ -853,7 +853,6 @@ QString tableEcrite(const QString& sql) {
   return m.captured(1);
 }
 
-// `texte` names `table` as a word of its own, whatever the case.
 // The tables a statement writes: a write's own (tableEcrite); for a WITH
 // whose parts write, every table written in it (a word after UPDATE that is
 // no table only forgets more). Empty for any other statement, a WITH that
@@ -873,6 +872,7 @@ QStringList tablesEcrites(const QString& sql) {
   return tables;
 }
 
+// `texte` names `table` as a word of its own, whatever the case.
 bool nomme(const QString& texte, const QString& table) {
   auto mot = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
   for (qsizetype i = texte.indexOf(table, 0, Qt::CaseInsensitive); i >= 0;
@@ -1396,15 +1396,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
     // A sequence's number is given outside any transaction: it goes without
     // the unit's BEGIN (run as outside a unit, again on a connection found
     // lost), which waits for the unit's next statement.
-    transaction_ = false;
-    try {
-      QSqlQuery q = executer(sql, valeurs);
-      transaction_ = true;
-      return q;
-    } catch (...) {
-      transaction_ = true;
-      throw;
-    }
+    return executerHorsUnite(sql, valeurs);
   }
   if (transaction_ && (debutEnAttente_ || !differees_.empty())) envoyerEnAttente();
   ++instructionsExecutees_;
@@ -1567,18 +1559,23 @@ void BasesDonnees::envoyerTexte(const QString& sql) {
   throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
 }
 
+QSqlQuery BasesDonnees::executerHorsUnite(const QString& sql, const QVariantList& valeurs) {
+  transaction_ = false;
+  try {
+    QSqlQuery q = executer(sql, valeurs);
+    transaction_ = true;
+    return q;
+  } catch (...) {
+    transaction_ = true;
+    throw;
+  }
+}
+
 void BasesDonnees::envoyerEnAttente() {
   if (debutEnAttente_) {
     // Nothing of the unit was done: a connection found lost at BEGIN is
     // opened again and BEGIN sent once more, as outside a unit.
-    transaction_ = false;
-    try {
-      executer(QStringLiteral("BEGIN"));
-    } catch (...) {
-      transaction_ = true;
-      throw;
-    }
-    transaction_ = true;
+    executerHorsUnite(QStringLiteral("BEGIN"));
     debutEnAttente_ = false;
   }
   if (differees_.empty()) return;

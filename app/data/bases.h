@@ -302,6 +302,9 @@ class BasesDonnees {
   void rouvrirSiPerdue();
   void refuserSiRompue();
   bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);
+  // A statement run as outside a unit of work while the unit's BEGIN waits:
+  // on a connection found lost, opened again and run once more.
+  QSqlQuery executerHorsUnite(const QString& sql, const QVariantList& valeurs = {});
   // PostgreSQL: the unit's BEGIN and waiting writes, sent before a statement.
   void envoyerEnAttente();
   QStringList instructionsDifferees();

@@ -190,6 +190,21 @@ std::string trim(std::string v) {
 
 }  // namespace
 
+namespace {
+
+// Files replaced by this program (writeFileAtomically), counted so that a
+// snapshot reads the watch queue again after one.
+std::atomic<uint64_t> ecritures{0};
+
+struct Instantane {
+  int profondeur = 0;
+  bool vide = false;       // the queue was drained within the snapshot
+  uint64_t ecritures = 0;  // the program's writes counted at that drain
+};
+thread_local Instantane instantane;
+
+}  // namespace
+
 // Files read again and again (the settings read at every call) are parsed
 // once while they stay the same.
 //
@@ -209,18 +224,6 @@ std::string trim(std::string v) {
 //
 // While a Snapshot lives on a thread, that thread drains the queue at its
 // first read only, and again after any file was written by this program.
-
-// Files replaced by this program (writeFileAtomically), counted so that a
-// snapshot reads the watch queue again after one.
-std::atomic<uint64_t> ecritures{0};
-
-struct Instantane {
-  int profondeur = 0;
-  bool vide = false;       // the queue was drained within the snapshot
-  uint64_t ecritures = 0;  // the program's writes counted at that drain
-};
-thread_local Instantane instantane;
-
 class CacheLectures {
  public:
   CacheLectures() { ::pthread_atfork(nullptr, nullptr, &CacheLectures::apresFourche); }
