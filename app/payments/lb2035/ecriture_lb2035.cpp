@@ -12,9 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velorand::lb2035 {
@@ -147,6 +150,37 @@ bool GardeResultatExport(ContexteApplication& ctx, const QString& chemin) {
   return true;
 }
 
+void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mode) {
+  // Writers replace the file by a rename: a lock taken on a file already
+  // replaced would guard nothing, so the path is checked to still name it.
+  for (int essai = 0; essai < 50; ++essai) {
+    if (!f.open(mode))
+      throw ErreurLb2035(75,
+                         QStringLiteral("Le fichier d'échange %1 ne peut être ouvert : %2").arg(chemin, f.errorString()));
+    if (::flock(f.handle(), LOCK_EX | LOCK_NB) != 0) {
+      const int e = errno;
+      f.close();
+      if (e == EWOULDBLOCK)
+        throw ErreurLb2035(SessionOuverte, QStringLiteral("Le fichier d'échange %1 est ouvert par Lb2035.").arg(chemin));
+      throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être verrouillé.").arg(chemin));
+    }
+    struct stat ouvert {}, nomme {};
+    if (::fstat(f.handle(), &ouvert) == 0 && ::stat(QFile::encodeName(chemin).constData(), &nomme) == 0 &&
+        ouvert.st_dev == nomme.st_dev && ouvert.st_ino == nomme.st_ino)
+      return;
+    f.close();
+    ::usleep(1000);
+  }
+  throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être verrouillé.").arg(chemin));
+}
+
+void SynchroniserDossier(const QString& chemin) {
+  const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  if (dossier < 0) return;
+  ::fsync(dossier);
+  ::close(dossier);
+}
+
 void AjouterLignes(const QString& chemin, const QStringList& lignes) {
   QByteArray octets;
   for (const QString& l : lignes) octets += versAnsi(l) + "\r\n";
@@ -154,29 +188,32 @@ void AjouterLignes(const QString& chemin, const QStringList& lignes) {
   if (!info.dir().exists())
     throw ErreurLb2035(76, QStringLiteral("Le dossier du fichier d'échange %1 n'existe pas.").arg(chemin));
   const bool existait = info.exists();
-  QFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être ouvert : %2").arg(chemin, f.errorString()));
-  // The accounting program locks the file while it imports it.
-  if (::flock(f.handle(), LOCK_EX | LOCK_NB) != 0) {
-    const int e = errno;
-    f.close();
-    if (!existait) QFile::remove(chemin);
-    if (e == EWOULDBLOCK)
-      throw ErreurLb2035(SessionOuverte, QStringLiteral("Le fichier d'échange %1 est ouvert par Lb2035.").arg(chemin));
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être verrouillé.").arg(chemin));
+  // Created if missing so that it can carry the lock during the write.
+  QFile source(chemin);
+  try {
+    VerrouillerEchange(source, chemin, QIODevice::ReadWrite);
+  } catch (const ErreurLb2035&) {
+    if (!existait && QFileInfo(chemin).size() == 0) QFile::remove(chemin);
+    throw;
   }
-  const qint64 avant = f.size();
-  if (f.write(octets) == octets.size() && f.flush() && ::fsync(f.handle()) == 0) {
-    f.close();
-    return;
+  const QByteArray contenu = source.readAll();
+  if (contenu.size() != source.size())
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, source.errorString()));
+  // An append can be cut short by a kill within its write: the file with the
+  // transfer is written whole beside it and renamed over, so that the
+  // accounting program only ever finds whole transfers.
+  QSaveFile cible(chemin);
+  const bool ecrit = cible.open(QIODevice::WriteOnly) && cible.write(contenu) == contenu.size() &&
+                     cible.write(octets) == octets.size() && cible.flush() && ::fsync(cible.handle()) == 0 &&
+                     cible.commit();
+  if (!ecrit) {
+    const QString raison = cible.errorString();
+    source.close();
+    if (!existait && contenu.isEmpty()) QFile::remove(chemin);
+    throw ErreurLb2035(75, QStringLiteral("Écriture impossible dans le fichier d'échange %1 : %2").arg(chemin, raison));
   }
-  const QString raison = f.errorString();
-  f.resize(avant);
-  ::fsync(f.handle());
-  f.close();
-  if (!existait && avant == 0) QFile::remove(chemin);
-  throw ErreurLb2035(75, QStringLiteral("Écriture impossible dans le fichier d'échange %1 : %2").arg(chemin, raison));
+  source.close();
+  SynchroniserDossier(chemin);
 }
 
 void SignalerErreurLb2035(ContexteApplication& ctx, const Erreur& e, const QString& refus) {

@@ -3,15 +3,19 @@
 // noemie.lb (insurer returns). One line layout for both (EcritureLb2035):
 // nineteen comma-separated fields, text fields quoted and cut to their
 // width, Windows-1252, CR LF. Every writer builds all the lines of one
-// transfer first and appends them in one write; a failure cuts the file back
-// to its former length, so the accounting program never imports half a sheet.
+// transfer first and appends them at once: the file with the transfer is
+// written beside and renamed over, so the accounting program never imports
+// half a sheet, even after a crash or a failure within the write.
 
 #include "common/erreur.h"
 #include "data/praticien_courant.h"
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+class QFile;
 
 namespace velorand {
 struct ContexteApplication;
@@ -99,9 +103,18 @@ QString ResoudreCheminRecettes(ComptaPraticien& compta);
 // On Yes the file is deleted. Raises ErreurLb2035 when it cannot be read.
 bool GardeResultatExport(ContexteApplication& ctx, const QString& chemin);
 
-// Appends `lignes` (CR LF each) in one write, flushed and synced. A file held
-// by the accounting program (a lock on it) gives ErreurLb2035 3051; any
-// failure cuts the file back to the length it had and raises ErreurLb2035.
+// Opens the exchange file `chemin` in `mode` and takes its lock, the one the
+// accounting program holds while it imports the file: held elsewhere,
+// ErreurLb2035 3051; any other failure, ErreurLb2035 75.
+void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mode);
+
+// The rename of a file in the folder of `chemin` made durable.
+void SynchroniserDossier(const QString& chemin);
+
+// Appends `lignes` (CR LF each): the file with them is written beside,
+// synced and renamed over, so that the file holds whole transfers at every
+// instant. A file held by the accounting program gives ErreurLb2035 3051;
+// any failure leaves the file as it was and raises ErreurLb2035.
 void AjouterLignes(const QString& chemin, const QStringList& lignes);
 
 // The messages of a failed transfer: 3051 "Une session d'LB2035 est ouverte !"

@@ -7,10 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace velorand::lb2035 {
@@ -66,13 +63,7 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
   EcrireJournal(ctx, entete + n + QStringLiteral(" pour dossier trouvé : ") + chemin);
 
   QFile source(chemin);
-  if (!source.open(QIODevice::ReadOnly))
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, source.errorString()));
-  if (::flock(source.handle(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK)
-      throw ErreurLb2035(SessionOuverte, QStringLiteral("Le fichier d'échange %1 est ouvert par Lb2035.").arg(chemin));
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être verrouillé.").arg(chemin));
-  }
+  VerrouillerEchange(source, chemin, QIODevice::ReadOnly);
   if (source.size() == 0) {
     EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : longueur nulle : sortie"));
     return;
@@ -119,12 +110,7 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
     throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être remplacé.").arg(chemin));
   }
   source.close();
-  // The rename itself made durable: the folder's entry synced.
-  const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-  if (dossier >= 0) {
-    ::fsync(dossier);
-    ::close(dossier);
-  }
+  SynchroniserDossier(chemin);
   EcrireJournal(ctx, QStringLiteral("Fin Suppression fse lb2035 : ") + n);
 }
 

@@ -524,4 +524,41 @@ TEST_F(LienLb2035, ProcessusTueEnPleineEcriture) {
   }
 }
 
+// Two writers at once, each retrying while the other holds the file: as
+// each replaces the file, neither may write over a transfer of the other.
+TEST_F(LienLb2035, DeuxEcrivainsNePerdentAucunTransfert) {
+  QFile::remove(Recettes());
+  constexpr int transferts = 150;
+  pid_t enfants[2];
+  for (int e = 0; e < 2; ++e) {
+    enfants[e] = ::fork();
+    ASSERT_GE(enfants[e], 0);
+    if (enfants[e] == 0) {
+      const QStringList lignes{QString::fromLatin1(LigneRecette(e == 0 ? "FSE1" : "FSE2")),
+                               QString::fromLatin1(LigneRecette(e == 0 ? "FSE1" : "FSE2"))};
+      for (int t = 0; t < transferts; ++t) {
+        for (int essai = 0;; ++essai) {
+          try {
+            AjouterLignes(Recettes(), lignes);
+            break;
+          } catch (const ErreurLb2035& err) {
+            if (err.numero() != SessionOuverte || essai > 100000) ::_exit(2);
+            ::usleep(50);
+          }
+        }
+      }
+      ::_exit(0);
+    }
+  }
+  for (pid_t enfant : enfants) {
+    int etat = 0;
+    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+  }
+  const QStringList lignes = Lignes(Recettes());
+  EXPECT_EQ(lignes.filter(N("\"FSE1\"")).size(), 2 * transferts);
+  EXPECT_EQ(lignes.filter(N("\"FSE2\"")).size(), 2 * transferts);
+  EXPECT_EQ(lignes.size(), 4 * transferts);
+}
+
 }  // namespace
