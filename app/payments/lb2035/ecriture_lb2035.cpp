@@ -188,14 +188,10 @@ void AjouterLignes(const QString& chemin, const QStringList& lignes) {
   if (!info.dir().exists())
     throw ErreurLb2035(76, QStringLiteral("Le dossier du fichier d'échange %1 n'existe pas.").arg(chemin));
   const bool existait = info.exists();
-  // Created if missing so that it can carry the lock during the write.
+  // Created if missing so that it can carry the lock during the write. Left
+  // as it is when the lock fails: another writer may have replaced it since.
   QFile source(chemin);
-  try {
-    VerrouillerEchange(source, chemin, QIODevice::ReadWrite);
-  } catch (const ErreurLb2035&) {
-    if (!existait && QFileInfo(chemin).size() == 0) QFile::remove(chemin);
-    throw;
-  }
+  VerrouillerEchange(source, chemin, QIODevice::ReadWrite);
   const QByteArray contenu = source.readAll();
   if (contenu.size() != source.size())
     throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, source.errorString()));
@@ -208,8 +204,9 @@ void AjouterLignes(const QString& chemin, const QStringList& lignes) {
                      cible.commit();
   if (!ecrit) {
     const QString raison = cible.errorString();
-    source.close();
+    // Still the file this writer created: no one replaces it while it is locked.
     if (!existait && contenu.isEmpty()) QFile::remove(chemin);
+    source.close();
     throw ErreurLb2035(75, QStringLiteral("Écriture impossible dans le fichier d'échange %1 : %2").arg(chemin, raison));
   }
   source.close();
