@@ -3,6 +3,7 @@
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/espace.h"
+#include "common/fichiers.h"
 #include "common/journal.h"
 #include "common/montant.h"
 #include "common/profil.h"
@@ -12,10 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,13 +173,6 @@ void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mod
   throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être verrouillé.").arg(chemin));
 }
 
-void SynchroniserDossier(const QString& chemin) {
-  const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-  if (dossier < 0) return;
-  ::fsync(dossier);
-  ::close(dossier);
-}
-
 void AjouterLignes(const QString& chemin, const QStringList& lignes) {
   QByteArray octets;
   for (const QString& l : lignes) octets += versAnsi(l) + "\r\n";
@@ -198,19 +190,13 @@ void AjouterLignes(const QString& chemin, const QStringList& lignes) {
   // An append can be cut short by a kill within its write: the file with the
   // transfer is written whole beside it and renamed over, so that the
   // accounting program only ever finds whole transfers.
-  QSaveFile cible(chemin);
-  const bool ecrit = cible.open(QIODevice::WriteOnly) && cible.write(contenu) == contenu.size() &&
-                     cible.write(octets) == octets.size() && cible.flush() && ::fsync(cible.handle()) == 0 &&
-                     cible.commit();
-  if (!ecrit) {
-    const QString raison = cible.errorString();
+  try {
+    EcrireFichierPourAutres(chemin, contenu + octets);
+  } catch (const Erreur& e) {
     // Still the file this writer created: no one replaces it while it is locked.
     if (!existait && contenu.isEmpty()) QFile::remove(chemin);
-    source.close();
-    throw ErreurLb2035(75, QStringLiteral("Écriture impossible dans le fichier d'échange %1 : %2").arg(chemin, raison));
+    throw ErreurLb2035(75, e.description());
   }
-  source.close();
-  SynchroniserDossier(chemin);
 }
 
 void SignalerErreurLb2035(ContexteApplication& ctx, const Erreur& e, const QString& refus) {

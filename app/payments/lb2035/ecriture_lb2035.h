@@ -108,9 +108,6 @@ bool GardeResultatExport(ContexteApplication& ctx, const QString& chemin);
 // ErreurLb2035 3051; any other failure, ErreurLb2035 75.
 void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mode);
 
-// The rename of a file in the folder of `chemin` made durable.
-void SynchroniserDossier(const QString& chemin);
-
 // Appends `lignes` (CR LF each): the file with them is written beside,
 // synced and renamed over, so that the file holds whole transfers at every
 // instant. A file held by the accounting program gives ErreurLb2035 3051;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace velorand::lb2035 {
@@ -110,7 +111,12 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
     throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être remplacé.").arg(chemin));
   }
   source.close();
-  SynchroniserDossier(chemin);
+  // The rename itself made durable: the folder's entry synced.
+  const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  if (dossier >= 0) {
+    ::fsync(dossier);
+    ::close(dossier);
+  }
   EcrireJournal(ctx, QStringLiteral("Fin Suppression fse lb2035 : ") + n);
 }
 
