@@ -3,10 +3,12 @@
 #include "acts/base_ccam.h"
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "common/touches_saisie.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,8 @@ namespace velorand::actes {
 DialogueSaisieCCAM::DialogueSaisieCCAM(ContexteApplication& ctx, bool regroupement, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx), regroupement_(regroupement) {
   setObjectName(regroupement ? QStringLiteral("CCAMsaisieRegroupement") : QStringLiteral("CCAMsaisieNumerique"));
+  setWindowTitle(regroupement ? QStringLiteral("Modification d'une donnée CCAM de type 'Code regroupement'")
+                              : QStringLiteral("Modification d'une données CCAM numérique"));
   QPalette fond = palette();
   fond.setColor(QPalette::Window, QColor(255, 224, 192));
   setPalette(fond);
@@ -38,6 +42,7 @@ DialogueSaisieCCAM::DialogueSaisieCCAM(ContexteApplication& ctx, bool regroupeme
     valeur_->setObjectName(QStringLiteral("valeur"));
     f->addRow(libelle_, valeur_);
     connect(valeur_, &QLineEdit::textChanged, this, [this] { VerifSaisie(); });
+    effet_->installEventFilter(this);
   }
   connect(effet_, &QLineEdit::textChanged, this, [this] { VerifSaisie(); });
   enreg_ = new QPushButton(QStringLiteral("&Enregistrer"), this);
@@ -58,7 +63,6 @@ DialogueSaisieCCAM::DialogueSaisieCCAM(ContexteApplication& ctx, bool regroupeme
 }
 
 bool DialogueSaisieCCAM::Afficher() {
-  setWindowTitle(code_ccam);
   libelle_->setText(libelle_origine);
   effet_->setText(date_effet.toString(QStringLiteral("dd/MM/yyyy")));
   if (!regroupement_) {
@@ -78,6 +82,22 @@ bool DialogueSaisieCCAM::Afficher() {
   }
   VerifSaisie();
   return true;
+}
+
+// The date of effect of a numeric datum reads the French keyboard's digit row as digits.
+bool DialogueSaisieCCAM::eventFilter(QObject* objet, QEvent* e) {
+  if (objet == effet_ && e->type() == QEvent::KeyPress) {
+    const auto* touche = static_cast<QKeyEvent*>(e);
+    if (touche->text().size() == 1) {
+      const int code = touche->text().at(0).unicode();
+      const int chiffre = ConvertirToucheChiffre(code, touche->modifiers().testFlag(Qt::KeypadModifier));
+      if (chiffre != code) {
+        effet_->insert(QString(QChar(chiffre)));
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(objet, e);
 }
 
 void DialogueSaisieCCAM::VerifSaisie() {

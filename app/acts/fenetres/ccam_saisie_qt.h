@@ -39,6 +39,9 @@ class DialogueSaisieCCAM : public QDialog {
   QComboBox* codes() const { return combo1_; }
   QPushButton* enregistrer() const { return enreg_; }
 
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override;
+
  private:
   void VerifSaisie();
   void Enregistrer();

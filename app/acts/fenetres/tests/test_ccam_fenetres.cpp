@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -384,6 +385,43 @@ TEST_F(FenetresCCAM, RegroupementDialogOffersTheCodes) {
   d.effet()->setText(N("1/2/"));
   EXPECT_FALSE(d.enregistrer()->isEnabled());
   EXPECT_EQ(NombreEnTete(N("1250 millièmes (125.0%)")), N("1250"));
+}
+
+// Each dialog keeps its own caption whatever table it changes; the numeric
+// dialog's date of effect reads the French digit row as digits, the
+// regroupement dialog's takes the keys as typed.
+TEST_F(FenetresCCAM, ValueDialogsCaptionsAndDateKeys) {
+  GroupesDetailCCAM g{N("ABCD001"), N("1"), N("0"), N("751")};
+  auto taper = [](QLineEdit* e, const QString& touches) {
+    e->clear();
+    for (const QChar c : touches) {
+      QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(e, &k);
+    }
+    return e->text();
+  };
+  DialogueSaisieCCAM numerique(*ctx, false);
+  numerique.code_ccam = N("TB12-1");
+  numerique.date_effet = QDate(2025, 3, 1);
+  numerique.valeur_origine = N("1500");
+  ASSERT_TRUE(numerique.Afficher());
+  EXPECT_EQ(numerique.windowTitle(), N("Modification d'une données CCAM numérique"));
+  EXPECT_EQ(taper(numerique.effet(), N("\"'/è_/ç-_ç")), N("34/78/9689"));
+  EXPECT_FALSE(numerique.enregistrer()->isEnabled());
+  EXPECT_EQ(taper(numerique.effet(), N("&é:àé:éàé(")), N("12/02/2025"));
+  EXPECT_TRUE(numerique.enregistrer()->isEnabled());
+  // The value itself has no such reading.
+  EXPECT_EQ(taper(numerique.valeur(), N("&é")), N("&é"));
+  EXPECT_FALSE(numerique.enregistrer()->isEnabled());
+
+  DialogueSaisieCCAM regroupement(*ctx, true);
+  regroupement.code_ccam = N("CCAM-42");
+  regroupement.date_effet = QDate::currentDate();
+  regroupement.valeur_origine = N("ADE");
+  regroupement.modification = ModificationDetail(regroupement.code_ccam, g);
+  ASSERT_TRUE(regroupement.Afficher());
+  EXPECT_EQ(regroupement.windowTitle(), N("Modification d'une donnée CCAM de type 'Code regroupement'"));
+  EXPECT_EQ(taper(regroupement.effet(), N("&é/")), N("&é/"));
 }
 
 TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
