@@ -138,7 +138,8 @@ int InitialiserListe(ContexteApplication& ctx, DefinitionListe& d, const QString
   return 0;
 }
 
-int RemplirListe(ContexteApplication& ctx, DefinitionListe& d, const QString& forme, VueListe& vue, QSqlQuery& q) {
+int RemplirListe(ContexteApplication& ctx, DefinitionListe& d, const QString& forme, VueListe& vue, QSqlQuery& q,
+                 const std::function<void(const QSqlRecord&)>& parLigne) {
   const QString section = Section(forme);
   int compteur = 0;
   if (q.at() < 0) q.next();
@@ -168,6 +169,7 @@ int RemplirListe(ContexteApplication& ctx, DefinitionListe& d, const QString& fo
       element << cellule;
     }
     vue.elements.append(element);
+    if (parLigne) parLigne(r);
   }
   return compteur;
 }

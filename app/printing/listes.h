@@ -8,8 +8,11 @@
 
 #include <QList>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace velorand {
 struct ContexteApplication;
@@ -38,8 +41,10 @@ int ColonneEnPosition(const DefinitionListe& d, int position);
 int InitialiserListe(ContexteApplication& ctx, DefinitionListe& d, const QString& forme, VueListe& vue);
 int AjusterLargeursColonnes(const DefinitionListe& d, VueListe& vue);
 // Adds the rows of the query (positioned before or on its first row) and
-// returns their number. A field the rows lack gives empty cells.
-int RemplirListe(ContexteApplication& ctx, DefinitionListe& d, const QString& forme, VueListe& vue, QSqlQuery& q);
+// returns their number. A field the rows lack gives empty cells. parLigne,
+// when given, sees the record of each row added, in the items' order.
+int RemplirListe(ContexteApplication& ctx, DefinitionListe& d, const QString& forme, VueListe& vue, QSqlQuery& q,
+                 const std::function<void(const QSqlRecord&)>& parLigne = {});
 // The list definition the context holds for a form (created empty).
 DefinitionListe& DefinitionDe(ContexteApplication& ctx, const QString& forme);
 

@@ -128,15 +128,15 @@ ControleurFmajcomp::ControleurFmajcomp(ContexteApplication& ctx) : ctx_(ctx) {
   m_.brancher(N("Valider"), Evenement::Click, [this] { valider(); });
   m_.brancher(N("annuler"), Evenement::Click, [this] { annuler(); });
   m_.brancher(N("fermer"), Evenement::Click, [this] { fermer(); });
-  // The generic table editor's grid is not offered from here.
+  m_.brancher(N("Command1"), Evenement::Click, [this] {
+    if (ancienneTable_) ancienneTable_();
+  });
   m_.activer(N("Command1"), false);
 }
 
-const QStringList& ControleurFmajcomp::entetes() {
-  static const QStringList e{N("Numéro"),     N("Numéro AMC"), N("Signataire"), N("Libellé signataire"),
-                             N("Libellé AMC"), N("Type"),       N("Critère sec."), N("Accord"),
-                             N("Routage"),     N("Hote"),       N("Code STS")};
-  return e;
+void ControleurFmajcomp::DefinirAncienneTable(std::function<void()> ouvrir) {
+  ancienneTable_ = std::move(ouvrir);
+  m_.activer(N("Command1"), static_cast<bool>(ancienneTable_));
 }
 
 bool ControleurFmajcomp::Form_Load() {
@@ -146,6 +146,8 @@ bool ControleurFmajcomp::Form_Load() {
                               "à jour les conventions complémentaires de sa spécialité."));
     return false;
   }
+  vue_.largeur = m_.place(N("ListView1")).width();
+  if (printing::InitialiserListe(ctx_, printing::DefinitionDe(ctx_, N("fmajcomp")), N("fmajcomp"), vue_) < 0) return true;
   contratcourant_ = false;
   top_ = static_cast<int>(LireEntier(ctx_.fichierinilocal, "fmajcomp", "top", 0));
   left_ = static_cast<int>(LireEntier(ctx_.fichierinilocal, "fmajcomp", "left", 0));
@@ -162,7 +164,8 @@ void ControleurFmajcomp::Form_Unload(bool etatNormal, int top, int left) {
 }
 
 int ControleurFmajcomp::recherchecomp(const QString& texte) {
-  lignes_.clear();
+  vue_.elements.clear();
+  numeros_.clear();
   m_.viderListe(N("ListView1"));
   if (!specialite_ || !ctx_.bases) return 0;
   // The text is bound and its wildcards escaped: it only ever matches the
@@ -179,16 +182,12 @@ int ControleurFmajcomp::recherchecomp(const QString& texte) {
   }
   sql += N(" order by identsignataire, numcontrat, numero");
   QSqlQuery q = ctx_.bases->executer(sql, valeurs);
-  while (q.next()) {
-    const QSqlRecord r = q.record();
-    QStringList l{QString::number(NZEntier(r.value(QStringLiteral("numero"))))};
-    for (const char* c : {"numcontrat", "identsignataire", "libellesignataire", "libelleorganisme", "typeconvention",
-                          "criteresecondaire", "typeaccord", "Routage", "hote", "aiguillageSTS"})
-      l << Texte(r, c);
-    lignes_ << l;
-    m_.ajouterElement(N("ListView1"), l.first());
-  }
-  return static_cast<int>(lignes_.size());
+  printing::RemplirListe(ctx_, printing::DefinitionDe(ctx_, N("fmajcomp")), N("fmajcomp"), vue_, q,
+                         [this](const QSqlRecord& r) {
+                           numeros_ << static_cast<qint32>(NZEntier(r.value(QStringLiteral("numero"))));
+                           m_.ajouterElement(N("ListView1"), vue_.elements.constLast().value(0));
+                         });
+  return static_cast<int>(numeros_.size());
 }
 
 void ControleurFmajcomp::rechercher() {
@@ -209,8 +208,8 @@ void ControleurFmajcomp::razconv() {
 
 qint32 ControleurFmajcomp::numeroSelectionne() const {
   const EtatControle& l = m_.c(N("ListView1"));
-  if (l.index < 0 || l.index >= l.elements.size()) return 0;
-  return l.elements.at(l.index).toInt();
+  if (l.index < 0 || l.index >= numeros_.size()) return 0;
+  return numeros_.at(l.index);
 }
 
 void ControleurFmajcomp::activerChamps(bool actif) {

@@ -10,6 +10,7 @@
 // only the fields the user changed, so an untouched imported row stays as it
 // was, Nulls included.
 
+#include "printing/listes.h"
 #include "rules/parcours/reglages_communs.h"
 
 #include <QHash>
@@ -49,7 +50,10 @@ class ControleurFmajcomp {
   ModeleFmajcomp& modele() { return m_; }
 
   // The load: false (after its message) without a current billing situation,
-  // whose speciality the rows belong to; the window does not open then.
+  // whose speciality the rows belong to; the window does not open then. The
+  // list is laid out from its definition (fmajcomp_liste); without one the
+  // load stops there (after the definitions' own message) and the window
+  // opens with an empty list.
   bool Form_Load();
   // Window place in twips from [fmajcomp] (0 when absent).
   int top() const { return top_; }
@@ -68,14 +72,18 @@ class ControleurFmajcomp {
   // Writes the fields: a new row in creation mode, else the selected row.
   void majcomp();
 
-  // The list: fixed columns, the first being numero.
-  static const QStringList& entetes();
-  const QList<QStringList>& lignes() const { return lignes_; }
+  // The list as its definition lays it out: the columns, then one item per
+  // row, its own text first (numero in the shipped definition).
+  const printing::VueListe& vue() const { return vue_; }
+  const QList<QStringList>& lignes() const { return vue_.elements; }
 
   bool creation() const { return creation_; }
   bool contratCourantModifie() const { return contratcourant_; }
   // Set by the window: closes it (fermer, after its steps).
   std::function<void()> fermeture;
+  // Given by the window: "Ancienne table", the table editor over the rows of
+  // mutuelles4 in place of this window; without it the button is disabled.
+  void DefinirAncienneTable(std::function<void()> ouvrir);
 
  private:
   void rechercher();  // Text1's change
@@ -99,13 +107,17 @@ class ControleurFmajcomp {
   ContexteApplication& ctx_;
   ModeleFmajcomp m_;
   std::optional<int> specialite_;
-  QList<QStringList> lignes_;
+  printing::VueListe vue_;
+  // The numero of each listed row, read from the row itself: the actions act
+  // on it whatever the workstation's list definition shows first.
+  QList<qint32> numeros_;
   bool creation_ = false;
   bool contratcourant_ = false;
   int top_ = 0, left_ = 0;
   // What the fields showed of the row when it was shown: untouched fields
   // are not written.
   QHash<QString, QString> montre_;
+  std::function<void()> ancienneTable_;
 };
 
 }  // namespace complementaires

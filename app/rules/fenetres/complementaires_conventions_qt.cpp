@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace velorand::complementaires {
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 constexpr int kTwips = parcours::kTwipsParPixelReglages;
 QString N(const char* t) { return QString::fromUtf8(t); }
 void (*essai_)(QWidget*) = nullptr;
+std::function<void()> editeurTables_;
 
 
 // The model's change shown by the binding, then by the window for what it made itself.
@@ -32,6 +35,8 @@ void Ecouter(ModeleFormulaire& m, std::function<void(const QString&)> aussi) {
 
 void DefinirEssaiFenetresConventions(void (*essai)(QWidget*)) { essai_ = essai; }
 
+void DefinirEditeurTablesConventions(std::function<void()> ouvrir) { editeurTables_ = std::move(ouvrir); }
+
 FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c, QWidget* proprietaire)
     : QDialog(proprietaire), c_(c), liaison_(ctx, c.modele(), this) {
   ModeleFmajcomp& m = c.modele();
@@ -39,11 +44,20 @@ FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c
   setWindowTitle(N("Mise à jour des conventions complémentaires"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   liaison_.creer();
-  // The list view: one row per convention, its number first.
+  // The list view: one row per convention, laid out by its list definition.
   delete liaison_.widget(N("ListView1"));
   liste_ = new QTreeWidget(this);
   liste_->setRootIsDecorated(false);
-  liste_->setHeaderLabels(ControleurFmajcomp::entetes());
+  const QList<printing::ColonneVue>& colonnes = c.vue().colonnes;
+  liste_->setColumnCount(std::max<int>(1, static_cast<int>(colonnes.size())));
+  for (int i = 0; i < colonnes.size(); ++i) {
+    const printing::ColonneVue& colonne = colonnes[i];
+    liste_->headerItem()->setText(i, colonne.titre);
+    liste_->headerItem()->setTextAlignment(i, colonne.alignement == 1   ? Qt::AlignRight | Qt::AlignVCenter
+                                              : colonne.alignement == 2 ? Qt::AlignCenter
+                                                                        : Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  if (colonnes.isEmpty()) liste_->headerItem()->setText(0, {});
   liste_->setSelectionMode(QAbstractItemView::SingleSelection);
   liste_->setAllColumnsShowFocus(true);
   liaison_.lier(N("ListView1"), liste_);
@@ -65,6 +79,7 @@ FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c
     liaison_.signaler([&] { c_.modele().definirTexte(N("Combo1"), t); });
   });
   parcours::PlacerControles(liaison_, m);
+  for (int i = 0; i < colonnes.size(); ++i) liste_->setColumnWidth(i, colonnes[i].largeur / kTwips);
   Ecouter(m, [this](const QString& nom) { montrer(nom); });
   montrer({});
   setFixedSize(10605 / kTwips, 7035 / kTwips);
@@ -73,9 +88,20 @@ FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c
     ferme_ = true;
     accept();
   };
+  // "Ancienne table": this window hidden, the table editor opened, this window unloaded.
+  if (editeurTables_)
+    c.DefinirAncienneTable([this] {
+      hide();
+      editeurTables_();
+      ferme_ = true;
+      accept();
+    });
 }
 
-FenetreFmajcomp::~FenetreFmajcomp() { c_.fermeture = nullptr; }
+FenetreFmajcomp::~FenetreFmajcomp() {
+  c_.fermeture = nullptr;
+  c_.DefinirAncienneTable({});
+}
 
 QWidget* FenetreFmajcomp::w(const char* nom) const { return liaison_.widget(N(nom)); }
 
@@ -84,8 +110,10 @@ void FenetreFmajcomp::montrer(const QString& nom) {
   echo_ = true;
   if (nom.isEmpty() || nom == QLatin1String("ListView1")) {
     const QList<QStringList>& lignes = c_.lignes();
+    // Rebuilt when any cell differs: a row changed keeps its place and its first text.
     bool pareil = liste_->topLevelItemCount() == lignes.size();
-    for (int i = 0; pareil && i < lignes.size(); ++i) pareil = liste_->topLevelItem(i)->text(0) == lignes[i].first();
+    for (int i = 0; pareil && i < lignes.size(); ++i)
+      for (int j = 0; pareil && j < lignes[i].size(); ++j) pareil = liste_->topLevelItem(i)->text(j) == lignes[i][j];
     if (!pareil) {
       liste_->clear();
       for (const QStringList& l : lignes) new QTreeWidgetItem(liste_, l);

@@ -1,7 +1,7 @@
 #pragma once
 // The thin windows of the convention tables: fmajcomp, the convention editor
-// (its list a fixed list view whose first column is the row's number, its STS
-// code a combo box the user may type into), and ParamImportConventions, the
+// (its list view laid out by the list definition fmajcomp_liste, its STS code
+// a combo box the user may type into), and ParamImportConventions, the
 // automatic update settings (two texts of several lines).
 
 #include "common/formulaire/fenetres/liaison_qt.h"
@@ -9,6 +9,8 @@
 #include "rules/conventions/reglages_import.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QComboBox;
 class QPlainTextEdit;
@@ -67,6 +69,11 @@ class FenetreParamImportConventions : public QDialog {
 void AfficherFmajcomp(ContexteApplication& ctx, const QString& contrat, QWidget* proprietaire);
 void AfficherParamImportConventions(ContexteApplication& ctx, ServicesImportConventions services,
                                     QWidget* proprietaire);
+
+// The table editor on the convention rows of mutuelles4 (its mode 4), which
+// the editor's "Ancienne table" opens; given by the main window, whose
+// settings windows lie above this library.
+void DefinirEditeurTablesConventions(std::function<void()> ouvrir);
 
 // For the tests: called with each window once it is laid out, before it runs.
 void DefinirEssaiFenetresConventions(void (*essai)(QWidget* fenetre));

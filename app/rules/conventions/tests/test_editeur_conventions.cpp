@@ -20,7 +20,10 @@ namespace {
 
 class Editeur : public ::testing::TestWithParam<data::Moteur> {
  protected:
-  Editeur() : c(f.ctx) { c.fermeture = [this] { ++fermetures; }; }
+  Editeur() : c(f.ctx) {
+    f.ListesLivrees();
+    c.fermeture = [this] { ++fermetures; };
+  }
   ~Editeur() override { DefinirFeuilleConventions({}); }
 
   // A row as an import lays it: only the given columns, every other one Null.

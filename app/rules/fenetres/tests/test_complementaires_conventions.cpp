@@ -43,9 +43,11 @@ class Conventions : public ::testing::Test {
   Conventions() {
     DefinirEssaiFenetresConventions(&essai);
     f.Executer(N("delete from mutuelles4"));
+    f.ListesLivrees();
   }
   ~Conventions() override {
     DefinirEssaiFenetresConventions(nullptr);
+    DefinirEditeurTablesConventions({});
     action = nullptr;
   }
   qint32 Ligne(const char* contrat, const char* signataire, const char* libelle, int specialite = 1) {
@@ -118,6 +120,48 @@ TEST_F(Conventions, FmajcompOuvertAvecUnNumeroAMC) {
   EXPECT_EQ(q.value(2).toString(), N("O"));
   EXPECT_EQ(q.value(3).toInt(), 1);
   // The place kept for the next opening.
+  EXPECT_FALSE(LireTexte(f.ctx.fichierinilocal, "fmajcomp", "top").isEmpty());
+}
+
+// "Ancienne table": the window hidden, the table editor opened, the window
+// unloaded with its place kept; the sheet's contract is not acted upon.
+TEST_F(Conventions, AncienneTableOuvreLEditeurDeTablesALaPlaceDeLaFenetre) {
+  Ligne("12345678", "SIGB", "MUTUELLE A");
+  f.ctx.feuille.facfse.cc.contrat = N("SIGB");
+  int ouvertures = 0;
+  bool cacheeALOuverture = false;
+  QDialog* fenetre = nullptr;
+  DefinirEditeurTablesConventions([&] {
+    ++ouvertures;
+    cacheeALOuverture = fenetre && !fenetre->isVisible();
+  });
+  action = [&](QDialog* d) {
+    fenetre = d;
+    // The list as its definition lays it out.
+    auto* liste = enfant<QTreeWidget>(d, "ListView1");
+    EXPECT_EQ(liste->columnCount(), 11);
+    EXPECT_EQ(liste->headerItem()->text(4), N("Libellé AMC"));
+    EXPECT_EQ(liste->columnWidth(4), 10335 * 170 / 1000 / 15);
+    ASSERT_EQ(liste->topLevelItemCount(), 1);
+    EXPECT_EQ(liste->topLevelItem(0)->text(4), N("MUTUELLE A"));
+    // The sheet's contract changed: its row shows the new label at once. Then the old table.
+    enfant<QPushButton>(d, "modifier")->click();
+    auto* libelle = enfant<QLineEdit>(d, "libAMC");
+    libelle->selectAll();
+    taper(libelle, N("MUTUELLE UN"));
+    enfant<QPushButton>(d, "Valider")->click();
+    EXPECT_EQ(liste->topLevelItem(0)->text(4), N("MUTUELLE UN"));
+    auto* ancienne = enfant<QPushButton>(d, "Command1");
+    EXPECT_EQ(ancienne->text(), N("Ancienne table"));
+    ASSERT_TRUE(ancienne->isEnabled());
+    ancienne->click();
+    EXPECT_FALSE(d->isVisible());
+  };
+  AfficherFmajcomp(f.ctx, {}, nullptr);
+  EXPECT_EQ(ouvertures, 1);
+  EXPECT_TRUE(cacheeALOuverture);
+  EXPECT_TRUE(f.dialogues.questions().empty());
+  EXPECT_EQ(f.ctx.cartes.benec, 1);
   EXPECT_FALSE(LireTexte(f.ctx.fichierinilocal, "fmajcomp", "top").isEmpty());
 }
 

@@ -67,6 +67,12 @@ class FeuilleParcours {
 
   void Executer(const QString& sql, const QVariantList& valeurs = {}) { ctx.bases->executer(sql, valeurs); }
 
+  // The list definitions the program ships (VLlistes.ini) in the workspace.
+  void ListesLivrees() {
+    velorand::testing::writeFile(b.espace().path("VLlistes.ini"),
+                                 velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/demo-workspace/VLlistes.ini"));
+  }
+
   data::test::BasesDeTest b;
   DialoguesScriptees dialogues;
   ContexteApplication ctx;
