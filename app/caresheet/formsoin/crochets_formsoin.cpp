@@ -24,6 +24,15 @@
 
 namespace velorand {
 
+void CrochetsFormsoinProvisoires::ViderGroupesFSE() {
+  EtatFactures& f = ctx_.factures;
+  f.fsessv = facturation::TableauGroupesFSE{};
+  f.compteurs = facturation::CompteursTaille{};
+  // No series built yet: nothing the invoice check reads is left from another.
+  facturation::ContexteConstructeurs& c = f.constructeurs;
+  c.montanttotalfse = c.montantamofse = c.montantrestefse = c.montantcompfse = c.montantcompfacture = Montant();
+}
+
 void CrochetsFormsoinProvisoires::CalculerTotauxFeuille() {
   EntreesTotaux e;
   e.tpamo = modele_.c(QStringLiteral("tpamo")).valeur == 1;

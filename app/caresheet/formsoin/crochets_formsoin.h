@@ -105,7 +105,8 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   void SaisiePrestaTouche(int rangee, int ligne, QChar touche) override;
   void SaisiePrestaToucheSpeciale(int, int, int, int) override {}
   void AfficherAdresseAssure() override {}
-  void ViderGroupesFSE() override {}
+  // The group array, its size counters and the series' running totals emptied.
+  void ViderGroupesFSE() override;
   IdentitePatient identitePatient() override { return {}; }
   // The complementary insurers' choice of the sheet's mode on the form's
   // boxes; answers the convention applied, else the first row of the

@@ -485,6 +485,8 @@ Montant ServicesControleContexte::TotalAMOTiersPayant() {
   return ctx_.feuille.facfse.tpamo == QLatin1String("O") ? ctx_.feuille.totalamo : Montant();
 }
 
+Montant ServicesControleContexte::TotalAMCGroupes() { return ctx_.factures.constructeurs.montantcompfse; }
+
 std::optional<bool> ServicesControleContexte::PatientTLARecupere() {
   if (!ctx_.bases || ctx_.idpatientcourant == 0) return std::nullopt;
   QSqlQuery q =

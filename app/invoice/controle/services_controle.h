@@ -128,8 +128,8 @@ class ServicesControleContexte : public ServicesControle {
   Montant TotalAMOTiersPayant() override;
   // The AMO bases of the free-care sheet as CalculerSMG left them.
   Montant TotalPECAMOSMG() override { return ctx_.parcours.priseenchargeAMO; }
-  // provisoire: the act group sets keep no running complementary total yet.
-  Montant TotalAMCGroupes() override { return Montant(); }
+  // The complementary total of the last series the act group sets built.
+  Montant TotalAMCGroupes() override;
   std::optional<bool> PatientTLARecupere() override;
   std::optional<complementaires::Convention> Convention(qint32 numero) override;
   QDate DateDernierActe() override;

@@ -90,7 +90,6 @@ class ServicesControleTest : public ServicesControleContexte {
   }
   Montant TotalAMOTiersPayant() override { return totalAMOtp; }
   Montant TotalPECAMOSMG() override { return pecSMG; }
-  Montant TotalAMCGroupes() override { return amcGroupes; }
   // The rights answers: the card's own unless a test sets them.
   QString NumeroComplementaireBenef(const QDate& date) override {
     return numeroComplementaire ? *numeroComplementaire : ServicesControleContexte::NumeroComplementaireBenef(date);
@@ -110,7 +109,7 @@ class ServicesControleTest : public ServicesControleContexte {
   ServicesActesTest actesTest;
   int parcours = 0;
   bool corrigeSTS = false, aiguillageFaux = false, erreursApresAppel = false;
-  Montant totalAMOtp = Montant::DepuisCentimes(1750), pecSMG, amcGroupes;
+  Montant totalAMOtp = Montant::DepuisCentimes(1750), pecSMG;
   QStringList appelsSTS, aiguillages;
   std::optional<QString> numeroComplementaire, droitsComplementaires, garanties;
   int niveauTLA = 2;

@@ -256,6 +256,21 @@ const std::vector<Cas>& Table() {
        {"Montant en tiers payant complémentaire nul : Vous ne pouvez pas faire de Tiers payant sur la part "
         "complémentaire"},
        true},
+      // 18, 19 waived: the last series of act groups put a complementary amount into the invoice.
+      {"t18_total_des_groupes",
+       [](PosteControle& p) {
+         TiersComplementaire(p, 2);
+         CocherDRE(p);
+         p.ctx.factures.constructeurs.montantcompfse = Montant::DepuisCentimes(300);
+       },
+       {}, {}, false},
+      {"t19_total_des_groupes",
+       [](PosteControle& p) {
+         TiersComplementaire(p, 1);
+         p.f().mtdu = Montant::DepuisCentimes(300);
+         p.ctx.factures.constructeurs.montantcompfse = Montant::DepuisCentimes(300);
+       },
+       {}, {}, false},
       // 20: No at the information ends the check in error.
       {"t20_non",
        [](PosteControle& p) {

@@ -74,7 +74,16 @@ class Formsoin : public ::testing::Test {
 
 TEST_F(Formsoin, LoadSetsTheControlsUp) {
   ControleurFormsoin& f = creer();
+  // What a series built before left: the load starts with none.
+  ctx.factures.fsessv.groupes().resize(3);
+  ctx.factures.fsessv.FixerIndex(2);
+  ctx.factures.compteurs.actes = 1;
+  ctx.factures.constructeurs.montantcompfse = Montant::DepuisCentimes(300);
   f.Load();
+  EXPECT_EQ(ctx.factures.fsessv.indexfsessv(), -1);
+  EXPECT_EQ(ctx.factures.fsessv.groupes().size(), 1u);
+  EXPECT_EQ(ctx.factures.compteurs.total(), 0);
+  EXPECT_TRUE(ctx.factures.constructeurs.montantcompfse.estNul());
   const EtatFormsoin& e = ctx.feuille.formsoin;
   EXPECT_TRUE(e.formsoincharge);
   EXPECT_FALSE(e.miseenpageencours);
