@@ -1,10 +1,11 @@
 // The act groups one case at a time: the complementary amount of 1610 by
-// context, the forcing groups, the sets' conditions, the device read with a
-// bound number, the totals' currency, the formula groups, the values that
-// cannot be formatted (the series stops, naming the act), and an invoice
-// built of its own acts only.
+// context, the complementary total of the series, the forcing groups, the
+// sets' conditions, the device read with a bound number, the totals'
+// currency, the formula groups, the values that cannot be formatted (the
+// series stops, naming the act), and an invoice built of its own acts only.
 #include "actes_test.h"
 #include "common/profil.h"
+#include "invoice/controle/services_controle.h"
 #include "invoice/groups/groupes_actes.h"
 #include "records/fapprad.h"
 #include "stockage_test.h"
@@ -62,6 +63,35 @@ TEST(GroupesActes, LaPartComplementaireDe1610SelonLeContexte) {
     PoserActe(p, 0, QStringLiteral("C"), "25", c.ccam).rembcompforce = c.force;
     ASSERT_EQ(Serie(p), 1) << c.nom;
     EXPECT_EQ(Groupes(p, 1610).split(u'|').value(14), QString::fromUtf8(c.champ14)) << c.nom;
+  }
+}
+
+// The complementary total the invoice check reads is the last series': the
+// acts' complementary amounts when the sheet pays that part in tiers payant
+// or makes a DRE, counted afresh for each series.
+TEST(GroupesActes, LeTotalComplementaireDeLaDerniereSerie) {
+  struct Cas {
+    const char* nom;
+    const char* tpcomp;
+    bool dre;
+    const char* total;
+  } const cas[] = {
+      {"tiers payant complémentaire", "O", false, "4.50"},
+      {"DRE", "N", true, "4.50"},
+      {"ni l'un ni l'autre", "N", false, "0.00"},
+  };
+  for (const Cas& c : cas) {
+    Poste p;
+    p.f().tpcomp = QString::fromLatin1(c.tpcomp);
+    p.form.DRE = c.dre;
+    PoserActe(p, 0, QStringLiteral("C"), "25").rembcomp = Euros("3");
+    PoserActe(p, 0, QStringLiteral("C"), "25").rembcomp = Euros("1.50");
+    ServicesControleContexte services(p.ctx());
+    ASSERT_EQ(Serie(p), 1) << c.nom;
+    EXPECT_EQ(services.TotalAMCGroupes().texte(), QString::fromLatin1(c.total)) << c.nom;
+    for (int k : {1, 2}) p.f().prest[static_cast<std::size_t>(k)].rembcomp = Montant();
+    ASSERT_EQ(Serie(p), 1) << c.nom;
+    EXPECT_TRUE(services.TotalAMCGroupes().estNul()) << c.nom;
   }
 }
 
