@@ -64,6 +64,7 @@ struct EtatScrutation {
   bool lecturecpsencours = false, lecturevitaleencours = false, importxmlencours = false;
   bool lecturecps2encours = false;  // the second (executant) card is being read
   bool lecturevitaledemandee = false;  // the Vitale reading was asked for explicitly
+  bool lecturevitaleenregistrement = false;  // the save reads the card again: a card no longer there is forgotten
   bool modeimportxml = false;          // [general] gestionxml = 1
   bool choixsituationencours = false, choixbeneficiaireencours = false;
   bool reconstruirefeuille = false;    // lay the care sheet out again at the next CPS tick

@@ -308,8 +308,9 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     if (action == Arreter) {
       s.scrutationvitale = false;
       // The polling finding no card in the reader keeps the card already
-      // applied to the sheet: it was taken out once read, as it may be.
-      if (!(code == 0xF011 && !s.lecturevitaledemandee)) RazLectureVitale();
+      // applied to the sheet: it was taken out once read, as it may be. The
+      // save's re-read needs the card itself: none there forgets it.
+      if (!(code == 0xF011 && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement)) RazLectureVitale();
       return;
     }
   }

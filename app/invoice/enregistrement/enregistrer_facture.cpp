@@ -14,6 +14,7 @@
 #include "tla/registre_tla.h"
 #include "common/monnaie.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace velorand::facturation {
@@ -322,6 +323,9 @@ int LecturesEnregistrementCartes::VersionsTLAConfigurees() { return tla::TLA_Ver
 
 void LecturesEnregistrementCartes::LectureVitale() {
   QTimer propre;
+  bool& enregistrement = ctx_.scrutation.lecturevitaleenregistrement;
+  enregistrement = true;
+  const auto baisser = qScopeGuard([&enregistrement] { enregistrement = false; });
   cartes_.LectureVitale(minuterieVitale ? *minuterieVitale : propre);
 }
 

@@ -4,12 +4,13 @@
 // leaves a new sheet; the form's own refusals, Cancel at a third-party
 // question, at the same-patient question and at the confirmation, the
 // refusals of the save's secured checks with their exact texts, changed
-// amounts, and the practitioner card removed all store nothing and leave
-// the button enabled; a failure of a called routine is said and the
-// program goes on.
+// amounts, the Vitale card no longer in the reader at the re-read, and the
+// practitioner card removed all store nothing and leave the button enabled;
+// a failure of a called routine is said and the program goes on.
 #include "enregistrement_test.h"
 #include "common/annonce_etat.h"
 #include "cards/cps/lecture_cps.h"
+#include "cards/vitale/lecture_vitale.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
@@ -73,6 +74,19 @@ class LecturesTest : public LecturesEnregistrement {
 
  private:
   ContexteApplication& ctx_;
+};
+
+// The card area's own Vitale reading over the SSV stand-in and its reader;
+// the practitioner card as the placeholder has it.
+class LectureVitaleReelle : public LectureCartesProvisoire {
+ public:
+  LectureVitaleReelle(ContexteApplication& ctx, FormulaireCartes& formulaire)
+      : LectureCartesProvisoire(ctx), vitale_(ctx, formulaire, fenetres_) {}
+  void LectureVitale(QTimer& minuterie) override { vitale_.LectureVitale(minuterie); }
+
+ private:
+  vitale::FenetresVitaleProvisoires fenetres_;
+  vitale::LecteurVitale vitale_;
 };
 
 class ApresTest : public ServicesApresEnregistrement {
@@ -318,6 +332,42 @@ TEST_P(Enregistrement, LesRefusDuModeSecurise) {
     // The removed card ends the save: nothing signed, no payment.
     EXPECT_TRUE(apres.signatures.isEmpty());
   }
+}
+
+// A sheet of layout 0 (a patient chosen without reading his card) whose card
+// is no longer in the reader: the secured save's re-read finds none, says
+// nothing of it, forgets the card and refuses the save; the flag of that
+// read is down again after it.
+TEST_P(Enregistrement, LaCarteAbsenteALaRelectureEstOubliee) {
+  ContexteApplication& ctx = poste->ctx();
+  EtatCartes& c = ctx.cartes;
+  c.ressourcecps = N("CPS");
+  c.ressourcevitale = N("Log_SV");
+  c.codeporteur = N("1234");
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "vitale"}), 0);
+  LectureVitaleReelle reelle(ctx, *cartes);
+  LecturesEnregistrementCartes relectures(ctx, reelle);
+  enregistrement = std::make_unique<EnregistrementFeuille>(*controleur, *cartes, relectures, poste->services,
+                                                           *reglement, apres);
+  enregistrement->aujourdhui = [] { return QDate(2026, 3, 5); };
+  modele.definirValeur(N("mdfse(0)"), 1);
+  modele.definirValeur(N("signature140(1)"), 1);
+  Actes();
+  ctx.feuille.facfse.datfse = QDate(2026, 3, 5);
+  c.positions.dispositionvitale = 0;
+  ASSERT_TRUE(c.vitalelue);
+  Enregistrer();
+  EXPECT_EQ(Textes(), QStringList{N("Problème de lecture de la carte VITALE. Relisez-la (Fonction F2) et confirmez "
+                                    "l'enregistrement")});
+  EXPECT_FALSE(c.vitalelue);
+  EXPECT_EQ(c.positions.dispositionvitale, 0);
+  EXPECT_FALSE(ctx.scrutation.lecturevitaleenregistrement);
+  EXPECT_EQ(Factures(), 0);
+  EXPECT_TRUE(Actif());
+  EXPECT_TRUE(apres.signatures.isEmpty());
+  enregistrement.reset();
+  EXPECT_EQ(orvosv_test::LecteurDemo({"remove"}), 0);
 }
 
 // A CMU forced by hand on a card without complementary rights: the card read
