@@ -114,8 +114,12 @@ FabriqueReglesCCAM& FabriqueRegles() {
 void DefinirReglesCCAM(FabriqueReglesCCAM fabrique) { FabriqueRegles() = std::move(fabrique); }
 
 ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases)
+    : ServicesRemboursementFeuille(ctx, cases, ReferentielCCAMDuProgramme(ctx)) {}
+
+ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+                                                           std::unique_ptr<ReferentielCCAM> referentiel)
     : ctx_(&ctx),
-      referentiel_(ReferentielCCAMDuProgramme(ctx)),
+      referentiel_(std::move(referentiel)),
       regles_(FabriqueRegles() ? FabriqueRegles()(ctx) : nullptr),
       ccam_{*referentiel_, regles_ ? static_cast<ReglesExonerationCCAM&>(*regles_) : sansRegles_, ctx.dialogues} {
   parcours_.situation = cases.situationparcours.isEmpty() ? QStringLiteral("NON DETERMINE") : cases.situationparcours;

@@ -42,10 +42,14 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
   // referentiel: the CCAM reference the rates ask; no CCAM rules.
   ServicesRemboursementFeuille(std::unique_ptr<ReferentielCCAM> referentiel, Dialogues& dialogues)
       : referentiel_(std::move(referentiel)), ccam_{*referentiel_, sansRegles_, dialogues} {}
-  // With the program's CCAM reference and rules and the care-pathway
-  // majoration of the sheet in entry: T14 and the ceiling read once for this
-  // recomputation.
+  // With the program's CCAM reference and rules, the care-pathway
+  // majoration of the sheet in entry (T14 and the ceiling read once for this
+  // recomputation), the complementary share of the sheet's contract and the
+  // complementary tarification call.
   ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases);
+  // The same over the CCAM reference given.
+  ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+                               std::unique_ptr<ReferentielCCAM> referentiel);
   ServicesCCAM* servicesCCAM() override { return &ccam_; }
   void CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) override;
   // The act's complementary share from the sheet's contract rules.

@@ -16,6 +16,7 @@
 #include "pricing/pav.h"
 #include "pricing/remboursements_feuille.h"
 #include "pricing/taux_acte.h"
+#include "rules/parcours/calcul_parcours.h"
 #include "velorand/ini.h"
 
 #include <QDir>
@@ -160,6 +161,7 @@ struct Execution {
   bool tpcomp = false;
   QStringList messages;
   bool droitsDates = false;  // the card gave rights periods: each act takes its own date's
+  QString situationparcours;  // the caption chosen in the care-pathway list; empty: none
 };
 
 // The form's boxes the rights routines read: the sheet's series box.
@@ -270,6 +272,11 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
   if (s.a("naissance")) p.dateNaissance = s.date("naissance").toString(QStringLiteral("dd/MM/yyyy"));
   p.situation.vitalelue = utilisable;
   x.ctx->cartes.vitalelue = utilisable;
+  // The care-pathway rules compare the card's codes.
+  AssureVitale& assure = x.ctx->cartes.vitale.assure;
+  assure.regime = regime;
+  assure.caisse = s.texte("caisse").trimmed();
+  assure.centre = s.texte("centre").trimmed();
   x.ctx->cartes.positions.dispositionvitale = disposition;
 
   if (s.a("droits") && s.a("couverture"))
@@ -303,7 +310,6 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
                         .arg(dateDroits.toString(QStringLiteral("dd/MM/yyyy")));
     if (!trouvee) p.couverture = {QStringLiteral("0"), QStringLiteral("0000")};
     EtatCartes& c = x.ctx->cartes;
-    c.vitale.assure.regime = regime;
     c.vitale.benef = {beneficiaire};
     c.benec = 1;
     x.droitsDates = true;
@@ -319,8 +325,6 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
       if (pat.a("libellecartevitale")) p.situation.patient.libellecartevitale = pat.entier("libellecartevitale");
     }
   }
-  (void)s.texte("caisse");
-  (void)s.texte("centre");
 }
 
 void LireFeuille(const QJsonObject& racine, Execution& x) {
@@ -385,10 +389,12 @@ void LireFeuille(const QJsonObject& racine, Execution& x) {
     p.couverturesaisie = LireCouverture(s.texte("couverturesaisie"), s.chemin("couverturesaisie")).texte();
   if (s.a("parcours")) {
     const Objet pc(s.valeur("parcours"), s.chemin("parcours"),
-                   {QStringLiteral("medecinTraitant"), QStringLiteral("situation"), QStringLiteral("modulationtaux")});
+                   {QStringLiteral("medecinTraitant"), QStringLiteral("situation"), QStringLiteral("modulationtaux"),
+                    QStringLiteral("libelle")});
     f.patientmedecinreferent = pc.booleen("medecinTraitant");
     f.topMT = Fixe(pc.texte("situation"), 1);
     f.modulationtaux = pc.booleen("modulationtaux");
+    x.situationparcours = pc.texte("libelle").trimmed();
   }
 }
 
@@ -674,7 +680,21 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
         return dater(reference, date, serie, quoi).value_or(repli);
       };
     }
-    pricing::ServicesRemboursementFeuille services(std::make_unique<ReferentielCCAMProvisoire>(x.ctx.get()), x.dialogues);
+    // The ceiling of the out-of-pathway majoration, as the practitioner's options load it.
+    x.ctx->parcours.plafondmtm = parcours::ChargerParametresParcours(
+        *x.ctx->bases, p.suffixeeuro, QDate::currentDate(), [&x](const QString& l) { x.messages << l; });
+    pricing::CasesFormulaire cases;
+    cases.degradee = p.situation.modedegrade;
+    cases.nouveauNe = p.nouveauNe;
+    cases.prevention = p.prevention;
+    cases.actserie = p.actserie;
+    cases.caseAME = p.caseAME;
+    cases.alsacemoselle = p.situation.alsacemoselle;
+    cases.medecinsncf100 = p.situation.medecinsncf100;
+    cases.prescriptionsncf = p.situation.prescriptionsncf;
+    cases.situationparcours = x.situationparcours;
+    pricing::ServicesRemboursementFeuille services(*x.ctx, cases,
+                                                   std::make_unique<ReferentielCCAMProvisoire>(x.ctx.get()));
     const pricing::ResultatRemboursements r =
         pricing::CalculerRemboursements(x.ctx->feuille, *x.ctx->bases, p, services, x.dialogues);
     couverture.signalerErreur(x.dialogues);

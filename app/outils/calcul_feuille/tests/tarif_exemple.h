@@ -11,10 +11,14 @@ namespace velorand::outils::test {
 // A small euro tariff from 2000 on: a general practitioner (speciality 1,
 // zone 1, convention 1) and a nurse (speciality 24), rate 70 % for the
 // ordinary coverage 00100 and 100 % for the ALD coverage 10100; KC at 2.00,
-// whose coefficient 60 or more is exonerated.
+// whose coefficient 60 or more is exonerated. The out-of-pathway majoration
+// is the shipped rule (40 % "Hors parcours - S" from 2009), its ceiling 10 %
+// of the price of C: 2.30.
 inline void RemplirTarifExemple(data::BasesDonnees& b) {
   for (const char* t : {"tauremb1", "prestadiv", "prestations", "prixprestE", "prixdepE", "saisie_actesE"})
     b.executer(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
+  b.executer(QStringLiteral("delete from parametres where nom in ('ACTE_HP', 'TAUX_UNCAM')"));
+  b.executer(QStringLiteral("insert into parametres (nom, valeur) values ('ACTE_HP', 'C'), ('TAUX_UNCAM', '1000')"));
   const QVariant debut = b.valeurDate(QDate(2000, 1, 1));
   const QVariant fin = b.valeurDate(QDate(2099, 12, 31));
   const QVariant nul(QMetaType::fromType<QString>());
