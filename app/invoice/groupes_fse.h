@@ -36,6 +36,8 @@ struct CompteursTaille {
 
 // The device row of the current line, as group 1830 last read it (apparmt).
 struct Appareil {
+  qint32 ident = 0;
+  QString libelle;
   QString discipline, modetraitement, identification, dateinstallation, puissance, zoneimplantation, numeroordre;
 };
 

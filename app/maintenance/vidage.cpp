@@ -348,6 +348,8 @@ QString TexteVidage(const ContexteApplication& ctx) {
   const facturation::Appareil& a = k.apparmt;
   v.vide();
   v.ligne(0, QStringLiteral("apparmt {appareil}"));
+  v.membre(1, "ident", QString::number(a.ident));
+  v.membre(1, "libelle", a.libelle);
   v.membre(1, "discipline", a.discipline);
   v.membre(1, "modetraitement", a.modetraitement);
   v.membre(1, "identification", a.identification);

@@ -552,7 +552,7 @@ qint16 GroupesActes::FormaterGroupe1830() {
   if (!ctx_.bases) return 1;
   QSqlQuery q = ctx_.bases->executer(
       QStringLiteral("select discipline, modetraitement, identification, Dateinstallation, Puissance, "
-                     "zoneimplantation, numeroordre from appareils where ident = ?"),
+                     "zoneimplantation, numeroordre, ident, libelle from appareils where ident = ?"),
       {qint64{ligne().appasaisi}});
   if (!q.next()) return 1;
   const auto texte = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
@@ -565,6 +565,8 @@ qint16 GroupesActes::FormaterGroupe1830() {
   a.puissance = texte(4);
   a.zoneimplantation = texte(5);
   a.numeroordre = texte(6);
+  a.ident = q.value(7).toInt();
+  a.libelle = texte(8);
   ++compteurs().complements;
   SSVbloc& g = nouveau(1830, 8);
   Fixer(g, 1, a.discipline);

@@ -154,8 +154,9 @@ TEST(GroupesActes, LesGroupesLiesALActe) {
   Poste p;
   p.ctx().bases = b.autrePoste();
   p.champSituation(13, QStringLiteral("06"));
-  b->executer(QStringLiteral("insert into appareils (ident, discipline, modetraitement, identification, "
-                             "Puissance, zoneimplantation, numeroordre) values (7, 'RAD', 'N', 'SCAN-1', '3', 'Z1', 4)"));
+  b->executer(QStringLiteral("insert into appareils (ident, libelle, discipline, modetraitement, identification, "
+                             "Puissance, zoneimplantation, numeroordre) values (7, 'SCANNER SALLE 2', 'RAD', 'N', "
+                             "'SCAN-1', '3', 'Z1', 4)"));
   PoserActe(p, 0, QStringLiteral("FTN"), "40");
   p.ctx().feuille.saisiefse[0].appasaisi = 7;
   PoserActe(p, 1, QStringLiteral("FTR"), "40");
@@ -163,7 +164,10 @@ TEST(GroupesActes, LesGroupesLiesALActe) {
   ASSERT_EQ(Serie(p), 1);
   EXPECT_EQ(Groupes(p, 1830), QStringLiteral("1830 0001|RAD|N|SCAN-1||3|Z1|4"));
   EXPECT_EQ(p.ctx().factures.compteurs.complements, 3);  // two 1820 and one 1830
-  EXPECT_EQ(p.ctx().factures.constructeurs.apparmt.identification, QStringLiteral("SCAN-1"));
+  const Appareil& a = p.ctx().factures.constructeurs.apparmt;
+  EXPECT_EQ(a.identification, QStringLiteral("SCAN-1"));
+  EXPECT_EQ(a.ident, 7);
+  EXPECT_EQ(a.libelle, QStringLiteral("SCANNER SALLE 2"));
 }
 
 // A device kept in the devices window reaches group 1830 of an FTN act.

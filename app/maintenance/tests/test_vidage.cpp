@@ -123,6 +123,10 @@ class Vidage : public ::testing::Test {
 
     ctx_.factures.constructeurs.corr_prest[1] = {0, 0};
     ctx_.factures.constructeurs.corr_prest[2] = {1, 0};
+    facturation::Appareil& a = ctx_.factures.constructeurs.apparmt;
+    a.ident = 7;
+    a.libelle = N("SCANNER SALLE 2");
+    a.discipline = N("RAD");
     ctx_.feuille.saisieactes.SP_PrixPresta << tSP_PrixPresta{N("C"), Decimal::DepuisTexte(N("26.5"))};
     auto& g = ctx_.factures.fsessv.groupes();
     g = {Bloc(1110, {N("0001"), N("202603050000")}), SSVbloc{}, Bloc(1610, {N("0001"), N("C")})};
@@ -142,6 +146,7 @@ TEST_F(Vidage, NouvelleFeuilleSansCarte) {
   EXPECT_TRUE(t.contains(N("\tcorr_prest(1,1),corr_prest(2,1):0,0\r\n")));
   EXPECT_TRUE(t.contains(N("\t\tdatfse:00:00:00\r\n")));
   EXPECT_TRUE(t.contains(N("\t\ttopcmu:Faux\r\n")));
+  EXPECT_TRUE(t.contains(N("apparmt {appareil}\r\n\tident:0\r\n\tlibelle:\r\n\tdiscipline:\r\n")));
   for (const char* absent : {"situcps(1", "benef(1)", "facfse.prest(", "saisiefse(0)", "fsessv(0", "SP_PrixPresta(1)"})
     EXPECT_FALSE(t.contains(N(absent))) << absent;
 }
@@ -162,6 +167,7 @@ TEST_F(Vidage, FeuilleAvecCarteActesEtGroupes) {
   EXPECT_TRUE(t.contains(N("\t\tdonneeforcee(1->5):[Vrai,Faux,Faux,Faux,Faux]\r\n")));
   EXPECT_TRUE(t.contains(N("\t\tprixunitaire:74,85\r\n")));
   EXPECT_TRUE(t.contains(N("\tSP_PrixPresta(1): (C,26,5)\r\n")));
+  EXPECT_TRUE(t.contains(N("\napparmt {appareil}\r\n\tident:7\r\n\tlibelle:SCANNER SALLE 2\r\n\tdiscipline:RAD\r\n")));
   EXPECT_TRUE(t.contains(N("\tfsessv(0):1110<#F>0001<#F>202603050000<#F>\r\n\tfsessv(2):1610")));
 
   // A count beyond its list: "null".
