@@ -11,6 +11,11 @@ bool FeuilleContientActes(const EtatFeuille& feuille) {
   return false;
 }
 
+bool FeuilleEnUsage(const ContexteApplication& ctx) {
+  return ctx.cartes.benec != 0 || FeuilleContientActes(ctx.feuille) || !ctx.reglements.lignesreglement.isEmpty() ||
+         ctx.scrutation.importxmlencours;
+}
+
 bool LaisserFeuilleEnCours(ContexteApplication& ctx, const std::function<int()>& stockerBrouillon) {
   // Acts typed on any line, not only the first two, are lost with the sheet.
   if (!FeuilleContientActes(ctx.feuille)) return true;

@@ -15,6 +15,11 @@ struct EtatFeuille;
 // starting over would drop typed acts.
 bool FeuilleContientActes(const EtatFeuille& feuille);
 
+// True when a care sheet is in use: a beneficiary chosen, acts typed, a
+// payment recorded or an XML sheet being filled. Its patient is then the
+// current one, which work outside the sheet must leave alone.
+bool FeuilleEnUsage(const ContexteApplication& ctx);
+
 // What a new sheet does on the care-sheet form; the form implements it.
 class FormulaireNouvelleFeuille {
  public:

@@ -8,6 +8,7 @@
 #include "invoice/groups/decoupage_fse.h"
 #include "invoice/sts/appel_sts.h"
 #include "payments/brouillons_formsoin.h"
+#include "payments/lb2035/ecriture_lb2035.h"
 #include "payments/lb2035/transfert_fse.h"
 
 namespace velorand {
@@ -22,8 +23,18 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   enregistrement_ = std::make_unique<facturation::EnregistrementFeuille>(formsoin, cartes, *lectures_, *entete_,
                                                                          *reglement_, *apres_);
   formsoin.enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
-  // "Enregistrer le règlement seul" with CheckLb2035: the payment to the accounting program first.
-  formsoin.transfertLb2035Reglement = [&ctx, &formsoin] { return lb2035::TransfertFSELb2035(ctx, formsoin, 1) ? -1 : 0; };
+  // "Enregistrer le règlement seul" with CheckLb2035: the payment to the
+  // accounting program inside the rows' unit, taken back when the unit fails.
+  auto ajout = std::make_shared<lb2035::AjoutLb2035>();
+  formsoin.transfertLb2035Reglement = [&ctx, &formsoin, ajout] {
+    *ajout = {};
+    return lb2035::TransfertFSELb2035(ctx, formsoin, 1, ajout.get()) ? -1 : 0;
+  };
+  formsoin.annulerTransfertLb2035Reglement = [&ctx, ajout] {
+    const QString reste = lb2035::AnnulerTransfertFSELb2035(ctx, *ajout);
+    *ajout = {};
+    return reste;
+  };
   formsoin.stockerBrouillon = [&ctx] { return StockerBrouillonFeuille(ctx); };
   // The complementary tarification over this form's series: the pricing, the
   // check and the complementary mode reach it through AppelerSTSFeuille; the

@@ -157,19 +157,38 @@ void ControleurFormsoin::EnregistrerReglementSeul() {
   if (SaisirReglement() < 0) return;
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
-  if (modele_.estCoche(N("CheckLb2035")) && transfertLb2035Reglement && transfertLb2035Reglement() != -1) {
-    revenir();
-    return;
-  }
   // No invoice: no insurer payment is expected.
   PaiementsFSE p = PaiementsDeLaFeuille(0);
   p.tpamo = p.tpcomp = false;
+  const bool transferer = modele_.estCoche(N("CheckLb2035")) && transfertLb2035Reglement;
+  // The rows are committed only once the accounting program has the payment;
+  // a commit refused after it takes the payment back out of the accounts.
+  bool transfere = false;
+  auto reprendre = [&](const Erreur& e) {
+    const QString reste =
+        transfere && annulerTransfertLb2035Reglement ? annulerTransfertLb2035Reglement() : QString();
+    if (!reste.isEmpty()) throw Erreur(e.numero(), e.description() + N("\r\n") + reste);
+  };
   try {
     if (!ctx_.bases) throw Erreur(numeros::ErreurInattendue,
                    N("La base de facturation n'est pas ouverte : le règlement n'est pas enregistré."));
+    data::UniteDeTravail unite(*ctx_.bases, {N("facturation")});
     EnregistrerPaiementsFSE(*ctx_.bases, ctx_.feuille, p);
-  } catch (...) {
+    if (transferer) {
+      if (transfertLb2035Reglement() != -1) {  // refused: the unit rolls back
+        revenir();
+        return;
+      }
+      transfere = true;
+    }
+    unite.valider();
+  } catch (const Erreur& e) {
     revenir();
+    reprendre(e);
+    throw;
+  } catch (const std::exception& e) {
+    revenir();
+    reprendre(Erreur(numeros::ErreurInattendue, QString::fromLocal8Bit(e.what())));
     throw;
   }
   if (LireEntier(ctx_.fichierinilocal, "options", "noupatient", 0) == 1) ctx_.cartes.benec = 0;

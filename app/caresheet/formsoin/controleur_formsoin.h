@@ -136,8 +136,12 @@ class ControleurFormsoin {
   void BasculerPanneauActes();
   void AfficherMalade();
   void AfficherBeneficiaireSoins();
-  // The payment panel's lists (nothing without bases).
-  void ChargerListeBanques();
+  // The payment panel's lists (nothing without bases). The banks: the form's
+  // own refill keeps the table's order; the practitioner's (ChargeListeBanques,
+  // at a login or a card reading) sorts them by name and leaves out unnamed ones.
+  // Both take the accounting program's banks, with their codes, when linked.
+  void ChargerListeBanques() { remplirBanques(false); }
+  void ChargeListeBanques() { remplirBanques(true); }
   void ChargerListeModesReglement();
 
   // Prescriber entry. The name, date and identifier boxes and Check6 show
@@ -252,10 +256,14 @@ class ControleurFormsoin {
   void AfficherLigneBrouillon(int ligne, int rangee);
   // "Enregistrer le rè&glement seul": the payment frame recorded and written
   // with no invoice (number 0), then a new sheet. Nothing stays recorded when
-  // the accounting link refuses or the write fails.
+  // the accounting link refuses or the write fails: the rows are committed
+  // only after the transfer, and a refused commit takes the transfer back.
   void EnregistrerReglementSeul();
   // TransfertFSELb2035 with mode 1: -1 done. None: nothing to transfer.
   std::function<int()> transfertLb2035Reglement;
+  // Takes back what that transfer appended when the payment rows could not
+  // be committed after it: empty when done, else what to delete in Lb2035.
+  std::function<QString()> annulerTransfertLb2035Reglement;
   // The rows of the sheet's payments as the form gives them (the patient's
   // names, the sheet's date, the practitioner and patient, the currency, the
   // payment lines, the payment modes' codes), for invoice `nofse`.
@@ -310,6 +318,7 @@ class ControleurFormsoin {
   std::function<void(const QString&)> premierPlan;
 
  private:
+  void remplirBanques(bool parNom);
   void brancherGestionnaires();
   void terminerLigne(int rangee);
   void redessinerLignes();

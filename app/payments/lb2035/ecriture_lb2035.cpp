@@ -199,6 +199,29 @@ void AjouterLignes(const QString& chemin, const QStringList& lignes) {
   }
 }
 
+bool RetirerAjout(const AjoutLb2035& ajout) {
+  if (ajout.lignes.isEmpty()) return true;
+  if (!QFileInfo(ajout.chemin).isFile()) return false;
+  QByteArray bloc;
+  for (const QString& l : ajout.lignes) bloc += versAnsi(l) + "\r\n";
+  QFile source(ajout.chemin);
+  VerrouillerEchange(source, ajout.chemin, QIODevice::ReadWrite);
+  const QByteArray contenu = source.readAll();
+  if (contenu.size() != source.size())
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(ajout.chemin, source.errorString()));
+  qsizetype i = contenu.lastIndexOf(bloc);
+  // The block starts a line: the same lines written by an earlier transfer
+  // stand before, never inside another line.
+  while (i > 0 && contenu.at(i - 1) != '\n') i = contenu.lastIndexOf(bloc, i - 1);
+  if (i < 0) return false;
+  try {
+    EcrireFichierPourAutres(ajout.chemin, contenu.left(i) + contenu.mid(i + bloc.size()));
+  } catch (const Erreur& e) {
+    throw ErreurLb2035(75, e.description());
+  }
+  return true;
+}
+
 void SignalerErreurLb2035(ContexteApplication& ctx, const Erreur& e, const QString& refus) {
   EcrireJournal(ctx, QStringLiteral("Lien Lb2035 : erreur %1 (%2)").arg(e.numero()).arg(e.description()));
   if (e.numero() == SessionOuverte) {

@@ -114,6 +114,18 @@ void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mod
 // any failure leaves the file as it was and raises ErreurLb2035.
 void AjouterLignes(const QString& chemin, const QStringList& lignes);
 
+// What one transfer appended: the exchange file and its lines.
+struct AjoutLb2035 {
+  QString chemin;
+  QStringList lignes;
+};
+
+// Takes back what a transfer appended: the last place its lines stand in the
+// file as one block of whole lines, under the file's lock. False when they
+// are no longer there (the accounting program imported or changed the file
+// meanwhile): the file is left alone. Raises ErreurLb2035 as AjouterLignes.
+bool RetirerAjout(const AjoutLb2035& ajout);
+
 // The messages of a failed transfer: 3051 "Une session d'LB2035 est ouverte !"
 // with what it refuses (`refus`), a refused path of the settings by its own
 // text, else "Lien Lb2035 Erreur n° ..."; and the event-log line with what failed.

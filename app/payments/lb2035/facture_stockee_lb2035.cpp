@@ -1,5 +1,6 @@
 #include "payments/lb2035/facture_stockee_lb2035.h"
 
+#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/dialogues.h"
@@ -178,6 +179,15 @@ QStringList EnregistrementsActes(const QList<SSVbloc>& groupes, const ValeursAct
 
 namespace {
 
+// The invoice's patient becomes the current one, unless a care sheet is in
+// use: its receipts, documents and payment rows read the current patient,
+// which must stay the sheet's own.
+void DevenirPatientCourant(ContexteApplication& ctx, qint64 patient) {
+  if (FeuilleEnUsage(ctx)) return;
+  QSqlQuery q = ctx.bases->executer(N("SELECT identifiant FROM patient WHERE identifiant = ?"), {patient});
+  if (q.next()) ctx.idpatientcourant = q.value(0).toInt();
+}
+
 struct Payeur {
   bool drapeau = false;
   qint64 part = 0;
@@ -193,10 +203,13 @@ bool Transferer(ContexteApplication& ctx, qint64 code, int mode) {
     return false;
   };
   QSqlQuery qe = bd.executer(
-      N("SELECT sdes_no_fact_tla, sdes_nompatient, sdes_prenompatient FROM stockage_DES WHERE SDES_CODE = ?"), {code});
+      N("SELECT sdes_no_fact_tla, sdes_nompatient, sdes_prenompatient, SDES_NOPATIENT FROM stockage_DES "
+        "WHERE SDES_CODE = ?"),
+      {code});
   if (!qe.next()) return introuvable();
   const qint64 tla = static_cast<qint64>(NZDouble(qe.value(0)));
   const QString nom = NZChaine(qe.value(1)).trimmed(), prenom = NZChaine(qe.value(2)).trimmed();
+  const qint64 nopatient = static_cast<qint64>(NZDouble(qe.value(3)));
   qe.finish();
   QList<SSVbloc> groupes;
   QSqlQuery qg = bd.executer(N("SELECT SFSE_SSVBLOC FROM stockage_FSE WHERE SFSE_SIGNEE = 0 AND SFSE_CODE_STOCK = ? "
@@ -205,6 +218,7 @@ bool Transferer(ContexteApplication& ctx, qint64 code, int mode) {
   while (qg.next()) groupes.append(DecoupeBufferSSV(versAnsi(qg.value(0).toString())));
   qg.finish();
   if (groupes.isEmpty()) return introuvable();
+  DevenirPatientCourant(ctx, nopatient);
 
   const QString cinq = QString::number(QString::number(code).right(5).toLongLong());
   const QString piece = mode == 1 ? N("FSMT")

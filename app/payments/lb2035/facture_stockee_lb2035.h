@@ -2,7 +2,8 @@
 // TransfertFactureStockeeLb2035: the receipts of one stored invoice appended
 // to lb2035.lb, rebuilt from its stored groups (not the signed copies) and
 // its header row: grouped records (act records, then one receipt per payer
-// part) or one single record. Changes no database row and no sheet state.
+// part) or one single record. Changes no database row; the invoice's patient
+// becomes the current one when no care sheet is in use.
 
 #include "common/interface_ssv.h"
 

@@ -2,6 +2,7 @@
 
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
+#include "common/journal.h"
 #include "common/monnaie.h"
 #include "common/profil.h"
 #include "data/bases.h"
@@ -73,7 +74,7 @@ class Transfert {
                                      legende("caisse"), legende("centre"));
   }
 
-  bool executer(int mode);
+  bool executer(int mode, AjoutLb2035* ajout);
 
  private:
   QString dateFds() const {
@@ -111,7 +112,7 @@ QString Transfert::depassementUnique(const LigneReglement* premier) const {
   return FormatMontant(x.centimes());
 }
 
-bool Transfert::executer(int mode) {
+bool Transfert::executer(int mode, AjoutLb2035* ajout) {
   ComptaPraticien& compta = ctx_.cartes.praticien.comptapraticien;
   const bool tpamo = coche("tpamo"), tpcomp = coche("tpcomp");
   QString piece;
@@ -306,6 +307,7 @@ bool Transfert::executer(int mode) {
     if (!totalcomp.estNul() && tpcomp) tiersPayant(totalcomp, compta.cptetiersmut, libelleComp());
   }
   AjouterLignes(chemin, lignes);
+  if (ajout) *ajout = {chemin, lignes};
   return true;
 }
 
@@ -332,13 +334,35 @@ CompteursFeuille CompterFeuille(ContexteApplication& ctx, ControleurFormsoin& fo
   return c;
 }
 
-bool TransfertFSELb2035(ContexteApplication& ctx, ControleurFormsoin& formsoin, int mode) {
+bool TransfertFSELb2035(ContexteApplication& ctx, ControleurFormsoin& formsoin, int mode, AjoutLb2035* ajout) {
   try {
-    return Transfert(ctx, formsoin).executer(mode);
+    return Transfert(ctx, formsoin).executer(mode, ajout);
   } catch (const Erreur& e) {
     SignalerErreurLb2035(ctx, e);
     return false;
   }
+}
+
+QString AnnulerTransfertFSELb2035(ContexteApplication& ctx, const AjoutLb2035& ajout) {
+  if (ajout.lignes.isEmpty()) return {};
+  QString raison;
+  try {
+    if (RetirerAjout(ajout)) {
+      EcrireJournal(ctx, N("Lien Lb2035 : %1 ligne(s) retirée(s) de %2, le règlement n'étant pas enregistré")
+                             .arg(ajout.lignes.size())
+                             .arg(ajout.chemin));
+      return {};
+    }
+    raison = N("elles n'y sont plus telles qu'écrites");
+  } catch (const Erreur& e) {
+    raison = e.description();
+  }
+  EcrireJournal(ctx, N("Lien Lb2035 : lignes non retirées de %1 (%2)").arg(ajout.chemin, raison));
+  return N("Le règlement a été transféré dans Lb2035 mais n'a pas été enregistré dans Velorand ; "
+           "ses lignes n'ont pas pu être retirées du fichier %1 (%2).\r\n"
+           "Supprimez dans Lb2035 les écritures suivantes :\r\n")
+             .arg(ajout.chemin, raison) +
+         ajout.lignes.join(N("\r\n"));
 }
 
 }  // namespace velorand::lb2035

@@ -3,6 +3,7 @@
 // the receipts file lb2035.lb: one summary line, or the detailed form (act
 // lines, payment lines, tiers-payant lines) built whole and written at once.
 
+#include <QString>
 #include <QtGlobal>
 
 namespace velorand {
@@ -11,6 +12,8 @@ class ControleurFormsoin;
 }  // namespace velorand
 
 namespace velorand::lb2035 {
+
+struct AjoutLb2035;
 
 // What decides the form, computed from the sheet at each call.
 struct CompteursFeuille {
@@ -23,6 +26,13 @@ CompteursFeuille CompterFeuille(ContexteApplication& ctx, ControleurFormsoin& fo
 // ticked); any other value: the sheet being saved. True when the lines are
 // on disk. Its messages are its own (a failure: the message and an
 // event-log line, the file as it was).
-bool TransfertFSELb2035(ContexteApplication& ctx, ControleurFormsoin& formsoin, int mode);
+// `ajout`, when given, receives what was appended.
+bool TransfertFSELb2035(ContexteApplication& ctx, ControleurFormsoin& formsoin, int mode,
+                        AjoutLb2035* ajout = nullptr);
+
+// Takes back what a transfer appended (the payment it carried was not saved
+// after all): empty when done, else the text telling the user, in French,
+// which lines to delete in Lb2035. Each outcome in the event log.
+QString AnnulerTransfertFSELb2035(ContexteApplication& ctx, const AjoutLb2035& ajout);
 
 }  // namespace velorand::lb2035

@@ -189,6 +189,42 @@ TEST_P(BasesLb2035, FactureStockeeEnregistrementUnique) {
   EXPECT_EQ(Lignes(Recettes()).size(), 2);
 }
 
+// The invoice's patient becomes the current one only when no care sheet is
+// in use; a sheet in use keeps its own patient (its receipts and documents
+// read it).
+TEST_P(BasesLb2035, FactureStockeePatientCourant) {
+  bd().executer(S("INSERT INTO patient (identifiant, nom, prenom) VALUES (55, 'DUPONT', 'JEAN')"));
+  Stocker(900, 0, {"1410|1", "1610|x|20090305|x|C|x|2500|x|100|01", "1910|1|2500|0|x|x|0"});
+  Stocker(901, 0, {"1410|1", "1610|x|20090305|x|C|x|2500|x|100|01", "1910|1|2500|0|x|x|0"});
+  bd().executer(S("UPDATE stockage_DES SET SDES_NOPATIENT = 55 WHERE SDES_CODE = 900"));
+  bd().executer(S("UPDATE stockage_DES SET SDES_NOPATIENT = 77 WHERE SDES_CODE = 901"));
+  struct Cas {
+    const char* quoi;
+    qint64 facture;
+    std::function<void(ContexteApplication&)> feuille;
+    qint32 attendu;
+  };
+  const std::vector<Cas> cas = {
+      {"no sheet", 900, [](ContexteApplication&) {}, 55},
+      {"a beneficiary chosen", 900, [](ContexteApplication& c) { c.cartes.benec = 1; }, 12},
+      {"acts typed", 900, [](ContexteApplication& c) { c.feuille.saisiefse[3].prestasaisie = S("C"); }, 12},
+      {"a payment recorded", 900, [](ContexteApplication& c) { c.reglements.lignesreglement << LigneReglement(); }, 12},
+      {"an XML sheet being filled", 900, [](ContexteApplication& c) { c.scrutation.importxmlencours = true; }, 12},
+      {"a patient no longer in the table", 901, [](ContexteApplication&) {}, 12},
+  };
+  for (const Cas& c : cas) {
+    ContexteApplication& x = *ctx_;
+    x.cartes.benec = 0;
+    x.feuille.saisiefse[3].prestasaisie.clear();
+    x.reglements.lignesreglement.clear();
+    x.scrutation.importxmlencours = false;
+    x.idpatientcourant = 12;
+    c.feuille(x);
+    EXPECT_TRUE(TransfertFactureStockeeLb2035(x, c.facture, 2)) << c.quoi;
+    EXPECT_EQ(x.idpatientcourant, c.attendu) << c.quoi;
+  }
+}
+
 TEST_P(BasesLb2035, FactureStockeeGroupee) {
   // Tiers payant 2: patient 7.50 and insurer 17.50.
   Stocker(10, 0, {"1110|x|x|20090305", "1310|01|751", "1410|2", "1610|x|20090305|x|C|x|2500|x|100|01",

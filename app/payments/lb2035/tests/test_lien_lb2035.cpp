@@ -31,7 +31,10 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <shapefil.h>
+
 #include <csignal>
+#include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -422,35 +425,73 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
   EXPECT_TRUE(j.contains(N("Fin Suppression fse lb2035 : 123")));
 }
 
-// The accounting program's base, an SQLite file with its table lbfsys.
-QString BaseLb2035(const QString& chemin, bool nomenclature3) {
-  const QString nom = N("fixture-lb2035");
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), nom);
-    db.setDatabaseName(chemin);
-    EXPECT_TRUE(db.open());
-    QSqlQuery q(db);
-    q.exec(N("CREATE TABLE lbfsys (cle TEXT, code TEXT, libelle TEXT, VALEUR TEXT)"));
-    q.exec(N("INSERT INTO lbfsys VALUES ('BQE', 'SG', 'SOCIETE GENERALE ', NULL), ('BQE', 'BNP', 'BNP PARIBAS', NULL), "
-             "('BQE', 'LP', NULL, NULL), ('XXX', 'Z', 'AUTRE', NULL)"));
-    q.exec(N("INSERT INTO lbfsys VALUES ('VNC', 'NOMENC', 'nomenclature', '") + (nomenclature3 ? N("3") : N("1")) +
-           N("')"));
-    db.close();
+// A FoxPro table of the accounting program (version 6), its text fields
+// 60 wide and its numbers 1 digit: one row per list of values, "*" first
+// marks a deleted row.
+void TableDbf(const QString& chemin, const QStringList& champs, const QList<QStringList>& lignes) {
+  DBFHandle h = DBFCreate(QFile::encodeName(chemin).constData());
+  ASSERT_NE(h, nullptr);
+  for (const QString& c : champs) {
+    const bool nombre = c.startsWith(u'#');
+    DBFAddField(h, (nombre ? c.mid(1) : c).toLatin1().constData(), nombre ? FTInteger : FTString, nombre ? 1 : 60, 0);
   }
-  QSqlDatabase::removeDatabase(nom);
-  return chemin;
+  for (int i = 0; i < lignes.size(); ++i) {
+    QStringList l = lignes[i];
+    const bool efface = l.value(0) == N("*");
+    if (efface) l.removeFirst();
+    for (int c = 0; c < l.size(); ++c)
+      if (champs[c].startsWith(u'#')) DBFWriteIntegerAttribute(h, i, c, l[c].toInt());
+      else if (l[c] == N("NULL")) DBFWriteNULLAttribute(h, i, c);
+      else DBFWriteStringAttribute(h, i, c, versAnsi(l[c]).constData());
+    if (efface) DBFMarkRecordDeleted(h, i, 1);
+  }
+  DBFClose(h);
+  // shapelib names the file .dbf; FoxPro names it in capitals.
+  const QString cree = chemin.chopped(4) + N(".dbf");
+  if (cree != chemin) ASSERT_TRUE(QFile::rename(cree, chemin));
 }
 
-TEST_F(LienLb2035, TablesDuLogicielComptable) {
-  const QString mdb = BaseLb2035(Racine() + N("/Lb2035/01/Lb2035.mdb"), true);
+// The rows of a FoxPro table, every field as text.
+QList<QStringList> LireDbf(const QString& chemin) {
+  QList<QStringList> r;
+  DBFHandle h = DBFOpen(QFile::encodeName(chemin).constData(), "rb");
+  if (!h) return r;
+  for (int i = 0; i < DBFGetRecordCount(h); ++i) {
+    QStringList l;
+    for (int c = 0; c < DBFGetFieldCount(h); ++c) l << depuisAnsi(QByteArray(DBFReadStringAttribute(h, i, c)));
+    r << l;
+  }
+  DBFClose(h);
+  return r;
+}
+
+QByteArray Octets(const QString& chemin) {
+  QFile f(chemin);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Version 6: the banks of lbfsys.dbf by label with their codes (deleted rows
+// and other keys left out), the list of the form and the code of the chosen
+// bank; the table held by the accounting program: the open session.
+TEST_F(LienLb2035, BanquesDeLaVersion6) {
+  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
+  QDir().mkpath(Racine() + N("/wlb2035/01"));
+  velorand::testing::writeFile(b.espace().path("wlb2035/01/lbfsys.inf"), "");
+  const QString table = Racine() + N("/wlb2035/01/LBFSYS.DBF");
+  TableDbf(table, {N("cle"), N("code"), N("libelle"), N("VALEUR")},
+           {{N("BQE"), N("SG"), N("SOCIETE GENERALE "), N("")},
+            {N("BQE"), N("BNP"), N("BNP PARIBAS"), N("")},
+            {N("*"), N("BQE"), N("CA"), N("AAA EFFACEE"), N("")},
+            {N("BQE"), N("LP"), N("NULL"), N("")},
+            {N("XXX"), N("Z"), N("AUTRE"), N("")},
+            {N("VNC"), N("NOMENC"), N("nomenclature"), N("3")}});
   const QList<BanqueLb2035> banques = ChargerBanquesLb2035(ctx);
   ASSERT_EQ(banques.size(), 3);
   EXPECT_EQ(banques[0].libelle, QString());
+  EXPECT_EQ(banques[0].code, N("LP"));
   EXPECT_EQ(banques[1].libelle, N("BNP PARIBAS"));
   EXPECT_EQ(banques[1].code, N("BNP"));
   EXPECT_EQ(banques[2].libelle, N("SOCIETE GENERALE"));
-  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb")), N("7060"));
-  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\02\\Lb2035.mdb")), N("7000"));
   // The form's list: labels shown, codes kept; the payment frame reads the code of the chosen bank.
   DefinirBanquesLb2035(&ChargerBanquesLb2035);
   controleur->ChargerListeBanques();
@@ -458,44 +499,119 @@ TEST_F(LienLb2035, TablesDuLogicielComptable) {
   EXPECT_EQ(modele.c(N("Combobanque")).elements, (QStringList{QString(), N("BNP PARIBAS"), N("SOCIETE GENERALE")}));
   modele.definirIndex(N("Combobanque"), 1);
   EXPECT_EQ(controleur->LireCadreReglement().codesbanqueslb2035.value(1), N("BNP"));
-  // Registering a version 7 link that exists: nothing at all.
-  const auto avant = boites.questions().size();
-  ParametrerLienLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb"), N("VELORAND"), N("C:\\Lb2035\\01\\lb2035.lb"));
-  EXPECT_EQ(boites.questions().size(), avant);
-  // The base held by a writing connection: the open session.
+  // A version 6 link gives the default receipts account.
+  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\wlb2035\\01\\lbfsys.inf")), N("7000"));
+  // Held by the accounting program: the open session, no bank.
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), N("ecrivain"));
+    QFile tenu(table);
+    ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(tenu.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+  }
+  // Not a FoxPro table, or no table at all: the error number and what failed.
+  velorand::testing::writeFile(table.toStdString(), "pas une table");
+  EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+  EXPECT_TRUE(DernierMessage().startsWith(N(" Erreur n° 3049. Impossible de charger les banques depuis Lb2035.\r\n")))
+      << DernierMessage().toStdString();
+  QFile::remove(table);
+  EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+  EXPECT_TRUE(DernierMessage().startsWith(N(" Erreur n° 3078. Impossible de charger les banques depuis Lb2035.")));
+  // The link file itself missing.
+  QFile::remove(Racine() + N("/wlb2035/01/lbfsys.inf"));
+  EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+  EXPECT_TRUE(DernierMessage().contains(N("  vérifiez s'il n'a pas été supprimé ou déplacé.\n\r")));
+}
+
+// Version 6: the receipts file registered in lbfpar.dbf under the program's
+// code: added (a copy of the table kept first), left alone when it is
+// there, replaced only on Yes; refused whole when the table is held, or when
+// the path would not fit its field.
+TEST_F(LienLb2035, InscriptionDansLbfpar) {
+  const QString lien = N("C:\\wlb2035\\01\\lbfsys.inf");
+  QDir().mkpath(Racine() + N("/wlb2035/01"));
+  velorand::testing::writeFile(b.espace().path("wlb2035/01/lbfsys.inf"), "");
+  const QString table = Racine() + N("/wlb2035/01/LBFPAR.DBF");
+  TableDbf(table, {N("code"), N("libelle"), N("#mswin"), N("#delirien")},
+           {{N("AUTRE"), N("C:\\autre\\recettes.lb"), N("2"), N("1")}});
+  const QByteArray origine = Octets(table);
+  const QString recettes = N("C:\\wlb2035\\01\\lb2035.lb");
+  ParametrerLienLb2035(ctx, lien, N("VELORAND"), recettes + N("  "));
+  EXPECT_EQ(DernierMessage(), N("Pour terminer le paramétrage du lien, lancer une réindexation des tables dans Lb2035"));
+  EXPECT_EQ(LireDbf(table), (QList<QStringList>{{N("AUTRE"), N("C:\\autre\\recettes.lb"), N("2"), N("1")},
+                                                {N("VELORAND"), recettes, N("2"), N("1")}}));
+  EXPECT_EQ(Octets(Racine() + N("/wlb2035/01/LBFPAR.bak")), origine);
+
+  // The same path again, the code in another case: no question, no change.
+  const auto avant = boites.questions().size();
+  const QByteArray inscrite = Octets(table);
+  ParametrerLienLb2035(ctx, lien, N("velorand"), recettes);
+  EXPECT_EQ(boites.questions().size(), avant);
+  EXPECT_EQ(Octets(table), inscrite);
+
+  // Another path: asked; No keeps the old one, Yes puts the new one.
+  const QString autre = N("D:\\compta\\lb2035.lb");
+  boites.repondre(Dialogues::Non);
+  ParametrerLienLb2035(ctx, lien, N("VELORAND"), autre);
+  EXPECT_EQ(DernierMessage(), N("Voulez-vous remplacer le lien ") + recettes + N(" par ") + autre);
+  EXPECT_EQ(Octets(table), inscrite);
+  boites.repondre(Dialogues::Oui);
+  ParametrerLienLb2035(ctx, lien, N("VELORAND"), autre);
+  EXPECT_EQ(LireDbf(table).value(1), (QStringList{N("VELORAND"), autre, N("2"), N("1")}));
+  EXPECT_EQ(Octets(Racine() + N("/wlb2035/01/LBFPAR.bak")), inscrite);
+
+  // Held by the accounting program: the open session, nothing written, nothing asked.
+  const QByteArray remplacee = Octets(table);
+  {
+    QFile tenu(table);
+    ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(tenu.handle(), LOCK_SH | LOCK_NB), 0);
+    ParametrerLienLb2035(ctx, lien, N("VELORAND"), recettes);
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour paramétrer le lien."));
+  }
+  EXPECT_EQ(Octets(table), remplacee);
+  // A path longer than the field: refused, not cut.
+  const QString longue = N("C:\\") + QString(70, u'x') + N("\\lb2035.lb");
+  ParametrerLienLb2035(ctx, lien, N("NOUVEAU"), longue);
+  EXPECT_TRUE(DernierMessage().startsWith(N(" Erreur n° 3163. Impossible de paramétrer le lien avec Lb2035. Vérifiez votre "
+                                            "configuration.\r\n")))
+      << DernierMessage().toStdString();
+  EXPECT_EQ(LireDbf(table).size(), 2);
+  // No lbfpar beside the link file: said with its number.
+  QFile::remove(table);
+  ParametrerLienLb2035(ctx, lien, N("VELORAND"), recettes);
+  EXPECT_TRUE(DernierMessage().startsWith(N(" Erreur n° 3078. Impossible de paramétrer le lien")));
+}
+
+// Version 7: Lb2035.mdb is a Jet base, read with libmdb. A file that is no
+// Jet base (here an SQLite file under that name) cannot be opened: the
+// banks are said unreachable and the nomenclature gives the default account;
+// an existing version 7 link needs no registration; missing files are said.
+TEST_F(LienLb2035, TablesDeLaVersion7) {
+  const QString mdb = Racine() + N("/Lb2035/01/Lb2035.mdb");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), N("pas-jet"));
     db.setDatabaseName(mdb);
     ASSERT_TRUE(db.open());
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(N("BEGIN EXCLUSIVE")));
-    ASSERT_TRUE(q.exec(N("UPDATE lbfsys SET libelle = 'X' WHERE code = 'Z'")));
-    EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
-    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
-    EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb")), N("7000"));
-    q.exec(N("ROLLBACK"));
+    ASSERT_TRUE(q.exec(N("CREATE TABLE lbfsys (cle TEXT, code TEXT, libelle TEXT, VALEUR TEXT)")));
+    ASSERT_TRUE(q.exec(N("INSERT INTO lbfsys VALUES ('VNC', 'NOMENC', 'nomenclature', '3')")));
     db.close();
   }
-  QSqlDatabase::removeDatabase(N("ecrivain"));
-  // Missing files: the messages; a version 6 link: registered by hand, the program's own banks.
+  QSqlDatabase::removeDatabase(N("pas-jet"));
+  EXPECT_FALSE(ConnexionLb2035(mdb).ouverte());
+  EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+  EXPECT_TRUE(DernierMessage().startsWith(N("Impossible d'ouvrir le fichier  C:\\Lb2035\\01\\Lb2035.mdb\r\n")));
+  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb")), N("7000"));
+  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\Lb2035\\02\\Lb2035.mdb")), N("7000"));
+  const auto avant = boites.questions().size();
+  ParametrerLienLb2035(ctx, N("C:\\Lb2035\\01\\Lb2035.mdb"), N("VELORAND"), N("C:\\Lb2035\\01\\lb2035.lb"));
+  EXPECT_EQ(boites.questions().size(), avant);
   ctx.cartes.praticien.comptapraticien.chelien = N("C:\\Lb2035\\09\\Lb2035.mdb");
   EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
   EXPECT_TRUE(DernierMessage().startsWith(N("Impossible d'ouvrir le fichier  C:\\Lb2035\\09\\Lb2035.mdb\r\n")));
   ParametrerLienLb2035(ctx, N("C:\\Lb2035\\09\\Lb2035.mdb"), N("VELORAND"), {});
   EXPECT_TRUE(DernierMessage().startsWith(N("Impossible de trouver le fichier  C:\\Lb2035\\09\\Lb2035.mdb\r\n")));
-  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
-  EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
-  EXPECT_TRUE(DernierMessage().contains(N("  vérifiez s'il n'a pas été supprimé ou déplacé.\n\r")));
-  QDir().mkpath(Racine() + N("/wlb2035/01"));
-  velorand::testing::writeFile(b.espace().path("wlb2035/01/lbfsys.inf"), "");
-  b->executer(N("INSERT INTO banque (nom) VALUES ('CIC')"));
-  const QList<BanqueLb2035> propres = ChargerBanquesLb2035(ctx);
-  ASSERT_FALSE(propres.isEmpty());
-  EXPECT_EQ(propres.last().libelle, N("CIC"));
-  EXPECT_EQ(propres.last().code, N("CIC"));
-  ParametrerLienLb2035(ctx, N("C:\\wlb2035\\01\\lbfsys.inf"), N("VELORAND"), N("C:\\wlb2035\\01\\lb2035.lb"));
-  EXPECT_TRUE(DernierMessage().startsWith(N("Le lien Lb2035 est en place dans Velorand\r\n")));
-  EXPECT_EQ(ChargerNomenclatureLb2035(ctx, N("C:\\wlb2035\\01\\lbfsys.inf")), N("7000"));
 }
 
 // A child writes detailed transfers of 30 lines until it is killed at a
@@ -562,3 +678,81 @@ TEST_F(LienLb2035, DeuxEcrivainsNePerdentAucunTransfert) {
 }
 
 }  // namespace
+
+// The payment saved alone with CheckLb2035, wired as the program wires it:
+// its rows are committed only after the transfer, a refused transfer writes
+// nothing, and a refused commit takes the transfer's line back out of the
+// receipts file (or says which lines to delete in Lb2035 when the file
+// changed meanwhile).
+TEST_F(LienLb2035, ReglementSeulEnUneUnite) {
+  ctx.cartes.benec = 1;
+  ctx.idpatientcourant = 12;
+  modele.viderListe(N("Comboreglement"));
+  modele.ajouterElement(N("Comboreglement"), N("Espèces"), 0);
+  modele.definirLegende(N("mtpaye"), N("30,00"));
+  velorand::testing::writeFile(b.espace().path("Lb2035/01/lb2035.lb"), "\"avant\"\r\n");
+  // The commit refused when the test says so: a deferred key left broken.
+  ctx.bases->executer(N("PRAGMA foreign_keys = ON"));
+  ctx.bases->executer(N("CREATE TABLE parent_test (id INTEGER PRIMARY KEY)"));
+  ctx.bases->executer(N("CREATE TABLE enfant_test (p INTEGER REFERENCES parent_test (id) DEFERRABLE INITIALLY DEFERRED)"));
+  bool casser = false;
+  std::optional<std::string> apresTransfert;  // the receipts file as the commit finds it
+  AjoutLb2035 ajout;
+  controleur->transfertLb2035Reglement = [&] {
+    ajout = {};
+    const bool ok = TransfertFSELb2035(ctx, *controleur, 1, &ajout);
+    if (casser) ctx.bases->executer(N("INSERT INTO enfant_test VALUES (99)"));
+    if (apresTransfert) velorand::testing::writeFile(b.espace().path("Lb2035/01/lb2035.lb"), *apresTransfert);
+    return ok ? -1 : 0;
+  };
+  controleur->annulerTransfertLb2035Reglement = [&] { return AnnulerTransfertFSELb2035(ctx, ajout); };
+  auto enregistrer = [&](const char* montant) -> QString {
+    modele.definirIndex(N("Comboreglement"), 0);
+    modele.definirIndex(N("Combotiers"), 0);
+    modele.definirValeur(N("CheckLb2035"), 1);
+    modele.definirTexte(N("Montantregle"), N(montant));
+    try {
+      controleur->EnregistrerReglementSeul();
+    } catch (const Erreur& e) {
+      return e.description();
+    }
+    return {};
+  };
+  auto paiements = [&] { return compter(*b, N("SELECT COUNT(*) FROM paiements WHERE nofse = 0")); };
+
+  // The accounting program holds the file: the transfer refused, no row, the payment still on the sheet.
+  {
+    QFile tenu(Recettes());
+    ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(tenu.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(enregistrer("12,50"), QString());
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+  }
+  EXPECT_EQ(paiements(), 0);
+  EXPECT_EQ(modele.c(N("Montantregle")).texte, N("12,50"));
+  EXPECT_EQ(Lignes(Recettes()), QStringList{N("\"avant\"")});
+
+  // The commit refused after the transfer: no row, and the line taken back.
+  casser = true;
+  EXPECT_FALSE(enregistrer("12,50").isEmpty());
+  EXPECT_EQ(paiements(), 0);
+  EXPECT_EQ(Lignes(Recettes()), QStringList{N("\"avant\"")});
+  EXPECT_EQ(modele.c(N("Montantregle")).texte, N("12,50"));
+
+  // The file imported by the accounting program meanwhile: the lines to delete said.
+  apresTransfert = "";
+  const QString texte = enregistrer("12,50");
+  EXPECT_TRUE(texte.contains(N("Supprimez dans Lb2035 les écritures suivantes :\r\n\"05/03/09\",\"01\",\"0\",12.50,100,"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(N("\"FSMT\""))) << texte.toStdString();
+  EXPECT_EQ(paiements(), 0);
+
+  // Both sides agree: the row and the line.
+  casser = false;
+  apresTransfert.reset();
+  velorand::testing::writeFile(b.espace().path("Lb2035/01/lb2035.lb"), "");
+  EXPECT_EQ(enregistrer("12,50"), QString());
+  EXPECT_EQ(paiements(), 1);
+  ASSERT_EQ(Lignes(Recettes()).size(), 1);
+  EXPECT_TRUE(Lignes(Recettes())[0].contains(N(",12.50,100,\"DUPONT JEAN\",\"FSMT\""))) << Lignes(Recettes())[0].toStdString();
+  ctx.bases->executer(N("PRAGMA foreign_keys = OFF"));
+}
