@@ -7,13 +7,11 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "data/bases.h"
-#include "rules/complementaires/contrats.h"
 #include "rules/complementaires/conventions.h"
 #include "rules/complementaires/donnees_carte.h"
 #include "rules/parcours/exclusions.h"
 #include "xmlimport/analyse_xml.h"
 
-#include <QSqlQuery>
 #include <optional>
 
 namespace velorand::importxml {
@@ -36,82 +34,15 @@ QString DateCarte(const QString& t) {
   return d && d->isValid() ? d->toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000") : t;
 }
 
-// A card date "yyyymmdd..."; none when it is not a date (an empty one included).
-std::optional<QDate> DateDeCarte(const QString& t) {
-  if (t.size() < 8) return std::nullopt;
-  const QDate d(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
-  if (!d.isValid() || !QueDesChiffres(t.left(8))) return std::nullopt;
-  return d;
-}
-
 void Poser(QStringList& e, int pos, const QString& v) {
   if (e.size() <= pos) e.resize(pos + 1);
   e[pos] = v;
 }
 
-const QString& Champ(const QStringList& e, int pos) {
-  static const QString vide;
-  return pos >= 0 && pos < e.size() ? e[pos] : vide;
-}
-
-// The rank (from 1) of the first AMC record whose period covers `date`, an
-// empty bound being open; 0 when none does or at a date that is no date.
-int IndiceAMC(const BeneficiaireVitale& ben, const PositionsVitale& p, const QDate& date) {
-  for (int k = 1; k <= ben.donneescomp.size(); ++k) {
-    const QString& debut = Champ(ben.donneescomp[k - 1], p.posamcdebut);
-    const QString& fin = Champ(ben.donneescomp[k - 1], p.posamcfin);
-    const auto d = debut.trimmed().isEmpty() ? std::optional<QDate>(QDate(1800, 1, 1)) : DateDeCarte(debut);
-    const auto f = fin.trimmed().isEmpty() ? std::optional<QDate>(QDate(3999, 12, 31)) : DateDeCarte(fin);
-    if (!d || !f) return 0;
-    if (*d <= date && date <= *f) return k;
-  }
-  return 0;
-}
-
 }  // namespace
 
-ContratMutuelle ChargerContratMutuelle(ContexteApplication& ctx, int, const QDate&, const QString& contrat,
-                                       const QString& regime, const QString& caisse, const QString& centre,
-                                       const QString& routage) {
-  if (!ctx.bases) return {};
-  complementaires::EntreeContrat e;
-  e.contrat = contrat;
-  e.regime = regime;
-  e.caisse = caisse;
-  e.centre = centre;
-  e.routage = routage;
-  const complementaires::ContratTrouve t = complementaires::ChargerContrat(ctx, e);
-  if (t.trouve && t.numeroconvention > 0) return {t.trouve, t.numeroconvention, t.modegestion};
-  // The file names its contract: without a convention found through the
-  // card's organism, the contract's own first row.
-  if (contrat.isEmpty()) return {};
-  QSqlQuery q = ctx.bases->executer(QStringLiteral("select numero from mutuelles4 where numcontrat = ? and "
-                                                   "(presta is null or presta = '') order by numero"),
-                                    {contrat});
-  if (!q.next()) return {};
-  const qint32 premiere = static_cast<qint32>(NZEntier(q.value(0)));
-  const QString rt = routage.trimmed().toUpper();
-  return {true, premiere, rt.isEmpty() || rt == QLatin1String("RO") ? 1 : 2};
-}
-
-QString DonneesAMCCarte(ContexteApplication& ctx, int modegestion, bool donneescarte, int, bool attestation,
-                        const QString& indicateursaisi, const QString& attestationpapier, const QString& typeaccord) {
-  complementaires::EntreeDonneesAMC e;
-  e.modegestion = modegestion;
-  e.donneescarte = donneescarte;
-  e.attestation = attestation ? 1 : 0;
-  e.indicateursaisi = indicateursaisi;
-  e.attestationpapier = attestationpapier;
-  e.typeaccord = typeaccord;
-  e.topcmu = ctx.feuille.facfse.topcmu;
-  e.cmu = ctx.complementaires.cmu;
-  e.contrat = ctx.feuille.facfse.cc.contrat;
-  e.contratAME = ctx.complementaires.numcontratame;
-  e.piecejustif = ctx.feuille.facfse.cc.piecejustif;
-  return complementaires::DonneesAMCCarte(ctx.dialogues, e);
-}
-
-void ComplementaireCarteXML(ContexteApplication& ctx, int n, const QString& contrat, const QDate& date) {
+void ComplementaireCarteXML(droits::SourceDroits& s, int n, const QString& contrat, const QDate& date) {
+  ContexteApplication& ctx = s.ctx;
   DonneesXML& x = ctx.importxml.donnees;
   if (n < 1 || n > ctx.cartes.vitale.benef.size()) return;
   PositionsVitale& p = ctx.cartes.positions;
@@ -124,7 +55,7 @@ void ComplementaireCarteXML(ContexteApplication& ctx, int n, const QString& cont
   if (contrat.size() > 8 || ctx.feuille.facfse.cc.modegestion == 2) {
     ben.perdmut.clear();
     ben.mutuelles.clear();
-    int e = IndiceAMC(ben, p, parcours::DateDernierActe(ctx));
+    int e = droits::IndicePeriodeComplementaire(s, n, QString(), parcours::DateDernierActe(ctx));
     if (ben.donneescomp.isEmpty()) {
       ben.donneescomp.append(QStringList(12));
       e = 1;
@@ -167,16 +98,10 @@ void ComplementaireCarteXML(ContexteApplication& ctx, int n, const QString& cont
     return;
   }
   // The card's own periods: the number of the mutuelle of the period
-  // covering the sheet's date; a period that is not dated changes nothing.
-  for (int i = 0; i < ben.perdmut.size(); ++i) {
-    const auto d = DateDeCarte(Champ(ben.perdmut[i], p.posperdebut));
-    const auto f = DateDeCarte(Champ(ben.perdmut[i], p.posperfin));
-    if (!d || !f) return;
-    if (*d <= date && date <= *f) {
-      if (i < ben.mutuelles.size()) Poser(ben.mutuelles[i], p.posmutnumero, contrat);
-      return;
-    }
-  }
+  // covering the sheet's date; a period that is not dated (an empty date
+  // included) ends the search, changing nothing.
+  const int k = droits::IndicePeriodeComplementaire(s, n, QString(), date);
+  if (k >= 1 && k <= ben.mutuelles.size()) Poser(ben.mutuelles[k - 1], p.posmutnumero, contrat);
 }
 
 QDate DateDroitsXML(ContexteApplication& ctx) {
@@ -192,7 +117,8 @@ QDate DateDroitsXML(ContexteApplication& ctx) {
   return dernier;
 }
 
-void RemplirComplementaireXML(ContexteApplication& ctx, const QDate& dateDroits) {
+void RemplirComplementaireXML(droits::SourceDroits& s, const QDate& dateDroits) {
+  ContexteApplication& ctx = s.ctx;
   DonneesXML& x = ctx.importxml.donnees;
   complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
   const complemebtairemutuelle vide;
@@ -220,11 +146,9 @@ void RemplirComplementaireXML(ContexteApplication& ctx, const QDate& dateDroits)
   cc.typecontrat = vide.typecontrat;
   cc.typeservice = vide.typeservice;
 
-  const AssureVitale& assure = ctx.cartes.vitale.assure;
-  const ContratMutuelle trouve =
-      ChargerContratMutuelle(ctx, ctx.cartes.benec, dateDroits, droits::SansBlancsFinaux(x.IDFSECONTRATCOMP),
-                             assure.regime, assure.caisse, assure.centre, x.IDFSEROUTAGECOMP);
-  numeroconvention = trouve.numeroconvention;
+  const complementaires::ContratTrouve trouve =
+      droits::ChargerContratBeneficiaire(s, ctx.cartes.benec, dateDroits, x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
+  numeroconvention = trouve.trouve ? trouve.numeroconvention : 0;
   if (numeroconvention < 1) return;
   // The row by its number, whether or not the lookup answered found; a
   // missing row reads as Null columns.
@@ -255,9 +179,20 @@ void RemplirComplementaireXML(ContexteApplication& ctx, const QDate& dateDroits)
       cmu.cmuautrecontrat = true;
     }
   }
-  cc.indictrt = Fixe(DonneesAMCCarte(ctx, cc.modegestion, false, ctx.cartes.benec, true, x.IDFSETRAITEMENTCOMP,
-                                     ligne.attestationpapier, ligne.typeaccord),
-                     2);
+  // Not from a card read; the file stands for an attestation presented.
+  complementaires::EntreeDonneesAMC e;
+  e.modegestion = cc.modegestion;
+  e.attestation = 1;
+  e.indicateursaisi = x.IDFSETRAITEMENTCOMP;
+  e.attestationpapier = ligne.attestationpapier;
+  e.typeaccord = ligne.typeaccord;
+  e.topcmu = ctx.feuille.facfse.topcmu;
+  e.cmu = ctx.complementaires.cmu;
+  e.contrat = cc.contrat;
+  e.contratAME = ctx.complementaires.numcontratame;
+  e.ameCoche = s.formulaire.ame();
+  e.piecejustif = cc.piecejustif;
+  cc.indictrt = Fixe(complementaires::DonneesAMCCarte(ctx.dialogues, e), 2);
   cc.criteresecondaire = Fixe(ligne.criteresecondaire, 9);
   cc.typeconvention = Fixe(ligne.typeconvention, 2);
 }

@@ -173,14 +173,14 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
     }
   }
 
-  // The bases of the line's acts once they are complete; a paid amount below
-  // the base the rule gave is raised to it. A line without a CCAM act asks
-  // nothing: the CCAM rule could only refuse its acts.
-  if (std::any_of(actes.begin(), actes.end(), [](const prestation_facturee* p) { return p->prestaCCAM; })) {
-    if (AppliquerRegleBaseXML(ctx, d, actes::ConventionSituation(ctx), LireDateSaisie(saisie.datesaisie)))
-      for (prestation_facturee* p : actes)
-        if (p->montantpaye < p->baseremb) p->montantpaye = p->baseremb;
-  }
+  // The bases of the line's acts once they are complete. A line without a
+  // CCAM act asks nothing: the CCAM rule could only refuse its acts.
+  if (std::any_of(actes.begin(), actes.end(), [](const prestation_facturee* p) { return p->prestaCCAM; }))
+    AppliquerRegleBaseXML(ctx, d, actes::ConventionSituation(ctx), LireDateSaisie(saisie.datesaisie));
+  // A paid amount below the act's base is raised to it, whatever the rule
+  // answered and on every line, CCAM or not.
+  for (prestation_facturee* p : actes)
+    if (p->montantpaye < p->baseremb) p->montantpaye = p->baseremb;
 
   // The supplements once, over the amounts the file fixed.
   if (l.NUIT) AppliquerMajorationNuit(ctx, d, MontantMajorationNuit(ctx));
@@ -269,13 +269,14 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   }
 
   b.valeur(QStringLiteral("tpamo"), x.IDFSETPAMO == u"O" ? 1 : 0);
+  FormulaireCartesProvisoire sansFormulaire(ctx);
+  droits::SourceDroits source{ctx, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
   if (x.IDFSETPCOMP == u"O") {
-    FormulaireCartesProvisoire sansFormulaire(ctx);
-    droits::RazDonneesComplementaire(ctx, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire);
+    droits::RazDonneesComplementaire(ctx, source.formulaire);
     fac.cc.modegestion = (x.IDFSEDRE || x.IDFSEDRESSFSE) ? 2 : 1;
-    ComplementaireCarteXML(ctx, ctx.cartes.benec, x.IDFSECONTRATCOMP, x.IDFSEDATEFSE.date());
+    ComplementaireCarteXML(source, ctx.cartes.benec, x.IDFSECONTRATCOMP, x.IDFSEDATEFSE.date());
     // The convention at the rights date, as the DRE step looks it up.
-    RemplirComplementaireXML(ctx, DateDroitsXML(ctx));
+    RemplirComplementaireXML(source, DateDroitsXML(ctx));
     if (!x.IDFSEATTCMU) b.valeur(QStringLiteral("tpcomp"), 1);
   } else {
     b.valeur(QStringLiteral("tpcomp"), 0);
@@ -283,12 +284,11 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   if (x.IDFSEFORCERMODE == 2) fac.cc.piecejustif = QStringLiteral("2");
 
   if (x.IDFSEDRE) {
-    const AssureVitale& assure = ctx.cartes.vitale.assure;
-    const ContratMutuelle c = ChargerContratMutuelle(ctx, ctx.cartes.benec, DateDroitsXML(ctx),
-                                                     droits::SansBlancsFinaux(x.IDFSECONTRATCOMP), assure.regime,
-                                                     assure.caisse, assure.centre, x.IDFSEROUTAGECOMP);
-    ctx.complementaires.numeroconvention = c.numeroconvention;
-    if (c.trouve) b.valeur(QStringLiteral("DRE"), 1);
+    // The lookup keeps its convention number for the sheet; a choice left
+    // without a convention ticks no DRE.
+    const complementaires::ContratTrouve c = droits::ChargerContratBeneficiaire(
+        source, ctx.cartes.benec, DateDroitsXML(ctx), x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
+    if (c.trouve && c.numeroconvention > 0) b.valeur(QStringLiteral("DRE"), 1);
   }
 
   if (ctx.cartes.praticien.specialiteparcours) {

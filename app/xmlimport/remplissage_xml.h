@@ -24,8 +24,9 @@ using DemandeTexte = std::function<QString(const QString& invite, const QString&
 int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const DemandeTexte& demander);
 
 // The completion of entry line d's acts from the file's act line, in this
-// order: the file's prices, the prior agreements, the detailed values, then
-// the night and holiday supplements once.
+// order: the file's prices, the prior agreements, the detailed values, the
+// CCAM bases (rule C-Base on a line with a CCAM act), a paid amount below its
+// base raised to it, then the night and holiday supplements once.
 void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& ligne);
 
 }  // namespace importxml

@@ -10,25 +10,17 @@ namespace velorand::droits {
 
 namespace {
 
-const QDate kDebutOuvert{1800, 1, 1};
-const QDate kFinOuverte{3999, 12, 31};
 // Stands for a CMU coverage in place of a contract number.
 const QString kMarqueurCMU = QStringLiteral("         M");
 
-enum class Borne { Debut, Fin };
-
-// A period date of the card: an empty text is the open bound; nothing when
-// the text is not a date.
-std::optional<QDate> dateCarte(const QString& t, Borne borne) {
-  if (t.trimmed().isEmpty()) return borne == Borne::Debut ? kDebutOuvert : kFinOuverte;
+// A period date of the card; nothing when the text is not a date. An empty
+// date bounds nothing: a period without dates covers no day.
+std::optional<QDate> dateCarte(const QString& t) {
   if (t.size() < 8) return std::nullopt;
   const QDate d = QDate::fromString(t.mid(6, 2) + u'/' + t.mid(4, 2) + u'/' + t.left(4), QStringLiteral("dd/MM/yyyy"));
   if (!d.isValid()) return std::nullopt;
   return d;
 }
-
-// The period output text: the card date as "dd/mm/yyyy", empty for an open bound.
-QString texteDate(const QString& carte) { return carte.trimmed().isEmpty() ? QString() : FormatDateCarte(carte); }
 
 const QString& champ(const QStringList& element, int pos, int b) {
   if (pos < 0 || pos >= element.size())
@@ -51,8 +43,8 @@ int nombre(const QString& t, const QString& quoi) {
 // and at the first element whose date is not a date.
 int scan(const QList<QStringList>& liste, int posdebut, int posfin, const QDate& date, int b) {
   for (int k = 1; k <= liste.size(); ++k) {
-    const auto debut = dateCarte(champ(liste[k - 1], posdebut, b), Borne::Debut);
-    const auto fin = dateCarte(champ(liste[k - 1], posfin, b), Borne::Fin);
+    const auto debut = dateCarte(champ(liste[k - 1], posdebut, b));
+    const auto fin = dateCarte(champ(liste[k - 1], posfin, b));
     if (!debut || !fin) return 0;
     if (*debut <= date && date <= *fin) return k;
   }
@@ -233,11 +225,11 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
   bool resultat = false;
   if (!ben.mutuelles.isEmpty() && k <= ben.perdmut.size()) {
     const QStringList& periode = ben.perdmut[k - 1];
-    const auto d = dateCarte(champ(periode, p.posperdebut, b), Borne::Debut);
-    const auto f = dateCarte(champ(periode, p.posperfin, b), Borne::Fin);
+    const auto d = dateCarte(champ(periode, p.posperdebut, b));
+    const auto f = dateCarte(champ(periode, p.posperfin, b));
     if (d && f && *d <= date && date <= *f) {
-      debut = texteDate(periode[p.posperdebut]);
-      fin = texteDate(periode[p.posperfin]);
+      debut = FormatDateCarte(periode[p.posperdebut]);
+      fin = FormatDateCarte(periode[p.posperfin]);
       // The contract of the period's mutuelle element; a later match wins.
       if (const QStringList* m = mutuellePeriode(ben, k)) {
         const QString numero = champ(*m, p.posmutnumero, b).trimmed();
@@ -261,10 +253,10 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
   const QStringList& amc = ben.donneescomp[k - 1];
   const QString& textedebut = champ(amc, p.posamcdebut, b);
   const QString& textefin = champ(amc, p.posamcfin, b);
-  if (!dateCarte(textedebut, Borne::Debut) || !dateCarte(textefin, Borne::Fin)) return resultat;
+  if (!dateCarte(textedebut) || !dateCarte(textefin)) return resultat;
   // The AMC side answers from its data whatever its dates.
-  debut = texteDate(textedebut);
-  fin = texteDate(textefin);
+  debut = FormatDateCarte(textedebut);
+  fin = FormatDateCarte(textefin);
   const int service = typeCodeService(code);
   if (service == 3 || service == 10) {
     type = service == 3 ? 23 : 30;
@@ -385,12 +377,19 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
   };
   ben.donneescomp.clear();
   if (!ben.perdmut.isEmpty() && !ben.mutuelles.isEmpty()) {
-    if (ben.perdmut.size() == 1 && ben.mutuelles.size() == 1) datesPeriode(ben.perdmut[0]);
+    if (ben.perdmut.size() == 1 && ben.mutuelles.size() == 1) {
+      // The typed dates become the card period's: without them it would cover no day.
+      if (debut.isEmpty() || fin.isEmpty())
+        throw Erreur(numeros::TypeIncompatible,
+                     QStringLiteral("Saisissez les dates de début et de fin de validité du contrat complémentaire : "
+                                    "elles remplacent celles de la période de droits mutuelle de la carte VITALE."));
+      datesPeriode(ben.perdmut[0]);
+    }
     int trouve = 0;
     for (int i = 1; i <= ben.perdmut.size() && trouve == 0; ++i) {
       const QStringList& periode = ben.perdmut[i - 1];
-      const auto d = dateCarte(champ(periode, p.posperdebut, b), Borne::Debut);
-      const auto f = dateCarte(champ(periode, p.posperfin, b), Borne::Fin);
+      const auto d = dateCarte(champ(periode, p.posperdebut, b));
+      const auto f = dateCarte(champ(periode, p.posperfin, b));
       if (!d || !f)
         throw Erreur(numeros::TypeIncompatible,
                      QStringLiteral("La période de droits mutuelle %1 du bénéficiaire %2 de la carte VITALE n'a pas "

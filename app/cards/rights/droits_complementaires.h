@@ -4,10 +4,11 @@
 // services and guarantees, the CMU kind; and a contract typed by the user
 // written into the card data.
 //
-// Period dates are card texts "yyyymmdd..."; an empty date is an open bound
-// (since always, for ever). A period pairs with the mutuelle element of its
-// own rank when the card gives one, else with the first mutuelle element. A
-// date that is not a date ends a scan as if nothing covered.
+// Period dates are card texts "yyyymmdd..."; an empty one is no date (no
+// open bound). A period pairs with the mutuelle element of its own rank when
+// the card gives one, else with the first mutuelle element. A date that is
+// not a date ends a scan as if nothing covered, even when a later period
+// would cover the date.
 
 #include "data/carte_vitale.h"
 #include "cards/rights/droits_amo.h"
@@ -77,8 +78,9 @@ struct ContratSaisi {
 // AMC data when the contract text is longer than 8 characters or the sheet's
 // management mode is 2, else a mutuelle and its period. Everything is checked
 // before anything is written: a typed date, indicator or mutuelle number that
-// cannot be stored, or a card period date that is not a date, raises Erreur
-// and leaves the card data as they were.
+// cannot be stored, a card period date that is not a date, or a typed date
+// missing where it replaces the card's single period, raises Erreur and
+// leaves the card data as they were.
 void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref, const ContratSaisi& saisie,
                                    const QString& numeroEDI);
 

@@ -125,11 +125,12 @@ TEST_F(DroitsComplementaires, RightsKindAndIndicatorsAtADate) {
        "31/12/2026", "O", "99999997", 1, "SC", "GC", 1, 1, true, "01/01/2026", "31/12/2026"},
       {"day after the period's end", {"01", "751", "0001", "00", -1, "", "", "", {kMutCMU}, {{"202601010000", "202612310000"}}, {}},
        false, "01/01/2027", "N", "", 0, "", "", 0, -1, false, "-", "-"},
-      {"open-ended period", {"01", "751", "0001", "00", -1, "", "", "", {kMutA}, {{"202001010000", ""}}, {}}, false,
-       "15/06/2026", "O", "11111111", 1, "SA", "GA", 0, -1, false, "01/01/2020", ""},
-      {"period open at both ends, then a covering one",
+      {"period without an end date covers no day",
+       {"01", "751", "0001", "00", -1, "", "", "", {kMutA}, {{"202001010000", ""}}, {}}, false, "15/06/2026", "N", "",
+       0, "", "", 0, -1, false, "-", "-"},
+      {"first period without dates ends the search before a covering one",
        {"01", "751", "0001", "00", -1, "", "", "", {kMutA, kMutB}, {{"", ""}, {"202601010000", "202612310000"}}, {}},
-       false, "15/06/2026", "O", "11111111", 1, "SA", "GA", 0, -1, false, "", ""},
+       false, "15/06/2026", "N", "", 0, "", "", 0, -1, false, "-", "-"},
       {"overlapping periods: the first wins",
        {"01", "751", "0001", "00", -1, "", "", "", {kMutA, kMutB},
         {{"202501010000", "202512310000"}, {"202506010000", "202612310000"}}, {}},
@@ -152,9 +153,12 @@ TEST_F(DroitsComplementaires, RightsKindAndIndicatorsAtADate) {
       {"AMC covering, AMO service 03",
        {"01", "751", "0001", "00", -1, "03", "", "", {}, {}, {{"AMC0000123", "00", "202601010000", "202612310000"}}},
        false, "15/06/2026", "O", "AMC0000123", 1, "", "OOOOOOOOO", 23, 2, true, "01/01/2026", "31/12/2026"},
-      {"AMC open-ended, indicator 62 with service 10",
+      {"AMC indicator 62 with service 10",
+       {"01", "751", "0001", "00", -1, "10", "", "", {}, {}, {{"AMC0000123", "62", "202601010000", "202612310000"}}},
+       false, "15/06/2026", "O", "AMC0000123", 1, "", "OOOOOOOOO", 31, 2, true, "01/01/2026", "31/12/2026"},
+      {"AMC without an end date covers no day",
        {"01", "751", "0001", "00", -1, "10", "", "", {}, {}, {{"AMC0000123", "62", "202601010000", ""}}}, false,
-       "15/06/2030", "O", "AMC0000123", 1, "", "OOOOOOOOO", 31, 2, true, "01/01/2026", ""},
+       "15/06/2026", "N", "", 0, "", "", 0, -1, false, "-", "-"},
       {"AMC not covering, service 03: kind 31 to the latest act",
        {"01", "751", "0001", "00", -1, "03", "", "", {}, {}, {{"AMC0000123", "00", "202601010000", "202601310000"}}},
        false, "15/06/2026", "N", "", 0, "", "", 31, 1, true, "15/06/2026", "15/06/2026"},
@@ -247,18 +251,26 @@ TEST_F(DroitsComplementaires, TypedContractThatFailsLeavesTheCardAsItWas) {
   const Carte avec = {"01", "751", "0001", "00", -1, "", "", "", {kMutA, kMutB},
                       {{"2025XX01", "202512310000"}, {"202506010000", "202612310000"}},
                       {{"AMC0000123", "00", "202601010000", ""}}};
+  // A single period takes the typed dates: empty ones would leave it covering no day.
+  const Carte une = {"01", "751", "0001", "00", -1, "", "", "", {kMutA}, {{"202501010000", "202512310000"}}, {}};
+  const Carte sansDates = {"01", "751", "0001", "00", -1, "", "", "", {kMutA, kMutB},
+                           {{"", ""}, {"202601010000", "202612310000"}}, {}};
   struct Cas {
     const char* nom;
+    const Carte& carte;
     ContratSaisi saisie;
   } const cas[] = {
-      {"card period date that is no date", contrat("1234567", "01/01/2026", "31/12/2026")},
-      {"typed start that is no date", contrat("1234567", "31/02/2026", "31/12/2026")},
-      {"typed end that is no date, AMC case", contrat("123456789", "01/01/2026", "fin")},
-      {"mutuelle number that is no number", contrat("12AB", "01/01/2026", "31/12/2026")},
+      {"card period date that is no date", avec, contrat("1234567", "01/01/2026", "31/12/2026")},
+      {"typed start that is no date", avec, contrat("1234567", "31/02/2026", "31/12/2026")},
+      {"typed end that is no date, AMC case", avec, contrat("123456789", "01/01/2026", "fin")},
+      {"mutuelle number that is no number", avec, contrat("12AB", "01/01/2026", "31/12/2026")},
+      {"single period, typed dates empty", une, contrat("42", "", "")},
+      {"single period, typed end empty", une, contrat("42", "01/01/2026", "")},
+      {"first card period without dates, a later one covering", sansDates, contrat("42", "01/01/2026", "31/12/2026")},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    charger(avec);
+    charger(c.carte);
     const BeneficiaireVitale avant = ben();
     SourceDroits s = source();
     EXPECT_THROW(AppliqueContratComplementaire(s, 1, jour(kDernierActe), c.saisie, QString()), Erreur);
@@ -286,7 +298,8 @@ TEST_F(DroitsComplementaires, TypedContractWrittenIntoTheCardData) {
   EXPECT_TRUE(ben().perdmut.isEmpty());
   EXPECT_EQ(ben().donneescomp, (QList<QStringList>{{"12345678", "EDI", "ADH01", "01", "202601010000", "", "AB",
                                                     "hte", "DOMAINE.FR", "x", "", ""}}));
-  EXPECT_EQ(DroitsComplementairesOuverts(s, 1, QString(), jour("01/01/2099")), "O");
+  EXPECT_EQ(DroitsComplementairesOuverts(s, 1, QString(), jour("01/01/2026")), "N")
+      << "an element without an end date covers no day";
 
   // Management mode 2 with 8 characters: AMC, upper-cased, not padded; the
   // element covering the date is the one overwritten.
@@ -311,13 +324,6 @@ TEST_F(DroitsComplementaires, TypedContractWrittenIntoTheCardData) {
   AppliqueContratComplementaire(s, 1, jour("15/06/2030"), contrat("42", "01/03/2026", "31/03/2026"), QString());
   EXPECT_EQ(ben().mutuelles[0][0], "00000042");
   EXPECT_EQ(ben().perdmut[0], (QStringList{"202603010000", "202603310000"}));
-
-  // A single period and empty typed dates: an open period, and the contract is written.
-  charger({"01", "751", "0001", "00", -1, "", "", "", {kMutA}, {{"202501010000", "202512310000"}}, {}});
-  AppliqueContratComplementaire(s, 1, ref, contrat("42", "", ""), QString());
-  EXPECT_EQ(ben().perdmut[0], (QStringList{"", ""}));
-  EXPECT_EQ(ben().mutuelles[0][0], "00000042");
-  EXPECT_EQ(IndicePeriodeComplementaire(s, 1, QString(), jour("01/01/1900")), 1);
 }
 
 }  // namespace

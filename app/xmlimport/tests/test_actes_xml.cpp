@@ -1,7 +1,8 @@
 // The CCAM completion of an imported act line through the SRT stand-in
 // loaded by name on a reference of the test's own: the file's modifiers and
 // their types, then rule C-Base on the line, whose base raises a lower paid
-// amount; no billing situation or a refused rule leaves the acts alone.
+// amount; no billing situation or a refused rule leaves the bases alone, and
+// a paid amount below its base is raised on every line.
 
 #include "acts/tests/referentiel_test.h"
 
@@ -114,6 +115,36 @@ TEST_F(ActesXml, ARefusedRuleLeavesTheAmountsAsPriced) {
   EXPECT_EQ(acte().baseremb, E("12.83"));
   EXPECT_EQ(acte().montantpaye, E("20"));
   EXPECT_TRUE(Boites().isEmpty()) << "the rule's own refusal is not shown";
+}
+
+// Whatever the rule answered, or on a line it is not asked about, the file's
+// price below the act's base is raised to the base.
+TEST_F(ActesXml, APaidAmountBelowItsBaseIsRaisedOnEveryLine) {
+  struct Cas {
+    const char* nom;
+    bool ccam;
+    int actes;
+    const char *paye, *apres;
+  } const cas[] = {
+      {"NGAP line", false, 1, "20", "30"},
+      {"CCAM line the rule refuses", true, 2, "20", "30"},
+      {"a paid amount above its base stays", false, 1, "40", "40"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    prestation_facturee& p = acte();
+    p.presta = c.ccam ? N("AAAA001") : N("C");
+    p.prestaCCAM = c.ccam;
+    p.baseremb = E("30");
+    p.montantpaye = E(c.paye);
+    ctx->feuille.saisiefse[0].prestfac[1] = c.actes == 2 ? 2 : 0;
+    ctx->feuille.facfse.prest[2] = p;
+    CompleterActesXML(*ctx, 0, ligne);
+    for (int k = 1; k <= c.actes; ++k) {
+      EXPECT_EQ(ctx->feuille.facfse.prest[static_cast<std::size_t>(k)].baseremb, E("30"));
+      EXPECT_EQ(ctx->feuille.facfse.prest[static_cast<std::size_t>(k)].montantpaye, E(c.apres)) << "act " << k;
+    }
+  }
 }
 
 }  // namespace

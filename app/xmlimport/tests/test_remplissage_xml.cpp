@@ -7,6 +7,7 @@
 #include "caresheet/formsoin/tests/crochets_test.h"
 
 #include "common/journal.h"
+#include "rules/complementaires/choix_convention.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/remplissage_xml.h"
 
@@ -94,7 +95,9 @@ TEST_P(RemplissageXml, TheDreBoxForAContractWithItsConvention) {
   carteLue({BeneficiaireVitale{}});
   ctx.cartes.vitale.assure.caisse = N("751");  // a fund the sheet accepts
   ctx.cartes.vitale.assure.centre = N("0001");
-  b->executer(N("insert into mutuelles4 (numero, numcontrat, Routage) values (9, '12345678', 'SP')"));
+  velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\nafficheconventionunique=0\n");
+  b->executer(N("insert into mutuelles4 (numero, specialite, identsignataire, numcontrat, Routage) values (9, 1, "
+                "'12345678', '12345678', 'SP')"));
   x.IDFSETPCOMP = N("O");
   x.IDFSEDRE = true;
   x.IDFSECONTRATCOMP = N("12345678");
@@ -107,6 +110,31 @@ TEST_P(RemplissageXml, TheDreBoxForAContractWithItsConvention) {
   EXPECT_EQ(ctx.feuille.facfse.cc.contrat, "12345678  ");
   ASSERT_EQ(ctx.cartes.vitale.beneficiaire(1).donneescomp.size(), 1) << "separate management: an AMC record";
   EXPECT_EQ(ctx.cartes.vitale.beneficiaire(1).donneescomp[0].value(0), "12345678");
+}
+
+// The convention choice shown and cancelled: no convention, no DRE.
+TEST_P(RemplissageXml, NoDreBoxWhenTheConventionChoiceIsCancelled) {
+  carteLue({BeneficiaireVitale{}});
+  ctx.cartes.vitale.assure.caisse = N("751");
+  ctx.cartes.vitale.assure.centre = N("0001");
+  b->executer(N("insert into mutuelles4 (numero, specialite, identsignataire, numcontrat, Routage) values (9, 1, "
+                "'12345678', '12345678', 'SP')"));
+  int fenetres = 0;
+  complementaires::DefinirFenetreChoixConvention([&](complementaires::ChoixConvention& c) {
+    ++fenetres;
+    c.annuler();
+  });
+  struct Remise {
+    ~Remise() { complementaires::DefinirFenetreChoixConvention({}); }
+  } remise;
+  x.IDFSEDRE = true;
+  x.IDFSECONTRATCOMP = N("12345678");
+  x.IDFSEROUTAGECOMP = N("SP");
+  ajouter(ligne("02/03/2026", "C"));
+  ASSERT_EQ(remplir(), 0);
+  EXPECT_EQ(fenetres, 1);
+  EXPECT_FALSE(modele.estCoche(N("DRE")));
+  EXPECT_EQ(ctx.complementaires.numeroconvention, 0);
 }
 
 TEST_P(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
@@ -195,7 +223,7 @@ TEST_P(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
   struct Cas {
     const char* detail;
     bool garde;
-  } cas[] = {{"1104", true}, {"1207+1208", true}, {"1104+1207", false}, {"1207+1104", false},
+  } cas[] = {{"1104", true}, {"1207+1208", true}, {"1104+1207", false}, {"1207+1104", true},
              {"9999", false}, {"12a", false}, {"1207+", false}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.detail);
