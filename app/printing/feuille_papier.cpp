@@ -628,6 +628,12 @@ QString DateGroupe(const QString& t) {
   return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
 }
 
+// A date field, or empty when it holds no "yyyymmdd".
+QString DateSiPresente(const SSVbloc& g, int i) {
+  const QString t = Texte(g, i).trimmed();
+  return t.size() >= 8 ? DateGroupe(t) : QString();
+}
+
 [[noreturn]] void NonReconstituable() {
   throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("ne peut pas être reconstituée"));
 }
@@ -653,9 +659,54 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
   ContexteApplication& ctx = t.ctx;
   facture& f = ctx.feuille.facfse;
   f.mttotal = Montant();
+  // Only this invoice's accident, maternity and prescriber are printed.
+  for (QString* c : {&f.matfse, &f.accfse, &f.acctfse, &f.dateaccmat, &f.noacc, &f.cleacct, &f.datpres,
+                     &f.idprescripteur, &f.idprescription})
+    c->clear();
+  f.speciaprescripteur = 0;
   int suivant = 1, derniere = -1, position = 0;
   for (const SSVbloc& g : blocs) {
     switch (g.typegroupe) {
+      case 1211:
+      case 1213:
+      case 1214: {
+        // 1211: identifier, key, date, prescription; 1213 and 1214 also the speciality after the key.
+        const int decalage = g.typegroupe == 1211 ? 0 : 1;
+        f.idprescripteur = Texte(g, 0).trimmed() + Texte(g, 1).trimmed();
+        if (decalage) f.speciaprescripteur = static_cast<qint16>(NombreChamp(g.champ.value(2)));
+        f.datpres = DateSiPresente(g, 2 + decalage);
+        f.idprescription = Texte(g, 3 + decalage).trimmed();
+        break;
+      }
+      case 1212:
+        f.datpres = DateSiPresente(g, 0);
+        break;
+      case 1511:
+        // Sickness: a date when it is related to an accident.
+        f.dateaccmat = DateSiPresente(g, 0);
+        if (!f.dateaccmat.isEmpty()) f.accfse = QStringLiteral("O");
+        break;
+      case 1512:
+        f.matfse = QStringLiteral("O");
+        f.dateaccmat = DateSiPresente(g, 0);
+        break;
+      case 1513:
+        f.acctfse = QStringLiteral("O");
+        f.dateaccmat = DateSiPresente(g, 0);
+        f.noacc = Texte(g, 1).trimmed();
+        f.cleacct = Texte(g, 2).trimmed();
+        break;
+      case 1820:
+        // The exoneration code of the act just placed ("R" stands for 999).
+        if (suivant > 1) {
+          prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant - 1)];
+          const QString code = Texte(g, 1).trimmed();
+          bool nombre = false;
+          const int valeur = code.toInt(&nombre);
+          p.codjustif = static_cast<qint16>(code == u"R" ? 999 : nombre ? valeur : 0);
+          p.codjustifCCAM = Fixe(code, 1);
+        }
+        break;
       case 1110:
         if (t.formsoin) t.formsoin->modele().definirTexte(QStringLiteral("datefds"), DateGroupe(Texte(g, 2)));
         break;
@@ -796,6 +847,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
       if (formsoin) formsoin->modele().definirTexte(Indice("r", 2), assure);
       try {
         ReconstituerFeuilleStockee(t, groupes);
+        ctx.feuille.facfse.nomprescrip = champ("SDES_NOM_PRESCRIPT").trimmed();
       } catch (const Erreur& e) {
         if (e.numero() != numeros::IndiceHorsLimites) throw;
         throw Erreur(numeros::IndiceHorsLimites,
@@ -827,7 +879,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
         }
         t.ImprimerCodeParcours(t.parcourscopie, t.nomorientecopie, t.prenomorientecopie);
         t.ImprimerTexte(14, t.organismecopie);
-        // Accident, maternity and exoneration: the reset state of the sheet.
+        // Accident, maternity and exoneration as the stored invoice says them.
         const prestation_facturee& premier =
             f.prest[static_cast<std::size_t>(std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, DernierEmplacement))];
         const bool at = f.acctfse == u"O", mat = f.matfse == u"O";

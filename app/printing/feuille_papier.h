@@ -210,7 +210,9 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
 void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin, qint64 code);
 
 // The stored groups of a copy loaded into the working sheet (the copy's
-// print-only values into `travail`). Refused (Erreur) when the groups cannot
+// print-only values into `travail`): the acts, the complementary data, the
+// accident or maternity, each act's exoneration code and the prescriber's
+// identifier and dates (his name is kept in the header row only). Refused (Erreur) when the groups cannot
 // be placed in the act slots and entry lines.
 void ReconstituerFeuilleStockee(TravailFeuille& travail, const QList<QByteArray>& groupes);
 

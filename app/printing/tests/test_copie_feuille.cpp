@@ -3,7 +3,8 @@
 // invoice builders write them: an FSE over two sheets, a DRE with its labels,
 // complementary lines and right-aligned tiers payant, a type 3, two acts of
 // one number, an empty amount, coefficient "100", a contract cut to 10, no
-// 1110 and a bad 1110, a CCAM act, the patient matched or not; refusals
+// 1110 and a bad 1110, a CCAM act, the patient matched or not; the
+// invoice's own accident, maternity, exoneration and prescriber; refusals
 // (not stored, acts badly numbered) and a base error. After each the care
 // sheet is empty and no copy is in progress.
 #include "feuille_papier_test.h"
@@ -143,6 +144,82 @@ TEST_P(CopieFeuille, CasParticuliers) {
                           Groupe(2100, {"0001", "QZJA002", "", "", "", "F", "U", " ", " ", "1", "N"})}));
   EXPECT_TRUE(Tout().contains(N("     FU    1  N"))) << Tout().join('|').toStdString();
   VerifierVide();
+}
+
+// The copy prints the stored invoice's own accident or maternity, exoneration
+// and prescriber, never the state the sheet was reset to.
+TEST_P(CopieFeuille, AccidentMaterniteExonerationEtPrescripteurDeLaFacture) {
+  QStringList cles{"t7=100,9000", "t8=100,9100", "t9=100,9200"};
+  for (int n = 16; n <= 33; ++n)
+    if (n != 24 && n != 25) cles << N("r%1=3000,%2").arg(n).arg(10000 + 100 * n);  // not the tiers payant
+  Section("fse01", cles);
+  // The "X" marks by their key number; the texts of the keys.
+  auto marques = [this] {
+    QList<int> m;
+    for (const TraceFeuille& t : Traces(sortie, N("X")))
+      if (t.x == 3000) m << static_cast<int>(t.y - 10000) / 100;
+    std::sort(m.begin(), m.end());
+    return m;
+  };
+  auto texteEn = [this](double y) {
+    for (const DocumentFeuille& d : sortie.documents)
+      for (const TraceFeuille& t : d.traces)
+        if (t.y == y) return t.texte;
+    return QString();
+  };
+  struct Cas {
+    const char* nom;
+    const char* type;
+    std::vector<SSVbloc> groupes;
+    QList<int> marques;
+    std::vector<std::pair<int, const char*>> textes;  // key number, text
+  };
+  const std::vector<Cas> cas{
+      {"accident du travail", "1", {Groupe(1513, {"202604020000", "123456789", "1"}), Acte(1, "C", "2650")},
+       {16}, {{17, "123456789 1"}, {18, "02/04/2026"}}},
+      {"maternité", "1", {Groupe(1512, {"202603010000"}), Acte(1, "C", "2650")}, {22}, {{23, "01/03/2026"}}},
+      {"accident de droit commun, ALD", "1",
+       {Groupe(1511, {"202603100000", "N"}), Acte(1, "C", "2650"), Groupe(1820, {"", "4"}), Acte(2, "V", "2650"),
+        Groupe(1820, {"", "0"})},
+       {19, 26, 28, 29}, {{20, "10/03/2026"}}},
+      {"maladie, soins R", "1", {Groupe(1511, {"", "N"}), Acte(1, "C", "2650"), Groupe(1820, {"", "R"})},
+       {21, 26, 28, 33}, {}},
+      {"DRE prévention", "2", {Groupe(1511, {"", "N"}), Acte(1, "C", "2650"), Groupe(1820, {"", "7"})}, {},
+       {{26, "NATURE ASSURANCE : MALADIE"}, {21, "SANS RAPPORT AVEC UN ACCIDENT"},
+        {27, "EXO. TICKET MODERATEUR : OUI (PREVENTION)"}}},
+      {"sans groupe d'assurance", "1", {Acte(1, "C", "2650")}, {21, 26, 27}, {}},
+  };
+  for (const Cas& c : cas) {
+    sortie.documents.clear();
+    Copier(Stocker(N(c.type), c.groupes));
+    EXPECT_EQ(marques(), c.marques) << c.nom << ": " << Tout().join('|').toStdString();
+    for (const auto& [n, texte] : c.textes) EXPECT_EQ(texteEn(10000 + 100 * n), N(texte)) << c.nom << " r" << n;
+    EXPECT_TRUE(texteEn(9000).isEmpty()) << c.nom;  // no prescriber in these invoices
+    VerifierVide();
+  }
+
+  // The prescriber: identifier and dates from the group, the name from the header row.
+  struct Prescription {
+    SSVbloc groupe;
+    const char* date;
+    const char* identifiant;
+  };
+  const std::vector<Prescription> prescriptions{
+      {Groupe(1211, {"12345678", "5", "202604100000", "PR-1"}), "10/04/2026", "1 2 3 4 5 6 7 8 5 "},
+      {Groupe(1213, {"87654321", "0", "01", "202604110000", "PR-2"}), "11/04/2026", "8 7 6 5 4 3 2 1 0 "},
+      {Groupe(1212, {"202604120000"}), "12/04/2026", ""},
+  };
+  for (const Prescription& p : prescriptions) {
+    sortie.documents.clear();
+    const qint32 code = Stocker(N("1"), {p.groupe, Acte(1, "C", "2650")});
+    ctx.bases->executer(N("UPDATE stockage_DES SET SDES_NOM_PRESCRIPT = 'DR MARTIN' WHERE SDES_CODE = ?"), {code});
+    Copier(code);
+    EXPECT_EQ(texteEn(9000), N(p.date)) << p.groupe.typegroupe;
+    EXPECT_EQ(texteEn(9100), N("DR MARTIN")) << p.groupe.typegroupe;
+    EXPECT_EQ(texteEn(9200), N(p.identifiant)) << p.groupe.typegroupe;
+    EXPECT_TRUE(ctx.feuille.facfse.idprescripteur.isEmpty());  // the sheet emptied after
+    VerifierVide();
+  }
 }
 
 TEST_P(CopieFeuille, RefusEtErreurs) {
