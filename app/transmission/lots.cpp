@@ -133,6 +133,47 @@ class RefusLot : public Erreur {
   explicit RefusLot(const QString& texte) : Erreur(data::numeros::ErreurMoteur, texte) {}
 };
 
+// The lot number of an emitter, taken and advanced inside the lot's unit.
+struct NumeroLot {
+  int nolot = 0;     // FSE lot
+  QString nolotdre;  // DRE lot
+};
+
+// Each emitter has its own counter (its numbers are quoted back by its
+// acknowledgements only). Its row is made the first time, from the row
+// without an emitter; a row another workstation made meanwhile is kept.
+NumeroLot PrendreNumeroLot(data::BasesDonnees& bd, const QString& emetteur, bool dre) {
+  auto avancer = [&] {
+    // An FSE lot's number advanced in the same statement (NumeroLotFSESuivant written in SQL);
+    // a DRE lot's row locked the same way, its letters written below.
+    return bd.executer(
+        dre ? QStringLiteral("UPDATE numlot SET nolot = nolot WHERE emetteur = ? RETURNING id, nolot, nolotdre")
+            : QStringLiteral("UPDATE numlot SET nolot = CASE WHEN nolot >= 1 AND nolot < 999 THEN nolot + 1 ELSE 1 "
+                             "END WHERE emetteur = ? RETURNING id, nolot, nolotdre"),
+        {emetteur});
+  };
+  QSqlQuery n = avancer();
+  if (!n.next()) {
+    bd.executer(QStringLiteral(
+                    "INSERT INTO numlot (emetteur, nolot, nolotdre) VALUES (?, COALESCE((SELECT nolot FROM numlot "
+                    "WHERE emetteur IS NULL ORDER BY id LIMIT 1), 0), COALESCE((SELECT nolotdre FROM numlot WHERE "
+                    "emetteur IS NULL ORDER BY id LIMIT 1), '')) ON CONFLICT (emetteur) DO NOTHING"),
+                {emetteur});
+    n = avancer();
+    if (!n.next())
+      throw data::ErreurBase(data::numeros::ErreurMoteur,
+                             QStringLiteral("Le compteur des numéros de lot de l'émetteur %1 n'a pas pu être créé : le lot "
+                                            "n'a pas été préparé.")
+                                 .arg(emetteur));
+  }
+  NumeroLot r{n.value(1).toInt(), n.value(2).toString()};
+  if (dre) {
+    r.nolotdre = LettresLotDRESuivantes(r.nolotdre);
+    bd.executer(QStringLiteral("UPDATE numlot SET nolotdre = ? WHERE id = ?"), {r.nolotdre, n.value(0)});
+  }
+  return r;
+}
+
 struct FactureLue {
   QDate datfse;
   qint32 praticien = 0;
@@ -297,34 +338,6 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
               if (prises.isEmpty()) return;
               const FactureLue& premiere = lues[prises.front()];
 
-              // The lot number, taken and advanced inside this unit: an FSE
-              // lot's in the same statement (NumeroLotFSESuivant written in SQL).
-              QSqlQuery n = bd.executer(
-                  dre ? QStringLiteral("UPDATE numlot SET nolot = nolot WHERE id = (SELECT min(id) FROM numlot) "
-                                       "RETURNING id, nolot, nolotdre")
-                      : QStringLiteral("UPDATE numlot SET nolot = CASE WHEN nolot >= 1 AND nolot < 999 THEN nolot + 1 "
-                                       "ELSE 1 END WHERE id = (SELECT min(id) FROM numlot) RETURNING id, nolot, nolotdre"));
-              qint64 idNumlot = 0;
-              int nolot = 0;
-              QString nolotdre;
-              const bool ligne = n.next();
-              if (ligne) {
-                idNumlot = n.value(0).toLongLong();
-                nolot = n.value(1).toInt();
-                nolotdre = n.value(2).toString();
-              } else {
-                QSqlQuery a = bd.executer(
-                    QStringLiteral("INSERT INTO numlot (nolot, nolotdre) VALUES (0, '') RETURNING id"));
-                if (a.next()) idNumlot = a.value(0).toLongLong();
-              }
-              if (dre) {
-                nolotdre = LettresLotDRESuivantes(nolotdre);
-                bd.executer(QStringLiteral("UPDATE numlot SET nolotdre = ? WHERE id = ?"), {nolotdre, idNumlot});
-              } else if (!ligne) {
-                nolot = NumeroLotFSESuivant(nolot);
-                bd.executer(QStringLiteral("UPDATE numlot SET nolot = ? WHERE id = ?"), {nolot, idNumlot});
-              }
-
               // Read once a run for each emitter: its row and settings do not change between its lots.
               const auto cleEmetteur = std::make_tuple(premiere.praticien, premiere.emetteur, premiere.nomprat);
               auto lu = emetteurs.find(cleEmetteur);
@@ -332,6 +345,9 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
                 lu = emetteurs.emplace(cleEmetteur, LireEmetteur(ctx, premiere.praticien, premiere.emetteur,
                                                                  premiere.nomprat)).first;
               const EmetteurLot emetteur = lu->second;
+              const NumeroLot numero = PrendreNumeroLot(bd, emetteur.numero, dre);
+              const int nolot = numero.nolot;
+              const QString nolotdre = numero.nolotdre;
               auto service = [&](int code) {
                 if (code == 0) return;
                 refus = Refus{code, QString()};

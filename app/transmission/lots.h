@@ -1,9 +1,9 @@
 #pragma once
 // Lot building: the signed invoices marked in the preparation window are cut
 // into lots and each lot is formatted by the service library and recorded in
-// one unit of work: its numlot number, its ENVOI_LOT row (state 1), every
-// output group of the formatting (ENVOI_LOT_BLOC, for the packing) and its
-// invoices' flags. A failure rolls back the lot being built only; the lots
+// one unit of work: its number from its emitter's numlot counter, its
+// ENVOI_LOT row (state 1), every output group of the formatting
+// (ENVOI_LOT_BLOC, for the packing) and its invoices' flags. A failure rolls back the lot being built only; the lots
 // committed before it stay, its invoices stay out of any lot and are offered
 // again.
 

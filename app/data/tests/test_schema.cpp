@@ -76,8 +76,11 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
   b->executer(QStringLiteral("drop table ENVOI_LOT_BLOC"));
   for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE"})
     b->executer(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c)));
-  for (const char* i : {"ix_patient_secu", "ix_patient_nomassu"})
+  for (const char* i : {"ix_patient_secu", "ix_patient_nomassu", "ix_numlot_emetteur"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
+  b->executer(QStringLiteral("alter table numlot drop column emetteur"));
+  // The lot number all emitters shared.
+  b->executer(QStringLiteral("update numlot set nolot = 412, nolotdre = 'KZZ'"));
   for (const QString& s : schemas) {
     EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from %1.versionschema where version = 1").arg(s)), 1);
     b->executer(QStringLiteral("drop table %1.versionschema").arg(s));
@@ -95,6 +98,11 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
   for (const QString& s : schemas)
     EXPECT_EQ(compter(*b, QStringLiteral("select max(version) from %1.versionschema").arg(s)), BasesDonnees::versionCourante()) << s.toStdString();
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from jourferies")), feries);
+  // It stays the number each emitter's own counter starts from; one counter per emitter.
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from numlot where emetteur is null and nolot = 412 and "
+                                       "nolotdre = 'KZZ'")), 1);
+  b->executer(QStringLiteral("insert into numlot (emetteur, nolot, nolotdre) values ('999000114', 1, '')"));
+  EXPECT_ANY_THROW(b->executer(QStringLiteral("insert into numlot (emetteur, nolot, nolotdre) values ('999000114', 2, '')")));
 }
 
 // Every index keeps the name its script gives it (PostgreSQL cuts names past 63 characters).
@@ -221,6 +229,8 @@ TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
     ASSERT_TRUE(q.exec(QStringLiteral("drop table ENVOI_LOT_BLOC")));
     for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE"})
       ASSERT_TRUE(q.exec(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c))));
+    ASSERT_TRUE(q.exec(QStringLiteral("drop index ix_numlot_emetteur")));
+    ASSERT_TRUE(q.exec(QStringLiteral("alter table numlot drop column emetteur")));
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 1")));
     db.close();
   }

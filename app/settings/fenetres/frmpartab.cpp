@@ -49,6 +49,12 @@ FenetrePartab::FenetrePartab(ContexteApplication& ctx, int mode, QWidget* parent
   grille_->setObjectName(QStringLiteral("DBGrid1"));
   grille_->setModel(modele_.get());
   for (int c = 0; c < modele_->columnCount(); ++c) grille_->setColumnHidden(c, !modele_->colonneVisible(c));
+  if (mode == 8) {
+    // Each row is one emitter's counter: the emitter first.
+    QHeaderView* h = grille_->horizontalHeader();
+    const int e = modele_->record().indexOf(QStringLiteral("emetteur"));
+    if (e >= 0) h->moveSection(h->visualIndex(e), 0);
+  }
   if (mode == 3) {
     const std::pair<const char*, int> kColonnes[] = {{"NOM", 1200},    {"NOM BANQUE", 2000}, {"C.Banque", 900},
                                                      {"Guichet", 900}, {"Compte", 2000},     {"clé", 300},

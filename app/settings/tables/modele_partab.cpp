@@ -51,6 +51,15 @@ bool ModeleTablePartab::colonneVisible(int colonne) const {
   return false;
 }
 
+QVariant ModeleTablePartab::data(const QModelIndex& index, int role) const {
+  const QVariant v = QSqlTableModel::data(index, role);
+  if (role == Qt::DisplayRole && mode_.mode == 8 && index.isValid() && v.isNull() &&
+      record().fieldName(index.column()).compare(QLatin1String("emetteur"), Qt::CaseInsensitive) == 0 &&
+      headerData(index.row(), Qt::Vertical).toString() != QLatin1String("*"))
+    return kNouveauxEmetteurs;
+  return v;
+}
+
 bool ModeleTablePartab::setData(const QModelIndex& index, const QVariant& valeur, int role) {
   if (role == Qt::EditRole && mode_.mode == 14 && index.isValid()) {
     // The fields that identify a regrouping: fixed once the row exists.

@@ -4,7 +4,8 @@
 // through it), written when the user leaves a row, a deletion at once, each
 // write in a unit of work. The mode's own rules: mode 14's identifying
 // columns locked on existing rows, mode 10's empty ages stored as Null,
-// mode 4 on the situation's speciality.
+// mode 4 on the situation's speciality, mode 8's row without an emitter
+// named as the start of every new emitter's counter.
 
 #include "settings/tables/modes_partab.h"
 
@@ -33,6 +34,7 @@ class ModeleTablePartab : public QSqlTableModel {
   // The columns the window shows (mode 3 and 24: a selection of them).
   bool colonneVisible(int colonne) const;
 
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& valeur, int role = Qt::EditRole) override;
   bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 

@@ -21,5 +21,7 @@ struct ModePartab {
 const ModePartab* ModeDuPartab(int mode);
 
 inline const QString kTableNonParametrable = QStringLiteral("Cette table n'est pas paramétrable.");
+// Mode 8: what the emitter column shows on the row every new emitter's lot numbers start from.
+inline const QString kNouveauxEmetteurs = QStringLiteral("(nouveaux émetteurs)");
 
 }  // namespace velorand::settings::tables

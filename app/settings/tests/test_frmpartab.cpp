@@ -1,9 +1,9 @@
 // test-servers: postgres
 // The reference-table editor offscreen on both engines: mode 14's locked
 // columns, mode 10's empty ages, the forcing parameter only after a change,
-// mode 4 on the situation's speciality, the bases of modes 8, 12 and 29, a
-// refused row kept for correction, the sizes, one window per mode, and the
-// printed list read back from the PDF.
+// mode 4 on the situation's speciality, the bases of modes 8, 12 and 29,
+// mode 8's counters by emitter, a refused row kept for correction, the sizes,
+// one window per mode, and the printed list read back from the PDF.
 #include "settings_test.h"
 
 #include "data/parametres.h"
@@ -11,6 +11,7 @@
 #include "settings/fenetres/frmpartab.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -199,6 +200,27 @@ TEST_P(Partab, ListeImprimee) {
   const QString texte = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(texte.contains(N("Paramétrage de la table des types de destinataires"))) << texte.toStdString();
   EXPECT_TRUE(texte.contains(N("DESTINATION"))) << texte.toStdString();
+}
+
+// Mode 8: one lot counter per emitter, the emitter first, the row new
+// emitters start from named and shown first.
+TEST_P(Partab, NumerotationDesLotsParEmetteur) {
+  ecrire(N("insert into numlot (emetteur, nolot, nolotdre) values ('999000114', 17, 'ABC')"));
+  ecrire(N("insert into numlot (emetteur, nolot, nolotdre) values ('888000221', 4, '')"));
+  FenetrePartab& f = ouvrir(8);
+  const int e = colonne(f, "emetteur");
+  ASSERT_GE(e, 0);
+  EXPECT_FALSE(f.grille()->isColumnHidden(e));
+  EXPECT_EQ(f.grille()->horizontalHeader()->logicalIndex(0), e);
+  EXPECT_TRUE(f.grille()->isColumnHidden(colonne(f, "id")));
+  ASSERT_EQ(f.modele().rowCount(), 3);
+  const char* attendus[] = {"(nouveaux émetteurs)", "888000221", "999000114"};
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(f.modele().data(f.modele().index(r, e)).toString(), N(attendus[r])) << r;
+  EXPECT_TRUE(f.modele().data(f.modele().index(0, e), Qt::EditRole).isNull());
+  // A counter edited by hand is the one the emitter's next lot goes on from.
+  EXPECT_TRUE(saisir(f, 2, "nolot", 40));
+  EXPECT_TRUE(f.modele().submitAll());
+  EXPECT_EQ(valeur(N("select nolot from numlot where emetteur = '999000114'")).toInt(), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Partab, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), data::test::nomMoteur);

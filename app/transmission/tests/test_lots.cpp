@@ -14,6 +14,10 @@ namespace {
 
 class Lots : public AvecFacturesSignees {
  protected:
+  // The example emitter's lot counter.
+  static QString Compteur(const char* colonne) {
+    return QStringLiteral("SELECT %1 FROM numlot WHERE emetteur = '999000114'").arg(QLatin1String(colonne));
+  }
   QList<QVariantList> LignesLots() {
     QList<QVariantList> lignes;
     QSqlQuery q = ctx_->bases->executer(QStringLiteral(
@@ -37,7 +41,9 @@ class Lots : public AvecFacturesSignees {
   void AucunLot(const QList<qint32>& factures) {
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT")), 0);
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT_BLOC")), 0);
-    EXPECT_EQ(Nombre(QStringLiteral("SELECT nolot FROM numlot")), 0);
+    // Only the row new emitters start from, untouched.
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM numlot")), 1);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT nolot FROM numlot WHERE emetteur IS NULL")), 0);
     for (qint32 c : factures) {
       const QSqlRecord r = Entete(c);
       EXPECT_EQ(r.value(QStringLiteral("SDES_NO_LOT")).toInt(), 0) << c;
@@ -99,8 +105,8 @@ TEST_F(Lots, PlusieursClesEtPlusDeFacturesQueLeMaximumDonnentLesLotsAttendus) {
       EXPECT_EQ(l[13].toString(), QStringLiteral("hote.mutuelle.fr"));
     }
   }
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT nolot FROM numlot")), 3);
-  QSqlQuery n = ctx_->bases->executer(QStringLiteral("SELECT nolotdre FROM numlot"));
+  EXPECT_EQ(Nombre(Compteur("nolot")), 3);
+  QSqlQuery n = ctx_->bases->executer(Compteur("nolotdre"));
   ASSERT_TRUE(n.next());
   EXPECT_EQ(n.value(0).toString(), QStringLiteral("BAA"));
 
@@ -185,7 +191,7 @@ TEST_F(Lots, UneFactureDateeApresAujourdhuiEstRefuseeSonLotAnnule) {
   EXPECT_TRUE(boites_.questions()[0].texte.startsWith(QStringLiteral("La facture N° %1 est datée du 21/04/2026").arg(future)))
       << boites_.questions()[0].texte.toStdString();
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT")), 1);
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT nolot FROM numlot")), 1);
+  EXPECT_EQ(Nombre(Compteur("nolot")), 1);
 }
 
 TEST_F(Lots, LaPreparationNeToucheQueLesFacturesDeCettefenetre) {
@@ -254,15 +260,15 @@ TEST_F(Lots, LeNumeroDeLotFSEPrisDansLaBaseSuitLaMemeRegle) {
   for (const int avant : stockes) {
     ctx_->bases->executer(QStringLiteral("DELETE FROM ENVOI_LOT_BLOC"));
     ctx_->bases->executer(QStringLiteral("DELETE FROM ENVOI_LOT"));
-    ctx_->bases->executer(QStringLiteral("UPDATE numlot SET nolot = ?"), {avant});
+    ctx_->bases->executer(QStringLiteral("UPDATE numlot SET nolot = ?"), {avant});  // every row, the emitter's once made
     const qint32 f = Signee();
     ASSERT_TRUE(EnvoyerFSESelection(*ctx_, {f}, Options(20)).ok) << Titres().join(u'\n').toStdString();
     const int attendu = NumeroLotFSESuivant(avant);
     const QList<QVariantList> lots = LignesLots();
     ASSERT_EQ(lots.size(), 1) << avant;
     EXPECT_EQ(lots[0][4].toInt(), attendu) << avant;
-    EXPECT_EQ(Nombre(QStringLiteral("SELECT nolot FROM numlot")), attendu) << avant;
-    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM numlot")), 1);
+    EXPECT_EQ(Nombre(Compteur("nolot")), attendu) << avant;
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM numlot")), 2);  // the emitter's and the starting row
   }
 }
 
