@@ -1,5 +1,7 @@
 #include "shell/fenetres/frmmain.h"
 
+#include <QMenu>
+
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
 #include "cards/convention_srt.h"
 #include "common/annonce_etat.h"
@@ -161,6 +163,10 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
 
   // A command's error is reported and the window goes on.
   auto commande = [this](void (FrmMain::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };
+  // The biology table is a biologist's: hidden once a situation of another
+  // speciality loaded its act list (the flag never goes back).
+  if (QAction* parametres = menu_->entree(QStringLiteral("parametres")); parametres && parametres->menu())
+    connect(parametres->menu(), &QMenu::aboutToShow, this, &FrmMain::MasquerBiologie);
   menu_->brancher(QStringLiteral("mnuFileExit"), commande(&FrmMain::mnuFileExit_Click));
   menu_->brancher(QStringLiteral("entcps"), commande(&FrmMain::entcps_Click));
   menu_->brancher(QStringLiteral("saidetail"), [this] {
@@ -705,6 +711,10 @@ bool FrmMain::Login(FenetresDemarrage& fenetres) {
   login.exec();
   if (login.ok) login.Unload();
   return login.ok;
+}
+
+void FrmMain::MasquerBiologie() {
+  if (ctx_.feuille.biologiemasquee) menu_->montrer(QStringLiteral("tnatb"), false);
 }
 
 void FrmMain::InitSRTConvention() { velorand::InitSRTConvention(ctx_); }

@@ -59,6 +59,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   // "&Purge..." (Outils) and the exit check's choice to purge: the purge window on every item.
   void purgaut_Click();
   void InitBarreOutils();
+  // Hides "Table nationale de Biologie" when the act list loaded says so.
+  void MasquerBiologie();
 
   // Commands of the window.
   void mnuFileExit_Click();
