@@ -569,6 +569,24 @@ TEST_P(FenetresArgent, RecettesEnFrancsEtJours) {
   EXPECT_TRUE(LireTexte(ctx_->fichierinilocal, "etatrecettes", "width").isEmpty());
 }
 
+// The window takes the care sheet's colours once its form is loaded, not before.
+TEST_P(FenetresArgent, RecettesAuxCouleursDeLaFeuille) {
+  suivi::ServicesListe s = services();
+  for (const bool charge : {false, true}) {
+    ctx_->feuille.formsoin.formsoincharge = charge;
+    ctx_->feuille.formsoin.param.couleurpl = 0x00336699;  // 0xBBGGRR
+    FEtatRecettes f(*ctx_, s);
+    f.show();
+    const QColor fond = f.palette().color(QPalette::Window);
+    EXPECT_EQ(fond == QColor(0x99, 0x66, 0x33), charge);
+    if (charge) {
+      EXPECT_EQ(f.gridreb->palette().color(QPalette::Base), QColor(Qt::white));
+      EXPECT_EQ(f.Text1->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+    f.close();
+  }
+}
+
 // ================================================================ fstatactes
 
 TEST_P(FenetresArgent, StatistiquesActesEtExport) {

@@ -55,6 +55,7 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
   Check3 = new QCheckBox(QStringLiteral("Tous P.S."), Frame1);
   Check4 = new QCheckBox(QStringLiteral("Tri par fse dec"), Frame1);
   Text1 = new QLineEdit(Frame1);
+  Text1->setObjectName(QStringLiteral("Text1"));
   Text2 = new QLineEdit(Frame1);
   Text3 = new QLineEdit(Frame1);
   Text4 = new QLineEdit(Frame1);

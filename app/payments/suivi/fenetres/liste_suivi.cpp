@@ -1,6 +1,7 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 
 #include "common/contexte.h"
+#include "common/formulaire/fenetres/liaison_qt.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "common/touches_saisie.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -183,6 +185,36 @@ ListeSuivi::ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const 
   });
   connect(gridreb, &QTableWidget::cellClicked, this, [this](int r, int c) { clic(r + 1, c); });
   afficherTotal();
+}
+
+void ListeSuivi::showEvent(QShowEvent* e) {
+  if (!colore_) {
+    colore_ = true;
+    CouleursFeuille();
+  }
+  QWidget::showEvent(e);
+}
+
+void ListeSuivi::CouleursFeuille() {
+  const EtatFormsoin& f = ctx_.feuille.formsoin;
+  if (!f.formsoincharge) return;
+  // The window as the sheet's act headings, the grid, the total and the date
+  // box as its beneficiary and payment boxes (white).
+  QPalette fond = palette();
+  fond.setColor(QPalette::Window, LiaisonQt::Couleur(f.param.couleurpl));
+  setPalette(fond);
+  setAutoFillBackground(true);
+  auto blanc = [](QWidget* w, QPalette::ColorRole role) {
+    QPalette p = w->palette();
+    p.setColor(role, Qt::white);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+  };
+  blanc(gridreb, QPalette::Base);
+  blanc(totr, QPalette::Window);
+  const QString nom = objectName();
+  if (nom == QLatin1String("FETATRECETTES") || nom == QLatin1String("fstatactes") || nom == QLatin1String("fretours"))
+    if (auto* date = findChild<QLineEdit*>(QStringLiteral("Text1"))) blanc(date, QPalette::Base);
 }
 
 QString ListeSuivi::cellule(int ligne, int colonne) const {

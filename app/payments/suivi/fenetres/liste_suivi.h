@@ -150,6 +150,9 @@ class ListeSuivi : public QWidget {
   void dessinerMarque(int ligne, bool marquee);
   void afficherTotal();
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  // The care sheet's colours, when its form is loaded.
+  void CouleursFeuille();
   // A slot running `f`, whatever it raises said to the user under `quoi`.
   template <typename F>
   auto signale(const char* quoi, F f) {
@@ -163,6 +166,7 @@ class ListeSuivi : public QWidget {
   Geometrie geometrie_;
   MarquesListe marques_;
   QPixmap marquee_, nonMarquee_, traitee_;
+  bool colore_ = false;
 };
 
 }  // namespace velorand::suivi
