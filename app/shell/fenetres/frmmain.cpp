@@ -7,6 +7,7 @@
 #include "common/annonce_etat.h"
 #include "common/conversions.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/fenetres_dates/fenetres_dates.h"
 #include "common/journal.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
@@ -346,6 +347,12 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
                   [this] { SignalerErreurs(ctx_, {}, [&] { parcours::AfficherFrmparregroup(ctx_, this); }); });
   menu_->brancher(QStringLiteral("impconff"),
                   [this] { SignalerErreurs(ctx_, {}, [&] { parcours::AfficherFrmimpconf(ctx_, this); }); });
+  menu_->brancher(QStringLiteral("jourferie"), [this] {
+    SignalerErreurs(ctx_, {}, [&] {
+      FenetreJoursFeries f(ctx_, this);
+      f.exec();
+    });
+  });
   // The automatic convention update settings; the waiting normed files go to
   // the import window frmimptab, as the transmission runs get it.
   menu_->brancher(QStringLiteral("mnuConvDisplay"), [this] {
@@ -364,6 +371,8 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
          if (auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()))
            feuille->controleur().RazIdentitePatient();
        }});
+  // Its "Ancienne table": the table editor over the convention rows.
+  complementaires::DefinirEditeurTablesConventions([this] { aires_.tables->frmpartab(4); });
   BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {
     ferme_ = true;
     close();
@@ -431,6 +440,7 @@ void FrmMain::BrancherCommandesActes() {
 FrmMain::~FrmMain() {
   DefinirEcouteAnnonces({});
   complementaires::DefinirFeuilleConventions({});
+  complementaires::DefinirEditeurTablesConventions({});
   tla::CrochetsRetour().initialiserFeuille = {};
 }
 

@@ -200,7 +200,7 @@ const Definition kMenu[] = {
     {3, "majcompben", -1, "Mise à jour Compatibilité bénéficiaire prestations", "", 0, C::Ici},
     {3, "impcoben", -1, "Importation base de référence", "", 0, C::Ici},
     {1, "partabdiv", -1, "Tables &Diverses", "", 0, C::SousMenu},
-    {2, "jourferie", -1, "Jours Fériés", "", 0, C::AVenir},
+    {2, "jourferie", -1, "Jours Fériés", "", 0, C::Ici},
     {2, "mnu_numlot", -1, "&Numérotation des lots", "", 0, C::Ici},
     {2, "impconff", -1, "Importer une table de confreres", "", 0, C::Ici},
     {2, "tbdivmt", -1, "Médecins traitants", "", 0, C::Ici},

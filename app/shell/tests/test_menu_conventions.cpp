@@ -6,6 +6,7 @@
 
 #include "data/tests/bases_test.h"
 #include "rules/fenetres/complementaires_conventions_qt.h"
+#include "settings/fenetres/frmpartab.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -27,6 +28,16 @@ void fermerAussitot(QWidget* w) {
   ouvertes << w->objectName() + u'|' + w->windowTitle();
   if (auto* b = w->findChild<QPushButton*>(N("Command2"))) dossier = b->text();
   QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->reject(); });
+}
+
+// The editor's "Ancienne table" pressed as soon as it runs.
+void ancienneTable(QWidget* w) {
+  ouvertes << w->objectName() + u'|' + w->windowTitle();
+  QTimer::singleShot(0, w, [w] {
+    auto* b = w->findChild<QPushButton*>(N("Command1"));
+    if (b && b->isEnabled()) b->click();
+    if (w->isVisible()) static_cast<QDialog*>(w)->reject();
+  });
 }
 
 class MenuConventions : public FenetreTest {
@@ -70,6 +81,28 @@ TEST_F(MenuConventions, LesEntreesOuvrentLeursFenetres) {
   boites.repondre(Dialogues::Non);
   f.menu().entree(N("majconv"))->trigger();
   EXPECT_TRUE(ouvertes.isEmpty());
+}
+
+// From a new workspace (the shipped list definitions), the editor's "Ancienne
+// table" leaves it for the table editor over the speciality's convention rows.
+TEST_F(MenuConventions, AncienneTableOuvreLEditeurDeTablesEnMode4) {
+  velorand::testing::writeFile(ws.path("VLlistes.ini"),
+                               velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/demo-workspace/VLlistes.ini"));
+  complementaires::DefinirEssaiFenetresConventions(&ancienneTable);
+  FrmMain& f = creer();
+  boites.repondre(Dialogues::Oui);
+  boites.repondre(Dialogues::Oui);
+  f.menu().entree(N("majconv"))->trigger();
+  EXPECT_EQ(ouvertes, QStringList{N("fmajcomp|Mise à jour des conventions complémentaires")});
+  settings::FenetrePartab* editeur = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = dynamic_cast<settings::FenetrePartab*>(w); p && p->isVisible()) editeur = p;
+  ASSERT_NE(editeur, nullptr) << boites.questions().size();
+  EXPECT_EQ(editeur->modele().mode().mode, 4);
+  EXPECT_EQ(editeur->modele().tableName().toLower(), N("mutuelles4"));
+  // The list's definition reached the workstation's main INI.
+  EXPECT_EQ(LireTexte(ini, "fmajcomp_liste", "c1"), N("numero"));
+  editeur->close();
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   // The search window: "ZZ" and a keyword, the first act's detail, its unit
   // price changed from today, both windows closed: the save question.
   bool recherche = false, detail = false, saisie = false, description = false;
+  QString titreSaisie;
   QStringList codes;
   int lignesDetail = 0;
   QString prix;
@@ -90,6 +91,7 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
     QWidget* modale = QApplication::activeModalWidget();
     if (auto* s = dynamic_cast<actes::DialogueSaisieCCAM*>(modale); s && !saisie) {
       saisie = true;
+      titreSaisie = s->windowTitle();
       s->valeur()->setText(N("3100"));
       QTimer::singleShot(0, s->enregistrer(), &QPushButton::click);
       return;
@@ -153,6 +155,7 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   EXPECT_TRUE(detail);
   EXPECT_EQ(lignesDetail, 35);
   EXPECT_TRUE(saisie);
+  EXPECT_EQ(titreSaisie, N("Modification d'une données CCAM numérique"));
   EXPECT_EQ(prix, N("3100|") + QDate::currentDate().toString(N("dd/MM/yyyy")));
   EXPECT_NE(questions().find("Vous avez apporté des modifications au référentiel CCAM."), std::string::npos) << questions();
   EXPECT_TRUE(description) << questions();
