@@ -5,6 +5,7 @@
 #include "shell/chargement_parametres.h"
 #include "shell/mise_a_jour.h"
 #include "common/profil.h"
+#include "records/documents/modeles_documents.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -125,13 +126,18 @@ ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, co
   try {
     // Said once here: afterwards every write (log, settings, bases) would fail one by one.
     const QStringList refuses = DossiersNonInscriptibles(ctx.espace);
-    if (!refuses.isEmpty())
+    if (!refuses.isEmpty()) {
       ctx.dialogues.message(kTitre,
                             QStringLiteral("Velorand ne peut pas écrire dans l'espace de travail : ") +
                                 refuses.join(QStringLiteral(", ")) +
                                 QStringLiteral(".\r\nLe journal, les réglages et les bases ne seront pas "
                                                "enregistrés. Vérifiez les droits d'accès de ce dossier."),
                             Dialogues::Icone::Exclamation, Dialogues::Boutons::Ok);
+    } else {
+      // A new workspace gets the document models delivered with the program.
+      SignalerErreurs(ctx, QStringLiteral("Modèles de documents"),
+                      [&] { documents::LivrerModeles(ctx.espace.racine); });
+    }
     InstalleTablesCCAM(ctx);
     ChargeParametres(ctx, fenetres, ligneCommande);
     LanceMiseAJour(ctx);

@@ -106,20 +106,25 @@ void ServicesApresEnregistrementContexte::recu(int mode, qint32 numero) {
   const QString recu = QDir(ctx_.espace.racine).filePath(QStringLiteral("recu.rtf"));
   if (mode == 0) {
     documents::OuvrirModeleDocument(ctx_, false, modele, recu, s);
-  } else if (mode == 3) {
-    if (documents::ModelePraticien(ctx_, modele).isEmpty()) {
-      ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Impossible de trouver le modèle de reçu"));
-      return;
-    }
-    documents::ModeleRecuPraticien(ctx_, modele, recu, s);
-    if (Impression()) Impression()(ctx_, recu);
-    else ctx_.dialogues.message(QStringLiteral("Velorand"),
-                                QStringLiteral("Le reçu de la feuille de soins n'a pas été imprimé : aucune "
-                                               "imprimante de reçus n'est disponible."),
-                                Dialogues::Icone::Exclamation);
-  } else {
-    documents::ModeleRecuPraticien(ctx_, modele, recu, s);
+    return;
   }
+  // The fill alone would make no receipt and say nothing.
+  if (documents::ModelePraticien(ctx_, modele).isEmpty()) {
+    ctx_.dialogues.message(kTitre,
+                           QStringLiteral("Impossible de trouver le modèle de reçu : le reçu de la feuille de soins "
+                                          "%1 n'a pas été fait. Le modèle modlrecu.rtf manque dans le dossier du "
+                                          "programme %2.")
+                               .arg(QString::number(numero), QDir::toNativeSeparators(ctx_.espace.racine)),
+                           Dialogues::Icone::Exclamation);
+    return;
+  }
+  documents::ModeleRecuPraticien(ctx_, modele, recu, s);
+  if (mode != 3) return;
+  if (Impression()) Impression()(ctx_, recu);
+  else ctx_.dialogues.message(QStringLiteral("Velorand"),
+                              QStringLiteral("Le reçu de la feuille de soins n'a pas été imprimé : aucune "
+                                             "imprimante de reçus n'est disponible."),
+                              Dialogues::Icone::Exclamation);
 }
 
 void ServicesApresEnregistrementContexte::AnalyseMemoire(bool nomDate) {

@@ -101,6 +101,20 @@ TEST_F(Recu, PrintedThroughTheWindowsHook) {
   EXPECT_EQ(lire(N("recu.rtf")), kRecu);
 }
 
+TEST_F(Recu, AMissingModelIsSaidWhateverTheChoice) {
+  QFile::remove(chemin(N("modlrecu.rtf")));
+  for (const int mode : {2, 3}) {
+    SCOPED_TRACE(mode);
+    apres.Recu(mode, 12);
+    ASSERT_FALSE(t.boites.questions().empty());
+    const QString texte = t.boites.questions().back().texte;
+    EXPECT_TRUE(texte.startsWith(N("Impossible de trouver le modèle de reçu"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(N("feuille de soins 12"))) << texte.toStdString();
+    EXPECT_FALSE(QFile::exists(chemin(N("recu.rtf"))));
+  }
+  EXPECT_EQ(t.boites.questions().size(), 2u);
+}
+
 TEST_F(Recu, AFailingReceiptIsSaidAndTheSaveGoesOn) {
   QSqlQuery q = t.ctx.bases->executer(N("insert into praticien (nomps, noidentfac, cleidentfac) values ('X', '../../a/b', '9') returning IdPS"));
   q.next();

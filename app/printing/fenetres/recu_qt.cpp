@@ -2,16 +2,41 @@
 
 #include "common/contexte.h"
 #include "common/profil.h"
-#include "records/documents/fusion_documents.h"
+#include "printing/fenetres/document_rtf.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFont>
+#include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
 
 namespace velorand::printing {
+
+bool ImprimerDocumentRTF(const QByteArray& rtf, QPrinter& imprimante) {
+  QTextDocument document;
+  const PageRTF page = LireDocumentRTF(rtf, document);
+  if (!page.taille.isEmpty()) imprimante.setPageSize(QPageSize(page.taille, QPageSize::Point));
+  imprimante.setPageMargins(page.marges, QPageLayout::Point);
+  const QSizeF feuille = imprimante.pageLayout().paintRect(QPageLayout::Point).size() * kPixelsParPoint;
+  document.setPageSize(feuille);
+  const qreal echelle = imprimante.resolution() / 72.0 / kPixelsParPoint;
+  QPainter p;
+  if (!p.begin(&imprimante)) return false;
+  const int pages = document.pageCount();
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0 && !imprimante.newPage()) return false;
+    p.save();
+    p.scale(echelle, echelle);
+    p.translate(0, -i * feuille.height());
+    // Wider than the page's text: a border on its right edge is drawn astride it.
+    const qreal bord = 6 * kPixelsParPoint;
+    document.drawContents(&p, QRectF(-bord, i * feuille.height(), feuille.width() + 2 * bord, feuille.height()));
+    p.restore();
+  }
+  return p.end();
+}
 
 bool ImprimerRecu(ContexteApplication& ctx, const QString& document, const std::function<void(QPrinter&)>& preparer) {
   const QString titre = QStringLiteral("Velorand");
@@ -22,7 +47,7 @@ bool ImprimerRecu(ContexteApplication& ctx, const QString& document, const std::
                           Dialogues::Icone::Exclamation);
     return false;
   }
-  const QString texte = documents::TexteDepuisRTF(f.readAll());
+  const QByteArray rtf = f.readAll();
   QPrinter imprimante(QPrinter::HighResolution);
   if (preparer) {
     preparer(imprimante);
@@ -41,10 +66,12 @@ bool ImprimerRecu(ContexteApplication& ctx, const QString& document, const std::
     imprimante.setPrinterName(info.printerName());
   }
   imprimante.setDocName(QStringLiteral("Reçu Velorand"));
-  QTextDocument page;
-  page.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
-  page.setPlainText(texte);
-  page.print(&imprimante);
+  if (!ImprimerDocumentRTF(rtf, imprimante)) {
+    ctx.dialogues.message(titre, QStringLiteral("Le reçu ") + QDir::toNativeSeparators(document) +
+                                     QStringLiteral(" n'a pas pu être imprimé : l'imprimante a refusé le travail."),
+                          Dialogues::Icone::Exclamation);
+    return false;
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 // copy into a PDF through the program's hook, and the care sheet's "Imprimer
 // feuille" showing the preview with one page per sheet.
 #include "feuille_papier_test.h"
+#include "mots_pdf.h"
 
 #include "../../invoice/tests/stockage_test.h"
 #include "invoice/fenetres/freedit.h"
@@ -25,32 +26,6 @@ using namespace velorand::printing;
 using namespace velorand::printing::test;
 
 namespace {
-
-struct Mot {
-  QString texte;
-  double x = 0, y = 0;
-  int page = 0;
-};
-
-QList<Mot> Mots(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  EXPECT_TRUE(p.waitForFinished(30000));
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  static const QRegularExpression balise(
-      QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-  QList<Mot> mots;
-  int page = 0;
-  for (auto it = balise.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    if (m.captured(0) == u"<page ") {
-      ++page;
-      continue;
-    }
-    mots << Mot{m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble(), page};
-  }
-  return mots;
-}
 
 class FenetresFeuillePapier : public ::testing::Test, public FeuillePapierBase {
  protected:

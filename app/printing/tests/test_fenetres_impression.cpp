@@ -3,6 +3,8 @@
 // drawn into a PDF read back with pdftotext -bbox (cells where the column
 // positions put them, with coefficient 1 and 2), frame lines on the job's
 // drawing list, and the preview turning its pages on a click.
+#include "mots_pdf.h"
+
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
@@ -44,24 +46,8 @@ void Repondre(std::function<void(FrmChoixImprimante*)> action) {
   });
 }
 
-struct Mot {
-  QString texte;
-  double x = 0, y = 0;
-};
-
-QList<Mot> Mots(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  EXPECT_TRUE(p.waitForFinished(30000));
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  static const QRegularExpression mot(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-  QList<Mot> mots;
-  for (auto it = mot.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    mots << Mot{m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()};
-  }
-  return mots;
-}
+using test::Mot;
+using test::Mots;
 
 class FenetresImpression : public ::testing::Test {
  protected:

@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 
-#include <cctype>
 #include <QLocale>
 #include <QSaveFile>
 #include <QFile>
@@ -233,113 +232,6 @@ void RemplirModeleRTF(const QString& modele, const QString& document, const Donn
   QSaveFile s(document);
   if (!s.open(QIODevice::WriteOnly) || s.write(sortie) != sortie.size() || !s.commit())
     throw Erreur(75, QStringLiteral("Impossible d'écrire le document « %1 » : %2").arg(document, s.errorString()));
-}
-
-}  // namespace velorand::documents
-
-namespace velorand::documents {
-
-namespace {
-
-bool DestinationIgnoree(const QByteArray& mot) {
-  static const QList<QByteArray> ignorees = {
-      "fonttbl", "colortbl", "stylesheet", "info",      "pict",      "header",   "headerl",  "headerr",
-      "headerf", "footer",   "footerl",    "footerr",   "footerf",   "object",   "listtable", "listoverridetable",
-      "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl",
-      "filetbl", "revtbl",   "pgdsctbl",   "mmathPr",   "fldinst"};
-  return ignorees.contains(mot);
-}
-
-}  // namespace
-
-QString TexteDepuisRTF(const QByteArray& rtf) {
-  struct Groupe {
-    bool ignore = false;
-    int uc = 1;  // characters that stand for a \uN that follows
-  };
-  QList<Groupe> pile{Groupe{}};
-  QString texte;
-  QByteArray octets;  // plain bytes not yet decoded, in Windows-1252
-  int aSauter = 0;    // the stand-ins of the last \uN
-  auto vider = [&] {
-    if (!octets.isEmpty()) texte += depuisAnsi(octets);
-    octets.clear();
-  };
-  auto ajouterOctet = [&](char c) {
-    if (pile.last().ignore) return;
-    if (aSauter > 0) {
-      --aSauter;
-      return;
-    }
-    octets.append(c);
-  };
-  auto ajouter = [&](const QString& s) {
-    if (pile.last().ignore) return;
-    vider();
-    texte += s;
-  };
-  const qsizetype n = rtf.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const char c = rtf.at(i);
-    if (c == '{') {
-      pile.append(pile.last());
-      continue;
-    }
-    if (c == '}') {
-      if (pile.size() > 1) pile.removeLast();
-      continue;
-    }
-    if (c == '\r' || c == '\n') continue;
-    if (c != '\\') {
-      ajouterOctet(c);
-      continue;
-    }
-    if (i + 1 >= n) break;
-    const char s = rtf.at(++i);
-    if (s == '\\' || s == '{' || s == '}') {
-      ajouterOctet(s);
-    } else if (s == '\'') {
-      bool ok = false;
-      const int v = rtf.mid(i + 1, 2).toInt(&ok, 16);
-      if (ok) ajouterOctet(static_cast<char>(v));
-      i += 2;
-    } else if (s == '*') {
-      pile.last().ignore = true;
-    } else if (s == '~') {
-      ajouter(QString(QChar(0x00A0)));
-    } else if (s == '_') {
-      ajouter(QStringLiteral("-"));
-    } else if (s == '\r' || s == '\n') {
-      ajouter(QStringLiteral("\n"));
-    } else if (std::isalpha(static_cast<unsigned char>(s))) {
-      QByteArray mot(1, s);
-      while (i + 1 < n && std::isalpha(static_cast<unsigned char>(rtf.at(i + 1)))) mot.append(rtf.at(++i));
-      QByteArray nombre;
-      if (i + 1 < n && (rtf.at(i + 1) == '-' || std::isdigit(static_cast<unsigned char>(rtf.at(i + 1)))))
-        nombre.append(rtf.at(++i));
-      while (i + 1 < n && std::isdigit(static_cast<unsigned char>(rtf.at(i + 1)))) nombre.append(rtf.at(++i));
-      if (i + 1 < n && rtf.at(i + 1) == ' ') ++i;  // the delimiter belongs to the word
-      if (mot == "par" || mot == "line" || mot == "sect" || mot == "page") {
-        ajouter(QStringLiteral("\n"));
-      } else if (mot == "tab") {
-        ajouter(QStringLiteral("\t"));
-      } else if (mot == "uc") {
-        pile.last().uc = nombre.toInt();
-      } else if (mot == "u") {
-        int v = nombre.toInt();
-        if (v < 0) v += 65536;
-        ajouter(QString(QChar(static_cast<char16_t>(v))));
-        if (!pile.last().ignore) aSauter = pile.last().uc;
-      } else if (DestinationIgnoree(mot)) {
-        pile.last().ignore = true;
-      }
-      continue;  // any other word is formatting
-    }
-    // A \uN's stand-ins end at the next control.
-    aSauter = 0;
-  }
-  vider();
-  return texte;
 }
 
 }  // namespace velorand::documents

@@ -59,13 +59,3 @@ QString FormatMontant(const Decimal& valeur);        // "######0.00"
 QString FormatCoefficient(const Decimal& valeur);    // "###0.0"
 
 }  // namespace velorand::documents
-
-namespace velorand::documents {
-
-// The text of an RTF document as a reader sees it, for printing without a
-// word processor: paragraphs and line breaks as "\n", tabs kept, escaped
-// characters (\\, \{, \}, \'hh in Windows-1252, \uN) decoded; font, colour
-// and style tables, pictures and other destinations left out.
-QString TexteDepuisRTF(const QByteArray& rtf);
-
-}  // namespace velorand::documents

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -34,6 +35,22 @@ QString Document(ContexteApplication& ctx, const QString& document) {
 }
 
 }  // namespace
+
+void LivrerModeles(const QString& racine) {
+  for (const char* modele : {"modlrecu.rtf", "modlbe.rtf", "modlep.rtf"}) {
+    const QString nom = QString::fromLatin1(modele);
+    const QString chemin = QDir(racine).filePath(nom);
+    if (QFileInfo::exists(chemin)) continue;
+    QFile livre(QStringLiteral(":/velorand/modeles/") + nom);
+    if (!livre.open(QIODevice::ReadOnly))
+      throw Erreur(53, QStringLiteral("Le modèle « %1 » manque au programme.").arg(nom));
+    const QByteArray octets = livre.readAll();
+    QSaveFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit())
+      throw Erreur(75, QStringLiteral("Impossible d'installer le modèle « %1 » dans « %2 » : %3")
+                           .arg(nom, QDir::toNativeSeparators(racine), f.errorString()));
+  }
+}
 
 SourceDocument SourceFeuille(ContexteApplication& ctx, const ModeleFormulaire* formsoin) {
   SourceDocument s;

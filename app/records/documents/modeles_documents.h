@@ -15,6 +15,13 @@ struct ContexteApplication;
 
 namespace velorand::documents {
 
+// The models delivered with the program (modlrecu.rtf, modlbe.rtf,
+// modlep.rtf, from data/modeles/): written into the program folder `racine`
+// where missing; a model already there, perhaps the practice's own, is kept.
+// Every new workspace gets them this way. Raises Erreur naming the model that
+// could not be written.
+void LivrerModeles(const QString& racine);
+
 // noidentfac followed by cleidentfac of the current practitioner's row,
 // empty when missing or shorter than 9 characters.
 QString IdentifiantFacturation(ContexteApplication& ctx);

@@ -1,6 +1,7 @@
 // The document merge: goldens from small models, byte for byte, and the
 // document replaced only by a whole merge.
 #include "records/documents/fusion_documents.h"
+#include "records/documents/lecture_rtf.h"
 
 #include "common/erreur.h"
 

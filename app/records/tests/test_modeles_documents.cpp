@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace velorand;
@@ -94,6 +95,40 @@ TEST_F(Modeles, AMissingModelIsSaidOnlyByTheOpeningCommand) {
   ASSERT_EQ(t.boites.questions().size(), 1u);
   EXPECT_EQ(t.boites.questions().back().texte, N("Impossible de trouver le modèle de reçu"));
   EXPECT_FALSE(QFile::exists(QDir(racine()).filePath(N("recu.rtf"))));
+}
+
+TEST_F(Modeles, TheDeliveredModelsFillANewWorkspaceAndKeepThePracticesOwn) {
+  QFile::remove(QDir(racine()).filePath(N("modlrecu.rtf")));
+  ecrire(N("modlbe.rtf"), "le mien\n");
+  LivrerModeles(racine());
+  EXPECT_EQ(lire(QDir(racine()).filePath(N("modlbe.rtf"))), QByteArray("le mien\n"));
+  beneficiaire();
+  t.ctx.feuille.facfse.ident.nofse[1] = 12;
+  const DonneesFusion d = ValeursDocument(t.ctx, {}, std::nullopt, nullptr, QDate(2026, 12, 16));
+  for (const QString& nom : {N("modlrecu.rtf"), N("modlbe.rtf"), N("modlep.rtf")}) {
+    SCOPED_TRACE(nom.toStdString());
+    const QByteArray livre = lire(QStringLiteral(VELORAND_SOURCE_DIR "/data/modeles/") + nom);
+    ASSERT_FALSE(livre.isEmpty());
+    if (nom != N("modlbe.rtf")) {
+      EXPECT_EQ(lire(QDir(racine()).filePath(nom)), livre);
+    }
+    // Every field is one the merge knows: none is written back as "%NAME".
+    const QString rempli = QString::fromLatin1(FusionnerModele(livre, d, true, nom));
+    static const QRegularExpression inconnu(QStringLiteral("%[A-Za-z]"));
+    EXPECT_FALSE(rempli.contains(inconnu)) << rempli.mid(rempli.indexOf(inconnu), 40).toStdString();
+    EXPECT_TRUE(rempli.contains(QStringLiteral("H\\'e9l\\'e8ne"))) << rempli.toStdString();
+  }
+}
+
+TEST_F(Modeles, AModelThatCannotBeDeliveredIsNamed) {
+  const QString fichier = QDir(racine()).filePath(N("pas-un-dossier"));
+  ecrire(N("pas-un-dossier"), "x");
+  try {
+    LivrerModeles(fichier);
+    ADD_FAILURE() << "a folder that is a file must fail";
+  } catch (const Erreur& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(N("modlrecu.rtf"))) << e.what();
+  }
 }
 
 TEST_F(Modeles, AnIdentifierThatIsNoFileNameIsRefused) {

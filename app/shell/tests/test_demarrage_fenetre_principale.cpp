@@ -129,6 +129,11 @@ TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
   EXPECT_TRUE(f.minuteries().timercps.isActive());
   EXPECT_TRUE(f.minuteries().TimerSignalerRejets.isActive());
   EXPECT_TRUE(journal().contains(QStringLiteral("Démarrage de Velorand version")));
+  // The new workspace got the document models delivered with the program.
+  for (const char* modele : {"modlrecu.rtf", "modlbe.rtf", "modlep.rtf"})
+    EXPECT_EQ(velorand::testing::readFile(ws.path(modele)),
+              velorand::testing::readFile(std::string(VELORAND_SOURCE_DIR "/data/modeles/") + modele))
+        << modele;
 
   f.move(45, 60);
   f.resize(720, 540);
