@@ -66,20 +66,23 @@ TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
   EXPECT_EQ(f.cheminlien->text(), N("C:\\Lb2035\\01\\Lb2035.mdb"));
   EXPECT_EQ(f.cheminrecettes->text(), N("C:\\Lb2035\\01\\lb2035.lb"));
   EXPECT_EQ(f.cheminnoemie->text(), N("C:\\Lb2035\\01\\noemie.lb"));
-  EXPECT_EQ(f.cpterecettes->text(), N("7060"));
+  // The file there is no Jet base (an SQLite file under the name): its
+  // nomenclature cannot be read, the default account stays.
+  EXPECT_EQ(f.cpterecettes->text(), N("7000"));
   EXPECT_EQ(f.cptetiersamo->text(), N("9000"));
   EXPECT_TRUE(f.optccam[1]->isChecked());
   f.exportrsp->setChecked(true);
   f.cmdApply->click();
   EXPECT_EQ(colonne("chelien"), N("C:\\Lb2035\\01\\Lb2035.mdb"));
-  EXPECT_EQ(colonne("cpterecettese"), N("7060"));
+  EXPECT_EQ(colonne("cpterecettese"), N("7000"));
   EXPECT_EQ(colonne("lboptccam").toInt(), 1);
   EXPECT_NE(colonne("traiterretours").toInt(), 0);
   EXPECT_EQ(poste.ctx.cartes.praticien.comptapraticien.cherecettes, N("C:\\Lb2035\\01\\lb2035.lb"));
   EXPECT_TRUE(poste.ctx.cartes.praticien.traiterretours);
   // A version 7 base that exists needs no registration: no message.
   EXPECT_TRUE(poste.boites.questions().empty());
-  // Version 6: its defaults; the link file missing, then present (registered by hand).
+  // Version 6: its defaults; the link file missing, then present without its
+  // table lbfpar (the registration says so).
   f.defaut6->click();
   EXPECT_EQ(f.cpterecettes->text(), N("7000"));
   poste.boites.repondre(Dialogues::Non);  // the missing link file is not created by the checks
@@ -92,7 +95,8 @@ TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
   f.cmdok->click();
   const auto& q = poste.boites.questions();
   ASSERT_GE(q.size(), 2u);  // the link's word, then OK's
-  EXPECT_TRUE(q[q.size() - 2].texte.startsWith(N("Le lien Lb2035 est en place dans Velorand")));
+  EXPECT_TRUE(q[q.size() - 2].texte.startsWith(N(" Erreur n° 3078. Impossible de paramétrer le lien avec Lb2035.")))
+      << q[q.size() - 2].texte.toStdString();
   EXPECT_EQ(colonne("cherecettes"), N("C:\\wlb2035\\01\\"));
 }
 
