@@ -1,7 +1,8 @@
 #pragma once
-// What the card readings and the rights dialogs call of the care sheet: the
-// sheet rebuilt for a new practitioner, and its amounts computed again after
-// the rights changed. The care sheet implements it (FeuilleSoins).
+// What the card readings, the login and the rights dialogs call of the care
+// sheet: the sheet rebuilt for a new practitioner, its bank list refilled, its
+// acts side brought back, and its amounts computed again after the rights
+// changed. The care sheet implements it (FeuilleSoins).
 
 namespace velorand {
 
@@ -16,6 +17,12 @@ class FeuilleSoinsCartes {
   // The personal act list and the act entry of a speciality.
   virtual void ChargeActesPersonnels() = 0;
   virtual void ChargerSaisieActes(int specialite, int a, int b) = 0;
+  // ChargeListeBanques: the payment panel's bank list refilled (sorted by
+  // name, or the accounting program's banks) for the practitioner now current.
+  virtual void ChargeListeBanques() = 0;
+  // The acts side brought back when the insured side is on screen (its
+  // button "Afficher actes" shown); nothing otherwise.
+  virtual void RevenirAuxActes() = 0;
 
   // Amounts of the sheet.
   virtual void CalculerRemboursements() = 0;

@@ -100,6 +100,8 @@ class FeuilleSoinsProvisoire : public FeuilleSoins {
   void InitialiserFeuilleSoinsRechargement() override {}
   void ChargeActesPersonnels() override;
   void ChargerSaisieActes(int specialite, int niveauSaisie, int niveauAnalyse) override;
+  void ChargeListeBanques() override {}
+  void RevenirAuxActes() override {}
   void AfficherFormsoin(QWidget*) override {}
   QWidget* Formsoin() override { return nullptr; }
   void ActiverFormsoin(bool) override {}

@@ -32,8 +32,9 @@ class FenetresPraticien {
   // and dateinstallsmpraticien of `praticien` and returns true; another close
   // leaves them and returns false (the caller then stores nothing).
   virtual bool Formoptps1(const OptionsRowPraticien& row, PraticienCourant& praticien) = 0;
-  // ChargeListeBanques: refills the care sheet's bank list (no care sheet: nothing).
-  virtual void ChargeListeBanques() {}
+  // ChargeListeBanques: refills the care sheet's bank list for the
+  // practitioner just made current (no care sheet: nothing to refill).
+  virtual void ChargeListeBanques() = 0;
 };
 
 }  // namespace velorand

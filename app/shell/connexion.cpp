@@ -9,6 +9,7 @@ namespace velorand::shell {
 void PraticienConnecte(ContexteApplication& ctx, Aires& aires, const QSqlRecord& rsPraticien, const QString& nom) {
   EtatCartes& c = ctx.cartes;
   data::PraticienDepuisCPS(rsPraticien, 1, c.cps, c.praticien);
+  aires.feuille->ChargeListeBanques();
   ctx.scrutation.praticienlogin = true;
   aires.feuille->ChargeActesPersonnels();
   aires.cartes->VerifCaissePraticien();

@@ -173,7 +173,7 @@ bool VerifCaissePraticien(ContexteApplication& ctx, FenetresCPS& fenetres) {
   return true;
 }
 
-void ChargeOptionsPraticien(ContexteApplication& ctx) {
+void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulaire) {
   PraticienCourant& p = ctx.cartes.praticien;
   // The ceiling of the out-of-pathway majoration, from the convention prices in force today.
   if (ctx.bases)
@@ -200,9 +200,11 @@ void ChargeOptionsPraticien(ContexteApplication& ctx) {
   p.traiterretours = option("traiterretours", false);
   p.utilisationTLA = LireEntier(ctx.fichierinilocal, "general", "TLA", 0) != 0;
   static const int kSansTLA[] = {6, 18, 19, 36, 37, 38, 44, 45, 74, 76, 78};
-  const int specialite = r.value(QStringLiteral("specialite")).toInt();
+  const int specialite = r.value(QStringLiteral("specialite")).toString().trimmed().toInt();
   for (int s : kSansTLA)
     if (s == specialite) p.utilisationTLA = false;
+  // The care sheet's invoice mode "TLA" follows it.
+  if (formulaire) formulaire->activerCaseFeuille(QStringLiteral("mdfse(4)"), p.utilisationTLA);
 }
 
 void RecopieConventionsStandard(ContexteApplication& ctx) {
@@ -406,7 +408,10 @@ void LectureCartesCPS::sansPraticien() {
 void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
   EtatCartes& c = ctx_.cartes;
   EtatScrutation& s = ctx_.scrutation;
-  if (c.sanslecteur || s.lecturecpsencours || s.lecturevitaleencours) return;
+  if (c.sanslecteur) return;
+  // Every poll, even one that steps back for a reading in progress.
+  feuille_.RevenirAuxActes();
+  if (s.lecturecpsencours || s.lecturevitaleencours) return;
   Drapeau enCours(s.lecturecpsencours);
   bool pinDemande = false;
   bool lue = false;
@@ -603,7 +608,7 @@ bool LectureCartesCPS::AccepterSituation(int n, bool ecrireLastcps) {
     sansPraticien();
     return false;
   }
-  cps::ChargeOptionsPraticien(ctx_);
+  cps::ChargeOptionsPraticien(ctx_, formulaire_);
   cps::ChargeLibelleSpecialite(ctx_);
   RecopieConventionsStandard(ctx_);
   if (ecrireLastcps) EcrireTexte(ctx_.fichierinilocal, "general", "lastcps", nomps);

@@ -77,7 +77,9 @@ void ChargeLibelleSpecialite(ContexteApplication& ctx);
 // The fund number of the current practitioner, asked once. False (after its
 // message) when none valid was given: the caller then has no practitioner.
 bool VerifCaissePraticien(ContexteApplication& ctx, FenetresCPS& fenetres);
-void ChargeOptionsPraticien(ContexteApplication& ctx);
+// The practitioner's options; with a row, the care sheet's invoice mode "TLA"
+// (formulaire, when given) enabled exactly when utilisationTLA.
+void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulaire = nullptr);
 // A speciality without complementary conventions gets a copy of the standard ones.
 void RecopieConventionsStandard(ContexteApplication& ctx);
 // Forgets the card: no PIN accepted; no situation unless the practitioner
@@ -106,7 +108,7 @@ class LectureCartesCPS : public LectureCartes {
   void LectureVitale(QTimer&) override {}
   void IndicesChampsPeriodes() override {}
   bool VerifCaissePraticien() override { return cps::VerifCaissePraticien(ctx_, fenetres_); }
-  void ChargeOptionsPraticien() override { cps::ChargeOptionsPraticien(ctx_); }
+  void ChargeOptionsPraticien() override { cps::ChargeOptionsPraticien(ctx_, formulaire_); }
   void ChargeLibelleSpecialite() override { cps::ChargeLibelleSpecialite(ctx_); }
 
   // The situations of the card just read: one is taken at once, several go

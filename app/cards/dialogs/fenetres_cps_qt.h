@@ -77,8 +77,11 @@ class FenetresCPSQt : public FenetresCPS {
   bool Formoptps1(const OptionsRowPraticien& row, PraticienCourant& p) override {
     return !script_ && qt_.Formoptps1(row, p);
   }
+  void ChargeListeBanques() override { qt_.ChargeListeBanques(); }
   // The context the care-pathway options window reports through.
   void definirContexte(ContexteApplication* ctx) { qt_.definirContexte(ctx); }
+  // The care sheet of the main window, whose bank list a card's practitioner refills.
+  void definirFeuille(FeuilleSoinsCartes* feuille) { qt_.definirFeuille(feuille); }
 
  private:
   std::optional<Script> script_;

@@ -1,5 +1,6 @@
 #include "cards/dialogs/fenetres_praticien_qt.h"
 
+#include "cards/feuille_cartes.h"
 #include "rules/fenetres/parcours_fenetres.h"
 
 #include <QInputDialog>
@@ -17,6 +18,10 @@ std::optional<QString> FenetresPraticienQt::saisirMotDePasse(const QString& invi
 bool FenetresPraticienQt::Formoptps1(const OptionsRowPraticien& row, PraticienCourant& praticien) {
   if (!ctx_) return false;
   return parcours::AfficherFormoptps1(*ctx_, row, praticien, parent_);
+}
+
+void FenetresPraticienQt::ChargeListeBanques() {
+  if (feuille_) feuille_->ChargeListeBanques();
 }
 
 }  // namespace velorand

@@ -8,6 +8,7 @@ class QWidget;
 namespace velorand {
 
 struct ContexteApplication;
+class FeuilleSoinsCartes;
 
 class FenetresPraticienQt : public FenetresPraticien {
  public:
@@ -16,10 +17,14 @@ class FenetresPraticienQt : public FenetresPraticien {
   // The care-pathway options window; without a context (no person to answer it) it is not shown.
   bool Formoptps1(const OptionsRowPraticien& row, PraticienCourant& praticien) override;
   void definirContexte(ContexteApplication* ctx) { ctx_ = ctx; }
+  // The care sheet whose bank list a new practitioner refills; none: nothing.
+  void ChargeListeBanques() override;
+  void definirFeuille(FeuilleSoinsCartes* feuille) { feuille_ = feuille; }
 
  private:
   QWidget* parent_;
   ContexteApplication* ctx_ = nullptr;
+  FeuilleSoinsCartes* feuille_ = nullptr;
 };
 
 }  // namespace velorand

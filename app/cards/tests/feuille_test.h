@@ -13,6 +13,10 @@ class FeuilleSansEffet : public FeuilleSoinsCartes {
   void AfficherDroitsPatient() override {}
   void ChargeActesPersonnels() override {}
   void ChargerSaisieActes(int, int, int) override {}
+  void ChargeListeBanques() override {}
+  // Counted: the CPS reading asks it before anything else.
+  void RevenirAuxActes() override { ++retoursAuxActes; }
+  int retoursAuxActes = 0;
   void CalculerRemboursements() override {}
   void CalculerTotauxFeuille() override {}
   void AfficherMontantsRembourses() override {}

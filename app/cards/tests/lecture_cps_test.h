@@ -57,6 +57,9 @@ class FenetresScriptees : public FenetresCPS {
     remplacementsListes = l;
     return remplace ? remplace(l) : RemplacementAnnule;
   }
+  // The care sheet's bank list: the refills counted.
+  int banquesRechargees = 0;
+  void ChargeListeBanques() override { ++banquesRechargees; }
   // Formoptps1: counted, closed by its box.
   int optionsOuvertes = 0;
   bool Formoptps1(const OptionsRowPraticien&, PraticienCourant&) override {

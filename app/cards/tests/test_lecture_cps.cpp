@@ -280,3 +280,21 @@ TEST_F(LectureCPSTest, LireCPSDeclinedKeepsTheProgramGoingWithoutPractitioner) {
   EXPECT_TRUE(textes().last().startsWith(QStringLiteral("Aucune carte CPS n'a été lue")));
   EXPECT_FALSE(textes().last().contains(QStringLiteral("arrêté")));
 }
+
+// Every poll first brings the care sheet back to its acts, even one that
+// steps back because a reading is in progress; none without a reader.
+TEST_F(LectureCPSTest, ThePollBringsTheActsSideBackFirst) {
+  ctx_->scrutation.lecturecpsencours = true;
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(feuille_.retoursAuxActes, 1);
+  EXPECT_TRUE(boites_.questions().empty());
+  ctx_->scrutation.lecturecpsencours = false;
+  ctx_->scrutation.lecturevitaleencours = true;
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(feuille_.retoursAuxActes, 2);
+  ctx_->scrutation.lecturevitaleencours = false;
+  ctx_->cartes.sanslecteur = true;
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(feuille_.retoursAuxActes, 2);
+  EXPECT_TRUE(boites_.questions().empty());
+}

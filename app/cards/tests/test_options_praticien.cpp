@@ -1,11 +1,16 @@
 // Loading the practitioner's options works out the ceiling of the
 // out-of-pathway majoration once, from the regulated prices of ACTE_HP and
-// TAUX_UNCAM, over fresh SQLite bases.
+// TAUX_UNCAM, over fresh SQLite bases; and enables the care sheet's invoice
+// mode "TLA" by the workstation's setting and the practitioner's speciality.
 #include "cards/cps/lecture_cps.h"
+#include "cards/vitale/formulaire_cartes.h"
+#include "common/profil.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "data/tests/bases_test.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +20,18 @@ namespace {
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
-TEST(OptionsPraticien, PlafondDeLaMajorationHorsParcours) {
-  data::test::BasesDeTest b(data::Moteur::SQLite);
+class OptionsPraticien : public ::testing::Test {
+ protected:
+  OptionsPraticien() : ctx(dialogues, QString::fromStdString(b.espace().root())) {
+    ctx.bases = b.autrePoste();
+    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  }
+  data::test::BasesDeTest b{data::Moteur::SQLite};
   DialoguesScriptees dialogues;
-  ContexteApplication ctx(dialogues, QString::fromStdString(b.espace().root()));
-  ctx.bases = b.autrePoste();
-  ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  ContexteApplication ctx;
+};
+
+TEST_F(OptionsPraticien, PlafondDeLaMajorationHorsParcours) {
   ctx.parametres.suffixeeuro = N("e");  // as the start-up sets it
   ctx.bases->executer(N("delete from prixprestE where Prestation in ('CS', 'MPC')"));
   for (auto [code, prix] : {std::pair{"CS", 23.0}, std::pair{"MPC", 2.0}})
@@ -40,6 +51,44 @@ TEST(OptionsPraticien, PlafondDeLaMajorationHorsParcours) {
   parametre("TAUX_UNCAM", "dix");
   cps::ChargeOptionsPraticien(ctx);
   EXPECT_EQ(ctx.parcours.plafondmtm, Montant::DepuisCentimes(500));
+}
+
+TEST_F(OptionsPraticien, LeModeTLASuitLeReglageEtLaSpecialite) {
+  struct Cas {
+    const char* tla;  // [general] TLA
+    const char* specialite;
+    bool actif;
+  } cas[] = {
+      {"1", "36", false},  // a speciality that cannot use the terminal
+      {"1", "01", true},
+      {"1", "06", false},
+      {"1", "78", false},
+      {"2", "21", true},
+      {"0", "01", false},
+      {"", "01", false},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(std::string(k.tla) + " " + k.specialite);
+    EcrireTexte(ctx.fichierinilocal, "general", "TLA", N(k.tla));
+    QSqlQuery q = ctx.bases->executer(N("insert into praticien (nomps, specialite) values ('TLA', ?) returning IdPS"),
+                                      {N(k.specialite)});
+    ASSERT_TRUE(q.next());
+    ctx.cartes.praticien.idpscourant = q.value(0).toInt();
+    q.finish();
+    FormulaireCartesProvisoire formulaire(ctx);
+    formulaire.activerCaseFeuille(N("mdfse(4)"), !k.actif);
+    cps::ChargeOptionsPraticien(ctx, &formulaire);
+    EXPECT_EQ(ctx.cartes.praticien.utilisationTLA, k.actif);
+    EXPECT_EQ(formulaire.inactives.value(N("mdfse(4)")), !k.actif);
+  }
+  // No row for the practitioner: the option and the mode left as they were.
+  EcrireTexte(ctx.fichierinilocal, "general", "TLA", N("0"));
+  ctx.cartes.praticien.utilisationTLA = true;
+  ctx.cartes.praticien.idpscourant = 999999;
+  FormulaireCartesProvisoire formulaire(ctx);
+  cps::ChargeOptionsPraticien(ctx, &formulaire);
+  EXPECT_TRUE(ctx.cartes.praticien.utilisationTLA);
+  EXPECT_FALSE(formulaire.inactives.contains(N("mdfse(4)")));
 }
 
 }  // namespace

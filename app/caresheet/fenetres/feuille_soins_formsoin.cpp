@@ -106,6 +106,11 @@ void FeuilleSoinsFormsoin::BasculerPanneauActes() {
   if (ctx_.feuille.formsoin.formsoincharge) controleur_.btverso_Click();
 }
 
+void FeuilleSoinsFormsoin::RevenirAuxActes() {
+  if (ctx_.feuille.formsoin.formsoincharge && modele_.c(QStringLiteral("btverso")).visible)
+    controleur_.BasculerPanneauActes();
+}
+
 void FeuilleSoinsFormsoin::AfficherPrescripteur() {
   if (ctx_.feuille.formsoin.formsoincharge) controleur_.AfficherPrescripteur();
 }

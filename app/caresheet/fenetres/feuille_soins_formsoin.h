@@ -30,6 +30,8 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   void ChargerParamFeuille() override { controleur_.ChargerParamFeuille(); }
   void ConstruireFeuilleSoins() override;
   void AfficherDroitsPatient() override { controleur_.AfficherDroitsPatient(); }
+  void ChargeListeBanques() override { controleur_.ChargeListeBanques(); }
+  void RevenirAuxActes() override;
   void InitialiserFeuilleSoins() override { controleur_.InitialiserFeuilleSoins(); }
   void InitialiserFeuilleSoinsRechargement() override { controleur_.InitialiserFeuilleSoins(true); }
   void BrancherFenetrePrincipale(std::function<void()> quitter, std::function<void(bool)> menuMiseEnForme) override {

@@ -7,6 +7,7 @@
 #include "common/conversions.h"
 #include "rules/complementaires/contrats.h"
 #include "caresheet/formsoin/listes_paiement.h"
+#include "data/codes_praticien.h"
 #include "common/contexte.h"
 #include "common/profil.h"
 
@@ -424,7 +425,7 @@ void ControleurFormsoin::AfficherBeneficiaireSoins() {
   modele_.definirTexte(QStringLiteral("t(3)"), id.prenom);
 }
 
-void ControleurFormsoin::ChargerListeBanques() {
+void ControleurFormsoin::remplirBanques(bool parNom) {
   const QString combo = QStringLiteral("Combobanque");
   modele_.viderListe(combo);
   if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1 && BanquesLb2035()) {
@@ -432,7 +433,8 @@ void ControleurFormsoin::ChargerListeBanques() {
     return;
   }
   if (!ctx_.bases) return;
-  for (const QString& nom : LireBanques(*ctx_.bases)) modele_.ajouterElement(combo, nom);
+  const QStringList noms = parNom ? data::ChargeListeBanques(*ctx_.bases, ctx_.fichierinilocal) : LireBanques(*ctx_.bases);
+  for (const QString& nom : noms) modele_.ajouterElement(combo, nom);
 }
 
 void ControleurFormsoin::ChargerListeModesReglement() {

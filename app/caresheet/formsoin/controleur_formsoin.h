@@ -136,8 +136,12 @@ class ControleurFormsoin {
   void BasculerPanneauActes();
   void AfficherMalade();
   void AfficherBeneficiaireSoins();
-  // The payment panel's lists (nothing without bases).
-  void ChargerListeBanques();
+  // The payment panel's lists (nothing without bases). The banks: the form's
+  // own refill keeps the table's order; the practitioner's (ChargeListeBanques,
+  // at a login or a card reading) sorts them by name and leaves out unnamed ones.
+  // Both take the accounting program's banks, with their codes, when linked.
+  void ChargerListeBanques() { remplirBanques(false); }
+  void ChargeListeBanques() { remplirBanques(true); }
   void ChargerListeModesReglement();
 
   // Prescriber entry. The name, date and identifier boxes and Check6 show
@@ -314,6 +318,7 @@ class ControleurFormsoin {
   std::function<void(const QString&)> premierPlan;
 
  private:
+  void remplirBanques(bool parNom);
   void brancherGestionnaires();
   void terminerLigne(int rangee);
   void redessinerLignes();

@@ -212,7 +212,7 @@ void ControleurFormsoin::mdfse_Click(int index) {
 void ControleurFormsoin::signature140_Click() {
   ModeleFormsoin& m = modele_;
   if (optionChoisie("signature140", 1)) {
-    m.activer(Indice("mdfse", 4), ctx_.tla.tlaactif);
+    m.activer(Indice("mdfse", 4), ctx_.cartes.praticien.utilisationTLA);
     for (int i : {3, 0, 1, 2}) m.activer(Indice("mdfse", i), true);
     return;
   }

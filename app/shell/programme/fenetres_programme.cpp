@@ -165,6 +165,8 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
   FeuilleSoinsFormsoin& formsoin = *feuille;
   formsoin_ = feuille.get();
+  // A card's practitioner refills the form's bank list.
+  fenetresCPS_->definirFeuille(feuille.get());
   // The card readings read and tick the care-sheet form's own controls.
   auto formulaire = std::make_unique<FormulaireCartesFormsoin>(ctx, feuille->modele());
   formulaire->recalculer = [c = &feuille->controleur()] { c->RecalculerFeuille(); };

@@ -1,7 +1,7 @@
 #pragma once
 // The program on a new demo workspace as it runs it (offscreen, the
 // simulated reader): the workspace filled, the demo practitioner card
-// inserted, the start-up with scripted answers, the card's PIN and the
+// inserted (or another, or none for a login), the start-up with scripted answers, the card's PIN and the
 // convention choice answered as a person would, and the wait for the card to be read; the end puts it all away.
 
 #include "espace_demo.h"
@@ -86,7 +86,9 @@ class ProgrammeDemo {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
     ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     if (preparer) preparer(ini);
-    ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+    if (!carte.empty()) {
+      ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", carte}), 0);
+    }
     velorand::testing::writeFile(ws.path("reponses.txt"), reponses);
     script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
     ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
@@ -110,7 +112,9 @@ class ProgrammeDemo {
     ASSERT_TRUE(principale) << r.code;
     frm = dynamic_cast<shell::FrmMain*>(principale.get());
     ASSERT_NE(frm, nullptr);
-    ASSERT_TRUE(Attendre([&] { return ctx->cartes.codeporteurvalide; }, 40)) << questions();
+    ASSERT_TRUE(Attendre([&] { return carte.empty() ? ctx->cartes.praticien.idpscourant > 0 : ctx->cartes.codeporteurvalide; },
+                         40))
+        << questions();
   }
   // The script's journal of the questions asked.
   std::string questions() const { return velorand::testing::readFile(ws.path("reponses.txt.journal")); }
@@ -129,6 +133,9 @@ class ProgrammeDemo {
   QString ini;
   // Run on the filled workspace before the start-up (settings of the test's own).
   std::function<void(const QString& ini)> preparer;
+  // The practitioner card in the reader at start-up (a demo card's name or a
+  // path); empty: none, the practitioner logs in by the script's login line.
+  std::string carte = "cps-medecin";
   std::unique_ptr<shell::ScriptReponses> script;
   std::unique_ptr<ContexteApplication> ctx;
   std::optional<RepondeurPin> repondeur;

@@ -1,6 +1,7 @@
 // The payment panel's lists from real bases: the modes numbered 10 and above
 // only with [options] reglementapresvitale, the default mode selected only
-// when it lies in the list, the banks in table order.
+// when it lies in the list, the banks in table order (by name for a new
+// practitioner).
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -70,6 +71,18 @@ TEST_F(ListesPaiement, BanksAndEmptyTables) {
   EXPECT_TRUE(c("Combobanque").elements.isEmpty());
   EXPECT_TRUE(c("Comboreglement").elements.isEmpty());
   EXPECT_EQ(c("Comboreglement").index, -1);
+}
+
+// The practitioner's refill (a login, a card reading) sorts by name, leaves
+// out an unnamed row and replaces what the list held.
+TEST_F(ListesPaiement, ThePractitionersRefillSortsTheBanksByName) {
+  ControleurFormsoin f(ctx, modele);
+  modele.ajouterElement(QStringLiteral("Combobanque"), QStringLiteral("ANCIENNE"));
+  ctx.bases->executer(QStringLiteral("insert into banque (nom) values ('')"));
+  ctx.bases->executer(QStringLiteral("insert into banque (nom) values ('Crédit Mutuel')"));
+  f.ChargeListeBanques();
+  EXPECT_EQ(c("Combobanque").elements,
+            QStringList({QStringLiteral("BNP"), QStringLiteral("Crédit Mutuel"), QStringLiteral("LCL")}));
 }
 
 }  // namespace
