@@ -284,11 +284,10 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   if (x.IDFSEFORCERMODE == 2) fac.cc.piecejustif = QStringLiteral("2");
 
   if (x.IDFSEDRE) {
-    // The lookup keeps its convention number for the sheet; a choice left
-    // without a convention ticks no DRE.
+    // The lookup keeps its convention number for the sheet.
     const complementaires::ContratTrouve c = droits::ChargerContratBeneficiaire(
         source, ctx.cartes.benec, DateDroitsXML(ctx), x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
-    if (c.trouve && c.numeroconvention > 0) b.valeur(QStringLiteral("DRE"), 1);
+    if (c.trouve) b.valeur(QStringLiteral("DRE"), 1);
   }
 
   if (ctx.cartes.praticien.specialiteparcours) {

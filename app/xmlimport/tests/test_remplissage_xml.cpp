@@ -112,7 +112,8 @@ TEST_P(RemplissageXml, TheDreBoxForAContractWithItsConvention) {
   EXPECT_EQ(ctx.cartes.vitale.beneficiaire(1).donneescomp[0].value(0), "12345678");
 }
 
-// The convention choice shown and cancelled: no convention, no DRE.
+// The convention choice shown and cancelled: no convention, and the DRE box
+// the lookup's answer ticks is refused by the form.
 TEST_P(RemplissageXml, NoDreBoxWhenTheConventionChoiceIsCancelled) {
   carteLue({BeneficiaireVitale{}});
   ctx.cartes.vitale.assure.caisse = N("751");
