@@ -148,10 +148,10 @@ void RemplirComplementaireXML(droits::SourceDroits& s, const QDate& dateDroits) 
 
   const complementaires::ContratTrouve trouve =
       droits::ChargerContratBeneficiaire(s, ctx.cartes.benec, dateDroits, x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
+  // A number the lookup left without answering found is no convention.
   numeroconvention = trouve.trouve ? trouve.numeroconvention : 0;
   if (numeroconvention < 1) return;
-  // The row by its number, whether or not the lookup answered found; a
-  // missing row reads as Null columns.
+  // The row by its number; a missing row reads as Null columns.
   complementaires::Convention ligne;
   if (ctx.bases)
     if (auto c = complementaires::LireConvention(*ctx.bases, numeroconvention)) ligne = *c;
