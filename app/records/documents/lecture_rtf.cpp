@@ -113,7 +113,7 @@ class Parcours {
       } else if (const QString car = Caractere(m); !car.isEmpty()) {
         texte(car);
       } else {
-        mot(m, p, avec && !nombre.isEmpty() && nombre != "-");
+        mot(m, p, avec);
       }
     }
     // \- (optional hyphen), \: and other symbols print nothing.
