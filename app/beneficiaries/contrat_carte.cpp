@@ -1,7 +1,8 @@
 // OK of choixbenvit, a typed contract: the contract into the card data when
 // it is not the card's, the STS decision, the sheet's complementary record
 // for each card layout, and the boxes written back into the card's
-// complementary record of the covering period.
+// complementary record of the period covering the date a year before the
+// latest act.
 
 #include "beneficiaries/controleur_choixbenvit.h"
 
@@ -183,9 +184,9 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
         QString());
     f.cc.referencejustif = Fixe(ref.value_or(QString()).toUpper(), 16);
   }
-  // The record written back is the one covering the reference date, and only
-  // one the list really has.
-  const int k1 = droits::IndicePeriodeComplementaire(source, s, QString(), reference);
+  // The record written back is the one covering the date a year before the
+  // latest act, and only one the list really has.
+  const int k1 = droits::IndicePeriodeComplementaire(source, s, QString(), dernier.addYears(-1));
 
   if (!benef().mutuelles.isEmpty()) {
     f.cc.contrat = Fixe(contrat, 10);

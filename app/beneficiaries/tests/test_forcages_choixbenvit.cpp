@@ -414,11 +414,45 @@ TEST_F(Forcages, ContratSaisiDansLaMutuelleDeLaCarte) {
   EXPECT_EQ(formulaire.indicateurs.forcagesamo, QStringLiteral("N"));
 }
 
+// No complementary period covers the date one year before the latest act:
+// the card's mutuelle is not written back (its indicator stays), and a
+// period covering it takes the boxes: the indicator "01" given to a
+// contract edited by hand with an empty "Trt" box, and management mode 1.
+TEST_F(Forcages, MutuelleRecriteSelonLaPeriodeUnAnAvantLeDernierActe) {
+  ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage, specialite, "
+                                     "criteresecondaire) values ('99990001', 'T', 'RO', 1, '')"));
+  const struct {
+    const char* debut;
+    const char* indicateur;
+  } cas[] = {{"202601010000", "02"}, {"202001010000", "01"}};
+  for (const auto& x : cas) {
+    SCOPED_TRACE(x.debut);
+    CarteVitale carte = data::test::carteFamille();
+    carte.benef[0].perdmut[0][0] = QString::fromLatin1(x.debut);
+    ctx.cartes.vitale = carte;
+    ctx.feuille.facfse.cc.modegestion = 0;
+    auto f = ouvrir();
+    ModeleChoixBenvit& m = f->modele();
+    m.definirValeur(QStringLiteral("Option2"), 1);
+    m.definirTexte(QStringLiteral("Text1"), QStringLiteral("ADH9"));  // edited by hand
+    m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+    m.definirTexte(QStringLiteral("Text5"), QString());
+    const std::optional<ResultatChoixBenvit> r = f->Valider();
+    ASSERT_TRUE(r) << dernierMessage().toStdString();
+    EXPECT_EQ(c(*f, "Text5").texte, QStringLiteral("01"));
+    const QStringList& mutuelle = r->carte.benef[0].mutuelles.value(0);
+    EXPECT_EQ(mutuelle.value(0), QStringLiteral("99990001"));
+    EXPECT_EQ(mutuelle.value(2), QString::fromLatin1(x.indicateur));
+    EXPECT_EQ(r->facfse.cc.contrat, QStringLiteral("99990001  "));
+    EXPECT_EQ(r->facfse.cc.noadherent, QStringLiteral("ADH9    "));
+  }
+}
+
 // The card's AMC contract in separate management: the convention's routing,
 // host and domain, the card's convention list and services on the sheet,
-// and the boxes written back into the AMC record covering the reference
-// date only.
-TEST_F(Forcages, ContratAMCRecritDansLaPeriodeDeLaDateDeReference) {
+// and the boxes written back into the AMC record covering the date one year
+// before the latest act (15 June 2025), not the current one.
+TEST_F(Forcages, ContratAMCRecritDansLaPeriodeUnAnAvantLeDernierActe) {
   CarteVitale carte = data::test::carteFamille();
   const QStringList ancien = {"12345678", "1AB123", "ADH1", "02", "202401010000", "202512310000",
                               "DR", "H01", "AMC.FR", "X", "7", "SERV"};
@@ -452,11 +486,16 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeDeLaDateDeReference) {
   EXPECT_TRUE(*r->utilisationSTS);
   const QList<QStringList>& amc = r->carte.benef[1].donneescomp;
   ASSERT_EQ(amc.size(), 2);
-  EXPECT_EQ(amc[0], ancien);
+  // Last year's record takes the boxes; its own dates and list stay.
+  EXPECT_EQ(amc[0][0], QStringLiteral("12345678"));
+  EXPECT_EQ(amc[0][2], QStringLiteral("ADH2"));
+  EXPECT_EQ(amc[0][6], QStringLiteral("DR"));
+  EXPECT_EQ(amc[0][7], QStringLiteral("H02"));
+  EXPECT_EQ(amc[0][8].trimmed(), QStringLiteral("CONV.FR"));
+  EXPECT_EQ(amc[0][1], QStringLiteral("1AB123"));
+  EXPECT_EQ(amc[0][4], ancien[4]);
+  EXPECT_EQ(amc[0][5], ancien[5]);
   EXPECT_EQ(amc[1][2], QStringLiteral("ADH2"));
-  EXPECT_EQ(amc[1][6], QStringLiteral("DR"));
-  EXPECT_EQ(amc[1][7], QStringLiteral("H02"));
-  EXPECT_EQ(amc[1][8].trimmed(), QStringLiteral("CONV.FR"));
   EXPECT_EQ(amc[1][1], QStringLiteral("1AB123"));
   // The convention says no STS: the sheet goes without.
   ctx.bases->executer(QStringLiteral("update mutuelles4 set activationsts = 'N'"));
