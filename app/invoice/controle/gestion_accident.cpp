@@ -59,12 +59,6 @@ int FseATCaisseCarte(data::BasesDonnees& base, const QString& regime, const QStr
   return Recherche(base, "fseatic", regime, caisse, centre);
 }
 
-bool LigneATNationale(data::BasesDonnees& base) {
-  QSqlQuery q =
-      base.executer(QStringLiteral("select count(*) from gestionAccident where regime = 0 and caisse = 0 and centre = 0"));
-  return q.next() && q.value(0).toInt() > 0;
-}
-
 bool SectionOrganismeAccident(ExecutionControle& x) {
   ContexteApplication& ctx = x.ctx;
   if (!ctx.bases) return true;
@@ -89,17 +83,13 @@ bool SectionOrganismeAccident(ExecutionControle& x) {
         !x.anomalie(N("Accident du travail non géré par le régime ") + a.regime + LfCr() +
                     N("Vous pouvez abandonner le mode accident du travail et transmettre une feuille en maladie")))
       return false;
-    if (groupeAT.isEmpty()) {
-      if (regacc == a.regime && caisseacc == a.caisse && FseATAutorisee(base, a.regime, a.caisse, a.centre) != -1 &&
-          !x.anomalie(N("Le régime ") + a.regime + fin))
-        return false;
-    } else {
-      // The card's group names no organisation: the national row (0, 0, 0)
-      // when the table has one, else the card's own insurer.
-      const int autorise = LigneATNationale(base) ? FseATAutorisee(base, QString(), QString(), QString())
-                                                  : FseATAutorisee(base, a.regime, a.caisse, a.centre);
-      if (autorise != -1 && !x.anomalie(N("Le régime ") + a.regime + fin)) return false;
-    }
+    // A card group naming no organisation: its empty code reads as the
+    // national row (0, 0, 0), and without that row the FSE is refused.
+    const bool autorise = groupeAT.isEmpty()
+                              ? regacc != a.regime || caisseacc != a.caisse ||
+                                    FseATAutorisee(base, a.regime, a.caisse, a.centre) == -1
+                              : FseATAutorisee(base, QString(), QString(), QString()) == -1;
+    if (!autorise && !x.anomalie(N("Le régime ") + a.regime + fin)) return false;
   } else if (FseATAutorisee(base, regacc, caisseacc, centacc) != -1 &&
              !x.anomalie(N("Le régime ") + regacc + N(" ou la caisse ") + caisseacc + fin)) {
     return false;

@@ -21,8 +21,6 @@ int RisqueATGere(data::BasesDonnees& base, const QString& regime);
 int FseATAutorisee(data::BasesDonnees& base, const QString& regime, const QString& caisse, const QString& centre);
 int FseATPremiersSoins(data::BasesDonnees& base, const QString& regime, const QString& caisse, const QString& centre);
 int FseATCaisseCarte(data::BasesDonnees& base, const QString& regime, const QString& caisse, const QString& centre);
-// A row exists for regime 0, caisse 0, centre 0.
-bool LigneATNationale(data::BasesDonnees& base);
 
 }  // namespace facturation
 }  // namespace velorand

@@ -142,18 +142,25 @@ TEST_F(OrganismeAccident, DegradedSheetRunsTest3OrTest2ByRegime) {
 }
 
 TEST_F(OrganismeAccident, CardGroupWithoutOrganisation) {
-  // The card's group names no organisation: without a national row, the
-  // card's own insurer decides.
+  // The card's group names no organisation: only the national row (0, 0, 0)
+  // decides. Without it the FSE is refused, even though the card's own
+  // insurer allows it.
   p.ctx.cartes.vitale.accidenttravail = QStringList{QString(), N("x")};
   Ligne(*p.ctx.bases, 1, 0, 0, -1, -1, -1, -1);
   assureur("01", "751", "0031");
-  EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
-  // A national row refusing: refused.
+  p.repondre({OK});
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.premieresLignes(), QStringList{N("Le régime 01 ne permet pas l'envoi de FSE en Accident travail")});
+  // A national row refusing: refused, even with the card's insurer allowing.
   Ligne(*p.ctx.bases, 0, 0, 0, 0, 0, 0, 0);
   p.repondre({OK});
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes(), QStringList{N("Le régime 01 ne permet pas l'envoi de FSE en Accident travail")});
+  // A national row allowing: nothing to report.
+  p.ctx.bases->executer(QStringLiteral("update gestionAccident set fseAT = -1 where regime = 0"));
+  EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
   // A card naming its organisation skips tests 2 to 8.
+  p.ctx.bases->executer(QStringLiteral("update gestionAccident set fseAT = 0 where regime = 0"));
   p.ctx.cartes.vitale.accidenttravail = QStringList{N("01751"), N("x")};
   EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
 }
