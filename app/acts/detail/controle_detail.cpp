@@ -364,31 +364,35 @@ void ControleurDetailCCAM::controlerLigne(int j, int i, const QDate& date) {
 
 void ControleurDetailCCAM::secondePasse(const QDate& date) {
   SaisieDetaillee& d = detail();
-  // The controls of the whole entry run once, on the first line with an act,
-  // whatever that line's own controls skipped.
-  int premiere = 0;
-  for (int j = 1; j <= d.lignesCCAM.size() && premiere == 0; ++j)
-    if (!ligneW(j).presta.trimmed().isEmpty()) premiere = j;
-  if (premiere == 0) return;
-  const bool association = CTRLCCAM_Association(ctx_, date);
-  const bool compatibilite = CTRLCCAM_CompatibiliteActes(ctx_, date);
-  bool naissanceApres = false;
-  const int b = ctx_.cartes.benec;
-  if (b > 0 && b <= ctx_.cartes.vitale.benef.size()) {
-    const QString naissance = ctx_.cartes.vitale.benef[b - 1].naissance.left(8);
-    naissanceApres = naissance > date.toString(QStringLiteral("yyyyMMdd"));
-  }
-  if (naissanceApres) AjouterErreurCCAM(ctx_, {}, premiere, 35, {});
+  // The controls of the whole entry run on line 1 only; the other lines take
+  // line 1's answer. A slot line 1 skipped (its act out of force) is not run.
   for (int j = 1; j <= d.lignesCCAM.size(); ++j) {
-    auto& c = ligneW(j).controles;
     if (ligneW(j).presta.trimmed().isEmpty()) continue;
-    for (int i : {6, 24, 35, 36, 37}) {
-      c[static_cast<std::size_t>(i)].effectue = true;
-      c[static_cast<std::size_t>(i)].valide = true;
+    for (int i = 0; i <= 41; ++i) {
+      ControleCCAM& c = ligneW(j).controles[static_cast<std::size_t>(i)];
+      if (c.parligne || c.effectue) continue;
+      c.effectue = true;
+      switch (i) {
+        case 6:
+          c.valide = j == 1 ? CTRLCCAM_Association(ctx_, date) : ligneW(1).controles[6].valide;
+          break;
+        case 35: {
+          c.valide = true;
+          const int b = ctx_.cartes.benec;
+          if (j != 1 || b < 1 || b > ctx_.cartes.vitale.benef.size()) break;
+          if (ctx_.cartes.vitale.benef[b - 1].naissance.left(8) > date.toString(QStringLiteral("yyyyMMdd"))) {
+            c.valide = false;
+            AjouterErreurCCAM(ctx_, {}, 1, 35, {});
+          }
+          break;
+        }
+        case 36:
+          c.valide = j == 1 ? CTRLCCAM_CompatibiliteActes(ctx_, date) : ligneW(1).controles[36].valide;
+          break;
+        default:  // 24, 37: nothing of their own
+          break;
+      }
     }
-    c[6].valide = association;
-    c[36].valide = compatibilite;
-    if (j == premiere) c[35].valide = !naissanceApres;
   }
 }
 

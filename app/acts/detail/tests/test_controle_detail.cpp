@@ -86,13 +86,30 @@ TEST_F(ControleDetail, ErrorsOfAnEntry) {
     std::function<void(ControleDetail&)> saisie;
     QStringList erreurs;
   } cas[] = {
-      {"act out of force: one error, the association still asked",
+      {"act of line 1 out of force: none of the rules over the entry",
        [](ControleDetail& t) {
          Propre(t.ActePublic(0, 1, "BBBB002"));
          Propre(t.ActePublic(0, 2, "AAAA001"));
          t.Script("C-Association", {QStringLiteral("groupe|3320|1||N")});
+         t.Script("C-Compatibilite", {QStringLiteral("groupe|3320|1||4|Texte 4\ngroupe|3531")});
+         t.BeneficiaireNeLe("20260101");
        },
-       {N("1/1 CC8 Acte non valide à la date des soins : BBBB002"), N("1/6 CC1 Association non prévue : vous devez indiquer un code association pour la prestation BBBB002")}},
+       {N("1/1 CC8 Acte non valide à la date des soins : BBBB002"), N("2/21 RC13 Acte incompatible avec l'age du bénéficiaire : AAAA001")}},
+      {"act of line 2 out of force: the rules over the entry still run on line 1",
+       [](ControleDetail& t) {
+         Propre(t.ActePublic(0, 1, "AAAA001"));
+         Propre(t.ActePublic(0, 2, "BBBB002"));
+         t.Script("C-Association", {QStringLiteral("groupe|3320|1||N")});
+       },
+       {N("2/1 CC8 Acte non valide à la date des soins : BBBB002"), N("1/6 CC1 Association non prévue : vous devez indiquer un code association pour la prestation AAAA001")}},
+      {"rules over the entry in slot order: association, birth date, compatibility",
+       [](ControleDetail& t) {
+         Propre(t.ActePublic(0, 1, "AAAA001"));
+         t.Script("C-Association", {QStringLiteral("groupe|3320|1||N")});
+         t.Script("C-Compatibilite", {QStringLiteral("groupe|3320|1||4|Texte 4\ngroupe|3531")});
+         t.BeneficiaireNeLe("20260101");
+       },
+       {N("1/21 RC13 Acte incompatible avec l'age du bénéficiaire : AAAA001"), N("1/6 CC1 Association non prévue : vous devez indiquer un code association pour la prestation AAAA001"), N("1/35 CC16 La date de naissance du bénéficiaire est postérieure à la date des soins"), N("1/37 RC17 Texte 4")}},
       {"travel IK refused",
        [](ControleDetail& t) {
          Propre(t.ActePublic(0, 1, "FFFF006")).remboursementexceptionnelCCAM = QStringLiteral("O");
