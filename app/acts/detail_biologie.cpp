@@ -5,7 +5,6 @@
 #include "common/journal.h"
 #include "data/bases.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -24,11 +23,13 @@ std::optional<qint64> CodeEntier(const QString& texte) {
   return t.toLongLong();
 }
 
-QList<qint64> ListeIncompatibles(const QString& texte) {
-  static const QRegularExpression separateurs(QStringLiteral("[^0-9]+"));
-  QList<qint64> codes;
-  for (const QString& c : texte.split(separateurs, Qt::SkipEmptyParts)) codes << c.toLongLong();
-  return codes;
+// A code of a list as the incompatibility search reads it: its leading
+// digits once trimmed, 0 when there are none (or too many to be a code).
+qint64 NombreEnTete(const QString& texte) {
+  const QString t = texte.trimmed();
+  qsizetype n = 0;
+  while (n < t.size() && t.at(n).unicode() < 128 && t.at(n).isDigit()) ++n;
+  return n == 0 || n > 9 ? 0 : t.left(n).toLongLong();
 }
 
 }  // namespace
@@ -41,31 +42,18 @@ bool LireTNB(data::BasesDonnees& bases, const QString& code) {
 }
 
 bool CodesIncompatiblesTNB(QList<CodeTNB>& liste, data::BasesDonnees& bases) {
-  QList<std::optional<qint64>> codes;
-  QList<std::optional<QList<qint64>>> listes;  // none: the code is not in tnb
-  for (const CodeTNB& c : liste) {
-    const std::optional<qint64> n = CodeEntier(c.code);
-    codes << n;
-    if (!n) {
-      listes << std::nullopt;
-      continue;
-    }
-    QSqlQuery q = bases.executer(QStringLiteral("select codesincompatibles from tnb where code = ?"), {*n});
-    if (q.next())
-      listes << ListeIncompatibles(q.value(0).toString());
-    else
-      listes << std::nullopt;
-  }
+  QList<qint64> codes;
+  for (const CodeTNB& c : liste) codes << NombreEnTete(c.code);
   bool trouve = false;
-  for (int i = 0; i < liste.size(); ++i) {
-    bool marque = !listes[i].has_value();
-    for (int j = 0; j < liste.size() && !marque; ++j) {
-      if (!codes[j]) continue;
-      const bool iNommeJ = listes[i] && listes[i]->contains(*codes[j]);
-      const bool jNommeI = j != i && listes[j] && codes[i] && listes[j]->contains(*codes[i]);
-      marque = iNommeJ || jNommeI;
-    }
-    liste[i].incompatible = marque;
+  for (qsizetype i = 0; i < liste.size(); ++i) {
+    QSqlQuery q = bases.executer(QStringLiteral("select codesincompatibles from tnb where code = ?"), {codes[i]});
+    bool marque = !q.next();
+    // A code is searched only in the list of a code typed before it (or its
+    // own), on four digits at least, wherever it stands in that text.
+    const QString incompatibles = marque ? QString() : q.value(0).toString();
+    for (qsizetype j = i; j < liste.size() && !marque; ++j)
+      marque = incompatibles.contains(QStringLiteral("%1").arg(codes[j], 4, 10, QLatin1Char('0')));
+    if (marque) liste[i].incompatible = true;
     trouve = trouve || marque;
   }
   return trouve;

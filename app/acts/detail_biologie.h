@@ -25,11 +25,12 @@ struct CodeTNB {
 // A text that is no number is never in it. Database errors go to the caller.
 bool LireTNB(data::BasesDonnees& bases, const QString& code);
 
-// Marks each code of the list absent from tnb or incompatible with a code of
-// the list (itself included): a pair is incompatible when either code's
-// codesincompatibles names the other, whatever the order typed. The
-// codesincompatibles text is a list of numbers split on any non-digit.
-// True when some code was marked. Database errors go to the caller.
+// Marks each code of the list absent from tnb or incompatible with itself or
+// with a code typed after it: that code, written on four digits at least,
+// appears anywhere in the earlier code's codesincompatibles. A pair named
+// only in the later code's list is accepted. A code is read by its leading
+// digits (0 when none). True when some code was marked. Database errors go
+// to the caller.
 bool CodesIncompatiblesTNB(QList<CodeTNB>& liste, data::BasesDonnees& bases);
 
 // True for an empty text or when the speciality (of the current situation)

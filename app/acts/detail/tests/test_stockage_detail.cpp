@@ -360,23 +360,34 @@ TEST_F(StockageDetail, BiologyLists) {
   ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1104, 10, '1207')"));
   ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1207, 20, null)"));
   ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1208, 20, '0450;1208')"));
+  ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (123, 5, '0123')"));
+  ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (450, 5, null)"));
+  ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1300, 5, '0450')"));
   const struct {
     const char* texte;
     int specialite;
     bool accepte;
   } cas[] = {{"", 37, true},           {"1104", 37, true},        {"9999", 37, false},
-             {"1208", 37, false},      {"1104+1207", 37, false},  {"1207+1104", 37, false},
+             {"1208", 37, false},      {"1104+1207", 37, false},  {"1207+1104", 37, true},
+             {"1300+450", 37, false},  {"450+1300", 37, true},   {"0123", 37, false},
              {"1207+", 37, false},     {"12a", 37, false},        {"1104 + 1207", 1, true},
              {"1104+1207", 1, true},   {"1104' or '1'='1", 37, false}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.texte);
     EXPECT_EQ(DET_DecouperListePlus(*ctx, c.specialite, QString::fromUtf8(c.texte)), c.accepte);
   }
+  // Only the earlier code's list counts: 1104 names 1207, typed before it.
   QList<CodeTNB> liste{{N("1207"), false}, {N("1104"), false}, {N("1"), false}};
   EXPECT_TRUE(CodesIncompatiblesTNB(liste, *ctx->bases));
-  EXPECT_TRUE(liste[0].incompatible);
-  EXPECT_TRUE(liste[1].incompatible);
+  EXPECT_FALSE(liste[0].incompatible);
+  EXPECT_FALSE(liste[1].incompatible);
   EXPECT_TRUE(liste[2].incompatible);  // not in tnb
+  QList<CodeTNB> ordre{{N("1207"), false}, {N("1104"), false}};
+  EXPECT_FALSE(CodesIncompatiblesTNB(ordre, *ctx->bases));
+  QList<CodeTNB> inverse{{N("1104"), false}, {N("1207"), false}};
+  EXPECT_TRUE(CodesIncompatiblesTNB(inverse, *ctx->bases));
+  EXPECT_TRUE(inverse[0].incompatible);
+  EXPECT_FALSE(inverse[1].incompatible);
   EXPECT_TRUE(LireTNB(*ctx->bases, N(" 1104 ")));
   EXPECT_FALSE(LireTNB(*ctx->bases, N("1104;")));
   // The table unreadable: the text refused, one line naming the base.
