@@ -19,8 +19,6 @@ ContratsSpeciaux& Speciaux() {
   return f;
 }
 
-QVariant TexteNul() { return QVariant(QMetaType::fromType<QString>()); }
-
 // A whole number, blanks around it allowed, on three digits.
 QString Hote(const QString& v) {
   bool ok = false;
@@ -40,9 +38,11 @@ struct Cle {
   const char* colonne;
   int numero;
   bool rogne;
+  bool videOuNul = false;  // an empty value also finds a Null
 };
-constexpr Cle kCle[] = {{"identsignataire", 6, false}, {"conventiongroupee", 8, false}, {"typeconvention", 9, true},
-                        {"criteresecondaire", 10, false}, {"typeaccord", 11, false}, {"numcontrat", 12, false}};
+constexpr Cle kCle[] = {{"identsignataire", 6, false},   {"conventiongroupee", 8, false},
+                        {"typeconvention", 9, true},     {"criteresecondaire", 10, false},
+                        {"typeaccord", 11, false},       {"numcontrat", 12, false, true}};
 
 QString ValeurCle(const LigneConventionCSV& l, const Cle& k) {
   return k.rogne ? l.col(k.numero).trimmed() : l.col(k.numero);
@@ -162,18 +162,17 @@ void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>
               throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("Ligne d'import %1 inconnue.").arg(li.numero));
             const LigneConventionCSV& l = lignes.at(li.numero - 1);
             enCours = &l;
-            // The key: Null and empty alike in every column, so that rows laid
-            // by the reference update are found again. The scope is checked
-            // here rather than in the query, so that the engine searches by
-            // the signatory's index and not by the speciality's.
-            QString sql = QStringLiteral(
-                "select numero, identsignataire, conventiongroupee, typeconvention, criteresecondaire, typeaccord, "
-                "numcontrat, specialite from mutuelles4 where 1 = 1");
+            // The key is exact: an empty value finds only a stored empty
+            // text, never a Null, but for the contract number, where both
+            // match. The scope is checked here rather than in the query, so
+            // that the engine searches by the signatory's index and not by
+            // the speciality's.
+            QString sql = QStringLiteral("select numero, specialite from mutuelles4 where 1 = 1");
             QVariantList valeurs;
             for (const Cle& k : kCle) {
               const QString v = ValeurCle(l, k);
               const QLatin1String col(k.colonne);
-              if (v.isEmpty()) {
+              if (v.isEmpty() && k.videOuNul) {
                 sql += QStringLiteral(" and (%1 = '' or %1 is null)").arg(col);
               } else {
                 sql += QStringLiteral(" and %1 = ?").arg(col);
@@ -184,12 +183,10 @@ void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>
             QSqlQuery& q = b.executerPreparee(sql, detail::TextesNonNuls(valeurs));
             bool trouve = false;
             while (!trouve && q.next()) {
-              const QVariant s = q.value(7);
+              const QVariant s = q.value(1);
               trouve = carte ? !s.isNull() && s.toInt() == *specialite : s.isNull();
             }
             const QVariant numero = trouve ? q.value(0) : QVariant();
-            std::array<bool, std::size(kCle)> nulles{};
-            for (std::size_t k = 0; trouve && k < nulles.size(); ++k) nulles[k] = q.value(static_cast<int>(k) + 1).isNull();
             q.finish();
             const bool suppression = l.col(1) == QLatin1String("S");
             if (!trouve && suppression) continue;
@@ -204,11 +201,6 @@ void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>
             // Key columns first, in kCle's order, then the others.
             QVariantList v;
             for (const Cle& k : kCle) v << ValeurCle(l, k);
-            if (trouve) {
-              // A stored Null key column stays Null when the line leaves it empty.
-              for (std::size_t k = 0; k < nulles.size(); ++k)
-                if (nulles[k] && v[static_cast<qsizetype>(k)].toString().isEmpty()) v[static_cast<qsizetype>(k)] = TexteNul();
-            }
             v << l.col(7) << l.col(13) << activation << attestation << l.col(17) << l.col(18) << l.col(20)
               << l.col(21) << l.col(22) << QString() << l.col(19);
             if (aiguillage) v << l.col(15);

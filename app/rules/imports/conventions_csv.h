@@ -49,8 +49,9 @@ LectureConventions LireConventionsCSV(ContexteApplication& ctx, QString& fichier
 bool ConventionExiste(ContexteApplication& ctx, const LigneConventionCSV& ligne);
 
 // Writes the ticked lines of `liste` (their rows in `lignes`) into
-// mutuelles4: searched by their key (Null and empty alike in every key
-// column), inserted, updated or deleted; with no practitioner card, on an
+// mutuelles4: searched by their exact key (an empty value finds an empty
+// text, not a Null, but for numcontrat where both match), inserted, updated
+// or deleted, texts written as they stand; with no practitioner card, on an
 // empty table, the special contract rows first. All of it or nothing: a
 // failure rolls back and raises Erreur naming the file's line.
 void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>& lignes, const QList<LigneImport>& liste);

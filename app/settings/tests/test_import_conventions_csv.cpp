@@ -1,6 +1,6 @@
 // The apply steps of the normed CSV imports on both engines: the convention
-// lines searched by their key with Null and empty alike, inserted, updated or
-// deleted, the special contract rows of an empty table without a card, the
+// lines searched by their exact key (an empty value is not a Null, but for
+// the contract number), inserted, updated or deleted, the special contract rows of an empty table without a card, the
 // column rules; the regroupement lines with their 30-character cuts; a
 // failure at one line leaving the table as it was.
 // test-servers: postgres
@@ -45,6 +45,15 @@ class Appliquer : public ::testing::TestWithParam<data::Moteur> {
     return q.next() ? q.value(0) : QVariant(N("#absent"));
   }
   qint64 Lignes() { return Nombre(N("select count(*) from mutuelles4")); }
+  // A row of speciality 1 whose key texts are those given, the others empty
+  // texts (never Null).
+  qint32 Convention(const char* signataire, const char* contrat, const char* groupee = "", const char* type = "") {
+    QSqlQuery q = f.ctx.bases->executer(
+        N("insert into mutuelles4 (specialite, typecontrat, identsignataire, numcontrat, conventiongroupee, "
+          "typeconvention, criteresecondaire, typeaccord) values (1, 0, ?, ?, ?, ?, ?, ?) returning numero"),
+        {N(signataire), N(contrat), N(groupee), N(type), N(""), N("")});
+    return q.next() ? q.value(0).toInt() : 0;
+  }
   // A refusal of the engine for any row written with that signatory.
   void Piege(const char* table, const char* colonne) {
     if (GetParam() == data::Moteur::SQLite) {
@@ -64,25 +73,32 @@ class Appliquer : public ::testing::TestWithParam<data::Moteur> {
 };
 
 TEST_P(Appliquer, ActionsAvecCarte) {
-  const qint32 existante = f.Convention("SIGC", "11111111", "1", nullptr, "RC");
-  f.Convention("SIGS", "22222222", "", "", "RC");
-  f.Convention("SIGS", "22222222", "", "", "RC");
+  const qint32 existante = Convention("SIGC", "11111111", "1", "RC");
+  Convention("SIGS", "22222222", "", "RC");
+  Convention("SIGS", "22222222", "", "RC");
+  // Listed for deletion (its key found when the file is read), but its Null
+  // criterion is not the line's empty one: kept.
+  Convention("SIGK", "33333333", "", "RC");
+  f.Executer(N("update mutuelles4 set criteresecondaire = null where identsignataire = 'SIGK'"));
   Importer({L({{1, "C"}, {6, "SIGC"}, {8, "1"}, {9, "RC"}, {12, "11111111"}, {7, "Nouveau libellé"}}),
             L({{1, "M"}, {6, "SIGM"}, {9, "RC"}}), L({{1, "I"}, {6, "SIGI"}}), L({{1, "S"}, {6, "SIGS"}, {9, "RC"}, {12, "22222222"}}),
-            L({{1, "S"}, {6, "SIGC"}, {8, "0"}}), L({{1, "C"}, {6, "NONCOCHEE"}})},
+            L({{1, "S"}, {6, "SIGC"}, {8, "0"}}), L({{1, "C"}, {6, "NONCOCHEE"}}),
+            L({{1, "S"}, {6, "SIGK"}, {9, "RC"}, {12, "33333333"}})},
            {4});
-  // The "C" line found its row (a Null criterion equal to the line's empty one).
+  // The "C" line found its row (an empty criterion equal to the line's).
   EXPECT_EQ(Nombre(N("select count(*) from mutuelles4 where identsignataire = 'SIGC'")), 1);
   EXPECT_EQ(Valeur("numero", "SIGC").toInt(), existante);
   EXPECT_EQ(Valeur("libellesignataire", "SIGC").toString(), N("Nouveau libellé"));
-  EXPECT_TRUE(Valeur("criteresecondaire", "SIGC").isNull());
+  EXPECT_EQ(Valeur("criteresecondaire", "SIGC").toString(), QString());
+  EXPECT_FALSE(Valeur("criteresecondaire", "SIGC").isNull());
   EXPECT_EQ(Valeur("specialite", "SIGM").toInt(), 1);
   EXPECT_EQ(Valeur("typecontrat", "SIGI").toInt(), 0);
   // "S": the first matching row only.
   EXPECT_EQ(Nombre(N("select count(*) from mutuelles4 where identsignataire = 'SIGS'")), 1);
   EXPECT_EQ(Valeur("numero", "NONCOCHEE").toString(), N("#absent"));
+  EXPECT_EQ(Nombre(N("select count(*) from mutuelles4 where identsignataire = 'SIGK'")), 1);
   // With a card, no special contract row.
-  EXPECT_EQ(Lignes(), 4);
+  EXPECT_EQ(Lignes(), 5);
 }
 
 TEST_P(Appliquer, SansCarteLesContratsSpeciauxPuisLaLigne) {
@@ -102,23 +118,35 @@ TEST_P(Appliquer, SansCarteLesContratsSpeciauxPuisLaLigne) {
   EXPECT_EQ(Lignes(), 0);
 }
 
-TEST_P(Appliquer, NulEtVideEgauxDansLaCle) {
+TEST_P(Appliquer, CleExacteSaufLeNumeroDeContrat) {
   f.ctx.cartes.codeporteurvalide = false;
-  // A row as the reference update lays it: Null specialite and Null key columns.
-  f.Executer(N("insert into mutuelles4 (identsignataire, numcontrat, typeconvention, typecontrat) values ('SIGN', "
-               "'', 'RC', null)"));
-  f.Executer(N("insert into mutuelles4 (identsignataire, typeconvention, typecontrat, numcontrat) values ('SIG89', "
-               "'RC', 89, null)"));
+  // Rows of the common scope: empty key texts, the contract number Null or
+  // empty; then one whose grouped convention is Null.
+  const QString insertion = N("insert into mutuelles4 (identsignataire, conventiongroupee, typeconvention, "
+                              "criteresecondaire, typeaccord, numcontrat, typecontrat) values (?, ?, 'RC', ?, '', ?, ?)");
+  const QVariant vide = N(""), nul = QVariant(QMetaType::fromType<QString>());
+  f.Executer(insertion, {N("SIGN"), vide, vide, nul, QVariant(QMetaType::fromType<int>())});
+  f.Executer(insertion, {N("SIG89"), vide, vide, vide, 89});
+  f.Executer(insertion, {N("SIGG"), nul, vide, vide, 0});
   for (int fois = 0; fois < 2; ++fois)
     Importer({L({{1, "C"}, {6, "SIGN"}, {9, "RC"}, {14, "O"}, {15, "X"}, {16, "1"}}),
-              L({{1, "M"}, {6, "SIG89"}, {9, " RC "}, {14, "o"}, {15, "XY"}})});
-  // Found, never duplicated; the Null key columns stay Null.
-  EXPECT_EQ(Lignes(), 2);
-  EXPECT_TRUE(Valeur("conventiongroupee", "SIGN").isNull());
-  EXPECT_TRUE(Valeur("criteresecondaire", "SIGN").isNull());
+              L({{1, "M"}, {6, "SIG89"}, {9, " RC "}, {14, "o"}, {15, "XY"}}),
+              L({{1, "C"}, {6, "SIGG"}, {9, "RC"}, {7, "ajoutée"}})});
+  // A Null contract number is found by an empty column, then written as the
+  // empty text; never duplicated.
+  EXPECT_EQ(Nombre(N("select count(*) from mutuelles4 where identsignataire in ('SIGN', 'SIG89')")), 2);
   EXPECT_EQ(Valeur("numcontrat", "SIGN").toString(), QString());
   EXPECT_FALSE(Valeur("numcontrat", "SIGN").isNull());
-  EXPECT_TRUE(Valeur("numcontrat", "SIG89").isNull());
+  EXPECT_FALSE(Valeur("numcontrat", "SIG89").isNull());
+  // A Null key text is not the line's empty value: a second row is added
+  // once (then found), the first left as it was.
+  EXPECT_EQ(Nombre(N("select count(*) from mutuelles4 where identsignataire = 'SIGG'")), 2);
+  EXPECT_TRUE(Valeur("libellesignataire", "SIGG").isNull());
+  EXPECT_EQ(Nombre(N("select count(*) from mutuelles4 where identsignataire = 'SIGG' and conventiongroupee = '' "
+                     "and libellesignataire = ?"),
+                   {N("ajoutée")}),
+            1);
+  EXPECT_EQ(Lignes(), 4);
   EXPECT_EQ(Valeur("typecontrat", "SIGN").toInt(), 0);
   EXPECT_FALSE(Valeur("typecontrat", "SIGN").isNull());
   EXPECT_EQ(Valeur("typecontrat", "SIG89").toInt(), 89);
@@ -133,7 +161,7 @@ TEST_P(Appliquer, NulEtVideEgauxDansLaCle) {
 }
 
 TEST_P(Appliquer, ColonnesQuinzeEtQuatorze) {
-  f.Convention("SIGA", "", "");
+  Convention("SIGA", "");
   f.Executer(N("update mutuelles4 set aiguillageSTS = 'K', mutnumcorresp = 'ANCIEN'"));
   Importer({L({{1, "C"}, {6, "SIGA"}, {14, "1"}})});
   EXPECT_EQ(Valeur("aiguillageSTS", "SIGA").toString(), N("K"));
@@ -148,7 +176,7 @@ TEST_P(Appliquer, ColonnesQuinzeEtQuatorze) {
 }
 
 TEST_P(Appliquer, UnEchecALaLigneKLaisseLaTableCommeElleEtait) {
-  f.Convention("SIGA", "", "");
+  Convention("SIGA", "");
   f.Executer(N("update mutuelles4 set libellesignataire = 'avant'"));
   Piege("mutuelles4", "identsignataire");
   try {
