@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace velorand::importxml {
 
 namespace {
@@ -31,19 +33,30 @@ QFileInfo PremierFichier(const QString& chemin, const SuiviFichierXML& suivi) {
   return {};
 }
 
-// Any other user able to write the drop folder could hand in a sheet.
-bool DossierOuvert(const QString& dossier) {
+// Why the drop folder cannot be trusted (empty: it can): any other user able
+// to write it, or owning it, could hand in a sheet.
+QString DossierNonSur(const QString& dossier) {
   const QFileInfo d(dossier);
-  return d.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther);
+  if (d.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+    return QStringLiteral("Import XML arrêté : le dossier ") + dossier +
+           QStringLiteral(" est modifiable par d'autres utilisateurs.");
+  const uint proprietaire = d.ownerId();
+  if (proprietaire != ::geteuid() && proprietaire != 0)
+    return QStringLiteral("Import XML arrêté : le dossier ") + dossier +
+           QStringLiteral(" appartient à un autre utilisateur (uid ") + QString::number(proprietaire) +
+           QStringLiteral(").");
+  return {};
 }
 
 QString Horodate() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")); }
 
-// Moves `source` into the sub-folder, its name prefixed by the time; the new path, empty on failure.
-QString Deplacer(const ContexteApplication& ctx, const QString& source, const QString& sousDossier) {
+// Moves `source` into the sub-folder, its name (by default the source's)
+// prefixed by the time; the new path, empty on failure.
+QString Deplacer(const ContexteApplication& ctx, const QString& source, const QString& sousDossier,
+                 QString nom = {}) {
   const QString dossier = DossierXML(ctx, sousDossier);
   if (dossier.isEmpty()) return {};
-  const QString nom = QFileInfo(source).fileName();
+  if (nom.isEmpty()) nom = QFileInfo(source).fileName();
   QString cible = dossier + QLatin1Char('/') + Horodate() + QLatin1Char('-') + nom;
   for (int i = 1; QFileInfo::exists(cible) && i < 1000; ++i)
     cible = dossier + QLatin1Char('/') + Horodate() + QLatin1Char('-') + QString::number(i) + QLatin1Char('-') + nom;
@@ -52,24 +65,100 @@ QString Deplacer(const ContexteApplication& ctx, const QString& source, const QS
   return cible;
 }
 
-// The file could not be taken: one log line, left where it is until it changes.
-void Ecarter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QFileInfo& f, const QString& raison) {
-  EcrireJournal(ctx, raison);
-  suivi.ecartes.insert(f.absoluteFilePath(), {f.size(), f.lastModified()});
-  suivi.candidat.clear();
-}
-
 bool FinRacine(const QByteArray& octets) {
   return octets.trimmed().toUpper().endsWith("</TRFSE>");
 }
 
-// A refused file: the message, the data record emptied, the file set aside.
-void Refuser(ContexteApplication& ctx, const QString& encours, const QString& texte) {
+// Not taken again in this session until it changes (a file left in
+// xml/encours: the next start takes it once more, or sets it aside).
+void Laisser(SuiviFichierXML& suivi, const QString& encours) {
+  const QFileInfo f(encours);
+  suivi.ecartes.insert(f.absoluteFilePath(), {f.size(), f.lastModified()});
+}
+
+// The file could not be taken: one log line, left where it is until it changes.
+void Ecarter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& chemin, const QString& raison) {
+  EcrireJournal(ctx, raison);
+  Laisser(suivi, chemin);
+  suivi.candidat.clear();
+}
+
+// A refused file: the message, the data record emptied, the file set aside
+// under `nom` (by default its own).
+void Refuser(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& encours, const QString& texte,
+             const QString& nom = {}) {
   InitDonneesXML(ctx);
-  const QString refuse = Deplacer(ctx, encours, QStringLiteral("refuses"));
+  const QString refuse = Deplacer(ctx, encours, QStringLiteral("refuses"), nom);
+  if (refuse.isEmpty()) Laisser(suivi, encours);
   EcrireJournal(ctx, refuse.isEmpty() ? texte + QStringLiteral(" (fichier laissé dans ") + encours + u')'
                                       : texte + QStringLiteral(" (fichier mis dans ") + refuse + u')');
   ctx.dialogues.message(kTitre, texte);
+}
+
+// Reads, checks and parses the file of xml/encours, then files it in
+// xml/traites (as `nom`) or xml/refuses. cheminxml: the path its messages name.
+int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& encours, const QString& cheminxml,
+            const QString& nom) {
+  if (QFileInfo(encours).size() > TailleMaxFichierXML) {
+    Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" est trop volumineux (plus de ") +
+                              QString::number(TailleMaxFichierXML / (1024 * 1024)) +
+                              QStringLiteral(" Mo) : il n'est pas importé."), nom);
+    return 0;
+  }
+  QFile fichier(encours);
+  if (!fichier.open(QIODevice::ReadOnly)) {
+    Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" n'a pas pu être lu : ") +
+                              fichier.errorString(), nom);
+    return 0;
+  }
+  const QByteArray octets = fichier.read(TailleMaxFichierXML + 1);
+  fichier.close();
+  if (octets.left(7).toUpper() != "<TRFSE>") {
+    Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" contient des données incorrectes ... ") +
+                              QStringLiteral("\n\rRevoyez votre paramétrage"), nom);
+    return 0;
+  }
+  if (!FinRacine(octets)) {
+    Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" est incomplet : la balise </TRFSE> manque."), nom);
+    return 0;
+  }
+  AnalyserFichierXML(ctx, octets);
+  if (Deplacer(ctx, encours, QStringLiteral("traites"), nom).isEmpty()) {
+    // Left in xml/encours it would be taken again: a sheet is imported once, so not now.
+    InitDonneesXML(ctx);
+    Laisser(suivi, encours);
+    const QString texte = QStringLiteral("Le Fichier ") + cheminxml +
+                          QStringLiteral(" n'est pas importé : il n'a pas pu être rangé dans xml/traites (il reste dans ") +
+                          encours + QStringLiteral(").");
+    EcrireJournal(ctx, texte);
+    ctx.dialogues.message(kTitre, texte);
+  }
+  return 0;
+}
+
+// A file a crash left in xml/encours between its two moves. Marked before it
+// is read again: found marked, it killed the program once more, and is set aside.
+int Reprendre(ContexteApplication& ctx, SuiviFichierXML& suivi, const QFileInfo& f) {
+  ctx.scrutation.importxmlencours = true;
+  const QString chemin = f.absoluteFilePath();
+  const QLatin1String marque(MarqueReprise);
+  if (chemin.endsWith(marque)) {
+    const QString nom = f.fileName().chopped(marque.size());
+    Refuser(ctx, suivi, chemin,
+            QStringLiteral("Le Fichier ") + chemin.chopped(marque.size()) +
+                QStringLiteral(" n'est pas importé : son traitement a été interrompu deux fois par un arrêt du "
+                               "programme. Il est mis de côté ; vérifiez son contenu avant de le déposer à nouveau."),
+            nom);
+    return 0;
+  }
+  EcrireJournal(ctx, QStringLiteral("Reprise du fichier xml interrompu :") + chemin);
+  const QString marquee = chemin + marque;
+  if (!QFile::rename(chemin, marquee)) {
+    Ecarter(ctx, suivi, chemin, QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être repris : il est ignoré tant qu'il ne change pas."));
+    ctx.scrutation.importxmlencours = false;
+    return -1;
+  }
+  return Traiter(ctx, suivi, marquee, chemin, f.fileName());
 }
 
 }  // namespace
@@ -85,18 +174,21 @@ QString DossierXML(const ContexteApplication& ctx, const QString& sousDossier) {
 
 int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 maintenantMs) {
   auto& s = ctx.scrutation;
-  if (s.lecturevitaleencours || s.importxmlencours || suivi.fichierxml.isEmpty()) return -1;
+  if (s.lecturevitaleencours || s.importxmlencours) return -1;
+  const QFileInfo laisse =
+      PremierFichier(ctx.espace.racine + QStringLiteral("/xml/encours/*"), suivi);
+  if (laisse.exists()) return Reprendre(ctx, suivi, laisse);
+  if (suivi.fichierxml.isEmpty()) return -1;
   const QString chemin = ctx.espace.chemin(suivi.fichierxml);
   const QString dossier = QFileInfo(chemin).path();
   if (!QFileInfo(dossier).isDir()) return -1;
-  if (DossierOuvert(dossier)) {
-    if (!suivi.dossierOuvertSignale)
-      EcrireJournal(ctx, QStringLiteral("Import XML arrêté : le dossier ") + dossier +
-                             QStringLiteral(" est modifiable par d'autres utilisateurs."));
-    suivi.dossierOuvertSignale = true;
+  const QString refus = DossierNonSur(dossier);
+  if (!refus.isEmpty()) {
+    if (refus != suivi.dossierRefuse) EcrireJournal(ctx, refus);
+    suivi.dossierRefuse = refus;
     return -1;
   }
-  suivi.dossierOuvertSignale = false;
+  suivi.dossierRefuse.clear();
   const QFileInfo f = PremierFichier(chemin, suivi);
   if (!f.exists()) {
     suivi.candidat.clear();
@@ -122,37 +214,11 @@ int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 
 
   const QString encours = Deplacer(ctx, cheminxml, QStringLiteral("encours"));
   if (encours.isEmpty()) {
-    Ecarter(ctx, suivi, f, QStringLiteral("Le fichier ") + cheminxml + QStringLiteral(" n'a pas pu être déplacé : il est ignoré tant qu'il ne change pas."));
+    Ecarter(ctx, suivi, cheminxml, QStringLiteral("Le fichier ") + cheminxml + QStringLiteral(" n'a pas pu être déplacé : il est ignoré tant qu'il ne change pas."));
     s.importxmlencours = false;
     return -1;
   }
-  if (f.size() > TailleMaxFichierXML) {
-    Refuser(ctx, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" est trop volumineux (plus de ") +
-                              QString::number(TailleMaxFichierXML / (1024 * 1024)) +
-                              QStringLiteral(" Mo) : il n'est pas importé."));
-    return 0;
-  }
-  QFile fichier(encours);
-  if (!fichier.open(QIODevice::ReadOnly)) {
-    Refuser(ctx, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" n'a pas pu être lu : ") +
-                              fichier.errorString());
-    return 0;
-  }
-  const QByteArray octets = fichier.read(TailleMaxFichierXML + 1);
-  fichier.close();
-  if (octets.left(7).toUpper() != "<TRFSE>") {
-    Refuser(ctx, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" contient des données incorrectes ... ") +
-                              QStringLiteral("\n\rRevoyez votre paramétrage"));
-    return 0;
-  }
-  if (!FinRacine(octets)) {
-    Refuser(ctx, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" est incomplet : la balise </TRFSE> manque."));
-    return 0;
-  }
-  AnalyserFichierXML(ctx, octets);
-  if (Deplacer(ctx, encours, QStringLiteral("traites")).isEmpty())
-    EcrireJournal(ctx, QStringLiteral("Le fichier ") + encours + QStringLiteral(" n'a pas pu être rangé dans xml/traites."));
-  return 0;
+  return Traiter(ctx, suivi, encours, cheminxml, {});
 }
 
 }  // namespace velorand::importxml

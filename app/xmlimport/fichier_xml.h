@@ -3,7 +3,9 @@
 // directory-search pattern), the wait until the file stops changing, the
 // move into the workspace's xml/encours/ before reading, then xml/traites/
 // or xml/refuses/. A file is never deleted: a refused or half-imported sheet
-// stays on disk for the user.
+// stays on disk for the user. A file a crash left in xml/encours is taken
+// again once, before the drop folder; marked first, so that one that kills
+// the program again is set aside in xml/refuses at the next start.
 
 #include <QDateTime>
 #include <QHash>
@@ -32,8 +34,11 @@ struct SuiviFichierXML {
     QDateTime date;
   };
   QHash<QString, Empreinte> ecartes;
-  bool dossierOuvertSignale = false;  // the open drop folder's log line written once
+  QString dossierRefuse;  // why the drop folder is refused, logged once while it lasts
 };
+
+// The suffix that marks a file of xml/encours taken again after a crash.
+inline constexpr char MarqueReprise[] = ".reprise";
 
 // The workspace folders of the files taken (created readable by their owner only).
 QString DossierXML(const ContexteApplication& ctx, const QString& sousDossier);

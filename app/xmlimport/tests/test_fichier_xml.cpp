@@ -1,7 +1,8 @@
 // Taking the drop folder's file: moved into the workspace, never deleted;
 // refused files set aside with their message; one file per tick; the wait
-// while the file still changes; an open drop folder or a file that cannot be
-// moved left alone.
+// while the file still changes; an open or foreign drop folder or a file that
+// cannot be moved left alone; a file a crash left in xml/encours taken again
+// once, then set aside.
 
 #include "records/tests/dossiers_test.h"
 
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace velorand::importxml {
@@ -37,6 +40,21 @@ class FichierXml : public ::testing::Test {
     return QDir(dossier).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
   QString xml(const char* sous) const { return t.ctx.espace.racine + QStringLiteral("/xml/") + QLatin1String(sous); }
+  // Puts a file in xml/encours as a crash between the two moves leaves it.
+  void laisserEnCours(const QString& nom, const QByteArray& octets) {
+    ASSERT_TRUE(QDir().mkpath(xml("encours")));
+    QFile f(xml("encours") + u'/' + nom);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+  }
+  // The one file of the sub-folder, read whole.
+  QByteArray seul(const char* sous, QString* nom = nullptr) const {
+    const QStringList n = fichiers(xml(sous));
+    if (n.size() != 1) return "(" + QByteArray::number(n.size()) + " fichiers)";
+    if (nom) *nom = n[0];
+    QFile f(xml(sous) + u'/' + n[0]);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
   QString journal() const {
     QFile f(CheminJournal(t.ctx.espace));
     return f.open(QIODevice::ReadOnly) ? depuisAnsi(f.readAll()) : QString();
@@ -163,6 +181,90 @@ TEST_F(FichierXml, AFileThatCannotBeMovedIsSkippedUntilItChanges) {
   deposer(QStringLiteral("trfse.xml"), kSimple + " ");
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 3), 0);
   EXPECT_TRUE(fichiers(depot).isEmpty());
+}
+
+TEST_F(FichierXml, ADropFolderOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "changing the folder's owner needs root";
+  deposer(QStringLiteral("trfse.xml"), kSimple);
+  const QByteArray d = QFile::encodeName(depot);
+  ASSERT_EQ(::chown(d.constData(), 65534, 65534), 0);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), -1);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1), -1);
+  EXPECT_EQ(fichiers(depot), QStringList{"trfse.xml"});
+  EXPECT_FALSE(t.ctx.scrutation.importxmlencours);
+  EXPECT_EQ(journal().count(QStringLiteral("Import XML arrêté : le dossier ") + depot +
+                            QStringLiteral(" appartient à un autre utilisateur (uid 65534).")),
+            1);
+
+  ASSERT_EQ(::chown(d.constData(), 0, 0), 0);  // root's own folder is the program's
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 2), 0);
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+}
+
+TEST_F(FichierXml, AFileLeftInProgressByACrashIsImportedFirst) {
+  laisserEnCours(QStringLiteral("20260101-000000000-trfse.xml"), kSimple);
+  deposer(QStringLiteral("trfse.xml"), "<TRFSE><BENEF><NOM>ALBERT</NOM></BENEF></TRFSE>");
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
+  EXPECT_TRUE(t.ctx.scrutation.importxmlencours);
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+  EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+  QString nom;
+  EXPECT_EQ(seul("traites", &nom), kSimple);
+  EXPECT_TRUE(nom.endsWith(QStringLiteral("-20260101-000000000-trfse.xml"))) << nom.toStdString();
+  EXPECT_EQ(fichiers(depot), QStringList{"trfse.xml"}) << "the drop folder waits";
+  EXPECT_TRUE(journal().contains(QStringLiteral("Reprise du fichier xml interrompu :") + xml("encours") +
+                                 QStringLiteral("/20260101-000000000-trfse.xml")));
+  EXPECT_TRUE(t.boites.questions().empty());
+
+  t.ctx.scrutation.importxmlencours = false;
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 1), 0);
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "ALBERT");
+}
+
+TEST_F(FichierXml, AFileThatKilledItsRetakeIsSetAsideWithWhy) {
+  laisserEnCours(QStringLiteral("20260101-000000000-trfse.xml") + QLatin1String(MarqueReprise), kSimple);
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
+  EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty()) << "nothing imported";
+  EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+  EXPECT_TRUE(fichiers(xml("traites")).isEmpty());
+  QString nom;
+  EXPECT_EQ(seul("refuses", &nom), kSimple);
+  EXPECT_TRUE(nom.endsWith(QStringLiteral("-20260101-000000000-trfse.xml"))) << nom.toStdString();
+  ASSERT_EQ(t.boites.questions().size(), 1u);
+  const QString texte = t.boites.questions().back().texte;
+  EXPECT_TRUE(texte.startsWith(QStringLiteral("Le Fichier ") + xml("encours") +
+                               QStringLiteral("/20260101-000000000-trfse.xml n'est pas importé : son traitement a été "
+                                              "interrompu deux fois par un arrêt du programme.")))
+      << texte.toStdString();
+  EXPECT_TRUE(journal().contains(texte));
+}
+
+// Left in xml/encours it would be imported again at the next tick: the sheet
+// is not imported, and the file is taken again only by the next start.
+TEST_F(FichierXml, AFileThatCannotBeFiledAsDoneIsNotImported) {
+  QFile bloque(xml("traites"));  // a file where the folder should be
+  ASSERT_TRUE(QDir().mkpath(xml("")));
+  ASSERT_TRUE(bloque.open(QIODevice::WriteOnly));
+  bloque.close();
+  deposer(QStringLiteral("trfse.xml"), kSimple);
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
+  EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty());
+  ASSERT_EQ(t.boites.questions().size(), 1u);
+  EXPECT_TRUE(t.boites.questions().back().texte.contains(
+      QStringLiteral("n'est pas importé : il n'a pas pu être rangé dans xml/traites")));
+  EXPECT_EQ(seul("encours"), kSimple);
+
+  ASSERT_TRUE(QFile::remove(bloque.fileName()));
+  t.ctx.scrutation.importxmlencours = false;
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1), -1) << "not again in this session";
+  EXPECT_EQ(t.boites.questions().size(), 1u);
+
+  SuiviFichierXML demarrage;  // the next start
+  demarrage.fichierxml = suivi.fichierxml;
+  ASSERT_EQ(DetecterFichierXML(t.ctx, demarrage, 2), 0);
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+  EXPECT_EQ(seul("traites"), kSimple);
+  EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
 }
 
 }  // namespace
