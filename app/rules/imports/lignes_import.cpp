@@ -2,10 +2,9 @@
 
 #include "common/contexte.h"
 #include "common/erreur.h"
-#include "common/texte_ansi.h"
+#include "common/lecture_import.h"
 #include "data/codes_praticien.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace velorand::complementaires {
@@ -34,19 +33,7 @@ QString FichierALire(QString& fichier, const ChoixFichier& choisir, const QStrin
   return QFileInfo::exists(fichier) ? fichier : QString();
 }
 
-QStringList LireLignesAnsi(const QString& chemin) {
-  QFile f(chemin);
-  if (QFileInfo(chemin).isDir() || !f.open(QIODevice::ReadOnly))
-    throw Erreur(numeros::AccesFichier, QStringLiteral("Le fichier %1 ne peut pas être ouvert : %2").arg(chemin, f.errorString()));
-  const QByteArray octets = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    throw Erreur(numeros::AccesFichier, QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(chemin, f.errorString()));
-  QStringList lignes = depuisAnsi(octets).split(QLatin1Char('\n'));
-  if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
-  for (QString& l : lignes)
-    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-  return lignes;
-}
+QStringList LireLignesAnsi(const QString& chemin) { return LireLignesImport(chemin); }
 
 QStringList Champs(const QString& ligne, int n, int* separateurs) {
   QStringList c;

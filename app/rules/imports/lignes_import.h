@@ -45,8 +45,10 @@ namespace detail {
 // no such file): the caller then changes nothing.
 QString FichierALire(QString& fichier, const ChoixFichier& choisir, const QString& nom);
 
-// The lines of a Windows-1252 file, without their ends (CR LF or LF). A file
-// that exists but cannot be read raises Erreur naming it.
+// The lines of a Windows-1252 file, without their ends (CR LF or LF), read by
+// the program's one import reader (LireLignesImport): a file that cannot be
+// read, is not a regular file, too large, not Windows-1252 or cut short
+// raises Erreur naming it (and the line).
 QStringList LireLignesAnsi(const QString& chemin);
 
 // Cuts a line into `n` fields: fields 1 to n-1 each need a ";" after them,

@@ -44,7 +44,7 @@ QString saisir(QWidget* fenetre, const QString& titre, const QString& invite, co
 }  // namespace
 
 void importorgadest_Click(ContexteApplication& ctx, QWidget*, const QString& fichier) {
-  if (fichier.isEmpty() || !QFileInfo(fichier).isFile()) return;
+  if (fichier.isEmpty() || !QFileInfo::exists(fichier)) return;  // anything else is refused in words by the reading
   imports::ResultatImport r;
   {
     Sablier s;
@@ -61,7 +61,7 @@ void importorgadest_Click(ContexteApplication& ctx, QWidget*, const QString& fic
 }
 
 void impcorrespgie_Click(ContexteApplication& ctx, QWidget*, const QString& fichier) {
-  if (fichier.isEmpty() || !QFileInfo(fichier).isFile()) return;
+  if (fichier.isEmpty() || !QFileInfo::exists(fichier)) return;  // anything else is refused in words by the reading
   imports::ResultatImport r;
   {
     Sablier s;

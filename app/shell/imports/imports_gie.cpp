@@ -1,16 +1,16 @@
 #include "shell/imports/imports_gie.h"
 
 #include "common/erreur.h"
-#include "common/texte_ansi.h"
+#include "common/lecture_import.h"
 #include "data/parametres.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -25,36 +25,6 @@ const QString kLFCR = QStringLiteral("\n\r");
 QString echec() {
   return QStringLiteral("ATTENTION") + kLFCR + QStringLiteral(" La table n'a pas été rechargée ") + kLFCR +
          QStringLiteral("Vérifiez le fichier");
-}
-
-// The lines of a Windows-1252 text file. A file that reads as UTF-8 holding
-// accented letters (or with a UTF-8 mark) is refused rather than stored garbled.
-QStringList lireLignes(const QString& fichier) {
-  QFile f(fichier);
-  if (!f.open(QIODevice::ReadOnly))
-    throw Erreur(53, QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(fichier, f.errorString()));
-  const QByteArray octets = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    throw Erreur(57, QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(fichier, f.errorString()));
-  bool ascii = true;
-  for (char c : octets)
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  if (!ascii) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString essai = utf8.decode(octets);
-    if (!utf8.hasError() || octets.startsWith("\xEF\xBB\xBF"))
-      throw Erreur(13, QStringLiteral("Le fichier %1 n'est pas au format attendu : il est encodé en UTF-8, "
-                                      "la table du GIE est un fichier Windows-1252 (ANSI).")
-                           .arg(QFileInfo(fichier).fileName()));
-  }
-  QStringList lignes = depuisAnsi(octets).split(QLatin1Char('\n'));
-  if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();  // the end of the last line
-  for (QString& l : lignes)
-    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-  return lignes;
 }
 
 QStringList champs(const QString& ligne) {
@@ -73,6 +43,16 @@ std::optional<qint32> nombre(const QString& texte) {
 
 QVariant entier(const std::optional<qint32>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
 
+// The closing line that names the stored lines whose label a ";" cut.
+QString lignesCoupees(const QList<int>& coupees) {
+  if (coupees.isEmpty()) return {};
+  QStringList n;
+  for (int l : coupees) n << QString::number(l);
+  return kLFCR + (coupees.size() == 1 ? QStringLiteral("Libellé coupé au « ; » qu'il contenait, ligne ")
+                                      : QStringLiteral("Libellés coupés au « ; » qu'ils contenaient, lignes ")) +
+         n.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString MessageImportArrete() {
@@ -80,12 +60,14 @@ QString MessageImportArrete() {
 }
 
 ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichier, const QuestionLigne& question) {
-  const QStringList lignes = lireLignes(fichier);
+  const QStringList lignes = LireLignesImport(fichier);
   ResultatImport r;
   bool long_ = false;
   QSet<QString> cles;
   QList<QVariantList> rangs;
+  int numero = 0;
   for (const QString& ligne : lignes) {
+    ++numero;
     bool refusee = false, versionLigne = false;
     if (ligne.isEmpty()) {
       refusee = true;
@@ -96,6 +78,7 @@ ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichie
     } else {
       QStringList c = champs(ligne);
       const int n = long_ ? 14 : 6;
+      const bool coupee = c.size() > n;
       while (c.size() < n) c.append(QString());
       versionLigne = c[3].toUpper() == QStringLiteral("VERSION DE LA TABLE");
       const auto regime = nombre(c[0]);
@@ -120,6 +103,7 @@ ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichie
           else
             for (int i = 0; i < 8; ++i) v << QString();
           rangs.append(v);
+          if (coupee) r.coupees << numero;
         }
       }
     }
@@ -141,7 +125,8 @@ ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichie
         },
         {QStringLiteral("facturation")});
     r.recharge = true;
-    r.message = QStringLiteral(" La table a été rechargée avec succès ") + kLFCR + QStringLiteral("Version : ") + r.version;
+    r.message = QStringLiteral(" La table a été rechargée avec succès ") + kLFCR + QStringLiteral("Version : ") + r.version +
+                lignesCoupees(r.coupees);
   } else {
     r.message = echec();
   }
@@ -149,15 +134,22 @@ ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichie
 }
 
 ResultatImport ImporterCorrespondances(data::BasesDonnees& bases, const QString& fichier) {
-  const QStringList lignes = lireLignes(fichier);
+  const QStringList lignes = LireLignesImport(fichier);
   ResultatImport r;
   QHash<QString, int> index;  // key -> place in rangs
   QList<QVariantList> rangs;
+  QHash<QString, int> coupee;  // key -> line whose label was cut, for the line that wins
+  int numero = 0;
   for (const QString& ligne : lignes) {
+    ++numero;
     if (ligne.isEmpty() || ligne.left(4) == QLatin1String("\"cod") || ligne.count(QLatin1Char(';')) < 3) continue;
     const QStringList c = champs(ligne);
     const QVariantList v{c[0], CompleterZeros(c[1], 9), c[2], c[3].trimmed()};
     const QString cle = c[0] + QLatin1Char('\x1f') + v[1].toString();
+    if (c.size() > 4)
+      coupee.insert(cle, numero);
+    else
+      coupee.remove(cle);
     if (index.contains(cle))
       rangs[index.value(cle)] = v;  // the last line of a key wins
     else {
@@ -180,7 +172,10 @@ ResultatImport ImporterCorrespondances(data::BasesDonnees& bases, const QString&
         },
         {QStringLiteral("facturation")});
     r.recharge = true;
-    r.message = QStringLiteral(" La table a été rechargée avec succès ");
+    QList<int> coupees = coupee.values();
+    std::sort(coupees.begin(), coupees.end());
+    r.coupees = coupees;
+    r.message = QStringLiteral(" La table a été rechargée avec succès ") + lignesCoupees(r.coupees);
   } else {
     r.message = echec();
   }

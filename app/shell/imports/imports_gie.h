@@ -22,6 +22,7 @@ struct ResultatImport {
   bool recharge = false;   // the table was replaced
   QString version;         // orgadest: "1.45.0"
   QString message;         // the closing message (may be empty: nothing read)
+  QList<int> coupees;      // lines (from 1) stored with a label cut at a ";" it held
 };
 
 // The question about a refused line: true goes on, false stops the reading.
@@ -29,8 +30,9 @@ using QuestionLigne = std::function<bool(const QString& ligne)>;
 
 // Reloads orgadest from a GIE CSV file (Windows-1252). The table is replaced
 // only when more than 100 rows were read and the reading was not stopped.
-// A file that cannot be read, or that is not Windows-1252 text, raises
-// Erreur with a French message; the table is untouched.
+// A file that the import reader refuses (common/lecture_import.h) raises
+// Erreur with a French message; the table is untouched. A stored line whose
+// label held a ";" (cut there) is named in the closing message.
 ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichier, const QuestionLigne& question);
 
 // Reloads mutcorresp from a GIE CSV file; replaced (with its version in

@@ -148,13 +148,13 @@ TEST(LectureConventions, FichierAbsentOuAnnuleRienNeChange) {
   EXPECT_TRUE(r.lu);
   EXPECT_EQ(fichier, choisi);
   EXPECT_EQ(r.liste.size(), 1);
-  // A name that cannot be read is named in the error.
+  // A name that cannot be read (here a folder) is named in the error.
   fichier = QString::fromStdString(f.b.espace().path("bd"));
   try {
     LireConventionsCSV(f.ctx, fichier, {});
     ADD_FAILURE() << "no error";
   } catch (const Erreur& e) {
-    EXPECT_TRUE(e.description().startsWith(N("Le fichier ") + fichier + N(" ne peut pas être ouvert"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().startsWith(N("Le fichier ") + fichier + N(" n'est pas importé : ce n'est pas un fichier ordinaire"))) << e.description().toStdString();
   }
 }
 

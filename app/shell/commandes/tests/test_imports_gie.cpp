@@ -5,6 +5,7 @@
 #include "data/tests/bases_test.h"
 
 #include "common/erreur.h"
+#include "common/tests/fichiers_hostiles.h"
 #include "common/texte_ansi.h"
 #include "data/parametres.h"
 #include "shell/imports/imports_gie.h"
@@ -137,6 +138,42 @@ TEST_P(ImportsGIE, AUtf8FileIsRefusedInFrenchAndTheTableStays) {
   EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM orgadest")), 3);
 }
 
+TEST_P(ImportsGIE, HostileFilesAreRefusedWithoutWaitingAndBothTablesStay) {
+  anciennesLignes();
+  b->executer(QStringLiteral("INSERT INTO mutcorresp (mutnum, regcaicen, noamc, libelle) VALUES ('OLD', '1', '2', 'x')"));
+  const std::string dossier = b.espace().path("hostiles");
+  for (const auto& h : test::EcrireFichiersHostiles(dossier, ligneCourte(1).toStdString())) {
+    SCOPED_TRACE(h.nom);
+    const QString chemin = QString::fromStdString(dossier + "/" + h.nom);
+    for (int table = 0; table < 2; ++table)
+      test::SansBlocage(dossier + "/tube.csv", [&] {
+        try {
+          if (table == 0)
+            ImporterOrgadest(*b, chemin, repondre(true));
+          else
+            ImporterCorrespondances(*b, chemin);
+          ADD_FAILURE() << "importé sans refus";
+        } catch (const Erreur& e) {
+          EXPECT_TRUE(e.description().contains(chemin)) << e.description().toStdString();
+          EXPECT_TRUE(e.description().contains(h.attendu)) << e.description().toStdString();
+        }
+      });
+  }
+  EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM orgadest")), 3);
+  EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM orgadest WHERE regime = 99")), 3);
+  EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM mutcorresp")), 1);
+}
+
+TEST_P(ImportsGIE, AnOrgadestLabelCutAtItsSemicolonIsNamedByItsLine) {
+  QStringList l = courtes(101);
+  l[5] = QStringLiteral("1;5;0;CPAM;75;105;205");  // line 6: the label "CPAM;75"
+  const ResultatImport r = ImporterOrgadest(*b, fichier(QStringLiteral("coupe.csv"), l), repondre(true));
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_TRUE(r.recharge);
+  EXPECT_EQ(r.coupees, QList<int>{6});
+  EXPECT_TRUE(r.message.endsWith(QStringLiteral("Libellé coupé au « ; » qu'il contenait, ligne 6"))) << r.message.toStdString();
+}
+
 TEST_P(ImportsGIE, CorrespondencesPadTheKeyTrimTheLabelAndNeedFourLines) {
   b->executer(QStringLiteral("INSERT INTO mutcorresp (mutnum, regcaicen, noamc, libelle) VALUES ('OLD', '1', '2', 'x')"));
   const QString trois = fichier(QStringLiteral("cor3.csv"), {QStringLiteral("\"code\";x;y;z"), QStringLiteral("M1;1001;A1;  Mutuelle  "),
@@ -153,7 +190,9 @@ TEST_P(ImportsGIE, CorrespondencesPadTheKeyTrimTheLabelAndNeedFourLines) {
                                                                  QStringLiteral("M3;3;A3;L3"), QStringLiteral("M1;000001001;A9;Derniere;reste")});
   r = ImporterCorrespondances(*b, quatre);
   EXPECT_TRUE(r.recharge);
-  EXPECT_EQ(r.message, QStringLiteral(" La table a été rechargée avec succès "));
+  // The label of line 4 held a ";": it is stored cut there, and the line is named.
+  EXPECT_EQ(r.message, QStringLiteral(" La table a été rechargée avec succès \n\rLibellé coupé au « ; » qu'il contenait, ligne 4"));
+  EXPECT_EQ(r.coupees, QList<int>{4});
   EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM mutcorresp")), 3);
   EXPECT_EQ(texte(QStringLiteral("SELECT noamc || '|' || libelle FROM mutcorresp WHERE regcaicen = '000001001'")),
             QStringLiteral("A9|Derniere"));
