@@ -56,8 +56,8 @@ void Factures(data::BasesDonnees& b, int n, const QVariant& lot) {
     const QVariant arl = b.valeurDateHeure(QDateTime(kAncien, QTime(10, 0)));
     for (int i = 0; i < n; ++i) {
       QSqlQuery& q = b.executerPreparee(
-          QStringLiteral("INSERT INTO stockage_DES (SDES_TYPE_FSE, SDES_ACCEPTEE, SDES_FSE_SIGNEE, SDES_DATE_ARL, "
-                         "SDES_DATFSE, SDES_NO_LOT) VALUES ('E', -1, -1, ?, ?, ?) RETURNING SDES_CODE"),
+          QStringLiteral("INSERT INTO stockage_DES (SDES_TYPE_FSE, SDES_ACCEPTEE, SDES_FSE_SIGNEE, SDES_TRANSMISE, SDES_ARL, "
+                         "SDES_DATE_ARL, SDES_DATFSE, SDES_NO_LOT) VALUES ('E', -1, -1, -1, -1, ?, ?, ?) RETURNING SDES_CODE"),
           {arl, b.valeurDate(kAncien), lot.isValid() ? lot : QVariant(0)});
       if (!q.next()) Arreter(QStringLiteral("facture non créée"));
       const qint64 code = q.value(0).toLongLong();
@@ -85,8 +85,8 @@ void Lots(data::BasesDonnees& b, int n, const QString& out) {
       if (!q.next()) Arreter(QStringLiteral("lot non créé"));
       const qint64 lot = q.value(0).toLongLong();
       QSqlQuery& d = b.executerPreparee(
-          QStringLiteral("INSERT INTO stockage_DES (SDES_TYPE_FSE, SDES_ACCEPTEE, SDES_FSE_SIGNEE, SDES_DATE_ARL, "
-                         "SDES_DATFSE, SDES_NO_LOT) VALUES ('E', -1, -1, ?, ?, ?) RETURNING SDES_CODE"),
+          QStringLiteral("INSERT INTO stockage_DES (SDES_TYPE_FSE, SDES_ACCEPTEE, SDES_FSE_SIGNEE, SDES_TRANSMISE, SDES_ARL, "
+                         "SDES_DATE_ARL, SDES_DATFSE, SDES_NO_LOT) VALUES ('E', -1, -1, -1, -1, ?, ?, ?) RETURNING SDES_CODE"),
           {arl, b.valeurDate(kAncien), lot});
       if (!d.next()) Arreter(QStringLiteral("facture non créée"));
       const qint64 code = d.value(0).toLongLong();

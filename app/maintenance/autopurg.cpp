@@ -169,6 +169,11 @@ void ControleurAutoPurg::bPurger_Click(const QDate& aujourdhui) {
   rapport_ += QStringLiteral("\r\n\r\nEnregistrement(s) supprimé(s) : %1\r\nFichiers(s) supprimé(s) : %2")
                   .arg(c.NbEnregSupprimes)
                   .arg(c.NbFichiersSupprimes);
+  // What stayed because it is not settled, and why.
+  if (const QString gardes = TexteGardes(c); !gardes.isEmpty()) {
+    rapport_ += QStringLiteral("\r\n\r\n") + gardes;
+    EcrireJournal(ctx_, QStringLiteral("Purge : ") + QString(gardes).replace(QStringLiteral("\r\n"), QStringLiteral(" ; ")));
+  }
   if (compacter) {
     m_.traitec = QStringLiteral("Compactage de la base de données '") + FichierBaseEnvoi(ctx_) +
                  QStringLiteral("'\r\n--- VEUILLEZ PATIENTER ---");

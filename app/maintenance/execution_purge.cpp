@@ -14,7 +14,9 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
+#include <algorithm>
 #include <functional>
 
 namespace velorand::maintenance {
@@ -34,6 +36,10 @@ class Passe {
   }
 
   qint32 enregistrements = 0;
+  // What this pass kept (counted once its unit is committed).
+  QHash<qint64, RaisonGarde> gardees;
+  QSet<qint64> lotsGardes;
+  qint32 montantsGardes = 0;
 
   // A plain criterion: the rows the statement itself deleted.
   void Supprimer(const QString& sql, const QVariantList& valeurs = {}) {
@@ -46,6 +52,28 @@ class Passe {
     SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_DES WHERE ") + critere);
     GroupesOrphelins();
   }
+  // Items 0 and 2: only the settled invoices of the criterion.
+  void FacturesReglees(const QString& critere) {
+    QList<qint64> codes;
+    for (const Candidate& c : Candidates(critere))
+      if (c.raison == RaisonGarde::Aucune) codes << c.code;
+    SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codes);
+    GroupesOrphelins();
+  }
+
+  // Item 12: an amount still expected stays while its invoice does.
+  void Paiements() {
+    const QString attendu = QStringLiteral(
+        "typetierspayant IS NOT NULL AND typetierspayant <> '' AND EXISTS (SELECT 1 FROM stockage_DES WHERE "
+        "stockage_DES.SDES_CODE = paiements.nofse)");
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT count(*) FROM paiements WHERE datefds < ? AND ") + attendu,
+                               {valeurLimite_});
+    montantsGardes += q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    SupprimerAvantLimite(QStringLiteral("DELETE FROM paiements WHERE datefds < ? AND NOT (") + attendu +
+                         QLatin1Char(')'));
+  }
+
   void GroupesOrphelins() {
     Supprimer(QStringLiteral("DELETE FROM stockage_FSE WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
                              "stockage_DES.SDES_CODE = stockage_FSE.SFSE_CODE_STOCK)"));
@@ -103,6 +131,36 @@ class Passe {
     }
   }
 
+  // Companions (ETA, ETR) left beside no received file, in the In and Err
+  // folders of every mailbox: a run stopped between a received file and its
+  // companion leaves one that no row names any more.
+  void PurgerCompagnonsOrphelins() {
+    const QString racine = transmission::RacineBAL(ctx_);
+    if (!QFileInfo(racine).isDir()) return;
+    QStringList dossiers;
+    for (transmission::DossierBAL d : {transmission::DossierBAL::In, transmission::DossierBAL::Err})
+      dossiers << SousDossierBAL(d);
+    for (const QString& nom : QDir(racine).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+      if (nom.startsWith(QLatin1Char('.'))) continue;
+      for (const QString& sous : dossiers) {
+        const QDir dossier(racine + nom + QLatin1Char('/') + sous);
+        if (!dossier.exists()) continue;
+        const QStringList fichiers = dossier.entryList(QDir::Files, QDir::Name);
+        QSet<QString> presents;
+        for (const QString& f : fichiers) presents.insert(f.toUpper());
+        for (const QString& f : fichiers) {
+          const QString n = f.toUpper();
+          if (n.size() != 8) continue;
+          const QString principal = n.startsWith(QLatin1String("ETA"))   ? QStringLiteral("ARL")
+                                    : n.startsWith(QLatin1String("ETR")) ? QStringLiteral("RSP")
+                                                                         : QString();
+          if (principal.isEmpty() || presents.contains(principal + n.mid(3))) continue;
+          SupprimerFichier(dossier.filePath(f));
+        }
+      }
+    }
+  }
+
   void PurgerToutesReceptionsFichiersAbsents() {
     enregistrements += transmission::SupprimerReceptionsFichiersAbsents(ctx_, {});
   }
@@ -127,46 +185,92 @@ class Passe {
   void FinCommune() {
     PurgerToutesReceptionsFichiersAbsents();
     PurgerReceptionsARLOrphelines();
+    PurgerCompagnonsOrphelins();
     Supprimer(QStringLiteral("DELETE FROM stockage_STS WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
                              "stockage_DES.SDES_CODE = stockage_STS.SSTS_CODE_STOCK)"));
   }
 
  private:
-  // The lots of one criterion: their invoices and rows by the same
-  // criterion in three statements, their files one by one.
-  void SupprimerLots(const QString& critere) {
-    QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ") + critere,
-                               {valeurLimite_});
-    QList<QPair<QString, QString>> fichiers;
-    bool lots = false;
+  // An invoice a criterion selects, with the reason it is kept for.
+  struct Candidate {
+    qint64 code = 0, lot = 0;
+    RaisonGarde raison = RaisonGarde::Aucune;
+  };
+  // The invoices of a criterion on stockage_DES (its "?" the cutoff), each
+  // judged by its state, its lot's and its payments; the kept ones recorded.
+  QList<Candidate> Candidates(const QString& critere) {
+    QSqlQuery q = bd_.executer(
+        QStringLiteral("SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NO_LOT, SDES_ANNULEE, SDES_FSE_SIGNEE, "
+                       "SDES_TRANSMISE, SDES_ARL, SDES_ACCEPTEE, SDES_ATRAITERMAN, SDES_TRAITEMAN, ENVOI_LOT.ENV_CODE, "
+                       "ENVOI_LOT.ENV_ETAT, CASE WHEN EXISTS (SELECT 1 FROM paiements WHERE paiements.nofse = "
+                       "stockage_DES.SDES_CODE AND paiements.typetierspayant <> '') THEN 1 ELSE 0 END FROM stockage_DES "
+                       "LEFT JOIN ENVOI_LOT ON ENVOI_LOT.ENV_CODE = stockage_DES.SDES_NO_LOT WHERE ") +
+            critere,
+        {valeurLimite_});
+    QList<Candidate> candidates;
     while (q.next()) {
-      lots = true;
-      const QString bal = q.value(0).toString().trimmed(), fichier = q.value(1).toString().trimmed();
+      Candidate c;
+      c.code = q.value(0).toLongLong();
+      c.lot = q.value(1).toLongLong();
+      c.raison = RaisonDeGarder(facturation::DrapeauxDe(q.record()), !q.value(9).isNull(),
+                                transmission::EtatLotDe(q.value(10)), q.value(11).toInt() != 0);
+      if (c.raison != RaisonGarde::Aucune) gardees.insert(c.code, c.raison);
+      candidates.append(c);
+    }
+    return candidates;
+  }
+
+  // Rows by their codes, a bounded number of values per statement.
+  void SupprimerParCodes(const QString& table, const QString& colonne, const QList<qint64>& codes) {
+    constexpr qsizetype kParInstruction = 500;
+    for (qsizetype i = 0; i < codes.size(); i += kParInstruction) {
+      const qsizetype n = std::min(kParInstruction, codes.size() - i);
+      QVariantList valeurs;
+      for (qsizetype k = 0; k < n; ++k) valeurs << codes[i + k];
+      QStringList marques(n, QStringLiteral("?"));
+      Supprimer(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(table, colonne, marques.join(QLatin1Char(','))),
+                valeurs);
+    }
+  }
+
+  // The lots of one criterion with their invoices and their files, but a
+  // lot holding an invoice that is not settled: it stays whole.
+  void SupprimerLots(const QString& critere) {
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_CODE, ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ") + critere,
+                               {valeurLimite_});
+    QList<qint64> lots;
+    QHash<qint64, QPair<QString, QString>> fichiers;
+    while (q.next()) {
+      const qint64 code = q.value(0).toLongLong();
+      lots << code;
+      const QString bal = q.value(1).toString().trimmed(), fichier = q.value(2).toString().trimmed();
       // A lot never packed has no file.
-      if (!bal.isEmpty() && !fichier.isEmpty()) fichiers.append({bal, fichier});
+      if (!bal.isEmpty() && !fichier.isEmpty()) fichiers.insert(code, {bal, fichier});
     }
     q.finish();
-    if (!lots) return;
+    if (lots.isEmpty()) return;
+    const QList<Candidate> factures =
+        Candidates(QStringLiteral("SDES_NO_LOT IN (SELECT ENV_CODE FROM ENVOI_LOT WHERE ") + critere + QLatin1Char(')'));
+    for (const Candidate& c : factures)
+      if (c.raison != RaisonGarde::Aucune) lotsGardes.insert(c.lot);
+    QList<qint64> codesFactures, codesLots;
+    for (const Candidate& c : factures)
+      if (!lotsGardes.contains(c.lot)) codesFactures << c.code;
+    for (qint64 l : lots)
+      if (!lotsGardes.contains(l)) codesLots << l;
     const QHash<QString, bool> supprimables = FichierLotSupprimable();
-    SupprimerFacturesLot(critere);
+    SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codesFactures);
     QSet<QString> vus;
-    for (const auto& [bal, fichier] : fichiers) {
+    for (qint64 l : codesLots) {
+      if (!fichiers.contains(l)) continue;
+      const auto& [bal, fichier] = fichiers[l];
       const QString cle = Cle(bal, fichier);
       if (vus.contains(cle) || !supprimables.value(cle, false)) continue;
       vus.insert(cle);
       const QString chemin = Chemin(bal) + QLatin1Char('/') + fichier;
       if (QFileInfo::exists(chemin)) SupprimerFichier(chemin);
     }
-    SupprimerAvantLimite(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ") + critere);
-  }
-
-  // The invoices of the lots of a criterion, with their groups.
-  void SupprimerFacturesLot(const QString& critere) {
-    const QString desLots = QStringLiteral("(SELECT ENV_CODE FROM ENVOI_LOT WHERE ") + critere + QLatin1Char(')');
-    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK IN (SELECT SDES_CODE FROM "
-                                        "stockage_DES WHERE SDES_NO_LOT IN ") +
-                         desLots + QLatin1Char(')'));
-    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_NO_LOT IN ") + desLots);
+    SupprimerParCodes(QStringLiteral("ENVOI_LOT"), QStringLiteral("ENV_CODE"), codesLots);
   }
 
   // A lot's file by its folder (compared normalised) and its name (case aside).
@@ -180,10 +284,16 @@ class Passe {
   QHash<QString, bool> FichierLotSupprimable() {
     QHash<QString, bool> fichiers;
     QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_DATE_T_MANUEL, "
-                                              "ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND "
-                                              "ENV_FICHIER <> ''"));
+                                              "ENV_BAL, ENV_FICHIER, ENV_CODE FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT "
+                                              "NULL AND ENV_FICHIER <> ''"));
     while (q.next()) {
       bool passe = false;
+      // A lot kept for its invoices keeps its file.
+      if (lotsGardes.contains(q.value(6).toLongLong())) {
+        const QString cle = Cle(q.value(4).toString(), q.value(5).toString());
+        fichiers[cle] = false;
+        continue;
+      }
       const int etat = q.value(0).toInt();
       if (etat == 4) {
         const QDate d = data::BasesDonnees::lireDateHeure(q.value(2)).date();
@@ -208,10 +318,7 @@ class Passe {
                               .arg(racine));
       return;
     }
-    // The Out folder's name under a mailbox, as the packing builds it.
-    const QString boite = transmission::CheminsBALPraticien(ctx_, QStringLiteral("X"), transmission::DossierBAL::Praticien);
-    const QString out =
-        transmission::CheminsBALPraticien(ctx_, QStringLiteral("X"), transmission::DossierBAL::Out).mid(boite.size());
+    const QString out = SousDossierBAL(transmission::DossierBAL::Out);
     QSet<QString> nommes;
     QSqlQuery q = bd_.executer(
         QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND ENV_FICHIER <> ''"));
@@ -228,6 +335,12 @@ class Passe {
         SupprimerFichier(f.filePath());
       }
     }
+  }
+
+  // A folder's name under a mailbox, as the packing and the reception build it.
+  QString SousDossierBAL(transmission::DossierBAL d) {
+    const QString boite = transmission::CheminsBALPraticien(ctx_, QStringLiteral("X"), transmission::DossierBAL::Praticien);
+    return transmission::CheminsBALPraticien(ctx_, QStringLiteral("X"), d).mid(boite.size());
   }
 
   // Attributes made writable, then removed and counted; a file that stays
@@ -278,9 +391,9 @@ using Etapes = std::function<void(Passe&)>;
 
 const std::array<Etapes, NombreElementsPurge>& EtapesDesElements() {
   static const std::array<Etapes, NombreElementsPurge> etapes{{
-      [](Passe& p) { p.Factures(QStringLiteral("SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE IN ('E', 'G') AND SDES_DATE_ARL < ?")); },
+      [](Passe& p) { p.FacturesReglees(QStringLiteral("SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE IN ('E', 'G') AND SDES_DATE_ARL < ?")); },
       [](Passe& p) { p.Factures(QStringLiteral("SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE = 'I' AND SDES_DATE_ARL < ?")); },
-      [](Passe& p) { p.Factures(QStringLiteral("SDES_TYPE_FSE = 'S' AND SDES_DATFSE < ?")); },
+      [](Passe& p) { p.FacturesReglees(QStringLiteral("SDES_TYPE_FSE = 'S' AND SDES_DATFSE < ?")); },
       [](Passe& p) { p.Lots(); },
       [](Passe& p) { p.Factures(QStringLiteral("SDES_ANNULEE <> 0 AND SDES_DATFSE < ?")); },
       [](Passe& p) { p.Factures(QStringLiteral("SDES_FSE_SIGNEE = 0 AND SDES_DATFSE < ?")); },
@@ -290,16 +403,53 @@ const std::array<Etapes, NombreElementsPurge>& EtapesDesElements() {
       [](Passe& p) { p.PurgerMessagesDeService(); },
       [](Passe& p) { p.SupprimerAvantLimite(QStringLiteral("DELETE FROM retourpaiements WHERE retourtraite = 'T' AND datecreation < ?")); },
       [](Passe& p) { p.SupprimerAvantLimite(QStringLiteral("DELETE FROM retourpaiements WHERE datecreation < ?")); },
-      // Only what is no longer expected from a paying body: an amount still to receive stays.
-      [](Passe& p) {
-        p.SupprimerAvantLimite(QStringLiteral(
-            "DELETE FROM paiements WHERE datefds < ? AND (typetierspayant IS NULL OR typetierspayant = '')"));
-      },
+      [](Passe& p) { p.Paiements(); },
   }};
   return etapes;
 }
 
 }  // namespace
+
+RaisonGarde RaisonDeGarder(const facturation::DrapeauxFacture& d, bool lotTrouve,
+                           std::optional<transmission::EtatDuLot> etatLot, bool paiementAttendu) {
+  using facturation::EtatFacture;
+  using transmission::EtatDuLot;
+  const EtatFacture e = facturation::EtatDe(d);
+  if (e == EtatFacture::Refusee || e == EtatFacture::ATraiterMain) return RaisonGarde::RejeteeNonTraitee;
+  const bool lotAcquitte = lotTrouve && (etatLot == EtatDuLot::Acquitte || etatLot == EtatDuLot::TraiteMain);
+  if ((lotTrouve && !lotAcquitte) || (e == EtatFacture::Transmise && !lotAcquitte)) return RaisonGarde::LotNonAcquitte;
+  if (e == EtatFacture::Signee) return RaisonGarde::SigneeNonEnvoyee;
+  return paiementAttendu ? RaisonGarde::PaiementAttendu : RaisonGarde::Aucune;
+}
+
+QString TexteRaisonGarde(RaisonGarde r) {
+  switch (r) {
+    case RaisonGarde::RejeteeNonTraitee: return QStringLiteral("rejetée(s) et non traitée(s)");
+    case RaisonGarde::LotNonAcquitte: return QStringLiteral("dans un lot non acquitté");
+    case RaisonGarde::SigneeNonEnvoyee: return QStringLiteral("signée(s) et jamais envoyée(s)");
+    case RaisonGarde::PaiementAttendu:
+      return QStringLiteral("paiement de l'assurance maladie ou de la complémentaire encore attendu");
+    case RaisonGarde::Aucune: break;
+  }
+  return {};
+}
+
+QString TexteGardes(const CompteursPurge& c) {
+  QStringList lignes;
+  if (!c.facturesGardees.isEmpty()) {
+    lignes << QStringLiteral("Facture(s) gardée(s) car non réglée(s) : %1").arg(c.facturesGardees.size());
+    for (RaisonGarde r : {RaisonGarde::RejeteeNonTraitee, RaisonGarde::LotNonAcquitte, RaisonGarde::SigneeNonEnvoyee,
+                          RaisonGarde::PaiementAttendu}) {
+      const auto n = std::count(c.facturesGardees.cbegin(), c.facturesGardees.cend(), r);
+      if (n) lignes << QStringLiteral("  - %1 : %2").arg(TexteRaisonGarde(r)).arg(n);
+    }
+  }
+  if (!c.lotsGardes.isEmpty())
+    lignes << QStringLiteral("Lot(s) gardé(s) avec ces factures : %1").arg(c.lotsGardes.size());
+  if (c.montantsGardes)
+    lignes << QStringLiteral("Montant(s) attendu(s) gardé(s) avec leur facture : %1").arg(c.montantsGardes);
+  return lignes.join(QStringLiteral("\r\n"));
+}
 
 QString TexteErreurPurge(int numero, const QString& description) {
   return QStringLiteral("Erreur %1 pendant la purge : %2").arg(numero).arg(description);
@@ -322,6 +472,9 @@ bool ExecutionPurge::PurgerElement(int item, int duree, const QDate& aujourdhui)
   }
   try {
     qint32 enregistrements = 0;
+    QHash<qint64, RaisonGarde> gardees;
+    QSet<qint64> lotsGardes;
+    qint32 montantsGardes = 0;
     ctx_.bases->enTransaction(
         [&] {
           // Run again after a lost connection: only what this try removes counts.
@@ -329,9 +482,16 @@ bool ExecutionPurge::PurgerElement(int item, int duree, const QDate& aujourdhui)
           if (connu) EtapesDesElements()[static_cast<size_t>(item)](p);
           p.FinCommune();
           enregistrements = p.enregistrements;
+          gardees = p.gardees;
+          lotsGardes = p.lotsGardes;
+          montantsGardes = p.montantsGardes;
         },
         {QStringLiteral("facturation")});
     compteurs.NbEnregSupprimes += enregistrements;
+    for (auto i = gardees.cbegin(); i != gardees.cend(); ++i)
+      if (!compteurs.facturesGardees.contains(i.key())) compteurs.facturesGardees.insert(i.key(), i.value());
+    compteurs.lotsGardes.unite(lotsGardes);
+    compteurs.montantsGardes += montantsGardes;
     return true;
   } catch (const Erreur& e) {
     const QString texte = TexteErreurPurge(e.numero(), e.description());

@@ -8,8 +8,15 @@
 // step drops, never a received file without its row (the transmission run
 // would take it again). A row whose file cannot be removed is kept.
 
+#include "invoice/stockage.h"
+#include "transmission/etats_lot.h"
+
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace velorand {
 struct ContexteApplication;
@@ -17,12 +24,35 @@ struct ContexteApplication;
 
 namespace velorand::maintenance {
 
+// Why an invoice that its date would purge (items 0, 2 and 3) is kept: it
+// is not settled. The first that holds, in this order.
+enum class RaisonGarde { Aucune, RejeteeNonTraitee, LotNonAcquitte, SigneeNonEnvoyee, PaiementAttendu };
+
+// The invoice's state (facturation::EtatDe) and its lot's: refused or to be
+// processed by hand; in a lot neither acknowledged nor processed by hand, or
+// sent without such a lot; signed and never sent; else a payment still
+// expected from a paying body (a row of it with typetierspayant set).
+// `lotTrouve`: its SDES_NO_LOT names a lot row, whose ENV_ETAT gives `etatLot`.
+RaisonGarde RaisonDeGarder(const facturation::DrapeauxFacture& d, bool lotTrouve,
+                           std::optional<transmission::EtatDuLot> etatLot, bool paiementAttendu);
+// The reason as the purge report shows it.
+QString TexteRaisonGarde(RaisonGarde r);
+
 // NbEnregSupprimes: rows removed by committed units; NbFichiersSupprimes:
 // files removed (a removed file stays removed whatever becomes of its unit).
+// What committed units kept: invoices by their reason (each counted once over
+// the items of a run), the lots kept for them, the expected amounts kept with
+// their invoice.
 struct CompteursPurge {
   qint32 NbEnregSupprimes = 0;
   qint32 NbFichiersSupprimes = 0;
+  QHash<qint64, RaisonGarde> facturesGardees;
+  QSet<qint64> lotsGardes;
+  qint32 montantsGardes = 0;
 };
+
+// The report's lines on what was kept and why; empty when nothing was.
+QString TexteGardes(const CompteursPurge& c);
 
 class ExecutionPurge {
  public:

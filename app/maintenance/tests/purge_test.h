@@ -84,12 +84,16 @@ class AvecPurge : public ::testing::TestWithParam<data::Moteur> {
   QVariant Jour(const QDate& d) { return bd().valeurDate(d); }
   QVariant Moment(const QDate& d) { return d.isValid() ? bd().valeurDateHeure(QDateTime(d, QTime(10, 30))) : QVariant(); }
 
-  // A stored invoice with two groups and one STS group.
+  // A stored invoice with two groups and one STS group. Accepted or dated
+  // by an acknowledgement: acknowledged; so, or in a lot: sent.
   qint64 AjouterFacture(const Facture& f) {
+    const bool acquittee = f.acceptee || f.arl.isValid(), transmise = acquittee || f.lot != 0;
     const qint64 code = Inserer(
         QStringLiteral("INSERT INTO stockage_DES (SDES_TYPE_FSE, SDES_ACCEPTEE, SDES_ANNULEE, SDES_FSE_SIGNEE, "
-                       "SDES_DATE_ARL, SDES_DATFSE, SDES_NO_LOT) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING SDES_CODE"),
-        {f.type, f.acceptee ? -1 : 0, f.annulee ? -1 : 0, f.signee ? -1 : 0, Moment(f.arl), Jour(f.datfse), f.lot});
+                       "SDES_DATE_ARL, SDES_DATFSE, SDES_NO_LOT, SDES_TRANSMISE, SDES_ARL) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?) RETURNING SDES_CODE"),
+        {f.type, f.acceptee ? -1 : 0, f.annulee ? -1 : 0, f.signee ? -1 : 0, Moment(f.arl), Jour(f.datfse), f.lot,
+         transmise ? -1 : 0, acquittee ? -1 : 0});
     for (int i = 0; i < 2; ++i)
       bd().executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, ?)"),
                     {code, QStringLiteral("groupe")});
@@ -107,6 +111,11 @@ class AvecPurge : public ::testing::TestWithParam<data::Moteur> {
     return Inserer(QStringLiteral("INSERT INTO RECEPTION_ARL (REC_CODEBAL, REC_NOM_FICHIER, REC_CHEMIN_FICHIER, "
                                   "REC_DATE_RECEPT) VALUES (?, ?, ?, ?) RETURNING REC_CODE"),
                    {boite, QFileInfo(chemin).fileName(), chemin, Moment(date)});
+  }
+  // A payment row of invoice `nofse` (0: none) dated `datefds`; typetierspayant "CPAM" or "COMP": still expected.
+  void AjouterPaiement(qint64 nofse, const QDate& datefds, const QVariant& tiers) {
+    bd().executer(QStringLiteral("INSERT INTO paiements (nofse, datefds, typetierspayant) VALUES (?, ?, ?)"),
+                  {nofse ? QVariant(nofse) : QVariant(), Jour(datefds), tiers});
   }
   qint64 AjouterARL(qint64 reception) {
     return Inserer(QStringLiteral("INSERT INTO ARL (ARL_CODE_RECEPTION, ARL_CODE_TRAIT) VALUES (?, ?) RETURNING ARL_CODE"),

@@ -43,7 +43,7 @@ TEST_P(Purge, InvoiceItemsRemoveTheirInvoicesBeforeTheCutoffWithTheirGroups) {
   facture("E refusee", {.type = "E", .acceptee = false, .arl = kAvant});
   facture("I avant", {.type = "I", .acceptee = true, .arl = kAvant});
   facture("I sur", {.type = "I", .acceptee = true, .arl = kLimite});
-  facture("S avant", {.type = "S", .datfse = kAvant});
+  facture("S avant", {.type = "S", .acceptee = true, .arl = kAvant, .datfse = kAvant});
   facture("annulee avant", {.annulee = true, .datfse = kAvant});
   facture("annulee apres", {.annulee = true, .datfse = kApres});
   facture("non signee G acceptee", {.type = "G", .acceptee = true, .signee = false, .arl = kApres, .datfse = kAvant});
@@ -181,8 +181,10 @@ TEST_P(Purge, ErrorsReturnsAndPaymentsByTheirOwnDates) {
     bd().executer(QStringLiteral("INSERT INTO retourpaiements (datecreation, retourtraite) VALUES (?, ?)"),
                   {Jour(d), traite ? QVariant(QString::fromLatin1(traite)) : QVariant()});
   };
+  // The amount still expected belongs to an invoice that stays.
+  const qint64 facture = AjouterFacture({.datfse = kAvant});
   auto paiement = [&](const QDate& d, const QVariant& tiers) {
-    bd().executer(QStringLiteral("INSERT INTO paiements (datefds, typetierspayant) VALUES (?, ?)"), {Jour(d), tiers});
+    AjouterPaiement(tiers.toString().isEmpty() ? 0 : facture, d, tiers);
   };
   erreur(kAvant, true);
   erreur(kLimite, true);

@@ -1,6 +1,8 @@
-// Items 3, 7 and 9 in a process of their own, killed at seeded random
-// instants: each item whole or not at all, no received file left without its
-// row, the base intact; a normal run afterwards ends the work.
+// Items 3, 7 and 9, and the common end's received ARL files no
+// acknowledgement names (item 6), in a process of their own, killed at seeded
+// random instants: each item whole or not at all, no received file left
+// without its row, the base intact; a normal run afterwards ends the work,
+// no ETA or ETR companion left behind.
 // VELORAND_TOURS_KILL sets the number of rounds per item (default 12).
 #include "purge_test.h"
 
@@ -42,12 +44,16 @@ class PurgeProcessus : public AvecPurge {
           const qint64 lot = AjouterLot({.receptARL = kAvant, .bal = out, .fichier = fichier});
           for (int k = 0; k < 2; ++k) AjouterFacture({.acceptee = true, .arl = kAvant, .lot = lot});
         } else {
-          const QString nom = (item == 7 ? QStringLiteral("RSP") : QStringLiteral("MES")) + n;
+          const QString nom = Prefixe(item) + n;
           AjouterReception(QStringLiteral("12345678"), Fichier(in + nom), kAvant);
-          if (item == 7) Fichier(in + QStringLiteral("ETR") + n);
+          if (item != 9) Fichier(in + (item == 7 ? QStringLiteral("ETR") : QStringLiteral("ETA")) + n);
         }
       }
     });
+  }
+
+  static QString Prefixe(int item) {
+    return item == 7 ? QStringLiteral("RSP") : item == 6 ? QStringLiteral("ARL") : QStringLiteral("MES");
   }
 
   void Verifier(int item, const std::string& tour) {
@@ -65,7 +71,7 @@ class PurgeProcessus : public AvecPurge {
     EXPECT_TRUE(lignes == 0 || lignes == N) << tour << " rows " << lignes;
     // Every received file still there has its row: the transmission run would take it again otherwise.
     const QString in = Boite(QStringLiteral("12345678"), "In");
-    for (const QString& f : QDir(in).entryList({QStringLiteral("RSP*"), QStringLiteral("MES*")}, QDir::Files))
+    for (const QString& f : QDir(in).entryList({Prefixe(item) + QLatin1Char('*')}, QDir::Files))
       EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL WHERE REC_NOM_FICHIER = ?"), {f}), 1)
           << tour << " " << f.toStdString();
   }
@@ -94,7 +100,7 @@ TEST_P(PurgeProcessus, KilledAtRandomThenRunAgain) {
       qEnvironmentVariableIsSet("VELORAND_TOURS_KILL") ? qEnvironmentVariableIntValue("VELORAND_TOURS_KILL") : 12;
   std::mt19937 hasard(9696);
   int enCours = 0;
-  for (int item : {3, 7, 9}) {
+  for (int item : {3, 7, 9, 6}) {
     Preparer(item);
     QElapsedTimer duree;
     duree.start();
@@ -112,7 +118,7 @@ TEST_P(PurgeProcessus, KilledAtRandomThenRunAgain) {
       const qint64 fichiers = QDir(dossier).entryList(QDir::Files).size();
       const qint64 lignes = Nombre(item == 3 ? QStringLiteral("SELECT count(*) FROM ENVOI_LOT")
                                              : QStringLiteral("SELECT count(*) FROM RECEPTION_ARL"));
-      if (lignes == N && fichiers < (item == 7 ? 2 * N : N)) ++enCours;
+      if (lignes == N && fichiers < (item == 3 || item == 9 ? N : 2 * N)) ++enCours;
       const std::string nom = "item " + std::to_string(item) + " tour " + std::to_string(tour) + " tué à " +
                               std::to_string(ms) + " ms";
       Verifier(item, nom);
@@ -122,6 +128,8 @@ TEST_P(PurgeProcessus, KilledAtRandomThenRunAgain) {
                                  : QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")),
                 0)
           << nom;
+      // Nothing left behind, companions included.
+      EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{}) << nom;
       (void)tue;
     }
   }
