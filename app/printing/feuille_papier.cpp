@@ -399,6 +399,7 @@ namespace {
 bool Executer(TravailFeuille& t, const std::function<void()>& travail) {
   try {
     travail();
+    if (t.sortie) t.sortie->terminer();
     return true;
   } catch (const Erreur& e) {
     if (t.sortie) t.sortie->abandonner();

@@ -35,6 +35,9 @@ class SortieFeuille {
   virtual void finDocument() = 0;
   // An error stops the job: the open document is dropped, never half printed.
   virtual void abandonner() = 0;
+  // The job is over: a file it prints into is closed and put in place (an
+  // Erreur when it cannot be).
+  virtual void terminer() {}
 };
 
 struct TraceFeuille {

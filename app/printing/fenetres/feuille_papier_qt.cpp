@@ -5,12 +5,15 @@
 #include "common/erreur.h"
 #include "invoice/fenetres/freedit.h"
 #include "printing/fenetres/impression_qt.h"
+#include "printing/fenetres/sortie_pdf.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <optional>
 
 namespace velorand::printing {
 
@@ -61,6 +64,13 @@ class SortieImprimante : public SortieFeuille {
       printer_.abort();
       painter_.end();
     }
+    pdf_.reset();
+  }
+  // A PDF file's sheets are its pages: the file ends with the job, and only then is put in place.
+  void terminer() override {
+    if (painter_.isActive() && !painter_.end()) Echec();
+    if (pdf_) pdf_->placer();
+    pdf_.reset();
   }
   bool pdf() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
 
@@ -72,7 +82,10 @@ class SortieImprimante : public SortieFeuille {
       if (!printer_.newPage()) Echec();
     } else {
       // A PDF file has no unprintable border: its page is the printable page.
-      if (pdf()) printer_.setFullPage(true);
+      if (pdf()) {
+        printer_.setFullPage(true);
+        pdf_.emplace(printer_);
+      }
       if (!painter_.begin(&printer_)) Echec();
     }
     pagePleine_ = false;
@@ -82,10 +95,11 @@ class SortieImprimante : public SortieFeuille {
     painter_.setFont(police_);
   }
   [[noreturn]] void Echec() {
-    const QString nom = pdf() ? printer_.outputFileName() : printer_.printerName();
+    const QString nom = pdf_ ? pdf_->cible() : pdf() ? printer_.outputFileName() : printer_.printerName();
     throw Erreur(numeros::AccesFichier, QStringLiteral("Impossible d'imprimer sur l'imprimante %1.").arg(nom));
   }
   QPrinter& printer_;
+  std::optional<FichierPdf> pdf_;  // before the painter: the painter ends first
   QPainter painter_;
   QFont police_ = PoliceFeuille(QStringLiteral("Courier New"), 9);
   QPageLayout::Orientation orientation_ = QPageLayout::Portrait;

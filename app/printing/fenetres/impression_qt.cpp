@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/erreur.h"
+#include "printing/fenetres/sortie_pdf.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,6 +129,7 @@ Imprimante ImprimanteSur(ContexteApplication& ctx, QPrinter& printer, QWidget* p
 
 void Dessiner(const TravailImpression& t, QPrinter& printer) {
   const QString nom = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
+  FichierPdf pdf(printer);
   QPainter p;
   if (!p.begin(&printer))
     throw Erreur(numeros::AccesFichier, QStringLiteral("Impossible d'imprimer sur l'imprimante %1.").arg(nom));
@@ -154,6 +156,7 @@ void Dessiner(const TravailImpression& t, QPrinter& printer) {
   }
   if (!p.end())
     throw Erreur(numeros::AccesFichier, QStringLiteral("L'impression sur l'imprimante %1 a échoué.").arg(nom));
+  pdf.placer();
 }
 
 // ------------------------------------------------------------ preview

@@ -1,8 +1,10 @@
 #include "printing/fenetres/recu_qt.h"
 
 #include "common/contexte.h"
+#include "common/erreur.h"
 #include "common/profil.h"
 #include "printing/fenetres/document_rtf.h"
+#include "printing/fenetres/sortie_pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,7 @@ bool ImprimerDocumentRTF(const QByteArray& rtf, QPrinter& imprimante) {
   const QSizeF feuille = imprimante.pageLayout().paintRect(QPageLayout::Point).size() * kPixelsParPoint;
   document.setPageSize(feuille);
   const qreal echelle = imprimante.resolution() / 72.0 / kPixelsParPoint;
+  FichierPdf pdf(imprimante);
   QPainter p;
   if (!p.begin(&imprimante)) return false;
   const int pages = document.pageCount();
@@ -35,7 +38,9 @@ bool ImprimerDocumentRTF(const QByteArray& rtf, QPrinter& imprimante) {
     document.drawContents(&p, QRectF(-bord, i * feuille.height(), feuille.width() + 2 * bord, feuille.height()));
     p.restore();
   }
-  return p.end();
+  if (!p.end()) return false;
+  pdf.placer();
+  return true;
 }
 
 bool ImprimerRecu(ContexteApplication& ctx, const QString& document, const std::function<void(QPrinter&)>& preparer) {
@@ -66,7 +71,16 @@ bool ImprimerRecu(ContexteApplication& ctx, const QString& document, const std::
     imprimante.setPrinterName(info.printerName());
   }
   imprimante.setDocName(QStringLiteral("Reçu Velorand"));
-  if (!ImprimerDocumentRTF(rtf, imprimante)) {
+  bool imprime = false;
+  try {
+    imprime = ImprimerDocumentRTF(rtf, imprimante);
+  } catch (const Erreur& e) {
+    ctx.dialogues.message(titre, QStringLiteral("Le reçu ") + QDir::toNativeSeparators(document) +
+                                     QStringLiteral(" n'a pas pu être imprimé : ") + e.description(),
+                          Dialogues::Icone::Exclamation);
+    return false;
+  }
+  if (!imprime) {
     ctx.dialogues.message(titre, QStringLiteral("Le reçu ") + QDir::toNativeSeparators(document) +
                                      QStringLiteral(" n'a pas pu être imprimé : l'imprimante a refusé le travail."),
                           Dialogues::Icone::Exclamation);

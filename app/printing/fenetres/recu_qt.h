@@ -17,7 +17,7 @@ struct ContexteApplication;
 namespace velorand::printing {
 
 // Prints an RTF document on `imprimante` with its page's size and margins.
-// False when the printer refused the job.
+// False when the printer refused the job; an Erreur when a PDF file cannot be written.
 bool ImprimerDocumentRTF(const QByteArray& rtf, QPrinter& imprimante);
 
 // Prints `document`. Without `preparer`, the printer named by [options]
