@@ -14,9 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace velorand::lb2035 {
@@ -149,6 +152,192 @@ bool GardeResultatExport(ContexteApplication& ctx, const QString& chemin) {
   return true;
 }
 
+namespace {
+
+QByteArray Nom(const QString& chemin) { return QFile::encodeName(chemin); }
+
+[[noreturn]] void EchecEcriture(const QString& chemin, int erreur) {
+  throw ErreurLb2035(75, QStringLiteral("Impossible d'écrire le fichier d'échange %1 : %2.")
+                             .arg(chemin, CauseEchecFichier(erreur != 0 ? erreur : EIO)));
+}
+
+bool EstLien(const QString& chemin) {
+  struct stat l {};
+  return ::lstat(Nom(chemin).constData(), &l) == 0 && S_ISLNK(l.st_mode);
+}
+
+bool EcrireTout(int fd, const QByteArray& octets, off_t position) {
+  for (qsizetype fait = 0; fait < octets.size();) {
+    const ssize_t n = ::pwrite(fd, octets.constData() + fait, static_cast<size_t>(octets.size() - fait),
+                               position + static_cast<off_t>(fait));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    fait += n;
+  }
+  return true;
+}
+
+// The process holding the lock of the open file `fd`, from the kernel's table
+// of locks (a lock taken on this machine only): 0 when it cannot be told, or
+// when it is this process (another of its descriptors: nothing to say).
+pid_t Detenteur(int fd) {
+  struct stat st {};
+  QFile table(QStringLiteral("/proc/locks"));
+  if (::fstat(fd, &st) != 0 || !table.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& ligne : table.readAll().split('\n')) {
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line has "->" after its number.
+    const QList<QByteArray> c = ligne.simplified().split(' ');
+    if (c.size() < 6 || c[1] != "FLOCK") continue;
+    const QList<QByteArray> id = c[5].split(':');
+    bool ok[3] = {false, false, false};
+    if (id.size() != 3 || id[0].toUInt(&ok[0], 16) != major(st.st_dev) || id[1].toUInt(&ok[1], 16) != minor(st.st_dev) ||
+        id[2].toULongLong(&ok[2]) != st.st_ino || !ok[0] || !ok[1] || !ok[2])
+      continue;
+    const pid_t pid = static_cast<pid_t>(c[4].toLong());
+    return pid == ::getpid() ? 0 : pid;
+  }
+  return 0;
+}
+
+QString Programme(const QString& processus) {
+  QFile f(QStringLiteral("/proc/%1/comm").arg(processus));
+  return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
+}
+
+[[noreturn]] void RefusVerrou(int fd, const QString& chemin) {
+  const pid_t pid = Detenteur(fd);
+  const QString programme = pid > 0 ? Programme(QString::number(pid)) : QString();
+  if (programme.isEmpty())
+    throw ErreurLb2035(SessionOuverte, QStringLiteral("Le fichier d'échange %1 est ouvert par Lb2035.").arg(chemin));
+  if (programme == Programme(QStringLiteral("self")))
+    throw ErreurLb2035(EcritureEnCours, QStringLiteral("Le fichier d'échange %1 est en cours d'écriture par un autre "
+                                                       "Velorand (processus %2) : réessayez dans un instant.")
+                                            .arg(chemin)
+                                            .arg(pid));
+  throw ErreurLb2035(SessionOuverte,
+                     QStringLiteral("Le fichier d'échange %1 est ouvert par le programme %2 (processus %3).")
+                         .arg(chemin, programme)
+                         .arg(pid));
+}
+
+// Whether the locked file must be changed where it stands: a symbolic link
+// (the accounting program's own file: a rename would put a copy in place of
+// the link, which the accounting program never reads), a file of another user
+// or with other names (a copy would be this user's, alone).
+bool EnPlace(const QString& chemin, int fd) {
+  struct stat o {};
+  if (EstLien(chemin) || ::fstat(fd, &o) != 0) return true;
+  return o.st_uid != ::geteuid() || o.st_nlink > 1;
+}
+
+// Rewrites the file in place from `avant` to `apres`: the bytes after their
+// common beginning written, the rest cut, synced. On a failure the old bytes
+// are put back before ErreurLb2035 75 is raised.
+void ReecrireEnPlace(QFile& verrouille, const QString& chemin, const QByteArray& avant, const QByteArray& apres) {
+  // The lock's descriptor may be read-only (the removal): a second one on the same file.
+  QFile second;
+  int fd = verrouille.handle();
+  if (!verrouille.isWritable()) {
+    const int autre = ::open(Nom(chemin).constData(), O_WRONLY | O_CLOEXEC);
+    struct stat a {}, b {};
+    if (autre < 0) EchecEcriture(chemin, errno);
+    second.open(autre, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    if (::fstat(autre, &a) != 0 || ::fstat(fd, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino)
+      EchecEcriture(chemin, ESTALE);
+    fd = autre;
+  }
+  qsizetype commun = 0;
+  const qsizetype n = std::min(avant.size(), apres.size());
+  while (commun < n && avant.at(commun) == apres.at(commun)) ++commun;
+  const bool ok = EcrireTout(fd, apres.mid(commun), commun) &&
+                  (apres.size() >= avant.size() || ::ftruncate(fd, apres.size()) == 0) && ::fsync(fd) == 0;
+  if (ok) return;
+  const int erreur = errno;
+  if (EcrireTout(fd, avant.mid(commun), commun)) (void)::ftruncate(fd, avant.size());
+  ::fsync(fd);
+  EchecEcriture(chemin, erreur);
+}
+
+// Gives the temporary file the group and mode of the file it replaces, syncs
+// it and renames it over; the rename made durable. False, the temporary
+// removed, when the group cannot be kept; a failure raises ErreurLb2035 75.
+bool Renommer(int fd, const QString& temporaire, const QString& chemin, const struct stat& ancien) {
+  const QByteArray t = Nom(temporaire);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 ||
+      (st.st_gid != ancien.st_gid && ::fchown(fd, static_cast<uid_t>(-1), ancien.st_gid) != 0)) {
+    ::close(fd);
+    ::unlink(t.constData());
+    return false;
+  }
+  bool ok = ::fchmod(fd, ancien.st_mode & 07777) == 0 && ::fsync(fd) == 0;
+  int erreur = ok ? 0 : errno;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(t.constData(), Nom(chemin).constData()) != 0) ok = false;
+  if (!ok) {
+    if (erreur == 0) erreur = errno;
+    ::unlink(t.constData());
+    EchecEcriture(chemin, erreur);
+  }
+  const int dossier = ::open(Nom(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dossier >= 0) {
+    ::fsync(dossier);
+    ::close(dossier);
+  }
+  return true;
+}
+
+// The temporary files of this writer beside `chemin`: ".lb2035.lb.XXXXXX".
+QString PrefixeTemporaire(const QString& chemin) {
+  const QFileInfo info(chemin);
+  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.';
+}
+
+// Replaces the file by `apres` written beside; false when that cannot be
+// done without changing who may read it (the folder closed to this user, the
+// group not his): the caller then writes in place.
+bool Remplacer(QFile& verrouille, const QString& chemin, const QByteArray& apres) {
+  struct stat ancien {};
+  if (::fstat(verrouille.handle(), &ancien) != 0) EchecEcriture(chemin, errno);
+  QByteArray modele = Nom(PrefixeTemporaire(chemin)) + "XXXXXX";
+  const int fd = ::mkostemp(modele.data(), O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return false;
+    EchecEcriture(chemin, errno);
+  }
+  // Locked while it is written: a writer that finds it unlocked knows its writer gone.
+  ::flock(fd, LOCK_EX);
+  if (!EcrireTout(fd, apres, 0)) {
+    const int erreur = errno;
+    ::close(fd);
+    ::unlink(modele.constData());
+    EchecEcriture(chemin, erreur);
+  }
+  return Renommer(fd, QFile::decodeName(modele), chemin, ancien);
+}
+
+// Removes the temporaries of writers killed before their rename. Under the
+// file's lock no writer is between its temporary and its rename; one still
+// locked by its writer is kept all the same.
+void NettoyerTemporaires(const QString& chemin) {
+  const QString prefixe = PrefixeTemporaire(chemin);
+  const QFileInfo info(prefixe);
+  const QString debut = info.fileName();
+  for (const QString& nom : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (nom.size() != debut.size() + 6 || !nom.startsWith(debut)) continue;
+    const QByteArray t = Nom(info.absolutePath() + u'/' + nom);
+    const int fd = ::open(t.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(t.constData());
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
 void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mode) {
   // Writers replace the file by a rename: a lock taken on a file already
   // replaced would guard nothing, so the path is checked to still name it.
@@ -158,19 +347,44 @@ void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mod
                          QStringLiteral("Le fichier d'échange %1 ne peut être ouvert : %2").arg(chemin, f.errorString()));
     if (::flock(f.handle(), LOCK_EX | LOCK_NB) != 0) {
       const int e = errno;
+      if (e == EWOULDBLOCK) {
+        try {
+          RefusVerrou(f.handle(), chemin);
+        } catch (...) {
+          f.close();
+          throw;
+        }
+      }
       f.close();
-      if (e == EWOULDBLOCK)
-        throw ErreurLb2035(SessionOuverte, QStringLiteral("Le fichier d'échange %1 est ouvert par Lb2035.").arg(chemin));
       throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être verrouillé.").arg(chemin));
     }
     struct stat ouvert {}, nomme {};
-    if (::fstat(f.handle(), &ouvert) == 0 && ::stat(QFile::encodeName(chemin).constData(), &nomme) == 0 &&
+    if (::fstat(f.handle(), &ouvert) == 0 && ::stat(Nom(chemin).constData(), &nomme) == 0 &&
         ouvert.st_dev == nomme.st_dev && ouvert.st_ino == nomme.st_ino)
       return;
     f.close();
     ::usleep(1000);
   }
   throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être verrouillé.").arg(chemin));
+}
+
+void EcrireEchange(QFile& verrouille, const QString& chemin, const QByteArray& avant, const QByteArray& apres) {
+  NettoyerTemporaires(chemin);
+  if (!EnPlace(chemin, verrouille.handle()) && Remplacer(verrouille, chemin, apres)) return;
+  ReecrireEnPlace(verrouille, chemin, avant, apres);
+}
+
+void RemplacerParTemporaire(QFile& verrouille, const QString& chemin, const QString& temporaire,
+                            const QByteArray& avant, const QByteArray& apres) {
+  if (!EnPlace(chemin, verrouille.handle())) {
+    struct stat ancien {};
+    if (::fstat(verrouille.handle(), &ancien) != 0) EchecEcriture(chemin, errno);
+    const int fd = ::open(Nom(temporaire).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) EchecEcriture(temporaire, errno);
+    if (Renommer(fd, temporaire, chemin, ancien)) return;
+  }
+  ReecrireEnPlace(verrouille, chemin, avant, apres);
+  QFile::remove(temporaire);
 }
 
 void AjouterLignes(const QString& chemin, const QStringList& lignes) {
@@ -187,15 +401,12 @@ void AjouterLignes(const QString& chemin, const QStringList& lignes) {
   const QByteArray contenu = source.readAll();
   if (contenu.size() != source.size())
     throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, source.errorString()));
-  // An append can be cut short by a kill within its write: the file with the
-  // transfer is written whole beside it and renamed over, so that the
-  // accounting program only ever finds whole transfers.
   try {
-    EcrireFichierPourAutres(chemin, contenu + octets);
-  } catch (const Erreur& e) {
+    EcrireEchange(source, chemin, contenu, contenu + octets);
+  } catch (const ErreurLb2035&) {
     // Still the file this writer created: no one replaces it while it is locked.
-    if (!existait && contenu.isEmpty()) QFile::remove(chemin);
-    throw ErreurLb2035(75, e.description());
+    if (!existait && contenu.isEmpty() && !EstLien(chemin)) QFile::remove(chemin);
+    throw;
   }
 }
 
@@ -214,11 +425,7 @@ bool RetirerAjout(const AjoutLb2035& ajout) {
   // stand before, never inside another line.
   while (i > 0 && contenu.at(i - 1) != '\n') i = contenu.lastIndexOf(bloc, i - 1);
   if (i < 0) return false;
-  try {
-    EcrireFichierPourAutres(ajout.chemin, contenu.left(i) + contenu.mid(i + bloc.size()));
-  } catch (const Erreur& e) {
-    throw ErreurLb2035(75, e.description());
-  }
+  EcrireEchange(source, ajout.chemin, contenu, contenu.left(i) + contenu.mid(i + bloc.size()));
   return true;
 }
 

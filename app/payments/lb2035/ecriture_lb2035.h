@@ -5,7 +5,9 @@
 // width, Windows-1252, CR LF. Every writer builds all the lines of one
 // transfer first and appends them at once: the file with the transfer is
 // written beside and renamed over, so the accounting program never imports
-// half a sheet, even after a crash or a failure within the write.
+// half a sheet, even after a crash or a failure within the write. A file that
+// is a link to the accounting program's own file, or that is not this user's,
+// is appended to in place instead, and stays what it is.
 
 #include "common/erreur.h"
 #include "data/praticien_courant.h"
@@ -31,6 +33,8 @@ constexpr int SessionOuverte = 3051;
 constexpr int TableNonModifiable = 3027;
 // A path of the link settings that cannot be used: said as it is.
 constexpr int CheminRefuse = 52;
+// Another Velorand is writing the exchange file: a moment later it is free.
+constexpr int EcritureEnCours = 70;
 
 struct EcritureLb2035 {
   QString date;            // dd/mm/yy (receipts) or dd/mm/yyyy (returns, not cut)
@@ -104,14 +108,31 @@ QString ResoudreCheminRecettes(ComptaPraticien& compta);
 bool GardeResultatExport(ContexteApplication& ctx, const QString& chemin);
 
 // Opens the exchange file `chemin` in `mode` and takes its lock, the one the
-// accounting program holds while it imports the file: held elsewhere,
-// ErreurLb2035 3051; any other failure, ErreurLb2035 75.
+// accounting program holds while it imports the file. Held elsewhere: by
+// another Velorand of this machine, ErreurLb2035 EcritureEnCours naming its
+// process; else ErreurLb2035 3051 (naming the program when this machine
+// runs it); any other failure, ErreurLb2035 75.
 void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mode);
 
-// Appends `lignes` (CR LF each): the file with them is written beside,
-// synced and renamed over, so that the file holds whole transfers at every
-// instant. A file held by the accounting program gives ErreurLb2035 3051;
-// any failure leaves the file as it was and raises ErreurLb2035.
+// Puts `apres` in the exchange file `f`, locked on `chemin`, which holds
+// `avant`. A regular file of this user is replaced whole: written beside,
+// synced, given the group and mode of the file it replaces and renamed over,
+// so that it holds whole transfers at every instant; the temporaries that
+// killed writers left beside it are removed first. A symbolic link (to the
+// accounting program's own file), a file of another user or with other names,
+// or one whose group or folder this user cannot keep, is rewritten where it
+// stands: only its bytes after the common beginning of `avant` and `apres`
+// (an append writes only the new lines). Any failure leaves the file as it
+// was and raises ErreurLb2035 75.
+void EcrireEchange(QFile& f, const QString& chemin, const QByteArray& avant, const QByteArray& apres);
+// The same with `apres` already written and synced in `temporaire` (the
+// removal's file): renamed over, or copied into the file and removed.
+void RemplacerParTemporaire(QFile& f, const QString& chemin, const QString& temporaire, const QByteArray& avant,
+                            const QByteArray& apres);
+
+// Appends `lignes` (CR LF each) through EcrireEchange. A file held elsewhere
+// gives the errors of VerrouillerEchange; any failure leaves the file as it
+// was and raises ErreurLb2035.
 void AjouterLignes(const QString& chemin, const QStringList& lignes);
 
 // What one transfer appended: the exchange file and its lines.

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace velorand::lb2035 {
@@ -105,18 +103,10 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
                          QStringLiteral(" OK"));
   EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : copie de : ") + temporaire + QStringLiteral(" vers ") +
                          chemin);
-  // The rename replaces the file whole; the lock on the old one is released with it.
-  if (std::rename(QFile::encodeName(temporaire).constData(), QFile::encodeName(chemin).constData()) != 0) {
-    QFile::remove(temporaire);
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être remplacé.").arg(chemin));
-  }
+  // Renamed over (the file's group and mode kept), or copied into a file that
+  // is a link to the accounting program's file or not this user's.
+  RemplacerParTemporaire(source, chemin, temporaire, contenu, sortie);
   source.close();
-  // The rename itself made durable: the folder's entry synced.
-  const int dossier = ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-  if (dossier >= 0) {
-    ::fsync(dossier);
-    ::close(dossier);
-  }
   EcrireJournal(ctx, QStringLiteral("Fin Suppression fse lb2035 : ") + n);
 }
 

@@ -637,6 +637,10 @@ TEST_F(LienLb2035, ProcessusTueEnPleineEcriture) {
     const QByteArray contenu = f.readAll();
     EXPECT_TRUE(contenu.isEmpty() || contenu.endsWith("\r\n"));
     EXPECT_EQ(contenu.count("\r\n") % 30, 0) << contenu.count("\r\n");
+    // The next write removes the temporary the killed writer may have left beside.
+    AjouterLignes(Recettes(), lignes);
+    EXPECT_TRUE(QDir(Racine() + N("/Lb2035/01")).entryList({N(".lb2035.lb.*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(Lignes(Recettes()).size() % 30, 0);
   }
 }
 
@@ -658,7 +662,7 @@ TEST_F(LienLb2035, DeuxEcrivainsNePerdentAucunTransfert) {
             AjouterLignes(Recettes(), lignes);
             break;
           } catch (const ErreurLb2035& err) {
-            if (err.numero() != SessionOuverte || essai > 100000) ::_exit(2);
+            if ((err.numero() != SessionOuverte && err.numero() != EcritureEnCours) || essai > 100000) ::_exit(2);
             ::usleep(50);
           }
         }
