@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nu"));
     db.setDatabaseName(nu);
     if (!db.open()) Arreter(QStringLiteral("base nue"));
+    InstallerComparaisonTextes(db);  // the schema's text columns name it
     QSqlQuery q(db);
     for (const QString& sql : schema)
       if (!q.exec(sql)) Arreter(q.lastError().text());

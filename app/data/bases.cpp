@@ -44,6 +44,10 @@ const QStringList kSchemasPostgres = {QStringLiteral("facturation"), QStringLite
 std::atomic<int> compteurConnexions{0};
 // The schema version from which SQLite compares texts with comparerSansCasse.
 constexpr int kVersionComparaisonSansCasse = 2;
+// The schema version from which that comparison has a name of its own: tools
+// without it refuse the base's indexes rather than read them in another order.
+constexpr int kVersionComparaisonNommee = 41;
+constexpr char kComparaisonTextes[] = "VELORAND_FR";
 
 QString lireCle(const QString& ini, const char* section, const char* cle, const QString& defaut) {
   // The program read these keys through a 250-character buffer.
@@ -53,9 +57,8 @@ QString lireCle(const QString& ini, const char* section, const char* cle, const 
 
 // Text columns compare without regard to case. SQLite's own NOCASE folds
 // ASCII letters only, where PostgreSQL's citext folds every letter ("É" and
-// "é"): this replaces it on each SQLite connection so that both engines find
-// the same rows. ASCII-only texts compare exactly as before, so indexes of
-// such texts keep their order.
+// "é"): text columns name this comparison (VELORAND_FR) so that both engines
+// find the same rows. ASCII-only texts compare as NOCASE does.
 int comparerSansCasse(void*, int n1, const void* t1, int n2, const void* t2) {
   const auto* a = static_cast<const unsigned char*>(t1);
   const auto* b = static_cast<const unsigned char*>(t2);
@@ -79,9 +82,17 @@ sqlite3* poignee(const QSqlDatabase& db) {
   return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
 }
 
-void installerComparaisonSansCasse(QSqlDatabase& db) {
+// SQLite's own NOCASE, for restoring it on a connection that replaced it.
+int comparerNocase(void*, int n1, const void* t1, int n2, const void* t2) {
+  const int n = std::min(n1, n2);
+  const int r = n > 0 ? sqlite3_strnicmp(static_cast<const char*>(t1), static_cast<const char*>(t2), n) : 0;
+  return r != 0 ? r : n1 - n2;
+}
+
+void installerComparaison(const QSqlDatabase& db, const char* nom,
+                          int (*comparer)(void*, int, const void*, int, const void*)) {
   sqlite3* connexion = poignee(db);
-  if (!connexion || sqlite3_create_collation(connexion, "NOCASE", SQLITE_UTF8, nullptr, comparerSansCasse) != SQLITE_OK)
+  if (!connexion || sqlite3_create_collation(connexion, nom, SQLITE_UTF8, nullptr, comparer) != SQLITE_OK)
     throw ErreurBase(numeros::OuvertureBase, QStringLiteral("Comparaison sans casse impossible sur la base ") +
                                                  db.databaseName());
 }
@@ -197,7 +208,7 @@ QString typesMoteur(QString sql, Moteur moteur) {
       {"{ENTIER}", {"INTEGER", "integer"}},
       {"{COURT}", {"INTEGER", "smallint"}},
       {"{OUINON}", {"INTEGER", "smallint"}},
-      {"{TEXTE}", {"TEXT COLLATE NOCASE", "citext"}},
+      {"{TEXTE}", {"TEXT COLLATE VELORAND_FR", "citext"}},
       {"{MEMO}", {"TEXT", "text"}},
       {"{DATEHEURE}", {"TEXT", "timestamp(0) without time zone"}},
       {"{DATE}", {"TEXT", "date"}},
@@ -261,6 +272,10 @@ QString valeurOption(const QString& valeur) {
 }
 
 }  // namespace
+
+void InstallerComparaisonTextes(const QSqlDatabase& db) {
+  installerComparaison(db, kComparaisonTextes, comparerSansCasse);
+}
 
 bool EstAdresseLocale(const QString& hote) {
   // 127.0.0.0/8 written as an address: a name such as 127.example.org is not.
@@ -1026,7 +1041,7 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   if (!db.open())
     throw ErreurBase(numeros::OuvertureBase,
                      QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(factu, db.lastError().text()));
-  installerComparaisonSansCasse(db);
+  InstallerComparaisonTextes(db);
   QMap<QString, QString> alias;  // file -> schema alias
   alias.insert(factu, QStringLiteral("main"));
   schemas_.append({QStringLiteral("facturation"), QStringLiteral("main")});
@@ -1254,6 +1269,14 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
                               "appliquee %2)")
                    .arg(vi.key(), typesMoteur(QStringLiteral("{DATEHEURE}"), moteur_)));
   const auto reference = scripts(QStringLiteral(":/velorand/reference"));
+  // While a base made before the comparison had its name is migrated, NOCASE
+  // means what it meant for that base's indexes.
+  bool nocaseRemplace = false;
+  if (moteur_ == Moteur::SQLite)
+    for (int existante : versions)
+      if (existante > 0 && existante < kVersionComparaisonNommee && derniere >= kVersionComparaisonNommee)
+        nocaseRemplace = true;
+  if (nocaseRemplace) installerComparaison(connexion(), "NOCASE", comparerSansCasse);
   for (auto it = migrations.cbegin(); it != migrations.cend(); ++it) {
     const int v = it.key();
     bool aFaire = false;
@@ -1272,6 +1295,43 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
       // Indexes built under SQLite's own NOCASE are ordered by it; rebuilt
       // under the comparison that replaces it, lookups find every row.
       if (ancienne) executer(QStringLiteral("REINDEX NOCASE"));
+    }
+    if (moteur_ == Moteur::SQLite && v == kVersionComparaisonNommee) {
+      // Tables and indexes that say NOCASE name the program's comparison
+      // instead (the stored definitions are rewritten: SQLite cannot alter a
+      // column), then their indexes are rebuilt under it.
+      static const QRegularExpression nocase(QStringLiteral(R"(\bCOLLATE(\s+)(["'`]?)NOCASE\2(?!\w))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+      QList<std::pair<QString, QString>> tables;
+      bool ecrit = false;
+      for (auto vi = versions.cbegin(); vi != versions.cend(); ++vi) {
+        if (vi.value() >= v) continue;
+        QList<std::array<QString, 4>> objets;
+        QSqlQuery q = executer(QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master WHERE sql LIKE "
+                                              "'%nocase%'").arg(vi.key()));
+        while (q.next())
+          objets.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        q.finish();
+        if (objets.isEmpty()) continue;
+        if (!ecrit) executer(QStringLiteral("PRAGMA writable_schema = ON"));
+        ecrit = true;
+        for (const auto& [type, nom, table, sql] : objets) {
+          QString neuf = sql;
+          neuf.replace(nocase, QStringLiteral("COLLATE\\1") + QLatin1String(kComparaisonTextes));
+          if (neuf == sql) continue;
+          executer(QStringLiteral("UPDATE %1.sqlite_master SET sql = ? WHERE type = ? AND name = ?").arg(vi.key()),
+                   {neuf, type, nom});
+          if (!tables.contains({vi.key(), table})) tables.append({vi.key(), table});
+        }
+        // Other connections read the definitions again.
+        QSqlQuery c = executer(QStringLiteral("PRAGMA %1.schema_version").arg(vi.key()));
+        const int cookie = c.next() ? c.value(0).toInt() : 0;
+        c.finish();
+        executer(QStringLiteral("PRAGMA %1.schema_version = %2").arg(vi.key()).arg(cookie + 1));
+      }
+      if (ecrit) executer(QStringLiteral("PRAGMA writable_schema = RESET"));
+      for (const auto& [schema, table] : tables)
+        executer(QStringLiteral("REINDEX %1.\"%2\"").arg(schema, QString(table).replace(u'"', QStringLiteral("\"\""))));
     }
     if (v == derniere && !neuves.isEmpty()) {
       for (auto si = reference.cbegin(); si != reference.cend(); ++si) {
@@ -1295,6 +1355,7 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
     if (unite) unite->valider();
     for (auto vi = versions.begin(); vi != versions.end(); ++vi) vi.value() = std::max(vi.value(), v);
   }
+  if (nocaseRemplace) installerComparaison(connexion(), "NOCASE", comparerNocase);
   version_ = derniere;
 }
 

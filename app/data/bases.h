@@ -99,6 +99,12 @@ struct ServeurPostgres {
 // True for the loopback address, localhost and a Unix socket folder.
 bool EstAdresseLocale(const QString& hote);
 
+// Registers the program's text comparison (VELORAND_FR, which the text
+// columns of the SQLite bases name) on a connection to a base file. A
+// connection without it cannot read those columns' indexes: SQLite refuses
+// them. Raises ErreurBase when it cannot be registered.
+void InstallerComparaisonTextes(const QSqlDatabase& db);
+
 // libpq options of a connection to the server (TLS mode, authority,
 // connection delay), ';'-separated as Qt's driver takes them. Raises
 // ErreurBase when the TLS settings cannot be used: an unknown mode, a missing

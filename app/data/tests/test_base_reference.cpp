@@ -45,6 +45,7 @@ class BaseReference : public ::testing::Test {
       db.setDatabaseName(fichier);
       db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
       if (db.open()) {
+        InstallerComparaisonTextes(db);
         QSqlQuery q(db);
         if (q.exec(sql) && q.next()) n = q.value(0).toLongLong();
       }

@@ -180,6 +180,7 @@ TEST(SchemaSQLite, UneOuvertureAJourNePrendAucunVerrouDEcriture) {
     QSqlDatabase autre = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("poste-ecrivant"));
     autre.setDatabaseName(b.parametres().chemins.facturation);
     ASSERT_TRUE(autre.open());
+    InstallerComparaisonTextes(autre);
     QSqlQuery ecriture(autre);
     ASSERT_TRUE(ecriture.exec(QStringLiteral("BEGIN IMMEDIATE")));
     ASSERT_TRUE(ecriture.exec(QStringLiteral("insert into parametres (nom, valeur) values ('PENDANT', 'x')")));
@@ -218,6 +219,15 @@ TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
     db.setDatabaseName(p.chemins.facturation);
     ASSERT_TRUE(db.open());
     QSqlQuery q(db);
+    // Its columns said NOCASE.
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA schema_version")) && q.next());
+    const int cookie = q.value(0).toInt();
+    for (const QString& sql :
+         {QStringLiteral("PRAGMA writable_schema = ON"),
+          QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'COLLATE VELORAND_FR', 'COLLATE NOCASE')"),
+          QStringLiteral("PRAGMA schema_version = %1").arg(cookie + 1), QStringLiteral("PRAGMA writable_schema = RESET"),
+          QStringLiteral("REINDEX NOCASE")})
+      ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
     for (const QString& n : noms) {
       q.prepare(QStringLiteral("insert into praticien (nomps, noidentfac) values (?, '1')"));
       q.addBindValue(n);

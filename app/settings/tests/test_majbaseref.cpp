@@ -399,6 +399,7 @@ TEST(MajReferenceCoupure, UnArretBrutalPendantLesConventions) {
     QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), N("verification"));
     db.setDatabaseName(QString::fromStdString(poste.chemin("bd/sesam32.mdb")));
     ASSERT_TRUE(db.open());
+    data::InstallerComparaisonTextes(db);
     QSqlQuery v(db);
     ASSERT_TRUE(v.exec(N("pragma integrity_check")) && v.next());
     EXPECT_EQ(v.value(0).toString(), N("ok"));

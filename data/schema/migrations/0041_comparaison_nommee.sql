@@ -1,0 +1,6 @@
+-- Velorand schema, version 41: on SQLite the text columns name the program's
+-- own comparison (VELORAND_FR) in place of NOCASE, whose meaning it replaced
+-- on the program's connections only: a tool without it (the sqlite3 command,
+-- a backup check, a repair) then refuses the indexes instead of reading or
+-- rebuilding them in another order. No statement: the runner rewrites the
+-- stored definitions and rebuilds the indexes. PostgreSQL's citext is unchanged.
