@@ -19,6 +19,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velorand::maintenance::diag {
 
@@ -266,8 +268,16 @@ QString ConstruireArchiveSupport(ContexteApplication& ctx, const EtatDiag& etat,
 
   const QString temporaire = archive + QStringLiteral(".tmp");
   QFile::remove(temporaire);
+  // Owner only before anything is written in it: it may hold the mailboxes.
+  const int fd = ::open(QFile::encodeName(temporaire).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) Echec(archive, CauseEchecFichier(errno));
+  ::close(fd);
   zipFile zip = zipOpen(QFile::encodeName(temporaire).constData(), APPEND_STATUS_CREATE);
-  if (!zip) Echec(archive, CauseEchecFichier(errno));
+  if (!zip) {
+    const int e = errno;
+    QFile::remove(temporaire);
+    Echec(archive, CauseEchecFichier(e));
+  }
   bool ok = true;
   QString cause;
   for (const EntreeArchive& e : liste) {

@@ -7,16 +7,29 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velorand::maintenance::diag {
 
 void EcrireRapport(const EtatDiag& etat, bool nouveau, const QString& texte, bool finligne) {
   if (etat.fichierrapport.isEmpty()) return;
-  QFile f(etat.fichierrapport);
-  if (!f.open(nouveau ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append)) return;
+  // Owner only: the reports name the practitioner, his servers and mailboxes.
+  const int fd = ::open(QFile::encodeName(etat.fichierrapport).constData(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | (nouveau ? O_TRUNC : O_APPEND), 0600);
+  if (fd < 0) return;
+  ::fchmod(fd, 0600);  // a report written before, with wider rights
   QByteArray octets = versAnsi(texte);
   if (finligne) octets += "\r\n";
-  f.write(octets);
-  f.close();
+  for (qsizetype fait = 0; fait < octets.size();) {
+    const ssize_t n = ::write(fd, octets.constData() + fait, static_cast<size_t>(octets.size() - fait));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    fait += n;
+  }
+  ::close(fd);
 }
 
 QString DossierDiag(const ContexteApplication& ctx) { return ctx.espace.racine + QStringLiteral("/Diag/"); }

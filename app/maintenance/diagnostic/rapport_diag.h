@@ -22,8 +22,9 @@ struct EtatDiag {
   QString fichierrapport;     // the report EcrireRapport writes to
 };
 
-// Opens fichierrapport (emptied when `nouveau`, else appended to), writes
-// `texte` in Windows-1252, CR LF after it when `finligne`, and closes it. Any
+// Opens fichierrapport (emptied when `nouveau`, else appended to; readable by
+// its owner only), writes `texte` in Windows-1252, CR LF after it when
+// `finligne`, and closes it. Any
 // failure (no folder, empty path, locked file) is ignored: reports are a help.
 void EcrireRapport(const EtatDiag& etat, bool nouveau, const QString& texte, bool finligne = true);
 
