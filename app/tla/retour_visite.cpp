@@ -20,6 +20,8 @@
 #include "tla/registre_tla.h"
 #include "tla/terminal_tla.h"
 
+#include "sesamvitale.h"
+
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -266,6 +268,16 @@ void TLA_DechargerDonneesBeneficiaires(ContexteApplication& ctx, const QString& 
     const int code = ctx.orvosv32.ORVOSV_TLA_DechargerBeneficiaires(ctx.cartes.ressourcecps,
                                                                     ctx.cartes.ressourcevitale, CodePorteur(ctx),
                                                                     identification);
+    if (code == SV_DONNEES_TLA_INCORRECTES) {
+      // A record the terminal cannot hand over whole: nothing is stored and nothing erased.
+      const QString texte = QStringLiteral("Les données bénéficiaires du TLA n'ont pas pu être déchargées : un "
+                                           "enregistrement de carte est illisible ou trop volumineux. Aucun "
+                                           "bénéficiaire n'a été enregistré ; les données restent dans le TLA.");
+      EcrireJournal(ctx, QStringLiteral("Déchargement bénéficiaires refusé (code %1) : ").arg(code, 0, 16).toUpper() + texte);
+      ctx.dialogues.message(Titre, texte, Dialogues::Icone::Exclamation);
+      compteurs.nbDonneesBeneficiaires = 0;
+      return;
+    }
     GestionErreurSV(ctx, code, true);
     if (code != 0) return;
     // Every group is fetched and split into records before any write, so no

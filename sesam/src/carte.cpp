@@ -1,6 +1,7 @@
 #include "carte.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -144,12 +145,16 @@ bool analyserCarte(const std::string& texte, Carte& carte, std::string& erreur) 
 }
 
 bool lireFichierBorne(const std::string& chemin, std::string& contenu, std::size_t maximum) {
-  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+  // Regular files only, checked before the open: a pipe or a device would hold or flood the reading.
+  struct stat st {};
+  if (::stat(chemin.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > maximum)
+    return false;
+  const int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   contenu.clear();
   char tampon[8192];
-  bool lu = true;
-  for (;;) {
+  bool lu = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  while (lu) {
     const ssize_t n = ::read(fd, tampon, sizeof tampon);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || contenu.size() + static_cast<std::size_t>(n) > maximum) {

@@ -30,7 +30,8 @@ struct Carte {
 bool analyserCarte(const std::string& texte, Carte& carte, std::string& erreur);
 bool chargerCarte(const std::string& chemin, Carte& carte, std::string& erreur);
 
-// Reads a whole file of at most `maximum` bytes; false when absent or larger.
+// Reads a whole file of at most `maximum` bytes; false when absent, larger, or not a
+// regular file (checked before the open: a pipe is never waited on).
 bool lireFichierBorne(const std::string& chemin, std::string& contenu, std::size_t maximum);
 
 // "F005", "0xF005" or "f005" -> 0xF005; false when not a 16-bit hexadecimal number.

@@ -834,8 +834,12 @@ unsigned short dechargerTla(const char* nom, const char* sorte, const char* lect
     if (std::string(sorte) == "tla") {
       zones.push_back(groupe72(f));
     } else {
+      // A record that cannot be read whole (too large, not a regular file) refuses the unload: the
+      // caller would otherwise erase it with the others it received.
       std::string octets;
-      if (sesam::lireFichierBorne(f, octets, 256 * 1024)) zones.push_back(octets);
+      if (!sesam::lireFichierBorne(f, octets, 256 * 1024))
+        return terminer(appel, SV_DONNEES_TLA_INCORRECTES, " zone illisible ou trop grande : " + f);
+      zones.push_back(octets);
     }
   }
   rendreZones(zones, nbZonesSortie, tZoneSortie, tTailleZoneSortie, capacite);

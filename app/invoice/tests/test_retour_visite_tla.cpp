@@ -22,6 +22,15 @@
 #include <QDir>
 #include <QSqlQuery>
 
+#include <condition_variable>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace velorand;
 using namespace velorand::tla;
 using data::Moteur;
@@ -307,6 +316,58 @@ TEST_P(RetourVisite, OlderCardLayout) {
   // The periods carried inside group 41, after its two counted lists of pairs.
   EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM periodecodecouv WHERE datedebut IS NOT NULL")), 2);
   EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM periodecodecouv WHERE codeald = '4' AND codesitu = '0100'")), 1);
+  EXPECT_EQ(Fichiers("ben"), 0);
+}
+
+// A card record the terminal cannot hand over whole (too large, a pipe, a
+// device): nothing stored, every record kept on the terminal, the reason
+// said; a pipe is not waited on (a guard opens it for writing after a
+// minute, and the test fails). Once it is gone, the next return stores all.
+TEST_P(RetourVisite, AnUnreadableCardRecordKeepsEveryRecordOnTheTerminal) {
+  Visite("vitale-famille");
+  const std::string mauvais = ws_.path("lecteur/tla/ben/" + PS.toStdString() + "-99999.zone");
+  const std::vector<std::pair<const char*, std::function<void()>>> cas{
+      {"trop grand",
+       [&] {
+         velorand::testing::writeFile(mauvais, "x");
+         std::filesystem::resize_file(mauvais, 64LL * 1024 * 1024);
+       }},
+      {"tube", [&] { ASSERT_EQ(::mkfifo(mauvais.c_str(), 0600), 0); }},
+      {"lien vers /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", mauvais); }}};
+  for (const auto& [nom, creer] : cas) {
+    SCOPED_TRACE(nom);
+    creer();
+    std::mutex m;
+    std::condition_variable fini;
+    bool termine = false, debloque = false;
+    std::thread garde([&] {
+      std::unique_lock<std::mutex> verrou(m);
+      if (!fini.wait_for(verrou, std::chrono::seconds(60), [&] { return termine; })) {
+        debloque = true;
+        const int fd = ::open(mauvais.c_str(), O_RDWR | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+    });
+    Retour();
+    {
+      std::lock_guard<std::mutex> verrou(m);
+      termine = true;
+    }
+    fini.notify_one();
+    garde.join();
+    EXPECT_FALSE(debloque) << "le déchargement attendait sur le tube";
+    EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM patient WHERE tla_recup <> 0")), 0);
+    EXPECT_EQ(Compteurs().nbDonneesBeneficiaires, 0);
+    // The good record and the bad one both stay (a pipe or a device among them).
+    const std::filesystem::directory_iterator ben(ws_.path("lecteur/tla/ben"));
+    EXPECT_EQ(std::distance(std::filesystem::begin(ben), std::filesystem::end(ben)), 2);
+    EXPECT_TRUE(Textes().join(u'|').contains(QStringLiteral("illisible ou trop volumineux")))
+        << Textes().join(u'|').toStdString();
+    EXPECT_TRUE(Textes().join(u'|').contains(QStringLiteral("les données restent dans le TLA")));
+    std::filesystem::remove(mauvais);
+  }
+  Retour();
+  EXPECT_GE(Compter(QStringLiteral("SELECT COUNT(*) FROM patient WHERE tla_recup <> 0")), 2);
   EXPECT_EQ(Fichiers("ben"), 0);
 }
 
