@@ -52,6 +52,12 @@ QStringList Liste(const QString& texte) {
 
 QString Orvosv32Ini(ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("orvosv32.ini")); }
 
+// The name under which the practice's mail server records its authentication
+// verdicts; empty: it records none and none is required.
+QString ServeurAuthentification(ContexteApplication& ctx) {
+  return LireTexte(ctx.fichierinilocal, "ParamEnv", "serveurauthentification").trimmed();
+}
+
 bool Enregistre(data::BasesDonnees& bd, const QString& boite, const QString& nom) {
   QSqlQuery q = bd.executer(
       QStringLiteral("SELECT count(*) FROM RECEPTION_ARL WHERE REC_CODEBAL = ? AND REC_NOM_FICHIER = ?"), {boite, nom});
@@ -307,8 +313,23 @@ void AppliquerOPP(ContexteApplication& ctx, CompteursRun& run, const QString& bo
 
 enum class IssueCNV { Appliquer, Attendre, EnregistrerSansTraiter };
 
-IssueCNV JugerCNV(ContexteApplication& ctx, const QString& boite, const QString& dossier, const QString& nom,
-                  bool interactif) {
+// A received file whose sender is not vouched for waits, with one processing error.
+void SignalerEnAttente(ContexteApplication& ctx, CompteursRun& run, const QString& boite, const QString& nom,
+                       const QString& chemin, const QString& expediteur, const QString& raison) {
+  ErreurTraitement e;
+  e.libelle = expediteur.isEmpty() ? QStringLiteral("Fichier reçu en attente : expéditeur inconnu")
+                                   : QStringLiteral("Fichier reçu en attente : expéditeur non reconnu ") + expediteur;
+  e.remarques = QStringLiteral("Le fichier %1 n'a pas été traité : %2. Il attend dans sa boîte aux lettres ; il sera "
+                               "traité lorsque son expéditeur sera reconnu.")
+                    .arg(chemin, raison);
+  e.codebal = boite;
+  e.nomfichier = nom;
+  e.cheminfichier = chemin;
+  SignalerUneFois(ctx, e, run);
+}
+
+IssueCNV JugerCNV(ContexteApplication& ctx, CompteursRun& run, const QString& boite, const QString& dossier,
+                  const QString& nom, bool interactif) {
   const QString etc = dossier + QStringLiteral("ETC") + nom.mid(3);
   QByteArray c;
   QFile f(etc);
@@ -316,7 +337,12 @@ IssueCNV JugerCNV(ContexteApplication& ctx, const QString& boite, const QString&
   const QString expediteur = ExpediteurCompagnon(c);
   // The key the automatic update settings write for this mailbox.
   const QString liste = complementaires::LireEmetteursDeConfiance(ctx, boite);
-  if (EmetteurCNVDeConfiance(expediteur, liste)) return IssueCNV::Appliquer;
+  if (EmetteurCNVDeConfiance(expediteur, liste)) {
+    const QString raison = RaisonExpediteurNonGaranti(c, expediteur, ServeurAuthentification(ctx));
+    if (raison.isEmpty()) return IssueCNV::Appliquer;
+    SignalerEnAttente(ctx, run, boite, nom, dossier + nom, expediteur, raison);
+    return IssueCNV::Attendre;
+  }
   if (!interactif) return IssueCNV::Attendre;
   const auto r = ctx.dialogues.message(
       QStringLiteral("Velorand"),
@@ -360,16 +386,7 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
   if (genre == GenreFichier::ARL || genre == GenreFichier::RSP) {
     const ControleExpediteur c = ControlerExpediteur(ctx, boite, chemin, genre);
     if (c.verdict == VerdictExpediteur::Attente) {
-      ErreurTraitement e;
-      e.libelle = c.expediteur.isEmpty() ? QStringLiteral("Fichier reçu en attente : expéditeur inconnu")
-                                         : QStringLiteral("Fichier reçu en attente : expéditeur non reconnu ") + c.expediteur;
-      e.remarques = QStringLiteral("Le fichier %1 n'a pas été traité : %2. Il attend dans sa boîte aux lettres ; il sera "
-                                   "traité lorsque le domaine de son expéditeur sera reconnu.")
-                        .arg(chemin, c.raison);
-      e.codebal = boite;
-      e.nomfichier = nom;
-      e.cheminfichier = chemin;
-      SignalerUneFois(ctx, e, run);
+      SignalerEnAttente(ctx, run, boite, nom, chemin, c.expediteur, c.raison);
       return false;
     }
     if (c.verdict == VerdictExpediteur::SansControle && !run.avertissementETxEcrit) {
@@ -380,7 +397,7 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
   }
   IssueCNV cnv = IssueCNV::Appliquer;
   if (genre == GenreFichier::CNV) {
-    cnv = JugerCNV(ctx, boite, dossier, nom, options.interactif);
+    cnv = JugerCNV(ctx, run, boite, dossier, nom, options.interactif);
     if (cnv == IssueCNV::Attendre) return false;
   }
 
@@ -506,32 +523,112 @@ QString AdresseNue(const QString& adresse) {
   return adresse.trimmed();
 }
 
-QString ExpediteurCompagnon(const QByteArray& contenu) {
+namespace {
+
+// The keys (lower case, first value kept) of the section a companion opens with.
+QMap<QString, QString> SectionCompagnon(const QByteArray& contenu, QString* section) {
   // Only the section the file opens with counts: the mail layers write it
   // from the parsed header, and the message text that may follow is never
   // read for a sender.
-  QString section;
+  QMap<QString, QString> cles;
   bool premiere = true;
   for (const QByteArray& brute : contenu.split('\n')) {
     const QString ligne = depuisAnsi(brute).trimmed();
     const bool titre = ligne.startsWith(QLatin1Char('[')) && ligne.endsWith(QLatin1Char(']'));
     if (premiere) {
       if (!titre) return {};
-      section = ligne.mid(1, ligne.size() - 2).trimmed();
+      if (section) *section = ligne.mid(1, ligne.size() - 2).trimmed();
       premiere = false;
       continue;
     }
     if (ligne.isEmpty() || titre) break;
     const qsizetype egal = ligne.indexOf(QLatin1Char('='));
     if (egal <= 0) continue;
-    const QString cle = ligne.left(egal).trimmed();
-    const bool velorand = section.compare(QLatin1String("Velorand"), Qt::CaseInsensitive) == 0 &&
-                          cle.compare(QLatin1String("Emetteur"), Qt::CaseInsensitive) == 0;
-    const bool rss = section.compare(QLatin1String("RSS_Message"), Qt::CaseInsensitive) == 0 &&
-                     cle.compare(QLatin1String("FromAddr"), Qt::CaseInsensitive) == 0;
-    if (velorand || rss) return AdresseNue(ligne.mid(egal + 1));
+    const QString cle = ligne.left(egal).trimmed().toLower();
+    if (!cles.contains(cle)) cles.insert(cle, ligne.mid(egal + 1).trimmed());
   }
+  return cles;
+}
+
+}  // namespace
+
+QString ExpediteurCompagnon(const QByteArray& contenu) {
+  QString section;
+  const QMap<QString, QString> cles = SectionCompagnon(contenu, &section);
+  if (section.compare(QLatin1String("Velorand"), Qt::CaseInsensitive) == 0)
+    return AdresseNue(cles.value(QStringLiteral("emetteur")));
+  if (section.compare(QLatin1String("RSS_Message"), Qt::CaseInsensitive) == 0)
+    return AdresseNue(cles.value(QStringLiteral("fromaddr")));
   return {};
+}
+
+namespace {
+
+// `domaine` is `de` or one of its sub-domains.
+bool DansDomaine(const QString& domaine, const QString& de) {
+  const QString d = domaine.trimmed().toLower(), r = de.trimmed().toLower();
+  return !r.isEmpty() && (d == r || d.endsWith(QLatin1Char('.') + r));
+}
+
+// A "method=result" of an Authentication-Results passing for `domaine`:
+// DKIM by the signing domain (header.d, or header.i's domain), SPF by the
+// envelope sender checked (smtp.mailfrom, an address or a domain).
+bool VerdictPasse(const QString& resultat, const QString& domaine) {
+  QString r = resultat;
+  r.remove(QRegularExpression(QStringLiteral("\\([^()]*\\)")));  // comments
+  const QStringList mots = r.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (mots.isEmpty()) return false;
+  const QString methode = mots[0].toLower();
+  const bool dkim = methode == QLatin1String("dkim=pass"), spf = methode == QLatin1String("spf=pass");
+  if (!dkim && !spf) return false;
+  for (const QString& m : mots.mid(1)) {
+    const qsizetype egal = m.indexOf(QLatin1Char('='));
+    if (egal <= 0) continue;
+    const QString cle = m.left(egal).toLower();
+    QString valeur = m.mid(egal + 1);
+    if (valeur.size() >= 2 && valeur.startsWith(QLatin1Char('"')) && valeur.endsWith(QLatin1Char('"')))
+      valeur = valeur.mid(1, valeur.size() - 2);
+    const QString d = valeur.contains(QLatin1Char('@')) ? Domaine(valeur) : valeur;
+    if (dkim && (cle == QLatin1String("header.d") || cle == QLatin1String("header.i")) && DansDomaine(d, domaine))
+      return true;
+    if (spf && cle == QLatin1String("smtp.mailfrom") && DansDomaine(d, domaine)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur) {
+  const QMap<QString, QString> cles = SectionCompagnon(compagnon, nullptr);
+  const QString retour = AdresseNue(cles.value(QStringLiteral("returnpath")));
+  const QString domaine = Domaine(expediteur);
+  if (retour.isEmpty())
+    return QStringLiteral("le serveur de messagerie n'a noté aucun expéditeur d'enveloppe (Return-Path) pour "
+                          "l'expéditeur annoncé %1")
+        .arg(expediteur);
+  if (!DansDomaine(Domaine(retour), domaine))
+    return QStringLiteral("l'expéditeur d'enveloppe %1 noté par le serveur de messagerie (Return-Path) n'est pas du "
+                          "domaine de l'expéditeur annoncé %2")
+        .arg(retour, expediteur);
+  const QString nom = serveur.trimmed();
+  if (nom.isEmpty()) return {};
+  // The server's own verdict is the first bearing its name: it writes it above
+  // anything the sender wrote.
+  for (int i = 1; i <= 16; ++i) {
+    const QString ar = cles.value(QStringLiteral("authresults%1").arg(i));
+    if (ar.isEmpty()) break;
+    const QStringList parties = ar.split(QLatin1Char(';'));
+    const QString id = parties[0].simplified().section(QLatin1Char(' '), 0, 0);
+    if (id.compare(nom, Qt::CaseInsensitive) != 0) continue;
+    for (const QString& p : parties.mid(1))
+      if (VerdictPasse(p, domaine)) return {};
+    return QStringLiteral("ni DKIM ni SPF ne passent pour le domaine %1 selon le serveur %2 (expéditeur annoncé %3, "
+                          "expéditeur d'enveloppe %4)")
+        .arg(domaine, nom, expediteur, retour);
+  }
+  return QStringLiteral("le serveur %1 n'a noté aucun verdict d'authentification (Authentication-Results) pour "
+                        "l'expéditeur annoncé %2, expéditeur d'enveloppe %3")
+      .arg(nom, expediteur, retour);
 }
 
 bool DomaineAccepte(const QString& domaine, const QString& domaineDefaut, const QStringList& domainesEnvoi,
@@ -574,7 +671,9 @@ ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& 
     return c;
   }
   QFile f(compagnon);
-  if (f.open(QIODevice::ReadOnly)) c.expediteur = ExpediteurCompagnon(f.readAll());
+  QByteArray texte;
+  if (f.open(QIODevice::ReadOnly)) texte = f.readAll();
+  c.expediteur = ExpediteurCompagnon(texte);
   if (c.expediteur.isEmpty()) {
     c.raison = QStringLiteral("son compagnon %1 ne nomme pas d'expéditeur").arg(compagnon);
     return c;
@@ -588,7 +687,9 @@ ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& 
     if (NumeroBAL(q.value(0).toString().trimmed()) == boite) envois << Domaine(AdresseNue(q.value(1).toString()));
   const QStringList confiance = Liste(LireTexte(ctx.fichierinilocal, "ParamEnv", "domainesconfiance", {}, 4097));
   if (DomaineAccepte(Domaine(c.expediteur), defaut, envois, confiance)) {
-    c.verdict = VerdictExpediteur::Applicable;
+    // A From costs nothing to write: what the practice's server saw vouches for it.
+    c.raison = RaisonExpediteurNonGaranti(texte, c.expediteur, ServeurAuthentification(ctx));
+    if (c.raison.isEmpty()) c.verdict = VerdictExpediteur::Applicable;
     return c;
   }
   c.raison = QStringLiteral("le domaine de son expéditeur %1 n'est pas reconnu").arg(c.expediteur);

@@ -2,8 +2,10 @@
 // Received files of the mailboxes' In and Err folders: each file not yet
 // registered is processed by its kind in one unit of work that first adds its
 // RECEPTION_ARL row; a file whose processing is rolled back stays unregistered
-// and is read again at the next run. Acknowledgements and returns are applied
-// only when the sender named by their companion is trusted.
+// and is read again at the next run. Acknowledgements, returns and normed
+// files are applied only when the sender named by their companion is trusted
+// and vouched for by what the practice's mail server recorded
+// ([ParamEnv] serveurauthentification: the name of its verdicts).
 
 #include "transmission/envoi/boites.h"
 #include "transmission/etats_lot.h"
@@ -40,6 +42,14 @@ bool DomaineAccepte(const QString& domaine, const QString& domaineDefaut, const 
 // A CNV sender is trusted when its bare address equals a whole entry of the
 // ","/";" list, or its domain equals an entry "@domain"; never when empty.
 bool EmetteurCNVDeConfiance(const QString& expediteur, const QString& liste);
+
+// Why the announced sender `expediteur` of a companion is not vouched for,
+// empty when it is: the envelope sender the practice's mail server recorded
+// (ReturnPath) must be of its domain (or a sub-domain); and when `serveur`
+// names the server, its first Authentication-Results of that name
+// (AuthResults<n>) must pass DKIM (header.d / header.i) or SPF
+// (smtp.mailfrom) for that domain. The reason names both addresses.
+QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur);
 
 enum class VerdictExpediteur { Applicable, SansControle, Attente };
 struct ControleExpediteur {

@@ -7,10 +7,13 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "transmission/envoi/boites.h"
+#include "transmission/envoi/reception.h"
 #include "transmission/etats_lot.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 namespace velorand::transmission::test {
 
@@ -59,9 +62,13 @@ class AvecLotsPrets : public AvecFacturesSignees {
     f.write(contenu);
   }
   // A companion as the mail decoder writes it: the sender parsed from the
-  // header in its first section, then the message text.
-  static QByteArray Compagnon(const QByteArray& de, const QByteArray& message = "corps\r\n") {
-    return "[Velorand]\r\nEmetteur=" + de + "\r\nSujet=ARL\r\n\r\n\r\n[Message]\r\n" + message;
+  // header in its first section, with the envelope sender the server recorded
+  // (by default the announced sender's own address), then the message text.
+  static QByteArray Compagnon(const QByteArray& de, const QByteArray& message = "corps\r\n",
+                              const std::optional<QByteArray>& enveloppe = std::nullopt) {
+    const QByteArray retour = enveloppe ? *enveloppe : AdresseNue(QString::fromLatin1(de)).toLatin1();
+    return "[Velorand]\r\nEmetteur=" + de + "\r\nSujet=ARL\r\n" +
+           (retour.isEmpty() ? QByteArray() : "ReturnPath=" + retour + "\r\n") + "\r\n\r\n[Message]\r\n" + message;
   }
   // An acknowledgement block of the SSV stand-in's format.
   static QByteArray Bloc(const QString& lot, const QString& emetteur, const QString& type = {}, const QString& code = {},

@@ -106,7 +106,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   Ecrire(in + QStringLiteral("RSP00001"), "RSP");  // no practitioner row gives its mailbox an identification: it waits
   Ecrire(in + QStringLiteral("ETR00001"), Compagnon("rsp@cpam961.assurance-maladie.fr"));
   Ecrire(in + QStringLiteral("CNV00001"), "C;1;2\r\n");
-  Ecrire(in + QStringLiteral("ETC00001"), "[Velorand]\r\nEmetteur=Mutuelle <Conv@Mutuelle.fr>\r\n\r\n[Message]\r\n");
+  Ecrire(in + QStringLiteral("ETC00001"), "[Velorand]\r\nEmetteur=Mutuelle <Conv@Mutuelle.fr>\r\nReturnPath=conv@mutuelle.fr\r\n\r\n[Message]\r\n");
   Ecrire(in + QStringLiteral("CNV00002"), "C;1;2\r\n");
   Ecrire(in + QStringLiteral("ETC00002"), "[Velorand]\r\nEmetteur=conv@mutuelle.fr.pirate.net\r\n\r\n[Message]\r\n");
   EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "Conventions",
@@ -285,6 +285,64 @@ TEST_P(Reception, UnARLNAgitQueSurLesLotsDesEmetteursDeSaBoite) {
                 .arg(NumeroBAL(emetteur)));
 }
 
+// An acknowledgement whose From names the insurer but whose envelope sender
+// the server recorded is elsewhere waits, naming both addresses; with the
+// verdict setting, only a DKIM or SPF pass of the server's own name counts.
+TEST_P(Reception, UnFromUsurpeAttendSansEtreApplique) {
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  const QList<qint32> lots = Lots(3);
+  const QString emetteur = Emetteur(lots[0]);
+  for (qint32 l : lots) Envoye(l);
+  const QString in = Dossier(lots[0], DossierBAL::In);
+  const QByteArray caisse = "arl@cpam961.assurance-maladie.fr";
+  const QByteArray refus = Bloc(NoLot(lots[0]), emetteur, QStringLiteral("1"), QStringLiteral("1001"),
+                                QStringLiteral("FAUX REFUS"));
+  Ecrire(in + QStringLiteral("ARL00001"), refus);
+  Ecrire(in + QStringLiteral("ETA00001"), Compagnon(caisse, "corps\r\n", QByteArray("intrus@evil.example")));
+  Ecrire(in + QStringLiteral("ARL00002"), refus);
+  Ecrire(in + QStringLiteral("ETA00002"), Compagnon(caisse, "Return-Path: <arl@cpam961.assurance-maladie.fr>\r\n",
+                                                    QByteArray()));
+  OptionsReception o;
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 0);
+  EXPECT_EQ(Etat(lots[0]), 3);
+  EXPECT_EQ(Drapeau(lots[0], "SDES_ARL"), 0);
+  EXPECT_EQ(ErreursLot(lots[0]), 0);
+  for (const char* nom : {"ARL00001", "ARL00002"}) {
+    EXPECT_FALSE(Enregistre(QLatin1String(nom))) << nom;
+    EXPECT_TRUE(QFile::exists(in + QLatin1String(nom))) << nom;
+    EXPECT_EQ(Texte(QStringLiteral("SELECT ERSP_LIBELLE FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"), {QLatin1String(nom)}),
+              QStringLiteral("Fichier reçu en attente : expéditeur non reconnu ") + QLatin1String(caisse))
+        << nom;
+  }
+  const QString remarques =
+      Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'ARL00001'"));
+  EXPECT_TRUE(remarques.contains(QStringLiteral("intrus@evil.example")) && remarques.contains(QLatin1String(caisse)))
+      << remarques.toStdString();
+  // A second run: still waiting, one error per file.
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 0);
+  EXPECT_EQ(Erreurs(QStringLiteral("ARL00001")), 1);
+
+  // The server's verdict required: a forged pass of its name below its own fail does not count.
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification", QStringLiteral("mx.cabinet.fr"));
+  const QByteArray accepte = Bloc(NoLot(lots[1]), emetteur);
+  Ecrire(in + QStringLiteral("ARL00003"), accepte);
+  Ecrire(in + QStringLiteral("ETA00003"),
+         "[Velorand]\r\nEmetteur=" + caisse + "\r\nReturnPath=" + caisse +
+             "\r\nAuthResults1=mx.cabinet.fr; spf=fail smtp.mailfrom=" + caisse +
+             "\r\nAuthResults2=mx.cabinet.fr; dkim=pass header.d=cpam961.assurance-maladie.fr\r\n\r\n[Message]\r\n");
+  Ecrire(in + QStringLiteral("ARL00004"), Bloc(NoLot(lots[2]), emetteur));
+  Ecrire(in + QStringLiteral("ETA00004"),
+         "[Velorand]\r\nEmetteur=" + caisse + "\r\nReturnPath=" + caisse +
+             "\r\nAuthResults1=autre.example; dkim=fail\r\nAuthResults2=MX.cabinet.fr 1; dkim=pass (ok) "
+             "header.d=assurance-maladie.fr; spf=pass smtp.mailfrom=" + caisse + "\r\n\r\n[Message]\r\n");
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 1);
+  EXPECT_EQ(Etat(lots[1]), 3);
+  EXPECT_EQ(Etat(lots[2]), 4);
+  EXPECT_TRUE(Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'ARL00003'"))
+                  .contains(QStringLiteral("ni DKIM ni SPF")));
+}
+
 // A 100,000-digit invoice number stops its file with a message that shows
 // the number's start only, in the journal and in the processing error.
 TEST_P(Reception, UnNumeroDeFactureDeCentMilleChiffresEstCoupe) {
@@ -362,6 +420,40 @@ TEST(Expediteurs, CompagnonEtConfianceCNV) {
   EXPECT_TRUE(EmetteurCNVDeConfiance(QStringLiteral("qui@mut.fr"), QStringLiteral("@mut.fr")));
   EXPECT_FALSE(EmetteurCNVDeConfiance(QStringLiteral("qui@sous.mut.fr"), QStringLiteral("@mut.fr")));
   EXPECT_FALSE(EmetteurCNVDeConfiance(QString(), QStringLiteral(",;")));
+}
+
+TEST(Expediteurs, EnveloppeQuiGarantitLExpediteur) {
+  struct Cas {
+    const char* nom;
+    QByteArray section;
+    const char* serveur;
+    bool garanti;
+  };
+  const QByteArray de = "[Velorand]\r\nEmetteur=Caisse <arl@caisse.fr>\r\n";
+  const std::vector<Cas> cas{
+      {"meme adresse", de + "ReturnPath=arl@caisse.fr\r\n", "", true},
+      {"sous-domaine de rebond", de + "ReturnPath=<bounce@rebonds.caisse.fr>\r\n", "", true},
+      {"autre domaine", de + "ReturnPath=intrus@evil.example\r\n", "", false},
+      {"domaine parent", de + "ReturnPath=x@fr\r\n", "", false},
+      {"suffixe trompeur", de + "ReturnPath=x@caisse.fr.evil.example\r\n", "", false},
+      {"enveloppe vide", de + "ReturnPath=\r\n", "", false},
+      {"enveloppe dans le texte seulement", de + "\r\n[Message]\r\nReturnPath=arl@caisse.fr\r\n", "", false},
+      {"dkim du domaine", de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; dkim=pass header.d=caisse.fr\r\n", "mx.fr",
+       true},
+      {"spf de l'enveloppe", de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; spf=pass smtp.mailfrom=arl@caisse.fr\r\n",
+       "mx.fr", true},
+      {"dkim d'un autre domaine", de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; dkim=pass header.d=evil.example\r\n",
+       "mx.fr", false},
+      {"verdict d'un autre serveur",
+       de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.evil; dkim=pass header.d=caisse.fr\r\n", "mx.fr", false},
+      {"aucun verdict", de + "ReturnPath=arl@caisse.fr\r\n", "mx.fr", false},
+      {"echec en commentaire", de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; dkim=fail (dkim=pass header.d=caisse.fr)\r\n",
+       "mx.fr", false},
+  };
+  for (const Cas& c : cas)
+    EXPECT_EQ(RaisonExpediteurNonGaranti(c.section, QStringLiteral("arl@caisse.fr"), QLatin1String(c.serveur)).isEmpty(),
+              c.garanti)
+        << c.nom;
 }
 
 TEST(LotsSansARL, EtatSelonLeDelaiEtLesEnvois) {

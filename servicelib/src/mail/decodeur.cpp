@@ -89,6 +89,14 @@ std::string UneLigne(std::string v) {
   return v;
 }
 
+std::string SansBlancsAutour(std::string v) {
+  const char* blancs = " \t\r\n";
+  v.erase(0, v.find_first_not_of(blancs));
+  const std::size_t fin = v.find_last_not_of(blancs);
+  v.erase(fin == std::string::npos ? 0 : fin + 1);
+  return v;
+}
+
 std::string SectionInReplyTo(const std::string& contenu, const std::string& majuscules) {
   const std::string marque = "IN-REPLY-TO: ";
   auto p = majuscules.find(marque);
@@ -310,7 +318,8 @@ class Decodeur {
         const std::string texteCompagnon =
             "[Velorand]\r\nEmetteur=" + UneLigne(emetteur) + "\r\nSujet=" + UneLigne(sujet) + "\r\nDate=" +
             UneLigne(date) + "\r\nType=" + UneLigne(type) + "\r\nContenu=" + UneLigne(contenu) + "\r\nDisposition=" +
-            UneLigne(ExtraireValeurEntete("Content-Disposition:", texte, n ? n : 1)) + "\r\n\r\n\r\n[Message]\r\n" + texte;
+            UneLigne(ExtraireValeurEntete("Content-Disposition:", texte, n ? n : 1)) + "\r\n" +
+            LignesEnveloppe(LireEnveloppeRecue(texte)) + "\r\n\r\n[Message]\r\n" + texte;
         const char* genre = norme ? "ETC" : contenu[0] == 'A' ? "ETA" : "ETR";
         if (!lot.AjouterCompagnon(compagnon(genre), texteCompagnon)) return ftua::kEnregistrement;
       }
@@ -373,6 +382,48 @@ std::string ExtraireValeurEntete(const std::string& nom, const std::string& text
   v.erase(0, v.find_first_not_of(blancs));
   v.erase(v.find_last_not_of(blancs) + 1);
   return v;
+}
+
+EnveloppeRecue LireEnveloppeRecue(const std::string& texte) {
+  EnveloppeRecue e;
+  // The header's fields, unfolded, up to the first empty line.
+  std::vector<std::string> champs;
+  std::size_t p = 0;
+  while (p < texte.size()) {
+    std::size_t fin = texte.find('\n', p);
+    if (fin == std::string::npos) fin = texte.size();
+    std::string ligne = texte.substr(p, fin - p);
+    p = fin + 1;
+    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+    if (ligne.empty()) break;
+    if ((ligne[0] == ' ' || ligne[0] == '\t') && !champs.empty()) champs.back() += " " + SansBlancsAutour(ligne);
+    else champs.push_back(ligne);
+  }
+  bool retour = false;
+  for (const std::string& c : champs) {
+    const std::size_t deux = c.find(':');
+    if (deux == std::string::npos) continue;
+    const std::string nom = Minuscules(SansBlancsAutour(c.substr(0, deux)));
+    const std::string valeur = SansBlancsAutour(c.substr(deux + 1));
+    // The server writes its own above whatever the sender wrote: the first one is its.
+    if (nom == "return-path" && !retour) {
+      retour = true;
+      const std::size_t a = valeur.find('<'), b = valeur.find('>', a == std::string::npos ? 0 : a);
+      e.retourChemin = SansBlancsAutour(a != std::string::npos && b != std::string::npos ? valeur.substr(a + 1, b - a - 1)
+                                                                                          : valeur);
+    } else if (nom == "authentication-results" && e.authentifications.size() < 16) {
+      e.authentifications.push_back(valeur);
+    }
+  }
+  return e;
+}
+
+std::string LignesEnveloppe(const EnveloppeRecue& e) {
+  std::string s;
+  if (!e.retourChemin.empty()) s += "ReturnPath=" + UneLigne(e.retourChemin) + "\r\n";
+  for (std::size_t i = 0; i < e.authentifications.size(); ++i)
+    s += "AuthResults" + std::to_string(i + 1) + "=" + UneLigne(e.authentifications[i]) + "\r\n";
+  return s;
 }
 
 int32_t DecoderMessagesRecus(const std::string& dossierSource, const std::string& motif, const std::string& dossierIn,

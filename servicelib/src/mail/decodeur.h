@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace orvosv::messagerie {
 
@@ -32,5 +33,18 @@ std::string NommerFichierRecuHors(const std::string& contenu, const std::string&
 // The value of the n-th (from 1) occurrence of a header, found without case,
 // up to the end of its line, without surrounding blanks; empty if none.
 std::string ExtraireValeurEntete(const std::string& nom, const std::string& texte, int n);
+
+// What the receiving mail server recorded at the top of a message's header:
+// the first Return-Path (the envelope sender, its bare address; empty for
+// "<>" or none) and every Authentication-Results, unfolded, in order (at most
+// 16). Only the header block is read, never the body.
+struct EnveloppeRecue {
+  std::string retourChemin;
+  std::vector<std::string> authentifications;
+};
+EnveloppeRecue LireEnveloppeRecue(const std::string& texte);
+// Those particulars as companion lines: "ReturnPath=" and "AuthResults<n>=",
+// one line each, CR LF ended; nothing for what is empty.
+std::string LignesEnveloppe(const EnveloppeRecue& e);
 
 }  // namespace orvosv::messagerie

@@ -172,6 +172,12 @@ std::string SectionMessage(const Message& m) {
   return s;
 }
 
+// The companion's opening section: the message's particulars and what the
+// receiving server recorded of its envelope (read by the sender check).
+std::string SectionCompagnon(const Message& m) {
+  return SectionMessage(m) + messagerie::LignesEnveloppe({m.retourChemin, m.authentifications});
+}
+
 std::string TexteRapport(const Rapport& r) {
   std::string s = "\r\n[Report]\r\n";
   Ligne(s, "Date=", r.date);
@@ -270,7 +276,7 @@ int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::st
       return true;
     };
     if (CommencePar(description, "ARL") || CommencePar(description, "RSP")) {
-      if (etx && !compagnon(description[0] == 'A' ? "ETA" : "ETR", SectionMessage(*message)))
+      if (etx && !compagnon(description[0] == 'A' ? "ETA" : "ETR", SectionCompagnon(*message)))
         return echec(Compagnon(recu, description[0] == 'A' ? "ETA" : "ETR"));
     } else if (CommencePar(description, "SERVICE/FICHIER_NORME")) {
       std::string texte = "[Velorand]\r\n";
@@ -282,7 +288,7 @@ int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::st
       cle("Date", message->date);
       cle("Type", partie->type);
       cle("Contenu", partie->description);
-      texte += "Disposition=\r\n";
+      texte += "Disposition=\r\n" + messagerie::LignesEnveloppe({message->retourChemin, message->authentifications});
       if (!compagnon("ETC", texte + "\r\n\r\n" + SectionMessage(*message))) return echec(Compagnon(recu, "ETC"));
     } else if (CommencePar(description, "SERVICE") && !message->inReplyTo.empty()) {
       const std::string section = std::string(FinitParFinDeLigne(temporaire) ? "" : "\r\n") +

@@ -15,6 +15,7 @@
 
 #include "frame/contexte.h"
 #include "mail/canal.h"
+#include "mail/decodeur.h"
 #include "rss/etat.h"
 #include "internet/mime.h"
 #include "velorand/secret.h"
@@ -556,6 +557,9 @@ std::unique_ptr<Message> RSS_SMTP_FetchMessage(Session* s, long numero) {
   m->date = Entete(objet, "Date");
   m->inReplyTo = Entete(objet, "In-Reply-To");
   m->expediteur = PremiereAdresse(g_mime_message_get_from(gm));
+  messagerie::EnveloppeRecue enveloppe = messagerie::LireEnveloppeRecue(texte);
+  m->retourChemin = std::move(enveloppe.retourChemin);
+  m->authentifications = std::move(enveloppe.authentifications);
   InternetAddressList* pour = g_mime_message_get_to(gm);
   for (int i = 0; pour && i < internet_address_list_length(pour); ++i)
     if (std::string a = PremiereAdresse(pour, i); !a.empty()) m->destinataires.push_back(a);

@@ -69,6 +69,9 @@ struct Message {
   Contexte* contexte = nullptr;
   std::string date, inReplyTo, expediteur, enveloppe, sujet;
   std::vector<std::string> destinataires;
+  // The receiving server's Return-Path and Authentication-Results lines.
+  std::string retourChemin;
+  std::vector<std::string> authentifications;
   int notification = 0;
   std::vector<std::unique_ptr<PartieCorps>> parties;
   ~Message();

@@ -94,7 +94,7 @@ TEST_F(ReglagesConventions, UnFichierDUneAdresseGardeeEstPrisAuProchainRun) {
   for (int i = 0; i < 22; ++i) champs << N("x");
   const QByteArray ligne = "C;" + champs.mid(1).join(u';').toLatin1() + "\r\n";
   Ecrire(in + N("CNV00001"), ligne);
-  Ecrire(in + N("ETC00001"), "[Velorand]\r\nEmetteur=Mutuelle A <Conv@Mut-A.fr>\r\n\r\n[Message]\r\n");
+  Ecrire(in + N("ETC00001"), "[Velorand]\r\nEmetteur=Mutuelle A <Conv@Mut-A.fr>\r\nReturnPath=conv@mut-a.fr\r\n\r\n[Message]\r\n");
   Ecrire(in + N("CNV00002"), ligne);
   Ecrire(in + N("ETC00002"), "[Velorand]\r\nEmetteur=pirate@mut-a.fr.example\r\n\r\n[Message]\r\n");
   OptionsReception o;
