@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -143,7 +144,8 @@ class BaseReference {
     db.setDatabaseName(chemin);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     QSqlQuery essai(db);
-    if (!db.open() || !essai.exec(QStringLiteral("select count(*) from sqlite_master")))
+    if (db.open()) data::InstallerComparaisonTextes(db);
+    if (!db.isOpen() || !essai.exec(QStringLiteral("select count(*) from sqlite_master")))
       throw Erreur(kErreurReference,
                    QStringLiteral("Le fichier %1 n'est pas une base de référence lisible.").arg(chemin));
     tables_ = db.tables(QSql::AllTables);
@@ -165,19 +167,53 @@ class BaseReference {
     throw Erreur(kErreurReference, QStringLiteral("La table %1 manque dans la base de référence %2.").arg(nom, chemin_));
   }
   void verifierColonnes(const QString& table, const QStringList& colonnes) const {
-    const QSqlRecord r = db().record(table);
+    // table_xinfo, unlike the driver's record, lists generated columns too.
+    QStringList presentes;
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("pragma table_xinfo(%1)")
+                    .arg(db().driver()->escapeIdentifier(table, QSqlDriver::TableName))))
+      echec(q, table);
+    while (q.next()) presentes << q.value(1).toString();
     for (const QString& c : colonnes) {
-      bool trouve = false;
-      for (int i = 0; i < r.count() && !trouve; ++i) trouve = r.fieldName(i).compare(c, Qt::CaseInsensitive) == 0;
-      if (!trouve)
+      if (!presentes.contains(c, Qt::CaseInsensitive))
         throw Erreur(kErreurReference, QStringLiteral("La colonne %1 de la table %2 manque dans la base de référence %3.")
                                            .arg(c, table, chemin_));
     }
   }
+  // SQLite's own check of the whole file, before anything is read: a damaged
+  // page stops a table's read part-way, and the rows before it look complete.
+  void verifierIntegrite(const QString& cible) const {
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    QStringList defauts;
+    if (q.exec(QStringLiteral("pragma quick_check"))) {
+      while (q.next() && defauts.size() < 3)
+        if (q.value(0).toString() != QLatin1String("ok")) defauts << q.value(0).toString();
+    }
+    if (q.lastError().isValid()) defauts << q.lastError().text();
+    if (!defauts.isEmpty())
+      throw Erreur(kErreurReference, QStringLiteral("La base de référence %1 est endommagée (%2) : la table %3 n'a pas "
+                                                    "été mise à jour.")
+                                         .arg(chemin_, defauts.join(QStringLiteral(" ; ")), cible));
+  }
   bool vide(const QString& table) const {
     QSqlQuery q(db());
     if (!q.exec(QStringLiteral("select 1 from %1 limit 1").arg(table))) echec(q, table);
-    return !q.next();
+    if (q.next()) return false;
+    if (q.lastError().isValid()) echec(q, table);
+    return true;
+  }
+  // The next row of a read; a read that fails raises Erreur naming the table
+  // and the row, so that the unit rolls back instead of keeping a table cut short.
+  bool suivante(QSqlQuery& q, const QString& table, int& ligne, const QString& cible) const {
+    if (q.next()) {
+      ++ligne;
+      return true;
+    }
+    if (!q.lastError().isValid()) return false;
+    throw Erreur(kErreurReference, QStringLiteral("La ligne %1 de la table %2 de la base de référence %3 ne peut être "
+                                                  "lue : %4. La table %5 est restée comme avant.")
+                                       .arg(QString::number(ligne + 1), table, chemin_, q.lastError().text(), cible));
   }
   // Every row of the table, the columns in their order, in stored order.
   QSqlQuery lire(const QString& table, const QStringList& colonnes) const {
@@ -237,6 +273,8 @@ struct Copie {
   BilanMaj bilan;
   int ligne = 0;
 
+  bool suivante(QSqlQuery& q) { return ref.suivante(q, source, ligne, texte(bloc.table)); }
+
   int supprimer(const QString& sql, const QVariantList& v = {}) {
     QSqlQuery q = b.executer(sql, v);
     return q.numRowsAffected() > 0 ? q.numRowsAffected() : 0;
@@ -248,8 +286,7 @@ struct Copie {
     if (renumeroter) cibles.prepend(QStringLiteral("numero"));
     const QString sql = insertion(texte(bloc.table), cibles);
     QSqlQuery q = ref.lire(source, noms);
-    while (q.next()) {
-      ++ligne;
+    while (suivante(q)) {
       QVariantList v = valeurs(q, noms.size());
       if (renumeroter) v.prepend(ligne);
       b.executerPreparee(sql, v);
@@ -261,8 +298,7 @@ struct Copie {
     QSqlQuery q = ref.lire(source, noms);
     const int iSpecialite = noms.indexOf(QStringLiteral("specialite"));
     const int iActe = noms.indexOf(QStringLiteral("acte_saisi"));
-    while (q.next()) {
-      ++ligne;
+    while (suivante(q)) {
       QVariantList v = valeurs(q, noms.size());
       // The key is looked up as text, a Null as the empty text, and stored so.
       v[iSpecialite] = nzChaine(v[iSpecialite]);
@@ -279,8 +315,7 @@ struct Copie {
     const QString modification =
         QStringLiteral("update orgadest set %1 where id = ?").arg(affectations.join(QLatin1Char(',')));
     QSqlQuery q = ref.lire(source, noms);
-    while (q.next()) {
-      ++ligne;
+    while (suivante(q)) {
       const QVariantList v = valeurs(q, noms.size());
       QSqlQuery t = b.executer(QStringLiteral("select id, regime, caisse, centre, libelle, destinataire, centreinfo "
                                               "from orgadest where regime = ? and caisse = ? and centre = ? order by id"),
@@ -311,8 +346,7 @@ struct Copie {
     if (niveau >= 160) bilan.supprimees += supprimer(QStringLiteral("delete from mutcorresp"));
     const QString sql = insertion(QStringLiteral("mutcorresp"), noms);
     QSqlQuery q = ref.lire(source, noms);
-    while (q.next()) {
-      ++ligne;
+    while (suivante(q)) {
       const QVariantList v = valeurs(q, noms.size());
       QSqlQuery t = b.executer(QStringLiteral("select id from mutcorresp where mutnum = ? and regcaicen = ? order by id"),
                                {nonNul(nzChaine(v[0]).trimmed()), nonNul(nzChaine(v[1]).trimmed())});
@@ -343,8 +377,7 @@ struct Copie {
       cibles << QStringLiteral("specialite");
       const QString sql = insertion(QStringLiteral("mutuelles4"), cibles);
       QSqlQuery q = ref.lire(source, copies);
-      while (q.next()) {
-        ++ligne;
+      while (suivante(q)) {
         QVariantList v = valeurs(q, copies.size());
         v << specialite;
         b.executerPreparee(sql, v);
@@ -357,8 +390,7 @@ struct Copie {
       if (cibleVide) {
         const QString sql = insertion(QStringLiteral("mutuelles4"), copies);
         QSqlQuery q = ref.lire(source, copies);
-        while (q.next()) {
-          ++ligne;
+        while (suivante(q)) {
           b.executerPreparee(sql, valeurs(q, copies.size()));
           ++bilan.ajoutees;
         }
@@ -367,8 +399,7 @@ struct Copie {
         const QString sql = insertion(QStringLiteral("mutuelles4"), noms);
         const int iSignataire = noms.indexOf(QStringLiteral("identsignataire"));
         QSqlQuery q = ref.lire(source, noms);
-        while (q.next()) {
-          ++ligne;
+        while (suivante(q)) {
           const QVariantList v = valeurs(q, noms.size());
           const QString signataire = nzChaine(v[iSignataire]);
           if (signataire.isEmpty()) continue;
@@ -413,6 +444,7 @@ BilanMaj MajTablesReference(data::BasesDonnees& bases, Dialogues& dialogues, con
   const Bloc* bloc = blocDuMode(mode);
   if (!bloc) throw Erreur(5, QStringLiteral("Cette table n'est pas paramétrable."));
   BaseReference ref(cheminReference);
+  ref.verifierIntegrite(texte(bloc->table));
   const int niveau = NiveauSchema(ref.tables());
   if (progression) progression(texte(bloc->progression));
   Copie c{bases, ref, *bloc, niveau, specialiteImport, ref.table(texte(bloc->table)), {}, {}};

@@ -15,6 +15,23 @@
 
 namespace velorand::settings::test {
 
+// mutuelles4 in its stored order, without numero.
+inline const QStringList& ColonnesMutuelles() {
+  static const QStringList k = [] {
+    QStringList c;
+    for (const char* n :
+         {"numcontrat", "typecontrat", "convent", "typeps", "typepresta", "presta", "stmalpres", "malpres", "stnrpres",
+          "nrres", "ortpres", "phres", "stratlimit", "tauxlimit", "limite1", "limforfait", "franchise", "seuil",
+          "typassure", "obsstrateg", "obslimit", "specialite", "identsignataire", "libellesignataire",
+          "libelleorganisme", "typeconvention", "criteresecondaire", "typeaccord", "Routage", "hote", "domaine", "oper",
+          "aiguillageSTS", "activationsts", "dreannul", "dremodif", "conventiongroupee", "attestationpapier",
+          "mutnumcorresp"})
+      c << QString::fromLatin1(n);
+    return c;
+  }();
+  return k;
+}
+
 class BaseReferenceTest {
  public:
   BaseReferenceTest(const QString& chemin, int niveau) : chemin_(chemin), nom_(QUuid::createUuid().toString()) {
