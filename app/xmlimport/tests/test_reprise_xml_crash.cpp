@@ -1,0 +1,163 @@
+// A crash at any instant of taking a care-sheet file loses no file and
+// imports none twice: a child takes the files of a drop folder one per tick
+// and is killed (SIGKILL) at chosen instants: as soon as a file shows in
+// xml/encours (between the two moves), as soon as a file taken again after a
+// crash shows marked there, and after a seeded random delay. After each kill
+// every file dropped is, whole, in exactly one place (the drop
+// folder, xml/encours, xml/traites or xml/refuses), and no sheet the child
+// reported imported is reported twice or missing from xml/traites. A last
+// run, left to end, empties the drop folder and xml/encours.
+// VELORAND_TOURS_CRASH sets the number of rounds (default 18).
+#include "common/profil.h"
+#include "xmlimport/fichier_xml.h"
+
+#include <velorand_testing.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace velorand::importxml {
+namespace {
+
+class RepriseXmlCrash : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir().mkpath(depot));
+    QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QDir().mkpath(racine + QStringLiteral("/etc")));
+    EcrireTexte(racine + QStringLiteral("/etc/vlsoin.ini"), "options", "attentexml", QStringLiteral("0"));
+  }
+
+  static QByteArray debut(const QByteArray& nom) { return "<TRFSE><BENEF><NOM>" + nom + "</NOM></BENEF>"; }
+  static QByteArray fin() { return QByteArray(6, ' ') + "</TRFSE>\r\n"; }
+
+  // A sheet large enough for its reading to leave a window between the moves.
+  void deposer() {
+    const QByteArray nom = "F" + QByteArray::number(static_cast<int>(deposes.size()) + 100);
+    const QByteArray octets = debut(nom) + QByteArray(TailleMaxFichierXML - 100, ' ') + fin();
+    QFile f(depot + u'/' + QString::fromLatin1(nom) + QStringLiteral(".xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(octets), octets.size());
+    deposes[nom] = octets.size();
+  }
+
+  QString xml(const char* sous) const { return racine + QStringLiteral("/xml/") + QLatin1String(sous); }
+  static QStringList fichiers(const QString& dossier) {
+    return QDir(dossier).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  }
+
+  // Where each sheet is: its name -> the folders holding it.
+  std::map<QByteArray, QStringList> places() const {
+    std::map<QByteArray, QStringList> ou;
+    for (const QString& dossier : {depot, xml("encours"), xml("traites"), xml("refuses")})
+      for (const QString& n : fichiers(dossier)) {
+        // The name, the size and both ends: enough to tell a sheet whole.
+        QFile f(dossier + u'/' + n);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << n.toStdString();
+        const QByteArray tete = f.read(64);
+        f.seek(f.size() - fin().size());
+        const QByteArray nom = tete.mid(19, 4);
+        const auto d = deposes.find(nom);
+        EXPECT_TRUE(d != deposes.end() && d->second == f.size() && tete.startsWith(debut(nom)) && f.readAll() == fin())
+            << "fichier altéré : " << n.toStdString();
+        ou[nom] << dossier;
+      }
+    return ou;
+  }
+
+  void verifier(const char* quand) {
+    SCOPED_TRACE(quand);
+    const auto ou = places();
+    for (const auto& [nom, taille] : deposes) {
+      const auto p = ou.find(nom);
+      ASSERT_TRUE(p != ou.end()) << nom.toStdString() << " perdu";
+      EXPECT_EQ(p->second.size(), 1) << nom.toStdString() << " : " << p->second.join(u' ').toStdString();
+    }
+    QFile f(progres);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    std::map<QByteArray, int> importes;
+    for (const QByteArray& ligne : f.readAll().split('\n'))
+      if (!ligne.isEmpty()) ++importes[ligne];
+    for (const auto& [nom, fois] : importes) {
+      EXPECT_EQ(fois, 1) << nom.toStdString() << " importé " << fois << " fois";
+      const auto p = ou.find(nom);
+      EXPECT_TRUE(p != ou.end() && p->second == QStringList{xml("traites")}) << nom.toStdString();
+    }
+  }
+
+  QProcess* lancer() {
+    enfant = std::make_unique<QProcess>();
+    enfant->start(QStringLiteral(VELORAND_BIN_DIR "/velorand_xmlimport_preneur"),
+                  {racine, depot + QStringLiteral("/*.xml"), progres});
+    EXPECT_TRUE(enfant->waitForStarted(10000));
+    return enfant.get();
+  }
+
+  // Waits, bounded, for a file of xml/encours whose name ends so.
+  bool attendreEnCours(const QString& fin) const {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000 && enfant->state() == QProcess::Running) {
+      for (const QString& n : fichiers(xml("encours")))
+        if (n.endsWith(fin)) return true;
+      QThread::usleep(200);
+    }
+    return false;
+  }
+
+  velorand::testing::TempWorkspace espace;
+  const QString racine = QString::fromStdString(espace.root());
+  const QString depot = racine + QStringLiteral("/depot");
+  const QString progres = racine + QStringLiteral("/progres.txt");
+  std::map<QByteArray, qint64> deposes;  // name -> size
+  std::unique_ptr<QProcess> enfant;
+};
+
+TEST_F(RepriseXmlCrash, AucunFichierPerduNiImporteDeuxFois) {
+  const int tours = qEnvironmentVariableIsSet("VELORAND_TOURS_CRASH") ? qEnvironmentVariableIntValue("VELORAND_TOURS_CRASH") : 18;
+  std::mt19937 alea(33);
+  std::uniform_int_distribution<int> delai(0, 60);
+  int entreDeuxMouvements = 0, pendantLaReprise = 0;
+  for (int tour = 0; tour < tours; ++tour) {
+    while (fichiers(depot).size() < 3) deposer();
+    lancer();
+    const QString marque = QLatin1String(MarqueReprise);
+    bool dansLaFenetre = false;
+    if (tour % 3 == 0) {
+      dansLaFenetre = attendreEnCours(QStringLiteral(".xml"));
+    } else if (tour % 3 == 1) {
+      dansLaFenetre = attendreEnCours(marque);
+    } else {
+      QThread::msleep(static_cast<unsigned long>(delai(alea)));
+    }
+    enfant->kill();
+    ASSERT_TRUE(enfant->waitForFinished(10000));
+    ASSERT_NE(enfant->exitStatus() == QProcess::NormalExit ? enfant->exitCode() : 0, 2)
+        << enfant->readAllStandardError().toStdString();
+    // Killed before the file left xml/encours.
+    if (dansLaFenetre && !fichiers(xml("encours")).isEmpty()) ++(tour % 3 == 0 ? entreDeuxMouvements : pendantLaReprise);
+    verifier(("tour " + std::to_string(tour)).c_str());
+  }
+
+  lancer();
+  ASSERT_TRUE(enfant->waitForFinished(45000));
+  EXPECT_EQ(enfant->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(enfant->exitCode(), 0) << enfant->readAllStandardError().toStdString();
+  verifier("fin");
+  EXPECT_TRUE(fichiers(depot).isEmpty());
+  EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+  // Killed while taking a file, and again while taking it back: set aside, not lost.
+  EXPECT_GT(entreDeuxMouvements, 0);
+  EXPECT_GT(pendantLaReprise, 0);
+  EXPECT_FALSE(fichiers(xml("refuses")).isEmpty());
+}
+
+}  // namespace
+}  // namespace velorand::importxml
