@@ -28,11 +28,12 @@ The instructions (JSON):
                                         "rsp": "payer" | "rejeter" | "rien"}}
                       a lot not named is accepted and paid
   compresser_retours  the answers' parts gzipped with "/Z" (default false)
-  forgeries           [{"genre": "expediteur" | "sections" | "non_base64" | "lot_inconnu" | "octets",
+  forgeries           [{"genre": "expediteur" | "from_usurpe" | "sections" | "non_base64" | "lot_inconnu" | "octets",
                         "depuis": address}]
                       "sections": from another domain, the message text posing as
                       the [RSS_Message] FromAddr / [Velorand] Emetteur lines;
-                      "non_base64": a return whose part is not base64
+                      "non_base64": a return whose part is not base64;
+                      "from_usurpe": the insurer's From, `depuis` as the envelope sender
 
 Exit status 0 when every check passed; each failed check is one line on
 standard error. `recevoir` and `repondre` print a JSON summary on standard output.
@@ -363,7 +364,7 @@ def rsp(message, consignes, numero_facture=None):
     return fichier_rsp(records)
 
 
-def envoyer(inst, depuis, sujet, parties, compresser, texte=None):
+def envoyer(inst, depuis, sujet, parties, compresser, texte=None, enveloppe=None):
     m = MIMEMultipart("mixed")
     m["From"] = depuis
     m["To"] = inst["praticien"]
@@ -381,7 +382,7 @@ def envoyer(inst, depuis, sujet, parties, compresser, texte=None):
         m.attach(p)
     hote, port = hote_port(inst["smtp"])
     with smtplib.SMTP(hote, port, timeout=15) as s:
-        s.sendmail(depuis, [inst["praticien"]], m.as_bytes())
+        s.sendmail(enveloppe or depuis, [inst["praticien"]], m.as_bytes())
 
 
 def sujet_reponse(message, genre):
@@ -419,6 +420,16 @@ def forger(inst, etat):
                       arl(message, {l["numero"]: {"arl": {"type": "1", "code": "1001", "libelle": "FAUX"}} for l in message["lots"]}))],
                     False)
             envoyer(inst, depuis, sujet_reponse(message, "RSP"), [("RSP/SV140601/X", rsp(message, {}))], False)
+        elif genre == "from_usurpe":
+            # The insurer's address in From, sent by anyone: only the envelope sender says who.
+            depuis = f.get("depuis", "intrus@evil.example")
+            envoyer(inst, message["caisse"], sujet_reponse(message, "ARL"),
+                    [("ARL/SV140601/%s" % message["lots"][0]["numero"],
+                      arl(message, {l["numero"]: {"arl": {"type": "1", "code": "1001", "libelle": "FAUX REFUS"}}
+                                    for l in message["lots"]}))],
+                    False, enveloppe=depuis)
+            envoyer(inst, message["caisse"], sujet_reponse(message, "RSP"),
+                    [("RSP/SV140601/%s" % message["lots"][0]["numero"], rsp(message, {}))], False, enveloppe=depuis)
         elif genre == "sections":
             # Another domain, whose message text poses as the sections that name the insurer as sender.
             depuis = f.get("depuis", "faussaire@autre.example")

@@ -3,7 +3,8 @@
 // peer (tests/pair_assureur, a program of its own that decodes everything
 // itself): signed invoices with their expected insurer payments → lots → a
 // run mails them → the peer checks every byte and answers → forged answers
-// first (unknown sender, a message text posing as the insurer's sender,
+// first (unknown sender, the insurer's From sent by another envelope sender,
+// a message text posing as the insurer's sender,
 // unknown lot, damaged bytes, a part not in base64) change nothing → the
 // true answers → lots accepted or refused, invoices acknowledged, return
 // rows equal to what the peer paid → the returns follow-up's reconciliation
@@ -28,6 +29,7 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
                                                          {"rsp", "rien"}}},
                            {NoLot(lots[2]), QJsonObject{{"rsp", "rejeter"}}}},
                QJsonArray{QJsonObject{{"genre", "expediteur"}, {"depuis", "intrus@ailleurs.example"}},
+                          QJsonObject{{"genre", "from_usurpe"}, {"depuis", "intrus@evil.example"}},
                           QJsonObject{{"genre", "sections"}, {"depuis", "faussaire@autre.example"}},
                           QJsonObject{{"genre", "non_base64"}},
                           QJsonObject{{"genre", "lot_inconnu"}}, QJsonObject{{"genre", "octets"}}});
@@ -57,7 +59,7 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   std::size_t avant = MessagesPraticien();
   const Sortie forge = Pair("forger");
   ASSERT_EQ(forge.code, 0) << forge.erreurs.toStdString();
-  AttendreMessages(avant, 8);
+  AttendreMessages(avant, 10);
   Run();
   for (qint32 lot : lots) EXPECT_EQ(Lot(lot), QStringLiteral("3/0/0")) << lot;
   for (qint32 f : {payee, refusee, rejetee}) {
@@ -66,6 +68,12 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   }
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
                    {QStringLiteral("Fichier reçu en attente : expéditeur non reconnu intrus@ailleurs.example")}),
+            2);
+  // The insurer's From sent by another envelope sender: waits, both addresses named, one error per file.
+  const QString usurpe = QStringLiteral("Fichier reçu en attente : expéditeur non reconnu ") + QString::fromStdString(caisse);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ? AND ERSP_REMARQUES LIKE "
+                                  "'%intrus@evil.example%'"),
+                   {usurpe}),
             2);
   // A message text posing as the sections that name the insurer: its own sender is the one named, one error per file.
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
@@ -96,6 +104,7 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   EXPECT_EQ(Retours(payee), QStringList{QStringLiteral("18.55|26.50|0.00")});
   EXPECT_TRUE(Retours(refusee).isEmpty());
   EXPECT_TRUE(Retours(rejetee).isEmpty());
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"), {usurpe}), 2);
   // The forged files from unknown senders still wait, never applied.
   for (const char* de : {"intrus@ailleurs.example", "faussaire@autre.example"})
     EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
