@@ -494,3 +494,20 @@ TEST(ErreursRSS, BoxTextsOfTheMailLayer) {
       << connexion;
   EXPECT_EQ(connexion.substr(connexion.size() - 12), "Erreur  (22)");
 }
+
+// What the receiving server recorded is read from the header alone: its
+// Return-Path (the first, above any the sender wrote) and its verdicts, unfolded.
+TEST(EnveloppeRecue, LueDansLEnteteSeulement) {
+  using orvosv::messagerie::LireEnveloppeRecue;
+  const auto e = LireEnveloppeRecue(
+      "Return-Path: <arl@caisse.fr>\r\nAuthentication-Results: mx.fr;\r\n\tdkim=pass header.d=caisse.fr\r\n"
+      "Return-Path: <intrus@evil.example>\r\nFrom: arl@caisse.fr\r\n\r\nReturn-Path: <x@y.fr>\r\n"
+      "Authentication-Results: mx.fr; spf=pass\r\n");
+  EXPECT_EQ(e.retourChemin, "arl@caisse.fr");
+  ASSERT_EQ(e.authentifications.size(), 1u);
+  EXPECT_EQ(e.authentifications[0], "mx.fr; dkim=pass header.d=caisse.fr");
+  EXPECT_EQ(orvosv::messagerie::LignesEnveloppe(e),
+            "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; dkim=pass header.d=caisse.fr\r\n");
+  EXPECT_EQ(LireEnveloppeRecue("Return-Path: <>\nFrom: a@b.fr\n\nx").retourChemin, "");
+  EXPECT_EQ(LireEnveloppeRecue("From: a@b.fr\r\n\r\nReturn-Path: <a@b.fr>\r\n").retourChemin, "");
+}
