@@ -1,4 +1,5 @@
 #include "acts/distribution_ccam.h"
+#include "common/fichiers.h"
 
 #include "acts/lookups_srt.h"
 #include "common/contexte.h"
@@ -56,7 +57,7 @@ bool LectureDistribution::ouvrir(const QString& chemin) {
   courant_ = -1;
   premierChange_ = 0;
   if (!QFileInfo(chemin).isFile()) return refuser(QStringLiteral("ce n'est pas un fichier lisible."));
-  if (!fichier_.open(QIODevice::ReadOnly)) return refuser(fichier_.errorString());
+  if (!fichier_.open(QIODevice::ReadOnly)) return refuser(TexteErreurFichier(fichier_));
   return true;
 }
 
@@ -85,7 +86,7 @@ LectureDistribution::Etat LectureDistribution::lire(int lignes) {
       while (!fichier_.atEnd() && fichier_.error() == QFileDevice::NoError && !fichier_.readLine(kLongueurLigne).endsWith('\n')) {
       }
     if (fichier_.error() != QFileDevice::NoError) {
-      refuser(QStringLiteral("ligne %1 : %2").arg(numero_).arg(fichier_.errorString()));
+      refuser(QStringLiteral("ligne %1 : %2").arg(numero_).arg(TexteErreurFichier(fichier_)));
       return Etat::Erreur;
     }
     while (octets.endsWith('\n') || octets.endsWith('\r')) octets.chop(1);

@@ -78,9 +78,84 @@ QString CauseEchecFichier(int erreur) {
     case ENOENT:
     case ENOTDIR:
       return QStringLiteral("dossier introuvable");
-    default:
-      return QStringLiteral("erreur système %1 (%2)").arg(erreur).arg(QString::fromLocal8Bit(std::strerror(erreur)));
+    default: {
+      QString t = TexteErreurSysteme(erreur);
+      t[0] = t[0].toLower();
+      return t;
+    }
   }
+}
+
+namespace {
+struct ErreurConnue {
+  int numero;
+  const char* texte;
+};
+constexpr ErreurConnue kErreursSysteme[] = {
+    {EACCES, "Permission refusée"},
+    {EPERM, "Opération non permise"},
+    {ENOENT, "Fichier ou dossier introuvable"},
+    {ENOTDIR, "Un élément du chemin n'est pas un dossier"},
+    {EISDIR, "C'est un dossier"},
+    {EEXIST, "Le fichier existe déjà"},
+    {ENOSPC, "Plus de place sur le disque"},
+    {EDQUOT, "Quota de disque dépassé"},
+    {EIO, "Erreur d'entrée-sortie"},
+    {EROFS, "Disque en lecture seule"},
+    {EBUSY, "Fichier ou périphérique occupé"},
+    {EMFILE, "Trop de fichiers ouverts"},
+    {ENFILE, "Trop de fichiers ouverts sur le système"},
+    {EFBIG, "Fichier trop volumineux"},
+    {ENAMETOOLONG, "Nom de fichier trop long"},
+    {ENOTEMPTY, "Dossier non vide"},
+    {ELOOP, "Trop de liens symboliques"},
+    {EXDEV, "Déplacement impossible entre deux disques"},
+    {EINTR, "Opération interrompue"},
+    {EAGAIN, "Ressource momentanément indisponible"},
+    {ENOMEM, "Mémoire insuffisante"},
+    {ETXTBSY, "Fichier en cours d'utilisation"},
+    {EINVAL, "Argument invalide"},
+    {ENXIO, "Périphérique introuvable"},
+    {ENODEV, "Périphérique introuvable"},
+    {ECONNREFUSED, "Connexion refusée"},
+    {ETIMEDOUT, "Délai de connexion dépassé"},
+};
+}  // namespace
+
+QString TexteErreurSysteme(int erreur) {
+  for (const ErreurConnue& e : kErreursSysteme)
+    if (e.numero == erreur) return QString::fromUtf8(e.texte);
+  return QStringLiteral("Erreur système %1").arg(erreur);
+}
+
+QString TexteErreurFichier(QFileDevice::FileError erreur, const QString& texteSysteme) {
+  // Qt words a system failure with strerror's (English) text, sometimes after its own.
+  for (const ErreurConnue& e : kErreursSysteme) {
+    const QString anglais = QString::fromLocal8Bit(std::strerror(e.numero));
+    if (!anglais.isEmpty() && texteSysteme.contains(anglais, Qt::CaseInsensitive)) return TexteErreurSysteme(e.numero);
+  }
+  switch (erreur) {
+    case QFileDevice::NoError: return QStringLiteral("Aucune erreur");
+    case QFileDevice::ReadError: return QStringLiteral("Erreur de lecture");
+    case QFileDevice::WriteError: return QStringLiteral("Erreur d'écriture");
+    case QFileDevice::FatalError: return QStringLiteral("Erreur grave du système de fichiers");
+    case QFileDevice::ResourceError: return QStringLiteral("Ressources insuffisantes (disque plein ?)");
+    case QFileDevice::OpenError: return QStringLiteral("Ouverture impossible");
+    case QFileDevice::AbortError: return QStringLiteral("Opération abandonnée");
+    case QFileDevice::TimeOutError: return QStringLiteral("Délai dépassé");
+    case QFileDevice::RemoveError: return QStringLiteral("Suppression impossible");
+    case QFileDevice::RenameError: return QStringLiteral("Renommage impossible");
+    case QFileDevice::PositionError: return QStringLiteral("Position impossible dans le fichier");
+    case QFileDevice::ResizeError: return QStringLiteral("Changement de taille impossible");
+    case QFileDevice::PermissionsError: return QStringLiteral("Permission refusée");
+    case QFileDevice::CopyError: return QStringLiteral("Copie impossible");
+    case QFileDevice::UnspecifiedError: break;
+  }
+  return QStringLiteral("Erreur inconnue");
+}
+
+QString TexteErreurFichier(const QFileDevice& fichier) {
+  return TexteErreurFichier(fichier.error(), fichier.errorString());
 }
 
 void EcrireFichierPourAutres(const QString& chemin, const QByteArray& octets) {

@@ -5,6 +5,7 @@
 
 #include "common/espace.h"
 
+#include <QFileDevice>
 #include <QString>
 
 namespace velorand {
@@ -35,6 +36,15 @@ QString RepertoireLog(const EspaceTravail& espace);
 void EcrireFichierPourAutres(const QString& chemin, const QByteArray& octets);
 // The cause of a failed file operation in French, from its errno.
 QString CauseEchecFichier(int erreur);
+
+// A system error in French, for the messages the user reads: from an errno
+// ("Permission refusée", "Fichier ou dossier introuvable", "Plus de place sur
+// le disque", "Erreur d'entrée-sortie"...), or from a file's last error
+// (its errorString(), the system's English text, read back to its errno;
+// else its QFileDevice::FileError).
+QString TexteErreurSysteme(int erreur);
+QString TexteErreurFichier(const QFileDevice& fichier);
+QString TexteErreurFichier(QFileDevice::FileError erreur, const QString& texteSysteme);
 
 // Splits a path ("\" or "/" separators): dossier ends with its separator,
 // extension has no dot. "C:\dir\file.txt" gives "C:\dir\", "file", "txt".

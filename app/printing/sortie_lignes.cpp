@@ -1,4 +1,5 @@
 #include "printing/sortie_lignes.h"
+#include "common/fichiers.h"
 
 #include "common/erreur.h"
 #include "common/profil.h"
@@ -75,7 +76,7 @@ TravailImpression::TravailImpression(TravailImpression&&) noexcept = default;
 TravailImpression::~TravailImpression() = default;
 
 void TravailImpression::ErreurFichier() {
-  const QString cause = fichier_ ? fichier_->errorString() : QString();
+  const QString cause = fichier_ ? TexteErreurFichier(*fichier_) : QString();
   fichier_.reset();  // the temporary file goes; the file in place stays whole
   throw Erreur(numeros::AccesFichier,
                QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(QFileInfo(FichierSortie).absoluteFilePath(), cause));

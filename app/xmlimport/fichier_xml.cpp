@@ -1,4 +1,5 @@
 #include "xmlimport/fichier_xml.h"
+#include "common/fichiers.h"
 
 #include "common/contexte.h"
 #include "common/journal.h"
@@ -108,7 +109,7 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
   QFile fichier(encours);
   if (!fichier.open(QIODevice::ReadOnly)) {
     Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" n'a pas pu être lu : ") +
-                              fichier.errorString(), nom);
+                              TexteErreurFichier(fichier), nom);
     return 0;
   }
   const QByteArray octets = fichier.read(TailleMaxFichierXML + 1);

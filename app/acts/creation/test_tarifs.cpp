@@ -1,4 +1,5 @@
 #include "acts/creation/test_tarifs.h"
+#include "common/fichiers.h"
 
 #include "common/contexte.h"
 #include "common/conversions.h"
@@ -78,7 +79,7 @@ void EcrireResultat(const ContexteApplication& ctx, const QByteArray& texte) {
   QDir().mkpath(ctx.espace.log());
   QSaveFile f(chemin);
   if (!f.open(QIODevice::WriteOnly) || f.write(texte) != texte.size() || !f.commit())
-    throw Erreur(numeros::AccesFichier, QStringLiteral("Écriture impossible du fichier %1 : %2").arg(chemin, f.errorString()));
+    throw Erreur(numeros::AccesFichier, QStringLiteral("Écriture impossible du fichier %1 : %2").arg(chemin, TexteErreurFichier(f)));
 }
 }  // namespace
 

@@ -134,12 +134,12 @@ bool GardeResultatExport(ContexteApplication& ctx, const QString& chemin) {
   QFile f(chemin);
   if (!f.exists()) return true;
   if (!f.open(QIODevice::ReadOnly))
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, f.errorString()));
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, TexteErreurFichier(f)));
   const qint64 taille = f.size();
   if (taille < 1) return true;
   char dernier = 0;
   if (!f.seek(taille - 1) || f.read(&dernier, 1) != 1)
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, f.errorString()));
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, TexteErreurFichier(f)));
   f.close();
   if (dernier != 26) return true;
   if (ctx.dialogues.message(QStringLiteral("Attention"),
@@ -344,7 +344,7 @@ void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mod
   for (int essai = 0; essai < 50; ++essai) {
     if (!f.open(mode))
       throw ErreurLb2035(75,
-                         QStringLiteral("Le fichier d'échange %1 ne peut être ouvert : %2").arg(chemin, f.errorString()));
+                         QStringLiteral("Le fichier d'échange %1 ne peut être ouvert : %2").arg(chemin, TexteErreurFichier(f)));
     if (::flock(f.handle(), LOCK_EX | LOCK_NB) != 0) {
       const int e = errno;
       if (e == EWOULDBLOCK) {
@@ -400,7 +400,7 @@ void AjouterLignes(const QString& chemin, const QStringList& lignes) {
   VerrouillerEchange(source, chemin, QIODevice::ReadWrite);
   const QByteArray contenu = source.readAll();
   if (contenu.size() != source.size())
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, source.errorString()));
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, TexteErreurFichier(source)));
   try {
     EcrireEchange(source, chemin, contenu, contenu + octets);
   } catch (const ErreurLb2035&) {
@@ -419,7 +419,7 @@ bool RetirerAjout(const AjoutLb2035& ajout) {
   VerrouillerEchange(source, ajout.chemin, QIODevice::ReadWrite);
   const QByteArray contenu = source.readAll();
   if (contenu.size() != source.size())
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(ajout.chemin, source.errorString()));
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(ajout.chemin, TexteErreurFichier(source)));
   qsizetype i = contenu.lastIndexOf(bloc);
   // The block starts a line: the same lines written by an earlier transfer
   // stand before, never inside another line.

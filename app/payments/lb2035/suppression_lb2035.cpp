@@ -1,4 +1,5 @@
 #include "payments/lb2035/suppression_lb2035.h"
+#include "common/fichiers.h"
 
 #include "common/contexte.h"
 #include "common/journal.h"
@@ -69,7 +70,7 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
   }
   const QByteArray contenu = source.readAll();
   if (contenu.size() != source.size())
-    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, source.errorString()));
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 ne peut être lu : %2").arg(chemin, TexteErreurFichier(source)));
 
   const QString temporaire = QFileInfo(chemin).absolutePath() + QStringLiteral("/templb.lb");
   if (QFileInfo::exists(temporaire)) {
@@ -78,7 +79,7 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
   }
   QFile cible(temporaire);
   if (!cible.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw ErreurLb2035(75, QStringLiteral("Le fichier %1 ne peut être créé : %2").arg(temporaire, cible.errorString()));
+    throw ErreurLb2035(75, QStringLiteral("Le fichier %1 ne peut être créé : %2").arg(temporaire, TexteErreurFichier(cible)));
   EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : open de templb : ") + temporaire + QStringLiteral(" OK"));
 
   QByteArray sortie;

@@ -1,4 +1,5 @@
 #include "payments/lb2035/tables_lb2035.h"
+#include "common/fichiers.h"
 
 #include "common/contexte.h"
 #include "common/dialogues.h"
@@ -64,7 +65,7 @@ QString TableV6(ContexteApplication& ctx, const QString& lien, const QString& no
 void Verrouiller(QFile& f, bool ecrire) {
   if (!f.open(ecrire ? QIODevice::ReadWrite : QIODevice::ReadOnly))
     throw ErreurLb2035(ecrire ? TableNonModifiable : FichierIllisible,
-                       QStringLiteral("La table %1 de Lb2035 ne peut être ouverte : %2").arg(f.fileName(), f.errorString()));
+                       QStringLiteral("La table %1 de Lb2035 ne peut être ouverte : %2").arg(f.fileName(), TexteErreurFichier(f)));
   if (::flock(f.handle(), (ecrire ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     const int e = errno;
     f.close();

@@ -1,4 +1,5 @@
 #include "records/documents/fusion_documents.h"
+#include "common/fichiers.h"
 
 #include "common/erreur.h"
 #include "common/montant.h"
@@ -224,14 +225,14 @@ QByteArray FusionnerModele(const QByteArray& modele, const DonneesFusion& d, boo
 void RemplirModeleRTF(const QString& modele, const QString& document, const DonneesFusion& d) {
   QFile f(modele);
   if (!f.open(QIODevice::ReadOnly))
-    throw Erreur(53, QStringLiteral("Impossible de lire le modèle « %1 » : %2").arg(modele, f.errorString()));
+    throw Erreur(53, QStringLiteral("Impossible de lire le modèle « %1 » : %2").arg(modele, TexteErreurFichier(f)));
   const QByteArray octets = f.readAll();
   f.close();
   const bool rtf = modele.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive);
   const QByteArray sortie = FusionnerModele(octets, d, rtf, QFileInfo(modele).fileName());
   QSaveFile s(document);
   if (!s.open(QIODevice::WriteOnly) || s.write(sortie) != sortie.size() || !s.commit())
-    throw Erreur(75, QStringLiteral("Impossible d'écrire le document « %1 » : %2").arg(document, s.errorString()));
+    throw Erreur(75, QStringLiteral("Impossible d'écrire le document « %1 » : %2").arg(document, TexteErreurFichier(s)));
 }
 
 }  // namespace velorand::documents

@@ -1,4 +1,5 @@
 #include "records/documents/modeles_documents.h"
+#include "common/fichiers.h"
 
 #include "common/bureau.h"
 #include "common/contexte.h"
@@ -48,7 +49,7 @@ void LivrerModeles(const QString& racine) {
     QSaveFile f(chemin);
     if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit())
       throw Erreur(75, QStringLiteral("Impossible d'installer le modèle « %1 » dans « %2 » : %3")
-                           .arg(nom, QDir::toNativeSeparators(racine), f.errorString()));
+                           .arg(nom, QDir::toNativeSeparators(racine), TexteErreurFichier(f)));
   }
 }
 

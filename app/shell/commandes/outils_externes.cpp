@@ -1,4 +1,5 @@
 #include "shell/commandes/outils_externes.h"
+#include "common/fichiers.h"
 
 #include "common/bureau.h"
 #include "common/journal.h"
@@ -150,7 +151,7 @@ void RestaurerVelorandIni(ContexteApplication& ctx) {
   ok = ok && cible.open(QIODevice::WriteOnly) && cible.write(contenu) == contenu.size() && cible.commit();
   if (!ok) {
     exclamation(ctx, QStringLiteral("Le fichier %1 n'a pas pu être remplacé par %2 : %3\r\nLe fichier d'origine est inchangé.")
-                         .arg(t, copieAffichee, source.error() != QFileDevice::NoError ? source.errorString() : cible.errorString()));
+                         .arg(t, copieAffichee, source.error() != QFileDevice::NoError ? TexteErreurFichier(source) : TexteErreurFichier(cible)));
     return;
   }
   exclamation(ctx, QStringLiteral("Vous devez quitter Velorand pour prendre en compte les modifications..."));

@@ -1,4 +1,5 @@
 #include "shell/teleservices/teleservices.h"
+#include "common/fichiers.h"
 
 #include "cards/compteur_carte.h"
 #include "common/profil.h"
@@ -141,7 +142,7 @@ bool EcrireRequete(const QString& chemin, const QStringList& lignes, QString* er
   // The request holds the patient's identity: its owner alone reads it.
   const bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                   f.write(contenu) == contenu.size() && f.commit();
-  if (!ok && erreur) *erreur = f.errorString();
+  if (!ok && erreur) *erreur = TexteErreurFichier(f);
   return ok;
 }
 

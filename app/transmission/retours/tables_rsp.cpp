@@ -1,4 +1,5 @@
 #include "transmission/retours/tables_rsp.h"
+#include "common/fichiers.h"
 
 #include "common/contexte.h"
 #include "common/journal.h"
@@ -218,7 +219,7 @@ BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& f, QIODev
     const qint64 lu = source.read(morceau.data(), morceau.size());
     if (lu < 0)
       throw Erreur(data::numeros::ErreurMoteur, QStringLiteral("Lecture impossible du fichier %1 : %2")
-                                                      .arg(f.chemin, source.errorString()));
+                                                      .arg(f.chemin, TexteErreurFichier(source)));
     if (lu == 0) break;
     if (nulEnAttente) decoupeur.Ajouter("\0", 1);
     qint64 n = lu;
@@ -299,7 +300,7 @@ void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qin
   QFile fichier(chemin);
   if (!fichier.open(QIODevice::WriteOnly | QIODevice::Append))
     throw Erreur(data::numeros::ErreurMoteur,
-                 QStringLiteral("Impossible d'ouvrir le fichier des retours %1 : %2").arg(chemin, fichier.errorString()));
+                 QStringLiteral("Impossible d'ouvrir le fichier des retours %1 : %2").arg(chemin, TexteErreurFichier(fichier)));
 }
 
 }  // namespace velorand::transmission::retours
