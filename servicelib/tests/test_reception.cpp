@@ -414,6 +414,12 @@ TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
   EXPECT_EQ(readFile(ws_.path("cas10/Err/REM00001")),
             "[Report]\r\nMsgEnvID=SV140601/" + cle + "/LOT9\r\n[Notif1]\r\nAction=failed\r\n");
   EXPECT_EQ(readFile(ws_.path("cas7/In/ETC00001")).rfind("[Velorand]\r\nEmetteur=", 0), 0u);
+  // A message set aside unread ends with what names it: subject, sender, part and why.
+  const std::string misDeCote = readFile(ws_.path("cas11/Err/XXX00001"));
+  EXPECT_NE(misDeCote.find("\r\n[Velorand]\r\nSujet=AR_Q\r\nEmetteur=caisse@example.invalid\r\nPartie=0\r\n"
+                           "Raison=base64\r\n"),
+            std::string::npos)
+      << misDeCote;
 }
 
 TEST(EnteteMessage, NthHeaderWhateverItsCase) {

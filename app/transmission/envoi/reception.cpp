@@ -114,6 +114,23 @@ QString LibelleService(GenreFichier g) {
   }
 }
 
+// What names a message the mail layer set aside unread: its subject, sender,
+// part and why, in French; empty for a file that carries none of it.
+QString RaisonMiseDeCote(const QByteArray& contenu) {
+  const QString raison = ValeurIni(contenu, QStringLiteral("Velorand"), QStringLiteral("Raison"));
+  if (raison.isEmpty()) return {};
+  QString pourquoi;
+  if (raison == QLatin1String("corps")) pourquoi = QStringLiteral("le corps du message est illisible");
+  else if (raison == QLatin1String("base64")) pourquoi = QStringLiteral("la partie n'est pas codée en base64");
+  else pourquoi = QStringLiteral("la partie est endommagée");
+  const QString partie = ValeurIni(contenu, QStringLiteral("Velorand"), QStringLiteral("Partie"));
+  QString r = QStringLiteral("Message « %1 » de %2")
+                  .arg(ValeurIni(contenu, QStringLiteral("Velorand"), QStringLiteral("Sujet")),
+                       ValeurIni(contenu, QStringLiteral("Velorand"), QStringLiteral("Emetteur")));
+  if (partie.toInt() > 0) r += QStringLiteral(", partie ") + partie;
+  return r + QStringLiteral(" : ") + pourquoi + QStringLiteral(".");
+}
+
 // Service messages and delivery reports: one processing error per lot they
 // name (or one with no lot); ARP marks the provisional acknowledgement, FIC
 // refuses the lot.
@@ -133,6 +150,10 @@ void AppliquerService(ContexteApplication& ctx, CompteursRun& run, GenreFichier 
   ErreurTraitement e;
   e.libelle = LibelleService(genre);
   e.remarques = sujet.isEmpty() ? QString() : QStringLiteral("Message concerné : ") + sujet;
+  if (genre == GenreFichier::XXX) {
+    const QString pourquoi = RaisonMiseDeCote(contenu);
+    if (!pourquoi.isEmpty()) e.remarques = pourquoi + (e.remarques.isEmpty() ? QString() : QStringLiteral(" ") + e.remarques);
+  }
   e.codebal = boite;
   e.nomfichier = nom;
   e.cheminfichier = chemin;

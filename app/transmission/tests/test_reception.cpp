@@ -118,6 +118,9 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   Ecrire(err + QStringLiteral("ARP00001"), "texte\r\n[Velorand]\r\nInReplyTo=" + sujet8.toLatin1() + "\r\n");
   Ecrire(err + QStringLiteral("FIC00001"), "texte\r\n[Velorand]\r\nInReplyTo=" + sujet9.toLatin1() + "\r\n");
   Ecrire(err + QStringLiteral("MES00001"), "texte sans reponse\r\n");
+  Ecrire(err + QStringLiteral("XXX00001"), "Subject: AR_Q\r\n\r\nRSP en clair\r\n[Velorand]\r\nRaison=corps\r\n"
+                                           "[Velorand]\r\nSujet=AR_Q\r\nEmetteur=caisse@example.invalid\r\nPartie=2\r\n"
+                                           "Raison=base64\r\n");
   Ecrire(err + QStringLiteral("REM00001"),
          "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() + "\r\n\r\n[Notif1]\r\nAction=failed\r\n");
   Ecrire(err + QStringLiteral("REM00002"), "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() + "\r\n\r\n[Notif1]\r\nAction=delivered\r\n");
@@ -193,6 +196,14 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'MES00001' AND ERSP_NO_LOT = "
                                   "'0'")),
             1);
+  // A message set aside unread: named, with its part and why (the last section written wins).
+  {
+    QSqlQuery q = ctx_->bases->executer(
+        QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'XXX00001'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Message « AR_Q » de caisse@example.invalid, partie 2 : la partie "
+                                                    "n'est pas codée en base64."));
+  }
   EXPECT_EQ(ErreursLot(lots[10]), 1);
   EXPECT_EQ(Etat(lots[10]), 3);
   EXPECT_EQ(Erreurs(QStringLiteral("REM00002")), 0);

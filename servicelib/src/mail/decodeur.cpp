@@ -261,7 +261,7 @@ class Decodeur {
     std::string emetteur, sujet, date;
     int parties = 0;
     int32_t code = ftua::AnalyserMessage(chemin, message, emetteur, sujet, date, parties);
-    if (code == ftua::kCorpsMessage) return MettreDeCote(texte, maj, lot);
+    if (code == ftua::kCorpsMessage) return MettreDeCote(texte, maj, lot, sujet, emetteur, 0, "corps");
     if (code) return code;
     if (!Pris(sujet)) return 0;
 
@@ -276,9 +276,9 @@ class Decodeur {
       const bool gardee = CommencePar(contenu, "ARL") || CommencePar(contenu, "RSP") || CommencePar(contenu, "SERVICE");
       // A return or service part that is not base64 cannot be read: set aside
       // like a damaged one, so that it is not fetched again at every receive.
-      if (code == ftua::kPasBase64 && gardee) return MettreDeCote(texte, maj, lot);
+      if (code == ftua::kPasBase64 && gardee) return MettreDeCote(texte, maj, lot, sujet, emetteur, n, "base64");
       if (code == ftua::kPasBase64) continue;
-      if (code == ftua::kCorpsMessage) return MettreDeCote(texte, maj, lot);
+      if (code == ftua::kCorpsMessage) return MettreDeCote(texte, maj, lot, sujet, emetteur, n, "partie");
       if (code) return code;
       if (!gardee) continue;
       const std::string partie = Lot::Temporaire();
@@ -331,9 +331,21 @@ class Decodeur {
 
   // A message that cannot be decoded is kept whole as an XXX file of the
   // Err folder, so that it neither blocks the messages after it nor is lost.
-  int32_t MettreDeCote(const std::string& texte, const std::string& maj, Lot& lot) {
+  // The message kept whole, followed by what names it for the processing
+  // error: its subject, sender, the part that failed (0: the message itself)
+  // and why (corps, base64 or partie). Written last, so that the reader's
+  // last value wins over any such line in the message's own text.
+  int32_t MettreDeCote(const std::string& texte, const std::string& maj, Lot& lot, const std::string& sujet,
+                       const std::string& emetteur, int partie, const char* raison) {
     lot.Jeter();
-    return lot.AjouterOctets("", SectionInReplyTo(texte, maj)) ? 1 : ftua::kEnregistrement;
+    std::string r = SectionInReplyTo(texte, maj);
+    if (r.size() == texte.size()) {
+      if (!r.empty() && r.back() != '\n') r += "\r\n";
+      r += "[Velorand]\r\n";
+    }
+    r += "Sujet=" + UneLigne(sujet) + "\r\nEmetteur=" + UneLigne(emetteur) + "\r\nPartie=" + std::to_string(partie) +
+         "\r\nRaison=" + raison + "\r\n";
+    return lot.AjouterOctets("", r) ? 1 : ftua::kEnregistrement;
   }
 
   std::string in_, err_, cle_, queue_, cleConv_;
