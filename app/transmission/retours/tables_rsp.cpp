@@ -219,7 +219,9 @@ BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& f, QIODev
     const qint64 lu = source.read(morceau.data(), morceau.size());
     if (lu < 0)
       throw Erreur(data::numeros::ErreurMoteur, QStringLiteral("Lecture impossible du fichier %1 : %2")
-                                                      .arg(f.chemin, TexteErreurFichier(source)));
+                                                      .arg(f.chemin, qobject_cast<QFileDevice*>(&source)
+                                                                         ? TexteErreurFichier(*qobject_cast<QFileDevice*>(&source))
+                                                                         : TexteErreurFichier(QFileDevice::ReadError, source.errorString())));
     if (lu == 0) break;
     if (nulEnAttente) decoupeur.Ajouter("\0", 1);
     qint64 n = lu;
