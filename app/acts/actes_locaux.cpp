@@ -126,7 +126,8 @@ bool CCAM_EnregistrerInfosPraticien(ContexteApplication& ctx, const InfosPratici
 QStringList CCAM_ChargerMotsCles(ContexteApplication& ctx, const QString& texte) {
   QStringList mots;
   if (texte.isEmpty() || !ctx.bases) return mots;
-  QSqlQuery q = ctx.bases->executer(QStringLiteral("select mc from CCAM_MotsCles where mc like ? escape '\\'"),
+  // Sorted: the LIKE goes through no index, whose order it once gave.
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select mc from CCAM_MotsCles where mc like ? escape '\\' order by mc"),
                                     {data::PrefixeLike(texte)});
   while (q.next()) mots << q.value(0).toString().trimmed();
   return mots;

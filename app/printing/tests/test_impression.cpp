@@ -7,7 +7,7 @@
 #include "common/profil.h"
 #include "printing/bordereaux.h"
 #include "printing/grille.h"
-#include "printing/listes.h"
+#include "common/listes.h"
 #include "velorand_testing.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 // only the fields the user changed, so an untouched imported row stays as it
 // was, Nulls included.
 
-#include "printing/listes.h"
+#include "common/listes.h"
 #include "rules/parcours/reglages_communs.h"
 
 #include <QHash>

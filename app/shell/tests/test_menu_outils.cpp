@@ -233,7 +233,7 @@ TEST_F(MenuOutils, ImportOfTheRecipientBodies) {
   for (int i = 1; i <= 101; ++i) l << N("1;%1;0;CPAM;1;2").arg(i);
   l << N("-1;45;;VERSION DE LA TABLE;;");
   const std::string chemin = ws.path("orgadest.csv");
-  velorand::testing::writeFile(chemin, versAnsi(l.join(N("\r\n"))).toStdString());
+  velorand::testing::writeFile(chemin, versAnsi(l.join(N("\r\n")) + N("\r\n")).toStdString());
   boites.repondre(Dialogues::Ok);
   importorgadest_Click(*ctx, fenetre.get(), QString::fromStdString(chemin));
   ASSERT_EQ(boites.questions().size(), 1u);

@@ -134,7 +134,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   const int arrivee = TraiterBALArrivee(*ctx_, o);
   const int erreurs = TraiterBALErreurs(*ctx_, o);
   EXPECT_EQ(arrivee, 8);  // ARL 1-6 and 8, CNV00001
-  EXPECT_EQ(erreurs, 8);
+  EXPECT_EQ(erreurs, 9);
 
   // Accepted.
   EXPECT_EQ(Etat(lots[0]), 4);

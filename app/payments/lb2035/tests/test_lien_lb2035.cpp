@@ -448,7 +448,9 @@ void TableDbf(const QString& chemin, const QStringList& champs, const QList<QStr
   DBFClose(h);
   // shapelib names the file .dbf; FoxPro names it in capitals.
   const QString cree = chemin.chopped(4) + N(".dbf");
-  if (cree != chemin) ASSERT_TRUE(QFile::rename(cree, chemin));
+  if (cree != chemin) {
+    ASSERT_TRUE(QFile::rename(cree, chemin));
+  }
 }
 
 // The rows of a FoxPro table, every field as text.

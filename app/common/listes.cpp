@@ -1,4 +1,4 @@
-#include "printing/listes.h"
+#include "common/listes.h"
 
 #include "common/contexte.h"
 #include "common/profil.h"

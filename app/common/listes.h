@@ -4,7 +4,7 @@
 // VLlistes.ini in the workspace root. The list view itself is a plain model
 // here (columns, items); the windows copy it into their widget.
 
-#include "printing/etat_impression.h"
+#include "common/contexte.h"
 
 #include <QList>
 #include <QSqlQuery>
