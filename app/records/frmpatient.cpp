@@ -182,7 +182,13 @@ void ControleurFrmPatient::ClicListe(int index) {
 }
 
 void ControleurFrmPatient::Nouveau() {
-  for (int i = 0; i <= 24; ++i) m_.fiche.text[i].clear();
+  // Nothing of the patient shown before stays (a complementary number or a
+  // registration type carried over would be saved for the new one); only the
+  // registration type and twin rank start at the values "Défaut" gives.
+  m_.fiche = FichePatient{};
+  m_.fiche.text[26] = QStringLiteral("A");
+  m_.fiche.text10 = QStringLiteral("1");
+  m_.rouge.fill(false);
   ctx_.dossiers.PatientCharge = false;
   ctx_.dossiers.NouveauPatient = true;
   activer("modifier", false);

@@ -2,6 +2,7 @@
 
 #include "cards/dialogs/choix_remplace_qt.h"
 #include "common/saut_ligne.h"
+#include "common/versions.h"
 
 #include <QApplication>
 #include <QDate>
@@ -59,10 +60,9 @@ class BoitePin : public QLineEdit {
 
 // "v" and the version's numbers on two digits each, then the level of the SESAM-Vitale rule book (CdC).
 QString ligneVersion() {
-  const QStringList parties = QCoreApplication::applicationVersion().split(u'.');
+  const VersionFichier v = VersionProgramme();
   QStringList nombres;
-  for (int i = 0; i < 3; ++i)
-    nombres << QStringLiteral("%1").arg(i < parties.size() ? parties[i].toInt() : 0, 2, 10, QLatin1Char('0'));
+  for (int n : {int(v.majeur), int(v.mineur), int(v.build)}) nombres << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
   return QStringLiteral("v") + nombres.join(u'.') + QStringLiteral(" - CdC 1.40.9");
 }
 

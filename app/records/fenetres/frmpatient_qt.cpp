@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace velorand::dossiers {
@@ -33,20 +34,29 @@ struct Boite {
   int index;
   const char* cadre;  // P: Patient, A: Assuré(e), C: Complémentaire / Mutuelle
   const char* libelle;
+  int longueur;       // the most characters its value holds (card fields, stored columns)
 };
 const Boite kBoites[] = {
-    {0, "P", "N° Dossier"},       {1, "P", "Créé le"},           {2, "P", "Nom"},
-    {3, "P", "Nom usuel"},        {4, "P", "Prénom"},            {5, "P", "Adresse"},
-    {6, "P", "C.P."},             {7, "P", "Ville"},             {8, "P", "Date de naissance"},
-    {21, "P", "Droits jusqu'au :"}, {22, "P", "100% jusqu'au :"}, {26, "P", "Type Imm"},
-    {27, "P", "Qualité benef :"}, {9, "A", "Nom"},               {10, "A", "Prénom"},
-    {11, "A", "Adresse"},         {12, "A", "C.P."},             {13, "A", "Ville"},
-    {14, "A", "Situation"},       {15, "A", "N° d' assuré(e)"},  {16, "A", "Clé"},
-    {17, "A", "Code Régime"},     {18, "A", "Caisse Gestionnaire"}, {19, "A", "Centre Gestionnaire"},
-    {20, "A", "Code Gestion"},    {23, "C", "Identification"},   {24, "C", "Garanties"},
-    {25, "C", "No adhérent"},     {28, "C", "Fin"},              {29, "C", "Début"},
-    {30, "C", "Numéro AMC"},      {31, "C", "N° ass. AMC"},
+    {0, "P", "N° Dossier", 10},          {1, "P", "Créé le", 10},          {2, "P", "Nom", 27},
+    {3, "P", "Nom usuel", 27},           {4, "P", "Prénom", 27},           {5, "P", "Adresse", 32},
+    {6, "P", "C.P.", 5},                 {7, "P", "Ville", 32},            {8, "P", "Date de naissance", 10},
+    {21, "P", "Droits jusqu'au :", 10},  {22, "P", "100% jusqu'au :", 10}, {26, "P", "Type Imm", 2},
+    {27, "P", "Qualité benef :", 2},     {9, "A", "Nom", 27},              {10, "A", "Prénom", 27},
+    {11, "A", "Adresse", 32},            {12, "A", "C.P.", 5},             {13, "A", "Ville", 32},
+    {14, "A", "Situation", 4},           {15, "A", "N° d' assuré(e)", 13}, {16, "A", "Clé", 2},
+    {17, "A", "Code Régime", 2},         {18, "A", "Caisse Gestionnaire", 3}, {19, "A", "Centre Gestionnaire", 4},
+    {20, "A", "Code Gestion", 2},        {23, "C", "Identification", 10},  {24, "C", "Garanties", 20},
+    {25, "C", "No adhérent", 16},        {28, "C", "Fin", 10},             {29, "C", "Début", 10},
+    {30, "C", "Numéro AMC", 10},         {31, "C", "N° ass. AMC", 16},
 };
+
+// A box wide enough to show `longueur` capitals of its font (names and
+// addresses come from the card in capitals) without scrolling.
+void LargeurPour(QLineEdit* e, int longueur) {
+  const int cadre = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+  const int texte = e->fontMetrics().horizontalAdvance(QString(std::max(longueur, 3), u'N'));
+  e->setMinimumWidth(texte + 2 * cadre + 8);
+}
 
 }  // namespace
 
@@ -118,6 +128,7 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   for (const Boite& b : kBoites) {
     auto* e = new QLineEdit(fiche_);
     e->setObjectName(QStringLiteral("Text(%1)").arg(b.index));
+    LargeurPour(e, b.longueur);
     textes_[b.index] = e;
     const int cadre = b.cadre[0] == 'P' ? 0 : b.cadre[0] == 'A' ? 1 : 2;
     QLabel* l = ajouter(cadre, N(b.libelle), e);
@@ -137,13 +148,16 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   text10_->setObjectName(QStringLiteral("Text10"));
   ajouter(0, N("R-G"), text10_);
   connect(text10_, &QLineEdit::textEdited, this, [this](const QString& t) { modele_.fiche.text10 = t; });
+  LargeurPour(text10_, 1);
   const char* simples[5][2] = {{"Text3", "Routage"}, {"Text4", "Domaine"}, {"Text5", "Trt"}, {"Text6", "Hôte"},
                                {"aiguillageSTS", "Aiguillage STS"}};
+  const int longueursSimples[5] = {3, 3, 3, 20, 1};
   QString* champs[5] = {&modele_.fiche.text3, &modele_.fiche.text4, &modele_.fiche.text5, &modele_.fiche.text6,
                         &modele_.fiche.aiguillageSTS};
   for (int k = 0; k < 5; ++k) {
     simples_[k] = new QLineEdit(fiche_);
     simples_[k]->setObjectName(QLatin1String(simples[k][0]));
+    LargeurPour(simples_[k], longueursSimples[k]);
     ajouter(2, N(simples[k][1]), simples_[k]);
     QString* champ = champs[k];
     connect(simples_[k], &QLineEdit::textEdited, this, [champ](const QString& t) { *champ = t; });

@@ -120,15 +120,27 @@ TEST_F(FrmPatient, NouveauEnregistrerRechercherSupprimer) {
   EXPECT_EQ(modele.fiche.text[2], N("DURAND"));
   EXPECT_TRUE(t.ctx.dossiers.PatientCharge);
 
-  // New keeps boxes 25 to 31 and the twin rank.
-  modele.fiche.text[25] = N("ADH");
-  modele.fiche.text[28] = N("31/12/2027");
+  // New keeps nothing of the patient shown: every box, single box and tick
+  // emptied; the registration type and twin rank start valid.
+  for (int i : {25, 28, 29, 30, 31}) modele.fiche.text[i] = N("X%1").arg(i);
+  modele.fiche.text[26] = N("01");
+  modele.fiche.text3 = modele.fiche.text4 = modele.fiche.text5 = modele.fiche.text6 = N("AMC");
+  modele.fiche.aiguillageSTS = N("1");
+  modele.fiche.text10 = N("2");
+  modele.fiche.check1 = modele.fiche.check2 = 1;
   controleur.Nouveau();
-  EXPECT_EQ(modele.fiche.text[2], QString());
-  EXPECT_EQ(modele.fiche.text[25], N("ADH"));
+  for (int i = 0; i < 32; ++i)
+    if (i != 26) EXPECT_EQ(modele.fiche.text[i], QString()) << i;
   EXPECT_EQ(modele.fiche.text[26], N("A"));
-  EXPECT_EQ(modele.fiche.text[27], N("0"));
   EXPECT_EQ(modele.fiche.text10, N("1"));
+  for (const QString* s : {&modele.fiche.text3, &modele.fiche.text4, &modele.fiche.text5, &modele.fiche.text6,
+                           &modele.fiche.aiguillageSTS})
+    EXPECT_EQ(*s, QString());
+  EXPECT_EQ(modele.fiche.check1, 0);
+  EXPECT_EQ(modele.fiche.check2, 0);
+  // A new patient typed on it passes the checks without touching those two.
+  for (int i : {2, 4, 8, 9, 15, 16, 17, 18, 19, 27}) modele.fiche.text[i] = ficheValide().text[i];
+  EXPECT_EQ(ControlerFichePatient(t.boites, modele.fiche), 0);
 
   // Delete: refused with a payment, then with a consultation, then confirmed.
   controleur.Rechercher();
