@@ -34,18 +34,24 @@ QFileInfo PremierFichier(const QString& chemin, const SuiviFichierXML& suivi) {
   return {};
 }
 
-// Why the drop folder cannot be trusted (empty: it can): any other user able
-// to write it, or owning it, could hand in a sheet.
+// Why the drop folder cannot be trusted, and what to do (empty: it can): any
+// other user able to write it, or owning it, could hand in a sheet.
 QString DossierNonSur(const QString& dossier) {
   const QFileInfo d(dossier);
+  const QString reprise = QStringLiteral(" L'import reprendra de lui-même une fois le dossier corrigé.");
   if (d.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
     return QStringLiteral("Import XML arrêté : le dossier ") + dossier +
-           QStringLiteral(" est modifiable par d'autres utilisateurs.");
+           QStringLiteral(" est modifiable par d'autres utilisateurs. Retirez-leur le droit d'écriture sur ce "
+                          "dossier (chmod go-w), ou choisissez dans les réglages un dossier de dépôt qui soit le "
+                          "vôtre.") +
+           reprise;
   const uint proprietaire = d.ownerId();
   if (proprietaire != ::geteuid() && proprietaire != 0)
     return QStringLiteral("Import XML arrêté : le dossier ") + dossier +
            QStringLiteral(" appartient à un autre utilisateur (uid ") + QString::number(proprietaire) +
-           QStringLiteral(").");
+           QStringLiteral("). Donnez ce dossier à l'utilisateur qui fait tourner le programme (uid ") +
+           QString::number(::geteuid()) +
+           QStringLiteral("), ou choisissez dans les réglages un dossier de dépôt qui soit le vôtre.") + reprise;
   return {};
 }
 
@@ -185,8 +191,12 @@ int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 
   if (!QFileInfo(dossier).isDir()) return -1;
   const QString refus = DossierNonSur(dossier);
   if (!refus.isEmpty()) {
-    if (refus != suivi.dossierRefuse) EcrireJournal(ctx, refus);
-    suivi.dossierRefuse = refus;
+    // Said once while the cause lasts, not at every tick.
+    if (refus != suivi.dossierRefuse) {
+      suivi.dossierRefuse = refus;
+      EcrireJournal(ctx, refus);
+      ctx.dialogues.message(kTitre, refus, Dialogues::Icone::Exclamation);
+    }
     return -1;
   }
   suivi.dossierRefuse.clear();

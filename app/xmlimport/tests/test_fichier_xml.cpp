@@ -153,16 +153,30 @@ TEST_F(FichierXml, NothingIsTakenWhileBusyOrFromAnOpenFolder) {
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), -1);
   t.ctx.scrutation.importxmlencours = false;
 
+  // Open to others: said to the user once, naming the folder and what to do, not at every tick.
+  const QString ouvert = QStringLiteral("Import XML arrêté : le dossier ") + depot +
+                         QStringLiteral(" est modifiable par d'autres utilisateurs. Retirez-leur le droit d'écriture");
   QFile::setPermissions(depot, QFileDevice::Permissions(0x7777));
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), -1);
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1), -1);
   EXPECT_EQ(fichiers(depot), QStringList{"trfse.xml"});
   EXPECT_FALSE(t.ctx.scrutation.importxmlencours);
   EXPECT_EQ(journal().count(QStringLiteral("est modifiable par d'autres utilisateurs")), 1);
-  EXPECT_TRUE(t.boites.questions().empty());
+  ASSERT_EQ(t.boites.questions().size(), 1u);
+  EXPECT_TRUE(t.boites.questions()[0].texte.startsWith(ouvert)) << t.boites.questions()[0].texte.toStdString();
+  EXPECT_EQ(t.boites.questions()[0].icone, Dialogues::Icone::Exclamation);
 
+  // Closed, then opened again: the new occurrence is said again.
   QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 2), 0);
+  EXPECT_EQ(t.boites.questions().size(), 1u) << "a sound folder says nothing";
+  t.ctx.scrutation.importxmlencours = false;
+  QFile::setPermissions(depot, QFileDevice::Permissions(0x7775));
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 3), -1);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 4), -1);
+  ASSERT_EQ(t.boites.questions().size(), 2u);
+  EXPECT_TRUE(t.boites.questions()[1].texte.startsWith(ouvert));
+  EXPECT_EQ(journal().count(QStringLiteral("est modifiable par d'autres utilisateurs")), 2);
 }
 
 TEST_F(FichierXml, AFileThatCannotBeMovedIsSkippedUntilItChanges) {
@@ -192,9 +206,12 @@ TEST_F(FichierXml, ADropFolderOfAnotherUserIsRefused) {
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1), -1);
   EXPECT_EQ(fichiers(depot), QStringList{"trfse.xml"});
   EXPECT_FALSE(t.ctx.scrutation.importxmlencours);
-  EXPECT_EQ(journal().count(QStringLiteral("Import XML arrêté : le dossier ") + depot +
-                            QStringLiteral(" appartient à un autre utilisateur (uid 65534).")),
-            1);
+  const QString refus = QStringLiteral("Import XML arrêté : le dossier ") + depot +
+                        QStringLiteral(" appartient à un autre utilisateur (uid 65534). Donnez ce dossier à "
+                                       "l'utilisateur qui fait tourner le programme (uid 0)");
+  EXPECT_EQ(journal().count(refus), 1);
+  ASSERT_EQ(t.boites.questions().size(), 1u) << "said once to the user";
+  EXPECT_TRUE(t.boites.questions()[0].texte.startsWith(refus)) << t.boites.questions()[0].texte.toStdString();
 
   ASSERT_EQ(::chown(d.constData(), 0, 0), 0);  // root's own folder is the program's
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 2), 0);
