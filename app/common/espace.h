@@ -19,6 +19,9 @@ struct EspaceTravail {
   // A file as the profile functions name it: a bare name lies in the Windows
   // folder, any other path is mapped as chemin() does.
   QString profil(const QString& nom) const;
+  // A file as the user is shown it: its path inside the workspace ("bd/x.db"),
+  // any path outside it unchanged.
+  QString nomAffiche(const QString& fichier) const;
 };
 
 }  // namespace velorand

@@ -18,6 +18,10 @@ class QPushButton;
 class QTextBrowser;
 class QTimer;
 
+namespace velorand {
+class Dialogues;
+}
+
 namespace velorand::transmission::messagerie {
 
 class FenetreActualites : public QWidget {
@@ -47,6 +51,8 @@ class FenetreActualites : public QWidget {
 
  signals:
   void pageChargee();
+  // The week's page could not be had: why, in French, with its address.
+  void pageIndisponible(const QString& raison);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,6 +80,10 @@ class FenetreActualites : public QWidget {
 // Shows the news window modeless (the main window's menu, after a run started
 // from the main window or OutBox): it unloads itself when it has nothing to show.
 void AfficherActualites(const QString& ini, QWidget* parent);
+// "Consulter les actualités": the news window as above, but asked by the
+// user, so that nothing to show is said in a box (news switched off, no
+// address, the week already read, the page not to be had).
+void ConsulterActualites(const QString& ini, Dialogues& dialogues, QWidget* parent);
 // The start-up path: loads the window hidden after `ms`; it shows when the week's page has loaded.
 void ChargerActualitesPlusTard(const QString& ini, QWidget* parent, int ms);
 

@@ -5,6 +5,7 @@
 #include "velorand_application.h"
 #include <gtest/gtest.h>
 
+#include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "transmission/messagerie/actualites.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
@@ -134,6 +135,36 @@ TEST_F(Actualites, LaFenetreSeDechargeQuandElleNaRienAMontrer) {
     const int avant = serveur.requetes;
     EXPECT_FALSE(Charger());
     EXPECT_EQ(serveur.requetes - avant, c.requetes);
+  }
+}
+
+// Asked for from the menu, nothing to show is said in a box, with why.
+TEST_F(Actualites, ConsulterDitPourquoiIlNYARienAMontrer) {
+  ServeurPages serveur(QStringLiteral("actu/autre.htm"));
+  struct Cas {
+    const char* nom;
+    QString adresse, aucune, dejavu;
+    const char* dit;
+  } cas[] = {
+      {"news off", serveur.adresse(), QStringLiteral("1"), QStringLiteral("0"), "L'affichage des actualités est désactivé"},
+      {"no address", QString(), QStringLiteral("0"), QStringLiteral("0"), "Aucune adresse de page d'actualités"},
+      {"week seen", serveur.adresse(), QStringLiteral("0"), CleSemaineDejavu(QDate::currentDate()), "déjà été lues"},
+      {"404", serveur.adresse(), QStringLiteral("0"), QStringLiteral("0"),
+       "Il n'y a pas de page d'actualités pour cette semaine"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EcrireTexte(ini_, "actualites", "adresse", c.adresse);
+    EcrireTexte(ini_, "actualites", "aucune", c.aucune);
+    EcrireTexte(ini_, "actualites", "dejavu", c.dejavu);
+    DialoguesScriptees boites;
+    ConsulterActualites(ini_, boites, nullptr);
+    QElapsedTimer t;
+    t.start();
+    while (boites.questions().empty() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(boites.questions().size(), 1u);
+    EXPECT_TRUE(boites.questions()[0].texte.contains(QString::fromUtf8(c.dit))) << boites.questions()[0].texte.toStdString();
   }
 }
 
