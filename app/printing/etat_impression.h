@@ -27,6 +27,10 @@ struct EtatImpression {
   // system's default) and its orientation, 1 portrait, 2 landscape.
   QString imprimante;
   int orientation = 1;
+  // The current printer is a PDF file, its name asked at each choice (the
+  // last one given in `fichierpdf`).
+  bool pdf = false;
+  QString fichierpdf;
   // The list definitions loaded, by section.
   std::vector<std::pair<QString, DefinitionListe>> listes;
   // The last list section reported missing.

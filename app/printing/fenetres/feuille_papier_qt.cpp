@@ -95,8 +95,7 @@ class SortieImprimante : public SortieFeuille {
     painter_.setFont(police_);
   }
   [[noreturn]] void Echec() {
-    const QString nom = pdf_ ? pdf_->cible() : pdf() ? printer_.outputFileName() : printer_.printerName();
-    throw Erreur(numeros::AccesFichier, QStringLiteral("Impossible d'imprimer sur l'imprimante %1.").arg(nom));
+    throw Erreur(numeros::AccesFichier, ImpressionImpossible(printer_, pdf_ ? pdf_->cible() : QString()));
   }
   QPrinter& printer_;
   std::optional<FichierPdf> pdf_;  // before the painter: the painter ends first

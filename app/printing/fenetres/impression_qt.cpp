@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -17,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 
 namespace velorand::printing {
 
@@ -51,9 +56,15 @@ FrmChoixImprimante::FrmChoixImprimante(ContexteApplication& ctx, QWidget* parent
   List1->setGeometry(Px(120), Px(500), Px(3900), Px(1700));
   const QStringList noms = QPrinterInfo::availablePrinterNames();
   List1->addItems(noms);
+  // The PDF file beside the printers, told apart by its data, not its text.
+  auto* pdf = new QListWidgetItem(EntreePdf(), List1);
+  pdf->setData(Qt::UserRole, true);
   const QString courante = ctx.impression.imprimante.isEmpty() ? QPrinterInfo::defaultPrinterName() : ctx.impression.imprimante;
   const qsizetype i = noms.lastIndexOf(courante);
-  if (i >= 0) List1->setCurrentRow(static_cast<int>(i));
+  if (ctx.impression.pdf)
+    List1->setCurrentItem(pdf);
+  else if (i >= 0)
+    List1->setCurrentRow(static_cast<int>(i));
   Command1 = new QPushButton(QStringLiteral("OK"), this);
   Command1->setGeometry(Px(4200), Px(1500), Px(2000), Px(400));
   Command1->setDefault(true);
@@ -65,9 +76,23 @@ FrmChoixImprimante::FrmChoixImprimante(ContexteApplication& ctx, QWidget* parent
   connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+int FrmChoixImprimante::rangChoisi() const {
+  return !Check1->isChecked() && List1->currentItem() && List1->currentItem()->isSelected() ? List1->currentRow() : -1;
+}
+
 void FrmChoixImprimante::Valider() {
-  if (!Check1->isChecked() && List1->currentItem() && List1->currentItem()->isSelected())
-    ctx_.impression.imprimante = List1->currentItem()->text();
+  const int rang = rangChoisi();
+  // The default printer is never a file.
+  const bool pdf = rang >= 0 ? List1->item(rang)->data(Qt::UserRole).toBool() : !Check1->isChecked() && ctx_.impression.pdf;
+  if (pdf) {
+    // The file is asked each time: a print never overwrites the last one unasked.
+    const QString fichier = DemanderFichierPdf(ctx_, this);
+    if (fichier.isEmpty()) return;
+    ctx_.impression.fichierpdf = fichier;
+  } else if (rang >= 0) {
+    ctx_.impression.imprimante = List1->item(rang)->text();
+  }
+  ctx_.impression.pdf = pdf;
   ctx_.impression.orientation = Option1->isChecked() ? 1 : 2;
   accept();
 }
@@ -84,9 +109,61 @@ bool ChoisirImprimante(ContexteApplication& ctx, QWidget* parent) {
 }
 
 void AppliquerChoix(const ContexteApplication& ctx, QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::NativeFormat && !ctx.impression.imprimante.isEmpty())
-    printer.setPrinterName(ctx.impression.imprimante);
+  // Without a print system the printer is a PDF writer with no file: no PDF set by the caller.
+  if (printer.outputFormat() == QPrinter::NativeFormat || printer.outputFileName().isEmpty()) {
+    if (ctx.impression.pdf && !ctx.impression.fichierpdf.isEmpty()) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(ctx.impression.fichierpdf);
+    } else if (!ctx.impression.imprimante.isEmpty()) {
+      printer.setPrinterName(ctx.impression.imprimante);
+    }
+  }
   printer.setPageOrientation(ctx.impression.orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+QString EntreePdf() { return QStringLiteral("Fichier PDF"); }
+
+QString DemanderFichierPdf(const ContexteApplication& ctx, QWidget* parent) {
+  QString dossier = QFileInfo(ctx.impression.fichierpdf).absolutePath();
+  if (ctx.impression.fichierpdf.isEmpty() || !QFileInfo(dossier).isDir()) {
+    dossier = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dossier.isEmpty() || !QFileInfo(dossier).isDir()) dossier = QDir::homePath();
+  }
+  const QString nom =
+      QStringLiteral("Velorand %1.pdf").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH'h'mm'm'ss")));
+  QFileDialog d(parent, QStringLiteral("Imprimer dans un fichier PDF"), dossier, QStringLiteral("Fichiers PDF (*.pdf)"));
+  d.setObjectName(QStringLiteral("choixFichierPdf"));
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setAcceptMode(QFileDialog::AcceptSave);
+  d.setFileMode(QFileDialog::AnyFile);
+  d.setDefaultSuffix(QStringLiteral("pdf"));
+  d.selectFile(QDir(dossier).filePath(nom));
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+  QString fichier = d.selectedFiles().constFirst();
+  if (QFileInfo(fichier).suffix().isEmpty()) fichier += QStringLiteral(".pdf");
+  return QFileInfo(fichier).absoluteFilePath();
+}
+
+namespace {
+bool VersPdf(const QPrinter& printer, const QString& fichier) {
+  return printer.outputFormat() == QPrinter::PdfFormat && !(fichier.isEmpty() && printer.outputFileName().isEmpty());
+}
+}  // namespace
+
+QString DesignationImprimante(const QPrinter& printer, const QString& fichier) {
+  if (VersPdf(printer, fichier))
+    return QStringLiteral("le fichier PDF ") +
+           QDir::toNativeSeparators(fichier.isEmpty() ? printer.outputFileName() : fichier);
+  const QString nom = printer.printerName().isEmpty() ? QPrinterInfo::defaultPrinterName() : printer.printerName();
+  if (!nom.isEmpty()) return QStringLiteral("l'imprimante ") + nom;
+  return QStringLiteral("l'imprimante par défaut (aucune imprimante n'est installée sur ce poste : une impression "
+                        "peut aller dans un fichier PDF, choisi dans « Choix imprimante et orientation »)");
+}
+
+QString ImpressionImpossible(const QPrinter& printer, const QString& fichier) {
+  return (VersPdf(printer, fichier) ? QStringLiteral("Impossible d'imprimer dans ")
+                                                        : QStringLiteral("Impossible d'imprimer sur ")) +
+         DesignationImprimante(printer, fichier) + u'.';
 }
 
 // ------------------------------------------------------------ printer drawing
@@ -128,11 +205,11 @@ Imprimante ImprimanteSur(ContexteApplication& ctx, QPrinter& printer, QWidget* p
 }
 
 void Dessiner(const TravailImpression& t, QPrinter& printer) {
-  const QString nom = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
+  const QString fichier = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+  const QString nom = DesignationImprimante(printer);
   FichierPdf pdf(printer);
   QPainter p;
-  if (!p.begin(&printer))
-    throw Erreur(numeros::AccesFichier, QStringLiteral("Impossible d'imprimer sur l'imprimante %1.").arg(nom));
+  if (!p.begin(&printer)) throw Erreur(numeros::AccesFichier, ImpressionImpossible(printer, fichier));
   const double echelle = printer.resolution() / 1440.0;
   p.scale(echelle, echelle);
   const QFont police = PoliceTwips(t.police);
@@ -141,8 +218,10 @@ void Dessiner(const TravailImpression& t, QPrinter& printer) {
   for (int i = 0; i < t.pages().size(); ++i) {
     if (i > 0 && !printer.newPage()) {
       printer.abort();
-      throw Erreur(numeros::AccesFichier, QStringLiteral("L'imprimante %1 n'a pas accepté la page %2 : l'impression est "
-                                                         "annulée.").arg(nom).arg(i + 1));
+      QString qui = nom;
+      qui[0] = qui[0].toUpper();
+      throw Erreur(numeros::AccesFichier,
+                   QStringLiteral("%1 n'a pas accepté la page %2 : l'impression est annulée.").arg(qui).arg(i + 1));
     }
     for (const Trace& tr : t.pages()[i].traces) {
       if (tr.genre == Trace::Genre::Texte) {
@@ -155,7 +234,7 @@ void Dessiner(const TravailImpression& t, QPrinter& printer) {
     }
   }
   if (!p.end())
-    throw Erreur(numeros::AccesFichier, QStringLiteral("L'impression sur l'imprimante %1 a échoué.").arg(nom));
+    throw Erreur(numeros::AccesFichier, QStringLiteral("L'impression sur %1 a échoué.").arg(nom));
   pdf.placer();
 }
 

@@ -42,14 +42,30 @@ class FrmChoixImprimante : public QDialog {
 
  private:
   void Valider();
+  // The row of List1 chosen, -1 when none is.
+  int rangChoisi() const;
   ContexteApplication& ctx_;
 };
 
 // Shows the choice window modally: true when the job may go to the printer.
 // The chosen printer and orientation stay in ctx.impression for the run.
 bool ChoisirImprimante(ContexteApplication& ctx, QWidget* parent = nullptr);
-// Hands `printer` the printer and orientation chosen (a PDF output stays one).
+// Hands `printer` the printer and orientation chosen: a PDF file chosen
+// makes it a PDF printer; a PDF output set by the caller stays one.
 void AppliquerChoix(const ContexteApplication& ctx, QPrinter& printer);
+
+// The entry of the choice's list that prints into a PDF file, after the
+// installed printers.
+QString EntreePdf();
+// Asks the name of the PDF file to write (a save dialog named
+// "choixFichierPdf"), in the folder of the last one, else in the user's
+// documents folder; ".pdf" added when it has no suffix. Empty when cancelled.
+QString DemanderFichierPdf(const ContexteApplication& ctx, QWidget* parent = nullptr);
+// What a print error names: "l'imprimante X", "le fichier PDF X" (`fichier`
+// when the printer writes a temporary first), or that no printer is installed.
+QString DesignationImprimante(const QPrinter& printer, const QString& fichier = {});
+// "Impossible d'imprimer sur l'imprimante X." and its kin, by DesignationImprimante.
+QString ImpressionImpossible(const QPrinter& printer, const QString& fichier = {});
 
 // The preview: one page at a time, a click on the page turns to the next;
 // after the last page the window closes.

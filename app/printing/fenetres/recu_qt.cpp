@@ -4,8 +4,10 @@
 #include "common/erreur.h"
 #include "common/profil.h"
 #include "printing/fenetres/document_rtf.h"
+#include "printing/fenetres/impression_qt.h"
 #include "printing/fenetres/sortie_pdf.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPageSize>
@@ -60,15 +62,20 @@ bool ImprimerRecu(ContexteApplication& ctx, const QString& document, const std::
     const QString nom = LireTexte(ctx.fichierinilocal, "options", "printerrecu", QString(), 255).trimmed();
     const QPrinterInfo info = nom.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(nom);
     if (info.isNull()) {
-      ctx.dialogues.message(titre,
-                            (nom.isEmpty() ? QStringLiteral("Aucune imprimante n'est installée sur ce poste")
-                                           : QStringLiteral("L'imprimante de reçus « ") + nom +
-                                                 QStringLiteral(" » n'est pas installée sur ce poste")) +
-                                QStringLiteral(" : le reçu n'est pas imprimé."),
-                            Dialogues::Icone::Exclamation);
-      return false;
+      // Another printer or a PDF file may take it; Enter keeps to not printing.
+      const QString absente = nom.isEmpty() ? QStringLiteral("Aucune imprimante n'est installée sur ce poste")
+                                            : QStringLiteral("L'imprimante de reçus « ") + nom +
+                                                  QStringLiteral(" » n'est pas installée sur ce poste");
+      if (ctx.dialogues.message(titre,
+                                absente + QStringLiteral(".\rVoulez-vous imprimer le reçu sur une autre imprimante ou "
+                                                         "dans un fichier PDF ?\r(Non : le reçu n'est pas imprimé.)"),
+                                Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui ||
+          !ChoisirImprimante(ctx, QApplication::activeWindow()))
+        return false;
+      AppliquerChoix(ctx, imprimante);
+    } else {
+      imprimante.setPrinterName(info.printerName());
     }
-    imprimante.setPrinterName(info.printerName());
   }
   imprimante.setDocName(QStringLiteral("Reçu Velorand"));
   bool imprime = false;
@@ -82,7 +89,8 @@ bool ImprimerRecu(ContexteApplication& ctx, const QString& document, const std::
   }
   if (!imprime) {
     ctx.dialogues.message(titre, QStringLiteral("Le reçu ") + QDir::toNativeSeparators(document) +
-                                     QStringLiteral(" n'a pas pu être imprimé : l'imprimante a refusé le travail."),
+                                     QStringLiteral(" n'a pas pu être imprimé : ") + DesignationImprimante(imprimante) +
+                                     QStringLiteral(" a refusé le travail."),
                           Dialogues::Icone::Exclamation);
     return false;
   }

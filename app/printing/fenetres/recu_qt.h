@@ -21,8 +21,9 @@ namespace velorand::printing {
 bool ImprimerDocumentRTF(const QByteArray& rtf, QPrinter& imprimante);
 
 // Prints `document`. Without `preparer`, the printer named by [options]
-// printerrecu (the default printer when empty) must be installed, else a
-// French message and nothing is printed; with it, `preparer` sets up the
+// printerrecu (the default printer when empty) is used when installed, else
+// the user is asked whether to choose another printer or a PDF file in the
+// printer choice (no: nothing printed); with it, `preparer` sets up the
 // printer (a PDF file in tests). An unreadable document, or a job the printer refused, is said in French.
 // True when printed.
 bool ImprimerRecu(ContexteApplication& ctx, const QString& document,

@@ -80,7 +80,8 @@ TEST_F(FenetresImpression, ChoixDeLImprimante) {
     FrmChoixImprimante f(*ctx_);
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Choix imprimante et orientation"));
-    EXPECT_EQ(f.List1->count(), installees.size());
+    // The installed printers, then the PDF file.
+    EXPECT_EQ(f.List1->count(), installees.size() + 1);
     EXPECT_TRUE(f.Option1->isChecked());
     EXPECT_FALSE(f.Check1->isChecked());
     EXPECT_TRUE(f.List1->isVisible());
