@@ -128,12 +128,19 @@ QString TexteErreurSysteme(int erreur) {
   return QStringLiteral("Erreur système %1").arg(erreur);
 }
 
-QString TexteErreurFichier(QFileDevice::FileError erreur, const QString& texteSysteme) {
-  // Qt words a system failure with strerror's (English) text, sometimes after its own.
+namespace {
+// Qt words a system failure with strerror's (English) text, sometimes after its own: its errno, 0 if none.
+int ErreurNommee(const QString& texteSysteme) {
   for (const ErreurConnue& e : kErreursSysteme) {
     const QString anglais = QString::fromLocal8Bit(std::strerror(e.numero));
-    if (!anglais.isEmpty() && texteSysteme.contains(anglais, Qt::CaseInsensitive)) return TexteErreurSysteme(e.numero);
+    if (!anglais.isEmpty() && texteSysteme.contains(anglais, Qt::CaseInsensitive)) return e.numero;
   }
+  return 0;
+}
+}  // namespace
+
+QString TexteErreurFichier(QFileDevice::FileError erreur, const QString& texteSysteme) {
+  if (const int e = ErreurNommee(texteSysteme)) return TexteErreurSysteme(e);
   switch (erreur) {
     case QFileDevice::NoError: return QStringLiteral("Aucune erreur");
     case QFileDevice::ReadError: return QStringLiteral("Erreur de lecture");
@@ -156,6 +163,19 @@ QString TexteErreurFichier(QFileDevice::FileError erreur, const QString& texteSy
 
 QString TexteErreurFichier(const QFileDevice& fichier) {
   return TexteErreurFichier(fichier.error(), fichier.errorString());
+}
+
+QString TexteErreurProcessus(QProcess::ProcessError erreur, const QString& texteSysteme) {
+  if (const int e = ErreurNommee(texteSysteme)) return TexteErreurSysteme(e);
+  switch (erreur) {
+    case QProcess::FailedToStart: return QStringLiteral("Le programme n'a pas pu démarrer");
+    case QProcess::Crashed: return QStringLiteral("Le programme s'est arrêté anormalement");
+    case QProcess::Timedout: return QStringLiteral("Délai dépassé");
+    case QProcess::WriteError: return QStringLiteral("Erreur d'écriture vers le programme");
+    case QProcess::ReadError: return QStringLiteral("Erreur de lecture depuis le programme");
+    case QProcess::UnknownError: break;
+  }
+  return QStringLiteral("Erreur inconnue");
 }
 
 void EcrireFichierPourAutres(const QString& chemin, const QByteArray& octets) {

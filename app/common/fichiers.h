@@ -6,6 +6,7 @@
 #include "common/espace.h"
 
 #include <QFileDevice>
+#include <QProcess>
 #include <QString>
 
 namespace velorand {
@@ -45,6 +46,10 @@ QString CauseEchecFichier(int erreur);
 QString TexteErreurSysteme(int erreur);
 QString TexteErreurFichier(const QFileDevice& fichier);
 QString TexteErreurFichier(QFileDevice::FileError erreur, const QString& texteSysteme);
+// A program that could not start or failed, in French, the same way: the
+// system's cause when its text names one ("Permission refusée"), else the
+// kind of failure. The message that shows it names the program.
+QString TexteErreurProcessus(QProcess::ProcessError erreur, const QString& texteSysteme);
 
 // Splits a path ("\" or "/" separators): dossier ends with its separator,
 // extension has no dot. "C:\dir\file.txt" gives "C:\dir\", "file", "txt".

@@ -3,6 +3,7 @@
 #include "common/bureau.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
+#include "common/fichiers.h"
 #include "common/texte_ansi.h"
 #include "common/profil.h"
 
@@ -51,7 +52,7 @@ qint64 ProgrammesLances::Lancer(const Commande& commande, const QString& dossier
   p.setStandardInputFile(QProcess::nullDevice());
   qint64 pid = -1;
   if (!p.startDetached(&pid) || pid <= 0) {
-    if (erreur) *erreur = p.errorString();
+    if (erreur) *erreur = TexteErreurProcessus(p.error(), p.errorString());
     return -1;
   }
   const int fd = ouvrirPidfd(pid);
@@ -247,7 +248,19 @@ QUrl AdressePlan(const QString& adresse) {
 }
 
 void OuvrirSiteInternet(ContexteApplication& ctx) {
-  if (ctx.bureau) ctx.bureau->OuvrirUrl(QUrl::fromUserInput(ctx.adressesiteinternet));
+  const QString adresse = ctx.adressesiteinternet.trimmed();
+  if (adresse.isEmpty()) {
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          QStringLiteral("Aucune adresse de site internet n'est renseignée ([general] siteinternet)."),
+                          Dialogues::Icone::Exclamation);
+    return;
+  }
+  if (ctx.bureau && ctx.bureau->OuvrirUrl(QUrl::fromUserInput(adresse))) return;
+  ctx.dialogues.message(QStringLiteral("Velorand"),
+                        QStringLiteral("Le site internet %1 n'a pas pu être ouvert : aucun navigateur internet n'est "
+                                       "disponible sur ce poste pour l'afficher.")
+                            .arg(adresse),
+                        Dialogues::Icone::Exclamation);
 }
 
 void OuvrePlan(ContexteApplication& ctx, const QString& adresse) {

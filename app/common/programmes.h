@@ -40,7 +40,8 @@ class ProgrammesLances {
   ProgrammesLances& operator=(const ProgrammesLances&) = delete;
 
   // Starts the program without waiting; `dossier` (may be empty) is its
-  // working folder. Returns its process id, or -1 with the reason in `erreur`.
+  // working folder. Returns its process id, or -1 with the reason in `erreur`
+  // (in French; the message that shows it names the program).
   qint64 Lancer(const Commande& commande, const QString& dossier, QString* erreur = nullptr);
   // Process ids of the started programs still running whose program file
   // name ends with `fin` (without regard to case).
@@ -105,6 +106,8 @@ void LanceSimulateur(ContexteApplication& ctx);
 
 // The map-search page for an address typed by the user, the address encoded.
 QUrl AdressePlan(const QString& adresse);
+// The maker's site with the desktop's browser; no address, or no browser to
+// open it, is told in a box.
 void OuvrirSiteInternet(ContexteApplication& ctx);
 void OuvrePlan(ContexteApplication& ctx, const QString& adresse);
 

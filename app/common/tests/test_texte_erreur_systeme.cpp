@@ -1,6 +1,8 @@
 // System errors reach the user's messages in French: from an errno, from a
-// file that failed (its English system text read back), or from Qt's own kind.
+// file or a program that failed (its English system text read back), or from
+// Qt's own kind.
 #include "common/fichiers.h"
+#include "common/programmes.h"
 #include "velorand_testing.h"
 
 #include <QDir>
@@ -45,4 +47,24 @@ TEST(TexteErreurSysteme, UnFichierQuiNeSOuvrePasNommeSaCauseEnFrancais) {
   if (!interdit.open(QIODevice::WriteOnly))  // root writes anywhere
     EXPECT_EQ(TexteErreurFichier(interdit), QStringLiteral("Permission refusée")) << interdit.errorString().toStdString();
   QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A program that cannot start: its cause in French, never Qt's English text.
+TEST(TexteErreurSysteme, UnProgrammeQuiNeDemarrePasDitSaCauseEnFrancais) {
+  velorand::testing::TempWorkspace ws;
+  const QString texte = QString::fromStdString(ws.path("lisez-moi.txt"));
+  velorand::testing::writeFile(texte.toStdString(), "pas un programme");
+  QFile::setPermissions(texte, QFile::ReadOwner | QFile::WriteOwner);
+  const std::pair<QString, const char*> cas[] = {
+      {QString::fromStdString(ws.path("absent/programme")), "Fichier ou dossier introuvable"},
+      {texte, "Permission refusée"},  // no execute bit: refused even to root
+  };
+  ProgrammesLances lances;
+  for (const auto& [programme, cause] : cas) {
+    QString erreur;
+    EXPECT_LT(lances.Lancer({programme, {}}, {}, &erreur), 0) << programme.toStdString();
+    EXPECT_EQ(erreur, QString::fromUtf8(cause)) << programme.toStdString();
+  }
+  EXPECT_EQ(TexteErreurProcessus(QProcess::Crashed, QStringLiteral("Process crashed")),
+            QStringLiteral("Le programme s'est arrêté anormalement"));
 }

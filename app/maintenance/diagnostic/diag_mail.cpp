@@ -3,6 +3,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/profil.h"
+#include "common/texte_erreur_reseau.h"
 #include "common/texte_ansi.h"
 #include "transmission/reglages/base64.h"
 #include "transmission/reglages/pinternet.h"
@@ -80,14 +81,14 @@ class Session {
 
   // Connected and greeted within `ms`; false (after the report's error line) otherwise.
   bool Connecter(const Adresse& a, const QString& hoteAffiche, int ms) {
+    hote_ = hoteAffiche;
     if (a.tls)
       s_.connectToHostEncrypted(a.hote, a.port);
     else
       s_.connectToHost(a.hote, a.port);
     QByteArray accueil;
     if (!Reponse(ms, accueil, [](const QByteArray& r) { return r.indexOf('\n'); })) {
-      if (s_.error() == QAbstractSocket::SslHandshakeFailedError || !s_.sslHandshakeErrors().isEmpty())
-        Ligne(QStringLiteral("ERREUR : ") + s_.errorString());
+      if (s_.error() == QAbstractSocket::SslHandshakeFailedError || !s_.sslHandshakeErrors().isEmpty()) ErreurTls();
       Ligne(QStringLiteral("ERREUR : Impossible de se connecter au serveur ") + hoteAffiche);
       Fermer();
       return false;
@@ -158,7 +159,7 @@ class Session {
     s_.startClientEncryption();
     Attendre(ms, [this] { return s_.isEncrypted(); });
     if (!s_.isEncrypted()) {
-      Ligne(QStringLiteral("ERREUR : ") + s_.errorString());
+      ErreurTls();
       return false;
     }
     return true;
@@ -179,6 +180,15 @@ class Session {
  private:
   void Pomper() {
     if (s_.bytesAvailable() > 0) recu_ += s_.readAll();
+  }
+  // The report's line for a secured connection that could not be made: the server and why, in French.
+  void ErreurTls() {
+    const QList<QSslError> certificat = s_.sslHandshakeErrors();
+    const QString cause = !certificat.isEmpty()                               ? TexteErreurTls(certificat)
+                          : s_.error() != QAbstractSocket::UnknownSocketError ? TexteErreurSocket(s_.error())
+                                                                              : TexteErreurSocket(QAbstractSocket::SocketTimeoutError);
+    Ligne(QStringLiteral("ERREUR : la connexion chiffrée (TLS) avec le serveur %1 n'a pas pu être établie : %2")
+              .arg(hote_, cause));
   }
   void Attendre(int ms, const std::function<bool()>& fini) {
     QElapsedTimer t;
@@ -238,6 +248,7 @@ class Session {
   EtatDiag& etat_;
   QStringList secrets_;
   QSslSocket s_;
+  QString hote_;  // as the report names it
   QByteArray recu_, dernier_;
   std::deque<Fin> dettes_;  // the ends of the replies still owed, oldest first
 };

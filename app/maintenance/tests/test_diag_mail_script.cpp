@@ -283,14 +283,16 @@ TEST_F(DiagMailScript, StartTlsEtStlsOffertsSontPrisAvantToutIdentifiant) {
   EtatDiag e = Smtp();
   EXPECT_FALSE(DiagSMTP(*ctx_, e, N("12345678"), N("9"), delais_));
   EXPECT_EQ(s.recues, (QList<QByteArray>{"EHLO localhost", "STARTTLS"}));
-  EXPECT_TRUE(Lignes(e).last().startsWith(N("ERREUR : "))) << Rapport(e).toStdString();
+  // Said in French, naming the server.
+  const QString tls = N("ERREUR : la connexion chiffrée (TLS) avec le serveur 127.0.0.1:%1 n'a pas pu être établie : ");
+  EXPECT_TRUE(Lignes(e).last().startsWith(tls.arg(s.port()))) << Rapport(e).toStdString();
 
   ServeurScripte p({{"", "+OK\r\n"}, {"CAPA", "+OK\r\nSTLS\r\nUSER\r\n.\r\n"}, {"STLS", "+OK go\r\n"}});
   Compte(p.port());
   e = Pop();
   EXPECT_FALSE(DiagPOP(*ctx_, e, N("12345678"), N("9"), delais_));
   EXPECT_EQ(p.recues, (QList<QByteArray>{"CAPA", "STLS"}));
-  EXPECT_TRUE(Lignes(e).last().startsWith(N("ERREUR : ")));
+  EXPECT_TRUE(Lignes(e).last().startsWith(tls.arg(p.port()))) << Rapport(e).toStdString();
 }
 
 TEST_F(DiagMailScript, AuthentificationMasqueeEtUtilisateurIllisible) {
