@@ -2,7 +2,9 @@
 // A print into a PDF file goes to a temporary file beside the one asked for,
 // renamed over it once the print ended, whole (the file ends with its
 // trailer) and synced; on any failure the temporary is removed. So a full
-// disk never leaves an empty or cut PDF where the user asked for one.
+// disk never leaves an empty or cut PDF where the user asked for one. The
+// temporary is named with the writer's process and locked while it lives:
+// the next print into the folder removes those of writers killed mid-print.
 
 #include <QString>
 
@@ -30,6 +32,7 @@ class FichierPdf {
  private:
   QPrinter& printer_;
   QString cible_, temporaire_;
+  int verrou_ = -1;  // the temporary's lock, held while this print lives
 };
 
 }  // namespace velorand::printing

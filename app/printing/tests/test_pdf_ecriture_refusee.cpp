@@ -4,12 +4,14 @@
 // sheet's acts, the receipt. The failure is said, naming the file; nothing is
 // left where the user asked for the PDF (a PDF already there is kept as it
 // was), no temporary beside it; the same print without the fault gives the
-// whole file.
+// whole file. A print killed mid-job leaves its temporary: the next print
+// into the folder removes it, not a running print's.
 #include "feuille_papier_test.h"
 
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "printing/fenetres/impression_qt.h"
 #include "printing/fenetres/recu_qt.h"
+#include "printing/fenetres/sortie_pdf.h"
 #include "velorand_application.h"
 
 #include <QApplication>
@@ -21,6 +23,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velorand;
 using namespace velorand::printing;
@@ -142,6 +146,44 @@ TEST_F(PdfEcritureRefusee, Recu) {
   ASSERT_TRUE(ImprimerRecu(ctx, recu, preparer));
   EXPECT_TRUE(Octets(pdf).startsWith("%PDF"));
   EXPECT_EQ(Restes(), QStringList{N("recu.pdf")});
+}
+
+TEST_F(PdfEcritureRefusee, TemporaireDUneImpressionTuee) {
+  // A child starts a print into mort.pdf and is killed before it ends.
+  QPrinter tue(QPrinter::HighResolution);
+  tue.setOutputFormat(QPrinter::PdfFormat);
+  tue.setOutputFileName(Pdf("mort.pdf"));
+  const pid_t enfant = ::fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    FichierPdf f(tue);
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(1);
+  }
+  int etat = 0;
+  ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+  ASSERT_TRUE(WIFSIGNALED(etat));
+  const QStringList laisses = Restes();
+  ASSERT_EQ(laisses.size(), 1) << laisses.join(u' ').toStdString();
+  EXPECT_TRUE(laisses[0].startsWith(N(".mort.pdf.velorand-%1-").arg(enfant))) << laisses[0].toStdString();
+
+  // A print still running here, a hidden file of the user's own.
+  QPrinter vivant(QPrinter::HighResolution);
+  vivant.setOutputFormat(QPrinter::PdfFormat);
+  vivant.setOutputFileName(Pdf("en-cours.pdf"));
+  FichierPdf enCours(vivant);
+  velorand::testing::writeFile(Pdf(".notes.velorand-1-2").toStdString(), "à moi");
+
+  const QString recu = QString::fromStdString(b.espace().path("recu.rtf"));
+  velorand::testing::writeFile(recu.toStdString(), "{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Recu\\par}");
+  ASSERT_TRUE(ImprimerRecu(ctx, recu, [this](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(Pdf("recu.pdf"));
+  }));
+  const QStringList restes = Restes();
+  ASSERT_EQ(restes.size(), 3) << restes.join(u' ').toStdString();
+  EXPECT_TRUE(restes[0].startsWith(N(".en-cours.pdf.velorand-%1-").arg(::getpid()))) << restes[0].toStdString();
+  EXPECT_EQ(restes.mid(1), (QStringList{N(".notes.velorand-1-2"), N("recu.pdf")}));
 }
 
 }  // namespace
