@@ -54,8 +54,10 @@ class ServicesActesTest : public ServicesActesContexte {
   QString CodeSituationBenef(const QDate&) override { return situation; }
   QString NumeroComplementaireBenef() override { return complementaire; }
   int RechercherT153(int, int) override { return t153; }
-  bool RechercherA0T2(const QString& q, const QString&, const QString&, QString& option, bool, int, QString&,
-                      const QString&) override {
+  bool RechercherA0T2(const QString& q, const QString& specialite, const QString& convention, QString& option,
+                      bool cmu, int declaration, QString& ips, const QString& code) override {
+    if (a0t2Reel)
+      return ServicesActesContexte::RechercherA0T2(q, specialite, convention, option, cmu, declaration, ips, code);
     if (option != QLatin1String("O")) option = QStringLiteral("N");
     return !a0t2Refuse.contains(q);
   }
@@ -67,6 +69,8 @@ class ServicesActesTest : public ServicesActesContexte {
   int controlesSRT = 0, resultatSRT = 1, t153 = 0;
   QString situation = QStringLiteral("0100"), complementaire;
   QStringList a0t2Refuse, t17bisRefuse;
+  // The lookup on the bases' own table A0T2 instead of a0t2Refuse.
+  bool a0t2Reel = false;
 };
 
 // The neighbours' answers as the test sets them.

@@ -4,15 +4,10 @@
 // bound through its personal act list and priced at the public price in force
 // on 15/12/2026, under its convention and tariff zone, at the AMO rate of its
 // category (70 % practitioners, 60 % auxiliaries).
-#include "velorand_testing.h"
+#include "espace_livre.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,21 +23,7 @@ struct Cas {
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
 
-class ReferenceLivree : public ::testing::TestWithParam<Cas> {
- protected:
-  static void SetUpTestSuite() {
-    espace_ = new velorand::testing::TempWorkspace;
-    // A new workspace: no base yet, the program creates them with the reference.
-    velorand::testing::writeFile(espace_->path("etc/vlsoin.ini"), "[general]\nTLA=0\n[options]\ndevisetrans=2\n");
-  }
-  static void TearDownTestSuite() {
-    delete espace_;
-    espace_ = nullptr;
-  }
-  static velorand::testing::TempWorkspace* espace_;
-};
-
-velorand::testing::TempWorkspace* ReferenceLivree::espace_ = nullptr;
+class ReferenceLivree : public velorand::outils::test::SurEspaceLivre<Cas> {};
 
 TEST_P(ReferenceLivree, LesActesCourantsOntLePrixEtLeTauxPublics) {
   const Cas& c = GetParam();
@@ -51,22 +32,14 @@ TEST_P(ReferenceLivree, LesActesCourantsOntLePrixEtLeTauxPublics) {
       {"card", QJsonObject{{"regime", "01"}, {"codegestion", "10"}, {"naissance", c.naissance}, {"couverture", "00100"}}},
       {"sheet", QJsonObject{{"datfse", "15/12/2026"}, {"tpamo", false}}},
       {"lines", QJsonArray{QJsonObject{{"date", "15/12/2026"}, {"actes", c.actes}}}}};
-  QProcess p;
-  p.start(QStringLiteral(VELORAND_CALCUL_FEUILLE),
-          {QStringLiteral("--ini"), QString::fromStdString(espace_->path("etc/vlsoin.ini")), QStringLiteral("-")});
-  p.write(QJsonDocument(feuille).toJson());
-  p.closeWriteChannel();
-  ASSERT_TRUE(p.waitForFinished(60000)) << "calcul-feuille did not finish";
-  const QByteArray sortie = p.readAllStandardOutput();
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  const QJsonObject r = QJsonDocument::fromJson(sortie).object();
+  const QJsonObject r = Calculer(feuille);
   QStringList obtenus;
   for (const QJsonValue a : r.value("actes").toArray()) {
     const QJsonObject o = a.toObject();
     obtenus << QStringLiteral("%1 %2 %3").arg(o.value("code").toString(), o.value("base").toString()).arg(o.value("taux").toInt());
   }
-  EXPECT_EQ(obtenus, c.attendus) << sortie.toStdString();
-  EXPECT_TRUE(r.value("messages").toArray().isEmpty()) << sortie.toStdString();
+  EXPECT_EQ(obtenus, c.attendus) << Texte(r);
+  EXPECT_TRUE(r.value("messages").toArray().isEmpty()) << Texte(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
