@@ -125,6 +125,28 @@ TEST_F(Internet, ARefusedRecipientIsSaidWithWhatToCheck) {
   EXPECT_EQ(ORVOSV(ORVOSV_INTERNETclose)(), 0);
 }
 
+// The mail dialogue reaches standard output only while a library trace is on
+// in orvosv32.ini, and even then without the passwords.
+TEST_F(Internet, TheDialogueIsPrintedOnlyWhileTracesAreOn) {
+  for (const bool traces : {false, true}) {
+    SCOPED_TRACE(traces ? "traces on" : "traces off");
+    Compte(traces ? "[Trace]\nTrace=1\n" : "");
+    ::testing::internal::CaptureStdout();
+    const int32_t connexion = Connecter();
+    ORVOSV(ORVOSV_INTERNETlogoutSMTP)();
+    ORVOSV(ORVOSV_INTERNETlogoutPOP)();
+    ORVOSV(ORVOSV_INTERNETclose)();
+    const std::string sortie = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(connexion, 0) << Boites();
+    if (traces) {
+      EXPECT_NE(sortie.find("EHLO complete"), std::string::npos) << sortie;
+      EXPECT_EQ(sortie.find(mdp_), std::string::npos);
+    } else {
+      EXPECT_EQ(sortie, "");
+    }
+  }
+}
+
 TEST_F(Internet, WithoutEnvidAndNotifyTheCommandsCarryNoOptions) {
   Compte("", "ENVID=0\nNOTIFY=0\n");
   writeFile(ws_.path("LOT"), "x");

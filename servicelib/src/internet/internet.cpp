@@ -43,7 +43,17 @@ std::vector<std::string> Secrets() {
   return {messagerie::ComptesCourants().motDePassePop, e.motDePasseSmtp, Base64(messagerie::ComptesCourants().motDePassePop)};
 }
 
+// The mail dialogue goes to standard output only while a trace of the
+// libraries is switched on in orvosv32.ini; otherwise the user's terminal
+// and the program's own output stay clean.
+bool TracesActives() {
+  for (const char* section : {"Trace", "TraceSRT", "TraceSTS"})
+    if (LireParametre(section, "Trace", 0) != 0) return true;
+  return false;
+}
+
 void Tracer(const std::string& ligne) {
+  if (!TracesActives()) return;
   std::fputs((Masquer(ligne, Secrets()) + "\n").c_str(), stdout);
 }
 
