@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,6 +40,18 @@ FenetreChoixBenvit::FenetreChoixBenvit(ContexteApplication& ctx, ControleurChoix
   disposer();
   c_.fermer = [this] { QTimer::singleShot(0, this, [this] { done(c_.resultat() ? Accepted : Rejected); }); };
   for (const QString& nom : m_.noms()) liaison_.rafraichir(nom);
+  // The beneficiaries' lines whole, first names included, whatever the card
+  // holds: the list is as wide as its longest line, without a side scroll bar.
+  if (auto* liste = qobject_cast<QListWidget*>(widget(QStringLiteral("List1")))) {
+    liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto ajuster = [liste] {
+      liste->setMinimumWidth(liste->sizeHintForColumn(0) + 2 * liste->frameWidth() +
+                             liste->verticalScrollBar()->sizeHint().width() + 4);
+    };
+    ajuster();
+    connect(liste->model(), &QAbstractItemModel::rowsInserted, liste, ajuster);
+    connect(liste->model(), &QAbstractItemModel::dataChanged, liste, ajuster);
+  }
 }
 
 void FenetreChoixBenvit::disposer() {
