@@ -10,6 +10,7 @@
 #include "common/texte_ansi.h"
 #include "rules/parcours/masques.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -233,31 +234,162 @@ bool EnPlace(const QString& chemin, int fd) {
   return o.st_uid != ::geteuid() || o.st_nlink > 1;
 }
 
-// Rewrites the file in place from `avant` to `apres`: the bytes after their
-// common beginning written, the rest cut, synced. On a failure the old bytes
-// are put back before ErreurLb2035 75 is raised.
-void ReecrireEnPlace(QFile& verrouille, const QString& chemin, const QByteArray& avant, const QByteArray& apres) {
-  // The lock's descriptor may be read-only (the removal): a second one on the same file.
-  QFile second;
-  int fd = verrouille.handle();
-  if (!verrouille.isWritable()) {
-    const int autre = ::open(Nom(chemin).constData(), O_WRONLY | O_CLOEXEC);
-    struct stat a {}, b {};
-    if (autre < 0) EchecEcriture(chemin, errno);
-    second.open(autre, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-    if (::fstat(autre, &a) != 0 || ::fstat(fd, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino)
-      EchecEcriture(chemin, ESTALE);
-    fd = autre;
+// A descriptor that writes the locked file: its own, or a second one on the
+// same file when the lock's is read-only (the removal's), kept in `second`.
+int DescripteurEcriture(QFile& verrouille, const QString& chemin, QFile& second) {
+  const int fd = verrouille.handle();
+  if (verrouille.isWritable()) return fd;
+  const int autre = ::open(Nom(chemin).constData(), O_WRONLY | O_CLOEXEC);
+  struct stat a {}, b {};
+  if (autre < 0) EchecEcriture(chemin, errno);
+  second.open(autre, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+  if (::fstat(autre, &a) != 0 || ::fstat(fd, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino)
+    EchecEcriture(chemin, ESTALE);
+  return autre;
+}
+
+void SyncDossier(const QString& chemin) {
+  const int dossier = ::open(Nom(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dossier >= 0) {
+    ::fsync(dossier);
+    ::close(dossier);
   }
+}
+
+// An in-place write is made whole-or-nothing by an undo journal beside the
+// file (".lb2035.lb-journal", seen by every writer of that path): the file's
+// identity, the length of the beginning the write keeps and its fingerprint,
+// the old size and the old bytes after that beginning, then an end mark. It
+// is synced before the file is touched and removed once the file is synced;
+// the next writer that takes the lock and finds it puts the old bytes back.
+QString CheminReprise(const QString& chemin) {
+  const QFileInfo info(chemin);
+  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-journal");
+}
+
+constexpr char kEnteteReprise[] = "VELORAND-LB2035-REPRISE";
+constexpr char kFinReprise[] = "FIN\n";
+
+QByteArray Empreinte(const QByteArray& debut) {
+  return QCryptographicHash::hash(debut, QCryptographicHash::Sha256).toHex();
+}
+
+bool Restaurer(int fd, qint64 commun, const QByteArray& anciens) {
+  return EcrireTout(fd, anciens, commun) && ::ftruncate(fd, commun + anciens.size()) == 0 && ::fsync(fd) == 0;
+}
+
+void NoterReprise(const QString& chemin, int fd, const QByteArray& avant, qsizetype commun) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) EchecEcriture(chemin, errno);
+  const QByteArray octets = QByteArray(kEnteteReprise) + ' ' + QByteArray::number(quint64(st.st_dev)) + ' ' +
+                            QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(commun) + ' ' +
+                            QByteArray::number(avant.size()) + ' ' + Empreinte(avant.left(commun)) + '\n' +
+                            avant.mid(commun) + kFinReprise;
+  const QString journal = CheminReprise(chemin);
+  const QByteArray j = Nom(journal);
+  const int jfd = ::open(j.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (jfd < 0)
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 n'est pas modifié : le journal %2, qui permet de "
+                                          "défaire une écriture interrompue, ne peut être créé (%3). Donnez à "
+                                          "l'utilisateur du programme le droit d'écrire dans ce dossier.")
+                               .arg(chemin, journal, CauseEchecFichier(errno)));
+  // Readable by whoever may read the file: another user's writer must find it.
+  bool ok = ::fchmod(jfd, st.st_mode & 0666) == 0 && EcrireTout(jfd, octets, 0) && ::fsync(jfd) == 0;
+  const int erreur = errno;
+  ok = ::close(jfd) == 0 && ok;
+  if (!ok) {
+    ::unlink(j.constData());
+    EchecEcriture(chemin, erreur);
+  }
+  SyncDossier(journal);
+}
+
+// The write is synced: its journal goes. Left, it would undo the write; so
+// when it cannot be removed the old bytes are put back and the write fails.
+void OublierReprise(const QString& chemin, int fd, qint64 commun, const QByteArray& anciens) {
+  if (::unlink(Nom(CheminReprise(chemin)).constData()) != 0 && errno != ENOENT) {
+    const int erreur = errno;
+    Restaurer(fd, commun, anciens);
+    EchecEcriture(chemin, erreur);
+  }
+  SyncDossier(chemin);
+}
+
+// Under the lock: an in-place write that its writer left unfinished (killed)
+// is undone from its journal. A journal cut short was left before the file
+// was touched; one of another file (replaced since) or whose kept beginning
+// changed meanwhile has nothing left to undo: both are only removed.
+void DefaireEcritureInterrompue(QFile& verrouille, const QString& chemin) {
+  const QString journal = CheminReprise(chemin);
+  const int jfd = ::open(Nom(journal).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const auto refus = [&](const QString& cause) {
+    throw ErreurLb2035(75, QStringLiteral("Le fichier d'échange %1 a une écriture interrompue qui ne peut être défaite "
+                                          "(journal %2 : %3).")
+                               .arg(chemin, journal, cause));
+  };
+  if (jfd < 0) {
+    if (errno == ENOENT) return;
+    refus(CauseEchecFichier(errno));
+  }
+  QFile j;
+  j.open(jfd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  if (!j.isOpen() || !QFileInfo(journal).isFile()) refus(QStringLiteral("ce n'est pas un fichier"));
+  const QByteArray octets = j.readAll();
+  if (octets.size() != j.size()) refus(TexteErreurFichier(j));
+  j.close();
+  const qsizetype ligne = octets.indexOf('\n');
+  const QList<QByteArray> c = octets.left(ligne).split(' ');
+  bool ok[5] = {false, false, false, false, false};
+  const quint64 dev = c.size() == 6 ? c[1].toULongLong(&ok[0]) : 0;
+  const quint64 ino = c.size() == 6 ? c[2].toULongLong(&ok[1]) : 0;
+  const qint64 commun = c.size() == 6 ? c[3].toLongLong(&ok[2]) : 0;
+  const qint64 taille = c.size() == 6 ? c[4].toLongLong(&ok[3]) : 0;
+  const QByteArray anciens = octets.mid(ligne + 1, octets.size() - ligne - 1 - qsizetype(sizeof kFinReprise - 1));
+  ok[4] = ligne > 0 && c.size() == 6 && c[0] == kEnteteReprise && octets.endsWith(kFinReprise) && commun >= 0 &&
+          taille == commun + anciens.size();
+  struct stat st {};
+  if (::fstat(verrouille.handle(), &st) != 0) EchecEcriture(chemin, errno);
+  bool defaire = std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) &&
+                 dev == quint64(st.st_dev) && ino == quint64(st.st_ino) && st.st_size >= commun;
+  if (defaire) {
+    QByteArray debut(commun, '\0');
+    for (qint64 lu = 0; lu < commun;) {
+      const ssize_t n = ::pread(verrouille.handle(), debut.data() + lu, size_t(commun - lu), lu);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) refus(CauseEchecFichier(n < 0 ? errno : EIO));
+      lu += n;
+    }
+    defaire = Empreinte(debut) == c[5];
+  }
+  if (defaire) {
+    QFile second;
+    const int fd = DescripteurEcriture(verrouille, chemin, second);
+    if (!Restaurer(fd, commun, anciens)) refus(CauseEchecFichier(errno));
+  }
+  if (::unlink(Nom(journal).constData()) != 0 && errno != ENOENT) refus(CauseEchecFichier(errno));
+  SyncDossier(journal);
+}
+
+// Rewrites the file in place from `avant` to `apres`: the bytes after their
+// common beginning written, the rest cut, synced, under its undo journal. On
+// a failure the old bytes are put back before ErreurLb2035 75 is raised.
+void ReecrireEnPlace(QFile& verrouille, const QString& chemin, const QByteArray& avant, const QByteArray& apres) {
+  QFile second;
+  const int fd = DescripteurEcriture(verrouille, chemin, second);
   qsizetype commun = 0;
   const qsizetype n = std::min(avant.size(), apres.size());
   while (commun < n && avant.at(commun) == apres.at(commun)) ++commun;
+  const QByteArray anciens = avant.mid(commun);
+  NoterReprise(chemin, fd, avant, commun);
   const bool ok = EcrireTout(fd, apres.mid(commun), commun) &&
                   (apres.size() >= avant.size() || ::ftruncate(fd, apres.size()) == 0) && ::fsync(fd) == 0;
-  if (ok) return;
+  if (ok) {
+    OublierReprise(chemin, fd, commun, anciens);
+    return;
+  }
   const int erreur = errno;
-  if (EcrireTout(fd, avant.mid(commun), commun)) (void)::ftruncate(fd, avant.size());
-  ::fsync(fd);
+  // Left in place when the old bytes cannot be put back: the next writer undoes the write.
+  if (Restaurer(fd, commun, anciens)) OublierReprise(chemin, fd, commun, anciens);
   EchecEcriture(chemin, erreur);
 }
 
@@ -282,11 +414,7 @@ bool Renommer(int fd, const QString& temporaire, const QString& chemin, const st
     ::unlink(t.constData());
     EchecEcriture(chemin, erreur);
   }
-  const int dossier = ::open(Nom(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dossier >= 0) {
-    ::fsync(dossier);
-    ::close(dossier);
-  }
+  SyncDossier(chemin);
   return true;
 }
 
@@ -360,8 +488,15 @@ void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mod
     }
     struct stat ouvert {}, nomme {};
     if (::fstat(f.handle(), &ouvert) == 0 && ::stat(Nom(chemin).constData(), &nomme) == 0 &&
-        ouvert.st_dev == nomme.st_dev && ouvert.st_ino == nomme.st_ino)
+        ouvert.st_dev == nomme.st_dev && ouvert.st_ino == nomme.st_ino) {
+      try {
+        DefaireEcritureInterrompue(f, chemin);
+      } catch (...) {
+        f.close();
+        throw;
+      }
       return;
+    }
     f.close();
     ::usleep(1000);
   }

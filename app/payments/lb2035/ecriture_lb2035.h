@@ -7,7 +7,8 @@
 // written beside and renamed over, so the accounting program never imports
 // half a sheet, even after a crash or a failure within the write. A file that
 // is a link to the accounting program's own file, or that is not this user's,
-// is appended to in place instead, and stays what it is.
+// is appended to in place instead, and stays what it is: whole or not at all
+// there too, through an undo journal beside it that the next writer applies.
 
 #include "common/erreur.h"
 #include "data/praticien_courant.h"
@@ -111,7 +112,9 @@ bool GardeResultatExport(ContexteApplication& ctx, const QString& chemin);
 // accounting program holds while it imports the file. Held elsewhere: by
 // another Velorand of this machine, ErreurLb2035 EcritureEnCours naming its
 // process; else ErreurLb2035 3051 (naming the program when this machine
-// runs it); any other failure, ErreurLb2035 75.
+// runs it); any other failure, ErreurLb2035 75. Once locked, an in-place
+// write a killed writer left unfinished is undone from its journal
+// (".lb2035.lb-journal"): the file holds whole transfers only.
 void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mode);
 
 // Puts `apres` in the exchange file `f`, locked on `chemin`, which holds
@@ -122,8 +125,9 @@ void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mod
 // accounting program's own file), a file of another user or with other names,
 // or one whose group or folder this user cannot keep, is rewritten where it
 // stands: only its bytes after the common beginning of `avant` and `apres`
-// (an append writes only the new lines). Any failure leaves the file as it
-// was and raises ErreurLb2035 75.
+// (an append writes only the new lines), the old ones noted first in the
+// journal beside it, which a folder closed to this user refuses. Any failure
+// leaves the file as it was and raises ErreurLb2035 75.
 void EcrireEchange(QFile& f, const QString& chemin, const QByteArray& avant, const QByteArray& apres);
 // The same with `apres` already written and synced in `temporaire` (the
 // removal's file): renamed over, or copied into the file and removed.

@@ -34,6 +34,7 @@
 #include <shapefil.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <optional>
 #include <random>
 #include <sys/file.h>
@@ -616,33 +617,82 @@ TEST_F(LienLb2035, TablesDeLaVersion7) {
   EXPECT_TRUE(DernierMessage().startsWith(N("Impossible de trouver le fichier  C:\\Lb2035\\09\\Lb2035.mdb\r\n")));
 }
 
-// A child writes detailed transfers of 30 lines until it is killed at a
-// random instant: the file then holds whole transfers only.
+// A child writes detailed transfers of 30 lines until it is killed: at a
+// random instant, or within a transfer's write (its file-size limit reached
+// there, the system kills it). The file then holds whole transfers only, on
+// both roads. Replaced beside, it does at every instant. Written in place
+// (through a link to the accounting program's file), a kill within the write
+// leaves part of a transfer until the next writer takes the lock and undoes it.
 TEST_F(LienLb2035, ProcessusTueEnPleineEcriture) {
-  QStringList lignes;
-  for (int i = 0; i < 30; ++i) lignes << QString::fromLatin1(LigneRecette("FSE123")) + QString(200, u'x');
+  const QString compta = Racine() + N("/compta/lb2035.lb");
+  const QString journal = Racine() + N("/Lb2035/01/.lb2035.lb-journal");
+  ASSERT_TRUE(QDir().mkpath(Racine() + N("/compta")));
+  const struct {
+    const char* nom;
+    bool lien;
+  } routes[] = {{"replaced beside", false}, {"in place through a link", true}};
+  const QString ligne = QString::fromLatin1(LigneRecette("FSE123")) + QString(200, u'x');
+  const QStringList lignes(30, ligne);
+  const QByteArray transfert = (ligne.toLatin1() + "\r\n").repeated(30);
   std::mt19937 alea(std::random_device{}());
-  for (int essai = 0; essai < 8; ++essai) {
-    QFile::remove(Recettes());
-    const pid_t enfant = ::fork();
-    ASSERT_GE(enfant, 0);
-    if (enfant == 0) {
-      for (int i = 0; i < 100000; ++i) AjouterLignes(Recettes(), lignes);
-      ::_exit(0);
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.nom);
+    const QString fichier = r.lien ? compta : Recettes();
+    for (int essai = 0; essai < 12; ++essai) {
+      const bool limite = essai % 2 == 1;
+      SCOPED_TRACE(limite ? "killed within the write" : "killed at a random instant");
+      QFile::remove(Recettes());
+      QFile::remove(compta);
+      if (r.lien) ASSERT_TRUE(QFile::link(compta, Recettes()));
+      const int avant = static_cast<int>(alea() % 3);
+      const qint64 dans = 1000 + static_cast<qint64>(alea() % static_cast<unsigned>(transfert.size() - 1000));
+      const pid_t enfant = ::fork();
+      ASSERT_GE(enfant, 0);
+      if (enfant == 0) {
+        if (limite) {
+          for (int i = 0; i < avant; ++i) AjouterLignes(Recettes(), lignes);
+          std::signal(SIGXFSZ, SIG_DFL);
+          const rlimit l{static_cast<rlim_t>(avant * transfert.size() + dans), RLIM_INFINITY};
+          ::setrlimit(RLIMIT_FSIZE, &l);
+        }
+        for (int i = 0; i < 100000; ++i) AjouterLignes(Recettes(), lignes);
+        ::_exit(0);
+      }
+      if (!limite) {
+        ::usleep(1000 + alea() % 20000);
+        ::kill(enfant, SIGKILL);
+      }
+      int etat = 0;
+      ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+      ASSERT_TRUE(WIFSIGNALED(etat));
+      if (limite) {
+        EXPECT_EQ(WTERMSIG(etat), SIGXFSZ);
+        // In place, the killed writer left part of a transfer behind it.
+        if (r.lien) {
+          EXPECT_EQ(QFileInfo(compta).size(), avant * transfert.size() + dans);
+        }
+      }
+      if (!QFile::exists(fichier)) continue;
+      if (r.lien) {
+        QFile verrou(Recettes());
+        VerrouillerEchange(verrou, Recettes(), QIODevice::ReadOnly);
+      }
+      QFile f(fichier);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const QByteArray contenu = f.readAll();
+      EXPECT_EQ(contenu.size() % transfert.size(), 0) << contenu.size();
+      EXPECT_TRUE(contenu == transfert.repeated(contenu.size() / transfert.size())) << "whole lines only";
+      if (limite) {
+        EXPECT_EQ(contenu.size(), avant * transfert.size());
+      }
+      EXPECT_FALSE(QFile::exists(journal));
+      // The next write removes the temporary the killed writer may have left beside.
+      AjouterLignes(Recettes(), lignes);
+      EXPECT_TRUE(QDir(Racine() + N("/Lb2035/01")).entryList({N(".lb2035.lb.*")}, QDir::Files | QDir::Hidden).isEmpty());
+      EXPECT_FALSE(QFile::exists(journal));
+      EXPECT_EQ(Lignes(fichier).size() % 30, 0);
+      EXPECT_EQ(QFileInfo(Recettes()).isSymLink(), r.lien);
     }
-    ::usleep(1000 + alea() % 20000);
-    ::kill(enfant, SIGKILL);
-    int etat = 0;
-    ::waitpid(enfant, &etat, 0);
-    QFile f(Recettes());
-    if (!f.open(QIODevice::ReadOnly)) continue;
-    const QByteArray contenu = f.readAll();
-    EXPECT_TRUE(contenu.isEmpty() || contenu.endsWith("\r\n"));
-    EXPECT_EQ(contenu.count("\r\n") % 30, 0) << contenu.count("\r\n");
-    // The next write removes the temporary the killed writer may have left beside.
-    AjouterLignes(Recettes(), lignes);
-    EXPECT_TRUE(QDir(Racine() + N("/Lb2035/01")).entryList({N(".lb2035.lb.*")}, QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_EQ(Lignes(Recettes()).size() % 30, 0);
   }
 }
 
