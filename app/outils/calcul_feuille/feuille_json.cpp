@@ -621,13 +621,35 @@ QJsonObject Resultat(Execution& x, const pricing::ResultatRemboursements& r, con
   return o;
 }
 
+// The parser's reason in French (its errorString() is English).
+QString TexteErreurJson(QJsonParseError::ParseError e) {
+  switch (e) {
+    case QJsonParseError::UnterminatedObject: return QStringLiteral("objet non terminé");
+    case QJsonParseError::MissingNameSeparator: return QStringLiteral("« : » manquant après un nom de champ");
+    case QJsonParseError::UnterminatedArray: return QStringLiteral("liste non terminée");
+    case QJsonParseError::MissingValueSeparator: return QStringLiteral("« , » manquante entre deux valeurs");
+    case QJsonParseError::IllegalValue: return QStringLiteral("valeur invalide");
+    case QJsonParseError::TerminationByNumber: return QStringLiteral("texte terminé au milieu d'un nombre");
+    case QJsonParseError::IllegalNumber: return QStringLiteral("nombre invalide");
+    case QJsonParseError::IllegalEscapeSequence: return QStringLiteral("séquence d'échappement invalide");
+    case QJsonParseError::IllegalUTF8String: return QStringLiteral("texte qui n'est pas de l'UTF-8 valide");
+    case QJsonParseError::UnterminatedString: return QStringLiteral("chaîne non terminée");
+    case QJsonParseError::MissingObject: return QStringLiteral("objet ou liste attendu");
+    case QJsonParseError::DeepNesting: return QStringLiteral("imbrication trop profonde");
+    case QJsonParseError::DocumentTooLarge: return QStringLiteral("document trop volumineux");
+    case QJsonParseError::GarbageAtEnd: return QStringLiteral("données en trop après la fin");
+    case QJsonParseError::NoError: break;
+  }
+  return QStringLiteral("erreur inconnue");
+}
+
 }  // namespace
 
 int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByteArray& sortie, QString& erreur) {
   QJsonParseError e;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &e);
   if (e.error != QJsonParseError::NoError) {
-    erreur = QStringLiteral("JSON invalide à l'octet %1 : %2.").arg(e.offset).arg(e.errorString());
+    erreur = QStringLiteral("JSON invalide à l'octet %1 : %2.").arg(e.offset).arg(TexteErreurJson(e.error));
     return sorties::EntreeInvalide;
   }
   if (!doc.isObject()) {

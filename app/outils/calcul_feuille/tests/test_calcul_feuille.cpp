@@ -108,7 +108,7 @@ TEST_F(CalculFeuille, EntreesRefusees) {
     QByteArray json;
     const char* message;
   } cas[] = {
-      {"JSON invalide", "{\"sheet\": ", "JSON invalide"},
+      {"JSON invalide", "{\"sheet\": ", "JSON invalide à l'octet 10 : objet non terminé."},
       {"champ inconnu", QByteArray(base).replace("\"datfse\"", "\"tarif\": 1, \"datfse\""),
        "Champ inconnu « tarif » dans « sheet »"},
       {"champ inconnu d'un acte", QByteArray(base).replace("\"montantpaye\"", "\"prix\": 1, \"montantpaye\""),
