@@ -4,6 +4,7 @@
 #include "common/erreur.h"
 #include "common/fichiers.h"
 #include "common/profil.h"
+#include "common/texte_erreur_reseau.h"
 #include "transmission/reglages/base64.h"
 #include "velorand/secret.h"
 
@@ -56,7 +57,7 @@ class SessionSmtp {
       Refus(QStringLiteral("Envoi CDO : connexion impossible au serveur SMTP %1:%2 (%3).")
                 .arg(serveur)
                 .arg(port)
-                .arg(socket_.errorString()));
+                .arg(TexteErreurSocket(socket_.error())));
     Attendre(220, "connexion");
   }
   ~SessionSmtp() { socket_.abort(); }
@@ -67,7 +68,8 @@ class SessionSmtp {
     for (int lignes = 0; lignes < 1000; ++lignes) {
       while (!socket_.canReadLine())
         if (!socket_.waitForReadyRead(kAttenteSmtpMs))
-          Refus(QStringLiteral("Envoi CDO : le serveur SMTP %1 ne répond plus (%2).").arg(serveur_, socket_.errorString()));
+          Refus(QStringLiteral("Envoi CDO : le serveur SMTP %1 ne répond plus (%2).")
+                    .arg(serveur_, TexteErreurSocket(socket_.error())));
       const QByteArray l = socket_.readLine().trimmed();
       derniere_ += QString::fromLatin1(l) + u' ';
       // "250-..." continues, "250 ..." ends the reply.
@@ -78,7 +80,8 @@ class SessionSmtp {
   void Envoyer(const QByteArray& ligne) {
     socket_.write(ligne + "\r\n");
     if (!socket_.waitForBytesWritten(kAttenteSmtpMs))
-      Refus(QStringLiteral("Envoi CDO : écriture impossible vers le serveur SMTP %1 (%2).").arg(serveur_, socket_.errorString()));
+      Refus(QStringLiteral("Envoi CDO : écriture impossible vers le serveur SMTP %1 (%2).")
+                .arg(serveur_, TexteErreurSocket(socket_.error())));
   }
   void Attendre(int attendu, const char* etape, int autre = 0) {
     const int code = Lire();

@@ -12,6 +12,13 @@
 
 #include <QByteArray>
 
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace velorand;
@@ -75,7 +82,27 @@ TEST_F(CdoSmtp, LeMode2RemetLeMessageAuServeurPourLeDestinataireFixe) {
 TEST_F(CdoSmtp, LesErreursDuServeurEtDuReglageSontDitesSansRienEnvoyer) {
   // Nothing listens on port 1 of the loopback.
   Compte(2, "127.0.0.1:1");
-  EXPECT_TRUE(Envoyer().contains(QStringLiteral("connexion impossible au serveur SMTP 127.0.0.1:1"))) << Envoyer().toStdString();
+  EXPECT_EQ(Envoyer(), QStringLiteral("Envoi CDO : connexion impossible au serveur SMTP 127.0.0.1:1 (connexion refusée)."));
+  {
+    // A server that takes the connection and closes it without a word.
+    const int ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t longueur = sizeof a;
+    ASSERT_EQ(::bind(ecoute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(ecoute, 1), 0);
+    ASSERT_EQ(::getsockname(ecoute, reinterpret_cast<sockaddr*>(&a), &longueur), 0);
+    std::thread serveur([ecoute] {
+      const int c = ::accept(ecoute, nullptr, nullptr);
+      if (c >= 0) ::close(c);
+    });
+    Compte(2, "127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+    EXPECT_EQ(Envoyer(), QStringLiteral("Envoi CDO : le serveur SMTP 127.0.0.1 ne répond plus (le serveur a fermé la "
+                                        "connexion)."));
+    serveur.join();
+    ::close(ecoute);
+  }
   Compte(2, "");
   EXPECT_TRUE(Envoyer().contains(QStringLiteral("SmtpServer")));
   // Mode 3 without its account.
