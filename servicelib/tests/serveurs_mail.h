@@ -173,10 +173,12 @@ class ServeursMail {
     return s;
   }
 
+  // The files of a folder by name, hidden ones (the mail layer's sender records) apart.
   static std::vector<std::string> Fichiers(const std::string& dossier) {
     std::vector<std::string> noms;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dossier, ec)) noms.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dossier, ec))
+      if (e.path().filename().string()[0] != '.') noms.push_back(e.path().filename().string());
     std::sort(noms.begin(), noms.end());
     return noms;
   }

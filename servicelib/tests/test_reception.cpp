@@ -84,12 +84,15 @@ std::string Message(const std::vector<Partie>& parties) {
   return ::testing::AssertionFailure() << compagnon.substr(0, 300);
 }
 
-std::set<std::string> Noms(const std::string& dossier) {
+// The mailbox files by name; the hidden ones (the sender records) apart.
+std::set<std::string> Noms(const std::string& dossier, bool caches = false) {
   std::set<std::string> noms;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dossier, ec)) noms.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dossier, ec))
+    if ((e.path().filename().string()[0] == '.') == caches) noms.insert(e.path().filename().string());
   return noms;
 }
+std::set<std::string> Fiches(const std::string& dossier) { return Noms(dossier, true); }
 
 }  // namespace
 
@@ -411,6 +414,12 @@ TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
   }
   EXPECT_NE(readFile(ws_.path("cas5/Err/VIR00001")).find("v\r\n[Velorand]\r\nInReplyTo=<SV140601/1/LOT7>\r\n"),
             std::string::npos);
+  // A file no companion names has the private record of its sender beside
+  // it; one with a companion has none.
+  EXPECT_EQ(Fiches(ws_.path("cas5/Err")), std::set<std::string>{".VIR00001.expediteur"});
+  EXPECT_EQ(readFile(ws_.path("cas5/Err/.VIR00001.expediteur")), "[Velorand]\r\nEmetteur=caisse@example.invalid\r\n");
+  EXPECT_EQ(Fiches(ws_.path("cas8/In")), std::set<std::string>{".ARL00001.expediteur"});
+  for (const char* cas : {"cas2/In", "cas4/In", "cas7/In"}) EXPECT_TRUE(Fiches(ws_.path(cas)).empty()) << cas;
   EXPECT_EQ(readFile(ws_.path("cas10/Err/REM00001")),
             "[Report]\r\nMsgEnvID=SV140601/" + cle + "/LOT9\r\n[Notif1]\r\nAction=failed\r\n");
   EXPECT_EQ(readFile(ws_.path("cas7/In/ETC00001")).rfind("[Velorand]\r\nEmetteur=", 0), 0u);
@@ -516,4 +525,20 @@ TEST(EnveloppeRecue, LueDansLEnteteSeulement) {
             "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; dkim=pass header.d=caisse.fr\r\n");
   EXPECT_EQ(LireEnveloppeRecue("Return-Path: <>\nFrom: a@b.fr\n\nx").retourChemin, "");
   EXPECT_EQ(LireEnveloppeRecue("From: a@b.fr\r\n\r\nReturn-Path: <a@b.fr>\r\n").retourChemin, "");
+}
+
+// The private record names the parsed From and what the server recorded at
+// the top of the header, never what the message text says.
+TEST_F(Reception, TheSenderRecordHoldsTheEnvelopeTheServerRecorded) {
+  Options("GenererETx=0\n");
+  const std::string in = ws_.path("env/In/"), err = ws_.path("env/Err/");
+  writeFile(Source() + "ORVOsv3.tmp",
+            "Return-Path: <intrus@evil.example>\r\nAuthentication-Results: mx.cabinet.fr; spf=fail\r\n" +
+                Simple("AR_O", "", "SERVICE/OPPV_LISTE", "Return-Path: <caisse@example.invalid>\r\n"));
+  ASSERT_EQ(messagerie::DecoderMessagesRecus(Source(), "ORVOsv3.tmp", in, err, kMotif, 0), 1);
+  EXPECT_EQ(Noms(err), std::set<std::string>{"OPP00001"});
+  EXPECT_EQ(readFile(err + ".OPP00001.expediteur"),
+            "[Velorand]\r\nEmetteur=caisse@example.invalid\r\nReturnPath=intrus@evil.example\r\n"
+            "AuthResults1=mx.cabinet.fr; spf=fail\r\n");
+  EXPECT_EQ(messagerie::CheminFicheExpediteur(err + "OPP00001"), err + ".OPP00001.expediteur");
 }

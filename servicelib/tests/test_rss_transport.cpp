@@ -224,6 +224,8 @@ TEST_F(RSS, PartsWithoutDescriptionAndSubjectsOfEveryLength) {
   ASSERT_EQ(ORVOSV(ORVOSV_RSSlogout)(), 0);
   EXPECT_EQ(ServeursMail::Fichiers(in), std::vector<std::string>{"RSP00001"});
   EXPECT_EQ(readFile(in + "RSP00001"), "RSP du lot");
+  // Without its ETR, the return's sender is in the mail layer's private record beside it.
+  EXPECT_EQ(readFile(in + ".RSP00001.expediteur").rfind("[Velorand]\r\nEmetteur=oc@velorand.test\r\n", 0), 0u);
   EXPECT_EQ(ServeursMail::Fichiers(err), std::vector<std::string>{"XXX00001"});
   EXPECT_EQ(readFile(err + "XXX00001"), "sans description");
   EXPECT_EQ(Boites(), "");

@@ -28,12 +28,17 @@ The instructions (JSON):
                                         "rsp": "payer" | "rejeter" | "rien"}}
                       a lot not named is accepted and paid
   compresser_retours  the answers' parts gzipped with "/Z" (default false)
-  forgeries           [{"genre": "expediteur" | "from_usurpe" | "sections" | "non_base64" | "lot_inconnu" | "octets",
-                        "depuis": address}]
+  forgeries           [{"genre": "expediteur" | "from_usurpe" | "sections" | "non_base64" | "lot_inconnu" | "octets"
+                                 | "services",
+                        "depuis": address, "de": address}]
                       "sections": from another domain, the message text posing as
                       the [RSS_Message] FromAddr / [Velorand] Emetteur lines;
                       "non_base64": a return whose part is not base64;
                       "from_usurpe": the insurer's From, `depuis` as the envelope sender
+                      "services": one message of each service kind (file refused,
+                      provisional acknowledgement, mail refused, virus, opposition
+                      list with its right check value), From `de` (default the
+                      insurer), `depuis` as the envelope sender (default `de`)
 
 Exit status 0 when every check passed; each failed check is one line on
 standard error. `recevoir` and `repondre` print a JSON summary on standard output.
@@ -364,11 +369,36 @@ def rsp(message, consignes, numero_facture=None):
     return fichier_rsp(records)
 
 
-def envoyer(inst, depuis, sujet, parties, compresser, texte=None, enveloppe=None):
+def crc16(octets):
+    """The check value of an opposition list: CRC-16, polynomial 0x1021, register 0, two zero bytes appended."""
+    r = 0
+    for o in octets + b"\0\0":
+        for bit in range(7, -1, -1):
+            haut = r & 0x8000
+            r = ((r << 1) & 0xFFFF) | ((o >> bit) & 1)
+            if haut:
+                r ^= 0x1021
+    return r
+
+
+def liste_opposition(numeros):
+    """A 46-byte header (record length at 37, count at 38), 9-digit records, the check value high byte first."""
+    tete = b"LISTE OPPOSITION FORGEE".ljust(37) + b"9" + str(len(numeros)).encode().ljust(8)
+    corps = tete + b"".join(n.encode() for n in numeros)
+    return corps + crc16(corps).to_bytes(2, "big")
+
+
+SERVICES = [("FIC", "SERVICE/REJET_FICHIER"), ("ARP", "SERVICE/AR_PROVISOIRE"), ("MES", "SERVICE/REJET_SMTP"),
+            ("VIR", "SERVICE/REJET_VIRUS"), ("OPP", "SERVICE/OPPV_LISTE")]
+
+
+def envoyer(inst, depuis, sujet, parties, compresser, texte=None, enveloppe=None, reponse_a=None):
     m = MIMEMultipart("mixed")
     m["From"] = depuis
     m["To"] = inst["praticien"]
     m["Subject"] = sujet
+    if reponse_a is not None:
+        m["In-Reply-To"] = reponse_a
     m["Date"] = email.utils.formatdate(localtime=True)
     if texte is not None:
         # Plain text in the preamble and in a part of its own (7bit, not base64).
@@ -430,6 +460,13 @@ def forger(inst, etat):
                     False, enveloppe=depuis)
             envoyer(inst, message["caisse"], sujet_reponse(message, "RSP"),
                     [("RSP/SV140601/%s" % message["lots"][0]["numero"], rsp(message, {}))], False, enveloppe=depuis)
+        elif genre == "services":
+            # The network's service messages about the practitioner's lot, and an opposition list.
+            de = f.get("de", message["caisse"])
+            for kind, description in SERVICES:
+                octets = liste_opposition(["123454321"]) if kind == "OPP" else ("%s du lot\r\n" % kind).encode()
+                envoyer(inst, de, sujet_reponse(message, kind), [(description, octets)], False,
+                        enveloppe=f.get("depuis", de), reponse_a=None if kind == "OPP" else message["sujet"])
         elif genre == "sections":
             # Another domain, whose message text poses as the sections that name the insurer as sender.
             depuis = f.get("depuis", "faussaire@autre.example")

@@ -54,7 +54,6 @@ struct CompteursRun {
   int nblotsenvoyes = 0;     // lot rows sent by the senders
   int fichiersrecus = 0;     // received files applied and registered
   int nouvelleserreurs = 0;  // processing errors written
-  bool avertissementETxEcrit = false;  // the GenererETx 0 line of this run is written
 };
 
 // One processing error (ERREURS_RSP) inside the caller's unit of work. lot: the

@@ -1,6 +1,7 @@
 #include "transmission/envoi/reception.h"
 
 #include "common/contexte.h"
+#include "common/fichiers.h"
 #include "common/gestion_erreur_sv.h"
 #include "common/groupesv.h"
 #include "common/interface_ssv.h"
@@ -49,8 +50,6 @@ QStringList Liste(const QString& texte) {
     if (!e.trimmed().isEmpty()) l << e.trimmed();
   return l;
 }
-
-QString Orvosv32Ini(ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("orvosv32.ini")); }
 
 // The name under which the practice's mail server records its authentication
 // verdicts; empty: it records none and none is required.
@@ -404,16 +403,11 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
   if (Enregistre(bd, boite, nom)) return false;
   const QString chemin = dossier + nom;
 
-  if (genre == GenreFichier::ARL || genre == GenreFichier::RSP) {
+  if (ExpediteurControle(genre)) {
     const ControleExpediteur c = ControlerExpediteur(ctx, boite, chemin, genre);
     if (c.verdict == VerdictExpediteur::Attente) {
       SignalerEnAttente(ctx, run, boite, nom, chemin, c.expediteur, c.raison);
       return false;
-    }
-    if (c.verdict == VerdictExpediteur::SansControle && !run.avertissementETxEcrit) {
-      run.avertissementETxEcrit = true;
-      EcrireJournal(ctx, QStringLiteral("Les accusés de réception et retours sont appliqués sans contrôle de leur "
-                                        "expéditeur : [Options] GenererETx vaut 0 dans orvosv32.ini."));
     }
   }
   IssueCNV cnv = IssueCNV::Appliquer;
@@ -675,28 +669,63 @@ bool EmetteurCNVDeConfiance(const QString& expediteur, const QString& liste) {
   return false;
 }
 
+bool ExpediteurControle(GenreFichier genre) {
+  switch (genre) {
+    case GenreFichier::ARL:
+    case GenreFichier::RSP:
+    case GenreFichier::MES:
+    case GenreFichier::FIC:
+    case GenreFichier::VIR:
+    case GenreFichier::ARP:
+    case GenreFichier::OPP: return true;
+    default: return false;
+  }
+}
+
+QString CheminFicheExpediteur(const QString& chemin) {
+  const QFileInfo f(chemin);
+  return f.path() + QStringLiteral("/.") + f.fileName() + QStringLiteral(".expediteur");
+}
+
 ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& boite, const QString& chemin,
                                        GenreFichier genre) {
   ControleExpediteur c;
-  if (LireEntier(Orvosv32Ini(ctx), "Options", "GenererETx", 1) == 0) {
-    c.verdict = VerdictExpediteur::SansControle;
-    return c;
-  }
-  const QFileInfo fichier(chemin);
-  const QString compagnon =
-      fichier.absolutePath() + QLatin1Char('/') + (genre == GenreFichier::ARL ? "ETA" : "ETR") + fichier.fileName().mid(3);
-  const QFileInfo info(compagnon);
   c.verdict = VerdictExpediteur::Attente;
-  if (!info.exists() || info.lastModified() < fichier.lastModified()) {
-    c.raison = QStringLiteral("son compagnon %1 est absent ou plus ancien que lui").arg(compagnon);
+  const QFileInfo fichier(chemin);
+  // The companion names the sender when the mail layer wrote one (GenererETx
+  // not 0); else its private record does. Whatever is older than the file
+  // belongs to an earlier file of that name.
+  QStringList temoins;
+  if (genre == GenreFichier::ARL || genre == GenreFichier::RSP)
+    temoins << fichier.path() + QLatin1Char('/') + (genre == GenreFichier::ARL ? "ETA" : "ETR") + fichier.fileName().mid(3);
+  temoins << CheminFicheExpediteur(chemin);
+  QString temoin;
+  for (const QString& t : temoins) {
+    const QFileInfo info(t);
+    if (info.isFile() && info.lastModified() >= fichier.lastModified()) {
+      temoin = t;
+      break;
+    }
+  }
+  if (temoin.isEmpty()) {
+    c.raison = temoins.size() > 1
+                   ? QStringLiteral("ni son compagnon %1 ni la fiche d'expéditeur %2 de la messagerie ne sont présents "
+                                    "(ou ils sont plus anciens que lui)")
+                         .arg(temoins[0], temoins[1])
+                   : QStringLiteral("la fiche d'expéditeur %1 de la messagerie est absente ou plus ancienne que lui")
+                         .arg(temoins[0]);
     return c;
   }
-  QFile f(compagnon);
-  QByteArray texte;
-  if (f.open(QIODevice::ReadOnly)) texte = f.readAll();
+  QFile f(temoin);
+  if (!f.open(QIODevice::ReadOnly)) {
+    c.raison = QStringLiteral("%1 ne peut pas être lu : %2").arg(temoin, TexteErreurFichier(f));
+    return c;
+  }
+  // Only the opening section counts: a bound keeps a huge or damaged file from filling memory.
+  const QByteArray texte = f.read(1 << 20);
   c.expediteur = ExpediteurCompagnon(texte);
   if (c.expediteur.isEmpty()) {
-    c.raison = QStringLiteral("son compagnon %1 ne nomme pas d'expéditeur").arg(compagnon);
+    c.raison = QStringLiteral("%1 ne nomme pas d'expéditeur").arg(temoin);
     return c;
   }
   QString defaut = LireTexte(ctx.fichierinilocal, "general", "domainedefaut").trimmed();

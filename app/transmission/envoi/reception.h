@@ -2,9 +2,10 @@
 // Received files of the mailboxes' In and Err folders: each file not yet
 // registered is processed by its kind in one unit of work that first adds its
 // RECEPTION_ARL row; a file whose processing is rolled back stays unregistered
-// and is read again at the next run. Acknowledgements, returns and normed
-// files are applied only when the sender named by their companion is trusted
-// and vouched for by what the practice's mail server recorded
+// and is read again at the next run. Acknowledgements, returns, service
+// messages, opposition lists and normed files are applied only when the
+// sender named by their companion (or the mail layer's private record) is
+// trusted and vouched for by what the practice's mail server recorded
 // ([ParamEnv] serveurauthentification: the name of its verdicts).
 
 #include "transmission/envoi/boites.h"
@@ -51,13 +52,24 @@ bool EmetteurCNVDeConfiance(const QString& expediteur, const QString& liste);
 // (smtp.mailfrom) for that domain. The reason names both addresses.
 QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur);
 
-enum class VerdictExpediteur { Applicable, SansControle, Attente };
+// The kinds applied only once their sender is vouched for: acknowledgements,
+// returns, service messages and opposition lists (normed files have a check
+// of their own; delivery reports and set-aside messages only tell the user).
+bool ExpediteurControle(GenreFichier genre);
+// The mail layers' private record of the sender of a received file that no
+// companion names: ".<name>.expediteur" beside it, opening as a companion.
+QString CheminFicheExpediteur(const QString& chemin);
+
+enum class VerdictExpediteur { Applicable, Attente };
 struct ControleExpediteur {
   VerdictExpediteur verdict = VerdictExpediteur::Applicable;
   QString expediteur;  // the address read, when any
   QString raison;      // why the file waits
 };
-// The sender check of an ARL or RSP file of mailbox `boite`.
+// The sender check of a received file of mailbox `boite` (a kind of
+// ExpediteurControle): the sender its companion (ARL, RSP) or else its private
+// record names, neither older than the file, must be of an accepted domain
+// and vouched for (RaisonExpediteurNonGaranti), whatever GenererETx says.
 ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& boite, const QString& chemin,
                                        GenreFichier genre);
 

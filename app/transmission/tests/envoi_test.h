@@ -70,6 +70,13 @@ class AvecLotsPrets : public AvecFacturesSignees {
     return "[Velorand]\r\nEmetteur=" + de + "\r\nSujet=ARL\r\n" +
            (retour.isEmpty() ? QByteArray() : "ReturnPath=" + retour + "\r\n") + "\r\n\r\n[Message]\r\n" + message;
   }
+  // The mail layer's private record of a received file's sender (what it
+  // writes where no companion names one), written after the file.
+  static void Fiche(const QString& chemin, const QByteArray& de, const std::optional<QByteArray>& enveloppe = std::nullopt) {
+    const QByteArray retour = enveloppe ? *enveloppe : AdresseNue(QString::fromLatin1(de)).toLatin1();
+    Ecrire(CheminFicheExpediteur(chemin),
+           "[Velorand]\r\nEmetteur=" + de + "\r\n" + (retour.isEmpty() ? QByteArray() : "ReturnPath=" + retour + "\r\n"));
+  }
   // An acknowledgement block of the SSV stand-in's format.
   static QByteArray Bloc(const QString& lot, const QString& emetteur, const QString& type = {}, const QString& code = {},
                          const QString& libelle = QStringLiteral("Lot accepte")) {

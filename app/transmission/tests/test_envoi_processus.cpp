@@ -41,6 +41,7 @@ class EnvoiProcessus : public AvecLotsPrets {
       Ecrire(in + QStringLiteral("ETA") + n, Compagnon("arl@cpam961.assurance-maladie.fr"));
     }
     Ecrire(Dossier(acquittes_[0], DossierBAL::Err) + QStringLiteral("MES00001"), "message\r\n");
+    Fiche(Dossier(acquittes_[0], DossierBAL::Err) + QStringLiteral("MES00001"), "service@assurance-maladie.fr");
     // Returns files of payment lines, read for the mailbox's practitioner.
     ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (noidentfac, cleidentfac, noidentnat) VALUES (?, ?, "
                                          "'99900011112')"),

@@ -18,6 +18,7 @@ namespace {
 
 class Reception : public AvecLotsPrets, public ::testing::WithParamInterface<bool> {
  protected:
+  static constexpr const char* kService = "service@cpam961.assurance-maladie.fr";
   void SetUp() override {
     data::test::application();
     if (GetParam()) serveur_ = data::test::nouvelleBasePostgres();
@@ -118,6 +119,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   Ecrire(err + QStringLiteral("ARP00001"), "texte\r\n[Velorand]\r\nInReplyTo=" + sujet8.toLatin1() + "\r\n");
   Ecrire(err + QStringLiteral("FIC00001"), "texte\r\n[Velorand]\r\nInReplyTo=" + sujet9.toLatin1() + "\r\n");
   Ecrire(err + QStringLiteral("MES00001"), "texte sans reponse\r\n");
+  for (const char* nom : {"ARP00001", "FIC00001", "MES00001"}) Fiche(err + QLatin1String(nom), kService);
   Ecrire(err + QStringLiteral("XXX00001"), "Subject: AR_Q\r\n\r\nRSP en clair\r\n[Velorand]\r\nRaison=corps\r\n"
                                            "[Velorand]\r\nSujet=AR_Q\r\nEmetteur=caisse@example.invalid\r\nPartie=2\r\n"
                                            "Raison=base64\r\n");
@@ -127,6 +129,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   Ecrire(err + QStringLiteral("OPP00001"), OPP({QStringLiteral("123456789"), QStringLiteral("987654321")}, true,
                                                err + QStringLiteral("OPP00001")));
   Ecrire(err + QStringLiteral("OPP00002"), OPP({QStringLiteral("555555555")}, false, err + QStringLiteral("OPP00002")));
+  for (const char* nom : {"OPP00001", "OPP00002"}) Fiche(err + QLatin1String(nom), kService);
   Ecrire(err + QStringLiteral("ZZZ00001"), "?");
 
   OptionsReception o;
@@ -230,23 +233,135 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   EXPECT_EQ(Etat(lots[5]), 4);
 }
 
-TEST_P(Reception, SansCompagnonsLesFichiersSontAppliquesAvecUneLigneDeJournal) {
+// With GenererETx 0 no companion is written: the mail layer's private record
+// names the sender, and the same check holds. A forged refusal waits.
+TEST_P(Reception, SansCompagnonsLaFicheDeLaMessagerieGarantitLExpediteur) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "Options", "GenererETx", QStringLiteral("0"));
-  const QList<qint32> lots = Lots(2);
+  const QList<qint32> lots = Lots(4);
   const QString emetteur = Emetteur(lots[0]);
   for (qint32 l : lots) Envoye(l);
   const QString in = Dossier(lots[0], DossierBAL::In);
-  Ecrire(in + QStringLiteral("ARL00001"), Bloc(NoLot(lots[0]), emetteur));
-  Ecrire(in + QStringLiteral("ARL00002"), Bloc(NoLot(lots[1]), emetteur));
+  const QByteArray caisse = "arl@cpam961.assurance-maladie.fr";
+  auto refus = [&](qint32 lot) {
+    return Bloc(NoLot(lot), emetteur, QStringLiteral("1"), QStringLiteral("1001"), QStringLiteral("FAUX REFUS"));
+  };
+  Ecrire(in + QStringLiteral("ARL00001"), Bloc(NoLot(lots[0]), emetteur));  // vouched for: applied
+  Fiche(in + QStringLiteral("ARL00001"), caisse);
+  Ecrire(in + QStringLiteral("ARL00002"), refus(lots[1]));  // the insurer's From, another envelope sender
+  Fiche(in + QStringLiteral("ARL00002"), caisse, QByteArray("intrus@evil.example"));
+  Ecrire(in + QStringLiteral("ARL00003"), refus(lots[2]));  // no record at all
+  Ecrire(in + QStringLiteral("ARL00004"), refus(lots[3]));  // a record older than the file: an earlier file's
+  Fiche(in + QStringLiteral("ARL00004"), caisse);
+  {
+    QFile vieux(CheminFicheExpediteur(in + QStringLiteral("ARL00004")));
+    ASSERT_TRUE(vieux.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(vieux.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+  }
+  Ecrire(in + QStringLiteral("RSP00001"), "RSP");  // a foreign sender's return
+  Fiche(in + QStringLiteral("RSP00001"), "intrus@evil.example");
   OptionsReception o;
   o.interactif = false;
-  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 2);
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 1);
   EXPECT_EQ(Etat(lots[0]), 4);
-  EXPECT_EQ(Etat(lots[1]), 4);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(Etat(lots[i]), 3) << i;
+    EXPECT_EQ(Drapeau(lots[i], "SDES_ARL"), 0) << i;
+  }
+  const QString attente = QStringLiteral("Fichier reçu en attente : expéditeur ");
+  struct Attendu {
+    const char* nom;
+    QString libelle, remarque;
+  };
+  for (const Attendu& a : {Attendu{"ARL00002", attente + QStringLiteral("non reconnu ") + QLatin1String(caisse),
+                                   QStringLiteral("intrus@evil.example")},
+                           Attendu{"ARL00003", attente + QStringLiteral("inconnu"), QStringLiteral(".ARL00003.expediteur")},
+                           Attendu{"ARL00004", attente + QStringLiteral("inconnu"), QStringLiteral("plus anciens")},
+                           Attendu{"RSP00001", attente + QStringLiteral("non reconnu intrus@evil.example"),
+                                   QStringLiteral("n'est pas reconnu")}}) {
+    EXPECT_FALSE(Enregistre(QLatin1String(a.nom))) << a.nom;
+    EXPECT_EQ(Erreurs(QLatin1String(a.nom)), 1) << a.nom;
+    EXPECT_EQ(Texte(QStringLiteral("SELECT ERSP_LIBELLE FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"), {QLatin1String(a.nom)}),
+              a.libelle)
+        << a.nom;
+    const QString remarques =
+        Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"), {QLatin1String(a.nom)});
+    EXPECT_TRUE(remarques.contains(a.remarque)) << a.nom << " " << remarques.toStdString();
+  }
   QFile journal(CheminJournal(ctx_->espace));
-  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
-  EXPECT_EQ(depuisAnsi(journal.readAll()).count(QStringLiteral("GenererETx vaut 0")), 1);
+  if (journal.open(QIODevice::ReadOnly))
+    EXPECT_FALSE(depuisAnsi(journal.readAll()).contains(QStringLiteral("sans contrôle")));
+}
+
+// Service messages and opposition lists are applied only when the mail
+// layer's record of their sender vouches for it: without a record, from a
+// foreign domain, or with the insurer's From sent by another envelope sender,
+// each waits unregistered with one error and changes nothing; vouched for
+// later, it is applied.
+TEST_P(Reception, UnMessageDeServiceOuUneListeDOppositionUsurpesAttendent) {
+  const QList<qint32> lots = Lots(2);
+  const QString emetteur = Emetteur(lots[0]);
+  QStringList sujets;
+  for (int i = 0; i < lots.size(); ++i) {
+    sujets << QStringLiteral("SV140601/00000%1 SUJET %2").arg(emetteur).arg(i).toUpper();
+    Envoye(lots[i], sujets.back());
+  }
+  const QString err = Dossier(lots[0], DossierBAL::Err);
+  const qint64 oppositions = Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale"));
+  auto reponse = [&](int i) { return "texte\r\n[Velorand]\r\nInReplyTo=" + sujets[i].toLatin1() + "\r\n"; };
+  struct Cas {
+    const char* suffixe;
+    std::optional<QByteArray> de, enveloppe;
+    QString libelle, remarque;
+  };
+  const QString attente = QStringLiteral("Fichier reçu en attente : expéditeur ");
+  const std::vector<Cas> cas{
+      {"1", std::nullopt, std::nullopt, attente + QStringLiteral("inconnu"), QStringLiteral(".expediteur")},
+      {"2", QByteArray("intrus@evil.example"), std::nullopt, attente + QStringLiteral("non reconnu intrus@evil.example"),
+       QStringLiteral("n'est pas reconnu")},
+      {"3", QByteArray(kService), QByteArray("intrus@evil.example"),
+       attente + QStringLiteral("non reconnu ") + QLatin1String(kService), QStringLiteral("intrus@evil.example")}};
+  QStringList noms;
+  for (const Cas& c : cas) {
+    for (const char* genre : {"ARP", "FIC", "MES", "VIR", "OPP"}) {
+      const QString nom = QLatin1String(genre) + QStringLiteral("0000") + QLatin1String(c.suffixe);
+      noms << nom;
+      if (QLatin1String(genre) == QLatin1String("OPP"))
+        Ecrire(err + nom, OPP({QStringLiteral("123456789")}, true, err + nom));
+      else
+        Ecrire(err + nom, reponse(QLatin1String(genre) == QLatin1String("ARP") ? 0 : 1));
+      if (c.de) Fiche(err + nom, *c.de, c.enveloppe);
+    }
+  }
+  OptionsReception o;
+  o.interactif = false;
+  for (int passe = 0; passe < 2; ++passe) {
+    EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 0);
+    EXPECT_EQ(Lot(lots[0], "COALESCE(ENV_ARL_PROV, 0)"), 0);
+    EXPECT_EQ(Etat(lots[1]), 3);
+    EXPECT_EQ(Drapeau(lots[1], "SDES_ARL"), 0);
+    for (qint32 l : lots) EXPECT_EQ(ErreursLot(l), 0);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), oppositions);
+    for (int i = 0; i < noms.size(); ++i) {
+      const Cas& c = cas[i / 5];
+      EXPECT_FALSE(Enregistre(noms[i])) << noms[i].toStdString();
+      EXPECT_EQ(Erreurs(noms[i]), 1) << noms[i].toStdString();
+      EXPECT_EQ(Texte(QStringLiteral("SELECT ERSP_LIBELLE FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"), {noms[i]}), c.libelle)
+          << noms[i].toStdString();
+      EXPECT_TRUE(Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"), {noms[i]})
+                      .contains(c.remarque))
+          << noms[i].toStdString();
+    }
+  }
+
+  // The insurer's service vouched for: the first ones are applied.
+  for (int i = 0; i < 5; ++i) Fiche(err + noms[i], kService);
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 5);
+  EXPECT_EQ(Lot(lots[0], "ENV_ARL_PROV"), -1);
+  EXPECT_EQ(Etat(lots[1]), 4);
+  EXPECT_EQ(Lot(lots[1], "ENV_ACCEPTE"), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale WHERE noserie = '00000000000123456789'")), 1);
+  for (int i = 5; i < noms.size(); ++i) EXPECT_FALSE(Enregistre(noms[i])) << noms[i].toStdString();
 }
 
 TEST_P(Reception, LesLotsSansAccuseSontRenvoyesPuisATraiterALaMain) {

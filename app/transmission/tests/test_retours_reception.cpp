@@ -24,15 +24,23 @@ class RetoursReception : public AvecRetours {
     // Failed writes on demand, for the bases opened from now on.
     data::test::PanneEcriture::installer();
     AvecRetours::SetUp();
-    // The senders' companions are another test's concern.
+    // Received without companion: the mail layer's private record names the
+    // insurer as sender (the check itself is another test's concern).
     EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "Options", "GenererETx", QStringLiteral("0"));
+    EcrireTexte(ctx_->fichierinilocal, "general", "domainedefaut", QStringLiteral("assurance-maladie.fr"));
     in_ = CheminsBALPraticien(*ctx_, QStringLiteral("12345678"), DossierBAL::In);
     QDir().mkpath(in_);
   }
   void Deposer(const QString& nom, const QByteArray& contenu) {
-    QFile f(in_ + nom);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(contenu);
+    for (const auto& [chemin, octets] :
+         {std::pair{in_ + nom, contenu},
+          std::pair{CheminFicheExpediteur(in_ + nom),
+                    QByteArray("[Velorand]\r\nEmetteur=rsp@cpam961.assurance-maladie.fr\r\n"
+                               "ReturnPath=rsp@cpam961.assurance-maladie.fr\r\n")}}) {
+      QFile f(chemin);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(octets);
+    }
   }
   int Recevoir(bool interactif = true) {
     OptionsReception o;

@@ -269,6 +269,7 @@ class Decodeur {
     // in place before all of them are known good.
     const bool etx = LireOption("GenererETx", 1) != 0;
     const std::uint64_t limite = LimiteDecompression();
+    const EnveloppeRecue enveloppe = LireEnveloppeRecue(texte);
     for (int n = parties ? 1 : 0; n <= parties; ++n) {
       std::string type, contenu;
       Supprimer(brouillon);
@@ -319,9 +320,12 @@ class Decodeur {
             "[Velorand]\r\nEmetteur=" + UneLigne(emetteur) + "\r\nSujet=" + UneLigne(sujet) + "\r\nDate=" +
             UneLigne(date) + "\r\nType=" + UneLigne(type) + "\r\nContenu=" + UneLigne(contenu) + "\r\nDisposition=" +
             UneLigne(ExtraireValeurEntete("Content-Disposition:", texte, n ? n : 1)) + "\r\n" +
-            LignesEnveloppe(LireEnveloppeRecue(texte)) + "\r\n\r\n[Message]\r\n" + texte;
+            LignesEnveloppe(enveloppe) + "\r\n\r\n[Message]\r\n" + texte;
         const char* genre = norme ? "ETC" : contenu[0] == 'A' ? "ETA" : "ETR";
         if (!lot.AjouterCompagnon(compagnon(genre), texteCompagnon)) return ftua::kEnregistrement;
+      } else if (!lot.AjouterCompagnon(CheminFicheExpediteur(nom), TexteFicheExpediteur(emetteur, enveloppe))) {
+        // Written after the file: the reception takes it only when not older.
+        return ftua::kEnregistrement;
       }
     }
     Supprimer(brouillon);
@@ -436,6 +440,15 @@ std::string LignesEnveloppe(const EnveloppeRecue& e) {
   for (std::size_t i = 0; i < e.authentifications.size(); ++i)
     s += "AuthResults" + std::to_string(i + 1) + "=" + UneLigne(e.authentifications[i]) + "\r\n";
   return s;
+}
+
+std::string CheminFicheExpediteur(const std::string& recu) {
+  const fs::path p(recu);
+  return (p.parent_path() / ("." + p.filename().string() + ".expediteur")).string();
+}
+
+std::string TexteFicheExpediteur(const std::string& emetteur, const EnveloppeRecue& e) {
+  return "[Velorand]\r\nEmetteur=" + UneLigne(emetteur) + "\r\n" + LignesEnveloppe(e);
 }
 
 int32_t DecoderMessagesRecus(const std::string& dossierSource, const std::string& motif, const std::string& dossierIn,

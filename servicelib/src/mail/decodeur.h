@@ -47,4 +47,12 @@ EnveloppeRecue LireEnveloppeRecue(const std::string& texte);
 // one line each, CR LF ended; nothing for what is empty.
 std::string LignesEnveloppe(const EnveloppeRecue& e);
 
+// The private record of who sent a received file that no companion names (a
+// service message, an opposition list, a return received with GenererETx 0):
+// a hidden file beside it, "." + its name + ".expediteur", put in place with
+// it. It opens as a companion does: [Velorand] Emetteur (the parsed From),
+// then the envelope lines above.
+std::string CheminFicheExpediteur(const std::string& recu);
+std::string TexteFicheExpediteur(const std::string& emetteur, const EnveloppeRecue& e);
+
 }  // namespace orvosv::messagerie

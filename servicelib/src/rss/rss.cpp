@@ -275,10 +275,13 @@ int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::st
       lot.fichiers.emplace_back(t, Compagnon(recu, genre));
       return true;
     };
+    bool nomme = false;  // a companion names the sender
     if (CommencePar(description, "ARL") || CommencePar(description, "RSP")) {
+      nomme = etx;
       if (etx && !compagnon(description[0] == 'A' ? "ETA" : "ETR", SectionCompagnon(*message)))
         return echec(Compagnon(recu, description[0] == 'A' ? "ETA" : "ETR"));
     } else if (CommencePar(description, "SERVICE/FICHIER_NORME")) {
+      nomme = true;
       std::string texte = "[Velorand]\r\n";
       auto cle = [&](const std::string& k, const std::string& v) {
         if (!v.empty()) texte += k + "=" + v + "\r\n";
@@ -294,6 +297,14 @@ int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::st
       const std::string section = std::string(FinitParFinDeLigne(temporaire) ? "" : "\r\n") +
                                   "[Velorand]\r\nInReplyTo=" + message->inReplyTo + "\r\n";
       if (!Ajouter(temporaire, section)) return echec(recu);
+    }
+    // Otherwise the private record says who sent it; after the file, so never older.
+    if (!nomme) {
+      const std::string fiche = messagerie::CheminFicheExpediteur(recu);
+      const std::string t = EcrireFichierTemporaire(
+          "rss", messagerie::TexteFicheExpediteur(message->expediteur, {message->retourChemin, message->authentifications}));
+      if (t.empty()) return echec(fiche);
+      lot.fichiers.emplace_back(t, fiche);
     }
   }
   if (!journal.Enregistrer(identite, lot.fichiers)) {

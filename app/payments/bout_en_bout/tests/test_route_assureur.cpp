@@ -153,4 +153,70 @@ TEST_F(RouteAssureur, LesFichiersCompressesVontEtReviennent) {
   EXPECT_EQ(Paiements(fse), (QStringList{"|18.55|18.55", "~|7.95|7.95"}));
 }
 
+// Without companions ([Options] GenererETx 0) the sender check holds all the
+// same, and service messages and opposition lists have it too: forged
+// acknowledgements, returns, service messages and an opposition list — the
+// insurer's From from another envelope sender, or another domain's — wait
+// and change nothing; the insurer's true answers are applied.
+TEST_F(RouteAssureur, SansCompagnonsLesFauxMessagesDeServiceEtRetoursAttendent) {
+  EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "Options", "GenererETx", QStringLiteral("0"));
+  const QList<qint32> lots = Lots(1);
+  const qint32 fse = Facture(lots[0]);
+  PaiementsAttendus(fse);
+  const std::string caisse = Caisse(lots[0]);
+  Instructions(caisse, {},
+               QJsonArray{QJsonObject{{"genre", "from_usurpe"}, {"depuis", "intrus@evil.example"}},
+                          QJsonObject{{"genre", "services"}, {"depuis", "intrus@evil.example"}},
+                          QJsonObject{{"genre", "services"}, {"de", "intrus@ailleurs.example"}}});
+  Run();
+  ASSERT_EQ(Recus(caisse, 1).size(), 1u);
+  const Sortie recu = Pair("recevoir");
+  ASSERT_EQ(recu.code, 0) << recu.erreurs.toStdString();
+  const qint64 oppositions = Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale"));
+
+  std::size_t avant = MessagesPraticien();
+  const Sortie forge = Pair("forger");
+  ASSERT_EQ(forge.code, 0) << forge.erreurs.toStdString();
+  AttendreMessages(avant, 12);
+  Run();
+  EXPECT_EQ(MessagesPraticien(), 0u);
+  EXPECT_EQ(Lot(lots[0]), QStringLiteral("3/0/0"));
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT COALESCE(ENV_ARL_PROV, 0) FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lots[0]}), 0);
+  EXPECT_EQ(Drapeaux(fse), QStringLiteral("1/0/0"));
+  EXPECT_TRUE(Retours(fse).isEmpty());
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NO_LOT = ?"), {QString::number(lots[0])}), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), oppositions);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale WHERE noserie LIKE '%123454321'")), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 0);
+  // Each forged file waits with one error naming its addresses; the lists
+  // would have been loaded: their check value is right.
+  const QString err = Dossier(lots[0], DossierBAL::Err);
+  const QString usurpe = QStringLiteral("Fichier reçu en attente : expéditeur non reconnu ") + QString::fromStdString(caisse);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ? AND ERSP_REMARQUES LIKE "
+                                  "'%intrus@evil.example%'"),
+                   {usurpe}),
+            7);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"),
+                   {QStringLiteral("Fichier reçu en attente : expéditeur non reconnu intrus@ailleurs.example")}),
+            5);
+  for (const char* genre : {"FIC", "ARP", "MES", "VIR", "OPP"})
+    for (const char* n : {"00001", "00002"}) {
+      const QString nom = QLatin1String(genre) + QLatin1String(n);
+      EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"), {nom}), 1)
+          << nom.toStdString();
+      if (QLatin1String(genre) == QLatin1String("OPP"))
+        EXPECT_EQ(ctx_->orvosv32.ORVOSV_VerifCRCFichier(err + nom), 0) << nom.toStdString();
+    }
+
+  // The true answers, vouched for by the record the mail layer kept.
+  avant = MessagesPraticien();
+  ASSERT_EQ(Pair("repondre").code, 0);
+  AttendreMessages(avant, 2);
+  Run();
+  EXPECT_EQ(Lot(lots[0]), QStringLiteral("4/1/1"));
+  EXPECT_EQ(Drapeaux(fse), QStringLiteral("1/1/1"));
+  EXPECT_EQ(Retours(fse), QStringList{QStringLiteral("18.55|26.50|0.00")});
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"), {usurpe}), 7);
+}
+
 }  // namespace
