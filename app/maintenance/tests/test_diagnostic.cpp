@@ -249,17 +249,24 @@ TEST_F(FenetreDiag, IndicateursEtOrdreDuTestComplet) {
 
 TEST_F(FenetreDiag, LeVraiTestDisqueEtUneErreurLevee) {
   FormDiag f(*ctx_);
-  EXPECT_TRUE(f.controleur().LancerTest(TestDisque));
-  EXPECT_EQ(f.modele().indicateur(TestDisque), N("vert"));
-  Fichiers(temp_ + "/plein", 1001);
-  EXPECT_FALSE(f.controleur().LancerTest(TestDisque));
-  EXPECT_EQ(f.modele().indicateur(TestDisque), N("rouge"));
   // A protocol without mail settings: no server.
   ctx_->transmission.protocoletransmission = 0;
   EXPECT_FALSE(f.controleur().LancerTest(TestPOP));
   EtatDiag e = f.controleur().etat;
   e.fichierrapport = FichierRapport(*ctx_, e, TestPOP);
   EXPECT_EQ(Lignes(e), (QStringList{N("Connexion au serveur : "), N("ERREUR : serveur non défini")}));
+  ctx_->transmission.protocoletransmission = 2;
+
+  // The real measure passes only where the disk of the workspace has room and can be measured.
+  const EspaceDisque ici = MesurerEspace(racine_, MesureQStorageInfo);
+  if (ici.totalMo <= 0 || ici.libreMo < 200)
+    GTEST_SKIP() << "Le disque de " << racine_.toStdString() << " n'a pas 200 Mo libres mesurables ici ("
+                 << ici.libreMo << " Mo libres sur " << ici.totalMo << " Mo)";
+  EXPECT_TRUE(f.controleur().LancerTest(TestDisque));
+  EXPECT_EQ(f.modele().indicateur(TestDisque), N("vert"));
+  Fichiers(temp_ + "/plein", 1001);
+  EXPECT_FALSE(f.controleur().LancerTest(TestDisque));
+  EXPECT_EQ(f.modele().indicateur(TestDisque), N("rouge"));
 }
 
 TEST_F(FenetreDiag, ArchiveDuSupport) {

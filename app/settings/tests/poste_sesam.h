@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace velorand::settings::test {
 
 class PosteSesam : public ::testing::Test {
@@ -38,10 +42,15 @@ class PosteSesam : public ::testing::Test {
   // The text with the workspace's folder, the temporary folder, the program, its version and its date
   // replaced by names.
   QString neutre(QString texte) const {
-    texte.replace(QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("@SESAM@"));
-    texte.replace(racine(), QStringLiteral("@RACINE@"));
-    texte.replace(QDir::tempPath() + QLatin1Char('/'), QStringLiteral("@TEMP@/"));
-    texte.replace(QCoreApplication::applicationFilePath(), QStringLiteral("@PROGRAMME@"));
+    // The longest path first: one may lie inside another (a checkout in the temporary folder).
+    std::vector<std::pair<QString, QString>> chemins{
+        {QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("@SESAM@")},
+        {racine(), QStringLiteral("@RACINE@")},
+        {QDir::tempPath() + QLatin1Char('/'), QStringLiteral("@TEMP@/")},
+        {QCoreApplication::applicationFilePath(), QStringLiteral("@PROGRAMME@")}};
+    std::stable_sort(chemins.begin(), chemins.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [chemin, nom] : chemins) texte.replace(chemin, nom);
     static const QRegularExpression version(QStringLiteral("(Velorand version )\\d\\d\\.\\d\\d\\.\\d\\d"));
     texte.replace(version, QStringLiteral("\\1@VERSION@"));
     static const QRegularExpression date(QStringLiteral("(Date de génération : ).*"));

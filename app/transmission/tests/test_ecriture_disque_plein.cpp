@@ -42,7 +42,7 @@ TEST_F(EcritureDisquePlein, UnFichierDeLotNonEcritNEmpaquetteRienEtLeRunSuivantL
   const QList<qint32> lots = Lots(2);
   const QString out = Dossier(lots[0], DossierBAL::Out);
   DisquePlein disque(racine_.toStdString());
-  ASSERT_TRUE(disque.monte()) << disque.erreur();
+  if (!disque.monte()) GTEST_SKIP() << "Pas de petit disque plein sur ce système : " << disque.erreur();
   ASSERT_TRUE(QDir().mkpath(out));
   ASSERT_TRUE(disque.Remplir());
 
@@ -91,7 +91,7 @@ TEST_F(EcritureDisquePlein, UnMessageCDONonDeposeLaisseLeLotEmpaqueteEtLeRunSuiv
   EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), compte.toLatin1().constData(),
               "optionsmtplocaloudistant", QStringLiteral("1"));
   DisquePlein disque(depot.toStdString());
-  ASSERT_TRUE(disque.monte()) << disque.erreur();
+  if (!disque.monte()) GTEST_SKIP() << "Pas de petit disque plein sur ce système : " << disque.erreur();
   ASSERT_TRUE(disque.Remplir());
 
   CompteursRun run;
