@@ -133,6 +133,9 @@ void ControleurAutoPurg::bPurger_Click(const QDate& aujourdhui) {
                          "\r\n\r\nAvez-vous fait une sauvegarde ?"),
           Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
     return;
+  const bool compacter = !postgres_ && m_.CheckCompact;
+  // The compaction ends the program: a sheet being typed is asked about first, as at quitting.
+  if (compacter && crochets_.laisserFeuille && !crochets_.laisserFeuille()) return;
   // The journal is trimmed only once the user has said yes twice.
   if (QFile::exists(CheminJournal(ctx_.espace)) && !PurgerJournal(ctx_, m_.cDuree, aujourdhui))
     EcrireJournal(ctx_, QStringLiteral("Purge : le journal des événements n'a pas pu être réduit."));
@@ -141,7 +144,6 @@ void ControleurAutoPurg::bPurger_Click(const QDate& aujourdhui) {
   m_.bPurgerActif = m_.Command2Actif = m_.CheckCompactActif = false;
   Rafraichir();
   EcrireJournal(ctx_, QStringLiteral("Lancement d'une purge de ") + texte);
-  const bool compacter = !postgres_ && m_.CheckCompact;
   if (!postgres_) EcrireTexte(ctx_.fichierinilocal, kSection, "CompactDB", compacter ? QStringLiteral("1") : QStringLiteral("0"));
   execution_.compteurs = {};
   QStringList echecs;
@@ -175,7 +177,7 @@ void ControleurAutoPurg::bPurger_Click(const QDate& aujourdhui) {
     EcrireJournal(ctx_, QStringLiteral("Purge : ") + QString(gardes).replace(QStringLiteral("\r\n"), QStringLiteral(" ; ")));
   }
   if (compacter) {
-    m_.traitec = QStringLiteral("Compactage de la base de données '") + FichierBaseEnvoi(ctx_) +
+    m_.traitec = QStringLiteral("Compactage de la base de données '") + ctx_.espace.nomAffiche(FichierBaseEnvoi(ctx_)) +
                  QStringLiteral("'\r\n--- VEUILLEZ PATIENTER ---");
     Timer1_Timer();
     const bool compacte = Purge_CompactDatabase();

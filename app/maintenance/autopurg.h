@@ -48,6 +48,9 @@ struct CrochetsAutoPurg {
   std::function<void()> arreterMinuteries;
   // Ends the program at once, without the main window's closing steps.
   std::function<void()> finProgramme;
+  // Before a run that ends the program: whether the care sheet on screen may
+  // go (its acts kept as a draft or dropped); false leaves the run unstarted.
+  std::function<bool()> laisserFeuille;
 };
 
 class ControleurAutoPurg {

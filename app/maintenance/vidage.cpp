@@ -403,7 +403,12 @@ QString AnalyseMemoire(ContexteApplication& ctx, bool ouvrir, bool horodater) {
   if (::close(fd) != 0)
     throw Erreur(numeros::AccesFichier, QStringLiteral("Impossible d'écrire le vidage mémoire ") + chemin +
                                             QStringLiteral(" : ") + CauseEchecFichier(errno));
-  if (ouvrir && ctx.bureau) ctx.bureau->OuvrirUrl(QUrl::fromLocalFile(chemin));
+  if (ouvrir && !(ctx.bureau && ctx.bureau->OuvrirUrl(QUrl::fromLocalFile(chemin))))
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          QStringLiteral("Le vidage mémoire a été écrit dans %1, mais aucun visualiseur de texte n'est "
+                                         "disponible sur ce poste pour l'afficher.")
+                              .arg(ctx.espace.nomAffiche(chemin)),
+                          Dialogues::Icone::Exclamation);
   return chemin;
 }
 

@@ -25,7 +25,8 @@ QString TexteVidage(const ContexteApplication& ctx);
 
 // Writes the dump to log/ ("VL_dump_yyyy-MM-dd_hh-mm-ss.txt" when `horodater`,
 // else "VL_dump.txt", replaced), Windows-1252, readable by its owner only,
-// and opens it with the desktop's text handler when `ouvrir`. Its path; an
+// and opens it with the desktop's text handler when `ouvrir` (without one, a
+// box says where it was written). Its path; an
 // Erreur naming the file and the cause when it cannot be written.
 QString AnalyseMemoire(ContexteApplication& ctx, bool ouvrir, bool horodater);
 

@@ -50,10 +50,17 @@ QString FichierAide(const EspaceTravail& espace) { return dansProgramme(espace, 
 ModelesCerfa LireModelesCerfa(const EspaceTravail& espace) {
   // The forms were delivered under both spellings of their names.
   auto existe = [&espace](const char* nom) { return !FichierDossier(espace.racine, QLatin1String(nom)).isEmpty(); };
+  auto manque = [&existe](std::initializer_list<const char*> noms) {
+    QStringList absents;
+    for (const char* nom : noms)
+      if (!existe(nom)) absents << QLatin1String(nom);
+    return absents.join(QStringLiteral(", "));
+  };
   ModelesCerfa m;
-  const bool cerfa = existe("fcerfa.exe");
-  m.am = cerfa && existe("S3108_01.fce") && existe("S3108_01.pdf");
-  m.at = cerfa && existe("S6905_01.fce") && existe("S6905_01.pdf");
+  m.manqueAM = manque({"fcerfa.exe", "S3108_01.fce", "S3108_01.pdf"});
+  m.manqueAT = manque({"fcerfa.exe", "S6905_01.fce", "S6905_01.pdf"});
+  m.am = m.manqueAM.isEmpty();
+  m.at = m.manqueAT.isEmpty();
   return m;
 }
 

@@ -48,6 +48,8 @@ QString FichierAide(const EspaceTravail& espace);
 // each form's two files are in the program folder.
 struct ModelesCerfa {
   bool am = false, at = false;
+  // The files each form misses, by name ("fcerfa.exe, S3108_01.pdf"); empty when it can be filled.
+  QString manqueAM, manqueAT;
 };
 ModelesCerfa LireModelesCerfa(const EspaceTravail& espace);
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,7 +185,7 @@ TEST_P(Fenetre, CompactionShrinksTheBillingFileThenEndsTheProgram) {
     // The server compacts its own files: no box, and a run never ends the program.
     EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "CompactDB", QStringLiteral("1"));
     int fin = 0;
-    AutoPurg f(*ctx_, 12, {{}, {}, [&] { ++fin; }});
+    AutoPurg f(*ctx_, 12, {{}, {}, [&] { ++fin; }, {}});
     EXPECT_FALSE(f.CheckCompact->isVisibleTo(&f));
     boites_.repondre(Dialogues::Oui);
     boites_.repondre(Dialogues::Oui);
@@ -203,7 +204,7 @@ TEST_P(Fenetre, CompactionShrinksTheBillingFileThenEndsTheProgram) {
   const QString fichier = parametres_.chemins.facturation;
   const qint64 avant = QFileInfo(fichier).size();
   int minuteries = 0, fin = 0;
-  AutoPurg f(*ctx_, 12, {{}, [&] { ++minuteries; }, [&] { ++fin; }});
+  AutoPurg f(*ctx_, 12, {{}, [&] { ++minuteries; }, [&] { ++fin; }, {}});
   ASSERT_TRUE(f.CheckCompact->isChecked());
   boites_.repondre(Dialogues::Oui);
   boites_.repondre(Dialogues::Oui);
@@ -214,11 +215,48 @@ TEST_P(Fenetre, CompactionShrinksTheBillingFileThenEndsTheProgram) {
                      "être arrêté...")));
   EXPECT_EQ(minuteries, 1);
   EXPECT_EQ(fin, 1);
+  // The progress names the base inside the workspace.
+  EXPECT_EQ(f.traitec->text(), QStringLiteral("Compactage de la base de données '") +
+                                   QDir(QString::fromStdString(ws_.root())).relativeFilePath(fichier) +
+                                   QStringLiteral("'\r\n--- VEUILLEZ PATIENTER ---"));
+  EXPECT_FALSE(f.traitec->text().contains(QString::fromStdString(ws_.root())));
   EXPECT_LT(QFileInfo(fichier).size(), avant / 2);
   QSqlQuery q = bd().executer(QStringLiteral("PRAGMA integrity_check"));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
   EXPECT_TRUE(Journal().contains(QStringLiteral("Fin du compactage")));
+}
+
+// A run that ends the program first asks whether the sheet being typed may
+// go; "go back to it" leaves the run unstarted, the journal untrimmed.
+TEST_P(Fenetre, ARunThatEndsTheProgramAsksAboutTheSheetFirst) {
+  EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "CompactDB", QStringLiteral("1"));
+  struct Cas {
+    bool feuilleLaissee;
+    int lancements;
+  };
+  for (const Cas c : {Cas{false, 0}, Cas{true, 1}}) {
+    int questionsFeuille = 0, fin = 0;
+    CrochetsAutoPurg crochets{{}, {}, [&] { ++fin; }, [&] {
+                                ++questionsFeuille;
+                                return c.feuilleLaissee;
+                              }};
+    AutoPurg f(*ctx_, 12, crochets);
+    const size_t avant = boites_.questions().size();
+    boites_.repondre(Dialogues::Oui);
+    boites_.repondre(Dialogues::Oui);
+    f.bPurger->click();
+    // Asked only where the run ends the program: on SQLite, compaction ticked.
+    EXPECT_EQ(questionsFeuille, sqlite() ? 1 : 0);
+    const int lancements = static_cast<int>(Journal().count(QStringLiteral("Lancement d'une purge")));
+    EXPECT_EQ(lancements, sqlite() ? c.lancements : 1) << c.feuilleLaissee;
+    EXPECT_EQ(fin, sqlite() ? c.lancements : 0);
+    // Declined: the two questions only, no report.
+    if (sqlite() && !c.feuilleLaissee) {
+      EXPECT_EQ(boites_.questions().size(), avant + 2);
+    }
+    if (!sqlite()) return;
+  }
 }
 
 // The compaction of a billing file held by another workstation.

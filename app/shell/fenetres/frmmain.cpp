@@ -153,6 +153,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
     maintenance::CrochetsAutoPurg crochets;
     crochets.arreterMinuteries = [this] { minuteries_->ArreterTout(); };
     crochets.finProgramme = [this] { FinApresCompactage(); };
+    crochets.laisserFeuille = [this] { return aires_.feuille->QuitterFeuilleEnCours(); };
     aires_.purge = std::make_unique<maintenance::PurgeFenetres>(ctx_, this, std::move(crochets));
   }
   // The terminal's return of visit leaves a new, empty care sheet.
@@ -205,7 +206,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
                   [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirHistoriqueFacturation(ctx_, this); }); });
   menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
   menu_->brancher(QStringLiteral("mnunews"),
-                  [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); });
+                  [this] { transmission::messagerie::ConsulterActualites(ctx_.fichierinilocal, ctx_.dialogues, this); });
   menu_->brancher(QStringLiteral("paramtrans"), commande(&FrmMain::paramtrans_Click));
   menu_->brancher(QStringLiteral("loadlect"), [this] { SignalerErreurs(ctx_, {}, [&] { tla::AfficherLecteur(ctx_, this); }); });
   menu_->brancher(QStringLiteral("gretoursreg"), [this] {
@@ -516,10 +517,22 @@ void FrmMain::Load() {
   m.activer(QStringLiteral("parmodentam"), cerfa.am);
   m.activer(QStringLiteral("mnu12041"), cerfa.at);
   m.activer(QStringLiteral("parmodentAT"), cerfa.at);
+  // Greyed, each says what it misses.
+  for (const auto& [nom, manque] : {std::pair{"mnu12040", cerfa.manqueAM}, {"parmodentam", cerfa.manqueAM},
+                                    {"mnu12041", cerfa.manqueAT}, {"parmodentAT", cerfa.manqueAT}})
+    if (QAction* a = m.entree(QString::fromLatin1(nom))) {
+      a->setToolTip(manque.isEmpty() ? QString()
+                                     : QStringLiteral("Indisponible : absent du dossier du programme : ") + manque);
+      if (auto* menu = qobject_cast<QMenu*>(a->parent())) menu->setToolTipsVisible(true);
+    }
   if (r.formalerte) aires_.transmission->IntervalleAffichageAlerte(7000);
 }
 
-void FrmMain::loadsoin() { aires_.feuille->AfficherFormsoin(zone_); }
+void FrmMain::loadsoin() {
+  aires_.feuille->AfficherFormsoin(zone_);
+  // The inner window's Close (Ctrl+W on this desktop) leaves Ctrl+W to "Copie Feuille de soin".
+  for (QMdiSubWindow* f : zone_->subWindowList()) menu_->cederRaccourcis(f);
+}
 
 bool FrmMain::etatNormal() const { return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)); }
 

@@ -1,6 +1,8 @@
 #include "shell/fenetres/menu_principal.h"
 
 #include <QKeySequence>
+#include <QSet>
+#include <QWidget>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -330,6 +332,18 @@ MenuPrincipal::MenuPrincipal(QMenuBar* barre) {
 }
 
 QAction* MenuPrincipal::entree(const QString& nom, int index) const { return entrees_.value(cleEntree(nom, index)); }
+
+void MenuPrincipal::cederRaccourcis(QWidget* fenetre) const {
+  if (!fenetre) return;
+  QSet<QKeySequence> pris;
+  for (const QAction* a : entrees_)
+    for (const QKeySequence& k : a->shortcuts()) pris.insert(k);
+  for (QAction* a : fenetre->findChildren<QAction*>()) {
+    if (entrees_.value(a->objectName()) == a) continue;
+    QList<QKeySequence> restants = a->shortcuts();
+    if (restants.removeIf([&](const QKeySequence& k) { return pris.contains(k); }) > 0) a->setShortcuts(restants);
+  }
+}
 
 void MenuPrincipal::appliquer(QAction* a) {
   a->setEnabled(a->property(kVoulu).toBool() && a->property(kBranche).toBool());

@@ -39,6 +39,9 @@ class MenuPrincipal {
 
   // ActiveMenus: the ten top-level entries together.
   void activerHautNiveau(bool actif);
+  // One action per key: the actions inside `fenetre` (an inner window's own
+  // menu) give up the shortcuts the menu's entries hold.
+  void cederRaccourcis(QWidget* fenetre) const;
 
  private:
   void appliquer(QAction* a);

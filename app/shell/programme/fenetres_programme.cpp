@@ -8,6 +8,7 @@
 #include "caresheet/fenetres/mtcompmanuel_qt.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/formulaire_droits_formsoin.h"
+#include "common/ajustement_ecran.h"
 #include "common/journal.h"
 #include "invoice/controle/services_actes.h"
 #include "invoice/controle/services_controle.h"
@@ -44,6 +45,8 @@
 namespace velorand::shell {
 
 void BrancherCrochetsProgramme() {
+  // Every window fits the screen it opens on.
+  InstallerAjustementEcran();
   // The care-sheet form prices its acts through the pricing area.
   pricing::BrancherTarificationFeuille();
   // The convention searches show their choice window over the active window.

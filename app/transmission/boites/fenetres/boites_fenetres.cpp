@@ -914,11 +914,12 @@ Visionneuse::Visionneuse(const QString& titre, const QString& contenu, QWidget* 
 void OuvrirFichierLecture(ContexteApplication& ctx, const QString& chemin, QWidget* parent) {
   if (!QFile::exists(chemin)) {
     ctx.dialogues.message(QStringLiteral("Velorand"),
-                          QStringLiteral("Le fichier '%1' n'existe pas ou ne peut pas être lu.").arg(chemin),
+                          QStringLiteral("Le fichier '%1' n'existe pas ou ne peut pas être lu.").arg(ctx.espace.nomAffiche(chemin)),
                           Dialogues::Icone::Exclamation);
     return;
   }
-  Visionneuse v(chemin, parent);
+  // Named inside the workspace: its place on the disk tells the user nothing.
+  Visionneuse v(ctx.espace.nomAffiche(chemin), ContenuFichier(chemin), parent);
   v.exec();
 }
 

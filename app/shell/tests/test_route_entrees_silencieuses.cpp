@@ -1,0 +1,101 @@
+// The entries that hand their work to something outside the program, on the
+// demo workspace of a desktop without a browser or a text viewer, and without
+// the CERFA filler: each says in French what is missing ("Consulter le site
+// internet", "Consulter les actualités" without an address and with none for
+// the week, "Vidage mémoire de la facture"); the greyed "Ententes préalables"
+// entries say which files they miss.
+#include "programme_demo.h"
+
+#include "common/bureau_qt.h"
+#include "common/profil.h"
+
+#include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+using namespace velorand;
+using essai::Attendre;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+// A desktop whose handler opens nothing (no browser, no viewer installed).
+class BureauSansLogiciels : public BureauQt {
+ public:
+  bool OuvrirUrl(const QUrl& url) override {
+    demandes << url;
+    return false;
+  }
+  QList<QUrl> demandes;
+};
+
+// Answers every request with 404, on loopback.
+class ServeurSansPage : public QTcpServer {
+ public:
+  ServeurSansPage() {
+    listen(QHostAddress::LocalHost, 0);
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, s, [s] {
+          s->readAll();
+          s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+          s->disconnectFromHost();
+        });
+      }
+    });
+  }
+};
+
+TEST(RouteEntreesSilencieuses, ChaqueEntreeDitCeQuiManque) {
+  essai::ProgrammeDemo demo;
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
+  BureauSansLogiciels bureau;
+  demo.ctx->bureau = &bureau;
+  shell::MenuPrincipal& menu = demo.frm->menu();
+  const auto& questions = demo.script->questions();
+  // The entry's box: the last question asked once it ran.
+  auto dire = [&](const char* entree, const std::function<bool()>& fini = {}) -> QString {
+    const size_t avant = questions.size();
+    QAction* a = menu.entree(N(entree));
+    if (!a || !a->isEnabled()) return N("entrée indisponible : ") + N(entree);
+    a->trigger();
+    if (fini) Attendre(fini, 20);
+    if (questions.size() == avant) return {};
+    return questions.back().texte;
+  };
+
+  const QString site = dire("mnusiteorvo");
+  EXPECT_TRUE(site.contains(N("n'a pas pu être ouvert")) && site.contains(demo.ctx->adressesiteinternet))
+      << site.toStdString();
+  EXPECT_EQ(bureau.demandes.size(), 1);
+
+  const QString sansAdresse = dire("mnunews");
+  EXPECT_TRUE(sansAdresse.contains(N("Aucune adresse de page d'actualités"))) << sansAdresse.toStdString();
+  ServeurSansPage serveur;
+  EcrireTexte(demo.ini, "actualites", "adresse", QStringLiteral("http://127.0.0.1:%1/actu").arg(serveur.serverPort()));
+  const size_t avant = questions.size();
+  const QString sansPage = dire("mnunews", [&] { return questions.size() > avant; });
+  EXPECT_TRUE(sansPage.contains(N("Il n'y a pas de page d'actualités pour cette semaine"))) << sansPage.toStdString();
+
+  const QString vidage = dire("mnuAnalyseMemoire");
+  EXPECT_TRUE(vidage.contains(N("Le vidage mémoire a été écrit dans log/VL_dump_")) &&
+              vidage.contains(N("aucun visualiseur de texte")))
+      << vidage.toStdString();
+  EXPECT_FALSE(vidage.contains(QString::fromStdString(demo.ws.root())));
+
+  // Greyed, as the start makes them without the filler; hovered, they say why.
+  for (const auto& [entree, formulaire] : {std::pair{"mnu12040", "S3108_01"}, {"mnu12041", "S6905_01"},
+                                           {"parmodentam", "S3108_01"}, {"parmodentAT", "S6905_01"}}) {
+    QAction* a = menu.entree(N(entree));
+    ASSERT_NE(a, nullptr) << entree;
+    EXPECT_FALSE(a->isEnabled()) << entree;
+    EXPECT_TRUE(a->toolTip().contains(N("fcerfa.exe")) && a->toolTip().contains(N(formulaire))) << entree << " : "
+                                                                                                 << a->toolTip().toStdString();
+    auto* sousMenu = qobject_cast<QMenu*>(a->parent());
+    EXPECT_TRUE(sousMenu && sousMenu->toolTipsVisible()) << entree;
+  }
+  demo.ctx->bureau = nullptr;
+}
+
+}  // namespace
