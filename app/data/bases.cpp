@@ -243,6 +243,8 @@ QString qualifier(const QString& sql, const QString& schema, Moteur moteur) {
 }
 
 const QString kDossierMigrations = QStringLiteral(":/velorand/schema/migrations");
+const QString kDossierReference = QStringLiteral(":/velorand/reference");
+const QString kDossierReferenceDemo = QStringLiteral(":/velorand/reference/demo");
 // Reference scripts from this number on hold the national act reference.
 constexpr int kPremiereNomenclature = 20;
 // One key for the migration lock of every Velorand database.
@@ -371,7 +373,8 @@ ParametresBases LireParametresBases(const QString& ini, const EspaceTravail& esp
   }
   p.baseReference = espace.chemin(QStringLiteral("ref\\radid32iv.mdb"));
   p.nomenclature = true;
-  if (LireEntier(ini, "demo", "praticien", 0) == 1) {
+  p.donneesDemo = LireEntier(ini, "demo", "praticien", 0) == 1;
+  if (p.donneesDemo) {
     const QString motdepasse = LireTexte(ini, "demo", "motdepasse", {}, 4096);
     p.motdepassedemo = motdepasse.isEmpty() ? QStringLiteral("demo") : motdepasse;
   }
@@ -383,7 +386,7 @@ bool EstBaseDeReference(const CheminsBases& chemins) {
   return chemins.facturation.toUpper().contains(nom) || chemins.envoi.toUpper().contains(nom);
 }
 
-bool CreerBaseReference(const QString& chemin) {
+bool CreerBaseReference(const QString& chemin, bool donneesDemo) {
   if (QFileInfo::exists(chemin)) return false;
   const QString provisoire = chemin + QStringLiteral(".creation");
   // What an earlier attempt cut short left under the temporary name.
@@ -394,6 +397,7 @@ bool CreerBaseReference(const QString& chemin) {
     // Every base in the one file.
     p.chemins.facturation = p.chemins.envoi = provisoire;
     p.nomenclature = true;
+    p.donneesDemo = donneesDemo;
     BasesDonnees::ouvrir(p);
   }
   if (!QFile::rename(provisoire, chemin)) {
@@ -977,6 +981,7 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
   bases->journal_ = std::move(journal);
   bases->nomConnexion_ = QStringLiteral("velorand-%1").arg(++compteurConnexions);
   bases->nomenclature_ = parametres.nomenclature;
+  bases->donneesDemo_ = parametres.donneesDemo;
   if (parametres.serveur)
     bases->ouvrirPostgres(*parametres.serveur);
   else
@@ -1268,7 +1273,16 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
       executer(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.versionschema (version integer NOT NULL PRIMARY KEY, "
                               "appliquee %2)")
                    .arg(vi.key(), typesMoteur(QStringLiteral("{DATEHEURE}"), moteur_)));
-  const auto reference = scripts(QStringLiteral(":/velorand/reference"));
+  // The national reference, then the demo practice's rows, in the order of
+  // their numbers.
+  QList<std::pair<int, QString>> reference;
+  for (const QString& d : donneesDemo_ ? QStringList{kDossierReference, kDossierReferenceDemo}
+                                       : QStringList{kDossierReference}) {
+    const auto liste = scripts(d);
+    for (auto si = liste.cbegin(); si != liste.cend(); ++si) reference.append({si.key(), si.value()});
+  }
+  std::stable_sort(reference.begin(), reference.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   // While a base made before the comparison had its name is migrated, NOCASE
   // means what it meant for that base's indexes.
   bool nocaseRemplace = false;
@@ -1334,9 +1348,9 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
         executer(QStringLiteral("REINDEX %1.\"%2\"").arg(schema, QString(table).replace(u'"', QStringLiteral("\"\""))));
     }
     if (v == derniere && !neuves.isEmpty()) {
-      for (auto si = reference.cbegin(); si != reference.cend(); ++si) {
-        if (si.key() >= kPremiereNomenclature && !nomenclature_) continue;
-        for (const Instruction& i : lireScript(si.value()))
+      for (const auto& [numero, chemin] : reference) {
+        if (numero >= kPremiereNomenclature && !nomenclature_) continue;
+        for (const Instruction& i : lireScript(chemin))
           if (neuves.contains(i.base)) executer(qualifier(i.sql, schemaDe(i.base), moteur_));
       }
       if (motdepassedemo && neuves.contains(QStringLiteral("facturation"))) CreerPraticienDemo(*this, *motdepassedemo);

@@ -135,6 +135,11 @@ struct ParametresBases {
   // reference base receive it; bases made for a test do not, each test
   // writing the acts it prices.
   bool nomenclature = false;
+  // The demo practice's rows (the reference scripts of the demo/ folder: the
+  // demo fund, its cards' opposition and conventions, a pathway rule). A
+  // workspace receives them when its INI says it is the demo's ([demo]
+  // praticien = 1), a practice's never; bases made for a test do.
+  bool donneesDemo = true;
 };
 
 // Reads the base settings of the main INI file: keys basepatient, basefactu,
@@ -154,7 +159,8 @@ bool EstBaseDeReference(const CheminsBases& chemins);
 // cut short never takes the name. True when it was created; false when a
 // file was already there (it is left untouched). Raises ErreurBase when it
 // cannot be written.
-bool CreerBaseReference(const QString& chemin);
+// donneesDemo: the demo practice's rows too (the demo workspace's).
+bool CreerBaseReference(const QString& chemin, bool donneesDemo);
 
 class BasesDonnees {
  public:
@@ -325,6 +331,7 @@ class BasesDonnees {
   int version_ = 0;
   bool facturationCreee_ = false;
   bool nomenclature_ = false;
+  bool donneesDemo_ = true;
   bool transaction_ = false;
   bool debutEnAttente_ = false;  // PostgreSQL: the unit's BEGIN not sent yet
   struct EcritureDifferee {

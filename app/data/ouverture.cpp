@@ -16,7 +16,7 @@ void OuvrirBases(ContexteApplication& ctx) {
   // A new workspace also gets the reference base its reference update reads.
   if (bases->facturationCreee() && !parametres.baseReference.isEmpty()) {
     try {
-      if (CreerBaseReference(parametres.baseReference))
+      if (CreerBaseReference(parametres.baseReference, parametres.donneesDemo))
         EcrireJournal(ctx, QStringLiteral("Base de référence créée : ") + parametres.baseReference);
     } catch (const ErreurBase& e) {
       EcrireJournal(ctx, e.description());

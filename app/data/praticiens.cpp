@@ -333,7 +333,42 @@ DonneesCPS CartePraticienDemo() {
 
 qint32 CreerPraticienDemo(BasesDonnees& base, const QString& motdepasse) {
   const DonneesCPS carte = CartePraticienDemo();
-  return insererPraticien(base, carte, carte.situationCourante(), motdepasse);
+  const qint32 idps = insererPraticien(base, carte, carte.situationCourante(), motdepasse);
+  // What the first start asks a practice, answered for the demo: no
+  // convention option, no installation date, the fund its number proposes.
+  PraticienCourant options;
+  options.optioncoordinationpraticien = QStringLiteral("N");
+  ecrireOptions(base, idps, options, true);
+  base.executer(QStringLiteral("update praticien set caisseexecutant = ? where IdPS = ?"), {kCaisseDemo, idps});
+  bool ok = false;
+  const int specialite = champ(carte.situationCourante(), 13).trimmed().toInt(&ok);
+  if (ok) CopierConventionsStandard(base, LireConventionsStandard(base), specialite);
+  return idps;
+}
+
+QList<QSqlRecord> LireConventionsStandard(BasesDonnees& base) {
+  QSqlQuery q = base.executer(QStringLiteral(
+      "select * from mutuelles4 where (specialite is null or specialite = 0) and (typepresta is null or typepresta = '')"));
+  QList<QSqlRecord> lignes;
+  while (q.next()) lignes << q.record();
+  return lignes;
+}
+
+void CopierConventionsStandard(BasesDonnees& base, const QList<QSqlRecord>& lignes, int specialite) {
+  for (const QSqlRecord& r : lignes) {
+    QStringList colonnes, marques;
+    QVariantList valeurs;
+    for (int i = 0; i < r.count(); ++i) {
+      const QString nom = r.fieldName(i);
+      if (nom == QLatin1String("numero")) continue;
+      colonnes << nom;
+      marques << QStringLiteral("?");
+      valeurs << (nom.compare(QLatin1String("specialite"), Qt::CaseInsensitive) == 0 ? QVariant(specialite) : r.value(i));
+    }
+    base.executer(QStringLiteral("insert into mutuelles4 (%1) values (%2)")
+                      .arg(colonnes.join(QLatin1Char(',')), marques.join(QLatin1Char(','))),
+                  valeurs);
+  }
 }
 
 ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dialogues, FenetresPraticien& fenetres,

@@ -79,11 +79,20 @@ std::optional<LiensPraticien> LireLiensPraticien(BasesDonnees& base, qint32 idps
 // The demo card cps-medecin as a read gives it: Dr Alice DEMOLIBRE, one
 // situation (situec 1).
 DonneesCPS CartePraticienDemo();
+// The demo practitioner's fund number, as its billing number proposes it.
+inline constexpr qint32 kCaisseDemo = 991;
 
 // The demo practitioner of a new demo workspace: the row the demo card
 // registers, so that reading that card later finds it, with the hash of
-// `motdepasse` as its password. Runs inside the caller's transaction.
+// `motdepasse` as its password, its options (none) and its fund
+// (kCaisseDemo) answered. Runs inside the caller's transaction.
 // Returns its IdPS.
 qint32 CreerPraticienDemo(BasesDonnees& base, const QString& motdepasse);
+
+// The standard complementary conventions (speciality 0 or none, no benefit
+// type), and their copy for one speciality, field by field except numero
+// (inside the caller's transaction).
+QList<QSqlRecord> LireConventionsStandard(BasesDonnees& base);
+void CopierConventionsStandard(BasesDonnees& base, const QList<QSqlRecord>& lignes, int specialite);
 
 }  // namespace velorand::data

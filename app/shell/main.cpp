@@ -1,4 +1,5 @@
-// The program velorand: velorand [main INI]. The workspace is the folder
+// The program velorand: velorand [main INI], or velorand --nouvel-espace
+// [folder] to make a practice's workspace (shell/nouvel_espace.h). The workspace is the folder
 // above the main INI's etc/ folder, else the default one ($VELORAND_WORKSPACE,
 // else ~/.local/share/velorand). The context holds it for the whole program;
 // the service library learns it from the environment. With VELORAND_DIALOGUES
@@ -10,6 +11,7 @@
 #include "common/fenetre_journal.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/application.h"
+#include "shell/nouvel_espace.h"
 #include "shell/programme/fenetres_programme.h"
 #include "shell/script_reponses.h"
 
@@ -24,6 +26,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -41,6 +44,16 @@ QString racineEspace(const QString& ligneCommande) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Made without a window: the command runs from a terminal or a script.
+  if (argc > 1 && std::strcmp(argv[1], velorand::shell::kOptionNouvelEspace) == 0) {
+    QCoreApplication application(argc, argv);
+    if (argc > 3) {
+      std::fprintf(stderr, "Velorand : usage : velorand %s [dossier de l'espace de travail]\n",
+                   velorand::shell::kOptionNouvelEspace);
+      return 1;
+    }
+    return velorand::shell::CommandeNouvelEspace(argc > 2 ? QFile::decodeName(argv[2]) : QString());
+  }
   velorand::shell::ApplicationVelorand application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velorand"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/velorand/velorand.png")));

@@ -1,6 +1,6 @@
 -- Reference data of a new workspace (rows inserted once, when the bases are created).
 -- Public facts of the period the program serves (2010-2011: SESAM-Vitale 1.40) where
--- they are known; rows or values marked DEMO are invented for the demo practice.
+-- they are known. The demo practice's own rows are in demo/0002_donnees_demo.sql.
 
 -- base: facturation
 
@@ -46,8 +46,6 @@ INSERT INTO specialites (code, libelle, ouvratp, excluparc) VALUES (72, 'Médeci
 INSERT INTO specialites (code, libelle, ouvratp, excluparc) VALUES (73, 'Oncologie médicale', 0, 0);
 INSERT INTO specialites (code, libelle, ouvratp, excluparc) VALUES (75, 'Psychiatrie de l''enfant et de l''adolescent', 0, 0);
 INSERT INTO specialites (code, libelle, ouvratp, excluparc) VALUES (79, 'Gynécologie obstétrique et gynécologie médicale', 0, 0);
--- DEMO: the speciality of the demo health centre's card.
-INSERT INTO specialites (code, libelle, ouvratp, excluparc) VALUES (99, 'Centre de santé (démonstration)', 0, -1);
 
 -- Regimes of the compulsory insurance.
 INSERT INTO regimes (code, libelle) VALUES ('01', 'Régime général');
@@ -71,14 +69,12 @@ INSERT INTO regimes (code, libelle) VALUES ('94', 'Mutualité fonction publique'
 INSERT INTO regimes (code, libelle) VALUES ('95', 'Industries électriques et gazières (CAMIEG)');
 INSERT INTO regimes (code, libelle) VALUES ('99', 'Autres régimes');
 
--- Recipient bodies. DEMO: addresses and telephone numbers are invented; the
--- demo cards' fund (regime 01, caisse 999, centre 9999) is the demonstration body.
-INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo, adresse1, adresse2, codpost, ville, telephone, fax) VALUES (1, 999, '9999', 'CARTE DE DEMONSTRATION', 'Régime général', 1999, 999, '1 PLACE DE LA DEMONSTRATION', 'BP 99', '99999', 'VILLE-DEMO', '0100000000', '0100000001');
-INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo, adresse1, adresse2, codpost, ville, telephone, fax) VALUES (1, 751, '0751', 'CPAM DE PARIS', 'Régime général', 1751, 751, '1 RUE DE DEMONSTRATION', NULL, '75000', 'PARIS', '0100000002', '0100000003');
-INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo, adresse1, adresse2, codpost, ville, telephone, fax) VALUES (1, 921, '0921', 'CPAM DES HAUTS-DE-SEINE', 'Régime général', 1921, 921, '2 RUE DE DEMONSTRATION', NULL, '92000', 'NANTERRE', '0100000004', '0100000005');
-INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo, adresse1, adresse2, codpost, ville, telephone, fax) VALUES (2, 751, '00751', 'MSA ILE-DE-FRANCE', 'Régime agricole', 2751, 751, '3 RUE DE DEMONSTRATION', NULL, '75000', 'PARIS', '0100000006', NULL);
-INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo, adresse1, adresse2, codpost, ville, telephone, fax) VALUES (3, 751, '0751', 'RSI ILE-DE-FRANCE', 'Régime social des indépendants', 3751, 751, '4 RUE DE DEMONSTRATION', NULL, '75000', 'PARIS', '0100000007', NULL);
-INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo, adresse1, adresse2, codpost, ville, telephone, fax) VALUES (5, 751, '0751', 'RATP - CAISSE DE COORDINATION', 'RATP', 5751, 751, '5 RUE DE DEMONSTRATION', NULL, '75000', 'PARIS', '0100000008', NULL);
+-- Recipient bodies, without their addresses: the reference update brings them.
+INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo) VALUES (1, 751, '0751', 'CPAM DE PARIS', 'Régime général', 1751, 751);
+INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo) VALUES (1, 921, '0921', 'CPAM DES HAUTS-DE-SEINE', 'Régime général', 1921, 921);
+INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo) VALUES (2, 751, '00751', 'MSA ILE-DE-FRANCE', 'Régime agricole', 2751, 751);
+INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo) VALUES (3, 751, '0751', 'RSI ILE-DE-FRANCE', 'Régime social des indépendants', 3751, 751);
+INSERT INTO orgadest (regime, caisse, centre, libelle, libelleregime, destinataire, centreinfo) VALUES (5, 751, '0751', 'RATP - CAISSE DE COORDINATION', 'RATP', 5751, 751);
 
 -- Recipient type of each regime (DEMO: one type for all).
 INSERT INTO typedest (regime, typedestinataire) VALUES (1, '1');

@@ -213,33 +213,14 @@ void RecopieConventionsStandard(ContexteApplication& ctx) {
   if (!ok || !ctx.bases) return;
   data::BasesDonnees& b = *ctx.bases;
   if (b.executer(QStringLiteral("select 1 from mutuelles4 where specialite = ?"), {s}).next()) return;
-  QSqlQuery standard = b.executer(QStringLiteral(
-      "select * from mutuelles4 where (specialite is null or specialite = 0) and (typepresta is null or typepresta = '')"));
-  QList<QSqlRecord> lignes;
-  while (standard.next()) lignes << standard.record();
-  standard.finish();
+  const QList<QSqlRecord> lignes = data::LireConventionsStandard(b);
   if (lignes.isEmpty()) {
     message(ctx, QStringLiteral("Pas de complémentaires dans le standard. Il est recommandé d'importer la base de "
                                 "reference"));
     return;
   }
   message(ctx, QStringLiteral("Recopie des conventions complémentaires standard pour votre spécialité"));
-  b.enTransaction([&] {
-    for (const QSqlRecord& r : lignes) {
-      QStringList colonnes, marques;
-      QVariantList valeurs;
-      for (int i = 0; i < r.count(); ++i) {
-        const QString nom = r.fieldName(i);
-        if (nom == QLatin1String("numero")) continue;
-        colonnes << nom;
-        marques << QStringLiteral("?");
-        valeurs << (nom.compare(QLatin1String("specialite"), Qt::CaseInsensitive) == 0 ? QVariant(s) : r.value(i));
-      }
-      b.executer(QStringLiteral("insert into mutuelles4 (%1) values (%2)")
-                     .arg(colonnes.join(QLatin1Char(',')), marques.join(QLatin1Char(','))),
-                 valeurs);
-    }
-  });
+  b.enTransaction([&] { data::CopierConventionsStandard(b, lignes, s); });
 }
 
 void DesactiveModeFSE(ContexteApplication& ctx, FormulaireCartes* formulaire) {

@@ -90,7 +90,7 @@ TEST_F(Majref, ControlesDuDemarrage) {
 }
 
 TEST_F(Majref, UneMiseAJourPuisLeMessageDeRedemarrage) {
-  ASSERT_TRUE(data::CreerBaseReference(reference()));
+  ASSERT_TRUE(data::CreerBaseReference(reference(), true));
   velorand::testing::writeFile(poste.ini.toStdString(),
                                "[general]\r\nbasefactu=" + poste.chemin("bd/sesam32.mdb") + "\r\n");
   poste.ctx.bases->executer(N("delete from typedest"));

@@ -81,7 +81,7 @@ class ProgrammeDemo {
   // the PIN's answerer answers. Run under ASSERT_NO_FATAL_FAILURE.
   void demarrer(const std::string& reponses, std::function<void(QWidget*)> autre = {}) {
     velorand::testing::ApplicationTests();
-    remplirEspaceDemo(ws);
+    if (espaceDemo) remplirEspaceDemo(ws);
     setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
     ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
@@ -130,6 +130,8 @@ class ProgrammeDemo {
   }
 
   velorand::testing::TempWorkspace ws;
+  // False: the test made the workspace itself (a practice's).
+  bool espaceDemo = true;
   QString ini;
   // Run on the filled workspace before the start-up (settings of the test's own).
   std::function<void(const QString& ini)> preparer;

@@ -28,7 +28,7 @@ class MenuReferences : public FenetreTest {
 };
 
 TEST_F(MenuReferences, ImportationPuisEditionDesCodesPrestations) {
-  ASSERT_TRUE(data::CreerBaseReference(ctx->espace.chemin(N("ref\\radid32iv.mdb"))));
+  ASSERT_TRUE(data::CreerBaseReference(ctx->espace.chemin(N("ref\\radid32iv.mdb")), true));
   ctx->bases->executer(N("delete from prestations"));
   FrmMain& f = creer();
   ASSERT_TRUE(f.menu().entree(N("majrefcp"))->isEnabled());

@@ -1,0 +1,121 @@
+#include "shell/nouvel_espace.h"
+
+#include "common/erreur.h"
+#include "common/espace.h"
+#include "common/fichiers.h"
+#include "data/bases.h"
+#include "records/documents/modeles_documents.h"
+
+#include "velorand/workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace velorand::shell {
+
+namespace {
+
+const QString kIni = QStringLiteral("etc/vlsoin.ini");
+
+// The settings files of a practice's workspace: (delivered file, place).
+const QList<std::pair<QString, QString>>& fichiersLivres() {
+  static const QList<std::pair<QString, QString>> liste = {
+      {QStringLiteral(":/velorand/espace-praticien/etc/orvosv32.ini"), QStringLiteral("etc/orvosv32.ini")},
+      {QStringLiteral(":/velorand/espace-praticien/etc/galss.ini"), QStringLiteral("etc/galss.ini")},
+      {QStringLiteral(":/velorand/espace-praticien/etc/sesam.ini"), QStringLiteral("etc/sesam.ini")},
+      {QStringLiteral(":/velorand/espace-praticien/etc/sesam2.ini"), QStringLiteral("etc/sesam2.ini")},
+      {QStringLiteral(":/velorand/espace-praticien/etc/velorand.ini"), QStringLiteral("etc/velorand.ini")},
+      // The reference copy of the main settings, which "Réinitialiser la
+      // position des fenêtres" reads back.
+      {QStringLiteral(":/velorand/espace-praticien/etc/vlsoin.ini"), QStringLiteral("Ref/vlsoin.ini")},
+      // The list definitions hold no practice's value: the demo's serve.
+      {QStringLiteral(":/velorand/demo-workspace/VLlistes.ini"), QStringLiteral("VLlistes.ini")},
+  };
+  return liste;
+}
+
+QByteArray livre(const QString& ressource) {
+  QFile f(ressource);
+  if (!f.open(QIODevice::ReadOnly))
+    throw Erreur(numeros::FichierIntrouvable, QStringLiteral("Fichier livré introuvable dans le programme : ") + ressource);
+  return f.readAll();
+}
+
+void creerDossier(const QString& chemin) {
+  if (!velorand::workspace::makeDirs(QFile::encodeName(chemin).toStdString()))
+    throw Erreur(numeros::AccesFichier, QStringLiteral("Impossible de créer le dossier %1.").arg(chemin));
+}
+
+}  // namespace
+
+ResultatNouvelEspace CreerEspacePraticien(const QString& racine) {
+  ResultatNouvelEspace r;
+  const QDir dossier(racine);
+  if (QFileInfo::exists(dossier.filePath(kIni))) return r;
+  const EspaceTravail espace{racine};
+  for (const QString& d : {QStringLiteral("etc"), QStringLiteral("log"), QStringLiteral("bd"), QStringLiteral("ref"),
+                           QStringLiteral("Ref")})
+    creerDossier(dossier.filePath(d));
+  for (const auto& [ressource, place] : fichiersLivres()) {
+    const QString chemin = dossier.filePath(place);
+    if (QFileInfo::exists(chemin)) continue;  // the practice's own, or a run cut short
+    EcrireFichierPourAutres(chemin, livre(ressource));
+    r.fichiers << place;
+  }
+  // The bases are made from the main settings before these take their name.
+  const QString provisoire = dossier.filePath(kIni + QStringLiteral(".nouveau"));
+  EcrireFichierPourAutres(provisoire, livre(QStringLiteral(":/velorand/espace-praticien/") + kIni));
+  const data::ParametresBases parametres = data::LireParametresBases(provisoire, espace);
+  data::BasesDonnees::ouvrir(parametres);
+  r.fichiers << QDir::cleanPath(dossier.relativeFilePath(parametres.chemins.facturation));
+  if (data::CreerBaseReference(parametres.baseReference, parametres.donneesDemo))
+    r.fichiers << dossier.relativeFilePath(parametres.baseReference);
+  documents::LivrerModeles(racine);
+  if (!QFile::rename(provisoire, dossier.filePath(kIni)))
+    throw Erreur(numeros::AccesFichier, QStringLiteral("Impossible de nommer %1.").arg(dossier.filePath(kIni)));
+  r.fichiers << kIni;
+  r.cree = true;
+  return r;
+}
+
+int CommandeNouvelEspace(const QString& dossier) {
+  const QString racine = QDir::cleanPath(QFileInfo(dossier.isEmpty() ? QFile::decodeName(QByteArray::fromStdString(
+                                                                            velorand::workspace::root()))
+                                                                      : dossier)
+                                             .absoluteFilePath());
+  const QByteArray nom = QFile::encodeName(QDir::toNativeSeparators(racine));
+  // The workspace is its user's only, as the program keeps it.
+  setenv("VELORAND_WORKSPACE", nom.constData(), 1);
+  try {
+    if (QFileInfo::exists(racine) && !QFileInfo(racine).isDir())
+      throw Erreur(numeros::AccesFichier, QStringLiteral("%1 existe et n'est pas un dossier.").arg(racine));
+    if (!velorand::workspace::makePrivate())
+      throw Erreur(numeros::AccesFichier, QStringLiteral("le dossier ne peut pas être réservé à l'utilisateur."));
+    const ResultatNouvelEspace r = CreerEspacePraticien(racine);
+    if (!r.cree) {
+      std::printf("L'espace de travail %s existe déjà (etc/vlsoin.ini) : rien n'a été modifié.\n", nom.constData());
+      return 0;
+    }
+    std::printf("Espace de travail créé : %s\n", nom.constData());
+    for (const QString& f : r.fichiers) std::printf("  %s\n", QFile::encodeName(f).constData());
+    std::printf(
+        "Les bases ont reçu la référence nationale livrée avec le programme (ref/radid32iv.mdb pour ses mises à jour).\n"
+        "Les bibliothèques SESAM-Vitale sont cherchées dans le dossier de la clé repdll de etc/orvosv32.ini "
+        "(vide : les dossiers du système).\n"
+        "Démarrez Velorand sur cet espace, la carte CPS dans le lecteur : velorand %s/etc/vlsoin.ini\n"
+        "Au premier démarrage, il demande le code de la carte CPS, le mot de passe du praticien, ses options "
+        "conventionnelles et le numéro de sa caisse primaire.\n",
+        nom.constData());
+    return 0;
+  } catch (const Erreur& e) {
+    std::fprintf(stderr, "Velorand : l'espace de travail %s n'a pas pu être créé : %s\n", nom.constData(),
+                 e.description().toUtf8().constData());
+    return 1;
+  }
+}
+
+}  // namespace velorand::shell

@@ -1,0 +1,216 @@
+// A practice's own workspace: made by "velorand --nouvel-espace <folder>",
+// then the program started on it with the simulated reader's card; the first
+// start asks the card's PIN, the practitioner's password twice and the fund
+// number, and the main window opens. The bases hold the national reference
+// and no demo value; a second run of the command changes nothing.
+#include "programme_demo.h"
+
+#include "common/espace.h"
+#include "common/profil.h"
+#include "data/bases.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QInputDialog>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace velorand;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+struct SortieCommande {
+  int code = -1;
+  QString sortie, erreurs;
+};
+
+// velorand --nouvel-espace [arguments]; espaceParDefaut: the default
+// workspace (VELORAND_WORKSPACE) of the run, none when empty.
+SortieCommande NouvelEspace(const QStringList& arguments, const QString& espaceParDefaut = {}) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // No display needed.
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env.remove(QStringLiteral("VELORAND_WORKSPACE"));
+  if (!espaceParDefaut.isEmpty()) env.insert(QStringLiteral("VELORAND_WORKSPACE"), espaceParDefaut);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(VELORAND_BIN_DIR "/velorand"), QStringList{N("--nouvel-espace")} + arguments);
+  SortieCommande c;
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished(5000);
+    return c;
+  }
+  c.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  c.sortie = QString::fromUtf8(p.readAllStandardOutput());
+  c.erreurs = QString::fromUtf8(p.readAllStandardError());
+  return c;
+}
+
+// Every file of the workspace with its content's hash and its time.
+QMap<QString, QString> Etat(const QString& racine) {
+  QMap<QString, QString> etat;
+  QDirIterator it(racine, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString chemin = it.next();
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    etat.insert(QDir(racine).relativeFilePath(chemin),
+                QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()) +
+                    QFileInfo(chemin).lastModified().toString(Qt::ISODateWithMs));
+  }
+  return etat;
+}
+
+// The demo values found in one SQLite base: any text naming the demo, the
+// demo fund, its speciality, its opposed card and its conventions, as
+// "table: value".
+QStringList ValeursDemo(const QString& fichier) {
+  QStringList trouvees;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), N("demo"));
+    db.setDatabaseName(fichier);
+    db.setConnectOptions(N("QSQLITE_OPEN_READONLY"));
+    EXPECT_TRUE(db.open()) << fichier.toStdString();
+    data::InstallerComparaisonTextes(db);
+    QStringList tables;
+    QSqlQuery t(N("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"), db);
+    while (t.next()) tables << t.value(0).toString();
+    for (const QString& table : tables) {
+      QSqlQuery q(QStringLiteral("SELECT * FROM \"%1\"").arg(table), db);
+      while (q.next())
+        for (int i = 0; i < q.record().count(); ++i) {
+          const QString v = q.value(i).toString();
+          if (v.contains(N("DEMO"), Qt::CaseInsensitive) || v.contains(N("démonstration"), Qt::CaseInsensitive))
+            trouvees << table + N(": ") + v;
+        }
+    }
+    for (const char* sql : {"SELECT 'orgadest: ' || caisse FROM orgadest WHERE caisse = 999",
+                            "SELECT 'specialites: ' || code FROM specialites WHERE code = 99",
+                            "SELECT 'oppositionvitale: ' || noserie FROM oppositionvitale",
+                            "SELECT 'mutuelles4: ' || numcontrat FROM mutuelles4 WHERE numcontrat = '99990001'"}) {
+      QSqlQuery q(db);
+      if (!q.exec(N(sql))) continue;  // a base without that table
+      while (q.next()) trouvees << q.value(0).toString();
+    }
+  }
+  QSqlDatabase::removeDatabase(N("demo"));
+  return trouvees;
+}
+
+QStringList ValeursDemoEspace(const QString& racine) {
+  QStringList trouvees;
+  for (const QString& base : {N("bd/sesam32.mdb"), N("bd/patient.mdb"), N("ref/radid32iv.mdb")})
+    for (const QString& v : ValeursDemo(racine + N("/") + base)) trouvees << base + N(" ") + v;
+  return trouvees;
+}
+
+}  // namespace
+
+TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) {
+  essai::ProgrammeDemo p;
+  p.espaceDemo = false;
+  const QString racine = QString::fromStdString(p.ws.root());
+  // Without a folder: the default workspace.
+  const SortieCommande premiere = NouvelEspace({}, racine);
+  ASSERT_EQ(premiere.code, 0) << premiere.erreurs.toStdString();
+  EXPECT_TRUE(premiere.sortie.contains(N("Espace de travail créé : ") + racine)) << premiere.sortie.toStdString();
+  for (const char* f : {"etc/vlsoin.ini", "etc/orvosv32.ini", "etc/galss.ini", "etc/sesam.ini", "etc/velorand.ini",
+                        "Ref/vlsoin.ini", "VLlistes.ini", "bd/sesam32.mdb", "ref/radid32iv.mdb", "modlrecu.rtf"})
+    EXPECT_TRUE(QFileInfo::exists(racine + N("/") + N(f))) << f;
+  EXPECT_FALSE(SectionPresente(racine + N("/etc/vlsoin.ini"), "demo"));
+
+  // The bases: the national reference, no demo value.
+  EXPECT_EQ(ValeursDemoEspace(racine), QStringList());
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), N("national"));
+    db.setDatabaseName(racine + N("/bd/sesam32.mdb"));
+    ASSERT_TRUE(db.open());
+    data::InstallerComparaisonTextes(db);
+    for (const char* sql : {"SELECT count(*) FROM prixprestE", "SELECT count(*) FROM saisie_actesE",
+                            "SELECT count(*) FROM orgadest WHERE caisse = 751", "SELECT count(*) FROM tauremb1"}) {
+      QSqlQuery q(N(sql), db);
+      ASSERT_TRUE(q.next()) << sql;
+      EXPECT_GT(q.value(0).toInt(), 0) << sql;
+    }
+    QSqlQuery praticiens(N("SELECT count(*) FROM praticien"), db);
+    ASSERT_TRUE(praticiens.next());
+    EXPECT_EQ(praticiens.value(0).toInt(), 0);
+  }
+  QSqlDatabase::removeDatabase(N("national"));
+
+  // A second run changes nothing and says so.
+  const QMap<QString, QString> avant = Etat(racine);
+  const SortieCommande seconde = NouvelEspace({racine});
+  EXPECT_EQ(seconde.code, 0) << seconde.erreurs.toStdString();
+  EXPECT_TRUE(seconde.sortie.contains(N("existe déjà")) && seconde.sortie.contains(N("rien n'a été modifié")))
+      << seconde.sortie.toStdString();
+  EXPECT_EQ(Etat(racine), avant);
+
+  // The first start: the practice's SESAM-Vitale libraries (here the
+  // stand-ins), the card in the reader, the PIN typed in Velorand's window,
+  // the password twice, the fund number.
+  ASSERT_TRUE(EcrireTexte(racine + N("/etc/orvosv32.ini"), "Options", "repdll", N(VELORAND_SESAM_DIR)));
+  int motsdepasse = 0;
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nsaisie=751\n", [&motsdepasse](QWidget* w) {
+    auto* d = qobject_cast<QInputDialog*>(w);
+    if (!d || d->property("repondu").toBool()) return;
+    d->setProperty("repondu", true);
+    ++motsdepasse;
+    d->setTextValue(N("secret-cabinet"));
+    QTimer::singleShot(0, d, &QDialog::accept);
+  }));
+  const QString questions = QString::fromStdString(p.questions());
+  EXPECT_EQ(motsdepasse, 2) << questions.toStdString();
+  EXPECT_TRUE(questions.contains(N("numéro de Caisse Primaire d'Assurance Maladie"))) << questions.toStdString();
+  // The national standard conventions (CMU, AME) copied for the speciality, saying so.
+  EXPECT_TRUE(questions.contains(N("Recopie des conventions complémentaires standard"))) << questions.toStdString();
+  ASSERT_TRUE(p.ctx->bases);
+  QSqlQuery q = p.ctx->bases->executer(N("select nomps, caisseexecutant from praticien"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), N("DEMOLIBRE"));  // the stand-in reader's card
+  EXPECT_EQ(q.value(1).toInt(), 751);
+  EXPECT_FALSE(q.next());
+  EXPECT_TRUE(p.principale);
+}
+
+TEST(EspacePraticien, UnDossierQuiNEstPasUnDossierEstRefuseEnFrancais) {
+  velorand::testing::TempWorkspace ws;
+  const QString fichier = QString::fromStdString(ws.path("un-fichier"));
+  velorand::testing::writeFile(fichier.toStdString(), "x");
+  const SortieCommande c = NouvelEspace({fichier});
+  EXPECT_EQ(c.code, 1);
+  EXPECT_TRUE(c.erreurs.contains(N("n'a pas pu être créé")) && c.erreurs.contains(N("n'est pas un dossier")))
+      << c.erreurs.toStdString();
+  EXPECT_EQ(QFileInfo(fichier).size(), 1);
+}
+
+// The same scan finds the demo values in the demo workspace's bases, so that
+// an empty scan above means something.
+TEST(EspacePraticien, LesValeursDeDemoVontALEspaceDeDemo) {
+  velorand::testing::TempWorkspace ws;
+  essai::remplirEspaceDemo(ws);
+  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  const EspaceTravail espace{QString::fromStdString(ws.root())};
+  const data::ParametresBases parametres = data::LireParametresBases(ini, espace);
+  EXPECT_TRUE(parametres.donneesDemo);
+  data::BasesDonnees::ouvrir(parametres);
+  ASSERT_TRUE(data::CreerBaseReference(parametres.baseReference, parametres.donneesDemo));
+  const QStringList trouvees = ValeursDemoEspace(espace.racine);
+  for (const char* attendu : {"bd/sesam32.mdb orgadest: 999", "bd/sesam32.mdb specialites: 99",
+                              "bd/sesam32.mdb oppositionvitale: ", "bd/sesam32.mdb mutuelles4: 99990001",
+                              "ref/radid32iv.mdb orgadest: 999"})
+    EXPECT_TRUE(std::any_of(trouvees.begin(), trouvees.end(),
+                            [&](const QString& t) { return t.startsWith(N(attendu)); }))
+        << attendu << "\n" << trouvees.join(N("\n")).toStdString();
+}
