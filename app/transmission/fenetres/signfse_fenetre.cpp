@@ -95,6 +95,17 @@ VoisinsSignFSE Completer(ContexteApplication& ctx, VoisinsSignFSE v) {
   return v;
 }
 
+// Every caption whole: the buttons of a row share the width of the widest
+// (the terminal's buttons take the places of the workstation's), the filter
+// boxes that of the longest.
+std::pair<int, int> LargeursLegendes(SignFSE& s) {
+  int bouton = 160;
+  for (const QString& nom : BoutonsPdT() + BoutonsTLA()) bouton = std::max(bouton, s.boutons[nom]->sizeHint().width());
+  int caseFiltre = 122;
+  for (QCheckBox* c : s.cases) caseFiltre = std::max(caseFiltre, c->sizeHint().width());
+  return {bouton, caseFiltre};
+}
+
 }  // namespace
 
 SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* parent)
@@ -115,10 +126,12 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   }
   auto boite = [&](const char* libelle, int x, int y, QLineEdit*& champ, QLabel** etiquette = nullptr) {
     auto* l = new QLabel(QString::fromUtf8(libelle), Frame1);
-    l->setGeometry(x, y, 62, 20);
+    // The label whole; its box takes the rest of the column.
+    const int lw = std::max(62, l->sizeHint().width());
+    l->setGeometry(x, y, lw, 20);
     if (etiquette) *etiquette = l;
     champ = new QLineEdit(Frame1);
-    champ->setGeometry(x + 64, y, 80, 20);
+    champ->setGeometry(x + lw + 2, y, std::max(60, 142 - lw), 20);
   };
   boite("N° fact.: ", 8, 68, cNoFSE);
   boite("N° lot : ", 160, 68, cNoLot, &Label6);
@@ -126,9 +139,10 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   boite("N° Sécu. : ", 464, 68, cNoSS);
   boite("Date : ", 8, 92, cDateFSE);
   auto* lp = new QLabel(QStringLiteral("Praticien : "), Frame1);
-  lp->setGeometry(160, 92, 62, 20);
+  const int lpw = std::max(62, lp->sizeHint().width());
+  lp->setGeometry(160, 92, lpw, 20);
   comboPrat = new QComboBox(Frame1);
-  comboPrat->setGeometry(224, 92, 300, 22);
+  comboPrat->setGeometry(160 + lpw + 2, 92, 300, 22);
 
   listeFS = new QTableWidget(this);
   listeFS->setColumnCount(8);
@@ -210,6 +224,10 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   controleur_.ActualiserBoutons(false);
   (reglages_.boutondef == 2 ? boutons[QStringLiteral("bSigner")] : boutons[QStringLiteral("bEnvoi")])->setDefault(true);
   Rafraichir();
+  // Never narrower than the captions need: the row of buttons ends before
+  // "Fermer", the filter frame is the window less 410 twips.
+  const auto [largeurBouton, largeurCase] = LargeursLegendes(*this);
+  setMinimumWidth(std::max(8 + 4 * (largeurBouton + 5) + 100 + Pixels(150), 8 + 5 * (largeurCase + 3) + 5 + Pixels(410)));
   chargement_ = false;
 
   // Handlers.
@@ -566,6 +584,9 @@ void SignFSE::resizeEvent(QResizeEvent* evenement) {
     resize(Pixels(d.agrandir->first), Pixels(d.agrandir->second));
     return;
   }
+  const auto [largeurBouton, largeurCase] = LargeursLegendes(*this);
+  for (int i = 0; i < 9; ++i)
+    cases[static_cast<size_t>(i)]->setGeometry(8 + (i % 5) * (largeurCase + 3), 20 + (i / 5) * 22, largeurCase, 20);
   TabStrip1->setGeometry(8, 4, Pixels(d.largeurOnglets), 24);
   // Each tab takes its share of the strip, whatever the length of its caption.
   TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(Pixels(d.largeurOnglet)));
@@ -574,8 +595,9 @@ void SignFSE::resizeEvent(QResizeEvent* evenement) {
   const QStringList haut{QStringLiteral("bAuto"), QStringLiteral("bSigner"), QStringLiteral("bImpARL"), QStringLiteral("bARL")};
   const QStringList bas{QStringLiteral("bRien"), QStringLiteral("bEnvoi"), QStringLiteral("bTrans"), QStringLiteral("bDelete")};
   for (int i = 0; i < 4; ++i) {
-    boutons[haut[i]]->setGeometry(8 + i * 165, Pixels(d.hautRangeeHaute), 160, 24);
-    boutons[bas[i]]->setGeometry(8 + i * 165, Pixels(d.hautRangeeBasse), i == 3 ? Pixels(d.largeurSupprimer) : 160, 24);
+    const int x = 8 + i * (largeurBouton + 5);
+    boutons[haut[i]]->setGeometry(x, Pixels(d.hautRangeeHaute), largeurBouton, 24);
+    boutons[bas[i]]->setGeometry(x, Pixels(d.hautRangeeBasse), largeurBouton, 24);
   }
   boutons[QStringLiteral("btok")]->setGeometry(Pixels(d.gaucheFermer), Pixels(d.hautRangeeBasse), 100, 24);
   PositionnerPDT_TLA();
