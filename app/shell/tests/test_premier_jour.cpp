@@ -300,6 +300,15 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   ASSERT_NE(retours, nullptr) << Questions().toStdString();
   ASSERT_EQ(retours->lignes(), 1) << Questions().toStdString();
   EXPECT_EQ(retours->cellule(1, 2), QString::number(fse));
+  // The insurer's return names no patient: the line shows the invoice's.
+  {
+    QSqlQuery q = ctx_->bases->executer(N("SELECT SDES_NOMPATIENT, SDES_PRENOMPATIENT FROM stockage_DES WHERE SDES_CODE = ?"),
+                                        {fse});
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.value(0).toString().trimmed().isEmpty());
+    EXPECT_EQ(retours->cellule(1, 10), q.value(0).toString().trimmed());
+    EXPECT_EQ(retours->cellule(1, 11), q.value(1).toString().trimmed());
+  }
   retours->toutSelectionner();
   retours->Command3->click();
   QApplication::processEvents();

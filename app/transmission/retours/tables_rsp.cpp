@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSqlQuery>
 
 #include <set>
 
@@ -134,7 +135,9 @@ class LecteurRSP {
   // unit. Any other failure (a full disk, an I/O error, a lost connection,
   // a unit that SQLite ended by itself) ends the file's unit: the file is
   // read again whole at the next run.
-  void Stocker(const LigneRetour& l, const QString& e) {
+  void Stocker(const LigneRetour& lue, const QString& e) {
+    LigneRetour l = lue;
+    NommerPatient(l);
     QVariantList valeurs;
     valeurs.reserve(NombreColonnesRetour);
     for (const QVariant& v : l.v) valeurs << ValeurBase(bd_, v);
@@ -151,6 +154,25 @@ class LecteurRSP {
               QStringLiteral("Retour %1 non enregistré : %2").arg(f_.nom, Debut(e)),
               QStringLiteral("Ligne de retour refusée par la base : %1").arg(err.description()));
     }
+  }
+
+  // A line whose file names no patient (no "103" or "120" record before it)
+  // takes the names of the invoice it pays, when that invoice left this base:
+  // the follow-up then says whom the payment is for.
+  void NommerPatient(LigneRetour& l) {
+    if (!l.v[nompatient].toString().trimmed().isEmpty() || !l.v[prenompatient].toString().trimmed().isEmpty()) return;
+    const qint32 fse = l.v[fsecreation].toInt();
+    if (fse <= 0) return;
+    const ConditionSQL c = FactureTransmiseA(fse, l.v[destinataire].toString(), f_.boite);
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT SDES_NOMPATIENT, SDES_PRENOMPATIENT FROM stockage_DES WHERE ") + c.sql,
+                               c.valeurs);
+    if (!q.next()) return;
+    const QString nom = SansQuotes(q.value(0).toString()), prenom = SansQuotes(q.value(1).toString());
+    if (nom.isEmpty() && prenom.isEmpty()) return;
+    // An empty text, never Null, as a name the file gives.
+    auto texte = [](const QString& t) { return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t); };
+    l.v[nompatient] = texte(nom);
+    l.v[prenompatient] = texte(prenom);
   }
 
   ContexteApplication& ctx_;
