@@ -340,9 +340,6 @@ qint32 CreerPraticienDemo(BasesDonnees& base, const QString& motdepasse) {
   options.optioncoordinationpraticien = QStringLiteral("N");
   ecrireOptions(base, idps, options, true);
   base.executer(QStringLiteral("update praticien set caisseexecutant = ? where IdPS = ?"), {kCaisseDemo, idps});
-  bool ok = false;
-  const int specialite = champ(carte.situationCourante(), 13).trimmed().toInt(&ok);
-  if (ok) CopierConventionsStandard(base, LireConventionsStandard(base), specialite);
   return idps;
 }
 

@@ -141,15 +141,10 @@ TEST(PraticienDemoCarte, LaCarteDemoTrouveLaMemeLigne) {
   EXPECT_EQ(praticien.idpscourant, idps);
   EXPECT_TRUE(boites.questions().empty());  // no "Certaines caractéristiques de votre carte CPS ont changé"
   EXPECT_TRUE(fenetres.invites.isEmpty());
-  // What a practice's first start asks is answered: the options (none), the
-  // fund, the standard conventions copied for the speciality.
+  // What a practice's first start asks is answered: the options (none), the fund.
   EXPECT_EQ(fenetres.optionsOuvertes, 0);
   EXPECT_EQ(praticien.optioncoordinationpraticien, QStringLiteral("N"));
   EXPECT_EQ(rs.value(QStringLiteral("caisseexecutant")).toInt(), kCaisseDemo);
-  const int standard = compter(*b, QStringLiteral("select count(*) from mutuelles4 where (specialite is null or "
-                                                  "specialite = 0) and (typepresta is null or typepresta = '')"));
-  EXPECT_GT(standard, 0);
-  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from mutuelles4 where specialite = 1")), standard);
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien")), 1);
   EXPECT_EQ(velorand::testing::lecteurDemo({"remove"}), 0);
 }
