@@ -1,12 +1,14 @@
 // The invoice management list on SQLite, on files in a temporary folder,
 // over 100,000 stored invoices with two payment rows each: LoadFS with
 // "Toutes" and no filter, then with the delivered default boxes, each as the
-// window runs it (the list's query read into the grid's model, the view
-// reset over it) against the bare join (stockage_DES, praticien, ENVOI_LOT and the
-// payment amounts) reading the same rows into plain structs, on the same
-// connection. Checks that both give the same invoices in the same order,
-// the amounts as the grid's model shows them, and that the list takes at
-// most 3 times the bare join.
+// window runs it. Its first screen (LoadFS returns with the first page in
+// the grid's model) against the bare join of that page (stockage_DES,
+// praticien, ENVOI_LOT and the payment amounts, same conditions and order,
+// the page's LIMIT) read into plain structs; then the whole list (the rest
+// of the pages read) against the bare join of every row, on the same
+// connection. Checks that both give the same invoices in the same order, the
+// amounts as the grid's model shows them, and that the first screen takes at
+// most 3 times its bare query and the whole list 3 times the bare join.
 // Usage: bench_liste_factures [invoices, default 100000] [runs, default 5]
 
 #include <QApplication>
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
   const int total = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
   const int tours = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   QTemporaryDir dossier;
+  if (qEnvironmentVariableIsSet("BENCH_GARDER")) {
+    dossier.setAutoRemove(false);
+    std::printf("workspace kept: %s\n", qPrintable(dossier.path()));
+  }
   ParametresBases p;
   p.chemins.facturation = dossier.filePath(QStringLiteral("sesam32.mdb"));
   p.chemins.patient = dossier.filePath(QStringLiteral("orvomed.mdb"));
@@ -112,15 +118,10 @@ int main(int argc, char** argv) {
             "stockage_DES.SDES_TYPE_FLUX, stockage_DES.SDES_REGROUP_LOT, praticien.nomps, ENVOI_LOT.ENV_ARL_NO_LOT, "
             "stockage_DES.SDES_DATFSE, pt.montanttotal, pa.montantdu, pc.montantdu") +
         r.sql.mid(fin);
-    std::vector<double> programme, bare;
+    std::vector<double> premiere, premiereNue, programme, bare;
     std::vector<LigneNue> nues;
-    for (int t = 0; t < tours; ++t) {
-      QElapsedTimer m;
-      m.start();
-      w.LoadFS();
-      programme.push_back(static_cast<double>(m.nsecsElapsed()));
-      m.restart();
-      QSqlQuery q = b.executer(nu, r.valeurs);
+    auto lireNues = [&](const QString& sql) {
+      QSqlQuery q = b.executer(sql, r.valeurs);
       std::vector<LigneNue> l;
       while (q.next()) {
         LigneNue n;
@@ -140,8 +141,28 @@ int main(int argc, char** argv) {
         n.comp = q.value(13).toDouble();
         l.push_back(std::move(n));
       }
+      return l;
+    };
+    const QString pageNue = nu + QStringLiteral(" LIMIT %1").arg(listes::FenetreFactures::PremierePage);
+    for (int t = 0; t < tours; ++t) {
+      QElapsedTimer m;
+      m.start();
+      w.LoadFS();
+      const double ecran = static_cast<double>(m.nsecsElapsed());
+      premiere.push_back(ecran);
+      if (w.modele().lignes().size() != static_cast<size_t>(std::min(total, listes::FenetreFactures::PremierePage)) &&
+          c.toutes)
+        Arreter(QStringLiteral("%1: première page de %2 lignes").arg(QLatin1String(c.nom)).arg(w.modele().lignes().size()));
+      m.restart();
+      w.FinirChargement();
+      programme.push_back(ecran + static_cast<double>(m.nsecsElapsed()));
+      m.restart();
+      const std::vector<LigneNue> page = lireNues(pageNue);
+      premiereNue.push_back(static_cast<double>(m.nsecsElapsed()));
+      m.restart();
+      nues = lireNues(nu);
       bare.push_back(static_cast<double>(m.nsecsElapsed()));
-      nues = std::move(l);
+      if (page.empty() || page.front().code != nues.front().code) Arreter(QStringLiteral("page nue différente"));
     }
     const auto& lignes = w.lignes();
     const QAbstractItemModel& modele = *w.vue->model();
@@ -160,6 +181,13 @@ int main(int argc, char** argv) {
         Arreter(QStringLiteral("%1: ligne %2 différente").arg(QLatin1String(c.nom)).arg(i));
     }
     if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+      QSqlQuery plan = b.executer(QStringLiteral("EXPLAIN QUERY PLAN ") + pageNue, r.valeurs);
+      while (plan.next()) std::printf("    plan: %s\n", qPrintable(plan.value(3).toString()));
+      plan = b.executer(QStringLiteral("EXPLAIN QUERY PLAN SELECT stockage_DES.SDES_CODE FROM stockage_DES") +
+                            r.where + QStringLiteral(" ORDER BY ") + r.ordre.join(QStringLiteral(", ")) +
+                            QStringLiteral(" LIMIT 100"),
+                        r.valeurs);
+      while (plan.next()) std::printf("    plan: %s\n", qPrintable(plan.value(3).toString()));
       QElapsedTimer m;
       m.start();
       const auto l = listes::ChargerFactures(b, w.Filtres(), listes::GenreListe::Gestion);
@@ -170,10 +198,14 @@ int main(int argc, char** argv) {
       std::printf("    query %.1f ms, every cell formatted %.1f ms (the model formats the rows shown)\n", tq,
                   m.nsecsElapsed() / 1e6);
     }
+    const double pp = Mediane(premiere), pn = Mediane(premiereNue), rp = pp / pn;
+    std::printf("  %-20s première page %4d rows  %9.3f ms  bare %9.3f ms  %.2fx%s\n", c.nom,
+                std::min(total, listes::FenetreFactures::PremierePage), pp / 1e6, pn / 1e6, rp,
+                rp > 3 ? "  TOO SLOW" : "");
     const double mp = Mediane(programme), mn = Mediane(bare), rapport = mp / mn;
-    std::printf("  %-20s %7lld rows  %9.2f ms  bare %9.2f ms  %.2fx%s\n", c.nom, static_cast<long long>(lignes.size()),
-                mp / 1e6, mn / 1e6, rapport, rapport > 3 ? "  TOO SLOW" : "");
-    if (rapport > 3) ok = false;
+    std::printf("  %-20s whole list  %7lld rows  %9.2f ms  bare %9.2f ms  %.2fx%s\n", c.nom,
+                static_cast<long long>(lignes.size()), mp / 1e6, mn / 1e6, rapport, rapport > 3 ? "  TOO SLOW" : "");
+    if (rapport > 3 || rp > 3) ok = false;
   }
   return ok ? 0 : 1;
 }

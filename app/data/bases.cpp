@@ -223,8 +223,9 @@ QString typesMoteur(QString sql, Moteur moteur) {
 // Puts a statement of the schema scripts into the schema of its base: SQLite
 // qualifies the index name, PostgreSQL the table of an index.
 QString qualifier(const QString& sql, const QString& schema, Moteur moteur) {
-  static const QRegularExpression index(QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(\w+)\s+ON\s+(\w+))"),
-                                        QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression index(
+      QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+((?:IF\s+NOT\s+EXISTS\s+)?)(\w+)\s+ON\s+(\w+))"),
+      QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression table(
       QStringLiteral(R"(^(CREATE\s+TABLE|INSERT\s+INTO|ALTER\s+TABLE|DELETE\s+FROM|UPDATE)\s+(\w+))"),
       QRegularExpression::CaseInsensitiveOption);
@@ -232,8 +233,10 @@ QString qualifier(const QString& sql, const QString& schema, Moteur moteur) {
   auto m = index.match(sql);
   if (m.hasMatch()) {
     const QString tete = moteur == Moteur::SQLite
-                             ? QStringLiteral("CREATE %1INDEX %2.%3 ON %4").arg(m.captured(1), schema, m.captured(2), m.captured(3))
-                             : QStringLiteral("CREATE %1INDEX %2 ON %3.%4").arg(m.captured(1), m.captured(2), schema, m.captured(3));
+                             ? QStringLiteral("CREATE %1INDEX %2%3.%4 ON %5")
+                                   .arg(m.captured(1), m.captured(2), schema, m.captured(3), m.captured(4))
+                             : QStringLiteral("CREATE %1INDEX %2%3 ON %4.%5")
+                                   .arg(m.captured(1), m.captured(2), m.captured(3), schema, m.captured(4));
     return resultat.replace(0, m.capturedLength(0), tete);
   }
   m = table.match(sql);

@@ -206,18 +206,20 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
     fermer();
   }
   clause = AjouteCritere(clause, QStringLiteral("AND"), std::nullopt);
-  requete.sql = Select();
   requete.valeurs = clause.valeurs;
-  // Nulls sort first on both engines, as on the desktop engine.
+  if (!clause.texte.isEmpty()) requete.where = QStringLiteral(" WHERE") + clause.texte;
+  requete.sansOrdre = Select() + requete.where;
+  // Nulls sort first on both engines, as on the desktop engine. Every order
+  // ends on the invoice's number, so that a row is found after another.
   if (genre == GenreListe::Bordereau)
-    requete.sql += QStringLiteral(" WHERE") + clause.texte +
-                   QStringLiteral(" ORDER BY COALESCE(stockage_DES.SDES_CODE_PRATICIEN, 0), "
-                                  "COALESCE(stockage_DES.SDES_TRIBORDEREAU, ''), COALESCE(stockage_DES.SDES_NO_LOT, 0), "
-                                  "stockage_DES.SDES_CODE");
-  else if (!clause.texte.isEmpty())
-    requete.sql += QStringLiteral(" WHERE") + clause.texte +
-                   (f.triParLot ? QStringLiteral(" ORDER BY COALESCE(stockage_DES.SDES_NO_LOT, 0), stockage_DES.SDES_CODE")
-                                : QStringLiteral(" ORDER BY stockage_DES.SDES_CODE"));
+    requete.ordre = {QStringLiteral("COALESCE(stockage_DES.SDES_CODE_PRATICIEN, 0)"),
+                     QStringLiteral("COALESCE(stockage_DES.SDES_TRIBORDEREAU, '')"),
+                     QStringLiteral("COALESCE(stockage_DES.SDES_NO_LOT, 0)"), QStringLiteral("stockage_DES.SDES_CODE")};
+  else if (f.triParLot)
+    requete.ordre = {QStringLiteral("COALESCE(stockage_DES.SDES_NO_LOT, 0)"), QStringLiteral("stockage_DES.SDES_CODE")};
+  else
+    requete.ordre = {QStringLiteral("stockage_DES.SDES_CODE")};
+  requete.sql = requete.sansOrdre + QStringLiteral(" ORDER BY ") + requete.ordre.join(QStringLiteral(", "));
   if (!gardes.isEmpty())
     requete.garde = [gardes](const LigneFacture& l) {
       return std::all_of(gardes.begin(), gardes.end(), [&l](const auto& g) { return g(l); });
@@ -233,18 +235,75 @@ LigneFacture LireLigneFacture(const QSqlRecord& r) {
 
 std::optional<std::vector<LigneFacture>> ChargerFactures(data::BasesDonnees& bases, const FiltresFactures& f,
                                                          GenreListe genre) {
-  const RequeteFactures requete = ConstruireRequeteFactures(f, genre, bases.moteur());
-  if (requete.sql.isEmpty()) return std::nullopt;
-  QSqlQuery q = bases.executer(requete.sql, requete.valeurs);
+  LectureFactures lecture(bases, f, genre);
+  if (!lecture.active()) return std::nullopt;
+  std::vector<LigneFacture> lignes;
+  // Large pages: a whole read pays little for being cut.
+  while (!lecture.finie()) lecture.lire(20000, lignes);
+  return lignes;
+}
+
+LectureFactures::LectureFactures(data::BasesDonnees& bases, const FiltresFactures& f, GenreListe genre)
+    : bases_(bases), requete_(ConstruireRequeteFactures(f, genre, bases.moteur())) {
+  finie_ = requete_.sql.isEmpty();
+}
+
+int LectureFactures::lire(int n, std::vector<LigneFacture>& lignes) {
+  if (finie_) return 0;
+  n = std::max(n, 1);
+  // The page's numbers first, read on the invoices' own order and conditions
+  // alone (an index walk that stops at the page's end); the payments and the
+  // other joins then only for those rows.
+  const QString ordre = requete_.ordre.join(QStringLiteral(", "));
+  // The lot's row only when a condition reads it: the join alone can turn
+  // the planner from the numbers' own order to a sort of every row.
+  QString page = QStringLiteral("SELECT stockage_DES.SDES_CODE FROM stockage_DES") +
+                 (requete_.where.contains(QLatin1String("ENVOI_LOT."))
+                      ? QStringLiteral(" LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE")
+                      : QString()) +
+                 requete_.where;
+  QVariantList valeurs = requete_.valeurs;
+  if (!premiere_) {
+    QStringList marques;
+    for (qsizetype i = 0; i < requete_.ordre.size(); ++i) marques << QStringLiteral("?");
+    page += (requete_.where.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + ordre +
+            QStringLiteral(") > (") + marques.join(QStringLiteral(", ")) + QStringLiteral(")");
+    valeurs += apres_;
+  }
+  page += QStringLiteral(" ORDER BY ") + ordre + QStringLiteral(" LIMIT %1").arg(n);
+  const QString sql = Select() + QStringLiteral(" WHERE stockage_DES.SDES_CODE IN (") + page +
+                      QStringLiteral(") ORDER BY ") + ordre;
+  QSqlQuery q = bases_.executer(sql, valeurs);
   q.setForwardOnly(true);  // as executer runs its reads: no row kept behind the cursor
   std::array<int, cNombre> places{};
   for (int c = 0; c < cNombre; ++c) places[static_cast<size_t>(c)] = c;
-  std::vector<LigneFacture> lignes;
+  int lues = 0, ajoutees = 0;
+  LigneFacture l;
   while (q.next()) {
-    lignes.push_back(Lire(q, places));
-    if (requete.garde && !requete.garde(lignes.back())) lignes.pop_back();
+    l = Lire(q, places);
+    ++lues;
+    if (requete_.garde && !requete_.garde(l)) continue;
+    lignes.push_back(l);
+    ++ajoutees;
   }
-  return lignes;
+  premiere_ = false;
+  if (lues < n) {
+    finie_ = true;
+  } else {
+    // The keys as the order reads them (a Null read as the COALESCE's value).
+    apres_.clear();
+    for (const QString& cle : requete_.ordre) {
+      if (cle.contains(QLatin1String("SDES_CODE_PRATICIEN")))
+        apres_ << l.praticien;
+      else if (cle.contains(QLatin1String("SDES_TRIBORDEREAU")))
+        apres_ << (l.tribordereau.isNull() ? QStringLiteral("") : l.tribordereau);  // a null QString binds Null
+      else if (cle.contains(QLatin1String("SDES_NO_LOT")))
+        apres_ << l.noLot;
+      else
+        apres_ << l.code;
+    }
+  }
+  return ajoutees;
 }
 
 QString MontantListe(double montant) {

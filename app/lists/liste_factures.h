@@ -52,6 +52,11 @@ struct RequeteFactures {
   QVariantList valeurs;
   // Set: the exact test a row must pass (the SQL patterns are wider).
   std::function<bool(const LigneFacture&)> garde;
+  // The same query without its order, and the order's keys (the last one
+  // unique): what a page read after a row is built from.
+  QString sansOrdre;
+  QString where;  // " WHERE ..." of the conditions, or empty
+  QStringList ordre;
 };
 
 // A typed text as a pattern: "*" and "?" stay wildcards, every other
@@ -64,6 +69,27 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
 // no box is ticked (no query ran).
 std::optional<std::vector<LigneFacture>> ChargerFactures(data::BasesDonnees& bases, const FiltresFactures& f,
                                                          GenreListe genre);
+
+// The list read in pages, in its order, each page a query of its own that
+// starts after the last row read: the first screen shows without reading
+// every row, and no cursor stays open between pages (on PostgreSQL an open
+// one would hold the connection).
+class LectureFactures {
+ public:
+  LectureFactures(data::BasesDonnees& bases, const FiltresFactures& f, GenreListe genre);
+  // False when no box is ticked (nothing to read).
+  bool active() const { return !requete_.sql.isEmpty(); }
+  bool finie() const { return finie_; }
+  // Reads the next page of at most n rows of the query and appends the rows
+  // that pass to `lignes`; the number appended.
+  int lire(int n, std::vector<LigneFacture>& lignes);
+
+ private:
+  data::BasesDonnees& bases_;
+  RequeteFactures requete_;
+  bool finie_ = false, premiere_ = true;
+  QVariantList apres_;  // the order's keys of the last row read
+};
 
 // An amount as the grid shows it: "####0.00" with a decimal comma.
 QString MontantListe(double montant);

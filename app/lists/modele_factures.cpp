@@ -66,7 +66,21 @@ void ModeleFactures::Remplacer(std::vector<LigneFacture> lignes) {
   beginResetModel();
   lignes_ = std::move(lignes);
   marques_.assign(lignes_.size(), false);
+  suiteMarquee_ = false;
   endResetModel();
+}
+
+void ModeleFactures::Ajouter(std::vector<LigneFacture> lignes) {
+  if (lignes.empty()) return;
+  if (lignes_.empty()) {  // the blank row goes
+    Remplacer(std::move(lignes));
+    return;
+  }
+  const int debut = static_cast<int>(lignes_.size());
+  beginInsertRows({}, debut, debut + static_cast<int>(lignes.size()) - 1);
+  lignes_.insert(lignes_.end(), std::make_move_iterator(lignes.begin()), std::make_move_iterator(lignes.end()));
+  marques_.resize(lignes_.size(), suiteMarquee_);
+  endInsertRows();
 }
 
 bool ModeleFactures::marquee(int ligne) const {
@@ -77,6 +91,7 @@ int ModeleFactures::nombreMarquees() const { return static_cast<int>(std::count(
 
 void ModeleFactures::MarquerTout(bool marque) {
   std::fill(marques_.begin(), marques_.end(), marque);
+  suiteMarquee_ = marque;
   MarquesChangees(0, static_cast<int>(marques_.size()) - 1);
 }
 

@@ -26,6 +26,9 @@ class ModeleFactures : public QAbstractTableModel {
 
   // Takes the rows of a load (moved in); none marked.
   void Remplacer(std::vector<LigneFacture> lignes);
+  // Appends the next rows of the same load, marked when every row was marked
+  // since the load began (as they would have been, read with the others).
+  void Ajouter(std::vector<LigneFacture> lignes);
   const std::vector<LigneFacture>& lignes() const { return lignes_; }
   // The row `ligne` (0-based) when there is one.
   const LigneFacture* ligne(int ligne) const;
@@ -46,6 +49,7 @@ class ModeleFactures : public QAbstractTableModel {
   QStringList entetes_;
   std::vector<LigneFacture> lignes_;
   std::vector<bool> marques_;
+  bool suiteMarquee_ = false;  // the rows still to come are marked
 };
 
 }  // namespace velorand::listes

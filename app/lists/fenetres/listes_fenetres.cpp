@@ -37,6 +37,10 @@
 namespace velorand::listes {
 namespace {
 
+// Pages after the first: large enough to finish soon, small enough that the
+// window answers between two.
+constexpr int kPageSuivante = 2000;
+
 constexpr int kColonneSel = 11;
 
 std::vector<int> Largeurs(GenreListe g) {
@@ -118,6 +122,13 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   bRIEN = new QPushButton(QStringLiteral("Ne rien sélectionner"), this);
   btok = new QPushButton(QStringLiteral("&Fermer"), this);
   connect(bTOUT, &QPushButton::clicked, this, [this] { modele_->MarquerTout(true); });
+  suite_ = new QTimer(this);
+  suite_->setInterval(0);
+  connect(suite_, &QTimer::timeout, this, [this] {
+    // Pages grow with the rows read, so that a long list takes few of them.
+    const int taille = std::clamp(static_cast<int>(modele_->lignes().size()), kPageSuivante, 10 * kPageSuivante);
+    SignalerErreurs(ctx_, windowTitle(), [this, taille] { LireSuite(taille); });
+  });
   connect(bRIEN, &QPushButton::clicked, this, [this] {
     modele_->MarquerTout(false);
     MajBoutonsFS(false);
@@ -240,7 +251,7 @@ void FenetreFactures::CliquerGrille(int ligne, int colonne) {
 }
 
 void FenetreFactures::MajBoutonsFS(bool ligneChoisie) {
-  if (genre_ != GenreListe::Gestion || lignes().empty()) return;
+  if (genre_ != GenreListe::Gestion || modele_->lignes().empty()) return;
   bRIEN->setEnabled(true);
   bimprimerliste->setEnabled(true);
   bimprimerfse->setEnabled(true);
@@ -284,14 +295,56 @@ FiltresFactures FenetreFactures::Filtres() const {
 }
 
 void FenetreFactures::LoadFS() {
-  std::optional<std::vector<LigneFacture>> lignes = ChargerFactures(*ctx_.bases, Filtres(), genre_);
+  suite_->stop();
+  lecture_ = std::make_unique<LectureFactures>(*ctx_.bases, Filtres(), genre_);
   filtremodifie_ = false;
+  std::vector<LigneFacture> lignes;
+  if (lecture_->active()) {
+    try {
+      lecture_->lire(PremierePage, lignes);
+    } catch (...) {
+      lecture_.reset();
+      throw;
+    }
+  }
   // No box ticked: one blank row, the caption as it was.
-  modele_->Remplacer(lignes ? std::move(*lignes) : std::vector<LigneFacture>());
+  modele_->Remplacer(std::move(lignes));
   vue->clearSelection();
-  if (!lignes) return;
+  if (!lecture_->active()) {
+    lecture_.reset();
+    return;
+  }
+  LireSuite(0);
+}
+
+void FenetreFactures::LireSuite(int taille) const {
+  auto* moi = const_cast<FenetreFactures*>(this);
+  if (lecture_ && taille > 0) {
+    std::vector<LigneFacture> lignes;
+    try {
+      lecture_->lire(taille, lignes);
+    } catch (...) {
+      // The rows read stay; the caption counts them.
+      lecture_.reset();
+      suite_->stop();
+      moi->LireSuite(0);
+      throw;
+    }
+    modele_->Ajouter(std::move(lignes));
+  }
+  if (lecture_ && lecture_->finie()) lecture_.reset();
+  if (lecture_) {
+    if (!suite_->isActive()) suite_->start();
+  } else {
+    suite_->stop();
+  }
   const int n = static_cast<int>(modele_->lignes().size());
-  setWindowTitle(genre_ == GenreListe::Gestion ? TitreGestion(n, QDate::currentDate()) : TitreBordereau(n, QDate::currentDate()));
+  moi->setWindowTitle(genre_ == GenreListe::Gestion ? TitreGestion(n, QDate::currentDate())
+                                                    : TitreBordereau(n, QDate::currentDate()));
+}
+
+void FenetreFactures::FinirChargement() const {
+  for (int tours = 0; lecture_ && tours < 1000000; ++tours) LireSuite(20000);
 }
 
 void FenetreFactures::Basculer(int premiere, int derniere) { modele_->Basculer(premiere, derniere); }
@@ -315,6 +368,7 @@ void FenetreFactures::MotifAbsence() {
 }
 
 printing::GrilleImpression FenetreFactures::Grille() const {
+  FinirChargement();
   printing::GrilleImpression g;
   for (int c = 0; c < ColonnesListe; ++c) {
     g.entetes << modele_->headerData(c, Qt::Horizontal).toString();
@@ -328,7 +382,7 @@ printing::GrilleImpression FenetreFactures::Grille() const {
 }
 
 void FenetreFactures::ImprimerBordereau() {
-  if (lignes().empty()) return;  // the one blank row of an empty list
+  if (modele_->lignes().empty()) return;  // the one blank row of an empty list
   if (nombreMarquees() == 0) {
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Rien n'est sélectionné pour l'impression"));
     return;
@@ -351,7 +405,7 @@ void FenetreFactures::ImprimerBordereau() {
 }
 
 void FenetreFactures::ImprimerBordereauIRIS() {
-  if (lignes().empty()) return;  // an empty list: no message
+  if (modele_->lignes().empty()) return;  // an empty list: no message
   const int n = nombreMarquees(), total = static_cast<int>(lignes().size());
   if (n == 0)
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Aucune ligne sélectionnée : impression bordereau vide"));
@@ -365,7 +419,7 @@ void FenetreFactures::ImprimerBordereauIRIS() {
 }
 
 void FenetreFactures::ImprimerFeuille() {
-  if (lignes().empty()) {
+  if (modele_->lignes().empty()) {
     bimprimerfse->setEnabled(false);
     return;
   }

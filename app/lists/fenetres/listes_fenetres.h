@@ -13,6 +13,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,11 +77,25 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   std::function<QString(QWidget*)> demanderFichier;
   // The grid's rows and marks (row n - 1 on grid row n).
   ModeleFactures& modele() const { return *modele_; }
-  const std::vector<LigneFacture>& lignes() const { return modele_->lignes(); }
+  // Every row of the load (what is left of it read first).
+  const std::vector<LigneFacture>& lignes() const {
+    FinirChargement();
+    return modele_->lignes();
+  }
   bool marquee(int ligne) const { return modele_->marquee(ligne); }
-  int nombreMarquees() const { return modele_->nombreMarquees(); }
-  // Reloads the list from the filters now.
+  int nombreMarquees() const {
+    FinirChargement();
+    return modele_->nombreMarquees();
+  }
+  // The rows LoadFS reads before it returns: a first screen and some.
+  static constexpr int PremierePage = 100;
+  // Reloads the list from the filters now: its first screen at once, the rest
+  // read page by page while the window waits for the user.
   void LoadFS();
+  // Reads what is left of the load now (before a command that goes over every row).
+  void FinirChargement() const;
+  // True while rows of the load are still to be read.
+  bool enChargement() const { return lecture_ != nullptr; }
   // Toggles "Sél" of rows first to last (0-based).
   void Basculer(int premiere, int derniere);
   // The reason of the current row through the dialog `demander` (frmmotifordo by default).
@@ -105,6 +120,10 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   const char* section_;
   QList<qint32> idps_;
   ModeleFactures* modele_ = nullptr;
+  // The load still being read, and the timer that reads its next page.
+  mutable std::unique_ptr<LectureFactures> lecture_;
+  QTimer* suite_ = nullptr;
+  void LireSuite(int taille) const;
   bool filtremodifie_ = false;
   bool ligneEntiere_ = false;  // the selection is one whole row, chosen by a click
   qint32 idpsDefaut_ = 0;

@@ -96,6 +96,35 @@ TEST_P(FenetresListes, GestionDefautsSelEtRechargement) {
   (void)c;
 }
 
+// A long list shows its first page at once and reads the rest while the
+// window waits; "Tout sélectionner" marks the rows still to come; a command
+// over every row reads what is left first.
+TEST_P(FenetresListes, UneLongueListeArrivePageParPage) {
+  const int n = FenetreFactures::PremierePage * 2 + 50;
+  for (int i = 0; i < n; ++i) Ajouter(Facture());
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  w.Timer1->stop();
+  EXPECT_EQ(w.modele().lignes().size(), static_cast<size_t>(FenetreFactures::PremierePage));
+  EXPECT_TRUE(w.enChargement());
+  for (int tours = 0; w.enChargement() && tours < 1000; ++tours) QApplication::processEvents();
+  ASSERT_FALSE(w.enChargement());
+  ASSERT_EQ(w.modele().lignes().size(), static_cast<size_t>(n));
+  EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Gestion des feuilles de soins [%1 facture(s)] - ").arg(n)))
+      << w.windowTitle().toStdString();
+  EXPECT_EQ(w.nombreMarquees(), n);  // every row marked at opening, those read after it too
+  for (size_t i = 1; i < w.modele().lignes().size(); ++i)
+    ASSERT_LT(w.modele().lignes()[i - 1].code, w.modele().lignes()[i].code);
+  // Reloaded, one row unmarked before the rest came: a whole read gives the same.
+  w.LoadFS();
+  w.bTOUT->click();
+  w.Basculer(0, 0);
+  EXPECT_TRUE(w.enChargement());
+  EXPECT_EQ(w.nombreMarquees(), n - 1);
+  EXPECT_FALSE(w.enChargement());
+  EXPECT_EQ(w.lignes().size(), static_cast<size_t>(n));
+  EXPECT_EQ(w.Grille().lignes.size(), n);
+}
+
 TEST_P(FenetresListes, LesLargeursDeLaGrilleSontGardees) {
   Ajouter(Facture());
   {

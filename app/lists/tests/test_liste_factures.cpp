@@ -151,10 +151,10 @@ TEST_P(ListeFactures, LesFiltresSeulsEtCombines) {
       EXPECT_EQ(codes.has_value(), c.attendu.has_value()) << c.nom;
     }
   }
-  // "Toutes" alone: neither WHERE nor ORDER BY.
+  // "Toutes" alone: no WHERE; the invoice numbers' order, which pages are read by.
   const RequeteFactures r = ConstruireRequeteFactures(Toutes(), GenreListe::Gestion, GetParam());
   EXPECT_FALSE(r.sql.contains(QStringLiteral(" WHERE (")));
-  EXPECT_FALSE(r.sql.contains(QStringLiteral("ORDER BY")));
+  EXPECT_TRUE(r.sql.endsWith(QStringLiteral("ORDER BY stockage_DES.SDES_CODE")));
   // No typed value ever enters the text.
   FiltresFactures x = Toutes();
   x.patient = QStringLiteral("O'B; DROP");
@@ -185,6 +185,57 @@ TEST_P(ListeFactures, LesDeuxOrdres) {
   EXPECT_EQ(parLot->back(), a);
   x.triParLot = false;
   EXPECT_EQ(Codes(x)->front(), a);
+}
+
+// Read in pages of any size, each list gives the rows of one whole read, in
+// its order: keys tied on every column but the number, Nulls beside their
+// COALESCE value, and pages whose rows the exact test throws away.
+TEST_P(ListeFactures, LesPagesDonnentLaListeEntiere) {
+  std::vector<qint32> codes;
+  for (int i = 0; i < 11; ++i) {
+    Facture f;
+    f.nolot = i % 3 == 0 ? 0 : Lot(4, i % 3);
+    f.praticien = 1 + i % 2;
+    if (i >= 5) f.nom = QStringLiteral("DUPONTEL");  // "DUPONT*" finds them, the exact "DUPONT" test not
+    if (i == 4) f.nom = QStringLiteral("dupont");
+    codes.push_back(Ajouter(f));
+  }
+  Poser(codes[1], "SDES_TRIBORDEREAU", QStringLiteral("B"));
+  Poser(codes[2], "SDES_TRIBORDEREAU", QStringLiteral(""));
+  Poser(codes[3], "SDES_TRIBORDEREAU", QStringLiteral("A"));
+  struct Cas {
+    const char* nom;
+    GenreListe genre;
+    bool parLot;
+    const char* patient;
+  };
+  for (const Cas& c : std::vector<Cas>{{"numéros", GenreListe::Gestion, false, ""},
+                                       {"lots", GenreListe::Gestion, true, ""},
+                                       {"bordereau", GenreListe::Bordereau, false, ""},
+                                       {"garde", GenreListe::Gestion, false, "DUPONT"},
+                                       {"garde par lot", GenreListe::Gestion, true, "DUPONT"}}) {
+    FiltresFactures x = Toutes();
+    x.triParLot = c.parLot;
+    x.patient = QString::fromUtf8(c.patient);
+    // The whole list in one read of the full query.
+    const RequeteFactures r = ConstruireRequeteFactures(x, c.genre, GetParam());
+    QSqlQuery q = ctx_->bases->executer(r.sql, r.valeurs);
+    QList<qint32> attendu;
+    while (q.next()) {
+      const LigneFacture l = LireLigneFacture(q.record());
+      if (!r.garde || r.garde(l)) attendu << static_cast<qint32>(l.code);
+    }
+    ASSERT_FALSE(attendu.isEmpty()) << c.nom;
+    for (int page : {1, 2, 3, 5, 100}) {
+      LectureFactures lecture(*ctx_->bases, x, c.genre);
+      std::vector<LigneFacture> lignes;
+      for (int tours = 0; !lecture.finie() && tours < 50; ++tours) lecture.lire(page, lignes);
+      EXPECT_TRUE(lecture.finie()) << c.nom << " " << page;
+      QList<qint32> lu;
+      for (const LigneFacture& l : lignes) lu << static_cast<qint32>(l.code);
+      EXPECT_EQ(lu, attendu) << c.nom << ", pages de " << page;
+    }
+  }
 }
 
 TEST_P(ListeFactures, LesMontantsDansLaMemeRequete) {

@@ -37,15 +37,7 @@ const QStringList kActes{N("specialite"), N("acte_saisi"), N("acte"), N("coef_au
                          N("prix_acte"), N("complement_prest"), N("qualif_depense"), N("pasliste"),
                          N("ancien_prix_acte"), N("ANCIEN_PRIX_DATE_FIN")};
 const QStringList kCorresp{N("mutnum"), N("regcaicen"), N("noamc"), N("libelle")};
-// mutuelles4 in its stored order, without numero.
-const QStringList kMutuelles{
-    N("numcontrat"), N("typecontrat"), N("convent"), N("typeps"), N("typepresta"), N("presta"), N("stmalpres"),
-    N("malpres"), N("stnrpres"), N("nrres"), N("ortpres"), N("phres"), N("stratlimit"), N("tauxlimit"),
-    N("limite1"), N("limforfait"), N("franchise"), N("seuil"), N("typassure"), N("obsstrateg"), N("obslimit"),
-    N("specialite"), N("identsignataire"), N("libellesignataire"), N("libelleorganisme"), N("typeconvention"),
-    N("criteresecondaire"), N("typeaccord"), N("Routage"), N("hote"), N("domaine"), N("oper"), N("aiguillageSTS"),
-    N("activationsts"), N("dreannul"), N("dremodif"), N("conventiongroupee"), N("attestationpapier"),
-    N("mutnumcorresp")};
+const QStringList& kMutuelles = ColonnesMutuelles();
 
 class MajReference : public ::testing::TestWithParam<Moteur> {
  protected:
