@@ -23,6 +23,8 @@ class Bureau {
   virtual bool FermerFenetre(const QString& titre) = 0;
   // Opens a document (file URL) or a web page with the desktop's handler.
   virtual bool OuvrirUrl(const QUrl& url) = 0;
+  // Shows the program's HTML help file; by default through the desktop's handler.
+  virtual bool AfficherAide(const QString& fichier) { return OuvrirUrl(QUrl::fromLocalFile(fichier)); }
 };
 
 }  // namespace velorand

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBrowser>
 #include <QWidget>
 
 namespace velorand {
@@ -54,5 +58,33 @@ bool BureauQt::FermerFenetre(const QString& titre) {
 }
 
 bool BureauQt::OuvrirUrl(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
+
+bool BureauQt::AfficherAide(const QString& fichier) {
+  const QUrl source = QUrl::fromLocalFile(fichier);
+  if (!QFileInfo(fichier).isReadable()) return false;
+  QTextBrowser* aide = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("fenetreAide")) aide = qobject_cast<QTextBrowser*>(w);
+  if (!aide) {
+    aide = new QTextBrowser;
+    aide->setObjectName(QStringLiteral("fenetreAide"));
+    aide->setAttribute(Qt::WA_DeleteOnClose);
+    aide->setWindowTitle(QStringLiteral("Aide de Velorand"));
+    // Links to the web go to the desktop's browser; the help's own anchors stay here.
+    aide->setOpenExternalLinks(true);
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const QRect zone = ecran ? ecran->availableGeometry() : QRect(0, 0, 1024, 768);
+    aide->resize(qMin(800, zone.width() * 9 / 10), qMin(700, zone.height() * 9 / 10));
+  }
+  aide->setSource(source);
+  if (aide->toPlainText().trimmed().isEmpty()) {
+    aide->close();
+    return false;
+  }
+  aide->show();
+  aide->raise();
+  aide->activateWindow();
+  return true;
+}
 
 }  // namespace velorand

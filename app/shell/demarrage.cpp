@@ -4,6 +4,7 @@
 #include "common/journal.h"
 #include "shell/chargement_parametres.h"
 #include "shell/mise_a_jour.h"
+#include "shell/reglages_principale.h"
 #include "common/profil.h"
 #include "records/documents/modeles_documents.h"
 
@@ -137,6 +138,7 @@ ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, co
       // A new workspace gets the document models delivered with the program.
       SignalerErreurs(ctx, QStringLiteral("Modèles de documents"),
                       [&] { documents::LivrerModeles(ctx.espace.racine); });
+      SignalerErreurs(ctx, QStringLiteral("Aide"), [&] { LivrerAide(ctx.espace.racine); });
     }
     InstalleTablesCCAM(ctx);
     ChargeParametres(ctx, fenetres, ligneCommande);

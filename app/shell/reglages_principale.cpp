@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "common/erreur.h"
 #include "common/fichiers.h"
 #include "common/profil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 
 namespace velorand::shell {
@@ -45,7 +49,22 @@ QString dansProgramme(const EspaceTravail& espace, const QString& nom) {
 }
 }  // namespace
 
-QString FichierAide(const EspaceTravail& espace) { return dansProgramme(espace, QStringLiteral("aide_velorand.chm")); }
+QString FichierAide(const EspaceTravail& espace) { return dansProgramme(espace, QStringLiteral("aide_velorand.html")); }
+
+void LivrerAide(const QString& racine) {
+  const QString nom = QStringLiteral("aide_velorand.html");
+  QFile livree(QStringLiteral(":/velorand/aide/") + nom);
+  if (!livree.open(QIODevice::ReadOnly)) throw Erreur(53, QStringLiteral("L'aide « %1 » manque au programme.").arg(nom));
+  const QByteArray octets = livree.readAll();
+  const QString chemin = QDir(racine).filePath(nom);
+  QFile presente(chemin);
+  if (presente.open(QIODevice::ReadOnly) && presente.size() == octets.size() && presente.readAll() == octets) return;
+  presente.close();
+  QSaveFile f(chemin);
+  if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit())
+    throw Erreur(75, QStringLiteral("Impossible d'installer l'aide « %1 » dans « %2 » : %3")
+                         .arg(nom, QDir::toNativeSeparators(racine), TexteErreurFichier(f)));
+}
 
 ModelesCerfa LireModelesCerfa(const EspaceTravail& espace) {
   // The forms were delivered under both spellings of their names.

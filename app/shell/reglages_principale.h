@@ -40,9 +40,13 @@ struct ReglagesChargement {
 };
 ReglagesChargement LireReglagesChargement(const QString& ini);
 
-// The help file: aide_velorand.chm in the program folder, else in
+// The help file: aide_velorand.html in the program folder, else in
 // c:\Velorand; empty when neither exists.
 QString FichierAide(const EspaceTravail& espace);
+// Writes the help delivered with the program into the program folder when it
+// is missing or differs (a new version brings its own); throws Erreur when the
+// file cannot be written.
+void LivrerAide(const QString& racine);
 
 // The two prior-agreement forms (AM, AT) can be filled: the CERFA filler and
 // each form's two files are in the program folder.

@@ -7,6 +7,7 @@
 #include "common/programmes.h"
 #include "shell/reglages_principale.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -73,9 +74,18 @@ bool LancerInstallation(ContexteApplication& ctx) {
 
 void OuvrirAide(ContexteApplication& ctx) {
   const QString aide = FichierAide(ctx.espace);
-  if (aide.isEmpty() || !ctx.bureau) return;
-  if (!ctx.bureau->OuvrirUrl(QUrl::fromLocalFile(aide)))
-    ctx.dialogues.message(kTitre, QStringLiteral("Le fichier d'aide %1 n'a pas pu être ouvert.").arg(aide));
+  if (aide.isEmpty()) {
+    ctx.dialogues.message(kTitre,
+                          QStringLiteral("Le fichier d'aide aide_velorand.html est absent du dossier %1 ; il y est "
+                                         "remis au prochain démarrage de Velorand.")
+                              .arg(QDir::toNativeSeparators(ctx.espace.racine)),
+                          Dialogues::Icone::Exclamation);
+    return;
+  }
+  if (!ctx.bureau) return;
+  if (!ctx.bureau->AfficherAide(aide))
+    ctx.dialogues.message(kTitre, QStringLiteral("Le fichier d'aide %1 n'a pas pu être ouvert.").arg(aide),
+                          Dialogues::Icone::Exclamation);
 }
 
 void VoirJournal(ContexteApplication& ctx, const std::function<void(const QString&)>& visionneuse) {

@@ -1,0 +1,87 @@
+// "?" › "Sommaire de l'aide" (F1) from the main window: the French help the
+// start delivers into the program folder, shown in a window of the program's
+// own (no browser needed); a help removed since the start is said, not ignored.
+#include "fenetre_principale_test.h"
+
+#include "common/bureau_qt.h"
+#include "shell/reglages_principale.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBrowser>
+
+using namespace velorand;
+using namespace velorand::shell;
+using namespace velorand::shell::test;
+
+namespace {
+
+QString N(const char* n) { return QString::fromUtf8(n); }
+
+QTextBrowser* fenetreAide() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("fenetreAide") && w->isVisible()) return qobject_cast<QTextBrowser*>(w);
+  return nullptr;
+}
+
+class MenuAide : public FenetreTest {
+ protected:
+  MenuAide() { ctx->bureau = &bureau; }
+  ~MenuAide() override {
+    if (QTextBrowser* a = fenetreAide()) a->close();
+  }
+  BureauQt bureau;
+};
+
+TEST_F(MenuAide, F1OuvreLAideLivreeAuDemarrage) {
+  LivrerAide(ctx->espace.racine);
+  FrmMain& f = creer();
+  QAction* entree = f.menu().entree(N("mnuHelpContents"));
+  ASSERT_NE(entree, nullptr);
+  EXPECT_EQ(entree->shortcut(), QKeySequence(Qt::Key_F1));
+  entree->trigger();
+  QTextBrowser* aide = fenetreAide();
+  ASSERT_NE(aide, nullptr) << "no help window";
+  EXPECT_EQ(aide->windowTitle(), N("Aide de Velorand"));
+  const QString texte = aide->toPlainText();
+  // The first day's road, the menus and what to do on an error.
+  for (const char* attendu : {"La première journée", "Préparation des feuilles de soins", "Transmettre maintenant",
+                              "expéditeur non reconnu", "Les touches"})
+    EXPECT_TRUE(texte.contains(N(attendu))) << attendu;
+  EXPECT_TRUE(boites.questions().empty());
+}
+
+TEST_F(MenuAide, UneAideRetireeEstDite) {
+  FrmMain& f = creer();
+  f.menu().entree(N("mnuHelpContents"))->trigger();
+  EXPECT_EQ(fenetreAide(), nullptr);
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_TRUE(boites.questions()[0].texte.contains(N("aide_velorand.html est absent"))) << boites.questions()[0].texte.toStdString();
+}
+
+TEST_F(MenuAide, LaLivraisonRemetUneAideChangeeEtLaisseLaBonne) {
+  const QString chemin = ctx->espace.racine + N("/aide_velorand.html");
+  LivrerAide(ctx->espace.racine);
+  QFile f(chemin);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray livree = f.readAll();
+  f.close();
+  ASSERT_TRUE(livree.contains("<html"));
+  // An older version's help is replaced by this program's.
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("<html><body>ancienne aide</body></html>");
+  f.close();
+  LivrerAide(ctx->espace.racine);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), livree);
+  f.close();
+  // The same help is not written again.
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  f.close();
+  const QDateTime recule = QFileInfo(chemin).lastModified();
+  LivrerAide(ctx->espace.racine);
+  EXPECT_EQ(QFileInfo(chemin).lastModified(), recule);
+}
+
+}  // namespace
