@@ -306,11 +306,19 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     cards::AfficheRetourNegatif(ctx_.dialogues, code);
     action = TraiteRetourLectureVitale(code);
     if (action == Arreter) {
-      s.scrutationvitale = false;
       // The polling finding no card in the reader keeps the card already
       // applied to the sheet: it was taken out once read, as it may be. The
       // save's re-read needs the card itself: none there forgets it.
-      if (!(code == 0xF011 && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement)) RazLectureVitale();
+      const bool pasDeCarte = code == 0xF011 && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement;
+      if (!pasDeCarte) RazLectureVitale();
+      if (!pasDeCarte || c.vitalelue) {
+        s.scrutationvitale = false;
+        return;
+      }
+      // A sheet without a card: the polling goes on, slower, so that a card
+      // inserted later is read without the sheet losing and regaining the focus.
+      s.scrutationvitale = true;
+      minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
       return;
     }
   }
