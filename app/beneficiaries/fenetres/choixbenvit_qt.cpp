@@ -79,6 +79,14 @@ void FenetreChoixBenvit::disposer() {
   principal->addWidget(widget(QStringLiteral("Frame2")), 3);
   principal->addLayout(droite, 1);
   static_cast<QPushButton*>(widget(QStringLiteral("Command1")))->setDefault(true);
+  // What one beneficiary shows and another hides keeps its place: the window
+  // does not re-lay itself under the user's pointer while the choice changes.
+  for (const QString& nom : m_.noms()) {
+    QWidget* w = widget(nom);
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+  }
 }
 
 bool FenetreChoixBenvit::eventFilter(QObject* objet, QEvent* evenement) {
