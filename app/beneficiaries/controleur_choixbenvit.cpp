@@ -880,9 +880,10 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
                                    : QString();
       return droits::ChargerContratBeneficiaire(source, s, reference, m.c(QStringLiteral("Text2")).texte,
                                                 m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(), criteres,
-                                                recherche_.indiceAMC);
+                                                recherche_.indiceAMC, recherche_.conventionchoisie);
     };
     complementaires::ContratTrouve t = rc.chercher();
+    if (t.trouve) rc.conventionchoisie = t.numeroconvention;
     // ---- Phase 2: the convention check.
     if (!t.trouve)
       numeroconvention = -1;

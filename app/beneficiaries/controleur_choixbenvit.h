@@ -202,6 +202,9 @@ class ControleurChoixBenvit {
     QString indiceAMC;         // the card's AMC number for the contract
     QString listeConventions;  // convention types and secondary criteria
     qint32 numeroconvention = 0;
+    // The convention the first lookup of OK took (chosen by the user, maybe):
+    // the second lookup takes it again without asking twice.
+    qint32 conventionchoisie = 0;
     std::optional<complementaires::Convention> convention;
     std::function<complementaires::ContratTrouve()> chercher;
   };

@@ -418,7 +418,7 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
 complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
                                                           const QString& contrat, const QString& routage,
                                                           const QString& noamc, const QString& criteres,
-                                                          const QString& numeroAMC2) {
+                                                          const QString& numeroAMC2, qint32 choisie) {
   const EtatCartes& c = s.ctx.cartes;
   complementaires::EntreeContrat e;
   e.contrat = SansBlancsFinaux(contrat);
@@ -434,7 +434,7 @@ complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b
     if (TypeComplementaireBenef(s, b, type, mode, debut, fin, date, e.contrat)) e.modeCMU = mode;
     e.amcCarte = SansBlancsFinaux(NumeroComplementaireBenef(s, b, QString(), date));
   }
-  return complementaires::ChargerContrat(s.ctx, e, noamc);
+  return complementaires::ChargerContrat(s.ctx, e, noamc, choisie);
 }
 
 }  // namespace velorand::droits

@@ -87,11 +87,12 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
 // The convention of contract `contrat` for beneficiary `b` at `date`
 // (ChargerContratMutuelle): the assured person's regime, caisse and centre,
 // the CMU coverage and the card's AMC number at the date taken from the card
-// data. `noamc` is the "No AMC" field, `criteres` the criteria text.
+// data. `noamc` is the "No AMC" field, `criteres` the criteria text;
+// `choisie` a convention already chosen for the contract (ChargerContrat).
 complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
                                                           const QString& contrat, const QString& routage,
                                                           const QString& noamc = QString(),
                                                           const QString& criteres = QString(),
-                                                          const QString& numeroAMC2 = QString());
+                                                          const QString& numeroAMC2 = QString(), qint32 choisie = 0);
 
 }  // namespace velorand::droits

@@ -30,10 +30,14 @@ Decimal Pourcent(const Decimal& v, const Decimal& taux) { return (v * taux).divi
 
 }  // namespace
 
-ContratTrouve ChargerContrat(ContexteApplication& ctx, const EntreeContrat& e, const QString& noamc) {
+ContratTrouve ChargerContrat(ContexteApplication& ctx, const EntreeContrat& e, const QString& noamc, qint32 choisie) {
   ContratTrouve t;
   t.noamc = noamc;
+  t.numeroconvention = choisie;
   t.trouve = ChargerContratMutuelle(ctx, e, t.noamc, t.numeroconvention, t.modegestion);
+  // A lookup that finds nothing keeps nothing of the convention chosen before.
+  if (!t.trouve && choisie != 0 && t.numeroconvention == choisie)
+    t.numeroconvention = ctx.complementaires.numeroconvention = 0;
   return t;
 }
 

@@ -80,7 +80,10 @@ struct ContratTrouve {
   int modegestion = 0;
   QString noamc;
 };
-ContratTrouve ChargerContrat(ContexteApplication& ctx, const EntreeContrat& e, const QString& noamc = QString());
+// `choisie`: a convention already chosen for this contract, taken again
+// without asking when the lookup finds it among its rows.
+ContratTrouve ChargerContrat(ContexteApplication& ctx, const EntreeContrat& e, const QString& noamc = QString(),
+                             qint32 choisie = 0);
 
 // The first row (lowest numero) of contract `contrat` (as given) in
 // mutuelles4, 0 when it has none; ContratConnu: it has one.
