@@ -54,6 +54,10 @@ class FeuilleSoins : public FeuilleSoinsCartes {
   // Before the program ends: a sheet holding acts not saved is kept in the
   // draft, dropped, or gone back to (false: the program stays).
   virtual bool QuitterFeuilleEnCours() { return true; }
+  // Before the preparation of the stored invoices: the same question; a sheet
+  // kept in the draft or dropped leaves the form empty (false: gone back to
+  // the sheet, the preparation does not open).
+  virtual bool LaisserFeuillePourPreparation() { return true; }
 
   // The form: shown inside the main window's document area (loadsoin); null until then.
   virtual void AfficherFormsoin(QWidget* zoneDocuments) = 0;

@@ -170,9 +170,20 @@ void FeuilleSoinsFormsoin::NouvelleFeuilleMemePatient() {
   modele_.definirIndex(QStringLiteral("optfds"), accident ? 0 : 1);
 }
 
+bool FeuilleSoinsFormsoin::LaisserFeuillePourPreparation() {
+  if (!FeuilleContientActes(ctx_.feuille)) return true;
+  if (!LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return false;
+  ViderPourNouveauPatient();
+  return true;
+}
+
 void FeuilleSoinsFormsoin::NouvelleFeuilleNouveauPatient() {
   // The question first: a sheet kept in the draft is its patient's.
   if (!LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return;
+  ViderPourNouveauPatient();
+}
+
+void FeuilleSoinsFormsoin::ViderPourNouveauPatient() {
   ctx_.cartes.benec = 0;
   ViderPourNouvelleFeuille(ctx_, *this);
   controleur_.RazIdentitePatient();

@@ -62,6 +62,7 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   void ChoisirModeSansVitale() override;
   void MarquerFeuilleSansVitale(bool pieceJustificative) override;
   bool QuitterFeuilleEnCours() override;
+  bool LaisserFeuillePourPreparation() override;
   // "&Nouvelle feuille pour le même patient" and "Nouvelle feuille pour
   // nou&veau Patient": a sheet holding acts is kept in the draft, dropped or
   // gone back to first.
@@ -77,6 +78,8 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   velorand::Formsoin* fenetre();
 
  private:
+  // The sheet emptied for a new patient, once the question allowed it.
+  void ViderPourNouveauPatient();
   ContexteApplication& ctx_;
   ModeleFormsoin modele_;
   ControleurFormsoin controleur_;
