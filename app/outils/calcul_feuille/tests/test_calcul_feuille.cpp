@@ -28,6 +28,12 @@ class CalculFeuille : public ::testing::Test {
     const EspaceTravail espace{QString::fromStdString(espace_->root())};
     auto b = data::BasesDonnees::ouvrir(data::LireParametresBases(ini_, espace));
     outils::test::RemplirTarifExemple(*b);
+    // The contract of the case contrat_amc: 100 % of the base less the AMO
+    // part, ceiling the fee less the AMO part (a practice's workspace ships no
+    // contract of its own).
+    b->executer(QStringLiteral(
+        "INSERT INTO mutuelles4 (specialite, numcontrat, typecontrat, typepresta, stmalpres, malpres, stnrpres, nrres, "
+        "stratlimit, tauxlimit, limite1, limforfait) VALUES (0, '99990001', 0, 'M', 3, 100, 0, 0, 0, 0, 0, 0)"));
   }
   static void TearDownTestSuite() {
     delete espace_;
