@@ -131,9 +131,10 @@ class Passe {
     }
   }
 
-  // Companions (ETA, ETR) left beside no received file, in the In and Err
+  // Companions (ETA, ETR) and the mail layer's sender records (hidden
+  // ".<name>.expediteur") left beside no received file, in the In and Err
   // folders of every mailbox: a run stopped between a received file and its
-  // companion leaves one that no row names any more.
+  // companion, or a purge of the file, leaves one that nothing reads any more.
   void PurgerCompagnonsOrphelins() {
     const QString racine = transmission::RacineBAL(ctx_);
     if (!QFileInfo(racine).isDir()) return;
@@ -155,6 +156,12 @@ class Passe {
                                     : n.startsWith(QLatin1String("ETR")) ? QStringLiteral("RSP")
                                                                          : QString();
           if (principal.isEmpty() || presents.contains(principal + n.mid(3))) continue;
+          SupprimerFichier(dossier.filePath(f));
+        }
+        const QString suffixe = QStringLiteral(".expediteur");
+        for (const QString& f : dossier.entryList({QStringLiteral(".*") + suffixe}, QDir::Files | QDir::Hidden, QDir::Name)) {
+          const QString recu = f.mid(1, f.size() - 1 - suffixe.size());
+          if (recu.isEmpty() || presents.contains(recu.toUpper())) continue;
           SupprimerFichier(dossier.filePath(f));
         }
       }

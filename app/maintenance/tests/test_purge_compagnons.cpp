@@ -1,7 +1,7 @@
 // test-servers: postgres
-// Every purge item removes the ETA and ETR companions that sit beside no
-// received file (a run stopped between the two left them), and keeps a
-// companion whose file is there.
+// Every purge item removes the ETA and ETR companions and the hidden sender
+// records that sit beside no received file (a run stopped between the two,
+// or a purge of the file, left them), and keeps those whose file is there.
 #include "purge_test.h"
 
 #include "maintenance/execution_purge.h"
@@ -28,11 +28,15 @@ TEST_P(Compagnons, ACompanionWithoutItsReceivedFileGoesAtTheNextRun) {
   AjouterARL(arl2);
   AjouterReception(QStringLiteral("12345678"), in + QStringLiteral("RSP00004"), kApres);
 
+  const QString fic8 = Fichier(in + QStringLiteral(".FIC00008.expediteur"));
+  const QString arl9 = Fichier(err + QStringLiteral(".ARL00009.expediteur"));
+  gardes << Fichier(in + QStringLiteral(".MES00007.expediteur")) << Fichier(in + QStringLiteral(".RSP00004.expediteur"));
+
   ExecutionPurge run(*ctx_);
   ASSERT_TRUE(run.PurgerElement(8, kSixMois, kAujourdhui));
-  for (const QString& f : {eta1, etr3, eta5}) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+  for (const QString& f : {eta1, etr3, eta5, fic8, arl9}) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
   for (const QString& f : gardes) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
-  EXPECT_EQ(run.compteurs.NbFichiersSupprimes, 3);
+  EXPECT_EQ(run.compteurs.NbFichiersSupprimes, 5);
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 2);
 }
 
