@@ -2,15 +2,7 @@
 // keys sent to the widgets step the date, the French top row types digits,
 // and the form's model sees the same text.
 
-#include "velorand_application.h"
-
-#include "beneficiaries/fenetres/choixbenvit_qt.h"
-#include "beneficiaries/tests/choixbenvit_test.h"
-#include "cards/vitale/formulaire_cartes.h"
-#include "common/contexte.h"
-#include "common/dialogues_scriptees.h"
-#include "data/tests/carte_test.h"
-#include "velorand_testing.h"
+#include "choixbenvit_fenetre_test.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -29,19 +21,9 @@ void taper(QWidget* w, int cle, const QString& texte, Qt::KeyboardModifiers mod 
 }
 
 TEST(DatesChoixBenvitFenetre, KeysReachTheValidityDates) {
-  velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-  test::PreparerContexte(ctx, ws.root());
-  ctx.cartes.positions = PositionsDisposition(2);
-  ctx.cartes.vitale = data::test::carteFamille();
-  FormulaireCartesProvisoire formulaire(ctx);
-  test::QuestionsScriptees questions;
-  ControleurChoixBenvit controleur(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
-  controleur.Charger();
-  FenetreChoixBenvit fenetre(ctx, controleur);
-  ModeleChoixBenvit& m = controleur.modele();
+  test::ChoixBenvitOuvert choix;
+  FenetreChoixBenvit& fenetre = choix.fenetre;
+  ModeleChoixBenvit& m = choix.controleur.modele();
   for (const char* nom : {"Text8", "Text9"}) {
     SCOPED_TRACE(nom);
     const QString n = QString::fromLatin1(nom);

@@ -3,15 +3,7 @@
 // hidden does not move the accident question's buttons nor OK, so a click
 // aimed where they stood lands on them.
 
-#include "velorand_application.h"
-
-#include "beneficiaries/fenetres/choixbenvit_qt.h"
-#include "beneficiaries/tests/choixbenvit_test.h"
-#include "cards/vitale/formulaire_cartes.h"
-#include "common/contexte.h"
-#include "common/dialogues_scriptees.h"
-#include "data/tests/carte_test.h"
-#include "velorand_testing.h"
+#include "choixbenvit_fenetre_test.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -22,24 +14,14 @@ using namespace velorand::beneficiaires;
 namespace {
 
 TEST(DispositionChoixBenvitFenetre, LeChoixDUnBeneficiaireNeDeplacePasLesBoutons) {
-  velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-  test::PreparerContexte(ctx, ws.root());
-  ctx.cartes.positions = PositionsDisposition(2);
-  ctx.cartes.vitale = data::test::carteFamille();
-  FormulaireCartesProvisoire formulaire(ctx);
-  test::QuestionsScriptees questions;
-  ControleurChoixBenvit controleur(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
-  controleur.Charger();
-  FenetreChoixBenvit fenetre(ctx, controleur);
+  test::ChoixBenvitOuvert choix;
+  FenetreChoixBenvit& fenetre = choix.fenetre;
   fenetre.show();
   QApplication::processEvents();
   auto* liste = qobject_cast<QListWidget*>(fenetre.widget(QStringLiteral("List1")));
   ASSERT_NE(liste, nullptr);
   ASSERT_GE(liste->count(), 2);
-  const ModeleChoixBenvit& m = controleur.modele();
+  const ModeleChoixBenvit& m = choix.controleur.modele();
   auto place = [&fenetre](const char* nom) {
     QWidget* w = fenetre.widget(QString::fromLatin1(nom));
     return QRect(w->mapTo(&fenetre, QPoint(0, 0)), w->size());

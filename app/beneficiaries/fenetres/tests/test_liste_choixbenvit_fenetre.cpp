@@ -2,15 +2,7 @@
 // whole, usual name, birth date, family name and first names, without a side
 // scroll bar, for the demo family card and for a beneficiary with long names.
 
-#include "velorand_application.h"
-
-#include "beneficiaries/fenetres/choixbenvit_qt.h"
-#include "beneficiaries/tests/choixbenvit_test.h"
-#include "cards/vitale/formulaire_cartes.h"
-#include "common/contexte.h"
-#include "common/dialogues_scriptees.h"
-#include "data/tests/carte_test.h"
-#include "velorand_testing.h"
+#include "choixbenvit_fenetre_test.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -22,26 +14,17 @@ using namespace velorand::beneficiaires;
 namespace {
 
 TEST(ListeChoixBenvitFenetre, ChaqueLigneSeLitEntiere) {
-  velorand::testing::ApplicationTests();
   for (const bool longs : {false, true}) {
     SCOPED_TRACE(longs ? "long names" : "demo family");
-    velorand::testing::TempWorkspace ws;
-    DialoguesScriptees boites;
-    ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-    test::PreparerContexte(ctx, ws.root());
-    ctx.cartes.positions = PositionsDisposition(2);
-    ctx.cartes.vitale = data::test::carteFamille();
-    if (longs) {
-      BeneficiaireVitale& b = ctx.cartes.vitale.beneficiaire(2);
+    test::ChoixBenvitOuvert choix([longs](CarteVitale& carte) {
+      if (!longs) return;
+      BeneficiaireVitale& b = carte.beneficiaire(2);
       b.nomusuel = QStringLiteral("DE MONTMORENCY-LAVAL DUBOIS");
       b.nompatronymique = QStringLiteral("WAGNER-HOHENZOLLERN MARTINE");
       b.prenom = QStringLiteral("MARIE-EMMANUELLE WILHELMINE");
-    }
-    FormulaireCartesProvisoire formulaire(ctx);
-    test::QuestionsScriptees questions;
-    ControleurChoixBenvit controleur(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
-    controleur.Charger();
-    FenetreChoixBenvit fenetre(ctx, controleur);
+    });
+    FenetreChoixBenvit& fenetre = choix.fenetre;
+    const ContexteApplication& ctx = choix.ctx;
     fenetre.show();
     QApplication::processEvents();
     auto* liste = qobject_cast<QListWidget*>(fenetre.widget(QStringLiteral("List1")));
