@@ -67,15 +67,15 @@ ResultatNouvelEspace CreerEspacePraticien(const QString& racine) {
     r.fichiers << place;
   }
   // The bases are made from the main settings before these take their name.
-  const QString provisoire = dossier.filePath(kIni + QStringLiteral(".nouveau"));
-  EcrireFichierPourAutres(provisoire, livre(QStringLiteral(":/velorand/espace-praticien/") + kIni));
-  const data::ParametresBases parametres = data::LireParametresBases(provisoire, espace);
+  const QString iniSansNom = dossier.filePath(kIni + QStringLiteral(".nouveau"));
+  EcrireFichierPourAutres(iniSansNom, livre(QStringLiteral(":/velorand/espace-praticien/") + kIni));
+  const data::ParametresBases parametres = data::LireParametresBases(iniSansNom, espace);
   data::BasesDonnees::ouvrir(parametres);
   r.fichiers << QDir::cleanPath(dossier.relativeFilePath(parametres.chemins.facturation));
   if (data::CreerBaseReference(parametres.baseReference, parametres.donneesDemo))
     r.fichiers << dossier.relativeFilePath(parametres.baseReference);
   documents::LivrerModeles(racine);
-  if (!QFile::rename(provisoire, dossier.filePath(kIni)))
+  if (!QFile::rename(iniSansNom, dossier.filePath(kIni)))
     throw Erreur(numeros::AccesFichier, QStringLiteral("Impossible de nommer %1.").arg(dossier.filePath(kIni)));
   r.fichiers << kIni;
   r.cree = true;
