@@ -320,12 +320,12 @@ DonneesCPS CartePraticienDemo() {
   // The fields of the demo card, in card order.
   DonneesCPS carte;
   carte.bloc1cps = groupe(1, {QStringLiteral("0"), QStringLiteral("8"), QStringLiteral("10099999012"), QStringLiteral("2"),
-                              QStringLiteral("22"), QStringLiteral("DEMOLIBRE"), QStringLiteral("Alice")});
+                              QStringLiteral("22"), QStringLiteral("DEMOLIBRE"), QStringLiteral("ALICE")});
   carte.situcps[1] =
       groupe(2, {QString(QChar(1)), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("31"), QStringLiteral("4"),
-                 QStringLiteral("99100001"), QStringLiteral("9"), QStringLiteral("Cabinet de démonstration"),
+                 QStringLiteral("99100001"), QStringLiteral("9"), QStringLiteral("CABINET DE DEMONSTRATION"),
                  QStringLiteral("99100001"), QStringLiteral("9"), QString(), QString(), QStringLiteral("1"),
-                 QStringLiteral("01"), QStringLiteral("24"), QStringLiteral("1"), QStringLiteral("0"), QString(),
+                 QStringLiteral("01"), QStringLiteral("24"), QStringLiteral("01"), QStringLiteral("0"), QString(),
                  QString(), QStringLiteral("1"), QStringLiteral("1")});
   carte.situec = 1;
   return carte;
@@ -340,6 +340,10 @@ qint32 CreerPraticienDemo(BasesDonnees& base, const QString& motdepasse) {
   options.optioncoordinationpraticien = QStringLiteral("N");
   ecrireOptions(base, idps, options, true);
   base.executer(QStringLiteral("update praticien set caisseexecutant = ? where IdPS = ?"), {kCaisseDemo, idps});
+  // And the copy of the standard conventions for the card's speciality.
+  const int specialite = champ(carte.situation(carte.situec), 13).toInt();
+  if (!base.executer(QStringLiteral("select 1 from mutuelles4 where specialite = ?"), {specialite}).next())
+    CopierConventionsStandard(base, LireConventionsStandard(base), specialite);
   return idps;
 }
 

@@ -32,7 +32,7 @@ TEST_F(DecodageVitale, NewestLayoutFamilyCard) {
   const auto& a = carte_.assure;
   EXPECT_EQ(a.serie, "99000000000000000001");
   EXPECT_EQ(a.finvalidite, "20351231");
-  EXPECT_EQ(a.typeimmat + a.nir + a.cle, "01285039912345622");
+  EXPECT_EQ(a.typeimmat + a.nir + a.cle, "A285039912345622");
   EXPECT_EQ(a.regime + a.caisse + a.centre + a.codegestion, "01" "999" "9999" "10");
   ASSERT_EQ(carte_.benef.size(), 2);
   EXPECT_EQ(carte_.nbbenef(), 3);

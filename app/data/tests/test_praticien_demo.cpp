@@ -9,6 +9,7 @@
 
 #include "common/dialogues_scriptees.h"
 #include "common/liaison_orvosv32.h"
+#include "common/pliage.h"
 #include "data/praticiens.h"
 
 #include <QSqlRecord>
@@ -54,7 +55,7 @@ TEST_P(PraticienDemo, NouvellesBasesSelonLeFichierIni) {
   EXPECT_TRUE(EstEmpreinte(q.value(1).toString())) << q.value(1).toString().toStdString();
   EXPECT_FALSE(q.value(1).toString().contains(c.bon));
   EXPECT_EQ(q.value(2).toString(), QStringLiteral("99100001"));
-  EXPECT_EQ(q.value(3).toString(), QStringLiteral("Alice"));
+  EXPECT_EQ(q.value(3).toString(), QStringLiteral("ALICE"));
   q.finish();
 
   DialoguesScriptees boites;
@@ -129,6 +130,12 @@ TEST(PraticienDemoCarte, LaCarteDemoTrouveLaMemeLigne) {
   DonneesCPS lue;
   ASSERT_EQ(RecupererGroupesCPS(sv, lue), 1);
   lue.situec = 1;
+  // As the card reading normalises a situation: names in capitals without
+  // accents, the IK zone on two digits.
+  for (int i : {5, 6}) lue.bloc1cps.champ[i] = MajusculeSansAccent(lue.bloc1cps.champ[i]);
+  lue.situcps[1].champ[7] = MajusculeSansAccent(lue.situcps[1].champ[7]);
+  ASSERT_EQ(lue.situcps[1].champ[15], QByteArray("1"));
+  lue.situcps[1].champ[15] = "01";
 
   DialoguesScriptees boites;
   FenetresScriptees fenetres;

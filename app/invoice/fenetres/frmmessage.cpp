@@ -75,10 +75,23 @@ QString FrmMessage::TexteImprime() const {
   return windowTitle() + QStringLiteral("\n\n") + Text1->toPlainText();
 }
 
+namespace {
+ChoixImprimanteMessage& ChoixImprimante() {
+  static ChoixImprimanteMessage choix;
+  return choix;
+}
+}  // namespace
+
+void DefinirChoixImprimanteMessage(ChoixImprimanteMessage choix) { ChoixImprimante() = std::move(choix); }
+
 void FrmMessage::Imprimer() {
   QPrinter imprimante(QPrinter::HighResolution);
   if (ctx_ && !ctx_->impression.imprimante.isEmpty()) imprimante.setPrinterName(ctx_->impression.imprimante);
-  if (preparerImprimante && !preparerImprimante(imprimante)) return;
+  if (preparerImprimante) {
+    if (!preparerImprimante(imprimante)) return;
+  } else if (ctx_ && ChoixImprimante() && !ChoixImprimante()(*ctx_, imprimante, this)) {
+    return;
+  }
   const QString police =
       ctx_ ? LireTexte(ctx_->fichierinilocal, "impressions", "polimp", QStringLiteral("Lineprinter")).left(250)
            : QStringLiteral("Lineprinter");
@@ -87,7 +100,12 @@ void FrmMessage::Imprimer() {
   document.setPlainText(TexteImprime());
   document.print(&imprimante);
   if (imprimante.printerState() == QPrinter::Error)
-    throw Erreur(numeros::ErreurInattendue, QStringLiteral("L'impression de « %1 » a échoué.").arg(windowTitle().trimmed()));
+    throw Erreur(numeros::ErreurInattendue,
+                 QStringLiteral("L'impression de « %1 » sur %2 a échoué.")
+                     .arg(windowTitle().trimmed(),
+                          imprimante.outputFormat() == QPrinter::PdfFormat
+                              ? QStringLiteral("le fichier PDF ") + imprimante.outputFileName()
+                              : QStringLiteral("l'imprimante ") + imprimante.printerName()));
 }
 
 void FrmMessage::EnregistrerPlace() {

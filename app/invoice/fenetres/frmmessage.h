@@ -18,6 +18,11 @@ struct ContexteApplication;
 
 namespace velorand::facturation {
 
+// The printer choice "Imprimer" asks before printing (false: nothing
+// printed), given once by the program; without it the run's printer is used.
+using ChoixImprimanteMessage = std::function<bool(ContexteApplication&, QPrinter&, QWidget*)>;
+void DefinirChoixImprimanteMessage(ChoixImprimanteMessage choix);
+
 class FrmMessage : public QDialog {
   Q_OBJECT
  public:

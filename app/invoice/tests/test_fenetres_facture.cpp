@@ -10,6 +10,7 @@
 #include "invoice/fenetres/frmmessage.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -116,6 +117,32 @@ TEST_F(FenetresFactureTest, LeBoutonDesErreursSuitLaDemande) {
     EXPECT_EQ(m.Cmderreur->text(), QStringLiteral("Visualiser les erreurs"));
     EXPECT_EQ(m.Text1->toPlainText(), QStringLiteral("Ligne 1\nLigne 2"));
   }
+}
+
+// "Imprimer" asks the program's printer choice first: refused, nothing is
+// printed; a PDF chosen, the text goes into it.
+TEST_F(FenetresFactureTest, ImprimerPasseParLeChoixDImprimante) {
+  const QString pdf = QString::fromStdString(b_.espace().path("description.pdf"));
+  int choix = 0;
+  bool accepter = false;
+  DefinirChoixImprimanteMessage([&](ContexteApplication& ctx, QPrinter& printer, QWidget* parent) {
+    EXPECT_EQ(&ctx, ctx_.get());
+    EXPECT_NE(parent, nullptr);
+    ++choix;
+    if (!accepter) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  FrmMessage m(QStringLiteral("Ligne 1"), QStringLiteral("Actes de la facture 7"), false, {}, nullptr, ctx_.get());
+  m.Imprimer();
+  EXPECT_EQ(choix, 1);
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  accepter = true;
+  m.Imprimer();
+  EXPECT_EQ(choix, 2);
+  EXPECT_GT(QFileInfo(pdf).size(), 0);
+  DefinirChoixImprimanteMessage({});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 
 namespace velorand::parcours {
@@ -77,6 +78,7 @@ class FenetreFormoptps1 : public FenetreReglages {
     for (const char* t : {"Text1", "Text2"}) w(t)->installEventFilter(this);
     static_cast<QPushButton*>(w("Command1"))->setDefault(true);
     c.fermer = [this] { accept(); };
+    direPourquoi();
   }
 
  protected:
@@ -91,6 +93,21 @@ class FenetreFormoptps1 : public FenetreReglages {
   }
 
  private:
+  // A practice meets this window at its first card reading: a line below the
+  // options says why it is asked and where to change the answers later.
+  void direPourquoi() {
+    auto* pourquoi = new QLabel(N("Velorand applique les règles du parcours de soins à vos actes selon ces options. "
+                                  "Vous pourrez les modifier ensuite dans Fichier › Praticiens."),
+                                this);
+    pourquoi->setObjectName(N("pourquoi"));
+    pourquoi->setWordWrap(true);
+    const int marge = 6;
+    pourquoi->setFixedWidth(width() - 2 * marge);
+    pourquoi->setFixedHeight(pourquoi->heightForWidth(pourquoi->width()));
+    pourquoi->move(marge, height());
+    setFixedSize(width(), height() + pourquoi->height() + marge);
+  }
+
   ControleurFormoptps1& c_;
 };
 

@@ -78,6 +78,12 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
         {N("Text4"), QStringLiteral("Majoration DJF:")},
         {N("Text7"), QStringLiteral("Tarif d'Autorité Non Conventionné :")}},
        {}, {"Command3", "Command1", "Command2", "Command10"});
+  if (c_.mode() == 0) {
+    auto* effet = new QLabel(c_.effetTarifsSS());
+    effet->setObjectName(QStringLiteral("effet"));
+    effet->setWordWrap(true);
+    onglets_->widget(0)->layout()->addWidget(effet);
+  }
   QList<std::pair<QString, QString>> deplacement;
   const char* const libelles[] = {"IK :", "IKM :", "IKS :", "ID :", "IF :", "IFA :"};
   for (int i = 0; i < 6; ++i) deplacement.append({Indice("tarifdep", i), QString::fromLatin1(libelles[i])});

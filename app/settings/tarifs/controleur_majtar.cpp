@@ -6,6 +6,7 @@
 #include "common/outils_texte.h"
 #include "common/touches_saisie.h"
 #include "data/bases.h"
+#include "data/parametres.h"
 #include "settings/tarifs/actes_personnels.h"
 #include "settings/tarifs/deplacements.h"
 #include "settings/tarifs/prix_actes.h"
@@ -276,6 +277,27 @@ void ControleurMajtar::charger() {
   }
   m_.montrer(N("Text14"), true);
   m_.montrer(N("Text15"), true);
+}
+
+QString ControleurMajtar::effetTarifsSS() {
+  QString aligner;
+  const DonneesCPS& cps = ctx_.cartes.cps;
+  if (cps.situec >= 1 && cps.situec < cps.situcps.size()) {
+    const QString numero = DonneesCPS::champ(cps.situcps[cps.situec], 8).trimmed();
+    if (!numero.isEmpty()) {
+      QString nom = numero + QStringLiteral("TARIFSSECU");
+      aligner = data::LireParametre(bases(), nom, QStringLiteral("0")).trimmed();
+    }
+  }
+  const QString base = QStringLiteral(
+      "Ces tarifs sont les bases de remboursement de l'Assurance Maladie. Les feuilles de soins facturent vos tarifs "
+      "personnels (Paramètres › Tarifs personnels)");
+  if (aligner == QLatin1String("1"))
+    return base + QStringLiteral(" : à la prochaine lecture de votre CPS, Velorand vous proposera d'aligner ceux qui "
+                                 "diffèrent du nouveau tarif.");
+  return base + QStringLiteral(", qui ne changent pas : modifiez-les vous-même, ou cochez « Aligner systématiquement "
+                               "les tarifs sur les tarifs de la CPAM » dans les options pour que Velorand vous "
+                               "propose de les aligner à chaque lecture de votre CPS.");
 }
 
 void ControleurMajtar::ChargerListesTarifs() {

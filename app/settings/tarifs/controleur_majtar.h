@@ -48,6 +48,9 @@ class ControleurMajtar {
 
   // Form_Load: captions, tabs, lists, preselections.
   void charger();
+  // What a change of the insurance tariffs affects, said on their page: the
+  // sheets bill the personal tariffs, aligned only when the option asks it.
+  QString effetTarifsSS();
   void ChargerListesTarifs();
   void initlist1();
   void initlist2();

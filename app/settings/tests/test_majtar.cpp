@@ -5,10 +5,13 @@
 #include "settings_test.h"
 
 #include "settings/fenetres/majtar.h"
+#include "caresheet/actes_personnels.h"
 #include "caresheet/saisie_actes.h"
+#include "data/parametres.h"
 #include "settings/tarifs/prix_actes.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -336,6 +339,52 @@ TEST_F(Majtar, FenetreLaRouteDUnNouveauTarif) {
   EXPECT_EQ(texte5->text(), QStringLiteral("31/12/2019"));
   f.reject();
   EXPECT_EQ(LireTexte(poste.ini, "majtar", "left", QStringLiteral("absent")).isEmpty(), false);
+}
+
+// The page of the insurance tariffs says what a change affects; with the
+// alignment option, the next card reading offers the new price for the
+// practitioner's own act list, which the sheets bill.
+TEST_F(Majtar, FenetreDitCeQueChangeUnTarifSS) {
+  situation("1", "01", "10");
+  poste.ctx.cartes.cps.situcps[1].champ[8] = "99100001";
+  base().executer(QStringLiteral("delete from saisie_actesE"));
+  base().executer(QStringLiteral("insert into saisie_actesE (specialite, acte_saisi, acte, prix_acte) values ('1', 'C', 'C', 30)"));
+  auto effet = [](FenetreMajtar& f) {
+    auto* l = f.findChild<QLabel*>(N("effet"));
+    return l ? l->text() : QStringLiteral("(absent)");
+  };
+  {
+    FenetreMajtar f(poste.ctx, 0);
+    EXPECT_TRUE(effet(f).contains(N("ne changent pas")) && effet(f).contains(N("Aligner systématiquement"))) << effet(f).toStdString();
+    f.reject();
+    FenetreMajtar perso(poste.ctx, 1);
+    EXPECT_EQ(effet(perso), N("(absent)"));
+    perso.reject();
+  }
+  QString nom = N("99100001TARIFSSECU");
+  QVariant un = N(" 1");
+  ASSERT_TRUE(data::EcrireParametre(base(), nom, un));
+  FenetreMajtar f(poste.ctx, 0);
+  f.show();
+  EXPECT_TRUE(effet(f).contains(N("prochaine lecture de votre CPS"))) << effet(f).toStdString();
+  // A new C from today, through the window.
+  taper(f.findChild<QLineEdit*>(N("Text1")), QStringLiteral("C"));
+  f.findChild<QPushButton*>(N("Command3"))->click();
+  auto* texte2 = f.findChild<QLineEdit*>(N("Text2"));
+  texte2->setFocus();
+  taper(texte2, QStringLiteral("31,5"));
+  for (const char* nom : {"Text7", "Text3", "Text4"}) taper(f.findChild<QLineEdit*>(N(nom)), QStringLiteral("0"));
+  taper(f.findChild<QLineEdit*>(N("Text5")), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+  poste.boites.repondre(Dialogues::Oui);
+  f.findChild<QPushButton*>(N("Command1"))->click();
+  f.reject();
+  // The card read: the question, "Oui", the personal price follows.
+  poste.boites.repondre(Dialogues::Oui);
+  ChargeActesPersonnels(poste.ctx);
+  EXPECT_TRUE(dernierMessage().contains(N("Le tarif de l'acte C a changé"))) << dernierMessage().toStdString();
+  QSqlQuery q = base().executer(QStringLiteral("select prix_acte from saisie_actesE where acte_saisi = 'C'"));
+  ASSERT_TRUE(q.next());
+  EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 31.5);
 }
 
 TEST_F(Majtar, FenetrePlaceNonGardeeAgrandie) {

@@ -21,6 +21,7 @@
 #include "payments/lb2035/branchement_lb2035.h"
 #include "pricing/tarification_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
+#include "printing/fenetres/impression_qt.h"
 #include "printing/fenetres/recu_qt.h"
 #include "rules/fenetres/complementaires_choix_convention_qt.h"
 #include "settings/refupdate/contrats.h"
@@ -82,6 +83,12 @@ void BrancherCrochetsProgramme() {
   // A receipt of mode 3 goes to the receipt printer.
   facturation::BrancherImpressionRecu(
       [](ContexteApplication& ctx, const QString& document) { printing::ImprimerRecu(ctx, document); });
+  // The invoice description's "Imprimer" asks for the printer or a PDF file first.
+  facturation::DefinirChoixImprimanteMessage([](ContexteApplication& ctx, QPrinter& printer, QWidget* parent) {
+    if (!printing::ChoisirImprimante(ctx, parent)) return false;
+    printing::AppliquerChoix(ctx, printer);
+    return true;
+  });
   facturation::BrancherVidageMemoire(
       [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); });
   // The personal act list's entry box dumps the invoice in progress in approval mode, shown.

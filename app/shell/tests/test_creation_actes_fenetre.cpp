@@ -44,7 +44,7 @@ TEST(CreationActesFenetre, NGAPActCreatedFromTheParametersMenu) {
   essai::ProgrammeDemo p;
   p.preparer = [](const QString& ini) { ASSERT_TRUE(EcrireTexte(ini, "general", "testtarifsenabled", N("1"))); };
   // The start-up's answers, then the two confirmations of the reference-table change.
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nOui\nOui\n"));
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOui\nOui\n"));
   ContexteApplication* ctx = p.ctx.get();
   QAction* ngap = p.frm->menu().entree(N("createacte"));
   ASSERT_TRUE(ngap && ngap->isEnabled() && ngap->isVisible());

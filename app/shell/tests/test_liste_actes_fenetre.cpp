@@ -29,7 +29,7 @@ using essai::Repondre;
 
 TEST(ListeActesFenetre, MenuRightClickAndSettings) {
   essai::ProgrammeDemo p;
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nNon\n"));
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nNon\n"));
   ContexteApplication* ctx = p.ctx.get();
   shell::FrmMain* frm = p.frm;
   auto questions = [&] { return p.questions(); };

@@ -14,7 +14,7 @@ using namespace velorand;
 
 TEST(MenuBiologie, HiddenForAGeneralPractitioner) {
   essai::ProgrammeDemo p;
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nNon\n"));
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nNon\n"));
   QAction* tnatb = p.frm->menu().entree(QStringLiteral("tnatb"));
   QAction* parametres = p.frm->menu().entree(QStringLiteral("parametres"));
   ASSERT_TRUE(tnatb && parametres && parametres->menu());

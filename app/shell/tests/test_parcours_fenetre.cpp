@@ -43,9 +43,9 @@ using essai::Attendre;
 TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo p;
-  // The PIN, the card's new data and the standard conventions noted (the
-  // card's contract has its demo convention); any other box takes its default.
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\n"));
+  // The PIN (the card's contract has its demo convention); any other box
+  // takes its default.
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
   ContexteApplication* ctx = p.ctx.get();
   auto questions = [&] { return p.questions(); };
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);

@@ -201,7 +201,7 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   // the practitioner recorded as the patient's treating doctor at the save;
   // both "Transmettre maintenant" runs confirmed, each one's report read;
   // the returns' treatment confirmed. Any other box takes its default button.
-  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\nOui\nOui\nOk\nOui\nOk\nOui\n");
+  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOui\nOui\nOk\nOui\nOk\nOui\n");
   script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
   ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
   shell::BrancherCrochetsProgramme();
@@ -321,7 +321,7 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
 // the CCAM reference's rules; two acts without an association code show the
 // C-Base warning once for the sheet.
 TEST_F(PremierJour, UnActeCCAMTarifeParLesReglesDuReferentiel) {
-  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOk\nOk\n");
+  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\n");
   script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
   ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
   shell::BrancherCrochetsProgramme();

@@ -52,7 +52,7 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   velorand::testing::ApplicationTests();
   essai::ProgrammeDemo demo;
   // The PIN, the start-up boxes, then Yes to saving the changed reference.
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOui\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOui\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   shell::FrmMain* frm = demo.frm;
   auto questions = [&] { return demo.questions(); };

@@ -21,7 +21,7 @@ TEST(RouteChoixConventionUnique, UneFoisParBeneficiaire) {
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   ContexteApplication& ctx = *demo.ctx;
   ASSERT_EQ(demo.choixconvention, 0);
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);

@@ -42,9 +42,8 @@ TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
-  // The PIN; the date's message; the card's new data and the standard
-  // conventions noted.
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\n"));
+  // The PIN; the date's message.
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   std::unique_ptr<shell::FenetresProgramme>& fenetres = demo.fenetres;
   shell::FrmMain* fenetre = demo.frm;

@@ -34,7 +34,7 @@ TEST(RouteDRE, RectificationDepuisLeMenuGestion) {
     ASSERT_TRUE(EcrireTexte(ini, "general", "afficheconventionunique", N("0")));
   };
   // The start-up's answers, then the first question, the final Yes and the end message.
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nOui\nOui\nOk\n"));
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOui\nOui\nOk\n"));
   ContexteApplication& ctx = *p.ctx;
   data::BasesDonnees& b = *ctx.bases;
 

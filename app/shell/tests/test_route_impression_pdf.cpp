@@ -23,7 +23,7 @@ TEST(RouteImpressionPdf, LaListeDesFeuillesDansUnFichierPdf) {
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   const QString dossier = QString::fromStdString(demo.ws.path("impressions"));
   ASSERT_TRUE(QDir().mkpath(dossier));
   const QString pdf = dossier + N("/liste.pdf");

@@ -42,7 +42,7 @@ TEST(RouteLectureAutoVitale, LaCarteInsereeEnCoursDeRouteEstLue) {
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   ContexteApplication& ctx = *demo.ctx;
   auto* minuteries = demo.frm->findChild<shell::MinuteriesPrincipales*>();
   ASSERT_NE(minuteries, nullptr);

@@ -30,7 +30,7 @@ TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
   // The PIN; the card's messages; the date's; then the question of "Part complémentaire".
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\nOui\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOui\n"));
   ContexteApplication& ctx = *demo.ctx;
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();

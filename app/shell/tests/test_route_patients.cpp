@@ -33,17 +33,19 @@ TEST(RoutePatients, LePatientDeLaCarteEstTrouvePuisNouveauRepartDeRien) {
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo p;
-  // The PIN; the card's new data and the standard conventions noted; the
-  // practitioner recorded as the treating doctor at the save.
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nOui\n"));
+  // The PIN; the practitioner recorded as the treating doctor at the save.
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOui\n"));
   ContexteApplication& ctx = *p.ctx;
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
   ASSERT_TRUE(Attendre([&] { return ctx.idpatientcourant != 0; })) << p.questions();
   QString nom;
   {
-    QSqlQuery q = ctx.bases->executer(N("SELECT nom FROM patient WHERE identifiant = ?"), {ctx.idpatientcourant});
+    QSqlQuery q =
+        ctx.bases->executer(N("SELECT nom, typeimmat FROM patient WHERE identifiant = ?"), {ctx.idpatientcourant});
     ASSERT_TRUE(q.next()) << "the card's patient was not recorded";
     nom = q.value(0).toString();
+    // A registration type the patient form accepts when the record is saved again.
+    EXPECT_EQ(q.value(1).toString(), N("A"));
   }
 
   // A consultation typed and saved, the insurer paying its part.

@@ -22,7 +22,7 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 TEST(RoutePreparationLegendes, ChaqueLegendeTientDansSonBouton) {
   velorand::testing::ApplicationTests();
   essai::ProgrammeDemo p;
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\n"));
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
   QStringList coupees;
   bool vue = false;
   QTimer guet;

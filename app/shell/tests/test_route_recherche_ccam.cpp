@@ -54,7 +54,7 @@ void Clic(QWidget* w, QPoint p, Qt::MouseButton bouton) {
 TEST(RouteRechercheCCAM, RechercheCCAMAjoutALaFactureEtActePersonnel) {
   velorand::testing::ApplicationTests();
   essai::ProgrammeDemo demo;
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   shell::MenuPrincipal& menu = demo.frm->menu();
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();

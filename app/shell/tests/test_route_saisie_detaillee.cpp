@@ -40,7 +40,7 @@ class RouteSaisieDetaillee : public ::testing::Test {
   void SetUp() override {
     velorand::testing::ApplicationTests();
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\n"));
+    ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
     ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
     ASSERT_TRUE(Attendre([&] { return demo.ctx->idpatientcourant != 0; })) << demo.questions();
     ASSERT_GT(demo.ctx->cartes.benec, 0);

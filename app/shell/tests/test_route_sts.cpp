@@ -67,7 +67,7 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   auto questions = [&] { return demo.questions(); };
   shell::MenuPrincipal& menu = demo.frm->menu();
@@ -109,7 +109,7 @@ TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
   velorand::testing::ApplicationTests();
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\nOui\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOui\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   auto questions = [&] { return demo.questions(); };
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();

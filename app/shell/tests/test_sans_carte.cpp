@@ -50,7 +50,7 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   essai::ProgrammeDemo p;
   // The PIN, then No to the accident question; any other box takes its default button.
   // The PIN window answered as a person would; "Mode dégradé": a coverage label chosen, "&OUI".
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOk\nOk\nNon\n", [](QWidget* fenetre) {
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nNon\n", [](QWidget* fenetre) {
     if (fenetre->objectName() != QLatin1String("frmchoixdegrade") || fenetre->property("repondu").toBool()) return;
     fenetre->setProperty("repondu", true);
     // The general-regime default label, then "&OUI".

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,7 +45,12 @@ TEST_F(Fenetres, Formoptps1TypedDatesAndOk) {
   PraticienCourant p;
   action = [](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), N("Options praticien"));
-    EXPECT_EQ(d->size(), QSize(361, 218));
+    // The design's size, and below it the line saying why the window asks.
+    QLabel* pourquoi = enfant<QLabel>(d, "pourquoi");
+    ASSERT_TRUE(pourquoi);
+    EXPECT_TRUE(pourquoi->text().contains(N("parcours de soins")) && pourquoi->text().contains(N("Fichier › Praticiens")));
+    EXPECT_EQ(pourquoi->y(), 218);
+    EXPECT_EQ(d->size(), QSize(361, 218 + pourquoi->height() + 6));
     EXPECT_EQ(enfant<QGroupBox>(d, "Frame3")->y(), 1870 / 15);
     enfant<QCheckBox>(d, "Check2")->click();
     QLineEdit* t = enfant<QLineEdit>(d, "Text1");
