@@ -332,11 +332,12 @@ class Passe {
         continue;
       }
       const int etat = q.value(0).toInt();
+      // The day alone is compared: read without parsing the time (a format parser a row weighs on every lot).
       if (etat == 4) {
-        const QDate d = data::BasesDonnees::lireDateHeure(q.value(2)).date();
+        const QDate d = data::BasesDonnees::lireDate(q.value(2));
         passe = d.isValid() && d < limite_ && q.value(1).toInt() != 0;
       } else if (etat == 7) {
-        const QDate d = data::BasesDonnees::lireDateHeure(q.value(3)).date();
+        const QDate d = data::BasesDonnees::lireDate(q.value(3));
         passe = d.isValid() && d < limite_;
       }
       const QString cle = Cle(q.value(4).toString(), q.value(5).toString());
