@@ -166,8 +166,9 @@ int main(int argc, char** argv) {
     double cpu = TempsProcesseur();
     chrono.start();
     const transmission::ResultatPreparation r = transmission::EnvoyerFSESelection(ctx, codes, o);
-    programme += static_cast<double>(chrono.nsecsElapsed());
-    cpuProgramme += TempsProcesseur() - cpu;
+    const double tourProgramme = static_cast<double>(chrono.nsecsElapsed()), cpuTourProgramme = TempsProcesseur() - cpu;
+    programme += tourProgramme;
+    cpuProgramme += cpuTourProgramme;
     if (!r.ok)
       Arreter(QStringLiteral("préparation refusée : ") +
               (boites.questions().empty() ? QString() : boites.questions().back().texte));
@@ -241,8 +242,11 @@ int main(int argc, char** argv) {
           },
           {QStringLiteral("facturation")});
     }
-    nu += static_cast<double>(chrono.nsecsElapsed());
-    cpuNu += TempsProcesseur() - cpu;
+    const double tourNu = static_cast<double>(chrono.nsecsElapsed()), cpuTourNu = TempsProcesseur() - cpu;
+    nu += tourNu;
+    cpuNu += cpuTourNu;
+    std::printf("  tour %d : préparation %.1f ms (processeur %.1f), écritures nues %.1f ms (processeur %.1f)\n", t + 1,
+                tourProgramme / 1e6, cpuTourProgramme, tourNu / 1e6, cpuTourNu);
     Verifier(b, factures, "écritures nues");
     Vider(b);
   }

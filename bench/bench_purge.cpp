@@ -1,24 +1,42 @@
-// The purge on SQLite, and on PostgreSQL when a server is given, in one run:
-//   item 0 over `factures` accepted stored invoices of ten groups each, the
-//          purge run (one unit of work, the common end) beside the bare
-//          DELETE statements of the same rows in one transaction;
-//   item 3 over `lots` accepted lots of one invoice each with their Out
-//          files, beside the bare DELETE statements of the same rows and the
-//          same file removals in one transaction.
-// The bare statements name their rows by a WHERE clause: a DELETE without one
-// empties a SQLite table without visiting its rows, which no purge can do.
-// Rounds alternate the two. Checks after each: the tables empty, the files
-// gone, the counters. Goal: the purge within 3x the bare statements.
-// Usage: bench_purge [invoices, default 100000] [lots, default 5000] [rounds, default 2]
-//                    [host:port:user:database of a PostgreSQL server]
+// The purge on SQLite, then on PostgreSQL when the test server runs, over a
+// workspace of 10 000 and one of 100 000 purgeable invoices (a tenth of the
+// size given, then the size), each also holding the rows the purge must keep:
+//   kept:   half as many invoices acknowledged after the cutoff, and old
+//           ones kept for their state (each a twentieth of the size): an
+//           amount still expected, in a lot not acknowledged, refused,
+//           signed and never sent; half as many lots as purged acknowledged
+//           after the cutoff, and old acknowledged lots holding a refused
+//           invoice (a twentieth), each with its Out file;
+//   item 0: the accepted invoices of ten groups each acknowledged before the
+//           cutoff, the purge run (one unit of work, the common end) beside
+//           the bare DELETE statements of the same rows in one transaction;
+//   item 3: the accepted lots of one invoice each (a twentieth of the size)
+//           with their Out files, beside the bare DELETE statements of the
+//           same rows and the same file removals in one transaction.
+// The bare statements name their rows by a WHERE clause on their codes: a
+// DELETE without one empties a SQLite table without visiting its rows, which
+// no purge can do. Rounds alternate the two. Checks after each: every kept
+// row and file still there, the purged ones gone, the counters and the kept
+// invoices the report names. Goals: the purge within 3x the bare statements;
+// its cost per invoice flat from 10 000 to 100 000 invoices (within 1.25x,
+// and no more than the bare statements' own growth allows).
+// PostgreSQL: the server of the tests' fixture, its state folder given by
+// VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
+//   scripts/testservers/postgres-start build/testservers/postgres
+// BENCH_DETAIL=1 also prints the plans of the purge's selections.
+// Usage: bench_purge [invoices, default 100000] [rounds, default 2]
+
+#include "../app/data/tests/bases_test.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -33,70 +51,23 @@ namespace {
 
 const QDate kAujourdhui(2026, 8, 31);
 const QDate kAncien(2020, 1, 1);
+const QDate kRecent(2026, 8, 1);
 
 [[noreturn]] void Arreter(const QString& message) {
   std::fprintf(stderr, "bench_purge: %s\n", qPrintable(message));
   std::exit(1);
 }
 
-qint64 Compter(data::BasesDonnees& b, const QString& sql) {
-  QSqlQuery q = b.executer(sql);
+qint64 Compter(data::BasesDonnees& b, const QString& sql, const QVariantList& v = {}) {
+  QSqlQuery q = b.executer(sql, v);
   return q.next() ? q.value(0).toLongLong() : -1;
 }
 
-void Vide(data::BasesDonnees& b, const QString& out, const char* quoi) {
-  for (const char* t : {"stockage_DES", "stockage_FSE", "ENVOI_LOT"})
-    if (Compter(b, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))) != 0)
-      Arreter(QStringLiteral("%1 : %2 n'est pas vide").arg(QLatin1String(quoi), QLatin1String(t)));
-  if (!QDir(out).entryList(QDir::Files).isEmpty()) Arreter(QStringLiteral("%1 : fichiers restants").arg(QLatin1String(quoi)));
-}
-
-void Factures(data::BasesDonnees& b, int n, const QVariant& lot) {
-  b.enTransaction([&] {
-    const QVariant arl = b.valeurDateHeure(QDateTime(kAncien, QTime(10, 0)));
-    for (int i = 0; i < n; ++i) {
-      QSqlQuery& q = b.executerPreparee(
-          QStringLiteral("INSERT INTO stockage_DES (SDES_TYPE_FSE, SDES_ACCEPTEE, SDES_FSE_SIGNEE, SDES_TRANSMISE, SDES_ARL, "
-                         "SDES_DATE_ARL, SDES_DATFSE, SDES_NO_LOT) VALUES ('E', -1, -1, -1, -1, ?, ?, ?) RETURNING SDES_CODE"),
-          {arl, b.valeurDate(kAncien), lot.isValid() ? lot : QVariant(0)});
-      if (!q.next()) Arreter(QStringLiteral("facture non créée"));
-      const qint64 code = q.value(0).toLongLong();
-      for (int g = 0; g < 10; ++g)
-        b.executerPreparee(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES "
-                                          "(?, -1, '000001<#F>groupe<#F>')"),
-                           {code});
-    }
-  });
-}
-
-void Lots(data::BasesDonnees& b, int n, const QString& out) {
-  QDir().mkpath(out);
-  b.enTransaction([&] {
-    const QVariant arl = b.valeurDateHeure(QDateTime(kAncien, QTime(10, 0)));
-    for (int i = 0; i < n; ++i) {
-      const QString fichier = QStringLiteral("F%1").arg(i, 7, 10, QLatin1Char('0'));
-      QFile f(out + fichier);
-      if (!f.open(QIODevice::WriteOnly) || f.write("lot") != 3) Arreter(QStringLiteral("fichier non écrit"));
-      f.close();
-      QSqlQuery& q = b.executerPreparee(
-          QStringLiteral("INSERT INTO ENVOI_LOT (ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_BAL, ENV_FICHIER) "
-                         "VALUES (4, -1, ?, ?, ?) RETURNING ENV_CODE"),
-          {arl, out, fichier});
-      if (!q.next()) Arreter(QStringLiteral("lot non créé"));
-      const qint64 lot = q.value(0).toLongLong();
-      QSqlQuery& d = b.executerPreparee(
-          QStringLiteral("INSERT INTO stockage_DES (SDES_TYPE_FSE, SDES_ACCEPTEE, SDES_FSE_SIGNEE, SDES_TRANSMISE, SDES_ARL, "
-                         "SDES_DATE_ARL, SDES_DATFSE, SDES_NO_LOT) VALUES ('E', -1, -1, -1, -1, ?, ?, ?) RETURNING SDES_CODE"),
-          {arl, b.valeurDate(kAncien), lot});
-      if (!d.next()) Arreter(QStringLiteral("facture non créée"));
-      const qint64 code = d.value(0).toLongLong();
-      for (int g = 0; g < 2; ++g)
-        b.executerPreparee(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES "
-                                          "(?, -1, 'groupe')"),
-                           {code});
-    }
-  });
-}
+// A range of codes given by one statement, first and last.
+struct Plage {
+  qint64 premier = 0, dernier = -1;
+  qint64 nombre() const { return dernier - premier + 1; }
+};
 
 double Mesurer(const std::function<void()>& f) {
   QElapsedTimer t;
@@ -105,55 +76,283 @@ double Mesurer(const std::function<void()>& f) {
   return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-bool Comparer(const char* moteur, const char* quoi, double purge, double nu) {
-  const double rapport = purge / nu;
-  std::printf("%-10s %-7s purge %9.1f ms   instructions nues %9.1f ms   rapport %.2f\n", moteur, quoi, purge, nu, rapport);
-  return rapport <= 3.0;
+// One workspace: its bases, its mailbox, the rows it keeps.
+class Espace {
+ public:
+  Espace(bool postgres, int taille) : taille_(taille) {
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()));
+    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    EcrireTexte(ctx_->fichierinilocal, "general", "balpath", QString::fromStdString(ws_.path("BAL")) + QLatin1Char('/'));
+    data::ParametresBases p;
+    if (postgres)
+      p.serveur = data::test::nouvelleBasePostgres();
+    else
+      p = data::test::parametresSQLite(ws_.root());
+    ctx_->bases = data::BasesDonnees::ouvrir(p);
+    out_ = ctx_->espace.racine + QStringLiteral("/BAL/12345678/Out/");
+    QDir().mkpath(out_);
+    Garder();
+  }
+
+  ContexteApplication& ctx() { return *ctx_; }
+  data::BasesDonnees& b() { return *ctx_->bases; }
+  const data::BasesDonnees& b_() const { return *ctx_->bases; }
+  const QString& out() const { return out_; }
+  // A value bound in a select list: PostgreSQL is told its type.
+  QString P(const char* type) const {
+    return b_().moteur() == data::Moteur::PostgreSQL ? QStringLiteral("CAST(? AS %1)").arg(QLatin1String(type))
+                                                     : QStringLiteral("?");
+  }
+
+  // `n` invoices of `groupes` groups in one statement each, their flags and
+  // dates as given, in the lots of `lots` (one a lot, the lots' order) or
+  // in none.
+  Plage Factures(int n, int groupes, const QString& drapeaux, const QDate& arl, const QDate& datfse,
+                 const Plage& lots = {}, int parLot = 1) {
+    Plage p;
+    b().enTransaction([&] {
+      const qint64 avant = Compter(b(), QStringLiteral("SELECT COALESCE(max(SDES_CODE), 0) FROM stockage_DES"));
+      const QString colonnes = QStringLiteral(
+          "INSERT INTO stockage_DES (SDES_TYPE_FSE, SDES_FSE_SIGNEE, SDES_TRANSMISE, SDES_ARL, SDES_ACCEPTEE, "
+          "SDES_DATE_ARL, SDES_DATFSE, SDES_NO_LOT) ");
+      const QVariant dateArl = arl.isValid() ? b().valeurDateHeure(QDateTime(arl, QTime(10, 0))) : QVariant();
+      if (lots.nombre() > 0) {
+        b().executer(colonnes + QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < "
+                                               "?) SELECT 'E', %1, %2, %3, ENV_CODE FROM ENVOI_LOT, k WHERE ENV_CODE "
+                                               "BETWEEN ? AND ? ORDER BY ENV_CODE, i")
+                                    .arg(drapeaux, P("timestamp(0)"), P("date")),
+                     {parLot, dateArl, b().valeurDate(datfse), lots.premier, lots.dernier});
+      } else {
+        b().executer(colonnes + QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < "
+                                               "?) SELECT 'E', %1, %2, %3, 0 FROM k")
+                                    .arg(drapeaux, P("timestamp(0)"), P("date")),
+                     {n, dateArl, b().valeurDate(datfse)});
+      }
+      p = Nouveaux(QStringLiteral("SDES_CODE"), QStringLiteral("stockage_DES"), avant);
+      b().executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) WITH RECURSIVE "
+                                  "g(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM g WHERE j < ?) SELECT SDES_CODE, -1, "
+                                  "'000001<#F>groupe<#F>' FROM stockage_DES, g WHERE SDES_CODE BETWEEN ? AND ? ORDER BY "
+                                  "SDES_CODE, j"),
+                   {groupes, p.premier, p.dernier});
+    });
+    if (p.nombre() != n) Arreter(QStringLiteral("factures non créées : %1 sur %2").arg(p.nombre()).arg(n));
+    groupes_ += p.nombre() * groupes;
+    return p;
+  }
+
+  // `n` lots in state `etat`, acknowledged on `arl`, each with its Out file named after `prefixe`.
+  Plage Lots(int n, int etat, const QDate& arl, const QString& prefixe) {
+    Plage p;
+    b().enTransaction([&] {
+      const qint64 avant = Compter(b(), QStringLiteral("SELECT COALESCE(max(ENV_CODE), 0) FROM ENVOI_LOT"));
+      b().executer(QStringLiteral("INSERT INTO ENVOI_LOT (ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_BAL, "
+                                  "ENV_FICHIER) WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < "
+                                  "?) SELECT %1, -1, %2, %3, %4 || i FROM k")
+                                   .arg(P("integer"), P("timestamp(0)"), P("text"), P("text")),
+                   {n, etat, b().valeurDateHeure(QDateTime(arl, QTime(10, 0))), out_, prefixe});
+      p = Nouveaux(QStringLiteral("ENV_CODE"), QStringLiteral("ENVOI_LOT"), avant);
+    });
+    if (p.nombre() != n) Arreter(QStringLiteral("lots non créés"));
+    for (int i = 1; i <= n; ++i) {
+      QFile f(out_ + prefixe + QString::number(i));
+      if (!f.open(QIODevice::WriteOnly) || f.write("lot") != 3) Arreter(QStringLiteral("fichier non écrit"));
+    }
+    return p;
+  }
+
+  // Every kept row and file still there, nothing else.
+  void VerifierGardes(const char* quoi) {
+    auto verifier = [&](const QString& sql, qint64 attendu, const char* table) {
+      const qint64 n = Compter(b(), sql);
+      if (n != attendu)
+        Arreter(QStringLiteral("%1 : %2 vaut %3, attendu %4").arg(QLatin1String(quoi), QLatin1String(table)).arg(n).arg(attendu));
+    };
+    verifier(QStringLiteral("SELECT count(*) FROM stockage_DES"), factures_, "stockage_DES");
+    verifier(QStringLiteral("SELECT COALESCE(sum(SDES_CODE), 0) FROM stockage_DES"), sommeFactures_, "la somme des codes");
+    verifier(QStringLiteral("SELECT count(*) FROM stockage_FSE"), groupes_, "stockage_FSE");
+    verifier(QStringLiteral("SELECT count(*) FROM ENVOI_LOT"), lots_, "ENVOI_LOT");
+    verifier(QStringLiteral("SELECT COALESCE(sum(ENV_CODE), 0) FROM ENVOI_LOT"), sommeLots_, "la somme des lots");
+    verifier(QStringLiteral("SELECT count(*) FROM paiements"), paiements_, "paiements");
+    if (QDir(out_).entryList(QDir::Files).size() != fichiers_)
+      Arreter(QStringLiteral("%1 : fichiers Out gardés %2, attendu %3")
+                  .arg(QLatin1String(quoi))
+                  .arg(QDir(out_).entryList(QDir::Files).size())
+                  .arg(fichiers_));
+  }
+
+  // The groups created since the kept ones count again as purgeable.
+  void Purges() { groupes_ = groupesGardes_; }
+
+  int gardeesItem0 = 0, lotsGardesItem3 = 0, gardeesItem3 = 0;
+
+ private:
+  // The codes one statement gave after `avant` (a counter never gives a code twice).
+  Plage Nouveaux(const QString& colonne, const QString& table, qint64 avant) {
+    QSqlQuery q = b().executer(QStringLiteral("SELECT min(%1), max(%1) FROM %2 WHERE %1 > ?").arg(colonne, table), {avant});
+    if (!q.next()) return {};
+    return {q.value(0).toLongLong(), q.value(1).toLongLong()};
+  }
+
+  void Garder() {
+    const int n = taille_, part = std::max(1, taille_ / 20);
+    const QString acceptee = QStringLiteral("-1, -1, -1, -1"), refusee = QStringLiteral("-1, -1, -1, 0"),
+                  signee = QStringLiteral("-1, 0, 0, 0");
+    auto noter = [&](const Plage& p) {
+      factures_ += p.nombre();
+      sommeFactures_ += (p.premier + p.dernier) * p.nombre() / 2;
+    };
+    auto noterLots = [&](const Plage& p, bool fichier) {
+      lots_ += p.nombre();
+      sommeLots_ += (p.premier + p.dernier) * p.nombre() / 2;
+      if (fichier) fichiers_ += p.nombre();
+    };
+    noter(Factures(n / 2, 10, acceptee, kRecent, kRecent));
+    const Plage attendu = Factures(part, 10, acceptee, kAncien, kAncien);
+    noter(attendu);
+    b().executer(QStringLiteral("INSERT INTO paiements (nofse, datefds, typetierspayant) SELECT SDES_CODE, %1, 'CPAM' "
+                                "FROM stockage_DES WHERE SDES_CODE BETWEEN ? AND ?")
+                     .arg(P("date")),
+                 {b().valeurDate(kAncien), attendu.premier, attendu.dernier});
+    paiements_ = part;
+    // Sent, not yet acknowledged: twenty invoices a lot.
+    const Plage envoyes = Lots(std::max(1, part / 20), 3, kAncien, QStringLiteral("E"));
+    noterLots(envoyes, true);
+    noter(Factures(envoyes.nombre() * 20, 10, acceptee, kAncien, kAncien, envoyes, 20));
+    noter(Factures(part, 10, refusee, kAncien, kAncien));
+    noter(Factures(part, 10, signee, QDate(), kAncien));
+    gardeesItem0 = part + envoyes.nombre() * 20;
+    // Lots: acknowledged after the cutoff, or before it but holding a refused invoice.
+    const int lots = std::max(1, n / 20);
+    const Plage recents = Lots(lots / 2, 4, kRecent, QStringLiteral("R"));
+    noterLots(recents, true);
+    noter(Factures(recents.nombre(), 2, acceptee, kRecent, kRecent, recents, 1));
+    const Plage refuses = Lots(std::max(1, lots / 20), 4, kAncien, QStringLiteral("G"));
+    noterLots(refuses, true);
+    noter(Factures(refuses.nombre(), 2, refusee, kAncien, kAncien, refuses, 1));
+    lotsGardesItem3 = refuses.nombre();
+    gardeesItem3 = refuses.nombre();
+    groupesGardes_ = groupes_;
+    VerifierGardes("espace");
+  }
+
+  int taille_;
+  velorand::testing::TempWorkspace ws_;
+  DialoguesScriptees boites_;
+  std::unique_ptr<ContexteApplication> ctx_;
+  QString out_;
+  qint64 factures_ = 0, sommeFactures_ = 0, groupes_ = 0, groupesGardes_ = 0, lots_ = 0, sommeLots_ = 0, paiements_ = 0;
+  qsizetype fichiers_ = 0;
+};
+
+void Plans(Espace& e) {
+  const bool pg = e.b().moteur() == data::Moteur::PostgreSQL;
+  const QVariant limite = e.b().valeurDate(QDate(2026, 2, 28));
+  for (const QString& sql :
+       {QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE IN ('E', 'G') AND "
+                       "SDES_DATE_ARL < ?"),
+        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_TYPE_FSE = 'S' AND SDES_DATFSE < ?"),
+        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ANNULEE <> 0 AND SDES_DATFSE < ?"),
+        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"),
+        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"),
+        QStringLiteral("SELECT count(*) FROM retourpaiements WHERE datecreation < ?")}) {
+    // PostgreSQL prepares no EXPLAIN: the cutoff goes as a literal.
+    const QString texte = QString(sql).replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(limite.toString()));
+    QSqlQuery q = e.b().executer((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + texte);
+    std::printf("  %s\n", qPrintable(sql));
+    while (q.next()) std::printf("    %s\n", qPrintable(q.value(pg ? 0 : 3).toString()));
+  }
 }
 
-bool Banc(ContexteApplication& ctx, const char* moteur, int factures, int lots, int tours) {
-  data::BasesDonnees& b = *ctx.bases;
-  const QString out = ctx.espace.racine + QStringLiteral("/BAL/12345678/Out/");
-  double purge0 = 0, nu0 = 0, purge3 = 0, nu3 = 0;
+struct Temps {
+  double purge = 0, nu = 0;
+};
+
+void Afficher(const char* moteur, int taille, const char* quoi, const Temps& t, int tours, int unites) {
+  std::printf("%-10s %7d factures  %-7s purge %9.1f ms (%6.2f us/facture)   instructions nues %9.1f ms (%6.2f "
+              "us/facture)   rapport %.2f\n",
+              moteur, taille, quoi, t.purge / tours, t.purge * 1000 / tours / unites, t.nu / tours,
+              t.nu * 1000 / tours / unites, t.purge / t.nu);
+}
+
+// Items 0 and 3 over one workspace; the times summed over the rounds.
+std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tours) {
+  data::BasesDonnees& b = e.b();
+  const QDate ancien = kAncien;
+  const QString acceptee = QStringLiteral("-1, -1, -1, -1");
+  const int lots = std::max(1, taille / 20);
+  Temps t0, t3;
   for (int tour = 0; tour < tours; ++tour) {
-    Factures(b, factures, {});
-    maintenance::ExecutionPurge p0(ctx);
-    purge0 += Mesurer([&] {
+    e.Factures(taille, 10, acceptee, ancien, ancien);
+    maintenance::ExecutionPurge p0(e.ctx());
+    t0.purge += Mesurer([&] {
       if (!p0.PurgerElement(0, 0, kAujourdhui)) Arreter(QStringLiteral("item 0 en échec"));
     });
-    if (p0.compteurs.NbEnregSupprimes != factures * 11) Arreter(QStringLiteral("item 0 : compteur faux"));
-    Vide(b, out, "item 0");
-    Factures(b, factures, {});
-    nu0 += Mesurer([&] {
+    if (p0.compteurs.NbEnregSupprimes != taille * 11) Arreter(QStringLiteral("item 0 : compteur faux"));
+    if (p0.compteurs.facturesGardees.size() != e.gardeesItem0)
+      Arreter(QStringLiteral("item 0 : %1 factures gardées, attendu %2").arg(p0.compteurs.facturesGardees.size()).arg(e.gardeesItem0));
+    e.Purges();
+    e.VerifierGardes("item 0");
+    const Plage f = e.Factures(taille, 10, acceptee, ancien, ancien);
+    if (tour == 0 && qEnvironmentVariableIntValue("BENCH_DETAIL")) Plans(e);
+    t0.nu += Mesurer([&] {
       b.enTransaction([&] {
-        b.executer(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK > 0"));
-        b.executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_ACCEPTEE <> 0"));
+        b.executer(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK BETWEEN ? AND ?"), {f.premier, f.dernier});
+        b.executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_CODE BETWEEN ? AND ?"), {f.premier, f.dernier});
       });
     });
-    Vide(b, out, "item 0 nu");
+    e.Purges();
+    e.VerifierGardes("item 0 nu");
 
-    Lots(b, lots, out);
-    maintenance::ExecutionPurge p3(ctx);
-    purge3 += Mesurer([&] {
+    const QString prefixe = QStringLiteral("P");
+    e.Factures(lots, 2, acceptee, ancien, ancien, e.Lots(lots, 4, ancien, prefixe), 1);
+    maintenance::ExecutionPurge p3(e.ctx());
+    t3.purge += Mesurer([&] {
       if (!p3.PurgerElement(3, 0, kAujourdhui)) Arreter(QStringLiteral("item 3 en échec"));
     });
     if (p3.compteurs.NbEnregSupprimes != lots * 4 || p3.compteurs.NbFichiersSupprimes != lots)
       Arreter(QStringLiteral("item 3 : compteurs faux"));
-    Vide(b, out, "item 3");
-    Lots(b, lots, out);
-    nu3 += Mesurer([&] {
+    if (p3.compteurs.lotsGardes.size() != e.lotsGardesItem3 || p3.compteurs.facturesGardees.size() != e.gardeesItem3)
+      Arreter(QStringLiteral("item 3 : gardes fausses"));
+    e.Purges();
+    e.VerifierGardes("item 3");
+    const Plage l = e.Lots(lots, 4, ancien, prefixe);
+    const Plage fl = e.Factures(lots, 2, acceptee, ancien, ancien, l, 1);
+    t3.nu += Mesurer([&] {
       b.enTransaction([&] {
-        for (const QString& f : QDir(out).entryList(QDir::Files)) QFile::remove(out + f);
-        b.executer(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK > 0"));
-        b.executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_NO_LOT > 0"));
-        b.executer(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ENV_ETAT = 4"));
+        for (int i = 1; i <= lots; ++i) QFile::remove(e.out() + prefixe + QString::number(i));
+        b.executer(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK BETWEEN ? AND ?"), {fl.premier, fl.dernier});
+        b.executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_CODE BETWEEN ? AND ?"), {fl.premier, fl.dernier});
+        b.executer(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ENV_CODE BETWEEN ? AND ?"), {l.premier, l.dernier});
       });
     });
-    Vide(b, out, "item 3 nu");
+    e.Purges();
+    e.VerifierGardes("item 3 nu");
   }
-  const bool ok0 = Comparer(moteur, "item 0", purge0, nu0);
-  const bool ok3 = Comparer(moteur, "item 3", purge3, nu3);
-  return ok0 && ok3;
+  Afficher(moteur, taille, "item 0", t0, tours, taille);
+  Afficher(moteur, taille, "item 3", t3, tours, lots);
+  return {t0, t3};
+}
+
+bool Moteur(bool postgres, int taille, int tours) {
+  const char* moteur = postgres ? "PostgreSQL" : "SQLite";
+  const int petite = std::max(1, taille / 10);
+  std::pair<Temps, Temps> t[2];
+  {
+    Espace e(postgres, petite);
+    t[0] = Banc(e, moteur, petite, tours);
+  }
+  {
+    Espace e(postgres, taille);
+    t[1] = Banc(e, moteur, taille, tours);
+  }
+  bool ok = true;
+  for (int i = 0; i < 2; ++i) ok = t[i].first.purge <= 3 * t[i].first.nu && t[i].second.purge <= 3 * t[i].second.nu && ok;
+  // Per invoice, the large workspace against the small one.
+  const double croissance = t[1].first.purge / t[0].first.purge / 10, croissanceNue = t[1].first.nu / t[0].first.nu / 10;
+  std::printf("%-10s item 0 coût par facture %d / %d : purge %.2f, instructions nues %.2f (objectif : purge <= 1.25 ou <= "
+              "instructions nues)\n",
+              moteur, taille, petite, croissance, croissanceNue);
+  return ok && (croissance <= 1.25 || croissance <= croissanceNue);
 }
 
 }  // namespace
@@ -161,29 +360,13 @@ bool Banc(ContexteApplication& ctx, const char* moteur, int factures, int lots, 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int factures = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const int lots = argc > 2 ? std::atoi(argv[2]) : 5000;
-  const int tours = argc > 3 ? std::atoi(argv[3]) : 2;
-  bool ok = true;
-  for (int moteur = 0; moteur < (argc > 4 ? 2 : 1); ++moteur) {
-    velorand::testing::TempWorkspace ws;
-    DialoguesScriptees boites;
-    ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-    ctx.fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
-    EcrireTexte(ctx.fichierinilocal, "general", "balpath", QString::fromStdString(ws.path("BAL")) + QLatin1Char('/'));
-    data::ParametresBases p;
-    if (moteur == 0) {
-      const QString bd = QString::fromStdString(ws.path("bd")) + QLatin1Char('/');
-      p.chemins.facturation = p.chemins.envoi = p.chemins.brouillon = bd + QStringLiteral("sesam32.mdb");
-      p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
-      p.chemins.ccam = bd + QStringLiteral("CCAM.mdb");
-      p.chemins.detail = bd + QStringLiteral("detail.mdb");
-    } else {
-      const QStringList s = QString::fromLocal8Bit(argv[4]).split(QLatin1Char(':'));
-      if (s.size() != 4) Arreter(QStringLiteral("serveur attendu sous la forme hote:port:utilisateur:base"));
-      p.serveur = data::ServeurPostgres{s[0], s[1].toInt(), s[3], s[2], {}, {}};
-    }
-    ctx.bases = data::BasesDonnees::ouvrir(p);
-    ok = Banc(ctx, moteur == 0 ? "SQLite" : "PostgreSQL", factures, lots, tours) && ok;
-  }
+  const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
+  if (factures < 20 || tours < 1) Arreter(QStringLiteral("usage : bench_purge [factures >= 20] [tours]"));
+  bool ok = Moteur(false, factures, tours);
+  if (QFile::exists(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env")))
+    ok = Moteur(true, factures, tours) && ok;
+  else
+    std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
+                VELORAND_TESTSERVERS_DIR);
   return ok ? 0 : 1;
 }

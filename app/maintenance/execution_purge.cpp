@@ -74,9 +74,19 @@ class Passe {
                          QLatin1Char(')'));
   }
 
+  // On SQLite each header is looked for once, not once per group: its groups
+  // sit side by side in the index on SFSE_CODE_STOCK.
   void GroupesOrphelins() {
-    Supprimer(QStringLiteral("DELETE FROM stockage_FSE WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
-                             "stockage_DES.SDES_CODE = stockage_FSE.SFSE_CODE_STOCK)"));
+    if (bd_.moteur() == data::Moteur::PostgreSQL) {
+      // The server joins both tables by hashing: a lookup per group costs it nothing more.
+      Supprimer(QStringLiteral("DELETE FROM stockage_FSE WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
+                               "stockage_DES.SDES_CODE = stockage_FSE.SFSE_CODE_STOCK)"));
+      return;
+    }
+    Supprimer(QStringLiteral(
+        "DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK IS NULL OR SFSE_CODE_STOCK IN (SELECT g.c FROM (SELECT DISTINCT "
+        "SFSE_CODE_STOCK AS c FROM stockage_FSE) AS g WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
+        "stockage_DES.SDES_CODE = g.c))"));
   }
 
   // Item 3: the accepted lots, then the lots treated by hand, each with its
@@ -219,7 +229,16 @@ class Passe {
       Candidate c;
       c.code = q.value(0).toLongLong();
       c.lot = q.value(1).toLongLong();
-      c.raison = RaisonDeGarder(facturation::DrapeauxDe(q.record()), !q.value(9).isNull(),
+      // By place: a record built per row costs more than the row itself.
+      facturation::DrapeauxFacture d;
+      d.annulee = q.value(2).toInt() != 0;
+      d.signee = q.value(3).toInt() != 0;
+      d.transmise = q.value(4).toInt() != 0;
+      d.arl = q.value(5).toInt() != 0;
+      d.acceptee = q.value(6).toInt() != 0;
+      d.atraiterman = q.value(7).toInt() != 0;
+      d.traiteman = q.value(8).toInt() != 0;
+      c.raison = RaisonDeGarder(d, !q.value(9).isNull(),
                                 transmission::EtatLotDe(q.value(10)), q.value(11).toInt() != 0);
       if (c.raison != RaisonGarde::Aucune) gardees.insert(c.code, c.raison);
       candidates.append(c);
@@ -229,6 +248,17 @@ class Passe {
 
   // Rows by their codes, a bounded number of values per statement.
   void SupprimerParCodes(const QString& table, const QString& colonne, const QList<qint64>& codes) {
+    if (bd_.moteur() == data::Moteur::PostgreSQL) {
+      // One array a statement: each statement is a round trip and a plan.
+      constexpr qsizetype kParTableau = 20000;
+      for (qsizetype i = 0; i < codes.size(); i += kParTableau) {
+        QStringList liste;
+        for (qsizetype k = i; k < std::min(codes.size(), i + kParTableau); ++k) liste << QString::number(codes[k]);
+        Supprimer(QStringLiteral("DELETE FROM %1 WHERE %2 = ANY (CAST(? AS bigint[]))").arg(table, colonne),
+                  {QLatin1Char('{') + liste.join(QLatin1Char(',')) + QLatin1Char('}')});
+      }
+      return;
+    }
     constexpr qsizetype kParInstruction = 500;
     for (qsizetype i = 0; i < codes.size(); i += kParInstruction) {
       const qsizetype n = std::min(kParInstruction, codes.size() - i);
@@ -302,11 +332,12 @@ class Passe {
         continue;
       }
       const int etat = q.value(0).toInt();
+      // The day alone is compared: read without parsing the time (a format parser a row weighs on every lot).
       if (etat == 4) {
-        const QDate d = data::BasesDonnees::lireDateHeure(q.value(2)).date();
+        const QDate d = data::BasesDonnees::lireDate(q.value(2));
         passe = d.isValid() && d < limite_ && q.value(1).toInt() != 0;
       } else if (etat == 7) {
-        const QDate d = data::BasesDonnees::lireDateHeure(q.value(3)).date();
+        const QDate d = data::BasesDonnees::lireDate(q.value(3));
         passe = d.isValid() && d < limite_;
       }
       const QString cle = Cle(q.value(4).toString(), q.value(5).toString());

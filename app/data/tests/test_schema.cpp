@@ -241,7 +241,9 @@ TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
       ASSERT_TRUE(q.exec(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c))));
     ASSERT_TRUE(q.exec(QStringLiteral("drop index ix_numlot_emetteur")));
     ASSERT_TRUE(q.exec(QStringLiteral("alter table numlot drop column emetteur")));
-    for (const char* i : {"ix_stockage_des_ordre_lot", "ix_stockage_des_ordre_bordereau"})
+    for (const char* i : {"ix_stockage_des_ordre_lot", "ix_stockage_des_ordre_bordereau", "ix_stockage_des_purge_arl",
+                          "ix_stockage_des_purge_type_datfse", "ix_envoi_lot_purge_arl", "ix_envoi_lot_purge_manuel",
+                          "ix_retourpaiements_purge_datecreation"})
       ASSERT_TRUE(q.exec(QStringLiteral("drop index %1").arg(QLatin1String(i))));
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 1")));
     db.close();

@@ -73,6 +73,24 @@ TEST_P(Purge, InvoiceItemsRemoveTheirInvoicesBeforeTheCutoffWithTheirGroups) {
   }
 }
 
+// Groups whose header went some other way (or that name none) go with any
+// item, however many groups share a header; the groups of kept headers stay.
+TEST_P(Purge, GroupsWithoutTheirHeaderGoWithAnyItem) {
+  const qint64 garde = AjouterFacture({.type = "E", .acceptee = true, .arl = kApres});
+  const qint64 perdue = AjouterFacture({.type = "E", .acceptee = true, .arl = kApres});
+  for (int i = 0; i < 3; ++i)
+    bd().executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, 'g')"),
+                  {perdue});
+  bd().executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (0, 'sans en-tête')"));
+  bd().executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_CODE = ?"), {perdue});
+  ExecutionPurge run(*ctx_);
+  ASSERT_TRUE(run.PurgerElement(1, kSixMois, kAujourdhui));
+  EXPECT_EQ(Codes(QStringLiteral("SELECT DISTINCT SFSE_CODE_STOCK FROM stockage_FSE")), QSet<qint64>{garde});
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE")), 2);
+  // Six groups and the lost header's STS group.
+  EXPECT_EQ(run.compteurs.NbEnregSupprimes, 7);
+}
+
 TEST_P(Purge, LotsGoWithTheirInvoicesAndOnlyTheFilesNoKeptLotNeeds) {
   const QString out = Boite(QStringLiteral("12345678"), "Out");
   const QString in = Boite(QStringLiteral("12345678"), "In");

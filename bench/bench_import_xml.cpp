@@ -1,0 +1,164 @@
+// The care-sheet XML import of a 20-act sheet on SQLite, over the care-sheet
+// form without a window (its wired hooks, a general practitioner's personal
+// acts C and MPC):
+//   import: the file dropped in the watched folder ([trfse] fichierxml), then
+//           what the XML timer runs of it: the detection taking it (seen,
+//           then stable at the next tick: moved into xml/encours, read,
+//           parsed, moved into xml/traites), the patient and identification
+//           checks, the care sheet filled (header boxes, each act line typed,
+//           bound, completed, the sheet's reimbursement and totals);
+//   bare parse: the same file read from the drop folder and every element
+//           and text of it read by QXmlStreamReader.
+// Rounds alternate the two. Checks after each import: the file filed in
+// xml/traites, the sheet's 20 lines each bound to its act at its price.
+// Goals: the import within 2x the bare parse, and under 100 ms a sheet.
+// Usage: bench_import_xml [sheets, default 50] [rounds, default 2]
+
+#include "caresheet/formsoin/tests/crochets_test.h"
+
+#include "xmlimport/analyse_xml.h"
+#include "xmlimport/controles_xml.h"
+#include "xmlimport/fichier_xml.h"
+#include "xmlimport/patient_xml.h"
+#include "xmlimport/remplissage_xml.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace velorand;
+using velorand::formsoin::test::N;
+
+namespace {
+
+constexpr int kActes = 20;
+
+[[noreturn]] void Arreter(const QString& message) {
+  std::fprintf(stderr, "bench_import_xml: %s\n", qPrintable(message));
+  std::exit(1);
+}
+
+// A sheet made without the card: its patient, its header, 20 act lines of one act each.
+QByteArray Fichier() {
+  QByteArray f =
+      "<TRFSE><PATIENT><ASSURE><NOM>DUPONT</NOM><PRENOM>Jean</PRENOM><SECU>1500175123456</SECU><CLESECU>75</CLESECU>"
+      "<REGIME>01</REGIME><CAISSE>751</CAISSE><CENTRE>123</CENTRE></ASSURE><BENEFICIAIRE><NOM>DUPONT</NOM>"
+      "<PRENOM>Jean</PRENOM><DATENAISSANCE>01/02/1950</DATENAISSANCE><QUALITE>0</QUALITE><TYPEIMMAT>A</TYPEIMMAT>"
+      "<RANGGEM>1</RANGGEM></BENEFICIAIRE></PATIENT><BENEF><NOM>MARTIN</NOM><PRENOM>Paul</PRENOM></BENEF>"
+      "<IDFSE><DATEFSE>02/03/2026</DATEFSE><TPAMO>O</TPAMO><LIEUEXEC>0</LIEUEXEC></IDFSE><ACTES>\r\n";
+  for (int i = 0; i < kActes; ++i)
+    f += QByteArray("<LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>") + (i % 2 ? "MPC" : "C") +
+         "</ACTES></LIGNEACTE>\r\n";
+  return f + "</ACTES></TRFSE>\r\n";
+}
+
+class Banc : public formsoin::test::CrochetsFeuille {
+ public:
+  Banc() {
+    generaliste();
+    const QString depot = QString::fromStdString(b.espace().path("depot"));
+    QDir().mkpath(depot);
+    QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    depot_ = depot + QStringLiteral("/trfse.xml");
+    suivi_.fichierxml = depot + QStringLiteral("/*.xml");
+    traites_ = importxml::DossierXML(ctx, QStringLiteral("traites"));
+  }
+  void TestBody() override {}
+
+  void Deposer(const QByteArray& octets) {
+    QFile f(depot_);
+    if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size()) Arreter(QStringLiteral("dépôt impossible"));
+  }
+
+  // What the XML timer runs of a dropped file, up to the filled sheet.
+  void Importer() {
+    ctx.scrutation.importxmlencours = false;
+    // Seen at one tick, taken at the next once it held still past the wait.
+    if (importxml::DetecterFichierXML(ctx, suivi_, horloge_) != -1) Arreter(QStringLiteral("pris sans attente"));
+    horloge_ += 1000;
+    if (importxml::DetecterFichierXML(ctx, suivi_, horloge_) != 0) Arreter(QStringLiteral("fichier non pris"));
+    horloge_ += 1000;
+    if (importxml::ControlerPatientXML(ctx) != 0) Arreter(QStringLiteral("patient refusé"));
+    if (importxml::ControlerIdentFSEXML(ctx) != 0) Arreter(QStringLiteral("identification refusée"));
+    if (importxml::RemplirFSEXML(ctx, *controleur, {}) != 0) Arreter(QStringLiteral("feuille non remplie"));
+  }
+
+  void Verifier(int pris) {
+    if (QFile::exists(depot_)) Arreter(QStringLiteral("fichier resté dans le dépôt"));
+    if (QDir(traites_).entryList(QDir::Files).size() != pris) Arreter(QStringLiteral("fichier non rangé"));
+    if (ctx.importxml.donnees.nblignesacte != kActes) Arreter(QStringLiteral("lignes d'actes non lues"));
+    for (int d = 0; d < kActes; ++d) {
+      const prestation_facturee& p = slot(position(d, 0));
+      const bool c = d % 2 == 0;
+      if (p.presta.trimmed() != (c ? N("C") : N("MPC")) || p.montantpaye != Montant::DepuisCentimes(c ? 2500 : 500))
+        Arreter(QStringLiteral("ligne %1 : acte « %2 » à %3").arg(d).arg(p.presta).arg(p.montantpaye.texte()));
+    }
+  }
+
+  const QString& depot() const { return depot_; }
+
+ private:
+  QString depot_, traites_;
+  importxml::SuiviFichierXML suivi_;
+  qint64 horloge_ = 0;
+};
+
+// Every element's name and text read, as a parser that keeps nothing.
+qint64 ParseNue(const QString& chemin) {
+  QFile f(chemin);
+  if (!f.open(QIODevice::ReadOnly)) Arreter(QStringLiteral("lecture impossible"));
+  QXmlStreamReader r(f.readAll());
+  qint64 n = 0;
+  while (!r.atEnd()) {
+    if (r.readNext() == QXmlStreamReader::StartElement) n += r.name().size();
+    else if (r.isCharacters()) n += r.text().size();
+  }
+  if (r.hasError()) Arreter(QStringLiteral("XML refusé : ") + r.errorString());
+  return n;
+}
+
+double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  data::test::application();
+  const int feuilles = argc > 1 ? std::atoi(argv[1]) : 50;
+  const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
+  if (feuilles < 1 || tours < 1) Arreter(QStringLiteral("usage : bench_import_xml [feuilles] [tours]"));
+  const QByteArray fichier = Fichier();
+  Banc banc;
+  // A first sheet off the clock: the reference reads and the form's first layout.
+  banc.Deposer(fichier);
+  banc.Importer();
+  int pris = 1;
+  banc.Verifier(pris);
+  double import = 0, nu = 0;
+  qint64 temoin = 0;
+  for (int tour = 0; tour < tours; ++tour) {
+    for (int i = 0; i < feuilles; ++i) {
+      banc.Deposer(fichier);
+      QElapsedTimer t;
+      t.start();
+      banc.Importer();
+      import += Ms(t);
+      banc.Verifier(++pris);
+    }
+    banc.Deposer(fichier);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < feuilles; ++i) temoin += ParseNue(banc.depot());
+    nu += Ms(t);
+    QFile::remove(banc.depot());
+  }
+  if (temoin <= 0) Arreter(QStringLiteral("parse nue vide"));
+  const int n = feuilles * tours;
+  const double parFeuille = import / n, rapport = import / nu;
+  std::printf("import XML (%d actes, %d octets) : %.3f ms la feuille (prise, contrôles, remplissage)   parse nue "
+              "%.3f ms   rapport %.1f (objectifs : <= 2 et < 100 ms)\n",
+              kActes, static_cast<int>(fichier.size()), parFeuille, nu / n, rapport);
+  return parFeuille < 100 && rapport <= 2 ? 0 : 1;
+}
