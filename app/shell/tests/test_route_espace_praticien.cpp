@@ -2,7 +2,9 @@
 // then the program started on it with the simulated reader's card; the first
 // start asks the card's PIN, the practitioner's password twice and the fund
 // number, and the main window opens. The bases hold the national reference
-// and no demo value; a second run of the command changes nothing.
+// and no demo value; a second run of the command changes nothing. A Paris
+// patient's card is then read and a consultation priced at the national
+// tariff, saved and signed, still without any demo value in the bases.
 #include "programme_demo.h"
 
 #include "common/espace.h"
@@ -13,6 +15,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QInputDialog>
+#include <QPushButton>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -182,6 +185,49 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   EXPECT_EQ(q.value(1).toInt(), 751);
   EXPECT_FALSE(q.next());
   EXPECT_TRUE(p.principale);
+  q.finish();
+
+  // The first patient: a Paris insured person's card (the stand-in cards are
+  // the demo fund's), read as it is inserted.
+  QString carte = QString::fromStdString(
+      velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/vitale-famille.carte"));
+  carte.replace(N("caisse = 999"), N("caisse = 751")).replace(N("centre = 9999"), N("centre = 0751"));
+  carte.replace(N("DEMOFAMILLE"), N("MARTIN")).replace(N("VILLE-DEMO"), N("PARIS")).replace(N("99999 "), N("75011 "));
+  carte.replace(N("DEMO"), N("PARIS"));
+  const std::string fichierCarte = p.ws.path("patient-paris.carte");
+  velorand::testing::writeFile(fichierCarte, carte.toStdString());
+  ContexteApplication& ctx = *p.ctx;
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", fichierCarte}), 0);
+  ASSERT_TRUE(essai::Attendre([&] { return ctx.idpatientcourant != 0; })) << p.questions();
+
+  // A consultation at the national tariff, paid in full, saved and signed.
+  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+  m.definirValeur(N("tpamo"), 0);
+  m.definirValeur(N("tpcomp"), 0);
+  essai::TaperActeC(fs);
+  m.definirValeur(N("Checkjemt"), 1);  // the practitioner is the patient's treating doctor
+  ASSERT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << ctx.feuille.facfse.mttotal.texte().toStdString() << "\n" << p.questions();
+  fs.fenetre()->controle(N("Montantregle"))->setFocus();
+  m.donnerFocus(N("Montantregle"));
+  QApplication::processEvents();
+  m.definirIndex(N("Comboreglement"), 1);
+  ASSERT_TRUE(m.c(N("enregreg")).actif) << p.questions();
+  qobject_cast<QPushButton*>(fs.fenetre()->controle(N("enregreg")))->click();
+  QApplication::processEvents();
+  QSqlQuery facture = p.ctx->bases->executer(N("SELECT count(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0"));
+  ASSERT_TRUE(facture.next());
+  EXPECT_EQ(facture.value(0).toInt(), 1) << p.questions();
+  facture.finish();
+
+  // Still no demo value but the practitioner's own card (the stand-in
+  // reader's CPS is the demo doctor's) and the stand-in library's signature
+  // of the invoice.
+  QStringList restes;
+  for (const QString& v : ValeursDemoEspace(racine))
+    if (!v.contains(N("DEMOLIBRE")) && !v.contains(N("DEMONSTRATION")) && !v.contains(N("FACTDEMO:")))
+      restes << v;
+  EXPECT_EQ(restes, QStringList()) << restes.join(N(" | ")).toStdString();
 }
 
 TEST(EspacePraticien, UnDossierQuiNEstPasUnDossierEstRefuseEnFrancais) {
