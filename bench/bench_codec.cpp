@@ -23,6 +23,7 @@
 
 #include "ancien/tools.h"
 #include "codec/tools.h"
+#include "ratios.h"
 
 namespace {
 
@@ -221,3 +222,8 @@ BENCHMARK(VBversSSV)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VBversSSV_ancien)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench_ratios::Lancer(argc, argv,
+                              {{"SSVversVB/1", "Copie/1", 10}, {"SSVversVB_portable/1", "Copie/1", 10}});
+}

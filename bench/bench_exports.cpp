@@ -38,6 +38,7 @@
 
 #include "common/liaison_orvosv32.h"
 #include "orvosv32.h"
+#include "ratios.h"
 #include "velorand_testing.h"
 
 namespace {
@@ -342,11 +343,9 @@ int main(int argc, char** argv) {
   if (g_file < 0 || ::inotify_add_watch(g_file, espace.path("calme").c_str(), IN_MODIFY | IN_CREATE | IN_DELETE) < 0)
     Arreter("file inotify impossible");
   g_sv = &sv;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int r = bench_ratios::Lancer(argc, argv,
+                                     {{"DatablocVersSSV", "DatablocVersSSV_C", 4}, {"DatablocVersVB", "DatablocVersVB_C", 4}});
   sv.ORVOSV_TermLIB();
   ::close(g_file);
-  return 0;
+  return r;
 }

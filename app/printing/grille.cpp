@@ -56,28 +56,37 @@ void ImprimerLigneGrille(TravailImpression& t, const GrilleImpression& g, int li
   static const QStringList aucune;
   static const QString vide;
   const QStringList& cellules = ligne == 0 ? g.entetes : ligne <= g.lignes.size() ? g.lignes[ligne - 1] : aucune;
+  // A file's line goes straight into the job's output as Windows-1252 bytes.
+  const bool fichier = t.ModeImpression_ == ModeImpression::Fichier;
   QString texte;
-  texte.reserve(256);
+  if (!fichier) texte.reserve(256);
+  QByteArray& octets = t.SortieAnsi();
+  const auto cadrer = [&](const QString& T, int n, bool aDroite) {
+    if (fichier) {
+      AjouterCadreAnsi(octets, T, n, aDroite);
+      octets += ' ';
+    } else {
+      AjouterCadre(texte, T, n, aDroite);
+      texte += u' ';
+    }
+  };
   for (int j = 0; j < g.entetes.size(); ++j) {
     const int n = Longueur(t, j);
     const QString& T = j < cellules.size() ? cellules[j] : vide;
     const int gauche = papier ? t.MargeGauche + k * a[static_cast<size_t>(j)] : 0;
     const int droite = papier ? t.MargeGauche + k * (a[static_cast<size_t>(j)] + Largeur(g, j)) : 0;
     if (g.liee && ligne == 0) {
-      AjouterCadre(texte, T, n, false);
-      texte += u' ';
+      cadrer(T, n, false);
       if (papier) t.Placer(gauche, y, T);
       continue;
     }
     if (n <= 0) continue;
     if (j == 0 || T.isEmpty() || ADroite(g, j)) {
-      AjouterCadre(texte, T, n, !(j == 0 || T.isEmpty()));
-      texte += u' ';
+      cadrer(T, n, !(j == 0 || T.isEmpty()));
       if (papier) t.Placer(droite - t.Largeur(T), y, T);
       continue;
     }
-    AjouterCadre(texte, T, n, false);
-    texte += u' ';
+    cadrer(T, n, false);
     if (!papier) continue;
     const int place = k * Largeur(g, j);
     QString imprime = T;
@@ -88,6 +97,7 @@ void ImprimerLigneGrille(TravailImpression& t, const GrilleImpression& g, int li
     t.Placer(gauche, y, imprime);
   }
   if (papier) ++t.LigneCourante;
+  else if (fichier) t.TerminerLigneAnsi();
   else t.ImprimerLigne(texte);
 }
 

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace velorand::printing {
 
 namespace {
@@ -38,6 +40,28 @@ void AjouterCadre(QString& dest, const QString& texte, int largeur, bool aDroite
   if (aDroite) dest.resize(debut + largeur - n, u' ');
   dest.append(texte);
   if (!aDroite) dest.resize(debut + largeur, u' ');
+}
+
+void AjouterCadreAnsi(QByteArray& dest, const QString& texte, int largeur, bool aDroite) {
+  if (largeur <= 0) return;
+  const qsizetype n = texte.size();
+  const qsizetype pris = std::min<qsizetype>(n, largeur);
+  const QChar* debut = texte.constData() + (aDroite && n > largeur ? n - largeur : 0);
+  if (aDroite && pris < largeur) dest.append(largeur - pris, ' ');
+  const qsizetype avant = dest.size();
+  dest.resize(avant + pris);
+  char* p = dest.data() + avant;
+  for (qsizetype i = 0; i < pris; ++i) {
+    const char16_t u = debut[i].unicode();
+    if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+      // Outside the characters Windows-1252 shares with Latin-1: the whole conversion.
+      dest.resize(avant);
+      dest += versAnsi(QString(debut, pris));
+      break;
+    }
+    p[i] = static_cast<char>(u);
+  }
+  if (!aDroite && pris < largeur) dest.append(largeur - pris, ' ');
 }
 
 int LireNombreLignes(const QString& ini, const char* cle, long defaut) {
@@ -78,6 +102,7 @@ TravailImpression::~TravailImpression() = default;
 void TravailImpression::ErreurFichier() {
   const QString cause = fichier_ ? TexteErreurFichier(*fichier_) : QString();
   fichier_.reset();  // the temporary file goes; the file in place stays whole
+  sortie_.truncate(0);
   throw Erreur(numeros::AccesFichier,
                QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(QFileInfo(FichierSortie).absoluteFilePath(), cause));
 }
@@ -85,6 +110,7 @@ void TravailImpression::ErreurFichier() {
 bool TravailImpression::PreparerSortie() {
   pages_.clear();
   fichier_.reset();
+  sortie_.truncate(0);
   termine_ = false;
   switch (ModeImpression_) {
     case ModeImpression::Apercu:
@@ -163,13 +189,27 @@ void TravailImpression::ImprimerLigne(const QString& texte) {
       case ModeImpression::Imprimante:
         Placer(MargeGauche, LigneCourante * HauteurX(), texte);
         break;
-      case ModeImpression::Fichier: {
-        const QByteArray octets = versAnsi(texte);
-        if (!fichier_ || fichier_->write(octets) != octets.size() || fichier_->write("\r\n", 2) != 2) ErreurFichier();
-        break;
-      }
+      case ModeImpression::Fichier:
+        sortie_ += versAnsi(texte);
+        TerminerLigneAnsi();
+        return;
     }
   ++LigneCourante;
+}
+
+void TravailImpression::TerminerLigneAnsi() {
+  if (!prete_ || ModeImpression_ != ModeImpression::Fichier) {
+    sortie_.truncate(0);
+  } else {
+    sortie_.append("\r\n", 2);
+    if (sortie_.size() >= (1 << 20)) EcrireSortie();
+  }
+  ++LigneCourante;
+}
+
+void TravailImpression::EcrireSortie() {
+  if (!fichier_ || fichier_->write(sortie_) != sortie_.size()) ErreurFichier();
+  sortie_.truncate(0);  // its room serves the next lines
 }
 
 void TravailImpression::NouvellePage() {
@@ -180,6 +220,7 @@ void TravailImpression::TerminerSortie() {
   if (!prete_ || termine_) return;
   termine_ = true;
   if (ModeImpression_ != ModeImpression::Fichier) return;
+  EcrireSortie();
   if (!fichier_ || !fichier_->commit()) ErreurFichier();
   fichier_.reset();
 }

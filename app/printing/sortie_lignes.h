@@ -53,6 +53,8 @@ QString CadrerAGauche(const QString& texte, int largeur);
 QString CadrerADroite(const QString& texte, int largeur);
 // The same, appended to `dest` without a temporary text.
 void AjouterCadre(QString& dest, const QString& texte, int largeur, bool aDroite);
+// The same as Windows-1252 bytes (the bytes versAnsi gives of the framed text).
+void AjouterCadreAnsi(QByteArray& dest, const QString& texte, int largeur, bool aDroite);
 
 // An integer key of [impressions] that counts lines: refused below 1 with a
 // message naming the key and the file.
@@ -79,6 +81,10 @@ class TravailImpression {
   bool PreparerSortie();
   void ImprimerEntete(const QString& titre, const QVariant& date);
   void ImprimerLigne(const QString& texte);
+  // A file job's line written straight as Windows-1252 bytes: appended to
+  // SortieAnsi(), then closed by TerminerLigneAnsi.
+  QByteArray& SortieAnsi() { return sortie_; }
+  void TerminerLigneAnsi();
   void NouvellePage();
   // A file job writes its file here (an error names the file; the file in
   // place, if any, stays whole).
@@ -103,6 +109,9 @@ class TravailImpression {
   // A file job's output: a temporary file beside FichierSortie, renamed into
   // place at TerminerSortie, discarded when the job stops before.
   std::unique_ptr<QSaveFile> fichier_;
+  // Its bytes not yet handed to the file: lines go out a large block at a time.
+  QByteArray sortie_;
+  void EcrireSortie();
   void ErreurFichier();
   bool prete_ = false, termine_ = false;
   mutable int hauteurX_ = 0;

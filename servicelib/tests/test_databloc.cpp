@@ -18,6 +18,27 @@ using Databloc = EspaceOrvosv;
 
 const std::string Exemple105("\x00\x69\x08\x02\x30\x31\x00\x03\x41\x42\x43", 11);
 
+// Calls ORVOSV_DATABLOC_RecupererBufferSSV until one traces into `journal`
+// (or does not) as `trace` says: the library takes a change of its settings
+// file made by another program once its watch of the folder told it. Bounded.
+// The journal's size after that call.
+size_t AttendreReglage(const std::string& journal, bool trace) {
+  char buffer[64];
+  const auto taille = [&] {
+    std::error_code e;
+    const auto n = std::filesystem::file_size(journal, e);
+    return e ? size_t{0} : static_cast<size_t>(n);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const size_t avant = taille();
+    EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11);
+    if ((taille() > avant) == trace) return taille();
+    usleep(1000);
+  }
+  ADD_FAILURE() << "the library never took the change of its settings";
+  return taille();
+}
+
 void Creer105() {
   ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_Creer)(105), 0);
   ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_AjouterChamp)("01"), 0);
@@ -78,10 +99,12 @@ TEST_F(Databloc, MisuseGetsCodesNotCrashes) {
   EXPECT_STREQ(buffer, "000012<#F>");
 }
 
-// The trace setting is read at every call: a change made right before a call
-// is taken by that call, whether the file is written in place or replaced.
-TEST_F(Databloc, TraceSettingChangedRightBeforeACallIsTaken) {
+// The trace setting is read at every call: a change made by another program
+// is taken from the first call after the library's watch of the folder told
+// it, whether the file is written in place, replaced, removed or made again.
+TEST_F(Databloc, TraceSettingChangedIsTakenOnceTheWatchToldIt) {
   char buffer[64];
+  const std::string journal = ws_.path("log/ORVOsv32.log");
   const auto trace = [&] {
     EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11);
     return Journal().size();
@@ -90,15 +113,18 @@ TEST_F(Databloc, TraceSettingChangedRightBeforeACallIsTaken) {
   Options("AffichageBlocsSSV=0\nFichierSeul=1\n");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(trace(), 0u);
   Options("AffichageBlocsSSV=1\nFichierSeul=1\n");  // in place
-  const size_t une = trace();
+  const size_t une = AttendreReglage(journal, true);
   EXPECT_GT(une, 0u);
   EXPECT_NE(Journal().find("ORVOSV_DATABLOC_RecupererBufferSSV"), std::string::npos);
-  ASSERT_TRUE(velorand::ini::writeString(ws_.path("etc/orvosv32.ini"), "Options", "AffichageBlocsSSV", "0"));
-  EXPECT_EQ(trace(), une);  // replaced by a new file
-  std::filesystem::remove(ws_.path("etc/orvosv32.ini"));
-  EXPECT_EQ(trace(), une);
-  Options("AffichageBlocsSSV=1\nFichierSeul=1\n");  // made again
   EXPECT_EQ(trace(), 2 * une);
+  ASSERT_TRUE(velorand::ini::writeString(ws_.path("etc/orvosv32.ini"), "Options", "AffichageBlocsSSV", "0"));
+  const size_t sans = AttendreReglage(journal, false);  // replaced by a new file
+  EXPECT_EQ(trace(), sans);
+  std::filesystem::remove(ws_.path("etc/orvosv32.ini"));
+  EXPECT_EQ(trace(), sans);
+  Options("AffichageBlocsSSV=1\nFichierSeul=1\n");  // made again
+  EXPECT_EQ(AttendreReglage(journal, true), sans + une);
+  EXPECT_EQ(trace(), sans + 2 * une);
 }
 
 // The settings file follows the workspace of each call: another workspace
@@ -116,7 +142,7 @@ TEST_F(Databloc, TraceSettingFollowsTheWorkspaceOfTheCall) {
     EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11);
     EXPECT_FALSE(std::filesystem::exists(autre.path("log/ORVOsv32.log")));
     velorand::testing::writeFile(autre.path("etc/orvosv32.ini"), "[Options]\nAffichageBlocsSSV=1\nFichierSeul=1\n");
-    EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 11);
+    AttendreReglage(autre.path("log/ORVOsv32.log"), true);
     EXPECT_TRUE(std::filesystem::exists(autre.path("log/ORVOsv32.log")));
   }
   EXPECT_EQ(Journal().size(), une);
@@ -153,6 +179,7 @@ TEST_F(Databloc, TraceSettingFollowsTheVariableThatPlacesTheWorkspace) {
     tracer();
     EXPECT_TRUE(std::filesystem::exists(journal));
     velorand::testing::writeFile(ini, "[Options]\nAffichageBlocsSSV=0\n");
+    AttendreReglage(journal, false);
     std::filesystem::remove(journal);
     tracer();
     EXPECT_FALSE(std::filesystem::exists(journal));

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "codec/tools.h"
 #include "frame/bibliotheque_sv.h"
@@ -16,6 +17,7 @@
 #include "rss/rssmail.h"
 #include "traces/tracerbloc.h"
 #include "espace_orvosv.h"
+#include "velorand/ini.h"
 #include "velorand_testing.h"
 
 using namespace orvosv;
@@ -150,12 +152,49 @@ TEST_F(Interne, BlockTraceSwitchesAndForms) {
             "   Champ 003 = \"ABC\" [3]\\n\n");
 
   // File only; a NULL title; NUL bytes shown as 0xA4; a percent sign kept.
+  const uint64_t avant = velorand::ini::changeCount();
   Options("AffichageBlocsSSV=1\nFichierSeul=1\norvosv32log=" + ws_.path("trace.log") + "\n");
+  ASSERT_TRUE(velorand::testing::waitForWatch(avant));
   TracerBloc(*Groupe(3, {Octets("a\0%d", 4)}), nullptr, false);
   TracerBloc(*Groupe(4, {}), nullptr, false);
   EXPECT_EQ(readFile(ws_.path("trace.log")),
             " [Type 3] : \r\n   Champ 001 = \"a\xA4%d\" [4]\r\n\r\n [Type 4] : \r\n\r\n");
   EXPECT_EQ(Boites().find("Type 3"), std::string::npos);
+}
+
+// The trace setting is read at every call: a change of the file by another
+// program is taken by the first call after the folder's watch told it, one by
+// this program at once; while nothing changes the call reads nothing.
+TEST_F(Interne, BlockTraceSettingTakenOnceTheWatchToldIt) {
+  const std::string ini = ws_.path("etc/orvosv32.ini");
+  Options("AffichageBlocsSSV=0\n");
+  EXPECT_FALSE(TraceBlocsActive());
+  struct Cas {
+    const char* nom;
+    std::function<void()> changer;
+    bool attendu;
+  };
+  const Cas cas[] = {
+      {"en place", [&] { Options("AffichageBlocsSSV=1\n"); }, true},
+      {"remplacé", [&] {
+         velorand::testing::writeFile(ini + ".nouveau", "[Options]\nAffichageBlocsSSV=0\n");
+         std::filesystem::rename(ini + ".nouveau", ini);
+       }, false},
+      {"réécrit", [&] { Options("AffichageBlocsSSV=2\n"); }, true},
+      {"supprimé", [&] { std::filesystem::remove(ini); }, false},
+      {"recréé", [&] { Options("AffichageBlocsSSV=1\n"); }, true},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const uint64_t avant = velorand::ini::changeCount();
+    c.changer();
+    ASSERT_TRUE(velorand::testing::waitForWatch(avant));
+    EXPECT_EQ(TraceBlocsActive(), c.attendu);
+    EXPECT_EQ(TraceBlocsActive(), c.attendu);
+  }
+  // This program's own write: no wait.
+  ASSERT_TRUE(velorand::ini::writeString(ini, "Options", "AffichageBlocsSSV", "1"));
+  EXPECT_TRUE(TraceBlocsActive());
 }
 
 TEST_F(Interne, BlockTraceCutsLongValuesInTheBoxOnly) {

@@ -2,13 +2,17 @@
 // Test fixture: a fresh workspace in a private temporary folder, named by
 // VELORAND_WORKSPACE for as long as the object lives, removed afterwards.
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "velorand/ini.h"
 #include "velorand/workspace.h"
 
 namespace velorand::testing {
@@ -52,6 +56,16 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 inline std::string readFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Until the INI reader's watching thread has told a change after `before`
+// (ini::changeCount()); bounded, false when it never did.
+inline bool waitForWatch(std::uint64_t before) {
+  for (int i = 0; i < 20000; ++i) {
+    if (ini::changeCount() != before) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 }  // namespace velorand::testing

@@ -70,14 +70,14 @@ struct Placement {
 
 bool TraceBlocsActive() {
   // Asked by every export that hands out groups. The settings are still read
-  // at each call (the reader checks the file then, one read of its folder's
-  // watch queue), but the value is parsed again only when the file may have
-  // changed, and the file's path made again only when the workspace's
-  // variables change.
+  // at each call, through a change count that a thread watching the file's
+  // folder moves (one memory load while nothing changed); the value is parsed
+  // again only when the file may have changed, and the file's path made again
+  // only when the workspace's variables change.
   static std::mutex mutex;
   static Placement placement;
   static std::string fichier;
-  static velorand::ini::Follower suivi;
+  static velorand::ini::WatchedFollower suivi;
   static bool active = false;
   std::lock_guard<std::mutex> verrou(mutex);
   if (!placement.Inchangee()) fichier = FichierParametres();

@@ -48,12 +48,38 @@ class Follower {
   bool changed(const std::string& file);
   // As ini::readInt, from the reading the last call of changed() took.
   long readInt(const std::string& section, const std::string& key, long def) const;
+  // True while the reading the last call took is kept by its folder's watch.
+  bool watched() const { return mark_ != 0; }
 
  private:
   std::string file_;
   std::shared_ptr<const void> reading_;
   std::uint64_t mark_ = 0;
 };
+
+// A Follower for a setting asked at every call of a hot path (the block
+// trace's): while the file is kept by its folder's watch, a call that finds
+// nothing changed costs one memory load. A thread of its own waits on the
+// folder's events and moves changeCount(); this program's writes move it at
+// once. A change made by another program shows from the first call after
+// that thread read its event; where no watch can be made, every call checks
+// the file as Follower does.
+class WatchedFollower {
+ public:
+  bool changed(const std::string& file);
+  long readInt(const std::string& section, const std::string& key, long def) const {
+    return follower_.readInt(section, key, def);
+  }
+
+ private:
+  Follower follower_;
+  std::string file_;
+  std::uint64_t seen_ = 0;  // changeCount() at the last check; 0: check through the follower
+};
+
+// Moves whenever a folder a WatchedFollower follows reports a change (as soon
+// as its thread has read the event), and at each file this program writes.
+std::uint64_t changeCount();
 
 // While one lives, this thread reads the files as they stood at its first
 // read within it: the watch queue is read once, not at every call, and again
