@@ -4,12 +4,15 @@
 // number, and the main window opens. The bases hold the national reference
 // and no demo value; a second run of the command changes nothing. A Paris
 // patient's card is then read and a consultation priced at the national
-// tariff, saved and signed, still without any demo value in the bases.
+// tariff, saved and signed, its receipt printed into a PDF file (no printer
+// here), still without any demo value in the bases.
 #include "programme_demo.h"
 
 #include "common/espace.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "printing/tests/choix_pdf.h"
+#include "printing/tests/mots_pdf.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -20,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -213,12 +217,31 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   QApplication::processEvents();
   m.definirIndex(N("Comboreglement"), 1);
   ASSERT_TRUE(m.c(N("enregreg")).actif) << p.questions();
+  // The receipt printed at the save; no printer here: "Oui" to another
+  // printer, and "Fichier PDF" in the printer choice.
+  ASSERT_TRUE(EcrireTexte(p.ini, "options", "oprecu", N("3")));
+  const QString pdf = QString::fromStdString(p.ws.path("recu-martin.pdf"));
+  p.script->repondre(Dialogues::Oui);
+  int choix = 0;
+  QTimer guet;
+  QObject::connect(&guet, &QTimer::timeout, [&] {
+    if (choix == 0 && printing::test::FenetreVisible<printing::FrmChoixImprimante>()) printing::test::ChoisirPdf(pdf, &choix);
+  });
+  guet.start(50);
   qobject_cast<QPushButton*>(fs.fenetre()->controle(N("enregreg")))->click();
   QApplication::processEvents();
+  guet.stop();
   QSqlQuery facture = p.ctx->bases->executer(N("SELECT count(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0"));
   ASSERT_TRUE(facture.next());
   EXPECT_EQ(facture.value(0).toInt(), 1) << p.questions();
   facture.finish();
+  EXPECT_EQ(choix, 1) << p.questions();
+  QStringList mots;
+  for (const printing::test::Mot& mot : printing::test::Mots(pdf)) mots << mot.texte;
+  const QString recu = mots.join(u' ');
+  for (const char* attendu : {"HONORAIRES", "MARTIN", "Total des honoraires 30.00"})
+    EXPECT_TRUE(recu.contains(N(attendu))) << attendu << ": " << recu.toStdString();
+  EXPECT_LT(recu.indexOf(N("MARTIN")), recu.indexOf(N("HONORAIRES"))) << recu.toStdString();
 
   // Still no demo value but the practitioner's own card (the stand-in
   // reader's CPS is the demo doctor's) and the stand-in library's signature
