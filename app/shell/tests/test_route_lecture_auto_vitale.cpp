@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -39,9 +38,7 @@ class Guet : public QObject {
 };
 
 TEST(RouteLectureAutoVitale, LaCarteInsereeEnCoursDeRouteEstLue) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  essai::ProgrammeDemo demo;
+    essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOk\nOk\n"));
   ContexteApplication& ctx = *demo.ctx;
   auto* minuteries = demo.frm->findChild<shell::MinuteriesPrincipales*>();
