@@ -21,32 +21,20 @@
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "records/annuairecsv.h"
+#include "commun.h"
 
 using namespace velorand;
 using namespace velorand::data;
 
-namespace {
-
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_annuaire: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-double Mediane(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-}  // namespace
+using velorand::banc::Arreter;
+using velorand::banc::Mediane;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int total = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
   const int tours = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
   QTemporaryDir dossier;
-  ParametresBases p;
-  p.chemins.facturation = dossier.filePath(QStringLiteral("sesam32.mdb"));
-  p.chemins.patient = dossier.filePath(QStringLiteral("orvomed.mdb"));
+  const ParametresBases p = banc::BasesDans(dossier.path());
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, dossier.path());
   ctx.bases = BasesDonnees::ouvrir(p);

@@ -23,22 +23,16 @@
 #include "data/bases.h"
 #include "rules/complementaires/choix_convention.h"
 #include "rules/complementaires/recherche_conventions.h"
+#include "commun.h"
 
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::complementaires;
 
+using velorand::banc::Arreter;
+using velorand::banc::Mediane;
+
 namespace {
-
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_conventions: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-double Mediane(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 QString Sig(int i) { return QStringLiteral("SIG%1").arg(i, 4, 10, QLatin1Char('0')); }
 
@@ -48,21 +42,13 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int tours = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   QTemporaryDir dossier;
-  ParametresBases p;
-  p.chemins.facturation = dossier.filePath(QStringLiteral("sesam32.mdb"));
-  p.chemins.patient = dossier.filePath(QStringLiteral("orvomed.mdb"));
+  const ParametresBases p = banc::BasesDans(dossier.path());
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, dossier.path());
   ctx.fichierinilocal = dossier.filePath(QStringLiteral("vlsoin.ini"));
   ctx.bases = BasesDonnees::ouvrir(p);
   BasesDonnees& b = *ctx.bases;
-  SSVbloc s;
-  s.typegroupe = 2;
-  s.nbchamps = 21;
-  s.champ = QList<QByteArray>(21);
-  s.champ[13] = "01";
-  ctx.cartes.cps.situcps[1] = s;
-  ctx.cartes.cps.situec = 1;
+  banc::SituationGeneraliste(ctx);
   b.executer(QStringLiteral("delete from mutuelles4"));
   b.executer(QStringLiteral("delete from mutregroup"));
   b.enTransaction([&] {

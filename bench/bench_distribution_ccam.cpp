@@ -25,28 +25,18 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/liaison_orvosv32.h"
+#include "commun.h"
 #include "velorand_testing.h"
 
 using namespace velorand;
+using velorand::banc::Arreter;
 
 namespace {
 
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_distribution_ccam: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-std::string Code(int i) {
-  char c[8];
-  std::snprintf(c, sizeof c, "%c%cZX%03d", 'A' + i / 26000 % 26, 'A' + i / 1000 % 26, i % 1000);
-  return c;
-}
+std::string Code(int i) { return banc::CodeCCAM(i); }
 
 std::string Enregistrement(const char* genre, std::initializer_list<std::pair<int, std::string>> champs) {
-  std::string l(90, ' ');
-  l.replace(0, 7, genre);
-  for (const auto& [position, texte] : champs) l.replace(static_cast<size_t>(position - 1), texte.size(), texte);
-  return l + "\r\n";
+  return banc::EnregistrementCCAM(genre, champs, 90);
 }
 
 }  // namespace
@@ -57,10 +47,7 @@ int main(int argc, char** argv) {
   const int tours = argc > 2 ? std::atoi(argv[2]) : 3;
   if (nombre < 2 || nombre > 26 * 26 * 1000 || tours < 1) Arreter(QStringLiteral("usage : bench_distribution_ccam [actes] [tours]"));
   velorand::testing::TempWorkspace espace;
-  const std::string referentiel = espace.path("srt/bench.srt");
-  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
-                                                                    espace.path("etc/sesam.ini") + "\n");
-  velorand::testing::writeFile(espace.path("etc/sesam.ini"), "[SRT]\nreferentiel=" + referentiel + "\n");
+  const std::string referentiel = banc::EspaceReferentiel(espace.root());
 
   std::string ref = "version|BENCH|57.00|202501010000|1|Banc d'essai|5.50\nchapitre|1|0|Chapitre|\n";
   std::string fichier = "Fichier de distribution CCAM généré\r\n";
@@ -68,8 +55,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < nombre; ++i) {
     const std::string code = Code(i);
     const bool fini = i % 2 == 1;
-    ref += "acte|" + code + "|1|20050101|" + (fini ? "20191231" : "") + "|1|1|N|N|0|N||Court " + code + "|Long " +
-           code + "|\nactivite|" + code + "|1|Activité 1|1|ADE||N|N|0|*|0|0\n";
+    ref += banc::ActeReferentiel(code, fini ? "20191231" : "");
     fichier += Enregistrement("1010101", {{8, code}, {21, "Acte fictif numéro " + std::to_string(i)}});
     fichier += Enregistrement("2100101", {{8, "20050101"}, {64, "ADE"}});
     fichier += Enregistrement("2100101", {{8, "20100101"}, {64, "ADI"}});
@@ -89,9 +75,7 @@ int main(int argc, char** argv) {
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
   BibliothequeSV& sv = ctx.orvosv32;
-  // Loading the library initialised SRT already: again, on this reference.
-  sv.ORVOSV_SRT_TermLIB();
-  if (const int code = sv.ORVOSV_SRT_InitLIB(0); code != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB : %1").arg(code));
+  banc::RelancerSRT(sv);
   const int attendus = nombre / 2;
   const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
@@ -114,15 +98,7 @@ int main(int argc, char** argv) {
     int inconnus = 0;
     while (!f.atEnd()) {
       const QByteArray ligne = f.readLine();
-      if (!ligne.startsWith("1010101")) continue;
-      const QByteArray groupe = "003100<#F>" + ligne.mid(7, 7) + "<#F>";
-      sv.ORVOSV_SRT_CommencerZoneEntree();
-      sv.ORVOSV_SRT_CompleterZoneEntree(groupe, static_cast<int>(groupe.size()));
-      bool connu = false;
-      if (sv.ORVOSV_SRT_ConsulterDonnee(QStringLiteral("CCAM-1"), aujourdhui) == 0 &&
-          sv.ORVOSV_RecupStruct(0, tampon.data(), 10000) == 3116)
-        connu = std::string(tampon.data()).find("<#F>O<#F>") != std::string::npos;
-      if (!connu) ++inconnus;
+      if (ligne.startsWith("1010101") && !banc::ActeConnu(sv, ligne, aujourdhui, tampon)) ++inconnus;
     }
     nu += static_cast<double>(chrono.nsecsElapsed());
     if (inconnus != attendus) Arreter(QStringLiteral("lecture nue : %1 actes inconnus").arg(inconnus));

@@ -32,28 +32,18 @@
 #include "common/dialogues_scriptees.h"
 #include "common/liaison_orvosv32.h"
 #include "data/bases.h"
+#include "commun.h"
 #include "velorand_testing.h"
 
 using namespace velorand;
+using velorand::banc::Arreter;
 
 namespace {
 
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_import_ccam: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-std::string Code(int i) {
-  char c[8];
-  std::snprintf(c, sizeof c, "%c%cHC%03d", 'A' + i / 26000 % 26, 'A' + i / 1000 % 26, i % 1000);
-  return c;
-}
+std::string Code(int i) { return banc::CodeCCAM(i, "HC"); }
 
 std::string Enregistrement(const char* genre, std::initializer_list<std::pair<int, std::string>> champs) {
-  std::string l(100, ' ');
-  l.replace(0, 7, genre);
-  for (const auto& [position, texte] : champs) l.replace(static_cast<size_t>(position - 1), texte.size(), texte);
-  return l + "\r\n";
+  return banc::EnregistrementCCAM(genre, champs, 100);
 }
 
 }  // namespace
@@ -64,10 +54,7 @@ int main(int argc, char** argv) {
   const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
   if (nombre < 2 || nombre > 26 * 26 * 1000 || tours < 1) Arreter(QStringLiteral("usage : bench_import_ccam [actes] [tours]"));
   velorand::testing::TempWorkspace espace;
-  const std::string referentiel = espace.path("srt/bench.srt");
-  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
-                                                                    espace.path("etc/sesam.ini") + "\n");
-  velorand::testing::writeFile(espace.path("etc/sesam.ini"), "[SRT]\nreferentiel=" + referentiel + "\n");
+  const std::string referentiel = banc::EspaceReferentiel(espace.root());
   velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[general]\n");
 
   std::string ref = "version|BENCH|57.00|202501010000|1|Banc d'essai|5.50\nchapitre|1|0|Chapitre|\n";
@@ -75,8 +62,7 @@ int main(int argc, char** argv) {
   int enregistrements = 1;
   for (int i = 0; i < nombre; ++i) {
     const std::string code = Code(i);
-    ref += "acte|" + code + "|1|20050101|" + (i % 2 == 1 ? "20191231" : "") + "|1|1|N|N|0|N||Court " + code +
-           "|Long " + code + "|\nactivite|" + code + "|1|Activité 1|1|ADE||N|N|0|*|0|0\n";
+    ref += banc::ActeReferentiel(code, i % 2 == 1 ? "20191231" : "");
     fichier += Enregistrement("1010101", {{8, code}, {21, "Acte fictif numéro " + std::to_string(i)}});
     for (const char* d : {"20050101", "20080101", "20100101", "20150101", "20300101", "20310101"})
       fichier += Enregistrement("2100101", {{8, d}, {64, std::string(d) < "20060101" ? "ADE" : "ADI"}});
@@ -96,18 +82,9 @@ int main(int argc, char** argv) {
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
   ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
-  data::ParametresBases p;
-  const QString bd = QString::fromStdString(espace.root()) + QStringLiteral("/bd/");
-  p.chemins.facturation = p.chemins.envoi = p.chemins.brouillon = bd + QStringLiteral("sesam32.mdb");
-  p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
-  p.chemins.ccam = bd + QStringLiteral("CCAM.mdb");
-  p.chemins.detail = bd + QStringLiteral("detail.mdb");
-  ctx.bases = data::BasesDonnees::ouvrir(p);
-  if (!ctx.bases) Arreter(QStringLiteral("bases"));
+  banc::OuvrirBasesEspace(ctx, QString::fromStdString(espace.root()));
   BibliothequeSV& sv = ctx.orvosv32;
-  // Loading the library initialised SRT already: again, on this reference.
-  sv.ORVOSV_SRT_TermLIB();
-  if (const int code = sv.ORVOSV_SRT_InitLIB(0); code != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB : %1").arg(code));
+  banc::RelancerSRT(sv);
   const int attendus = nombre / 2;
   const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
   const QString derniere = QStringLiteral("Au code %1 %2/%3 lignes")
@@ -158,14 +135,7 @@ int main(int argc, char** argv) {
       }
       if (!ligne.startsWith("1010101")) continue;
       champs += static_cast<int>(ligne.mid(20, 50).trimmed().size());
-      const QByteArray groupe = "003100<#F>" + ligne.mid(7, 7) + "<#F>";
-      sv.ORVOSV_SRT_CommencerZoneEntree();
-      sv.ORVOSV_SRT_CompleterZoneEntree(groupe, static_cast<int>(groupe.size()));
-      bool connu = false;
-      if (sv.ORVOSV_SRT_ConsulterDonnee(QStringLiteral("CCAM-1"), aujourdhui) == 0 &&
-          sv.ORVOSV_RecupStruct(0, tampon.data(), 10000) == 3116)
-        connu = std::string(tampon.data()).find("<#F>O<#F>") != std::string::npos;
-      if (!connu) ++inconnus;
+      if (!banc::ActeConnu(sv, ligne, aujourdhui, tampon)) ++inconnus;
     }
     nu += static_cast<double>(chrono.nsecsElapsed());
     if (inconnus != attendus || champs == 0) Arreter(QStringLiteral("lecture nue : %1 actes inconnus").arg(inconnus));

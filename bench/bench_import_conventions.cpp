@@ -23,22 +23,16 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "rules/imports/import_table.h"
+#include "commun.h"
 
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::complementaires;
 
+using velorand::banc::Arreter;
+using velorand::banc::Mediane;
+
 namespace {
-
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_import_conventions: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-double Mediane(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 QString Ligne(int i, const QString& libelle) {
   return QStringLiteral("C;1;01;;;SIG%1;%2 %1;1;RC;CRIT%3;TA;%4;Organisme %3;O;X;1;O;O;OP;RT;5;domaine.fr")
@@ -89,21 +83,13 @@ int main(int argc, char** argv) {
   const int total = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30000;
   const int tours = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   QTemporaryDir dossier;
-  ParametresBases p;
-  p.chemins.facturation = dossier.filePath(QStringLiteral("sesam32.mdb"));
-  p.chemins.patient = dossier.filePath(QStringLiteral("orvomed.mdb"));
+  const ParametresBases p = banc::BasesDans(dossier.path());
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, dossier.path());
   ctx.fichierinilocal = dossier.filePath(QStringLiteral("vlsoin.ini"));
   ctx.bases = BasesDonnees::ouvrir(p);
   BasesDonnees& b = *ctx.bases;
-  SSVbloc s;
-  s.typegroupe = 2;
-  s.nbchamps = 21;
-  s.champ = QList<QByteArray>(21);
-  s.champ[13] = "01";
-  ctx.cartes.cps.situcps[1] = s;
-  ctx.cartes.cps.situec = 1;
+  banc::SituationGeneraliste(ctx);
   ctx.cartes.codeporteurvalide = true;
 
   const QString creation = dossier.filePath(QStringLiteral("conv1.csv"));

@@ -24,15 +24,13 @@
 #include "common/dialogues_scriptees.h"
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "payments/lb2035/suppression_lb2035.h"
+#include "commun.h"
 
 using namespace velorand;
 
-namespace {
+using velorand::banc::Arreter;
 
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_lb2035: %s\n", qPrintable(message));
-  std::exit(1);
-}
+namespace {
 
 void Ecrire(const QString& chemin, const QByteArray& octets) {
   QFile f(chemin);

@@ -29,21 +29,15 @@
 #include "data/bases.h"
 #include "lists/fenetres/listes_fenetres.h"
 #include "lists/liste_factures.h"
+#include "commun.h"
 
 using namespace velorand;
 using namespace velorand::data;
 
+using velorand::banc::Arreter;
+using velorand::banc::Mediane;
+
 namespace {
-
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_liste_factures: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-double Mediane(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 struct LigneNue {
   qint64 code = 0, lot = 0, praticien = 0;
@@ -64,9 +58,7 @@ int main(int argc, char** argv) {
     dossier.setAutoRemove(false);
     std::printf("workspace kept: %s\n", qPrintable(dossier.path()));
   }
-  ParametresBases p;
-  p.chemins.facturation = dossier.filePath(QStringLiteral("sesam32.mdb"));
-  p.chemins.patient = dossier.filePath(QStringLiteral("orvomed.mdb"));
+  const ParametresBases p = banc::BasesDans(dossier.path());
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, dossier.path());
   ctx.fichierinilocal = dossier.filePath(QStringLiteral("vlsoin.ini"));

@@ -36,34 +36,16 @@
 #include "common/dialogues_scriptees.h"
 #include "common/liaison_orvosv32.h"
 #include "data/bases.h"
+#include "commun.h"
 #include "velorand_testing.h"
 
 using namespace velorand;
+using velorand::banc::Arreter;
+using velorand::banc::QuestionSRT;
 
 namespace {
 
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_liste_recherche: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-std::string Code(int i) {
-  char c[8];
-  std::snprintf(c, sizeof c, "%c%cZX%03d", 'A' + i / 26000 % 26, 'A' + i / 1000 % 26, i % 1000);
-  return c;
-}
-
-// One SRT question made directly: zone, group, operation, every output group; the groups read.
-int Question(BibliothequeSV& sv, const QByteArray& groupe, const std::function<int()>& operation,
-             std::vector<char>& tampon) {
-  sv.ORVOSV_SRT_CommencerZoneEntree();
-  if (!groupe.isEmpty()) sv.ORVOSV_SRT_CompleterZoneEntree(groupe, static_cast<int>(groupe.size()));
-  const int code = operation();
-  if (code != 0) return -1000 - code;
-  int lus = 0;
-  while (sv.ORVOSV_RecupStruct(lus, tampon.data(), static_cast<int>(tampon.size()) - 1) > 0) ++lus;
-  return lus;
-}
+std::string Code(int i) { return banc::CodeCCAM(i); }
 
 double Ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 
@@ -75,10 +57,7 @@ int main(int argc, char** argv) {
   const int tours = argc > 2 ? std::atoi(argv[2]) : 3;
   if (nombre < 10 || nombre > 26 * 26 * 1000 || tours < 1) Arreter(QStringLiteral("usage : bench_liste_recherche [actes] [tours]"));
   velorand::testing::TempWorkspace espace;
-  const std::string referentiel = espace.path("srt/bench.srt");
-  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
-                                                                    espace.path("etc/sesam.ini") + "\n");
-  velorand::testing::writeFile(espace.path("etc/sesam.ini"), "[SRT]\nreferentiel=" + referentiel + "\n");
+  const std::string referentiel = banc::EspaceReferentiel(espace.root());
   std::string ref = "version|BENCH|58.00|202501010000|1|Banc d'essai|5.50\nchapitre|1|0|Chapitre|\n";
   for (int i = 0; i < nombre; ++i) {
     const std::string code = Code(i);
@@ -91,17 +70,9 @@ int main(int argc, char** argv) {
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
   ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
-  data::ParametresBases p;
-  const QString bd = QString::fromStdString(espace.root()) + QStringLiteral("/bd/");
-  p.chemins.facturation = p.chemins.envoi = p.chemins.brouillon = bd + QStringLiteral("sesam32.mdb");
-  p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
-  p.chemins.ccam = bd + QStringLiteral("CCAM.mdb");
-  p.chemins.detail = bd + QStringLiteral("detail.mdb");
-  ctx.bases = data::BasesDonnees::ouvrir(p);
-  if (!ctx.bases) Arreter(QStringLiteral("bases"));
+  banc::OuvrirBasesEspace(ctx, QString::fromStdString(espace.root()));
   BibliothequeSV& sv = ctx.orvosv32;
-  sv.ORVOSV_SRT_TermLIB();
-  if (const int code = sv.ORVOSV_SRT_InitLIB(0); code != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB : %1").arg(code));
+  banc::RelancerSRT(sv);
   if (!actes::CCAM_OuvrirBase(ctx, ctx.fichierinilocal)) Arreter(QStringLiteral("base CCAM"));
   ctx.cartes.praticien.idpscourant = 1;
 
@@ -167,7 +138,7 @@ int main(int argc, char** argv) {
     freq.prepare(where + QStringLiteral("frequence > 0"));
     int trouves = 0;
     for (const bool parMot : {false, true}) {
-      if (Question(sv, {}, [&] {
+      if (QuestionSRT(sv, {}, [&] {
             return parMot ? sv.ORVOSV_SRT_RechercherParMotCle(QStringLiteral("Court ") + prefixe, 2)
                           : sv.ORVOSV_SRT_RechercherParFiltre(prefixe);
           }, tampon) < 1)
@@ -177,15 +148,15 @@ int main(int argc, char** argv) {
         const QByteArray acte = "003100<#F>" + code + "<#F>";
         const QByteArray tarif = "003102<#F>" + code + "<#F>1<#F>0<#F>";
         const QByteArray executant = "003220<#F>01<#F>" + code + "<#F>1<#F>";
-        if (Question(sv, executant, [&] { return sv.ORVOSV_SRT_ControlerDonnees(QStringLiteral("C-Executant"), date); },
-                     tampon) < 0)
+        if (QuestionSRT(sv, executant, [&] { return sv.ORVOSV_SRT_ControlerDonnees(QStringLiteral("C-Executant"), date); },
+                        tampon) < 0)
           Arreter(QStringLiteral("C-Executant nu"));
         for (int k = 0; k < 2; ++k)
-          if (Question(sv, tarif, [&] { return sv.ORVOSV_SRT_ConsulterDonnee(QStringLiteral("CCAM-37"), date); }, tampon) < 1)
+          if (QuestionSRT(sv, tarif, [&] { return sv.ORVOSV_SRT_ConsulterDonnee(QStringLiteral("CCAM-37"), date); }, tampon) < 1)
             Arreter(QStringLiteral("prix nu"));
         for (const char* table : {"CCAM-7", "CCAM-8"})
-          if (Question(sv, acte, [&] { return sv.ORVOSV_SRT_ConsulterDonnee(QString::fromLatin1(table), aujourdhui); },
-                       tampon) < 1)
+          if (QuestionSRT(sv, acte, [&] { return sv.ORVOSV_SRT_ConsulterDonnee(QString::fromLatin1(table), aujourdhui); },
+                          tampon) < 1)
             Arreter(QStringLiteral("libellé nu"));
         for (QSqlQuery* q : {&perso, &freq}) {
           for (const QVariant& v : QVariantList{1, QString::fromLatin1(code), 1000 + i % 500, QStringLiteral("1"), QStringLiteral("0")})

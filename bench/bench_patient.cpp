@@ -36,8 +36,12 @@
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "records/fiche_patient.h"
+#include "commun.h"
 
 using namespace velorand::data;
+
+using velorand::banc::Arreter;
+using velorand::banc::Mediane;
 
 namespace {
 
@@ -46,11 +50,6 @@ const QString kInsert = QStringLiteral(
 
 QVariantList Valeurs(int i) {
   return {QStringLiteral("NOM%1").arg(i), QStringLiteral("PRENOM"), QStringLiteral("12 RUE DES LILAS"), QStringLiteral("75011"), QStringLiteral("PARIS"), QStringLiteral("2026-12-14")};
-}
-
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_patient: %s\n", qPrintable(message));
-  std::exit(1);
 }
 
 double Programme(BasesDonnees& bases, int n, int& suivant, bool uneBase, QSet<int>& cles) {
@@ -86,11 +85,6 @@ double Nu(QSqlDatabase& db, int n, int& suivant) {
     if (!fin.exec()) Arreter(fin.lastError().text());
   }
   return static_cast<double>(t.nsecsElapsed()) / n;
-}
-
-double Mediane(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // The search on `total` patients; false when one exceeds 3 times its bare query.
@@ -161,9 +155,7 @@ int main(int argc, char** argv) {
   const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
   const int tours = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   QTemporaryDir dossier;
-  ParametresBases p;
-  p.chemins.facturation = dossier.filePath(QStringLiteral("sesam32.mdb"));
-  p.chemins.patient = dossier.filePath(QStringLiteral("orvomed.mdb"));
+  const ParametresBases p = velorand::banc::BasesDans(dossier.path());
   auto bases = BasesDonnees::ouvrir(p);
 
   // The bare file: the patient base's own table, copied from the program's schema.

@@ -21,21 +21,15 @@
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "settings/refupdate/majbaseref.h"
+#include "commun.h"
 
 using namespace velorand;
 using namespace velorand::data;
 
+using velorand::banc::Arreter;
+using velorand::banc::Mediane;
+
 namespace {
-
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_reference: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-double Mediane(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 void Executer(QSqlDatabase& db, const QString& sql) {
   QSqlQuery q(db);
@@ -89,9 +83,7 @@ int main(int argc, char** argv) {
   const int tours = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   constexpr int kPrixLignes = 50000, kMutLignes = 20000;
   QTemporaryDir dossier;
-  ParametresBases p;
-  p.chemins.facturation = dossier.filePath(QStringLiteral("sesam32.mdb"));
-  p.chemins.patient = dossier.filePath(QStringLiteral("orvomed.mdb"));
+  const ParametresBases p = banc::BasesDans(dossier.path());
   auto bases = BasesDonnees::ouvrir(p);
   BasesDonnees& b = *bases;
   const QString reference = dossier.filePath(QStringLiteral("radid32iv.mdb"));

@@ -33,34 +33,16 @@
 #include "common/dialogues_scriptees.h"
 #include "common/liaison_orvosv32.h"
 #include "data/bases.h"
+#include "commun.h"
 #include "velorand_testing.h"
 
 using namespace velorand;
+using velorand::banc::Arreter;
+using velorand::banc::QuestionSRT;
 
 namespace {
 
-[[noreturn]] void Arreter(const QString& message) {
-  std::fprintf(stderr, "bench_referentiel_ccam: %s\n", qPrintable(message));
-  std::exit(1);
-}
-
-std::string Code(int i) {
-  char c[8];
-  std::snprintf(c, sizeof c, "%c%cZX%03d", 'A' + i / 26000 % 26, 'A' + i / 1000 % 26, i % 1000);
-  return c;
-}
-
-// One SRT question made directly: zone, groups, operation, every output group.
-int Question(BibliothequeSV& sv, const QByteArray& groupe, const std::function<int()>& operation,
-             std::vector<char>& tampon) {
-  sv.ORVOSV_SRT_CommencerZoneEntree();
-  if (!groupe.isEmpty()) sv.ORVOSV_SRT_CompleterZoneEntree(groupe, static_cast<int>(groupe.size()));
-  const int code = operation();
-  if (code != 0) return code;
-  int lus = 0;
-  while (sv.ORVOSV_RecupStruct(lus, tampon.data(), static_cast<int>(tampon.size()) - 1) > 0) ++lus;
-  return lus > 0 ? 0 : -1;
-}
+std::string Code(int i) { return banc::CodeCCAM(i); }
 
 }  // namespace
 
@@ -70,10 +52,7 @@ int main(int argc, char** argv) {
   const int tours = argc > 2 ? std::atoi(argv[2]) : 3;
   if (nombre < 10 || nombre > 26 * 26 * 1000 || tours < 1) Arreter(QStringLiteral("usage : bench_referentiel_ccam [actes] [tours]"));
   velorand::testing::TempWorkspace espace;
-  const std::string referentiel = espace.path("srt/bench.srt");
-  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
-                                                                    espace.path("etc/sesam.ini") + "\n");
-  velorand::testing::writeFile(espace.path("etc/sesam.ini"), "[SRT]\nreferentiel=" + referentiel + "\n");
+  const std::string referentiel = banc::EspaceReferentiel(espace.root());
 
   // Four levels: 10 chapters, 5 sub-chapters each, 4 below, 3 below (600 leaves).
   std::string ref = "version|BENCH|58.00|202501010000|1|Banc d'essai|5.50\n";
@@ -107,17 +86,9 @@ int main(int argc, char** argv) {
 
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
-  data::ParametresBases p;
-  const QString bd = QString::fromStdString(espace.root()) + QStringLiteral("/bd/");
-  p.chemins.facturation = p.chemins.envoi = p.chemins.brouillon = bd + QStringLiteral("sesam32.mdb");
-  p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
-  p.chemins.ccam = bd + QStringLiteral("CCAM.mdb");
-  p.chemins.detail = bd + QStringLiteral("detail.mdb");
-  ctx.bases = data::BasesDonnees::ouvrir(p);
-  if (!ctx.bases) Arreter(QStringLiteral("bases"));
+  banc::OuvrirBasesEspace(ctx, QString::fromStdString(espace.root()));
   BibliothequeSV& sv = ctx.orvosv32;
-  sv.ORVOSV_SRT_TermLIB();
-  if (const int code = sv.ORVOSV_SRT_InitLIB(0); code != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB : %1").arg(code));
+  banc::RelancerSRT(sv);
   if (!actes::CCAM_OuvrirBase(ctx, QString::fromStdString(espace.path("etc/vlsoin.ini")))) Arreter(QStringLiteral("base CCAM"));
   const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
   auto compter = [&](const char* table) {
@@ -145,18 +116,18 @@ int main(int argc, char** argv) {
       int parent;
     };
     std::vector<Ligne> lignes;
-    if (Question(sv, {}, [&] { return sv.ORVOSV_SRT_RechercherParFiltre(QString()); }, tampon) != 0)
+    if (QuestionSRT(sv, {}, [&] { return sv.ORVOSV_SRT_RechercherParFiltre(QString()); }, tampon) < 1)
       Arreter(QStringLiteral("liste"));
     for (int i = 0; i < nombre; ++i) {
       const QByteArray code = QByteArray::fromStdString(Code(i));
       const QByteArray groupe = "003100<#F>" + code + "<#F>";
       for (const char* table : {"CCAM-16a", "CCAM-7", "CCAM-8", "CCAM-11"})
-        if (Question(sv, groupe, [&] { return sv.ORVOSV_SRT_ConsulterDonnee(QString::fromLatin1(table), aujourdhui); },
-                     tampon) != 0)
+        if (QuestionSRT(sv, groupe, [&] { return sv.ORVOSV_SRT_ConsulterDonnee(QString::fromLatin1(table), aujourdhui); },
+                        tampon) < 1)
           Arreter(QStringLiteral("question nue %1").arg(QString::fromLatin1(table)));
       lignes.push_back({QString::fromLatin1(code), feuilles[static_cast<size_t>(i) % feuilles.size()]});
     }
-    if (Question(sv, {}, [&] { return sv.ORVOSV_SRT_ConsulterDonnee(QStringLiteral("TB21-1"), aujourdhui); }, tampon) != 0)
+    if (QuestionSRT(sv, {}, [&] { return sv.ORVOSV_SRT_ConsulterDonnee(QStringLiteral("TB21-1"), aujourdhui); }, tampon) < 1)
       Arreter(QStringLiteral("mots-clés"));
     QSqlDatabase db = ctx.bases->connexion();
     db.transaction();

@@ -101,6 +101,43 @@ void BoutonsEditionCCAM(ContexteApplication& ctx, QTableWidget* grille, int lign
   annuler->setEnabled(!grille->item(ligne, 4)->text().isEmpty());
 }
 
+void SuivreCriteresCCAM(QLineEdit* caisse, QLineEdit* reference, QObject* contexte, std::function<void()> perime) {
+  QObject::connect(caisse, &QLineEdit::textEdited, contexte, [perime] { perime(); });
+  QObject::connect(reference, &QLineEdit::textEdited, contexte, [reference, perime] {
+    const QString t = FormateDateSaisie(reference->text());
+    if (t != reference->text()) reference->setText(t);
+    perime();
+  });
+}
+
+bool CriteresAffichageCCAM(ContexteApplication& ctx, QLineEdit* caisse, QLineEdit* reference) {
+  const ContexteFenetresCCAM& c = ctx.actes.fenetresCCAM;
+  if (caisse->text().trimmed().isEmpty() || !CaisseValide(caisse->text())) {
+    ctx.dialogues.message(TitreGestionCCAM(),
+                          QStringLiteral("Le numéro de caisse spécifié est invalide : affichage du détail impossible"),
+                          Dialogues::Icone::Exclamation);
+    caisse->setText(c.caisseCCAM);
+    return false;
+  }
+  if (!DateReferenceValide(reference->text())) {
+    ctx.dialogues.message(TitreGestionCCAM(),
+                          QStringLiteral("La date de référence spécifiée est invalide : affichage du détail impossible"),
+                          Dialogues::Icone::Exclamation);
+    reference->setText(c.dateCCAM.toString(QStringLiteral("dd/MM/yyyy")));
+    return false;
+  }
+  return true;
+}
+
+void EnregistrerPlaceCCAM(ContexteApplication& ctx, const QWidget* fenetre, const char* section) {
+  if (fenetre->isMinimized() || fenetre->isMaximized()) return;
+  const QString ini = ctx.espace.profil(ctx.actes.fenetresCCAM.fichieriniCCAM);
+  EcrireTexte(ini, section, "width", QString::number(fenetre->width() * kTwips));
+  EcrireTexte(ini, section, "height", QString::number(fenetre->height() * kTwips));
+  EcrireTexte(ini, section, "top", QString::number(fenetre->y() * kTwips));
+  EcrireTexte(ini, section, "left", QString::number(fenetre->x() * kTwips));
+}
+
 FenetreDetailCCAM::FenetreDetailCCAM(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   const ContexteFenetresCCAM& c = ctx_.actes.fenetresCCAM;
   setObjectName(QStringLiteral("CCAMdetail"));
@@ -171,12 +208,7 @@ FenetreDetailCCAM::FenetreDetailCCAM(ContexteApplication& ctx, QWidget* parent) 
   connect(timer1_, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, {}, [&] { afficher(); }); });
   connect(activite_, &QComboBox::activated, this, [this] { perime(); });
   connect(phase_, &QComboBox::activated, this, [this] { perime(); });
-  connect(caisse_, &QLineEdit::textEdited, this, [this] { perime(); });
-  connect(ref_, &QLineEdit::textEdited, this, [this] {
-    const QString t = FormateDateSaisie(ref_->text());
-    if (t != ref_->text()) ref_->setText(t);
-    perime();
-  });
+  SuivreCriteresCCAM(caisse_, ref_, this, [this] { perime(); });
   connect(actualiser_, &QPushButton::clicked, this, [this] {
     SignalerErreurs(ctx_, {}, [&] {
       // The user's activity and phase are kept when the act still offers them.
@@ -248,21 +280,8 @@ void FenetreDetailCCAM::afficher() {
   const ContexteFenetresCCAM& c = ctx_.actes.fenetresCCAM;
   if (!valable_) return;
   grid_->setRowCount(0);
-  if (caisse_->text().trimmed().isEmpty() || !CaisseValide(caisse_->text())) {
-    ctx_.dialogues.message(TitreGestionCCAM(),
-                           QStringLiteral("Le numéro de caisse spécifié est invalide : affichage du détail impossible"),
-                           Dialogues::Icone::Exclamation);
-    caisse_->setText(c.caisseCCAM);
-    return;
-  }
+  if (!CriteresAffichageCCAM(ctx_, caisse_, ref_)) return;
   const auto date = DateReferenceValide(ref_->text());
-  if (!date) {
-    ctx_.dialogues.message(TitreGestionCCAM(),
-                           QStringLiteral("La date de référence spécifiée est invalide : affichage du détail impossible"),
-                           Dialogues::Icone::Exclamation);
-    ref_->setText(c.dateCCAM.toString(QStringLiteral("dd/MM/yyyy")));
-    return;
-  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto fin = qScopeGuard([this] {
     QApplication::restoreOverrideCursor();
@@ -330,13 +349,7 @@ bool FenetreDetailCCAM::eventFilter(QObject* o, QEvent* e) {
 
 void FenetreDetailCCAM::done(int r) {
   timer1_->stop();
-  if (!isMinimized() && !isMaximized()) {
-    const QString ini = ctx_.espace.profil(ctx_.actes.fenetresCCAM.fichieriniCCAM);
-    EcrireTexte(ini, "CCAMdetail", "width", QString::number(width() * kTwips));
-    EcrireTexte(ini, "CCAMdetail", "height", QString::number(height() * kTwips));
-    EcrireTexte(ini, "CCAMdetail", "top", QString::number(y() * kTwips));
-    EcrireTexte(ini, "CCAMdetail", "left", QString::number(x() * kTwips));
-  }
+  EnregistrerPlaceCCAM(ctx_, this, "CCAMdetail");
   QDialog::done(r);
 }
 

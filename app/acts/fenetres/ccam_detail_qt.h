@@ -35,6 +35,15 @@ void PreparerGrilleCCAM(QTableWidget* grille, const QList<int>& largeurs);
 // (its box shown), cancellation only for a row with a date of effect.
 void BoutonsEditionCCAM(ContexteApplication& ctx, QTableWidget* grille, int ligne, bool perime, QPushButton* modifier,
                         QPushButton* annuler);
+// The fund and reference date boxes of those windows: a typed date shaped as
+// one; any change of either makes the display stale (`perime`).
+void SuivreCriteresCCAM(QLineEdit* caisse, QLineEdit* reference, QObject* contexte, std::function<void()> perime);
+// The display's fund and reference date checked: an invalid one is said and
+// put back to the windows' context, and false is returned.
+bool CriteresAffichageCCAM(ContexteApplication& ctx, QLineEdit* caisse, QLineEdit* reference);
+// The window's place and size kept in the CCAM INI under `section`, in twips
+// (not while it is minimised or maximised).
+void EnregistrerPlaceCCAM(ContexteApplication& ctx, const QWidget* fenetre, const char* section);
 
 class FenetreDetailCCAM : public QDialog {
  public:

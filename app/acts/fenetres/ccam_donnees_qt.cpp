@@ -100,12 +100,7 @@ FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent
   timer1_->setSingleShot(true);
   connect(timer1_, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, {}, [&] { actualiser(); }); });
   connect(onglets_, &QTabBar::currentChanged, this, [this](int i) { SignalerErreurs(ctx_, {}, [&] { choisirOnglet(i); }); });
-  connect(caisse_, &QLineEdit::textEdited, this, [this] { perime(); });
-  connect(ref_, &QLineEdit::textEdited, this, [this] {
-    const QString t = FormateDateSaisie(ref_->text());
-    if (t != ref_->text()) ref_->setText(t);
-    perime();
-  });
+  SuivreCriteresCCAM(caisse_, ref_, this, [this] { perime(); });
   connect(actualiser_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { actualiser(); }); });
   for (QComboBox* liste : {modif_, assoc_})
     connect(liste, &QComboBox::activated, this, [this] { SignalerErreurs(ctx_, {}, [&] { actualiser(); }); });
@@ -175,22 +170,8 @@ void FenetreDonneesCCAM::choisirOnglet(int onglet) {
 
 void FenetreDonneesCCAM::actualiser() {
   timer1_->stop();
-  const ContexteFenetresCCAM& c = ctx_.actes.fenetresCCAM;
   grid_->setRowCount(0);
-  if (caisse_->text().trimmed().isEmpty() || !CaisseValide(caisse_->text())) {
-    ctx_.dialogues.message(TitreGestionCCAM(),
-                           QStringLiteral("Le numéro de caisse spécifié est invalide : affichage du détail impossible"),
-                           Dialogues::Icone::Exclamation);
-    caisse_->setText(c.caisseCCAM);
-    return;
-  }
-  if (!DateReferenceValide(ref_->text())) {
-    ctx_.dialogues.message(TitreGestionCCAM(),
-                           QStringLiteral("La date de référence spécifiée est invalide : affichage du détail impossible"),
-                           Dialogues::Icone::Exclamation);
-    ref_->setText(c.dateCCAM.toString(QStringLiteral("dd/MM/yyyy")));
-    return;
-  }
+  if (!CriteresAffichageCCAM(ctx_, caisse_, ref_)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto fin = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   bool ajouts = false;
@@ -242,13 +223,7 @@ void FenetreDonneesCCAM::annuler() {
 
 void FenetreDonneesCCAM::done(int r) {
   timer1_->stop();
-  if (!isMinimized() && !isMaximized()) {
-    const QString ini = ctx_.espace.profil(ctx_.actes.fenetresCCAM.fichieriniCCAM);
-    EcrireTexte(ini, "CCAMdonnees", "width", QString::number(width() * kTwips));
-    EcrireTexte(ini, "CCAMdonnees", "height", QString::number(height() * kTwips));
-    EcrireTexte(ini, "CCAMdonnees", "top", QString::number(y() * kTwips));
-    EcrireTexte(ini, "CCAMdonnees", "left", QString::number(x() * kTwips));
-  }
+  EnregistrerPlaceCCAM(ctx_, this, "CCAMdonnees");
   QDialog::done(r);
 }
 

@@ -16,6 +16,30 @@
 
 namespace velorand::actes {
 
+namespace {
+
+// The entry boxes over the "&Enregistrer" button (the default, enabled once
+// the entry is valid) and "&Annuler"; the first is returned to be connected.
+QPushButton* DisposerSaisie(QDialog* d, QFormLayout* champs) {
+  auto* enreg = new QPushButton(QStringLiteral("&Enregistrer"), d);
+  enreg->setObjectName(QStringLiteral("enreg"));
+  enreg->setDefault(true);
+  enreg->setEnabled(false);
+  auto* annuler = new QPushButton(QStringLiteral("&Annuler"), d);
+  annuler->setObjectName(QStringLiteral("Command1"));
+  annuler->setAutoDefault(false);
+  QObject::connect(annuler, &QPushButton::clicked, d, &QDialog::reject);
+  auto* boutons = new QHBoxLayout;
+  boutons->addWidget(enreg);
+  boutons->addWidget(annuler);
+  auto* l = new QVBoxLayout(d);
+  l->addLayout(champs);
+  l->addLayout(boutons);
+  return enreg;
+}
+
+}  // namespace
+
 DialogueSaisieCCAM::DialogueSaisieCCAM(ContexteApplication& ctx, bool regroupement, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx), regroupement_(regroupement) {
   setObjectName(regroupement ? QStringLiteral("CCAMsaisieRegroupement") : QStringLiteral("CCAMsaisieNumerique"));
@@ -45,21 +69,8 @@ DialogueSaisieCCAM::DialogueSaisieCCAM(ContexteApplication& ctx, bool regroupeme
     effet_->installEventFilter(this);
   }
   connect(effet_, &QLineEdit::textChanged, this, [this] { VerifSaisie(); });
-  enreg_ = new QPushButton(QStringLiteral("&Enregistrer"), this);
-  enreg_->setObjectName(QStringLiteral("enreg"));
-  enreg_->setDefault(true);
-  enreg_->setEnabled(false);
-  auto* annuler = new QPushButton(QStringLiteral("&Annuler"), this);
-  annuler->setObjectName(QStringLiteral("Command1"));
-  annuler->setAutoDefault(false);
+  enreg_ = DisposerSaisie(this, f);
   connect(enreg_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { Enregistrer(); }); });
-  connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
-  auto* boutons = new QHBoxLayout;
-  boutons->addWidget(enreg_);
-  boutons->addWidget(annuler);
-  auto* l = new QVBoxLayout(this);
-  l->addLayout(f);
-  l->addLayout(boutons);
 }
 
 bool DialogueSaisieCCAM::Afficher() {
@@ -128,23 +139,11 @@ DialogueNouveauRegroupement::DialogueNouveauRegroupement(ContexteApplication& ct
   lib_ = new QLineEdit(this);
   lib_->setObjectName(QStringLiteral("lib"));
   lib_->setMaxLength(80);
-  enreg_ = new QPushButton(QStringLiteral("&Enregistrer"), this);
-  enreg_->setObjectName(QStringLiteral("enreg"));
-  enreg_->setDefault(true);
-  enreg_->setEnabled(false);
-  auto* annuler = new QPushButton(QStringLiteral("&Annuler"), this);
-  annuler->setObjectName(QStringLiteral("Command1"));
-  annuler->setAutoDefault(false);
   auto* f = new QFormLayout;
   f->addRow(QStringLiteral("Date d'effet de la modification : "), effet_);
   f->addRow(QStringLiteral("Code regroupement : "), code_);
   f->addRow(QStringLiteral("Libellé : "), lib_);
-  auto* boutons = new QHBoxLayout;
-  boutons->addWidget(enreg_);
-  boutons->addWidget(annuler);
-  auto* l = new QVBoxLayout(this);
-  l->addLayout(f);
-  l->addLayout(boutons);
+  enreg_ = DisposerSaisie(this, f);
   connect(code_, &QLineEdit::textChanged, this, [this] {
     const QString haut = code_->text().toUpper();
     if (haut != code_->text()) {
@@ -163,7 +162,6 @@ DialogueNouveauRegroupement::DialogueNouveauRegroupement(ContexteApplication& ct
       if (effet && enreg_->isEnabled() && AjouterRegroupementCCAM(ctx_, code_->text(), lib_->text(), *effet)) accept();
     });
   });
-  connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void DialogueNouveauRegroupement::Afficher() { effet_->setText(date_effet.toString(QStringLiteral("dd/MM/yyyy"))); }

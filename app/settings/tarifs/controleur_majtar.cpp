@@ -27,6 +27,16 @@ const QString kDateInvalide = QStringLiteral("Veuillez Entrer une Date Valide .S
 const QString kMiseAJour = QStringLiteral("Mise à jour en cours, Patientez ....");
 const QString kSuppression = QStringLiteral("Suppression en cours, Patientez ....");
 
+// The commands of the act-price and travel tabs, by what they do.
+struct BoutonsOnglet {
+  const char* lire;
+  const char* ecrire;
+  const char* supprimer;
+  const char* annuler;
+};
+const BoutonsOnglet kBoutons[2] = {{"Command3", "Command1", "Command2", "Command10"},
+                                   {"Command4", "Command5", "Command6", "Command11"}};
+
 }  // namespace
 
 ModeleMajtar::ModeleMajtar() : ModeleFormulaire({QStringLiteral("majtar")}) {
@@ -220,6 +230,48 @@ void ControleurMajtar::pendantPasse(const QString& texte, const std::function<vo
   retablir();
 }
 
+void ControleurMajtar::montrerListesSource() {
+  for (const char* l : {"List1", "List2"}) {
+    m_.montrer(N(l), true);
+    m_.activer(N(l), true);
+  }
+  devantListes(1, 2);
+}
+
+void ControleurMajtar::viderDeplacements() {
+  for (int k = 0; k < 6; ++k) m_.definirTexte(dep(k), {});
+  vider({"Text5"});
+}
+
+QList<int> ControleurMajtar::specialitesCibles() const {
+  QList<int> r;
+  for (int s : selection(3)) r << codeSpecialite(s);
+  return r;
+}
+
+QList<int> ControleurMajtar::zonesCibles() const {
+  QList<int> r;
+  for (int z : selection(4)) r << codeZone(z);
+  return r;
+}
+
+bool ControleurMajtar::datesDansLOrdre(const QDate& debut, const QDate& fin) {
+  if (fin >= debut) return true;
+  message(QStringLiteral("la Date de Début de Validité doit etre Antérieure à la Date de Fin de Validité =") + t("Text6"));
+  m_.donnerFocus(N("Text5"));
+  return false;
+}
+
+void ControleurMajtar::apresEcriture(int onglet) {
+  historique_[onglet].clear();
+  position_[onglet] = -1;
+  const BoutonsOnglet& b = kBoutons[onglet];
+  m_.activer(N(b.lire), true);
+  m_.activer(N(b.ecrire), false);
+  m_.activer(N(b.supprimer), false);
+  m_.activer(N(b.annuler), true);
+}
+
 bool ControleurMajtar::lireDates(QDate& debut, QDate& fin) {
   debut = LireDateSaisie(t("Text5"));
   fin = LireDateSaisie(t("Text6"));
@@ -357,33 +409,18 @@ void ControleurMajtar::choisirOnglet(int i) {
   if (!ongletVisible(i)) return;
   onglet_ = i;
   m_.definirValeur(N("Check2"), 0);
-  if (i == 0) {
-    m_.montrer(N("Check2"), false);
-    m_.activer(N("Command3"), true);
-    for (const char* c : {"Command1", "Command2", "Command10"}) m_.activer(N(c), false);
-    m_.montrer(N("Label2"), true);
-    for (const char* l : {"List1", "List2"}) {
-      m_.montrer(N(l), true);
-      m_.activer(N(l), true);
-    }
-    devantListes(1, 2);
-    for (int l = 1; l <= 4; ++l) deselectionner(l);
-    vider({"Text1", "Text2", "Text7", "Text3", "Text4", "Text5"});
-    initlist1();
-    initlist2();
-  } else if (i == 1) {
+  if (i < 2) {
+    const BoutonsOnglet& b = kBoutons[i];
     m_.montrer(N("Check2"), false);
     m_.montrer(N("Label2"), true);
-    m_.activer(N("Command4"), true);
-    for (const char* c : {"Command5", "Command6", "Command11"}) m_.activer(N(c), false);
-    for (const char* l : {"List1", "List2"}) {
-      m_.montrer(N(l), true);
-      m_.activer(N(l), true);
-    }
-    devantListes(1, 2);
+    m_.activer(N(b.lire), true);
+    for (const char* c : {b.ecrire, b.supprimer, b.annuler}) m_.activer(N(c), false);
+    montrerListesSource();
     for (int l = 1; l <= 4; ++l) deselectionner(l);
-    for (int k = 0; k < 6; ++k) m_.definirTexte(dep(k), {});
-    vider({"Text5"});
+    if (i == 0)
+      vider({"Text1", "Text2", "Text7", "Text3", "Text4", "Text5"});
+    else
+      viderDeplacements();
     initlist1();
     initlist2();
   } else {
@@ -451,29 +488,15 @@ void ControleurMajtar::majTarifPrestation() {
   if (!lireDates(debut, fin)) return;
   QList<Montant> mt;
   if (!lireMontants({N("Text2"), N("Text7"), N("Text3"), N("Text4")}, mt)) return;
-  if (fin < debut) {
-    message(QStringLiteral("la Date de Début de Validité doit etre Antérieure à la Date de Fin de Validité =") + t("Text6"));
-    return m_.donnerFocus(N("Text5"));
-  }
+  if (!datesDansLOrdre(debut, fin)) return;
   if (!confirmer(kConfirmerRemplacer)) return refusTarifPrestation(false);
-  QList<int> specialites, zones;
-  for (int s : selection(3)) specialites << codeSpecialite(s);
-  for (int z : selection(4)) zones << codeZone(z);
+  const QList<int> specialites = specialitesCibles(), zones = zonesCibles();
   pendantPasse(kMiseAJour, [&] {
     MajPrixActe(bases(), suffixe_, specialites, zones, t("Text1"), {mt[0], mt[1], mt[2], mt[3]}, debut, fin);
   });
-  historique_[0].clear();
-  position_[0] = -1;
-  m_.activer(N("Command1"), false);
-  m_.activer(N("Command2"), false);
-  m_.activer(N("Command3"), true);
-  m_.activer(N("Command10"), true);
+  apresEcriture(0);
   for (int l : {3, 4, 1, 2}) deselectionner(l);
-  for (const char* l : {"List1", "List2"}) {
-    m_.montrer(N(l), true);
-    m_.activer(N(l), true);
-  }
-  devantListes(1, 2);
+  montrerListesSource();
   vider({"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"});
   initlist1();
   initlist2();
@@ -502,17 +525,11 @@ void ControleurMajtar::supprimerTarifPrestation() {
     message(kDateInvalide);
     return m_.donnerFocus(N("Text5"));
   }
-  QList<int> specialites;
-  for (int s : selection(3)) specialites << codeSpecialite(s);
+  const QList<int> specialites = specialitesCibles();
   const int zone = codeZone(m_.c(N("List2")).index);
   pendantPasse(kSuppression,
                [&] { SupprimerPrixActe(bases(), suffixe_, specialites, zone, t("Text1"), debut); });
-  historique_[0].clear();
-  position_[0] = -1;
-  m_.activer(N("Command1"), false);
-  m_.activer(N("Command2"), false);
-  m_.activer(N("Command3"), true);
-  m_.activer(N("Command10"), true);
+  apresEcriture(0);
   deselectionner(3);
   deselectionner(2);
   vider({"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"});
@@ -564,36 +581,20 @@ void ControleurMajtar::majTarifDeplacement() {
   QStringList boites;
   for (int k = 0; k < 6; ++k) boites << dep(k);
   if (!lireMontants(boites, mt)) return;
-  if (fin < debut) {
-    message(QStringLiteral("la Date de Début de Validité doit etre Antérieure à la Date de Fin de Validité =") + t("Text6"));
-    return m_.donnerFocus(N("Text5"));
-  }
+  if (!datesDansLOrdre(debut, fin)) return;
   if (!confirmer(kConfirmerRemplacer)) return refusDeplacement();
-  QList<int> specialites, zones;
-  for (int s : selection(3)) specialites << codeSpecialite(s);
-  for (int z : selection(4)) zones << codeZone(z);
+  const QList<int> specialites = specialitesCibles(), zones = zonesCibles();
   pendantPasse(kMiseAJour, [&] { MajDeplacement(bases(), suffixe_, specialites, zones, mt, debut, fin); });
-  historique_[1].clear();
-  position_[1] = -1;
-  m_.activer(N("Command4"), true);
-  m_.activer(N("Command5"), false);
-  m_.activer(N("Command6"), false);
-  m_.activer(N("Command11"), true);
+  apresEcriture(1);
   for (int l : {3, 4, 1, 2}) deselectionner(l);
-  for (const char* l : {"List1", "List2"}) {
-    m_.montrer(N(l), true);
-    m_.activer(N(l), true);
-  }
-  devantListes(1, 2);
-  for (int k = 0; k < 6; ++k) m_.definirTexte(dep(k), {});
-  vider({"Text5"});
+  montrerListesSource();
+  viderDeplacements();
 }
 
 void ControleurMajtar::refusDeplacement() {
   deselectionner(3);
   deselectionner(4);
-  for (int k = 0; k < 6; ++k) m_.definirTexte(dep(k), {});
-  vider({"Text5"});
+  viderDeplacements();
   m_.activer(N("Command5"), false);
   m_.activer(N("Command6"), false);
   m_.activer(N("Command4"), true);
@@ -609,26 +610,18 @@ void ControleurMajtar::supprimerTarifDeplacement() {
     message(kDateInvalide);
     return m_.donnerFocus(N("Text5"));
   }
-  QList<int> specialites;
-  for (int s : selection(3)) specialites << codeSpecialite(s);
+  const QList<int> specialites = specialitesCibles();
   const int zone = codeZone(m_.c(N("List2")).index);
   pendantPasse(kSuppression, [&] { SupprimerDeplacement(bases(), suffixe_, specialites, zone, debut); });
-  historique_[1].clear();
-  position_[1] = -1;
-  m_.activer(N("Command4"), true);
-  m_.activer(N("Command5"), false);
-  m_.activer(N("Command6"), false);
-  m_.activer(N("Command11"), true);
+  apresEcriture(1);
   deselectionner(3);
   deselectionner(2);
-  for (int k = 0; k < 6; ++k) m_.definirTexte(dep(k), {});
-  vider({"Text5"});
+  viderDeplacements();
 }
 
 void ControleurMajtar::annulerDeplacement() {
   for (int l = 1; l <= 4; ++l) deselectionner(l);
-  for (int k = 0; k < 6; ++k) m_.definirTexte(dep(k), {});
-  vider({"Text5"});
+  viderDeplacements();
   m_.activer(N("Command4"), true);
   m_.activer(N("Command5"), false);
   m_.activer(N("Command6"), false);

@@ -93,6 +93,16 @@ class ControleurMajtar {
   void selectionner(int liste, int i, bool oui);
   void devantListes(int gauche, int droite);
   void montrerListesChoisies();
+  // Tabs 0 and 1: the source lists (specialities, zones) shown in front.
+  void montrerListesSource();
+  void viderDeplacements();
+  // The codes chosen in the target lists.
+  QList<int> specialitesCibles() const;
+  QList<int> zonesCibles() const;
+  // False, said and the start date focused, when the period ends before it starts.
+  bool datesDansLOrdre(const QDate& debut, const QDate& fin);
+  // After a write of tab 0 or 1: its history emptied, its read and cancel commands enabled.
+  void apresEcriture(int onglet);
   int premierSelectionne(int liste) const;
   int codeSpecialite(int i) const;
   int codeZone(int i) const;

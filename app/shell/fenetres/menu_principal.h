@@ -2,8 +2,8 @@
 // The main menu bar: ten top-level entries, their tree, captions, shortcut
 // keys and design states (hidden, disabled, ticked). Every entry is a QAction
 // named after its control (the entries of a control array are "nom(i)").
-// An entry whose command belongs to an area not built yet is shown greyed
-// until that area connects its command (brancher).
+// A command entry shows greyed until the window or an area connects its
+// command (brancher); the entries that run nothing are marked so in the tree.
 
 #include <QAction>
 #include <QHash>
@@ -36,6 +36,8 @@ class MenuPrincipal {
   // Connects the entry's command; the entry then follows its wanted state.
   void brancher(const QString& nom, std::function<void()> commande, int index = -1);
   bool branche(const QString& nom, int index = -1) const;
+  // The tree says the entry runs nothing (it does nothing, or can never be chosen).
+  bool sansCommande(const QString& nom, int index = -1) const;
 
   // ActiveMenus: the ten top-level entries together.
   void activerHautNiveau(bool actif);

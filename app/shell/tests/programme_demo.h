@@ -13,6 +13,7 @@
 #include "common/contexte.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/frmmain.h"
+#include "shell/fenetres/menu_principal.h"
 #include "shell/programme/fenetres_programme.h"
 #include "shell/script_reponses.h"
 #include "velorand_application.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -81,6 +83,8 @@ class ProgrammeDemo {
   // the PIN's answerer answers. Run under ASSERT_NO_FATAL_FAILURE.
   void demarrer(const std::string& reponses, std::function<void(QWidget*)> autre = {}) {
     velorand::testing::ApplicationTests();
+    // Dates and amounts the French way, as the program's application sets them.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     if (espaceDemo) remplirEspaceDemo(ws);
     setenv("VELORAND_WORKSPACE", ws.root().c_str(), 1);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
@@ -115,6 +119,14 @@ class ProgrammeDemo {
     ASSERT_TRUE(Attendre([&] { return carte.empty() ? ctx->cartes.praticien.idpscourant > 0 : ctx->cartes.codeporteurvalide; },
                          40))
         << questions();
+  }
+  // The demo family's Vitale card put in the reader and read, by "Lire carte
+  // Vitale" (parMenu) or by the reader's polling, until its patient is the
+  // sheet's. Run under ASSERT_NO_FATAL_FAILURE.
+  void lireVitale(bool parMenu = true) {
+    ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+    if (parMenu) frm->menu().entree(QStringLiteral("entvitale"))->trigger();
+    ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
   }
   // The script's journal of the questions asked.
   std::string questions() const { return velorand::testing::readFile(ws.path("reponses.txt.journal")); }

@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
@@ -41,28 +40,18 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 using essai::Attendre;
 
 TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo p;
   // The PIN (the card's contract has its demo convention); any other box
   // takes its default.
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
   ContexteApplication* ctx = p.ctx.get();
   auto questions = [&] { return p.questions(); };
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
+  ASSERT_NO_FATAL_FAILURE(p.lireVitale(false));
 
   FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
   m.definirValeur(N("tpamo"), 1);
-  QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
-  acte->setFocus();
-  m.donnerFocus(N("cp(0)"));
-  QApplication::processEvents();
-  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), N("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
-    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
-    QApplication::sendEvent(acte, &appui);
-    QApplication::processEvents();
-  }
+  essai::TaperActeC(fs);
   ASSERT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << questions();
 
   // No treating doctor declared: the list asks for the situation.

@@ -10,6 +10,7 @@
 // and rule comes from the reference the new workspace received; the settings
 // written are the mail account and network that scripts/demo-courrier writes.
 #include "espace_demo.h"
+#include "programme_demo.h"
 #include "repondeur_pin.h"
 #include "serveurs_mail.h"
 
@@ -29,7 +30,6 @@
 #include "velorand_application.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,6 +50,7 @@
 namespace {
 
 using namespace velorand;
+using essai::Attendre;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 
@@ -105,15 +106,18 @@ class PremierJour : public ::testing::Test {
     unsetenv("VELORAND_WORKSPACE");
   }
 
-  // Runs the event loop until `fait` holds, at most `secondes`.
-  static bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
-    QElapsedTimer t;
-    t.start();
-    while (!fait()) {
-      if (t.elapsed() > secondes * 1000) return false;
-      QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
+  // The program started with the script's answers `reponses`, until the card is read.
+  void Demarrer(const std::string& reponses) {
+    velorand::testing::writeFile(ws_.path("reponses.txt"), reponses);
+    script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
+    ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
+    shell::BrancherCrochetsProgramme();
+    Repondeur();
+    fenetres_ = std::make_unique<shell::FenetresProgramme>(*ctx_, script_.get());
+    shell::ResultatDemarrage r = shell::Main(*ctx_, *fenetres_, ini_, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
+    principale_ = std::move(r.fenetreprincipale);
+    ASSERT_TRUE(principale_) << r.code << "\n" << Questions().toStdString();
+    ASSERT_TRUE(Attendre([&] { return ctx_->cartes.codeporteurvalide; })) << Questions().toStdString();
   }
   // The program's modal windows answered as a person would, from a timer of
   // their own (a click that opens another window is made from a timer of
@@ -196,23 +200,13 @@ class PremierJour : public ::testing::Test {
 
 TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   // Boxes and forms answered by a script, as `velorand` takes one, in the
-  // order they come: the PIN; the card's new data and the standard
-  // conventions noted (the convention choice answered OK);
+  // order they come: the PIN (the convention choice answered OK);
   // the practitioner recorded as the patient's treating doctor at the save;
   // both "Transmettre maintenant" runs confirmed, each one's report read;
   // the returns' treatment confirmed. Any other box takes its default button.
-  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\nOui\nOui\nOk\nOui\nOk\nOui\n");
-  script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
-  ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
-  shell::BrancherCrochetsProgramme();
-  Repondeur();
-  fenetres_ = std::make_unique<shell::FenetresProgramme>(*ctx_, script_.get());
-  shell::ResultatDemarrage r = shell::Main(*ctx_, *fenetres_, ini_, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
-  principale_ = std::move(r.fenetreprincipale);
-  ASSERT_TRUE(principale_) << r.code << "\n" << Questions().toStdString();
+  ASSERT_NO_FATAL_FAILURE(Demarrer("pin=1234\nOui\nOui\nOk\nOui\nOk\nOui\n"));
   auto* frm = dynamic_cast<shell::FrmMain*>(principale_.get());
   ASSERT_NE(frm, nullptr);
-  ASSERT_TRUE(Attendre([&] { return ctx_->cartes.codeporteurvalide; })) << Questions().toStdString();
   // The new workspace holds its reference base beside its bases.
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ws_.path("ref/radid32iv.mdb"))));
 
@@ -321,16 +315,7 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
 // the CCAM reference's rules; two acts without an association code show the
 // C-Base warning once for the sheet.
 TEST_F(PremierJour, UnActeCCAMTarifeParLesReglesDuReferentiel) {
-  velorand::testing::writeFile(ws_.path("reponses.txt"), "pin=1234\n");
-  script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
-  ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
-  shell::BrancherCrochetsProgramme();
-  Repondeur();
-  fenetres_ = std::make_unique<shell::FenetresProgramme>(*ctx_, script_.get());
-  shell::ResultatDemarrage r = shell::Main(*ctx_, *fenetres_, ini_, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
-  principale_ = std::move(r.fenetreprincipale);
-  ASSERT_TRUE(principale_) << r.code << "\n" << Questions().toStdString();
-  ASSERT_TRUE(Attendre([&] { return ctx_->cartes.codeporteurvalide; })) << Questions().toStdString();
+  ASSERT_NO_FATAL_FAILURE(Demarrer("pin=1234\n"));
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
   ASSERT_TRUE(Attendre([&] { return ctx_->idpatientcourant != 0; })) << Questions().toStdString();
 

@@ -6,7 +6,6 @@
 
 #include "common/contexte.h"
 
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -18,15 +17,11 @@ using essai::Attendre;
 QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RouteChoixConventionUnique, UneFoisParBeneficiaire) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   ContexteApplication& ctx = *demo.ctx;
   ASSERT_EQ(demo.choixconvention, 0);
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  demo.frm->menu().entree(N("entvitale"))->trigger();
-  ASSERT_TRUE(Attendre([&] { return ctx.idpatientcourant != 0; })) << demo.questions();
+  ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
   EXPECT_EQ(demo.choixconvention, 1) << demo.questions();
 }
 

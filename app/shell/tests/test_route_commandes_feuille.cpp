@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -39,8 +38,6 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 using essai::Attendre;
 
 TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
   // The PIN; the date's message.
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));

@@ -9,7 +9,6 @@
 #include "printing/tests/mots_pdf.h"
 
 #include <QDir>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +19,6 @@ using namespace velorand;
 QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RouteImpressionPdf, LaListeDesFeuillesDansUnFichierPdf) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   const QString dossier = QString::fromStdString(demo.ws.path("impressions"));

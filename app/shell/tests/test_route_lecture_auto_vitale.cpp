@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +38,6 @@ class Guet : public QObject {
 };
 
 TEST(RouteLectureAutoVitale, LaCarteInsereeEnCoursDeRouteEstLue) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   ContexteApplication& ctx = *demo.ctx;

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -26,9 +25,7 @@ using essai::Attendre;
 QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  essai::ProgrammeDemo demo;
+    essai::ProgrammeDemo demo;
   // The PIN; the card's messages; the date's; then the question of "Part complémentaire".
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOui\n"));
   ContexteApplication& ctx = *demo.ctx;
@@ -42,20 +39,10 @@ TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
   const QString hier = QDate::currentDate().addDays(-1).toString(N("dd/MM/yyyy"));
   m.definirTexte(N("datefds"), hier);
   m.definirTexte(N("datact(0)"), hier);
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  demo.frm->menu().entree(N("entvitale"))->trigger();
-  ASSERT_TRUE(Attendre([&] { return ctx.idpatientcourant != 0; })) << demo.questions();
+  ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
   ASSERT_GT(ctx.cartes.benec, 0);
 
-  QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
-  acte->setFocus();
-  m.donnerFocus(N("cp(0)"));
-  QApplication::processEvents();
-  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), N("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
-    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
-    QApplication::sendEvent(acte, &appui);
-    QApplication::processEvents();
-  }
+  essai::TaperActeC(fs);
   ASSERT_FALSE(ctx.feuille.facfse.prest[1].presta.isEmpty()) << demo.questions();  // the GP consultation
   // The sheet in AMC tiers payant: "Comp./Mut." ticked, the card's contract known.
   m.definirValeur(N("tpcomp"), 1);

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStyle>
@@ -30,14 +29,11 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 using essai::Attendre;
 
 TEST(RoutePatients, LePatientDeLaCarteEstTrouvePuisNouveauRepartDeRien) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo p;
   // The PIN; the practitioner recorded as the treating doctor at the save.
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOui\n"));
   ContexteApplication& ctx = *p.ctx;
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  ASSERT_TRUE(Attendre([&] { return ctx.idpatientcourant != 0; })) << p.questions();
+  ASSERT_NO_FATAL_FAILURE(p.lireVitale(false));
   QString nom;
   {
     QSqlQuery q =

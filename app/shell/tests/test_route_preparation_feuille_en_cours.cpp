@@ -10,7 +10,6 @@
 #include "common/contexte.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,16 +22,12 @@ using essai::Attendre;
 QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RoutePreparationFeuilleEnCours, RevenirALaFeuilleAnnuleLaPreparation) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  essai::ProgrammeDemo demo;
+    essai::ProgrammeDemo demo;
   // The PIN only: every other box takes its default button.
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
   ContexteApplication& ctx = *demo.ctx;
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  demo.frm->menu().entree(N("entvitale"))->trigger();
-  ASSERT_TRUE(Attendre([&] { return ctx.idpatientcourant != 0; })) << demo.questions();
+  ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
   essai::TaperActeC(fs);
   ASSERT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C")) << demo.questions();
   ASSERT_EQ(demo.script->reponsesRestantes(), 0u);

@@ -20,7 +20,6 @@ using namespace velorand;
 QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RoutePreparationLegendes, ChaqueLegendeTientDansSonBouton) {
-  velorand::testing::ApplicationTests();
   essai::ProgrammeDemo p;
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
   QStringList coupees;

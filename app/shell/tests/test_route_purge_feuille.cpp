@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -39,16 +38,12 @@ bool Purge(shell::FrmMain& frm, const std::function<void(maintenance::AutoPurg&)
 }
 
 TEST(RoutePurgeFeuille, LaFeuilleSaisieEstDemandeeAvantUnePurgeQuiArreteLeProgramme) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  essai::ProgrammeDemo demo;
+    essai::ProgrammeDemo demo;
   // The PIN; every other box of the start and the card takes its default.
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
   ContexteApplication& ctx = *demo.ctx;
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  demo.frm->menu().entree(N("entvitale"))->trigger();
-  ASSERT_TRUE(Attendre([&] { return ctx.idpatientcourant != 0; })) << demo.questions();
+  ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
   essai::TaperActeC(fs);
   ASSERT_TRUE(FeuilleContientActes(ctx.feuille)) << demo.questions();
   int fins = 0;

@@ -52,7 +52,6 @@ void Clic(QWidget* w, QPoint p, Qt::MouseButton bouton) {
 }
 
 TEST(RouteRechercheCCAM, RechercheCCAMAjoutALaFactureEtActePersonnel) {
-  velorand::testing::ApplicationTests();
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
@@ -60,15 +59,7 @@ TEST(RouteRechercheCCAM, RechercheCCAMAjoutALaFactureEtActePersonnel) {
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ASSERT_TRUE(ctx->cartes.praticien.gestionCCAM);
 
-  QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
-  acte->setFocus();
-  fs.modele().donnerFocus(N("cp(0)"));
-  QApplication::processEvents();
-  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), N("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
-    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
-    QApplication::sendEvent(acte, &appui);
-    QApplication::processEvents();
-  }
+  essai::TaperActeC(fs);
   fs.modele().donnerFocus(N("cp(0)"));
 
   int etape = 0;

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -38,11 +37,8 @@ using essai::Attendre;
 class RouteSaisieDetaillee : public ::testing::Test {
  protected:
   void SetUp() override {
-    velorand::testing::ApplicationTests();
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
-    ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-    ASSERT_TRUE(Attendre([&] { return demo.ctx->idpatientcourant != 0; })) << demo.questions();
+    ASSERT_NO_FATAL_FAILURE(demo.lireVitale(false));
     ASSERT_GT(demo.ctx->cartes.benec, 0);
   }
   QWidget* w(const QString& nom) { return demo.fenetres->formsoin()->fenetre()->controle(nom); }

@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -64,19 +63,14 @@ bool OuvrirSTS(ModeleFormsoin& m, QStringList& formules) {
 }
 
 TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   auto questions = [&] { return demo.questions(); };
-  shell::MenuPrincipal& menu = demo.frm->menu();
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
   DaterHier(m);
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  menu.entree(N("entvitale"))->trigger();
-  ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
+  ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
   UtiliserSTS(*ctx);
   essai::TaperActeC(fs);
   ASSERT_GT(ctx->feuille.facfse.mttotal, Montant()) << questions();
@@ -106,8 +100,6 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
 // mutuelle is found among the demo conventions (the choice window answered
 // OK), so "Comp./Mut." stays ticked; the saved invoice keeps its STS groups.
 TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
-  velorand::testing::ApplicationTests();
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOui\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
@@ -116,9 +108,7 @@ TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
   ModeleFormsoin& m = fs.modele();
   DaterHier(m);
   UtiliserSTS(*ctx);
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  demo.frm->menu().entree(N("entvitale"))->trigger();
-  ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
+  ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
   EXPECT_GE(demo.choixconvention, 1);
   EXPECT_EQ(questions().find("pas connu dans la table des conventions"), std::string::npos) << questions();
   ASSERT_GT(ctx->complementaires.numeroconvention, 0) << questions();

@@ -98,15 +98,7 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   // "C" on the first act line, left with the Down key; the save.
   FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
-  QWidget* acte = fs.fenetre()->controle(N("cp(0)"));
-  acte->setFocus();
-  m.donnerFocus(N("cp(0)"));
-  QApplication::processEvents();
-  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), N("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
-    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
-    QApplication::sendEvent(acte, &appui);
-    QApplication::processEvents();
-  }
+  essai::TaperActeC(fs);
   EXPECT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << questions();
   // A treating doctor: the care-pathway situation the save asks for.
   m.definirValeur(N("Checkjemt"), 1);
