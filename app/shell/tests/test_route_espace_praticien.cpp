@@ -239,7 +239,7 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   QStringList mots;
   for (const printing::test::Mot& mot : printing::test::Mots(pdf)) mots << mot.texte;
   const QString recu = mots.join(u' ');
-  for (const char* attendu : {"HONORAIRES", "MARTIN", "Total des honoraires 30.00"})
+  for (const char* attendu : {"HONORAIRES", "MARTIN", "Total des honoraires 30,00"})
     EXPECT_TRUE(recu.contains(N(attendu))) << attendu << ": " << recu.toStdString();
   EXPECT_LT(recu.indexOf(N("MARTIN")), recu.indexOf(N("HONORAIRES"))) << recu.toStdString();
 
