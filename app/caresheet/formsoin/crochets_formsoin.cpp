@@ -304,10 +304,60 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
   return cases;
 }
 
+// Everything the pricing reads of the sheet, the card and the form, and the
+// amounts it leaves in the act slots: equal after the last pricing and now,
+// pricing again would give the same sheet.
+struct CrochetsFormsoinFeuille::EntreesTarification {
+  CasesFormulaire cases;
+  int tpamo = 0, tpcomp = 0;
+  facture facfse;
+  std::array<lignesaisie, DerniereLigne + 1> saisiefse;
+  CarteVitale vitale;
+  int benec = 0;
+  std::array<QDate, 2> datesdernierelecture;
+  bool vitalelue = false, relecturedroits = false, forcagecouverture = false;
+  QString numerocomplementaire, codecouverturesaisi, forcageald, forcagesituation, regimealsacemoselle;
+  qint32 numeroconvention = 0;
+  bool operator==(const EntreesTarification&) const = default;
+};
+
+CrochetsFormsoinFeuille::EntreesTarification CrochetsFormsoinFeuille::tamponActuel() const {
+  const EtatCartes& c = ctx_.cartes;
+  return EntreesTarification{CasesDuFormulaire(modele_),
+                             modele_.c(QStringLiteral("tpamo")).valeur,
+                             modele_.c(QStringLiteral("tpcomp")).valeur,
+                             ctx_.feuille.facfse,
+                             ctx_.feuille.saisiefse,
+                             c.vitale,
+                             c.benec,
+                             c.datesdernierelecture,
+                             c.vitalelue,
+                             c.relecturedroits,
+                             c.forcagecouverture,
+                             c.numerocomplementaire,
+                             c.codecouverturesaisi,
+                             c.forcageald,
+                             c.forcagesituation,
+                             c.regimealsacemoselle,
+                             ctx_.complementaires.numeroconvention};
+}
+
 void CrochetsFormsoinFeuille::CalculerRemboursements() {
+  tampon_.reset();
   const CasesFormulaire cases = CasesDuFormulaire(modele_);
   const TarificationFeuille& tarification = TarificationDeLaFeuille();
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
+  if (garderTampon_) tampon_ = std::make_unique<EntreesTarification>(tamponActuel());
+}
+
+void CrochetsFormsoinFeuille::RecalculerRemboursementsSiModifie() {
+  if (tampon_ && *tampon_ == tamponActuel()) return;
+  CalculerRemboursements();
+}
+
+void CrochetsFormsoinFeuille::GarderTampon(bool garder) {
+  garderTampon_ = garder;
+  if (!garder) tampon_.reset();
 }
 
 namespace {
