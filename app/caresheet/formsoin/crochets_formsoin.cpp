@@ -22,6 +22,8 @@
 
 #include <QSqlQuery>
 
+#include <tuple>
+
 namespace velorand {
 
 void CrochetsFormsoinProvisoires::ViderGroupesFSE() {
@@ -305,53 +307,37 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
 }
 
 // Everything the pricing reads of the sheet, the card and the form, and the
-// amounts it leaves in the act slots: equal after the last pricing and now,
-// pricing again would give the same sheet.
-struct CrochetsFormsoinFeuille::EntreesTarification {
-  CasesFormulaire cases;
-  int tpamo = 0, tpcomp = 0;
-  facture facfse;
-  std::array<lignesaisie, DerniereLigne + 1> saisiefse;
-  CarteVitale vitale;
-  int benec = 0;
-  std::array<QDate, 2> datesdernierelecture;
-  bool vitalelue = false, relecturedroits = false, forcagecouverture = false;
-  QString numerocomplementaire, codecouverturesaisi, forcageald, forcagesituation, regimealsacemoselle;
-  qint32 numeroconvention = 0;
-  bool operator==(const EntreesTarification&) const = default;
-};
-
-CrochetsFormsoinFeuille::EntreesTarification CrochetsFormsoinFeuille::tamponActuel() const {
+// amounts it leaves in the act slots, as they stand now (cheap ones first):
+// equal after the last pricing and now, pricing again would give the same sheet.
+auto CrochetsFormsoinFeuille::entrees() const {
   const EtatCartes& c = ctx_.cartes;
-  return EntreesTarification{CasesDuFormulaire(modele_),
-                             modele_.c(QStringLiteral("tpamo")).valeur,
-                             modele_.c(QStringLiteral("tpcomp")).valeur,
-                             ctx_.feuille.facfse,
-                             ctx_.feuille.saisiefse,
-                             c.vitale,
-                             c.benec,
-                             c.datesdernierelecture,
-                             c.vitalelue,
-                             c.relecturedroits,
-                             c.forcagecouverture,
-                             c.numerocomplementaire,
-                             c.codecouverturesaisi,
-                             c.forcageald,
-                             c.forcagesituation,
-                             c.regimealsacemoselle,
-                             ctx_.complementaires.numeroconvention};
+  return std::tuple<CasesFormulaire, int, int, const int&, const std::array<QDate, 2>&, const bool&, const bool&,
+                    const bool&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                    const qint32&, const CarteVitale&, const facture&, const std::array<lignesaisie, DerniereLigne + 1>&>{
+      CasesDuFormulaire(modele_), modele_.c(QStringLiteral("tpamo")).valeur, modele_.c(QStringLiteral("tpcomp")).valeur,
+      c.benec, c.datesdernierelecture, c.vitalelue, c.relecturedroits, c.forcagecouverture, c.numerocomplementaire,
+      c.codecouverturesaisi, c.forcageald, c.forcagesituation, c.regimealsacemoselle,
+      ctx_.complementaires.numeroconvention, c.vitale, ctx_.feuille.facfse, ctx_.feuille.saisiefse};
 }
+
+// The same, kept by value.
+struct CrochetsFormsoinFeuille::EntreesTarification {
+  using Valeurs = std::tuple<CasesFormulaire, int, int, int, std::array<QDate, 2>, bool, bool, bool, QString, QString,
+                             QString, QString, QString, qint32, CarteVitale, facture,
+                             std::array<lignesaisie, DerniereLigne + 1>>;
+  Valeurs valeurs;
+};
 
 void CrochetsFormsoinFeuille::CalculerRemboursements() {
   tampon_.reset();
   const CasesFormulaire cases = CasesDuFormulaire(modele_);
   const TarificationFeuille& tarification = TarificationDeLaFeuille();
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
-  if (garderTampon_) tampon_ = std::make_unique<EntreesTarification>(tamponActuel());
+  if (garderTampon_) tampon_ = std::make_unique<EntreesTarification>(EntreesTarification{entrees()});
 }
 
 void CrochetsFormsoinFeuille::RecalculerRemboursementsSiModifie() {
-  if (tampon_ && *tampon_ == tamponActuel()) return;
+  if (tampon_ && tampon_->valeurs == entrees()) return;
   CalculerRemboursements();
 }
 

@@ -208,7 +208,7 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   bool forcagebaseAMO_ = false;
   // What the last pricing read and left, while GarderTampon holds.
   struct EntreesTarification;
-  EntreesTarification tamponActuel() const;
+  auto entrees() const;
   bool garderTampon_ = false;
   std::unique_ptr<EntreesTarification> tampon_;
 };
