@@ -4,13 +4,15 @@
 //   computation:   CalculerRemboursements over the sheet (every act priced,
 //                  rated, its AMO and complementary amounts), as the care
 //                  sheet runs it after each change;
-//   bare lookups:  the rows the computation reads for the same acts, by
-//                  plain prepared statements on the same connection: the
-//                  act's price row (prixprestE), its rate rows (tauremb1),
-//                  its theoretical rate (prestadiv) and its act row
-//                  (prestations); nothing computed.
+//   bare lookups:  the rows the computation reads for the same acts, read
+//                  as it reads them, by plain prepared statements on the
+//                  same connection: each key of the sheet once, a price or
+//                  rate key with all its validity periods (prixprestE,
+//                  tauremb1), and each act code's theoretical rate
+//                  (prestadiv) and act row (prestations); nothing computed.
 // Rounds alternate the two. Checks after each: every act's AMO amount and
-// every looked-up row. Figures: microseconds per sheet, side by side.
+// every looked-up row. Figures: microseconds per sheet, side by side, and
+// the statements each sends a sheet.
 // Then the same sheet with the care-pathway rules, on rule tables of a
 // realistic size (T14 200 rows, T153 500, T05BIS 300, T152 50), out of the
 // pathway ("Hors parcours - S"):
@@ -112,31 +114,38 @@ class Lectures {
  public:
   explicit Lectures(data::BasesDonnees& b) : b_(b), prix_(b.connexion()), taux_(b.connexion()), div_(b.connexion()),
                                                prest_(b.connexion()) {
-    prix_.prepare(QStringLiteral("select prixconv, prixauto, majornuit, majordjf from prixprestE where specia = ? and "
-                                 "Prestation = ? and zonetarif = ? and convention = ? and debutvalid <= ? and "
-                                 "finvalid >= ? order by debutvalid desc, id"));
-    taux_.prepare(QStringLiteral("select ald, accident, prest, tauxremb, justifexo from tauremb1 where regimepat = ? and "
-                                 "typeps = ? and codecouverture = ? and debutvalid <= ? and finvalid >= ? order by id"));
+    prix_.prepare(QStringLiteral("select prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid from prixprestE "
+                                 "where specia = ? and Prestation = ? and zonetarif = ? and convention = ? "
+                                 "order by debutvalid desc, id"));
+    taux_.prepare(QStringLiteral("select ald, accident, prest, tauxremb, justifexo, debutvalid, finvalid from tauremb1 "
+                                 "where regimepat = ? and typeps = ? and codecouverture = ? order by id"));
     div_.prepare(QStringLiteral("select trtheorRGA from prestadiv where codeprestation = ?"));
     prest_.prepare(QStringLiteral("select 1 from prestations where code = ?"));
   }
 
-  void feuille(const EtatFeuille& e) {
-    const QVariant d = b_.valeurDate(QDate(2011, 3, 15));
+  // The statements sent.
+  int feuille(const EtatFeuille& e) {
+    QStringList codes;
     ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
-      const QString code = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)].presta;
-      lire(prix_, {1, code, 1, 1, d, d});
-      lire(taux_, {1, QStringLiteral("R"), QStringLiteral("00100"), d, d});
-      lire(div_, {code});
-      lire(prest_, {code});
+      const QString& code = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)].presta;
+      if (!codes.contains(code)) codes << code;
       return true;
     });
+    lire(taux_, {1, QStringLiteral("R"), QStringLiteral("00100")});
+    for (const QString& code : codes) {
+      lire(prix_, {1, code, 1, 1});
+      lire(div_, {code});
+      lire(prest_, {code});
+    }
+    return 1 + 3 * static_cast<int>(codes.size());
   }
 
  private:
   static void lire(QSqlQuery& q, const QVariantList& valeurs) {
     for (int i = 0; i < valeurs.size(); ++i) q.bindValue(i, valeurs[i]);
     if (!q.exec() || !q.next()) Arreter(QStringLiteral("ligne absente : %1").arg(q.lastQuery()));
+    while (q.next()) {
+    }
     q.finish();
   }
   data::BasesDonnees& b_;
@@ -462,18 +471,22 @@ int main(int argc, char** argv) {
   Lectures lectures(*b);
 
   std::printf("%d lignes par feuille, %d feuilles par tour (µs par feuille)\n", Lignes, feuilles);
-  std::printf("%-6s %14s %14s %8s\n", "tour", "calcul", "lectures", "rapport");
+  std::printf("%-6s %14s %14s %8s %12s %12s\n", "tour", "calcul", "lectures", "rapport", "instr. calcul",
+              "instr. nues");
   double sansRegles = 0.0;
   for (int t = 1; t <= tours; ++t) {
     QElapsedTimer h;
+    const quint64 avant = b->instructionsExecutees();
     h.start();
     for (int i = 0; i < feuilles; ++i) pricing::CalculerRemboursements(feuille, *b, p, services, dialogues);
     const double calcul = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
+    const double envoyees = static_cast<double>(b->instructionsExecutees() - avant) / feuilles;
     VerifierFeuille(feuille);
+    int nuesEnvoyees = 0;
     h.restart();
-    for (int i = 0; i < feuilles; ++i) lectures.feuille(feuille);
+    for (int i = 0; i < feuilles; ++i) nuesEnvoyees = lectures.feuille(feuille);
     const double nues = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
-    std::printf("%-6d %14.1f %14.1f %8.2f\n", t, calcul, nues, calcul / nues);
+    std::printf("%-6d %14.1f %14.1f %8.2f %12.1f %12d\n", t, calcul, nues, calcul / nues, envoyees, nuesEnvoyees);
     sansRegles = calcul;
   }
 

@@ -7,20 +7,23 @@
 //               of work storing the invoice with its act and payment rows,
 //               the signing through the stand-in, the new sheet;
 //   bare writes: the same rows written by plain prepared statements on the
-//               same connection in the save's three units of work, each
+//               same connection in the save's two units of work, each
 //               committed as the save commits it (the crash rules make each
-//               a durable step): the invoice number taken, the invoice
-//               stored (header, unsigned groups, acts, payment), the
-//               signing's rows (the signed group, the header's flags); same
-//               durability (SQLite: rollback journal, synchronous=FULL;
-//               PostgreSQL: the server's fsync and synchronous commit); no
-//               service call, no read;
+//               a durable step): the invoice stored with its number
+//               (header, unsigned groups, acts, payment; on SQLite the
+//               number taken by the header's insert inside the unit, on
+//               PostgreSQL from the sequence just before, outside any unit),
+//               then the signing's rows (the signed group, the header's
+//               flags); same durability (SQLite: rollback journal,
+//               synchronous=FULL; PostgreSQL: the server's fsync and
+//               synchronous commit); no service call, no read;
 //   one commit:  the same rows again in a single unit a sheet, printed
-//               beside the others for what the two extra commits cost.
+//               beside the others for what the signing's commit costs.
 // Rounds alternate the three. Checks after each save: one more invoice,
 // signed, with its five act rows and its payment row; after the bare writes,
 // the row counts. The figures are printed side by side, with the statements a
-// save sends. Goal: the save within 2x the bare writes.
+// save sends. Goal: the save within 1.5x the bare writes in two units (the
+// line "deux unités").
 // PostgreSQL: the server of the tests' fixture, its state folder given by
 // VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
 //   scripts/testservers/postgres-start build-rel/testservers/postgres
@@ -228,15 +231,12 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
     }
     programme += static_cast<double>(ecoule) / 1e6;
 
-    // The bare writes of the same rows in the save's three units: the number
-    // taken, the invoice stored (header, unsigned groups, acts, payment), the
+    // The bare writes of the same rows in the save's two units: the invoice
+    // stored with its number (header, unsigned groups, acts, payment), the
     // signing's rows (its group, the header's flags).
     const qint64 avantGroupes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE"));
     const qint64 avantActes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes"));
     const int signee = Colonne(entete[0], "SDES_FSE_SIGNEE");
-    const QString reservation =
-        postgres ? QStringLiteral("SELECT nextval(pg_get_serial_sequence('stockage_des', 'sdes_code'))")
-                 : QStringLiteral("UPDATE main.sqlite_sequence SET seq = seq + 1 WHERE name = 'stockage_DES' RETURNING seq");
     // The rows of `lignes` (groups: all, the unsigned or the signed ones) under invoice `code`.
     enum class Groupes { Tous, NonSignes, Signes };
     auto inserer = [&](const QList<Ligne>& lignes, const QString& table, const char* colonne, qint32 code,
@@ -249,23 +249,32 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
         b.executerPreparee(Insertion(table, l), l.valeurs);
       }
     };
+    // The header unsigned; on PostgreSQL under the sequence's number.
     Ligne tete = entete[0];
-    tete.colonnes << QStringLiteral("SDES_CODE");
-    tete.valeurs << 0;
     tete.valeurs[signee] = 0;
+    if (postgres) {
+      tete.colonnes << QStringLiteral("SDES_CODE");
+      tete.valeurs << 0;
+    }
+    const QString sequence = QStringLiteral("SELECT nextval(pg_get_serial_sequence('stockage_des', 'sdes_code'))");
     double cpu = TempsProcesseur();
     t.start();
     for (int i = 0; i < feuilles; ++i) {
       qint32 code = 0;
+      if (postgres)
+        // A sequence's number is given outside any transaction: the unit
+        // sends it without BEGIN, as the program's reservation.
+        b.enTransaction([&] {
+          QSqlQuery& q = b.executerPreparee(sequence, {});
+          if (!q.next()) Arreter(QStringLiteral("numéro"));
+          tete.valeurs.last() = q.value(0).toInt();
+          q.finish();
+        }, {QStringLiteral("facturation")});
       b.enTransaction([&] {
-        QSqlQuery& q = b.executerPreparee(reservation, {});
-        if (!q.next()) Arreter(QStringLiteral("numéro"));
+        QSqlQuery& q = b.executerPreparee(Insertion(QStringLiteral("stockage_DES"), tete, true), tete.valeurs);
+        if (!q.next()) Arreter(QStringLiteral("en-tête"));
         code = q.value(0).toInt();
         q.finish();
-      }, {QStringLiteral("facturation")});
-      b.enTransaction([&] {
-        tete.valeurs.last() = code;
-        b.executerPreparee(Insertion(QStringLiteral("stockage_DES"), tete), tete.valeurs);
         inserer(groupes, QStringLiteral("stockage_FSE"), "SFSE_CODE_STOCK", code, Groupes::NonSignes);
         inserer(actes, QStringLiteral("actes"), "nofse", code);
         inserer(paiements, QStringLiteral("paiements"), "nofse", code);
@@ -278,8 +287,8 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
                            {e.valeurs[signee], e.valeurs[Colonne(e, "SDES_REGROUP_LOT")],
                             e.valeurs[Colonne(e, "SDES_EMPLACEMENT_FACTURE")], code});
       }, {QStringLiteral("facturation")});
-      // BEGIN and COMMIT of each unit, the rows.
-      m.instructionsNues += 6 + 1 + 1 + groupes.size() + actes.size() + paiements.size() + 1;
+      // BEGIN and COMMIT of the two units, the sequence on PostgreSQL, the rows.
+      m.instructionsNues += 4 + (postgres ? 1 : 0) + 1 + groupes.size() + actes.size() + paiements.size() + 1;
     }
     nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
     m.cpuNu += TempsProcesseur() - cpu;
@@ -288,7 +297,7 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
         Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE = 0")) != 0)
       Arreter(QStringLiteral("écritures nues incomplètes"));
 
-    // The same rows in one unit a sheet: what the save's three commits cost
+    // The same rows in one unit a sheet: what the signing's commit costs
     // beside a single one.
     cpu = TempsProcesseur();
     t.start();
@@ -319,9 +328,9 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               static_cast<long long>(m.groupes));
   std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n",
               m.programme / n, m.cpuProgramme / n, static_cast<double>(m.instructions) / n);
-  std::printf("  écritures nues      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n", m.nu / n,
+  std::printf("  deux unités         %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n", m.nu / n,
               m.cpuNu / n, static_cast<double>(m.instructionsNues) / n);
-  std::printf("  rapport             %10.2f (processeur %.2f) (objectif <= 2)\n", m.programme / m.nu,
+  std::printf("  rapport deux unités %10.2f (processeur %.2f) (objectif <= 1.5)\n", m.programme / m.nu,
               m.cpuProgramme / m.cpuNu);
   std::printf("  en un seul commit   %10.3f ms/feuille (processeur %7.3f), rapport %.2f (processeur %.2f)\n",
               m.unSeul / n, m.cpuUnSeul / n, m.programme / m.unSeul, m.cpuProgramme / m.cpuUnSeul);

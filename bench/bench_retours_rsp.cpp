@@ -3,11 +3,13 @@
 //   programme: the received-file unit as the dispatch runs it: the
 //              RECEPTION_ARL row, then TraiterFichierRSP reading the file as
 //              a stream (a header, one invoice, then payment lines "210");
-//   bare insert: the same rows through one prepared statement in one
-//              transaction, values made in the loop, no file read.
+//   bare insert: the same file read line by line, each payment line cut
+//              into its fields (dates, amounts, rates) and its amount bound,
+//              the rows through one prepared statement in one transaction.
 // Each size and mode runs in a process of its own, so that each peak memory
 // (VmHWM) is its own. Checks in every run: the row count and the sum of the
-// amounts. Goal: the programme within 1.5x the bare insert; its peak memory
+// amounts. Goal: the programme within 1.5x the bare insert (the line's
+// "rapport"); its peak memory
 // flat from 100 000 to 1 000 000 records.
 // Usage: bench_retours_rsp [sizes..., default 100000 1000000]
 
@@ -107,7 +109,7 @@ int Un(const QString& mode, qint64 n) {
   b.executer(QStringLiteral("INSERT INTO praticien (noidentfac, cleidentfac, noidentnat) VALUES ('12345678', '9', "
                             "'99900011112')"));
   const QString chemin = QString::fromStdString(espace.path("RSP00001"));
-  if (mode == u"programme") EcrireFichier(chemin, n);
+  EcrireFichier(chemin, n);
 
   QElapsedTimer chrono;
   chrono.start();
@@ -151,11 +153,26 @@ int Un(const QString& mode, qint64 n) {
         [&] {
           QSqlQuery q(b.connexion());
           q.prepare(QStringLiteral("INSERT INTO retourpaiements (%1) VALUES (%2)").arg(colonnes.join(u','), marques.join(u',')));
-          for (qint64 i = 0; i < n; ++i) {
-            valeurs[retours::montantact] = static_cast<double>(Centimes(i)) / 100.0;
+          QFile f(chemin);
+          if (!f.open(QIODevice::ReadOnly)) Arreter(QStringLiteral("lecture du fichier"));
+          // A field of the line, 1-based as the format gives it.
+          const auto champ = [](const QByteArray& l, int debut, int longueur) { return l.mid(debut - 1, longueur); };
+          qint64 lues = 0, controle = 0;
+          while (!f.atEnd()) {
+            const QByteArray l = f.readLine();
+            if (!l.startsWith("210")) continue;
+            const QDate du = QDate::fromString(QString::fromLatin1(champ(l, 16, 6)), QStringLiteral("ddMMyy"));
+            const QDate au = QDate::fromString(QString::fromLatin1(champ(l, 22, 6)), QStringLiteral("ddMMyy"));
+            const qint64 montant = champ(l, 53, 8).toLongLong();
+            controle += champ(l, 78, 8).toLongLong() + champ(l, 88, 3).toInt() + champ(l, 91, 8).toLongLong() +
+                        champ(l, 99, 3).toInt() + champ(l, 102, 8).toLongLong() + champ(l, 110, 8).toLongLong() +
+                        (champ(l, 61, 1) == "P" ? 1 : 0) + du.day() + au.day();
+            valeurs[retours::montantact] = static_cast<double>(montant) / 100.0;
             for (int c = 0; c < valeurs.size(); ++c) q.bindValue(c, valeurs[c]);
             if (!q.exec()) Arreter(QStringLiteral("insertion"));
+            ++lues;
           }
+          if (lues != n || controle == 0) Arreter(QStringLiteral("lecture nue : %1 lignes").arg(lues));
         },
         {QStringLiteral("envoi")});
   }

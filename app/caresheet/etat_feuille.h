@@ -42,6 +42,7 @@ struct ListeCodes {
       if (elements[i] == code) return true;
     return false;
   }
+  bool operator==(const ListeCodes&) const = default;
 };
 
 // A list of STS groups, elements 1 to nb.
@@ -52,6 +53,7 @@ struct ListeGroupes {
     nb = 0;
     elements = QList<SSVbloc>{SSVbloc()};
   }
+  bool operator==(const ListeGroupes&) const = default;
 };
 
 // A fixed-length text: an assignment pads with blanks or cuts.
@@ -61,12 +63,14 @@ inline QString Blancs(int n) { return QString(n, u' '); }
 struct identfse {
   QString fsevalid;                    // "O"/"N"
   std::array<qint32, 11> nofse{};      // 1 to 10; element 0 stays 0
+  bool operator==(const identfse&) const = default;
 };
 
 struct couverturefse {
   QString ald;
   QString situation;
   qint16 codeT153 = 0;
+  bool operator==(const couverturefse&) const = default;
 };
 
 struct complemebtairemutuelle {
@@ -93,11 +97,13 @@ struct complemebtairemutuelle {
   QString referencejustif = Blancs(16);
   QString operateurreglement = Blancs(10);
   QString justifcomp = Blancs(1);
+  bool operator==(const complemebtairemutuelle&) const = default;
 };
 
 struct tableaumodificateursCCAM {
   std::array<QString, 5> modAMO{Blancs(1), Blancs(1), Blancs(1), Blancs(1), Blancs(1)};  // 1 to 4
   std::array<QString, 5> modAMC{Blancs(1), Blancs(1), Blancs(1), Blancs(1), Blancs(1)};
+  bool operator==(const tableaumodificateursCCAM&) const = default;
 };
 
 // One act slot. Amounts are Montant; quantities, coefficients, divisors and
@@ -158,6 +164,7 @@ struct prestation_facturee {
   Montant mtsmg;
   bool topsmg = false;
   qint16 codeT153 = 0;
+  bool operator==(const prestation_facturee&) const = default;
 };
 
 struct executant {
@@ -171,6 +178,7 @@ struct executant {
   QString numstructure = Blancs(14);
   QString lieuexercice;
   QString identreseau;
+  bool operator==(const executant&) const = default;
 };
 
 // One entry line of the form.
@@ -188,6 +196,7 @@ struct lignesaisie {
   qint16 wlieuexec = 0;
   bool preventioncommune = false;
   QString cpreventionc;
+  bool operator==(const lignesaisie&) const = default;
 };
 
 struct facture {
@@ -257,6 +266,7 @@ struct facture {
   QDate smgdatenonrembourses;
   QDate smgdaterembourses;
   std::array<prestation_facturee, DernierEmplacement + 1> prest{};
+  bool operator==(const facture&) const = default;
 };
 
 // One of the three lines offered for a copy to other dates (lignesacopier).

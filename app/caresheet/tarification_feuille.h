@@ -33,6 +33,7 @@ struct CasesFormulaire {
   bool prescriptionsncf = false;  // "Prescription par Médecin SNCF"
   // The care-pathway situation selected in listmt; empty: none selected.
   QString situationparcours;
+  bool operator==(const CasesFormulaire&) const = default;
 };
 
 // The computation of every act of the sheet in entry (ctx.feuille) with the

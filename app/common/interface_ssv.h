@@ -17,6 +17,7 @@ struct SSVbloc {
   // element, so champ[0] can always be read.
   QList<QByteArray> champ{QByteArray()};
   int32_t nbchamps = 0;
+  bool operator==(const SSVbloc&) const = default;
 };
 
 // Splits a text returned by the library (it may be a whole output buffer, with

@@ -17,6 +17,7 @@ struct AssureVitale {
   QString nature;
   int groupe = 0;      // 4, 40 or 101
   QStringList champs;  // the group as read (its field count: champs.size())
+  bool operator==(const AssureVitale&) const = default;
 };
 
 struct PeriodeCouvertureCarte {  // group 106 entry
@@ -47,6 +48,7 @@ struct BeneficiaireVitale {
   QList<QStringList> perdamo;           // group 105 entries: AMO rights periods
   int nbrufcomp = 0;                    // groups 111 met
   QStringList rufcomp;                  // the last one
+  bool operator==(const BeneficiaireVitale&) const = default;
 };
 
 struct CarteVitale {
@@ -57,6 +59,7 @@ struct CarteVitale {
   QList<BeneficiaireVitale> benef;     // beneficiary b (1-based) at index b - 1
   QStringList amofamille;              // group 102: the family's AMO services
   QStringList accidenttravail;         // group 103: work accident
+  bool operator==(const CarteVitale&) const = default;
   int nbbenef() const { return static_cast<int>(benef.size()) + 1; }
   // Beneficiary b (1-based); raises Erreur outside 1..count.
   const BeneficiaireVitale& beneficiaire(int b) const {

@@ -128,12 +128,7 @@ qint32 Stockage::ReserverNumero() {
     } else {
       // Under the billing file's write lock: the next number as AUTOINCREMENT
       // would give it, then its counter moved past it.
-      QSqlQuery q = bases_.executer(
-          QStringLiteral("SELECT MAX(n) FROM (SELECT seq AS n FROM main.sqlite_sequence WHERE name = 'stockage_DES' "
-                         "UNION ALL SELECT MAX(SDES_CODE) FROM %1)")
-              .arg(TableEntetes(base)));
-      numero = (q.next() ? q.value(0).toLongLong() : 0) + 1;
-      q.finish();
+      numero = prochainSQLite();
       if (numero <= NumeroFactureMaximum &&
           bases_.executer(QStringLiteral("UPDATE main.sqlite_sequence SET seq = ? WHERE name = 'stockage_DES'"), {numero})
                   .numRowsAffected() == 0)
@@ -143,6 +138,33 @@ qint32 Stockage::ReserverNumero() {
       throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));
     return static_cast<qint32>(numero);
   });
+}
+
+qint64 Stockage::prochainSQLite() {
+  QSqlQuery q = bases_.executer(
+      QStringLiteral("SELECT MAX(n) FROM (SELECT seq AS n FROM main.sqlite_sequence WHERE name = 'stockage_DES' "
+                     "UNION ALL SELECT MAX(SDES_CODE) FROM %1)")
+          .arg(TableEntetes(BaseStockage::Stockage)));
+  const qint64 numero = (q.next() ? q.value(0).toLongLong() : 0) + 1;
+  q.finish();
+  return numero;
+}
+
+bool Stockage::NumeroDansUnite() const { return bases_.moteur() != data::Moteur::PostgreSQL; }
+
+qint32 Stockage::ProchainNumero() {
+  qint64 numero = 0;
+  try {
+    numero = prochainSQLite();
+  } catch (const Erreur& e) {
+    signaler(QStringLiteral("Erreur dans la fonction ProchainNumero"), e);
+    return 0;
+  }
+  if (numero <= 0 || numero > NumeroFactureMaximum) {
+    signaler(QString(), ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique)));
+    return 0;
+  }
+  return static_cast<qint32>(numero);
 }
 
 qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e, qint32 numero) {

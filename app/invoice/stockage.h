@@ -110,6 +110,15 @@ class Stockage {
   // CreerStockage creates with it. A number never used stays a gap in the
   // numbering. 0, after its box, when none can be taken (the limit included).
   qint32 ReserverNumero();
+  // Whether a header takes its number inside the unit that stores it (a
+  // file base: the counter rolls back with the unit, so a number is only
+  // spent by a stored header); on a server the number comes from a sequence,
+  // outside any unit, through ReserverNumero.
+  bool NumeroDansUnite() const;
+  // On a file base (NumeroDansUnite), the number the next header would take,
+  // read without taking it (another workstation may take it first). 0, after
+  // its box, when none is left.
+  qint32 ProchainNumero();
   // Adds one unsigned row per group, from the first up to the first group
   // numbered 0 (the end marker) or the end of the array. True on success.
   bool Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc>& groupes);
@@ -138,6 +147,8 @@ class Stockage {
   R dansUnite(BaseStockage base, const QString& contexte, R echec, F&& travail);
   // The header's row; its number: `numero` when given (reserved), else the one the base gives.
   qint32 inserer(BaseStockage base, const QString& sqlColonnes, const QVariantList& valeurs, qint32 numero);
+  // SQLite: the next number of the billing base's counter.
+  qint64 prochainSQLite();
 
   data::BasesDonnees& bases_;
   Dialogues& dialogues_;

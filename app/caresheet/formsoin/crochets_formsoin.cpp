@@ -22,6 +22,8 @@
 
 #include <QSqlQuery>
 
+#include <tuple>
+
 namespace velorand {
 
 void CrochetsFormsoinProvisoires::ViderGroupesFSE() {
@@ -304,10 +306,44 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
   return cases;
 }
 
+// Everything the pricing reads of the sheet, the card and the form, and the
+// amounts it leaves in the act slots, as they stand now (cheap ones first):
+// equal after the last pricing and now, pricing again would give the same sheet.
+auto CrochetsFormsoinFeuille::entrees() const {
+  const EtatCartes& c = ctx_.cartes;
+  return std::tuple<CasesFormulaire, int, int, const int&, const std::array<QDate, 2>&, const bool&, const bool&,
+                    const bool&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                    const qint32&, const CarteVitale&, const facture&, const std::array<lignesaisie, DerniereLigne + 1>&>{
+      CasesDuFormulaire(modele_), modele_.c(QStringLiteral("tpamo")).valeur, modele_.c(QStringLiteral("tpcomp")).valeur,
+      c.benec, c.datesdernierelecture, c.vitalelue, c.relecturedroits, c.forcagecouverture, c.numerocomplementaire,
+      c.codecouverturesaisi, c.forcageald, c.forcagesituation, c.regimealsacemoselle,
+      ctx_.complementaires.numeroconvention, c.vitale, ctx_.feuille.facfse, ctx_.feuille.saisiefse};
+}
+
+// The same, kept by value.
+struct CrochetsFormsoinFeuille::EntreesTarification {
+  using Valeurs = std::tuple<CasesFormulaire, int, int, int, std::array<QDate, 2>, bool, bool, bool, QString, QString,
+                             QString, QString, QString, qint32, CarteVitale, facture,
+                             std::array<lignesaisie, DerniereLigne + 1>>;
+  Valeurs valeurs;
+};
+
 void CrochetsFormsoinFeuille::CalculerRemboursements() {
+  tampon_.reset();
   const CasesFormulaire cases = CasesDuFormulaire(modele_);
   const TarificationFeuille& tarification = TarificationDeLaFeuille();
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
+  if (garderTampon_) tampon_ = std::make_unique<EntreesTarification>(EntreesTarification{entrees()});
+}
+
+void CrochetsFormsoinFeuille::RecalculerRemboursementsSiModifie() {
+  if (tampon_ && tampon_->valeurs == entrees()) return;
+  CalculerRemboursements();
+}
+
+void CrochetsFormsoinFeuille::GarderTampon(bool garder) {
+  garderTampon_ = garder;
+  if (!garder) tampon_.reset();
 }
 
 namespace {

@@ -44,6 +44,12 @@ class CrochetsFormsoin {
   virtual void AffecterLignePrestations(int ligne) = 0;
   // Pricing, totals and their display.
   virtual void CalculerRemboursements() = 0;
+  // The pricing again, skipped when nothing it reads has changed since the
+  // last pricing made while a stamp is kept (GarderTampon).
+  virtual void RecalculerRemboursementsSiModifie() { CalculerRemboursements(); }
+  // While true, each pricing keeps a stamp of what it read (the save keeps
+  // it from its recomputation to its end); false forgets it.
+  virtual void GarderTampon(bool garder) { (void)garder; }
   virtual void CalculerTotauxFeuille() = 0;
   // The last computation found a forced AMO amount (forcagebaseAMO).
   virtual bool forcagebaseAMO() const { return false; }
@@ -162,6 +168,8 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   // The reimbursement computation of every act of the sheet, the one the
   // program gave (DefinirTarificationFeuille); none: nothing is computed.
   void CalculerRemboursements() override;
+  void RecalculerRemboursementsSiModifie() override;
+  void GarderTampon(bool garder) override;
   // The totals, shown in the payment panel (c(5), mtpaye, tierspay, Montantregle).
   void CalculerTotauxFeuille() override;
   // The payment state: "En&registrer" when the amount typed settles what is
@@ -198,6 +206,11 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   bool moinsPave_ = false;
   // Whether the last computation found a forced AMO amount (forcagebaseAMO).
   bool forcagebaseAMO_ = false;
+  // What the last pricing read and left, while GarderTampon holds.
+  struct EntreesTarification;
+  auto entrees() const;
+  bool garderTampon_ = false;
+  std::unique_ptr<EntreesTarification> tampon_;
 };
 
 }  // namespace velorand

@@ -150,9 +150,12 @@ int Enregistrement::executer() {
     if (r <= 0) return r;
   }
 
-  // The amounts computed again.
+  // The amounts computed again. The formatting's own pricing then reuses this
+  // one while nothing it reads has changed.
   f_.crochets().AffecterLignePrestations(ef.lignecourante);
   ctx_.cartes.relecturedroits = true;
+  f_.crochets().GarderTampon(true);
+  const auto oublier = qScopeGuard([this] { f_.crochets().GarderTampon(false); });
   f_.crochets().CalculerRemboursements();
   f_.crochets().CalculerTotauxFeuille();
 
@@ -341,7 +344,7 @@ void LecturesEnregistrementCartes::LectureCPS() {
 void LecturesEnregistrementCartes::CodePin() { cartes_.CodePin(); }
 
 bool EtapesFeuilleFormsoin::ControlerFacture() { return facturation::ControlerFacture(formsoin_); }
-void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().CalculerRemboursements(); }
+void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().RecalculerRemboursementsSiModifie(); }
 FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.modele()); }
 ReglagesFacture EtapesFeuilleFormsoin::Reglages() { return LireReglagesFacture(formsoin_.contexte()); }
 

@@ -149,16 +149,23 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
     return resultat;
   };
 
-  // Each invoice's number reserved first, so that its group 1110 and the
-  // SRT control carry it; its series built and controlled with no unit open.
+  // Each invoice's number known first, so that its group 1110 and the SRT
+  // control carry it; its series built and controlled with no unit open. On
+  // a server the sequence gives it now, for good; on a file base the header
+  // takes it inside the store's unit (a unit rolled back spends none), the
+  // series built with the number it will take unless another workstation
+  // stores first, when the store renumbers its group 1110.
   const FormulaireFacture form = s.feuille.Formulaire();
   std::vector<std::vector<SSVbloc>> series;
   QList<qint32> reserves;
+  const bool dansUnite = s.stockage.NumeroDansUnite();
   try {
+    const qint32 prochain = dansUnite ? s.stockage.ProchainNumero() : 0;
+    if (dansUnite && prochain <= 0) return echec(-1);
     for (int index = 1; index <= nbfse; ++index) {
-      const qint32 numero = s.stockage.ReserverNumero();
+      const qint32 numero = dansUnite ? prochain + index - 1 : s.stockage.ReserverNumero();
       if (numero <= 0) return echec(-1);
-      reserves << numero;
+      if (!dansUnite) reserves << numero;
       f.ident.nofse[static_cast<std::size_t>(index)] = numero;
       const qint16 r = ConstruireSerieFSE(ctx, form, reglages, s.entete, index, OptionsSerie{});
       if (r < 0) return echec(r);

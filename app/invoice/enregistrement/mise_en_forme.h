@@ -1,12 +1,13 @@
 #pragma once
 // The formatting of the sheet in entry into stored invoices, as one unit of
 // work: every question first (the check, the forcing notices, the count of
-// invoices, the payment frame), then each invoice's number reserved (a short
-// unit of its own), its series built with it and controlled by the service
-// library with no unit open, then one unit that creates every header under
-// its reserved number, stores every series and writes the sheet's act and
-// payment rows, and commits once. All the invoices of a sheet are stored, or
-// none; a refused sheet leaves only gaps in the numbering.
+// invoices, the payment frame), then each invoice's series built with its
+// number and controlled by the service library with no unit open, then one
+// unit that creates every header under its number, stores every series and
+// writes the sheet's act and payment rows, and commits once. On a server the
+// numbers come from the sequence before the build (a refused sheet leaves
+// gaps); on a file base each header takes its number inside that unit (a
+// refused sheet spends none). All the invoices of a sheet are stored, or none.
 
 #include "common/montant.h"
 #include "invoice/groups/sources_entete.h"

@@ -14,9 +14,12 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
+#include "data/parametres.h"
 #include "invoice/stockage.h"
 #include "pricing/tarification_feuille.h"
 #include "regles_actes_test.h"
+
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -42,6 +45,13 @@ class CrochetsTest : public CrochetsFormsoinProvisoires {
     if (reels) reels->CalculerTotauxFeuille();
   }
   bool forcagebaseAMO() const override { return reels && reels->forcagebaseAMO(); }
+  void RecalculerRemboursementsSiModifie() override {
+    if (reels) return reels->RecalculerRemboursementsSiModifie();
+    CalculerRemboursements();
+  }
+  void GarderTampon(bool garder) override {
+    if (reels) reels->GarderTampon(garder);
+  }
   bool saisieFausse = false;
   int calculs = 0;
   std::optional<Montant> nouveauDu, nouveauTotal;
@@ -674,6 +684,49 @@ TEST_P(Enregistrement, LeReportDesActesSuitLEnregistrementSansLArreter) {
       << Textes().join(u'|').toStdString();
   EXPECT_TRUE(poste->ctx().feuille.saisiefse[0].prestasaisie.isEmpty());
   EXPECT_FALSE(Actif());
+}
+
+// The save prices the sheet again after the card checks; its formatting
+// reuses that pricing while nothing the pricing reads has changed, and
+// prices again when something has: here the installation's forcing, added to
+// the invoice between the two.
+TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
+  ContexteApplication& ctx = poste->ctx();
+  for (const char* table : {"prixprest", "prixpreste"})
+    ctx.bases->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, "
+                                       "prixauto, majornuit, majordjf, debutvalid, finvalid) values "
+                                       "(1, 'C', 24, 1, 25, 25, 0, 0, ?, ?)")
+                            .arg(QLatin1String(table)),
+                        {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
+  int tarifications = 0;
+  // Counted: the pricings of a sheet with acts (the new sheet's of none is not the save's).
+  DefinirTarificationFeuille([&tarifications](ContexteApplication& c, const CasesFormulaire& cases,
+                                              const std::function<droits::SourceDroits()>& source) {
+    if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++tarifications;
+    return pricing::TarifierFeuille(c, cases, source);
+  });
+  const auto remettre = qScopeGuard([] { pricing::BrancherTarificationFeuille(); });
+  crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
+  const auto saisir = [&] {
+    PoserActe(*poste, 0, N("C"), "25");
+    modele.definirValeur(N("tpamo"), 0);
+    ctx.feuille.facfse.tpamo = N("N");
+    controleur->RecalculerFeuille();
+    modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+    tarifications = 0;
+  };
+  saisir();
+  Enregistrer();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  EXPECT_EQ(tarifications, 1);
+
+  QString nom = N("FORCAGEN");
+  QVariant un = N("1");
+  ASSERT_TRUE(EcrireParametre(*ctx.bases, nom, un));
+  saisir();
+  Enregistrer();
+  ASSERT_EQ(Factures(), 2) << Textes().join(u'\n').toStdString();
+  EXPECT_EQ(tarifications, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Enregistrement, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);

@@ -11,6 +11,8 @@
 #include "data/parametres.h"
 #include "invoice/enregistrement/mise_en_forme.h"
 
+#include <set>
+
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -164,9 +166,11 @@ QStringList NumerosControles(const std::string& journal) {
   return numeros;
 }
 
-// Each invoice's number is reserved before its series is built, so that the
+// Each invoice's number is known before its series is built, so that the
 // SRT control receives the invoice's own number; a refused sheet stores
-// nothing and leaves only gaps in the numbering, passed over by the next.
+// nothing. On the server the sequence spent its numbers (gaps, passed over by
+// the next sheet); on a file base the headers take theirs inside the store's
+// unit, so the refused sheet spent none and the next takes them.
 TEST_P(MiseEnForme, LeControleSRTRecoitLeNumeroDeSaFacture) {
   DeuxCles();
   const std::string journal = ws_.path("log/srtw32-demo.log");
@@ -188,20 +192,58 @@ TEST_P(MiseEnForme, LeControleSRTRecoitLeNumeroDeSaFacture) {
   EXPECT_EQ(Numero(1), 0);
   EXPECT_EQ(Numero(2), 0);
 
-  // Saved again: new numbers past the gaps, stored under the numbers controlled.
+  // Saved again: stored under the numbers controlled, past the gaps on the
+  // server, the refused sheet's on a file base.
   Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
   ASSERT_EQ(Formater(), 1) << Textes().join(u'\n').toStdString();
-  EXPECT_GT(Numero(1), refuse2);
+  if (GetParam() == Moteur::PostgreSQL) {
+    EXPECT_GT(Numero(1), refuse2);
+  } else {
+    EXPECT_EQ(refuse1, second + 1);
+    EXPECT_EQ(Numero(1), refuse1);
+    EXPECT_EQ(Numero(2), refuse2);
+  }
   vus = NumerosControles(journal);
   EXPECT_EQ(vus.mid(4), (QStringList{neuf(Numero(1)), neuf(Numero(2))}));
   EXPECT_EQ(Nombre("stockage_DES"), 4);
   EXPECT_EQ(compter(**b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE IN (?, ?)"),
                     {refuse1, refuse2}),
-            0);
+            GetParam() == Moteur::PostgreSQL ? 0 : 2);
   for (int i = 1; i <= 2; ++i) {
     std::vector<SSVbloc> groupes;
     ASSERT_TRUE(stockage->RecupererStockage(BaseStockage::Stockage, Numero(i), groupes));
     EXPECT_EQ(groupes.front().champ[0], neuf(Numero(i)).toLatin1());
+  }
+}
+
+// Another workstation stores a header while the sheet's series are built: no
+// two invoices share a number, and each stored series names its own.
+TEST_P(MiseEnForme, UnEnteteStockeAilleursPendantLaConstructionNePartagePasSonNumero) {
+  DeuxCles();
+  struct Intrus : ServicesReglementEnregistrement {
+    bool PreparerReglement() override { return true; }
+    void ChoisirModeApresVitale() override {}
+    void AnnulerReglement() override {}
+    void EcrireLignes(const QList<qint32>&) override {}
+    void FSEFormatee(int index, const ContexteConstructeurs&) override {
+      if (index == 1) autre = stockage->CreerStockage(BaseStockage::Stockage, EnteteStockage{});
+    }
+    Stockage* stockage = nullptr;
+    qint32 autre = 0;
+  };
+  auto intrus = std::make_unique<Intrus>();
+  intrus->stockage = stockage.get();
+  ServicesMiseEnForme s{*etapes, poste->services, *stockage, intrus.get()};
+  Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
+  ASSERT_EQ(MettreEnFormeFSE(poste->ctx(), s), 1) << Textes().join(u'\n').toStdString();
+  ASSERT_GT(intrus->autre, 0);
+  const std::set<qint32> numeros{Numero(1), Numero(2), intrus->autre};
+  EXPECT_EQ(numeros.size(), 3u);
+  EXPECT_EQ(Nombre("stockage_DES"), 3);
+  for (int i = 1; i <= 2; ++i) {
+    std::vector<SSVbloc> groupes;
+    ASSERT_TRUE(stockage->RecupererStockage(BaseStockage::Stockage, Numero(i), groupes));
+    EXPECT_EQ(groupes.front().champ[0], QByteArray::number(Numero(i)).rightJustified(9, '0'));
   }
 }
 
