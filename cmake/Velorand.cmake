@@ -18,7 +18,6 @@
 # Files that cannot share a binary with the others (they link what the rest
 # loads by name) are left out with EXCLUDE and given to a second call with
 # NAME and FILES: their programs are <prefix>_tests_<name>[_<server>].
-# The names of the programs made are left in VELORAND_TEST_TARGETS.
 #
 # A test file that needs a test server names it in a comment line of its own,
 #   // test-servers: mail
@@ -59,7 +58,6 @@ function(velorand_tests)
     list(APPEND files_${server} ${src})
   endforeach()
   list(REMOVE_DUPLICATES groups)
-  set(targets)
   foreach(server ${groups})
     set(props TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(server STREQUAL "-")
@@ -83,9 +81,7 @@ function(velorand_tests)
       DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${prefix}."
       PROPERTIES ${props})
-    list(APPEND targets ${target})
   endforeach()
-  set(VELORAND_TEST_TARGETS ${targets} PARENT_SCOPE)
 endfunction()
 
 # Registers, once per build, the CTest fixture <name>: a setup test that runs
