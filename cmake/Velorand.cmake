@@ -1,11 +1,23 @@
-# velorand_tests(LIBS <targets...> [DEPENDS <targets...>] [LABELS <labels...>] [STAND_INS])
+# velorand_tests(LIBS <targets...> [DEPENDS <targets...>] [LABELS <labels...>] [STAND_INS]
+#                [NAME <name> FILES <files...>] [EXCLUDE <files...>])
 #
-# One test program per file tests/test_*.cpp of the calling folder, each
-# registered with CTest through GoogleTest. DEPENDS names targets that must be
+# The files tests/test_*.cpp of the calling folder, linked into one test
+# program per test server: <prefix>_tests holds the files that need no server,
+# <prefix>_tests_<server> those that need that server (<prefix> is the folder,
+# e.g. app_shell). A new test file joins its program with no edit. Every test
+# is registered with CTest through GoogleTest and runs in a process of its own.
+# The files of a program share one binary: their helpers stay in anonymous
+# namespaces and their suite names differ.
+# DEPENDS names targets that must be
 # built before the tests run (libraries the tests load by name). STAND_INS: the
 # tests load the service library and the SESAM-Vitale stand-ins by name and
 # drive the reader tool, so all of them are built first (they may be defined
 # later in the build: dependencies are resolved when the build is generated).
+# What one file alone needs (a definition, an include folder) goes on that
+# file: set_source_files_properties(tests/test_x.cpp PROPERTIES ...).
+# Files that cannot share a binary with the others (they link what the rest
+# loads by name) are left out with EXCLUDE and given to a second call with
+# NAME and FILES: their programs are <prefix>_tests_<name>[_<server>].
 #
 # A test file that needs a test server names it in a comment line of its own,
 #   // test-servers: mail
@@ -14,35 +26,59 @@
 # the state folder <build>/testservers/<name> (its "env" file holds the ports).
 # The programs see that folder's parent as VELORAND_TESTSERVERS_DIR.
 function(velorand_tests)
-  cmake_parse_arguments(VT "STAND_INS" "" "LIBS;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(VT "STAND_INS" "NAME" "LIBS;DEPENDS;LABELS;FILES;EXCLUDE" ${ARGN})
   if(VT_STAND_INS)
     list(APPEND VT_DEPENDS orvosv32 ssvw32 srtw32 stsw32 cpsw32 lcc lecteur-demo)
   endif()
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix "${rel}")
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
+  if(VT_FILES)
+    list(TRANSFORM VT_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
+  endif()
+  if(VT_EXCLUDE)
+    list(TRANSFORM VT_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM sources ${VT_EXCLUDE})
+  endif()
+  set(base ${prefix}_tests)
+  if(VT_NAME)
+    set(base ${prefix}_tests_${VT_NAME})
+  endif()
+  # The files by server; "-" stands for none (not a valid server name).
+  set(groups)
   foreach(src ${sources})
-    get_filename_component(name ${src} NAME_WE)
-    set(target ${prefix}_${name})
-    add_executable(${target} ${src})
+    file(STRINGS ${src} servers REGEX "^// test-servers:")
+    set(server "-")
+    if(servers)
+      # One name per file: a list would not survive gtest_discover_tests.
+      string(REGEX REPLACE "^// test-servers:[ ]*([A-Za-z0-9_-]+).*" "\\1" server "${servers}")
+    endif()
+    list(APPEND groups "${server}")
+    list(APPEND files_${server} ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+  foreach(server ${groups})
+    set(props TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(server STREQUAL "-")
+      set(target ${base})
+    else()
+      set(target ${base}_${server})
+      velorand_test_server(${server})
+      list(APPEND props FIXTURES_REQUIRED ${server})
+    endif()
+    add_executable(${target} ${files_${server}})
     target_link_libraries(${target} PRIVATE ${VT_LIBS} velorand_testing GTest::gtest_main)
     if(VT_DEPENDS)
       add_dependencies(${target} ${VT_DEPENDS})
     endif()
     target_compile_definitions(${target} PRIVATE VELORAND_TESTSERVERS_DIR="${CMAKE_BINARY_DIR}/testservers")
-    set(props TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    file(STRINGS ${src} servers REGEX "^// test-servers:")
-    if(servers)
-      # One name per file: a list would not survive gtest_discover_tests.
-      string(REGEX REPLACE "^// test-servers:[ ]*([A-Za-z0-9_-]+).*" "\\1" server "${servers}")
-      velorand_test_server(${server})
-      list(APPEND props FIXTURES_REQUIRED ${server})
-    endif()
     if(VT_LABELS)
       list(APPEND props LABELS "${VT_LABELS}")
     endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${prefix}."
       PROPERTIES ${props})
   endforeach()

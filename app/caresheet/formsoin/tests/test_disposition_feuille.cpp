@@ -311,7 +311,7 @@ TEST(Paiement, ColumnAndPaymentBox) {
   EXPECT_EQ(e[N("c(5)")].fond, -1);
 }
 
-TEST(BarreBoutons, FourEqualButtons) {
+TEST(DispositionBarreBoutons, FourEqualButtons) {
   Disposition d = formulaire({12370, 10375});
   d[N("SSPanelverso")].r.setWidth(8300);
   PlacerBarreBoutons(d);
