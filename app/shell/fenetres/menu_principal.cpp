@@ -13,7 +13,7 @@ namespace {
 enum E { Masque = 1, Inactif = 2, Coche = 4 };
 // Kind of command: a submenu, a separator, nothing to run (the entry does
 // nothing or can never be chosen), a command of the main window itself, or
-// one that an area not built yet will connect.
+// one that an area connects.
 enum class C { SousMenu, Separateur, Aucune, Ici, AVenir };
 
 struct Definition {

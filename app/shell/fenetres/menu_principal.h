@@ -2,8 +2,8 @@
 // The main menu bar: ten top-level entries, their tree, captions, shortcut
 // keys and design states (hidden, disabled, ticked). Every entry is a QAction
 // named after its control (the entries of a control array are "nom(i)").
-// An entry whose command belongs to an area not built yet is shown greyed
-// until that area connects its command (brancher).
+// An entry whose command belongs to an area is shown greyed until that area
+// connects its command (brancher).
 
 #include <QAction>
 #include <QHash>
