@@ -3,8 +3,7 @@
 // window's commands open them: the CCAM search (CCAM_AfficherRecherche), the
 // re-indexing (CCAM_VerifierIndexation, after CCAM_OuvrirBase), the express
 // NGAP form Formcreateacte and the express CCAM form FormCreateActeCCAM. The
-// program hands its windows to the main window; until they are built the
-// placeholder below says so, and the main window keeps their entries greyed.
+// program hands its windows to the main window (actes::FenetresCreationActes).
 
 #include "common/contexte.h"
 
@@ -37,25 +36,6 @@ class FenetresActes {
   // Modal forms, nothing set before.
   virtual void Formcreateacte() = 0;
   virtual void FormCreateActeCCAM() = 0;
-};
-
-class FenetresActesProvisoire : public FenetresActes {
- public:
-  explicit FenetresActesProvisoire(ContexteApplication& ctx) : ctx_(ctx) {}
-  void CCAM_AfficherRecherche(const RechercheCCAM&) override { absente(QStringLiteral("de recherche CCAM")); }
-  bool CCAM_VerifierIndexation(bool, bool) override {
-    absente(QStringLiteral("de réindexation du référentiel CCAM"));
-    return false;
-  }
-  void Formcreateacte() override { absente(QStringLiteral("de création express d'actes NGAP")); }
-  void FormCreateActeCCAM() override { absente(QStringLiteral("de création express d'actes CCAM")); }
-
- private:
-  void absente(const QString& quoi) {
-    ctx_.dialogues.message(QStringLiteral("Velorand"),
-                           QStringLiteral("La fenêtre %1 n'est pas encore disponible dans cette version de Velorand.").arg(quoi));
-  }
-  ContexteApplication& ctx_;
 };
 
 }  // namespace velorand::actes

@@ -6,13 +6,6 @@
 
 namespace velorand {
 
-void LectureCartesProvisoire::LectureCPS(QTimer& minuterie) {
-  const auto& s = ctx_.scrutation;
-  if (ctx_.cartes.sanslecteur || s.lecturecpsencours || s.lecturevitaleencours) return;
-  ctx_.cartes.codeporteurvalide = false;
-  minuterie.setInterval(ctx_.parametres.intervallecpssanscarte);
-}
-
 void IndicesChampsGroupes4(EtatCartes& cartes) { IndicesChampsGroupes4(cartes.positions); }
 
 QString CategoriePS(const QString& specialite) {

@@ -1,6 +1,5 @@
 #pragma once
-// What the shell and the other areas call of the card reading, and its
-// least-behaviour placeholder until the reading is built. The card data
+// What the shell and the other areas call of the card reading. The card data
 // themselves are ctx.cartes.
 
 #include "cards/cartes.h"
@@ -38,23 +37,6 @@ class LectureCartes {
   virtual bool VerifCaissePraticien() = 0;
   virtual void ChargeOptionsPraticien() = 0;
   virtual void ChargeLibelleSpecialite() = 0;
-};
-
-// Until card reading is built no card is ever read: a reading ends as one
-// that found no card (the PIN no longer taken as accepted, the no-card
-// interval); the other calls do nothing.
-class LectureCartesProvisoire : public LectureCartes {
- public:
-  explicit LectureCartesProvisoire(ContexteApplication& ctx) : ctx_(ctx) {}
-  void LectureCPS(QTimer& minuterie) override;
-  void LectureVitale(QTimer&) override {}
-  void IndicesChampsPeriodes() override {}
-  bool VerifCaissePraticien() override { return true; }
-  void ChargeOptionsPraticien() override {}
-  void ChargeLibelleSpecialite() override {}
-
- private:
-  ContexteApplication& ctx_;
 };
 
 // The field positions of card layout 0 (groups 4 and 5), set at start-up and

@@ -1,7 +1,6 @@
 #pragma once
 // What the shell and the other areas call of the care sheet (its data, its
-// form Formsoin, its totals), and its least-behaviour placeholder until the
-// care sheet is built: every call does nothing, and there is no form.
+// form Formsoin, its totals). The program's is FeuilleSoinsFormsoin.
 
 #include "cards/feuille_cartes.h"
 #include "caresheet/tarification_feuille.h"
@@ -16,6 +15,9 @@
 class QWidget;
 
 namespace velorand {
+
+class ControleurFormsoin;
+class FormulaireNouvelleFeuille;
 
 // What the detailed act entry (the main window's F8) takes of the sheet's
 // current line and asks back of it.
@@ -71,8 +73,7 @@ class FeuilleSoins : public FeuilleSoinsCartes {
   virtual bool DesynchroniseDisponible() = 0;  // enabled and visible
   virtual void SelectionnerDesynchronise() = 0;
 
-  // Filled from outside (card, XML file).
-  virtual void RemplirIdentiteDepuisCarte() = 0;
+  // Filled from outside (the XML file).
   virtual void ChoisirModeSansVitale() = 0;
   // Marks the sheet as made without the card; with pieceJustificative the
   // supporting-document list takes its entry 3.
@@ -86,45 +87,16 @@ class FeuilleSoins : public FeuilleSoinsCartes {
   // The detailed entry's opening on the current line: analyseligneinhibee
   // set, and what the entry needs. None without a form.
   virtual std::optional<SaisieDetailleeFeuille> OuvrirSaisieDetaillee() { return std::nullopt; }
-};
 
-struct ContexteApplication;
-
-// Until the form exists: with a context, the personal act list and the act
-// entry of the speciality are loaded into ctx.feuille (the form will show
-// them); everything else does nothing.
-class FeuilleSoinsProvisoire : public FeuilleSoins {
- public:
-  FeuilleSoinsProvisoire() = default;
-  explicit FeuilleSoinsProvisoire(ContexteApplication& ctx) : ctx_(&ctx) {}
-  void ChargerParamFeuille() override {}
-  void ConstruireFeuilleSoins() override {}
-  void AfficherDroitsPatient() override {}
-  void InitialiserFeuilleSoins() override {}
-  void InitialiserFeuilleSoinsRechargement() override {}
-  void ChargeActesPersonnels() override;
-  void ChargerSaisieActes(int specialite, int niveauSaisie, int niveauAnalyse) override;
-  void ChargeListeBanques() override {}
-  void RevenirAuxActes() override {}
-  void AfficherFormsoin(QWidget*) override {}
-  QWidget* Formsoin() override { return nullptr; }
-  void ActiverFormsoin(bool) override {}
-  bool CoteAssure() const override { return false; }
-  void DesactiverDesynchronise() override {}
-  bool DesynchroniseSelectionne() override { return false; }
-  bool DesynchroniseDisponible() override { return false; }
-  void SelectionnerDesynchronise() override {}
-  void RemplirIdentiteDepuisCarte() override {}
-  void ChoisirModeSansVitale() override {}
-  void MarquerFeuilleSansVitale(bool) override {}
-  void CalculerRemboursements() override {}
-  void CalculerTotauxFeuille() override {}
-  void AfficherMontantsRembourses() override {}
-  void ImprimerFeuilleSoinsAuto(const QString&, const QString&) override {}
-  void EnregistrerFeuille() override {}
-
- private:
-  ContexteApplication* ctx_ = nullptr;
+  // What the main window's commands work on: the form's controller (documents,
+  // patients, practitioners, act lines and copies) and its new-sheet steps;
+  // null for a sheet shown without a form.
+  virtual ControleurFormsoin* Controleur() { return nullptr; }
+  virtual FormulaireNouvelleFeuille* FormulaireNouvelle() { return nullptr; }
+  // "&Nouvelle feuille pour le même patient" and "Nouvelle feuille pour
+  // nou&veau Patient"; nothing without a form.
+  virtual void NouvelleFeuilleMemePatient() {}
+  virtual void NouvelleFeuilleNouveauPatient() {}
 };
 
 }  // namespace velorand

@@ -12,17 +12,23 @@ FabriqueReferentielCCAM& Fabrique() {
   return fabrique;
 }
 
-}  // namespace
+// Without the acts area: no CCAM act is known; the holidays of the local table.
+class ReferentielSansActes : public ReferentielCCAM {
+ public:
+  explicit ReferentielSansActes(ContexteApplication& ctx) : ctx_(ctx) {}
+  bool EstJourFerie(const QDate& date) override { return ctx_.bases && velorand::EstJourFerie(*ctx_.bases, date); }
 
-bool ReferentielCCAMProvisoire::EstJourFerie(const QDate& date) {
-  return ctx_ && ctx_->bases && velorand::EstJourFerie(*ctx_->bases, date);
-}
+ private:
+  ContexteApplication& ctx_;
+};
+
+}  // namespace
 
 void DefinirReferentielCCAM(FabriqueReferentielCCAM fabrique) { Fabrique() = std::move(fabrique); }
 
 std::unique_ptr<ReferentielCCAM> ReferentielCCAMDuProgramme(ContexteApplication& ctx) {
   if (Fabrique()) return Fabrique()(ctx);
-  return std::make_unique<ReferentielCCAMProvisoire>(&ctx);
+  return std::make_unique<ReferentielSansActes>(ctx);
 }
 
 }  // namespace velorand

@@ -27,8 +27,8 @@ struct ReponsesControleFacture {
   bool informationSTS140518 = false;
 };
 
-// Values of the sheet in entry that the header groups read and that their
-// owners do not hold yet (provisoire: the CMU dialog, the save command and the pathway rules will set them).
+// Values of the sheet in entry that the header groups read, held here for
+// them: empty (false) unless a part of the sheet sets them.
 struct ValeursFeuilleEnAttente {
   QString alsacemoselle;        // "O", "N" or empty; group 1511 sets "N" when empty
   bool sortantscmu = false;     // "Sortants de CMU " of the CMU dialog

@@ -32,8 +32,8 @@ class ReglesCCAMFeuille : public ReglesExonerationCCAM {
 using FabriqueReglesCCAM = std::function<std::unique_ptr<ReglesCCAMFeuille>(ContexteApplication&)>;
 void DefinirReglesCCAM(FabriqueReglesCCAM fabrique);
 
-// The services the care sheet's computation runs with: the least behaviour
-// of ServicesRemboursement, CCAM acts rated from the rate tables by their
+// The services the care sheet's computation runs with: ServicesRemboursement's
+// defaults, CCAM acts rated from the rate tables by their
 // regroupement code through the program's CCAM reference, and the program's
 // CCAM rules when they were given (DefinirReglesCCAM; without them no rule
 // runs). The window and the calcul-feuille command both use it.
@@ -75,8 +75,7 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
 // Each act's dated coverage, as the card reading answers it.
 using droits::CouvertureDatee;
 
-// Runs the computation on ctx.feuille with the program's services (the least
-// behaviour of the areas not built yet); the typed coverage of the degraded dialogs is written back.
+// Runs the computation on ctx.feuille with the program's services; the typed coverage of the degraded dialogs is written back.
 // couverture: each act's dated coverage; unset: the codes the card reading
 // left, one coverage for the whole sheet.
 ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,

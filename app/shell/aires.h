@@ -1,44 +1,52 @@
 #pragma once
 // The areas around the shell as it calls them: one small interface per area
-// (card reading, care sheet, XML import, transmission, purge). An area not
-// built yet answers through the least-behaviour placeholder of its own
-// folder; the purge has none: the main window makes the program's own when it
-// is given none. Their state is not here: it is the areas' part of the
-// context (ctx.cartes...).
+// (card reading, care sheet, XML import, transmission, purge, the windows of
+// the reference tables and of the acts). The program makes them all in one
+// place (shell/programme) and hands them to the main window whole; tests hand
+// their own. Their state is not here: it is the areas' part of the context
+// (ctx.cartes...).
 
 #include "acts/fenetres_actes.h"
 #include "cards/lecture_cartes.h"
 #include "caresheet/feuille_soins.h"
+#include "maintenance/autopurg.h"
 #include "maintenance/purge.h"
 #include "shell/commandes/tables_reference.h"
 #include "transmission/transmission.h"
 #include "xmlimport/import_xml.h"
 
+#include <functional>
 #include <memory>
 
+class QTimer;
+class QWidget;
+
 namespace velorand::shell {
+
+// What the main window gives the areas that live over it.
+struct HoteAires {
+  QWidget* fenetre = nullptr;      // the owner of their windows
+  QTimer* connexion = nullptr;     // Timerconnexion, the transmission's countdown
+  maintenance::CrochetsAutoPurg purge;  // the compaction's hold on the window and the sheet
+};
 
 struct Aires {
   std::unique_ptr<LectureCartes> cartes;
   std::unique_ptr<FeuilleSoins> feuille;
   std::unique_ptr<ImportXml> xml;
+  // The CCAM reference windows and the express act-creation forms.
+  std::unique_ptr<velorand::actes::FenetresActes> fenetresActes;
+  // Made by the main window once it stands, from what it gives them, unless given
+  // made: the transmission, the purge, the windows of the reference-table
+  // commands (editor, reference update, rule windows).
   std::unique_ptr<Transmission> transmission;
   std::unique_ptr<Purge> purge;
-  // The windows of the reference-table commands (editor, reference update, rule windows).
   std::unique_ptr<commandes::FenetresTables> tables;
-  // The CCAM reference windows and the express act-creation forms; while they
-  // are the placeholder their menu entries stay greyed.
-  std::unique_ptr<velorand::actes::FenetresActes> fenetresActes;
-
-  // Gives each area not given its placeholder (the purge: see above).
-  void completer(ContexteApplication& ctx) {
-    if (!cartes) cartes = std::make_unique<LectureCartesProvisoire>(ctx);
-    if (!feuille) feuille = std::make_unique<FeuilleSoinsProvisoire>(ctx);
-    if (!xml) xml = std::make_unique<ImportXmlProvisoire>(ctx);
-    if (!transmission) transmission = std::make_unique<TransmissionProvisoire>();
-    if (!tables) tables = std::make_unique<commandes::FenetresTablesProvisoire>(ctx);
-    if (!fenetresActes) fenetresActes = std::make_unique<velorand::actes::FenetresActesProvisoire>(ctx);
-  }
+  struct Fabriques {
+    std::function<std::unique_ptr<Transmission>(const HoteAires&)> transmission;
+    std::function<std::unique_ptr<Purge>(const HoteAires&)> purge;
+    std::function<std::unique_ptr<commandes::FenetresTables>(const HoteAires&)> tables;
+  } fabriques;
 };
 
 }  // namespace velorand::shell

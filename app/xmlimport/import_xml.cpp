@@ -9,11 +9,6 @@
 
 namespace velorand {
 
-void ImportXmlProvisoire::InitFichierXML(QTimer& minuterie) {
-  ctx_.scrutation.importxmlencours = false;
-  minuterie.start();
-}
-
 namespace importxml {
 
 QString LireFichierXMLParametre(const QString& fichierIni) {

@@ -1,7 +1,6 @@
 #pragma once
 // What the main window's XML timer calls of the care-sheet XML import: the
-// import's steps over the care sheet and the card reading, and its least
-// behaviour where there is no care sheet (tools, tests): no file is found.
+// import's steps over the care sheet and the card reading.
 
 #include "caresheet/formsoin/options_feuille.h"
 #include "xmlimport/carte_xml.h"
@@ -46,26 +45,6 @@ class ImportXml {
   virtual void LireCarteVitaleXML(QTimer& minuterie) = 0;
   virtual int ControlerIdentFSEXML() = 0;
   virtual int RemplirFSEXML() = 0;
-};
-
-class ImportXmlProvisoire : public ImportXml {
- public:
-  explicit ImportXmlProvisoire(ContexteApplication& ctx) : ctx_(ctx) {}
-  // No file to watch yet: the timer only checks [general] gestionxml at each tick.
-  void InitFichierXML(QTimer& minuterie) override;
-  int DetecterFichierXML() override { return -1; }
-  const DonneesImportXml& donneesImportXml() const override { return donnees_; }
-  int ControlerPatientXML() override { return -1; }
-  void CreerPatientXML() override {}
-  void RechercherPatientXML() override {}
-  int ControlerSituationSansVitale() override { return -1; }
-  void LireCarteVitaleXML(QTimer&) override {}
-  int ControlerIdentFSEXML() override { return -1; }
-  int RemplirFSEXML() override { return -1; }
-
- private:
-  ContexteApplication& ctx_;
-  DonneesImportXml donnees_;
 };
 
 namespace importxml {

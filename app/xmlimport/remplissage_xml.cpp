@@ -269,7 +269,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   }
 
   b.valeur(QStringLiteral("tpamo"), x.IDFSETPAMO == u"O" ? 1 : 0);
-  FormulaireCartesProvisoire sansFormulaire(ctx);
+  FormulaireCartesDonnees sansFormulaire(ctx);
   droits::SourceDroits source{ctx, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
   if (x.IDFSETPCOMP == u"O") {
     droits::RazDonneesComplementaire(ctx, source.formulaire);

@@ -12,6 +12,7 @@
 #include "data/bases.h"
 
 #include <QLocale>
+#include <stdexcept>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -24,22 +25,10 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-void FenetresDetailProvisoires::AfficherDetailActe(ContexteApplication& ctx, const QString&, const QString&,
-                                                   const QString&, const QString&, const QDate&) {
-  ctx.dialogues.message(QStringLiteral("Velorand"), L("La fenêtre du détail de l'acte CCAM n'est pas disponible ici."),
-                        Dialogues::Icone::Information);
-}
-
-ActeChoisiCCAM FenetresDetailProvisoires::RechercherActeCCAM(ContexteApplication& ctx, const RechercheCCAM&) {
-  ctx.dialogues.message(QStringLiteral("Velorand"), L("La fenêtre de recherche CCAM n'est pas disponible ici."),
-                        Dialogues::Icone::Information);
-  return {};
-}
-
 ControleurDetailCCAM::ControleurDetailCCAM(ContexteApplication& ctx, ModeleDetailCCAM& modele,
                                            OuvertureDetail ouverture, std::unique_ptr<FenetresDetail> fenetres)
     : ctx_(ctx), m_(modele), ouverture_(std::move(ouverture)), fenetres_(std::move(fenetres)) {
-  if (!fenetres_) fenetres_ = std::make_unique<FenetresDetailProvisoires>();
+  if (!fenetres_) throw std::logic_error("ControleurDetailCCAM : aucune fenêtre");
   recherche_ = std::make_unique<ListeRechercheCCAM>(ctx_, *this, m_);
   brancher();
 }

@@ -88,18 +88,6 @@ class FenetresDetail {
 using DialogueForcage = std::function<void(ContexteApplication&)>;
 void DefinirDialogueForcage(DialogueForcage dialogue);
 
-// The least behaviour without windows (tests of the logic): the act's detail and search windows say they are not
-// available, the calendar and the complementary information open nothing, an input box takes its default.
-class FenetresDetailProvisoires : public FenetresDetail {
- public:
-  void AfficherDetailActe(ContexteApplication& ctx, const QString& code, const QString& activite, const QString& phase,
-                          const QString& caisse, const QDate& date) override;
-  ActeChoisiCCAM RechercherActeCCAM(ContexteApplication& ctx, const RechercheCCAM& recherche) override;
-  std::optional<QDate> AfficheCalendrier(const QDate&) override { return std::nullopt; }
-  void InfosCompPrestaCCAM(ContexteApplication&, int) override {}
-  std::optional<QString> SaisirTexte(const QString&, const QString&, const QString& defaut) override { return defaut; }
-};
-
 // The entry line and its act slots as the detailed entry works on them.
 struct CopieFeuilleDetail {
   lignesaisie ligne;                               // the typed text without its unfinished end

@@ -122,12 +122,4 @@ void CCAM_AfficherDetail(ContexteApplication& ctx, const QString& fichierIni, co
   if (f.acteValable()) f.exec();
 }
 
-void FenetresActesCCAM::CCAM_AfficherRecherche(const RechercheCCAM& recherche) {
-  actes::CCAM_AfficherRecherche(ctx_, recherche, parent_);
-}
-
-bool FenetresActesCCAM::CCAM_VerifierIndexation(bool forcer, bool progression) {
-  return CCAM_VerifierIndexationFenetre(ctx_, forcer, progression, parent_);
-}
-
 }  // namespace velorand::actes

@@ -1,6 +1,6 @@
 #pragma once
 // The entry points of the CCAM reference windows as the rest of the program
-// opens them, and the acts area's windows handed to the main window. Each
+// opens them. Each
 // entry point sets the windows' context (ctx.actes.fenetresCCAM), opens the
 // CCAM base and brings the index up to the installed reference before its
 // window shows. The windows opened from the search window keep the search
@@ -28,21 +28,5 @@ void CCAM_AfficherDetail(ContexteApplication& ctx, const QString& fichierIni, co
 
 // The re-indexing with the progress window CCAMreindex when progression is set.
 bool CCAM_VerifierIndexationFenetre(ContexteApplication& ctx, bool forcer, bool progression, QWidget* parent = nullptr);
-
-// The CCAM windows of the main window; the express act-creation forms are
-// not built yet: they still say so when chosen.
-class FenetresActesCCAM : public FenetresActes {
- public:
-  FenetresActesCCAM(ContexteApplication& ctx, QWidget* parent) : ctx_(ctx), parent_(parent), provisoire_(ctx) {}
-  void CCAM_AfficherRecherche(const RechercheCCAM& recherche) override;
-  bool CCAM_VerifierIndexation(bool forcer, bool progression) override;
-  void Formcreateacte() override { provisoire_.Formcreateacte(); }
-  void FormCreateActeCCAM() override { provisoire_.FormCreateActeCCAM(); }
-
- private:
-  ContexteApplication& ctx_;
-  QWidget* parent_;
-  FenetresActesProvisoire provisoire_;
-};
 
 }  // namespace velorand::actes

@@ -99,10 +99,10 @@ void OuvrirFormCreateActeCCAM(ContexteApplication& ctx, QWidget* parent = nullpt
 class FenetresCreationActes : public FenetresActes {
  public:
   explicit FenetresCreationActes(ContexteApplication& ctx, QWidget* parent = nullptr)
-      : ctx_(ctx), parent_(parent), ccam_(ctx, parent) {}
-  void CCAM_AfficherRecherche(const RechercheCCAM& r) override { ccam_.CCAM_AfficherRecherche(r); }
+      : ctx_(ctx), parent_(parent) {}
+  void CCAM_AfficherRecherche(const RechercheCCAM& r) override { actes::CCAM_AfficherRecherche(ctx_, r, parent_); }
   bool CCAM_VerifierIndexation(bool forcer, bool progression) override {
-    return ccam_.CCAM_VerifierIndexation(forcer, progression);
+    return CCAM_VerifierIndexationFenetre(ctx_, forcer, progression, parent_);
   }
   void Formcreateacte() override { OuvrirFormcreateacte(ctx_, parent_); }
   void FormCreateActeCCAM() override { OuvrirFormCreateActeCCAM(ctx_, parent_); }
@@ -110,7 +110,6 @@ class FenetresCreationActes : public FenetresActes {
  private:
   ContexteApplication& ctx_;
   QWidget* parent_;
-  FenetresActesCCAM ccam_;  // the CCAM search and re-indexing
 };
 
 }  // namespace velorand::actes

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include "cards/tests/fenetres_vitale_premier.h"
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
@@ -77,8 +78,8 @@ class Confirmation : public ::testing::TestWithParam<data::Moteur> {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesProvisoire formulaire;
-  vitale::FenetresVitaleProvisoires fenetres;
+  FormulaireCartesDonnees formulaire;
+  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
   vitale::LecteurVitale lecteur;
   PasDeQuestion questions;
 };

@@ -63,7 +63,7 @@ class ChoixBenvit : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesProvisoire formulaire;
+  FormulaireCartesDonnees formulaire;
   QuestionsScriptees questions;
 };
 

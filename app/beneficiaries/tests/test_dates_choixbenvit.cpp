@@ -31,7 +31,7 @@ class DatesChoixBenvit : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesProvisoire formulaire;
+  FormulaireCartesDonnees formulaire;
   test::QuestionsScriptees questions;
   std::unique_ptr<ControleurChoixBenvit> f;
 };

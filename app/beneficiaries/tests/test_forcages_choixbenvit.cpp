@@ -78,7 +78,7 @@ class Forcages : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesProvisoire formulaire;
+  FormulaireCartesDonnees formulaire;
   QuestionsScriptees questions;
 };
 

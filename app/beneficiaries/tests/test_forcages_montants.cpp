@@ -20,6 +20,7 @@
 #include "velorand_testing.h"
 
 #include <functional>
+#include "cards/tests/fenetres_vitale_premier.h"
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
@@ -119,7 +120,7 @@ class Banc {
   ModeleFormsoin modele;
   std::unique_ptr<ControleurFormsoin> controleur;
   std::unique_ptr<FormulaireCartesFormsoin> formulaire_;
-  vitale::FenetresVitaleProvisoires fenetres;
+  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
   vitale::LecteurVitale lecteur;
   PasDeQuestion questions;
 };

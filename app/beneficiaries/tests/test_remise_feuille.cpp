@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include "cards/tests/fenetres_vitale_premier.h"
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
@@ -115,8 +116,8 @@ class Banc {
   velorand::testing::TempWorkspace ws;
   DialoguesParTexte boites;
   ContexteApplication ctx;
-  FormulaireCartesProvisoire formulaire;
-  vitale::FenetresVitaleProvisoires fenetres;
+  FormulaireCartesDonnees formulaire;
+  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
   vitale::LecteurVitale lecteur;
   PasDeQuestion questions;
   QList<qint32> recharges;

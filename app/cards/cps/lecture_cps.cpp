@@ -227,7 +227,7 @@ void DesactiveModeFSE(ContexteApplication& ctx, FormulaireCartes* formulaire) {
   ctx.cartes.codeporteurvalide = false;
   if (!ctx.scrutation.praticienlogin) ctx.cartes.cps.situec = 0;
   if (formulaire) formulaire->cocherFsevalid(false);
-  else FormulaireCartesProvisoire(ctx).cocherFsevalid(false);
+  else FormulaireCartesDonnees(ctx).cocherFsevalid(false);
 }
 
 int VerifSituationCentreSante(ContexteApplication& ctx, FenetresCPS& fenetres, int s) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the rights dialogs touch on the care-sheet form beside the card
-// boxes, the windows they open, and the least behaviour of both until the
-// care-sheet form binds them.
+// boxes, the windows they open, and the boxes kept to be read where no form
+// is shown.
 
 #include "cards/feuille_cartes.h"
 #include "cards/vitale/formulaire_cartes.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The rights dialogs' tests: a context over real SQLite bases in a temporary
-// workspace, the care-sheet form's least behaviour standing for its boxes,
+// workspace, the sheet's data standing for the care-sheet form's boxes,
 // and the rights windows answered from a script (each step a function that
 // acts on the dialog's logic as a user would, or nothing: the close box).
 
@@ -70,7 +70,7 @@ class DroitsTest : public ::testing::Test {
     data::test::application();
     ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws.root()));
     ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-    cartes = std::make_unique<FormulaireCartesProvisoire>(*ctx);
+    cartes = std::make_unique<FormulaireCartesDonnees>(*ctx);
     feuille = std::make_unique<FeuilleDroits>(FeuilleDroits{*cartes, cases, soins});
     ctx->complementaires.numcontratame = QStringLiteral("75500017");
   }
@@ -106,7 +106,7 @@ class DroitsTest : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   std::unique_ptr<ContexteApplication> ctx;
-  std::unique_ptr<FormulaireCartesProvisoire> cartes;
+  std::unique_ptr<FormulaireCartesDonnees> cartes;
   FormulaireDroitsSansFeuille cases;
   FeuilleComptee soins;
   std::unique_ptr<FeuilleDroits> feuille;

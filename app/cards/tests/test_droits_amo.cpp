@@ -74,7 +74,7 @@ class DroitsAMO : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesProvisoire formulaire;
+  FormulaireCartesDonnees formulaire;
 };
 
 TEST_F(DroitsAMO, CodesAtADateInBothLayouts) {

@@ -44,9 +44,9 @@ struct Carte {
   std::vector<Amc> amc;
 };
 
-class FormulaireAME : public FormulaireCartesProvisoire {
+class FormulaireAME : public FormulaireCartesDonnees {
  public:
-  using FormulaireCartesProvisoire::FormulaireCartesProvisoire;
+  using FormulaireCartesDonnees::FormulaireCartesDonnees;
   bool ame() const override { return coche; }
   bool coche = false;
 };

@@ -102,7 +102,7 @@ TEST_F(FenetresDroitsTest, WithoutCardTypedCodeAndTheCloseBox) {
 TEST_F(FenetresDroitsTest, ManualEntryTabsAndTheCloseBox) {
   velorand::testing::TempWorkspace ws;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-  FormulaireCartesProvisoire cartes(ctx);
+  FormulaireCartesDonnees cartes(ctx);
   FormulaireDroitsSansFeuille cases;
   FeuilleSansEffet soins;
   FeuilleDroits feuille{cartes, cases, soins};

@@ -44,7 +44,7 @@ class Forcages : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesProvisoire formulaire;
+  FormulaireCartesDonnees formulaire;
 };
 
 TEST_F(Forcages, ListsKeepEachCodeOnceInOrder) {

@@ -216,12 +216,12 @@ TEST_F(LectureCPSTest, UnknownCardInHealthCentreModeIsRefusedWithoutEnding) {
 // A refused card forgets the card and unticks "Mode F.S.E" of the sheet:
 // through the form's card boxes when the reading has them, else the sheet's flag.
 TEST_F(LectureCPSTest, ARefusedCardUnticksModeFSE) {
-  class Formulaire : public FormulaireCartesProvisoire {
+  class Formulaire : public FormulaireCartesDonnees {
    public:
-    using FormulaireCartesProvisoire::FormulaireCartesProvisoire;
+    using FormulaireCartesDonnees::FormulaireCartesDonnees;
     void cocherFsevalid(bool coche) override {
       cases << (coche ? 1 : 0);
-      FormulaireCartesProvisoire::cocherFsevalid(coche);
+      FormulaireCartesDonnees::cocherFsevalid(coche);
     }
     QList<int> cases;
   };

@@ -57,7 +57,7 @@ class LectureVitaleTest : public AvecSesamLiaison {
     IndicesChampsGroupes4(c);
     ctx_->feuille.facfse.datfse = QDate(2026, 4, 15);
     ctx_->scrutation.scrutationvitale = true;
-    formulaire_ = std::make_unique<FormulaireCartesProvisoire>(*ctx_);
+    formulaire_ = std::make_unique<FormulaireCartesDonnees>(*ctx_);
     lecteur_ = std::make_unique<LecteurVitale>(*ctx_, *formulaire_, fenetres_);
     minuterie_.setInterval(4000);
     minuterie_.start();
@@ -81,7 +81,7 @@ class LectureVitaleTest : public AvecSesamLiaison {
   DialoguesScriptees boites_;
   FenetresScriptees fenetres_;
   std::unique_ptr<ContexteApplication> ctx_;
-  std::unique_ptr<FormulaireCartesProvisoire> formulaire_;
+  std::unique_ptr<FormulaireCartesDonnees> formulaire_;
   std::unique_ptr<LecteurVitale> lecteur_;
   QTimer minuterie_;
 };
@@ -356,7 +356,7 @@ TEST_F(LectureVitaleTest, ReturnCodesGiveTheirMessageAndAction) {
     SCOPED_TRACE(c.code);
     DialoguesScriptees boites;
     ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
-    FormulaireCartesProvisoire formulaire(ctx);
+    FormulaireCartesDonnees formulaire(ctx);
     FenetresScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);
     ctx.scrutation.lecturevitaledemandee = c.demandee;
@@ -381,7 +381,7 @@ TEST_F(LectureVitaleTest, ReturnCodesGiveTheirMessageAndAction) {
   for (auto [reponse, action] : {std::pair{Dialogues::Ok, int(Relire)}, std::pair{Dialogues::Annuler, int(Arreter)}}) {
     DialoguesScriptees boites;
     ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
-    FormulaireCartesProvisoire formulaire(ctx);
+    FormulaireCartesDonnees formulaire(ctx);
     FenetresScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);
     boites.repondre(reponse);

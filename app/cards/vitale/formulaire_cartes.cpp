@@ -4,11 +4,11 @@
 
 namespace velorand {
 
-QString FormulaireCartesProvisoire::datefds() const {
+QString FormulaireCartesDonnees::datefds() const {
   return ctx_.feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QDate FormulaireCartesProvisoire::dateDernierActe() const {
+QDate FormulaireCartesDonnees::dateDernierActe() const {
   QDate derniere;
   for (const lignesaisie& l : ctx_.feuille.saisiefse) {
     if (l.prestasaisie.isEmpty()) continue;
@@ -18,19 +18,19 @@ QDate FormulaireCartesProvisoire::dateDernierActe() const {
   return derniere.isValid() ? derniere : ctx_.feuille.facfse.datfse;
 }
 
-bool FormulaireCartesProvisoire::fsevalid() const { return ctx_.feuille.facfse.ident.fsevalid == QLatin1String("O"); }
+bool FormulaireCartesDonnees::fsevalid() const { return ctx_.feuille.facfse.ident.fsevalid == QLatin1String("O"); }
 
-void FormulaireCartesProvisoire::cocherFsevalid(bool coche) {
+void FormulaireCartesDonnees::cocherFsevalid(bool coche) {
   ctx_.feuille.facfse.ident.fsevalid = coche ? QStringLiteral("O") : QStringLiteral("N");
 }
 
-bool FormulaireCartesProvisoire::fsessvitale() const { return ctx_.feuille.facfse.fsesansvitale; }
+bool FormulaireCartesDonnees::fsessvitale() const { return ctx_.feuille.facfse.fsesansvitale; }
 
-bool FormulaireCartesProvisoire::demandesComplementaires() const {
+bool FormulaireCartesDonnees::demandesComplementaires() const {
   return ctx_.feuille.facfse.tpcomp == QLatin1String("O");
 }
 
-void FormulaireCartesProvisoire::annulerDemandesComplementaires() { ctx_.feuille.facfse.tpcomp = QStringLiteral("N"); }
+void FormulaireCartesDonnees::annulerDemandesComplementaires() { ctx_.feuille.facfse.tpcomp = QStringLiteral("N"); }
 
 namespace {
 
@@ -45,12 +45,12 @@ QString* drapeau(facture& f, const QString& nom) {
 
 }  // namespace
 
-int FormulaireCartesProvisoire::caseFeuille(const QString& nom) const {
+int FormulaireCartesDonnees::caseFeuille(const QString& nom) const {
   if (const QString* d = drapeau(ctx_.feuille.facfse, nom)) return *d == QLatin1String("O") ? 1 : 0;
   return cases.value(nom, 0);
 }
 
-bool FormulaireCartesProvisoire::definirCaseFeuille(const QString& nom, int valeur) {
+bool FormulaireCartesDonnees::definirCaseFeuille(const QString& nom, int valeur) {
   if (QString* d = drapeau(ctx_.feuille.facfse, nom))
     *d = valeur == 1 ? QStringLiteral("O") : QStringLiteral("N");
   else
@@ -58,7 +58,7 @@ bool FormulaireCartesProvisoire::definirCaseFeuille(const QString& nom, int vale
   return false;
 }
 
-void FormulaireCartesProvisoire::razParcours() {
+void FormulaireCartesDonnees::razParcours() {
   cases.remove(QStringLiteral("Checkjemt"));
   cases.remove(QStringLiteral("Checkdeclmt"));
   textes.remove(QStringLiteral("nomoriente"));

@@ -1,7 +1,7 @@
 #pragma once
 // What the Vitale reading and the rights read and set on the care-sheet form
-// (Formsoin), and its least behaviour until the form is built: the sheet's
-// data stand for the boxes.
+// (Formsoin), and the same over the sheet's data where no form is shown
+// (tools, the checks and readings run without the form).
 
 #include "common/conversions.h"
 
@@ -59,13 +59,13 @@ class FormulaireCartes {
   virtual void afficherDroitsPatient() {}
 };
 
-// Until Formsoin exists: the date box is the sheet date, the latest act date
+// Without a form: the date box is the sheet date, the latest act date
 // the latest date of the lines in use (else the sheet date), "Mode F.S.E" is
 // facfse.ident.fsevalid, "FSE sans VITALE" facfse.fsesansvitale; no series,
 // no TLA, no desynchronised signature, no AME; the indicators are kept to be read.
-class FormulaireCartesProvisoire : public FormulaireCartes {
+class FormulaireCartesDonnees : public FormulaireCartes {
  public:
-  explicit FormulaireCartesProvisoire(ContexteApplication& ctx) : ctx_(ctx) {}
+  explicit FormulaireCartesDonnees(ContexteApplication& ctx) : ctx_(ctx) {}
   QString datefds() const override;
   QDate dateDernierActe() const override;
   bool actserie() const override { return false; }

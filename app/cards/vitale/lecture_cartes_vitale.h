@@ -8,9 +8,8 @@
 namespace velorand::vitale {
 
 // The Vitale reading's windows over the practitioner card's: the PIN dialog
-// is fcodepin; the beneficiary choice takes the first beneficiary until its
-// form exists.
-class FenetresVitaleCPS : public FenetresVitaleProvisoires {
+// is fcodepin; the beneficiary choice is the beneficiaries area's form.
+class FenetresVitaleCPS : public FenetresVitale {
  public:
   FenetresVitaleCPS(ContexteApplication& ctx, cps::FenetresCPS& fenetres) : ctx_(ctx), fenetres_(fenetres) {}
   void codePin() override;

@@ -75,13 +75,6 @@ class FenetresVitale {
   virtual void codePin() = 0;
 };
 
-// Without windows (tests, a run without a person): the first beneficiary is taken; no PIN dialog.
-class FenetresVitaleProvisoires : public FenetresVitale {
- public:
-  void choixbenvit(ChoixBeneficiaireVitale& choix) override { choix.valider(0); }
-  void codePin() override {}
-};
-
 // What a return code of a rights read asks for.
 enum ActionRetourVitale { Continuer = 0, Arreter = 1, Relire = 2 };
 

@@ -11,6 +11,8 @@
 #include "common/montant.h"
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "caresheet/actes_personnels.h"
+#include "caresheet/saisie_actes.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -24,7 +26,7 @@ const QString Desynchronise = QStringLiteral("signature140(2)");
 }
 
 FeuilleSoinsFormsoin::FeuilleSoinsFormsoin(ContexteApplication& ctx, std::unique_ptr<CrochetsFormsoin> crochets)
-    : FeuilleSoinsProvisoire(ctx), ctx_(ctx), controleur_(ctx, modele_, std::move(crochets)) {
+    : ctx_(ctx), controleur_(ctx, modele_, std::move(crochets)) {
   modele_.brancher(QStringLiteral("enregreg"), Evenement::Click, [this](const QString&) { EnregistrerFeuille(); });
 }
 
@@ -33,6 +35,14 @@ FeuilleSoinsFormsoin::~FeuilleSoinsFormsoin() {
   if (ctx_.feuille.formsoin.formsoincharge) controleur_.Unload();
   if (cadre_) delete cadre_.data();
   else if (fenetre_) delete fenetre_.data();
+}
+
+void FeuilleSoinsFormsoin::ChargeActesPersonnels() { velorand::ChargeActesPersonnels(ctx_); }
+
+void FeuilleSoinsFormsoin::ChargerSaisieActes(int specialite, int niveauSaisie, int niveauAnalyse) {
+  if (ctx_.bases)
+    velorand::ChargerSaisieActes(ctx_.feuille.saisieactes, *ctx_.bases, ctx_.parametres.suffixeeuro, specialite,
+                                 niveauSaisie, niveauAnalyse);
 }
 
 void FeuilleSoinsFormsoin::ConstruireFeuilleSoins() {

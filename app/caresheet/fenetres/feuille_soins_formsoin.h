@@ -1,7 +1,6 @@
 #pragma once
 // The care sheet as the shell calls it (FeuilleSoins), with its form
-// Formsoin: the model, the controller and the window. What other care-sheet
-// parts and areas build later still answers through the placeholder.
+// Formsoin: the model, the controller and the window.
 
 #include "caresheet/feuille_soins.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
@@ -21,7 +20,7 @@ namespace velorand {
 
 class Formsoin;
 
-class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNouvelleFeuille {
+class FeuilleSoinsFormsoin : public FeuilleSoins, public FormulaireNouvelleFeuille {
  public:
   // crochets: the other parts' services (null: the wired ones, CrochetsFormsoinFeuille).
   explicit FeuilleSoinsFormsoin(ContexteApplication& ctx, std::unique_ptr<CrochetsFormsoin> crochets = {});
@@ -31,6 +30,14 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   void ConstruireFeuilleSoins() override;
   void AfficherDroitsPatient() override { controleur_.AfficherDroitsPatient(); }
   void ChargeListeBanques() override { controleur_.ChargeListeBanques(); }
+  // The personal act list and the act entry of the speciality, into ctx.feuille.
+  void ChargeActesPersonnels() override;
+  void ChargerSaisieActes(int specialite, int niveauSaisie, int niveauAnalyse) override;
+  // The form computes and shows its amounts through its hooks as its boxes
+  // change (the XML fill ends so); a call from outside adds nothing.
+  void CalculerRemboursements() override {}
+  void CalculerTotauxFeuille() override {}
+  void AfficherMontantsRembourses() override {}
   void RevenirAuxActes() override;
   void InitialiserFeuilleSoins() override { controleur_.InitialiserFeuilleSoins(); }
   void InitialiserFeuilleSoinsRechargement() override { controleur_.InitialiserFeuilleSoins(true); }
@@ -66,12 +73,15 @@ class FeuilleSoinsFormsoin : public FeuilleSoinsProvisoire, public FormulaireNou
   // "&Nouvelle feuille pour le même patient" and "Nouvelle feuille pour
   // nou&veau Patient": a sheet holding acts is kept in the draft, dropped or
   // gone back to first.
-  void NouvelleFeuilleMemePatient();
-  void NouvelleFeuilleNouveauPatient();
+  void NouvelleFeuilleMemePatient() override;
+  void NouvelleFeuilleNouveauPatient() override;
   void ViderReglement() override;
   void PlacerFocusDebut() override;
   void Ceder(int fois) override;
   void CurseurParDefaut() override;
+
+  ControleurFormsoin* Controleur() override { return &controleur_; }
+  FormulaireNouvelleFeuille* FormulaireNouvelle() override { return this; }
 
   ModeleFormsoin& modele() { return modele_; }
   ControleurFormsoin& controleur() { return controleur_; }

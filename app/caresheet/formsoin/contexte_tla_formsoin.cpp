@@ -13,7 +13,7 @@
 
 namespace velorand {
 
-void CrochetsFormsoinProvisoires::ChargeContexteTLA() {
+void CrochetsFormsoinSansAnalyseur::ChargeContexteTLA() {
   if (!ctx_.bases || ctx_.cartes.benec < 1 || ctx_.idpatientcourant <= 0) return;
   QSqlQuery q =
       ctx_.bases->executer(QStringLiteral("select * from patient where identifiant = ?"), {ctx_.idpatientcourant});

@@ -19,10 +19,18 @@ namespace {
 
 QString N(const char* nom) { return QString::fromLatin1(nom); }
 
-// What the rights dialogs recompute goes through the form's hooks.
-class FeuilleDesCrochets : public FeuilleSoinsProvisoire {
+// What the rights dialogs recompute goes through the form's hooks; they ask
+// nothing else of the sheet.
+class FeuilleDesCrochets : public FeuilleSoinsCartes {
  public:
   explicit FeuilleDesCrochets(CrochetsFormsoin& c) : c_(c) {}
+  void ChargerParamFeuille() override {}
+  void ConstruireFeuilleSoins() override {}
+  void AfficherDroitsPatient() override {}
+  void ChargeActesPersonnels() override {}
+  void ChargerSaisieActes(int, int, int) override {}
+  void ChargeListeBanques() override {}
+  void RevenirAuxActes() override {}
   void CalculerRemboursements() override { c_.CalculerRemboursements(); }
   void CalculerTotauxFeuille() override { c_.CalculerTotauxFeuille(); }
   void AfficherMontantsRembourses() override { c_.AfficherMontantsRembourses(); }

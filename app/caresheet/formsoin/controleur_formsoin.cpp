@@ -32,32 +32,27 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
   if (!crochets_) crochets_ = std::make_unique<CrochetsFormsoinFeuille>(ctx_, modele_);
   casesDroits_.parcours = [this] { AfficherMedecinTraitantFormsoin(); };
   // Each act is priced on the coverage of its own date.
-  if (auto* feuille = dynamic_cast<CrochetsFormsoinFeuille*>(crochets_.get()))
-    feuille->sourceDroits = [this] {
-      return droits::SourceDroits{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
-    };
-  if (auto* crochets = dynamic_cast<CrochetsFormsoinProvisoires*>(crochets_.get())) {
-    crochets->droitsComplementairesOuverts = [this] {
-      droits::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
-      FormulaireCartes& f = formulaireCartes ? *formulaireCartes : cartesPropres_;
-      return droits::DroitsComplementairesOuverts(source, ctx_.cartes.benec, QString(), f.dateDernierActe());
-    };
-    crochets->saisieContratManuel = [this] {
-      if (!fenetresDroits || !feuilleDroits_) {
-        ctx_.complementaires.contratmanuel.clear();
-        return;
-      }
-      droits::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
-                                    *feuilleDroits_};
-      droits::SaisirComplementaireManuel(ctx_, *fenetresDroits, feuille, ctx_.complementaires.contratmanuel);
-    };
-    // Of the rights display, what the complementary choice needs: the type of
-    // the sheet's contract (the full display, with its checks and messages,
-    // runs when the beneficiary or the rights change).
-    crochets->afficherDroitsPatient = [this] {
-      complementaires::TypeContrat(ctx_, ctx_.complementaires.contratcourant);
-    };
-  }
+  crochets_->sourceDroits = [this] {
+    return droits::SourceDroits{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
+  };
+  crochets_->droitsComplementairesOuverts = [this] {
+    droits::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
+    FormulaireCartes& f = formulaireCartes ? *formulaireCartes : cartesPropres_;
+    return droits::DroitsComplementairesOuverts(source, ctx_.cartes.benec, QString(), f.dateDernierActe());
+  };
+  crochets_->saisieContratManuel = [this] {
+    if (!fenetresDroits || !feuilleDroits_) {
+      ctx_.complementaires.contratmanuel.clear();
+      return;
+    }
+    droits::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
+                                  *feuilleDroits_};
+    droits::SaisirComplementaireManuel(ctx_, *fenetresDroits, feuille, ctx_.complementaires.contratmanuel);
+  };
+  // Of the rights display, what the complementary choice needs: the type of
+  // the sheet's contract (the full display, with its checks and messages,
+  // runs when the beneficiary or the rights change).
+  crochets_->afficherDroitsPatient = [this] { complementaires::TypeContrat(ctx_, ctx_.complementaires.contratcourant); };
   cartesPropres_.recalculer = [this] { RecalculerFeuille(); };
   brancherGestionnaires();
 }

@@ -395,7 +395,7 @@ class ControleurFormsoin {
   FormulaireCartesFormsoin cartesPropres_;
   FormulaireDroitsFormsoin casesDroits_;
   // The sheet as the rights dialogs recompute it: through the hooks.
-  std::unique_ptr<FeuilleSoins> feuilleDroits_;
+  std::unique_ptr<FeuilleSoinsCartes> feuilleDroits_;
 };
 
 }  // namespace velorand

@@ -26,7 +26,7 @@
 
 namespace velorand {
 
-void CrochetsFormsoinProvisoires::ViderGroupesFSE() {
+void CrochetsFormsoinSansAnalyseur::ViderGroupesFSE() {
   EtatFactures& f = ctx_.factures;
   f.fsessv = facturation::TableauGroupesFSE{};
   f.compteurs = facturation::CompteursTaille{};
@@ -35,27 +35,27 @@ void CrochetsFormsoinProvisoires::ViderGroupesFSE() {
   c.montanttotalfse = c.montantamofse = c.montantrestefse = c.montantcompfse = c.montantcompfacture = Montant();
 }
 
-void CrochetsFormsoinProvisoires::CalculerTotauxFeuille() {
+void CrochetsFormsoinSansAnalyseur::CalculerTotauxFeuille() {
   EntreesTotaux e;
   e.tpamo = modele_.c(QStringLiteral("tpamo")).valeur == 1;
   e.tpcomp = modele_.c(QStringLiteral("tpcomp")).valeur == 1;
   velorand::CalculerTotauxFeuille(ctx_, e);
 }
 
-bool CrochetsFormsoinProvisoires::AnalyserSaisiePresta(int rangee, int) {
+bool CrochetsFormsoinSansAnalyseur::AnalyserSaisiePresta(int rangee, int) {
   const EtatFormsoin& e = ctx_.feuille.formsoin;
   const QString nom = Indice("cp", rangee);
   if (!e.affectationsuspendue && modele_.existe(nom)) modele_.definirFond(nom, e.param.couleurpp);
   return false;
 }
 
-void CrochetsFormsoinProvisoires::AfficherSaisiePresta(int rangee, int ligne, bool garderFond) {
+void CrochetsFormsoinSansAnalyseur::AfficherSaisiePresta(int rangee, int ligne, bool garderFond) {
   const QString nom = Indice("cp", rangee);
   if (!garderFond) modele_.definirFond(nom, ctx_.feuille.formsoin.param.couleurzs);
   modele_.definirTexte(nom, ctx_.feuille.saisiefse.at(ligne).prestasaisie);
 }
 
-void CrochetsFormsoinProvisoires::SaisiePrestaTouche(int rangee, int ligne, QChar touche) {
+void CrochetsFormsoinSansAnalyseur::SaisiePrestaTouche(int rangee, int ligne, QChar touche) {
   QString& texte = ctx_.feuille.saisiefse.at(ligne).prestasaisie;
   if (touche == u'\b') texte.chop(1);
   else if (touche.unicode() > 32 && touche != u'\'') texte += touche.toUpper();
@@ -67,7 +67,7 @@ namespace {
 // The care sheet as the complementary-mode choice sees it.
 class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
  public:
-  FeuilleModeFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele, CrochetsFormsoinProvisoires& crochets)
+  FeuilleModeFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele, CrochetsFormsoinSansAnalyseur& crochets)
       : ctx_(ctx), modele_(modele), crochets_(crochets) {}
   int valeur(const char* nom) override {
     const QString n = QString::fromLatin1(nom);
@@ -109,12 +109,12 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   }
   ContexteApplication& ctx_;
   ModeleFormsoin& modele_;
-  CrochetsFormsoinProvisoires& crochets_;
+  CrochetsFormsoinSansAnalyseur& crochets_;
 };
 
 }  // namespace
 
-qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
+qint32 CrochetsFormsoinSansAnalyseur::ChoixModeComplementaire() {
   FeuilleModeFormsoin feuille(ctx_, modele_, *this);
   // An imported sheet gives its own contract and CMU attestation.
   complementaires::ImportXmlComplementaire xml;
@@ -128,44 +128,44 @@ qint32 CrochetsFormsoinProvisoires::ChoixModeComplementaire() {
   return contrat.isEmpty() ? 0 : complementaires::PremiereLigneContrat(ctx_, contrat);
 }
 
-void CrochetsFormsoinProvisoires::RemplirListeParcours(bool) {
+void CrochetsFormsoinSansAnalyseur::RemplirListeParcours(bool) {
   FormeParcoursFormsoin forme(modele_);
   parcours::RemplirListeParcours(ctx_, forme, ctx_.parcours, 0);  // the previous caption kept when still offered
 }
 
-void CrochetsFormsoinProvisoires::ControlerParcours() {
+void CrochetsFormsoinSansAnalyseur::ControlerParcours() {
   FormeParcoursFormsoin forme(modele_);
   parcours::ControlerParcours(ctx_, forme);
 }
 
-bool CrochetsFormsoinProvisoires::selectionSituationEnCours() const { return ctx_.parcours.selectionsituation; }
+bool CrochetsFormsoinSansAnalyseur::selectionSituationEnCours() const { return ctx_.parcours.selectionsituation; }
 
-void CrochetsFormsoinProvisoires::RazParcoursFormsoin() { RazPanneauFormsoin(modele_); }
+void CrochetsFormsoinSansAnalyseur::RazParcoursFormsoin() { RazPanneauFormsoin(modele_); }
 
-bool CrochetsFormsoinProvisoires::AfficherMedecinTraitant() {
+bool CrochetsFormsoinSansAnalyseur::AfficherMedecinTraitant() {
   return ctx_.bases && parcours::AfficherMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, ctx_.cartes.cps);
 }
 
-bool CrochetsFormsoinProvisoires::ChargerMedecinTraitant(QString& nom, QString& prenom) {
+bool CrochetsFormsoinSansAnalyseur::ChargerMedecinTraitant(QString& nom, QString& prenom) {
   return ctx_.bases && parcours::ChargerMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, nom, prenom);
 }
 
-void CrochetsFormsoinProvisoires::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_); }
+void CrochetsFormsoinSansAnalyseur::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_); }
 
-void CrochetsFormsoinProvisoires::MajMedecinTraitant() {
+void CrochetsFormsoinSansAnalyseur::MajMedecinTraitant() {
   const auto texte = [this](const char* nom) {
     return modele_.existe(QString::fromLatin1(nom)) ? modele_.c(QString::fromLatin1(nom)).texte : QString();
   };
   parcours::MajMedecinTraitant(ctx_, texte("nomoriente"), texte("prenomoriente"));
 }
 
-void CrochetsFormsoinProvisoires::RazSMG() { parcours::RazSMG(ctx_); }
+void CrochetsFormsoinSansAnalyseur::RazSMG() { parcours::RazSMG(ctx_); }
 
 // ------------------------------------------------------------ wired hooks
 
 CrochetsFormsoinFeuille::CrochetsFormsoinFeuille(ContexteApplication& ctx, ModeleFormsoin& modele,
                                                  std::unique_ptr<ReferentielCCAM> ccam)
-    : CrochetsFormsoinProvisoires(ctx, modele),
+    : CrochetsFormsoinSansAnalyseur(ctx, modele),
       ccam_(ccam ? std::move(ccam) : ReferentielCCAMDuProgramme(ctx)) {}
 
 CrochetsFormsoinFeuille::~CrochetsFormsoinFeuille() = default;

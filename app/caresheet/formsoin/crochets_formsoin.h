@@ -1,9 +1,8 @@
 #pragma once
 // What the care-sheet form calls of the other care-sheet parts and areas: the
 // act-string parser and entry box, the line binding, the pricing, the
-// complementary choice, the care pathway, the patient identity. Each has a least behaviour here
-// (CrochetsFormsoinProvisoires) until its part is built; the controller only
-// ever calls this interface.
+// complementary choice, the care pathway, the patient identity. The program's
+// are CrochetsFormsoinFeuille; the controller only ever calls this interface.
 
 #include "caresheet/referentiel_ccam.h"
 #include "cards/rights/droits_amo.h"
@@ -91,15 +90,27 @@ class CrochetsFormsoin {
   virtual void RazSMG() = 0;
   // The portable-terminal context of the chosen patient (ChargeContexteTLA).
   virtual void ChargeContexteTLA() = 0;
+
+  // What the hooks ask back of the form's controller, which sets them once:
+  // where each act's coverage is read at its own dates (the card data, the
+  // form's boxes, the card reading's re-read; unset: the codes the card
+  // reading left, one coverage for the whole sheet); for the complementary
+  // choice, the beneficiary's complementary rights open ("O"/"N"),
+  // frmcompmanuel over ctx.complementaires.contratmanuel, and the rights display.
+  std::function<droits::SourceDroits()> sourceDroits;
+  std::function<QString()> droitsComplementairesOuverts;
+  std::function<void()> saisieContratManuel;
+  std::function<void()> afficherDroitsPatient;
 };
 
-// The least behaviour: the act box shows the typed text as it is (upper
-// case, Backspace deletes) and is painted back when its line is left, the
-// text counting as right; totals come from CalculerTotauxFeuille; the rest
-// does nothing.
-class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
+// The hooks of the rule areas (the complementary choice, the care pathway,
+// the terminal's visit context, the totals, the invoice groups) without the
+// act-string parser: the act box shows the typed text as it is (upper case,
+// Backspace deletes) and is painted back when its line is left, the text
+// counting as right; no line binding, no pricing.
+class CrochetsFormsoinSansAnalyseur : public CrochetsFormsoin {
  public:
-  CrochetsFormsoinProvisoires(ContexteApplication& ctx, ModeleFormsoin& modele) : ctx_(ctx), modele_(modele) {}
+  CrochetsFormsoinSansAnalyseur(ContexteApplication& ctx, ModeleFormsoin& modele) : ctx_(ctx), modele_(modele) {}
 
   void ChargeListesSpecialites() override {}
   bool AnalyserSaisiePresta(int rangee, int ligne) override;
@@ -118,12 +129,6 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   // boxes; answers the convention applied, else the first row of the
   // sheet's contract (0: neither).
   qint32 ChoixModeComplementaire() override;
-  // What that choice asks of the form's controller: the beneficiary's
-  // complementary rights open ("O"/"N"), frmcompmanuel over
-  // ctx.complementaires.contratmanuel, and the rights display.
-  std::function<QString()> droitsComplementairesOuverts;
-  std::function<void()> saisieContratManuel;
-  std::function<void()> afficherDroitsPatient;
   // The care-pathway rules on the form's pathway boxes; the reset empties them.
   void RemplirListeParcours(bool garder) override;
   void ControlerParcours() override;
@@ -146,11 +151,11 @@ class CrochetsFormsoinProvisoires : public CrochetsFormsoin {
   ModeleFormsoin& modele_;
 };
 
-// The form's hooks on the parts built so far: the act-string parser and its
+// The form's hooks as the program runs them: the act-string parser and its
 // key-by-key editing (ctx.feuille.saisieactes), the binding of a line's
-// parsed acts to act slots, the patient identity of the Vitale reading. The
-// rest keeps the least behaviour above.
-class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
+// parsed acts to act slots, the pricing, the patient identity of the Vitale
+// reading, over the rule areas' hooks above.
+class CrochetsFormsoinFeuille : public CrochetsFormsoinSansAnalyseur {
  public:
   // ccam: the CCAM reference of the parser and the binding; null: the program's.
   CrochetsFormsoinFeuille(ContexteApplication& ctx, ModeleFormsoin& modele, std::unique_ptr<ReferentielCCAM> ccam = {});
@@ -185,11 +190,6 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinProvisoires {
   qint16 nbActesAnalyses() const { return nbactesanalyses_; }
   int ligneAnalysee() const { return ligneanalysee_; }
   bool forcagebaseAMO() const override { return forcagebaseAMO_; }
-
-  // Where each act's coverage is read at its own dates (the card data, the
-  // form's boxes, the card reading's re-read); unset: the codes the card
-  // reading left, one coverage for the whole sheet.
-  std::function<droits::SourceDroits()> sourceDroits;
 
  private:
   EnvironnementSaisie environnement() const;

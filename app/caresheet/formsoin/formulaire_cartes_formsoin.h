@@ -10,10 +10,10 @@ namespace velorand {
 
 class ModeleFormsoin;
 
-class FormulaireCartesFormsoin : public FormulaireCartesProvisoire {
+class FormulaireCartesFormsoin : public FormulaireCartesDonnees {
  public:
   FormulaireCartesFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele)
-      : FormulaireCartesProvisoire(ctx), ctx_(ctx), modele_(modele) {}
+      : FormulaireCartesDonnees(ctx), ctx_(ctx), modele_(modele) {}
 
   QString datefds() const override;
   bool actserie() const override;

@@ -1,6 +1,6 @@
 #pragma once
 // What the rights dialogs read and tick on the care-sheet form: its boxes
-// while the form is loaded; before, the least behaviour keeps them to be read.
+// while the form is loaded; before, they are kept to be read.
 
 #include "cards/rights/fenetres_droits.h"
 

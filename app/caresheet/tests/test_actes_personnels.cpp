@@ -4,7 +4,7 @@
 #include "data/tests/bases_test.h"
 
 #include "caresheet/actes_personnels.h"
-#include "caresheet/feuille_soins.h"
+#include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 
@@ -149,16 +149,15 @@ TEST_P(ActesPersonnels, ControleDesTarifsNGAP) {
 
 TEST_P(ActesPersonnels, LaFeuilleChargeAuLoginEtALaLectureDeCarte) {
   acte("1", "C", 25.0);
-  FeuilleSoinsProvisoire feuille(ctx);
-  feuille.ChargeActesPersonnels();
-  feuille.ChargerSaisieActes(1, 3, 3);
+  ChargeActesPersonnels(ctx);
+  ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
   EXPECT_EQ(ctx.feuille.List1, QStringList{QStringLiteral("C\t25,00 E.")});
   EXPECT_EQ(ctx.feuille.saisieactes.SpecialiteChargee, 1);
   EXPECT_EQ(ctx.feuille.saisieactes.NiveauControleAnalyse, 3);
   EXPECT_TRUE(ctx.feuille.saisieactes.rsSaisieActes.contains(QStringLiteral("c")));
   // Without a current situation the loading refuses.
   ctx.cartes.cps.situec = 0;
-  EXPECT_THROW(feuille.ChargeActesPersonnels(), Erreur);
+  EXPECT_THROW(ChargeActesPersonnels(ctx), Erreur);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ActesPersonnels, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);

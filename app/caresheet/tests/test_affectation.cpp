@@ -10,6 +10,7 @@
 #include "common/profil.h"
 
 #include <QSet>
+#include "caresheet/tests/referentiel_vide.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -18,7 +19,7 @@ using namespace velorand::data::test;
 namespace {
 
 // A CCAM reference of a few acts: the SRT ones, and one created outside it.
-class ReferentielDeTest : public ReferentielCCAMProvisoire {
+class ReferentielDeTest : public velorand::test::ReferentielVide {
  public:
   QSet<QString> srt{QStringLiteral("QZFA001")};
   QSet<QString> local{QStringLiteral("QZFA001"), QStringLiteral("HORS001")};

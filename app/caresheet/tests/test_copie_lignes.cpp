@@ -13,6 +13,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
+#include "caresheet/tests/referentiel_vide.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -74,7 +75,7 @@ class Copie : public ::testing::TestWithParam<Moteur> {
   BasesDeTest b;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  ReferentielCCAMProvisoire ccam;
+  velorand::test::ReferentielVide ccam;
 };
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(Feuille, TotauxDUneFeuilleDePlusieursActes) {
   EXPECT_EQ(fac().mtdu, euros("12.04"));
   EXPECT_EQ(a.tierspay, euros("28.09"));
 
-  // Complementary third party too, STS off: the placeholder limit keeps the sum.
+  // Complementary third party too, STS off: no contract limit, the sum is kept.
   ctx.feuille.montantdejaregle = euros("1.00");
   a = CalculerTotauxFeuille(ctx, {.tpamo = true, .tpcomp = true});
   EXPECT_EQ(fac().mtdu, euros("10.04"));

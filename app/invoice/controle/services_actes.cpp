@@ -38,7 +38,7 @@ class FenetreErreursSRTMessage : public FenetreErreursSRT {
 
 std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, ModeleFormsoin* modele) {
   if (modele) return std::make_unique<FormulaireCartesFormsoin>(ctx, *modele);
-  return std::make_unique<FormulaireCartesProvisoire>(ctx);
+  return std::make_unique<FormulaireCartesDonnees>(ctx);
 }
 
 void DefinirFenetreErreursSRT(FabriqueFenetreErreursSRT fabrique) { Fabrique() = std::move(fabrique); }

@@ -2,9 +2,7 @@
 // What the act walk of the invoice check asks of its neighbours: the
 // holiday reference, the SRT full control of the sheet, the beneficiary's
 // situation and complementary number, and the care-pathway rules.
-// ServicesActesContexte answers from the running program; where the
-// neighbour is not built yet it gives that neighbour's least behaviour,
-// named below.
+// ServicesActesContexte answers from the running program.
 
 #include "acts/feries.h"
 

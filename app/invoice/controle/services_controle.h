@@ -3,8 +3,7 @@
 // check, the complementary tarification (its call and its last answer), the
 // STS switch-code rule of the conventions, the sheet's totals that other
 // areas compute, and the patient record. ServicesControleContexte answers
-// from the running program; where the neighbour is not built yet it gives
-// that neighbour's least behaviour, named below.
+// from the running program.
 
 #include "common/montant.h"
 

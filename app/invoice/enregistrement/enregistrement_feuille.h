@@ -19,8 +19,8 @@ class FormulaireCartes;
 
 namespace facturation {
 
-// What the save calls of other areas after the invoices are stored. Each
-// has its least behaviour here until its area lands.
+// What the save calls of other areas after the invoices are stored. A call
+// the caller does not answer does nothing.
 class ServicesApresEnregistrement {
  public:
   virtual ~ServicesApresEnregistrement() = default;

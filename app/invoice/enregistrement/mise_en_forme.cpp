@@ -49,35 +49,6 @@ void AppliquerForcages(ContexteApplication& ctx, const ReglagesFacture& reglages
 
 }  // namespace
 
-bool ReglementEnregistrementProvisoire::PreparerReglement() {
-  avant_ = ctx_.feuille.montantdejaregle;
-  lignesAvant_ = lignes_;
-  const QString texte = montant_ ? montant_().trimmed() : QString();
-  if (texte.isEmpty()) return true;
-  // A comma or a point as the decimal separator.
-  std::optional<Montant> lu;
-  try {
-    lu = Montant::ArrondiMontant(Decimal::DepuisTexte(texte));
-  } catch (const Erreur&) {
-    // not an amount: refused just below
-  }
-  if (!lu) {
-    ctx_.dialogues.message(kTitre, QStringLiteral("Le montant réglé « ") + texte +
-                                       QStringLiteral(" » n'est pas un montant : corrigez-le puis enregistrez à nouveau."));
-    return false;
-  }
-  const Montant m = *lu;
-  if (m.centimes() == 0) return true;
-  ctx_.feuille.montantdejaregle += m;
-  ++lignes_;
-  return true;
-}
-
-void ReglementEnregistrementProvisoire::AnnulerReglement() {
-  ctx_.feuille.montantdejaregle = avant_;
-  lignes_ = lignesAvant_;
-}
-
 QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
                              const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
                              ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves) {

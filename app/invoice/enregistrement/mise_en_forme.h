@@ -63,28 +63,6 @@ class ServicesReglementEnregistrement {
   virtual void EcrireLignes(const QList<qint32>& numeros) = 0;
 };
 
-// Until the payments area lands (provisoire): the amount typed in the
-// payment box counts as one more payment line of the sheet
-// (montantdejaregle), taken back on a failed unit; a text that is not an
-// amount is refused; no payment-mode form; no row written.
-class ReglementEnregistrementProvisoire : public ServicesReglementEnregistrement {
- public:
-  // montant: the text typed in the payment box.
-  ReglementEnregistrementProvisoire(ContexteApplication& ctx, std::function<QString()> montant)
-      : ctx_(ctx), montant_(std::move(montant)) {}
-  bool PreparerReglement() override;
-  void ChoisirModeApresVitale() override {}
-  void AnnulerReglement() override;
-  void EcrireLignes(const QList<qint32>&) override {}
-  int lignes() const { return lignes_; }
-
- private:
-  ContexteApplication& ctx_;
-  std::function<QString()> montant_;
-  Montant avant_;
-  int lignes_ = 0, lignesAvant_ = 0;
-};
-
 struct ServicesMiseEnForme {
   EtapesFeuille& feuille;
   ServicesEntete& entete;

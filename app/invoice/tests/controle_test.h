@@ -155,7 +155,7 @@ class PosteControle {
     ben.perdamo = {QStringList{N("20200101"), QString()}};
     c.vitale.benef = {ben};
     controleur = std::make_unique<ControleurFormsoin>(
-        ctx, modele, std::make_unique<CrochetsFormsoinProvisoires>(ctx, modele));
+        ctx, modele, std::make_unique<CrochetsFormsoinSansAnalyseur>(ctx, modele));
     controleur->aujourdhui = [] { return QDate(2026, 3, 5); };
     controleur->ChargerParamFeuille();
     controleur->Load();

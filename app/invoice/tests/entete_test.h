@@ -192,7 +192,7 @@ class Poste {
  private:
   velorand::testing::TempWorkspace ws_;
   std::unique_ptr<ContexteApplication> ctx_;
-  FormulaireCartesProvisoire formulaireCartes_;
+  FormulaireCartesDonnees formulaireCartes_;
 
  public:
   ServicesTest services;

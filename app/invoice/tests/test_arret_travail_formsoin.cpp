@@ -17,7 +17,7 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 class ArretTravail : public ::testing::Test {
  protected:
   ArretTravail()
-      : controleur(p.ctx(), modele, std::make_unique<CrochetsFormsoinProvisoires>(p.ctx(), modele)) {
+      : controleur(p.ctx(), modele, std::make_unique<CrochetsFormsoinSansAnalyseur>(p.ctx(), modele)) {
     controleur.aujourdhui = [] { return QDate(2006, 2, 1); };
     modele.definirTexte(N("datefds"), N("10/02/2006"));
   }

@@ -7,6 +7,7 @@
 // amounts, the Vitale card no longer in the reader at the re-read, and the
 // practitioner card removed all store nothing and leave the button enabled;
 // a failure of a called routine is said and the program goes on.
+#include "invoice/tests/reglement_montant_saisi.h"
 #include "enregistrement_test.h"
 #include "common/annonce_etat.h"
 #include "cards/cps/lecture_cps.h"
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 
 #include <functional>
+#include "cards/tests/fenetres_vitale_premier.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -31,9 +33,9 @@ using namespace velorand::facturation::test;
 
 namespace {
 
-class CrochetsTest : public CrochetsFormsoinProvisoires {
+class CrochetsTest : public CrochetsFormsoinSansAnalyseur {
  public:
-  CrochetsTest(ContexteApplication& ctx, ModeleFormsoin& m) : CrochetsFormsoinProvisoires(ctx, m) {}
+  CrochetsTest(ContexteApplication& ctx, ModeleFormsoin& m) : CrochetsFormsoinSansAnalyseur(ctx, m) {}
   bool AnalyserSaisiePresta(int, int) override { return saisieFausse; }
   void CalculerRemboursements() override {
     ++calculs;
@@ -87,15 +89,26 @@ class LecturesTest : public LecturesEnregistrement {
 };
 
 // The card area's own Vitale reading over the SSV stand-in and its reader;
-// the practitioner card as the placeholder has it.
-class LectureVitaleReelle : public LectureCartesProvisoire {
+// no practitioner card is ever found (the PIN no longer taken as accepted).
+class LectureVitaleReelle : public LectureCartes {
  public:
   LectureVitaleReelle(ContexteApplication& ctx, FormulaireCartes& formulaire)
-      : LectureCartesProvisoire(ctx), vitale_(ctx, formulaire, fenetres_) {}
+      : ctx_(ctx), vitale_(ctx, formulaire, fenetres_) {}
+  void LectureCPS(QTimer& minuterie) override {
+    const auto& s = ctx_.scrutation;
+    if (ctx_.cartes.sanslecteur || s.lecturecpsencours || s.lecturevitaleencours) return;
+    ctx_.cartes.codeporteurvalide = false;
+    minuterie.setInterval(ctx_.parametres.intervallecpssanscarte);
+  }
   void LectureVitale(QTimer& minuterie) override { vitale_.LectureVitale(minuterie); }
+  void IndicesChampsPeriodes() override {}
+  bool VerifCaissePraticien() override { return true; }
+  void ChargeOptionsPraticien() override {}
+  void ChargeLibelleSpecialite() override {}
 
  private:
-  vitale::FenetresVitaleProvisoires fenetres_;
+  ContexteApplication& ctx_;
+  vitale::test::FenetresVitalePremierBeneficiaire fenetres_;
   vitale::LecteurVitale vitale_;
 };
 
@@ -149,8 +162,8 @@ class Enregistrement : public AvecPosteEnregistrement {
     modele.definirTexte(N("datefds"), N("05/03/2026"));
     modele.definirValeur(N("signature140(0)"), 1);
     lectures = std::make_unique<LecturesTest>(ctx);
-    cartes = std::make_unique<FormulaireCartesProvisoire>(ctx);
-    reglement = std::make_unique<ReglementEnregistrementProvisoire>(ctx, [this] { return modele.c(N("Montantregle")).texte; });
+    cartes = std::make_unique<FormulaireCartesDonnees>(ctx);
+    reglement = std::make_unique<facturation::test::ReglementMontantSaisi>(ctx, [this] { return modele.c(N("Montantregle")).texte; });
     enregistrement = std::make_unique<EnregistrementFeuille>(*controleur, *cartes, *lectures, poste->services, *reglement, apres);
     enregistrement->aujourdhui = [] { return QDate(2026, 3, 5); };
     controleur->enregistrement = [this] { enregistrement->enregreg_Click(); };
@@ -180,8 +193,8 @@ class Enregistrement : public AvecPosteEnregistrement {
   CrochetsTest* crochets = nullptr;
   std::unique_ptr<ControleurFormsoin> controleur;
   std::unique_ptr<LecturesTest> lectures;
-  std::unique_ptr<FormulaireCartesProvisoire> cartes;
-  std::unique_ptr<ReglementEnregistrementProvisoire> reglement;
+  std::unique_ptr<FormulaireCartesDonnees> cartes;
+  std::unique_ptr<facturation::test::ReglementMontantSaisi> reglement;
   ApresTest apres;
   std::unique_ptr<EnregistrementFeuille> enregistrement;
   QStringList annonces;  // what the save said in the status bar

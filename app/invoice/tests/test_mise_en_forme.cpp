@@ -6,6 +6,7 @@
 // payment line back, so that the next save records it once; a check that
 // refuses, an SRT refusal and a payment amount that is not an amount store
 // nothing; the forcing parameters are announced and added once.
+#include "invoice/tests/reglement_montant_saisi.h"
 #include "enregistrement_test.h"
 #include "stockage_test.h"
 #include "data/parametres.h"
@@ -48,7 +49,7 @@ class MiseEnForme : public AvecPosteEnregistrement {
     ctx.cartes.praticien.STSaffichageinformation = true;
     etapes = std::make_unique<EtapesTest>(*poste);
     stockage = std::make_unique<Stockage>(*ctx.bases, poste->boites);
-    reglement = std::make_unique<ReglementEnregistrementProvisoire>(ctx, [this] { return montantTape; });
+    reglement = std::make_unique<facturation::test::ReglementMontantSaisi>(ctx, [this] { return montantTape; });
   }
   void TearDown() override {
     reglement.reset();
@@ -69,7 +70,7 @@ class MiseEnForme : public AvecPosteEnregistrement {
 
   std::unique_ptr<EtapesTest> etapes;
   std::unique_ptr<Stockage> stockage;
-  std::unique_ptr<ReglementEnregistrementProvisoire> reglement;
+  std::unique_ptr<facturation::test::ReglementMontantSaisi> reglement;
   QString montantTape;
 };
 

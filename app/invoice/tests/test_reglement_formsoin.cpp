@@ -24,9 +24,9 @@ namespace {
 QString DouzeCinquante() { return QStringLiteral("12") + SeparateurDecimalUtilisateur() + QStringLiteral("50"); }
 
 // The sheet's amounts are set by the test, not computed again.
-class CrochetsFixes : public CrochetsFormsoinProvisoires {
+class CrochetsFixes : public CrochetsFormsoinSansAnalyseur {
  public:
-  using CrochetsFormsoinProvisoires::CrochetsFormsoinProvisoires;
+  using CrochetsFormsoinSansAnalyseur::CrochetsFormsoinSansAnalyseur;
   void CalculerRemboursements() override {}
   void CalculerTotauxFeuille() override {}
 };

@@ -7,6 +7,7 @@
 #include "caresheet/affectation.h"
 #include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
+#include "caresheet/jours_feries.h"
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -33,6 +34,17 @@
 namespace velorand::outils {
 
 namespace {
+
+// The command prices without the CCAM reference: no CCAM act is known; a
+// holiday is one of the local table.
+class ReferentielSansCCAM : public ReferentielCCAM {
+ public:
+  explicit ReferentielSansCCAM(ContexteApplication& ctx) : ctx_(ctx) {}
+  bool EstJourFerie(const QDate& date) override { return ctx_.bases && velorand::EstJourFerie(*ctx_.bases, date); }
+
+ private:
+  ContexteApplication& ctx_;
+};
 
 using pricing::ParametresRemboursement;
 
@@ -165,9 +177,9 @@ struct Execution {
 };
 
 // The form's boxes the rights routines read: the sheet's series box.
-class FormulaireCartesOutil : public FormulaireCartesProvisoire {
+class FormulaireCartesOutil : public FormulaireCartesDonnees {
  public:
-  FormulaireCartesOutil(ContexteApplication& ctx, bool serie) : FormulaireCartesProvisoire(ctx), serie_(serie) {}
+  FormulaireCartesOutil(ContexteApplication& ctx, bool serie) : FormulaireCartesDonnees(ctx), serie_(serie) {}
   bool actserie() const override { return serie_; }
 
  private:
@@ -495,7 +507,7 @@ void AnalyserChaine(Execution& x, int ligne, const QString& chaine, const QStrin
   entrees.valeurActeSaisi = [&ctx](const QString& code) {
     return ValeurActeSaisi(ctx.feuille.saisieactes, code).versDouble();
   };
-  ReferentielCCAMProvisoire ccam(&ctx);
+  ReferentielSansCCAM ccam(ctx);
   if (!AffecterLignePrestations(ctx, ligne, actes, entrees, ccam))
     refuser(QStringLiteral("« %1 » : plus de place pour les actes de la feuille.").arg(chemin));
 }
@@ -716,7 +728,7 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
     cases.prescriptionsncf = p.situation.prescriptionsncf;
     cases.situationparcours = x.situationparcours;
     pricing::ServicesRemboursementFeuille services(*x.ctx, cases,
-                                                   std::make_unique<ReferentielCCAMProvisoire>(x.ctx.get()));
+                                                   std::make_unique<ReferentielSansCCAM>(*x.ctx));
     const pricing::ResultatRemboursements r =
         pricing::CalculerRemboursements(x.ctx->feuille, *x.ctx->bases, p, services, x.dialogues);
     couverture.signalerErreur(x.dialogues);

@@ -24,12 +24,12 @@ namespace {
 QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 // The other parts behind the form, recorded: which line each drew, parsed and bound.
-class CrochetsTrace : public CrochetsFormsoinProvisoires {
+class CrochetsTrace : public CrochetsFormsoinSansAnalyseur {
  public:
-  using CrochetsFormsoinProvisoires::CrochetsFormsoinProvisoires;
+  using CrochetsFormsoinSansAnalyseur::CrochetsFormsoinSansAnalyseur;
   void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override {
     traces << QStringLiteral("dessin %1:%2").arg(rangee).arg(ligne);
-    CrochetsFormsoinProvisoires::AfficherSaisiePresta(rangee, ligne, garderFond);
+    CrochetsFormsoinSansAnalyseur::AfficherSaisiePresta(rangee, ligne, garderFond);
   }
   bool AnalyserSaisiePresta(int rangee, int ligne) override {
     traces << QStringLiteral("analyse %1:%2").arg(rangee).arg(ligne);

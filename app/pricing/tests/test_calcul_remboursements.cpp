@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include "caresheet/tests/referentiel_vide.h"
 
 using namespace velorand;
 using namespace velorand::pricing;
@@ -714,7 +715,7 @@ class ServicesCCAMTest : public ServicesTest {
   ServicesCCAM* servicesCCAM() override { return &ccam_; }
 
  private:
-  ReferentielCCAMProvisoire referentiel_;
+  velorand::test::ReferentielVide referentiel_;
   ReglesExonerationCCAM regles_;
   ServicesCCAM ccam_;
 };

@@ -9,6 +9,7 @@
 #include "pricing/taux_ccam.h"
 
 #include <QSet>
+#include "caresheet/tests/referentiel_vide.h"
 
 using namespace velorand;
 using namespace velorand::pricing;
@@ -17,7 +18,7 @@ using namespace velorand::pricing::test;
 namespace {
 
 // The CCAM reference of the tests: the acts it knows at any date.
-class ReferentielDeTest : public ReferentielCCAMProvisoire {
+class ReferentielDeTest : public velorand::test::ReferentielVide {
  public:
   bool ActeExisteSRT(const QDate&, const QString& code) override { return actes.contains(code); }
   QSet<QString> actes{QStringLiteral("HBQK002"), QStringLiteral("HBLD001")};

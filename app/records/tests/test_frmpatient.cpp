@@ -289,7 +289,7 @@ namespace {
 class OkFrmPatient : public ::testing::Test {
  protected:
   OkFrmPatient()
-      : formsoin(t.ctx, feuille, std::make_unique<CrochetsFormsoinProvisoires>(t.ctx, feuille)),
+      : formsoin(t.ctx, feuille, std::make_unique<CrochetsFormsoinSansAnalyseur>(t.ctx, feuille)),
         controleur(t.ctx, modele, {&formsoin, {}, {}, {}}) {
     formsoin.ChargerParamFeuille();
     formsoin.Load();

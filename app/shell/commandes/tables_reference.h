@@ -41,26 +41,6 @@ class FenetresTables {
   virtual void frmimptab(int mode) = 0;
 };
 
-// Until those windows are built: each says it is not available yet.
-class FenetresTablesProvisoire : public FenetresTables {
- public:
-  explicit FenetresTablesProvisoire(ContexteApplication& ctx) : ctx_(ctx) {}
-  void frmpartab(int) override { absente(QStringLiteral("de mise à jour des tables de référence")); }
-  void majref(int, int, bool) override { absente(QStringLiteral("d'importation de la base de référence")); }
-  void fmajcomp() override { absente(QStringLiteral("des conventions complémentaires")); }
-  void frmparspecia() override { absente(QStringLiteral("des spécialités exclues")); }
-  void frmparexclusitu() override { absente(QStringLiteral("des situations bénéficiaires exclues")); }
-  void frmimptab(int) override { absente(QStringLiteral("d'importation des tables du GIE")); }
-
- private:
-  void absente(const QString& quoi) {
-    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("La fenêtre %1 n'est pas encore disponible dans cette "
-                                                                      "version de Velorand.")
-                                                           .arg(quoi));
-  }
-  ContexteApplication& ctx_;
-};
-
 // The two warning boxes; true when both were answered Yes.
 bool DoubleAvertissement(Dialogues& dialogues, bool avecPoints);
 

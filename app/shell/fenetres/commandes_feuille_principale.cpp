@@ -1,7 +1,9 @@
 #include "shell/fenetres/commandes_feuille_principale.h"
 
 #include "cards/lecture_cartes.h"
-#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/feuille_soins.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/utilitaires_feuille.h"
 #include "caresheet/formsoin/commandes_menu.h"
 #include "common/contexte.h"
 #include "common/journal.h"
@@ -28,9 +30,17 @@ struct Sablier {
 }  // namespace
 
 CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu,
-                                                       FeuilleSoinsFormsoin& feuille, LectureCartes& cartes,
+                                                       FeuilleSoins& feuille, ControleurFormsoin& controleur,
+                                                       FormulaireNouvelleFeuille& formulaire, LectureCartes& cartes,
                                                        QTimer& timervitale, QWidget* fenetre)
-    : ctx_(ctx), menu_(menu), feuille_(feuille), cartes_(cartes), timervitale_(timervitale), fenetre_(fenetre) {
+    : ctx_(ctx),
+      menu_(menu),
+      feuille_(feuille),
+      controleur_(controleur),
+      formulaire_(formulaire),
+      cartes_(cartes),
+      timervitale_(timervitale),
+      fenetre_(fenetre) {
   saisie = [this](const QString& titre, const QString& invite, const QString& defaut) -> std::optional<QString> {
     bool ok = false;
     const QString r = QInputDialog::getText(fenetre_, titre, invite, QLineEdit::Normal, defaut, &ok);
@@ -45,8 +55,8 @@ CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx,
   brancher("mnuFileNew", [this] { feuille_.NouvelleFeuilleMemePatient(); });
   brancher("noufnoup", [this] { feuille_.NouvelleFeuilleNouveauPatient(); });
   brancher("reeditfse", [this] { CopieFeuille(); });
-  brancher("premacte", [this] { RevenirPremierActe(feuille_.controleur(), [](int n) { Ceder(n); }); });
-  brancher("deract", [this] { AllerDernierActe(feuille_.controleur(), [](int n) { Ceder(n); }); });
+  brancher("premacte", [this] { RevenirPremierActe(controleur_, [](int n) { Ceder(n); }); });
+  brancher("deract", [this] { AllerDernierActe(controleur_, [](int n) { Ceder(n); }); });
   brancher("mnuActesPersos", [this] { ListeActesPersonnels(); });
   brancher("recnow", [this] { Recopier(false); });
   brancher("reclen", [this] { Recopier(true); });
@@ -57,7 +67,7 @@ CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx,
 void CommandesFeuillePrincipale::ApresLectureCPS() {
   const EtatCartes& c = ctx_.cartes;
   const DonneesCPS& cps = c.cps;
-  ModeleFormsoin& m = feuille_.modele();
+  ModeleFormsoin& m = controleur_.modele();
   if (c.codeporteurvalide && cps.situec > 0 && cps.situec < cps.situcps.size() &&
       cps.situcps[cps.situec].champ.size() > 13) {
     const QString specialite = DonneesCPS::champ(cps.situcps[cps.situec], 13).trimmed();
@@ -67,33 +77,33 @@ void CommandesFeuillePrincipale::ApresLectureCPS() {
   }
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   // Cancel: the card stays read, the sheet as it was.
-  if (!LaisserFeuilleEnCours(ctx_, feuille_.controleur().stockerBrouillon)) return;
-  ViderPourNouvelleFeuille(ctx_, feuille_);
+  if (!LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return;
+  ViderPourNouvelleFeuille(ctx_, formulaire_);
   ctx_.cartes.benec = 0;
-  feuille_.controleur().RazIdentitePatient();
-  feuille_.controleur().ViderPartieReglement();
+  controleur_.RazIdentitePatient();
+  controleur_.ViderPartieReglement();
   if (m.existe(N("optfds"))) m.definirIndex(N("optfds"), 0);
 }
 
 void CommandesFeuillePrincipale::LireCarteVitale() {
-  ModeleFormsoin* m = ctx_.feuille.formsoin.formsoincharge ? &feuille_.modele() : nullptr;
+  ModeleFormsoin* m = ctx_.feuille.formsoin.formsoincharge ? &controleur_.modele() : nullptr;
   if (!AvantLectureVitaleCommande(ctx_, m, aujourdhui(), saisie)) return;
   cartes_.LireVitaleCommande(timervitale_);
-  if (ctx_.cartes.praticien.specialiteparcours && m) feuille_.controleur().crochets().RemplirListeParcours(false);
+  if (ctx_.cartes.praticien.specialiteparcours && m) controleur_.crochets().RemplirListeParcours(false);
 }
 
 void CommandesFeuillePrincipale::CopieFeuille() {
-  if (!LaisserFeuilleEnCours(ctx_, feuille_.controleur().stockerBrouillon)) return;
+  if (!LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return;
   if (ctx_.feuille.formsoin.formsoincharge) {
     // The focus stays where it is: the copy dialog takes it.
-    feuille_.controleur().InitialiserFeuilleSoins(true);
-    feuille_.controleur().AfficherPrescripteur();
-    feuille_.ViderReglement();
+    controleur_.InitialiserFeuilleSoins(true);
+    controleur_.AfficherPrescripteur();
+    formulaire_.ViderReglement();
   }
   Ceder(100);
   // No Vitale polling while the copy dialog is open; the form's focus brings it back.
   ctx_.scrutation.scrutationvitale = false;
-  feuille_.CurseurParDefaut();
+  formulaire_.CurseurParDefaut();
   ctx_.feuille.prescripteurmodifie = false;
   facturation::AfficherFreedit(ctx_, fenetre_);
 }
@@ -104,7 +114,7 @@ void CommandesFeuillePrincipale::ListeActesPersonnels() {
   int rangee = e.lignefocus - e.premiereligneaffichee;
   if (rangee < 0 || rangee >= e.param.nblignesfeuille) rangee = 0;
   // As the act box's right button: the list over the line in entry, then the line bound and the sheet recomputed.
-  feuille_.controleur().cp_MouseDown(rangee, boutons::Droit);
+  controleur_.cp_MouseDown(rangee, boutons::Droit);
 }
 
 void CommandesFeuillePrincipale::Recopier(bool lendemain) {
@@ -121,7 +131,7 @@ void CommandesFeuillePrincipale::Recopier(bool lendemain) {
       QString nom;
       ~Reactiver() { m.activer(nom, true); }
     } reactiver{menu_, propre};
-    RecopierPrestation(feuille_.controleur(), lendemain);
+    RecopierPrestation(controleur_, lendemain);
   });
 }
 
@@ -129,7 +139,7 @@ void CommandesFeuillePrincipale::Recopier99() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   SansReentree(copieEnCours_, [&] {
     Sablier sablier;
-    RecopierPrestation99(feuille_.controleur(), [](int n) { Ceder(n); });
+    RecopierPrestation99(controleur_, [](int n) { Ceder(n); });
   });
 }
 

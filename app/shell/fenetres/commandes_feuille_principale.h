@@ -16,7 +16,9 @@ class QWidget;
 namespace velorand {
 
 struct ContexteApplication;
-class FeuilleSoinsFormsoin;
+class ControleurFormsoin;
+class FeuilleSoins;
+class FormulaireNouvelleFeuille;
 class LectureCartes;
 
 namespace shell {
@@ -26,7 +28,9 @@ class MenuPrincipal;
 class CommandesFeuillePrincipale {
  public:
   // Connects the entries of `menu`; each command's failure is said in French.
-  CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu, FeuilleSoinsFormsoin& feuille,
+  // feuille: the care sheet with its form's controller and new-sheet steps.
+  CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu, FeuilleSoins& feuille,
+                             ControleurFormsoin& controleur, FormulaireNouvelleFeuille& formulaire,
                              LectureCartes& cartes, QTimer& timervitale, QWidget* fenetre);
 
   // "Lire CPS" once the card is read: the SNCF box for the specialities that
@@ -51,7 +55,9 @@ class CommandesFeuillePrincipale {
  private:
   ContexteApplication& ctx_;
   MenuPrincipal& menu_;
-  FeuilleSoinsFormsoin& feuille_;
+  FeuilleSoins& feuille_;
+  ControleurFormsoin& controleur_;
+  FormulaireNouvelleFeuille& formulaire_;
   LectureCartes& cartes_;
   QTimer& timervitale_;
   QWidget* fenetre_;

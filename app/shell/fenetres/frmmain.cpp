@@ -6,7 +6,7 @@
 #include "cards/convention_srt.h"
 #include "common/annonce_etat.h"
 #include "common/conversions.h"
-#include "caresheet/fenetres/feuille_soins_formsoin.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/fenetres_dates/fenetres_dates.h"
 #include "common/journal.h"
 #include "data/bases.h"
@@ -59,7 +59,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
-#include <typeinfo>
+#include <stdexcept>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -82,32 +82,6 @@ namespace velorand::shell {
 
 namespace {
 
-// The reference-table windows of the settings, the care-pathway rule windows
-// (excluded specialities and situations), the convention editor and the GIE
-// import form of the complementary tables.
-class FenetresTablesProgramme : public commandes::FenetresTablesProvisoire {
- public:
-  FenetresTablesProgramme(ContexteApplication& ctx, QWidget* proprietaire)
-      : FenetresTablesProvisoire(ctx), ctx_(ctx), proprietaire_(proprietaire) {}
-  void frmpartab(int mode) override {
-    if (!settings::tables::ModeDuPartab(mode)) {
-      ctx_.dialogues.message(QStringLiteral("Velorand"), settings::tables::kTableNonParametrable);
-      return;
-    }
-    settings::AfficherPartab(ctx_, mode, proprietaire_);
-  }
-  void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
-  void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, proprietaire_); }
-  void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
-  void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, {}, proprietaire_); }
-  void frmimptab(int mode) override { complementaires::OuvrirImportTable(ctx_, mode, {}, proprietaire_); }
-
- private:
-  ContexteApplication& ctx_;
-  QWidget* proprietaire_;
-};
-
-
 // The menu entry whose command a toolbar button runs.
 QString entreeDuBouton(const QString& cle) {
   static const QHash<QString, QString> table{
@@ -123,6 +97,14 @@ QString entreeDuBouton(const QString& cle) {
   return table.value(cle);
 }
 
+// An area the window was neither given nor told how to make is a wiring fault.
+template <typename Aire, typename Fabrique>
+void Faire(std::unique_ptr<Aire>& aire, const Fabrique& fabrique, const HoteAires& hote, const char* nom) {
+  if (aire) return;
+  if (!fabrique) throw std::logic_error(std::string("frmMain : aucune aire ") + nom);
+  aire = fabrique(hote);
+}
+
 int enPixels(int twips) { return twips / kTwipsParPixel; }
 int enTwips(int pixels) { return pixels * kTwipsParPixel; }
 
@@ -130,7 +112,9 @@ int enTwips(int pixels) { return pixels * kTwipsParPixel; }
 
 FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), aires_(std::move(aires)) {
-  aires_.completer(ctx_);
+  for (const auto& [present, nom] : {std::pair{aires_.cartes != nullptr, "cartes"}, {aires_.feuille != nullptr, "feuille"},
+                                     {aires_.xml != nullptr, "xml"}, {aires_.fenetresActes != nullptr, "fenetresActes"}})
+    if (!present) throw std::logic_error(std::string("frmMain : aucune aire ") + nom);
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Velorand"));
   zone_ = new QMdiArea(this);
@@ -140,22 +124,21 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   barres_ = std::make_unique<BarresOutils>(
       this, [this](const QString& cle) { SignalerErreurs(ctx_, {}, [&] { tbToolBar_ButtonClick(cle); }); });
   barreEtat_ = std::make_unique<BarreEtat>(this);
+  minuteries_ = new MinuteriesPrincipales(ctx_, aires_, this);
+  finProgramme = [] { QCoreApplication::exit(0); };
+  // The areas that live over this window: its countdown parent and Timerconnexion,
+  // its timers and end for the compaction, the owner of the table windows.
+  HoteAires hote;
+  hote.fenetre = this;
+  hote.connexion = &minuteries_->Timerconnexion;
+  hote.purge.arreterMinuteries = [this] { minuteries_->ArreterTout(); };
+  hote.purge.finProgramme = [this] { FinApresCompactage(); };
+  hote.purge.laisserFeuille = [this] { return aires_.feuille->QuitterFeuilleEnCours(); };
+  Faire(aires_.transmission, aires_.fabriques.transmission, hote, "transmission");
+  Faire(aires_.purge, aires_.fabriques.purge, hote, "purge");
+  Faire(aires_.tables, aires_.fabriques.tables, hote, "tables");
   // What the areas say without a box (a sheet saved) goes to the status bar.
   DefinirEcouteAnnonces([this](const QString& texte) { barreEtat_->annoncer(texte); });
-  minuteries_ = new MinuteriesPrincipales(ctx_, aires_, this);
-  // The transmission area with this window's countdown parent and Timerconnexion,
-  // in place of the placeholder (an area given by the caller stays).
-  if (aires_.transmission && typeid(*aires_.transmission) == typeid(TransmissionProvisoire))
-    aires_.transmission = std::make_unique<transmission::TransmissionVelorand>(ctx_, this, &minuteries_->Timerconnexion);
-  finProgramme = [] { QCoreApplication::exit(0); };
-  // The program's purge, with this window's timers and end for the compaction (a purge given by the caller stays).
-  if (!aires_.purge) {
-    maintenance::CrochetsAutoPurg crochets;
-    crochets.arreterMinuteries = [this] { minuteries_->ArreterTout(); };
-    crochets.finProgramme = [this] { FinApresCompactage(); };
-    crochets.laisserFeuille = [this] { return aires_.feuille->QuitterFeuilleEnCours(); };
-    aires_.purge = std::make_unique<maintenance::PurgeFenetres>(ctx_, this, std::move(crochets));
-  }
   // The terminal's return of visit leaves a new, empty care sheet.
   tla::CrochetsRetour().initialiserFeuille = [this](ContexteApplication&) { aires_.feuille->InitialiserFeuilleSoins(); };
   // The care sheet ends the program through the normal closing, once its reset is over.
@@ -177,17 +160,17 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   // Only while the form's save button is enabled (the toolbar's button saves directly).
   menu_->brancher(QStringLiteral("enregfse"), [this] {
     SignalerErreurs(ctx_, {}, [&] {
-      auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
-      if (feuille && feuille->modele().existe(QStringLiteral("enregreg")) &&
-          !feuille->modele().c(QStringLiteral("enregreg")).actif)
+      ControleurFormsoin* c = aires_.feuille->Controleur();
+      if (c && c->modele().existe(QStringLiteral("enregreg")) && !c->modele().c(QStringLiteral("enregreg")).actif)
         return;
       aires_.feuille->EnregistrerFeuille();
     });
   });
   // The commands over the care-sheet form, when the window has one.
-  if (auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()))
-    commandesFeuille_ = std::make_unique<CommandesFeuillePrincipale>(ctx_, *menu_, *feuille, *aires_.cartes,
-                                                                     minuteries_->timervitale, this);
+  ControleurFormsoin* controleur = aires_.feuille->Controleur();
+  if (FormulaireNouvelleFeuille* formulaire = aires_.feuille->FormulaireNouvelle(); controleur && formulaire)
+    commandesFeuille_ = std::make_unique<CommandesFeuillePrincipale>(
+        ctx_, *menu_, *aires_.feuille, *controleur, *formulaire, *aires_.cartes, minuteries_->timervitale, this);
   for (int i = 0; i < 3; ++i)
     menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { SignalerErreurs(ctx_, {}, [&] { nenuclpb_Click(i); }); }, i);
   menu_->brancher(QStringLiteral("enregtaille"), commande(&FrmMain::enregtaille_Click));
@@ -226,8 +209,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   auto patients = [this](int mode) {
     return [this, mode] {
       SignalerErreurs(ctx_, {}, [&] {
-        auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
-        dossiers::OuvrirFrmPatient(ctx_, mode, feuille ? &feuille->controleur() : nullptr, this);
+        dossiers::OuvrirFrmPatient(ctx_, mode, aires_.feuille->Controleur(), this);
       });
     };
   };
@@ -235,8 +217,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("choipat"), patients(1));
   menu_->brancher(QStringLiteral("gprati"), [this] {
     SignalerErreurs(ctx_, {}, [&] {
-      auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
-      dossiers::OuvrirFrmps(ctx_, feuille ? &feuille->controleur() : nullptr, this);
+      dossiers::OuvrirFrmps(ctx_, aires_.feuille->Controleur(), this);
     });
   });
   menu_->brancher(QStringLiteral("apprad"), [this] { SignalerErreurs(ctx_, {}, [&] { dossiers::AfficherAppareils(ctx_, this); }); });
@@ -267,8 +248,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   auto document = [this](std::function<void(const ModeleFormulaire*, ControleurFormsoin*)> f) {
     return [this, f] {
       SignalerErreurs(ctx_, {}, [&] {
-        auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
-        ControleurFormsoin* c = feuille ? &feuille->controleur() : nullptr;
+        ControleurFormsoin* c = aires_.feuille->Controleur();
         f(c ? &c->modele() : nullptr, c);
       });
     };
@@ -338,10 +318,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
   // The GIE imports, forced re-processing, special commands, help and outside tools; the
   // maintenance and installation tools end the program at once, as the update assistant does.
-  // The settings' table editor and reference update answer the reference-table
-  // commands; a window given by the caller (tests) is kept.
-  if (dynamic_cast<commandes::FenetresTablesProvisoire*>(aires_.tables.get()))
-    aires_.tables = std::make_unique<FenetresTablesProgramme>(ctx_, this);
+  // The settings' table editor and reference update answer the reference-table commands.
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
   // The care-pathway windows reached without a warning.
   menu_->brancher(QStringLiteral("mnuparregroup"),
@@ -364,13 +341,9 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   });
   // Closing the convention editor after a change of the sheet's contract starts a new sheet.
   complementaires::DefinirFeuilleConventions(
-      {[this] {
-         auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
-         return !feuille || NouvelleFeuille(ctx_, *feuille, feuille->controleur().stockerBrouillon);
-       },
+      {[this] { return NouvelleFeuilleFormsoin(); },
        [this] {
-         if (auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()))
-           feuille->controleur().RazIdentitePatient();
+         if (ControleurFormsoin* c = aires_.feuille->Controleur()) c->RazIdentitePatient();
        }});
   // Its "Ancienne table": the table editor over the convention rows.
   complementaires::DefinirEditeurTablesConventions([this] { aires_.tables->frmpartab(4); });
@@ -405,21 +378,20 @@ void FrmMain::CreerDRE() {
   facturation::dre::CreerDRERectificationAnnulation(ctx_, s);
 }
 
-void FrmMain::NouvelleFeuilleFormsoin() {
-  if (auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()))
-    NouvelleFeuille(ctx_, *feuille, feuille->controleur().stockerBrouillon);
+bool FrmMain::NouvelleFeuilleFormsoin() {
+  ControleurFormsoin* c = aires_.feuille->Controleur();
+  FormulaireNouvelleFeuille* f = aires_.feuille->FormulaireNouvelle();
+  return !c || !f || NouvelleFeuille(ctx_, *f, c->stockerBrouillon);
 }
 
 void FrmMain::BrancherCommandesActes() {
-  // Until the CCAM windows and the express forms are given, their entries stay greyed.
-  if (dynamic_cast<actes::FenetresActesProvisoire*>(aires_.fenetresActes.get())) return;
   actes::FenetresActes* f = aires_.fenetresActes.get();
   menu_->brancher(QStringLiteral("mnuCCAM"), [this, f] {
     SignalerErreurs(ctx_, {}, [&] {
       QDate date;
       // The search's reference date is the care sheet's.
-      if (auto* fs = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get()); fs && fs->controleur().modele().existe(QStringLiteral("datefds")))
-        date = LireDateSaisie(fs->controleur().modele().c(QStringLiteral("datefds")).texte);
+      if (ControleurFormsoin* c = aires_.feuille->Controleur(); c && c->modele().existe(QStringLiteral("datefds")))
+        date = LireDateSaisie(c->modele().c(QStringLiteral("datefds")).texte);
       commandes::ReferentielCCAM(ctx_, *f, date.isValid() ? date : QDate::currentDate());
     });
   });
@@ -1022,9 +994,8 @@ void FrmMain::paramtrans_Click() {
 
 void FrmMain::mnuViewOptions_Click() {
   settings::AfficherOptions(ctx_, this, [this](bool clignotant) {
-    auto* feuille = dynamic_cast<FeuilleSoinsFormsoin*>(aires_.feuille.get());
-    if (feuille && feuille->controleur().modele().existe(QStringLiteral("Timercurseur")))
-      feuille->controleur().modele().activer(QStringLiteral("Timercurseur"), clignotant);
+    ControleurFormsoin* c = aires_.feuille->Controleur();
+    if (c && c->modele().existe(QStringLiteral("Timercurseur"))) c->modele().activer(QStringLiteral("Timercurseur"), clignotant);
   });
   // The toolbar settings may have changed; the care sheet is shown again over the rebuilt window.
   InitBarreOutils();
@@ -1048,7 +1019,6 @@ void FrmMain::EnvoiAutoChange(bool actif) {
     minuteries_->TimerEnvoiAuto.stop();
 }
 
-std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx) { return std::make_unique<FrmMain>(ctx); }
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx, Aires aires) {
   return std::make_unique<FrmMain>(ctx, std::move(aires));
 }

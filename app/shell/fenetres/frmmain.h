@@ -33,8 +33,8 @@ class CommandesFeuillePrincipale;
 class FrmMain : public QMainWindow, public FenetrePrincipale {
   Q_OBJECT
  public:
-  // aires: the areas around the window; an area not given answers through its placeholder.
-  explicit FrmMain(ContexteApplication& ctx, Aires aires = {}, QWidget* parent = nullptr);
+  // aires: every area, or what makes it over the window (a missing one is a wiring fault).
+  FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent = nullptr);
   ~FrmMain() override;
 
   // What the start procedure drives.
@@ -132,8 +132,9 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   // The CCAM reference, re-indexing and express act-creation entries.
   void BrancherCommandesActes();
   void CreerDRE();
-  // A new sheet on the care-sheet form (its question when the sheet holds acts).
-  void NouvelleFeuilleFormsoin();
+  // A new sheet on the care-sheet form (its question when the sheet holds acts);
+  // false when the user went back to the sheet.
+  bool NouvelleFeuilleFormsoin();
   bool QueryUnload();
   void Unload();
   void PauseFermeture();
@@ -162,9 +163,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   bool redimEnCours_ = false, redimEnAttente_ = false, redimPrevu_ = false;
 };
 
-// frmMain for the start procedure, with the placeholders of the areas not built yet.
-std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx);
-// The same with the areas the program hands it.
+// frmMain for the start procedure, with the areas the program hands it.
 std::unique_ptr<FenetrePrincipale> CreerFrmMain(ContexteApplication& ctx, Aires aires);
 
 }  // namespace velorand::shell

@@ -37,6 +37,14 @@
 #include "tla/rapport_tla.h"
 #include "tla/registre_tla.h"
 #include "xmlimport/import_xml.h"
+#include "maintenance/fenetres/purge_fenetres.h"
+#include "rules/fenetres/complementaires_conventions_qt.h"
+#include "rules/fenetres/imports_import_table_qt.h"
+#include "rules/fenetres/parcours_fenetres.h"
+#include "settings/fenetres/frmpartab.h"
+#include "settings/fenetres/majref.h"
+#include "settings/tables/modes_partab.h"
+#include "transmission/fenetres/transmission_velorand.h"
 #include "acts/detail/fenetres/forcage_detail_qt.h"
 
 #include <QApplication>
@@ -108,7 +116,41 @@ class QuestionsTLAQt : public tla::QuestionsTLA {
   }
 };
 
+// The reference-table windows of the settings, the care-pathway rule windows
+// (excluded specialities and situations), the convention editor and the GIE
+// import form of the complementary tables.
+class FenetresTablesProgramme : public commandes::FenetresTables {
+ public:
+  FenetresTablesProgramme(ContexteApplication& ctx, QWidget* proprietaire) : ctx_(ctx), proprietaire_(proprietaire) {}
+  void frmpartab(int mode) override {
+    if (!settings::tables::ModeDuPartab(mode)) {
+      ctx_.dialogues.message(QStringLiteral("Velorand"), settings::tables::kTableNonParametrable);
+      return;
+    }
+    settings::AfficherPartab(ctx_, mode, proprietaire_);
+  }
+  void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
+  void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, proprietaire_); }
+  void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
+  void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, {}, proprietaire_); }
+  void frmimptab(int mode) override { complementaires::OuvrirImportTable(ctx_, mode, {}, proprietaire_); }
+
+ private:
+  ContexteApplication& ctx_;
+  QWidget* proprietaire_;
+};
+
 }  // namespace
+
+Aires::Fabriques FabriquesDuProgramme(ContexteApplication& ctx) {
+  Aires::Fabriques f;
+  f.transmission = [&ctx](const HoteAires& h) {
+    return std::make_unique<transmission::TransmissionVelorand>(ctx, h.fenetre, h.connexion);
+  };
+  f.purge = [&ctx](const HoteAires& h) { return std::make_unique<maintenance::PurgeFenetres>(ctx, h.fenetre, h.purge); };
+  f.tables = [&ctx](const HoteAires& h) { return std::make_unique<FenetresTablesProgramme>(ctx, h.fenetre); };
+  return f;
+}
 
 FenetresProgramme::~FenetresProgramme() {
   tla::DefinirCodePin2({});
@@ -189,7 +231,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   // The CCAM reference windows ("Référentiel CCAM...", the re-indexing) and the
   // express act-creation forms of the parameters menu.
   aires.fenetresActes = std::make_unique<actes::FenetresCreationActes>(ctx);
-  aires.completer(ctx);
+  aires.fabriques = FabriquesDuProgramme(ctx);
   // The beneficiary choice form; a scripted run takes its first line at once.
   auto vitale = std::make_unique<beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
   beneficiaires::FenetresVitaleQt& fenetresVitale = *vitale;

@@ -9,6 +9,7 @@
 #include "cards/vitale/lecture_vitale.h"
 #include "caresheet/liste_actes.h"
 #include "payments/branchement_feuille.h"
+#include "shell/aires.h"
 #include "shell/demarrage.h"
 #include "shell/script_reponses.h"
 
@@ -22,6 +23,10 @@ namespace velorand::shell {
 
 // The hooks the lower areas call into the higher ones, set once per run.
 void BrancherCrochetsProgramme();
+
+// How the program makes the areas that live over the main window: the
+// transmission, the purge, the reference-table and rule windows.
+Aires::Fabriques FabriquesDuProgramme(ContexteApplication& ctx);
 
 class FenetresProgramme : public FenetresDemarrage {
  public:

@@ -5,6 +5,9 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/fenetres/frmmain.h"
+#include "aires_minimales.h"
+#include "shell/programme/fenetres_programme.h"
+#include "acts/fenetres/creation_qt.h"
 #include "common/profil.h"
 #include "velorand_testing.h"
 
@@ -46,9 +49,9 @@ struct Appels {
   int value(const char* nom) const { return appels.value(QString::fromLatin1(nom)); }
 };
 
-class CartesComptees : public LectureCartesProvisoire {
+class CartesComptees : public LectureCartesMinimale {
  public:
-  CartesComptees(ContexteApplication& ctx, Appels& a) : LectureCartesProvisoire(ctx), a_(a) {}
+  CartesComptees(ContexteApplication& ctx, Appels& a) : LectureCartesMinimale(ctx), a_(a) {}
   void LectureCPS(QTimer&) override { a_.note("LectureCPS"); }
   void LectureVitale(QTimer&) override { a_.note("LectureVitale"); }
 
@@ -56,7 +59,7 @@ class CartesComptees : public LectureCartesProvisoire {
   Appels& a_;
 };
 
-class FeuilleComptee : public FeuilleSoinsProvisoire {
+class FeuilleComptee : public FeuilleSoinsMinimale {
  public:
   explicit FeuilleComptee(Appels& a) : a_(a) {}
   void ChargerParamFeuille() override { a_.note("ChargerParamFeuille"); }
@@ -72,9 +75,9 @@ class FeuilleComptee : public FeuilleSoinsProvisoire {
   Appels& a_;
 };
 
-class XmlCompte : public ImportXmlProvisoire {
+class XmlCompte : public ImportXmlMinimal {
  public:
-  XmlCompte(ContexteApplication& ctx, Appels& a) : ImportXmlProvisoire(ctx), a_(a) {}
+  XmlCompte(ContexteApplication& ctx, Appels& a) : ImportXmlMinimal(ctx), a_(a) {}
   int DetecterFichierXML() override {
     a_.note("DetecterFichierXML");
     return a_.detecter;
@@ -86,7 +89,7 @@ class XmlCompte : public ImportXmlProvisoire {
   Appels& a_;
 };
 
-class TransmissionComptee : public TransmissionProvisoire {
+class TransmissionComptee : public TransmissionMinimale {
  public:
   explicit TransmissionComptee(Appels& a) : a_(a) {}
   void VerifierEnvoiAutomatique() override { a_.note("VerifierEnvoiAutomatique"); }
@@ -125,7 +128,8 @@ class FenetreTest : public ::testing::Test {
   QString lire(const char* section, const char* cle) { return LireTexte(ini, section, cle, QStringLiteral("#absent")); }
 
   // Creates the window; the first ActiveMenus runs its Load. vraiePurge: the
-  // program's own purge, as the window makes it when given none.
+  // program's own purge. The table windows and the acts windows are the
+  // program's unless the test gave its own.
   FrmMain& creer(bool vraiePurge = false) {
     compte = std::make_unique<Appels>();
     Aires aires;
@@ -134,7 +138,8 @@ class FenetreTest : public ::testing::Test {
     aires.xml = std::make_unique<XmlCompte>(*ctx, *compte);
     aires.transmission = std::make_unique<TransmissionComptee>(*compte);
     if (!vraiePurge) aires.purge = std::make_unique<PurgeComptee>(*compte);
-    aires.fenetresActes = std::move(fenetresActes);
+    aires.fabriques = FabriquesDuProgramme(*ctx);
+    aires.fenetresActes = fenetresActes ? std::move(fenetresActes) : std::make_unique<actes::FenetresCreationActes>(*ctx);
     fenetre = std::make_unique<FrmMain>(*ctx, std::move(aires));
     fenetre->finProgramme = [this] { ++fins; };
     return *fenetre;
@@ -154,7 +159,7 @@ class FenetreTest : public ::testing::Test {
   std::unique_ptr<ContexteApplication> ctx;
   std::unique_ptr<FrmMain> fenetre;
   std::unique_ptr<Appels> compte;
-  // The CCAM and act-creation windows handed to the next window (none: the placeholder).
+  // The CCAM and act-creation windows handed to the next window (none: the program's).
   std::unique_ptr<actes::FenetresActes> fenetresActes;
   int fins = 0;
 };

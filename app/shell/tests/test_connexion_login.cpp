@@ -75,9 +75,9 @@ TEST_F(Login, WrongPasswordKeepsTheFormAndTheRightOneGoesOnWithThatPractitioner)
   EXPECT_TRUE(f.minuteries().TimerSignalerRejets.isActive());
 }
 
-TEST_F(Login, ThePlaceholderAreasTakeThePractitionerFromTheRow) {
+TEST_F(Login, TheLeastAreasTakeThePractitionerFromTheRow) {
   ctx->cartes.sanslecteur = true;
-  FrmMain f(*ctx);
+  FrmMain f(*ctx, AiresAutour(*ctx, std::make_unique<FeuilleSoinsMinimale>()));
   f.finProgramme = [] {};
   FrmLogin login(*ctx, f);
   login.txtPassword->setText(QStringLiteral("Secret"));

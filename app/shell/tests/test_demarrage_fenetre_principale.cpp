@@ -8,6 +8,7 @@
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
+#include "aires_minimales.h"
 #include "espace_demo.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/frmlogin.h"
@@ -39,7 +40,7 @@ class FenetresEssai : public FenetresDemarrage {
   std::optional<QString> saisie(const QString&, const QString&) override { return std::nullopt; }
   SaisiePin codePin(int) override { return {ChoixPin::Annuler, {}}; }
   std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) override {
-    auto f = CreerFrmMain(ctx);
+    auto f = CreerFrmMain(ctx, shell::test::AiresAutour(ctx, std::make_unique<shell::test::FeuilleSoinsMinimale>()));
     principale = dynamic_cast<FrmMain*>(f.get());
     return f;
   }

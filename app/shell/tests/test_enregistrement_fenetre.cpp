@@ -48,6 +48,7 @@
 #include <QSqlQuery>
 #include <QPrinter>
 #include <QPrintDialog>
+#include "cards/tests/fenetres_vitale_premier.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -94,13 +95,12 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     // The act's reference rows, as a reference update leaves them.
     facturation::test::PoserReglesActe(**b, N("C"));
 
-    shell::Aires aires;
     auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
     f = feuille.get();
     cartes = std::make_unique<FormulaireCartesFormsoin>(ctx, f->modele());
     f->controleur().formulaireCartes = cartes.get();
-    lecture = std::make_unique<LectureCartesProvisoire>(ctx);
-    aires.feuille = std::move(feuille);
+    lecture = std::make_unique<shell::test::LectureCartesMinimale>(ctx);
+    shell::Aires aires = shell::test::AiresAutour(ctx, std::move(feuille));
     completerAires(aires);
     principale = std::make_unique<shell::FrmMain>(ctx, std::move(aires));
     principale->finProgramme = [] {};
@@ -499,7 +499,7 @@ class ImportXmlFenetre : public EnregistrementFenetre {
     if (ctx.cartes.cps.situec == 0) ctx.cartes.cps.situec = 1;
     return depot;
   }
-  vitale::FenetresVitaleProvisoires fenetresVitale;
+  vitale::test::FenetresVitalePremierBeneficiaire fenetresVitale;
   droits::FormulaireDroitsSansFeuille casesDroits;
   std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
   QStringList imprimes;
@@ -626,9 +626,9 @@ TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnee
 // receipt printed after a save on a PDF printer.
 namespace {
 
-class LectureComptee : public LectureCartesProvisoire {
+class LectureComptee : public shell::test::LectureCartesMinimale {
  public:
-  using LectureCartesProvisoire::LectureCartesProvisoire;
+  using LectureCartesMinimale::LectureCartesMinimale;
   void LireCPSCommande(QTimer&) override { ++cps; }
   void LireVitaleCommande(QTimer&) override { ++vitale; }
   int cps = 0, vitale = 0;

@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <stdexcept>
+
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -92,6 +94,25 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
   }
   EXPECT_TRUE(journal().contains(LigneDemarrage(VersionProgramme())));
   EXPECT_TRUE(boites.questions().empty());
+}
+
+TEST_F(FenetrePrincipaleTest, AnAreaNeitherGivenNorMadeIsRefused) {
+  const auto faire = [this](Aires aires) { FrmMain f(*ctx, std::move(aires)); };
+  // Each area missing in turn: the window does not stand on a hole.
+  for (int manque = 0; manque < 4; ++manque) {
+    SCOPED_TRACE(manque);
+    Aires aires = AiresAutour(*ctx, std::make_unique<FeuilleSoinsMinimale>());
+    if (manque == 0) aires.cartes.reset();
+    if (manque == 1) aires.fenetresActes.reset();
+    if (manque == 2) aires.fabriques.purge = nullptr;
+    if (manque == 3) aires.fabriques.tables = nullptr;
+    EXPECT_THROW(faire(std::move(aires)), std::logic_error);
+  }
+  // Given made, an area needs no maker.
+  Aires aires = AiresAutour(*ctx, std::make_unique<FeuilleSoinsMinimale>());
+  aires.fabriques.transmission = nullptr;
+  aires.transmission = std::make_unique<TransmissionMinimale>();
+  EXPECT_NO_THROW(faire(std::move(aires)));
 }
 
 TEST_F(FenetrePrincipaleTest, SettingsShowAndEnableTheirEntries) {

@@ -57,11 +57,9 @@ class FenetreFormsoin : public ::testing::Test {
     ctx->fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     ctx->parametres.fichierinigeneral = QStringLiteral("velorand.ini");
     ctx->complementaires.gestioncmuactive = 1;
-    shell::Aires aires;
     auto feuille = std::make_unique<FeuilleSoinsFormsoin>(*ctx);
     f = feuille.get();
-    aires.feuille = std::move(feuille);
-    principale = std::make_unique<shell::FrmMain>(*ctx, std::move(aires));
+    principale = std::make_unique<shell::FrmMain>(*ctx, shell::test::AiresAutour(*ctx, std::move(feuille)));
     principale->finProgramme = [] {};
     principale->resize(1100, 800);
     principale->ActiveMenus(true);

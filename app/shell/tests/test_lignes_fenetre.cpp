@@ -49,11 +49,9 @@ class LignesFenetre : public ::testing::Test {
     ctx->complementaires.gestioncmuactive = 1;
     EcrireTexte(ctx->fichierinilocal, "options", "curseurclignotant", QStringLiteral("1"));
     ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-    shell::Aires aires;
     auto feuille = std::make_unique<FeuilleSoinsFormsoin>(*ctx);
     f = feuille.get();
-    aires.feuille = std::move(feuille);
-    principale = std::make_unique<shell::FrmMain>(*ctx, std::move(aires));
+    principale = std::make_unique<shell::FrmMain>(*ctx, shell::test::AiresAutour(*ctx, std::move(feuille)));
     principale->finProgramme = [] {};
     principale->resize(1100, 800);
     principale->ActiveMenus(true);

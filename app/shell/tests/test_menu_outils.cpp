@@ -61,11 +61,9 @@ TEST_F(MenuOutils, TheEntriesAreConnected) {
     EXPECT_TRUE(f.menu().branche(N(nom))) << nom;
   EXPECT_TRUE(f.menu().branche(N("mgesdmt")));
   EXPECT_TRUE(f.menu().branche(N("mgeshri")));
-  // Without their windows the CCAM and express act-creation entries stay greyed.
-  for (const char* nom : {"mnuCCAM", "createacte", "createacteccam", "mnuccamreindex"}) {
-    EXPECT_FALSE(f.menu().branche(N(nom))) << nom;
-    EXPECT_FALSE(f.menu().entree(N(nom))->isEnabled()) << nom;
-  }
+  // The CCAM and express act-creation entries, over the acts area's windows.
+  for (const char* nom : {"mnuCCAM", "createacte", "createacteccam", "mnuccamreindex"})
+    EXPECT_TRUE(f.menu().branche(N(nom))) << nom;
 }
 
 // The CCAM windows and express forms, recording how they are opened.

@@ -49,11 +49,6 @@ class JambeMessagerie {
   virtual ~JambeMessagerie() = default;
   virtual void Transferer(ContexteApplication& ctx, int protocole, bool interactif, CompteursRun& run) = 0;
 };
-// Until the mail legs are built: no exchange, nothing sent.
-class JambeMessagerieProvisoire : public JambeMessagerie {
- public:
-  void Transferer(ContexteApplication&, int, bool, CompteursRun&) override {}
-};
 
 // The subject prefix by the library's version number and the program's version.
 QString PrefixeSujet(int versionBibliotheque, int majeurProgramme, int mineurProgramme);

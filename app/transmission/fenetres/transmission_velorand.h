@@ -14,7 +14,7 @@ namespace velorand::transmission {
 
 class TransmissionVelorand : public Transmission {
  public:
-  // jambe: the mail leg of the runs (the provisional one until the mail legs exist).
+  // The runs go through the mail leg of the messaging area (messagerie::CreerJambeMessagerie).
   TransmissionVelorand(ContexteApplication& ctx, QWidget* fenetre, QTimer* timerconnexion,
                        std::function<void()> signalerErreurs = {});
   void VerifierEnvoiAutomatique() override;
@@ -22,7 +22,7 @@ class TransmissionVelorand : public Transmission {
   void SignalerErreursTraitement() override;
   // [options] formalerte at start-up: the news window loads hidden after `ms`.
   void IntervalleAffichageAlerte(int ms) override;
-  // The run's mail leg; the provisional one by default.
+  // The run's mail leg.
   JambeMessagerie& jambe() { return *jambe_; }
 
  private:

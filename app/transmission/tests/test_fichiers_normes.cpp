@@ -2,6 +2,7 @@
 // sender it is copied to the mailbox's Conv folder, the run offers it at its
 // end, the import window lists it; "&Tout mettre à jour" applies its lines
 // and sets the file aside as ".old", "&Annuler" leaves it waiting.
+#include "transmission/tests/jambe_sans_echange.h"
 #include "envoi_test.h"
 #include "velorand_application.h"
 
@@ -62,7 +63,7 @@ TEST_F(FichiersNormes, DUnExpediteurDeConfianceAppliqueOuEnAttente) {
   // 22 fields: a convention file by its first line.
   Ecrire(in + QStringLiteral("CNV00001"), "C;;;;;SIGNORME;Mutuelle;;RC;;;;Organisme;;;;;;;;;\r\n");
   Ecrire(in + QStringLiteral("ETC00001"), Compagnon("Mutuelle <conv@mutuelle.fr>"));
-  JambeMessagerieProvisoire jambe;
+  transmission::test::JambeSansEchange jambe;
   OptionsRun o;
   o.importerTable = complementaires::ImportateurTable(*ctx_);
   // The run's question, the waiting files' question, the update's confirmation.

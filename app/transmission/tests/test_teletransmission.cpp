@@ -3,6 +3,7 @@
 // check and the question, a whole run that packs and processes the received
 // files, ConnexionRAS's program and countdown, the automatic sending's
 // decision table.
+#include "transmission/tests/jambe_sans_echange.h"
 #include "envoi_test.h"
 
 #include "transmission/envoi/empaquetage.h"
@@ -36,7 +37,7 @@ class Run : public AvecLotsPrets {
 };
 
 TEST_F(Run, UnSecondAppelantTrouveLaGardePrise) {
-  JambeMessagerieProvisoire jambe;
+  transmission::test::JambeSansEchange jambe;
   auto garde = PrendreGardeTransmission(*ctx_);
   ASSERT_TRUE(garde);
   EXPECT_FALSE(PrendreGardeTransmission(*ctx_));
@@ -55,7 +56,7 @@ TEST_F(Run, UnSecondAppelantTrouveLaGardePrise) {
 }
 
 TEST_F(Run, PosteNonConfigureOuQuestionRefuseeRienNeSePasse) {
-  JambeMessagerieProvisoire jambe;
+  transmission::test::JambeSansEchange jambe;
   const QList<qint32> lots = Lots(1);
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "posteenvoi", QStringLiteral("0"));
   EXPECT_FALSE(TransmettreMaintenant(*ctx_, Appelant::MenuPrincipal, nullptr, jambe));
@@ -97,7 +98,7 @@ TEST_F(Run, UnRunEmpaqueteTraiteLesFichiersRecusEtRendLaGarde) {
 TEST_F(Run, ProtocoleNonParametreRienNEstEmpaquete) {
   const QList<qint32> lots = Lots(1);
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "protocole", QStringLiteral("0"));
-  JambeMessagerieProvisoire jambe;
+  transmission::test::JambeSansEchange jambe;
   LancerTeletransmission(*ctx_, true, jambe);
   EXPECT_EQ(Etat(lots[0]), 1);
   EXPECT_FALSE(ctx_->transmission.transmissionencours);
@@ -132,7 +133,7 @@ TEST_F(Run, ConnexionRASLanceLeProgrammeSansLeJournaliserPuisAttend) {
 }
 
 TEST_F(Run, EnvoiAutomatiqueEcritSaDateAvantLeCompteAReboursEtAnnulerArreteLaJournee) {
-  JambeMessagerieProvisoire jambe;
+  transmission::test::JambeSansEchange jambe;
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "envoiauto", QStringLiteral("1"));
   const QDateTime soir(QDate(2026, 4, 20), QTime(23, 5));
   int comptes = 0;

@@ -53,7 +53,7 @@ class CarteXML : public AvecSesamLiaison {
     ctx_->feuille.facfse.datfse = QDate(2026, 4, 15);
     ctx_->complementaires.numcontratcmu = QStringLiteral("99999997");
     ctx_->complementaires.numcontratcmubis = QStringLiteral("88888888");
-    formulaire_ = std::make_unique<FormulaireCartesProvisoire>(*ctx_);
+    formulaire_ = std::make_unique<FormulaireCartesDonnees>(*ctx_);
     lecteur_ = std::make_unique<LecteurVitale>(*ctx_, *formulaire_, fenetres_);
     lecture_ = std::make_unique<importxml::LectureCarteXML>(importxml::LectureCarteXML{*lecteur_, *formulaire_, fenetres_});
     minuterie_.setInterval(4000);
@@ -89,7 +89,7 @@ class CarteXML : public AvecSesamLiaison {
   DialoguesScriptees boites_;
   ChoixScripte fenetres_;
   std::unique_ptr<ContexteApplication> ctx_;
-  std::unique_ptr<FormulaireCartesProvisoire> formulaire_;
+  std::unique_ptr<FormulaireCartesDonnees> formulaire_;
   std::unique_ptr<LecteurVitale> lecteur_;
   std::unique_ptr<importxml::LectureCarteXML> lecture_;
   QTimer minuterie_;

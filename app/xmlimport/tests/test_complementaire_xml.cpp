@@ -42,7 +42,7 @@ class ComplementaireXml : public formsoin::test::CrochetsFeuille,
   }
 
   DonneesXML x;
-  FormulaireCartesProvisoire formulaire;
+  FormulaireCartesDonnees formulaire;
   droits::SourceDroits source{ctx, formulaire};
 };
 

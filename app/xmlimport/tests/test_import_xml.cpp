@@ -16,6 +16,7 @@
 
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "cards/tests/fenetres_vitale_premier.h"
 
 namespace velorand::importxml {
 namespace {
@@ -36,9 +37,9 @@ TEST_P(ImportXmlMoteurs, StepsOfASheetWithoutCardInTheCycleOrder) {
   dossiers::test::ContexteDossiers t(GetParam());
   ContexteApplication& ctx = t.ctx;
   ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
-  FormulaireCartesProvisoire formulaire(ctx);
+  FormulaireCartesDonnees formulaire(ctx);
   droits::FormulaireDroitsSansFeuille cases;
-  vitale::FenetresVitaleProvisoires fenetres;
+  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
   vitale::LecteurVitale lecteur(ctx, formulaire, fenetres);
   EtatOptionsFeuille options;
   ImportXmlVelorand import(ctx, formulaire, cases, lecteur, fenetres, &options);

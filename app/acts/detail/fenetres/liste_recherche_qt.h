@@ -16,8 +16,9 @@ class QMenu;
 
 namespace velorand::actes {
 
-// The windows the entry opens, for the real program.
-class FenetresDetailQt : public FenetresDetailProvisoires {
+// The windows the entry opens, for the real program (the window adds the
+// calendar, the tooth chart and the complementary information).
+class FenetresDetailQt : public FenetresDetail {
  public:
   FenetresDetailQt(ContexteApplication& ctx, QWidget* parent) : ctx_(ctx), parent_(parent) {}
   void AfficherDetailActe(ContexteApplication& ctx, const QString& code, const QString& activite, const QString& phase,

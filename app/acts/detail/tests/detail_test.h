@@ -12,9 +12,20 @@
 
 namespace velorand::actes::test {
 
-// The windows the entry opens, recorded; the input box answers from a queue.
-class FenetresEnregistrees : public FenetresDetailProvisoires {
+// The windows the entry opens, recorded: the detail windows opened, the acts
+// the search window hands back; the input box answers from a queue.
+class FenetresEnregistrees : public FenetresDetail {
  public:
+  void AfficherDetailActe(ContexteApplication&, const QString& code, const QString& activite, const QString& phase,
+                          const QString& caisse, const QDate& date) override {
+    details << QStringList{code, activite, phase, caisse, date.toString(QStringLiteral("dd/MM/yyyy"))}.join(u'|');
+  }
+  ActeChoisiCCAM RechercherActeCCAM(ContexteApplication&, const RechercheCCAM& r) override {
+    recherches << r.codeActe + u'|' + r.specialite + u'|' + (r.selection ? u'S' : u'-');
+    return choix;
+  }
+  QStringList details, recherches;
+  ActeChoisiCCAM choix;
   std::optional<QString> SaisirTexte(const QString& titre, const QString& question, const QString& defaut) override {
     saisies << titre + u'|' + question + u'|' + defaut;
     if (reponses.isEmpty()) return std::nullopt;

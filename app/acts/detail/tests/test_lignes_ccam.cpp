@@ -85,9 +85,10 @@ TEST_P(LignesCCAM, RowMenuAndRemoval) {
   }
   controleur->DETCCAM_AffichageDetail(2);
   EXPECT_FALSE(controleur->MenuActe(controleur->rangeeAjoutCCAM()).detail);
-  // The detail window is not there yet: said so.
+  // The detail window opens on the row's act, without a box.
   controleur->CCAM_mnuActe_AfficherDetail(1);
-  EXPECT_EQ(Boites(), QStringList{N("Velorand|La fenêtre du détail de l'acte CCAM n'est pas disponible ici.")});
+  EXPECT_EQ(fenetres->details.size(), 1);
+  EXPECT_TRUE(Boites().isEmpty());
   // Line 3 of 5 removed (row 1 from line 2): the others keep their order.
   controleur->CCAM_mnuActe_SupprimerActe(1);
   EXPECT_EQ(Codes(), (QStringList{N("AAAA001"), N("ZZZZ999"), N("DDDD004"), N("AAAA001")}));

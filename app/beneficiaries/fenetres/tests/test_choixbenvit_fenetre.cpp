@@ -47,7 +47,7 @@ class ChoixBenvitFenetre : public AvecSesamLiaison {
     c.praticien.categoriepraticien = QStringLiteral("R");
     c.lecteurV140 = true;
     ctx_->feuille.facfse.datfse = QDate(2026, 4, 15);
-    formulaire_ = std::make_unique<FormulaireCartesProvisoire>(*ctx_);
+    formulaire_ = std::make_unique<FormulaireCartesDonnees>(*ctx_);
     fenetres_ = std::make_unique<FenetresVitaleQt>(*ctx_, fenetresCPS_);
     lecteur_ = std::make_unique<vitale::LecteurVitale>(*ctx_, *formulaire_, *fenetres_);
     EXPECT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
@@ -83,7 +83,7 @@ class ChoixBenvitFenetre : public AvecSesamLiaison {
   DialoguesScriptees boites_;
   cps::FenetresCPSQt fenetresCPS_;
   std::unique_ptr<ContexteApplication> ctx_;
-  std::unique_ptr<FormulaireCartesProvisoire> formulaire_;
+  std::unique_ptr<FormulaireCartesDonnees> formulaire_;
   std::unique_ptr<FenetresVitaleQt> fenetres_;
   std::unique_ptr<vitale::LecteurVitale> lecteur_;
   QTimer minuterie_;

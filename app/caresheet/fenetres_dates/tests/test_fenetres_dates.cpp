@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include "caresheet/tests/referentiel_vide.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -256,7 +257,7 @@ TEST_F(Fenetres, BoutonDeLigneAvecLeCalendrier) {
   c.prixunitaire = 26.5;
   EntreesAffectation e;
   e.datefds = l.datesaisie;
-  ReferentielCCAMProvisoire ccam;
+  velorand::test::ReferentielVide ccam;
   ASSERT_TRUE(AffecterLignePrestations(ctx, 0, {c}, e, ccam));
   quandOuvert("calendar", [](QDialog& d) {
     auto* cal = enfant<QCalendarWidget>(d, "MonthView1");

@@ -15,14 +15,14 @@ namespace {
 
 QString N(const char* nom) { return QString::fromLatin1(nom); }
 
-// The least behaviour, with every call to the other parts written down.
-class CrochetsNotes : public CrochetsFormsoinProvisoires {
+// The hooks without the act parser, with every call to the other parts written down.
+class CrochetsNotes : public CrochetsFormsoinSansAnalyseur {
  public:
   CrochetsNotes(ContexteApplication& ctx, ModeleFormsoin& m, QStringList& notes, IdentitePatient& id)
-      : CrochetsFormsoinProvisoires(ctx, m), notes_(notes), id_(id) {}
+      : CrochetsFormsoinSansAnalyseur(ctx, m), notes_(notes), id_(id) {}
   bool AnalyserSaisiePresta(int rangee, int ligne) override {
     notes_ << QStringLiteral("Analyser %1 %2").arg(rangee).arg(ligne);
-    return CrochetsFormsoinProvisoires::AnalyserSaisiePresta(rangee, ligne);
+    return CrochetsFormsoinSansAnalyseur::AnalyserSaisiePresta(rangee, ligne);
   }
   void AffecterLignePrestations(int ligne) override { notes_ << QStringLiteral("Affecter %1").arg(ligne); }
   void CalculerRemboursements() override { notes_ << N("CalculerRemboursements"); }

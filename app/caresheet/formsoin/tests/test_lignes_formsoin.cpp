@@ -1,8 +1,8 @@
 // The act grid without a window, on a real SQLite base: the line button's
 // copy to the dates picked (or its F7 and F8), the date boxes' arrows and
 // small calendar, the act box's mouse buttons, the caret's blink, and the
-// colleagues' list of the care pathway as its setting drives it. The other
-// parts answer with their least behaviour, each call written down.
+// colleagues' list of the care pathway as its setting drives it. The form's
+// hooks take the act box as typed, each call written down.
 #include "../../../data/tests/bases_test.h"
 
 #include "caresheet/referentiel_ccam.h"
@@ -11,6 +11,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "caresheet/tests/referentiel_vide.h"
 
 using namespace velorand;
 using namespace velorand::data::test;
@@ -19,17 +20,17 @@ namespace {
 
 QString N(const char* nom) { return QString::fromUtf8(nom); }
 
-class CrochetsNotes : public CrochetsFormsoinProvisoires {
+class CrochetsNotes : public CrochetsFormsoinSansAnalyseur {
  public:
   CrochetsNotes(ContexteApplication& ctx, ModeleFormsoin& m, QStringList& notes)
-      : CrochetsFormsoinProvisoires(ctx, m), notes_(notes) {}
+      : CrochetsFormsoinSansAnalyseur(ctx, m), notes_(notes) {}
   void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override {
     notes_ << QStringLiteral("Afficher %1 %2").arg(rangee).arg(ligne);
-    CrochetsFormsoinProvisoires::AfficherSaisiePresta(rangee, ligne, garderFond);
+    CrochetsFormsoinSansAnalyseur::AfficherSaisiePresta(rangee, ligne, garderFond);
   }
   bool AnalyserSaisiePresta(int rangee, int ligne) override {
     notes_ << QStringLiteral("Analyser %1 %2").arg(rangee).arg(ligne);
-    return CrochetsFormsoinProvisoires::AnalyserSaisiePresta(rangee, ligne);
+    return CrochetsFormsoinSansAnalyseur::AnalyserSaisiePresta(rangee, ligne);
   }
   void AffecterLignePrestations(int ligne) override {
     notes_ << QStringLiteral("Affecter %1").arg(ligne);
@@ -112,7 +113,7 @@ class LignesFormsoin : public ::testing::Test {
   QStringList notes;
   QList<int> touches;
   ListeActesNotee liste;
-  ReferentielCCAMProvisoire ccam;
+  velorand::test::ReferentielVide ccam;
   std::unique_ptr<ControleurFormsoin> controleur;
   CrochetsNotes* crochetsNotes = nullptr;
 };

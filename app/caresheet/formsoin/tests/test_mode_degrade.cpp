@@ -20,10 +20,10 @@ namespace {
 QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 // The pathway's answers and the recomputations, written down.
-class CrochetsDegrade : public CrochetsFormsoinProvisoires {
+class CrochetsDegrade : public CrochetsFormsoinSansAnalyseur {
  public:
   CrochetsDegrade(ContexteApplication& ctx, ModeleFormsoin& m, QStringList& notes)
-      : CrochetsFormsoinProvisoires(ctx, m), notes_(notes) {}
+      : CrochetsFormsoinSansAnalyseur(ctx, m), notes_(notes) {}
   void CalculerRemboursements() override { notes_ << N("Calculer"); }
   bool AfficherMedecinTraitant() override { return moi; }
   bool ChargerMedecinTraitant(QString& nom, QString& prenom) override {
@@ -34,7 +34,7 @@ class CrochetsDegrade : public CrochetsFormsoinProvisoires {
   }
   void RazParcoursFormsoin() override {
     notes_ << N("RazParcours");
-    CrochetsFormsoinProvisoires::RazParcoursFormsoin();
+    CrochetsFormsoinSansAnalyseur::RazParcoursFormsoin();
   }
   bool moi = false;
   QString autre;

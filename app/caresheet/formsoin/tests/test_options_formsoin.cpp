@@ -1,8 +1,8 @@
 // The care-sheet form's options without a window, on a real SQLite base:
 // the new sheet with its settings, the invoice mode and signature, the
 // third-party boxes with AME and free care, the accident, maternity and the
-// sheet's other options. The other parts answer with their least behaviour,
-// each recomputation written down.
+// sheet's other options. The form's hooks take the act box as typed, each
+// recomputation written down.
 #include "../../../cards/tests/droits_test.h"
 
 #include "caresheet/formsoin/accident_travail.h"
@@ -23,10 +23,10 @@ namespace {
 
 QString N(const char* nom) { return QString::fromUtf8(nom); }
 
-class CrochetsComptes : public CrochetsFormsoinProvisoires {
+class CrochetsComptes : public CrochetsFormsoinSansAnalyseur {
  public:
   CrochetsComptes(ContexteApplication& ctx, ModeleFormsoin& m, QStringList& notes)
-      : CrochetsFormsoinProvisoires(ctx, m), notes_(notes) {}
+      : CrochetsFormsoinSansAnalyseur(ctx, m), notes_(notes) {}
   void CalculerRemboursements() override { notes_ << N("Calculer"); }
   void ChargeContexteTLA() override { notes_ << N("TLA"); }
   void ProposerMedecinTraitant() override { notes_ << N("ProposerMT"); }

@@ -28,7 +28,7 @@ class TLAFormsoin : public ::testing::Test {
     ben.champs = QStringList(20);
     ctx.cartes.vitale.benef = {ben};
     controleur = std::make_unique<ControleurFormsoin>(ctx, modele,
-                                                      std::make_unique<CrochetsFormsoinProvisoires>(ctx, modele));
+                                                      std::make_unique<CrochetsFormsoinSansAnalyseur>(ctx, modele));
     controleur->aujourdhui = [] { return QDate(2026, 6, 15); };
     controleur->ChargerParamFeuille();
     controleur->Load();

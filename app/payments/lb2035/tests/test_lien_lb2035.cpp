@@ -59,7 +59,7 @@ class LienLb2035 : public ::testing::Test {
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\nlienlb2035=1\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
     controleur = std::make_unique<ControleurFormsoin>(ctx, modele,
-                                                      std::make_unique<CrochetsFormsoinProvisoires>(ctx, modele));
+                                                      std::make_unique<CrochetsFormsoinSansAnalyseur>(ctx, modele));
     controleur->aujourdhui = [] { return QDate(2009, 3, 5); };
     controleur->ChargerParamFeuille();
     controleur->Load();

@@ -85,7 +85,7 @@ TEST(FenetreFrmPatient, CouleursDeLaFeuille) {
   ContexteDossiers t;
   ASSERT_TRUE(EcrireTexte(t.ctx.espace.profil(N("velorand.ini")), "specia01", "couleurpg", N("255")));
   ModeleFormsoin feuille;
-  ControleurFormsoin fs(t.ctx, feuille, std::make_unique<CrochetsFormsoinProvisoires>(t.ctx, feuille));
+  ControleurFormsoin fs(t.ctx, feuille, std::make_unique<CrochetsFormsoinSansAnalyseur>(t.ctx, feuille));
   fs.ChargerParamFeuille();
   fs.Load();
   fs.ConstruireFeuilleSoins();

@@ -87,10 +87,4 @@ TEST_F(TablesReference, TheInsurersUpdateTakesTheSituationsSpeciality) {
   EXPECT_EQ(executer("impmut"), QStringLiteral("majref 17 1"));
 }
 
-TEST_F(TablesReference, ThePlaceholderSaysTheWindowIsNotAvailable) {
-  FenetresTablesProvisoire p(ctx);
-  p.frmpartab(3);
-  EXPECT_TRUE(dialogues.questions().back().texte.endsWith(QStringLiteral("n'est pas encore disponible dans cette version de Velorand.")));
-}
-
 }  // namespace

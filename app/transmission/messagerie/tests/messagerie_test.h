@@ -3,6 +3,7 @@
 // practitioner's account on the test mail service (scripts/testservers),
 // and the insurers' domain of this test alone (a sub-domain of the test
 // domain: tests run side by side), with what reached an insurer's mailbox.
+#include "transmission/tests/jambe_sans_echange.h"
 #include "envoi_test.h"
 #include "serveurs_mail.h"
 
@@ -109,7 +110,7 @@ class Jambes : public AvecLotsPrets {
     return TransfertInternet(*ctx_, interactif, run);
   }
   void Empaqueter() {
-    JambeMessagerieProvisoire rien;
+    transmission::test::JambeSansEchange rien;
     LancerTeletransmission(*ctx_, false, rien);
   }
   // One lot through a whole run with the real legs: sent (state 3), one

@@ -5,6 +5,7 @@
 // own), and what reached the insurer's mailbox, the lot states, the result
 // texts and the journal lines are checked; then the failures of the run,
 // each stopping it with its text and leaving the lots packed.
+#include "transmission/tests/jambe_sans_echange.h"
 #include "messagerie_test.h"
 
 #include <QRegularExpression>
@@ -173,7 +174,7 @@ TEST_F(Jambes, LesActualitesApresLeRunSeulementEnAgrementEtQuandElleNeSontPasCou
     int montrees = 0;
     OptionsRun o;
     o.actualites = [&] { ++montrees; };
-    JambeMessagerieProvisoire rien;
+    transmission::test::JambeSansEchange rien;
     LancerTeletransmission(*ctx_, false, rien, o);
     EXPECT_EQ(montrees, c.attendu) << c.agrement << c.aucune;
   }

@@ -1,0 +1,12 @@
+#pragma once
+// A CCAM reference that knows no act, and where no day is a holiday.
+#include "caresheet/referentiel_ccam.h"
+
+namespace velorand::test {
+
+class ReferentielVide : public ReferentielCCAM {
+ public:
+  bool EstJourFerie(const QDate&) override { return false; }
+};
+
+}  // namespace velorand::test
