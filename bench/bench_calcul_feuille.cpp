@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "caresheet/tests/referentiel_vide.h"
 #include "../app/outils/calcul_feuille/tests/tarif_exemple.h"
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/regles_ccam.h"
@@ -355,7 +356,7 @@ void RemplirRegles(data::BasesDonnees& b) {
 class ServicesParcours : public pricing::ServicesRemboursementFeuille {
  public:
   ServicesParcours(Dialogues& d, data::BasesDonnees& b)
-      : pricing::ServicesRemboursementFeuille(std::make_unique<ReferentielCCAMProvisoire>(), d), b_(b) {
+      : pricing::ServicesRemboursementFeuille(std::make_unique<test::ReferentielVide>(), d), b_(b) {
     e_.situation = QStringLiteral("Hors parcours - S");
     e_.regime = 1;
     e_.caisse = 751;
@@ -465,7 +466,7 @@ int main(int argc, char** argv) {
   p.suffixeeuro = QStringLiteral("e");
   p.fichierinilocal = ini;
   DialoguesScriptees dialogues;
-  pricing::ServicesRemboursementFeuille services(std::make_unique<ReferentielCCAMProvisoire>(), dialogues);
+  pricing::ServicesRemboursementFeuille services(std::make_unique<test::ReferentielVide>(), dialogues);
   EtatFeuille feuille;
   RemplirFeuille(feuille);
   Lectures lectures(*b);

@@ -59,6 +59,17 @@ using namespace velorand;
 
 namespace {
 
+// The save reads no card here.
+class LectureSansCarte : public LectureCartes {
+ public:
+  void LectureCPS(QTimer&) override {}
+  void LectureVitale(QTimer&) override {}
+  void IndicesChampsPeriodes() override {}
+  bool VerifCaissePraticien() override { return true; }
+  void ChargeOptionsPraticien() override {}
+  void ChargeLibelleSpecialite() override {}
+};
+
 constexpr int Lignes = 5;
 
 [[noreturn]] void Arreter(const QString& message) {
@@ -167,9 +178,9 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
   controleur.Load();
   controleur.Resize(QSize(12370, 10375));
   controleur.ChargerListeModesReglement();
-  FeuilleSoinsProvisoire(ctx).ChargerSaisieActes(1, 3, 3);
-  FormulaireCartesProvisoire cartes(ctx);
-  LectureCartesProvisoire lecture(ctx);
+  ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
+  FormulaireCartesDonnees cartes(ctx);
+  LectureSansCarte lecture;
   BranchementFeuille branchement(ctx, controleur, cartes, lecture);
   const QString jour = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 

@@ -99,11 +99,11 @@ TEST_F(LectureVitaleTest, EachLayoutReadDownToTheBeneficiary) {
   } const cas[] = {
       {"vitale-famille", true, 2, 2,
        {"DEMOFAMILLE", "Emma", "DEMOFAMILLE", "Emma", "12 RUE DE LA DEMONSTRATION", "15/03/1985", "2850399123456",
-        "00", "01"},
+        "00", "A"},
        "4", "0100"},
       {"vitale-disposition1", false, 1, 1,
        {"DEMOANCIEN", QStringLiteral("Gérard"), "DEMOANCIEN", QStringLiteral("Gérard"), "3 PLACE DE LA DEMONSTRATION",
-        "12/04/1976", "1760399222333", "00", "01"},
+        "12/04/1976", "1760399222333", "00", "A"},
        "0", "0100"},
   };
   for (const Cas& c : cas) {

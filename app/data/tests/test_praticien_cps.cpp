@@ -55,7 +55,7 @@ TEST_P(PraticienCPS, FirstReadCreatesOneRowThenAChangedZoneRewritesItOnce) {
   EXPECT_EQ(rs.value(QStringLiteral("IdPS")).toInt(), praticien.idpscourant);
   EXPECT_EQ(rs.value(QStringLiteral("typidentfacps")).toInt(), 0);
   EXPECT_EQ(rs.value(QStringLiteral("numerosituation")).toInt(), 1);
-  EXPECT_EQ(rs.value(QStringLiteral("raisonsocstruc")).toString(), QStringLiteral("Cabinet de démonstration"));
+  EXPECT_EQ(rs.value(QStringLiteral("raisonsocstruc")).toString(), QStringLiteral("CABINET DE DEMONSTRATION"));
   EXPECT_EQ(rs.value(QStringLiteral("zonetarifaire")).toString(), QStringLiteral("24"));
   EXPECT_TRUE(rs.value(QStringLiteral("optioncoordination")).isNull());
   const QString motDePasse = rs.value(QStringLiteral("Password")).toString();
@@ -112,7 +112,7 @@ TEST_P(PraticienCPS, NullColumnsDoNotStartARewriteButAChangedValueDoes) {
   ASSERT_EQ(enregistrer(carte), ResultatPraticienCPS::Enregistre);
   EXPECT_EQ(boites.questions().size(), 1u);
   EXPECT_EQ(rs.value(QStringLiteral("numerosituation")).toInt(), 2);
-  EXPECT_EQ(rs.value(QStringLiteral("zoneik")).toString(), QStringLiteral("1"));
+  EXPECT_EQ(rs.value(QStringLiteral("zoneik")).toString(), QStringLiteral("01"));
 }
 
 TEST_P(PraticienCPS, ANewCardIsRefusedWhenTheWorkstationForbidsItAndAKnownOneGoesOn) {

@@ -21,6 +21,7 @@
 #include "regles_actes_test.h"
 
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <functional>
 #include "cards/tests/fenetres_vitale_premier.h"
