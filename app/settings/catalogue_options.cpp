@@ -893,13 +893,6 @@ void EnregistrerPraticien(ContexteApplication& ctx, const ModeleOptions& m) {
                      .arg(QDir::toNativeSeparators(FichierGeneral(ctx))));
 }
 
-// The row that keeps the tariff alignment of the billing number worked under; none without a situation.
-QString NomTarifsSecu(ContexteApplication& ctx) {
-  const DonneesCPS& cps = ctx.cartes.cps;
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size() || cps.situcps[cps.situec].champ.size() <= 8) return {};
-  const QString numero = DonneesCPS::champ(cps.situcps[cps.situec], 8).trimmed();
-  return numero.isEmpty() ? QString() : (numero + QStringLiteral("TARIFSSECU")).toUpper();
-}
 
 // "##0.00" with the decimal comma; not a number: 18.00.
 QString MontantPAV(const QString& texte) {
@@ -1399,6 +1392,13 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
       return false;
   }
   return true;
+}
+
+QString NomTarifsSecu(const ContexteApplication& ctx) {
+  const DonneesCPS& cps = ctx.cartes.cps;
+  if (cps.situec < 1 || cps.situec >= cps.situcps.size() || cps.situcps[cps.situec].champ.size() <= 8) return {};
+  const QString numero = DonneesCPS::champ(cps.situcps[cps.situec], 8).trimmed();
+  return numero.isEmpty() ? QString() : (numero + QStringLiteral("TARIFSSECU")).toUpper();
 }
 
 }  // namespace velorand::settings

@@ -161,4 +161,8 @@ void EntreesImpression(const ModeleOptions& m, EntreesControle& e);
 // The longest backup list a key keeps.
 constexpr int LongueurListeSauvegarde = 254;
 
+// The `parametres` row that keeps the tariff alignment of the billing number
+// worked under; empty without a situation.
+QString NomTarifsSecu(const ContexteApplication& ctx);
+
 }  // namespace velorand::settings

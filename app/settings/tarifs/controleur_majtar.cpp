@@ -7,6 +7,7 @@
 #include "common/touches_saisie.h"
 #include "data/bases.h"
 #include "data/parametres.h"
+#include "settings/catalogue_options.h"
 #include "settings/tarifs/actes_personnels.h"
 #include "settings/tarifs/deplacements.h"
 #include "settings/tarifs/prix_actes.h"
@@ -333,14 +334,8 @@ void ControleurMajtar::charger() {
 
 QString ControleurMajtar::effetTarifsSS() {
   QString aligner;
-  const DonneesCPS& cps = ctx_.cartes.cps;
-  if (cps.situec >= 1 && cps.situec < cps.situcps.size()) {
-    const QString numero = DonneesCPS::champ(cps.situcps[cps.situec], 8).trimmed();
-    if (!numero.isEmpty()) {
-      QString nom = numero + QStringLiteral("TARIFSSECU");
-      aligner = data::LireParametre(bases(), nom, QStringLiteral("0")).trimmed();
-    }
-  }
+  if (QString nom = NomTarifsSecu(ctx_); !nom.isEmpty())
+    aligner = data::LireParametre(bases(), nom, QStringLiteral("0")).trimmed();
   const QString base = QStringLiteral(
       "Ces tarifs sont les bases de remboursement de l'Assurance Maladie. Les feuilles de soins facturent vos tarifs "
       "personnels (Paramètres › Tarifs personnels)");

@@ -49,7 +49,7 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 using essai::Attendre;
 
 TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
-    essai::ProgrammeDemo demo;
+  essai::ProgrammeDemo demo;
   // The PIN, the start-up boxes, then Yes to saving the changed reference.
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOui\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;

@@ -25,7 +25,7 @@ using essai::Attendre;
 QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
-    essai::ProgrammeDemo demo;
+  essai::ProgrammeDemo demo;
   // The PIN; the card's messages; the date's; then the question of "Part complémentaire".
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOui\n"));
   ContexteApplication& ctx = *demo.ctx;

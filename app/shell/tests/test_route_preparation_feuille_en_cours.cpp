@@ -22,7 +22,7 @@ using essai::Attendre;
 QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RoutePreparationFeuilleEnCours, RevenirALaFeuilleAnnuleLaPreparation) {
-    essai::ProgrammeDemo demo;
+  essai::ProgrammeDemo demo;
   // The PIN only: every other box takes its default button.
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
   ContexteApplication& ctx = *demo.ctx;

@@ -38,7 +38,7 @@ bool Purge(shell::FrmMain& frm, const std::function<void(maintenance::AutoPurg&)
 }
 
 TEST(RoutePurgeFeuille, LaFeuilleSaisieEstDemandeeAvantUnePurgeQuiArreteLeProgramme) {
-    essai::ProgrammeDemo demo;
+  essai::ProgrammeDemo demo;
   // The PIN; every other box of the start and the card takes its default.
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
   ContexteApplication& ctx = *demo.ctx;
