@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "velorand_chemins.h"
 #include "caresheet/tests/referentiel_vide.h"
 #include "../app/outils/calcul_feuille/tests/tarif_exemple.h"
 #include "acts/referentiel_ccam_srt.h"

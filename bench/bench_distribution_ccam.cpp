@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "acts/distribution_ccam.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

@@ -31,6 +31,7 @@
 //   scripts/testservers/postgres-stop build-rel/testservers/postgres
 // Usage: bench_enregistrement [sheets, default 200] [rounds, default 2]
 
+#include "velorand_chemins.h"
 #include "../app/data/tests/bases_test.h"
 #include "../app/invoice/tests/entete_test.h"
 #include "../app/invoice/tests/regles_actes_test.h"

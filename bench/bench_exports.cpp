@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "common/liaison_orvosv32.h"
 #include "orvosv32.h"
 #include "ratios.h"

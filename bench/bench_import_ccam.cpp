@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "acts/fenetres/creation_import_ccam.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "acts/actes_locaux.h"
 #include "acts/base_ccam.h"
 #include "acts/detail/controleur_detail.h"

@@ -25,6 +25,7 @@
 #include <ctime>
 #include <map>
 
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"

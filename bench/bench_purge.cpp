@@ -26,6 +26,7 @@
 // BENCH_DETAIL=1 also prints the plans of the purge's selections.
 // Usage: bench_purge [invoices, default 100000] [rounds, default 2]
 
+#include "velorand_chemins.h"
 #include "../app/data/tests/bases_test.h"
 
 #include <QCoreApplication>

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "acts/base_ccam.h"
 #include "acts/controles_srt.h"
 #include "acts/recherche_ccam.h"

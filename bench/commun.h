@@ -77,6 +77,9 @@ inline void EcrireFichier(const std::string& chemin, const std::string& texte) {
     Arreter(QStringLiteral("écriture de ") + c);
 }
 
+#if __has_include("velorand_chemins.h")
+#include "velorand_chemins.h"
+#endif
 #ifdef VELORAND_SESAM_DIR
 // In the workspace `racine`: orvosv32.ini points repdll at the stand-ins and
 // sesam.ini names the SRT reference; its path is returned, to be written.

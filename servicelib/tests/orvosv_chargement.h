@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "velorand_chemins.h"
 #include "orvosv32.h"
 
 namespace orvosv_test {

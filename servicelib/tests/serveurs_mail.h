@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "espace_orvosv.h"
 #include "velorand_lancer.h"
 #include "velorand_testing.h"

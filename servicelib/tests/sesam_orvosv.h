@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
 #include "velorand_lancer.h"

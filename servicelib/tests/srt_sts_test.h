@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "sesam_orvosv.h"
 
 namespace orvosv_test {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "velorand_chemins.h"
 #include "espace_orvosv.h"
 
 namespace {

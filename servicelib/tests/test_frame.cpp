@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "velorand_chemins.h"
 #include "orvosv_chargement.h"
 #include "espace_orvosv.h"
 

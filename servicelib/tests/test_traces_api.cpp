@@ -1,6 +1,7 @@
 // API traces switched on from orvosv32.ini, seen from the SSV stand-in's
 // journal and the library's boxes.
 
+#include "velorand_chemins.h"
 #include "sesam_orvosv.h"
 
 using namespace orvosv_test;

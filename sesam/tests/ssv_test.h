@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "lecteur.h"
 #include "sesamvitale.h"
 #include "ssvdemo.h"

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "velorand_chemins.h"
 #include "ssv_test.h"
 
 namespace sesam::test {

@@ -2,6 +2,7 @@
 // consultations and searches over the delivered demo reference, changes kept
 // in an overlay that is saved and read again.
 
+#include "velorand_chemins.h"
 #include "srt_sts_test.h"
 
 namespace sesam::test {

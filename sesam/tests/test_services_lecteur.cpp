@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "cpsw32.h"
 #include "ssv_test.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // Runs a program from a test without a shell: the arguments reach it as given.
 
+#include "velorand_dossiers.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -29,7 +31,7 @@ inline int lancer(const std::string& programme, std::vector<std::string> argumen
 // The reader tool of the build (insert, remove, tla...), on the workspace of
 // VELORAND_WORKSPACE.
 inline int lecteurDemo(std::vector<std::string> arguments) {
-  return lancer(VELORAND_BIN_DIR "/lecteur-demo", std::move(arguments));
+  return lancer(dossierBin() + "/lecteur-demo", std::move(arguments));
 }
 
 }  // namespace velorand::testing

@@ -4,6 +4,7 @@
 // library, a reference file of the test's own (sesam.ini [SRT] referentiel)
 // and real bases with ccam and detail attached.
 
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/tests/sesam_liaison.h"

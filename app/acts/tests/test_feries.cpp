@@ -1,6 +1,7 @@
 // The holiday and weekend tests as a table of dates and specialities around
 // 01/01/2003, with and without the CCAM option, the reference's holidays and
 // the program's table disagreeing on purpose.
+#include "velorand_chemins.h"
 #include "acts/feries.h"
 
 #include "common/contexte.h"

@@ -3,6 +3,7 @@
 // fixture with a real workspace, real bases, the service library and the
 // SSV stand-in's simulated reader.
 
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 #include "feuille_test.h"

@@ -2,6 +2,7 @@
 // service library and the SRT stand-in (its journal), and the conv1/conv2 marks.
 #include <gtest/gtest.h>
 
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "cards/convention_srt.h"
 #include "common/dialogues_scriptees.h"

@@ -2,6 +2,7 @@
 // the SSV stand-in, decoded into the card data; the decoding's tidying and the
 // reads it refuses.
 
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 
 #include "cards/decodage_vitale.h"

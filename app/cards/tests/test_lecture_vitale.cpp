@@ -5,6 +5,7 @@
 // a card taken out of the reader, a card the program refuses, the test-card
 // mode, the re-read at the sheet's dates, and the return-code table.
 
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 

@@ -5,6 +5,7 @@
 // reader tool and checks at the end that every output zone went back; this
 // adds the binding and demo cards changed on the fly.
 
+#include "velorand_chemins.h"
 #include "../../../servicelib/tests/sesam_orvosv.h"
 
 #include "common/liaison_orvosv32.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/versions.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Opening fresh bases for tests: SQLite files in a temporary workspace, or a
 // fresh database on the test PostgreSQL server (fixture "postgres").
+#include "velorand_chemins.h"
 #include "data/bases.h"
 #include "velorand_testing.h"
 

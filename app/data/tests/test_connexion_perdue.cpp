@@ -4,6 +4,7 @@
 // again once on a new connection, or reported with the server named, and
 // nothing is half written; a server that stays unreachable is said so, and
 // the bases work again once it answers.
+#include "velorand_chemins.h"
 #include "bases_test.h"
 #include "data/lectures_memorisees.h"
 

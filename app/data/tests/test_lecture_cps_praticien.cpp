@@ -1,6 +1,7 @@
 // A demo CPS read through the service library and the SSV stand-in registers
 // its practitioner once; the same card with another tariff zone rewrites the
 // row once; the password chosen then logs in.
+#include "velorand_chemins.h"
 #include "bases_test.h"
 #include "praticien_test.h"
 

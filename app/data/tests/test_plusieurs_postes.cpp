@@ -5,6 +5,7 @@
 // new banks and prescribers at once keep one row of each and see no error.
 // On PostgreSQL as a role that is not a superuser, its password in a password
 // file; on SQLite on one shared workspace.
+#include "velorand_chemins.h"
 #include "bases_test.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 // ([demo] motdepasse, default "demo") is kept hashed; without the key, or for
 // bases that already exist, nothing is added. Reading the demo card later
 // finds that same row.
+#include "velorand_chemins.h"
 #include "bases_test.h"
 #include "praticien_test.h"
 

@@ -1,5 +1,6 @@
 // A write to two bases in one transaction survives a crash whole or not at all:
 // the writer is killed (SIGKILL) before and after its commit.
+#include "velorand_chemins.h"
 #include "bases_test.h"
 
 #include <QElapsedTimer>

@@ -3,6 +3,7 @@
 // another workstation would), the SESAM stand-ins bound, the SRT library
 // started afresh, the practitioner's insurer 751; the SRT control's answers
 // and the boxes' texts as the tests read them.
+#include "velorand_chemins.h"
 #include "actes_test.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"

@@ -3,6 +3,7 @@
 // the service library and the STS stand-in loaded by name, over a SQLite
 // billing base: the call's services, scripted answers, and helpers over
 // groups.
+#include "velorand_chemins.h"
 #include "velorand_application.h"
 #include "actes_test.h"
 #include "common/tests/sesam_liaison.h"

@@ -3,6 +3,7 @@
 // the right acts and not twice; a two-invoice sheet whose first invoice has
 // a CCAM error or a library failure; answers naming an act that is not a
 // CCAM act of the invoice.
+#include "velorand_chemins.h"
 #include "velorand_application.h"
 #include "actes_test.h"
 #include "common/tests/sesam_liaison.h"

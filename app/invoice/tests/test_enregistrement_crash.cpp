@@ -6,6 +6,7 @@
 // own number in group 1110) or absent, every sheet the child reported
 // committed is there, and on SQLite the files pass integrity_check.
 // VELORAND_TOURS_CRASH sets the number of rounds (default 20).
+#include "velorand_chemins.h"
 #include "stockage_test.h"
 
 #include <QElapsedTimer>

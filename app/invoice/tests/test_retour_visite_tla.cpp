@@ -7,6 +7,7 @@
 // Variants: the card withdrawn, a translation refused, the erase
 // refused then a second return, a number stored for another terminal, the
 // older card layout.
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 

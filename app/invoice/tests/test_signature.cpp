@@ -5,6 +5,7 @@
 // copy removed during the signing, an invoice not found, the test forcing of
 // the type letter, and the securing of a pre-signed invoice; on both engines
 // (on PostgreSQL an FSE alone is signed in one statement).
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "stockage_test.h"
 

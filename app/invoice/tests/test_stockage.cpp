@@ -4,6 +4,7 @@
 // number limit at its boundary, a failure rolling back the whole unit (the
 // caller's or the storage's own), deletion of invoices and of group rows,
 // the copy of an invoice, and the invoice states from their flags.
+#include "velorand_chemins.h"
 #include "stockage_test.h"
 
 #include <QElapsedTimer>

@@ -2,6 +2,7 @@
 // A workspace with the SESAM-Vitale stand-ins, fresh SQLite bases, a mailbox
 // root and a temporary folder of its own, and a context over them, for the
 // diagnostic tool's tests.
+#include "velorand_chemins.h"
 #include "../../common/tests/sesam_liaison.h"
 #include "../../data/tests/bases_test.h"
 

@@ -4,6 +4,7 @@
 // without its row, the base intact; a normal run afterwards ends the work,
 // no ETA or ETR companion left behind.
 // VELORAND_TOURS_KILL sets the number of rounds per item (default 12).
+#include "velorand_chemins.h"
 #include "purge_test.h"
 
 #include <QElapsedTimer>

@@ -2,6 +2,7 @@
 // and of a sheet with a card, act lines, a CCAM act and formatted groups
 // against golden files (reviewed by hand; VELORAND_REGOLD=1 rewrites them),
 // the edge cases as assertions, and the file (name, mode, the fixed name).
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"

@@ -1,6 +1,7 @@
 // test-servers: postgres
 // The rate rows reach a workspace made before them, once, and only when its
 // table still holds the delivered rows; a new workspace holds each row once.
+#include "velorand_chemins.h"
 #include "taux_test.h"
 
 #include "pricing/taux_tables.h"

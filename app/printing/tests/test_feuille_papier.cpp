@@ -2,6 +2,7 @@
 // primitives' particulars, the totals, the text primitives, the act lines
 // with devices, travel fees and kilometres, and the acts side and whole-sheet
 // jobs with their sheets, prompts, labels and refusals.
+#include "velorand_chemins.h"
 #include "feuille_papier_test.h"
 
 #include <QFile>

@@ -3,6 +3,7 @@
 // model delivered with the program, filled and printed into a PDF read back
 // with pdftotext (words in order, the acts table's cells side by side) and
 // pdffonts (a bold face used).
+#include "velorand_chemins.h"
 #include "mots_pdf.h"
 
 #include "common/contexte.h"

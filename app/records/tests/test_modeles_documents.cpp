@@ -1,6 +1,7 @@
 // The practitioner's document models on a real base: the look-up by billing
 // identifier, the copy made on first use, the fill with the sheet's values
 // and the saved copy of a receipt.
+#include "velorand_chemins.h"
 #include "records/documents/modeles_documents.h"
 
 #include "common/erreur.h"

@@ -2,6 +2,7 @@
 // A workstation for the report and the exports: fresh SQLite bases, a main INI
 // and an orvosv32.ini whose repdll names the SESAM-Vitale stand-ins, the
 // service library initialised for this workspace with its SRT and STS parts.
+#include "velorand_chemins.h"
 #include "settings_test.h"
 
 #include "common/liaison_orvosv32.h"

@@ -1,6 +1,7 @@
 // The FC records, the MIF file and the text file of the report: their
 // records and lines from given groups, their names, and the exports through
 // the stand-ins with what they say.
+#include "velorand_chemins.h"
 #include "poste_sesam.h"
 
 #include "settings/exports_configuration.h"

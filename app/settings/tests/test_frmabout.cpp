@@ -1,6 +1,7 @@
 // frmAbout under the offscreen platform: the report built once the box is
 // shown, the code word on OK, the Ctrl+F12 switch, the save commands and the
 // opening of what a line names.
+#include "velorand_chemins.h"
 #include "poste_sesam.h"
 
 #include "common/bureau.h"

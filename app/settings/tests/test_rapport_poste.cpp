@@ -2,6 +2,7 @@
 // The workstation configuration report on a workspace with the stand-ins: a
 // golden list reviewed by hand, then the lines that each setting changes; the
 // reference-table versions and forcing rows on both engines.
+#include "velorand_chemins.h"
 #include "poste_sesam.h"
 
 #include "common/versions.h"

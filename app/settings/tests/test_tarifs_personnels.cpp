@@ -2,6 +2,7 @@
 // The two maintenance runs over the personal act list: the check of the acts
 // using withdrawn codes (its corrections, questions, report and second pass)
 // and the rebuild of the biology tariffs from tnb.
+#include "velorand_chemins.h"
 #include "settings_test.h"
 
 #include "common/bureau.h"

@@ -2,6 +2,7 @@
 // Test helpers: a workspace made from data/demo-workspace (as scripts/demo-workspace
 // makes one) and a run of the velorand program on it with scripted answers.
 
+#include "velorand_dossiers.h"
 #include "velorand_testing.h"
 
 #include <QDir>
@@ -15,14 +16,14 @@ namespace velorand::essai {
 
 // Copies data/demo-workspace into the workspace, @SESAM_DIR@ and @WINDIR@ replaced.
 inline void remplirEspaceDemo(const testing::TempWorkspace& ws) {
-  const QString source = QStringLiteral(VELORAND_SOURCE_DIR "/data/demo-workspace");
+  const QString source = QString::fromStdString(testing::dossierSource() + "/data/demo-workspace");
   QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString chemin = it.next();
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly)) continue;
     QByteArray octets = f.readAll();
-    octets.replace("@SESAM_DIR@", VELORAND_SESAM_DIR);
+    octets.replace("@SESAM_DIR@", QByteArray::fromStdString(testing::dossierSesam()));
     octets.replace("@WINDIR@", QByteArray::fromStdString(ws.path("etc")));
     testing::writeFile(ws.path(QDir(source).relativeFilePath(chemin).toStdString()), octets.toStdString());
   }
@@ -53,14 +54,11 @@ inline Execution lancerVelorand(const testing::TempWorkspace& ws, const QStringL
   env.insert(QStringLiteral("VELORAND_WORKSPACE"), QString::fromStdString(ws.root()));
   env.insert(QStringLiteral("VELORAND_DIALOGUES"), script);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-#ifdef VELORAND_ESSAI_ORVOSV32_DIR
-  if (essai) env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VELORAND_ESSAI_ORVOSV32_DIR));
-#else
-  static_cast<void>(essai);
-#endif
+  if (essai && !testing::dossierEssaiOrvosv32().empty())
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(testing::dossierEssaiOrvosv32()));
   for (const QString& v : environnement) env.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(VELORAND_BIN_DIR "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
+  p.start(QString::fromStdString(testing::dossierBin() + "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
   Execution e;
   e.termine = p.waitForFinished(60000);
   if (!e.termine) {

@@ -4,6 +4,7 @@
 // inserted (or another, or none for a login), the start-up with scripted answers, the card's PIN and the
 // convention choice answered as a person would, and the wait for the card to be read; the end puts it all away.
 
+#include "velorand_chemins.h"
 #include "espace_demo.h"
 #include "repondeur_pin.h"
 #include "velorand_lancer.h"

@@ -2,6 +2,7 @@
 // then "Créer un fichier au format MIF"; "&v" opens the same box; Ctrl+F12
 // ends the program through the window's normal closing; "&Options..." opens
 // the parameters grid.
+#include "velorand_chemins.h"
 #include "fenetre_principale_test.h"
 
 #include "data/parametres.h"

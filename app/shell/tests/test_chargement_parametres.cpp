@@ -1,5 +1,6 @@
 // The settings loader: the start-up keys of the main INI, the NomLAD check
 // of galss.ini, the bases opened on a fresh workspace.
+#include "velorand_chemins.h"
 #include "cards/compteur_carte.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

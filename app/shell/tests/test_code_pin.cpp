@@ -1,6 +1,7 @@
 // The PIN form at start-up against the simulated reader: a wrong PIN is
 // asked again, the right one is kept for the card readings, and no PIN
 // reaches a log.
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"

@@ -3,6 +3,7 @@
 // a wrong password does not let it go on, the right one does; the menus are
 // in their states; closing writes the stop line and saves the window's place.
 // A login given up ends the start without the closing steps.
+#include "velorand_chemins.h"
 #include "velorand_application.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

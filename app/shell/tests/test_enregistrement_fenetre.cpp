@@ -6,6 +6,7 @@
 // stored with its groups, the act and payment rows written under it, the
 // draft deleted on Yes, a new empty sheet. The save entries of the main menu
 // are greyed with the save button; the print button says it is not built.
+#include "velorand_chemins.h"
 #include "../../invoice/tests/actes_test.h"
 #include "../../invoice/tests/regles_actes_test.h"
 #include "../../cards/tests/lecture_cps_test.h"

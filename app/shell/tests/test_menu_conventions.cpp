@@ -2,6 +2,7 @@
 // Paramètres › Conventions complémentaires / Mutuelles, the editor after the
 // double warning and the automatic update settings with the practitioner's
 // convention folder under the default mailbox root.
+#include "velorand_chemins.h"
 #include "fenetre_principale_test.h"
 
 #include "data/tests/bases_test.h"

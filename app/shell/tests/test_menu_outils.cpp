@@ -3,6 +3,7 @@
 // Outils › "Forcer le traitement des retours", Outils › Spécial ›
 // "Décalage numero de facture"; Gestion › "Déclaration médecin traitant"
 // with the reader counter stand-in; the CCAM and express act-creation entries.
+#include "velorand_chemins.h"
 #include "fenetre_principale_test.h"
 
 #include "cards/compteur_carte.h"

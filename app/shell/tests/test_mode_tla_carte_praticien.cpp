@@ -2,6 +2,7 @@
 // portable terminal ([general] TLA=1), on a new demo workspace as the program
 // runs it: offered to the demo general practitioner, refused to a card whose
 // speciality (36) cannot use the terminal.
+#include "velorand_chemins.h"
 #include "programme_demo.h"
 
 #include "common/profil.h"

@@ -9,6 +9,7 @@
 // expected insurer payment reconciled in "Gestion des retours / feuilles". No table is edited: every price, rate
 // and rule comes from the reference the new workspace received; the settings
 // written are the mail account and network that scripts/demo-courrier writes.
+#include "velorand_chemins.h"
 #include "espace_demo.h"
 #include "programme_demo.h"
 #include "repondeur_pin.h"

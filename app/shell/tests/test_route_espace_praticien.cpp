@@ -6,6 +6,7 @@
 // patient's card is then read and a consultation priced at the national
 // tariff, saved and signed, its receipt printed into a PDF file (no printer
 // here), still without any demo value in the bases.
+#include "velorand_chemins.h"
 #include "programme_demo.h"
 
 #include "common/espace.h"

@@ -3,6 +3,7 @@
 // its practitioner becomes the one billing without the login form; removed,
 // the next poll (50 s later: the card's interval) shows "Carte CPS absente".
 
+#include "velorand_chemins.h"
 #include "espace_demo.h"
 #include "velorand_lancer.h"
 

@@ -4,6 +4,7 @@
 // error on the second of three, a 1.3x terminal, an unregistered terminal,
 // an accepted invoice whose group does not come back, a database failure
 // during the walk, replacement mode, the simulator's prompts.
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 

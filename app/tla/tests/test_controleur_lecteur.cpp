@@ -2,6 +2,7 @@
 // window, against the SSV stand-in: the clock set from the boxes, the report
 // saved or its dialog cancelled, the software load's preselected filter, the
 // TLA tab's list, detection, removal and the support code word.
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 

@@ -2,6 +2,7 @@
 // stand-in: the configuration list and the reader's clock at load, the TLA
 // tab shown only while the terminal is in use, a terminal detected and
 // registered from it, highlighted at once.
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 

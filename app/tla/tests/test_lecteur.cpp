@@ -1,6 +1,7 @@
 // The reader tab's logic against the SSV stand-in's reader: the
 // configuration list, a reader that does not answer, the report file, the
 // reader's clock, the software filter by maker.
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 

@@ -1,6 +1,7 @@
 // The information report on the portable terminal: the text as a golden
 // text (two practitioners, one unknown here, a terminal of type 5), the
 // report read from the SSV stand-in's terminal, frmInfo's resize rule.
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 

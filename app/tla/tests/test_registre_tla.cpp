@@ -4,6 +4,7 @@
 // every case it refuses or accepts, the header loaded into the terminal, the
 // configuration check, the invoices held, the registered versions, the
 // access rules.
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 

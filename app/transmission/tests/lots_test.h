@@ -1,6 +1,7 @@
 #pragma once
 // Signed invoices for the lot tests: stored and signed through the service
 // library and the SSV stand-in, as the care sheet's save leaves them.
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "../../invoice/tests/stockage_test.h"
 

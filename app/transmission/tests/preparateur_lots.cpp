@@ -7,6 +7,7 @@
 // The library and the stand-ins are those of the workspace; the PIN is 1234.
 // Prints the ENV_CODE of each lot built; exit status 0 when the preparation
 // went through, 1 when it rolled back, 2 on bad arguments.
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"

@@ -2,6 +2,7 @@
 // The run programs the crash tests kill: a context over the SQLite files of
 // `<workspace> sqlite <billing file> <patient file>`, and the boxes of the
 // run written to stderr at its end.
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"

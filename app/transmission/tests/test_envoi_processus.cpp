@@ -3,6 +3,7 @@
 // that no lot names left after the normal run, each lot in state 1 or 5 with
 // its file whole, each received file applied once or not at all (a returns
 // file with all its rows or none), the base intact. VELORAND_TOURS_KILL sets the number of rounds (default 24).
+#include "velorand_chemins.h"
 #include "envoi_test.h"
 
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 // PostgreSQL database (each lot holds its own window's invoices only).
 // VELORAND_TOURS_KILL sets the number of kill rounds (default 24).
 // test-servers: postgres
+#include "velorand_chemins.h"
 #include "lots_test.h"
 
 #include <QElapsedTimer>

@@ -3,6 +3,7 @@
 // without asking, the choice window when none matches, the accident question,
 // the CMU tiers payant and an opposed card.
 
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 

@@ -8,6 +8,7 @@
 // reported imported is reported twice or missing from xml/traites. A last
 // run, left to end, empties the drop folder and xml/encours.
 // VELORAND_TOURS_CRASH sets the number of rounds (default 18).
+#include "velorand_chemins.h"
 #include "common/profil.h"
 #include "xmlimport/fichier_xml.h"
 

@@ -4,6 +4,7 @@
 // the unknown one "Création patient" ticked; the line clicked and OK hand
 // that beneficiary to the care sheet; Annuler hands none.
 
+#include "velorand_chemins.h"
 #include "velorand_application.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"

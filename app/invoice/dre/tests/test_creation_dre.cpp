@@ -4,6 +4,7 @@
 // FSE 777, the cancellation, the refusals (each leaving the bases as they
 // were), a failure inside the final unit of work, the debug key that lets an
 // untransmitted DRE through.
+#include "velorand_chemins.h"
 #include "common/tests/sesam_liaison.h"
 #include "dre_test.h"
 

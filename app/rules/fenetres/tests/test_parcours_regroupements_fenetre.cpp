@@ -1,6 +1,7 @@
 // frmparregroup as a window under the offscreen platform, over the SRT
 // stand-in: the codes listed with the first one shown, a tick and Apply
 // reaching the tables; an SRT error opens no window.
+#include "velorand_chemins.h"
 #include "rules/fenetres/parcours_fenetres.h"
 
 #include "common/contexte.h"

@@ -2,6 +2,7 @@
 // A care sheet in entry over fresh bases: a GP's card situation, a Vitale
 // card with one beneficiary, no pathway rule rows; acts put on entry lines.
 
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"

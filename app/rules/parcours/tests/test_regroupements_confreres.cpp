@@ -2,6 +2,7 @@
 // frmparregroup over the SRT stand-in's TB13-1 and the tables prestaqual and
 // prestadiv, and frmimpconf over a small SQLite practice database, on both
 // engines, without a window.
+#include "velorand_chemins.h"
 #include "rules/parcours/import_confreres.h"
 #include "rules/parcours/regroupements.h"
 

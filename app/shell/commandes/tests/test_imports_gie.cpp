@@ -226,7 +226,7 @@ TEST(ImportGIE, KillDuringTheReplacementLeavesOneWholeTable) {
   }
   QStringList l{QStringLiteral("\"code régime\";x")};
   for (int i = 1; i <= 20000; ++i) l << ligneCourte(i);
-  velorand::testing::writeFile(ws.path("grand.csv"), versAnsi(l.join(QStringLiteral("\r\n"))).toStdString());
+  velorand::testing::writeFile(ws.path("grand.csv"), versAnsi(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString());
   for (int essai = 0; essai < 6; ++essai) {
     QFile::remove(QString::fromStdString(ws.path("pret")));
     QProcess enfant;
@@ -236,6 +236,8 @@ TEST(ImportGIE, KillDuringTheReplacementLeavesOneWholeTable) {
     enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportEnfant.*")});
     ASSERT_TRUE(enfant.waitForStarted());
     for (int i = 0; i < 3000 && !QFile::exists(QString::fromStdString(ws.path("pret"))); ++i) QThread::msleep(10);
+    // A child that failed before its first whole import would make the check below vacuous.
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(ws.path("pret")))) << enfant.readAllStandardOutput().toStdString();
     QThread::msleep(29 + 61 * essai);  // somewhere inside a later reading or replacement
     enfant.kill();  // SIGKILL
     enfant.waitForFinished();

@@ -1,6 +1,7 @@
 // The teleservice requests: the age rule, the checks before the request with
 // the reader counter stand-in and its reader tool, the request file read back
 // line by line and by an XML reader, and the client started with its path.
+#include "velorand_chemins.h"
 #include "cards/compteur_carte.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

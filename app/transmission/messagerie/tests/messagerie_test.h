@@ -3,6 +3,7 @@
 // practitioner's account on the test mail service (scripts/testservers),
 // and the insurers' domain of this test alone (a sub-domain of the test
 // domain: tests run side by side), with what reached an insurer's mailbox.
+#include "velorand_chemins.h"
 #include "transmission/tests/jambe_sans_echange.h"
 #include "envoi_test.h"
 #include "serveurs_mail.h"

@@ -2,6 +2,7 @@
 // A workspace with its billing base, three practitioners (two with a billing
 // number and key, one without its key) and the mailbox root, for the settings
 // windows' tests.
+#include "velorand_chemins.h"
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
