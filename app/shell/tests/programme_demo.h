@@ -46,19 +46,23 @@ inline bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
   return true;
 }
 
-// Types "C" then Down into the care sheet's first act box, as a user does:
-// the act is analysed and priced.
-inline void TaperActeC(FeuilleSoinsFormsoin& fs) {
+// Types `code` (letters) then Down into the care sheet's first act box, as a
+// user does: the act is analysed and priced.
+inline void TaperActe(FeuilleSoinsFormsoin& fs, const QString& code) {
   QWidget* acte = fs.fenetre()->controle(QStringLiteral("cp(0)"));
   acte->setFocus();
   fs.modele().donnerFocus(QStringLiteral("cp(0)"));
   QApplication::processEvents();
-  for (auto [cle, texte] : {std::pair{int(Qt::Key_C), QStringLiteral("c")}, std::pair{int(Qt::Key_Down), QString()}}) {
+  const auto taper = [acte](int cle, const QString& texte) {
     QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
     QApplication::sendEvent(acte, &appui);
     QApplication::processEvents();
-  }
+  };
+  for (QChar c : code) taper(Qt::Key_A + (c.toUpper().unicode() - u'A'), QString(c.toLower()));
+  taper(Qt::Key_Down, QString());
 }
+
+inline void TaperActeC(FeuilleSoinsFormsoin& fs) { TaperActe(fs, QStringLiteral("C")); }
 
 // Runs `reponse` once on the first modal window named `nom` while `action` runs.
 inline bool Repondre(const QString& nom, const std::function<void()>& action,
@@ -159,5 +163,19 @@ class ProgrammeDemo {
   shell::FrmMain* frm = nullptr;
   int choixconvention = 0;  // the convention choices answered
 };
+
+// The sheet's payment chosen and "En&registrer" clicked, as a user does.
+// Run under ASSERT_NO_FATAL_FAILURE.
+inline void EnregistrerFeuille(ProgrammeDemo& p) {
+  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+  fs.fenetre()->controle(QStringLiteral("Montantregle"))->setFocus();
+  m.donnerFocus(QStringLiteral("Montantregle"));
+  QApplication::processEvents();
+  m.definirIndex(QStringLiteral("Comboreglement"), 1);
+  ASSERT_TRUE(m.c(QStringLiteral("enregreg")).actif) << p.questions();
+  qobject_cast<QPushButton*>(fs.fenetre()->controle(QStringLiteral("enregreg")))->click();
+  QApplication::processEvents();
+}
 
 }  // namespace velorand::essai

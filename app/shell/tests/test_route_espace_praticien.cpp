@@ -5,20 +5,28 @@
 // and no demo value; a second run of the command changes nothing. A Paris
 // patient's card is then read and a consultation priced at the national
 // tariff, saved and signed, its receipt printed into a PDF file (no printer
-// here), still without any demo value in the bases.
+// here), still without any demo value in the bases. A specialist's practice
+// bills the authorised exceeding outside the care pathway.
 #include "velorand_chemins.h"
 #include "programme_demo.h"
 
+#include "acts/detail/fenetres/frmdetailccam_qt.h"
+#include "caresheet/formsoin/parametres_feuille.h"
 #include "common/espace.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "invoice/stockage.h"
 #include "printing/tests/choix_pdf.h"
 #include "printing/tests/mots_pdf.h"
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDirIterator>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -123,6 +131,53 @@ QStringList ValeursDemoEspace(const QString& racine) {
   return trouvees;
 }
 
+// The demo values left in the workspace but the practitioner card's own
+// (`propres`, as the reader's stand-in card holds them) and the stand-in
+// library's signature of the invoices.
+QStringList RestesDemo(const QString& racine, const QStringList& propres) {
+  QStringList restes;
+  for (const QString& v : ValeursDemoEspace(racine))
+    if (std::none_of(propres.begin(), propres.end(), [&](const QString& p) { return v.contains(p); }) &&
+        !v.contains(N("FACTDEMO:")))
+      restes << v;
+  return restes;
+}
+
+// The first start on a practice's workspace: the practice's SESAM-Vitale
+// libraries (here the stand-ins), the card in the reader, the PIN typed in
+// Velorand's window, the password twice (counted), the fund number.
+void PremierDemarrage(essai::ProgrammeDemo& p, int& motsdepasse) {
+  const QString racine = QString::fromStdString(p.ws.root());
+  ASSERT_TRUE(EcrireTexte(racine + N("/etc/orvosv32.ini"), "Options", "repdll", N(VELORAND_SESAM_DIR)));
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nsaisie=751\n", [&motsdepasse](QWidget* w) {
+    auto* d = qobject_cast<QInputDialog*>(w);
+    if (!d || d->property("repondu").toBool()) return;
+    d->setProperty("repondu", true);
+    ++motsdepasse;
+    d->setTextValue(N("secret-cabinet"));
+    QTimer::singleShot(0, d, &QDialog::accept);
+  }));
+}
+
+// A Paris insured person's card (the stand-in cards are the demo fund's),
+// read as it is inserted. Run under ASSERT_NO_FATAL_FAILURE.
+void LirePatientParis(essai::ProgrammeDemo& p) {
+  QString carte = QString::fromStdString(
+      velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/vitale-famille.carte"));
+  carte.replace(N("caisse = 999"), N("caisse = 751")).replace(N("centre = 9999"), N("centre = 0751"));
+  carte.replace(N("DEMOFAMILLE"), N("MARTIN")).replace(N("VILLE-DEMO"), N("PARIS")).replace(N("99999 "), N("75011 "));
+  carte.replace(N("DEMO"), N("PARIS"));
+  const std::string fichierCarte = p.ws.path("patient-paris.carte");
+  velorand::testing::writeFile(fichierCarte, carte.toStdString());
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", fichierCarte}), 0);
+  ASSERT_TRUE(essai::Attendre([&] { return p.ctx->idpatientcourant != 0; })) << p.questions();
+}
+
+qint64 FacturesSignees(ContexteApplication& ctx) {
+  QSqlQuery q = ctx.bases->executer(N("SELECT count(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0"));
+  return q.next() ? q.value(0).toLongLong() : -1;
+}
+
 }  // namespace
 
 TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) {
@@ -165,19 +220,8 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
       << seconde.sortie.toStdString();
   EXPECT_EQ(Etat(racine), avant);
 
-  // The first start: the practice's SESAM-Vitale libraries (here the
-  // stand-ins), the card in the reader, the PIN typed in Velorand's window,
-  // the password twice, the fund number.
-  ASSERT_TRUE(EcrireTexte(racine + N("/etc/orvosv32.ini"), "Options", "repdll", N(VELORAND_SESAM_DIR)));
   int motsdepasse = 0;
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nsaisie=751\n", [&motsdepasse](QWidget* w) {
-    auto* d = qobject_cast<QInputDialog*>(w);
-    if (!d || d->property("repondu").toBool()) return;
-    d->setProperty("repondu", true);
-    ++motsdepasse;
-    d->setTextValue(N("secret-cabinet"));
-    QTimer::singleShot(0, d, &QDialog::accept);
-  }));
+  ASSERT_NO_FATAL_FAILURE(PremierDemarrage(p, motsdepasse));
   const QString questions = QString::fromStdString(p.questions());
   EXPECT_EQ(motsdepasse, 2) << questions.toStdString();
   EXPECT_TRUE(questions.contains(N("numéro de Caisse Primaire d'Assurance Maladie"))) << questions.toStdString();
@@ -192,18 +236,9 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   EXPECT_TRUE(p.principale);
   q.finish();
 
-  // The first patient: a Paris insured person's card (the stand-in cards are
-  // the demo fund's), read as it is inserted.
-  QString carte = QString::fromStdString(
-      velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/vitale-famille.carte"));
-  carte.replace(N("caisse = 999"), N("caisse = 751")).replace(N("centre = 9999"), N("centre = 0751"));
-  carte.replace(N("DEMOFAMILLE"), N("MARTIN")).replace(N("VILLE-DEMO"), N("PARIS")).replace(N("99999 "), N("75011 "));
-  carte.replace(N("DEMO"), N("PARIS"));
-  const std::string fichierCarte = p.ws.path("patient-paris.carte");
-  velorand::testing::writeFile(fichierCarte, carte.toStdString());
+  // The first patient: a Paris insured person's card.
   ContexteApplication& ctx = *p.ctx;
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", fichierCarte}), 0);
-  ASSERT_TRUE(essai::Attendre([&] { return ctx.idpatientcourant != 0; })) << p.questions();
+  ASSERT_NO_FATAL_FAILURE(LirePatientParis(p));
 
   // A consultation at the national tariff, paid in full, saved and signed.
   FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
@@ -213,11 +248,6 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   essai::TaperActeC(fs);
   m.definirValeur(N("Checkjemt"), 1);  // the practitioner is the patient's treating doctor
   ASSERT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << ctx.feuille.facfse.mttotal.texte().toStdString() << "\n" << p.questions();
-  fs.fenetre()->controle(N("Montantregle"))->setFocus();
-  m.donnerFocus(N("Montantregle"));
-  QApplication::processEvents();
-  m.definirIndex(N("Comboreglement"), 1);
-  ASSERT_TRUE(m.c(N("enregreg")).actif) << p.questions();
   // The receipt printed at the save; no printer here: "Oui" to another
   // printer, and "Fichier PDF" in the printer choice.
   ASSERT_TRUE(EcrireTexte(p.ini, "options", "oprecu", N("3")));
@@ -229,13 +259,9 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
     if (choix == 0 && printing::test::FenetreVisible<printing::FrmChoixImprimante>()) printing::test::ChoisirPdf(pdf, &choix);
   });
   guet.start(50);
-  qobject_cast<QPushButton*>(fs.fenetre()->controle(N("enregreg")))->click();
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(essai::EnregistrerFeuille(p));
   guet.stop();
-  QSqlQuery facture = p.ctx->bases->executer(N("SELECT count(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0"));
-  ASSERT_TRUE(facture.next());
-  EXPECT_EQ(facture.value(0).toInt(), 1) << p.questions();
-  facture.finish();
+  EXPECT_EQ(FacturesSignees(ctx), 1) << p.questions();
   EXPECT_EQ(choix, 1) << p.questions();
   QStringList mots;
   for (const printing::test::Mot& mot : printing::test::Mots(pdf)) mots << mot.texte;
@@ -247,11 +273,158 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   // Still no demo value but the practitioner's own card (the stand-in
   // reader's CPS is the demo doctor's) and the stand-in library's signature
   // of the invoice.
-  QStringList restes;
-  for (const QString& v : ValeursDemoEspace(racine))
-    if (!v.contains(N("DEMOLIBRE")) && !v.contains(N("DEMONSTRATION")) && !v.contains(N("FACTDEMO:")))
-      restes << v;
+  const QStringList restes = RestesDemo(racine, {N("DEMOLIBRE"), N("DEMONSTRATION")});
   EXPECT_EQ(restes, QStringList()) << restes.join(N(" | ")).toStdString();
+}
+
+// A cardiologist's practice (speciality 03, convention 1): her consultation
+// "CS" billed to a patient outside the care pathway with the authorised
+// exceeding (qualifier A) picked in the detailed entry, and its amount: the
+// invoice check says nothing of the exceeding, the invoice is stored and
+// signed with the qualifier and the amount paid, the AMO part computed on the
+// regulated price (lowered for the pathway), the exceeding left to the patient.
+TEST(EspacePraticien, UnSpecialisteFactureUnDepassementAutoriseHorsParcours) {
+  essai::ProgrammeDemo p;
+  p.espaceDemo = false;
+  p.carte = "cps-specialiste";
+  const QString racine = QString::fromStdString(p.ws.root());
+  const SortieCommande cree = NouvelEspace({racine});
+  ASSERT_EQ(cree.code, 0) << cree.erreurs.toStdString();
+  int motsdepasse = 0;
+  ASSERT_NO_FATAL_FAILURE(PremierDemarrage(p, motsdepasse));
+  EXPECT_EQ(motsdepasse, 2) << p.questions();
+  ContexteApplication& ctx = *p.ctx;
+  EXPECT_EQ(ctx.cartes.praticien.categoriepraticien, N("R"));
+  EXPECT_TRUE(ctx.cartes.praticien.specialiteparcours);
+  ASSERT_NO_FATAL_FAILURE(LirePatientParis(p));
+
+  // The speciality's consultation at the regulated price, the patient paying.
+  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+  m.definirValeur(N("tpamo"), 0);
+  m.definirValeur(N("tpcomp"), 0);
+  essai::TaperActe(fs, N("CS"));
+  ASSERT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << p.questions();
+  // Not referred by a treating doctor: outside the pathway.
+  const QStringList offertes = m.c(N("listmt")).elements;
+  ASSERT_TRUE(offertes.contains(N("Hors parcours - S"))) << offertes.join(u'|').toStdString();
+  m.definirIndex(N("listmt"), static_cast<int>(offertes.indexOf(N("Hors parcours - S"))));
+  QApplication::processEvents();
+  ASSERT_EQ(ctx.feuille.facfse.IPS, N("S"));
+
+  // Back on the act's line; F8: the qualifier's list opened by a click in
+  // the act's "qd" box, "A" picked in it, the amount with the exceeding
+  // typed, OK.
+  fs.fenetre()->controle(N("cp(0)"))->setFocus();
+  m.donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  QAction* f8 = p.frm->menu().entree(N("saidetail"));
+  ASSERT_TRUE(f8 && f8->isEnabled());
+  QStringList qualificatifs;
+  QString qualificatif;
+  bool ferme = false;
+  const auto clic = [](QWidget* cible, QPoint point) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, QPointF(point), QPointF(cible->mapToGlobal(point)), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(cible, &e);
+      QApplication::processEvents();
+    }
+  };
+  ASSERT_TRUE(essai::Repondre(N("frmdetailCCAM"), [&] { f8->trigger(); }, [&](QWidget* w) {
+    auto& f = *dynamic_cast<actes::FrmDetailCCAM*>(w);
+    clic(f.widget(N("qd(0)")), QPoint(2, 2));
+    auto* liste = qobject_cast<QListWidget*>(f.widget(N("List3")));
+    if (liste && liste->isVisible())
+      for (int i = 0; i < liste->count(); ++i) qualificatifs << liste->item(i)->text();
+    const int a = static_cast<int>(qualificatifs.indexOf(N("A - Dépassement autorisé")));
+    if (a >= 0) clic(liste->viewport(), liste->visualItemRect(liste->item(a)).center());
+    qualificatif = qobject_cast<QLineEdit*>(f.widget(N("qd(0)")))->text();
+    auto* montant = qobject_cast<QLineEdit*>(f.widget(N("montant(0)")));
+    montant->setFocus();
+    QApplication::processEvents();
+    montant->selectAll();
+    for (QChar c : N("35,00")) {
+      QKeyEvent appui(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : int(Qt::Key_Comma),
+                      Qt::NoModifier, QString(c));
+      QApplication::sendEvent(montant, &appui);
+    }
+    f.widget(N("qd(0)"))->setFocus();
+    QApplication::processEvents();
+    qobject_cast<QPushButton*>(f.widget(N("Command1")))->click();
+    ferme = !f.isVisible();
+    if (!ferme) qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  })) << p.questions();
+  EXPECT_TRUE(qualificatifs.contains(N("A - Dépassement autorisé"))) << qualificatifs.join(u'|').toStdString();
+  EXPECT_EQ(qualificatif, N("A"));
+  ASSERT_TRUE(ferme) << p.questions();
+  const prestation_facturee& cs =
+      ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[0].prestfac[0])];
+  EXPECT_EQ(cs.presta, N("CS"));
+  EXPECT_EQ(cs.qualifdep, N("A"));
+  EXPECT_EQ(cs.montantpaye, Montant::DepuisCentimes(3500));
+  EXPECT_EQ(cs.baseremb, Montant::DepuisCentimes(3000));
+  // 70 % of 30,00 less the pathway's 40 %: 9,00; the rest, exceeding
+  // included, is the patient's.
+  EXPECT_EQ(cs.rembamo, Montant::DepuisCentimes(900)) << m.c(N("Label25")).texte.toStdString();
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(3500));
+  EXPECT_EQ(m.c(N("Label25")).texte, N("AMO 9,00\nAMC 0,00\nPatient 26,00"));
+
+  ASSERT_NO_FATAL_FAILURE(essai::EnregistrerFeuille(p));
+  const QString questions = QString::fromStdString(p.questions());
+  EXPECT_FALSE(questions.contains(N("incompatible avec le contexte"))) << questions.toStdString();
+  EXPECT_FALSE(questions.contains(N("Depassement"), Qt::CaseInsensitive)) << questions.toStdString();
+  ASSERT_EQ(FacturesSignees(ctx), 1) << questions.toStdString();
+
+  // The stored invoice's act: code, amount paid, qualifier, base, AMO part.
+  QSqlQuery numero = ctx.bases->executer(N("SELECT max(SDES_CODE) FROM stockage_DES"));
+  ASSERT_TRUE(numero.next());
+  const qint32 code = numero.value(0).toInt();
+  numero.finish();
+  facturation::Stockage stockage(*ctx.bases, ctx.dialogues);
+  std::vector<SSVbloc> groupes;
+  ASSERT_TRUE(stockage.RecupererStockage(facturation::BaseStockage::Stockage, code, groupes));
+  QStringList actes;
+  for (const SSVbloc& g : groupes)
+    if (g.typegroupe == 1610) {
+      QStringList champs;
+      for (int i : {3, 5, 6, 11, 13}) champs << QString::fromLatin1(g.champ.value(i)).trimmed();
+      actes << champs.join(u'|');
+    }
+  EXPECT_EQ(actes, QStringList{N("CS|3500|A|3000|900")});
+
+  const QStringList restes = RestesDemo(racine, {N("DEMOCARDIO"), N("CARDIOLOGIE DE DEMONSTRATION")});
+  EXPECT_EQ(restes, QStringList()) << restes.join(N(" | ")).toStdString();
+}
+
+// Every speciality of the national reference gets a care sheet from the
+// practice's layout file: its acts panel, and the care pathway's panel exactly
+// when the speciality is in the pathway (saving an invoice asks for it).
+TEST(EspacePraticien, ChaqueSpecialiteALaFeuilleDeSoinsDeSonParcours) {
+  velorand::testing::TempWorkspace ws;
+  const QString racine = QString::fromStdString(ws.root());
+  const SortieCommande cree = NouvelEspace({racine});
+  ASSERT_EQ(cree.code, 0) << cree.erreurs.toStdString();
+  QList<std::pair<int, bool>> specialites;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(N("QSQLITE"), N("specialites"));
+    db.setDatabaseName(racine + N("/bd/sesam32.mdb"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(N("SELECT code, coalesce(excluparc, 0) FROM specialites ORDER BY code"), db);
+    while (q.next()) specialites.append({q.value(0).toInt(), q.value(1).toInt() == 0});
+  }
+  QSqlDatabase::removeDatabase(N("specialites"));
+  ASSERT_GT(specialites.size(), 5);
+  SourcesParamFeuille sources;
+  sources.iniLocal = racine + N("/etc/vlsoin.ini");
+  sources.iniGeneral = racine + N("/etc/velorand.ini");
+  sources.situationCourante = true;
+  for (const auto& [code, parcours] : specialites) {
+    sources.specialiteSituation = QString::number(code);
+    const ParamFeuille feuille = ChargerParamFeuille(sources);
+    EXPECT_TRUE(feuille.elements[5].montre()) << code;
+    EXPECT_EQ(feuille.elements[7].montre(), parcours) << code;
+  }
 }
 
 TEST(EspacePraticien, UnDossierQuiNEstPasUnDossierEstRefuseEnFrancais) {

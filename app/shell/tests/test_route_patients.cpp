@@ -52,13 +52,7 @@ TEST(RoutePatients, LePatientDeLaCarteEstTrouvePuisNouveauRepartDeRien) {
   essai::TaperActeC(fs);
   m.definirValeur(N("Checkjemt"), 1);
   ASSERT_GT(ctx.feuille.facfse.mttotal, Montant()) << p.questions();
-  fs.fenetre()->controle(N("Montantregle"))->setFocus();
-  m.donnerFocus(N("Montantregle"));
-  QApplication::processEvents();
-  m.definirIndex(N("Comboreglement"), 1);
-  ASSERT_TRUE(m.c(N("enregreg")).actif) << p.questions();
-  qobject_cast<QPushButton*>(fs.fenetre()->controle(N("enregreg")))->click();
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(essai::EnregistrerFeuille(p));
   {
     QSqlQuery q = ctx.bases->executer(N("SELECT count(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0"));
     ASSERT_TRUE(q.next());
