@@ -128,9 +128,10 @@ TEST(RoutePatients, LePatientDeLaCarteEstTrouvePuisNouveauRepartDeRien) {
   EXPECT_EQ(rang, N("1"));
 }
 
-// The same patient through "&Choisir patient", the empty criterion searched
-// by Enter as a user does, after a first search made before the save: no
-// list or criterion of the earlier window stays, the saved patient is listed.
+// The same patient through "&Choisir patient" and "Patients", the empty
+// criterion searched by Enter and by the button, and "*", after a first
+// search by name made before the save: no list or criterion of the earlier
+// window stays, the saved patient is listed once.
 TEST(RoutePatients, ChoisirPatientParEntreeApresUneRechercheAvantLEnregistrement) {
   essai::ProgrammeDemo p;
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOui\n"));
@@ -149,19 +150,25 @@ TEST(RoutePatients, ChoisirPatientParEntreeApresUneRechercheAvantLEnregistrement
     QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, N("\r"));
     QApplication::sendEvent(critere, &entree);
   };
+  // A criterion typed, then searched.
+  const auto taper = [](const char* texte) {
+    return [texte](QWidget* f) {
+      auto* critere = f->findChild<QLineEdit*>(N("critrech"));
+      critere->setText(N(texte));
+      emit critere->textEdited(critere->text());
+      f->findChild<QPushButton*>(N("Command1"))->click();
+    };
+  };
   // Before the save, a name that finds nobody.
-  const QStringList personne = ListePatients(p, "patges", [](QWidget* f) {
-    auto* critere = f->findChild<QLineEdit*>(N("critrech"));
-    critere->setText(N("ZZZ"));
-    emit critere->textEdited(critere->text());
-    f->findChild<QPushButton*>(N("Command1"))->click();
-  });
+  const QStringList personne = ListePatients(p, "patges", taper("ZZZ"));
   EXPECT_TRUE(personne.isEmpty()) << personne.join(N(" | ")).toStdString();
 
   ASSERT_NO_FATAL_FAILURE(EnregistrerConsultation(p));
 
   for (const char* entree : {"choipat", "patges"})
-    for (const auto& chercher : {std::function<void(QWidget*)>(parEntree), std::function<void(QWidget*)>(parBouton)}) {
+    // "*", as the criterion's hint says, lists everyone too.
+    for (const auto& chercher : {std::function<void(QWidget*)>(parEntree), std::function<void(QWidget*)>(parBouton),
+                                 std::function<void(QWidget*)>(taper("*"))}) {
       QString critere = N("?");
       const QStringList liste = ListePatients(p, entree, chercher, &critere);
       EXPECT_EQ(critere, QString()) << entree;
