@@ -163,6 +163,10 @@ class ProgrammeDemo {
   void terminer() {
     if (!ctx) return;
     if (repondeur) repondeur->arreter();
+    // A run of the program is a process of its own: the complementary
+    // tarification's library ends its session as the process end would, so
+    // that the next run in this process reads its own workspace's settings.
+    ctx->orvosv32.ORVOSV_STS_TermLIB();
     principale.reset();
     fenetres.reset();
     ctx.reset();
