@@ -12,6 +12,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
+#include "common/dialogues_qt.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/fenetres/menu_principal.h"
@@ -32,6 +33,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace velorand::essai {
 
@@ -46,22 +49,27 @@ inline bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
   return true;
 }
 
-// Types `code` (letters) then Down into the care sheet's first act box, as a
-// user does: the act is analysed and priced.
-inline void TaperActe(FeuilleSoinsFormsoin& fs, const QString& code) {
-  QWidget* acte = fs.fenetre()->controle(QStringLiteral("cp(0)"));
+// Types `texte` then Down into the care sheet's act box of row `rangee`, as
+// a user does: the line is analysed and priced. `effacer` Backspaces first
+// (the box puts the caret after the line's text when it takes the focus).
+inline void TaperActe(FeuilleSoinsFormsoin& fs, const QString& texte, int rangee = 0, int effacer = 0) {
+  const QString nom = QStringLiteral("cp(%1)").arg(rangee);
+  QWidget* acte = fs.fenetre()->controle(nom);
   acte->setFocus();
-  fs.modele().donnerFocus(QStringLiteral("cp(0)"));
+  fs.modele().donnerFocus(nom);
   QApplication::processEvents();
-  const auto taper = [acte](int cle, const QString& texte) {
-    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+  std::vector<std::pair<int, QString>> touches(static_cast<std::size_t>(effacer), {int(Qt::Key_Backspace), QString()});
+  // A letter's or digit's key code is its upper-case character.
+  for (const QChar c : texte) touches.emplace_back(int(c.toUpper().unicode()), QString(c.toLower()));
+  touches.emplace_back(int(Qt::Key_Down), QString());
+  for (const auto& [cle, t] : touches) {
+    QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, t);
     QApplication::sendEvent(acte, &appui);
     QApplication::processEvents();
-  };
-  for (QChar c : code) taper(Qt::Key_A + (c.toUpper().unicode() - u'A'), QString(c.toLower()));
-  taper(Qt::Key_Down, QString());
+  }
 }
 
+// Types "C" into the first act box: a consultation.
 inline void TaperActeC(FeuilleSoinsFormsoin& fs) { TaperActe(fs, QStringLiteral("C")); }
 
 // Runs `reponse` once on the first modal window named `nom` while `action` runs.
@@ -79,6 +87,21 @@ inline bool Repondre(const QString& nom, const std::function<void()>& action,
   action();
   return vu;
 }
+
+// The script's answers, but a box whose text `reelle` picks is the program's
+// own modal window, for the test to answer there.
+class ScriptEtBoites : public shell::ScriptReponses {
+ public:
+  using ScriptReponses::ScriptReponses;
+  std::function<bool(const QString& texte)> reelle;
+
+ protected:
+  Reponse afficher(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
+                   int boutonParDefaut) override {
+    if (reelle && reelle(texte)) return DialoguesQt().message(titre, texte, icone, boutons, boutonParDefaut);
+    return ScriptReponses::afficher(titre, texte, icone, boutons, boutonParDefaut);
+  }
+};
 
 class ProgrammeDemo {
  public:
@@ -99,7 +122,9 @@ class ProgrammeDemo {
       ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", carte}), 0);
     }
     velorand::testing::writeFile(ws.path("reponses.txt"), reponses);
-    script = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws.path("reponses.txt")));
+    auto boites = std::make_unique<ScriptEtBoites>(QString::fromStdString(ws.path("reponses.txt")));
+    boites->reelle = boitesReelles;
+    script = std::move(boites);
     ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
     shell::BrancherCrochetsProgramme();
     // The convention choice the demo family card's contract opens: OK on its
@@ -139,6 +164,10 @@ class ProgrammeDemo {
   void terminer() {
     if (!ctx) return;
     if (repondeur) repondeur->arreter();
+    // A run of the program is a process of its own: the complementary
+    // tarification's library ends its session as the process end would, so
+    // that the next run in this process reads its own workspace's settings.
+    ctx->orvosv32.ORVOSV_STS_TermLIB();
     principale.reset();
     fenetres.reset();
     ctx.reset();
@@ -155,6 +184,9 @@ class ProgrammeDemo {
   // The practitioner card in the reader at start-up (a demo card's name or a
   // path); empty: none, the practitioner logs in by the script's login line.
   std::string carte = "cps-medecin";
+  // The boxes shown as the program's own windows rather than answered by the
+  // script (by their text); the test answers them through `autre`.
+  std::function<bool(const QString& texte)> boitesReelles;
   std::unique_ptr<shell::ScriptReponses> script;
   std::unique_ptr<ContexteApplication> ctx;
   std::optional<RepondeurPin> repondeur;

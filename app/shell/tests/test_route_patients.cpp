@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace velorand;
@@ -27,6 +30,44 @@ using namespace velorand;
 QString N(const char* t) { return QString::fromUtf8(t); }
 
 using essai::Attendre;
+
+// A consultation typed and saved, the insurer paying its part: one signed invoice more.
+void EnregistrerConsultation(essai::ProgrammeDemo& p) {
+  ContexteApplication& ctx = *p.ctx;
+  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+  m.definirValeur(N("tpamo"), 1);
+  m.definirValeur(N("tpcomp"), 0);
+  essai::TaperActeC(fs);
+  m.definirValeur(N("Checkjemt"), 1);
+  ASSERT_GT(ctx.feuille.facfse.mttotal, Montant()) << p.questions();
+  auto signees = [&] {
+    QSqlQuery q = ctx.bases->executer(N("SELECT count(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0"));
+    return q.next() ? q.value(0).toInt() : -1;
+  };
+  const int avant = signees();
+  ASSERT_NO_FATAL_FAILURE(essai::EnregistrerFeuille(p));
+  ASSERT_EQ(signees(), avant + 1) << p.questions();
+}
+
+// The patient window opened by the menu entry `entree`, the criterion as it
+// opens, then `chercher` run in it; the list it then shows. The window is left by Annuler.
+QStringList ListePatients(essai::ProgrammeDemo& p, const char* entree, const std::function<void(QWidget*)>& chercher,
+                          QString* critere = nullptr) {
+  QStringList liste;
+  const bool ouverte = essai::Repondre(
+      N("frmpatient"), [&] { p.frm->menu().entree(N(entree))->trigger(); },
+      [&](QWidget* f) {
+        if (critere) *critere = f->findChild<QLineEdit*>(N("critrech"))->text();
+        chercher(f);
+        QApplication::processEvents();
+        auto* lispat = f->findChild<QListWidget*>(N("lispat"));
+        for (int i = 0; i < lispat->count(); ++i) liste << lispat->item(i)->text();
+        f->findChild<QPushButton*>(N("cann"))->click();
+      });
+  EXPECT_TRUE(ouverte) << entree << "\n" << p.questions();
+  return liste;
+}
 
 TEST(RoutePatients, LePatientDeLaCarteEstTrouvePuisNouveauRepartDeRien) {
   essai::ProgrammeDemo p;
@@ -44,20 +85,7 @@ TEST(RoutePatients, LePatientDeLaCarteEstTrouvePuisNouveauRepartDeRien) {
     EXPECT_EQ(q.value(1).toString(), N("A"));
   }
 
-  // A consultation typed and saved, the insurer paying its part.
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
-  m.definirValeur(N("tpamo"), 1);
-  m.definirValeur(N("tpcomp"), 0);
-  essai::TaperActeC(fs);
-  m.definirValeur(N("Checkjemt"), 1);
-  ASSERT_GT(ctx.feuille.facfse.mttotal, Montant()) << p.questions();
-  ASSERT_NO_FATAL_FAILURE(essai::EnregistrerFeuille(p));
-  {
-    QSqlQuery q = ctx.bases->executer(N("SELECT count(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0"));
-    ASSERT_TRUE(q.next());
-    ASSERT_EQ(q.value(0).toInt(), 1) << p.questions();
-  }
+  ASSERT_NO_FATAL_FAILURE(EnregistrerConsultation(p));
 
   QStringList liste, coupees, restees;
   QString type, rang;
@@ -92,6 +120,54 @@ TEST(RoutePatients, LePatientDeLaCarteEstTrouvePuisNouveauRepartDeRien) {
   EXPECT_TRUE(restees.isEmpty()) << restees.join(N(" | ")).toStdString();
   EXPECT_TRUE(type == N("A") || type == N("B")) << type.toStdString();
   EXPECT_EQ(rang, N("1"));
+}
+
+// The same patient through "&Choisir patient" and "Patients", the empty
+// criterion searched by Enter and by the button, and "*", after a first
+// search by name made before the save: no list or criterion of the earlier
+// window stays, the saved patient is listed once.
+TEST(RoutePatients, ChoisirPatientParEntreeApresUneRechercheAvantLEnregistrement) {
+  essai::ProgrammeDemo p;
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nOui\n"));
+  ContexteApplication& ctx = *p.ctx;
+  ASSERT_NO_FATAL_FAILURE(p.lireVitale(false));
+  QString nom;
+  {
+    QSqlQuery q = ctx.bases->executer(N("SELECT nom FROM patient WHERE identifiant = ?"), {ctx.idpatientcourant});
+    ASSERT_TRUE(q.next()) << "the card's patient was not created";
+    nom = q.value(0).toString();
+  }
+  const auto parBouton = [](QWidget* f) { f->findChild<QPushButton*>(N("Command1"))->click(); };
+  const auto parEntree = [](QWidget* f) {
+    auto* critere = f->findChild<QLineEdit*>(N("critrech"));
+    critere->setFocus();
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, N("\r"));
+    QApplication::sendEvent(critere, &entree);
+  };
+  // A criterion typed, then searched.
+  const auto taper = [](const char* texte) {
+    return [texte](QWidget* f) {
+      auto* critere = f->findChild<QLineEdit*>(N("critrech"));
+      critere->setText(N(texte));
+      emit critere->textEdited(critere->text());
+      f->findChild<QPushButton*>(N("Command1"))->click();
+    };
+  };
+  // Before the save, a name that finds nobody.
+  const QStringList personne = ListePatients(p, "patges", taper("ZZZ"));
+  EXPECT_TRUE(personne.isEmpty()) << personne.join(N(" | ")).toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(EnregistrerConsultation(p));
+
+  for (const char* entree : {"choipat", "patges"})
+    // "*", as the criterion's hint says, lists everyone too.
+    for (const auto& chercher : {std::function<void(QWidget*)>(parEntree), std::function<void(QWidget*)>(parBouton),
+                                 std::function<void(QWidget*)>(taper("*"))}) {
+      QString critere = N("?");
+      const QStringList liste = ListePatients(p, entree, chercher, &critere);
+      EXPECT_EQ(critere, QString()) << entree;
+      EXPECT_EQ(liste.filter(nom).size(), 1) << entree << ": " << liste.join(N(" | ")).toStdString();
+    }
 }
 
 }  // namespace
