@@ -207,9 +207,20 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
       if (!groupe.texte.isEmpty()) et(groupe);
       groupe = TexteSQL();
     };
-    ou(f.cases[1], "(stockage_DES.SDES_TYPE_FSE = 'E' OR stockage_DES.SDES_TYPE_FSE = 'S')");
-    ou(f.cases[2], "(stockage_DES.SDES_TYPE_FSE = 'I' OR stockage_DES.SDES_TYPE_FSE = 'G')");
-    ou(f.cases[3], "(stockage_DES.SDES_TYPE_FSE = 'D')");
+    // On SQLite (no statistics) an index led by the type made the planner
+    // sort every invoice of the ticked types for one page; the type tested
+    // as "+column" walks the list's order instead, as the other boxes do.
+    const QString type = QLatin1String(moteur == data::Moteur::SQLite ? "+" : "") + QStringLiteral("stockage_DES.SDES_TYPE_FSE");
+    auto types = [&](bool coche, std::initializer_list<const char*> valeurs) {
+      if (!coche) return;
+      QStringList termes;
+      for (const char* v : valeurs) termes << QStringLiteral("%1 = '%2'").arg(type, QLatin1String(v));
+      groupe = AjouteCritere(groupe, QStringLiteral("OR"),
+                             TexteSQL(u'(' + termes.join(QStringLiteral(" OR ")) + u')'));
+    };
+    types(f.cases[1], {"E", "S"});
+    types(f.cases[2], {"I", "G"});
+    types(f.cases[3], {"D"});
     fermer();
     ou(f.cases[4], "(stockage_DES.SDES_FSE_SIGNEE = 0 AND stockage_DES.SDES_TRANSMISE = 0 AND stockage_DES.SDES_ARL = 0)");
     ou(f.cases[5], "(stockage_DES.SDES_FSE_SIGNEE <> 0 AND stockage_DES.SDES_TRANSMISE = 0 AND stockage_DES.SDES_ARL = 0)");

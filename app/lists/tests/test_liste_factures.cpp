@@ -393,6 +393,7 @@ TEST(CellulesBordereau, NumeroLotCleEtTiersPayant) {
 }
 
 TEST(ModeleFactures, LesMarquesDeDixMilleUnRangs) {
+  data::test::application();
   ModeleFactures m(GenreListe::Gestion);
   EXPECT_EQ(m.rowCount(), 1);  // an empty list shows one blank row
   EXPECT_EQ(m.Cellules(0), QStringList(ColonnesListe, QString()));
@@ -431,6 +432,10 @@ TEST(ModeleFactures, LesMarquesDeDixMilleUnRangs) {
   m.Remplacer({});
   EXPECT_EQ(m.rowCount(), 1);
   EXPECT_EQ(m.nombreMarquees(), 0);
+  // The dropped rows are freed in slices once the event loop turns.
+  EXPECT_EQ(m.aLiberer(), 10001u);
+  for (int tours = 0; m.aLiberer() > 0 && tours < 100; ++tours) QCoreApplication::processEvents();
+  EXPECT_EQ(m.aLiberer(), 0u);
 }
 
 TEST(ListesFactures, TitresEtPeriode) {
