@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <cstdlib>
 
 namespace velorand::listes {
 namespace {
@@ -43,11 +41,11 @@ ModeleFactures::ModeleFactures(GenreListe genre, QObject* parent)
       liberation_.start();
       return;
     }
-#ifdef __GLIBC__
-    // The allocator merges the freed blocks at its next large request (the
-    // next reload's query text would wait for it): merged here, while idle.
-    malloc_trim(0);
-#endif
+    // The allocator merges and sorts the freed blocks at its next large
+    // request (the next reload's query text would wait for it): one made
+    // here, while idle, and given back.
+    void* volatile bloc = std::malloc(4096);
+    std::free(bloc);
   });
 }
 
