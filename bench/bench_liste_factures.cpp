@@ -1,14 +1,20 @@
-// The invoice management list on SQLite, on files in a temporary folder,
-// over 100,000 stored invoices with two payment rows each: LoadFS with
-// "Toutes" and no filter, then with the delivered default boxes, each as the
-// window runs it. Its first screen (LoadFS returns with the first page in
-// the grid's model) against the bare join of that page (stockage_DES,
-// praticien, ENVOI_LOT and the payment amounts, same conditions and order,
-// the page's LIMIT) read into plain structs; then the whole list (the rest
-// of the pages read) against the bare join of every row, on the same
-// connection. Checks that both give the same invoices in the same order, the
-// amounts as the grid's model shows them, and that the first screen takes at
-// most 3 times its bare query and the whole list 3 times the bare join.
+// The invoice management list on SQLite (files in a temporary folder), then
+// on PostgreSQL when the tests' server runs, over stored invoices (100,000 by
+// default) with two payment rows each: LoadFS with "Toutes" and no filter,
+// then with the delivered default boxes, each as the window runs it. Its
+// first screen (LoadFS returns with the first page in the grid's model)
+// against the bare join of that page (stockage_DES, praticien, ENVOI_LOT and
+// the payment amounts, same conditions and order, the page's LIMIT) read
+// into plain structs; then the whole list (the rest of the pages read)
+// against the bare join of every row, on the same connection. Checks that
+// both give the same invoices in the same order, the amounts as the grid's
+// model shows them, and that the first screen takes at most 3 times its bare
+// query and the whole list 3 times the bare join.
+// PostgreSQL: the server of the tests' fixture, its state folder given by
+// VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
+//   scripts/testservers/postgres-start build-rel/testservers/postgres
+// BENCH_MOTEUR=sqlite or postgres runs one engine only; BENCH_DETAIL=1 also
+// prints the query alone, the cost of formatting every cell and the plans.
 // Usage: bench_liste_factures [invoices, default 100000] [runs, default 5]
 
 #include <QApplication>
@@ -30,6 +36,7 @@
 #include "lists/fenetres/listes_fenetres.h"
 #include "lists/liste_factures.h"
 #include "commun.h"
+#include "../app/data/tests/bases_test.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -46,70 +53,117 @@ struct LigneNue {
   double total = 0, amo = 0, comp = 0;
 };
 
-}  // namespace
+// A statement with its values written in as literals: PostgreSQL prepares no EXPLAIN.
+QString AvecLitteraux(QString sql, const QVariantList& valeurs) {
+  qsizetype at = 0;
+  for (const QVariant& v : valeurs) {
+    at = sql.indexOf(u'?', at);
+    if (at < 0) break;
+    const bool nombre = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+    const QString l = nombre ? v.toString() : u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+    sql.replace(at, 1, l);
+    at += l.size();
+  }
+  return sql;
+}
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  const int total = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-  const int tours = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+void Plan(BasesDonnees& b, const QString& sql, const QVariantList& valeurs) {
+  const bool pg = b.moteur() == Moteur::PostgreSQL;
+  QSqlQuery plan = pg ? b.executer(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + AvecLitteraux(sql, valeurs))
+                      : b.executer(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, valeurs);
+  while (plan.next()) std::printf("    plan: %s\n", qPrintable(plan.value(pg ? 0 : 3).toString()));
+}
+
+// `total` invoices, a quarter unsigned, a quarter signed, the rest
+// transmitted (some accepted), with two payment rows each; numbered from 1.
+void Remplir(BasesDonnees& b, int total) {
+  b.enTransaction([&] {
+    b.executer(QStringLiteral("INSERT INTO praticien (nomps, prenomps, noidentfac) VALUES ('MARTIN', 'Anne', '991000019')"));
+    QVariantList lots;
+    for (int l = 0; l < 200; ++l) lots << 1 + l % 4 << l;
+    b.insererLignes(QStringLiteral("INSERT INTO ENVOI_LOT (ENV_ETAT, ENV_ARL_NO_LOT) VALUES "), QStringLiteral("(?, ?)"), 2,
+                    lots);
+    QVariantList des, paiements;
+    for (int i = 0; i < total; ++i) {
+      const int etat = i % 4;
+      des << QStringLiteral("NOM%1").arg(i % 997) << QStringLiteral("P%1").arg(i % 31)
+          << QStringLiteral("1%1").arg(i, 12, 10, QLatin1Char('0')) << b.valeurDate(QDate(2026, 1, 1).addDays(i % 300))
+          << QString(QLatin1Char("SGDEI"[i % 5])) << (etat >= 1 ? -1 : 0) << (etat >= 2 ? -1 : 0) << (etat == 3 ? -1 : 0)
+          << (etat >= 2 ? 1 + i % 200 : 0);
+      const qint64 code = i + 1;
+      paiements << code << QStringLiteral("CPAM") << QStringLiteral("CPAM") << 20.5 << 30.0 + i % 7;
+      paiements << code << QStringLiteral("COMP") << QStringLiteral("COMP") << 9.5 << 30.0 + i % 7;
+    }
+    b.insererLignes(QStringLiteral(
+                        "INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_PRENOMPATIENT, SDES_NOSECU, SDES_DATFSE, "
+                        "SDES_TYPE_FSE, SDES_TYPE_FACTURE, SDES_TYPE_FLUX, SDES_REGROUP_LOT, SDES_CODE_PRATICIEN, "
+                        "SDES_FSE_SIGNEE, SDES_TRANSMISE, SDES_TRANS_DEMANDEE, SDES_ARL, SDES_ACCEPTEE, SDES_ANNULEE, "
+                        "SDES_ATRAITERMAN, SDES_TRAITEMAN, SDES_NO_LOT, SDES_NO_EMETTEUR) VALUES "),
+                    QStringLiteral("(?, ?, ?, ?, ?, '1', 'S', '', 1, ?, ?, 0, 0, ?, 0, 0, 0, ?, '991000019')"), 9, des);
+    b.insererLignes(QStringLiteral("INSERT INTO paiements (nofse, payeur, typetierspayant, montantdu, montantpaye, "
+                                   "montanttotal) VALUES "),
+                    QStringLiteral("(?, ?, ?, ?, 0, ?)"), 5, paiements);
+  });
+  QSqlQuery q = b.executer(QStringLiteral("SELECT min(SDES_CODE), max(SDES_CODE) FROM stockage_DES"));
+  if (!q.next() || q.value(0).toLongLong() != 1 || q.value(1).toLongLong() != total)
+    Arreter(QStringLiteral("factures numérotées de %1 à %2").arg(q.value(0).toLongLong()).arg(q.value(1).toLongLong()));
+  // The server's statistics, as its autovacuum gathers them after such a load (SQLite keeps none).
+  if (b.moteur() == Moteur::PostgreSQL) b.executer(QStringLiteral("ANALYZE"));
+}
+
+bool Banc(bool postgres, int total, int tours) {
+  const char* moteur = postgres ? "PostgreSQL" : "SQLite";
   QTemporaryDir dossier;
   if (qEnvironmentVariableIsSet("BENCH_GARDER")) {
     dossier.setAutoRemove(false);
     std::printf("workspace kept: %s\n", qPrintable(dossier.path()));
   }
-  const ParametresBases p = banc::BasesDans(dossier.path());
+  ParametresBases p;
+  if (postgres)
+    p.serveur = data::test::nouvelleBasePostgres();
+  else
+    p = banc::BasesDans(dossier.path());
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, dossier.path());
   ctx.fichierinilocal = dossier.filePath(QStringLiteral("vlsoin.ini"));
   ctx.bases = BasesDonnees::ouvrir(p);
   BasesDonnees& b = *ctx.bases;
-  b.enTransaction([&] {
-    b.executer(QStringLiteral("INSERT INTO praticien (nomps, prenomps, noidentfac) VALUES ('MARTIN', 'Anne', '991000019')"));
-    for (int l = 0; l < 200; ++l)
-      b.executer(QStringLiteral("INSERT INTO ENVOI_LOT (ENV_ETAT, ENV_ARL_NO_LOT) VALUES (?, ?)"), {1 + l % 4, l});
-    const QString des = QStringLiteral(
-        "INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_PRENOMPATIENT, SDES_NOSECU, SDES_DATFSE, SDES_TYPE_FSE, "
-        "SDES_TYPE_FACTURE, SDES_TYPE_FLUX, SDES_REGROUP_LOT, SDES_CODE_PRATICIEN, SDES_FSE_SIGNEE, SDES_TRANSMISE, "
-        "SDES_TRANS_DEMANDEE, SDES_ARL, SDES_ACCEPTEE, SDES_ANNULEE, SDES_ATRAITERMAN, SDES_TRAITEMAN, SDES_NO_LOT, "
-        "SDES_NO_EMETTEUR) VALUES (?, ?, ?, ?, ?, '1', 'S', '', 1, ?, ?, 0, 0, ?, 0, 0, 0, ?, '991000019')");
-    const QString paiement = QStringLiteral(
-        "INSERT INTO paiements (nofse, payeur, typetierspayant, montantdu, montantpaye, montanttotal) VALUES (?, ?, ?, ?, 0, ?)");
-    for (int i = 0; i < total; ++i) {
-      // A quarter unsigned, a quarter signed, the rest transmitted (some accepted).
-      const int etat = i % 4;
-      b.executerPreparee(des, {QStringLiteral("NOM%1").arg(i % 997), QStringLiteral("P%1").arg(i % 31),
-                               QStringLiteral("1%1").arg(i, 12, 10, QLatin1Char('0')),
-                               b.valeurDate(QDate(2026, 1, 1).addDays(i % 300)), QString(QLatin1Char("SGDEI"[i % 5])),
-                               etat >= 1 ? -1 : 0, etat >= 2 ? -1 : 0, etat == 3 ? -1 : 0, etat >= 2 ? 1 + i % 200 : 0});
-      const qint64 code = i + 1;
-      b.executerPreparee(paiement, {code, QStringLiteral("CPAM"), QStringLiteral("CPAM"), 20.5, 30.0 + i % 7});
-      b.executerPreparee(paiement, {code, QStringLiteral("COMP"), QStringLiteral("COMP"), 9.5, 30.0 + i % 7});
-    }
-  });
+  QElapsedTimer remplissage;
+  remplissage.start();
+  Remplir(b, total);
+  std::printf("%s: invoice list, %d invoices (stored in %.1f s), 2 payment rows each, median of %d runs\n", moteur, total,
+              remplissage.elapsed() / 1e3, tours);
   struct Cas {
     const char* nom;
     bool toutes;
   };
   const Cas cas[] = {{"Toutes", true}, {"delivered defaults", false}};
   bool ok = true;
-  std::printf("invoice list: %d invoices, 2 payment rows each, median of %d runs\n", total, tours);
   for (const Cas& c : cas) {
     EcrireTexte(ctx.fichierinilocal, "gestionfse", "Check1Def", c.toutes ? QStringLiteral("1") : QString());
     listes::FenetreFactures w(ctx, listes::GenreListe::Gestion);
     w.Timer1->stop();
-    // The bare join: the same joins, conditions and order, only the columns the grid shows.
+    // The bare join: the same conditions and order, only the columns the grid shows, each payment amount
+    // the row of the invoice's highest key (of its kind) found through the payments' index.
     const listes::RequeteFactures r =
         listes::ConstruireRequeteFactures(w.Filtres(), listes::GenreListe::Gestion, b.moteur());
-    const qsizetype fin = r.sql.indexOf(QStringLiteral(" FROM stockage_DES"));
-    if (fin < 0 || r.garde) Arreter(QStringLiteral("requête inattendue"));
+    if (r.sql.isEmpty() || r.garde) Arreter(QStringLiteral("requête inattendue"));
+    auto dernier = [](const char* alias, const char* genre) {
+      return QStringLiteral("LEFT JOIN paiements %1 ON %1.identpaiement = (SELECT max(p.identpaiement) FROM paiements p "
+                            "WHERE p.nofse = stockage_DES.SDES_CODE%2) ")
+          .arg(QLatin1String(alias),
+               *genre ? QStringLiteral(" AND p.typetierspayant = '%1'").arg(QLatin1String(genre)) : QString());
+    };
     const QString nu =
         QStringLiteral(
             "SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NO_LOT, stockage_DES.SDES_CODE_PRATICIEN, "
             "stockage_DES.SDES_NOMPATIENT, stockage_DES.SDES_PRENOMPATIENT, stockage_DES.SDES_NOSECU, "
             "stockage_DES.SDES_TYPE_FLUX, stockage_DES.SDES_REGROUP_LOT, praticien.nomps, ENVOI_LOT.ENV_ARL_NO_LOT, "
-            "stockage_DES.SDES_DATFSE, pt.montanttotal, pa.montantdu, pc.montantdu") +
-        r.sql.mid(fin);
+            "stockage_DES.SDES_DATFSE, pt.montanttotal, pa.montantdu, pc.montantdu FROM stockage_DES "
+            "LEFT JOIN praticien ON stockage_DES.SDES_CODE_PRATICIEN = praticien.idps "
+            "LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE ") +
+        dernier("pt", "") + dernier("pa", "CPAM") + dernier("pc", "COMP") + r.where + QStringLiteral(" ORDER BY ") +
+        r.ordre.join(QStringLiteral(", "));
     std::vector<double> premiere, premiereNue, programme, bare;
     std::vector<LigneNue> nues;
     auto lireNues = [&](const QString& sql) {
@@ -142,6 +196,7 @@ int main(int argc, char** argv) {
       w.LoadFS();
       const double ecran = static_cast<double>(m.nsecsElapsed());
       premiere.push_back(ecran);
+      if (qEnvironmentVariableIsSet("BENCH_DETAIL")) std::printf("    run %d: première page %.3f ms\n", t + 1, ecran / 1e6);
       if (w.modele().lignes().size() != static_cast<size_t>(std::min(total, listes::FenetreFactures::PremierePage)) &&
           c.toutes)
         Arreter(QStringLiteral("%1: première page de %2 lignes").arg(QLatin1String(c.nom)).arg(w.modele().lignes().size()));
@@ -155,6 +210,8 @@ int main(int argc, char** argv) {
       nues = lireNues(nu);
       bare.push_back(static_cast<double>(m.nsecsElapsed()));
       if (page.empty() || page.front().code != nues.front().code) Arreter(QStringLiteral("page nue différente"));
+      // Off the clock, the event loop turns as in the window between reloads (the dropped rows freed).
+      for (int tour = 0; w.modele().aLiberer() > 0 && tour < 100000; ++tour) QCoreApplication::processEvents();
     }
     const auto& lignes = w.lignes();
     const QAbstractItemModel& modele = *w.vue->model();
@@ -173,13 +230,19 @@ int main(int argc, char** argv) {
         Arreter(QStringLiteral("%1: ligne %2 différente").arg(QLatin1String(c.nom)).arg(i));
     }
     if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
-      QSqlQuery plan = b.executer(QStringLiteral("EXPLAIN QUERY PLAN ") + pageNue, r.valeurs);
-      while (plan.next()) std::printf("    plan: %s\n", qPrintable(plan.value(3).toString()));
-      plan = b.executer(QStringLiteral("EXPLAIN QUERY PLAN SELECT stockage_DES.SDES_CODE FROM stockage_DES") +
-                            r.where + QStringLiteral(" ORDER BY ") + r.ordre.join(QStringLiteral(", ")) +
-                            QStringLiteral(" LIMIT 100"),
-                        r.valeurs);
-      while (plan.next()) std::printf("    plan: %s\n", qPrintable(plan.value(3).toString()));
+      std::printf("    the list's first page:\n");
+      {
+        listes::LectureFactures lecture(b, w.Filtres(), listes::GenreListe::Gestion);
+        const auto [sql, valeurs] = lecture.requetePage(listes::FenetreFactures::PremierePage);
+        Plan(b, sql, valeurs);
+      }
+      std::printf("    the bare page:\n");
+      Plan(b, pageNue, r.valeurs);
+      std::printf("    the page's numbers alone:\n");
+      Plan(b,
+           QStringLiteral("SELECT stockage_DES.SDES_CODE FROM stockage_DES") + r.where + QStringLiteral(" ORDER BY ") +
+               r.ordre.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 100"),
+           r.valeurs);
       QElapsedTimer m;
       m.start();
       const auto l = listes::ChargerFactures(b, w.Filtres(), listes::GenreListe::Gestion);
@@ -191,13 +254,34 @@ int main(int argc, char** argv) {
                   m.nsecsElapsed() / 1e6);
     }
     const double pp = Mediane(premiere), pn = Mediane(premiereNue), rp = pp / pn;
-    std::printf("  %-20s première page %4d rows  %9.3f ms  bare %9.3f ms  %.2fx%s\n", c.nom,
-                std::min(total, listes::FenetreFactures::PremierePage), pp / 1e6, pn / 1e6, rp,
-                rp > 3 ? "  TOO SLOW" : "");
+    std::printf("  %-20s première page %4d rows  %9.3f ms  bare %9.3f ms  %.2fx%s (first load %.3f ms, fastest %.3f ms)\n",
+                c.nom, std::min(total, listes::FenetreFactures::PremierePage), pp / 1e6, pn / 1e6, rp,
+                rp > 3 ? "  TOO SLOW" : "", premiere.front() / 1e6, *std::min_element(premiere.begin(), premiere.end()) / 1e6);
     const double mp = Mediane(programme), mn = Mediane(bare), rapport = mp / mn;
     std::printf("  %-20s whole list  %7lld rows  %9.2f ms  bare %9.2f ms  %.2fx%s\n", c.nom,
                 static_cast<long long>(lignes.size()), mp / 1e6, mn / 1e6, rapport, rapport > 3 ? "  TOO SLOW" : "");
     if (rapport > 3 || rp > 3) ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int total = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+  const int tours = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const QByteArray seul = qgetenv("BENCH_MOTEUR").toLower();
+  bool ok = true;
+  if (seul.isEmpty() || seul == "sqlite") ok = Banc(false, total, tours);
+  if (!seul.isEmpty() && seul != "sqlite" && seul != "postgres") Arreter(QStringLiteral("BENCH_MOTEUR : sqlite ou postgres"));
+  if (seul.isEmpty() || seul == "postgres") {
+    if (QFile::exists(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env")))
+      ok = Banc(true, total, tours) && ok;
+    else
+      std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
+                  VELORAND_TESTSERVERS_DIR);
   }
   return ok ? 0 : 1;
 }

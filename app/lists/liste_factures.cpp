@@ -18,8 +18,8 @@ const char* const kEchappement = " ESCAPE '\\'";
 // The list query's columns, in the order of its SELECT: a row is read by
 // place, straight from the query. Only the columns the rows, the commands
 // and the exact tests read. The payment amounts of each invoice come in the
-// same query: of several rows of one kind, the one entered last (highest
-// key) counts.
+// same query, one joined row an invoice: of several rows of one kind, the
+// one entered last (highest key) counts.
 enum Colonne {
   cCode, cNom, cPrenom, cNir, cDate, cTypeFse, cTypeFacture, cTypeFlux, cRegroup, cCentre, cPraticien, cSignee,
   cTransmise, cTransDemandee, cArl, cAcceptee, cAnnulee, cATraiterMan, cTraiteMan, cEtatTla, cNbChargTla, cNoLot,
@@ -37,18 +37,30 @@ const char* const kColonnes[cNombre] = {
     "stockage_DES.SDES_NO_LOT", "stockage_DES.SDES_NO_FSE_ASSOCIEE", "stockage_DES.SDES_NO_FACT_TLA",
     "stockage_DES.SDES_TPAMO", "stockage_DES.SDES_TPCOMP", "stockage_DES.SDES_TRIBORDEREAU",
     "stockage_DES.SDES_ABSENCEORDO", "ENVOI_LOT.ENV_ARL_NO_LOT", "ENVOI_LOT.ENV_ARL_NO_LOT_DRE", "praticien.nomps",
-    "praticien.prenomps", "pt.montanttotal AS liste_montanttotal", "pa.montantdu AS liste_montantamo",
-    "pc.montantdu AS liste_montantcomp"};
+    "praticien.prenomps", "pm.liste_montanttotal", "pm.liste_montantamo", "pm.liste_montantcomp"};
 
 const char* const kFrom =
     " FROM stockage_DES LEFT JOIN praticien ON stockage_DES.SDES_CODE_PRATICIEN = praticien.idps "
-    "LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE "
-    "LEFT JOIN paiements pt ON pt.identpaiement = (SELECT max(p.identpaiement) FROM paiements p "
-    "WHERE p.nofse = stockage_DES.SDES_CODE) "
-    "LEFT JOIN paiements pa ON pa.identpaiement = (SELECT max(p.identpaiement) FROM paiements p "
-    "WHERE p.nofse = stockage_DES.SDES_CODE AND p.typetierspayant = 'CPAM') "
-    "LEFT JOIN paiements pc ON pc.identpaiement = (SELECT max(p.identpaiement) FROM paiements p "
-    "WHERE p.nofse = stockage_DES.SDES_CODE AND p.typetierspayant = 'COMP')";
+    "LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE ";
+
+// The payment amounts of the invoices `factures` (a condition on
+// paiements.nofse, or empty for all) as one row an invoice: each row ranked
+// within its invoice and within its kind, newest first, and the first of
+// each kept. One read of the invoices' payments, where a look-up a kind and
+// a row would read them three times.
+QString JointurePaiements(const QString& factures) {
+  return QStringLiteral(
+             "LEFT JOIN (SELECT nofse, max(CASE WHEN rang = 1 THEN montanttotal END) AS liste_montanttotal, "
+             "max(CASE WHEN genre = 1 AND rangGenre = 1 THEN montantdu END) AS liste_montantamo, "
+             "max(CASE WHEN genre = 2 AND rangGenre = 1 THEN montantdu END) AS liste_montantcomp "
+             "FROM (SELECT nofse, montanttotal, montantdu, genre, "
+             "row_number() OVER (PARTITION BY nofse ORDER BY identpaiement DESC) AS rang, "
+             "row_number() OVER (PARTITION BY nofse, genre ORDER BY identpaiement DESC) AS rangGenre "
+             "FROM (SELECT nofse, identpaiement, montanttotal, montantdu, CASE WHEN typetierspayant = 'CPAM' THEN 1 "
+             "WHEN typetierspayant = 'COMP' THEN 2 ELSE 0 END AS genre FROM paiements%1) p) r GROUP BY nofse) pm "
+             "ON pm.nofse = stockage_DES.SDES_CODE")
+      .arg(factures.isEmpty() ? QString() : QStringLiteral(" WHERE ") + factures);
+}
 
 // The name a column is read by in a record: its alias, else its own name.
 QString NomColonne(int c) {
@@ -57,10 +69,11 @@ QString NomColonne(int c) {
   return as >= 0 ? e.mid(as + 4) : e.section(u'.', -1);
 }
 
-QString Select() {
+// The list's SELECT and joins, the payments of the invoices `factures` (see JointurePaiements).
+QString Select(const QString& factures = {}) {
   QString s = QStringLiteral("SELECT ");
   for (int c = 0; c < cNombre; ++c) s += (c ? QStringLiteral(", ") : QString()) + QLatin1String(kColonnes[c]);
-  return s + QLatin1String(kFrom);
+  return s + QLatin1String(kFrom) + JointurePaiements(factures);
 }
 
 // A row from its source (the query, or a record), column c at places[c]
@@ -194,9 +207,20 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
       if (!groupe.texte.isEmpty()) et(groupe);
       groupe = TexteSQL();
     };
-    ou(f.cases[1], "(stockage_DES.SDES_TYPE_FSE = 'E' OR stockage_DES.SDES_TYPE_FSE = 'S')");
-    ou(f.cases[2], "(stockage_DES.SDES_TYPE_FSE = 'I' OR stockage_DES.SDES_TYPE_FSE = 'G')");
-    ou(f.cases[3], "(stockage_DES.SDES_TYPE_FSE = 'D')");
+    // On SQLite (no statistics) an index led by the type made the planner
+    // sort every invoice of the ticked types for one page; the type tested
+    // as "+column" walks the list's order instead, as the other boxes do.
+    const QString type = QLatin1String(moteur == data::Moteur::SQLite ? "+" : "") + QStringLiteral("stockage_DES.SDES_TYPE_FSE");
+    auto types = [&](bool coche, std::initializer_list<const char*> valeurs) {
+      if (!coche) return;
+      QStringList termes;
+      for (const char* v : valeurs) termes << QStringLiteral("%1 = '%2'").arg(type, QLatin1String(v));
+      groupe = AjouteCritere(groupe, QStringLiteral("OR"),
+                             TexteSQL(u'(' + termes.join(QStringLiteral(" OR ")) + u')'));
+    };
+    types(f.cases[1], {"E", "S"});
+    types(f.cases[2], {"I", "G"});
+    types(f.cases[3], {"D"});
     fermer();
     ou(f.cases[4], "(stockage_DES.SDES_FSE_SIGNEE = 0 AND stockage_DES.SDES_TRANSMISE = 0 AND stockage_DES.SDES_ARL = 0)");
     ou(f.cases[5], "(stockage_DES.SDES_FSE_SIGNEE <> 0 AND stockage_DES.SDES_TRANSMISE = 0 AND stockage_DES.SDES_ARL = 0)");
@@ -248,9 +272,7 @@ LectureFactures::LectureFactures(data::BasesDonnees& bases, const FiltresFacture
   finie_ = requete_.sql.isEmpty();
 }
 
-int LectureFactures::lire(int n, std::vector<LigneFacture>& lignes) {
-  if (finie_) return 0;
-  n = std::max(n, 1);
+std::pair<QString, QVariantList> LectureFactures::requetePage(int n) const {
   // The page's numbers first, read on the invoices' own order and conditions
   // alone (an index walk that stops at the page's end); the payments and the
   // other joins then only for those rows.
@@ -270,9 +292,19 @@ int LectureFactures::lire(int n, std::vector<LigneFacture>& lignes) {
             QStringLiteral(") > (") + marques.join(QStringLiteral(", ")) + QStringLiteral(")");
     valeurs += apres_;
   }
-  page += QStringLiteral(" ORDER BY ") + ordre + QStringLiteral(" LIMIT %1").arg(n);
-  const QString sql = Select() + QStringLiteral(" WHERE stockage_DES.SDES_CODE IN (") + page +
-                      QStringLiteral(") ORDER BY ") + ordre;
+  page += QStringLiteral(" ORDER BY ") + ordre + QStringLiteral(" LIMIT %1").arg(std::max(n, 1));
+  // The page is named once and read twice (its invoices, their payments).
+  const QString dans = QStringLiteral(" IN (SELECT liste_page.SDES_CODE FROM liste_page)");
+  return {QStringLiteral("WITH liste_page AS (") + page + QStringLiteral(") ") +
+              Select(QStringLiteral("nofse") + dans) + QStringLiteral(" WHERE stockage_DES.SDES_CODE") + dans +
+              QStringLiteral(" ORDER BY ") + ordre,
+          valeurs};
+}
+
+int LectureFactures::lire(int n, std::vector<LigneFacture>& lignes) {
+  if (finie_) return 0;
+  n = std::max(n, 1);
+  const auto [sql, valeurs] = requetePage(n);
   QSqlQuery q = bases_.executer(sql, valeurs);
   q.setForwardOnly(true);  // as executer runs its reads: no row kept behind the cursor
   std::array<int, cNombre> places{};

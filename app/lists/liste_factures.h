@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velorand::listes {
@@ -83,6 +84,8 @@ class LectureFactures {
   // Reads the next page of at most n rows of the query and appends the rows
   // that pass to `lignes`; the number appended.
   int lire(int n, std::vector<LigneFacture>& lignes);
+  // The statement and values that lire(n) runs next.
+  std::pair<QString, QVariantList> requetePage(int n) const;
 
  private:
   data::BasesDonnees& bases_;

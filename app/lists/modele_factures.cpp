@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <cstdlib>
+
 namespace velorand::listes {
 namespace {
 
@@ -9,6 +11,9 @@ constexpr int kColonneSel = ColonnesListe - 1;
 
 bool ADroite(int colonne) { return colonne >= 7 && colonne <= 9; }
 const QVariant kADroite(static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
+
+// Dropped rows freed at one turn of the event loop: a millisecond or two.
+constexpr size_t kTrancheLiberee = 5000;
 
 }  // namespace
 
@@ -24,7 +29,31 @@ QStringList EntetesListe(GenreListe genre) {
 }
 
 ModeleFactures::ModeleFactures(GenreListe genre, QObject* parent)
-    : QAbstractTableModel(parent), genre_(genre), entetes_(EntetesListe(genre)) {}
+    : QAbstractTableModel(parent), genre_(genre), entetes_(EntetesListe(genre)) {
+  liberation_.setSingleShot(true);
+  liberation_.setInterval(0);
+  connect(&liberation_, &QTimer::timeout, this, [this] {
+    if (anciennes_.empty()) return;
+    std::vector<LigneFacture>& v = anciennes_.back();
+    v.erase(v.end() - static_cast<std::ptrdiff_t>(std::min(kTrancheLiberee, v.size())), v.end());
+    if (v.empty()) anciennes_.pop_back();
+    if (!anciennes_.empty()) {
+      liberation_.start();
+      return;
+    }
+    // The allocator merges and sorts the freed blocks at its next large
+    // request (the next reload's query text would wait for it): one made
+    // here, while idle, and given back.
+    void* volatile bloc = std::malloc(4096);
+    std::free(bloc);
+  });
+}
+
+size_t ModeleFactures::aLiberer() const {
+  size_t n = 0;
+  for (const auto& v : anciennes_) n += v.size();
+  return n;
+}
 
 int ModeleFactures::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : std::max(1, static_cast<int>(lignes_.size()));
@@ -64,10 +93,13 @@ QStringList ModeleFactures::Cellules(int ligne) const {
 
 void ModeleFactures::Remplacer(std::vector<LigneFacture> lignes) {
   beginResetModel();
-  lignes_ = std::move(lignes);
+  lignes_.swap(lignes);
   marques_.assign(lignes_.size(), false);
   suiteMarquee_ = false;
   endResetModel();
+  if (lignes.size() < kTrancheLiberee) return;  // freed here, at once
+  anciennes_.push_back(std::move(lignes));
+  liberation_.start();
 }
 
 void ModeleFactures::Ajouter(std::vector<LigneFacture> lignes) {

@@ -6,6 +6,7 @@
 #include "lists/liste_factures.h"
 
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include <vector>
 
@@ -24,8 +25,13 @@ class ModeleFactures : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-  // Takes the rows of a load (moved in); none marked.
+  // Takes the rows of a load (moved in); none marked. The rows it drops
+  // are freed a slice at a time while the event loop waits (a long list's
+  // texts take tens of milliseconds to free, which the new list's first
+  // screen would otherwise wait for).
   void Remplacer(std::vector<LigneFacture> lignes);
+  // Rows dropped and not freed yet.
+  size_t aLiberer() const;
   // Appends the next rows of the same load, marked when every row was marked
   // since the load began (as they would have been, read with the others).
   void Ajouter(std::vector<LigneFacture> lignes);
@@ -50,6 +56,8 @@ class ModeleFactures : public QAbstractTableModel {
   std::vector<LigneFacture> lignes_;
   std::vector<bool> marques_;
   bool suiteMarquee_ = false;  // the rows still to come are marked
+  std::vector<std::vector<LigneFacture>> anciennes_;  // dropped by reloads, to free
+  QTimer liberation_;
 };
 
 }  // namespace velorand::listes

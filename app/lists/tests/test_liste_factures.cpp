@@ -244,19 +244,29 @@ TEST_P(ListeFactures, LesMontantsDansLaMemeRequete) {
   Paiement(payee, 50.0, 20.0, QStringLiteral("CPAM"));
   Paiement(payee, 50.0, 5.5, QStringLiteral("COMP"));
   Paiement(payee, 60.0, 30.0, QStringLiteral("CPAM"));  // the one entered last counts
-  Paiement(payee, 60.0, 10.0, QVariant());
+  Paiement(payee, 70.0, 10.0, QVariant());  // the total: the row entered last, whatever its kind
   Poser(payee, "SDES_TPAMO", QStringLiteral("O"));
   Poser(payee, "SDES_TPCOMP", QStringLiteral("O"));
   QStringList l = Ligne(payee, GenreListe::Gestion);
   ASSERT_EQ(l.size(), 12);
-  EXPECT_EQ(l.mid(7, 3), (QStringList{QStringLiteral("60,00"), QStringLiteral("30,00"), QStringLiteral("5,50")}));
+  EXPECT_EQ(l.mid(7, 3), (QStringList{QStringLiteral("70,00"), QStringLiteral("30,00"), QStringLiteral("5,50")}));
   l = Ligne(sans, GenreListe::Gestion);
   EXPECT_EQ(l.mid(7, 3), (QStringList{QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")}));
   l = Ligne(payee, GenreListe::Bordereau);
   ASSERT_EQ(l.size(), 12);
-  EXPECT_EQ(l[7], QStringLiteral("60,00"));
+  EXPECT_EQ(l[7], QStringLiteral("70,00"));
   EXPECT_EQ(l[8], QStringLiteral("TP"));
   EXPECT_EQ(l[9], QStringLiteral("5,50"));
+  // Read a row a page, each invoice keeps its own amounts.
+  Paiement(sans, 12.0, 8.0, QStringLiteral("COMP"));
+  LectureFactures lecture(*ctx_->bases, Toutes(), GenreListe::Gestion);
+  std::vector<LigneFacture> lignes;
+  for (int tours = 0; !lecture.finie() && tours < 5; ++tours) lecture.lire(1, lignes);
+  ASSERT_EQ(lignes.size(), 2u);
+  EXPECT_EQ(CellulesGestion(lignes[0]).mid(7, 3),
+            (QStringList{QStringLiteral("70,00"), QStringLiteral("30,00"), QStringLiteral("5,50")}));
+  EXPECT_EQ(CellulesGestion(lignes[1]).mid(7, 3),
+            (QStringList{QStringLiteral("12,00"), QStringLiteral("0,00"), QStringLiteral("8,00")}));
 }
 
 TEST_P(ListeFactures, LeMotifEstEnregistreSansSesBlancs) {
@@ -383,6 +393,7 @@ TEST(CellulesBordereau, NumeroLotCleEtTiersPayant) {
 }
 
 TEST(ModeleFactures, LesMarquesDeDixMilleUnRangs) {
+  data::test::application();
   ModeleFactures m(GenreListe::Gestion);
   EXPECT_EQ(m.rowCount(), 1);  // an empty list shows one blank row
   EXPECT_EQ(m.Cellules(0), QStringList(ColonnesListe, QString()));
@@ -421,6 +432,10 @@ TEST(ModeleFactures, LesMarquesDeDixMilleUnRangs) {
   m.Remplacer({});
   EXPECT_EQ(m.rowCount(), 1);
   EXPECT_EQ(m.nombreMarquees(), 0);
+  // The dropped rows are freed in slices once the event loop turns.
+  EXPECT_EQ(m.aLiberer(), 10001u);
+  for (int tours = 0; m.aLiberer() > 0 && tours < 100; ++tours) QCoreApplication::processEvents();
+  EXPECT_EQ(m.aLiberer(), 0u);
 }
 
 TEST(ListesFactures, TitresEtPeriode) {
