@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "velorand_chemins.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
