@@ -53,6 +53,7 @@
 #include <QSqlRecord>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 
@@ -130,6 +131,7 @@ struct Mesure {
   double programme = 0, nu = 0, unSeul = 0;  // ms, all rounds
   double cpuProgramme = 0, cpuNu = 0, cpuUnSeul = 0;  // processor ms, all rounds
   quint64 instructions = 0, instructionsNues = 0;
+  qint64 tarifications = 0;  // the sheet's pricings during the saves
   qsizetype groupes = 0;
 };
 
@@ -171,8 +173,13 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
   // The act's reference rows, as a reference update leaves them.
   facturation::test::PoserReglesActe(b, QStringLiteral("C"));
 
-  // The form priced as the program prices it.
-  pricing::BrancherTarificationFeuille();
+  // The form priced as the program prices it, its pricings counted.
+  qint64 tarifications = 0;
+  DefinirTarificationFeuille([&tarifications](ContexteApplication& c, const CasesFormulaire& cases,
+                                              const std::function<droits::SourceDroits()>& source) {
+    ++tarifications;
+    return pricing::TarifierFeuille(c, cases, source);
+  });
   ModeleFormsoin modele;
   ControleurFormsoin controleur(ctx, modele);
   controleur.ChargerParamFeuille();
@@ -216,9 +223,11 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
       const std::size_t dites = poste.boites.questions().size();
       const quint64 instructions = b.instructionsExecutees();
       const double cpu = TempsProcesseur();
+      const qint64 tarificationsAvant = tarifications;
       t.start();
       controleur.enregreg_Click();
       ecoule += t.nsecsElapsed();
+      m.tarifications += tarifications - tarificationsAvant;
       m.cpuProgramme += TempsProcesseur() - cpu;
       m.instructions += b.instructionsExecutees() - instructions;
       if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")) != avant + 1) {
@@ -330,6 +339,7 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
       Arreter(QStringLiteral("insertions en un commit incomplètes"));
   }
   m.groupes = groupes.size();
+  pricing::BrancherTarificationFeuille();  // the counter goes out of scope
   velorand::testing::lecteurDemo({"remove"});
   return m;
 }
@@ -338,8 +348,10 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
   const double n = static_cast<double>(feuilles) * tours;
   std::printf("%s : %d feuilles de %d lignes x %d tours (%lld groupes par facture)\n", moteur, feuilles, Lignes, tours,
               static_cast<long long>(m.groupes));
-  std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n",
-              m.programme / n, m.cpuProgramme / n, static_cast<double>(m.instructions) / n);
+  std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille, "
+              "%.1f tarifications/feuille\n",
+              m.programme / n, m.cpuProgramme / n, static_cast<double>(m.instructions) / n,
+              static_cast<double>(m.tarifications) / n);
   std::printf("  deux unités         %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n", m.nu / n,
               m.cpuNu / n, static_cast<double>(m.instructionsNues) / n);
   std::printf("  rapport deux unités %10.2f (processeur %.2f) (objectif <= 1.5)\n", m.programme / m.nu,

@@ -75,6 +75,7 @@ void reinitialiserEmplacement(prestation_facturee& p) {
   for (QString* t : {&p.presta, &p.complementp, &p.qualifdep, &p.naturemajo, &p.rmo, &p.detaildent}) t->clear();
   p.coefficient = Decimal();
   p.prixunitaire = Decimal();
+  p.prixunitairelu = false;
   for (Montant* m : {&p.montantpaye, &p.baseremb, &p.rembamo, &p.rembcomp, &p.baserembthAMO, &p.baserembhorsforfait,
                      &p.montantpersonnelpresta, &p.mtm})
     *m = Montant();

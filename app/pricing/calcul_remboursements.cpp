@@ -117,6 +117,7 @@ Decimal TarifierActeSlot(EtatFeuille& etat, data::BasesDonnees& bases, const Par
     a.denombrement = v.denombrement;
     TarifierActe(bases, tarif, a);
     acte.prixunitaire = a.prixUnitaire;
+    acte.prixunitairelu = a.prixLu;
     if (a.quantite) acte.quantite = *a.quantite;
     if (a.montantPaye) v.montantpaye = *a.montantPaye;
     acte.naturemajo = a.natureMajoration;
@@ -468,6 +469,7 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
                                               ParametresRemboursement& p, ServicesRemboursement& services,
                                               Dialogues& dialogues) {
   ResultatRemboursements resultat;
+  for (prestation_facturee& acte : etat.facfse.prest) acte.prixunitairelu = false;
   if (p.situec == 0) return resultat;
   // The tariff, rate and act rows cannot change during one computation:
   // each is read once however many acts need it.

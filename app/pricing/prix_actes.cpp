@@ -134,6 +134,7 @@ int tarifierAuxiliaire(data::BasesDonnees& bases, const ParametresTarif& p, Acte
   a.dateTarif = a.dateActe;
   const CleTarif cle{a.dateTarif, a.specialite, a.convention, a.acte, a.zone};
   const int lu = LirePrixActe(bases, p.suffixeeuro, cle, a.prixUnitaire);
+  a.prixLu = lu != -17;
   if (lu < 0) return lu;
   if (dans(a.acte, {"ATD", "ATL"})) {
     a.base = *a.montantPaye;
@@ -177,6 +178,7 @@ int tarifierPraticien(data::BasesDonnees& bases, const ParametresTarif& p, ActeA
   const bool acteA = dans(a.acte, {"A", "AM"});
   if (!acteA) {
     const int lu = LirePrixActe(bases, p.suffixeeuro, cle, a.prixUnitaire);
+    a.prixLu = lu != -17;
     if (lu < 0) return lu;
   }
   if (dans(a.acte, {"ATD", "ATL"})) {

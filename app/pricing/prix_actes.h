@@ -107,6 +107,7 @@ struct ActeATarifer {
   Appareil appareil;
   QString zone;                        // in/out: the overseas zone when one applies
   Decimal prixUnitaire;                // in/out
+  bool prixLu = false;                 // out: the unit price was read, whatever came in
   std::optional<Decimal> quantite;
   std::optional<Montant> montantPaye;
   QString natureMajoration;            // out

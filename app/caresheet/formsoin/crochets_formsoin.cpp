@@ -23,6 +23,8 @@
 #include <QSqlQuery>
 
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace velorand {
 
@@ -336,8 +338,32 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
   if (garderTampon_) tampon_ = std::make_unique<EntreesTarification>(EntreesTarification{entrees()});
 }
 
+// A unit price the last pricing read from the tariff is one of its outputs:
+// the invoice's build may have filled it in since (a price the tariff lacks),
+// and pricing again would read it afresh. The invoices' coverage keys are the
+// split's, which the pricing never reads. Both compared as the pricing left
+// them; on a reuse the unit prices are given back, the keys kept.
+bool CrochetsFormsoinFeuille::reprendreTarification() {
+  const facture& avant = std::get<facture>(tampon_->valeurs);
+  facture& f = ctx_.feuille.facfse;
+  std::vector<std::pair<std::size_t, Decimal>> remis;
+  for (std::size_t i = 0; i < f.prest.size(); ++i) {
+    const prestation_facturee& a = avant.prest[i];
+    if (!a.prixunitairelu || f.prest[i].prixunitaire == a.prixunitaire) continue;
+    remis.emplace_back(i, f.prest[i].prixunitaire);
+    f.prest[i].prixunitaire = a.prixunitaire;
+  }
+  const auto couvertures = f.couvfse;
+  f.couvfse = avant.couvfse;
+  const bool inchangees = tampon_->valeurs == entrees();
+  f.couvfse = couvertures;
+  if (inchangees) return true;
+  for (const auto& [i, prix] : remis) f.prest[i].prixunitaire = prix;
+  return false;
+}
+
 void CrochetsFormsoinFeuille::RecalculerRemboursementsSiModifie() {
-  if (tampon_ && tampon_->valeurs == entrees()) return;
+  if (tampon_ && reprendreTarification()) return;
   CalculerRemboursements();
 }
 

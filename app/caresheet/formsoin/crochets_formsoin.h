@@ -209,6 +209,9 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinSansAnalyseur {
   // What the last pricing read and left, while GarderTampon holds.
   struct EntreesTarification;
   auto entrees() const;
+  // Whether pricing again would give the sheet of the last pricing; if so,
+  // the sheet is given back the unit prices that pricing read.
+  bool reprendreTarification();
   bool garderTampon_ = false;
   std::unique_ptr<EntreesTarification> tampon_;
 };

@@ -5,6 +5,7 @@
 // and the boxes' texts as the tests read them.
 #include "velorand_chemins.h"
 #include "actes_test.h"
+#include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
@@ -32,6 +33,23 @@ class AvecPosteEnregistrement : public AvecSesamLiaison, public ::testing::WithP
     poste.reset();
     b.reset();
     AvecSesamLiaison::TearDown();
+  }
+
+  // The care-sheet form loaded over the workstation's sheet and card: the
+  // patient chosen and read, with a rights period covering the act date, the
+  // sheet dated 05/03/2026.
+  void ChargerFormulaire(ControleurFormsoin& controleur, ModeleFormsoin& modele) {
+    ContexteApplication& ctx = poste->ctx();
+    const facture sheet = ctx.feuille.facfse;
+    const CarteVitale carte = ctx.cartes.vitale;
+    controleur.ChargerParamFeuille();
+    controleur.Load();
+    ctx.feuille.facfse = sheet;
+    ctx.cartes.vitale = carte;
+    ctx.cartes.benec = 1;
+    ctx.cartes.vitalelue = true;
+    ctx.cartes.vitale.beneficiaire(1).percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), {}, {}}};
+    modele.definirTexte(N("datefds"), N("05/03/2026"));
   }
 
   // The answers of the SRT full control, one block a call.

@@ -6,6 +6,7 @@
 // A test changes one column afterwards to spoil it.
 #include "data/bases.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,16 @@ inline void PoserReglesActe(data::BasesDonnees& b, const QString& code, const QS
 
 inline void PoserReglesActes(data::BasesDonnees& b, const QStringList& codes) {
   for (const QString& c : codes) PoserReglesActe(b, c);
+}
+
+// The price of `code` for a speciality 1 practitioner in zone 24 under the
+// convention, in force from 2000 to 2099, with its night and Sunday majorations.
+inline void PoserTarif(data::BasesDonnees& b, const QString& code, double prix, double nuit = 0, double dimanche = 0) {
+  for (const char* table : {"prixprest", "prixpreste"})
+    b.executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
+                              "majornuit, majordjf, debutvalid, finvalid) values (1, ?, 24, 1, ?, ?, ?, ?, ?, ?)")
+                   .arg(QLatin1String(table)),
+               {code, prix, prix, nuit, dimanche, b.valeurDate(QDate(2000, 1, 1)), b.valeurDate(QDate(2099, 12, 31))});
 }
 
 }  // namespace velorand::facturation::test

@@ -150,17 +150,7 @@ class Enregistrement : public AvecPosteEnregistrement {
     this->crochets = crochets.get();
     controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::move(crochets));
     controleur->aujourdhui = [] { return QDate(2026, 3, 5); };
-    const facture sheet = ctx.feuille.facfse;
-    const CarteVitale carte = ctx.cartes.vitale;
-    controleur->ChargerParamFeuille();
-    controleur->Load();
-    ctx.feuille.facfse = sheet;
-    ctx.cartes.vitale = carte;
-    ctx.cartes.benec = 1;
-    ctx.cartes.vitalelue = true;
-    // A card with a rights period covering the act date.
-    ctx.cartes.vitale.beneficiaire(1).percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), {}, {}}};
-    modele.definirTexte(N("datefds"), N("05/03/2026"));
+    ChargerFormulaire(*controleur, modele);
     modele.definirValeur(N("signature140(0)"), 1);
     lectures = std::make_unique<LecturesTest>(ctx);
     cartes = std::make_unique<FormulaireCartesDonnees>(ctx);
@@ -172,6 +162,7 @@ class Enregistrement : public AvecPosteEnregistrement {
     DefinirEcouteAnnonces([this](const QString& t) { annonces << t; });
   }
   void TearDown() override {
+    if (remettreTarification) remettreTarification();
     DefinirEcouteAnnonces({});
     enregistrement.reset();
     controleur.reset();
@@ -187,6 +178,18 @@ class Enregistrement : public AvecPosteEnregistrement {
     poste->ctx().feuille.facfse.tpamo = N("N");
   }
   void Enregistrer() { controleur->enregreg_Click(); }
+  // The save priced by the program's own pricing, its pricings of a sheet
+  // with acts counted (the new sheet's of none is not the save's).
+  void TarificationReelleComptee() {
+    const TarificationFeuille avant = TarificationDeLaFeuille();
+    remettreTarification = [avant] { DefinirTarificationFeuille(avant); };
+    DefinirTarificationFeuille([this](ContexteApplication& c, const CasesFormulaire& cases,
+                                      const std::function<droits::SourceDroits()>& source) {
+      if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++tarifications;
+      return pricing::TarifierFeuille(c, cases, source);
+    });
+    crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(poste->ctx(), modele);
+  }
   qint64 Factures() { return Nombre("stockage_DES"); }
   bool Actif() { return modele.c(N("enregreg")).actif; }
 
@@ -199,6 +202,8 @@ class Enregistrement : public AvecPosteEnregistrement {
   ApresTest apres;
   std::unique_ptr<EnregistrementFeuille> enregistrement;
   QStringList annonces;  // what the save said in the status bar
+  int tarifications = 0;
+  std::function<void()> remettreTarification;
 };
 
 TEST_P(Enregistrement, UneSauvegardeCompleteStockeSigneEtDonneUneNouvelleFeuille) {
@@ -741,6 +746,77 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
   Enregistrer();
   ASSERT_EQ(Factures(), 2) << Textes().join(u'\n').toStdString();
   EXPECT_EQ(tarifications, 2);
+}
+
+// The act groups of the last invoice stored: code, amount paid, unit price
+// and AMO amount of each.
+QStringList GroupesActesStockes(data::BasesDonnees& bases, Dialogues& boites) {
+  Stockage stockage(bases, boites);
+  std::vector<SSVbloc> groupes;
+  const auto numero = static_cast<qint32>(compter(bases, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES")));
+  if (!stockage.RecupererStockage(BaseStockage::Stockage, numero, groupes)) return {};
+  QStringList actes;
+  for (const SSVbloc& g : groupes)
+    if (g.typegroupe == 1610)
+      actes << QString::fromLatin1(g.champ.value(3).trimmed() + ':' + g.champ.value(5) + ':' + g.champ.value(10) +
+                                   ':' + g.champ.value(13));
+  return actes;
+}
+
+// Through the save's own entry: the tariff has no price for the act, the
+// invoice check's build fills its unit price, and the formatting still
+// reuses the save's pricing; the invoice stored carries the unit price built.
+TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationQuandLeBatiRemplitLePrixUnitaire) {
+  ContexteApplication& ctx = poste->ctx();
+  TarificationReelleComptee();
+  PoserActe(*poste, 0, N("C"), "25");
+  PoserActe(*poste, 1, N("C"), "30");
+  modele.definirValeur(N("tpamo"), 0);
+  ctx.feuille.facfse.tpamo = N("N");
+  controleur->RecalculerFeuille();
+  ASSERT_TRUE(ctx.feuille.facfse.prest[1].prixunitaire.estNul());
+  modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+  tarifications = 0;
+  Enregistrer();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  EXPECT_EQ(tarifications, 1);
+  EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), (QStringList{N("C:2500:2500:0"), N("C:3000:3000:0")}));
+}
+
+// The card read again by the save's secured checks brings other rights (the
+// situation paid at 100 %): the save prices after that read, once, and the
+// invoice stored carries the new AMO amount.
+TEST_P(Enregistrement, UneRelectureQuiChangeLesDroitsEstTarifee) {
+  ContexteApplication& ctx = poste->ctx();
+  PoserTarif(*ctx.bases, N("C"), 25);
+  ctx.bases->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, "
+                        "tauxremb, justifexo) values (0, ?, ?, 1, 'R', '00104', 100, 3)"),
+                      {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
+  TarificationReelleComptee();
+  PoserActe(*poste, 0, N("C"), "25");
+  modele.definirValeur(N("tpamo"), 0);
+  ctx.feuille.facfse.tpamo = N("N");
+  controleur->RecalculerFeuille();
+  const Montant amoAvant = ctx.feuille.facfse.prest[1].rembamo;
+  ASSERT_NE(amoAvant, Montant::DepuisCentimes(2500));
+  modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+  // The rights were read before the act's date: the card is read again.
+  modele.definirValeur(N("mdfse(0)"), 1);
+  ctx.cartes.positions.dispositionvitale = 2;
+  ctx.cartes.datesdernierelecture[1] = QDate(2026, 3, 1);
+  lectures->relue = [&ctx] {
+    ctx.cartes.datesdernierelecture[1] = QDate(2026, 3, 5);
+    BeneficiaireVitale& beneficiaire = ctx.cartes.vitale.beneficiaire(1);
+    beneficiaire.codeALD = N("0");
+    beneficiaire.codeSituation = N("0104");
+    beneficiaire.percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), N("0"), N("0104")}};
+  };
+  tarifications = 0;
+  Enregistrer();
+  ASSERT_EQ(lectures->vitale, 1);
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  EXPECT_EQ(tarifications, 1);
+  EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), QStringList{N("C:2500:2500:2500")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Enregistrement, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
