@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "orvosv32.h"
 
 namespace orvosv_test {
 
 inline void* Bibliotheque() {
-  static void* h = dlopen(VELORAND_LIB_DIR "/liborvosv32.so", RTLD_NOW | RTLD_LOCAL);
+  static void* h = dlopen((velorand::testing::dossierLib() + "/liborvosv32.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   return h;
 }
 

@@ -8,7 +8,10 @@ namespace velorand::testing {
 
 std::string dossierSource();
 std::string dossierBin();
+std::string dossierLib();
 std::string dossierSesam();
+// The test servers' folder of this build (postgres/env, mail/env).
+std::string dossierServeursEssai();
 // The tests' own liborvosv32.so folder; empty when it is not built.
 std::string dossierEssaiOrvosv32();
 

@@ -4,7 +4,7 @@
 // library, a reference file of the test's own (sesam.ini [SRT] referentiel)
 // and real bases with ccam and detail attached.
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/tests/sesam_liaison.h"
@@ -21,7 +21,7 @@ class AvecReferentielCCAM : public AvecSesamLiaison {
     AvecSesamLiaison::SetUp();
     data::test::application();
     ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws_.root()),
-                                                QString::fromUtf8(VELORAND_LIB_DIR));
+                                                QString::fromStdString(velorand::testing::dossierLib()));
     ctx->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[general]\n");
   }
@@ -41,7 +41,7 @@ class AvecReferentielCCAM : public AvecSesamLiaison {
   }
   // The SRT library on the delivered demo reference.
   void ReferentielDemo() {
-    velorand::testing::writeFile(ws_.path("etc/sesam.ini"), "[SRT]\nreferentiel=" VELORAND_SOURCE_DIR "/data/srt/referentiel.srt\n");
+    velorand::testing::writeFile(ws_.path("etc/sesam.ini"), "[SRT]\nreferentiel=" + velorand::testing::dossierSource() + "/data/srt/referentiel.srt\n");
     sv_.ORVOSV_SRT_TermLIB();
     ASSERT_EQ(sv_.ORVOSV_SRT_InitLIB(0), 0);
   }

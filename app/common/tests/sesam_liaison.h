@@ -5,7 +5,7 @@
 // reader tool and checks at the end that every output zone went back; this
 // adds the binding and demo cards changed on the fly.
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "../../../servicelib/tests/sesam_orvosv.h"
 
 #include "common/liaison_orvosv32.h"
@@ -24,7 +24,7 @@ class AvecSesamLiaison : public AvecSesam {
   // text of `remplacements` replaced once (it must be there); its path.
   std::string Variante(const std::string& nom, const std::string& fichier,
                        const std::vector<std::pair<std::string, std::string>>& remplacements) {
-    std::string texte = velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/" + nom + ".carte");
+    std::string texte = velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/" + nom + ".carte");
     EXPECT_FALSE(texte.empty()) << nom;
     for (const auto& [avant, apres] : remplacements) {
       const auto p = texte.find(avant);
@@ -60,5 +60,5 @@ class AvecSesamLiaison : public AvecSesam {
     return t;
   }
 
-  velorand::BibliothequeSV sv_{ws_.root(), VELORAND_LIB_DIR};
+  velorand::BibliothequeSV sv_{ws_.root(), velorand::testing::dossierLib()};
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Opening fresh bases for tests: SQLite files in a temporary workspace, or a
 // fresh database on the test PostgreSQL server (fixture "postgres").
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "data/bases.h"
 #include "velorand_testing.h"
 
@@ -37,7 +37,7 @@ inline ParametresBases parametresSQLite(const std::string& racine) {
 
 // The test server's parameters, from the env file that postgres-start wrote.
 inline ServeurPostgres serveurTest() {
-  QFile env(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env"));
+  QFile env(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env"));
   if (!env.open(QIODevice::ReadOnly))
     throw std::runtime_error("no test PostgreSQL server: run the tests through ctest (fixture postgres)");
   ServeurPostgres s;

@@ -3,7 +3,7 @@
 // the service library and the STS stand-in loaded by name, over a SQLite
 // billing base: the call's services, scripted answers, and helpers over
 // groups.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "velorand_application.h"
 #include "actes_test.h"
 #include "common/tests/sesam_liaison.h"
@@ -43,7 +43,7 @@ class AvecSTS : public AvecSesamLiaison {
   void SetUp() override {
     velorand::testing::ApplicationTests();
     AvecSesamLiaison::SetUp();
-    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     bases = std::make_unique<data::test::BasesDeTest>(data::Moteur::SQLite);
     ContexteApplication& c = poste->ctx();
     c.bases = bases->autrePoste();

@@ -4,7 +4,7 @@
 // inserted (or another, or none for a login), the start-up with scripted answers, the card's PIN and the
 // convention choice answered as a person would, and the wait for the card to be read; the end puts it all away.
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "espace_demo.h"
 #include "repondeur_pin.h"
 #include "velorand_lancer.h"
@@ -141,7 +141,7 @@ class ProgrammeDemo {
         QTimer::singleShot(0, ok, &QPushButton::click);
     });
     fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
-    shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
+    shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QString::fromStdString(velorand::testing::dossierBin() + "/velorand"));
     principale = std::move(r.fenetreprincipale);
     ASSERT_TRUE(principale) << r.code;
     frm = dynamic_cast<shell::FrmMain*>(principale.get());

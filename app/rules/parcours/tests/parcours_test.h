@@ -2,7 +2,7 @@
 // A care sheet in entry over fresh bases: a GP's card situation, a Vitale
 // card with one beneficiary, no pathway rule rows; acts put on entry lines.
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
@@ -71,7 +71,7 @@ class FeuilleParcours {
   // The list definitions the program ships (VLlistes.ini) in the workspace.
   void ListesLivrees() {
     velorand::testing::writeFile(b.espace().path("VLlistes.ini"),
-                                 velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/demo-workspace/VLlistes.ini"));
+                                 velorand::testing::readFile(velorand::testing::dossierSource() + "/data/demo-workspace/VLlistes.ini"));
   }
 
   data::test::BasesDeTest b;
