@@ -395,11 +395,12 @@ inline void Bloc48(char* p, const char* s) {
 
 // The portable form of EcrireTexteCourtMasque: `sourceFin` ends the bytes
 // that may be read. A value of at most 44 bytes moves with its marker as one
-// 48-byte block while the block stays inside the text and the zone; the last
-// fields (fewer than 48 bytes of text) go through a local buffer, so that
-// nothing is written past the text.
-void EcrireTexteCourt(char* buffer, int64_t n, uint16_t type, const char* s, const unsigned char* l,
-                      const unsigned char* fin, const char* sourceFin) {
+// 48-byte block while the block stays inside the text and the zone. The last
+// fields (fewer than 48 bytes of text) are written over a copy of the text's
+// last 48 bytes, which then goes back whole: fixed-size moves only, and
+// nothing written past the text.
+__attribute__((noinline)) void EcrireTexteCourt(char* buffer, int64_t n, uint16_t type, const char* s,
+                                                const unsigned char* l, const unsigned char* fin, const char* sourceFin) {
   constexpr int64_t Bloc = 48;
   EcrireTypeVB(type, buffer);
   char* p = buffer + 6;
@@ -423,8 +424,13 @@ void EcrireTexteCourt(char* buffer, int64_t n, uint16_t type, const char* s, con
     buffer[n] = '\0';
     return;
   }
-  char reste[2 * Bloc];
-  char* q = reste;
+  // The text's last bytes, from `debut` on, written in `copie` then moved back.
+  const bool long48 = n >= Bloc;
+  char* const debut = long48 ? buffer + n - Bloc : buffer;
+  char copie[2 * Bloc];
+  // Those before p are the text's own; the others are all written below.
+  if (long48) std::memcpy(copie, debut, Bloc);
+  char* q = copie + (p - debut);
   for (; l < fin; ++l) {
     if (sourceFin - s >= Bloc - 3) {
       Bloc48(q, s);
@@ -436,8 +442,10 @@ void EcrireTexteCourt(char* buffer, int64_t n, uint16_t type, const char* s, con
     s += 1 + *l;
   }
   std::memcpy(q, "<#F>", 4);
-  q += 4;
-  CopierOctets(p, reste, static_cast<size_t>(q - reste));
+  if (long48)
+    std::memcpy(debut, copie, Bloc);
+  else
+    CopierOctets(p, copie + (p - debut), static_cast<size_t>(q + 4 - copie) - static_cast<size_t>(p - debut));
   buffer[n] = '\0';
 }
 }  // namespace
@@ -447,19 +455,25 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
   if (taille < 6) return -2;
   const int64_t n = 10 + 4 * static_cast<int64_t>(g.champs) + g.valeurs;
   if (n > taille) return -2;
-  const char* aire = m_Octets.data() + g.debut + g.entete;
-  if (g.flux < EnPlaces) {
+  if (g.flux < EnPlaces) [[likely]] {
+    const char* aire = m_Octets.data() + g.debut + g.entete;
     const unsigned char* l = m_Longueurs[g.flux].data() + g.premier;
     if (InstructionsLarges())
       EcrireTexteCourtMasque(buffer, n, g.type, aire, l, l + g.champs);
     else
       EcrireTexteCourt(buffer, n, g.type, aire, l, l + g.champs, m_Octets.data() + m_Octets.size());
-    return static_cast<int32_t>(n);
+  } else {
+    EcrireParPlaces(g, buffer, n);
   }
+  return static_cast<int32_t>(n);
+}
+
+void DataBlocArray::EcrireParPlaces(const Groupe& g, char* buffer, int64_t n) const {
   const PlaceChamp* place = PlacesDe(g);
+  const char* aire = m_Octets.data() + g.debut + g.entete;
   if (InstructionsLarges()) {
     EcrireTexteMasque(buffer, n, g.type, aire, place, place + g.champs);
-    return static_cast<int32_t>(n);
+    return;
   }
   EcrireTypeVB(g.type, buffer);
   const char* sourceFin = m_Octets.data() + m_Octets.size();
@@ -488,7 +502,6 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
   q += 4;
   CopierOctets(p, reste, static_cast<size_t>(q - reste));
   buffer[n] = '\0';
-  return static_cast<int32_t>(n);
 }
 
 void DataBlocArray::RemoveAll() {

@@ -59,6 +59,9 @@ class DataBlocArray {
   };
   static constexpr size_t SansPlaces = ~size_t{0};
   const PlaceChamp* PlacesDe(const Groupe& g) const;
+  // The text of a group found through m_Places, `n` bytes: EcrireBufferVB
+  // past its checks, out of line so that the short groups' path stays light.
+  void EcrireParPlaces(const Groupe& g, char* buffer, int64_t n) const;
   size_t MarcherParVoies(const unsigned char* octets, size_t taille, size_t pos, size_t decalage);
   // Places of the group at `octets` (checked, every length in its shortest form) put in m_Places.
   bool Placer(Groupe& g, const unsigned char* octets, size_t disponible);
