@@ -88,12 +88,15 @@ inline bool LireLongueurCourte(const unsigned char* octets, size_t disponible, s
   uint32_t suite;
   std::memcpy(&suite, octets + 1, 4);
   suite = __builtin_bswap32(suite);
-  const unsigned n = premier & 0x7F;
-  const bool longue = premier >= 0x80;
-  // n bytes after the first, big-endian (a lone 0x80 is never the shortest form).
-  const uint64_t l = longue ? static_cast<uint64_t>(suite) >> (32 - 8 * std::min(n, 4u)) : premier;
+  // Below 0x80 the byte itself; else n = premier - 0x80 bytes after it,
+  // big-endian (a lone 0x80 is never the shortest form). Chosen by masks,
+  // which the compiler does not turn back into a branch.
+  const uint64_t longue = premier >> 7;
+  const uint64_t masque = 0 - longue;
+  const unsigned n = static_cast<unsigned>((premier & 0x7F) & masque);
+  const uint64_t l = ((static_cast<uint64_t>(suite) >> (32 - 8 * std::min(n, 4u))) & masque) | (premier & ~masque);
   const unsigned utiles = (l > 0x7F) + (l > 0xFF) + (l > 0xFFFF) + (l > 0xFFFFFF);
-  if ((longue ? n : 0) != utiles || (longue && n == 0) || l > static_cast<uint64_t>(LongueurMax)) return false;
+  if ((n != utiles) | (longue & (n == 0)) | (l > static_cast<uint64_t>(LongueurMax))) return false;
   longueur = static_cast<size_t>(l);
   taille = 1 + utiles;
   return true;
@@ -147,6 +150,10 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
     m_Groupes.push_back({suivant + decalage, v.premier, static_cast<uint32_t>(aire), 0, 0, type,
                          static_cast<uint8_t>(2 + t), static_cast<uint8_t>(k)});
     suivant = debutAire + aire;
+    // The next header is past the four groups the ways walk: the bytes
+    // beyond it are asked for ahead, so that the ways seldom wait on it.
+    if (taille - suivant > 1024)
+      for (int d = 8; d < 13; ++d) __builtin_prefetch(octets + suivant + 64 * d);
     return {octets + debutAire, liste.data() + v.premier};
   };
   // Ends way k's group, walked up to `p`, its lengths noted up to `c`. False
@@ -458,9 +465,14 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
   if (g.flux < EnPlaces) [[likely]] {
     const char* aire = m_Octets.data() + g.debut + g.entete;
     const unsigned char* l = m_Longueurs[g.flux].data() + g.premier;
-    if (InstructionsLarges())
+    if (InstructionsLarges()) {
+      // The masked loads wait on each miss of the cache: the bytes of the
+      // groups that follow, the next text a caller usually asks for, are
+      // asked for ahead.
+      const char* suite = aire + g.aire;
+      for (int k = 4; k < 9; ++k) __builtin_prefetch(suite + 64 * k);
       EcrireTexteCourtMasque(buffer, n, g.type, aire, l, l + g.champs);
-    else
+    } else
       EcrireTexteCourt(buffer, n, g.type, aire, l, l + g.champs, m_Octets.data() + m_Octets.size());
   } else {
     EcrireParPlaces(g, buffer, n);
