@@ -50,31 +50,6 @@ bool DataBlocArray::Placer(Groupe& g, const unsigned char* octets, size_t dispon
   return true;
 }
 
-namespace {
-// Bit i set where byte i of the 64 at `l` is 128 or more.
-inline uint64_t OctetsHauts(const unsigned char* l) {
-#if defined(__SSE2__)
-  const auto masque = [l](int k) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + k)))));
-  };
-  return masque(0) | masque(16) << 16 | masque(32) << 32 | masque(48) << 48;
-#else
-  uint64_t r = 0;
-  for (int i = 0; i < 64; ++i) r |= static_cast<uint64_t>(l[i] >> 7) << i;
-  return r;
-#endif
-}
-
-// Whether one of the `n` first bytes of a length field at `l` (64 bytes
-// readable past them) is 128 or more: a length the zone walk read as one byte
-// when it takes several.
-inline bool UneLongue(const unsigned char* l, size_t n) {
-  for (; n > 64; n -= 64, l += 64)
-    if (OctetsHauts(l)) return true;
-  return (OctetsHauts(l) & (n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1)) != 0;
-}
-}  // namespace
-
 // The length field of a group's area at `octets`, `disponible` - 2 bytes
 // readable there: false when it is cut short, is not in its shortest form or
 // breaks the format. Group areas of about 128 or 256 bytes alike are common:
@@ -105,9 +80,9 @@ inline bool LireLongueurCourte(const unsigned char* octets, size_t disponible, s
 // Takes the groups from `pos` on, Voies groups at a time, each way walking the
 // fields of its own group: the walks wait on nothing of each other, so their
 // loads overlap, and a way that ends its group takes the next one at once.
-// A step reads a length byte, notes it and moves past the value: a length of
-// 128 or more, or a field past the area's end, shows when the group ends, and
-// the group is then read again field by field (its places noted instead).
+// A step reads a length byte, notes it and moves past the value; a length of
+// 128 or more, or a field past the area's end, has the group read again field
+// by field (its places noted instead) when the way ends it.
 // Stops before the first group whose lengths are not all in their shortest
 // form or that breaks the format, and returns its position (or `taille`);
 // the groups before it are in the list. `decalage` turns a position in the
@@ -121,6 +96,7 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
     size_t groupe = 0;
     size_t premier = 0;  // first length in the way's list
     size_t utilise = 0;  // lengths of the way's list in use (its size is its room)
+    bool longue = false;  // a length of 128 bytes or more met: the group is read again
   } voie[Voies];
   for (int k = 0; k < Voies; ++k) voie[k].utilise = m_Longueurs[k].size();
   // Where way k goes on: its next field and where its next length goes.
@@ -141,11 +117,11 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
     v.premier = v.utilise;
     v.groupe = m_Groupes.size();
     v.fin = octets + debutAire + aire;
-    // A field takes one byte at least, and the check of the lengths reads 64
-    // bytes at a time. The list grows seldom: room is kept from one group to
-    // the next, its size set once the walk ends.
-    if (liste.size() - v.premier < aire + 64) [[unlikely]]
-      liste.resize(std::max(2 * liste.size(), v.premier + aire + 64));
+    v.longue = false;
+    // A field takes one byte at least. The list grows seldom: room is kept
+    // from one group to the next, its size set once the walk ends.
+    if (liste.size() - v.premier < aire) [[unlikely]]
+      liste.resize(std::max(2 * liste.size(), v.premier + aire));
     const uint16_t type = static_cast<uint16_t>((static_cast<unsigned>(octets[suivant]) << 8) | octets[suivant + 1]);
     m_Groupes.push_back({suivant + decalage, v.premier, static_cast<uint32_t>(aire), 0, 0, type,
                          static_cast<uint8_t>(2 + t), static_cast<uint8_t>(k)});
@@ -163,7 +139,7 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
     const unsigned char* const premiere = m_Longueurs[k].data() + v.premier;
     const size_t champs = static_cast<size_t>(c - premiere);
     Groupe& g = m_Groupes[v.groupe];
-    if (p == v.fin && !UneLongue(premiere, champs)) [[likely]] {
+    if (p == v.fin && !v.longue) [[likely]] {
       g.champs = static_cast<uint32_t>(champs);
       g.valeurs = g.aire - static_cast<uint32_t>(champs);
       v.utilise = v.premier + champs;
@@ -171,12 +147,18 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
     }
     return Placer(g, octets + (g.debut - decalage), taille - (g.debut - decalage));
   };
-  // One field of a way: its length noted, the value stepped over.
+  // One field of a way: its length noted, the value stepped over. A length
+  // of 128 bytes or more ends the way's walk of the group at once.
 #define VELORAND_PAS(k)                              \
   do {                                               \
     const unsigned l = *p##k;                        \
-    *c##k++ = static_cast<unsigned char>(l);         \
-    p##k += 1 + l;                                   \
+    if (l >= 0x80) [[unlikely]] {                    \
+      voie[k].longue = true;                         \
+      p##k = voie[k].fin;                            \
+    } else {                                         \
+      *c##k++ = static_cast<unsigned char>(l);       \
+      p##k += 1 + l;                                 \
+    }                                                \
   } while (false)
 
   // Each way's next field and length, as plain locals so that they stay in registers.
