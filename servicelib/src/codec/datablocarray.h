@@ -1,11 +1,12 @@
 #pragma once
 // An ordered list of groups: an input zone, or the output-group list. The
 // groups are kept as one BufferSSV zone (length fields in their shortest
-// form) with the place of each group and of its values: adding a group
-// copies its bytes once, the zone is handed out as it stands, and a group's
-// text is written straight from its bytes. The places of a zone's values are
-// found while the zone is checked; those of a group added otherwise, at the
-// first text asked for. A group is made as an object only when asked for (GetAt).
+// form) with the place of each group and what its values need: adding a
+// group copies its bytes once, the zone is handed out as it stands, and a
+// group's text is written straight from its bytes. A zone's values are found
+// while the zone is checked (their lengths, or their places where one has 128
+// bytes or more); those of a group added otherwise, at the first text asked
+// for. A group is made as an object only when asked for (GetAt).
 
 #include <functional>
 
