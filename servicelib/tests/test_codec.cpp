@@ -371,3 +371,153 @@ TEST(Codec, LongTextMarkersOnEveryBlockOffset) {
   liste.AjouterTexteVB(texte.c_str(), static_cast<int32_t>(texte.size()));
   EXPECT_EQ(liste.GetBuffer(), b->GetBuffer());
 }
+
+namespace {
+// A group of `champs` values of `taille` bytes each (letters, a NUL now and then).
+std::unique_ptr<DataBloc> GroupeDe(uint32_t type, int champs, size_t taille) {
+  auto b = std::make_unique<DataBloc>(type);
+  for (int c = 0; c < champs; ++c) {
+    Octets v(taille, '\0');
+    for (size_t i = 0; i < taille; ++i) v[i] = static_cast<char>((i + static_cast<size_t>(c)) % 11 == 5 ? 0 : 'A' + (i + 3 * static_cast<size_t>(c)) % 26);
+    EXPECT_TRUE(b->AddField(v));
+  }
+  return b;
+}
+
+// Every text of the list, on both paths, in a buffer of exactly its size
+// followed by a byte that must stay as it was.
+void ExpecterTextesExacts(const DataBlocArray& liste, const std::vector<const DataBloc*>& groupes) {
+  ASSERT_EQ(liste.GetCount(), static_cast<int32_t>(groupes.size()));
+  for (const bool larges : {true, false}) {
+    ChoisirInstructionsLarges(larges);
+    for (int32_t i = 0; i < liste.GetCount(); ++i) {
+      SCOPED_TRACE(testing::Message() << "larges " << larges << " groupe " << i);
+      const Octets vb = BufferVB(*groupes[static_cast<size_t>(i)]);
+      const auto n = static_cast<int32_t>(vb.size());
+      std::vector<char> tampon(vb.size() + 2, 'Z');
+      ASSERT_EQ(liste.EcrireBufferVB(i, tampon.data(), n), n);
+      EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
+      EXPECT_EQ(tampon[vb.size()], '\0');
+      EXPECT_EQ(tampon[vb.size() + 1], 'Z');
+    }
+  }
+  ChoisirInstructionsLarges(true);
+}
+
+// The list of a zone holds `attendu` and writes the texts of `ordre`.
+void ExpecterZone(const Octets& zone, const Octets& attendu, const std::vector<const DataBloc*>& ordre) {
+  DataBlocArray liste;
+  ASSERT_TRUE(liste.AjouterZone(zone.data(), zone.size()));
+  EXPECT_EQ(liste.GetBuffer(), attendu);
+  ExpecterTextesExacts(liste, ordre);
+}
+}  // namespace
+
+// Short values of every size around the blocks texts are written in (a value
+// and its marker in 16, 32, 48 or 64 bytes), in texts shorter and longer than
+// a block, each group also alone at the very end of a zone.
+TEST(Codec, ShortValuesAroundTheBlockSizes) {
+  const size_t tailles[] = {0, 1, 11, 12, 13, 28, 29, 43, 44, 45, 59, 60, 61, 100, 127};
+  std::vector<std::unique_ptr<DataBloc>> groupes;
+  for (size_t t : tailles)
+    for (int champs : {1, 2, 3, 7})
+      groupes.push_back(GroupeDe(static_cast<uint32_t>(groupes.size()), champs, t));
+  Octets zone;
+  std::vector<const DataBloc*> ordre;
+  for (const auto& g : groupes) {
+    g->AjouterBuffer(zone);
+    ordre.push_back(g.get());
+  }
+  ExpecterZone(zone, zone, ordre);
+  for (const DataBloc* g : ordre) {
+    SCOPED_TRACE(g->GetType());
+    // A copy of exactly the group's bytes: nothing may be read past them.
+    const Octets octets = DataBloc(*g).GetBuffer();
+    std::vector<unsigned char> exact(octets.begin(), octets.end());
+    DataBlocArray seule;
+    ASSERT_TRUE(seule.AjouterZone(exact.data(), exact.size()));
+    ExpecterTextesExacts(seule, {g});
+  }
+}
+
+// Group areas whose length takes one byte or several, on each side of every
+// limit (127/128, 255/256, 65535/65536 bytes), with the header at the zone's
+// end or not.
+TEST(Codec, GroupLengthsOnEachSideOfTheirLimits) {
+  const struct {
+    int champs;
+    size_t taille;
+  } cas[] = {{1, 125}, {1, 126}, {2, 62},    {2, 63},    {1, 253}, {1, 254}, {2, 126},
+             {2, 127}, {3, 84},  {1, 65532}, {1, 65533}, {3, 300}, {1, 0},   {0, 0}};
+  std::vector<std::unique_ptr<DataBloc>> groupes;
+  for (const auto& c : cas) groupes.push_back(GroupeDe(static_cast<uint32_t>(200 + groupes.size()), c.champs, c.taille));
+  for (const bool finales : {false, true}) {
+    SCOPED_TRACE(finales);
+    Octets zone;
+    std::vector<const DataBloc*> ordre;
+    // Without a small group after each, the last two (4 and 3 bytes) end the
+    // zone: their headers are read near its end.
+    for (const auto& g : groupes) {
+      g->AjouterBuffer(zone);
+      ordre.push_back(g.get());
+      if (!finales) {
+        groupes.front()->AjouterBuffer(zone);
+        ordre.push_back(groupes.front().get());
+      }
+    }
+    ExpecterZone(zone, zone, ordre);
+  }
+  // The area lengths the walk must refuse or leave to the rewrite: a lone
+  // 80, one longer than needed, a first byte above 84, after three whole groups.
+  const std::pair<Octets, bool> entetes[] = {{H({0x00, 0x0C, 0x80}), true},
+                                             {H({0x00, 0x0C, 0x81, 0x01, 0x00}), true},
+                                             {H({0x00, 0x0C, 0x82, 0x00, 0x01, 0x00}), true},
+                                             {H({0x00, 0x0C, 0x85, 0, 0, 0, 0, 1, 0x00}), false}};
+  for (const auto& [entete, accepte] : entetes) {
+    for (const bool suivi : {false, true}) {
+      SCOPED_TRACE(testing::Message() << entete.size() << " suivi " << suivi);
+      Octets zone;
+      for (int k = 0; k < 3; ++k) groupes[2]->AjouterBuffer(zone);
+      zone += entete;
+      if (suivi) groupes[2]->AjouterBuffer(zone);
+      DataBlocArray liste;
+      EXPECT_EQ(liste.AjouterZone(zone.data(), zone.size()), accepte);
+      EXPECT_EQ(liste.GetCount(), accepte ? (suivi ? 5 : 4) : 3);
+    }
+  }
+}
+
+// A value of 128 bytes or more, or a field length in a longer form than
+// needed, whose first byte read as a one-byte length would land the walk
+// exactly on its group's end: the group is read field by field, kept or
+// written again, and its text is its own.
+TEST(Codec, LongLengthLandingOnTheGroupEnd) {
+  // 0x81 read as one byte: 129 bytes to step over, then the area's end.
+  Octets longue = H({0x00, 0x0C, 0x81, 0x82, 0x81, 0x80});
+  longue.append(128, 'L');
+  Octets redite = H({0x00, 0x0C, 0x81, 0x82, 0x81, 0x02, 'a', 'b'});
+  redite.append(126, '\0');  // 126 empty fields: 130 bytes in all
+  for (const auto& [nom, groupe] : {std::pair<const char*, Octets>{"longue", longue}, {"redite", redite}}) {
+    SCOPED_TRACE(nom);
+    const auto lu = DataBloc::Lire(groupe);
+    ASSERT_TRUE(lu);
+    auto petit = GroupeDe(7, 3, 5);
+    for (size_t place = 0; place < 6; ++place) {
+      SCOPED_TRACE(place);
+      Octets zone, attendu;
+      std::vector<const DataBloc*> ordre;
+      for (size_t k = 0; k < 6; ++k) {
+        if (k == place) {
+          zone += groupe;
+          lu->AjouterBuffer(attendu);
+          ordre.push_back(lu.get());
+        } else {
+          petit->AjouterBuffer(zone);
+          petit->AjouterBuffer(attendu);
+          ordre.push_back(petit.get());
+        }
+      }
+      ExpecterZone(zone, attendu, ordre);
+    }
+  }
+}

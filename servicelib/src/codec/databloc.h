@@ -58,6 +58,7 @@ struct AllocateurBrut : std::allocator<T> {
   }
 };
 using Places = std::vector<PlaceChamp, AllocateurBrut<PlaceChamp>>;
+using Longueurs = std::vector<unsigned char, AllocateurBrut<unsigned char>>;
 
 // Checks the group at `octets` (at most `disponible` bytes), as DataBloc::Lire
 // does, without copying anything. False when the bytes break the format.

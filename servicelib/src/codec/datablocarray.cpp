@@ -15,13 +15,13 @@ void DataBlocArray::Add(std::unique_ptr<DataBloc> bloc) {
   if (!bloc) return;
   Groupe g;
   g.debut = m_Octets.size();
-  g.premierChamp = SansPlaces;
+  g.premier = SansPlaces;
   g.champs = static_cast<uint32_t>(bloc->GetFieldsCount());
   g.aire = static_cast<uint32_t>(bloc->GetLongueurChamps());
   g.valeurs = static_cast<uint32_t>(bloc->GetLongueurVB() - 10 - 4 * static_cast<int64_t>(g.champs));
-  g.recul = 0;
   g.type = bloc->GetType();
-  g.flux = 0;
+  g.entete = static_cast<uint8_t>(3 + NombreOctetsLongueur(static_cast<int64_t>(g.aire)));
+  g.flux = EnPlaces;
   bloc->AjouterBuffer(m_Octets);
   m_Groupes.push_back(g);
   m_Objets.resize(m_Groupes.size());
@@ -33,96 +33,137 @@ void DataBlocArray::AjouterTexteVB(const char* texte, int32_t longueur) {
   MesureGroupe m;
   AjouterTexteVBEnSSV(texte, longueur, m_Octets, m);
   m_Groupes.push_back({debut, SansPlaces, static_cast<uint32_t>(m.aire), static_cast<uint32_t>(m.champs),
-                       static_cast<uint32_t>(m.valeurs), 0, m.type, 0});
+                       static_cast<uint32_t>(m.valeurs), m.type, static_cast<uint8_t>(m.debutAire), EnPlaces});
+}
+
+bool DataBlocArray::Placer(Groupe& g, const unsigned char* octets, size_t disponible) {
+  MesureGroupe m;
+  const size_t premier = m_Places.size();
+  if (!MesurerGroupe(octets, disponible, m, &m_Places) || !m.courte) {
+    m_Places.resize(premier);
+    return false;
+  }
+  g.premier = premier;
+  g.flux = EnPlaces;
+  g.champs = static_cast<uint32_t>(m.champs);
+  g.valeurs = static_cast<uint32_t>(m.valeurs);
+  return true;
+}
+
+// The length field of a group's area at `octets`, `disponible` - 2 bytes
+// readable there: false when it is cut short, is not in its shortest form or
+// breaks the format. Group areas of about 128 or 256 bytes alike are common:
+// the field is read with no branch on its size.
+inline bool LireLongueurCourte(const unsigned char* octets, size_t disponible, size_t& longueur, size_t& taille) {
+  if (disponible < 7) [[unlikely]] {
+    bool courte = true;
+    return disponible >= 3 && DecoderLongueur(octets, disponible - 2, longueur, taille, courte) && courte;
+  }
+  const unsigned premier = octets[0];
+  uint32_t suite;
+  std::memcpy(&suite, octets + 1, 4);
+  suite = __builtin_bswap32(suite);
+  // Below 0x80 the byte itself; else n = premier - 0x80 bytes after it,
+  // big-endian (a lone 0x80 is never the shortest form). Chosen by masks,
+  // which the compiler does not turn back into a branch.
+  const uint64_t longue = premier >> 7;
+  const uint64_t masque = 0 - longue;
+  const unsigned n = static_cast<unsigned>((premier & 0x7F) & masque);
+  const uint64_t l = ((static_cast<uint64_t>(suite) >> (32 - 8 * std::min(n, 4u))) & masque) | (premier & ~masque);
+  const unsigned utiles = (l > 0x7F) + (l > 0xFF) + (l > 0xFFFF) + (l > 0xFFFFFF);
+  if ((n != utiles) | (longue & (n == 0)) | (l > static_cast<uint64_t>(LongueurMax))) return false;
+  longueur = static_cast<size_t>(l);
+  taille = 1 + utiles;
+  return true;
 }
 
 // Takes the groups from `pos` on, Voies groups at a time, each way walking the
 // fields of its own group: the walks wait on nothing of each other, so their
 // loads overlap, and a way that ends its group takes the next one at once.
+// A step reads a length byte, notes it and moves past the value; a length of
+// 128 or more, or a field past the area's end, has the group read again field
+// by field (its places noted instead) when the way ends it.
 // Stops before the first group whose lengths are not all in their shortest
 // form or that breaks the format, and returns its position (or `taille`);
 // the groups before it are in the list. `decalage` turns a position in the
 // zone into one in m_Octets.
 size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille, size_t pos, size_t decalage) {
-  // Places count from `pos`, in 32 bits.
-  if (taille - pos > UINT32_MAX) return pos;
   const size_t groupesAvant = m_Groupes.size();
   size_t suivant = pos;  // the first group no way has taken
   // What a way needs only when it ends a group: kept out of the registers.
-  struct Suivi {
-    size_t fin = 0;  // end of the way's group, from `pos`
+  struct Voie {
+    const unsigned char* fin = nullptr;  // end of the way's group
     size_t groupe = 0;
-    size_t debutGroupe = 0;
-    size_t premier = 0;   // first place in the way's list
-    size_t utilise = 0;   // places of the way's list in use (its size is its room)
-    size_t longueurs = 0;  // bytes of the length fields past their first
-  } suivi[Voies];
-  for (int k = 0; k < Voies; ++k) suivi[k].utilise = m_Champs[k].size();
-  // Where way k goes on: its next field (from `pos`) and where its next place goes.
+    size_t premier = 0;  // first length in the way's list
+    size_t utilise = 0;  // lengths of the way's list in use (its size is its room)
+    bool longue = false;  // a length of 128 bytes or more met: the group is read again
+  } voie[Voies];
+  for (int k = 0; k < Voies; ++k) voie[k].utilise = m_Longueurs[k].size();
+  // Where way k goes on: its next field and where its next length goes.
   struct Prise {
-    size_t p;
-    PlaceChamp* c;  // null when there is no group to take
+    const unsigned char* p;
+    unsigned char* c;  // null when there is no group to take
   };
   // The group at `suivant` into way k. None when there is none or its header
   // is not one the ways take. Out of line, and handing back by value: the
   // walk's positions never have their address taken, so they stay in registers.
   const auto prendre = [&](int k) __attribute__((noinline)) -> Prise {
-    if (taille - suivant < 3) return {0, nullptr};
     size_t aire = 0, t = 0;
-    bool courte = true;
-    if (!DecoderLongueur(octets + suivant + 2, taille - suivant - 2, aire, t, courte) || !courte) return {0, nullptr};
+    if (!LireLongueurCourte(octets + suivant + 2, taille - suivant, aire, t)) return {nullptr, nullptr};
     const size_t debutAire = suivant + 2 + t;
-    if (taille - debutAire < aire) return {0, nullptr};
-    Places& liste = m_Champs[k];
-    Suivi& s = suivi[k];
-    s.premier = s.utilise;
-    s.groupe = m_Groupes.size();
-    s.debutGroupe = suivant;
-    s.longueurs = 0;
-    s.fin = debutAire + aire - pos;
+    if (taille - debutAire < aire) return {nullptr, nullptr};
+    Longueurs& liste = m_Longueurs[k];
+    Voie& v = voie[k];
+    v.premier = v.utilise;
+    v.groupe = m_Groupes.size();
+    v.fin = octets + debutAire + aire;
+    v.longue = false;
     // A field takes one byte at least. The list grows seldom: room is kept
     // from one group to the next, its size set once the walk ends.
-    if (liste.size() - s.premier < aire) [[unlikely]]
-      liste.resize(std::max(2 * liste.size(), s.premier + aire));
+    if (liste.size() - v.premier < aire) [[unlikely]]
+      liste.resize(std::max(2 * liste.size(), v.premier + aire));
     const uint16_t type = static_cast<uint16_t>((static_cast<unsigned>(octets[suivant]) << 8) | octets[suivant + 1]);
-    m_Groupes.push_back({suivant + decalage, s.premier, static_cast<uint32_t>(aire), 0, 0,
-                         static_cast<uint32_t>(debutAire - pos), type, static_cast<uint8_t>(k)});
+    m_Groupes.push_back({suivant + decalage, v.premier, static_cast<uint32_t>(aire), 0, 0, type,
+                         static_cast<uint8_t>(2 + t), static_cast<uint8_t>(k)});
     suivant = debutAire + aire;
-    return {debutAire - pos, liste.data() + s.premier};
+    // The next header is past the four groups the ways walk: the bytes
+    // beyond it are asked for ahead, so that the ways seldom wait on it.
+    if (taille - suivant > 1024)
+      for (int d = 8; d < 13; ++d) __builtin_prefetch(octets + suivant + 64 * d);
+    return {octets + debutAire, liste.data() + v.premier};
   };
-  // Ends way k's group, its places written up to `c`.
-  const auto conclure = [&](int k, const PlaceChamp* c) {
-    Suivi& s = suivi[k];
-    const size_t champs = static_cast<size_t>(c - m_Champs[k].data()) - s.premier;
-    Groupe& g = m_Groupes[s.groupe];
-    g.champs = static_cast<uint32_t>(champs);
-    g.valeurs = static_cast<uint32_t>(g.aire - champs - s.longueurs);
-    s.utilise = s.premier + champs;
-  };
-  // One field of a way at `p` (below `f`, both from `pos`), its place written
-  // at `c`. False when it breaks the format or its length is not in the
-  // shortest form.
-  const unsigned char* const z = octets + pos;
-  const auto pas = [z, &suivi](int k, size_t& p, size_t f, PlaceChamp*& c) __attribute__((always_inline)) {
-    size_t l = z[p];
-    size_t valeur = p + 1;
-    if (l >= 0x80) [[unlikely]] {
-      size_t t = 0;
-      bool courte = true;
-      if (!DecoderLongueur(z + p, f - p, l, t, courte) || !courte) return false;
-      valeur = p + t;
-      suivi[k].longueurs += t - 1;
+  // Ends way k's group, walked up to `p`, its lengths noted up to `c`. False
+  // when the group breaks the format or a length is not in its shortest form.
+  const auto conclure = [&](int k, const unsigned char* p, const unsigned char* c) {
+    Voie& v = voie[k];
+    const unsigned char* const premiere = m_Longueurs[k].data() + v.premier;
+    const size_t champs = static_cast<size_t>(c - premiere);
+    Groupe& g = m_Groupes[v.groupe];
+    if (p == v.fin && !v.longue) [[likely]] {
+      g.champs = static_cast<uint32_t>(champs);
+      g.valeurs = g.aire - static_cast<uint32_t>(champs);
+      v.utilise = v.premier + champs;
+      return true;
     }
-    if (f - valeur < l) [[unlikely]]
-      return false;
-    *c++ = {static_cast<uint32_t>(valeur), static_cast<uint32_t>(l)};
-    p = valeur + l;
-    return true;
+    return Placer(g, octets + (g.debut - decalage), taille - (g.debut - decalage));
   };
+  // One field of a way: its length noted, the value stepped over. A length
+  // of 128 bytes or more ends the way's walk of the group at once.
+#define VELORAND_PAS(k)                              \
+  do {                                               \
+    const unsigned l = *p##k;                        \
+    if (l >= 0x80) [[unlikely]] {                    \
+      voie[k].longue = true;                         \
+      p##k = voie[k].fin;                            \
+    } else {                                         \
+      *c##k++ = static_cast<unsigned char>(l);       \
+      p##k += 1 + l;                                 \
+    }                                                \
+  } while (false)
 
-  // Each way's next field and place, as plain locals so that they stay in registers.
-  size_t p0 = 0, p1 = 0, p2 = 0, p3 = 0;
-  PlaceChamp *c0 = nullptr, *c1 = nullptr, *c2 = nullptr, *c3 = nullptr;
+  // Each way's next field and length, as plain locals so that they stay in registers.
+  const unsigned char *p0 = nullptr, *p1 = nullptr, *p2 = nullptr, *p3 = nullptr;
+  unsigned char *c0 = nullptr, *c1 = nullptr, *c2 = nullptr, *c3 = nullptr;
   bool ouverte[Voies] = {};
 #define VELORAND_PRENDRE(k)      \
   do {                           \
@@ -139,17 +180,17 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
   if (ouverte[3]) {
     // Every way open: one field of each in turn.
     for (;;) {
-#define VELORAND_VOIE(k)                                         \
-  if (p##k < suivi[k].fin) {                                     \
-    if (!pas(k, p##k, suivi[k].fin, c##k)) [[unlikely]] {        \
-      faute = true;                                              \
-      break;                                                     \
-    }                                                            \
-  } else {                                                       \
-    conclure(k, c##k);                                           \
-    VELORAND_PRENDRE(k);                                         \
-    if (!ouverte[k]) [[unlikely]]                                \
-      break;                                                     \
+#define VELORAND_VOIE(k)                        \
+  if (p##k < voie[k].fin) {                     \
+    VELORAND_PAS(k);                            \
+  } else {                                      \
+    if (!conclure(k, p##k, c##k)) [[unlikely]] { \
+      faute = true;                             \
+      break;                                    \
+    }                                           \
+    VELORAND_PRENDRE(k);                        \
+    if (!ouverte[k]) [[unlikely]]               \
+      break;                                    \
   }
       VELORAND_VOIE(0)
       VELORAND_VOIE(1)
@@ -160,35 +201,30 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
   }
 #undef VELORAND_PRENDRE
   // The ways still open end their groups one after the other.
-  const auto finir = [&](int k, size_t& p, PlaceChamp*& c) {
-    if (faute || !ouverte[k]) return;
-    while (p < suivi[k].fin)
-      if (!pas(k, p, suivi[k].fin, c)) {
-        faute = true;
-        return;
-      }
-    conclure(k, c);
-    ouverte[k] = false;
-  };
-  finir(0, p0, c0);
-  finir(1, p1, c1);
-  finir(2, p2, c2);
-  finir(3, p3, c3);
+#define VELORAND_FINIR(k)                          \
+  if (!faute && ouverte[k]) {                      \
+    while (p##k < voie[k].fin) VELORAND_PAS(k);    \
+    if (conclure(k, p##k, c##k))                   \
+      ouverte[k] = false;                          \
+    else                                           \
+      faute = true;                                \
+  }
+  VELORAND_FINIR(0)
+  VELORAND_FINIR(1)
+  VELORAND_FINIR(2)
+  VELORAND_FINIR(3)
+#undef VELORAND_FINIR
+#undef VELORAND_PAS
   if (faute) {
     // The groups from the first one not ended are left to the caller's
     // walk, which tells a fault from a length to write again.
     size_t premierOuvert = m_Groupes.size();
-    for (int k = 0; k < Voies; ++k) {
-      if (!ouverte[k]) continue;
-      suivi[k].utilise = suivi[k].premier;
-      if (suivi[k].groupe < premierOuvert) {
-        premierOuvert = suivi[k].groupe;
-        suivant = suivi[k].debutGroupe;
-      }
-    }
+    for (int k = 0; k < Voies; ++k)
+      if (ouverte[k] && voie[k].groupe < premierOuvert) premierOuvert = voie[k].groupe;
+    if (premierOuvert < m_Groupes.size()) suivant = m_Groupes[premierOuvert].debut - decalage;
     m_Groupes.resize(std::max(premierOuvert, groupesAvant));
   }
-  for (int k = 0; k < Voies; ++k) m_Champs[k].resize(suivi[k].utilise);
+  for (int k = 0; k < Voies; ++k) m_Longueurs[k].resize(voie[k].utilise);
   return suivant;
 }
 
@@ -202,14 +238,13 @@ bool DataBlocArray::AjouterZone(const void* zone, size_t taille) {
     m_Octets.append(reinterpret_cast<const char*>(octets + debutSuite), fin - debutSuite);
   };
   size_t pos = 0;
-  Places& champs = m_Champs[0];
   while (pos < taille) {
     pos = MarcherParVoies(octets, taille, pos, m_Octets.size() - debutSuite);
     if (pos >= taille) break;
     // A group the ways leave: a fault, or a length to write again.
     MesureGroupe m[2];
-    const size_t premier = champs.size();
-    const int n = MesurerDeuxGroupes(octets + pos, taille - pos, m[0], m[1], champs);
+    const size_t premier = m_Places.size();
+    const int n = MesurerDeuxGroupes(octets + pos, taille - pos, m[0], m[1], m_Places);
     if (n == 0) {
       copierSuite(pos);
       return false;
@@ -217,7 +252,7 @@ bool DataBlocArray::AjouterZone(const void* zone, size_t taille) {
     if (n == 2 && !(m[0].courte && m[1].courte)) {
       // A length in a longer form than needed: the first group alone, the
       // second then read again.
-      champs.resize(premier + static_cast<size_t>(m[0].champs));
+      m_Places.resize(premier + static_cast<size_t>(m[0].champs));
     }
     const int pris = n == 2 && m[0].courte && m[1].courte ? 2 : 1;
     size_t premierChamp = premier;
@@ -226,10 +261,10 @@ bool DataBlocArray::AjouterZone(const void* zone, size_t taille) {
       if (g.courte) {
         const size_t debut = m_Octets.size() + (pos - debutSuite);
         m_Groupes.push_back({debut, premierChamp, static_cast<uint32_t>(g.aire), static_cast<uint32_t>(g.champs),
-                             static_cast<uint32_t>(g.valeurs), 0, g.type, 0});
+                             static_cast<uint32_t>(g.valeurs), g.type, static_cast<uint8_t>(g.debutAire), EnPlaces});
         premierChamp += static_cast<size_t>(g.champs);
       } else {
-        champs.resize(premierChamp);
+        m_Places.resize(premierChamp);
         copierSuite(pos);
         // A length in a longer form than needed: the group is written again in the shortest one.
         Add(DataBloc::Lire(octets + pos, taille - pos));
@@ -255,20 +290,26 @@ const DataBloc* DataBlocArray::GetAt(int32_t i) const {
 }
 
 const PlaceChamp* DataBlocArray::PlacesDe(const Groupe& g) const {
-  if (g.premierChamp == SansPlaces) {
+  if (g.premier == SansPlaces) {
     // Indexed at the first text asked for: an input zone is handed out as
     // bytes and never needs them.
     MesureGroupe m;
-    g.flux = 0;
-    g.recul = 0;
-    g.premierChamp = m_Champs[0].size();
+    g.flux = EnPlaces;
+    g.premier = m_Places.size();
     MesurerGroupe(reinterpret_cast<const unsigned char*>(m_Octets.data()) + g.debut, m_Octets.size() - g.debut, m,
-                  &m_Champs[0]);
+                  &m_Places);
   }
-  return m_Champs[g.flux].data() + g.premierChamp;
+  return m_Places.data() + g.premier;
 }
 
 namespace {
+// "<#F>" as one 32-bit word, to be merged into a block of bytes.
+const uint32_t Marque = [] {
+  uint32_t m;
+  std::memcpy(&m, "<#F>", 4);
+  return m;
+}();
+
 #if defined(__x86_64__)
 // The whole text of `n` bytes and its NUL, each value moved by one masked
 // load and store of exactly its bytes: nothing is read or written past it,
@@ -293,9 +334,109 @@ ORVOSV_LARGES void EcrireTexteMasque(char* buffer, int64_t n, uint16_t type, con
   std::memcpy(p, "<#F>", 4);
   buffer[n] = '\0';
 }
+
+// The same from the lengths of a group of short values, `s` at its first
+// length byte. A value and its marker move together: the four bytes before
+// the value (its length byte and the three before it, the group's header at
+// least) are read with it and the marker put in their place.
+ORVOSV_LARGES void EcrireTexteCourtMasque(char* buffer, int64_t n, uint16_t type, const char* s,
+                                          const unsigned char* l, const unsigned char* fin) {
+  std::memcpy(buffer, TroisChiffres[type / 1000u].data(), 4);
+  std::memcpy(buffer + 3, TroisChiffres[type % 1000u].data(), 4);
+  char* p = buffer + 6;
+  const __m512i marque = _mm512_set1_epi32(static_cast<int>(Marque));
+  for (; l < fin; ++l) {
+    const uint32_t longueur = *l;
+    if (longueur <= 60) {
+      const __mmask64 k = _bzhi_u64(~uint64_t{0}, longueur + 4);
+      _mm512_mask_storeu_epi8(p, k, _mm512_mask_mov_epi32(_mm512_maskz_loadu_epi8(k, s - 3), 1, marque));
+    } else {
+      std::memcpy(p, "<#F>", 4);
+      std::memcpy(p + 4, s + 1, longueur);
+    }
+    p += 4 + longueur;
+    s += 1 + longueur;
+  }
+  std::memcpy(p, "<#F>", 4);
+  buffer[n] = '\0';
+}
 #else
 void EcrireTexteMasque(char*, int64_t, uint16_t, const char*, const PlaceChamp*, const PlaceChamp*) {}
+void EcrireTexteCourtMasque(char*, int64_t, uint16_t, const char*, const unsigned char*, const unsigned char*) {}
 #endif
+
+// A short value and its marker as 48 bytes at `p`, read from its length byte
+// `s` on: the three bytes before it and its length byte give way to the marker.
+inline void Bloc48(char* p, const char* s) {
+#if defined(__SSE2__)
+  const auto lire = [](const char* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+  const __m128i marque = _mm_cvtsi32_si128(static_cast<int>(Marque));
+  const __m128i tete = _mm_castps_si128(_mm_move_ss(_mm_castsi128_ps(lire(s - 3)), _mm_castsi128_ps(marque)));
+  const __m128i milieu = lire(s + 13), queue = lire(s + 29);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), tete);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), milieu);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), queue);
+#else
+  std::memcpy(p, s - 3, 48);
+  std::memcpy(p, "<#F>", 4);
+#endif
+}
+
+// The portable form of EcrireTexteCourtMasque: `sourceFin` ends the bytes
+// that may be read. A value of at most 44 bytes moves with its marker as one
+// 48-byte block while the block stays inside the text and the zone. The last
+// fields (fewer than 48 bytes of text) are written over a copy of the text's
+// last 48 bytes, which then goes back whole: fixed-size moves only, and
+// nothing written past the text.
+__attribute__((noinline)) void EcrireTexteCourt(char* buffer, int64_t n, uint16_t type, const char* s,
+                                                const unsigned char* l, const unsigned char* fin, const char* sourceFin) {
+  constexpr int64_t Bloc = 48;
+  EcrireTypeVB(type, buffer);
+  char* p = buffer + 6;
+  for (; l < fin && (buffer + n) - p >= Bloc && sourceFin - s >= Bloc - 3; ++l) {
+    const size_t longueur = *l;
+    Bloc48(p, s);
+    if (longueur > Bloc - 4) [[unlikely]]
+      CopierOctets(p + Bloc, s + Bloc - 3, longueur - (Bloc - 4));
+    p += 4 + longueur;
+    s += 1 + longueur;
+  }
+  if (l < fin && (buffer + n) - p >= Bloc) {
+    // Stopped by the end of the zone: exact moves.
+    for (; l < fin; ++l) {
+      std::memcpy(p, "<#F>", 4);
+      CopierOctets(p + 4, s + 1, *l);
+      p += 4 + *l;
+      s += 1 + *l;
+    }
+    std::memcpy(p, "<#F>", 4);
+    buffer[n] = '\0';
+    return;
+  }
+  // The text's last bytes, from `debut` on, written in `copie` then moved back.
+  const bool long48 = n >= Bloc;
+  char* const debut = long48 ? buffer + n - Bloc : buffer;
+  char copie[2 * Bloc];
+  // Those before p are the text's own; the others are all written below.
+  if (long48) std::memcpy(copie, debut, Bloc);
+  char* q = copie + (p - debut);
+  for (; l < fin; ++l) {
+    if (sourceFin - s >= Bloc - 3) {
+      Bloc48(q, s);
+    } else {
+      std::memcpy(q, "<#F>", 4);
+      CopierOctets(q + 4, s + 1, *l);
+    }
+    q += 4 + *l;
+    s += 1 + *l;
+  }
+  std::memcpy(q, "<#F>", 4);
+  if (long48)
+    std::memcpy(debut, copie, Bloc);
+  else
+    CopierOctets(p, copie + (p - debut), static_cast<size_t>(q + 4 - copie) - static_cast<size_t>(p - debut));
+  buffer[n] = '\0';
+}
 }  // namespace
 
 int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) const {
@@ -303,11 +444,30 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
   if (taille < 6) return -2;
   const int64_t n = 10 + 4 * static_cast<int64_t>(g.champs) + g.valeurs;
   if (n > taille) return -2;
+  if (g.flux < EnPlaces) [[likely]] {
+    const char* aire = m_Octets.data() + g.debut + g.entete;
+    const unsigned char* l = m_Longueurs[g.flux].data() + g.premier;
+    if (InstructionsLarges()) {
+      // The masked loads wait on each miss of the cache: the bytes of the
+      // groups that follow, the next text a caller usually asks for, are
+      // asked for ahead.
+      const char* suite = aire + g.aire;
+      for (int k = 4; k < 9; ++k) __builtin_prefetch(suite + 64 * k);
+      EcrireTexteCourtMasque(buffer, n, g.type, aire, l, l + g.champs);
+    } else
+      EcrireTexteCourt(buffer, n, g.type, aire, l, l + g.champs, m_Octets.data() + m_Octets.size());
+  } else {
+    EcrireParPlaces(g, buffer, n);
+  }
+  return static_cast<int32_t>(n);
+}
+
+void DataBlocArray::EcrireParPlaces(const Groupe& g, char* buffer, int64_t n) const {
   const PlaceChamp* place = PlacesDe(g);
-  const char* aire = m_Octets.data() + DebutAire(g) - g.recul;
+  const char* aire = m_Octets.data() + g.debut + g.entete;
   if (InstructionsLarges()) {
     EcrireTexteMasque(buffer, n, g.type, aire, place, place + g.champs);
-    return static_cast<int32_t>(n);
+    return;
   }
   EcrireTypeVB(g.type, buffer);
   const char* sourceFin = m_Octets.data() + m_Octets.size();
@@ -336,12 +496,12 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
   q += 4;
   CopierOctets(p, reste, static_cast<size_t>(q - reste));
   buffer[n] = '\0';
-  return static_cast<int32_t>(n);
 }
 
 void DataBlocArray::RemoveAll() {
   m_Octets.clear();
-  for (Places& p : m_Champs) p.clear();
+  for (Longueurs& l : m_Longueurs) l.clear();
+  m_Places.clear();
   m_Groupes.clear();
   m_Objets.clear();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // An ordered list of groups: an input zone, or the output-group list. The
 // groups are kept as one BufferSSV zone (length fields in their shortest
-// form) with the place of each group and of its values: adding a group
-// copies its bytes once, the zone is handed out as it stands, and a group's
-// text is written straight from its bytes. The places of a zone's values are
-// found while the zone is checked; those of a group added otherwise, at the
-// first text asked for. A group is made as an object only when asked for (GetAt).
+// form) with the place of each group and what its values need: adding a
+// group copies its bytes once, the zone is handed out as it stands, and a
+// group's text is written straight from its bytes. A zone's values are found
+// while the zone is checked (their lengths, or their places where one has 128
+// bytes or more); those of a group added otherwise, at the first text asked
+// for. A group is made as an object only when asked for (GetAt).
 
 #include <functional>
 
@@ -41,34 +42,40 @@ class DataBlocArray {
   int64_t GetTotalLen() const { return static_cast<int64_t>(m_Octets.size()); }
 
  private:
+  // Ways the zone walk takes side by side, each its own group at a time.
+  static constexpr int Voies = 4;
+  // A group's values found through m_Places; below it, through the value
+  // lengths in m_Longueurs[flux] (a group whose every value has fewer than 128 bytes).
+  static constexpr uint8_t EnPlaces = Voies;
   struct Groupe {
     size_t debut;  // offset of the group in m_Octets
-    // Index of its first value in m_Champs[flux]; SansPlaces until a text
-    // of the group is asked for.
-    mutable size_t premierChamp;
+    // Its first entry in its list; SansPlaces until a text of the group is asked for.
+    mutable size_t premier;
     uint32_t aire;  // its field area's bytes (at most LongueurMax)
     uint32_t champs;
     uint32_t valeurs;
-    // How far before its field area the offset its places count from lies.
-    mutable uint32_t recul;
     uint16_t type;
+    uint8_t entete;  // bytes before its field area: the type and the area's length
     mutable uint8_t flux;
   };
-  // Offset of a group's field area in m_Octets: its length field is in the shortest form.
-  static size_t DebutAire(const Groupe& g) {
-    return g.debut + 3 + static_cast<size_t>(NombreOctetsLongueur(static_cast<int64_t>(g.aire)));
-  }
   static constexpr size_t SansPlaces = ~size_t{0};
-  // Ways the zone walk takes side by side, each its own group at a time.
-  static constexpr int Voies = 4;
   const PlaceChamp* PlacesDe(const Groupe& g) const;
+  // The text of a group found through m_Places, `n` bytes: EcrireBufferVB
+  // past its checks, out of line so that the short groups' path stays light.
+  void EcrireParPlaces(const Groupe& g, char* buffer, int64_t n) const;
   size_t MarcherParVoies(const unsigned char* octets, size_t taille, size_t pos, size_t decalage);
+  // Places of the group at `octets` (checked, every length in its shortest form) put in m_Places.
+  bool Placer(Groupe& g, const unsigned char* octets, size_t disponible);
 
   Octets m_Octets;
   std::vector<Groupe> m_Groupes;
-  // The place of every indexed group's values in its area: a text is written
-  // with no walk of the length fields. One list per way of the zone walk.
-  mutable Places m_Champs[Voies];
+  // One byte a value, its length, for the groups of short values the zone
+  // walk took, one list per way: a text is written with no walk of the
+  // length fields, and the walk writes a byte a field.
+  Longueurs m_Longueurs[Voies];
+  // The place of every value of the other groups, indexed when the zone is
+  // walked or, for a group added otherwise, at the first text asked for.
+  mutable Places m_Places;
   mutable std::vector<std::unique_ptr<DataBloc>> m_Objets;  // made by GetAt
 };
 
