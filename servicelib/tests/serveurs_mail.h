@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "espace_orvosv.h"
 #include "velorand_lancer.h"
 #include "velorand_testing.h"
@@ -28,7 +28,7 @@
 class ServeursMail {
  public:
   ServeursMail() {
-    std::ifstream f(VELORAND_TESTSERVERS_DIR "/mail/env");
+    std::ifstream f(velorand::testing::dossierServeursEssai() + "/mail/env");
     std::string ligne;
     while (std::getline(f, ligne))
       if (auto p = ligne.find('='); p != std::string::npos) env_[ligne.substr(0, p)] = ligne.substr(p + 1);
@@ -52,9 +52,9 @@ class ServeursMail {
   // Adds POP3 users (name, password) through the fixture's mail-adduser, which
   // returns once the POP3 server knows them; a login of each proves it.
   void AjouterUtilisateurs(const std::vector<std::pair<std::string, std::string>>& comptes) const {
-    std::vector<std::string> arguments{VELORAND_TESTSERVERS_DIR "/mail"};
+    std::vector<std::string> arguments{velorand::testing::dossierServeursEssai() + "/mail"};
     for (const auto& [u, mdp] : comptes) arguments.insert(arguments.end(), {u, mdp});
-    ASSERT_EQ(velorand::testing::lancer(VELORAND_SOURCE_DIR "/scripts/testservers/mail-adduser", arguments), 0);
+    ASSERT_EQ(velorand::testing::lancer(velorand::testing::dossierSource() + "/scripts/testservers/mail-adduser", arguments), 0);
     for (const auto& [u, mdp] : comptes) EXPECT_TRUE(ConnexionPop(Adresse(u), mdp)) << "the POP3 server does not know " << u;
   }
 

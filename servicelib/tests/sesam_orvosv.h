@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
 #include "velorand_lancer.h"
@@ -23,7 +23,7 @@ inline int LecteurDemo(std::vector<std::string> arguments) {
 
 // Output zones of the SSV stand-in not yet given back (the stand-in's own counter).
 inline int ZonesVivantes() {
-  static void* h = dlopen(VELORAND_SESAM_DIR "/libssvw32.so", RTLD_NOW | RTLD_LOCAL);
+  static void* h = dlopen((velorand::testing::dossierSesam() + "/libssvw32.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   auto f = h ? reinterpret_cast<int (*)()>(dlsym(h, "SSVDEMO_ZonesVivantes")) : nullptr;
   if (!f) {
     ADD_FAILURE() << "SSVDEMO_ZonesVivantes missing";
@@ -79,7 +79,7 @@ class AvecSesam : public EspaceOrvosv {
   }
   // [Options] with repdll at the stand-ins, plus `lignes`.
   void Options(const std::string& lignes) {
-    EspaceOrvosv::Options("repdll=" VELORAND_SESAM_DIR "\nSesamini=" + ws_.path("etc/sesam.ini") + "\n" + lignes);
+    EspaceOrvosv::Options("repdll=" + velorand::testing::dossierSesam() + "\nSesamini=" + ws_.path("etc/sesam.ini") + "\n" + lignes);
   }
   void Inserer(const std::string& role, const std::string& carte) {
     ASSERT_EQ(orvosv_test::LecteurDemo({"insert", role, carte}), 0) << carte;

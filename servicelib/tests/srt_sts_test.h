@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "sesam_orvosv.h"
 
 namespace orvosv_test {
@@ -22,7 +22,7 @@ inline std::string Texte(int type, const std::vector<std::string>& champs) {
 }
 
 inline int ZonesVivantesDe(const char* bibliotheque, const char* fonction) {
-  void* h = dlopen((std::string(VELORAND_SESAM_DIR) + "/" + bibliotheque).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* h = dlopen((velorand::testing::dossierSesam() + "/" + bibliotheque).c_str(), RTLD_NOW | RTLD_LOCAL);
   auto f = h ? reinterpret_cast<int (*)()>(dlsym(h, fonction)) : nullptr;
   if (!f) {
     ADD_FAILURE() << fonction << " missing";

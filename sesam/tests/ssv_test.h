@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "lecteur.h"
 #include "sesamvitale.h"
 #include "ssvdemo.h"
@@ -17,7 +17,7 @@
 namespace sesam::test {
 
 inline void* charger(const char* nom) {
-  const std::string chemin = std::string(VELORAND_SESAM_DIR) + "/" + nom;
+  const std::string chemin = velorand::testing::dossierSesam() + "/" + nom;
   void* h = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) ADD_FAILURE() << dlerror();
   return h;
@@ -69,7 +69,7 @@ inline Ssv& ssv() {
 }
 
 inline std::string carte(const std::string& nom) {
-  return std::string(VELORAND_SOURCE_DIR) + "/data/sesam/cartes/" + nom + ".carte";
+  return velorand::testing::dossierSource() + "/data/sesam/cartes/" + nom + ".carte";
 }
 
 inline void inserer(const std::string& ressource, const std::string& nom) {

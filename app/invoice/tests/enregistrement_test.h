@@ -3,7 +3,7 @@
 // another workstation would), the SESAM stand-ins bound, the SRT library
 // started afresh, the practitioner's insurer 751; the SRT control's answers
 // and the boxes' texts as the tests read them.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "actes_test.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/tests/sesam_liaison.h"
@@ -20,7 +20,7 @@ class AvecPosteEnregistrement : public AvecSesamLiaison, public ::testing::WithP
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     b = std::make_unique<data::test::BasesDeTest>(GetParam());
-    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ContexteApplication& ctx = poste->ctx();
     ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx.bases = b->autrePoste();

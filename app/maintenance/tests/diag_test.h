@@ -2,7 +2,7 @@
 // A workspace with the SESAM-Vitale stand-ins, fresh SQLite bases, a mailbox
 // root and a temporary folder of its own, and a context over them, for the
 // diagnostic tool's tests.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "../../common/tests/sesam_liaison.h"
 #include "../../data/tests/bases_test.h"
 
@@ -28,7 +28,7 @@ class AvecDiag : public AvecSesamLiaison {
     AvecSesamLiaison::SetUp();
     velorand::testing::ApplicationTests();  // the window's tests need widgets: the one application is a QApplication
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");

@@ -2,7 +2,7 @@
 // A workstation for the report and the exports: fresh SQLite bases, a main INI
 // and an orvosv32.ini whose repdll names the SESAM-Vitale stand-ins, the
 // service library initialised for this workspace with its SRT and STS parts.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "settings_test.h"
 
 #include "common/liaison_orvosv32.h"
@@ -19,7 +19,7 @@ namespace velorand::settings::test {
 
 class PosteSesam : public ::testing::Test {
  protected:
-  PosteSesam() : b(data::Moteur::SQLite), ctx(boites, racine(), QStringLiteral(VELORAND_LIB_DIR)) {
+  PosteSesam() : b(data::Moteur::SQLite), ctx(boites, racine(), QString::fromStdString(velorand::testing::dossierLib())) {
     applicationFenetres();
     ctx.bases = b.autrePoste();
     ini = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
@@ -30,7 +30,7 @@ class PosteSesam : public ::testing::Test {
                                  "[general]\r\nvelorandini=velorand.ini\r\nbasefactu=bd\\sesam32.mdb\r\n"
                                  "basepatient=bd\\patient.mdb\r\nbaseenvoi=bd\\sesam32.mdb\r\nbasedetail=bd\\detail.mdb\r\n"
                                  "resvitale=Log_SV\r\n");
-    velorand::testing::writeFile(etc + "orvosv32.ini", "[Options]\r\nrepdll=" VELORAND_SESAM_DIR "\r\nsesamini=" + etc +
+    velorand::testing::writeFile(etc + "orvosv32.ini", "[Options]\r\nrepdll=" + velorand::testing::dossierSesam() + "\r\nsesamini=" + etc +
                                                            "sesam.ini\r\nsesamini2=" + etc + "sesam2.ini\r\n");
     velorand::testing::writeFile(etc + "sesam.ini", "[SRT]\r\nconvention=1\r\nRepertoireTable=srt\r\n");
     velorand::testing::writeFile(etc + "galss.ini", "[CANAL1.PAD1.LAD1]\r\nNomLAD=CPS\r\n[CANAL1.PAD1.LAD3]\r\nNomLAD=Log_SV\r\n");
@@ -45,7 +45,7 @@ class PosteSesam : public ::testing::Test {
   QString neutre(QString texte) const {
     // The longest path first: one may lie inside another (a checkout in the temporary folder).
     std::vector<std::pair<QString, QString>> chemins{
-        {QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("@SESAM@")},
+        {QString::fromStdString(velorand::testing::dossierSesam()), QStringLiteral("@SESAM@")},
         {racine(), QStringLiteral("@RACINE@")},
         {QDir::tempPath() + QLatin1Char('/'), QStringLiteral("@TEMP@/")},
         {QCoreApplication::applicationFilePath(), QStringLiteral("@PROGRAMME@")}};

@@ -1,7 +1,7 @@
 #pragma once
 // Signed invoices for the lot tests: stored and signed through the service
 // library and the SSV stand-in, as the care sheet's save leaves them.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 #include "../../invoice/tests/stockage_test.h"
 
@@ -20,7 +20,7 @@ class AvecFacturesSignees : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ctx_->bases = data::BasesDonnees::ouvrir(ParametresBases());
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx_->cartes.ressourcecps = QStringLiteral("CPS");

@@ -2,7 +2,7 @@
 // The run programs the crash tests kill: a context over the SQLite files of
 // `<workspace> sqlite <billing file> <patient file>`, and the boxes of the
 // run written to stderr at its end.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
@@ -27,7 +27,7 @@ inline std::unique_ptr<ContexteApplication> ContexteDuRun(Dialogues& boites, con
   p.chemins.envoi = a[3];
   p.chemins.brouillon = a[3];
   p.chemins.patient = a[4];
-  auto ctx = std::make_unique<ContexteApplication>(boites, a[1], QStringLiteral(VELORAND_LIB_DIR));
+  auto ctx = std::make_unique<ContexteApplication>(boites, a[1], QString::fromStdString(velorand::testing::dossierLib()));
   ctx->bases = data::BasesDonnees::ouvrir(p);
   ctx->fichierinilocal = a[1] + QStringLiteral("/etc/vlsoin.ini");
   return ctx;

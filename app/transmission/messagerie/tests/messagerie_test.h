@@ -3,7 +3,7 @@
 // practitioner's account on the test mail service (scripts/testservers),
 // and the insurers' domain of this test alone (a sub-domain of the test
 // domain: tests run side by side), with what reached an insurer's mailbox.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "transmission/tests/jambe_sans_echange.h"
 #include "envoi_test.h"
 #include "serveurs_mail.h"
@@ -73,8 +73,8 @@ class Jambes : public AvecLotsPrets {
                                  QLatin1Char('.') + domaine_)
                                     .toStdString();
     // mail-adduser keeps an address under a sub-domain of the test domain as it is.
-    EXPECT_EQ(velorand::testing::lancer(VELORAND_SOURCE_DIR "/scripts/testservers/mail-adduser",
-                                        {VELORAND_TESTSERVERS_DIR "/mail", adresse, "mdp-caisse"}),
+    EXPECT_EQ(velorand::testing::lancer(velorand::testing::dossierSource() + "/scripts/testservers/mail-adduser",
+                                        {velorand::testing::dossierServeursEssai() + "/mail", adresse, "mdp-caisse"}),
               0);
     EXPECT_TRUE(mail_.ConnexionPop(adresse, "mdp-caisse")) << "the POP3 server does not know " << adresse;
     return adresse;
@@ -135,7 +135,7 @@ class Jambes : public AvecLotsPrets {
 // kill them); the bases go and come back around each.
 class JambesProcessus : public Jambes {
  protected:
-  static QString Programme() { return QStringLiteral(VELORAND_BIN_DIR "/velorand_transmission_run_messagerie"); }
+  static QString Programme() { return QString::fromStdString(velorand::testing::dossierBin() + "/velorand_transmission_run_messagerie"); }
   QStringList Arguments() {
     const data::ParametresBases p = ParametresBases();
     return {QString::fromStdString(ws_.root()), QStringLiteral("sqlite"), p.chemins.facturation, p.chemins.patient};

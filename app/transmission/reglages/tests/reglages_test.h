@@ -2,7 +2,7 @@
 // A workspace with its billing base, three practitioners (two with a billing
 // number and key, one without its key) and the mailbox root, for the settings
 // windows' tests.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
@@ -35,7 +35,7 @@ class AvecPraticiens : public ::testing::Test {
       ApplicationWidgets();
     else
       data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(dialogues_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(dialogues_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     EcrireTexte(ctx_->fichierinilocal, "general", "balpath", QString::fromStdString(ws_.path("BAL")) + QLatin1Char('/'));
