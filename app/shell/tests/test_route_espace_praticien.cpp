@@ -286,7 +286,7 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
 TEST(EspacePraticien, UnSpecialisteFactureUnDepassementAutoriseHorsParcours) {
   essai::ProgrammeDemo p;
   p.espaceDemo = false;
-  p.carte = "cps-specialiste";
+  p.carte = "cps-cardiologue";
   const QString racine = QString::fromStdString(p.ws.root());
   const SortieCommande cree = NouvelEspace({racine});
   ASSERT_EQ(cree.code, 0) << cree.erreurs.toStdString();
