@@ -5,7 +5,7 @@
 # program per test server: <prefix>_tests holds the files that need no server,
 # <prefix>_tests_<server> those that need that server (<prefix> is the folder,
 # e.g. app_shell). A new test file joins its program with no edit. Every test
-# is registered with CTest through GoogleTest and runs in a process of its own.
+# suite is registered with CTest and runs in a process of its own.
 # The files of a program share one binary: their helpers stay in anonymous
 # namespaces and their suite names differ.
 # DEPENDS names targets that must be
@@ -51,7 +51,7 @@ function(velorand_tests)
     file(STRINGS ${src} servers REGEX "^// test-servers:")
     set(server "-")
     if(servers)
-      # One name per file: a list would not survive gtest_discover_tests.
+      # One name per file.
       string(REGEX REPLACE "^// test-servers:[ ]*([A-Za-z0-9_-]+).*" "\\1" server "${servers}")
     endif()
     list(APPEND groups "${server}")
@@ -59,13 +59,14 @@ function(velorand_tests)
   endforeach()
   list(REMOVE_DUPLICATES groups)
   foreach(server ${groups})
-    set(props TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # Properties as set_tests_properties arguments, read back by ctest.
+    set(props "TIMEOUT 600 ENVIRONMENT [=[QT_QPA_PLATFORM=offscreen]=]")
     if(server STREQUAL "-")
       set(target ${base})
     else()
       set(target ${base}_${server})
       velorand_test_server(${server})
-      list(APPEND props FIXTURES_REQUIRED ${server})
+      string(APPEND props " FIXTURES_REQUIRED [=[${server}]=]")
     endif()
     add_executable(${target} ${files_${server}})
     target_link_libraries(${target} PRIVATE ${VT_LIBS} velorand_testing GTest::gtest_main)
@@ -73,14 +74,37 @@ function(velorand_tests)
       add_dependencies(${target} ${VT_DEPENDS})
     endif()
     if(VT_LABELS)
-      list(APPEND props LABELS "${VT_LABELS}")
+      string(APPEND props " LABELS [=[${VT_LABELS}]=]")
     endif()
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      TEST_PREFIX "${prefix}."
-      PROPERTIES ${props})
+    velorand_suites(${target} "${prefix}." "${props}")
   endforeach()
+endfunction()
+
+# Registers the tests of a test program with CTest, one CTest test per suite
+# (<prefix><Suite>): a process a suite rather than a test spares thousands of
+# program starts. ctest lists the suites again whenever the program is newer
+# than its list (cmake/velorand_suites.cmake).
+function(velorand_suites target prefix props)
+  set(liste "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(inclus "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${inclus}" CONTENT
+"set(CMAKE_EXE [==[${CMAKE_COMMAND}]==])
+set(BIN [==[$<TARGET_FILE:${target}>]==])
+set(LIST [==[${liste}]==])
+set(PREFIX [==[${prefix}]==])
+set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(PROPS_TEXT [==[${props}]==])
+if(NOT EXISTS \"\${BIN}\")
+  add_test([==[${prefix}${target}_NON_CONSTRUIT]==] [==[${CMAKE_COMMAND}]==] -E echo [==[${target}: programme absent]==])
+  set_tests_properties([==[${prefix}${target}_NON_CONSTRUIT]==] PROPERTIES FAIL_REGULAR_EXPRESSION [==[.]==])
+else()
+  if(NOT EXISTS \"\${LIST}\" OR \"\${BIN}\" IS_NEWER_THAN \"\${LIST}\")
+    include([==[${PROJECT_SOURCE_DIR}/cmake/velorand_suites.cmake]==])
+  endif()
+  include(\"\${LIST}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${inclus}")
 endfunction()
 
 # Registers, once per build, the CTest fixture <name>: a setup test that runs

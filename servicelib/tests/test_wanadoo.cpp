@@ -14,6 +14,7 @@
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
 #include "serveurs_mail.h"
+#include "velorand_processus_neuf.h"
 #include "velorand_lancer.h"
 
 namespace fs = std::filesystem;
@@ -154,6 +155,8 @@ TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
 // earlier run, what the library writes (received files, their folders, its
 // journal, traces) is its user's alone once it is loaded.
 TEST_F(Wanadoo, ReceivedFilesAreTheUsersOnly) {
+  // The library is loaded after the umask below, as a host process would.
+  if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   ::umask(022);
   ::chmod(ws_.root().c_str(), 0755);
   mail_.Deposer(prat_, "From: OC <oc@velorand.test>\r\nTo: " + mail_.Adresse(prat_) +
