@@ -7,9 +7,12 @@
 //           parsed, moved into xml/traites), the patient and identification
 //           checks, the care sheet filled (header boxes, each act line typed,
 //           bound, completed, the sheet's reimbursement and totals);
-//   bare parse: the same file read from the drop folder and every element
-//           and text of it read by QXmlStreamReader.
-// Rounds alternate the two. Checks after each import: the file filed in
+//   bare parse: the same file read from the drop folder and parsed by the
+//           import's own parser (every element and text the import reads,
+//           into the same data record), nothing checked, moved or filled;
+//   QXmlStreamReader: the same file, every element and text of it read by
+//           Qt's reader, printed beside for scale (not the import's parser).
+// Rounds alternate the three. Checks after each import: the file filed in
 // xml/traites, the sheet's 20 lines each bound to its act at its price.
 // Goals: the import within 2x the bare parse, and under 100 ms a sheet.
 // Usage: bench_import_xml [sheets, default 50] [rounds, default 2]
@@ -99,6 +102,7 @@ class Banc : public formsoin::test::CrochetsFeuille {
   }
 
   const QString& depot() const { return depot_; }
+  quint64 instructions() const { return ctx.bases->instructionsExecutees(); }
 
  private:
   QString depot_, traites_;
@@ -106,11 +110,21 @@ class Banc : public formsoin::test::CrochetsFeuille {
   qint64 horloge_ = 0;
 };
 
-// Every element's name and text read, as a parser that keeps nothing.
-qint64 ParseNue(const QString& chemin) {
+QByteArray Lire(const QString& chemin) {
   QFile f(chemin);
   if (!f.open(QIODevice::ReadOnly)) Arreter(QStringLiteral("lecture impossible"));
-  QXmlStreamReader r(f.readAll());
+  return f.readAll();
+}
+
+// The import's parser over the file, as the import runs it.
+qint64 ParseNue(const QString& chemin, const importxml::ParametresAnalyseXML& p) {
+  const importxml::AnalyseXML a = importxml::AnalyserFichierXML(Lire(chemin), p);
+  return a.donnees.nblignesacte;
+}
+
+// Every element's name and text read, as a parser that keeps nothing.
+qint64 ParseQt(const QString& chemin) {
+  QXmlStreamReader r(Lire(chemin));
   qint64 n = 0;
   while (!r.atEnd()) {
     if (r.readNext() == QXmlStreamReader::StartElement) n += r.name().size();
@@ -136,29 +150,40 @@ int main(int argc, char** argv) {
   banc.Importer();
   int pris = 1;
   banc.Verifier(pris);
-  double import = 0, nu = 0;
-  qint64 temoin = 0;
+  importxml::ParametresAnalyseXML parametres;
+  parametres.maintenant = QDateTime::currentDateTime();
+  double import = 0, nu = 0, qt = 0;
+  qint64 temoin = 0, temoinQt = 0;
+  quint64 instructions = 0;
   for (int tour = 0; tour < tours; ++tour) {
     for (int i = 0; i < feuilles; ++i) {
       banc.Deposer(fichier);
+      const quint64 avant = banc.instructions();
       QElapsedTimer t;
       t.start();
       banc.Importer();
       import += Ms(t);
+      instructions += banc.instructions() - avant;
       banc.Verifier(++pris);
     }
     banc.Deposer(fichier);
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < feuilles; ++i) temoin += ParseNue(banc.depot());
+    for (int i = 0; i < feuilles; ++i) temoin += ParseNue(banc.depot(), parametres);
     nu += Ms(t);
+    t.start();
+    for (int i = 0; i < feuilles; ++i) temoinQt += ParseQt(banc.depot());
+    qt += Ms(t);
     QFile::remove(banc.depot());
   }
-  if (temoin <= 0) Arreter(QStringLiteral("parse nue vide"));
+  if (temoin != static_cast<qint64>(kActes) * feuilles * tours) Arreter(QStringLiteral("parse nue : lignes d'actes perdues"));
+  if (temoinQt <= 0) Arreter(QStringLiteral("QXmlStreamReader vide"));
   const int n = feuilles * tours;
   const double parFeuille = import / n, rapport = import / nu;
   std::printf("import XML (%d actes, %d octets) : %.3f ms la feuille (prise, contrôles, remplissage)   parse nue "
-              "%.3f ms   rapport %.1f (objectifs : <= 2 et < 100 ms)\n",
-              kActes, static_cast<int>(fichier.size()), parFeuille, nu / n, rapport);
+              "%.3f ms   rapport %.1f (objectifs : <= 2 et < 100 ms)   QXmlStreamReader %.3f ms   %.1f instructions SQL "
+              "la feuille\n",
+              kActes, static_cast<int>(fichier.size()), parFeuille, nu / n, rapport, qt / n,
+              static_cast<double>(instructions) / n);
   return parFeuille < 100 && rapport <= 2 ? 0 : 1;
 }
