@@ -13,7 +13,9 @@
 //   QXmlStreamReader: the same file, every element and text of it read by
 //           Qt's reader, printed beside for scale (not the import's parser).
 // Rounds alternate the three. Checks after each import: the file filed in
-// xml/traites, the sheet's 20 lines each bound to its act at its price.
+// xml/traites, the sheet's 20 lines each bound to its act at its price; and
+// that the bare parse found the 20 act lines. Printed: wall and processor
+// time a sheet of each, and the statements an import sends.
 // Goals: the import within 2x the bare parse, and under 100 ms a sheet.
 // Usage: bench_import_xml [sheets, default 50] [rounds, default 2]
 
@@ -31,6 +33,7 @@
 #include <QXmlStreamReader>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace velorand;
 using velorand::formsoin::test::N;
@@ -134,7 +137,28 @@ qint64 ParseQt(const QString& chemin) {
   return n;
 }
 
-double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+// This thread's processor time, ms (system calls included): a loaded machine
+// stretches the wall time more than this.
+double Processeur() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall and processor time of what runs between start and the sum.
+struct Chrono {
+  double ms = 0, cpu = 0;
+  QElapsedTimer t;
+  double debutCpu = 0;
+  void start() {
+    debutCpu = Processeur();
+    t.start();
+  }
+  void arreter() {
+    ms += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    cpu += Processeur() - debutCpu;
+  }
+};
 
 }  // namespace
 
@@ -152,38 +176,36 @@ int main(int argc, char** argv) {
   banc.Verifier(pris);
   importxml::ParametresAnalyseXML parametres;
   parametres.maintenant = QDateTime::currentDateTime();
-  double import = 0, nu = 0, qt = 0;
+  Chrono import, nu, qt;
   qint64 temoin = 0, temoinQt = 0;
   quint64 instructions = 0;
   for (int tour = 0; tour < tours; ++tour) {
     for (int i = 0; i < feuilles; ++i) {
       banc.Deposer(fichier);
       const quint64 avant = banc.instructions();
-      QElapsedTimer t;
-      t.start();
+      import.start();
       banc.Importer();
-      import += Ms(t);
+      import.arreter();
       instructions += banc.instructions() - avant;
       banc.Verifier(++pris);
     }
     banc.Deposer(fichier);
-    QElapsedTimer t;
-    t.start();
+    nu.start();
     for (int i = 0; i < feuilles; ++i) temoin += ParseNue(banc.depot(), parametres);
-    nu += Ms(t);
-    t.start();
+    nu.arreter();
+    qt.start();
     for (int i = 0; i < feuilles; ++i) temoinQt += ParseQt(banc.depot());
-    qt += Ms(t);
+    qt.arreter();
     QFile::remove(banc.depot());
   }
   if (temoin != static_cast<qint64>(kActes) * feuilles * tours) Arreter(QStringLiteral("parse nue : lignes d'actes perdues"));
   if (temoinQt <= 0) Arreter(QStringLiteral("QXmlStreamReader vide"));
   const int n = feuilles * tours;
-  const double parFeuille = import / n, rapport = import / nu;
-  std::printf("import XML (%d actes, %d octets) : %.3f ms la feuille (prise, contrôles, remplissage)   parse nue "
-              "%.3f ms   rapport %.1f (objectifs : <= 2 et < 100 ms)   QXmlStreamReader %.3f ms   %.1f instructions SQL "
-              "la feuille\n",
-              kActes, static_cast<int>(fichier.size()), parFeuille, nu / n, rapport, qt / n,
-              static_cast<double>(instructions) / n);
+  const double parFeuille = import.ms / n, rapport = import.ms / nu.ms;
+  std::printf("import XML (%d actes, %d octets) : %.3f ms la feuille (processeur %.3f), %.1f instructions SQL\n"
+              "  parse nue : %.3f ms (processeur %.3f)   QXmlStreamReader : %.3f ms\n"
+              "  rapport %.1f (processeur %.1f)   objectifs : <= 2 et < 100 ms\n",
+              kActes, static_cast<int>(fichier.size()), parFeuille, import.cpu / n,
+              static_cast<double>(instructions) / n, nu.ms / n, nu.cpu / n, qt.ms / n, rapport, import.cpu / nu.cpu);
   return parFeuille < 100 && rapport <= 2 ? 0 : 1;
 }
