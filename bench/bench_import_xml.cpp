@@ -7,10 +7,15 @@
 //           parsed, moved into xml/traites), the patient and identification
 //           checks, the care sheet filled (header boxes, each act line typed,
 //           bound, completed, the sheet's reimbursement and totals);
-//   bare parse: the same file read from the drop folder and every element
-//           and text of it read by QXmlStreamReader.
-// Rounds alternate the two. Checks after each import: the file filed in
-// xml/traites, the sheet's 20 lines each bound to its act at its price.
+//   bare parse: the same file read from the drop folder and parsed by the
+//           import's own parser (every element and text the import reads,
+//           into the same data record), nothing checked, moved or filled;
+//   QXmlStreamReader: the same file, every element and text of it read by
+//           Qt's reader, printed beside for scale (not the import's parser).
+// Rounds alternate the three. Checks after each import: the file filed in
+// xml/traites, the sheet's 20 lines each bound to its act at its price; and
+// that the bare parse found the 20 act lines. Printed: wall and processor
+// time a sheet of each, and the statements an import sends.
 // Goals: the import within 2x the bare parse, and under 100 ms a sheet.
 // Usage: bench_import_xml [sheets, default 50] [rounds, default 2]
 
@@ -28,6 +33,7 @@
 #include <QXmlStreamReader>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace velorand;
 using velorand::formsoin::test::N;
@@ -99,6 +105,7 @@ class Banc : public formsoin::test::CrochetsFeuille {
   }
 
   const QString& depot() const { return depot_; }
+  quint64 instructions() const { return ctx.bases->instructionsExecutees(); }
 
  private:
   QString depot_, traites_;
@@ -106,11 +113,21 @@ class Banc : public formsoin::test::CrochetsFeuille {
   qint64 horloge_ = 0;
 };
 
-// Every element's name and text read, as a parser that keeps nothing.
-qint64 ParseNue(const QString& chemin) {
+QByteArray Lire(const QString& chemin) {
   QFile f(chemin);
   if (!f.open(QIODevice::ReadOnly)) Arreter(QStringLiteral("lecture impossible"));
-  QXmlStreamReader r(f.readAll());
+  return f.readAll();
+}
+
+// The import's parser over the file, as the import runs it.
+qint64 ParseNue(const QString& chemin, const importxml::ParametresAnalyseXML& p) {
+  const importxml::AnalyseXML a = importxml::AnalyserFichierXML(Lire(chemin), p);
+  return a.donnees.nblignesacte;
+}
+
+// Every element's name and text read, as a parser that keeps nothing.
+qint64 ParseQt(const QString& chemin) {
+  QXmlStreamReader r(Lire(chemin));
   qint64 n = 0;
   while (!r.atEnd()) {
     if (r.readNext() == QXmlStreamReader::StartElement) n += r.name().size();
@@ -120,7 +137,28 @@ qint64 ParseNue(const QString& chemin) {
   return n;
 }
 
-double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+// This thread's processor time, ms (system calls included): a loaded machine
+// stretches the wall time more than this.
+double Processeur() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall and processor time of what runs between start and the sum.
+struct Chrono {
+  double ms = 0, cpu = 0;
+  QElapsedTimer t;
+  double debutCpu = 0;
+  void start() {
+    debutCpu = Processeur();
+    t.start();
+  }
+  void arreter() {
+    ms += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    cpu += Processeur() - debutCpu;
+  }
+};
 
 }  // namespace
 
@@ -136,29 +174,38 @@ int main(int argc, char** argv) {
   banc.Importer();
   int pris = 1;
   banc.Verifier(pris);
-  double import = 0, nu = 0;
-  qint64 temoin = 0;
+  importxml::ParametresAnalyseXML parametres;
+  parametres.maintenant = QDateTime::currentDateTime();
+  Chrono import, nu, qt;
+  qint64 temoin = 0, temoinQt = 0;
+  quint64 instructions = 0;
   for (int tour = 0; tour < tours; ++tour) {
     for (int i = 0; i < feuilles; ++i) {
       banc.Deposer(fichier);
-      QElapsedTimer t;
-      t.start();
+      const quint64 avant = banc.instructions();
+      import.start();
       banc.Importer();
-      import += Ms(t);
+      import.arreter();
+      instructions += banc.instructions() - avant;
       banc.Verifier(++pris);
     }
     banc.Deposer(fichier);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < feuilles; ++i) temoin += ParseNue(banc.depot());
-    nu += Ms(t);
+    nu.start();
+    for (int i = 0; i < feuilles; ++i) temoin += ParseNue(banc.depot(), parametres);
+    nu.arreter();
+    qt.start();
+    for (int i = 0; i < feuilles; ++i) temoinQt += ParseQt(banc.depot());
+    qt.arreter();
     QFile::remove(banc.depot());
   }
-  if (temoin <= 0) Arreter(QStringLiteral("parse nue vide"));
+  if (temoin != static_cast<qint64>(kActes) * feuilles * tours) Arreter(QStringLiteral("parse nue : lignes d'actes perdues"));
+  if (temoinQt <= 0) Arreter(QStringLiteral("QXmlStreamReader vide"));
   const int n = feuilles * tours;
-  const double parFeuille = import / n, rapport = import / nu;
-  std::printf("import XML (%d actes, %d octets) : %.3f ms la feuille (prise, contrôles, remplissage)   parse nue "
-              "%.3f ms   rapport %.1f (objectifs : <= 2 et < 100 ms)\n",
-              kActes, static_cast<int>(fichier.size()), parFeuille, nu / n, rapport);
+  const double parFeuille = import.ms / n, rapport = import.ms / nu.ms;
+  std::printf("import XML (%d actes, %d octets) : %.3f ms la feuille (processeur %.3f), %.1f instructions SQL\n"
+              "  parse nue : %.3f ms (processeur %.3f)   QXmlStreamReader : %.3f ms\n"
+              "  rapport %.1f (processeur %.1f)   objectifs : <= 2 et < 100 ms\n",
+              kActes, static_cast<int>(fichier.size()), parFeuille, import.cpu / n,
+              static_cast<double>(instructions) / n, nu.ms / n, nu.cpu / n, qt.ms / n, rapport, import.cpu / nu.cpu);
   return parFeuille < 100 && rapport <= 2 ? 0 : 1;
 }

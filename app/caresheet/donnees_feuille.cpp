@@ -4,6 +4,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "data/bases.h"
+#include "data/regles_actes.h"
 #include "common/monnaie.h"
 #include "rules/complementaires/contrats.h"
 #include "rules/parcours/smg.h"
@@ -211,9 +212,11 @@ void LireForcageActe(data::BasesDonnees& bases, facture& fac, int emplacement) {
   prestation_facturee& p = emplacementDe(fac, emplacement);
   p.forcageacteNGAP.nb = 0;
   p.forcagePAV = false;
-  QSqlQuery q = bases.executer(QStringLiteral("select forcage from prestations where code = ?"), {p.presta});
+  // The whole row, as the act's other readers read it (one kept read serves them all).
+  QSqlQuery q = data::LignePrestation(bases, p.presta);
   if (!q.next()) return;
-  const QString forcage = q.value(0).isNull() ? QString() : q.value(0).toString();
+  const QVariant v = q.value(QStringLiteral("forcage"));
+  const QString forcage = v.isNull() ? QString() : v.toString();
   if (forcage.isEmpty()) return;
   p.forcageacteNGAP.nb = 1;
   p.forcageacteNGAP.elements = QStringList{QString(), forcage.left(1)};

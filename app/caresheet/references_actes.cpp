@@ -4,15 +4,18 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "data/bases.h"
+#include "data/regles_actes.h"
 
 
 namespace velorand {
 
 namespace {
 
-QString premierChamp(data::BasesDonnees& bases, const QString& sql, const QVariant& code) {
-  QSqlQuery q = bases.executer(sql, {code});
-  return q.next() ? NZChaine(q.value(0)) : QString();
+// A column of the act's row, read as its whole row: the kept reads of one
+// operation then give every column of it from one read.
+QString champPrestation(data::BasesDonnees& bases, const QString& code, const QString& colonne) {
+  QSqlQuery q = data::LignePrestation(bases, code);
+  return q.next() ? NZChaine(q.value(colonne)) : QString();
 }
 
 QSqlQuery lignesSaisieActes(data::BasesDonnees& bases, const QString& suffixeeuro, const QString& specialite,
@@ -33,15 +36,15 @@ QString TableSaisieActes(const QString& suffixeeuro) {
 }
 
 QString LireGroupeFonctGeneral(data::BasesDonnees& bases, const QString& code) {
-  return premierChamp(bases, QStringLiteral("select groupefonctgeneral from prestations where code = ?"), code);
+  return champPrestation(bases, code, QStringLiteral("groupefonctgeneral"));
 }
 
 QString LireGroupeFonctDetail(data::BasesDonnees& bases, const QString& code) {
-  return premierChamp(bases, QStringLiteral("select groupefonctdetail from prestations where code = ?"), code);
+  return champPrestation(bases, code, QStringLiteral("groupefonctdetail"));
 }
 
 QString LireTypeNomenclature(data::BasesDonnees& bases, const QString& code) {
-  return premierChamp(bases, QStringLiteral("select typenomenclature from prestations where code = ?"), code);
+  return champPrestation(bases, code, QStringLiteral("typenomenclature"));
 }
 
 bool EstActeDentaire(data::BasesDonnees& bases, const QString& code) {
@@ -49,14 +52,14 @@ bool EstActeDentaire(data::BasesDonnees& bases, const QString& code) {
 }
 
 bool EstActeDentaireCMU(data::BasesDonnees& bases, const QString& code) {
-  QSqlQuery q = bases.executer(
-      QStringLiteral("select groupefonctgeneral, groupefonctdetail from prestations where code = ?"), {code});
-  return q.next() && NZChaine(q.value(0)) == QLatin1String("DENT") && NZChaine(q.value(1)) == QLatin1String("FCMU");
+  QSqlQuery q = data::LignePrestation(bases, code);
+  return q.next() && NZChaine(q.value(QStringLiteral("groupefonctgeneral"))) == QLatin1String("DENT") &&
+         NZChaine(q.value(QStringLiteral("groupefonctdetail"))) == QLatin1String("FCMU");
 }
 
 bool EstMajorationNuit(data::BasesDonnees& bases, const QVariant& code) {
-  return premierChamp(bases, QStringLiteral("select majnuit from prestadiv where codeprestation = ?"),
-                      NZChaine(code)) == QLatin1String("O");
+  QSqlQuery q = data::LignePrestadiv(bases, NZChaine(code));
+  return q.next() && NZChaine(q.value(QStringLiteral("majnuit"))) == QLatin1String("O");
 }
 
 void BornerDates(const QDate& nouvelle, QDate& premiere, QDate& derniere) {

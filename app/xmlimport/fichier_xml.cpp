@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace velorand::importxml {
@@ -24,8 +26,10 @@ constexpr QFileDevice::Permissions kProprietaire =
 QFileInfo PremierFichier(const QString& chemin, const SuiviFichierXML& suivi) {
   const QFileInfo motif(chemin);
   const QDir dossier(motif.path());
+  // "*" filters nothing: no pattern to build at every tick.
+  const QStringList filtres = motif.fileName() == u"*" ? QStringList() : QStringList{motif.fileName()};
   const QFileInfoList trouves =
-      dossier.entryInfoList({motif.fileName()}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+      dossier.entryInfoList(filtres, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   for (const QFileInfo& f : trouves) {
     const auto e = suivi.ecartes.constFind(f.absoluteFilePath());
     if (e != suivi.ecartes.cend() && e->taille == f.size() && e->date == f.lastModified()) continue;
@@ -118,7 +122,12 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
                               TexteErreurFichier(fichier), nom);
     return 0;
   }
-  const QByteArray octets = fichier.read(TailleMaxFichierXML + 1);
+  // Up to one byte past the limit, in a buffer of the file's size (a read of
+  // the limit's size would take 4 MB for every sheet); a file grown since
+  // is read on to the same bound.
+  QByteArray octets = fichier.read(std::min(fichier.size(), TailleMaxFichierXML) + 1);
+  if (octets.size() <= TailleMaxFichierXML && !fichier.atEnd())
+    octets += fichier.read(TailleMaxFichierXML + 1 - octets.size());
   fichier.close();
   if (octets.left(7).toUpper() != "<TRFSE>") {
     Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" contient des données incorrectes ... ") +

@@ -14,10 +14,12 @@
 #include "common/journal.h"
 #include "common/pliage.h"
 #include "common/profil.h"
+#include "data/lectures_memorisees.h"
 #include "data/regles_actes.h"
 #include "xmlimport/actes_xml.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/complementaire_xml.h"
+#include "velorand/ini.h"
 
 #include <QSqlQuery>
 
@@ -188,6 +190,11 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
 }
 
 int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const DemandeTexte& demander) {
+  // Each act line binds its act and reads its rules, agreements and settings:
+  // a sheet of the same few acts reads them once, kept until the sheet is
+  // filled (a write forgets the reads of its table).
+  const data::LecturesMemorisees lectures(*ctx.bases, QStringLiteral("importxml"));
+  const ini::Snapshot reglages;
   DonneesXML& x = ctx.importxml.donnees;
   facture& fac = ctx.feuille.facfse;
   Boites b{feuille.modele()};

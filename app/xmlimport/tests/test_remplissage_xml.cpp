@@ -216,6 +216,27 @@ TEST_P(RemplissageXml, EveryActLineIsBoundAndCompleted) {
   EXPECT_TRUE(QString::fromLatin1(journal.readAll()).contains(QStringLiteral("abc")));
 }
 
+// A sheet reads each act's rows once for all its lines: every line gets them,
+// and a change made before the next sheet shows on it.
+TEST_P(RemplissageXml, EachSheetReadsItsActsRowsAfresh) {
+  for (int i = 0; i < 3; ++i) ajouter(ligne("02/03/2026", "MPC"));
+  ASSERT_EQ(remplir(), 0);
+  for (int d = 0; d < 3; ++d) {
+    ASSERT_NE(position(d, 0), 0);
+    EXPECT_EQ(acte(d).ep, " ") << d;
+    EXPECT_EQ(acte(d).forcageacteNGAP.nb, 0) << d;
+  }
+  b->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('MPC', -1, 1)"));
+  b->executer(N("insert into prestations (code, forcage) values ('MPC', 'F')"));
+  ASSERT_EQ(remplir(), 0);
+  for (int d = 0; d < 3; ++d) {
+    ASSERT_NE(position(d, 0), 0);
+    EXPECT_EQ(acte(d).ep, "0") << d << ": the agreement's default code";
+    ASSERT_EQ(acte(d).forcageacteNGAP.nb, 1) << d;
+    EXPECT_EQ(acte(d).forcageacteNGAP.elements.value(1), "F") << d;
+  }
+}
+
 TEST_P(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
   ctx.cartes.cps.situcps[1].champ[13] = "37";
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1104, 10, '1207')"));
