@@ -228,12 +228,15 @@ void Remplir(data::BasesDonnees& b, bool postgres, qint32 modele, const Ligne& e
             {QStringLiteral("DATEVISITE"), decaler("datevisite")}});
   }, {QStringLiteral("facturation"), QStringLiteral("envoi")});
   if (postgres) {
-    // The counters past the keys written, and the statistics as the server's autovacuum gathers them after such a load.
+    // The counters past the keys written; the tables vacuumed and their
+    // statistics gathered as the server's autovacuum does after such a load,
+    // and the load checkpointed, so that neither runs during the measure.
     Compter(b, QStringLiteral("SELECT setval(pg_get_serial_sequence('stockage_des', 'sdes_code'), ?)"), {premier + n - 1});
     if (lots > 0)
       Compter(b, QStringLiteral("SELECT setval(pg_get_serial_sequence('envoi_lot', 'env_code'), ?)"),
               {premierLot + lots - 1});
-    b.executer(QStringLiteral("ANALYZE"));
+    b.executer(QStringLiteral("VACUUM ANALYZE"));
+    b.executer(QStringLiteral("CHECKPOINT"));
   }
   if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")) != cible ||
       Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != groupesAvant + n * groupes ||
@@ -512,10 +515,11 @@ void AfficherTailles(const char* moteur, const std::vector<Mesure>& mesures, con
   for (std::size_t k = 0; k < mesures.size(); ++k) {
     const Mesure& m = mesures[k];
     std::printf("%s : temps processeur par feuille à %lld factures : %.3f ms (mur %.3f), deux unités %.3f ms "
-                "(mur %.3f), rapport processeur %.2f (mur %.2f), %.2f fois celui à %lld factures\n",
+                "(mur %.3f), rapport processeur %.2f (mur %.2f), %.2f fois celui à %lld factures (deux unités : "
+                "%.2f fois)\n",
                 moteur, static_cast<long long>(tailles[k]), m.cpuProgramme / n, m.programme / n, m.cpuNu / n, m.nu / n,
                 m.cpuProgramme / m.cpuNu, m.programme / m.nu, m.cpuProgramme / mesures[0].cpuProgramme,
-                static_cast<long long>(tailles[0]));
+                static_cast<long long>(tailles[0]), m.cpuNu / mesures[0].cpuNu);
   }
 }
 
