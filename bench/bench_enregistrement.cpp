@@ -336,7 +336,10 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   // one. Returns its number.
   QList<Ligne> entete, groupes, actes, paiements;
   auto enregistrer = [&](Mesure* m, qint64& ecoule) -> qint32 {
-    const qint64 avant = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES"));
+    // Numbers are never given twice: the new invoice is the one above the
+    // highest before (read by key: a count of the store would sweep it and
+    // its cache before each save).
+    const qint64 avant = Compter(b, QStringLiteral("SELECT COALESCE(MAX(SDES_CODE), 0) FROM stockage_DES"));
     saisir();
     const std::size_t dites = poste.boites.questions().size();
     const quint64 instructions = b.instructionsExecutees();
@@ -351,13 +354,14 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
       m->cpuProgramme += TempsProcesseur() - cpu;
       m->instructions += b.instructionsExecutees() - instructions;
     }
-    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")) != avant + 1) {
+    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE > ?"), {avant}) != 1) {
       QStringList boites;
       for (std::size_t k = dites; k < poste.boites.questions().size(); ++k) boites << poste.boites.questions()[k].texte;
       Arreter(QStringLiteral("feuille non enregistrée : ") + boites.join(QStringLiteral(" | ")));
     }
     // The new sheet has forgotten its number: the last stored one.
-    const qint32 numero = static_cast<qint32>(Compter(b, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES")));
+    const qint32 numero =
+        static_cast<qint32>(Compter(b, QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_CODE > ?"), {avant}));
     if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE = ? AND SDES_FSE_SIGNEE <> 0"),
                 {numero}) != 1 ||
         Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes WHERE nofse = ?"), {numero}) != Lignes ||
@@ -399,8 +403,14 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     // The bare writes of the same rows in the save's two units: the invoice
     // stored with its number (header, unsigned groups, acts, payment), the
     // signing's rows (its group, the header's flags).
-    const qint64 avantGroupes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE"));
-    const qint64 avantActes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes"));
+    // Their rows are those under numbers above the highest so far, counted
+    // through the keys (counts of the whole store would sweep its cache).
+    const qint64 avantCode = Compter(b, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES"));
+    auto compterApres = [&](const char* table, const char* cle, const char* condition = "") {
+      return Compter(b, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > ?%3")
+                            .arg(QLatin1String(table), QLatin1String(cle), QLatin1String(condition)),
+                     {avantCode});
+    };
     const int signee = Colonne(entete[0], "SDES_FSE_SIGNEE");
     // The rows of `lignes` (groups: all, the unsigned or the signed ones) under invoice `code`.
     enum class Groupes { Tous, NonSignes, Signes };
@@ -457,9 +467,10 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     }
     nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
     m.cpuNu += TempsProcesseur() - cpu;
-    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + feuilles * groupes.size() ||
-        Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes")) != avantActes + feuilles * Lignes ||
-        Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE = 0")) != 0)
+    if (compterApres("stockage_DES", "SDES_CODE") != feuilles ||
+        compterApres("stockage_FSE", "SFSE_CODE_STOCK") != feuilles * groupes.size() ||
+        compterApres("actes", "nofse") != feuilles * Lignes ||
+        compterApres("stockage_DES", "SDES_CODE", " AND SDES_FSE_SIGNEE = 0") != 0)
       Arreter(QStringLiteral("écritures nues incomplètes"));
 
     // The same rows in one unit a sheet: what the signing's commit costs
@@ -479,7 +490,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     }
     m.unSeul += static_cast<double>(t.nsecsElapsed()) / 1e6;
     m.cpuUnSeul += TempsProcesseur() - cpu;
-    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + 2 * feuilles * groupes.size())
+    if (compterApres("stockage_FSE", "SFSE_CODE_STOCK") != 2 * feuilles * groupes.size())
       Arreter(QStringLiteral("insertions en un commit incomplètes"));
   }
   m.groupes = groupes.size();
