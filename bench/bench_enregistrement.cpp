@@ -20,8 +20,8 @@
 //   one commit:  the same rows again in a single unit a sheet, printed
 //               beside the others for what the signing's commit costs.
 // Rounds alternate the three. Checks after each save: one more invoice,
-// signed, with its five act rows and its payment row; after the bare writes,
-// the row counts. The figures are printed side by side, with the statements a
+// signed, with its groups, its five act rows and its payment row; after the
+// bare writes, the row counts. The figures are printed side by side, with the statements a
 // save sends. Goal: the save within 1.5x the bare writes in two units (the
 // line "deux unités").
 // Each measure is taken with the workspace already holding a number of stored
