@@ -20,16 +20,24 @@
 //   one commit:  the same rows again in a single unit a sheet, printed
 //               beside the others for what the signing's commit costs.
 // Rounds alternate the three. Checks after each save: one more invoice,
-// signed, with its five act rows and its payment row; after the bare writes,
-// the row counts. The figures are printed side by side, with the statements a
+// signed, with its groups, its five act rows and its payment row; after the
+// bare writes, the row counts. The figures are printed side by side, with the statements a
 // save sends. Goal: the save within 1.5x the bare writes in two units (the
 // line "deux unités").
+// Each measure is taken with the workspace already holding a number of stored
+// invoices (0, 10 000 and 100 000 by default), filled before it in one unit
+// by bulk statements copying the first saved invoice (its groups, acts and
+// payment) under new numbers, patients and dates, most of them signed and
+// sent in lots of 20: one line a size gives the save's processor time and
+// wall time beside the bare writes' on the same store.
 // PostgreSQL: the server of the tests' fixture, its state folder given by
 // VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
 //   scripts/testservers/postgres-start build-rel/testservers/postgres
 //   build-rel/bin/bench_enregistrement
 //   scripts/testservers/postgres-stop build-rel/testservers/postgres
+// BENCH_MOTEUR=sqlite or postgres runs one engine only.
 // Usage: bench_enregistrement [sheets, default 200] [rounds, default 2]
+//                             [stored invoices before each measure, default 0,10000,100000]
 
 #include "velorand_chemins.h"
 #include "../app/data/tests/bases_test.h"
@@ -56,6 +64,7 @@
 #include <functional>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 using namespace velorand;
 
@@ -127,7 +136,120 @@ double TempsProcesseur() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// The numbers 1 to n as the table n(i).
+QString Serie(bool postgres, qint64 n) {
+  return postgres ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(n)
+                  : QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                   "SELECT i FROM n) AS n")
+                        .arg(n);
+}
+
+// The first key of `table`'s counter never given yet (on PostgreSQL taken
+// from its sequence, which the caller moves past the keys it writes).
+qint64 PremiereCle(data::BasesDonnees& b, bool postgres, const QString& table, const QString& cle) {
+  if (postgres)
+    return Compter(b, QStringLiteral("SELECT nextval(pg_get_serial_sequence(?, ?))"), {table.toLower(), cle.toLower()});
+  return Compter(b, QStringLiteral("SELECT COALESCE(MAX(n), 0) + 1 FROM (SELECT seq AS n FROM main.sqlite_sequence "
+                                   "WHERE name = ? UNION ALL SELECT MAX(%1) FROM %2)")
+                        .arg(cle, table),
+                 {table});
+}
+
+// The store filled up to `cible` invoices: copies of invoice `modele` (its
+// header, groups, acts and payment) under new numbers, 5 000 patients, a
+// hundred invoices a day back from the model's date, all signed, all but the
+// 50 latest sent in lots of 20 (acknowledged, accepted); in one unit.
+void Remplir(data::BasesDonnees& b, bool postgres, qint32 modele, const Ligne& entete, const Ligne& acte,
+             const Ligne& paiement, qsizetype groupes, qint64 cible) {
+  const qint64 deja = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES"));
+  const qint64 n = cible - deja;
+  if (n <= 0) return;
+  const qint64 groupesAvant = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE"));
+  const qint64 actesAvant = Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes"));
+  const qint64 paiementsAvant = Compter(b, QStringLiteral("SELECT COUNT(*) FROM paiements"));
+  const qint64 envoyees = std::max<qint64>(0, n - 50);
+  const qint64 lots = (envoyees + 19) / 20;
+  const qint64 premier = PremiereCle(b, postgres, QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"));
+  const qint64 premierLot = lots > 0 ? PremiereCle(b, postgres, QStringLiteral("ENVOI_LOT"), QStringLiteral("ENV_CODE")) : 0;
+  const QString code = QStringLiteral("(%1 + n.i - 1)").arg(premier);
+  const QString patient = QStringLiteral("(1000 + n.i % 5000)");
+  const QString envoyee = QStringLiteral("n.i <= %1").arg(envoyees);
+  auto decaler = [&](const char* colonne) {
+    const QString jours = QStringLiteral("((%1 - n.i) / 100)").arg(n);
+    return postgres ? QStringLiteral("(m.%1 - %2)").arg(QLatin1String(colonne), jours)
+                    : QStringLiteral("date(m.%1, '-' || %2 || ' days')").arg(QLatin1String(colonne), jours);
+  };
+  auto si = [&](const QString& alors, const QString& sinon) {
+    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(envoyee, alors, sinon);
+  };
+  // The model's rows of `table` copied once for each i, the columns named in
+  // `valeurs` (upper case) given by their expression, the others as they stand.
+  auto copier = [&](const QString& table, const QString& ou, const QString& ordre, QStringList colonnes,
+                    const QHash<QString, QString>& valeurs) {
+    QStringList expressions;
+    for (const QString& c : colonnes) expressions << valeurs.value(c.toUpper(), QStringLiteral("m.") + c);
+    b.executer(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 m, %4 WHERE m.%5 = ? ORDER BY n.i, m.%6")
+                   .arg(table, colonnes.join(u','), expressions.join(u','), Serie(postgres, n), ou, ordre),
+               {modele});
+  };
+  b.enTransaction([&] {
+    if (lots > 0)
+      b.executer(QStringLiteral("INSERT INTO ENVOI_LOT (ENV_CODE, ENV_ETAT, ENV_ACCEPTE, ENV_NO_EMETTEUR, ENV_NBRE_FSE, "
+                                "ENV_TYPE_FACTURE, ENV_TYPE_FLUX, ENV_ARL_NO_LOT) SELECT %1 + n.i - 1, 4, -1, ?, 20, 1, ?, "
+                                "(%1 + n.i - 1) % 1000 FROM %2")
+                     .arg(premierLot)
+                     .arg(Serie(postgres, lots)),
+                 {entete.valeurs[Colonne(entete, "SDES_NO_EMETTEUR")], entete.valeurs[Colonne(entete, "SDES_TYPE_FLUX")]});
+    copier(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), QStringLiteral("SDES_CODE"),
+           QStringList{QStringLiteral("SDES_CODE")} + entete.colonnes,
+           {{QStringLiteral("SDES_CODE"), code},
+            {QStringLiteral("SDES_DATFSE"), decaler("SDES_DATFSE")},
+            {QStringLiteral("SDES_NOPATIENT"), patient},
+            {QStringLiteral("SDES_NOMPATIENT"), QStringLiteral("'NOM' || CAST(n.i % 5000 AS TEXT)")},
+            {QStringLiteral("SDES_NOSECU"), QStringLiteral("CAST(1000000000000 + n.i % 5000 AS TEXT)")},
+            {QStringLiteral("SDES_FSE_SIGNEE"), QStringLiteral("-1")},
+            {QStringLiteral("SDES_NO_LOT"), si(QStringLiteral("%1 + (n.i - 1) / 20").arg(premierLot), QStringLiteral("0"))},
+            {QStringLiteral("SDES_TRANSMISE"), si(QStringLiteral("-1"), QStringLiteral("0"))},
+            {QStringLiteral("SDES_DATE_TRANS"), si(decaler("SDES_DATFSE"), QStringLiteral("NULL"))},
+            {QStringLiteral("SDES_ARL"), si(QStringLiteral("-1"), QStringLiteral("0"))},
+            {QStringLiteral("SDES_ACCEPTEE"), si(QStringLiteral("-1"), QStringLiteral("0"))}});
+    copier(QStringLiteral("stockage_FSE"), QStringLiteral("SFSE_CODE_STOCK"), QStringLiteral("SFSE_CODE"),
+           {QStringLiteral("SFSE_CODE_STOCK"), QStringLiteral("SFSE_SIGNEE"), QStringLiteral("SFSE_SSVBLOC")},
+           {{QStringLiteral("SFSE_CODE_STOCK"), code}});
+    copier(QStringLiteral("actes"), QStringLiteral("nofse"), QStringLiteral("ident"), acte.colonnes,
+           {{QStringLiteral("NOFSE"), code},
+            {QStringLiteral("DATEFSE"), decaler("DateFSE")},
+            {QStringLiteral("IDPATIENT"), patient}});
+    copier(QStringLiteral("paiements"), QStringLiteral("nofse"), QStringLiteral("identpaiement"), paiement.colonnes,
+           {{QStringLiteral("NOFSE"), code},
+            {QStringLiteral("IDENTPATIENT"), QStringLiteral("CAST(%1 AS TEXT)").arg(patient)},
+            {QStringLiteral("DATEPAIEMENT"), decaler("datepaiement")},
+            {QStringLiteral("DATEFDS"), decaler("datefds")},
+            {QStringLiteral("DATEVISITE"), decaler("datevisite")}});
+  }, {QStringLiteral("facturation"), QStringLiteral("envoi")});
+  if (postgres) {
+    // The counters past the keys written; the tables vacuumed and their
+    // statistics gathered as the server's autovacuum does after such a load,
+    // and the load checkpointed, so that neither runs during the measure.
+    Compter(b, QStringLiteral("SELECT setval(pg_get_serial_sequence('stockage_des', 'sdes_code'), ?)"), {premier + n - 1});
+    if (lots > 0)
+      Compter(b, QStringLiteral("SELECT setval(pg_get_serial_sequence('envoi_lot', 'env_code'), ?)"),
+              {premierLot + lots - 1});
+    b.executer(QStringLiteral("VACUUM ANALYZE"));
+    b.executer(QStringLiteral("CHECKPOINT"));
+  }
+  if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")) != cible ||
+      Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != groupesAvant + n * groupes ||
+      Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes")) != actesAvant + n * Lignes ||
+      Compter(b, QStringLiteral("SELECT COUNT(*) FROM paiements")) != paiementsAvant + n ||
+      Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE >= ? AND SDES_NO_LOT > 0"),
+              {premier}) != envoyees)
+    Arreter(QStringLiteral("remplissage à %1 factures incomplet").arg(cible));
+}
+
 struct Mesure {
+  qint64 factures = 0;  // stored before the measure
+  double remplissage = 0;  // s, to fill the store up to `factures`
   double programme = 0, nu = 0, unSeul = 0;  // ms, all rounds
   double cpuProgramme = 0, cpuNu = 0, cpuUnSeul = 0;  // processor ms, all rounds
   quint64 instructions = 0, instructionsNues = 0;
@@ -135,7 +257,7 @@ struct Mesure {
   qsizetype groupes = 0;
 };
 
-Mesure Mesurer(int feuilles, int tours, bool postgres) {
+std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::vector<qint64>& tailles) {
   velorand::testing::TempWorkspace espace;
   velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
                                                                     espace.path("etc/sesam.ini") + "\n");
@@ -209,54 +331,86 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
     modele.definirTexte(QStringLiteral("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
   };
 
+  // One save, its invoice checked stored whole: one more invoice, signed,
+  // with its five acts, its payment row and as many groups as the first
+  // one. Returns its number.
+  QList<Ligne> entete, groupes, actes, paiements;
+  auto enregistrer = [&](Mesure* m, qint64& ecoule) -> qint32 {
+    // Numbers are never given twice: the new invoice is the one above the
+    // highest before (read by key: a count of the store would sweep it and
+    // its cache before each save).
+    const qint64 avant = Compter(b, QStringLiteral("SELECT COALESCE(MAX(SDES_CODE), 0) FROM stockage_DES"));
+    saisir();
+    const std::size_t dites = poste.boites.questions().size();
+    const quint64 instructions = b.instructionsExecutees();
+    const double cpu = TempsProcesseur();
+    const qint64 tarificationsAvant = tarifications;
+    QElapsedTimer t;
+    t.start();
+    controleur.enregreg_Click();
+    ecoule += t.nsecsElapsed();
+    if (m) {
+      m->tarifications += tarifications - tarificationsAvant;
+      m->cpuProgramme += TempsProcesseur() - cpu;
+      m->instructions += b.instructionsExecutees() - instructions;
+    }
+    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE > ?"), {avant}) != 1) {
+      QStringList boites;
+      for (std::size_t k = dites; k < poste.boites.questions().size(); ++k) boites << poste.boites.questions()[k].texte;
+      Arreter(QStringLiteral("feuille non enregistrée : ") + boites.join(QStringLiteral(" | ")));
+    }
+    // The new sheet has forgotten its number: the last stored one.
+    const qint32 numero =
+        static_cast<qint32>(Compter(b, QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_CODE > ?"), {avant}));
+    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE = ? AND SDES_FSE_SIGNEE <> 0"),
+                {numero}) != 1 ||
+        Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes WHERE nofse = ?"), {numero}) != Lignes ||
+        Compter(b, QStringLiteral("SELECT COUNT(*) FROM paiements WHERE nofse = ?"), {numero}) != 1 ||
+        (!groupes.isEmpty() &&
+         Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {numero}) !=
+             groupes.size()))
+      Arreter(QStringLiteral("facture %1 : signature, groupes, actes ou règlement manquant").arg(numero));
+    return numero;
+  };
+
+  // The first save, off the clock: the model of the stored invoices.
+  qint64 ignore = 0;
+  const qint32 factureModele = enregistrer(nullptr, ignore);
+  entete = Lire(b, QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), QStringLiteral("SDES_CODE"), factureModele);
+  groupes =
+      Lire(b, QStringLiteral("stockage_FSE"), QStringLiteral("SFSE_CODE"), QStringLiteral("SFSE_CODE_STOCK"), factureModele);
+  actes = Lire(b, QStringLiteral("actes"), QStringLiteral("ident"), QStringLiteral("nofse"), factureModele);
+  paiements = Lire(b, QStringLiteral("paiements"), QStringLiteral("identpaiement"), QStringLiteral("nofse"), factureModele);
+  if (entete.size() != 1 || groupes.isEmpty() || actes.size() != Lignes || paiements.size() != 1)
+    Arreter(QStringLiteral("facture modèle %1 incomplète").arg(factureModele));
+
+  std::vector<Mesure> mesures;
+  for (const qint64 taille : tailles) {
   Mesure m;
+  QElapsedTimer remplissage;
+  remplissage.start();
+  Remplir(b, postgres, factureModele, entete[0], actes[0], paiements[0], groupes.size(), taille);
+  m.remplissage = static_cast<double>(remplissage.elapsed()) / 1e3;
+  m.factures = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES"));
   double& programme = m.programme;
   double& nu = m.nu;
-  QList<Ligne> entete, groupes, actes, paiements;
   for (int tour = 0; tour < tours; ++tour) {
     // The save.
     QElapsedTimer t;
     qint64 ecoule = 0;
-    for (int i = 0; i < feuilles; ++i) {
-      const qint64 avant = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES"));
-      saisir();
-      const std::size_t dites = poste.boites.questions().size();
-      const quint64 instructions = b.instructionsExecutees();
-      const double cpu = TempsProcesseur();
-      const qint64 tarificationsAvant = tarifications;
-      t.start();
-      controleur.enregreg_Click();
-      ecoule += t.nsecsElapsed();
-      m.tarifications += tarifications - tarificationsAvant;
-      m.cpuProgramme += TempsProcesseur() - cpu;
-      m.instructions += b.instructionsExecutees() - instructions;
-      if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")) != avant + 1) {
-        QStringList boites;
-        for (std::size_t k = dites; k < poste.boites.questions().size(); ++k) boites << poste.boites.questions()[k].texte;
-        Arreter(QStringLiteral("feuille non enregistrée : ") + boites.join(QStringLiteral(" | ")));
-      }
-      // The new sheet has forgotten its number: the last stored one.
-      const qint32 numero = static_cast<qint32>(Compter(b, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES")));
-      if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE = ? AND SDES_FSE_SIGNEE <> 0"),
-                  {numero}) != 1 ||
-          Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes WHERE nofse = ?"), {numero}) != Lignes ||
-          Compter(b, QStringLiteral("SELECT COUNT(*) FROM paiements WHERE nofse = ?"), {numero}) != 1)
-        Arreter(QStringLiteral("facture %1 : signature, actes ou règlement manquant").arg(numero));
-      if (entete.isEmpty()) {
-        entete = Lire(b, QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), QStringLiteral("SDES_CODE"), numero);
-        groupes = Lire(b, QStringLiteral("stockage_FSE"), QStringLiteral("SFSE_CODE"), QStringLiteral("SFSE_CODE_STOCK"),
-                       numero);
-        actes = Lire(b, QStringLiteral("actes"), QStringLiteral("ident"), QStringLiteral("nofse"), numero);
-        paiements = Lire(b, QStringLiteral("paiements"), QStringLiteral("identpaiement"), QStringLiteral("nofse"), numero);
-      }
-    }
+    for (int i = 0; i < feuilles; ++i) enregistrer(&m, ecoule);
     programme += static_cast<double>(ecoule) / 1e6;
-
     // The bare writes of the same rows in the save's two units: the invoice
     // stored with its number (header, unsigned groups, acts, payment), the
     // signing's rows (its group, the header's flags).
-    const qint64 avantGroupes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE"));
-    const qint64 avantActes = Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes"));
+    // Their rows are those under numbers above the highest so far, counted
+    // through the keys (counts of the whole store would sweep its cache).
+    const qint64 avantCode = Compter(b, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES"));
+    auto compterApres = [&](const char* table, const char* cle, const char* condition = "") {
+      return Compter(b, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > ?%3")
+                            .arg(QLatin1String(table), QLatin1String(cle), QLatin1String(condition)),
+                     {avantCode});
+    };
     const int signee = Colonne(entete[0], "SDES_FSE_SIGNEE");
     // The rows of `lignes` (groups: all, the unsigned or the signed ones) under invoice `code`.
     enum class Groupes { Tous, NonSignes, Signes };
@@ -313,9 +467,10 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
     }
     nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
     m.cpuNu += TempsProcesseur() - cpu;
-    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + feuilles * groupes.size() ||
-        Compter(b, QStringLiteral("SELECT COUNT(*) FROM actes")) != avantActes + feuilles * Lignes ||
-        Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE = 0")) != 0)
+    if (compterApres("stockage_DES", "SDES_CODE") != feuilles ||
+        compterApres("stockage_FSE", "SFSE_CODE_STOCK") != feuilles * groupes.size() ||
+        compterApres("actes", "nofse") != feuilles * Lignes ||
+        compterApres("stockage_DES", "SDES_CODE", " AND SDES_FSE_SIGNEE = 0") != 0)
       Arreter(QStringLiteral("écritures nues incomplètes"));
 
     // The same rows in one unit a sheet: what the signing's commit costs
@@ -335,19 +490,23 @@ Mesure Mesurer(int feuilles, int tours, bool postgres) {
     }
     m.unSeul += static_cast<double>(t.nsecsElapsed()) / 1e6;
     m.cpuUnSeul += TempsProcesseur() - cpu;
-    if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_FSE")) != avantGroupes + 2 * feuilles * groupes.size())
+    if (compterApres("stockage_FSE", "SFSE_CODE_STOCK") != 2 * feuilles * groupes.size())
       Arreter(QStringLiteral("insertions en un commit incomplètes"));
   }
   m.groupes = groupes.size();
+  mesures.push_back(m);
+  }
   pricing::BrancherTarificationFeuille();  // the counter goes out of scope
   velorand::testing::lecteurDemo({"remove"});
-  return m;
+  return mesures;
 }
 
 void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
   const double n = static_cast<double>(feuilles) * tours;
-  std::printf("%s : %d feuilles de %d lignes x %d tours (%lld groupes par facture)\n", moteur, feuilles, Lignes, tours,
-              static_cast<long long>(m.groupes));
+  std::printf("%s : %d feuilles de %d lignes x %d tours (%lld groupes par facture), %lld factures stockées avant "
+              "(remplies en %.1f s)\n",
+              moteur, feuilles, Lignes, tours, static_cast<long long>(m.groupes), static_cast<long long>(m.factures),
+              m.remplissage);
   std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille, "
               "%.1f tarifications/feuille\n",
               m.programme / n, m.cpuProgramme / n, static_cast<double>(m.instructions) / n,
@@ -360,18 +519,50 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               m.unSeul / n, m.cpuUnSeul / n, m.programme / m.unSeul, m.cpuProgramme / m.cpuUnSeul);
 }
 
+// One line a size, then the processor time at each size against the first.
+void AfficherTailles(const char* moteur, const std::vector<Mesure>& mesures, const std::vector<qint64>& tailles,
+                     int feuilles, int tours) {
+  const double n = static_cast<double>(feuilles) * tours;
+  for (std::size_t k = 0; k < mesures.size(); ++k) {
+    const Mesure& m = mesures[k];
+    std::printf("%s : temps processeur par feuille à %lld factures : %.3f ms (mur %.3f), deux unités %.3f ms "
+                "(mur %.3f), rapport processeur %.2f (mur %.2f), %.2f fois celui à %lld factures (deux unités : "
+                "%.2f fois)\n",
+                moteur, static_cast<long long>(tailles[k]), m.cpuProgramme / n, m.programme / n, m.cpuNu / n, m.nu / n,
+                m.cpuProgramme / m.cpuNu, m.programme / m.nu, m.cpuProgramme / mesures[0].cpuProgramme,
+                static_cast<long long>(tailles[0]), m.cpuNu / mesures[0].cpuNu);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int feuilles = argc > 1 ? std::atoi(argv[1]) : 200;
   const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
-  if (feuilles < 1 || tours < 1) Arreter(QStringLiteral("usage : bench_enregistrement [feuilles] [tours]"));
-  Afficher("SQLite", Mesurer(feuilles, tours, false), feuilles, tours);
-  if (QFile::exists(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env")))
-    Afficher("PostgreSQL", Mesurer(feuilles, tours, true), feuilles, tours);
-  else
-    std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
-                VELORAND_TESTSERVERS_DIR);
+  std::vector<qint64> tailles;
+  bool tailleLue = true;
+  for (const QString& t : QString::fromLocal8Bit(argc > 3 ? argv[3] : "0,10000,100000").split(u','))
+    if (tailleLue) {
+      tailles.push_back(t.trimmed().toLongLong(&tailleLue));
+      tailleLue = tailleLue && tailles.back() >= 0 && tailles.back() < 10000000;
+    }
+  if (feuilles < 1 || tours < 1 || !tailleLue)
+    Arreter(QStringLiteral("usage : bench_enregistrement [feuilles] [tours] [factures stockées avant chaque mesure, "
+                           "en ordre croissant : 0,10000,100000]"));
+  const QByteArray moteur = qgetenv("BENCH_MOTEUR");
+  auto banc = [&](const char* nom, bool postgres) {
+    const std::vector<Mesure> mesures = Mesurer(feuilles, tours, postgres, tailles);
+    for (const Mesure& m : mesures) Afficher(nom, m, feuilles, tours);
+    AfficherTailles(nom, mesures, tailles, feuilles, tours);
+  };
+  if (moteur.isEmpty() || moteur == "sqlite") banc("SQLite", false);
+  if (moteur.isEmpty() || moteur == "postgres") {
+    if (QFile::exists(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env")))
+      banc("PostgreSQL", true);
+    else
+      std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
+                  VELORAND_TESTSERVERS_DIR);
+  }
   return 0;
 }
