@@ -69,6 +69,9 @@ function(velorand_tests)
       string(APPEND props " FIXTURES_REQUIRED [=[${server}]=]")
     endif()
     add_executable(${target} ${files_${server}})
+    # Line tables only: a failure's backtrace keeps its files and lines, and
+    # the test files compile in about half the time of full debug information.
+    target_compile_options(${target} PRIVATE -g1)
     target_link_libraries(${target} PRIVATE ${VT_LIBS} velorand_testing GTest::gtest_main)
     if(VT_DEPENDS)
       add_dependencies(${target} ${VT_DEPENDS})
