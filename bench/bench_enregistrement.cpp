@@ -24,14 +24,14 @@
 // the row counts. The figures are printed side by side, with the statements a
 // save sends. Goal: the save within 1.5x the bare writes in two units (the
 // line "deux unités").
-// PostgreSQL: the server of the tests' fixture, its state folder given by
-// VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
+// PostgreSQL: the server of the tests' fixture, its state folder under
+// the build's testservers folder, e.g.
 //   scripts/testservers/postgres-start build-rel/testservers/postgres
 //   build-rel/bin/bench_enregistrement
 //   scripts/testservers/postgres-stop build-rel/testservers/postgres
 // Usage: bench_enregistrement [sheets, default 200] [rounds, default 2]
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "../app/data/tests/bases_test.h"
 #include "../app/invoice/tests/entete_test.h"
 #include "../app/invoice/tests/regles_actes_test.h"
@@ -137,13 +137,13 @@ struct Mesure {
 
 Mesure Mesurer(int feuilles, int tours, bool postgres) {
   velorand::testing::TempWorkspace espace;
-  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
+  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=" +
                                                                     espace.path("etc/sesam.ini") + "\n");
   velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[options]\noprecu=4\n");
   velorand::testing::writeFile(espace.path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
   if (velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}) != 0) Arreter(QStringLiteral("lecteur-demo"));
 
-  facturation::test::Poste poste(QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  facturation::test::Poste poste(QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ContexteApplication& ctx = poste.ctx();
   ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
   data::ParametresBases p;
@@ -368,10 +368,10 @@ int main(int argc, char** argv) {
   const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
   if (feuilles < 1 || tours < 1) Arreter(QStringLiteral("usage : bench_enregistrement [feuilles] [tours]"));
   Afficher("SQLite", Mesurer(feuilles, tours, false), feuilles, tours);
-  if (QFile::exists(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env")))
+  if (QFile::exists(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env")))
     Afficher("PostgreSQL", Mesurer(feuilles, tours, true), feuilles, tours);
   else
     std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
-                VELORAND_TESTSERVERS_DIR);
+                velorand::testing::dossierServeursEssai().c_str());
   return 0;
 }
