@@ -40,7 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "caresheet/tests/referentiel_vide.h"
 #include "../app/outils/calcul_feuille/tests/tarif_exemple.h"
 #include "acts/referentiel_ccam_srt.h"
@@ -259,12 +259,12 @@ class ReglesComptees : public actes::ReglesCCAMSRT {
 
 void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
               std::shared_ptr<data::BasesDonnees> bases) {
-  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR
+  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() +
                                                                 "\nSesamini=" + espace.path("etc/sesam.ini") + "\n");
   velorand::testing::writeFile(espace.path("etc/sesam.ini"),
-                               "[SRT]\nreferentiel=" VELORAND_SOURCE_DIR "/data/srt/referentiel.srt\n");
+                               "[SRT]\nreferentiel=" + velorand::testing::dossierSource() + "/data/srt/referentiel.srt\n");
   DialoguesScriptees dialogues;
-  ContexteApplication ctx(dialogues, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(dialogues, QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
   ctx.bases = std::move(bases);
   if (const int r = ctx.orvosv32.ORVOSV_InitLIB(); r != 0) Arreter(QStringLiteral("ORVOSV_InitLIB : %1").arg(r));

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "acts/distribution_ccam.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   velorand::testing::writeFile(chemin.toStdString(), fichier);
 
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
   BibliothequeSV& sv = ctx.orvosv32;
   banc::RelancerSRT(sv);
   const int attendus = nombre / 2;

@@ -30,8 +30,8 @@
 // payment) under new numbers, patients and dates, most of them signed and
 // sent in lots of 20: one line a size gives the save's processor time and
 // wall time beside the bare writes' on the same store.
-// PostgreSQL: the server of the tests' fixture, its state folder given by
-// VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
+// PostgreSQL: the server of the tests' fixture, its state folder under
+// the build's testservers folder, e.g.
 //   scripts/testservers/postgres-start build-rel/testservers/postgres
 //   build-rel/bin/bench_enregistrement
 //   scripts/testservers/postgres-stop build-rel/testservers/postgres
@@ -39,7 +39,7 @@
 // Usage: bench_enregistrement [sheets, default 200] [rounds, default 2]
 //                             [stored invoices before each measure, default 0,10000,100000]
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "../app/data/tests/bases_test.h"
 #include "../app/invoice/tests/entete_test.h"
 #include "../app/invoice/tests/regles_actes_test.h"
@@ -259,13 +259,13 @@ struct Mesure {
 
 std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::vector<qint64>& tailles) {
   velorand::testing::TempWorkspace espace;
-  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
+  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=" +
                                                                     espace.path("etc/sesam.ini") + "\n");
   velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[options]\noprecu=4\n");
   velorand::testing::writeFile(espace.path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
   if (velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}) != 0) Arreter(QStringLiteral("lecteur-demo"));
 
-  facturation::test::Poste poste(QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  facturation::test::Poste poste(QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ContexteApplication& ctx = poste.ctx();
   ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
   data::ParametresBases p;
@@ -558,11 +558,11 @@ int main(int argc, char** argv) {
   };
   if (moteur.isEmpty() || moteur == "sqlite") banc("SQLite", false);
   if (moteur.isEmpty() || moteur == "postgres") {
-    if (QFile::exists(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env")))
+    if (QFile::exists(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env")))
       banc("PostgreSQL", true);
     else
       std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
-                  VELORAND_TESTSERVERS_DIR);
+                  velorand::testing::dossierServeursEssai().c_str());
   }
   return 0;
 }

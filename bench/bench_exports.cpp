@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/liaison_orvosv32.h"
 #include "orvosv32.h"
 #include "ratios.h"
@@ -173,7 +173,7 @@ velorand::BibliothequeSV* g_sv = nullptr;
 // The exports, from the library the binding loaded.
 template <typename F>
 F Export(const char* nom) {
-  void* h = dlopen(VELORAND_LIB_DIR "/liborvosv32.so", RTLD_NOW | RTLD_NOLOAD);
+  void* h = dlopen((velorand::testing::dossierLib() + "/liborvosv32.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
   void* f = h ? dlsym(h, nom) : nullptr;
   if (!f) Arreter(std::string("export introuvable : ") + nom);
   return reinterpret_cast<F>(f);
@@ -334,8 +334,8 @@ int main(int argc, char** argv) {
   velorand::testing::TempWorkspace espace;
   setenv("ORVOSV_JOURNAL_BOITES", espace.path("boites.txt").c_str(), 1);
   velorand::testing::writeFile(espace.path("etc/orvosv32.ini"),
-                               "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" + espace.path("etc/sesam.ini") + "\n");
-  velorand::BibliothequeSV sv(espace.root(), VELORAND_LIB_DIR);
+                               "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=" + espace.path("etc/sesam.ini") + "\n");
+  velorand::BibliothequeSV sv(espace.root(), velorand::testing::dossierLib());
   if (const int r = sv.ORVOSV_InitLIB(); r != 0) Arreter("ORVOSV_InitLIB : " + std::to_string(r));
   Jeu jeu = Construire();
   g_jeu = &jeu;

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "acts/fenetres/creation_import_ccam.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   velorand::testing::writeFile(chemin.toStdString(), fichier);
 
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
   banc::OuvrirBasesEspace(ctx, QString::fromStdString(espace.root()));
   BibliothequeSV& sv = ctx.orvosv32;

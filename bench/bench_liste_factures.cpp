@@ -10,8 +10,8 @@
 // both give the same invoices in the same order, the amounts as the grid's
 // model shows them, and that the first screen takes at most 3 times its bare
 // query and the whole list 3 times the bare join.
-// PostgreSQL: the server of the tests' fixture, its state folder given by
-// VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
+// PostgreSQL: the server of the tests' fixture, its state folder under
+// the build's testservers folder, e.g.
 //   scripts/testservers/postgres-start build-rel/testservers/postgres
 // BENCH_MOTEUR=sqlite or postgres runs one engine only; BENCH_DETAIL=1 also
 // prints the query alone, the cost of formatting every cell and the plans.
@@ -29,7 +29,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
@@ -278,11 +278,11 @@ int main(int argc, char** argv) {
   if (seul.isEmpty() || seul == "sqlite") ok = Banc(false, total, tours);
   if (!seul.isEmpty() && seul != "sqlite" && seul != "postgres") Arreter(QStringLiteral("BENCH_MOTEUR : sqlite ou postgres"));
   if (seul.isEmpty() || seul == "postgres") {
-    if (QFile::exists(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env")))
+    if (QFile::exists(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env")))
       ok = Banc(true, total, tours) && ok;
     else
       std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
-                  VELORAND_TESTSERVERS_DIR);
+                  velorand::testing::dossierServeursEssai().c_str());
   }
   return ok ? 0 : 1;
 }

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "acts/actes_locaux.h"
 #include "acts/base_ccam.h"
 #include "acts/detail/controleur_detail.h"
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   velorand::testing::writeFile(referentiel, ref);
 
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
   banc::OuvrirBasesEspace(ctx, QString::fromStdString(espace.root()));
   BibliothequeSV& sv = ctx.orvosv32;

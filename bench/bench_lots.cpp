@@ -25,7 +25,7 @@
 #include <ctime>
 #include <map>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
   const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
   if (factures < 1 || tours < 1) Arreter(QStringLiteral("usage : bench_lots [factures] [tours]"));
   velorand::testing::TempWorkspace espace;
-  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" +
+  velorand::testing::writeFile(espace.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=" +
                                                                     espace.path("etc/sesam.ini") + "\n");
   if (velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}) != 0) Arreter(QStringLiteral("lecteur-demo"));
 
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
   data::ParametresBases p;
   const QString bd = QString::fromStdString(espace.root()) + QStringLiteral("/bd/");
   p.chemins.facturation = p.chemins.envoi = p.chemins.brouillon = bd + QStringLiteral("sesam32.mdb");

@@ -20,13 +20,13 @@
 // invoices the report names. Goals: the purge within 3x the bare statements;
 // its cost per invoice flat from 10 000 to 100 000 invoices (within 1.25x,
 // and no more than the bare statements' own growth allows).
-// PostgreSQL: the server of the tests' fixture, its state folder given by
-// VELORAND_TESTSERVERS_DIR (default: the build's testservers folder), e.g.
+// PostgreSQL: the server of the tests' fixture, its state folder under
+// the build's testservers folder, e.g.
 //   scripts/testservers/postgres-start build/testservers/postgres
 // BENCH_DETAIL=1 also prints the plans of the purge's selections.
 // Usage: bench_purge [invoices, default 100000] [rounds, default 2]
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "../app/data/tests/bases_test.h"
 
 #include <QCoreApplication>
@@ -364,10 +364,10 @@ int main(int argc, char** argv) {
   const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
   if (factures < 20 || tours < 1) Arreter(QStringLiteral("usage : bench_purge [factures >= 20] [tours]"));
   bool ok = Moteur(false, factures, tours);
-  if (QFile::exists(QStringLiteral(VELORAND_TESTSERVERS_DIR "/postgres/env")))
+  if (QFile::exists(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env")))
     ok = Moteur(true, factures, tours) && ok;
   else
     std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
-                VELORAND_TESTSERVERS_DIR);
+                velorand::testing::dossierServeursEssai().c_str());
   return ok ? 0 : 1;
 }

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "acts/base_ccam.h"
 #include "acts/controles_srt.h"
 #include "acts/recherche_ccam.h"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   velorand::testing::writeFile(referentiel, ref);
 
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(boites, QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
   banc::OuvrirBasesEspace(ctx, QString::fromStdString(espace.root()));
   BibliothequeSV& sv = ctx.orvosv32;
   banc::RelancerSRT(sv);

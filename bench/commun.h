@@ -77,16 +77,14 @@ inline void EcrireFichier(const std::string& chemin, const std::string& texte) {
     Arreter(QStringLiteral("écriture de ") + c);
 }
 
-#if __has_include("velorand_chemins.h")
-#include "velorand_chemins.h"
-#endif
-#ifdef VELORAND_SESAM_DIR
+#if __has_include("velorand_dossiers.h")
+#include "velorand_dossiers.h"
 // In the workspace `racine`: orvosv32.ini points repdll at the stand-ins and
 // sesam.ini names the SRT reference; its path is returned, to be written.
 inline std::string EspaceReferentiel(const std::string& racine) {
   const std::string referentiel = racine + "/srt/bench.srt";
   EcrireFichier(racine + "/etc/orvosv32.ini",
-                "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" + racine + "/etc/sesam.ini\n");
+                "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=" + racine + "/etc/sesam.ini\n");
   EcrireFichier(racine + "/etc/sesam.ini", "[SRT]\nreferentiel=" + referentiel + "\n");
   return referentiel;
 }

@@ -24,7 +24,7 @@
 # (one server per file), and its tests then require the CTest fixture of that name: ctest starts
 # scripts/testservers/<name>-start before them and <name>-stop after them, with
 # the state folder <build>/testservers/<name> (its "env" file holds the ports).
-# The programs see that folder's parent as VELORAND_TESTSERVERS_DIR.
+# The programs see that folder's parent as velorand::testing::dossierServeursEssai().
 function(velorand_tests)
   cmake_parse_arguments(VT "STAND_INS" "NAME" "LIBS;DEPENDS;LABELS;FILES;EXCLUDE" ${ARGN})
   if(VT_STAND_INS)

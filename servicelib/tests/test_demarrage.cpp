@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "espace_orvosv.h"
 
 namespace {
@@ -23,7 +23,7 @@ class Demarrage : public EspaceOrvosv {
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
-      void* h = dlopen(VELORAND_LIB_DIR "/liborvosv32.so", RTLD_NOW | RTLD_LOCAL);
+      void* h = dlopen((velorand::testing::dossierLib() + "/liborvosv32.so").c_str(), RTLD_NOW | RTLD_LOCAL);
       auto version = h ? reinterpret_cast<int32_t (*)()>(dlsym(h, "ORVOSV_VersionNumber")) : nullptr;
       std::exit(version && version() == 33350 ? 0 : 1);
     }
@@ -42,7 +42,7 @@ class Demarrage : public EspaceOrvosv {
 
 TEST_F(Demarrage, LoadInitialisesAndStartsTracesThenTheEndTerminates) {
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"),
-                               "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=c:\\windows\\sesam.ini\n"
+                               "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=c:\\windows\\sesam.ini\n"
                                "[Trace]\nTrace=1\nNiveau=3\n[TraceSRT]\nTrace=1\n");
   ASSERT_TRUE(ChargerPuisTerminer());
   const std::string journal = JournalSsv();
@@ -58,7 +58,7 @@ TEST_F(Demarrage, LoadInitialisesAndStartsTracesThenTheEndTerminates) {
 }
 
 TEST_F(Demarrage, LoadWithoutTracesShowsNothing) {
-  velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\n");
+  velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
   ASSERT_TRUE(ChargerPuisTerminer());
   const std::string journal = JournalSsv();
   EXPECT_LT(Position(journal, "SSV_InitLIB2"), Position(journal, "SSV_TermLIB -> 0x0000"));

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "orvosv_chargement.h"
 #include "espace_orvosv.h"
 
@@ -70,8 +70,8 @@ TEST_F(Frame, LibraryWithoutTheFunctionGivesItsCode) {
 }
 
 TEST_F(Frame, StandInLibraryIsBoundByName) {
-  if (!std::filesystem::exists(VELORAND_SESAM_DIR "/libssvw32.so")) GTEST_SKIP() << "no SSV stand-in built";
-  Options(std::string("repdll=") + VELORAND_SESAM_DIR + "\nSesamini=c:\\windows\\sesam.ini\n");
+  if (!std::filesystem::exists(velorand::testing::dossierSesam() + "/libssvw32.so")) GTEST_SKIP() << "no SSV stand-in built";
+  Options(std::string("repdll=") + velorand::testing::dossierSesam() + "\nSesamini=c:\\windows\\sesam.ini\n");
   EXPECT_EQ(ORVOSV(ORVOSV_InitLIB)(), 0);
   EXPECT_EQ(ORVOSV(ORVOSV_TermLIB)(), 0);
 }

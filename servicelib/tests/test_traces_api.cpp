@@ -1,7 +1,7 @@
 // API traces switched on from orvosv32.ini, seen from the SSV stand-in's
 // journal and the library's boxes.
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "sesam_orvosv.h"
 
 using namespace orvosv_test;
@@ -41,7 +41,7 @@ TEST_F(TracesApi, SsvTraceDefaultsAndBounds) {
     std::filesystem::remove(ws_.path("log/ssvw32-demo.log"));
     OublierBoites();
     velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"),
-                                 "[Options]\nrepdll=" VELORAND_SESAM_DIR "\n[Trace]\n" + c.section);
+                                 "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n[Trace]\n" + c.section);
     EXPECT_EQ(ORVOSV(ORVOSV_ActiverTrace)(), 0);
     EXPECT_NE(JournalSsv().find(c.appel + " -> 0x0000"), std::string::npos) << JournalSsv();
     EXPECT_EQ(Boites(), Avertissement);
@@ -52,7 +52,7 @@ TEST_F(TracesApi, SsvTraceDefaultsAndBounds) {
 }
 
 TEST_F(TracesApi, RefusedSsvTrace) {
-  velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR
+  velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() +
                                                              "\nAffichageMessages=1\n[Trace]\nTrace=1\n"
                                                              "ModeOuverture=zz\n");
   EXPECT_EQ(ORVOSV(ORVOSV_ActiverTrace)(), -1);

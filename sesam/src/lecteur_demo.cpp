@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "donnees.h"
 #include "lecteur.h"
 #include "terminal.h"
 #include "velorand/workspace.h"
@@ -15,6 +16,8 @@ namespace lecteur = sesam::lecteur;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string dossierCartes() { return sesam::dossierDonnees() + "/sesam/cartes"; }
 
 void usage(std::ostream& sortie = std::cerr) {
   sortie << "Usage : lecteur-demo [--ini <vlsoin.ini>] <commande>\n"
@@ -31,14 +34,15 @@ void usage(std::ostream& sortie = std::cerr) {
                "                                               visite à domicile : lit la carte Vitale, sécurise\n"
                "                                               les factures PdT chargées, fait une FSE sur le TLA\n"
                "  tla list                                     contenu du TLA\n"
-               "<carte> : un chemin, ou un nom de " VELORAND_CARTES_DIR " (extension .carte facultative).\n";
+               "<carte> : un chemin, ou un nom de "
+         << dossierCartes() << " (extension .carte facultative).\n";
 }
 
 std::string cheminCarte(const std::string& nom) {
   std::error_code ec;
   if (fs::is_regular_file(nom, ec)) return nom;
   if (nom.find('/') != std::string::npos) return nom;
-  std::string dossier = VELORAND_CARTES_DIR;
+  std::string dossier = dossierCartes();
   if (const char* d = std::getenv("VELORAND_CARTES"); d && *d) dossier = d;
   const std::string base = dossier + "/" + nom;
   if (fs::is_regular_file(base, ec)) return base;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "donnees.h"
 #include "facture.h"
 #include "referentiel_srt.h"
 #include "service.h"
@@ -77,7 +78,7 @@ std::string cheminReferentiel(const std::string& sesamIni) {
     std::fclose(f);
     return local;
   }
-  return VELORAND_SRT_DIR "/referentiel.srt";
+  return sesam::dossierDonnees() + "/srt/referentiel.srt";
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "donnees.h"
 #include "referentiel_srt.h"
 #include "service.h"
 #include "sesamvitale.h"
@@ -183,7 +184,7 @@ unsigned short STS_InitLIB2(const char* cheminSesamIni) {
   std::string chemin = velorand::ini::readString(ini, "STS", "contrats");
   if (!chemin.empty()) chemin = ws::localPath(chemin);
   else if (std::ifstream(ws::root() + "/sts/contrats.txt")) chemin = ws::root() + "/sts/contrats.txt";
-  else chemin = VELORAND_STS_DIR "/contrats.txt";
+  else chemin = sesam::dossierDonnees() + "/sts/contrats.txt";
   if (!chargerContrats(chemin)) return g_service.terminer(appel, SV_STS_CONTRATS_ILLISIBLES, " " + chemin);
   const std::string script = velorand::ini::readString(ini, "STS", "tarification");
   g_cheminScript = script.empty() ? ws::root() + "/sts/tarification.txt" : ws::localPath(script);

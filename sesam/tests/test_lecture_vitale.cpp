@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "ssv_test.h"
 
 namespace sesam::test {
@@ -112,7 +112,7 @@ TEST(CartesDemo, ParseAndCarryValidKeys) {
     return std::string(t);
   };
   int cartes = 0;
-  for (const auto& e : std::filesystem::directory_iterator(std::string(VELORAND_SOURCE_DIR) + "/data/sesam/cartes")) {
+  for (const auto& e : std::filesystem::directory_iterator(velorand::testing::dossierSource() + "/data/sesam/cartes")) {
     SCOPED_TRACE(e.path().string());
     const std::string texte = velorand::testing::readFile(e.path().string());
     EXPECT_TRUE(texte.find("DEMONSTRATION") != std::string::npos || texte.find("DE TEST") != std::string::npos);

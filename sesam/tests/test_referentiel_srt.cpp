@@ -2,7 +2,7 @@
 // consultations and searches over the delivered demo reference, changes kept
 // in an overlay that is saved and read again.
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "srt_sts_test.h"
 
 namespace sesam::test {
@@ -72,7 +72,7 @@ TEST_F(ReferentielSrt, ConsultationsAndSearchesAnswerRealGroups) {
 }
 
 TEST_F(ReferentielSrt, ChangeGoesToTheOverlayIsSavedAndReadAgain) {
-  const std::string livre = std::string(VELORAND_SOURCE_DIR) + "/data/srt/referentiel.srt";
+  const std::string livre = velorand::testing::dossierSource() + "/data/srt/referentiel.srt";
   const std::string avant = velorand::testing::readFile(livre);
   const Groupe phase{3102, {"DEQP003", "1", "0"}};
   auto modifier = [&](const char* prix) {

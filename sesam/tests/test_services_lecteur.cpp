@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "cpsw32.h"
 #include "ssv_test.h"
 
@@ -107,7 +107,7 @@ TEST_F(ServicesLecteur, CpsPresenceFollowsTheReader) {
 }
 
 TEST_F(ServicesLecteur, ReaderToolInsertsListsAndRemoves) {
-  const std::string outil = std::string(VELORAND_BIN_DIR) + "/lecteur-demo";
+  const std::string outil = velorand::testing::dossierBin() + "/lecteur-demo";
   // The tool started with an argument list (no shell); its output through a file.
   auto lancer = [&](const std::string& args, std::string* sortie = nullptr) {
     std::vector<std::string> arguments{outil};

@@ -1,9 +1,8 @@
 #include "velorand_dossiers.h"
 
-#include "velorand_chemins.h"
-
 #include <filesystem>
 
+// The folders come as definitions on this file's compile line only.
 namespace velorand::testing {
 
 std::string dossierSource() { return VELORAND_SOURCE_DIR; }

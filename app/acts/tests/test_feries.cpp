@@ -1,7 +1,7 @@
 // The holiday and weekend tests as a table of dates and specialities around
 // 01/01/2003, with and without the CCAM option, the reference's holidays and
 // the program's table disagreeing on purpose.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "acts/feries.h"
 
 #include "common/contexte.h"
@@ -107,7 +107,7 @@ class FeriesSRT : public velorand::actes::test::AvecReferentielCCAM {
  protected:
   void SetUp() override {
     AvecReferentielCCAM::SetUp();
-    std::string reference = velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/srt/referentiel.srt");
+    std::string reference = velorand::testing::readFile(velorand::testing::dossierSource() + "/data/srt/referentiel.srt");
     ASSERT_FALSE(reference.empty());
     if (reference.back() != '\n') reference += '\n';
     reference += "ferie|20021231|*\nferie|20030101|*\nferie|20030104|571\n";

@@ -2,7 +2,7 @@
 // service library and the SRT stand-in (its journal), and the conv1/conv2 marks.
 #include <gtest/gtest.h>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "cards/convention_srt.h"
 #include "common/dialogues_scriptees.h"
@@ -63,12 +63,12 @@ TEST(ConventionSRT, SecondConventionReinitialisesWithSesamini2AndMarksConv2) {
   velorand::testing::TempWorkspace ws;
   const std::string orvosv = ws.path("etc/orvosv32.ini");
   const std::string sesam2 = ws.path("etc/sesam2.ini");
-  velorand::testing::writeFile(orvosv, "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" + ws.path("etc/sesam.ini") +
+  velorand::testing::writeFile(orvosv, "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=" + ws.path("etc/sesam.ini") +
                                            "\nSesamini2=" + sesam2 + "\n");
   velorand::testing::writeFile(ws.path("etc/sesam.ini"), "[SRT]\nconvention=1\n");
   velorand::testing::writeFile(sesam2, "[SRT]\nconvention=2\n");
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ctx.orvosv32.ORVOSV_VersionNumber();  // loads the library, which starts SRT on the first convention
   const std::string journal = ws.path("log/srtw32-demo.log");
   const int avant = lignes(velorand::testing::readFile(journal));

@@ -2,7 +2,7 @@
 // the SSV stand-in, decoded into the card data; the decoding's tidying and the
 // reads it refuses.
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 
 #include "cards/decodage_vitale.h"
@@ -130,7 +130,7 @@ TEST_F(DecodageVitale, UnexpectedGroupsStopTheDecoding) {
   EXPECT_TRUE(carte_.assure.nir.isEmpty());
 
   // An unknown group: what came before it stays.
-  std::string texte = velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/vitale-test.carte");
+  std::string texte = velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/vitale-test.carte");
   velorand::testing::writeFile(ws_.path("vitale-112.carte"), texte + "\n[112]\ninconnu = 1\n\n[104]\nnomusuel = APRES\n");
   EXPECT_FALSE(LireEtDecoder(ws_.path("vitale-112.carte"), Disposition101));
   ASSERT_EQ(boites_.questions().size(), 2u);
@@ -166,7 +166,7 @@ TEST_F(DecodageVitale, TwentiethBeneficiaryRefusesTheCard) {
 // The groups kept beside the beneficiaries: family AMO services (102), work
 // accident (103), AMO rights periods (105, an empty one emptying the list), 111.
 TEST_F(DecodageVitale, FamilyWorkAccidentRightsPeriodsAnd111) {
-  std::string texte = velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/vitale-test.carte");
+  std::string texte = velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/vitale-test.carte");
   texte += "\n[102]\nservice = 1\ndebut = 20200101\n[103]\norganisme = 01\n"
            "[105]\ndebut = 202101010000\nfin = 202112310000\n"
            "[104]\nnomusuel = SECOND\n[105]\ndebut = 202001010000\nfin = 203512310000\n[105]\n"

@@ -5,7 +5,7 @@
 // a card taken out of the reader, a card the program refuses, the test-card
 // mode, the re-read at the sheet's dates, and the return-code table.
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
@@ -43,7 +43,7 @@ class LectureVitaleTest : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     EtatCartes& c = ctx_->cartes;
@@ -272,7 +272,7 @@ TEST_F(LectureVitaleTest, TestCardModeNamesTheCardsDataFile) {
   velorand::testing::writeFile(ws_.path("etc/cartest.ini"),
                                "[99000000000000000349]\nfichier=cartes\\vitale-test-donnees.carte\n");
   std::filesystem::create_directories(ws_.path("cartes"));
-  std::filesystem::copy_file(VELORAND_SOURCE_DIR "/data/sesam/cartes/vitale-test-donnees.carte",
+  std::filesystem::copy_file(velorand::testing::dossierSource() + "/data/sesam/cartes/vitale-test-donnees.carte",
                              ws_.path("cartes/vitale-test-donnees.carte"));
   const QString sesam = QString::fromStdString(ws_.path("etc/sesam.ini"));
   inserer("vitale-test");
@@ -356,7 +356,7 @@ TEST_F(LectureVitaleTest, ReturnCodesGiveTheirMessageAndAction) {
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.code);
     DialoguesScriptees boites;
-    ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     FormulaireCartesDonnees formulaire(ctx);
     FenetresScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);
@@ -381,7 +381,7 @@ TEST_F(LectureVitaleTest, ReturnCodesGiveTheirMessageAndAction) {
   // The old reader: OK takes its compatibility mode, Cancel goes on without a reader.
   for (auto [reponse, action] : {std::pair{Dialogues::Ok, int(Relire)}, std::pair{Dialogues::Annuler, int(Arreter)}}) {
     DialoguesScriptees boites;
-    ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     FormulaireCartesDonnees formulaire(ctx);
     FenetresScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
@@ -55,7 +55,7 @@ TEST(Liaison, MissingLibraryThenPlaced) {
   EXPECT_EQ(numeroErreur([&] { sv.ORVOSV_VersionNumber(); }), numeros::ChargementBibliotheque);
 
   fs::remove(dossier + "/liborvosv32.so");
-  fs::create_symlink(std::string(VELORAND_LIB_DIR) + "/liborvosv32.so", dossier + "/liborvosv32.so");
+  fs::create_symlink(velorand::testing::dossierLib() + "/liborvosv32.so", dossier + "/liborvosv32.so");
   EXPECT_EQ(sv.ORVOSV_VersionNumber(), ORVOSV_VERSION);
   EXPECT_TRUE(sv.chargee());
 }
@@ -82,7 +82,7 @@ TEST(Liaison, LoadsByNameAndSharesTheWorkspace) {
 // Declared names that the library does not export fail only their own call.
 TEST(Liaison, MissingExportFailsOnlyItsCall) {
   velorand::testing::TempWorkspace ws;
-  BibliothequeSV sv(ws.root(), VELORAND_LIB_DIR);
+  BibliothequeSV sv(ws.root(), velorand::testing::dossierLib());
   QByteArray tampon;
   for (auto f : std::vector<std::function<void()>>{[&] { sv.ORVOSV_RecupererLot(tampon, 100); },
                                                    [&] { sv.ORVOSV_ZLIB_Compresser("a", "b"); },
@@ -101,7 +101,7 @@ TEST(Liaison, MissingExportFailsOnlyItsCall) {
 TEST(Liaison, GroupsFromTheLibraryIntoSSVbloc) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), VELORAND_LIB_DIR);
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
   BibliothequeSV& sv = ctx.orvosv32;
 
   // Group 105 with an 11-digit NIR, a NUL inside a field and an accented name.
@@ -148,7 +148,7 @@ TEST(Liaison, GroupsFromTheLibraryIntoSSVbloc) {
 // Bytes that are not one whole group never reach the library.
 TEST(Liaison, TruncatedGroupBytesAreRefused) {
   velorand::testing::TempWorkspace ws;
-  BibliothequeSV sv(ws.root(), VELORAND_LIB_DIR);
+  BibliothequeSV sv(ws.root(), velorand::testing::dossierLib());
   const QByteArray groupe("\x00\x69\x08\x02\x30\x31\x00\x03\x41\x42\x43", 11);
   ASSERT_EQ(sv.ORVOSV_DATABLOC_ChargerBufferSSV(groupe), 0);
   for (int n : {0, 2, 3, 6, 10}) EXPECT_EQ(sv.ORVOSV_DATABLOC_ChargerBufferSSV(groupe.left(n)), ORVOSV_ERR_TEXTE_STRUCTURE) << n;
@@ -163,7 +163,7 @@ TEST(Liaison, TruncatedGroupBytesAreRefused) {
 // The output-group loop: no operation yet, so no group and no error.
 TEST(Liaison, OutputLoopEndsAtTheLastGroup) {
   velorand::testing::TempWorkspace ws;
-  BibliothequeSV sv(ws.root(), VELORAND_LIB_DIR);
+  BibliothequeSV sv(ws.root(), velorand::testing::dossierLib());
   QByteArray tampon;
   EXPECT_EQ(sv.ORVOSV_RecupStruct(0, tampon, tailles::Groupes), ORVOSV_ERR_STRUCTURE_ABSENTE);
   EXPECT_EQ(sv.ORVOSV_RecupStruct(0, tampon, 0), ORVOSV_ERR_TAILLE);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/versions.h"
@@ -44,7 +44,7 @@ TEST(Versions, ProgramAndServiceLibrary) {
 
   TempWorkspace ws;
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, q(ws.root()), VELORAND_LIB_DIR);
+  ContexteApplication ctx(boites, q(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
   const QString texte = VersionBibliothequeSV(ctx);
   EXPECT_TRUE(texte.startsWith("Version ")) << texte.toStdString();
   EXPECT_FALSE(texte.endsWith(' '));

@@ -4,7 +4,7 @@
 // again once on a new connection, or reported with the server named, and
 // nothing is half written; a server that stays unreachable is said so, and
 // the bases work again once it answers.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "bases_test.h"
 #include "data/lectures_memorisees.h"
 
@@ -171,7 +171,7 @@ TEST_F(ConnexionPerdueTest, UnServeurSansTlsEstRefuseQuandLeTlsEstExige) {
   ParametresBases p = parametres_;
   for (const char* mode : {"require", "verify-full"}) {
     p.serveur->tls = QString::fromLatin1(mode);
-    p.serveur->certificatautorite = QStringLiteral(VELORAND_SOURCE_DIR "/README.md");  // any file: never reached
+    p.serveur->certificatautorite = QString::fromStdString(velorand::testing::dossierSource() + "/README.md");  // any file: never reached
     try {
       BasesDonnees::ouvrir(p);
       ADD_FAILURE() << mode;

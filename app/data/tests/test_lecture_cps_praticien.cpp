@@ -1,7 +1,7 @@
 // A demo CPS read through the service library and the SSV stand-in registers
 // its practitioner once; the same card with another tariff zone rewrites the
 // row once; the password chosen then logs in.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "bases_test.h"
 #include "praticien_test.h"
 
@@ -26,8 +26,8 @@ TEST(LectureCPSPraticien, DemoCardRegistersOnceAndAChangedZoneRewritesOnce) {
   BasesDeTest b(Moteur::SQLite);
   const auto& ws = b.espace();
   velorand::testing::writeFile(ws.path("etc/orvosv32.ini"),
-                               "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" + ws.path("etc/sesam.ini") + "\n");
-  BibliothequeSV sv(ws.root(), VELORAND_LIB_DIR);
+                               "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=" + ws.path("etc/sesam.ini") + "\n");
+  BibliothequeSV sv(ws.root(), velorand::testing::dossierLib());
   ASSERT_EQ(sv.ORVOSV_InitLIB(), 0);
   const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
   DialoguesScriptees boites;
@@ -59,7 +59,7 @@ TEST(LectureCPSPraticien, DemoCardRegistersOnceAndAChangedZoneRewritesOnce) {
   EXPECT_TRUE(boites.questions().empty());
 
   // The same card with another tariff zone.
-  std::string texte = velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/cps-medecin.carte");
+  std::string texte = velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/cps-medecin.carte");
   const auto p = texte.find("zonetarifaire = 24");
   ASSERT_NE(p, std::string::npos);
   texte.replace(p, 18, "zonetarifaire = 25");

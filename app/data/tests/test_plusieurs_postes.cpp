@@ -5,7 +5,7 @@
 // new banks and prescribers at once keep one row of each and see no error.
 // On PostgreSQL as a role that is not a superuser, its password in a password
 // file; on SQLite on one shared workspace.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "bases_test.h"
 
 #include <QDir>
@@ -51,7 +51,7 @@ class PlusieursPostes : public ::testing::TestWithParam<Moteur> {
     }
     // Version 1 alone, and version 1 then the test's own migration 2.
     for (const char* d : {"migrations1", "migrations2"}) QDir().mkpath(QString::fromStdString(espace_.path(d)));
-    const QString premiere = QStringLiteral(VELORAND_SOURCE_DIR "/data/schema/migrations/0001_schema_initial.sql");
+    const QString premiere = QString::fromStdString(velorand::testing::dossierSource() + "/data/schema/migrations/0001_schema_initial.sql");
     for (const char* d : {"migrations1", "migrations2"})
       QFile::copy(premiere, QString::fromStdString(espace_.path(std::string(d) + "/0001_schema_initial.sql")));
     velorand::testing::writeFile(espace_.path("migrations2/0002_essai.sql"), kMigrationEssai);
@@ -75,7 +75,7 @@ class PlusieursPostes : public ::testing::TestWithParam<Moteur> {
       const QString pret = QString::fromStdString(espace_.path("pret" + std::to_string(i)));
       QFile::remove(pret);
       prets << pret;
-      p->start(QStringLiteral(VELORAND_BIN_DIR "/velorand_data_poste"),
+      p->start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand_data_poste"),
                QStringList{ini_, QString::fromStdString(espace_.path(migrations)), pret, depart} + action);
       processus.push_back(std::move(p));
     }

@@ -4,7 +4,7 @@
 // ([demo] motdepasse, default "demo") is kept hashed; without the key, or for
 // bases that already exist, nothing is added. Reading the demo card later
 // finds that same row.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "bases_test.h"
 #include "praticien_test.h"
 
@@ -123,8 +123,8 @@ TEST(PraticienDemoCarte, LaCarteDemoTrouveLaMemeLigne) {
   q.finish();
 
   velorand::testing::writeFile(ws.path("etc/orvosv32.ini"),
-                               "[Options]\nrepdll=" VELORAND_SESAM_DIR "\nSesamini=" + ws.path("etc/sesam.ini") + "\n");
-  BibliothequeSV sv(ws.root(), VELORAND_LIB_DIR);
+                               "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=" + ws.path("etc/sesam.ini") + "\n");
+  BibliothequeSV sv(ws.root(), velorand::testing::dossierLib());
   ASSERT_EQ(sv.ORVOSV_InitLIB(), 0);
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   ASSERT_EQ(sv.ORVOSV_LireCartePS(QStringLiteral("CPS"), QStringLiteral("Log_SV"), QStringLiteral("1234")), 0);

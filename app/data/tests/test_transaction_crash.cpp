@@ -1,6 +1,6 @@
 // A write to two bases in one transaction survives a crash whole or not at all:
 // the writer is killed (SIGKILL) before and after its commit.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "bases_test.h"
 
 #include <QElapsedTimer>
@@ -16,7 +16,7 @@ void tuerApres(const ParametresBases& p, const char* moment, const QString& marq
   QProcess ecrivain;
   QStringList arguments = {p.chemins.facturation, p.chemins.patient, QLatin1String(moment), marque};
   if (uneBase) arguments << QStringLiteral("une");
-  ecrivain.start(QStringLiteral(VELORAND_BIN_DIR "/velorand_data_ecrivain"), arguments);
+  ecrivain.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand_data_ecrivain"), arguments);
   ASSERT_TRUE(ecrivain.waitForStarted(10000));
   QElapsedTimer t;
   t.start();

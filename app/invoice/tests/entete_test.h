@@ -10,6 +10,7 @@
 #include "common/texte_ansi.h"
 #include "invoice/groups/groupes_entete.h"
 #include "invoice/groups/sources_entete.h"
+#include "velorand_dossiers.h"
 #include "velorand_testing.h"
 
 #include <QFile>
@@ -53,10 +54,13 @@ class ServicesTest : public ServicesEnteteContexte {
   ContexteApplication& ctx_;
 };
 
+// The golden header series, kept beside the tests.
+inline std::string DossierSeries() { return velorand::testing::dossierSource() + "/app/invoice/tests/series"; }
+
 // Compares `serie` with the golden file <dossier>/<nom>.txt, or writes the
 // file from it when VELORAND_ECRIRE_SERIES=1 (for a new review).
-inline void ComparerSerie(const char* dossier, const char* nom, const QString& serie) {
-  QFile fichier(QString::fromUtf8(dossier) + u'/' + QLatin1String(nom) + QStringLiteral(".txt"));
+inline void ComparerSerie(const std::string& dossier, const char* nom, const QString& serie) {
+  QFile fichier(QString::fromStdString(dossier) + u'/' + QLatin1String(nom) + QStringLiteral(".txt"));
   if (qEnvironmentVariableIntValue("VELORAND_ECRIRE_SERIES") == 1) {
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly)) << nom;
     fichier.write(serie.toUtf8());

@@ -3,7 +3,7 @@
 // the right acts and not twice; a two-invoice sheet whose first invoice has
 // a CCAM error or a library failure; answers naming an act that is not a
 // CCAM act of the invoice.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "velorand_application.h"
 #include "actes_test.h"
 #include "common/tests/sesam_liaison.h"
@@ -46,7 +46,7 @@ class ControleSRT : public AvecSesamLiaison {
   void SetUp() override {
     Application();
     AvecSesamLiaison::SetUp();
-    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     poste->ctx().fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     poste->ctx().cartes.praticien.caissepraticien = 751;
     BibliothequeSV& sv = poste->ctx().orvosv32;

@@ -6,7 +6,7 @@
 // own number in group 1110) or absent, every sheet the child reported
 // committed is there, and on SQLite the files pass integrity_check.
 // VELORAND_TOURS_CRASH sets the number of rounds (default 20).
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "stockage_test.h"
 
 #include <QElapsedTimer>
@@ -49,7 +49,7 @@ TEST_P(CrashEnregistrement, ChaqueFeuilleEstEntiereOuAbsente) {
   qint64 taille = 0;
   for (int tour = 0; tour < tours; ++tour) {
     QProcess enfant;
-    enfant.start(QStringLiteral(VELORAND_BIN_DIR "/velorand_invoice_enregistreur"), arguments(tour * 100000, progres));
+    enfant.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand_invoice_enregistreur"), arguments(tour * 100000, progres));
     ASSERT_TRUE(enfant.waitForStarted(10000));
     // Once it has committed a first sheet, a random instant of its loop.
     QElapsedTimer t;
@@ -109,7 +109,7 @@ TEST_P(CrashEnregistrement, QuatrePostesEnMemeTemps) {
     QStringList a = arguments(i * 1000, progres);
     a << QString::number(parPoste);
     enfants.push_back(std::make_unique<QProcess>());
-    enfants.back()->start(QStringLiteral(VELORAND_BIN_DIR "/velorand_invoice_enregistreur"), a);
+    enfants.back()->start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand_invoice_enregistreur"), a);
   }
   for (auto& e : enfants) {
     ASSERT_TRUE(e->waitForFinished(120000));

@@ -7,7 +7,7 @@
 // Variants: the card withdrawn, a translation refused, the erase
 // refused then a second return, a number stored for another terminal, the
 // older card layout.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
@@ -46,7 +46,7 @@ class RetourVisite : public AvecSesamLiaison, public ::testing::WithParamInterfa
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     data::ParametresBases p = data::test::parametresSQLite(ws_.root());
     if (GetParam() == Moteur::PostgreSQL) {
       p = data::ParametresBases{};

@@ -143,6 +143,6 @@ TEST(SeriesActes, LesSeriesDesFeuillesTypesRestentCellesRelues) {
                               .arg(t.poidsdetails)
                               .arg(t.codages) +
                           p.Serie() + u'\n';
-    ComparerSerie(VELORAND_SERIES_DIR, f.nom, serie);
+    ComparerSerie(DossierSeries(), f.nom, serie);
   }
 }

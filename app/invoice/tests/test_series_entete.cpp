@@ -110,6 +110,6 @@ TEST(SeriesEntete, LesSeriesDesFeuillesTypesRestentCellesRelues) {
     f.preparer(p);
     const qint16 statut = p.entete(f.pourSTS);
     const QString serie = QStringLiteral("statut ") + QString::number(statut) + u'\n' + p.Serie() + u'\n';
-    ComparerSerie(VELORAND_SERIES_DIR, f.nom, serie);
+    ComparerSerie(DossierSeries(), f.nom, serie);
   }
 }

@@ -5,7 +5,7 @@
 // copy removed during the signing, an invoice not found, the test forcing of
 // the type letter, and the securing of a pre-signed invoice; on both engines
 // (on PostgreSQL an FSE alone is signed in one statement).
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 #include "stockage_test.h"
 
@@ -24,7 +24,7 @@ class SignatureTest : public AvecSesamLiaison, public ::testing::WithParamInterf
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     data::ParametresBases p;
     if (GetParam() == Moteur::PostgreSQL)
       p.serveur = data::test::nouvelleBasePostgres();

@@ -4,7 +4,7 @@
 // number limit at its boundary, a failure rolling back the whole unit (the
 // caller's or the storage's own), deletion of invoices and of group rows,
 // the copy of an invoice, and the invoice states from their flags.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "stockage_test.h"
 
 #include <QElapsedTimer>
@@ -299,7 +299,7 @@ TEST(StockageCrash, TueAvantOuApresLeCommit) {
     b.fermer();
     const QString marque = QString::fromStdString(b.espace().path("marque"));
     QProcess ecrivain;
-    ecrivain.start(QStringLiteral(VELORAND_BIN_DIR "/velorand_invoice_ecrivain"),
+    ecrivain.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand_invoice_ecrivain"),
                    {p.chemins.facturation, p.chemins.patient, QLatin1String(moment), marque});
     ASSERT_TRUE(ecrivain.waitForStarted(10000));
     QElapsedTimer t;

@@ -4,7 +4,7 @@
 // without its row, the base intact; a normal run afterwards ends the work,
 // no ETA or ETR companion left behind.
 // VELORAND_TOURS_KILL sets the number of rounds per item (default 12).
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "purge_test.h"
 
 #include <QElapsedTimer>
@@ -18,7 +18,7 @@ namespace {
 class PurgeProcessus : public AvecPurge {
  protected:
   static constexpr int N = 150;
-  static QString Programme() { return QStringLiteral(VELORAND_BIN_DIR "/velorand_maintenance_run"); }
+  static QString Programme() { return QString::fromStdString(velorand::testing::dossierBin() + "/velorand_maintenance_run"); }
 
   // Purgeable lots with their invoices and files, or received files of the item's kind.
   void Preparer(int item) {

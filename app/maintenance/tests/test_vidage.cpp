@@ -2,7 +2,7 @@
 // and of a sheet with a card, act lines, a CCAM act and formatted groups
 // against golden files (reviewed by hand; VELORAND_REGOLD=1 rewrites them),
 // the edge cases as assertions, and the file (name, mode, the fixed name).
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
@@ -26,7 +26,7 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 QByteArray B(const QString& t) { return t.toLatin1(); }
 
 void Golden(const QString& texte, const char* nom) {
-  const std::string chemin = std::string(VELORAND_SOURCE_DIR "/app/maintenance/tests/golden/") + nom;
+  const std::string chemin = velorand::testing::dossierSource() + "/app/maintenance/tests/golden/" + nom;
   const std::string octets = versAnsi(texte).toStdString();
   if (qEnvironmentVariableIsSet("VELORAND_REGOLD")) velorand::testing::writeFile(chemin, octets);
   EXPECT_EQ(velorand::testing::readFile(chemin), octets) << nom;

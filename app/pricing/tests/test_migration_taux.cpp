@@ -1,7 +1,7 @@
 // test-servers: postgres
 // The rate rows reach a workspace made before them, once, and only when its
 // table still holds the delivered rows; a new workspace holds each row once.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "taux_test.h"
 
 #include "pricing/taux_tables.h"
@@ -33,7 +33,7 @@ class MigrationTaux : public ::testing::TestWithParam<Moteur> {
     const QString dossier = QString::fromStdString(espace_.path("migrations2"));
     QDir().mkpath(dossier);
     for (const char* f : {"0001_schema_initial.sql", "0002_comparaison_sans_casse.sql"})
-      QFile::copy(QStringLiteral(VELORAND_SOURCE_DIR "/data/schema/migrations/") + QLatin1String(f),
+      QFile::copy(QString::fromStdString(velorand::testing::dossierSource() + "/data/schema/migrations/") + QLatin1String(f),
                   dossier + u'/' + QLatin1String(f));
     ParametresBases p = parametres_;
     p.dossierMigrations = dossier;

@@ -2,7 +2,7 @@
 // primitives' particulars, the totals, the text primitives, the act lines
 // with devices, travel fees and kilometres, and the acts side and whole-sheet
 // jobs with their sheets, prompts, labels and refusals.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "feuille_papier_test.h"
 
 #include <QFile>
@@ -348,7 +348,7 @@ namespace {
 // The demo workspace's layouts are whole: every job prints without a refusal.
 TEST_F(FeuillePapier, LesMisesEnPageDeLaDemoSontCompletes) {
   QFile::remove(general);
-  ASSERT_TRUE(QFile::copy(QStringLiteral(VELORAND_SOURCE_DIR "/data/demo-workspace/etc/velorand.ini"), general));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(velorand::testing::dossierSource() + "/data/demo-workspace/etc/velorand.ini"), general));
   Lignes(3);
   EcrireTexte(general, "verso01", "msgpage", N("0"));
   EcrireTexte(general, "fse01", "msgpage", N("0"));

@@ -3,7 +3,7 @@
 // model delivered with the program, filled and printed into a PDF read back
 // with pdftotext (words in order, the acts table's cells side by side) and
 // pdffonts (a bold face used).
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "mots_pdf.h"
 
 #include "common/contexte.h"
@@ -175,7 +175,7 @@ TEST_F(DocumentRTF, TheDeliveredReceiptIsPrintedWithItsLayout) {
                                     {"TOTALAMC1", "0,00"}, {"TOTALASS", "4,78"}, {"MTRECU", "4,78"},
                                     {"DATJOUR", "16 déc. 2026"}})
     d.valeurs.insert(N(nom), N(valeur));
-  QFile modele(QStringLiteral(VELORAND_SOURCE_DIR "/data/modeles/modlrecu.rtf"));
+  QFile modele(QString::fromStdString(velorand::testing::dossierSource() + "/data/modeles/modlrecu.rtf"));
   ASSERT_TRUE(modele.open(QIODevice::ReadOnly));
   const QString recu = QString::fromStdString(ws.path("recu.rtf"));
   {

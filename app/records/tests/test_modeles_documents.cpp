@@ -1,7 +1,7 @@
 // The practitioner's document models on a real base: the look-up by billing
 // identifier, the copy made on first use, the fill with the sheet's values
 // and the saved copy of a receipt.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "records/documents/modeles_documents.h"
 
 #include "common/erreur.h"
@@ -108,7 +108,7 @@ TEST_F(Modeles, TheDeliveredModelsFillANewWorkspaceAndKeepThePracticesOwn) {
   const DonneesFusion d = ValeursDocument(t.ctx, {}, std::nullopt, nullptr, QDate(2026, 12, 16));
   for (const QString& nom : {N("modlrecu.rtf"), N("modlbe.rtf"), N("modlep.rtf")}) {
     SCOPED_TRACE(nom.toStdString());
-    const QByteArray livre = lire(QStringLiteral(VELORAND_SOURCE_DIR "/data/modeles/") + nom);
+    const QByteArray livre = lire(QString::fromStdString(velorand::testing::dossierSource() + "/data/modeles/") + nom);
     ASSERT_FALSE(livre.isEmpty());
     if (nom != N("modlbe.rtf")) {
       EXPECT_EQ(lire(QDir(racine()).filePath(nom)), livre);

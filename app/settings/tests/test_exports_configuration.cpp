@@ -1,7 +1,7 @@
 // The FC records, the MIF file and the text file of the report: their
 // records and lines from given groups, their names, and the exports through
 // the stand-ins with what they say.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "poste_sesam.h"
 
 #include "settings/exports_configuration.h"
@@ -80,7 +80,7 @@ TEST(ExportsConfiguration, LignesMIF) {
   EXPECT_TRUE(douze.contains(QStringLiteral("{01,\"                              \",\"     \"}")));
   EXPECT_FALSE(LignesMIF(configuration("LINUX"), QDateTime::currentDateTime()));
   // The whole file, reviewed once.
-  QFile f(QStringLiteral(VELORAND_SOURCE_DIR "/app/settings/tests/donnees/configuration.mif"));
+  QFile f(QString::fromStdString(velorand::testing::dossierSource() + "/app/settings/tests/donnees/configuration.mif"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(l->join(u'\n') + u'\n', QString::fromUtf8(f.readAll()));
 }

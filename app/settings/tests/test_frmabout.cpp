@@ -1,7 +1,7 @@
 // frmAbout under the offscreen platform: the report built once the box is
 // shown, the code word on OK, the Ctrl+F12 switch, the save commands and the
 // opening of what a line names.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "poste_sesam.h"
 
 #include "common/bureau.h"
@@ -117,7 +117,7 @@ TEST_F(APropos, BasculeDuModeTest) {
   EXPECT_EQ(LireTexte(ini, "FORCAGE_DEBUG", "entete_fichier"), QStringLiteral("0"));
   EXPECT_EQ(LireTexte(orvosv, "Options", "DumpAll"), QStringLiteral("1"));
   EXPECT_EQ(LireTexte(orvosv, "Options", "DumpLast"), QStringLiteral("1"));
-  EXPECT_EQ(LireTexte(orvosv, "Options", "repdll"), QStringLiteral(VELORAND_SESAM_DIR));
+  EXPECT_EQ(LireTexte(orvosv, "Options", "repdll"), QString::fromStdString(velorand::testing::dossierSesam()));
   QFile journal(QString::fromStdString(b.espace().path("log/Velorand.log")));
   ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
   EXPECT_TRUE(journal.readAll().contains("Passage en mode d\xe9veloppement"));

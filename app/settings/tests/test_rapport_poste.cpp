@@ -2,7 +2,7 @@
 // The workstation configuration report on a workspace with the stand-ins: a
 // golden list reviewed by hand, then the lines that each setting changes; the
 // reference-table versions and forcing rows on both engines.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "poste_sesam.h"
 
 #include "common/versions.h"
@@ -18,7 +18,7 @@ using namespace velorand::settings::test;
 namespace {
 
 QString golden(const char* nom) {
-  QFile f(QStringLiteral(VELORAND_SOURCE_DIR "/app/settings/tests/donnees/") + QLatin1String(nom));
+  QFile f(QString::fromStdString(velorand::testing::dossierSource() + "/app/settings/tests/donnees/") + QLatin1String(nom));
   if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("#absent ") + QLatin1String(nom);
   return QString::fromUtf8(f.readAll());
 }

@@ -2,7 +2,7 @@
 // The two maintenance runs over the personal act list: the check of the acts
 // using withdrawn codes (its corrections, questions, report and second pass)
 // and the rebuild of the biology tariffs from tnb.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "settings_test.h"
 
 #include "common/bureau.h"
@@ -120,7 +120,7 @@ TEST_P(Verification, SeptActesLeRapportEtLaCorrection) {
   // The report: Windows-1252, CR LF, every line; opened by the desktop's handler.
   const QString chemin = QDir(dossier()).filePath(kRapportCorrections);
   ASSERT_EQ(bureau.ouverts, QList<QUrl>{QUrl::fromLocalFile(chemin)});
-  QFile f(chemin), attendu(QStringLiteral(VELORAND_SOURCE_DIR "/app/settings/tests/donnees/CorrectionsActesV2Bis.txt"));
+  QFile f(chemin), attendu(QString::fromStdString(velorand::testing::dossierSource() + "/app/settings/tests/donnees/CorrectionsActesV2Bis.txt"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   ASSERT_TRUE(attendu.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), attendu.readAll());

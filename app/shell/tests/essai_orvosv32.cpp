@@ -10,6 +10,7 @@
 //   groupe61=M|T|S|OS|1|TLA|0199       the fields of group 61 likewise
 #include "orvosv32.h"
 #include "velorand/ini.h"
+#include "velorand_dossiers.h"
 
 #include <dlfcn.h>
 
@@ -21,7 +22,7 @@
 namespace {
 
 void* vraie() {
-  static void* h = dlopen(VELORAND_VRAIE_ORVOSV32, RTLD_NOW | RTLD_LOCAL);
+  static void* h = dlopen((velorand::testing::dossierLib() + "/liborvosv32.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   return h;
 }
 

@@ -2,7 +2,7 @@
 // then "Créer un fichier au format MIF"; "&v" opens the same box; Ctrl+F12
 // ends the program through the window's normal closing; "&Options..." opens
 // the parameters grid.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "fenetre_principale_test.h"
 
 #include "data/parametres.h"
@@ -24,7 +24,7 @@ namespace {
 class APropos : public FenetreTest {
  protected:
   APropos() {
-    velorand::testing::writeFile(ws.path("etc/orvosv32.ini"), "[Options]\r\nrepdll=" VELORAND_SESAM_DIR "\r\n");
+    velorand::testing::writeFile(ws.path("etc/orvosv32.ini"), "[Options]\r\nrepdll=" + velorand::testing::dossierSesam() + "\r\n");
     ecrire("general", "paslect", QStringLiteral("0"));
   }
   // Runs `agir` on the about box once its report is there, then closes it.

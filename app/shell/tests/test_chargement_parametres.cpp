@@ -1,6 +1,6 @@
 // The settings loader: the start-up keys of the main INI, the NomLAD check
 // of galss.ini, the bases opened on a fresh workspace.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "cards/compteur_carte.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -45,14 +45,14 @@ struct Chargement : ::testing::Test {
   std::unique_ptr<velorand::ContexteApplication> ctx;
 
   void SetUp() override {
-    writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\n");
+    writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
   }
   void charger(const std::string& general, const std::string& autres = {}) {
     writeFile(ws.path("etc/vlsoin.ini"), "[general]\npaslect=1\ndesactiververifsysteme=1\nbasepatient=bd\\p.mdb\n"
                                          "basefactu=bd\\f.mdb\nbasebrouillon=bd\\b.mdb\nbaseenvoi=bd\\f.mdb\n" +
                                              general + autres);
     ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()),
-                                                          QStringLiteral(VELORAND_LIB_DIR));
+                                                          QString::fromStdString(velorand::testing::dossierLib()));
     velorand::shell::ChargeParametres(*ctx, fenetres, {});
   }
   const velorand::ParametresCharges& p() { return ctx->parametres; }
@@ -80,9 +80,9 @@ TEST_F(Chargement, CompteurDuLecteurVitaleParLaBibliothequeDeCompteurs) {
   velorand::CompteurCarte c{5, 5, 5};
   EXPECT_FALSE(velorand::LireCompteurCarte(QString::fromStdString(ws.root()), QStringLiteral("Log_SV"), 2, c));
   EXPECT_EQ(c.presence, 0);
-  EXPECT_TRUE(velorand::LireCompteurCarte(QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("Log_SV"), 2, c));
+  EXPECT_TRUE(velorand::LireCompteurCarte(QString::fromStdString(velorand::testing::dossierSesam()), QStringLiteral("Log_SV"), 2, c));
   EXPECT_EQ(c.presence, 1);
-  EXPECT_FALSE(velorand::LireCompteurCarte(QStringLiteral(VELORAND_SESAM_DIR), QStringLiteral("../x"), 2, c));
+  EXPECT_FALSE(velorand::LireCompteurCarte(QString::fromStdString(velorand::testing::dossierSesam()), QStringLiteral("../x"), 2, c));
 }
 
 TEST_F(Chargement, ValeursParDefautEtBasesCreees) {
@@ -173,7 +173,7 @@ TEST_P(IniInutilisable, EstRefuseEnNommantLeFichierSansCreerDeBase) {
     writeFile(ini, c.contenu == "vide" ? std::string() : c.contenu);
   }
   ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()),
-                                                        QStringLiteral(VELORAND_LIB_DIR));
+                                                        QString::fromStdString(velorand::testing::dossierLib()));
   try {
     velorand::shell::ChargeParametres(*ctx, fenetres, {});
     FAIL() << c.cas << " : accepté";

@@ -1,7 +1,7 @@
 // The PIN form at start-up against the simulated reader: a wrong PIN is
 // asked again, the right one is kept for the card readings, and no PIN
 // reaches a log.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
@@ -36,13 +36,13 @@ TEST(CodePin, FauxPuisBonCodeGardeLeBonSansLeJournaliser) {
   velorand::testing::TempWorkspace ws;
   velorand::essai::remplirEspaceDemo(ws);
   QProcess outil;
-  outil.start(QStringLiteral(VELORAND_BIN_DIR "/lecteur-demo"), {QStringLiteral("insert"), QStringLiteral("cps"),
+  outil.start(QString::fromStdString(velorand::testing::dossierBin() + "/lecteur-demo"), {QStringLiteral("insert"), QStringLiteral("cps"),
                                                                    QStringLiteral("cps-medecin")});
   ASSERT_TRUE(outil.waitForFinished(30000));
   ASSERT_EQ(outil.exitCode(), 0) << outil.readAllStandardError().toStdString();
 
   velorand::DialoguesScriptees dialogues;
-  velorand::ContexteApplication ctx(dialogues, QString::fromStdString(ws.root()), QStringLiteral(VELORAND_LIB_DIR));
+  velorand::ContexteApplication ctx(dialogues, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ctx.cartes.ressourcecps = QStringLiteral("CPS");
   ctx.cartes.ressourcevitale = QStringLiteral("Log_SV");
   PinScripte fenetres;
@@ -64,7 +64,7 @@ TEST(CodePin, FauxPuisBonCodeGardeLeBonSansLeJournaliser) {
 TEST(CodePin, AnnulerLaisseLeCodeVide) {
   velorand::testing::TempWorkspace ws;
   velorand::DialoguesScriptees dialogues;
-  velorand::ContexteApplication ctx(dialogues, QString::fromStdString(ws.root()), QStringLiteral(VELORAND_LIB_DIR));
+  velorand::ContexteApplication ctx(dialogues, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ctx.cartes.codeporteur = QString(QChar(u'\0'));
   PinScripte fenetres;
   velorand::shell::DemanderCodePin(ctx, fenetres);
@@ -86,7 +86,7 @@ TEST(CodePin, FenetreDeDemarrageLaisseeSeuleArreteLeProgramme) {
   env.remove(QStringLiteral("VELORAND_DIALOGUES"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(VELORAND_BIN_DIR "/velorand"), {ini});
+  p.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand"), {ini});
   ASSERT_TRUE(p.waitForStarted(10000));
   const bool fini = p.waitForFinished(60000);
   if (!fini) p.kill();

@@ -3,7 +3,7 @@
 // a wrong password does not let it go on, the right one does; the menus are
 // in their states; closing writes the stop line and saves the window's place.
 // A login given up ends the start without the closing steps.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "velorand_application.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -104,7 +104,7 @@ class DemarrageAvecFenetre : public ::testing::Test {
 };
 
 TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
   jouerLogin({{QStringLiteral("DEMOLOGIN"), QStringLiteral("faux")}, {QStringLiteral("DEMOLOGIN"), QStringLiteral("Secret")}});
   ResultatDemarrage r = Main(ctx, fenetres, ini, QString());
   ASSERT_TRUE(vuLogin);
@@ -134,7 +134,7 @@ TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
   // The new workspace got the document models delivered with the program.
   for (const char* modele : {"modlrecu.rtf", "modlbe.rtf", "modlep.rtf"})
     EXPECT_EQ(velorand::testing::readFile(ws.path(modele)),
-              velorand::testing::readFile(std::string(VELORAND_SOURCE_DIR "/data/modeles/") + modele))
+              velorand::testing::readFile(velorand::testing::dossierSource() + "/data/modeles/" + modele))
         << modele;
 
   f.move(45, 60);
@@ -155,7 +155,7 @@ TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
 }
 
 TEST_F(DemarrageAvecFenetre, WrongPasswordThenGivingUpEndsWithoutClosingSteps) {
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
   jouerLogin({{QStringLiteral("DEMOLOGIN"), QStringLiteral("faux")}, {QString(), QString()}});
   ResultatDemarrage r = Main(ctx, fenetres, ini, QString());
   EXPECT_TRUE(vuLogin);

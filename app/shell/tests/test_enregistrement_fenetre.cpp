@@ -6,7 +6,7 @@
 // stored with its groups, the act and payment rows written under it, the
 // draft deleted on Yes, a new empty sheet. The save entries of the main menu
 // are greyed with the save button; the print button says it is not built.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "../../invoice/tests/actes_test.h"
 #include "../../invoice/tests/regles_actes_test.h"
 #include "../../cards/tests/lecture_cps_test.h"
@@ -70,7 +70,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     AvecSesamLiaison::SetUp();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws_.path("registre")));
     b = std::make_unique<BasesDeTest>(Moteur::SQLite);
-    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QStringLiteral(VELORAND_LIB_DIR));
+    poste = std::make_unique<Poste>(QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ContexteApplication& ctx = poste->ctx();
     ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx.parametres.fichierinigeneral = QStringLiteral("velorand.ini");
@@ -525,7 +525,7 @@ class ImportXmlFenetre : public EnregistrementFenetre {
     const QDate jour = QDate::currentDate();
     for (const char* format : {"dd/MM/yyyy", "yyyyMMdd", "dd/MM/yy"})
       texte.replace(jour.toString(QString::fromLatin1(format)), N("<jour>"));
-    facturation::test::ComparerSerie(VELORAND_SOURCE_DIR "/app/shell/tests/xml", nom, texte);
+    facturation::test::ComparerSerie(velorand::testing::dossierSource() + "/app/shell/tests/xml", nom, texte);
   }
 };
 

@@ -2,7 +2,7 @@
 // Paramètres › Conventions complémentaires / Mutuelles, the editor after the
 // double warning and the automatic update settings with the practitioner's
 // convention folder under the default mailbox root.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "fenetre_principale_test.h"
 
 #include "data/tests/bases_test.h"
@@ -88,7 +88,7 @@ TEST_F(MenuConventions, LesEntreesOuvrentLeursFenetres) {
 // table" leaves it for the table editor over the speciality's convention rows.
 TEST_F(MenuConventions, AncienneTableOuvreLEditeurDeTablesEnMode4) {
   velorand::testing::writeFile(ws.path("VLlistes.ini"),
-                               velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/demo-workspace/VLlistes.ini"));
+                               velorand::testing::readFile(velorand::testing::dossierSource() + "/data/demo-workspace/VLlistes.ini"));
   complementaires::DefinirEssaiFenetresConventions(&ancienneTable);
   FrmMain& f = creer();
   boites.repondre(Dialogues::Oui);

@@ -3,7 +3,7 @@
 // Outils › "Forcer le traitement des retours", Outils › Spécial ›
 // "Décalage numero de facture"; Gestion › "Déclaration médecin traitant"
 // with the reader counter stand-in; the CCAM and express act-creation entries.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "fenetre_principale_test.h"
 
 #include "cards/compteur_carte.h"
@@ -145,7 +145,7 @@ TEST_F(MenuOutils, CCAMReindexingStopsWhenTheBaseDoesNotOpen) {
 // Gestion › "Déclaration médecin traitant" hands the request to the client.
 TEST_F(MenuOutils, AttendingDoctorDeclarationThroughTheMenu) {
   FrmMain& f = creer();
-  velorand::testing::writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\n");
+  velorand::testing::writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
   ecrire("general", "teleservices", N("1"));
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
   EtatCartes& c = ctx->cartes;

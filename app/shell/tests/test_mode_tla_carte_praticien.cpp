@@ -2,7 +2,7 @@
 // portable terminal ([general] TLA=1), on a new demo workspace as the program
 // runs it: offered to the demo general practitioner, refused to a card whose
 // speciality (36) cannot use the terminal.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "programme_demo.h"
 
 #include "common/profil.h"
@@ -31,7 +31,7 @@ TEST(RouteTLASpecialite, RefuseALaSpecialite36) {
   essai::ProgrammeDemo p;
   avecTerminal(p);
   // The demo card, its situation of speciality 36.
-  std::string carte = velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/cps-medecin.carte");
+  std::string carte = velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/cps-medecin.carte");
   const std::string::size_type i = carte.find("specialite = 01");
   ASSERT_NE(i, std::string::npos);
   carte.replace(i, 15, "specialite = 36");

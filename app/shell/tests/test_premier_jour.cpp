@@ -9,7 +9,7 @@
 // expected insurer payment reconciled in "Gestion des retours / feuilles". No table is edited: every price, rate
 // and rule comes from the reference the new workspace received; the settings
 // written are the mail account and network that scripts/demo-courrier writes.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "espace_demo.h"
 #include "programme_demo.h"
 #include "repondeur_pin.h"
@@ -93,8 +93,8 @@ class PremierJour : public ::testing::Test {
     EcrireTexte(orvo, "0991000019", "MailAddr", adresse);
     EcrireTexte(orvo, "0991000019", "Smtplogin", N("0"));
     mail_.AjouterUtilisateurs({{prat_, mdp_}});
-    ASSERT_EQ(velorand::testing::lancer(VELORAND_SOURCE_DIR "/scripts/testservers/mail-adduser",
-                                        {VELORAND_TESTSERVERS_DIR "/mail", caisse_, "mdp-caisse"}),
+    ASSERT_EQ(velorand::testing::lancer(velorand::testing::dossierSource() + "/scripts/testservers/mail-adduser",
+                                        {velorand::testing::dossierServeursEssai() + "/mail", caisse_, "mdp-caisse"}),
               0);
     ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   }
@@ -115,7 +115,7 @@ class PremierJour : public ::testing::Test {
     shell::BrancherCrochetsProgramme();
     Repondeur();
     fenetres_ = std::make_unique<shell::FenetresProgramme>(*ctx_, script_.get());
-    shell::ResultatDemarrage r = shell::Main(*ctx_, *fenetres_, ini_, QStringLiteral(VELORAND_BIN_DIR "/velorand"));
+    shell::ResultatDemarrage r = shell::Main(*ctx_, *fenetres_, ini_, QString::fromStdString(velorand::testing::dossierBin() + "/velorand"));
     principale_ = std::move(r.fenetreprincipale);
     ASSERT_TRUE(principale_) << r.code << "\n" << Questions().toStdString();
     ASSERT_TRUE(Attendre([&] { return ctx_->cartes.codeporteurvalide; })) << Questions().toStdString();
@@ -163,7 +163,7 @@ class PremierJour : public ::testing::Test {
                         {"lots", QJsonObject{}}};
     velorand::testing::writeFile(ws_.path("pair/instructions.json"), QJsonDocument(i).toJson().toStdString());
     QProcess p;
-    p.start(QStringLiteral(VELORAND_PYTHON), {QStringLiteral(VELORAND_PAIR_ASSUREUR),
+    p.start(QStringLiteral(VELORAND_PYTHON), {QString::fromStdString(velorand::testing::dossierSource() + "/tests/pair_assureur/pair_assureur.py"),
                                               QString::fromStdString(ws_.path("pair/instructions.json")),
                                               QString::fromLatin1(commande)});
     if (!p.waitForFinished(60000)) {

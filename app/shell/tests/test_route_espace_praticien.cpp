@@ -7,7 +7,7 @@
 // tariff, saved and signed, its receipt printed into a PDF file (no printer
 // here), still without any demo value in the bases. A specialist's practice
 // bills the authorised exceeding outside the care pathway.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "programme_demo.h"
 
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
@@ -60,7 +60,7 @@ SortieCommande NouvelEspace(const QStringList& arguments, const QString& espaceP
   env.remove(QStringLiteral("VELORAND_WORKSPACE"));
   if (!espaceParDefaut.isEmpty()) env.insert(QStringLiteral("VELORAND_WORKSPACE"), espaceParDefaut);
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(VELORAND_BIN_DIR "/velorand"), QStringList{N("--nouvel-espace")} + arguments);
+  p.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand"), QStringList{N("--nouvel-espace")} + arguments);
   SortieCommande c;
   if (!p.waitForFinished(60000)) {
     p.kill();
@@ -148,7 +148,7 @@ QStringList RestesDemo(const QString& racine, const QStringList& propres) {
 // Velorand's window, the password twice (counted), the fund number.
 void PremierDemarrage(essai::ProgrammeDemo& p, int& motsdepasse) {
   const QString racine = QString::fromStdString(p.ws.root());
-  ASSERT_TRUE(EcrireTexte(racine + N("/etc/orvosv32.ini"), "Options", "repdll", N(VELORAND_SESAM_DIR)));
+  ASSERT_TRUE(EcrireTexte(racine + N("/etc/orvosv32.ini"), "Options", "repdll", QString::fromStdString(velorand::testing::dossierSesam())));
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nsaisie=751\n", [&motsdepasse](QWidget* w) {
     auto* d = qobject_cast<QInputDialog*>(w);
     if (!d || d->property("repondu").toBool()) return;
@@ -163,7 +163,7 @@ void PremierDemarrage(essai::ProgrammeDemo& p, int& motsdepasse) {
 // read as it is inserted. Run under ASSERT_NO_FATAL_FAILURE.
 void LirePatientParis(essai::ProgrammeDemo& p) {
   QString carte = QString::fromStdString(
-      velorand::testing::readFile(VELORAND_SOURCE_DIR "/data/sesam/cartes/vitale-famille.carte"));
+      velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/vitale-famille.carte"));
   carte.replace(N("caisse = 999"), N("caisse = 751")).replace(N("centre = 9999"), N("centre = 0751"));
   carte.replace(N("DEMOFAMILLE"), N("MARTIN")).replace(N("VILLE-DEMO"), N("PARIS")).replace(N("99999 "), N("75011 "));
   carte.replace(N("DEMO"), N("PARIS"));

@@ -3,7 +3,7 @@
 // its practitioner becomes the one billing without the login form; removed,
 // the next poll (50 s later: the card's interval) shows "Carte CPS absente".
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "espace_demo.h"
 #include "velorand_lancer.h"
 
@@ -46,7 +46,7 @@ TEST(ScrutationCPS, CardInsertedWhileRunningThenRemoved) {
   env.insert(QStringLiteral("VELORAND_DIALOGUES"), script);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(VELORAND_BIN_DIR "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
+  p.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
   ASSERT_TRUE(p.waitForStarted(10000));
   const std::string journal = ws.path("reponses.txt.journal");
   const std::string ini = ws.path("etc/vlsoin.ini");

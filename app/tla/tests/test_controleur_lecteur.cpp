@@ -2,7 +2,7 @@
 // window, against the SSV stand-in: the clock set from the boxes, the report
 // saved or its dialog cancelled, the software load's preselected filter, the
 // TLA tab's list, detection, removal and the support code word.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
@@ -25,7 +25,7 @@ class ControleurLecteurSV : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");

@@ -2,7 +2,7 @@
 // stand-in: the configuration list and the reader's clock at load, the TLA
 // tab shown only while the terminal is in use, a terminal detected and
 // registered from it, highlighted at once.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
@@ -42,7 +42,7 @@ class FenetreLecteur : public AvecSesamLiaison {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc_, argv_);
     AvecSesamLiaison::SetUp();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");

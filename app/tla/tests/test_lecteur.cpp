@@ -1,7 +1,7 @@
 // The reader tab's logic against the SSV stand-in's reader: the
 // configuration list, a reader that does not answer, the report file, the
 // reader's clock, the software filter by maker.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
@@ -23,7 +23,7 @@ class LecteurSV : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
   }
   void TearDown() override {

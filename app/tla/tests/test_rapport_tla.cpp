@@ -1,7 +1,7 @@
 // The information report on the portable terminal: the text as a golden
 // text (two practitioners, one unknown here, a terminal of type 5), the
 // report read from the SSV stand-in's terminal, frmInfo's resize rule.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
@@ -79,7 +79,7 @@ class RapportTerminal : public AvecSesamLiaison {};
 TEST_F(RapportTerminal, LuDansLeTerminal) {
   data::test::application();
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+  ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
   ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
   ctx.cartes.ressourcevitale = QStringLiteral("Log_SV");

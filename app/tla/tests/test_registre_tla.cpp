@@ -4,7 +4,7 @@
 // every case it refuses or accepts, the header loaded into the terminal, the
 // configuration check, the invoices held, the registered versions, the
 // access rules.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
 
@@ -40,7 +40,7 @@ class RegistreTLA : public AvecSesamLiaison, public ::testing::WithParamInterfac
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     data::ParametresBases p = data::test::parametresSQLite(ws_.root());
     if (GetParam() == Moteur::PostgreSQL) {
       p = data::ParametresBases{};
@@ -312,7 +312,7 @@ class AccesCarteTLA : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx_->cartes.ressourcecps = QStringLiteral("CPS");

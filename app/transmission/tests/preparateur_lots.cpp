@@ -7,7 +7,7 @@
 // The library and the stand-ins are those of the workspace; the PIN is 1234.
 // Prints the ENV_CODE of each lot built; exit status 0 when the preparation
 // went through, 1 when it rolled back, 2 on bad arguments.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     for (qint32 c = bornes.value(0).toInt(); c <= bornes.value(bornes.size() - 1).toInt(); ++c) codes << c;
   }
   DialoguesScriptees boites;
-  ContexteApplication ctx(boites, a[1], QStringLiteral(VELORAND_LIB_DIR));
+  ContexteApplication ctx(boites, a[1], QString::fromStdString(velorand::testing::dossierLib()));
   ctx.bases = data::BasesDonnees::ouvrir(p);
   ctx.fichierinilocal = a[1] + QStringLiteral("/etc/vlsoin.ini");
   ctx.cartes.ressourcecps = QStringLiteral("CPS");

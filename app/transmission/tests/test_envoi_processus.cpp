@@ -3,7 +3,7 @@
 // that no lot names left after the normal run, each lot in state 1 or 5 with
 // its file whole, each received file applied once or not at all (a returns
 // file with all its rows or none), the base intact. VELORAND_TOURS_KILL sets the number of rounds (default 24).
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "envoi_test.h"
 
 #include <QElapsedTimer>
@@ -20,7 +20,7 @@ namespace {
 class EnvoiProcessus : public AvecLotsPrets {
  protected:
   static constexpr int FichiersRSP = 3, LignesParRSP = 200;
-  static QString Programme() { return QStringLiteral(VELORAND_BIN_DIR "/velorand_transmission_run"); }
+  static QString Programme() { return QString::fromStdString(velorand::testing::dossierBin() + "/velorand_transmission_run"); }
   QStringList Arguments() {
     const data::ParametresBases p = ParametresBases();
     return {QString::fromStdString(ws_.root()), QStringLiteral("sqlite"), p.chemins.facturation, p.chemins.patient};

@@ -4,7 +4,7 @@
 // PostgreSQL database (each lot holds its own window's invoices only).
 // VELORAND_TOURS_KILL sets the number of kill rounds (default 24).
 // test-servers: postgres
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "lots_test.h"
 
 #include <QElapsedTimer>
@@ -45,7 +45,7 @@ class LotsProcessus : public AvecFacturesSignees {
     p.serveur = *serveur_;
     return p;
   }
-  static QString Programme() { return QStringLiteral(VELORAND_BIN_DIR "/velorand_transmission_preparateur"); }
+  static QString Programme() { return QString::fromStdString(velorand::testing::dossierBin() + "/velorand_transmission_preparateur"); }
 
   // Every lot whole: its row, its output, as many invoices as it says; every
   // invoice in at most one lot (one SDES_NO_LOT) and never flagged in a lot

@@ -8,7 +8,7 @@
 // reported imported is reported twice or missing from xml/traites. A last
 // run, left to end, empties the drop folder and xml/encours.
 // VELORAND_TOURS_CRASH sets the number of rounds (default 18).
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "common/profil.h"
 #include "xmlimport/fichier_xml.h"
 
@@ -95,7 +95,7 @@ class RepriseXmlCrash : public ::testing::Test {
 
   QProcess* lancer() {
     enfant = std::make_unique<QProcess>();
-    enfant->start(QStringLiteral(VELORAND_BIN_DIR "/velorand_xmlimport_preneur"),
+    enfant->start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand_xmlimport_preneur"),
                   {racine, depot + QStringLiteral("/*.xml"), progres});
     EXPECT_TRUE(enfant->waitForStarted(10000));
     return enfant.get();

@@ -4,7 +4,7 @@
 // the unknown one "Création patient" ticked; the line clicked and OK hand
 // that beneficiary to the care sheet; Annuler hands none.
 
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "velorand_application.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
@@ -35,7 +35,7 @@ class ChoixBenvitFenetre : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     applicationQt();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), VELORAND_LIB_DIR);
+    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     EtatCartes& c = ctx_->cartes;

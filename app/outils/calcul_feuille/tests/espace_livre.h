@@ -2,6 +2,7 @@
 // A new workspace whose bases the program creates with the shipped reference
 // (data/reference), shared by a suite's cases, and a sheet priced on it by
 // calcul-feuille.
+#include "velorand_dossiers.h"
 #include "velorand_testing.h"
 
 #include <QJsonDocument>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 namespace velorand::outils::test {
+
+// The calcul-feuille program of this build.
+inline QString ProgrammeCalculFeuille() { return QString::fromStdString(velorand::testing::dossierBin() + "/calcul-feuille"); }
 
 template <class Cas>
 class SurEspaceLivre : public ::testing::TestWithParam<Cas> {
@@ -27,7 +31,7 @@ class SurEspaceLivre : public ::testing::TestWithParam<Cas> {
   // calcul-feuille's answer for the sheet; empty, with the failure said, when it fails.
   static QJsonObject Calculer(const QJsonObject& feuille) {
     QProcess p;
-    p.start(QStringLiteral(VELORAND_CALCUL_FEUILLE),
+    p.start(ProgrammeCalculFeuille(),
             {QStringLiteral("--ini"), QString::fromStdString(espace_->path("etc/vlsoin.ini")), QStringLiteral("-")});
     p.write(QJsonDocument(feuille).toJson());
     p.closeWriteChannel();

@@ -3,6 +3,7 @@
 // gives what NAME.attendu.json lists (every field named there, the rest
 // free); bad sheets end with exit code 2 and a message naming the fault.
 #include "../../../data/tests/bases_test.h"
+#include "espace_livre.h"
 #include "tarif_exemple.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ class CalculFeuille : public ::testing::Test {
 
   static Execution lancer(const QString& fichier, const QByteArray& entree = {}) {
     QProcess p;
-    p.start(QStringLiteral(VELORAND_CALCUL_FEUILLE), {QStringLiteral("--ini"), ini_, fichier});
+    p.start(outils::test::ProgrammeCalculFeuille(), {QStringLiteral("--ini"), ini_, fichier});
     if (!entree.isEmpty()) p.write(entree);
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000)) << "calcul-feuille did not finish";
@@ -84,7 +85,7 @@ velorand::testing::TempWorkspace* CalculFeuille::espace_ = nullptr;
 QString CalculFeuille::ini_;
 
 TEST_F(CalculFeuille, FeuillesEntieres) {
-  const QDir cas(QStringLiteral(VELORAND_CAS_DIR));
+  const QDir cas(QString::fromStdString(velorand::testing::dossierSource() + "/app/outils/calcul_feuille/tests/cas"));
   const QStringList fichiers = cas.entryList({QStringLiteral("*.attendu.json")}, QDir::Files, QDir::Name);
   ASSERT_FALSE(fichiers.isEmpty());
   const QString seul = qEnvironmentVariable("VELORAND_CAS");  // one sheet only, by name

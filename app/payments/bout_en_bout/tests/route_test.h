@@ -2,6 +2,7 @@
 // The insurers' peer (tests/pair_assureur, a program of its own) driven from
 // the tests: its instructions, its calls, and the rows the road leaves.
 #include "messagerie_test.h"
+#include "velorand_dossiers.h"
 
 #include "payments/suivi/rapprochement.h"
 #include "payments/suivi/selection_retours.h"
@@ -40,7 +41,7 @@ class RouteAssureur : public JambesProcessus {
   }
   Sortie Pair(const char* commande) {
     QProcess p;
-    p.start(QStringLiteral(VELORAND_PYTHON), {QStringLiteral(VELORAND_PAIR_ASSUREUR), instructions_, QString::fromLatin1(commande)});
+    p.start(QStringLiteral(VELORAND_PYTHON), {QString::fromStdString(velorand::testing::dossierSource() + "/tests/pair_assureur/pair_assureur.py"), instructions_, QString::fromLatin1(commande)});
     Sortie s;
     if (!p.waitForFinished(60000)) {
       p.kill();

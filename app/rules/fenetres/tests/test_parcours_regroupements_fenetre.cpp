@@ -1,7 +1,7 @@
 // frmparregroup as a window under the offscreen platform, over the SRT
 // stand-in: the codes listed with the first one shown, a tick and Apply
 // reaching the tables; an SRT error opens no window.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "rules/fenetres/parcours_fenetres.h"
 
 #include "common/contexte.h"
@@ -50,7 +50,7 @@ class FenetreRegroupements : public AvecSesamLiaison {
     velorand::testing::ApplicationTests();
     AvecSesamLiaison::SetUp();
     ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws_.root()),
-                                                QString::fromUtf8(VELORAND_LIB_DIR));
+                                                QString::fromStdString(velorand::testing::dossierLib()));
     ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
     const std::string chemin = ws_.path("srt/test.srt");
     velorand::testing::writeFile(chemin, "version|V2|58.00|20250115|2|c|6.00\nacte|AAAA001|1|20200101||1|1|N|A|0|N||C|L|\n"

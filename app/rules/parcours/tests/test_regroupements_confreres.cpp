@@ -2,7 +2,7 @@
 // frmparregroup over the SRT stand-in's TB13-1 and the tables prestaqual and
 // prestadiv, and frmimpconf over a small SQLite practice database, on both
 // engines, without a window.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "rules/parcours/import_confreres.h"
 #include "rules/parcours/regroupements.h"
 
@@ -32,7 +32,7 @@ class ReglagesSRT : public AvecSesamLiaison, public ::testing::WithParamInterfac
     AvecSesamLiaison::SetUp();
     data::test::application();
     ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws_.root()),
-                                                QString::fromUtf8(VELORAND_LIB_DIR));
+                                                QString::fromStdString(velorand::testing::dossierLib()));
     ctx->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[general]\n");
     data::ParametresBases p = data::test::parametresSQLite(ws_.root());

@@ -1,7 +1,7 @@
 // The teleservice requests: the age rule, the checks before the request with
 // the reader counter stand-in and its reader tool, the request file read back
 // line by line and by an XML reader, and the client started with its path.
-#include "velorand_chemins.h"
+#include "velorand_dossiers.h"
 #include "cards/compteur_carte.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -61,7 +61,7 @@ struct Teleservices : ::testing::Test {
     static char nom[] = "test";
     static char* argv[] = {nom, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" VELORAND_SESAM_DIR "\n");
+    writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
     writeFile(ws.path("etc/vlsoin.ini"), "[general]\nteleservices=1\n");
     ctx = std::make_unique<ContexteApplication>(dialogues, QString::fromStdString(ws.root()));
     ctx->fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
