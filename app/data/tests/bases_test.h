@@ -6,9 +6,12 @@
 #include "velorand_testing.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,92 @@ inline ServeurPostgres nouvelleBasePostgres() {
   return s;
 }
 
+// The bases as this program's migrations make them, kept on the test server
+// as a template database named after the migrations' text: copying it takes
+// a fraction of the migrations' time. One test process makes it, under a
+// lock, and marks it a template once whole; a half-made one is made again.
+inline QString modelePostgres() {
+  static QString nom;
+  if (!nom.isEmpty()) return nom;
+  QCryptographicHash empreinte(QCryptographicHash::Sha1);
+  const QString dossier = QStringLiteral(":/velorand/schema/migrations");
+  for (const QString& f : QDir(dossier).entryList(QDir::Files, QDir::Name)) {
+    QFile fichier(dossier + u'/' + f);
+    if (!fichier.open(QIODevice::ReadOnly)) throw std::runtime_error("migration illisible : " + f.toStdString());
+    empreinte.addData(f.toUtf8());
+    empreinte.addData(fichier.readAll());
+  }
+  const QString modele = QStringLiteral("modele_") + QString::fromLatin1(empreinte.result().toHex().left(16));
+  const ServeurPostgres s = serveurTest();
+  {
+    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("modele-test"));
+    admin.setHostName(s.hote);
+    admin.setPort(s.port);
+    admin.setUserName(s.utilisateur);
+    admin.setDatabaseName(QStringLiteral("postgres"));
+    if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
+    auto executer = [&](const QString& sql) {
+      QSqlQuery q(admin);
+      if (!q.exec(sql)) throw std::runtime_error((q.lastError().text() + QStringLiteral(" [") + sql + u']').toStdString());
+      return q;
+    };
+    executer(QStringLiteral("SELECT pg_advisory_lock(7331)"));
+    try {
+      QSqlQuery q = executer(QStringLiteral("SELECT datistemplate FROM pg_database WHERE datname = '%1'").arg(modele));
+      const bool existe = q.next();
+      const bool pret = existe && q.value(0).toBool();
+      q.finish();
+      if (!pret) {
+        if (existe) executer(QStringLiteral("DROP DATABASE %1").arg(modele));
+        executer(QStringLiteral("CREATE DATABASE %1").arg(modele));
+        ParametresBases p;
+        p.serveur = s;
+        p.serveur->base = modele;
+        BasesDonnees::ouvrir(p).reset();
+        executer(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(modele));
+      }
+    } catch (...) {
+      QSqlQuery(admin).exec(QStringLiteral("SELECT pg_advisory_unlock(7331)"));
+      throw;
+    }
+    executer(QStringLiteral("SELECT pg_advisory_unlock(7331)"));
+    admin.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("modele-test"));
+  nom = modele;
+  return nom;
+}
+
+// A new database on the test server, copied from the migrated template.
+inline ServeurPostgres nouvelleBasePostgresMigree() {
+  const QString modele = modelePostgres();
+  ServeurPostgres s = serveurTest();
+  s.base = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+  {
+    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin-test"));
+    admin.setHostName(s.hote);
+    admin.setPort(s.port);
+    admin.setUserName(s.utilisateur);
+    admin.setDatabaseName(QStringLiteral("postgres"));
+    if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
+    // The template's maker may still be leaving it: a copy waits for that.
+    bool fait = false;
+    QString erreur;
+    for (int essai = 0; essai < 100 && !fait; ++essai) {
+      QSqlQuery q(admin);
+      fait = q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(s.base, modele));
+      if (!fait) {
+        erreur = q.lastError().text();
+        QThread::msleep(50);
+      }
+    }
+    admin.close();
+    if (!fait) throw std::runtime_error(erreur.toStdString());
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("admin-test"));
+  return s;
+}
+
 // Fresh bases of one engine; a test workspace lives as long as the object.
 class BasesDeTest {
  public:
@@ -118,7 +207,7 @@ class BasesDeTest {
     if (moteur == Moteur::SQLite) {
       parametres_ = parametresSQLite(espace_.root());
     } else {
-      parametres_.serveur = nouvelleBasePostgres();
+      parametres_.serveur = nouvelleBasePostgresMigree();
     }
     bases_ = BasesDonnees::ouvrir(parametres_, [this](const QString& m) { journal_ << m; });
     journal_.clear();  // the opening's own lines (engine, files): the tests look at what follows
