@@ -53,23 +53,40 @@ inline ServeurPostgres serveurTest() {
   return s;
 }
 
-// Runs statements as the test server's superuser, on one of its databases.
-inline void executerAdmin(const QStringList& instructions, const QString& base = QStringLiteral("postgres")) {
+// Runs f(connection) as the test server's superuser, connected to `base`
+// under the connection name `nom`, then closes that connection.
+template <class F>
+void avecAdmin(const QString& base, F&& f, const QString& nom = QStringLiteral("admin-test")) {
   const ServeurPostgres s = serveurTest();
   {
-    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin-test"));
+    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nom);
     admin.setHostName(s.hote);
     admin.setPort(s.port);
     admin.setUserName(s.utilisateur);
     admin.setDatabaseName(base);
     if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
-    for (const QString& sql : instructions) {
-      QSqlQuery q(admin);
-      if (!q.exec(sql)) throw std::runtime_error((q.lastError().text() + QStringLiteral(" [") + sql + u']').toStdString());
+    try {
+      f(admin);
+    } catch (...) {
+      admin.close();
+      throw;
     }
     admin.close();
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("admin-test"));
+  QSqlDatabase::removeDatabase(nom);
+}
+
+inline QSqlQuery executerSur(QSqlDatabase& admin, const QString& sql) {
+  QSqlQuery q(admin);
+  if (!q.exec(sql)) throw std::runtime_error((q.lastError().text() + QStringLiteral(" [") + sql + u']').toStdString());
+  return q;
+}
+
+// Runs statements as the test server's superuser, on one of its databases.
+inline void executerAdmin(const QStringList& instructions, const QString& base = QStringLiteral("postgres")) {
+  avecAdmin(base, [&](QSqlDatabase& admin) {
+    for (const QString& sql : instructions) executerSur(admin, sql);
+  });
 }
 
 // A role as an installer makes one: not a superuser, owning a new, empty
@@ -98,18 +115,7 @@ inline ServeurPostgres nouvelleBaseAvecRole(const velorand::testing::TempWorkspa
 inline ServeurPostgres nouvelleBasePostgres() {
   ServeurPostgres s = serveurTest();
   s.base = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-  {
-    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin-test"));
-    admin.setHostName(s.hote);
-    admin.setPort(s.port);
-    admin.setUserName(s.utilisateur);
-    admin.setDatabaseName(QStringLiteral("postgres"));
-    if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
-    QSqlQuery q(admin);
-    if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(s.base))) throw std::runtime_error(q.lastError().text().toStdString());
-    admin.close();
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("admin-test"));
+  executerAdmin({QStringLiteral("CREATE DATABASE %1").arg(s.base)});
   return s;
 }
 
@@ -130,41 +136,31 @@ inline QString modelePostgres() {
   }
   const QString modele = QStringLiteral("modele_") + QString::fromLatin1(empreinte.result().toHex().left(16));
   const ServeurPostgres s = serveurTest();
-  {
-    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("modele-test"));
-    admin.setHostName(s.hote);
-    admin.setPort(s.port);
-    admin.setUserName(s.utilisateur);
-    admin.setDatabaseName(QStringLiteral("postgres"));
-    if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
-    auto executer = [&](const QString& sql) {
-      QSqlQuery q(admin);
-      if (!q.exec(sql)) throw std::runtime_error((q.lastError().text() + QStringLiteral(" [") + sql + u']').toStdString());
-      return q;
-    };
-    executer(QStringLiteral("SELECT pg_advisory_lock(7331)"));
-    try {
-      QSqlQuery q = executer(QStringLiteral("SELECT datistemplate FROM pg_database WHERE datname = '%1'").arg(modele));
-      const bool existe = q.next();
-      const bool pret = existe && q.value(0).toBool();
-      q.finish();
-      if (!pret) {
-        if (existe) executer(QStringLiteral("DROP DATABASE %1").arg(modele));
-        executer(QStringLiteral("CREATE DATABASE %1").arg(modele));
-        ParametresBases p;
-        p.serveur = s;
-        p.serveur->base = modele;
-        BasesDonnees::ouvrir(p).reset();
-        executer(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(modele));
-      }
-    } catch (...) {
-      QSqlQuery(admin).exec(QStringLiteral("SELECT pg_advisory_unlock(7331)"));
-      throw;
-    }
-    executer(QStringLiteral("SELECT pg_advisory_unlock(7331)"));
-    admin.close();
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("modele-test"));
+  avecAdmin(
+      QStringLiteral("postgres"),
+      [&](QSqlDatabase& admin) {
+        executerSur(admin, QStringLiteral("SELECT pg_advisory_lock(7331)"));
+        try {
+          QSqlQuery q = executerSur(admin, QStringLiteral("SELECT datistemplate FROM pg_database WHERE datname = '%1'").arg(modele));
+          const bool existe = q.next();
+          const bool pret = existe && q.value(0).toBool();
+          q.finish();
+          if (!pret) {
+            if (existe) executerSur(admin, QStringLiteral("DROP DATABASE %1").arg(modele));
+            executerSur(admin, QStringLiteral("CREATE DATABASE %1").arg(modele));
+            ParametresBases p;
+            p.serveur = s;
+            p.serveur->base = modele;
+            BasesDonnees::ouvrir(p).reset();
+            executerSur(admin, QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(modele));
+          }
+        } catch (...) {
+          QSqlQuery(admin).exec(QStringLiteral("SELECT pg_advisory_unlock(7331)"));
+          throw;
+        }
+        executerSur(admin, QStringLiteral("SELECT pg_advisory_unlock(7331)"));
+      },
+      QStringLiteral("modele-test"));
   nom = modele;
   return nom;
 }
@@ -174,28 +170,17 @@ inline ServeurPostgres nouvelleBasePostgresMigree() {
   const QString modele = modelePostgres();
   ServeurPostgres s = serveurTest();
   s.base = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-  {
-    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin-test"));
-    admin.setHostName(s.hote);
-    admin.setPort(s.port);
-    admin.setUserName(s.utilisateur);
-    admin.setDatabaseName(QStringLiteral("postgres"));
-    if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
+  avecAdmin(QStringLiteral("postgres"), [&](QSqlDatabase& admin) {
     // The template's maker may still be leaving it: a copy waits for that.
-    bool fait = false;
     QString erreur;
-    for (int essai = 0; essai < 100 && !fait; ++essai) {
+    for (int essai = 0; essai < 100; ++essai) {
       QSqlQuery q(admin);
-      fait = q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(s.base, modele));
-      if (!fait) {
-        erreur = q.lastError().text();
-        QThread::msleep(50);
-      }
+      if (q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(s.base, modele))) return;
+      erreur = q.lastError().text();
+      QThread::msleep(50);
     }
-    admin.close();
-    if (!fait) throw std::runtime_error(erreur.toStdString());
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("admin-test"));
+    throw std::runtime_error(erreur.toStdString());
+  });
   return s;
 }
 
