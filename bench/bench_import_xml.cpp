@@ -21,6 +21,7 @@
 
 #include "caresheet/formsoin/tests/crochets_test.h"
 
+#include "velorand/utf8_qt.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/controles_xml.h"
 #include "xmlimport/fichier_xml.h"
@@ -36,7 +37,6 @@
 #include <ctime>
 
 using namespace velorand;
-using velorand::formsoin::test::N;
 
 namespace {
 

@@ -6,8 +6,10 @@
 # <prefix>_tests_<server> those that need that server (<prefix> is the folder,
 # e.g. app_shell). A new test file joins its program with no edit. Every test
 # suite is registered with CTest and runs in a process of its own.
-# The files of a program share one binary: their helpers stay in anonymous
-# namespaces and their suite names differ.
+# The files of a program share one binary, and are compiled eight at a time
+# into one object (the unity build of CMakeLists.txt): their suite names
+# differ, and so do the names of their helpers, even in anonymous namespaces;
+# a helper that several files need goes into a header of the folder.
 # DEPENDS names targets that must be
 # built before the tests run (libraries the tests load by name). STAND_INS: the
 # tests load the service library and the SESAM-Vitale stand-ins by name and
@@ -69,9 +71,10 @@ function(velorand_tests)
       string(APPEND props " FIXTURES_REQUIRED [=[${server}]=]")
     endif()
     add_executable(${target} ${files_${server}})
-    # Line tables only: a failure's backtrace keeps its files and lines, and
-    # the test files compile in about half the time of full debug information.
-    target_compile_options(${target} PRIVATE -g1)
+    # Line tables only, as the whole build; and the test code itself lightly
+    # optimised (the libraries it drives keep -O2): a quarter less compile
+    # time, and the warnings that need data-flow analysis still run.
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
     target_link_libraries(${target} PRIVATE ${VT_LIBS} velorand_testing GTest::gtest_main)
     if(VT_DEPENDS)
       add_dependencies(${target} ${VT_DEPENDS})

@@ -11,12 +11,6 @@
 
 namespace velorand::actes {
 
-namespace {
-
-const QString kCRLF = QStringLiteral("\r\n");
-
-}  // namespace
-
 QString CheminBaseCCAM(ContexteApplication& ctx, const QString& fichierIni, const QString& section,
                        const QString& cle) {
   const QByteArray s = section.toLatin1(), c = cle.toLatin1();

@@ -36,6 +36,9 @@ QString CCAM_TexteVersion(ContexteApplication& ctx);
 // Shows it (information, "Orvo - Gestion de la CCAM").
 void CCAM_AfficherVersion(ContexteApplication& ctx);
 
+// The line break of the CCAM messages.
+inline const QString kCRLF = QStringLiteral("\r\n");
+
 // The text before its first blank, trimmed (the whole text trimmed without blank).
 QString CCAM_PremierMot(const QString& texte);
 

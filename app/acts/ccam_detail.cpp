@@ -10,8 +10,6 @@ namespace velorand::actes {
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
-
 QString DateAffichee(const QString& aaaammjj) {
   return aaaammjj.mid(6, 2) + u'/' + aaaammjj.mid(4, 2) + u'/' + aaaammjj.left(4);
 }

@@ -9,9 +9,7 @@ namespace velorand::actes {
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
-
-QString Champ(const SSVbloc& g, int i) { return i < g.champ.size() ? Texte(g.champ[i]) : QString(); }
+QString ChampGroupe(const SSVbloc& g, int i) { return i < g.champ.size() ? Texte(g.champ[i]) : QString(); }
 
 // One lookup as this window makes it: 36865 no row, 53251 a row without value.
 std::optional<LigneDetailCCAM> Ligne(ContexteApplication& ctx, const QString& table, const QString& libelle,
@@ -38,7 +36,7 @@ std::optional<QStringList> ListeDonneesCCAM(ContexteApplication& ctx, const QStr
   const ReponseSRT r = ConsulterSRT(ctx, table, date, {}, TraitementCode::Affiche, true);
   if (!r.valable) return std::nullopt;
   QStringList l;
-  for (const SSVbloc& g : r.groupes) l << Champ(g, 0) + QStringLiteral(" - ") + Champ(g, 1);
+  for (const SSVbloc& g : r.groupes) l << ChampGroupe(g, 0) + QStringLiteral(" - ") + ChampGroupe(g, 1);
   return l;
 }
 
@@ -117,10 +115,10 @@ QList<LigneDetailCCAM> LignesDonneesCCAM(ContexteApplication& ctx, int onglet, c
       for (const SSVbloc& g : r.groupes) {
         if (g.typegroupe == 3118) {
           if (enCours && !enCours->libelle.isEmpty()) lignes << *enCours;
-          enCours = LigneDetailCCAM{QStringLiteral("TB13-1"), Champ(g, 0), Champ(g, 1), false, {}, 1, CouleurDetailCCAM::Defaut};
+          enCours = LigneDetailCCAM{QStringLiteral("TB13-1"), ChampGroupe(g, 0), ChampGroupe(g, 1), false, {}, 1, CouleurDetailCCAM::Defaut};
           enCours->lignes = LignesValeurCCAM(enCours->valeur, 0);
         } else if (g.typegroupe == 3130 && enCours) {
-          const QString j = Champ(g, 0);
+          const QString j = ChampGroupe(g, 0);
           enCours->modifiable = true;
           enCours->dateEffet = j.mid(6, 2) + u'/' + j.mid(4, 2) + u'/' + j.left(4);
           enCours->couleur = CouleurDetailCCAM::Modifiee;

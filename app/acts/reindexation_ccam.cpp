@@ -16,7 +16,6 @@ namespace velorand::actes {
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
 constexpr int kReferentielIllisible = 0xDF00;
 constexpr int kSansArborescence = 0xD003;
 

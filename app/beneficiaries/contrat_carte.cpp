@@ -6,6 +6,7 @@
 
 #include "beneficiaries/controleur_choixbenvit.h"
 
+#include "beneficiaries/communs_beneficiaires.h"
 #include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
@@ -16,10 +17,6 @@
 namespace velorand::beneficiaires {
 
 namespace {
-
-const QString kMarqueCMU = QStringLiteral("         M");
-
-QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
 
 // A field of a card record replaced only when the record has it.
 void remplacer(QStringList& e, int i, const QString& v) {

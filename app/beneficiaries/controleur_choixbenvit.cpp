@@ -1,5 +1,6 @@
 #include "beneficiaries/controleur_choixbenvit.h"
 
+#include "beneficiaries/communs_beneficiaires.h"
 #include "beneficiaries/patients_choix.h"
 #include "beneficiaries/siecle.h"
 #include "cards/cle_vitale.h"
@@ -30,12 +31,8 @@ namespace velorand::beneficiaires {
 
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
 const QString kCaptionCMU = QStringLiteral("Droits CMU complémentaire");
-const QString kMarqueCMU = QStringLiteral("         M");
 const QString kProlonger = QStringLiteral("Prolonger la validité de droits mutuelle/complémentaire/CMU valables du ");
-
-QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
 
 QString colonne(const QSqlRecord& r, const char* nom) { return ColonnePatient(r, nom); }
 QString colonneDate(const QSqlRecord& r, const char* nom) { return ColonneDatePatient(r, nom); }

@@ -4,6 +4,7 @@
 
 #include "beneficiaries/controleur_choixbenvit.h"
 
+#include "beneficiaries/communs_beneficiaires.h"
 #include "beneficiaries/patients_choix.h"
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/droits_amo.h"
@@ -16,10 +17,6 @@
 namespace velorand::beneficiaires {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
-
-QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
 
 // Characters `debut` to `debut + n - 1` (from 1) of `t`; empty beyond its end.
 QString groupe(const QString& t, int debut, int n) { return t.mid(debut - 1, n); }

@@ -38,7 +38,7 @@ QString avecVirgule(double prix, bool zeroDevant) {
 }
 
 // The tariff's speciality and convention are numbers.
-QVariant nombre(const QString& texte) { return texte.trimmed().toInt(); }
+QVariant nombreTarif(const QString& texte) { return texte.trimmed().toInt(); }
 
 struct ActeAComparer {
   QString specialite, acte;
@@ -66,7 +66,7 @@ bool verifierTarifs(ContexteApplication& ctx, const QString& table, const QStrin
     if (a.acte.isEmpty()) continue;
     QSqlQuery q = b.executer(QStringLiteral("select prixconv from prixprestE where prestation = ? and specia = ? "
                                             "and convention = ? and finvalid > ?"),
-                             {a.acte, nombre(specialite), nombre(convention), b.valeurDate(aujourdhui)});
+                             {a.acte, nombreTarif(specialite), nombreTarif(convention), b.valeurDate(aujourdhui)});
     if (!q.next()) continue;
     const QVariant ngap = q.value(0);
     if (ngap.isNull() || a.prix.isNull() || a.prix.toString().isEmpty()) continue;

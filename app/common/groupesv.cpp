@@ -11,8 +11,6 @@
 namespace velorand {
 namespace {
 
-const QByteArray kMarqueur("<#F>");
-
 QString numero(qint64 n, int chiffres) { return QString::number(n).rightJustified(chiffres, QLatin1Char('0')); }
 
 }  // namespace
@@ -50,16 +48,16 @@ QByteArray GroupeSV::Buffer() const {
   QByteArray texte = FormateTypeGroupe(type_);
   texte.reserve(Taillebuffer());
   for (const QByteArray& champ : champs_) {
-    texte += kMarqueur;
+    texte += kMarqueurChamp;
     texte += champ;
   }
-  texte += kMarqueur;
+  texte += kMarqueurChamp;
   return texte;
 }
 
 int32_t GroupeSV::Taillebuffer() const {
-  qsizetype taille = FormateTypeGroupe(type_).size() + kMarqueur.size();
-  for (const QByteArray& champ : champs_) taille += champ.size() + kMarqueur.size();
+  qsizetype taille = FormateTypeGroupe(type_).size() + kMarqueurChamp.size();
+  for (const QByteArray& champ : champs_) taille += champ.size() + kMarqueurChamp.size();
   return static_cast<int32_t>(taille);
 }
 

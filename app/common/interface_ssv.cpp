@@ -11,8 +11,6 @@
 namespace velorand {
 namespace {
 
-const QByteArray kMarqueur("<#F>");
-
 // The number that starts the text: leading blanks, an optional sign, digits.
 // Only the first six characters count, as the group number takes six digits.
 int32_t lireType(const QByteArray& texte) {
@@ -49,17 +47,17 @@ SSVbloc DecoupeBufferSSV(const QByteArray& texte) {
   QVarLengthArray<qsizetype, 64> marques;
   const char* const debut = texte.constData();
   const char* const fin = debut + texte.size();
-  for (const char* p = debut; fin - p >= kMarqueur.size();) {
-    const void* m = ::memmem(p, static_cast<size_t>(fin - p), kMarqueur.constData(), kMarqueur.size());
+  for (const char* p = debut; fin - p >= kMarqueurChamp.size();) {
+    const void* m = ::memmem(p, static_cast<size_t>(fin - p), kMarqueurChamp.constData(), kMarqueurChamp.size());
     if (!m) break;
     marques.append(static_cast<const char*>(m) - debut);
-    p = static_cast<const char*>(m) + kMarqueur.size();
+    p = static_cast<const char*>(m) + kMarqueurChamp.size();
   }
   if (marques.isEmpty()) return SSVbloc{.typegroupe = type};
   QList<QByteArray> champs;
   champs.reserve(std::max<qsizetype>(marques.size() - 1, 1));
   for (qsizetype i = 1; i < marques.size(); ++i) {
-    const qsizetype a = marques[i - 1] + kMarqueur.size();
+    const qsizetype a = marques[i - 1] + kMarqueurChamp.size();
     champs.append(texte.mid(a, marques[i] - a));
   }
   const auto nombre = static_cast<int32_t>(champs.size());
@@ -92,10 +90,10 @@ QByteArray ConstruitBufferSSV(const SSVbloc& bloc) {
                      .arg(bloc.nbchamps));
   QByteArray texte = FormateTypeGroupe(bloc.typegroupe);
   for (int32_t i = 0; i < bloc.nbchamps; ++i) {
-    texte += kMarqueur;
+    texte += kMarqueurChamp;
     texte += bloc.champ[i];
   }
-  texte += kMarqueur;
+  texte += kMarqueurChamp;
   return texte;
 }
 

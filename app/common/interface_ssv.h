@@ -11,6 +11,9 @@
 
 namespace velorand {
 
+// Put before each field and after the last one.
+inline const QByteArray kMarqueurChamp("<#F>");
+
 struct SSVbloc {
   int32_t typegroupe = 0;
   // Field i of the group is champ[i]. A group without fields keeps one empty

@@ -2,6 +2,7 @@
 
 #include "common/texte_ansi.h"
 #include "common/profil.h"
+#include "data/valeur_texte.h"
 
 #include <sodium.h>
 
@@ -50,8 +51,6 @@ qint16 numeroSituation(const SSVbloc& situation) {
   if (octets.isEmpty()) throw Erreur(5, QStringLiteral("Argument ou appel de procédure incorrect"));
   return static_cast<qint16>(static_cast<unsigned char>(octets[0]));
 }
-
-QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 bool vrai(const QVariant& v) {
   if (v.isNull()) return false;

@@ -1,6 +1,7 @@
 #include "data/regles_actes.h"
 
 #include "common/outils_texte.h"
+#include "data/valeur_texte.h"
 
 #include <QSqlRecord>
 
@@ -9,8 +10,6 @@
 namespace velorand::data {
 
 namespace {
-
-QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // NZDouble: Null gives 0, a comma reads as the decimal point, no number gives 0.
 double nzDouble(const QVariant& v) {

@@ -8,6 +8,7 @@
 #include "common/interface_ssv.h"
 #include "common/texte_ansi.h"
 #include "data/bases.h"
+#include "invoice/textes_facture.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -19,7 +20,6 @@
 namespace velorand::facturation {
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 constexpr int TailleTableCCAM = 203;
 
 // A group whose missing fields read empty.

@@ -31,7 +31,7 @@ QString Nombre(double v) {
 
 // An amount cell in the workstation's number format (then with "." or ","
 // as the separator); an empty cell is 0.
-double Montant(const QStringList& ligne, int colonne, const QString& titreTravail) {
+double MontantCellule(const QStringList& ligne, int colonne, const QString& titreTravail) {
   const QString t = ligne.value(colonne).trimmed();
   if (t.isEmpty()) return 0.0;
   bool ok = false;
@@ -136,7 +136,7 @@ bool ImprimerBordereauLot(TravailImpression& t, const GrilleImpression& g, const
   // Every amount is read before anything is output.
   for (int r = 1; r <= g.lignes.size(); ++r)
     if (Marquee(selection, r - 1))
-      for (int c : {7, 8, 9}) Montant(g.lignes[r - 1], c, titre);
+      for (int c : {7, 8, 9}) MontantCellule(g.lignes[r - 1], c, titre);
   int parPage = t.LignesParPage;
   PreparerJob(t, g, parPage);
   if (!t.PreparerSortie()) return false;
@@ -185,9 +185,9 @@ bool ImprimerBordereauLot(TravailImpression& t, const GrilleImpression& g, const
     }
     ImprimerLigneGrille(t, g, r);
     ++nombre;
-    facture += Montant(l, 7, titre);
-    amo += Montant(l, 8, titre);
-    amc += Montant(l, 9, titre);
+    facture += MontantCellule(l, 7, titre);
+    amo += MontantCellule(l, 8, titre);
+    amc += MontantCellule(l, 9, titre);
   }
   totaux();
   t.TerminerSortie();

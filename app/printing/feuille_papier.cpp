@@ -8,6 +8,7 @@
 #include "common/monnaie.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -19,7 +20,6 @@ namespace velorand::printing {
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 // The value a missing key never has.
 const QString Absente = QStringLiteral("\x01");
 

@@ -5,6 +5,7 @@
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 #include <QUrl>
@@ -14,7 +15,6 @@
 namespace velorand::dossiers {
 
 namespace {
-QString N(const char* t) { return QString::fromUtf8(t); }
 const char* const kCles[kColonnesAnnuaire] = {"col1width", "col2width", "col3width", "col4width",
                                               "col5width", "col6width", "col7width", "col8width",
                                               "col9width", "col10width", "col11width"};

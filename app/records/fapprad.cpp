@@ -7,19 +7,13 @@
 #include "common/touches_saisie.h"
 #include "data/bases.h"
 #include "data/codes_praticien.h"
+#include "records/communs_dossiers.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace velorand::dossiers {
-
-namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
-QString N(const char* t) { return QString::fromUtf8(t); }
-double nombre(const QString& t) { return NombreEnTete(t.trimmed().replace(u' ', QString()).replace(u',', u'.')); }
-
-}  // namespace
 
 QString CapitalesEtChiffres(const QString& texte) {
   QString r = texte.toUpper();

@@ -10,8 +10,10 @@
 #include "common/pliage.h"
 #include "data/bases.h"
 #include "data/motif.h"
+#include "records/communs_dossiers.h"
 #include "records/etat_dossiers.h"
 #include "records/identite/identite.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -20,10 +22,6 @@
 namespace velorand::dossiers {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 bool chiffres(const QString& t) {
   if (t.isEmpty()) return false;

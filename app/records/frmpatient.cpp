@@ -14,8 +14,10 @@
 #include "caresheet/formsoin/defauts_patient.h"
 #include "data/bases.h"
 #include "data/orgadest.h"
+#include "records/communs_dossiers.h"
 #include "records/etat_dossiers.h"
 #include "records/identite/identite.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -26,11 +28,8 @@ namespace velorand::dossiers {
 
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
-QString N(const char* t) { return QString::fromUtf8(t); }
-
-bool estNombre(const QString& t) { return EstNumerique(t); }
-double nombre(const QString& t) { return NombreEnTete(t.trimmed().replace(u',', u'.')); }
+// Unlike nombre(), a blank inside the number ends it.
+double nombreFiche(const QString& t) { return NombreEnTete(t.trimmed().replace(u',', u'.')); }
 bool estDate(const QString& t) { return LireDateSaisie(t).isValid(); }
 QString chiffres(long v, int n) { return QStringLiteral("%1").arg(v, n, 10, QLatin1Char('0')); }
 
@@ -65,7 +64,7 @@ const QStringList& LibellesQualites() {
 
 int ControlerFichePatient(Dialogues& dialogues, FichePatient& f) {
   auto& t = f.text;
-  if (estNombre(t[17]) && nombre(t[17]) == 3 && t[19].size() == 3) t[19] += u'0';
+  if (estNombre(t[17]) && nombreFiche(t[17]) == 3 && t[19].size() == 3) t[19] += u'0';
   auto refus = [&](const char* message) {
     dialogues.message(kTitre, N(message));
     return -1;
@@ -81,10 +80,10 @@ int ControlerFichePatient(Dialogues& dialogues, FichePatient& f) {
   if (!t[22].isEmpty() && !estDate(t[22])) return refus("Date de fin droits 100% invalide");
   if (t[16].size() != 2) return refus("Clé Numéro SS invalide");
   if (!estNombre(t[16])) return refus("Clé Numéro SS non numérique");
-  int cle = static_cast<int>(std::lround(nombre(t[16])));
+  int cle = static_cast<int>(std::lround(nombreFiche(t[16])));
   if (CleNIR(t[15], cle) == -1) return refus("Clé Numéro SS non valide");
   if (t[26] != QLatin1String("A") && t[26] != QLatin1String("B")) return refus("Type immatriculation invalide");
-  if (!estNombre(t[27]) || nombre(t[27]) < 0 || nombre(t[27]) > 9) return refus("Qualité du beneficiaire invalide");
+  if (!estNombre(t[27]) || nombreFiche(t[27]) < 0 || nombreFiche(t[27]) > 9) return refus("Qualité du beneficiaire invalide");
   return 0;
 }
 
@@ -174,7 +173,7 @@ void ControleurFrmPatient::ClicListe(int index) {
   }
   // The labels of the row's regime first, so that the sheet selects its own.
   const QString regime = Colonne(*ligne_, QStringLiteral("regime"));
-  const QString deux = estNombre(regime) ? chiffres(std::lround(nombre(regime)), 2) : regime;
+  const QString deux = estNombre(regime) ? chiffres(std::lround(nombreFiche(regime)), 2) : regime;
   if (deux != QLatin1String("00")) chargerExonerations(deux);
   AfficherFichePatient(m_.fiche, *ligne_, ReferentCourant(ctx_));
   for (int i : {8, 21, 22, 28, 29}) m_.rouge[i] = !m_.fiche.text[i].isEmpty() && !estDate(m_.fiche.text[i]);
@@ -294,7 +293,7 @@ void ControleurFrmPatient::ChangerTexte(int i, const QString& texte) {
   }
   m_.fiche.text[i] = t;
   if (i == 27) {
-    const int position = t.trimmed().isEmpty() ? 0 : estNombre(t) ? static_cast<int>(std::lround(nombre(t))) : -2;
+    const int position = t.trimmed().isEmpty() ? 0 : estNombre(t) ? static_cast<int>(std::lround(nombreFiche(t))) : -2;
     // Outside -1 to 9 the list keeps no selection.
     m_.list1Index = position >= 0 && position <= 9 ? position : -1;
   }

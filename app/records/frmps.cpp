@@ -8,6 +8,8 @@
 #include "data/bases.h"
 #include "data/codes_praticien.h"
 #include "data/praticiens.h"
+#include "records/communs_dossiers.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -18,14 +20,10 @@ namespace velorand::dossiers {
 
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
 const QDate kDateZero(1899, 12, 30);
-QString N(const char* t) { return QString::fromUtf8(t); }
 const QString kListe = QStringLiteral("List1");
 
-bool estNombre(const QString& t) { return EstNumerique(t); }
-double nombre(const QString& t) { return NombreEnTete(t.trimmed().replace(u' ', QString()).replace(u',', u'.')); }
-bool estDate(const QString& t) { return LireDateSaisie(t.trimmed()).isValid(); }
+bool estDateSansBlancs(const QString& t) { return LireDateSaisie(t.trimmed()).isValid(); }
 QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QByteArray cleDesactivee(const QString& noidentfac) { return versAnsi(noidentfac + QStringLiteral("desactivee")); }
@@ -73,7 +71,7 @@ bool VerifierFichePraticien(ContexteApplication& ctx, const SaisiePraticien& s, 
       return refus(N("La fiche du praticien n'a pas pu être vérifiée : ") + e.description());
     }
   }
-  if ((s.check2 && !estDate(s.text1)) || (s.check3 && !estDate(s.text2)))
+  if ((s.check2 && !estDateSansBlancs(s.text1)) || (s.check3 && !estDateSansBlancs(s.text2)))
     return refus(N("Date installation invalide"));
   if (s.desactive && selection && *selection == ctx.cartes.praticien.idpscourant)
     return refus(N("Vous ne pouvez pas vous désactiver vous-même\r\nUtilisez éventuellement une autre situation "
@@ -286,7 +284,7 @@ ControleurFrmps::ControleurFrmps(ContexteApplication& ctx, VoisinsFrmps voisins)
       const QString t = m_.c(nom).texte;
       const QString f = FormateDateSaisie(t);
       if (f != t) m_.definirTexte(nom, f);  // runs this handler again on the formatted text
-      else m_.definirRouge(nom, !estDate(t));
+      else m_.definirRouge(nom, !estDateSansBlancs(t));
     });
   }
 }

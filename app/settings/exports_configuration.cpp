@@ -9,6 +9,7 @@
 #include "settings/aides_options.h"
 #include "settings/composants_sesam.h"
 #include "settings/rapport_poste.h"
+#include "settings/titre_parametres.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,7 +18,6 @@ namespace velorand::settings {
 
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
 
 // Blanks on the right, or cut, to `largeur` characters.
 QString fixe(const QString& texte, int largeur) { return texte.left(largeur).leftJustified(largeur, u' '); }

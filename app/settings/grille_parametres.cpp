@@ -6,6 +6,7 @@
 #include "data/bases.h"
 #include "data/codes_praticien.h"
 #include "data/parametres.h"
+#include "settings/titre_parametres.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -15,8 +16,6 @@
 namespace velorand::settings {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 struct Definition {
   const char* nom;

@@ -7,14 +7,13 @@
 #include "common/profil.h"
 #include "settings/aides_options.h"
 #include "settings/catalogue_options.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 
 namespace velorand::settings {
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 const QString kLibelleCopie = QStringLiteral(
     "Liste des dossiers et fichiers à sauvegarder (séparer les noms de dossiers ou de fichiers par une virgule)");

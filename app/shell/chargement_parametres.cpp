@@ -11,6 +11,7 @@
 #include "data/parametres.h"
 #include "sesamvitale.h"
 #include "shell/demarrage.h"
+#include "shell/titre_shell.h"
 #include "common/profil.h"
 #include "shell/verification_systeme.h"
 
@@ -21,8 +22,6 @@
 
 namespace velorand::shell {
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 void message(ContexteApplication& ctx, const QString& texte, Dialogues::Icone icone = Dialogues::Icone::Aucune) {
   ctx.dialogues.message(kTitre, texte, icone, Dialogues::Boutons::Ok);

@@ -4,6 +4,7 @@
 #include "common/conversions.h"
 #include "common/formulaire/modele_formulaire.h"
 #include "common/profil.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -12,7 +13,6 @@ namespace velorand::shell {
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 const QString Titre = QStringLiteral("Velorand");
 
 // vlsoin.ini of the Windows folder, whatever main INI the command line named.

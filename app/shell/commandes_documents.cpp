@@ -4,6 +4,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "records/documents/modeles_documents.h"
+#include "shell/titre_shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,6 @@
 namespace velorand::shell {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 bool Choisi(ContexteApplication& ctx, const QString& message) {
   if (ctx.cartes.benec > 0) return true;

@@ -5,6 +5,7 @@
 #include "shell/chargement_parametres.h"
 #include "shell/mise_a_jour.h"
 #include "shell/reglages_principale.h"
+#include "shell/titre_shell.h"
 #include "common/profil.h"
 #include "records/documents/modeles_documents.h"
 
@@ -19,8 +20,6 @@
 
 namespace velorand::shell {
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 // Copies source over cible through a temporary file renamed into place, so
 // that cible is either the old file or the whole new one.

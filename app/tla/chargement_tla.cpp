@@ -10,6 +10,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "tla/terminal_tla.h"
+#include "tla/titre_tla.h"
 
 #include <QSqlQuery>
 
@@ -18,7 +19,6 @@
 namespace velorand::tla {
 namespace {
 
-const QString Titre = QStringLiteral("Velorand");
 constexpr int TypeFSEChargee = 156, TypeDREChargee = 166;
 
 qint64 Nombre(const QSqlRecord& r, const char* nom) { return NZZero(r.value(QLatin1String(nom))).toLongLong(); }

@@ -8,16 +8,12 @@
 #include "tla/lecteur.h"
 #include "tla/onglet_tla.h"
 #include "tla/terminal_tla.h"
+#include "tla/titre_tla.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCoreApplication>
 
 namespace velorand::tla {
-namespace {
-
-QString N(const char* nom) { return QString::fromLatin1(nom); }
-const QString Titre = QStringLiteral("Velorand");
-
-}  // namespace
 
 QStringList FiltresLogicielLecteur() {
   return {QStringLiteral("Lecteur Monetel (*.mnt)"), QStringLiteral("Lecteur Xiring (*.xir)"),

@@ -19,6 +19,7 @@
 #include "tla/comptabilite_tla.h"
 #include "tla/registre_tla.h"
 #include "tla/terminal_tla.h"
+#include "tla/titre_tla.h"
 
 #include "sesamvitale.h"
 
@@ -31,7 +32,6 @@
 namespace velorand::tla {
 namespace {
 
-const QString Titre = QStringLiteral("Velorand");
 const QString Crlf = QStringLiteral("\r\n");
 constexpr int FinDesGroupes = -4;
 

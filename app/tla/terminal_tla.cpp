@@ -8,6 +8,7 @@
 #include "common/profil.h"
 #include "data/bases.h"
 #include "tla/registre_tla.h"
+#include "tla/titre_tla.h"
 
 #include <QSqlQuery>
 
@@ -15,8 +16,6 @@
 
 namespace velorand::tla {
 namespace {
-
-const QString Titre = QStringLiteral("Velorand");
 
 bool EstEntier(const QString& texte) {
   const QString t = texte.trimmed();

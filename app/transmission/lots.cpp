@@ -7,6 +7,7 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "data/bases.h"
+#include "transmission/constantes.h"
 #include "transmission/etats_lot.h"
 
 #include <QDateTime>
@@ -21,7 +22,6 @@
 namespace velorand::transmission {
 namespace {
 
-constexpr int StructureAbsente = -4;  // ORVOSV_RecupStruct: no output group at that index
 constexpr int TailleParRequete = 400;  // invoice numbers bound in one IN list
 
 QString Marques(int n) {

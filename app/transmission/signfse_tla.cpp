@@ -5,13 +5,13 @@
 
 #include "common/contexte.h"
 #include "common/outils_texte.h"
+#include "transmission/constantes.h"
 
 #include <QSqlQuery>
 
 namespace velorand::transmission {
 namespace {
 
-const QString Titre = QStringLiteral("Velorand");
 const QString PasDeFonction = QStringLiteral("Le TLA connecté ne permet pas d'effectuer cette opération.");
 
 struct RangPraticien {
@@ -33,12 +33,12 @@ RangPraticien LirePraticien(data::BasesDonnees& bd, qint32 idps) {
 // TLA_CPSPresente and its message; false stops the command.
 bool CarteUtilisable(ContexteApplication& ctx, int reponse) {
   if (reponse == -2)
-    ctx.dialogues.message(Titre,
+    ctx.dialogues.message(kTitre,
                           QStringLiteral("Impossible de prendre en compte le changement de CPS :\r\nvous devez saisir "
                                          "un code porteur valide"),
                           Dialogues::Icone::Exclamation);
   else if (reponse == -1)
-    ctx.dialogues.message(Titre, QStringLiteral("Vous devez insérer votre CPS avant de lancer ce traitement"),
+    ctx.dialogues.message(kTitre, QStringLiteral("Vous devez insérer votre CPS avant de lancer ce traitement"),
                           Dialogues::Icone::Exclamation);
   return reponse != -1 && reponse != -2;
 }
@@ -73,7 +73,7 @@ bool ControleurSignFSE::ChangerOnglet(bool versTLA, const FiltresOnglet& courant
   if (versTLA) {
     m_.versionTLA = voisins_.terminal.version140(voisins_.terminal.identifierConnecte());
     if (m_.versionTLA == 0)
-      ctx_.dialogues.message(Titre,
+      ctx_.dialogues.message(kTitre,
                              QStringLiteral("ATTENTION : Velorand n'a pas pu déterminer le type de TLA connecté.\r\n"
                                             "Avant de continuer, vérifiez que votre TLA est bien connecté."),
                              Dialogues::Icone::Exclamation);
@@ -119,12 +119,12 @@ void ControleurSignFSE::RetourVisite() {
   const RangPraticien p = LirePraticien(*ctx_.bases, choisi->idps);
   if (!CarteUtilisable(ctx_, voisins_.cpsPresente())) return;
   if (voisins_.terminal.praticienAutorise(choisi->idps, true, true) < 1) {
-    ctx_.dialogues.message(Titre, PasDeFonction, Dialogues::Icone::Exclamation);
+    ctx_.dialogues.message(kTitre, PasDeFonction, Dialogues::Icone::Exclamation);
     return;
   }
   if (voisins_.terminal.praticienAutorise(ctx_.cartes.praticien.idpscourant, false, true) == 2 && m_.versionTLA == 1 &&
       ctx_.dialogues.message(
-          Titre,
+          kTitre,
           QStringLiteral("ATTENTION : le TLA connecté est en version 1.3x\r\n\r\nSi votre TLA contient des FSE "
                          "partiellement sécurisées,\r\nelles ne pourront pas être déchargées et risquent d'être\r\n"
                          "rechargées de nouveau dans le TLA.\r\n\r\nVous devez certifier entièrement ces FSE sur le "
@@ -132,7 +132,7 @@ void ControleurSignFSE::RetourVisite() {
           Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 0) != Dialogues::Oui)
     return;
   const QString serie = voisins_.terminal.numeroSerieConnecte();
-  if (ctx_.dialogues.message(Titre,
+  if (ctx_.dialogues.message(kTitre,
                              QStringLiteral("Voulez-vous commencer la procédure de retour de visite\r\npour le "
                                             "praticien ") +
                                  choisi->libelle + QStringLiteral(" ?\r\n\r\nNuméro de série du TLA connecté : ") + serie,
@@ -150,7 +150,7 @@ void ControleurSignFSE::DechargerBeneficiaires() {
   const RangPraticien p = LirePraticien(*ctx_.bases, choisi->idps);
   if (!CarteUtilisable(ctx_, voisins_.cpsPresente())) return;
   const QString serie = voisins_.terminal.numeroSerieConnecte();
-  if (ctx_.dialogues.message(Titre,
+  if (ctx_.dialogues.message(kTitre,
                              QStringLiteral("Voulez-vous commencer la procédure de déchargement des bénéficiaires\r\n"
                                             "pour le praticien ") +
                                  p.nomps + u' ' + p.prenomps + QStringLiteral(" (") + p.noidentfac +

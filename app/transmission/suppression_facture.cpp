@@ -5,6 +5,7 @@
 #include "common/profil.h"
 #include "invoice/stockage.h"
 #include "invoice/paiements_facture.h"
+#include "transmission/constantes.h"
 #include "transmission/etats_lot.h"
 #include "transmission/liste_fs.h"
 
@@ -17,7 +18,6 @@ namespace {
 // The run-time error of a row that is not there ("no current record").
 constexpr int AucunEnregistrement = 3021;
 
-const QString Titre = QStringLiteral("Velorand");
 const QString Continuer = QStringLiteral("\r\n\r\nEtes-vous sûr de vouloir continuer ?");
 
 struct Entete {
@@ -57,7 +57,7 @@ QString Designation(const Entete& e) {
 }
 
 bool Confirmer(ContexteApplication& ctx, const QString& texte) {
-  return ctx.dialogues.message(Titre, texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) ==
+  return ctx.dialogues.message(kTitre, texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) ==
          Dialogues::Oui;
 }
 
@@ -96,21 +96,21 @@ class Refus : public Erreur {
 void ProposerImpressionTraitementManuel(ContexteApplication& ctx, qint32 numero, qint32 lot,
                                         const std::function<void(qint32 code)>& imprimer) {
   auto proposer = [&](qint32 n) {
-    if (ctx.dialogues.message(Titre,
+    if (ctx.dialogues.message(kTitre,
                               QStringLiteral("Traitement manuel de la facture : \r\nVoulez-vous imprimer la facture N° ") +
                                   QString::number(n) + QStringLiteral(" ?"),
                               Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
       return;
     QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_CODE = ?"), {n});
     if (!q.next()) {
-      ctx.dialogues.message(Titre, QStringLiteral("ERREUR : Impossible de trouver la facture numéro %1").arg(n),
+      ctx.dialogues.message(kTitre, QStringLiteral("ERREUR : Impossible de trouver la facture numéro %1").arg(n),
                             Dialogues::Icone::Exclamation);
       return;
     }
     if (imprimer) imprimer(n);
   };
   if (numero > 0) proposer(numero);
-  if (lot > 0 && ctx.dialogues.message(Titre,
+  if (lot > 0 && ctx.dialogues.message(kTitre,
                                        QStringLiteral("Traitement manuel du lot : \r\nVoulez-vous imprimer le lot N° ") +
                                            QString::number(lot) + QStringLiteral(" ?"),
                                        Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui) {
@@ -249,7 +249,7 @@ IssueSuppression SupprimerFacture(ContexteApplication& ctx, std::optional<qint32
     if (!recettes.isEmpty() && LienComptable(ctx) && services.supprimerFSELb2035)
       for (qint64 n : recettes) services.supprimerFSELb2035(static_cast<qint32>(n));
   } catch (const Refus& r) {
-    ctx.dialogues.message(Titre, r.description(), Dialogues::Icone::Exclamation);
+    ctx.dialogues.message(kTitre, r.description(), Dialogues::Icone::Exclamation);
     return ecrit ? IssueSuppression::Modifiee : IssueSuppression::Inchangee;
   } catch (const Erreur& err) {
     const QString ligne = QStringLiteral("Erreur durant la suppression d'une facture : ") + QString::number(code.value_or(0));

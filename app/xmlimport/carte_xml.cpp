@@ -9,6 +9,7 @@
 #include "common/conversions.h"
 #include "common/texte_ansi.h"
 #include "xmlimport/analyse_xml.h"
+#include "xmlimport/titre_xml.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -19,7 +20,6 @@ namespace velorand::importxml {
 
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
 // The polling interval after a read that gave no usable card.
 constexpr int kIntervalleEchec = 5000;
 // Each round of a read is answered by a person: this only bounds a reader that never stops failing.
@@ -166,11 +166,11 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
   const DonneesXML& x = ctx.importxml.donnees;
   l.formulaire.definirCaseFeuille(QStringLiteral("actserie"), x.IDFSEACTSERIE ? 1 : 0);
   if (!LireDateSaisie(l.formulaire.datefds()).isValid()) {
-    ctx.dialogues.message(kTitre, QStringLiteral("Date de la feuille de soins non numérique"));
+    ctx.dialogues.message(kTitreImportXml, QStringLiteral("Date de la feuille de soins non numérique"));
     return;
   }
   if (l.formulaire.actserie() && !DateRegionale(x.IDFSEDATEPRESCRIPTION)) {
-    ctx.dialogues.message(kTitre, QStringLiteral("Acte en série et Date de prescription non numérique"));
+    ctx.dialogues.message(kTitreImportXml, QStringLiteral("Acte en série et Date de prescription non numérique"));
     return;
   }
   int code = 0;
@@ -215,7 +215,7 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
   }
   const SSVbloc assure = DecoupeBufferSSV(tampon);
   if (assure.nbchamps < 3) {
-    ctx.dialogues.message(kTitre, QStringLiteral("carte bizarre "));
+    ctx.dialogues.message(kTitreImportXml, QStringLiteral("carte bizarre "));
     return;
   }
   if (l.lecteur.CarteEnOpposition(ChampAnsi(assure, c.positions.posnumserie))) {

@@ -5,6 +5,7 @@
 #include "common/journal.h"
 #include "data/bases.h"
 #include "xmlimport/analyse_xml.h"
+#include "xmlimport/titre_xml.h"
 
 #include <QSqlQuery>
 
@@ -14,7 +15,6 @@ namespace velorand::importxml {
 
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
 constexpr int kPieceCarteVitale = 3;
 
 // A number written on `chiffres` digits when it reads as a whole number;
@@ -29,7 +29,7 @@ QString Formate(const QString& texte, int chiffres) {
 
 void SignalerAnomalieXML(ContexteApplication& ctx, const QString& texte) {
   EcrireJournal(ctx, texte);
-  ctx.dialogues.message(kTitre, texte);
+  ctx.dialogues.message(kTitreImportXml, texte);
 }
 
 int ControlerSituationSansVitale(ContexteApplication& ctx, droits::FormulaireDroits& cases) {
@@ -37,7 +37,7 @@ int ControlerSituationSansVitale(ContexteApplication& ctx, droits::FormulaireDro
   QString& situation = ctx.importxml.situationsansvitale;
   if (!x.IDFSESITUATIONSSVITALE.isEmpty()) {
     if (!NombreRegional(x.IDFSESITUATIONSSVITALE)) {
-      ctx.dialogues.message(kTitre, QStringLiteral("Situation invalide en mode sans VITALE"));
+      ctx.dialogues.message(kTitreImportXml, QStringLiteral("Situation invalide en mode sans VITALE"));
       return -1;
     }
     situation = x.IDFSESITUATIONSSVITALE;
@@ -46,7 +46,7 @@ int ControlerSituationSansVitale(ContexteApplication& ctx, droits::FormulaireDro
     QSqlQuery q = ctx.bases->executer(QStringLiteral("select couvertequiv from libellevitale where libelle = ?"),
                                       {x.IDFSELIBELLEVITALEVITALE.trimmed()});
     if (!q.next()) {
-      ctx.dialogues.message(kTitre, QStringLiteral(" libellé vitale inconnu en mode sans VITALE"));
+      ctx.dialogues.message(kTitreImportXml, QStringLiteral(" libellé vitale inconnu en mode sans VITALE"));
       return -1;
     }
     const QString equivalent = q.value(0).isNull() ? QString() : q.value(0).toString();

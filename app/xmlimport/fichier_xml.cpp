@@ -5,6 +5,7 @@
 #include "common/journal.h"
 #include "common/profil.h"
 #include "xmlimport/analyse_xml.h"
+#include "xmlimport/titre_xml.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@ namespace velorand::importxml {
 
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
 constexpr QFileDevice::Permissions kProprietaire =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
@@ -103,7 +103,7 @@ void Refuser(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& en
   if (refuse.isEmpty()) Laisser(suivi, encours);
   EcrireJournal(ctx, refuse.isEmpty() ? texte + QStringLiteral(" (fichier laissé dans ") + encours + u')'
                                       : texte + QStringLiteral(" (fichier mis dans ") + refuse + u')');
-  ctx.dialogues.message(kTitre, texte);
+  ctx.dialogues.message(kTitreImportXml, texte);
 }
 
 // Reads, checks and parses the file of xml/encours, then files it in
@@ -147,7 +147,7 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
                           QStringLiteral(" n'est pas importé : il n'a pas pu être rangé dans xml/traites (il reste dans ") +
                           encours + QStringLiteral(").");
     EcrireJournal(ctx, texte);
-    ctx.dialogues.message(kTitre, texte);
+    ctx.dialogues.message(kTitreImportXml, texte);
   }
   return 0;
 }
@@ -204,7 +204,7 @@ int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 
     if (refus != suivi.dossierRefuse) {
       suivi.dossierRefuse = refus;
       EcrireJournal(ctx, refus);
-      ctx.dialogues.message(kTitre, refus, Dialogues::Icone::Exclamation);
+      ctx.dialogues.message(kTitreImportXml, refus, Dialogues::Icone::Exclamation);
     }
     return -1;
   }

@@ -19,6 +19,7 @@
 #include "xmlimport/actes_xml.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/complementaire_xml.h"
+#include "xmlimport/titre_xml.h"
 #include "velorand/ini.h"
 
 #include <QSqlQuery>
@@ -28,8 +29,6 @@
 namespace velorand::importxml {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 // The form's boxes as the user would set them; a box the layout lacks is skipped.
 struct Boites {
@@ -65,9 +64,9 @@ void RechercherPrescripteur(ContexteApplication& ctx, Boites& b, const DemandeTe
                  : QString();
     if (reponse.isEmpty()) return;
     if (ControleNumeroIdentification(reponse) < 0) {
-      ctx.dialogues.message(kTitre, QStringLiteral("La clé du prescripteur est invalide. Le numéro n'est pas pris en compte"));
+      ctx.dialogues.message(kTitreImportXml, QStringLiteral("La clé du prescripteur est invalide. Le numéro n'est pas pris en compte"));
     } else if (ControleLongueurIdentifiant(reponse, ctx.cartes.cps.situec) < 0) {
-      ctx.dialogues.message(kTitre, QStringLiteral("Le numéro de prescripteur est invalide"));
+      ctx.dialogues.message(kTitreImportXml, QStringLiteral("Le numéro de prescripteur est invalide"));
     } else {
       x.IDFSEIDPRESCRIPTEUR = reponse;
       b.texte(QStringLiteral("combosaiprescripteur(1)"), x.IDFSENOMPRESCRIPTEUR);
@@ -75,7 +74,7 @@ void RechercherPrescripteur(ContexteApplication& ctx, Boites& b, const DemandeTe
     return;
   }
   if (trouves.size() > 1)
-    ctx.dialogues.message(kTitre, QStringLiteral("Le nom du prescripteur est ambigu : plusieurs noms correspondent. Le premier est pris."));
+    ctx.dialogues.message(kTitreImportXml, QStringLiteral("Le nom du prescripteur est ambigu : plusieurs noms correspondent. Le premier est pris."));
   x.IDFSEIDPRESCRIPTEUR = QString::number(trouves[0].first).rightJustified(9, u'0');
   b.texte(QStringLiteral("combosaiprescripteur(1)"), trouves[0].second);
 }
@@ -138,8 +137,8 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
       if (actes::DET_DecouperListePlus(ctx, specialite, *v)) {
         p.detaildent = *v;
       } else {
-        ctx.dialogues.message(kTitre, QStringLiteral("Prestation Détaillée invalide : ") + *v +
-                                          QStringLiteral(" ... supprimée ..."));
+        ctx.dialogues.message(kTitreImportXml, QStringLiteral("Prestation Détaillée invalide : ") + *v +
+                                                   QStringLiteral(" ... supprimée ..."));
         p.detaildent.clear();
       }
     }

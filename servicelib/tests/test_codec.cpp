@@ -17,7 +17,7 @@ Octets H(std::initializer_list<int> octets) {
   return r;
 }
 
-std::vector<Octets> Champs(const DataBloc& b) {
+std::vector<Octets> ChampsDuBloc(const DataBloc& b) {
   std::vector<Octets> r;
   for (int32_t i = 0; i < b.GetFieldsCount(); ++i) r.emplace_back(b.GetField(i));
   return r;
@@ -69,7 +69,7 @@ TEST(Codec, WorkedExampleBothForms) {
   auto relu = DataBloc::Lire(ssv);
   ASSERT_TRUE(relu);
   EXPECT_EQ(relu->GetType(), 105);
-  EXPECT_EQ(Champs(*relu), (std::vector<Octets>{"01", "", "ABC"}));
+  EXPECT_EQ(ChampsDuBloc(*relu), (std::vector<Octets>{"01", "", "ABC"}));
 
   DataBloc vide(12);
   EXPECT_EQ(vide.GetBuffer(), H({0x00, 0x0C, 0x00}));
@@ -152,20 +152,20 @@ TEST(Codec, LireBufferVBCases) {
     SCOPED_TRACE(c.texte + " / " + std::to_string(c.longueur));
     auto b = VB(c.texte, c.longueur);
     EXPECT_EQ(b->GetType(), c.type);
-    EXPECT_EQ(Champs(*b), c.champs);
+    EXPECT_EQ(ChampsDuBloc(*b), c.champs);
   }
 }
 
 TEST(Codec, NulBytesCrossBothForms) {
   const Octets texte("000007<#F>a\0b<#F>\0\0<#F>", 23);
   auto b = VB(texte);
-  EXPECT_EQ(Champs(*b), (std::vector<Octets>{Octets("a\0b", 3), Octets("\0\0", 2)}));
+  EXPECT_EQ(ChampsDuBloc(*b), (std::vector<Octets>{Octets("a\0b", 3), Octets("\0\0", 2)}));
   EXPECT_EQ(BufferVB(*b), texte);
   auto relu = DataBloc::Lire(b->GetBuffer());
   ASSERT_TRUE(relu);
-  EXPECT_EQ(Champs(*relu), Champs(*b));
+  EXPECT_EQ(ChampsDuBloc(*relu), ChampsDuBloc(*b));
   // A marker cut by a NUL is no marker.
-  EXPECT_EQ(Champs(*VB(Octets("000007<#F>a<#\0F><#F>", 20))), (std::vector<Octets>{Octets("a<#\0F>", 6)}));
+  EXPECT_EQ(ChampsDuBloc(*VB(Octets("000007<#F>a<#\0F><#F>", 20))), (std::vector<Octets>{Octets("a<#\0F>", 6)}));
 }
 
 TEST(Codec, WriterRespectsTheCallerSize) {
@@ -366,7 +366,7 @@ TEST(Codec, LongTextMarkersOnEveryBlockOffset) {
   for (size_t debut = 0, fin; (fin = corps.find("<#F>", debut)) != Octets::npos; debut = fin + 4)
     attendus.push_back(corps.substr(debut, fin - debut));
   auto b = VB(texte);
-  EXPECT_EQ(Champs(*b), attendus);
+  EXPECT_EQ(ChampsDuBloc(*b), attendus);
   DataBlocArray liste;
   liste.AjouterTexteVB(texte.c_str(), static_cast<int32_t>(texte.size()));
   EXPECT_EQ(liste.GetBuffer(), b->GetBuffer());

@@ -10,19 +10,14 @@
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
 #include "serveurs_mail.h"
+#include "transport_mail_test.h"
 
 namespace fs = std::filesystem;
 using velorand::testing::readFile;
 using velorand::testing::writeFile;
 
-namespace {
-
-// The practitioner 123456789: account section "0123456789", awaited subjects
-// "SV/00000123456789", lot subjects and envelope IDs "SV140601/00000123456789/...".
-constexpr const char* kCompte = "0123456789";
-constexpr const char* kMotif = "SV/00000123456789";
-
-}  // namespace
+using transport_mail_test::kCompte;
+using transport_mail_test::kMotif;
 
 class Internet : public AvecComptesMail {
  protected:

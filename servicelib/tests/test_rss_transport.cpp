@@ -11,17 +11,15 @@
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
 #include "serveurs_mail.h"
+#include "transport_mail_test.h"
 #include "velorand_lancer.h"
 
 using velorand::testing::readFile;
 using velorand::testing::writeFile;
 
-namespace {
-
-constexpr const char* kCompte = "0123456789";
-constexpr const char* kMotif = "SV/00000123456789";
-
-}  // namespace
+using transport_mail_test::Gzip;
+using transport_mail_test::kCompte;
+using transport_mail_test::kMotif;
 
 class RSS : public AvecComptesMail {
  protected:
@@ -157,12 +155,6 @@ TEST_F(RSS, EmptyInboxAndUnwritableFilesAreTwoDifferentResults) {
 }
 
 namespace {
-
-std::string Gzip(const std::string& octets, const std::string& dossier) {
-  writeFile(dossier + "/brut", octets);
-  EXPECT_EQ(velorand::testing::lancer("/usr/bin/gzip", {"-n", "-f", dossier + "/brut"}), 0);
-  return readFile(dossier + "/brut.gz");
-}
 
 std::string PartieBase64(const std::string& description, const std::string& octets) {
   std::string m = "--p\r\nContent-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"

@@ -14,6 +14,7 @@
 #include "espace_orvosv.h"
 #include "orvosv_chargement.h"
 #include "serveurs_mail.h"
+#include "transport_mail_test.h"
 #include "velorand_processus_neuf.h"
 #include "velorand_lancer.h"
 
@@ -21,15 +22,7 @@ namespace fs = std::filesystem;
 using velorand::testing::readFile;
 using velorand::testing::writeFile;
 
-namespace {
-
-std::string Gzip(const std::string& octets, const std::string& dossier) {
-  writeFile(dossier + "/brut", octets);
-  EXPECT_EQ(velorand::testing::lancer("/usr/bin/gzip", {"-n", "-f", dossier + "/brut"}), 0);
-  return readFile(dossier + "/brut.gz");
-}
-
-}  // namespace
+using transport_mail_test::Gzip;
 
 class Wanadoo : public AvecComptesMail {
  protected:

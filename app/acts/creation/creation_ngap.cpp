@@ -7,6 +7,7 @@
 #include "common/outils_texte.h"
 #include "data/bases.h"
 #include "data/parametres.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,8 +15,6 @@
 namespace velorand::actes {
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 const QDate kFinOuverte(3999, 12, 31);
 const QDate kSeuilOuvert(2099, 12, 31);

@@ -7,6 +7,7 @@
 #include "common/journal.h"
 #include "common/outils_texte.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -19,8 +20,6 @@
 namespace velorand::actes {
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // Format(x, "000000.00") with the workstation's decimal comma.
 QString Nombre(const QVariant& v, int entiers, int decimales) {

@@ -1,5 +1,6 @@
 // Adding a CCAM act to the detailed entry and resetting its CCAM lines.
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/texte_detail.h"
 
 #include "acts/actes_locaux.h"
 #include "acts/controles_ccam.h"
@@ -11,10 +12,6 @@
 #include "pricing/remboursements_feuille.h"
 
 namespace velorand::actes {
-
-namespace {
-QString L(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 bool ControleurDetailCCAM::CTRLCCAM_ActeHorsCabinet() const { return !m_.estCoche(QStringLiteral("Option2")); }
 

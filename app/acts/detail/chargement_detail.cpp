@@ -9,6 +9,7 @@
 #include "common/conversions.h"
 #include "common/touches_saisie.h"
 #include "acts/detail/geometrie_detail.h"
+#include "acts/detail/texte_detail.h"
 #include "data/bases.h"
 
 #include <QLocale>
@@ -17,13 +18,6 @@
 #include <QSqlRecord>
 
 namespace velorand::actes {
-
-namespace {
-
-QString L(const char* s) { return QString::fromUtf8(s); }
-
-
-}  // namespace
 
 ControleurDetailCCAM::ControleurDetailCCAM(ContexteApplication& ctx, ModeleDetailCCAM& modele,
                                            OuvertureDetail ouverture, std::unique_ptr<FenetresDetail> fenetres)

@@ -6,6 +6,7 @@
 #include "acts/detail/geometrie_detail.h"
 
 #include "acts/detail/garde.h"
+#include "acts/detail/texte_detail.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/journal.h"
@@ -20,8 +21,6 @@
 namespace velorand::actes {
 
 namespace {
-
-QString L(const char* s) { return QString::fromUtf8(s); }
 
 // The leading number of a card field, 0 when it has none.
 qint64 Valeur(const QString& champ) {

@@ -6,6 +6,7 @@
 #include "acts/detail/liste_recherche.h"
 
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/texte_detail.h"
 #include "acts/lookups_srt.h"
 #include "acts/personnels/tables_praticien.h"
 #include "common/contexte.h"
@@ -14,13 +15,6 @@
 #include <algorithm>
 
 namespace velorand::actes {
-
-namespace {
-
-QString L(const char* s) { return QString::fromUtf8(s); }
-const QString kTitre = QStringLiteral("Velorand");
-
-}  // namespace
 
 std::optional<ListeRechercheCCAM::ActeLigne> ListeRechercheCCAM::acteCourant() const {
   const int l = g_.ligne;

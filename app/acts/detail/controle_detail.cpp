@@ -2,6 +2,7 @@
 // work line, the controls of the whole entry, the executant and the NGAP
 // lines, the forcing dialog, then the store.
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/texte_detail.h"
 
 #include "acts/controles_ccam.h"
 #include "acts/controles_srt.h"
@@ -25,9 +26,7 @@ namespace velorand::actes {
 
 namespace {
 
-QString L(const char* s) { return QString::fromUtf8(s); }
 bool Blanc(const QString& s) { return SupprimerNuls(s).trimmed().isEmpty(); }
-const QString kTitre = QStringLiteral("Velorand");
 
 DialogueForcage& Dialogue() {
   static DialogueForcage d;

@@ -4,15 +4,12 @@
 #include "acts/detail/controleur_detail.h"
 #include "acts/detail/garde.h"
 #include "acts/detail/geometrie_detail.h"
+#include "acts/detail/texte_detail.h"
 
 #include "common/contexte.h"
 #include "common/profil.h"
 
 namespace velorand::actes {
-
-namespace {
-QString L(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 QSize ControleurDetailCCAM::Form_Resize(QSize twips) {
   m_.taille = TailleFenetreDetail(twips);

@@ -1,4 +1,5 @@
 #include "acts/detail/geometrie_detail.h"
+#include "acts/detail/texte_detail.h"
 
 #include "common/formulaire/modele_formulaire.h"
 
@@ -11,8 +12,6 @@
 namespace velorand::actes {
 
 namespace {
-
-QString L(const char* s) { return QString::fromUtf8(s); }
 
 QString Liste(const char* quoi) { return L(quoi) + L(" (Click gauche ou touche + pour visualiser la liste)"); }
 

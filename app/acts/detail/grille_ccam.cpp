@@ -3,6 +3,7 @@
 // row menu and the copy of the association code.
 #include "acts/detail/controleur_detail.h"
 #include "acts/detail/garde.h"
+#include "acts/detail/texte_detail.h"
 
 #include "acts/actes_locaux.h"
 #include "acts/lookups_srt.h"
@@ -14,8 +15,6 @@
 namespace velorand::actes {
 
 namespace {
-
-QString L(const char* s) { return QString::fromUtf8(s); }
 
 const QString Ajout = QStringLiteral("(Ajout)");
 

@@ -5,6 +5,7 @@
 #include "acts/actes_locaux.h"
 #include "acts/controles_srt.h"
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/texte_detail.h"
 #include "acts/lookups_srt.h"
 #include "acts/personnels/tables_praticien.h"
 #include "acts/question_srt.h"
@@ -20,8 +21,6 @@
 namespace velorand::actes {
 
 namespace {
-
-QString L(const char* s) { return QString::fromUtf8(s); }
 
 // A speciality as "00".
 QString Specialite2(const QString& s) {

@@ -3,6 +3,7 @@
 // exoneration, date and association fields.
 #include "acts/detail/controleur_detail.h"
 #include "acts/detail/garde.h"
+#include "acts/detail/texte_detail.h"
 
 #include "acts/actes_locaux.h"
 #include "acts/controles_ccam.h"
@@ -19,8 +20,6 @@
 namespace velorand::actes {
 
 namespace {
-
-QString L(const char* s) { return QString::fromUtf8(s); }
 
 // Keeps the first n characters, padded with blanks.
 QString Fixe(const QString& t, int n) { return (t + Blancs(n)).left(n); }

@@ -1,12 +1,9 @@
 #include "acts/detail/modele_detail.h"
 
 #include "acts/detail/geometrie_detail.h"
+#include "acts/detail/texte_detail.h"
 
 namespace velorand::actes {
-
-namespace {
-QString L(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 const QStringList& ColonnesCCAM() {
   static const QStringList colonnes{

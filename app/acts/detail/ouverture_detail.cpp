@@ -2,6 +2,7 @@
 // Load's share that keeps the practitioner's CCAM settings.
 #include "acts/detail/controleur_detail.h"
 #include "acts/detail/garde.h"
+#include "acts/detail/texte_detail.h"
 
 #include "acts/actes_locaux.h"
 #include "acts/base_ccam.h"
@@ -13,10 +14,6 @@
 #include <QSqlRecord>
 
 namespace velorand::actes {
-
-namespace {
-QString L(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 bool PreparerOuvertureDetail(ContexteApplication& ctx, int ligne, const std::function<void()>& analyser,
                              const std::function<void()>& recalculer) {

@@ -3,6 +3,7 @@
 // lines into their slots (a free slot for each act added), the forced
 // controls as forcing codes, the practitioner's act frequencies.
 #include "acts/detail/controleur_detail.h"
+#include "acts/detail/texte_detail.h"
 
 #include "acts/actes_locaux.h"
 #include "caresheet/affectation.h"
@@ -14,8 +15,6 @@
 namespace velorand::actes {
 
 namespace {
-
-QString L(const char* s) { return QString::fromUtf8(s); }
 
 // The copy of a work line into its slot.
 void CopierLigne(lignetravailCCAM& w, prestation_facturee& p) {

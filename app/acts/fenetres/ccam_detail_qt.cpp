@@ -1,6 +1,7 @@
 #include "acts/fenetres/ccam_detail_qt.h"
 
 #include "acts/base_ccam.h"
+#include "acts/fenetres/ccam_twips_qt.h"
 #include "caresheet/fenetres/petits_choix_qt.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
@@ -26,8 +27,6 @@
 namespace velorand::actes {
 
 namespace {
-
-constexpr int kTwips = 15;
 
 QColor Couleur(CouleurDetailCCAM c) {
   switch (c) {

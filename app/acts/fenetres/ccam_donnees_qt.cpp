@@ -4,6 +4,7 @@
 #include "acts/fenetres/ccam_detail_qt.h"
 #include "acts/fenetres/ccam_fenetres_qt.h"
 #include "acts/fenetres/ccam_saisie_qt.h"
+#include "acts/fenetres/ccam_twips_qt.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/journal.h"
@@ -24,10 +25,6 @@
 #include <QVBoxLayout>
 
 namespace velorand::actes {
-
-namespace {
-constexpr int kTwips = 15;
-}
 
 FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   const ContexteFenetresCCAM& c = ctx_.actes.fenetresCCAM;

@@ -3,6 +3,7 @@
 #include "acts/actes_locaux.h"
 #include "acts/base_ccam.h"
 #include "acts/controles_srt.h"
+#include "acts/fenetres/ccam_twips_qt.h"
 #include "acts/lookups_srt.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
@@ -32,7 +33,6 @@ namespace velorand::actes {
 
 namespace {
 
-constexpr int kTwips = 15;  // twips per pixel
 const QColor kVertClair(192, 255, 192);
 const QString kTrouves = QStringLiteral("actes trouvés");
 const QString kTrouve = QStringLiteral("acte trouvé");

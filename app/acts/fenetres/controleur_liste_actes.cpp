@@ -9,6 +9,7 @@
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
 #include "common/profil.h"
+#include "velorand/utf8_qt.h"
 
 #include <QRegularExpression>
 
@@ -20,8 +21,6 @@ std::function<void(ContexteApplication&)>& vidageMemoire() {
   static std::function<void(ContexteApplication&)> v;
   return v;
 }
-
-const QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 QString prixGrille(Montant m) {
   return QString::number(m.versDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));

@@ -2,12 +2,9 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::actes {
-
-namespace {
-QString N(const char* nom) { return QString::fromLatin1(nom); }
-}  // namespace
 
 ModeleParamListe::ModeleParamListe() : ModeleFormulaire({QStringLiteral("paramListeActes")}) {
   using G = GenreControle;

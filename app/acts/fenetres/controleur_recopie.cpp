@@ -2,12 +2,9 @@
 
 #include "acts/personnels/recopie.h"
 #include "common/contexte.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::actes {
-
-namespace {
-QString N(const char* nom) { return QString::fromLatin1(nom); }
-}  // namespace
 
 ModeleRecopie::ModeleRecopie() : ModeleFormulaire({QStringLiteral("Frecupperso")}) {
   using G = GenreControle;

@@ -4,6 +4,7 @@
 #include "acts/personnels/tables_praticien.h"
 #include "common/contexte.h"
 #include "common/outils_texte.h"
+#include "velorand/utf8_qt.h"
 
 #include <QScopeGuard>
 
@@ -11,7 +12,6 @@ namespace velorand::actes {
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 const QString kTitre = QStringLiteral("Velorand");
 const QStringList kChampsActe{N("lbLibelle"), N("tbLibelle"), N("lbRegroup"), N("cbRegroup"), N("lbPU"),
                               N("tbPU"),      N("cbPersos"),  N("btnOK"),     N("btnSupprimer")};

@@ -3,14 +3,13 @@
 #include "acts/base_ccam.h"
 #include "acts/creation/import_ccam.h"
 #include "common/contexte.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFileInfo>
 
 namespace velorand::actes {
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 constexpr int kLargeurMin = 9000, kHauteurMin = 3000;
 

@@ -4,13 +4,13 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/outils_texte.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::actes {
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
-const QString kTitre = QStringLiteral("Création/Mise à jour express d'actes NGAP");
+const QString kTitreNGAP = QStringLiteral("Création/Mise à jour express d'actes NGAP");
 
 // Boxes each change of which marks the act as modified (mark M).
 const QStringList& TextesM() {
@@ -233,14 +233,14 @@ void ControleurCreationNGAP::charger() {
   chargement_ = true;
   const QString code = m_.c(N("Text1")).texte.trimmed();
   if (code.isEmpty() && !annulation_) {
-    ctx_.dialogues.message(kTitre, N("Vous devez entrer une prestation"));
+    ctx_.dialogues.message(kTitreNGAP, N("Vous devez entrer une prestation"));
     m_.donnerFocus(N("Text1"));
     return;
   }
   m_.definirTexte(N("Text1"), m_.c(N("Text1")).texte.toUpper());
   const QString debut = code.left(2).toUpper();
   if (debut == u"IK" || debut == u"IF" || debut == u"ID") {
-    ctx_.dialogues.message(kTitre, N("Vous ne pouvez mettre à jour les tarifs de déplacement ici. Mettre à jour par "
+    ctx_.dialogues.message(kTitreNGAP, N("Vous ne pouvez mettre à jour les tarifs de déplacement ici. Mettre à jour par "
                                      "tarifs SS et personnels"));
     m_.definirTexte(N("Text1"), QString());
     m_.donnerFocus(N("Text1"));
@@ -249,7 +249,7 @@ void ControleurCreationNGAP::charger() {
   m_.definirValeur(N("Check20"), 0);
   charge_ = ChargerActeNGAP(*ctx_.bases, situation_, code, aujourdhui(), lire());
   if (charge_.typeInvalide)
-    ctx_.dialogues.message(kTitre, N("Type de prestation invalide ... changée en acte support"));
+    ctx_.dialogues.message(kTitreNGAP, N("Type de prestation invalide ... changée en acte support"));
   afficher(charge_);
   chargement_ = false;
 }
@@ -342,7 +342,7 @@ void ControleurCreationNGAP::enregistrer() {
   const QString erreur = VerifierActeNGAP(f, charge_, aujourdhui());
   montrerNormalise(f);
   if (!erreur.isEmpty()) {
-    ctx_.dialogues.message(kTitre, erreur);
+    ctx_.dialogues.message(kTitreNGAP, erreur);
     return;
   }
   EnregistrerActeNGAP(*ctx_.bases, situation_, f, marques_, aujourdhui());

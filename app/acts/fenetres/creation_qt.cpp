@@ -1,6 +1,7 @@
 #include "acts/fenetres/creation_qt.h"
 
 #include "common/contexte.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,8 +20,6 @@
 namespace velorand::actes {
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // Each frame lays out what it holds in design order: a label and the box
 // after it on one row, any other control on a row of its own.

@@ -3,14 +3,11 @@
 #include "acts/creation/test_tarifs.h"
 #include "common/contexte.h"
 #include "common/outils_texte.h"
+#include "velorand/utf8_qt.h"
 
 #include <cmath>
 
 namespace velorand::actes {
-
-namespace {
-QString N(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 ModeleTestTarifs::ModeleTestTarifs() : ModeleFormulaire({QStringLiteral("ftesttarifs")}) {
   using G = GenreControle;

@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -24,7 +25,6 @@ namespace velorand::actes {
 namespace {
 
 constexpr int kTwips = 15;  // twips per pixel
-QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 int bouton(Qt::MouseButton b) {
   switch (b) {

@@ -10,6 +10,7 @@
 #include "acts/tests/referentiel_test.h"
 #include "caresheet/donnees_feuille.h"
 #include "common/journal.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 
@@ -19,7 +20,6 @@ using namespace velorand::actes::test;
 
 namespace {
 
-QString N(const char* s) { return QString::fromUtf8(s); }
 Montant m(const char* euros) { return Montant::DepuisTexte(QString::fromLatin1(euros)); }
 
 class ReglesCCAM : public AvecReferentielCCAM {

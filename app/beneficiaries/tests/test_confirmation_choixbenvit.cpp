@@ -5,6 +5,7 @@
 // Annuler leave the card data, the sheet and the bases as they were.
 
 #include "beneficiaries/controleur_choixbenvit.h"
+#include "beneficiaries/tests/reponses_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
@@ -23,13 +24,9 @@
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
+using velorand::beneficiaires::test::PasDeQuestion;
 
 namespace {
-
-class PasDeQuestion : public QuestionsChoixBenvit {
- public:
-  std::optional<QString> saisie(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
 
 class Confirmation : public ::testing::TestWithParam<data::Moteur> {
  protected:

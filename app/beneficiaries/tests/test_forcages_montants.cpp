@@ -9,6 +9,7 @@
 #include "caresheet/references_actes.h"
 #include "caresheet/saisie_actes.h"
 #include "beneficiaries/controleur_choixbenvit.h"
+#include "beneficiaries/tests/reponses_test.h"
 #include "cards/rights/choix_cmu.h"
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/lecture_vitale.h"
@@ -21,34 +22,14 @@
 
 #include <functional>
 #include "cards/tests/fenetres_vitale_premier.h"
+#include "velorand/utf8_qt.h"
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
+using velorand::beneficiaires::test::DialoguesParTexte;
+using velorand::beneficiaires::test::PasDeQuestion;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
-
-class PasDeQuestion : public QuestionsChoixBenvit {
- public:
-  std::optional<QString> saisie(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
-
-// Answers by the text of the question; the default button otherwise.
-class DialoguesParTexte : public Dialogues {
- public:
-  QList<QPair<QString, Reponse>> regles;
-  QStringList textes;
-
- protected:
-  Reponse afficher(const QString&, const QString& texte, Icone, Boutons boutons, int defaut) override {
-    textes << texte;
-    for (const auto& [cle, reponse] : regles)
-      if (texte.contains(cle)) return reponse;
-    const QList<Reponse> possibles = reponsesPossibles(boutons);
-    return possibles.value(defaut, possibles.front());
-  }
-};
 
 // A doctor's sheet with one consultation typed, and Emma's card.
 class Banc {

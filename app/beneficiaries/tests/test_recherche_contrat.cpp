@@ -4,28 +4,24 @@
 // on both engines; an unknown contract leaves them as they were.
 
 #include "beneficiaries/controleur_choixbenvit.h"
+#include "beneficiaries/tests/reponses_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 #include "data/tests/carte_test.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
+using velorand::beneficiaires::test::PasDeQuestion;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
-
-class PasDeQuestion : public QuestionsChoixBenvit {
- public:
-  std::optional<QString> saisie(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
-
-struct Cas {
+struct CasContrat {
   const char* nom;
   const char* convention;  // the mutuelles4 row's values (numcontrat first); null: none
   const char* routage;     // Text3 before leaving Text2
@@ -40,7 +36,7 @@ class RechercheContrat : public ::testing::TestWithParam<data::Moteur> {};
 }  // namespace
 
 TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
-  const Cas table[] = {
+  const CasContrat table[] = {
       {"convention DRE sans attestation: routage saisi, hôte et domaine de la convention, Trt 00",
        "'99990001', 'N', 'DR', 'H01', 'CONV.FR', '0'", "dr", "01", "DR", "CONV.FR", "00", "H01", true},
       {"attestation exigée: le routage de la convention remplace le saisi",
@@ -49,7 +45,7 @@ TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
        "'99990001', 'N', 'RO', ' ', ' ', '0'", "ro", "01", "RO", "", "01", "", false},
       {"contrat inconnu: rien ne change", nullptr, "dr", "01", "DR", "D.INIT", "01", "H.INIT", true},
   };
-  for (const Cas& c : table) {
+  for (const CasContrat& c : table) {
     SCOPED_TRACE(c.nom);
     velorand::testing::TempWorkspace ws;
     DialoguesScriptees boites;

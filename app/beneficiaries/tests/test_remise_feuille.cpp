@@ -6,6 +6,7 @@
 // secured mode and the member number.
 
 #include "beneficiaries/controleur_choixbenvit.h"
+#include "beneficiaries/tests/reponses_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
@@ -20,40 +21,19 @@
 
 #include <functional>
 #include "cards/tests/fenetres_vitale_premier.h"
+#include "velorand/utf8_qt.h"
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
+using velorand::beneficiaires::test::DialoguesParTexte;
+using velorand::beneficiaires::test::PasDeQuestion;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
-
-// Message boxes answered by the first rule whose text the question holds;
-// the default button otherwise.
-class DialoguesParTexte : public Dialogues {
- public:
-  QList<QPair<QString, Reponse>> regles;
-  QStringList textes;
-
- protected:
-  Reponse afficher(const QString&, const QString& texte, Icone, Boutons boutons, int defaut) override {
-    textes << texte;
-    for (const auto& [cle, reponse] : regles)
-      if (texte.contains(cle)) return reponse;
-    const QList<Reponse> possibles = reponsesPossibles(boutons);
-    return possibles.value(defaut, possibles.front());
-  }
-};
-
-class PasDeQuestion : public QuestionsChoixBenvit {
- public:
-  std::optional<QString> saisie(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
-
 // One case's workstation: its own workspace, bases, card and sheet.
-class Banc {
+class BancRemise {
  public:
-  explicit Banc(data::Moteur moteur)
+  explicit BancRemise(data::Moteur moteur)
       : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx), lecteur(ctx, formulaire, fenetres) {
     data::test::application();
     QDir().mkpath(ctx.espace.windows());
@@ -124,10 +104,10 @@ class Banc {
   std::function<void(ModeleChoixBenvit&)> avantOK;  // the choice's boxes set before OK
 };
 
-struct Cas {
+struct CasRemise {
   const char* nom;
-  std::function<void(Banc&)> preparer;
-  std::function<void(Banc&, const ResultatChoixBenvit&)> verifier;
+  std::function<void(BancRemise&)> preparer;
+  std::function<void(BancRemise&, const ResultatChoixBenvit&)> verifier;
 };
 
 class RemiseFeuille : public ::testing::TestWithParam<data::Moteur> {};
@@ -135,9 +115,9 @@ class RemiseFeuille : public ::testing::TestWithParam<data::Moteur> {};
 }  // namespace
 
 TEST_P(RemiseFeuille, ParCas) {
-  using F = Banc;
+  using F = BancRemise;
   auto cases = [](F& t, const char* nom) { return t.formulaire.cases.value(N(nom), -1); };
-  const Cas table[] = {
+  const CasRemise table[] = {
       {"auxiliaire en situation 401, prescription SNCF",
        [](F& t) {
          t.ctx.cartes.praticien.categoriepraticien = N("A");
@@ -305,11 +285,11 @@ TEST_P(RemiseFeuille, ParCas) {
          EXPECT_TRUE(t.recharges.isEmpty());
        }},
   };
-  for (const Cas& c : table) {
+  for (const CasRemise& c : table) {
     SCOPED_TRACE(c.nom);
     // On the heap: the context and the sheet are too big for the test's stack.
-    auto banc = std::make_unique<Banc>(GetParam());
-    Banc& t = *banc;
+    auto banc = std::make_unique<BancRemise>(GetParam());
+    BancRemise& t = *banc;
     c.preparer(t);
     const std::optional<ResultatChoixBenvit> r = t.confirmer();
     ASSERT_TRUE(r) << t.boites.textes.join(u'|').toStdString();

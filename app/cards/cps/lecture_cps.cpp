@@ -1,5 +1,6 @@
 #include "cards/cps/lecture_cps.h"
 
+#include "cards/cps/outils_cps.h"
 #include "cards/cps/retours_cps.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
@@ -32,7 +33,6 @@ void message(ContexteApplication& ctx, const QString& texte, Dialogues::Icone ic
   ctx.dialogues.message(kTitre, texte, icone, Dialogues::Boutons::Ok);
 }
 
-QString champ(const SSVbloc& g, int i) { return i < g.champ.size() ? depuisAnsi(g.champ[i]) : QString(); }
 void poser(SSVbloc& g, int i, const QString& valeur) {
   while (g.champ.size() <= i) g.champ.append(QByteArray());
   g.champ[i] = versAnsi(valeur);
@@ -48,13 +48,6 @@ QString formate(const QString& texte, int chiffres) {
 }
 
 int entier(const QString& texte) { return texte.trimmed().toInt(); }
-
-// Sets a flag for the life of a scope.
-struct Drapeau {
-  bool& b;
-  explicit Drapeau(bool& d) : b(d) { b = true; }
-  ~Drapeau() { b = false; }
-};
 
 QSqlRecord lignePraticien(ContexteApplication& ctx) {
   QSqlQuery q = ctx.bases->executer(QStringLiteral("select * from praticien where idps = ?"),

@@ -1,6 +1,7 @@
 #include "cards/cps/second_cps.h"
 
 #include "cards/cps/lecture_cps.h"
+#include "cards/cps/outils_cps.h"
 #include "cards/cps/retours_cps.h"
 #include "common/contexte.h"
 #include "common/pliage.h"
@@ -11,19 +12,6 @@
 #include <QThread>
 
 namespace velorand::cps {
-
-namespace {
-
-QString champ(const SSVbloc& g, int i) { return i < g.champ.size() ? depuisAnsi(g.champ[i]) : QString(); }
-
-// Sets a flag for the life of a scope.
-struct Drapeau {
-  bool& b;
-  explicit Drapeau(bool& d) : b(d) { b = true; }
-  ~Drapeau() { b = false; }
-};
-
-}  // namespace
 
 void PauseLectureCPS2() {
   Ceder(1000);

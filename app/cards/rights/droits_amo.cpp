@@ -1,6 +1,7 @@
 #include "cards/rights/droits_amo.h"
 
 #include "cards/lecture_cartes.h"
+#include "cards/rights/communs_droits.h"
 #include "cards/rights/date_droits.h"
 #include "cards/vitale/dates_carte.h"
 #include "common/contexte.h"
@@ -10,11 +11,6 @@
 namespace velorand::droits {
 
 namespace {
-
-const QDate kDebutOuvert{1800, 1, 1};
-const QDate kFinOuverte{3999, 12, 31};
-
-int valeur(const QString& t) { return t.trimmed().toInt(); }
 
 Erreur carteIncomplete(int b) {
   return Erreur(numeros::IndiceHorsLimites,

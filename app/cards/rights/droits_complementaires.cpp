@@ -22,7 +22,7 @@ std::optional<QDate> dateCarte(const QString& t) {
   return d;
 }
 
-const QString& champ(const QStringList& element, int pos, int b) {
+const QString& champComplementaire(const QStringList& element, int pos, int b) {
   if (pos < 0 || pos >= element.size())
     throw Erreur(numeros::IndiceHorsLimites,
                  QStringLiteral("Les données complémentaires du bénéficiaire %1 de la carte VITALE sont incomplètes.")
@@ -43,8 +43,8 @@ int nombre(const QString& t, const QString& quoi) {
 // and at the first element whose date is not a date.
 int scan(const QList<QStringList>& liste, int posdebut, int posfin, const QDate& date, int b) {
   for (int k = 1; k <= liste.size(); ++k) {
-    const auto debut = dateCarte(champ(liste[k - 1], posdebut, b));
-    const auto fin = dateCarte(champ(liste[k - 1], posfin, b));
+    const auto debut = dateCarte(champComplementaire(liste[k - 1], posdebut, b));
+    const auto fin = dateCarte(champComplementaire(liste[k - 1], posfin, b));
     if (!debut || !fin) return 0;
     if (*debut <= date && date <= *fin) return k;
   }
@@ -138,14 +138,14 @@ QString NumeroComplementaireBenef(SourceDroits& s, int b, const QString&, const 
   if (s.formulaire.ame()) return s.ctx.complementaires.numcontratame;
   const BeneficiaireVitale& ben = s.ctx.cartes.vitale.beneficiaire(b);
   const PositionsVitale& p = positions(s);
-  if (sansPeriode(s, ben, b)) return champ(ben.mutuelles[0], p.posmutnumero, b);
+  if (sansPeriode(s, ben, b)) return champComplementaire(ben.mutuelles[0], p.posmutnumero, b);
   if (!ben.perdmut.isEmpty()) {
     const QStringList* m = mutuelleALaDate(ben, p, date, b);
-    return m ? champ(*m, p.posmutnumero, b) : QString();
+    return m ? champComplementaire(*m, p.posmutnumero, b) : QString();
   }
   if (!ben.donneescomp.isEmpty()) {
     const int k = scan(ben.donneescomp, p.posamcdebut, p.posamcfin, date, b);
-    return k > 0 ? champ(ben.donneescomp[k - 1], p.posamcnumb2, b) : QString();
+    return k > 0 ? champComplementaire(ben.donneescomp[k - 1], p.posamcnumb2, b) : QString();
   }
   return {};
 }
@@ -157,10 +157,10 @@ int IndicePeriodeComplementaire(SourceDroits& s, int b, const QString&, const QD
 QString ServicesComplementairesALaDate(SourceDroits& s, int b, const QDate& date) {
   const BeneficiaireVitale& ben = s.ctx.cartes.vitale.beneficiaire(b);
   const PositionsVitale& p = positions(s);
-  if (sansPeriode(s, ben, b)) return champ(ben.mutuelles[0], p.posmutservices, b);
+  if (sansPeriode(s, ben, b)) return champComplementaire(ben.mutuelles[0], p.posmutservices, b);
   if (ben.perdmut.isEmpty()) return {};
   const QStringList* m = mutuelleALaDate(ben, p, date, b);
-  return m ? champ(*m, p.posmutservices, b) : QString();
+  return m ? champComplementaire(*m, p.posmutservices, b) : QString();
 }
 
 bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QString& debut, QString& fin,
@@ -185,7 +185,7 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
   const PositionsVitale& p = positions(s);
   if (p.dispositionvitale != 2) {
     if (ben.mutuelles.size() != 1) return false;
-    const QString& numero = champ(ben.mutuelles[0], 0, b);
+    const QString& numero = champComplementaire(ben.mutuelles[0], 0, b);
     if (numero == kMarqueurCMU || numero == cp.numcontratcmu)
       type = 1;
     else if (numero == cp.numcontratcmubis)
@@ -225,14 +225,14 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
   bool resultat = false;
   if (!ben.mutuelles.isEmpty() && k <= ben.perdmut.size()) {
     const QStringList& periode = ben.perdmut[k - 1];
-    const auto d = dateCarte(champ(periode, p.posperdebut, b));
-    const auto f = dateCarte(champ(periode, p.posperfin, b));
+    const auto d = dateCarte(champComplementaire(periode, p.posperdebut, b));
+    const auto f = dateCarte(champComplementaire(periode, p.posperfin, b));
     if (d && f && *d <= date && date <= *f) {
       debut = FormatDateCarte(periode[p.posperdebut]);
       fin = FormatDateCarte(periode[p.posperfin]);
       // The contract of the period's mutuelle element; a later match wins.
       if (const QStringList* m = mutuellePeriode(ben, k)) {
-        const QString numero = champ(*m, p.posmutnumero, b).trimmed();
+        const QString numero = champComplementaire(*m, p.posmutnumero, b).trimmed();
         for (const auto& [contratCMU, kind] : {std::pair{cp.numcontratcmu, 1}, std::pair{cp.numcontratcmubis, 3},
                                                std::pair{cp.numcontratcmuter, 10}})
           if (numero == contratCMU) {
@@ -251,8 +251,8 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
 
   if (ben.donneescomp.isEmpty() || k > ben.donneescomp.size()) return resultat;
   const QStringList& amc = ben.donneescomp[k - 1];
-  const QString& textedebut = champ(amc, p.posamcdebut, b);
-  const QString& textefin = champ(amc, p.posamcfin, b);
+  const QString& textedebut = champComplementaire(amc, p.posamcdebut, b);
+  const QString& textefin = champComplementaire(amc, p.posamcfin, b);
   if (!dateCarte(textedebut) || !dateCarte(textefin)) return resultat;
   // The AMC side answers from its data whatever its dates.
   debut = FormatDateCarte(textedebut);
@@ -263,7 +263,7 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
     source = 2;
     resultat = true;
   }
-  const QString& indicateur = champ(amc, p.posamcindictrt, b);
+  const QString& indicateur = champComplementaire(amc, p.posamcindictrt, b);
   for (const char* i : {"60", "62", "63", "72", "73"})
     if (indicateur == QLatin1String(i)) {
       type = 31;
@@ -279,7 +279,7 @@ QString DonneeComplementaireALaDate(SourceDroits& s, int b, const QString& defau
   const BeneficiaireVitale& ben = s.ctx.cartes.vitale.beneficiaire(b);
   if (!ben.perdmut.isEmpty()) {
     const QStringList* m = mutuelleALaDate(ben, p, date, b);
-    return m ? champ(*m, p.posmutgaranties, b) : QString();
+    return m ? champComplementaire(*m, p.posmutgaranties, b) : QString();
   }
   if (!ben.donneescomp.isEmpty() && scan(ben.donneescomp, p.posamcdebut, p.posamcfin, date, b) > 0)
     return QStringLiteral("OOOOOOOOO");
@@ -388,8 +388,8 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
     int trouve = 0;
     for (int i = 1; i <= ben.perdmut.size() && trouve == 0; ++i) {
       const QStringList& periode = ben.perdmut[i - 1];
-      const auto d = dateCarte(champ(periode, p.posperdebut, b));
-      const auto f = dateCarte(champ(periode, p.posperfin, b));
+      const auto d = dateCarte(champComplementaire(periode, p.posperdebut, b));
+      const auto f = dateCarte(champComplementaire(periode, p.posperfin, b));
       if (!d || !f)
         throw Erreur(numeros::TypeIncompatible,
                      QStringLiteral("La période de droits mutuelle %1 du bénéficiaire %2 de la carte VITALE n'a pas "

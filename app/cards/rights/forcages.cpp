@@ -1,6 +1,7 @@
 #include "cards/rights/forcages.h"
 
 #include "cards/lecture_cartes.h"
+#include "cards/rights/communs_droits.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 
@@ -8,9 +9,6 @@ namespace velorand::droits {
 
 namespace {
 
-const QDate kDebutOuvert{1800, 1, 1};
-const QDate kFinOuverte{3999, 12, 31};
-const QString kTitre = QStringLiteral("Velorand");
 const QString kIntrouvable = QStringLiteral("On n'a jamais trouvé la situation correspondante");
 
 void ajouter(ListeCodes& l, const QString& code) {
@@ -27,8 +25,6 @@ bool couvre(const QString& debut, const QString& fin, const QDate& d) {
 }
 
 bool disposition2(const ContexteApplication& ctx) { return ctx.cartes.positions.dispositionvitale == 2; }
-
-int valeur(const QString& t) { return t.trimmed().toInt(); }
 
 }  // namespace
 

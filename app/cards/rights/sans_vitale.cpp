@@ -1,5 +1,6 @@
 #include "cards/rights/sans_vitale.h"
 
+#include "cards/rights/communs_droits.h"
 #include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
@@ -13,8 +14,6 @@
 namespace velorand::droits {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 // A typed coverage code: five digits, an ALD code from 0 to 3 first.
 bool codeCouvertureValide(const QString& t) {

@@ -10,6 +10,7 @@
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
+#include "jours_test.h"
 #include "velorand_testing.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ using namespace velorand;
 using namespace velorand::droits;
 
 namespace {
-
-QDate jour(const char* t) { return QDate::fromString(QString::fromLatin1(t), QStringLiteral("dd/MM/yyyy")); }
 
 struct Periode {
   const char *debut, *fin, *ald, *situation;

@@ -7,6 +7,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
+#include "jours_test.h"
 #include "velorand_testing.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@ using namespace velorand::droits;
 
 namespace {
 
-QDate jour(const char* t) { return QDate::fromString(QString::fromLatin1(t), QStringLiteral("dd/MM/yyyy")); }
 QString q(const char* t) { return QString::fromUtf8(t); }
 
 // The sheet's latest act date in every case.

@@ -5,6 +5,7 @@
 #include "cards/rights/forcages.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "jours_test.h"
 #include "velorand_testing.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@ using namespace velorand;
 using namespace velorand::droits;
 
 namespace {
-
-QDate jour(const char* t) { return QDate::fromString(QString::fromLatin1(t), QStringLiteral("dd/MM/yyyy")); }
 
 const QString kIntrouvable = QStringLiteral("On n'a jamais trouvé la situation correspondante");
 

@@ -25,7 +25,7 @@ using namespace velorand::vitale;
 namespace {
 
 // The beneficiary choice answered by the test: the row to take (-1: closed without OK).
-class FenetresScriptees : public FenetresVitale {
+class FenetresVitaleScriptees : public FenetresVitale {
  public:
   int ligne = 0;
   int choixOuverts = 0, pinsOuverts = 0;
@@ -80,7 +80,7 @@ class LectureVitaleTest : public AvecSesamLiaison {
   EtatCartes& cartes() { return ctx_->cartes; }
 
   DialoguesScriptees boites_;
-  FenetresScriptees fenetres_;
+  FenetresVitaleScriptees fenetres_;
   std::unique_ptr<ContexteApplication> ctx_;
   std::unique_ptr<FormulaireCartesDonnees> formulaire_;
   std::unique_ptr<LecteurVitale> lecteur_;
@@ -358,7 +358,7 @@ TEST_F(LectureVitaleTest, ReturnCodesGiveTheirMessageAndAction) {
     DialoguesScriptees boites;
     ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     FormulaireCartesDonnees formulaire(ctx);
-    FenetresScriptees fenetres;
+    FenetresVitaleScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);
     ctx.scrutation.lecturevitaledemandee = c.demandee;
     ctx.cartes.codeporteurvalide = true;
@@ -383,7 +383,7 @@ TEST_F(LectureVitaleTest, ReturnCodesGiveTheirMessageAndAction) {
     DialoguesScriptees boites;
     ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
     FormulaireCartesDonnees formulaire(ctx);
-    FenetresScriptees fenetres;
+    FenetresVitaleScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);
     boites.repondre(reponse);
     EXPECT_EQ(lecteur.TraiteRetourLectureVitale(0xF022), action);

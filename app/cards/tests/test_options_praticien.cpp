@@ -9,6 +9,7 @@
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "data/tests/bases_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -17,8 +18,6 @@
 using namespace velorand;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class OptionsPraticien : public ::testing::Test {
  protected:

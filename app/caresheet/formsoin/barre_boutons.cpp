@@ -3,6 +3,7 @@
 // the payment entry reads it; the payment saved alone; a reloaded draft's
 // lines on the form.
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/titre_formsoin.h"
 
 #include "common/conversions.h"
 #include "caresheet/formsoin/controles_formsoin.h"
@@ -14,13 +15,9 @@
 #include "caresheet/reglements/lignes_paiements.h"
 #include "caresheet/reglements/liste_reglements.h"
 #include "common/monnaie.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand {
-
-namespace {
-const QString Titre = QStringLiteral("Velorand");
-QString N(const char* nom) { return QString::fromUtf8(nom); }
-}  // namespace
 
 CadreReglement ControleurFormsoin::LireCadreReglement() const {
   const ModeleFormsoin& m = modele_;

@@ -8,12 +8,12 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/profil.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand {
 
 namespace {
 
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 const QString FormatDate = QStringLiteral("dd/MM/yyyy");
 
 void attendre(const CederBoucle& ceder, int fois) {

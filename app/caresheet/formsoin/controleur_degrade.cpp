@@ -8,14 +8,13 @@
 #include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
 namespace velorand {
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 QString regimeDeuxChiffres(const QString& regime) {
   bool ok = false;

@@ -10,14 +10,13 @@
 #include "cards/rights/sans_vitale.h"
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
 namespace velorand {
 
 namespace {
-
-QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 // What the rights dialogs recompute goes through the form's hooks; they ask
 // nothing else of the sheet.

@@ -1,4 +1,5 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/titre_formsoin.h"
 
 #include <utility>
 
@@ -14,8 +15,6 @@
 namespace velorand {
 
 namespace {
-
-const QString Titre = QStringLiteral("Velorand");
 
 QString L(const char* s) { return QString::fromUtf8(s); }
 

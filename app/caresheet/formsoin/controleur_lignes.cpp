@@ -5,14 +5,13 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "common/profil.h"
+#include "velorand/utf8_qt.h"
 
 #include <algorithm>
 
 namespace velorand {
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 // The only focus colour the caret blinks on (the default of couleurzs).
 constexpr qint32 FondClignotant = 0xC0FFFF;

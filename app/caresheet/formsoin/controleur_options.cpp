@@ -7,6 +7,7 @@
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/titre_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "caresheet/tarification_feuille.h"
 #include "caresheet/utilitaires_feuille.h"
@@ -14,16 +15,13 @@
 #include "common/erreur.h"
 #include "common/outils_texte.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
 namespace velorand {
 
 namespace {
-
-const QString Titre = QStringLiteral("Velorand");
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 // A choice made for the whole sheet, offered to the `n` lines already typed
 // when one of them differs.

@@ -2,6 +2,7 @@
 // the sheet date and the "Situation" frame.
 #include "caresheet/formsoin/affichage_droits.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/titre_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
@@ -10,16 +11,13 @@
 #include "common/touches_saisie.h"
 #include "data/codes_praticien.h"
 #include "data/orgadest.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
 namespace velorand {
 
 namespace {
-
-const QString Titre = QStringLiteral("Velorand");
-
-QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 const QString Combobanque = QStringLiteral("Combobanque");
 const QString Comboreglement = QStringLiteral("Comboreglement");

@@ -8,14 +8,13 @@
 #include "common/contexte.h"
 #include "data/bases.h"
 #include "data/motif.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
 namespace velorand {
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 const QString Armees = QStringLiteral("Orienté par médecin des armées - M");
 

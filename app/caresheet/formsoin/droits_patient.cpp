@@ -9,12 +9,11 @@
 #include "common/erreur.h"
 #include "common/profil.h"
 #include "common/saut_ligne.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand {
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 QString champ(const SSVbloc& groupe, int i) {
   return i >= 0 && i < groupe.champ.size() ? DonneesCPS::champ(groupe, i) : QString();

@@ -4,21 +4,15 @@
 // change runs that control's own reaction, as a user's change would.
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/titre_formsoin.h"
 #include "caresheet/tarification_feuille.h"
 #include "common/contexte.h"
 #include "common/profil.h"
+#include "velorand/utf8_qt.h"
 
 #include <algorithm>
 
 namespace velorand {
-
-namespace {
-
-const QString Titre = QStringLiteral("Velorand");
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
-
-}  // namespace
 
 int ControleurFormsoin::etatCase(const char* section, const char* cle, int defaut) const {
   // A check box holds 0, 1 or 2 (greyed); anything else is brought in range

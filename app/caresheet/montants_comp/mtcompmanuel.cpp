@@ -5,6 +5,7 @@
 #include "common/dialogues.h"
 #include "common/outils_texte.h"
 #include "common/touches_saisie.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLocale>
 
@@ -15,7 +16,6 @@ namespace velorand {
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 const QString kBoite = QStringLiteral("G1610C15");
 constexpr int kDernier = 200;
 // Beyond any amount of a care sheet: a typed number that large is no amount.

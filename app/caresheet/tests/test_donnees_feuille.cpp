@@ -4,15 +4,15 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
+#include "caresheet/tests/montants_test.h"
 #include "velorand_testing.h"
 
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using velorand::test::euros;
 
 namespace {
-
-Montant euros(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
 
 class Feuille : public ::testing::Test {
  protected:

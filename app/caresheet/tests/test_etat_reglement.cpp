@@ -5,8 +5,10 @@
 #include "caresheet/etat_reglement.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "caresheet/tests/montants_test.h"
 
 using namespace velorand;
+using velorand::test::euros;
 
 namespace {
 
@@ -17,8 +19,6 @@ class Reglement : public ::testing::Test {
   DialoguesScriptees boites;
   ContexteApplication ctx;
 };
-
-Montant euros(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
 
 }  // namespace
 

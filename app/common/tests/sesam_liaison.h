@@ -9,14 +9,13 @@
 #include "../../../servicelib/tests/sesam_orvosv.h"
 
 #include "common/liaison_orvosv32.h"
+#include "velorand_qstring_gtest.h"
 
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-// Program texts shown as text when an expectation fails.
-inline void PrintTo(const QString& texte, std::ostream* os) { *os << '"' << texte.toStdString() << '"'; }
 
 class AvecSesamLiaison : public AvecSesam {
  protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/fichiers.h"
+#include "common/tests/texte_chemin.h"
 #include "velorand/ini.h"
 #include "velorand_testing.h"
 
@@ -15,10 +16,6 @@ using namespace velorand;
 using velorand::testing::readFile;
 using velorand::testing::TempWorkspace;
 using velorand::testing::writeFile;
-
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 TEST(Fichiers, SizeAndQuietDeletion) {
   TempWorkspace ws;

@@ -7,6 +7,7 @@
 #include "common/lecture_import.h"
 #include "common/tests/fichiers_hostiles.h"
 #include "common/texte_ansi.h"
+#include "common/tests/texte_chemin.h"
 #include "velorand_testing.h"
 
 #include <filesystem>
@@ -14,10 +15,6 @@
 using namespace velorand;
 using velorand::testing::TempWorkspace;
 using velorand::testing::writeFile;
-
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 TEST(LectureImport, Windows1252LinesOfARegularFileOrOfALinkToOne) {
   TempWorkspace ws;

@@ -5,6 +5,7 @@
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/programmes.h"
+#include "common/tests/texte_chemin.h"
 #include "velorand/ini.h"
 #include "velorand_testing.h"
 
@@ -32,8 +33,6 @@ QApplication& application() {
   static QApplication app(argc, argv);
   return app;
 }
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Waits (at most 5 s) for a condition.
 bool attendreQue(const std::function<bool()>& condition) {

@@ -4,6 +4,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/versions.h"
+#include "common/tests/texte_chemin.h"
 #include "velorand_testing.h"
 
 #include <filesystem>
@@ -12,10 +13,6 @@ using namespace velorand;
 using velorand::testing::TempWorkspace;
 using velorand::testing::writeFile;
 namespace fs = std::filesystem;
-
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 TEST(Versions, FileVersions) {
   TempWorkspace ws;

@@ -3,6 +3,7 @@
 // again while a caller still reads it gives each its own rows; a caller that
 // drops a query half read holds no lock; a failed run, a wrong count of
 // values and a schema change are each met as without the cache.
+#include "banque_test.h"
 #include "bases_test.h"
 
 #include <QSqlRecord>
@@ -15,7 +16,6 @@ namespace {
 class InstructionsGardees : public ::testing::TestWithParam<Moteur> {};
 
 const QString kLecture = QStringLiteral("select nom from banque where nom like ? order by nom");
-const QString kInsertion = QStringLiteral("insert into banque (nom) values (?)");
 
 QStringList noms(QSqlQuery q) {
   QStringList l;
@@ -27,7 +27,7 @@ QStringList noms(QSqlQuery q) {
 // other statement may run on the connection before its last row.
 TEST(InstructionsGardeesSQLite, UneLectureEnCoursGardeSesLignesQuandLaMemeInstructionRepart) {
   BasesDeTest b(Moteur::SQLite);
-  for (const char* nom : {"G1", "G2", "G3"}) b->executer(kInsertion, {QString::fromLatin1(nom)});
+  for (const char* nom : {"G1", "G2", "G3"}) b->executer(kInsertionBanque, {QString::fromLatin1(nom)});
   QStringList externes, internes;
   {
     QSqlQuery q = b->executer(kLecture, {QStringLiteral("G%")});
@@ -46,23 +46,23 @@ TEST(InstructionsGardeesSQLite, UneLectureEnCoursGardeSesLignesQuandLaMemeInstru
 
 TEST_P(InstructionsGardees, UneLectureAbandonneeNeRetientRienEtUnEchecLaisseLInstructionUtilisable) {
   BasesDeTest b(GetParam());
-  for (const char* nom : {"A1", "A2"}) b->executer(kInsertion, {QString::fromLatin1(nom)});
+  for (const char* nom : {"A1", "A2"}) b->executer(kInsertionBanque, {QString::fromLatin1(nom)});
   {
     QSqlQuery q = b->executer(kLecture, {QStringLiteral("A%")});
     ASSERT_TRUE(q.next());
   }
   // Given back with its run ended: another workstation writes and commits at once.
   auto autre = b.autrePoste();
-  autre->enTransaction([&] { autre->executer(kInsertion, {QStringLiteral("A3")}); }, {QStringLiteral("facturation")});
+  autre->enTransaction([&] { autre->executer(kInsertionBanque, {QStringLiteral("A3")}); }, {QStringLiteral("facturation")});
   EXPECT_EQ(noms(b->executer(kLecture, {QStringLiteral("A%")})).size(), 3);
 
   // A key already there: refused, and the next run of the same text writes.
-  EXPECT_THROW(b->executer(kInsertion, {QStringLiteral("A1")}), ErreurBase);
-  b->executer(kInsertion, {QStringLiteral("A4")});
+  EXPECT_THROW(b->executer(kInsertionBanque, {QStringLiteral("A1")}), ErreurBase);
+  b->executer(kInsertionBanque, {QStringLiteral("A4")});
   EXPECT_EQ(noms(b->executer(kLecture, {QStringLiteral("A%")})).size(), 4);
 
   // Too few values for a text run before: refused, nothing bound from the last run.
-  EXPECT_THROW(b->executer(kInsertion, {}), ErreurBase);
+  EXPECT_THROW(b->executer(kInsertionBanque, {}), ErreurBase);
   EXPECT_THROW(b->executer(kLecture, {}), ErreurBase);
   EXPECT_EQ(noms(b->executer(kLecture, {QStringLiteral("A%")})).size(), 4);
 

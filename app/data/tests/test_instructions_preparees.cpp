@@ -3,6 +3,7 @@
 // engines: each unit commits what it wrote and nothing else, a refused value
 // leaves the statement usable, a unit rolled back keeps none of its rows, and
 // outside a unit nothing runs.
+#include "banque_test.h"
 #include "bases_test.h"
 
 using namespace velorand::data;
@@ -12,8 +13,6 @@ namespace {
 
 class InstructionsPreparees : public ::testing::TestWithParam<Moteur> {};
 
-const QString kInsertion = QStringLiteral("insert into banque (nom) values (?)");
-
 qint64 banques(BasesDonnees& b, const QString& nom) {
   return compter(b, QStringLiteral("select count(*) from banque where nom = ?"), {nom});
 }
@@ -21,34 +20,34 @@ qint64 banques(BasesDonnees& b, const QString& nom) {
 TEST_P(InstructionsPreparees, ChaqueUniteValideSesLignesEtUnRefusLaisseLInstructionUtilisable) {
   BasesDeTest b(GetParam());
   for (int i = 0; i < 3; ++i)
-    b->enTransaction([&] { b->executerPreparee(kInsertion, {QStringLiteral("B%1").arg(i)}); }, {QStringLiteral("facturation")});
+    b->enTransaction([&] { b->executerPreparee(kInsertionBanque, {QStringLiteral("B%1").arg(i)}); }, {QStringLiteral("facturation")});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(banques(*b, QStringLiteral("B%1").arg(i)), 1) << i;
 
   // A key already there: the unit fails and writes nothing, the statement stays usable.
   EXPECT_THROW(b->enTransaction([&] {
-    b->executerPreparee(kInsertion, {QStringLiteral("NOUVEAU")});
-    b->executerPreparee(kInsertion, {QStringLiteral("B0")});
+    b->executerPreparee(kInsertionBanque, {QStringLiteral("NOUVEAU")});
+    b->executerPreparee(kInsertionBanque, {QStringLiteral("B0")});
   }),
                ErreurBase);
   EXPECT_EQ(banques(*b, QStringLiteral("NOUVEAU")), 0);
-  b->enTransaction([&] { b->executerPreparee(kInsertion, {QStringLiteral("APRES")}); });
+  b->enTransaction([&] { b->executerPreparee(kInsertionBanque, {QStringLiteral("APRES")}); });
   EXPECT_EQ(banques(*b, QStringLiteral("APRES")), 1);
 
   // Rolled back: none of the unit's rows.
   {
     UniteDeTravail u(*b);
-    b->executerPreparee(kInsertion, {QStringLiteral("ANNULE")});
+    b->executerPreparee(kInsertionBanque, {QStringLiteral("ANNULE")});
   }
   EXPECT_EQ(banques(*b, QStringLiteral("ANNULE")), 0);
 
   // Outside a unit: refused, nothing written.
-  EXPECT_THROW(b->executerPreparee(kInsertion, {QStringLiteral("SEUL")}), ErreurBase);
+  EXPECT_THROW(b->executerPreparee(kInsertionBanque, {QStringLiteral("SEUL")}), ErreurBase);
   EXPECT_EQ(banques(*b, QStringLiteral("SEUL")), 0);
 
   // Another workstation sees every committed row and can write in turn.
   auto autre = b.autrePoste();
   EXPECT_EQ(compter(*autre, QStringLiteral("select count(*) from banque")), 4);
-  autre->enTransaction([&] { autre->executerPreparee(kInsertion, {QStringLiteral("AUTRE")}); });
+  autre->enTransaction([&] { autre->executerPreparee(kInsertionBanque, {QStringLiteral("AUTRE")}); });
   EXPECT_EQ(banques(*b, QStringLiteral("AUTRE")), 1);
 }
 

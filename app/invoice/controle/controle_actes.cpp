@@ -9,7 +9,9 @@
 #include "data/regles_actes.h"
 #include "invoice/controle/execution_controle.h"
 #include "invoice/controle/services_actes.h"
+#include "invoice/controle/valeur_oui.h"
 #include "invoice/groups/groupes_actes.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -19,8 +21,6 @@
 namespace velorand::facturation {
 namespace {
 
-QString N(const char* texte) { return QString::fromUtf8(texte); }
-bool O(const QString& v) { return v == QLatin1String("O"); }
 float Simple(const Decimal& d) { return static_cast<float>(d.versDouble()); }
 
 // The first prestadiv row of the code (trimmed): the column, Null read as empty.

@@ -17,16 +17,12 @@
 #include "invoice/controle/controle_feuille.h"
 #include "invoice/controle/execution_controle.h"
 #include "invoice/controle/services_actes.h"
+#include "invoice/textes_facture.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
 namespace velorand::facturation {
-namespace {
-
-QString N(const char* texte) { return QString::fromUtf8(texte); }
-const QString kTitre = QStringLiteral("Velorand");
-
-}  // namespace
 
 int AfficherAnomalies(Dialogues& dialogues, const QString& message, int style) {
   if (style == StyleOk) {

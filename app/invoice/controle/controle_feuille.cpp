@@ -13,6 +13,8 @@
 #include "invoice/controle/controle_facture.h"
 #include "invoice/controle/execution_controle.h"
 #include "invoice/groupes_fse.h"
+#include "invoice/textes_facture.h"
+#include "velorand/utf8_qt.h"
 
 #include <QStringList>
 
@@ -20,9 +22,6 @@
 
 namespace velorand::facturation {
 namespace {
-
-QString N(const char* texte) { return QString::fromUtf8(texte); }
-const QString kTitre = QStringLiteral("Velorand");
 
 bool EstO(const QString& v) { return v == QLatin1String("O"); }
 QDate DateTexte(const QString& texte) { return LireDateSaisie(texte); }

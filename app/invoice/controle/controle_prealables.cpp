@@ -11,11 +11,10 @@
 #include "common/saut_ligne.h"
 #include "common/texte_ansi.h"
 #include "invoice/controle/execution_controle.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::facturation {
 namespace {
-
-QString N(const char* texte) { return QString::fromUtf8(texte); }
 
 // Field `i` of the current practitioner situation; empty when absent.
 QString ChampSituation(const ContexteApplication& ctx, int i) {

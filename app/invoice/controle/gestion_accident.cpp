@@ -7,6 +7,7 @@
 #include "common/saut_ligne.h"
 #include "data/bases.h"
 #include "invoice/controle/execution_controle.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -14,8 +15,6 @@
 
 namespace velorand::facturation {
 namespace {
-
-QString N(const char* texte) { return QString::fromUtf8(texte); }
 
 std::optional<int> Nombre(const QString& code) {
   bool ok = false;

@@ -12,13 +12,12 @@
 #include "invoice/controle/controle_actes.h"
 #include "invoice/controle/execution_controle.h"
 #include "invoice/controle/services_actes.h"
+#include "invoice/controle/valeur_oui.h"
 #include "invoice/groups/groupes_actes.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::facturation {
 namespace {
-
-QString N(const char* texte) { return QString::fromUtf8(texte); }
-bool O(const QString& v) { return v == QLatin1String("O"); }
 
 const QStringList kActesCoefficient = {
     QStringLiteral("K"),   QStringLiteral("KC"),  QStringLiteral("KCC"), QStringLiteral("KE"),

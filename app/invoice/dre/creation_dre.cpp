@@ -9,8 +9,10 @@
 #include "common/texte_ansi.h"
 #include "invoice/signature.h"
 #include "invoice/stockage.h"
+#include "invoice/textes_facture.h"
 #include "rules/complementaires/conventions.h"
 #include "rules/complementaires/recherche_conventions.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -20,8 +22,6 @@ namespace velorand::facturation::dre {
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
-const QString kTitre = QStringLiteral("Velorand");
 const QString kCRLF = QStringLiteral("\r\n");
 
 QString Neuf(qint64 n) { return QString::number(n).rightJustified(9, u'0'); }

@@ -3,6 +3,8 @@
 #include "common/dialogues.h"
 #include "common/outils_texte.h"
 #include "common/texte_ansi.h"
+#include "invoice/textes_facture.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLocale>
 
@@ -13,9 +15,6 @@
 namespace velorand::facturation::dre {
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
-const QString kTitre = QStringLiteral("Velorand");
 
 // The screen form "0.00" with the workstation's decimal comma.
 QString Euros(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }

@@ -19,11 +19,13 @@
 #include "data/lectures_memorisees.h"
 #include "invoice/signature.h"
 #include "invoice/sts/stockage_sts.h"
+#include "invoice/textes_facture.h"
 #include "rules/parcours/exclusions.h"
 #include "rules/parcours/situations.h"
 #include "caresheet/reglements/saisie_reglement.h"
 
 #include "velorand/ini.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +33,6 @@
 
 namespace velorand::facturation {
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
-const QString CRLF = QStringLiteral("\r\n");
-
-QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 // A number as the number-to-text conversion writes it: one blank before a positive one.
 QString NumeroTexte(qint32 n) { return n >= 0 ? u' ' + QString::number(n) : QString::number(n); }

@@ -11,6 +11,7 @@
 #include "common/dialogues.h"
 #include "common/profil.h"
 #include "invoice/controle/controle_facture.h"
+#include "invoice/textes_facture.h"
 #include "tla/registre_tla.h"
 #include "common/monnaie.h"
 
@@ -20,8 +21,6 @@
 namespace velorand::facturation {
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
-const QString CRLF = QStringLiteral("\r\n");
 const QString LFCR = QStringLiteral("\n\r");
 
 QString Montant2(Montant m) {

@@ -11,14 +11,13 @@
 #include "invoice/groups/entete_fse.h"
 #include "invoice/controle/controle_srt.h"
 #include "invoice/groups/serie_fse.h"
+#include "invoice/textes_facture.h"
 
 #include <optional>
 #include <vector>
 
 namespace velorand::facturation {
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 // The invoice number into field 0 of group 1110 of a series.
 void NumeroterSerie(std::vector<SSVbloc>& serie, qint32 numero) {

@@ -76,20 +76,20 @@ QString FrmMessage::TexteImprime() const {
 }
 
 namespace {
-ChoixImprimanteMessage& ChoixImprimante() {
+ChoixImprimanteMessage& ChoixImprimanteEnregistre() {
   static ChoixImprimanteMessage choix;
   return choix;
 }
 }  // namespace
 
-void DefinirChoixImprimanteMessage(ChoixImprimanteMessage choix) { ChoixImprimante() = std::move(choix); }
+void DefinirChoixImprimanteMessage(ChoixImprimanteMessage choix) { ChoixImprimanteEnregistre() = std::move(choix); }
 
 void FrmMessage::Imprimer() {
   QPrinter imprimante(QPrinter::HighResolution);
   if (ctx_ && !ctx_->impression.imprimante.isEmpty()) imprimante.setPrinterName(ctx_->impression.imprimante);
   if (preparerImprimante) {
     if (!preparerImprimante(imprimante)) return;
-  } else if (ctx_ && ChoixImprimante() && !ChoixImprimante()(*ctx_, imprimante, this)) {
+  } else if (ctx_ && ChoixImprimanteEnregistre() && !ChoixImprimanteEnregistre()(*ctx_, imprimante, this)) {
     return;
   }
   const QString police =

@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int TwipsParPixel = 15;
 QColor Couleur(qint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 }  // namespace
 

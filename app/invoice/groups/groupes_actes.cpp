@@ -8,6 +8,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "invoice/groupes_fse.h"
+#include "invoice/groups/champs_groupe.h"
 #include "invoice/groups/groupes_entete.h"
 
 #include <QRegularExpression>
@@ -23,15 +24,6 @@ const QString MSigne = QStringLiteral("######0");  // at least one digit
 const QString MVide = QStringLiteral("#######");   // 0 gives nothing
 constexpr int DentsMaximum = 50;
 constexpr int ActesMaximum = DerniereLigne;  // act numbers 1 to 201
-
-void Fixer(SSVbloc& g, int i, const QString& valeur) {
-  QString v = valeur;
-  v.replace(QChar(u'\0'), QLatin1Char(' '));
-  g.champ[i] = versAnsi(v);
-}
-
-QString Rogne(const QString& t) { return QString(t).remove(QChar(u'\0')).trimmed(); }
-bool Oui(const QString& t) { return t == QLatin1String("O"); }
 
 // A decimal quantity, price or coefficient rounded to an integer, halves
 // away from zero.

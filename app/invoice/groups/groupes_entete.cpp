@@ -5,24 +5,15 @@
 #include "common/pliage.h"
 #include "common/texte_ansi.h"
 #include "invoice/groupes_fse.h"
+#include "invoice/groups/champs_groupe.h"
 
 namespace velorand::facturation {
 namespace {
 
 const QChar Nul(u'\0');
 
-// No NUL character reaches a group: a fixed text never assigned reads as blanks.
-void Fixer(SSVbloc& g, int i, const QString& valeur) {
-  QString v = valeur;
-  v.replace(Nul, QLatin1Char(' '));
-  g.champ[i] = versAnsi(v);
-}
-
 QString SansNul(const QString& t) { return QString(t).remove(Nul); }
-QString Rogne(const QString& t) { return SansNul(t).trimmed(); }
 QString Plier(const QString& t) { return MajusculeSansAccent(t); }
-
-bool Oui(const QString& t) { return t == QLatin1String("O"); }
 
 // A card code read as a number (Val): leading digits, 0 otherwise.
 qint64 Nombre(const QString& t) {

@@ -7,13 +7,13 @@
 #include "common/groupesv.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
 namespace velorand::facturation {
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 const QString kOnglets = QStringLiteral("SSTab1");
 QString Page(int i) { return kOnglets + u':' + QString::number(i); }
 

@@ -9,12 +9,14 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/tests/sesam_liaison.h"
 #include "common/texte_ansi.h"
 #include "data/tests/bases_test.h"
 #include "invoice/controle/controle_facture.h"
 #include "invoice/controle/services_actes.h"
 #include "invoice/controle/services_controle.h"
 #include "regles_actes_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -24,13 +26,10 @@
 #include <optional>
 #include <vector>
 
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+// Readable failures (texts: common/tests/sesam_liaison.h).
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
 namespace velorand::facturation::test {
-
-inline QString N(const char* texte) { return QString::fromUtf8(texte); }
 
 using R = Dialogues::Reponse;
 constexpr R OK = Dialogues::Ok, ANNULER = Dialogues::Annuler, OUI = Dialogues::Oui, NON = Dialogues::Non;

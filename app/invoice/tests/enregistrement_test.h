@@ -8,12 +8,11 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <memory>
 
 namespace velorand::facturation::test {
-
-inline QString N(const char* t) { return QString::fromUtf8(t); }
 
 class AvecPosteEnregistrement : public AvecSesamLiaison, public ::testing::WithParamInterface<data::Moteur> {
  protected:

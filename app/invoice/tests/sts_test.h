@@ -12,10 +12,9 @@
 #include "caresheet/donnees_feuille.h"
 #include "data/bases.h"
 #include "invoice/sts/appel_sts.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::facturation::test {
-
-inline QString N(const char* t) { return QString::fromUtf8(t); }
 
 inline QString TypesGroupes(const QList<SSVbloc>& l, int jusqua = 100000) {
   QStringList t;

@@ -5,14 +5,13 @@
 
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
+#include "velorand/utf8_qt.h"
 
 using namespace velorand;
 using namespace velorand::facturation;
 using namespace velorand::facturation::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class ArretTravail : public ::testing::Test {
  protected:

@@ -60,7 +60,7 @@ void AccidentAdmis(PosteControle& p) {
 
 using Cas = CasControle;
 
-const std::vector<Cas>& Table() {
+const std::vector<Cas>& TableCasFacture() {
   static const std::vector<Cas> cas = {
       {"sain", [](PosteControle&) {}, {}, {}, false},
       // 1: the preliminary rules abandoned in the care-pathway check.
@@ -359,10 +359,10 @@ const std::vector<Cas>& Table() {
 
 class TableControle : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(TableControle, MessagesInOrder) { VerifierCas(Table()[GetParam()]); }
+TEST_P(TableControle, MessagesInOrder) { VerifierCas(TableCasFacture()[GetParam()]); }
 
-INSTANTIATE_TEST_SUITE_P(Frame, TableControle, ::testing::Range<std::size_t>(0, Table().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& i) { return std::string(Table()[i.param].nom); });
+INSTANTIATE_TEST_SUITE_P(Frame, TableControle, ::testing::Range<std::size_t>(0, TableCasFacture().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& i) { return std::string(TableCasFacture()[i.param].nom); });
 
 // ---------------------------------------------------------------- the prompt and the form
 

@@ -76,7 +76,7 @@ void PatientCMU(PosteControle& p, const char* contrat = "99999997") {
 
 using Cas = CasControle;
 
-const std::vector<Cas>& Table() {
+const std::vector<Cas>& TableCasFeuille() {
   static const std::vector<Cas> cas = {
       {"sain", [](PosteControle&) {}, {}, {}, false},
       // 1, 2: without the card.
@@ -478,10 +478,10 @@ const std::vector<Cas>& Table() {
 
 class TableFeuille : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(TableFeuille, MessagesInOrder) { VerifierCas(Table()[GetParam()]); }
+TEST_P(TableFeuille, MessagesInOrder) { VerifierCas(TableCasFeuille()[GetParam()]); }
 
-INSTANTIATE_TEST_SUITE_P(Feuille, TableFeuille, ::testing::Range<std::size_t>(0, Table().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& i) { return std::string(Table()[i.param].nom); });
+INSTANTIATE_TEST_SUITE_P(Feuille, TableFeuille, ::testing::Range<std::size_t>(0, TableCasFeuille().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& i) { return std::string(TableCasFeuille()[i.param].nom); });
 
 // ---------------------------------------------------------------- the supporting document's origin
 

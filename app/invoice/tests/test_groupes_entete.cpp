@@ -17,14 +17,14 @@ namespace {
 
 using Builder = qint16 (GroupesEntete::*)();
 
-struct Cas {
+struct CasEntete {
   const char* nom;
   std::function<void(Poste&)> preparer;
   const char* attendu;  // the series appended, "" for none
 };
 
-void Verifier(Builder b, std::initializer_list<Cas> cas) {
-  for (const Cas& c : cas) {
+void Verifier(Builder b, std::initializer_list<CasEntete> cas) {
+  for (const CasEntete& c : cas) {
     Poste p;
     if (c.preparer) c.preparer(p);
     EXPECT_EQ(p.construire(b).toStdString(), std::string(c.attendu)) << c.nom;

@@ -61,7 +61,7 @@ void Colonne(PosteControle& p, const char* table, const char* colonne, const QVa
 }
 void Specialite(PosteControle& p, const char* code) { p.ctx.cartes.cps.situcps[1].champ[13] = code; }
 
-struct Cas {
+struct CasParcours {
   const char* nom;
   std::function<void(PosteControle&)> preparer;
   std::vector<R> reponses;
@@ -69,8 +69,8 @@ struct Cas {
   bool resultat;
 };
 
-const std::vector<Cas>& Table() {
-  static const std::vector<Cas> cas = {
+const std::vector<CasParcours>& Table() {
+  static const std::vector<CasParcours> cas = {
       {"sain", [](PosteControle&) {}, {}, {}, false},
       // The walk: an empty line does not end it; a 0 in prestfac ends the line; an empty slot is skipped.
       {"ligne_vide_puis_ligne",
@@ -542,7 +542,7 @@ const std::vector<Cas>& Table() {
 class TableParcours : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(TableParcours, MessagesInOrder) {
-  const Cas& c = Table()[GetParam()];
+  const CasParcours& c = Table()[GetParam()];
   PosteControle p;
   c.preparer(p);
   if (::testing::Test::IsSkipped()) return;

@@ -31,7 +31,7 @@ struct PosteNeuf {
   PosteControle p;
 };
 
-struct Cas {
+struct CasDepassement {
   const char* nom;
   const char* specialite;
   const char* acte;
@@ -42,12 +42,12 @@ struct Cas {
   const char* avertissement;  // the context warning expected, or nullptr
 };
 
-void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
+void PrintTo(const CasDepassement& c, std::ostream* os) { *os << c.nom; }
 
-class DepassementsLivres : public ::testing::TestWithParam<Cas> {};
+class DepassementsLivres : public ::testing::TestWithParam<CasDepassement> {};
 
 TEST_P(DepassementsLivres, LeContexteDecide) {
-  const Cas& c = GetParam();
+  const CasDepassement& c = GetParam();
   PosteNeuf n;
   PosteControle& p = n.p;
   SSVbloc& s = p.ctx.cartes.cps.situcps[1];
@@ -78,14 +78,17 @@ TEST_P(DepassementsLivres, LeContexteDecide) {
 INSTANTIATE_TEST_SUITE_P(
     Contextes, DepassementsLivres,
     ::testing::Values(
-        Cas{"specialiste_hors_parcours", "03", "CS", "A", "S", false, false, nullptr},
-        Cas{"specialiste_hors_parcours_medecin_traitant_declare", "03", "CS", "A", "S", false, true, nullptr},
-        Cas{"patient_cmuc", "03", "CS", "A", "S", true, false, "Depassement A incompatible avec le contexte"},
-        Cas{"generaliste", "01", "G", "A", "S", false, false, "Depassement A incompatible avec le contexte"},
-        Cas{"dans_le_parcours", "03", "CS", "A", "O", false, true, "Depassement A incompatible avec le contexte"},
-        Cas{"urgence", "03", "CS", "A", "U", false, false, "Depassement A incompatible avec le contexte"},
-        Cas{"depassement_maitrise", "03", "CS", "M", "S", false, false, "DM incompatible avec le contexte"}),
-    [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+        CasDepassement{"specialiste_hors_parcours", "03", "CS", "A", "S", false, false, nullptr},
+        CasDepassement{"specialiste_hors_parcours_medecin_traitant_declare", "03", "CS", "A", "S", false, true,
+                       nullptr},
+        CasDepassement{"patient_cmuc", "03", "CS", "A", "S", true, false,
+                       "Depassement A incompatible avec le contexte"},
+        CasDepassement{"generaliste", "01", "G", "A", "S", false, false, "Depassement A incompatible avec le contexte"},
+        CasDepassement{"dans_le_parcours", "03", "CS", "A", "O", false, true,
+                       "Depassement A incompatible avec le contexte"},
+        CasDepassement{"urgence", "03", "CS", "A", "U", false, false, "Depassement A incompatible avec le contexte"},
+        CasDepassement{"depassement_maitrise", "03", "CS", "M", "S", false, false, "DM incompatible avec le contexte"}),
+    [](const ::testing::TestParamInfo<CasDepassement>& i) { return std::string(i.param.nom); });
 
 TEST(ParcoursNational, UnBeneficiaireDeMoinsDe16AnsEnEstExclu) {
   PosteNeuf n;

@@ -7,6 +7,7 @@
 #include "common/profil.h"
 #include "data/bases.h"
 #include "records/tests/dossiers_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@ using namespace velorand;
 using namespace velorand::dossiers::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class BureauTest : public Bureau {
  public:

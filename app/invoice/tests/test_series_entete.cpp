@@ -14,13 +14,13 @@ using namespace velorand::facturation::test;
 
 namespace {
 
-struct Fixture {
+struct FixtureEntete {
   const char* nom;
   bool pourSTS;
   std::function<void(Poste&)> preparer;
 };
 
-const Fixture fixtures[] = {
+const FixtureEntete fixturesEntete[] = {
     {"medecin_securise", false, [](Poste& p) {
        p.f().datpres = QStringLiteral("02/03/2026");
        p.f().idprescription = QStringLiteral("ORD-2026-17");
@@ -103,7 +103,7 @@ const Fixture fixtures[] = {
 }  // namespace
 
 TEST(SeriesEntete, LesSeriesDesFeuillesTypesRestentCellesRelues) {
-  for (const Fixture& f : fixtures) {
+  for (const FixtureEntete& f : fixturesEntete) {
     BasesDeTest b(Moteur::SQLite);
     Poste p;
     p.ctx().bases = b.autrePoste();

@@ -8,6 +8,7 @@
 #include "maintenance/diagnostic/diag_mail.h"
 #include "maintenance/diagnostic/diag_poste.h"
 #include "transmission/envoi/boites.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,8 +30,6 @@ namespace {
 const char* const kLegendes[kNombreTests] = {"Tester la Boite aux lettres de réception des fichiers (POP3)",
                                              "Tester le serveur d'envoi des fichiers (SMTP)",
                                              "Tester le lecteur SESAM-Vitale", "Tester le système de fichiers"};
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "diag_test.h"
 
 #include "maintenance/diagnostic/diag_mail.h"
+#include "velorand/utf8_qt.h"
 
 #include <velorand/secret.h>
 
@@ -20,8 +21,6 @@ using namespace velorand::maintenance::diag;
 using velorand::maintenance::test::AvecDiag;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // One step: the command line it answers (its start; empty: the greeting), the
 // reply, how long after the command the reply is due, and a close after it.

@@ -8,6 +8,7 @@
 #include "../../../servicelib/tests/serveurs_mail.h"
 
 #include "maintenance/diagnostic/diag_mail.h"
+#include "velorand/utf8_qt.h"
 
 #include <velorand/secret.h>
 
@@ -17,7 +18,6 @@ using velorand::maintenance::test::AvecDiag;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 QString Q(const std::string& t) { return QString::fromStdString(t); }
 
 class DiagMailServeurs : public AvecDiag {

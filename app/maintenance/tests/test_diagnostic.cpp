@@ -6,6 +6,7 @@
 #include "maintenance/diagnostic/diag_poste.h"
 #include "maintenance/diagnostic/formdiag.h"
 #include "maintenance/fenetres/formdiag_qt.h"
+#include "velorand/utf8_qt.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -17,8 +18,6 @@ using namespace velorand::maintenance::diag;
 using velorand::maintenance::test::AvecDiag;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // The lines without their time stamp ("dd/mm/yyyy hh:mm:ss  ").
 QStringList SansHeure(QStringList lignes) {

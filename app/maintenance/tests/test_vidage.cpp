@@ -9,6 +9,7 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "maintenance/vidage.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,6 @@ using namespace velorand::maintenance;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 QByteArray B(const QString& t) { return t.toLatin1(); }
 
 void Golden(const QString& texte, const char* nom) {

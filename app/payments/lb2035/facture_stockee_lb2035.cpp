@@ -9,6 +9,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "payments/lb2035/ecriture_lb2035.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -17,8 +18,6 @@
 namespace velorand::lb2035 {
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // Reads the fields of one invoice's groups; a missing field or a bad number
 // is said with the invoice's number.

@@ -8,6 +8,7 @@
 #include "data/bases.h"
 #include "invoice/groups/groupes_actes.h"
 #include "payments/lb2035/ecriture_lb2035.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -15,8 +16,6 @@
 namespace velorand::lb2035 {
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 long Options(const ContexteApplication& ctx, const char* cle, const char* section = "options") {
   return LireEntier(ctx.fichierinilocal, section, cle, 0);

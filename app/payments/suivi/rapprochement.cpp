@@ -2,6 +2,7 @@
 
 #include "common/conversions.h"
 #include "common/monnaie.h"
+#include "payments/suivi/montants_suivi.h"
 #include "transmission/retours/tables_rsp.h"
 
 #include <QSqlQuery>
@@ -12,8 +13,6 @@ namespace {
 
 const QString Titre;  // the boxes of this command have no title
 const QStringList Facturation{QStringLiteral("facturation")};
-
-Montant MontantDe(const QVariant& v) { return ArrondiMontant(NZDouble(v)); }
 
 Decimal Abs(const Decimal& d) { return d.estNegatif() ? -d : d; }
 

@@ -2,6 +2,7 @@
 
 #include "common/conversions.h"
 #include "common/monnaie.h"
+#include "payments/suivi/montants_suivi.h"
 #include "transmission/retours/selection_rsp.h"
 
 #include <QSqlQuery>
@@ -9,8 +10,6 @@
 namespace velorand::suivi {
 
 namespace {
-
-Montant MontantDe(const QVariant& v) { return ArrondiMontant(NZDouble(v)); }
 
 QString DateTexte(const QVariant& v) {
   const QDate d = data::BasesDonnees::lireDate(v);

@@ -12,6 +12,7 @@
 #include "common/dialogues_scriptees.h"
 #include "payments/brouillons_formsoin.h"
 #include "payments/fenetres/commandes_feuille.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLocale>
 
@@ -20,8 +21,6 @@ using namespace velorand::data;
 using namespace velorand::data::test;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 // The other parts behind the form, recorded: which line each drew, parsed and bound.
 class CrochetsTrace : public CrochetsFormsoinSansAnalyseur {

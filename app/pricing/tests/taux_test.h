@@ -3,6 +3,7 @@
 // prestadiv, prestations and the SNCF lists, and the sheet state the rules read.
 #include "../../data/tests/bases_test.h"
 
+#include "common/montant.h"
 #include "pricing/calcul_taux.h"
 
 #include <QDate>
@@ -23,6 +24,10 @@ inline void supprimerBase(const data::ParametresBases& p) {
 inline QVariant nul() { return QVariant(QMetaType::fromType<QString>()); }
 inline QVariant nulNombre() { return QVariant(QMetaType::fromType<double>()); }
 inline QVariant t(const char* texte) { return texte ? QVariant(QString::fromUtf8(texte)) : nul(); }
+
+// An amount or a decimal written as in the tables ("12.50").
+inline Montant m(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
+inline Decimal d(const char* texte) { return Decimal::DepuisTexte(QString::fromLatin1(texte)); }
 
 class BaseTaux : public ::testing::TestWithParam<Moteur> {
  protected:

@@ -25,9 +25,6 @@ using namespace velorand::pricing::test;
 
 namespace {
 
-Montant m(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
-Decimal d(const char* texte) { return Decimal::DepuisTexte(QString::fromLatin1(texte)); }
-
 TEST(MontantAMO, Arrondis) {
   struct Cas {
     const char* nom;

@@ -12,7 +12,6 @@ using namespace velorand::pricing::test;
 
 namespace {
 
-Montant m(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
 const QDate kDate(2011, 3, 15);
 
 class Deplacements : public BaseTaux {

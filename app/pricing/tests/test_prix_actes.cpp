@@ -14,9 +14,7 @@ using namespace velorand::pricing::test;
 
 namespace {
 
-Decimal d(const char* texte) { return Decimal::DepuisTexte(QString::fromLatin1(texte)); }
-Montant m(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
-const QDate kDate(2011, 3, 15);
+const QDate kFinAncienPrix(2011, 3, 15);
 
 class PrixActes : public BaseTaux {
  protected:
@@ -39,8 +37,8 @@ class PrixActes : public BaseTaux {
     prix(24, "PA", 1, 1, 0.0, 0.0, 0.0, 0.0);
     prix(27, "AMK", 1, 1, 2.15, 2.15, 9.15, 8.5);
     prix(38, "B", 1, 1, 0.27, 0.27, 0.0, 19.055);
-    prix(1, "V", 1, 1, 33.0, 20.0, 35.0, 19.06, QDate(2011, 1, 1), kDate);
-    prix(1, "V", 1, 1, 34.0, 20.0, 35.0, 19.06, kDate.addDays(1), QDate(2099, 1, 1));
+    prix(1, "V", 1, 1, 33.0, 20.0, 35.0, 19.06, QDate(2011, 1, 1), kFinAncienPrix);
+    prix(1, "V", 1, 1, 34.0, 20.0, 35.0, 19.06, kFinAncienPrix.addDays(1), QDate(2099, 1, 1));
     appareil("", "", 10, 52.5, 40.0);
     appareil("II", "", 10, 60.0, 45.0);
     appareil("II", "B", 10, 61.5, 46.0);
@@ -61,7 +59,7 @@ class PrixActes : public BaseTaux {
   }
 
   CleTarif cle(const char* specia, const char* convention, const char* acte, const char* zone = "1",
-               QDate date = kDate) {
+               QDate date = kFinAncienPrix) {
     return {date, QString::fromLatin1(specia), QString::fromLatin1(convention), QString::fromLatin1(acte),
             QString::fromLatin1(zone)};
   }
@@ -88,7 +86,7 @@ TEST_P(PrixActes, LecturePrixActe) {
       {"zone without rows", cle("1", "1", "C", "97"), -14, "0"},
       {"zone not a number", cle("1", "1", "C", "1 or 1=1"), -14, "0"},
       {"last day of validity", cle("1", "1", "V"), 1, "33"},
-      {"first day of validity", cle("1", "1", "V", "1", kDate.addDays(1)), 1, "34"},
+      {"first day of validity", cle("1", "1", "V", "1", kFinAncienPrix.addDays(1)), 1, "34"},
       {"before any row", cle("1", "1", "V", "1", QDate(2010, 12, 31)), -14, "0"},
   };
   for (const Cas& c : cas) {
@@ -264,7 +262,7 @@ TEST_P(PrixActes, TarifierActe) {
   for (const CasTarif& c : cas) {
     SCOPED_TRACE(c.nom);
     ActeATarifer a;
-    a.dateActe = a.dateSeconde = kDate;
+    a.dateActe = a.dateSeconde = kFinAncienPrix;
     a.categorie = QString::fromLatin1(c.categorie);
     a.specialite = QString::fromLatin1(c.specialite);
     a.convention = QString::fromLatin1(c.convention);
@@ -292,7 +290,7 @@ TEST_P(PrixActes, ZoneOutreMerEtDateTarif) {
   ParametresTarif p;
   p.fichierinilocal = QString::fromStdString(ini);
   ActeATarifer a;
-  a.dateActe = a.dateSeconde = kDate;
+  a.dateActe = a.dateSeconde = kFinAncienPrix;
   a.categorie = QStringLiteral("R");
   a.specialite = QStringLiteral("1");
   a.convention = QStringLiteral("1");
@@ -317,26 +315,26 @@ TEST_P(PrixActes, ZoneOutreMerEtDateTarif) {
   ActeATarifer v = a;
   v.zone = QStringLiteral("1");
   v.acte = QStringLiteral("V");
-  v.dateActe = kDate.addDays(1);
-  v.dateSeconde = kDate;
+  v.dateActe = kFinAncienPrix.addDays(1);
+  v.dateSeconde = kFinAncienPrix;
   ParametresTarif sansOM;
   EXPECT_EQ(TarifierActe(*b, sansOM, v), 1);
-  EXPECT_EQ(v.dateTarif, kDate.addDays(1));
+  EXPECT_EQ(v.dateTarif, kFinAncienPrix.addDays(1));
   EXPECT_EQ(v.prixUnitaire, d("34"));
 }
 
 TEST_P(PrixActes, BaseTheorique) {
   const QString vide;
-  EXPECT_EQ(CalculerBaseTheorique(*b, vide, QStringLiteral("1"), m("40"), QStringLiteral("C"), kDate, QStringLiteral("1"),
+  EXPECT_EQ(CalculerBaseTheorique(*b, vide, QStringLiteral("1"), m("40"), QStringLiteral("C"), kFinAncienPrix, QStringLiteral("1"),
                                   QStringLiteral("1")),
             m("40"));
-  EXPECT_EQ(CalculerBaseTheorique(*b, vide, QStringLiteral("0"), m("40"), QStringLiteral("C"), kDate, QStringLiteral("1"),
+  EXPECT_EQ(CalculerBaseTheorique(*b, vide, QStringLiteral("0"), m("40"), QStringLiteral("C"), kFinAncienPrix, QStringLiteral("1"),
                                   QStringLiteral("1")),
             m("23"));
-  EXPECT_EQ(CalculerBaseTheorique(*b, vide, QStringLiteral("0"), m("40"), QStringLiteral("IK"), kDate,
+  EXPECT_EQ(CalculerBaseTheorique(*b, vide, QStringLiteral("0"), m("40"), QStringLiteral("IK"), kFinAncienPrix,
                                   QStringLiteral("1"), QStringLiteral("1")),
             Montant());
-  EXPECT_EQ(CalculerBaseTheorique(*b, vide, QStringLiteral("0"), m("40"), QStringLiteral("CS"), kDate,
+  EXPECT_EQ(CalculerBaseTheorique(*b, vide, QStringLiteral("0"), m("40"), QStringLiteral("CS"), kFinAncienPrix,
                                   QStringLiteral("1"), QStringLiteral("1")),
             Montant());
 }

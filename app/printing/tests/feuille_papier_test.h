@@ -9,14 +9,13 @@
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "printing/feuille_papier.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
 namespace velorand::printing::test {
-
-inline QString N(const char* t) { return QString::fromUtf8(t); }
 
 class FeuillePapierBase {
  public:

@@ -22,7 +22,7 @@
 namespace velorand::printing {
 namespace {
 
-QCoreApplication& Appli() {
+QCoreApplication& AppliSansFenetre() {
   static int argc = 1;
   static char nom[] = "test";
   static char* argv[] = {nom, nullptr};
@@ -33,7 +33,7 @@ QCoreApplication& Appli() {
 class Impression : public ::testing::Test {
  protected:
   void SetUp() override {
-    Appli();
+    AppliSansFenetre();
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString());
     ctx_->fichierinilocal = ini_;

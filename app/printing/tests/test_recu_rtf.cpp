@@ -13,6 +13,7 @@
 #include "records/documents/fusion_documents.h"
 #include "velorand_application.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 #include <QLocale>
@@ -30,8 +31,6 @@ using namespace velorand::printing;
 using namespace velorand::printing::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // The character format at the first occurrence of `mot`.
 QTextCharFormat FormatDe(QTextDocument& doc, const QString& mot) {

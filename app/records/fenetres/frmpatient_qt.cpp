@@ -5,6 +5,7 @@
 #include "common/formulaire/fenetres/liaison_qt.h"
 #include "common/journal.h"
 #include "records/etat_dossiers.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,6 @@ namespace velorand::dossiers {
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 constexpr int kTwipsParPixel = 15;
 
 struct Boite {

@@ -3,6 +3,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "common/touches_saisie.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,7 +25,6 @@ namespace velorand::dossiers {
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 constexpr int kTwips = 15;  // twips per pixel at the usual 96 dpi
 
 // A key typed as the French keyboard's top row gives it (ConvertirToucheChiffre),

@@ -6,6 +6,7 @@
 #include "common/bureau.h"
 #include "common/profil.h"
 #include "records/tests/dossiers_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@ using namespace velorand::dossiers::test;
 using data::Moteur;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class BureauEnregistreur : public Bureau {
  public:

@@ -4,6 +4,7 @@
 #include "records/documents/lecture_rtf.h"
 
 #include "common/erreur.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@ using namespace velorand;
 using namespace velorand::documents;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class Fusion : public ::testing::Test {
  protected:

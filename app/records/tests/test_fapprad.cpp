@@ -5,6 +5,7 @@
 
 #include "data/codes_praticien.h"
 #include "records/tests/dossiers_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@ using namespace velorand::dossiers;
 using namespace velorand::dossiers::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class Appareils : public ::testing::TestWithParam<data::Moteur> {
  protected:

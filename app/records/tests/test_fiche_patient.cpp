@@ -5,6 +5,7 @@
 
 #include "records/etat_dossiers.h"
 #include "records/tests/dossiers_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@ using data::Moteur;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 using Cols = QList<QPair<QString, QVariant>>;
 
 Cols ligne(const char* nom, const char* prenom, const QVariant& dnaiss = QDate(1970, 1, 2), const char* secu = "",

@@ -12,6 +12,7 @@
 #include "common/profil.h"
 #include "records/etat_dossiers.h"
 #include "records/tests/dossiers_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@ using namespace velorand::dossiers;
 using namespace velorand::dossiers::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // A sheet that passes every check.
 FichePatient ficheValide() {

@@ -12,6 +12,7 @@
 #include "common/texte_ansi.h"
 #include "data/praticiens.h"
 #include "records/tests/dossiers_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ using namespace velorand::dossiers::test;
 using data::Moteur;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // A billing number with its right key.
 QString cle(const QString& numero) { return QString::number(CleModulo10(numero + N("0"))); }

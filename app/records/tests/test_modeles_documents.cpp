@@ -8,6 +8,7 @@
 #include "common/profil.h"
 #include "data/bases.h"
 #include "records/tests/dossiers_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@ using namespace velorand::documents;
 using namespace velorand::dossiers::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class Modeles : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 #include "rules/complementaires/donnees_carte.h"
 
 #include "common/dialogues.h"
+#include "rules/complementaires/titre_complementaires.h"
 
 #include <span>
 #include <cstdint>
@@ -9,11 +10,9 @@ namespace velorand::complementaires {
 
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
-
 // What the rules of the switch-code sets test, as bits.
 enum Fait : std::uint32_t {
-  N = 1u << 0,        // a convention applies
+  NumConv = 1u << 0,  // a convention applies
   A = 1u << 1,        // attestation
   U = 1u << 2,        // the card's data are used
   TegalC = 1u << 3,   // typed code = convention's
@@ -26,7 +25,7 @@ enum Fait : std::uint32_t {
   S = 1u << 10,  // STS active
   M2 = 1u << 11,  // separate management (DRE)
   // The two forms of "card code agrees" of the sets.
-  G1R2 = 1u << 12,  // (Kvide or N and U) and K = C
+  G1R2 = 1u << 12,  // (Kvide or NumConv and U) and K = C
   KCouVide = 1u << 13,  // K = C or Kvide
 };
 
@@ -43,33 +42,33 @@ struct Regle {
 };
 
 constexpr Regle kGenre12[] = {
-    {N | A | TegalC, 0, Code::Convention, 0, 0, 0, 0},
+    {NumConv | A | TegalC, 0, Code::Convention, 0, 0, 0, 0},
     {G1R2, 0, Code::Convention, 0, 0, 0, 0},
-    {N | U, A, Code::Carte, 0, 0, 0, 0},
-    {N | A | AP0, 0, Code::Saisi, 0, 0, -1, 0},
-    {N | A | AP1, 0, Code::Convention, 0, 0, 0, 0},
-    {A, N, Code::Saisi, 0, 0, -1, 0},
-    {N, 0, Code::Convention, 0, 0, 0, 0},
+    {NumConv | U, A, Code::Carte, 0, 0, 0, 0},
+    {NumConv | A | AP0, 0, Code::Saisi, 0, 0, -1, 0},
+    {NumConv | A | AP1, 0, Code::Convention, 0, 0, 0, 0},
+    {A, NumConv, Code::Saisi, 0, 0, -1, 0},
+    {NumConv, 0, Code::Convention, 0, 0, 0, 0},
 };
 
 constexpr Regle kGenre3[] = {
-    {N | A | TegalC, 0, Code::Convention, 0, 0, 0, 0},
-    {N | U | KCouVide, 0, Code::Convention, 0, 0, 0, 0},
-    {N | U, A, Code::Vide, 1, S | M2, 0, 0},
-    {S | N | Tplein | A | AP0, 0, Code::Saisi, 1, M2, -1, M2},
-    {S | N | Tplein | A | AP1, 0, Code::Convention, 2, 0, 0, 0},
-    {Tplein | A, N, Code::Saisi, 1, 0, -1, 0},
-    {N, 0, Code::Convention, 0, 0, 0, 0},
+    {NumConv | A | TegalC, 0, Code::Convention, 0, 0, 0, 0},
+    {NumConv | U | KCouVide, 0, Code::Convention, 0, 0, 0, 0},
+    {NumConv | U, A, Code::Vide, 1, S | M2, 0, 0},
+    {S | NumConv | Tplein | A | AP0, 0, Code::Saisi, 1, M2, -1, M2},
+    {S | NumConv | Tplein | A | AP1, 0, Code::Convention, 2, 0, 0, 0},
+    {Tplein | A, NumConv, Code::Saisi, 1, 0, -1, 0},
+    {NumConv, 0, Code::Convention, 0, 0, 0, 0},
 };
 
 constexpr Regle kGenre4[] = {
-    {N | A | TegalC, 0, Code::Convention, 0, 0, 0, 0},
-    {N | U | KCouVide, 0, Code::Convention, 0, 0, 0, 0},
-    {N | U | M2, A, Code::Vide, 3, 0, -1, 0},
-    {TpleinB | A | N | AP0, 0, Code::Saisi, 3, M2, -1, M2},
-    {TpleinB | A | N | AP1, 0, Code::Convention, 4, 0, 0, 0},
-    {Tplein | A, N, Code::Saisi, 3, 0, -1, 0},
-    {N, 0, Code::Convention, 0, 0, 0, 0},
+    {NumConv | A | TegalC, 0, Code::Convention, 0, 0, 0, 0},
+    {NumConv | U | KCouVide, 0, Code::Convention, 0, 0, 0, 0},
+    {NumConv | U | M2, A, Code::Vide, 3, 0, -1, 0},
+    {TpleinB | A | NumConv | AP0, 0, Code::Saisi, 3, M2, -1, M2},
+    {TpleinB | A | NumConv | AP1, 0, Code::Convention, 4, 0, 0, 0},
+    {Tplein | A, NumConv, Code::Saisi, 3, 0, -1, 0},
+    {NumConv, 0, Code::Convention, 0, 0, 0, 0},
 };
 
 QString MessageAiguillage(int numero, const QString& code) {
@@ -157,7 +156,7 @@ QString DonneesAMCCarte(Dialogues& dialogues, const EntreeDonneesAMC& e) {
     r = e.trtChoixbenvit;
   }
   if (r.isEmpty() && e.modegestion == 2)
-    dialogues.message(kTitre, QStringLiteral("Indicateur de traitement non renseigné"));
+    dialogues.message(kTitreComplementaires, QStringLiteral("Indicateur de traitement non renseigné"));
   return r;
 }
 
@@ -172,7 +171,7 @@ int ControleAiguillageSTS(Dialogues* dialogues, const EntreeAiguillageSTS& e, QS
   const QString& T = e.codesaisi;
   const QString& C = e.codeconvention;
   std::uint32_t f = 0;
-  if (e.numeroconvention != 0) f |= N;
+  if (e.numeroconvention != 0) f |= NumConv;
   if (e.attestation != 0) f |= A;
   if (e.donneescarte) f |= U;
   if (T == C) f |= TegalC;
@@ -184,7 +183,7 @@ int ControleAiguillageSTS(Dialogues* dialogues, const EntreeAiguillageSTS& e, QS
   if (EgalNombre(e.attestationpapier, 1)) f |= AP1;
   if (e.activationsts != QLatin1String("N")) f |= S;
   if (e.modegestion == 2) f |= M2;
-  if ((f & Kvide || (f & N && f & U)) && f & KegalC) f |= G1R2;
+  if ((f & Kvide || (f & NumConv && f & U)) && f & KegalC) f |= G1R2;
   if (f & (KegalC | Kvide)) f |= KCouVide;
   for (const Regle& r : regles) {
     if ((f & r.requis) != r.requis || (f & r.exclus) != 0) continue;
@@ -195,7 +194,7 @@ int ControleAiguillageSTS(Dialogues* dialogues, const EntreeAiguillageSTS& e, QS
       case Code::Vide: break;
     }
     if (r.message != 0 && (f & r.quandMessage) == r.quandMessage && dialogues)
-      dialogues->message(kTitre, MessageAiguillage(r.message, C));
+      dialogues->message(kTitreComplementaires, MessageAiguillage(r.message, C));
     return r.retour != 0 && (f & r.quandRetour) == r.quandRetour ? r.retour : 0;
   }
   return 0;

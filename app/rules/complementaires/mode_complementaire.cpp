@@ -5,14 +5,13 @@
 #include "common/pliage.h"
 #include "data/bases.h"
 #include "rules/complementaires/conventions.h"
+#include "rules/complementaires/titre_complementaires.h"
 
 #include <QSqlQuery>
 
 namespace velorand::complementaires {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 QString MessageCMU(const QString& fin) {
   return QStringLiteral("Le contrat Indiqué est le contrat CMU") + SautLigneComplementaires() + fin;
@@ -71,8 +70,9 @@ void ChoixModeComplementaire(ContexteApplication& ctx, FeuilleModeComplementaire
       QString contrat;
       if (xml.importxmlencours && !xml.contratcompxml.isEmpty()) {
         if ((xml.contratcompxml == c.numcontratcmubis || xml.contratcompxml == c.numcontratcmu) && !xml.attcmuxml) {
-          ctx.dialogues.message(kTitre, MessageCMU(QStringLiteral("Indiquer ATTCMU pour indiquer que l'attestation "
-                                                                  "papier CMU a été présentée")));
+          ctx.dialogues.message(kTitreComplementaires,
+                                MessageCMU(QStringLiteral("Indiquer ATTCMU pour indiquer que l'attestation "
+                                                          "papier CMU a été présentée")));
           return refuser();
         }
         f.ecrireContratCarte(xml.contratcompxml);
@@ -86,8 +86,9 @@ void ChoixModeComplementaire(ContexteApplication& ctx, FeuilleModeComplementaire
         contrat = c.contratmanuel;
         if (contrat.isEmpty()) return refuser();
         if (contrat == c.numcontratcmubis || contrat == c.numcontratcmu || contrat == c.numcontratcmuter) {
-          ctx.dialogues.message(kTitre, MessageCMU(QStringLiteral("Cochez la case CMU pour indiquer que "
-                                                                  "l'attestation papier CMU a été présentée")));
+          ctx.dialogues.message(kTitreComplementaires,
+                                MessageCMU(QStringLiteral("Cochez la case CMU pour indiquer que "
+                                                          "l'attestation papier CMU a été présentée")));
           return refuser();
         }
       }

@@ -8,6 +8,7 @@
 #include "data/bases.h"
 #include "rules/complementaires/contrats.h"
 #include "rules/complementaires/conventions.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,7 +20,6 @@ namespace velorand::complementaires {
 namespace {
 
 using G = GenreControle;
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 FeuilleConventions& feuille() {
   static FeuilleConventions f;

@@ -6,6 +6,7 @@
 #include "common/dialogues.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -18,7 +19,6 @@ namespace velorand::complementaires {
 namespace {
 
 using G = GenreControle;
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 QString Orvosv32(ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("orvosv32.ini")); }
 

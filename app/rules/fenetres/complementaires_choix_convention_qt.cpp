@@ -1,6 +1,7 @@
 #include "rules/fenetres/complementaires_choix_convention_qt.h"
 
 #include "common/journal.h"
+#include "rules/fenetres/twips_fenetres.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -10,14 +11,6 @@
 #include <QTreeWidget>
 
 namespace velorand::complementaires {
-
-namespace {
-
-constexpr int kTwipsParPixel = 15;
-int Px(int twips) { return twips / kTwipsParPixel; }
-int Twips(int px) { return px * kTwipsParPixel; }
-
-}  // namespace
 
 FenetreChoixConventionQt::FenetreChoixConventionQt(ChoixConvention& choix, QWidget* parent)
     : QDialog(parent), choix_(choix) {

@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "rules/fenetres/placement_reglages.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +18,6 @@ namespace velorand::complementaires {
 namespace {
 
 constexpr int kTwips = parcours::kTwipsParPixelReglages;
-QString N(const char* t) { return QString::fromUtf8(t); }
 void (*essai_)(QWidget*) = nullptr;
 std::function<void()> editeurTables_;
 

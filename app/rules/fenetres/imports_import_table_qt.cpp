@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "rules/fenetres/twips_fenetres.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -15,10 +16,6 @@
 namespace velorand::complementaires {
 
 namespace {
-
-constexpr int kTwipsParPixel = 15;
-int Px(int twips) { return twips / kTwipsParPixel; }
-int Twips(int px) { return px * kTwipsParPixel; }
 
 int& Attente() {
   static int ms = 2000;

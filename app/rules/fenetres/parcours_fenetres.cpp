@@ -8,6 +8,7 @@
 #include "rules/parcours/regroupements.h"
 #include "rules/parcours/situations_exclues.h"
 #include "rules/parcours/exclusions_metiers.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,7 +23,6 @@ namespace velorand::parcours {
 namespace {
 
 constexpr int kTwips = 15;  // twips per pixel
-QString N(const char* t) { return QString::fromUtf8(t); }
 void (*essai_)(QWidget*) = nullptr;
 
 

@@ -5,14 +5,13 @@
 #include "common/journal.h"
 #include "data/bases.h"
 #include "rules/complementaires/contrats.h"
+#include "rules/complementaires/titre_complementaires.h"
 
 #include <QSqlQuery>
 
 namespace velorand::complementaires {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 ContratsSpeciaux& Speciaux() {
   static ContratsSpeciaux f;
@@ -65,12 +64,13 @@ LectureConventions LireConventionsCSV(ContexteApplication& ctx, QString& fichier
     if (ligne.isEmpty()) continue;
     if (!DebutDeLigneCMSI(ligne)) {
       if (agrement == Agrement::NonDemande)
-        agrement = ctx.dialogues.message(kTitre,
-                                         QStringLiteral("La table des conventions semble une base d'agrément ... est-ce "
-                                                        "le cas ?"),
-                                         Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui
-                       ? Agrement::Oui
-                       : Agrement::Non;
+        agrement =
+            ctx.dialogues.message(kTitreComplementaires,
+                                  QStringLiteral("La table des conventions semble une base d'agrément ... est-ce "
+                                                 "le cas ?"),
+                                  Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui
+                ? Agrement::Oui
+                : Agrement::Non;
       if (agrement == Agrement::Oui) ligne.prepend(QStringLiteral("C;;;;;"));
     }
     if (ligne.left(4) == QLatin1String("\"cod")) continue;

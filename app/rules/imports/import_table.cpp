@@ -2,12 +2,11 @@
 
 #include "common/contexte.h"
 #include "common/profil.h"
+#include "rules/complementaires/titre_complementaires.h"
 
 namespace velorand::complementaires {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 int Lire(const QString& ini, const QString& cle, int defaut) {
   return static_cast<int>(LireEntier(ini, "imptab", cle.toLatin1().constData(), defaut));
@@ -71,8 +70,8 @@ void ImportTable::cocherTout(bool coche) {
 }
 
 bool ImportTable::confirmer(const QString& question) {
-  return ctx_.dialogues.message(kTitre, question, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) ==
-         Dialogues::Oui;
+  return ctx_.dialogues.message(kTitreComplementaires, question, Dialogues::Icone::Question,
+                                Dialogues::Boutons::OuiNon) == Dialogues::Oui;
 }
 
 void ImportTable::appliquer() {

@@ -3,14 +3,13 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "data/bases.h"
+#include "rules/complementaires/titre_complementaires.h"
 
 #include <QSqlQuery>
 
 namespace velorand::complementaires {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 // Empty list: everybody passes; else one of its ","-pieces must be the value.
 bool DansListe(const QString& liste, const QString& valeur) {
@@ -34,12 +33,13 @@ LectureRegroupements LireRegroupementsCSV(ContexteApplication& ctx, QString& fic
     if (ligne.isEmpty()) continue;
     if (ligne.at(0).isDigit() && ligne.at(0).unicode() < 128) {
       if (agrement == Agrement::NonDemande)
-        agrement = ctx.dialogues.message(kTitre,
-                                         QStringLiteral("La table des regroupements semble une base d'agrément ... est-ce "
-                                                        "le cas ?"),
-                                         Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui
-                       ? Agrement::Oui
-                       : Agrement::Non;
+        agrement =
+            ctx.dialogues.message(kTitreComplementaires,
+                                  QStringLiteral("La table des regroupements semble une base d'agrément ... est-ce "
+                                                 "le cas ?"),
+                                  Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui
+                ? Agrement::Oui
+                : Agrement::Non;
       if (agrement == Agrement::Oui) ligne.prepend(QStringLiteral("C;;;"));
     }
     if (ligne.left(4) == QLatin1String("\"cod")) continue;

@@ -5,6 +5,7 @@
 #include "data/bases.h"
 #include "data/regles_actes.h"
 #include "rules/parcours/masques.h"
+#include "rules/parcours/valeurs_colonnes.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,10 +22,6 @@ QString Blanchi(const QString& t) {
   r.remove(u' ');
   return r;
 }
-
-
-int Entier(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
-QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 const prestation_facturee& Acte(const ContexteApplication& ctx, int ligne, int position) {
   return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)]
@@ -70,14 +67,14 @@ bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool 
   QSqlQuery q = ctx.bases->executer(
       QStringLiteral("select regime, caisse, centre, NIR, mutuelle, agemina, agemaxa from T152 order by ident"));
   while (q.next()) {
-    const int agemin = Entier(q.value(5));
-    int agemax = Entier(q.value(6));
+    const int agemin = EntierColonne(q.value(5));
+    int agemax = EntierColonne(q.value(6));
     if (agemax == 0) agemax = 999;
-    const auto code = [&](int i, const QString& valeur) { return Entier(q.value(i)) == 0 || Entier(q.value(i)) == valeur.toInt(); };
+    const auto code = [&](int i, const QString& valeur) { return EntierColonne(q.value(i)) == 0 || EntierColonne(q.value(i)) == valeur.toInt(); };
     if (!code(0, assure.regime) || !code(1, assure.caisse) || !code(2, assure.centre)) continue;
     if (!naissance.isValid() || !date1.isValid() || !date2.isValid()) continue;
     if (!(date1 > naissance.addYears(agemin) && date2 < naissance.addYears(agemax))) continue;
-    const QString nir = Texte(q.value(3)), mutuelle = Texte(q.value(4));
+    const QString nir = TexteColonne(q.value(3)), mutuelle = TexteColonne(q.value(4));
     if (!nir.isEmpty() && !MasqueCorrespond(assure.nir, nir)) continue;
     if (!mutuelle.isEmpty() && !MasqueCorrespond(contrat, mutuelle)) continue;
     return false;
@@ -95,7 +92,7 @@ bool RechercherT153(ContexteApplication& ctx, int ligne, int position) {
   QVariantList valeurs;
   if (!a.prestaCCAM) {
     QSqlQuery p = data::LignePrestation(*ctx.bases, code);
-    if (p.next() && Texte(p.value(QStringLiteral("Type"))) != QLatin1String("A")) return Acte(ctx, ligne, 0).codeT153 != 0;
+    if (p.next() && TexteColonne(p.value(QStringLiteral("Type"))) != QLatin1String("A")) return Acte(ctx, ligne, 0).codeT153 != 0;
     sql = QStringLiteral("select 1 from T153 where (Prestation is null or Prestation = ?) and acteCCAM is null"
                          " and (justifexo is null or justifexo = '' or justifexo = ?)");
     valeurs = {code, QString::number(a.codjustif)};

@@ -4,6 +4,7 @@
 #include "data/bases.h"
 #include "common/conversions.h"
 #include "rules/parcours/reglages_communs.h"
+#include "velorand/utf8_qt.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -12,7 +13,6 @@ namespace velorand::parcours {
 
 namespace {
 using G = GenreControle;
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 const QString kToutes = QStringLiteral("   Toutes spécialités");
 

@@ -7,6 +7,7 @@
 #include "common/pliage.h"
 #include "common/profil.h"
 #include "rules/parcours/reglages_communs.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -20,7 +21,6 @@ namespace velorand::parcours {
 
 namespace {
 using G = GenreControle;
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 struct Confrere {
   QString nom, prenom;

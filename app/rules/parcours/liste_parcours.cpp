@@ -5,6 +5,7 @@
 #include "common/profil.h"
 #include "data/bases.h"
 #include "rules/parcours/exclusions.h"
+#include "rules/parcours/valeurs_colonnes.h"
 
 #include <QSqlQuery>
 
@@ -12,8 +13,6 @@ namespace velorand::parcours {
 namespace {
 
 using S = Situation;
-
-int Entier(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
 // Field 13 of the current situation: the practitioner's speciality; empty without one.
 QString SpecialitePraticien(const ContexteApplication& ctx) {
@@ -86,22 +85,24 @@ int AgeAccesDirectSpecifique(ContexteApplication& ctx) {
       {specialite.toInt()});
   if (!q.next()) return 0;
   const QVariant adsmin = q.value(0), adsmax = q.value(1), hadsmin = q.value(2), hadsmax = q.value(3);
-  if (Entier(adsmin) == 0 && Entier(adsmax) == 0 && Entier(hadsmin) == 0 && Entier(hadsmax) == 0) return 0;
+  if (EntierColonne(adsmin) == 0 && EntierColonne(adsmax) == 0 && EntierColonne(hadsmin) == 0 &&
+      EntierColonne(hadsmax) == 0)
+    return 0;
   const QString carte = ctx.cartes.vitale.beneficiaire(ctx.cartes.benec).naissance;
   QDate naissance = QDate::fromString(carte.left(8), QStringLiteral("yyyyMMdd"));
   const QDate datfse = ctx.feuille.facfse.datfse;
   if (!naissance.isValid()) {
     // A card birth date with month and day 00.
-    if (Entier(adsmax) > 200 && Entier(adsmin) == 0) return 1;
-    if (Entier(hadsmax) > 200 && Entier(hadsmin) == 0) return 2;
+    if (EntierColonne(adsmax) > 200 && EntierColonne(adsmin) == 0) return 1;
+    if (EntierColonne(hadsmax) > 200 && EntierColonne(hadsmin) == 0) return 2;
     naissance = QDate::fromString(carte.left(4) + QStringLiteral("0101"), QStringLiteral("yyyyMMdd"));
     if (!naissance.isValid()) return 0;
   }
   if (!datfse.isValid()) return 0;
   // Calendar years, not completed years.
   const int age = datfse.year() - naissance.year();
-  if (Entier(adsmin) <= age && age <= EntierOuMax(adsmax)) return 1;
-  if (Entier(hadsmin) <= age && age <= EntierOuMax(hadsmax)) return 2;
+  if (EntierColonne(adsmin) <= age && age <= EntierOuMax(adsmax)) return 1;
+  if (EntierColonne(hadsmin) <= age && age <= EntierOuMax(hadsmax)) return 2;
   return 0;
 }
 

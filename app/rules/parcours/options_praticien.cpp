@@ -4,12 +4,12 @@
 #include "common/dialogues.h"
 #include "common/outils_texte.h"
 #include "common/touches_saisie.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::parcours {
 
 namespace {
 using G = GenreControle;
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 constexpr int kHautContrat = 150, kHauteurContrat = 705, kHautInstalleDessin = 870, kHauteurInstalle = 915,
               kHautZoneDessin = 1800;

@@ -7,6 +7,7 @@
 #include "common/liaison_orvosv32.h"
 #include "common/texte_ansi.h"
 #include "rules/parcours/reglages_communs.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -14,7 +15,6 @@ namespace velorand::parcours {
 
 namespace {
 using G = GenreControle;
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 struct Drapeau {
   const char* caseNom;

@@ -4,6 +4,7 @@
 #include "common/journal.h"
 #include "common/saut_ligne.h"
 #include "settings/exports_configuration.h"
+#include "settings/fenetres/twips_parametres.h"
 #include "settings/rapport_poste.h"
 
 #include <QApplication>
@@ -22,8 +23,6 @@
 namespace velorand::settings {
 
 namespace {
-
-constexpr int kTwipsParPixel = 15;
 
 // The wait cursor for as long as the object lives.
 struct CurseurAttente {

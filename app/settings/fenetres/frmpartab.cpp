@@ -6,6 +6,7 @@
 #include "data/bases.h"
 #include "data/parametres.h"
 #include "printing/fenetres/impression_qt.h"
+#include "settings/fenetres/twips_parametres.h"
 #include "settings/refupdate/controleur_majref.h"
 
 #include <QCloseEvent>
@@ -20,7 +21,6 @@ namespace velorand::settings {
 
 namespace {
 
-constexpr int kTwipsParPixel = 15;
 constexpr int kLargeurMin = 9450, kHauteurMin = 6090;
 
 QMap<int, QPointer<FenetrePartab>>& ouvertes() {

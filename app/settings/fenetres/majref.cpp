@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/profil.h"
+#include "settings/fenetres/twips_parametres.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -9,10 +10,6 @@
 #include <QTimer>
 
 namespace velorand::settings {
-
-namespace {
-constexpr int kTwipsParPixel = 15;
-}  // namespace
 
 FenetreMajref::FenetreMajref(ContexteApplication& ctx, int mode, int specialiteImport, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

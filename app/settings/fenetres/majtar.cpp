@@ -2,6 +2,8 @@
 
 #include "common/contexte.h"
 #include "common/profil.h"
+#include "settings/fenetres/twips_parametres.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -19,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace velorand::settings {
-
-namespace {
-QString N(const char* nom) { return QString::fromLatin1(nom); }
-constexpr int kTwipsParPixel = 15;
-}  // namespace
 
 FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent)
     : QDialog(parent), ctx_(ctx), c_(ctx, mode), liaison_(ctx, c_.modele(), this) {

@@ -5,15 +5,12 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "settings/refupdate/majbaseref.h"
+#include "settings/titre_parametres.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFileInfo>
 
 namespace velorand::settings::refupdate {
-
-namespace {
-QString N(const char* nom) { return QString::fromLatin1(nom); }
-const QString kTitre = QStringLiteral("Velorand");
-}  // namespace
 
 ModeleMajref::ModeleMajref() {
   ajouter({N("Label1"), GenreControle::Etiquette, {}, QStringLiteral("Base de référence")});

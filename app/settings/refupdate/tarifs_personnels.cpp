@@ -7,6 +7,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "settings/tarifs/periodes.h"
+#include "settings/titre_parametres.h"
 
 #include <QDir>
 #include <QUrl>
@@ -31,7 +32,6 @@ const char* remplacant(const QString& code) {
   return nullptr;
 }
 
-const QString kTitre = QStringLiteral("Velorand");
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString texteAttention() {

@@ -3,6 +3,7 @@
 #include "common/dialogues.h"
 #include "common/erreur.h"
 #include "data/bases.h"
+#include "settings/titre_parametres.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -17,8 +18,6 @@ const ModePartab& modeConnu(int mode) {
   if (!m) throw Erreur(5, kTableNonParametrable);
   return *m;
 }
-
-const QString kTitre = QStringLiteral("Velorand");
 
 }  // namespace
 

@@ -11,12 +11,12 @@
 #include "settings/tarifs/actes_personnels.h"
 #include "settings/tarifs/deplacements.h"
 #include "settings/tarifs/prix_actes.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::settings::tarifs {
 
 namespace {
 
-QString N(const char* nom) { return QString::fromLatin1(nom); }
 QString dep(int i) { return Indice("tarifdep", i); }
 QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 

@@ -6,14 +6,13 @@
 #include "common/profil.h"
 #include "data/tests/bases_test.h"
 #include "velorand_testing.h"
+#include "velorand_qstring_gtest.h"
 
 #include <QApplication>
 
 #include <memory>
 #include <ostream>
 
-// Program texts shown as text when an expectation fails.
-inline void PrintTo(const QString& texte, std::ostream* os) { *os << '"' << texte.toStdString() << '"'; }
 
 namespace velorand::settings::test {
 
@@ -26,6 +25,9 @@ inline QApplication& applicationFenetres() {
                                  : new QApplication(argc, argv);
   return *app;
 }
+
+// The printers of a workstation that has none.
+inline QStringList AucuneImprimante() { return {}; }
 
 class Poste {
  public:

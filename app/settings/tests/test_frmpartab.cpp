@@ -9,6 +9,7 @@
 #include "data/parametres.h"
 #include "printing/fenetres/impression_qt.h"
 #include "settings/fenetres/frmpartab.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -24,8 +25,6 @@ using namespace velorand::settings::test;
 using data::Moteur;
 
 namespace {
-
-QString N(const char* s) { return QString::fromUtf8(s); }
 
 class Partab : public ::testing::TestWithParam<Moteur> {
  protected:

@@ -7,6 +7,7 @@
 
 #include "settings/refupdate/contrats.h"
 #include "settings/refupdate/majbaseref.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +23,6 @@ using namespace velorand::settings::test;
 using data::Moteur;
 
 namespace {
-
-QString N(const char* s) { return QString::fromUtf8(s); }
 
 const QStringList kPrestations{N("code"), N("libelle"), N("forcage"), N("nonsoumisemtm"), N("Type"),
                                N("typenomenclature"), N("groupefonctgeneral"), N("groupefonctdetail"),

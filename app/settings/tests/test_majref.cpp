@@ -6,6 +6,7 @@
 #include "common/profil.h"
 #include "data/bases.h"
 #include "settings/fenetres/majref.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,6 @@ using namespace velorand::settings::test;
 
 namespace {
 
-QString N(const char* s) { return QString::fromUtf8(s); }
 const QString kRedemarrer = N("Vous devez redémarrer Velorand pour que les modifications soient prises en compte");
 
 class Majref : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "caresheet/saisie_actes.h"
 #include "data/parametres.h"
 #include "settings/tarifs/prix_actes.h"
+#include "velorand/utf8_qt.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,8 +25,6 @@ using namespace velorand::settings::tarifs;
 using namespace velorand::settings::test;
 
 namespace {
-
-QString N(const char* n) { return QString::fromUtf8(n); }
 
 // Key events sent to the widget, as typed.
 void taper(QWidget* w, const QString& texte, Qt::KeyboardModifiers mod = Qt::NoModifier, int touche = 0) {

@@ -8,6 +8,7 @@
 #include "common/profil.h"
 #include "settings/aides_options.h"
 #include "settings/catalogue_options.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -19,9 +20,6 @@ using namespace velorand::settings::test;
 using data::Moteur;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
-QStringList AucuneImprimante() { return {}; }
 
 // 300 characters: the key keeps 254 of them.
 const std::string kListeLongue = "c:\\velorand\\" + std::string(288, 'x');

@@ -8,6 +8,7 @@
 #include "data/tests/praticien_test.h"
 #include "settings/aides_options.h"
 #include "settings/catalogue_options.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,9 +19,6 @@ using namespace velorand::settings::test;
 using data::Moteur;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
-QStringList AucuneImprimante() { return {}; }
 
 QString Lire(const QString& ini, const char* section, const char* cle) {
   return LireTexte(ini, section, cle, QStringLiteral("#absent"));

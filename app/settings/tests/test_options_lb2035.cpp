@@ -6,6 +6,7 @@
 #include "settings_test.h"
 
 #include "settings/fenetres/frmoptions.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,8 +23,6 @@ using namespace velorand::settings;
 using namespace velorand::settings::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class OptionsLb2035 : public ::testing::Test {
  protected:

@@ -6,15 +6,13 @@
 #include "common/profil.h"
 #include "settings/catalogue_options.h"
 #include "settings/sauvegardes_options.h"
+#include "velorand/utf8_qt.h"
 
 using namespace velorand;
 using namespace velorand::settings;
 using namespace velorand::settings::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
-QStringList AucuneImprimante() { return {}; }
 
 class Sauvegardes : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include "settings_test.h"
 
 #include "settings/refupdate/majbaseref.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -20,10 +21,8 @@ using data::Moteur;
 
 namespace {
 
-QString N(const char* s) { return QString::fromUtf8(s); }
-
-const QStringList kPrix{N("specia"), N("Prestation"), N("zonetarif"), N("prixconv"), N("prixauto"), N("convention"),
-                        N("majornuit"), N("majordjf"), N("debutvalid"), N("finvalid")};
+const QStringList kPrixSansNumero{N("specia"), N("Prestation"), N("zonetarif"), N("prixconv"), N("prixauto"), N("convention"),
+                                   N("majornuit"), N("majordjf"), N("debutvalid"), N("finvalid")};
 
 class ReferenceEndommagee : public ::testing::TestWithParam<Moteur> {
  protected:
@@ -62,8 +61,8 @@ TEST_P(ReferenceEndommagee, UnePageEcraseeAuMilieuEstRefusee) {
   const QString fichier = chemin("ref-endommagee.db");
   {
     BaseReferenceTest r(fichier, 131);
-    r.table(N("prixprestE"), kPrix);
-    r.lignes(N("prixprestE"), kPrix, 30000, [](int i) {
+    r.table(N("prixprestE"), kPrixSansNumero);
+    r.lignes(N("prixprestE"), kPrixSansNumero, 30000, [](int i) {
       return QVariantList{1, N("C") + QString::number(i), 0, 25.0, 30.0, 0, 0, 0, N("2020-01-01"), QVariant()};
     });
   }
@@ -100,7 +99,7 @@ TEST_P(ReferenceEndommagee, UneLectureEnEchecNeRemplaceRien) {
     std::function<QVariantList(int)> valeurs;
   };
   const Cas cas[] = {
-      {12, "prixprestE", kPrix, {N("specia"), N("Prestation")},
+      {12, "prixprestE", kPrixSansNumero, {N("specia"), N("Prestation")},
        [](int i) { return QVariantList{1, N("C") + QString::number(i)}; }},
       {1, "prestations",
        {N("code"), N("libelle"), N("forcage"), N("nonsoumisemtm"), N("Type"), N("typenomenclature"),

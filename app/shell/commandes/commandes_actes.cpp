@@ -3,15 +3,12 @@
 #include "acts/base_ccam.h"
 #include "data/bases.h"
 #include "shell/commandes/tables_reference.h"
+#include "shell/titre_shell.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace velorand::shell::commandes {
-
-namespace {
-const QString kTitre = QStringLiteral("Velorand");
-}  // namespace
 
 actes::RechercheCCAM RechercheDuPraticien(ContexteApplication& ctx, const QDate& dateFeuille) {
   actes::RechercheCCAM r;

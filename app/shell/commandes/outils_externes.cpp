@@ -6,6 +6,7 @@
 #include "common/profil.h"
 #include "common/programmes.h"
 #include "shell/reglages_principale.h"
+#include "shell/titre_shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,6 @@
 namespace velorand::shell::commandes {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 bool executable(const QString& chemin) {
   const QFileInfo f(chemin);

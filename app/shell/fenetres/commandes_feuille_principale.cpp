@@ -11,23 +11,13 @@
 #include "invoice/fenetres/freedit.h"
 #include "shell/fenetres/menu_principal.h"
 #include "shell/fenetres/minuteries.h"
+#include "shell/fenetres/sablier.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QInputDialog>
 
 namespace velorand::shell {
-
-namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
-
-// The hourglass for the time of a command.
-struct Sablier {
-  Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Sablier() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu,
                                                        FeuilleSoins& feuille, ControleurFormsoin& controleur,

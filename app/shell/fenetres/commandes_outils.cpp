@@ -6,6 +6,7 @@
 #include "shell/commandes/outils_externes.h"
 #include "shell/commandes/retours_forces.h"
 #include "shell/fenetres/menu_principal.h"
+#include "shell/fenetres/sablier.h"
 #include "shell/imports/imports_gie.h"
 #include "shell/teleservices/teleservices.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
@@ -22,12 +23,6 @@ namespace velorand::shell {
 namespace {
 
 const QString kTitre = QStringLiteral("Velorand");
-
-// The hourglass while a command works.
-struct Sablier {
-  Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Sablier() { QApplication::restoreOverrideCursor(); }
-};
 
 QString choisirCsv(ContexteApplication& ctx, QWidget* fenetre, const QString& titre, const QString& filtre) {
   const QString dossier = QDir(ctx.espace.racine).filePath(QStringLiteral("orgadest"));

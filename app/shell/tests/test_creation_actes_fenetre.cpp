@@ -10,6 +10,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,8 +29,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 using essai::Repondre;
 

@@ -50,6 +50,7 @@
 #include <QPrinter>
 #include <QPrintDialog>
 #include "cards/tests/fenetres_vitale_premier.h"
+#include "velorand/utf8_qt.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -58,7 +59,6 @@ using namespace velorand::facturation::test;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 // The receipts file's piece of invoice n.
 QString PieceFseAttendue(qint64 n) { return n < 100000 ? N("FSE") + QString::number(n) : N("F") + QString::number(n).right(7); }
 

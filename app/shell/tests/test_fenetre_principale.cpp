@@ -362,7 +362,7 @@ TEST(PlaceRestauree, BorneeALEcranDisponible) {
 }
 
 TEST(TraductionsQt, LesBoutonsStandardSontEnFrancais) {
-  application();
+  velorand::shell::test::application();
   ASSERT_TRUE(ChargerTraductionsQt());
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
 }

@@ -22,6 +22,7 @@
 #include "shell/tests/espace_demo.h"
 #include "shell/tests/fenetre_principale_test.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -43,7 +44,6 @@ using namespace velorand;
 
 namespace {
 
-QString N(const char* nom) { return QString::fromLatin1(nom); }
 // An amount as the form writes it, with the user's decimal separator.
 QString L(const char* t) { return QString::fromLatin1(t).replace(u',', SeparateurDecimalUtilisateur()); }
 

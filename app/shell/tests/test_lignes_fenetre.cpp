@@ -17,6 +17,7 @@
 #include "shell/tests/espace_demo.h"
 #include "shell/tests/fenetre_principale_test.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -34,8 +35,6 @@
 using namespace velorand;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 class LignesFenetre : public ::testing::Test {
  protected:

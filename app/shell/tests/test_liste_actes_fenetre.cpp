@@ -10,6 +10,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "shell/fenetres/menu_principal.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -22,8 +23,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 using essai::Repondre;
 

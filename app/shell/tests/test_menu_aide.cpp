@@ -5,6 +5,7 @@
 
 #include "common/bureau_qt.h"
 #include "shell/reglages_principale.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +16,6 @@ using namespace velorand::shell;
 using namespace velorand::shell::test;
 
 namespace {
-
-QString N(const char* n) { return QString::fromUtf8(n); }
 
 QTextBrowser* fenetreAide() {
   for (QWidget* w : QApplication::topLevelWidgets())

@@ -8,6 +8,7 @@
 #include "data/tests/bases_test.h"
 #include "rules/fenetres/complementaires_conventions_qt.h"
 #include "settings/fenetres/frmpartab.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -19,8 +20,6 @@ using namespace velorand::shell;
 using namespace velorand::shell::test;
 
 namespace {
-
-QString N(const char* n) { return QString::fromUtf8(n); }
 
 QStringList ouvertes;
 QString dossier;

@@ -4,6 +4,7 @@
 #include "fenetre_principale_test.h"
 
 #include "data/tests/bases_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,8 +16,6 @@ using namespace velorand::shell;
 using namespace velorand::shell::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class MenuDocuments : public FenetreTest {
  protected:

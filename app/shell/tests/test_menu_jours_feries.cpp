@@ -4,6 +4,7 @@
 #include "fenetre_principale_test.h"
 
 #include "data/tests/bases_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDate>
 #include <QDialog>
@@ -16,8 +17,6 @@ using namespace velorand::shell;
 using namespace velorand::shell::test;
 
 namespace {
-
-QString N(const char* n) { return QString::fromUtf8(n); }
 
 class MenuJoursFeries : public FenetreTest {
  protected:

@@ -14,6 +14,7 @@
 #include "rules/fenetres/imports_import_table_qt.h"
 #include "settings/refupdate/contrats.h"
 #include "shell/fenetres/commandes_outils.h"
+#include "velorand/utf8_qt.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -29,8 +30,6 @@ using namespace velorand::shell;
 using namespace velorand::shell::test;
 
 namespace {
-
-QString N(const char* n) { return QString::fromUtf8(n); }
 
 class MenuOutils : public FenetreTest {
  protected:

@@ -5,6 +5,7 @@
 
 #include "data/tests/bases_test.h"
 #include "rules/fenetres/parcours_fenetres.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -14,8 +15,6 @@ using namespace velorand::shell;
 using namespace velorand::shell::test;
 
 namespace {
-
-QString N(const char* n) { return QString::fromUtf8(n); }
 
 QStringList ouvertes;
 // Each window says who it is and closes as soon as it runs.

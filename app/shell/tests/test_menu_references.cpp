@@ -7,6 +7,7 @@
 #include "data/tests/bases_test.h"
 #include "settings/fenetres/frmpartab.h"
 #include "settings/fenetres/majref.h"
+#include "velorand/utf8_qt.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -16,8 +17,6 @@ using namespace velorand::shell;
 using namespace velorand::shell::test;
 
 namespace {
-
-QString N(const char* n) { return QString::fromUtf8(n); }
 
 class MenuReferences : public FenetreTest {
  protected:

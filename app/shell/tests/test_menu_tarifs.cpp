@@ -8,6 +8,7 @@
 #include "data/codes_praticien.h"
 #include "data/tests/bases_test.h"
 #include "settings/fenetres/majtar.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,8 +20,6 @@ using namespace velorand::shell;
 using namespace velorand::shell::test;
 
 namespace {
-
-QString N(const char* n) { return QString::fromUtf8(n); }
 
 class MenuTarifs : public FenetreTest {
  protected:

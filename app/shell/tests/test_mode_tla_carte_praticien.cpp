@@ -6,12 +6,11 @@
 #include "programme_demo.h"
 
 #include "common/profil.h"
+#include "velorand/utf8_qt.h"
 
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 void avecTerminal(essai::ProgrammeDemo& p) {
   p.preparer = [](const QString& ini) { EcrireTexte(ini, "general", "TLA", N("1")); };

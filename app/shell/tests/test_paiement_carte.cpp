@@ -7,6 +7,7 @@
 #include "common/formulaire/modele_formulaire.h"
 #include "common/profil.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@ using namespace velorand;
 using namespace velorand::shell;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(PaiementCarte, TheAmountIsReadInTheWorkstationsFormat) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));

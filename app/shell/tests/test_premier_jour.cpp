@@ -29,6 +29,8 @@
 #include "shell/script_reponses.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
+#include "velorand_qstring_gtest.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -53,12 +55,8 @@ namespace {
 using namespace velorand;
 using essai::Attendre;
 
-QString N(const char* t) { return QString::fromUtf8(t); }
-
 }  // namespace
 
-// Program texts shown as text when an expectation fails.
-inline void PrintTo(const QString& texte, std::ostream* os) { *os << '"' << texte.toStdString() << '"'; }
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "shell/programme/fenetres_programme.h"
 #include "shell/script_reponses.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,8 +44,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 using essai::Attendre;
 

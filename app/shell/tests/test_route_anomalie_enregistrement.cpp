@@ -8,6 +8,7 @@
 
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,8 +23,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 using essai::Attendre;
 

@@ -8,14 +8,13 @@
 #include "common/espace.h"
 #include "data/bases.h"
 #include "shell/fenetres/menu_principal.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 QStringList banques(essai::ProgrammeDemo& p) {
   return p.fenetres->formsoin()->modele().c(N("Combobanque")).elements;

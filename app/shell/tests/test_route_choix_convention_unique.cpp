@@ -5,6 +5,7 @@
 #include "programme_demo.h"
 
 #include "common/contexte.h"
+#include "velorand/utf8_qt.h"
 
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@ namespace {
 
 using namespace velorand;
 using essai::Attendre;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RouteChoixConventionUnique, UneFoisParBeneficiaire) {
   essai::ProgrammeDemo demo;

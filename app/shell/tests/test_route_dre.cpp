@@ -10,6 +10,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 #include "rules/complementaires/contrats.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,6 @@
 namespace {
 
 using namespace velorand;
-using velorand::facturation::dre::test::N;
 
 TEST(RouteDRE, RectificationDepuisLeMenuGestion) {
   essai::ProgrammeDemo p;

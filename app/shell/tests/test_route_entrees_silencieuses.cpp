@@ -8,6 +8,7 @@
 
 #include "common/bureau_qt.h"
 #include "common/profil.h"
+#include "velorand/utf8_qt.h"
 
 #include <QMenu>
 #include <QTcpServer>
@@ -17,8 +18,6 @@ namespace {
 
 using namespace velorand;
 using essai::Attendre;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // A desktop whose handler opens nothing (no browser, no viewer installed).
 class BureauSansLogiciels : public BureauQt {

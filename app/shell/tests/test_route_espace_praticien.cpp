@@ -18,6 +18,7 @@
 #include "invoice/stockage.h"
 #include "printing/tests/choix_pdf.h"
 #include "printing/tests/mots_pdf.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -41,8 +42,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 struct SortieCommande {
   int code = -1;

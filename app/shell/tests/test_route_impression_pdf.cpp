@@ -7,6 +7,7 @@
 #include "lists/fenetres/listes_fenetres.h"
 #include "printing/tests/choix_pdf.h"
 #include "printing/tests/mots_pdf.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 
@@ -15,8 +16,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RouteImpressionPdf, LaListeDesFeuillesDansUnFichierPdf) {
   essai::ProgrammeDemo demo;

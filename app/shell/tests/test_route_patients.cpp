@@ -9,6 +9,7 @@
 #include "common/contexte.h"
 #include "data/bases.h"
 #include "records/fenetres/frmpatient_qt.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +27,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 using essai::Attendre;
 

@@ -8,6 +8,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,8 +19,6 @@ namespace {
 
 using namespace velorand;
 using essai::Attendre;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RoutePreparationFeuilleEnCours, RevenirALaFeuilleAnnuleLaPreparation) {
   essai::ProgrammeDemo demo;

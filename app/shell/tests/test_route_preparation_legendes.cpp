@@ -4,6 +4,7 @@
 #include "programme_demo.h"
 
 #include "transmission/fenetres/signfse_fenetre.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -16,8 +17,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RoutePreparationLegendes, ChaqueLegendeTientDansSonBouton) {
   essai::ProgrammeDemo p;

@@ -9,6 +9,7 @@
 #include "caresheet/utilitaires_feuille.h"
 #include "maintenance/fenetres/autopurg_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,8 +21,6 @@ namespace {
 
 using namespace velorand;
 using essai::Attendre;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 QString Journal(const essai::ProgrammeDemo& demo) {
   QFile f(QString::fromStdString(demo.ws.path("log/Velorand.log")));

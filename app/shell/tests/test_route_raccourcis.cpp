@@ -3,6 +3,7 @@
 // actions, so none is ambiguous; Ctrl+W typed in the sheet opens "Copie
 // Feuille de soin".
 #include "programme_demo.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -12,8 +13,6 @@ namespace {
 
 using namespace velorand;
 using essai::Attendre;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // Where an action sits, for the failure's message.
 QString Chemin(const QAction* a) {

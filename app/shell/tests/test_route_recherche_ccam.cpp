@@ -21,6 +21,7 @@
 #include "shell/fenetres/frmmain.h"
 #include "shell/fenetres/menu_principal.h"
 #include "shell/programme/fenetres_programme.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,8 +41,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 void Clic(QWidget* w, QPoint p, Qt::MouseButton bouton) {
   for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {

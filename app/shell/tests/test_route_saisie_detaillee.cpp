@@ -13,6 +13,7 @@
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
 #include "shell/fenetres/menu_principal.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,8 +30,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 using essai::Attendre;
 

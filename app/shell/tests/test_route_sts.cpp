@@ -18,6 +18,7 @@
 #include "transmission/boites/visuarl.h"
 #include "shell/programme/fenetres_programme.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,8 +33,6 @@ namespace {
 
 using namespace velorand;
 using essai::Attendre;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // A sheet dated yesterday: the card's reading brings it to today.
 void DaterHier(ModeleFormsoin& m) {

@@ -5,6 +5,7 @@
 #include "programme_demo.h"
 
 #include "settings/fenetres/frmoptions.h"
+#include "velorand/utf8_qt.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -13,8 +14,6 @@
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RouteTailleFenetres, OptionsTientDansLEcranEtSesBoutonsRestentEnVue) {
   essai::ProgrammeDemo demo;

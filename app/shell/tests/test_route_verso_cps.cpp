@@ -4,12 +4,11 @@
 #include "programme_demo.h"
 
 #include "shell/fenetres/minuteries.h"
+#include "velorand/utf8_qt.h"
 
 namespace {
 
 using namespace velorand;
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(RouteVersoCPS, LaScrutationRameneLesActes) {
   essai::ProgrammeDemo p;

@@ -10,6 +10,7 @@
 #include "common/dialogues_scriptees.h"
 #include "tla/controleur_lecteur.h"
 #include "tla/lecteur.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 
@@ -17,8 +18,6 @@ using namespace velorand;
 using namespace velorand::tla;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 class ControleurLecteurSV : public AvecSesamLiaison {
  protected:

@@ -4,14 +4,13 @@
 #include "common/journal.h"
 #include "data/bases.h"
 #include "data/orgadest.h"
+#include "transmission/constantes.h"
 
 #include <QSqlQuery>
 
 namespace velorand::transmission::boites {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 QDate DateSaisie(const QString& texte) { return QDate::fromString(texte.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 

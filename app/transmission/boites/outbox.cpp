@@ -5,6 +5,7 @@
 #include "common/profil.h"
 #include "common/saut_ligne.h"
 #include "data/bases.h"
+#include "transmission/constantes.h"
 #include "transmission/envoi/boites.h"
 #include "transmission/envoi/envois_interrompus.h"
 #include "transmission/envoi/teletransmission.h"
@@ -19,8 +20,6 @@
 namespace velorand::transmission::boites {
 
 namespace {
-
-const QString kTitre = QStringLiteral("Velorand");
 
 QString LigneVide() { return SautLigne() + SautLigne(); }
 

@@ -9,6 +9,7 @@
 #include "data/bases.h"
 #include "transmission/arl_facture.h"
 #include "transmission/boites/commun.h"
+#include "transmission/constantes.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -17,7 +18,6 @@
 namespace velorand::transmission::boites {
 
 namespace {
-const QString kTitre = QStringLiteral("Velorand");
 
 struct Groupe {
   QString type;  // SSTS_TYPE for the STS groups

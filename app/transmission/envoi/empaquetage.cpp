@@ -8,6 +8,7 @@
 #include "common/journal.h"
 #include "common/texte_ansi.h"
 #include "data/bases.h"
+#include "transmission/constantes.h"
 #include "transmission/envoi/boites.h"
 #include "transmission/etats_lot.h"
 
@@ -27,8 +28,6 @@
 namespace velorand::transmission {
 
 namespace {
-
-constexpr int StructureAbsente = -4;
 
 // A failure of one group: a service code for GestionErreurSV, or a text.
 class EchecGroupe : public Erreur {

@@ -10,6 +10,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "rules/conventions/reglages_import.h"
+#include "transmission/constantes.h"
 #include "transmission/envoi/boites.h"
 #include "transmission/envoi/envois_interrompus.h"
 #include "transmission/retours/tables_rsp.h"
@@ -24,7 +25,6 @@ namespace velorand::transmission {
 
 namespace {
 
-constexpr int StructureAbsente = -4;
 constexpr int PasDARL = 0xFD00;  // "Pas d'ARL dans le fichier de retour."
 
 // The file is left unregistered: its unit rolls back, it is read again later.

@@ -8,6 +8,7 @@
 #include "transmission/envoi/teletransmission.h"
 #include "transmission/etats_lot.h"
 #include "transmission/messagerie/cdo.h"
+#include "transmission/messagerie/texte_colonne.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -18,8 +19,6 @@ namespace {
 
 // The sending units write the lot rows alone: a one-file commit.
 const QStringList Envoi{QStringLiteral("envoi")};
-
-QString Txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QString Domaine(ContexteApplication& ctx) {
   if (!ctx.transmission.domainemessagerie.trimmed().isEmpty()) return ctx.transmission.domainemessagerie.trimmed();

@@ -7,6 +7,7 @@
 #include "common/profil.h"
 #include "data/bases.h"
 #include "transmission/envoi/reception.h"
+#include "transmission/messagerie/texte_colonne.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -16,8 +17,6 @@
 namespace velorand::transmission::messagerie {
 
 namespace {
-
-QString Txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QString Compte(ContexteApplication& ctx, const QString& fichier, const QString& section, const char* cle) {
   return LireTexte(ctx.espace.profil(fichier), section.toLatin1().constData(), cle).trimmed();

@@ -3,6 +3,7 @@
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
+#include "transmission/constantes.h"
 
 #include <QList>
 #include <QTime>
@@ -10,7 +11,6 @@
 namespace velorand::transmission {
 
 namespace {
-const QString kTitre = QStringLiteral("Velorand");
 QString Oui(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 }  // namespace
 

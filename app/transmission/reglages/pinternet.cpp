@@ -6,6 +6,7 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "data/bases.h"
+#include "transmission/constantes.h"
 #include "transmission/envoi/boites.h"
 #include "transmission/reglages/base64.h"
 #include "velorand/secret.h"
@@ -18,7 +19,6 @@ namespace velorand::transmission {
 
 namespace {
 
-const QString kTitre = QStringLiteral("Velorand");
 const QString kModeleLogin = QStringLiteral("fse.????????????");
 
 QByteArray Nom(const QString& s) { return s.toLatin1(); }

@@ -10,6 +10,7 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "transmission/retours/tables_rsp.h"
+#include "velorand_qstring_gtest.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,9 +19,6 @@
 #include <memory>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace velorand::transmission::test {
 

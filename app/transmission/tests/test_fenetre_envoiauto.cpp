@@ -11,15 +11,12 @@
 #include <QTimer>
 
 using namespace velorand::transmission;
+using velorand::testing::ApplicationTests;
 
 namespace {
 
-QApplication& Application() {
-  return velorand::testing::ApplicationTests();
-}
-
 TEST(FenetreEnvoiAuto, LeCompteAReboursVaAuBoutOuAnnulerLArrete) {
-  Application();
+  ApplicationTests();
   EXPECT_TRUE(CompteAReboursEnvoiAuto(nullptr, 1));
   FEnvoiAuto f(nullptr, 30);
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Envoi automatique"));

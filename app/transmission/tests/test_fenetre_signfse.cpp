@@ -31,12 +31,9 @@
 
 using namespace velorand;
 using namespace velorand::transmission;
+using velorand::testing::ApplicationTests;
 
 namespace {
-
-QApplication& Application() {
-  return velorand::testing::ApplicationTests();
-}
 
 // A workspace with one signed invoice and the window's INI.
 struct Poste {
@@ -44,7 +41,7 @@ struct Poste {
   DialoguesScriptees boites;
   ContexteApplication ctx{boites, QString::fromStdString(b.espace().root())};
   explicit Poste(const std::string& ini = "[general]\npaslect=0\n") {
-    Application();
+    ApplicationTests();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(ctx.fichierinilocal.toStdString(), ini);
     ctx.bases = std::shared_ptr<data::BasesDonnees>(&*b, [](data::BasesDonnees*) {});
@@ -108,7 +105,7 @@ class ServeurPages : public QObject {
 };
 
 TEST(FenetreSignFSE, OuvertureSansSectionRedimensionnementEtFermeture) {
-  Application();
+  ApplicationTests();
   data::test::BasesDeTest b(data::Moteur::SQLite);
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(b.espace().root()));

@@ -8,11 +8,11 @@
 
 #include "xmlimport/actes_xml.h"
 #include "xmlimport/remplissage_xml.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::importxml {
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 Montant E(const char* euros) { return Montant::DepuisTexte(QString::fromLatin1(euros)); }
 
 class ActesXml : public actes::test::AvecReferentielCCAM {

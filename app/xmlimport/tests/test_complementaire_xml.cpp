@@ -14,8 +14,6 @@
 namespace velorand::importxml {
 namespace {
 
-using formsoin::test::N;
-
 class ComplementaireXml : public formsoin::test::CrochetsFeuille,
                           public ::testing::WithParamInterface<data::Moteur> {
  protected:

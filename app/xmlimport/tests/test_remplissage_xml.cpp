@@ -14,8 +14,6 @@
 namespace velorand::importxml {
 namespace {
 
-using formsoin::test::N;
-
 class RemplissageXml : public formsoin::test::CrochetsFeuille, public ::testing::WithParamInterface<data::Moteur> {
  protected:
   RemplissageXml() : CrochetsFeuille(GetParam()) {}

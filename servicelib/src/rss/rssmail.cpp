@@ -1,6 +1,6 @@
 #include "rss/rssmail.h"
 
-#include <gmime/gmime.h>
+#include "mail/gmime_inclus.h"
 
 #include <cctype>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "wanadoo/ftua.h"
 
-#include <gmime/gmime.h>
+#include "mail/gmime_inclus.h"
 
 #include <fcntl.h>
 

@@ -5,6 +5,7 @@
 #include "acts/personnels/tests/personnels_test.h"
 #include "common/erreur.h"
 #include "data/parametres.h"
+#include "velorand/utf8_qt.h"
 
 using namespace velorand;
 using namespace velorand::actes;
@@ -13,7 +14,6 @@ using velorand::data::Moteur;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 const QDate kJour(2025, 3, 10);
 
 class CreationNGAP : public AvecActesPersonnelsMoteurs {

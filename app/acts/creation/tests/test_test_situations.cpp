@@ -5,6 +5,7 @@
 
 #include "acts/personnels/tests/personnels_test.h"
 #include "common/erreur.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 
@@ -13,8 +14,6 @@ using namespace velorand::actes;
 using namespace velorand::actes::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class TestSituationsTarifs : public AvecActesPersonnels {
  protected:

@@ -3,6 +3,7 @@
 #include "acts/creation/test_tarifs.h"
 
 #include "acts/personnels/tests/personnels_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFile>
 
@@ -12,8 +13,6 @@ using namespace velorand::actes::test;
 using velorand::data::Moteur;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class TestTarifs : public AvecActesPersonnelsMoteurs {
  protected:

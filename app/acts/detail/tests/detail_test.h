@@ -9,6 +9,7 @@
 
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::actes::test {
 
@@ -150,7 +151,6 @@ class AvecSaisieDetaillee : public AvecReferentielCCAM {
   FenetresEnregistrees* fenetres = nullptr;
 };
 
-inline QString N(const char* s) { return QString::fromUtf8(s); }
 inline Montant m(const char* euros) { return Montant::DepuisTexte(QString::fromLatin1(euros)); }
 
 }  // namespace velorand::actes::test

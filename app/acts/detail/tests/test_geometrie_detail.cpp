@@ -78,7 +78,7 @@ TEST(GeometrieDetail, FramesForTheSevenOptionRows) {
       {false, true, false, 9000, 0, 0, 6599, 0, 6599},
   };
   for (const auto& c : cas) {
-    SCOPED_TRACE(testing::Message() << c.e << c.n << c.c << ' ' << c.hauteur);
+    SCOPED_TRACE(::testing::Message() << c.e << c.n << c.c << ' ' << c.hauteur);
     const CadresDetail r = DET_AfficherFrames({9600, c.hauteur}, c.e, c.n, c.c);
     const auto h = [](const std::optional<QRectF>& f) { return f ? f->height() : 0.0; };
     EXPECT_DOUBLE_EQ(h(r.executant), c.executant);

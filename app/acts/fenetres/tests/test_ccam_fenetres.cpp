@@ -12,6 +12,7 @@
 #include "acts/reindexation_ccam.h"
 #include "acts/tests/referentiel_test.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,8 +31,6 @@ using namespace velorand::actes;
 using namespace velorand::actes::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 std::string Reference() {
   std::string r =

@@ -7,6 +7,7 @@
 #include "acts/personnels/tables_praticien.h"
 #include "acts/personnels/tests/personnels_test.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,8 +17,6 @@ using namespace velorand::actes;
 using namespace velorand::actes::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class CreationCCAMFenetre : public AvecActesPersonnels {
  protected:

@@ -10,6 +10,7 @@
 #include "acts/personnels/tests/personnels_test.h"
 #include "common/erreur.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,8 +24,6 @@ using namespace velorand::actes::test;
 using velorand::data::Moteur;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 std::string enregistrement(const char* genre, std::initializer_list<std::pair<int, std::string>> champs) {
   std::string l(80, ' ');

@@ -7,6 +7,7 @@
 #include "acts/personnels/tests/personnels_test.h"
 #include "data/parametres.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +21,6 @@ using namespace velorand::actes::test;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 const QDate kJour(2025, 3, 10);
 
 void taper(QWidget* w, const QString& texte) {

@@ -5,6 +5,7 @@
 
 #include "acts/personnels/tests/personnels_test.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,8 +16,6 @@ using namespace velorand::actes;
 using namespace velorand::actes::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class TestTarifsFenetre : public AvecActesPersonnels {
  protected:

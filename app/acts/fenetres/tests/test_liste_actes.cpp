@@ -8,6 +8,7 @@
 #include "caresheet/saisie_actes.h"
 #include "common/profil.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,8 +20,6 @@ using namespace velorand::actes;
 using namespace velorand::actes::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class FenetresNotees : public FenetresListeActes {
  public:

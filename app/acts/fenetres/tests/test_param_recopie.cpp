@@ -8,6 +8,7 @@
 
 #include "acts/personnels/tests/personnels_test.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -17,8 +18,6 @@ using namespace velorand::actes;
 using namespace velorand::actes::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class ParamRecopie : public AvecActesPersonnels {
  protected:

@@ -7,6 +7,7 @@
 #include "acts/personnels/tests/personnels_test.h"
 #include "caresheet/saisie_actes.h"
 #include "common/journal.h"
+#include "velorand/utf8_qt.h"
 
 using namespace velorand;
 using namespace velorand::actes;
@@ -14,8 +15,6 @@ using namespace velorand::actes::test;
 using velorand::data::Moteur;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class SaisiesEnregistrees : public AvecActesPersonnelsMoteurs {
  protected:

@@ -9,6 +9,7 @@
 #include "common/profil.h"
 #include "velorand_application.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,8 +22,6 @@ using namespace velorand;
 using velorand::test::jouerModal;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class DefautsPatientTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "common/profil.h"
 #include "velorand_application.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,8 +25,6 @@
 using namespace velorand;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 void touche(QWidget* w, int cle) {
   QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier);

@@ -6,6 +6,7 @@
 #include "common/dialogues_scriptees.h"
 #include "velorand_application.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,8 +19,6 @@
 using namespace velorand;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 void taper(QWidget* w, const QString& texte) {
   for (const QChar t : texte) {

@@ -6,6 +6,7 @@
 #include "caresheet/fenetres/choix_accident.h"
 #include "caresheet/fenetres/petits_choix_qt.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,8 +22,6 @@
 using namespace velorand;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 // Runs `etapes` one after the other on the modal window once it is shown.
 void jouer(std::vector<std::function<void(QWidget*)>> etapes) {

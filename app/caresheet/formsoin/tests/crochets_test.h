@@ -14,13 +14,13 @@
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::formsoin::test {
 
 using namespace velorand::data;
 using namespace velorand::data::test;
 
-inline QString N(const char* nom) { return QString::fromLatin1(nom); }
 // An amount as the form writes it, with the user's decimal separator.
 inline QString L(const char* t) { return QString::fromLatin1(t).replace(u',', SeparateurDecimalUtilisateur()); }
 

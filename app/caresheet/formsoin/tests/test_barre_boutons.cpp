@@ -7,6 +7,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLocale>
 
@@ -15,8 +16,6 @@ using namespace velorand::data;
 using namespace velorand::data::test;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 class BarreBoutons : public ::testing::Test {
  protected:

@@ -6,14 +6,13 @@
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
 using namespace velorand;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 // The hooks without the act parser, with every call to the other parts written down.
 class CrochetsNotes : public CrochetsFormsoinSansAnalyseur {

@@ -3,14 +3,13 @@
 // beneficiary names, the care-pathway and payment panels, the button bar and
 // the assured side, each from the settings and sizes the layout reads.
 #include "caresheet/formsoin/disposition_feuille.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
 using namespace velorand;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromLatin1(nom); }
 
 ElementFeuille element(const char* pan, const char* tit, int gau, int hau, int lar, int top) {
   ElementFeuille e;

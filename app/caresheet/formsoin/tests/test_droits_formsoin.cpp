@@ -6,6 +6,7 @@
 
 #include "cards/rights/forcages.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "velorand/utf8_qt.h"
 
 using namespace velorand;
 using namespace velorand::data::test;
@@ -15,8 +16,6 @@ using velorand::droits::SaisieComplementaireManuelle;
 using velorand::droits::test::FenetresScriptees;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 class DroitsFormsoin : public ::testing::Test {
  protected:

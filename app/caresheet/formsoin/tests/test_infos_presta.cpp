@@ -5,6 +5,7 @@
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/formsoin/infos_presta.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ using namespace velorand;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 Montant E(qint64 centimes) { return Montant::DepuisCentimes(centimes); }
 
 class InfosPresta : public ::testing::Test {

@@ -12,17 +12,16 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "caresheet/tests/referentiel_vide.h"
+#include "velorand/utf8_qt.h"
 
 using namespace velorand;
 using namespace velorand::data::test;
 
 namespace {
 
-QString N(const char* nom) { return QString::fromUtf8(nom); }
-
-class CrochetsNotes : public CrochetsFormsoinSansAnalyseur {
+class CrochetsNotesLignes : public CrochetsFormsoinSansAnalyseur {
  public:
-  CrochetsNotes(ContexteApplication& ctx, ModeleFormsoin& m, QStringList& notes)
+  CrochetsNotesLignes(ContexteApplication& ctx, ModeleFormsoin& m, QStringList& notes)
       : CrochetsFormsoinSansAnalyseur(ctx, m), notes_(notes) {}
   void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override {
     notes_ << QStringLiteral("Afficher %1 %2").arg(rangee).arg(ligne);
@@ -71,7 +70,7 @@ class LignesFormsoin : public ::testing::Test {
                                  "[specia01]\nnbligs1=8\npan5=1\ngau5=0\ntop5=450\nlar5=680\nhau5=520\n"
                                  "pan51=1\nlar51=250\npan52=1\ngau52=250\nlar52=450\n");
     ctx.feuille.facfse.aldfse = N("N");
-    auto crochets = std::make_unique<CrochetsNotes>(ctx, modele, notes);
+    auto crochets = std::make_unique<CrochetsNotesLignes>(ctx, modele, notes);
     crochetsNotes = crochets.get();
     controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::move(crochets));
     controleur->aujourdhui = [] { return QDate(2025, 10, 6); };
@@ -115,7 +114,7 @@ class LignesFormsoin : public ::testing::Test {
   ListeActesNotee liste;
   velorand::test::ReferentielVide ccam;
   std::unique_ptr<ControleurFormsoin> controleur;
-  CrochetsNotes* crochetsNotes = nullptr;
+  CrochetsNotesLignes* crochetsNotes = nullptr;
 };
 
 }  // namespace

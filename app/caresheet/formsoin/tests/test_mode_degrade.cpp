@@ -7,6 +7,7 @@
 #include "../../../cards/tests/droits_test.h"
 
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -16,8 +17,6 @@ using namespace velorand;
 using namespace velorand::data::test;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 // The pathway's answers and the recomputations, written down.
 class CrochetsDegrade : public CrochetsFormsoinSansAnalyseur {

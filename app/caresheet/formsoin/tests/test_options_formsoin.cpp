@@ -13,6 +13,7 @@
 
 #include "common/profil.h"
 #include "data/motif.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -20,8 +21,6 @@ using namespace velorand;
 using namespace velorand::data::test;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 class CrochetsComptes : public CrochetsFormsoinSansAnalyseur {
  public:

@@ -12,6 +12,7 @@
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLocale>
 
@@ -20,8 +21,6 @@ using namespace velorand::data;
 using namespace velorand::data::test;
 
 namespace {
-
-QString N(const char* nom) { return QString::fromUtf8(nom); }
 
 // An RPPS number (10 digits and the key) that passes the key check.
 QString RPPS(const char* dix) {

@@ -6,6 +6,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ using namespace velorand;
 using namespace velorand::data::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class TLAFormsoin : public ::testing::Test {
  protected:

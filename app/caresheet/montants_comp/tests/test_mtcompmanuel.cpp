@@ -7,6 +7,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ using namespace velorand;
 
 namespace {
 
-QString N(const char* t) { return QString::fromUtf8(t); }
 Montant E(const char* euros) { return Montant::DepuisTexte(N(euros)); }
 
 class MtCompManuelTest : public ::testing::Test {

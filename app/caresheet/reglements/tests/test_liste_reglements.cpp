@@ -2,14 +2,13 @@
 // order they were entered, the payer found by its code, the amount with the
 // workstation's decimal separator.
 #include "caresheet/reglements/liste_reglements.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
 using namespace velorand;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 LigneReglement Ligne(int code, int mode, qint64 centimes, const char* banque) {
   LigneReglement l;

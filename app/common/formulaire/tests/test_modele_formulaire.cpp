@@ -3,6 +3,7 @@
 // focus, arrays of controls loaded and unloaded, unknown names.
 #include "common/erreur.h"
 #include "common/formulaire/modele_formulaire.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@ namespace {
 
 using G = GenreControle;
 using R = ReglesFormulaire;
-
-QString N(const char* s) { return QString::fromUtf8(s); }
 
 // A small form: two frames of options, a check box, a button, a text box, a
 // list, a label, and one element of the array "ligne".

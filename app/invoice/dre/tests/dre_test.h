@@ -9,6 +9,7 @@
 #include "common/profil.h"
 #include "invoice/dre/creation_dre.h"
 #include "rules/complementaires/conventions.h"
+#include "velorand/utf8_qt.h"
 
 #include <deque>
 #include <optional>
@@ -18,8 +19,6 @@ namespace velorand::facturation::dre::test {
 using facturation::test::EnteteExemple;
 using facturation::test::Groupe;
 using facturation::test::PlacerCompteur;
-
-inline QString N(const char* t) { return QString::fromUtf8(t); }
 
 // Boxes: a Yes/No question takes the next scripted answer (No when none is
 // left); any other box is acknowledged. Every box is kept.

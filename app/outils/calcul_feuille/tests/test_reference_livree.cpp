@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Cas {
+struct CasReference {
   const char* nom;
   const char* specialite;
   const char* convention;
@@ -21,12 +21,12 @@ struct Cas {
   QStringList attendus;   // per act: "code base rate"
 };
 
-void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
+void PrintTo(const CasReference& c, std::ostream* os) { *os << c.nom; }
 
-class ReferenceLivree : public velorand::outils::test::SurEspaceLivre<Cas> {};
+class ReferenceLivree : public velorand::outils::test::SurEspaceLivre<CasReference> {};
 
 TEST_P(ReferenceLivree, LesActesCourantsOntLePrixEtLeTauxPublics) {
-  const Cas& c = GetParam();
+  const CasReference& c = GetParam();
   const QJsonObject feuille{
       {"practitioner", QJsonObject{{"specialite", c.specialite}, {"convention", c.convention}, {"zone", c.zone}}},
       {"card", QJsonObject{{"regime", "01"}, {"codegestion", "10"}, {"naissance", c.naissance}, {"couverture", "00100"}}},
@@ -46,28 +46,31 @@ INSTANTIATE_TEST_SUITE_P(
     Specialites, ReferenceLivree,
     ::testing::Values(
         // 01 general practice: "C" and "V" stand for G and VG (30,00 since 22/12/2024).
-        Cas{"generaliste_consultation", "1", "1", "24", "12/05/1970", "C", {"G 30.00 70"}},
-        Cas{"generaliste_visite", "1", "1", "24", "12/05/1970", "V+MD", {"VG 30.00 70", "MD 10.00 70"}},
-        Cas{"generaliste_enfant", "1", "1", "24", "03/02/2023", "G+MEG", {"G 30.00 70", "MEG 5.00 70"}},
-        Cas{"generaliste_nuit", "1", "1", "24", "12/05/1970", "VG+MDN", {"VG 30.00 70", "MDN 38.50 70"}},
-        Cas{"generaliste_deplacement", "1", "1", "24", "12/05/1970", "VG+ID+8*IK",
+        CasReference{"generaliste_consultation", "1", "1", "24", "12/05/1970", "C", {"G 30.00 70"}},
+        CasReference{"generaliste_visite", "1", "1", "24", "12/05/1970", "V+MD", {"VG 30.00 70", "MD 10.00 70"}},
+        CasReference{"generaliste_enfant", "1", "1", "24", "03/02/2023", "G+MEG", {"G 30.00 70", "MEG 5.00 70"}},
+        CasReference{"generaliste_nuit", "1", "1", "24", "12/05/1970", "VG+MDN", {"VG 30.00 70", "MDN 38.50 70"}},
+        CasReference{"generaliste_deplacement", "1", "1", "24", "12/05/1970", "VG+ID+8*IK",
             {"VG 30.00 70", "ID 3.50 70", "IK 4.88 70"}},
-        Cas{"generaliste_coordination", "1", "1", "10", "12/05/1970", "GS+MCG", {"GS 30.00 70", "MCG 5.00 70"}},
-        Cas{"generaliste_secteur2", "1", "2", "84", "12/05/1970", "G", {"G 30.00 70"}},
-        Cas{"generaliste_outremer", "1", "1", "97", "12/05/1970", "G", {"G 30.00 70"}},
+        CasReference{"generaliste_coordination", "1", "1", "10", "12/05/1970", "GS+MCG",
+            {"GS 30.00 70", "MCG 5.00 70"}},
+        CasReference{"generaliste_secteur2", "1", "2", "84", "12/05/1970", "G", {"G 30.00 70"}},
+        CasReference{"generaliste_outremer", "1", "1", "97", "12/05/1970", "G", {"G 30.00 70"}},
         // 03 a medical specialist.
-        Cas{"specialiste", "3", "1", "24", "12/05/1970", "CS+MPC+MCS", {"CS 30.00 70", "MPC 2.00 70", "MCS 5.00 70"}},
-        Cas{"specialiste_avis", "3", "1", "11", "12/05/1970", "APC", {"APC 60.00 70"}},
+        CasReference{"specialiste", "3", "1", "24", "12/05/1970", "CS+MPC+MCS",
+            {"CS 30.00 70", "MPC 2.00 70", "MCS 5.00 70"}},
+        CasReference{"specialiste_avis", "3", "1", "11", "12/05/1970", "APC", {"APC 60.00 70"}},
         // 21 midwife (demonstration values).
-        Cas{"sage_femme", "21", "1", "24", "12/05/1990", "C", {"C 25.00 70"}},
+        CasReference{"sage_femme", "21", "1", "24", "12/05/1990", "C", {"C 25.00 70"}},
         // 24 nurse: the letter keys with their coefficients, the travel allowances.
-        Cas{"infirmier", "24", "1", "24", "12/05/1940", "AMI4+IFD+MAU", {"AMI 12.60 60", "IFD 2.50 60", "MAU 1.35 60"}},
-        Cas{"infirmier_soins", "24", "1", "24", "12/05/1940", "AIS3+MCI+6*IK",
+        CasReference{"infirmier", "24", "1", "24", "12/05/1940", "AMI4+IFD+MAU",
+            {"AMI 12.60 60", "IFD 2.50 60", "MAU 1.35 60"}},
+        CasReference{"infirmier_soins", "24", "1", "24", "12/05/1940", "AIS3+MCI+6*IK",
             {"AIS 7.95 60", "MCI 5.00 60", "IK 2.10 60"}},
-        Cas{"infirmier_bilan", "24", "1", "98", "12/05/1940", "BSC", {"BSC 28.70 60"}},
-        Cas{"infirmier_enfant", "24", "1", "24", "03/02/2023", "AMI1+MIE", {"AMI 3.15 60", "MIE 3.15 60"}},
+        CasReference{"infirmier_bilan", "24", "1", "98", "12/05/1940", "BSC", {"BSC 28.70 60"}},
+        CasReference{"infirmier_enfant", "24", "1", "24", "03/02/2023", "AMI1+MIE", {"AMI 3.15 60", "MIE 3.15 60"}},
         // 26 physiotherapist (demonstration values).
-        Cas{"kinesitherapeute", "26", "1", "30", "12/05/1960", "AMS9+IFD", {"AMS 19.35 60", "IFD 2.50 60"}}),
-    [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+        CasReference{"kinesitherapeute", "26", "1", "30", "12/05/1960", "AMS9+IFD", {"AMS 19.35 60", "IFD 2.50 60"}}),
+    [](const ::testing::TestParamInfo<CasReference>& i) { return std::string(i.param.nom); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "payments/lb2035/suppression_lb2035.h"
 
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,6 @@ using namespace velorand;
 using namespace velorand::lb2035;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 QString Ligne(const char* piece) {
   return N(R"("05/03/09","01","0",23.00,100,"DUPONT JEAN",")") + N(piece) +

@@ -22,6 +22,7 @@
 #include "payments/lb2035/tables_lb2035.h"
 #include "payments/lb2035/transfert_fse.h"
 #include "payments/lb2035/transfert_rsp.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,8 +48,6 @@ using namespace velorand::data::test;
 using namespace velorand::lb2035;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class LienLb2035 : public ::testing::Test {
  protected:

@@ -27,14 +27,14 @@ namespace velorand::suivi {
 
 namespace {
 
-const QList<int> Largeurs{300, 950, 615, 880, 900, 850, 900, 900, 1600, 340,
-                          1100, 1100, 1100, 950, 1050, 950, 500, 500, 900, 300};
+const QList<int> LargeursRetours{300, 950, 615, 880, 900, 850, 900, 900, 1600, 340,
+                                 1100, 1100, 1100, 950, 1050, 950, 500, 500, 900, 300};
 const QString Titre = QStringLiteral("Liste des retours tiers payants");
 
 }  // namespace
 
 Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode, QWidget* parent)
-    : ListeSuivi(ctx, services, {"retours", 7725, 7215, 0, 0, true, 16}, EntetesRetours(), Largeurs, parent),
+    : ListeSuivi(ctx, services, {"retours", 7725, 7215, 0, 0, true, 16}, EntetesRetours(), LargeursRetours, parent),
       mode_(mode) {
   setObjectName(QStringLiteral("fretours"));
   setWindowTitle(QStringLiteral("Suivi des retours CPAM"));

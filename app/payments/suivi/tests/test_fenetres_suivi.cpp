@@ -7,6 +7,7 @@
 // the program's viewer, the date boxes' stepping keys.
 #include "velorand_application.h"
 #include "suivi_test.h"
+#include "destinataires_test.h"
 
 #include "payments/suivi/fenetres/fretours.h"
 #include "payments/suivi/fenetres/fretrsp.h"
@@ -31,8 +32,6 @@ using namespace velorand::suivi;
 using namespace velorand::suivi::test;
 
 namespace {
-
-constexpr const char* Moi = "000000123456789";
 
 QApplication& Application() {
   return velorand::testing::ApplicationTests();

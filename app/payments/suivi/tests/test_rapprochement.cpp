@@ -4,6 +4,7 @@
 // the return lines become, and what the user is told. Then the manual
 // marking, and a failure between the payment rows and the lines of one FSE.
 #include "suivi_test.h"
+#include "destinataires_test.h"
 
 #include "payments/suivi/rapprochement.h"
 
@@ -12,9 +13,6 @@ using namespace velorand::suivi;
 using namespace velorand::suivi::test;
 
 namespace {
-
-constexpr const char* Moi = "000000123456789";
-constexpr const char* Autre = "000000876543210";
 
 class Rapprochement : public AvecSuivi {};
 

@@ -4,6 +4,7 @@
 // body, labels, treated mark), the detail rows of every file or of the
 // marked ones with their total rows, and the row limit.
 #include "suivi_test.h"
+#include "destinataires_test.h"
 
 #include "transmission/retours/selection_rsp.h"
 
@@ -12,9 +13,6 @@ using namespace velorand::transmission::retours;
 using namespace velorand::suivi::test;
 
 namespace {
-
-constexpr const char* Moi = "000000123456789";
-constexpr const char* Autre = "000000876543210";
 
 class ListeRSPTest : public AvecSuivi {
  protected:

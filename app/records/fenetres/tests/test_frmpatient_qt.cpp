@@ -8,8 +8,10 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 #include "records/etat_dossiers.h"
+#include "records/fenetres/tests/clavier_test.h"
 #include "records/tests/dossiers_test.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -26,19 +28,6 @@ using namespace velorand::dossiers;
 using namespace velorand::dossiers::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
-
-// Each character as the keyboard would send it.
-void taper(QWidget* w, const QString& texte) {
-  for (const QChar c : texte) {
-    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &appui);
-    QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &relache);
-  }
-}
-
 
 TEST(FenetreFrmPatient, RechercheEtFiche) {
   velorand::testing::ApplicationTests();

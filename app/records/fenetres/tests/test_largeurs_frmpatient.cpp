@@ -7,6 +7,7 @@
 #include "records/etat_dossiers.h"
 #include "records/tests/dossiers_test.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,8 +21,6 @@ using namespace velorand::dossiers;
 using namespace velorand::dossiers::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(LargeursFrmPatient, ChaqueBoiteMontreSaValeurEntiere) {
   velorand::testing::ApplicationTests();

@@ -7,8 +7,10 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 #include "data/praticiens.h"
+#include "records/fenetres/tests/clavier_test.h"
 #include "records/tests/dossiers_test.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,17 +31,6 @@ using namespace velorand::dossiers;
 using namespace velorand::dossiers::test;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
-
-void taper(QWidget* w, const QString& texte) {
-  for (const QChar c : texte) {
-    QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &appui);
-    QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &relache);
-  }
-}
 
 void cliquer(QWidget* w) {
   const QPointF p(2, 2);

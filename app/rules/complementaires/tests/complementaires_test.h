@@ -11,8 +11,6 @@
 
 namespace velorand::complementaires::test {
 
-using parcours::test::N;
-
 class FeuilleComplementaire : public parcours::test::FeuilleParcours {
  public:
   explicit FeuilleComplementaire(data::Moteur moteur = data::Moteur::SQLite) : FeuilleParcours(moteur) {

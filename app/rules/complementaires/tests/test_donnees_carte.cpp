@@ -4,6 +4,7 @@
 #include "rules/complementaires/donnees_carte.h"
 
 #include "common/dialogues_scriptees.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@ using namespace velorand;
 using namespace velorand::complementaires;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(VariantVrai, LitLeDrapeauDonneesFiche) {
   EXPECT_EQ(VariantVrai(QVariant(N("1"))), 0);

@@ -10,6 +10,7 @@
 #include "data/bases.h"
 #include "data/tests/bases_test.h"
 #include "velorand_application.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -24,8 +25,6 @@
 using namespace velorand;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 int ouvertures = 0;
 void essai(QWidget* w) {

@@ -6,12 +6,11 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>
 
 namespace velorand::parcours::test {
-
-inline QString N(const char* t) { return QString::fromUtf8(t); }
 
 class FeuilleParcours {
  public:

@@ -2,6 +2,7 @@
 #include "rules/parcours/options_praticien.h"
 
 #include "common/dialogues_scriptees.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDate>
 
@@ -11,8 +12,6 @@ using namespace velorand;
 using namespace velorand::parcours;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 struct Options {
   explicit Options(OptionsRowPraticien row) : c(boites, row) { c.fermer = [this] { ++fermetures; }; }

@@ -11,6 +11,7 @@
 #include "common/tests/sesam_liaison.h"
 #include "data/bases.h"
 #include "data/tests/bases_test.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,8 +24,6 @@ using namespace velorand;
 using namespace velorand::parcours;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class ReglagesSRT : public AvecSesamLiaison, public ::testing::WithParamInterface<data::Moteur> {
  protected:

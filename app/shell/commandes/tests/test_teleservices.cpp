@@ -9,6 +9,7 @@
 #include "shell/teleservices/teleservices.h"
 #include "velorand_lancer.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,8 +26,6 @@ using velorand::testing::readFile;
 using velorand::testing::writeFile;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 TEST(AgeTeleservices, SixteenYearsBeforeAndTheTwoRules) {
   EXPECT_EQ(DateSeizeAns(QDate(2026, 12, 16)), N("201012160000"));

@@ -7,15 +7,13 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
+#include "velorand_qstring_gtest.h"
 
 #include <QSqlQuery>
 
 #include <memory>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace velorand::transmission::boites::test {
 

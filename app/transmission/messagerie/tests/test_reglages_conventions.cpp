@@ -11,6 +11,7 @@
 #include "transmission/envoi/boites.h"
 #include "transmission/envoi/reception.h"
 #include "transmission/messagerie/reglages_conventions.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,6 @@ using namespace velorand;
 using namespace velorand::transmission;
 
 namespace {
-
-QString N(const char* t) { return QString::fromUtf8(t); }
 
 class ReglagesConventions : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "transmission/constantes.h"
 #include "transmission/reglages/fenetres/pinternet_fenetre.h"
 #include "transmission/reglages/fenetres/smtp_avance_fenetre.h"
 
@@ -17,10 +18,6 @@
 #include <QVBoxLayout>
 
 namespace velorand::transmission {
-
-namespace {
-constexpr int kTwipsParPixel = 15;
-}
 
 FenParamEnv::FenParamEnv(ContexteApplication& ctx, std::function<void(bool)> envoiAutoChange, QWidget* parent)
     : QDialog(parent), c_(ctx, std::move(envoiAutoChange)), ctx_(ctx) {

@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "transmission/constantes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,10 +19,6 @@
 #include <QVBoxLayout>
 
 namespace velorand::transmission {
-
-namespace {
-constexpr int kTwipsParPixel = 15;
-}
 
 FenPinternet::FenPinternet(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), c_(ctx), ctx_(ctx) {
   setObjectName(QStringLiteral("pinternet"));

@@ -25,7 +25,7 @@ using namespace velorand::actes::test;
 
 namespace {
 
-void taper(QWidget* w, const QString& texte) {
+void appuyerTouches(QWidget* w, const QString& texte) {
   for (const QChar c : texte) {
     QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &appui);
@@ -97,7 +97,7 @@ TEST_F(FenetreRecherche, TypedLettersFillTheGridAndTheMenuAddsTheAct) {
   EXPECT_EQ(qobject_cast<QGroupBox*>(f->widget(QStringLiteral("FrameRechCCAM")))->title(),
             N("Recherche des actes CCAM [Tous]"));
   w<QLineEdit>("selCCAM")->setFocus();
-  taper(w<QLineEdit>("selCCAM"), QStringLiteral("zz"));
+  appuyerTouches(w<QLineEdit>("selCCAM"), QStringLiteral("zz"));
   EXPECT_EQ(f->modele().c(QStringLiteral("selCCAM")).texte, QStringLiteral("ZZ"));
   ASSERT_TRUE(Attendre([&] { return l->rowCount() > 1; }));
   EXPECT_EQ(l->item(0, 3)->text(), QStringLiteral("ZZZX261"));

@@ -9,6 +9,7 @@
 #include "common/formulaire/fenetres/liaison_qt.h"
 #include "velorand_application.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,8 +26,6 @@
 
 namespace velorand {
 namespace {
-
-QString N(const char* s) { return QString::fromUtf8(s); }
 
 // The model: the controls of the design.
 class ModeleRecherche : public ModeleFormulaire {

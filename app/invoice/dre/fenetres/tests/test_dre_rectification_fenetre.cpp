@@ -17,7 +17,6 @@
 
 using namespace velorand;
 using namespace velorand::facturation::dre;
-using velorand::facturation::dre::test::N;
 
 namespace {
 

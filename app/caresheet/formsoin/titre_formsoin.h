@@ -1,0 +1,10 @@
+#pragma once
+// The title of the care sheet's message boxes.
+
+#include <QString>
+
+namespace velorand {
+
+inline const QString Titre = QStringLiteral("Velorand");
+
+}  // namespace velorand

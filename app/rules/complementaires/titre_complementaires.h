@@ -1,0 +1,11 @@
+#pragma once
+// The program's name, the title of the boxes the complementary-insurance
+// rules and their imports show.
+
+#include <QString>
+
+namespace velorand::complementaires {
+
+inline const QString kTitreComplementaires = QStringLiteral("Velorand");
+
+}  // namespace velorand::complementaires

@@ -1,0 +1,10 @@
+#pragma once
+// The program's name, the title of the boxes the XML import shows.
+
+#include <QString>
+
+namespace velorand::importxml {
+
+inline const QString kTitreImportXml = QStringLiteral("Velorand");
+
+}  // namespace velorand::importxml
