@@ -101,7 +101,7 @@ TEST_F(ConnexionPerdueTest, UnServeurQuiResteInjoignableEstNommeEtRienNEstEcrit)
     });
     ADD_FAILURE() << "no error";
   } catch (const ErreurBase& e) {
-    EXPECT_EQ(e.numero(), data::numeros::ServeurInjoignable);
+    EXPECT_EQ(e.numero(), velorand::data::numeros::ServeurInjoignable);
     EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
     EXPECT_TRUE(e.description().contains(QStringLiteral("injoignable"))) << e.description().toStdString();
   }
@@ -176,7 +176,7 @@ TEST_F(ConnexionPerdueTest, UnServeurSansTlsEstRefuseQuandLeTlsEstExige) {
       BasesDonnees::ouvrir(p);
       ADD_FAILURE() << mode;
     } catch (const ErreurBase& e) {
-      EXPECT_EQ(e.numero(), data::numeros::ServeurInjoignable) << mode;
+      EXPECT_EQ(e.numero(), velorand::data::numeros::ServeurInjoignable) << mode;
       EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
     }
   }
@@ -192,7 +192,7 @@ TEST_F(ConnexionPerdueTest, LeRoleNEstPasSuperutilisateurEtSonMotDePasseVientDuF
     BasesDonnees::ouvrir(parametres_);
     ADD_FAILURE() << "opened without a password";
   } catch (const ErreurBase& e) {
-    EXPECT_EQ(e.numero(), data::numeros::ServeurInjoignable);
+    EXPECT_EQ(e.numero(), velorand::data::numeros::ServeurInjoignable);
     EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
   }
   qputenv("PGPASSFILE", fichier);

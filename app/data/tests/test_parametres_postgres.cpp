@@ -133,7 +133,7 @@ TEST(ParametresPostgres, UnServeurQuiNeRepondPasEstNomme) {
     BasesDonnees::ouvrir(p);
     ADD_FAILURE() << "opened";
   } catch (const ErreurBase& e) {
-    EXPECT_EQ(e.numero(), data::numeros::ServeurInjoignable);
+    EXPECT_EQ(e.numero(), velorand::data::numeros::ServeurInjoignable);
     EXPECT_TRUE(e.description().startsWith(
         QStringLiteral("Le serveur de bases PostgreSQL 127.0.0.1:1, base cabinet, utilisateur poste est injoignable")))
         << e.description().toStdString();

@@ -156,7 +156,7 @@ TEST(SchemaSQLite, UneBaseOccupeeParUnAutrePosteEstNommee) {
       UniteDeTravail u(*b);
       ADD_FAILURE() << "no error";
     } catch (const ErreurBase& e) {
-      EXPECT_EQ(e.numero(), data::numeros::BaseOccupee);
+      EXPECT_EQ(e.numero(), velorand::data::numeros::BaseOccupee);
       EXPECT_TRUE(e.description().contains(QFileInfo(b.parametres().chemins.patient).fileName())) << e.description().toStdString();
       EXPECT_FALSE(e.description().contains(QStringLiteral("sesam32.mdb,"))) << e.description().toStdString();
     }
