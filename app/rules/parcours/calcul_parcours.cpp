@@ -5,7 +5,7 @@
 #include "common/pliage.h"
 #include "data/bases.h"
 #include "data/parametres.h"
-#include "rules/parcours/valeurs_colonnes.h"
+#include "data/valeur_texte.h"
 
 #include <QSqlQuery>
 
@@ -32,13 +32,13 @@ QList<RegleT14> ChargerT14(data::BasesDonnees& bases, const EntreesParcours* she
                       : bases.executer(colonnes + QStringLiteral(" order by id"));
   while (q.next()) {
     RegleT14 r;
-    r.natureassu = TexteColonne(q.value(0));
+    r.natureassu = data::texte(q.value(0));
     r.regime = q.value(1);
     r.caisse = q.value(2);
-    r.prestation = TexteColonne(q.value(3));
-    r.justifexo = TexteColonne(q.value(4));
-    r.parcours = TexteColonne(q.value(5));
-    r.topMT = TexteColonne(q.value(6));
+    r.prestation = data::texte(q.value(3));
+    r.justifexo = data::texte(q.value(4));
+    r.parcours = data::texte(q.value(5));
+    r.topMT = data::texte(q.value(6));
     r.tauxhorsparcours = q.value(7).isNull() ? 0.0 : q.value(7).toDouble();
     regles << r;
   }

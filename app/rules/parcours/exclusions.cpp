@@ -5,6 +5,7 @@
 #include "data/bases.h"
 #include "data/regles_actes.h"
 #include "rules/parcours/masques.h"
+#include "data/valeur_texte.h"
 #include "rules/parcours/valeurs_colonnes.h"
 
 #include <QSqlQuery>
@@ -74,7 +75,7 @@ bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool 
     if (!code(0, assure.regime) || !code(1, assure.caisse) || !code(2, assure.centre)) continue;
     if (!naissance.isValid() || !date1.isValid() || !date2.isValid()) continue;
     if (!(date1 > naissance.addYears(agemin) && date2 < naissance.addYears(agemax))) continue;
-    const QString nir = TexteColonne(q.value(3)), mutuelle = TexteColonne(q.value(4));
+    const QString nir = data::texte(q.value(3)), mutuelle = data::texte(q.value(4));
     if (!nir.isEmpty() && !MasqueCorrespond(assure.nir, nir)) continue;
     if (!mutuelle.isEmpty() && !MasqueCorrespond(contrat, mutuelle)) continue;
     return false;
@@ -92,7 +93,7 @@ bool RechercherT153(ContexteApplication& ctx, int ligne, int position) {
   QVariantList valeurs;
   if (!a.prestaCCAM) {
     QSqlQuery p = data::LignePrestation(*ctx.bases, code);
-    if (p.next() && TexteColonne(p.value(QStringLiteral("Type"))) != QLatin1String("A")) return Acte(ctx, ligne, 0).codeT153 != 0;
+    if (p.next() && data::texte(p.value(QStringLiteral("Type"))) != QLatin1String("A")) return Acte(ctx, ligne, 0).codeT153 != 0;
     sql = QStringLiteral("select 1 from T153 where (Prestation is null or Prestation = ?) and acteCCAM is null"
                          " and (justifexo is null or justifexo = '' or justifexo = ?)");
     valeurs = {code, QString::number(a.codjustif)};

@@ -5,7 +5,7 @@
 #include "common/conversions.h"
 #include "common/outils_texte.h"
 #include "rules/parcours/reglages_communs.h"
-#include "rules/parcours/valeurs_colonnes.h"
+#include "data/valeur_texte.h"
 #include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
@@ -86,7 +86,7 @@ bool ControleurFrmparexclusitu::nouvelleLigne() const { return !m_.c(N("List1"))
 void ControleurFrmparexclusitu::charget152() {
   m_.viderListe(N("List1"));
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select ident, libelle from T152 order by libelle, ident"));
-  while (q.next()) m_.ajouterElement(N("List1"), TexteColonne(q.value(1)).trimmed(), q.value(0));
+  while (q.next()) m_.ajouterElement(N("List1"), data::texte(q.value(1)).trimmed(), q.value(0));
   q.finish();
   if (!m_.c(N("List1")).elements.isEmpty()) {
     m_.definirIndex(N("List1"), -1);
@@ -101,8 +101,8 @@ void ControleurFrmparexclusitu::afficher() {
       QStringLiteral("select regime, caisse, centre, agemina, agemaxa, NIR, mutuelle, libelle from T152 where ident = ?"),
       {l.donnees[l.index]});
   if (!q.next()) return;
-  const QStringList valeurs{TexteColonne(q.value(7)), nombre(q.value(0)), nombre(q.value(1)), nombre(q.value(2)),
-                            TexteColonne(q.value(5)), TexteColonne(q.value(6)), nombre(q.value(3)), nombre(q.value(4))};
+  const QStringList valeurs{data::texte(q.value(7)), nombre(q.value(0)), nombre(q.value(1)), nombre(q.value(2)),
+                            data::texte(q.value(5)), data::texte(q.value(6)), nombre(q.value(3)), nombre(q.value(4))};
   for (int i = 0; i < 8; ++i) m_.definirTexte(N(kBoites[i]), valeurs[i]);
 }
 

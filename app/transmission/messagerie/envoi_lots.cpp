@@ -8,7 +8,7 @@
 #include "transmission/envoi/teletransmission.h"
 #include "transmission/etats_lot.h"
 #include "transmission/messagerie/cdo.h"
-#include "transmission/messagerie/texte_colonne.h"
+#include "data/valeur_texte.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -173,11 +173,11 @@ QString AdresseMailPraticien(ContexteApplication& ctx, qint32 idps) {
   QSqlQuery q = ctx.bases->executer(
       QStringLiteral("SELECT noidentfac, cleidentfac, noidentnat FROM praticien WHERE idps = ?"), {idps});
   if (!q.next()) return QStringLiteral("ERREUR!");
-  const QString fac = Txt(q.value(0)).trimmed() + Txt(q.value(1)).trimmed();
+  const QString fac = data::texte(q.value(0)).trimmed() + data::texte(q.value(1)).trimmed();
   switch (ctx.transmission.protocoletransmission) {
     case 1:
       return LireTexte(ctx.espace.profil(QStringLiteral("rss.ini")),
-                       (QStringLiteral("0") + Txt(q.value(2)).trimmed()).toLatin1().constData(), "MailAddr");
+                       (QStringLiteral("0") + data::texte(q.value(2)).trimmed()).toLatin1().constData(), "MailAddr");
     case 3:
       return LireTexte(ctx.espace.profil(QStringLiteral("orvosv32.ini")),
                        (QStringLiteral("WS_0") + fac).toLatin1().constData(), "MailAddr");
@@ -231,17 +231,17 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
     QString balPrec, fichierPrec;
     while (q.next()) {
       FichierPaquet f;
-      f.bal = Txt(q.value(9));
-      f.fichier = Txt(q.value(10));
+      f.bal = data::texte(q.value(9));
+      f.fichier = data::texte(q.value(10));
       if (f.bal == balPrec && f.fichier == fichierPrec) continue;
       balPrec = f.bal;
       fichierPrec = f.fichier;
-      f.typeFlux = Txt(q.value(1));
-      f.dreAdresse = Txt(q.value(2));
-      f.dreDomaine = Txt(q.value(3));
+      f.typeFlux = data::texte(q.value(1));
+      f.dreAdresse = data::texte(q.value(2));
+      f.dreDomaine = data::texte(q.value(3));
       if (!q.value(4).isNull()) f.typeFacture = q.value(4).toInt();
-      f.arlEmetteur = Txt(q.value(6));
-      f.regroupFic = Txt(q.value(8));
+      f.arlEmetteur = data::texte(q.value(6));
+      f.regroupFic = data::texte(q.value(8));
       fichiers << f;
     }
   }
@@ -257,11 +257,11 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
       while (q.next()) {
         LotDuFichier l;
         l.code = q.value(0).toInt();
-        l.prefixe = Txt(q.value(1)).trimmed();
+        l.prefixe = data::texte(q.value(1)).trimmed();
         l.envois = q.value(2).toInt();
         l.factures = q.value(3).toLongLong();
-        l.debutSujet = Txt(q.value(4));
-        l.debutDest = Txt(q.value(5));
+        l.debutSujet = data::texte(q.value(4));
+        l.debutDest = data::texte(q.value(5));
         l.debutDate = data::BasesDonnees::lireDateHeure(q.value(6));
         lots << l;
       }

@@ -7,7 +7,7 @@
 #include "common/profil.h"
 #include "data/bases.h"
 #include "transmission/envoi/reception.h"
-#include "transmission/messagerie/texte_colonne.h"
+#include "data/valeur_texte.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -110,11 +110,11 @@ QList<PraticienTransfert> PraticiensTransfert(ContexteApplication& ctx) {
     const QSqlRecord r = q.record();
     PraticienTransfert p;
     p.idps = r.value(QStringLiteral("idps")).toInt();
-    p.emetteur = Txt(r.value(QStringLiteral("noidentfac"))).trimmed() + Txt(r.value(QStringLiteral("cleidentfac"))).trimmed();
+    p.emetteur = data::texte(r.value(QStringLiteral("noidentfac"))).trimmed() + data::texte(r.value(QStringLiteral("cleidentfac"))).trimmed();
     p.noidentnatNul = r.value(QStringLiteral("noidentnat")).isNull();
-    p.noidentnat = Txt(r.value(QStringLiteral("noidentnat"))).trimmed();
-    p.nomps = Txt(r.value(QStringLiteral("nomps"))).trimmed();
-    p.prenomps = Txt(r.value(QStringLiteral("prenomps"))).trimmed();
+    p.noidentnat = data::texte(r.value(QStringLiteral("noidentnat"))).trimmed();
+    p.nomps = data::texte(r.value(QStringLiteral("nomps"))).trimmed();
+    p.prenomps = data::texte(r.value(QStringLiteral("prenomps"))).trimmed();
     liste << p;
   }
   return liste;
