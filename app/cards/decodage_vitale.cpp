@@ -133,7 +133,7 @@ void ajouterMutuelle(BeneficiaireVitale& b, const SSVbloc& g, bool telQuel) {
 void ajouterDonneesComp(BeneficiaireVitale& b, const SSVbloc& g, bool telQuel) {
   QStringList d = champs(g);
   // Routing, host and domain go together: one missing blanks the three.
-  if (!telQuel && d.value(kAmcRoutage).isEmpty() || d.value(kAmcHote).isEmpty() || d.value(kAmcDomaine).isEmpty())
+  if (!telQuel && (d.value(kAmcRoutage).isEmpty() || d.value(kAmcHote).isEmpty() || d.value(kAmcDomaine).isEmpty()))
     for (int i : {kAmcRoutage, kAmcHote, kAmcDomaine})
       if (i < d.size()) d[i].clear();
   b.donneescomp.append(d);

@@ -112,6 +112,16 @@ TEST_F(DecodageVitale, FieldsAreTidied) {
   EXPECT_EQ(emma.donneescomp[0].mid(6, 3), (QStringList{"", "", ""}));
   EXPECT_EQ(emma.donneescomp[0][2], "12345678");
 
+  // Kept as read for the care-sheet XML import: only the organism number padded.
+  ReglesDecodage telsQuels;
+  telsQuels.complementairesTelsQuels = true;
+  EXPECT_EQ(LireDroits(carte), 0);
+  ASSERT_TRUE(DecodeDonneesVitale(sv_, boites_, Disposition101, carte_, telsQuels));
+  const auto& lue = carte_.beneficiaire(1);
+  EXPECT_EQ(lue.mutuelles[0][0], "00001234");
+  EXPECT_EQ(lue.mutuelles[0][4], "TIERSDEMO-LONG");
+  EXPECT_EQ(lue.donneescomp[0].mid(6, 3), (QStringList{"01", "", "demo.invalid"}));
+
   // Services are kept only for a service type 7.
   const std::string autre = Variante("vitale-famille", "vitale-services.carte", {{"typeservices = 7", "typeservices = 6"}});
   ASSERT_TRUE(LireEtDecoder(autre, Disposition101));
