@@ -5,9 +5,10 @@
 #include "common/journal.h"
 #include "data/bases.h"
 #include "rules/complementaires/contrats.h"
-#include "rules/complementaires/titre_complementaires.h"
 
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace velorand::complementaires {
 
@@ -58,20 +59,13 @@ LectureConventions LireConventionsCSV(ContexteApplication& ctx, QString& fichier
   const QStringList lignes = detail::LireLignesAnsi(chemin);
   r.lu = true;
   const detail::ProfilPraticien ps = detail::LireProfilPraticien(ctx);
-  enum class Agrement { NonDemande, Oui, Non } agrement = Agrement::NonDemande;
+  std::optional<bool> agrement;  // asked at the first line that needs it
   for (int i = 0; i < lignes.size(); ++i) {
     QString ligne = lignes.at(i);
     if (ligne.isEmpty()) continue;
     if (!DebutDeLigneCMSI(ligne)) {
-      if (agrement == Agrement::NonDemande)
-        agrement =
-            ctx.dialogues.message(kTitreComplementaires,
-                                  QStringLiteral("La table des conventions semble une base d'agrément ... est-ce "
-                                                 "le cas ?"),
-                                  Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui
-                ? Agrement::Oui
-                : Agrement::Non;
-      if (agrement == Agrement::Oui) ligne.prepend(QStringLiteral("C;;;;;"));
+      if (!agrement) agrement = detail::EstBaseAgrement(ctx, QStringLiteral("conventions"));
+      if (*agrement) ligne.prepend(QStringLiteral("C;;;;;"));
     }
     if (ligne.left(4) == QLatin1String("\"cod")) continue;
     int separateurs = 0;

@@ -1,9 +1,11 @@
 #include "rules/imports/lignes_import.h"
 
 #include "common/contexte.h"
+#include "common/dialogues.h"
 #include "common/erreur.h"
 #include "common/lecture_import.h"
 #include "data/codes_praticien.h"
+#include "rules/complementaires/titre_complementaires.h"
 
 #include <QFileInfo>
 
@@ -54,6 +56,13 @@ QStringList Champs(const QString& ligne, int n, int* separateurs) {
   c.append(ligne.mid(debut, fin < 0 ? -1 : fin - debut).remove(QLatin1Char('"')));
   if (separateurs) *separateurs = vus;
   return c;
+}
+
+bool EstBaseAgrement(ContexteApplication& ctx, const QString& table) {
+  return ctx.dialogues.message(kTitreComplementaires,
+                               QStringLiteral("La table des ") + table +
+                                   QStringLiteral(" semble une base d'agrément ... est-ce le cas ?"),
+                               Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
 }
 
 QVariantList TextesNonNuls(QVariantList valeurs) {

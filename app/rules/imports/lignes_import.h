@@ -56,6 +56,11 @@ QStringList LireLignesAnsi(const QString& chemin);
 // number of separators met (at most n) goes to `separateurs`.
 QStringList Champs(const QString& ligne, int n, int* separateurs = nullptr);
 
+// Whether the file is an agreement base, the question a reader asks at the
+// first line without the action columns ("La table des <table> semble une
+// base d'agrément ... est-ce le cas ?"); true for Oui.
+bool EstBaseAgrement(ContexteApplication& ctx, const QString& table);
+
 // The empty text as a bound value: a null QString would write Null.
 QVariantList TextesNonNuls(QVariantList valeurs);
 

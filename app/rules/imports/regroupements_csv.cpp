@@ -3,9 +3,10 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "data/bases.h"
-#include "rules/complementaires/titre_complementaires.h"
 
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace velorand::complementaires {
 
@@ -27,20 +28,13 @@ LectureRegroupements LireRegroupementsCSV(ContexteApplication& ctx, QString& fic
   if (chemin.isEmpty()) return r;
   const QStringList lignes = detail::LireLignesAnsi(chemin);
   r.lu = true;
-  enum class Agrement { NonDemande, Oui, Non } agrement = Agrement::NonDemande;
+  std::optional<bool> agrement;  // asked at the first line that needs it
   for (int i = 0; i < lignes.size(); ++i) {
     QString ligne = lignes.at(i);
     if (ligne.isEmpty()) continue;
     if (ligne.at(0).isDigit() && ligne.at(0).unicode() < 128) {
-      if (agrement == Agrement::NonDemande)
-        agrement =
-            ctx.dialogues.message(kTitreComplementaires,
-                                  QStringLiteral("La table des regroupements semble une base d'agrément ... est-ce "
-                                                 "le cas ?"),
-                                  Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui
-                ? Agrement::Oui
-                : Agrement::Non;
-      if (agrement == Agrement::Oui) ligne.prepend(QStringLiteral("C;;;"));
+      if (!agrement) agrement = detail::EstBaseAgrement(ctx, QStringLiteral("regroupements"));
+      if (*agrement) ligne.prepend(QStringLiteral("C;;;"));
     }
     if (ligne.left(4) == QLatin1String("\"cod")) continue;
     const QStringList champs = detail::Champs(ligne, 10);
