@@ -214,7 +214,7 @@ bool Brouillons::RechargerBrouillon(qint32 numero, const std::function<void(int,
 void Brouillons::ProposerSuppressionBrouillon(qint32 patient) {
   if (ctx_.factures.brouillonsactifs == 0 || !BrouillonDuPatient(patient)) return;
   if (ctx_.dialogues.message(Titre, QStringLiteral("Suppression de la feuille en préparation dans le brouillon ?"),
-                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui)
+                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui)
     SupprimerBrouillon(patient);
 }
 

@@ -62,7 +62,7 @@ void ControleurFormsoin::Command5_Click() {
   ctx_.scrutation.scrutationvitale = false;
   if (!stockerBrouillon || stockerBrouillon() != -1) return;
   InitialiserFeuilleSoins();
-  AfficherMalade();
+  AfficherPrescripteur();
   modele_.definirTexte(N("Montantregle"), QString());
   modele_.definirLegende(N("mtpaye"), QString());
   modele_.definirTexte(N("c(5)"), MontantLocal(Montant()));

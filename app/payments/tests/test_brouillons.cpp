@@ -118,6 +118,39 @@ TEST_P(BrouillonsTest, StockeRechargeRemplaceSupprime) {
   EXPECT_EQ(boites.questions().size(), 2u);
 }
 
+// The header row of a stored draft, and the offer to delete it after a save:
+// a question whose Enter keeps the draft.
+TEST_P(BrouillonsTest, EnteteDuBrouillonEtQuestionParDefautNon) {
+  ctx.cartes.cps.bloc1cps.champ = {"8", "8", "1012345678", "9", "DUPONT"};
+  ctx.cartes.cps.bloc1cps.nbchamps = 5;
+  ctx.cartes.cps.situec = 2;
+  ctx.cartes.vitale.centreinfo = QStringLiteral("123");
+  ctx.feuille.facfse.datfse = QDate(2025, 3, 10);
+  ctx.feuille.facfse.idprescripteur = QStringLiteral("12345678");
+  Brouillons br(ctx, *b);
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  QSqlQuery q = b->executer(
+      QStringLiteral("SELECT SDES_TYPE_FSE, SDES_IDENT_PS, SDES_CLE_IDENT_PS, SDES_NO_SITU, SDES_CENTREINFO, "
+                     "SDES_NOFSEANN, SDES_FSE_SIGNEE, SDES_CODE_PRATICIEN, SDES_NOPATIENT, SDES_NOMPATIENT, "
+                     "SDES_NOSECU, SDES_TPAMO, SDES_LIEUEXEC, SDES_NOM_PRESCRIPT, SDES_IDPRESCRIPTEUR, "
+                     "SDES_NO_EMETTEUR, SDES_NOM_PRAT, SDES_DATFSE, SDES_DATEFSEANN FROM brouillon_DES"));
+  ASSERT_TRUE(q.next());
+  const QStringList attendu{"B", "10123456", "9", "2", "123", "0", "0", "3", "12", "MARTIN", "1690175123456",
+                            "O", "2", "DURAND", "12345678", "", ""};
+  for (int i = 0; i < attendu.size(); ++i)
+    EXPECT_EQ(q.value(i).toString().trimmed(), attendu[i]) << "colonne " << i;
+  EXPECT_EQ(q.value(17).toDate(), QDate(2025, 3, 10));
+  EXPECT_EQ(q.value(18).toDate(), QDate(1899, 12, 30));
+
+  // Unanswered: the default button, No, keeps the draft.
+  br.ProposerSuppressionBrouillon(12);
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].icone, Dialogues::Icone::Question);
+  EXPECT_EQ(boites.questions()[0].boutons, Dialogues::Boutons::OuiNon);
+  EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_DES"), 1);
+  EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_FSE"), 5);
+}
+
 TEST_P(BrouillonsTest, RefusEtBlocMalForme) {
   Brouillons br(ctx, *b);
   ctx.feuille.saisiefse[0].prestasaisie.clear();

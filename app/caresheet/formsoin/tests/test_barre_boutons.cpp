@@ -125,6 +125,27 @@ TEST_F(BarreBoutons, BrouillonEtImpression) {
   EXPECT_EQ(imprimes.size(), 1);
 }
 
+// After a stored draft the prescriber boxes show the new sheet's prescriber,
+// as after a save: none, or in approval mode the preset prescription date.
+TEST_F(BarreBoutons, BrouillonAffichePrescripteurDeLaNouvelleFeuille) {
+  velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n[agrement]\nsaiprescripteur0=16/01/2008\n");
+  controleur->stockerBrouillon = [] { return -1; };
+  ctx.cartes.benec = 1;
+  for (const int agrement : {0, 1}) {
+    ctx.parametres.agrementencours = agrement;
+    ctx.feuille.facfse.nomprescrip = N("DURAND");
+    ctx.feuille.facfse.datpres = N("01/03/2025");
+    controleur->AfficherPrescripteur();
+    ASSERT_EQ(c("combosaiprescripteur(1)").texte, N("DURAND"));
+    modele.cliquer(N("Command5"));
+    EXPECT_TRUE(c("combosaiprescripteur(1)").texte.isEmpty());
+    EXPECT_EQ(c("saiprescripteur(0)").texte, agrement ? N("16/01/2008") : QString());
+    EXPECT_EQ(c("saiprescripteur(0)").texte, ctx.feuille.facfse.datpres);
+    EXPECT_EQ(c("c(5)").texte, N("0,00"));
+    EXPECT_EQ(modele.focus(), N("cp(0)"));
+  }
+}
+
 TEST_F(BarreBoutons, PartComplementaire) {
   int sts = 0, manuels = 0, fse = 0;
   controleur->appelerSTS = [&] { ++sts; };
