@@ -172,6 +172,8 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
     signeDRE = TexteSortie(buffer);
     crlDRE = CRL(signeDRE);
   }
+  // The DRE's criterion too: the column holds 71 characters, a longer one
+  // would be cut and put the invoice in the wrong lot.
   for (const QString& c : {crl, crlDRE})
     if (c.size() > LongueurMaximumCRL) {
       ctx.dialogues.message(QStringLiteral("Velorand - SignerFSEStockee"),
@@ -298,6 +300,7 @@ bool SecuriserFactureStockee(ContexteApplication& ctx, BaseStockage base, qint32
   }
   const QByteArray secure = TexteSortie(buffer);
   const QString crl = CRL(secure);
+  // As at signing: a criterion the column cannot hold whole is refused.
   if (crl.size() > LongueurMaximumCRL) {
     ctx.dialogues.message(QStringLiteral("Velorand - SecuriserFactureStockee"), TexteCRLTropLong(QStringLiteral("la FSE")),
                           Dialogues::Icone::Critique);

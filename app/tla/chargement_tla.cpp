@@ -196,6 +196,8 @@ BilanChargement ChargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const 
       retours << (attendu ? std::optional<QString>(depuisAnsi((nul < 0 ? buffer : buffer.left(nul)).trimmed()))
                           : std::nullopt);
     }
+    // The terminal said it holds them: marked loaded even without their
+    // group back, so that they are never loaded twice.
     try {
       bd.enTransaction(
           [&] {

@@ -109,7 +109,8 @@ bool ResteNeutre(const QByteArray& reste);
 // ---------------------------------------------------------------- context
 
 // The reading context of one file (the whole file's life: it starts empty at
-// each file).
+// each file, so that no line is ever paid to the patient, invoice or lot
+// that an earlier file left in it).
 struct ContexteRSP {
   QString regimeemetteur, caisseemetteur, centreemetteur;
   QString devise;

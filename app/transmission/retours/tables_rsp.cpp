@@ -221,6 +221,8 @@ QString IdentificationBoite(ContexteApplication& ctx, const QString& boite) {
 }
 
 BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& f, QIODevice& source) {
+  // The identification of the mailbox's practitioner, not of the card read
+  // last: one run receives for several practitioners.
   const QString identification = IdentificationBoite(ctx, f.boite);
   if (identification.isEmpty())
     throw ErreurRSP(echecs::IdentificationAbsente,
