@@ -216,7 +216,8 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   ASSERT_NE(montant, nullptr);
   EXPECT_EQ(montant->text(), MontantLocal(Montant::DepuisCentimes(2500)));
   m.definirValeur(N("signature140(0)"), 1);
-  poste->boites.repondre(Dialogues::Oui);  // the draft's deletion
+  poste->boites.repondre(Dialogues::Ok);   // the receipt's missing model
+  poste->boites.repondre(Dialogues::Oui);  // the draft's deletion (No by default)
 
   auto* bouton = qobject_cast<QPushButton*>(w(N("enregreg")));
   ASSERT_NE(bouton, nullptr);
@@ -236,7 +237,7 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
             1);
   EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM paiements WHERE nofse = %1 AND montantpaye = 25").arg(numero)), 1);
   EXPECT_TRUE(boites().contains(N("Suppression de la feuille en préparation dans le brouillon ?")));
-  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES")), 0);
+  EXPECT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES")), 0) << boites().toStdString();
   // What was done is said in the status bar, not in a box.
   EXPECT_EQ(principale->barreEtat().texte(0), N("FSE n° %1 enregistrée, non signée").arg(numero));
   EXPECT_FALSE(boites().contains(N("est terminée")));
