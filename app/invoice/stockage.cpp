@@ -195,7 +195,7 @@ qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e, qint3
                    SurLargeur(e.idprescripteur, 8),
                    SurLargeur(e.idprescription, 15),
                    e.nofseann,
-                   bases_.valeurDate(e.datefseann.isValid() ? e.datefseann : QDate(1899, 12, 30)),
+                   bases_.valeurDate(e.datefseann),  // the zero date is stored as no date
                    SurLargeur(e.nomprescript, 27),
                    e.codepraticien,
                    e.fsesignee ? Vrai : 0,

@@ -140,7 +140,7 @@ TEST_P(BrouillonsTest, EnteteDuBrouillonEtQuestionParDefautNon) {
   for (int i = 0; i < attendu.size(); ++i)
     EXPECT_EQ(q.value(i).toString().trimmed(), attendu[i]) << "colonne " << i;
   EXPECT_EQ(q.value(17).toDate(), QDate(2025, 3, 10));
-  EXPECT_EQ(q.value(18).toDate(), QDate(1899, 12, 30));
+  EXPECT_TRUE(q.value(18).isNull());  // the zero date: no date
 
   // Unanswered: the default button, No, keeps the draft.
   br.ProposerSuppressionBrouillon(12);
