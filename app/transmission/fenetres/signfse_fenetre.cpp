@@ -274,20 +274,18 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
       OptionsPreparation o;
       o.maxfseparlot = controleur_.maxfseparlot;
       o.demanderCodePorteur = [this] { return DemanderCodePorteurFSE(ctx_); };
-      if (!EnvoyerFSESelection(ctx_, controleur_.Marquees(), o).ok) {
-        controleur_.LoadFS();
-        controleur_.ActualiserBoutons(false);
-        return;
+      // Nothing is sent when no lot was built; the list and the news page follow all the same.
+      if (EnvoyerFSESelection(ctx_, controleur_.Marquees(), o).ok) {
+        // The window stays shown during the run: hiding a modal window would end it.
+        const std::unique_ptr<JambeMessagerie> jambe = messagerie::CreerJambeMessagerie(this);
+        OptionsRun run;
+        // New processing errors: "Oui" opens their list over this window.
+        run.signalerErreurs = [this] {
+          retours::SignalerErreursTraitement(ctx_, [this] { boites::AfficherErreursTrans(ctx_, this); });
+        };
+        run.importerTable = complementaires::ImportateurTable(ctx_, this);
+        TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, *jambe, run);
       }
-      // The window stays shown during the run: hiding a modal window would end it.
-      const std::unique_ptr<JambeMessagerie> jambe = messagerie::CreerJambeMessagerie(this);
-      OptionsRun run;
-      // New processing errors: "Oui" opens their list over this window.
-      run.signalerErreurs = [this] {
-        retours::SignalerErreursTraitement(ctx_, [this] { boites::AfficherErreursTrans(ctx_, this); });
-      };
-      run.importerTable = complementaires::ImportateurTable(ctx_, this);
-      TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, *jambe, run);
       modele_.listeARecharger = false;
       controleur_.LoadFS();
       controleur_.ActualiserBoutons(false);
