@@ -300,12 +300,17 @@ TEST_P(OutBox, LeMessageDeSuppressionNommeLeNombreDuLot) {
   const qint32 b = Lot({{"ENV_ETAT", 1}, {"ENV_NBRE_FSE", 5}});
   Ouvrir();
   Tous();
-  boites_.repondre(D::Non);
-  boites_.repondre(D::Non);
+  // Unanswered: No, the default button, keeps both lots.
   c_->ClicListe(Rang(a));
   c_->Supprimer();
   c_->ClicListe(Rang(b));
   c_->Supprimer();
+  EXPECT_EQ(EtatLot(a), QStringLiteral("4/-1"));
+  EXPECT_EQ(EtatLot(b), QStringLiteral("1/0"));
+  for (const auto& q : boites_.questions()) {
+    EXPECT_EQ(q.icone, Dialogues::Icone::Question);
+    EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
+  }
   const QString vide = QStringLiteral("\r\n\r\n");
   EXPECT_EQ(Questions(), (QStringList{
                              QStringLiteral("Vous allez supprimer le lot N° %1 qui contient une feuille de soins acceptée par la CAM. ").arg(a) +
