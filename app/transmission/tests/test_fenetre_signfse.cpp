@@ -2,7 +2,8 @@
 // defaults and the first-opening adjustments), resized below its minimum,
 // a click that marks a row, closed (its settings written); the search boxes'
 // keys, the date box's formatting and colour, the default-filter dialog, the
-// news panel against a loopback web server, the care sheet's colours.
+// news panel against a loopback web server (also after a lot building that
+// stopped), the care sheet's colours.
 #include "velorand_application.h"
 #include "data/tests/bases_test.h"
 
@@ -324,6 +325,37 @@ TEST(FenetreSignFSE, PanneauDesActualites) {
   ASSERT_TRUE(f.ProposerActualites());
   EXPECT_FALSE(f.modele().actualitesAbsentes);
   ASSERT_TRUE(Attendre([&] { return f.Frameactualites->isVisible(); }));
+  f.close();
+}
+
+// "Préparer et &Télétransmettre" whose lot building stops (the PIN window
+// closed): nothing is sent, and the list and this week's news page follow
+// all the same.
+TEST(FenetreSignFSE, PreparerEtTeletransmettreSansLotRechargeEtProposeLesActualites) {
+  QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+  Poste p;
+  const QDate jour = QDate::currentDate();
+  ServeurPages serveur(QStringLiteral("/actu/") + TexteSemaineAdresse(jour) + QStringLiteral(".htm"),
+                       QByteArray("<html><body><p>Semaine</p></body></html>"));
+  EcrireTexte(p.ctx.fichierinilocal, "actualites", "adresse", serveur.base());
+  SignFSE f(p.ctx);
+  f.show();
+  f.controleur().SelectionAuto();
+  ASSERT_EQ(f.controleur().Marquees().size(), 1);
+  f.modele().listeARecharger = true;
+  bool pin = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* d = QApplication::activeModalWidget()) {
+      pin = true;
+      d->close();
+    }
+  });
+  f.boutons[QStringLiteral("bTrans")]->click();
+  EXPECT_TRUE(pin);
+  EXPECT_EQ(data::test::compter(*p.b, QStringLiteral("SELECT count(*) FROM ENVOI_LOT")), 0);
+  EXPECT_FALSE(f.modele().listeARecharger);
+  EXPECT_TRUE(f.controleur().Marquees().isEmpty());  // reloaded: no mark left
+  EXPECT_TRUE(Attendre([&] { return serveur.requetes == 1; }));
   f.close();
 }
 
