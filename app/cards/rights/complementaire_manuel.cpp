@@ -271,7 +271,8 @@ bool SaisieComplementaireManuelle::ok() {
   if (c.benec >= 1 && c.benec <= c.vitale.benef.size()) {
     try {
       SourceDroits source{ctx, feuille_.cartes};
-      ContratSaisi saisie{SansBlancsFinaux(Text2).toUpper(), Text1, Text3, Text4, Text5, Text6, Text8, Text9, Text10};
+      // The typed text as it stands: its length, trailing blanks included, chooses the AMC case.
+      ContratSaisi saisie{Text2, Text1, Text3, Text4, Text5, Text6, Text8, Text9, Text10};
       AppliqueContratComplementaire(source, c.benec, dernier, saisie, QString());
     } catch (const Erreur& e) {
       ctx.feuille.facfse.cc = avant;
