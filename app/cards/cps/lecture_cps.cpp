@@ -67,7 +67,8 @@ void EffacerPin(QString& pin) {
 
 QString MessageCarteInvalidee(const QString& dateLecteur) {
   const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-  QString texte = QStringLiteral("Votre carte semble invalidée.") + SautLigne() +
+  // The first break is a line feed then a carriage return, as the wrong-PIN warning's.
+  QString texte = QStringLiteral("Votre carte semble invalidée.\n\r") +
                   QStringLiteral("Vérifiez-la avant de continuer.") + SautLigne();
   if (dateLecteur.isEmpty() || dateLecteur == aujourdhui)
     return texte + QStringLiteral("Vérifiez également la date de votre lecteur SESAM-Vitale.");
@@ -424,12 +425,10 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
         pinDemande = true;
         SaisiePinCPS saisie(ctx_);
         s.lecturecpsencours = false;
+        c.codeporteurvalide = false;
         fenetres_.codePin(saisie);
         s.lecturecpsencours = true;
-        if (c.codeporteur == PinVide()) {
-          c.codeporteurvalide = false;
-          return;
-        }
+        if (!c.codeporteurvalide) return;
         // The card is taken as new: its situations are loaded below.
         c.codeporteurvalide = false;
         break;
@@ -636,24 +635,24 @@ bool SaisiePinCPS::valider(QString& texte) {
     }
   }
   code_ = code;
+  // The PIN reached the card: the card stays open to the readings that follow
+  // without it, so it is not kept.
+  EffacerPin(pin);
+  EffacerPin(ctx_.cartes.codeporteur);
+  ctx_.cartes.codeporteur = PinVide();
   if (code == 0) {
-    // Kept for the polling's readings until the card is withdrawn.
-    EffacerPin(ctx_.cartes.codeporteur);
-    ctx_.cartes.codeporteur = pin;
-    ctx_.cartes.codeporteur.detach();
     ctx_.cartes.codeporteurvalide = true;
-    EffacerPin(pin);
     return true;
   }
-  EffacerPin(pin);
   if (code == 0xF002 || code == 0xF004) {
     message(ctx_, MessageCarteInvalidee(dateLecteur));
     return false;
   }
   if (code == 0xF003) {
-    message(ctx_, Lignes({QStringLiteral("Attention code porteur invalide"), QStringLiteral("Vérifiez-le et réessayez"),
-                          QStringLiteral("Attention vous risquez de bloquer votre carte au bout de trois tentatives"),
-                          QStringLiteral("Sinon annulez l'opération")}));
+    message(ctx_, QStringList{QStringLiteral("Attention code porteur invalide"), QStringLiteral("Vérifiez-le et réessayez"),
+                              QStringLiteral("Attention vous risquez de bloquer votre carte au bout de trois tentatives"),
+                              QStringLiteral("Sinon annulez l'opération")}
+                      .join(QStringLiteral("\n\r")));
     return false;
   }
   return true;

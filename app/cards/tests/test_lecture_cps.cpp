@@ -98,6 +98,8 @@ TEST_F(LectureCPSTest, CardTakenAtThePollWithItsPinThenWithdrawn) {
   lecture_->LectureCPS(minuterie_);
   EXPECT_EQ(fenetres_.pinsOuverts, 1);
   EXPECT_TRUE(ctx_->cartes.codeporteurvalide);
+  // The PIN opened the card and is not kept: the next polls read without it.
+  EXPECT_EQ(ctx_->cartes.codeporteur, PinVide());
   EXPECT_EQ(ctx_->cartes.cps.situec, 1);
   EXPECT_GT(ctx_->cartes.praticien.idpscourant, 0);
   EXPECT_EQ(ctx_->cartes.praticien.caissepraticien, 751);
@@ -152,9 +154,9 @@ TEST_F(LectureCPSTest, WrongPinsTwoWarningsThenTheBlockedCard) {
   EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
   const QStringList t = textes();
   ASSERT_GE(t.size(), 3);
-  EXPECT_TRUE(t[0].startsWith(QStringLiteral("Attention code porteur invalide\r\nVérifiez-le et réessayez")));
+  EXPECT_TRUE(t[0].startsWith(QStringLiteral("Attention code porteur invalide\n\rVérifiez-le et réessayez")));
   EXPECT_TRUE(t[1].startsWith(QStringLiteral("Attention code porteur invalide")));
-  EXPECT_TRUE(t[2].startsWith(QStringLiteral("Votre carte semble invalidée.\r\nVérifiez-la avant de continuer.")));
+  EXPECT_TRUE(t[2].startsWith(QStringLiteral("Votre carte semble invalidée.\n\rVérifiez-la avant de continuer.")));
   // The right PIN comes too late: the reader keeps the card blocked.
   EXPECT_TRUE(t.last().startsWith(QStringLiteral("Votre carte semble invalidée.")));
   EXPECT_EQ(ctx_->cartes.codeporteur, PinVide());
