@@ -99,18 +99,19 @@ bool SpecialiteAgreee(ContexteApplication& ctx, int c) {
                       QStringLiteral("Vous ne pouvez pas utiliser cette carte CPS")};
     accepte = ctx.parametres.modetestDAZE;
     if (accepte) texte << QStringLiteral("Mais comme vous êtes le DAZE on accepte quand même");
-    message(ctx, Lignes(texte));
+    message(ctx, texte.join(QStringLiteral("\n\r")));
   }
   if (c == 99) {
-    message(ctx, Lignes({QStringLiteral("Spécialité 99 : Vous etes soit remplacant soit Centre de santé mais vous ne "
-                                        "devriez pas passer par là ... "),
-                         QStringLiteral("Vous ne pouvez pas utiliser cette carte CPS")}));
+    message(ctx, QStringLiteral("Spécialité 99 : Vous etes soit remplacant soit Centre de santé mais vous ne devriez "
+                                "pas passer par là ... \n\rVous ne pouvez pas utiliser cette carte CPS"));
     return false;
   }
   return accepte;
 }
 
 bool CaisseValide(const QString& caisse) {
+  // Digits only: a sign, a decimal point or an exponent would store a fund
+  // number that no fund has.
   if (caisse.size() != 3) return false;
   for (QChar c : caisse)
     if (c < u'0' || c > u'9') return false;
@@ -458,12 +459,13 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
 
 void LectureCartesCPS::LireCPSCommande(QTimer& minuterie) {
   EtatCartes& c = ctx_.cartes;
+  // First of all: whatever follows, the card now in the reader is a new one.
+  c.nomdernierporteur = QStringLiteral("####");
   if (c.sanslecteur) {
     message(ctx_, QStringLiteral("Mais il n'y a pas de lecteur installé sur ce poste !"));
     return;
   }
   if (ctx_.scrutation.lecturecpsencours || ctx_.scrutation.lecturevitaleencours) return;
-  c.nomdernierporteur = QStringLiteral("####");
   if (LireEntier(ctx_.fichierinilocal, "general", "codepinlecteur", 0) != 1) {
     SaisiePinCPS saisie(ctx_);
     fenetres_.codePin(saisie);
