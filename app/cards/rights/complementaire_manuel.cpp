@@ -286,6 +286,8 @@ bool SaisieComplementaireManuelle::ok() {
   ctx.complementaires.contratmanuel = Text2;
   if (Command4Tag == QLatin1String("0") && fw.cc.modegestion == 1) AjouteForcageAMO(ctx, QStringLiteral("N"));
   AfficheIndicateursComplementaire(ctx, feuille_.cartes);
+  // The workstation's own AME contract, not one fixed number: a workstation
+  // set to another AME contract would otherwise never get its AMO box.
   if (SansBlancsFinaux(Text2) == contratAME && !feuille_.cases.tiersPayantAMO()) feuille_.cases.cocherTiersPayantAMO();
   if (fw.cc.modegestion == 2 && ctx.feuille.saisiefse[0].prestasaisie.isEmpty()) feuille_.cases.cocherDRE();
   accepte_ = true;
