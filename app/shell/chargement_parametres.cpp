@@ -1,6 +1,7 @@
 #include "shell/chargement_parametres.h"
 
 #include "cards/compteur_carte.h"
+#include "cards/cps/lecture_cps.h"
 #include "cards/lecture_cartes.h"
 #include "common/erreur.h"
 #include "common/gestion_erreur_sv.h"
@@ -33,12 +34,6 @@ QString texteOuDefaut(const QString& ini, const char* section, const char* cle, 
   return v.isEmpty() ? defaut : v;
 }
 
-// Writes over the PIN's characters before the text is released.
-void effacer(QString& secret) {
-  secret.fill(QChar(u'\0'));
-  secret.clear();
-}
-
 }  // namespace
 
 QString FichierIniLocal(const EspaceTravail& espace, const QString& ligneCommande) {
@@ -57,28 +52,22 @@ void VerifierNomLAD(ContexteApplication& ctx, const QString& galss, bool corrige
 }
 
 void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres) {
-  for (int essai = 1; essai <= 3; ++essai) {
-    FenetresDemarrage::SaisiePin saisie = fenetres.codePin(essai);
-    if (saisie.choix == FenetresDemarrage::ChoixPin::Quitter) {
-      effacer(saisie.pin);
-      throw FinProgramme(sorties::Normale);
+  // The form reads the card itself, as it does from the main window.
+  cps::SaisiePinCPS saisie(ctx);
+  if (fenetres.codePin(saisie) == FenetresDemarrage::ChoixPin::Quitter) throw FinProgramme(sorties::Normale);
+}
+
+FenetresDemarrage::ChoixPin FenetresDemarrage::RepondreCodePin(cps::SaisiePinCPS& saisie,
+                                                               const std::function<SaisiePin(int)>& reponse) {
+  for (int essai = 1; essai <= 10; ++essai) {
+    SaisiePin r = reponse(essai);
+    if (r.choix != ChoixPin::Valider) {
+      cps::EffacerPin(r.pin);
+      return r.choix;
     }
-    if (saisie.choix == FenetresDemarrage::ChoixPin::Annuler) {
-      effacer(saisie.pin);
-      return;
-    }
-    const int code = ctx.orvosv32.ORVOSV_LireCartePS(ctx.cartes.ressourcecps, ctx.cartes.ressourcevitale, saisie.pin);
-    if (code == 0) {
-      effacer(ctx.cartes.codeporteur);
-      ctx.cartes.codeporteur = saisie.pin;
-      ctx.cartes.codeporteurvalide = true;
-      effacer(saisie.pin);
-      return;
-    }
-    effacer(saisie.pin);
-    GestionErreurSV(ctx, code, true, QStringLiteral("Sécurité CPS"));
-    if (code != SV_CODE_PORTEUR_FAUX) return;
+    if (saisie.valider(r.pin)) return ChoixPin::Valider;
   }
+  return ChoixPin::Annuler;
 }
 
 void VerifierFichierIni(ContexteApplication& ctx, const QString& ini) {

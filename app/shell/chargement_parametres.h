@@ -25,9 +25,9 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
 // in another case (the WINNT folder's file); otherwise only warns.
 void VerifierNomLAD(ContexteApplication& ctx, const QString& galss, bool corriger);
 
-// The PIN form at start-up: reads the CPS with each PIN typed until the card
-// accepts one, the user gives up or the card refuses a third time. The PIN
-// is kept in ctx.cartes.codeporteur only once the card accepted it.
+// The PIN form at start-up, which reads the CPS with each PIN typed until the
+// card accepts it or the form is closed; the PIN is not kept afterwards.
+// Its "Quitter Velorand" or idle time-out raises FinProgramme.
 void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres);
 
 }  // namespace velorand::shell

@@ -59,6 +59,8 @@ bool ChoisirCarteVirtuelle(ContexteApplication& ctx, const QString& nom) {
 bool AvantLectureVitaleCommande(ContexteApplication& ctx, ModeleFormulaire* formsoin, const QDate& aujourdhui,
                                 const SaisieTexte& saisie) {
   if (formsoin) corrigerDate(ctx, *formsoin, aujourdhui);
+  // Before any refusal: the card read next is decoded whole, beneficiary choice included.
+  ctx.cartes.derniernirvitale = N("99999");
   if (ctx.cartes.sanslecteur) {
     ctx.dialogues.message(Titre, N("Mais il n'y a pas de lecteur installé sur ce poste !"));
     return false;

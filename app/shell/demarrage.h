@@ -8,10 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLockFile;
+
+namespace velorand::cps {
+class SaisiePinCPS;
+}
 
 namespace velorand::shell {
 
@@ -82,8 +87,13 @@ class FenetresDemarrage {
   virtual ~FenetresDemarrage() = default;
   // An input box with the program's title; nullopt when cancelled.
   virtual std::optional<QString> saisie(const QString& question, const QString& proposition) = 0;
-  // The PIN form "Sécurité CPS" in start-up mode; `essai` counts from 1.
-  virtual SaisiePin codePin(int essai) = 0;
+  // The PIN form "Sécurité CPS" in start-up mode: each OK reads the card
+  // through saisie.valider() until the form closes. Quitter: its idle
+  // time-out or "Quitter Velorand" ends the program.
+  virtual ChoixPin codePin(cps::SaisiePinCPS& saisie) = 0;
+  // The same form answered by `reponse` (attempt from 1) in place of a person;
+  // ten attempts at most.
+  static ChoixPin RepondreCodePin(cps::SaisiePinCPS& saisie, const std::function<SaisiePin(int)>& reponse);
   // frmMain, created.
   virtual std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) = 0;
 

@@ -88,6 +88,7 @@ bool inserer(const std::string& ressource, const std::string& cheminCarte, std::
   ws::makeDirs(dossier());
   std::error_code ec;
   const std::string source = fs::absolute(cheminCarte, ec).string();
+  noterCodeVerifie(ressource, false);
   if (!ini::writeFileAtomically(fichierRessource(ressource, ".carte"), contenu) ||
       !ini::writeFileAtomically(fichierRessource(ressource, ".source"), source + "\n")) {
     erreur = "impossible d'écrire dans " + dossier();
@@ -100,6 +101,7 @@ bool retirer(const std::string& ressource) {
   if (!nomValide(ressource)) return false;
   std::error_code ec;
   fs::remove(fichierRessource(ressource, ".source"), ec);
+  fs::remove(fichierRessource(ressource, ".code"), ec);
   return fs::remove(fichierRessource(ressource, ".carte"), ec);
 }
 
@@ -141,6 +143,22 @@ int essaisErrones(const std::string& identifiant) {
 void noterEssaisErrones(const std::string& identifiant, int essais) {
   ws::makeDirs(dossier() + "/essais");
   ini::writeFileAtomically(fichierEssais(identifiant), std::to_string(essais) + "\n");
+}
+
+bool codeVerifie(const std::string& ressource) {
+  std::error_code ec;
+  return nomValide(ressource) && fs::exists(fichierRessource(ressource, ".code"), ec);
+}
+
+void noterCodeVerifie(const std::string& ressource, bool verifie) {
+  if (!nomValide(ressource)) return;
+  std::error_code ec;
+  if (!verifie) {
+    fs::remove(fichierRessource(ressource, ".code"), ec);
+    return;
+  }
+  ws::makeDirs(dossier());
+  ini::writeFileAtomically(fichierRessource(ressource, ".code"), "1\n");
 }
 
 long long decalageHorloge() { return lireEntier(dossier() + "/horloge", 0); }

@@ -5,6 +5,8 @@
 //   <ressource>.carte   a copy of the card file inserted into that resource
 //   <ressource>.source  the path the card was inserted from (shown by `list`)
 //   essais/<carte>      wrong PIN tries of a CPS, kept across removals
+//   <ressource>.code    present while the CPS in that resource has accepted
+//                       its PIN since it was inserted
 //   horloge             the reader clock's offset from the system clock, seconds
 //   forcer.ini          answers forced per SSV function (tests and demos)
 // Resource names are the logical names (NomLAD) of galss.ini in the Windows
@@ -43,6 +45,10 @@ enum class Etat { Vide, Carte, Illisible };
 Etat lireCarte(const std::string& ressource, Carte& carte);
 
 int essaisErrones(const std::string& identifiant);
+// A CPS that accepted its PIN stays open to readings without one until it
+// leaves the reader or a wrong PIN is presented, as a real card does.
+bool codeVerifie(const std::string& ressource);
+void noterCodeVerifie(const std::string& ressource, bool verifie);
 void noterEssaisErrones(const std::string& identifiant, int essais);
 
 long long decalageHorloge();

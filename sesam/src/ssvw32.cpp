@@ -127,11 +127,14 @@ unsigned short controlerCps(const char* ressource, const char* codePorteur, Cart
   const std::string id = cps.identifiant();
   const int essais = lecteur::essaisErrones(id);
   if (essais >= 3) return SV_CPS_BLOQUEE;
-  if (!codePorteur || !*codePorteur) return cps.saisieClavier ? OK : static_cast<unsigned short>(SV_CODE_PORTEUR_FAUX);
+  if (!codePorteur || !*codePorteur)
+    return cps.saisieClavier || lecteur::codeVerifie(ressource) ? OK : static_cast<unsigned short>(SV_CODE_PORTEUR_FAUX);
   if (std::string(codePorteur, strnlen(codePorteur, LONG_CODEPORTEURPS + 1)) == cps.codePorteur) {
     if (essais) lecteur::noterEssaisErrones(id, 0);
+    lecteur::noterCodeVerifie(ressource, true);
     return OK;
   }
+  lecteur::noterCodeVerifie(ressource, false);
   lecteur::noterEssaisErrones(id, essais + 1);
   return essais + 1 >= 3 ? SV_CPS_BLOQUEE : SV_CODE_PORTEUR_FAUX;
 }

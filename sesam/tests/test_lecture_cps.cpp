@@ -41,6 +41,21 @@ TEST_F(LectureCps, ThreeSituationsComeInOrder) {
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(static_cast<int>(g[i].champ(0)[0]), i);
 }
 
+TEST_F(LectureCps, ACardThatAcceptedItsPinReadsWithoutOneUntilItLeaves) {
+  inserer("CPS", "cps-medecin");
+  EXPECT_EQ(lire(""), 0xF003);
+  EXPECT_EQ(lire("1234"), 0);
+  EXPECT_EQ(lire(""), 0);
+  EXPECT_EQ(lire(nullptr), 0);
+  EXPECT_EQ(lire("", nullptr, "Log_SV"), 0xF001) << "another resource has its own card";
+  lecteur::retirer("CPS");
+  inserer("CPS", "cps-medecin");
+  EXPECT_EQ(lire(""), 0xF003) << "a card put back asks its PIN again";
+  EXPECT_EQ(lire("1234"), 0);
+  EXPECT_EQ(lire("0000"), 0xF003);
+  EXPECT_EQ(lire(""), 0xF003) << "a wrong PIN closes the card again";
+}
+
 TEST_F(LectureCps, ThirdWrongPinBlocksTheCardEvenAcrossRemoval) {
   inserer("CPS", "cps-medecin");
   EXPECT_EQ(lire("0000"), 0xF003);

@@ -67,7 +67,8 @@ void EffacerPin(QString& pin) {
 
 QString MessageCarteInvalidee(const QString& dateLecteur) {
   const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-  QString texte = QStringLiteral("Votre carte semble invalidée.") + SautLigne() +
+  // The first break is a line feed then a carriage return, as the wrong-PIN warning's.
+  QString texte = QStringLiteral("Votre carte semble invalidée.\n\r") +
                   QStringLiteral("Vérifiez-la avant de continuer.") + SautLigne();
   if (dateLecteur.isEmpty() || dateLecteur == aujourdhui)
     return texte + QStringLiteral("Vérifiez également la date de votre lecteur SESAM-Vitale.");
@@ -98,18 +99,19 @@ bool SpecialiteAgreee(ContexteApplication& ctx, int c) {
                       QStringLiteral("Vous ne pouvez pas utiliser cette carte CPS")};
     accepte = ctx.parametres.modetestDAZE;
     if (accepte) texte << QStringLiteral("Mais comme vous êtes le DAZE on accepte quand même");
-    message(ctx, Lignes(texte));
+    message(ctx, texte.join(QStringLiteral("\n\r")));
   }
   if (c == 99) {
-    message(ctx, Lignes({QStringLiteral("Spécialité 99 : Vous etes soit remplacant soit Centre de santé mais vous ne "
-                                        "devriez pas passer par là ... "),
-                         QStringLiteral("Vous ne pouvez pas utiliser cette carte CPS")}));
+    message(ctx, QStringLiteral("Spécialité 99 : Vous etes soit remplacant soit Centre de santé mais vous ne devriez "
+                                "pas passer par là ... \n\rVous ne pouvez pas utiliser cette carte CPS"));
     return false;
   }
   return accepte;
 }
 
 bool CaisseValide(const QString& caisse) {
+  // Digits only: a sign, a decimal point or an exponent would store a fund
+  // number that no fund has.
   if (caisse.size() != 3) return false;
   for (QChar c : caisse)
     if (c < u'0' || c > u'9') return false;
@@ -424,12 +426,10 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
         pinDemande = true;
         SaisiePinCPS saisie(ctx_);
         s.lecturecpsencours = false;
+        c.codeporteurvalide = false;
         fenetres_.codePin(saisie);
         s.lecturecpsencours = true;
-        if (c.codeporteur == PinVide()) {
-          c.codeporteurvalide = false;
-          return;
-        }
+        if (!c.codeporteurvalide) return;
         // The card is taken as new: its situations are loaded below.
         c.codeporteurvalide = false;
         break;
@@ -459,12 +459,13 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
 
 void LectureCartesCPS::LireCPSCommande(QTimer& minuterie) {
   EtatCartes& c = ctx_.cartes;
+  // First of all: whatever follows, the card now in the reader is a new one.
+  c.nomdernierporteur = QStringLiteral("####");
   if (c.sanslecteur) {
     message(ctx_, QStringLiteral("Mais il n'y a pas de lecteur installé sur ce poste !"));
     return;
   }
   if (ctx_.scrutation.lecturecpsencours || ctx_.scrutation.lecturevitaleencours) return;
-  c.nomdernierporteur = QStringLiteral("####");
   if (LireEntier(ctx_.fichierinilocal, "general", "codepinlecteur", 0) != 1) {
     SaisiePinCPS saisie(ctx_);
     fenetres_.codePin(saisie);
@@ -636,24 +637,24 @@ bool SaisiePinCPS::valider(QString& texte) {
     }
   }
   code_ = code;
+  // The PIN reached the card: the card stays open to the readings that follow
+  // without it, so it is not kept.
+  EffacerPin(pin);
+  EffacerPin(ctx_.cartes.codeporteur);
+  ctx_.cartes.codeporteur = PinVide();
   if (code == 0) {
-    // Kept for the polling's readings until the card is withdrawn.
-    EffacerPin(ctx_.cartes.codeporteur);
-    ctx_.cartes.codeporteur = pin;
-    ctx_.cartes.codeporteur.detach();
     ctx_.cartes.codeporteurvalide = true;
-    EffacerPin(pin);
     return true;
   }
-  EffacerPin(pin);
   if (code == 0xF002 || code == 0xF004) {
     message(ctx_, MessageCarteInvalidee(dateLecteur));
     return false;
   }
   if (code == 0xF003) {
-    message(ctx_, Lignes({QStringLiteral("Attention code porteur invalide"), QStringLiteral("Vérifiez-le et réessayez"),
-                          QStringLiteral("Attention vous risquez de bloquer votre carte au bout de trois tentatives"),
-                          QStringLiteral("Sinon annulez l'opération")}));
+    message(ctx_, QStringList{QStringLiteral("Attention code porteur invalide"), QStringLiteral("Vérifiez-le et réessayez"),
+                              QStringLiteral("Attention vous risquez de bloquer votre carte au bout de trois tentatives"),
+                              QStringLiteral("Sinon annulez l'opération")}
+                      .join(QStringLiteral("\n\r")));
     return false;
   }
   return true;

@@ -20,6 +20,7 @@ const char16_t* const kAutreAppli = u"Une autre application utilise le lecteur d
 const char16_t* const kVerifier = u"Vérifier si elle est bien introduite et recommencez";
 const char16_t* const kAttendre = u"Attendez la fin de cette action et recommencez la lecture";
 const char16_t* const kDistributeur = u"Appelez votre distributeur VELORAND";
+const QString kLFCR = QStringLiteral("\n\r");
 
 // In the order they are tested; the first that matches decides.
 const Ligne kTable[] = {
@@ -62,10 +63,11 @@ const Ligne kTable[] = {
 RetourLecteurCPS depuis(const Ligne& l) {
   RetourLecteurCPS r;
   r.action = l.action;
-  QStringList lignes;
-  for (const char16_t* t : {l.ligne1, l.ligne2, l.ligne3})
-    if (t) lignes << QString::fromUtf16(t);
-  r.message = Lignes(lignes);
+  // Lines are joined by a line feed then a carriage return; the last
+  // sentence of 0xF002 comes after a carriage return then a line feed.
+  if (l.ligne1) r.message = QString::fromUtf16(l.ligne1);
+  if (l.ligne2) r.message += kLFCR + QString::fromUtf16(l.ligne2);
+  if (l.ligne3) r.message += (l.code == 0xF002 ? SautLigne() : kLFCR) + QString::fromUtf16(l.ligne3);
   r.boutons = l.okAnnuler ? Dialogues::Boutons::OkAnnuler : Dialogues::Boutons::Ok;
   return r;
 }
@@ -73,8 +75,8 @@ RetourLecteurCPS depuis(const Ligne& l) {
 }  // namespace
 
 QString MessageLecteurIncoherent() {
-  return Lignes({QStringLiteral("Message du lecteur incohérent"),
-                 QStringLiteral("Eteignez le lecteur puis mettez-le sous tension, et attendez le message ATTENTE ORDRE")});
+  return QStringLiteral("Message du lecteur incohérent") + kLFCR +
+         QStringLiteral("Eteignez le lecteur puis mettez-le sous tension, et attendez le message ATTENTE ORDRE");
 }
 
 RetourLecteurCPS RetourLectureCPS(int code) {
@@ -82,7 +84,7 @@ RetourLecteurCPS RetourLectureCPS(int code) {
     if (l.code == code) return depuis(l);
   RetourLecteurCPS r;
   if (code > 0xFF00 && code <= 0xFFFF) {
-    r.message = Lignes({QStringLiteral("Erreur interne aux services SESAM-VITALE"), QString::fromUtf16(kDistributeur)});
+    r.message = QStringLiteral("Erreur interne aux services SESAM-VITALE") + kLFCR + QString::fromUtf16(kDistributeur);
   } else if (code > 0xFFFF) {
     // No reader answers beyond 16 bits: the exchange itself went wrong.
     r.message = MessageLecteurIncoherent();

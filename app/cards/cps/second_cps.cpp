@@ -29,15 +29,14 @@ bool SaisiePinCPS2::valider(QString& texte) {
   {
     Drapeau enCours(ctx_.scrutation.lecturecps2encours);
     code_ = ctx_.orvosv32.ORVOSV_LireCartePS(c.ressourcecps2, c.ressourcevitale, c.codeporteur2);
+    // The card, once open, reads without the PIN: it is not kept.
+    EffacerPin(c.codeporteur2);
     AfficheRetourNegatif(ctx_, code_);
   }
   if (code_ == 0) {
-    // Kept for the reading that follows the dialog (LectureCPSExecutant),
-    // which overwrites it when it ends.
     c.codeporteur2valide = true;
     return true;
   }
-  EffacerPin(c.codeporteur2);
   if (code_ == 0xF001) return true;
   c.codeporteur2valide = false;
   if (code_ == 0xF002 || code_ == 0xF004) {

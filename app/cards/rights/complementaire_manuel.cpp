@@ -271,7 +271,8 @@ bool SaisieComplementaireManuelle::ok() {
   if (c.benec >= 1 && c.benec <= c.vitale.benef.size()) {
     try {
       SourceDroits source{ctx, feuille_.cartes};
-      ContratSaisi saisie{SansBlancsFinaux(Text2).toUpper(), Text1, Text3, Text4, Text5, Text6, Text8, Text9, Text10};
+      // The typed text as it stands: its length, trailing blanks included, chooses the AMC case.
+      ContratSaisi saisie{Text2, Text1, Text3, Text4, Text5, Text6, Text8, Text9, Text10};
       AppliqueContratComplementaire(source, c.benec, dernier, saisie, QString());
     } catch (const Erreur& e) {
       ctx.feuille.facfse.cc = avant;
@@ -285,6 +286,8 @@ bool SaisieComplementaireManuelle::ok() {
   ctx.complementaires.contratmanuel = Text2;
   if (Command4Tag == QLatin1String("0") && fw.cc.modegestion == 1) AjouteForcageAMO(ctx, QStringLiteral("N"));
   AfficheIndicateursComplementaire(ctx, feuille_.cartes);
+  // The workstation's own AME contract, not one fixed number: a workstation
+  // set to another AME contract would otherwise never get its AMO box.
   if (SansBlancsFinaux(Text2) == contratAME && !feuille_.cases.tiersPayantAMO()) feuille_.cases.cocherTiersPayantAMO();
   if (fw.cc.modegestion == 2 && ctx.feuille.saisiefse[0].prestasaisie.isEmpty()) feuille_.cases.cocherDRE();
   accepte_ = true;

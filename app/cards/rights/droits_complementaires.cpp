@@ -140,6 +140,8 @@ QString NumeroComplementaireBenef(SourceDroits& s, int b, const QString&, const 
   const PositionsVitale& p = positions(s);
   if (sansPeriode(s, ben, b)) return champComplementaire(ben.mutuelles[0], p.posmutnumero, b);
   if (!ben.perdmut.isEmpty()) {
+    // The element paired by rank with the covering period, not element 1: a
+    // contract of another period is not the one in force at the date.
     const QStringList* m = mutuelleALaDate(ben, p, date, b);
     return m ? champComplementaire(*m, p.posmutnumero, b) : QString();
   }
@@ -230,7 +232,9 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
     if (d && f && *d <= date && date <= *f) {
       debut = FormatDateCarte(periode[p.posperdebut]);
       fin = FormatDateCarte(periode[p.posperfin]);
-      // The contract of the period's mutuelle element; a later match wins.
+      // The contract of the mutuelle element paired by rank with the covering
+      // period, as every other reader pairs them: a contract of another
+      // period must not decide the CMU status. A later match wins.
       if (const QStringList* m = mutuellePeriode(ben, k)) {
         const QString numero = champComplementaire(*m, p.posmutnumero, b).trimmed();
         for (const auto& [contratCMU, kind] : {std::pair{cp.numcontratcmu, 1}, std::pair{cp.numcontratcmubis, 3},

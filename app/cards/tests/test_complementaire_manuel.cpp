@@ -143,6 +143,30 @@ TEST_F(CompManuel, KnownContractIsRecorded) {
   EXPECT_TRUE(textes().isEmpty()) << textes().join(u'|').toStdString();
 }
 
+// Eight characters are a mutuelle's number; eight and a blank, as typed, an AMC's.
+TEST_F(CompManuel, TheTypedContractsLengthWithItsTrailingBlankChoosesTheCardGroup) {
+  const struct {
+    const char* contrat;
+    int mutuelles, amc;
+  } cas[] = {{"12345678", 1, 0}, {"12345678 ", 0, 1}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.contrat);
+    carte(2);
+    fenetres.manuel = {[&c](SaisieComplementaireManuelle& s) {
+      remplir(s);
+      s.Text2 = QString::fromLatin1(c.contrat);
+      EXPECT_TRUE(s.ok());
+    }};
+    saisir();
+    const BeneficiaireVitale& b = ctx->cartes.vitale.beneficiaire(1);
+    EXPECT_EQ(b.mutuelles.size(), c.mutuelles);
+    ASSERT_EQ(b.donneescomp.size(), c.amc);
+    if (c.amc) {
+      EXPECT_EQ(b.donneescomp[0].value(ctx->cartes.positions.posamcnumb2), QStringLiteral("12345678"));
+    }
+  }
+}
+
 TEST_F(CompManuel, TheWorkstationsAmeContractTicksTheAmoBox) {
   // The AME contract is a setting: a workstation whose AME contract is this one.
   ctx->complementaires.numcontratame = QStringLiteral("12345678");

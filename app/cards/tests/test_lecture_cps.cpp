@@ -33,22 +33,22 @@ TEST(RetoursLecteurCPS, EachCodeGivesItsMessageAndAction) {
       {0x0800, A::Arret, "Ouverture de session lecteur impossible : une session"},
       {0x8008, A::Arret, "Ouverture de session lecteur impossible : le GALSS"},
       {0x8FFF, A::Arret, "Fonctionnalités du GALSS inaccessibles."},
-      {0xF001, A::Arret, "Carte CPS absente\r\nVérifier si elle est bien introduite et recommencez"},
-      {0xF030, A::Reessayer, "Erreur lecteur de cartes\r\n"},
-      {0xF005, A::Reessayer, "Carte retirée du lecteur\r\n"},
+      {0xF001, A::Arret, "Carte CPS absente\n\rVérifier si elle est bien introduite et recommencez"},
+      {0xF030, A::Reessayer, "Erreur lecteur de cartes\n\r"},
+      {0xF005, A::Reessayer, "Carte retirée du lecteur\n\r"},
       {0xF002, A::Arret,
-       "Votre carte semble invalidée\r\nVérifiez-là avant de continuer\r\nVérifiez également la date de votre lecteur"},
-      {0xF004, A::Arret, "Votre carte est introduite à l'envers\r\nou bien elle est invalidée\r\nVérifiez-là"},
+       "Votre carte semble invalidée\n\rVérifiez-là avant de continuer\r\nVérifiez également la date de votre lecteur"},
+      {0xF004, A::Arret, "Votre carte est introduite à l'envers\n\rou bien elle est invalidée\n\rVérifiez-là"},
       {0xF003, A::OublierPin, ""},
       {0xF022, A::Reessayer, "Sécurisation d'une série de lots en cours"},
-      {0xF031, A::OublierPin, "Délai de saisie du code porteur dépassé\r\nVous avez deux minutes"},
+      {0xF031, A::OublierPin, "Délai de saisie du code porteur dépassé\n\rVous avez deux minutes"},
       {0xF101, A::Reessayer, "Nom de ressource inexistant"},
       {0xF0FF, A::Reessayer, "Message du lecteur incohérent."},
-      {0xF800, A::Arret, "Zone de mémoire non allouée\r\nAppelez votre distributeur VELORAND"},
+      {0xF800, A::Arret, "Zone de mémoire non allouée\n\rAppelez votre distributeur VELORAND"},
       {0xF801, A::Reessayer, "Erreur d'allocation de la zone de mémoire en sortie"},
       {0xF802, A::Arret, "Format d'un paramètre d'entree incorrect"},
       {0xFF00, A::Reessayer, "Le lecteur de carte est en mode sécurisation des lots"},
-      {0xFF01, A::Reessayer, "Erreur interne aux services SESAM-VITALE\r\nAppelez"},
+      {0xFF01, A::Reessayer, "Erreur interne aux services SESAM-VITALE\n\rAppelez"},
       {0xFFFF, A::Reessayer, "Erreur interne aux services SESAM-VITALE"},
       {0xF006, A::Reessayer, ""},
       {1, A::Reessayer, ""},
@@ -64,7 +64,6 @@ TEST(RetoursLecteurCPS, EachCodeGivesItsMessageAndAction) {
     } else {
       ASSERT_EQ(boites.questions().size(), 1u) << std::hex << c.code;
       EXPECT_TRUE(boites.questions()[0].texte.startsWith(debut)) << boites.questions()[0].texte.toStdString();
-      EXPECT_FALSE(boites.questions()[0].texte.contains(QStringLiteral("\n\r")));
     }
   }
   EXPECT_EQ(RetourLectureCPS(0xF022).boutons, Dialogues::Boutons::OkAnnuler);
@@ -98,6 +97,8 @@ TEST_F(LectureCPSTest, CardTakenAtThePollWithItsPinThenWithdrawn) {
   lecture_->LectureCPS(minuterie_);
   EXPECT_EQ(fenetres_.pinsOuverts, 1);
   EXPECT_TRUE(ctx_->cartes.codeporteurvalide);
+  // The PIN opened the card and is not kept: the next polls read without it.
+  EXPECT_EQ(ctx_->cartes.codeporteur, PinVide());
   EXPECT_EQ(ctx_->cartes.cps.situec, 1);
   EXPECT_GT(ctx_->cartes.praticien.idpscourant, 0);
   EXPECT_EQ(ctx_->cartes.praticien.caissepraticien, 751);
@@ -152,9 +153,9 @@ TEST_F(LectureCPSTest, WrongPinsTwoWarningsThenTheBlockedCard) {
   EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
   const QStringList t = textes();
   ASSERT_GE(t.size(), 3);
-  EXPECT_TRUE(t[0].startsWith(QStringLiteral("Attention code porteur invalide\r\nVérifiez-le et réessayez")));
+  EXPECT_TRUE(t[0].startsWith(QStringLiteral("Attention code porteur invalide\n\rVérifiez-le et réessayez")));
   EXPECT_TRUE(t[1].startsWith(QStringLiteral("Attention code porteur invalide")));
-  EXPECT_TRUE(t[2].startsWith(QStringLiteral("Votre carte semble invalidée.\r\nVérifiez-la avant de continuer.")));
+  EXPECT_TRUE(t[2].startsWith(QStringLiteral("Votre carte semble invalidée.\n\rVérifiez-la avant de continuer.")));
   // The right PIN comes too late: the reader keeps the card blocked.
   EXPECT_TRUE(t.last().startsWith(QStringLiteral("Votre carte semble invalidée.")));
   EXPECT_EQ(ctx_->cartes.codeporteur, PinVide());
@@ -264,6 +265,51 @@ TEST_F(LectureCPSTest, CanaryPinsAreFoundNowhereInTheWorkspace) {
   int fichiers = 0;
   EXPECT_EQ(FichiersAvecCanari(QString::fromStdString(ws_.root()), {"6083"}, {"8041"}, fichiers), QStringList());
   EXPECT_GT(fichiers, 3);
+}
+
+TEST_F(LectureCPSTest, SpecialitiesTheProgramMayNotBillForAreRefused) {
+  const QString refus = QStringLiteral(
+      "Le logiciel Velorand n'est pas encore agréé pour votre spécialité\n\rVous ne pouvez pas utiliser cette carte CPS");
+  const struct {
+    int specialite;
+    bool daze, accepte;
+    QString message;  // empty: none
+  } cas[] = {
+      {38, false, false, refus},
+      {38, true, true, refus + QStringLiteral("\n\rMais comme vous êtes le DAZE on accepte quand même")},
+      {99, true, false,
+       QStringLiteral("Spécialité 99 : Vous etes soit remplacant soit Centre de santé mais vous ne devriez pas passer "
+                      "par là ... \n\rVous ne pouvez pas utiliser cette carte CPS")},
+      {1, false, true, QString()},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.specialite);
+    boites_ = DialoguesScriptees();
+    ctx_->parametres.modetestDAZE = c.daze;
+    EXPECT_EQ(SpecialiteAgreee(*ctx_, c.specialite), c.accepte);
+    EXPECT_EQ(textes(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+  }
+}
+
+// "Lire CPS" takes the card in the reader as new before anything else, even
+// when it then stops for want of a reader or for a reading in progress.
+TEST_F(LectureCPSTest, LireCPSForgetsTheLastHolderFirst) {
+  const struct {
+    bool sanslecteur, cps, vitale;
+  } cas[] = {{true, false, false}, {false, true, false}, {false, false, true}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.sanslecteur ? "no reader" : c.cps ? "CPS reading" : "Vitale reading");
+    ctx_->cartes.nomdernierporteur = QStringLiteral("DEMOLIBRE");
+    ctx_->cartes.sanslecteur = c.sanslecteur;
+    ctx_->scrutation.lecturecpsencours = c.cps;
+    ctx_->scrutation.lecturevitaleencours = c.vitale;
+    lecture_->LireCPSCommande(minuterie_);
+    EXPECT_EQ(ctx_->cartes.nomdernierporteur, QStringLiteral("####"));
+    EXPECT_EQ(fenetres_.pinsOuverts, 0);
+  }
+  EXPECT_EQ(textes(), QStringList{QStringLiteral("Mais il n'y a pas de lecteur installé sur ce poste !")});
+  ctx_->cartes.sanslecteur = false;
+  ctx_->scrutation.lecturevitaleencours = false;
 }
 
 TEST_F(LectureCPSTest, LireCPSDeclinedKeepsTheProgramGoingWithoutPractitioner) {

@@ -94,6 +94,7 @@ TEST_F(SecondeCPS, WrongPinClearsTheBoxWithoutMessageAndCancelLeavesNoPin) {
   QString bon = QStringLiteral("1234");
   EXPECT_TRUE(saisie.valider(bon));
   EXPECT_TRUE(ctx_->cartes.codeporteur2valide);
+  EXPECT_EQ(ctx_->cartes.codeporteur2, PinVide()) << "the PIN does not outlive the dialog's read";
   saisie.annuler();
   EXPECT_EQ(ctx_->cartes.codeporteur2, PinVide());
 

@@ -81,7 +81,7 @@ void MinuteriesPrincipales::Timerconnexion_Timer() {
 void MinuteriesPrincipales::Timxml_Timer() {
   Gerer(ctx_, xmlEnCours_, [this] {
     auto& s = ctx_.scrutation;
-    if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) != 1) Timxml.stop();
+    if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) == 0) Timxml.stop();
     if (ctx_.cartes.cps.situec == 0) return;
     if (aires_.xml->DetecterFichierXML() == -1) return;
     s.seriederniervitale = QStringLiteral("99999");

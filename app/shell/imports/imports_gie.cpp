@@ -94,7 +94,9 @@ ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichie
         r.version = reg + QLatin1Char('.') + c[1] + QLatin1Char('.') + centre;
       }
       if (!refusee) {
-        const QString cle = QString::number(*regime) + QLatin1Char('\x1f') + c[1].trimmed() + QLatin1Char('\x1f') + centre;
+        // Regime and fund are stored as numbers: "011" and "11" are one fund.
+        const QString cle = QString::number(*regime) + QLatin1Char('\x1f') +
+                            (caisse ? QString::number(*caisse) : c[1].trimmed()) + QLatin1Char('\x1f') + centre;
         if (!cles.contains(cle)) {  // the first line of a key wins
           cles.insert(cle);
           QVariantList v{*regime, entier(caisse), centre, c[3], entier(destinataire), entier(centreinfo)};

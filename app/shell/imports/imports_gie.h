@@ -39,7 +39,9 @@ ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichie
 // parametres VER_CORRESPONDANCE) only when 4 lines or more were read.
 ResultatImport ImporterCorrespondances(data::BasesDonnees& bases, const QString& fichier);
 
-// The message after a Cancel at a refused orgadest line.
+// The message after a Cancel at a refused orgadest line. The table is only
+// replaced once the whole file is read, so the old one is still whole: the
+// user is not asked to import it again before any other work.
 QString MessageImportArrete();
 
 }  // namespace velorand::shell::imports

@@ -167,25 +167,18 @@ std::optional<QString> FenetresProgramme::saisie(const QString& question, const 
   return texte;
 }
 
-FenetresDemarrage::SaisiePin FenetresProgramme::codePin(int essai) {
-  if (script_) return script_->codePin(essai);
+FenetresDemarrage::ChoixPin FenetresProgramme::codePin(cps::SaisiePinCPS& saisie) {
+  if (script_) return RepondreCodePin(saisie, [this](int essai) { return script_->codePin(essai); });
   // fcodepin at start-up: its idle time-out and "Quitter Velorand" end the program.
-  SaisiePin r{ChoixPin::Annuler, {}};
   cps::DialogueCodePin d(cps::DialogueCodePin::Sorte::Demarrage, ctx_.fichierinilocal,
-                                   [&r](QString& texte) {
-                                     r.pin = texte;
-                                     r.pin.detach();
-                                     cps::EffacerPin(texte);
-                                     return true;
-                                   });
+                         [&saisie](QString& texte) { return saisie.valider(texte); });
   d.exec();
   switch (d.issue()) {
-    case cps::DialogueCodePin::Issue::Fermee: r.choix = ChoixPin::Valider; break;
-    case cps::DialogueCodePin::Issue::Quitter: r.choix = ChoixPin::Quitter; break;
-    case cps::DialogueCodePin::Issue::Annulee: r.choix = ChoixPin::Annuler; break;
+    case cps::DialogueCodePin::Issue::Fermee: return ChoixPin::Valider;
+    case cps::DialogueCodePin::Issue::Quitter: return ChoixPin::Quitter;
+    case cps::DialogueCodePin::Issue::Annulee: break;
   }
-  if (r.choix != ChoixPin::Valider) cps::EffacerPin(r.pin);
-  return r;
+  return ChoixPin::Annuler;
 }
 
 std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(ContexteApplication& ctx) {

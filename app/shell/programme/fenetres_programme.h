@@ -35,7 +35,7 @@ class FenetresProgramme : public FenetresDemarrage {
   ~FenetresProgramme() override;
 
   std::optional<QString> saisie(const QString& question, const QString& proposition) override;
-  SaisiePin codePin(int essai) override;
+  ChoixPin codePin(cps::SaisiePinCPS& saisie) override;
   std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) override;
   SaisieLogin login(int essai) override;
 

@@ -19,6 +19,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 bool declaration(Teleservice t) { return t == Teleservice::DeclarationMedecinTraitant; }
 
+// Card texts go into an XML file: an "&" or "<" written as is would make
+// the request unreadable by the client's XML parser.
 QString echapper(QString v) {
   v.replace(QLatin1Char('&'), QLatin1String("&amp;"));
   v.replace(QLatin1Char('<'), QLatin1String("&lt;"));

@@ -28,7 +28,7 @@ class FenetresMuettes : public velorand::shell::FenetresDemarrage {
     questions.push_back(question);
     return reponse;
   }
-  SaisiePin codePin(int) override { return {ChoixPin::Annuler, {}}; }
+  ChoixPin codePin(velorand::cps::SaisiePinCPS&) override { return ChoixPin::Annuler; }
   std::unique_ptr<velorand::shell::FenetrePrincipale> creerFenetrePrincipale(velorand::ContexteApplication&) override {
     return nullptr;
   }

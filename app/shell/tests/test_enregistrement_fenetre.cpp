@@ -775,11 +775,13 @@ TEST_F(CommandesFenetre, LireCarteVitaleSurUneFeuilleDHier) {
   EXPECT_EQ(LireTexte(vlsoin, "options", "dernierecartevirtuelle", {}), N("0104"));
   EXPECT_EQ(lectures->vitale, 3);
 
-  // No reader: its message and no reading.
+  // No reader: its message and no reading; the last card is forgotten all the same.
   ctx.cartes.sanslecteur = true;
+  ctx.cartes.derniernirvitale = N("1800175123456");
   entree("entvitale")->trigger();
   EXPECT_EQ(dernier(), N("Mais il n'y a pas de lecteur installé sur ce poste !"));
   EXPECT_EQ(lectures->vitale, 3);
+  EXPECT_EQ(ctx.cartes.derniernirvitale, N("99999"));
 }
 
 TEST_F(CommandesFenetre, LireCPSAvecUnActeEnLigneUnPuisAnnuler) {

@@ -149,12 +149,12 @@ TEST_F(Minuteries, XmlImportWaitsForAPractitionerStopsWithItsSettingAndDropsAnUn
   EXPECT_EQ(ctx->scrutation.seriederniervitale, QStringLiteral("99999"));
   EXPECT_TRUE(journal().contains(QStringLiteral("Patient non trouvé dans la base MARTIN Paul")));
 
-  // Any value but 1 stops the polling after the tick.
-  for (const char* valeur : {"0", "2"}) {
+  // 0 stops the polling after the tick; another value keeps it.
+  for (const auto& [valeur, actif] : {std::pair{"2", true}, std::pair{"0", false}}) {
     m.Timxml.start();
     ecrire("general", "gestionxml", valeur);
     m.Timxml_Timer();
-    EXPECT_FALSE(m.Timxml.isActive()) << valeur;
+    EXPECT_EQ(m.Timxml.isActive(), actif) << valeur;
   }
 }
 

@@ -21,7 +21,7 @@ const QString kDemarrage = QStringLiteral("Démarrage de Velorand version ");
 const QString kLogin = QStringLiteral("=== Sécurité Velorand\nessai 1 : Annuler\n===\n");
 // The start-up's reading of the card: none in the reader.
 const QString kCarteAbsente =
-    QStringLiteral("=== Velorand [Ok]\nCarte CPS absente\r\nVérifier si elle est bien introduite et recommencez\n===\n");
+    QStringLiteral("=== Velorand [Ok]\nCarte CPS absente\n\rVérifier si elle est bien introduite et recommencez\n===\n");
 
 QString journalEvenements(const TempWorkspace& ws) {
   return QString::fromLatin1(QByteArray::fromStdString(velorand::testing::readFile(ws.path("log/Velorand.log"))));

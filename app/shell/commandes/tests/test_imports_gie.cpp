@@ -79,11 +79,15 @@ TEST_P(ImportsGIE, DuplicateKeyKeepsTheFirstLongLabelIsCutAndLongLayoutReadsTheA
   const QString libelle80(80, QLatin1Char('R'));
   for (int i = 1; i <= 101; ++i)
     l << QStringLiteral("1;%1;0;CPAM %1;%2;3;4;1 rue A;;Ville;75001;CEDEX;0102;0304").arg(i).arg(libelle80);
-  l << QStringLiteral("1;1;0;DOUBLON;X;3;4;;;;;;;");
+  // The key is numeric: a fund or regime written with leading zeros is the same key.
+  l << QStringLiteral("1;1;0;DOUBLON;X;3;4;;;;;;;") << QStringLiteral("1;011;0;DOUBLON;X;3;4;;;;;;;")
+    << QStringLiteral("01;001;0;DOUBLON;X;3;4;;;;;;;");
   const ResultatImport r = ImporterOrgadest(*b, fichier(QStringLiteral("long.csv"), l), repondre(true));
   EXPECT_TRUE(r.recharge);
   EXPECT_EQ(r.lignes, 101);
+  EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM orgadest")), 101);
   EXPECT_EQ(texte(QStringLiteral("SELECT libelle FROM orgadest WHERE caisse = 1")), QStringLiteral("CPAM 1"));
+  EXPECT_EQ(texte(QStringLiteral("SELECT libelle FROM orgadest WHERE caisse = 11")), QStringLiteral("CPAM 11"));
   EXPECT_EQ(texte(QStringLiteral("SELECT libelleregime FROM orgadest WHERE caisse = 2")), libelle80.left(70));
   EXPECT_EQ(texte(QStringLiteral("SELECT ville || codpost || fax FROM orgadest WHERE caisse = 2")), QStringLiteral("Ville750010304"));
 }
