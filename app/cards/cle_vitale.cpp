@@ -127,6 +127,7 @@ QByteArray ContenuCleVitale(const CarteVitale& carte, int b, const QString& numc
   f.ecrire(QStringLiteral("dw"), QStringLiteral("rowcount"), assure ? QStringLiteral("1") : QStringLiteral("2"));
   f.ecrire(derniere, QStringLiteral("c_id_nirassure"), nirAssure);
   if (!assure) {
+    // Every beneficiary, the last one included: an insured listed last must not go missing.
     for (const BeneficiaireVitale& autre : carte.benef) {
       if (autre.qualite != QLatin1String("00")) continue;
       f.ecrire(derniere, QStringLiteral("c_id_nomusuel"), EncoderHexa(autre.nomusuel));
@@ -147,6 +148,8 @@ QString ExporterDonneesVitale(const CarteVitale& carte, int b, const ReglagesCle
   // A fresh file each time: nothing of an earlier failed export is merged in.
   QTemporaryFile temp(QDir(reglages.dossiertemp).filePath(reglages.fichiertemp + QStringLiteral(".XXXXXX")));
   if (!temp.open() || temp.write(octets) != octets.size() || !temp.flush() || ::fsync(temp.handle()) != 0) return {};
+  // The hour is in the name: without it, exports at the same minute and second
+  // of two hours would share a name and the second one's data would stay behind.
   const QString base = QStringLiteral("sv-B%1-%2-").arg(b, 2, 10, QLatin1Char('0')).arg(maintenant.toString(QStringLiteral("yyyyMMddHHmmss")));
   // link() never replaces an existing file: a second export in the same
   // second takes the next counter.

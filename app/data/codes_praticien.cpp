@@ -75,27 +75,53 @@ QString LibelleSpecialite(BasesDonnees& base, qint32 code) {
   return q.next() && !q.value(0).isNull() ? q.value(0).toString() : QString();
 }
 
-QString PrixPrestation(BasesDonnees& base, const DonneesCPS& carte, const QString& suffixeeuro,
-                       const QString& prestation, const QString& defaut, const QDate& dateActe) {
-  // The suffix comes from the settings: it may only name one of the tariff tables.
+namespace {
+
+// The suffix comes from the settings: it may only name one of the tariff tables.
+void verifierSuffixe(const QString& suffixeeuro) {
   static const QRegularExpression suffixeSur(QStringLiteral("^[A-Za-z0-9_]{0,10}$"));
   if (!suffixeSur.match(suffixeeuro).hasMatch())
     throw Erreur(13, QStringLiteral("Suffixe de table de tarifs incorrect : ") + suffixeeuro);
+}
+
+// An agreed price in cents, halves away from zero through a decimal form.
+QString prixEnCentimes(const QVariant& prixconv) {
+  const double micro = std::round(prixconv.toDouble() * 1e6);
+  return QString::number(std::llround(micro / 1e4));
+}
+
+// Only tariffs in force on the date: the latest row may be one published
+// ahead of its start, which would bill a price not yet due.
+const char* const kEnVigueur = "(debutvalid is null or debutvalid <= ?) and (finvalid is null or finvalid >= ?)";
+
+}  // namespace
+
+QString PrixPrestationTousProfils(BasesDonnees& base, const QString& suffixeeuro, const QString& prestation,
+                                  const QString& defaut, const QDate& dateActe) {
+  verifierSuffixe(suffixeeuro);
+  const QVariant date = base.valeurDate(dateActe.isValid() ? dateActe : QDate::currentDate());
+  QSqlQuery q = base.executer(QStringLiteral("select prixconv from prixprest%1 where Prestation = ? and %2 "
+                                             "order by debutvalid desc")
+                                  .arg(suffixeeuro, QLatin1String(kEnVigueur)),
+                              {prestation, date, date});
+  return q.next() ? prixEnCentimes(q.value(0)) : defaut;
+}
+
+QString PrixPrestation(BasesDonnees& base, const DonneesCPS& carte, const QString& suffixeeuro,
+                       const QString& prestation, const QString& defaut, const QDate& dateActe) {
+  verifierSuffixe(suffixeeuro);
   const int specia = nombreCode(formatCode(champSituation(carte, 13), 2));
   const int zone = nombreCode(formatCode(champSituation(carte, 14), 2));
   const int convention = nombreCode(formatCode(champSituation(carte, 12), 1));
   const QVariant date = base.valeurDate(dateActe.isValid() ? dateActe : QDate::currentDate());
   QSqlQuery q = base.executer(
       QStringLiteral("select prixconv from prixprest%1 where specia = ? and zonetarif = ? and convention = ? "
-                     "and Prestation = ? and debutvalid <= ? and (finvalid is null or finvalid >= ?) "
-                     "order by debutvalid desc")
-          .arg(suffixeeuro),
+                     "and Prestation = ? and %2 order by debutvalid desc")
+          .arg(suffixeeuro, QLatin1String(kEnVigueur)),
       {specia, zone, convention, prestation, date, date});
-  if (!q.next()) return defaut;
-  // Cents, halves away from zero, through a decimal form.
-  const double unites = q.value(0).toDouble();
-  const double micro = std::round(unites * 1e6);
-  return QString::number(std::llround(micro / 1e4));
+  if (q.next()) return prixEnCentimes(q.value(0));
+  // This profile has no price for the act: the act's price for any profile.
+  return PrixPrestationTousProfils(base, suffixeeuro, prestation, defaut, dateActe);
 }
 
 ListesSpecialites ChargeListesSpecialites(BasesDonnees& base) {

@@ -32,10 +32,15 @@ QString LibelleSpecialite(BasesDonnees& base, qint32 code);
 
 // The agreed price in cents of act `prestation` for the current situation's
 // speciality, tariff zone and convention, from the tariff valid on
-// `dateActe` (the latest that started by then and has not ended); `defaut`
-// when this profile has none. The table is prixprest + suffixeeuro.
+// `dateActe` (the latest that started by then and has not ended); when this
+// profile has none, the act's price for any profile; `defaut` when no tariff
+// has the act. The table is prixprest + suffixeeuro.
 QString PrixPrestation(BasesDonnees& base, const DonneesCPS& carte, const QString& suffixeeuro,
                        const QString& prestation, const QString& defaut, const QDate& dateActe);
+// The act's price in cents for any profile (the latest tariff in force on
+// `dateActe`); `defaut` when no tariff has the act.
+QString PrixPrestationTousProfils(BasesDonnees& base, const QString& suffixeeuro, const QString& prestation,
+                                  const QString& defaut, const QDate& dateActe);
 
 struct ListesSpecialites {
   QList<ElementListe> specialites;    // speciaprescrip: libelle, code

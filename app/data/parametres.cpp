@@ -13,6 +13,7 @@ QString LireParametre(BasesDonnees& base, QString& nom, const QString& defaut) {
     if (!q.next()) return defaut;
     return q.value(0).isNull() ? QString() : q.value(0).toString();
   } catch (const Erreur& e) {
+    // The default, not an empty text: callers would read an empty rate or ceiling as 0.
     base.journaliser(QStringLiteral("LireParametre %1 : %2").arg(nom, e.description()));
     return defaut;
   }

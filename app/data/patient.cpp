@@ -130,7 +130,7 @@ QMap<QString, QVariant> RemplirChampsPatient(const QSqlRecord& actuel, const Car
   c[QStringLiteral("tla_recup")] = contexte.dechargementTLA ? -1 : 0;
   if (contexte.dispositionvitale == 2) {
     const ContratComplementaire& cc = contexte.cc;
-    if (ben.droitsComplementaires == QLatin1String("O")) c[QStringLiteral("noadhermut")] = cc.noadherent;
+    if (contexte.droitsComplementaires == QLatin1String("O")) c[QStringLiteral("noadhermut")] = cc.noadherent;
     QString contrat = cc.contrat;
     while (contrat.endsWith(u' ')) contrat.chop(1);
     c[QStringLiteral("identmutuelle")] = contrat;
@@ -143,14 +143,15 @@ QMap<QString, QVariant> RemplirChampsPatient(const QSqlRecord& actuel, const Car
     c[QStringLiteral("noassureAMC")] = cc.identifiantassureAMC;
   } else {
     c[QStringLiteral("identmutuelle")] = ben.mutuelle;
-    c[QStringLiteral("droitsmutuelle")] = ben.droitsComplementaires;
+    c[QStringLiteral("droitsmutuelle")] = contexte.droitsComplementaires;
     c[QStringLiteral("garantiesmutuelle")] = ben.garanties;
-    if (!contexte.dechargementTLA && ben.droitsComplementaires == QLatin1String("O") &&
+    if (!contexte.dechargementTLA && contexte.droitsComplementaires == QLatin1String("O") &&
         !contexte.numeroAdherentSaisi.isEmpty())
       c[QStringLiteral("noadhermut")] = contexte.numeroAdherentSaisi;
   }
   // Identity slot: postcode and town are cleared first, so that a slot filled
-  // for another card lends nothing; address lines are joined by a blank.
+  // for another card lends nothing. Address lines are joined by a blank: the
+  // card gives them without padding, and joined directly their words would run together.
   identite = Identite{};
   identite.champs[0] = ben.nomusuel;
   identite.champs[1] = ben.prenom;

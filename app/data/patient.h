@@ -26,6 +26,8 @@ struct ContexteRemplissage {
   bool patientmedecinreferent = false;  // the care sheet's referent-doctor flag
   QString identifiantPraticienCarte;    // field 2 of the practitioner card's identity group
   QString numeroAdherentSaisi;          // member number typed on the beneficiary choice
+  // DroitsComplementairesOuverts of the beneficiary at the sheet's latest act date ("O" or "N").
+  QString droitsComplementaires = QStringLiteral("N");
   ContratComplementaire cc;
   QDate aujourdhui = QDate::currentDate();
 };

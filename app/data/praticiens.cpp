@@ -389,7 +389,8 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
     q.finish();  // no read lock held while the person reads or types
     const long empecher = LireEntier(fichierinilocal, "options", "empechernouvellecps", 0);
     if (praticien.modecentresante || empecher == 1) {
-      // The program used to stop here; the caller goes back to the login form instead.
+      // No abrupt end of the program here: it would skip the exit steps and lose the sheet being
+      // entered. The caller goes on without a practitioner and shows the login form again.
       dialogues.message(kTitre, QStringLiteral("Cette CPS ou cette situation n'est pas autorisée : "));
       rsPraticien = QSqlRecord();
       return ResultatPraticienCPS::Refuse;

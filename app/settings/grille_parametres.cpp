@@ -50,19 +50,12 @@ const Definition kParametres[] = {
 // else `repli` (also when the prices cannot be read).
 QString prixActe(ContexteApplication& ctx, const QString& acte, const QString& repli) {
   const QString& suffixe = ctx.parametres.suffixeeuro;
-  for (QChar c : suffixe)
-    if (!c.isLetterOrNumber()) return repli;  // names one of the tariff tables only
   try {
-    if (ctx.cartes.cps.situec >= 1) {
-      const QString prix =
-          data::PrixPrestation(*ctx.bases, ctx.cartes.cps, suffixe, acte, QString(), QDate::currentDate());
-      if (!prix.isNull()) return prix;
-    }
-    QSqlQuery q = ctx.bases->executer(
-        QStringLiteral("select prixconv from prixprest%1 where Prestation = ? order by debutvalid desc").arg(suffixe),
-        {acte});
-    if (!q.next() || q.value(0).isNull()) return repli;
-    return QString::number(std::llround(std::round(q.value(0).toDouble() * 1e6) / 1e4));
+    const QString prix =
+        ctx.cartes.cps.situec >= 1
+            ? data::PrixPrestation(*ctx.bases, ctx.cartes.cps, suffixe, acte, repli, QDate::currentDate())
+            : data::PrixPrestationTousProfils(*ctx.bases, suffixe, acte, repli, QDate::currentDate());
+    return prix;
   } catch (const Erreur&) {
     return repli;
   }

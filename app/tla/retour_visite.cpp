@@ -1,6 +1,8 @@
 #include "tla/retour_visite.h"
 
 #include "cards/decodage_vitale.h"
+#include "cards/rights/droits_complementaires.h"
+#include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/positions_vitale.h"
 #include "caresheet/regime_caisse_centre.h"
 #include "common/contexte.h"
@@ -207,6 +209,15 @@ void EcrireBeneficiaire(ContexteApplication& ctx, int b, const QList<SSVbloc>& c
   data::ContexteRemplissage remplissage;
   remplissage.dispositionvitale = ctx.cartes.positions.dispositionvitale;
   remplissage.dechargementTLA = true;
+  // The rights go into the row in the older layouts only: in the 1.40 layout
+  // they would write the sheet's contract, which an unload does not have,
+  // over the stored member number.
+  if (remplissage.dispositionvitale != 2) {
+    FormulaireCartesDonnees formulaire(ctx);
+    droits::SourceDroits source{ctx, formulaire};
+    const QDate date = formulaire.dateDernierActe().isValid() ? formulaire.dateDernierActe() : QDate::currentDate();
+    remplissage.droitsComplementaires = droits::DroitsComplementairesOuverts(source, b, QString(), date);
+  }
   bd.enTransaction(
       [&] {
         const QList<qint32> trouves = data::RechercherPatient(bd, ctx.cartes.vitale, b);

@@ -31,6 +31,8 @@ TEST_F(TracesApi, SsvTraceDefaultsAndBounds) {
       {"Trace=1\n", "fichier=\"" + log + "api_ssv.log\" mode=\"ab\" module=0 niveau=255"},
       {"Trace=1\nModule=12\nNiveau=300\n", "module=0 niveau=255"},
       {"Trace=1\nModule=7\nNiveau=-1\n", "module=7 niveau=255"},
+      {"Trace=1\nModule=65537\n", "module=1 niveau=255"},
+      {"Trace=1\nModule=-1\n", "module=0 niveau=255"},
       {"Trace=1\nNiveau=258\n", "niveau=255"},
       {"Trace=1\nNiveau=17\nModeOuverture=w\nNomFichier=C:\\traces\\ssv.txt\n",
        "fichier=\"" + ws_.path("traces/ssv.txt") + "\" mode=\"w\" module=0 niveau=17"},

@@ -184,7 +184,7 @@ void FenetresVitaleQt::choixbenvit(vitale::ChoixBeneficiaireVitale& choix) {
   SignalerErreurs(ctx_, {}, [&] {
     controleur.EnregistrerPosition(fenetre.pos(), !(fenetre.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)));
     if (const std::optional<ResultatChoixBenvit>& r = controleur.resultat())
-      if (choix.valider(r->beneficiaire - 1, r->carte, Decision(*r), &r->facfse.cc)) {
+      if (choix.valider(r->beneficiaire - 1, r->carte, Decision(*r), &r->facfse.cc, r->contrat.adherent)) {
         AppliquerConfirmation(ctx_, choix.formulaire(), *r, recharger);
         controleur.ExporterChoix();
       }

@@ -128,6 +128,22 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   EXPECT_EQ(calculs, 1);
 }
 
+// Emma's complementary period runs 2020-2035: open on 15/06/2026, so the
+// patient row keeps the member number; the sheet shows the patient's postcode.
+TEST_P(Confirmation, LeNumeroAdherentEstGardeQuandLesDroitsSontOuverts) {
+  auto f = ouvrir();
+  f->modele().definirTexte(QStringLiteral("Text1"), QStringLiteral("ADH12345"));
+  f->modele().definirValeur(QStringLiteral("Check2"), 1);  // the rights certificate was shown
+  boites.repondre(Dialogues::Non);  // accident caused by a third party: no
+  const std::optional<ResultatChoixBenvit> r = f->Valider();
+  ASSERT_TRUE(r);
+  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc,
+                            r->contrat.adherent));
+  EXPECT_EQ(colonne("noadhermut"), QStringLiteral("ADH12345"));
+  EXPECT_EQ(formulaire.textes.value(QStringLiteral("r(5)")), QStringLiteral("99999"));
+}
+
 TEST_P(Confirmation, UnContratInconnuPeutEtreAbandonne) {
   // No convention of the speciality for the regime either (the search's fallback).
   ctx.bases->executer(QStringLiteral("update mutuelles4 set criteresecondaire = '02???????'"));

@@ -2,6 +2,7 @@
 
 #include "cards/decodage_vitale.h"
 #include "cards/lecture_cartes.h"
+#include "cards/rights/droits_complementaires.h"
 #include "cards/vitale/dates_carte.h"
 #include "common/contexte.h"
 #include "common/profil.h"
@@ -59,11 +60,11 @@ bool ChoixBeneficiaireVitale::valider(int ligne) {
 }
 
 bool ChoixBeneficiaireVitale::valider(int ligne, const CarteVitale& carte, DecisionPatient decision,
-                                      const complemebtairemutuelle* contrat) {
+                                      const complemebtairemutuelle* contrat, const QString& numeroAdherent) {
   if (ligne < 0 || ligne >= carte.benef.size() || carte.benef.size() != lecteur_.contexte().cartes.vitale.benef.size())
     return false;
   lecteur_.contexte().cartes.vitale = carte;
-  lecteur_.AppliquerBeneficiaire(ligne + 1, decision, contrat);
+  lecteur_.AppliquerBeneficiaire(ligne + 1, decision, contrat, numeroAdherent);
   valide_ = true;
   return true;
 }
@@ -473,7 +474,8 @@ void LecteurVitale::DecodeDonneesVitale() {
   fenetres_.choixbenvit(choix);
 }
 
-void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const complemebtairemutuelle* contrat) {
+void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const complemebtairemutuelle* contrat,
+                                          const QString& numeroAdherent) {
   EtatCartes& c = ctx_.cartes;
   // The rights at the latest act date and the patient row first: a card whose
   // periods cannot be read, or a row that cannot be written, applies nothing.
@@ -502,6 +504,9 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
       remplissage.cc = {contrat->contrat,  contrat->noadherent, contrat->identifiantassureAMC,
                         contrat->indictrt, contrat->Routage,    contrat->hote,
                         contrat->domaine,  contrat->aiguillage, contrat->noamc.trimmed()};
+    remplissage.numeroAdherentSaisi = numeroAdherent;
+    remplissage.droitsComplementaires =
+        droits::DroitsComplementairesOuverts(source, n, b.champs.value(c.positions.posdroitsmutuelle), dernier);
     const QList<qint32> trouves = data::RechercherPatient(*ctx_.bases, c.vitale, n);
     if (decision == DecisionPatient::Automatique)
       decision = trouves.isEmpty() ? DecisionPatient::Creer : DecisionPatient::MettreAJour;
@@ -512,11 +517,20 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
       if (decision == DecisionPatient::MettreAJour && !trouves.isEmpty())
         data::MajPatient(*ctx_.bases, trouves.first(), c.vitale, n, remplissage);
     }
+    AfficherCPPatient();
   }
   c.benec = n;
   c.vitalelue = true;
   droits::RazDonneesComplementaire(ctx_, formulaire_);
   SelectionBeneficiaire(n);
+}
+
+void LecteurVitale::AfficherCPPatient() {
+  if (ctx_.idpatientcourant <= 0) return;
+  QSqlQuery q = ctx_.bases->executer(QStringLiteral("select cp from patient where identifiant = ?"),
+                                     {ctx_.idpatientcourant});
+  if (q.next())
+    formulaire_.definirTexteFeuille(QStringLiteral("r(5)"), q.value(0).isNull() ? QString() : q.value(0).toString());
 }
 
 void LecteurVitale::SelectionBeneficiaire(int n) {

@@ -52,8 +52,9 @@ class ChoixBeneficiaireVitale {
   // not hold that row.
   // `contrat`: the complementary contract the form confirmed, written into
   // the patient row (layout 2).
+  // `numeroAdherent`: the member number typed on the form (Text1).
   bool valider(int ligne, const CarteVitale& carte, DecisionPatient decision,
-               const complemebtairemutuelle* contrat = nullptr);
+               const complemebtairemutuelle* contrat = nullptr, const QString& numeroAdherent = {});
   bool valide() const { return valide_; }
 
   LecteurVitale& lecteur() { return lecteur_; }
@@ -101,7 +102,9 @@ class LecteurVitale : public droits::RelectureDroits {
   void SelectionBeneficiaire(int n);
   // The choice's OK: beneficiary n applied (rights at the latest act date, the patient row).
   void AppliquerBeneficiaire(int n, DecisionPatient decision = DecisionPatient::Automatique,
-                             const complemebtairemutuelle* contrat = nullptr);
+                             const complemebtairemutuelle* contrat = nullptr, const QString& numeroAdherent = {});
+  // The patient's postcode in the sheet's insured-address postcode box r(5).
+  void AfficherCPPatient();
 
   ContexteApplication& contexte() { return ctx_; }
   droits::SourceDroits source() { return {ctx_, formulaire_, this}; }

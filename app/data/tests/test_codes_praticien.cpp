@@ -31,7 +31,7 @@ TEST(CodesPraticien, TypePSTarifBySpeciality) {
 
 class Tarifs : public ::testing::TestWithParam<Moteur> {};
 
-TEST_P(Tarifs, PrixPrestationTakesTheTariffValidOnTheActsDateAndNoOtherProfile) {
+TEST_P(Tarifs, PrixPrestationTakesTheTariffValidOnTheActsDateThenAnyProfile) {
   BasesDeTest b(GetParam());
   auto tarif = [&](int specia, int zone, int convention, const char* acte, double prix, QDate debut, QDate fin) {
     b->executer(QStringLiteral("insert into prixprestE (specia, Prestation, zonetarif, convention, prixconv, debutvalid, finvalid) "
@@ -50,7 +50,9 @@ TEST_P(Tarifs, PrixPrestationTakesTheTariffValidOnTheActsDateAndNoOtherProfile) 
   EXPECT_EQ(PrixPrestation(*b, carte, s, QStringLiteral("TSTA"), QStringLiteral("-"), QDate(2026, 6, 1)), QStringLiteral("2500"));
   EXPECT_EQ(PrixPrestation(*b, carte, s, QStringLiteral("tsta"), QStringLiteral("-"), QDate(2019, 6, 1)), QStringLiteral("-"));
   EXPECT_EQ(PrixPrestation(*b, carte, s, QStringLiteral("TSTR"), QStringLiteral("-"), QDate(2026, 6, 1)), QStringLiteral("101"));
-  EXPECT_EQ(PrixPrestation(*b, carte, s, QStringLiteral("TSTB"), QStringLiteral("-"), QDate(2026, 6, 1)), QStringLiteral("-"));
+  // Not priced for this profile: the act's price for any profile.
+  EXPECT_EQ(PrixPrestation(*b, carte, s, QStringLiteral("TSTB"), QStringLiteral("-"), QDate(2026, 6, 1)), QStringLiteral("4000"));
+  EXPECT_EQ(PrixPrestation(*b, carte, s, QStringLiteral("TSTB"), QStringLiteral("-"), QDate(2019, 6, 1)), QStringLiteral("-"));
   EXPECT_EQ(PrixPrestation(*b, carte, s, QStringLiteral("T'X"), QStringLiteral("0"), QDate(2026, 6, 1)), QStringLiteral("0"));
   // The suffix comes from the settings and names a table: nothing else gets through.
   EXPECT_THROW(PrixPrestation(*b, carte, QStringLiteral("E where 1=1 --"), QStringLiteral("TSTA"), {}, QDate(2026, 6, 1)), Erreur);

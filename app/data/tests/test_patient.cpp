@@ -156,3 +156,33 @@ TEST(RemplissagePatient, QualiteEtAdresse) {
   EXPECT_FALSE(EstDateLunaire(QStringLiteral("20110000")));
   EXPECT_EQ(DoublerApostrophes(QStringLiteral("D'AR'")), QStringLiteral("D''AR''"));
 }
+
+// The complementary rights and member number follow the rights answer the
+// caller gives, whatever the card's own field says.
+TEST(RemplissagePatient, DroitsEtNumeroAdherentComplementaires) {
+  const CarteVitale carte = carteFamille();
+  Identite identite;
+  struct Cas {
+    int disposition;
+    const char* droits;
+    bool dechargement;
+    const char* droitsmutuelle;  // nullptr: not written
+    const char* noadhermut;      // nullptr: not written
+  };
+  for (const Cas& k : {Cas{2, "O", false, nullptr, "ADH12345"}, Cas{2, "N", false, nullptr, nullptr},
+                       Cas{1, "O", false, "O", "TAPE0001"}, Cas{1, "O", true, "O", nullptr},
+                       Cas{0, "N", false, "N", nullptr}}) {
+    ContexteRemplissage ctx;
+    ctx.dispositionvitale = k.disposition;
+    ctx.droitsComplementaires = QString::fromLatin1(k.droits);
+    ctx.dechargementTLA = k.dechargement;
+    ctx.cc.noadherent = QStringLiteral("ADH12345");
+    ctx.numeroAdherentSaisi = QStringLiteral("TAPE0001");
+    const auto c = RemplirChampsPatient(QSqlRecord(), carte, 1, ctx, identite);
+    const std::string nom = std::to_string(k.disposition) + k.droits;
+    EXPECT_EQ(c.contains("droitsmutuelle"), k.droitsmutuelle != nullptr) << nom;
+    if (k.droitsmutuelle) EXPECT_EQ(c.value("droitsmutuelle").toString(), QLatin1String(k.droitsmutuelle)) << nom;
+    EXPECT_EQ(c.contains("noadhermut"), k.noadhermut != nullptr) << nom;
+    if (k.noadhermut) EXPECT_EQ(c.value("noadhermut").toString(), QLatin1String(k.noadhermut)) << nom;
+  }
+}

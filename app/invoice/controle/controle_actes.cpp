@@ -53,15 +53,15 @@ const prestation_facturee& ActePosition(const ContexteApplication& ctx, const li
 }  // namespace
 
 bool controlecoefficient(const ReglesPresta& regles, Dialogues& dialogues, const QString& code, float coefficient) {
-  if (code == regles.codePrestaChargee && !code.isEmpty()) {
+  if (code == regles.codeprestation && !code.isEmpty()) {
     if (regles.coefmin > 0 && coefficient < regles.coefmin) return false;
     if (regles.coefmax > 0 && coefficient > regles.coefmax) return false;
     return coefficient < 10000;
   }
-  if (regles.codePrestaChargee.isEmpty()) return false;
+  if (regles.codeprestation.isEmpty()) return false;
   dialogues.message(QStringLiteral("Velorand"), N("Contrôle du coefficient de l'acte ") + code +
                                                     N(" demandé alors que les règles chargées sont celles de l'acte ") +
-                                                    regles.codePrestaChargee);
+                                                    regles.codeprestation);
   return false;
 }
 
@@ -79,7 +79,7 @@ bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float co
 }
 
 bool QualificatifInterditPresta(const ReglesPresta& regles, const facture& f, const prestation_facturee& acte) {
-  if (acte.presta != regles.codePrestaChargee || regles.codePrestaChargee.isEmpty()) return false;
+  if (acte.presta != regles.codeprestation || regles.codeprestation.isEmpty()) return false;
   const QString& q = acte.qualifdep;
   if (q == QLatin1String("G")) return !regles.actegratuit;
   if (q == QLatin1String("D") || q == QLatin1String("B")) return !regles.entente;

@@ -162,7 +162,7 @@ bool TestsDepassement(ExecutionControle& x, const ActeControle& a) {
 }
 
 void DrapeauDentaire(ContexteApplication& ctx, const EtatParcoursControle& e) {
-  if (!e.regles.codePrestaChargee.isEmpty() && e.regles.groupefonctgeneral == QLatin1String("DENT"))
+  if (!e.regles.codeprestation.isEmpty() && e.regles.groupefonctgeneral == QLatin1String("DENT"))
     ctx.feuille.presenceactedentaire = true;
 }
 
@@ -214,7 +214,7 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
   }
   // A7, A8
   ChargerReglesPresta(ctx, e.regles, p.presta);
-  if (!p.prestaCCAM && e.regles.codePrestaChargee.isEmpty() &&
+  if (!p.prestaCCAM && e.regles.codeprestation.isEmpty() &&
       !x.anomalie(N("Acte saisi invalide") + SuffixeActe(l)))
     return false;
   // A9
@@ -245,7 +245,8 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
     return false;
   if (!(p.presta == QLatin1String("MNP") || p.presta == QLatin1String("MNO")) || !O(f.matfse)) {
     const QDate naissance = NaissanceBeneficiaire(ctx);
-    if (a.date.isValid() && naissance.isValid() && !oklimiteagepresta(e.regles, p.presta, a.date, naissance) &&
+    if (a.date.isValid() && naissance.isValid() &&
+        !oklimiteagepresta(e.regles, x.dialogues, p.presta, a.date, naissance) &&
         !x.anomalie(N("Acte hors limites d'age") + SuffixeCode(l, p)))
       return false;
   }

@@ -225,6 +225,31 @@ const std::vector<CasParcours>& Table() {
        {},
        {},
        false},
+      // Up to 6 years, the act on 05/03/2026: the sixth birthday itself passes, the day after does not.
+      {"A11_age_six_ans_le_jour_meme",
+       [](PosteControle& p) {
+         Colonne(p, "prestaqual", "agemaxa", 6, "C");
+         p.ctx.cartes.vitale.benef[0].naissance = N("20200305");
+       },
+       {},
+       {},
+       false},
+      {"A11_age_six_ans_le_lendemain",
+       [](PosteControle& p) {
+         Colonne(p, "prestaqual", "agemaxa", 6, "C");
+         p.ctx.cartes.vitale.benef[0].naissance = N("20200304");
+       },
+       {},
+       {"Acte hors limites d'age"},
+       true},
+      {"A11_age_six_ans_et_demi",
+       [](PosteControle& p) {
+         Colonne(p, "prestaqual", "agemaxa", 6, "C");
+         p.ctx.cartes.vitale.benef[0].naissance = N("20190906");
+       },
+       {},
+       {"Acte hors limites d'age"},
+       true},
       {"A11_reduction",
        [](PosteControle& p) {
          ReglesActes(p, {"K"});
@@ -692,8 +717,9 @@ TEST(ParcoursControle, QualifierAcceptedOnceForTheSheet) {
 
 TEST(ParcoursControle, PriorAgreementQuestionOncePerSheet) {
   PosteControle p;
-  p.ctx.bases->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('C', -1, 1)"));
+  // The exact coefficient's row first: the first matching row decides.
   p.ctx.bases->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('C', 3, 1)"));
+  p.ctx.bases->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('C', -1, 1)"));
   Acte(p, 1, "C", "25", "3");
   // No: nothing for the "any coefficient" row, the exact coefficient still reported.
   p.repondre({NON});
@@ -788,24 +814,30 @@ class Regles : public ::testing::Test {
 
 TEST_F(Regles, LoadedOnceAndEmptyWithoutRows) {
   ChargerReglesPresta(p.ctx, r, N("C"));
-  EXPECT_EQ(r.codePrestaChargee, N("C"));
+  EXPECT_EQ(r.codeprestation, N("C"));
   EXPECT_TRUE(r.actnatassmg);
   ChargerReglesPresta(p.ctx, r, N("L'X"));  // an apostrophe reaches no SQL text
-  EXPECT_TRUE(r.codePrestaChargee.isEmpty());
+  EXPECT_TRUE(r.codeprestation.isEmpty());
   EXPECT_FALSE(QualiteInterditePresta(r, N("6")));
   EXPECT_FALSE(NatureInterditePresta(r, p.f()));
-  EXPECT_TRUE(oklimiteagepresta(r, N("L'X"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
+  EXPECT_TRUE(oklimiteagepresta(r, p.boites, N("L'X"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
 }
 
 TEST_F(Regles, AgeLimitsInMonthsAndYears) {
   p.ctx.bases->executer(N("update prestaqual set ageminm = 3, agemaxa = 16 where codeprestation = 'C'"));
   ChargerReglesPresta(p.ctx, r, N("C"));
   const QDate naissance(2010, 5, 15);
-  EXPECT_FALSE(oklimiteagepresta(r, N("C"), QDate(2010, 8, 14), naissance));
-  EXPECT_TRUE(oklimiteagepresta(r, N("C"), QDate(2010, 8, 15), naissance));
-  EXPECT_TRUE(oklimiteagepresta(r, N("C"), QDate(2027, 5, 14), naissance));  // still 16
-  EXPECT_FALSE(oklimiteagepresta(r, N("C"), QDate(2027, 5, 15), naissance));
-  EXPECT_TRUE(oklimiteagepresta(r, N("K"), QDate(2027, 5, 15), naissance));  // not the loaded act
+  // The limits are dates: birth plus the months or years; a date equal to a limit passes.
+  const struct {
+    QDate date;
+    bool ok;
+  } cas[] = {{QDate(2010, 8, 14), false}, {QDate(2010, 8, 15), true}, {QDate(2026, 5, 15), true},
+             {QDate(2026, 5, 16), false}, {QDate(2027, 5, 14), false}};
+  for (const auto& c : cas) EXPECT_EQ(oklimiteagepresta(r, p.boites, N("C"), c.date, naissance), c.ok) << c.date.toString().toStdString();
+  const std::size_t avant = p.boites.questions().size();
+  EXPECT_TRUE(oklimiteagepresta(r, p.boites, N("K"), QDate(2027, 5, 15), naissance));  // not the loaded act
+  ASSERT_EQ(p.boites.questions().size(), avant + 1);
+  EXPECT_EQ(p.boites.questions().back().texte, N("QZ oklimiteagepresta prestas différentes"));
 }
 
 TEST_F(Regles, QualityNatureAndQualifiers) {
@@ -875,6 +907,10 @@ TEST_F(Regles, PriorAgreementLookup) {
   EXPECT_EQ(LireCoefficientEntente(p.ctx, actes, N("C"), N("03"), 3.0f), 0);
   EXPECT_EQ(LireCoefficientEntente(p.ctx, actes, N(" C "), N("02"), 5.0f), -1);
   EXPECT_EQ(actes.size(), 3);
+  // The first matching row decides, even when a later one names the coefficient.
+  for (const char* v : {"('D', -1, 1)", "('D', 4, 1)"})
+    p.ctx.bases->executer(N("insert into entente (codeprestation, coefficient, specialite) values ") + N(v));
+  EXPECT_EQ(LireCoefficientEntente(p.ctx, actes, N("D"), N("01"), 4.0f), -2);
 }
 
 }  // namespace

@@ -58,10 +58,14 @@ TEST_P(Grille, DouzeLignesEtLeursDefauts) {
             QStringLiteral("Plafond Mensuel de la Sécurité Sociale (en centimes d'€)"));
   EXPECT_FALSE(modele->flags(modele->index(0, 0)) & Qt::ItemIsEditable);
   EXPECT_TRUE(modele->flags(modele->index(0, 1)) & Qt::ItemIsEditable);
-  // The latest regulated price of a CS, whatever the profile, when no situation is current.
+  // The latest regulated price of a CS in force, whatever the profile, when no situation is current;
+  // a price not due yet is not taken.
   poste.ctx.bases->executer(QStringLiteral("insert into prixprest (numero, specia, Prestation, zonetarif, convention, "
                                            "prixconv, debutvalid) values (9001, 99, 'CS', 9, 9, 26.5, ?)"),
-                            {poste.ctx.bases->valeurDate(QDate(2031, 1, 1))});
+                            {poste.ctx.bases->valeurDate(QDate(2025, 1, 1))});
+  poste.ctx.bases->executer(QStringLiteral("insert into prixprest (numero, specia, Prestation, zonetarif, convention, "
+                                           "prixconv, debutvalid) values (9002, 99, 'CS', 9, 9, 31.5, ?)"),
+                            {poste.ctx.bases->valeurDate(QDate::currentDate().addYears(5))});
   EXPECT_EQ(InitialiserListeParametres(poste.ctx)[3].valeur, QStringLiteral("2650"));
   // Nothing changed: the save asks nothing and writes nothing (the _HM rows stay absent).
   modele->enregistrer();

@@ -35,7 +35,9 @@ ParametresTrace LireParametresTrace(const char* section, const char* fichierDefa
   }
   p.mode = LireParametreTexte(section, "ModeOuverture", "ab");
   const long module = LireParametre(section, "Module", 0);
-  p.module = static_cast<unsigned short>(module > 9 ? 0 : module);
+  // The selector is a 16-bit value: its low bits first, then the bound.
+  const auto bas = static_cast<unsigned short>(static_cast<unsigned long>(module) & 0xFFFFu);
+  p.module = bas > 9 ? 0 : bas;
   const long niveau = LireParametre(section, "Niveau", 255);
   p.niveau = static_cast<unsigned char>(niveau > 255 ? 255 : niveau);
   return p;
