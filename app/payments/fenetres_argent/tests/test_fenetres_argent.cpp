@@ -476,6 +476,43 @@ TEST_P(Remise, UnePanneAuMilieuNeMarqueRien) {
   EXPECT_TRUE(f.marques().marquee(1));
 }
 
+// The four money windows show an unmarked row with a plain red block and a
+// marked one with a green block, 56 x 28 pixels both.
+TEST_P(Remise, UneLigneNonMarqueeEstUnBlocRouge) {
+  const QDate j = QDate::currentDate();
+  bd().executer(QStringLiteral("INSERT INTO actes (nofse, DateFSE, IdPS, prixacte, monnaie, coefficient, quantite, "
+                               "diviseur, Prestation, patient) VALUES (41, ?, ?, 23, 'E', 1, 1, 1, 'C', 'MARTIN')"),
+                {bd().valeurDate(j), idps1_});
+  Attendu(idps1_, "CPAM", 7, 20.0, j, "D'ARC JEANNE", "D'ARC JEANNE");
+  suivi::ServicesListe s = services();
+  Selreb remise(*ctx_, s);
+  ASSERT_TRUE(remise.charger());
+  FEtatRecettes recettes(*ctx_, s);
+  recettes.ouvrir();
+  FStatActes statistiques(*ctx_, s);
+  statistiques.ouvrir();
+  Ftiers tiers(*ctx_, s);
+  tiers.ouvrir();
+  for (suivi::ListeSuivi* f : std::initializer_list<suivi::ListeSuivi*>{&remise, &recettes, &statistiques, &tiers}) {
+    SCOPED_TRACE(f->objectName().toStdString());
+    ASSERT_GE(f->lignes(), 1);
+    const auto marque = [f] {
+      const QTableWidgetItem* i = f->gridreb->item(0, 0);
+      const QImage image = i->data(Qt::DecorationRole).value<QPixmap>().toImage();
+      return QStringLiteral("%1 %2x%3 %4")
+          .arg(i->data(Qt::UserRole).toInt())
+          .arg(image.width())
+          .arg(image.height())
+          .arg(image.pixelColor(0, 0).name());
+    };
+    EXPECT_EQ(marque(), QStringLiteral("2 56x28 #ff0000"));
+    f->clic(1, 1);
+    EXPECT_EQ(marque(), QStringLiteral("1 56x28 #00a000"));
+    f->clic(1, 1);
+    EXPECT_EQ(marque(), QStringLiteral("2 56x28 #ff0000"));
+  }
+}
+
 TEST_P(Remise, ComptesEtOuvertureDepuisLeMenu) {
   suivi::ServicesListe s = services();
   Selreb f(*ctx_, s);

@@ -32,8 +32,8 @@ namespace {
 
 constexpr int TwipsParPixel = 15;
 
-QPixmap Bloc(const QColor& couleur) {
-  QPixmap p(40, 20);
+QPixmap Bloc(const QColor& couleur, int largeur = 56, int hauteur = 28) {
+  QPixmap p(largeur, hauteur);
   p.fill(couleur);
   return p;
 }
@@ -147,8 +147,9 @@ ListeSuivi::ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const 
       services_(services),
       geometrie_(g),
       marquee_(Bloc(QColor(0, 160, 0))),
-      nonMarquee_(Bloc(QColor(210, 210, 210))),
-      traitee_(Bloc(QColor(0, 96, 96))) {
+      nonMarquee_(Bloc(QColor(255, 0, 0))),
+      nonMarqueeRetour_(Bloc(QColor(210, 210, 210), 80, 45)),
+      traitee_(Bloc(QColor(0, 96, 96), 80, 45)) {
   menus = new QMenuBar(this);
   gridreb = new QTableWidget(0, static_cast<int>(entetes.size()), this);
   gridreb->setObjectName(QStringLiteral("gridreb"));
@@ -252,8 +253,12 @@ void ListeSuivi::remplir(const QList<QStringList>& rangs) {
 void ListeSuivi::dessinerMarque(int ligne, bool m) {
   QTableWidgetItem* i = gridreb->item(ligne - 1, 0);
   if (!i) return;
-  i->setData(Qt::DecorationRole, m ? marquee_ : traitee(ligne) ? traitee_ : nonMarquee_);
-  i->setData(Qt::UserRole, m ? 1 : traitee(ligne) ? 3 : 4);  // the picture shown: Picture1, 3 or 4
+  // The picture shown: Picture1 marked; unmarked Picture2, or in the returns
+  // windows Picture3 (treated) or Picture4.
+  const int image = m ? 1 : !marquesDeRetours() ? 2 : traitee(ligne) ? 3 : 4;
+  const QPixmap& p = image == 1 ? marquee_ : image == 2 ? nonMarquee_ : image == 3 ? traitee_ : nonMarqueeRetour_;
+  i->setData(Qt::DecorationRole, p);
+  i->setData(Qt::UserRole, image);
 }
 
 void ListeSuivi::afficherTotal() { totr->setText(marques_.total().texteEcran()); }

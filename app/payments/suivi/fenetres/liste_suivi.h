@@ -147,6 +147,8 @@ class ListeSuivi : public QWidget {
   void remplir(const QList<QStringList>& lignes);
   // The picture of an unmarked row (treated or not).
   virtual bool traitee(int ligne) const { Q_UNUSED(ligne); return false; }
+  // The returns windows show an unmarked row grey (or treated), the others red.
+  virtual bool marquesDeRetours() const { return false; }
   void dessinerMarque(int ligne, bool marquee);
   void afficherTotal();
   void closeEvent(QCloseEvent* e) override;
@@ -165,7 +167,7 @@ class ListeSuivi : public QWidget {
  private:
   Geometrie geometrie_;
   MarquesListe marques_;
-  QPixmap marquee_, nonMarquee_, traitee_;
+  QPixmap marquee_, nonMarquee_, nonMarqueeRetour_, traitee_;
   bool colore_ = false;
 };
 
