@@ -52,6 +52,8 @@ void ControleurDetailCCAM::Annuler() {
   lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
   l.wald = waldAvant_;
   l.wlieuexec = wlieuexecAvant_;
+  // A cancelled entry bills nothing new: the slots the rows based and priced
+  // go back to what the sheet held at opening.
   for (auto it = emplacementsAvant_.cbegin(); it != emplacementsAvant_.cend(); ++it)
     ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(it.key())) = *it;
   emplacementsAvant_.clear();

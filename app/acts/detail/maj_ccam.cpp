@@ -259,7 +259,8 @@ void ControleurDetailCCAM::caccamChange(int i) {
     const long demande = LireEntier(ctx_.fichierinilocal, "general", "demandeprixassoc", 0);
     const long force = LireEntier(ctx_.fichierinilocal, "general", "forceprixassoc", 0);
     if ((demande != 0 || force != 0) && code == QLatin1String("2")) {
-      // Both boxes read as amounts, either separator.
+      // Both boxes read as whole amounts, either separator: a decimal comma
+      // cutting 25,50 to 25 would hide a second act's price.
       const std::optional<Montant> prix = LireMontantChamp(m_.c(pu).texte),
                                    montant = LireMontantChamp(m_.c(mt).texte);
       if (prix && montant && *prix > Montant() && *prix < *montant) {
