@@ -513,6 +513,40 @@ TEST_P(Remise, UneLigneNonMarqueeEstUnBlocRouge) {
   }
 }
 
+// The columns follow the window's width: the grid width (the window's, at
+// least the window's minimum, less its margin) divided by each column's
+// divisor, in twips; checked on a wide and on a narrow window.
+TEST_P(Remise, LesColonnesSuiventLaLargeur) {
+  suivi::ServicesListe s = services();
+  Selreb remise(*ctx_, s);
+  FEtatRecettes recettes(*ctx_, s);
+  FStatActes statistiques(*ctx_, s);
+  Ftiers tiers(*ctx_, s);
+  struct Cas {
+    suivi::ListeSuivi* f;
+    int minimum, marge;
+    std::vector<double> diviseurs;
+  } cas[] = {
+      {&remise, 7455, 250, {22.5, 3.7, 4.5, 6.8, 19.4, 6.8, 19.4, 13.6}},
+      {&recettes, 7300, 180, {22.6, 3.7, 4.5, 8.1, 6.8, 17, 6.8, 17}},
+      {&statistiques, 7200, 210, {22.5, 8.5, 8.5, 6.8, 17, 6.8, 17, 22.6, 22.6, 4.9}},
+      {&tiers, 6735, 180, {27.5, 7.7, 24.5, 8.1, 8.1, 8.1, 10.5, 9, 5}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.f->objectName().toStdString());
+    c.f->show();
+    for (const int largeur : {900, 300}) {
+      c.f->resize(largeur, 500);
+      const int grille = std::max(c.f->width() * 15, c.minimum) - c.marge;
+      for (size_t k = 0; k < c.diviseurs.size(); ++k)
+        EXPECT_EQ(c.f->gridreb->columnWidth(static_cast<int>(k)),
+                  std::lround(std::lround(grille / c.diviseurs[k]) / 15.0))
+            << largeur << " colonne " << k;
+    }
+    c.f->close();
+  }
+}
+
 TEST_P(Remise, ComptesEtOuvertureDepuisLeMenu) {
   suivi::ServicesListe s = services();
   Selreb f(*ctx_, s);

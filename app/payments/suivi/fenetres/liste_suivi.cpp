@@ -9,6 +9,7 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace velorand::suivi {
 
@@ -157,6 +160,8 @@ ListeSuivi::ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const 
   gridreb->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gridreb->setSelectionMode(QAbstractItemView::SingleSelection);
   gridreb->verticalHeader()->hide();
+  // Any width the window gives a column, as narrow as it is.
+  gridreb->horizontalHeader()->setMinimumSectionSize(1);
   totr = new QLabel(this);
   totr->setObjectName(QStringLiteral("totr"));
   const QString fichier = ctx.fichierinilocal;
@@ -216,6 +221,22 @@ void ListeSuivi::CouleursFeuille() {
   const QString nom = objectName();
   if (nom == QLatin1String("FETATRECETTES") || nom == QLatin1String("fstatactes") || nom == QLatin1String("fretours"))
     if (auto* date = findChild<QLineEdit*>(QStringLiteral("Text1"))) blanc(date, QPalette::Base);
+}
+
+void ListeSuivi::definirDiviseurs(const QList<double>& diviseurs, int minimum, int marge) {
+  diviseurs_ = diviseurs;
+  largeurMinimum_ = minimum;
+  margeGrille_ = marge;
+}
+
+void ListeSuivi::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (diviseurs_.isEmpty()) return;
+  const int grille = std::max(width() * TwipsParPixel, largeurMinimum_) - margeGrille_;
+  for (int c = 0; c < diviseurs_.size() && c < gridreb->columnCount(); ++c) {
+    const long twips = std::lround(grille / diviseurs_[c]);
+    gridreb->setColumnWidth(c, std::max(1, static_cast<int>(std::lround(twips / double(TwipsParPixel)))));
+  }
 }
 
 QString ListeSuivi::cellule(int ligne, int colonne) const {

@@ -153,6 +153,10 @@ class ListeSuivi : public QWidget {
   void afficherTotal();
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  // The column widths follow the window: the grid width (the window's, at
+  // least `minimum`, less `marge`, in twips) divided by each column's divisor.
+  void definirDiviseurs(const QList<double>& diviseurs, int minimum, int marge);
   // The care sheet's colours, when its form is loaded.
   void CouleursFeuille();
   // A slot running `f`, whatever it raises said to the user under `quoi`.
@@ -168,6 +172,8 @@ class ListeSuivi : public QWidget {
   Geometrie geometrie_;
   MarquesListe marques_;
   QPixmap marquee_, nonMarquee_, nonMarqueeRetour_, traitee_;
+  QList<double> diviseurs_;
+  int largeurMinimum_ = 0, margeGrille_ = 0;
   bool colore_ = false;
 };
 
