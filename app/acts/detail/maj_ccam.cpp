@@ -213,7 +213,8 @@ void ControleurDetailCCAM::qdccamChange(int i) {
 void ControleurDetailCCAM::just1Change(int i) {
   const int w = premiereligneCCAM_ + i;
   const QString O = valeurAvantSaisie_, Nv = m_.c(N("just1", i)).texte;
-  // An emptied field asks nothing and marks nothing.
+  // An emptied field (Delete before the new code is typed) asks nothing and
+  // marks nothing: the question comes once, with the code typed next.
   if (!affichageCCAMencours_ && Nv != O && !Nv.isEmpty() && w >= 1 && w <= detail().lignesCCAM.size()) {
     auto question = [&](int taux) {
       const QString q = L("Forçage exonération ticket modérateur : voulez-vous forcer le taux de remboursement à %1%?")
