@@ -286,6 +286,21 @@ TEST_P(Fenetres, LeRSPDansLaVisionneuse) {
   EXPECT_EQ(boites_.questions().size(), questions);
 }
 
+// "&Fermer" is the payment-returns window's default and cancel button:
+// Escape closes it, and Enter in a date box too.
+TEST_P(Fenetres, RetoursReglementsSeFermentParEntreeOuEchap) {
+  ServicesListe s = services();
+  for (const auto& [touche, boite] : {std::pair{Qt::Key_Escape, false}, std::pair{Qt::Key_Return, true}}) {
+    Fretrsp w(*ctx_, s);
+    w.ouvrir();
+    ASSERT_TRUE(w.isVisible());
+    QWidget* cible = boite ? static_cast<QWidget*>(w.datdeb) : &w;
+    QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier);
+    QApplication::sendEvent(cible, &appui);
+    EXPECT_FALSE(w.isVisible()) << touche;
+  }
+}
+
 TEST_P(Fenetres, LesTouchesDesBoitesDeDate) {
   ServicesListe s = services();
   Fretours f(*ctx_, s, {});
