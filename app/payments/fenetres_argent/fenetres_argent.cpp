@@ -79,8 +79,8 @@ Ftiers::Ftiers(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   datdeb->setToolTip(QStringLiteral("Date de début des retours, puis cliquez sur Sélection"));
   datfin = new QLineEdit(cadre);
   datfin->setToolTip(QStringLiteral("Date de fin des retours, puis cliquez sur Sélection"));
-  suivi::LierBoiteDate(datdeb);
-  suivi::LierBoiteDate(datfin);
+  suivi::LierBoiteDate(datdeb, true);
+  suivi::LierBoiteDate(datfin, true);
   Command1 = new QPushButton(QStringLiteral("Selection"), cadre);
   auto* g = new QGridLayout(cadre);
   g->addWidget(Check3, 0, 0);

@@ -198,6 +198,25 @@ TEST_P(FenetresArgent, TiersFiltres) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
+// The expected payments' date boxes read the French digit row typed without
+// Shift as digits before the stepping keys: "=" steps a day like "+".
+TEST_P(FenetresArgent, TiersDatesAuClavierFrancais) {
+  suivi::ServicesListe s = services();
+  Ftiers f(*ctx_, s);
+  const auto taper = [&f](const QString& touches) {
+    for (QChar c : touches) {
+      QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(f.datdeb, &appui);
+    }
+  };
+  taper(QStringLiteral("à&à&éàé-"));
+  EXPECT_EQ(f.datdeb->text(), QStringLiteral("01/01/2026"));
+  taper(QStringLiteral("="));
+  EXPECT_EQ(f.datdeb->text(), QStringLiteral("02/01/2026"));
+  taper(QStringLiteral("n"));
+  EXPECT_EQ(f.datdeb->text(), QStringLiteral("02/12/2025"));
+}
+
 TEST_P(FenetresArgent, TiersLimiteDeCinqMilleLignes) {
   Nombreux(6000, QStringLiteral("INSERT INTO paiements (identps, typetierspayant, nofse, montantdu, devise) "
                                 "SELECT %1, 'CPAM', i, 1.25, 'E' FROM n").arg(idps1_));

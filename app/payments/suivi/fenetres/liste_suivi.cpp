@@ -49,7 +49,7 @@ namespace {
 // consumed; the focus selects the whole text.
 class TouchesDate : public QObject {
  public:
-  using QObject::QObject;
+  TouchesDate(QObject* parent, bool chiffres) : QObject(parent), chiffres_(chiffres) {}
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -62,17 +62,27 @@ class TouchesDate : public QObject {
     if (e->type() != QEvent::KeyPress) return false;
     const QString t = static_cast<QKeyEvent*>(e)->text();
     if (t.size() != 1) return false;
-    int touche = t.at(0).unicode();
+    const int tapee = t.at(0).unicode();
+    int touche = chiffres_ ? ConvertirToucheChiffre(
+                                 tapee, static_cast<QKeyEvent*>(e)->modifiers().testFlag(Qt::KeypadModifier))
+                           : tapee;
     const QString nouveau = ModifierDateTouche(boite->text(), touche);
-    if (touche != 0) return false;
-    boite->setText(nouveau);
+    if (touche == 0) {
+      boite->setText(nouveau);
+      return true;
+    }
+    if (touche == tapee) return false;
+    boite->insert(QString(QChar(touche)));
     return true;
   }
+
+ private:
+  bool chiffres_;
 };
 
 }  // namespace
 
-void LierBoiteDate(QLineEdit* boite) {
+void LierBoiteDate(QLineEdit* boite, bool chiffres) {
   QObject::connect(boite, &QLineEdit::textChanged, boite, [boite](const QString& t) {
     const QString f = FormateDateSaisie(t);
     if (f != t) {
@@ -85,7 +95,7 @@ void LierBoiteDate(QLineEdit* boite) {
                                    : QColor(255, 0, 0));
     boite->setPalette(p);
   });
-  boite->installEventFilter(new TouchesDate(boite));
+  boite->installEventFilter(new TouchesDate(boite, chiffres));
 }
 
 void VisionneuseProgramme::Afficher(QWidget* parent, const QString& titre, const QString& chemin) {

@@ -63,7 +63,9 @@ class ImpressionGrillesProgramme : public ImpressionGrilles {
 // A period date box: typed digits become dd/mm/yyyy, an invalid date shows
 // in red; on a valid date the stepping keys ("+" "-" a day, "m" "n" a month,
 // "y" "a" a year) move it and are consumed; the focus selects the text.
-void LierBoiteDate(QLineEdit* boite);
+// With `chiffres` a key first goes through ConvertirToucheChiffre (the
+// French digit row typed without Shift gives digits).
+void LierBoiteDate(QLineEdit* boite, bool chiffres = false);
 
 // What a list window is given from outside.
 struct ServicesListe {
