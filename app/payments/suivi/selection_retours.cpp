@@ -72,7 +72,8 @@ ListeRetours SelectionRetours(data::BasesDonnees& bd, const FiltresRetours& f, i
     v << bd.valeurDate(debut) << bd.valeurDate(fin.addDays(1));
     if (!f.nonFSE) sql += QStringLiteral(" AND fsecreation > 0");
     if (f.tousPS && !f.nonFSE)
-      // Each line once, whatever the number of its FSE's expected payments.
+      // Each line once, whatever the number of its FSE's expected payments:
+      // a line listed twice would count twice in the total and the processing.
       sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM paiements p WHERE p.nofse = retourpaiements.fsecreation AND "
                             "p.typetierspayant IS NOT NULL)");
     if (!f.tousPS) {
