@@ -67,6 +67,9 @@ struct ContexteConstructeurs {
   // Entry line (1) and position (2) of each act number of the FSE, 1 to 201;
   // cleared per FSE, so a number no act of this FSE took reads (-1, -1).
   std::array<std::array<qint16, 2>, DernierEmplacement + 1> corr_prest{};
+  // Every act of the sheet this FSE carries (entry line, position), the ones
+  // folded into another act's group and the travel ones included.
+  QList<QPair<qint16, qint16>> actesdelafse;
   // The line state of the act sets, cleared per entry line.
   qint16 denombrementligne = 0, nbactesZ08 = 0;
   qint32 coefficientZ12 = 0, quantiteZ08 = 0;

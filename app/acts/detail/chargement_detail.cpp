@@ -52,6 +52,8 @@ void ControleurDetailCCAM::Annuler() {
   lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
   l.wald = waldAvant_;
   l.wlieuexec = wlieuexecAvant_;
+  // A cancelled entry bills nothing new: the slots the rows based and priced
+  // go back to what the sheet held at opening.
   for (auto it = emplacementsAvant_.cbegin(); it != emplacementsAvant_.cend(); ++it)
     ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(it.key())) = *it;
   emplacementsAvant_.clear();
@@ -156,8 +158,8 @@ void ControleurDetailCCAM::DET_ChargementTravail() {
   d.lignesCCAM.clear();
   lignesaisie& feuille = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(d.lignesaisiedetail));
   // The sheet's line stays as it is until the entry is stored: the typed text
-  // is cut and the counts set in the copy; wald, which the pricing reads on
-  // the sheet, is given back by Cancel.
+  // is cut and the counts set in the copy, so that Cancel loses no typed
+  // code; wald, which the pricing reads on the sheet, is given back by Cancel.
   copie_ = {};
   copie_.ligne = feuille;
   lignesaisie& l = copie_.ligne;

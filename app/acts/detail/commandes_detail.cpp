@@ -141,12 +141,12 @@ void ControleurDetailCCAM::brancherCommandes() {
   m_.brancher(QStringLiteral("epdate"), Evenement::Change, [this, ligne](const QString& n) {
     lignedetailNGAP* l = ligne(n);
     if (!l) return;
-    // "ddmmyyyy" and "ddmmyy" become dates; what is not a date shows red and
-    // the line keeps its date. An emptied box clears it.
+    // "ddmmyyyy" and "ddmmyy" become dates; what is not a date, an emptied
+    // box too, shows red and the line keeps its date.
     const QString texte = m_.c(n).texte;
-    const QString date = texte.trimmed().isEmpty() ? QString() : FormateDateSaisie(texte);
-    if (date != texte.trimmed() && !date.isEmpty()) m_.definirTexte(n, date);
-    const bool valide = date.isEmpty() || LireDateSaisie(date).isValid();
+    const QString date = FormateDateSaisie(texte);
+    if (date != texte.trimmed() && !date.trimmed().isEmpty()) m_.definirTexte(n, date);
+    const bool valide = LireDateSaisie(date).isValid();
     colorer(n, !valide);
     if (valide) l->datep = Fixe(date, 10);
   });

@@ -213,7 +213,8 @@ void ControleurDetailCCAM::qdccamChange(int i) {
 void ControleurDetailCCAM::just1Change(int i) {
   const int w = premiereligneCCAM_ + i;
   const QString O = valeurAvantSaisie_, Nv = m_.c(N("just1", i)).texte;
-  // An emptied field asks nothing and marks nothing.
+  // An emptied field (Delete before the new code is typed) asks nothing and
+  // marks nothing: the question comes once, with the code typed next.
   if (!affichageCCAMencours_ && Nv != O && !Nv.isEmpty() && w >= 1 && w <= detail().lignesCCAM.size()) {
     auto question = [&](int taux) {
       const QString q = L("Forçage exonération ticket modérateur : voulez-vous forcer le taux de remboursement à %1%?")
@@ -259,7 +260,8 @@ void ControleurDetailCCAM::caccamChange(int i) {
     const long demande = LireEntier(ctx_.fichierinilocal, "general", "demandeprixassoc", 0);
     const long force = LireEntier(ctx_.fichierinilocal, "general", "forceprixassoc", 0);
     if ((demande != 0 || force != 0) && code == QLatin1String("2")) {
-      // Both boxes read as amounts, either separator.
+      // Both boxes read as whole amounts, either separator: a decimal comma
+      // cutting 25,50 to 25 would hide a second act's price.
       const std::optional<Montant> prix = LireMontantChamp(m_.c(pu).texte),
                                    montant = LireMontantChamp(m_.c(mt).texte);
       if (prix && montant && *prix > Montant() && *prix < *montant) {

@@ -1,7 +1,9 @@
 #pragma once
 // The payment and act rows of a saved care sheet (tables paiements and
 // actes of the billing base), written inside the save's unit of work, one
-// call per invoice (FSE) of the sheet. Keys come from the tables' counters.
+// call per invoice (FSE) of the sheet. Keys come from the tables' counters,
+// so that workstations saving at once never race for a "maximum plus one"
+// key, and a save's rows commit or roll back together with its invoices.
 //
 // The sheet's payment lines are written once, under its first invoice (the
 // save passes them with the first FSE only); each act row goes under the FSE

@@ -50,10 +50,9 @@ void ReglementEnregistrementFormsoin::FSEFormatee(int index, const ContexteConst
   f = FSEConstruite{};
   f.montantamo = c.montantamofse;
   f.montantamc = c.montantcompfse;
-  for (int i = 1; i <= c.nbactesfse && i < static_cast<int>(c.corr_prest.size()); ++i) {
-    const auto& acte = c.corr_prest[static_cast<std::size_t>(i)];
-    f.actes.insert({acte[0], acte[1]});
-  }
+  // Every act the FSE carries gets its row, not only the numbered ones: the
+  // statistics count each Z of a group and a leading travel allowance.
+  for (const auto& acte : c.actesdelafse) f.actes.insert({acte.first, acte.second});
 }
 
 void ReglementEnregistrementFormsoin::EcrireLignes(const QList<qint32>& numeros) {

@@ -64,6 +64,7 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
   c.montanttotalfse = c.montantamofse = c.montantrestefse = c.montantcompfse = c.montantcompfacture = Montant();
   c.totalforfaitsdentairesCMU = c.forfaitsdentairesCMU = Montant();
   for (auto& e : c.corr_prest) e = {-1, -1};
+  c.actesdelafse.clear();
 
   GroupesActes actes(ctx, form, reglages);
   actes.PourControleSRT(options.controleSRT);
@@ -75,6 +76,7 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
     if (l.ald != cle.ald || l.situation != cle.situation ||
         CodeT153ActeCourant(feuille, a.ligne, a.rang, exclusion) != cle.codeT153)
       return true;
+    c.actesdelafse.append({static_cast<qint16>(a.ligne), static_cast<qint16>(a.rang)});
     if (a.ligne != ligneCourante) {
       if (ligneCourante >= 0) PoidsDetails(ctx.factures.compteurs);
       ligneCourante = a.ligne;

@@ -122,6 +122,37 @@ TEST_P(ReglementFormsoin, ChaqueFactureASesActesEtSonTiersLeReglementSousLaPremi
   EXPECT_EQ(poste->ctx().reglements.lignesreglement.size(), 1);
 }
 
+// Every act of the sheet gets its act row, the ones folded into the line's
+// first Z group and a leading travel allowance too, so that the act
+// statistics add them all.
+TEST_P(ReglementFormsoin, ChaqueActeDeLaFeuilleASaLigneDActe) {
+  struct Cas {
+    std::vector<std::pair<const char*, const char*>> actes;
+    QStringList attendus;  // act codes in code order
+    const char* totalZ;
+  } cas[] = {
+      {{{"Z", "10"}, {"Z", "20"}, {"Z", "10"}, {"K", "20"}}, {N("K"), N("Z"), N("Z"), N("Z")}, "40.00"},
+      {{{"IK", "5"}, {"C", "25"}}, {N("C"), N("IK")}, "0.00"},
+  };
+  ContexteApplication& ctx = poste->ctx();
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.attendus.join(u',').toStdString());
+    (*b)->executer(N("DELETE FROM actes"));
+    (*b)->executer(N("DELETE FROM paiements"));
+    ctx.feuille.saisiefse = {};
+    for (auto& a : ctx.feuille.facfse.prest) a = prestation_facturee{};
+    for (const auto& [code, montant] : c.actes) PoserActe(*poste, 0, N(code), montant);
+    Script({N("code|0")});
+    ctx.reglements.lignesreglement.clear();
+    modele.definirTexte(N("Montantregle"), DouzeCinquante());
+    ASSERT_EQ(Formater(), 1) << Textes().join(u'\n').toStdString();
+    const qint32 n1 = Numero(1);
+    EXPECT_EQ(Actes(n1), c.attendus);
+    QSqlQuery q = (*b)->executer(N("SELECT SUM(prixacte) FROM actes WHERE nofse = ? AND Prestation = 'Z'"), {n1});
+    EXPECT_EQ(QString::number(q.next() ? q.value(0).toDouble() : -1.0, 'f', 2), N(c.totalZ));
+  }
+}
+
 TEST_P(ReglementFormsoin, UneUniteQuiEchoueNEcritRienEtRendLeReglement) {
   modele.definirTexte(N("Montantregle"), DouzeCinquante());
   // The second invoice's groups refused by the base: nothing of the sheet.

@@ -9,6 +9,8 @@
 #include "payments/fenetres/frmreg.h"
 #include "caresheet/reglements/liste_reglements.h"
 
+#include <QApplication>
+
 namespace velorand {
 
 namespace {
@@ -16,12 +18,20 @@ const QString Enregreg = QStringLiteral("enregreg");
 }  // namespace
 
 void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent) {
+  // An open window keeps the list it was loaded with: it only comes forward.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<FrmReg*>(w) && w->isVisible()) {
+      w->raise();
+      w->activateWindow();
+      return;
+    }
   const QStringList items =
       ListeReglements(ctx.reglements.lignesreglement, LibellesPayeurs(),
                       formsoin.modele().c(QStringLiteral("Comboreglement")).elements, SeparateurDecimalUtilisateur());
   auto* f = new FrmReg(items, ctx.fichierinilocal, parent);
   f->setAttribute(Qt::WA_DeleteOnClose);
   f->show();
+  f->activateWindow();
 }
 
 void OuvrirRenduMonnaie(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent) {

@@ -57,6 +57,7 @@ Ftiers::Ftiers(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   setObjectName(QStringLiteral("ftiers"));
   setWindowTitle(QStringLiteral("Suivi des tiers payants"));
   setMinimumWidth(6735 / 15);
+  definirDiviseurs({27.5, 7.7, 24.5, 8.1, 8.1, 8.1, 10.5, 9, 5}, 6735, 180);
   AlignerADroite(gridreb, {3, 4, 5, 7});
   marques().definirMontant([this](int l) {
     return l >= 1 && l <= static_cast<int>(liste_.lignes.size()) ? liste_.lignes[l - 1].montant : Montant();
@@ -78,8 +79,8 @@ Ftiers::Ftiers(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   datdeb->setToolTip(QStringLiteral("Date de début des retours, puis cliquez sur Sélection"));
   datfin = new QLineEdit(cadre);
   datfin->setToolTip(QStringLiteral("Date de fin des retours, puis cliquez sur Sélection"));
-  suivi::LierBoiteDate(datdeb);
-  suivi::LierBoiteDate(datfin);
+  suivi::LierBoiteDate(datdeb, true);
+  suivi::LierBoiteDate(datfin, true);
   Command1 = new QPushButton(QStringLiteral("Selection"), cadre);
   auto* g = new QGridLayout(cadre);
   g->addWidget(Check3, 0, 0);
@@ -227,6 +228,7 @@ Selreb::Selreb(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
     : ListeSuivi(ctx, services, {"reb", 7410, 7275, 0, 0, true, 0}, EntetesRemise(),
                  {300, 1800, 1500, 1000, 350, 1000, 350, 500}, parent) {
   setObjectName(QStringLiteral("selreb"));
+  definirDiviseurs({22.5, 3.7, 4.5, 6.8, 19.4, 6.8, 19.4, 13.6}, 7455, 250);
   setWindowTitle(QStringLiteral("Remise en banque"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   AlignerADroite(gridreb, {3});
@@ -473,6 +475,7 @@ FEtatRecettes::FEtatRecettes(ContexteApplication& ctx, suivi::ServicesListe& ser
                   },
                   parent) {
   setObjectName(QStringLiteral("FETATRECETTES"));
+  definirDiviseurs({22.6, 3.7, 4.5, 8.1, 6.8, 17, 6.8, 17}, 7300, 180);
   setWindowTitle(QStringLiteral("Etat des recettes"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   Command3->setEnabled(false);
@@ -489,6 +492,7 @@ FStatActes::FStatActes(ContexteApplication& ctx, suivi::ServicesListe& services,
                   },
                   parent) {
   setObjectName(QStringLiteral("fstatactes"));
+  definirDiviseurs({22.5, 8.5, 8.5, 6.8, 17, 6.8, 17, 22.6, 22.6, 4.9}, 7200, 210);
   setWindowTitle(QStringLiteral("Statistiques actes"));
   AlignerADroite(gridreb, {1, 6, 7, 8});
   Command2->setDefault(true);

@@ -35,7 +35,9 @@ bool MontantsConcordent(Montant a, Montant c, Montant p, const MontantsRetournes
 
 bool TraitementRetour(data::BasesDonnees& bd, qint32 fse, const QString& emetteur, const MontantsRetournes& montants) {
   // The invoice must have left this base under that emitter (a replacement's
-  // invoices carry the replaced emitter); its lot may be gone since.
+  // invoices carry the replaced emitter); its lot may be gone since. Invoice
+  // numbers are the emitter's own: a return for another practitioner's
+  // invoice of the same number must not settle this one's payments.
   const transmission::retours::ConditionSQL transmise = transmission::retours::FactureTransmiseA(fse, emetteur);
   QSqlQuery facture = bd.executer(QStringLiteral("SELECT 1 FROM stockage_DES WHERE ") + transmise.sql, transmise.valeurs);
   if (!facture.next()) return false;

@@ -72,7 +72,8 @@ ListeRetours SelectionRetours(data::BasesDonnees& bd, const FiltresRetours& f, i
     v << bd.valeurDate(debut) << bd.valeurDate(fin.addDays(1));
     if (!f.nonFSE) sql += QStringLiteral(" AND fsecreation > 0");
     if (f.tousPS && !f.nonFSE)
-      // Each line once, whatever the number of its FSE's expected payments.
+      // Each line once, whatever the number of its FSE's expected payments:
+      // a line listed twice would count twice in the total and the processing.
       sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM paiements p WHERE p.nofse = retourpaiements.fsecreation AND "
                             "p.typetierspayant IS NOT NULL)");
     if (!f.tousPS) {
@@ -165,6 +166,8 @@ ListeRetours SelectionRetours(data::BasesDonnees& bd, const FiltresRetours& f, i
   return liste;
 }
 
+// Every selection command converts a franc row the same way: were select
+// all alone to convert, unmarking its rows would leave a drifting total.
 Montant MontantSelection(const LigneRetour& l) {
   if (l.devise.trimmed().compare(QStringLiteral("F"), Qt::CaseInsensitive) == 0)
     return FrancsVersEuros(l.amo) + FrancsVersEuros(l.comp);

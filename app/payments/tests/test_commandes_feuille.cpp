@@ -13,6 +13,11 @@
 #include "payments/brouillons_formsoin.h"
 #include "payments/fenetres/commandes_feuille.h"
 #include "velorand/utf8_qt.h"
+#include "velorand_application.h"
+#include "payments/fenetres/frmreg.h"
+
+#include <QApplication>
+#include <QListWidget>
 
 #include <QLocale>
 
@@ -127,6 +132,34 @@ TEST_F(CommandesFeuille, ReglementSeul) {
             2);
   EXPECT_EQ(nombre("SELECT COUNT(*) FROM actes WHERE nofse = 0 AND Prestation = 'C' AND idpatient = 12"), 2);
   EXPECT_EQ(ctx.cartes.benec, 1);
+}
+
+// "&Règlements feuille" a second time only brings the open window forward:
+// it keeps the list it was loaded with; once closed, the next one is new.
+TEST_F(CommandesFeuille, ReglementsFeuilleUneSeuleFenetre) {
+  velorand::testing::ApplicationTests();
+  const auto ouvertes = [] {
+    QList<FrmReg*> l;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<FrmReg*>(w); f && f->isVisible()) l << f;
+    return l;
+  };
+  OuvrirReglementsFeuille(ctx, *controleur, nullptr);
+  ASSERT_EQ(ouvertes().size(), 1);
+  FrmReg* f = ouvertes().first();
+  LigneReglement l;
+  l.indexmode = 1;
+  l.montant = Montant::DepuisCentimes(1250);
+  ctx.reglements.lignesreglement << l;
+  OuvrirReglementsFeuille(ctx, *controleur, nullptr);
+  ASSERT_EQ(ouvertes().size(), 1);
+  EXPECT_EQ(ouvertes().first(), f);
+  EXPECT_EQ(f->List1->item(0)->text(), N("Aucun règlement enregistré"));
+  f->close();
+  OuvrirReglementsFeuille(ctx, *controleur, nullptr);
+  ASSERT_EQ(ouvertes().size(), 1);
+  EXPECT_TRUE(ouvertes().first()->List1->item(0)->text().contains(N("12,50")));
+  ouvertes().first()->close();
 }
 
 TEST_F(CommandesFeuille, MenusEtBrouillon) {

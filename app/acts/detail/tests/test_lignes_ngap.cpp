@@ -142,6 +142,13 @@ TEST_F(LignesNGAP, PriorAgreementCodeTakesThePrescriptionDate) {
   Taper("epdate", QStringLiteral("01/05/2025"));
   Taper("ep", QStringLiteral("0"));
   EXPECT_EQ(L().datep, N("01/05/2025"));
+  // An emptied date box turns red and the act keeps its date.
+  Taper("epdate", QString());
+  EXPECT_TRUE(c("epdate", 0).rouge);
+  EXPECT_EQ(L().datep, N("01/05/2025"));
+  Taper("epdate", QStringLiteral("02052025"));
+  EXPECT_FALSE(c("epdate", 0).rouge);
+  EXPECT_EQ(L().datep, N("02/05/2025"));
 }
 
 TEST_F(LignesNGAP, ALDWithoutRightsPricesEveryAct) {

@@ -198,6 +198,25 @@ TEST_P(FenetresArgent, TiersFiltres) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
+// The expected payments' date boxes read the French digit row typed without
+// Shift as digits before the stepping keys: "=" steps a day like "+".
+TEST_P(FenetresArgent, TiersDatesAuClavierFrancais) {
+  suivi::ServicesListe s = services();
+  Ftiers f(*ctx_, s);
+  const auto taper = [&f](const QString& touches) {
+    for (QChar c : touches) {
+      QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(f.datdeb, &appui);
+    }
+  };
+  taper(QStringLiteral("à&à&éàé-"));
+  EXPECT_EQ(f.datdeb->text(), QStringLiteral("01/01/2026"));
+  taper(QStringLiteral("="));
+  EXPECT_EQ(f.datdeb->text(), QStringLiteral("02/01/2026"));
+  taper(QStringLiteral("n"));
+  EXPECT_EQ(f.datdeb->text(), QStringLiteral("02/12/2025"));
+}
+
 TEST_P(FenetresArgent, TiersLimiteDeCinqMilleLignes) {
   Nombreux(6000, QStringLiteral("INSERT INTO paiements (identps, typetierspayant, nofse, montantdu, devise) "
                                 "SELECT %1, 'CPAM', i, 1.25, 'E' FROM n").arg(idps1_));
@@ -474,6 +493,77 @@ TEST_P(Remise, UnePanneAuMilieuNeMarqueRien) {
       << boites_.questions().back().texte.toStdString();
   // The list and its marks stay for another try.
   EXPECT_TRUE(f.marques().marquee(1));
+}
+
+// The four money windows show an unmarked row with a plain red block and a
+// marked one with a green block, 56 x 28 pixels both.
+TEST_P(Remise, UneLigneNonMarqueeEstUnBlocRouge) {
+  const QDate j = QDate::currentDate();
+  bd().executer(QStringLiteral("INSERT INTO actes (nofse, DateFSE, IdPS, prixacte, monnaie, coefficient, quantite, "
+                               "diviseur, Prestation, patient) VALUES (41, ?, ?, 23, 'E', 1, 1, 1, 'C', 'MARTIN')"),
+                {bd().valeurDate(j), idps1_});
+  Attendu(idps1_, "CPAM", 7, 20.0, j, "D'ARC JEANNE", "D'ARC JEANNE");
+  suivi::ServicesListe s = services();
+  Selreb remise(*ctx_, s);
+  ASSERT_TRUE(remise.charger());
+  FEtatRecettes recettes(*ctx_, s);
+  recettes.ouvrir();
+  FStatActes statistiques(*ctx_, s);
+  statistiques.ouvrir();
+  Ftiers tiers(*ctx_, s);
+  tiers.ouvrir();
+  for (suivi::ListeSuivi* f : std::initializer_list<suivi::ListeSuivi*>{&remise, &recettes, &statistiques, &tiers}) {
+    SCOPED_TRACE(f->objectName().toStdString());
+    ASSERT_GE(f->lignes(), 1);
+    const auto marque = [f] {
+      const QTableWidgetItem* i = f->gridreb->item(0, 0);
+      const QImage image = i->data(Qt::DecorationRole).value<QPixmap>().toImage();
+      return QStringLiteral("%1 %2x%3 %4")
+          .arg(i->data(Qt::UserRole).toInt())
+          .arg(image.width())
+          .arg(image.height())
+          .arg(image.pixelColor(0, 0).name());
+    };
+    EXPECT_EQ(marque(), QStringLiteral("2 56x28 #ff0000"));
+    f->clic(1, 1);
+    EXPECT_EQ(marque(), QStringLiteral("1 56x28 #00a000"));
+    f->clic(1, 1);
+    EXPECT_EQ(marque(), QStringLiteral("2 56x28 #ff0000"));
+  }
+}
+
+// The columns follow the window's width: the grid width (the window's, at
+// least the window's minimum, less its margin) divided by each column's
+// divisor, in twips; checked on a wide and on a narrow window.
+TEST_P(Remise, LesColonnesSuiventLaLargeur) {
+  suivi::ServicesListe s = services();
+  Selreb remise(*ctx_, s);
+  FEtatRecettes recettes(*ctx_, s);
+  FStatActes statistiques(*ctx_, s);
+  Ftiers tiers(*ctx_, s);
+  struct Cas {
+    suivi::ListeSuivi* f;
+    int minimum, marge;
+    std::vector<double> diviseurs;
+  } cas[] = {
+      {&remise, 7455, 250, {22.5, 3.7, 4.5, 6.8, 19.4, 6.8, 19.4, 13.6}},
+      {&recettes, 7300, 180, {22.6, 3.7, 4.5, 8.1, 6.8, 17, 6.8, 17}},
+      {&statistiques, 7200, 210, {22.5, 8.5, 8.5, 6.8, 17, 6.8, 17, 22.6, 22.6, 4.9}},
+      {&tiers, 6735, 180, {27.5, 7.7, 24.5, 8.1, 8.1, 8.1, 10.5, 9, 5}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.f->objectName().toStdString());
+    c.f->show();
+    for (const int largeur : {900, 300}) {
+      c.f->resize(largeur, 500);
+      const int grille = std::max(c.f->width() * 15, c.minimum) - c.marge;
+      for (size_t k = 0; k < c.diviseurs.size(); ++k)
+        EXPECT_EQ(c.f->gridreb->columnWidth(static_cast<int>(k)),
+                  std::lround(std::lround(grille / c.diviseurs[k]) / 15.0))
+            << largeur << " colonne " << k;
+    }
+    c.f->close();
+  }
 }
 
 TEST_P(Remise, ComptesEtOuvertureDepuisLeMenu) {

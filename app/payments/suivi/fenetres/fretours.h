@@ -47,6 +47,7 @@ class Fretours : public ListeSuivi {
 
  protected:
   bool traitee(int ligne) const override { return cellule(ligne, 9) == u"T"; }
+  bool marquesDeRetours() const override { return true; }
 
  private:
   Mode mode_;

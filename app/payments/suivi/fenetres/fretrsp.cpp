@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,7 @@ Fretrsp::Fretrsp(ContexteApplication& ctx, ServicesListe& services, QWidget* par
   l->addWidget(Frame1);
   auto* Label6 = new QLabel(QStringLiteral("Total des retours sélectionnés :"), this);
   Label6->setFont(gras);
+  Label6->setFrameShape(QFrame::Box);
   l->addWidget(Label6);
   l->addWidget(gridreb, 1);
   l->addLayout(boutons);
@@ -118,6 +120,8 @@ Fretrsp::Fretrsp(ContexteApplication& ctx, ServicesListe& services, QWidget* par
   connect(Command1, &QPushButton::clicked, this, signale("Command1", [this] { selectionrsp(); }));
   connect(Check1, &QCheckBox::clicked, this, signale("Check1", [this] { selectionrsp(); }));
   connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+  // Enter in a date box reaches the default button too.
+  for (QLineEdit* d : {datdeb, datfin}) connect(d, &QLineEdit::returnPressed, this, &QWidget::close);
   connect(Command3, &QPushButton::clicked, this, signale("Command3", [this] { exporterOuMarquer(); }));
   connect(Command4, &QPushButton::clicked, this, signale("Command4", [this] { imprimer(false); }));
   connect(Command5, &QPushButton::clicked, this, signale("Command5", [this] { imprimer(true); }));
@@ -221,6 +225,15 @@ void Fretrsp::closeEvent(QCloseEvent* e) {
   // The follow-up it opened closes first (its place and widths are kept).
   if (retours_) retours_->close();
   ListeSuivi::closeEvent(e);
+}
+
+// "&Fermer" is the default and the cancel button: Enter and Escape close.
+// A button that has the focus takes Enter itself.
+void Fretrsp::keyPressEvent(QKeyEvent* e) {
+  const bool entree = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (auto* b = qobject_cast<QPushButton*>(focusWidget()); entree && b && b != Command2) b->click();
+  else if (entree || e->key() == Qt::Key_Escape) close();
+  else ListeSuivi::keyPressEvent(e);
 }
 
 void Fretrsp::resizeEvent(QResizeEvent* e) {

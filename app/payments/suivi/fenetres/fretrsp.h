@@ -46,8 +46,10 @@ class Fretrsp : public ListeSuivi {
 
  protected:
   bool traitee(int ligne) const override { return cellule(ligne, 17) == u"T"; }
+  bool marquesDeRetours() const override { return true; }
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   transmission::retours::ListeRSP liste_;

@@ -9,6 +9,7 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -26,14 +27,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace velorand::suivi {
 
 namespace {
 
 constexpr int TwipsParPixel = 15;
 
-QPixmap Bloc(const QColor& couleur) {
-  QPixmap p(40, 20);
+QPixmap Bloc(const QColor& couleur, int largeur = 56, int hauteur = 28) {
+  QPixmap p(largeur, hauteur);
   p.fill(couleur);
   return p;
 }
@@ -46,7 +49,7 @@ namespace {
 // consumed; the focus selects the whole text.
 class TouchesDate : public QObject {
  public:
-  using QObject::QObject;
+  TouchesDate(QObject* parent, bool chiffres) : QObject(parent), chiffres_(chiffres) {}
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -59,17 +62,27 @@ class TouchesDate : public QObject {
     if (e->type() != QEvent::KeyPress) return false;
     const QString t = static_cast<QKeyEvent*>(e)->text();
     if (t.size() != 1) return false;
-    int touche = t.at(0).unicode();
+    const int tapee = t.at(0).unicode();
+    int touche = chiffres_ ? ConvertirToucheChiffre(
+                                 tapee, static_cast<QKeyEvent*>(e)->modifiers().testFlag(Qt::KeypadModifier))
+                           : tapee;
     const QString nouveau = ModifierDateTouche(boite->text(), touche);
-    if (touche != 0) return false;
-    boite->setText(nouveau);
+    if (touche == 0) {
+      boite->setText(nouveau);
+      return true;
+    }
+    if (touche == tapee) return false;
+    boite->insert(QString(QChar(touche)));
     return true;
   }
+
+ private:
+  bool chiffres_;
 };
 
 }  // namespace
 
-void LierBoiteDate(QLineEdit* boite) {
+void LierBoiteDate(QLineEdit* boite, bool chiffres) {
   QObject::connect(boite, &QLineEdit::textChanged, boite, [boite](const QString& t) {
     const QString f = FormateDateSaisie(t);
     if (f != t) {
@@ -82,7 +95,7 @@ void LierBoiteDate(QLineEdit* boite) {
                                    : QColor(255, 0, 0));
     boite->setPalette(p);
   });
-  boite->installEventFilter(new TouchesDate(boite));
+  boite->installEventFilter(new TouchesDate(boite, chiffres));
 }
 
 void VisionneuseProgramme::Afficher(QWidget* parent, const QString& titre, const QString& chemin) {
@@ -147,8 +160,9 @@ ListeSuivi::ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const 
       services_(services),
       geometrie_(g),
       marquee_(Bloc(QColor(0, 160, 0))),
-      nonMarquee_(Bloc(QColor(210, 210, 210))),
-      traitee_(Bloc(QColor(0, 96, 96))) {
+      nonMarquee_(Bloc(QColor(255, 0, 0))),
+      nonMarqueeRetour_(Bloc(QColor(210, 210, 210), 80, 45)),
+      traitee_(Bloc(QColor(0, 96, 96), 80, 45)) {
   menus = new QMenuBar(this);
   gridreb = new QTableWidget(0, static_cast<int>(entetes.size()), this);
   gridreb->setObjectName(QStringLiteral("gridreb"));
@@ -156,6 +170,8 @@ ListeSuivi::ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const 
   gridreb->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gridreb->setSelectionMode(QAbstractItemView::SingleSelection);
   gridreb->verticalHeader()->hide();
+  // Any width the window gives a column, as narrow as it is.
+  gridreb->horizontalHeader()->setMinimumSectionSize(1);
   totr = new QLabel(this);
   totr->setObjectName(QStringLiteral("totr"));
   const QString fichier = ctx.fichierinilocal;
@@ -217,6 +233,22 @@ void ListeSuivi::CouleursFeuille() {
     if (auto* date = findChild<QLineEdit*>(QStringLiteral("Text1"))) blanc(date, QPalette::Base);
 }
 
+void ListeSuivi::definirDiviseurs(const QList<double>& diviseurs, int minimum, int marge) {
+  diviseurs_ = diviseurs;
+  largeurMinimum_ = minimum;
+  margeGrille_ = marge;
+}
+
+void ListeSuivi::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (diviseurs_.isEmpty()) return;
+  const int grille = std::max(width() * TwipsParPixel, largeurMinimum_) - margeGrille_;
+  for (int c = 0; c < diviseurs_.size() && c < gridreb->columnCount(); ++c) {
+    const long twips = std::lround(grille / diviseurs_[c]);
+    gridreb->setColumnWidth(c, std::max(1, static_cast<int>(std::lround(twips / double(TwipsParPixel)))));
+  }
+}
+
 QString ListeSuivi::cellule(int ligne, int colonne) const {
   const QTableWidgetItem* i = gridreb->item(ligne - 1, colonne);
   return i ? i->text() : QString();
@@ -252,8 +284,12 @@ void ListeSuivi::remplir(const QList<QStringList>& rangs) {
 void ListeSuivi::dessinerMarque(int ligne, bool m) {
   QTableWidgetItem* i = gridreb->item(ligne - 1, 0);
   if (!i) return;
-  i->setData(Qt::DecorationRole, m ? marquee_ : traitee(ligne) ? traitee_ : nonMarquee_);
-  i->setData(Qt::UserRole, m ? 1 : traitee(ligne) ? 3 : 4);  // the picture shown: Picture1, 3 or 4
+  // The picture shown: Picture1 marked; unmarked Picture2, or in the returns
+  // windows Picture3 (treated) or Picture4.
+  const int image = m ? 1 : !marquesDeRetours() ? 2 : traitee(ligne) ? 3 : 4;
+  const QPixmap& p = image == 1 ? marquee_ : image == 2 ? nonMarquee_ : image == 3 ? traitee_ : nonMarqueeRetour_;
+  i->setData(Qt::DecorationRole, p);
+  i->setData(Qt::UserRole, image);
 }
 
 void ListeSuivi::afficherTotal() { totr->setText(marques_.total().texteEcran()); }

@@ -63,7 +63,9 @@ class ImpressionGrillesProgramme : public ImpressionGrilles {
 // A period date box: typed digits become dd/mm/yyyy, an invalid date shows
 // in red; on a valid date the stepping keys ("+" "-" a day, "m" "n" a month,
 // "y" "a" a year) move it and are consumed; the focus selects the text.
-void LierBoiteDate(QLineEdit* boite);
+// With `chiffres` a key first goes through ConvertirToucheChiffre (the
+// French digit row typed without Shift gives digits).
+void LierBoiteDate(QLineEdit* boite, bool chiffres = false);
 
 // What a list window is given from outside.
 struct ServicesListe {
@@ -147,10 +149,16 @@ class ListeSuivi : public QWidget {
   void remplir(const QList<QStringList>& lignes);
   // The picture of an unmarked row (treated or not).
   virtual bool traitee(int ligne) const { Q_UNUSED(ligne); return false; }
+  // The returns windows show an unmarked row grey (or treated), the others red.
+  virtual bool marquesDeRetours() const { return false; }
   void dessinerMarque(int ligne, bool marquee);
   void afficherTotal();
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  // The column widths follow the window: the grid width (the window's, at
+  // least `minimum`, less `marge`, in twips) divided by each column's divisor.
+  void definirDiviseurs(const QList<double>& diviseurs, int minimum, int marge);
   // The care sheet's colours, when its form is loaded.
   void CouleursFeuille();
   // A slot running `f`, whatever it raises said to the user under `quoi`.
@@ -165,7 +173,9 @@ class ListeSuivi : public QWidget {
  private:
   Geometrie geometrie_;
   MarquesListe marques_;
-  QPixmap marquee_, nonMarquee_, traitee_;
+  QPixmap marquee_, nonMarquee_, nonMarqueeRetour_, traitee_;
+  QList<double> diviseurs_;
+  int largeurMinimum_ = 0, margeGrille_ = 0;
   bool colore_ = false;
 };
 

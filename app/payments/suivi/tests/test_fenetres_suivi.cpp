@@ -14,6 +14,7 @@
 #include "printing/fenetres/impression_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "velorand_testing.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,6 +105,84 @@ TEST_P(Fenetres, MarquesEtTotalAvecDesFrancs) {
   boites_.repondre(Dialogues::Oui);
   f.Valider();
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Aucun retour à traiter"));
+}
+
+// The follow-up's filters, each alone on a period, through the window's own
+// boxes and its "Sélection" button: both date bounds included, the insurance
+// parts, the lines without FSE, the treated ones, every practitioner (FSE
+// lines with an expected payment only), the regime as two digits, fund and
+// centre as patterns, the beginning of the patient's name.
+TEST_P(Fenetres, FiltresDeLaSelectionEnTable) {
+  const QDate jour(2026, 4, 20);
+  Ajouter({fse7_, Moi, "", "", "", "5", "5", "", "E", "COMPSEUL"}, 0, jour);
+  Ajouter({0, Moi, "10", "", "", "", "10", "", "E", "SANSFSE"}, 0, jour);
+  Ajouter({fse7_, Autre, "10", "", "", "", "10", "", "E", "AUTREPS"}, 0, jour);
+  Ajouter({fse7_, Moi, "0", "0", "0", "0", "0", "", "E", "ZERO"}, 0, jour);
+  Ajouter({fse7_, Moi, "10", "", "", "", "10", "", "E", "D'ARC"}, 0, jour, QStringLiteral("02"), QStringLiteral("921"));
+  Ajouter({fse7_, Moi, "10", "", "", "", "10", "", "E", "DEBUT"}, 0, QDate(2026, 4, 1));
+  Ajouter({fse7_, Moi, "10", "", "", "", "10", "", "E", "FIN"}, 0, QDate(2026, 4, 30));
+  Ajouter({fse7_, Moi, "10", "", "", "", "10", "", "E", "AVANT"}, 0, QDate(2026, 3, 31));
+  Ajouter({fse7_, Moi, "10", "", "", "", "10", "", "E", "APRES"}, 0, QDate(2026, 5, 1));
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {});
+  f.ouvrir();
+  EXPECT_EQ(f.datdeb->text(), QStringLiteral("01/01/1990"));
+  EXPECT_EQ(f.datfin->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+  EXPECT_TRUE(f.Check1[0]->isChecked() && f.Check1[1]->isChecked());
+  EXPECT_FALSE(f.Check1[2]->isChecked() || f.Check2->isChecked() || f.Check3->isChecked() || f.Check4->isChecked());
+
+  const QString base = QStringLiteral("COMPSEUL,D'ARC,DEBUT,DURAND,FIN,MARTIN");
+  struct Cas {
+    const char* nom;
+    std::function<void(Fretours&)> regler;
+    QString patients;  // column 10, in name order
+  };
+  const Cas cas[] = {
+      {"période", [](Fretours&) {}, base},
+      {"un seul jour", [](Fretours& w) { w.datdeb->setText(N("20/04/2026")), w.datfin->setText(N("20/04/2026")); },
+       N("COMPSEUL,D'ARC")},
+      {"date invalide", [](Fretours& w) { w.datfin->setText(N("31/04/2026")); }, N("")},
+      {"obligatoire seul", [](Fretours& w) { w.Check1[1]->setChecked(false); }, N("D'ARC,DEBUT,DURAND,FIN,MARTIN")},
+      {"complémentaire seul", [](Fretours& w) { w.Check1[0]->setChecked(false); }, N("COMPSEUL")},
+      {"aucune part",
+       [](Fretours& w) { w.Check1[0]->setChecked(false), w.Check1[1]->setChecked(false); },
+       base + N(",ZERO")},
+      {"non FSE", [](Fretours& w) { w.Check1[2]->setChecked(true); }, N("COMPSEUL,D'ARC,DEBUT,DURAND,FIN,MARTIN,SANSFSE")},
+      {"déjà traités", [](Fretours& w) { w.Check2->setChecked(true); }, N("COMPSEUL,D'ARC,DEBUT,DURAND,DURAND,FIN,MARTIN")},
+      {"tous P.S.", [](Fretours& w) { w.Check3->setChecked(true); }, N("AUTREPS,COMPSEUL,D'ARC,DEBUT,FIN,MARTIN")},
+      {"tous P.S. et non FSE",
+       [](Fretours& w) { w.Check3->setChecked(true), w.Check1[2]->setChecked(true); },
+       N("AUTREPS,COMPSEUL,D'ARC,DEBUT,DURAND,FIN,MARTIN,SANSFSE")},
+      {"régime 2", [](Fretours& w) { w.Text1->setText(N("2")); }, N("D'ARC")},
+      {"régime 1 après un blanc", [](Fretours& w) { w.Text1->setText(N(" 1x")); }, N("COMPSEUL,DEBUT,DURAND,FIN,MARTIN")},
+      {"régime sans chiffre", [](Fretours& w) { w.Text1->setText(N("x")); }, N("")},
+      {"caisse motif", [](Fretours& w) { w.Text2->setText(N(" 92* ")); }, N("D'ARC")},
+      {"caisse sans joker", [](Fretours& w) { w.Text2->setText(N("92")); }, N("")},
+      {"centre", [](Fretours& w) { w.Text3->setText(N("0123")); }, base},
+      {"centre motif absent", [](Fretours& w) { w.Text3->setText(N("9*")); }, N("")},
+      {"patient", [](Fretours& w) { w.Text4->setText(N("D")); }, N("D'ARC,DEBUT,DURAND")},
+      {"patient apostrophe", [](Fretours& w) { w.Text4->setText(N(" D'A ")); }, N("D'ARC")},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    f.datdeb->setText(N("01/04/2026"));
+    f.datfin->setText(N("30/04/2026"));
+    f.Check1[0]->setChecked(true);
+    f.Check1[1]->setChecked(true);
+    for (QCheckBox* b : {f.Check1[2], f.Check2, f.Check3, f.Check4}) b->setChecked(false);
+    for (QLineEdit* t : {f.Text1, f.Text2, f.Text3, f.Text4}) t->clear();
+    c.regler(f);
+    f.Command1->click();
+    QStringList patients;
+    for (int r = 1; r <= f.lignes(); ++r) patients << f.cellule(r, 10);
+    patients.sort();
+    EXPECT_EQ(patients.join(u','), c.patients);
+    EXPECT_EQ(f.totr->text(), N("0,00"));
+  }
+  // A click on "Avec les retours déjà traités" runs the selection itself.
+  f.Text4->clear();
+  f.Check2->click();
+  EXPECT_EQ(f.lignes(), 7);
 }
 
 TEST_P(Fenetres, RetoursDUnFichierDepuisLaListeRSP) {
@@ -205,6 +284,21 @@ TEST_P(Fenetres, LeRSPDansLaVisionneuse) {
   const size_t questions = boites_.questions().size();
   VisualiserFichierRSP(*ctx_, s, nullptr, chemin + QStringLiteral(".absent"));
   EXPECT_EQ(boites_.questions().size(), questions);
+}
+
+// "&Fermer" is the payment-returns window's default and cancel button:
+// Escape closes it, and Enter in a date box too.
+TEST_P(Fenetres, RetoursReglementsSeFermentParEntreeOuEchap) {
+  ServicesListe s = services();
+  for (const auto& [touche, boite] : {std::pair{Qt::Key_Escape, false}, std::pair{Qt::Key_Return, true}}) {
+    Fretrsp w(*ctx_, s);
+    w.ouvrir();
+    ASSERT_TRUE(w.isVisible());
+    QWidget* cible = boite ? static_cast<QWidget*>(w.datdeb) : &w;
+    QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier);
+    QApplication::sendEvent(cible, &appui);
+    EXPECT_FALSE(w.isVisible()) << touche;
+  }
 }
 
 TEST_P(Fenetres, LesTouchesDesBoitesDeDate) {
