@@ -315,6 +315,9 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   // The kernel's major.minor, as the backup settings compare it.
   const QStringList v = QSysInfo::kernelVersion().split(u'.');
   modele_.versionsysteme = (v.value(0) + u'.' + v.value(1)).toDouble();
+  // The kernel's number says nothing of a copy tool: this system always has one,
+  // so the copy mode the user chose is kept on a 5.x kernel too.
+  modele_.copiesysteme = true;
   SSTab1->setCurrentIndex(0);
   // A load that fails reaches the command that opens the dialog: it is not shown.
   charge_options();

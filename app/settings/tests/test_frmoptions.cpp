@@ -105,6 +105,21 @@ TEST_F(Options, LesOngletsDansLeurOrdreEtLeurAcces) {
   EXPECT_EQ(m.c(QStringLiteral("SSPanel8")).fond, 0x0000FF);
 }
 
+// A 5.x kernel is no system without a copy tool: the copy backup mode the
+// user chose is saved as chosen, and loads again.
+TEST_F(Options, LaCopieChoisieResteSurUnNoyau5) {
+  FrmOptions f(poste.ctx, nullptr);
+  ModeleOptions& m = f.modele();
+  m.versionsysteme = 5.15;  // what the window reads on a 5.15 kernel
+  m.cliquer(QStringLiteral("pascompressfc"));
+  m.definirTexte(QStringLiteral("Text17"), QStringLiteral("/sauvegardes"));
+  f.update_options();
+  EXPECT_EQ(LireTexte(poste.ini, "options", "noncomprbcpy"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(poste.ini, "options", "backupfile"), QStringLiteral("/sauvegardes"));
+  FrmOptions g(poste.ctx, nullptr);
+  EXPECT_TRUE(g.modele().estCoche(QStringLiteral("pascompressfc")));
+}
+
 }  // namespace
 
 TEST_F(Options, ScrollingTheReceiptPrintersSelectsTheFirstShown) {
