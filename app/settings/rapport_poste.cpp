@@ -44,8 +44,8 @@ const QList<CleModeTest> kClesModeTest = {
     {false, "FORCAGE_DEBUG", "STSNoPresta", "0", "0"},
     {false, "FORCAGE_DEBUG", "entete_fichier", "0", "0"},
     {true, "Options", "DumpAll", "1", "0"},
-    // Back in user mode the service library stops keeping its last exchange too.
-    {true, "Options", "DumpLast", "1", "0"},
+    // The last exchange stays kept in user mode too, for support.
+    {true, "Options", "DumpLast", "1", "1"},
 };
 // clang-format on
 
