@@ -37,6 +37,17 @@
 
 namespace velorand::settings {
 
+namespace {
+// The helpers' seven boxes, the print margins, the fund number, the AME contract and the ceiling.
+const QStringList& BoitesChiffresFenetre() {
+  static const QStringList c = BoitesChiffres() + QStringList{QStringLiteral("Text10"), QStringLiteral("Text11"),
+                                                              QStringLiteral("nocaiss"), QStringLiteral("nocontratAME"),
+                                                              QStringLiteral("PMSS")};
+  return c;
+}
+}  // namespace
+
+
 GrilleParametres::GrilleParametres(ContexteApplication& ctx, QWidget* parent)
     : QTableView(parent), modele_(new ModeleGrilleParametres(ctx, this)) {
   setObjectName(QStringLiteral("dbgParam"));
@@ -293,7 +304,7 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   boutons->addStretch();
   cmdok = new QPushButton(QStringLiteral("OK"), this);
   cmdok->setObjectName(QStringLiteral("cmdok"));
-  cmdCancel = new QPushButton(QStringLiteral("Annuler"), this);
+  cmdCancel = new QPushButton(QStringLiteral("&Annuler"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdApply = new QPushButton(QStringLiteral("Appliquer"), this);
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
@@ -338,7 +349,7 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   // The kernel's number says nothing of a copy tool: this system always has one,
   // so the copy mode the user chose is kept on a 5.x kernel too.
   modele_.copiesysteme = true;
-  for (const QString& nom : BoitesChiffres())
+  for (const QString& nom : BoitesChiffresFenetre())
     for (QLineEdit* e : findChildren<QLineEdit*>(nom)) e->installEventFilter(this);
   SSTab1->setCurrentIndex(0);
   // A load that fails reaches the command that opens the dialog: it is not shown.
@@ -347,7 +358,7 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
 
 bool FrmOptions::eventFilter(QObject* objet, QEvent* evenement) {
   if (evenement->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(objet) &&
-      BoitesChiffres().contains(objet->objectName())) {
+      BoitesChiffresFenetre().contains(objet->objectName())) {
     const auto* touche = static_cast<QKeyEvent*>(evenement);
     const QString texte = touche->text();
     if (texte.size() == 1) {

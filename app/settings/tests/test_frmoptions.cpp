@@ -136,8 +136,9 @@ TEST_F(Options, LesComptesDeRecettesDansLeurCadre) {
   EXPECT_EQ(titres, (QStringList{QStringLiteral("Numéro de compte de recettes (7000, 7010,..)"), QStringLiteral("TP AMO"),
                                  QStringLiteral("TP Comp")}));
   for (const char* nom : {"Text14", "Text8", "Text9"}) EXPECT_NE(cadre->findChild<QLineEdit*>(QLatin1String(nom)), nullptr) << nom;
-  // The seven number boxes read the French digit row: é types 2.
-  for (const char* nom : {"Text14", "Text8", "Text9", "wact", "wpha", "Text12", "Text13"}) {
+  // The number boxes read the French digit row: é types 2.
+  for (const char* nom : {"Text14", "Text8", "Text9", "wact", "wpha", "Text12", "Text13", "Text10", "Text11", "nocaiss",
+                          "nocontratAME", "PMSS"}) {
     auto* e = f.findChild<QLineEdit*>(QLatin1String(nom));
     ASSERT_NE(e, nullptr) << nom;
     e->setEnabled(true);
@@ -147,6 +148,7 @@ TEST_F(Options, LesComptesDeRecettesDansLeurCadre) {
     EXPECT_EQ(e->text(), QStringLiteral("2")) << nom;
   }
   EXPECT_EQ(f.modele().c(QStringLiteral("wact")).texte, QStringLiteral("2"));
+  EXPECT_EQ(f.cmdCancel->text(), QStringLiteral("&Annuler"));
 }
 
 }  // namespace
