@@ -24,6 +24,8 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,6 +76,14 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
                                               : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
   Timer1->stop();
   setMinimumSize(9555 / 15, 4140 / 15);  // the smallest window both lists lay out in
+  if (genre == GenreListe::Gestion) {
+    // A place beyond the screen (a screen changed since) comes back to its edge.
+    const transmission::boites::Geometrie g =
+        transmission::boites::LireGeometrie(ctx_.fichierinilocal, "gestionfse", {9435, 6060, 0, 0});
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const QRect r = ecran ? ecran->geometry() : QRect();
+    move(g.gauche > r.width() * 15 ? 0 : g.gauche / 15, g.haut > r.height() * 15 ? 0 : g.haut / 15);
+  }
   triParLot_ = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "defautencoursbordereau", 1) == 1;
   // Card polling stays off from here on; only the care sheet turns it back on.
   ctx_.scrutation.scrutationvitale = false;

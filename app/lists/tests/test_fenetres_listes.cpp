@@ -18,6 +18,8 @@
 #include <QPrinter>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
@@ -383,6 +385,24 @@ TEST_P(FenetresListes, LesBoitesDeDateEtDeNumero) {
   EXPECT_EQ(w.cNoFSE->text(), QStringLiteral("2"));
   EXPECT_EQ(w.bTOUT->text(), QStringLiteral("&Sélectionner Tout"));
   EXPECT_EQ(w.bRIEN->text(), QStringLiteral("&Désélectionner Tout"));
+}
+
+// A saved place beyond the screen comes back to 0; one on it is kept (twips).
+TEST_P(FenetresListes, LaPlaceHorsDeLEcranRevientAZero) {
+  Ajouter(Facture());
+  const QRect ecran = QGuiApplication::primaryScreen()->geometry();
+  struct Cas {
+    int haut, gauche;
+    QPoint attendu;
+  };
+  for (const Cas& c : std::vector<Cas>{{300, 450, QPoint(30, 20)},
+                                       {ecran.height() * 15 + 15, 450, QPoint(30, 0)},
+                                       {300, ecran.width() * 15 + 15, QPoint(0, 20)}}) {
+    EcrireTexte(ctx_->fichierinilocal, "gestionfse", "top", QString::number(c.haut));
+    EcrireTexte(ctx_->fichierinilocal, "gestionfse", "left", QString::number(c.gauche));
+    FenetreFactures w(*ctx_, GenreListe::Gestion);
+    EXPECT_EQ(w.pos(), c.attendu) << c.haut << " " << c.gauche;
+  }
 }
 
 TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
