@@ -136,6 +136,8 @@ QString Titre(const QString& debut, int nombre, const QDate& jour) {
 }  // namespace
 
 QString MotifSaisi(const QString& texte) {
+  // A quote typed is searched as a blank, as the stored names have them, and
+  // as itself too: a name stored with its apostrophe is found all the same.
   QString motif;
   for (const QChar c : texte) {
     if (c == u'\'' || c == u'"')
@@ -186,8 +188,8 @@ RequeteFactures ConstruireRequeteFactures(const FiltresFactures& f, GenreListe g
     const qint64 n = NombreDebut(f.nolot);
     if (n != 0)
       et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NO_LOT = ? or ENVOI_LOT.ENV_ARL_NO_LOT = ?)"), {n, n}));
-    else
-      et(prefixe("ENVOI_LOT.ENV_ARL_NO_LOT_DRE", &LigneFacture::arlNoLotDre, f.nolot.toUpper()));
+    else  // a DRE lot reference: the whole reference, in capitals
+      et(TexteSQL(QStringLiteral("(ENVOI_LOT.ENV_ARL_NO_LOT_DRE = ?)"), {f.nolot.toUpper()}));
   }
   // Dates bound as dates: from the first day, up to the day after the last.
   const auto valeurDate = [moteur](const QDate& d) -> QVariant {

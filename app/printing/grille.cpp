@@ -135,6 +135,7 @@ bool ImprimerGrille(TravailImpression& t, const GrilleImpression& g, const QStri
   for (int r = 1; r <= g.lignes.size(); ++r) {
     ImprimerLigneGrille(t, g, r);
     if (t.ModeImpression_ == ModeImpression::Imprimante) bas = t.YCourant();
+    // A full page after the last row starts no page of headings alone.
     if (!fichier && t.LigneCourante > t.LignesParPage && r < g.lignes.size()) {
       if (cadre) TracerCadre(t, g, haut, bas);
       t.ImprimerEntete(titre, date);

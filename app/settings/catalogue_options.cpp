@@ -1384,7 +1384,13 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
   if (e.pascompressfc) {
     if (!e.Text17 || e.Text17->trimmed().isEmpty())
       return refuser(QStringLiteral("Entrez un dossier de destination pour la sauvegarde"));
-    if (!UtiliserRobocopy(ctx) &&
+    // robocopy in the program's folder, or a program not installed on drive C:
+    // (a folder of this system never is), or robocopy in C:\Windows.
+    const QString programme = AjouterAntiSlash(ctx.espace.racine);
+    const bool robocopy = QFileInfo(programme + QStringLiteral("robocopy.exe")).isFile() ||
+                          programme.left(2).toUpper() != QLatin1String("C:") ||
+                          QFileInfo(AjouterAntiSlash(ctx.espace.windows()) + QStringLiteral("robocopy.exe")).isFile();
+    if (!robocopy &&
         d.message(titre,
                   QStringLiteral("Attention vous devez disposer du programme robocopy pour choisir cette option de "
                                  "sauvegarde\nConfirmez-vous votre choix?"),

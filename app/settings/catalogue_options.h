@@ -86,6 +86,9 @@ class ModeleOptions : public ModeleFormulaire {
   QString fichierIni;  // the main INI the backup modes read their proposals from
   QString dossierbal, dossierbasefactu, dossierwindows;
   double versionsysteme = 0;
+  // The system copies folders itself, whatever its version number: the copy
+  // backup mode needs no robocopy (the window sets it; Linux always does).
+  bool copiesysteme = false;
   // The margins as charge_print_option loaded them (the boxes' tags).
   QMap<QString, QString> margesChargees;
   // The workstation's beep (the window sets it).

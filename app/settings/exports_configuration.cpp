@@ -204,6 +204,8 @@ std::optional<QStringList> LignesMIF(const ConfigurationLecteur& c, const QDateT
 QString NomFichierMIF(const QDate& jour, const QString& dossier) {
   const QString base = QStringLiteral("SV") + jour.toString(QStringLiteral("yy")) +
                        QStringLiteral("%1").arg(jour.dayOfYear(), 3, 10, QLatin1Char('0'));
+  // The letters are tried in the folder the save dialog opens on, where the
+  // file goes, not in the process's working folder.
   for (char lettre = 'A'; lettre <= 'Z'; ++lettre) {
     const QString nom = base + QLatin1Char(lettre) + QStringLiteral(".MIF");
     if (!QFileInfo::exists(AjouterAntiSlash(dossier) + nom)) return nom;

@@ -44,8 +44,8 @@ const QList<CleModeTest> kClesModeTest = {
     {false, "FORCAGE_DEBUG", "STSNoPresta", "0", "0"},
     {false, "FORCAGE_DEBUG", "entete_fichier", "0", "0"},
     {true, "Options", "DumpAll", "1", "0"},
-    // Back in user mode the service library stops keeping its last exchange too.
-    {true, "Options", "DumpLast", "1", "0"},
+    // The last exchange stays kept in user mode too, for support.
+    {true, "Options", "DumpLast", "1", "1"},
 };
 // clang-format on
 
@@ -109,7 +109,13 @@ void ConfigurationPoste(ContexteApplication& ctx, const std::function<void(const
     const QString n = QString::number(ctx.orvosv32.ORVOSV_VersionNumber());
     return n.mid(2, 1) + QLatin1Char('.') + n.mid(3, 2) + QStringLiteral(" (") + n.left(2) + QStringLiteral(" bits)");
   });
-  // The utility library ORVOUTI32 does not exist here: its line is left out.
+  // The tool library here is the Qt toolkit the program runs on (window list,
+  // dates): its version number is major * 100 + minor, read at run time.
+  ligne(QStringLiteral("[SYS] Bibliothèque d'outils ORVOUTI32 version "), [&] {
+    const QStringList v = QString::fromLatin1(qVersion()).split(u'.');
+    const QString n = QString::number(v.value(0).toInt() * 100 + v.value(1).toInt());
+    return n.left(1) + QLatin1Char('.') + n.right(2) + QStringLiteral(" (32 bits)");
+  });
   ligne(QStringLiteral("[SYS] Télétransmission par : "), [&] {
     QString t = canal(LireEntier(ini, "ParamEnv", "protocole", 1));
     const long test = LireEntier(ini, "RSS", "test", 0);

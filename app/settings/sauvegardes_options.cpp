@@ -212,7 +212,7 @@ void EnregistrerSauvegardes(ContexteApplication& ctx, const ModeleOptions& m) {
     Ecrire(ctx, "options", "backuplist", text5);
     const QString versions = m.c(QStringLiteral("nbcpy")).texte;
     Ecrire(ctx, "options", "noncompnbversion", versions.isEmpty() ? QStringLiteral("1") : versions);
-    if (m.versionsysteme >= 6 || UtiliserRobocopy(ctx)) {
+    if (m.versionsysteme >= 6 || m.copiesysteme || UtiliserRobocopy(ctx)) {
       Ecrire(ctx, "options", "noncomprbcpy", QStringLiteral("1"));
     } else {
       Ecrire(ctx, "options", "noncomprbcpy", QStringLiteral("0"));

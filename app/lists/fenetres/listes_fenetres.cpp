@@ -4,6 +4,7 @@
 #include "common/journal.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "common/touches_saisie.h"
 #include "invoice/fenetres/freedit.h"
 #include "invoice/paiements_facture.h"
 #include "tla/comptabilite_tla.h"
@@ -15,18 +16,24 @@
 #include "transmission/reglages_signfse.h"
 #include "transmission/liste_fs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
@@ -51,7 +58,7 @@ std::vector<int> Largeurs(GenreListe g) {
 QDate DateBoite(QLineEdit* e) {
   const QDate d = QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
   QPalette p = e->palette();
-  p.setColor(QPalette::Text, e->text().isEmpty() || d.isValid() ? Qt::black : Qt::red);
+  p.setColor(QPalette::Text, e->text().isEmpty() || d.isValid() ? QApplication::palette(e).color(QPalette::Text) : QColor(Qt::red));
   e->setPalette(p);
   return d;
 }
@@ -69,6 +76,14 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
                                               : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
   Timer1->stop();
   setMinimumSize(9555 / 15, 4140 / 15);  // the smallest window both lists lay out in
+  if (genre == GenreListe::Gestion) {
+    // A place beyond the screen (a screen changed since) comes back to its edge.
+    const transmission::boites::Geometrie g =
+        transmission::boites::LireGeometrie(ctx_.fichierinilocal, "gestionfse", {9435, 6060, 0, 0});
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    const QRect r = ecran ? ecran->geometry() : QRect();
+    move(g.gauche > r.width() * 15 ? 0 : g.gauche / 15, g.haut > r.height() * 15 ? 0 : g.haut / 15);
+  }
   triParLot_ = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "defautencoursbordereau", 1) == 1;
   // Card polling stays off from here on; only the care sheet turns it back on.
   ctx_.scrutation.scrutationvitale = false;
@@ -76,7 +91,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   vue->setSelectionMode(QAbstractItemView::ContiguousSelection);
   vue->setSelectionBehavior(QAbstractItemView::SelectItems);
 
-  Frame1 = new QWidget(this);
+  Frame1 = genre == GenreListe::Gestion ? new QGroupBox(QStringLiteral("Sélection des feuilles de soins"), this)
+                                        : new QWidget(this);
   auto* g = new QGridLayout(Frame1);
   comboPrat = new QComboBox(Frame1);
   cPatient = new QLineEdit(Frame1);
@@ -93,13 +109,22 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     g->addWidget(new QLabel(libelle, Frame1), 0, col);
     g->addWidget(w, 1, col++);
   };
-  champ(QStringLiteral("Praticien :"), comboPrat);
-  champ(QStringLiteral("Patient :"), cPatient);
-  champ(QStringLiteral("N° sécu :"), cNoSS);
-  champ(QStringLiteral("N° FSE :"), cNoFSE);
+  const bool gestion = genre == GenreListe::Gestion;
+  champ(gestion ? QStringLiteral("Praticien : ") : QStringLiteral("Praticien :"), comboPrat);
+  champ(gestion ? QStringLiteral("Patient : ") : QStringLiteral("Patient :"), cPatient);
+  champ(gestion ? QStringLiteral("N° Sécu. : ") : QStringLiteral("N° sécu :"), cNoSS);
+  champ(gestion ? QStringLiteral("N° FSE : ") : QStringLiteral("N° FSE :"), cNoFSE);
   champ(QStringLiteral("N° lot : "), cNoLot);
-  champ(QStringLiteral("Du :"), cDateFSE);
-  champ(QStringLiteral("Au :"), Text1);
+  champ(gestion ? QStringLiteral("FSE du : ") : QStringLiteral("Du :"), cDateFSE);
+  champ(gestion ? QStringLiteral("au") : QStringLiteral("Au :"), Text1);
+  // Number boxes read the French digit row; the date boxes step a date too.
+  for (QLineEdit* e : {cNoFSE, cNoLot, cNoSS, cDateFSE, Text1}) e->installEventFilter(this);
+  for (QLineEdit* e : {cDateFSE, Text1})
+    connect(e, &QLineEdit::textChanged, this, [e](const QString& texte) {
+      const QString date = FormateDateSaisie(texte);
+      if (date != texte) e->setText(date);  // a short form written out: dd/mm/yyyy
+      DateBoite(e);
+    });
   const char* legendes[9] = {"Toutes", "Sécurisée/Sans Vit.", "Non Sec./Dégradé", "Désynchronisée", "Non signées",
                              "Signées", "Trans. en cours", "Transmises / Traitées", "Refusées / A traiter"};
   const char* noms[9] = {"Ckfs1", "CkFS2", "CkFS3", "CkFS4", "ckFS5", "Ckfs6", "CkFS7", "CkFS8", "CkFS9"};
@@ -118,8 +143,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     connect(e, &QLineEdit::textChanged, this, [this] { filtremodifie_ = true; });
   connect(comboPrat, &QComboBox::currentIndexChanged, this, [this] { filtremodifie_ = true; });
 
-  bTOUT = new QPushButton(QStringLiteral("Tout sélectionner"), this);
-  bRIEN = new QPushButton(QStringLiteral("Ne rien sélectionner"), this);
+  bTOUT = new QPushButton(gestion ? QStringLiteral("&Sélectionner Tout") : QStringLiteral("Tout sélectionner"), this);
+  bRIEN = new QPushButton(gestion ? QStringLiteral("&Désélectionner Tout") : QStringLiteral("Ne rien sélectionner"), this);
   btok = new QPushButton(QStringLiteral("&Fermer"), this);
   connect(bTOUT, &QPushButton::clicked, this, [this] { modele_->MarquerTout(true); });
   suite_ = new QTimer(this);
@@ -154,9 +179,9 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     bMotif = new QPushButton(QStringLiteral("Motif absence ordonnance"), this);
     connect(bMotif, &QPushButton::clicked, this, [this] { Gerer([this] { MotifAbsence(); }); });
   }
-  connect(vue, &QTableView::clicked, this, [this](const QModelIndex& i) {
-    Gerer([&] { CliquerGrille(i.row(), i.column()); });
-  });
+  // The grid's click is the release of the button, after a drag or a
+  // shift-click too: it works on the whole selection.
+  vue->viewport()->installEventFilter(this);
   vue->setToolTip(QStringLiteral("Double-cliquez pour visualiser les actes de la facture"));
   connect(vue, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { Gerer([&] { Decrire(i.row()); }); });
 
@@ -223,6 +248,45 @@ void FenetreFactures::OuvrirParamSelections(const std::function<void(QDialog&)>&
 }
 
 bool FenetreFactures::eventFilter(QObject* objet, QEvent* evenement) {
+  if (evenement->type() == QEvent::KeyPress &&
+      (objet == cNoFSE || objet == cNoLot || objet == cNoSS || objet == cDateFSE || objet == Text1)) {
+    auto* boite = static_cast<QLineEdit*>(objet);
+    const auto* touche = static_cast<QKeyEvent*>(evenement);
+    const QString texte = touche->text();
+    if (texte.size() != 1) return false;
+    const bool pave = touche->modifiers().testFlag(Qt::KeypadModifier);
+    int code = ConvertirToucheChiffre(texte.front().unicode(), pave);
+    if (boite == cDateFSE || boite == Text1) {
+      const QString date = ModifierDateTouche(boite->text(), code);
+      if (code == 0) {  // a day, month or year further or back
+        boite->setText(date);
+        return true;
+      }
+    }
+    if (code == texte.front().unicode()) return false;
+    boite->insert(QString(QChar(code)));
+    return true;
+  }
+  if (objet == vue->viewport()) {
+    const auto type = evenement->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
+      const auto* souris = static_cast<QMouseEvent*>(evenement);
+      if (souris->button() == Qt::LeftButton) {
+        if (type == QEvent::MouseButtonDblClick) {
+          apresDoubleClic_ = true;
+        } else if (type == QEvent::MouseButtonPress) {
+          // The anchor of the selection: a shift-click extends from it.
+          if (!(souris->modifiers() & Qt::ShiftModifier) || !ancre_.isValid())
+            ancre_ = QPersistentModelIndex(vue->indexAt(souris->position().toPoint()));
+        } else if (apresDoubleClic_) {
+          apresDoubleClic_ = false;  // the release of a double-click is no second click
+        } else {
+          // After the view has handled the release, on the selection it leaves.
+          QTimer::singleShot(0, this, [this] { Gerer([this] { CliquerGrille(); }); });
+        }
+      }
+    }
+  }
   if (evenement->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(evenement)->button() == Qt::RightButton &&
       std::find(cases.begin(), cases.end(), objet) != cases.end()) {
     Gerer([this] { OuvrirParamSelections(); });
@@ -238,12 +302,31 @@ void FenetreFactures::changeEvent(QEvent* e) {
 }
 
 void FenetreFactures::CliquerGrille(int ligne, int colonne) {
-  if (colonne == kColonneSel) {
+  const QModelIndex i = modele_->index(ligne, colonne);
+  ancre_ = QPersistentModelIndex(i);
+  vue->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
+  CliquerGrille();
+}
+
+void FenetreFactures::CliquerGrille() {
+  const QItemSelection selection = vue->selectionModel()->selection();
+  if (selection.isEmpty()) return;
+  int premiere = selection.first().top(), derniere = selection.first().bottom(), gauche = selection.first().left();
+  for (const QItemSelectionRange& r : selection) {
+    premiere = std::min(premiere, r.top());
+    derniere = std::max(derniere, r.bottom());
+    gauche = std::min(gauche, r.left());
+  }
+  const bool ancreDedans = ancre_.isValid() && ancre_.row() >= premiere && ancre_.row() <= derniere;
+  const int debut = ancreDedans ? ancre_.column() : gauche;
+  if (debut == kColonneSel) {
+    // Each row of the selection toggled on its own.
     ligneEntiere_ = false;
-    Basculer(ligne, ligne);
+    Basculer(premiere, derniere);
     MajBoutonsFS(false);
     return;
   }
+  const int ligne = ancreDedans ? ancre_.row() : premiere;
   vue->setCurrentIndex(modele_->index(ligne, 0));
   vue->selectRow(ligne);
   ligneEntiere_ = true;
@@ -438,6 +521,16 @@ void FenetreFactures::ImprimerFeuille() {
     return;
   if (feuille.reinitialiser) feuille.reinitialiser();
   ctx_.scrutation.scrutationvitale = false;
+  // Out of the way while the copy prints; back as an ordinary window (hiding
+  // ends the modal run, so the opener keeps the window alive, see below).
+  hide();
+  struct Revenir {
+    FenetreFactures* f;
+    ~Revenir() {
+      f->setWindowModality(Qt::NonModal);
+      f->show();
+    }
+  } revenir{this};
   facturation::ImprimerCopieFSE(ctx_, code, choixImprimante, this);
 }
 
@@ -594,9 +687,24 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
 }
 
 void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille) {
-  FenetreFactures f(ctx, GenreListe::Gestion, parent);
-  f.feuille.reinitialiser = std::move(reinitialiserFeuille);
-  f.exec();
+  // One window: brought to the front when it is already shown (after a copy,
+  // it stays as an ordinary window once its modal run has ended).
+  static QPointer<FenetreFactures> ouverte;
+  if (ouverte && ouverte->isVisible()) {
+    ouverte->raise();
+    ouverte->activateWindow();
+    return;
+  }
+  delete ouverte.data();
+  auto* f = new FenetreFactures(ctx, GenreListe::Gestion, parent);
+  ouverte = f;
+  f->feuille.reinitialiser = std::move(reinitialiserFeuille);
+  f->exec();
+  if (!ouverte) return;
+  if (ouverte->isVisible())
+    ouverte->setAttribute(Qt::WA_DeleteOnClose);  // an ordinary window now: freed when closed
+  else
+    delete ouverte.data();
 }
 
 void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille) {

@@ -11,6 +11,7 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 
 #include <array>
 #include <memory>
@@ -47,7 +48,10 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   void OuvrirParamSelections(const std::function<void(QDialog&)>& executer = {});
   // Enables the commands after a reload or a click; `ligneChoisie`: a whole row was chosen.
   void MajBoutonsFS(bool ligneChoisie);
-  // A click in the grid: "Sél" toggles the rows, elsewhere the row is chosen.
+  // A click in the grid on its selection: started in "Sél", each selected row
+  // is toggled; elsewhere the first row is chosen whole.
+  void CliquerGrille();
+  // A plain click on one cell.
   void CliquerGrille(int ligne, int colonne);
   // The grid as the prints read it.
   printing::GrilleImpression Grille() const;
@@ -126,6 +130,8 @@ class FenetreFactures : public transmission::boites::FenetreListe {
   void LireSuite(int taille) const;
   bool filtremodifie_ = false;
   bool ligneEntiere_ = false;  // the selection is one whole row, chosen by a click
+  QPersistentModelIndex ancre_;  // the cell the selection started from
+  bool apresDoubleClic_ = false;
   qint32 idpsDefaut_ = 0;
   bool triParLot_ = false;
   QWidget* Frame1 = nullptr;

@@ -8,14 +8,18 @@
 #include "tla/comptabilite_tla.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/liste_fs.h"
+#include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +29,9 @@
 #include <QTabBar>
 #include <QEventLoop>
 #include <QTimer>
+#include <QPointer>
+
+#include <array>
 
 using namespace velorand;
 using namespace velorand::listes;
@@ -38,8 +45,29 @@ QString Cellule(const FenetreFactures& w, int ligne, int colonne) {
   return w.vue->model()->index(ligne, colonne).data().toString();
 }
 
-// A click on a cell, as the view reports it.
-void Cliquer(FenetreFactures& w, int ligne, int colonne) { emit w.vue->clicked(w.vue->model()->index(ligne, colonne)); }
+// The left button on the grid's viewport, at the centre of a cell.
+void Souris(FenetreFactures& w, QEvent::Type type, int ligne, int colonne, Qt::KeyboardModifiers modifs = Qt::NoModifier) {
+  const QPointF p = w.vue->visualRect(w.vue->model()->index(ligne, colonne)).center();
+  QMouseEvent e(type, p, w.vue->viewport()->mapToGlobal(p), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, modifs);
+  QApplication::sendEvent(w.vue->viewport(), &e);
+  QApplication::processEvents();
+}
+
+// A user's click on a cell (the window shown, so that the cells have their places).
+void Cliquer(FenetreFactures& w, int ligne, int colonne, Qt::KeyboardModifiers modifs = Qt::NoModifier) {
+  w.show();
+  Souris(w, QEvent::MouseButtonPress, ligne, colonne, modifs);
+  Souris(w, QEvent::MouseButtonRelease, ligne, colonne, modifs);
+}
+
+// A user's drag from one cell to another, released there.
+void Glisser(FenetreFactures& w, int de, int a, int colonne) {
+  w.show();
+  Souris(w, QEvent::MouseButtonPress, de, colonne);
+  Souris(w, QEvent::MouseMove, a, colonne);
+  Souris(w, QEvent::MouseButtonRelease, a, colonne);
+}
 
 void Choisir(FenetreFactures& w, int ligne, int colonne) { w.vue->setCurrentIndex(w.vue->model()->index(ligne, colonne)); }
 
@@ -240,7 +268,8 @@ TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
   FenetreFactures w(*ctx_, GenreListe::Gestion);
   ASSERT_EQ(w.lignes().size(), 12u);
   w.bRIEN->click();
-  w.Basculer(0, 4);
+  Glisser(w, 0, 4, 11);  // five rows of "Sél" selected, then released
+  ASSERT_EQ(w.nombreMarquees(), 5);
   const QString pdf = QString::fromStdString(bases_->espace().path("iris.pdf"));
   w.sortie.pdf = pdf;
   QTimer::singleShot(0, [] {  // the printer choice
@@ -250,6 +279,130 @@ TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
   ASSERT_FALSE(boites_.questions().empty());
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Impression de 5  lignes sur 12"));
   EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// A click in "Sél" on several selected rows toggles each of them on its own;
+// a click elsewhere chooses the row of the click.
+TEST_P(FenetresListes, LeClicDansSelBasculeChaqueLigneSelectionnee) {
+  for (int i = 0; i < 4; ++i) Ajouter(Facture());
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  ASSERT_EQ(w.nombreMarquees(), 4);
+  Cliquer(w, 1, 11);
+  struct Cas {
+    const char* geste;
+    std::function<void()> faire;
+    std::array<const char*, 4> sel;
+  };
+  for (const Cas& c : std::vector<Cas>{
+           {"drag over rows 0 to 2", [&] { Glisser(w, 0, 2, 11); }, {"", "Oui", "", "Oui"}},
+           {"click on row 3, shift-click on row 1", [&] {
+              Cliquer(w, 3, 11);
+              Cliquer(w, 1, 11, Qt::ShiftModifier);
+            }, {"", "", "Oui", "Oui"}},
+       }) {
+    c.faire();
+    for (int l = 0; l < 4; ++l) EXPECT_EQ(Cellule(w, l, 11), QString::fromUtf8(c.sel[static_cast<size_t>(l)])) << c.geste << " " << l;
+  }
+  EXPECT_FALSE(w.bimprimerfse->isEnabled());
+  Cliquer(w, 2, 3);
+  EXPECT_TRUE(w.bimprimerfse->isEnabled());
+  EXPECT_EQ(w.vue->currentIndex().row(), 2);
+  EXPECT_EQ(Cellule(w, 2, 11), QStringLiteral("Oui"));  // a row chosen is not toggled
+}
+
+// While a stored sheet's copy prints, the window is hidden; it comes back as
+// an ordinary window, which the menu brings to the front.
+TEST_P(FenetresListes, LaFenetreSeCachePendantLaCopie) {
+  const qint32 code = Ajouter(Facture());
+  bool visiblePendant = true;
+  qint64 imprimee = 0;
+  facturation::DefinirImpressionCopie([&](ContexteApplication&, qint64 c, const facturation::ChoixImprimante&, QWidget* parent) {
+    visiblePendant = parent && parent->isVisible();
+    imprimee = c;
+  });
+  QPointer<FenetreFactures> w;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<FenetreFactures*>(t); f && f->isVisible()) w = f;
+    if (!w) return;
+    Cliquer(*w, 0, 1);
+    boites_.repondre(Dialogues::Oui);
+    w->bimprimerfse->click();
+    // Still modal: the copy did not hide it; closed so that the test ends.
+    QPointer<FenetreFactures> reste = w;
+    QTimer::singleShot(0, [reste] {
+      if (reste && reste->isModal() && reste->isVisible()) reste->reject();
+    });
+  });
+  OuvrirGestionFSE(*ctx_, nullptr);
+  facturation::DefinirImpressionCopie({});
+  ASSERT_TRUE(w);
+  EXPECT_EQ(imprimee, code);
+  EXPECT_FALSE(visiblePendant);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->isModal());
+  OuvrirGestionFSE(*ctx_, nullptr);  // already shown: brought to the front, not opened again
+  int ouvertes = 0;
+  for (QWidget* t : QApplication::topLevelWidgets()) ouvertes += qobject_cast<FenetreFactures*>(t) && t->isVisible() ? 1 : 0;
+  EXPECT_EQ(ouvertes, 1);
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w);
+}
+
+// The date boxes write a typed short date out and show a wrong one in red,
+// without a condition; the number boxes read the French digit row.
+TEST_P(FenetresListes, LesBoitesDeDateEtDeNumero) {
+  Facture f;
+  f.date = QDate(2024, 3, 31);
+  Ajouter(f);
+  f.date = QDate(2024, 4, 2);
+  Ajouter(f);
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  const QColor normale = QApplication::palette(w.cDateFSE).color(QPalette::Text);
+  struct Cas {
+    const char* tape;
+    const char* montre;
+    bool rouge;
+    QDate du;
+  };
+  for (const Cas& c : std::vector<Cas>{{"01032024", "01/03/2024", false, QDate(2024, 3, 1)},
+                                       {"010324", "01/03/2024", false, QDate(2024, 3, 1)},
+                                       {"31022024", "31022024", true, QDate()}}) {
+    w.cDateFSE->setText(QString::fromLatin1(c.tape));
+    EXPECT_EQ(w.cDateFSE->text(), QString::fromLatin1(c.montre)) << c.tape;
+    EXPECT_EQ(w.cDateFSE->palette().color(QPalette::Text), c.rouge ? QColor(Qt::red) : normale) << c.tape;
+    EXPECT_EQ(w.Filtres().du, c.du) << c.tape;
+  }
+  // "+" on a valid date: the day after.
+  w.Text1->setText(QStringLiteral("31/03/2024"));
+  QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+  QApplication::sendEvent(w.Text1, &plus);
+  EXPECT_EQ(w.Text1->text(), QStringLiteral("01/04/2024"));
+  w.cNoFSE->clear();
+  QKeyEvent deux(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("é"));
+  QApplication::sendEvent(w.cNoFSE, &deux);
+  EXPECT_EQ(w.cNoFSE->text(), QStringLiteral("2"));
+  EXPECT_EQ(w.bTOUT->text(), QStringLiteral("&Sélectionner Tout"));
+  EXPECT_EQ(w.bRIEN->text(), QStringLiteral("&Désélectionner Tout"));
+}
+
+// A saved place beyond the screen comes back to 0; one on it is kept (twips).
+TEST_P(FenetresListes, LaPlaceHorsDeLEcranRevientAZero) {
+  Ajouter(Facture());
+  const QRect ecran = QGuiApplication::primaryScreen()->geometry();
+  struct Cas {
+    int haut, gauche;
+    QPoint attendu;
+  };
+  for (const Cas& c : std::vector<Cas>{{300, 450, QPoint(30, 20)},
+                                       {ecran.height() * 15 + 15, 450, QPoint(30, 0)},
+                                       {300, ecran.width() * 15 + 15, QPoint(0, 20)}}) {
+    EcrireTexte(ctx_->fichierinilocal, "gestionfse", "top", QString::number(c.haut));
+    EcrireTexte(ctx_->fichierinilocal, "gestionfse", "left", QString::number(c.gauche));
+    FenetreFactures w(*ctx_, GenreListe::Gestion);
+    EXPECT_EQ(w.pos(), c.attendu) << c.haut << " " << c.gauche;
+  }
 }
 
 TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {

@@ -117,8 +117,10 @@ TEST_P(ListeFactures, LesFiltresSeulsEtCombines) {
       {"numero 12: celui du terminal", [](FiltresFactures& x) { x.nofse = QStringLiteral("12"); },
        QList<qint32>{numeroTLA}},
       {"lot 12: numero acquitte", [](FiltresFactures& x) { x.nolot = QStringLiteral("12"); }, QList<qint32>{enLot}},
-      {"lot aab: lot DRE en capitales", [](FiltresFactures& x) { x.nolot = QStringLiteral("aab"); },
+      {"lot aab7: lot DRE en capitales", [](FiltresFactures& x) { x.nolot = QStringLiteral("aab7"); },
        QList<qint32>{enLotDRE}},
+      {"lot aab: la reference entiere, pas un debut", [](FiltresFactures& x) { x.nolot = QStringLiteral("aab"); },
+       QList<qint32>{}},
       {"du 01/03 au 31/03: le 31 compris",
        [](FiltresFactures& x) {
          x.du = QDate(2024, 3, 1);

@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,7 +74,19 @@ FrmChoixImprimante::FrmChoixImprimante(ContexteApplication& ctx, QWidget* parent
   Command2->setAutoDefault(false);
   connect(Check1, &QCheckBox::toggled, List1, [this](bool coche) { List1->setVisible(!coche); });
   connect(Command1, &QPushButton::clicked, this, &FrmChoixImprimante::Valider);
-  connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Command2, &QPushButton::clicked, this, [this] {
+    annulee_ = true;
+    reject();
+  });
+}
+
+void FrmChoixImprimante::keyPressEvent(QKeyEvent* e) {
+  // Escape is not "Annuler": the choice stays open.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 int FrmChoixImprimante::rangChoisi() const {
@@ -102,8 +115,17 @@ bool ChoisirImprimante(ContexteApplication& ctx, QWidget* parent) {
   const bool occupe = QGuiApplication::overrideCursor() != nullptr;
   if (occupe) QGuiApplication::restoreOverrideCursor();
   FrmChoixImprimante f(ctx, parent);
-  // The close box cancels like "Annuler".
-  const bool ok = f.exec() == QDialog::Accepted;
+  // Only "Annuler" cancels: closed by its title bar, the choice keeps the
+  // printer and its orientation and the job goes on.
+  bool ok = f.exec() == QDialog::Accepted || !f.annulee();
+  if (ok && f.result() != QDialog::Accepted && ctx.impression.pdf) {
+    // The PDF file is asked each time, as "OK" does: a print never overwrites the last one unasked.
+    const QString fichier = DemanderFichierPdf(ctx, parent);
+    if (fichier.isEmpty())
+      ok = false;
+    else
+      ctx.impression.fichierpdf = fichier;
+  }
   if (occupe) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   return ok;
 }

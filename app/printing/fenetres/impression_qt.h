@@ -39,9 +39,15 @@ class FrmChoixImprimante : public QDialog {
   QListWidget* List1 = nullptr;
   QPushButton* Command1 = nullptr;
   QPushButton* Command2 = nullptr;
+  // "Annuler" was pressed (the title bar's close is no cancellation).
+  bool annulee() const { return annulee_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void Valider();
+  bool annulee_ = false;
   // The row of List1 chosen, -1 when none is.
   int rangChoisi() const;
   ContexteApplication& ctx_;

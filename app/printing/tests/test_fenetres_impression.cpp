@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -128,11 +129,24 @@ TEST_F(FenetresImpression, PaysageEtAnnuler) {
   EXPECT_FALSE(ImprimerGrille(*ctx_, Grille(5), QStringLiteral("Liste"), QDate(2026, 4, 20), ctx_->fichierinilocal,
                               ModeImpression::Imprimante, {nullptr, rien, {}}));
   EXPECT_FALSE(QFile::exists(rien));
-  // The close box cancels too.
-  Repondre([](FrmChoixImprimante* c) { c->reject(); });
-  EXPECT_FALSE(ImprimerGrille(*ctx_, Grille(5), QStringLiteral("Liste"), QDate(2026, 4, 20), ctx_->fichierinilocal,
-                              ModeImpression::Imprimante, {nullptr, rien, {}}));
-  EXPECT_FALSE(QFile::exists(rien));
+  // Escape is not "Annuler", and the title bar's close is no cancellation:
+  // the landscape orientation chosen before stays (Portrait shown in the
+  // dialog is not applied) and the job goes on, 8 lines a page.
+  bool ouverteApresEchap = false;
+  Repondre([&](FrmChoixImprimante* c) {
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(c, &echap);
+    ouverteApresEchap = c->isVisible();
+    c->close();
+  });
+  const QString ferme = Chemin("ferme.pdf");
+  ASSERT_TRUE(ImprimerGrille(*ctx_, Grille(5), QStringLiteral("Liste"), QDate(2026, 4, 20), ctx_->fichierinilocal,
+                             ModeImpression::Imprimante, {nullptr, ferme, {}}));
+  EXPECT_TRUE(ouverteApresEchap);
+  EXPECT_EQ(ctx_->impression.orientation, 2);
+  pages = 0;
+  for (const Mot& m : Mots(ferme)) pages += m.texte == QStringLiteral("Page") ? 1 : 0;
+  EXPECT_EQ(pages, 3);
   EXPECT_TRUE(boites_.questions().empty());
 }
 

@@ -83,10 +83,23 @@ TEST_F(ImpressionPdf, LaListeDansLeFichierDemandePuisLeChoixGarde) {
   EXPECT_EQ(propose, Dossier());
   EXPECT_TRUE(Texte(Pdf("deuxieme.pdf")).contains(N("Martin")));
 
+  // The choice closed by its title bar goes on with the PDF file, whose name
+  // is asked again: the last file is never overwritten unasked.
+  const QByteArray avant = Texte(Pdf("deuxieme.pdf")).toUtf8();
+  QTimer::singleShot(0, [this] {
+    auto* c = FenetreVisible<FrmChoixImprimante>();
+    if (!c) return;
+    RepondreFichierPdf(Pdf("ferme.pdf"));
+    c->close();
+  });
+  ASSERT_TRUE(ImprimerListe()) << DernierMessage().toStdString();
+  EXPECT_TRUE(Texte(Pdf("ferme.pdf")).contains(N("Martin")));
+  EXPECT_EQ(Texte(Pdf("deuxieme.pdf")).toUtf8(), avant);
+
   // The file dialog cancelled: the choice is not left, nothing printed.
   ChoisirPdf(QString());
   EXPECT_FALSE(ImprimerListe());
-  EXPECT_EQ(QDir(Dossier()).entryList(QDir::Files).size(), 2);
+  EXPECT_EQ(QDir(Dossier()).entryList(QDir::Files).size(), 3);
   EXPECT_TRUE(boites.questions().empty()) << DernierMessage().toStdString();
 }
 

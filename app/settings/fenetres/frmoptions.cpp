@@ -3,13 +3,14 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/profil.h"
+#include "common/touches_saisie.h"
+#include "settings/aides_options.h"
 #include "transmission/fenetres/param_selections.h"
 
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QTabBar>
-#include <tuple>
 #include <QGuiApplication>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -18,7 +19,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -27,9 +31,22 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <tuple>
 #include <QVBoxLayout>
 
 namespace velorand::settings {
+
+namespace {
+// The helpers' seven boxes, the print margins, the fund number, the AME contract and the ceiling.
+const QStringList& BoitesChiffresFenetre() {
+  static const QStringList c = BoitesChiffres() + QStringList{QStringLiteral("Text10"), QStringLiteral("Text11"),
+                                                              QStringLiteral("nocaiss"), QStringLiteral("nocontratAME"),
+                                                              QStringLiteral("PMSS")};
+  return c;
+}
+}  // namespace
+
 
 GrilleParametres::GrilleParametres(ContexteApplication& ctx, QWidget* parent)
     : QTableView(parent), modele_(new ModeleGrilleParametres(ctx, this)) {
@@ -162,9 +179,23 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   boite(cheminrecettes, "Text7", "Chemin du fichier des recettes");
   boite(cheminnoemie, "Text15", "Chemin du fichier des retours NOEMIE");
   boite(prefixe, "Text6", "Suffixe des actes");
-  boite(cpterecettes, "Text14", "Numéro de compte de recettes (7000, 7010,..)");
-  boite(cptetiersamo, "Text8", "Code tiers payant AMO automatique");
-  boite(cptetiersmut, "Text9", "Code tiers payant mutuelle automatique");
+  // The three accounts in their frame, the two third-party codes under their columns.
+  auto* comptes = new QGroupBox(QStringLiteral("Comptes de recettes"), formulaireLb2035_);
+  comptes->setObjectName(QStringLiteral("FrameComptes"));
+  auto* grilleComptes = new QGridLayout(comptes);
+  const std::tuple<QLineEdit**, const char*, const char*, const char*> colonnes[] = {
+      {&cpterecettes, "Text14", "Numéro de compte de recettes (7000, 7010,..)", "Numéro de compte de recettes (7000, 7010,..)"},
+      {&cptetiersamo, "Text8", "TP AMO", "Code tiers payant AMO automatique"},
+      {&cptetiersmut, "Text9", "TP Comp", "Code tiers payant mutuelle automatique"}};
+  int colonne = 0;
+  for (const auto& [e, nom, titre, aide] : colonnes) {
+    *e = new QLineEdit(comptes);
+    (*e)->setObjectName(QString::fromLatin1(nom));
+    (*e)->setToolTip(QString::fromUtf8(aide));
+    grilleComptes->addWidget(new QLabel(QString::fromUtf8(titre), comptes), 0, colonne);
+    grilleComptes->addWidget(*e, 1, colonne++);
+  }
+  formulaire->addRow(comptes);
   auto* groupe = new QGroupBox(QStringLiteral("Actes CCAM"), formulaireLb2035_);
   auto* options = new QHBoxLayout(groupe);
   const char* legendes[] = {"Tels quels", "Code Regroupement", "Table de correspondance"};
@@ -273,7 +304,7 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   boutons->addStretch();
   cmdok = new QPushButton(QStringLiteral("OK"), this);
   cmdok->setObjectName(QStringLiteral("cmdok"));
-  cmdCancel = new QPushButton(QStringLiteral("Annuler"), this);
+  cmdCancel = new QPushButton(QStringLiteral("&Annuler"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdApply = new QPushButton(QStringLiteral("Appliquer"), this);
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
@@ -315,9 +346,32 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   // The kernel's major.minor, as the backup settings compare it.
   const QStringList v = QSysInfo::kernelVersion().split(u'.');
   modele_.versionsysteme = (v.value(0) + u'.' + v.value(1)).toDouble();
+  // The kernel's number says nothing of a copy tool: this system always has one,
+  // so the copy mode the user chose is kept on a 5.x kernel too.
+  modele_.copiesysteme = true;
+  for (const QString& nom : BoitesChiffresFenetre())
+    for (QLineEdit* e : findChildren<QLineEdit*>(nom)) e->installEventFilter(this);
   SSTab1->setCurrentIndex(0);
   // A load that fails reaches the command that opens the dialog: it is not shown.
   charge_options();
+}
+
+bool FrmOptions::eventFilter(QObject* objet, QEvent* evenement) {
+  if (evenement->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(objet) &&
+      BoitesChiffresFenetre().contains(objet->objectName())) {
+    const auto* touche = static_cast<QKeyEvent*>(evenement);
+    const QString texte = touche->text();
+    if (texte.size() == 1) {
+      const int code = ConvertirToucheChiffre(texte.front().unicode(), touche->modifiers().testFlag(Qt::KeypadModifier));
+      if (code != texte.front().unicode()) {
+        // The digit typed in its place, through the box's own key handling.
+        QKeyEvent chiffre(QEvent::KeyPress, touche->key(), touche->modifiers(), QString(QChar(code)));
+        QApplication::sendEvent(objet, &chiffre);
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(objet, evenement);
 }
 
 void FrmOptions::charge_options() {

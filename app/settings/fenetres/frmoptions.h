@@ -91,6 +91,10 @@ class FrmOptions : public QDialog {
   // Whatever closes it: its place in [frmoptions] when in its normal state.
   void done(int r) override;
 
+ protected:
+  // The seven number boxes read the French digit row.
+  bool eventFilter(QObject* objet, QEvent* evenement) override;
+
  private:
   void montrerLb2035(const ReglagesLb2035& r);
   ReglagesLb2035 lireLb2035() const;

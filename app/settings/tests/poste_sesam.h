@@ -54,6 +54,8 @@ class PosteSesam : public ::testing::Test {
     for (const auto& [chemin, nom] : chemins) texte.replace(chemin, nom);
     static const QRegularExpression version(QStringLiteral("(Velorand version )\\d\\d\\.\\d\\d\\.\\d\\d"));
     texte.replace(version, QStringLiteral("\\1@VERSION@"));
+    static const QRegularExpression outils(QStringLiteral("(Bibliothèque d'outils ORVOUTI32 version )\\d\\.\\d\\d "));
+    texte.replace(outils, QStringLiteral("\\1@OUTILS@ "));
     static const QRegularExpression date(QStringLiteral("(Date de génération : ).*"));
     texte.replace(date, QStringLiteral("\\1@DATE@"));
     return texte;

@@ -164,13 +164,17 @@ TEST_F(CatalogueOptionsTest, LesReglesDansLeurOrdre) {
   const QString dossier = QDir::toNativeSeparators(QFileInfo(lbfsys).absolutePath()) + QDir::separator();
   EXPECT_EQ(LireTexte(lbfsys, "FoxPro 2.0", "MDX1"), dossier + QStringLiteral("LBFRUB.CDX"));
   EXPECT_EQ(LireTexte(lbfsys, "FoxPro 2.0", "MDX2"), dossier + QStringLiteral("LBFSYS.CDX"));
-  // The copy mode without the copy tool: asked; Non refuses.
+  // The copy mode needs a destination; a program not installed on drive C:
+  // passes without looking for robocopy, so nothing is asked.
   EntreesControle copie;
   copie.pascompressfc = true;
-  copie.Text17 = QStringLiteral("/sauvegardes");
-  poste.boites.repondre(Dialogues::Non);
+  copie.Text17 = QStringLiteral(" ");
   EXPECT_FALSE(ControleOptions(poste.ctx, copie));
-  EXPECT_TRUE(poste.boites.questions().back().texte.startsWith(QStringLiteral("Attention vous devez disposer du programme robocopy")));
+  EXPECT_EQ(poste.boites.questions().back().texte, QStringLiteral("Entrez un dossier de destination pour la sauvegarde"));
+  const size_t posees = poste.boites.questions().size();
+  copie.Text17 = QStringLiteral("/sauvegardes");
+  EXPECT_TRUE(ControleOptions(poste.ctx, copie));
+  EXPECT_EQ(poste.boites.questions().size(), posees);
 }
 
 TEST_F(CatalogueOptionsTest, LeDialogueSaPlaceEtLesSelections) {

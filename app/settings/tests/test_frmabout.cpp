@@ -133,7 +133,7 @@ TEST_F(APropos, BasculeDuModeTest) {
   EXPECT_EQ(LireTexte(ini, "general", "gestionparcours"), QStringLiteral("1"));
   EXPECT_EQ(LireTexte(ini, "RSS", "test"), QStringLiteral("0"));
   EXPECT_EQ(LireTexte(orvosv, "Options", "DumpAll"), QStringLiteral("0"));
-  EXPECT_EQ(LireTexte(orvosv, "Options", "DumpLast"), QStringLiteral("0"));
+  EXPECT_EQ(LireTexte(orvosv, "Options", "DumpLast"), QStringLiteral("1"));  // kept in both directions
 }
 
 TEST_F(APropos, EnregistrementsEtAnnulation) {

@@ -7,6 +7,9 @@
 #include "settings/fenetres/frmoptions.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -103,6 +106,49 @@ TEST_F(Options, LesOngletsDansLeurOrdreEtLeurAcces) {
   m.choisirCouleur = [](qint32) -> std::optional<qint32> { return 0x0000FF; };
   m.cliquer(QStringLiteral("Command14"));
   EXPECT_EQ(m.c(QStringLiteral("SSPanel8")).fond, 0x0000FF);
+}
+
+// A 5.x kernel is no system without a copy tool: the copy backup mode the
+// user chose is saved as chosen, and loads again.
+TEST_F(Options, LaCopieChoisieResteSurUnNoyau5) {
+  FrmOptions f(poste.ctx, nullptr);
+  ModeleOptions& m = f.modele();
+  m.versionsysteme = 5.15;  // what the window reads on a 5.15 kernel
+  m.cliquer(QStringLiteral("pascompressfc"));
+  m.definirTexte(QStringLiteral("Text17"), QStringLiteral("/sauvegardes"));
+  f.update_options();
+  EXPECT_EQ(LireTexte(poste.ini, "options", "noncomprbcpy"), QStringLiteral("1"));
+  EXPECT_EQ(LireTexte(poste.ini, "options", "backupfile"), QStringLiteral("/sauvegardes"));
+  FrmOptions g(poste.ctx, nullptr);
+  EXPECT_TRUE(g.modele().estCoche(QStringLiteral("pascompressfc")));
+}
+
+// The accounting link's three accounts sit in their frame, the two
+// third-party codes under their column titles.
+TEST_F(Options, LesComptesDeRecettesDansLeurCadre) {
+  EcrireTexte(poste.ini, "general", "lienlb2035", QStringLiteral("1"));
+  FrmOptions f(poste.ctx, nullptr);
+  auto* cadre = f.findChild<QGroupBox*>(QStringLiteral("FrameComptes"));
+  ASSERT_NE(cadre, nullptr);
+  EXPECT_EQ(cadre->title(), QStringLiteral("Comptes de recettes"));
+  QStringList titres;
+  for (const QLabel* l : cadre->findChildren<QLabel*>()) titres << l->text();
+  EXPECT_EQ(titres, (QStringList{QStringLiteral("Numéro de compte de recettes (7000, 7010,..)"), QStringLiteral("TP AMO"),
+                                 QStringLiteral("TP Comp")}));
+  for (const char* nom : {"Text14", "Text8", "Text9"}) EXPECT_NE(cadre->findChild<QLineEdit*>(QLatin1String(nom)), nullptr) << nom;
+  // The number boxes read the French digit row: é types 2.
+  for (const char* nom : {"Text14", "Text8", "Text9", "wact", "wpha", "Text12", "Text13", "Text10", "Text11", "nocaiss",
+                          "nocontratAME", "PMSS"}) {
+    auto* e = f.findChild<QLineEdit*>(QLatin1String(nom));
+    ASSERT_NE(e, nullptr) << nom;
+    e->setEnabled(true);
+    e->clear();
+    QKeyEvent touche(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("é"));
+    QApplication::sendEvent(e, &touche);
+    EXPECT_EQ(e->text(), QStringLiteral("2")) << nom;
+  }
+  EXPECT_EQ(f.modele().c(QStringLiteral("wact")).texte, QStringLiteral("2"));
+  EXPECT_EQ(f.cmdCancel->text(), QStringLiteral("&Annuler"));
 }
 
 }  // namespace

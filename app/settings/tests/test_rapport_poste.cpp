@@ -40,6 +40,12 @@ TEST_F(Rapport, ListeDeReference) {
   const QString texte = neutre(rapport().join(u'\n') + u'\n');
   EXPECT_EQ(texte, golden("rapport.txt")) << texte.toStdString();
   EXPECT_TRUE(boites.questions().empty());
+  // The tool library's line: the toolkit's major and two digits of its minor version.
+  const QStringList qt = QString::fromLatin1(qVersion()).split(u'.');
+  EXPECT_EQ(lignes(QStringLiteral("[SYS] Bibliothèque d'outils ")),
+            QStringList{QStringLiteral("[SYS] Bibliothèque d'outils ORVOUTI32 version %1.%2 (32 bits)")
+                            .arg(qt.value(0))
+                            .arg(qt.value(1).toInt(), 2, 10, QLatin1Char('0'))});
 }
 
 TEST_F(Rapport, ModeAgrementEtTransmission) {
