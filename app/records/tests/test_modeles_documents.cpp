@@ -7,6 +7,7 @@
 #include "common/erreur.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "cards/vitale/positions_vitale.h"
 #include "records/tests/dossiers_test.h"
 #include "velorand/utf8_qt.h"
 
@@ -118,6 +119,31 @@ TEST_F(Modeles, TheDeliveredModelsFillANewWorkspaceAndKeepThePracticesOwn) {
     EXPECT_FALSE(rempli.contains(inconnu)) << rempli.mid(rempli.indexOf(inconnu), 40).toStdString();
     EXPECT_TRUE(rempli.contains(QStringLiteral("H\\'e9l\\'e8ne"))) << rempli.toStdString();
   }
+}
+
+// A child taken without a card of its own: the insured person comes from the
+// sheet's identity, the coverage from the rights at the latest act date.
+TEST_F(Modeles, TheInsuredAndTheCoverageOfABeneficiaryWithoutCard) {
+  IndicesChampsGroupes4(t.ctx.cartes.positions);
+  BeneficiaireVitale enfant;
+  enfant.nomusuel = N("MARTIN");
+  enfant.prenom = N("Emma");
+  enfant.qualite = N("06");
+  enfant.champs = QStringList(13);
+  enfant.champs[8] = N("4");
+  enfant.champs[9] = N("0300");
+  // Kept at the choice, since changed on the card.
+  enfant.codeALD = N("0");
+  enfant.codeSituation = N("0100");
+  t.ctx.cartes.vitale.benef = {enfant};
+  t.ctx.cartes.benec = 1;
+  t.ctx.cartes.identitepatient = {N("MARTIN"), N("Emma"), N("MARTIN"), N("Paul"), {}, {}, {}, N("06"), {}};
+  const DonneesFusion d = ValeursDocument(t.ctx, {}, std::nullopt, nullptr, QDate(2026, 12, 16));
+  const std::pair<const char*, const char*> cas[] = {
+      {"NOMASSURE", "MARTIN"}, {"NOMASSU", "MARTIN"}, {"PRENOMASSURE", "Paul"},
+      {"PRENOMASSU", "Paul"},  {"CODECOUVERTURE", "40300"},
+  };
+  for (const auto& [nom, valeur] : cas) EXPECT_EQ(d.valeurs.value(QString::fromLatin1(nom)), N(valeur)) << nom;
 }
 
 TEST_F(Modeles, AModelThatCannotBeDeliveredIsNamed) {
