@@ -551,7 +551,7 @@ void ControleurFrmPatient::Ok() {
   }
   // 5.7 The care pathway, where the workstation does not manage its list.
   if (c.praticien.specialiteparcours) {
-    if (LireEntier(ctx_.fichierinilocal, "general", "gestionparcours", 0) == 0) {
+    if (LireEntier(ctx_.fichierinilocal, "general", "gestionparcours", 1) == 0) {
       fs.crochets().ControlerParcours();
       fs.RecalculerFeuille();
       fs.crochets().AfficherMontantsRembourses();
