@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
@@ -76,7 +77,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   vue->setSelectionMode(QAbstractItemView::ContiguousSelection);
   vue->setSelectionBehavior(QAbstractItemView::SelectItems);
 
-  Frame1 = new QWidget(this);
+  Frame1 = new QGroupBox(QStringLiteral("Sélection des feuilles de soins"), this);
   auto* g = new QGridLayout(Frame1);
   comboPrat = new QComboBox(Frame1);
   cPatient = new QLineEdit(Frame1);
@@ -93,13 +94,13 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     g->addWidget(new QLabel(libelle, Frame1), 0, col);
     g->addWidget(w, 1, col++);
   };
-  champ(QStringLiteral("Praticien :"), comboPrat);
-  champ(QStringLiteral("Patient :"), cPatient);
-  champ(QStringLiteral("N° sécu :"), cNoSS);
-  champ(QStringLiteral("N° FSE :"), cNoFSE);
+  champ(QStringLiteral("Praticien : "), comboPrat);
+  champ(QStringLiteral("Patient : "), cPatient);
+  champ(QStringLiteral("N° Sécu. : "), cNoSS);
+  champ(QStringLiteral("N° FSE : "), cNoFSE);
   champ(QStringLiteral("N° lot : "), cNoLot);
-  champ(QStringLiteral("Du :"), cDateFSE);
-  champ(QStringLiteral("Au :"), Text1);
+  champ(QStringLiteral("FSE du : "), cDateFSE);
+  champ(QStringLiteral("au"), Text1);
   const char* legendes[9] = {"Toutes", "Sécurisée/Sans Vit.", "Non Sec./Dégradé", "Désynchronisée", "Non signées",
                              "Signées", "Trans. en cours", "Transmises / Traitées", "Refusées / A traiter"};
   const char* noms[9] = {"Ckfs1", "CkFS2", "CkFS3", "CkFS4", "ckFS5", "Ckfs6", "CkFS7", "CkFS8", "CkFS9"};
@@ -118,8 +119,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     connect(e, &QLineEdit::textChanged, this, [this] { filtremodifie_ = true; });
   connect(comboPrat, &QComboBox::currentIndexChanged, this, [this] { filtremodifie_ = true; });
 
-  bTOUT = new QPushButton(QStringLiteral("Tout sélectionner"), this);
-  bRIEN = new QPushButton(QStringLiteral("Ne rien sélectionner"), this);
+  bTOUT = new QPushButton(QStringLiteral("&Sélectionner Tout"), this);
+  bRIEN = new QPushButton(QStringLiteral("&Désélectionner Tout"), this);
   btok = new QPushButton(QStringLiteral("&Fermer"), this);
   connect(bTOUT, &QPushButton::clicked, this, [this] { modele_->MarquerTout(true); });
   suite_ = new QTimer(this);

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -464,6 +465,25 @@ TEST_P(FenetresListes, LHistoriquePartDuBeneficiaireChoisi) {
   EXPECT_EQ(w.Text1->text(), QStringLiteral("DUPONT"));
   EXPECT_EQ(w.Text2->text(), QStringLiteral("JEAN"));
   EXPECT_TRUE(w.Timer1->isActive());
+}
+
+// Both invoice lists show the filter frame, its labels and the marking buttons
+// with the same captions.
+TEST_P(FenetresListes, LesLegendesDesFiltresEtDuMarquage) {
+  for (GenreListe genre : {GenreListe::Gestion, GenreListe::Bordereau}) {
+    FenetreFactures w(*ctx_, genre);
+    const QGroupBox* cadre = nullptr;
+    for (const QGroupBox* g : w.findChildren<QGroupBox*>())
+      if (g->findChild<QComboBox*>()) cadre = g;
+    ASSERT_NE(cadre, nullptr);
+    EXPECT_EQ(cadre->title(), QStringLiteral("Sélection des feuilles de soins"));
+    QStringList legendes;
+    for (const QLabel* l : cadre->findChildren<QLabel*>()) legendes << l->text();
+    for (const char* attendu : {"Praticien : ", "Patient : ", "N° Sécu. : ", "N° lot : ", "N° FSE : ", "FSE du : ", "au"})
+      EXPECT_TRUE(legendes.contains(QString::fromUtf8(attendu))) << attendu;
+    EXPECT_EQ(w.bTOUT->text(), QStringLiteral("&Sélectionner Tout"));
+    EXPECT_EQ(w.bRIEN->text(), QStringLiteral("&Désélectionner Tout"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
