@@ -183,11 +183,15 @@ TEST_F(FrmPatient, DefautsSansSectionEtCopies) {
   EXPECT_EQ(x[18], N("999"));
   EXPECT_EQ(x[19], N("9999"));
   EXPECT_EQ(x[27], N("00"));
+  EXPECT_EQ(x[20], QString()) << "no management code without the key";
   EXPECT_EQ(modele.fiche.text10, N("1"));
   EXPECT_EQ(x[26], N("A"));
   EXPECT_EQ(x[9], N("NOM"));
   EXPECT_EQ(x[5], N("3 rue"));
   EXPECT_EQ(x[11], N(" 3 rue ")) << "a filled box is never overwritten";
+  EcrireTexte(t.ctx.fichierinilocal, "defpatient1", "gestion", N(" 12 "));
+  controleur.Defaut();
+  EXPECT_EQ(x[20], N("12"));
 }
 
 TEST_F(FrmPatient, BoitesDatesQualitesTouches) {
