@@ -415,11 +415,13 @@ TEST_P(FenetresListes, LaDispositionDesSelectionsSelonLeMode) {
   // restore empties every frame's keys.
   EcrireTexte(ctx_->fichierinilocal, "signfse", "Check9Def", QString());
   EcrireTexte(ctx_->fichierinilocal, "outbox", "Check4Def", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "outbox", "Check5Def", QStringLiteral("-1"));
   EcrireTexte(ctx_->fichierinilocal, "gestionfse", "Check9Def", QStringLiteral("0"));
   transmission::ParamSelections p(*ctx_, 0);
   ASSERT_TRUE(p.cadrePdT && p.cadreTLA && p.cadreGestion && p.cadreOutBox);
   EXPECT_TRUE(p.casesPdT[8]->isChecked());
   EXPECT_TRUE(p.casesOutBox[3]->isChecked());
+  EXPECT_TRUE(p.casesOutBox[4]->isChecked()) << "any number but 0 ticks the box";
   EXPECT_FALSE(p.casesGestion[8]->isChecked());
   boites_.repondre(Dialogues::Non);
   p.Standard->click();  // No: the dialog stays, nothing written
