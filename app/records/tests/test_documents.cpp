@@ -19,12 +19,15 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace velorand;
 using namespace velorand::documents;
 
 namespace {
+
+std::vector<std::vector<std::string>> Rangees(const QByteArray& rtf, int* solde = nullptr);
 
 class Fusion : public ::testing::Test {
  protected:
@@ -57,6 +60,7 @@ class Fusion : public ::testing::Test {
       l.prestfac[static_cast<std::size_t>(j++)] = static_cast<qint16>(slot++);
     }
   }
+  void VerifierModeles(const std::function<QByteArray(const char*)>& modele);
   std::array<lignesaisie, DerniereLigne + 1> saisie{};
   facture f;
   DonneesFusion d;
@@ -136,7 +140,7 @@ TEST_F(Fusion, ABraceInsideTheRowIsWalkedOver) {
 
 // The rows of a filled document as a reader sees them: the text of each cell,
 // trimmed; the groups must balance.
-std::vector<std::vector<std::string>> Rangees(const QByteArray& rtf, int* solde = nullptr) {
+std::vector<std::vector<std::string>> Rangees(const QByteArray& rtf, int* solde) {
   std::vector<std::vector<std::string>> rangees;
   std::vector<std::string> cellules;
   QString cellule;
@@ -241,29 +245,10 @@ TEST_F(Fusion, TheActsTableOfAModelSavedByLibreOffice) {
   EXPECT_TRUE(texte.endsWith(N("Total : 31,50\n"))) << texte.toStdString();
 }
 
-// The shipped models opened and saved again by LibreOffice Writer itself, with
-// no change, then filled.
-TEST_F(Fusion, ShippedModelsResavedByLibreOffice) {
-  const QString soffice = QStandardPaths::findExecutable(N("soffice"));
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed on this machine";
-  QTemporaryDir dir;
-  LivrerModeles(dir.path());
-  auto convertir = [&](const QString& fichier, const char* format, const QString& dossier) {
-    QProcess p;
-    p.start(soffice, {N("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(N("profil"))).toString(),
-                      N("--headless"), N("--convert-to"), QString::fromLatin1(format), N("--outdir"), dossier,
-                      fichier});
-    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  };
-  auto resauver = [&](const char* nom) {
-    const QString modele = dir.filePath(QString::fromLatin1(nom));
-    const QString fodt = dir.filePath(N("fodt")), rtf = dir.filePath(N("rtf"));
-    EXPECT_TRUE(convertir(modele, "fodt", fodt)) << nom;
-    EXPECT_TRUE(convertir(QDir(fodt).filePath(QFileInfo(modele).completeBaseName() + N(".fodt")), "rtf", rtf))
-        << nom;
-    QFile f(QDir(rtf).filePath(QString::fromLatin1(nom)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  };
+// The three shipped models filled: every row of the receipt's acts table, one
+// and two acts, the groups balanced; the examination and prior-agreement
+// requests with their names. `modele` gives a model's bytes by name.
+void Fusion::VerifierModeles(const std::function<QByteArray(const char*)>& modele) {
   d.valeurs.insert(N("NOM"), N("MARTIN"));
   d.valeurs.insert(N("PRENOM"), N("Emma"));
   d.valeurs.insert(N("NOMASSURE"), N("MARTIN"));
@@ -271,7 +256,7 @@ TEST_F(Fusion, ShippedModelsResavedByLibreOffice) {
   d.valeurs.insert(N("TOTALFAC"), N("31,50"));
   f.tpamo = N("O");
   using R = std::vector<std::string>;
-  const QByteArray recu = resauver("modlrecu.rtf");
+  const QByteArray recu = modele("modlrecu.rtf");
   ASSERT_FALSE(recu.isEmpty());
   const R vide(7);
   for (int actes : {1, 2}) {
@@ -300,13 +285,46 @@ TEST_F(Fusion, ShippedModelsResavedByLibreOffice) {
       EXPECT_EQ(rangees[i + 1], i < attendu.size() ? attendu[i] : vide) << i + 1;
     EXPECT_EQ(rangees[13], (R{"Total des honoraires", "31,50 \xe2\x82\xac"}));
   }
-  ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}, {"MCS", 500, 500, 70}});
-  const QString be = TexteDepuisRTF(FusionnerModele(resauver("modlbe.rtf"), d, true, N("modlbe.rtf")));
+  const QString be = TexteDepuisRTF(FusionnerModele(modele("modlbe.rtf"), d, true, N("modlbe.rtf")));
   EXPECT_TRUE(be.contains(N("Nom : MARTIN"))) << be.toStdString();
   EXPECT_TRUE(be.contains(N("Prénom : Emma"))) << be.toStdString();
-  const QString ep = TexteDepuisRTF(FusionnerModele(resauver("modlep.rtf"), d, true, N("modlep.rtf")));
+  const QString ep = TexteDepuisRTF(FusionnerModele(modele("modlep.rtf"), d, true, N("modlep.rtf")));
   EXPECT_TRUE(ep.contains(N("Assuré(e) : Paul MARTIN"))) << ep.toStdString();
   EXPECT_TRUE(ep.contains(N("C+MCS"))) << ep.toStdString();
+}
+
+TEST_F(Fusion, ShippedModelsFilled) {
+  QTemporaryDir dir;
+  LivrerModeles(dir.path());
+  VerifierModeles([&](const char* nom) {
+    QFile f(dir.filePath(QString::fromLatin1(nom)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  });
+}
+
+// The same models opened and saved again by LibreOffice Writer itself, with
+// no change, then filled.
+TEST_F(Fusion, ShippedModelsResavedByLibreOffice) {
+  const QString soffice = QStandardPaths::findExecutable(N("soffice"));
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed on this machine";
+  QTemporaryDir dir;
+  LivrerModeles(dir.path());
+  auto convertir = [&](const QString& fichier, const char* format, const QString& dossier) {
+    QProcess p;
+    p.start(soffice, {N("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(N("profil"))).toString(),
+                      N("--headless"), N("--convert-to"), QString::fromLatin1(format), N("--outdir"), dossier,
+                      fichier});
+    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  };
+  VerifierModeles([&](const char* nom) {
+    const QString modele = dir.filePath(QString::fromLatin1(nom));
+    const QString fodt = dir.filePath(N("fodt")), rtf = dir.filePath(N("rtf"));
+    EXPECT_TRUE(convertir(modele, "fodt", fodt)) << nom;
+    EXPECT_TRUE(convertir(QDir(fodt).filePath(QFileInfo(modele).completeBaseName() + N(".fodt")), "rtf", rtf))
+        << nom;
+    QFile f(QDir(rtf).filePath(QString::fromLatin1(nom)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  });
 }
 
 TEST_F(Fusion, TheDocumentIsReplacedOnlyByAWholeMerge) {
