@@ -28,6 +28,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
@@ -512,8 +514,13 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   v->addWidget(TabStrip1);
   v->addWidget(Grid1, 1);
   v->addWidget(Command1, 0, Qt::AlignRight);
-  const transmission::boites::Geometrie g =
+  transmission::boites::Geometrie g =
       transmission::boites::LireGeometrie(ctx.fichierinilocal, "historiquefacturation", {7725, 7215, 0, 0});
+  // A place beyond the screen opens at its edge; the window never gets smaller than 5500 x 3000 twips.
+  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
+  if (g.haut / 15 > ecran.height()) g.haut = 0;
+  if (g.gauche / 15 > ecran.width()) g.gauche = 0;
+  setMinimumSize(5500 / 15, 3000 / 15);
   resize(g.largeur / 15, g.hauteur / 15);
   move(g.gauche / 15, g.haut / 15);
   // Each change arms the timer: the list fills a second after the last one.

@@ -459,6 +459,17 @@ TEST_P(FenetresListes, LaDescriptionSImprimeCommeLaissee) {
   EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "messages", "left"), QStringLiteral("300"));
 }
 
+// A place beyond the screen opens at its edge; a size under 5500 x 3000 twips is raised to it.
+TEST_P(FenetresListes, LHistoriqueResteALEcran) {
+  for (const char* cle : {"top", "left"})
+    EcrireTexte(ctx_->fichierinilocal, "historiquefacturation", cle, QStringLiteral("9999999"));
+  EcrireTexte(ctx_->fichierinilocal, "historiquefacturation", "width", QStringLiteral("1500"));
+  EcrireTexte(ctx_->fichierinilocal, "historiquefacturation", "height", QStringLiteral("1500"));
+  FenetreHistorique w(*ctx_);
+  EXPECT_EQ(w.pos(), QPoint(0, 0));
+  EXPECT_EQ(w.size(), QSize(5500 / 15, 3000 / 15));
+}
+
 TEST_P(FenetresListes, LHistoriquePartDuBeneficiaireChoisi) {
   ctx_->cartes.benec = 1;
   ctx_->cartes.identitepatient[0] = QStringLiteral("DUPONT");
