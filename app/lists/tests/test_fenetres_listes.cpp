@@ -460,7 +460,7 @@ TEST_P(FenetresListes, LaDescriptionSImprimeCommeLaissee) {
 }
 
 // A place beyond the screen opens at its edge; a size under 5500 x 3000 twips is raised to it.
-TEST_P(FenetresListes, LHistoriqueResteALEcran) {
+TEST_P(FenetresListes, LHistoriqueEtLeBordereauRestentALEcran) {
   for (const char* cle : {"top", "left"})
     EcrireTexte(ctx_->fichierinilocal, "historiquefacturation", cle, QStringLiteral("9999999"));
   EcrireTexte(ctx_->fichierinilocal, "historiquefacturation", "width", QStringLiteral("1500"));
@@ -468,6 +468,10 @@ TEST_P(FenetresListes, LHistoriqueResteALEcran) {
   FenetreHistorique w(*ctx_);
   EXPECT_EQ(w.pos(), QPoint(0, 0));
   EXPECT_EQ(w.size(), QSize(5500 / 15, 3000 / 15));
+  for (const char* cle : {"top", "left"})
+    EcrireTexte(ctx_->fichierinilocal, "Bordaccordo", cle, QStringLiteral("9999999"));
+  FenetreFactures b(*ctx_, GenreListe::Bordereau);
+  EXPECT_EQ(b.pos(), QPoint(0, 0));
 }
 
 TEST_P(FenetresListes, LHistoriquePartDuBeneficiaireChoisi) {
