@@ -35,6 +35,9 @@ struct EtatImpression {
   std::vector<std::pair<QString, DefinitionListe>> listes;
   // The last list section reported missing.
   QString derniereSectionAbsente;
+  // The printing settings file the last grid or bordereau print ran on;
+  // empty until one ran since start.
+  QString fichierini;
 };
 
 }  // namespace velorand

@@ -227,6 +227,7 @@ void AfficherFichePatient(FichePatient& f, const QSqlRecord& r, const ReferentPr
   f.text[26] = c("typeimmat");
   const QString rang = c("ranggem");
   f.text10 = QString::number(EstNumerique(rang) ? std::lround(NombreEnTete(rang.trimmed().replace(u',', u'.'))) : 0);
+  // No card number and no stored convention are no referent convention.
   f.check2 = (!praticien.numeroCarte.isEmpty() || !c("conventionreferent").isEmpty()) &&
                      c("conventionreferent") == praticien.numeroCarte && praticien.referent
                  ? 1

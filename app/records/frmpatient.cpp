@@ -268,7 +268,8 @@ void ControleurFrmPatient::Defaut() {
   siVide(19, d.centre);
   siVide(27, d.qualite);
   siVide(12, d.cp);
-  siVide(20, d.gestion);
+  // The dialog proposes 00 for an absent management code; the patient keeps none.
+  siVide(20, LireTexte(ctx_.fichierinilocal, "defpatient1", "gestion", QString(), 3));
   siVide(13, d.ville);
   if (m_.fiche.text10.isEmpty()) m_.fiche.text10 = QStringLiteral("1");
   siVide(26, QStringLiteral("A"));
@@ -551,7 +552,7 @@ void ControleurFrmPatient::Ok() {
   }
   // 5.7 The care pathway, where the workstation does not manage its list.
   if (c.praticien.specialiteparcours) {
-    if (LireEntier(ctx_.fichierinilocal, "general", "gestionparcours", 0) == 0) {
+    if (LireEntier(ctx_.fichierinilocal, "general", "gestionparcours", 1) == 0) {
       fs.crochets().ControlerParcours();
       fs.RecalculerFeuille();
       fs.crochets().AfficherMontantsRembourses();

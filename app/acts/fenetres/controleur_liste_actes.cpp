@@ -367,7 +367,7 @@ void ControleurListeActes::AfficherSaisie(int bouton) {
 }
 
 void ControleurListeActes::tbSaisie_DblClick() {
-  if (LireEntier(ctx_.fichierinilocal, "general", "encoursagrement", 0) != 0 && vidageMemoire()) vidageMemoire()(ctx_);
+  if (ctx_.parametres.agrementencours != 0 && vidageMemoire()) vidageMemoire()(ctx_);
 }
 
 void ControleurListeActes::Command1_Click() {

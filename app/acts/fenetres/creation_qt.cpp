@@ -1,6 +1,7 @@
 #include "acts/fenetres/creation_qt.h"
 
 #include "common/contexte.h"
+#include "common/profil.h"
 #include "velorand/utf8_qt.h"
 
 #include <QApplication>
@@ -126,6 +127,16 @@ FenetreCreationCCAM::FenetreCreationCCAM(ContexteApplication& ctx, ControleurCre
   l->addLayout(boutons);
   c.fermer = [this] { reject(); };
   setFixedSize(6990 / 15, 5925 / 15);
+  move(static_cast<int>(LireEntier(ctx_.fichierinilocal, "FormCreateActeCCAM", "left", 2500)) / 15,
+       static_cast<int>(LireEntier(ctx_.fichierinilocal, "FormCreateActeCCAM", "top", 1620)) / 15);
+}
+
+void FenetreCreationCCAM::done(int r) {
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+    EcrireTexte(ctx_.fichierinilocal, "FormCreateActeCCAM", "top", QString::number(y() * 15));
+    EcrireTexte(ctx_.fichierinilocal, "FormCreateActeCCAM", "left", QString::number(x() * 15));
+  }
+  QDialog::done(r);
 }
 
 void FenetreCreationCCAM::keyPressEvent(QKeyEvent* e) {

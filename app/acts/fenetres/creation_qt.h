@@ -41,6 +41,8 @@ class FenetreCreationCCAM : public QDialog {
  protected:
   // Escape is "&Annuler": it closes only in code entry; the close box closes.
   void keyPressEvent(QKeyEvent* e) override;
+  // Whatever closes it: its place written to [FormCreateActeCCAM] when in its normal state.
+  void done(int r) override;
 
  private:
   ContexteApplication& ctx_;

@@ -92,11 +92,8 @@ void FrmMessage::Imprimer() {
   } else if (ctx_ && ChoixImprimanteEnregistre() && !ChoixImprimanteEnregistre()(*ctx_, imprimante, this)) {
     return;
   }
-  const QString police =
-      ctx_ ? LireTexte(ctx_->fichierinilocal, "impressions", "polimp", QStringLiteral("Lineprinter")).left(250)
-           : QStringLiteral("Lineprinter");
   QTextDocument document;
-  document.setDefaultFont(QFont(police.isEmpty() ? QStringLiteral("Lineprinter") : police, 10));
+  document.setDefaultFont(QFont(PoliceImpression(), 10));
   document.setPlainText(TexteImprime());
   document.print(&imprimante);
   if (imprimante.printerState() == QPrinter::Error)
@@ -106,6 +103,14 @@ void FrmMessage::Imprimer() {
                           imprimante.outputFormat() == QPrinter::PdfFormat
                               ? QStringLiteral("le fichier PDF ") + imprimante.outputFileName()
                               : QStringLiteral("l'imprimante ") + imprimante.printerName()));
+}
+
+QString FrmMessage::PoliceImpression() const {
+  const QString defaut = QStringLiteral("Lineprinter");
+  // The settings file of the last list printed; none yet: the default font.
+  if (!ctx_ || ctx_->impression.fichierini.isEmpty()) return defaut;
+  const QString police = LireTexte(ctx_->impression.fichierini, "impressions", "polimp", defaut).left(250);
+  return police.isEmpty() ? defaut : police;
 }
 
 void FrmMessage::EnregistrerPlace() {

@@ -28,7 +28,8 @@ class FrmMessage : public QDialog {
  public:
   // ouvrirErreurs: what "Visualiser les erreurs" opens (the processing-error
   // list of the invoice shown), once this window is closed. With a context the
-  // window keeps its place in [messages] and prints in [impressions] polimp.
+  // window keeps its place in [messages] and prints in [impressions] polimp
+  // of the printing settings file.
   FrmMessage(const QString& texte, const QString& titre, bool boutonerreurs, std::function<void()> ouvrirErreurs,
              QWidget* parent = nullptr, ContexteApplication* ctx = nullptr);
   QPlainTextEdit* Text1 = nullptr;  // editable: the user may change the text before printing
@@ -42,6 +43,9 @@ class FrmMessage : public QDialog {
   // Prints it on the run's printer in the print font, size 10; `preparer`
   // may set the printer up (tests: a PDF file) or refuse (false: nothing printed).
   void Imprimer();
+  // The print font: polimp of [impressions] in the printing settings file of
+  // the last list printed, "Lineprinter" when there is none or no key.
+  QString PoliceImpression() const;
   std::function<bool(QPrinter&)> preparerImprimante;
   // Whatever closes it: its place written to [messages].
   void done(int r) override;

@@ -8,6 +8,7 @@
 #include "common/contexte.h"
 #include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
+#include "common/profil.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -143,6 +144,24 @@ TEST_F(FenetresFactureTest, ImprimerPasseParLeChoixDImprimante) {
   EXPECT_EQ(choix, 2);
   EXPECT_GT(QFileInfo(pdf).size(), 0);
   DefinirChoixImprimanteMessage({});
+}
+
+// The print font comes from the printing settings file, never from the main
+// INI file.
+TEST_F(FenetresFactureTest, LaPoliceVientDuFichierDesReglagesDImpression) {
+  const QString reglages = QString::fromStdString(b_.espace().path("listes.ini"));
+  EcrireTexte(ctx_->fichierinilocal, "impressions", "polimp", QStringLiteral("Arial"));
+  EcrireTexte(reglages, "impressions", "polimp", QStringLiteral("Courier New"));
+  FrmMessage m(QStringLiteral("Ligne 1"), QStringLiteral("Actes de la facture 7"), false, {}, nullptr, ctx_.get());
+  const std::pair<QString, QString> cas[] = {
+      {QString(), QStringLiteral("Lineprinter")},
+      {reglages, QStringLiteral("Courier New")},
+      {QString::fromStdString(b_.espace().path("absent.ini")), QStringLiteral("Lineprinter")},
+  };
+  for (const auto& [fichier, police] : cas) {
+    ctx_->impression.fichierini = fichier;
+    EXPECT_EQ(m.PoliceImpression(), police) << fichier.toStdString();
+  }
 }
 
 }  // namespace

@@ -91,8 +91,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   vue->setSelectionMode(QAbstractItemView::ContiguousSelection);
   vue->setSelectionBehavior(QAbstractItemView::SelectItems);
 
-  Frame1 = genre == GenreListe::Gestion ? new QGroupBox(QStringLiteral("Sélection des feuilles de soins"), this)
-                                        : new QWidget(this);
+  Frame1 = new QGroupBox(QStringLiteral("Sélection des feuilles de soins"), this);
   auto* g = new QGridLayout(Frame1);
   comboPrat = new QComboBox(Frame1);
   cPatient = new QLineEdit(Frame1);
@@ -109,14 +108,13 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     g->addWidget(new QLabel(libelle, Frame1), 0, col);
     g->addWidget(w, 1, col++);
   };
-  const bool gestion = genre == GenreListe::Gestion;
-  champ(gestion ? QStringLiteral("Praticien : ") : QStringLiteral("Praticien :"), comboPrat);
-  champ(gestion ? QStringLiteral("Patient : ") : QStringLiteral("Patient :"), cPatient);
-  champ(gestion ? QStringLiteral("N° Sécu. : ") : QStringLiteral("N° sécu :"), cNoSS);
-  champ(gestion ? QStringLiteral("N° FSE : ") : QStringLiteral("N° FSE :"), cNoFSE);
+  champ(QStringLiteral("Praticien : "), comboPrat);
+  champ(QStringLiteral("Patient : "), cPatient);
+  champ(QStringLiteral("N° Sécu. : "), cNoSS);
+  champ(QStringLiteral("N° FSE : "), cNoFSE);
   champ(QStringLiteral("N° lot : "), cNoLot);
-  champ(gestion ? QStringLiteral("FSE du : ") : QStringLiteral("Du :"), cDateFSE);
-  champ(gestion ? QStringLiteral("au") : QStringLiteral("Au :"), Text1);
+  champ(QStringLiteral("FSE du : "), cDateFSE);
+  champ(QStringLiteral("au"), Text1);
   // Number boxes read the French digit row; the date boxes step a date too.
   for (QLineEdit* e : {cNoFSE, cNoLot, cNoSS, cDateFSE, Text1}) e->installEventFilter(this);
   for (QLineEdit* e : {cDateFSE, Text1})
@@ -143,8 +141,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     connect(e, &QLineEdit::textChanged, this, [this] { filtremodifie_ = true; });
   connect(comboPrat, &QComboBox::currentIndexChanged, this, [this] { filtremodifie_ = true; });
 
-  bTOUT = new QPushButton(gestion ? QStringLiteral("&Sélectionner Tout") : QStringLiteral("Tout sélectionner"), this);
-  bRIEN = new QPushButton(gestion ? QStringLiteral("&Désélectionner Tout") : QStringLiteral("Ne rien sélectionner"), this);
+  bTOUT = new QPushButton(QStringLiteral("&Sélectionner Tout"), this);
+  bRIEN = new QPushButton(QStringLiteral("&Désélectionner Tout"), this);
   btok = new QPushButton(QStringLiteral("&Fermer"), this);
   connect(bTOUT, &QPushButton::clicked, this, [this] { modele_->MarquerTout(true); });
   suite_ = new QTimer(this);
@@ -604,8 +602,13 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   v->addWidget(TabStrip1);
   v->addWidget(Grid1, 1);
   v->addWidget(Command1, 0, Qt::AlignRight);
-  const transmission::boites::Geometrie g =
+  transmission::boites::Geometrie g =
       transmission::boites::LireGeometrie(ctx.fichierinilocal, "historiquefacturation", {7725, 7215, 0, 0});
+  // A place beyond the screen opens at its edge; the window never gets smaller than 5500 x 3000 twips.
+  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
+  if (g.haut / 15 > ecran.height()) g.haut = 0;
+  if (g.gauche / 15 > ecran.width()) g.gauche = 0;
+  setMinimumSize(5500 / 15, 3000 / 15);
   resize(g.largeur / 15, g.hauteur / 15);
   move(g.gauche / 15, g.haut / 15);
   // Each change arms the timer: the list fills a second after the last one.

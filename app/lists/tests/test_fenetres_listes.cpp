@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -567,11 +568,13 @@ TEST_P(FenetresListes, LaDispositionDesSelectionsSelonLeMode) {
   // restore empties every frame's keys.
   EcrireTexte(ctx_->fichierinilocal, "signfse", "Check9Def", QString());
   EcrireTexte(ctx_->fichierinilocal, "outbox", "Check4Def", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "outbox", "Check5Def", QStringLiteral("-1"));
   EcrireTexte(ctx_->fichierinilocal, "gestionfse", "Check9Def", QStringLiteral("0"));
   transmission::ParamSelections p(*ctx_, 0);
   ASSERT_TRUE(p.cadrePdT && p.cadreTLA && p.cadreGestion && p.cadreOutBox);
   EXPECT_TRUE(p.casesPdT[8]->isChecked());
   EXPECT_TRUE(p.casesOutBox[3]->isChecked());
+  EXPECT_TRUE(p.casesOutBox[4]->isChecked()) << "any number but 0 ticks the box";
   EXPECT_FALSE(p.casesGestion[8]->isChecked());
   boites_.repondre(Dialogues::Non);
   p.Standard->click();  // No: the dialog stays, nothing written
@@ -609,6 +612,21 @@ TEST_P(FenetresListes, LaDescriptionSImprimeCommeLaissee) {
   EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "messages", "left"), QStringLiteral("300"));
 }
 
+// A place beyond the screen opens at its edge; a size under 5500 x 3000 twips is raised to it.
+TEST_P(FenetresListes, LHistoriqueEtLeBordereauRestentALEcran) {
+  for (const char* cle : {"top", "left"})
+    EcrireTexte(ctx_->fichierinilocal, "historiquefacturation", cle, QStringLiteral("9999999"));
+  EcrireTexte(ctx_->fichierinilocal, "historiquefacturation", "width", QStringLiteral("1500"));
+  EcrireTexte(ctx_->fichierinilocal, "historiquefacturation", "height", QStringLiteral("1500"));
+  FenetreHistorique w(*ctx_);
+  EXPECT_EQ(w.pos(), QPoint(0, 0));
+  EXPECT_EQ(w.size(), QSize(5500 / 15, 3000 / 15));
+  for (const char* cle : {"top", "left"})
+    EcrireTexte(ctx_->fichierinilocal, "Bordaccordo", cle, QStringLiteral("9999999"));
+  FenetreFactures b(*ctx_, GenreListe::Bordereau);
+  EXPECT_EQ(b.pos(), QPoint(0, 0));
+}
+
 TEST_P(FenetresListes, LHistoriquePartDuBeneficiaireChoisi) {
   ctx_->cartes.benec = 1;
   ctx_->cartes.identitepatient[0] = QStringLiteral("DUPONT");
@@ -617,6 +635,25 @@ TEST_P(FenetresListes, LHistoriquePartDuBeneficiaireChoisi) {
   EXPECT_EQ(w.Text1->text(), QStringLiteral("DUPONT"));
   EXPECT_EQ(w.Text2->text(), QStringLiteral("JEAN"));
   EXPECT_TRUE(w.Timer1->isActive());
+}
+
+// Both invoice lists show the filter frame, its labels and the marking buttons
+// with the same captions.
+TEST_P(FenetresListes, LesLegendesDesFiltresEtDuMarquage) {
+  for (GenreListe genre : {GenreListe::Gestion, GenreListe::Bordereau}) {
+    FenetreFactures w(*ctx_, genre);
+    const QGroupBox* cadre = nullptr;
+    for (const QGroupBox* g : w.findChildren<QGroupBox*>())
+      if (g->findChild<QComboBox*>()) cadre = g;
+    ASSERT_NE(cadre, nullptr);
+    EXPECT_EQ(cadre->title(), QStringLiteral("Sélection des feuilles de soins"));
+    QStringList legendes;
+    for (const QLabel* l : cadre->findChildren<QLabel*>()) legendes << l->text();
+    for (const char* attendu : {"Praticien : ", "Patient : ", "N° Sécu. : ", "N° lot : ", "N° FSE : ", "FSE du : ", "au"})
+      EXPECT_TRUE(legendes.contains(QString::fromUtf8(attendu))) << attendu;
+    EXPECT_EQ(w.bTOUT->text(), QStringLiteral("&Sélectionner Tout"));
+    EXPECT_EQ(w.bRIEN->text(), QStringLiteral("&Désélectionner Tout"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);

@@ -324,6 +324,7 @@ void FrmApercu::PageSuivante() {
 
 bool Executer(ContexteApplication& ctx, ModeImpression mode, const QString& ini, const OptionsSortie& o,
                     const std::function<bool(TravailImpression&)>& travail) {
+  ctx.impression.fichierini = ini;
   QPrinter printer(QPrinter::HighResolution);
   if (!o.pdf.isEmpty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);

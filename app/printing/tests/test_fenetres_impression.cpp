@@ -117,8 +117,11 @@ TEST_F(FenetresImpression, PaysageEtAnnuler) {
     c->Option2->setChecked(true);
     c->Command1->click();
   });
+  EXPECT_TRUE(ctx_->impression.fichierini.isEmpty());
   ASSERT_TRUE(ImprimerGrille(*ctx_, Grille(5), QStringLiteral("Liste"), QDate(2026, 4, 20), ctx_->fichierinilocal,
                              ModeImpression::Imprimante, {nullptr, pdf, {}}));
+  // The settings file of the print is the one later prints of a text read.
+  EXPECT_EQ(ctx_->impression.fichierini, ctx_->fichierinilocal);
   // 8 lines a page: the heading (4), the header row, the blank line and two rows.
   int pages = 0;
   for (const Mot& m : Mots(pdf)) pages += m.texte == QStringLiteral("Page") ? 1 : 0;

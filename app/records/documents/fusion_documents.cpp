@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QFile>
 
+#include <cctype>
+
 namespace velorand::documents {
 
 namespace {
@@ -69,12 +71,68 @@ class Lecteur {
       throw Erreur(62, QStringLiteral("Le modèle « %1 » se termine au milieu d'un champ.").arg(nom_));
     return o_.at(i_++);
   }
+  char suivant() const { return fin() ? '\0' : o_.at(i_); }
 
  private:
   const QByteArray& o_;
   const QString& nom_;
   qsizetype i_ = 0;
 };
+
+// One RTF token from `premier` on: a control word with its parameter and its
+// delimiting space, a control symbol (\'hh with its two digits), a brace or
+// one character.
+QByteArray JetonRTF(Lecteur& m, char premier) {
+  QByteArray j(1, premier);
+  if (premier != '\\' || m.fin()) return j;
+  const char c = m.lire();
+  j += c;
+  if (std::isalpha(static_cast<unsigned char>(c))) {
+    while (std::isalpha(static_cast<unsigned char>(m.suivant()))) j += m.lire();
+    if (m.suivant() == '-') j += m.lire();
+    while (std::isdigit(static_cast<unsigned char>(m.suivant()))) j += m.lire();
+    if (m.suivant() == ' ') j += m.lire();
+  } else if (c == '\'') {
+    for (int k = 0; k < 2 && !m.fin(); ++k) j += m.lire();
+  }
+  return j;
+}
+
+bool MotRTF(const QByteArray& jeton, const char* mot) {
+  const QByteArray t = jeton.trimmed();
+  return t.size() > 1 && t.at(0) == '\\' && t.mid(1) == mot;
+}
+
+// The model's cells an acts-table row replaces, walked by RTF tokens from the
+// placeholder's delimiter on, across line breaks and groups: everything up to
+// the `cellules`-th cell end is dropped, that end included, and so is what
+// precedes the next cell end or "\row". What stays is returned: the closing
+// braces of the groups open before the placeholder, a brace for each group
+// left open at the stop, and the token the walk stopped on.
+QByteArray SauterCellules(Lecteur& m, char delimiteur, int cellules) {
+  QByteArray garde;
+  int profondeur = 0;
+  bool premier = true;
+  while (premier || !m.fin()) {
+    const QByteArray j = JetonRTF(m, premier ? delimiteur : m.lire());
+    premier = false;
+    if (MotRTF(j, "row") || (cellules == 0 && MotRTF(j, "cell"))) {
+      garde += QByteArray(profondeur, '{') + j;
+      return garde;
+    }
+    if (j == "{") {
+      ++profondeur;
+    } else if (j == "}") {
+      if (profondeur > 0)
+        --profondeur;
+      else
+        garde += j;
+    } else if (MotRTF(j, "cell") && cellules > 0) {
+      --cellules;
+    }
+  }
+  return garde + QByteArray(profondeur, '{');
+}
 
 }  // namespace
 
@@ -157,7 +215,6 @@ LigneActes ConstruireLigneActes(int numero, const DonneesFusion& d, bool rtf) {
 QByteArray FusionnerModele(const QByteArray& modele, const DonneesFusion& d, bool rtf, const QString& nomModele) {
   QByteArray sortie;
   QByteArray ligne;
-  QByteArray accumulation;  // carried from one acts-table row to the next
   Lecteur m(modele, nomModele);
   auto valeur = [&](const QString& texte) { ligne += versAnsi(texte); };
   while (!m.fin()) {
@@ -191,21 +248,11 @@ QByteArray FusionnerModele(const QByteArray& modele, const DonneesFusion& d, boo
       // Without an entry line in use the row is never started: the bare name.
       if (rangee.cellules == 0 && LignesEnUsage(d) == 0) rangee.texte = nom;
       if (!rangee.texte.isEmpty()) {
-        if (!m.fin() && rangee.cellules > 0) {
-          char dernier = 0;
-          while (rangee.cellules > 0 && !m.fin()) {
-            dernier = m.lire();
-            if (dernier == '{' || dernier == '}') break;
-            accumulation += dernier;
-            const QByteArray t = accumulation.trimmed();
-            if (t == "\\cell" || t == "cell") {
-              --rangee.cellules;
-              accumulation.clear();
-            }
-          }
-          if (dernier != '\'' && dernier != '}' && !m.fin() && m.lire() == ' ' && !m.fin()) m.lire();
-        }
         valeur(rangee.texte);
+        if (rangee.cellules > 0) {
+          ligne += SauterCellules(m, delimiteur, rangee.cellules);
+          continue;
+        }
       }
     } else if (nom == QStringLiteral("ACTES")) {
       const QString t = TexteActes(d, rtf);

@@ -56,6 +56,8 @@ void LivrerModeles(const QString& racine) {
 SourceDocument SourceFeuille(ContexteApplication& ctx, const ModeleFormulaire* formsoin) {
   SourceDocument s;
   const facture& f = ctx.feuille.facfse;
+  // The sheet's own date and amounts: those of the invoice formatted last may
+  // be another patient's.
   s.facture.datefacture = f.datfse;
   for (const prestation_facturee& p : f.prest) {
     if (p.presta.isEmpty()) continue;

@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/formulaire/modele_formulaire.h"
+#include "cards/rights/droits_amo.h"
 
 #include <QLocale>
 #include <QVariant>
@@ -30,9 +31,23 @@ QString Deux(const QString& t) {
   return ok ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : t.trimmed();
 }
 
+// The sheet's data, with the care sheet's series and invoicing-mode boxes
+// when the form is given.
+class CartesDocument : public FormulaireCartesDonnees {
+ public:
+  CartesDocument(ContexteApplication& ctx, const ModeleFormulaire* f) : FormulaireCartesDonnees(ctx), f_(f) {}
+  bool actserie() const override { return Coche(f_, "actserie"); }
+  bool modeTLA() const override {
+    return f_ && f_->existe(QStringLiteral("mdfse(4)")) && f_->c(QStringLiteral("mdfse(4)")).valeur != 0;
+  }
+
+ private:
+  const ModeleFormulaire* f_;
+};
+
 }  // namespace
 
-DonneesFusion ValeursDocument(const ContexteApplication& ctx, const FactureDocument& facture,
+DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& facture,
                               const std::optional<QSqlRecord>& patient, const ModeleFormulaire* f,
                               const QDate& aujourdhui) {
   DonneesFusion d;
@@ -94,18 +109,25 @@ DonneesFusion ValeursDocument(const ContexteApplication& ctx, const FactureDocum
   sous(choisi, {"DATNAIS", "DATE_DE_NAISSANCE"},
        b.naissance.mid(6, 2) + u'/' + b.naissance.mid(4, 2) + u'/' + b.naissance.mid(0, 4));
   mettre({"SECU"}, a.nir.trimmed());
-  // The coverage the rights routines settled for the chosen beneficiary.
-  mettre({"CODECOUVERTURE"}, choisi ? b.codeALD.trimmed() + b.codeSituation.trimmed() : QString());
-  // The insured person: the card's beneficiary whose quality is "00".
-  QString nomAssure, prenomAssure;
-  for (const BeneficiaireVitale& x : c.vitale.benef)
-    if (x.qualite.trimmed() == QStringLiteral("00")) {
-      nomAssure = x.nomusuel;
-      prenomAssure = x.prenom;
-      break;
-    }
-  mettre({"NOMASSURE", "NOMASSU"}, nomAssure);
-  mettre({"PRENOMASSURE", "PRENOMASSU"}, prenomAssure);
+  // The coverage at the latest act date, computed now: the sheet's acts may
+  // have moved since the beneficiary was chosen.
+  QString couverture;
+  if (choisi) {
+    CartesDocument formulaire(ctx, f);
+    droits::SourceDroits source{ctx, formulaire};
+    const QDate dernier = formulaire.dateDernierActe();
+    QDate reference = dernier;
+    QString ald = b.champs.value(c.positions.poscodeald);
+    QString situation = b.champs.value(c.positions.possituation);
+    couverture = droits::CodeALDBenef(source, c.benec, ald, reference, dernier).trimmed();
+    reference = dernier;
+    couverture += droits::CodeSituationBenef(source, c.benec, situation, reference, dernier).trimmed();
+  }
+  mettre({"CODECOUVERTURE"}, couverture);
+  // The insured person of the sheet's identity, also for a beneficiary taken
+  // without a card.
+  mettre({"NOMASSURE", "NOMASSU"}, c.identitepatient.value(2));
+  mettre({"PRENOMASSURE", "PRENOMASSU"}, c.identitepatient.value(3));
 
   const bool accident = Coche(f, "Check1(0)"), travail = Coche(f, "Check1(1)");
   mettre({"SOINSACCIDENT1"}, accident ? QStringLiteral("Soins en rapport avec un accident") : QString());

@@ -28,8 +28,10 @@ struct FactureDocument {
 
 // The table. `patient`: the current patient row (rsPatient), none when the
 // patient record stands on no row; `formsoin`: the care sheet's controls,
-// none read when null. `aujourdhui` is today (tests fix it).
-DonneesFusion ValeursDocument(const ContexteApplication& ctx, const FactureDocument& facture,
+// none read when null. `aujourdhui` is today (tests fix it). The coverage
+// code is computed here, at the sheet's latest act date, and may raise Erreur
+// on a card whose rights cannot be read.
+DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& facture,
                               const std::optional<QSqlRecord>& patient, const ModeleFormulaire* formsoin,
                               const QDate& aujourdhui);
 

@@ -13,7 +13,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -261,7 +263,10 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   setWindowTitle(modele_.legende);
   if (modele_.panneauSeul) fiche_->hide();
   resize(modele_.largeur / kTwipsParPixel, modele_.hauteur / kTwipsParPixel);
-  move(modele_.gauche / kTwipsParPixel, modele_.haut / kTwipsParPixel);
+  // A place beyond the screen opens at its edge.
+  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
+  move(modele_.gauche / kTwipsParPixel > ecran.width() ? 0 : modele_.gauche / kTwipsParPixel,
+       modele_.haut / kTwipsParPixel > ecran.height() ? 0 : modele_.haut / kTwipsParPixel);
   rafraichir();
   critrech_->setFocus();
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -131,7 +132,9 @@ FenetreFrmps::FenetreFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoi
     setAutoFillBackground(true);
   }
   resize(m.largeur / kTwips, m.hauteur / kTwips);
-  move(m.gauche / kTwips, m.haut / kTwips);
+  // A place beyond the screen opens at its edge.
+  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
+  move(m.gauche / kTwips > ecran.width() ? 0 : m.gauche / kTwips, m.haut / kTwips > ecran.height() ? 0 : m.haut / kTwips);
 }
 
 FenetreFrmps::~FenetreFrmps() { controleur_.modele().change = nullptr; }
@@ -206,7 +209,9 @@ FenetreFapprad::FenetreFapprad(ContexteApplication& ctx, QWidget* parent)
   controleur_.Load();
   const ModeleFapprad& m = controleur_.modele();
   resize(m.largeur / kTwips, m.hauteur / kTwips);
-  move(m.gauche / kTwips, m.haut / kTwips);
+  // A place beyond the screen opens at its edge.
+  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
+  move(m.gauche / kTwips > ecran.width() ? 0 : m.gauche / kTwips, m.haut / kTwips > ecran.height() ? 0 : m.haut / kTwips);
 }
 
 FenetreFapprad::~FenetreFapprad() { controleur_.modele().change = nullptr; }

@@ -2,6 +2,7 @@
 // document replaced only by a whole merge.
 #include "records/documents/fusion_documents.h"
 #include "records/documents/lecture_rtf.h"
+#include "records/documents/modeles_documents.h"
 
 #include "common/erreur.h"
 #include "velorand/utf8_qt.h"
@@ -11,12 +12,22 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace velorand;
 using namespace velorand::documents;
 
 namespace {
+
+std::vector<std::vector<std::string>> Rangees(const QByteArray& rtf, int* solde = nullptr);
 
 class Fusion : public ::testing::Test {
  protected:
@@ -49,6 +60,7 @@ class Fusion : public ::testing::Test {
       l.prestfac[static_cast<std::size_t>(j++)] = static_cast<qint16>(slot++);
     }
   }
+  void VerifierModeles(const std::function<QByteArray(const char*)>& modele);
   std::array<lignesaisie, DerniereLigne + 1> saisie{};
   facture f;
   DonneesFusion d;
@@ -115,10 +127,204 @@ TEST_F(Fusion, WithoutTiersPayantTheActRowShowsThePaidAmount) {
   EXPECT_EQ(fusion("%ACTES}"), std::string("C\\par 15/12/2026  C}\r\n"));
 }
 
-TEST_F(Fusion, ABraceInsideTheRowEndsTheSkip) {
+TEST_F(Fusion, ABraceInsideTheRowIsWalkedOver) {
   ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}});
-  EXPECT_EQ(fusion("%ACTESFACTURE03\\cell {\\b x}\\cell\\row\n"),
-            std::string(" Total\\cell \\cell \\cell \\cell \\cell 26,50\\cell 7,95\\b x}\\cell\\row\r\n"));
+  EXPECT_EQ(fusion("%ACTESFACTURE03\\cell {\\b x}\\cell \\cell \\cell \\cell \\cell \\cell\\row\n"),
+            std::string(" Total\\cell \\cell \\cell \\cell \\cell 26,50\\cell 7,95\\cell\\row\r\n"));
+  // Cell ends inside groups, as some word processors write them: a group left
+  // open at the stop is opened again so that its closing brace still matches.
+  EXPECT_EQ(fusion("{\\f1 %ACTESFACTURE03\\cell }{\\f1 \\cell }{\\f1 \\cell }{\\f1 \\cell }{\\f1 \\cell }"
+                   "{\\f1 \\cell }{\\f1 \\cell }\\row\n"),
+            std::string("{\\f1  Total\\cell \\cell \\cell \\cell \\cell 26,50\\cell 7,95}{\\cell }\\row\r\n"));
+}
+
+// The rows of a filled document as a reader sees them: the text of each cell,
+// trimmed; the groups must balance.
+std::vector<std::vector<std::string>> Rangees(const QByteArray& rtf, int* solde) {
+  std::vector<std::vector<std::string>> rangees;
+  std::vector<std::string> cellules;
+  QString cellule;
+  int profondeur = 0, minimum = 0;
+  ParcourirRTF(rtf, [&](const UniteRTF& u) {
+    if (u.genre == UniteRTF::Genre::Ouverture) ++profondeur;
+    if (u.genre == UniteRTF::Genre::Fermeture) minimum = std::min(minimum, --profondeur);
+    if (!u.destination.isEmpty()) return;
+    if (u.genre == UniteRTF::Genre::Texte) {
+      cellule += u.texte;
+    } else if (u.genre == UniteRTF::Genre::Mot && u.mot == "cell") {
+      cellules.push_back(cellule.trimmed().toStdString());
+      cellule.clear();
+    } else if (u.genre == UniteRTF::Genre::Mot && u.mot == "row") {
+      rangees.push_back(cellules);
+      cellules.clear();
+      cellule.clear();
+    } else if (u.genre == UniteRTF::Genre::Mot && u.mot == "par" && cellules.empty()) {
+      cellule.clear();
+    }
+  });
+  if (solde) *solde = minimum < 0 ? -1 : profondeur;
+  return rangees;
+}
+
+// A receipt's acts table as LibreOffice Writer saves it: every cell end on a
+// line of its own after the cell's paragraph settings, the text of a row in a
+// group opened by \hich.
+const QByteArray kRecuLibreOffice = R"({\rtf1\ansi\deff3\adeflang1025
+{\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;}{\f3\fswiss\fprq2\fcharset0 Arial;}}
+{\stylesheet{\s0\snext0\dbch\af5\langfe2052\dbch\af6\afs24\alang1081\loch\f3\fs24\lang1036 Normal;}
+{\s20\sbasedon0\snext20\loch\f3\fs18 Contenu de tableau;}}
+\formshade\paperh16838\paperw11906\margl1134\margr1134\margt1134\margb1134\sectd\sbknxt\pgndec
+\pard\plain \s0\rtlch\af6\afs20 \ltrch\hich\af3\loch\f3\fs20{\hich\af3\loch\f3\fs20 Re\'e7u n\'b0 %NUMERO}
+\par \trowd\trql\trleft0\ltrrow\trpaddft3\trpaddt0\trpaddfl3\trpaddl0\trpaddfb3\trpaddb0\trpaddfr3\trpaddr0\cellx1650\cellx2350\cellx3750\cellx4550\cellx6350\cellx7950\cellx9638\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18{\hich\af3\loch\f3\fs18 %ACTESFACTURE01}
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\qr\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\row\pard\trowd\trql\trleft0\ltrrow\cellx1650\cellx2350\cellx3750\cellx4550\cellx6350\cellx7950\cellx9638\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18{\hich\af3\loch\f3\fs18 %ACTESFACTURE02}
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\qr\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\row\pard\trowd\trql\trleft0\ltrrow\cellx1650\cellx2350\cellx3750\cellx4550\cellx6350\cellx7950\cellx9638\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18{\hich\af3\loch\f3\fs18 %ACTESFACTURE03}
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\qr\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\row\pard\trowd\trql\trleft0\ltrrow\cellx1650\cellx2350\cellx3750\cellx4550\cellx6350\cellx7950\cellx9638\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18{\hich\af3\loch\f3\fs18 %ACTESFACTURE04}
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\qr\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\row\pard\trowd\trql\trleft0\ltrrow\cellx1650\cellx2350\cellx3750\cellx4550\cellx6350\cellx7950\cellx9638\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18{\hich\af3\loch\f3\fs18 %ACTESFACTURE05}
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\pard\plain \s20\intbl\qr\rtlch\af6\afs18 \ltrch\hich\af3\loch\f3\fs18
+\cell\row\pard\pard\plain \s0\rtlch\af6\afs20 \ltrch\hich\af3\loch\f3\fs20{\hich\af3\loch\f3\fs20 Total : %TOTALFAC}
+\par })";
+
+TEST_F(Fusion, TheActsTableOfAModelSavedByLibreOffice) {
+  using R = std::vector<std::string>;
+  d.valeurs.insert(N("NUMERO"), N("12"));
+  d.valeurs.insert(N("TOTALFAC"), N("31,50"));
+  const R vide(7);
+  // One act, then one line of two acts.
+  ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}});
+  int solde = 0;
+  EXPECT_EQ(Rangees(FusionnerModele(kRecuLibreOffice, d, true, N("m.rtf")), &solde),
+            (std::vector<R>{{"16/12/2026", "", "C", "1,0", "26,50", "26,50", "26,50"},
+                            {"Sous-total :", "", "", "", "", "26,50", "7,95"},
+                            {"Total", "", "", "", "", "26,50", "7,95"},
+                            vide,
+                            vide}));
+  EXPECT_EQ(solde, 0);
+  saisie = {};
+  slot = 1;
+  ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}, {"MCS", 500, 500, 70}});
+  f.tpamo = N("O");
+  const QByteArray sortie = FusionnerModele(kRecuLibreOffice, d, true, N("m.rtf"));
+  EXPECT_EQ(Rangees(sortie, &solde),
+            (std::vector<R>{{"16/12/2026", "", "C", "1,0", "26,50", "26,50", "7,95"},
+                            {"16/12/2026", "", "MCS", "1,0", "5,00", "5,00", "1,50"},
+                            {"Sous-total :", "", "", "", "", "31,50", "9,45"},
+                            {"Total", "", "", "", "", "31,50", "9,45"},
+                            vide}));
+  EXPECT_EQ(solde, 0);
+  const QString texte = TexteDepuisRTF(sortie);
+  EXPECT_TRUE(texte.startsWith(N("Reçu n° 12\n"))) << texte.toStdString();
+  EXPECT_TRUE(texte.endsWith(N("Total : 31,50\n"))) << texte.toStdString();
+}
+
+// The three shipped models filled: every row of the receipt's acts table, one
+// and two acts, the groups balanced; the examination and prior-agreement
+// requests with their names. `modele` gives a model's bytes by name.
+void Fusion::VerifierModeles(const std::function<QByteArray(const char*)>& modele) {
+  d.valeurs.insert(N("NOM"), N("MARTIN"));
+  d.valeurs.insert(N("PRENOM"), N("Emma"));
+  d.valeurs.insert(N("NOMASSURE"), N("MARTIN"));
+  d.valeurs.insert(N("PRENOMASSURE"), N("Paul"));
+  d.valeurs.insert(N("TOTALFAC"), N("31,50"));
+  f.tpamo = N("O");
+  using R = std::vector<std::string>;
+  const QByteArray recu = modele("modlrecu.rtf");
+  ASSERT_FALSE(recu.isEmpty());
+  const R vide(7);
+  for (int actes : {1, 2}) {
+    SCOPED_TRACE(actes);
+    saisie = {};
+    slot = 1;
+    std::vector<R> attendu;
+    if (actes == 1) {
+      ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}});
+      attendu = {{"16/12/2026", "", "C", "1,0", "26,50", "26,50", "7,95"},
+                 {"Sous-total :", "", "", "", "", "26,50", "7,95"},
+                 {"Total", "", "", "", "", "26,50", "7,95"}};
+    } else {
+      ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}, {"MCS", 500, 500, 70}});
+      attendu = {{"16/12/2026", "", "C", "1,0", "26,50", "26,50", "7,95"},
+                 {"16/12/2026", "", "MCS", "1,0", "5,00", "5,00", "1,50"},
+                 {"Sous-total :", "", "", "", "", "31,50", "9,45"},
+                 {"Total", "", "", "", "", "31,50", "9,45"}};
+    }
+    int solde = 0;
+    const auto rangees = Rangees(FusionnerModele(recu, d, true, N("modlrecu.rtf")), &solde);
+    EXPECT_EQ(solde, 0);
+    // The heading row, the twelve rows of the acts table, the five total rows.
+    ASSERT_EQ(rangees.size(), 18u);
+    for (std::size_t i = 0; i < 12; ++i)
+      EXPECT_EQ(rangees[i + 1], i < attendu.size() ? attendu[i] : vide) << i + 1;
+    EXPECT_EQ(rangees[13], (R{"Total des honoraires", "31,50 \xe2\x82\xac"}));
+  }
+  const QString be = TexteDepuisRTF(FusionnerModele(modele("modlbe.rtf"), d, true, N("modlbe.rtf")));
+  EXPECT_TRUE(be.contains(N("Nom : MARTIN"))) << be.toStdString();
+  EXPECT_TRUE(be.contains(N("Prénom : Emma"))) << be.toStdString();
+  const QString ep = TexteDepuisRTF(FusionnerModele(modele("modlep.rtf"), d, true, N("modlep.rtf")));
+  EXPECT_TRUE(ep.contains(N("Assuré(e) : Paul MARTIN"))) << ep.toStdString();
+  EXPECT_TRUE(ep.contains(N("C+MCS"))) << ep.toStdString();
+}
+
+TEST_F(Fusion, ShippedModelsFilled) {
+  QTemporaryDir dir;
+  LivrerModeles(dir.path());
+  VerifierModeles([&](const char* nom) {
+    QFile f(dir.filePath(QString::fromLatin1(nom)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  });
+}
+
+// The same models opened and saved again by LibreOffice Writer itself, with
+// no change, then filled.
+TEST_F(Fusion, ShippedModelsResavedByLibreOffice) {
+  const QString soffice = QStandardPaths::findExecutable(N("soffice"));
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed on this machine";
+  QTemporaryDir dir;
+  LivrerModeles(dir.path());
+  auto convertir = [&](const QString& fichier, const char* format, const QString& dossier) {
+    QProcess p;
+    p.start(soffice, {N("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(N("profil"))).toString(),
+                      N("--headless"), N("--convert-to"), QString::fromLatin1(format), N("--outdir"), dossier,
+                      fichier});
+    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  };
+  VerifierModeles([&](const char* nom) {
+    const QString modele = dir.filePath(QString::fromLatin1(nom));
+    const QString fodt = dir.filePath(N("fodt")), rtf = dir.filePath(N("rtf"));
+    EXPECT_TRUE(convertir(modele, "fodt", fodt)) << nom;
+    EXPECT_TRUE(convertir(QDir(fodt).filePath(QFileInfo(modele).completeBaseName() + N(".fodt")), "rtf", rtf))
+        << nom;
+    QFile f(QDir(rtf).filePath(QString::fromLatin1(nom)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  });
 }
 
 TEST_F(Fusion, TheDocumentIsReplacedOnlyByAWholeMerge) {

@@ -183,11 +183,15 @@ TEST_F(FrmPatient, DefautsSansSectionEtCopies) {
   EXPECT_EQ(x[18], N("999"));
   EXPECT_EQ(x[19], N("9999"));
   EXPECT_EQ(x[27], N("00"));
+  EXPECT_EQ(x[20], QString()) << "no management code without the key";
   EXPECT_EQ(modele.fiche.text10, N("1"));
   EXPECT_EQ(x[26], N("A"));
   EXPECT_EQ(x[9], N("NOM"));
   EXPECT_EQ(x[5], N("3 rue"));
   EXPECT_EQ(x[11], N(" 3 rue ")) << "a filled box is never overwritten";
+  EcrireTexte(t.ctx.fichierinilocal, "defpatient1", "gestion", N(" 12 "));
+  controleur.Defaut();
+  EXPECT_EQ(x[20], N("12"));
 }
 
 TEST_F(FrmPatient, BoitesDatesQualitesTouches) {
@@ -284,11 +288,29 @@ TEST_F(FrmPatient, UsageSelectionEtPosition) {
 
 namespace {
 
+// The least hooks, noting which pathway step the choice of a patient runs.
+class CrochetsParcoursNotes : public CrochetsFormsoinSansAnalyseur {
+ public:
+  CrochetsParcoursNotes(ContexteApplication& ctx, ModeleFormsoin& modele, QStringList& notes)
+      : CrochetsFormsoinSansAnalyseur(ctx, modele), notes_(notes) {}
+  void RemplirListeParcours(bool garder) override {
+    notes_ << N("liste");
+    CrochetsFormsoinSansAnalyseur::RemplirListeParcours(garder);
+  }
+  void ControlerParcours() override {
+    notes_ << N("controle");
+    CrochetsFormsoinSansAnalyseur::ControlerParcours();
+  }
+
+ private:
+  QStringList& notes_;
+};
+
 // OK over a care-sheet form with the least hooks.
 class OkFrmPatient : public ::testing::Test {
  protected:
   OkFrmPatient()
-      : formsoin(t.ctx, feuille, std::make_unique<CrochetsFormsoinSansAnalyseur>(t.ctx, feuille)),
+      : formsoin(t.ctx, feuille, std::make_unique<CrochetsParcoursNotes>(t.ctx, feuille, parcours)),
         controleur(t.ctx, modele, {&formsoin, {}, {}, {}}) {
     formsoin.ChargerParamFeuille();
     formsoin.Load();
@@ -308,6 +330,7 @@ class OkFrmPatient : public ::testing::Test {
   }
   ContexteDossiers t;
   ModeleFormsoin feuille;
+  QStringList parcours;
   ControleurFormsoin formsoin;
   ModeleFrmPatient modele;
   ControleurFrmPatient controleur;
@@ -386,5 +409,27 @@ TEST_F(OkFrmPatient, MaintenanceEnregistrePuisPrend) {
   EXPECT_EQ(feuille.c(N("r(11)")).texte, N("Pierre"));
   EXPECT_EQ(feuille.c(N("t(3)")).texte, N("PIERRE")) << "the rights shown from the card data, folded";
 }
+
+// Where the workstation's settings do not say, the pathway list is managed:
+// the list is filled for the user and no code is derived.
+class ParcoursFrmPatient : public OkFrmPatient,
+                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(ParcoursFrmPatient, SelonLePoste) {
+  const auto [cle, attendu] = GetParam();
+  patient("01", false);
+  t.ctx.cartes.praticien.specialiteparcours = true;
+  if (cle) EcrireTexte(t.ctx.fichierinilocal, "general", "gestionparcours", N(cle));
+  chercher(1);
+  t.boites.repondre(Dialogues::Non);
+  controleur.Ok();
+  EXPECT_TRUE(modele.ferme);
+  EXPECT_EQ(parcours, QStringList{N(attendu)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cles, ParcoursFrmPatient,
+                         ::testing::Values(std::pair<const char*, const char*>{nullptr, "liste"},
+                                           std::pair<const char*, const char*>{"1", "liste"},
+                                           std::pair<const char*, const char*>{"0", "controle"}));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/erreur.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "cards/vitale/positions_vitale.h"
 #include "records/tests/dossiers_test.h"
 #include "velorand/utf8_qt.h"
 
@@ -16,7 +17,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace velorand;
 using namespace velorand::documents;
@@ -117,6 +120,94 @@ TEST_F(Modeles, TheDeliveredModelsFillANewWorkspaceAndKeepThePracticesOwn) {
     static const QRegularExpression inconnu(QStringLiteral("%[A-Za-z]"));
     EXPECT_FALSE(rempli.contains(inconnu)) << rempli.mid(rempli.indexOf(inconnu), 40).toStdString();
     EXPECT_TRUE(rempli.contains(QStringLiteral("H\\'e9l\\'e8ne"))) << rempli.toStdString();
+  }
+}
+
+// A child taken without a card of its own: the insured person comes from the
+// sheet's identity, the coverage from the rights at the latest act date.
+TEST_F(Modeles, TheInsuredAndTheCoverageOfABeneficiaryWithoutCard) {
+  IndicesChampsGroupes4(t.ctx.cartes.positions);
+  BeneficiaireVitale enfant;
+  enfant.nomusuel = N("MARTIN");
+  enfant.prenom = N("Emma");
+  enfant.qualite = N("06");
+  enfant.champs = QStringList(13);
+  enfant.champs[8] = N("4");
+  enfant.champs[9] = N("0300");
+  // Kept at the choice, since changed on the card.
+  enfant.codeALD = N("0");
+  enfant.codeSituation = N("0100");
+  t.ctx.cartes.vitale.benef = {enfant};
+  t.ctx.cartes.benec = 1;
+  t.ctx.cartes.identitepatient = {N("MARTIN"), N("Emma"), N("MARTIN"), N("Paul"), {}, {}, {}, N("06"), {}};
+  const DonneesFusion d = ValeursDocument(t.ctx, {}, std::nullopt, nullptr, QDate(2026, 12, 16));
+  const std::pair<const char*, const char*> cas[] = {
+      {"NOMASSURE", "MARTIN"}, {"NOMASSU", "MARTIN"}, {"PRENOMASSURE", "Paul"},
+      {"PRENOMASSU", "Paul"},  {"CODECOUVERTURE", "40300"},
+  };
+  for (const auto& [nom, valeur] : cas) EXPECT_EQ(d.valeurs.value(QString::fromLatin1(nom)), N(valeur)) << nom;
+}
+
+// Where each value of the merge comes from: the practitioner card, the
+// chosen beneficiary and the insured group of the Vitale card, the patient
+// row, the sheet and the invoice; with no beneficiary chosen the conditional
+// ones give their own names.
+TEST_F(Modeles, TheSourcesOfTheMergedValues) {
+  auto groupe = [](std::initializer_list<std::pair<int, const char*>> champs) {
+    SSVbloc g;
+    g.champ = QList<QByteArray>(21);
+    for (const auto& [i, v] : champs) g.champ[i] = QByteArray(v);
+    g.nbchamps = 21;
+    return g;
+  };
+  EtatCartes& c = t.ctx.cartes;
+  c.cps.bloc1cps = groupe({{5, "DUPONT"}, {6, "Jean"}});
+  c.cps.situcps = {SSVbloc(), groupe({{1, "0"}, {8, "12345678"}, {12, "1"}, {14, "24"}, {15, "2"}})};
+  c.cps.situec = 1;
+  c.vitale.assure.nir = N("1800275123456");
+  c.vitale.assure.cle = N("76");
+  c.vitale.assure.regime = N("01");
+  c.vitale.assure.caisse = N("751");
+  c.vitale.assure.centre = N("0001");
+  BeneficiaireVitale b;
+  b.nomusuel = N("MARTIN ");
+  b.prenom = N("Emma ");
+  b.naissance = N("20100203");
+  b.rang = N("1");
+  c.vitale.benef = {b};
+  t.ctx.feuille.facfse.ident.nofse[1] = 12;
+  QSqlRecord patient;
+  patient.append(QSqlField(N("cp"), QMetaType(QMetaType::QString)));
+  patient.setValue(N("cp"), N("75001"));
+  FactureDocument f;
+  f.datefacture = QDate(2026, 12, 16);
+  f.total = Montant::DepuisCentimes(3150);
+  struct Cas {
+    int benec;
+    bool datee;
+    std::vector<std::pair<const char*, const char*>> valeurs;
+  };
+  const Cas cas[] = {
+      {1,
+       true,
+       {{"NOMPS", "DUPONT"},        {"PRENOMPS", "Jean"},        {"IDPS", "12 3 45678 0 1 24  02"},
+        {"ADRESSEPS", ""},           {"TITRE", ""},               {"NOM", "MARTIN"},
+        {"NOMPATIENT", "MARTIN"},    {"PRENOM", "Emma"},          {"DATNAIS", "03/02/2010"},
+        {"NOIMMAT", "1800275123456"}, {"CLEIMMAT", "76"},          {"REGIME", "01"},
+        {"CAISSE", "751"},           {"CENTRE", "0001"},          {"SECU", "1800275123456"},
+        {"RGEM", "1"},               {"CP", "75001"},             {"NUMERO", "12"},
+        {"TOTALFAC", "31,50"},       {"DATE", "16/12/2026"},      {"SOINSACCIDENT2", "NON"},
+        {"NATUREASSURANCE", "Maladie"}}},
+      {0,
+       false,
+       {{"NOM", "NOM"}, {"CP", "CP"}, {"NOIMMAT", "NOIMMAT"}, {"SECU", "1800275123456"}, {"DATE", "16/12/26"}}},
+  };
+  for (const Cas& k : cas) {
+    c.benec = k.benec;
+    f.datefacture = k.datee ? QDate(2026, 12, 16) : QDate();
+    const DonneesFusion d = ValeursDocument(t.ctx, f, patient, nullptr, QDate(2026, 12, 16));
+    for (const auto& [nom, valeur] : k.valeurs)
+      EXPECT_EQ(d.valeurs.value(QString::fromLatin1(nom)), N(valeur)) << nom << " benec " << k.benec;
   }
 }
 

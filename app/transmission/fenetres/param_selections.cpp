@@ -109,8 +109,10 @@ void ParamSelections::Charger() {
   poser(casesTLA, CasesParDefaut(ctx_.fichierinilocal, true));
   poser(casesGestion, CasesSection(ctx_.fichierinilocal, "gestionfse", CasesGestionLivrees));
   if (cadreOutBox) {
-    const std::array<bool, 5> v = boites::SelectionsParDefaut(ctx_.fichierinilocal);
-    for (size_t i = 0; i < v.size(); ++i) casesOutBox[i]->setChecked(v[i]);
+    // Any number but 0 ticks a box here, as for the other frames.
+    const std::array<bool, 9> v =
+        CasesSection(ctx_.fichierinilocal, "outbox", {true, true, true, false, false, false, false, false, false});
+    for (size_t i = 0; i < casesOutBox.size(); ++i) casesOutBox[i]->setChecked(v[i]);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "acts/personnels/tables_praticien.h"
 #include "acts/personnels/tests/personnels_test.h"
+#include "common/profil.h"
 #include "velorand_application.h"
 #include "velorand/utf8_qt.h"
 
@@ -136,6 +137,23 @@ TEST_F(CreationCCAMFenetre, EscapeLeavesTheEditThenCloses) {
   EXPECT_TRUE(f.isVisible());
   QApplication::sendEvent(&f, &echap);
   EXPECT_FALSE(f.isVisible());
+}
+
+// The window opens where it was last closed, 1620 twips from the top and 2500
+// from the left the first time.
+TEST_F(CreationCCAMFenetre, ThePlaceIsKept) {
+  {
+    ControleurCreationCCAM c(*ctx);
+    FenetreCreationCCAM f(*ctx, c);
+    EXPECT_EQ(f.pos(), QPoint(2500 / 15, 1620 / 15));
+    f.move(40, 30);
+    f.reject();
+  }
+  EXPECT_EQ(LireEntier(ctx->fichierinilocal, "FormCreateActeCCAM", "top", 0), 450);
+  EXPECT_EQ(LireEntier(ctx->fichierinilocal, "FormCreateActeCCAM", "left", 0), 600);
+  ControleurCreationCCAM c(*ctx);
+  FenetreCreationCCAM f(*ctx, c);
+  EXPECT_EQ(f.pos(), QPoint(40, 30));
 }
 
 }  // namespace

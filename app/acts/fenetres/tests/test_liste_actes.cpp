@@ -297,9 +297,11 @@ TEST_F(ListeActesTest, TheEntryBoxDoubleClickDumpsTheInvoiceInApprovalModeOnly) 
                   Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(saisie, &d);
   };
+  // The approval mode as loaded at start-up: the settings file is not read again.
+  EcrireTexte(ctx->fichierinilocal, "general", "encoursagrement", N("1"));
   doubleClic();
   EXPECT_EQ(vidages, 0);
-  EcrireTexte(ctx->fichierinilocal, "general", "encoursagrement", N("1"));
+  ctx->parametres.agrementencours = 1;
   doubleClic();
   EXPECT_EQ(vidages, 1);
   DefinirVidageMemoireListe({});

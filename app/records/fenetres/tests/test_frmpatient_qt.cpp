@@ -1,6 +1,7 @@
 // The patient window under the offscreen platform: its two uses, a search
 // typed and clicked, the list and the boxes following the model.
 #include "records/fenetres/frmpatient_qt.h"
+#include "records/fenetres/praticiens_qt.h"
 
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/crochets_formsoin.h"
@@ -53,6 +54,18 @@ TEST(FenetreFrmPatient, RechercheEtFiche) {
   EXPECT_EQ(naissance->text(), N("01/02/1981"));
   f.findChild<QPushButton*>(N("cann"))->click();
   EXPECT_FALSE(f.isVisible());
+}
+
+// A saved place beyond the screen opens at its edge, in both record windows.
+TEST(FenetreFrmPatient, UnePlaceHorsEcranRevientAuBord) {
+  velorand::testing::ApplicationTests();
+  ContexteDossiers t;
+  for (const char* section : {"fpatient", "frmps"})
+    for (const char* cle : {"top", "left"}) EcrireTexte(t.ctx.fichierinilocal, section, cle, N("9999999"));
+  FenetreFrmPatient f(t.ctx, nullptr);
+  EXPECT_EQ(f.pos(), QPoint(0, 0));
+  FenetreFrmps p(t.ctx, nullptr);
+  EXPECT_EQ(p.pos(), QPoint(0, 0));
 }
 
 TEST(FenetreFrmPatient, UsageSelection) {

@@ -185,7 +185,11 @@ void FenetreListe::Preparer(const Geometrie& defaut, const std::vector<int>& lar
   vue->setSelectionMode(QAbstractItemView::SingleSelection);
   const std::vector<int> l = LireLargeurs(ctx_.fichierinilocal, sectionLargeurs_, largeurs);
   for (size_t i = 0; i < l.size(); ++i) vue->setColumnWidth(static_cast<int>(i), Px(l[i]));
-  const Geometrie g = TailleAuMoins(LireGeometrie(ctx_.fichierinilocal, sectionGeometrie_, defaut));
+  Geometrie g = TailleAuMoins(LireGeometrie(ctx_.fichierinilocal, sectionGeometrie_, defaut));
+  // A place beyond the screen opens at its edge.
+  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
+  if (Px(g.haut) > ecran.height()) g.haut = 0;
+  if (Px(g.gauche) > ecran.width()) g.gauche = 0;
   resize(Px(g.largeur), Px(g.hauteur));
   move(Px(g.gauche), Px(g.haut));
   Timer1 = new QTimer(this);
