@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QEventLoop>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -118,10 +119,14 @@ TEST_F(FenetresCCAM, CriteriaAsATable) {
       {"AB", {"os", "", ""}, 0, 1, "", {"ABCD001", "ABCD002"}, "2 actes trouvés"},
       {"AB", {"os", "", ""}, -1, -1, "", {"ABCD001", "ABCD002", "ABEF003"}, "3 actes trouvés"},
       {"", {"genou", "", "os"}, 1, 0, "", {"ABCD001", "ABEF003"}, "2 actes trouvés"},
-      // A quote is a blank; "%" and "_" match themselves.
+      // A quote is a blank; "*" is any run of characters, and the
+      // database's own wildcards typed stay wildcards.
       {"", {"l'os", "", ""}, 0, 0, "", {}, "Aucun acte n'a été trouvé"},
-      {"", {"%", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
-      {"A_C", {"", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
+      {"AB", {"%", "", ""}, 0, 0, "", {"ABCD001", "ABCD002", "ABEF003"}, "3 actes trouvés"},
+      {"A_C", {"", "", ""}, -1, -1, "", {"ABCD001", "ABCD002"}, "2 actes trouvés"},
+      {"AB*3", {"", "", ""}, -1, -1, "", {"ABEF003"}, "1 acte trouvé"},
+      {"", {"gen*u", "", ""}, 0, 0, "", {"ABCD001", "ABEF003"}, "2 actes trouvés"},
+      {"AB\\", {"", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
       // The regroupement prefix, typed in lower case.
       {"AB", {"", "", ""}, -1, -1, "td", {"ABCD002", "ABEF003"}, "2 actes trouvés"},
       {"", {"", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
@@ -537,6 +542,45 @@ TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
   EXPECT_TRUE(f.associations()->isVisible());
   ASSERT_GE(ligne("TB02-1"), 0);
   EXPECT_EQ(g->item(ligne("TB02-1"), 2)->text(), N("1000 millièmes (100.0%)"));
+  const QStringList fin = Boites();
+  EXPECT_TRUE(fin.isEmpty()) << fin.join(u'\n').toStdString();
+}
+
+TEST_F(FenetresCCAM, OtherDataRefreshButtonAndRefusedCriteria) {
+  FenetreDonneesCCAM f(*ctx);
+  f.show();
+  f.actualiser();
+  QTableWidget* g = f.grille();
+  const int lignes = g->rowCount();
+  ASSERT_GT(lignes, 0);
+  Boites();
+  // A refused fund or date: the box is set back and the grid keeps its rows.
+  for (auto [champ, texte, attendu] :
+       {std::tuple{f.caisse(), "7A", "751"},
+        {f.reference(), "31/02/20", ""}}) {
+    champ->setText(N(texte));
+    f.actualiser();
+    EXPECT_EQ(Boites().size(), 1) << texte;
+    EXPECT_EQ(champ->text(), *attendu ? N(attendu) : QDate::currentDate().toString(N("dd/MM/yyyy")));
+    EXPECT_EQ(g->rowCount(), lignes) << texte;
+  }
+  // "Actualiser l'affichage" fills the lists again for the date typed.
+  f.modificateurs()->clear();
+  f.reference()->setText(QDate::currentDate().toString(N("ddMMyyyy")));
+  emit f.reference()->textEdited(f.reference()->text());
+  auto* bouton = f.findChild<QPushButton*>(N("actualiser"));
+  ASSERT_TRUE(bouton && bouton->isEnabled());
+  bouton->click();
+  EXPECT_EQ(f.reference()->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_TRUE(f.modificateurs()->currentText().startsWith(N("F ")));
+  // The refresh comes on the window's timer.
+  for (int i = 0; i < 50 && bouton->isEnabled(); ++i) {
+    QEventLoop boucle;
+    QTimer::singleShot(20, &boucle, &QEventLoop::quit);
+    boucle.exec();
+  }
+  EXPECT_FALSE(bouton->isEnabled());
+  EXPECT_EQ(g->rowCount(), lignes);
   const QStringList fin = Boites();
   EXPECT_TRUE(fin.isEmpty()) << fin.join(u'\n').toStdString();
 }
