@@ -15,6 +15,12 @@ void AjouterWhere(ClauseCCAM& c, const QString& condition, const QString& oper) 
   c.where = c.where.isEmpty() ? QStringLiteral(" where ") + condition : c.where + u' ' + oper + u' ' + condition;
 }
 
+QString Coupe(const QString& texte, int longueur) {
+  return texte.size() > longueur ? texte.left(longueur) + QStringLiteral("...") : texte;
+}
+
+}  // namespace
+
 // The user's text as a like pattern: quotes become blanks, "*" any run of
 // characters, and the database's own wildcards ("%", "_") typed by the user
 // stay wildcards. The value is bound, never written into the statement.
@@ -29,12 +35,6 @@ QString MotifCCAM(QString texte) {
   }
   return motif;
 }
-
-QString Coupe(const QString& texte, int longueur) {
-  return texte.size() > longueur ? texte.left(longueur) + QStringLiteral("...") : texte;
-}
-
-}  // namespace
 
 QList<NoeudCCAM> ChargerArbreCCAM(ContexteApplication& ctx) {
   QList<NoeudCCAM> noeuds;
