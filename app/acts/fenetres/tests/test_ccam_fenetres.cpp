@@ -24,6 +24,8 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QEventLoop>
+
+#include <algorithm>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -265,14 +267,21 @@ TEST_F(FenetresCCAM, DetailChecksItsContext) {
   c.acteCCAMdetail = N("abcd001");
   FenetreDetailCCAM f(*ctx);
   EXPECT_EQ(f.windowTitle(), N("Détail de l'acte 'ABCD001'"));
+  f.afficher();
+  const int lignes = f.grille()->rowCount();
+  ASSERT_GT(lignes, 1);
+  Boites();
+  // A refused fund or date: the box is set back and the lines shown stay.
   f.caisse()->setText(N("12A"));
   f.afficher();
   EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|Le numéro de caisse spécifié est invalide : affichage du détail impossible"));
   EXPECT_EQ(f.caisse()->text(), N("751"));
+  EXPECT_EQ(f.grille()->rowCount(), lignes);
   f.reference()->setText(N("1/2/15"));
   f.afficher();
   EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|La date de référence spécifiée est invalide : affichage du détail impossible"));
   EXPECT_EQ(f.reference()->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_EQ(f.grille()->rowCount(), lignes);
 }
 
 TEST_F(FenetresCCAM, DetailLinesOfAnAct) {
@@ -282,6 +291,11 @@ TEST_F(FenetresCCAM, DetailLinesOfAnAct) {
   c.modificationCCAMautorisee = true;
   FenetreDetailCCAM f(*ctx);
   f.afficher();
+  // The activity taken instead is said in a warning box.
+  const auto avertissement = std::find_if(boites.questions().begin(), boites.questions().end(),
+                                          [](const auto& q) { return q.texte.startsWith(N("L'activité '4'")); });
+  ASSERT_NE(avertissement, boites.questions().end());
+  EXPECT_EQ(avertissement->icone, Dialogues::Icone::Exclamation);
   const QStringList b = Boites();
   ASSERT_FALSE(b.isEmpty());
   EXPECT_EQ(b[0], TitreGestionCCAM() + N("|L'activité '4' n 'est pas associée à l'acte 'ABCD001' dans le référentiel CCAM : \r\n"
