@@ -124,6 +124,7 @@ FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent
 ContexteDonneesCCAM FenetreDonneesCCAM::contexte() const {
   ContexteDonneesCCAM c;
   c.date = DateReferenceValide(ref_->text()).value_or(QDate());
+  c.reference = ref_->text();
   c.caisse = caisse_->text();
   c.modificateur = CCAM_PremierMot(modif_->currentText());
   for (int i = 0; i < modif_->count(); ++i) c.modificateurs << CCAM_PremierMot(modif_->itemText(i));

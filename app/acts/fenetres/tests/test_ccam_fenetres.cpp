@@ -461,6 +461,16 @@ TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
   EXPECT_EQ(g->item(forfait, 2)->text(), N("1500"));
   EXPECT_EQ(g->item(ligne("TB12-2"), 2)->text(), N("250 millièmes (25.0%)"));
   EXPECT_EQ(g->item(ligne("TB21-1"), 2)->text(), N("[Voir les zones 'mots-clés' de l'écran de recherche CCAM]"));
+  // The holiday row names the reference date as typed.
+  {
+    ContexteDonneesCCAM tape = f.contexte();
+    tape.date = QDate(2025, 1, 5);
+    tape.reference = N("5/1/2025");
+    const QList<LigneDetailCCAM> lignes = LignesDonneesCCAM(*ctx, 0, tape);
+    const auto ferie = std::find_if(lignes.begin(), lignes.end(), [](const auto& l) { return l.code == N("TB08-1"); });
+    ASSERT_NE(ferie, lignes.end());
+    EXPECT_EQ(ferie->libelle, N("La date de référence (") + tape.reference + N(") est-elle un jour férie"));
+  }
   // Changed from today through the numeric dialog, then both TB12 data cancelled.
   {
     const auto s = SaisieDonnee(N("TB12-2"), g->item(ligne("TB12-2"), 2)->text(), f.contexte());
