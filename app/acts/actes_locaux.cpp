@@ -1,12 +1,12 @@
 #include "acts/actes_locaux.h"
 
 #include "acts/lookups_srt.h"
+#include "acts/recherche_ccam.h"
 #include "acts/personnels/tables_praticien.h"
 #include "caresheet/etat_feuille.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "data/bases.h"
-#include "data/motif.h"
 
 #include <QSet>
 #include <optional>
@@ -126,9 +126,11 @@ bool CCAM_EnregistrerInfosPraticien(ContexteApplication& ctx, const InfosPratici
 QStringList CCAM_ChargerMotsCles(ContexteApplication& ctx, const QString& texte) {
   QStringList mots;
   if (texte.isEmpty() || !ctx.bases) return mots;
-  // Sorted: the LIKE goes through no index, whose order it once gave.
-  QSqlQuery q = ctx.bases->executer(QStringLiteral("select mc from CCAM_MotsCles where mc like ? escape '\\' order by mc"),
-                                    {data::PrefixeLike(texte)});
+  // Sorted: the LIKE goes through no index, whose order it once gave. The
+  // typed text is a pattern, as in the search window.
+  QSqlQuery q = ctx.bases->executer(
+      QStringLiteral("select mc from CCAM_MotsCles where upper(mc) like upper(?) escape '\\' order by mc"),
+      {MotifCCAM(texte) + u'%'});
   while (q.next()) mots << q.value(0).toString().trimmed();
   return mots;
 }

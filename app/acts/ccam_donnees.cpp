@@ -59,7 +59,8 @@ QList<LigneDetailCCAM> LignesDonneesCCAM(ContexteApplication& ctx, int onglet, c
         const auto champ = f.champ(0, 0);
         const QString v = !champ ? QString() : *champ == "N" ? QStringLiteral("Non") : QStringLiteral("Oui");
         lignes << LigneDetailCCAM{QStringLiteral("TB08-1"),
-                                  QStringLiteral("La date de référence (") + d.toString(QStringLiteral("dd/MM/yyyy")) +
+                                  QStringLiteral("La date de référence (") +
+                                      (c.reference.isEmpty() ? d.toString(QStringLiteral("dd/MM/yyyy")) : c.reference) +
                                       QStringLiteral(") est-elle un jour férie"),
                                   v, false, {}, 2, CouleurDetailCCAM::Defaut};
       }

@@ -22,6 +22,7 @@ namespace actes {
 
 struct ContexteDonneesCCAM {
   QDate date;
+  QString reference;              // the reference date as typed (the holiday row's label)
   QString caisse;
   QString modificateur;           // the chosen modifier's code (tab 1)
   QStringList modificateurs;      // every modifier's code, in list order

@@ -2,8 +2,8 @@
 
 #include "acts/lookups_srt.h"
 #include "common/contexte.h"
+#include "common/outils_texte.h"
 #include "data/bases.h"
-#include "data/motif.h"
 
 #include <QSqlQuery>
 
@@ -21,6 +21,21 @@ QString Coupe(const QString& texte, int longueur) {
 
 }  // namespace
 
+// The user's text as a like pattern: quotes become blanks, "*" any run of
+// characters, and the database's own wildcards ("%", "_") typed by the user
+// stay wildcards. The value is bound, never written into the statement.
+QString MotifCCAM(QString texte) {
+  EnleveQuotes(texte);
+  QString motif;
+  for (const QChar c : texte) {
+    if (c == u'\\')
+      motif += QStringLiteral("\\\\");
+    else
+      motif += c == u'*' ? QChar(u'%') : c;
+  }
+  return motif;
+}
+
 QList<NoeudCCAM> ChargerArbreCCAM(ContexteApplication& ctx) {
   QList<NoeudCCAM> noeuds;
   if (!ctx.bases) return noeuds;
@@ -37,13 +52,13 @@ ClauseCCAM ClauseCriteres(const CriteresCCAM& c) {
   ClauseCCAM clause;
   if (!c.code.isEmpty()) {
     AjouterWhere(clause, QStringLiteral("upper(acte) like upper(?) escape '\\'"), QStringLiteral("and"));
-    clause.valeurs << data::PrefixeLike(c.code);
+    clause.valeurs << MotifCCAM(c.code) + u'%';
   }
   QString groupe;
   const QString oper = c.commentCombiner == 0 ? QStringLiteral(" and ") : QStringLiteral(" or ");
   for (const QString& mot : c.mots) {
     if (mot.isEmpty()) continue;
-    const QString motif = u'%' + data::PrefixeLike(mot);
+    const QString motif = u'%' + MotifCCAM(mot) + u'%';
     QString condition;
     if (c.ouSeChercher == 0) {
       condition = QStringLiteral("upper(libelle) like upper(?) escape '\\'");

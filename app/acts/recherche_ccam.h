@@ -1,7 +1,7 @@
 #pragma once
 // What the CCAM search window asks of the local index: the chapter tree, the
 // acts of a chapter or of the typed criteria (every typed text a bound value
-// that matches as typed), the notes of a chapter or act, the count texts and
+// whose wildcards act as wildcards), the notes of a chapter or act, the count texts and
 // row heights of the result grid, and the act handed back when chosen.
 
 #include "acts/etat_actes.h"
@@ -35,6 +35,10 @@ struct CriteresCCAM {
   int ouSeChercher = -1;          // Combo1: 0 label only; 1 or none: label or notes
   int commentCombiner = -1;       // Combo2: 0 all keywords; 1 or none: at least one
 };
+
+// The user's text as a like pattern (escape '\\'): quotes become blanks, "*"
+// any run of characters, "%" and "_" typed stay wildcards.
+QString MotifCCAM(QString texte);
 
 // A where clause over CCAM_Acte with its bound values; "where id = 0" (no act)
 // when nothing is typed. The keywords form one group in parentheses so that

@@ -91,9 +91,11 @@ std::optional<Index> LireReferentiel(ContexteApplication& ctx, const SuiviReinde
   }
   Afficher(suivi, QStringLiteral("Indexation de la CCAM en cours, récupération de la liste des mots-clés"), n, n);
   Ceder(suivi);
+  // A keyword table that cannot be read is said and the rebuild goes on
+  // without keywords: dropping the whole rebuild would only have every CCAM
+  // window ask again for one that fails again.
   const ReponseSRT mots = ConsulterSRT(ctx, QStringLiteral("TB21-1"), jour, {}, TraitementCode::Affiche, true);
-  if (!mots.valable) return std::nullopt;
-  if (!mots.groupes.isEmpty())
+  if (mots.valable && !mots.groupes.isEmpty())
     for (int k = 1; k < mots.groupes[0].nbchamps && k < mots.groupes[0].champ.size(); ++k)
       index.motsCles << ChampTexte(mots, k).left(50);
   return index;

@@ -114,8 +114,8 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     etat_.indicecomplementaire = k;
     if (k < 1) return QString();
     if (!b.donneescomp.isEmpty()) return champ(b.donneescomp.first(), p.posamcindictrt);
-    const int rang = droits::RangMutuellePeriode(b, k);
-    return rang > 0 ? champ(b.mutuelles[rang - 1], p.posmutindictrt) : QString();
+    // Only the mutuelle paired with that period: none when the card has fewer.
+    return k <= b.mutuelles.size() ? champ(b.mutuelles[k - 1], p.posmutindictrt) : QString();
   };
   auto indicateur = [&](bool attest) {
     complementaires::EntreeDonneesAMC e;

@@ -270,7 +270,7 @@ void FenetreDetailCCAM::chargerListes(const QString& activite, const QString& ph
   phase_->setCurrentIndex(l.phase);
   groupes_.activite = l.activite >= 0 ? l.activites[l.activite].left(1) : activite;
   groupes_.phase = l.phase >= 0 ? l.phases[l.phase].left(1) : phase;
-  for (const QString& a : l.avertissements) ctx_.dialogues.message(TitreGestionCCAM(), a, Dialogues::Icone::Aucune);
+  for (const QString& a : l.avertissements) ctx_.dialogues.message(TitreGestionCCAM(), a, Dialogues::Icone::Exclamation);
   listesChargees_ = l.chargees;
 }
 
@@ -278,8 +278,9 @@ void FenetreDetailCCAM::afficher() {
   timer1_->stop();
   const ContexteFenetresCCAM& c = ctx_.actes.fenetresCCAM;
   if (!valable_) return;
-  grid_->setRowCount(0);
+  // A refused fund or date leaves the lines shown as they were.
   if (!CriteresAffichageCCAM(ctx_, caisse_, ref_)) return;
+  grid_->setRowCount(0);
   const auto date = DateReferenceValide(ref_->text());
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto fin = qScopeGuard([this] {

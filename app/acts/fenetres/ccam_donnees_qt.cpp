@@ -98,7 +98,7 @@ FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent
   connect(timer1_, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, {}, [&] { actualiser(); }); });
   connect(onglets_, &QTabBar::currentChanged, this, [this](int i) { SignalerErreurs(ctx_, {}, [&] { choisirOnglet(i); }); });
   SuivreCriteresCCAM(caisse_, ref_, this, [this] { perime(); });
-  connect(actualiser_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { actualiser(); }); });
+  connect(actualiser_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { actualiserAffichage(); }); });
   for (QComboBox* liste : {modif_, assoc_})
     connect(liste, &QComboBox::activated, this, [this] { SignalerErreurs(ctx_, {}, [&] { actualiser(); }); });
   connect(grid_, &QTableWidget::cellClicked, this,
@@ -124,6 +124,7 @@ FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent
 ContexteDonneesCCAM FenetreDonneesCCAM::contexte() const {
   ContexteDonneesCCAM c;
   c.date = DateReferenceValide(ref_->text()).value_or(QDate());
+  c.reference = ref_->text();
   c.caisse = caisse_->text();
   c.modificateur = CCAM_PremierMot(modif_->currentText());
   for (int i = 0; i < modif_->count(); ++i) c.modificateurs << CCAM_PremierMot(modif_->itemText(i));
@@ -141,6 +142,14 @@ void FenetreDonneesCCAM::chargerListes() {
     liste->addItems(*entrees);
     if (liste->count() > 0) liste->setCurrentIndex(0);
   }
+}
+
+void FenetreDonneesCCAM::actualiserAffichage() {
+  // A text that is no date stays as typed: the refresh refuses it.
+  if (const auto d = DateReferenceValide(ref_->text())) ref_->setText(d->toString(QStringLiteral("dd/MM/yyyy")));
+  // The lists hold what is valid at the reference date.
+  chargerListes();
+  timer1_->start();
 }
 
 void FenetreDonneesCCAM::perime() {
@@ -167,8 +176,9 @@ void FenetreDonneesCCAM::choisirOnglet(int onglet) {
 
 void FenetreDonneesCCAM::actualiser() {
   timer1_->stop();
-  grid_->setRowCount(0);
+  // Refused criteria leave the rows shown.
   if (!CriteresAffichageCCAM(ctx_, caisse_, ref_)) return;
+  grid_->setRowCount(0);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto fin = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   bool ajouts = false;

@@ -45,6 +45,8 @@ class FenetreDonneesCCAM : public QDialog {
 
  private:
   void chargerListes();
+  // "Actualiser l'affichage": the lists for the new date, then the refresh.
+  void actualiserAffichage();
   void perime();
   void modifier();
   void annuler();

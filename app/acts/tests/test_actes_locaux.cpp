@@ -101,7 +101,7 @@ TEST_P(ActesLocaux, PractitionerSettingsOnce) {
   EXPECT_EQ(compter(QStringLiteral("select count(*) from CCAM_InfosPraticien")), 1);
 }
 
-TEST_P(ActesLocaux, KeywordsAsTyped) {
+TEST_P(ActesLocaux, KeywordsStartingWithTheTypedPattern) {
   for (const char* mc : {"OS", "OSSEUX", "ORBITE", "O'BRIEN ", "O BRIEN", "50% DOSE", "50X DOSE"})
     ctx->bases->executer(QStringLiteral("insert into CCAM_MotsCles (mc) values (?)"), {QString::fromLatin1(mc)});
   auto trie = [](QStringList l) {
@@ -110,11 +110,20 @@ TEST_P(ActesLocaux, KeywordsAsTyped) {
   };
   EXPECT_EQ(trie(CCAM_ChargerMotsCles(*ctx, QStringLiteral("OS"))), (QStringList{"OS", "OSSEUX"}));
   EXPECT_EQ(trie(CCAM_ChargerMotsCles(*ctx, QStringLiteral("O"))).size(), 5);
-  // A quote searched as a blank; % and _ match themselves.
-  EXPECT_EQ(CCAM_ChargerMotsCles(*ctx, QStringLiteral("O'B")), QStringList{"O BRIEN"});
-  EXPECT_EQ(CCAM_ChargerMotsCles(*ctx, QStringLiteral("50%")), QStringList{"50% DOSE"});
-  EXPECT_EQ(CCAM_ChargerMotsCles(*ctx, QStringLiteral("_S")), QStringList());
-  EXPECT_EQ(CCAM_ChargerMotsCles(*ctx, QString()), QStringList());
+  // A quote searched as a blank; "*", "%" and "_" are wildcards; case is ignored.
+  const struct {
+    const char* texte;
+    QStringList mots;
+  } cas[] = {
+      {"O'B", {"O BRIEN"}},
+      {"50%", {"50% DOSE", "50X DOSE"}},
+      {"_S", {"OS", "OSSEUX"}},
+      {"O*N", {"O BRIEN", "O'BRIEN"}},
+      {"os", {"OS", "OSSEUX"}},
+      {"", {}},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(trie(CCAM_ChargerMotsCles(*ctx, QString::fromLatin1(c.texte))), c.mots) << c.texte;
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ActesLocaux, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),

@@ -176,6 +176,22 @@ TEST_P(Reindexation, FailureMidwayReplacesNothing) {
   EXPECT_EQ(Boites().size(), 1);
 }
 
+TEST_P(Reindexation, UnreadableKeywordsAreSaidAndTheRebuildGoesOn) {
+  AncienIndex();
+  boites.repondre(Dialogues::Oui);
+  // The library closed just before the keyword table is read.
+  SuiviReindexation suivi{[&](const QString& libelle, int, int) {
+                            if (libelle.contains(QStringLiteral("mots-clés"))) sv_.ORVOSV_SRT_TermLIB();
+                          },
+                          {}};
+  EXPECT_TRUE(CCAM_VerifierIndexation(*ctx, false, &suivi));
+  EXPECT_EQ(Boites().size(), 2);  // the question, then the library's message
+  EXPECT_EQ(Compter(QStringLiteral("CCAM_Acte")), 7);
+  EXPECT_EQ(Compter(QStringLiteral("CCAM_MotsCles")), 0);
+  EXPECT_EQ(Parametre("VersionReferentiel"), QStringLiteral("V0200"));
+  EXPECT_EQ(Parametre("VersionCCAM"), QStringLiteral("58.00"));
+}
+
 TEST_P(Reindexation, DatabaseFailureReplacesNothing) {
   AncienIndex();
   ctx->bases->executer(QStringLiteral("drop table CCAM_MotsCles"));

@@ -20,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 using namespace velorand;
 using namespace velorand::beneficiaires;
@@ -445,6 +446,32 @@ TEST_F(Forcages, MutuelleRecriteSelonLaPeriodeUnAnAvantLeDernierActe) {
     EXPECT_EQ(mutuelle.value(2), QString::fromLatin1(x.indicateur));
     EXPECT_EQ(r->facfse.cc.contrat, QStringLiteral("99990001  "));
     EXPECT_EQ(r->facfse.cc.noadherent, QStringLiteral("ADH9    "));
+  }
+}
+
+// The card's indicator is the one of the mutuelle paired with the covering
+// period: a second period with no second mutuelle gives none (so "01"), not
+// the first mutuelle's.
+TEST_F(Forcages, IndicateurDeLaMutuelleDeLaPeriodeCouvrante) {
+  ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage, specialite, "
+                                     "criteresecondaire) values ('99990001', 'T', 'RO', 1, '')"));
+  const struct {
+    std::vector<QStringList> periodes;
+    const char* indicateur;
+  } cas[] = {{{{"202001010000", "203512310000"}}, "02"},
+             {{{"201801010000", "201912310000"}, {"202001010000", "203512310000"}}, "01"}};
+  for (const auto& x : cas) {
+    SCOPED_TRACE(x.indicateur);
+    CarteVitale carte = data::test::carteFamille();
+    carte.benef[0].perdmut = QList<QStringList>(x.periodes.begin(), x.periodes.end());
+    ctx.cartes.vitale = carte;
+    ctx.feuille.facfse.cc.modegestion = 0;
+    auto f = ouvrir();
+    f->modele().definirValeur(QStringLiteral("Option2"), 1);
+    const std::optional<ResultatChoixBenvit> r = f->Valider();
+    ASSERT_TRUE(r) << dernierMessage().toStdString();
+    EXPECT_EQ(r->facfse.cc.modegestion, 1);
+    EXPECT_EQ(r->facfse.cc.indictrt, QString::fromLatin1(x.indicateur));
   }
 }
 

@@ -231,8 +231,10 @@ bool ChargerContratMutuelle(ContexteApplication& ctx, const EntreeContrat& e, QS
                             ? RechercherConventionsAMC(ctx, r, contratsortie, numeroconvention, origine)
                             : RechercherConventionsRO(ctx, r, contratsortie, numeroconvention, origine);
     c.numeroconvention = numeroconvention;
-    if (trouve && numeroconvention != 0)
-      modegestion = ModeParRoutage(e.routage);
+    // The search that decided gives the mode: the AMC one separate management
+    // (DRE), the RO one single management; none when the RO search stopped on
+    // several correspondences.
+    if (origine == 1 || origine == 2) modegestion = origine;
     return trouve;
   }
   const std::optional<qint32> n = ligneContrat();

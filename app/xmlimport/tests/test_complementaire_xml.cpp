@@ -128,8 +128,10 @@ TEST_P(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConventio
        {"55555555  ", "ab", "   ", "dom.fr              ", "5 ", "  ", "S", "  ", "         ", "D"}, 0, "55555555"},
       {"a contract row that is no convention of the practitioner", "66666666", "ab", false, false,
        {"66666666  ", "ab", "   ", "dom.fr              ", "5 ", "  ", "S", "  ", "         ", " "}, 0, "66666666"},
+      // Found by the AMC search: separate management, so the convention's
+      // paper attestation gives the indicator.
       {"convention, lower-case routing taken", "12345678", "", false, false,
-       {"12345678  ", "SP", "H07", "conv.fr             ", "5 ", "03", "T", "TC", "CRIT     ", " "}, 7, "12345678"},
+       {"12345678  ", "SP", "H07", "conv.fr             ", "32", "03", "T", "TC", "CRIT     ", " "}, 7, "12345678"},
       {"referenced CMU", "88888888", "", false, true,
        {"88888888  ", "  ", "   ", "                    ", "62", "00", "S", "  ", "         ", " "}, 8, "       R"},
   };

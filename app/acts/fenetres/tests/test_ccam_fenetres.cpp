@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QEventLoop>
+
+#include <algorithm>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -118,10 +121,14 @@ TEST_F(FenetresCCAM, CriteriaAsATable) {
       {"AB", {"os", "", ""}, 0, 1, "", {"ABCD001", "ABCD002"}, "2 actes trouvés"},
       {"AB", {"os", "", ""}, -1, -1, "", {"ABCD001", "ABCD002", "ABEF003"}, "3 actes trouvés"},
       {"", {"genou", "", "os"}, 1, 0, "", {"ABCD001", "ABEF003"}, "2 actes trouvés"},
-      // A quote is a blank; "%" and "_" match themselves.
+      // A quote is a blank; "*" is any run of characters, and the
+      // database's own wildcards typed stay wildcards.
       {"", {"l'os", "", ""}, 0, 0, "", {}, "Aucun acte n'a été trouvé"},
-      {"", {"%", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
-      {"A_C", {"", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
+      {"AB", {"%", "", ""}, 0, 0, "", {"ABCD001", "ABCD002", "ABEF003"}, "3 actes trouvés"},
+      {"A_C", {"", "", ""}, -1, -1, "", {"ABCD001", "ABCD002"}, "2 actes trouvés"},
+      {"AB*3", {"", "", ""}, -1, -1, "", {"ABEF003"}, "1 acte trouvé"},
+      {"", {"gen*u", "", ""}, 0, 0, "", {"ABCD001", "ABEF003"}, "2 actes trouvés"},
+      {"AB\\", {"", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
       // The regroupement prefix, typed in lower case.
       {"AB", {"", "", ""}, -1, -1, "td", {"ABCD002", "ABEF003"}, "2 actes trouvés"},
       {"", {"", "", ""}, -1, -1, "", {}, "Aucun acte n'a été trouvé"},
@@ -260,14 +267,21 @@ TEST_F(FenetresCCAM, DetailChecksItsContext) {
   c.acteCCAMdetail = N("abcd001");
   FenetreDetailCCAM f(*ctx);
   EXPECT_EQ(f.windowTitle(), N("Détail de l'acte 'ABCD001'"));
+  f.afficher();
+  const int lignes = f.grille()->rowCount();
+  ASSERT_GT(lignes, 1);
+  Boites();
+  // A refused fund or date: the box is set back and the lines shown stay.
   f.caisse()->setText(N("12A"));
   f.afficher();
   EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|Le numéro de caisse spécifié est invalide : affichage du détail impossible"));
   EXPECT_EQ(f.caisse()->text(), N("751"));
+  EXPECT_EQ(f.grille()->rowCount(), lignes);
   f.reference()->setText(N("1/2/15"));
   f.afficher();
   EXPECT_EQ(Boites().value(0), TitreGestionCCAM() + N("|La date de référence spécifiée est invalide : affichage du détail impossible"));
   EXPECT_EQ(f.reference()->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_EQ(f.grille()->rowCount(), lignes);
 }
 
 TEST_F(FenetresCCAM, DetailLinesOfAnAct) {
@@ -277,6 +291,11 @@ TEST_F(FenetresCCAM, DetailLinesOfAnAct) {
   c.modificationCCAMautorisee = true;
   FenetreDetailCCAM f(*ctx);
   f.afficher();
+  // The activity taken instead is said in a warning box.
+  const auto avertissement = std::find_if(boites.questions().begin(), boites.questions().end(),
+                                          [](const auto& q) { return q.texte.startsWith(N("L'activité '4'")); });
+  ASSERT_NE(avertissement, boites.questions().end());
+  EXPECT_EQ(avertissement->icone, Dialogues::Icone::Exclamation);
   const QStringList b = Boites();
   ASSERT_FALSE(b.isEmpty());
   EXPECT_EQ(b[0], TitreGestionCCAM() + N("|L'activité '4' n 'est pas associée à l'acte 'ABCD001' dans le référentiel CCAM : \r\n"
@@ -442,6 +461,16 @@ TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
   EXPECT_EQ(g->item(forfait, 2)->text(), N("1500"));
   EXPECT_EQ(g->item(ligne("TB12-2"), 2)->text(), N("250 millièmes (25.0%)"));
   EXPECT_EQ(g->item(ligne("TB21-1"), 2)->text(), N("[Voir les zones 'mots-clés' de l'écran de recherche CCAM]"));
+  // The holiday row names the reference date as typed.
+  {
+    ContexteDonneesCCAM tape = f.contexte();
+    tape.date = QDate(2025, 1, 5);
+    tape.reference = N("5/1/2025");
+    const QList<LigneDetailCCAM> lignes = LignesDonneesCCAM(*ctx, 0, tape);
+    const auto ferie = std::find_if(lignes.begin(), lignes.end(), [](const auto& l) { return l.code == N("TB08-1"); });
+    ASSERT_NE(ferie, lignes.end());
+    EXPECT_EQ(ferie->libelle, N("La date de référence (") + tape.reference + N(") est-elle un jour férie"));
+  }
   // Changed from today through the numeric dialog, then both TB12 data cancelled.
   {
     const auto s = SaisieDonnee(N("TB12-2"), g->item(ligne("TB12-2"), 2)->text(), f.contexte());
@@ -537,6 +566,45 @@ TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
   EXPECT_TRUE(f.associations()->isVisible());
   ASSERT_GE(ligne("TB02-1"), 0);
   EXPECT_EQ(g->item(ligne("TB02-1"), 2)->text(), N("1000 millièmes (100.0%)"));
+  const QStringList fin = Boites();
+  EXPECT_TRUE(fin.isEmpty()) << fin.join(u'\n').toStdString();
+}
+
+TEST_F(FenetresCCAM, OtherDataRefreshButtonAndRefusedCriteria) {
+  FenetreDonneesCCAM f(*ctx);
+  f.show();
+  f.actualiser();
+  QTableWidget* g = f.grille();
+  const int lignes = g->rowCount();
+  ASSERT_GT(lignes, 0);
+  Boites();
+  // A refused fund or date: the box is set back and the grid keeps its rows.
+  for (auto [champ, texte, attendu] :
+       {std::tuple{f.caisse(), "7A", "751"},
+        {f.reference(), "31/02/20", ""}}) {
+    champ->setText(N(texte));
+    f.actualiser();
+    EXPECT_EQ(Boites().size(), 1) << texte;
+    EXPECT_EQ(champ->text(), *attendu ? N(attendu) : QDate::currentDate().toString(N("dd/MM/yyyy")));
+    EXPECT_EQ(g->rowCount(), lignes) << texte;
+  }
+  // "Actualiser l'affichage" fills the lists again for the date typed.
+  f.modificateurs()->clear();
+  f.reference()->setText(QDate::currentDate().toString(N("ddMMyyyy")));
+  emit f.reference()->textEdited(f.reference()->text());
+  auto* bouton = f.findChild<QPushButton*>(N("actualiser"));
+  ASSERT_TRUE(bouton && bouton->isEnabled());
+  bouton->click();
+  EXPECT_EQ(f.reference()->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_TRUE(f.modificateurs()->currentText().startsWith(N("F ")));
+  // The refresh comes on the window's timer.
+  for (int i = 0; i < 50 && bouton->isEnabled(); ++i) {
+    QEventLoop boucle;
+    QTimer::singleShot(20, &boucle, &QEventLoop::quit);
+    boucle.exec();
+  }
+  EXPECT_FALSE(bouton->isEnabled());
+  EXPECT_EQ(g->rowCount(), lignes);
   const QStringList fin = Boites();
   EXPECT_TRUE(fin.isEmpty()) << fin.join(u'\n').toStdString();
 }

@@ -170,6 +170,37 @@ TEST_P(Recherche, ChargerContratMutuelleParRoutage) {
   EXPECT_EQ(f.ctx.complementaires.numeroconvention, libre);
 }
 
+TEST_P(Recherche, LeModeDeGestionVientDeLaRechercheQuiDecide) {
+  f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire, typconv) values ('AMC1', '', 'SIG9', 'SP')"));
+  const qint32 dre = f.Convention("SIG9", "CT9", "0", "", "SP");
+  struct Cas {
+    const char* contrat;
+    const char* routage;
+    bool ok;  // OK in the choice window, else its close box
+    qint32 numero;
+    int mode;
+  };
+  for (const Cas& c : {Cas{"AMC1", "", true, dre, 2},  // typed by hand, no routing code: the AMC search
+                       Cas{"AMC1", "SP", true, dre, 2},
+                       Cas{"12345678", "RO", false, 0, 1}}) {  // no convention chosen: still the RO search's mode
+    f.choix = [&](ChoixConvention& w) {
+      if (c.ok) w.ok();
+    };
+    EntreeContrat e;
+    e.contrat = N(c.contrat);
+    e.regime = N("01");
+    e.caisse = N("751");
+    e.centre = N("0031");
+    e.routage = N(c.routage);
+    QString sortie;
+    qint32 numero = 0;
+    int mode = 0;
+    EXPECT_TRUE(ChargerContratMutuelle(f.ctx, e, sortie, numero, mode)) << c.contrat << c.routage;
+    EXPECT_EQ(numero, c.numero) << c.contrat << c.routage;
+    EXPECT_EQ(mode, c.mode) << c.contrat << c.routage;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Recherche, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL));
 
 }  // namespace
