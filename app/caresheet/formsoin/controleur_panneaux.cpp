@@ -175,8 +175,10 @@ void ControleurFormsoin::ouvrirRPPS() {
   QList<data::ElementListe> specialites;
   if (ctx_.bases) specialites = SpecialitesRPPS(*ctx_.bases);
   SaisieRPPS saisie(ctx_.feuille.facfse, specialites);
-  // Cancel leaves the sheet and the box as they were.
-  if (!afficherRPPS || !afficherRPPS(saisie)) return;
+  const bool accepte = afficherRPPS && afficherRPPS(saisie);
+  // A refused OK has already recorded the speciality; Annuler changes nothing more.
+  if (saisie.specialiteValidee) ctx_.feuille.facfse.speciaprescripteur = *saisie.specialiteValidee;
+  if (!accepte) return;
   if (saisie.refus()) return;
   const bool garde = saisie.appliquer(ctx_.feuille.facfse);
   modele_.definirLegende(Check6, saisie.legendeCase());

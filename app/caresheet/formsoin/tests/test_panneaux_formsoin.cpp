@@ -204,9 +204,10 @@ TEST_F(Panneaux, RPPSDialogDrivenByScriptedAnswers) {
   controleur->afficherRPPS = [&](SaisieRPPS& s) {
     const auto r = reponses.front();
     reponses.erase(reponses.begin());
+    // OK goes through the dialog's own check, which records the speciality first.
     const bool ok = r(s);
-    refus.push_back(s.refus());
-    return ok && !s.refus();
+    refus.push_back(ok ? s.valider() : std::nullopt);
+    return ok && !refus.back();
   };
   const QString rpps = RPPS("1000012345");
 
@@ -222,7 +223,7 @@ TEST_F(Panneaux, RPPSDialogDrivenByScriptedAnswers) {
   EXPECT_EQ(f.speciaprescripteur, 0);
   EXPECT_FALSE(f.prescripteursalarie);
 
-  // A refused entry (10 characters for a salaried prescriber) writes nothing, the speciality neither.
+  // A refused entry (10 characters for a salaried prescriber) writes nothing but the speciality.
   reponses.push_back([&](SaisieRPPS& s) {
     s.mode = SaisieRPPS::Salarie;
     s.rpps = rpps.left(10);
@@ -232,7 +233,9 @@ TEST_F(Panneaux, RPPSDialogDrivenByScriptedAnswers) {
   controleur->Check6_ClicDroit();
   ASSERT_TRUE(refus.back());
   EXPECT_EQ(*refus.back(), N("Numéro RPPS invalide"));
-  EXPECT_EQ(f.speciaprescripteur, 0);
+  EXPECT_EQ(f.speciaprescripteur, 1);
+  EXPECT_FALSE(f.prescripteursalarie);
+  EXPECT_TRUE(f.rppsprescripteur.isEmpty());
 
   // Salarié with a right RPPS and a speciality.
   reponses.push_back([&](SaisieRPPS& s) {
@@ -314,8 +317,8 @@ TEST(SaisieRPPS, ChecksOfTheIdentifiers) {
   const QString lettres = N("A2345678");
   s.structure = lettres + QString::number(CleModulo10(N("123456780")));
   EXPECT_FALSE(s.refus());
-  // The structure box holds what can pass.
-  EXPECT_EQ(SaisieRPPS::LongueurStructure, 11);
+  // The structure box takes 14 characters, so a long identifier is refused rather than cut.
+  EXPECT_EQ(SaisieRPPS::LongueurStructure, 14);
 }
 
 TEST_F(Panneaux, BanksAreAddedByEnterAndRemovedOnlyByTheCommand) {
