@@ -53,6 +53,11 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.situation.alsacemoselle = cases.alsacemoselle;
   p.situation.medecinsncf100 = cases.medecinsncf100;
   p.situation.prescriptionsncf = cases.prescriptionsncf;
+  // The prescriber's speciality as the form's combo and its click left it.
+  p.situation.indexspeciaprescrip = cases.indexspeciaprescrip;
+  p.situation.speciaprescrip = cases.speciaprescrip;
+  p.situation.prescripteurspecialiste = feuille.formsoin.specialiteprescripteurliste;
+  p.situation.prescripteurouvreratp = feuille.formsoin.specialiteprescripteurouvratp;
   p.situation.actserie = cases.actserie;
   p.situation.feuilledentaire = feuille.presenceactedentaire;
   p.situation.vitalelue = cartes.vitalelue;

@@ -303,6 +303,13 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
+  if (modele.existe(QStringLiteral("speciaprescrip"))) {
+    const auto& c = modele.c(QStringLiteral("speciaprescrip"));
+    if (c.index >= 0 && c.index < c.donnees.size()) {
+      cases.indexspeciaprescrip = c.index;
+      cases.speciaprescrip = c.donnees.value(c.index).toInt();
+    }
+  }
   if (modele.existe(QStringLiteral("listmt")) && modele.c(QStringLiteral("listmt")).index >= 0)
     cases.situationparcours = modele.c(QStringLiteral("listmt")).texte;
   return cases;
