@@ -207,7 +207,7 @@ QWidget* Formsoin::creer(const QString& nom) {
     case GenreControle::Texte: {
       auto* e = new QLineEdit(parent);
       // A date box's right button opens the small calendar, not the edit menu.
-      if (ModeleFormsoin::Tableau(nom).first == QLatin1String("datact")) e->setContextMenuPolicy(Qt::NoContextMenu);
+      if (ControleurFormsoin::EstDateCalendrier(nom)) e->setContextMenuPolicy(Qt::NoContextMenu);
       connect(e, &QLineEdit::textEdited, this, [this, nom](const QString& t) {
         signaler([&] { m_.definirTexte(nom, t); });
       });
@@ -530,8 +530,8 @@ bool Formsoin::sourisBoite(const QString& nom, QMouseEvent* e) {
     if (bouton != 0) signaler([&] { c_.cp_MouseDown(rangee, bouton); });
     return bouton != boutons::Gauche;
   }
-  if (droit && tableau == QLatin1String("datact")) {
-    signaler([&] { c_.datact_ClicDroit(rangee); });
+  if (droit && ControleurFormsoin::EstDateCalendrier(nom)) {
+    signaler([&] { c_.BoiteDate_ClicDroit(nom); });
     return true;
   }
   if (droit && tableau == QLatin1String("bta")) {
