@@ -1052,10 +1052,12 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     }
   }
   if (!texte("Text2").isEmpty()) {
-    int modeCMU = f.cc.modegestion;
+    // The routine writes the sheet's management mode, which the next steps read.
+    int mode = f.cc.modegestion;
     type = 0;
-    if (droits::TypeComplementaireBenef(source, s, type, modeCMU, debutCMU, finCMU, reference, QString()) ||
-        etat_.cmuforcee) {
+    const bool typeTrouve = droits::TypeComplementaireBenef(source, s, type, mode, debutCMU, finCMU, reference, QString());
+    f.cc.modegestion = static_cast<qint16>(mode);
+    if (typeTrouve || etat_.cmuforcee) {
       const bool ouiCMU = !(type == 10 || type == 11 || type == 30) &&
                           (type != 31 || etat_.reponseattestationcmu == Dialogues::Oui || f.cc.modegestion == 1);
       if (ouiCMU) {

@@ -12,6 +12,7 @@
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/profil.h"
 #include "data/tests/bases_test.h"
 #include "data/tests/carte_test.h"
 #include "velorand_testing.h"
@@ -213,6 +214,24 @@ TEST_P(Confirmation, ArretsEtAnnulerNeChangentRien) {
     EXPECT_EQ(patients(), 0);
     EXPECT_EQ(boites.reponsesRestantes(), 0u);
   }
+}
+
+// An AMC record of the period with the processing indicator 62 makes the
+// contract a CMU of separate management: the hand-over keeps the mode that
+// reading gives, so no CMU is ticked and the DRE goes with it.
+TEST_P(Confirmation, CMUEnGestionSepareeGardeSonMode) {
+  ctx.cartes.vitale.benef[0].donneescomp = {
+      {"99990001", "", "ADH", "62", "202001010000", "203512310000", "", "", "", "", "", ""}};
+  auto f = ouvrir();
+  boites.repondre(Dialogues::Non);  // accident caused by a third party: no
+  const std::optional<ResultatChoixBenvit> r = f->Valider();
+  ASSERT_TRUE(r);
+  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc));
+  AppliquerConfirmation(ctx, formulaire, *r);
+  EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 2);
+  EXPECT_FALSE(ctx.feuille.facfse.topcmu);
+  EXPECT_EQ(formulaire.caseFeuille(QStringLiteral("DRE")), 1);
 }
 
 TEST_P(Confirmation, CarteDuRegime09Refusee) {
