@@ -866,18 +866,14 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     if (etat_.compmodifiee && texte("Text3") != QLatin1String("RO") && !texte("Text12").isEmpty() &&
         !texte("Text13").isEmpty())
       rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
+    // Each lookup takes the list as it stands: the typed one first, then the
+    // card's for the covering period.
     rc.chercher = [this, &f, &m, s, reference]() {
       droits::SourceDroits source{ctx_, formulaire_, relecture_};
-      // The criteria text is built from "Typ Conv" and "Crit sec" typed over
-      // the card's data; the card's convention list is no criteria text.
-      const QString typ = m.c(QStringLiteral("Text12")).texte, crit = m.c(QStringLiteral("Text13")).texte;
-      const QString criteres = etat_.compmodifiee && m.c(QStringLiteral("Text3")).texte != QLatin1String("RO") &&
-                                       !typ.isEmpty() && !crit.isEmpty()
-                                   ? QStringLiteral("1") + typ + crit
-                                   : QString();
       return droits::ChargerContratBeneficiaire(source, s, reference, m.c(QStringLiteral("Text2")).texte,
-                                                m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(), criteres,
-                                                recherche_.indiceAMC, recherche_.conventionchoisie);
+                                                m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(),
+                                                recherche_.listeConventions, recherche_.indiceAMC,
+                                                recherche_.conventionchoisie);
     };
     complementaires::ContratTrouve t = rc.chercher();
     if (t.trouve) rc.conventionchoisie = t.numeroconvention;

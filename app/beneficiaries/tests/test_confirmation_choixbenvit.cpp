@@ -234,6 +234,33 @@ TEST_P(Confirmation, CMUEnGestionSepareeGardeSonMode) {
   EXPECT_EQ(formulaire.caseFeuille(QStringLiteral("DRE")), 1);
 }
 
+// The second lookup of the contract is given the card's convention list of
+// the covering period: a convention of another type is not the contract's.
+TEST_P(Confirmation, LaSecondeRechercheRecoitLaListeDeLaCarte) {
+  EcrireTexte(ctx.fichierinilocal, "general", "afficheconventionunique", QStringLiteral("0"));
+  ctx.bases->executer(QStringLiteral("delete from mutuelles4"));
+  ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typecontrat, typeconvention, typeaccord, "
+                                     "Routage, specialite, identsignataire) values ('99990001', 2, 'ZZ', 'N', 'DE', 1, "
+                                     "'99990001')"));
+  const struct {
+    const char* liste;
+    bool convention;
+  } cas[] = {{"1ZZ123", true}, {"1AB123", false}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.liste);
+    ctx.cartes.vitale = data::test::carteFamille();
+    ctx.cartes.vitale.benef[0].donneescomp = {
+        {"99990001", k.liste, "ADH", "02", "202001010000", "203512310000", "", "", "", "", "", ""}};
+    auto f = ouvrir();
+    f->modele().definirTexte(QStringLiteral("Text3"), QStringLiteral("DE"));
+    boites.repondre(Dialogues::Non);  // accident caused by a third party: no
+    const std::optional<ResultatChoixBenvit> r = f->Valider();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->numeroconvention > 0, k.convention) << r->numeroconvention;
+    EXPECT_EQ(r->facfse.cc.typeconvention == QStringLiteral("ZZ"), k.convention);
+  }
+}
+
 TEST_P(Confirmation, CarteDuRegime09Refusee) {
   ctx.cartes.vitale.assure.regime = QStringLiteral("09");
   auto f = ouvrir();

@@ -492,9 +492,11 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeUnAnAvantLeDernierActe) {
   carte.benef[1].donneescomp = {ancien, courant};
   ctx.cartes.vitale = carte;
   ctx.cartes.praticien.utilisationSTSpraticien = true;
+  // The convention of the card's list (type AB), which the second lookup is given.
   ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage, hote, domaine, "
-                                     "aiguillageSTS, attestationpapier, activationsts, specialite, identsignataire) "
-                                     "values ('12345678', 'T', 'DR', 'H02', 'CONV.FR', 'X', '0', 'O', 1, '12345678')"));
+                                     "aiguillageSTS, attestationpapier, activationsts, specialite, identsignataire, "
+                                     "typeconvention) values ('12345678', 'T', 'DR', 'H02', 'CONV.FR', 'X', '0', 'O', 1, "
+                                     "'12345678', 'AB')"));
   auto f = ouvrir(1);
   ASSERT_EQ(c(*f, "Text1").texte, QStringLiteral("ADH2"));
   f->modele().definirValeur(QStringLiteral("Option2"), 1);
