@@ -340,6 +340,7 @@ void Formsoin::rafraichir(const QString& nom) {
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
     g->setTitle(c.legende);
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setMaxLength(c.longueurMax > 0 ? c.longueurMax : 32767);
     if (e->text() != c.texte) e->setText(c.texte);
   } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
     b->setText(c.legende);

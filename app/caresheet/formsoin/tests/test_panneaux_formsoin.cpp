@@ -447,3 +447,36 @@ TEST_F(Panneaux, AfficherPrescripteurShowsTheSheetsPrescriber) {
   EXPECT_TRUE(c("combosaiprescripteur(1)").texte.isEmpty());
   EXPECT_EQ(c("Check6").valeur, 0);
 }
+
+TEST_F(Panneaux, AccidentAndTreatingDoctorBoxesHaveTheirLimitsAndHints) {
+  const struct {
+    const char* nom;
+    int longueur;
+    const char* bulle;
+  } cas[] = {
+      {"regacc", 2, ""},
+      {"caisseacc", 3, ""},
+      {"centacc", 4, ""},
+      {"dateacc", 10, "Saisir la date de l'accident du travail"},
+      {"noacc", 8, ""},
+      {"cleacc", 1, ""},
+      {"prenomoriente", 15, "Indiquez ici le PRENOM du médecin traitant"},
+      {"nomorientebis", 25, ""},
+      {"Check1(0)", 0, "Cocher s'il s'agit d'un accident de droit commun causé par un tiers"},
+      {"Check1(1)", 0, "Cocher s'il s'agit d'un accident du travail (feuillet AT obligatoire)"},
+      {"Checkjemt", 0, "Cochez cette case si vous êtes le médecin traitant du patient"},
+      {"Checkdeclmt", 0,
+       "Cochez cette case si le patient a signé une convention de médecin traitant avec un autre praticien"},
+      {"Checkpasmt", 0, "Cochez cette case si le patient n'a pas de médecin traitant"},
+      {"nomoriente", 0,
+       "Indiquez ici le NOM du médecin traitant (ou saisissez les premières lettres du nom et ouvrez la liste)"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    EXPECT_EQ(c(k.nom).longueurMax, k.longueur);
+    EXPECT_EQ(c(k.nom).bulle, N(k.bulle));
+  }
+  // A longer text typed is cut to the box.
+  texte("noacc", N("1234567890"));
+  EXPECT_EQ(c("noacc").texte, N("12345678"));
+}
