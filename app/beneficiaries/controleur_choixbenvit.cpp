@@ -770,6 +770,9 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   const QString crlf = QStringLiteral("\r\n");
 
   // ---- Phase 1: entry checks and preparation.
+  // The sheet's treating-doctor boxes are cleared whatever follows: the
+  // hand-over fills them again for this patient.
+  formulaire_.razParcours();
   if (a.regime == QLatin1String("09")) {
     question(QStringLiteral("Les spécificités du régime 09 (Banque de France) ont disparu") + crlf +
                  QStringLiteral("(bénéficiaires rattachés au régime des fonctionnaires)") + crlf +

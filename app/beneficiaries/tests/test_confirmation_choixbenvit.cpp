@@ -263,10 +263,16 @@ TEST_P(Confirmation, LaSecondeRechercheRecoitLaListeDeLaCarte) {
 
 TEST_P(Confirmation, CarteDuRegime09Refusee) {
   ctx.cartes.vitale.assure.regime = QStringLiteral("09");
+  // The previous patient's treating doctor on the sheet.
+  formulaire.cases[QStringLiteral("Checkdeclmt")] = 1;
+  formulaire.textes[QStringLiteral("nomoriente")] = QStringLiteral("ANCIEN");
   auto f = ouvrir();
   EXPECT_FALSE(f->Valider());
   ASSERT_FALSE(boites.questions().empty());
   EXPECT_TRUE(boites.questions().back().texte.startsWith(QStringLiteral("Les spécificités du régime 09")));
+  // Cleared by every OK, even one that stops.
+  EXPECT_FALSE(formulaire.cases.contains(QStringLiteral("Checkdeclmt")));
+  EXPECT_FALSE(formulaire.textes.contains(QStringLiteral("nomoriente")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Confirmation, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
