@@ -305,3 +305,23 @@ TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmount) {
   EXPECT_EQ(c.mtm, Montant::DepuisCentimes(230));
   EXPECT_EQ(c.rembamo, avant - Montant::DepuisCentimes(230));
 }
+
+// "AME" accepted on the sheet makes the AME contract the sheet's
+// complementary contract for the pricing too: the act's complementary share
+// is the AME one, the act at its tariff (23.00) under a fee of 25.00.
+TEST_F(MontantsFeuille, AMEAccepteeAtteintLaPartComplementaire) {
+  ctx.complementaires.numcontratame = N("75500017");
+  b->executer(N("insert into mutuelles4 (numcontrat, typecontrat, specialite) values ('75500017', 0, 1)"));
+  // A situation the compulsory insurer pays at 70 %.
+  ctx.cartes.vitale.benef[0].codeSituation = N("0100");
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  boites.repondre(Dialogues::Oui);
+  modele.definirValeur(N("CASAME"), 1);
+  ASSERT_FALSE(modele.c(N("CASAME")).actif);
+  EXPECT_EQ(ctx.cartes.numerocomplementaire, N("75500017"));
+  const prestation_facturee& c = slot(position(0, 0));
+  EXPECT_EQ(c.montantpaye, Montant::DepuisCentimes(2500));
+  EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(2300));
+}
