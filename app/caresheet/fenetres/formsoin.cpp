@@ -491,7 +491,10 @@ bool Formsoin::toucheBoite(QObject* objet, const QString& nom, QKeyEvent* e) {
   const QString tableau = ModeleFormsoin::Tableau(nom).first;
   const bool boite = nom == QLatin1String("datefds") || nom == QLatin1String("datenc") ||
                      tableau == QLatin1String("saiprescripteur") || tableau == QLatin1String("datact") ||
-                     nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)");
+                     nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)") || nom == QLatin1String("dateacc") ||
+                     nom == QLatin1String("datmat") || nom == QLatin1String("datepj");
+  // Backspace only corrects the typing: a bank leaves the shared list by
+  // Ctrl+Delete after a question, never by a key that edits the text.
   if (nom == QLatin1String("Combobanque")) {
     if (e->key() == Qt::Key_Delete && e->modifiers().testFlag(Qt::ControlModifier)) {
       signaler([&] { c_.SupprimerBanqueSaisie(); });

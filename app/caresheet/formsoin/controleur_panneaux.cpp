@@ -244,7 +244,8 @@ int ControleurFormsoin::ToucheBoite(const QString& nom, int touche) {
   if (nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)")) return ToucheArretTravail(nom, touche);
   const QString tableau = ModeleFormsoin::Tableau(nom).first;
   const bool date = nom == QLatin1String("datefds") || nom == QLatin1String("datenc") ||
-                    nom == QLatin1String("saiprescripteur(0)") || tableau == QLatin1String("datact");
+                    nom == QLatin1String("saiprescripteur(0)") || tableau == QLatin1String("datact") ||
+                    nom == QLatin1String("dateacc") || nom == QLatin1String("datmat") || nom == QLatin1String("datepj");
   if (date || nom == QLatin1String("saiprescripteur(2)")) {
     touche = ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
     if (nom == QLatin1String("saiprescripteur(2)")) return touche;

@@ -480,3 +480,22 @@ TEST_F(Panneaux, AccidentAndTreatingDoctorBoxesHaveTheirLimitsAndHints) {
   texte("noacc", N("1234567890"));
   EXPECT_EQ(c("noacc").texte, N("12345678"));
 }
+
+TEST_F(Panneaux, AccidentMaternityAndDocumentDatesStepByKey) {
+  const struct {
+    const char* nom;
+    int touche;
+    const char* apres;
+  } cas[] = {
+      {"dateacc", '+', "29/02/2024"},
+      {"datmat", 'm', "28/03/2024"},
+      {"datepj", 'a', "28/02/2023"},
+      {"datmat", ')', "27/02/2024"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    texte(k.nom, N("28/02/2024"));
+    EXPECT_EQ(controleur->ToucheBoite(N(k.nom), k.touche), 0);
+    EXPECT_EQ(c(k.nom).texte, N(k.apres));
+  }
+}
