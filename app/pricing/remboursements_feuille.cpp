@@ -73,7 +73,9 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.pav.montantPAV = MontantPAV(LireTexte(ctx.fichierinilocal, "options", "montantPAV", QStringLiteral("18,00")));
   p.pav.situation = p.couverture.situation;
   p.utilisationSTS = cartes.praticien.utilisationSTS;
-  p.numcontratcomplementaire = cartes.numerocomplementaire;
+  // The contract applied to the sheet: the card's, the CMU forced or the AME
+  // accepted on the form, as the rights display and the boxes leave it.
+  p.numcontratcomplementaire = ctx.complementaires.contratcourant.numero;
   p.numcontratAME = LireTexte(ctx.fichierinilocal, "general", "contratAME", QStringLiteral("75500017"));
   return p;
 }

@@ -189,14 +189,12 @@ void ControleurFormsoin::CMU_Click() {
     else f.topcmu = true;
     numerocontratCMU = droits::SansBlancsFinaux(droits::ContratDuChoixCMU(cp.cmu));
     cp.contratcourant.numero = numerocontratCMU;
-    ctx_.cartes.numerocomplementaire = numerocontratCMU;
   } else {
     f.cc.contrat = Blancs(10);
     f.cc.modegestion = 0;
     f.topcmu = false;
     numerocontratCMU.clear();
     cp.contratcourant.numero.clear();
-    ctx_.cartes.numerocomplementaire.clear();
     cocher("tpcomp", false);
     f.tpcomp = QStringLiteral("N");
     cocher("tpamo", false);

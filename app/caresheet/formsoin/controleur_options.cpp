@@ -297,9 +297,7 @@ void ControleurFormsoin::CASAME_Click() {
   cc.service = Blancs(10);
   cc.typeservice = Blancs(10);
   cc.identifiantassureAMC = Blancs(15);
-  // The sheet's complementary contract, where the pricing reads it too.
   cp.contratcourant.numero = contrat;
-  ctx_.cartes.numerocomplementaire = contrat;
   cp.numeroconvention = numero;
   queueParcours();
   modele_.activer(N("CASAME"), false);

@@ -324,7 +324,8 @@ auto CrochetsFormsoinFeuille::entrees() const {
                     const bool&, const QString&, const QString&, const QString&, const QString&, const QString&,
                     const qint32&, const CarteVitale&, const facture&, const std::array<lignesaisie, DerniereLigne + 1>&>{
       CasesDuFormulaire(modele_), modele_.c(QStringLiteral("tpamo")).valeur, modele_.c(QStringLiteral("tpcomp")).valeur,
-      c.benec, c.datesdernierelecture, c.vitalelue, c.relecturedroits, c.forcagecouverture, c.numerocomplementaire,
+      c.benec, c.datesdernierelecture, c.vitalelue, c.relecturedroits, c.forcagecouverture,
+      ctx_.complementaires.contratcourant.numero,
       c.codecouverturesaisi, c.forcageald, c.forcagesituation, c.regimealsacemoselle,
       ctx_.complementaires.numeroconvention, c.vitale, ctx_.feuille.facfse, ctx_.feuille.saisiefse};
 }

@@ -320,7 +320,7 @@ TEST_F(MontantsFeuille, AMEAccepteeAtteintLaPartComplementaire) {
   boites.repondre(Dialogues::Oui);
   modele.definirValeur(N("CASAME"), 1);
   ASSERT_FALSE(modele.c(N("CASAME")).actif);
-  EXPECT_EQ(ctx.cartes.numerocomplementaire, N("75500017"));
+  EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("75500017"));
   const prestation_facturee& c = slot(position(0, 0));
   EXPECT_EQ(c.montantpaye, Montant::DepuisCentimes(2500));
   EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(2300));
