@@ -114,6 +114,7 @@ void ControleurChoixBenvit::forcerCMU() {
   mettre("Text7", QString());
   mettre("Text4", ctx_.transmission.domainemessagerie.trimmed().toUpper());
   m.montrer(QStringLiteral("Check2"), true);
+  m.donnerFocus(QStringLiteral("Text3"));
 }
 
 void ControleurChoixBenvit::donneesFiche() {

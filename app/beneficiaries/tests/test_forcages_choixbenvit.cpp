@@ -141,6 +141,8 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
     EXPECT_EQ(f->etat().cmuforcee, x.cmuforcee);
     EXPECT_EQ(ctx.feuille.facfse.cc.typecontrat, QString::fromUtf8(x.typecontrat));
     EXPECT_EQ(formulaire.indicateurs.topcmu, x.topcmu ? QStringLiteral("TOPCMU") : QString());
+    EXPECT_TRUE(c(*f, "Check2").visible);
+    EXPECT_EQ(f->modele().focus(), QStringLiteral("Text3"));
   }
   // Cancelled: nothing changes.
   auto f = ouvrir();
