@@ -770,6 +770,9 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   const QString crlf = QStringLiteral("\r\n");
 
   // ---- Phase 1: entry checks and preparation.
+  // The sheet's treating-doctor boxes are cleared whatever follows: the
+  // hand-over fills them again for this patient.
+  formulaire_.razParcours();
   if (a.regime == QLatin1String("09")) {
     question(QStringLiteral("Les spécificités du régime 09 (Banque de France) ont disparu") + crlf +
                  QStringLiteral("(bénéficiaires rattachés au régime des fonctionnaires)") + crlf +
@@ -866,18 +869,14 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     if (etat_.compmodifiee && texte("Text3") != QLatin1String("RO") && !texte("Text12").isEmpty() &&
         !texte("Text13").isEmpty())
       rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
+    // Each lookup takes the list as it stands: the typed one first, then the
+    // card's for the covering period.
     rc.chercher = [this, &f, &m, s, reference]() {
       droits::SourceDroits source{ctx_, formulaire_, relecture_};
-      // The criteria text is built from "Typ Conv" and "Crit sec" typed over
-      // the card's data; the card's convention list is no criteria text.
-      const QString typ = m.c(QStringLiteral("Text12")).texte, crit = m.c(QStringLiteral("Text13")).texte;
-      const QString criteres = etat_.compmodifiee && m.c(QStringLiteral("Text3")).texte != QLatin1String("RO") &&
-                                       !typ.isEmpty() && !crit.isEmpty()
-                                   ? QStringLiteral("1") + typ + crit
-                                   : QString();
       return droits::ChargerContratBeneficiaire(source, s, reference, m.c(QStringLiteral("Text2")).texte,
-                                                m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(), criteres,
-                                                recherche_.indiceAMC, recherche_.conventionchoisie);
+                                                m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(),
+                                                recherche_.listeConventions, recherche_.indiceAMC,
+                                                recherche_.conventionchoisie);
     };
     complementaires::ContratTrouve t = rc.chercher();
     if (t.trouve) rc.conventionchoisie = t.numeroconvention;
@@ -1052,10 +1051,12 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     }
   }
   if (!texte("Text2").isEmpty()) {
-    int modeCMU = f.cc.modegestion;
+    // The routine writes the sheet's management mode, which the next steps read.
+    int mode = f.cc.modegestion;
     type = 0;
-    if (droits::TypeComplementaireBenef(source, s, type, modeCMU, debutCMU, finCMU, reference, QString()) ||
-        etat_.cmuforcee) {
+    const bool typeTrouve = droits::TypeComplementaireBenef(source, s, type, mode, debutCMU, finCMU, reference, QString());
+    f.cc.modegestion = static_cast<qint16>(mode);
+    if (typeTrouve || etat_.cmuforcee) {
       const bool ouiCMU = !(type == 10 || type == 11 || type == 30) &&
                           (type != 31 || etat_.reponseattestationcmu == Dialogues::Oui || f.cc.modegestion == 1);
       if (ouiCMU) {

@@ -114,6 +114,7 @@ void ControleurChoixBenvit::forcerCMU() {
   mettre("Text7", QString());
   mettre("Text4", ctx_.transmission.domainemessagerie.trimmed().toUpper());
   m.montrer(QStringLiteral("Check2"), true);
+  m.donnerFocus(QStringLiteral("Text3"));
 }
 
 void ControleurChoixBenvit::donneesFiche() {
@@ -202,19 +203,13 @@ void ControleurChoixBenvit::forcerServicesAMO() {
                              QStringLiteral("Confirmez-vous le forcage des services AMO famille et beneficiaire ?"),
                              Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler) != Dialogues::Oui)
     return;
-  bool accepte = false;
+  // Nothing follows the dialog: showing the beneficiary again would undo a
+  // CMU forced or contract boxes typed just before.
   surCarte([&] {
     droits::ServicesAMO dialogue(ctx_, s);
     if (dialogueServicesAMO) dialogueServicesAMO(dialogue);
     if (!dialogue.ferme()) dialogue.annuler();
-    accepte = dialogue.accepte();
   });
-  if (!accepte) return;
-  // The complementary frame shown again from the forced services (a CMU
-  // service brings its contract), the forcing lists and their "S" kept, as
-  // after a prolongation; OK then applies the CMU of the service.
-  etat_.apresprolongation = true;
-  AfficherBeneficiaire();
 }
 
 void ControleurChoixBenvit::prolongerDroits() {

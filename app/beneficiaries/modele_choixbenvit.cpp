@@ -53,22 +53,24 @@ ModeleChoixBenvit::ModeleChoixBenvit() : ModeleFormulaire(Regles()) {
     const char* texte;
     const char* etiquette;
     const char* legende;
-  } boites[] = {{"Text2", "Label2", "Contrat"},
-                {"Text1", "Label1", "No adhérent"},
-                {"Text3", "Label4", "Routage"},
-                {"Text4", "Label5", "Domaine"},
-                {"Text5", "Label6", "Trt"},
-                {"Text6", "Label7", "Hôte"},
-                {"Text10", "Label12", "STS"},
-                {"Text7", "Label9", "No assuré AMC"},
-                {"Text11", "Label15", "No AMC"},
-                {"Text12", "Label16", "Typ Conv"},
-                {"Text13", "Label17", "Crit sec"},
-                {"Text8", "Label10", "Date début de validité"},
-                {"Text9", "Label11", "Date fin de validité"}};
+    int longueur;  // the width of the sheet's field it feeds
+  } boites[] = {{"Text2", "Label2", "Contrat", 10},
+                {"Text1", "Label1", "No adhérent", 8},
+                {"Text3", "Label4", "Routage", 2},
+                {"Text4", "Label5", "Domaine", 20},
+                {"Text5", "Label6", "Trt", 2},
+                {"Text6", "Label7", "Hôte", 3},
+                {"Text10", "Label12", "STS", 1},
+                {"Text7", "Label9", "No assuré AMC", 15},
+                {"Text11", "Label15", "No AMC", 15},
+                {"Text12", "Label16", "Typ Conv", 2},
+                {"Text13", "Label17", "Crit sec", 9},
+                {"Text8", "Label10", "Date début de validité", 10},
+                {"Text9", "Label11", "Date fin de validité", 10}};
   for (const auto& b : boites) {
     ajouter(QString::fromLatin1(b.etiquette), Genre::Etiquette, QString::fromUtf8(b.legende), f2);
     ajouter(QString::fromLatin1(b.texte), Genre::Texte, {}, f2);
+    definirLongueurMax(QString::fromLatin1(b.texte), b.longueur);
   }
   ajouter(QStringLiteral("Command10"), Genre::Bouton, QStringLiteral("+"), f2,
           QStringLiteral("Informations complémentaires sur les types de convention et critères secondaires"));

@@ -49,6 +49,9 @@ std::optional<Delai> LireValeurDelai(int position, const QString& valeur) {
 
 QList<Delai> ChargerDelai(const QString& fichierIni, qint32 idpscourant) {
   const std::string section = SectionDelais(idpscourant).toStdString();
+  // Only a practitioner without any delay key gets the defaults: writing them
+  // whenever delai1 is empty would overwrite his buttons 2 to 9 once he
+  // deletes the first.
   bool aucune = true;
   for (int p = 1; p <= NombreMaxDelais && aucune; ++p)
     aucune = !ini::find(fichierIni.toStdString(), section, cle(p).toStdString()).has_value();

@@ -27,13 +27,7 @@ QList<QDate> JoursFeriesAnnee(int Y) {
   return jours;
 }
 
-bool GenererJoursFeries(data::BasesDonnees& bases, Dialogues& dialogues, const QDate& aujourdhui) {
-  const auto reponse = dialogues.message(
-      QStringLiteral("Velorand"),
-      QStringLiteral("La liste des jours fériés va être remplacée par les jours fériés de l'an dernier et des 20 "
-                     "prochaines années.\r\nLes dates ajoutées à la main seront supprimées.\r\nVoulez-vous continuer ?"),
-      Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
-  if (reponse != Dialogues::Oui) return false;
+bool GenererJoursFeries(data::BasesDonnees& bases, Dialogues&, const QDate& aujourdhui) {
   bases.enTransaction(
       [&] {
         bases.executer(QStringLiteral("delete from jourferies"));

@@ -22,9 +22,9 @@ QDate DateDePaques(int annee);
 // Ascension or Whit Monday falling on 1 or 8 May is entered once, as the fixed date.
 QList<QDate> JoursFeriesAnnee(int annee);
 
-// Replaces the whole table by the holidays of the years before `aujourdhui`'s
-// year to 20 years after it, in one transaction, after the user agreed: the
-// dates entered by hand go too. False when the user declined (nothing changed).
+// Replaces the whole table by the holidays of the year before `aujourdhui`'s
+// year to 20 years after it, in one transaction, without a question: the
+// dates entered by hand go too. True once done.
 bool GenererJoursFeries(data::BasesDonnees& bases, Dialogues& dialogues, const QDate& aujourdhui);
 
 enum class AjoutJourFerie { Ajoute, DateInvalide, DejaPresent };

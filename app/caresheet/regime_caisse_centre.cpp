@@ -111,7 +111,9 @@ void ControlerRegimeCaisseCentre(ContexteApplication& ctx) {
     return;
   }
   ctx.dialogues.message(QStringLiteral("Velorand"), d.refus, Dialogues::Icone::Aucune, Dialogues::Boutons::Ok);
+  // The patient is abandoned: no beneficiary and no card applied to the sheet.
   ctx.cartes.benec = 0;
+  ctx.cartes.vitalelue = false;
 }
 
 }  // namespace velorand

@@ -31,6 +31,10 @@ struct CasesFormulaire {
   bool alsacemoselle = false;
   bool medecinsncf100 = false;    // "100% par Médecin SNCF"
   bool prescriptionsncf = false;  // "Prescription par Médecin SNCF"
+  // The prescriber speciality selected in speciaprescrip: its index (-1: none)
+  // and its code.
+  int indexspeciaprescrip = -1;
+  int speciaprescrip = 0;
   // The care-pathway situation selected in listmt; empty: none selected.
   QString situationparcours;
   bool operator==(const CasesFormulaire&) const = default;

@@ -53,6 +53,11 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.situation.alsacemoselle = cases.alsacemoselle;
   p.situation.medecinsncf100 = cases.medecinsncf100;
   p.situation.prescriptionsncf = cases.prescriptionsncf;
+  // The prescriber's speciality as the form's combo and its click left it.
+  p.situation.indexspeciaprescrip = cases.indexspeciaprescrip;
+  p.situation.speciaprescrip = cases.speciaprescrip;
+  p.situation.prescripteurspecialiste = feuille.formsoin.specialiteprescripteurliste;
+  p.situation.prescripteurouvreratp = feuille.formsoin.specialiteprescripteurouvratp;
   p.situation.actserie = cases.actserie;
   p.situation.feuilledentaire = feuille.presenceactedentaire;
   p.situation.vitalelue = cartes.vitalelue;
@@ -68,7 +73,9 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.pav.montantPAV = MontantPAV(LireTexte(ctx.fichierinilocal, "options", "montantPAV", QStringLiteral("18,00")));
   p.pav.situation = p.couverture.situation;
   p.utilisationSTS = cartes.praticien.utilisationSTS;
-  p.numcontratcomplementaire = cartes.numerocomplementaire;
+  // The contract applied to the sheet: the card's, the CMU forced or the AME
+  // accepted on the form, as the rights display and the boxes leave it.
+  p.numcontratcomplementaire = ctx.complementaires.contratcourant.numero;
   p.numcontratAME = LireTexte(ctx.fichierinilocal, "general", "contratAME", QStringLiteral("75500017"));
   return p;
 }

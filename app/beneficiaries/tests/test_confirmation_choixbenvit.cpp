@@ -12,6 +12,7 @@
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/profil.h"
 #include "data/tests/bases_test.h"
 #include "data/tests/carte_test.h"
 #include "velorand_testing.h"
@@ -231,12 +232,63 @@ TEST_P(Confirmation, ArretsEtAnnulerNeChangentRien) {
   }
 }
 
+// An AMC record of the period with the processing indicator 62 makes the
+// contract a CMU of separate management: the hand-over keeps the mode that
+// reading gives, so no CMU is ticked and the DRE goes with it.
+TEST_P(Confirmation, CMUEnGestionSepareeGardeSonMode) {
+  ctx.cartes.vitale.benef[0].donneescomp = {
+      {"99990001", "", "ADH", "62", "202001010000", "203512310000", "", "", "", "", "", ""}};
+  auto f = ouvrir();
+  boites.repondre(Dialogues::Non);  // accident caused by a third party: no
+  const std::optional<ResultatChoixBenvit> r = f->Valider();
+  ASSERT_TRUE(r);
+  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc));
+  AppliquerConfirmation(ctx, formulaire, *r);
+  EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 2);
+  EXPECT_FALSE(ctx.feuille.facfse.topcmu);
+  EXPECT_EQ(formulaire.caseFeuille(QStringLiteral("DRE")), 1);
+}
+
+// The second lookup of the contract is given the card's convention list of
+// the covering period: a convention of another type is not the contract's.
+TEST_P(Confirmation, LaSecondeRechercheRecoitLaListeDeLaCarte) {
+  EcrireTexte(ctx.fichierinilocal, "general", "afficheconventionunique", QStringLiteral("0"));
+  ctx.bases->executer(QStringLiteral("delete from mutuelles4"));
+  ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typecontrat, typeconvention, typeaccord, "
+                                     "Routage, specialite, identsignataire) values ('99990001', 2, 'ZZ', 'N', 'DE', 1, "
+                                     "'99990001')"));
+  const struct {
+    const char* liste;
+    bool convention;
+  } cas[] = {{"1ZZ123", true}, {"1AB123", false}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.liste);
+    ctx.cartes.vitale = data::test::carteFamille();
+    ctx.cartes.vitale.benef[0].donneescomp = {
+        {"99990001", k.liste, "ADH", "02", "202001010000", "203512310000", "", "", "", "", "", ""}};
+    auto f = ouvrir();
+    f->modele().definirTexte(QStringLiteral("Text3"), QStringLiteral("DE"));
+    boites.repondre(Dialogues::Non);  // accident caused by a third party: no
+    const std::optional<ResultatChoixBenvit> r = f->Valider();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->numeroconvention > 0, k.convention) << r->numeroconvention;
+    EXPECT_EQ(r->facfse.cc.typeconvention == QStringLiteral("ZZ"), k.convention);
+  }
+}
+
 TEST_P(Confirmation, CarteDuRegime09Refusee) {
   ctx.cartes.vitale.assure.regime = QStringLiteral("09");
+  // The previous patient's treating doctor on the sheet.
+  formulaire.cases[QStringLiteral("Checkdeclmt")] = 1;
+  formulaire.textes[QStringLiteral("nomoriente")] = QStringLiteral("ANCIEN");
   auto f = ouvrir();
   EXPECT_FALSE(f->Valider());
   ASSERT_FALSE(boites.questions().empty());
   EXPECT_TRUE(boites.questions().back().texte.startsWith(QStringLiteral("Les spécificités du régime 09")));
+  // Cleared by every OK, even one that stops.
+  EXPECT_FALSE(formulaire.cases.contains(QStringLiteral("Checkdeclmt")));
+  EXPECT_FALSE(formulaire.textes.contains(QStringLiteral("nomoriente")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Confirmation, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

@@ -315,3 +315,14 @@ TEST_F(ChoixBenvit, ExportAChaqueAffichageDansUnDossierPrive) {
   f->modele().definirIndex(QStringLiteral("List1"), 0);
   EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Les données du bénéficiaire n'ont pas pu être exportées")));
 }
+
+TEST(ModeleChoixBenvit, LesBoitesDuContratOntLaLargeurDeLeurChamp) {
+  const ModeleChoixBenvit m;
+  const struct {
+    const char* nom;
+    int longueur;
+  } cas[] = {{"Text1", 8},  {"Text2", 10},  {"Text3", 2},   {"Text4", 20},  {"Text5", 2},
+             {"Text6", 3},  {"Text7", 15},  {"Text8", 10},  {"Text9", 10},  {"Text10", 1},
+             {"Text11", 15}, {"Text12", 2}, {"Text13", 9}};
+  for (const auto& k : cas) EXPECT_EQ(m.c(QString::fromLatin1(k.nom)).longueurMax, k.longueur) << k.nom;
+}

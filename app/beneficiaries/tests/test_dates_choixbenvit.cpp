@@ -68,9 +68,9 @@ TEST_F(DatesChoixBenvit, KeysStepTheDateOrTypeDigits) {
       EXPECT_EQ(texte(nom), QString::fromLatin1(c.apres));
     }
   // Another box is left alone.
-  f->modele().definirTexte(QStringLiteral("Text1"), QStringLiteral("28/02/2024"));
-  EXPECT_EQ(f->ToucheDate(QStringLiteral("Text1"), u'+'), u'+');
-  EXPECT_EQ(texte("Text1"), QStringLiteral("28/02/2024"));
+  f->modele().definirTexte(QStringLiteral("Text4"), QStringLiteral("28/02/2024"));
+  EXPECT_EQ(f->ToucheDate(QStringLiteral("Text4"), u'+'), u'+');
+  EXPECT_EQ(texte("Text4"), QStringLiteral("28/02/2024"));
 }
 
 }  // namespace

@@ -142,6 +142,8 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
     EXPECT_EQ(f->etat().cmuforcee, x.cmuforcee);
     EXPECT_EQ(ctx.feuille.facfse.cc.typecontrat, QString::fromUtf8(x.typecontrat));
     EXPECT_EQ(formulaire.indicateurs.topcmu, x.topcmu ? QStringLiteral("TOPCMU") : QString());
+    EXPECT_TRUE(c(*f, "Check2").visible);
+    EXPECT_EQ(f->modele().focus(), QStringLiteral("Text3"));
   }
   // Cancelled: nothing changes.
   auto f = ouvrir();
@@ -270,13 +272,42 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
   // A family box without a date is written as it stands.
   EXPECT_EQ(f->carte().amofamille, (QStringList{"00", "", ""}));
   EXPECT_EQ(codes(ctx.feuille.facfse.forcageFACAMO), QStringLiteral("S"));
-  // The forced service is a fund CMU while it runs: the display finds it,
-  // and OK hands the CMU to the sheet.
+  // The forced service is a fund CMU while it runs: the next display finds it.
   f->modele().definirIndex(QStringLiteral("List1"), 0);
   boites.repondre(Dialogues::Ok);  // the forcings reset message
   f->modele().definirIndex(QStringLiteral("List1"), 1);
   EXPECT_TRUE(f->etat().cmuvitale);
   EXPECT_EQ(c(*f, "LabCMU").texte, QStringLiteral("CMU Complémentaire caisse"));
+}
+
+TEST_F(Forcages, ServicesAMOGardentLaCMUForceeJusteAvant) {
+  auto f = ouvrir();
+  f->dialogueCMU = [](droits::DialogueCMU& d) {
+    d.choisirOption(1);
+    d.ok();
+  };
+  cliquer(*f, "Command2");
+  ASSERT_EQ(c(*f, "Text2").texte, QStringLiteral("99999997"));
+  ASSERT_TRUE(f->etat().cmuforcee);
+  f->modele().definirTexte(QStringLiteral("Text7"), QStringLiteral("TAPE"));
+  boites.repondre(Dialogues::Oui);
+  f->dialogueServicesAMO = [](droits::ServicesAMO& d) {
+    d.Text1 = QStringLiteral("0");
+    d.datdeb.clear();
+    d.datfin.clear();
+    d.Text2 = QStringLiteral("0");
+    d.datdebf.clear();
+    d.datfinf.clear();
+    EXPECT_TRUE(d.ok());
+  };
+  cliquer(*f, "Command7");
+  EXPECT_EQ(codes(ctx.feuille.facfse.forcageFACAMO), QStringLiteral("S"));
+  // The form is not shown again: the forced CMU and the boxes stay.
+  EXPECT_TRUE(f->etat().cmuforcee);
+  EXPECT_TRUE(ctx.feuille.facfse.topcmu);
+  EXPECT_EQ(c(*f, "Text2").texte, QStringLiteral("99999997"));
+  EXPECT_EQ(c(*f, "Text5").texte, QStringLiteral("62"));
+  EXPECT_EQ(c(*f, "Text7").texte, QStringLiteral("TAPE"));
 }
 
 TEST_F(Forcages, ProlongationEtValidationDesDroitsComplementaires) {
@@ -490,9 +521,11 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeUnAnAvantLeDernierActe) {
   carte.benef[1].donneescomp = {ancien, courant};
   ctx.cartes.vitale = carte;
   ctx.cartes.praticien.utilisationSTSpraticien = true;
+  // The convention of the card's list (type AB), which the second lookup is given.
   ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typeaccord, Routage, hote, domaine, "
-                                     "aiguillageSTS, attestationpapier, activationsts, specialite, identsignataire) "
-                                     "values ('12345678', 'T', 'DR', 'H02', 'CONV.FR', 'X', '0', 'O', 1, '12345678')"));
+                                     "aiguillageSTS, attestationpapier, activationsts, specialite, identsignataire, "
+                                     "typeconvention) values ('12345678', 'T', 'DR', 'H02', 'CONV.FR', 'X', '0', 'O', 1, "
+                                     "'12345678', 'AB')"));
   auto f = ouvrir(1);
   ASSERT_EQ(c(*f, "Text1").texte, QStringLiteral("ADH2"));
   f->modele().definirValeur(QStringLiteral("Option2"), 1);

@@ -159,15 +159,15 @@ TEST_P(ForcagesMontants, LeForcageAtteintLesMontantsDeLaFeuille) {
 
 // The AMO services forced in the beneficiary choice reach the sheet at OK
 // where the hand-over reads them: the service "11" (complementary health aid)
-// of a doctor's patient sets the third party on the AMO part; the service
-// "01" is a CMU: the frame shows it again with its contract, and OK sets the
-// CMU and both third parties; the "S" code stays.
+// of a doctor's patient sets the third party on the AMO part. Nothing is shown
+// again after the forcing, so the CMU service "01" brings no contract into the
+// frame and OK hands no CMU over; the "S" code stays.
 TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
   const struct {
     const char* code;
     bool aide;  // ACS: third party on the AMO part
     bool cmu;   // CMU: third party on both parts
-  } table[] = {{"11", true, false}, {"01", false, true}, {"0", false, false}};
+  } table[] = {{"11", true, false}, {"01", false, false}, {"0", false, false}};
   for (const auto& c : table) {
     SCOPED_TRACE(c.code);
     auto banc = std::make_unique<Banc>(GetParam());

@@ -43,7 +43,7 @@ TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
        "'99990001', 'N', 'DX', 'H02', 'AUTRE.FR', '1'", "dr", "", "DX", "AUTRE.FR", "", "H02", true},
       {"routé par l'AMO: hôte et domaine grisés, Trt gardé",
        "'99990001', 'N', 'RO', ' ', ' ', '0'", "ro", "01", "RO", "", "01", "", false},
-      {"contrat inconnu: rien ne change", nullptr, "dr", "01", "DR", "D.INIT", "01", "H.INIT", true},
+      {"contrat inconnu: rien ne change", nullptr, "dr", "01", "DR", "D.INIT", "01", "HIN", true},
   };
   for (const CasContrat& c : table) {
     SCOPED_TRACE(c.nom);
@@ -82,7 +82,7 @@ TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
     m.definirTexte(N("Text3"), QString::fromLatin1(c.routage));
     m.definirTexte(N("Text4"), N("D.INIT"));
     m.definirTexte(N("Text5"), QString::fromLatin1(c.trt));
-    m.definirTexte(N("Text6"), N("H.INIT"));
+    m.definirTexte(N("Text6"), N("HIN"));
     ASSERT_FALSE(f.etat().compmodifiee);
     m.quitter(N("Text2"));
     EXPECT_EQ(m.c(N("Text3")).texte, QString::fromLatin1(c.text3));

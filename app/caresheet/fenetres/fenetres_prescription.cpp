@@ -95,7 +95,7 @@ void FenetreRPPS::valider() {
   s_.structure = structure_->text();
   s_.rpps = rpps_->text();
   s_.indexSpecialite = specialite_->currentIndex();
-  if (const auto refus = s_.refus()) {
+  if (const auto refus = s_.valider()) {
     dialogues_.message(Titre, *refus);
     return;
   }

@@ -207,7 +207,7 @@ QWidget* Formsoin::creer(const QString& nom) {
     case GenreControle::Texte: {
       auto* e = new QLineEdit(parent);
       // A date box's right button opens the small calendar, not the edit menu.
-      if (ModeleFormsoin::Tableau(nom).first == QLatin1String("datact")) e->setContextMenuPolicy(Qt::NoContextMenu);
+      if (ControleurFormsoin::EstDateCalendrier(nom)) e->setContextMenuPolicy(Qt::NoContextMenu);
       connect(e, &QLineEdit::textEdited, this, [this, nom](const QString& t) {
         signaler([&] { m_.definirTexte(nom, t); });
       });
@@ -340,6 +340,7 @@ void Formsoin::rafraichir(const QString& nom) {
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
     g->setTitle(c.legende);
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setMaxLength(c.longueurMax > 0 ? c.longueurMax : 32767);
     if (e->text() != c.texte) e->setText(c.texte);
   } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
     b->setText(c.legende);
@@ -490,7 +491,10 @@ bool Formsoin::toucheBoite(QObject* objet, const QString& nom, QKeyEvent* e) {
   const QString tableau = ModeleFormsoin::Tableau(nom).first;
   const bool boite = nom == QLatin1String("datefds") || nom == QLatin1String("datenc") ||
                      tableau == QLatin1String("saiprescripteur") || tableau == QLatin1String("datact") ||
-                     nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)");
+                     nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)") || nom == QLatin1String("dateacc") ||
+                     nom == QLatin1String("datmat") || nom == QLatin1String("datepj");
+  // Backspace only corrects the typing: a bank leaves the shared list by
+  // Ctrl+Delete after a question, never by a key that edits the text.
   if (nom == QLatin1String("Combobanque")) {
     if (e->key() == Qt::Key_Delete && e->modifiers().testFlag(Qt::ControlModifier)) {
       signaler([&] { c_.SupprimerBanqueSaisie(); });
@@ -530,8 +534,8 @@ bool Formsoin::sourisBoite(const QString& nom, QMouseEvent* e) {
     if (bouton != 0) signaler([&] { c_.cp_MouseDown(rangee, bouton); });
     return bouton != boutons::Gauche;
   }
-  if (droit && tableau == QLatin1String("datact")) {
-    signaler([&] { c_.datact_ClicDroit(rangee); });
+  if (droit && ControleurFormsoin::EstDateCalendrier(nom)) {
+    signaler([&] { c_.BoiteDate_ClicDroit(nom); });
     return true;
   }
   if (droit && tableau == QLatin1String("bta")) {

@@ -87,12 +87,17 @@ Table construire() {
   const QString P = QStringLiteral("Panelparcours");
   t.add(P, G::Panneau, V, {}, {5100, 3450, 3484, 1145});
   t.add("titreparcours", G::Etiquette, P, {}, {0, 0, 3484, HauteurTitre});
-  t.add("Checkjemt", G::Case, P, S("je suis le méd. traitant"), {15, 255, 1500, HauteurCase});
-  t.add("Checkdeclmt", G::Case, P, S("autre M.T."), {1565, 255, 1000, HauteurCase});
-  t.add("Checkpasmt", G::Case, P, S("aucun"), {2615, 255, 800, HauteurCase});
+  t.add("Checkjemt", G::Case, P, S("je suis le méd. traitant"), {15, 255, 1500, HauteurCase}, true,
+        S("Cochez cette case si vous êtes le médecin traitant du patient"));
+  t.add("Checkdeclmt", G::Case, P, S("autre M.T."), {1565, 255, 1000, HauteurCase}, true,
+        S("Cochez cette case si le patient a signé une convention de médecin traitant avec un autre praticien"));
+  t.add("Checkpasmt", G::Case, P, S("aucun"), {2615, 255, 800, HauteurCase}, true,
+        S("Cochez cette case si le patient n'a pas de médecin traitant"));
   t.add("Labnommed", G::Etiquette, P, S("nom médecin"), {15, 570, 900, HauteurEtiquette});
-  t.add("nomoriente", G::Combo, P, {}, {945, 500, 1700, HauteurCombo});
-  t.add("prenomoriente", G::Texte, P, {}, {2615, 500, 850, HauteurTexte});
+  t.add("nomoriente", G::Combo, P, {}, {945, 500, 1700, HauteurCombo}, true,
+        S("Indiquez ici le NOM du médecin traitant (ou saisissez les premières lettres du nom et ouvrez la liste)"));
+  t.add("prenomoriente", G::Texte, P, {}, {2615, 500, 850, HauteurTexte}, true,
+        S("Indiquez ici le PRENOM du médecin traitant"));
   t.add("nomorientebis", G::Texte, P, {}, {945, 500, 2500, HauteurTexte}, false);
   t.add("labparsoin", G::Etiquette, P, S("parcours"), {15, 890, 900, HauteurEtiquette});
   t.add("listmt", G::Combo, P, {}, {945, 820, 2500, HauteurCombo});
@@ -244,8 +249,10 @@ Table construire() {
   t.add("Check4", G::Case, pg[0], S("Acte nouveau-né"), {60, 1540, LP, HauteurCase}, true,
         S("Acte en série prescrit dans les 30 premiers jours de la vie du nouveau-né"));
   t.add("Frame1", G::Cadre, pg[0], S("Accident"), {30, 1840, LP, 2300});
-  t.add("Check1(0)", G::Case, "Frame1", S("Accident"), {60, 240, 1000, HauteurCase});
-  t.add("Check1(1)", G::Case, "Frame1", S("Accident Travail"), {1080, 240, 1150, HauteurCase});
+  t.add("Check1(0)", G::Case, "Frame1", S("Accident"), {60, 240, 1000, HauteurCase}, true,
+        S("Cocher s'il s'agit d'un accident de droit commun causé par un tiers"));
+  t.add("Check1(1)", G::Case, "Frame1", S("Accident Travail"), {1080, 240, 1150, HauteurCase}, true,
+        S("Cocher s'il s'agit d'un accident du travail (feuillet AT obligatoire)"));
   t.add("prems", G::Case, "Frame1", S("Premiers soins"), {60, 520, 1400, HauteurCase});
   t.add("Command3", G::Bouton, "Frame1", S("Carte"), {1500, 500, 700, 300}, true,
         S("Cliquez pour choisir l'organisme inscrit sur la carte du patient"));
@@ -254,7 +261,8 @@ Table construire() {
   t.add("caisseacc", G::Texte, "Frame1", {}, {540, 1060, 600, HauteurTexte});
   t.add("centacc", G::Texte, "Frame1", {}, {1170, 1060, 750, HauteurTexte});
   t.add("Labdacc", G::Etiquette, "Frame1", S("Date accident"), {60, 1400, 1000, HauteurEtiquette});
-  t.add("dateacc", G::Texte, "Frame1", {}, {1100, 1380, 1100, HauteurTexte});
+  t.add("dateacc", G::Texte, "Frame1", {}, {1100, 1380, 1100, HauteurTexte}, true,
+        S("Saisir la date de l'accident du travail"));
   t.add("Labnoacc", G::Etiquette, "Frame1", S("N° accident"), {60, 1760, 1000, HauteurEtiquette});
   t.add("noacc", G::Texte, "Frame1", {}, {1100, 1740, 700, HauteurTexte});
   t.add("Labcleacc", G::Etiquette, "Frame1", S("Clé"), {1820, 1760, 200, HauteurEtiquette});

@@ -77,7 +77,16 @@ void ControleurFormsoin::brancherGestionnaires() {
     const int ligne = etat().premiereligneaffichee + ModeleFormsoin::Tableau(nom).second;
     if (ligne < 0 || ligne > DerniereLigne) return;
     const QString t = modele_.c(nom).texte;
-    if (t.isEmpty() || LireDateSaisie(t).isValid()) ctx_.feuille.saisiefse[ligne].datesaisie = t;
+    const bool date = LireDateSaisie(t).isValid();
+    if (t.isEmpty() || date) ctx_.feuille.saisiefse[ligne].datesaisie = t;
+    // Under the care pathway a new date changes the pathway and the amounts.
+    if (date && ctx_.cartes.praticien.specialiteparcours) {
+      crochets_->RemplirListeParcours(false);
+      crochets_->ControlerParcours();
+      crochets_->CalculerRemboursements();
+      crochets_->CalculerTotauxFeuille();
+      crochets_->AfficherMontantsRembourses();
+    }
   });
   brancherPanneaux();
   brancherDroits();
@@ -338,6 +347,9 @@ void ControleurFormsoin::TraiterToucheLigneActes(int rangee, int touche, int maj
 void ControleurFormsoin::cp_KeyPress(int rangee, QChar touche) {
   EtatFormsoin& e = etat();
   crochets_->SaisiePrestaTouche(rangee, e.premiereligneaffichee + rangee, touche);
+  // No card is taken while acts are typed: it could open the beneficiary
+  // choice over this patient's acts.
+  ctx_.scrutation.scrutationvitale = false;
 }
 
 void ControleurFormsoin::cp_GotFocus(int rangee) {
@@ -360,8 +372,18 @@ void ControleurFormsoin::cp_GotFocus(int rangee) {
 void ControleurFormsoin::cp_LostFocus(int rangee) {
   EtatFormsoin& e = etat();
   const bool inhibee = std::exchange(analyseligneinhibee, false);
-  if (e.ignorerfocus || e.affectationsuspendue || inhibee) return;
-  terminerLigne(rangee);
+  if (!e.ignorerfocus && !inhibee) {
+    crochets_->AnalyserSaisiePresta(rangee, e.lignecourante);
+    if (!e.affectationsuspendue) {
+      crochets_->AffecterLignePrestations(e.lignecourante);
+      if (ctx_.cartes.praticien.specialiteparcours) crochets_->ControlerParcours();
+      crochets_->CalculerRemboursements();
+      crochets_->CalculerTotauxFeuille();
+      crochets_->AfficherMontantsRembourses();
+    }
+  }
+  // One-shot: the next focus loss binds again.
+  e.affectationsuspendue = false;
 }
 
 // ---------------------------------------------------------------- panels

@@ -101,6 +101,10 @@ class ControleurFormsoin {
   // Right button on a date box: the small calendar writes the date picked,
   // then the act box of the row takes the focus.
   void datact_ClicDroit(int rangee);
+  // The right button on a date box that has the small calendar: the act
+  // dates, t(5), saiprescripteur(0), datefds, dateacc, datmat and datepj.
+  static bool EstDateCalendrier(const QString& nom);
+  void BoiteDate_ClicDroit(const QString& nom);
   // The line button: the line (and the two below it) copied to the dates
   // picked in the calendar, or F7 / F8 as [options] actionboutonacte says;
   // its right button always sends F8.

@@ -137,6 +137,52 @@ void ControleurFormsoin::datact_ClicDroit(int rangee) {
   modele_.donnerFocus(Indice("cp", rangee));
 }
 
+bool ControleurFormsoin::EstDateCalendrier(const QString& nom) {
+  static const QStringList boites{N("t(5)"), N("saiprescripteur(0)"), N("datefds"), N("dateacc"), N("datmat"),
+                                  N("datepj")};
+  return ModeleFormsoin::Tableau(nom).first == QLatin1String("datact") || boites.contains(nom);
+}
+
+void ControleurFormsoin::BoiteDate_ClicDroit(const QString& nom) {
+  const auto [tableau, rangee] = ModeleFormsoin::Tableau(nom);
+  if (tableau == QLatin1String("datact")) {
+    datact_ClicDroit(rangee);
+    return;
+  }
+  if (!EstDateCalendrier(nom) || !modele_.existe(nom) || !disposition_.contient(nom)) return;
+  const auto p = [this](const char* n) {
+    return disposition_.contient(N(n)) ? disposition_.at(N(n)) : Placement{};
+  };
+  const Placement& b = disposition_.at(nom);
+  // Offsets from the main window's corner, in twips, as each box places its picker.
+  QPoint position;
+  if (nom == QLatin1String("t(5)")) {
+    const Placement panneau = p("SSPanel1(2)");
+    position = QPoint(panneau.gauche() + b.gauche() - 5000, panneau.haut() + b.haut() + b.hauteur());
+  } else if (nom == QLatin1String("saiprescripteur(0)")) {
+    position = QPoint(p("Panelpresc2").gauche() + p("SSPanel1(1)").gauche() + b.gauche() - 2500, b.haut() + 2000);
+  } else {
+    const Placement onglets = p("optfds");
+    if (nom == QLatin1String("datefds")) {
+      position = QPoint(onglets.gauche() + b.gauche() - 4500, onglets.haut() + b.haut() + 2000);
+    } else if (nom == QLatin1String("dateacc")) {
+      const Placement cadre = p("Frame1");
+      position = QPoint(onglets.gauche() + b.gauche() + cadre.gauche() - 5000,
+                        onglets.haut() + b.haut() + cadre.haut() + 1000);
+    } else if (nom == QLatin1String("datmat")) {
+      const Placement cadre = p("Frame1");
+      position = QPoint(onglets.gauche() + b.gauche() - cadre.gauche() - 5000, onglets.haut() + b.haut() + cadre.haut());
+    } else {
+      const Placement cadre = p("frame11");
+      position = QPoint(onglets.gauche() + b.gauche() + cadre.gauche() - 5500,
+                        onglets.haut() + b.haut() + cadre.haut() + 1000);
+    }
+  }
+  if (afficheCalendrier) afficheCalendrier(nom, position);
+  // The last day picked fills the number of days as leaving the box does.
+  if (nom == QLatin1String("t(5)")) t5_LostFocus();
+}
+
 // ---------------------------------------------------------------- line buttons
 
 void ControleurFormsoin::toucheVersLigne(int rangee, int numero) {

@@ -268,10 +268,12 @@ void ControleurFormsoin::CASAME_Click() {
   }
   const QString contrat = cp.numcontratame;
   bool trouve = false;
+  qint32 numero = 0;
   if (ctx_.bases) {
     QSqlQuery q = ctx_.bases->executer(
         N("select numero from mutuelles4 where numcontrat = ? and presta is null"), {contrat});
     trouve = q.next();
+    if (trouve) numero = static_cast<qint32>(NZEntier(q.value(0)));
   }
   if (!trouve) {
     ctx_.dialogues.message(Titre, N("AME : Le numéro de contrat AME n'est pas connu : ") + contrat);
@@ -296,6 +298,7 @@ void ControleurFormsoin::CASAME_Click() {
   cc.typeservice = Blancs(10);
   cc.identifiantassureAMC = Blancs(15);
   cp.contratcourant.numero = contrat;
+  cp.numeroconvention = numero;
   queueParcours();
   modele_.activer(N("CASAME"), false);
   modele_.definirIndex(N("Combonpj"), 1);

@@ -175,8 +175,10 @@ void ControleurFormsoin::ouvrirRPPS() {
   QList<data::ElementListe> specialites;
   if (ctx_.bases) specialites = SpecialitesRPPS(*ctx_.bases);
   SaisieRPPS saisie(ctx_.feuille.facfse, specialites);
-  // Cancel leaves the sheet and the box as they were.
-  if (!afficherRPPS || !afficherRPPS(saisie)) return;
+  const bool accepte = afficherRPPS && afficherRPPS(saisie);
+  // A refused OK has already recorded the speciality; Annuler changes nothing more.
+  if (saisie.specialiteValidee) ctx_.feuille.facfse.speciaprescripteur = *saisie.specialiteValidee;
+  if (!accepte) return;
   if (saisie.refus()) return;
   const bool garde = saisie.appliquer(ctx_.feuille.facfse);
   modele_.definirLegende(Check6, saisie.legendeCase());
@@ -242,7 +244,8 @@ int ControleurFormsoin::ToucheBoite(const QString& nom, int touche) {
   if (nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)")) return ToucheArretTravail(nom, touche);
   const QString tableau = ModeleFormsoin::Tableau(nom).first;
   const bool date = nom == QLatin1String("datefds") || nom == QLatin1String("datenc") ||
-                    nom == QLatin1String("saiprescripteur(0)") || tableau == QLatin1String("datact");
+                    nom == QLatin1String("saiprescripteur(0)") || tableau == QLatin1String("datact") ||
+                    nom == QLatin1String("dateacc") || nom == QLatin1String("datmat") || nom == QLatin1String("datepj");
   if (date || nom == QLatin1String("saiprescripteur(2)")) {
     touche = ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
     if (nom == QLatin1String("saiprescripteur(2)")) return touche;

@@ -303,6 +303,13 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
+  if (modele.existe(QStringLiteral("speciaprescrip"))) {
+    const auto& c = modele.c(QStringLiteral("speciaprescrip"));
+    if (c.index >= 0 && c.index < c.donnees.size()) {
+      cases.indexspeciaprescrip = c.index;
+      cases.speciaprescrip = c.donnees.value(c.index).toInt();
+    }
+  }
   if (modele.existe(QStringLiteral("listmt")) && modele.c(QStringLiteral("listmt")).index >= 0)
     cases.situationparcours = modele.c(QStringLiteral("listmt")).texte;
   return cases;
@@ -317,7 +324,8 @@ auto CrochetsFormsoinFeuille::entrees() const {
                     const bool&, const QString&, const QString&, const QString&, const QString&, const QString&,
                     const qint32&, const CarteVitale&, const facture&, const std::array<lignesaisie, DerniereLigne + 1>&>{
       CasesDuFormulaire(modele_), modele_.c(QStringLiteral("tpamo")).valeur, modele_.c(QStringLiteral("tpcomp")).valeur,
-      c.benec, c.datesdernierelecture, c.vitalelue, c.relecturedroits, c.forcagecouverture, c.numerocomplementaire,
+      c.benec, c.datesdernierelecture, c.vitalelue, c.relecturedroits, c.forcagecouverture,
+      ctx_.complementaires.contratcourant.numero,
       c.codecouverturesaisi, c.forcageald, c.forcagesituation, c.regimealsacemoselle,
       ctx_.complementaires.numeroconvention, c.vitale, ctx_.feuille.facfse, ctx_.feuille.saisiefse};
 }

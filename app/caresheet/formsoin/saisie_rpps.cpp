@@ -28,6 +28,17 @@ std::optional<QString> SaisieRPPS::refus() const {
   return std::nullopt;
 }
 
+qint16 SaisieRPPS::codeSpecialite() const {
+  return indexSpecialite >= 0 && indexSpecialite < specialites_.size()
+             ? static_cast<qint16>(specialites_[indexSpecialite].donnee.toInt())
+             : qint16(0);
+}
+
+std::optional<QString> SaisieRPPS::valider() {
+  specialiteValidee = codeSpecialite();
+  return refus();
+}
+
 QString SaisieRPPS::legendeCase() const {
   switch (mode) {
     case Salarie: return QStringLiteral("RPPS Salarié");
@@ -46,10 +57,7 @@ bool SaisieRPPS::appliquer(facture& f) const {
     f.rppsprescripteur.clear();
     return false;
   }
-  f.speciaprescripteur =
-      indexSpecialite >= 0 && indexSpecialite < specialites_.size()
-          ? static_cast<qint16>(specialites_[indexSpecialite].donnee.toInt())
-          : qint16(0);
+  f.speciaprescripteur = codeSpecialite();
   f.prescripteursalarie = mode == Salarie;
   f.prescripteurbenevole = mode == Benevole;
   f.identstructureprescripteur = structure;

@@ -1,8 +1,8 @@
 #pragma once
 // The prescriber's RPPS dialog (formchoisspe) without its window: the kind of
 // practice, the structure identifier, the RPPS number and, for a salaried or
-// volunteer prescriber, the speciality. It writes the sheet's five RPPS fields
-// only when every check passes; a refused or cancelled entry changes nothing.
+// volunteer prescriber, the speciality. Every OK records the speciality chosen;
+// the other four fields are written only when every check passes.
 
 #include "data/codes_praticien.h"
 
@@ -18,8 +18,9 @@ struct facture;
 class SaisieRPPS {
  public:
   enum Mode { Liberal = 0, Salarie = 1, Benevole = 2 };
-  // The structure box accepts what can pass the key check: 9 or 11 characters.
-  static constexpr int LongueurStructure = 11;
+  // A longer structure identifier is typed whole and refused, never cut to a
+  // length whose key may happen to pass.
+  static constexpr int LongueurStructure = 14;
   static constexpr int LongueurRPPS = 11;
 
   // Load: the kind, identifiers and speciality recorded on the sheet; the
@@ -40,6 +41,12 @@ class SaisieRPPS {
 
   // OK: the message that refuses the entry, or none when it passes.
   std::optional<QString> refus() const;
+  // OK pressed: the speciality selected is recorded whatever the checks say,
+  // then the refusal, if any.
+  std::optional<QString> valider();
+  // The speciality recorded by the last OK, none while OK was never pressed.
+  std::optional<qint16> specialiteValidee;
+  qint16 codeSpecialite() const;
   // The entry accepted: the sheet's fields written. True when Check6 is to
   // stay ticked (false: Libéral with both boxes empty, nothing recorded).
   bool appliquer(facture& f) const;

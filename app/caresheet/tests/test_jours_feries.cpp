@@ -50,18 +50,12 @@ TEST(JoursFeries, ListePubliqueFrancaise) {
   EXPECT_EQ(JoursFeriesAnnee(2059).count(QDate(2059, 5, 8)), 1);
 }
 
-TEST_P(Feries, GenerationDemandeConfirmationPuisRemplaceTout) {
+TEST_P(Feries, GenerationRemplaceToutSansQuestion) {
   b->executer(QStringLiteral("delete from jourferies"));
   ASSERT_EQ(AjouterJourFerie(*b, boites, QStringLiteral("02/01/1990")), AjoutJourFerie::Ajoute);
-  // Declined: the hand-entered date stays, nothing is generated.
-  boites.repondre(Dialogues::Non);
-  EXPECT_FALSE(GenererJoursFeries(*b, boites, QDate(2024, 6, 1)));
-  ASSERT_EQ(boites.questions().size(), 1u);
-  EXPECT_EQ(boites.questions()[0].boutons, Dialogues::Boutons::OuiNon);
-  EXPECT_EQ(nombre(), 1);
-
-  boites.repondre(Dialogues::Oui);
+  // No question: the hand-entered date goes with the rest.
   EXPECT_TRUE(GenererJoursFeries(*b, boites, QDate(2024, 6, 1)));
+  EXPECT_TRUE(boites.questions().empty());
   EXPECT_EQ(nombre(), 242);  // 2023 to 2044, 11 dates each
   EXPECT_FALSE(EstJourFerie(*b, QDate(1990, 1, 2)));
   for (int annee : {2024, 2025})

@@ -96,20 +96,24 @@ TEST_P(Regime, RefusAbandonneLePatient) {
   EXPECT_TRUE(boites.questions().empty());
 
   ctx.cartes.benec = 1;
+  ctx.cartes.vitalelue = true;
   ctx.cartes.vitale.orgadest = QStringLiteral("abc");
   ControlerRegimeCaisseCentre(ctx);
   ASSERT_EQ(boites.questions().size(), 1u);
   EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Caisse gestionnaire invalide ( 1 / 000)"));
   EXPECT_EQ(boites.questions()[0].titre, QStringLiteral("Velorand"));
   EXPECT_EQ(ctx.cartes.benec, 0);
+  EXPECT_FALSE(ctx.cartes.vitalelue);
   EXPECT_EQ(ctx.cartes.vitale.orgadest, QStringLiteral("abc"));  // nothing derived
 
   ctx.cartes.benec = 2;
+  ctx.cartes.vitalelue = true;
   ctx.cartes.vitale.assure.caisse = QStringLiteral("311");
   ctx.cartes.vitale.assure.regime = QStringLiteral("03");
   ctx.cartes.vitale.assure.centre = QStringLiteral("1400");
   ControlerRegimeCaisseCentre(ctx);
   EXPECT_EQ(ctx.cartes.benec, 2);
+  EXPECT_TRUE(ctx.cartes.vitalelue);
   EXPECT_EQ(ctx.cartes.vitale.orgadest, QStringLiteral("392"));
   EXPECT_EQ(ctx.cartes.vitale.centreinfo, QStringLiteral("017"));
   EXPECT_EQ(boites.questions().size(), 1u);

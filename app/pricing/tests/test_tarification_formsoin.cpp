@@ -48,6 +48,59 @@ TEST_F(TarificationFormsoin, SncfPrescriptionBoxReachesTheRate) {
   EXPECT_NE(taux(false), 100);
 }
 
+// The prescriber speciality chosen in the form's combo reaches the rates of a
+// pharmacist's act: a regime-5 patient in 00550 is paid the theoretical rate
+// only for a prescriber whose speciality opens it, and a regime-4 patient in
+// 0401 is paid 100 % for a listed specialist.
+TEST_F(TarificationFormsoin, PrescriberSpecialityReachesTheRate) {
+  // A pharmacist's PH7, its theoretical rate 65.
+  b->executer(N("insert into prestations (code) values ('PH7')"));
+  b->executer(N("delete from prestadiv where codeprestation = 'PH7'"));
+  b->executer(N("insert into prestadiv (codeprestation, trtheorRGA) values ('PH7', 65)"));
+  b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, acte_equiv, prix_acte) values "
+                             "('ALL', 'PH7', 'PH7', 'PH7', 10)")
+                  .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+  ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
+  b->executer(N("delete from specialites"));
+  b->executer(N("insert into specialites (code, libelle, ouvratp) values (1, 'Médecine générale', 0)"));
+  b->executer(N("insert into specialites (code, libelle, ouvratp) values (19, 'Chirurgie dentaire', 1)"));
+  crochets().ChargeListesSpecialites();
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(16);
+  situation.champ[13] = "50";  // a pharmacist
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  ctx.cartes.praticien.categoriepraticien = N("H");
+  BeneficiaireVitale beneficiaire;
+  beneficiaire.codeALD = N("0");
+  carteLue({beneficiaire});
+  modele.definirTexte(N("saiprescripteur(0)"), N("01/03/2025"));
+  taper(0, N("ph7"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  ASSERT_EQ(slot(position(0, 0)).presta, N("PH7"));
+  const QStringList& specialites = modele.c(N("speciaprescrip")).elements;
+  // Rate -1 (not reimbursed) leaves the act at 0.
+  const struct {
+    const char *regime, *situation, *specialite;
+    int taux;
+  } cas[] = {
+      {"05", "0550", "Chirurgie dentaire", 65},  // its row opens the RATP rate
+      {"05", "0550", "Médecine générale", 0},
+      {"05", "0550", nullptr, 0},
+      {"04", "0401", "Chirurgie dentaire", 100},  // a listed specialist
+      {"04", "0401", "Médecine générale", 65},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(std::string(k.regime) + " " + k.situation + " " + (k.specialite ? k.specialite : "-"));
+    ctx.cartes.vitale.assure.regime = N(k.regime);
+    ctx.cartes.vitale.benef[0].codeSituation = N(k.situation);
+    modele.definirIndex(N("speciaprescrip"), k.specialite ? static_cast<int>(specialites.indexOf(N(k.specialite))) : -1);
+    crochets().CalculerRemboursements();
+    EXPECT_EQ(slot(position(0, 0)).tauxremb, k.taux);
+  }
+}
+
 // The amounts follow every change they depend on, through the real
 // computation: the line typed, an option of the sheet, the patient and the
 // sheet's date.
@@ -251,4 +304,24 @@ TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmount) {
   modele.definirIndex(N("listmt"), hors);
   EXPECT_EQ(c.mtm, Montant::DepuisCentimes(230));
   EXPECT_EQ(c.rembamo, avant - Montant::DepuisCentimes(230));
+}
+
+// "AME" accepted on the sheet makes the AME contract the sheet's
+// complementary contract for the pricing too: the act's complementary share
+// is the AME one, the act at its tariff (23.00) under a fee of 25.00.
+TEST_F(MontantsFeuille, AMEAccepteeAtteintLaPartComplementaire) {
+  ctx.complementaires.numcontratame = N("75500017");
+  b->executer(N("insert into mutuelles4 (numcontrat, typecontrat, specialite) values ('75500017', 0, 1)"));
+  // A situation the compulsory insurer pays at 70 %.
+  ctx.cartes.vitale.benef[0].codeSituation = N("0100");
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  boites.repondre(Dialogues::Oui);
+  modele.definirValeur(N("CASAME"), 1);
+  ASSERT_FALSE(modele.c(N("CASAME")).actif);
+  EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("75500017"));
+  const prestation_facturee& c = slot(position(0, 0));
+  EXPECT_EQ(c.montantpaye, Montant::DepuisCentimes(2500));
+  EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(2300));
 }

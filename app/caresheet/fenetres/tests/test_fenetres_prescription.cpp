@@ -5,6 +5,7 @@
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/etat_feuille.h"
 #include "caresheet/fenetres/fenetres_prescription.h"
+#include "common/conversions.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "velorand_application.h"
@@ -113,7 +114,7 @@ TEST(FenetreRPPS, RefusedEntryStaysOpenAndCancelChangesNothing) {
     d.show();
     EXPECT_EQ(d.windowTitle(), N("RPPS Prescripteur"));
     EXPECT_FALSE(d.specialite()->isVisible());
-    EXPECT_EQ(d.structure()->maxLength(), 11);
+    EXPECT_EQ(d.structure()->maxLength(), 14);
     d.option(1)->click();
     EXPECT_EQ(d.windowTitle(), N("RPPS et spécialité Prescripteur"));
     EXPECT_TRUE(d.specialite()->isVisible());
@@ -125,8 +126,32 @@ TEST(FenetreRPPS, RefusedEntryStaysOpenAndCancelChangesNothing) {
     EXPECT_TRUE(d.isVisible());
     d.annuler()->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
+    // The refused OK has recorded the speciality for the sheet.
+    EXPECT_EQ(s.specialiteValidee, std::optional<qint16>(19));
   }
-  EXPECT_EQ(f->speciaprescripteur, 0);
   EXPECT_FALSE(f->prescripteursalarie);
   EXPECT_TRUE(f->rppsprescripteur.isEmpty());
+}
+
+TEST(FenetreRPPS, FourteenCharacterStructureIsRefusedNotCut) {
+  velorand::testing::ApplicationTests();
+  DialoguesScriptees boites;
+  auto f = std::make_unique<facture>();
+  // Its first eleven characters carry a right key: cut to eleven it would pass.
+  const QString onze = N("1000012345") + QString::number(CleModulo10(N("10000123450")));
+  ASSERT_GE(ControleNumeroIdentification(onze), 0);
+  SaisieRPPS s(*f, {});
+  FenetreRPPS d(s, boites);
+  d.show();
+  d.structure()->setFocus();
+  for (const QChar c : onze + N("123")) {
+    QKeyEvent appui(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(d.structure(), &appui);
+  }
+  EXPECT_EQ(d.structure()->text(), onze + N("123"));
+  d.ok()->click();
+  ASSERT_EQ(boites.questions().size(), 1u);
+  EXPECT_EQ(boites.questions()[0].texte, N("Clé identifications structure invalide"));
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_NE(d.result(), QDialog::Accepted);
 }

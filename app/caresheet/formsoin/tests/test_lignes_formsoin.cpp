@@ -43,6 +43,7 @@ class CrochetsNotesLignes : public CrochetsFormsoinSansAnalyseur {
   void CalculerTotauxFeuille() override { notes_ << N("Totaux"); }
   void AfficherMontantsRembourses() override { notes_ << N("Montants"); }
   void RemplirListeParcours(bool) override { notes_ << N("Parcours"); }
+  void ControlerParcours() override { notes_ << N("Contrôle parcours"); }
 
  private:
   QStringList& notes_;
@@ -277,6 +278,84 @@ TEST_F(LignesFormsoin, DateBoxRightButtonOpensTheSmallCalendar) {
   EXPECT_EQ(position, QPoint(grille.gauche() + date.gauche() + 1000, grille.haut() + date.haut() - 2200));
   EXPECT_EQ(ligne(1).datesaisie, N("09/10/2025"));
   EXPECT_EQ(modele.focus(), N("cp(1)"));
+}
+
+TEST_F(LignesFormsoin, DateBoxesOfTheSheetOpenTheSmallCalendar) {
+  QString boite;
+  QPoint position;
+  controleur->afficheCalendrier = [&](const QString& nom, const QPoint& p) {
+    boite = nom;
+    position = p;
+    modele.definirTexte(nom, N("09/10/2025"));
+  };
+  const Disposition& d = controleur->disposition();
+  const auto at = [&](const char* n) { return d.at(N(n)); };
+  const Placement onglets = at("optfds"), cadre = at("Frame1"), fse = at("frame11");
+  const struct {
+    const char* nom;
+    QPoint position;
+  } cas[] = {
+      {"t(5)", QPoint(at("SSPanel1(2)").gauche() + at("t(5)").gauche() - 5000,
+                      at("SSPanel1(2)").haut() + at("t(5)").haut() + at("t(5)").hauteur())},
+      {"saiprescripteur(0)", QPoint(at("Panelpresc2").gauche() + at("SSPanel1(1)").gauche() +
+                                        at("saiprescripteur(0)").gauche() - 2500,
+                                    at("saiprescripteur(0)").haut() + 2000)},
+      {"datefds", QPoint(onglets.gauche() + at("datefds").gauche() - 4500, onglets.haut() + at("datefds").haut() + 2000)},
+      {"dateacc", QPoint(onglets.gauche() + at("dateacc").gauche() + cadre.gauche() - 5000,
+                         onglets.haut() + at("dateacc").haut() + cadre.haut() + 1000)},
+      {"datmat", QPoint(onglets.gauche() + at("datmat").gauche() - cadre.gauche() - 5000,
+                        onglets.haut() + at("datmat").haut() + cadre.haut())},
+      {"datepj", QPoint(onglets.gauche() + at("datepj").gauche() + fse.gauche() - 5500,
+                        onglets.haut() + at("datepj").haut() + fse.haut() + 1000)},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    ASSERT_TRUE(ControleurFormsoin::EstDateCalendrier(N(k.nom)));
+    boite.clear();
+    controleur->BoiteDate_ClicDroit(N(k.nom));
+    EXPECT_EQ(boite, N(k.nom));
+    EXPECT_EQ(position, k.position);
+    EXPECT_EQ(c(N(k.nom)).texte, N("09/10/2025"));
+  }
+  // The last day picked three days ahead gives four days, as leaving the box does.
+  EXPECT_EQ(c(N("t(4)")).texte, N(" 4"));
+  EXPECT_EQ(ctx.feuille.facfse.datpres, N("09/10/2025"));
+  EXPECT_FALSE(ControleurFormsoin::EstDateCalendrier(N("t(4)")));
+}
+
+// A new date on a sheet under the care pathway fills the pathway again and
+// recomputes the sheet; a text that is no date, or a speciality outside the
+// pathway, recomputes nothing.
+TEST_F(LignesFormsoin, DateChangeUnderTheCarePathwayRecomputes) {
+  modele.definirTexte(N("datact(1)"), N("07/10/2025"));
+  EXPECT_TRUE(notes.isEmpty()) << notes.join(u',').toStdString();
+  ctx.cartes.praticien.specialiteparcours = true;
+  modele.definirTexte(N("datact(1)"), N("0810"));
+  EXPECT_TRUE(notes.isEmpty()) << notes.join(u',').toStdString();
+  modele.definirTexte(N("datact(1)"), N("08/10/2025"));
+  EXPECT_EQ(ligne(1).datesaisie, N("08/10/2025"));
+  EXPECT_EQ(notes, (QStringList{N("Parcours"), N("Contrôle parcours"), N("Calculer"), N("Totaux"), N("Montants")}));
+}
+
+// Typing in an act box stops the card polling; leaving the box binds the line
+// and, under the care pathway, checks the pathway before the amounts; a
+// suspended binding still parses the line, once.
+TEST_F(LignesFormsoin, ActBoxKeysAndFocusLoss) {
+  ctx.scrutation.scrutationvitale = true;
+  modele.donnerFocus(N("cp(0)"));
+  controleur->cp_GotFocus(0);
+  controleur->cp_KeyPress(0, u'C');
+  EXPECT_FALSE(ctx.scrutation.scrutationvitale);
+  ctx.cartes.praticien.specialiteparcours = true;
+  notes.clear();
+  controleur->cp_LostFocus(0);
+  EXPECT_EQ(notes, (QStringList{N("Analyser 0 0"), N("Affecter 0"), N("Contrôle parcours"), N("Calculer"), N("Totaux"),
+                                N("Montants")}));
+  ctx.feuille.formsoin.affectationsuspendue = true;
+  notes.clear();
+  controleur->cp_LostFocus(0);
+  EXPECT_EQ(notes, QStringList{N("Analyser 0 0")});
+  EXPECT_FALSE(ctx.feuille.formsoin.affectationsuspendue);
 }
 
 // ---------------------------------------------------------------- act boxes

@@ -204,9 +204,10 @@ TEST_F(Panneaux, RPPSDialogDrivenByScriptedAnswers) {
   controleur->afficherRPPS = [&](SaisieRPPS& s) {
     const auto r = reponses.front();
     reponses.erase(reponses.begin());
+    // OK goes through the dialog's own check, which records the speciality first.
     const bool ok = r(s);
-    refus.push_back(s.refus());
-    return ok && !s.refus();
+    refus.push_back(ok ? s.valider() : std::nullopt);
+    return ok && !refus.back();
   };
   const QString rpps = RPPS("1000012345");
 
@@ -222,7 +223,7 @@ TEST_F(Panneaux, RPPSDialogDrivenByScriptedAnswers) {
   EXPECT_EQ(f.speciaprescripteur, 0);
   EXPECT_FALSE(f.prescripteursalarie);
 
-  // A refused entry (10 characters for a salaried prescriber) writes nothing, the speciality neither.
+  // A refused entry (10 characters for a salaried prescriber) writes nothing but the speciality.
   reponses.push_back([&](SaisieRPPS& s) {
     s.mode = SaisieRPPS::Salarie;
     s.rpps = rpps.left(10);
@@ -232,7 +233,9 @@ TEST_F(Panneaux, RPPSDialogDrivenByScriptedAnswers) {
   controleur->Check6_ClicDroit();
   ASSERT_TRUE(refus.back());
   EXPECT_EQ(*refus.back(), N("Numéro RPPS invalide"));
-  EXPECT_EQ(f.speciaprescripteur, 0);
+  EXPECT_EQ(f.speciaprescripteur, 1);
+  EXPECT_FALSE(f.prescripteursalarie);
+  EXPECT_TRUE(f.rppsprescripteur.isEmpty());
 
   // Salarié with a right RPPS and a speciality.
   reponses.push_back([&](SaisieRPPS& s) {
@@ -314,8 +317,8 @@ TEST(SaisieRPPS, ChecksOfTheIdentifiers) {
   const QString lettres = N("A2345678");
   s.structure = lettres + QString::number(CleModulo10(N("123456780")));
   EXPECT_FALSE(s.refus());
-  // The structure box holds what can pass.
-  EXPECT_EQ(SaisieRPPS::LongueurStructure, 11);
+  // The structure box takes 14 characters, so a long identifier is refused rather than cut.
+  EXPECT_EQ(SaisieRPPS::LongueurStructure, 14);
 }
 
 TEST_F(Panneaux, BanksAreAddedByEnterAndRemovedOnlyByTheCommand) {
@@ -443,4 +446,56 @@ TEST_F(Panneaux, AfficherPrescripteurShowsTheSheetsPrescriber) {
   controleur->AfficherPrescripteur();
   EXPECT_TRUE(c("combosaiprescripteur(1)").texte.isEmpty());
   EXPECT_EQ(c("Check6").valeur, 0);
+}
+
+TEST_F(Panneaux, AccidentAndTreatingDoctorBoxesHaveTheirLimitsAndHints) {
+  const struct {
+    const char* nom;
+    int longueur;
+    const char* bulle;
+  } cas[] = {
+      {"regacc", 2, ""},
+      {"caisseacc", 3, ""},
+      {"centacc", 4, ""},
+      {"dateacc", 10, "Saisir la date de l'accident du travail"},
+      {"noacc", 8, ""},
+      {"cleacc", 1, ""},
+      {"prenomoriente", 15, "Indiquez ici le PRENOM du médecin traitant"},
+      {"nomorientebis", 25, ""},
+      {"Check1(0)", 0, "Cocher s'il s'agit d'un accident de droit commun causé par un tiers"},
+      {"Check1(1)", 0, "Cocher s'il s'agit d'un accident du travail (feuillet AT obligatoire)"},
+      {"Checkjemt", 0, "Cochez cette case si vous êtes le médecin traitant du patient"},
+      {"Checkdeclmt", 0,
+       "Cochez cette case si le patient a signé une convention de médecin traitant avec un autre praticien"},
+      {"Checkpasmt", 0, "Cochez cette case si le patient n'a pas de médecin traitant"},
+      {"nomoriente", 0,
+       "Indiquez ici le NOM du médecin traitant (ou saisissez les premières lettres du nom et ouvrez la liste)"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    EXPECT_EQ(c(k.nom).longueurMax, k.longueur);
+    EXPECT_EQ(c(k.nom).bulle, N(k.bulle));
+  }
+  // A longer text typed is cut to the box.
+  texte("noacc", N("1234567890"));
+  EXPECT_EQ(c("noacc").texte, N("12345678"));
+}
+
+TEST_F(Panneaux, AccidentMaternityAndDocumentDatesStepByKey) {
+  const struct {
+    const char* nom;
+    int touche;
+    const char* apres;
+  } cas[] = {
+      {"dateacc", '+', "29/02/2024"},
+      {"datmat", 'm', "28/03/2024"},
+      {"datepj", 'a', "28/02/2023"},
+      {"datmat", ')', "27/02/2024"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    texte(k.nom, N("28/02/2024"));
+    EXPECT_EQ(controleur->ToucheBoite(N(k.nom), k.touche), 0);
+    EXPECT_EQ(c(k.nom).texte, N(k.apres));
+  }
 }
