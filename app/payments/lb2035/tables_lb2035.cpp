@@ -66,10 +66,10 @@ void Verrouiller(QFile& f, bool ecrire) {
   if (!f.open(ecrire ? QIODevice::ReadWrite : QIODevice::ReadOnly))
     throw ErreurLb2035(ecrire ? TableNonModifiable : FichierIllisible,
                        QStringLiteral("La table %1 de Lb2035 ne peut être ouverte : %2").arg(f.fileName(), TexteErreurFichier(f)));
-  if (::flock(f.handle(), (ecrire ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+  if (::flock(f.handle(), (ecrire ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || !VerrouPosix(f.handle(), ecrire)) {
     const int e = errno;
     f.close();
-    if (e == EWOULDBLOCK)
+    if (e == EWOULDBLOCK || e == EAGAIN || e == EACCES)
       throw ErreurLb2035(SessionOuverte, QStringLiteral("La table %1 est ouverte par Lb2035.").arg(f.fileName()));
     throw ErreurLb2035(FichierIllisible, QStringLiteral("La table %1 de Lb2035 ne peut être verrouillée.").arg(f.fileName()));
   }

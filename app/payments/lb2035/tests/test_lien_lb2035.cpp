@@ -38,7 +38,9 @@
 #include <sys/resource.h>
 #include <optional>
 #include <random>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,48 @@ using namespace velorand::data::test;
 using namespace velorand::lb2035;
 
 namespace {
+
+// The accounting program under Wine: a POSIX byte-range lock (not flock)
+// held by another process, named "lb2035", until the object goes.
+class VerrouPosixTenu {
+ public:
+  VerrouPosixTenu(const QString& chemin, bool exclusif) {
+    const QByteArray nom = QFile::encodeName(chemin);
+    int pret[2], fin[2];
+    if (::pipe(pret) != 0 || ::pipe(fin) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(pret[0]);
+      ::close(fin[1]);
+      ::prctl(PR_SET_NAME, "lb2035");
+      const int fd = ::open(nom.constData(), exclusif ? O_RDWR : O_RDONLY);
+      struct flock l {};
+      l.l_type = exclusif ? F_WRLCK : F_RDLCK;
+      l.l_whence = SEEK_SET;
+      char c = fd >= 0 && ::fcntl(fd, F_SETLK, &l) == 0 ? '1' : '0';
+      if (::write(pret[1], &c, 1) != 1) ::_exit(1);
+      while (::read(fin[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(pret[1]);
+    ::close(fin[0]);
+    fin_ = fin[1];
+    char c = '0';
+    pris_ = pid_ > 0 && ::read(pret[0], &c, 1) == 1 && c == '1';
+    ::close(pret[0]);
+  }
+  ~VerrouPosixTenu() {
+    if (fin_ >= 0) ::close(fin_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool pris() const { return pris_; }
+
+ private:
+  pid_t pid_ = -1;
+  int fin_ = -1;
+  bool pris_ = false;
+};
 
 class LienLb2035 : public ::testing::Test {
  protected:
@@ -320,6 +364,15 @@ TEST_F(LienLb2035, GardeDExportEtVerrou) {
   EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
   tenu.close();
   EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  {  // The same with its POSIX lock (Wine, a network file system).
+    VerrouPosixTenu posix(Recettes(), true);
+    ASSERT_TRUE(posix.pris());
+    const std::size_t avant = boites.questions().size();
+    EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+    EXPECT_EQ(boites.questions().size(), avant + 1);
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+  }
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
   // A folder that does not exist: the error number, nothing written.
   ctx.cartes.praticien.comptapraticien.cherecettes = N("C:\\absent\\lb2035.lb");
   EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
@@ -406,6 +459,16 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
       ADD_FAILURE();
     } catch (const ErreurLb2035& e) {
       EXPECT_EQ(e.numero(), SessionOuverte);
+    }
+  }
+  for (const bool exclusif : {true, false}) {  // a POSIX lock, read or write
+    VerrouPosixTenu posix(Recettes(), exclusif);
+    ASSERT_TRUE(posix.pris());
+    try {
+      SupprimerFSELb2035(ctx, 124);
+      ADD_FAILURE() << exclusif;
+    } catch (const ErreurLb2035& e) {
+      EXPECT_EQ(e.numero(), SessionOuverte) << exclusif;
     }
   }
   EXPECT_EQ(Lignes(Recettes()).size(), 1);
@@ -511,6 +574,14 @@ TEST_F(LienLb2035, BanquesDeLaVersion6) {
     EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
     EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
   }
+  {
+    VerrouPosixTenu posix(table, true);
+    ASSERT_TRUE(posix.pris());
+    const std::size_t avant = boites.questions().size();
+    EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+    EXPECT_EQ(boites.questions().size(), avant + 1);
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+  }
   // Not a FoxPro table, or no table at all: the error number and what failed.
   velorand::testing::writeFile(table.toStdString(), "pas une table");
   EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
@@ -569,6 +640,15 @@ TEST_F(LienLb2035, InscriptionDansLbfpar) {
     ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(tenu.handle(), LOCK_SH | LOCK_NB), 0);
     ParametrerLienLb2035(ctx, lien, N("VELORAND"), recettes);
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour paramétrer le lien."));
+  }
+  EXPECT_EQ(Octets(table), remplacee);
+  {  // A shared POSIX lock of the accounting program: the registration rewrites nothing.
+    VerrouPosixTenu posix(table, false);
+    ASSERT_TRUE(posix.pris());
+    const std::size_t avant = boites.questions().size();
+    ParametrerLienLb2035(ctx, lien, N("VELORAND"), recettes);
+    EXPECT_EQ(boites.questions().size(), avant + 1);
     EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour paramétrer le lien."));
   }
   EXPECT_EQ(Octets(table), remplacee);
