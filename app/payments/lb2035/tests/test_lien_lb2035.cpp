@@ -490,9 +490,11 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
 
 // A FoxPro table of the accounting program (version 6), its text fields
 // 60 wide and its numbers 1 digit: one row per list of values, "*" first
-// marks a deleted row.
-void TableDbf(const QString& chemin, const QStringList& champs, const QList<QStringList>& lignes) {
-  DBFHandle h = DBFCreate(QFile::encodeName(chemin).constData());
+// marks a deleted row. The texts go in as Windows-1252 bytes whatever the
+// language byte `page` says.
+void TableDbf(const QString& chemin, const QStringList& champs, const QList<QStringList>& lignes,
+              const char* page = "LDID/87") {
+  DBFHandle h = DBFCreateEx(QFile::encodeName(chemin).constData(), page);
   ASSERT_NE(h, nullptr);
   for (const QString& c : champs) {
     const bool nombre = c.startsWith(u'#');
@@ -538,6 +540,24 @@ QByteArray Octets(const QString& chemin) {
 // Version 6: the banks of lbfsys.dbf by label with their codes (deleted rows
 // and other keys left out), the list of the form and the code of the chosen
 // bank; the table held by the accounting program: the open session.
+// A table's texts are read in the code page its language byte names: byte
+// 0x82 is "é" in a DOS 850 table, "‚" in a Windows one.
+TEST_F(LienLb2035, BanquesSelonLaPageDeCodeDeLaTable) {
+  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
+  QDir().mkpath(Racine() + N("/wlb2035/01"));
+  velorand::testing::writeFile(b.espace().path("wlb2035/01/lbfsys.inf"), "");
+  const QString table = Racine() + N("/wlb2035/01/LBFSYS.DBF");
+  for (const auto& [page, libelle] : {std::pair{"LDID/2", "Crédit Agricole"}, {"LDID/3", "Cr‚dit Agricole"},
+                                      {"LDID/87", "Cr‚dit Agricole"}}) {
+    QFile::remove(table);
+    TableDbf(table, {N("cle"), N("code"), N("libelle"), N("VALEUR")}, {{N("BQE"), N("CA"), N("Cr‚dit Agricole"), N("")}},
+             page);
+    const QList<BanqueLb2035> banques = ChargerBanquesLb2035(ctx);
+    ASSERT_EQ(banques.size(), 1) << page;
+    EXPECT_EQ(banques[0].libelle, N(libelle)) << page;
+  }
+}
+
 TEST_F(LienLb2035, BanquesDeLaVersion6) {
   ctx.cartes.praticien.comptapraticien.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
   QDir().mkpath(Racine() + N("/wlb2035/01"));
