@@ -129,6 +129,11 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
     if (!datep.isEmpty()) p->datep = AGauche(datep, 10);
   }
 
+  // The supplements, before the detailed values: a price the file gives for
+  // an act is the sending program's whole price and stands as it is.
+  if (l.NUIT) AppliquerMajorationNuit(ctx, d, MontantMajorationNuit(ctx));
+  if (l.FERIE) AppliquerMajorationFerie(ctx, d, MontantMajorationFerie(ctx));
+
   // The detailed values of the file, act by act.
   for (int i = 0; i < actes.size(); ++i) {
     prestation_facturee& p = *actes[i];
@@ -182,10 +187,6 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
   // answered and on every line, CCAM or not.
   for (prestation_facturee* p : actes)
     if (p->montantpaye < p->baseremb) p->montantpaye = p->baseremb;
-
-  // The supplements once, over the amounts the file fixed.
-  if (l.NUIT) AppliquerMajorationNuit(ctx, d, MontantMajorationNuit(ctx));
-  if (l.FERIE) AppliquerMajorationFerie(ctx, d, MontantMajorationFerie(ctx));
 }
 
 int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const DemandeTexte& demander) {
