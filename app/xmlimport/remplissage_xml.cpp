@@ -207,6 +207,8 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     b.texte(QStringLiteral("Montantregle"), {});
     b.texte(QStringLiteral("mtpaye"), {});
     b.texte(QStringLiteral("c(5)"), QStringLiteral("0.00"));
+    for (const QString nom : {QStringLiteral("datact(0)"), QStringLiteral("cp(0)")})
+      if (b.m.existe(nom)) feuille.modele().donnerFocus(nom);
     ctx.feuille.prescripteurmodifie = false;
   }
   b.texte(QStringLiteral("t(2)"), x.BENEFNOM);
@@ -274,6 +276,8 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     if (d > DerniereLigne || ctx.feuille.saisiefse[static_cast<std::size_t>(d)].prestasaisie.isEmpty()) break;
     crochets.AfficherSaisiePresta(rangee, d, true);
   }
+  // Enter now saves the imported sheet.
+  if (b.m.existe(QStringLiteral("enregreg"))) b.m.definirParDefaut(QStringLiteral("enregreg"));
 
   b.valeur(QStringLiteral("tpamo"), x.IDFSETPAMO == u"O" ? 1 : 0);
   FormulaireCartesDonnees sansFormulaire(ctx);

@@ -201,6 +201,9 @@ TEST_P(RemplissageXml, EveryActLineIsBoundAndCompleted) {
   ajouter(derniere);
   ASSERT_EQ(remplir(), 0);
 
+  // Enter saves the imported sheet; the focus went to the first act box.
+  EXPECT_EQ(modele.parDefaut(), "enregreg");
+  EXPECT_EQ(modele.focus(), "cp(0)");
   ASSERT_NE(position(0, 0), 0);
   EXPECT_EQ(acte(0).presta, "C");
   EXPECT_EQ(acte(0).complementp, "N");
