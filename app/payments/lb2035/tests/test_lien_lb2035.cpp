@@ -404,8 +404,8 @@ TEST_F(LienLb2035, LibelleDuPayeur) {
 
 
 // A receipts line of piece `piece` and label `libelle`.
-QByteArray LigneRecette(const char* piece, const char* libelle = "DUPONT JEAN") {
-  return QByteArray(R"("05/03/09","01","0",23.00,100,")") + libelle + "\",\"" + piece +
+QByteArray LigneRecette(const char* piece, const char* libelle = "DUPONT JEAN", const char* date = "05/03/09") {
+  return QByteArray("\"") + date + R"(","01","0",23.00,100,")" + libelle + "\",\"" + piece +
          R"(","A","C",0.00,"7000","",1.0,"","",F,"","","2")";
 }
 
@@ -418,6 +418,7 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
       {12, {LigneRecette("FSE123"), LigneRecette("FSE120")}, {LigneRecette("FSE12"), LigneRecette("FSE12")}},
       {100000, {LigneRecette("FSE10000"), LigneRecette("F1000000")}, {LigneRecette("F100000")}},
       {12345678, {LigneRecette("F12345678"), LigneRecette("FSE45678")}, {LigneRecette("F2345678")}},
+      {10000005, {LigneRecette("FSE5"), LigneRecette("F50")}, {LigneRecette("F0000005"), LigneRecette("F5")}},
       {42, {LigneRecette("REF", "X Y / FSE420"), LigneRecette("FSE4, 2", "A, B")},
        {LigneRecette("REF", "X Y / FSE42"), LigneRecette("FSE42", "VIRGULE, DANS LE NOM")}},
   };
@@ -486,6 +487,83 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
   const QString j = QString::fromUtf8(journal.readAll());
   EXPECT_TRUE(j.contains(N("Suppression fse lb2035 : longueur nulle : sortie")));
   EXPECT_TRUE(j.contains(N("Fin Suppression fse lb2035 : 123")));
+}
+
+// Terminal invoices 2000005, 12000005, ... share the piece F2000005: each
+// removal takes its own line only (patient, then date), and a line that
+// could be two invoices' stops it with the lines named.
+TEST_F(LienLb2035, SuppressionDUneFactureDeMemePiece) {
+  const struct {
+    int code;
+    qint64 tla;
+    const char *nom, *prenom;
+    QDate date;
+  } factures[] = {{1, 12000005, "DUPONT", "JEAN", {2009, 3, 5}},  {2, 2000005, "MARTIN", "PAUL", {2009, 3, 5}},
+                  {3, 22000005, "DUPONT", "JEAN", {2009, 3, 6}},  {4, 32000005, "LEGRAND", "ANNE", {2009, 3, 5}},
+                  {5, 42000005, "LEGRAND", "ANNE", {2009, 3, 5}}, {6, 0, "DURAND", "LUC", {2009, 3, 5}}};
+  for (const auto& f : factures)
+    ctx.bases->executer(N("INSERT INTO stockage_DES (SDES_CODE, SDES_NO_FACT_TLA, SDES_NOMPATIENT, SDES_PRENOMPATIENT, "
+                          "SDES_DATFSE, SDES_ANNULEE) VALUES (?, ?, ?, ?, ?, 0)"),
+                        {f.code, f.tla, N(f.nom), N(f.prenom), ctx.bases->valeurDate(f.date)});
+  const QByteArray dupont = LigneRecette("F2000005"), martin = LigneRecette("F2000005", "MARTIN PAUL"),
+                   dupont6 = LigneRecette("F2000005", "DUPONT JEAN", "06/03/09"),
+                   legrand = LigneRecette("F2000005", "LEGRAND ANNE"), autre = LigneRecette("FSE5");
+  const QList<QByteArray> toutes{dupont, martin, dupont6, legrand, autre};
+  auto fichier = [&](const QList<QByteArray>& lignes) {
+    QByteArray b;
+    for (const QByteArray& l : lignes) b += l + "\r\n";
+    return b;
+  };
+  const struct {
+    qint64 numero;
+    QList<QByteArray> otees;
+    bool message;
+  } cas[] = {{12000005, {dupont}, false},
+             {2000005, {martin}, false},
+             {22000005, {dupont6}, false},
+             {32000005, {}, true}};
+  for (const auto& c : cas) {
+    {
+      QFile f(Recettes());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(fichier(toutes));
+    }
+    const size_t avant = boites.questions().size();
+    SupprimerFSELb2035(ctx, c.numero);
+    QList<QByteArray> restent = toutes;
+    for (const QByteArray& o : c.otees) restent.removeOne(o);
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), fichier(restent)) << c.numero;
+    ASSERT_EQ(boites.questions().size(), avant + (c.message ? 1 : 0)) << c.numero;
+    if (c.message) {
+      EXPECT_EQ(boites.questions().back().titre, N("Attention"));
+      EXPECT_TRUE(DernierMessage().contains(N("05/03/09  LEGRAND ANNE  23.00  F2000005"))) << DernierMessage().toStdString();
+      EXPECT_TRUE(DernierMessage().contains(N("aucune ligne n'a été supprimée")));
+    }
+  }
+  // An invoice whose row is already deleted: its line goes when no other
+  // invoice of the piece is that patient's on that date; a line under another
+  // invoice's patient on another date stops the removal.
+  ctx.bases->executer(N("DELETE FROM stockage_DES WHERE SDES_CODE IN (2, 1)"));
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(fichier({martin, dupont6, legrand, autre}));
+  }
+  SupprimerFSELb2035(ctx, 2000005);
+  QFile f(Recettes());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), fichier({dupont6, legrand, autre}));
+  f.close();
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(fichier(toutes));
+  f.close();
+  const size_t avant = boites.questions().size();
+  SupprimerFSELb2035(ctx, 12000005);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), fichier(toutes));
+  EXPECT_EQ(boites.questions().size(), avant + 1);
 }
 
 // A FoxPro table of the accounting program (version 6), its text fields
