@@ -62,6 +62,8 @@ struct ActeLu {
 
 QString CorrectionActePersonnel(const QString& acteSaisi, const QString& acte, bool coefAutorise, QStringList& lignes) {
   const QString saisi = acteSaisi.toUpper(), texte = acte.toUpper();
+  // Code by code between the "+": a plain text replacement pair after pair
+  // would turn C+LCC into C+CC (the "+LC" of an earlier pair) instead of C+KCC.
   const QStringList codes = texte.trimmed().split(u'+');
   bool concerne = false;
   QStringList restes;
