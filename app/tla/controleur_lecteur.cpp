@@ -102,11 +102,11 @@ void ControleurLecteur::charger() {
 }
 
 void ControleurLecteur::activerboutons(bool actif) {
-  for (const char* nom : {"Command5", "Command4", "Command3", "Command2", "Command1", "Text1", "Text2"})
+  for (const char* nom : {"Command5", "Command4", "Command3", "Command2", "Command1", "Text1", "Text2", "Label1", "Label2"})
     m_.activer(N(nom), actif);
   // The clock needs the 2.70 library.
   if (versionbibliotheque_ < VersionDateLecteur)
-    for (const char* nom : {"Command3", "Command4", "Text1", "Text2"}) m_.activer(N(nom), false);
+    for (const char* nom : {"Command3", "Command4", "Text1", "Text2", "Label1", "Label2"}) m_.activer(N(nom), false);
 }
 
 void ControleurLecteur::LireConfig() {
