@@ -218,8 +218,9 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
     const QString texte =
         QStringLiteral("Le fichier d'échange Lb2035 contient des lignes qui peuvent être celles de la facture N° %1 "
                        "ou d'une autre facture de même pièce : aucune ligne n'a été supprimée.\r\n"
-                       "Supprimez à la main dans Lb2035 la ligne de la facture N° %1 parmi :\r\n")
-            .arg(numero) +
+                       "Supprimez à la main dans le fichier %2 la ligne de la facture N° %1 parmi :\r\n")
+            .arg(numero)
+            .arg(chemin) +
         douteuses.join(QStringLiteral("\r\n"));
     EcrireJournal(ctx, entete + n + QStringLiteral(" : lignes douteuses, rien n'est supprimé"));
     ctx.dialogues.message(QStringLiteral("Attention"), texte, Dialogues::Icone::Exclamation);
