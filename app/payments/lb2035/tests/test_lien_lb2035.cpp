@@ -417,6 +417,7 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
       {123, {LigneRecette("FSE12"), LigneRecette("FSE1234"), LigneRecette("F123")}, {LigneRecette("FSE123")}},
       {12, {LigneRecette("FSE123"), LigneRecette("FSE120")}, {LigneRecette("FSE12"), LigneRecette("FSE12")}},
       {100000, {LigneRecette("FSE10000"), LigneRecette("F1000000")}, {LigneRecette("F100000")}},
+      // No other stored invoice ends with 2345678 here: the piece is this one's alone.
       {12345678, {LigneRecette("F12345678"), LigneRecette("FSE45678")}, {LigneRecette("F2345678")}},
       {10000005, {LigneRecette("FSE5"), LigneRecette("F50")}, {LigneRecette("F0000005"), LigneRecette("F5")}},
       {42, {LigneRecette("REF", "X Y / FSE420"), LigneRecette("FSE4, 2", "A, B")},
