@@ -74,7 +74,11 @@ ControleurLecteur::ControleurLecteur(ContexteApplication& ctx) : ctx_(ctx) {
   m_.brancher(N("SSTab1"), Evenement::Click, [this] {
     if (m_.c(N("SSTab1")).index == 1) ChargerListeTLA();
   });
-  m_.brancher(N("grille"), Evenement::Click, [this] { m_.activer(N("bdel"), m_.c(N("grille")).index >= 0); });
+  m_.brancher(N("grille"), Evenement::Click, [this] {
+    const int r = m_.c(N("grille")).index;
+    m_.activer(N("bdel"), r >= 0 && !m_.c(N("grille")).elements.isEmpty());
+    m_.montrer(N("Label3"), r >= 0 && r == ligneTLAconnecte_);
+  });
   m_.brancher(N("nouveau"), Evenement::Click, [this] {
     if (DetecterNouveauTLA(ctx_)) ChargerListeTLA();
   });
@@ -98,11 +102,11 @@ void ControleurLecteur::charger() {
 }
 
 void ControleurLecteur::activerboutons(bool actif) {
-  for (const char* nom : {"Command5", "Command4", "Command3", "Command2", "Command1", "Text1", "Text2"})
+  for (const char* nom : {"Command5", "Command4", "Command3", "Command2", "Command1", "Text1", "Text2", "Label1", "Label2"})
     m_.activer(N(nom), actif);
   // The clock needs the 2.70 library.
   if (versionbibliotheque_ < VersionDateLecteur)
-    for (const char* nom : {"Command3", "Command4", "Text1", "Text2"}) m_.activer(N(nom), false);
+    for (const char* nom : {"Command3", "Command4", "Text1", "Text2", "Label1", "Label2"}) m_.activer(N(nom), false);
 }
 
 void ControleurLecteur::LireConfig() {
@@ -198,6 +202,7 @@ void ControleurLecteur::ChargerListeTLA() {
   const qint32 connecte = TLA_IdentifierConnecte(ctx_);
   m_.definirIndex(N("grille"), -1);
   m_.viderListe(N("grille"));
+  ligneTLAconnecte_ = -1;
   int ligneConnectee = -1;
   for (const LigneTLA& l : lignes) {
     if (l.codeTLA == connecte) ligneConnectee = m_.c(N("grille")).elements.size();
@@ -205,6 +210,7 @@ void ControleurLecteur::ChargerListeTLA() {
   }
   for (const QString& nom : {N("Inf"), N("majplage"), Indice("effdata", 0), Indice("effdata", 1), Indice("effdata", 2)})
     m_.activer(nom, connecte != -1);
+  ligneTLAconnecte_ = ligneConnectee;
   m_.definirIndex(N("grille"), ligneConnectee);
   m_.montrer(N("Label3"), ligneConnectee >= 0);
   m_.activer(N("bdel"), ligneConnectee >= 0);

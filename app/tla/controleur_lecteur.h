@@ -70,6 +70,8 @@ class ControleurLecteur {
   int versionbibliotheque_ = 0;
   QString constructeurlecteur_;
   QString saisiecode_;
+  // Grid row of the connected terminal at the last refresh; -1 when not listed.
+  int ligneTLAconnecte_ = -1;
 };
 
 // The software load's file filters, in the order of FiltreLogicielLecteur.

@@ -43,43 +43,56 @@ QString DateLunaire(const QString& d) {
 
 QString Plie(const QString& texte) { return MajusculeSansAccent(texte.trimmed()); }
 
+// One column of the patient row and whether the file carries its value.
+struct ColonnePatient {
+  QString nom;
+  QVariant valeur;
+  bool portee = false;
+};
+
 // The columns of the patient row, in the order the file fills them.
-QList<QPair<QString, QVariant>> RemplirPatientXML(const data::BasesDonnees& base, const DonneesXML& x) {
+QList<ColonnePatient> RemplirPatientXML(const data::BasesDonnees& base, const DonneesXML& x) {
   const QString& d = x.PATIENTBENEFICIAIREDATENAISSANCE;
   const auto naissance = DateRegionale(d);
   const auto finDroits = DateRegionale(x.PATIENTASSUREFINDROITS);
   auto nul = [] { return QVariant(); };
+  const QString vide = QString(QLatin1String(""));
+  auto du = [](const QString& nom, const QVariant& valeur, const QString& source) {
+    return ColonnePatient{nom, valeur, !source.trimmed().isEmpty()};
+  };
+  auto fixe = [](const QString& nom, const QVariant& valeur) { return ColonnePatient{nom, valeur, false}; };
   return {
-      {QStringLiteral("nom"), x.PATIENTBENEFICIAIRENOM},
-      {QStringLiteral("prenom"), x.PATIENTBENEFICIAIREPRENOM},
-      {QStringLiteral("adresse"), x.PATIENTBENEFICIAIREADRESSE},
-      {QStringLiteral("cp"), x.PATIENTBENEFICIAIRECP},
-      {QStringLiteral("ville"), x.PATIENTBENEFICIAIREVILLE},
-      {QStringLiteral("datelunaire"), DateLunaire(d)},
-      {QStringLiteral("dnaiss"), naissance ? base.valeurDate(*naissance) : nul()},
-      {QStringLiteral("nomassu"), x.PATIENTASSURENOM},
-      {QStringLiteral("prenomassu"), x.PATIENTASSUREPRENOM},
-      {QStringLiteral("adresseassu"), x.PATIENTASSUREADRESSE},
-      {QStringLiteral("cpassu"), x.PATIENTASSURECP},
-      {QStringLiteral("villeassu"), x.PATIENTASSUREVILLE},
-      {QStringLiteral("secuassu"), x.PATIENTASSURESECU},
-      {QStringLiteral("clesecuassu"), x.PATIENTASSURECLESECU},
-      {QStringLiteral("regime"), x.PATIENTASSUREREGIME},
+      du(QStringLiteral("nom"), x.PATIENTBENEFICIAIRENOM, x.PATIENTBENEFICIAIRENOM),
+      du(QStringLiteral("prenom"), x.PATIENTBENEFICIAIREPRENOM, x.PATIENTBENEFICIAIREPRENOM),
+      du(QStringLiteral("adresse"), x.PATIENTBENEFICIAIREADRESSE, x.PATIENTBENEFICIAIREADRESSE),
+      du(QStringLiteral("cp"), x.PATIENTBENEFICIAIRECP, x.PATIENTBENEFICIAIRECP),
+      du(QStringLiteral("ville"), x.PATIENTBENEFICIAIREVILLE, x.PATIENTBENEFICIAIREVILLE),
+      du(QStringLiteral("datelunaire"), DateLunaire(d), d),
+      du(QStringLiteral("dnaiss"), naissance ? base.valeurDate(*naissance) : nul(), d),
+      du(QStringLiteral("nomassu"), x.PATIENTASSURENOM, x.PATIENTASSURENOM),
+      du(QStringLiteral("prenomassu"), x.PATIENTASSUREPRENOM, x.PATIENTASSUREPRENOM),
+      du(QStringLiteral("adresseassu"), x.PATIENTASSUREADRESSE, x.PATIENTASSUREADRESSE),
+      du(QStringLiteral("cpassu"), x.PATIENTASSURECP, x.PATIENTASSURECP),
+      du(QStringLiteral("villeassu"), x.PATIENTASSUREVILLE, x.PATIENTASSUREVILLE),
+      du(QStringLiteral("secuassu"), x.PATIENTASSURESECU, x.PATIENTASSURESECU),
+      du(QStringLiteral("clesecuassu"), x.PATIENTASSURECLESECU, x.PATIENTASSURECLESECU),
+      du(QStringLiteral("regime"), x.PATIENTASSUREREGIME, x.PATIENTASSUREREGIME),
       // The fund is a number column: a fund that is no number is left empty.
-      {QStringLiteral("caissegest"), NombreOuNul(x.PATIENTASSURECAISSE)},
-      {QStringLiteral("centregest"), NombreOuZero(x.PATIENTASSURECENTRE)},
-      {QStringLiteral("codegestion"), x.PATIENTASSUREGESTION},
-      {QStringLiteral("identmutuelle"), x.PATIENTASSUREMUTUELLE},
-      {QStringLiteral("garantiesmutuelle"), QString(QLatin1String(""))},
-      {QStringLiteral("noadhermut"), x.PATIENTASSUREADHERENT},
-      {QStringLiteral("droitsmutuelle"), QString(QLatin1String(""))},
-      {QStringLiteral("ranggem"), x.PATIENTBENEFICIAIRERANGGEM},
-      {QStringLiteral("typeimmat"), x.PATIENTBENEFICIAIRETYPEIMMAT},
-      {QStringLiteral("qualite"), NombreOuZero(x.PATIENTBENEFICIAIREQUALITE)},
-      {QStringLiteral("datefindroits"), finDroits ? base.valeurDate(*finDroits) : nul()},
-      {QStringLiteral("datefincentpcent"), nul()},
-      {QStringLiteral("libellecartevitale"), NombreOuZero(x.PATIENTBENEFICIAIRELIBELLEVITALE)},
-      {QStringLiteral("conventionreferent"), QString(QLatin1String(""))},
+      du(QStringLiteral("caissegest"), NombreOuNul(x.PATIENTASSURECAISSE), x.PATIENTASSURECAISSE),
+      du(QStringLiteral("centregest"), NombreOuZero(x.PATIENTASSURECENTRE), x.PATIENTASSURECENTRE),
+      du(QStringLiteral("codegestion"), x.PATIENTASSUREGESTION, x.PATIENTASSUREGESTION),
+      du(QStringLiteral("identmutuelle"), x.PATIENTASSUREMUTUELLE, x.PATIENTASSUREMUTUELLE),
+      fixe(QStringLiteral("garantiesmutuelle"), vide),
+      du(QStringLiteral("noadhermut"), x.PATIENTASSUREADHERENT, x.PATIENTASSUREADHERENT),
+      fixe(QStringLiteral("droitsmutuelle"), vide),
+      du(QStringLiteral("ranggem"), x.PATIENTBENEFICIAIRERANGGEM, x.PATIENTBENEFICIAIRERANGGEM),
+      du(QStringLiteral("typeimmat"), x.PATIENTBENEFICIAIRETYPEIMMAT, x.PATIENTBENEFICIAIRETYPEIMMAT),
+      du(QStringLiteral("qualite"), NombreOuZero(x.PATIENTBENEFICIAIREQUALITE), x.PATIENTBENEFICIAIREQUALITE),
+      du(QStringLiteral("datefindroits"), finDroits ? base.valeurDate(*finDroits) : nul(), x.PATIENTASSUREFINDROITS),
+      fixe(QStringLiteral("datefincentpcent"), nul()),
+      du(QStringLiteral("libellecartevitale"), NombreOuZero(x.PATIENTBENEFICIAIRELIBELLEVITALE),
+         x.PATIENTBENEFICIAIRELIBELLEVITALE),
+      fixe(QStringLiteral("conventionreferent"), vide),
   };
 }
 
@@ -135,14 +148,18 @@ void CreerPatientXML(ContexteApplication& ctx) {
   const DonneesXML& x = ctx.importxml.donnees;
   qint32 identifiant = 0;
   base.enTransaction([&] {
-    QList<QPair<QString, QVariant>> colonnes = RemplirPatientXML(base, x);
+    QList<ColonnePatient> colonnes = RemplirPatientXML(base, x);
     if (const auto existant = MemePersonne(base, x)) {
       identifiant = *existant;
+      // One row per person: a later file updates what it carries and blanks
+      // nothing else, so that the guarantees, rights, dates and numbers the
+      // practice stored on the patient stay.
       QStringList affectations;
       QVariantList valeurs;
-      for (const auto& [nom, valeur] : colonnes) {
-        affectations << nom + QStringLiteral(" = ?");
-        valeurs << valeur;
+      for (const ColonnePatient& c : colonnes) {
+        if (!c.portee) continue;
+        affectations << c.nom + QStringLiteral(" = ?");
+        valeurs << c.valeur;
       }
       valeurs << identifiant;
       base.executer(QStringLiteral("update patient set %1 where identifiant = ?").arg(affectations.join(u", ")),
@@ -152,10 +169,10 @@ void CreerPatientXML(ContexteApplication& ctx) {
     for (const char* couleur : kColonnesCouleur) colonnes.prepend({QString::fromLatin1(couleur), kCouleurTexte});
     QStringList noms, marques;
     QVariantList valeurs;
-    for (const auto& [nom, valeur] : colonnes) {
-      noms << nom;
+    for (const ColonnePatient& c : colonnes) {
+      noms << c.nom;
       marques << QStringLiteral("?");
-      valeurs << valeur;
+      valeurs << c.valeur;
     }
     QSqlQuery q = base.executer(QStringLiteral("insert into patient (%1) values (%2) returning identifiant")
                                     .arg(noms.join(u", "), marques.join(u", ")),

@@ -129,6 +129,11 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
     if (!datep.isEmpty()) p->datep = AGauche(datep, 10);
   }
 
+  // The supplements, before the detailed values: a price the file gives for
+  // an act is the sending program's whole price and stands as it is.
+  if (l.NUIT) AppliquerMajorationNuit(ctx, d, MontantMajorationNuit(ctx));
+  if (l.FERIE) AppliquerMajorationFerie(ctx, d, MontantMajorationFerie(ctx));
+
   // The detailed values of the file, act by act.
   for (int i = 0; i < actes.size(); ++i) {
     prestation_facturee& p = *actes[i];
@@ -182,10 +187,6 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
   // answered and on every line, CCAM or not.
   for (prestation_facturee* p : actes)
     if (p->montantpaye < p->baseremb) p->montantpaye = p->baseremb;
-
-  // The supplements once, over the amounts the file fixed.
-  if (l.NUIT) AppliquerMajorationNuit(ctx, d, MontantMajorationNuit(ctx));
-  if (l.FERIE) AppliquerMajorationFerie(ctx, d, MontantMajorationFerie(ctx));
 }
 
 int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const DemandeTexte& demander) {
@@ -206,6 +207,8 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     b.texte(QStringLiteral("Montantregle"), {});
     b.texte(QStringLiteral("mtpaye"), {});
     b.texte(QStringLiteral("c(5)"), QStringLiteral("0.00"));
+    for (const QString nom : {QStringLiteral("datact(0)"), QStringLiteral("cp(0)")})
+      if (b.m.existe(nom)) feuille.modele().donnerFocus(nom);
     ctx.feuille.prescripteurmodifie = false;
   }
   b.texte(QStringLiteral("t(2)"), x.BENEFNOM);
@@ -273,6 +276,8 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     if (d > DerniereLigne || ctx.feuille.saisiefse[static_cast<std::size_t>(d)].prestasaisie.isEmpty()) break;
     crochets.AfficherSaisiePresta(rangee, d, true);
   }
+  // Enter now saves the imported sheet.
+  if (b.m.existe(QStringLiteral("enregreg"))) b.m.definirParDefaut(QStringLiteral("enregreg"));
 
   b.valeur(QStringLiteral("tpamo"), x.IDFSETPAMO == u"O" ? 1 : 0);
   FormulaireCartesDonnees sansFormulaire(ctx);

@@ -356,6 +356,7 @@ void Formsoin::rafraichir(const QString& nom) {
     l->addItems(c.elements);
   } else if (auto* p = qobject_cast<QPushButton*>(w)) {
     p->setText(c.legende);
+    p->setDefault(m_.parDefaut() == nom);
   } else if (auto* a = qobject_cast<BoiteActes*>(w)) {
     // A change of the line shows its caret at once.
     if (a->texte() != c.texte && curseurMasque_ == nom) curseurMasque_.clear();
@@ -442,6 +443,16 @@ bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
       break;
     case QEvent::KeyPress: {
       auto* touche = static_cast<QKeyEvent*>(e);
+      // Enter clicks the form's default button, from any control but a button.
+      if ((touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) && !m_.parDefaut().isEmpty() &&
+          !qobject_cast<QPushButton*>(objet)) {
+        const QString defaut = m_.parDefaut();
+        if (m_.existe(defaut) && m_.c(defaut).actif && m_.c(defaut).visible) {
+          signaler([&] { m_.cliquer(defaut); });
+          touche->accept();  // not handed on to the boxes around it
+          return true;
+        }
+      }
       // The colleague's name box: its line edit has the keys first.
       if (nom == QLatin1String("nomoriente") && qobject_cast<QLineEdit*>(objet)) {
         const int code = touche->key() == Qt::Key_Delete                                   ? touches::Suppr

@@ -147,6 +147,15 @@ void ModeleFormulaire::donnerFocus(const QString& nom) {
   lancer(nom, Evenement::GotFocus);
 }
 
+void ModeleFormulaire::definirParDefaut(const QString& nom) {
+  if (!nom.isEmpty()) m(nom);
+  if (parDefaut_ == nom) return;
+  const QString ancien = parDefaut_;
+  parDefaut_ = nom;
+  if (!ancien.isEmpty() && c_.contains(ancien)) dire(ancien);
+  if (!nom.isEmpty()) dire(nom);
+}
+
 void ModeleFormulaire::quitter(const QString& nom) {
   m(nom);
   if (focus_ == nom) focus_.clear();

@@ -126,6 +126,10 @@ class ModeleFormulaire {
   // A handler raised as code raises it, whatever the control's state.
   void declencher(const QString& nom, Evenement e);
   const QString& focus() const { return focus_; }
+  // The form's default button: Enter clicks it wherever the focus is (but on
+  // another button). Empty: none.
+  void definirParDefaut(const QString& nom);
+  const QString& parDefaut() const { return parDefaut_; }
 
   // Properties: no handler.
   void montrer(const QString& nom, bool visible);
@@ -174,6 +178,7 @@ class ModeleFormulaire {
   QHash<QString, EtatControle> c_;
   QStringList ordre_;
   QString focus_;
+  QString parDefaut_;
   QHash<QString, Gestionnaire> gestionnaires_;
 };
 

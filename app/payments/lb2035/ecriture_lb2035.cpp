@@ -181,6 +181,29 @@ bool EcrireTout(int fd, const QByteArray& octets, off_t position) {
   return true;
 }
 
+}  // namespace
+
+bool VerrouPosix(int fd, bool ecrire) {
+  struct flock l {};
+  l.l_type = ecrire ? F_WRLCK : F_RDLCK;
+  l.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK) {
+    errno = EAGAIN;
+    return false;
+  }
+  // Taken on the open file itself (not the process), so that no other
+  // descriptor closed on the same file lets it go; a read-only descriptor
+  // can only hold a shared one.
+  const int acces = ::fcntl(fd, F_GETFL);
+  struct flock v {};
+  v.l_type = ecrire && acces >= 0 && (acces & O_ACCMODE) != O_RDONLY ? F_WRLCK : F_RDLCK;
+  v.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &v) == 0) return true;
+  return errno != EAGAIN && errno != EACCES;  // a file system without such locks: flock alone
+}
+
+namespace {
+
 // The process holding the lock of the open file `fd`, from the kernel's table
 // of locks (a lock taken on this machine only): 0 when it cannot be told, or
 // when it is this process (another of its descriptors: nothing to say).
@@ -191,7 +214,7 @@ pid_t Detenteur(int fd) {
   for (const QByteArray& ligne : table.readAll().split('\n')) {
     // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line has "->" after its number.
     const QList<QByteArray> c = ligne.simplified().split(' ');
-    if (c.size() < 6 || c[1] != "FLOCK") continue;
+    if (c.size() < 6 || (c[1] != "FLOCK" && c[1] != "POSIX")) continue;
     const QList<QByteArray> id = c[5].split(':');
     bool ok[3] = {false, false, false};
     if (id.size() != 3 || id[0].toUInt(&ok[0], 16) != major(st.st_dev) || id[1].toUInt(&ok[1], 16) != minor(st.st_dev) ||
@@ -473,9 +496,10 @@ void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mod
     if (!f.open(mode))
       throw ErreurLb2035(75,
                          QStringLiteral("Le fichier d'échange %1 ne peut être ouvert : %2").arg(chemin, TexteErreurFichier(f)));
-    if (::flock(f.handle(), LOCK_EX | LOCK_NB) != 0) {
+    const bool posix = ::flock(f.handle(), LOCK_EX | LOCK_NB) == 0 && VerrouPosix(f.handle(), true);
+    if (!posix) {
       const int e = errno;
-      if (e == EWOULDBLOCK) {
+      if (e == EWOULDBLOCK || e == EAGAIN || e == EACCES) {
         try {
           RefusVerrou(f.handle(), chemin);
         } catch (...) {

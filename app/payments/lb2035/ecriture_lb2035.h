@@ -117,6 +117,12 @@ bool GardeResultatExport(ContexteApplication& ctx, const QString& chemin);
 // (".lb2035.lb-journal"): the file holds whole transfers only.
 void VerrouillerEchange(QFile& f, const QString& chemin, QIODevice::OpenMode mode);
 
+// The accounting program under Wine, or over a network file system, locks
+// its files with POSIX byte-range locks rather than flock(): beside the flock
+// lock, one of those is taken on the open file `fd` (shared to read, else
+// exclusive). False when another process holds a conflicting one.
+bool VerrouPosix(int fd, bool ecrire);
+
 // Puts `apres` in the exchange file `f`, locked on `chemin`, which holds
 // `avant`. A regular file of this user is replaced whole: written beside,
 // synced, given the group and mode of the file it replaces and renamed over,

@@ -3,10 +3,16 @@
 
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "common/texte_ansi.h"
+#include "data/bases.h"
 #include "payments/lb2035/ecriture_lb2035.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -40,12 +46,85 @@ bool Champs(const QByteArray& ligne, QByteArray& libelle, QByteArray& piece) {
   return false;
 }
 
+// Field 1 (the date) and field 4 (the amount) of a line.
+QByteArray Champ(const QByteArray& ligne, int rang) {
+  int champ = 0;
+  bool cite = false;
+  QByteArray courant;
+  for (char c : ligne) {
+    if (c == '"') {
+      cite = !cite;
+      continue;
+    }
+    if (c == ',' && !cite) {
+      if (champ == rang) return courant;
+      ++champ;
+      courant.clear();
+      continue;
+    }
+    courant += c;
+  }
+  return champ == rang ? courant : QByteArray();
+}
+
+// A stored invoice as its receipts lines show it: "NOM PRENOM" at the start
+// of the label (or after " / " when a text was typed) and its date.
+struct IdentiteRecette {
+  QString nom;
+  QString date;  // dd/MM/yy
+};
+
+bool MemeNom(const QString& libelle, const QString& nom) {
+  if (nom.trimmed().isEmpty()) return false;
+  // The label is cut to 36 characters: a label that long matches a beginning.
+  auto egal = [&](const QString& partie) {
+    return partie == nom || partie.startsWith(nom + QStringLiteral(" / ")) ||
+           (libelle.size() >= 36 && !partie.isEmpty() && nom.startsWith(partie));
+  };
+  if (egal(libelle)) return true;
+  for (qsizetype i = libelle.indexOf(QStringLiteral(" / ")); i >= 0; i = libelle.indexOf(QStringLiteral(" / "), i + 1))
+    if (egal(libelle.mid(i + 3))) return true;
+  return false;
+}
+
+// The pieces the writers give invoice n: the care sheet's, and for a terminal
+// invoice number the stored invoice's (its last seven digits as a number).
+QList<QByteArray> PiecesDe(qint64 numero) {
+  QList<QByteArray> p{PieceFSE(numero).toLatin1()};
+  const QByteArray stockee = 'F' + QByteArray::number(numero % 10000000);
+  if (numero >= 10000000 && !p.contains(stockee)) p << stockee;
+  return p;
+}
+
+// The stored invoices whose number (terminal number, else code) ends with the
+// same seven digits as `numero`: the invoice itself when its row is still
+// there, and the others, which share its piece (cancelled ones left out).
+void FacturesDeLaPiece(ContexteApplication& ctx, qint64 numero, std::optional<IdentiteRecette>& propre,
+                       QList<IdentiteRecette>& autres) {
+  if (!ctx.bases || numero < 100000) return;
+  QSqlQuery q = ctx.bases->executer(
+      QStringLiteral("SELECT SDES_CODE, SDES_NO_FACT_TLA, SDES_NOMPATIENT, SDES_PRENOMPATIENT, SDES_DATFSE, "
+                     "SDES_ANNULEE FROM stockage_DES WHERE (CASE WHEN COALESCE(SDES_NO_FACT_TLA, 0) > 0 THEN "
+                     "SDES_NO_FACT_TLA ELSE SDES_CODE END) % 10000000 = ?"),
+      {numero % 10000000});
+  while (q.next()) {
+    const qint64 tla = q.value(1).toLongLong();
+    const qint64 n = tla > 0 ? tla : q.value(0).toLongLong();
+    if (n < 100000) continue;
+    const QDate d = data::BasesDonnees::lireDate(q.value(4));
+    IdentiteRecette id{q.value(2).toString().trimmed() + u' ' + q.value(3).toString().trimmed(),
+                       d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString()};
+    if (n == numero) propre = id;
+    else if (q.value(5).toInt() == 0) autres << id;
+  }
+}
+
 }  // namespace
 
 bool LigneDeFacture(const QByteArray& ligne, qint64 numero) {
   QByteArray libelle, piece;
   if (!Champs(ligne, libelle, piece)) return false;
-  if (piece == PieceFSE(numero).toLatin1()) return true;
+  if (PiecesDe(numero).contains(piece)) return true;
   return libelle.endsWith(" / FSE" + QByteArray::number(numero));
 }
 
@@ -82,8 +161,42 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
     throw ErreurLb2035(75, QStringLiteral("Le fichier %1 ne peut être créé : %2").arg(temporaire, TexteErreurFichier(cible)));
   EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : open de templb : ") + temporaire + QStringLiteral(" OK"));
 
+  // Invoices numbered alike past seven digits (a terminal's 12000005 and
+  // 2000005) share a piece: a line of that piece goes only when its name
+  // and date are this invoice's; one that could be either invoice's stops
+  // the removal, and the user deletes it by hand.
+  std::optional<IdentiteRecette> propre;
+  QList<IdentiteRecette> autres;
+  FacturesDeLaPiece(ctx, numero, propre, autres);
+  auto aRetirer = [&](const QByteArray& ligne, bool& douteuse) {
+    douteuse = false;
+    if (!LigneDeFacture(ligne, numero)) return false;
+    if (autres.isEmpty()) return true;
+    QByteArray libelle, piece;
+    Champs(ligne, libelle, piece);
+    const QString nom = depuisAnsi(libelle), date = QString::fromLatin1(Champ(ligne, 0));
+    QList<IdentiteRecette> memes;
+    for (const IdentiteRecette& a : autres)
+      if (MemeNom(nom, a.nom)) memes << a;
+    if (!propre) {  // its row is gone: a line is another's only by name and date
+      bool autreDate = false;
+      for (const IdentiteRecette& a : memes) autreDate = autreDate || a.date == date;
+      douteuse = !memes.isEmpty() && !autreDate;
+      return memes.isEmpty();
+    }
+    if (!MemeNom(nom, propre->nom)) return false;
+    if (memes.isEmpty()) return true;
+    bool autreDate = false;
+    for (const IdentiteRecette& a : memes) autreDate = autreDate || a.date == date;
+    if (propre->date == date && !autreDate) return true;
+    if (propre->date != date && autreDate) return false;
+    douteuse = true;
+    return false;
+  };
+
   QByteArray sortie;
   sortie.reserve(contenu.size());
+  QStringList douteuses;
   qsizetype debut = 0;
   while (debut < contenu.size()) {
     qsizetype fin = contenu.indexOf('\n', debut);
@@ -91,8 +204,27 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
     if (derniere) fin = contenu.size();
     QByteArray ligne = contenu.mid(debut, fin - debut);
     ligne.replace('\r', QByteArray());
-    if (!(derniere && ligne.isEmpty()) && !LigneDeFacture(ligne, numero)) sortie += ligne + "\r\n";
+    bool douteuse = false;
+    if (!(derniere && ligne.isEmpty()) && !aRetirer(ligne, douteuse)) sortie += ligne + "\r\n";
+    if (douteuse)
+      douteuses << QStringLiteral("%1  %2  %3  %4")
+                       .arg(QString::fromLatin1(Champ(ligne, 0)), depuisAnsi(Champ(ligne, 5)),
+                            QString::fromLatin1(Champ(ligne, 3)), QString::fromLatin1(Champ(ligne, 6)));
     debut = fin + 1;
+  }
+  if (!douteuses.isEmpty()) {
+    cible.close();
+    QFile::remove(temporaire);
+    const QString texte =
+        QStringLiteral("Le fichier d'échange Lb2035 contient des lignes qui peuvent être celles de la facture N° %1 "
+                       "ou d'une autre facture de même pièce : aucune ligne n'a été supprimée.\r\n"
+                       "Supprimez à la main dans le fichier %2 la ligne de la facture N° %1 parmi :\r\n")
+            .arg(numero)
+            .arg(chemin) +
+        douteuses.join(QStringLiteral("\r\n"));
+    EcrireJournal(ctx, entete + n + QStringLiteral(" : lignes douteuses, rien n'est supprimé"));
+    ctx.dialogues.message(QStringLiteral("Attention"), texte, Dialogues::Icone::Exclamation);
+    return;
   }
   const bool ecrit = cible.write(sortie) == sortie.size() && cible.flush() && ::fsync(cible.handle()) == 0;
   cible.close();

@@ -12,13 +12,16 @@ struct ContexteApplication;
 
 namespace velorand::lb2035 {
 
-// Whether a line (its bytes, without line end) belongs to invoice `numero`:
-// its piece is the writer's reference of that number, or its label ends
-// with " / FSE" and the number (lines written with a manual reference).
+// Whether a line (its bytes, without line end) carries invoice `numero`'s
+// reference: its piece is one the writers give that number, or its label
+// ends with " / FSE" and the number (lines written with a manual reference).
 bool LigneDeFacture(const QByteArray& ligne, qint64 numero);
 
 // The removal; every step in the event log. No link, no file or an empty
-// file: nothing changes. Raises ErreurLb2035 (3051 when the accounting
+// file: nothing changes. When stored invoices share the piece (numbers
+// alike in their last seven digits), a line goes only when its patient and
+// date are this invoice's; a line that could be another's stops the removal
+// ("Attention" names the lines to delete by hand) and nothing changes. Raises ErreurLb2035 (3051 when the accounting
 // program holds the file); the receipts file is then unchanged.
 void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero);
 

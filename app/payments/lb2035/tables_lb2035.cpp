@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include <iconv.h>
 #include <mdbtools.h>
 #include <shapefil.h>
 #include <sys/file.h>
@@ -66,10 +68,10 @@ void Verrouiller(QFile& f, bool ecrire) {
   if (!f.open(ecrire ? QIODevice::ReadWrite : QIODevice::ReadOnly))
     throw ErreurLb2035(ecrire ? TableNonModifiable : FichierIllisible,
                        QStringLiteral("La table %1 de Lb2035 ne peut être ouverte : %2").arg(f.fileName(), TexteErreurFichier(f)));
-  if (::flock(f.handle(), (ecrire ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+  if (::flock(f.handle(), (ecrire ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || !VerrouPosix(f.handle(), ecrire)) {
     const int e = errno;
     f.close();
-    if (e == EWOULDBLOCK)
+    if (e == EWOULDBLOCK || e == EAGAIN || e == EACCES)
       throw ErreurLb2035(SessionOuverte, QStringLiteral("La table %1 est ouverte par Lb2035.").arg(f.fileName()));
     throw ErreurLb2035(FichierIllisible, QStringLiteral("La table %1 de Lb2035 ne peut être verrouillée.").arg(f.fileName()));
   }
@@ -93,9 +95,77 @@ int Champ(const Dbf& h, const char* nom, const QString& table) {
   return i;
 }
 
+// The code page of a table's texts, from its language byte (shapelib reads
+// it as "LDID/n", or a .cpg file beside it); none said: Windows-1252.
+QByteArray PageDeCode(const Dbf& h) {
+  const QByteArray cp = QByteArray(DBFGetCodePage(h.get())).trimmed().toUpper();
+  if (cp.startsWith("LDID/")) {
+    switch (cp.mid(5).toInt()) {
+      case 0x01: return "CP437";
+      case 0x02: return "CP850";
+      case 0x64: return "CP852";
+      case 0x65: return "CP866";
+      case 0x66: return "CP865";
+      case 0x67: return "CP861";
+      case 0x6A: return "CP737";
+      case 0x6B: return "CP857";
+      case 0xC8: return "CP1250";
+      case 0xC9: return "CP1251";
+      case 0xCA: return "CP1254";
+      case 0xCB: return "CP1253";
+      default: return {};  // 0x03, 0x57 and the unknown ones
+    }
+  }
+  if (cp == "UTF-8" || cp == "UTF8") return "UTF-8";
+  bool nombre = false;
+  const int n = cp.toInt(&nombre);
+  return nombre && n != 1252 ? "CP" + cp : QByteArray();
+}
+
+// `octets` from code page `page` to `vers` through iconv; a byte or character
+// that has no counterpart becomes "?".
+QByteArray ConvertirPage(const QByteArray& octets, const char* vers, const char* depuis) {
+  iconv_t cd = ::iconv_open(vers, depuis);
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw ErreurLb2035(FichierIllisible, QStringLiteral("La page de code %1 n'est pas connue de ce poste.")
+                                             .arg(QString::fromLatin1(std::strcmp(vers, "UTF-8") == 0 ? depuis : vers)));
+  QByteArray sortie;
+  char tampon[1024];
+  char* src = const_cast<char*>(octets.constData());
+  std::size_t reste = static_cast<std::size_t>(octets.size());
+  while (reste > 0) {
+    char* dst = tampon;
+    std::size_t place = sizeof tampon;
+    const std::size_t r = ::iconv(cd, &src, &reste, &dst, &place);
+    sortie.append(tampon, dst - tampon);
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // One character of the input: a UTF-8 sequence, else one byte.
+      std::size_t pas = 1;
+      if (std::strcmp(depuis, "UTF-8") == 0)
+        while (pas < reste && (static_cast<unsigned char>(src[pas]) & 0xC0) == 0x80) ++pas;
+      src += pas;
+      reste -= pas;
+      sortie += '?';
+      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  ::iconv_close(cd);
+  return sortie;
+}
+
+QString DepuisTable(const Dbf& h, const QByteArray& octets) {
+  const QByteArray page = PageDeCode(h);
+  return page.isEmpty() ? depuisAnsi(octets) : QString::fromUtf8(ConvertirPage(octets, "UTF-8", page.constData()));
+}
+
+QByteArray VersTable(const Dbf& h, const QString& texte) {
+  const QByteArray page = PageDeCode(h);
+  return page.isEmpty() ? versAnsi(texte) : ConvertirPage(texte.toUtf8(), page.constData(), "UTF-8");
+}
+
 QString Lire(const Dbf& h, int ligne, int champ) {
   if (DBFIsAttributeNULL(h.get(), ligne, champ)) return {};
-  return depuisAnsi(QByteArray(DBFReadStringAttribute(h.get(), ligne, champ))).trimmed();
+  return DepuisTable(h, QByteArray(DBFReadStringAttribute(h.get(), ligne, champ))).trimmed();
 }
 
 // A value that a text field cannot hold whole is refused, never cut.
@@ -103,7 +173,7 @@ void Controler(const Dbf& h, int champ, const QString& valeur, const QString& ta
   char nom[12] = {};
   int largeur = 0, decimales = 0;
   if (DBFGetFieldInfo(h.get(), champ, nom, &largeur, &decimales) != FTString) return;
-  if (versAnsi(valeur).size() > largeur)
+  if (VersTable(h, valeur).size() > largeur)
     throw ErreurLb2035(ChampTropPetit, QStringLiteral("« %1 » dépasse les %2 caractères du champ %3 de la table %4.")
                                            .arg(valeur)
                                            .arg(largeur)
@@ -122,7 +192,7 @@ void Ecrire(const Dbf& h, int ligne, int champ, const QString& valeur, const QSt
   else if (type == FTLogical)
     ok = DBFWriteLogicalAttribute(h.get(), ligne, champ, valeur.toInt() != 0 ? 'T' : 'F');
   else
-    ok = DBFWriteStringAttribute(h.get(), ligne, champ, versAnsi(valeur).constData());
+    ok = DBFWriteStringAttribute(h.get(), ligne, champ, VersTable(h, valeur).constData());
   if (!ok)
     throw ErreurLb2035(TableNonModifiable,
                        QStringLiteral("Le champ %1 de la table %2 ne peut être écrit.").arg(QString::fromLatin1(nom), table));

@@ -62,6 +62,8 @@ struct ActeLu {
 
 QString CorrectionActePersonnel(const QString& acteSaisi, const QString& acte, bool coefAutorise, QStringList& lignes) {
   const QString saisi = acteSaisi.toUpper(), texte = acte.toUpper();
+  // Code by code between the "+": a plain text replacement pair after pair
+  // would turn C+LCC into C+CC (the "+LC" of an earlier pair) instead of C+KCC.
   const QStringList codes = texte.trimmed().split(u'+');
   bool concerne = false;
   QStringList restes;
@@ -186,6 +188,8 @@ void MajTarifsBiologie(ContexteApplication& ctx) {
   const QString table = tarifs::NomTableTarifs("saisie_actes", ctx.parametres.suffixeeuro);
   const QString codeSpecialite = QString::number(specialite);
   std::optional<double> prixB;
+  // The price of B is this speciality's (else the common row's): the first
+  // row of any speciality would price one practice's acts at another's rate.
   {
     QSqlQuery q = b.executer(QStringLiteral("select prix_acte from %1 where acte_saisi = 'B' and "
                                             "(specialite = ? or specialite = 'ALL') and prix_acte is not null "
@@ -211,6 +215,7 @@ void MajTarifsBiologie(ContexteApplication& ctx) {
   b.enTransaction([&] {
     for (const auto& [code, coef] : tnb) {
       const QString acte = QStringLiteral("B%1").arg(code, 4, 10, QLatin1Char('0'));
+      // A price is kept in cents, as the act entry bills it.
       const double montant = Montant::ArrondiMontant(Decimal::DepuisDouble(coef) * prix).versDouble();
       QSqlQuery q = b.executer(QStringLiteral("select prix_acte from %1 where specialite = ? and acte_saisi = ?").arg(table),
                                {codeSpecialite, acte});

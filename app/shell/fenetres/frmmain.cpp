@@ -766,6 +766,8 @@ bool FrmMain::QueryUnload() {
   }
   if (purgeafaire()) {
     purgaut_Click();
+    // Choosing to purge keeps the program open, whichever way it was closed.
+    reponsesauvegarde = -1;
     return false;
   }
   int reponse = 0;

@@ -323,6 +323,22 @@ TEST_F(FenetrePrincipaleTest, PurgeQuestionComesFirstWhenDueAndChoosingToPurgeCa
   EXPECT_EQ(boites.questions().size(), 1u);  // no backup question this time
 }
 
+// The same choice from the File menu's exit: the program stays open too.
+TEST_F(FenetrePrincipaleTest, ChoosingToPurgeFromTheExitMenuKeepsTheProgramRunning) {
+  ecrire("Purge", "purgeafaire", "1");
+  FrmMain& f = creer();
+  f.ActiveMenus(false);
+  f.show();
+  compte->pendant = [this](const QString& nom) {
+    if (nom == QLatin1String("frmquestionpurge")) ecrire("Purge", "purgeafaire", "2");
+  };
+  f.mnuFileExit_Click();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(compte->appels.value(QStringLiteral("AfficherParametresPurge")), 1);
+  EXPECT_EQ(fins, 0);
+  EXPECT_EQ(f.reponsesauvegarde, 0);
+}
+
 TEST(FenetrePrincipaleReglages, VersionTextsAmpiDatesAndStates) {
   const VersionFichier v{3, 50, 7, 0};
   EXPECT_EQ(LigneDemarrage(v), QStringLiteral("Démarrage de Velorand version 3.50.7 - CdC 1.40.9"));

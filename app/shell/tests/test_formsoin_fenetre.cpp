@@ -211,6 +211,27 @@ TEST_F(FenetreFormsoin, TypedActIsBoundWithATotal) {
   EXPECT_EQ(boite->dessin().curseur, -1);
 }
 
+// The form's default button (an imported sheet's "En&registrer"): Enter in
+// a box clicks it; a button keeps its own Enter.
+TEST_F(FenetreFormsoin, EnterClicksTheDefaultButton) {
+  int clics = 0;
+  f->modele().brancher(N("enregreg"), Evenement::Click, [&] { ++clics; });
+  f->modele().activer(N("enregreg"), true);
+  f->modele().montrer(N("enregreg"), true);
+  QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w("datefds"), &entree);
+  EXPECT_EQ(clics, 0) << "no default button yet";
+  f->modele().definirParDefaut(N("enregreg"));
+  EXPECT_TRUE(qobject_cast<QPushButton*>(w("enregreg"))->isDefault());
+  QApplication::sendEvent(w("datefds"), &entree);
+  EXPECT_EQ(clics, 1);
+  QApplication::sendEvent(w("cp(0)"), &entree);
+  EXPECT_EQ(clics, 2);
+  f->modele().activer(N("enregreg"), false);
+  QApplication::sendEvent(w("datefds"), &entree);
+  EXPECT_EQ(clics, 2) << "a disabled default button takes no Enter";
+}
+
 TEST_F(FenetreFormsoin, NewSheetOnTheOpenForm) {
   ctx->feuille.saisiefse[3].prestasaisie = N("C");
   f->controleur().btrecto_Click();

@@ -66,6 +66,10 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent)
   grille->setSelectionBehavior(QAbstractItemView::SelectRows);
   grille->setSelectionMode(QAbstractItemView::SingleSelection);
   grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grille->verticalHeader()->hide();
+  grille->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  static constexpr int kLargeursTwips[5] = {1200, 1300, 1300, 2935, 2125};
+  for (int k = 0; k < 5; ++k) grille->setColumnWidth(k, kLargeursTwips[k] / 15);
   t->addWidget(grille);
   for (const char* nom : {"nouveau", "bdel", "Label4", "Inf", "majplage"}) t->addWidget(w(nom));
   for (QPushButton* b : effdata) t->addWidget(b);

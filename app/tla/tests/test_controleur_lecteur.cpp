@@ -152,4 +152,34 @@ TEST_F(ControleurLecteurSV, OngletTLA) {
   EXPECT_TRUE(ferme);
 }
 
+// The highlight label follows the grid: shown on the connected terminal's
+// row only, hidden when another row is clicked, shown again on its own.
+TEST_F(ControleurLecteurSV, Label3SuitLaLigneChoisie) {
+  ctx_->tla.tlaactif = true;
+  ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "brancher", "TLA42"}), 0);
+  ControleurLecteur c(*ctx_);
+  ModeleLecteur& m = c.modele();
+  c.charger();
+  m.definirIndex(N("SSTab1"), 1);
+  boites_.repondre(Dialogues::Ok);
+  boites_.repondre(Dialogues::Oui);
+  m.cliquer(N("nouveau"));
+  ctx_->bases->executer(QStringLiteral("INSERT INTO TLA (identTLA, versionLogiciel, numeroSerie, typeFonct, "
+                                       "enteteNumeroFse, nbreIdentFact, supprime) VALUES ('1', '1', 'AUTRE', '3', 9, '0', 0)"));
+  m.definirIndex(N("SSTab1"), 0);
+  m.definirIndex(N("SSTab1"), 1);
+  ASSERT_EQ(m.c(N("grille")).elements.size(), 2);
+  ASSERT_EQ(m.c(N("grille")).index, 1);  // header 9 comes first
+  EXPECT_TRUE(m.c(N("Label3")).visible);
+  const struct {
+    int ligne;
+    bool label3, bdel;
+  } cas[] = {{0, false, true}, {1, true, true}, {-1, false, false}};
+  for (const auto& k : cas) {
+    m.definirIndex(N("grille"), k.ligne);
+    EXPECT_EQ(m.c(N("Label3")).visible, k.label3) << k.ligne;
+    EXPECT_EQ(m.c(N("bdel")).actif, k.bdel) << k.ligne;
+  }
+}
+
 }  // namespace

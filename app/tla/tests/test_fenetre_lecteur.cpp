@@ -76,6 +76,9 @@ TEST_F(FenetreLecteur, ConfigurationEtOngletTLA) {
   f.SSTab1->setCurrentIndex(1);
   EXPECT_EQ(f.grille->rowCount(), 0);
   EXPECT_FALSE(f.Label3->isVisibleTo(&f));
+  // The grid's columns: 1200, 1300, 1300, 2935 and 2125 twips.
+  const int largeurs[] = {80, 86, 86, 195, 141};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(f.grille->columnWidth(k), largeurs[k]) << k;
   // Detection: connect and OK, then the header question: Oui.
   boites_.repondre(Dialogues::Ok);
   boites_.repondre(Dialogues::Oui);

@@ -135,6 +135,27 @@ TEST_P(PatientXML, RowWrittenFromTheFileAndTheSamePersonUpdated) {
   EXPECT_EQ(Compter(), 1);
   EXPECT_EQ(Ligne(id).value("adresse").toString(), "2 rue B");
 
+  // What the practice stored on the patient, and what this file does not
+  // carry, survives a second file; what the file carries is written.
+  t.ctx.bases->executer(QStringLiteral("update patient set garantiesmutuelle = 'G1', droitsmutuelle = 'O', "
+                                       "datefincentpcent = ?, conventionreferent = 'C', noadhermut = 'ADH1', "
+                                       "identmutuelle = '12345678', cp = '75002' where identifiant = ?"),
+                        {t.ctx.bases->valeurDate(QDate(2027, 1, 31)), id});
+  Charger(t.ctx, FichierPatient({{"REGIME", "03"}, {"B:ADRESSE", "3 rue C"}}));
+  ASSERT_EQ(ControlerPatientXML(t.ctx), 0);
+  CreerPatientXML(t.ctx);
+  EXPECT_EQ(t.ctx.idpatientcourant, id);
+  r = Ligne(id);
+  EXPECT_EQ(r.value("adresse").toString(), "3 rue C");
+  EXPECT_EQ(r.value("garantiesmutuelle").toString(), "G1");
+  EXPECT_EQ(r.value("droitsmutuelle").toString(), "O");
+  EXPECT_EQ(data::BasesDonnees::lireDate(r.value("datefincentpcent")), QDate(2027, 1, 31));
+  EXPECT_EQ(r.value("conventionreferent").toString(), "C");
+  EXPECT_EQ(r.value("noadhermut").toString(), "ADH1");
+  EXPECT_EQ(r.value("identmutuelle").toString(), "12345678");
+  EXPECT_EQ(r.value("cp").toString(), "75002");
+  EXPECT_EQ(Compter(), 1);
+
   // Régime 01 keeps centre 123; a lunar date leaves dnaiss empty; another birth date is another person.
   Charger(t.ctx, FichierPatient({{"B:DATENAISSANCE", "00/00/1950"}}));
   ASSERT_EQ(ControlerPatientXML(t.ctx), 0);

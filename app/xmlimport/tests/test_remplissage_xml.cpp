@@ -186,7 +186,11 @@ TEST_P(RemplissageXml, EveryActLineIsBoundAndCompleted) {
   ajouter(nuit);
   ajouter(ligne("02/03/2026", "MPC"));  // needs a prior agreement; act before the prescription
   // More lines than the form shows: the last one gets the same completion.
-  for (int i = 2; i < 11; ++i) ajouter(ligne("03/03/2026", "C"));
+  for (int i = 2; i < 11; ++i) {
+    LigneActeXML l = ligne("03/03/2026", "C");
+    l.NUIT = i == 2;  // no price in the file: the tariff and the supplement
+    ajouter(l);
+  }
   LigneActeXML derniere = ligne("04/03/2026", "C");
   derniere.PRIX = {0.0, 30.0};
   derniere.nbPRIX = 1;
@@ -197,10 +201,16 @@ TEST_P(RemplissageXml, EveryActLineIsBoundAndCompleted) {
   ajouter(derniere);
   ASSERT_EQ(remplir(), 0);
 
+  // Enter saves the imported sheet; the focus went to the first act box.
+  EXPECT_EQ(modele.parDefaut(), "enregreg");
+  EXPECT_EQ(modele.focus(), "cp(0)");
   ASSERT_NE(position(0, 0), 0);
   EXPECT_EQ(acte(0).presta, "C");
   EXPECT_EQ(acte(0).complementp, "N");
-  EXPECT_EQ(acte(0).montantpaye, Montant::DepuisTexte(N("33"))) << "the file's 23 plus the night supplement";
+  EXPECT_EQ(acte(0).montantpaye, Montant::DepuisTexte(N("23"))) << "the file's price is the whole price";
+  ASSERT_NE(position(2, 0), 0);
+  EXPECT_EQ(acte(2).complementp, "N");
+  EXPECT_EQ(acte(2).montantpaye, acte(3).montantpaye + Montant::DepuisTexte(N("10")));
   ASSERT_NE(position(1, 0), 0);
   EXPECT_EQ(acte(1).presta, "MPC");
   EXPECT_EQ(acte(1).ep, "5");

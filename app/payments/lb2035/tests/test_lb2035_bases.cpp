@@ -11,6 +11,7 @@
 #include "payments/lb2035/branchement_lb2035.h"
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "payments/lb2035/facture_stockee_lb2035.h"
+#include "payments/lb2035/suppression_lb2035.h"
 #include "payments/lb2035/transfert_rsp.h"
 #include "tla/comptabilite_tla.h"
 #include "transmission/retours/tables_rsp.h"
@@ -315,6 +316,30 @@ TEST_P(BasesLb2035, GroupesInvalidesNEcriventRien) {
   EXPECT_FALSE(TransfertFactureStockeeLb2035(*ctx_, 21, 2));
   EXPECT_TRUE(boites_.questions().back().texte.contains(S("La facture N° 21")));
   EXPECT_FALSE(QFile::exists(Recettes()));
+}
+
+// Two terminal invoices share the piece F2000005: the removal of one reads
+// the stored invoices of the piece and leaves the other's line.
+TEST_P(BasesLb2035, SuppressionParLaPieceEtLePatient) {
+  const struct {
+    qint64 code, tla;
+    const char *nom, *prenom;
+  } factures[] = {{901, 12000005, "MARTIN", "PAUL"}, {902, 2000005, "DUPONT", "JEAN"}};
+  for (const auto& f : factures)
+    bd().executer(S("INSERT INTO stockage_DES (SDES_CODE, SDES_NO_FACT_TLA, SDES_NOMPATIENT, SDES_PRENOMPATIENT, "
+                    "SDES_DATFSE, SDES_NOPATIENT) VALUES (?, ?, ?, ?, ?, 0)"),
+                  {f.code, f.tla, S(f.nom), S(f.prenom), bd().valeurDate(QDate(2009, 3, 5))});
+  auto ligne = [](const char* libelle) {
+    return S(R"("05/03/09","01","0",23.00,100,"%1","F2000005","A","C",0.00,"7000","",1.0,"","",F,"","","2")")
+        .arg(S(libelle));
+  };
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(versAnsi(ligne("DUPONT JEAN") + S("\r\n") + ligne("MARTIN PAUL") + S("\r\n")));
+  }
+  SupprimerFSELb2035(*ctx_, 12000005);
+  EXPECT_EQ(Lignes(Recettes()), QStringList{ligne("DUPONT JEAN")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, BasesLb2035, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

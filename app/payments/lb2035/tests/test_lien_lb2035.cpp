@@ -38,7 +38,9 @@
 #include <sys/resource.h>
 #include <optional>
 #include <random>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,48 @@ using namespace velorand::data::test;
 using namespace velorand::lb2035;
 
 namespace {
+
+// The accounting program under Wine: a POSIX byte-range lock (not flock)
+// held by another process, named "lb2035", until the object goes.
+class VerrouPosixTenu {
+ public:
+  VerrouPosixTenu(const QString& chemin, bool exclusif) {
+    const QByteArray nom = QFile::encodeName(chemin);
+    int pret[2], fin[2];
+    if (::pipe(pret) != 0 || ::pipe(fin) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(pret[0]);
+      ::close(fin[1]);
+      ::prctl(PR_SET_NAME, "lb2035");
+      const int fd = ::open(nom.constData(), exclusif ? O_RDWR : O_RDONLY);
+      struct flock l {};
+      l.l_type = exclusif ? F_WRLCK : F_RDLCK;
+      l.l_whence = SEEK_SET;
+      char c = fd >= 0 && ::fcntl(fd, F_SETLK, &l) == 0 ? '1' : '0';
+      if (::write(pret[1], &c, 1) != 1) ::_exit(1);
+      while (::read(fin[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(pret[1]);
+    ::close(fin[0]);
+    fin_ = fin[1];
+    char c = '0';
+    pris_ = pid_ > 0 && ::read(pret[0], &c, 1) == 1 && c == '1';
+    ::close(pret[0]);
+  }
+  ~VerrouPosixTenu() {
+    if (fin_ >= 0) ::close(fin_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool pris() const { return pris_; }
+
+ private:
+  pid_t pid_ = -1;
+  int fin_ = -1;
+  bool pris_ = false;
+};
 
 class LienLb2035 : public ::testing::Test {
  protected:
@@ -320,6 +364,15 @@ TEST_F(LienLb2035, GardeDExportEtVerrou) {
   EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
   tenu.close();
   EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  {  // The same with its POSIX lock (Wine, a network file system).
+    VerrouPosixTenu posix(Recettes(), true);
+    ASSERT_TRUE(posix.pris());
+    const std::size_t avant = boites.questions().size();
+    EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
+    EXPECT_EQ(boites.questions().size(), avant + 1);
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+  }
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
   // A folder that does not exist: the error number, nothing written.
   ctx.cartes.praticien.comptapraticien.cherecettes = N("C:\\absent\\lb2035.lb");
   EXPECT_FALSE(TransfertFSELb2035(ctx, *controleur, 0));
@@ -351,8 +404,8 @@ TEST_F(LienLb2035, LibelleDuPayeur) {
 
 
 // A receipts line of piece `piece` and label `libelle`.
-QByteArray LigneRecette(const char* piece, const char* libelle = "DUPONT JEAN") {
-  return QByteArray(R"("05/03/09","01","0",23.00,100,")") + libelle + "\",\"" + piece +
+QByteArray LigneRecette(const char* piece, const char* libelle = "DUPONT JEAN", const char* date = "05/03/09") {
+  return QByteArray("\"") + date + R"(","01","0",23.00,100,")" + libelle + "\",\"" + piece +
          R"(","A","C",0.00,"7000","",1.0,"","",F,"","","2")";
 }
 
@@ -364,7 +417,9 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
       {123, {LigneRecette("FSE12"), LigneRecette("FSE1234"), LigneRecette("F123")}, {LigneRecette("FSE123")}},
       {12, {LigneRecette("FSE123"), LigneRecette("FSE120")}, {LigneRecette("FSE12"), LigneRecette("FSE12")}},
       {100000, {LigneRecette("FSE10000"), LigneRecette("F1000000")}, {LigneRecette("F100000")}},
+      // No other stored invoice ends with 2345678 here: the piece is this one's alone.
       {12345678, {LigneRecette("F12345678"), LigneRecette("FSE45678")}, {LigneRecette("F2345678")}},
+      {10000005, {LigneRecette("FSE5"), LigneRecette("F50")}, {LigneRecette("F0000005"), LigneRecette("F5")}},
       {42, {LigneRecette("REF", "X Y / FSE420"), LigneRecette("FSE4, 2", "A, B")},
        {LigneRecette("REF", "X Y / FSE42"), LigneRecette("FSE42", "VIRGULE, DANS LE NOM")}},
   };
@@ -408,6 +463,16 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
       EXPECT_EQ(e.numero(), SessionOuverte);
     }
   }
+  for (const bool exclusif : {true, false}) {  // a POSIX lock, read or write
+    VerrouPosixTenu posix(Recettes(), exclusif);
+    ASSERT_TRUE(posix.pris());
+    try {
+      SupprimerFSELb2035(ctx, 124);
+      ADD_FAILURE() << exclusif;
+    } catch (const ErreurLb2035& e) {
+      EXPECT_EQ(e.numero(), SessionOuverte) << exclusif;
+    }
+  }
   EXPECT_EQ(Lignes(Recettes()).size(), 1);
   // An empty file, a missing file, no link: nothing changes.
   QFile::resize(Recettes(), 0);
@@ -425,11 +490,90 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
   EXPECT_TRUE(j.contains(N("Fin Suppression fse lb2035 : 123")));
 }
 
+// Terminal invoices 2000005, 12000005, ... share the piece F2000005: each
+// removal takes its own line only (patient, then date), and a line that
+// could be two invoices' stops it with the lines named.
+TEST_F(LienLb2035, SuppressionDUneFactureDeMemePiece) {
+  const struct {
+    int code;
+    qint64 tla;
+    const char *nom, *prenom;
+    QDate date;
+  } factures[] = {{1, 12000005, "DUPONT", "JEAN", {2009, 3, 5}},  {2, 2000005, "MARTIN", "PAUL", {2009, 3, 5}},
+                  {3, 22000005, "DUPONT", "JEAN", {2009, 3, 6}},  {4, 32000005, "LEGRAND", "ANNE", {2009, 3, 5}},
+                  {5, 42000005, "LEGRAND", "ANNE", {2009, 3, 5}}, {6, 0, "DURAND", "LUC", {2009, 3, 5}}};
+  for (const auto& f : factures)
+    ctx.bases->executer(N("INSERT INTO stockage_DES (SDES_CODE, SDES_NO_FACT_TLA, SDES_NOMPATIENT, SDES_PRENOMPATIENT, "
+                          "SDES_DATFSE, SDES_ANNULEE) VALUES (?, ?, ?, ?, ?, 0)"),
+                        {f.code, f.tla, N(f.nom), N(f.prenom), ctx.bases->valeurDate(f.date)});
+  const QByteArray dupont = LigneRecette("F2000005"), martin = LigneRecette("F2000005", "MARTIN PAUL"),
+                   dupont6 = LigneRecette("F2000005", "DUPONT JEAN", "06/03/09"),
+                   legrand = LigneRecette("F2000005", "LEGRAND ANNE"), autre = LigneRecette("FSE5");
+  const QList<QByteArray> toutes{dupont, martin, dupont6, legrand, autre};
+  auto fichier = [&](const QList<QByteArray>& lignes) {
+    QByteArray b;
+    for (const QByteArray& l : lignes) b += l + "\r\n";
+    return b;
+  };
+  const struct {
+    qint64 numero;
+    QList<QByteArray> otees;
+    bool message;
+  } cas[] = {{12000005, {dupont}, false},
+             {2000005, {martin}, false},
+             {22000005, {dupont6}, false},
+             {32000005, {}, true}};
+  for (const auto& c : cas) {
+    {
+      QFile f(Recettes());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(fichier(toutes));
+    }
+    const size_t avant = boites.questions().size();
+    SupprimerFSELb2035(ctx, c.numero);
+    QList<QByteArray> restent = toutes;
+    for (const QByteArray& o : c.otees) restent.removeOne(o);
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), fichier(restent)) << c.numero;
+    ASSERT_EQ(boites.questions().size(), avant + (c.message ? 1 : 0)) << c.numero;
+    if (c.message) {
+      EXPECT_EQ(boites.questions().back().titre, N("Attention"));
+      EXPECT_TRUE(DernierMessage().contains(N("05/03/09  LEGRAND ANNE  23.00  F2000005"))) << DernierMessage().toStdString();
+      EXPECT_TRUE(DernierMessage().contains(N("aucune ligne n'a été supprimée")));
+    }
+  }
+  // An invoice whose row is already deleted: its line goes when no other
+  // invoice of the piece is that patient's on that date; a line under another
+  // invoice's patient on another date stops the removal.
+  ctx.bases->executer(N("DELETE FROM stockage_DES WHERE SDES_CODE IN (2, 1)"));
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(fichier({martin, dupont6, legrand, autre}));
+  }
+  SupprimerFSELb2035(ctx, 2000005);
+  QFile f(Recettes());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), fichier({dupont6, legrand, autre}));
+  f.close();
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(fichier(toutes));
+  f.close();
+  const size_t avant = boites.questions().size();
+  SupprimerFSELb2035(ctx, 12000005);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), fichier(toutes));
+  EXPECT_EQ(boites.questions().size(), avant + 1);
+}
+
 // A FoxPro table of the accounting program (version 6), its text fields
 // 60 wide and its numbers 1 digit: one row per list of values, "*" first
-// marks a deleted row.
-void TableDbf(const QString& chemin, const QStringList& champs, const QList<QStringList>& lignes) {
-  DBFHandle h = DBFCreate(QFile::encodeName(chemin).constData());
+// marks a deleted row. The texts go in as Windows-1252 bytes whatever the
+// language byte `page` says.
+void TableDbf(const QString& chemin, const QStringList& champs, const QList<QStringList>& lignes,
+              const char* page = "LDID/87") {
+  DBFHandle h = DBFCreateEx(QFile::encodeName(chemin).constData(), page);
   ASSERT_NE(h, nullptr);
   for (const QString& c : champs) {
     const bool nombre = c.startsWith(u'#');
@@ -475,6 +619,24 @@ QByteArray Octets(const QString& chemin) {
 // Version 6: the banks of lbfsys.dbf by label with their codes (deleted rows
 // and other keys left out), the list of the form and the code of the chosen
 // bank; the table held by the accounting program: the open session.
+// A table's texts are read in the code page its language byte names: byte
+// 0x82 is "é" in a DOS 850 table, "‚" in a Windows one.
+TEST_F(LienLb2035, BanquesSelonLaPageDeCodeDeLaTable) {
+  ctx.cartes.praticien.comptapraticien.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
+  QDir().mkpath(Racine() + N("/wlb2035/01"));
+  velorand::testing::writeFile(b.espace().path("wlb2035/01/lbfsys.inf"), "");
+  const QString table = Racine() + N("/wlb2035/01/LBFSYS.DBF");
+  for (const auto& [page, libelle] : {std::pair{"LDID/2", "Crédit Agricole"}, {"LDID/3", "Cr‚dit Agricole"},
+                                      {"LDID/87", "Cr‚dit Agricole"}}) {
+    QFile::remove(table);
+    TableDbf(table, {N("cle"), N("code"), N("libelle"), N("VALEUR")}, {{N("BQE"), N("CA"), N("Cr‚dit Agricole"), N("")}},
+             page);
+    const QList<BanqueLb2035> banques = ChargerBanquesLb2035(ctx);
+    ASSERT_EQ(banques.size(), 1) << page;
+    EXPECT_EQ(banques[0].libelle, N(libelle)) << page;
+  }
+}
+
 TEST_F(LienLb2035, BanquesDeLaVersion6) {
   ctx.cartes.praticien.comptapraticien.chelien = N("C:\\wlb2035\\01\\lbfsys.inf");
   QDir().mkpath(Racine() + N("/wlb2035/01"));
@@ -509,6 +671,14 @@ TEST_F(LienLb2035, BanquesDeLaVersion6) {
     ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(tenu.handle(), LOCK_EX | LOCK_NB), 0);
     EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
+  }
+  {
+    VerrouPosixTenu posix(table, true);
+    ASSERT_TRUE(posix.pris());
+    const std::size_t avant = boites.questions().size();
+    EXPECT_TRUE(ChargerBanquesLb2035(ctx).isEmpty());
+    EXPECT_EQ(boites.questions().size(), avant + 1);
     EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour comptabiliser des actes."));
   }
   // Not a FoxPro table, or no table at all: the error number and what failed.
@@ -569,6 +739,15 @@ TEST_F(LienLb2035, InscriptionDansLbfpar) {
     ASSERT_TRUE(tenu.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(tenu.handle(), LOCK_SH | LOCK_NB), 0);
     ParametrerLienLb2035(ctx, lien, N("VELORAND"), recettes);
+    EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour paramétrer le lien."));
+  }
+  EXPECT_EQ(Octets(table), remplacee);
+  {  // A shared POSIX lock of the accounting program: the registration rewrites nothing.
+    VerrouPosixTenu posix(table, false);
+    ASSERT_TRUE(posix.pris());
+    const std::size_t avant = boites.questions().size();
+    ParametrerLienLb2035(ctx, lien, N("VELORAND"), recettes);
+    EXPECT_EQ(boites.questions().size(), avant + 1);
     EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour paramétrer le lien."));
   }
   EXPECT_EQ(Octets(table), remplacee);
