@@ -271,8 +271,13 @@ void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRembour
     if (forceSignal) resultat->amoForce[static_cast<std::size_t>(pos.emplacement)] = true;
     if (p.pav.niveauPAV >= 3 && acte.presta == QLatin1String("PAV") && pos.rang > 0) {
       const int precedent = Ligne(etat, pos.ligne).prestfac[static_cast<std::size_t>(pos.rang - 1)];
+      // The beneficiary's situation at the date of the act's line.
+      ParametresPAV pav = p.pav;
+      const QDate dateLigne = LireDateSaisie(Ligne(etat, pos.ligne).datesaisie);
+      if (dateLigne.isValid() && p.couvertureDatee)
+        pav.situation = p.couvertureA(dateLigne, dateLigne, false, CodesCouverture::Situation).situation;
       if (precedent > 0 && precedent <= DernierEmplacement &&
-          ForcerMontantAMOPAV(etat.facfse, precedent, p.pav, *dialogues) == ResultatPAV::Retire) {
+          ForcerMontantAMOPAV(etat.facfse, precedent, pav, *dialogues) == ResultatPAV::Retire) {
         // The act lost the flat contribution's mark: its own amount again.
         prestation_facturee& a = Slot(etat, precedent);
         a.rembamo = MontantAMO(a.baseremb, a.tauxremb, a.mtm);

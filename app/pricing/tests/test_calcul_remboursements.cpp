@@ -324,6 +324,19 @@ TEST_P(CalculFeuille, ForcageAMOEtPAV) {
   calculer();
   EXPECT_FALSE(c.forcageacteNGAP.contient(QStringLiteral("5")) || c.forcagePAV) << "16.10 less 18.00 would be negative";
   EXPECT_EQ(c.rembamo, m("16.10"));
+  // The situation read is the beneficiary's at the act's date: one ending in 5 there forces nothing.
+  c.presta = QStringLiteral("V");
+  QDate lue;
+  p.dateDernierActe = QDate(2011, 3, 16);
+  p.couvertureDatee = [&](const QDate& reference, const QDate& date, bool serie, CodesCouverture) {
+    const bool pav = !serie && reference == date;
+    if (pav) lue = date;
+    return CouvertureCarte{QStringLiteral("0"), pav ? QStringLiteral("0105") : QStringLiteral("0100")};
+  };
+  calculer();
+  EXPECT_EQ(lue, QDate(2011, 3, 15));
+  EXPECT_FALSE(c.forcagePAV);
+  EXPECT_EQ(c.rembamo, m("23.10"));
 }
 
 // The flat contribution's mark lives in the slot: the totals, the save and the
