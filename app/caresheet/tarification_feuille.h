@@ -31,6 +31,10 @@ struct CasesFormulaire {
   bool alsacemoselle = false;
   bool medecinsncf100 = false;    // "100% par Médecin SNCF"
   bool prescriptionsncf = false;  // "Prescription par Médecin SNCF"
+  bool tla = false;               // mode "TLA"
+  // The entry selected in the prescriber speciality list and its speciality.
+  int indexspeciaprescrip = -1;
+  int speciaprescrip = 0;
   // The care-pathway situation selected in listmt; empty: none selected.
   QString situationparcours;
   bool operator==(const CasesFormulaire&) const = default;

@@ -50,6 +50,12 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.caseAME = cases.caseAME;
   p.situation = SituationDepuisFeuille(feuille.facfse);
   p.situation.modedegrade = cases.degradee;
+  p.situation.modetla = cases.tla;
+  p.situation.indexspeciaprescrip = cases.indexspeciaprescrip;
+  p.situation.speciaprescrip = cases.speciaprescrip;
+  p.situation.prescripteurspecialiste = feuille.formsoin.specialiteprescripteurliste;
+  p.situation.prescripteurouvreratp = feuille.formsoin.specialiteprescripteurouvratp;
+  p.situation.dateAlignementAMPI = ctx.parametres.datealignementAMPI;
   p.situation.alsacemoselle = cases.alsacemoselle;
   p.situation.medecinsncf100 = cases.medecinsncf100;
   p.situation.prescriptionsncf = cases.prescriptionsncf;

@@ -303,6 +303,12 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
+  cases.tla = coche(Indice("mdfse", 4));
+  if (modele.existe(QStringLiteral("speciaprescrip"))) {
+    const EtatControle& s = modele.c(QStringLiteral("speciaprescrip"));
+    cases.indexspeciaprescrip = s.index;
+    if (s.index >= 0) cases.speciaprescrip = static_cast<int>(NZEntier(s.donnees.value(s.index)));
+  }
   if (modele.existe(QStringLiteral("listmt")) && modele.c(QStringLiteral("listmt")).index >= 0)
     cases.situationparcours = modele.c(QStringLiteral("listmt")).texte;
   return cases;
