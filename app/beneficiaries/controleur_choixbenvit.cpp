@@ -432,7 +432,9 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   }
   if (m.c(QStringLiteral("Frame2")).texte.isEmpty())
     m.definirLegende(QStringLiteral("Frame2"), QStringLiteral("Droits Mutuelle"));
-  // The mutuelle of the covering period, as NumeroComplementaireBenef reads it.
+  // The mutuelle paired by rank with the covering period, as the rights'
+  // reading pairs them (element 1 when the card holds fewer): the first
+  // element would show another period's contract.
   const QStringList& mut = b.mutuelles[std::max(droits::RangMutuellePeriode(b, k), 1) - 1];
   m.definirTexte(QStringLiteral("Text2"), champ(mut, p.posmutnumero).trimmed());
   etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;

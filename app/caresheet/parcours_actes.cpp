@@ -20,6 +20,8 @@ bool ParcourirActes(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse,
       if (k == 0) break;
       if (k < 0 || k > DernierEmplacement)
         throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+      // A slot without code is passed over, not taken as the end of the line:
+      // the acts typed after it are priced and must be billed too.
       if (facfse.prest[static_cast<std::size_t>(k)].presta.isEmpty()) continue;
       if (!visiter(ActeParcouru{ligne, rang, k})) return false;
     }

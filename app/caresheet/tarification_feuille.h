@@ -31,8 +31,9 @@ struct CasesFormulaire {
   bool alsacemoselle = false;
   bool medecinsncf100 = false;    // "100% par Médecin SNCF"
   bool prescriptionsncf = false;  // "Prescription par Médecin SNCF"
-  // The prescriber speciality selected in speciaprescrip: its index (-1: none)
-  // and its code.
+  bool tla = false;               // mode "TLA"
+  // The entry selected in the prescriber speciality list (-1: none) and its
+  // speciality code.
   int indexspeciaprescrip = -1;
   int speciaprescrip = 0;
   // The care-pathway situation selected in listmt; empty: none selected.

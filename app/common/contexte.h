@@ -54,6 +54,7 @@ struct ParametresCharges {
   QString symboleeuro;
   int liencartebancaire = 0;
   bool modecentresante = false;
+  QDate datealignementAMPI = QDate(2001, 1, 1);  // [options] datealignementampi, as the start-up took it
 };
 
 // Card polling and the busy flags that keep the card readings, the XML

@@ -27,14 +27,6 @@ struct ReponsesControleFacture {
   bool informationSTS140518 = false;
 };
 
-// Values of the sheet in entry that the header groups read, held here for
-// them: empty (false) unless a part of the sheet sets them.
-struct ValeursFeuilleEnAttente {
-  QString alsacemoselle;        // "O", "N" or empty; group 1511 sets "N" when empty
-  bool sortantscmu = false;     // "Sortants de CMU " of the CMU dialog
-  QString noadherentsaisi;      // the box noadh, taken by the save command
-};
-
 // The check's answers kept from one sheet to the next for as long as the
 // same beneficiary is billed: an answer about one patient's free-care series
 // or work accident does not settle another patient's sheet.
@@ -55,7 +47,6 @@ struct EtatFactures {
   facturation::TableauGroupesFSE fsessv;
   facturation::ContexteConstructeurs constructeurs;
   facturation::CompteursTaille compteurs;
-  ValeursFeuilleEnAttente attente;
   // The number the last description was asked for, blanks removed, and
   // whether that invoice's first processing error is still to correct.
   QString nofseaffichee;

@@ -1,6 +1,7 @@
 #include "pricing/calcul_remboursements.h"
 
 #include "common/contexte.h"
+#include "common/erreur.h"
 #include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/references_actes.h"
@@ -19,6 +20,23 @@ namespace {
 
 prestation_facturee& Slot(EtatFeuille& etat, int k) { return etat.facfse.prest[static_cast<std::size_t>(k)]; }
 lignesaisie& Ligne(EtatFeuille& etat, int l) { return etat.saisiefse[static_cast<std::size_t>(l)]; }
+
+// The positions of the lines' act lists, slots without code included. With
+// `finLigneVide` the walk ends at the first line without date nor act text;
+// without it every line is walked.
+void ParcourirLignesCalcul(EtatFeuille& etat, bool finLigneVide, const std::function<void(const ActeParcouru&)>& visiter) {
+  for (int l = 0; l <= DerniereLigne; ++l) {
+    const lignesaisie& ligne = Ligne(etat, l);
+    if (finLigneVide && ligne.datesaisie.trimmed().isEmpty() && ligne.prestasaisie.isEmpty()) return;
+    for (int j = 0; j <= DerniereLigne; ++j) {
+      const int k = ligne.prestfac[static_cast<std::size_t>(j)];
+      if (k == 0) break;
+      if (k < 0 || k > DernierEmplacement)
+        throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+      visiter(ActeParcouru{l, j, k});
+    }
+  }
+}
 
 // The coefficient ratio, rounded to cents; a divisor of 0 counts as 1 (an
 // act typed without a fraction).
@@ -95,7 +113,7 @@ Famille FamilleActe(const QString& code) {
 // AMO base. Returns the majoration the price entry gave (0 for travel).
 Decimal TarifierActeSlot(EtatFeuille& etat, data::BasesDonnees& bases, const ParametresRemboursement& p,
                          prestation_facturee& acte, ValeursActe v, lignesaisie& ligne, const QString& specialite,
-                         const QString& zone, const QDate& dateActe, Famille famille) {
+                         const QString& zone, const QDate& dateActe, Famille famille, bool baseTheorique = true) {
   const QString code = acte.presta.trimmed();
   Decimal majoration;
   if (famille == Famille::Ordinaire) {
@@ -141,8 +159,10 @@ Decimal TarifierActeSlot(EtatFeuille& etat, data::BasesDonnees& bases, const Par
     acte.baseremb = d.base;
     v.denombrement = static_cast<qint16>(d.denombrement);
   }
+  if (!baseTheorique) return majoration;
+  // The conventional price is the current situation's, whoever executes the line.
   acte.baserembthAMO = CalculerBaseTheorique(bases, p.suffixeeuro, p.convention, acte.baseremb, code, dateActe,
-                                             specialite, zone);
+                                             p.specialite, p.zone);
   return majoration;
 }
 
@@ -251,8 +271,13 @@ void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRembour
     if (forceSignal) resultat->amoForce[static_cast<std::size_t>(pos.emplacement)] = true;
     if (p.pav.niveauPAV >= 3 && acte.presta == QLatin1String("PAV") && pos.rang > 0) {
       const int precedent = Ligne(etat, pos.ligne).prestfac[static_cast<std::size_t>(pos.rang - 1)];
+      // The beneficiary's situation at the date of the act's line.
+      ParametresPAV pav = p.pav;
+      const QDate dateLigne = LireDateSaisie(Ligne(etat, pos.ligne).datesaisie);
+      if (dateLigne.isValid() && p.couvertureDatee)
+        pav.situation = p.couvertureA(dateLigne, dateLigne, false, CodesCouverture::Situation).situation;
       if (precedent > 0 && precedent <= DernierEmplacement &&
-          ForcerMontantAMOPAV(etat.facfse, precedent, p.pav, *dialogues) == ResultatPAV::Retire) {
+          ForcerMontantAMOPAV(etat.facfse, precedent, pav, *dialogues) == ResultatPAV::Retire) {
         // The act lost the flat contribution's mark: its own amount again.
         prestation_facturee& a = Slot(etat, precedent);
         a.rembamo = MontantAMO(a.baseremb, a.tauxremb, a.mtm);
@@ -483,34 +508,31 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
     const lignesaisie& l = Ligne(etat, pos.ligne);
     return !l.datesaisie.trimmed().isEmpty() && !l.prestasaisie.isEmpty() && p.benec > 0 && p.situec > 0;
   };
-  // A position of a line's list whose slot holds no act (and is not a CCAM
-  // slot) keeps no base and no rate; the walk below skips it.
-  for (int l = 0; l < NombreLignesUtilisees(etat.saisiefse); ++l) {
-    const lignesaisie& ligne = Ligne(etat, l);
-    for (int j = 0; j <= DerniereLigne && ligne.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
-      const int k = ligne.prestfac[static_cast<std::size_t>(j)];
-      if (k < 1 || k > DernierEmplacement || !enUsage(ActeParcouru{l, j, k})) continue;
-      prestation_facturee& vide = Slot(etat, k);
-      if (vide.presta.isEmpty() && !vide.prestaCCAM) {
-        vide.baseremb = Montant();
-        vide.tauxremb = 0;
+  // First pass: a line without date nor act text ends it, a line lacking
+  // only one of them is skipped. A position whose slot holds no act (and is
+  // not a CCAM slot) keeps no base and no rate.
+  ParcourirLignesCalcul(etat, true, [&](const ActeParcouru& pos) {
+    if (!enUsage(pos)) return;
+    prestation_facturee& acte = Slot(etat, pos.emplacement);
+    if (acte.presta.isEmpty()) {
+      if (!acte.prestaCCAM) {
+        acte.baseremb = Montant();
+        acte.tauxremb = 0;
       }
+      return;
     }
-  }
-  ParcourirActes(etat.saisiefse, etat.facfse, [&](const ActeParcouru& pos) {
-    if (!enUsage(pos)) return true;
-    if (Slot(etat, pos.emplacement).prestaCCAM)
+    if (acte.prestaCCAM)
       CalculerActeCCAM(etat, p, services, pos, dialogues, resultat, bases);
     else
       CalculerActeNGAP(etat, bases, p, services, pos, dialogues, resultat);
-    return true;
   });
   services.ExoFacture(etat);
-  // Second pass: the CCAM amounts after the invoice exoneration rule.
-  ParcourirActes(etat.saisiefse, etat.facfse, [&](const ActeParcouru& pos) {
+  // Second pass, over every line: the CCAM amounts after the invoice
+  // exoneration rule.
+  ParcourirLignesCalcul(etat, false, [&](const ActeParcouru& pos) {
     prestation_facturee& acte = Slot(etat, pos.emplacement);
-    if (!enUsage(pos) || !acte.prestaCCAM) return true;
-    if (!LireDateSaisie(Ligne(etat, pos.ligne).datesaisie).isValid()) return true;
+    if (!enUsage(pos) || !acte.prestaCCAM || acte.presta.isEmpty()) return;
+    if (!LireDateSaisie(Ligne(etat, pos.ligne).datesaisie).isValid()) return;
     EcrireCouverture(Ligne(etat, pos.ligne),
                      p.couvertureA(p.dateDernierActe, LireDateSaisie(Ligne(etat, pos.ligne).datesaisie)).texte());
     services.CalculerParcours(etat, pos);
@@ -520,7 +542,6 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
       if (etat.facfse.tpcomp != QLatin1String("O")) acte.rembcomp = Montant();
       else if (!acte.rembcompforce) acte.rembcomp = services.PartComplementaire(acte);
     }
-    return true;
   });
   if (etat.facfse.tpcomp == QLatin1String("O") && p.utilisationSTS) services.AppelerSTS(etat);
   resultat.forcagebaseAMO =
@@ -561,7 +582,8 @@ std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonne
   if (famille == Famille::Ordinaire && code == QLatin1String("HN")) d.qualifdep = QStringLiteral("N");
   // The detail line's justification is the user's: no prevention rule here.
   const QString exoneration = IndicateurExoneration(p, d.codjustif, false);
-  detail.majorationdetail = TarifierActeSlot(etat, bases, p, acte, v, l, specialite, zone, dateActe, famille);
+  // The detailed entry leaves the theoretical base to the sheet's computation.
+  detail.majorationdetail = TarifierActeSlot(etat, bases, p, acte, v, l, specialite, zone, dateActe, famille, false);
   if (famille == Famille::Kilometrique) acte.tauxremb = 100;
 
   TestsQZ(p, services);
@@ -570,7 +592,9 @@ std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonne
   const AppelTaux appel{ctx, modele};
   std::optional<int> statut;
   const int r = p.regime;
-  if (p.degrade) {
+  // Only the sheet without card takes the typed coverage here; degraded
+  // mode without a read card goes by the card's rights.
+  if (etat.facfse.fsesansvitale) {
     QString couverture = p.couverturesaisie;
     int taux = acte.tauxremb, justification = d.codjustif;
     statut = appel(couverture, taux, justification);
@@ -579,7 +603,7 @@ std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonne
     p.couverturesaisie = couverture;
     // Without a typed coverage the line has none either.
     l.couvertureligne.ald = p.couverturesaisie.left(1);
-    l.couvertureligne.situation = p.couverturesaisie.size() > 1 ? p.couverturesaisie.right(4) : QString();
+    l.couvertureligne.situation = p.couverturesaisie.right(4);
   } else if (r == 4 || p.situation.feuilledentaire || r == 3) {
     const CouvertureCarte c = p.couvertureA(p.dateDernierActe, dateActe);
     statut = TauxSous(appel, c.texte(), acte.tauxremb, acte.codjustif, d.codjustif);

@@ -92,12 +92,27 @@ Montant baseActe(const Decimal& coefficient, const Decimal& prix, const Decimal&
   return somme;
 }
 
-// The base of the flat acts "A" and "AM": their table price plus the
-// majoration, bounded by the amount paid (so a fee of 0 gives 0). Kept to
-// the cent: a whole-euro rounding would lose the cents of a real tariff.
+// Whole euros, a half going to the even euro (52.50 -> 52, 53.50 -> 54).
+Montant eurosEntiersPairs(const Decimal& valeur) {
+  Decimal d = valeur.reduit();
+  if (d.echelle() > 15) d = d.arrondiDemiEloigne(15).reduit();  // far below any half
+  if (d.echelle() <= 0) return Montant::ArrondiMontant(d);
+  qint64 unite = 1;
+  for (int i = 0; i < d.echelle(); ++i) unite *= 10;
+  qint64 entier = d.mantisse() / unite;
+  const qint64 reste = d.mantisse() % unite;
+  const qint64 double_reste = 2 * (reste < 0 ? -reste : reste);
+  if (double_reste > unite || (double_reste == unite && entier % 2 != 0)) entier += d.mantisse() < 0 ? -1 : 1;
+  return Montant::DepuisCentimes(entier * 100);
+}
+
+// The base of the flat acts "A" and "AM": their table price and then the
+// total with the majoration in whole euros, bounded by the amount paid (so a
+// fee of 0 gives 0).
 Montant baseActeA(data::BasesDonnees& bases, const QString& suffixeeuro, const CleTarif& cle, Montant paye,
                   const Decimal& majoration) {
-  const Montant total = Montant::ArrondiMontant(majoration + PrixTableActeA(bases, suffixeeuro, cle));
+  const Montant prix = eurosEntiersPairs(PrixTableActeA(bases, suffixeeuro, cle));
+  const Montant total = eurosEntiersPairs(majoration + prix.valeur());
   return total < paye ? total : paye;
 }
 
@@ -121,7 +136,7 @@ std::optional<QSqlQuery> appareil(data::BasesDonnees& bases, const Appareil& a, 
 }
 
 Montant baseAppareil(const Decimal& forfait, Montant paye) {
-  const Montant f = Montant::ArrondiMontant(forfait);
+  const Montant f = eurosEntiersPairs(forfait);
   return f < paye ? f : paye;
 }
 

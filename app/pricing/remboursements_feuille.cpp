@@ -50,14 +50,15 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.caseAME = cases.caseAME;
   p.situation = SituationDepuisFeuille(feuille.facfse);
   p.situation.modedegrade = cases.degradee;
-  p.situation.alsacemoselle = cases.alsacemoselle;
-  p.situation.medecinsncf100 = cases.medecinsncf100;
-  p.situation.prescriptionsncf = cases.prescriptionsncf;
-  // The prescriber's speciality as the form's combo and its click left it.
+  p.situation.modetla = cases.tla;
   p.situation.indexspeciaprescrip = cases.indexspeciaprescrip;
   p.situation.speciaprescrip = cases.speciaprescrip;
   p.situation.prescripteurspecialiste = feuille.formsoin.specialiteprescripteurliste;
   p.situation.prescripteurouvreratp = feuille.formsoin.specialiteprescripteurouvratp;
+  p.situation.dateAlignementAMPI = ctx.parametres.datealignementAMPI;
+  p.situation.alsacemoselle = cases.alsacemoselle;
+  p.situation.medecinsncf100 = cases.medecinsncf100;
+  p.situation.prescriptionsncf = cases.prescriptionsncf;
   p.situation.actserie = cases.actserie;
   p.situation.feuilledentaire = feuille.presenceactedentaire;
   p.situation.vitalelue = cartes.vitalelue;

@@ -210,6 +210,71 @@ TEST_F(ChoixBenvit, ProlongationProposeeQuandLesDroitsSontFermes) {
             QStringLiteral("Mutuelle en base patient : 99990001 Adhérent : A12 Fin validité : 31/12/2025"));
 }
 
+// Rights closed at the latest act date, a CMU kind from the AMO service:
+// kind 31 (coordinated tiers payant) and kind 10 (leaving the CMU).
+TEST_F(ChoixBenvit, CMUDuServiceAvecDroitsFermes) {
+  CarteVitale carte = carteTrois();
+  BeneficiaireVitale& emma = carte.benef[0];
+  emma.mutuelles.clear();
+  emma.perdmut.clear();
+  emma.codeservice = QStringLiteral("03");
+  poserCarte(carte);
+  {
+    auto f = ouvrir();
+    EXPECT_EQ(c(*f, "LabCMU").texte, QStringLiteral("CMU Complémentaire - Tiers payant coordonné"));
+    EXPECT_EQ(c(*f, "Frame2").texte, QStringLiteral("Droits CMU complémentaire"));
+    EXPECT_TRUE(c(*f, "Frame2").visible);
+    EXPECT_EQ(c(*f, "Text2").texte, QStringLiteral("         M"));
+    EXPECT_EQ(c(*f, "Text3").texte, QStringLiteral("RO"));
+    EXPECT_EQ(c(*f, "Text1").texte, QString());
+    EXPECT_EQ(c(*f, "Text7").texte, QString());
+    EXPECT_TRUE(f->etat().cmuvitale);
+    EXPECT_FALSE(c(*f, "Command8").visible);
+  }
+  emma.codeservice = QStringLiteral("10");
+  emma.debutservice = QStringLiteral("20260101");
+  emma.finservice = QStringLiteral("20261231");
+  poserCarte(carte);
+  auto f = ouvrir();
+  EXPECT_EQ(c(*f, "LabCMU").texte,
+            QStringLiteral("Sortant de CMU Complémentaire - consulter attestation complémentaire"));
+  EXPECT_FALSE(c(*f, "Frame2").visible);
+  EXPECT_TRUE(f->etat().sortiecmu);
+  EXPECT_FALSE(f->etat().cmuvitale);
+  EXPECT_EQ(c(*f, "Text2").texte, QString());
+  EXPECT_EQ(c(*f, "Text8").texte, QStringLiteral("01/01/2026"));
+  EXPECT_EQ(c(*f, "Text9").texte, QStringLiteral("31/12/2026"));
+}
+
+// One mutuelle without any period: open under the regimes that carry rights
+// without dates, else offered for validation.
+TEST_F(ChoixBenvit, MutuelleSansPeriode) {
+  CarteVitale carte = carteTrois();
+  carte.benef[0].perdmut.clear();
+  carte.assure.regime = QStringLiteral("91");
+  poserCarte(carte);
+  {
+    auto f = ouvrir();
+    EXPECT_TRUE(c(*f, "Frame2").visible);
+    EXPECT_EQ(c(*f, "Text2").texte, QStringLiteral("99990001"));
+    EXPECT_EQ(c(*f, "Text3").texte, QStringLiteral("RO"));
+    EXPECT_EQ(c(*f, "Text5").texte, QStringLiteral("02"));
+    EXPECT_EQ(c(*f, "Text8").texte, QStringLiteral("01/01/2000"));
+    EXPECT_EQ(c(*f, "Text9").texte, QStringLiteral("15/06/2026"));
+    EXPECT_TRUE(c(*f, "Text11").visible);
+    EXPECT_EQ(c(*f, "Text11").texte, QStringLiteral("TIERSDEMO"));
+    EXPECT_FALSE(c(*f, "Text12").visible);
+    EXPECT_FALSE(c(*f, "Command8").visible);
+  }
+  carte.assure.regime = QStringLiteral("01");
+  poserCarte(carte);
+  auto f = ouvrir();
+  EXPECT_FALSE(c(*f, "Frame2").visible);
+  EXPECT_TRUE(c(*f, "Command8").visible);
+  EXPECT_EQ(c(*f, "Command8").texte,
+            QStringLiteral("Valider des droits mutuelle/complémentaire/CMU sans date de validité"));
+}
+
 TEST_F(ChoixBenvit, ForcagesEtDemandesComplementairesReinitialises) {
   auto f = ouvrir();
   ASSERT_TRUE(messages().isEmpty());

@@ -56,9 +56,6 @@ void ControleurFormsoin::brancherOptions() {
   m.brancher(N("CASAME"), Evenement::Click, [this](const QString&) { CASAME_Click(); });
   m.brancher(N("CheckSMG"), Evenement::Click, [this](const QString&) { CheckSMG_Click(); });
   m.brancher(N("SMGMT"), Evenement::LostFocus, [this](const QString&) { SMGMT_LostFocus(); });
-  m.brancher(N("noadh"), Evenement::Change, [this](const QString& nom) {
-    options.noadherentsaisi = modele_.c(nom).texte;
-  });
   m.brancher(N("noadh"), Evenement::LostFocus, [this](const QString&) { crochets_->ChoixModeComplementaire(); });
   // ---- accident
   m.brancher(N("Check1"), Evenement::Click,

@@ -303,12 +303,12 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
   cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
   cases.medecinsncf100 = coche(QStringLiteral("Check3"));
   cases.prescriptionsncf = coche(QStringLiteral("Check5"));
+  cases.tla = coche(Indice("mdfse", 4));
   if (modele.existe(QStringLiteral("speciaprescrip"))) {
-    const auto& c = modele.c(QStringLiteral("speciaprescrip"));
-    if (c.index >= 0 && c.index < c.donnees.size()) {
-      cases.indexspeciaprescrip = c.index;
-      cases.speciaprescrip = c.donnees.value(c.index).toInt();
-    }
+    const EtatControle& s = modele.c(QStringLiteral("speciaprescrip"));
+    cases.indexspeciaprescrip = s.index;
+    if (s.index >= 0 && s.index < s.donnees.size())
+      cases.speciaprescrip = static_cast<int>(NZEntier(s.donnees.value(s.index)));
   }
   if (modele.existe(QStringLiteral("listmt")) && modele.c(QStringLiteral("listmt")).index >= 0)
     cases.situationparcours = modele.c(QStringLiteral("listmt")).texte;

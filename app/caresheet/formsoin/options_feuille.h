@@ -39,8 +39,6 @@ struct EtatOptionsFeuille {
   int reponsecouverture = 0;
   // The work-accident choice is filling the accident boxes.
   bool remplissageAT = false;
-  // The complementary adherent number typed in noadh.
-  QString noadherentsaisi;
 };
 
 }  // namespace velorand

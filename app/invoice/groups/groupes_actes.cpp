@@ -260,8 +260,8 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
       const prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
       if (EstActeDentaireCMU(*ctx_.bases, Rogne(autre.presta))) x.forfaitsdentairesCMU += autre.montantpaye;
     }
-    x.montanttotalfse += x.forfaitsdentairesCMU;
-    x.montantrestefse = x.montanttotalfse - x.montantamofse;
+    // Not added to the invoice total: each dental act is counted there by
+    // its own running total.
     x.totalforfaitsdentairesCMU += x.forfaitsdentairesCMU;
   }
 

@@ -394,7 +394,7 @@ qint16 GroupesEntete::FormaterGroupe1321() {
 
   QString type = EstBlanc(cc.typecontrat) ? QString() : FormatMotif(Rogne(cc.typecontrat), QStringLiteral("00"));
   if (type.isEmpty()) type = QStringLiteral("00");
-  if (f.topcmu && !ctx_.factures.attente.sortantscmu)
+  if (f.topcmu && !ctx_.complementaires.cmu.cmusortant)
     type = mg == 2 && reglages_.transfertversoct != 0 ? QStringLiteral("99") : QStringLiteral("89");
   if (mg == 2 && reglages_.transfertversoct == 1) type = QStringLiteral("99");
   Fixer(g, 0, type);
@@ -426,7 +426,7 @@ qint16 GroupesEntete::FormaterGroupe1321() {
     return 0;
   }
   if (ctx_.cartes.vitalelue) {
-    Fixer(g, 2, SansNul(ctx_.factures.attente.noadherentsaisi).toUpper().leftJustified(8, QLatin1Char(' ')));
+    Fixer(g, 2, SansNul(form_.noadh).toUpper().leftJustified(8, QLatin1Char(' ')));
     Fixer(g, 3, QString());
     Fixer(g, 4, QString());
     Fixer(g, 5, QString());
@@ -550,7 +550,7 @@ qint16 GroupesEntete::FormaterGroupe1511() {
   SSVbloc& g = nouveau(1511, 2);
   if (Oui(f.accfse)) Fixer(g, 0, DateGroupe(f.dateaccmat));
   if (!Oui(f.ident.fsevalid)) {
-    QString& am = ctx_.factures.attente.alsacemoselle;
+    QString& am = ctx_.cartes.regimealsacemoselle;
     if (am.isEmpty()) am = QStringLiteral("N");
     Fixer(g, 1, am);
   }

@@ -69,6 +69,7 @@ FormulaireFacture LireFormulaireFacture(const ModeleFormsoin& m) {
   f.datepj = Texte(m, QStringLiteral("datepj"));
   f.origpj = Texte(m, QStringLiteral("origpj"));
   f.SMGMT = Texte(m, QStringLiteral("SMGMT"));
+  f.noadh = Texte(m, QStringLiteral("noadh"));
   f.nomoriente = Texte(m, QStringLiteral("nomoriente"));
   f.prenomoriente = Texte(m, QStringLiteral("prenomoriente"));
   f.listmt = Texte(m, QStringLiteral("listmt"));

@@ -32,6 +32,7 @@ struct FormulaireFacture {
   int donneeCombonpj = 0;  // item data of the chosen entry
   QString datepj, origpj;
   QString SMGMT;
+  QString noadh;  // the complementary adherent number as typed
   QString nomoriente, prenomoriente, listmt;
 
   bool modeTLA() const { return mdfse == 4; }

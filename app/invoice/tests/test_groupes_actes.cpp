@@ -224,6 +224,25 @@ TEST(GroupesActes, LesFormulesDeLaTarificationComplementaire) {
   EXPECT_EQ(Groupes(p, 3710), QString());
 }
 
+// A CMU dental act on a line: the line's first 1610 carries its amount as
+// well, the act keeps its own 1610, and the invoice total counts it once.
+TEST(GroupesActes, LeForfaitDentaireCMUNEstCompteQuUneFoisAuTotal) {
+  BasesDeTest b(Moteur::SQLite);
+  b->executer(QStringLiteral("insert into prestations (code, groupefonctgeneral, groupefonctdetail) values "
+                             "('SPR', 'DENT', 'FCMU')"));
+  Poste p;
+  p.ctx().bases = b.autrePoste();
+  p.ctx().feuille.presenceactedentaire = true;
+  PoserActe(p, 0, QStringLiteral("SC"), "20");
+  PoserActe(p, 0, QStringLiteral("SPR"), "123,45");
+  ASSERT_EQ(Serie(p), 1);
+  const QStringList actes = Groupes(p, 1610).split(u'\n');
+  ASSERT_EQ(actes.size(), 2);
+  EXPECT_EQ(actes[0].section(u'|', 5, 5), QStringLiteral("14345"));
+  EXPECT_EQ(actes[1].section(u'|', 5, 5), QStringLiteral("12345"));
+  EXPECT_EQ(Groupes(p, 1910).section(u'|', 1, 1), QStringLiteral("14345"));
+}
+
 // An imported care sheet: the file's invoice formula for every act without
 // one of its own, and an act line's own formula code when it is "052".
 TEST(GroupesActes, LesFormulesDUnFichierImporte) {

@@ -243,6 +243,11 @@ TEST(GroupesEntete, Groupe1321) {
                p.f().cc.modegestion = 2;
                p.reglages.transfertversoct = 1;
              }, "1321 99|30123456|        |                |  H1||99|  |||   ||"},
+            {"sortant de CMU: le type du contrat reste", [&](Poste& p) {
+               cmu(p);
+               p.f().cc.typecontrat = QStringLiteral("01");
+               p.ctx().complementaires.cmu.cmusortant = true;
+             }, "1321 01|         M|        |                |  H1||99||||||"},
             {"indicateurs 1NT6", [](Poste& p) {
                p.f().cc.piecejustif = QStringLiteral("1");
                p.f().cc.nonaccordAMO = QStringLiteral("N");
@@ -266,7 +271,7 @@ TEST(GroupesEntete, Groupe1321) {
              }, "1321 00|         M||                |  H1||99|||62|||"},
             {"disposition 0, carte lue", [](Poste& p) {
                p.ctx().cartes.positions.dispositionvitale = 0;
-               p.ctx().factures.attente.noadherentsaisi = QStringLiteral("x9");
+               p.form.noadh = QStringLiteral("x9");
                p.f().cc.identifiantassureAMC = QStringLiteral("12345");
                p.f().cc.hote = QStringLiteral("H1 ");
              }, "1321 00|30123456|X9      ||||99|  |||H1 |000000000012345|"},
@@ -477,10 +482,11 @@ TEST(GroupesEntete, GroupesDeNatureDAssurance) {
   // 1511 sets the indicator, secured mode leaves it alone.
   Poste p;
   p.f().ident.fsevalid = QStringLiteral("N");
+  p.ctx().cartes.regimealsacemoselle.clear();
   tous(p);
-  EXPECT_EQ(p.ctx().factures.attente.alsacemoselle, QStringLiteral("N"));
+  EXPECT_EQ(p.ctx().cartes.regimealsacemoselle, QStringLiteral("N"));
   Poste q;
-  q.ctx().factures.attente.alsacemoselle = QStringLiteral("O");
+  q.ctx().cartes.regimealsacemoselle = QStringLiteral("O");
   EXPECT_EQ(tous(q), QStringLiteral("1511 |"));
 }
 

@@ -163,6 +163,20 @@ TEST_P(CalculFeuille, ConsultationEtVisite) {
   EXPECT_EQ(etat.facfse.accfse, QStringLiteral("N"));
 }
 
+TEST_P(CalculFeuille, BaseTheoriqueAuPrixDeLaSituation) {
+  // Outside the convention: the conventional price of the current situation's
+  // speciality and zone (C 23.00), not the line executant's (C 30.00).
+  prix(5, "C", 30.0);
+  p.convention = QStringLiteral("0");
+  prestation_facturee& c = acte(0, "C", "40");
+  executant& e = etat.saisiefse[0].executantligne;
+  e.numident = QStringLiteral("12345678");
+  e.specia = QStringLiteral("5");
+  e.zonetarif = QStringLiteral("1");
+  calculer();
+  EXPECT_EQ(c.baserembthAMO, m("23"));
+}
+
 TEST_P(CalculFeuille, DeductionSuperieureALaPart) {
   prestation_facturee& c = acte(0, "C", "23");
   services.mtm = m("20");
@@ -194,6 +208,23 @@ TEST_P(CalculFeuille, DateInvalideIgnoree) {
   EXPECT_EQ(id.tauxremb, 42);
   EXPECT_EQ(ik.baseremb, Montant());
   EXPECT_EQ(v.rembamo, m("23.10"));
+}
+
+TEST_P(CalculFeuille, LigneDateeSansActeSauteeSansFinirLeParcours) {
+  acte(0, "C", "25");
+  etat.saisiefse[1].datesaisie = QStringLiteral("15/03/2011");
+  prestation_facturee& c = acte(2, "C", "25");
+  c.rembamo = m("99");
+  calculer();
+  EXPECT_EQ(c.tauxremb, 70);
+  EXPECT_EQ(c.rembamo, m("16.10"));
+  // An entirely empty line ends the pass.
+  etat.saisiefse[1].datesaisie.clear();
+  c.rembamo = m("99");
+  c.tauxremb = 0;
+  calculer();
+  EXPECT_EQ(c.tauxremb, 0);
+  EXPECT_EQ(c.rembamo, m("99"));
 }
 
 TEST_P(CalculFeuille, InfirmierEtDeplacement) {
@@ -293,6 +324,19 @@ TEST_P(CalculFeuille, ForcageAMOEtPAV) {
   calculer();
   EXPECT_FALSE(c.forcageacteNGAP.contient(QStringLiteral("5")) || c.forcagePAV) << "16.10 less 18.00 would be negative";
   EXPECT_EQ(c.rembamo, m("16.10"));
+  // The situation read is the beneficiary's at the act's date: one ending in 5 there forces nothing.
+  c.presta = QStringLiteral("V");
+  QDate lue;
+  p.dateDernierActe = QDate(2011, 3, 16);
+  p.couvertureDatee = [&](const QDate& reference, const QDate& date, bool serie, CodesCouverture) {
+    const bool pav = !serie && reference == date;
+    if (pav) lue = date;
+    return CouvertureCarte{QStringLiteral("0"), pav ? QStringLiteral("0105") : QStringLiteral("0100")};
+  };
+  calculer();
+  EXPECT_EQ(lue, QDate(2011, 3, 15));
+  EXPECT_FALSE(c.forcagePAV);
+  EXPECT_EQ(c.rembamo, m("23.10"));
 }
 
 // The flat contribution's mark lives in the slot: the totals, the save and the
@@ -519,8 +563,10 @@ TEST_P(CalculDetail, ActeNGAPDepuisSaLigneDetail) {
   d.complementp = QStringLiteral("N");
   services.mtm = m("1");
   etat.facfse.tpcomp = QStringLiteral("O");
+  slot(1).baserembthAMO = m("1.23");
   EXPECT_GE(*calculerActe(1), 0);
   const prestation_facturee& a = slot(1);
+  EXPECT_EQ(a.baserembthAMO, m("1.23")) << "no theoretical base in the detailed entry";
   EXPECT_EQ(detail.majorationdetail, ::d("35")) << "the night majoration, left for the form";
   EXPECT_EQ(a.baseremb, m("58"));
   EXPECT_EQ(a.tauxremb, 70);
@@ -639,9 +685,16 @@ TEST_P(CalculDetail, CouverturesEtJustification) {
   taux(3, "R", "00100", 80, 0);
   calculerActe(1);
   EXPECT_EQ(etat.saisiefse[0].couvertureligne.situation, QStringLiteral("0100"));
-  // Without card and no coverage typed: the line has none.
+  // Degraded mode without a read card: the card's rights, not the typed coverage.
   p.regime = 1;
   p.degrade = true;
+  p.couverturesaisie = QStringLiteral("00100");
+  acteCouv = serieCouv = QStringLiteral("00102");
+  calculerActe(1);
+  EXPECT_EQ(slot(1).tauxremb, 100);
+  EXPECT_EQ(etat.saisiefse[0].couvertureligne.situation, QStringLiteral("0102"));
+  // Without card and no coverage typed: the line has none.
+  etat.facfse.fsesansvitale = true;
   p.couverturesaisie.clear();
   calculerActe(1);
   EXPECT_TRUE(etat.saisiefse[0].couvertureligne.ald.isEmpty());

@@ -42,6 +42,7 @@ class PrixActes : public BaseTaux {
     appareil("", "", 10, 52.5, 40.0);
     appareil("II", "", 10, 60.0, 45.0);
     appareil("II", "B", 10, 61.5, 46.0);
+    appareil("H", "", 10, 53.5, 40.0);
   }
 
   void prix(int specia, const char* acte, int zone, int convention, const QVariant& prixconv, const QVariant& prixauto,
@@ -184,13 +185,14 @@ TEST_P(PrixActes, ForfaitsTechniquesAppareils) {
     const char* base;
   };
   const Cas cas[] = {
-      {"normal fee kept to the cent", false, "", "", "0", "100", "52.50"},
-      {"activity equal to the threshold: normal fee", false, "", "", "10", "100", "52.50"},
+      {"normal fee 52.5 in whole euros, a half to the even one", false, "", "", "0", "100", "52.00"},
+      {"normal fee 53.5: 54", false, "H", "", "0", "100", "54.00"},
+      {"activity equal to the threshold: normal fee", false, "", "", "10", "100", "52.00"},
       {"activity above the threshold: reduced fee", false, "", "", "10.5", "100", "40.00"},
       {"amount paid below the fee", false, "", "", "0", "30", "30.00"},
       {"no device", false, "ZZ", "", "0", "100", "0.00"},
       {"753 above the threshold: reduced fee of the class row", true, "II", "X", "11", "100", "45.00"},
-      {"753 below: normal fee of the class and zone row", true, "II", "B", "1", "100", "61.50"},
+      {"753 below: normal fee of the class and zone row", true, "II", "B", "1", "100", "62.00"},
       {"753 below without a class and zone row", true, "II", "Q", "1", "100", "0.00"},
   };
   for (const Cas& c : cas) {
@@ -232,11 +234,12 @@ TEST_P(PrixActes, TarifierActe) {
       {"Sunday C", "R", "1", "1", "C", "1", "F", "1", "0", 1, "0", 1, "23", "F", "19.06", "42.06"},
       {"emergency C", "R", "1", "1", "C", "1", "U", "1", "0", 1, "0", 1, "23", "", "12.5", "35.50"},
       {"complement X", "R", "1", "1", "C", "1", "X", "1", "0", 1, "0", -15, "23", "", "0", "0.00"},
-      {"act A: table price to the cent", "R", "1", "1", "A", "1", "", "1", "60", 1, "0", 1, "7", "F", "0", "52.50"},
+      {"act A: table price 52.5 in whole euros, a half to the even one", "R", "1", "1", "A", "1", "", "1", "60", 1, "0", 1,
+       "7", "F", "0", "52.00"},
       {"act A with fee 0", "R", "1", "1", "A", "1", "", "1", "0", 1, "0", 1, "7", "F", "0", "0.00"},
       {"ATD: base is the fee", "R", "1", "1", "ATD", "1", "", "1", "17", 1, "0", 1, "20", "", "0", "17.00"},
       {"ATD without a row", "R", "2", "1", "ATD", "1", "", "1", "17", 1, "0", -14, "0", "", "0", "0.00"},
-      {"imaging 035", "R", "6", "1", "035", "1", "", "1", "100", 1, "0", 1, "7", "", "0", "52.50"},
+      {"imaging 035", "R", "6", "1", "035", "1", "", "1", "100", 1, "0", 1, "7", "", "0", "52.00"},
       {"nurse AMI2 Sunday", "A", "24", "1", "AMI", "2", "F", "1", "0", 1, "0", 0, "3.15", "F", "8.5", "14.80"},
       {"nurse AMI2 x2 count 3", "A", "24", "1", "AMI", "2", "", "2", "0", 3, "0", 0, "3.15", "", "0", "37.80"},
       {"nurse count 0 becomes 1", "A", "24", "1", "AMI", "1", "", "1", "0", 0, "0", 0, "3.15", "", "0", "3.15"},

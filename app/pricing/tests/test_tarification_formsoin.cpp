@@ -101,6 +101,50 @@ TEST_F(TarificationFormsoin, PrescriberSpecialityReachesTheRate) {
   }
 }
 
+// The prescriber speciality list reaches the rates: a regime-4 patient in
+// situation 0401 has an auxiliary's act at 100 % when the prescriber's
+// speciality chosen there is in list 1 of T20X; the first entry never counts.
+TEST_F(TarificationFormsoin, PrescriberSpecialityListReachesTheRate) {
+  b->executer(N("insert into prestations (code) values ('C')"));
+  b->executer(N("delete from specialites"));
+  b->executer(N("insert into specialites (code, libelle, ouvratp) values (1, 'Médecine générale', 0)"));
+  b->executer(N("insert into specialites (code, libelle, ouvratp) values (7, 'Gynécologie', 0)"));
+  b->executer(N("insert into specialites (code, libelle, ouvratp) values (30, 'Ophtalmologie', 1)"));
+  b->executer(N("insert into T20X (notable, specia) values (1, 7)"));
+  crochets().ChargeListesSpecialites();
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(16);
+  situation.champ[13] = "24";  // a nurse
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  ctx.cartes.praticien.categoriepraticien = N("A");
+  ctx.cartes.vitale.assure.regime = N("04");
+  BeneficiaireVitale beneficiaire;
+  beneficiaire.codeSituation = N("0401");
+  ctx.cartes.vitale.benef = {beneficiaire};
+  ctx.cartes.benec = 1;
+  ctx.cartes.vitalelue = true;
+  ctx.feuille.facfse.ident.fsevalid = N("O");
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_GT(position(0, 0), 0);
+  const auto indice = [&](int specialite) {
+    const QList<QVariant>& donnees = modele.c(N("speciaprescrip")).donnees;
+    for (int i = 0; i < donnees.size(); ++i)
+      if (donnees[i].toInt() == specialite) return i;
+    return -1;
+  };
+  const auto taux = [&](int specialite) {
+    modele.definirIndex(N("speciaprescrip"), indice(specialite));
+    crochets().CalculerRemboursements();
+    return slot(position(0, 0)).tauxremb;
+  };
+  ASSERT_GT(indice(7), 0);
+  EXPECT_EQ(taux(7), 100);
+  EXPECT_NE(taux(30), 100);
+  EXPECT_NE(taux(-1), 100);
+}
+
 // The amounts follow every change they depend on, through the real
 // computation: the line typed, an option of the sheet, the patient and the
 // sheet's date.

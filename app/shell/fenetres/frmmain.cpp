@@ -469,7 +469,7 @@ void FrmMain::Load() {
   if (etatNormal()) Placer();
   else if (windowState() & Qt::WindowMaximized) InitBarreOutils();
 
-  datealignementAMPI = r.datealignementAMPI;
+  ctx_.parametres.datealignementAMPI = r.datealignementAMPI;
   if (!r.messageAMPI.isEmpty()) ctx_.dialogues.message(QStringLiteral("Velorand"), r.messageAMPI);
 
   m.activer(QStringLiteral("instcnda"), false);

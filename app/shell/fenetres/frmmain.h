@@ -119,7 +119,6 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   bool BarreOutilsPrete = true;
   int reponsesauvegarde = 0;  // 6 yes, 7 no, -1 after Cancel, 0 not asked
   int lignepatient = 0;
-  QDate datealignementAMPI;
   QString fichieraide;        // the help file found at Load (empty: none)
   int choixpatient = 0;
   bool retoursfichierrsp = false;

@@ -78,7 +78,7 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
   EXPECT_TRUE(texte("mnusiteorvo").startsWith(QStringLiteral("Consulter le site internet ")));
   EXPECT_FALSE(f.statusBar()->isVisibleTo(&f));
   EXPECT_FALSE(f.menu().entree(QStringLiteral("mnuViewStatusBar"))->isChecked());
-  EXPECT_EQ(f.datealignementAMPI, QDate(2001, 1, 1));
+  EXPECT_EQ(ctx->parametres.datealignementAMPI, QDate(2001, 1, 1));
   EXPECT_TRUE(ctx->scrutation.scrutationcps && ctx->scrutation.scrutationvitale);
 
   // The commands of the window itself are there; those of areas not built
@@ -150,7 +150,7 @@ TEST_F(FenetrePrincipaleTest, SettingsShowAndEnableTheirEntries) {
   EXPECT_TRUE(f.menu().entree(QStringLiteral("mnuViewStatusBar"))->isChecked());
   EXPECT_EQ(f.barreEtat().texte(0), QStringLiteral("État"));
   EXPECT_TRUE(ctx->scrutation.modeimportxml);
-  EXPECT_EQ(f.datealignementAMPI, QDate(2001, 1, 1));
+  EXPECT_EQ(ctx->parametres.datealignementAMPI, QDate(2001, 1, 1));
   ASSERT_EQ(boites.questions().size(), 1u);
   EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("La date d'alignement AMPI semble incorrecte : on prend 01/01/2001"));
 }

@@ -1,0 +1,44 @@
+// The care-sheet boxes that the header groups read, from the box to the
+// group: "Alsace-Moselle" to field 1 of 1511, the adherent number to field 2
+// of 1321 (cards of the oldest layout).
+#include "entete_test.h"
+
+#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/modele_formsoin.h"
+#include "velorand/utf8_qt.h"
+
+using namespace velorand;
+using namespace velorand::facturation;
+using namespace velorand::facturation::test;
+
+namespace {
+
+class CasesEntete : public ::testing::Test {
+ protected:
+  CasesEntete() : controleur(p.ctx(), modele, std::make_unique<CrochetsFormsoinSansAnalyseur>(p.ctx(), modele)) {}
+  QString construire(qint16 (GroupesEntete::*builder)()) {
+    p.form = LireFormulaireFacture(modele);
+    return p.construire(builder);
+  }
+
+  Poste p;
+  ModeleFormsoin modele;
+  ControleurFormsoin controleur;
+};
+
+}  // namespace
+
+TEST_F(CasesEntete, LaCaseAlsaceMoselleVaAuGroupe1511) {
+  p.f().ident.fsevalid = N("N");
+  modele.definirValeur(N("alsacemosnew"), 1);
+  EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1511), N("1511 |O"));
+  modele.definirValeur(N("alsacemosnew"), 0);
+  EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1511), N("1511 |N"));
+}
+
+TEST_F(CasesEntete, LeNumeroDAdherentVaAuGroupe1321) {
+  p.ctx().cartes.positions.dispositionvitale = 0;
+  modele.definirTexte(N("noadh"), N("ab7"));
+  const QString g = construire(&GroupesEntete::FormaterGroupe1321);
+  EXPECT_EQ(g.section(u'|', 2, 2), N("AB7     ")) << g.toStdString();
+}
