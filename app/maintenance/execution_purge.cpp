@@ -49,7 +49,11 @@ class Passe {
 
   // Stored invoices by a criterion on their header, then the groups left without one.
   void Factures(const QString& critere) {
-    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_DES WHERE ") + critere);
+    QList<qint64> codes;
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE ") + critere, {valeurLimite_});
+    while (q.next()) codes << q.value(0).toLongLong();
+    q.finish();
+    SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codes);
     GroupesOrphelins();
   }
   // Items 0 and 2: only the settled invoices of the criterion.
@@ -74,19 +78,11 @@ class Passe {
                          QLatin1Char(')'));
   }
 
-  // On SQLite each header is looked for once, not once per group: its groups
-  // sit side by side in the index on SFSE_CODE_STOCK.
+  // The groups of the headers this pass removed: a sweep of every group
+  // would make each purge cost the whole store.
   void GroupesOrphelins() {
-    if (bd_.moteur() == data::Moteur::PostgreSQL) {
-      // The server joins both tables by hashing: a lookup per group costs it nothing more.
-      Supprimer(QStringLiteral("DELETE FROM stockage_FSE WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
-                               "stockage_DES.SDES_CODE = stockage_FSE.SFSE_CODE_STOCK)"));
-      return;
-    }
-    Supprimer(QStringLiteral(
-        "DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK IS NULL OR SFSE_CODE_STOCK IN (SELECT g.c FROM (SELECT DISTINCT "
-        "SFSE_CODE_STOCK AS c FROM stockage_FSE) AS g WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
-        "stockage_DES.SDES_CODE = g.c))"));
+    SupprimerParCodes(QStringLiteral("stockage_FSE"), QStringLiteral("SFSE_CODE_STOCK"), facturesRetirees_);
+    facturesRetirees_.clear();
   }
 
   // Item 3: the accepted lots, then the lots treated by hand, each with its
@@ -248,6 +244,7 @@ class Passe {
 
   // Rows by their codes, a bounded number of values per statement.
   void SupprimerParCodes(const QString& table, const QString& colonne, const QList<qint64>& codes) {
+    if (table == QLatin1String("stockage_DES")) facturesRetirees_ += codes;
     if (bd_.moteur() == data::Moteur::PostgreSQL) {
       // One array a statement: each statement is a round trip and a plan.
       constexpr qsizetype kParTableau = 20000;
@@ -423,6 +420,8 @@ class Passe {
   qint32& fichiers_;
   QString racine_;
   QSet<QString> injoignables_;
+  // Headers removed since the last group step.
+  QList<qint64> facturesRetirees_;
 };
 
 using Etapes = std::function<void(Passe&)>;
