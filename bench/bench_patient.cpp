@@ -14,7 +14,8 @@
 // Then the patient search (ChargerListePatients) on 100,000 patients of the
 // program's bases for a name prefix, a name and first name, a NIR prefix (its
 // second query) and the empty criterion (stopped at the list's limit), each
-// against the bare query returning the same rows on the same connection;
+// against the bare indexed query (each prefix a range of its column's
+// index) returning the same rows on the same connection;
 // checks that both give the same rows and that the search takes at most 3
 // times the bare query.
 // Usage: bench_patient [rows per round, default 100] [rounds, default 5] [patients searched, default 100000]
@@ -107,13 +108,15 @@ bool Recherche(const QString& racine, std::unique_ptr<BasesDonnees> bases, int t
     QVariantList valeurs;
   };
   const Cas cas[] = {
+      // Bare indexed searches: each prefix as a range of the column's index.
       {"name prefix", QStringLiteral("NOM0123"),
-       QStringLiteral("select * from patient where nom like ? order by nom, prenom"), {QStringLiteral("NOM0123%")}},
+       QStringLiteral("select * from patient where nom >= ? and nom < ? order by nom, prenom"),
+       {QStringLiteral("NOM0123"), QStringLiteral("NOM0124")}},
       {"name and first name", QStringLiteral("NOM012 PRENOM5"),
-       QStringLiteral("select * from patient where nom like ? and prenom like ? order by nom, prenom"),
-       {QStringLiteral("NOM012%"), QStringLiteral("PRENOM5%")}},
-      {"NIR prefix", QStringLiteral("10000000123"), QStringLiteral("select * from patient where secu like ? order by nom"),
-       {QStringLiteral("10000000123%")}},
+       QStringLiteral("select * from patient where nom >= ? and nom < ? and prenom >= ? and prenom < ? order by nom, prenom"),
+       {QStringLiteral("NOM012"), QStringLiteral("NOM013"), QStringLiteral("PRENOM5"), QStringLiteral("PRENOM6")}},
+      {"NIR prefix", QStringLiteral("10000000123"), QStringLiteral("select * from patient where secu >= ? and secu < ? order by nom"),
+       {QStringLiteral("10000000123"), QStringLiteral("10000000124")}},
       {"empty criterion", QString(), QStringLiteral("select * from patient order by nom, prenom limit ?"),
        {velorand::dossiers::kLimiteListePatients + 1}},
   };
