@@ -1,8 +1,9 @@
 // The purge on SQLite, then on PostgreSQL when the test server runs, of the
 // same number of purgeable invoices (10 000 by default) from a workspace
 // holding as many kept invoices and from one holding ten times as many:
-//   kept:   invoices acknowledged after the cutoff, and old ones kept for
-//           their state (each a twentieth of the kept size): an
+//   kept:   invoices acknowledged after the cutoff (the rest of the kept
+//           size), and old ones kept for their state (each a twentieth of
+//           the purged, so that both sizes hold the same to judge): an
 //           amount still expected, in a lot not acknowledged, refused,
 //           signed and never sent; a fortieth of the kept size in lots
 //           acknowledged after the cutoff, and old acknowledged lots holding
@@ -24,7 +25,8 @@
 // PostgreSQL: the server of the tests' fixture, its state folder under
 // the build's testservers folder, e.g.
 //   scripts/testservers/postgres-start build/testservers/postgres
-// BENCH_DETAIL=1 also prints the plans of the purge's selections.
+// BENCH_DETAIL=1 also prints the plans of the purge's selections;
+// BENCH_MOTEUR=sqlite or postgres runs one engine only.
 // Usage: bench_purge [purged invoices, default 10000] [rounds, default 2]
 
 #include "velorand_dossiers.h"
@@ -81,7 +83,7 @@ double Mesurer(const std::function<void()>& f) {
 // One workspace: its bases, its mailbox, the rows it keeps.
 class Espace {
  public:
-  Espace(bool postgres, int taille) : taille_(taille) {
+  Espace(bool postgres, int taille, int purgees) : taille_(taille), purgees_(purgees) {
     ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     EcrireTexte(ctx_->fichierinilocal, "general", "balpath", QString::fromStdString(ws_.path("BAL")) + QLatin1Char('/'));
@@ -196,7 +198,8 @@ class Espace {
   }
 
   void Garder() {
-    const int n = taille_, part = std::max(1, taille_ / 20);
+    // What the purge must read and keep follows the purged rows; the store's size, the recent rows.
+    const int n = taille_, part = std::max(1, purgees_ / 20);
     const QString acceptee = QStringLiteral("-1, -1, -1, -1"), refusee = QStringLiteral("-1, -1, -1, 0"),
                   signee = QStringLiteral("-1, 0, 0, 0");
     auto noter = [&](const Plage& p) {
@@ -227,7 +230,7 @@ class Espace {
     const Plage recents = Lots(lots / 2, 4, kRecent, QStringLiteral("R"));
     noterLots(recents, true);
     noter(Factures(recents.nombre(), 2, acceptee, kRecent, kRecent, recents, 1));
-    const Plage refuses = Lots(std::max(1, lots / 20), 4, kAncien, QStringLiteral("G"));
+    const Plage refuses = Lots(std::max(1, part / 20), 4, kAncien, QStringLiteral("G"));
     noterLots(refuses, true);
     noter(Factures(refuses.nombre(), 2, refusee, kAncien, kAncien, refuses, 1));
     lotsGardesItem3 = refuses.nombre();
@@ -238,7 +241,7 @@ class Espace {
     VerifierGardes("espace");
   }
 
-  int taille_;
+  int taille_, purgees_;
   velorand::testing::TempWorkspace ws_;
   DialoguesScriptees boites_;
   std::unique_ptr<ContexteApplication> ctx_;
@@ -341,12 +344,12 @@ bool Moteur(bool postgres, int purgees, int tours) {
   const int petite = purgees, taille = 10 * purgees;
   std::pair<Temps, Temps> t[2];
   {
-    Espace e(postgres, petite);
+    Espace e(postgres, petite, purgees);
     std::printf("%-10s magasin de %d factures gardées\n", moteur, petite);
     t[0] = Banc(e, moteur, purgees, tours);
   }
   {
-    Espace e(postgres, taille);
+    Espace e(postgres, taille, purgees);
     std::printf("%-10s magasin de %d factures gardées\n", moteur, taille);
     t[1] = Banc(e, moteur, purgees, tours);
   }
@@ -373,7 +376,10 @@ int main(int argc, char** argv) {
   const int factures = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
   if (factures < 20 || tours < 1) Arreter(QStringLiteral("usage : bench_purge [factures >= 20] [tours]"));
-  bool ok = Moteur(false, factures, tours);
+  const QByteArray seul = qgetenv("BENCH_MOTEUR").toLower();
+  bool ok = true;
+  if (seul.isEmpty() || seul == "sqlite") ok = Moteur(false, factures, tours);
+  if (seul == "sqlite") return ok ? 0 : 1;
   if (QFile::exists(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env")))
     ok = Moteur(true, factures, tours) && ok;
   else

@@ -211,7 +211,7 @@ class Passe {
   };
   // The invoices of a criterion on stockage_DES (its "?" the cutoff), each
   // judged by its state, its lot's and its payments; the kept ones recorded.
-  QList<Candidate> Candidates(const QString& critere) {
+  QList<Candidate> Candidates(const QString& critere, bool avecLimite = true) {
     QSqlQuery q = bd_.executer(
         QStringLiteral("SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NO_LOT, SDES_ANNULEE, SDES_FSE_SIGNEE, "
                        "SDES_TRANSMISE, SDES_ARL, SDES_ACCEPTEE, SDES_ATRAITERMAN, SDES_TRAITEMAN, ENVOI_LOT.ENV_CODE, "
@@ -219,7 +219,7 @@ class Passe {
                        "stockage_DES.SDES_CODE AND paiements.typetierspayant <> '') THEN 1 ELSE 0 END FROM stockage_DES "
                        "LEFT JOIN ENVOI_LOT ON ENVOI_LOT.ENV_CODE = stockage_DES.SDES_NO_LOT WHERE ") +
             critere,
-        {valeurLimite_});
+        avecLimite ? QVariantList{valeurLimite_} : QVariantList{});
     QList<Candidate> candidates;
     while (q.next()) {
       Candidate c;
@@ -283,8 +283,12 @@ class Passe {
     }
     q.finish();
     if (lots.isEmpty()) return;
+    // The lots by their numbers (read from the table): planned as a lookup
+    // a lot, where a subquery was planned as a scan of every invoice.
+    QStringList numeros;
+    for (qint64 l : lots) numeros << QString::number(l);
     const QList<Candidate> factures =
-        Candidates(QStringLiteral("SDES_NO_LOT IN (SELECT ENV_CODE FROM ENVOI_LOT WHERE ") + critere + QLatin1Char(')'));
+        Candidates(QStringLiteral("stockage_DES.SDES_NO_LOT IN (") + numeros.join(QLatin1Char(',')) + QLatin1Char(')'), false);
     for (const Candidate& c : factures)
       if (c.raison != RaisonGarde::Aucune) lotsGardes.insert(c.lot);
     QList<qint64> codesFactures, codesLots;
@@ -498,15 +502,6 @@ bool ExecutionPurge::PurgerElement(int item, int duree, const QDate& aujourdhui)
   if (!connu)
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Type de purge non implémentée..."),
                            Dialogues::Icone::Critique);
-  if (item == 3 && ctx_.bases->moteur() == data::Moteur::PostgreSQL) {
-    // The lots' set statements are planned from the tables' statistics: fresh
-    // ones, or a table grown since its last analysis is read once per lot.
-    try {
-      ctx_.bases->executer(QStringLiteral("ANALYZE ENVOI_LOT, stockage_DES, stockage_FSE"));
-    } catch (const Erreur& e) {
-      EcrireJournal(ctx_, QStringLiteral("Purge : statistiques des lots non mises à jour (%1).").arg(e.description()));
-    }
-  }
   try {
     qint32 enregistrements = 0;
     QHash<qint64, RaisonGarde> gardees;
