@@ -312,8 +312,11 @@ class Passe {
   }
 
   // A lot's file by its folder (compared normalised) and its name (case aside).
-  QString Cle(const QString& bal, const QString& fichier) const {
-    return Normalise(bal) + QLatin1Char('/') + fichier.trimmed().toLower();
+  QString Cle(const QString& bal, const QString& fichier) {
+    // Every lot names one of a few folders: each normalised once.
+    auto it = dossiersNormalises_.constFind(bal);
+    if (it == dossiersNormalises_.cend()) it = dossiersNormalises_.insert(bal, Normalise(bal));
+    return *it + QLatin1Char('/') + fichier.trimmed().toLower();
   }
 
   // Whether each lot file may go, for every file at once: only when
@@ -368,8 +371,10 @@ class Passe {
       if (nom.startsWith(QLatin1Char('.'))) continue;
       const QString dossier = racine + nom + QLatin1Char('/') + out;
       if (!QFileInfo(dossier).isDir()) continue;
-      for (const QFileInfo& f : QDir(dossier).entryInfoList(QDir::Files, QDir::Name)) {
-        if (nommes.contains(Cle(dossier, f.fileName()))) continue;
+      // Names first: only a file no lot names is looked at on the disk.
+      for (const QString& nom : QDir(dossier).entryList(QDir::Files, QDir::Name)) {
+        if (nommes.contains(Cle(dossier, nom))) continue;
+        const QFileInfo f(dossier + QLatin1Char('/') + nom);
         if (f.lastModified().date() >= limite_) continue;
         SupprimerFichier(f.filePath());
       }
@@ -424,6 +429,7 @@ class Passe {
   qint32& fichiers_;
   QString racine_;
   QSet<QString> injoignables_;
+  QHash<QString, QString> dossiersNormalises_;
   // Headers removed since the last group step.
   QList<qint64> facturesRetirees_;
 };
