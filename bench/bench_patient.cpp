@@ -146,6 +146,7 @@ bool Recherche(const QString& racine, std::unique_ptr<BasesDonnees> bases, int t
     const double mp = Mediane(programme), mn = Mediane(nu), rapport = mp / mn;
     std::printf("  %-20s %6lld rows  %9.1f ms  bare %9.1f ms  %.2fx%s\n", c.nom, static_cast<long long>(cles.size()),
                 mp / 1e6, mn / 1e6, rapport, rapport > 3 ? "  TOO SLOW" : "");
+    std::printf("ratio search %s / bare indexed query: %.2f (goal 3)\n", c.nom, rapport);
     if (rapport > 3) ok = false;
   }
   return ok;
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
   std::printf("  program, one base   %8.0f us  %6.1f rows/s  %.2fx bare (goal <= 1.2)\n", mu / 1e3, 1e9 / mu, mu / mn);
   std::printf("  program, all bases  %8.0f us  %6.1f rows/s  %.2fx bare\n", mt / 1e3, 1e9 / mt, mt / mn);
   std::printf("  bare insert         %8.0f us  %6.1f rows/s\n", mn / 1e3, 1e9 / mn);
+  std::printf("ratio one base / bare insert: %.2f (goal 1.2)\n", mu / mn);
 
   const int total = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000;
   return Recherche(dossier.path(), std::move(bases), total, tours) ? 0 : 1;

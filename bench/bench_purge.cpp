@@ -278,6 +278,7 @@ void Afficher(const char* moteur, int taille, const char* quoi, const Temps& t, 
               "us/facture)   rapport %.2f\n",
               moteur, taille, quoi, t.purge / tours, t.purge * 1000 / tours / unites, t.nu / tours,
               t.nu * 1000 / tours / unites, t.purge / t.nu);
+  std::printf("rapport %s %s, %d factures purgées : %.2f (objectif 3)\n", moteur, quoi, taille, t.purge / t.nu);
 }
 
 // Items 0 and 3 over one workspace; the times summed over the rounds.
