@@ -372,9 +372,9 @@ class Passe {
       const QString dossier = racine + nom + QLatin1Char('/') + out;
       if (!QFileInfo(dossier).isDir()) continue;
       // Names first: only a file no lot names is looked at on the disk.
-      for (const QString& nom : QDir(dossier).entryList(QDir::Files, QDir::Name)) {
-        if (nommes.contains(Cle(dossier, nom))) continue;
-        const QFileInfo f(dossier + QLatin1Char('/') + nom);
+      for (const QString& fichier : QDir(dossier).entryList(QDir::Files, QDir::Name)) {
+        if (nommes.contains(Cle(dossier, fichier))) continue;
+        const QFileInfo f(dossier + QLatin1Char('/') + fichier);
         if (f.lastModified().date() >= limite_) continue;
         SupprimerFichier(f.filePath());
       }
