@@ -14,7 +14,10 @@
 //               number taken by the header's insert inside the unit, on
 //               PostgreSQL from the sequence just before, outside any unit),
 //               then the signing's rows (the signed group, the header's
-//               flags); same durability (SQLite: rollback journal,
+//               flags); on PostgreSQL each unit's rows in one WITH
+//               statement that commits itself, as the program sends them
+//               (the number, then one round trip a unit); same durability
+//               (SQLite: rollback journal,
 //               synchronous=FULL; PostgreSQL: the server's fsync and
 //               synchronous commit); no service call, no read;
 //   one commit:  the same rows again in a single unit a sheet, printed
@@ -57,6 +60,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -432,6 +436,49 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
       tete.valeurs << 0;
     }
     const QString sequence = QStringLiteral("SELECT nextval(pg_get_serial_sequence('stockage_des', 'sdes_code'))");
+    // On PostgreSQL the program sends each unit's writes as one statement
+    // committing itself (their rows in one WITH, no BEGIN or COMMIT): the
+    // bare writes the same rows the same way, each unit one round trip.
+    QList<Ligne> nonSignes, signes;
+    for (const Ligne& l : groupes)
+      (l.valeurs[Colonne(l, "SFSE_SIGNEE")].toInt() != 0 ? signes : nonSignes) << l;
+    int etapes = 0;
+    // "eN AS (INSERT INTO table (columns) VALUES (...), ...)" for `lignes`; "" when there are none.
+    auto avec = [&](const QString& table, const QList<Ligne>& lignes) {
+      if (lignes.isEmpty()) return QString();
+      QStringList rangs;
+      for (const Ligne& l : lignes)
+        rangs << u'(' + QStringList(l.colonnes.size(), QStringLiteral("?")).join(u',') + u')';
+      return QStringLiteral("e%1 AS (INSERT INTO %2 (%3) VALUES %4)")
+          .arg(etapes++)
+          .arg(table, lignes.front().colonnes.join(u','), rangs.join(u','));
+    };
+    // Each row's values, its invoice column given `code`.
+    auto valeursDe = [](const QList<Ligne>& lignes, const char* colonne, qint32 code, QVariantList& v) {
+      for (Ligne l : lignes) {
+        l.valeurs[Colonne(l, colonne)] = code;
+        v << l.valeurs;
+      }
+    };
+    QSqlQuery stocker(b.connexion()), signer(b.connexion());
+    if (postgres) {
+      QStringList u1{avec(QStringLiteral("stockage_DES"), {tete}), avec(QStringLiteral("stockage_FSE"), nonSignes),
+                     avec(QStringLiteral("actes"), actes), avec(QStringLiteral("paiements"), paiements)};
+      u1.removeAll(QString());
+      QStringList u2{avec(QStringLiteral("stockage_FSE"), signes),
+                     QStringLiteral("e%1 AS (UPDATE stockage_DES SET SDES_FSE_SIGNEE = ?, SDES_REGROUP_LOT = ?, "
+                                    "SDES_EMPLACEMENT_FACTURE = ? WHERE SDES_CODE = ?)")
+                         .arg(etapes++)};
+      u2.removeAll(QString());
+      if (!stocker.prepare(QStringLiteral("WITH ") + u1.join(QStringLiteral(", ")) + QStringLiteral(" SELECT 1")) ||
+          !signer.prepare(QStringLiteral("WITH ") + u2.join(QStringLiteral(", ")) + QStringLiteral(" SELECT 1")))
+        Arreter(QStringLiteral("préparation nue : ") + stocker.lastError().text() + signer.lastError().text());
+    }
+    auto lancer = [](QSqlQuery& q, const QVariantList& v) {
+      for (int k = 0; k < v.size(); ++k) q.bindValue(k, v[k]);
+      if (!q.exec()) Arreter(QStringLiteral("écriture nue : ") + q.lastError().text());
+      q.finish();
+    };
     double cpu = TempsProcesseur();
     t.start();
     for (int i = 0; i < feuilles; ++i) {
@@ -445,6 +492,23 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
           tete.valeurs.last() = q.value(0).toInt();
           q.finish();
         }, {QStringLiteral("facturation")});
+      if (postgres) {
+        code = tete.valeurs.last().toInt();
+        QVariantList v = tete.valeurs;
+        valeursDe(nonSignes, "SFSE_CODE_STOCK", code, v);
+        valeursDe(actes, "nofse", code, v);
+        valeursDe(paiements, "nofse", code, v);
+        lancer(stocker, v);
+        v.clear();
+        valeursDe(signes, "SFSE_CODE_STOCK", code, v);
+        const Ligne& e = entete[0];
+        v << e.valeurs[signee] << e.valeurs[Colonne(e, "SDES_REGROUP_LOT")] << e.valeurs[Colonne(e, "SDES_EMPLACEMENT_FACTURE")]
+          << code;
+        lancer(signer, v);
+        // The sequence, then each unit one statement.
+        m.instructionsNues += 3;
+        continue;
+      }
       b.enTransaction([&] {
         QSqlQuery& q = b.executerPreparee(Insertion(QStringLiteral("stockage_DES"), tete, true), tete.valeurs);
         if (!q.next()) Arreter(QStringLiteral("en-tête"));
@@ -462,8 +526,8 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
                            {e.valeurs[signee], e.valeurs[Colonne(e, "SDES_REGROUP_LOT")],
                             e.valeurs[Colonne(e, "SDES_EMPLACEMENT_FACTURE")], code});
       }, {QStringLiteral("facturation")});
-      // BEGIN and COMMIT of the two units, the sequence on PostgreSQL, the rows.
-      m.instructionsNues += 4 + (postgres ? 1 : 0) + 1 + groupes.size() + actes.size() + paiements.size() + 1;
+      // BEGIN and COMMIT of the two units, the rows.
+      m.instructionsNues += 4 + 1 + groupes.size() + actes.size() + paiements.size() + 1;
     }
     nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
     m.cpuNu += TempsProcesseur() - cpu;

@@ -3,9 +3,11 @@
 // default) with two payment rows each: LoadFS with "Toutes" and no filter,
 // then with the delivered default boxes, each as the window runs it. Its
 // first screen (LoadFS returns with the first page in the grid's model)
-// against the bare join of that page (stockage_DES, praticien, ENVOI_LOT and
-// the payment amounts, same conditions and order, the page's LIMIT) read
-// into plain structs; then the whole list (the rest of the pages read)
+// against the bare join of that page (stockage_DES, praticien, ENVOI_LOT,
+// the columns the screen's rows read, each payment amount the invoice's
+// newest row by "ORDER BY identpaiement DESC LIMIT 1"; same conditions and
+// order, the page's LIMIT, walked on the order's index) read into plain
+// structs; then the whole list (the rest of the pages read)
 // against the bare join of every row, on the same connection. Checks that
 // both give the same invoices in the same order, the amounts as the grid's
 // model shows them, and that the first screen takes at most 3 times its bare
@@ -25,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -52,6 +55,8 @@ struct LigneNue {
   QString nom, prenom, nir, flux, regroup, nomps, arl;
   QDate date;
   double total = 0, amo = 0, comp = 0;
+  // The other columns the screen's rows and commands read (states, flags, numbers).
+  std::array<QVariant, 20> autres;
 };
 
 // A statement with its values written in as literals: PostgreSQL prepares no EXPLAIN.
@@ -144,15 +149,16 @@ bool Banc(bool postgres, int total, int tours) {
     EcrireTexte(ctx.fichierinilocal, "gestionfse", "Check1Def", c.toutes ? QStringLiteral("1") : QString());
     listes::FenetreFactures w(ctx, listes::GenreListe::Gestion);
     w.Timer1->stop();
-    // The bare join: the same conditions and order, only the columns the grid shows, each payment amount
-    // the row of the invoice's highest key (of its kind) found through the payments' index.
+    // The bare join: the same conditions and order, the columns the screen's rows read, each payment amount
+    // the invoice's newest row (of its kind) through the payments' index, its ORDER BY ... LIMIT 1 read
+    // only for the rows returned.
     const listes::RequeteFactures r =
         listes::ConstruireRequeteFactures(w.Filtres(), listes::GenreListe::Gestion, b.moteur());
     if (r.sql.isEmpty() || r.garde) Arreter(QStringLiteral("requête inattendue"));
-    auto dernier = [](const char* alias, const char* genre) {
-      return QStringLiteral("LEFT JOIN paiements %1 ON %1.identpaiement = (SELECT max(p.identpaiement) FROM paiements p "
-                            "WHERE p.nofse = stockage_DES.SDES_CODE%2) ")
-          .arg(QLatin1String(alias),
+    auto dernier = [](const char* colonne, const char* genre) {
+      return QStringLiteral("(SELECT p.%1 FROM paiements p WHERE p.nofse = stockage_DES.SDES_CODE%2 ORDER BY "
+                            "p.identpaiement DESC LIMIT 1)")
+          .arg(QLatin1String(colonne),
                *genre ? QStringLiteral(" AND p.typetierspayant = '%1'").arg(QLatin1String(genre)) : QString());
     };
     const QString nu =
@@ -160,11 +166,20 @@ bool Banc(bool postgres, int total, int tours) {
             "SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NO_LOT, stockage_DES.SDES_CODE_PRATICIEN, "
             "stockage_DES.SDES_NOMPATIENT, stockage_DES.SDES_PRENOMPATIENT, stockage_DES.SDES_NOSECU, "
             "stockage_DES.SDES_TYPE_FLUX, stockage_DES.SDES_REGROUP_LOT, praticien.nomps, ENVOI_LOT.ENV_ARL_NO_LOT, "
-            "stockage_DES.SDES_DATFSE, pt.montanttotal, pa.montantdu, pc.montantdu FROM stockage_DES "
+            "stockage_DES.SDES_DATFSE, ") +
+        dernier("montanttotal", "") + QStringLiteral(", ") + dernier("montantdu", "CPAM") + QStringLiteral(", ") +
+        dernier("montantdu", "COMP") +
+        QStringLiteral(
+            ", stockage_DES.SDES_TYPE_FSE, stockage_DES.SDES_TYPE_FACTURE, stockage_DES.SDES_CENTREINFO, "
+            "stockage_DES.SDES_FSE_SIGNEE, stockage_DES.SDES_TRANSMISE, stockage_DES.SDES_TRANS_DEMANDEE, "
+            "stockage_DES.SDES_ARL, stockage_DES.SDES_ACCEPTEE, stockage_DES.SDES_ANNULEE, "
+            "stockage_DES.SDES_ATRAITERMAN, stockage_DES.SDES_TRAITEMAN, stockage_DES.SDES_ETAT_TLA, "
+            "stockage_DES.SDES_NB_CHARG_TLA, stockage_DES.SDES_NO_FSE_ASSOCIEE, stockage_DES.SDES_NO_FACT_TLA, "
+            "stockage_DES.SDES_TPAMO, stockage_DES.SDES_TPCOMP, stockage_DES.SDES_TRIBORDEREAU, "
+            "stockage_DES.SDES_ABSENCEORDO, ENVOI_LOT.ENV_ARL_NO_LOT_DRE, praticien.prenomps FROM stockage_DES "
             "LEFT JOIN praticien ON stockage_DES.SDES_CODE_PRATICIEN = praticien.idps "
-            "LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE ") +
-        dernier("pt", "") + dernier("pa", "CPAM") + dernier("pc", "COMP") + r.where + QStringLiteral(" ORDER BY ") +
-        r.ordre.join(QStringLiteral(", "));
+            "LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE") +
+        r.where + QStringLiteral(" ORDER BY ") + r.ordre.join(QStringLiteral(", "));
     std::vector<double> premiere, premiereNue, programme, bare;
     std::vector<LigneNue> nues;
     auto lireNues = [&](const QString& sql) {
@@ -186,6 +201,7 @@ bool Banc(bool postgres, int total, int tours) {
         n.total = q.value(11).toDouble();
         n.amo = q.value(12).toDouble();
         n.comp = q.value(13).toDouble();
+        for (size_t k = 0; k < n.autres.size(); ++k) n.autres[k] = q.value(static_cast<int>(14 + k));
         l.push_back(std::move(n));
       }
       return l;

@@ -14,7 +14,8 @@
 //   keywords:     the keyword list of a prefix (CCAM_ChargerMotsCles) beside
 //                 the bare indexed query.
 // Checks after each round: the rows listed, their markers, the keywords
-// found. Rounds alternate the program and the bare form. Goals: the loads
+// found. Rounds alternate the program and the bare form; the medians of the
+// rounds are compared. Goals: the loads
 // within 1.5x, the keyword list within 2x. SQLite.
 // Usage: bench_liste_recherche [acts, default 9000] [rounds, default 3]
 
@@ -24,6 +25,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,23 @@ namespace {
 std::string Code(int i) { return banc::CodeCCAM(i); }
 
 double Ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
+
+// The list opens no window: any call stops the run, as a window would block it.
+class SansFenetres : public actes::FenetresDetail {
+ public:
+  void AfficherDetailActe(ContexteApplication&, const QString&, const QString&, const QString&, const QString&,
+                          const QDate&) override {
+    Arreter(QStringLiteral("fenêtre de détail ouverte"));
+  }
+  ActeChoisiCCAM RechercherActeCCAM(ContexteApplication&, const actes::RechercheCCAM&) override {
+    Arreter(QStringLiteral("fenêtre de recherche ouverte"));
+  }
+  std::optional<QDate> AfficheCalendrier(const QDate&) override { Arreter(QStringLiteral("calendrier ouvert")); }
+  void InfosCompPrestaCCAM(ContexteApplication&, int) override { Arreter(QStringLiteral("informations ouvertes")); }
+  std::optional<QString> SaisirTexte(const QString&, const QString&, const QString&) override {
+    Arreter(QStringLiteral("boîte de saisie ouverte"));
+  }
+};
 
 }  // namespace
 
@@ -91,7 +110,7 @@ int main(int argc, char** argv) {
   });
 
   actes::ModeleDetailCCAM modele;
-  actes::ControleurDetailCCAM controleur(ctx, modele, actes::OuvertureDetail{});
+  actes::ControleurDetailCCAM controleur(ctx, modele, actes::OuvertureDetail{}, std::make_unique<SansFenetres>());
   modele.definirTexte(Indice("datprest", 0), QStringLiteral("01/06/2025"));
   modele.definirValeur(Indice("Optionrccam", 1), 1);
   actes::ListeRechercheCCAM& liste = controleur.recherche();
@@ -109,7 +128,8 @@ int main(int argc, char** argv) {
     if (marques != personnels) Arreter(QStringLiteral("%1 : %2 actes personnels marqués au lieu de %3").arg(QString::fromLatin1(quoi)).arg(marques).arg(personnels));
   };
 
-  double chargeCode = 0, chargeMot = 0, nu = 0, motsCles = 0, motsClesNus = 0;
+  // Each round's times; the medians are printed.
+  std::vector<double> chargeCode, chargeMot, nu, motsCles, motsClesNus;
   std::vector<char> tampon(200001);
   QSqlDatabase db = ctx.bases->connexion();
   for (int t = 0; t < tours; ++t) {
@@ -120,14 +140,14 @@ int main(int argc, char** argv) {
     liste.minuterie().stop();
     chrono.start();
     liste.RECH_ChargerListeRecherche({}, {}, {}, {});
-    chargeCode += static_cast<double>(chrono.nsecsElapsed());
+    chargeCode.push_back(static_cast<double>(chrono.nsecsElapsed()));
     verifier("code");
     modele.definirTexte(QStringLiteral("selCCAM"), QString());
     modele.definirTexte(QStringLiteral("Combmc"), QStringLiteral("Court ") + prefixe);
     liste.minuterie().stop();
     chrono.restart();
     liste.RECH_ChargerListeRecherche({}, {}, {}, {});
-    chargeMot += static_cast<double>(chrono.nsecsElapsed());
+    chargeMot.push_back(static_cast<double>(chrono.nsecsElapsed()));
     verifier("mot clé");
 
     // Bare: the same questions and lookups, directly.
@@ -169,14 +189,14 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
       }
     }
-    nu += static_cast<double>(chrono.nsecsElapsed());
+    nu.push_back(static_cast<double>(chrono.nsecsElapsed()));
     if (trouves != 2 * personnels) Arreter(QStringLiteral("lectures nues : %1 actes personnels").arg(trouves));
 
     // The keyword list beside the bare indexed query.
     chrono.restart();
     int mots = 0;
     for (int k = 0; k < 20; ++k) mots += static_cast<int>(actes::CCAM_ChargerMotsCles(ctx, QStringLiteral("MOT1")).size());
-    motsCles += static_cast<double>(chrono.nsecsElapsed());
+    motsCles.push_back(static_cast<double>(chrono.nsecsElapsed()));
     chrono.restart();
     int motsNus = 0;
     QSqlQuery mc(db);
@@ -188,16 +208,20 @@ int main(int argc, char** argv) {
       while (mc.next())
         if (!mc.value(0).toString().trimmed().isNull()) ++motsNus;
     }
-    motsClesNus += static_cast<double>(chrono.nsecsElapsed());
+    motsClesNus.push_back(static_cast<double>(chrono.nsecsElapsed()));
     if (mots != motsNus || mots != 20 * 1111) Arreter(QStringLiteral("mots clés : %1 et %2").arg(mots).arg(motsNus));
   }
-  const double programme = chargeCode + chargeMot;
-  const double rapport = programme / nu, rapportMots = motsCles / motsClesNus;
-  std::printf("bench_liste_recherche: %d actes, %d listés, %d tours\n", nombre, listes, tours);
-  std::printf("  chargement par code   %9.1f ms/tour\n", Ms(static_cast<qint64>(chargeCode / tours)));
-  std::printf("  chargement par mot    %9.1f ms/tour\n", Ms(static_cast<qint64>(chargeMot / tours)));
-  std::printf("  questions nues        %9.1f ms/tour   rapport %.2f (objectif 1.5)\n", Ms(static_cast<qint64>(nu / tours)), rapport);
-  std::printf("  liste des mots clés   %9.3f ms/tour\n", Ms(static_cast<qint64>(motsCles / tours)));
-  std::printf("  requête nue           %9.3f ms/tour   rapport %.2f (objectif 2)\n", Ms(static_cast<qint64>(motsClesNus / tours)), rapportMots);
+  std::vector<double> programmes;
+  for (int t = 0; t < tours; ++t) programmes.push_back(chargeCode[t] + chargeMot[t]);
+  using banc::Mediane;
+  const double rapport = Mediane(programmes) / Mediane(nu), rapportMots = Mediane(motsCles) / Mediane(motsClesNus);
+  std::printf("bench_liste_recherche: %d actes, %d listés, %d tours (médianes)\n", nombre, listes, tours);
+  std::printf("  chargement par code   %9.1f ms/tour\n", Ms(static_cast<qint64>(Mediane(chargeCode))));
+  std::printf("  chargement par mot    %9.1f ms/tour\n", Ms(static_cast<qint64>(Mediane(chargeMot))));
+  std::printf("  questions nues        %9.1f ms/tour\n", Ms(static_cast<qint64>(Mediane(nu))));
+  std::printf("  liste des mots clés   %9.3f ms/tour\n", Ms(static_cast<qint64>(Mediane(motsCles))));
+  std::printf("  requête nue           %9.3f ms/tour\n", Ms(static_cast<qint64>(Mediane(motsClesNus))));
+  std::printf("rapport chargements / questions nues : %.2f (objectif 1.5)\n", rapport);
+  std::printf("rapport mots clés / requête nue : %.2f (objectif 2)\n", rapportMots);
   return rapport <= 1.5 && rapportMots <= 2.0 ? 0 : 2;
 }

@@ -14,7 +14,8 @@
 // Then the patient search (ChargerListePatients) on 100,000 patients of the
 // program's bases for a name prefix, a name and first name, a NIR prefix (its
 // second query) and the empty criterion (stopped at the list's limit), each
-// against the bare query returning the same rows on the same connection;
+// against the bare indexed query (each prefix a range of its column's
+// index) returning the same rows on the same connection;
 // checks that both give the same rows and that the search takes at most 3
 // times the bare query.
 // Usage: bench_patient [rows per round, default 100] [rounds, default 5] [patients searched, default 100000]
@@ -107,13 +108,15 @@ bool Recherche(const QString& racine, std::unique_ptr<BasesDonnees> bases, int t
     QVariantList valeurs;
   };
   const Cas cas[] = {
+      // Bare indexed searches: each prefix as a range of the column's index.
       {"name prefix", QStringLiteral("NOM0123"),
-       QStringLiteral("select * from patient where nom like ? order by nom, prenom"), {QStringLiteral("NOM0123%")}},
+       QStringLiteral("select * from patient where nom >= ? and nom < ? order by nom, prenom"),
+       {QStringLiteral("NOM0123"), QStringLiteral("NOM0124")}},
       {"name and first name", QStringLiteral("NOM012 PRENOM5"),
-       QStringLiteral("select * from patient where nom like ? and prenom like ? order by nom, prenom"),
-       {QStringLiteral("NOM012%"), QStringLiteral("PRENOM5%")}},
-      {"NIR prefix", QStringLiteral("10000000123"), QStringLiteral("select * from patient where secu like ? order by nom"),
-       {QStringLiteral("10000000123%")}},
+       QStringLiteral("select * from patient where nom >= ? and nom < ? and prenom >= ? and prenom < ? order by nom, prenom"),
+       {QStringLiteral("NOM012"), QStringLiteral("NOM013"), QStringLiteral("PRENOM5"), QStringLiteral("PRENOM6")}},
+      {"NIR prefix", QStringLiteral("10000000123"), QStringLiteral("select * from patient where secu >= ? and secu < ? order by nom"),
+       {QStringLiteral("10000000123"), QStringLiteral("10000000124")}},
       {"empty criterion", QString(), QStringLiteral("select * from patient order by nom, prenom limit ?"),
        {velorand::dossiers::kLimiteListePatients + 1}},
   };
@@ -143,6 +146,7 @@ bool Recherche(const QString& racine, std::unique_ptr<BasesDonnees> bases, int t
     const double mp = Mediane(programme), mn = Mediane(nu), rapport = mp / mn;
     std::printf("  %-20s %6lld rows  %9.1f ms  bare %9.1f ms  %.2fx%s\n", c.nom, static_cast<long long>(cles.size()),
                 mp / 1e6, mn / 1e6, rapport, rapport > 3 ? "  TOO SLOW" : "");
+    std::printf("ratio search %s / bare indexed query: %.2f (goal 3)\n", c.nom, rapport);
     if (rapport > 3) ok = false;
   }
   return ok;
@@ -197,6 +201,7 @@ int main(int argc, char** argv) {
   std::printf("  program, one base   %8.0f us  %6.1f rows/s  %.2fx bare (goal <= 1.2)\n", mu / 1e3, 1e9 / mu, mu / mn);
   std::printf("  program, all bases  %8.0f us  %6.1f rows/s  %.2fx bare\n", mt / 1e3, 1e9 / mt, mt / mn);
   std::printf("  bare insert         %8.0f us  %6.1f rows/s\n", mn / 1e3, 1e9 / mn);
+  std::printf("ratio one base / bare insert: %.2f (goal 1.2)\n", mu / mn);
 
   const int total = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000;
   return Recherche(dossier.path(), std::move(bases), total, tours) ? 0 : 1;

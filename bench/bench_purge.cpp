@@ -1,16 +1,17 @@
-// The purge on SQLite, then on PostgreSQL when the test server runs, over a
-// workspace of 10 000 and one of 100 000 purgeable invoices (a tenth of the
-// size given, then the size), each also holding the rows the purge must keep:
-//   kept:   half as many invoices acknowledged after the cutoff, and old
-//           ones kept for their state (each a twentieth of the size): an
+// The purge on SQLite, then on PostgreSQL when the test server runs, of the
+// same number of purgeable invoices (10 000 by default) from a workspace
+// holding as many kept invoices and from one holding ten times as many:
+//   kept:   invoices acknowledged after the cutoff (the rest of the kept
+//           size), and old ones kept for their state (each a twentieth of
+//           the purged, so that both sizes hold the same to judge): an
 //           amount still expected, in a lot not acknowledged, refused,
-//           signed and never sent; half as many lots as purged acknowledged
-//           after the cutoff, and old acknowledged lots holding a refused
-//           invoice (a twentieth), each with its Out file;
+//           signed and never sent; a fortieth of the kept size in lots
+//           acknowledged after the cutoff, and old acknowledged lots holding
+//           a refused invoice, each with its Out file;
 //   item 0: the accepted invoices of ten groups each acknowledged before the
 //           cutoff, the purge run (one unit of work, the common end) beside
 //           the bare DELETE statements of the same rows in one transaction;
-//   item 3: the accepted lots of one invoice each (a twentieth of the size)
+//   item 3: the accepted lots of one invoice each (a twentieth of the purged)
 //           with their Out files, beside the bare DELETE statements of the
 //           same rows and the same file removals in one transaction.
 // The bare statements name their rows by a WHERE clause on their codes: a
@@ -18,13 +19,15 @@
 // no purge can do. Rounds alternate the two. Checks after each: every kept
 // row and file still there, the purged ones gone, the counters and the kept
 // invoices the report names. Goals: the purge within 3x the bare statements;
-// its cost per invoice flat from 10 000 to 100 000 invoices (within 1.25x,
-// and no more than the bare statements' own growth allows).
+// its cost per invoice purged the same in the large workspace as in the
+// small one (within 1.25x, or no more than the bare statements' own growth).
+// The store's size: the kept invoices alone, the purged ones come and go.
 // PostgreSQL: the server of the tests' fixture, its state folder under
 // the build's testservers folder, e.g.
 //   scripts/testservers/postgres-start build/testservers/postgres
-// BENCH_DETAIL=1 also prints the plans of the purge's selections.
-// Usage: bench_purge [invoices, default 100000] [rounds, default 2]
+// BENCH_DETAIL=1 also prints the plans of the purge's selections;
+// BENCH_MOTEUR=sqlite or postgres runs one engine only.
+// Usage: bench_purge [purged invoices, default 10000] [rounds, default 2]
 
 #include "velorand_dossiers.h"
 #include "../app/data/tests/bases_test.h"
@@ -80,7 +83,7 @@ double Mesurer(const std::function<void()>& f) {
 // One workspace: its bases, its mailbox, the rows it keeps.
 class Espace {
  public:
-  Espace(bool postgres, int taille) : taille_(taille) {
+  Espace(bool postgres, int taille, int purgees) : taille_(taille), purgees_(purgees) {
     ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()));
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     EcrireTexte(ctx_->fichierinilocal, "general", "balpath", QString::fromStdString(ws_.path("BAL")) + QLatin1Char('/'));
@@ -195,7 +198,8 @@ class Espace {
   }
 
   void Garder() {
-    const int n = taille_, part = std::max(1, taille_ / 20);
+    // What the purge must read and keep follows the purged rows; the store's size, the recent rows.
+    const int n = taille_, part = std::max(1, purgees_ / 20);
     const QString acceptee = QStringLiteral("-1, -1, -1, -1"), refusee = QStringLiteral("-1, -1, -1, 0"),
                   signee = QStringLiteral("-1, 0, 0, 0");
     auto noter = [&](const Plage& p) {
@@ -207,7 +211,6 @@ class Espace {
       sommeLots_ += (p.premier + p.dernier) * p.nombre() / 2;
       if (fichier) fichiers_ += p.nombre();
     };
-    noter(Factures(n / 2, 10, acceptee, kRecent, kRecent));
     const Plage attendu = Factures(part, 10, acceptee, kAncien, kAncien);
     noter(attendu);
     b().executer(QStringLiteral("INSERT INTO paiements (nofse, datefds, typetierspayant) SELECT SDES_CODE, %1, 'CPAM' "
@@ -227,16 +230,18 @@ class Espace {
     const Plage recents = Lots(lots / 2, 4, kRecent, QStringLiteral("R"));
     noterLots(recents, true);
     noter(Factures(recents.nombre(), 2, acceptee, kRecent, kRecent, recents, 1));
-    const Plage refuses = Lots(std::max(1, lots / 20), 4, kAncien, QStringLiteral("G"));
+    const Plage refuses = Lots(std::max(1, part / 20), 4, kAncien, QStringLiteral("G"));
     noterLots(refuses, true);
     noter(Factures(refuses.nombre(), 2, refusee, kAncien, kAncien, refuses, 1));
     lotsGardesItem3 = refuses.nombre();
     gardeesItem3 = refuses.nombre();
+    // The rest of the kept size: invoices acknowledged after the cutoff.
+    if (n > factures_) noter(Factures(static_cast<int>(n - factures_), 10, acceptee, kRecent, kRecent));
     groupesGardes_ = groupes_;
     VerifierGardes("espace");
   }
 
-  int taille_;
+  int taille_, purgees_;
   velorand::testing::TempWorkspace ws_;
   DialoguesScriptees boites_;
   std::unique_ptr<ContexteApplication> ctx_;
@@ -273,6 +278,7 @@ void Afficher(const char* moteur, int taille, const char* quoi, const Temps& t, 
               "us/facture)   rapport %.2f\n",
               moteur, taille, quoi, t.purge / tours, t.purge * 1000 / tours / unites, t.nu / tours,
               t.nu * 1000 / tours / unites, t.purge / t.nu);
+  std::printf("rapport %s %s, %d factures purgées : %.2f (objectif 3)\n", moteur, quoi, taille, t.purge / t.nu);
 }
 
 // Items 0 and 3 over one workspace; the times summed over the rounds.
@@ -334,36 +340,47 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
   return {t0, t3};
 }
 
-bool Moteur(bool postgres, int taille, int tours) {
+bool Moteur(bool postgres, int purgees, int tours) {
   const char* moteur = postgres ? "PostgreSQL" : "SQLite";
-  const int petite = std::max(1, taille / 10);
+  const int petite = purgees, taille = 10 * purgees;
   std::pair<Temps, Temps> t[2];
   {
-    Espace e(postgres, petite);
-    t[0] = Banc(e, moteur, petite, tours);
+    Espace e(postgres, petite, purgees);
+    std::printf("%-10s magasin de %d factures gardées\n", moteur, petite);
+    t[0] = Banc(e, moteur, purgees, tours);
   }
   {
-    Espace e(postgres, taille);
-    t[1] = Banc(e, moteur, taille, tours);
+    Espace e(postgres, taille, purgees);
+    std::printf("%-10s magasin de %d factures gardées\n", moteur, taille);
+    t[1] = Banc(e, moteur, purgees, tours);
   }
   bool ok = true;
   for (int i = 0; i < 2; ++i) ok = t[i].first.purge <= 3 * t[i].first.nu && t[i].second.purge <= 3 * t[i].second.nu && ok;
-  // Per invoice, the large workspace against the small one.
-  const double croissance = t[1].first.purge / t[0].first.purge / 10, croissanceNue = t[1].first.nu / t[0].first.nu / 10;
-  std::printf("%-10s item 0 coût par facture %d / %d : purge %.2f, instructions nues %.2f (objectif : purge <= 1.25 ou <= "
-              "instructions nues)\n",
-              moteur, taille, petite, croissance, croissanceNue);
-  return ok && (croissance <= 1.25 || croissance <= croissanceNue);
+  // The same invoices purged: the large workspace against the small one.
+  bool plat = true;
+  for (int i = 0; i < 2; ++i) {
+    const Temps& a = i ? t[0].second : t[0].first;
+    const Temps& g = i ? t[1].second : t[1].first;
+    const double croissance = g.purge / a.purge, croissanceNue = g.nu / a.nu;
+    std::printf("%-10s item %d coût par facture purgée, magasin %d / %d : purge %.2f, instructions nues %.2f (objectif : "
+                "purge <= 1.25 ou <= instructions nues)\n",
+                moteur, i ? 3 : 0, taille, petite, croissance, croissanceNue);
+    plat = (croissance <= 1.25 || croissance <= croissanceNue) && plat;
+  }
+  return ok && plat;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int factures = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int factures = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
   if (factures < 20 || tours < 1) Arreter(QStringLiteral("usage : bench_purge [factures >= 20] [tours]"));
-  bool ok = Moteur(false, factures, tours);
+  const QByteArray seul = qgetenv("BENCH_MOTEUR").toLower();
+  bool ok = true;
+  if (seul.isEmpty() || seul == "sqlite") ok = Moteur(false, factures, tours);
+  if (seul == "sqlite") return ok ? 0 : 1;
   if (QFile::exists(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env")))
     ok = Moteur(true, factures, tours) && ok;
   else

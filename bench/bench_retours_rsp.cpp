@@ -4,7 +4,8 @@
 //              RECEPTION_ARL row, then TraiterFichierRSP reading the file as
 //              a stream (a header, one invoice, then payment lines "210");
 //   bare insert: the same file read line by line, each payment line cut
-//              into its fields (dates, amounts, rates) and its amount bound,
+//              into its fields (dates read by hand as the program reads
+//              them, amounts, rates) and its amount bound,
 //              the rows through one prepared statement in one transaction.
 // Each size and mode runs in a process of its own, so that each peak memory
 // (VmHWM) is its own. Checks in every run: the row count and the sum of the
@@ -157,12 +158,21 @@ int Un(const QString& mode, qint64 n) {
           if (!f.open(QIODevice::ReadOnly)) Arreter(QStringLiteral("lecture du fichier"));
           // A field of the line, 1-based as the format gives it.
           const auto champ = [](const QByteArray& l, int debut, int longueur) { return l.mid(debut - 1, longueur); };
+          // DDMMYY read by hand, as the program reads it (no format parser).
+          const auto date = [](const QByteArray& z) -> QDate {
+            if (z.size() != 6) return {};
+            for (const char c : z)
+              if (c < '0' || c > '9') return {};
+            const auto n = [&](int i) { return (z[i] - '0') * 10 + (z[i + 1] - '0'); };
+            const int a = n(4);
+            return QDate(a <= 29 ? 2000 + a : 1900 + a, n(2), n(0));
+          };
           qint64 lues = 0, controle = 0;
           while (!f.atEnd()) {
             const QByteArray l = f.readLine();
             if (!l.startsWith("210")) continue;
-            const QDate du = QDate::fromString(QString::fromLatin1(champ(l, 16, 6)), QStringLiteral("ddMMyy"));
-            const QDate au = QDate::fromString(QString::fromLatin1(champ(l, 22, 6)), QStringLiteral("ddMMyy"));
+            const QDate du = date(champ(l, 16, 6));
+            const QDate au = date(champ(l, 22, 6));
             const qint64 montant = champ(l, 53, 8).toLongLong();
             controle += champ(l, 78, 8).toLongLong() + champ(l, 88, 3).toInt() + champ(l, 91, 8).toLongLong() +
                         champ(l, 99, 3).toInt() + champ(l, 102, 8).toLongLong() + champ(l, 110, 8).toLongLong() +

@@ -43,10 +43,25 @@ QString MotifNomLitteral(const QString& texte) {
   return r;
 }
 
+bool MotifLike::bornes(QString& bas, QString& haut) const {
+  if (prefixe.isEmpty()) return false;
+  const QString plie = prefixe.toLower();
+  const char16_t dernier = plie.back().unicode();
+  // Past "~" the next character is not ASCII, compared another way.
+  if (dernier >= 0x7e) return false;
+  bas = plie;
+  haut = plie.left(plie.size() - 1) + QChar(static_cast<char16_t>(dernier + 1));
+  return true;
+}
+
 MotifLike TraduireMotif(const QString& motif) {
-  QString like, rx;
+  QString like, rx, prefixe;
+  bool litteral = true;
   for (int i = 0; i < motif.size(); ++i) {
     const QChar c = motif[i];
+    // Only ASCII characters standing for themselves lengthen the prefix.
+    if (litteral && (c == u'[' || c == u'*' || c == u'?' || c == u'#' || c.unicode() > 0x7f)) litteral = false;
+    if (litteral) prefixe += c;
     if (c == u'[') {
       const int fin = motif.indexOf(u']', i + 1);
       if (fin > i) {
@@ -87,6 +102,7 @@ MotifLike TraduireMotif(const QString& motif) {
   }
   MotifLike m;
   m.like = like;
+  m.prefixe = prefixe;
   m.exact = QRegularExpression(QRegularExpression::anchoredPattern(rx),
                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   return m;

@@ -26,7 +26,13 @@ QString MotifNomLitteral(const QString& texte);
 struct MotifLike {
   QString like;              // for "col LIKE ? ESCAPE '\'": classes and non-ASCII letters as "_"
   QRegularExpression exact;  // the pattern itself, case-insensitive, whole text
+  QString prefixe;           // the ASCII text every match starts with (case aside), up to the first open character
   bool correspond(const QString& valeur) const { return exact.match(valeur).hasMatch(); }
+  // Bounds [bas, haut) holding every text that starts with `prefixe` in the
+  // SQLite bases' text order (case-folded, by code point), so that an index
+  // on the column answers "col >= bas AND col < haut" before the LIKE filters.
+  // False when there is no prefix to bound.
+  bool bornes(QString& bas, QString& haut) const;
 };
 
 MotifLike TraduireMotif(const QString& motif);

@@ -49,7 +49,11 @@ class Passe {
 
   // Stored invoices by a criterion on their header, then the groups left without one.
   void Factures(const QString& critere) {
-    SupprimerAvantLimite(QStringLiteral("DELETE FROM stockage_DES WHERE ") + critere);
+    QList<qint64> codes;
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE ") + critere, {valeurLimite_});
+    while (q.next()) codes << q.value(0).toLongLong();
+    q.finish();
+    SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codes);
     GroupesOrphelins();
   }
   // Items 0 and 2: only the settled invoices of the criterion.
@@ -74,19 +78,11 @@ class Passe {
                          QLatin1Char(')'));
   }
 
-  // On SQLite each header is looked for once, not once per group: its groups
-  // sit side by side in the index on SFSE_CODE_STOCK.
+  // The groups of the headers this pass removed: a sweep of every group
+  // would make each purge cost the whole store.
   void GroupesOrphelins() {
-    if (bd_.moteur() == data::Moteur::PostgreSQL) {
-      // The server joins both tables by hashing: a lookup per group costs it nothing more.
-      Supprimer(QStringLiteral("DELETE FROM stockage_FSE WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
-                               "stockage_DES.SDES_CODE = stockage_FSE.SFSE_CODE_STOCK)"));
-      return;
-    }
-    Supprimer(QStringLiteral(
-        "DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK IS NULL OR SFSE_CODE_STOCK IN (SELECT g.c FROM (SELECT DISTINCT "
-        "SFSE_CODE_STOCK AS c FROM stockage_FSE) AS g WHERE NOT EXISTS (SELECT 1 FROM stockage_DES WHERE "
-        "stockage_DES.SDES_CODE = g.c))"));
+    SupprimerParCodes(QStringLiteral("stockage_FSE"), QStringLiteral("SFSE_CODE_STOCK"), facturesRetirees_);
+    facturesRetirees_.clear();
   }
 
   // Item 3: the accepted lots, then the lots treated by hand, each with its
@@ -215,7 +211,7 @@ class Passe {
   };
   // The invoices of a criterion on stockage_DES (its "?" the cutoff), each
   // judged by its state, its lot's and its payments; the kept ones recorded.
-  QList<Candidate> Candidates(const QString& critere) {
+  QList<Candidate> Candidates(const QString& critere, bool avecLimite = true) {
     QSqlQuery q = bd_.executer(
         QStringLiteral("SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NO_LOT, SDES_ANNULEE, SDES_FSE_SIGNEE, "
                        "SDES_TRANSMISE, SDES_ARL, SDES_ACCEPTEE, SDES_ATRAITERMAN, SDES_TRAITEMAN, ENVOI_LOT.ENV_CODE, "
@@ -223,7 +219,7 @@ class Passe {
                        "stockage_DES.SDES_CODE AND paiements.typetierspayant <> '') THEN 1 ELSE 0 END FROM stockage_DES "
                        "LEFT JOIN ENVOI_LOT ON ENVOI_LOT.ENV_CODE = stockage_DES.SDES_NO_LOT WHERE ") +
             critere,
-        {valeurLimite_});
+        avecLimite ? QVariantList{valeurLimite_} : QVariantList{});
     QList<Candidate> candidates;
     while (q.next()) {
       Candidate c;
@@ -248,6 +244,7 @@ class Passe {
 
   // Rows by their codes, a bounded number of values per statement.
   void SupprimerParCodes(const QString& table, const QString& colonne, const QList<qint64>& codes) {
+    if (table == QLatin1String("stockage_DES")) facturesRetirees_ += codes;
     if (bd_.moteur() == data::Moteur::PostgreSQL) {
       // One array a statement: each statement is a round trip and a plan.
       constexpr qsizetype kParTableau = 20000;
@@ -286,8 +283,12 @@ class Passe {
     }
     q.finish();
     if (lots.isEmpty()) return;
+    // The lots by their numbers (read from the table): planned as a lookup
+    // a lot, where a subquery was planned as a scan of every invoice.
+    QStringList numeros;
+    for (qint64 l : lots) numeros << QString::number(l);
     const QList<Candidate> factures =
-        Candidates(QStringLiteral("SDES_NO_LOT IN (SELECT ENV_CODE FROM ENVOI_LOT WHERE ") + critere + QLatin1Char(')'));
+        Candidates(QStringLiteral("stockage_DES.SDES_NO_LOT IN (") + numeros.join(QLatin1Char(',')) + QLatin1Char(')'), false);
     for (const Candidate& c : factures)
       if (c.raison != RaisonGarde::Aucune) lotsGardes.insert(c.lot);
     QList<qint64> codesFactures, codesLots;
@@ -311,8 +312,11 @@ class Passe {
   }
 
   // A lot's file by its folder (compared normalised) and its name (case aside).
-  QString Cle(const QString& bal, const QString& fichier) const {
-    return Normalise(bal) + QLatin1Char('/') + fichier.trimmed().toLower();
+  QString Cle(const QString& bal, const QString& fichier) {
+    // Every lot names one of a few folders: each normalised once.
+    auto it = dossiersNormalises_.constFind(bal);
+    if (it == dossiersNormalises_.cend()) it = dossiersNormalises_.insert(bal, Normalise(bal));
+    return *it + QLatin1Char('/') + fichier.trimmed().toLower();
   }
 
   // Whether each lot file may go, for every file at once: only when
@@ -367,8 +371,10 @@ class Passe {
       if (nom.startsWith(QLatin1Char('.'))) continue;
       const QString dossier = racine + nom + QLatin1Char('/') + out;
       if (!QFileInfo(dossier).isDir()) continue;
-      for (const QFileInfo& f : QDir(dossier).entryInfoList(QDir::Files, QDir::Name)) {
-        if (nommes.contains(Cle(dossier, f.fileName()))) continue;
+      // Names first: only a file no lot names is looked at on the disk.
+      for (const QString& fichier : QDir(dossier).entryList(QDir::Files, QDir::Name)) {
+        if (nommes.contains(Cle(dossier, fichier))) continue;
+        const QFileInfo f(dossier + QLatin1Char('/') + fichier);
         if (f.lastModified().date() >= limite_) continue;
         SupprimerFichier(f.filePath());
       }
@@ -423,6 +429,9 @@ class Passe {
   qint32& fichiers_;
   QString racine_;
   QSet<QString> injoignables_;
+  QHash<QString, QString> dossiersNormalises_;
+  // Headers removed since the last group step.
+  QList<qint64> facturesRetirees_;
 };
 
 using Etapes = std::function<void(Passe&)>;
@@ -499,15 +508,6 @@ bool ExecutionPurge::PurgerElement(int item, int duree, const QDate& aujourdhui)
   if (!connu)
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Type de purge non implémentée..."),
                            Dialogues::Icone::Critique);
-  if (item == 3 && ctx_.bases->moteur() == data::Moteur::PostgreSQL) {
-    // The lots' set statements are planned from the tables' statistics: fresh
-    // ones, or a table grown since its last analysis is read once per lot.
-    try {
-      ctx_.bases->executer(QStringLiteral("ANALYZE ENVOI_LOT, stockage_DES, stockage_FSE"));
-    } catch (const Erreur& e) {
-      EcrireJournal(ctx_, QStringLiteral("Purge : statistiques des lots non mises à jour (%1).").arg(e.description()));
-    }
-  }
   try {
     qint32 enregistrements = 0;
     QHash<qint64, RaisonGarde> gardees;

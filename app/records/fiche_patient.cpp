@@ -146,17 +146,42 @@ QList<EntreePatient> ChargerListePatients(ContexteApplication& ctx, const QStrin
     return liste;
   }
 
+  // On SQLite the text columns' own comparison keeps the engine from
+  // reading an index for LIKE: each prefix is also given as a range.
+  const bool plages = bases.moteur() == data::Moteur::SQLite;
+  QVariantList valeurs;
+  auto terme = [&](const char* colonne, const data::MotifLike& m) {
+    const QString c = QString::fromLatin1(colonne);
+    QString bas, haut;
+    if (plages && m.bornes(bas, haut)) {
+      valeurs << bas << haut << m.like;
+      return QStringLiteral("(%1 >= ? and %1 < ? and %1").arg(c) + like + u')';
+    }
+    valeurs << m.like;
+    return c + like;
+  };
   const data::MotifLike x = data::TraduireMotif(X + u'*');
-  QString sql = QStringLiteral("select * from patient where nom") + like + QStringLiteral(" or secu = ? or nomassu") + like;
-  QVariantList valeurs{x.like, M, x.like};
+  // One term a statement: the values go in the order of the marks.
+  QString sql = QStringLiteral("select * from patient where ");
+  sql += terme("nom", x);
+  sql += QStringLiteral(" or secu = ?");
+  valeurs << M;
+  sql += QStringLiteral(" or ");
+  sql += terme("nomassu", x);
   std::optional<data::MotifLike> w1, w2;
   const int p = static_cast<int>(T.lastIndexOf(u' '));
   if (p >= 0) {
     w1 = data::TraduireMotif(data::MotifSansAccents(M.left(p)) + u'*');
     w2 = data::TraduireMotif(data::MotifSansAccents(M.mid(p + 1)) + u'*');
-    sql += QStringLiteral(" or (nom") + like + QStringLiteral(" and prenom") + like + QStringLiteral(") or (nomassu") +
-           like + QStringLiteral(" and prenomassu") + like + u')';
-    valeurs << w1->like << w2->like << w1->like << w2->like;
+    sql += QStringLiteral(" or (");
+    sql += terme("nom", *w1);
+    sql += QStringLiteral(" and ");
+    sql += terme("prenom", *w2);
+    sql += QStringLiteral(") or (");
+    sql += terme("nomassu", *w1);
+    sql += QStringLiteral(" and ");
+    sql += terme("prenomassu", *w2);
+    sql += u')';
   }
   auto retenue = [&](const QSqlRecord& r) {
     auto c = [&](const char* nom) { return Colonne(r, QString::fromLatin1(nom)); };
@@ -177,8 +202,10 @@ QList<EntreePatient> ChargerListePatients(ContexteApplication& ctx, const QStrin
   }
   if (!trouve && T[0] >= u'0' && T[0] <= u'9') {
     const data::MotifLike s = data::TraduireMotif(M + u'*');
-    QSqlQuery q = bases.executer(QStringLiteral("select * from patient where secu") + like + QStringLiteral(" order by nom"),
-                                 {s.like});
+    valeurs.clear();
+    const QString nir = terme("secu", s);
+    QSqlQuery q = bases.executer(QStringLiteral("select * from patient where ") + nir + QStringLiteral(" order by nom"),
+                                 valeurs);
     while (q.next()) {
       const QSqlRecord r = q.record();
       if (!s.correspond(Colonne(r, QStringLiteral("secu")))) continue;

@@ -73,22 +73,28 @@ TEST_P(Purge, InvoiceItemsRemoveTheirInvoicesBeforeTheCutoffWithTheirGroups) {
   }
 }
 
-// Groups whose header went some other way (or that name none) go with any
-// item, however many groups share a header; the groups of kept headers stay.
-TEST_P(Purge, GroupsWithoutTheirHeaderGoWithAnyItem) {
+// The group step takes the groups of the headers this purge removed, however
+// many share a header; groups whose header went some other way (or that name
+// none) are not this purge's and stay, as do the groups of kept headers.
+TEST_P(Purge, OnlyTheGroupsOfThePurgedHeadersGo) {
   const qint64 garde = AjouterFacture({.type = "E", .acceptee = true, .arl = kApres});
+  const qint64 purgee = AjouterFacture({.type = "I", .acceptee = true, .arl = kAvant});
   const qint64 perdue = AjouterFacture({.type = "E", .acceptee = true, .arl = kApres});
-  for (int i = 0; i < 3; ++i)
-    bd().executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, 'g')"),
-                  {perdue});
+  for (const qint64 code : {purgee, perdue})
+    for (int i = 0; i < 3; ++i)
+      bd().executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, 'g')"),
+                    {code});
   bd().executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (0, 'sans en-tête')"));
   bd().executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_CODE = ?"), {perdue});
   ExecutionPurge run(*ctx_);
   ASSERT_TRUE(run.PurgerElement(1, kSixMois, kAujourdhui));
-  EXPECT_EQ(Codes(QStringLiteral("SELECT DISTINCT SFSE_CODE_STOCK FROM stockage_FSE")), QSet<qint64>{garde});
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE")), 2);
-  // Six groups and the lost header's STS group.
-  EXPECT_EQ(run.compteurs.NbEnregSupprimes, 7);
+  EXPECT_EQ(Codes(QStringLiteral("SELECT SDES_CODE FROM stockage_DES")), QSet<qint64>{garde});
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {purgee}), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {garde}), 2);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {perdue}), 5);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK IS NULL")), 1);
+  // The purged header, its five groups, its STS group and the lost header's.
+  EXPECT_EQ(run.compteurs.NbEnregSupprimes, 8);
 }
 
 TEST_P(Purge, LotsGoWithTheirInvoicesAndOnlyTheFilesNoKeptLotNeeds) {

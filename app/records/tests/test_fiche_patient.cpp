@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace velorand;
 using namespace velorand::dossiers;
 using namespace velorand::dossiers::test;
@@ -89,6 +92,35 @@ TEST_P(Recherche, TableDeCriteres) {
   EXPECT_TRUE(tous[0].texte.contains(N("ABCDEFGHIJKLMNOPQR")));
   EXPECT_TRUE(tous[5].texte.contains(N("LE GALL")) && tous[5].texte.endsWith(N("\tANNE")));
   EXPECT_TRUE(t.boites.questions().empty());
+}
+
+// A typed prefix finds the same names whatever their case, and none that
+// merely sort next to it (on SQLite the prefix is also read as a range).
+TEST_P(Recherche, UnPrefixeTrouveSesNomsEtRienAutour) {
+  ContexteDossiers t(GetParam());
+  for (const auto& [nom, prenom] : std::vector<std::pair<const char*, const char*>>{
+           {"MARTIN", "Luc"}, {"martin", "Albert"}, {"Martinez", "Ana"}, {"MARTIN-DUPUIS", "Zoé"}, {"MARS", "Paul"},
+           {"MARU", "Ali"}, {"MARTI", "Jo"}, {"NOM0123", "A"}, {"NOM0124", "B"}, {"NOM01239", "C"}, {"nom0123a", "D"},
+           {"ABA", "F"}, {"ABZ9", "I"}, {"AB{", "J"}, {"AB", "H"}})
+    t.patient(ligne(nom, prenom));
+  struct Cas {
+    const char* critere;
+    std::vector<std::pair<const char*, const char*>> attendu;
+  };
+  const Cas cas[] = {
+      {"mart", {{"MARTI", "Jo"}, {"martin", "Albert"}, {"MARTIN", "Luc"}, {"MARTIN-DUPUIS", "Zoé"}, {"Martinez", "Ana"}}},
+      {"MARTIN", {{"martin", "Albert"}, {"MARTIN", "Luc"}, {"MARTIN-DUPUIS", "Zoé"}, {"Martinez", "Ana"}}},
+      {"nom0123", {{"NOM0123", "A"}, {"NOM01239", "C"}, {"nom0123a", "D"}}},
+      {"mars", {{"MARS", "Paul"}}},
+      // The prefix's last letter is the range's edge: "AB{" sorts past every "ABZ".
+      {"abz", {{"ABZ9", "I"}}},
+      {"martin al", {{"martin", "Albert"}}},
+  };
+  for (const Cas& c : cas) {
+    QStringList attendu;
+    for (const auto& [nom, prenom] : c.attendu) attendu << entree("02/01/1970", nom, prenom);
+    EXPECT_EQ(textes(ChargerListePatients(t.ctx, N(c.critere))), attendu) << c.critere;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Recherche, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), data::test::nomMoteur);
