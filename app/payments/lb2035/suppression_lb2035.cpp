@@ -20,10 +20,10 @@ namespace velorand::lb2035 {
 
 namespace {
 
-// Fields 6 and 7 (label and piece) of a line; the writer never leaves a
-// quote inside a text, so a comma between quotes belongs to its field.
-bool Champs(const QByteArray& ligne, QByteArray& libelle, QByteArray& piece) {
-  int champ = 0;
+// The fields of a line; the writer never leaves a quote inside a text, so a
+// comma between quotes belongs to its field.
+QList<QByteArray> Decouper(const QByteArray& ligne) {
+  QList<QByteArray> champs;
   bool cite = false;
   QByteArray courant;
   for (char c : ligne) {
@@ -32,40 +32,27 @@ bool Champs(const QByteArray& ligne, QByteArray& libelle, QByteArray& piece) {
       continue;
     }
     if (c == ',' && !cite) {
-      if (champ == 5) libelle = courant;
-      if (champ == 6) {
-        piece = courant;
-        return true;
-      }
-      ++champ;
+      champs << courant;
       courant.clear();
       continue;
     }
     courant += c;
   }
-  return false;
+  champs << courant;
+  return champs;
+}
+
+// Fields 6 and 7 (label and piece) of a line that has all its fields.
+bool Champs(const QByteArray& ligne, QByteArray& libelle, QByteArray& piece) {
+  const QList<QByteArray> champs = Decouper(ligne);
+  if (champs.size() < 8) return false;
+  libelle = champs[5];
+  piece = champs[6];
+  return true;
 }
 
 // Field 1 (the date) and field 4 (the amount) of a line.
-QByteArray Champ(const QByteArray& ligne, int rang) {
-  int champ = 0;
-  bool cite = false;
-  QByteArray courant;
-  for (char c : ligne) {
-    if (c == '"') {
-      cite = !cite;
-      continue;
-    }
-    if (c == ',' && !cite) {
-      if (champ == rang) return courant;
-      ++champ;
-      courant.clear();
-      continue;
-    }
-    courant += c;
-  }
-  return champ == rang ? courant : QByteArray();
-}
+QByteArray Champ(const QByteArray& ligne, int rang) { return Decouper(ligne).value(rang); }
 
 // A stored invoice as its receipts lines show it: "NOM PRENOM" at the start
 // of the label (or after " / " when a text was typed) and its date.
