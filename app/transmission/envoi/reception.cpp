@@ -627,14 +627,13 @@ QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& e
         .arg(retour, expediteur);
   const QString nom = serveur.trimmed();
   if (nom.isEmpty()) return {};
-  // The server's own verdict is the first bearing its name: it writes it above
-  // anything the sender wrote.
-  for (int i = 1; i <= 16; ++i) {
-    const QString ar = cles.value(QStringLiteral("authresults%1").arg(i));
-    if (ar.isEmpty()) break;
-    const QStringList parties = ar.split(QLatin1Char(';'));
-    const QString id = parties[0].simplified().section(QLatin1Char(' '), 0, 0);
-    if (id.compare(nom, Qt::CaseInsensitive) != 0) continue;
+  // Only the topmost header is the server's own (it writes it above the
+  // message as received); any lower one, whatever name it bears, is text the
+  // sender wrote. A topmost one of another name: the server wrote none.
+  const QString ar = cles.value(QStringLiteral("authresults1"));
+  const QStringList parties = ar.split(QLatin1Char(';'));
+  const QString id = parties[0].simplified().section(QLatin1Char(' '), 0, 0);
+  if (!ar.isEmpty() && id.compare(nom, Qt::CaseInsensitive) == 0) {
     for (const QString& p : parties.mid(1))
       if (VerdictPasse(p, domaine)) return {};
     return QStringLiteral("ni DKIM ni SPF ne passent pour le domaine %1 selon le serveur %2 (expéditeur annoncé %3, "

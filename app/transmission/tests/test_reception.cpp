@@ -449,7 +449,8 @@ TEST_P(Reception, UnFromUsurpeAttendSansEtreApplique) {
   EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 0);
   EXPECT_EQ(Erreurs(QStringLiteral("ARL00001")), 1);
 
-  // The server's verdict required: a forged pass of its name below its own fail does not count.
+  // The server's verdict required: a forged pass of its name below its own fail does not count, nor
+  // one below another server's header when the practice's server wrote none.
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification", QStringLiteral("mx.cabinet.fr"));
   const QByteArray accepte = Bloc(NoLot(lots[1]), emetteur);
   Ecrire(in + QStringLiteral("ARL00003"), accepte);
@@ -460,11 +461,18 @@ TEST_P(Reception, UnFromUsurpeAttendSansEtreApplique) {
   Ecrire(in + QStringLiteral("ARL00004"), Bloc(NoLot(lots[2]), emetteur));
   Ecrire(in + QStringLiteral("ETA00004"),
          "[Velorand]\r\nEmetteur=" + caisse + "\r\nReturnPath=" + caisse +
-             "\r\nAuthResults1=autre.example; dkim=fail\r\nAuthResults2=MX.cabinet.fr 1; dkim=pass (ok) "
-             "header.d=assurance-maladie.fr; spf=pass smtp.mailfrom=" + caisse + "\r\n\r\n[Message]\r\n");
+             "\r\nAuthResults1=MX.cabinet.fr 1; dkim=pass (ok) header.d=assurance-maladie.fr; spf=pass "
+             "smtp.mailfrom=" + caisse + "\r\nAuthResults2=autre.example; dkim=fail\r\n\r\n[Message]\r\n");
+  Ecrire(in + QStringLiteral("ARL00005"), Bloc(NoLot(lots[1]), emetteur));
+  Ecrire(in + QStringLiteral("ETA00005"),
+         "[Velorand]\r\nEmetteur=" + caisse + "\r\nReturnPath=" + caisse +
+             "\r\nAuthResults1=autre.example; dkim=fail\r\nAuthResults2=mx.cabinet.fr; dkim=pass "
+             "header.d=assurance-maladie.fr\r\n\r\n[Message]\r\n");
   EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 1);
   EXPECT_EQ(Etat(lots[1]), 3);
   EXPECT_EQ(Etat(lots[2]), 4);
+  EXPECT_TRUE(Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'ARL00005'"))
+                  .contains(QStringLiteral("n'a noté aucun verdict")));
   EXPECT_TRUE(Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'ARL00003'"))
                   .contains(QStringLiteral("ni DKIM ni SPF")));
 }
@@ -573,6 +581,14 @@ TEST(Expediteurs, EnveloppeQuiGarantitLExpediteur) {
       {"verdict d'un autre serveur",
        de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.evil; dkim=pass header.d=caisse.fr\r\n", "mx.fr", false},
       {"aucun verdict", de + "ReturnPath=arl@caisse.fr\r\n", "mx.fr", false},
+      {"verdict de son nom sous celui d'un autre",
+       de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.evil; dkim=fail\r\nAuthResults2=mx.fr; dkim=pass "
+            "header.d=caisse.fr\r\n",
+       "mx.fr", false},
+      {"verdict contrefait sous celui du serveur",
+       de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; dkim=fail\r\nAuthResults2=mx.fr; dkim=pass "
+            "header.d=caisse.fr\r\n",
+       "mx.fr", false},
       {"echec en commentaire", de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; dkim=fail (dkim=pass header.d=caisse.fr)\r\n",
        "mx.fr", false},
   };
