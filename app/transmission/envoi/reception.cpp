@@ -331,6 +331,44 @@ void AppliquerOPP(ContexteApplication& ctx, CompteursRun& run, const QString& bo
   EcrireJournal(ctx, QStringLiteral("Liste d'opposition chargée : %1 carte(s), fichier %2").arg(numeros.size()).arg(chemin));
 }
 
+// A vouched-for opposition list that would take most cards out of the table
+// and shrink it below half (a forged or damaged one would): loaded only once the user confirms it;
+// otherwise it waits, said once. True when it may be applied.
+bool ListeOppositionConfirmee(ContexteApplication& ctx, const OptionsReception& options, CompteursRun& run,
+                              const QString& boite, const QString& nom, const QString& chemin) {
+  if (ctx.orvosv32.ORVOSV_VerifCRCFichier(chemin) != 0) return true;  // refused when applied, table untouched
+  const QStringList numeros = NumerosOpposition(Lire(chemin));
+  const QSet<QString> nouvelle(numeros.begin(), numeros.end());
+  qint64 table = 0, retirees = 0;
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT noserie FROM oppositionvitale"));
+  while (q.next()) {
+    ++table;
+    if (!nouvelle.contains(q.value(0).toString().trimmed())) ++retirees;
+  }
+  // A list that grows or keeps its size is a renewal; one that takes out
+  // most cards and leaves fewer than half is not what an insurer sends.
+  if (table == 0 || retirees * 2 <= table || numeros.size() * 2 >= table) return true;
+  const QString constat = QStringLiteral("La liste d'opposition %1 retirerait %2 des %3 cartes Vitale en opposition "
+                                         "(elle en compte %4)")
+                              .arg(chemin)
+                              .arg(retirees)
+                              .arg(table)
+                              .arg(numeros.size());
+  if (options.interactif &&
+      ctx.dialogues.message(QStringLiteral("Velorand"), constat + QStringLiteral(".\r\n\r\nVoulez-vous la charger ?"),
+                            Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui)
+    return true;
+  ErreurTraitement e;
+  e.libelle = QStringLiteral("Liste d'opposition en attente de confirmation");
+  e.remarques = constat + QStringLiteral(" : elle n'a pas été chargée. Elle attend dans sa boîte aux lettres et sera "
+                                         "proposée à nouveau lors de la prochaine réception faite depuis le programme.");
+  e.codebal = boite;
+  e.nomfichier = nom;
+  e.cheminfichier = chemin;
+  SignalerUneFois(ctx, e, run);
+  return false;
+}
+
 enum class IssueCNV { Appliquer, Attendre, EnregistrerSansTraiter };
 
 // A received file whose sender is not vouched for waits, with one processing error.
@@ -410,6 +448,7 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
       return false;
     }
   }
+  if (genre == GenreFichier::OPP && !ListeOppositionConfirmee(ctx, options, run, boite, nom, chemin)) return false;
   IssueCNV cnv = IssueCNV::Appliquer;
   if (genre == GenreFichier::CNV) {
     cnv = JugerCNV(ctx, run, boite, dossier, nom, options.interactif);

@@ -364,6 +364,53 @@ TEST_P(Reception, UnMessageDeServiceOuUneListeDOppositionUsurpesAttendent) {
   for (int i = 5; i < noms.size(); ++i) EXPECT_FALSE(Enregistre(noms[i])) << noms[i].toStdString();
 }
 
+// A vouched-for opposition list that would take most cards out of the table
+// waits for the user's confirmation: unattended, and on No, it waits, said
+// once; on Yes it is loaded. One that keeps most of them is loaded at once.
+TEST_P(Reception, UneListeDOppositionQuiVideLaTableAttendUneConfirmation) {
+  const QList<qint32> lots = Lots(1);
+  const QString err = Dossier(lots[0], DossierBAL::Err);
+  ctx_->bases->executer(QStringLiteral("DELETE FROM oppositionvitale"));
+  for (const char* n : {"111111111", "222222222", "333333333", "444444444"})
+    ctx_->bases->executer(QStringLiteral("INSERT INTO oppositionvitale (noserie) VALUES (?)"),
+                          {QString::fromLatin1(n).rightJustified(20, u'0')});
+  auto table = [&] { return Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")); };
+  Ecrire(err + QStringLiteral("OPP00001"), OPP({QStringLiteral("555555555")}, true, err + QStringLiteral("OPP00001")));
+  Fiche(err + QStringLiteral("OPP00001"), kService);
+  OptionsReception o;
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 0);
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 0);
+  EXPECT_EQ(table(), 4);
+  EXPECT_FALSE(Enregistre(QStringLiteral("OPP00001")));
+  EXPECT_EQ(Erreurs(QStringLiteral("OPP00001")), 1);
+  EXPECT_EQ(Texte(QStringLiteral("SELECT ERSP_LIBELLE FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'OPP00001'")),
+            QStringLiteral("Liste d'opposition en attente de confirmation"));
+  EXPECT_TRUE(Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'OPP00001'"))
+                  .contains(QStringLiteral("retirerait 4 des 4 cartes Vitale en opposition")));
+  EXPECT_TRUE(boites_.questions().empty());
+
+  o.interactif = true;
+  boites_.repondre(Dialogues::Non);
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 0);
+  EXPECT_EQ(table(), 4);
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_TRUE(boites_.questions()[0].texte.endsWith(QStringLiteral("Voulez-vous la charger ?")));
+  boites_.repondre(Dialogues::Oui);
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 1);
+  EXPECT_EQ(table(), 1);
+
+  // Most cards kept: loaded without a question.
+  const std::size_t questions = boites_.questions().size();
+  Ecrire(err + QStringLiteral("OPP00002"),
+         OPP({QStringLiteral("555555555"), QStringLiteral("666666666")}, true, err + QStringLiteral("OPP00002")));
+  Fiche(err + QStringLiteral("OPP00002"), kService);
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 1);
+  EXPECT_EQ(table(), 2);
+  EXPECT_EQ(boites_.questions().size(), questions);
+}
+
 TEST_P(Reception, LesLotsSansAccuseSontRenvoyesPuisATraiterALaMain) {
   const QList<qint32> lots = Lots(3);
   Envoye(lots[0], {}, {}, 3, 1);
