@@ -6,6 +6,8 @@ ContexteApplication::ContexteApplication(Dialogues& d, const QString& r, const Q
     : dialogues(d),
       espace{r},
       fichierinilocal(espace.profil(QStringLiteral("vlsoin.ini"))),
-      orvosv32(r.toStdString(), dossierBibliotheque.toStdString()) {}
+      orvosv32(r.toStdString(), dossierBibliotheque.toStdString()) {
+  orvosv32.definirBoites(&dialogues);
+}
 
 }  // namespace velorand

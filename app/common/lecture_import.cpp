@@ -5,7 +5,6 @@
 #include "common/texte_ansi.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -63,30 +62,68 @@ QByteArray lireBorne(const QString& chemin, qint64 maximum) {
   return octets;
 }
 
+// The length of the well-formed UTF-8 sequence of two bytes or more that
+// starts at `i`; 0 when none does.
+int sequenceUtf8(const QByteArray& octets, qsizetype i) {
+  const auto octet = [&](qsizetype k) { return k < octets.size() ? static_cast<unsigned char>(octets[k]) : 0u; };
+  const unsigned c = octet(i);
+  int n = 0;
+  unsigned bas = 0x80, haut = 0xBF;  // bounds of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) bas = 0xA0;
+    if (c == 0xED) haut = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) bas = 0x90;
+    if (c == 0xF4) haut = 0x8F;
+  } else {
+    return 0;
+  }
+  if (octet(i + 1) < bas || octet(i + 1) > haut) return 0;
+  for (int k = 2; k < n; ++k)
+    if (octet(i + k) < 0x80 || octet(i + k) > 0xBF) return 0;
+  return n;
+}
+
 void controlerAnsi(const QString& chemin, const QByteArray& octets) {
   if (octets.startsWith("\xEF\xBB\xBF"))
     refuser(chemin, QStringLiteral("il est encodé en UTF-8 (marque en tête) ; un fichier Windows-1252 (ANSI) est attendu"));
   if (octets.startsWith("\xFF\xFE") || octets.startsWith("\xFE\xFF"))
     refuser(chemin, QStringLiteral("il est encodé en UTF-16 ; un fichier Windows-1252 (ANSI) est attendu"));
-  bool ascii = true;
+  // Bytes above 0x7F in UTF-8 sequences and alone: a file mostly in UTF-8 is
+  // one, even with a stray byte that makes it invalid UTF-8.
+  qsizetype enUtf8 = 0, seuls = 0, premiereSequence = -1;
   for (qsizetype i = 0; i < octets.size(); ++i) {
     const auto c = static_cast<unsigned char>(octets[i]);
     if (c == 0)
       refuser(chemin, QStringLiteral("ligne %1 : octet nul, ce n'est pas un fichier texte Windows-1252 (ANSI)")
                           .arg(ligneDe(octets, i)));
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
+      refuser(chemin, QStringLiteral("ligne %1 : octet de contrôle 0x%2, ce n'est pas un fichier texte Windows-1252 "
+                                     "(ANSI)")
+                          .arg(ligneDe(octets, i))
+                          .arg(c, 2, 16, QLatin1Char('0')));
     if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
       refuser(chemin, QStringLiteral("ligne %1 : octet 0x%2 sans caractère en Windows-1252, ce n'est pas un fichier "
                                      "texte Windows-1252 (ANSI)")
                           .arg(ligneDe(octets, i))
                           .arg(c, 2, 16, QLatin1Char('0')));
-    if (c >= 0x80) ascii = false;
+    if (c < 0x80) continue;
+    if (const int n = sequenceUtf8(octets, i); n > 0) {
+      if (premiereSequence < 0) premiereSequence = i;
+      enUtf8 += n;
+      i += n - 1;
+    } else {
+      ++seuls;
+    }
   }
-  if (!ascii) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString essai = utf8.decode(octets);  // decoding happens on the conversion to QString
-    if (!utf8.hasError())
-      refuser(chemin, QStringLiteral("il est encodé en UTF-8 ; un fichier Windows-1252 (ANSI) est attendu"));
-  }
+  if (enUtf8 > seuls)
+    refuser(chemin, QStringLiteral("ligne %1 : il est encodé en UTF-8 (caractères accentués écrits sur plusieurs "
+                                   "octets) ; un fichier Windows-1252 (ANSI) est attendu")
+                        .arg(ligneDe(octets, premiereSequence)));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "common/liaison_orvosv32.h"
 
+#include "common/dialogues.h"
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
 #include "orvosv32.h"
@@ -129,6 +130,30 @@ bool groupeSSVEntier(const QByteArray& o) {
 BibliothequeSV::BibliothequeSV(std::string racine, std::string dossier)
     : racine_(std::move(racine)), dossier_(std::move(dossier)) {}
 
+namespace {
+
+// The library keeps one host box for the process: the last object that set it.
+const BibliothequeSV* proprietaireBoites = nullptr;
+
+int32_t BoiteHote(const char* titre, const char* texte, int32_t question, void* donnees) {
+  auto* d = static_cast<Dialogues*>(donnees);
+  const QString t = depuisAnsi(QByteArray(titre)), x = depuisAnsi(QByteArray(texte));
+  if (question != 0)
+    return d->message(t, x, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui ? 1 : 0;
+  d->message(t, x, Dialogues::Icone::Exclamation);
+  return 0;
+}
+
+using PfnDefinirBoites = void (*)(ORVOSV_Boite_Fn, void*);
+
+}  // namespace
+
+BibliothequeSV::~BibliothequeSV() {
+  if (!handle_ || proprietaireBoites != this) return;
+  if (auto definir = reinterpret_cast<PfnDefinirBoites>(dlsym(handle_, "ORVOSV_DefinirBoites"))) definir(nullptr, nullptr);
+  proprietaireBoites = nullptr;
+}
+
 // The library finds its Windows folder (orvosv32.ini, sesam.ini) from the
 // workspace root, which must be the program's.
 void BibliothequeSV::preparerEnvironnement() const {
@@ -151,6 +176,11 @@ void* BibliothequeSV::bibliotheque() {
     throw Erreur(numeros::ChargementBibliotheque,
                  QStringLiteral("Erreur de chargement de la bibliothèque %1 (%2)").arg(QString::fromStdString(chemin), detail));
   }
+  if (dialogues_)
+    if (auto definir = reinterpret_cast<PfnDefinirBoites>(dlsym(handle_, "ORVOSV_DefinirBoites"))) {
+      definir(&BoiteHote, dialogues_);
+      proprietaireBoites = this;
+    }
   return handle_;
 }
 

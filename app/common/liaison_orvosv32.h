@@ -44,6 +44,8 @@ constexpr int Regles = 10000;
 constexpr int Petite = 1000;
 }  // namespace tailles
 
+class Dialogues;
+
 class BibliothequeSV {
  public:
   static constexpr const char* kNomFichier = "liborvosv32.so";
@@ -53,8 +55,13 @@ class BibliothequeSV {
   // dossier: folder of the library file; empty loads it by bare name, so that
   // the system's search (the program's RUNPATH, $ORIGIN/../lib) finds it.
   explicit BibliothequeSV(std::string racine, std::string dossier = {});
+  ~BibliothequeSV();
   BibliothequeSV(const BibliothequeSV&) = delete;
   BibliothequeSV& operator=(const BibliothequeSV&) = delete;
+
+  // The library's boxes go through `dialogues` (the program's own boxes),
+  // from its load on; they must outlive this object.
+  void definirBoites(Dialogues* dialogues) { dialogues_ = dialogues; }
 
   bool chargee() const { return handle_ != nullptr; }
 
@@ -195,6 +202,7 @@ class BibliothequeSV {
   std::string dossier_;
   void* handle_ = nullptr;
   std::array<void*, kNombreDeclarations> adresses_{};
+  Dialogues* dialogues_ = nullptr;
 };
 
 // The output groups of the last operation, read from index 0 until the

@@ -1719,6 +1719,14 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
                        QStringLiteral("Base occupée par un autre poste : %1. Réessayez dans un instant. (%2)")
                            .arg(basesOccupees(), texte));
     }
+  } else if (code == QLatin1String("40P01")) {
+    // The server's own text is English: it goes to the log only.
+    q.finish();
+    journaliser(QStringLiteral("Interblocage avec un autre poste : ") + texte);
+    throw Interblocage(QStringLiteral("Un autre poste modifiait les mêmes données au même instant sur le serveur de "
+                                      "bases %1 : l'opération a été annulée et rien n'en a été enregistré. "
+                                      "Recommencez-la.")
+                           .arg(NomServeur(*serveur_)));
   } else if (connexionPerdue(q)) {
     q.finish();
     journaliser(QStringLiteral("Connexion perdue avec le serveur de bases %1 : %2").arg(NomServeur(*serveur_), texte));
@@ -1819,6 +1827,9 @@ void BasesDonnees::enTransaction(const std::function<void()>& travail, const QSt
       if (essai > 0 || e.issueIncertaine()) throw;
       // The server rolled the unit back with the connection: run it again.
       journaliser(QStringLiteral("Unité de travail reprise après la perte de la connexion : ") + e.description());
+    } catch (const Interblocage& e) {
+      if (essai > 0) throw;
+      journaliser(QStringLiteral("Unité de travail reprise après un interblocage : ") + e.description());
     }
   }
 }

@@ -63,6 +63,13 @@ class ConnexionPerdue : public ErreurBase {
   bool issueIncertaine_;
 };
 
+// Two workstations' units waited on each other and the server cancelled this
+// one: nothing of it was written, and it may be run again.
+class Interblocage : public ErreurBase {
+ public:
+  explicit Interblocage(const QString& description) : ErreurBase(numeros::BaseOccupee, description) {}
+};
+
 enum class Moteur { SQLite, PostgreSQL };
 
 // The statements of executer kept prepared on one connection (bases.cpp).
@@ -248,6 +255,8 @@ class BasesDonnees {
   // connection is opened again and travail runs once more; travail must
   // therefore read what it needs inside. A loss during the commit itself
   // raises ConnexionPerdue saying that the write may or may not be done.
+  // A unit the server cancelled for a deadlock with another workstation is
+  // run once more; a second one raises Interblocage.
   // basesEcrites: the bases travail writes (see UniteDeTravail); empty: all.
   void enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites = {});
 

@@ -41,6 +41,20 @@ void ParTranches(const QList<qint32>& codes, F&& f) {
   }
 }
 
+// Every unit that writes several invoice rows locks them first, numbers
+// ascending: two workstations then wait on each other in turn, never in a
+// cycle. SQLite locks the whole base.
+void VerrouillerFactures(data::BasesDonnees& bd, QList<qint32> codes) {
+  if (bd.moteur() != data::Moteur::PostgreSQL || codes.isEmpty()) return;
+  std::sort(codes.begin(), codes.end());
+  ParTranches(codes, [&](const QString& marques, const QVariantList& valeurs) {
+    bd.executer(
+        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_CODE IN (%1) ORDER BY SDES_CODE FOR UPDATE")
+            .arg(marques),
+        valeurs);
+  });
+}
+
 // In one unit: `enPreparation` marked as in preparation, the other `codes` not.
 void MarquerEnPreparation(data::BasesDonnees& bd, const QList<qint32>& codes, const QList<qint32>& enPreparation = {}) {
   const QSet<qint32> retenues(enPreparation.begin(), enPreparation.end());
@@ -50,6 +64,7 @@ void MarquerEnPreparation(data::BasesDonnees& bd, const QList<qint32>& codes, co
   if (autres.isEmpty() && enPreparation.isEmpty()) return;
   bd.enTransaction(
       [&] {
+        VerrouillerFactures(bd, autres + enPreparation);
         const std::pair<const QList<qint32>*, int> listes[] = {{&autres, 0}, {&enPreparation, -1}};
         for (const auto& [liste, valeur] : listes)
           ParTranches(*liste, [&, valeur = valeur](const QString& marques, const QVariantList& valeurs) {
@@ -297,6 +312,7 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
               // meanwhile is left out. Each with its signed groups in one read (a DRE lot's also with the
               // complementary group 1321 of its invoices, where its recipient comes from).
               std::map<qint32, FactureLue> lues;
+              VerrouillerFactures(bd, codes);
               const QString marques = Marques(static_cast<int>(codes.size()));
               QVariantList valeurs;
               if (dre) valeurs << QStringLiteral("001321%");

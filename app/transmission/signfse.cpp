@@ -23,6 +23,53 @@ bool TypePreparable(const QString& t) {
 
 }  // namespace
 
+bool ProposerSignatureNonSignees(ContexteApplication& ctx) {
+  QList<qint32> codes;
+  try {
+    QSqlQuery q = ctx.bases->executer(
+        QStringLiteral("SELECT d.SDES_CODE FROM stockage_DES d WHERE d.SDES_FSE_SIGNEE = 0 AND "
+                       "COALESCE(d.SDES_ANNULEE, 0) = 0 AND COALESCE(d.SDES_TRANSMISE, 0) = 0 AND "
+                       "COALESCE(d.SDES_NO_LOT, 0) = 0 AND d.SDES_TYPE_FSE IN ('E', 'I', 'S', 'G') AND "
+                       "d.SDES_CODE_PRATICIEN = ? AND EXISTS (SELECT 1 FROM stockage_FSE g WHERE "
+                       "g.SFSE_CODE_STOCK = d.SDES_CODE AND g.SFSE_SIGNEE = 0) ORDER BY d.SDES_CODE"),
+        {ctx.cartes.praticien.idpscourant});
+    while (q.next()) codes << q.value(0).toInt();
+  } catch (const Erreur& e) {
+    AfficheErreur(ctx, QStringLiteral("Recherche des factures non signées"), e);
+    return false;
+  }
+  if (codes.isEmpty()) return true;
+  QStringList numeros;
+  for (qint32 c : codes) numeros << QString::number(c);
+  const QString texte =
+      codes.size() == 1
+          ? QStringLiteral("La facture N° %1 a été enregistrée sans être signée (son enregistrement a été "
+                           "interrompu).\r\nVoulez-vous la signer maintenant ?")
+                .arg(numeros.first())
+          : QStringLiteral("Les factures N° %1 ont été enregistrées sans être signées (leur enregistrement a été "
+                           "interrompu).\r\nVoulez-vous les signer maintenant ?")
+                .arg(numeros.join(QStringLiteral(", ")));
+  if (ctx.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) !=
+      Dialogues::Oui)
+    return false;
+  bool toutes = true;
+  for (qint32 c : codes) {
+    bool signee = false;
+    try {
+      signee = facturation::SignerFSEStockee(ctx, facturation::BaseStockage::Stockage, c) ==
+               facturation::ResultatSignature::Signee;
+    } catch (const Erreur& e) {
+      AfficheErreur(ctx, QStringLiteral("Impossible de signer la facture"), e);
+    }
+    if (!signee) {
+      toutes = false;
+      ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("La facture N° %1 n'a pas été signée.").arg(c),
+                            Dialogues::Icone::Exclamation);
+    }
+  }
+  return toutes;
+}
+
 QStringList BoutonsPdT() {
   return {QStringLiteral("bAuto"),  QStringLiteral("bRien"), QStringLiteral("bSigner"), QStringLiteral("bEnvoi"),
           QStringLiteral("bImpARL"), QStringLiteral("bTrans"), QStringLiteral("bARL"),    QStringLiteral("bDelete")};

@@ -168,6 +168,11 @@ class ControleurSignFSE {
   VoisinsSignFSE voisins_;
 };
 
+// Invoices of the current practitioner stored and left unsigned (a stop
+// between the store and the signing): offered for signing, each signed on
+// Yes. True when none is left unsigned.
+bool ProposerSignatureNonSignees(ContexteApplication& ctx);
+
 // The names of the PdT and TLA commands, in place order.
 QStringList BoutonsPdT();
 QStringList BoutonsTLA();

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace velorand {
 
 // One act line of the file. Each list has entries 0 to its counter; entry 0
@@ -70,10 +72,18 @@ struct DonneesXML {
   QList<LigneActeXML> lignesacte{LigneActeXML()};
 };
 
+// The steps of the save of a sheet taken from a file.
+enum class EtapeEnregistrementXML { Avant, Faite, Abandonnee };
+
 struct EtatImportXml {
   DonneesXML donnees;
   // The no-card situation code the import fixed for the invoice (5 characters).
   QString situationsansvitale;
+  // The file of the sheet taken, kept in xml/encours until the sheet is
+  // stored (then filed in xml/traites): a stop before that takes it again.
+  QString fichierEnAttente, nomEnAttente, cheminEnAttente;
+  // Called by the save around the store; empty when no file waits.
+  std::function<void(EtapeEnregistrementXML)> enregistrement;
 };
 
 }  // namespace velorand

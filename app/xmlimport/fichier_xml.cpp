@@ -138,8 +138,7 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
     Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" est incomplet : la balise </TRFSE> manque."), nom);
     return 0;
   }
-  AnalyserFichierXML(ctx, octets);
-  if (Deplacer(ctx, encours, QStringLiteral("traites"), nom).isEmpty()) {
+  if (DossierXML(ctx, QStringLiteral("traites")).isEmpty()) {
     // Left in xml/encours it would be taken again: a sheet is imported once, so not now.
     InitDonneesXML(ctx);
     Laisser(suivi, encours);
@@ -148,8 +147,22 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
                           encours + QStringLiteral(").");
     EcrireJournal(ctx, texte);
     ctx.dialogues.message(kTitreImportXml, texte);
+    return 0;
   }
+  AnalyserFichierXML(ctx, octets);
+  // Filed once its sheet is stored: until then a stop takes it again.
+  ctx.importxml.fichierEnAttente = encours;
+  ctx.importxml.nomEnAttente = nom.isEmpty() ? QFileInfo(encours).fileName() : nom;
+  ctx.importxml.cheminEnAttente = cheminxml;
+  ctx.importxml.enregistrement = [&ctx](EtapeEnregistrementXML etape) { ClasserFeuilleXML(ctx, etape); };
   return 0;
+}
+
+void OublierEnAttente(ContexteApplication& ctx) {
+  ctx.importxml.fichierEnAttente.clear();
+  ctx.importxml.nomEnAttente.clear();
+  ctx.importxml.cheminEnAttente.clear();
+  ctx.importxml.enregistrement = nullptr;
 }
 
 // A file a crash left in xml/encours between its two moves. Marked before it
@@ -157,6 +170,18 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
 int Reprendre(ContexteApplication& ctx, SuiviFichierXML& suivi, const QFileInfo& f) {
   ctx.scrutation.importxmlencours = true;
   const QString chemin = f.absoluteFilePath();
+  const QLatin1String enregistrement(MarqueEnregistrement);
+  if (chemin.endsWith(enregistrement)) {
+    QString nom = f.fileName().chopped(enregistrement.size());
+    if (nom.endsWith(QLatin1String(MarqueReprise))) nom.chop(qsizetype(sizeof MarqueReprise - 1));
+    Refuser(ctx, suivi, chemin,
+            QStringLiteral("Le Fichier ") + chemin.chopped(enregistrement.size()) +
+                QStringLiteral(" n'est pas importé de nouveau : l'enregistrement de sa feuille a été interrompu par un "
+                               "arrêt du programme. Il est mis de côté ; vérifiez dans la liste des factures si sa "
+                               "feuille a été enregistrée, sinon déposez le fichier à nouveau."),
+            nom);
+    return 0;
+  }
   const QLatin1String marque(MarqueReprise);
   if (chemin.endsWith(marque)) {
     const QString nom = f.fileName().chopped(marque.size());
@@ -179,6 +204,42 @@ int Reprendre(ContexteApplication& ctx, SuiviFichierXML& suivi, const QFileInfo&
 
 }  // namespace
 
+void ClasserFeuilleXML(ContexteApplication& ctx, EtapeEnregistrementXML etape) {
+  EtatImportXml& x = ctx.importxml;
+  if (x.fichierEnAttente.isEmpty()) return;
+  const QLatin1String marque(MarqueEnregistrement);
+  const bool marque_ = x.fichierEnAttente.endsWith(marque);
+  switch (etape) {
+    case EtapeEnregistrementXML::Avant:
+      if (!marque_) {
+        if (QFile::rename(x.fichierEnAttente, x.fichierEnAttente + marque))
+          x.fichierEnAttente += marque;
+        else
+          EcrireJournal(ctx, QStringLiteral("Le fichier ") + x.fichierEnAttente +
+                                 QStringLiteral(" n'a pas pu être marqué avant l'enregistrement de sa feuille."));
+      }
+      return;
+    case EtapeEnregistrementXML::Abandonnee:
+      if (marque_ && QFile::rename(x.fichierEnAttente, x.fichierEnAttente.chopped(marque.size())))
+        x.fichierEnAttente.chop(marque.size());
+      return;
+    case EtapeEnregistrementXML::Faite: {
+      const QString fichier = x.fichierEnAttente, chemin = x.cheminEnAttente;
+      const QString range = Deplacer(ctx, fichier, QStringLiteral("traites"), x.nomEnAttente);
+      OublierEnAttente(ctx);
+      if (range.isEmpty()) {
+        const QString texte = QStringLiteral("La feuille du fichier ") + chemin +
+                              QStringLiteral(" est enregistrée, mais le fichier n'a pas pu être rangé dans xml/traites "
+                                             "(il reste dans ") +
+                              fichier + QStringLiteral(").");
+        EcrireJournal(ctx, texte);
+        ctx.dialogues.message(kTitreImportXml, texte);
+      }
+      return;
+    }
+  }
+}
+
 QString DossierXML(const ContexteApplication& ctx, const QString& sousDossier) {
   const QString racine = ctx.espace.racine + QStringLiteral("/xml");
   const QString dossier = racine + QLatin1Char('/') + sousDossier;
@@ -190,6 +251,21 @@ QString DossierXML(const ContexteApplication& ctx, const QString& sousDossier) {
 
 int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 maintenantMs) {
   auto& s = ctx.scrutation;
+  if (!s.importxmlencours && !ctx.importxml.fichierEnAttente.isEmpty()) {
+    // The import ended (its reason said there) without a stored sheet.
+    QString fichier = ctx.importxml.fichierEnAttente;
+    if (fichier.endsWith(QLatin1String(MarqueEnregistrement)) &&
+        QFile::rename(fichier, fichier.chopped(qsizetype(sizeof MarqueEnregistrement - 1))))
+      fichier.chop(qsizetype(sizeof MarqueEnregistrement - 1));
+    const QString chemin = ctx.importxml.cheminEnAttente;
+    const QString refuse = Deplacer(ctx, fichier, QStringLiteral("refuses"), ctx.importxml.nomEnAttente);
+    OublierEnAttente(ctx);
+    if (refuse.isEmpty()) Laisser(suivi, fichier);
+    EcrireJournal(ctx, QStringLiteral("Le Fichier ") + chemin +
+                           QStringLiteral(" est mis de côté : sa feuille n'a pas été enregistrée (fichier ") +
+                           (refuse.isEmpty() ? QStringLiteral("laissé dans ") + fichier : QStringLiteral("mis dans ") + refuse) +
+                           u')');
+  }
   if (s.lecturevitaleencours || s.importxmlencours) return -1;
   const QFileInfo laisse =
       PremierFichier(ctx.espace.racine + QStringLiteral("/xml/encours/*"), suivi);

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QString>
 
+#include "xmlimport/etat_importxml.h"
+
 namespace velorand {
 
 struct ContexteApplication;
@@ -39,12 +41,21 @@ struct SuiviFichierXML {
 
 // The suffix that marks a file of xml/encours taken again after a crash.
 inline constexpr char MarqueReprise[] = ".reprise";
+// The suffix of a file of xml/encours whose sheet is being stored: found so
+// at start, the store may or may not be done, and the file is set aside.
+inline constexpr char MarqueEnregistrement[] = ".enregistrement";
+
+// The file of the sheet taken, at a step of its save: marked before the
+// store, filed in xml/traites once it is done, unmarked when it was not.
+void ClasserFeuilleXML(ContexteApplication& ctx, EtapeEnregistrementXML etape);
 
 // The workspace folders of the files taken (created readable by their owner only).
 QString DossierXML(const ContexteApplication& ctx, const QString& sousDossier);
 
 // The detection step: -1 when nothing was taken; 0 when a file was taken
-// (read and parsed into ctx.importxml.donnees, or refused and moved aside).
+// (read and parsed into ctx.importxml.donnees, its file waiting in
+// xml/encours for the sheet's save, or refused and moved aside). A file whose
+// import ended without a stored sheet is set aside in xml/refuses first.
 // maintenantMs: a monotonic clock in milliseconds (the stability wait).
 int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 maintenantMs);
 

@@ -107,6 +107,15 @@ ORVOSV_API int32_t ORVOSV_CalculCRCFichier(const char* cheminFichier);
 ORVOSV_API int32_t ORVOSV_ActiverTrace(void);
 
 // ---------------------------------------------------------------------------
+// The host program's boxes (not one of the SESAM-Vitale exports): once set,
+// every box of the library goes to `boite` (question 0: a warning with OK;
+// 1: Yes and No, No by default, 1 returned for Yes), titles and texts in
+// Windows-1252. Boxes raised while the library loads under a windowed host
+// wait for it and are given then. NULL gives the library's own boxes back.
+typedef int32_t (*ORVOSV_Boite_Fn)(const char* titre, const char* texte, int32_t question, void* donnees);
+ORVOSV_API void ORVOSV_DefinirBoites(ORVOSV_Boite_Fn boite, void* donnees);
+
+// ---------------------------------------------------------------------------
 // Self tests.
 ORVOSV_API int32_t ORVOSV_TestDataBloc(void);
 ORVOSV_API int32_t ORVOSV_TestFse(void);

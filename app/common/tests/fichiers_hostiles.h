@@ -53,6 +53,16 @@ inline std::vector<FichierHostile> EcrireFichiersHostiles(const std::string& dos
   f.push_back({"utf16nu.csv", QStringLiteral("ligne 1 : octet nul")});
   velorand::testing::writeFile(p("utf8.csv"), lignes + ";Sécurité sociale\r\n" + lignes + "\r\n");
   f.push_back({"utf8.csv", QStringLiteral("encodé en UTF-8")});
+  // UTF-8 with one stray byte: not valid UTF-8, still mostly UTF-8.
+  velorand::testing::writeFile(p("utf8errant.csv"),
+                               lignes + "\r\n" + lignes + ";Mutuelle g\xC3\xA9n\xC3\xA9rale\xE9\r\n");
+  f.push_back({"utf8errant.csv", QStringLiteral("ligne 2 : il est encodé en UTF-8")});
+  // Binary junk that avoids NUL and the bytes Windows-1252 lacks.
+  std::string junk = lignes + "\r\n";
+  for (int i = 1; i < 256; ++i)
+    if (i != 0x81 && i != 0x8D && i != 0x8F && i != 0x90 && i != 0x9D && i != '\n') junk += static_cast<char>(i);
+  velorand::testing::writeFile(p("binaire.csv"), junk + "\r\n");
+  f.push_back({"binaire.csv", QStringLiteral("ligne 2 : octet de contrôle 0x01")});
   velorand::testing::writeFile(p("indefini.csv"), lignes + "\r\n" + lignes + "\r\n\x8D" + lignes + "\r\n");
   f.push_back({"indefini.csv", QStringLiteral("ligne 3 : octet 0x8d")});
   std::mt19937 alea(1234);

@@ -59,6 +59,42 @@ TEST_F(ConnexionPerdueTest, UneUniteCoupeeEnCoursEstRepriseUneFois) {
   EXPECT_TRUE(journal_.join(u'\n').contains(QStringLiteral("Unité de travail reprise"))) << journal_.join(u'\n').toStdString();
 }
 
+// The server cancels one of two units that wait on each other (a deadlock
+// between workstations): it runs once more, and a second time is said in
+// French, the server's English text kept for the log.
+TEST_F(ConnexionPerdueTest, UnInterblocageEstReprisUneFoisPuisDitEnFrancais) {
+  const QString interblocage =
+      QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END $$");
+  int passages = 0;
+  bases_->enTransaction([&] {
+    ++passages;
+    bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
+    if (passages == 1) bases_->executer(interblocage);
+    bases_->executer(QStringLiteral("insert into banque (nom) values ('B')"));
+  });
+  EXPECT_EQ(passages, 2);
+  EXPECT_EQ(banques("A"), 1);
+  EXPECT_EQ(banques("B"), 1);
+
+  passages = 0;
+  try {
+    bases_->enTransaction([&] {
+      ++passages;
+      bases_->executer(QStringLiteral("insert into banque (nom) values ('C')"));
+      bases_->executer(interblocage);
+    });
+    ADD_FAILURE() << "interblocage non signalé";
+  } catch (const Interblocage& e) {
+    EXPECT_EQ(e.numero(), velorand::data::numeros::BaseOccupee);
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral("Un autre poste modifiait les mêmes données au même instant")))
+        << e.description().toStdString();
+    EXPECT_FALSE(e.description().contains(QStringLiteral("deadlock"))) << e.description().toStdString();
+  }
+  EXPECT_EQ(passages, 2);
+  EXPECT_EQ(banques("C"), 0);
+  EXPECT_TRUE(journal_.join(u'\n').contains(QStringLiteral("deadlock detected"))) << journal_.join(u'\n').toStdString();
+}
+
 // A caller that goes on after the loss inside its unit of work writes
 // nothing on the new connection outside a transaction.
 TEST_F(ConnexionPerdueTest, RienNeSEcritHorsTransactionApresUnePerteDansUneUnite) {

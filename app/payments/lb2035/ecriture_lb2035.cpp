@@ -280,13 +280,17 @@ void SyncDossier(const QString& chemin) {
 }
 
 // An in-place write is made whole-or-nothing by an undo journal beside the
-// file (".lb2035.lb-journal", seen by every writer of that path): the file's
+// file (".lb2035.lb-journal", seen by every writer of that file): the file's
 // identity, the length of the beginning the write keeps and its fingerprint,
 // the old size and the old bytes after that beginning, then an end mark. It
 // is synced before the file is touched and removed once the file is synced;
 // the next writer that takes the lock and finds it puts the old bytes back.
 QString CheminReprise(const QString& chemin) {
-  const QFileInfo info(chemin);
+  // Beside the file the path reaches, not beside a link to it: writers through
+  // the link and through the file's own path share one journal, so the first
+  // of them to take the lock undoes the write before anything else is added.
+  const QString reel = QFileInfo(chemin).canonicalFilePath();
+  const QFileInfo info(reel.isEmpty() ? chemin : reel);
   return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-journal");
 }
 
@@ -335,7 +339,7 @@ void OublierReprise(const QString& chemin, int fd, qint64 commun, const QByteArr
     Restaurer(fd, commun, anciens);
     EchecEcriture(chemin, erreur);
   }
-  SyncDossier(chemin);
+  SyncDossier(CheminReprise(chemin));
 }
 
 // Under the lock: an in-place write that its writer left unfinished (killed)

@@ -619,7 +619,9 @@ TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnee
   EXPECT_TRUE(m.estCoche(N("tpamo")));
   EXPECT_EQ(imprimes, QStringList{N("DEMOTEST Julie")});
   EXPECT_TRUE(ctx.scrutation.importxmlencours) << "the sheet waits for the user";
-  EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).size(), 1);
+  // Its file is filed once the sheet is saved: a stop meanwhile takes it again.
+  EXPECT_TRUE(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/encours"))).entryList(QDir::Files).size(), 1);
 }
 
 // The main window's care-sheet commands, from its menus and toolbar, on the

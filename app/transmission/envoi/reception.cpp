@@ -331,6 +331,44 @@ void AppliquerOPP(ContexteApplication& ctx, CompteursRun& run, const QString& bo
   EcrireJournal(ctx, QStringLiteral("Liste d'opposition chargée : %1 carte(s), fichier %2").arg(numeros.size()).arg(chemin));
 }
 
+// A vouched-for opposition list that would take most cards out of the table
+// and shrink it below half (a forged or damaged one would): loaded only once the user confirms it;
+// otherwise it waits, said once. True when it may be applied.
+bool ListeOppositionConfirmee(ContexteApplication& ctx, const OptionsReception& options, CompteursRun& run,
+                              const QString& boite, const QString& nom, const QString& chemin) {
+  if (ctx.orvosv32.ORVOSV_VerifCRCFichier(chemin) != 0) return true;  // refused when applied, table untouched
+  const QStringList numeros = NumerosOpposition(Lire(chemin));
+  const QSet<QString> nouvelle(numeros.begin(), numeros.end());
+  qint64 table = 0, retirees = 0;
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT noserie FROM oppositionvitale"));
+  while (q.next()) {
+    ++table;
+    if (!nouvelle.contains(q.value(0).toString().trimmed())) ++retirees;
+  }
+  // A list that grows or keeps its size is a renewal; one that takes out
+  // most cards and leaves fewer than half is not what an insurer sends.
+  if (table == 0 || retirees * 2 <= table || numeros.size() * 2 >= table) return true;
+  const QString constat = QStringLiteral("La liste d'opposition %1 retirerait %2 des %3 cartes Vitale en opposition "
+                                         "(elle en compte %4)")
+                              .arg(chemin)
+                              .arg(retirees)
+                              .arg(table)
+                              .arg(numeros.size());
+  if (options.interactif &&
+      ctx.dialogues.message(QStringLiteral("Velorand"), constat + QStringLiteral(".\r\n\r\nVoulez-vous la charger ?"),
+                            Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui)
+    return true;
+  ErreurTraitement e;
+  e.libelle = QStringLiteral("Liste d'opposition en attente de confirmation");
+  e.remarques = constat + QStringLiteral(" : elle n'a pas été chargée. Elle attend dans sa boîte aux lettres et sera "
+                                         "proposée à nouveau lors de la prochaine réception faite depuis le programme.");
+  e.codebal = boite;
+  e.nomfichier = nom;
+  e.cheminfichier = chemin;
+  SignalerUneFois(ctx, e, run);
+  return false;
+}
+
 enum class IssueCNV { Appliquer, Attendre, EnregistrerSansTraiter };
 
 // A received file whose sender is not vouched for waits, with one processing error.
@@ -410,6 +448,7 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
       return false;
     }
   }
+  if (genre == GenreFichier::OPP && !ListeOppositionConfirmee(ctx, options, run, boite, nom, chemin)) return false;
   IssueCNV cnv = IssueCNV::Appliquer;
   if (genre == GenreFichier::CNV) {
     cnv = JugerCNV(ctx, run, boite, dossier, nom, options.interactif);
@@ -627,14 +666,13 @@ QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& e
         .arg(retour, expediteur);
   const QString nom = serveur.trimmed();
   if (nom.isEmpty()) return {};
-  // The server's own verdict is the first bearing its name: it writes it above
-  // anything the sender wrote.
-  for (int i = 1; i <= 16; ++i) {
-    const QString ar = cles.value(QStringLiteral("authresults%1").arg(i));
-    if (ar.isEmpty()) break;
-    const QStringList parties = ar.split(QLatin1Char(';'));
-    const QString id = parties[0].simplified().section(QLatin1Char(' '), 0, 0);
-    if (id.compare(nom, Qt::CaseInsensitive) != 0) continue;
+  // Only the topmost header is the server's own (it writes it above the
+  // message as received); any lower one, whatever name it bears, is text the
+  // sender wrote. A topmost one of another name: the server wrote none.
+  const QString ar = cles.value(QStringLiteral("authresults1"));
+  const QStringList parties = ar.split(QLatin1Char(';'));
+  const QString id = parties[0].simplified().section(QLatin1Char(' '), 0, 0);
+  if (!ar.isEmpty() && id.compare(nom, Qt::CaseInsensitive) == 0) {
     for (const QString& p : parties.mid(1))
       if (VerdictPasse(p, domaine)) return {};
     return QStringLiteral("ni DKIM ni SPF ne passent pour le domaine %1 selon le serveur %2 (expéditeur annoncé %3, "

@@ -47,8 +47,9 @@ bool EmetteurCNVDeConfiance(const QString& expediteur, const QString& liste);
 // Why the announced sender `expediteur` of a companion is not vouched for,
 // empty when it is: the envelope sender the practice's mail server recorded
 // (ReturnPath) must be of its domain (or a sub-domain); and when `serveur`
-// names the server, its first Authentication-Results of that name
-// (AuthResults<n>) must pass DKIM (header.d / header.i) or SPF
+// names the server, the topmost Authentication-Results (AuthResults1, the
+// one the server adds; lower ones are the sender's text) must bear that name
+// and pass DKIM (header.d / header.i) or SPF
 // (smtp.mailfrom) for that domain. The reason names both addresses.
 QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur);
 

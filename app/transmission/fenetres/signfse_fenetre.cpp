@@ -218,6 +218,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   comboPrat->setCurrentIndex(modele_.selectionPraticien);
   LireFiltres();
   modele_.listeARecharger = false;
+  if (!modele_.filtres.tla) ProposerSignatureNonSignees(ctx_);
   controleur_.LoadFS();
   modele_.selectionAuto = reglages_.selectauto;
   if (modele_.selectionAuto != 0) controleur_.SelectionAuto();

@@ -151,6 +151,71 @@ class LotsDeuxPostes : public LotsProcessus {
   }
 };
 
+// Until `p` waits on a row another connection holds (bounded), through the
+// server's own view of its sessions.
+bool AttendreVerrou(data::BasesDonnees& bd, QProcess& p) {
+  if (!p.waitForStarted(10000)) return false;
+  for (int i = 0; i < 2400 && p.state() == QProcess::Running; ++i) {
+    if (data::test::compter(bd, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                "current_database() AND wait_event_type = 'Lock'")) > 0)
+      return true;
+    QThread::msleep(25);
+  }
+  return false;
+}
+
+// The other workstation holds the lower invoice; this one's preparation
+// (the higher invoice cancelled, the lower one to put into a lot) takes no
+// row before the lower one, so the other one can still take the higher one.
+TEST_F(LotsDeuxPostes, LesFacturesSontPrisesDansLOrdreDeLeursNumeros) {
+  const qint32 basse = Signee(), haute = Signee();
+  ASSERT_LT(basse, haute);
+  ctx_->bases->executer(QStringLiteral("UPDATE stockage_DES SET SDES_ANNULEE = -1 WHERE SDES_CODE = ?"), {haute});
+  std::unique_ptr<data::BasesDonnees> autre = data::BasesDonnees::ouvrir(ParametresBases());
+  QProcess a;
+  {
+    data::UniteDeTravail unite(*autre);
+    autre->executer(QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_CODE = ? FOR UPDATE"), {basse});
+    a.start(Programme(), Arguments(2, {haute, basse}));
+    ASSERT_TRUE(AttendreVerrou(*ctx_->bases, a)) << a.readAllStandardError().toStdString();
+    try {
+      autre->executer(QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_CODE = ? FOR UPDATE NOWAIT"), {haute});
+    } catch (const data::ErreurBase& e) {
+      ADD_FAILURE() << "la facture " << haute << " est déjà prise : " << e.description().toStdString();
+    }
+    if (!HasFailure()) unite.valider();
+  }
+  ASSERT_TRUE(a.waitForFinished(60000));
+  EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+  EXPECT_NE(Entete(basse).value(QStringLiteral("SDES_NO_LOT")).toInt(), 0);
+  EXPECT_EQ(Entete(haute).value(QStringLiteral("SDES_TRANS_EN_COURS")).toInt(), 0);
+}
+
+// The other workstation takes the rows in the reverse order: the server
+// cancels this one's unit for the deadlock, and it is run again once, without
+// a word to the user.
+TEST_F(LotsDeuxPostes, UnInterblocageEstReprisSansMessage) {
+  const qint32 basse = Signee(), haute = Signee();
+  std::unique_ptr<data::BasesDonnees> autre = data::BasesDonnees::ouvrir(ParametresBases());
+  // Only this workstation's unit looks for the cycle in time.
+  autre->executer(QStringLiteral("SET deadlock_timeout = '10min'"));
+  QProcess a;
+  {
+    data::UniteDeTravail unite(*autre);
+    autre->executer(QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_CODE = ? FOR UPDATE"), {haute});
+    a.start(Programme(), Arguments(2, {basse, haute}));
+    ASSERT_TRUE(AttendreVerrou(*ctx_->bases, a)) << a.readAllStandardError().toStdString();
+    autre->executer(QStringLiteral("UPDATE stockage_DES SET SDES_NOMPATIENT = SDES_NOMPATIENT WHERE SDES_CODE = ?"), {basse});
+    unite.valider();
+  }
+  ASSERT_TRUE(a.waitForFinished(60000));
+  const QString erreurs = QString::fromUtf8(a.readAllStandardError());
+  EXPECT_EQ(a.exitCode(), 0) << erreurs.toStdString();
+  EXPECT_FALSE(erreurs.contains(QStringLiteral("deadlock"))) << erreurs.toStdString();
+  EXPECT_NE(Entete(basse).value(QStringLiteral("SDES_NO_LOT")).toInt(), 0);
+  EXPECT_NE(Entete(haute).value(QStringLiteral("SDES_NO_LOT")).toInt(), 0);
+}
+
 TEST_F(LotsDeuxPostes, ChaqueLotNeTientQueLesFacturesDeSaFenetre) {
   QList<qint32> poste1, poste2;
   for (int i = 0; i < 10; ++i) (i % 2 ? poste2 : poste1) << Signee();

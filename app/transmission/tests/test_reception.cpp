@@ -364,6 +364,53 @@ TEST_P(Reception, UnMessageDeServiceOuUneListeDOppositionUsurpesAttendent) {
   for (int i = 5; i < noms.size(); ++i) EXPECT_FALSE(Enregistre(noms[i])) << noms[i].toStdString();
 }
 
+// A vouched-for opposition list that would take most cards out of the table
+// waits for the user's confirmation: unattended, and on No, it waits, said
+// once; on Yes it is loaded. One that keeps most of them is loaded at once.
+TEST_P(Reception, UneListeDOppositionQuiVideLaTableAttendUneConfirmation) {
+  const QList<qint32> lots = Lots(1);
+  const QString err = Dossier(lots[0], DossierBAL::Err);
+  ctx_->bases->executer(QStringLiteral("DELETE FROM oppositionvitale"));
+  for (const char* n : {"111111111", "222222222", "333333333", "444444444"})
+    ctx_->bases->executer(QStringLiteral("INSERT INTO oppositionvitale (noserie) VALUES (?)"),
+                          {QString::fromLatin1(n).rightJustified(20, u'0')});
+  auto table = [&] { return Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")); };
+  Ecrire(err + QStringLiteral("OPP00001"), OPP({QStringLiteral("555555555")}, true, err + QStringLiteral("OPP00001")));
+  Fiche(err + QStringLiteral("OPP00001"), kService);
+  OptionsReception o;
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 0);
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 0);
+  EXPECT_EQ(table(), 4);
+  EXPECT_FALSE(Enregistre(QStringLiteral("OPP00001")));
+  EXPECT_EQ(Erreurs(QStringLiteral("OPP00001")), 1);
+  EXPECT_EQ(Texte(QStringLiteral("SELECT ERSP_LIBELLE FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'OPP00001'")),
+            QStringLiteral("Liste d'opposition en attente de confirmation"));
+  EXPECT_TRUE(Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'OPP00001'"))
+                  .contains(QStringLiteral("retirerait 4 des 4 cartes Vitale en opposition")));
+  EXPECT_TRUE(boites_.questions().empty());
+
+  o.interactif = true;
+  boites_.repondre(Dialogues::Non);
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 0);
+  EXPECT_EQ(table(), 4);
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  EXPECT_TRUE(boites_.questions()[0].texte.endsWith(QStringLiteral("Voulez-vous la charger ?")));
+  boites_.repondre(Dialogues::Oui);
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 1);
+  EXPECT_EQ(table(), 1);
+
+  // Most cards kept: loaded without a question.
+  const std::size_t questions = boites_.questions().size();
+  Ecrire(err + QStringLiteral("OPP00002"),
+         OPP({QStringLiteral("555555555"), QStringLiteral("666666666")}, true, err + QStringLiteral("OPP00002")));
+  Fiche(err + QStringLiteral("OPP00002"), kService);
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 1);
+  EXPECT_EQ(table(), 2);
+  EXPECT_EQ(boites_.questions().size(), questions);
+}
+
 TEST_P(Reception, LesLotsSansAccuseSontRenvoyesPuisATraiterALaMain) {
   const QList<qint32> lots = Lots(3);
   Envoye(lots[0], {}, {}, 3, 1);
@@ -449,7 +496,8 @@ TEST_P(Reception, UnFromUsurpeAttendSansEtreApplique) {
   EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 0);
   EXPECT_EQ(Erreurs(QStringLiteral("ARL00001")), 1);
 
-  // The server's verdict required: a forged pass of its name below its own fail does not count.
+  // The server's verdict required: a forged pass of its name below its own fail does not count, nor
+  // one below another server's header when the practice's server wrote none.
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification", QStringLiteral("mx.cabinet.fr"));
   const QByteArray accepte = Bloc(NoLot(lots[1]), emetteur);
   Ecrire(in + QStringLiteral("ARL00003"), accepte);
@@ -460,11 +508,18 @@ TEST_P(Reception, UnFromUsurpeAttendSansEtreApplique) {
   Ecrire(in + QStringLiteral("ARL00004"), Bloc(NoLot(lots[2]), emetteur));
   Ecrire(in + QStringLiteral("ETA00004"),
          "[Velorand]\r\nEmetteur=" + caisse + "\r\nReturnPath=" + caisse +
-             "\r\nAuthResults1=autre.example; dkim=fail\r\nAuthResults2=MX.cabinet.fr 1; dkim=pass (ok) "
-             "header.d=assurance-maladie.fr; spf=pass smtp.mailfrom=" + caisse + "\r\n\r\n[Message]\r\n");
+             "\r\nAuthResults1=MX.cabinet.fr 1; dkim=pass (ok) header.d=assurance-maladie.fr; spf=pass "
+             "smtp.mailfrom=" + caisse + "\r\nAuthResults2=autre.example; dkim=fail\r\n\r\n[Message]\r\n");
+  Ecrire(in + QStringLiteral("ARL00005"), Bloc(NoLot(lots[1]), emetteur));
+  Ecrire(in + QStringLiteral("ETA00005"),
+         "[Velorand]\r\nEmetteur=" + caisse + "\r\nReturnPath=" + caisse +
+             "\r\nAuthResults1=autre.example; dkim=fail\r\nAuthResults2=mx.cabinet.fr; dkim=pass "
+             "header.d=assurance-maladie.fr\r\n\r\n[Message]\r\n");
   EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 1);
   EXPECT_EQ(Etat(lots[1]), 3);
   EXPECT_EQ(Etat(lots[2]), 4);
+  EXPECT_TRUE(Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'ARL00005'"))
+                  .contains(QStringLiteral("n'a noté aucun verdict")));
   EXPECT_TRUE(Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'ARL00003'"))
                   .contains(QStringLiteral("ni DKIM ni SPF")));
 }
@@ -573,6 +628,14 @@ TEST(Expediteurs, EnveloppeQuiGarantitLExpediteur) {
       {"verdict d'un autre serveur",
        de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.evil; dkim=pass header.d=caisse.fr\r\n", "mx.fr", false},
       {"aucun verdict", de + "ReturnPath=arl@caisse.fr\r\n", "mx.fr", false},
+      {"verdict de son nom sous celui d'un autre",
+       de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.evil; dkim=fail\r\nAuthResults2=mx.fr; dkim=pass "
+            "header.d=caisse.fr\r\n",
+       "mx.fr", false},
+      {"verdict contrefait sous celui du serveur",
+       de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; dkim=fail\r\nAuthResults2=mx.fr; dkim=pass "
+            "header.d=caisse.fr\r\n",
+       "mx.fr", false},
       {"echec en commentaire", de + "ReturnPath=arl@caisse.fr\r\nAuthResults1=mx.fr; dkim=fail (dkim=pass header.d=caisse.fr)\r\n",
        "mx.fr", false},
   };

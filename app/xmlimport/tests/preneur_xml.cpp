@@ -1,6 +1,7 @@
 // Test helper: takes the care-sheet files of a drop folder one per tick, as
-// the XML timer does, until the drop folder and xml/encours are empty; after
-// each sheet taken it appends the beneficiary's name to a progress file.
+// the XML timer does, until the drop folder and xml/encours are empty; each
+// sheet taken is saved: its beneficiary's name appended to a progress file
+// between the marking and the filing of its file.
 // Killed by the crash test at chosen instants.
 // Usage: velorand_xmlimport_preneur <workspace> <drop pattern> <progress file>
 #include "common/contexte.h"
@@ -12,6 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -41,11 +45,20 @@ int main(int argc, char** argv) {
   // Bounded, so that a lost test never leaves it behind.
   while (t.elapsed() < 30000) {
     if (importxml::DetecterFichierXML(ctx, suivi, t.elapsed()) == 0) {
-      if (!ctx.importxml.donnees.BENEFNOM.isEmpty()) {
+      // The sheet's save, as the care sheet's: the file marked, the sheet
+      // stored (its name in the progress file), the file filed; a pause on
+      // either side of the store leaves the crash test a window there.
+      if (const auto enregistrement = ctx.importxml.enregistrement;
+          enregistrement && !ctx.importxml.donnees.BENEFNOM.isEmpty()) {
+        enregistrement(EtapeEnregistrementXML::Avant);
+        QThread::msleep(5);
         progres.write(ctx.importxml.donnees.BENEFNOM.toUtf8() + '\n');
         progres.flush();
+        ::fsync(progres.handle());
+        QThread::msleep(5);
+        enregistrement(EtapeEnregistrementXML::Faite);
       }
-      ctx.scrutation.importxmlencours = false;  // the sheet saved
+      ctx.scrutation.importxmlencours = false;
     } else if (Vide(depot) && Vide(encours)) {
       return 0;
     }

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace velorand::importxml {
 namespace {
 
@@ -55,6 +57,21 @@ class FichierXml : public ::testing::Test {
     QFile f(xml(sous) + u'/' + n[0]);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+  // The care sheet's save around its store.
+  void Enregistrer() {
+    const auto enregistrement = t.ctx.importxml.enregistrement;
+    ASSERT_TRUE(enregistrement);
+    enregistrement(EtapeEnregistrementXML::Avant);
+    enregistrement(EtapeEnregistrementXML::Faite);
+    EXPECT_FALSE(t.ctx.importxml.enregistrement);
+  }
+  // A stop of the program: its state gone, the files left as they are.
+  void Redemarrer() {
+    t.ctx.importxml = EtatImportXml{};
+    t.ctx.scrutation.importxmlencours = false;
+    suivi = SuiviFichierXML{};
+    suivi.fichierxml = depot + QStringLiteral("/trfse.xml");
+  }
   QString journal() const {
     QFile f(CheminJournal(t.ctx.espace));
     return f.open(QIODevice::ReadOnly) ? depuisAnsi(f.readAll()) : QString();
@@ -91,6 +108,12 @@ TEST_F(FichierXml, AFileIsMovedAsideNeverDeletedWithItsMessage) {
     EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
     EXPECT_TRUE(t.ctx.scrutation.importxmlencours);
     EXPECT_TRUE(fichiers(depot).isEmpty());
+    if (std::string_view(c.dossier) == "traites") {
+      // Filed only once its sheet is stored.
+      EXPECT_EQ(fichiers(xml("encours")).size(), 1u);
+      EXPECT_EQ(fichiers(xml("traites")), ranges);
+      Enregistrer();
+    }
     EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
     QStringList nouveaux = fichiers(xml(c.dossier));
     for (const QString& n : ranges) nouveaux.removeOne(n);
@@ -224,6 +247,7 @@ TEST_F(FichierXml, AFileLeftInProgressByACrashIsImportedFirst) {
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
   EXPECT_TRUE(t.ctx.scrutation.importxmlencours);
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+  Enregistrer();
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
   QString nom;
   EXPECT_EQ(seul("traites", &nom), kSimple);
@@ -280,8 +304,50 @@ TEST_F(FichierXml, AFileThatCannotBeFiledAsDoneIsNotImported) {
   demarrage.fichierxml = suivi.fichierxml;
   ASSERT_EQ(DetecterFichierXML(t.ctx, demarrage, 2), 0);
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+  Enregistrer();
   EXPECT_EQ(seul("traites"), kSimple);
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+}
+
+// A stop after the file was taken and before its sheet was stored: the next
+// start takes it again; a stop during the store sets it aside with why; an
+// import that ends without a stored sheet sets it aside, said in the log.
+TEST_F(FichierXml, UneFeuilleNonEnregistreeNEstPasPerdue) {
+  deposer(QStringLiteral("trfse.xml"), kSimple);
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
+  EXPECT_TRUE(fichiers(xml("traites")).isEmpty()) << "filed before its sheet is stored";
+  Redemarrer();
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 1), 0);
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN") << "taken again";
+  Enregistrer();
+  EXPECT_EQ(seul("traites"), kSimple);
+  EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+  EXPECT_TRUE(t.boites.questions().empty());
+
+  // Stopped during the store: set aside, not imported twice.
+  t.ctx.scrutation.importxmlencours = false;
+  deposer(QStringLiteral("trfse.xml"), kSimple);
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 2), 0);
+  t.ctx.importxml.enregistrement(EtapeEnregistrementXML::Avant);
+  Redemarrer();
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 3), 0);
+  EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty());
+  EXPECT_EQ(seul("refuses"), kSimple);
+  ASSERT_EQ(t.boites.questions().size(), 1u);
+  EXPECT_TRUE(t.boites.questions().back().texte.contains(
+      QStringLiteral("n'est pas importé de nouveau : l'enregistrement de sa feuille a été interrompu")))
+      << t.boites.questions().back().texte.toStdString();
+
+  // The import ended without a store (no patient found, a new sheet).
+  t.ctx.scrutation.importxmlencours = false;
+  deposer(QStringLiteral("abandon.xml"), kSimple);
+  suivi.fichierxml = depot + QStringLiteral("/abandon.xml");
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 4), 0);
+  t.ctx.scrutation.importxmlencours = false;
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 5), -1);
+  EXPECT_EQ(fichiers(xml("refuses")).size(), 2);
+  EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+  EXPECT_TRUE(journal().contains(QStringLiteral("/abandon.xml est mis de côté : sa feuille n'a pas été enregistrée")));
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
-// A crash at any instant of taking a care-sheet file loses no file and
-// imports none twice: a child takes the files of a drop folder one per tick
-// and is killed (SIGKILL) at chosen instants: as soon as a file shows in
-// xml/encours (between the two moves), as soon as a file taken again after a
-// crash shows marked there, and after a seeded random delay. After each kill
-// every file dropped is, whole, in exactly one place (the drop
-// folder, xml/encours, xml/traites or xml/refuses), and no sheet the child
-// reported imported is reported twice or missing from xml/traites. A last
-// run, left to end, empties the drop folder and xml/encours.
-// VELORAND_TOURS_CRASH sets the number of rounds (default 18).
+// A crash at any instant of taking a care-sheet file and saving its sheet
+// loses no file and imports none twice: a child takes the files of a drop
+// folder one per tick, saves each sheet, and is killed (SIGKILL) at chosen
+// instants: as soon as a file shows in xml/encours (between the two moves),
+// as soon as a file taken again after a crash shows marked there, as soon as
+// a file shows marked for its sheet's save, and after a seeded random delay.
+// After each kill every file dropped is, whole, in exactly one place (the
+// drop folder, xml/encours, xml/traites or xml/refuses), and no sheet the
+// child reported saved is reported twice, or anywhere but in xml/traites or,
+// its save interrupted, set aside in xml/refuses. A last run, left to end,
+// empties the drop folder and xml/encours.
+// VELORAND_TOURS_CRASH sets the number of rounds (default 24).
 #include "velorand_dossiers.h"
 #include "common/profil.h"
 #include "xmlimport/fichier_xml.h"
@@ -89,7 +91,8 @@ class RepriseXmlCrash : public ::testing::Test {
     for (const auto& [nom, fois] : importes) {
       EXPECT_EQ(fois, 1) << nom.toStdString() << " importé " << fois << " fois";
       const auto p = ou.find(nom);
-      EXPECT_TRUE(p != ou.end() && p->second == QStringList{xml("traites")}) << nom.toStdString();
+      EXPECT_TRUE(p != ou.end() && (p->second == QStringList{xml("traites")} || p->second == QStringList{xml("refuses")}))
+          << nom.toStdString();
     }
   }
 
@@ -122,19 +125,21 @@ class RepriseXmlCrash : public ::testing::Test {
 };
 
 TEST_F(RepriseXmlCrash, AucunFichierPerduNiImporteDeuxFois) {
-  const int tours = qEnvironmentVariableIsSet("VELORAND_TOURS_CRASH") ? qEnvironmentVariableIntValue("VELORAND_TOURS_CRASH") : 18;
+  const int tours = qEnvironmentVariableIsSet("VELORAND_TOURS_CRASH") ? qEnvironmentVariableIntValue("VELORAND_TOURS_CRASH") : 24;
   std::mt19937 alea(33);
   std::uniform_int_distribution<int> delai(0, 60);
-  int entreDeuxMouvements = 0, pendantLaReprise = 0;
+  int entreDeuxMouvements = 0, pendantLaReprise = 0, pendantLEnregistrement = 0;
   for (int tour = 0; tour < tours; ++tour) {
     while (fichiers(depot).size() < 3) deposer();
     lancer();
     const QString marque = QLatin1String(MarqueReprise);
     bool dansLaFenetre = false;
-    if (tour % 3 == 0) {
+    if (tour % 4 == 0) {
       dansLaFenetre = attendreEnCours(QStringLiteral(".xml"));
-    } else if (tour % 3 == 1) {
+    } else if (tour % 4 == 1) {
       dansLaFenetre = attendreEnCours(marque);
+    } else if (tour % 4 == 3) {
+      dansLaFenetre = attendreEnCours(QLatin1String(MarqueEnregistrement));
     } else {
       QThread::msleep(static_cast<unsigned long>(delai(alea)));
     }
@@ -143,7 +148,8 @@ TEST_F(RepriseXmlCrash, AucunFichierPerduNiImporteDeuxFois) {
     ASSERT_NE(enfant->exitStatus() == QProcess::NormalExit ? enfant->exitCode() : 0, 2)
         << enfant->readAllStandardError().toStdString();
     // Killed before the file left xml/encours.
-    if (dansLaFenetre && !fichiers(xml("encours")).isEmpty()) ++(tour % 3 == 0 ? entreDeuxMouvements : pendantLaReprise);
+    if (dansLaFenetre && !fichiers(xml("encours")).isEmpty())
+      ++(tour % 4 == 0 ? entreDeuxMouvements : tour % 4 == 1 ? pendantLaReprise : pendantLEnregistrement);
     verifier(("tour " + std::to_string(tour)).c_str());
   }
 
@@ -157,6 +163,7 @@ TEST_F(RepriseXmlCrash, AucunFichierPerduNiImporteDeuxFois) {
   // Killed while taking a file, and again while taking it back: set aside, not lost.
   EXPECT_GT(entreDeuxMouvements, 0);
   EXPECT_GT(pendantLaReprise, 0);
+  EXPECT_GT(pendantLEnregistrement, 0);
   EXPECT_FALSE(fichiers(xml("refuses")).isEmpty());
 }
 

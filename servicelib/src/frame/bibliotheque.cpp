@@ -11,6 +11,7 @@
 #include "frame/parametres.h"
 #include "frame/structures.h"
 #include "orvosv32.h"
+#include "platform/messagebox.h"
 #include "velorand/workspace.h"
 #include "traces/tracerbloc.h"
 
@@ -27,11 +28,13 @@ __attribute__((constructor)) void DemarrageBibliotheque() {
   // files) stays its user's, even under a host with a looser umask. The
   // workspace itself is the host's to make.
   velorand::workspace::makePrivate(false);
+  platform::ChargementEnCours(true);
   ViderStructuresSortie();
   ORVOSV_SRT_InitLIB(0);
   ORVOSV_STS_InitLIB();
   ORVOSV_InitLIB();
   ORVOSV_ActiverTrace();
+  platform::ChargementEnCours(false);
   // Registered once the SESAM-Vitale libraries are loaded: at exit the end then
   // runs before their own static objects are destroyed.
   std::atexit(ArretBibliotheque);

@@ -5,6 +5,10 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "orvosv32.h"
 
 #include "velorand/text1252.h"
 
@@ -35,10 +39,50 @@ bool AvecEcran() {
 
 QString EnQString(const std::string& s) { return QString::fromStdString(velorand::text1252::toUtf8(s)); }
 
+struct BoitesHote {
+  std::mutex verrou;
+  ORVOSV_Boite_Fn boite = nullptr;
+  void* donnees = nullptr;
+  bool chargement = false;
+  std::vector<std::pair<std::string, std::string>> enAttente;  // warnings raised during the load
+};
+
+BoitesHote& Hote() {
+  static BoitesHote h;
+  return h;
+}
+
+// The host's box when one is set (the answer in *oui); false otherwise.
+bool ParLHote(const std::string& titre, const std::string& texte, bool question, bool* oui) {
+  BoitesHote& h = Hote();
+  ORVOSV_Boite_Fn boite;
+  void* donnees;
+  {
+    std::lock_guard<std::mutex> l(h.verrou);
+    if (!h.boite && h.chargement && !question && AvecEcran()) {
+      h.enAttente.emplace_back(titre, texte);
+      if (oui) *oui = false;
+      return true;
+    }
+    boite = h.boite;
+    donnees = h.donnees;
+  }
+  if (!boite) return false;
+  const int32_t r = boite(titre.c_str(), texte.c_str(), question ? 1 : 0, donnees);
+  if (oui) *oui = r == 1;
+  return true;
+}
+
 }  // namespace
+
+void ChargementEnCours(bool oui) {
+  std::lock_guard<std::mutex> l(Hote().verrou);
+  Hote().chargement = oui;
+}
 
 void AfficherBoite(const std::string& titre, const std::string& texte) {
   Journaliser(titre, texte);
+  if (ParLHote(titre, texte, false, nullptr)) return;
   if (AvecEcran()) {
     QMessageBox::warning(nullptr, EnQString(titre), EnQString(texte), QMessageBox::Ok);
     return;
@@ -48,6 +92,7 @@ void AfficherBoite(const std::string& titre, const std::string& texte) {
 
 bool DemanderOuiNon(const std::string& titre, const std::string& texte) {
   Journaliser(titre, texte);
+  if (bool oui = false; ParLHote(titre, texte, true, &oui)) return oui;
   if (AvecEcran()) {
     return QMessageBox::question(nullptr, EnQString(titre), EnQString(texte), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
@@ -57,3 +102,20 @@ bool DemanderOuiNon(const std::string& titre, const std::string& texte) {
 }
 
 }  // namespace orvosv::platform
+
+extern "C" void ORVOSV_DefinirBoites(ORVOSV_Boite_Fn boite, void* donnees) {
+  using namespace orvosv::platform;
+  std::vector<std::pair<std::string, std::string>> enAttente;
+  {
+    std::lock_guard<std::mutex> l(Hote().verrou);
+    Hote().boite = boite;
+    Hote().donnees = donnees;
+    enAttente.swap(Hote().enAttente);
+  }
+  for (const auto& [titre, texte] : enAttente) {
+    if (boite)
+      boite(titre.c_str(), texte.c_str(), 0, donnees);
+    else if (AvecEcran())
+      QMessageBox::warning(nullptr, EnQString(titre), EnQString(texte), QMessageBox::Ok);
+  }
+}

@@ -6,6 +6,7 @@
 // line feeds written as \n.
 //
 // Captions and texts are Windows-1252 bytes, like every text of the library.
+// A host that set its own boxes (ORVOSV_DefinirBoites) gets every box instead.
 
 #include <string>
 
@@ -17,5 +18,9 @@ void AfficherBoite(const std::string& titre, const std::string& texte);
 // Question icon, Yes and No, No by default. True for Yes. Without a display
 // the answer is No.
 bool DemanderOuiNon(const std::string& titre, const std::string& texte);
+
+// While the library loads: under a windowed host the boxes wait for the
+// host's own (ORVOSV_DefinirBoites) instead of a modal box of their own.
+void ChargementEnCours(bool oui);
 
 }  // namespace orvosv::platform

@@ -803,7 +803,8 @@ TEST_F(LienLb2035, TablesDeLaVersion7) {
 // leaves part of a transfer until the next writer takes the lock and undoes it.
 TEST_F(LienLb2035, ProcessusTueEnPleineEcriture) {
   const QString compta = Racine() + N("/compta/lb2035.lb");
-  const QString journal = Racine() + N("/Lb2035/01/.lb2035.lb-journal");
+  // Beside the file the link reaches.
+  const QString journal = Racine() + N("/compta/.lb2035.lb-journal");
   ASSERT_TRUE(QDir().mkpath(Racine() + N("/compta")));
   const struct {
     const char* nom;
@@ -872,6 +873,50 @@ TEST_F(LienLb2035, ProcessusTueEnPleineEcriture) {
       EXPECT_EQ(QFileInfo(Recettes()).isSymLink(), r.lien);
     }
   }
+}
+
+// A writer through the link killed within its write, then a transfer written
+// through the accounting file's own path (in place: the file has a second
+// name), then one through the link: the first to take the lock undoes the
+// killed write, and no transfer written after it is lost.
+TEST_F(LienLb2035, LeJournalEstCeluiDuFichierAtteint) {
+  const QString compta = Racine() + N("/compta/lb2035.lb");
+  ASSERT_TRUE(QDir().mkpath(Racine() + N("/compta")));
+  auto transfert = [](const char* piece) {
+    const QString ligne = QString::fromLatin1(LigneRecette(piece)) + QString(200, u'x');
+    return QStringList(30, ligne);
+  };
+  auto octets = [](const QStringList& lignes) {
+    QByteArray b;
+    for (const QString& l : lignes) b += l.toLatin1() + "\r\n";
+    return b;
+  };
+  const QStringList premier = transfert("FSE001"), tue = transfert("FSE002"), reel = transfert("FSE003"),
+                    lien = transfert("FSE004");
+  QFile::remove(Recettes());
+  ASSERT_TRUE(QFile::link(compta, Recettes()));
+  AjouterLignes(Recettes(), premier);
+  ASSERT_EQ(::link(QFile::encodeName(compta).constData(), QFile::encodeName(compta + N(".copie")).constData()), 0);
+  const pid_t enfant = ::fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit l{static_cast<rlim_t>(octets(premier).size() + 1000), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &l);
+    AjouterLignes(Recettes(), tue);
+    ::_exit(0);
+  }
+  int etat = 0;
+  ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+  ASSERT_TRUE(WIFSIGNALED(etat));
+  ASSERT_EQ(QFileInfo(compta).size(), octets(premier).size() + 1000);
+  AjouterLignes(compta, reel);
+  AjouterLignes(Recettes(), lien);
+  QFile f(compta);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll() == octets(premier) + octets(reel) + octets(lien)) << "transferts perdus ou en partie";
+  EXPECT_FALSE(QFile::exists(Racine() + N("/compta/.lb2035.lb-journal")));
+  EXPECT_FALSE(QFile::exists(Racine() + N("/Lb2035/01/.lb2035.lb-journal")));
 }
 
 // Two writers at once, each retrying while the other holds the file: as

@@ -1,0 +1,58 @@
+// The service library's boxes go through the program's own boxes, also the
+// traces' warning raised while the library loads under a windowed program:
+// an unattended start is not held by a box of the library's own.
+#include "velorand_dossiers.h"
+#include "../../../servicelib/tests/espace_orvosv.h"
+
+#include "common/contexte.h"
+#include "common/dialogues_scriptees.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+using namespace velorand;
+
+namespace {
+
+class BoitesBibliotheque : public EspaceOrvosv {};
+
+TEST_F(BoitesBibliotheque, LAvertissementDesTracesPasseParLesBoitesDuProgramme) {
+  velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"),
+                               "[Options]\nrepdll=" + velorand::testing::dossierSesam() +
+                                   "\nSesamini=c:\\windows\\sesam.ini\n[Trace]\nTrace=1\n");
+  static int argc = 1;
+  static char nom[] = "test";
+  static char* argv[] = {nom, nullptr};
+  std::unique_ptr<QApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr) << "le test doit avoir son processus";
+  // A box of the library's own would wait for a user: closed, and the test fails.
+  bool boitePropre = false;
+  QTimer garde;
+  QObject::connect(&garde, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      boitePropre = true;
+      w->close();
+    }
+  });
+  garde.start(20);
+
+  DialoguesScriptees boites;
+  {
+    ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    EXPECT_EQ(ctx.orvosv32.ORVOSV_VersionNumber(), 33350);
+  }
+  garde.stop();
+  EXPECT_FALSE(boitePropre);
+  bool vue = false;
+  for (const auto& q : boites.questions())
+    vue = vue || q.texte.startsWith(QStringLiteral("ATTENTION : un mode trace des API SESAM-Vitale a été activé"));
+  EXPECT_TRUE(vue) << boites.questions().size();
+  // The library's journal of boxes still has it.
+  EXPECT_NE(Boites().find("ATTENTION : un mode trace"), std::string::npos);
+}
+
+}  // namespace
