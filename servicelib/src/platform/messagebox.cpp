@@ -67,7 +67,10 @@ bool ParLHote(const std::string& titre, const std::string& texte, bool question,
     boite = h.boite;
     donnees = h.donnees;
   }
-  if (!boite) return false;
+  // The host's boxes are windows of its own thread: a box raised by one of
+  // the library's worker threads takes the path it took before (log, stderr).
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!boite || (app && QThread::currentThread() != app->thread())) return false;
   const int32_t r = boite(titre.c_str(), texte.c_str(), question ? 1 : 0, donnees);
   if (oui) *oui = r == 1;
   return true;
