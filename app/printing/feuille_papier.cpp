@@ -436,16 +436,29 @@ int NombreLignes(const ContexteApplication& ctx, int fin) {
 }
 
 // The sheet's invoice number and page labels (plain-paper layouts).
+void ImprimerLibellePage(TravailFeuille& t, int page, int pages) {
+  const QString libellepage = Lire(t.fichier, t.sectionrecto, QStringLiteral("libellepage"), {});
+  if (!libellepage.isEmpty())
+    t.ImprimerA(QStringLiteral("positionpage"), libellepage + QStringLiteral("%1 / %2").arg(page).arg(pages));
+}
+
+// `numero` 0: the highest stored invoice's code, read again for each sheet
+// (another workstation may store one meanwhile); none when nothing is stored.
 void ImprimerLibelles(TravailFeuille& t, const QString& titre, qint64 numero, int page, int pages) {
   const QString& s = t.sectionrecto;
   if (!titre.isEmpty()) t.ImprimerA(QStringLiteral("positiontt"), titre);
   const QString nofacture = Lire(t.fichier, s, QStringLiteral("libellenofacture"), {});
-  if (!nofacture.isEmpty())
+  if (!nofacture.isEmpty()) {
+    if (numero == 0) {
+      if (!t.ctx.bases) throw Erreur(91, QStringLiteral("La base de facturation n'est pas ouverte."));
+      QSqlQuery q = t.ctx.bases->executer(QStringLiteral("SELECT MAX(SDES_CODE) AS maxsto FROM stockage_DES"));
+      if (!q.next()) return ImprimerLibellePage(t, page, pages);
+      numero = q.value(0).isNull() ? -1 : q.value(0).toLongLong();
+    }
     t.ImprimerA(QStringLiteral("positionnofacture"),
                 numero > 0 ? nofacture + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) : nofacture);
-  const QString libellepage = Lire(t.fichier, s, QStringLiteral("libellepage"), {});
-  if (!libellepage.isEmpty())
-    t.ImprimerA(QStringLiteral("positionpage"), libellepage + QStringLiteral("%1 / %2").arg(page).arg(pages));
+  }
+  ImprimerLibellePage(t, page, pages);
 }
 
 void MarquesSituation(TravailFeuille& t) {
@@ -581,15 +594,13 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
     const int pages = (n + t.lignesparfeuille - 1) / t.lignesparfeuille;
     t.listeappareils.clear();
     const QString titre = Lire(t.fichier, t.sectionrecto, QStringLiteral("libellett"), {});
-    // The sheet's own number once it is stored; none before.
-    const qint64 numero = f.ident.nofse[1];
     int page = 1, i = 0, r = 0;
     while (LigneUtilisee(ctx, i) && i <= 200) {
       if (i > 0) FeuilleSuivante(t);
       t.ImprimerDatePrescription(f.datpres);
       t.ImprimerIdPrescripteur(f.idprescripteur);
       t.ImprimerNomPrescripteur(f.nomprescrip);
-      ImprimerLibelles(t, titre, numero, page, pages);
+      ImprimerLibelles(t, titre, 0, page, pages);
       r = 0;
       while (LigneUtilisee(ctx, i) && i <= 200 && r < t.lignesparfeuille) {
         t.ImprimerLigneActes(i, r, QStringLiteral("1"));

@@ -286,7 +286,7 @@ TEST_F(FeuillePapier, FeuilleCompleteNumeroteeEtCasesCochees) {
   EXPECT_TRUE(Textes(sortie.documents[1]).contains(N("Page2 / 3")));
   EXPECT_TRUE(Textes(sortie.documents[2]).contains(N("Page3 / 3")));
   EXPECT_EQ(Traces(sortie, N("FEUILLE")).size(), 3);
-  // Not stored yet: the label alone (blanks around a value are not read).
+  // No stored invoice: the label alone (blanks around a value are not read).
   EXPECT_EQ(Traces(sortie, N("N°")).size(), 3);
   EXPECT_TRUE(Textes(sortie.documents[0]).contains(N("DUPONT JEANNE (MARTIN)")));
   EXPECT_TRUE(Textes(sortie.documents[0]).contains(N("15/04/2026")));
@@ -295,8 +295,12 @@ TEST_F(FeuillePapier, FeuilleCompleteNumeroteeEtCasesCochees) {
   const QList<TraceFeuille> x = Traces(sortie, N("X"));
   ASSERT_EQ(x.size(), 5);  // r26, r27, r21, r50 (no pathway letter), s12
   EXPECT_EQ(std::count_if(x.begin(), x.end(), [](const TraceFeuille& t) { return t.x == 0 && t.y == 0; }), 1);
-  // The sheet's own number once stored.
-  ctx.feuille.facfse.ident.nofse[1] = 1234;
+  // The highest stored invoice's code, whatever the sheet's own number.
+  ctx.feuille.facfse.ident.nofse[1] = 77;
+  ctx.bases->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_CODE, SDES_TYPE_FSE, SDES_TYPE_FACTURE, "
+                                     "SDES_EMPLACEMENT_FACTURE, SDES_FSE_SIGNEE, SDES_NO_EMETTEUR, SDES_CODE_PRATICIEN, "
+                                     "SDES_NO_DRE_ASSOCIEE, SDES_NO_FSE_ASSOCIEE) VALUES (1234, 'F', '1', 'X', -1, "
+                                     "'991000019', 1, 0, 0)"));
   sortie.documents.clear();
   ImprimerFeuilleSoinsAuto(ctx, poste, controleur.get(), N("DUPONT"), N("JEANNE"));
   EXPECT_EQ(Traces(sortie, N("N°000001234")).size(), 3);

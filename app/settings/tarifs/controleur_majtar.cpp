@@ -483,6 +483,8 @@ void ControleurMajtar::majTarifPrestation() {
   if (!lireDates(debut, fin)) return;
   QList<Montant> mt;
   if (!lireMontants({N("Text2"), N("Text7"), N("Text3"), N("Text4")}, mt)) return;
+  // Refused before the question: refused after it, the practitioner's zone would be
+  // selected again and a delete would then work on that zone, not the one read.
   if (!datesDansLOrdre(debut, fin)) return;
   if (!confirmer(kConfirmerRemplacer)) return refusTarifPrestation(false);
   const QList<int> specialites = specialitesCibles(), zones = zonesCibles();

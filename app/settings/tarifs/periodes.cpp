@@ -143,6 +143,7 @@ void EcrirePeriode(data::BasesDonnees& b, const QString& table, const CleTarif& 
       b.executer(majMontants, v);
       repris = true;
     } else {
+      // One row per period: a second copy would make the price ambiguous.
       b.executer(QStringLiteral("delete from %1 where id = ?").arg(table), {l.id});
     }
   }
