@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 
@@ -33,6 +34,7 @@ class Repondeur {
     minuterie_.start();
   }
   std::vector<std::string> vus;
+  std::vector<std::pair<QRgb, QRgb>> couleurs;  // each dialog's background and text
 
  private:
   void Repondre() {
@@ -51,6 +53,8 @@ class Repondeur {
     auto* dialogue = qobject_cast<QDialog*>(w);
     if (!dialogue) return;
     vus.push_back(dialogue->objectName().toStdString());
+    couleurs.push_back({dialogue->palette().color(QPalette::Window).rgb(),
+                        dialogue->palette().color(QPalette::WindowText).rgb()});
     if (auto* nom = dialogue->findChild<QLineEdit*>(QStringLiteral("edit1014")))
       nom->setText(QString::fromStdString(utilisateur_));
     if (auto* mot = dialogue->findChild<QLineEdit*>(QStringLiteral("edit1015")))
@@ -104,6 +108,8 @@ TEST_F(DialoguesQt, MailLoginDialogHandsItsEntriesOver) {
   ORVOSV(ORVOSV_INTERNETclose)();
   ASSERT_GE(repondeur.vus.size(), 2u);
   EXPECT_EQ(repondeur.vus[0], "DialogueConnexionMessagerie");
+  const std::pair<QRgb, QRgb> gris{qRgb(192, 192, 192), qRgb(0, 0, 0)};
+  EXPECT_EQ(repondeur.couleurs, (std::vector<std::pair<QRgb, QRgb>>{gris}));
   EXPECT_NE(repondeur.vus[1].find("pop3_connect"), std::string::npos) << repondeur.vus[1];
   EXPECT_EQ(velorand::testing::readFile(ws_.path("etc/orvosv32.ini")).find("secret"), std::string::npos);
 }
@@ -114,6 +120,8 @@ TEST_F(DialoguesQt, ProfileChoiceIsKeptWhenAskedFor) {
   EXPECT_EQ(ORVOSV(ORVOSV_WANADOOinit)(), 0);
   ORVOSV(ORVOSV_WANADOOclose)();
   EXPECT_EQ(repondeur.vus, std::vector<std::string>{"DialogueProfilWanadoo"});
+  EXPECT_EQ(repondeur.couleurs,
+            (std::vector<std::pair<QRgb, QRgb>>{{qRgb(192, 192, 192), qRgb(0, 0, 0)}}));
   EXPECT_EQ(velorand::ini::readString(ws_.path("etc/orvosv32.ini"), "Wanadoo", "EntreeRAS"),
             "[Connexion par r\xe9seau local]");
 }

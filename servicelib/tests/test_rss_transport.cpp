@@ -123,7 +123,10 @@ TEST_F(RSS, InboxBecomesReceivedFilesAndReportsOfOwnLots) {
   EXPECT_EQ(eta.rfind("[RSS_Message]\r\nDate=Mon, 1 Jan 2024 10:00:00 +0100\r\nFromAddr=oc@velorand.test\r\n", 0), 0u)
       << eta;
   EXPECT_NE(eta.find("\r\nSubject=XX/00000123456789/ARL\r\n"), std::string::npos) << eta;
-  EXPECT_EQ(ServeursMail::Fichiers(err), (std::vector<std::string>{"REM00001"}));
+  // Each report gets its REM file before it is fetched: the other version's
+  // stays empty.
+  EXPECT_EQ(ServeursMail::Fichiers(err), (std::vector<std::string>{"REM00001", "REM00002"}));
+  EXPECT_EQ(readFile(err + "REM00002"), "");
   const std::string rem = readFile(err + "REM00001");
   EXPECT_NE(rem.find("\r\n[Report]\r\n"), std::string::npos) << rem;
   EXPECT_NE(rem.find("\r\nMsgEnvID=" + envid + "\r\nReportingMTA=dns; mx.velorand.test\r\n"), std::string::npos) << rem;

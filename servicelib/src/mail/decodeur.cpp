@@ -221,6 +221,8 @@ class Decodeur {
           lot.Remis();
         }
       }
+      // Once per message, after all its files are stored: a crash between
+      // two parts then loses none of them.
       if (compte > 0 && effacer_) WANADOOEffacerMessageBAL(cheminId);
     }
     Supprimer(chemin);

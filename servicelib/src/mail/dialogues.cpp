@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
@@ -39,6 +40,14 @@ QDialogButtonBox* Boutons(QDialog* d) {
   return boutons;
 }
 
+// The library's own dialogs: grey background, black text.
+void Couleurs(QDialog& d) {
+  QPalette p = d.palette();
+  p.setColor(QPalette::Window, QColor(192, 192, 192));
+  p.setColor(QPalette::WindowText, Qt::black);
+  d.setPalette(p);
+}
+
 }  // namespace
 
 void DialogueConnexionMessagerie(std::string& utilisateur, std::string& motDePasse) {
@@ -48,6 +57,7 @@ void DialogueConnexionMessagerie(std::string& utilisateur, std::string& motDePas
   }
   QDialog d;
   d.setObjectName(QStringLiteral("DialogueConnexionMessagerie"));
+  Couleurs(d);
   d.setWindowTitle(QStringLiteral("Connexion au serveur de messagerie"));
   auto* disposition = new QVBoxLayout(&d);
   disposition->addWidget(
@@ -75,6 +85,7 @@ bool DialogueProfilWanadoo(const std::vector<std::string>& profils, std::string&
   if (!AvecEcran()) return false;
   QDialog d;
   d.setObjectName(QStringLiteral("DialogueProfilWanadoo"));
+  Couleurs(d);
   d.setWindowTitle(QStringLiteral("Connexion au réseau Wanadoo Santé"));
   auto* disposition = new QVBoxLayout(&d);
   disposition->addWidget(

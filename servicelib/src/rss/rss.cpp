@@ -315,14 +315,18 @@ int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::st
   return 0;
 }
 
-// 0: accepted, its REM file written; -1: not accepted (left on the server);
-// kFichierRecuImpossible.
+// 0: accepted, its REM file written; -1: not accepted (left on the server,
+// its REM file empty or holding the failure line); kFichierRecuImpossible.
 int32_t RecevoirRapportRSS(Session* session, const Entree& entree, const std::string& err, const std::string& motif) {
+  const std::string rem = messagerie::NommerFichierRecu("REM", err, err);
+  if (rem.empty() || !Ecrire(rem, std::string{})) {
+    BoiteRapports(Ansi("Impossible de créer le fichier de rapport ") + rem);
+    return kFichierRecuImpossible;
+  }
   auto rapport = RSS_SMTP_FetchReport(session, entree.numero);
   if (!rapport) {
     const std::string ligne = "RSS_SMTP_FetchReport FAILED " + std::to_string(RSS_API_GetLastError(nullptr)) + "\r\n";
-    const std::string rem = messagerie::NommerFichierRecu("REM", err, err);
-    if (rem.empty() || !Ecrire(rem, ligne)) {
+    if (!Ecrire(rem, ligne)) {
       BoiteRapports(Ansi("Impossible de créer le fichier de rapport ") + rem);
       return kFichierRecuImpossible;
     }
@@ -333,9 +337,7 @@ int32_t RecevoirRapportRSS(Session* session, const Entree& entree, const std::st
   const std::string cle = motif.size() >= 3 ? motif.substr(3) : std::string{};
   const std::string& id = rapport->enveloppe;
   if (id.empty() || !(CommencePar(id, "SV140601/" + cle) || CommencePar(id, "DR140601/" + cle))) return -1;
-  // Only an accepted report gets its file.
-  const std::string rem = messagerie::NommerFichierRecu("REM", err, err);
-  if (rem.empty() || !Ecrire(rem, TexteRapport(*rapport))) {
+  if (!Ecrire(rem, TexteRapport(*rapport))) {
     BoiteRapports(Ansi("Impossible de créer le fichier de rapport ") + rem);
     return kFichierRecuImpossible;
   }

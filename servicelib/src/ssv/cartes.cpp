@@ -29,6 +29,8 @@ namespace {
 // Only the file's name counts: a short name never takes in a folder separator.
 std::string NomApplication(const char* nom, const std::string& chemin) {
   if (nom && *nom) return nom;
+  // Taken within the file name: a short name, or a dot in a folder's name,
+  // would otherwise bring folder characters (a separator) into the name.
   const size_t separateur = chemin.find_last_of("/\\");
   const std::string fichier = separateur == std::string::npos ? chemin : chemin.substr(separateur + 1);
   const size_t point = fichier.rfind('.');

@@ -84,6 +84,8 @@ extern "C" ORVOSV_API int32_t ORVOSV_WANADOOlogin(const char* identifiant) try {
   if (c.utilisateurPop.empty()) return AfficherErreurWanadoo("WANADOOlogin", -1005);
   if (c.motDePassePop.empty()) return AfficherErreurWanadoo("WANADOOlogin", -1006);
 
+  // No client code (identifier's first nine characters + "00") is built: the
+  // mail layer of this platform speaks plain SMTP/POP3 and has no use for it.
   ftua::Compte compte{c.serveurSmtp, c.serveurPop, c.utilisateurPop, c.motDePassePop, c.adresse, {}};
   const std::string ca = LireParametreTexte("Wanadoo", "CAFile");
   if (!ca.empty()) compte.fichierCA = velorand::workspace::localPath(ca);
