@@ -1,5 +1,7 @@
 #include "cards/vitale/lecture_vitale.h"
 
+#include "cards/bibliotheques_absentes.h"
+
 #include "cards/decodage_vitale.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/droits_complementaires.h"
@@ -304,6 +306,12 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
                                                  reference.toString(QStringLiteral("yyyyMMdd")));
     poserDisposition();
     c.datelecturevitale = reference;
+    if (cards::BibliothequeSVAbsente(code)) {
+      // The sheet turns the polling on again at each focus: said once a run.
+      cards::DireBibliothequesSVAbsentes(ctx_.dialogues, ctx_.espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini")));
+      s.scrutationvitale = false;
+      return;
+    }
     cards::AfficheRetourNegatif(ctx_.dialogues, code);
     action = TraiteRetourLectureVitale(code);
     if (action == Arreter) {
