@@ -216,7 +216,12 @@ void RecopieConventionsStandard(ContexteApplication& ctx) {
                                 "reference"));
     return;
   }
-  message(ctx, QStringLiteral("Recopie des conventions complémentaires standard pour votre spécialité"));
+  // Said with why: on a practice's first start it comes unasked.
+  message(ctx, QStringLiteral("Recopie des conventions complémentaires standard pour votre spécialité") + SautLigne() +
+                   QStringLiteral("Votre spécialité n'a encore aucune convention avec les complémentaires santé : "
+                                  "Velorand y copie les conventions nationales standard, pour que le tiers payant "
+                                  "complémentaire de vos patients (CMU, AME...) soit calculé. Vous pourrez les "
+                                  "modifier dans « Paramètres » > « Conventions complémentaires / Mutuelles »."));
   b.enTransaction([&] { data::CopierConventionsStandard(b, lignes, s); });
 }
 

@@ -226,6 +226,8 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   EXPECT_TRUE(questions.contains(N("numéro de Caisse Primaire d'Assurance Maladie"))) << questions.toStdString();
   // The national standard conventions (CMU, AME) copied for the speciality, saying so.
   EXPECT_TRUE(questions.contains(N("Recopie des conventions complémentaires standard"))) << questions.toStdString();
+  EXPECT_TRUE(questions.contains(N("Votre spécialité n'a encore aucune convention avec les complémentaires santé")))
+      << questions.toStdString();
   ASSERT_TRUE(p.ctx->bases);
   QSqlQuery q = p.ctx->bases->executer(N("select nomps, caisseexecutant from praticien"));
   ASSERT_TRUE(q.next());
