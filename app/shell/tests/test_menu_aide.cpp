@@ -8,6 +8,7 @@
 #include "velorand/utf8_qt.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -87,6 +88,11 @@ TEST_F(MenuAide, LesEntreesNommeesParLAideExistent) {
   EXPECT_GT(vus, 3);
   EXPECT_TRUE(texte.contains(N("velorand --nouvel-espace"))) << texte.toStdString();
   EXPECT_FALSE(texte.contains(N("README")));
+  // Escape closes it, as it closes the program's dialogs.
+  QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(aide->viewport(), &echap);
+  QApplication::processEvents();
+  EXPECT_EQ(fenetreAide(), nullptr);
 }
 
 TEST_F(MenuAide, UneAideRetireeEstDite) {
