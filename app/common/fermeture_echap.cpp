@@ -1,5 +1,6 @@
 #include "common/fermeture_echap.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -22,6 +23,11 @@ class FiltreEchap : public QObject {
     auto* cible = qobject_cast<QWidget*>(objet);
     // A popup (a list opened from a combo box) is a window of its own: it closes first.
     if (!cible || cible->window() != fenetre_ || !fenetre_->isVisible()) return false;
+    // A cell being edited takes its Escape back first.
+    for (QWidget* w = cible; w && w->parentWidget(); w = w->parentWidget())
+      if (auto* vue = qobject_cast<QAbstractItemView*>(w->parentWidget()->parentWidget());
+          vue && w->parentWidget() == vue->viewport())
+        return false;
     fenetre_->close();
     return true;
   }
