@@ -148,6 +148,9 @@ void AjusterAEcran(QWidget* fenetre) {
       x = std::max(zone.left(), zone.right() + 1 - fenetre->width() - cadre.width());
     if (y + fenetre->height() + cadre.height() > zone.bottom() + 1)
       y = std::max(zone.top(), zone.bottom() + 1 - fenetre->height() - cadre.height());
+    // Nor above or left of it: the title bar stays within reach.
+    x = std::max(x, zone.left());
+    y = std::max(y, zone.top());
     if (x != fenetre->x() || y != fenetre->y()) fenetre->move(x, y);
   }
 }

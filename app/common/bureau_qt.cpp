@@ -1,5 +1,7 @@
 #include "common/bureau_qt.h"
 
+#include "common/fermeture_echap.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QWidget>
 
 namespace velorand {
+
 namespace {
 
 // The application's own windows, hidden ones included (they can be brought back); no menus or tips.
@@ -75,6 +78,8 @@ bool BureauQt::AfficherAide(const QString& fichier) {
     const QScreen* ecran = QGuiApplication::primaryScreen();
     const QRect zone = ecran ? ecran->availableGeometry() : QRect(0, 0, 1024, 768);
     aide->resize(qMin(800, zone.width() * 9 / 10), qMin(700, zone.height() * 9 / 10));
+    // A window of its own: Escape closes it, as it does the program's dialogs.
+    FermerSurEchap(aide);
   }
   aide->setSource(source);
   if (aide->toPlainText().trimmed().isEmpty()) {

@@ -14,6 +14,7 @@
 #include "shell/demarrage.h"
 #include "shell/titre_shell.h"
 #include "common/profil.h"
+#include "common/saut_ligne.h"
 #include "shell/verification_systeme.h"
 
 #include <QDateTime>
@@ -107,7 +108,13 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   if (!sesamini2.isEmpty()) p.fichiersesamini2 = sesamini2;
   const QString repdll = LireTexte(orvosv32, "Options", "repdll", {}, 255);
   if (repdll.isEmpty())
-    message(ctx, QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)"));
+    // The Windows places mean nothing here: the file and what to set are named.
+    message(ctx, QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)") +
+                     SautLigne() +
+                     QStringLiteral("Fichier : %1, section [Options], clé repdll : le dossier qui contient les "
+                                    "bibliothèques SESAM-Vitale du poste (libssvw32.so, libsrtw32.so, libstsw32.so et "
+                                    "libcpsw32.so). Vide, elles sont cherchées dans les dossiers du système.")
+                         .arg(QDir::toNativeSeparators(orvosv32)));
 
   // 3. The reader manager's resource name.
   VerifierNomLAD(ctx, ctx.espace.profil(QStringLiteral("c:\\windows\\galss.ini")), false);

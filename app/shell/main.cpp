@@ -1,5 +1,5 @@
 // The program velorand: velorand [main INI], or velorand --nouvel-espace
-// [folder] to make a practice's workspace (shell/nouvel_espace.h). The workspace is the folder
+// [folder] [--repdll folder] to make a practice's workspace (shell/nouvel_espace.h). The workspace is the folder
 // above the main INI's etc/ folder, else the default one ($VELORAND_WORKSPACE,
 // else ~/.local/share/velorand). The context holds it for the whole program;
 // the service library learns it from the environment. With VELORAND_DIALOGUES
@@ -47,12 +47,7 @@ int main(int argc, char** argv) {
   // Made without a window: the command runs from a terminal or a script.
   if (argc > 1 && std::strcmp(argv[1], velorand::shell::kOptionNouvelEspace) == 0) {
     QCoreApplication application(argc, argv);
-    if (argc > 3) {
-      std::fprintf(stderr, "Velorand : usage : velorand %s [dossier de l'espace de travail]\n",
-                   velorand::shell::kOptionNouvelEspace);
-      return 1;
-    }
-    return velorand::shell::CommandeNouvelEspace(argc > 2 ? QFile::decodeName(argv[2]) : QString());
+    return velorand::shell::CommandeNouvelEspace(QCoreApplication::arguments().mid(2));
   }
   velorand::shell::ApplicationVelorand application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velorand"));

@@ -3,6 +3,7 @@
 #include "common/erreur.h"
 #include "common/espace.h"
 #include "common/fichiers.h"
+#include "common/profil.h"
 #include "data/bases.h"
 #include "records/documents/modeles_documents.h"
 
@@ -82,7 +83,38 @@ ResultatNouvelEspace CreerEspacePraticien(const QString& racine) {
   return r;
 }
 
-int CommandeNouvelEspace(const QString& dossier) {
+QString PhraseRepdll() {
+  return QStringLiteral(
+      "La clé repdll de la section [Options] de etc/orvosv32.ini doit nommer le dossier qui contient les "
+      "bibliothèques SESAM-Vitale du poste (libssvw32.so, libsrtw32.so, libstsw32.so et libcpsw32.so) : sans "
+      "elles, aucune carte n'est lue (vide, elles sont cherchées dans les dossiers de bibliothèques du système ; "
+      "velorand %1 [dossier] %2 <dossier des bibliothèques> la renseigne).")
+      .arg(QString::fromLatin1(kOptionNouvelEspace), QString::fromLatin1(kOptionRepdll));
+}
+
+int CommandeNouvelEspace(const QStringList& arguments) {
+  QString dossier, repdll;
+  bool repdllDonne = false;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == QLatin1String(kOptionRepdll) && i + 1 < arguments.size() && !repdllDonne) {
+      repdll = arguments[++i];
+      repdllDonne = true;
+    } else if (!arguments[i].startsWith(QLatin1Char('-')) && dossier.isEmpty()) {
+      dossier = arguments[i];
+    } else {
+      std::fprintf(stderr, "Velorand : usage : velorand %s [dossier de l'espace de travail] [%s dossier des bibliothèques SESAM-Vitale]\n",
+                   kOptionNouvelEspace, kOptionRepdll);
+      return 1;
+    }
+  }
+  if (repdllDonne && repdll.trimmed().isEmpty()) {
+    std::fprintf(stderr, "Velorand : %s demande le dossier des bibliothèques SESAM-Vitale.\n", kOptionRepdll);
+    return 1;
+  }
+  return CommandeNouvelEspace(dossier, repdll);
+}
+
+int CommandeNouvelEspace(const QString& dossier, const QString& repdll) {
   const QString racine = QDir::cleanPath(QFileInfo(dossier.isEmpty() ? QFile::decodeName(QByteArray::fromStdString(
                                                                             velorand::workspace::root()))
                                                                       : dossier)
@@ -95,20 +127,34 @@ int CommandeNouvelEspace(const QString& dossier) {
       throw Erreur(numeros::AccesFichier, QStringLiteral("%1 existe et n'est pas un dossier.").arg(racine));
     if (!velorand::workspace::makePrivate())
       throw Erreur(numeros::AccesFichier, QStringLiteral("le dossier ne peut pas être réservé à l'utilisateur."));
+    const QString dossierBibliotheques =
+        repdll.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(repdll).absoluteFilePath());
+    if (!dossierBibliotheques.isEmpty() && !QFileInfo(dossierBibliotheques).isDir())
+      throw Erreur(numeros::FichierIntrouvable,
+                   QStringLiteral("le dossier des bibliothèques SESAM-Vitale %1 n'existe pas.").arg(dossierBibliotheques));
     const ResultatNouvelEspace r = CreerEspacePraticien(racine);
     if (!r.cree) {
       std::printf("L'espace de travail %s existe déjà (etc/vlsoin.ini) : rien n'a été modifié.\n", nom.constData());
+      if (!dossierBibliotheques.isEmpty())
+        std::printf("Pour changer le dossier des bibliothèques, modifiez la clé repdll de %s/etc/orvosv32.ini.\n",
+                    nom.constData());
       return 0;
     }
+    if (!dossierBibliotheques.isEmpty() &&
+        !EcrireTexte(QDir(racine).filePath(QStringLiteral("etc/orvosv32.ini")), "Options", "repdll", dossierBibliotheques))
+      throw Erreur(numeros::AccesFichier, QStringLiteral("Impossible d'écrire la clé repdll dans etc/orvosv32.ini."));
     std::printf("Espace de travail créé : %s\n", nom.constData());
     for (const QString& f : r.fichiers) std::printf("  %s\n", QFile::encodeName(f).constData());
     std::printf(
         "Les bases ont reçu la référence nationale livrée avec le programme (ref/radid32iv.mdb pour ses mises à jour).\n"
-        "Les bibliothèques SESAM-Vitale sont cherchées dans le dossier de la clé repdll de etc/orvosv32.ini "
-        "(vide : les dossiers du système).\n"
+        "%s\n"
         "Démarrez Velorand sur cet espace, la carte CPS dans le lecteur : velorand %s/etc/vlsoin.ini\n"
         "Au premier démarrage, il demande le code de la carte CPS, le mot de passe du praticien, ses options "
         "conventionnelles et le numéro de sa caisse primaire.\n",
+        (dossierBibliotheques.isEmpty() ? PhraseRepdll()
+                                        : QStringLiteral("Bibliothèques SESAM-Vitale (repdll) : ") + dossierBibliotheques)
+            .toUtf8()
+            .constData(),
         nom.constData());
     return 0;
   } catch (const Erreur& e) {

@@ -13,6 +13,11 @@ namespace velorand::shell {
 
 // The program option that makes a workspace.
 inline constexpr const char* kOptionNouvelEspace = "--nouvel-espace";
+// Its option naming the SESAM-Vitale libraries' folder ([Options] repdll).
+inline constexpr const char* kOptionRepdll = "--repdll";
+
+// What repdll must name, in one sentence.
+QString PhraseRepdll();
 
 struct ResultatNouvelEspace {
   bool cree = false;  // false: a workspace was there, nothing was changed
@@ -27,7 +32,12 @@ struct ResultatNouvelEspace {
 ResultatNouvelEspace CreerEspacePraticien(const QString& racine);
 
 // What the option prints, and its exit code: 0 made or already there, 1 a
-// failure (said on standard error). dossier empty: the default workspace.
-int CommandeNouvelEspace(const QString& dossier);
+// failure (said on standard error). dossier empty: the default workspace;
+// repdll, when given, is written into the new workspace's etc/orvosv32.ini.
+int CommandeNouvelEspace(const QString& dossier, const QString& repdll = {});
+
+// velorand --nouvel-espace [dossier] [--repdll dossier], arguments after the
+// option: its exit code, 1 with the usage for arguments it does not know.
+int CommandeNouvelEspace(const QStringList& arguments);
 
 }  // namespace velorand::shell

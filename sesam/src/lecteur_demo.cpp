@@ -1,5 +1,6 @@
 // lecteur-demo: puts a demo card into the simulated reader, takes it out, lists
-// what is inserted. The workspace is $VELORAND_WORKSPACE (or the default one).
+// what is inserted. The workspace is the one whose etc/ holds the --ini file,
+// else $VELORAND_WORKSPACE (or the default one).
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "--ini") {
     ini = args[1];
     args.erase(args.begin(), args.begin() + 2);
+    // The reader is the workspace's, as velorand finds it from its INI.
+    std::error_code ec;
+    const fs::path chemin = fs::absolute(ini, ec);
+    if (!ec && chemin.parent_path().filename() == "etc")
+      setenv("VELORAND_WORKSPACE", chemin.parent_path().parent_path().c_str(), 1);
   }
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "aide")) {
     usage(std::cout);

@@ -147,6 +147,17 @@ TEST_F(ServicesLecteur, ReaderToolInsertsListsAndRemoves) {
   EXPECT_EQ(lecteur::lireCarte("CPS1", c), lecteur::Etat::Vide);
   EXPECT_EQ(lancer("remove"), 0);
   EXPECT_EQ(lecteur::lireCarte("Log_SV", c), lecteur::Etat::Vide);
+
+  // --ini names another workspace's settings: its reader receives the card.
+  const std::string autre = ws_.path("cabinet");
+  velorand::testing::writeFile(autre + "/etc/galss.ini", "[B]\nNomLAD=Log_SV\n");
+  velorand::testing::writeFile(autre + "/etc/vlsoin.ini", "[general]\nresvitale=Log_SV\n");
+  EXPECT_EQ(lancer("--ini " + autre + "/etc/vlsoin.ini insert vitale " + carte("vitale-famille")), 0);
+  EXPECT_EQ(lecteur::lireCarte("Log_SV", c), lecteur::Etat::Vide);
+  EXPECT_EQ(lancer("--ini " + autre + "/etc/vlsoin.ini list", &liste), 0);
+  EXPECT_NE(liste.find("Log_SV : Vitale démo"), std::string::npos) << liste;
+  EXPECT_EQ(lancer("list", &liste), 0);
+  EXPECT_EQ(liste.find("Vitale démo"), std::string::npos) << liste;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "cards/cps/lecture_cps.h"
 
+#include "cards/bibliotheques_absentes.h"
+
 #include "cards/cps/outils_cps.h"
 #include "cards/cps/retours_cps.h"
 #include "cards/vitale/formulaire_cartes.h"
@@ -214,7 +216,12 @@ void RecopieConventionsStandard(ContexteApplication& ctx) {
                                 "reference"));
     return;
   }
-  message(ctx, QStringLiteral("Recopie des conventions complémentaires standard pour votre spécialité"));
+  // Said with why: on a practice's first start it comes unasked.
+  message(ctx, QStringLiteral("Recopie des conventions complémentaires standard pour votre spécialité") + SautLigne() +
+                   QStringLiteral("Votre spécialité n'a encore aucune convention avec les complémentaires santé : "
+                                  "Velorand y copie les conventions nationales standard, pour que le tiers payant "
+                                  "complémentaire de vos patients (CMU, AME...) soit calculé. Vous pourrez les "
+                                  "modifier dans « Paramètres » > « Conventions complémentaires / Mutuelles »."));
   b.enTransaction([&] { data::CopierConventionsStandard(b, lignes, s); });
 }
 
@@ -394,6 +401,13 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
   for (int essai = 1; essai <= 10 && !lue; ++essai) {
     c.praticien.moderemplacement = 0;
     const int code = ctx_.orvosv32.ORVOSV_LireCartePS(c.ressourcecps, c.ressourcevitale, c.codeporteur);
+    if (cards::BibliothequeSVAbsente(code)) {
+      // Every poll would fail alike and box again: said once, the polling stops.
+      cards::DireBibliothequesSVAbsentes(ctx_.dialogues, ctx_.espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini")));
+      s.scrutationcps = false;
+      c.codeporteurvalide = false;
+      return;
+    }
     AfficheRetourNegatif(ctx_, code);
     if (code == 0xF600) {
       // The program used to end here, in the middle of the work: the polling stops instead.

@@ -165,9 +165,10 @@ void DialogueCodePin::Command2_Click() {
 }
 
 void DialogueCodePin::keyPressEvent(QKeyEvent* e) {
-  // fcodepin's Annuler is not the cancel button: Escape does nothing there.
+  // Escape is Annuler, but at start-up where the window waits for the PIN
+  // or "Quitter Velorand".
   if (e->key() == Qt::Key_Escape) {
-    if (sorte_ == Sorte::CPS2 || sorte_ == Sorte::FSE) Command2_Click();
+    if (sorte_ != Sorte::Demarrage) Command2_Click();
     return;
   }
   QDialog::keyPressEvent(e);

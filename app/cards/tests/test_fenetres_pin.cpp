@@ -129,12 +129,19 @@ TEST(FenetresPinSeules, StartUpShowingEndsAfterItsIdleTicksOthersNever) {
   for (int t = 0; t < 20; ++t) d.Timer1_Timer();
   EXPECT_TRUE(d.isVisible());
   EXPECT_FALSE(d.Command3->isVisible());
-  // Escape does nothing there; Annuler closes.
+  // Escape is Annuler there: the window closes.
   touche(&d, Qt::Key_Escape);
-  EXPECT_TRUE(d.isVisible());
-  d.Command2_Click();
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.issue(), Issue::Annulee);
+  // At start-up Escape leaves the window waiting for the PIN or "Quitter Velorand".
+  {
+    DialogueCodePin demarrage(Sorte::Demarrage, ini, jamais);
+    demarrage.open();
+    touche(&demarrage, Qt::Key_Escape);
+    EXPECT_TRUE(demarrage.isVisible());
+    demarrage.Command2_Click();
+    EXPECT_FALSE(demarrage.isVisible());
+  }
 
   // "Quitter Velorand" ends at once.
   DialogueCodePin q(Sorte::Demarrage, ini, jamais);

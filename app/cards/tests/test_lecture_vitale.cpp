@@ -209,11 +209,13 @@ TEST_F(LectureVitaleTest, CardTakenOutKeepsTheAppliedCardUnlessTheUserAsked) {
   ASSERT_TRUE(cartes().vitalelue);
   ctx_->feuille.facfse.cc.contrat = QStringLiteral("CONTRAT123");
   retirer();
-  // The polling finds the reader empty: silent, the sheet keeps its card.
+  // The polling finds the reader empty: silent, the sheet keeps its card,
+  // and the polling goes on for the next card.
   ctx_->scrutation.scrutationvitale = true;
   lecteur_->LectureVitale(minuterie_);
   EXPECT_TRUE(boites_.questions().empty());
-  EXPECT_FALSE(ctx_->scrutation.scrutationvitale);
+  EXPECT_TRUE(ctx_->scrutation.scrutationvitale);
+  EXPECT_EQ(minuterie_.interval(), ctx_->parametres.intervallevitalesanscarte);
   EXPECT_TRUE(cartes().vitalelue);
   EXPECT_EQ(cartes().benec, 1);
   EXPECT_EQ(ctx_->feuille.facfse.ident.fsevalid, "O");

@@ -1,5 +1,7 @@
 #include "cards/vitale/lecture_vitale.h"
 
+#include "cards/bibliotheques_absentes.h"
+
 #include "cards/decodage_vitale.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/droits_complementaires.h"
@@ -304,6 +306,12 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
                                                  reference.toString(QStringLiteral("yyyyMMdd")));
     poserDisposition();
     c.datelecturevitale = reference;
+    if (cards::BibliothequeSVAbsente(code)) {
+      // The sheet turns the polling on again at each focus: said once a run.
+      cards::DireBibliothequesSVAbsentes(ctx_.dialogues, ctx_.espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini")));
+      s.scrutationvitale = false;
+      return;
+    }
     cards::AfficheRetourNegatif(ctx_.dialogues, code);
     action = TraiteRetourLectureVitale(code);
     if (action == Arreter) {
@@ -311,13 +319,15 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
       // applied to the sheet: it was taken out once read, as it may be. The
       // save's re-read needs the card itself: none there forgets it.
       const bool pasDeCarte = code == 0xF011 && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement;
+      if (code == 0xF011) serieNonRetiree_.clear();
       if (!pasDeCarte) RazLectureVitale();
-      if (!pasDeCarte || c.vitalelue) {
+      if (!pasDeCarte) {
         s.scrutationvitale = false;
         return;
       }
-      // A sheet without a card: the polling goes on, slower, so that a card
-      // inserted later is read without the sheet losing and regaining the focus.
+      // The reader empty (the card taken out, or none yet): the polling goes
+      // on, slower, so that the next card is read as it goes in, without F2
+      // or the sheet losing and regaining the focus.
       s.scrutationvitale = true;
       minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
       return;
@@ -344,7 +354,18 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     return;
   }
   const QString nir = champAnsi(assure, c.positions.posnirassure);
-  if (nir == c.derniernirvitale && c.vitalelue && c.benec > 0 && c.benec <= c.vitale.benef.size()) {
+  const QString serie = champAnsi(assure, c.positions.posnumserie);
+  const bool carteDeLaFeuille = nir == c.derniernirvitale && c.vitalelue && c.benec > 0 && c.benec <= c.vitale.benef.size();
+  if (!carteDeLaFeuille && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement && !serie.isEmpty() &&
+      serie == serieNonRetiree_) {
+    // The card just billed is still in the reader: its beneficiary choice
+    // does not open again after the save; polled until it comes out.
+    minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
+    s.scrutationvitale = true;
+    return;
+  }
+  serieNonRetiree_ = serie;
+  if (carteDeLaFeuille) {
     // The card of the sheet is still in the reader: its beneficiary refreshed.
     cards::RelireAssure(c.vitale, c.positions.dispositionvitale, assure);
     int vus = 0;

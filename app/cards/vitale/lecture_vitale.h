@@ -120,6 +120,9 @@ class LecteurVitale : public droits::RelectureDroits {
   FormulaireCartes& formulaire_;
   FenetresVitale& fenetres_;
   QTimer* minuterie_ = nullptr;  // the Vitale polling timer the last reading was given
+  // The serial number of the card last applied, until a poll finds the reader
+  // empty: the polling does not offer it again while it stays in.
+  QString serieNonRetiree_;
 };
 
 }  // namespace vitale

@@ -66,6 +66,7 @@ void ControleurFormsoin::Command5_Click() {
   modele_.definirTexte(N("Montantregle"), QString());
   modele_.definirLegende(N("mtpaye"), QString());
   modele_.definirTexte(N("c(5)"), MontantLocal(Montant()));
+  if (modele_.existe(N("Label25"))) modele_.definirLegende(N("Label25"), QString());
   if (modele_.existe(Indice("cp", 0))) modele_.donnerFocus(Indice("cp", 0));
   ctx_.scrutation.scrutationvitale = true;
   etat().nouveauprescripteur = false;
@@ -221,6 +222,8 @@ void ControleurFormsoin::ViderPartieReglement() {
   modele_.definirLegende(N("mtpaye"), QString());
   modele_.definirLegende(N("tierspay"), QString());
   modele_.definirTexte(N("c(5)"), MontantLocal(Montant()));
+  // The shares under the total went with it.
+  if (modele_.existe(N("Label25"))) modele_.definirLegende(N("Label25"), QString());
 }
 
 }  // namespace velorand

@@ -183,9 +183,14 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   vue->setToolTip(QStringLiteral("Double-cliquez pour visualiser les actes de la facture"));
   connect(vue, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { Gerer([&] { Decrire(i.row()); }); });
 
-  auto* bas = new QHBoxLayout;
-  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bARL, bimprimerfse, bimprimerliste, Command2, bMotif, btok})
-    if (b) bas->addWidget(b);
+  // Two rows: nine buttons in one cut their captions on a 1024-px screen.
+  auto* bas = new QGridLayout;
+  int place = 0;
+  for (QPushButton* b : {bTOUT, bRIEN, bBordereau, bARL, bMotif, bimprimerfse, bimprimerliste, Command2, btok})
+    if (b) {
+      bas->addWidget(b, place / 5, place % 5);
+      ++place;
+    }
   auto* l = new QVBoxLayout(this);
   l->addWidget(Frame1);
   l->addWidget(vue, 1);

@@ -656,6 +656,20 @@ TEST_P(FenetresListes, LesLegendesDesFiltresEtDuMarquage) {
   }
 }
 
+// At 1024 px wide, every button of both lists shows its caption whole.
+TEST_P(FenetresListes, LesBoutonsTiennentA1024) {
+  for (GenreListe genre : {GenreListe::Gestion, GenreListe::Bordereau}) {
+    FenetreFactures w(*ctx_, genre);
+    w.resize(1010, 700);
+    w.show();
+    QApplication::processEvents();
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+      if (!b->isVisible() || b->text().isEmpty()) continue;
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
 
 }  // namespace

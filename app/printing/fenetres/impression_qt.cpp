@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace velorand::printing {
 
 namespace {
@@ -237,6 +239,10 @@ void Dessiner(const TravailImpression& t, QPrinter& printer) {
   const QFont police = PoliceTwips(t.police);
   p.setFont(police);
   const double ascent = QFontMetricsF(police).ascent();
+  const QFontMetricsF mesures(police);
+  // The paper's printable area, in twips as the painter draws.
+  const QRectF pouces = printer.pageLayout().paintRect(QPageLayout::Inch);
+  const QSizeF zone(pouces.width() * 1440.0, pouces.height() * 1440.0);
   for (int i = 0; i < t.pages().size(); ++i) {
     if (i > 0 && !printer.newPage()) {
       printer.abort();
@@ -245,7 +251,24 @@ void Dessiner(const TravailImpression& t, QPrinter& printer) {
       throw Erreur(numeros::AccesFichier,
                    QStringLiteral("%1 n'a pas accepté la page %2 : l'impression est annulée.").arg(qui).arg(i + 1));
     }
-    for (const Trace& tr : t.pages()[i].traces) {
+    // A page wider or longer than the paper (a list's last column, its
+    // footer) is drawn smaller, whole, rather than cut at the edge.
+    const QList<Trace>& traces = t.pages()[i].traces;
+    double droite = 0, bas = 0;
+    for (const Trace& tr : traces) {
+      if (tr.genre == Trace::Genre::Texte) {
+        droite = std::max(droite, tr.x + mesures.horizontalAdvance(tr.texte));
+        bas = std::max(bas, tr.y + mesures.height());
+      } else {
+        droite = std::max<double>(droite, std::max(tr.x, tr.x2));
+        bas = std::max<double>(bas, std::max(tr.y, tr.y2));
+      }
+    }
+    const double reduction = std::min({1.0, droite > 0 ? zone.width() / droite : 1.0,
+                                       bas > 0 ? zone.height() / bas : 1.0});
+    p.save();
+    p.scale(reduction, reduction);
+    for (const Trace& tr : traces) {
       if (tr.genre == Trace::Genre::Texte) {
         p.drawText(QPointF(tr.x, tr.y + ascent), tr.texte);
       } else {
@@ -254,6 +277,7 @@ void Dessiner(const TravailImpression& t, QPrinter& printer) {
         p.setPen(Qt::black);
       }
     }
+    p.restore();
   }
   if (!p.end())
     throw Erreur(numeros::AccesFichier, QStringLiteral("L'impression sur %1 a échoué.").arg(nom));

@@ -126,6 +126,36 @@ TEST_F(ImpressionPdf, BordereauEtFeuilleDeSoins) {
   EXPECT_TRUE(actes.contains(N("DUPONT"))) << actes.toStdString();
 }
 
+// A bordereau wider than a portrait page: drawn smaller, its last column and
+// its footer whole inside the A4 page.
+TEST_F(ImpressionPdf, UnBordereauLargeTientDansLaPage) {
+  GrilleImpression g;
+  for (int c = 0; c <= 10; ++c) {
+    g.entetes << QStringLiteral("Colonne%1").arg(c);
+    g.largeurs << 1500;
+  }
+  g.adroite = std::vector<bool>(11, false);
+  g.lignes << QStringList{N("F1"), N("12/345"), {}, {}, {}, {}, {}, N("10"), N("7"), N("3"), N("01/751/123")};
+  ChoisirPdf(Pdf("large.pdf"));
+  ASSERT_TRUE(ImprimerBordereauLot(ctx, g, N("Bordereau"), QDate(2026, 4, 20), ModeImpression::Imprimante, {true}));
+  const QList<Mot> mots = Mots(Pdf("large.pdf"));
+  QStringList textes;
+  for (const Mot& m : mots) {
+    textes << m.texte;
+    // A4 portrait: 595 x 842 points.
+    EXPECT_GE(m.x, 0) << m.texte.toStdString();
+    EXPECT_LT(m.x, 595) << m.texte.toStdString();
+    EXPECT_LT(m.y, 842) << m.texte.toStdString();
+  }
+  const QString texte = textes.join(u' ');
+  for (const char* attendu : {"Colonne10", "01/751/123", "Total remboursement Comp:"})
+    EXPECT_TRUE(texte.contains(N(attendu))) << attendu << ": " << texte.toStdString();
+  // The last word of the widest line ends inside the page too.
+  for (const Mot& m : mots)
+    if (m.texte == N("01/751/123") || m.texte == N("Colonne10"))
+      EXPECT_LT(m.x + m.texte.size() * 3.0, 595) << m.texte.toStdString();
+}
+
 TEST_F(ImpressionPdf, RecuSansImprimanteDeRecus) {
   const QString recu = QString::fromStdString(b.espace().path("recu.rtf"));
   velorand::testing::writeFile(recu.toStdString(),

@@ -68,7 +68,7 @@ class FenetreReglages : public QDialog {
 class FenetreFormoptps1 : public FenetreReglages {
  public:
   FenetreFormoptps1(ContexteApplication& ctx, ControleurFormoptps1& c, QWidget* proprietaire)
-      : FenetreReglages(ctx, c.modele(), proprietaire, N("Formoptps1"), N("Options praticien"), QSize(5415, 3270)),
+      : FenetreReglages(ctx, c.modele(), proprietaire, N("Formoptps1"), N("Options praticien"), QSize(6915, 3270)),
         c_(c) {
     for (const char* cadre : {"Frame1", "Frame2", "Frame3"}) titreBleu(cadre);
     for (const char* cadre : {"Frame2", "Frame3"}) {

@@ -23,19 +23,20 @@ QString texteDate(const QVariant& v) {
 }  // namespace
 
 ModeleFormoptps1::ModeleFormoptps1() : ModeleReglages({QStringLiteral("Formoptps1")}) {
-  placer({N("Frame1"), G::Cadre, {}, N("Contrat d'accès aux soins"), {}, QRect(150, 150, 5145, 705)});
-  placer({N("Check1"), G::Case, N("Frame1"), N("J'ai signé le contrat d'accès aux soins"), {}, QRect(120, 300, 4900, 255)});
-  placer({N("Frame2"), G::Cadre, {}, N("Généraliste nouvellement installé"), {}, QRect(150, 870, 5145, 915)});
+  // Wider than drawn: the zone's long caption showed cut.
+  placer({N("Frame1"), G::Cadre, {}, N("Contrat d'accès aux soins"), {}, QRect(150, 150, 6645, 705)});
+  placer({N("Check1"), G::Case, N("Frame1"), N("J'ai signé le contrat d'accès aux soins"), {}, QRect(120, 300, 6400, 255)});
+  placer({N("Frame2"), G::Cadre, {}, N("Généraliste nouvellement installé"), {}, QRect(150, 870, 6645, 915)});
   placer({N("Check2"), G::Case, N("Frame2"), N("Je suis dans le cas de généraliste nouvellement installé"), {},
-           QRect(120, 270, 4900, 255)});
+           QRect(120, 270, 6400, 255)});
   placer({N("Label1"), G::Etiquette, N("Frame2"), N("Date d'installation :"), {}, QRect(360, 585, 1600, 240)});
   placer({N("Text1"), G::Texte, N("Frame2"), {}, {}, QRect(2040, 540, 1485, 285)});
-  placer({N("Frame3"), G::Cadre, {}, N("Médecin installé en zone sous-médicalisée"), {}, QRect(150, 1800, 5145, 915)});
+  placer({N("Frame3"), G::Cadre, {}, N("Médecin installé en zone sous-médicalisée"), {}, QRect(150, 1800, 6645, 915)});
   placer({N("Check3"), G::Case, N("Frame3"), N("Je suis dans le cas d'installation en zone sous-médicalisée"), {},
-           QRect(120, 270, 4900, 255)});
+           QRect(120, 270, 6400, 255)});
   placer({N("Label2"), G::Etiquette, N("Frame3"), N("Date d'installation :"), {}, QRect(360, 585, 1600, 240)});
   placer({N("Text2"), G::Texte, N("Frame3"), {}, {}, QRect(2040, 540, 1485, 285)});
-  placer({N("Command1"), G::Bouton, {}, N("OK"), {}, QRect(3990, 2790, 1335, 375)});
+  placer({N("Command1"), G::Bouton, {}, N("OK"), {}, QRect(5490, 2790, 1335, 375)});
 }
 
 ControleurFormoptps1::ControleurFormoptps1(Dialogues& dialogues, const OptionsRowPraticien& row)

@@ -1,6 +1,7 @@
 #include "settings/fenetres/frmpartab.h"
 
 #include "common/contexte.h"
+#include "common/fermeture_echap.h"
 #include "common/journal.h"
 #include "common/profil.h"
 #include "data/bases.h"
@@ -35,6 +36,7 @@ int px(int twips) { return twips / kTwipsParPixel; }
 FenetrePartab::FenetrePartab(ContexteApplication& ctx, int mode, QWidget* parent)
     : QWidget(parent, Qt::Window), ctx_(ctx) {
   if (!ctx.bases) throw Erreur(91, QStringLiteral("La base de facturation n'est pas ouverte."));
+  FermerSurEchap(this);
   // Mode 4: the conventions of the current situation's speciality.
   int specialite = -1;
   if (mode == 4) {

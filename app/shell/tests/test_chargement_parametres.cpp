@@ -128,8 +128,13 @@ TEST_F(Chargement, RepdllManquantPrevientEtContinue) {
   writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=\n");
   charger("");
   ASSERT_EQ(dialogues.questions().size(), 1u);
-  EXPECT_EQ(dialogues.questions()[0].texte,
-            QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)"));
+  const QString texte = dialogues.questions()[0].texte;
+  EXPECT_TRUE(texte.startsWith(QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)")))
+      << texte.toStdString();
+  // What to set, and where.
+  EXPECT_TRUE(texte.contains(QString::fromStdString(ws.path("etc/orvosv32.ini")) + QStringLiteral(", section [Options], clé repdll")))
+      << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("libssvw32.so"))) << texte.toStdString();
   EXPECT_TRUE(ctx->bases);
 }
 

@@ -8,6 +8,10 @@
 #include "velorand/utf8_qt.h"
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTextBrowser>
 
@@ -48,6 +52,47 @@ TEST_F(MenuAide, F1OuvreLAideLivreeAuDemarrage) {
                               "expéditeur non reconnu", "Les touches"})
     EXPECT_TRUE(texte.contains(N(attendu))) << attendu;
   EXPECT_TRUE(boites.questions().empty());
+}
+
+// Every "« Menu » > « Entrée »" road the help names is a visible entry of
+// the main window's menus; the command that makes a workspace is named.
+TEST_F(MenuAide, LesEntreesNommeesParLAideExistent) {
+  LivrerAide(ctx->espace.racine);
+  FrmMain& f = creer();
+  f.menu().entree(N("mnuHelpContents"))->trigger();
+  QTextBrowser* aide = fenetreAide();
+  ASSERT_NE(aide, nullptr);
+  const QString texte = aide->toPlainText();
+  const auto sansEsperluette = [](QString t) { return t.remove(u'&').trimmed(); };
+  QMenuBar* barre = f.findChild<QMenuBar*>();
+  ASSERT_NE(barre, nullptr);
+  const QRegularExpression chemin(N("«\\s*([^»]+?)\\s*»((?:\\s*>\\s*«\\s*[^»]+?\\s*»)+)"));
+  const QRegularExpression etape(N("«\\s*([^»]+?)\\s*»"));
+  int vus = 0;
+  for (auto it = chemin.globalMatch(texte); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    QList<QAction*> actions = barre->actions();
+    QStringList noms{m.captured(1)};
+    for (auto e = etape.globalMatch(m.captured(2)); e.hasNext();) noms << e.next().captured(1);
+    QAction* trouvee = nullptr;
+    for (const QString& nom : noms) {
+      trouvee = nullptr;
+      for (QAction* a : actions)
+        if (sansEsperluette(a->text()) == nom && a->isVisible()) trouvee = a;
+      if (!trouvee) break;
+      actions = trouvee->menu() ? trouvee->menu()->actions() : QList<QAction*>();
+    }
+    EXPECT_NE(trouvee, nullptr) << m.captured(0).toStdString();
+    ++vus;
+  }
+  EXPECT_GT(vus, 3);
+  EXPECT_TRUE(texte.contains(N("velorand --nouvel-espace"))) << texte.toStdString();
+  EXPECT_FALSE(texte.contains(N("README")));
+  // Escape closes it, as it closes the program's dialogs.
+  QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(aide->viewport(), &echap);
+  QApplication::processEvents();
+  EXPECT_EQ(fenetreAide(), nullptr);
 }
 
 TEST_F(MenuAide, UneAideRetireeEstDite) {

@@ -226,6 +226,8 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   EXPECT_TRUE(questions.contains(N("numéro de Caisse Primaire d'Assurance Maladie"))) << questions.toStdString();
   // The national standard conventions (CMU, AME) copied for the speciality, saying so.
   EXPECT_TRUE(questions.contains(N("Recopie des conventions complémentaires standard"))) << questions.toStdString();
+  EXPECT_TRUE(questions.contains(N("Votre spécialité n'a encore aucune convention avec les complémentaires santé")))
+      << questions.toStdString();
   ASSERT_TRUE(p.ctx->bases);
   QSqlQuery q = p.ctx->bases->executer(N("select nomps, caisseexecutant from praticien"));
   ASSERT_TRUE(q.next());
@@ -424,6 +426,31 @@ TEST(EspacePraticien, ChaqueSpecialiteALaFeuilleDeSoinsDeSonParcours) {
     EXPECT_TRUE(feuille.elements[5].montre()) << code;
     EXPECT_EQ(feuille.elements[7].montre(), parcours) << code;
   }
+}
+
+// The command says what repdll must name and takes it as an option; a
+// folder that is not there is refused, in French, with nothing made.
+TEST(EspacePraticien, LaCommandeDitEtPrendLeDossierDesBibliotheques) {
+  velorand::testing::TempWorkspace ws;
+  const QString racine = QString::fromStdString(ws.path("cabinet"));
+  const SortieCommande sans = NouvelEspace({racine});
+  ASSERT_EQ(sans.code, 0) << sans.erreurs.toStdString();
+  EXPECT_TRUE(sans.sortie.contains(N("La clé repdll de la section [Options] de etc/orvosv32.ini doit nommer le dossier "
+                                     "qui contient les bibliothèques SESAM-Vitale")))
+      << sans.sortie.toStdString();
+  EXPECT_TRUE(sans.sortie.contains(N("--repdll"))) << sans.sortie.toStdString();
+
+  const QString autre = QString::fromStdString(ws.path("autre"));
+  const SortieCommande absent = NouvelEspace({autre, N("--repdll"), QString::fromStdString(ws.path("nulle-part"))});
+  EXPECT_EQ(absent.code, 1);
+  EXPECT_TRUE(absent.erreurs.contains(N("n'existe pas"))) << absent.erreurs.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(autre + N("/etc/vlsoin.ini")));
+
+  const QString sesam = QString::fromStdString(velorand::testing::dossierSesam());
+  const SortieCommande avec = NouvelEspace({N("--repdll"), sesam, autre});
+  ASSERT_EQ(avec.code, 0) << avec.erreurs.toStdString();
+  EXPECT_EQ(LireTexte(autre + N("/etc/orvosv32.ini"), "Options", "repdll", {}, 255), QDir::cleanPath(sesam));
+  EXPECT_EQ(NouvelEspace({racine, N("--inconnue")}).code, 1);
 }
 
 TEST(EspacePraticien, UnDossierQuiNEstPasUnDossierEstRefuseEnFrancais) {

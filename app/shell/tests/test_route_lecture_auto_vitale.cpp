@@ -4,12 +4,16 @@
 // card inserted afterwards is read by itself: the beneficiary choice opens and
 // its beneficiary comes to the sheet, with no command and no click.
 #include "programme_demo.h"
+#include "velorand_dossiers.h"
 
 #include "common/contexte.h"
 #include "shell/fenetres/minuteries.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,88 @@ TEST(RouteLectureAutoVitale, LaCarteInsereeEnCoursDeRouteEstLue) {
   EXPECT_TRUE(Attendre([&] { return ctx.cartes.benec > 0 && ctx.idpatientcourant != 0; }, 40)) << demo.questions();
   EXPECT_EQ(choix.vues, 1);
   EXPECT_TRUE(ctx.cartes.vitalelue);
+}
+
+// Three cards in turn, each read as it goes in: the first billed and saved
+// while it stays in the reader (the beneficiary choice does not open again
+// for it), taken out, a second card read by itself, saved, taken out, and
+// the first one read again once back in.
+TEST(RouteLectureAutoVitale, ChaqueCarteEstLueQuandElleEntre) {
+  essai::ProgrammeDemo demo;
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
+  ContexteApplication& ctx = *demo.ctx;
+  auto* minuteries = demo.frm->findChild<shell::MinuteriesPrincipales*>();
+  ASSERT_NE(minuteries, nullptr);
+  int tours = 0;
+  QObject::connect(&minuteries->timervitale, &QTimer::timeout, [&tours] { ++tours; });
+  const auto attendreTours = [&](int n) {
+    const int depart = tours;
+    return Attendre([&] { return tours >= depart + n; }, 60);
+  };
+  // Another family's card: the demo family's with its own serial number and insured person.
+  QString texte = QString::fromStdString(
+      velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/vitale-famille.carte"));
+  texte.replace(QStringLiteral("99000000000000000001"), QStringLiteral("99000000000000000091"))
+      .replace(QStringLiteral("2850399123456"), QStringLiteral("1850399654321"))
+      .replace(QStringLiteral("= 22\n"), QStringLiteral("= 88\n"))
+      .replace(QStringLiteral("DEMOFAMILLE"), QStringLiteral("DEMOVOISIN"));
+  const std::string autreCarte = demo.ws.path("voisin.carte");
+  velorand::testing::writeFile(autreCarte, texte.toStdString());
+  Guet choix(QStringLiteral("Choix bénéficiaire carte Vitale"));
+  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+  const auto lue = [&](const char* carte, int vues) {
+    EXPECT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", carte}), 0);
+    return Attendre([&] { return choix.vues == vues && ctx.cartes.benec > 0 && ctx.idpatientcourant != 0; }, 60);
+  };
+  const auto facturer = [&] {
+    m.definirValeur(QStringLiteral("tpamo"), 0);
+    m.definirValeur(QStringLiteral("tpcomp"), 0);
+    essai::TaperActeC(fs);
+    m.definirValeur(QStringLiteral("Checkjemt"), 1);
+    essai::EnregistrerFeuille(demo);
+  };
+  const auto retirer = [&] {
+    EXPECT_EQ(velorand::testing::lecteurDemo({"remove", "vitale"}), 0);
+    return attendreTours(3);
+  };
+
+  ASSERT_TRUE(lue("vitale-famille", 1)) << demo.questions();
+  ASSERT_NO_FATAL_FAILURE(facturer());
+  // Still in the reader after the save: not offered again.
+  ASSERT_TRUE(attendreTours(3));
+  EXPECT_EQ(choix.vues, 1) << demo.questions();
+  ASSERT_TRUE(retirer());
+
+  ASSERT_TRUE(lue(autreCarte.c_str(), 2)) << demo.questions();
+  EXPECT_EQ(ctx.cartes.vitale.assure.nir.left(13), QStringLiteral("1850399654321"));
+  ASSERT_NO_FATAL_FAILURE(facturer());
+  ASSERT_TRUE(retirer());
+
+  ASSERT_TRUE(lue("vitale-famille", 3)) << demo.questions();
+  EXPECT_EQ(ctx.cartes.vitale.assure.nir.left(13), QStringLiteral("2850399123456"));
+}
+
+// A consultation saved: the empty sheet that follows shows no share of the
+// sheet just saved under its total of 0.
+TEST(RouteFeuilleApresEnregistrement, LaFeuilleVideNeMontrePlusLesParts) {
+  essai::ProgrammeDemo p;
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
+  ASSERT_NO_FATAL_FAILURE(p.lireVitale());
+  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  ModeleFormsoin& m = fs.modele();
+  m.definirValeur(N("tpamo"), 1);
+  m.definirValeur(N("tpcomp"), 0);
+  essai::TaperActeC(fs);
+  m.definirValeur(N("Checkjemt"), 1);
+  ASSERT_EQ(p.ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << p.questions();
+  EXPECT_TRUE(m.c(N("Label25")).texte.startsWith(N("AMO "))) << m.c(N("Label25")).texte.toStdString();
+  ASSERT_NO_FATAL_FAILURE(essai::EnregistrerFeuille(p));
+  QSqlQuery q = p.ctx->bases->executer(N("SELECT count(*) FROM stockage_DES"));
+  ASSERT_TRUE(q.next());
+  ASSERT_EQ(q.value(0).toInt(), 1) << p.questions();
+  q.finish();
+  EXPECT_EQ(m.c(N("Label25")).texte, QString()) << m.c(N("c(5)")).texte.toStdString();
 }
 
 }  // namespace

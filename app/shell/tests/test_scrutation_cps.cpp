@@ -7,6 +7,8 @@
 #include "espace_demo.h"
 #include "velorand_lancer.h"
 
+#include "common/profil.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -71,6 +73,39 @@ TEST(ScrutationCPS, CardInsertedWhileRunningThenRemoved) {
   p.kill();
   p.waitForFinished(5000);
   EXPECT_FALSE(lire(journal).contains(QStringLiteral("1234")));
+}
+
+// A practice's first start with repdll naming no folder of SESAM-Vitale
+// libraries: the failed load is said once, with the key to set, and the
+// program goes on; the card polling does not box again at every turn.
+TEST(ScrutationCPS, BibliothequesAbsentesDitesUneFoisSansBoucle) {
+  TempWorkspace ws;
+  remplirEspaceDemo(ws);
+  ASSERT_TRUE(velorand::EcrireTexte(QString::fromStdString(ws.path("etc/orvosv32.ini")), "Options", "repdll",
+                                    QString::fromStdString(ws.path("rien"))));
+  const QString script = QString::fromStdString(ws.path("reponses.txt"));
+  velorand::testing::writeFile(script.toStdString(), "login=demolibre:demo\n");
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELORAND_WORKSPACE"), QString::fromStdString(ws.root()));
+  env.insert(QStringLiteral("VELORAND_DIALOGUES"), script);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  const std::string journal = ws.path("reponses.txt.journal");
+  const QString ditUneFois = QStringLiteral("Les bibliothèques SESAM-Vitale n'ont pas pu être chargées");
+  ASSERT_TRUE(attendre([&] { return lire(journal).contains(ditUneFois); }, 40000)) << lire(journal).toStdString();
+  // Several polls of both cards (3 s without a card).
+  attendre([&] { return p.state() != QProcess::Running; }, 12000);
+  const QString vu = lire(journal);
+  EXPECT_EQ(p.state(), QProcess::Running) << vu.toStdString();
+  EXPECT_EQ(vu.count(ditUneFois), 1) << vu.toStdString();
+  EXPECT_TRUE(vu.contains(QString::fromStdString(ws.path("etc/orvosv32.ini")) + QStringLiteral(", section [Options], la clé repdll")))
+      << vu.toStdString();
+  EXPECT_LE(vu.count(QStringLiteral("La fonction a renvoyé la valeur -90")), 1) << vu.toStdString();
+  p.kill();
+  p.waitForFinished(5000);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 
+#include "common/fermeture_echap.h"
+
 #include "common/contexte.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
 #include "common/outils_texte.h"
@@ -7,6 +9,8 @@
 #include "common/touches_saisie.h"
 #include "printing/fenetres/impression_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
+
+#include <algorithm>
 
 #include <QCloseEvent>
 #include <QResizeEvent>
@@ -193,7 +197,11 @@ ListeSuivi::ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const 
     if (haut > ecran.height()) haut = 0;
     if (gauche > ecran.width()) gauche = 0;
   }
-  setGeometry(gauche / TwipsParPixel, haut / TwipsParPixel, largeur / TwipsParPixel, hauteur / TwipsParPixel);
+  // The place saved at the close is the frame's (x(), y()): given back as
+  // such, and never above or left of the screen, so the title bar shows.
+  resize(largeur / TwipsParPixel, hauteur / TwipsParPixel);
+  move(std::max(gauche, 0) / TwipsParPixel, std::max(haut, 0) / TwipsParPixel);
+  FermerSurEchap(this);
 
   marques_.surChangement([this](int ligne, bool m) {
     dessinerMarque(ligne, m);

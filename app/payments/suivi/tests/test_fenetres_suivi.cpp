@@ -14,6 +14,7 @@
 #include "printing/fenetres/impression_qt.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "velorand_testing.h"
+#include "common/profil.h"
 #include "velorand/utf8_qt.h"
 
 #include <QApplication>
@@ -325,6 +326,34 @@ TEST_P(Fenetres, LesTouchesDesBoitesDeDate) {
   EXPECT_EQ(f.datfin->text(), QStringLiteral("01/05/2026"));
   f.datfin->setText(QStringLiteral("32/05/2026"));
   EXPECT_EQ(f.datfin->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+// The returns windows open with their title bar on the screen, even from a
+// place saved above it, and Escape closes them wherever the focus is.
+TEST_P(Fenetres, PlaceSurLEcranEtEchapFerme) {
+  ServicesListe s = services();
+  EcrireTexte(ctx_->fichierinilocal, "retours", "top", QStringLiteral("-600"));
+  EcrireTexte(ctx_->fichierinilocal, "retours", "left", QStringLiteral("-300"));
+  {
+    Fretours f(*ctx_, s, {true, rsp_});
+    f.show();
+    QApplication::processEvents();
+    EXPECT_GE(f.frameGeometry().top(), 0);
+    EXPECT_GE(f.frameGeometry().left(), 0);
+    f.Text4->setFocus();
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f.Text4, &echap);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.isVisible());
+  }
+  Fretrsp r(*ctx_, s);
+  r.show();
+  QApplication::processEvents();
+  EXPECT_GE(r.frameGeometry().top(), 0);
+  QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(r.findChild<QTableWidget*>() ? static_cast<QWidget*>(r.findChild<QTableWidget*>()) : &r, &echap);
+  QApplication::processEvents();
+  EXPECT_FALSE(r.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

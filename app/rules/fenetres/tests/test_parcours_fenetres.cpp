@@ -50,7 +50,10 @@ TEST_F(Fenetres, Formoptps1TypedDatesAndOk) {
     ASSERT_TRUE(pourquoi);
     EXPECT_TRUE(pourquoi->text().contains(N("parcours de soins")) && pourquoi->text().contains(N("Fichier › Praticiens")));
     EXPECT_EQ(pourquoi->y(), 218);
-    EXPECT_EQ(d->size(), QSize(361, 218 + pourquoi->height() + 6));
+    EXPECT_EQ(d->size(), QSize(461, 218 + pourquoi->height() + 6));
+    // Every caption whole.
+    for (QCheckBox* c : d->findChildren<QCheckBox*>())
+      EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
     EXPECT_EQ(enfant<QGroupBox>(d, "Frame3")->y(), 1870 / 15);
     enfant<QCheckBox>(d, "Check2")->click();
     QLineEdit* t = enfant<QLineEdit>(d, "Text1");
