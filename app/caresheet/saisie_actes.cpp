@@ -320,8 +320,9 @@ void AnalyseurSaisie::AnalyserActeSaisi(int es, int ee, int ts, int te, const QS
           if (rs == 0) rs = i;
           reste = depuis(rs, i);
         } else {
-          if (rs == 0) rs = i;
-          reste = depuis(rs, i);
+          // Any other character opens the rest afresh, even after a second '.' or '/'.
+          rs = i;
+          reste = ch;
           etat = Etat::Reste;
         }
         break;

@@ -124,6 +124,7 @@ TEST_F(SaisieActes, ChainesJetonsEtErreurs) {
       // A wrong act inside an expansion marks the typed token that expanded.
       {"C+X2", "C+X2", {{"C", 1, "1", 1}, {"C", 1, "1", 2}, {"K", 1, "3", 2}}, "(3,4)", false},
       {"K2.5.1", "K2.5.1", {{"K", 1, "2.5.1", 1}}, "(5,6)", false},
+      {"K2.5.1N", "K2.5.1N", {{"K", 1, "2.5.1", 1}}, "(7,7)", false},
       {"+C", "+C", {{"C", 1, "1", 1}}, "(1,1)", false},
       {"C++K", "C++K", {{"C", 1, "1", 1}, {"K", 1, "1", 3}}, "(2,3)", false},
       {"C*+K", "C*+K", {{"C", 1, "1", 1}, {"K", 1, "1", 3}}, "(2,2) (2,3)", false},

@@ -264,7 +264,8 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   }
   QDate dateDroits;
   if (droits::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
-                                !coche("actserie"), dernier, dateDroits, c.vitale.assure.regime, false) != 1)
+                                !coche("actserie"), dernier, dateDroits, c.vitale.assure.regime,
+                                ctx_.feuille.presenceactedentaire) != 1)
     dateDroits = dernier;
   const QString droitsCMU =
       QStringLiteral("La carte VITALE a été relue et les droits CMU ont changé. Vérifiez les éléments et confirmez "

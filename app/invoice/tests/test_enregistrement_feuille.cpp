@@ -428,6 +428,38 @@ TEST_P(Enregistrement, LaCMUForceeParLaMainPasseLaRelecture) {
 // In FSE mode the practitioner card must still be there: when it was
 // taken out, it is read again after the PIN; the same holder goes on, another
 // holder or a failed reading stops the save with both messages.
+// A dentist's sheet of dental acts in a series takes its rights at the latest
+// act, not at the prescription: CMU running from after the prescription to
+// the act is no change of rights.
+TEST_P(Enregistrement, LesDroitsCMUDUnDentisteSontLusAuDernierActe) {
+  ContexteApplication& ctx = poste->ctx();
+  PoserReglesActe(*ctx.bases, N("C"), N("DENT"));
+  modele.definirValeur(N("mdfse(0)"), 1);
+  modele.definirValeur(N("signature140(1)"), 1);
+  modele.definirValeur(N("CMU"), 0);
+  modele.definirValeur(N("actserie"), 1);
+  Actes();
+  ctx.cartes.praticien.categoriepraticien = N("R");
+  ctx.cartes.cps.situcps[ctx.cartes.cps.situec].champ[13] = "19";
+  ctx.feuille.facfse.datpres = N("01/02/2026");
+  ctx.feuille.facfse.topcmu = true;
+  ctx.feuille.enregistrement.cmusaisiemain = false;
+  ctx.cartes.vitalelue = true;
+  ctx.cartes.positions.dispositionvitale = 2;
+  ctx.cartes.datesdernierelecture[1] = QDate(2026, 3, 5);
+  BeneficiaireVitale& b = ctx.cartes.vitale.beneficiaire(ctx.cartes.benec);
+  b.mutuelles.clear();
+  b.donneescomp.clear();
+  b.codeservice = N("10");
+  b.debutservice = N("20260301");
+  b.finservice = N("20261231");
+  Enregistrer();
+  EXPECT_FALSE(Textes().contains(N("La carte VITALE a été relue et les droits CMU ont changé. Vérifiez les éléments "
+                                   "et confirmez l'enregistrement")))
+      << Textes().join(u'|').toStdString();
+  EXPECT_EQ(Factures(), 1) << Textes().join(u'|').toStdString();
+}
+
 TEST_P(Enregistrement, LaCarteCPSRetireeEstRelue) {
   ContexteApplication& ctx = poste->ctx();
   modele.definirValeur(N("fsevalid"), 1);
