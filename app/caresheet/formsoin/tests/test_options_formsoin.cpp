@@ -743,7 +743,8 @@ TEST_F(OptionsFormsoin, ReplacementsOfTheSubstituteWithTheReplacedNames) {
 // ---------------------------------------------------------------- care pathway
 
 TEST_F(OptionsFormsoin, TreatingDoctorBoxesAndTheColleaguesList) {
-  for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('D''ARC', 'JEANNE')", "('DUPONT', 'LUC')"})
+  for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('D''ARC', 'JEANNE')", "('DUPONT', 'LUC')",
+                            "('DIARRA', 'ALI')"})
     b->executer(N("insert into confrere (nom, prenom) values ") + N(ligne));
   cocher("Checkdeclmt", 1);
   cocher("Checkjemt", 1);
@@ -763,19 +764,24 @@ TEST_F(OptionsFormsoin, TreatingDoctorBoxesAndTheColleaguesList) {
   texte("nomoriente", QString());
   texte("prenomoriente", QString());
   EXPECT_EQ(v("Checkdeclmt"), 0);
-  // The list by the typed start, in name order; a quote is only a quote.
+  // The list by the typed start, in name order; a quote, as any sign, stands
+  // for one character of any kind, "*" for any run.
   controleur->chargelisteoriente(N("MART"));
   EXPECT_EQ(c("nomoriente").elements, (QStringList{N("MARTIN ANNE"), N("MARTINEZ ")}));
   EXPECT_TRUE(c("nomoriente").texte.isEmpty());
+  controleur->chargelisteoriente(N("M*EZ"));
+  EXPECT_EQ(c("nomoriente").elements, QStringList{N("MARTINEZ ")});
   controleur->chargelisteoriente(N("D'A"));
-  ASSERT_EQ(c("nomoriente").elements, QStringList{N("D'ARC JEANNE")});
-  modele.definirIndex(N("nomoriente"), 0);
+  QStringList trouves = c("nomoriente").elements;
+  trouves.sort();
+  ASSERT_EQ(trouves, (QStringList{N("D'ARC JEANNE"), N("DIARRA ALI")}));
+  modele.definirIndex(N("nomoriente"), c("nomoriente").elements.indexOf(N("D'ARC JEANNE")));
   controleur->choixnomoriente();
   EXPECT_EQ(c("nomoriente").texte, N("D'ARC"));
   EXPECT_EQ(c("prenomoriente").texte, N("JEANNE"));
   EXPECT_EQ(v("Checkdeclmt"), 1);
   controleur->chargelisteoriente(QString());
-  EXPECT_EQ(c("nomoriente").elements.size(), 4);
+  EXPECT_EQ(c("nomoriente").elements.size(), 5);
 }
 
 // Delete in the colleague's name box: the colleague found by the typed names
