@@ -310,8 +310,12 @@ TEST_F(OptionsFormsoin, RightsDisplayShowsThePatientAndTheComplementaryState) {
   ASSERT_EQ(v("CMU"), 1);
   ASSERT_FALSE(controleur->numerocontratCMU.isEmpty());
   modele.definirValeur(N("TopM"), 1);
+  // The current contract's type is read again from its row.
+  b->executer(N("insert into mutuelles4 (numcontrat, typecontrat) values ('55500001', 12)"));
+  ctx.complementaires.contratcourant = {N("55500001"), 0};
   controleur->AfficherDroitsPatient();
   EXPECT_EQ(c("drmutuelle").texte, N("TOP MUTUALISTE"));
+  EXPECT_EQ(ctx.complementaires.contratcourant.type, 12);
   EXPECT_EQ(c("Combonpj").index, 2);
   EXPECT_EQ(c("origpj").texte, N("751"));
   EXPECT_EQ(c("datepj").texte, N("31/12/2025"));  // "Concerne l'ALD" unticked: end of rights
