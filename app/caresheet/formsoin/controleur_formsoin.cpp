@@ -398,6 +398,8 @@ void ControleurFormsoin::BasculerPanneauAssure() {
   m.montrer(QStringLiteral("SSPanelrecto"), true);
   m.definirFond(QStringLiteral("SSPanelrecto"), p.couleurpg);
   for (int i = 10; i <= 14; ++i) m.definirFond(Indice("SSPanel1", i), p.couleurpp);
+  // The two captioned panels write their titles in the form's colour.
+  for (int i : {11, 13}) disposition_[Indice("SSPanel1", i)].texte = disposition_[QStringLiteral("Formsoin")].fond;
   for (int i : {6, 8, 9, 15, 16, 18}) m.definirFond(Indice("SSPanel1", i), p.couleurpp);
   m.montrer(QStringLiteral("SSPanelbt"), true);
   m.montrer(QStringLiteral("SSPanelverso"), false);

@@ -83,12 +83,11 @@ void ControleurFormsoin::chargelisteoriente(const QString& entree) {
   const QString liste = N("nomoriente");
   modele_.viderListe(liste);
   if (ctx_.bases) {
-    // The typed start of the name is a bound value: a quote in it is only a quote.
-    QString motif = entree;
-    motif.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    // The typed start as a search pattern, bound: a quote or any other sign
+    // matches one character of any kind, "*" and "?" keep their meaning.
     QSqlQuery q = ctx_.bases->executer(
         N("select identconfrere, nom, prenom from confrere where nom like ? escape '\\' order by nom"),
-        {motif + u'%'});
+        {MotifLike(data::MotifRechercheTexte(entree)) + u'%'});
     while (q.next())
       modele_.ajouterElement(liste, q.value(1).toString() + u' ' + q.value(2).toString(), q.value(0));
   }

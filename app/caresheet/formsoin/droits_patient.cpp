@@ -6,6 +6,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/regime_caisse_centre.h"
 #include "common/contexte.h"
+#include "rules/complementaires/contrats.h"
 #include "common/erreur.h"
 #include "common/profil.h"
 #include "common/saut_ligne.h"
@@ -121,8 +122,10 @@ void ControleurFormsoin::AfficherDroitsPatient() {
           L("drmutuelle", cmu ? N("CMU") : N("DROITS OUVERTS"));
           cp.contratcourant.numero =
               cmu ? numerocontratCMU : droits::NumeroComplementaireBenef(source, b, ben.mutuelle, date);
+          complementaires::TypeContrat(ctx_, cp.contratcourant);
         } else if (m.estCoche(N("TopM"))) {
           L("drmutuelle", N("TOP MUTUALISTE"));
+          complementaires::TypeContrat(ctx_, cp.contratcourant);
         } else if (cmu) {
           L("drmutuelle", N("CMU"));
           cp.contratcourant.numero = numerocontratCMU;

@@ -363,9 +363,10 @@ void EnregistrementFeuille::executer() {
                              Dialogues::Icone::Exclamation);
     }
   }
-  // Once per sheet, after its unit of work committed: a failure of the
-  // practice program's database is said and the save goes on, since the
-  // sheet is stored and saving it again would bill it twice.
+  // Once per sheet: the report carries every act line and the sheet's
+  // total, so once per invoice would append them again. After the sheet's
+  // unit of work committed, a failure of the practice program's database is
+  // said and the save goes on, since saving it again would bill it twice.
   if (!numeros.isEmpty()) {
     try {
       apres_.ReporterActesDossierPatient(numeros.first());

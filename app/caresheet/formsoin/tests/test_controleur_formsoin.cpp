@@ -230,6 +230,9 @@ TEST_F(Formsoin, SidesTakeTurns) {
   EXPECT_FALSE(c("btrecto").visible);
   EXPECT_EQ(c("r(0)").texte, N("1550599123456"));
   EXPECT_EQ(c("r(1)").texte, N("12"));
+  ASSERT_GE(f.disposition().at(N("Formsoin")).fond, 0);
+  for (const char* panneau : {"SSPanel1(11)", "SSPanel1(13)"})
+    EXPECT_EQ(f.disposition().at(N(panneau)).texte, f.disposition().at(N("Formsoin")).fond) << panneau;
   f.btverso_Click();
   EXPECT_FALSE(ctx.feuille.formsoin.rectoaffiche);
   EXPECT_FALSE(c("SSPanelrecto").visible);

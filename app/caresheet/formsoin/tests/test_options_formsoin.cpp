@@ -310,8 +310,12 @@ TEST_F(OptionsFormsoin, RightsDisplayShowsThePatientAndTheComplementaryState) {
   ASSERT_EQ(v("CMU"), 1);
   ASSERT_FALSE(controleur->numerocontratCMU.isEmpty());
   modele.definirValeur(N("TopM"), 1);
+  // The current contract's type is read again from its row.
+  b->executer(N("insert into mutuelles4 (numcontrat, typecontrat) values ('55500001', 12)"));
+  ctx.complementaires.contratcourant = {N("55500001"), 0};
   controleur->AfficherDroitsPatient();
   EXPECT_EQ(c("drmutuelle").texte, N("TOP MUTUALISTE"));
+  EXPECT_EQ(ctx.complementaires.contratcourant.type, 12);
   EXPECT_EQ(c("Combonpj").index, 2);
   EXPECT_EQ(c("origpj").texte, N("751"));
   EXPECT_EQ(c("datepj").texte, N("31/12/2025"));  // "Concerne l'ALD" unticked: end of rights
@@ -743,7 +747,8 @@ TEST_F(OptionsFormsoin, ReplacementsOfTheSubstituteWithTheReplacedNames) {
 // ---------------------------------------------------------------- care pathway
 
 TEST_F(OptionsFormsoin, TreatingDoctorBoxesAndTheColleaguesList) {
-  for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('D''ARC', 'JEANNE')", "('DUPONT', 'LUC')"})
+  for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('D''ARC', 'JEANNE')", "('DUPONT', 'LUC')",
+                            "('DIARRA', 'ALI')"})
     b->executer(N("insert into confrere (nom, prenom) values ") + N(ligne));
   cocher("Checkdeclmt", 1);
   cocher("Checkjemt", 1);
@@ -763,19 +768,24 @@ TEST_F(OptionsFormsoin, TreatingDoctorBoxesAndTheColleaguesList) {
   texte("nomoriente", QString());
   texte("prenomoriente", QString());
   EXPECT_EQ(v("Checkdeclmt"), 0);
-  // The list by the typed start, in name order; a quote is only a quote.
+  // The list by the typed start, in name order; a quote, as any sign, stands
+  // for one character of any kind, "*" for any run.
   controleur->chargelisteoriente(N("MART"));
   EXPECT_EQ(c("nomoriente").elements, (QStringList{N("MARTIN ANNE"), N("MARTINEZ ")}));
   EXPECT_TRUE(c("nomoriente").texte.isEmpty());
+  controleur->chargelisteoriente(N("M*EZ"));
+  EXPECT_EQ(c("nomoriente").elements, QStringList{N("MARTINEZ ")});
   controleur->chargelisteoriente(N("D'A"));
-  ASSERT_EQ(c("nomoriente").elements, QStringList{N("D'ARC JEANNE")});
-  modele.definirIndex(N("nomoriente"), 0);
+  QStringList trouves = c("nomoriente").elements;
+  trouves.sort();
+  ASSERT_EQ(trouves, (QStringList{N("D'ARC JEANNE"), N("DIARRA ALI")}));
+  modele.definirIndex(N("nomoriente"), c("nomoriente").elements.indexOf(N("D'ARC JEANNE")));
   controleur->choixnomoriente();
   EXPECT_EQ(c("nomoriente").texte, N("D'ARC"));
   EXPECT_EQ(c("prenomoriente").texte, N("JEANNE"));
   EXPECT_EQ(v("Checkdeclmt"), 1);
   controleur->chargelisteoriente(QString());
-  EXPECT_EQ(c("nomoriente").elements.size(), 4);
+  EXPECT_EQ(c("nomoriente").elements.size(), 5);
 }
 
 // Delete in the colleague's name box: the colleague found by the typed names
