@@ -3,6 +3,7 @@
 #include "common/bureau.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
+#include "common/programmes.h"
 #include "records/documents/modeles_documents.h"
 #include "shell/titre_shell.h"
 
@@ -98,7 +99,16 @@ void DernierRecu(ContexteApplication& ctx) {
     ctx.dialogues.message(kTitre, QStringLiteral("Dernier reçu non trouvé !"), Dialogues::Icone::Information);
     return;
   }
-  documents::OuvrirPourUtilisateur(ctx, recu, false);
+  // The installation's editor whenever it is there, whatever word processor the options name for the models.
+  const QFileInfo editeur(QDir(ctx.espace.racine).filePath(QStringLiteral("Orvopad")));
+  if (!editeur.isFile() || !editeur.isExecutable()) {
+    ExecuteFichier(ctx, {}, recu);
+    return;
+  }
+  QString erreur;
+  if (ctx.programmesLances.Lancer({editeur.filePath(), {recu}}, ctx.espace.racine, &erreur) <= 0)
+    ctx.dialogues.message(kTitre, QStringLiteral("Impossible de lancer l'éditeur Orvopad : ") + erreur,
+                          Dialogues::Icone::Critique);
 }
 
 }  // namespace velorand::shell

@@ -85,6 +85,17 @@ TEST_F(MenuDocuments, ReceiptOfASheetWithoutTotalAndMissingLastReceipt) {
   EXPECT_EQ(dernierMessage(), N("Dernier reçu non trouvé !"));
 }
 
+// The last receipt goes to the installation's editor when it is there, even
+// with a word processor chosen for the models.
+TEST_F(MenuDocuments, LastReceiptShownInTheEditor) {
+  ecrire("options", "utittx", N("1"));
+  fichier(N("recu.rtf"), "{\\rtf1 recu\\par}\n");
+  programme(N("Orvopad"));
+  FrmMain& f = creer();
+  f.menu().entree(N("mnuderrecu"))->trigger();
+  EXPECT_EQ(attendreArgument(), chemin(N("recu.rtf")).toUtf8());
+}
+
 TEST_F(MenuDocuments, PriorAgreementFormsFoundWithoutRegardToCase) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   {
