@@ -80,17 +80,15 @@ void EntentePrealable(ContexteApplication& ctx, bool travail, const ModeleFormul
   const documents::SourceDocument s = documents::SourceFeuille(ctx, formsoin);
   documents::RemplirModeleRTF(fce, rempli,
                               documents::ValeursDocument(ctx, s.facture, s.patient, formsoin, QDate::currentDate()));
-  QString erreur;
-  if (ctx.programmesLances.Lancer({filler, {rempli}}, dossier, &erreur) <= 0)
-    ctx.dialogues.message(kTitre, QStringLiteral("Impossible de lancer fcerfa.exe : ") + erreur,
-                          Dialogues::Icone::Critique);
+  ExecuteFichier(ctx, filler, rempli);
 }
 
 void ModeleEntente(ContexteApplication& ctx, bool travail) {
   const QString pdf = FichierDossier(ctx.espace.racine, Formulaire(travail) + QStringLiteral(".pdf"));
   const QString fce = FichierDossier(ctx.espace.racine, Formulaire(travail) + QStringLiteral(".fce"));
   if (pdf.isEmpty() || fce.isEmpty()) return;
-  documents::OuvrirPourUtilisateur(ctx, fce, false);
+  // The program the desktop registers for field models, never the text editor.
+  ExecuteFichier(ctx, {}, fce);
 }
 
 void DernierRecu(ContexteApplication& ctx) {

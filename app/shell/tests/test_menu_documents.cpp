@@ -3,6 +3,7 @@
 // prior-agreement CERFA forms handed to a stand-in form filler.
 #include "fenetre_principale_test.h"
 
+#include "common/tests/bureau_note.h"
 #include "data/tests/bases_test.h"
 #include "velorand/utf8_qt.h"
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QUrl>
 
 using namespace velorand;
 using namespace velorand::shell;
@@ -120,6 +122,15 @@ TEST_F(MenuDocuments, PriorAgreementFormsFoundWithoutRegardToCase) {
   // A form file takes its values as they are, not escaped for RTF.
   EXPECT_EQ(contenu(N("vlCer.fce")), QByteArray("NOM=MARTIN,\r\n"));
   EXPECT_EQ(attendreArgument(), chemin(N("vlCer.fce")).toUtf8());
+
+  // The field model goes to the desktop's handler for its type, not to the editor.
+  velorand::test::BureauNote bureau;
+  ctx->bureau = &bureau;
+  programme(N("Orvopad"));
+  f.menu().entree(N("parmodentam"))->trigger();
+  ASSERT_EQ(bureau.urls.size(), 1);
+  EXPECT_EQ(bureau.urls.first(), QUrl::fromLocalFile(chemin(N("S3108_01.fce"))));
+  ctx->bureau = nullptr;
 }
 
 }  // namespace
