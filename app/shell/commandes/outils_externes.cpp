@@ -73,6 +73,7 @@ bool LancerInstallation(ContexteApplication& ctx) {
 
 void OuvrirAide(ContexteApplication& ctx) {
   const QString aide = FichierAide(ctx.espace);
+  // Said, not silent: the program delivers its help itself, so a missing file is a fault to report.
   if (aide.isEmpty()) {
     ctx.dialogues.message(kTitre,
                           QStringLiteral("Le fichier d'aide aide_velorand.html est absent du dossier %1 ; il y est "
