@@ -3,6 +3,7 @@
 #include "common/bureau.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
+#include "common/programmes.h"
 #include "records/documents/modeles_documents.h"
 #include "shell/titre_shell.h"
 
@@ -79,17 +80,15 @@ void EntentePrealable(ContexteApplication& ctx, bool travail, const ModeleFormul
   const documents::SourceDocument s = documents::SourceFeuille(ctx, formsoin);
   documents::RemplirModeleRTF(fce, rempli,
                               documents::ValeursDocument(ctx, s.facture, s.patient, formsoin, QDate::currentDate()));
-  QString erreur;
-  if (ctx.programmesLances.Lancer({filler, {rempli}}, dossier, &erreur) <= 0)
-    ctx.dialogues.message(kTitre, QStringLiteral("Impossible de lancer fcerfa.exe : ") + erreur,
-                          Dialogues::Icone::Critique);
+  ExecuteFichier(ctx, filler, rempli);
 }
 
 void ModeleEntente(ContexteApplication& ctx, bool travail) {
   const QString pdf = FichierDossier(ctx.espace.racine, Formulaire(travail) + QStringLiteral(".pdf"));
   const QString fce = FichierDossier(ctx.espace.racine, Formulaire(travail) + QStringLiteral(".fce"));
   if (pdf.isEmpty() || fce.isEmpty()) return;
-  documents::OuvrirPourUtilisateur(ctx, fce, false);
+  // The program the desktop registers for field models, never the text editor.
+  ExecuteFichier(ctx, {}, fce);
 }
 
 void DernierRecu(ContexteApplication& ctx) {
@@ -98,7 +97,16 @@ void DernierRecu(ContexteApplication& ctx) {
     ctx.dialogues.message(kTitre, QStringLiteral("Dernier reçu non trouvé !"), Dialogues::Icone::Information);
     return;
   }
-  documents::OuvrirPourUtilisateur(ctx, recu, false);
+  // The installation's editor whenever it is there, whatever word processor the options name for the models.
+  const QFileInfo editeur(QDir(ctx.espace.racine).filePath(QStringLiteral("Orvopad")));
+  if (!editeur.isFile() || !editeur.isExecutable()) {
+    ExecuteFichier(ctx, {}, recu);
+    return;
+  }
+  QString erreur;
+  if (ctx.programmesLances.Lancer({editeur.filePath(), {recu}}, ctx.espace.racine, &erreur) <= 0)
+    ctx.dialogues.message(kTitre, QStringLiteral("Impossible de lancer l'éditeur Orvopad : ") + erreur,
+                          Dialogues::Icone::Critique);
 }
 
 }  // namespace velorand::shell

@@ -245,11 +245,11 @@ void VerificationSysteme(ContexteApplication& ctx) {
 
   int code = ctx.orvosv32.ORVOSV_LireConfiguration();
   if (code != 0) {
-    EcrireJournal(ctx, QStringLiteral("Erreur retournée par lire configuration : ") + NombreMessage(code));
+    EcrireJournal(ctx, QStringLiteral("Erreur retournée par lire configuration : ") + QString::number(code));
     Ceder(kPause);
     code = ctx.orvosv32.ORVOSV_LireConfiguration();
     if (code != 0) {
-      EcrireJournal(ctx, QStringLiteral("Erreur retournée par lire configuration 2eme essai : ") + NombreMessage(code));
+      EcrireJournal(ctx, QStringLiteral("Erreur retournée par lire configuration 2eme essai : ") + QString::number(code));
       erreurConfiguration(ctx, code);
       return;
     }

@@ -73,6 +73,7 @@ bool LancerInstallation(ContexteApplication& ctx) {
 
 void OuvrirAide(ContexteApplication& ctx) {
   const QString aide = FichierAide(ctx.espace);
+  // Said, not silent: the program delivers its help itself, so a missing file is a fault to report.
   if (aide.isEmpty()) {
     ctx.dialogues.message(kTitre,
                           QStringLiteral("Le fichier d'aide aide_velorand.html est absent du dossier %1 ; il y est "
@@ -100,7 +101,7 @@ void VoirJournal(ContexteApplication& ctx, const std::function<void(const QStrin
 }
 
 void OuvrirTeleservicesAM(ContexteApplication& ctx) {
-  const QString adresse = LireTexte(ctx.fichierinilocal, "general", "siteTS").left(254);
+  const QString adresse = LireTexte(ctx.fichierinilocal, "general", "siteTS", {}, 255);
   if (adresse.size() <= 10 || !ctx.bureau) return;
   const QUrl url(adresse.trimmed(), QUrl::StrictMode);
   const QString schema = url.scheme().toLower();
@@ -123,7 +124,7 @@ int DerniereCopieIni(const QString& fichierIni) {
 }
 
 void RestaurerVelorandIni(ContexteApplication& ctx) {
-  const QString t = LireTexte(ctx.fichierinilocal, "general", "velorandini").left(255);
+  const QString t = LireTexte(ctx.fichierinilocal, "general", "velorandini", {}, 255);
   if (t.trimmed().size() <= 3) {
     exclamation(ctx, QStringLiteral("Le chemin du fichier de paramètres généraux ([general] velorandini) est vide ou "
                                     "incomplet : aucune sauvegarde ne peut être recherchée."));

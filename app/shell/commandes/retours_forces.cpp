@@ -42,7 +42,8 @@ int ForcerRetraitement(data::BasesDonnees& bases, const QString& critere) {
                 .numRowsAffected();
         if (critere == QLatin1String("RSP*")) {
           bases.executer(QStringLiteral("DELETE FROM retourpaiements"));
-          // Only the payer that the reconciliation emptied comes back to the fund.
+          // Only the payer that the reconciliation emptied comes back to the fund:
+          // a payer still named (DIF, AMG...) is not yet matched and would be lost.
           bases.executer(QStringLiteral("UPDATE paiements SET typetierspayant = 'CPAM' WHERE modereglement = '9' AND "
                                         "(typetierspayant = '' OR typetierspayant IS NULL)"));
           bases.executer(QStringLiteral("UPDATE paiements SET montantpaye = 0 WHERE modereglement = '9'"));

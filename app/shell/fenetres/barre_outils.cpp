@@ -131,10 +131,13 @@ void BarresOutils::cacher() {
 void BarresOutils::montrer(int i, bool texte, QSettings& registre) {
   QToolBar* b = barres_[i];
   if (i == 1) {
-    int n = 0;
+    // By key: a restored arrangement no longer follows the table's order.
     for (QAction* a : b->actions()) {
-      const BoutonBarre& d = BoutonsBarreOutils().at(n++);
-      a->setIconText(texte && d.cle ? QString::fromUtf8(d.description) : QString());
+      QString legende;
+      if (texte && !a->isSeparator())
+        for (const BoutonBarre& d : BoutonsBarreOutils())
+          if (d.cle && a->data().toString() == QLatin1String(d.cle)) legende = QString::fromUtf8(d.description);
+      a->setIconText(legende);
     }
     b->setToolButtonStyle(texte ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
   }

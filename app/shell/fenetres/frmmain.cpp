@@ -654,6 +654,7 @@ void FrmMain::nenuclpb_Click(int index) {
     selection = t->textCursor().selectedText();
     remplacer = [t](const QString& x) { t->insertPlainText(x); };
   } else {
+    // A control without text: the user's clipboard is kept, not emptied for nothing.
     return;
   }
   if (index == 0 || index == 1) {

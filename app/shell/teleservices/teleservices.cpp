@@ -140,6 +140,8 @@ QStringList LignesRequete(const ContexteApplication& ctx, Teleservice t) {
 bool EcrireRequete(const QString& chemin, const QStringList& lignes, QString* erreur) {
   QSaveFile f(chemin);
   QByteArray contenu;
+  // Written as the first line declares it: accented bytes of another code
+  // page would make the whole request unreadable to an XML parser.
   for (const QString& ligne : lignes) contenu += ligne.toUtf8() + "\r\n";
   // The request holds the patient's identity: its owner alone reads it.
   const bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
@@ -175,6 +177,7 @@ void DemanderTeleservice(ContexteApplication& ctx, Teleservice t) {
     return dire(QStringLiteral("La demande n'a pas pu être écrite dans %1 : %2").arg(requete, erreur));
   const QString client = ClientTeleservice(ctx, t);
   const QFileInfo programme(client);
+  // Said, not silent: the user would otherwise see the command do nothing.
   if (!programme.isFile() || !programme.isExecutable())
     return dire(QStringLiteral("Le programme du téléservice (%1) est absent du dossier de Velorand : la demande écrite "
                                "dans %2 n'a pas été transmise.")

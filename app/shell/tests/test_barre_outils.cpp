@@ -3,10 +3,12 @@
 #include "fenetre_principale_test.h"
 
 #include "data/tests/bases_test.h"
+#include "shell/reglages_principale.h"
 #include "settings/fenetres/frmoptions.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 #include <QCheckBox>
@@ -16,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 using namespace velorand;
 using namespace velorand::shell;
@@ -53,6 +58,26 @@ TEST_F(BarreOutils, OptionsChooseTheVisibleToolbarAndItsCaptions) {
     EXPECT_EQ(f.barres().bouton(1, QStringLiteral("vital"))->toolTip(), QStringLiteral("Lire carte Vitale (patient)"));
     EXPECT_EQ(f.barres().bouton(0, QStringLiteral("vital"))->toolTip(), QStringLiteral("Lire carte patient"));
   }
+}
+
+// Each caption is its own button's description, also once a saved
+// arrangement has moved the buttons (every resize builds the toolbar again).
+TEST_F(BarreOutils, CaptionsFollowTheButtonsInASavedArrangement) {
+  ecrire("options", "opbouti", QStringLiteral("1"));
+  ecrire("options", "opboutigi", QStringLiteral("1"));
+  ecrire("options", "opboutitx", QStringLiteral("1"));
+  QStringList ordre;
+  for (const BoutonBarre& d : BoutonsBarreOutils()) ordre.append(d.cle ? QString::fromLatin1(d.cle) : QStringLiteral("-"));
+  ordre.swapItemsAt(1, 2);  // "cps" before "vital"
+  {
+    std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand(ctx->espace));
+    registre->setValue(QStringLiteral("Toolbar/0"), ordre);
+  }
+  FrmMain& f = construire();
+  f.InitBarreOutils();
+  EXPECT_EQ(f.barres().barre(1)->actions().at(1)->data().toString(), QStringLiteral("cps"));
+  for (const auto& [cle, legende] : {std::pair{"vital", "Lire v."}, {"cps", "Lire cps"}, {"CB", "Carte b."}})
+    EXPECT_EQ(f.barres().bouton(1, QLatin1String(cle))->iconText(), QString::fromUtf8(legende)) << cle;
 }
 
 TEST_F(BarreOutils, LesOptionsDuMenuMontrentLaBarreChoisie) {

@@ -3,6 +3,7 @@
 // prior-agreement CERFA forms handed to a stand-in form filler.
 #include "fenetre_principale_test.h"
 
+#include "common/tests/bureau_note.h"
 #include "data/tests/bases_test.h"
 #include "velorand/utf8_qt.h"
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QUrl>
 
 using namespace velorand;
 using namespace velorand::shell;
@@ -85,6 +87,17 @@ TEST_F(MenuDocuments, ReceiptOfASheetWithoutTotalAndMissingLastReceipt) {
   EXPECT_EQ(dernierMessage(), N("Dernier reçu non trouvé !"));
 }
 
+// The last receipt goes to the installation's editor when it is there, even
+// with a word processor chosen for the models.
+TEST_F(MenuDocuments, LastReceiptShownInTheEditor) {
+  ecrire("options", "utittx", N("1"));
+  fichier(N("recu.rtf"), "{\\rtf1 recu\\par}\n");
+  programme(N("Orvopad"));
+  FrmMain& f = creer();
+  f.menu().entree(N("mnuderrecu"))->trigger();
+  EXPECT_EQ(attendreArgument(), chemin(N("recu.rtf")).toUtf8());
+}
+
 TEST_F(MenuDocuments, PriorAgreementFormsFoundWithoutRegardToCase) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   {
@@ -109,6 +122,15 @@ TEST_F(MenuDocuments, PriorAgreementFormsFoundWithoutRegardToCase) {
   // A form file takes its values as they are, not escaped for RTF.
   EXPECT_EQ(contenu(N("vlCer.fce")), QByteArray("NOM=MARTIN,\r\n"));
   EXPECT_EQ(attendreArgument(), chemin(N("vlCer.fce")).toUtf8());
+
+  // The field model goes to the desktop's handler for its type, not to the editor.
+  velorand::test::BureauNote bureau;
+  ctx->bureau = &bureau;
+  programme(N("Orvopad"));
+  f.menu().entree(N("parmodentam"))->trigger();
+  ASSERT_EQ(bureau.urls.size(), 1);
+  EXPECT_EQ(bureau.urls.first(), QUrl::fromLocalFile(chemin(N("S3108_01.fce"))));
+  ctx->bureau = nullptr;
 }
 
 }  // namespace

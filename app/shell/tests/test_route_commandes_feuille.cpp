@@ -13,6 +13,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
+#include "common/profil.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/programme/fenetres_programme.h"
@@ -76,6 +77,25 @@ TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
   menu.entree(N("premacte"))->trigger();
   EXPECT_EQ(m.c(N("datact(2)")).texte, aujourdhui.addDays(1).toString(N("dd/MM/yyyy")));
 
+}
+
+// "&Enregistrer la position des fenêtres" while the care sheet shows its
+// insured side: its size goes to the "v" keys, the "r" keys keep theirs.
+TEST(RouteCommandesFeuille, EnregistrerLaPositionCoteAssure) {
+  essai::ProgrammeDemo demo;
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
+  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  ASSERT_NE(fs.Formsoin(), nullptr);
+  EcrireTexte(demo.ini, "general", "largeurrfsoin", N("1111"));
+  EcrireTexte(demo.ini, "general", "hauteurrfsoin", N("2222"));
+  fs.controleur().btrecto_Click();
+  ASSERT_TRUE(fs.CoteAssure());
+  demo.frm->menu().entree(N("enregtaille"))->trigger();
+  EXPECT_EQ(LireTexte(demo.ini, "general", "largeurrfsoin"), N("1111"));
+  EXPECT_EQ(LireTexte(demo.ini, "general", "hauteurrfsoin"), N("2222"));
+  EXPECT_GT(LireEntier(demo.ini, "general", "largeurvfsoin", 0), 0);
+  EXPECT_GT(LireEntier(demo.ini, "general", "hauteurvfsoin", 0), 0);
+  EXPECT_EQ(LireTexte(demo.ini, "general", "statusbar"), N("Oui"));
 }
 
 }  // namespace

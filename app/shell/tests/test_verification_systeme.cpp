@@ -109,6 +109,19 @@ const Cas kCas[] = {
 INSTANTIATE_TEST_SUITE_P(Constats, VerificationSysteme, ::testing::ValuesIn(kCas),
                          [](const auto& info) { return std::string(info.param.nom); });
 
+// Both failed configuration reads are logged with their code as it stands.
+TEST(VerificationSystemeJournal, LesDeuxLecturesEchoueesSontNotees) {
+  TempWorkspace ws;
+  remplirEspaceDemo(ws);
+  forcerConfiguration(ws, "8FFF");
+  const Execution e = lancerVelorand(ws, {});
+  ASSERT_TRUE(e.termine);
+  const QString journal = journalEvenements(ws);
+  EXPECT_TRUE(journal.contains(QStringLiteral(" : Erreur retournée par lire configuration : 36863\r\n"))) << journal.toStdString();
+  EXPECT_TRUE(journal.contains(QStringLiteral(" : Erreur retournée par lire configuration 2eme essai : 36863\r\n")))
+      << journal.toStdString();
+}
+
 // The billing base cannot be read: the error box, then a clean end.
 TEST(DemarrageBase, BaseIllisibleFinitParUnMessage) {
   TempWorkspace ws;

@@ -111,6 +111,13 @@ TEST_F(Outils, TeleservicesOpenOnlyWebAddressesOfMoreThanTenCharacters) {
     OuvrirTeleservicesAM(*ctx);
     EXPECT_EQ(bureau.urls.size(), c.ouverte ? 1 : 0) << c.adresse;
   }
+  // Read through 255 characters: an address of 254 reaches the desktop whole.
+  const QString longue = QStringLiteral("https://a.fr/") + QString(241, QLatin1Char('p'));
+  bureau.urls.clear();
+  EcrireTexte(ctx->fichierinilocal, "general", "siteTS", longue + QStringLiteral("xyz"));
+  OuvrirTeleservicesAM(*ctx);
+  ASSERT_EQ(bureau.urls.size(), 1);
+  EXPECT_EQ(bureau.urls.first().toString(), longue);
 }
 
 TEST_F(Outils, TheRestoreProposesTheLastOfTheUnbrokenRunAndReplacesTheFile) {
