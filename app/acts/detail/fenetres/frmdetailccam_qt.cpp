@@ -46,6 +46,20 @@ bool ChampMontant(const QString& colonne) {
   return colonne == QLatin1String("puccam") || colonne == QLatin1String("mtccam") || colonne == QLatin1String("brccam");
 }
 
+// A key of a CCAM row as the grid's key handlers read it: Delete, the arrows,
+// the page keys and the keypad minus; 0 for any other key.
+int CodeToucheGrille(const QKeyEvent& k) {
+  switch (k.key()) {
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_Minus: return (k.modifiers() & Qt::KeypadModifier) ? 109 : 0;
+    default: return 0;
+  }
+}
+
 // The prior-agreement dates' calendar: minical, at the mouse (the right
 // button was pressed on the box).
 class CalendrierDetailQt : public FenetresDetailQt {
@@ -298,7 +312,7 @@ void FrmDetailCCAM::appliquerSupplement(const QString& nom) {
   }
   auto* e = qobject_cast<QLineEdit*>(liaison_.widget(nom));
   if (!e) return;
-  if (ChampCode(ModeleFormulaire::Tableau(nom).first) || ChampMontant(ModeleFormulaire::Tableau(nom).first))
+  if (ModeleFormulaire::Tableau(nom).second >= 0 && ColonnesCCAM().contains(ModeleFormulaire::Tableau(nom).first))
     e->installEventFilter(this);
   e->setReadOnly(m_.verrouille(nom));
   e->setFocusPolicy(m_.arretTab(nom) ? Qt::StrongFocus : Qt::ClickFocus);
@@ -366,6 +380,12 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     auto* champ = qobject_cast<QLineEdit*>(objet);
+    // Every key of a CCAM row first goes to the grid's moves; the box then
+    // handles it as usual.
+    if (champ && rangee >= 0 && ColonnesCCAM().contains(colonne)) {
+      const int code = CodeToucheGrille(*k);
+      liaison_.signaler([&] { c_.ToucheBas(colonne, rangee, code); });
+    }
     // The search code box types capitals.
     if (champ && nom == QLatin1String("selCCAM") && k->text().size() == 1 && k->text()[0].isLower()) {
       champ->insert(k->text().toUpper());

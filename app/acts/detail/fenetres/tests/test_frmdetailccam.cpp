@@ -199,6 +199,36 @@ namespace {
 // The choice list on the window: a click in a coded field opens it above the
 // field with the value ticked and the red items red; a click on an item
 // writes its value into the field, which keeps the focus, and hides the list.
+TEST_F(FenetreDetail, ArrowAndDeleteKeysOfACcamRowReachTheGrid) {
+  Situation();
+  for (int s = 1; s <= 3; ++s) Acte(0, s, "AAAA001");
+  auto f = Fenetre();
+  f->resize(640, 9000 / 15);
+  QApplication::processEvents();
+  ModeleDetailCCAM& m = f->modele();
+  ASSERT_GE(m.rangeesCCAM(), 3);
+  const auto touche = [&](const char* nom, Qt::Key k) {
+    m.donnerFocus(QString::fromLatin1(nom));
+    QApplication::processEvents();
+    QKeyEvent appui(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w<QLineEdit>(*f, nom), &appui);
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* depart;
+    Qt::Key touche;
+    const char* focus;
+  } cas[] = {{"act(0)", Qt::Key_Down, "act(1)"}, {"mod1(2)", Qt::Key_Up, "mod1(1)"}, {"ccam(2)", Qt::Key_Down, "ccam(3)"}};
+  for (const auto& k : cas) {
+    touche(k.depart, k.touche);
+    EXPECT_EQ(m.focus(), QString::fromLatin1(k.focus)) << k.depart;
+  }
+  // Delete empties SC itself.
+  m.definirTexte(QStringLiteral("SC(0)"), QStringLiteral("F"));
+  touche("SC(0)", Qt::Key_Delete);
+  EXPECT_EQ(w<QLineEdit>(*f, "SC(0)")->text(), QString());
+}
+
 TEST_F(FenetreDetail, TheChoiceListOpensAboveTheFieldAndAPickReachesIt) {
   Situation();
   Acte(0, 1, "FFFF006");
