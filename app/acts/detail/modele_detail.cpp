@@ -93,6 +93,13 @@ ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdeta
   ajouter({QStringLiteral("Command2"), G::Bouton, {}, QStringLiteral("&Annuler"), QStringLiteral("Annuler les modifications")});
   ajouter({QStringLiteral("Command1"), G::Bouton, {}, QStringLiteral("&OK"), QStringLiteral("Valider la saisie")});
   for (int i = 1; i <= 4; ++i) ajouter({QStringLiteral("List%1").arg(i), G::Liste, {}, {}, {}, {}, false});
+  // The care date and the line typed are shown, never typed.
+  for (const QString& nom : {Indice("datprest", 0), Indice("saisie", 0)}) {
+    verrouiller(nom, true);
+    definirArretTab(nom, false);
+  }
+  definirFond(Indice("datprest", 0), 0x80FF80);  // RGB 128, 255, 128
+  definirFond(Indice("saisie", 0), 0xFFFFFF);
   // Element 0 of each NGAP column, as designed (rmo and the D column hidden
   // until the rows are shown).
   genererRangeesNGAP(1);

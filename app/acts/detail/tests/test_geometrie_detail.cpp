@@ -45,6 +45,16 @@ TEST(GeometrieDetail, GridHeadersHaveTheirBackColours) {
   EXPECT_EQ(m.c(QStringLiteral("Label1(15)")).fond, -1);
 }
 
+TEST(GeometrieDetail, TheCareDateAndTheTypedLineAreShownOnly) {
+  const ModeleDetailCCAM m;
+  for (const char* n : {"datprest(0)", "saisie(0)"}) {
+    EXPECT_TRUE(m.verrouille(QString::fromLatin1(n))) << n;
+    EXPECT_FALSE(m.arretTab(QString::fromLatin1(n))) << n;
+  }
+  EXPECT_EQ(m.c(QStringLiteral("datprest(0)")).fond, 0x80FF80);
+  EXPECT_EQ(m.c(QStringLiteral("saisie(0)")).fond, 0xFFFFFF);
+}
+
 TEST(GeometrieDetail, ScrollBarsRangesAndHeights) {
   // NGAP: 11 rows and 11 lines hidden, 12 lines shown with maximum 2.
   BarreDefilement n = NGAP_AfficherScrollbar(11, 11);

@@ -75,6 +75,7 @@ TEST_F(FenetreDetail, FramesRowsAndCaptionsOnALineWithNgapAndCcam) {
   EXPECT_EQ(w<QLineEdit>(*f, "ccam(0)")->text(), QStringLiteral("AAAA001"));
   EXPECT_EQ(w<QLineEdit>(*f, "ccam(0)")->geometry().top(), 420 / 15);
   EXPECT_EQ(w<QLineEdit>(*f, "datprest(0)")->text(), QStringLiteral("01/06/2025"));
+  EXPECT_TRUE(w<QLineEdit>(*f, "datprest(0)")->isReadOnly());
   // The focus on selCCAM.
   EXPECT_EQ(m.focus(), QStringLiteral("selCCAM"));
 }
