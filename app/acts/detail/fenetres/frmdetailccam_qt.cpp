@@ -124,6 +124,14 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
     else appliquerSupplement(nom);
   };
   liaison_.creer();
+  // A selection the code sets (a one-character code selected on entry, the
+  // caret after the search code) reaches the box.
+  m_.selectionChangee = [this](const QString& nom) {
+    if (auto* e = qobject_cast<QLineEdit*>(liaison_.widget(nom))) {
+      if (m_.selLongueur(nom) > 0) e->setSelection(m_.selDebut(nom), m_.selLongueur(nom));
+      else e->setCursorPosition(m_.selDebut(nom));
+    }
+  };
   // The search list in its frame; the keyword box editable.
   listrech_ = new ListeRechercheQt(c_.recherche(), liaison_.widget(QStringLiteral("FrameRechCCAM")),
                                    [this](const std::function<void()>& f) { liaison_.signaler(f); });
@@ -202,6 +210,7 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
 
 FrmDetailCCAM::~FrmDetailCCAM() {
   m_.change = nullptr;
+  m_.selectionChangee = nullptr;
   delete listrech_;
   c_.listeChoixChangee = nullptr;
 }

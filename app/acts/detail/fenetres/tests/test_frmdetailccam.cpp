@@ -224,6 +224,15 @@ TEST_F(FenetreDetail, ArrowAndDeleteKeysOfACcamRowReachTheGrid) {
     touche(k.depart, k.touche);
     EXPECT_EQ(m.focus(), QString::fromLatin1(k.focus)) << k.depart;
   }
+  // RE takes the focus with its one character selected, so a typed letter replaces it.
+  for (const char* nom : {"RE(1)", "RE(0)"}) {
+    m.donnerFocus(QStringLiteral("act(0)"));
+    m.donnerFocus(QString::fromLatin1(nom));
+    QApplication::processEvents();
+    QLineEdit* e = w<QLineEdit>(*f, nom);
+    EXPECT_EQ(e->selectionStart(), 0) << nom;
+    EXPECT_EQ(e->selectedText(), e->text().left(1)) << nom;
+  }
   // Delete empties SC itself.
   m.definirTexte(QStringLiteral("SC(0)"), QStringLiteral("F"));
   touche("SC(0)", Qt::Key_Delete);
