@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +59,16 @@ int CodeToucheGrille(const QKeyEvent& k) {
     case Qt::Key_Minus: return (k.modifiers() & Qt::KeypadModifier) ? 109 : 0;
     default: return 0;
   }
+}
+
+// The most a user types in a fixed box; text the code writes is never cut.
+int LongueurSaisie(const QString& nom) {
+  static const QHash<QString, int> longueurs{
+      {QStringLiteral("Text1"), 9},      {QStringLiteral("Text2"), 2},     {QStringLiteral("Text3"), 2},
+      {QStringLiteral("Text4"), 2},      {QStringLiteral("Text5"), 2},     {QStringLiteral("TextRPPS"), 11},
+      {QStringLiteral("Textstruc"), 14}, {QStringLiteral("selCCAM"), 4},   {QStringLiteral("cprevc"), 2},
+      {QStringLiteral("NoFINESS"), 14},  {QStringLiteral("IdFiliere"), 14}};
+  return longueurs.value(nom, 0);
 }
 
 // The prior-agreement dates' calendar: minical, at the mouse (the right
@@ -193,7 +204,9 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   const int h = static_cast<int>(LireEntier(ini, "detailfseCCAM", "height", HauteurMinFenetreDetail));
   const int haut = static_cast<int>(LireEntier(ini, "detailfseCCAM", "top", 1000));
   const int gauche = static_cast<int>(LireEntier(ini, "detailfseCCAM", "left", 50));
-  if (QWidget* w = liaison_.widget(QStringLiteral("selCCAM"))) w->installEventFilter(this);
+  for (const QString& nom : m_.noms())
+    if (LongueurSaisie(nom) > 0)
+      if (QWidget* w = liaison_.widget(nom)) w->installEventFilter(this);
   c_.hauteurElementListe = (listeOptions_->fontMetrics().height() + 4) * TwipsParPixel;
   c_.Charger();
   liaison_.creer();
@@ -395,6 +408,9 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
       const int code = CodeToucheGrille(*k);
       liaison_.signaler([&] { c_.ToucheBas(colonne, rangee, code); });
     }
+    if (champ && LongueurSaisie(nom) > 0 && k->text().size() == 1 && k->text()[0].isPrint() &&
+        champ->text().size() - champ->selectedText().size() >= LongueurSaisie(nom))
+      return true;
     // The search code box types capitals.
     if (champ && nom == QLatin1String("selCCAM") && k->text().size() == 1 && k->text()[0].isLower()) {
       champ->insert(k->text().toUpper());

@@ -200,6 +200,28 @@ namespace {
 // The choice list on the window: a click in a coded field opens it above the
 // field with the value ticked and the red items red; a click on an item
 // writes its value into the field, which keeps the focus, and hides the list.
+TEST_F(FenetreDetail, FixedBoxesTakeTheirLengthWhenTyped) {
+  Situation();
+  Acte(0, 1, "AAAA001");
+  auto f = Fenetre();
+  const struct {
+    const char* nom;
+    const char* tape;
+    const char* texte;
+  } cas[] = {{"selCCAM", "abcdef", "ABCD"}, {"NoFINESS", "1234567890123456", "12345678901234"}, {"cprevc", "123", "12"}};
+  for (const auto& c : cas) {
+    QLineEdit* e = w<QLineEdit>(*f, c.nom);
+    ASSERT_TRUE(e) << c.nom;
+    e->clear();
+    taper(e, QString::fromLatin1(c.tape));
+    EXPECT_EQ(e->text(), QString::fromLatin1(c.texte)) << c.nom;
+  }
+  // Text the code writes is not cut.
+  f->modele().definirTexte(QStringLiteral("selCCAM"), QStringLiteral("AAAA0"));
+  QApplication::processEvents();
+  EXPECT_EQ(w<QLineEdit>(*f, "selCCAM")->text(), QStringLiteral("AAAA0"));
+}
+
 TEST_F(FenetreDetail, ArrowAndDeleteKeysOfACcamRowReachTheGrid) {
   Situation();
   for (int s = 1; s <= 3; ++s) Acte(0, s, "AAAA001");
