@@ -76,8 +76,9 @@ TEST_F(FenetreDetail, FramesRowsAndCaptionsOnALineWithNgapAndCcam) {
   EXPECT_EQ(w<QLineEdit>(*f, "ccam(0)")->geometry().top(), 420 / 15);
   EXPECT_EQ(w<QLineEdit>(*f, "datprest(0)")->text(), QStringLiteral("01/06/2025"));
   EXPECT_TRUE(w<QLineEdit>(*f, "datprest(0)")->isReadOnly());
-  // The focus on selCCAM.
+  // The focus on selCCAM; "&Réinitialiser la saisie CCAM" first in the tab order, OK next.
   EXPECT_EQ(m.focus(), QStringLiteral("selCCAM"));
+  EXPECT_EQ(f->widget(QStringLiteral("Command6"))->nextInFocusChain(), f->widget(QStringLiteral("Command1")));
 }
 
 TEST_F(FenetreDetail, AResizeBelowTheMinimumIsCorrectedAndMoreRowsShowWhenTaller) {
