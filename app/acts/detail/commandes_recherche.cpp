@@ -12,9 +12,26 @@
 #include "common/contexte.h"
 #include "data/bases.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace velorand::actes {
+
+namespace {
+
+// The number the answer begins with, blanks skipped, either separator
+// ("14,00 €" gives 14.00); none when it begins with no digit.
+std::optional<Montant> MontantEnTete(QString t) {
+  t.replace(u',', u'.');
+  t.remove(u' ');
+  static const QRegularExpression nombre(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+  const QRegularExpressionMatch m = nombre.match(t);
+  if (!m.hasMatch()) return std::nullopt;
+  return LireMontantChamp(m.captured(0));
+}
+
+}  // namespace
 
 std::optional<ListeRechercheCCAM::ActeLigne> ListeRechercheCCAM::acteCourant() const {
   const int l = g_.ligne;
@@ -92,8 +109,8 @@ void ListeRechercheCCAM::ModifierMontant() {
     resetDerniereColonne();
     return dire();
   }
-  // A personal amount is a positive number, with either separator.
-  const auto nouveau = LireMontantChamp(*reponse);
+  // A personal amount must be positive: no answer stores 0.
+  const auto nouveau = MontantEnTete(*reponse);
   if (!nouveau || *nouveau <= Montant()) {
     ctx_.dialogues.message(kTitre,
                            L("« %1 » n'est pas un montant valable pour l'acte %2 : indiquez un nombre positif en euros. "

@@ -55,12 +55,17 @@ ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdeta
                               {"Label1(0)", "D"},     {"Label1(4)", "Coef"},         {"Label1(12)", "Just"},
                               {"Label1(5)", "Montant"}, {"Label1(13)", "E.P.    Date E.P."},
                               {"Label1(6)", "BaseRemb"}, {"Label1(7)", "TxRemb"}};
-  for (const auto& e : entetes) ajouter({QString::fromLatin1(e[0]), G::Etiquette, ngap, L(e[1])});
+  // Pink NGAP headers, one peach header over the CCAM grid (0xBBGGRR).
+  for (const auto& e : entetes) {
+    ajouter({QString::fromLatin1(e[0]), G::Etiquette, ngap, L(e[1])});
+    definirFond(QString::fromLatin1(e[0]), 0xC0C0FF);
+  }
   const QString plus = L("Informations complémentaires pour cette prestation");
   ajouter({QStringLiteral("plusngapb(0)"), G::Bouton3D, ngap, QStringLiteral("+"), plus});
   ajouter({QStringLiteral("LabelCCAM(15)"), G::Etiquette, ccam,
            L("RE SC        CCAM    Act Ph  Dents  <-- Mod -->  J QD Prix Unit.  Montant   EP     Date EP       Base R    "
              "Taux R Reg. Assoc.")});
+  definirFond(QStringLiteral("LabelCCAM(15)"), 0xC0E0FF);
   ajouter({QStringLiteral("btnRecopAssoc"), G::Bouton, ccam, QStringLiteral("v"),
            L("Recopie du premier code association affiché dans toutes les lignes")});
   // The complementary information.
@@ -88,6 +93,13 @@ ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdeta
   ajouter({QStringLiteral("Command2"), G::Bouton, {}, QStringLiteral("&Annuler"), QStringLiteral("Annuler les modifications")});
   ajouter({QStringLiteral("Command1"), G::Bouton, {}, QStringLiteral("&OK"), QStringLiteral("Valider la saisie")});
   for (int i = 1; i <= 4; ++i) ajouter({QStringLiteral("List%1").arg(i), G::Liste, {}, {}, {}, {}, false});
+  // The care date and the line typed are shown, never typed.
+  for (const QString& nom : {Indice("datprest", 0), Indice("saisie", 0)}) {
+    verrouiller(nom, true);
+    definirArretTab(nom, false);
+  }
+  definirFond(Indice("datprest", 0), 0x80FF80);  // RGB 128, 255, 128
+  definirFond(Indice("saisie", 0), 0xFFFFFF);
   // Element 0 of each NGAP column, as designed (rmo and the D column hidden
   // until the rows are shown).
   genererRangeesNGAP(1);

@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
+
 namespace velorand::actes {
 
 // The twenty text columns of a CCAM grid row, in the order of the grid.
@@ -42,7 +44,10 @@ class ModeleDetailCCAM : public ModeleFormulaire {
   void selectionner(const QString& nom, int debut, int longueur) {
     sup_[nom].selDebut = debut;
     sup_[nom].selLongueur = longueur;
+    if (selectionChangee) selectionChangee(nom);
   }
+  // Told after every selection set by code (the window selects in its box).
+  std::function<void(const QString& nom)> selectionChangee;
 
   // The window's caption.
   QString titre;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,6 +45,30 @@ bool ChampCode(const QString& colonne) {
 // The amounts of a CCAM row: a key typed marks the value as typed by hand.
 bool ChampMontant(const QString& colonne) {
   return colonne == QLatin1String("puccam") || colonne == QLatin1String("mtccam") || colonne == QLatin1String("brccam");
+}
+
+// A key of a CCAM row as the grid's key handlers read it: Delete, the arrows,
+// the page keys and the keypad minus; 0 for any other key.
+int CodeToucheGrille(const QKeyEvent& k) {
+  switch (k.key()) {
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_Minus: return (k.modifiers() & Qt::KeypadModifier) ? 109 : 0;
+    default: return 0;
+  }
+}
+
+// The most a user types in a fixed box; text the code writes is never cut.
+int LongueurSaisie(const QString& nom) {
+  static const QHash<QString, int> longueurs{
+      {QStringLiteral("Text1"), 9},      {QStringLiteral("Text2"), 2},     {QStringLiteral("Text3"), 2},
+      {QStringLiteral("Text4"), 2},      {QStringLiteral("Text5"), 2},     {QStringLiteral("TextRPPS"), 11},
+      {QStringLiteral("Textstruc"), 14}, {QStringLiteral("selCCAM"), 4},   {QStringLiteral("cprevc"), 2},
+      {QStringLiteral("NoFINESS"), 14},  {QStringLiteral("IdFiliere"), 14}};
+  return longueurs.value(nom, 0);
 }
 
 // The prior-agreement dates' calendar: minical, at the mouse (the right
@@ -110,6 +135,14 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
     else appliquerSupplement(nom);
   };
   liaison_.creer();
+  // A selection the code sets (a one-character code selected on entry, the
+  // caret after the search code) reaches the box.
+  m_.selectionChangee = [this](const QString& nom) {
+    if (auto* e = qobject_cast<QLineEdit*>(liaison_.widget(nom))) {
+      if (m_.selLongueur(nom) > 0) e->setSelection(m_.selDebut(nom), m_.selLongueur(nom));
+      else e->setCursorPosition(m_.selDebut(nom));
+    }
+  };
   // The search list in its frame; the keyword box editable.
   listrech_ = new ListeRechercheQt(c_.recherche(), liaison_.widget(QStringLiteral("FrameRechCCAM")),
                                    [this](const std::function<void()>& f) { liaison_.signaler(f); });
@@ -171,7 +204,9 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
   const int h = static_cast<int>(LireEntier(ini, "detailfseCCAM", "height", HauteurMinFenetreDetail));
   const int haut = static_cast<int>(LireEntier(ini, "detailfseCCAM", "top", 1000));
   const int gauche = static_cast<int>(LireEntier(ini, "detailfseCCAM", "left", 50));
-  if (QWidget* w = liaison_.widget(QStringLiteral("selCCAM"))) w->installEventFilter(this);
+  for (const QString& nom : m_.noms())
+    if (LongueurSaisie(nom) > 0)
+      if (QWidget* w = liaison_.widget(nom)) w->installEventFilter(this);
   c_.hauteurElementListe = (listeOptions_->fontMetrics().height() + 4) * TwipsParPixel;
   c_.Charger();
   liaison_.creer();
@@ -188,6 +223,7 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
 
 FrmDetailCCAM::~FrmDetailCCAM() {
   m_.change = nullptr;
+  m_.selectionChangee = nullptr;
   delete listrech_;
   c_.listeChoixChangee = nullptr;
 }
@@ -298,7 +334,7 @@ void FrmDetailCCAM::appliquerSupplement(const QString& nom) {
   }
   auto* e = qobject_cast<QLineEdit*>(liaison_.widget(nom));
   if (!e) return;
-  if (ChampCode(ModeleFormulaire::Tableau(nom).first) || ChampMontant(ModeleFormulaire::Tableau(nom).first))
+  if (ModeleFormulaire::Tableau(nom).second >= 0 && ColonnesCCAM().contains(ModeleFormulaire::Tableau(nom).first))
     e->installEventFilter(this);
   e->setReadOnly(m_.verrouille(nom));
   e->setFocusPolicy(m_.arretTab(nom) ? Qt::StrongFocus : Qt::ClickFocus);
@@ -366,6 +402,15 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     auto* champ = qobject_cast<QLineEdit*>(objet);
+    // Every key of a CCAM row first goes to the grid's moves; the box then
+    // handles it as usual.
+    if (champ && rangee >= 0 && ColonnesCCAM().contains(colonne)) {
+      const int code = CodeToucheGrille(*k);
+      liaison_.signaler([&] { c_.ToucheBas(colonne, rangee, code); });
+    }
+    if (champ && LongueurSaisie(nom) > 0 && k->text().size() == 1 && k->text()[0].isPrint() &&
+        champ->text().size() - champ->selectedText().size() >= LongueurSaisie(nom))
+      return true;
     // The search code box types capitals.
     if (champ && nom == QLatin1String("selCCAM") && k->text().size() == 1 && k->text()[0].isLower()) {
       champ->insert(k->text().toUpper());

@@ -82,6 +82,8 @@ ListeRechercheQt::ListeRechercheQt(ListeRechercheCCAM& liste, QWidget* cadre,
   connect(this, &QTableWidget::currentCellChanged, this, [this](int ligne, int, int, int) {
     if (!dessin_ && ligne >= 0) l_.selectionner(ligne + 1);
   });
+  // The header is a widget of its own: its tooltips come through the filter.
+  horizontalHeader()->viewport()->installEventFilter(this);
   l_.grilleChangee = [this] { montrer(); };
   l_.montrerSelection = [this] { montrerSelection(); };
   l_.focaliserListe = [this] { setFocus(); };
@@ -222,6 +224,13 @@ void ListeRechercheQt::modeleChange(const QString& nom, const QString& texte) {
 }
 
 bool ListeRechercheQt::eventFilter(QObject* objet, QEvent* e) {
+  if (objet == horizontalHeader()->viewport() && e->type() == QEvent::ToolTip) {
+    auto* h = static_cast<QHelpEvent*>(e);
+    const int colonne = horizontalHeader()->logicalIndexAt(h->pos().x());
+    if (colonne >= 0) l_.listrech_MouseMove(0, colonne);
+    QToolTip::showText(h->globalPos(), l_.grille().bulle, horizontalHeader());
+    return true;
+  }
   // The keyword list fills as it drops down (a click on the arrow, F4, Alt+Down).
   if (combo_ && objet == combo_) {
     bool deroule = e->type() == QEvent::MouseButtonPress;

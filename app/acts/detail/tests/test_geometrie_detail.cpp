@@ -1,6 +1,7 @@
 // The detailed entry window's geometry in twips: rows, scroll bars, frames
 // and the tab sequence, with the worked values of the window's design.
 #include "acts/detail/geometrie_detail.h"
+#include "acts/detail/modele_detail.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,26 @@ TEST(GeometrieDetail, RowsArePlacedOnePitchLowerWithTheColumnsOfRowZero) {
   EXPECT_TRUE(ChampGrille(QStringLiteral("presta"))->verrouille);
   EXPECT_FALSE(ChampGrille(QStringLiteral("presta"))->arretTab);
   EXPECT_TRUE(ChampGrille(QStringLiteral("nomenc"))->arretTab);
+}
+
+TEST(GeometrieDetail, GridHeadersHaveTheirBackColours) {
+  const ModeleDetailCCAM m;
+  for (const char* n : {"Label1(9)", "Label1(2)", "Label1(8)", "Label1(11)", "Label1(1)", "Label1(3)", "Label1(0)",
+                        "Label1(4)", "Label1(12)", "Label1(5)", "Label1(13)", "Label1(6)", "Label1(7)"})
+    EXPECT_EQ(m.c(QString::fromLatin1(n)).fond, 0xC0C0FF) << n;  // RGB 255, 192, 192
+  EXPECT_EQ(m.c(QStringLiteral("LabelCCAM(15)")).fond, 0xC0E0FF);  // RGB 255, 224, 192
+  // The complementary frame's label is no header.
+  EXPECT_EQ(m.c(QStringLiteral("Label1(15)")).fond, -1);
+}
+
+TEST(GeometrieDetail, TheCareDateAndTheTypedLineAreShownOnly) {
+  const ModeleDetailCCAM m;
+  for (const char* n : {"datprest(0)", "saisie(0)"}) {
+    EXPECT_TRUE(m.verrouille(QString::fromLatin1(n))) << n;
+    EXPECT_FALSE(m.arretTab(QString::fromLatin1(n))) << n;
+  }
+  EXPECT_EQ(m.c(QStringLiteral("datprest(0)")).fond, 0x80FF80);
+  EXPECT_EQ(m.c(QStringLiteral("saisie(0)")).fond, 0xFFFFFF);
 }
 
 TEST(GeometrieDetail, ScrollBarsRangesAndHeights) {

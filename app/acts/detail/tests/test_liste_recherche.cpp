@@ -392,6 +392,14 @@ TEST_P(ListeRecherche, CommandsOnThePersonalActs) {
   fen->reponses = {QStringLiteral(" 13.5 ")};
   L().ModifierMontant();
   EXPECT_EQ(Table(), (QStringList{N("ZZBC003 13,50 P 4"), N("ZZBC003 30,00 P 0")}));
+  // The number the answer begins with: "14,00 €", then back to 13,50.
+  for (const auto& [avant, texte] : {std::pair{"13,50", "14,00 €"}, std::pair{"14,00", "13,5 0x"}}) {
+    Ligne(LigneDe("ZZBC003", avant));
+    fen->reponses = {N(texte)};
+    L().ModifierMontant();
+    EXPECT_TRUE(Boites().isEmpty()) << texte;
+  }
+  EXPECT_EQ(Table(), (QStringList{N("ZZBC003 13,50 P 4"), N("ZZBC003 30,00 P 0")}));
   // "abc", 0 and a negative amount are refused, naming the act; Cancel changes nothing.
   for (const char* texte : {"abc", "0", "-3"}) {
     Ligne(LigneDe("ZZBC003", "13,50"));

@@ -75,8 +75,10 @@ TEST_F(FenetreDetail, FramesRowsAndCaptionsOnALineWithNgapAndCcam) {
   EXPECT_EQ(w<QLineEdit>(*f, "ccam(0)")->text(), QStringLiteral("AAAA001"));
   EXPECT_EQ(w<QLineEdit>(*f, "ccam(0)")->geometry().top(), 420 / 15);
   EXPECT_EQ(w<QLineEdit>(*f, "datprest(0)")->text(), QStringLiteral("01/06/2025"));
-  // The focus on selCCAM.
+  EXPECT_TRUE(w<QLineEdit>(*f, "datprest(0)")->isReadOnly());
+  // The focus on selCCAM; "&Réinitialiser la saisie CCAM" first in the tab order, OK next.
   EXPECT_EQ(m.focus(), QStringLiteral("selCCAM"));
+  EXPECT_EQ(f->widget(QStringLiteral("Command6"))->nextInFocusChain(), f->widget(QStringLiteral("Command1")));
 }
 
 TEST_F(FenetreDetail, AResizeBelowTheMinimumIsCorrectedAndMoreRowsShowWhenTaller) {
@@ -199,6 +201,67 @@ namespace {
 // The choice list on the window: a click in a coded field opens it above the
 // field with the value ticked and the red items red; a click on an item
 // writes its value into the field, which keeps the focus, and hides the list.
+TEST_F(FenetreDetail, FixedBoxesTakeTheirLengthWhenTyped) {
+  Situation();
+  Acte(0, 1, "AAAA001");
+  auto f = Fenetre();
+  const struct {
+    const char* nom;
+    const char* tape;
+    const char* texte;
+  } cas[] = {{"selCCAM", "abcdef", "ABCD"}, {"NoFINESS", "1234567890123456", "12345678901234"}, {"cprevc", "123", "12"}};
+  for (const auto& c : cas) {
+    QLineEdit* e = w<QLineEdit>(*f, c.nom);
+    ASSERT_TRUE(e) << c.nom;
+    e->clear();
+    taper(e, QString::fromLatin1(c.tape));
+    EXPECT_EQ(e->text(), QString::fromLatin1(c.texte)) << c.nom;
+  }
+  // Text the code writes is not cut.
+  f->modele().definirTexte(QStringLiteral("selCCAM"), QStringLiteral("AAAA0"));
+  QApplication::processEvents();
+  EXPECT_EQ(w<QLineEdit>(*f, "selCCAM")->text(), QStringLiteral("AAAA0"));
+}
+
+TEST_F(FenetreDetail, ArrowAndDeleteKeysOfACcamRowReachTheGrid) {
+  Situation();
+  for (int s = 1; s <= 3; ++s) Acte(0, s, "AAAA001");
+  auto f = Fenetre();
+  f->resize(640, 9000 / 15);
+  QApplication::processEvents();
+  ModeleDetailCCAM& m = f->modele();
+  ASSERT_GE(m.rangeesCCAM(), 3);
+  const auto touche = [&](const char* nom, Qt::Key k) {
+    m.donnerFocus(QString::fromLatin1(nom));
+    QApplication::processEvents();
+    QKeyEvent appui(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w<QLineEdit>(*f, nom), &appui);
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* depart;
+    Qt::Key touche;
+    const char* focus;
+  } cas[] = {{"act(0)", Qt::Key_Down, "act(1)"}, {"mod1(2)", Qt::Key_Up, "mod1(1)"}, {"ccam(2)", Qt::Key_Down, "ccam(3)"}};
+  for (const auto& k : cas) {
+    touche(k.depart, k.touche);
+    EXPECT_EQ(m.focus(), QString::fromLatin1(k.focus)) << k.depart;
+  }
+  // RE takes the focus with its one character selected, so a typed letter replaces it.
+  for (const char* nom : {"RE(1)", "RE(0)"}) {
+    m.donnerFocus(QStringLiteral("act(0)"));
+    m.donnerFocus(QString::fromLatin1(nom));
+    QApplication::processEvents();
+    QLineEdit* e = w<QLineEdit>(*f, nom);
+    EXPECT_EQ(e->selectionStart(), 0) << nom;
+    EXPECT_EQ(e->selectedText(), e->text().left(1)) << nom;
+  }
+  // Delete empties SC itself.
+  m.definirTexte(QStringLiteral("SC(0)"), QStringLiteral("F"));
+  touche("SC(0)", Qt::Key_Delete);
+  EXPECT_EQ(w<QLineEdit>(*f, "SC(0)")->text(), QString());
+}
+
 TEST_F(FenetreDetail, TheChoiceListOpensAboveTheFieldAndAPickReachesIt) {
   Situation();
   Acte(0, 1, "FFFF006");

@@ -130,6 +130,24 @@ TEST_F(FenetreRecherche, TypedLettersFillTheGridAndTheMenuAddsTheAct) {
   EXPECT_EQ(ctx->actes.saisiedetail.lignesCCAM.size(), 2);
 }
 
+TEST_F(FenetreRecherche, TheHeaderGivesItsColumnTooltips) {
+  ListeRechercheQt* l = f->listrech();
+  QWidget* v = l->horizontalHeader()->viewport();
+  const auto survoler = [&](int colonne) {
+    const QPoint p(l->horizontalHeader()->sectionViewportPosition(colonne) + 2, 3);
+    QHelpEvent e(QEvent::ToolTip, p, v->mapToGlobal(p));
+    QApplication::sendEvent(v, &e);
+    return f->controleur().recherche().grille().bulle;
+  };
+  EXPECT_EQ(survoler(0), N("+=Autorisé pour votre spécialité"));
+  EXPECT_EQ(survoler(3), N("Code de l'acte"));
+  EXPECT_EQ(survoler(7), N("+=- : Montant supérieur/égal/inférieur au montant du référentiel   ! : Référentiel "
+                           "modifié   ? : Acte non trouvé dans le référentiel à cette date"));
+  EXPECT_EQ(survoler(8), N("Montant"));
+  // Column 9 keeps the tooltip shown before.
+  EXPECT_EQ(survoler(9), N("Montant"));
+}
+
 TEST_F(FenetreRecherche, TheKeywordBoxIsTypedAndDropsItsList) {
   for (const char* mc : {"RACHIS", "RADIO", "THORAX"})
     ctx->bases->executer(QStringLiteral("insert into CCAM_MotsCles (mc) values (?)"), {N(mc)});
