@@ -178,7 +178,8 @@ class Passe {
     enregistrements += transmission::SupprimerReceptionsFichiersAbsents(ctx_, {});
   }
 
-  // Received ARL files that no acknowledgement row refers to, once older than the cutoff.
+  // Received ARL files that no acknowledgement row refers to, once older than the cutoff:
+  // a young one may be a file whose processing failed and still waits for the next run.
   void PurgerReceptionsARLOrphelines() {
     Receptions(QStringLiteral("REC_NOM_FICHIER LIKE 'ARL%' AND NOT EXISTS (SELECT 1 FROM ARL WHERE "
                               "ARL.ARL_CODE_RECEPTION = RECEPTION_ARL.REC_CODE)"),

@@ -332,7 +332,8 @@ bool DiagPOP(ContexteApplication& ctx, EtatDiag& etat, const QString& identifian
   d.Envoyer(QStringLiteral("LIST"));
   if (!d.ListePop(delais.liste, r) || !Ok(r)) return false;
   etat.etatdiag = 3;
-  // The messages are the lines of the listing, between "+OK" and ".".
+  // The messages are the lines of the listing, between "+OK" and ".": a server
+  // lists them there, and its first line's count is free text ("+OK 2 messages").
   QList<QByteArray> lignes = r.split('\n');
   for (int i = 1; i < lignes.size(); ++i) {
     const QByteArray l = lignes[i].trimmed();
