@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
@@ -160,6 +161,12 @@ void InstallerAjustementEcran() {
   if (filtre || !qApp) return;
   filtre = new FiltreAjustement(qApp);
   qApp->installEventFilter(filtre);
+}
+
+QPoint PlaceSurEcran(int gauche, int haut) {
+  const QScreen* ecran = QGuiApplication::primaryScreen();
+  const QRect zone = ecran ? ecran->geometry() : QRect(0, 0, 1920, 1080);
+  return {gauche > zone.width() ? 0 : gauche, haut > zone.height() ? 0 : haut};
 }
 
 }  // namespace velorand

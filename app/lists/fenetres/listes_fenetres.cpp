@@ -1,5 +1,6 @@
 #include "lists/fenetres/listes_fenetres.h"
 
+#include "common/ajustement_ecran.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/outils_texte.h"
@@ -24,8 +25,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,14 +75,6 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
                                               : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
   Timer1->stop();
   setMinimumSize(9555 / 15, 4140 / 15);  // the smallest window both lists lay out in
-  if (genre == GenreListe::Gestion) {
-    // A place beyond the screen (a screen changed since) comes back to its edge.
-    const transmission::boites::Geometrie g =
-        transmission::boites::LireGeometrie(ctx_.fichierinilocal, "gestionfse", {9435, 6060, 0, 0});
-    const QScreen* ecran = QGuiApplication::primaryScreen();
-    const QRect r = ecran ? ecran->geometry() : QRect();
-    move(g.gauche > r.width() * 15 ? 0 : g.gauche / 15, g.haut > r.height() * 15 ? 0 : g.haut / 15);
-  }
   triParLot_ = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "defautencoursbordereau", 1) == 1;
   // Card polling stays off from here on; only the care sheet turns it back on.
   ctx_.scrutation.scrutationvitale = false;
@@ -607,15 +598,12 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   v->addWidget(TabStrip1);
   v->addWidget(Grid1, 1);
   v->addWidget(Command1, 0, Qt::AlignRight);
-  transmission::boites::Geometrie g =
+  const transmission::boites::Geometrie g =
       transmission::boites::LireGeometrie(ctx.fichierinilocal, "historiquefacturation", {7725, 7215, 0, 0});
-  // A place beyond the screen opens at its edge; the window never gets smaller than 5500 x 3000 twips.
-  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
-  if (g.haut / 15 > ecran.height()) g.haut = 0;
-  if (g.gauche / 15 > ecran.width()) g.gauche = 0;
+  // The window never gets smaller than 5500 x 3000 twips.
   setMinimumSize(5500 / 15, 3000 / 15);
   resize(g.largeur / 15, g.hauteur / 15);
-  move(g.gauche / 15, g.haut / 15);
+  move(PlaceSurEcran(g.gauche / 15, g.haut / 15));
   // Each change arms the timer: the list fills a second after the last one.
   auto armer = [this] {
     if (!Timer1->isActive()) Timer1->start();

@@ -1,6 +1,7 @@
 #include "records/fenetres/frmpatient_qt.h"
 
 #include "caresheet/fenetres/defauts_patient_qt.h"
+#include "common/ajustement_ecran.h"
 #include "common/contexte.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
 #include "common/journal.h"
@@ -13,9 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -263,10 +262,7 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   setWindowTitle(modele_.legende);
   if (modele_.panneauSeul) fiche_->hide();
   resize(modele_.largeur / kTwipsParPixel, modele_.hauteur / kTwipsParPixel);
-  // A place beyond the screen opens at its edge.
-  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
-  move(modele_.gauche / kTwipsParPixel > ecran.width() ? 0 : modele_.gauche / kTwipsParPixel,
-       modele_.haut / kTwipsParPixel > ecran.height() ? 0 : modele_.haut / kTwipsParPixel);
+  move(PlaceSurEcran(modele_.gauche / kTwipsParPixel, modele_.haut / kTwipsParPixel));
   rafraichir();
   critrech_->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "records/fenetres/praticiens_qt.h"
 
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "common/ajustement_ecran.h"
 #include "common/contexte.h"
 #include "common/touches_saisie.h"
 #include "velorand/utf8_qt.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -132,9 +132,7 @@ FenetreFrmps::FenetreFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoi
     setAutoFillBackground(true);
   }
   resize(m.largeur / kTwips, m.hauteur / kTwips);
-  // A place beyond the screen opens at its edge.
-  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
-  move(m.gauche / kTwips > ecran.width() ? 0 : m.gauche / kTwips, m.haut / kTwips > ecran.height() ? 0 : m.haut / kTwips);
+  move(PlaceSurEcran(m.gauche / kTwips, m.haut / kTwips));
 }
 
 FenetreFrmps::~FenetreFrmps() { controleur_.modele().change = nullptr; }
@@ -209,9 +207,7 @@ FenetreFapprad::FenetreFapprad(ContexteApplication& ctx, QWidget* parent)
   controleur_.Load();
   const ModeleFapprad& m = controleur_.modele();
   resize(m.largeur / kTwips, m.hauteur / kTwips);
-  // A place beyond the screen opens at its edge.
-  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
-  move(m.gauche / kTwips > ecran.width() ? 0 : m.gauche / kTwips, m.haut / kTwips > ecran.height() ? 0 : m.haut / kTwips);
+  move(PlaceSurEcran(m.gauche / kTwips, m.haut / kTwips));
 }
 
 FenetreFapprad::~FenetreFapprad() { controleur_.modele().change = nullptr; }

@@ -1,5 +1,6 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 
+#include "common/ajustement_ecran.h"
 #include "common/contexte.h"
 #include "common/fenetre_journal.h"
 #include "common/journal.h"
@@ -185,13 +186,9 @@ void FenetreListe::Preparer(const Geometrie& defaut, const std::vector<int>& lar
   vue->setSelectionMode(QAbstractItemView::SingleSelection);
   const std::vector<int> l = LireLargeurs(ctx_.fichierinilocal, sectionLargeurs_, largeurs);
   for (size_t i = 0; i < l.size(); ++i) vue->setColumnWidth(static_cast<int>(i), Px(l[i]));
-  Geometrie g = TailleAuMoins(LireGeometrie(ctx_.fichierinilocal, sectionGeometrie_, defaut));
-  // A place beyond the screen opens at its edge.
-  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
-  if (Px(g.haut) > ecran.height()) g.haut = 0;
-  if (Px(g.gauche) > ecran.width()) g.gauche = 0;
+  const Geometrie g = TailleAuMoins(LireGeometrie(ctx_.fichierinilocal, sectionGeometrie_, defaut));
   resize(Px(g.largeur), Px(g.hauteur));
-  move(Px(g.gauche), Px(g.haut));
+  move(PlaceSurEcran(Px(g.gauche), Px(g.haut)));
   Timer1 = new QTimer(this);
   Timer1->setInterval(static_cast<int>(LireEntier(ctx_.fichierinilocal, sectionLargeurs_, "timer", 1000)));
   connect(Timer1, &QTimer::timeout, this, [this] { Gerer([this] { Tick(); }); });
@@ -772,11 +769,9 @@ VisuArl::VisuArl(ContexteApplication& ctx, qint32 no, QWidget* parent) : QDialog
   setModal(true);
   setFixedSize(Px(9135), Px(6375));
   const QString& ini = ctx.fichierinilocal;
-  int haut = static_cast<int>(LireEntier(ini, "visuarl", "top", 0)), gauche = static_cast<int>(LireEntier(ini, "visuarl", "left", 0));
-  const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1080);
-  if (Px(haut) > ecran.height()) haut = 0;
-  if (Px(gauche) > ecran.width()) gauche = 0;
-  move(Px(gauche), Px(haut));
+  const int haut = static_cast<int>(LireEntier(ini, "visuarl", "top", 0)),
+            gauche = static_cast<int>(LireEntier(ini, "visuarl", "left", 0));
+  move(PlaceSurEcran(Px(gauche), Px(haut)));
   vue_ = ChargerVisuArl(ctx, no);
   auto* cadre = new QGroupBox(QStringLiteral("Accusé de réception"), this);
   cadre->setGeometry(6, 4, width() - 12, 220);
