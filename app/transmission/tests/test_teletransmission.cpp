@@ -110,7 +110,7 @@ TEST_F(Run, ConnexionRASLanceLeProgrammeSansLeJournaliserPuisAttend) {
   data::test::application();
   const QString temoin = QString::fromStdString(ws_.path("connecte"));
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "RASconnexion", QStringLiteral("1"));
-  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "chaineconnexion", QStringLiteral("touch \"%1\" secret=motdepasse").arg(temoin));
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "chaineconnexion", QStringLiteral("touch \"%1\" \"%2\"").arg(temoin, QString::fromStdString(ws_.path("secret=motdepasse"))));
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "attenteconnexion", QStringLiteral("3"));
   QTimer minuterie;
   minuterie.setInterval(50);
