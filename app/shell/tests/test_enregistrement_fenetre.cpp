@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -66,6 +67,8 @@ class EnregistrementFenetre : public AvecSesamLiaison {
  protected:
   void SetUp() override {
     shell::test::application();
+    // French, as the program's own application sets it: the stored descriptions write amounts that way.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     essai::remplirEspaceDemo(ws_);
     AvecSesamLiaison::SetUp();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws_.path("registre")));
@@ -123,6 +126,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     b.reset();
     Retirer();
     AvecSesamLiaison::TearDown();
+    QLocale::setDefault(QLocale::c());
   }
 
   // What a test adds to the areas before the main window is made.

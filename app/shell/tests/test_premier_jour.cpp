@@ -103,6 +103,7 @@ class PremierJour : public ::testing::Test {
     ctx_.reset();
     velorand::testing::lecteurDemo({"remove"});
     unsetenv("VELORAND_WORKSPACE");
+    QLocale::setDefault(QLocale::c());
   }
 
   // The program started with the script's answers `reponses`, until the card is read.
