@@ -6,6 +6,8 @@
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "velorand_application.h"
+#include "velorand_processus_neuf.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,15 +22,12 @@ namespace {
 class BoitesBibliotheque : public EspaceOrvosv {};
 
 TEST_F(BoitesBibliotheque, LAvertissementDesTracesPasseParLesBoitesDuProgramme) {
+  // The warning is given when the library is first loaded into a process.
+  if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"),
                                "[Options]\nrepdll=" + velorand::testing::dossierSesam() +
                                    "\nSesamini=c:\\windows\\sesam.ini\n[Trace]\nTrace=1\n");
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  std::unique_ptr<QApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
-  ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr) << "le test doit avoir son processus";
+  velorand::testing::ApplicationTests();
   // A box of the library's own would wait for a user: closed, and the test fails.
   bool boitePropre = false;
   QTimer garde;

@@ -2,6 +2,7 @@
 
 #include "common/dialogues_qt.h"
 #include "common/dialogues_scriptees.h"
+#include "velorand_application.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -48,10 +49,7 @@ TEST(Dialogues, StyleWordsDecode) {
 
 // The window side: a real QMessageBox, answered by clicking its button.
 TEST(Dialogues, QtBoxShowsTheTextAndReturnsTheButtonPressed) {
-  int argc = 1;
-  char nom[] = "test";
-  char* argv[] = {nom, nullptr};
-  QApplication app(argc, argv);
+  velorand::testing::ApplicationTests();
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
   QString titreVu, texteVu;

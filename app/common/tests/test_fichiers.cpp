@@ -3,6 +3,7 @@
 #include "common/fichiers.h"
 #include "common/tests/texte_chemin.h"
 #include "velorand/ini.h"
+#include "velorand_application.h"
 #include "velorand_testing.h"
 
 #include <QCoreApplication>
@@ -101,10 +102,7 @@ TEST(Fichiers, CopyOfIniKeys) {
 }
 
 TEST(Fichiers, WaitKeepsTheEventLoopAlive) {
-  int argc = 1;
-  char nom[] = "test";
-  char* argv[] = {nom};
-  QCoreApplication app(argc, argv);
+  velorand::testing::ApplicationTests();
   bool appele = false;
   QTimer::singleShot(0, [&] { appele = true; });
   Attendre(0);  // returns without yielding

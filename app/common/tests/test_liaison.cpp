@@ -9,6 +9,7 @@
 #include "common/liaison_orvosv32.h"
 #include "common/texte_ansi.h"
 #include "orvosv32.h"
+#include "velorand_processus_neuf.h"
 #include "velorand_testing.h"
 
 #include <cstdlib>
@@ -162,6 +163,8 @@ TEST(Liaison, TruncatedGroupBytesAreRefused) {
 
 // The output-group loop: no operation yet, so no group and no error.
 TEST(Liaison, OutputLoopEndsAtTheLastGroup) {
+  // The library keeps its output groups for the process: a fresh one, whatever ran before.
+  if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   velorand::testing::TempWorkspace ws;
   BibliothequeSV sv(ws.root(), velorand::testing::dossierLib());
   QByteArray tampon;

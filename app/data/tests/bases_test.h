@@ -16,14 +16,24 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include(<QApplication>)
+#include "velorand_application.h"
+#endif
+
 namespace velorand::data::test {
 
+// A test program that links the widgets gets the one QApplication its window tests need
+// (a plain QCoreApplication made first would leave them without one, whatever the order).
 inline QCoreApplication& application() {
+#if __has_include(<QApplication>)
+  return velorand::testing::ApplicationTests();
+#else
   static int argc = 1;
   static char nom[] = "test";
   static char* argv[] = {nom, nullptr};
   static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
   return *app;
+#endif
 }
 
 inline ParametresBases parametresSQLite(const std::string& racine) {

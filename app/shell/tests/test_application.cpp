@@ -6,6 +6,7 @@
 #include "common/erreur.h"
 #include "common/journal.h"
 #include "shell/fenetres/application.h"
+#include "velorand_processus_neuf.h"
 #include "velorand_testing.h"
 
 #include <QDate>
@@ -16,27 +17,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <stdexcept>
 
 namespace {
 
-// These tests build the program's own QApplication and change the locale: each runs in a
-// process of its own, so that the other tests' shared application and locale stay as they were
-// when the whole program runs in one process.
-void DansUnProcessusAPart(const std::function<void()>& corps) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        corps();
-        std::exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
 TEST(ApplicationVelorand, UneErreurSortantDUnTraitementEstSignaleeEtLaBoucleContinue) {
-  DansUnProcessusAPart([] {
+  // The program's own application (and its locale) in a process of its own: the other tests share theirs.
+  if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
   char nom[] = "test";
@@ -64,12 +51,11 @@ TEST(ApplicationVelorand, UneErreurSortantDUnTraitementEstSignaleeEtLaBoucleCont
   QFile journal(velorand::CheminJournal(ctx.espace));
   ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
   EXPECT_TRUE(journal.readAll().contains("ERREUR : 3146 (La base x.mdb est endommag"));
-  });
 }
 
 // Under the C locale (as C.UTF-8 workstations run), dates and amounts are French.
 TEST(ApplicationVelorand, DatesEtMontantsEnFrancaisQuelleQueSoitLaLangueDuSysteme) {
-  DansUnProcessusAPart([] {
+  if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("LC_ALL", "C.UTF-8");
   int argc = 1;
@@ -80,7 +66,6 @@ TEST(ApplicationVelorand, DatesEtMontantsEnFrancaisQuelleQueSoitLaLangueDuSystem
             QStringLiteral("mardi 15 décembre 2026"));
   EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
   EXPECT_EQ(QLocale().toString(23.5, 'f', 2), QStringLiteral("23,50"));
-  });
 }
 
 }  // namespace
