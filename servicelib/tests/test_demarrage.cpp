@@ -11,6 +11,7 @@
 
 #include "velorand_dossiers.h"
 #include "espace_orvosv.h"
+#include "velorand_processus_neuf.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ class Demarrage : public EspaceOrvosv {
 }  // namespace
 
 TEST_F(Demarrage, LoadInitialisesAndStartsTracesThenTheEndTerminates) {
+  // The child loads the library afresh only if this process has not loaded it yet.
+  if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"),
                                "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\nSesamini=c:\\windows\\sesam.ini\n"
                                "[Trace]\nTrace=1\nNiveau=3\n[TraceSRT]\nTrace=1\n");
@@ -58,6 +61,8 @@ TEST_F(Demarrage, LoadInitialisesAndStartsTracesThenTheEndTerminates) {
 }
 
 TEST_F(Demarrage, LoadWithoutTracesShowsNothing) {
+  // The child loads the library afresh only if this process has not loaded it yet.
+  if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
   ASSERT_TRUE(ChargerPuisTerminer());
   const std::string journal = JournalSsv();

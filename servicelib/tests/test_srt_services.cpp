@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "srt_sts_test.h"
+#include "velorand_processus_neuf.h"
 
 using orvosv_test::Champs;
 using orvosv_test::Sortie;
@@ -12,8 +13,9 @@ namespace {
 using SrtServices = AvecServicesSesam;
 using Chargement = AvecSesam;
 
-// First in this program: the library is loaded by the fixture, in this test's workspace.
+// The library loaded by the fixture, in this test's workspace, for the first time in the process.
 TEST_F(Chargement, LoadingInitialisesSrtThenStsThenSsv) {
+  if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   const std::string srt = velorand::testing::readFile(ws_.path("log/srtw32-demo.log"));
   const std::string sts = velorand::testing::readFile(ws_.path("log/stsw32-demo.log"));
   EXPECT_EQ(srt.find("SRT_InitLIB2"), srt.find(" SRT_InitLIB2") + 1) << srt;
