@@ -851,6 +851,84 @@ TEST_P(Enregistrement, UneRelectureQuiChangeLesDroitsEstTarifee) {
   EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), QStringList{N("C:2500:2500:2500")});
 }
 
+// Acts capped by their contract at a ceiling ending in half a cent, priced
+// by the care sheet's own computation and saved through the form: each act's
+// complementary amount is the ceiling rounded to the cent, in the slot, in
+// its 1610 and in the sheet's total, and the invoice's totals (1910 fields 4
+// and 5) are the sum of the amounts sent, never the rounded sum of the
+// ceilings (3 x 5.775 is 17.34, not 17.33).
+TEST_P(Enregistrement, LesPlafondsComplementairesAuDemiCentimeSontArrondisParActe) {
+  ContexteApplication& ctx = poste->ctx();
+  PoserTarif(*ctx.bases, N("C"), 25);
+  // The patient's situation 0100: the act's own rate, 70 %.
+  ctx.bases->executer(N("update prestadiv set trtheorRGA = 70 where codeprestation = 'C'"));
+  BeneficiaireVitale& beneficiaire = ctx.cartes.vitale.beneficiaire(1);
+  beneficiaire.codeALD = N("0");
+  beneficiaire.codeSituation = N("0100");
+  beneficiaire.percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), N("0"), N("0100")}};
+  beneficiaire.donnees140 = true;
+  beneficiaire.perdamo = {QStringList{N("20250101"), N("20271231")}};
+  TarificationReelleComptee();
+  struct Cas {
+    const char* nom;
+    int modelimite, tauxlimite;
+    double limite1, forfait;
+    int actes;
+    const char *acte, *total;
+  };
+  // The rule: 30 % of the base (7.50), capped.
+  const Cas cas[] = {
+      {"plafond fixe 5.775, deux actes", 3, 0, 5.775, 0, 2, "578", "1156"},
+      {"plafond fixe 5.775, trois actes", 3, 0, 5.775, 0, 3, "578", "1734"},
+      {"forfait 5.775, trois actes", 7, 0, 0, 5.775, 3, "578", "1734"},
+      {"33 % de la part AMO (5.775), trois actes", 4, 33, 0, 0, 3, "578", "1734"},
+      {"plafond fixe 5.774, trois actes", 3, 0, 5.774, 0, 3, "577", "1731"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ctx.bases->executer(N("delete from mutuelles4"));
+    ctx.bases->executer(N("insert into mutuelles4 (numcontrat, typecontrat, typepresta, presta, stmalpres, malpres, "
+                          "stratlimit, tauxlimit, limite1, limforfait, stnrpres) "
+                          "values ('C1', 3, 'M', 'C', 2, 30, ?, ?, ?, ?, 0)"),
+                        {c.modelimite, c.tauxlimite, c.limite1, c.forfait});
+    for (int l = 0; l < c.actes; ++l) PoserActe(*poste, l, N("C"), "25");
+    // A contract typed by hand, the complementary part in tiers payant.
+    ctx.complementaires.contratcourant.numero = N("C1");
+    ctx.feuille.facfse.cc.contrat = N("C1").leftJustified(10);
+    ctx.feuille.facfse.cc.modegestion = 1;
+    ctx.feuille.facfse.mutuelleforcee = true;
+    ctx.complementaires.numeroconvention =
+        static_cast<qint32>(compter(**b, QStringLiteral("SELECT MAX(numero) FROM mutuelles4")));
+    ctx.feuille.facfse.tpcomp = N("O");
+    modele.definirValeur(N("tpcomp"), 1);
+    modele.definirValeur(N("tpamo"), 0);
+    ctx.feuille.facfse.tpamo = N("N");
+    controleur->AfficherDroitsPatient();
+    controleur->RecalculerFeuille();
+    for (int k = 1; k <= c.actes; ++k) {
+      const prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
+      ASSERT_EQ(p.tauxremb, 70) << k;
+      EXPECT_EQ(p.rembcomp.centimes(), QString::fromLatin1(c.acte).toLongLong()) << k;
+    }
+    EXPECT_EQ(ctx.feuille.totalcomplementaire.centimes(), QString::fromLatin1(c.total).toLongLong());
+    modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+    const qint64 avant = Factures();
+    Enregistrer();
+    ASSERT_EQ(Factures(), avant + 1) << Textes().join(u'\n').toStdString();
+    Stockage stockage(*ctx.bases, poste->boites);
+    std::vector<SSVbloc> groupes;
+    const auto numero = static_cast<qint32>(compter(**b, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES")));
+    ASSERT_TRUE(stockage.RecupererStockage(BaseStockage::Stockage, numero, groupes));
+    QStringList parActe, totaux;
+    for (const SSVbloc& g : groupes) {
+      if (g.typegroupe == 1610) parActe << QString::fromLatin1(g.champ.value(14));
+      if (g.typegroupe == 1910) totaux << QString::fromLatin1(g.champ.value(4) + '|' + g.champ.value(5));
+    }
+    EXPECT_EQ(parActe, QStringList(c.actes, N(c.acte)));
+    EXPECT_EQ(totaux, QStringList{N(c.total) + u'|' + N(c.total)});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Enregistrement, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 }  // namespace

@@ -177,6 +177,13 @@ Montant CalculPartComplementaire(ContexteApplication& ctx, ContratCourant& contr
     case 4: m = Montant::ArrondiMontant(Pourcent(H, r.taux)); break;
     default: break;
   }
+  // The ceiling is compared unrounded; the act's share is then rounded once,
+  // here, since the act slot holds cents. Every reader of that share (sheet
+  // totals, the 1610 amount, the invoice totals, the checks) rounds it per
+  // act anyway, and capping a whole-cent amount then rounding equals capping
+  // at the rounded ceiling, so nothing read changes (3 x 5.775 gives 17.34,
+  // as the acts sent add up). A positive ceiling under half a cent gives 0:
+  // an act sent with 0 must not count as having a complementary amount.
   const Decimal plafond = LimiteActeContrat(montant, base, tauxamo, r);
   if (m.centimes() <= 0) return Montant::ArrondiMontant(r.limforfait);
   if (m.valeur() > plafond) return Montant::ArrondiMontant(plafond);

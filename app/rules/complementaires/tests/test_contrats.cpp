@@ -61,6 +61,38 @@ TEST_P(Contrats, MontantsParMode) {
   EXPECT_EQ(Part("30.00", "25.00", 70), Montant());
 }
 
+// Ceilings ending in half a cent: the ceiling itself stays unrounded, the
+// act's share is rounded to the cent (fee and base 25.00, AMO 70 %: 17.50).
+TEST_P(Contrats, PlafondNonArronditPartAuCentime) {
+  const QString colonnes = QStringLiteral("typecontrat, typepresta, presta, stmalpres, malpres, stratlimit, tauxlimit, "
+                                          "limite1, limforfait");
+  struct Cas {
+    int mode;
+    double taux;
+    int limite, tauxlimite;
+    double limite1, forfait;
+    const char *plafond, *part;
+  } cas[] = {
+      {2, 30, 4, 33, 0, 0, "5.775", "5.78"},     // 33 % of the AMO part 17.50
+      {2, 30, 3, 0, 5.775, 0, "5.775", "5.78"},  // fixed ceiling
+      {2, 30, 7, 0, 0, 5.775, "5.775", "5.78"},  // flat amount
+      {2, 30, 3, 0, 5.774, 0, "5.774", "5.77"},
+      {4, 23.12, 3, 0, 5.775, 0, "5.775", "5.78"},  // 5.78 is above 5.775: capped, 5.78 all the same
+      {4, 23.08, 3, 0, 5.775, 0, "5.775", "5.77"},  // 5.77: under the ceiling
+      {2, 30, 3, 0, 0.004, 0, "0.004", "0.00"},     // under half a cent
+  };
+  for (const Cas& c : cas) {
+    f.Executer(N("delete from mutuelles4"));
+    Regle(colonnes, {3, N("M"), N("C"), c.mode, c.taux, c.limite, c.tauxlimite, c.limite1, c.forfait});
+    ContratCourant contrat{N("C1"), 0};
+    RegleContrat r;
+    RechercherRegleContrat(f.ctx, contrat, 70, N("M"), N("C"), r);
+    const Montant vingtcinq = Montant::DepuisTexte(N("25.00"));
+    EXPECT_EQ(LimiteActeContrat(vingtcinq, vingtcinq, 70, r).reduit().texte(), N(c.plafond)) << c.plafond;
+    EXPECT_EQ(Part("25.00", "25.00", 70).texte(), N(c.part)) << c.plafond << " " << c.taux;
+  }
+}
+
 TEST_P(Contrats, FamilleDentaireEtTransfertVersOct) {
   const QString regle = QStringLiteral("typecontrat, typepresta, presta, stmalpres, malpres, stratlimit");
   Regle(regle, {5, N("D"), N("C"), 4, 100, 0});
