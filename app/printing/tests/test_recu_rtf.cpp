@@ -162,6 +162,7 @@ TEST_F(DocumentRTF, TheDeliveredReceiptIsPrintedWithItsLayout) {
     p.montantpaye = Montant::DepuisCentimes(centimes);
     p.baseremb = Montant::DepuisCentimes(centimes);
     p.tauxremb = 60;
+    p.rembamo = Montant::DepuisCentimes(centimes * 60 / 100);
     saisie[0].prestfac[static_cast<std::size_t>(slot - 1)] = static_cast<qint16>(slot);
   }
   documents::DonneesFusion d;
@@ -206,9 +207,9 @@ TEST_F(DocumentRTF, TheDeliveredReceiptIsPrintedWithItsLayout) {
     i = j + 1;
   }
   // The acts table: each row's cells side by side, in the model's column order.
-  UneLigne(mots, {N("Date"), N("Dent"), N("Acte"), N("Coef."), N("Prix"), N("unitaire"), N("Montant"), N("Part"),
-                  N("assuré")});
-  UneLigne(mots, {N("16/12/2026"), N("AMI"), N("3,0"), N("3,15"), N("9,45"), N("9,45")});
+  UneLigne(mots, {N("Date"), N("Dent"), N("Acte"), N("Coef."), N("Tarif"), N("unitaire"), N("Honoraires"), N("Part"),
+                  N("de")});
+  UneLigne(mots, {N("16/12/2026"), N("AMI"), N("3,0"), N("3,15"), N("9,45"), N("3,78")});
   UneLigne(mots, {N("Sous-total"), N(":"), N("11,95"), N("4,78")});
   // The patient's lines are set to the right of the practitioner's.
   EXPECT_GT(mots[Indice(mots, N("Patient"))].x, mots[Indice(mots, N("Claire"))].x + 100);
