@@ -83,7 +83,7 @@ TEST_P(CopieFeuille, UneFSESurDeuxFeuilles) {
   EXPECT_TRUE(p2.contains(N("Page2 / 2")));
   EXPECT_TRUE(p1.contains(N("01 999 9999")));
   EXPECT_FALSE(p2.contains(N("01 999 9999")));
-  EXPECT_TRUE(p1.contains(N("X")));  // tiers payant AMO
+  EXPECT_TRUE(p1.contains(N("TIERS PAYANT PART OBLIGATOIRE : X")));  // on plain paper in words
   EXPECT_TRUE(p1.contains(N("C")));
   EXPECT_TRUE(p1.contains(N("K20")));   // coefficient 2000 / 100, an empty amount: no amount
   EXPECT_TRUE(p2.contains(N("AMI+AIS")));  // two acts of one number on one line
