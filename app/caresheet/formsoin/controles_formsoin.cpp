@@ -87,11 +87,11 @@ Table construire() {
   const QString P = QStringLiteral("Panelparcours");
   t.add(P, G::Panneau, V, {}, {5100, 3450, 3484, 1145});
   t.add("titreparcours", G::Etiquette, P, {}, {0, 0, 3484, HauteurTitre});
-  t.add("Checkjemt", G::Case, P, S("je suis le méd. traitant"), {15, 255, 1500, HauteurCase}, true,
+  t.add("Checkjemt", G::Case, P, S("je suis le méd. traitant"), {15, 255, 2450, HauteurCase}, true,
         S("Cochez cette case si vous êtes le médecin traitant du patient"));
-  t.add("Checkdeclmt", G::Case, P, S("autre M.T."), {1565, 255, 1000, HauteurCase}, true,
+  t.add("Checkdeclmt", G::Case, P, S("autre M.T."), {1565, 255, 1300, HauteurCase}, true,
         S("Cochez cette case si le patient a signé une convention de médecin traitant avec un autre praticien"));
-  t.add("Checkpasmt", G::Case, P, S("aucun"), {2615, 255, 800, HauteurCase}, true,
+  t.add("Checkpasmt", G::Case, P, S("aucun"), {2615, 255, 950, HauteurCase}, true,
         S("Cochez cette case si le patient n'a pas de médecin traitant"));
   t.add("Labnommed", G::Etiquette, P, S("nom médecin"), {15, 570, 900, HauteurEtiquette});
   t.add("nomoriente", G::Combo, P, {}, {945, 500, 1700, HauteurCombo}, true,

@@ -142,12 +142,13 @@ QStringList LegendesCoupees(QWidget* parent) {
   return fautes;
 }
 
-// The visible children of `parent` drawn over one another.
-QStringList Chevauchements(QWidget* parent) {
+// The visible children of `parent` drawn over one another (`legendes`: only
+// those with a caption, boxes and labels).
+QStringList Chevauchements(QWidget* parent, bool legendes = false) {
   QStringList fautes;
   QList<QWidget*> enfants;
   for (QWidget* e : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (e->isVisible()) enfants << e;
+    if (e->isVisible() && (!legendes || qobject_cast<QAbstractButton*>(e) || qobject_cast<QLabel*>(e))) enfants << e;
   for (qsizetype i = 0; i < enfants.size(); ++i)
     for (qsizetype j = i + 1; j < enfants.size(); ++j)
       if (enfants[i]->geometry().intersects(enfants[j]->geometry()))
@@ -155,24 +156,31 @@ QStringList Chevauchements(QWidget* parent) {
   return fautes;
 }
 
-// At 1024 x 768, the form at its first size: the accident frame's and the
-// invoice modes' captions whole, the "Facture" tab's frames apart.
+// At 1024 x 768, the form at its first size: the captions of the accident
+// frame, of the invoice modes and of the care pathway whole, within their
+// frame, none over another; the "Facture" tab's frames apart.
 TEST_F(FenetreFormsoin, LesLegendesTiennentA1024) {
   principale->resize(1024, 768);
   QApplication::processEvents();
   auto* onglets = fenetre().findChild<QTabWidget*>();
   ASSERT_NE(onglets, nullptr);
   for (const auto& [onglet, cadres] : {std::pair{0, QStringList{N("Frame1"), N("Frame9")}},
-                                       {1, QStringList{N("Frame18"), N("Frame16"), N("Frame17"), N("Frame4")}}}) {
+                                       {1, QStringList{N("Frame18"), N("Frame16"), N("Frame17"), N("Frame4"), N("Panelparcours")}}}) {
     onglets->setCurrentIndex(onglet);
     QApplication::processEvents();
     for (const QString& nom : cadres) {
       QWidget* cadre = w(nom);
       ASSERT_NE(cadre, nullptr) << nom.toStdString();
       ASSERT_TRUE(cadre->isVisible()) << nom.toStdString();
-      if (nom == u"Frame1" || nom == u"Frame18")
+      if (nom == u"Frame1" || nom == u"Frame18" || nom == u"Panelparcours")
         EXPECT_TRUE(LegendesCoupees(cadre).isEmpty()) << LegendesCoupees(cadre).join(N(" | ")).toStdString();
-      EXPECT_TRUE(Chevauchements(cadre).isEmpty()) << Chevauchements(cadre).join(N(" | ")).toStdString();
+      // The pathway's name boxes overlap by design (the first name's box over the name's edge).
+      const bool legendes = nom == u"Panelparcours";
+      EXPECT_TRUE(Chevauchements(cadre, legendes).isEmpty())
+          << Chevauchements(cadre, legendes).join(N(" | ")).toStdString();
+      // Nothing reaches beyond the frame's right edge.
+      for (QWidget* e : cadre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (e->isVisible()) EXPECT_LE(e->geometry().right(), cadre->width()) << e->objectName().toStdString();
     }
     EXPECT_TRUE(Chevauchements(onglets->currentWidget()).isEmpty())
         << Chevauchements(onglets->currentWidget()).join(N(" | ")).toStdString();
