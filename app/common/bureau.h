@@ -23,6 +23,12 @@ class Bureau {
   virtual bool FermerFenetre(const QString& titre) = 0;
   // Opens a document (file URL) or a web page with the desktop's handler.
   virtual bool OuvrirUrl(const QUrl& url) = 0;
+  // Whether the desktop names a program for the type of `fichier`: opening
+  // it may "succeed" with none, the failure only said by the desktop.
+  virtual bool ProgrammePour(const QString& fichier) {
+    (void)fichier;
+    return true;
+  }
   // Shows the program's HTML help file; by default through the desktop's handler.
   virtual bool AfficherAide(const QString& fichier) { return OuvrirUrl(QUrl::fromLocalFile(fichier)); }
 };

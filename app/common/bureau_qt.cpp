@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QWidget>
@@ -61,6 +65,51 @@ bool BureauQt::FermerFenetre(const QString& titre) {
 }
 
 bool BureauQt::OuvrirUrl(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
+
+bool BureauQt::ProgrammePour(const QString& fichier) {
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(fichier, QMimeDatabase::MatchExtension);
+  QStringList noms;
+  if (type.isValid() && !type.isDefault())
+    noms = QStringList{type.name()} + type.aliases();
+  else if (QFileInfo(fichier).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0)
+    noms = {QStringLiteral("application/rtf"), QStringLiteral("text/rtf")};  // no type database on this system
+  if (noms.isEmpty()) return false;
+  auto nomme = [&noms](const QByteArray& ligne, bool entree) {
+    // "MimeType=a;b;" in a desktop entry; "a=x.desktop;" in an association list.
+    const QString t = QString::fromUtf8(ligne).trimmed();
+    if (entree) {
+      if (!t.startsWith(QLatin1String("MimeType="))) return false;
+      for (const QString& n : t.mid(9).split(u';', Qt::SkipEmptyParts))
+        if (noms.contains(n.trimmed())) return true;
+      return false;
+    }
+    const qsizetype egal = t.indexOf(u'=');
+    return egal > 0 && noms.contains(t.left(egal).trimmed()) && !t.mid(egal + 1).trimmed().isEmpty();
+  };
+  auto contient = [&](const QString& chemin, bool entree) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    bool retiree = false;  // "[Removed Associations]" names programs not to use
+    while (!f.atEnd()) {
+      const QByteArray ligne = f.readLine().trimmed();
+      if (ligne.startsWith('[')) retiree = ligne == "[Removed Associations]";
+      else if (!retiree && nomme(ligne, entree)) return true;
+    }
+    return false;
+  };
+  QStringList listes;
+  for (const QString& d : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+    listes << QDir(d).filePath(QStringLiteral("mimeapps.list"));
+  for (const QString& d : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+    const QDir dossier(d);
+    listes << dossier.filePath(QStringLiteral("mimeapps.list")) << dossier.filePath(QStringLiteral("mimeinfo.cache"));
+    for (const QString& e : dossier.entryList({QStringLiteral("*.desktop")}, QDir::Files))
+      if (contient(dossier.filePath(e), true)) return true;
+  }
+  for (const QString& l : listes)
+    if (contient(l, false)) return true;
+  return false;
+}
 
 bool BureauQt::AfficherAide(const QString& fichier) {
   const QUrl source = QUrl::fromLocalFile(fichier);

@@ -12,6 +12,8 @@ class BureauQt : public Bureau {
   bool RamenerFenetre(const QString& classe, const QString& titre, int affichage) override;
   bool FermerFenetre(const QString& titre) override;
   bool OuvrirUrl(const QUrl& url) override;
+  // From the desktop entries and association lists of the XDG folders.
+  bool ProgrammePour(const QString& fichier) override;
   // In a window of the program's own: the help needs no browser.
   bool AfficherAide(const QString& fichier) override;
 };

@@ -873,15 +873,17 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
         t.MiseEnPageFeuille();
         const facture& f = ctx.feuille.facfse;
         const QString X = QStringLiteral("X");
+        // A copy is on plain paper, with no printed box for an "X" alone: an FSE's copy says
+        // each item in words, with the labels and column headings, as a DRE's does.
+        t.ImprimerTexteHaut(34, QStringLiteral("Date Facture"));
+        t.ImprimerTexteHaut(0, QStringLiteral("No SS Assure"));
+        t.ImprimerTexteHaut(10, N("Nom et prénom du malade"));
+        t.ImprimerTexteHaut(14, QStringLiteral("Régime/caisse"));
+        t.ImprimerTexteColonne(0, QStringLiteral("Dates des actes"));
+        t.ImprimerTexteColonne(1, N("Actes effectués"));
+        t.ImprimerTexteColonne(2, N("Montants facturés"));
         if (dre) {
-          t.ImprimerTexteHaut(34, QStringLiteral("Date Facture"));
-          t.ImprimerTexteHaut(0, QStringLiteral("No SS Assure"));
-          t.ImprimerTexteHaut(10, N("Nom et prénom du malade"));
-          t.ImprimerTexteHaut(14, QStringLiteral("Régime/caisse"));
           t.ImprimerTexteHaut(40, N("Données remboursement complémentaire"));
-          t.ImprimerTexteColonne(0, QStringLiteral("Dates des actes"));
-          t.ImprimerTexteColonne(1, N("Actes effectués"));
-          t.ImprimerTexteColonne(2, N("Montants facturés"));
           t.ImprimerTexte(40, QStringLiteral("CONTRAT : ") + f.cc.contrat);
           t.ImprimerTexte(41, QStringLiteral("DOMAINE : ") + f.cc.domaine);
           t.ImprimerTexte(42, QStringLiteral("HOTE    : ") + f.cc.hote);
@@ -906,36 +908,22 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
             t.ImprimerTexte(23, f.dateaccmat);
           }
         } else {
-          t.ImprimerTexte(26, dre ? QStringLiteral("NATURE ASSURANCE : MALADIE") : X);
+          t.ImprimerTexte(26, QStringLiteral("NATURE ASSURANCE : MALADIE"));
           if (f.accfse == u"O") {
-            t.ImprimerTexte(19, dre ? QStringLiteral("EN RAPPORT AVEC UN ACCIDENT DU") : X);
+            t.ImprimerTexte(19, QStringLiteral("EN RAPPORT AVEC UN ACCIDENT DU"));
             t.ImprimerTexte(20, f.dateaccmat);
           } else {
-            t.ImprimerTexte(21, dre ? QStringLiteral("SANS RAPPORT AVEC UN ACCIDENT") : X);
+            t.ImprimerTexte(21, QStringLiteral("SANS RAPPORT AVEC UN ACCIDENT"));
           }
           const int c = premier.codjustif;
-          if (dre) {
-            t.ImprimerTexte(27, c == 0   ? QStringLiteral("EXONERATION TICKET MODERATEUR : NON")
-                                : c == 4 ? QStringLiteral("EXO. TICKET MODERATEUR : OUI (ALD)")
-                                : c == 7 ? QStringLiteral("EXO. TICKET MODERATEUR : OUI (PREVENTION)")
-                                         : QStringLiteral("EXO. TICKET MODERATEUR : OUI (AUTRE)"));
-          } else {
-            t.ImprimerTexte(c == 0 ? 27 : 28, X);
-            if (c != 0) t.ImprimerTexte(c == 1 ? 30 : c == 3 ? 31 : c == 4 ? 29 : 33, X);
-          }
+          t.ImprimerTexte(27, c == 0   ? QStringLiteral("EXONERATION TICKET MODERATEUR : NON")
+                              : c == 4 ? QStringLiteral("EXO. TICKET MODERATEUR : OUI (ALD)")
+                              : c == 7 ? QStringLiteral("EXO. TICKET MODERATEUR : OUI (PREVENTION)")
+                                       : QStringLiteral("EXO. TICKET MODERATEUR : OUI (AUTRE)"));
         }
-        if (champ("SDES_TPAMO") == u"O") {
-          if (dre)
-            t.ImprimerTexteADroite(24, QStringLiteral("TIERS PAYANT PART OBLIGATOIRE : X"));
-          else
-            t.ImprimerTexte(24, X);
-        }
-        if (champ("SDES_TPCOMP") == u"O") {
-          if (dre)
-            t.ImprimerTexteADroite(25, QStringLiteral("TIERS PAYANT PART COMPLEMENTAIRE : X"));
-          else
-            t.ImprimerTexte(25, X);
-        }
+        if (champ("SDES_TPAMO") == u"O") t.ImprimerTexteADroite(24, QStringLiteral("TIERS PAYANT PART OBLIGATOIRE : X"));
+        if (champ("SDES_TPCOMP") == u"O")
+          t.ImprimerTexteADroite(25, QStringLiteral("TIERS PAYANT PART COMPLEMENTAIRE : X"));
         MarquesSituation(t);
 
         const int n = NombreLignes(ctx, 200);

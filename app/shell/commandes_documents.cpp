@@ -100,7 +100,8 @@ void DernierRecu(ContexteApplication& ctx) {
   // The installation's editor whenever it is there, whatever word processor the options name for the models.
   const QFileInfo editeur(QDir(ctx.espace.racine).filePath(QStringLiteral("Orvopad")));
   if (!editeur.isFile() || !editeur.isExecutable()) {
-    ExecuteFichier(ctx, {}, recu);
+    // The program's own view, with print and PDF: no word processor needed.
+    if (!documents::AfficherDocument(ctx, recu)) ExecuteFichier(ctx, {}, recu);
     return;
   }
   QString erreur;

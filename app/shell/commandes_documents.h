@@ -30,7 +30,8 @@ void EntentePrealable(ContexteApplication& ctx, bool travail, const ModeleFormul
 // parmodentam, parmodentAT: the field model opened with the desktop's handler
 // when both the form's files are there; nothing otherwise.
 void ModeleEntente(ContexteApplication& ctx, bool travail);
-// mnuderrecu: the last filled receipt shown.
+// mnuderrecu: the last filled receipt shown, by Orvopad when there, else in
+// the program's own view (print and PDF).
 void DernierRecu(ContexteApplication& ctx);
 
 }  // namespace velorand::shell

@@ -87,11 +87,11 @@ Table construire() {
   const QString P = QStringLiteral("Panelparcours");
   t.add(P, G::Panneau, V, {}, {5100, 3450, 3484, 1145});
   t.add("titreparcours", G::Etiquette, P, {}, {0, 0, 3484, HauteurTitre});
-  t.add("Checkjemt", G::Case, P, S("je suis le méd. traitant"), {15, 255, 1500, HauteurCase}, true,
+  t.add("Checkjemt", G::Case, P, S("je suis le méd. traitant"), {15, 255, 2450, HauteurCase}, true,
         S("Cochez cette case si vous êtes le médecin traitant du patient"));
-  t.add("Checkdeclmt", G::Case, P, S("autre M.T."), {1565, 255, 1000, HauteurCase}, true,
+  t.add("Checkdeclmt", G::Case, P, S("autre M.T."), {1565, 255, 1300, HauteurCase}, true,
         S("Cochez cette case si le patient a signé une convention de médecin traitant avec un autre praticien"));
-  t.add("Checkpasmt", G::Case, P, S("aucun"), {2615, 255, 800, HauteurCase}, true,
+  t.add("Checkpasmt", G::Case, P, S("aucun"), {2615, 255, 950, HauteurCase}, true,
         S("Cochez cette case si le patient n'a pas de médecin traitant"));
   t.add("Labnommed", G::Etiquette, P, S("nom médecin"), {15, 570, 900, HauteurEtiquette});
   t.add("nomoriente", G::Combo, P, {}, {945, 500, 1700, HauteurCombo}, true,
@@ -248,26 +248,27 @@ Table construire() {
         S("Cocher si les soins sont en rapport avec l'ALD"));
   t.add("Check4", G::Case, pg[0], S("Acte nouveau-né"), {60, 1540, LP, HauteurCase}, true,
         S("Acte en série prescrit dans les 30 premiers jours de la vie du nouveau-né"));
-  t.add("Frame1", G::Cadre, pg[0], S("Accident"), {30, 1840, LP, 2300});
-  t.add("Check1(0)", G::Case, "Frame1", S("Accident"), {60, 240, 1000, HauteurCase}, true,
+  // Accident: one caption a row, the card button beside the fund's boxes (a desktop's font is wider than 8 points).
+  t.add("Frame1", G::Cadre, pg[0], S("Accident"), {30, 1840, LP, 2560});
+  t.add("Check1(0)", G::Case, "Frame1", S("Accident"), {60, 240, 2130, HauteurCase}, true,
         S("Cocher s'il s'agit d'un accident de droit commun causé par un tiers"));
-  t.add("Check1(1)", G::Case, "Frame1", S("Accident Travail"), {1080, 240, 1150, HauteurCase}, true,
+  t.add("Check1(1)", G::Case, "Frame1", S("Accident Travail"), {60, 500, 2130, HauteurCase}, true,
         S("Cocher s'il s'agit d'un accident du travail (feuillet AT obligatoire)"));
-  t.add("prems", G::Case, "Frame1", S("Premiers soins"), {60, 520, 1400, HauteurCase});
-  t.add("Command3", G::Bouton, "Frame1", S("Carte"), {1500, 500, 700, 300}, true,
+  t.add("prems", G::Case, "Frame1", S("Premiers soins"), {60, 760, 2130, HauteurCase});
+  t.add("Command3", G::Bouton, "Frame1", S("Carte"), {1560, 1300, 630, 300}, true,
         S("Cliquez pour choisir l'organisme inscrit sur la carte du patient"));
-  t.add("Label27", G::Etiquette, "Frame1", S("Caisse feuillet AT"), {60, 860, 2100, HauteurEtiquette});
-  t.add("regacc", G::Texte, "Frame1", {}, {60, 1060, 450, HauteurTexte});
-  t.add("caisseacc", G::Texte, "Frame1", {}, {540, 1060, 600, HauteurTexte});
-  t.add("centacc", G::Texte, "Frame1", {}, {1170, 1060, 750, HauteurTexte});
-  t.add("Labdacc", G::Etiquette, "Frame1", S("Date accident"), {60, 1400, 1000, HauteurEtiquette});
-  t.add("dateacc", G::Texte, "Frame1", {}, {1100, 1380, 1100, HauteurTexte}, true,
+  t.add("Label27", G::Etiquette, "Frame1", S("Caisse feuillet AT"), {60, 1100, 2100, HauteurEtiquette});
+  t.add("regacc", G::Texte, "Frame1", {}, {60, 1310, 420, HauteurTexte});
+  t.add("caisseacc", G::Texte, "Frame1", {}, {510, 1310, 480, HauteurTexte});
+  t.add("centacc", G::Texte, "Frame1", {}, {1020, 1310, 510, HauteurTexte});
+  t.add("Labdacc", G::Etiquette, "Frame1", S("Date accident"), {60, 1680, 1000, HauteurEtiquette});
+  t.add("dateacc", G::Texte, "Frame1", {}, {1100, 1660, 1100, HauteurTexte}, true,
         S("Saisir la date de l'accident du travail"));
-  t.add("Labnoacc", G::Etiquette, "Frame1", S("N° accident"), {60, 1760, 1000, HauteurEtiquette});
-  t.add("noacc", G::Texte, "Frame1", {}, {1100, 1740, 700, HauteurTexte});
-  t.add("Labcleacc", G::Etiquette, "Frame1", S("Clé"), {1820, 1760, 200, HauteurEtiquette});
-  t.add("cleacc", G::Texte, "Frame1", {}, {1950, 1740, 250, HauteurTexte});
-  t.add("Frame9", G::Cadre, pg[0], S("Maternité"), {30, 4200, LP, 1300});
+  t.add("Labnoacc", G::Etiquette, "Frame1", S("N° accident"), {60, 2040, 1000, HauteurEtiquette});
+  t.add("noacc", G::Texte, "Frame1", {}, {1080, 2020, 640, HauteurTexte});
+  t.add("Labcleacc", G::Etiquette, "Frame1", S("Clé"), {1740, 2040, 240, HauteurEtiquette});
+  t.add("cleacc", G::Texte, "Frame1", {}, {1990, 2020, 200, HauteurTexte});
+  t.add("Frame9", G::Cadre, pg[0], S("Maternité"), {30, 4460, LP, 1300});
   t.add("mater", G::Case, "Frame9", S("Maternité"), {60, 240, 1400, HauteurCase});
   t.add("labdatmat", G::Etiquette, "Frame9", S("Date début grossesse ou accouchement ou adoption"), {60, 520, 2100, 400});
   t.add("datmat", G::Texte, "Frame9", {}, {60, 940, 1200, HauteurTexte}, true,
@@ -287,13 +288,14 @@ Table construire() {
   t.add("frame11", G::Cadre, pg[1], S("F.S.E."), {30, 1560, LP, 900});
   t.add("fsevalid", G::Case, "frame11", S("Mode F.S.E"), {60, 240, 1400, HauteurCase}, true, S("Décocher pour inhiber le mode FSE"));
   t.add("fsessvitale", G::Case, "frame11", S("FSE sans VITALE"), {60, 520, 1600, HauteurCase});
-  t.add("Frame18", G::Cadre, pg[1], S("Facture"), {30, 6200, LP, 1400});
+  // One mode a row: two columns cut the captions of a desktop's font.
+  t.add("Frame18", G::Cadre, pg[1], S("Facture"), {30, 6200, LP, 2060});
   const char* modes[] = {"Sécurisée", "Sans Vitale", "Dégradée", "Non sécurisée", "TLA", "Sans FSE"};
   for (int i = 0; i < 6; ++i)
-    t.add(I("mdfse", i), G::Option, "Frame18", S(modes[i]), {60 + 1100 * (i % 2), 240 + 280 * (i / 2), 1100, HauteurCase});
+    t.add(I("mdfse", i), G::Option, "Frame18", S(modes[i]), {60, 240 + 250 * i, 2130, HauteurCase});
   const QString dre = S("Générer une Demande de Remboursement Electronique pour la part complémentaire");
-  t.add("DRE", G::Case, "Frame18", S("Dre"), {60, 1100, 700, HauteurCase}, false, dre);
-  t.add("dressfse", G::Case, "Frame18", S("Dre ss Fse"), {800, 1100, 1300, HauteurCase}, false, dre);
+  t.add("DRE", G::Case, "Frame18", S("Dre"), {60, 1760, 760, HauteurCase}, false, dre);
+  t.add("dressfse", G::Case, "Frame18", S("Dre ss Fse"), {850, 1760, 1340, HauteurCase}, false, dre);
   t.add("Frame16", G::Cadre, pg[1], S("Pièce justificative"), {30, 2500, LP, 1300});
   t.add("Label15(1)", G::Etiquette, "Frame16", S("Nature"), {60, 260, 600, HauteurEtiquette});
   t.add("Combonpj", G::Combo, "Frame16", {}, {700, 240, 1500, HauteurCombo}, true, {},

@@ -161,6 +161,11 @@ void ControleurFormsoin::Load() {
   const Placement& f11 = disposition_[QStringLiteral("frame11")];
   disposition_[QStringLiteral("Frame18")].r.moveTo(f11.gauche(), f11.haut());
   m.montrer(QStringLiteral("frame11"), false);
+  // Frame18 is taller than frame11 was: the frames under it move down, never under it.
+  const int decalage = disposition_[QStringLiteral("Frame18")].bas() + 40 - disposition_[QStringLiteral("Frame16")].haut();
+  if (decalage > 0)
+    for (const char* nom : {"Frame16", "Frame12", "Frame10", "Frame4"})
+      disposition_[QString::fromLatin1(nom)].r.translate(0, decalage);
   // 12.
   m.montrer(Indice("mdfse", 4), ctx_.tla.tlaactif);
   // 13.

@@ -213,12 +213,16 @@ void PlacerNomsBeneficiaire(Disposition& d, const ParamFeuille& p) {
 
 void PlacerParcours(Disposition& d, const ParamFeuille& p) {
   Placement& panneau = d[QStringLiteral("Panelparcours")];
-  const double g = panneau.hauteur() > 1145 ? (panneau.hauteur() - 1145) / 4.0 : 0;
-  const double h = panneau.largeur() > 3484 ? (panneau.largeur() - 3484) / 4.0 : 0;
   Placement& titre = d[QStringLiteral("titreparcours")];
   Placement& jemt = d[QStringLiteral("Checkjemt")];
   Placement& declmt = d[QStringLiteral("Checkdeclmt")];
   Placement& pasmt = d[QStringLiteral("Checkpasmt")];
+  // The three boxes wider than the panel: the last two on a row of their own.
+  const bool deuxRangs = 15 + jemt.largeur() + 50 + declmt.largeur() + 50 + pasmt.largeur() > panneau.largeur();
+  const int rangSupplementaire = deuxRangs ? jemt.hauteur() + 15 : 0;
+  const double g =
+      panneau.hauteur() > 1145 + rangSupplementaire ? (panneau.hauteur() - 1145 - rangSupplementaire) / 4.0 : 0;
+  const double h = panneau.largeur() > 3484 ? (panneau.largeur() - 3484) / 4.0 : 0;
   Placement& labnom = d[QStringLiteral("Labnommed")];
   Placement& nom = d[QStringLiteral("nomoriente")];
   Placement& prenom = d[QStringLiteral("prenomoriente")];
@@ -227,18 +231,21 @@ void PlacerParcours(Disposition& d, const ParamFeuille& p) {
   Placement& liste = d[QStringLiteral("listmt")];
   // Rows.
   for (Placement* c : {&jemt, &declmt, &pasmt}) c->r.moveTop(ent(titre.hauteur() + 15 + g));
+  if (deuxRangs)
+    for (Placement* c : {&declmt, &pasmt}) c->r.moveTop(jemt.bas() + 15);
   labnom.r.moveTop(ent(declmt.bas() + 75 + g));
   for (Placement* c : {&nom, &prenom, &bis}) c->r.moveTop(ent(declmt.bas() + 5 + g));
   labparc.r.moveTop(ent(nom.bas() + 75 + g));
   liste.r.moveTop(ent(nom.bas() + 5 + g));
   // Columns.
   jemt.r.moveLeft(15);
-  declmt.r.moveLeft(jemt.droite() + 50);
+  declmt.r.moveLeft(deuxRangs ? 15 : jemt.droite() + 50);
   pasmt.r.moveLeft(declmt.droite() + 50);
   labnom.r.moveLeft(ent(h + 15));
   labparc.r.moveLeft(ent(h + 15));
   for (Placement* c : {&nom, &bis, &liste}) c->r.moveLeft(labnom.droite() + 30);
-  const int l2 = d[QStringLiteral("SSPanel1(2)")].largeur();
+  // Within the panel itself when it is the narrower.
+  const int l2 = std::min(d[QStringLiteral("SSPanel1(2)")].largeur(), panneau.largeur());
   for (Placement* c : {&liste, &bis}) c->r.setWidth(ent(l2 - (h + c->gauche())));
   nom.r.setWidth(ent(bis.largeur() * 2 / 3.0));
   prenom.r.setWidth(ent(bis.largeur() / 3.0 + 30));

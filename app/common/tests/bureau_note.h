@@ -18,7 +18,9 @@ class BureauNote : public Bureau {
     urls << url;
     return true;
   }
+  bool ProgrammePour(const QString&) override { return programme; }
   QList<QUrl> urls;
+  bool programme = true;  // the desktop names a program for every type
 };
 
 }  // namespace velorand::test

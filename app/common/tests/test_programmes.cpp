@@ -247,3 +247,38 @@ TEST(Programmes, Simulator) {
     EXPECT_EQ(e.numero(), 53);
   }
 }
+
+// Whether the desktop names a program for a document's type, read from the
+// XDG folders: none; a desktop entry for RTF; an association list that
+// names one, or that only removes one.
+TEST(Programmes, ProgrammePourLeTypeDuDocument) {
+  TempWorkspace ws;
+  const QByteArray sauves[] = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_DATA_DIRS"), qgetenv("XDG_CONFIG_HOME"),
+                               qgetenv("XDG_CONFIG_DIRS")};
+  const char* variables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+  const char* dossiers[] = {"home/share", "usr/share", "home/config", "etc/xdg"};
+  for (int i = 0; i < 4; ++i) {
+    fs::create_directories(ws.path(std::string(dossiers[i]) + "/applications"));
+    qputenv(variables[i], QByteArray::fromStdString(ws.path(dossiers[i])));
+  }
+  BureauQt bureau;
+  const QString recu = QString::fromStdString(ws.path("recu.rtf"));
+  EXPECT_FALSE(bureau.ProgrammePour(recu));
+  velorand::testing::writeFile(ws.path("home/config/mimeapps.list"),
+                               "[Removed Associations]\napplication/rtf=writer.desktop;\n");
+  EXPECT_FALSE(bureau.ProgrammePour(recu));
+  velorand::testing::writeFile(ws.path("usr/share/applications/writer.desktop"),
+                               "[Desktop Entry]\nName=Writer\nExec=writer %U\nMimeType=text/plain;application/rtf;\n");
+  EXPECT_TRUE(bureau.ProgrammePour(recu));
+  EXPECT_FALSE(bureau.ProgrammePour(QString::fromStdString(ws.path("plan.xyzinconnu"))));
+  fs::remove(ws.path("usr/share/applications/writer.desktop"));
+  velorand::testing::writeFile(ws.path("home/config/mimeapps.list"),
+                               "[Default Applications]\ntext/rtf=writer.desktop;\n");
+  EXPECT_TRUE(bureau.ProgrammePour(recu)) << "text/rtf is the same type";
+  for (int i = 0; i < 4; ++i) {
+    if (sauves[i].isNull())
+      qunsetenv(variables[i]);
+    else
+      qputenv(variables[i], sauves[i]);
+  }
+}

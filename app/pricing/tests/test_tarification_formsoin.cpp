@@ -4,7 +4,11 @@
 // contribution reaches the totals.
 #include "caresheet/formsoin/tests/crochets_test.h"
 #include "pricing/tarification_feuille.h"
+#include "records/documents/modeles_documents.h"
 #include "rules/parcours/calcul_parcours.h"
+#include "velorand_dossiers.h"
+
+#include <QFile>
 
 using namespace velorand;
 using namespace velorand::formsoin::test;
@@ -310,7 +314,10 @@ TEST_F(MontantsFeuille, TheFlatContributionReachesTheTotalsAndTheSave) {
 
 // "Hors parcours - S" chosen in the situation list: the out-of-pathway
 // majoration of T14, at most the ceiling (10 % of CS), lowers the AMO amount.
-TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmount) {
+// The receipt of that sheet, a fee of 25.00 over a tariff of 23.00: the act
+// row, the sub-total, the total and the summary give one patient share, the
+// sheet's, and the fee says its exceeding.
+TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmountOnTheSheetAndItsReceipt) {
   b->executer(N("delete from prestations where code in ('C', 'CS')"));
   b->executer(N("insert into prestations (code, Type) values ('C', 'A')"));
   for (const char* table : {"T14", "T152", "T153", "T05BIS", "T18"}) b->executer(QStringLiteral("delete from %1").arg(N(table)));
@@ -348,6 +355,41 @@ TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmount) {
   modele.definirIndex(N("listmt"), hors);
   EXPECT_EQ(c.mtm, Montant::DepuisCentimes(230));
   EXPECT_EQ(c.rembamo, avant - Montant::DepuisCentimes(230));
+
+  ASSERT_EQ(c.montantpaye, Montant::DepuisCentimes(2500));
+  ASSERT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
+  const QString part = documents::FormatMontant((c.montantpaye - c.rembamo - c.rembcomp).valeur());
+  ASSERT_EQ(part, documents::FormatMontant(Montant::DepuisCentimes(430).valeur())) << "25.00 - (23.00 - 2.30)";
+  QFile livre(QString::fromStdString(velorand::testing::dossierSource() + "/data/modeles/modlrecu.rtf"));
+  ASSERT_TRUE(livre.open(QIODevice::ReadOnly));
+  const documents::SourceDocument s = documents::SourceFeuille(ctx, &modele);
+  const QString recu = QString::fromLatin1(documents::FusionnerModele(
+      livre.readAll(), documents::ValeursDocument(ctx, s.facture, s.patient, s.formsoin, QDate(2025, 3, 10)), true,
+      N("modlrecu.rtf")));
+  // A row of the acts table by its first cell: its cells.
+  auto cellules = [&](const QString& premiere) {
+    for (const QString& ligne : recu.split(N("\r\n"))) {
+      const QStringList c = ligne.split(N("\\cell"));
+      if (c.size() == 8 && c[0].endsWith(u' ' + premiere)) {
+        QStringList t;
+        for (const QString& x : c.mid(1, 6)) t << x.trimmed();
+        return t;
+      }
+    }
+    return QStringList();
+  };
+  const QString depassement = N("\\line dont d\\'e9passement ") + documents::FormatMontant(Decimal::Entier(2));
+  EXPECT_EQ(cellules(N("10/03/2025")),
+            (QStringList{{}, N("C"), documents::FormatCoefficient(Decimal::Entier(1)),
+                         documents::FormatMontant(Decimal::Entier(23)),
+                         documents::FormatMontant(Decimal::Entier(25)) + depassement, part}))
+      << recu.toStdString();
+  EXPECT_EQ(cellules(N("Sous-total :")).value(5), part);
+  EXPECT_EQ(cellules(N("Total")).value(5), part);
+  EXPECT_TRUE(recu.contains(N("Part de l'assur\\'e9(e)\\cell\\pard\\plain\\intbl\\qr\\f0\\fs20 ") + part +
+                            N(" \\'80\\cell")))
+      << recu.toStdString();
+  EXPECT_TRUE(recu.contains(N("Tarif unitaire\\cell Honoraires\\cell Part de l'assur\\'e9(e)\\cell")));
 }
 
 // "AME" accepted on the sheet makes the AME contract the sheet's

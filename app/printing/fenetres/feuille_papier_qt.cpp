@@ -47,11 +47,13 @@ class SortieImprimante : public SortieFeuille {
     if (painter_.isActive()) painter_.setFont(police_);
   }
   double largeur(const QString& texte) override { return QFontMetricsF(police_).horizontalAdvance(texte); }
+  // Kept until the sheet ends: a layout reaching beyond the page is then drawn smaller, whole.
   void texte(double x, double y, const QString& t) override {
-    ouvrir();
-    painter_.drawText(QPointF(x, y + QFontMetricsF(police_).ascent()), t);
+    if (traces_.isEmpty()) orientationPage_ = orientation_;
+    traces_.push_back({x, y, t, police_});
   }
   void finDocument() override {
+    dessiner();
     if (!painter_.isActive()) return;
     if (pdf()) {
       pagePleine_ = true;
@@ -60,6 +62,7 @@ class SortieImprimante : public SortieFeuille {
     if (!painter_.end()) Echec();
   }
   void abandonner() override {
+    traces_.clear();
     if (painter_.isActive()) {
       printer_.abort();
       painter_.end();
@@ -68,6 +71,7 @@ class SortieImprimante : public SortieFeuille {
   }
   // A PDF file's sheets are its pages: the file ends with the job, and only then is put in place.
   void terminer() override {
+    dessiner();
     if (painter_.isActive() && !painter_.end()) Echec();
     if (pdf_) pdf_->placer();
     pdf_.reset();
@@ -75,9 +79,37 @@ class SortieImprimante : public SortieFeuille {
   bool pdf() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
 
  private:
+  struct Trace {
+    double x, y;
+    QString texte;
+    QFont police;
+  };
+  // The sheet's texts on its page; scaled down from the top-left corner when
+  // they reach beyond the printable page (a layout made for another paper).
+  void dessiner() {
+    if (traces_.isEmpty()) return;
+    ouvrir();
+    const double echelle = printer_.resolution() / 1440.0;
+    const QSizeF page = printer_.pageLayout().paintRectPixels(printer_.resolution()).size().toSizeF() / echelle;
+    double droite = 0, bas = 0;
+    for (const Trace& t : traces_) {
+      const QFontMetricsF m(t.police);
+      droite = std::max(droite, t.x + m.horizontalAdvance(t.texte));
+      bas = std::max(bas, t.y + m.height());
+    }
+    const double reduction = std::min({1.0, droite > 0 ? page.width() / droite : 1.0, bas > 0 ? page.height() / bas : 1.0});
+    painter_.save();
+    painter_.scale(reduction, reduction);
+    for (const Trace& t : traces_) {
+      painter_.setFont(t.police);
+      painter_.drawText(QPointF(t.x, t.y + QFontMetricsF(t.police).ascent()), t.texte);
+    }
+    painter_.restore();
+    traces_.clear();
+  }
   void ouvrir() {
     if (painter_.isActive() && !pagePleine_) return;
-    printer_.setPageOrientation(orientation_);
+    printer_.setPageOrientation(orientationPage_);
     if (painter_.isActive()) {
       if (!printer_.newPage()) Echec();
     } else {
@@ -102,6 +134,8 @@ class SortieImprimante : public SortieFeuille {
   QPainter painter_;
   QFont police_ = PoliceFeuille(QStringLiteral("Courier New"), 9);
   QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
+  QPageLayout::Orientation orientationPage_ = QPageLayout::Portrait;
+  QList<Trace> traces_;
   bool pagePleine_ = false;
 };
 

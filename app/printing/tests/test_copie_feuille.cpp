@@ -83,7 +83,7 @@ TEST_P(CopieFeuille, UneFSESurDeuxFeuilles) {
   EXPECT_TRUE(p2.contains(N("Page2 / 2")));
   EXPECT_TRUE(p1.contains(N("01 999 9999")));
   EXPECT_FALSE(p2.contains(N("01 999 9999")));
-  EXPECT_TRUE(p1.contains(N("X")));  // tiers payant AMO
+  EXPECT_TRUE(p1.contains(N("TIERS PAYANT PART OBLIGATOIRE : X")));  // on plain paper in words
   EXPECT_TRUE(p1.contains(N("C")));
   EXPECT_TRUE(p1.contains(N("K20")));   // coefficient 2000 / 100, an empty amount: no amount
   EXPECT_TRUE(p2.contains(N("AMI+AIS")));  // two acts of one number on one line
@@ -178,16 +178,21 @@ TEST_P(CopieFeuille, AccidentMaterniteExonerationEtPrescripteurDeLaFacture) {
       {"accident du travail", "1", {Groupe(1513, {"202604020000", "123456789", "1"}), Acte(1, "C", "2650")},
        {16}, {{17, "123456789 1"}, {18, "02/04/2026"}}},
       {"maternité", "1", {Groupe(1512, {"202603010000"}), Acte(1, "C", "2650")}, {22}, {{23, "01/03/2026"}}},
+      // An FSE's copy, on plain paper, says them in words as a DRE's.
       {"accident de droit commun, ALD", "1",
        {Groupe(1511, {"202603100000", "N"}), Acte(1, "C", "2650"), Groupe(1820, {"", "4"}), Acte(2, "V", "2650"),
         Groupe(1820, {"", "0"})},
-       {19, 26, 28, 29}, {{20, "10/03/2026"}}},
-      {"maladie, soins R", "1", {Groupe(1511, {"", "N"}), Acte(1, "C", "2650"), Groupe(1820, {"", "R"})},
-       {21, 26, 28, 33}, {}},
+       {},
+       {{19, "EN RAPPORT AVEC UN ACCIDENT DU"}, {20, "10/03/2026"}, {26, "NATURE ASSURANCE : MALADIE"},
+        {27, "EXO. TICKET MODERATEUR : OUI (ALD)"}}},
+      {"maladie, soins R", "1", {Groupe(1511, {"", "N"}), Acte(1, "C", "2650"), Groupe(1820, {"", "R"})}, {},
+       {{21, "SANS RAPPORT AVEC UN ACCIDENT"}, {27, "EXO. TICKET MODERATEUR : OUI (AUTRE)"}}},
       {"DRE prévention", "2", {Groupe(1511, {"", "N"}), Acte(1, "C", "2650"), Groupe(1820, {"", "7"})}, {},
        {{26, "NATURE ASSURANCE : MALADIE"}, {21, "SANS RAPPORT AVEC UN ACCIDENT"},
         {27, "EXO. TICKET MODERATEUR : OUI (PREVENTION)"}}},
-      {"sans groupe d'assurance", "1", {Acte(1, "C", "2650")}, {21, 26, 27}, {}},
+      {"sans groupe d'assurance", "1", {Acte(1, "C", "2650")}, {},
+       {{21, "SANS RAPPORT AVEC UN ACCIDENT"}, {26, "NATURE ASSURANCE : MALADIE"},
+        {27, "EXONERATION TICKET MODERATEUR : NON"}}},
   };
   for (const Cas& c : cas) {
     sortie.documents.clear();

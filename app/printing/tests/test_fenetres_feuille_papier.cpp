@@ -10,6 +10,7 @@
 #include "invoice/fenetres/freedit.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "velorand_application.h"
+#include "velorand_dossiers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -89,6 +90,51 @@ TEST_F(FenetresFeuillePapier, LaBoiteDeCopieImprimeLaVraieCopie) {
   EXPECT_TRUE(ligne.contains(N("Duplicata Feuille de soins électronique"))) << ligne.toStdString();
   EXPECT_TRUE(ligne.contains(N("Facture") + QString::number(code).rightJustified(9, u'0'))) << ligne.toStdString();
   EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
+}
+
+// The copy of a stored FSE on the layout a workspace is given, and on the
+// one older workspaces keep (its total 4000 twips lower, off an A4 page):
+// every word inside the A4 page, the total with its amount, the items in
+// words under their labels, no "X" alone.
+TEST_F(FenetresFeuillePapier, LaCopieDUneFSETientDansLaPageAvecSesLibelles) {
+  QFile::remove(general);
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(velorand::testing::dossierSource() +
+                                                 "/data/espace-praticien/etc/velorand.ini"),
+                          general));
+  QFile::setPermissions(general, QFile::permissions(general) | QFileDevice::WriteOwner);
+  Stockage s(*ctx.bases, boites);
+  const qint32 code = s.CreerStockage(BaseStockage::Stockage, EnteteExemple());
+  ASSERT_TRUE(s.Stocker(BaseStockage::Stockage, code, GroupesExemple(code)));
+  struct Cas {
+    const char* pdf;
+    QStringList cles;
+  } cas[] = {{"livree.pdf", {}}, {"ancienne.pdf", {N("totalval=9200,12200"), N("totaleuro=9200,12500")}}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.pdf);
+    Section("fse01", c.cles);
+    const QString pdf = Pdf(c.pdf);
+    printing::ImprimerCopieFSE(ctx, controleur.get(), code, VersPdf(pdf));
+    const QList<Mot> mots = Mots(pdf);
+    QStringList textes;
+    for (const Mot& m : mots) textes << m.texte;
+    const QString tout = textes.join(u' ');
+    SCOPED_TRACE(tout.toStdString());
+    for (const char* libelle : {"Date Facture", "No SS Assure", "Nom et prénom du malade", "Régime/caisse",
+                                "Dates des actes", "Actes effectués", "Montants facturés", "NATURE ASSURANCE : MALADIE",
+                                "SANS RAPPORT AVEC UN ACCIDENT", "EXONERATION TICKET MODERATEUR : NON",
+                                "TIERS PAYANT PART OBLIGATOIRE : X", "Total 26,50"})
+      EXPECT_TRUE(tout.contains(N(libelle))) << libelle;
+    for (qsizetype i = 0; i < mots.size(); ++i) {
+      const Mot& m = mots[i];
+      EXPECT_EQ(m.page, 1) << m.texte.toStdString();
+      // A4: 595 x 842 points; Courier 9 points: 5.4 points a character, 9 high.
+      EXPECT_GE(m.x, 0.0);
+      EXPECT_GE(m.y, 0.0);
+      EXPECT_LE(m.x + 5.4 * static_cast<double>(m.texte.size()), 595.3) << m.texte.toStdString();
+      EXPECT_LE(m.y + 9.0, 841.9) << m.texte.toStdString();
+      if (m.texte == u"X") EXPECT_TRUE(i > 0 && mots[i - 1].texte == u":") << "an X alone";
+    }
+  }
 }
 
 TEST_F(FenetresFeuillePapier, ImprimerFeuilleMontreLApercu) {

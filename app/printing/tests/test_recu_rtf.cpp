@@ -4,9 +4,11 @@
 // with pdftotext (words in order, the acts table's cells side by side) and
 // pdffonts (a bold face used).
 #include "velorand_dossiers.h"
+#include "choix_pdf.h"
 #include "mots_pdf.h"
 
 #include "common/contexte.h"
+#include "common/profil.h"
 #include "common/dialogues_scriptees.h"
 #include "printing/fenetres/document_rtf.h"
 #include "printing/fenetres/recu_qt.h"
@@ -19,6 +21,9 @@
 #include <QLocale>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -162,6 +167,7 @@ TEST_F(DocumentRTF, TheDeliveredReceiptIsPrintedWithItsLayout) {
     p.montantpaye = Montant::DepuisCentimes(centimes);
     p.baseremb = Montant::DepuisCentimes(centimes);
     p.tauxremb = 60;
+    p.rembamo = Montant::DepuisCentimes(centimes * 60 / 100);
     saisie[0].prestfac[static_cast<std::size_t>(slot - 1)] = static_cast<qint16>(slot);
   }
   documents::DonneesFusion d;
@@ -206,9 +212,9 @@ TEST_F(DocumentRTF, TheDeliveredReceiptIsPrintedWithItsLayout) {
     i = j + 1;
   }
   // The acts table: each row's cells side by side, in the model's column order.
-  UneLigne(mots, {N("Date"), N("Dent"), N("Acte"), N("Coef."), N("Prix"), N("unitaire"), N("Montant"), N("Part"),
-                  N("assuré")});
-  UneLigne(mots, {N("16/12/2026"), N("AMI"), N("3,0"), N("3,15"), N("9,45"), N("9,45")});
+  UneLigne(mots, {N("Date"), N("Dent"), N("Acte"), N("Coef."), N("Tarif"), N("unitaire"), N("Honoraires"), N("Part"),
+                  N("de")});
+  UneLigne(mots, {N("16/12/2026"), N("AMI"), N("3,0"), N("3,15"), N("9,45"), N("3,78")});
   UneLigne(mots, {N("Sous-total"), N(":"), N("11,95"), N("4,78")});
   // The patient's lines are set to the right of the practitioner's.
   EXPECT_GT(mots[Indice(mots, N("Patient"))].x, mots[Indice(mots, N("Claire"))].x + 100);
@@ -218,6 +224,58 @@ TEST_F(DocumentRTF, TheDeliveredReceiptIsPrintedWithItsLayout) {
   polices.start(QStringLiteral("pdffonts"), {pdf});
   ASSERT_TRUE(polices.waitForFinished(30000));
   EXPECT_TRUE(QString::fromUtf8(polices.readAllStandardOutput()).contains(QStringLiteral("Bold")));
+}
+
+// The program's own view of a filled receipt, no word processor needed: its
+// page within a 1024 x 768 screen, "Enregistrer en PDF..." and "Imprimer..."
+// (the choice's PDF file) write it; with "Fichier PDF" as the receipts'
+// printer, the receipt printed after a save asks its file.
+TEST_F(DocumentRTF, LaFenetreDuRecuLeMontreLImprimeEtLeMetEnPdf) {
+  velorand::testing::TempWorkspace ws;
+  const QString recu = QString::fromStdString(ws.path("recu.rtf"));
+  velorand::testing::writeFile(ws.path("recu.rtf"),
+                               "{\\rtf1\\ansi\\paperw11906\\paperh16838 {\\b RE\\'c7U D'HONORAIRES}\\par "
+                               "Part de l'assur\\'e9(e) 26,00\\par}\n");
+  DialoguesScriptees boites;
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  ctx.fichierinilocal = QString::fromStdString(ws.path("vlsoin.ini"));
+  const QString pdf1 = QString::fromStdString(ws.path("vue.pdf"));
+  const QString pdf2 = QString::fromStdString(ws.path("choix.pdf"));
+  bool vue = false;
+  AfficherDocumentRTF(ctx, recu, nullptr, [&](FenetreDocumentRTF& w) {
+    QTimer::singleShot(0, &w, [&] {
+      vue = w.isVisible();
+      EXPECT_EQ(w.windowTitle(), N("Velorand - recu.rtf"));
+      EXPECT_TRUE(w.texte().contains(N("REÇU D'HONORAIRES"))) << w.texte().toStdString();
+      EXPECT_EQ(w.nombrePages(), 1);
+      EXPECT_LE(w.width(), 1024);
+      EXPECT_LE(w.height(), 768 - 40);
+      // The whole page's width in view.
+      EXPECT_GE(w.Pages->viewport()->width(), w.Pages->widget()->width());
+      RepondreFichierPdf(pdf1);
+      w.Pdf->click();
+      ChoisirPdf(pdf2);
+      w.Imprimer->click();
+      w.Fermer->click();
+    });
+  });
+  EXPECT_TRUE(vue);
+  EXPECT_TRUE(boites.questions().empty()) << boites.questions().front().texte.toStdString();
+  for (const QString& pdf : {pdf1, pdf2}) {
+    QStringList lus;
+    for (const Mot& m : Mots(pdf)) lus << m.texte;
+    EXPECT_TRUE(lus.join(u' ').contains(N("REÇU D'HONORAIRES Part de l'assuré(e) 26,00"))) << lus.join(u' ').toStdString();
+  }
+
+  EcrireTexte(ctx.fichierinilocal, "options", "printerrecu", EntreePdf());
+  const QString pdf3 = QString::fromStdString(ws.path("recu.pdf"));
+  RepondreFichierPdf(pdf3);
+  EXPECT_TRUE(ImprimerRecu(ctx, recu));
+  EXPECT_EQ(Mots(pdf3).size(), 6);
+  // The file dialog cancelled: nothing printed, nothing said.
+  RepondreFichierPdf({});
+  EXPECT_FALSE(ImprimerRecu(ctx, recu));
+  EXPECT_TRUE(boites.questions().empty());
 }
 
 }  // namespace

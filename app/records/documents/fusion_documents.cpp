@@ -50,15 +50,24 @@ int LignesEnUsage(const DonneesFusion& d) {
   return n;
 }
 
-Montant PartAssure(const prestation_facturee& p) {
-  const Montant amo = Montant::ArrondiMontant(
-      (p.baseremb.valeur() * Decimal::Entier(p.tauxremb)).diviseParPuissanceDix(2));
-  return p.montantpaye - amo;
+// The patient's share as the sheet and the receipt's summary have it: the
+// AMO and AMC amounts the pricing gave the act (an out-of-pathway cut
+// included), not base x rate again.
+Montant PartAssure(const prestation_facturee& p) { return p.montantpaye - p.rembamo - p.rembcomp; }
+
+// The fee, with what it holds above the base of reimbursement said.
+QString Honoraires(const prestation_facturee& p) {
+  QString t = FormatMontant(p.montantpaye.valeur());
+  if (p.baseremb.centimes() > 0 && p.montantpaye > p.baseremb)
+    t += QStringLiteral("\ndont dépassement ") + FormatMontant((p.montantpaye - p.baseremb).valeur());
+  return t;
 }
 
+// A "\n" in a cell is a line break inside the cell.
 QString Cellules(const QStringList& cellules, bool rtf) {
   QStringList t;
-  for (const QString& c : cellules) t << QLatin1Char(' ') + (rtf ? EchapperRTF(c) : c);
+  for (const QString& c : cellules)
+    t << QLatin1Char(' ') + (rtf ? EchapperRTF(c).replace(u'\n', QStringLiteral("\\line ")) : QString(c).replace(u'\n', u' '));
   return t.join(QStringLiteral("\\cell"));
 }
 
@@ -174,7 +183,6 @@ LigneActes ConstruireLigneActes(int numero, const DonneesFusion& d, bool rtf) {
   LigneActes r;
   if (numero < 1 || !d.facfse) return r;
   const int n = LignesEnUsage(d);
-  const bool tiers = d.facfse->tpamo == QStringLiteral("O");
   int rang = 0;
   Montant totalPaye, totalPart;
   auto construite = [&](const QStringList& cellules) {
@@ -197,10 +205,11 @@ LigneActes ConstruireLigneActes(int numero, const DonneesFusion& d, bool rtf) {
       part += partActe;
       totalPaye += p.montantpaye;
       totalPart += partActe;
+      // The share whatever the tiers payant: the fee paid in full is the cell before it, and the
+      // line's sub-total and the receipt's summary add up shares.
       if (rang < numero)
         construite({l.datesaisie, p.detaildent, p.presta, FormatCoefficient(p.coefficient),
-                    FormatMontant(p.prixunitaire), FormatMontant(p.montantpaye.valeur()),
-                    FormatMontant((tiers ? partActe : p.montantpaye).valeur())});
+                    FormatMontant(p.prixunitaire), Honoraires(p), FormatMontant(partActe.valeur())});
     }
     if (rang < numero)
       construite({QStringLiteral("Sous-total :"), {}, {}, {}, {}, FormatMontant(paye.valeur()),

@@ -98,19 +98,43 @@ QString ModelePraticien(ContexteApplication& ctx, const QString& nomModele) {
   return chemin;
 }
 
+namespace {
+ApercuDocument& Apercu() {
+  static ApercuDocument a;
+  return a;
+}
+}  // namespace
+
+void DefinirApercuDocument(ApercuDocument apercu) { Apercu() = std::move(apercu); }
+
+bool AfficherDocument(ContexteApplication& ctx, const QString& fichier) {
+  if (!Apercu()) return false;
+  Apercu()(ctx, fichier);
+  return true;
+}
+
 bool OuvrirPourUtilisateur(ContexteApplication& ctx, const QString& fichier, bool attendre) {
   bool ouvert = false;
   const QString editeur = QDir(ctx.espace.racine).filePath(QStringLiteral("Orvopad"));
-  if (LireEntier(ctx.fichierinilocal, "options", "utittx", 0) != 1 && QFileInfo(editeur).isExecutable()) {
+  const bool traitementTexte = LireEntier(ctx.fichierinilocal, "options", "utittx", 0) == 1;
+  if (!traitementTexte && QFileInfo(editeur).isExecutable()) {
     QString erreur;
     ouvert = ctx.programmesLances.Lancer({editeur, {fichier}}, ctx.espace.racine, &erreur) > 0;
     if (!ouvert)
       ctx.dialogues.message(kTitre, QStringLiteral("Impossible de lancer l'éditeur Orvopad : ") + erreur,
                             Dialogues::Icone::Critique);
   } else {
-    ouvert = ctx.bureau && ctx.bureau->OuvrirUrl(QUrl::fromLocalFile(fichier));
+    const bool programme = ctx.bureau && ctx.bureau->ProgrammePour(fichier);
+    // A filled document needs no word processor: the program shows, prints and writes it as PDF itself.
+    if (attendre && !(traitementTexte && programme) && AfficherDocument(ctx, fichier)) return true;
+    ouvert = programme && ctx.bureau->OuvrirUrl(QUrl::fromLocalFile(fichier));
     if (!ouvert)
-      ctx.dialogues.message(kTitre, QStringLiteral("Aucun programme ne sait ouvrir le document ") + fichier,
+      ctx.dialogues.message(kTitre,
+                            QStringLiteral("Aucun programme de ce poste ne sait ouvrir le document ") + fichier +
+                                QStringLiteral(".\rPour modifier les documents et leurs modèles, installez le "
+                                               "traitement de texte LibreOffice Writer (paquet Debian "
+                                               "« libreoffice-writer » : sudo apt install libreoffice-writer), "
+                                               "puis recommencez."),
                             Dialogues::Icone::Exclamation);
   }
   // The next fill must not overwrite a document still open.

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace velorand {
 struct ContexteApplication;
 }
@@ -55,9 +57,19 @@ void ModeleRecuPraticien(ContexteApplication& ctx, const QString& nomModele, con
 
 // Opens a file for the user: [options] utittx 1 with the desktop's handler;
 // any other value with Orvopad of the program folder when there, else
-// with the desktop's handler. `attendre`: a modal box held until the user
-// says the document is closed. False when nothing could open it (said).
+// with the desktop's handler. `attendre` (a filled document): a modal box
+// held until the user says the document is closed; where the desktop's
+// handler is not asked for or the desktop has no program for the file, the
+// program's own view (DefinirApercuDocument) shows it instead and is the
+// wait. False when nothing could open it (said, with the package to install).
 bool OuvrirPourUtilisateur(ContexteApplication& ctx, const QString& fichier, bool attendre);
+
+// The program's own view of a filled document, given by the windows: it
+// returns when the user closes it.
+using ApercuDocument = std::function<void(ContexteApplication&, const QString& fichier)>;
+void DefinirApercuDocument(ApercuDocument apercu);
+// Shows `fichier` in that view; false when no view is given (no window).
+bool AfficherDocument(ContexteApplication& ctx, const QString& fichier);
 
 // The saved copy of a filled receipt ("fse" + number on 6 digits + ".rtf"
 // in the save folder), made when [options] sauvegarderecu is 1 and the

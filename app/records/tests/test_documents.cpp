@@ -56,6 +56,7 @@ class Fusion : public ::testing::Test {
       p.montantpaye = Montant::DepuisCentimes(paye);
       p.baseremb = Montant::DepuisCentimes(base);
       p.tauxremb = static_cast<qint16>(taux);
+      p.rembamo = Montant::ArrondiMontant((p.baseremb.valeur() * Decimal::Entier(taux)).diviseParPuissanceDix(2));
       l.prestasaisie = l.prestasaisie.isEmpty() ? N(code) : l.prestasaisie + u'+' + N(code);
       l.prestfac[static_cast<std::size_t>(j++)] = static_cast<qint16>(slot++);
     }
@@ -113,12 +114,14 @@ TEST_F(Fusion, OneLineOfTwoActsNumbersFourRows) {
   EXPECT_EQ(fusion("%ACTES\\par"), std::string("C+MCS\\par\r\n"));
 }
 
-TEST_F(Fusion, WithoutTiersPayantTheActRowShowsThePaidAmount) {
+// Without tiers payant too, the act row's last cell is the patient's share,
+// as its sub-total's: the fee paid in full is the cell before it.
+TEST_F(Fusion, WithoutTiersPayantTheActRowShowsTheShare) {
   ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}});
   ligne(1, "15/12/2026", {{"C", 2650, 2650, 70}});
   f.tpamo = N("N");
   EXPECT_EQ(fusion(Rangee('1')),
-            std::string("\\trowd  16/12/2026\\cell \\cell C\\cell 1,0\\cell 26,50\\cell 26,50\\cell 26,50\\cell\\row\r\n"));
+            std::string("\\trowd  16/12/2026\\cell \\cell C\\cell 1,0\\cell 26,50\\cell 26,50\\cell 7,95\\cell\\row\r\n"));
   EXPECT_EQ(fusion(Rangee('2')),
             std::string("\\trowd  Sous-total :\\cell \\cell \\cell \\cell \\cell 26,50\\cell 7,95\\cell\\row\r\n"));
   EXPECT_EQ(fusion(Rangee('5')),
@@ -222,7 +225,7 @@ TEST_F(Fusion, TheActsTableOfAModelSavedByLibreOffice) {
   ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}});
   int solde = 0;
   EXPECT_EQ(Rangees(FusionnerModele(kRecuLibreOffice, d, true, N("m.rtf")), &solde),
-            (std::vector<R>{{"16/12/2026", "", "C", "1,0", "26,50", "26,50", "26,50"},
+            (std::vector<R>{{"16/12/2026", "", "C", "1,0", "26,50", "26,50", "7,95"},
                             {"Sous-total :", "", "", "", "", "26,50", "7,95"},
                             {"Total", "", "", "", "", "26,50", "7,95"},
                             vide,

@@ -5,6 +5,7 @@
 #include "records/documents/modeles_documents.h"
 
 #include "common/erreur.h"
+#include "common/tests/bureau_note.h"
 #include "common/profil.h"
 #include "data/bases.h"
 #include "cards/vitale/positions_vitale.h"
@@ -237,6 +238,49 @@ TEST_F(Modeles, TheSavedCopyNeedsAnExistingFolder) {
   QDir(racine()).mkpath(N("absent"));
   SauvegarderRecu(t.ctx, recu, 12);
   EXPECT_EQ(lire(QDir(racine()).filePath(N("absent/fse000012.rtf"))), QByteArray("r\r\n"));
+}
+
+// A filled document goes to the program's own view unless the word
+// processor is asked for and the desktop has one; that view is the wait. A
+// model to edit without any program for it says the package to install.
+TEST_F(Modeles, UnDocumentRempliSeVoitDansLeProgrammeEtUnModeleDitLePaquetAInstaller) {
+  velorand::test::BureauNote bureau;
+  t.ctx.bureau = &bureau;
+  QStringList vus;
+  DefinirApercuDocument([&](ContexteApplication&, const QString& f) { vus << f; });
+  const QString recu = QDir(racine()).filePath(N("recu.rtf"));
+  struct Cas {
+    const char* utittx;
+    bool programme;
+    bool vue;
+  } cas[] = {{"0", true, true}, {"1", false, true}, {"1", true, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.utittx) + (c.programme ? " programme" : " aucun"));
+    EcrireTexte(t.ctx.fichierinilocal, "options", "utittx", QString::fromLatin1(c.utittx));
+    bureau.programme = c.programme;
+    vus.clear();
+    bureau.urls.clear();
+    const std::size_t avant = t.boites.questions().size();
+    OuvrirModeleDocument(t.ctx, false, N("modlrecu.rtf"), N("recu.rtf"), {});
+    EXPECT_EQ(vus, c.vue ? QStringList{recu} : QStringList{});
+    EXPECT_EQ(bureau.urls.size(), c.vue ? 0 : 1);
+    EXPECT_EQ(t.boites.questions().size() - avant, c.vue ? 0u : 1u) << "the wait box of the desktop's program only";
+  }
+  bureau.programme = false;
+  bureau.urls.clear();
+  vus.clear();
+  const std::size_t avant = t.boites.questions().size();
+  OuvrirModeleDocument(t.ctx, true, N("modlrecu.rtf"), {}, {});
+  EXPECT_TRUE(bureau.urls.isEmpty());
+  EXPECT_TRUE(vus.isEmpty()) << "a model is edited, never only shown";
+  ASSERT_EQ(t.boites.questions().size(), avant + 1);
+  EXPECT_TRUE(t.boites.questions().back().texte.contains(N("LibreOffice Writer (paquet Debian « libreoffice-writer »")))
+      << t.boites.questions().back().texte.toStdString();
+  bureau.programme = true;
+  OuvrirModeleDocument(t.ctx, true, N("modlrecu.rtf"), {}, {});
+  EXPECT_EQ(bureau.urls, QList<QUrl>{QUrl::fromLocalFile(QDir(racine()).filePath(N("modlrecu.rtf")))});
+  DefinirApercuDocument({});
+  t.ctx.bureau = nullptr;
 }
 
 }  // namespace

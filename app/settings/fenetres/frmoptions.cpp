@@ -4,6 +4,7 @@
 #include "common/journal.h"
 #include "common/profil.h"
 #include "common/touches_saisie.h"
+#include "printing/fenetres/impression_qt.h"
 #include "settings/aides_options.h"
 #include "transmission/fenetres/param_selections.h"
 
@@ -375,7 +376,8 @@ bool FrmOptions::eventFilter(QObject* objet, QEvent* evenement) {
 }
 
 void FrmOptions::charge_options() {
-  ChargerOptions(ctx_, modele_, [] { return QPrinterInfo::availablePrinterNames(); });
+  // A PDF file offered as on every print: receipts need no printer installed.
+  ChargerOptions(ctx_, modele_, [] { return QPrinterInfo::availablePrinterNames() << printing::EntreePdf(); });
   // InitialiserListeParametres once the other settings are shown.
   dbgParam->modele().charger();
   // The link tabs: Lb2035 only where the link is on, the current practitioner chosen in both.

@@ -171,3 +171,19 @@ TEST_F(Options, ScrollingTheReceiptPrintersSelectsTheFirstShown) {
   EXPECT_EQ(m.c(QStringLiteral("List4")).index, liste->currentRow());
   EXPECT_GT(liste->currentRow(), 0);
 }
+
+// "Editer automatiquement sur :" offers a PDF file after the printers, as
+// every print does: receipts print on a workstation without a printer.
+TEST_F(Options, LesRecusPeuventAllerDansUnFichierPdf) {
+  FrmOptions f(poste.ctx, nullptr);
+  ModeleOptions& m = f.modele();
+  const QStringList liste = m.c(QStringLiteral("List4")).elements;
+  ASSERT_FALSE(liste.isEmpty());
+  EXPECT_EQ(liste.last(), QStringLiteral("Fichier PDF"));
+  m.definirValeur(Indice("Option1", 3), 1);
+  m.definirIndex(QStringLiteral("List4"), static_cast<int>(liste.size() - 1));
+  f.update_options();
+  EXPECT_EQ(LireTexte(poste.ini, "options", "printerrecu"), QStringLiteral("Fichier PDF"));
+  FrmOptions g(poste.ctx, nullptr);
+  EXPECT_EQ(g.modele().c(QStringLiteral("List4")).index, g.modele().c(QStringLiteral("List4")).elements.size() - 1);
+}

@@ -20,6 +20,7 @@
 #include "payments/fenetres/commandes_feuille.h"
 #include "payments/lb2035/branchement_lb2035.h"
 #include "pricing/tarification_feuille.h"
+#include "records/documents/modeles_documents.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "printing/fenetres/impression_qt.h"
 #include "printing/fenetres/recu_qt.h"
@@ -91,6 +92,10 @@ void BrancherCrochetsProgramme() {
   // A receipt of mode 3 goes to the receipt printer.
   facturation::BrancherImpressionRecu(
       [](ContexteApplication& ctx, const QString& document) { printing::ImprimerRecu(ctx, document); });
+  // A filled receipt or request is shown in the program's own view, with print and PDF.
+  documents::DefinirApercuDocument([](ContexteApplication& ctx, const QString& document) {
+    printing::AfficherDocumentRTF(ctx, document, QApplication::activeWindow());
+  });
   // The invoice description's "Imprimer" asks for the printer or a PDF file first.
   facturation::DefinirChoixImprimanteMessage([](ContexteApplication& ctx, QPrinter& printer, QWidget* parent) {
     if (!printing::ChoisirImprimante(ctx, parent)) return false;

@@ -24,8 +24,10 @@
 #include "velorand_testing.h"
 #include "velorand/utf8_qt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -113,6 +115,77 @@ TEST_F(FenetreFormsoin, OpensInTheMainWindowWithTheDemoLayout) {
   EXPECT_EQ(w("SSPanelverso")->width(), (t.width() - 2370) / Formsoin::TwipsParPixel);
   // The main window's save button now has a form to save.
   EXPECT_TRUE(f->Formsoin()->isEnabled());
+}
+
+// The captions cut among the visible children of `parent`: a box's text and
+// indicator, a button's or a label's text, wider than the widget.
+QStringList LegendesCoupees(QWidget* parent) {
+  QStringList fautes;
+  for (QWidget* e : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!e->isVisible()) continue;
+    int voulu = 0;
+    QString texte;
+    if (auto* b = qobject_cast<QPushButton*>(e)) {
+      texte = b->text();
+      voulu = b->fontMetrics().horizontalAdvance(QString(texte).remove(u'&')) + 8;
+    } else if (auto* c = qobject_cast<QAbstractButton*>(e)) {
+      texte = c->text();
+      voulu = c->sizeHint().width();
+    } else if (auto* l = qobject_cast<QLabel*>(e); l && !l->wordWrap()) {
+      texte = l->text();
+      voulu = l->fontMetrics().horizontalAdvance(texte) + l->width() - l->contentsRect().width();
+    }
+    if (!texte.isEmpty() && voulu > e->width())
+      fautes << e->objectName() + N(" « ") + texte + N(" » ") + QString::number(voulu) + N(" > ") +
+                    QString::number(e->width());
+  }
+  return fautes;
+}
+
+// The visible children of `parent` drawn over one another (`legendes`: only
+// those with a caption, boxes and labels).
+QStringList Chevauchements(QWidget* parent, bool legendes = false) {
+  QStringList fautes;
+  QList<QWidget*> enfants;
+  for (QWidget* e : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (e->isVisible() && (!legendes || qobject_cast<QAbstractButton*>(e) || qobject_cast<QLabel*>(e))) enfants << e;
+  for (qsizetype i = 0; i < enfants.size(); ++i)
+    for (qsizetype j = i + 1; j < enfants.size(); ++j)
+      if (enfants[i]->geometry().intersects(enfants[j]->geometry()))
+        fautes << enfants[i]->objectName() + N(" sur ") + enfants[j]->objectName();
+  return fautes;
+}
+
+// At 1024 x 768, the form at its first size: the captions of the accident
+// frame, of the invoice modes and of the care pathway whole, within their
+// frame, none over another; the "Facture" tab's frames apart.
+TEST_F(FenetreFormsoin, LesLegendesTiennentA1024) {
+  principale->resize(1024, 768);
+  QApplication::processEvents();
+  auto* onglets = fenetre().findChild<QTabWidget*>();
+  ASSERT_NE(onglets, nullptr);
+  for (const auto& [onglet, cadres] : {std::pair{0, QStringList{N("Frame1"), N("Frame9")}},
+                                       {1, QStringList{N("Frame18"), N("Frame16"), N("Frame17"), N("Frame4"), N("Panelparcours")}}}) {
+    onglets->setCurrentIndex(onglet);
+    QApplication::processEvents();
+    for (const QString& nom : cadres) {
+      QWidget* cadre = w(nom);
+      ASSERT_NE(cadre, nullptr) << nom.toStdString();
+      ASSERT_TRUE(cadre->isVisible()) << nom.toStdString();
+      if (nom == u"Frame1" || nom == u"Frame18" || nom == u"Panelparcours")
+        EXPECT_TRUE(LegendesCoupees(cadre).isEmpty()) << LegendesCoupees(cadre).join(N(" | ")).toStdString();
+      // The pathway's name boxes overlap by design (the first name's box over the name's edge).
+      const bool legendes = nom == u"Panelparcours";
+      EXPECT_TRUE(Chevauchements(cadre, legendes).isEmpty())
+          << Chevauchements(cadre, legendes).join(N(" | ")).toStdString();
+      // Nothing reaches beyond the frame's right edge.
+      for (QWidget* e : cadre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (e->isVisible()) EXPECT_LE(e->geometry().right(), cadre->width()) << e->objectName().toStdString();
+    }
+    EXPECT_TRUE(Chevauchements(onglets->currentWidget()).isEmpty())
+        << Chevauchements(onglets->currentWidget()).join(N(" | ")).toStdString();
+  }
+  EXPECT_EQ(onglets->tabText(1), N("Facture"));
 }
 
 TEST_F(FenetreFormsoin, SwitchesSidesAndLaysOutAgainOnResize) {

@@ -5,12 +5,15 @@
 
 #include "common/tests/bureau_note.h"
 #include "data/tests/bases_test.h"
+#include "printing/fenetres/recu_qt.h"
+#include "records/documents/modeles_documents.h"
 #include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 using namespace velorand;
@@ -96,6 +99,41 @@ TEST_F(MenuDocuments, LastReceiptShownInTheEditor) {
   FrmMain& f = creer();
   f.menu().entree(N("mnuderrecu"))->trigger();
   EXPECT_EQ(attendreArgument(), chemin(N("recu.rtf")).toUtf8());
+}
+
+// Without Orvopad the last receipt shows in the program's own window (print
+// and PDF there), whatever word processor the desktop has; a model to edit
+// without one says which package to install.
+TEST_F(MenuDocuments, LastReceiptInTheProgramsViewAndAModelWithoutWordProcessor) {
+  ecrire("options", "utittx", N("1"));
+  fichier(N("recu.rtf"), "{\\rtf1 Part de l'assur\\'e9(e) 26,00\\par}\n");
+  fichier(N("modlrecu.rtf"), "{\\rtf1 %NOM\\par}\n");
+  velorand::test::BureauNote bureau;
+  bureau.programme = false;
+  ctx->bureau = &bureau;
+  QString vu;
+  documents::DefinirApercuDocument([&vu](ContexteApplication& c, const QString& document) {
+    printing::AfficherDocumentRTF(c, document, nullptr, [&vu](printing::FenetreDocumentRTF& w) {
+      QTimer::singleShot(0, &w, [&vu, &w] {
+        vu = w.texte();
+        w.Fermer->click();
+      });
+    });
+  });
+  FrmMain& f = creer();
+  const auto avant = boites.questions().size();
+  f.menu().entree(N("mnuderrecu"))->trigger();
+  EXPECT_EQ(vu, N("Part de l'assuré(e) 26,00"));
+  EXPECT_EQ(boites.questions().size(), avant);
+  EXPECT_TRUE(bureau.urls.isEmpty());
+  f.menu().entree(N("parmodrecu"))->trigger();
+  EXPECT_TRUE(bureau.urls.isEmpty());
+  EXPECT_TRUE(dernierMessage().contains(N("paquet Debian « libreoffice-writer »"))) << dernierMessage().toStdString();
+  bureau.programme = true;
+  f.menu().entree(N("parmodrecu"))->trigger();
+  EXPECT_EQ(bureau.urls, QList<QUrl>{QUrl::fromLocalFile(chemin(N("modlrecu.rtf")))});
+  documents::DefinirApercuDocument({});
+  ctx->bureau = nullptr;
 }
 
 TEST_F(MenuDocuments, PriorAgreementFormsFoundWithoutRegardToCase) {

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -303,6 +304,7 @@ void FrmDetailCCAM::disposer() {
   }
   if (const auto it = m_.cadres.constFind(QStringLiteral("FrameRechCCAM")); listrech_ && it != m_.cadres.cend())
     listrech_->placer(*it);
+  placerBoutons();
   montrerDefilements();
   // The tab order the controller set, for the widgets that take the focus.
   QWidget* precedent = nullptr;
@@ -314,6 +316,28 @@ void FrmDetailCCAM::disposer() {
   }
   // The focus the layout gave, once the widget can take it.
   if (QWidget* w = liaison_.widget(m_.focus()); w && !w->hasFocus()) w->setFocus();
+}
+
+void FrmDetailCCAM::placerBoutons() {
+  // The design's widths cut the captions in a desktop's font: OK and Annuler at
+  // the right, the reset at the left, the copy button between them.
+  QPushButton* b[4];
+  const char* noms[] = {"Command1", "Command2", "Command6", "Command3"};
+  for (int i = 0; i < 4; ++i)
+    if (!(b[i] = qobject_cast<QPushButton*>(liaison_.widget(QString::fromLatin1(noms[i]))))) return;
+  auto voulu = [](QPushButton* p) {
+    return std::max(p->width(), p->fontMetrics().horizontalAdvance(QString(p->text()).remove(u'&')) + 12);
+  };
+  constexpr int marge = 5, espace = 4;
+  int droite = width() - marge;
+  for (QPushButton* p : {b[0], b[1]}) {
+    const int l = voulu(p);
+    p->setGeometry(droite - l, p->y(), l, p->height());
+    droite -= l + espace;
+  }
+  b[2]->setGeometry(marge, b[2]->y(), voulu(b[2]), b[2]->height());
+  const int gauche = b[2]->geometry().right() + 1 + espace;
+  b[3]->setGeometry(gauche, b[3]->y(), std::max(1, droite + espace - gauche - espace), b[3]->height());
 }
 
 void FrmDetailCCAM::showEvent(QShowEvent* e) {

@@ -46,6 +46,8 @@ class FrmDetailCCAM : public QDialog {
 
  private:
   void disposer();
+  // The command buttons' row, each as wide as its caption needs.
+  void placerBoutons();
   void placer(const QString& nom);
   void appliquerSupplement(const QString& nom);
   void montrerDefilements();

@@ -255,27 +255,48 @@ TEST(Parcours, SpareHeightAndWidthAreShared) {
   Disposition d = formulaire({12370, 10375});
   ParamFeuille p = medecin();
   d[N("SSPanel1(2)")].r.setWidth(5000);
-  d[N("Panelparcours")].r = QRect(0, 0, 3484, 1145);
+  // Wide enough for the three boxes on one row.
+  d[N("Panelparcours")].r = QRect(0, 0, 4900, 1145);
   PlacerParcours(d, p);
   const Disposition serre = d;
-  d[N("Panelparcours")].r = QRect(0, 0, 4284, 1545);
+  d[N("Panelparcours")].r = QRect(0, 0, 5700, 1545);
   PlacerParcours(d, p);
   // 100 more at each of the three rows' gaps.
   EXPECT_EQ(d[N("Checkjemt")].haut(), serre.at(N("Checkjemt")).haut() + 100);
   EXPECT_EQ(d[N("Labnommed")].haut(), serre.at(N("Labnommed")).haut() + 200);
   EXPECT_EQ(d[N("nomoriente")].haut(), serre.at(N("nomoriente")).haut() + 200);
   EXPECT_EQ(d[N("listmt")].haut(), serre.at(N("listmt")).haut() + 300);
-  // 200 to the right; listmt 200 short of panel 2's width.
+  // 200 to the right; listmt a quarter of the spare width short of panel 2's width.
   for (const char* nom : {"Labnommed", "labparsoin", "nomoriente", "nomorientebis", "listmt"})
     EXPECT_EQ(d[N(nom)].gauche(), serre.at(N(nom)).gauche() + 200) << nom;
   const Placement& liste = d[N("listmt")];
-  EXPECT_EQ(liste.droite(), 5000 - 200);
+  EXPECT_EQ(liste.droite(), 5000 - (5700 - 3484) / 4);
   const Placement& nom = d[N("nomoriente")];
   const Placement& prenom = d[N("prenomoriente")];
   EXPECT_EQ(nom.largeur(), qRound(d[N("nomorientebis")].largeur() * 2 / 3.0));
   EXPECT_EQ(prenom.gauche(), nom.droite() - 30);
   EXPECT_EQ(d[N("titreparcours")].legende.value_or(QString()), QStringLiteral("Parcours"));
   EXPECT_EQ(d[N("Checkdeclmt")].gauche(), d[N("Checkjemt")].droite() + 50);
+}
+
+// A panel narrower than its three boxes (the first size at 1024 x 768): the
+// last two on a second row, the rows under them lower, and the list and the
+// name boxes within the panel, not to panel 2's width.
+TEST(Parcours, ANarrowPanelTakesTwoRowsOfBoxes) {
+  Disposition d = formulaire({12370, 10375});
+  ParamFeuille p = medecin();
+  d[N("SSPanel1(2)")].r.setWidth(5000);
+  d[N("Panelparcours")].r = QRect(0, 0, 2625, 2205);
+  PlacerParcours(d, p);
+  const Placement& jemt = d[N("Checkjemt")];
+  const Placement& declmt = d[N("Checkdeclmt")];
+  const Placement& pasmt = d[N("Checkpasmt")];
+  EXPECT_EQ(declmt.r.topLeft(), QPoint(15, jemt.bas() + 15));
+  EXPECT_EQ(pasmt.r.topLeft(), QPoint(declmt.droite() + 50, declmt.haut()));
+  EXPECT_GT(d[N("nomoriente")].haut(), declmt.bas());
+  for (const char* nom : {"Checkjemt", "Checkdeclmt", "Checkpasmt", "listmt", "nomorientebis", "prenomoriente"})
+    EXPECT_LE(d[N(nom)].droite(), 2625 + 30) << nom;
+  EXPECT_LE(d[N("listmt")].bas(), 2205);
 }
 
 TEST(Paiement, ColumnAndPaymentBox) {

@@ -81,6 +81,27 @@ TEST_F(FenetreDetail, FramesRowsAndCaptionsOnALineWithNgapAndCcam) {
   EXPECT_EQ(f->widget(QStringLiteral("Command6"))->nextInFocusChain(), f->widget(QStringLiteral("Command1")));
 }
 
+// The command buttons show their captions whole, none over another, the
+// window opened on a 1024 x 768 screen (its width is fixed).
+TEST_F(FenetreDetail, LesBoutonsMontrentLeurLegendeEntiere) {
+  Situation();
+  Acte(0, 1, "C", false);
+  auto f = Fenetre();
+  QList<QPushButton*> boutons;
+  for (const char* nom : {"Command6", "Command3", "Command2", "Command1"}) {
+    auto* b = w<QPushButton>(*f, nom);
+    ASSERT_NE(b, nullptr) << nom;
+    ASSERT_TRUE(b->isVisible()) << nom;
+    const int voulu = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + 8;
+    EXPECT_LE(voulu, b->width()) << nom << " « " << b->text().toStdString() << " »";
+    EXPECT_GE(b->x(), 0) << nom;
+    EXPECT_LE(b->geometry().right(), f->width()) << nom;
+    for (QPushButton* autre : boutons) EXPECT_FALSE(b->geometry().intersects(autre->geometry())) << nom;
+    boutons << b;
+  }
+  EXPECT_LE(f->width(), 1024);
+}
+
 TEST_F(FenetreDetail, AResizeBelowTheMinimumIsCorrectedAndMoreRowsShowWhenTaller) {
   Situation();
   for (int s = 1; s <= 6; ++s) Acte(0, s, "C", false);
