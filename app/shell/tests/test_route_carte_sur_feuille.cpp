@@ -7,8 +7,9 @@
 // patient's sheet starts empty, its supporting document cleared as a new
 // sheet's, and the ALD carry-over is not asked (no act left to carry).
 // Annuler keeps the sheet and its patient, the card not applied and not
-// offered again while it stays in. Acts typed before any patient go to the
-// card's beneficiary without the question, the ALD carry-over asked once.
+// offered again while it stays in. Acts typed before any patient, or for the
+// card's own insured person, go to the card's beneficiary without the
+// question, the ALD carry-over asked once.
 #include "programme_demo.h"
 
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
@@ -116,14 +117,15 @@ class RouteCarteSurFeuille : public ::testing::Test {
     return Attendre([&] { return tours >= depart + n; }, 60);
   }
   // A patient of the practice chosen by hand (Fonction › "&Choisir patient"), No to the accident question.
-  void patientALaMain() {
+  // `nir`: the assured person's number (the card's own insured person, or another).
+  void patientALaMain(qint64 nir = 2850575123456LL) {
     ContexteApplication& ctx = *p.ctx;
     QSqlQuery q = ctx.bases->executer(
         N("insert into patient (nom, prenom, nomassu, prenomassu, dnaiss, secuassu, clesecuassu, regime, caissegest, "
           "centregest, codegestion, qualite, ranggem, typeimmat) values ('MARTIN', 'Lucie', 'MARTIN', 'Lucie', ?, "
-          "'2850575123456', ?, '01', 751, 1, '10', 0, '1', 'A') returning identifiant"),
-        {ctx.bases->valeurDate(QDate(1985, 5, 12)),
-         QStringLiteral("%1").arg(97 - 2850575123456LL % 97, 2, 10, QLatin1Char('0'))});
+          "?, ?, '01', 751, 1, '10', 0, '1', 'A') returning identifiant"),
+        {ctx.bases->valeurDate(QDate(1985, 5, 12)), QString::number(nir),
+         QStringLiteral("%1").arg(97 - nir % 97, 2, 10, QLatin1Char('0'))});
     ASSERT_TRUE(q.next());
     martin = q.value(0).toInt();
     q.finish();
@@ -196,6 +198,20 @@ TEST_F(RouteCarteSurFeuille, AnnulerGardeLaFeuilleEtSonPatient) {
   EXPECT_EQ(ctx.idpatientcourant, martin);
   EXPECT_FALSE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
   EXPECT_EQ(feuille().c(N("Combonpj")).index, 1);
+}
+
+// The patient taken by hand is the card's insured person: the acts stay, unasked.
+TEST_F(RouteCarteSurFeuille, LaCarteDuMemeAssureGardeLesActes) {
+  ASSERT_NO_FATAL_FAILURE(demarrer("Non\n"));
+  ContexteApplication& ctx = *p.ctx;
+  ASSERT_NO_FATAL_FAILURE(patientALaMain(2850399123456LL));
+  essai::TaperActeC(*p.fenetres->formsoin());
+  GuetFenetre choix(N("Choix bénéficiaire carte Vitale"));
+  ASSERT_NO_FATAL_FAILURE(lireCarte());
+  ASSERT_TRUE(Attendre([&] { return choix.vues == 1 && ctx.cartes.benec > 0 && ctx.cartes.vitalelue; }, 60))
+      << p.questions();
+  EXPECT_EQ(Occurrences(p.questions(), kPrecedente), 0) << p.questions();
+  EXPECT_FALSE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
 }
 
 TEST_F(RouteCarteSurFeuille, DesActesSansPatientVontALaCarte) {
