@@ -167,6 +167,8 @@ void ControleurFrmPatient::ClicListe(int index) {
   ctx_.dossiers.PatientCharge = true;
   ctx_.dossiers.NouveauPatient = false;
   ligne_ = LirePatient(*ctx_.bases, *id);
+  rangeeFiche_.reset();
+  if (ligne_) rangeeFiche_ = *id;
   if (!ligne_) {
     ctx_.dialogues.message(kTitre, N("Probleme"));
     return;
@@ -188,6 +190,7 @@ void ControleurFrmPatient::Nouveau() {
   m_.fiche.text[26] = QStringLiteral("A");
   m_.fiche.text10 = QStringLiteral("1");
   m_.rouge.fill(false);
+  rangeeFiche_.reset();
   ctx_.dossiers.PatientCharge = false;
   ctx_.dossiers.NouveauPatient = true;
   activer("modifier", false);
@@ -198,10 +201,23 @@ void ControleurFrmPatient::Nouveau() {
 }
 
 bool ControleurFrmPatient::enregistrer() {
+  // The boxes still show the row they were loaded from or last saved into
+  // (after "Modifier", or after OK saved a new patient and a question stopped
+  // it): a change goes into that row, neither nowhere nor into a second new row.
+  EtatDossiers etat = ctx_.dossiers;
+  std::optional<qint32> cible = selection();
+  if (!(cible && etat.PatientCharge) && !etat.NouveauPatient && rangeeFiche_) {
+    cible = rangeeFiche_;
+    etat.PatientCharge = true;
+  }
   sablier(true);
   try {
     // Nothing written: the sheet stays on the row it stood on.
-    if (std::optional<QSqlRecord> r = EnregistrerFichePatient(ctx_, m_.fiche, ctx_.dossiers, selection())) ligne_ = r;
+    if (std::optional<QSqlRecord> r = EnregistrerFichePatient(ctx_, m_.fiche, etat, cible)) {
+      ligne_ = r;
+      rangeeFiche_ = r->value(QStringLiteral("identifiant")).toInt();
+      ctx_.dossiers.NouveauPatient = false;
+    }
   } catch (const Erreur& e) {
     sablier(false);
     // The unit of work was rolled back: the boxes and flags stay as they were.

@@ -130,6 +130,8 @@ class ControleurFrmPatient {
   ModeleFrmPatient& m_;
   VoisinsFrmPatient v_;
   std::optional<QSqlRecord> ligne_;
+  // The key of the row the boxes show (loaded or saved), none for a new patient.
+  std::optional<qint32> rangeeFiche_;
   bool moinsPave_ = false;
 };
 

@@ -25,11 +25,12 @@ namespace velorand::beneficiaires {
 
 namespace {
 
-// The form's places: each frame's children in a grid, the rest in columns.
+// The form's places: each frame's children in a grid, the rest in two
+// columns: the card's beneficiaries and questions on the left; on the right
+// the complementary frame, the commands under it and OK and Annuler at the
+// bottom, so that the window fits a 1024-pixel screen whole.
 const char* const kGauche[] = {"List1", "Label8", "Label13", "Label14", "Label3", "labdroits", "LabCMU", "Frame3",
                                "Frame4", "Frame5", "Frame1", "Check1"};
-const char* const kDroite[] = {"Command1", "Command3", "insc",     "Command9", "Command5",
-                               "Command6", "Command7", "Command8"};
 
 }  // namespace
 
@@ -55,9 +56,13 @@ FenetreChoixBenvit::FenetreChoixBenvit(ContexteApplication& ctx, ControleurChoix
 }
 
 void FenetreChoixBenvit::disposer() {
-  QHash<QString, QGridLayout*> grilles;
-  for (const QString& nom : m_.noms())
-    if (m_.c(nom).genre == Genre::Cadre) grilles.insert(nom, new QGridLayout(widget(nom)));
+  // In a frame: its labelled boxes (and options) two pairs a row, then its
+  // buttons on one row, then its check boxes two a row, each across a pair's
+  // two cells (their long captions do not widen the boxes' columns).
+  struct Contenu {
+    QList<QWidget*> champs, boutons, cases;
+  };
+  QHash<QString, Contenu> cadres;
   for (const QString& nom : m_.noms()) {
     const Controle& c = m_.c(nom);
     QWidget* w = widget(nom);
@@ -65,19 +70,43 @@ void FenetreChoixBenvit::disposer() {
     // The date boxes' keys; a box's text selected on entry.
     if (c.genre == Genre::Texte) w->installEventFilter(this);
     if (c.parent.isEmpty()) continue;
-    QGridLayout* g = grilles.value(c.parent);
-    const int n = g->count();
-    g->addWidget(w, n / 4, n % 4);
+    Contenu& contenu = cadres[c.parent];
+    (c.genre == Genre::Bouton ? contenu.boutons : c.genre == Genre::Case ? contenu.cases : contenu.champs) << w;
+  }
+  for (auto it = cadres.cbegin(); it != cadres.cend(); ++it) {
+    auto* g = new QGridLayout(widget(it.key()));
+    const Contenu& contenu = it.value();
+    for (int n = 0; n < contenu.champs.size(); ++n) g->addWidget(contenu.champs[n], n / 4, n % 4);
+    int rangee = (static_cast<int>(contenu.champs.size()) + 3) / 4;
+    if (!contenu.boutons.isEmpty()) {
+      auto* ligne = new QHBoxLayout;
+      for (QWidget* b : contenu.boutons) ligne->addWidget(b);
+      ligne->addStretch();
+      g->addLayout(ligne, rangee++, 0, 1, 4);
+    }
+    for (int n = 0; n < contenu.cases.size(); ++n) g->addWidget(contenu.cases[n], rangee + n / 2, (n % 2) * 2, 1, 2);
   }
   auto* principal = new QHBoxLayout(this);
   auto* gauche = new QVBoxLayout;
   for (const char* n : kGauche) gauche->addWidget(widget(QString::fromLatin1(n)));
   auto* droite = new QVBoxLayout;
-  for (const char* n : kDroite) droite->addWidget(widget(QString::fromLatin1(n)));
+  droite->addWidget(widget(QStringLiteral("Frame2")));
+  auto* commandes = new QGridLayout;
+  commandes->addWidget(widget(QStringLiteral("Command5")), 0, 0);
+  commandes->addWidget(widget(QStringLiteral("Command6")), 0, 1);
+  commandes->addWidget(widget(QStringLiteral("Command7")), 0, 2);
+  commandes->addWidget(widget(QStringLiteral("Command9")), 1, 0, 1, 2);
+  commandes->addWidget(widget(QStringLiteral("insc")), 1, 2);
+  commandes->addWidget(widget(QStringLiteral("Command8")), 2, 0, 1, 3);
+  droite->addLayout(commandes);
   droite->addStretch();
+  auto* fin = new QHBoxLayout;
+  fin->addStretch();
+  fin->addWidget(widget(QStringLiteral("Command1")));
+  fin->addWidget(widget(QStringLiteral("Command3")));
+  droite->addLayout(fin);
   principal->addLayout(gauche, 2);
-  principal->addWidget(widget(QStringLiteral("Frame2")), 3);
-  principal->addLayout(droite, 1);
+  principal->addLayout(droite, 3);
   static_cast<QPushButton*>(widget(QStringLiteral("Command1")))->setDefault(true);
   // What one beneficiary shows and another hides keeps its place: the window
   // does not re-lay itself under the user's pointer while the choice changes.

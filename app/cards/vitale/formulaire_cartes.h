@@ -57,6 +57,11 @@ class FormulaireCartes {
   virtual void razParcours() = 0;
   // The patient's rights shown again on the sheet (AfficherDroitsPatient).
   virtual void afficherDroitsPatient() {}
+  // A new card's beneficiary is about to replace the sheet's patient: a sheet
+  // holding acts is asked about first (dropped, kept in the draft, or gone
+  // back to) and emptied for the new patient. False: the user went back to
+  // the sheet, which stays as it was.
+  virtual bool laisserFeuillePrecedente() { return true; }
 };
 
 // Without a form: the date box is the sheet date, the latest act date

@@ -386,6 +386,14 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
       ctx_.dialogues.message(kTitre, QStringLiteral("Erreur de lecture carte vitale"));
     SelectionBeneficiaire(c.benec);
   } else {
+    // Another insured person's card over a sheet made for a patient: the acts
+    // typed for that patient do not pass to this card's beneficiary unasked.
+    // Gone back to the sheet, the card is not offered again while it stays in.
+    if (c.benec > 0 && nir.left(13) != c.vitale.assure.nir.left(13) && !formulaire_.laisserFeuillePrecedente()) {
+      minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
+      s.scrutationvitale = true;
+      return;
+    }
     DecodeDonneesVitale();
   }
   s.scrutationvitale = false;

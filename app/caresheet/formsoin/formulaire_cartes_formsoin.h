@@ -46,6 +46,9 @@ class FormulaireCartesFormsoin : public FormulaireCartesDonnees {
   // The care pathway's reset and the rights display of the form (set by its
   // owner); unset, the reset empties the treating-doctor boxes.
   std::function<void()> razParcoursFormsoin, afficherDroits;
+  bool laisserFeuillePrecedente() override { return !laisserFeuille || laisserFeuille(); }
+  // The previous sheet's question and the sheet emptied for a new patient (set by its owner).
+  std::function<bool()> laisserFeuille;
 
  private:
   // The form is loaded and holds the control.

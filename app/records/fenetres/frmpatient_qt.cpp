@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -213,9 +214,16 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   bas->addStretch();
   bas->addWidget(bouton("cok", "&OK", "Validation du patient sélectionné ou des modifications"));
   bas->addWidget(bouton("cann", "&Annuler", "Abandon et retour à la saisie"));
+  // The sheet is taller than a 768-pixel screen and wider than a 1024 one:
+  // it scrolls there, while the search panel and the buttons stay in view.
+  defilementFiche_ = new QScrollArea(this);
+  defilementFiche_->setObjectName(QStringLiteral("defilementFiche"));
+  defilementFiche_->setFrameShape(QFrame::NoFrame);
+  defilementFiche_->setWidgetResizable(true);
+  defilementFiche_->setWidget(fiche_);
   auto* colonnes = new QHBoxLayout;
-  colonnes->addWidget(panneau, 1);
-  colonnes->addWidget(fiche_, 2);
+  colonnes->addWidget(panneau);
+  colonnes->addWidget(defilementFiche_, 1);
   auto* tout = new QVBoxLayout(this);
   tout->addLayout(colonnes);
   tout->addLayout(bas);
@@ -260,8 +268,19 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
     panneau->setAutoFillBackground(true);
   }
   setWindowTitle(modele_.legende);
-  if (modele_.panneauSeul) fiche_->hide();
-  resize(modele_.largeur / kTwipsParPixel, modele_.hauteur / kTwipsParPixel);
+  if (modele_.panneauSeul) defilementFiche_->hide();
+  // Room for the whole sheet where the screen has it (the program's fitting
+  // brings the window down to a smaller screen).
+  QSize taille(modele_.largeur / kTwipsParPixel, modele_.hauteur / kTwipsParPixel);
+  if (!modele_.panneauSeul) {
+    const QMargins m = tout->contentsMargins();
+    const int marge = defilementFiche_->verticalScrollBar()->sizeHint().width();
+    taille = taille.expandedTo(QSize(panneau->sizeHint().width() + colonnes->spacing() + fiche_->sizeHint().width() + marge,
+                                     std::max(panneau->sizeHint().height(), fiche_->sizeHint().height()) + tout->spacing() +
+                                         bas->sizeHint().height()) +
+                               QSize(m.left() + m.right(), m.top() + m.bottom()));
+  }
+  resize(taille);
   move(PlaceSurEcran(modele_.gauche / kTwipsParPixel, modele_.haut / kTwipsParPixel));
   rafraichir();
   critrech_->setFocus();

@@ -13,6 +13,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 
 namespace velorand {
 
@@ -54,6 +55,7 @@ class FenetreFrmPatient : public QDialog {
   QCheckBox* check2_ = nullptr;
   QComboBox* combo1_ = nullptr;
   QWidget* fiche_ = nullptr;
+  QScrollArea* defilementFiche_ = nullptr;
   QMap<QString, QPushButton*> boutons_;
 };
 

@@ -10,6 +10,7 @@
 #include "data/bases.h"
 #include "records/fenetres/frmpatient_qt.h"
 #include "velorand/utf8_qt.h"
+#include "velorand_qstring_gtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,6 +168,52 @@ TEST(RoutePatients, ChoisirPatientParEntreeApresUneRechercheAvantLEnregistrement
       EXPECT_EQ(critere, QString()) << entree;
       EXPECT_EQ(liste.filter(nom).size(), 1) << entree << ": " << liste.join(N(" | ")).toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "Patients", the card's patient found by the start of its name, its address
+// changed and saved by "Modifier", changed again, then OK: the base holds the
+// second address (OK saves what the boxes show before the sheet's questions).
+TEST(RoutePatients, OkGardeLAdresseCorrigee) {
+  essai::ProgrammeDemo p;
+  // The PIN; Annuler on the accident question leaves the window open.
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nAnnuler\n"));
+  ContexteApplication& ctx = *p.ctx;
+  ASSERT_NO_FATAL_FAILURE(p.lireVitale(false));
+  const int id = ctx.idpatientcourant;
+  const auto taper = [](QWidget* boite, const QString& texte) {
+    boite->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(boite)) e->selectAll();
+    for (const QChar c : texte) {
+      QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(boite, &k);
+    }
+  };
+  QString apresModifier;
+  const bool ouverte = essai::Repondre(
+      N("frmpatient"), [&] { p.frm->menu().entree(N("patges"))->trigger(); },
+      [&](QWidget* f) {
+        taper(f->findChild<QLineEdit*>(N("critrech")), N("DEMOF"));
+        f->findChild<QPushButton*>(N("Command1"))->click();
+        auto* adresse = f->findChild<QLineEdit*>(N("Text(5)"));
+        taper(adresse, N("2 RUE DU MILIEU"));
+        f->findChild<QPushButton*>(N("modifier"))->click();
+        QSqlQuery q = ctx.bases->executer(N("SELECT adresse FROM patient WHERE identifiant = ?"), {id});
+        if (q.next()) apresModifier = q.value(0).toString();
+        taper(adresse, N("3 RUE NEUVE"));
+        f->findChild<QPushButton*>(N("cok"))->click();
+        QApplication::processEvents();
+        if (f->isVisible()) f->findChild<QPushButton*>(N("cann"))->click();
+      });
+  ASSERT_TRUE(ouverte) << p.questions();
+  EXPECT_EQ(apresModifier, N("2 RUE DU MILIEU"));
+  QSqlQuery q = ctx.bases->executer(N("SELECT adresse FROM patient WHERE identifiant = ?"), {id});
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), N("3 RUE NEUVE")) << p.questions();
+  EXPECT_NE(p.questions().find("S'agit-il d'un accident"), std::string::npos) << p.questions();
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "records/etat_dossiers.h"
 #include "records/fenetres/tests/clavier_test.h"
 #include "records/tests/dossiers_test.h"
+#include "common/ajustement_ecran.h"
 #include "velorand_application.h"
+#include "velorand_ecran_essai.h"
 #include "velorand/utf8_qt.h"
 
 #include <QApplication>
@@ -21,6 +23,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -129,5 +134,47 @@ TEST(FenetreFrmPatient, DiagnosticEtBulleQualites) {
   list1->setCurrentRow(7);
   EXPECT_EQ(list1->toolTip(), LibellesQualites()[7]);
 }
+
+// On a screen of 1024 × 768 or 1366 × 768, the program's fitting on, the
+// maintenance window with a patient shown lies inside the screen's free area,
+// and every button of it shows whole there (none cut or scrolled away): the
+// sheet scrolls instead.
+class EcranFrmPatient : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(EcranFrmPatient, ChaqueBoutonResteSurLEcran) {
+  const QSize ecran = GetParam();
+  if (velorand::testing::RejoueSurUnEcran(ecran.width(), ecran.height())) return;
+  velorand::testing::ApplicationTests();
+  InstallerAjustementEcran();
+  ContexteDossiers t;
+  t.patient({{N("nom"), N("MARTIN")}, {N("prenom"), N("Paul")}, {N("adresse"), N("1 RUE VIEILLE")}, {N("regime"), N("1")}});
+  t.ctx.dossiers.ModeFichePatient = 0;
+  FenetreFrmPatient f(t.ctx, nullptr);
+  f.show();
+  QApplication::processEvents();
+  const QRect zone = f.screen()->availableGeometry();
+  ASSERT_EQ(zone.size(), ecran) << "the test's screen";
+  f.findChild<QPushButton*>(N("Command1"))->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(zone.contains(f.frameGeometry())) << f.frameGeometry().width() << " × " << f.frameGeometry().height();
+  int vus = 0;
+  for (QPushButton* b : f.findChildren<QPushButton*>()) {
+    if (!b->isVisible()) continue;
+    ++vus;
+    const QRect place(b->mapToGlobal(QPoint(0, 0)), b->size());
+    EXPECT_TRUE(zone.contains(place)) << b->objectName().toStdString();
+    EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect()) << b->objectName().toStdString() << " cut or scrolled away";
+  }
+  EXPECT_EQ(vus, 8);
+  auto* d = f.findChild<QScrollArea*>(N("defilementFiche"));
+  // At 1366 the sheet shows its whole width; at 1024 its right column scrolls into view.
+  ASSERT_NE(d, nullptr);
+  if (ecran.width() >= 1366) EXPECT_FALSE(d->horizontalScrollBar()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tailles, EcranFrmPatient, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
+                         [](const ::testing::TestParamInfo<QSize>& i) {
+                           return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
+                         });
 
 }  // namespace
