@@ -18,8 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace velorand::transmission {
 
@@ -396,7 +402,8 @@ IssueCNV JugerCNV(ContexteApplication& ctx, CompteursRun& run, const QString& bo
   // The key the automatic update settings write for this mailbox.
   const QString liste = complementaires::LireEmetteursDeConfiance(ctx, boite);
   if (EmetteurCNVDeConfiance(expediteur, liste)) {
-    const QString raison = RaisonExpediteurNonGaranti(c, expediteur, ServeurAuthentification(ctx));
+    const QString raison =
+        RaisonExpediteurNonGaranti(c, expediteur, ServeurAuthentification(ctx), ServeursReceptionDistants(ctx));
     if (raison.isEmpty()) return IssueCNV::Appliquer;
     SignalerEnAttente(ctx, run, boite, nom, dossier + nom, expediteur, raison);
     return IssueCNV::Attendre;
@@ -652,7 +659,8 @@ bool VerdictPasse(const QString& resultat, const QString& domaine) {
 
 }  // namespace
 
-QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur) {
+QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur,
+                                   const QStringList& distants) {
   const QMap<QString, QString> cles = SectionCompagnon(compagnon, nullptr);
   const QString retour = AdresseNue(cles.value(QStringLiteral("returnpath")));
   const QString domaine = Domaine(expediteur);
@@ -665,6 +673,15 @@ QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& e
                           "domaine de l'expéditeur annoncé %2")
         .arg(retour, expediteur);
   const QString nom = serveur.trimmed();
+  // Away from the loopback address the envelope sender is whatever the
+  // sender wrote: only the receiving server's own verdict vouches for it.
+  if (nom.isEmpty() && !distants.isEmpty())
+    return QStringLiteral("le serveur de réception %1 n'est pas sur ce poste et aucun serveur d'authentification n'est "
+                          "indiqué : renseignez « Serveur d'authentification » dans Paramètres de transmission "
+                          "([ParamEnv] serveurauthentification), le nom sous lequel ce serveur inscrit ses verdicts "
+                          "(Authentication-Results), pour que les réponses de l'expéditeur annoncé %2 (expéditeur "
+                          "d'enveloppe %3) soient appliquées")
+        .arg(distants.join(QStringLiteral(", ")), expediteur, retour);
   if (nom.isEmpty()) return {};
   // Only the topmost header is the server's own (it writes it above the
   // message as received); any lower one, whatever name it bears, is text the
@@ -682,6 +699,75 @@ QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& e
   return QStringLiteral("le serveur %1 n'a noté aucun verdict d'authentification (Authentication-Results) pour "
                         "l'expéditeur annoncé %2, expéditeur d'enveloppe %3")
       .arg(nom, expediteur, retour);
+}
+
+namespace {
+
+bool AdresseBouclageRecue(const sockaddr* a) {
+  if (a->sa_family == AF_INET)
+    return (ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr) >> 24) == 127;
+  if (a->sa_family == AF_INET6) {
+    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr;
+    return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+  }
+  return false;
+}
+
+// The host of a server text as the mail layer reads it; empty when unreadable.
+QString HoteServeur(const QString& serveur) {
+  QString reste = serveur.trimmed();
+  while (reste.endsWith(QLatin1Char('/'))) reste.chop(1);
+  if (const qsizetype s = reste.indexOf(QStringLiteral("://")); s >= 0) reste = reste.mid(s + 3);
+  if (reste.startsWith(QLatin1Char('['))) {
+    const qsizetype fin = reste.indexOf(QLatin1Char(']'));
+    return fin < 0 ? QString() : reste.mid(1, fin - 1);
+  }
+  return reste.section(QLatin1Char(':'), 0, 0);
+}
+
+}  // namespace
+
+bool ServeurReceptionDistant(const QString& serveur) {
+  const QString hote = HoteServeur(serveur);
+  if (hote.isEmpty()) return true;
+  static QMutex verrou;
+  static QHash<QString, bool> connus;
+  {
+    QMutexLocker l(&verrou);
+    if (const auto i = connus.constFind(hote.toLower()); i != connus.constEnd()) return *i;
+  }
+  addrinfo indices{};
+  indices.ai_family = AF_UNSPEC;
+  indices.ai_socktype = SOCK_STREAM;
+  addrinfo* liste = nullptr;
+  bool distant = true;
+  if (getaddrinfo(hote.toUtf8().constData(), nullptr, &indices, &liste) == 0 && liste) {
+    distant = false;
+    for (const addrinfo* a = liste; a; a = a->ai_next)
+      if (!AdresseBouclageRecue(a->ai_addr)) distant = true;
+    freeaddrinfo(liste);
+    // Only a settled answer is kept: a failed lookup is tried again next time.
+    QMutexLocker l(&verrou);
+    connus.insert(hote.toLower(), distant);
+  }
+  return distant;
+}
+
+QStringList ServeursReceptionDistants(ContexteApplication& ctx) {
+  QStringList distants;
+  static const QRegularExpression cle(QStringLiteral("^\\s*pop3server\\s*=(.*)$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  for (const char* nom : {"orvosv32.ini", "rss.ini"}) {
+    QFile f(ctx.espace.profil(QString::fromLatin1(nom)));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& brute : f.readAll().split('\n')) {
+      const QRegularExpressionMatch m = cle.match(depuisAnsi(brute).trimmed());
+      if (!m.hasMatch()) continue;
+      const QString serveur = m.captured(1).trimmed();
+      if (!serveur.isEmpty() && !distants.contains(serveur) && ServeurReceptionDistant(serveur)) distants << serveur;
+    }
+  }
+  return distants;
 }
 
 bool DomaineAccepte(const QString& domaine, const QString& domaineDefaut, const QStringList& domainesEnvoi,
@@ -776,7 +862,8 @@ ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& 
   const QStringList confiance = Liste(LireTexte(ctx.fichierinilocal, "ParamEnv", "domainesconfiance", {}, 4097));
   if (DomaineAccepte(Domaine(c.expediteur), defaut, envois, confiance)) {
     // A From costs nothing to write: what the practice's server saw vouches for it.
-    c.raison = RaisonExpediteurNonGaranti(texte, c.expediteur, ServeurAuthentification(ctx));
+    c.raison =
+        RaisonExpediteurNonGaranti(texte, c.expediteur, ServeurAuthentification(ctx), ServeursReceptionDistants(ctx));
     if (c.raison.isEmpty()) c.verdict = VerdictExpediteur::Applicable;
     return c;
   }
