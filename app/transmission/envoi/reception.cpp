@@ -39,6 +39,14 @@ class NonEnregistre : public Erreur {
   explicit NonEnregistre(const QString& texte) : Erreur(data::numeros::ErreurMoteur, texte) {}
 };
 
+// A return file naming invoices this base never transmitted: it waits.
+class RetoursInconnus : public NonEnregistre {
+ public:
+  explicit RetoursInconnus(QStringList factures)
+      : NonEnregistre(QStringLiteral("factures inconnues")), factures(std::move(factures)) {}
+  QStringList factures;
+};
+
 QByteArray Lire(const QString& chemin) {
   QFile f(chemin);
   if (!f.open(QIODevice::ReadOnly)) throw NonEnregistre(QStringLiteral("Impossible de lire le fichier %1.").arg(chemin));
@@ -475,7 +483,10 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
               if (!source.open(QIODevice::ReadOnly))
                 throw NonEnregistre(QStringLiteral("Impossible de lire le fichier %1.").arg(chemin));
               codeRSP = reception;
-              retours::TraiterFichierRSP(ctx, {boite, nom, chemin, reception}, source);
+              const retours::BilanRSP bilan = retours::TraiterFichierRSP(ctx, {boite, nom, chemin, reception}, source);
+              // Payments are for what this workstation sent: anything else
+              // is not an answer to it, and nothing of the file is kept.
+              if (!bilan.facturesInconnues.isEmpty()) throw RetoursInconnus(bilan.facturesInconnues);
               break;
             }
             case GenreFichier::REM:
@@ -507,6 +518,26 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
           }
         },
         {QStringLiteral("envoi"), QStringLiteral("facturation")});
+  } catch (const RetoursInconnus& r) {
+    const QStringList& f = r.factures;
+    const QString liste = f.mid(0, 20).join(QStringLiteral(", ")) +
+                          (f.size() > 20 ? QStringLiteral(" et %1 autres").arg(f.size() - 20) : QString());
+    ErreurTraitement e;
+    e.libelle = QStringLiteral("Fichier de retours en attente : factures non transmises par ce poste");
+    e.remarques = QStringLiteral("Le fichier %1 règle ou rejette des factures que ce poste n'a pas transmises à cet "
+                                 "organisme (n° %2) : aucun de ses retours n'a été enregistré. Il attend dans sa boîte "
+                                 "aux lettres.")
+                      .arg(chemin, liste);
+    e.codebal = boite;
+    e.nomfichier = nom;
+    e.cheminfichier = chemin;
+    EcrireJournal(ctx, e.remarques);
+    try {
+      SignalerUneFois(ctx, e, run);
+    } catch (const Erreur& e2) {
+      EcrireJournal(ctx, QStringLiteral("Erreur de traitement du fichier %1 non enregistrée : %2").arg(chemin, e2.description()));
+    }
+    return false;
   } catch (const NonEnregistre&) {
     return false;
   } catch (const Erreur& e) {
