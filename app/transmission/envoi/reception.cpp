@@ -151,15 +151,33 @@ void AppliquerService(ContexteApplication& ctx, CompteursRun& run, GenreFichier 
                       const QString& nom, const QString& chemin, const QByteArray& contenu) {
   data::BasesDonnees& bd = *ctx.bases;
   QString sujet;
+  QList<Lot> lots;
   if (genre == GenreFichier::REM) {
     if (ValeurIni(contenu, QStringLiteral("Notif1"), QStringLiteral("Action")).trimmed().toUpper() !=
         QLatin1String("FAILED"))
       return;
     sujet = ValeurIni(contenu, QStringLiteral("Report"), QStringLiteral("MsgEnvID")).left(100);
+    // Anyone can write a report quoting a subject: only the Message-ID of a
+    // message this base sent (random, recorded at the sending) makes it one
+    // of its own. Any other is registered and said in the journal only; a
+    // report never sends a lot again by itself.
+    const QString identifiant = ValeurIni(contenu, QStringLiteral("Report"), QStringLiteral("MessageID")).trimmed();
+    if (!identifiant.isEmpty()) {
+      QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT FROM ENVOI_LOT WHERE ENV_MESSAGE_ID = ? ORDER BY "
+                                               "ENV_CODE"),
+                                {identifiant.left(250)});
+      while (q.next()) lots.append({q.value(0).toInt(), EtatLotDe(q.value(1))});
+    }
+    if (lots.isEmpty()) {
+      EcrireJournal(ctx, QStringLiteral("Message non remis %1 ignoré : il ne renvoie aucun message envoyé par ce poste "
+                                        "(sujet « %2 », Message-ID « %3 »)")
+                             .arg(chemin, sujet, identifiant.left(250)));
+      return;
+    }
   } else {
     sujet = ValeurIni(contenu, QStringLiteral("Velorand"), QStringLiteral("InReplyTo")).left(100);
+    lots = LotsDuSujet(bd, sujet);
   }
-  const QList<Lot> lots = LotsDuSujet(bd, sujet);
   ErreurTraitement e;
   e.libelle = LibelleService(genre);
   e.remarques = sujet.isEmpty() ? QString() : QStringLiteral("Message concerné : ") + sujet;

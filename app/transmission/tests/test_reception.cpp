@@ -123,7 +123,14 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   Ecrire(err + QStringLiteral("XXX00001"), "Subject: AR_Q\r\n\r\nRSP en clair\r\n[Velorand]\r\nRaison=corps\r\n"
                                            "[Velorand]\r\nSujet=AR_Q\r\nEmetteur=caisse@example.invalid\r\nPartie=2\r\n"
                                            "Raison=base64\r\n");
-  Ecrire(err + QStringLiteral("REM00001"),
+  // Delivery reports count on the Message-ID the lot left with, not on its (guessable) subject.
+  ctx_->bases->executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_MESSAGE_ID = '<a1b2c3@cabinet.fr>' WHERE ENV_CODE = ?"),
+                        {lots[10]});
+  Ecrire(err + QStringLiteral("REM00001"), "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() +
+                                               "\r\nMessageID=<a1b2c3@cabinet.fr>\r\n\r\n[Notif1]\r\nAction=failed\r\n");
+  Ecrire(err + QStringLiteral("REM00003"), "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() +
+                                               "\r\nMessageID=<devine@cabinet.fr>\r\n\r\n[Notif1]\r\nAction=failed\r\n");
+  Ecrire(err + QStringLiteral("REM00004"),
          "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() + "\r\n\r\n[Notif1]\r\nAction=failed\r\n");
   Ecrire(err + QStringLiteral("REM00002"), "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() + "\r\n\r\n[Notif1]\r\nAction=delivered\r\n");
   Ecrire(err + QStringLiteral("OPP00001"), OPP({QStringLiteral("123456789"), QStringLiteral("987654321")}, true,
@@ -137,7 +144,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   const int arrivee = TraiterBALArrivee(*ctx_, o);
   const int erreurs = TraiterBALErreurs(*ctx_, o);
   EXPECT_EQ(arrivee, 8);  // ARL 1-6 and 8, CNV00001
-  EXPECT_EQ(erreurs, 9);
+  EXPECT_EQ(erreurs, 11);
 
   // Accepted.
   EXPECT_EQ(Etat(lots[0]), 4);
@@ -211,6 +218,11 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   EXPECT_EQ(Etat(lots[10]), 3);
   EXPECT_EQ(Erreurs(QStringLiteral("REM00002")), 0);
   EXPECT_TRUE(Enregistre(QStringLiteral("REM00002")));
+  // Reports quoting the lot's subject with another Message-ID, or none: registered, counted nowhere.
+  for (const char* nom : {"REM00003", "REM00004"}) {
+    EXPECT_EQ(Erreurs(QLatin1String(nom)), 0) << nom;
+    EXPECT_TRUE(Enregistre(QLatin1String(nom))) << nom;
+  }
   // OPP: the good list replaces the table, the bad one changes nothing.
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), 2);
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale WHERE noserie = '00000000000987654321'")), 1);
