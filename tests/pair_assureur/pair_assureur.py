@@ -43,6 +43,9 @@ The instructions (JSON):
                       an accepting ARL, a refusing ARL, an RSP paying every
                       invoice, a file refusal and an opposition list of one card,
                       each opening with the `authres` Authentication-Results given
+                      "rapport": a delivery failure report (RFC 3464) of the first
+                      message received, quoting its subject as the envelope ID and
+                      its true Message-ID when "vrai" is set, an invented one otherwise
                       "services": one message of each service kind (file refused,
                       provisional acknowledgement, mail refused, virus, opposition
                       list with its right check value), From `de` (default the
@@ -288,6 +291,7 @@ def verifier_message(inst, adresse, brut):
             if dest.lower() != adresse.lower():
                 erreur("%s: invoice %d of regime %s fund %s belongs to %s" % (ou, f["numero"], f["regime"], f["caisse"], dest))
     return {"caisse": adresse, "sujet": sujet, "praticien": email.utils.parseaddr(de)[1],
+            "message_id": (m.get("Message-ID") or "").strip(),
             "emetteur": fichier["emetteur"], "lots": fichier["lots"]}
 
 
@@ -474,6 +478,23 @@ def forger(inst, etat):
                     False, enveloppe=depuis)
             envoyer(inst, message["caisse"], sujet_reponse(message, "RSP"),
                     [("RSP/SV140601/%s" % message["lots"][0]["numero"], rsp(message, {}))], False, enveloppe=depuis)
+        elif genre == "rapport":
+            ident = message.get("message_id", "") if f.get("vrai") else "<invente.%d@mx.example>" % int(time.time())
+            domaine = inst["domaine"]
+            texte = ("From: Mail Delivery System <MAILER-DAEMON@mx.%s>\r\nTo: %s\r\n"
+                     "Subject: Delivery Status Notification (Failure)\r\nMIME-Version: 1.0\r\n"
+                     "Message-ID: <dsn.%d@mx.%s>\r\n"
+                     "Content-Type: multipart/report; report-type=delivery-status; boundary=\"b2\"\r\n\r\n"
+                     "--b2\r\nContent-Type: text/plain\r\n\r\nLe message n'a pu etre remis.\r\n"
+                     "--b2\r\nContent-Type: message/delivery-status\r\n\r\n"
+                     "Reporting-MTA: dns; mx.%s\r\nOriginal-Envelope-Id: %s\r\n\r\n"
+                     "Final-Recipient: rfc822; %s\r\nAction: failed\r\nStatus: 5.1.1\r\n"
+                     "--b2\r\nContent-Type: text/rfc822-headers\r\n\r\nMessage-ID: %s\r\nSubject: %s\r\n\r\n"
+                     "--b2--\r\n") % (domaine, inst["praticien"], int(time.time() * 1000), domaine, domaine,
+                                      message["sujet"], message["caisse"], ident, message["sujet"])
+            hote, port = hote_port(inst["smtp"])
+            with smtplib.SMTP(hote, port, timeout=15) as s:
+                s.sendmail("", [inst["praticien"]], texte.encode("ascii"))
         elif genre == "domaine_usurpe":
             # The envelope sender is as free to write as From: a sub-domain of the insurer's own.
             depuis = f.get("depuis", "intrus@999." + message["caisse"].split("@")[1])

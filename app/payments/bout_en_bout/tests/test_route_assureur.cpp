@@ -233,6 +233,42 @@ TEST_F(RouteAssureur, UnExpediteurDEnveloppeInventeDansLeDomaineNeGarantitRien) 
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), oppositions);
 }
 
+// A delivery failure report counts only when it returns a message this
+// workstation sent, by the Message-ID the lot left with: one quoting the
+// lot's subject with an invented Message-ID is passed over; the true one is
+// said on the lot. Neither sends the lot again.
+TEST_F(RouteAssureur, UnRapportDeNonRemiseNeCompteQuePourUnMessageEnvoye) {
+  const QList<qint32> lots = Lots(1);
+  const std::string caisse = Caisse(lots[0]);
+  Instructions(caisse, {});
+  Run();
+  ASSERT_EQ(Recus(caisse, 1).size(), 1u);
+  const Sortie recu = Pair("recevoir");
+  ASSERT_EQ(recu.code, 0) << recu.erreurs.toStdString();
+  const QString identifiant = Texte(QStringLiteral("SELECT ENV_MESSAGE_ID FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lots[0]});
+  EXPECT_TRUE(identifiant.startsWith(u'<') && identifiant.endsWith(u'>')) << identifiant.toStdString();
+
+  const QString libelle = QStringLiteral("Message non remis à son destinataire");
+  for (const bool vrai : {false, true}) {
+    Instructions(caisse, {}, QJsonArray{QJsonObject{{"genre", "rapport"}, {"vrai", vrai}}});
+    const std::size_t avant = MessagesPraticien();
+    ASSERT_EQ(Pair("forger").code, 0);
+    AttendreMessages(avant, 1);
+    Run();
+    EXPECT_EQ(MessagesPraticien(), 0u);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ? AND ERSP_NO_LOT = ?"),
+                     {libelle, QString::number(lots[0])}),
+              vrai ? 1 : 0)
+        << vrai;
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"), {libelle}), vrai ? 1 : 0);
+    EXPECT_EQ(Lot(lots[0]), QStringLiteral("3/0/0"));
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT NB_TRANS FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lots[0]}), 1);
+  }
+  EXPECT_TRUE(Journal().contains(QStringLiteral("ignoré : il ne renvoie aucun message envoyé par ce poste")));
+  // Nothing was mailed again.
+  EXPECT_EQ(Pair("recevoir").json.value("messages").toInt(), 0);
+}
+
 // Without companions ([Options] GenererETx 0) the sender check holds all the
 // same, and service messages and opposition lists have it too: forged
 // acknowledgements, returns, service messages and an opposition list — the
