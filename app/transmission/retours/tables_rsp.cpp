@@ -111,14 +111,18 @@ class LecteurRSP {
   // Notes an invoice the file names that this base never transmitted to its emitter.
   void Connue(qint32 facture, const QString& dest) {
     const QString numero = QString::number(facture);
-    if (bilan.facturesInconnues.contains(numero)) return;
+    if (connues_.count(numero + u'|' + dest) || bilan.facturesInconnues.contains(numero)) return;
     if (facture > 0) {
       const ConditionSQL c = FactureTransmiseA(facture, dest, f_.boite);
       QSqlQuery q = bd_.executer(QStringLiteral("SELECT count(*) FROM stockage_DES WHERE ") + c.sql, c.valeurs);
-      if (q.next() && q.value(0).toInt() > 0) return;
+      if (q.next() && q.value(0).toInt() > 0) {
+        connues_.insert(numero + u'|' + dest);
+        return;
+      }
     }
     bilan.facturesInconnues << numero;
   }
+  std::set<QString> connues_;
 
   void Signaler(qint32 facture, const QString& libelle, const QString& remarques) {
     ErreurTraitement err;
