@@ -795,10 +795,11 @@ bool ServeurReceptionDistant(const QString& serveur) {
     for (const addrinfo* a = liste; a; a = a->ai_next)
       if (!AdresseBouclageRecue(a->ai_addr)) distant = true;
     freeaddrinfo(liste);
-    // Only a settled answer is kept: a failed lookup is tried again next time.
-    QMutexLocker l(&verrou);
-    connus.insert(hote.toLower(), distant);
   }
+  // A failed lookup is kept as away too (the stricter answer): a slow
+  // resolver is not asked again for every received file.
+  QMutexLocker l(&verrou);
+  connus.insert(hote.toLower(), distant);
   return distant;
 }
 
