@@ -433,6 +433,14 @@ int BibliothequeSV::ORVOSV_INTERNETloginSMTP(const QString& compte) {
 int BibliothequeSV::ORVOSV_INTERNETloginPOP(const QString& compte) {
   return APPEL(ORVOSV_INTERNETloginPOP)(ansi(compte).constData());
 }
+QString BibliothequeSV::IdentifiantMessageEnvoye() {
+  using Pfn = int32_t (*)(char*, int32_t);
+  auto lire = reinterpret_cast<Pfn>(dlsym(bibliotheque(), "ORVOSV_IdentifiantMessageEnvoye"));
+  if (!lire) return {};
+  char tampon[1000];
+  return lire(tampon, sizeof tampon) > 0 ? QString::fromLatin1(tampon) : QString();
+}
+
 int BibliothequeSV::ORVOSV_INTERNETsend(const QString& compte, const QString& destinataire, const QString& identifiant,
                                         const QString& description, const QString& fichierLot) {
   return APPEL(ORVOSV_INTERNETsend)(ansi(compte).constData(), ansi(destinataire).constData(),

@@ -173,6 +173,10 @@ class BibliothequeSV {
   int ORVOSV_INTERNETinit();
   int ORVOSV_INTERNETloginSMTP(const QString& compte);
   int ORVOSV_INTERNETloginPOP(const QString& compte);
+  // The Message-ID of the last lot message a server accepted (any
+  // transport); empty when the last sending failed, or with a library
+  // without the export.
+  QString IdentifiantMessageEnvoye();
   int ORVOSV_INTERNETsend(const QString& compte, const QString& destinataire, const QString& identifiant,
                           const QString& description, const QString& fichierLot);
   int ORVOSV_INTERNETreceive(const QString& dossierIn, const QString& dossierErr, const QString& sujet);

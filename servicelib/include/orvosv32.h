@@ -116,6 +116,14 @@ typedef int32_t (*ORVOSV_Boite_Fn)(const char* titre, const char* texte, int32_t
 ORVOSV_API void ORVOSV_DefinirBoites(ORVOSV_Boite_Fn boite, void* donnees);
 
 // ---------------------------------------------------------------------------
+// The Message-ID (with its angle brackets) of the last lot message a mail
+// server accepted, whatever the transport (Internet, Wanadoo, RSS), copied
+// with its NUL into `tampon`; its length, 0 when the last sending failed or
+// none was made, -1 when `tampon` is missing or too small. Not one of the
+// SESAM-Vitale exports: a delivery report is matched on it.
+ORVOSV_API int32_t ORVOSV_IdentifiantMessageEnvoye(char* tampon, int32_t taille);
+
+// ---------------------------------------------------------------------------
 // Self tests.
 ORVOSV_API int32_t ORVOSV_TestDataBloc(void);
 ORVOSV_API int32_t ORVOSV_TestFse(void);

@@ -58,6 +58,11 @@ TEST_F(Internet, LotArrivesAsTheMimeMessageWithItsEnvelope) {
                                         ws_.path("BAL/Out/LOT001").c_str()),
             0)
       << Boites();
+  // The Message-ID it left with, for the caller to keep.
+  char identifiant[200] = {};
+  ASSERT_GT(ORVOSV(ORVOSV_IdentifiantMessageEnvoye)(identifiant, sizeof identifiant), 10);
+  char petit[4];
+  EXPECT_EQ(ORVOSV(ORVOSV_IdentifiantMessageEnvoye)(petit, sizeof petit), -1);
   // A second lot, compressed, to an address that cannot be delivered: the
   // server keeps its envelope with the DSN parameters it was given.
   const std::string absent = ServeursMail::NouveauNom("absent") + "@" + mail_.Env("MAIL_DOMAIN");
@@ -75,11 +80,11 @@ TEST_F(Internet, LotArrivesAsTheMimeMessageWithItsEnvelope) {
   ASSERT_EQ(messages.size(), 1u);
   const std::string& m = messages[0];
   const std::string entetes = "From: " + mail_.Adresse(prat_) + "\r\nTo: " + mail_.Adresse(caisse_) +
-                              "\r\nSubject: " + sujet +
+                              "\r\nSubject: " + sujet + "\r\nMessage-ID: " + identifiant +
                               "\r\nMime-Version: 1.0\r\nContent-Type: application/EDI-consent\r\n"
                               "Content-Transfer-Encoding: BASE64\r\nContent-Description: FSE/B2\r\n\r\n";
-  // The Maildir keeps lines with LF alone, and the server adds the Date and
-  // Message-ID headers the message has not.
+  // The Maildir keeps lines with LF alone, and the server adds the Date
+  // header the message has not.
   std::string lf = entetes;
   for (auto p = lf.find("\r\n"); p != std::string::npos; p = lf.find("\r\n", p)) lf.erase(p, 1);
   const std::string sept = lf.substr(0, lf.size() - 1);
@@ -175,7 +180,9 @@ TEST_F(Internet, ReceivedFilesLandInTheirFoldersAndLeaveTheServer) {
                                "--b2\r\nContent-Type: message/delivery-status\r\n\r\n"
                                "Reporting-MTA: dns; mx.velorand.test\r\nOriginal-Envelope-Id: " + envid +
                                    "\r\n\r\nFinal-Recipient: rfc822; 01234@velorand.test\r\n"
-                                   "Action: failed\r\nStatus: 5.1.1\r\n--b2--\r\n"));
+                                   "Action: failed\r\nStatus: 5.1.1\r\n"
+                                   "--b2\r\nContent-Type: text/rfc822-headers\r\n\r\nMessage-ID: <a1b2@velorand.test>\r\n"
+                                   "Subject: " + envid + "\r\n\r\n--b2--\r\n"));
 
   ASSERT_EQ(ORVOSV(ORVOSV_INTERNETinit)(), 0);
   ASSERT_EQ(ORVOSV(ORVOSV_INTERNETloginPOP)(kCompte), 0) << Boites();
@@ -186,7 +193,9 @@ TEST_F(Internet, ReceivedFilesLandInTheirFoldersAndLeaveTheServer) {
   EXPECT_EQ(ServeursMail::Fichiers(in), (std::vector<std::string>{"ARL00001", "ETA00001"}));
   EXPECT_EQ(readFile(in + "ARL00001"), arl);
   EXPECT_EQ(ServeursMail::Fichiers(err), (std::vector<std::string>{"REM00001"}));
-  EXPECT_EQ(readFile(err + "REM00001"), "[Report]\r\nMsgEnvID=" + envid + "\r\n[Notif1]\r\nAction=failed\r\n");
+  // The Message-ID of the message it returns, not its own.
+  EXPECT_EQ(readFile(err + "REM00001"), "[Report]\r\nMsgEnvID=" + envid +
+                                            "\r\nMessageID=<a1b2@velorand.test>\r\n[Notif1]\r\nAction=failed\r\n");
   EXPECT_EQ(Boites(), "");
   // Only the other practitioner's message is still on the server.
   const auto restants = mail_.Messages(prat_, 1);

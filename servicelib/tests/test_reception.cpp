@@ -421,7 +421,7 @@ TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
   EXPECT_EQ(Fiches(ws_.path("cas8/In")), std::set<std::string>{".ARL00001.expediteur"});
   for (const char* cas : {"cas2/In", "cas4/In", "cas7/In"}) EXPECT_TRUE(Fiches(ws_.path(cas)).empty()) << cas;
   EXPECT_EQ(readFile(ws_.path("cas10/Err/REM00001")),
-            "[Report]\r\nMsgEnvID=SV140601/" + cle + "/LOT9\r\n[Notif1]\r\nAction=failed\r\n");
+            "[Report]\r\nMsgEnvID=SV140601/" + cle + "/LOT9\r\nMessageID=\r\n[Notif1]\r\nAction=failed\r\n");
   EXPECT_EQ(readFile(ws_.path("cas7/In/ETC00001")).rfind("[Velorand]\r\nEmetteur=", 0), 0u);
   // A message set aside unread ends with what names it: subject, sender, part and why.
   const std::string misDeCote = readFile(ws_.path("cas11/Err/XXX00001"));

@@ -54,7 +54,9 @@ class RSS : public AvecComptesMail {
                    "--b2\r\nContent-Type: message/delivery-status\r\n\r\n"
                    "Reporting-MTA: dns; mx.velorand.test\r\nOriginal-Envelope-Id: " + envid +
                        "\r\n\r\nFinal-Recipient: rfc822; 01234@velorand.test\r\n"
-                       "Action: failed\r\nStatus: 5.1.1\r\n--b2--\r\n");
+                       "Action: failed\r\nStatus: 5.1.1\r\n"
+                       "--b2\r\nContent-Type: text/rfc822-headers\r\n\r\nMessage-ID: <lot-" + envid.substr(0, 8) +
+                       "@velorand.test>\r\nSubject: " + envid + "\r\n\r\n--b2--\r\n");
   }
 };
 
@@ -123,13 +125,14 @@ TEST_F(RSS, InboxBecomesReceivedFilesAndReportsOfOwnLots) {
   EXPECT_EQ(eta.rfind("[RSS_Message]\r\nDate=Mon, 1 Jan 2024 10:00:00 +0100\r\nFromAddr=oc@velorand.test\r\n", 0), 0u)
       << eta;
   EXPECT_NE(eta.find("\r\nSubject=XX/00000123456789/ARL\r\n"), std::string::npos) << eta;
-  // Each report gets its REM file before it is fetched: the other version's
-  // stays empty.
-  EXPECT_EQ(ServeursMail::Fichiers(err), (std::vector<std::string>{"REM00001", "REM00002"}));
-  EXPECT_EQ(readFile(err + "REM00002"), "");
+  // The other version's report leaves no file: it would come again, empty, at every receive.
+  EXPECT_EQ(ServeursMail::Fichiers(err), (std::vector<std::string>{"REM00001"}));
   const std::string rem = readFile(err + "REM00001");
   EXPECT_NE(rem.find("\r\n[Report]\r\n"), std::string::npos) << rem;
-  EXPECT_NE(rem.find("\r\nMsgEnvID=" + envid + "\r\nReportingMTA=dns; mx.velorand.test\r\n"), std::string::npos) << rem;
+  EXPECT_NE(rem.find("\r\nMsgEnvID=" + envid + "\r\nMessageID=<lot-SV140601@velorand.test>\r\nReportingMTA=dns; "
+                     "mx.velorand.test\r\n"),
+            std::string::npos)
+      << rem;
   EXPECT_NE(rem.find("\r\n[Notif1]\r\nFinalRecip=rfc822; 01234@velorand.test\r\nAction=failed\r\nStatus=5.1.1\r\n"),
             std::string::npos)
       << rem;

@@ -59,6 +59,9 @@ TEST_F(Wanadoo, LotArrivesAsOneBase64PartWithTheSameBytes) {
                                        "FSE/SV140601/002/Z", ws_.path("lots/LOT001").c_str()),
             0)
       << Boites();
+  // The last message left with the Message-ID the library gives.
+  char identifiant[200] = {};
+  ASSERT_GT(ORVOSV(ORVOSV_IdentifiantMessageEnvoye)(identifiant, sizeof identifiant), 10);
   auto messages = mail_.Messages(caisse_, 2);
   ASSERT_EQ(messages.size(), 2u);
   std::sort(messages.begin(), messages.end(), [](const std::string& a, const std::string& b) {
@@ -70,6 +73,7 @@ TEST_F(Wanadoo, LotArrivesAsOneBase64PartWithTheSameBytes) {
     const auto corps = m.find("\r\n\r\n") != std::string::npos ? m.find("\r\n\r\n") : m.find("\n\n");
     const std::string octets = ServeursMail::Base64Decode(m.substr(corps));
     if (m.find("002/Z") != std::string::npos) {
+      EXPECT_NE(m.find(std::string("Message-Id: ") + identifiant), std::string::npos) << m.substr(0, 800);
       writeFile(ws_.path("recu.gz"), octets);
       EXPECT_EQ(velorand::testing::lancer("/usr/bin/gzip", {"-t", ws_.path("recu.gz")}), 0);
       EXPECT_EQ(velorand::testing::lancer("/usr/bin/gzip", {"-d", ws_.path("recu.gz")}), 0);
@@ -128,7 +132,9 @@ TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
   const std::string vir = readFile(err + "VIR00001");
   EXPECT_EQ(vir.rfind("virus\r\n", 0), 0u);
   EXPECT_NE(vir.find("[Velorand]\r\nInReplyTo=<SV140601/0000012345/LOT007>\r\n"), std::string::npos) << vir;
-  EXPECT_EQ(readFile(err + "REM00001"), "[Report]\r\nMsgEnvID=SV140601/0000012345/LOT008\r\n[Notif1]\r\nAction=failed\r\n");
+  // A report without the returned message's header: no Message-ID to match.
+  EXPECT_EQ(readFile(err + "REM00001"),
+            "[Report]\r\nMsgEnvID=SV140601/0000012345/LOT008\r\nMessageID=\r\n[Notif1]\r\nAction=failed\r\n");
   EXPECT_NE(readFile(err + "XXX00001").find("not*base64"), std::string::npos);
   // Nothing but the journal of received messages stays in the private folder.
   EXPECT_EQ(ServeursMail::Fichiers(ws_.path("tmp/orvosv32")), std::vector<std::string>{"recus.journal"});

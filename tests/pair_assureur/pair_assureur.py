@@ -28,6 +28,9 @@ The instructions (JSON):
                                         "rsp": "payer" | "rejeter" | "rien"}}
                       a lot not named is accepted and paid
   compresser_retours  the answers' parts gzipped with "/Z" (default false)
+  authentification    the practice's mail server name: the true answers open
+                      with its passing Authentication-Results (the test servers
+                      write none; the first one of a message stands for it)
   forgeries           [{"genre": "expediteur" | "from_usurpe" | "sections" | "non_base64" | "lot_inconnu" | "octets"
                                  | "services",
                         "depuis": address, "de": address}]
@@ -35,6 +38,14 @@ The instructions (JSON):
                       the [RSS_Message] FromAddr / [Velorand] Emetteur lines;
                       "non_base64": a return whose part is not base64;
                       "from_usurpe": the insurer's From, `depuis` as the envelope sender
+                      "domaine_usurpe": the insurer's From, an envelope sender of a
+                      sub-domain of its own (`depuis`, default intrus@999.<its domain>):
+                      an accepting ARL, a refusing ARL, an RSP paying every
+                      invoice, a file refusal and an opposition list of one card,
+                      each opening with the `authres` Authentication-Results given
+                      "rapport": a delivery failure report (RFC 3464) of the first
+                      message received, quoting its subject as the envelope ID and
+                      its true Message-ID when "vrai" is set, an invented one otherwise
                       "services": one message of each service kind (file refused,
                       provisional acknowledgement, mail refused, virus, opposition
                       list with its right check value), From `de` (default the
@@ -280,6 +291,7 @@ def verifier_message(inst, adresse, brut):
             if dest.lower() != adresse.lower():
                 erreur("%s: invoice %d of regime %s fund %s belongs to %s" % (ou, f["numero"], f["regime"], f["caisse"], dest))
     return {"caisse": adresse, "sujet": sujet, "praticien": email.utils.parseaddr(de)[1],
+            "message_id": (m.get("Message-ID") or "").strip(),
             "emetteur": fichier["emetteur"], "lots": fichier["lots"]}
 
 
@@ -392,8 +404,10 @@ SERVICES = [("FIC", "SERVICE/REJET_FICHIER"), ("ARP", "SERVICE/AR_PROVISOIRE"), 
             ("VIR", "SERVICE/REJET_VIRUS"), ("OPP", "SERVICE/OPPV_LISTE")]
 
 
-def envoyer(inst, depuis, sujet, parties, compresser, texte=None, enveloppe=None, reponse_a=None):
+def envoyer(inst, depuis, sujet, parties, compresser, texte=None, enveloppe=None, reponse_a=None, authres=()):
     m = MIMEMultipart("mixed")
+    for a in authres:
+        m["Authentication-Results"] = a
     m["From"] = depuis
     m["To"] = inst["praticien"]
     m["Subject"] = sujet
@@ -426,10 +440,14 @@ def repondre(inst, etat):
     for message in etat["lots"]:
         if message["repondu"]:
             continue
+        serveur = inst.get("authentification")
+        authres = ["%s; dkim=pass header.d=%s" % (serveur, message["caisse"].split("@")[1])] if serveur else []
         envoyer(inst, message["caisse"], sujet_reponse(message, "ARL"),
-                [("ARL/SV140601/%s" % message["lots"][0]["numero"], arl(message, consignes))], compresser)
+                [("ARL/SV140601/%s" % message["lots"][0]["numero"], arl(message, consignes))], compresser,
+                authres=authres)
         envoyer(inst, message["caisse"], sujet_reponse(message, "RSP"),
-                [("RSP/SV140601/%s" % message["lots"][0]["numero"], rsp(message, consignes))], compresser)
+                [("RSP/SV140601/%s" % message["lots"][0]["numero"], rsp(message, consignes))], compresser,
+                authres=authres)
         message["repondu"] = True
         n += 1
     return {"repondus": n}
@@ -460,6 +478,38 @@ def forger(inst, etat):
                     False, enveloppe=depuis)
             envoyer(inst, message["caisse"], sujet_reponse(message, "RSP"),
                     [("RSP/SV140601/%s" % message["lots"][0]["numero"], rsp(message, {}))], False, enveloppe=depuis)
+        elif genre == "rapport":
+            ident = message.get("message_id", "") if f.get("vrai") else "<invente.%d@mx.example>" % int(time.time())
+            domaine = inst["domaine"]
+            texte = ("From: Mail Delivery System <MAILER-DAEMON@mx.%s>\r\nTo: %s\r\n"
+                     "Subject: Delivery Status Notification (Failure)\r\nMIME-Version: 1.0\r\n"
+                     "Message-ID: <dsn.%d@mx.%s>\r\n"
+                     "Content-Type: multipart/report; report-type=delivery-status; boundary=\"b2\"\r\n\r\n"
+                     "--b2\r\nContent-Type: text/plain\r\n\r\nLe message n'a pu etre remis.\r\n"
+                     "--b2\r\nContent-Type: message/delivery-status\r\n\r\n"
+                     "Reporting-MTA: dns; mx.%s\r\nOriginal-Envelope-Id: %s\r\n\r\n"
+                     "Final-Recipient: rfc822; %s\r\nAction: failed\r\nStatus: 5.1.1\r\n"
+                     "--b2\r\nContent-Type: text/rfc822-headers\r\n\r\nMessage-ID: %s\r\nSubject: %s\r\n\r\n"
+                     "--b2--\r\n") % (domaine, inst["praticien"], int(time.time() * 1000), domaine, domaine,
+                                      message["sujet"], message["caisse"], ident, message["sujet"])
+            hote, port = hote_port(inst["smtp"])
+            with smtplib.SMTP(hote, port, timeout=15) as s:
+                s.sendmail("", [inst["praticien"]], texte.encode("ascii"))
+        elif genre == "domaine_usurpe":
+            # The envelope sender is as free to write as From: a sub-domain of the insurer's own.
+            depuis = f.get("depuis", "intrus@999." + message["caisse"].split("@")[1])
+            authres = f.get("authres", [])
+            numero = message["lots"][0]["numero"]
+            refus = {l["numero"]: {"arl": {"type": "1", "code": "1001", "libelle": "FAUX REFUS"}} for l in message["lots"]}
+            for consignes in ({}, refus):
+                envoyer(inst, message["caisse"], sujet_reponse(message, "ARL"),
+                        [("ARL/SV140601/%s" % numero, arl(message, consignes))], False, enveloppe=depuis, authres=authres)
+            envoyer(inst, message["caisse"], sujet_reponse(message, "RSP"),
+                    [("RSP/SV140601/%s" % numero, rsp(message, {}))], False, enveloppe=depuis, authres=authres)
+            envoyer(inst, message["caisse"], sujet_reponse(message, "FIC"), [("SERVICE/REJET_FICHIER", b"FIC du lot\r\n")],
+                    False, enveloppe=depuis, reponse_a=message["sujet"], authres=authres)
+            envoyer(inst, message["caisse"], sujet_reponse(message, "OPP"),
+                    [("SERVICE/OPPV_LISTE", liste_opposition(["123454321"]))], False, enveloppe=depuis, authres=authres)
         elif genre == "services":
             # The network's service messages about the practitioner's lot, and an opposition list.
             de = f.get("de", message["caisse"])

@@ -73,6 +73,8 @@ void verifierRecherchesEtOrdre(BasesDonnees& b) {
 TEST(ComparaisonTextes, UneBaseDeLaVersionPrecedenteNommeLaComparaisonDuProgramme) {
   BasesDeTest b(Moteur::SQLite);
   insererNoms(*b);
+  // What later versions add is not there yet.
+  b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
   b.fermer();
   for (const QString& f : fichiers(b.parametres())) {
     const QString cookie = brut(f, {QStringLiteral("PRAGMA schema_version")});
@@ -110,6 +112,8 @@ TEST(ComparaisonTextes, UneBaseDeLaVersionPrecedenteNommeLaComparaisonDuProgramm
 TEST(ComparaisonTextes, UnOutilSansLaComparaisonRefuseLesIndexAuLieuDeLesMalLire) {
   BasesDeTest b(Moteur::SQLite);
   insererNoms(*b);
+  // What later versions add is not there yet.
+  b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
   b.fermer();
   const QString patient = b.parametres().chemins.patient;
   for (const char* sql : {"PRAGMA integrity_check", "REINDEX", "VACUUM"}) {
@@ -128,6 +132,8 @@ TEST(ComparaisonTextes, UnOutilSansLaComparaisonRefuseLesIndexAuLieuDeLesMalLire
 TEST(ComparaisonTextes, UneConnexionQuiLInstalleLitLesIndex) {
   BasesDeTest b(Moteur::SQLite);
   insererNoms(*b);
+  // What later versions add is not there yet.
+  b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
   b.fermer();
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outil-velorand"));
@@ -153,6 +159,7 @@ TEST_P(ComparaisonMoteurs, UneBaseMigreeDeLaVersion40CompareSansCasse) {
   BasesDeTest b(GetParam());
   b->executer(QStringLiteral("insert into patient (nom) values (?)"), {QStringLiteral("Émile")});
   for (const QString& s : schemasVersionnes(GetParam())) b->executer(QStringLiteral("delete from %1.versionschema where version > 40").arg(s));
+  b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));  // added by a later version
   b.fermer();
   b.rouvrir();
   EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());

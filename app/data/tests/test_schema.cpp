@@ -74,7 +74,7 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
   const QStringList schemas = schemasVersionnes(GetParam());
   // A base of version 1 has none of the tables and columns later versions add.
   b->executer(QStringLiteral("drop table ENVOI_LOT_BLOC"));
-  for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE"})
+  for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE", "ENV_MESSAGE_ID"})
     b->executer(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c)));
   for (const char* i : {"ix_patient_secu", "ix_patient_nomassu", "ix_numlot_emetteur"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
@@ -237,7 +237,7 @@ TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
     // none of the tables later versions add.
     ASSERT_TRUE(q.exec(QStringLiteral("drop table versionschema")));
     ASSERT_TRUE(q.exec(QStringLiteral("drop table ENVOI_LOT_BLOC")));
-    for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE"})
+    for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE", "ENV_MESSAGE_ID"})
       ASSERT_TRUE(q.exec(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c))));
     ASSERT_TRUE(q.exec(QStringLiteral("drop index ix_numlot_emetteur")));
     ASSERT_TRUE(q.exec(QStringLiteral("alter table numlot drop column emetteur")));

@@ -18,8 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace velorand::transmission {
 
@@ -31,6 +37,14 @@ constexpr int PasDARL = 0xFD00;  // "Pas d'ARL dans le fichier de retour."
 class NonEnregistre : public Erreur {
  public:
   explicit NonEnregistre(const QString& texte) : Erreur(data::numeros::ErreurMoteur, texte) {}
+};
+
+// A return file naming invoices this base never transmitted: it waits.
+class RetoursInconnus : public NonEnregistre {
+ public:
+  explicit RetoursInconnus(QStringList factures)
+      : NonEnregistre(QStringLiteral("factures inconnues")), factures(std::move(factures)) {}
+  QStringList factures;
 };
 
 QByteArray Lire(const QString& chemin) {
@@ -137,15 +151,33 @@ void AppliquerService(ContexteApplication& ctx, CompteursRun& run, GenreFichier 
                       const QString& nom, const QString& chemin, const QByteArray& contenu) {
   data::BasesDonnees& bd = *ctx.bases;
   QString sujet;
+  QList<Lot> lots;
   if (genre == GenreFichier::REM) {
     if (ValeurIni(contenu, QStringLiteral("Notif1"), QStringLiteral("Action")).trimmed().toUpper() !=
         QLatin1String("FAILED"))
       return;
     sujet = ValeurIni(contenu, QStringLiteral("Report"), QStringLiteral("MsgEnvID")).left(100);
+    // Anyone can write a report quoting a subject: only the Message-ID of a
+    // message this base sent (random, recorded at the sending) makes it one
+    // of its own. Any other is registered and said in the journal only; a
+    // report never sends a lot again by itself.
+    const QString identifiant = ValeurIni(contenu, QStringLiteral("Report"), QStringLiteral("MessageID")).trimmed();
+    if (!identifiant.isEmpty()) {
+      QSqlQuery q = bd.executer(QStringLiteral("SELECT ENV_CODE, ENV_ETAT FROM ENVOI_LOT WHERE ENV_MESSAGE_ID = ? ORDER BY "
+                                               "ENV_CODE"),
+                                {identifiant.left(250)});
+      while (q.next()) lots.append({q.value(0).toInt(), EtatLotDe(q.value(1))});
+    }
+    if (lots.isEmpty()) {
+      EcrireJournal(ctx, QStringLiteral("Message non remis %1 ignoré : il ne renvoie aucun message envoyé par ce poste "
+                                        "(sujet « %2 », Message-ID « %3 »)")
+                             .arg(chemin, sujet, identifiant.left(250)));
+      return;
+    }
   } else {
     sujet = ValeurIni(contenu, QStringLiteral("Velorand"), QStringLiteral("InReplyTo")).left(100);
+    lots = LotsDuSujet(bd, sujet);
   }
-  const QList<Lot> lots = LotsDuSujet(bd, sujet);
   ErreurTraitement e;
   e.libelle = LibelleService(genre);
   e.remarques = sujet.isEmpty() ? QString() : QStringLiteral("Message concerné : ") + sujet;
@@ -396,7 +428,8 @@ IssueCNV JugerCNV(ContexteApplication& ctx, CompteursRun& run, const QString& bo
   // The key the automatic update settings write for this mailbox.
   const QString liste = complementaires::LireEmetteursDeConfiance(ctx, boite);
   if (EmetteurCNVDeConfiance(expediteur, liste)) {
-    const QString raison = RaisonExpediteurNonGaranti(c, expediteur, ServeurAuthentification(ctx));
+    const QString raison =
+        RaisonExpediteurNonGaranti(c, expediteur, ServeurAuthentification(ctx), ServeursReceptionDistants(ctx));
     if (raison.isEmpty()) return IssueCNV::Appliquer;
     SignalerEnAttente(ctx, run, boite, nom, dossier + nom, expediteur, raison);
     return IssueCNV::Attendre;
@@ -468,7 +501,10 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
               if (!source.open(QIODevice::ReadOnly))
                 throw NonEnregistre(QStringLiteral("Impossible de lire le fichier %1.").arg(chemin));
               codeRSP = reception;
-              retours::TraiterFichierRSP(ctx, {boite, nom, chemin, reception}, source);
+              const retours::BilanRSP bilan = retours::TraiterFichierRSP(ctx, {boite, nom, chemin, reception}, source);
+              // Payments are for what this workstation sent: anything else
+              // is not an answer to it, and nothing of the file is kept.
+              if (!bilan.facturesInconnues.isEmpty()) throw RetoursInconnus(bilan.facturesInconnues);
               break;
             }
             case GenreFichier::REM:
@@ -500,6 +536,26 @@ bool TraiterFichier(ContexteApplication& ctx, const OptionsReception& options, C
           }
         },
         {QStringLiteral("envoi"), QStringLiteral("facturation")});
+  } catch (const RetoursInconnus& r) {
+    const QStringList& f = r.factures;
+    const QString liste = f.mid(0, 20).join(QStringLiteral(", ")) +
+                          (f.size() > 20 ? QStringLiteral(" et %1 autres").arg(f.size() - 20) : QString());
+    ErreurTraitement e;
+    e.libelle = QStringLiteral("Fichier de retours en attente : factures non transmises par ce poste");
+    e.remarques = QStringLiteral("Le fichier %1 règle ou rejette des factures que ce poste n'a pas transmises à cet "
+                                 "organisme (n° %2) : aucun de ses retours n'a été enregistré. Il attend dans sa boîte "
+                                 "aux lettres.")
+                      .arg(chemin, liste);
+    e.codebal = boite;
+    e.nomfichier = nom;
+    e.cheminfichier = chemin;
+    EcrireJournal(ctx, e.remarques);
+    try {
+      SignalerUneFois(ctx, e, run);
+    } catch (const Erreur& e2) {
+      EcrireJournal(ctx, QStringLiteral("Erreur de traitement du fichier %1 non enregistrée : %2").arg(chemin, e2.description()));
+    }
+    return false;
   } catch (const NonEnregistre&) {
     return false;
   } catch (const Erreur& e) {
@@ -652,7 +708,8 @@ bool VerdictPasse(const QString& resultat, const QString& domaine) {
 
 }  // namespace
 
-QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur) {
+QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur,
+                                   const QStringList& distants) {
   const QMap<QString, QString> cles = SectionCompagnon(compagnon, nullptr);
   const QString retour = AdresseNue(cles.value(QStringLiteral("returnpath")));
   const QString domaine = Domaine(expediteur);
@@ -665,6 +722,15 @@ QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& e
                           "domaine de l'expéditeur annoncé %2")
         .arg(retour, expediteur);
   const QString nom = serveur.trimmed();
+  // Away from the loopback address the envelope sender is whatever the
+  // sender wrote: only the receiving server's own verdict vouches for it.
+  if (nom.isEmpty() && !distants.isEmpty())
+    return QStringLiteral("le serveur de réception %1 n'est pas sur ce poste et aucun serveur d'authentification n'est "
+                          "indiqué : renseignez « Serveur d'authentification » dans Paramètres de transmission "
+                          "([ParamEnv] serveurauthentification), le nom sous lequel ce serveur inscrit ses verdicts "
+                          "(Authentication-Results), pour que les réponses de l'expéditeur annoncé %2 (expéditeur "
+                          "d'enveloppe %3) soient appliquées")
+        .arg(distants.join(QStringLiteral(", ")), expediteur, retour);
   if (nom.isEmpty()) return {};
   // Only the topmost header is the server's own (it writes it above the
   // message as received); any lower one, whatever name it bears, is text the
@@ -682,6 +748,76 @@ QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& e
   return QStringLiteral("le serveur %1 n'a noté aucun verdict d'authentification (Authentication-Results) pour "
                         "l'expéditeur annoncé %2, expéditeur d'enveloppe %3")
       .arg(nom, expediteur, retour);
+}
+
+namespace {
+
+bool AdresseBouclageRecue(const sockaddr* a) {
+  if (a->sa_family == AF_INET)
+    return (ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr) >> 24) == 127;
+  if (a->sa_family == AF_INET6) {
+    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr;
+    return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+  }
+  return false;
+}
+
+// The host of a server text as the mail layer reads it; empty when unreadable.
+QString HoteServeur(const QString& serveur) {
+  QString reste = serveur.trimmed();
+  while (reste.endsWith(QLatin1Char('/'))) reste.chop(1);
+  if (const qsizetype s = reste.indexOf(QStringLiteral("://")); s >= 0) reste = reste.mid(s + 3);
+  if (reste.startsWith(QLatin1Char('['))) {
+    const qsizetype fin = reste.indexOf(QLatin1Char(']'));
+    return fin < 0 ? QString() : reste.mid(1, fin - 1);
+  }
+  return reste.section(QLatin1Char(':'), 0, 0);
+}
+
+}  // namespace
+
+bool ServeurReceptionDistant(const QString& serveur) {
+  const QString hote = HoteServeur(serveur);
+  if (hote.isEmpty()) return true;
+  static QMutex verrou;
+  static QHash<QString, bool> connus;
+  {
+    QMutexLocker l(&verrou);
+    if (const auto i = connus.constFind(hote.toLower()); i != connus.constEnd()) return *i;
+  }
+  addrinfo indices{};
+  indices.ai_family = AF_UNSPEC;
+  indices.ai_socktype = SOCK_STREAM;
+  addrinfo* liste = nullptr;
+  bool distant = true;
+  if (getaddrinfo(hote.toUtf8().constData(), nullptr, &indices, &liste) == 0 && liste) {
+    distant = false;
+    for (const addrinfo* a = liste; a; a = a->ai_next)
+      if (!AdresseBouclageRecue(a->ai_addr)) distant = true;
+    freeaddrinfo(liste);
+  }
+  // A failed lookup is kept as away too (the stricter answer): a slow
+  // resolver is not asked again for every received file.
+  QMutexLocker l(&verrou);
+  connus.insert(hote.toLower(), distant);
+  return distant;
+}
+
+QStringList ServeursReceptionDistants(ContexteApplication& ctx) {
+  QStringList distants;
+  static const QRegularExpression cle(QStringLiteral("^\\s*pop3server\\s*=(.*)$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  for (const char* nom : {"orvosv32.ini", "rss.ini"}) {
+    QFile f(ctx.espace.profil(QString::fromLatin1(nom)));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& brute : f.readAll().split('\n')) {
+      const QRegularExpressionMatch m = cle.match(depuisAnsi(brute).trimmed());
+      if (!m.hasMatch()) continue;
+      const QString serveur = m.captured(1).trimmed();
+      if (!serveur.isEmpty() && !distants.contains(serveur) && ServeurReceptionDistant(serveur)) distants << serveur;
+    }
+  }
+  return distants;
 }
 
 bool DomaineAccepte(const QString& domaine, const QString& domaineDefaut, const QStringList& domainesEnvoi,
@@ -776,7 +912,8 @@ ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& 
   const QStringList confiance = Liste(LireTexte(ctx.fichierinilocal, "ParamEnv", "domainesconfiance", {}, 4097));
   if (DomaineAccepte(Domaine(c.expediteur), defaut, envois, confiance)) {
     // A From costs nothing to write: what the practice's server saw vouches for it.
-    c.raison = RaisonExpediteurNonGaranti(texte, c.expediteur, ServeurAuthentification(ctx));
+    c.raison =
+        RaisonExpediteurNonGaranti(texte, c.expediteur, ServeurAuthentification(ctx), ServeursReceptionDistants(ctx));
     if (c.raison.isEmpty()) c.verdict = VerdictExpediteur::Applicable;
     return c;
   }

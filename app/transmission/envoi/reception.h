@@ -51,7 +51,20 @@ bool EmetteurCNVDeConfiance(const QString& expediteur, const QString& liste);
 // one the server adds; lower ones are the sender's text) must bear that name
 // and pass DKIM (header.d / header.i) or SPF
 // (smtp.mailfrom) for that domain. The reason names both addresses.
-QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur);
+// `distants`: the receiving servers away from the loopback address
+// (ServeursReceptionDistants); with any, a verdict is required and an empty
+// `serveur` is itself the reason, naming the setting to fill.
+QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur,
+                                   const QStringList& distants = {});
+
+// True when the POP3 server text of a mail account ("host", "host:port",
+// "[v6]:port", "pop3s://host") is away from the loopback address: decided
+// on the addresses the name resolves to (any other than loopback, or none,
+// counts as away), never on the name's text.
+bool ServeurReceptionDistant(const QString& serveur);
+// The POP3 servers of the workspace's mail accounts (orvosv32.ini and
+// rss.ini of the profile) that are away from the loopback address.
+QStringList ServeursReceptionDistants(ContexteApplication& ctx);
 
 // The kinds applied only once their sender is vouched for: acknowledgements,
 // returns, service messages and opposition lists (normed files have a check

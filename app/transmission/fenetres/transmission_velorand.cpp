@@ -7,6 +7,7 @@
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 #include "transmission/retours/signalement.h"
+#include "transmission/signfse.h"
 
 namespace velorand::transmission {
 
@@ -33,6 +34,13 @@ void TransmissionVelorand::SignalerErreursTraitement() {
   // First call after the start-up (and after each run): a sending cut in an
   // earlier life of the program becomes a processing error announced below.
   ReleverEnvoisInterrompus(ctx_);
+  // Once a practitioner is known after the start: the invoices a stop left
+  // stored and unsigned are offered for signing, not only when the
+  // preparation window opens.
+  if (!signaturesProposees_ && ctx_.cartes.praticien.idpscourant > 0) {
+    signaturesProposees_ = true;
+    ProposerSignatureNonSignees(ctx_);
+  }
   if (signalerErreurs_) {
     signalerErreurs_();
     return;

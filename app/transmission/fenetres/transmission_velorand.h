@@ -18,7 +18,9 @@ class TransmissionVelorand : public Transmission {
   TransmissionVelorand(ContexteApplication& ctx, QWidget* fenetre, QTimer* timerconnexion,
                        std::function<void()> signalerErreurs = {});
   void VerifierEnvoiAutomatique() override;
-  // New processing errors: marked signalled, then the question whether to see the list.
+  // New processing errors: marked signalled, then the question whether to see
+  // the list. The first call with a practitioner known (10 s after the start)
+  // first offers the invoices stored and left unsigned for signing.
   void SignalerErreursTraitement() override;
   // [options] formalerte at start-up: the news window loads hidden after `ms`.
   void IntervalleAffichageAlerte(int ms) override;
@@ -32,6 +34,7 @@ class TransmissionVelorand : public Transmission {
   QTimer* timerconnexion_;
   std::function<void()> signalerErreurs_;
   std::unique_ptr<JambeMessagerie> jambe_;
+  bool signaturesProposees_ = false;
 };
 
 }  // namespace velorand::transmission

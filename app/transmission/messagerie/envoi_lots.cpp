@@ -78,14 +78,16 @@ void FermerApresEchec(ContexteApplication& ctx, Transport t, bool cdo) {
 }
 
 // One packed lot recorded sent (state 3, one more sending), its sending mark cleared. False when it was not packed.
+// `identifiant`: the Message-ID the message left with (empty when unknown),
+// the only thing a delivery report is believed on.
 bool EnregistrerEnvoye(data::BasesDonnees& bd, qint32 code, const QDateTime& quand, const QString& sujet,
-                       const QString& dest) {
+                       const QString& dest, const QString& identifiant) {
   QSqlQuery u = bd.executer(
       QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = ?, ENV_DATE_ENVOI = ?, ENV_RSS_SUJET = ?, ENV_RSS_DEST = ?, "
                      "NB_TRANS = COALESCE(NB_TRANS, 0) + 1, ENV_DEBUT_ENVOI_SUJET = NULL, ENV_DEBUT_ENVOI_DEST = NULL, "
-                     "ENV_DEBUT_ENVOI_DATE = NULL WHERE ENV_CODE = ? AND ENV_ETAT = ?"),
-      {static_cast<int>(EtatDuLot::Envoye), bd.valeurDateHeure(quand), sujet, dest, code,
-       static_cast<int>(EtatDuLot::Empaquete)});
+                     "ENV_DEBUT_ENVOI_DATE = NULL, ENV_MESSAGE_ID = ? WHERE ENV_CODE = ? AND ENV_ETAT = ?"),
+      {static_cast<int>(EtatDuLot::Envoye), bd.valeurDateHeure(quand), sujet, dest,
+       identifiant.isEmpty() ? QVariant() : QVariant(identifiant), code, static_cast<int>(EtatDuLot::Empaquete)});
   return u.numRowsAffected() > 0;
 }
 
@@ -378,6 +380,7 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
       return false;
     }
 
+    const QString identifiant = cdo ? QString() : ctx.orvosv32.IdentifiantMessageEnvoye();
     QStringList lignes;
     int pris = 0;
     try {
@@ -386,7 +389,7 @@ bool EnvoyerLots(ContexteApplication& ctx, Transport transport, const QString& e
         pris = 0;
         const QDateTime quand = QDateTime::currentDateTime();
         for (const LotDuFichier& l : lots) {
-          if (!EnregistrerEnvoye(bd, l.code, quand, sujet, dest)) continue;
+          if (!EnregistrerEnvoye(bd, l.code, quand, sujet, dest, identifiant)) continue;
           ++pris;
           lignes << LigneEnvoi(ctx, transport, l.code, l.envois + 1, emetteur, sujet, dest, description);
         }

@@ -4,6 +4,7 @@
 #include "common/dialogues.h"
 #include "common/profil.h"
 #include "transmission/constantes.h"
+#include "transmission/envoi/reception.h"
 
 #include <QList>
 #include <QTime>
@@ -36,6 +37,7 @@ void ControleurParamEnv::Charger() {
   r.chaineconnexion = LireTexte(ini, "ParamEnv", "chaineconnexion", {}, 1024).trimmed();
   r.attenteconnexion = static_cast<int>(LireEntier(ini, "ParamEnv", "attenteconnexion", 0));
   r.domainesconfiance = LireTexte(ini, "ParamEnv", "domainesconfiance", {}, 4097).trimmed();
+  r.serveurauthentification = LireTexte(ini, "ParamEnv", "serveurauthentification").trimmed();
   reglages = r;
   protocoleInitial_ = ctx_.transmission.protocoletransmission;
   envoiautoInitial_ = r.envoiauto;
@@ -119,6 +121,7 @@ bool ControleurParamEnv::Ok() {
       {"ParamEnv", "chaineconnexion", r.chaineconnexion.trimmed()},
       {"ParamEnv", "attenteconnexion", QString::number(r.attenteconnexion)},
       {"ParamEnv", "domainesconfiance", r.domainesconfiance.trimmed()},
+      {"ParamEnv", "serveurauthentification", r.serveurauthentification.trimmed()},
   };
   for (const Ecriture& e : ecritures) {
     if (EcrireTexte(ini, e.section, e.cle.constData(), e.valeur)) continue;
@@ -143,6 +146,21 @@ bool ControleurParamEnv::Ok() {
     if (envoiAutoChange_) envoiAutoChange_(r.envoiauto);
   }
   return true;
+}
+
+bool ControleurParamEnv::AuthentificationManquante() const {
+  return reglages.serveurauthentification.trimmed().isEmpty() && !ServeursReceptionDistants(ctx_).isEmpty();
+}
+
+QString ControleurParamEnv::AvisAuthentification() const {
+  if (AuthentificationManquante())
+    return QStringLiteral("Le serveur de réception %1 n'est pas sur ce poste : indiquez le serveur d'authentification "
+                          "(le nom sous lequel votre serveur de messagerie inscrit ses verdicts Authentication-Results). "
+                          "Sans lui, les accusés de réception, retours et messages des organismes restent en attente.")
+        .arg(ServeursReceptionDistants(ctx_).join(QStringLiteral(", ")));
+  return QStringLiteral("Serveur d'authentification : le nom sous lequel votre serveur de messagerie inscrit ses "
+                        "verdicts (Authentication-Results) ; obligatoire lorsque le serveur de réception n'est pas sur "
+                        "ce poste.");
 }
 
 void ControleurParamEnv::Annuler() { ctx_.transmission.protocoletransmission = protocoleInitial_; }

@@ -2,7 +2,9 @@
 // ParamEnv ("Paramètres de transmission"): the transmitting workstation, the
 // protocol, the automatic sending (hour and weekdays), compression, the
 // resending of lots without acknowledgement, test mode, the connection
-// before a run and the trusted mail domains, all in the main INI. The
+// before a run, the trusted mail domains and the authentication server
+// (required when a receiving server is away from the loopback address),
+// all in the main INI. The
 // protocol buttons change ProtocoleTransmission at once (pinternet works
 // from it); Annuler puts it back. OK writes everything, refreshes the
 // transmission globals and, when automatic sending was switched, tells the
@@ -35,6 +37,7 @@ struct ReglagesParamEnv {
   QString chaineconnexion;       // [ParamEnv] chaineconnexion
   int attenteconnexion = 0;      // seconds
   QString domainesconfiance;     // [ParamEnv] domainesconfiance, "," or ";" between domains
+  QString serveurauthentification;  // [ParamEnv] serveurauthentification, the name of the server's verdicts
 };
 
 class ControleurParamEnv {
@@ -60,6 +63,13 @@ class ControleurParamEnv {
   void EnregistrerPlace(int haut, int gauche);
   // The place kept at the last closing (twips); none before the first.
   std::optional<QPoint> LirePlace() const;
+
+  // What the window says of the authentication server: with a receiving
+  // server away from the loopback address and no name given, that answers
+  // wait until it is set; else an explanation of the setting.
+  QString AvisAuthentification() const;
+  // True when that text is a warning (answers would wait).
+  bool AuthentificationManquante() const;
 
   ReglagesParamEnv reglages;
   QString focus() const { return focus_; }

@@ -66,6 +66,8 @@ class LecteurRSP {
                                        "qu'un enregistrement, la lecture se poursuit sur la suivante")
                             .arg(d.finDeLigne));
     if (!anomalies.isEmpty()) Incorrect(e, d, anomalies);
+    if (a.genre == Analyse::Genre::Ligne) Connue(a.ligne.v[fsecreation].toInt(), a.ligne.v[destinataire].toString());
+    if (a.genre == Analyse::Genre::Rejet) Connue(a.rejet.facture, a.rejet.destinataire);
     switch (a.genre) {
       case Analyse::Genre::Rien: break;
       case Analyse::Genre::Journal: EcrireJournal(ctx_, a.journal); break;
@@ -106,6 +108,22 @@ class LecteurRSP {
   BilanRSP bilan;
 
  private:
+  // Notes an invoice the file names that this base never transmitted to its emitter.
+  void Connue(qint32 facture, const QString& dest) {
+    const QString numero = QString::number(facture);
+    if (connues_.count(numero + u'|' + dest) || bilan.facturesInconnues.contains(numero)) return;
+    if (facture > 0) {
+      const ConditionSQL c = FactureTransmiseA(facture, dest, f_.boite);
+      QSqlQuery q = bd_.executer(QStringLiteral("SELECT count(*) FROM stockage_DES WHERE ") + c.sql, c.valeurs);
+      if (q.next() && q.value(0).toInt() > 0) {
+        connues_.insert(numero + u'|' + dest);
+        return;
+      }
+    }
+    bilan.facturesInconnues << numero;
+  }
+  std::set<QString> connues_;
+
   void Signaler(qint32 facture, const QString& libelle, const QString& remarques) {
     ErreurTraitement err;
     err.facture = facture;

@@ -8,6 +8,7 @@
 #include "transmission/retours/lecture_rsp.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -33,6 +34,10 @@ struct BilanRSP {
   int rejets = 0;   // rejects recorded
   int ecartes = 0;  // pieces dropped, each with its processing error
   int incorrects = 0;  // records read as given though not as they should be, with their processing errors
+  // The invoice numbers paid or rejected that are not among the invoices
+  // this base transmitted to the file's emitter (FactureTransmiseA), in the
+  // order met, each once.
+  QStringList facturesInconnues;
 };
 
 // TraiterFichierRSP: reads `source` as a stream (the last byte dropped when

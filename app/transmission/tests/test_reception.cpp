@@ -123,7 +123,14 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   Ecrire(err + QStringLiteral("XXX00001"), "Subject: AR_Q\r\n\r\nRSP en clair\r\n[Velorand]\r\nRaison=corps\r\n"
                                            "[Velorand]\r\nSujet=AR_Q\r\nEmetteur=caisse@example.invalid\r\nPartie=2\r\n"
                                            "Raison=base64\r\n");
-  Ecrire(err + QStringLiteral("REM00001"),
+  // Delivery reports count on the Message-ID the lot left with, not on its (guessable) subject.
+  ctx_->bases->executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_MESSAGE_ID = '<a1b2c3@cabinet.fr>' WHERE ENV_CODE = ?"),
+                        {lots[10]});
+  Ecrire(err + QStringLiteral("REM00001"), "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() +
+                                               "\r\nMessageID=<a1b2c3@cabinet.fr>\r\n\r\n[Notif1]\r\nAction=failed\r\n");
+  Ecrire(err + QStringLiteral("REM00003"), "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() +
+                                               "\r\nMessageID=<devine@cabinet.fr>\r\n\r\n[Notif1]\r\nAction=failed\r\n");
+  Ecrire(err + QStringLiteral("REM00004"),
          "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() + "\r\n\r\n[Notif1]\r\nAction=failed\r\n");
   Ecrire(err + QStringLiteral("REM00002"), "\r\n[Report]\r\nMsgEnvID=" + sujet10.toLatin1() + "\r\n\r\n[Notif1]\r\nAction=delivered\r\n");
   Ecrire(err + QStringLiteral("OPP00001"), OPP({QStringLiteral("123456789"), QStringLiteral("987654321")}, true,
@@ -137,7 +144,7 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   const int arrivee = TraiterBALArrivee(*ctx_, o);
   const int erreurs = TraiterBALErreurs(*ctx_, o);
   EXPECT_EQ(arrivee, 8);  // ARL 1-6 and 8, CNV00001
-  EXPECT_EQ(erreurs, 9);
+  EXPECT_EQ(erreurs, 11);
 
   // Accepted.
   EXPECT_EQ(Etat(lots[0]), 4);
@@ -211,6 +218,11 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   EXPECT_EQ(Etat(lots[10]), 3);
   EXPECT_EQ(Erreurs(QStringLiteral("REM00002")), 0);
   EXPECT_TRUE(Enregistre(QStringLiteral("REM00002")));
+  // Reports quoting the lot's subject with another Message-ID, or none: registered, counted nowhere.
+  for (const char* nom : {"REM00003", "REM00004"}) {
+    EXPECT_EQ(Erreurs(QLatin1String(nom)), 0) << nom;
+    EXPECT_TRUE(Enregistre(QLatin1String(nom))) << nom;
+  }
   // OPP: the good list replaces the table, the bad one changes nothing.
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), 2);
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale WHERE noserie = '00000000000987654321'")), 1);
@@ -524,6 +536,65 @@ TEST_P(Reception, UnFromUsurpeAttendSansEtreApplique) {
                   .contains(QStringLiteral("ni DKIM ni SPF")));
 }
 
+// The workspace's mail account reads its mail away from the loopback address:
+// an envelope sender in the insurer's domain (a sub-domain invented by
+// anyone) vouches for nothing. Acknowledgements (acceptance and refusal), a
+// file refusal and an opposition list wait, naming the setting to fill;
+// once the server's name is set, its own verdict lets a true answer apply.
+TEST_P(Reception, LoinDeLaBoucleLeVerdictDuServeurEstExige) {
+  const QList<qint32> lots = Lots(3);
+  const QString emetteur = Emetteur(lots[0]);
+  QStringList sujets;
+  for (int i = 0; i < lots.size(); ++i) {
+    sujets << QStringLiteral("SV140601/00000%1 SUJET %2").arg(emetteur).arg(i).toUpper();
+    Envoye(lots[i], sujets.back());
+  }
+  const QString f = ctx_->espace.profil(QStringLiteral("orvosv32.ini"));
+  EcrireTexte(f, "0999000114", "Pop3Server", QStringLiteral("pop3s://192.0.2.7:995"));
+  const QString in = Dossier(lots[0], DossierBAL::In), err = Dossier(lots[0], DossierBAL::Err);
+  const QByteArray caisse = "arl@cpam961.assurance-maladie.fr", intrus = "intrus@999.01.cpam961.assurance-maladie.fr";
+  Ecrire(in + QStringLiteral("ARL00001"), Bloc(NoLot(lots[0]), emetteur));
+  Ecrire(in + QStringLiteral("ETA00001"), Compagnon(caisse, "corps\r\n", intrus));
+  Ecrire(in + QStringLiteral("ARL00002"),
+         Bloc(NoLot(lots[1]), emetteur, QStringLiteral("1"), QStringLiteral("1001"), QStringLiteral("FAUX REFUS")));
+  Ecrire(in + QStringLiteral("ETA00002"), Compagnon(caisse, "corps\r\n", intrus));
+  Ecrire(err + QStringLiteral("FIC00001"), "texte\r\n[Velorand]\r\nInReplyTo=" + sujets[2].toLatin1() + "\r\n");
+  Ecrire(err + QStringLiteral("OPP00001"), OPP({QStringLiteral("123456789")}, true, err + QStringLiteral("OPP00001")));
+  for (const char* nom : {"FIC00001", "OPP00001"}) Fiche(err + QLatin1String(nom), kService, intrus);
+  const qint64 oppositions = Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale"));
+  OptionsReception o;
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o) + TraiterBALErreurs(*ctx_, o), 0);
+  for (qint32 l : lots) {
+    EXPECT_EQ(Etat(l), 3) << l;
+    EXPECT_EQ(Drapeau(l, "SDES_ARL"), 0) << l;
+  }
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), oppositions);
+  for (const char* nom : {"ARL00001", "ARL00002", "FIC00001", "OPP00001"}) {
+    EXPECT_FALSE(Enregistre(QLatin1String(nom))) << nom;
+    const QString r = Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"),
+                            {QLatin1String(nom)});
+    EXPECT_TRUE(r.contains(QStringLiteral("serveurauthentification")) && r.contains(QStringLiteral("192.0.2.7")))
+        << nom << " " << r.toStdString();
+  }
+
+  // The server named: its topmost verdict vouches for the true acceptance;
+  // the forged refusal, whose pass sits below the server's fail, still waits.
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification", QStringLiteral("mx.cabinet.fr"));
+  Ecrire(in + QStringLiteral("ETA00001"), "[Velorand]\r\nEmetteur=" + caisse + "\r\nReturnPath=" + caisse +
+                                             "\r\nAuthResults1=mx.cabinet.fr; dkim=pass header.d=cpam961.assurance-maladie.fr"
+                                             "\r\n\r\n[Message]\r\n");
+  Ecrire(in + QStringLiteral("ETA00002"), "[Velorand]\r\nEmetteur=" + caisse + "\r\nReturnPath=" + intrus +
+                                             "\r\nAuthResults1=mx.cabinet.fr; spf=fail smtp.mailfrom=" + intrus +
+                                             "\r\nAuthResults2=mx.cabinet.fr; dkim=pass header.d=assurance-maladie.fr"
+                                             "\r\n\r\n[Message]\r\n");
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 1);
+  EXPECT_EQ(Etat(lots[0]), 4);
+  EXPECT_EQ(Lot(lots[0], "ENV_ACCEPTE"), -1);
+  EXPECT_EQ(Etat(lots[1]), 3);
+  EXPECT_FALSE(Enregistre(QStringLiteral("ARL00002")));
+}
+
 // A 100,000-digit invoice number stops its file with a message that shows
 // the number's start only, in the journal and in the processing error.
 TEST_P(Reception, UnNumeroDeFactureDeCentMilleChiffresEstCoupe) {
@@ -643,6 +714,26 @@ TEST(Expediteurs, EnveloppeQuiGarantitLExpediteur) {
     EXPECT_EQ(RaisonExpediteurNonGaranti(c.section, QStringLiteral("arl@caisse.fr"), QLatin1String(c.serveur)).isEmpty(),
               c.garanti)
         << c.nom;
+}
+
+// Where the receiving server is: decided on the addresses its name gives,
+// never on the name's text; an unreadable one counts as away.
+TEST(Expediteurs, ServeurDeReceptionLoinDeLaBoucle) {
+  const std::pair<const char*, bool> cas[] = {
+      {"127.0.0.1:2110", false}, {"pop3s://127.0.0.5", false}, {"[::1]:110", false}, {"localhost", false},
+      {"192.0.2.7", true},       {"pop3://192.0.2.7:110/", true}, {"[2001:db8::1]:995", true}, {"", true},
+      {"[::1", true}};
+  for (const auto& [serveur, distant] : cas) EXPECT_EQ(ServeurReceptionDistant(QLatin1String(serveur)), distant) << serveur;
+  // Away from the loopback address the envelope alone vouches for nothing.
+  const QByteArray c = "[Velorand]\r\nEmetteur=arl@caisse.fr\r\nReturnPath=intrus@999.01.caisse.fr\r\n";
+  EXPECT_TRUE(RaisonExpediteurNonGaranti(c, QStringLiteral("arl@caisse.fr"), {}).isEmpty());
+  const QString r = RaisonExpediteurNonGaranti(c, QStringLiteral("arl@caisse.fr"), {}, {QStringLiteral("pop.caisse.fr")});
+  EXPECT_TRUE(r.contains(QStringLiteral("serveurauthentification")) && r.contains(QStringLiteral("pop.caisse.fr")))
+      << r.toStdString();
+  EXPECT_TRUE(RaisonExpediteurNonGaranti(c + "AuthResults1=mx.fr; spf=pass smtp.mailfrom=intrus@999.01.caisse.fr\r\n",
+                                         QStringLiteral("arl@caisse.fr"), QStringLiteral("mx.fr"),
+                                         {QStringLiteral("pop.caisse.fr")})
+                  .isEmpty());
 }
 
 TEST(LotsSansARL, EtatSelonLeDelaiEtLesEnvois) {

@@ -47,12 +47,14 @@ class RetoursReception : public AvecRetours {
     o.interactif = interactif;
     return TraiterBALArrivee(*ctx_, o);
   }
+  // The invoice number as a return writes it.
+  static QString Numero(qint32 fse) { return QStringLiteral("%1").arg(fse, 9, 10, QLatin1Char('0')); }
   QString in_;
 };
 
 TEST_P(RetoursReception, LeFichierEnregistreSesLignesSousSaCle) {
   Deposer(QStringLiteral("RSP00001"),
-          Fichier({Entete(), Destination(), Facture102(QStringLiteral("000000501")),
+          Fichier({Entete(), Destination(), Facture102(Numero(fse7_)),
                    Ligne198(QStringLiteral("00001850"), QStringLiteral("P")),
                    Paiement("210", QStringLiteral("00003000"), QStringLiteral("P"), QStringLiteral(" "),
                             QStringLiteral("010426"), QStringLiteral("020426"))}) +
@@ -71,7 +73,7 @@ TEST_P(RetoursReception, LeFichierEnregistreSesLignesSousSaCle) {
 
 TEST_P(RetoursReception, UnEchecAnnuleToutEtLeDitUneFois) {
   Deposer(QStringLiteral("RSP00002"),
-          Fichier({Entete(), Facture102(QStringLiteral("000000501")), Ligne198(QStringLiteral("00001850"), QStringLiteral("P")),
+          Fichier({Entete(), Facture102(Numero(fse7_)), Ligne198(QStringLiteral("00001850"), QStringLiteral("P")),
                    Enr("290").z(8, QStringLiteral("R01")).z(18, QStringLiteral("REJET")),
                    Enr("071").z(6, QStringLiteral("011326"))}));
   EXPECT_EQ(Recevoir(), 0);
@@ -97,7 +99,7 @@ TEST_P(RetoursReception, UnEchecAnnuleToutEtLeDitUneFois) {
 // the file whole, each row once, under its registration.
 TEST_P(RetoursReception, UneEcritureEnEchecNeLaisseRienEtLeFichierEstReluEntier) {
   constexpr int kLignes = 150;
-  QList<Enr> enr = {Entete(), Destination(), Facture102(QStringLiteral("000000501"))};
+  QList<Enr> enr = {Entete(), Destination(), Facture102(Numero(fse7_))};
   for (int i = 1; i <= kLignes; ++i)
     enr << Ligne198(QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("P"));
   Deposer(QStringLiteral("RSP00001"), Fichier(enr));
@@ -175,14 +177,14 @@ TEST_P(RetoursReception, UneEcritureEnEchecNeLaisseRienEtLeFichierEstReluEntier)
 TEST_P(RetoursReception, LesRetoursVontALaComptabiliteQuandLePraticienLeVeut) {
   const QString noemie = Racine() + QStringLiteral("/lb2035/noemie.lb");
   bd().executer(QStringLiteral("UPDATE praticien SET traiterretours = -1, chenoemie = ? WHERE IdPS = ?"), {noemie, idps1_});
-  Deposer(QStringLiteral("RSP00003"), Fichier({Entete(), Facture102(QStringLiteral("000000501")),
+  Deposer(QStringLiteral("RSP00003"), Fichier({Entete(), Facture102(Numero(fse7_)),
                                                Ligne198(QStringLiteral("00001850"), QStringLiteral("P"))}));
   // Its folder missing: nothing is written.
   EXPECT_EQ(Recevoir(), 1);
   EXPECT_FALSE(QFileInfo::exists(noemie));
   // Its folder there: the file is opened for the transfer (created).
   QDir().mkpath(Racine() + QStringLiteral("/lb2035"));
-  Deposer(QStringLiteral("RSP00004"), Fichier({Entete(), Facture102(QStringLiteral("000000502")),
+  Deposer(QStringLiteral("RSP00004"), Fichier({Entete(), Facture102(Numero(fseDre_)),
                                                Ligne198(QStringLiteral("00001850"), QStringLiteral("P"))}));
   EXPECT_EQ(Recevoir(), 1);
   EXPECT_TRUE(QFileInfo::exists(noemie));
@@ -194,7 +196,7 @@ TEST_P(RetoursReception, LesNouvellesErreursSontSignaleesUneFois) {
   EXPECT_FALSE(retours::SignalerErreursTraitement(*ctx_, [&] { ++listes; }));
   EXPECT_TRUE(boites_.questions().empty());
   // An RSP reject and a service message's error.
-  Lire(Fichier({Entete(), Facture102(QStringLiteral("000000501")), Enr("290").z(8, QStringLiteral("R01")).z(18, QStringLiteral("REJET"))}));
+  Lire(Fichier({Entete(), Facture102(Numero(fse7_)), Enr("290").z(8, QStringLiteral("R01")).z(18, QStringLiteral("REJET"))}));
   bd().enTransaction([&] {
     ErreurTraitement e;
     e.libelle = QStringLiteral("Message de service");
@@ -214,12 +216,42 @@ TEST_P(RetoursReception, LesNouvellesErreursSontSignaleesUneFois) {
   EXPECT_FALSE(retours::SignalerErreursTraitement(*ctx_, [&] { ++listes; }));
   EXPECT_EQ(boites_.questions().size(), 1u);
   // A new one, answered Yes: the list opens.
-  Lire(Fichier({Entete(), Facture102(QStringLiteral("000000502")), Enr("290").z(8, QStringLiteral("R02")).z(18, QStringLiteral("REJET"))}),
+  Lire(Fichier({Entete(), Facture102(Numero(fseDre_)), Enr("290").z(8, QStringLiteral("R02")).z(18, QStringLiteral("REJET"))}),
        QStringLiteral("RSP00002"));
   boites_.repondre(Dialogues::Oui);
   EXPECT_TRUE(retours::SignalerErreursTraitement(*ctx_, [&] { ++listes; }));
   EXPECT_EQ(listes, 1);
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_SIGNALEE = 0")), 0);
+}
+
+// A return that pays or rejects an invoice this base never transmitted to
+// the file's emitter (an unknown number, another practitioner's invoice)
+// is no answer to this workstation: the whole file waits, nothing of it is
+// stored, one processing error names the invoices; the true file applies.
+TEST_P(RetoursReception, UnRetourDeFacturesNonTransmisesAttend) {
+  const Enr paye = Paiement("210", QStringLiteral("00001855"), QStringLiteral("P"), QStringLiteral(" "),
+                            QStringLiteral("010426"), QStringLiteral("020426"));
+  const Enr rejet = Enr("290").z(8, QStringLiteral("R01")).z(18, QStringLiteral("REJET"));
+  Deposer(QStringLiteral("RSP00001"), Fichier({Entete(), Destination(), Facture102(Numero(fse7_)), paye,
+                                               Facture102(QStringLiteral("000999999")), paye, paye}));
+  Deposer(QStringLiteral("RSP00002"), Fichier({Entete(), Destination(), Facture102(Numero(fse9Autre_)), rejet}));
+  Deposer(QStringLiteral("RSP00003"), Fichier({Entete(), Destination(), Facture102(Numero(fse8_)), rejet}));
+  for (int passe = 0; passe < 2; ++passe) {
+    EXPECT_EQ(Recevoir(false), 0);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 0);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), 0);
+    EXPECT_FALSE(Refusee(fse9Autre_));
+    EXPECT_EQ(Erreurs({"ERSP_LIBELLE", "ERSP_NOM_FICHIER"}),
+              (QList<QStringList>{{"Fichier de retours en attente : factures non transmises par ce poste", "RSP00001"},
+                                  {"Fichier de retours en attente : factures non transmises par ce poste", "RSP00002"},
+                                  // The lot-8 invoice's lot never left.
+                                  {"Fichier de retours en attente : factures non transmises par ce poste", "RSP00003"}}));
+  }
+  EXPECT_TRUE(Erreurs({"ERSP_REMARQUES"})[0][0].contains(QStringLiteral("(n° 999999) : aucun")))
+      << Erreurs({"ERSP_REMARQUES"})[0][0].toStdString();
+  Deposer(QStringLiteral("RSP00004"), Fichier({Entete(), Destination(), Facture102(Numero(fse7_)), paye}));
+  EXPECT_EQ(Recevoir(false), 1);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = ?"), {fse7_}), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, RetoursReception, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

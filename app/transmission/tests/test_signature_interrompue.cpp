@@ -1,10 +1,11 @@
 // test-servers: postgres
 // An invoice stored and left unsigned by a stop between the store and the
-// signing: the preparation window offers it for signing, on SQLite and
-// PostgreSQL; signed on Yes, it then goes into a lot. Another practitioner's
-// invoice is not offered.
+// signing: the preparation window, and the start-up step of the transmission
+// area, offer it for signing, on SQLite and PostgreSQL; signed on Yes, it
+// then goes into a lot. Another practitioner's invoice is not offered.
 #include "lots_test.h"
 
+#include "transmission/fenetres/transmission_velorand.h"
 #include "transmission/signfse.h"
 
 using namespace velorand;
@@ -56,6 +57,29 @@ TEST_P(SignatureInterrompue, UneFactureNonSigneeEstProposeeALaSignature) {
   const ResultatPreparation r = EnvoyerFSESelection(*ctx_, {interrompue}, Options(5));
   EXPECT_TRUE(r.ok) << Titres().join(u'\n').toStdString();
   EXPECT_EQ(r.factures, QList<qint32>{interrompue});
+}
+
+// The start: the transmission area's step 10 s after it (the first
+// signalling of processing errors) offers the unsigned invoice once a
+// practitioner is known; later calls (after each run) do not ask again.
+TEST_P(SignatureInterrompue, AuDemarrageUneFactureNonSigneeEstProposee) {
+  const qint32 interrompue = StockeeNonSignee(3);
+  int signalements = 0;
+  TransmissionVelorand t(*ctx_, nullptr, nullptr, [&] { ++signalements; });
+  ctx_->cartes.praticien.idpscourant = 0;
+  t.SignalerErreursTraitement();
+  EXPECT_TRUE(boites_.questions().empty());
+  ctx_->cartes.praticien.idpscourant = 3;
+  boites_.repondre(Dialogues::Oui);
+  t.SignalerErreursTraitement();
+  ASSERT_EQ(boites_.questions().size(), 1u) << Titres().join(u'\n').toStdString();
+  EXPECT_TRUE(boites_.questions()[0].texte.startsWith(QStringLiteral("La facture N° %1 a été enregistrée sans être signée")
+                                                          .arg(interrompue)));
+  EXPECT_NE(Signee(interrompue), 0);
+  EXPECT_EQ(signalements, 2);
+  StockeeNonSignee(3);
+  t.SignalerErreursTraitement();
+  EXPECT_EQ(boites_.questions().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, SignatureInterrompue, ::testing::Values(false, true), NomMoteur);

@@ -2,6 +2,7 @@
 // MIME message over SMTP (with the DSN parameters ENVID and NOTIFY), mail is
 // received over POP3 and decoded by the shared received-mail decoder.
 
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "mail/canal.h"
 #include "internet/etat.h"
 #include "internet/mime.h"
+
+#include <cstring>
 #include "mail/comptes.h"
 #include "mail/decodeur.h"
 #include "mail/etat.h"
@@ -196,7 +199,7 @@ bool EcrireFichier(const std::string& chemin, const std::string& octets) {
 // "ORVOsv1.tmp").
 int32_t CreateMime(const std::string& retour, const std::string& destinataire, const std::string& enveloppe,
                    const std::string& description, const std::string& fichier, const std::string& temporaire,
-                   std::string& cheminMime) {
+                   std::string& cheminMime, const std::string& identifiant) {
   auto echec = [&](int32_t code) { return AfficherErreurInternet("CreateMime", code, Etat().resultatSmtp); };
   bool ok = false;
   const std::string lot = LireFichier(fichier, ok);
@@ -207,7 +210,7 @@ int32_t CreateMime(const std::string& retour, const std::string& destinataire, c
   if (!ok) return echec(-53);
   cheminMime = temporaire + "ORVOsv2.tmp";
   std::string message;
-  if (!MessageLot(retour, destinataire, enveloppe, description, texte, message)) return echec(-55);
+  if (!MessageLot(retour, destinataire, enveloppe, description, texte, message, identifiant)) return echec(-55);
   if (!EcrireFichier(cheminMime, message)) return echec(-55);
   return 0;
 }
@@ -440,6 +443,8 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETsend(const char*, const char* desti
   };
   const std::string retour = messagerie::ComptesCourants().adresse;
   const std::string dest = Texte(destinataire), enveloppe = Texte(identifiant), desc = Texte(description);
+  IdentifiantEnvoye().clear();
+  const std::string messageId = NouvelIdentifiantMessage(retour.substr(retour.find('@') + 1));
   std::string fichier = velorand::workspace::localPath(Texte(fichierLot));
   std::string copie;
   if (DescriptionCompressee(desc)) {
@@ -449,7 +454,7 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETsend(const char*, const char* desti
   // The message is built before the exchange starts, so that a lot that
   // cannot be read leaves the SMTP session usable.
   std::string cheminMime;
-  int32_t code = CreateMime(retour, dest, enveloppe, desc, fichier, temporaire, cheminMime);
+  int32_t code = CreateMime(retour, dest, enveloppe, desc, fichier, temporaire, cheminMime, messageId);
   if (!copie.empty()) {
     std::error_code ec;
     std::filesystem::remove(copie, ec);
@@ -483,9 +488,19 @@ extern "C" ORVOSV_API int32_t ORVOSV_INTERNETsend(const char*, const char* desti
     return echec(-49);
   }
   if (int32_t r = EtapeSmtp("", -49, -50, 2)) return echec(r);
+  IdentifiantEnvoye() = messageId;
   return 0;
 } catch (...) {
   return orvosv::ExceptionDansExport("ORVOSV_INTERNETsend");
+}
+
+extern "C" ORVOSV_API int32_t ORVOSV_IdentifiantMessageEnvoye(char* tampon, int32_t taille) try {
+  const std::string& id = IdentifiantEnvoye();
+  if (!tampon || taille <= 0 || id.size() >= static_cast<std::size_t>(taille)) return -1;
+  std::memcpy(tampon, id.c_str(), id.size() + 1);
+  return static_cast<int32_t>(id.size());
+} catch (...) {
+  return orvosv::ExceptionDansExport("ORVOSV_IdentifiantMessageEnvoye");
 }
 
 extern "C" ORVOSV_API int32_t ORVOSV_INTERNETlogoutSMTP(void) try {

@@ -2,6 +2,9 @@
 
 #include "mail/canal.h"
 
+#include <cstdio>
+#include <random>
+
 namespace orvosv::internet {
 
 std::string LignesBase64(const std::string& base64, std::size_t largeur) {
@@ -20,12 +23,26 @@ std::string LignesBase64(const std::string& base64, std::size_t largeur) {
   return corps;
 }
 
+std::string NouvelIdentifiantMessage(const std::string& domaine) {
+  std::random_device r;
+  char t[40];
+  std::snprintf(t, sizeof t, "%08x%08x%08x", r(), r(), r());
+  const bool valide = !domaine.empty() && UneLigne(domaine) && domaine.find_first_of("<> @") == std::string::npos;
+  return std::string("<") + t + "@" + (valide ? domaine : std::string("velorand.invalid")) + ">";
+}
+
+std::string& IdentifiantEnvoye() {
+  static std::string identifiant;
+  return identifiant;
+}
+
 bool MessageLot(const std::string& retour, const std::string& destinataire, const std::string& enveloppe,
-                const std::string& description, const std::string& base64, std::string& message) {
-  for (const auto* v : {&retour, &destinataire, &enveloppe, &description})
+                const std::string& description, const std::string& base64, std::string& message,
+                const std::string& identifiant) {
+  for (const auto* v : {&retour, &destinataire, &enveloppe, &description, &identifiant})
     if (!UneLigne(*v)) return false;
   message = "From: " + retour + "\r\nTo: " + destinataire + "\r\nSubject: " + enveloppe +
-            "\r\nMime-Version: 1.0\r\nContent-Type: application/EDI-consent\r\n"
+            (identifiant.empty() ? std::string() : "\r\nMessage-ID: " + identifiant) + "\r\nMime-Version: 1.0\r\nContent-Type: application/EDI-consent\r\n"
             "Content-Transfer-Encoding: BASE64\r\nContent-Description: " +
             description + "\r\n\r\n" + LignesBase64(base64, 60);
   return true;

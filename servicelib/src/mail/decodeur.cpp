@@ -210,7 +210,7 @@ class Decodeur {
       } else {
         const std::string maj = Majuscules(texte);
         Lot lot(in_, err_);
-        compte = Rapport(maj, lot);
+        compte = Rapport(texte, maj, lot);
         if (compte == 0) compte = Decoder(chemin, texte, maj, brouillon, lot);
         if (compte < 0) return compte;
         if (!lot.Fichiers().empty()) {
@@ -231,8 +231,10 @@ class Decodeur {
   }
 
  private:
-  // A non-delivery report of one of the practitioner's lots becomes a REM file.
-  int32_t Rapport(const std::string& maj, Lot& lot) {
+  // A non-delivery report of one of the practitioner's lots becomes a REM file,
+  // with the Message-ID of the message it returns (the first one after the
+  // report's own header), which only the sender of that message knows.
+  int32_t Rapport(const std::string& texte, const std::string& maj, Lot& lot) {
     const std::string env = "ORIGINAL-ENVELOPE-ID: ", suj = "SUBJECT: ";
     const std::size_t envSV = maj.find(env + "SV140601/" + cle_), envDR = maj.find(env + "DR140601/" + cle_);
     const std::size_t sujSV = maj.find(suj + "SV140601/" + cle_), sujDR = maj.find(suj + "DR140601/" + cle_);
@@ -248,7 +250,15 @@ class Decodeur {
     if (enveloppe) p = envSV != std::string::npos ? envSV : envDR;
     else p = sujSV != std::string::npos ? sujSV : sujDR;
     const std::string id = ValeurApres(maj, p + longueurMarque, 49);
-    const std::string rem = "[Report]\r\nMsgEnvID=" + id + "\r\n[Notif1]\r\nAction=failed\r\n";
+    std::string origine;
+    std::size_t corps = maj.find("\r\n\r\n");
+    if (corps == std::string::npos) corps = maj.find("\n\n");
+    if (corps != std::string::npos) {
+      const std::size_t m = maj.find("\nMESSAGE-ID:", corps);
+      if (m != std::string::npos) origine = SansBlancsAutour(ValeurApres(texte, m + 12, 200));
+    }
+    const std::string rem = "[Report]\r\nMsgEnvID=" + id + "\r\nMessageID=" + UneLigne(origine) +
+                            "\r\n[Notif1]\r\nAction=failed\r\n";
     return lot.AjouterOctets("REM", rem) ? 1 : ftua::kEnregistrement;
   }
 

@@ -187,6 +187,7 @@ std::string TexteRapport(const Rapport& r) {
   Ligne(s, "Subject=", r.sujet);
   Ligne(s, "CntType=", r.typeContenu);
   Ligne(s, "MsgEnvID=", r.enveloppe);
+  Ligne(s, "MessageID=", r.origine);
   Ligne(s, "ReportingMTA=", r.mta);
   for (std::size_t i = 0; i < r.notifications.size(); ++i) {
     const auto& n = r.notifications[i];
@@ -316,7 +317,8 @@ int32_t RecevoirMessageRSS(Session* session, const Entree& entree, const std::st
 }
 
 // 0: accepted, its REM file written; -1: not accepted (left on the server,
-// its REM file empty or holding the failure line); kFichierRecuImpossible.
+// no REM file) or not fetched (its REM file holding the failure line);
+// kFichierRecuImpossible.
 int32_t RecevoirRapportRSS(Session* session, const Entree& entree, const std::string& err, const std::string& motif) {
   const std::string rem = messagerie::NommerFichierRecu("REM", err, err);
   if (rem.empty() || !Ecrire(rem, std::string{})) {
@@ -336,7 +338,12 @@ int32_t RecevoirRapportRSS(Session* session, const Entree& entree, const std::st
   }
   const std::string cle = motif.size() >= 3 ? motif.substr(3) : std::string{};
   const std::string& id = rapport->enveloppe;
-  if (id.empty() || !(CommencePar(id, "SV140601/" + cle) || CommencePar(id, "DR140601/" + cle))) return -1;
+  if (id.empty() || !(CommencePar(id, "SV140601/" + cle) || CommencePar(id, "DR140601/" + cle))) {
+    // Another's report stays on the server: its empty file would come again at every receive.
+    std::error_code ec;
+    std::filesystem::remove(rem, ec);
+    return -1;
+  }
   if (!Ecrire(rem, TexteRapport(*rapport))) {
     BoiteRapports(Ansi("Impossible de créer le fichier de rapport ") + rem);
     return kFichierRecuImpossible;

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "frame/contexte.h"
+#include "internet/mime.h"
 #include "mail/canal.h"
 #include "mail/decodeur.h"
 #include "rss/etat.h"
@@ -306,7 +307,8 @@ int32_t Composer(const Message& m, std::string& texte) {
   const std::string domaine = m.expediteur.substr(m.expediteur.find('@') + 1);
   texte = "Date: " + date + "\r\nFrom: " + m.expediteur + "\r\nTo: ";
   for (std::size_t i = 0; i < m.destinataires.size(); ++i) texte += (i ? ", " : "") + m.destinataires[i];
-  texte += "\r\nSubject: " + m.sujet + "\r\nMessage-ID: <" + Aleatoire() + "@" + domaine + ">\r\nMIME-Version: 1.0\r\n";
+  internet::IdentifiantEnvoye() = internet::NouvelIdentifiantMessage(domaine);
+  texte += "\r\nSubject: " + m.sujet + "\r\nMessage-ID: " + internet::IdentifiantEnvoye() + "\r\nMIME-Version: 1.0\r\n";
   const std::string frontiere = "=_velorand_" + Aleatoire();
   const bool multi = m.parties.size() > 1;
   if (multi) texte += "Content-Type: multipart/mixed; boundary=\"" + frontiere + "\"\r\n\r\n";
@@ -452,6 +454,7 @@ int32_t RSS_SMTP_SendMail(Session* s, Message* m) {
   if (!s) return Echec(nullptr, kSessionAbsente);
   Contexte* c = s->contexte;
   if (!m) return Echec(c, kMessageAbsent);
+  internet::IdentifiantEnvoye().clear();
   if (!internet::AdresseValide(m->expediteur)) return Echec(c, m->expediteur.empty() ? kExpediteurAbsent : kValeurInvalide);
   for (const auto& d : m->destinataires)
     if (!internet::AdresseValide(d)) return Echec(c, kValeurInvalide);
@@ -486,6 +489,7 @@ int32_t RSS_SMTP_SendMail(Session* s, Message* m) {
     ReponseSmtp fin;
     if (smtp.Commande("QUIT")) smtp.LireReponse(fin);
   }
+  if (code) internet::IdentifiantEnvoye().clear();
   return code ? Echec(c, code) : 0;
 }
 
@@ -598,6 +602,23 @@ std::unique_ptr<Rapport> LireRapport(const std::string& texte) {
   r->typeContenu = corps ? TypeDe(corps) : std::string{};
   std::vector<GMimeObject*> feuilles;
   if (corps) Feuilles(corps, feuilles);
+  for (GMimeObject* f : feuilles) {
+    const std::string type = Minuscules(TypeDe(f));
+    if (type != "text/rfc822-headers" && type != "message/rfc822") continue;
+    const std::string entetes = Contenu(f), maj = Minuscules(entetes);
+    for (std::size_t p = 0; p < maj.size() && r->origine.empty();) {
+      const std::size_t fin = std::min(maj.find('\n', p), maj.size());
+      if (fin == p || (fin == p + 1 && maj[p] == '\r')) break;  // the end of the returned header
+      if (maj.compare(p, 11, "message-id:") == 0) {
+        std::string v = entetes.substr(p + 11, fin - p - 11);
+        while (!v.empty() && (v.back() == '\r' || v.back() == ' ' || v.back() == '\t')) v.pop_back();
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.erase(0, 1);
+        r->origine = v;
+      }
+      p = fin + 1;
+    }
+    break;
+  }
   bool trouve = false;
   for (GMimeObject* f : feuilles) {
     const std::string type = Minuscules(TypeDe(f));

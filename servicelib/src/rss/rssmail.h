@@ -89,6 +89,7 @@ struct NotificationRapport {
 
 struct Rapport {
   std::string date, expediteur, destinataire, identifiant, sujet, typeContenu, enveloppe, mta;
+  std::string origine;  // the Message-ID of the message returned (its headers' part), when any
   std::vector<NotificationRapport> notifications;
 };
 

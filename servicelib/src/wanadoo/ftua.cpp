@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "internet/mime.h"
 #include "mail/canal.h"
 #include "velorand/ini.h"
 #include "velorand/text1252.h"
@@ -160,6 +161,8 @@ int32_t Envoyer(Connexion* c, const std::string& destinataire, const std::string
   if (!LireFichier(fichier, contenu)) return kOuvertureFichier;
 
   std::string texte;
+  internet::IdentifiantEnvoye().clear();
+  const std::string messageId = internet::NouvelIdentifiantMessage(c->compte.adresse.substr(c->compte.adresse.find('@') + 1));
   {
     GMimeMessage* m = g_mime_message_new(TRUE);
     g_mime_message_add_mailbox(m, GMIME_ADDRESS_TYPE_FROM, nullptr, c->compte.adresse.c_str());
@@ -168,9 +171,8 @@ int32_t Envoyer(Connexion* c, const std::string& destinataire, const std::string
     GDateTime* maintenant = g_date_time_new_now_local();
     g_mime_message_set_date(m, maintenant);
     g_date_time_unref(maintenant);
-    gchar* id = g_mime_utils_generate_message_id("velorand.invalid");
-    g_mime_message_set_message_id(m, id);
-    g_free(id);
+    // Without its angle brackets: GMime adds them.
+    g_mime_message_set_message_id(m, messageId.substr(1, messageId.size() - 2).c_str());
     const auto slash = typeContenu.find('/');
     GMimePart* partie = g_mime_part_new_with_type(typeContenu.substr(0, slash).c_str(),
                                                   typeContenu.substr(slash + 1).c_str());
@@ -212,6 +214,7 @@ int32_t Envoyer(Connexion* c, const std::string& destinataire, const std::string
   if (!code && !internet::EtapeSmtp(smtp, "DATA", 3, reponse)) code = kTransmission;
   if (!code && !(smtp.EnvoyerMessage(texte) && internet::EtapeSmtp(smtp, "", 2, reponse))) code = kTransmission;
   if (smtp.Ouvert()) internet::EtapeSmtp(smtp, "QUIT", 2, reponse);
+  if (!code) internet::IdentifiantEnvoye() = messageId;
   return code;
 }
 

@@ -116,11 +116,12 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   EXPECT_EQ(bilan.traites, 1);
   EXPECT_EQ(Paiements(payee), (QStringList{"|18.55|18.55", "~|7.95|7.95"}));
   for (qint32 f : {refusee, rejetee}) EXPECT_EQ(Paiements(f), (QStringList{"CPAM|18.55|0.00", "~|7.95|7.95"})) << f;
-  // The returns of the unknown invoice stay untreated.
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = 999999")), 3);
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = 999999 AND "
-                                  "retourtraite = 'T'")),
-            0);
+  // The return paying an invoice never sent is no answer to this workstation: it waits, nothing of it stored.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = 999999")), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ? AND ERSP_REMARQUES LIKE "
+                                  "'%999999%'"),
+                   {QStringLiteral("Fichier de retours en attente : factures non transmises par ce poste")}),
+            1);
 
   // Nothing is mailed again: the peer finds no new message and no lot twice.
   Run();
@@ -151,6 +152,121 @@ TEST_F(RouteAssureur, LesFichiersCompressesVontEtReviennent) {
   EXPECT_EQ(Retours(fse), QStringList{QStringLiteral("18.55|26.50|0.00")});
   EXPECT_EQ(Rapprocher().traites, 1);
   EXPECT_EQ(Paiements(fse), (QStringList{"|18.55|18.55", "~|7.95|7.95"}));
+}
+
+// The workspace's mail settings reach a server away from the loopback
+// address (another account of the workspace): an envelope sender invented in
+// a sub-domain of the insurer's own, with the insurer's From, vouches for
+// nothing. Forged acceptance and refusal, a return paying the three
+// invoices, a file refusal and an opposition list wait, saying what to set;
+// once the server's name is set, they still wait, as do the same with a
+// passing verdict of the server's name written below its failing one; the
+// true answers, which the server's verdict opens, apply.
+TEST_F(RouteAssureur, UnExpediteurDEnveloppeInventeDansLeDomaineNeGarantitRien) {
+  const QString serveur = QStringLiteral("mx.cabinet.test");
+  EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "0888000114", "Pop3Server",
+              QStringLiteral("pop3s://192.0.2.7"));
+  const QList<qint32> lots = Lots(3);
+  QList<qint32> fse;
+  for (qint32 l : lots) {
+    fse << Facture(l);
+    PaiementsAttendus(fse.back());
+  }
+  for (const char* n : {"111111111", "222222222", "333333333", "444444444"})
+    ctx_->bases->executer(QStringLiteral("INSERT INTO oppositionvitale (noserie) VALUES (?)"),
+                          {QStringLiteral("%1").arg(QLatin1String(n), 20, QLatin1Char('0'))});
+  const qint64 oppositions = Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale"));
+  ASSERT_GE(oppositions, 4);
+  const std::string caisse = Caisse(lots[0]);
+  const QString domaineCaisse = QString::fromStdString(caisse.substr(caisse.find('@') + 1));
+  const QString intrus = QStringLiteral("intrus@999.") + domaineCaisse;
+  Instructions(caisse, {},
+               QJsonArray{QJsonObject{{"genre", "domaine_usurpe"}},
+                          QJsonObject{{"genre", "domaine_usurpe"},
+                                      {"authres", QJsonArray{serveur + QStringLiteral("; spf=fail smtp.mailfrom=") + intrus,
+                                                             serveur + QStringLiteral("; dkim=pass header.d=") +
+                                                                 domaineCaisse}}}},
+               QJsonObject{{"authentification", serveur}});
+  Run();
+  ASSERT_EQ(Recus(caisse, 1).size(), 1u);
+  ASSERT_EQ(Pair("recevoir").code, 0);
+
+  std::size_t avant = MessagesPraticien();
+  const Sortie forge = Pair("forger");
+  ASSERT_EQ(forge.code, 0) << forge.erreurs.toStdString();
+  AttendreMessages(avant, 10);
+  Run();
+  EXPECT_EQ(MessagesPraticien(), 0u);
+  for (int i = 0; i < lots.size(); ++i) {
+    EXPECT_EQ(Lot(lots[i]), QStringLiteral("3/0/0")) << lots[i];
+    EXPECT_EQ(Drapeaux(fse[i]), QStringLiteral("1/0/0")) << fse[i];
+    EXPECT_TRUE(Retours(fse[i]).isEmpty()) << fse[i];
+  }
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), oppositions);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale WHERE noserie LIKE '%123454321'")), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 0);
+  // Each forged file waits with one error naming what to set.
+  const QString usurpe = QStringLiteral("Fichier reçu en attente : expéditeur non reconnu ") + QString::fromStdString(caisse);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ? AND ERSP_REMARQUES LIKE "
+                                  "'%192.0.2.7%serveurauthentification%'"),
+                   {usurpe}),
+            10);
+  // The server named: the forged files still wait.
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification", serveur);
+  Run();
+  for (qint32 l : lots) EXPECT_EQ(Lot(l), QStringLiteral("3/0/0")) << l;
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), oppositions);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 0);
+
+  // The true answers, opened by the server's verdict.
+  avant = MessagesPraticien();
+  ASSERT_EQ(Pair("repondre").code, 0);
+  AttendreMessages(avant, 2);
+  Run();
+  for (int i = 0; i < lots.size(); ++i) {
+    EXPECT_EQ(Lot(lots[i]), QStringLiteral("4/1/1")) << lots[i];
+    EXPECT_EQ(Drapeaux(fse[i]), QStringLiteral("1/1/1")) << fse[i];
+    EXPECT_EQ(Retours(fse[i]), QStringList{QStringLiteral("18.55|26.50|0.00")}) << fse[i];
+  }
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), oppositions);
+}
+
+// A delivery failure report counts only when it returns a message this
+// workstation sent, by the Message-ID the lot left with: one quoting the
+// lot's subject with an invented Message-ID is passed over; the true one is
+// said on the lot. Neither sends the lot again.
+TEST_F(RouteAssureur, UnRapportDeNonRemiseNeCompteQuePourUnMessageEnvoye) {
+  const QList<qint32> lots = Lots(1);
+  const std::string caisse = Caisse(lots[0]);
+  Instructions(caisse, {});
+  Run();
+  ASSERT_EQ(Recus(caisse, 1).size(), 1u);
+  const Sortie recu = Pair("recevoir");
+  ASSERT_EQ(recu.code, 0) << recu.erreurs.toStdString();
+  const QString identifiant = Texte(QStringLiteral("SELECT ENV_MESSAGE_ID FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lots[0]});
+  EXPECT_TRUE(identifiant.startsWith(u'<') && identifiant.endsWith(u'>')) << identifiant.toStdString();
+
+  const QString libelle = QStringLiteral("Message non remis à son destinataire");
+  for (const bool vrai : {false, true}) {
+    Instructions(caisse, {}, QJsonArray{QJsonObject{{"genre", "rapport"}, {"vrai", vrai}}});
+    const std::size_t avant = MessagesPraticien();
+    ASSERT_EQ(Pair("forger").code, 0);
+    AttendreMessages(avant, 1);
+    Run();
+    EXPECT_EQ(MessagesPraticien(), 0u);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ? AND ERSP_NO_LOT = ?"),
+                     {libelle, QString::number(lots[0])}),
+              vrai ? 1 : 0)
+        << vrai;
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ?"), {libelle}), vrai ? 1 : 0);
+    EXPECT_EQ(Lot(lots[0]), QStringLiteral("3/0/0"));
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT NB_TRANS FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lots[0]}), 1);
+  }
+  EXPECT_TRUE(Journal().contains(QStringLiteral("ignoré : il ne renvoie aucun message envoyé par ce poste")));
+  // Nothing was mailed again.
+  EXPECT_EQ(Pair("recevoir").json.value("messages").toInt(), 0);
 }
 
 // Without companions ([Options] GenererETx 0) the sender check holds all the

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +97,18 @@ FenParamEnv::FenParamEnv(ContexteApplication& ctx, std::function<void(bool)> env
   domainesconfiance = new QLineEdit(this);
   domainesconfiance->setMaxLength(4096);
   f->addRow(QStringLiteral("Domaines de messagerie de confiance :"), domainesconfiance);
+  serveurauthentification = new QLineEdit(this);
+  serveurauthentification->setObjectName(QStringLiteral("serveurauthentification"));
+  serveurauthentification->setMaxLength(255);
+  f->addRow(QStringLiteral("Serveur d'authentification :"), serveurauthentification);
+  avisauthentification = new QLabel(this);
+  avisauthentification->setObjectName(QStringLiteral("avisauthentification"));
+  avisauthentification->setWordWrap(true);
+  f->addRow(avisauthentification);
+  connect(serveurauthentification, &QLineEdit::textChanged, this, [this](const QString& t) {
+    c_.reglages.serveurauthentification = t;
+    afficherAuthentification();
+  });
   mise->addLayout(f);
 
   auto* boutons = new QHBoxLayout;
@@ -150,6 +163,7 @@ void FenParamEnv::lire() {
   r.chaineconnexion = chaineconnexion->text();
   r.attenteconnexion = attenteconnexion->value();
   r.domainesconfiance = domainesconfiance->text();
+  r.serveurauthentification = serveurauthentification->text();
 }
 
 void FenParamEnv::afficher() {
@@ -168,6 +182,8 @@ void FenParamEnv::afficher() {
   chaineconnexion->setText(r.chaineconnexion);
   attenteconnexion->setValue(r.attenteconnexion);
   domainesconfiance->setText(r.domainesconfiance);
+  serveurauthentification->setText(r.serveurauthentification);
+  afficherAuthentification();
   const int p = c_.protocole();
   if (p >= 0 && p <= 4) prot[static_cast<size_t>(p)]->setChecked(true);
   afficherProtocole();
@@ -177,6 +193,11 @@ void FenParamEnv::afficherProtocole() {
   bParamINTRSS->setVisible(c_.bParamINTRSSVisible());
   bParamINTRSS->setText(c_.bParamINTRSS());
   advSMTP->setVisible(c_.advSMTPVisible());
+}
+
+void FenParamEnv::afficherAuthentification() {
+  avisauthentification->setText(c_.AvisAuthentification());
+  avisauthentification->setStyleSheet(c_.AuthentificationManquante() ? QStringLiteral("color: #b00000;") : QString());
 }
 
 void FenParamEnv::done(int r) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -28,7 +29,9 @@ class FenParamEnv : public QDialog {
   QCheckBox *posteenvoi = nullptr, *logfenetre = nullptr, *envoiauto = nullptr, *compression = nullptr, *test = nullptr,
             *fsereelle = nullptr, *rasconnexion = nullptr;
   std::array<QCheckBox*, 7> jours{};
-  QLineEdit *heureenvoi = nullptr, *chaineconnexion = nullptr, *domainesconfiance = nullptr;
+  QLineEdit *heureenvoi = nullptr, *chaineconnexion = nullptr, *domainesconfiance = nullptr,
+            *serveurauthentification = nullptr;
+  QLabel* avisauthentification = nullptr;
   QSpinBox *delairetranssipasarl = nullptr, *nbmaxtranslot = nullptr, *attenteconnexion = nullptr;
   QPushButton *bParamINTRSS = nullptr, *advSMTP = nullptr, *btnok = nullptr, *btnannuler = nullptr;
 
@@ -40,6 +43,7 @@ class FenParamEnv : public QDialog {
   void lire();
   void afficher();
   void afficherProtocole();
+  void afficherAuthentification();
 
   ControleurParamEnv c_;
   ContexteApplication& ctx_;

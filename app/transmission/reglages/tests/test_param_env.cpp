@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,6 +114,29 @@ TEST_F(ParamEnv, OKEnregistreEtLEnvoiAutomatiqueDemarreOuArreteLaMinuterie) {
   }
   EXPECT_EQ(minuterie, (QList<bool>{true, false}));
   EXPECT_EQ(LireTexte(ini, "ParamEnv", "envoiauto"), QStringLiteral("0"));
+}
+
+// A mail account whose POP3 server is away from the loopback address: the
+// window says that the authentication server must be given, and keeps it.
+TEST_F(ParamEnv, LoinDeLaBoucleLaFenetreDemandeLeServeurDAuthentification) {
+  const QString compte = ctx_->espace.profil(QStringLiteral("orvosv32.ini"));
+  EcrireTexte(compte, "0999000114", "Pop3Server", QStringLiteral("127.0.0.1:2110"));
+  {
+    FenParamEnv f(*ctx_);
+    EXPECT_FALSE(f.avisauthentification->text().contains(QStringLiteral("n'est pas sur ce poste :")));
+  }
+  EcrireTexte(compte, "8999000114", "Pop3Server", QStringLiteral("192.0.2.7:995"));
+  FenParamEnv f(*ctx_);
+  EXPECT_TRUE(f.avisauthentification->text().contains(QStringLiteral("192.0.2.7:995")))
+      << f.avisauthentification->text().toStdString();
+  EXPECT_TRUE(f.avisauthentification->text().contains(QStringLiteral("restent en attente")));
+  f.serveurauthentification->setText(QStringLiteral("mx.cabinet.fr"));
+  EXPECT_FALSE(f.avisauthentification->text().contains(QStringLiteral("restent en attente")));
+  f.btnok->click();
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification"), QStringLiteral("mx.cabinet.fr"));
+  FenParamEnv g(*ctx_);
+  EXPECT_EQ(g.serveurauthentification->text(), QStringLiteral("mx.cabinet.fr"));
 }
 
 TEST_F(ParamEnv, UneHeureIncorrecteOuUneEcritureQuiEchoueRetientLaFenetre) {
