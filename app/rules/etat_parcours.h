@@ -19,6 +19,7 @@ struct LigneForfaitSMG {
   qint16 tauxremb = 0;
   Montant baseremb;
   Montant baserembthAMO;
+  bool operator==(const LigneForfaitSMG&) const = default;
 };
 
 struct EtatParcours {
@@ -44,6 +45,7 @@ struct EtatParcours {
   Montant montantDAP;
   QString codeSGA;   // "SGA" or empty
   Montant montantSGA;
+  bool operator==(const EtatParcours&) const = default;
 };
 
 }  // namespace velorand

@@ -854,3 +854,81 @@ TEST_P(Enregistrement, UneRelectureQuiChangeLesDroitsEstTarifee) {
 INSTANTIATE_TEST_SUITE_P(Moteurs, Enregistrement, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 }  // namespace
+
+namespace {
+
+// Every group of the last invoice stored but its identification (its number).
+QStringList GroupesStockes(data::BasesDonnees& bases, Dialogues& boites) {
+  Stockage stockage(bases, boites);
+  std::vector<SSVbloc> groupes;
+  const auto numero = static_cast<qint32>(compter(bases, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES")));
+  if (!stockage.RecupererStockage(BaseStockage::Stockage, numero, groupes)) return {};
+  QStringList textes;
+  for (const SSVbloc& g : groupes)
+    if (g.typegroupe != 1110) textes << QString::number(g.typegroupe) + u':' + QString::fromLatin1(g.champ.join('|'));
+  return textes;
+}
+
+// The formatting checks the sheet again only when something the save's check
+// read or wrote has changed since: the card re-read in secured mode bringing
+// nothing new, the check runs once; new rights, an act changed, or the
+// layout-0 card whose rights the formatting's check re-reads, it runs again.
+// The invoice stored is the same whether the second check ran or not.
+TEST_P(Enregistrement, LeSecondControleNeTourneQueSiCeQuIlLitAChange) {
+  ContexteApplication& ctx = poste->ctx();
+  PoserTarif(*ctx.bases, N("C"), 25);
+  ctx.bases->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, "
+                        "tauxremb, justifexo) values (0, ?, ?, 1, 'R', '00104', 100, 3)"),
+                      {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
+  TarificationReelleComptee();
+  const CarteVitale carte = ctx.cartes.vitale;
+  struct Cas {
+    const char* nom;
+    int disposition;
+    std::function<void()> relue;  // what the card's re-read brings
+    int seconds;                  // the formatting's checks run
+  };
+  const Cas cas[] = {
+      {"rien de nouveau", 2, [] {}, 0},
+      {"une saisie sans effet sur la facture", 2, [&ctx] { ctx.feuille.formsoin.banquesaisie = N("BANQUE"); }, 1},
+      {"de nouveaux droits", 2,
+       [&ctx] {
+         BeneficiaireVitale& b = ctx.cartes.vitale.beneficiaire(1);
+         b.codeALD = N("0");
+         b.codeSituation = N("0104");
+         b.percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), N("0"), N("0104")}};
+       },
+       1},
+      {"un acte changé", 2, [&ctx] { ctx.feuille.facfse.prest[1].qualifdep = N("E"); }, 1},
+      {"les droits relus de la carte", 0, [] {}, 1},
+  };
+  QStringList sansSecond;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ctx.cartes.vitale = carte;
+    PoserActe(*poste, 0, N("C"), "25");
+    modele.definirValeur(N("tpamo"), 0);
+    ctx.feuille.facfse.tpamo = N("N");
+    controleur->RecalculerFeuille();
+    modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+    // Secured mode, the rights read before the act's date: the card is read again.
+    modele.definirValeur(N("mdfse(0)"), 1);
+    ctx.cartes.positions.dispositionvitale = c.disposition;
+    ctx.cartes.datesdernierelecture[1] = QDate(2026, 3, 1);
+    lectures->relue = c.relue;
+    lectures->vitale = 0;
+    ctx.feuille.enregistrement.oublierPatient();
+    const qint64 avant = Factures();
+    const int controles = enregistrement->etapes().controlesExecutes();
+    Enregistrer();
+    ASSERT_EQ(Factures(), avant + 1) << Textes().join(u'\n').toStdString();
+    EXPECT_EQ(lectures->vitale, 1);
+    EXPECT_EQ(enregistrement->etapes().controlesExecutes() - controles, c.seconds);
+    const QStringList groupes = GroupesStockes(*ctx.bases, poste->boites);
+    ASSERT_FALSE(groupes.isEmpty());
+    if (c.seconds == 0) sansSecond = groupes;
+    if (QByteArray(c.nom) == "une saisie sans effet sur la facture") EXPECT_EQ(groupes, sansSecond);
+  }
+}
+
+}  // namespace
