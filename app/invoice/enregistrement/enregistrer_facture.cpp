@@ -140,12 +140,11 @@ int Enregistrement::executer() {
                              Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
     return EnregistrementRefuse;
 
+  if (facturation::ControlerFacture(f_)) return EnregistrementRefuse;
   // The formatting checks the sheet again: it takes this check's answer
   // while nothing the check reads or wrote has changed in between.
-  const auto oublierControle = qScopeGuard([this] { s_.feuille.OublierControle(); });
-  s_.feuille.AvantControle();
-  if (facturation::ControlerFacture(f_)) return EnregistrementRefuse;
   s_.feuille.ControleFait();
+  const auto oublierControle = qScopeGuard([this] { s_.feuille.OublierControle(); });
 
   const QString droitsAvant = droitsComplementaires();
   const QString numeroAvant = numeroComplementaire();
@@ -414,9 +413,8 @@ struct EtapesFeuilleFormsoin::EmpreinteControle {
     for (const QString& nom : noms) controles.append(ControleLu(modele.c(nom)));
   }
 
-  // Whether the context and the form still hold this state. prixAvant: the
-  // acts' unit prices before the check.
-  bool inchange(const ContexteApplication& ctx, const ModeleFormsoin& modele, const std::vector<Decimal>& prixAvant) {
+  // Whether the context and the form still hold this state.
+  bool inchange(const ContexteApplication& ctx, const ModeleFormsoin& modele) {
     if (RelitLesDroits(cartes) != RelitLesDroits(ctx.cartes)) return false;
     // What does not count taken as it is now: the re-read's flag where no
     // re-read follows; the tarification notices, which the formatting's check
@@ -426,16 +424,6 @@ struct EtapesFeuilleFormsoin::EmpreinteControle {
     cartes.praticien.STSaffichageinformation = ctx.cartes.praticien.STSaffichageinformation;
     feuille.enregistrement.nirdernierefeuille = ctx.feuille.enregistrement.nirdernierefeuille;
     feuille.enregistrement.nomdernierefeuille = ctx.feuille.enregistrement.nomdernierefeuille;
-    // A unit price the check's build filled in, which the pricing since has
-    // put back as the check found it: the check read it so, and the
-    // formatting's pricing puts back or reads again every price it reads,
-    // whatever a second check would have built into it.
-    auto& prest = feuille.facfse.prest;
-    const auto& maintenant = ctx.feuille.facfse.prest;
-    for (std::size_t i = 0; i < prest.size() && i < prixAvant.size(); ++i)
-      if (prest[i].prixunitairelu && maintenant[i].prixunitairelu &&
-          maintenant[i].prixunitaire != prest[i].prixunitaire && maintenant[i].prixunitaire == prixAvant[i])
-        prest[i].prixunitaire = maintenant[i].prixunitaire;
     if (idpatient != ctx.idpatientcourant || nbactestransfert != ctx.factures.nbactestransfert ||
         !(reponses == ctx.factures.reponsescontrolefacture) ||
         !(reponsesbeneficiaire == ctx.factures.reponsesbeneficiaire) || !(tla == ctx.tla) || !(sts == ctx.sts) ||
@@ -457,25 +445,16 @@ EtapesFeuilleFormsoin::~EtapesFeuilleFormsoin() = default;
 // applied, its recorded answers kept), so its answer stands.
 bool EtapesFeuilleFormsoin::ControlerFacture() {
   const std::unique_ptr<EmpreinteControle> fait = std::move(controleFait_);
-  if (fait && fait->inchange(formsoin_.contexte(), formsoin_.modele(), prixAvant_)) return false;
+  if (fait && fait->inchange(formsoin_.contexte(), formsoin_.modele())) return false;
   ++controles_;
   return facturation::ControlerFacture(formsoin_);
-}
-
-void EtapesFeuilleFormsoin::AvantControle() {
-  controleFait_.reset();
-  prixAvant_.clear();
-  for (const prestation_facturee& p : formsoin_.contexte().feuille.facfse.prest) prixAvant_.push_back(p.prixunitaire);
 }
 
 void EtapesFeuilleFormsoin::ControleFait() {
   controleFait_ = std::make_unique<EmpreinteControle>(formsoin_.contexte(), formsoin_.modele());
 }
 
-void EtapesFeuilleFormsoin::OublierControle() {
-  controleFait_.reset();
-  prixAvant_.clear();
-}
+void EtapesFeuilleFormsoin::OublierControle() { controleFait_.reset(); }
 
 void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().RecalculerRemboursementsSiModifie(); }
 FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.modele()); }

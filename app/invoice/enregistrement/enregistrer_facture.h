@@ -8,7 +8,6 @@
 #include "invoice/enregistrement/mise_en_forme.h"
 
 #include <memory>
-#include <vector>
 
 class QTimer;
 
@@ -76,7 +75,6 @@ class EtapesFeuilleFormsoin : public EtapesFeuille {
   // Skipped, answering "no error", when the save's own check passed and
   // nothing it reads or wrote has changed since (ControleFait).
   bool ControlerFacture() override;
-  void AvantControle() override;
   void ControleFait() override;
   void OublierControle() override;
   void CalculerRemboursements() override;
@@ -90,8 +88,6 @@ class EtapesFeuilleFormsoin : public EtapesFeuille {
   // The state the check left when it passed, until the next ControlerFacture.
   struct EmpreinteControle;
   std::unique_ptr<EmpreinteControle> controleFait_;
-  // The acts' unit prices as the save's check found them (AvantControle).
-  std::vector<Decimal> prixAvant_;
   int controles_ = 0;
 };
 

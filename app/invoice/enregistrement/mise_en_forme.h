@@ -33,10 +33,9 @@ class EtapesFeuille {
   virtual ~EtapesFeuille() = default;
   // The invoice check: true when the sheet is in error or the user stopped it.
   virtual bool ControlerFacture() = 0;
-  // Around the save's own check (AvantControle just before it, ControleFait
-  // once it passed): the next ControlerFacture may answer it again while
-  // nothing the check reads or wrote has changed. OublierControle drops it.
-  virtual void AvantControle() {}
+  // The save's own check has just passed on the sheet as it stands: the
+  // next ControlerFacture may answer it again while nothing the check reads
+  // or wrote has changed. OublierControle drops it.
   virtual void ControleFait() {}
   virtual void OublierControle() {}
   virtual void CalculerRemboursements() = 0;

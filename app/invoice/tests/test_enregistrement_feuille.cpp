@@ -873,11 +873,10 @@ QStringList GroupesStockes(data::BasesDonnees& bases, Dialogues& boites) {
 // read or wrote has changed since: the card re-read in secured mode bringing
 // nothing new, the check runs once; new rights, an act changed, or the
 // layout-0 card whose rights the formatting's check re-reads, it runs again.
-// The invoice stored is the same whether the second check ran or not. The
-// tariff has no price for the act: the check's build fills its unit price,
-// the pricing between the two checks puts it back.
+// The invoice stored is the same whether the second check ran or not.
 TEST_P(Enregistrement, LeSecondControleNeTourneQueSiCeQuIlLitAChange) {
   ContexteApplication& ctx = poste->ctx();
+  PoserTarif(*ctx.bases, N("C"), 25);
   ctx.bases->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, "
                         "tauxremb, justifexo) values (0, ?, ?, 1, 'R', '00104', 100, 3)"),
                       {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
@@ -911,7 +910,6 @@ TEST_P(Enregistrement, LeSecondControleNeTourneQueSiCeQuIlLitAChange) {
     modele.definirValeur(N("tpamo"), 0);
     ctx.feuille.facfse.tpamo = N("N");
     controleur->RecalculerFeuille();
-    ASSERT_TRUE(ctx.feuille.facfse.prest[1].prixunitaire.estNul());
     modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
     // Secured mode, the rights read before the act's date: the card is read again.
     modele.definirValeur(N("mdfse(0)"), 1);
