@@ -97,7 +97,6 @@ struct EtatCartes {
   // The PIN typed for signing lots: one NUL when none (cancelled); the
   // preparation overwrites it once its lots are closed.
   QString codeporteurFSE = QString(QChar(u'\0'));
-  bool operator==(const EtatCartes&) const = default;
 };
 
 }  // namespace velorand

@@ -28,7 +28,6 @@ struct EtatEnregistrement {
   QList<int> modesreglements;
   // The amount to pay at the last save, for the card-payment command.
   QString montantapayer;
-  bool operator==(const EtatEnregistrement&) const = default;
 };
 
 }  // namespace velorand

@@ -277,7 +277,6 @@ struct facture {
 struct ChoixLigneCopie {
   bool coche = false;
   QString texte;  // the typed act text; empty: nothing to copy
-  bool operator==(const ChoixLigneCopie&) const = default;
 };
 
 // A copy of lines to other dates, as the calendar hands it back: the lines
@@ -287,7 +286,6 @@ struct DemandeCopie {
   QList<QDate> dates;                     // in the order picked; a date twice is copied twice
   bool supplementferie = false;           // Sunday and public-holiday supplement
   bool supplementsamedi = false;          // the same on a Saturday
-  bool operator==(const DemandeCopie&) const = default;
 };
 
 struct EtatFeuille {
@@ -331,7 +329,6 @@ struct EtatFeuille {
   EtatFormsoin formsoin;
   // The save: the remembered patient, its flags.
   EtatEnregistrement enregistrement;
-  bool operator==(const EtatFeuille&) const = default;
 };
 
 }  // namespace velorand

@@ -39,7 +39,6 @@ struct tSaisieActe {
   bool sansprix = false;    // the act list holds no price for it
   QChar complementprest = QLatin1Char(' ');
   QChar qualifdepense = QLatin1Char(' ');
-  bool operator==(const tSaisieActe&) const = default;
 };
 
 // Positions (from 1) in the analysed text; fin < debut: an empty range, drawn
@@ -62,13 +61,11 @@ struct ActePersonnel {
   std::optional<Decimal> prixacte;
   std::optional<Decimal> ancienprixacte;
   QDate ancienprixdatefin;      // invalid: none
-  bool operator==(const ActePersonnel&) const = default;
 };
 
 struct tSP_PrixPresta {
   QString actepresta;
   Decimal prixpresta;
-  bool operator==(const tSP_PrixPresta&) const = default;
 };
 
 struct EtatSaisieActes {
@@ -84,7 +81,6 @@ struct EtatSaisieActes {
   QHash<QString, ActePersonnel> rsSaisieActes;
   // Prices of acts picked from the act list; element 0 is never used.
   QList<tSP_PrixPresta> SP_PrixPresta{tSP_PrixPresta{}};
-  bool operator==(const EtatSaisieActes&) const = default;
 };
 
 // What the parser reads outside its state.

@@ -21,7 +21,6 @@ struct DonneesCPS {
   qint16 situec = 0;           // the situation billed under; 0: none
 
   DonneesCPS() : situcps(6) {}
-  bool operator==(const DonneesCPS&) const = default;
   // Situation n; raises Erreur (IndiceHorsLimites) outside 0..5.
   const SSVbloc& situation(int n) const {
     if (n < 0 || n >= situcps.size()) horsLimites();

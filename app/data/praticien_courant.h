@@ -9,7 +9,6 @@ namespace velorand {
 struct ComptaPraticien {
   QString chelien, cherecettes, chenoemie, cpterecettese, cptetiersamo, cptetiersmut, prefixe;
   qint16 lboptccam = 0;
-  bool operator==(const ComptaPraticien&) const = default;
 };
 
 struct PraticienCourant {
@@ -34,7 +33,6 @@ struct PraticienCourant {
   int moderemplacement = 0;
   QString noidentfacremplace, cleidentfacremplace, noidentfacremplacant, cleidentfacremplacant;
   QString nomremplace, prenomremplace;
-  bool operator==(const PraticienCourant&) const = default;
 };
 
 }  // namespace velorand

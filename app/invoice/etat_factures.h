@@ -25,7 +25,6 @@ struct ReponsesControleFacture {
   // The last STS answer held information 140518 (waives the convention's
   // "exclusively in tiers payant" test).
   bool informationSTS140518 = false;
-  bool operator==(const ReponsesControleFacture&) const = default;
 };
 
 // The check's answers kept from one sheet to the next for as long as the
@@ -35,7 +34,6 @@ struct ReponsesControleBeneficiaire {
   QString beneficiaire;  // whom they were given for
   int serieSMG = 0;      // 2: the free-care series notice was accepted
   int armateur = 0;      // work accident, regime 06: 0 not asked, 1 the ship-owner pays, 2 not
-  bool operator==(const ReponsesControleBeneficiaire&) const = default;
 };
 
 struct EtatFactures {

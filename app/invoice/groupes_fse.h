@@ -39,7 +39,6 @@ struct Appareil {
   qint32 ident = 0;
   QString libelle;
   QString discipline, modetraitement, identification, dateinstallation, puissance, zoneimplantation, numeroordre;
-  bool operator==(const Appareil&) const = default;
 };
 
 // A flat free-care supplement (DAP, SGA) of the sheet and its date.
@@ -47,7 +46,6 @@ struct ForfaitSMG {
   bool actif = false;
   prestation_facturee acte;
   QDate date;
-  bool operator==(const ForfaitSMG&) const = default;
 };
 
 // One CCAM error answered by the SRT full control (group 3520).
@@ -57,7 +55,6 @@ struct ErreurSRT {
   bool forcable = false;   // the user may force it
   bool aforcer = false;    // ticked in the control window
   QList<int> numerosactes; // the FSE act numbers it names
-  bool operator==(const ErreurSRT&) const = default;
 };
 
 // What the builders read (set by the formatting driver and the act paths).
@@ -88,7 +85,6 @@ struct ContexteConstructeurs {
   qint16 nbfse = 0;
   qint16 indexfse = 1;
   Montant montanttotalfse, montantamofse, montantrestefse, montantcompfse, montantcompfacture;
-  bool operator==(const ContexteConstructeurs&) const = default;
 };
 
 // fsessv and indexfsessv: elements 0 to indexfsessv, -1 when empty.

@@ -29,7 +29,6 @@ struct EtatComplementaires {
   struct ContratCourant {
     QString numero;
     int type = 0;
-    bool operator==(const ContratCourant&) const = default;
   } contratcourant;
   // The mutuelles4 row applied to the sheet (0: none, -1: the beneficiary
   // choice found none), and the answer of the convention choice window
@@ -45,7 +44,6 @@ struct EtatComplementaires {
   // caller (empty: the entry was cancelled).
   ChoixCMU cmu;
   QString contratmanuel;
-  bool operator==(const EtatComplementaires&) const = default;
 };
 
 }  // namespace velorand

@@ -19,7 +19,6 @@ struct LigneForfaitSMG {
   qint16 tauxremb = 0;
   Montant baseremb;
   Montant baserembthAMO;
-  bool operator==(const LigneForfaitSMG&) const = default;
 };
 
 struct EtatParcours {
@@ -45,7 +44,6 @@ struct EtatParcours {
   Montant montantDAP;
   QString codeSGA;   // "SGA" or empty
   Montant montantSGA;
-  bool operator==(const EtatParcours&) const = default;
 };
 
 }  // namespace velorand

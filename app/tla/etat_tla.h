@@ -7,7 +7,6 @@ struct EtatTLA {
   bool tlaactif = false;  // main INI [general] TLA not 0
   // A terminal sequence (loading) is running: a second one waits its end.
   bool sequenceEnCours = false;
-  bool operator==(const EtatTLA&) const = default;
 };
 
 }  // namespace velorand

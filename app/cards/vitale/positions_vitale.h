@@ -28,7 +28,6 @@ struct PositionsVitale {
   int posamcnumb2 = -1, posamcnumedi = -1, posamcnumadherent = -1, posamcindictrt = -1, posamcdebut = -1,
       posamcfin = -1, posamcroutage = -1, posamchote = -1, posamcdomaine = -1, posamccodests = -1,
       posamctypeservice = -1, posamcservices = -1;
-  bool operator==(const PositionsVitale&) const = default;
 };
 
 // Groups 4/5 (layout 0), 40/41 (layout 1), 101/104 (layout 2); the list positions alone.

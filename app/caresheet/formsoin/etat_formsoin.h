@@ -37,7 +37,6 @@ struct EtatFormsoin {
   // its amounts (1 euro, 0 franc).
   QString banquesaisie;
   int devisereglement = 1;
-  bool operator==(const EtatFormsoin&) const = default;
 };
 
 }  // namespace velorand

@@ -17,7 +17,6 @@ struct ElementFeuille {
   QString tit;
   qint16 gau = 0, hau = 0, lar = 0, top = 0;
   bool montre() const { return pan != QLatin1String("0"); }
-  bool operator==(const ElementFeuille&) const = default;
 };
 
 // Elements 0 to 7 (acts-side panels), 11 to 14 (prescription block), 51 to
@@ -37,7 +36,6 @@ struct ParamFeuille {
   QString titregeneral;
   qint16 nblignesfeuille = MinLignesFeuille;
   std::array<ElementFeuille, NombreElementsFeuille> elements{};
-  bool operator==(const ParamFeuille&) const = default;
 };
 
 // Where the settings come from. specialiteSituation: field 13 of the current

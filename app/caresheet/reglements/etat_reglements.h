@@ -34,7 +34,6 @@ struct LigneReglement {
   QString devise;          // "E" or "F"
   bool hp = false;
   QString dateencaissement;  // empty unless the cashing date was shown and valid
-  bool operator==(const LigneReglement&) const = default;
 };
 
 // At most this many payments per sheet.
@@ -49,7 +48,6 @@ struct EtatReglements {
   // Currency letter of the last payment for the next patient (its amount is
   // carried by the care sheet's montantreporte).
   QString devisepatientsuivant;
-  bool operator==(const EtatReglements&) const = default;
 };
 
 }  // namespace velorand

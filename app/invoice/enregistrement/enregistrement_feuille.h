@@ -97,8 +97,6 @@ class EnregistrementFeuille {
   // The command. A failure of the bases or of a called routine is said in
   // French; the sheet stays on the form and nothing of it is half stored.
   void enregreg_Click();
-  // The formatting's steps on the form (its invoice checks counted).
-  const EtapesFeuilleFormsoin& etapes() const { return etapes_; }
 
   // Today, as the command sees it (tests fix it).
   std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };

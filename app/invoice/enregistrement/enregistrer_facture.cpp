@@ -141,10 +141,6 @@ int Enregistrement::executer() {
     return EnregistrementRefuse;
 
   if (facturation::ControlerFacture(f_)) return EnregistrementRefuse;
-  // The formatting checks the sheet again: it takes this check's answer
-  // while nothing the check reads or wrote has changed in between.
-  s_.feuille.ControleFait();
-  const auto oublierControle = qScopeGuard([this] { s_.feuille.OublierControle(); });
 
   const QString droitsAvant = droitsComplementaires();
   const QString numeroAvant = numeroComplementaire();
@@ -347,115 +343,7 @@ void LecturesEnregistrementCartes::LectureCPS() {
 
 void LecturesEnregistrementCartes::CodePin() { cartes_.CodePin(); }
 
-namespace {
-
-// A control as the check may read it (its colours, fonts and tips aside).
-struct ControleLu {
-  QString texte, legende;
-  int valeur = 0, index = -1;
-  QStringList elements;
-  QList<QVariant> donnees;
-  bool actif = true, visible = true;
-  explicit ControleLu(const EtatControle& c)
-      : texte(c.texte), legende(c.legende), valeur(c.valeur), index(c.index), elements(c.elements),
-        donnees(c.donnees), actif(c.actif), visible(c.visible) {}
-  bool operator==(const EtatControle& c) const {
-    return valeur == c.valeur && index == c.index && actif == c.actif && visible == c.visible && texte == c.texte &&
-           legende == c.legende && elements == c.elements && donnees == c.donnees;
-  }
-};
-
-// The re-read of the rights from the card, allowed for the formatting's
-// check and not for the save's, is made only for a layout-0 card without
-// coverage forced.
-bool RelitLesDroits(const EtatCartes& c) {
-  return c.relecturedroits && !c.forcagecouverture && c.positions.dispositionvitale == 0;
-}
-
-}  // namespace
-
-// Whatever the check reads or writes in memory: the cards, the whole sheet,
-// the complementary, pathway, payment and portable-terminal state, the
-// answers it records, the builders' context its group build leaves, the
-// form's controls. Outside it: the bases' reference rows and the settings
-// files, which a save does not change (the pricing's reuse holds them so too).
-struct EtapesFeuilleFormsoin::EmpreinteControle {
-  EtatCartes cartes;
-  EtatFeuille feuille;
-  EtatSTS sts;
-  EtatComplementaires complementaires;
-  EtatParcours parcours;
-  EtatReglements reglements;
-  EtatTLA tla;
-  ReponsesControleFacture reponses;
-  ReponsesControleBeneficiaire reponsesbeneficiaire;
-  int nbactestransfert = 0;
-  ContexteConstructeurs constructeurs;
-  qint32 idpatient = 0;
-  QStringList noms;
-  QList<ControleLu> controles;
-
-  EmpreinteControle(const ContexteApplication& ctx, const ModeleFormsoin& modele)
-      : cartes(ctx.cartes),
-        feuille(ctx.feuille),
-        sts(ctx.sts),
-        complementaires(ctx.complementaires),
-        parcours(ctx.parcours),
-        reglements(ctx.reglements),
-        tla(ctx.tla),
-        reponses(ctx.factures.reponsescontrolefacture),
-        reponsesbeneficiaire(ctx.factures.reponsesbeneficiaire),
-        nbactestransfert(ctx.factures.nbactestransfert),
-        constructeurs(ctx.factures.constructeurs),
-        idpatient(ctx.idpatientcourant),
-        noms(modele.noms()) {
-    controles.reserve(noms.size());
-    for (const QString& nom : noms) controles.append(ControleLu(modele.c(nom)));
-  }
-
-  // Whether the context and the form still hold this state.
-  bool inchange(const ContexteApplication& ctx, const ModeleFormsoin& modele) {
-    if (RelitLesDroits(cartes) != RelitLesDroits(ctx.cartes)) return false;
-    // What does not count taken as it is now: the re-read's flag where no
-    // re-read follows; the tarification notices, which the formatting's check
-    // does not show (the save's showed them, and the user went on); the
-    // save's own memory of the patient, which no check reads.
-    cartes.relecturedroits = ctx.cartes.relecturedroits;
-    cartes.praticien.STSaffichageinformation = ctx.cartes.praticien.STSaffichageinformation;
-    feuille.enregistrement.nirdernierefeuille = ctx.feuille.enregistrement.nirdernierefeuille;
-    feuille.enregistrement.nomdernierefeuille = ctx.feuille.enregistrement.nomdernierefeuille;
-    if (idpatient != ctx.idpatientcourant || nbactestransfert != ctx.factures.nbactestransfert ||
-        !(reponses == ctx.factures.reponsescontrolefacture) ||
-        !(reponsesbeneficiaire == ctx.factures.reponsesbeneficiaire) || !(tla == ctx.tla) || !(sts == ctx.sts) ||
-        !(complementaires == ctx.complementaires) || !(parcours == ctx.parcours) ||
-        !(reglements == ctx.reglements) || !(constructeurs == ctx.factures.constructeurs) ||
-        !(cartes == ctx.cartes) || !(feuille == ctx.feuille) || noms != modele.noms())
-      return false;
-    for (qsizetype i = 0; i < noms.size(); ++i)
-      if (!(controles[i] == modele.c(noms[i]))) return false;
-    return true;
-  }
-};
-
-EtapesFeuilleFormsoin::EtapesFeuilleFormsoin(ControleurFormsoin& formsoin) : formsoin_(formsoin) {}
-EtapesFeuilleFormsoin::~EtapesFeuilleFormsoin() = default;
-
-// The check passed and nothing it reads or wrote changed: it would read the
-// same sheet and leave it as it is (its questions answered, its forcings
-// applied, its recorded answers kept), so its answer stands.
-bool EtapesFeuilleFormsoin::ControlerFacture() {
-  const std::unique_ptr<EmpreinteControle> fait = std::move(controleFait_);
-  if (fait && fait->inchange(formsoin_.contexte(), formsoin_.modele())) return false;
-  ++controles_;
-  return facturation::ControlerFacture(formsoin_);
-}
-
-void EtapesFeuilleFormsoin::ControleFait() {
-  controleFait_ = std::make_unique<EmpreinteControle>(formsoin_.contexte(), formsoin_.modele());
-}
-
-void EtapesFeuilleFormsoin::OublierControle() { controleFait_.reset(); }
-
+bool EtapesFeuilleFormsoin::ControlerFacture() { return facturation::ControlerFacture(formsoin_); }
 void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().RecalculerRemboursementsSiModifie(); }
 FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.modele()); }
 ReglagesFacture EtapesFeuilleFormsoin::Reglages() { return LireReglagesFacture(formsoin_.contexte()); }

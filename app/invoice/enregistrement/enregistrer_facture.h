@@ -7,8 +7,6 @@
 
 #include "invoice/enregistrement/mise_en_forme.h"
 
-#include <memory>
-
 class QTimer;
 
 namespace velorand {
@@ -70,25 +68,14 @@ int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, L
 // The formatting's questions asked of the form's controller.
 class EtapesFeuilleFormsoin : public EtapesFeuille {
  public:
-  explicit EtapesFeuilleFormsoin(ControleurFormsoin& formsoin);
-  ~EtapesFeuilleFormsoin() override;
-  // Skipped, answering "no error", when the save's own check passed and
-  // nothing it reads or wrote has changed since (ControleFait).
+  explicit EtapesFeuilleFormsoin(ControleurFormsoin& formsoin) : formsoin_(formsoin) {}
   bool ControlerFacture() override;
-  void ControleFait() override;
-  void OublierControle() override;
   void CalculerRemboursements() override;
   FormulaireFacture Formulaire() override;
   ReglagesFacture Reglages() override;
-  // The checks run through this object since it was made (ControlerFacture).
-  int controlesExecutes() const { return controles_; }
 
  private:
   ControleurFormsoin& formsoin_;
-  // The state the check left when it passed, until the next ControlerFacture.
-  struct EmpreinteControle;
-  std::unique_ptr<EmpreinteControle> controleFait_;
-  int controles_ = 0;
 };
 
 }  // namespace facturation

@@ -33,11 +33,6 @@ class EtapesFeuille {
   virtual ~EtapesFeuille() = default;
   // The invoice check: true when the sheet is in error or the user stopped it.
   virtual bool ControlerFacture() = 0;
-  // The save's own check has just passed on the sheet as it stands: the
-  // next ControlerFacture may answer it again while nothing the check reads
-  // or wrote has changed. OublierControle drops it.
-  virtual void ControleFait() {}
-  virtual void OublierControle() {}
   virtual void CalculerRemboursements() = 0;
   // The form's controls and the settings as they stand now.
   virtual FormulaireFacture Formulaire() = 0;

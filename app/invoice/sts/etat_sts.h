@@ -30,7 +30,6 @@ struct EtatSTS {
   // The user changed an act's complementary amount in the window since the
   // sheet's STS data were last reset: the AMC forcing lists are kept.
   bool montantsSTSmodifies = false;
-  bool operator==(const EtatSTS&) const = default;
 };
 
 }  // namespace velorand
