@@ -228,6 +228,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%10lld  %12.3f %12.3f %7.2f  %14ld %14ld\n", static_cast<long long>(n), s[0], s[1], s[0] / s[1], ko[0],
                 ko[1]);
+    std::printf("rapport %lld enregistrements : %.2f (objectif 1.5)\n", static_cast<long long>(n), s[0] / s[1]);
   }
   return 0;
 }

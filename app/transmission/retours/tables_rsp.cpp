@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
 #include <QSqlQuery>
 
@@ -73,6 +74,7 @@ class LecteurRSP {
       case Analyse::Genre::Journal: EcrireJournal(ctx_, a.journal); break;
       case Analyse::Genre::Ligne: Stocker(a.ligne, e); break;
       case Analyse::Genre::Rejet:
+        nomsFactures_.clear();  // a rejection changes its invoice's row
         EnregistrerRejetRSP(ctx_, a.rejet, f_.boite);
         ++bilan.rejets;
         break;
@@ -181,11 +183,21 @@ class LecteurRSP {
     if (!l.v[nompatient].toString().trimmed().isEmpty() || !l.v[prenompatient].toString().trimmed().isEmpty()) return;
     const qint32 fse = l.v[fsecreation].toInt();
     if (fse <= 0) return;
-    const ConditionSQL c = FactureTransmiseA(fse, l.v[destinataire].toString(), f_.boite);
-    QSqlQuery q = bd_.executer(QStringLiteral("SELECT SDES_NOMPATIENT, SDES_PRENOMPATIENT FROM stockage_DES WHERE ") + c.sql,
-                               c.valeurs);
-    if (!q.next()) return;
-    const QString nom = SansQuotes(q.value(0).toString()), prenom = SansQuotes(q.value(1).toString());
+    // The lines of an invoice follow one another: its names are read once
+    // for the file (nothing else the file's unit writes changes them).
+    const QString dest = l.v[destinataire].toString();
+    const QString cle = QString::number(fse) + u'|' + dest;
+    auto trouve = nomsFactures_.constFind(cle);
+    if (trouve == nomsFactures_.constEnd()) {
+      const ConditionSQL c = FactureTransmiseA(fse, dest, f_.boite);
+      QSqlQuery q = bd_.executer(
+          QStringLiteral("SELECT SDES_NOMPATIENT, SDES_PRENOMPATIENT FROM stockage_DES WHERE ") + c.sql, c.valeurs);
+      QPair<QString, QString> noms;
+      if (q.next()) noms = {SansQuotes(q.value(0).toString()), SansQuotes(q.value(1).toString())};
+      trouve = nomsFactures_.insert(cle, noms);
+    }
+    const QString& nom = trouve->first;
+    const QString& prenom = trouve->second;
     if (nom.isEmpty() && prenom.isEmpty()) return;
     // An empty text, never Null, as a name the file gives.
     auto texte = [](const QString& t) { return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t); };
@@ -201,6 +213,9 @@ class LecteurRSP {
   const bool pg_;
   qint64 dernierIncorrect_ = 0;
   std::set<QString> etrangers_;
+  // The patient's names of each invoice paid, by its number and addressee
+  // (empty: not an invoice this base sent).
+  QHash<QString, QPair<QString, QString>> nomsFactures_;
 };
 
 struct Emetteur {

@@ -29,12 +29,17 @@ TEST_P(RetoursNomPatient, LaLigneSansPatientPrendCeluiDeSaFacture) {
   Lire(Fichier({Entete(), Destination(), Facture102(numero7), Paye(),
                 // The file's own names win over the invoice's.
                 Facture102(numero7), Enr("120").z(13, QStringLiteral("MARTIN")).z(38, QStringLiteral("LEA")), Paye()}));
-  // Another file, the same invoice number sent by the other practitioner only.
-  Lire(Fichier({Entete(), Destination(), Facture102(numero9), Paye()}), QStringLiteral("RSP00002"));
+  // Another file, the same invoice number sent by the other practitioner
+  // only, then invoice 7 again: each line takes its own invoice's names.
+  Lire(Fichier({Entete(), Destination(), Facture102(numero9), Paye(), Paye(), Facture102(numero7), Paye(), Paye()}),
+       QStringLiteral("RSP00002"));
   EXPECT_EQ(Lignes({"fsecreation", "nompatient", "prenompatient"}),
             (QList<QStringList>{{QString::number(fse7_), "DEMOFAMILLE", "L ÉLODIE"},
                                 {QString::number(fse7_), "MARTIN", "LEA"},
-                                {QString::number(fse9Autre_), "", ""}}));
+                                {QString::number(fse9Autre_), "", ""},
+                                {QString::number(fse9Autre_), "", ""},
+                                {QString::number(fse7_), "DEMOFAMILLE", "L ÉLODIE"},
+                                {QString::number(fse7_), "DEMOFAMILLE", "L ÉLODIE"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, RetoursNomPatient, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
