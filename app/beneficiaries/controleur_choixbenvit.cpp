@@ -1114,7 +1114,7 @@ std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
   r.assureAMC = texte("Text7");
   r.numeroAMC = texte("Text11");
   // Taken before the patient row is written: a patient created now has no draft.
-  r.brouillon = patient_.has_value() && ctx_.factures.brouillonsactifs != 0;
+  r.brouillon = patient_.has_value() && ctx_.parametres.brouillonsactifs != 0;
   carte_ = r.carte;
   etat_.choixbenefencours = false;
   r.etat = etat_;
@@ -1221,7 +1221,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   if (r.brouillon && ctx.bases && ctx.idpatientcourant > 0) {
     const std::optional<qint32> code =
         BrouillonDuPatient(*ctx.bases, ctx.cartes.praticien.idpscourant, ctx.idpatientcourant);
-    if (code && ctx.factures.brouillonsactifs == 1 && recharger) recharger(*code);
+    if (code && ctx.parametres.brouillonsactifs == 1 && recharger) recharger(*code);
   }
   formulaire.afficherDroitsPatient();
 
