@@ -740,13 +740,10 @@ struct CopieDeTravail {
   ContexteApplication& ctx;
   CarteVitale carte;
   facture facfse;
-  QString numerocomplementaire;
-  explicit CopieDeTravail(ContexteApplication& c)
-      : ctx(c), carte(c.cartes.vitale), facfse(c.feuille.facfse), numerocomplementaire(c.cartes.numerocomplementaire) {}
+  explicit CopieDeTravail(ContexteApplication& c) : ctx(c), carte(c.cartes.vitale), facfse(c.feuille.facfse) {}
   ~CopieDeTravail() {
     ctx.cartes.vitale = std::move(carte);
     ctx.feuille.facfse = std::move(facfse);
-    ctx.cartes.numerocomplementaire = std::move(numerocomplementaire);
   }
 };
 
@@ -990,7 +987,6 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       contratDansCarte(s, reference, r);
       numeroconvention = rc.numeroconvention;
       convention = rc.convention;
-      c.numerocomplementaire = droits::SansBlancsFinaux(texte("Text2"));
     }
   }
 
@@ -1104,7 +1100,6 @@ std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
     if (!confirmer(s, r)) return std::nullopt;
     r.carte = ctx_.cartes.vitale;
     r.facfse = ctx_.feuille.facfse;
-    r.numerocomplementaire = ctx_.cartes.numerocomplementaire;
   }
   const ModeleChoixBenvit& m = modele_;
   auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
@@ -1119,7 +1114,7 @@ std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
   r.assureAMC = texte("Text7");
   r.numeroAMC = texte("Text11");
   // Taken before the patient row is written: a patient created now has no draft.
-  r.brouillon = patient_.has_value() && ctx_.factures.brouillonsactifs != 0;
+  r.brouillon = patient_.has_value() && ctx_.parametres.brouillonsactifs != 0;
   carte_ = r.carte;
   etat_.choixbenefencours = false;
   r.etat = etat_;
@@ -1199,7 +1194,6 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   f.mutuelleforcee = g.mutuelleforcee;
   f.forcageFACAMO = g.forcageFACAMO;
   f.forcageFACAMC = g.forcageFACAMC;
-  ctx.cartes.numerocomplementaire = r.numerocomplementaire;
   if (r.utilisationSTS) ctx.cartes.praticien.utilisationSTS = *r.utilisationSTS;
   // A CMU forced on the form is the sheet's CMU choice.
   if (r.etat.choixcmuforce != ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
@@ -1227,7 +1221,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   if (r.brouillon && ctx.bases && ctx.idpatientcourant > 0) {
     const std::optional<qint32> code =
         BrouillonDuPatient(*ctx.bases, ctx.cartes.praticien.idpscourant, ctx.idpatientcourant);
-    if (code && ctx.factures.brouillonsactifs == 1 && recharger) recharger(*code);
+    if (code && ctx.parametres.brouillonsactifs == 1 && recharger) recharger(*code);
   }
   formulaire.afficherDroitsPatient();
 

@@ -66,7 +66,6 @@ struct ResultatChoixBenvit {
   // boxes, topcmu, abandonpatient, the accident and ALD answers.
   facture facfse;
   qint32 numeroconvention = 0;  // 0 none found, -1 a failed lookup
-  QString numerocomplementaire;
   // The care sheet's contract caption when a typed contract went into the
   // card data (null: the sheet's contract), and the STS decision (none: the
   // practitioner's option stands).

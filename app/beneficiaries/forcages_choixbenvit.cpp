@@ -112,7 +112,7 @@ void ControleurChoixBenvit::forcerCMU() {
   if (!c.cmusortant) f.topcmu = true;
   droits::AfficheIndicateursComplementaire(ctx_, formulaire_);
   mettre("Text7", QString());
-  mettre("Text4", ctx_.transmission.domainemessagerie.trimmed().toUpper());
+  mettre("Text4", ctx_.parametres.domainemessagerie.trimmed().toUpper());
   m.montrer(QStringLiteral("Check2"), true);
   m.donnerFocus(QStringLiteral("Text3"));
 }

@@ -53,8 +53,6 @@ struct EtatCartes {
   bool relecturedroits = false;
   bool forcagecouverture = false;
   QString forcageald = QStringLiteral(" "), forcagesituation = QStringLiteral("    ");
-  // The complementary organisation or contract in force for the sheet.
-  QString numerocomplementaire;
   // The invoice without card (frmchoixssvitale): the coverage code given by
   // hand (ALD code then situation code, 5 characters; empty: none), the
   // dialog's mode on entry and answer on exit (6 yes, 7 no, 2 cancelled),

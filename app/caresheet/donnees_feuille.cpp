@@ -5,6 +5,7 @@
 #include "common/erreur.h"
 #include "data/bases.h"
 #include "data/regles_actes.h"
+#include "caresheet/monnaie_feuille.h"
 #include "common/monnaie.h"
 #include "rules/complementaires/contrats.h"
 #include "rules/parcours/smg.h"

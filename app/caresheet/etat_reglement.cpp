@@ -1,6 +1,7 @@
 #include "caresheet/etat_reglement.h"
 
 #include "common/contexte.h"
+#include "caresheet/monnaie_feuille.h"
 #include "common/monnaie.h"
 
 #include <QRegularExpression>

@@ -21,7 +21,7 @@ bool LaisserFeuilleEnCours(ContexteApplication& ctx, const std::function<int()>&
   if (!FeuilleContientActes(ctx.feuille)) return true;
   const QString titre = QStringLiteral("Velorand");
   const QString attention = QStringLiteral("Attention la feuille précédente va être annulée !");
-  if (!stockerBrouillon || ctx.factures.brouillonsactifs != 1 || ctx.cartes.benec == 0)
+  if (!stockerBrouillon || ctx.parametres.brouillonsactifs != 1 || ctx.cartes.benec == 0)
     return ctx.dialogues.message(titre, attention, Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) ==
            Dialogues::Ok;
   const Dialogues::Reponse r = ctx.dialogues.message(

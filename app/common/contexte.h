@@ -19,6 +19,7 @@
 #include "xmlimport/etat_importxml.h"
 #include "common/dialogues.h"
 #include "common/espace.h"
+#include "common/etat_listes.h"
 #include "common/interface_ssv.h"
 #include "common/liaison_orvosv32.h"
 #include "common/programmes.h"
@@ -55,6 +56,15 @@ struct ParametresCharges {
   int liencartebancaire = 0;
   bool modecentresante = false;
   QDate datealignementAMPI = QDate(2001, 1, 1);  // [options] datealignementampi, as the start-up took it
+  // The drafts: main INI [general] gestionbrouillon, and the draft tables'
+  // prefix ("brouillon"); read by the beneficiary choice, the sheet, the save.
+  int brouillonsactifs = 0;
+  QString prefixebrouillon;
+  // [RSS] test (the card reading proposes the test fund with it) and
+  // [general] domainedefaut (the mail domain the sending and the beneficiary
+  // choice's forcing default to).
+  qint32 testRSS = 0;
+  QString domainemessagerie;
 };
 
 // Card polling and the busy flags that keep the card readings, the XML
@@ -70,6 +80,7 @@ struct EtatScrutation {
   bool choixsituationencours = false, choixbeneficiaireencours = false;
   bool reconstruirefeuille = false;    // lay the care sheet out again at the next CPS tick
   bool loginencours = false, loginaffiche = false, praticienlogin = false;
+  bool transmissionencours = false;    // a transmission run is in progress
   QString seriederniervitale;
   qint32 compteurattenteconnexion = 0;  // seconds still to wait for a dial-up connection
 };
@@ -118,9 +129,11 @@ struct ContexteApplication {
   EtatTransmission transmission;          // transmission runs
   EtatTLA tla;                            // the portable terminal
   EtatActes actes;                        // the CCAM reference: its base, the CCAM windows' context
-  EtatImpression impression;              // the printer chosen for the run, list definitions
+  EtatImpression impression;              // the printer chosen for the run
   EtatDossiers dossiers;                  // the patient window's use and sheet flags
   EtatImportXml importxml;                // the care-sheet XML import: the last file's data record
+  // The list definitions held for the run.
+  EtatListes listes;
   // Card polling and busy flags (main window timers, card readings, login).
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).

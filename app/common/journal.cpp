@@ -31,11 +31,11 @@ void EcrireJournal(ContexteApplication& ctx, const QString& message) {
   const QByteArray ligne = versAnsi(LigneJournal(QDateTime::currentDateTime(), message)) + "\r\n";
   if (journal.write(ligne) != ligne.size()) return;
   journal.close();
-  if (!ctx.transmission.transmissionencours || !ctx.miroirJournal) return;
+  if (!ctx.scrutation.transmissionencours || !ctx.miroirJournal) return;
   if (LireEntier(ctx.fichierinilocal, "options", "logfenetre", 0) != 1) return;
   ctx.miroirJournal->AfficherLog(LigneJournal(QDateTime::currentDateTime(), message),
                                  QStringLiteral("Velorand télétransmission"), QStringLiteral("Velorandlog"),
-                                 ctx.transmission.transmissionencours, false, ctx.fichierinilocal);
+                                 ctx.scrutation.transmissionencours, false, ctx.fichierinilocal);
 }
 
 QString TexteErreur(const QString& contexte, int numero, const QString& description) {

@@ -57,16 +57,16 @@ int CopierDefinitionListe(ContexteApplication& ctx, const QString& section, cons
         const QString v = LireTexte(source, s.constData(), cle.constData());
         if (!v.isEmpty()) EcrireTexte(iniCible, s.constData(), cle.constData(), v);
       }
-    if (ctx.impression.derniereSectionAbsente == section) ctx.impression.derniereSectionAbsente.clear();
+    if (ctx.listes.derniereSectionAbsente == section) ctx.listes.derniereSectionAbsente.clear();
     return 0;
   }
-  if (section != ctx.impression.derniereSectionAbsente) {
+  if (section != ctx.listes.derniereSectionAbsente) {
     ctx.dialogues.message(QStringLiteral("Velorand"),
                           QStringLiteral("Affichage de la liste impossible : \nSection [") + section +
                               QStringLiteral("] absente du fichier de définition \n") +
                               QDir::toNativeSeparators(source) + QStringLiteral("\nContactez le service technique"),
                           Dialogues::Icone::Aucune);
-    ctx.impression.derniereSectionAbsente = section;
+    ctx.listes.derniereSectionAbsente = section;
   }
   return -1;
 }
@@ -79,10 +79,10 @@ int ColonneEnPosition(const DefinitionListe& d, int position) {
 }
 
 DefinitionListe& DefinitionDe(ContexteApplication& ctx, const QString& forme) {
-  for (auto& [nom, d] : ctx.impression.listes)
+  for (auto& [nom, d] : ctx.listes.definitions)
     if (nom == forme) return d;
-  ctx.impression.listes.emplace_back(forme, DefinitionListe{});
-  return ctx.impression.listes.back().second;
+  ctx.listes.definitions.emplace_back(forme, DefinitionListe{});
+  return ctx.listes.definitions.back().second;
 }
 
 int AjusterLargeursColonnes(const DefinitionListe& d, VueListe& vue) {

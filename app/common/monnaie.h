@@ -3,7 +3,7 @@
 // is 6.55957 francs to the euro; each conversion rounds its result to the
 // cent with the program's amount rounding. Two currencies are in play: the
 // tariffs' (ctx.parametres.devisetarifs, 1 euros, 0 francs) and the one the
-// payments are typed in (ctx.feuille.formsoin.devisereglement, likewise).
+// payments are typed in (the care sheet's, caresheet/monnaie_feuille.h).
 
 #include "common/montant.h"
 #include "common/contexte.h"
@@ -43,13 +43,5 @@ inline Montant VersAutreMonnaie(Montant montant, int monnaietarif, int monnaiere
 }
 
 inline int MonnaieTarif(const ContexteApplication& ctx) { return ctx.parametres.devisetarifs != 0 ? 1 : 0; }
-inline int MonnaieRecettes(const ContexteApplication& ctx) { return ctx.feuille.formsoin.devisereglement != 0 ? 1 : 0; }
-
-inline Montant VersMonnaieCourante(const ContexteApplication& ctx, Montant montant) {
-  return VersMonnaieCourante(montant, MonnaieTarif(ctx), MonnaieRecettes(ctx));
-}
-inline Montant VersAutreMonnaie(const ContexteApplication& ctx, Montant montant) {
-  return VersAutreMonnaie(montant, MonnaieTarif(ctx), MonnaieRecettes(ctx));
-}
 
 }  // namespace velorand

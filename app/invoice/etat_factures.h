@@ -1,6 +1,5 @@
 #pragma once
-// What the invoice area holds for the run (ctx.factures): the drafts'
-// settings that the start-up loads, the group array of the invoice being
+// What the invoice area holds for the run (ctx.factures): the group array of the invoice being
 // formatted with its builders' context, and what the last description of a
 // stored invoice left for its message window.
 
@@ -37,8 +36,6 @@ struct ReponsesControleBeneficiaire {
 };
 
 struct EtatFactures {
-  int brouillonsactifs = 0;  // main INI [general] gestionbrouillon
-  QString prefixebrouillon;  // "brouillon": the draft tables' prefix
   ReponsesControleFacture reponsescontrolefacture;
   // The acts the last invoice check counted, read by the accounting link.
   int nbactestransfert = 0;

@@ -199,7 +199,7 @@ void Brouillons::SupprimerBrouillon(qint32 patient) {
 }
 
 bool Brouillons::RechargerBrouillonPatient(qint32 patient, const std::function<void(int, int)>& ligneAffichee) {
-  if (ctx_.factures.brouillonsactifs != 1) return false;
+  if (ctx_.parametres.brouillonsactifs != 1) return false;
   const auto numero = BrouillonDuPatient(patient);
   if (!numero) return false;
   return RechargerBrouillon(*numero, ligneAffichee);
@@ -212,7 +212,7 @@ bool Brouillons::RechargerBrouillon(qint32 numero, const std::function<void(int,
 }
 
 void Brouillons::ProposerSuppressionBrouillon(qint32 patient) {
-  if (ctx_.factures.brouillonsactifs == 0 || !BrouillonDuPatient(patient)) return;
+  if (ctx_.parametres.brouillonsactifs == 0 || !BrouillonDuPatient(patient)) return;
   if (ctx_.dialogues.message(Titre, QStringLiteral("Suppression de la feuille en préparation dans le brouillon ?"),
                              Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui)
     SupprimerBrouillon(patient);

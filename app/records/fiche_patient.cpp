@@ -478,7 +478,6 @@ bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formul
   f.facfse.cc.noamc = QString(10, u' ');
   f.facfse.cc.typecontrat = QString(2, u' ');
   ctx.complementaires.contratcourant.numero.clear();
-  ctx.cartes.numerocomplementaire.clear();
   if (dreOuTpcomp) {
     ctx.dialogues.message(kTitre, N("Les demandes de tiers payant complémentaire sont réinitialisées"));
     droits::RazDonneesFSE(ctx);

@@ -22,10 +22,11 @@ struct LigneForfaitSMG {
 };
 
 struct EtatParcours {
-  QString situationparcoursmemorisee;
-  // The situation list (Formsoin.listmt) between two refills; selectionsituation
+  // The situation list (Formsoin.listmt) between two refills: the entry
+  // selected when the last refill began (empty when none was), which the
+  // refill selects again, emptied by the new-sheet reset; selectionsituation
   // is raised while the list changes its own selection.
-  QString situationprecedente;
+  QString situationparcoursmemorisee;
   QStringList listesituations;
   bool selectionsituation = false;
   // Ceiling of an act's out-of-pathway majoration, set when the practitioner's

@@ -119,7 +119,7 @@ void ConfigurationPoste(ContexteApplication& ctx, const std::function<void(const
   ligne(QStringLiteral("[SYS] Télétransmission par : "), [&] {
     QString t = canal(LireEntier(ini, "ParamEnv", "protocole", 1));
     const long test = LireEntier(ini, "RSS", "test", 0);
-    ctx.transmission.testRSS = static_cast<qint32>(test);
+    ctx.parametres.testRSS = static_cast<qint32>(test);
     if (test != 0)
       t += QStringLiteral(" (MODE TEST centre ") + QString::number(LireEntier(ini, "RSS", "centretest", 999)) +
            QLatin1Char(')');

@@ -144,7 +144,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   p.suffixeeuro = p.devisetarifs == 1 ? QStringLiteral("e") : QString();
 
   // 8. Constants.
-  ctx.factures.prefixebrouillon = QStringLiteral("brouillon");
+  ctx.parametres.prefixebrouillon = QStringLiteral("brouillon");
   p.intervallecpssanscarte = 3000;
   p.intervallecpsaveccarte = 50000;
   p.intervallevitalesanscarte = 5000;
@@ -160,7 +160,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   VerificationSysteme(ctx);
 
   // 11, 12.
-  ctx.factures.brouillonsactifs = static_cast<int>(LireEntier(ini, "general", "gestionbrouillon", 0));
+  ctx.parametres.brouillonsactifs = static_cast<int>(LireEntier(ini, "general", "gestionbrouillon", 0));
   ctx.complementaires.gestioncmuactive = static_cast<int>(LireEntier(ini, "general", "gestionCMU", 1));
   p.modetestDAZE = LireEntier(ini, "general", "TestDAZE", 0) == 1;
   ctx.complementaires.gestiontiersmutuelle = true;
@@ -192,7 +192,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   // 16, 17.
   ctx.cartes.codeporteur = QString(QChar(u'\0'));
   p.agrementencours = static_cast<qint32>(LireEntier(ini, "general", "encoursagrement", 0));
-  ctx.transmission.testRSS = static_cast<qint32>(LireEntier(ini, "RSS", "test", 0));
+  ctx.parametres.testRSS = static_cast<qint32>(LireEntier(ini, "RSS", "test", 0));
   ctx.transmission.centretestRSS = LireTexte(ini, "RSS", "centretest", QStringLiteral("999"));
   ctx.transmission.protocoletransmission = static_cast<int>(LireEntier(ini, "ParamEnv", "protocole", 1));
   ctx.transmission.suffixecompression.clear();
@@ -229,7 +229,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   }
 
   // 23. Mail domain, entry cursor.
-  ctx.transmission.domainemessagerie = LireTexte(ini, "general", "domainedefaut", QStringLiteral("rss.fr"));
+  ctx.parametres.domainemessagerie = LireTexte(ini, "general", "domainedefaut", QStringLiteral("rss.fr"));
   const QString curseur = LireTexte(ini, "options", "caracterecurseur", QStringLiteral("_"));
   ctx.feuille.curseursaisie = curseur.isEmpty() ? QLatin1Char(' ') : curseur.at(0);
   ctx.feuille.couleurcurseursaisie = static_cast<qint32>(LireEntier(ini, "options", "couleurcurseur", 0xC0C0C0));

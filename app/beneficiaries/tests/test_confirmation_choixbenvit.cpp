@@ -113,7 +113,6 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   EXPECT_EQ(ctx.feuille.facfse.accfse, QStringLiteral("N"));
   EXPECT_EQ(ctx.feuille.facfse.aldfse, QStringLiteral("N"));
   EXPECT_TRUE(ctx.feuille.facfse.abandonpatient);
-  EXPECT_EQ(ctx.cartes.numerocomplementaire, QStringLiteral("99990001"));
   EXPECT_EQ(ctx.cartes.benec, 1);
   EXPECT_EQ(patients(), 1);
   EXPECT_EQ(colonne("identmutuelle"), QStringLiteral("99990001"));

@@ -38,7 +38,7 @@ class Forcages : public ::testing::Test {
  protected:
   Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
     test::PreparerContexte(ctx, ws.root());
-    ctx.transmission.domainemessagerie = QStringLiteral(" rss.fr ");
+    ctx.parametres.domainemessagerie = QStringLiteral(" rss.fr ");
     ctx.cartes.positions = PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
   }

@@ -259,7 +259,7 @@ TEST_P(RemiseFeuille, ParCas) {
        }},
       {"brouillon du patient rechargé",
        [](F& t) {
-         t.ctx.factures.brouillonsactifs = 1;
+         t.ctx.parametres.brouillonsactifs = 1;
          const qint32 id = t.patientExistant();
          t.ctx.bases->executer(
              N("insert into brouillon_DES (SDES_CODE, SDES_CODE_PRATICIEN, SDES_NOPATIENT) values (42, 7, ?)"), {id});
@@ -272,14 +272,14 @@ TEST_P(RemiseFeuille, ParCas) {
        }},
       {"gestion des brouillons autre que 1: rien n'est rechargé",
        [](F& t) {
-         t.ctx.factures.brouillonsactifs = 2;
+         t.ctx.parametres.brouillonsactifs = 2;
          const qint32 id = t.patientExistant();
          t.ctx.bases->executer(
              N("insert into brouillon_DES (SDES_CODE, SDES_CODE_PRATICIEN, SDES_NOPATIENT) values (42, 7, ?)"), {id});
        },
        [&](F& t, const ResultatChoixBenvit&) { EXPECT_TRUE(t.recharges.isEmpty()); }},
       {"patient créé par la confirmation: pas de brouillon",
-       [](F& t) { t.ctx.factures.brouillonsactifs = 1; },
+       [](F& t) { t.ctx.parametres.brouillonsactifs = 1; },
        [&](F& t, const ResultatChoixBenvit& r) {
          EXPECT_FALSE(r.brouillon);
          EXPECT_TRUE(t.recharges.isEmpty());

@@ -142,7 +142,7 @@ bool VerifCaissePraticien(ContexteApplication& ctx, FenetresCPS& fenetres) {
   }
   qint32 caisse = r.value(QStringLiteral("caisseexecutant")).toInt();
   if (caisse == 0) {
-    const bool essai = ctx.parametres.agrementencours != 0 || ctx.transmission.testRSS != 0;
+    const bool essai = ctx.parametres.agrementencours != 0 || ctx.parametres.testRSS != 0;
     const QString proposition =
         essai ? QStringLiteral("349") : r.value(QStringLiteral("noidentfac")).toString().left(2) + QStringLiteral("1");
     const QString question = Lignes({QStringLiteral("Pour continuer, Velorand a besoin de votre"),

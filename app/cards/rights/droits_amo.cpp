@@ -216,7 +216,7 @@ void RazDonneesComplementaire(ContexteApplication& ctx, FormulaireCartes& formul
   facture& f = ctx.feuille.facfse;
   f.topcmu = false;
   AfficheIndicateursComplementaire(ctx, formulaire);
-  ctx.cartes.numerocomplementaire.clear();
+  ctx.complementaires.contratcourant.numero.clear();
   complemebtairemutuelle& cc = f.cc;
   const complemebtairemutuelle vide;
   cc.aiguillage = vide.aiguillage;

@@ -197,7 +197,7 @@ TEST_F(DroitsAMO, ComplementaryResetAndIndicators) {
   f.cc.noamc = QStringLiteral("1234567890");
   f.forcageFACAMO.nb = 2;
   f.forcageFACAMO.elements = QStringList{QString(), "N", "Y"};
-  ctx.cartes.numerocomplementaire = QStringLiteral("99990001");
+  ctx.complementaires.contratcourant.numero = QStringLiteral("99990001");
   RazDonneesComplementaire(ctx, formulaire);
   // The labels were refreshed after the CMU flag fell, before the fields were emptied.
   EXPECT_EQ(formulaire.indicateurs.topcmu, "");
@@ -209,7 +209,8 @@ TEST_F(DroitsAMO, ComplementaryResetAndIndicators) {
   EXPECT_EQ(f.cc.contrat, QString(10, u' '));
   EXPECT_EQ(f.cc.noamc, QString(10, u' '));
   EXPECT_EQ(f.cc.modegestion, 0);
-  EXPECT_TRUE(ctx.cartes.numerocomplementaire.isEmpty());
+  // The contract in force, which the pricing reads, goes with the data.
+  EXPECT_TRUE(ctx.complementaires.contratcourant.numero.isEmpty());
   f.cc.typecontrat = QStringLiteral("02");
   RazDonneesComplementaire(ctx, formulaire);
   EXPECT_EQ(f.cc.typecontrat, "  ");

@@ -14,6 +14,7 @@
 #include "data/bases.h"
 #include "caresheet/reglements/lignes_paiements.h"
 #include "caresheet/reglements/liste_reglements.h"
+#include "caresheet/monnaie_feuille.h"
 #include "common/monnaie.h"
 #include "velorand/utf8_qt.h"
 

@@ -144,7 +144,7 @@ void ControleurFormsoin::AfficherDroitsPatient() {
   // 2.
   if (cartes.cps.situec != 0 && cartes.vitalelue && cartes.codeporteurvalide && cartes.benec > 0)
     cocher("fsevalid", true);
-  if (ctx_.factures.brouillonsactifs == 1) m.montrer(N("Command5"), true);
+  if (ctx_.parametres.brouillonsactifs == 1) m.montrer(N("Command5"), true);
   ChargerListeModesReglement();
   m.activer(Indice("signature140", 2),
             cartes.lecteurV140 && LireEntier(ctx_.fichierinilocal, "general", "okdesynchro", 0) != 0);

@@ -3,6 +3,7 @@
 #include "common/conversions.h"
 #include "caresheet/etat_reglement.h"
 #include "common/contexte.h"
+#include "caresheet/monnaie_feuille.h"
 #include "common/monnaie.h"
 
 namespace velorand {

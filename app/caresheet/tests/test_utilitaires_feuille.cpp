@@ -73,7 +73,7 @@ TEST_F(NouvelleFeuilleTest, ActesSurUneLigneQuelconqueDemandentDAbord) {
 // With drafts and a patient: Oui keeps the sheet in the draft, Non drops it,
 // Annuler goes back to it; a draft refused keeps the sheet on screen.
 TEST_F(NouvelleFeuilleTest, AvecBrouillonsLaFeuilleSeGardeSAbandonneOuReste) {
-  ctx.factures.brouillonsactifs = 1;
+  ctx.parametres.brouillonsactifs = 1;
   ctx.cartes.benec = 1;
   ctx.feuille.saisiefse[0].prestasaisie = QStringLiteral("C");
   int stockes = 0;

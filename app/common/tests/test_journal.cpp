@@ -93,7 +93,7 @@ TEST(Journal, MirrorOnlyDuringATransmissionRunWhenAsked) {
   int attendues = 0;
   for (auto& c : cas) {
     ini::writeInt(ini, "options", "logfenetre", c.logfenetre);
-    ctx.transmission.transmissionencours = c.transmission;
+    ctx.scrutation.transmissionencours = c.transmission;
     const QString message = QStringLiteral("cas %1 %2").arg(c.logfenetre).arg(c.transmission);
     EcrireJournal(ctx, message);
     if (c.miroir) ++attendues;

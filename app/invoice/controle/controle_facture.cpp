@@ -6,7 +6,7 @@
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/appel_sts.h"
 #include "caresheet/donnees_feuille.h"
-#include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/modele_formsoin.h"
 #include "caresheet/formsoin/forme_parcours.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
@@ -38,8 +38,8 @@ int AfficherAnomalies(Dialogues& dialogues, const QString& message, int style) {
 
 // ---------------------------------------------------------------- the run
 
-ExecutionControle::ExecutionControle(ControleurFormsoin& formsoin, ServicesControle& s)
-    : ctx(formsoin.contexte()), modele(formsoin.modele()), services(s), dialogues(formsoin.contexte().dialogues) {}
+ExecutionControle::ExecutionControle(ContexteApplication& c, ModeleFormsoin& m, ServicesControle& s)
+    : ctx(c), modele(m), services(s), dialogues(c.dialogues) {}
 
 bool ExecutionControle::anomalie(const QString& message) {
   resultat = true;
@@ -411,8 +411,8 @@ bool SectionComplementaire(ExecutionControle& x) {
 
 // ---------------------------------------------------------------- the frame
 
-bool ControlerFacture(ControleurFormsoin& formsoin, ServicesControle& services) {
-  ExecutionControle x(formsoin, services);
+bool ControlerFacture(ContexteApplication& ctx, ModeleFormsoin& modele, ServicesControle& services) {
+  ExecutionControle x(ctx, modele, services);
   bool abandon = false;
   x.resultat = ControlerPrealables(x, abandon);
   if (abandon) return true;
@@ -424,9 +424,9 @@ bool ControlerFacture(ControleurFormsoin& formsoin, ServicesControle& services) 
   return x.resultat;
 }
 
-bool ControlerFacture(ControleurFormsoin& formsoin) {
-  ServicesControleContexte services(formsoin.contexte(), &formsoin.modele());
-  return ControlerFacture(formsoin, services);
+bool ControlerFacture(ContexteApplication& ctx, ModeleFormsoin& modele) {
+  ServicesControleContexte services(ctx, &modele);
+  return ControlerFacture(ctx, modele, services);
 }
 
 // ---------------------------------------------------------------- the running program's services

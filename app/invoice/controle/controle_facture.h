@@ -7,17 +7,20 @@
 
 namespace velorand {
 
-class ControleurFormsoin;
+struct ContexteApplication;
 class Dialogues;
+class ModeleFormsoin;
 
 namespace facturation {
 
 class ServicesControle;
 
-// True when the sheet is in error or the user stopped the check.
-bool ControlerFacture(ControleurFormsoin& formsoin);
+// True when the sheet is in error or the user stopped the check. It reads
+// and changes the sheet in ctx and the form's state (its model), never the
+// form's controller.
+bool ControlerFacture(ContexteApplication& ctx, ModeleFormsoin& modele);
 // The same with the neighbours' answers given (tests, the pipeline).
-bool ControlerFacture(ControleurFormsoin& formsoin, ServicesControle& services);
+bool ControlerFacture(ContexteApplication& ctx, ModeleFormsoin& modele, ServicesControle& services);
 
 // Buttons of the anomaly prompt.
 constexpr int StyleOk = 0;

@@ -12,7 +12,6 @@
 namespace velorand {
 
 struct ContexteApplication;
-class ControleurFormsoin;
 class ModeleFormsoin;
 class Dialogues;
 
@@ -24,7 +23,7 @@ inline QString LfCr() { return QStringLiteral("\n\r"); }
 
 class ExecutionControle {
  public:
-  ExecutionControle(ControleurFormsoin& formsoin, ServicesControle& services);
+  ExecutionControle(ContexteApplication& ctx, ModeleFormsoin& modele, ServicesControle& services);
 
   ContexteApplication& ctx;
   ModeleFormsoin& modele;

@@ -440,7 +440,7 @@ void EnregistrementFeuille::recus(const QList<qint32>& numeros) {
 }
 
 void EnregistrementFeuille::brouillon() {
-  if (ctx_.factures.brouillonsactifs == 0 || ctx_.idpatientcourant == 0) return;
+  if (ctx_.parametres.brouillonsactifs == 0 || ctx_.idpatientcourant == 0) return;
   apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant);
 }
 

@@ -140,7 +140,7 @@ int Enregistrement::executer() {
                              Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
     return EnregistrementRefuse;
 
-  if (facturation::ControlerFacture(f_)) return EnregistrementRefuse;
+  if (facturation::ControlerFacture(ctx_, m_)) return EnregistrementRefuse;
 
   const QString droitsAvant = droitsComplementaires();
   const QString numeroAvant = numeroComplementaire();
@@ -343,7 +343,9 @@ void LecturesEnregistrementCartes::LectureCPS() {
 
 void LecturesEnregistrementCartes::CodePin() { cartes_.CodePin(); }
 
-bool EtapesFeuilleFormsoin::ControlerFacture() { return facturation::ControlerFacture(formsoin_); }
+bool EtapesFeuilleFormsoin::ControlerFacture() {
+  return facturation::ControlerFacture(formsoin_.contexte(), formsoin_.modele());
+}
 void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().RecalculerRemboursementsSiModifie(); }
 FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.modele()); }
 ReglagesFacture EtapesFeuilleFormsoin::Reglages() { return LireReglagesFacture(formsoin_.contexte()); }

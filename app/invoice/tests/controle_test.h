@@ -193,7 +193,7 @@ class PosteControle {
     const std::size_t avant = boites.questions().size();
     avantParcours = -1;
     services.debutParcours = [this, avant] { avantParcours = static_cast<int>(boites.questions().size() - avant); };
-    const bool r = ControlerFacture(*controleur, services);
+    const bool r = ControlerFacture(controleur->contexte(), controleur->modele(), services);
     services.debutParcours = nullptr;
     vus.clear();
     for (std::size_t i = avant; i < boites.questions().size(); ++i) vus << boites.questions()[i].texte;

@@ -369,7 +369,7 @@ bool DiagSMTP(ContexteApplication& ctx, EtatDiag& etat, const QString& identifia
   if (domaine.isEmpty()) domaine = QStringLiteral("localhost");
   const QString destinataire =
       LireTexte(ctx.fichierinilocal, "ParamEnv", "diagdestinataire",
-                QStringLiteral("99999@999.99.") + ctx.transmission.domainemessagerie, 256)
+                QStringLiteral("99999@999.99.") + ctx.parametres.domainemessagerie, 256)
           .trimmed();
 
   etat.etatdiag = -1;

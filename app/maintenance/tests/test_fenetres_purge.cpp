@@ -159,25 +159,25 @@ TEST_P(Fenetre, ARunDisablesTheButtonsAndReportsWhatItRemoved) {
 }
 
 TEST_P(Fenetre, NoPurgeWhileATransmissionRunIsUnderWay) {
-  ctx_->transmission.transmissionencours = true;
+  ctx_->scrutation.transmissionencours = true;
   AutoPurg f(*ctx_, 13);
   f.bPurger->click();
   ASSERT_EQ(boites_.questions().size(), 1u);
   EXPECT_EQ(boites_.questions()[0].texte,
             QStringLiteral("Une télétransmission est en cours : la purge est impossible pour le moment."));
-  EXPECT_TRUE(ctx_->transmission.transmissionencours);
+  EXPECT_TRUE(ctx_->scrutation.transmissionencours);
   // During the purge the guard is held: an automatic sending would wait.
-  ctx_->transmission.transmissionencours = false;
+  ctx_->scrutation.transmissionencours = false;
   bool garde = false;
   boites_.observer = [&](const QString& texte) {
-    if (texte.startsWith(QStringLiteral("La purge"))) garde = ctx_->transmission.transmissionencours;
+    if (texte.startsWith(QStringLiteral("La purge"))) garde = ctx_->scrutation.transmissionencours;
   };
   f.CheckCompact->setChecked(false);
   boites_.repondre(Dialogues::Oui);
   boites_.repondre(Dialogues::Oui);
   f.bPurger->click();
   EXPECT_TRUE(garde);
-  EXPECT_FALSE(ctx_->transmission.transmissionencours);
+  EXPECT_FALSE(ctx_->scrutation.transmissionencours);
 }
 
 TEST_P(Fenetre, CompactionShrinksTheBillingFileThenEndsTheProgram) {

@@ -395,7 +395,6 @@ void LireFeuille(const QJsonObject& racine, Execution& x) {
   }
   p.caseAME = s.booleen("ame");
   p.numcontratcomplementaire = s.texte("contratAMC");
-  x.ctx->cartes.numerocomplementaire = p.numcontratcomplementaire;
   x.ctx->complementaires.contratcourant.numero = p.numcontratcomplementaire;
   if (s.a("couverturesaisie"))
     p.couverturesaisie = LireCouverture(s.texte("couverturesaisie"), s.chemin("couverturesaisie")).texte();

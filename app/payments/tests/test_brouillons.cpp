@@ -32,7 +32,7 @@ class BrouillonsTest : public ::testing::TestWithParam<Moteur> {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ctx.cartes.benec = 1;
     ctx.cartes.praticien.idpscourant = 3;
-    ctx.factures.brouillonsactifs = 1;
+    ctx.parametres.brouillonsactifs = 1;
     ctx.feuille.formsoin.param.nblignesfeuille = 1;
     remplir(ctx.feuille, "C+MCS");
   }

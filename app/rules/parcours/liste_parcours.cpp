@@ -109,7 +109,9 @@ int AgeAccesDirectSpecifique(ContexteApplication& ctx) {
 int RemplirListeParcours(ContexteApplication& ctx, FormeParcours& forme, EtatListeParcours& etat, long premier) {
   if (LireEntier(ctx.fichierinilocal, "general", "gestionparcours", 1) == 0) return -1;
   const ListeSituations shown = forme.liste();
-  if (shown.index >= 0) etat.situationprecedente = shown.selection();
+  // An empty list or none selected remembers nothing: the next offer starts
+  // at its first entry, not at another sheet's situation.
+  etat.situationparcoursmemorisee = shown.selection();
   etat.listesituations = shown.elements;
   if (ctx.cartes.benec == 0) {
     forme.remplir({});
@@ -162,7 +164,7 @@ int RemplirListeParcours(ContexteApplication& ctx, FormeParcours& forme, EtatLis
   }
   QStringList legendes;
   for (S s : l) legendes << Legende(s);
-  Appliquer(forme, etat, legendes, etat.situationprecedente, premier);
+  Appliquer(forme, etat, legendes, etat.situationparcoursmemorisee, premier);
   return 0;
 }
 

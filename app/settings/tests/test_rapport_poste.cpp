@@ -93,7 +93,7 @@ TEST_F(Rapport, ModeAgrementEtTransmission) {
   EXPECT_EQ(r.filter(QStringLiteral("[SYS] Télétransmission")),
             QStringList{QStringLiteral("[SYS] Télétransmission par : Réseau Santé Social (MODE TEST centre 999)")});
   EXPECT_TRUE(r.contains(QStringLiteral("[DBG] vlsoin.ini/RSS/centretest : 0")));
-  EXPECT_EQ(ctx.transmission.testRSS, 1);
+  EXPECT_EQ(ctx.parametres.testRSS, 1);
 }
 
 TEST_F(Rapport, FichiersEtBases) {

@@ -84,7 +84,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     // A general practitioner: the care-pathway panel shown by default is expected.
     ctx.cartes.praticien.specialiteparcours = true;
     ctx.cartes.vitale.beneficiaire(1).percc = {PeriodeCouvertureCarte{N("20250101"), N("20301231"), {}, {}}};
-    ctx.factures.brouillonsactifs = 1;
+    ctx.parametres.brouillonsactifs = 1;
     BibliothequeSV& sv = ctx.orvosv32;
     sv.ORVOSV_SRT_TermLIB();
     ASSERT_EQ(sv.ORVOSV_SRT_InitLIB(0), 0);

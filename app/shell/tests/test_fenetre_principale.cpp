@@ -125,7 +125,7 @@ TEST_F(FenetrePrincipaleTest, SettingsShowAndEnableTheirEntries) {
   ecrire("general", "gestionxml", "1");
   ecrire("options", "datealignementampi", "15/06/2002");
   ctx->parametres.agrementencours = 1;
-  ctx->factures.brouillonsactifs = 1;
+  ctx->parametres.brouillonsactifs = 1;
   for (const char* f : {"fcerfa.exe", "S3108_01.fce", "S3108_01.pdf", "S6905_01.fce"})
     velorand::testing::writeFile(ws.path(f), "x");
   FrmMain& f = creer();

@@ -398,7 +398,7 @@ QString LegendeEnvoyerANouveau() { return QStringLiteral("Envoyer à nouveau le 
 // An interrupted sending: the message may have left; the user is asked to
 // check first, then its file is given back to the next run (once).
 void ControleurOutBox::EnvoyerANouveauLot(qint64 code) {
-  if (ctx_.transmission.transmissionencours) {
+  if (ctx_.scrutation.transmissionencours) {
     ctx_.dialogues.message(kTitre, TexteTransmissionEnCours(), Dialogues::Icone::Exclamation);
     return;
   }

@@ -47,7 +47,7 @@ bool SignalerEnvoiInterrompu(ContexteApplication& ctx, const LotEnvoiInterrompu&
 QList<qint32> ReleverEnvoisInterrompus(ContexteApplication& ctx) {
   QList<qint32> trouves;
   // Only the sending workstation sends: elsewhere a marked lot may be on its way right now.
-  if (ctx.transmission.transmissionencours || LireEntier(ctx.fichierinilocal, "ParamEnv", "posteenvoi", 0) == 0)
+  if (ctx.scrutation.transmissionencours || LireEntier(ctx.fichierinilocal, "ParamEnv", "posteenvoi", 0) == 0)
     return trouves;
   QList<LotEnvoiInterrompu> lots;
   {

@@ -903,7 +903,7 @@ ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& 
     return c;
   }
   QString defaut = LireTexte(ctx.fichierinilocal, "general", "domainedefaut").trimmed();
-  if (defaut.isEmpty()) defaut = ctx.transmission.domainemessagerie;
+  if (defaut.isEmpty()) defaut = ctx.parametres.domainemessagerie;
   QStringList envois;
   QSqlQuery q = ctx.bases->executer(QStringLiteral(
       "SELECT DISTINCT ENV_NO_EMETTEUR, ENV_RSS_DEST FROM ENVOI_LOT WHERE ENV_RSS_DEST IS NOT NULL AND ENV_RSS_DEST <> ''"));

@@ -42,12 +42,12 @@ void Attendre(int ms) {
 
 }  // namespace
 
-GardeTransmission::GardeTransmission(ContexteApplication& ctx) : ctx_(ctx) { ctx_.transmission.transmissionencours = true; }
+GardeTransmission::GardeTransmission(ContexteApplication& ctx) : ctx_(ctx) { ctx_.scrutation.transmissionencours = true; }
 
-GardeTransmission::~GardeTransmission() { ctx_.transmission.transmissionencours = false; }
+GardeTransmission::~GardeTransmission() { ctx_.scrutation.transmissionencours = false; }
 
 std::unique_ptr<GardeTransmission> PrendreGardeTransmission(ContexteApplication& ctx) {
-  if (ctx.transmission.transmissionencours) return nullptr;
+  if (ctx.scrutation.transmissionencours) return nullptr;
   return std::make_unique<GardeTransmission>(ctx);
 }
 
@@ -72,7 +72,7 @@ void EnregistrerResultatEnvoi(ContexteApplication& ctx, const CompteursRun& run)
 void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMessagerie& jambe,
                             const OptionsRun& options) {
   std::unique_ptr<GardeTransmission> propre;
-  if (!ctx.transmission.transmissionencours) propre = PrendreGardeTransmission(ctx);
+  if (!ctx.scrutation.transmissionencours) propre = PrendreGardeTransmission(ctx);
   // Every end of the run closes the log window (and the caller's guard goes with the caller).
   struct Fin {
     ContexteApplication& ctx;
@@ -235,7 +235,7 @@ bool VerifierEnvoiAutomatique(ContexteApplication& ctx, const std::function<bool
                               QTimer* timerconnexion, JambeMessagerie& jambe, const OptionsRun& options,
                               const QDateTime& maintenant) {
   const QDateTime quand = maintenant.isValid() ? maintenant : QDateTime::currentDateTime();
-  if (!EnvoiAutomatiqueDu(LireReglagesEnvoiAuto(ctx), quand, ctx.transmission.transmissionencours)) return false;
+  if (!EnvoiAutomatiqueDu(LireReglagesEnvoiAuto(ctx), quand, ctx.scrutation.transmissionencours)) return false;
   std::unique_ptr<GardeTransmission> garde = PrendreGardeTransmission(ctx);
   if (!garde) return false;
   // Written first: a run that never writes its result (no mail account) must not start again every minute,

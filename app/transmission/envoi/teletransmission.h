@@ -23,7 +23,7 @@ struct ContexteApplication;
 
 namespace velorand::transmission {
 
-// The run guard (ctx.transmission.transmissionencours). Taken once; released
+// The run guard (ctx.scrutation.transmissionencours). Taken once; released
 // when the object goes, however the run ends.
 class GardeTransmission {
  public:

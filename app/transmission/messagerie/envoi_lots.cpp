@@ -21,12 +21,12 @@ namespace {
 const QStringList Envoi{QStringLiteral("envoi")};
 
 QString Domaine(ContexteApplication& ctx) {
-  if (!ctx.transmission.domainemessagerie.trimmed().isEmpty()) return ctx.transmission.domainemessagerie.trimmed();
+  if (!ctx.parametres.domainemessagerie.trimmed().isEmpty()) return ctx.parametres.domainemessagerie.trimmed();
   return LireTexte(ctx.fichierinilocal, "general", "domainedefaut", QStringLiteral("rss.fr")).trimmed();
 }
 
 bool ModeTest(ContexteApplication& ctx) {
-  return ctx.transmission.testRSS != 0 || LireEntier(ctx.fichierinilocal, "RSS", "test", 0) != 0;
+  return ctx.parametres.testRSS != 0 || LireEntier(ctx.fichierinilocal, "RSS", "test", 0) != 0;
 }
 
 QString CentreTest(ContexteApplication& ctx) {

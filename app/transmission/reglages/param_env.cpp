@@ -139,7 +139,7 @@ bool ControleurParamEnv::Ok() {
   t.suffixecompression = r.compression ? QStringLiteral("/Z") : QString();
   t.delaisansARL = r.delairetranssipasarl;
   t.nbmaxtransmissions = r.nbmaxtranslot;
-  t.testRSS = r.test ? 1 : 0;
+  ctx_.parametres.testRSS = r.test ? 1 : 0;
   protocoleInitial_ = p;
   if (r.envoiauto != envoiautoInitial_) {
     envoiautoInitial_ = r.envoiauto;

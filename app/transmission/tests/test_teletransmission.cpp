@@ -52,7 +52,7 @@ TEST_F(Run, UnSecondAppelantTrouveLaGardePrise) {
   EXPECT_EQ(comptes, 0);
   EXPECT_EQ(boites_.questions().size(), 1u);
   garde.reset();
-  EXPECT_FALSE(ctx_->transmission.transmissionencours);
+  EXPECT_FALSE(ctx_->scrutation.transmissionencours);
 }
 
 TEST_F(Run, PosteNonConfigureOuQuestionRefuseeRienNeSePasse) {
@@ -67,7 +67,7 @@ TEST_F(Run, PosteNonConfigureOuQuestionRefuseeRienNeSePasse) {
   boites_.repondre(Dialogues::Non);
   EXPECT_FALSE(TransmettreMaintenant(*ctx_, Appelant::MenuPrincipal, nullptr, jambe));
   EXPECT_EQ(Etat(lots[0]), 1);
-  EXPECT_FALSE(ctx_->transmission.transmissionencours);
+  EXPECT_FALSE(ctx_->scrutation.transmissionencours);
 }
 
 TEST_F(Run, UnRunEmpaqueteTraiteLesFichiersRecusEtRendLaGarde) {
@@ -87,7 +87,7 @@ TEST_F(Run, UnRunEmpaqueteTraiteLesFichiersRecusEtRendLaGarde) {
   EXPECT_EQ(Etat(lots[0]), 5);
   EXPECT_EQ(Etat(lots[1]), 4);
   EXPECT_EQ(signalements, 1);
-  EXPECT_FALSE(ctx_->transmission.transmissionencours);
+  EXPECT_FALSE(ctx_->scrutation.transmissionencours);
   ASSERT_FALSE(boites_.questions().empty());
   EXPECT_EQ(boites_.questions().back().titre, QStringLiteral("Transmission terminée"));
   EXPECT_TRUE(boites_.questions().back().texte.contains(QStringLiteral("Fichiers reçus traités : 1")));
@@ -101,7 +101,7 @@ TEST_F(Run, ProtocoleNonParametreRienNEstEmpaquete) {
   transmission::test::JambeSansEchange jambe;
   LancerTeletransmission(*ctx_, true, jambe);
   EXPECT_EQ(Etat(lots[0]), 1);
-  EXPECT_FALSE(ctx_->transmission.transmissionencours);
+  EXPECT_FALSE(ctx_->scrutation.transmissionencours);
   ASSERT_EQ(boites_.questions().size(), 1u);
   EXPECT_TRUE(boites_.questions()[0].texte.contains(QStringLiteral("protocole")));
 }
@@ -150,7 +150,7 @@ TEST_F(Run, EnvoiAutomatiqueEcritSaDateAvantLeCompteAReboursEtAnnulerArreteLaJou
   EXPECT_TRUE(VerifierEnvoiAutomatique(*ctx_, [&] { return ++comptes > 0; }, nullptr, jambe, {}, soir.addDays(1)));
   EXPECT_EQ(Etat(lots[0]), 5);
   EXPECT_TRUE(boites_.questions().empty());
-  EXPECT_FALSE(ctx_->transmission.transmissionencours);
+  EXPECT_FALSE(ctx_->scrutation.transmissionencours);
 }
 
 TEST_F(Run, UnDossierImpossibleACreerEstNommeEtLeProgrammeContinue) {

@@ -40,4 +40,29 @@ TEST_F(CrochetsFeuille, SituationsDuParcoursEtCodes) {
   EXPECT_EQ(ctx.feuille.facfse.topMT + ctx.feuille.facfse.IPS, N("OT"));
 }
 
+// A situation chosen for one patient is not chosen again for the next one
+// once the list was emptied in between (no beneficiary, a new sheet).
+TEST_F(CrochetsFeuille, UneListeVideeNeGardePasLaSituationPrecedente) {
+  generaliste();
+  ctx.cartes.praticien.specialiteparcours = true;
+  for (const char* table : {"T152", "T153", "T05BIS", "T18"}) b->executer(QStringLiteral("delete from %1").arg(N(table)));
+  BeneficiaireVitale ben;
+  ben.naissance = N("19800101");
+  carteLue({ben});
+  modele.montrer(N("Panelparcours"), true);
+  taper(0, N("c"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  modele.definirIndex(N("listmt"), 1);
+  ASSERT_EQ(modele.c(N("listmt")).texte, Legende(Situation::HorsParcours));
+
+  const int benec = ctx.cartes.benec;
+  ctx.cartes.benec = 0;
+  crochets().RemplirListeParcours(false);
+  ASSERT_TRUE(modele.c(N("listmt")).elements.isEmpty());
+  ctx.cartes.benec = benec;
+  crochets().RemplirListeParcours(false);
+  ASSERT_EQ(modele.c(N("listmt")).elements.size(), 5);
+  EXPECT_EQ(modele.c(N("listmt")).texte, Legende(Situation::Indiquez));
+}
+
 }  // namespace
