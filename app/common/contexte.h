@@ -17,6 +17,10 @@
 #include "tla/etat_tla.h"
 #include "transmission/etat_transmission.h"
 #include "xmlimport/etat_importxml.h"
+#include "caresheet/services_feuille.h"
+#include "invoice/services_facturation.h"
+#include "tla/services_tla.h"
+#include "transmission/services_transmission.h"
 #include "common/dialogues.h"
 #include "common/espace.h"
 #include "common/etat_listes.h"
@@ -85,6 +89,16 @@ struct EtatScrutation {
   qint32 compteurattenteconnexion = 0;  // seconds still to wait for a dial-up connection
 };
 
+// What the lower areas ask of the higher ones, one struct per asking area,
+// built once by the program (shell/programme/services_programme.h), which
+// refuses to start with one missing. A test sets those it needs.
+struct ServicesAires {
+  ServicesFeuille feuille;
+  velorand::transmission::ServicesTransmission transmission;
+  velorand::facturation::ServicesFacturation facturation;
+  velorand::tla::ServicesTLA tla;
+};
+
 struct ContexteApplication {
   // racine: the workspace root, as main() decided it.
   // dossierBibliotheque: folder of liborvosv32.so (empty: found by name).
@@ -138,6 +152,8 @@ struct ContexteApplication {
   EtatScrutation scrutation;
   // Settings loaded at start-up (ChargeParametres).
   ParametresCharges parametres;
+  // What the lower areas ask of the higher ones.
+  ServicesAires services;
 };
 
 }  // namespace velorand

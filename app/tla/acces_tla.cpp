@@ -16,8 +16,6 @@
 namespace velorand::tla {
 namespace {
 
-std::function<void()> codePin2;
-
 constexpr int TailleCarte = 65000;
 
 // A health-centre situation: centre codes "09" and "99", convention "9",
@@ -35,8 +33,6 @@ void AvertirCentre(ContexteApplication& ctx, const QString& texte) {
 
 }  // namespace
 
-void DefinirCodePin2(std::function<void()> afficher) { codePin2 = std::move(afficher); }
-
 int TLA_CPSPresente(ContexteApplication& ctx) {
   EtatCartes& c = ctx.cartes;
   const int r = ctx.orvosv32.ORVOSV_TestPresenceCPS(c.ressourcecps);
@@ -48,7 +44,7 @@ int TLA_CPSPresente(ContexteApplication& ctx) {
   if (r != 0) return 0;
   // A cancelled form must not pass for an earlier accepted one.
   c.codeporteur2valide = false;
-  if (codePin2) codePin2();
+  if (const auto& codePin2 = ctx.services.tla.codePin2) codePin2();
   return c.codeporteur2valide ? 1 : -2;
 }
 

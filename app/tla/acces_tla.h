@@ -12,10 +12,6 @@ struct ContexteApplication;
 
 namespace velorand::tla {
 
-// The second-card PIN form fcodepin2, shown modally; set once by the shell
-// (tests give a script). Without one the form counts as cancelled.
-void DefinirCodePin2(std::function<void()> afficher);
-
 // TLA_CPSPresente: -1 no card (the presence test answered -1); 0 the card
 // is there (its PIN copied from the first card), or any other answer;
 // 1 a new card whose PIN fcodepin2 accepted; -2 fcodepin2 closed without an

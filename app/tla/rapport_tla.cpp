@@ -13,8 +13,6 @@
 namespace velorand::tla {
 namespace {
 
-std::function<void(const QString&, const QString&)> fenetreInfo;
-
 QString Champ(const QStringList& champs, int i) { return champs.value(i); }
 
 }  // namespace
@@ -78,10 +76,6 @@ DispositionFrmInfo DispositionInfo(int largeur, int hauteur) {
   return d;
 }
 
-void DefinirFenetreInfo(std::function<void(const QString&, const QString&)> afficher) {
-  fenetreInfo = std::move(afficher);
-}
-
 void TLA_AfficherInformations(ContexteApplication& ctx) {
   int code = 0;
   const std::optional<GroupeSV> g = IdentifierTLA(ctx, code);
@@ -119,7 +113,7 @@ void TLA_AfficherInformations(ContexteApplication& ctx) {
     praticiens << p;
   }
   const QString texte = TexteRapportTLA(terminal, praticiens, typeConnecte);
-  if (fenetreInfo) fenetreInfo(QStringLiteral("Informations sur le TLA connecté"), texte);
+  if (const auto& fenetreInfo = ctx.services.tla.fenetreInfo) fenetreInfo(QStringLiteral("Informations sur le TLA connecté"), texte);
 }
 
 }  // namespace velorand::tla

@@ -41,9 +41,6 @@ struct DispositionFrmInfo {
 };
 DispositionFrmInfo DispositionInfo(int largeur, int hauteur);
 
-// The window frmInfo (caption, text), shown modally; set once by the shell.
-void DefinirFenetreInfo(std::function<void(const QString& titre, const QString& texte)> afficher);
-
 // TLA_AfficherInformations: identifies the terminal (a failure: its box and
 // no report) and shows the report in frmInfo.
 void TLA_AfficherInformations(ContexteApplication& ctx);

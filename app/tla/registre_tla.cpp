@@ -22,8 +22,6 @@ constexpr int CodeEnteteNonInitialisee = 0xF052;
 constexpr int CodeLecteurMuet = 0x0400;
 constexpr int TailleGroupe = 1000;
 
-QuestionsTLA* questionsTLA = nullptr;
-
 void Avertir(ContexteApplication& ctx, const QString& texte) {
   ctx.dialogues.message(TitreIdentification, texte, Dialogues::Icone::Exclamation);
 }
@@ -39,8 +37,6 @@ std::optional<GroupeSV> Groupe(ContexteApplication& ctx, int i) {
 }
 
 }  // namespace
-
-void DefinirQuestionsTLA(QuestionsTLA* questions) { questionsTLA = questions; }
 
 std::optional<GroupeSV> IdentifierTLA(ContexteApplication& ctx, int& code) {
   code = ctx.orvosv32.ORVOSV_TLA_IdentifierTLA(ctx.cartes.ressourcevitale, Identification);
@@ -66,6 +62,7 @@ double ValeurTLA(const QString& texte) {
 QString TypeFonctionnelForce(ContexteApplication& ctx, const GroupeSV& g) {
   const QString type = ChampTLA(g, 3);
   if (LireEntier(ctx.fichierinilocal, "FORCAGE_DEBUG", "typeTLA", 0) == 0) return type;
+  QuestionsTLA* questionsTLA = ctx.services.tla.questions;
   if (questionsTLA == nullptr) return type;
   const std::optional<QString> r = questionsTLA->saisie(
       QStringLiteral("FORCAGE"), QStringLiteral("FORCAGE : entrez le type de TLA\r\n[Défaut : ") + type + u']', type);

@@ -26,8 +26,7 @@ class QuestionsTLA {
   // The text typed, nullopt when the box was cancelled.
   virtual std::optional<QString> saisie(const QString& titre, const QString& invite, const QString& defaut) = 0;
 };
-// Set once by the shell (and by tests); without one the default is taken.
-void DefinirQuestionsTLA(QuestionsTLA* questions);
+// Given by ctx.services.tla.questions; without one the default is taken.
 
 // ORVOSV_TLA_IdentifierTLA ("SV140200" on the Vitale reader) and its group
 // 0; nullopt with the library's code in `code` (no box).

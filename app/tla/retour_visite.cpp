@@ -18,7 +18,7 @@
 #include "data/bases.h"
 #include "data/patient.h"
 #include "tla/acces_tla.h"
-#include "tla/comptabilite_tla.h"
+#include "tla/services_tla.h"
 #include "tla/registre_tla.h"
 #include "tla/terminal_tla.h"
 #include "tla/titre_tla.h"
@@ -719,7 +719,7 @@ void TLA_DechargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const QStri
   // After the commit: an error here is said and leaves the invoices stored.
   try {
     for (qint32 n : stockees)
-      if (const TransfertFactureStockee& t = TransfertFactureStockeeLb2035()) t(ctx, n, 2);
+      if (const TransfertFactureStockee& t = ctx.services.tla.transfertFactureLb2035) t(ctx, n, 2);
     if (LireEntier(ctx.fichierinilocal, "general", "enregregfsetla", 0) != 0 && CrochetsRetour().enregistrerPaiements)
       for (qint32 n : stockees) CrochetsRetour().enregistrerPaiements(ctx, n, idps);
   } catch (const Erreur& e) {

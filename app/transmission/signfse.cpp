@@ -108,8 +108,10 @@ ControleurSignFSE::ControleurSignFSE(ContexteApplication& ctx, ModeleSignFSE& mo
       tla::TLA_DechargerBeneficiairesSeuls(ctx, idps, ident, serie);
     };
   if (!voisins_.afficherInformations) voisins_.afficherInformations = [&ctx] { tla::TLA_AfficherInformations(ctx); };
-  if (!voisins_.suppression.supprimerFSELb2035 && SuppressionFSELb2035DuProgramme())
-    voisins_.suppression.supprimerFSELb2035 = [&ctx, s = SuppressionFSELb2035DuProgramme()](qint32 n) { s(ctx, n); };
+  if (!voisins_.suppression.supprimerFSELb2035 && ctx.services.transmission.suppressionFSELb2035)
+    voisins_.suppression.supprimerFSELb2035 = [&ctx, s = ctx.services.transmission.suppressionFSELb2035](qint32 n) {
+      s(ctx, n);
+    };
   static const QStringList legendes{QStringLiteral("Sélection auto."),
                                     QStringLiteral("Désélectionner Tout"),
                                     QStringLiteral("&Signer la facture"),

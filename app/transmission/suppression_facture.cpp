@@ -122,16 +122,6 @@ void ProposerImpressionTraitementManuel(ContexteApplication& ctx, qint32 numero,
   }
 }
 
-namespace {
-SuppressionFSELb2035& Suppression() {
-  static SuppressionFSELb2035 s;
-  return s;
-}
-}  // namespace
-
-void DefinirSuppressionFSELb2035(SuppressionFSELb2035 suppression) { Suppression() = std::move(suppression); }
-const SuppressionFSELb2035& SuppressionFSELb2035DuProgramme() { return Suppression(); }
-
 IssueSuppression SupprimerFacture(ContexteApplication& ctx, std::optional<qint32> code,
                                   const ServicesSuppressionFacture& services) {
   data::BasesDonnees& bd = *ctx.bases;

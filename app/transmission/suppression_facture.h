@@ -9,6 +9,8 @@
 // associated FSE or DRE and their payment and act rows are then written in
 // one unit, and the accounting exchange file is edited after the commit.
 
+#include "transmission/services_transmission.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -41,12 +43,9 @@ enum class IssueSuppression {
 void ProposerImpressionTraitementManuel(ContexteApplication& ctx, qint32 numero, qint32 lot,
                                         const std::function<void(qint32 code)>& imprimer);
 
-// SupprimerFSELb2035 of the accounting link (payments), given once by the
-// program; the preparation window's default. Unset (tools, tests): nothing
-// is removed.
-using SuppressionFSELb2035 = std::function<void(ContexteApplication& ctx, qint32 numero)>;
-void DefinirSuppressionFSELb2035(SuppressionFSELb2035 suppression);
-const SuppressionFSELb2035& SuppressionFSELb2035DuProgramme();
+// SupprimerFSELb2035 of the accounting link (payments) is
+// ctx.services.transmission.suppressionFSELb2035, the preparation window's
+// default. Unset (tools, tests): nothing is removed.
 
 // The command on the invoice `code` (nullopt: the list is empty). A failure
 // writes "Erreur durant la suppression d'une facture : " and the number to

@@ -451,8 +451,8 @@ void ControleurFormsoin::AfficherBeneficiaireSoins() {
 void ControleurFormsoin::remplirBanques(bool parNom) {
   const QString combo = QStringLiteral("Combobanque");
   modele_.viderListe(combo);
-  if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1 && BanquesLb2035()) {
-    for (const BanqueLb2035& b : BanquesLb2035()(ctx_)) modele_.ajouterElement(combo, b.libelle, b.code);
+  if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1 && ctx_.services.feuille.banquesLb2035) {
+    for (const BanqueLb2035& b : ctx_.services.feuille.banquesLb2035(ctx_)) modele_.ajouterElement(combo, b.libelle, b.code);
     return;
   }
   if (!ctx_.bases) return;

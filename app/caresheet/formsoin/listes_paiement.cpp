@@ -28,14 +28,4 @@ QList<ModeReglement> LireModesReglement(data::BasesDonnees& bases, bool tous) {
   return modes;
 }
 
-namespace {
-LectureBanquesLb2035& Lecture() {
-  static LectureBanquesLb2035 l;
-  return l;
-}
-}  // namespace
-
-void DefinirBanquesLb2035(LectureBanquesLb2035 lecture) { Lecture() = std::move(lecture); }
-const LectureBanquesLb2035& BanquesLb2035() { return Lecture(); }
-
 }  // namespace velorand

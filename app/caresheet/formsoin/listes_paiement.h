@@ -2,6 +2,8 @@
 // What the payment panel's lists read: the banks (table banque) and the
 // payment modes (table modereglement), in table order.
 
+#include "caresheet/services_feuille.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,14 +28,7 @@ QStringList LireBanques(data::BasesDonnees& bases);
 // The modes numbered below 10, or every mode with tous.
 QList<ModeReglement> LireModesReglement(data::BasesDonnees& bases, bool tous);
 
-// With the accounting link ([general] lienlb2035 = 1) the banks are the
-// accounting program's: its label shown, its code kept as the item's data.
-// The payments area gives the reader once; unset, the program's own table.
-struct BanqueLb2035 {
-  QString libelle, code;
-};
-using LectureBanquesLb2035 = std::function<QList<BanqueLb2035>(ContexteApplication& ctx)>;
-void DefinirBanquesLb2035(LectureBanquesLb2035 lecture);
-const LectureBanquesLb2035& BanquesLb2035();
+// With the accounting link the banks are read by ctx.services.feuille.banquesLb2035
+// (caresheet/services_feuille.h).
 
 }  // namespace velorand

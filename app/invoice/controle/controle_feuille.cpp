@@ -472,17 +472,16 @@ class SectionFeuilleSoins {
   std::optional<QString> situation_;
 };
 
-RegleTLA regleTLA = nullptr;
-
 }  // namespace
 
 bool SectionFeuille(ExecutionControle& x) { return SectionFeuilleSoins(x).executer(); }
 
 // ---------------------------------------------------------------- the running program's answers
 
-void DefinirRegleTLA(RegleTLA regle) { regleTLA = regle; }
-
-int ServicesControleContexte::PraticienAutoriseTLA(qint32 idps) { return regleTLA ? regleTLA(ctx_, idps) : 0; }
+int ServicesControleContexte::PraticienAutoriseTLA(qint32 idps) {
+  const RegleTLA& regle = ctx_.services.facturation.regleTLA;
+  return regle ? regle(ctx_, idps) : 0;
+}
 
 QString ServicesControleContexte::CodeSituationBenef(const QDate& date) {
   droits::SourceDroits s{ctx_, *formulaire_};

@@ -15,11 +15,6 @@
 namespace velorand::facturation {
 namespace {
 
-FabriqueFenetreErreursSRT& Fabrique() {
-  static FabriqueFenetreErreursSRT fabrique;
-  return fabrique;
-}
-
 // The errors in one box, CR LF between them; nothing ticked to force.
 class FenetreErreursSRTMessage : public FenetreErreursSRT {
  public:
@@ -41,7 +36,6 @@ std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx,
   return std::make_unique<FormulaireCartesDonnees>(ctx);
 }
 
-void DefinirFenetreErreursSRT(FabriqueFenetreErreursSRT fabrique) { Fabrique() = std::move(fabrique); }
 
 ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, ModeleFormsoin* modele)
     : ctx_(ctx),
@@ -54,7 +48,7 @@ int ServicesActesContexte::ControleCompletSRT(const ModeleFormsoin& modele) {
   const ReglagesFacture reglages = LireReglagesFacture(ctx_);
   ServicesEnteteContexte entete(ctx_, *formulaire_);
   std::unique_ptr<FenetreErreursSRT> fenetre =
-      Fabrique() ? Fabrique()(ctx_) : std::make_unique<FenetreErreursSRTMessage>(ctx_.dialogues);
+      ctx_.services.facturation.fenetreErreursSRT ? ctx_.services.facturation.fenetreErreursSRT(ctx_) : std::make_unique<FenetreErreursSRTMessage>(ctx_.dialogues);
   return facturation::ControleCompletSRT(ctx_, form, reglages, entete, *fenetre, false);
 }
 

@@ -4,6 +4,7 @@
 // situation and complementary number, and the care-pathway rules.
 // ServicesActesContexte answers from the running program.
 
+#include "invoice/services_facturation.h"
 #include "acts/feries.h"
 
 #include <QDate>
@@ -24,12 +25,8 @@ using actes::EstFerieOuFinDeSemaine;
 using actes::FeriesReference;
 using actes::FeriesReferenceSRT;
 
-class FenetreErreursSRT;
-
-// The program's window of SRT errors, given once at start-up. Without it
-// (tools, tests) the errors are listed in a message box and none is forced.
-using FabriqueFenetreErreursSRT = std::function<std::unique_ptr<FenetreErreursSRT>(ContexteApplication&)>;
-void DefinirFenetreErreursSRT(FabriqueFenetreErreursSRT fabrique);
+// The program's window of SRT errors is ctx.services.facturation.fenetreErreursSRT.
+// Without it (tools, tests) the errors are listed in a message box and none is forced.
 
 // What the check's rights read of the care-sheet form: its boxes ("AME",
 // "Série", "TLA") when `modele` is given, the sheet's data otherwise.

@@ -97,11 +97,8 @@ class ServicesControle {
 };
 
 // The portable terminal's rule for a practitioner belongs to the
-// transmission area, which this library cannot call: the program registers
-// it at start-up. Unregistered, no practitioner may bill through the
-// terminal (0).
-using RegleTLA = int (*)(ContexteApplication& ctx, qint32 idps);
-void DefinirRegleTLA(RegleTLA regle);
+// transmission area: ctx.services.facturation.regleTLA. Unset, no
+// practitioner may bill through the terminal (0).
 
 // The running program's answers.
 class ServicesControleContexte : public ServicesControle {

@@ -73,24 +73,6 @@ bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero) {
   return SignerFSEStockee(ctx_, BaseStockage::Stockage, numero) != ResultatSignature::Echec;
 }
 
-namespace {
-VidageMemoire& Vidage() {
-  static VidageMemoire v;
-  return v;
-}
-}  // namespace
-
-void BrancherVidageMemoire(VidageMemoire vidage) { Vidage() = std::move(vidage); }
-
-namespace {
-ImpressionRecu& Impression() {
-  static ImpressionRecu i;
-  return i;
-}
-}  // namespace
-
-void BrancherImpressionRecu(ImpressionRecu impression) { Impression() = std::move(impression); }
-
 void ServicesApresEnregistrementContexte::Recu(int mode, qint32 numero) {
   // The invoice is stored already: a receipt that fails is said, never fails the save.
   SignalerErreurs(ctx_, QStringLiteral("Recu"), [&] { recu(mode, numero); });
@@ -117,7 +99,7 @@ void ServicesApresEnregistrementContexte::recu(int mode, qint32 numero) {
   }
   documents::ModeleRecuPraticien(ctx_, modele, recu, s);
   if (mode != 3) return;
-  if (Impression()) Impression()(ctx_, recu);
+  if (const ImpressionRecu& impression = ctx_.services.facturation.impressionRecu) impression(ctx_, recu);
   else ctx_.dialogues.message(QStringLiteral("Velorand"),
                               QStringLiteral("Le reçu de la feuille de soins n'a pas été imprimé : aucune "
                                              "imprimante de reçus n'est disponible."),
@@ -125,9 +107,10 @@ void ServicesApresEnregistrementContexte::recu(int mode, qint32 numero) {
 }
 
 void ServicesApresEnregistrementContexte::AnalyseMemoire(bool nomDate) {
-  if (!Vidage()) return;
+  const VidageMemoire& vidage = ctx_.services.facturation.vidageMemoire;
+  if (!vidage) return;
   try {
-    Vidage()(ctx_, nomDate);
+    vidage(ctx_, nomDate);
   } catch (const Erreur& e) {
     EcrireJournal(ctx_, e.description());
   } catch (const std::exception& e) {

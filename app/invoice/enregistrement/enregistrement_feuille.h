@@ -4,6 +4,7 @@
 // only the form knows, the save of the sheet into stored invoices, then the
 // signing, the receipts, the draft, the end message and the new sheet.
 
+#include "invoice/services_facturation.h"
 #include "invoice/enregistrement/enregistrer_facture.h"
 
 #include <QDate>
@@ -48,12 +49,10 @@ class ServicesApresEnregistrement {
 };
 
 // The memory dump the save writes (maintenance's AnalyseMemoire, with no
-// viewer), set once by the shell; unset, the save writes none.
-using VidageMemoire = std::function<void(ContexteApplication& ctx, bool nomDate)>;
-void BrancherVidageMemoire(VidageMemoire vidage);
+// viewer) is ctx.services.facturation.vidageMemoire; unset, the save writes none.
 
 // Signing through the service library (SignerFSEStockee), the memory dump
-// through the hook above (a failure goes to the event log: the invoice is
+// through ctx.services.facturation.vidageMemoire (a failure goes to the event log: the invoice is
 // stored already); the rest least.
 class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
  public:
@@ -67,7 +66,7 @@ class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
   void ProposerMedecinTraitant() override;
   void MajMedecinTraitant(const QString& nom, const QString& prenom) override;
   // The receipt filled from the practitioner's model into recu.rtf of the
-  // program folder: 0 shown, 2 filled only, 3 printed through the hook below.
+  // program folder: 0 shown, 2 filled only, 3 printed through ctx.services.facturation.impressionRecu.
   void Recu(int mode, qint32 numero) override;
 
  protected:
@@ -79,10 +78,9 @@ class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
   ContexteApplication& ctx_;
 };
 
-// The print of a filled receipt (ImprimerRecu), set once by the windows;
-// unset, a receipt to print is said not printed.
-using ImpressionRecu = std::function<void(ContexteApplication& ctx, const QString& document)>;
-void BrancherImpressionRecu(ImpressionRecu impression);
+// The print of a filled receipt (ImprimerRecu) is
+// ctx.services.facturation.impressionRecu; unset, a receipt to print is said
+// not printed.
 
 // What a save says in the status bar: "FSE n° 12 enregistrée et signée",
 // "FSE n° 12 et 13 enregistrées, non signées", both parts when mixed.

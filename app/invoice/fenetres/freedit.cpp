@@ -19,18 +19,9 @@
 
 namespace velorand::facturation {
 
-namespace {
-ImpressionCopie& Impression() {
-  static ImpressionCopie impression;
-  return impression;
-}
-}  // namespace
-
-void DefinirImpressionCopie(ImpressionCopie impression) { Impression() = std::move(impression); }
-
 int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix, QWidget* parent) {
-  if (Impression()) {
-    Impression()(ctx, code, choix, parent);
+  if (const ImpressionCopie& impression = ctx.services.facturation.impressionCopie) {
+    impression(ctx, code, choix, parent);
     ctx.factures.copieencours = false;
     return 0;
   }

@@ -2,6 +2,7 @@
 // The invoice copy dialog (freedit, "Copie de FSE/DRE"), modeless, and the
 // copy printing it calls.
 
+#include "invoice/services_facturation.h"
 #include <QDialog>
 
 #include <functional>
@@ -17,18 +18,12 @@ struct ContexteApplication;
 
 namespace velorand::facturation {
 
-// The printer choice: true to print on `imprimante` (a QPrintDialog by default).
-using ChoixImprimante = std::function<bool(QPrinter& imprimante)>;
-
 // The paper copy of stored invoice `code`, printed by the printing area
-// through the hook the program sets once (DefinirImpressionCopie); `choix`
+// through ctx.services.facturation.impressionCopie; `choix`
 // given, it replaces the printer choice (a PDF file in tests). Without the
 // hook (tools, tests of this area) the invoice is looked up and the copy
 // said unavailable. copieencours is lowered on every path. Returns 0.
 int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix = {}, QWidget* parent = nullptr);
-using ImpressionCopie =
-    std::function<void(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix, QWidget* parent)>;
-void DefinirImpressionCopie(ImpressionCopie impression);
 
 class Freedit : public QDialog {
   Q_OBJECT

@@ -75,21 +75,13 @@ QString FrmMessage::TexteImprime() const {
   return windowTitle() + QStringLiteral("\n\n") + Text1->toPlainText();
 }
 
-namespace {
-ChoixImprimanteMessage& ChoixImprimanteEnregistre() {
-  static ChoixImprimanteMessage choix;
-  return choix;
-}
-}  // namespace
-
-void DefinirChoixImprimanteMessage(ChoixImprimanteMessage choix) { ChoixImprimanteEnregistre() = std::move(choix); }
-
 void FrmMessage::Imprimer() {
   QPrinter imprimante(QPrinter::HighResolution);
   if (ctx_ && !ctx_->impression.imprimante.isEmpty()) imprimante.setPrinterName(ctx_->impression.imprimante);
   if (preparerImprimante) {
     if (!preparerImprimante(imprimante)) return;
-  } else if (ctx_ && ChoixImprimanteEnregistre() && !ChoixImprimanteEnregistre()(*ctx_, imprimante, this)) {
+  } else if (ctx_ && ctx_->services.facturation.choixImprimanteMessage &&
+             !ctx_->services.facturation.choixImprimanteMessage(*ctx_, imprimante, this)) {
     return;
   }
   QTextDocument document;
@@ -131,13 +123,8 @@ int FrmMessage::exec() {
   return r;
 }
 
-namespace {
-ListeErreursFacture listeErreurs = nullptr;
-}  // namespace
-
-void DefinirListeErreursFacture(ListeErreursFacture liste) { listeErreurs = liste; }
-
 void OuvrirErreursFacture(ContexteApplication& ctx, QWidget* parent) {
+  const ListeErreursFacture& listeErreurs = ctx.services.facturation.listeErreurs;
   if (!listeErreurs) {
     ctx.dialogues.message(QStringLiteral("Velorand"),
                           QStringLiteral("La liste des erreurs de traitement de la facture ") +

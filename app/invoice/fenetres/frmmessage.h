@@ -3,6 +3,7 @@
 // showing steps of the description: AfficherTexteFacture and the whole
 // MontrerFactureStockee (build, then show unless blank).
 
+#include "invoice/services_facturation.h"
 #include <QDialog>
 #include <QString>
 
@@ -19,9 +20,8 @@ struct ContexteApplication;
 namespace velorand::facturation {
 
 // The printer choice "Imprimer" asks before printing (false: nothing
-// printed), given once by the program; without it the run's printer is used.
-using ChoixImprimanteMessage = std::function<bool(ContexteApplication&, QPrinter&, QWidget*)>;
-void DefinirChoixImprimanteMessage(ChoixImprimanteMessage choix);
+// printed) is ctx.services.facturation.choixImprimanteMessage; without it the
+// run's printer is used.
 
 class FrmMessage : public QDialog {
   Q_OBJECT
@@ -57,13 +57,8 @@ class FrmMessage : public QDialog {
   bool erreursDemandees_ = false;
 };
 
-// The processing-error list belongs to the mailboxes' area, which this
-// library cannot call: the program registers it at start-up. It is given the
-// invoice number for its box cFSE and whether "Non traitées uniquement" is
-// ticked, and shows the list modally.
-using ListeErreursFacture = void (*)(ContexteApplication& ctx, QWidget* parent, const QString& facture,
-                                     bool nonTraitees);
-void DefinirListeErreursFacture(ListeErreursFacture liste);
+// The processing-error list belongs to the mailboxes' area:
+// ctx.services.facturation.listeErreurs.
 
 // The processing-error list of the invoice the last description named
 // (ctx.factures.nofseaffichee, ctx.factures.erreursnontraitees); a message

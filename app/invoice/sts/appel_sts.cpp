@@ -29,16 +29,6 @@ const QString kPasDePatient = QStringLiteral(
     "Vous devez lire une carte Vitale ou choisir un patient avant d'appeler l'assistance à la tarification de la part "
     "complémentaire.");
 
-FenetreSTS& Fenetre() {
-  static FenetreSTS fenetre;
-  return fenetre;
-}
-
-SaisieSTS& Saisie() {
-  static SaisieSTS saisie;
-  return saisie;
-}
-
 bool Rempli(const SSVbloc& g) { return g.nbchamps > 0; }
 
 // The groups of the cards and the chosen beneficiary, in the order sent.
@@ -171,7 +161,7 @@ void LireSorties(ContexteApplication& ctx) {
 // The support prompts of [FORCAGE_DEBUG].
 void ForcagesDebug(ContexteApplication& ctx, ServicesAppelSTS& services, bool assistance, QString& motif,
                    qint32& noprestation) {
-  const SaisieSTS saisie = services.saisie ? services.saisie : Saisie();
+  const SaisieSTS saisie = services.saisie ? services.saisie : ctx.services.facturation.saisieSTS;
   if (!saisie) return;
   const QString fonction = assistance ? QStringLiteral("STS_Assistance") : QStringLiteral("STS_Tarification");
   if (LireEntier(ctx.fichierinilocal, "FORCAGE_DEBUG", "STSMotifAppel", 0) != 0) {
@@ -231,11 +221,8 @@ void AjouterErreurSTS(ContexteApplication& ctx, const QString& code, const QStri
   s.groupessortieSTS.append(DecoupeBufferSSV(ConstruitBufferSSV(GroupeSTS(3750, {code, libelle, complement}))));
 }
 
-void DefinirFenetreSTS(FenetreSTS fenetre) { Fenetre() = std::move(fenetre); }
-void DefinirSaisieSTS(SaisieSTS saisie) { Saisie() = std::move(saisie); }
-
 void AfficherFenetreSTS(ContexteApplication& ctx, ServicesAppelSTS& services) {
-  const FenetreSTS fenetre = Fenetre();
+  const FenetreSTS fenetre = ctx.services.facturation.fenetreSTS;
   if (fenetre) fenetre(ctx, services);
 }
 

@@ -6,6 +6,7 @@
 // assistance window shares. The state is ctx.sts; group fields are numbered
 // from 1 here (field n is champ[n - 1]).
 
+#include "invoice/services_facturation.h"
 #include "common/interface_ssv.h"
 #include "invoice/groups/sources_entete.h"
 
@@ -40,7 +41,7 @@ struct ServicesAppelSTS {
   std::function<FormulaireFacture()> formulaire;
   ServicesEntete* entete = nullptr;
   // The support prompts of [FORCAGE_DEBUG] (title "Velorand"): the answer,
-  // nullopt when cancelled. None: the program's (DefinirSaisieSTS), else the
+  // nullopt when cancelled. None: the program's (ctx.services.facturation.saisieSTS), else the
   // value stays.
   std::function<std::optional<QString>(const QString& invite, const QString& valeur)> saisie;
   // The sheet's recomputation and totals, which the assistance window runs
@@ -59,14 +60,9 @@ void AjouterEntreeSTS(ContexteApplication& ctx, const SSVbloc& groupe);
 // A message group 3750 of the module's own and its error line.
 void AjouterErreurSTS(ContexteApplication& ctx, const QString& code, const QString& libelle, const QString& complement);
 
-// The assistance window, given once by the program's windows, over the
-// call's services (its buttons call again). Without it the results are left
-// as the call read them.
-using FenetreSTS = std::function<void(ContexteApplication&, ServicesAppelSTS&)>;
-void DefinirFenetreSTS(FenetreSTS fenetre);
-// The program's input box for the support prompts, given once.
-using SaisieSTS = std::function<std::optional<QString>(const QString& invite, const QString& valeur)>;
-void DefinirSaisieSTS(SaisieSTS saisie);
+// The assistance window over the call's services (its buttons call again),
+// ctx.services.facturation.fenetreSTS. Without it the results are left as the
+// call read them.
 void AfficherFenetreSTS(ContexteApplication& ctx, ServicesAppelSTS& services);
 
 // Gives the sheet's AppelerSTSFeuille this call over `services` (the program,

@@ -594,10 +594,9 @@ TEST(ControleFeuille, UnregisteredTerminalRuleRefuses) {
   PosteControle p;
   ServicesControleContexte services(p.ctx);
   EXPECT_EQ(services.PraticienAutoriseTLA(1), 0);
-  DefinirRegleTLA([](ContexteApplication&, qint32 idps) { return idps == 7 ? 2 : 1; });
+  p.ctx.services.facturation.regleTLA = ([](ContexteApplication&, qint32 idps) { return idps == 7 ? 2 : 1; });
   EXPECT_EQ(services.PraticienAutoriseTLA(7), 2);
   EXPECT_EQ(services.PraticienAutoriseTLA(8), 1);
-  DefinirRegleTLA(nullptr);
 }
 
 // ---------------------------------------------------------------- answers kept per beneficiary

@@ -223,7 +223,7 @@ TEST_F(FenetreSTS, LaFenetreFermeeOuAppliquee) {
   QString motif = N("P");
   qint32 acte = 0;
   // The window the call shows: looked at, then closed by its box.
-  DefinirFenetreSTS([this](ContexteApplication& x, ServicesAppelSTS& s) {
+  ctx().services.facturation.fenetreSTS = ([this](ContexteApplication& x, ServicesAppelSTS& s) {
     ControleurFrmSTS controleur(x, s);
     FrmSTS w(x, controleur);
     w.show();
@@ -240,7 +240,7 @@ TEST_F(FenetreSTS, LaFenetreFermeeOuAppliquee) {
   Script({N(kDebut), N("groupe|1450|DEMOSTS|1.00\ngroupe|1610|1|||C||3000||||||||1000|1500")});
   int calculs = 0;
   services.calculerRemboursements = [&calculs] { ++calculs; };
-  DefinirFenetreSTS([](ContexteApplication& x, ServicesAppelSTS& s) {
+  ctx().services.facturation.fenetreSTS = ([](ContexteApplication& x, ServicesAppelSTS& s) {
     ControleurFrmSTS controleur(x, s);
     FrmSTS w(x, controleur);
     w.show();
@@ -250,7 +250,6 @@ TEST_F(FenetreSTS, LaFenetreFermeeOuAppliquee) {
   EXPECT_EQ(AppelerSTS(ctx(), services, true, motif, acte, true), 1);
   EXPECT_EQ(slot(1).rembcomp, Euros("15"));
   EXPECT_EQ(calculs, 1);
-  DefinirFenetreSTS({});
   // The place was written at each closing.
   EXPECT_GE(LireEntier(ctx().fichierinilocal, "frmSTS", "width", 0), 9300);
 }

@@ -126,7 +126,7 @@ TEST_F(FenetresFactureTest, ImprimerPasseParLeChoixDImprimante) {
   const QString pdf = QString::fromStdString(b_.espace().path("description.pdf"));
   int choix = 0;
   bool accepter = false;
-  DefinirChoixImprimanteMessage([&](ContexteApplication& ctx, QPrinter& printer, QWidget* parent) {
+  ctx_->services.facturation.choixImprimanteMessage = ([&](ContexteApplication& ctx, QPrinter& printer, QWidget* parent) {
     EXPECT_EQ(&ctx, ctx_.get());
     EXPECT_NE(parent, nullptr);
     ++choix;
@@ -143,7 +143,6 @@ TEST_F(FenetresFactureTest, ImprimerPasseParLeChoixDImprimante) {
   m.Imprimer();
   EXPECT_EQ(choix, 2);
   EXPECT_GT(QFileInfo(pdf).size(), 0);
-  DefinirChoixImprimanteMessage({});
 }
 
 // The print font comes from the printing settings file, never from the main

@@ -55,7 +55,6 @@ class Recu : public ::testing::Test {
     t.ctx.bureau = &bureau;
   }
   void TearDown() override {
-    facturation::BrancherImpressionRecu({});
     QLocale::setDefault(QLocale::c());
   }
   QString chemin(const QString& nom) const { return QDir(t.ctx.espace.racine).filePath(nom); }
@@ -94,7 +93,7 @@ TEST_F(Recu, PrintedThroughTheWindowsHook) {
   apres.Recu(3, 12);
   ASSERT_EQ(t.boites.questions().size(), 1u);
   EXPECT_TRUE(t.boites.questions()[0].texte.contains(N("n'a pas été imprimé")));
-  facturation::BrancherImpressionRecu([&](ContexteApplication&, const QString& doc) { imprimes << doc; });
+  t.ctx.services.facturation.impressionRecu = ([&](ContexteApplication&, const QString& doc) { imprimes << doc; });
   apres.Recu(3, 12);
   EXPECT_EQ(imprimes, QStringList{chemin(N("recu.rtf"))});
   EXPECT_EQ(lire(N("recu.rtf")), kRecu);

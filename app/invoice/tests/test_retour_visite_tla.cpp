@@ -17,7 +17,7 @@
 #include "invoice/stockage_tla.h"
 #include "tla/acces_tla.h"
 #include "tla/chargement_tla.h"
-#include "tla/comptabilite_tla.h"
+#include "tla/services_tla.h"
 #include "tla/retour_visite.h"
 
 #include <QDir>
@@ -65,10 +65,10 @@ class RetourVisite : public AvecSesamLiaison, public ::testing::WithParamInterfa
                                          "specialite, raisonsocstruc) VALUES (1, 'MARTIN', 'Paul', '99100001', '9', "
                                          "'01', 'Cabinet')"));
     facturation::BrancherStockageTLA();
-    DefinirTransfertFactureStockeeLb2035([this](ContexteApplication&, qint64 code, int mode) {
+    ctx_->services.tla.transfertFactureLb2035 = [this](ContexteApplication&, qint64 code, int mode) {
       transferts_ << QStringLiteral("%1/%2").arg(code).arg(mode);
       return true;
-    });
+    };
     ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
     ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "brancher", "TLA42"}), 0);
     const QString ini = QString::fromStdString(ws_.path("lecteur/tla/terminal.ini"));
@@ -78,8 +78,6 @@ class RetourVisite : public AvecSesamLiaison, public ::testing::WithParamInterfa
                                          "supprime) VALUES ('SV140200', '0310', 'TLA42', 42, 0)"));
   }
   void TearDown() override {
-    DefinirTransfertFactureStockeeLb2035({});
-    DefinirCodePin2({});
     ctx_->bases.reset();
     for (const char* f : {"SSV_TraduireFSE", "SSV_EffacerTLA"}) orvosv_test::LecteurDemo({"oublier", f});
     EXPECT_EQ(orvosv_test::LecteurDemo({"tla", "debrancher"}), 0);
@@ -253,7 +251,7 @@ TEST_P(RetourVisite, CardWithdrawnKeepsNothingAndErasesNothing) {
   Visite("vitale-test");
   // No card in the reader, and its PIN form cancelled.
   ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "cps"}), 0);
-  DefinirCodePin2([] {});
+  ctx_->services.tla.codePin2 = [] {};
   Retour();
   EXPECT_EQ(Etat(f), QStringLiteral("1/TLA/T/0/TLA42 000150,000156"));
   EXPECT_TRUE(FacturesTLA().isEmpty());

@@ -8,7 +8,7 @@
 #include "common/touches_saisie.h"
 #include "invoice/fenetres/freedit.h"
 #include "invoice/paiements_facture.h"
-#include "tla/comptabilite_tla.h"
+#include "tla/services_tla.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "caresheet/references_actes.h"
 #include "lists/historique.h"
@@ -543,11 +543,8 @@ void FenetreFactures::ExporterLb2035() {
   if (ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Voulez-vous exporter cette facture vers Lb2035 ?"),
                              Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
     return;
-  const tla::TransfertFactureStockee& transfert = tla::TransfertFactureStockeeLb2035();
-  if (!transfert) {
-    ctx_.dialogues.message(QStringLiteral("Velorand"),
-                           QStringLiteral("Le transfert vers Lb2035 n'est pas encore disponible dans cette version de Velorand."));
-  }
+  // The program always gives the transfer (a missing service stops its start).
+  const tla::TransfertFactureStockee& transfert = ctx_.services.tla.transfertFactureLb2035;
   const bool fait = transfert && transfert(ctx_, code, 2);
   ctx_.dialogues.message(QStringLiteral("Velorand"), fait ? QStringLiteral("Exportation réussie")
                                                           : QStringLiteral("Erreur : la facture n'a pas été exportée"));

@@ -5,7 +5,7 @@
 
 #include "common/profil.h"
 #include "lists/fenetres/listes_fenetres.h"
-#include "tla/comptabilite_tla.h"
+#include "tla/services_tla.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/liste_fs.h"
 #include "invoice/fenetres/freedit.h"
@@ -317,7 +317,7 @@ TEST_P(FenetresListes, LaFenetreSeCachePendantLaCopie) {
   const qint32 code = Ajouter(Facture());
   bool visiblePendant = true;
   qint64 imprimee = 0;
-  facturation::DefinirImpressionCopie([&](ContexteApplication&, qint64 c, const facturation::ChoixImprimante&, QWidget* parent) {
+  ctx_->services.facturation.impressionCopie = ([&](ContexteApplication&, qint64 c, const facturation::ChoixImprimante&, QWidget* parent) {
     visiblePendant = parent && parent->isVisible();
     imprimee = c;
   });
@@ -336,7 +336,6 @@ TEST_P(FenetresListes, LaFenetreSeCachePendantLaCopie) {
     });
   });
   OuvrirGestionFSE(*ctx_, nullptr);
-  facturation::DefinirImpressionCopie({});
   ASSERT_TRUE(w);
   EXPECT_EQ(imprimee, code);
   EXPECT_FALSE(visiblePendant);
@@ -462,15 +461,15 @@ TEST_P(FenetresListes, LExportVersLb2035) {
   w.CliquerGrille(0, 1);
   EXPECT_TRUE(w.Command2->isEnabled());
   qint64 transfere = 0;
-  tla::DefinirTransfertFactureStockeeLb2035([&](ContexteApplication&, qint64 code, int mode) {
+  ctx_->services.tla.transfertFactureLb2035 = [&](ContexteApplication&, qint64 code, int mode) {
     transfere = code * 10 + mode;
     return true;
-  });
+  };
   boites_.repondre(Dialogues::Oui);
   w.ExporterLb2035();
   EXPECT_EQ(transfere, w.lignes()[0].code * 10 + 2);
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Exportation réussie"));
-  tla::DefinirTransfertFactureStockeeLb2035({});
+  ctx_->services.tla.transfertFactureLb2035 = {};
   boites_.repondre(Dialogues::Oui);
   w.ExporterLb2035();
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Erreur : la facture n'a pas été exportée"));

@@ -216,7 +216,7 @@ TEST_F(Vidage, FichierImpossibleAEcrire) {
 }
 
 TEST_F(Vidage, LaSauvegardeLEcritParSonCrochet) {
-  facturation::BrancherVidageMemoire([](ContexteApplication& ctx, bool nomDate) { AnalyseMemoire(ctx, false, nomDate); });
+  ctx_.services.facturation.vidageMemoire = ([](ContexteApplication& ctx, bool nomDate) { AnalyseMemoire(ctx, false, nomDate); });
   facturation::ServicesApresEnregistrementContexte apres(ctx_);
   Remplir();
   apres.AnalyseMemoire(false);
@@ -226,7 +226,6 @@ TEST_F(Vidage, LaSauvegardeLEcritParSonCrochet) {
   QDir(ctx_.espace.log()).removeRecursively();
   velorand::testing::writeFile(ws_.path("log"), "pas un dossier");
   EXPECT_NO_THROW(apres.AnalyseMemoire(true));
-  facturation::BrancherVidageMemoire({});
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #pragma once
-// The accounting link given once by the program to the areas below it that
-// call it: the care sheet's bank list, the transmission run's returns, the
-// preparation window's removal of an invoice and the terminal's unload.
+// What the accounting link answers of the areas below it that call it: the
+// care sheet's bank list, the transmission run's returns, the preparation
+// window's removal of an invoice and the terminal's unload. The program puts
+// them into its services (shell/programme); a test into its context's.
+
+namespace velorand {
+struct ServicesAires;
+}
 
 namespace velorand::lb2035 {
 
-void BrancherLienLb2035();
+void BrancherLienLb2035(ServicesAires& services);
 
 }  // namespace velorand::lb2035

@@ -250,10 +250,10 @@ void BrancherImpressionFeuille(ContexteApplication& ctx, ControleurFormsoin& for
   formsoin.imprimerActes = [&ctx, &formsoin, parent](const QString& nom, const QString& prenom) {
     ImprimerFSE(ctx, &formsoin, nom, prenom, {parent, {}, nullptr});
   };
-  facturation::DefinirImpressionCopie(
-      [&formsoin](ContexteApplication& c, qint64 code, const facturation::ChoixImprimante& choix, QWidget* w) {
-        ImprimerCopieFSE(c, &formsoin, code, {w, choix, nullptr});
-      });
+  ctx.services.facturation.impressionCopie = [&formsoin](ContexteApplication& c, qint64 code,
+                                                         const facturation::ChoixImprimante& choix, QWidget* w) {
+    ImprimerCopieFSE(c, &formsoin, code, {w, choix, nullptr});
+  };
 }
 
 }  // namespace velorand::printing

@@ -82,7 +82,6 @@ TEST_F(FenetresFeuillePapier, LaBoiteDeCopieImprimeLaVraieCopie) {
   f.show();
   f.Text1->setText(QString::number(code));
   f.Command1->click();
-  facturation::DefinirImpressionCopie({});
   EXPECT_FALSE(ctx.factures.copieencours);
   QStringList textes;
   for (const Mot& m : Mots(pdf)) textes << m.texte;
@@ -167,7 +166,6 @@ TEST_F(FenetresFeuillePapier, ImprimerFeuilleMontreLApercu) {
   // "Imprimer actes" (hidden) without a beneficiary.
   controleur->Command2_Click();
   EXPECT_TRUE(boites.questions().back().texte.startsWith(N("Pas de patient en cours pour l'édition des actes")));
-  facturation::DefinirImpressionCopie({});
 }
 
 }  // namespace

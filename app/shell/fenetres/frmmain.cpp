@@ -146,199 +146,21 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
       [this] { QMetaObject::invokeMethod(this, [this] { Quitter(); }, Qt::QueuedConnection); },
       [this](bool actif) { menu_->activer(QStringLiteral("meffse"), actif); });
 
-  // A command's error is reported and the window goes on.
-  auto commande = [this](void (FrmMain::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };
   // The biology table is a biologist's: hidden once a situation of another
   // speciality loaded its act list (the flag never goes back).
   if (QAction* parametres = menu_->entree(QStringLiteral("parametres")); parametres && parametres->menu())
     connect(parametres->menu(), &QMenu::aboutToShow, this, &FrmMain::MasquerBiologie);
-  menu_->brancher(QStringLiteral("mnuFileExit"), commande(&FrmMain::mnuFileExit_Click));
-  menu_->brancher(QStringLiteral("entcps"), commande(&FrmMain::entcps_Click));
-  menu_->brancher(QStringLiteral("saidetail"), [this] {
-    SignalerErreurs(ctx_, {}, [&] { actes::saidetail_Click(ctx_, *aires_.feuille, this); });
-  });
-  // Only while the form's save button is enabled (the toolbar's button saves directly).
-  menu_->brancher(QStringLiteral("enregfse"), [this] {
-    SignalerErreurs(ctx_, {}, [&] {
-      ControleurFormsoin* c = aires_.feuille->Controleur();
-      if (c && c->modele().existe(QStringLiteral("enregreg")) && !c->modele().c(QStringLiteral("enregreg")).actif)
-        return;
-      aires_.feuille->EnregistrerFeuille();
-    });
-  });
+  // The window's own commands (commandes_frmmain.cpp).
+  menu_->brancher(Commandes());
   // The commands over the care-sheet form, when the window has one.
   ControleurFormsoin* controleur = aires_.feuille->Controleur();
   if (FormulaireNouvelleFeuille* formulaire = aires_.feuille->FormulaireNouvelle(); controleur && formulaire)
     commandesFeuille_ = std::make_unique<CommandesFeuillePrincipale>(
         ctx_, *menu_, *aires_.feuille, *controleur, *formulaire, *aires_.cartes, minuteries_->timervitale, this);
-  for (int i = 0; i < 3; ++i)
-    menu_->brancher(QStringLiteral("nenuclpb"), [this, i] { SignalerErreurs(ctx_, {}, [&] { nenuclpb_Click(i); }); }, i);
-  menu_->brancher(QStringLiteral("enregtaille"), commande(&FrmMain::enregtaille_Click));
-  menu_->brancher(QStringLiteral("menuReorgWindow"), commande(&FrmMain::menuReorgWindow_Click));
-  menu_->brancher(QStringLiteral("mnureinitwin"), commande(&FrmMain::mnureinitwin_Click));
-  menu_->brancher(QStringLiteral("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click));
-  menu_->brancher(QStringLiteral("trSign"), commande(&FrmMain::trSign_Click));
-  // A copy printed from the lists is rebuilt through the care sheet, reset first.
-  const auto reinitialiser = [this] { aires_.feuille->InitialiserFeuilleSoins(); };
-  menu_->brancher(QStringLiteral("gesfds"),
-                  [this, reinitialiser] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirGestionFSE(ctx_, this, reinitialiser); }); });
-  menu_->brancher(QStringLiteral("mgbordord"), [this, reinitialiser] {
-    SignalerErreurs(ctx_, {}, [&] { listes::OuvrirBordereauOrdonnances(ctx_, this, reinitialiser); });
-  });
-  menu_->brancher(QStringLiteral("mhistofac"),
-                  [this] { SignalerErreurs(ctx_, {}, [&] { listes::OuvrirHistoriqueFacturation(ctx_, this); }); });
-  menu_->brancher(QStringLiteral("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click));
-  menu_->brancher(QStringLiteral("mnunews"),
-                  [this] { transmission::messagerie::ConsulterActualites(ctx_.fichierinilocal, ctx_.dialogues, this); });
-  menu_->brancher(QStringLiteral("paramtrans"), commande(&FrmMain::paramtrans_Click));
-  menu_->brancher(QStringLiteral("loadlect"), [this] { SignalerErreurs(ctx_, {}, [&] { tla::AfficherLecteur(ctx_, this); }); });
-  menu_->brancher(QStringLiteral("gretoursreg"), [this] {
-    SignalerErreurs(ctx_, {}, [&] { suivi::OuvrirRetoursReglements(ctx_); });
-  });
-  menu_->brancher(QStringLiteral("gretoursTP"), [this] {
-    SignalerErreurs(ctx_, {}, [&] { suivi::OuvrirRetoursFeuilles(ctx_); });
-  });
-  auto fenetre = [this](void (*ouvrir)(ContexteApplication&)) {
-    return [this, ouvrir] { SignalerErreurs(ctx_, {}, [&] { ouvrir(ctx_); }); };
-  };
-  menu_->brancher(QStringLiteral("gtiersarecevoir"), fenetre(&argent::OuvrirTiersARecevoir));
-  menu_->brancher(QStringLiteral("gstatactes"), fenetre(&argent::OuvrirStatistiquesActes));
-  menu_->brancher(QStringLiteral("getatrecettes"), fenetre(&argent::OuvrirEtatRecettes));
-  menu_->brancher(QStringLiteral("gremiseenbanque"), fenetre(&argent::OuvrirRemiseEnBanque));
-  // The patient window in its two uses, handing its patient to the care-sheet form when there is one.
-  auto patients = [this](int mode) {
-    return [this, mode] {
-      SignalerErreurs(ctx_, {}, [&] {
-        dossiers::OuvrirFrmPatient(ctx_, mode, aires_.feuille->Controleur(), this);
-      });
-    };
-  };
-  menu_->brancher(QStringLiteral("patges"), patients(0));
-  menu_->brancher(QStringLiteral("choipat"), patients(1));
-  menu_->brancher(QStringLiteral("gprati"), [this] {
-    SignalerErreurs(ctx_, {}, [&] {
-      dossiers::OuvrirFrmps(ctx_, aires_.feuille->Controleur(), this);
-    });
-  });
-  menu_->brancher(QStringLiteral("apprad"), [this] { SignalerErreurs(ctx_, {}, [&] { dossiers::AfficherAppareils(ctx_, this); }); });
-  menu_->brancher(QStringLiteral("mnurechsv"), [this] { SignalerErreurs(ctx_, {}, [&] { dossiers::OuvrirAnnuaire(ctx_, this); }); });
-  menu_->brancher(QStringLiteral("trDep"), commande(&FrmMain::trDep_Click));
-  menu_->brancher(QStringLiteral("purgaut"), commande(&FrmMain::purgaut_Click));
-  menu_->brancher(QStringLiteral("mnuAnalyseMemoire"),
-                  [this] { SignalerErreurs(ctx_, {}, [&] { maintenance::AnalyseMemoire(ctx_, true, true); }); });
-  menu_->brancher(QStringLiteral("mnuDiag"), [this] { SignalerErreurs(ctx_, {}, [&] { maintenance::AfficherFormDiag(ctx_, this); }); });
-  menu_->brancher(QStringLiteral("trArr"), commande(&FrmMain::trArr_Click));
-  menu_->brancher(QStringLiteral("trErrTrans"), commande(&FrmMain::trErrTrans_Click));
-  menu_->brancher(QStringLiteral("mnuViewOptions"), commande(&FrmMain::mnuViewOptions_Click));
-  // The tariff editor and the personal-tariff maintenance runs.
-  auto majtar = [this](int mode) { settings::AfficherMajtar(ctx_, mode, this); };
-  menu_->brancher(QStringLiteral("majtarss"), [this, majtar] {
-    SignalerErreurs(ctx_, {}, [&] { settings::CommandeTarifsSS(ctx_, majtar); });
-  });
-  menu_->brancher(QStringLiteral("majtarperso"), [this, majtar] {
-    SignalerErreurs(ctx_, {}, [&] {
-      settings::CommandeTarifsPersonnels(ctx_, majtar, [this] { NouvelleFeuilleFormsoin(); });
-    });
-  });
-  menu_->brancher(QStringLiteral("majtartnb"), fenetre(&settings::refupdate::MajTarifsBiologie));
-  menu_->brancher(QStringLiteral("mnuVerifTarifsPersos"), [this] {
-    SignalerErreurs(ctx_, {}, [&] { settings::refupdate::VerifierTarifsPersonnels(ctx_, ctx_.espace.racine); });
-  });
-  // The documents: models, examination request, receipt, prior-agreement forms, paper sheets.
-  auto document = [this](std::function<void(const ModeleFormulaire*, ControleurFormsoin*)> f) {
-    return [this, f] {
-      SignalerErreurs(ctx_, {}, [&] {
-        ControleurFormsoin* c = aires_.feuille->Controleur();
-        f(c ? &c->modele() : nullptr, c);
-      });
-    };
-  };
-  for (const auto& [entree, modele] : {std::pair{"parmodep", "modlep.rtf"}, {"parmodrecu", "modlrecu.rtf"},
-                                       {"parmodbe", "modlbe.rtf"}})
-    menu_->brancher(QString::fromLatin1(entree), document([this, m = QString::fromLatin1(modele)](auto, auto) {
-      EditerModele(ctx_, m);
-    }));
-  menu_->brancher(QStringLiteral("bonexam"), document([this](auto m, auto) { BonExamen(ctx_, m); }));
-  menu_->brancher(QStringLiteral("MnuFileprintfac"), document([this](auto m, auto) { ImprimerFacture(ctx_, m); }));
-  menu_->brancher(QStringLiteral("mnu12040"), document([this](auto m, auto) { EntentePrealable(ctx_, false, m); }));
-  menu_->brancher(QStringLiteral("mnu12041"), document([this](auto m, auto) { EntentePrealable(ctx_, true, m); }));
-  menu_->brancher(QStringLiteral("parmodentam"), document([this](auto, auto) { ModeleEntente(ctx_, false); }));
-  menu_->brancher(QStringLiteral("parmodentAT"), document([this](auto, auto) { ModeleEntente(ctx_, true); }));
-  menu_->brancher(QStringLiteral("mnuderrecu"), document([this](auto, auto) { DernierRecu(ctx_); }));
-  auto papier = [this, document](const char* message, std::function<void(ControleurFormsoin*)> f) {
-    return document([this, message, f](const ModeleFormulaire*, ControleurFormsoin* c) {
-      if (ctx_.cartes.benec <= 0) {
-        ctx_.dialogues.message(QStringLiteral("Velorand"), QString::fromUtf8(message));
-        return;
-      }
-      f(c);
-    });
-  };
-  auto nomPrenom = [this] {
-    const BeneficiaireVitale& b = ctx_.cartes.vitale.beneficiaire(ctx_.cartes.benec);
-    return std::pair{b.nomusuel, b.prenom};
-  };
-  menu_->brancher(QStringLiteral("printact"),
-                  papier("Pas de patient en cours pour l'édition des actes : Choisissez un patient ou bien lisez une "
-                         "carte VITALE",
-                         [this, nomPrenom](ControleurFormsoin* c) {
-                           const auto [nom, prenom] = nomPrenom();
-                           printing::ImprimerFSE(ctx_, c, nom, prenom);
-                         }));
-  menu_->brancher(QStringLiteral("printassu"),
-                  papier("Pas de patient en cours pour l'édition assuré : Choisissez un patient ou bien lisez une "
-                         "carte VITALE",
-                         [this](ControleurFormsoin* c) {
-                           // With the insured side on screen, its address boxes are refilled first.
-                           if (c && c->modele().existe(QStringLiteral("btverso")) &&
-                               !c->modele().c(QStringLiteral("btverso")).visible)
-                             c->crochets().AfficherAdresseAssure();
-                           printing::ParametrerImpression(ctx_, c);
-                         }));
-  menu_->brancher(QStringLiteral("printnou"),
-                  papier("Pas de patient en cours pour l'édition de la feuille de soins : Choisissez un patient ou "
-                         "bien lisez une carte VITALE",
-                         [this, nomPrenom](ControleurFormsoin* c) {
-                           const auto [nom, prenom] = nomPrenom();
-                           printing::ImprimerFeuilleSoinsAuto(ctx_, c, nom, prenom);
-                         }));
-  menu_->brancher(QStringLiteral("mnuCB"), document([this](const ModeleFormulaire* m, auto) {
-    QString mtpaye;
-    if (m && m->existe(QStringLiteral("mtpaye"))) {
-      const EtatControle& c = m->c(QStringLiteral("mtpaye"));
-      mtpaye = c.legende.isEmpty() ? c.texte : c.legende;
-    }
-    PaiementCarteBancaire(ctx_, mtpaye);
-  }));
-  for (const auto& [entree, position] : {std::pair{"modreg0", 0}, {"modreg6", 1}, {"modreg7", 3}})
-    menu_->brancher(QString::fromLatin1(entree), document([p = position](auto, ControleurFormsoin* c) {
-      if (c) ChoisirModeReglement(c->modele(), p);
-    }));
-  menu_->brancher(QStringLiteral("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click));
-  menu_->brancher(QStringLiteral("versionvl"), commande(&FrmMain::mnuHelpAbout_Click));
   // The GIE imports, forced re-processing, special commands, help and outside tools; the
   // maintenance and installation tools end the program at once, as the update assistant does.
   // The settings' table editor and reference update answer the reference-table commands.
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
-  // The care-pathway windows reached without a warning.
-  menu_->brancher(QStringLiteral("mnuparregroup"),
-                  [this] { SignalerErreurs(ctx_, {}, [&] { parcours::AfficherFrmparregroup(ctx_, this); }); });
-  menu_->brancher(QStringLiteral("impconff"),
-                  [this] { SignalerErreurs(ctx_, {}, [&] { parcours::AfficherFrmimpconf(ctx_, this); }); });
-  menu_->brancher(QStringLiteral("jourferie"), [this] {
-    SignalerErreurs(ctx_, {}, [&] {
-      FenetreJoursFeries f(ctx_, this);
-      f.exec();
-    });
-  });
-  // The automatic convention update settings; the waiting normed files go to
-  // the import window frmimptab, as the transmission runs get it.
-  menu_->brancher(QStringLiteral("mnuConvDisplay"), [this] {
-    SignalerErreurs(ctx_, {}, [&] {
-      complementaires::AfficherParamImportConventions(
-          ctx_, transmission::ServicesReglagesConventions(ctx_, complementaires::ImportateurTable(ctx_, this)), this);
-    });
-  });
   // Closing the convention editor after a change of the sheet's contract starts a new sheet.
   complementaires::DefinirFeuilleConventions(
       {[this] { return NouvelleFeuilleFormsoin(); },
@@ -352,8 +174,6 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
     close();
     if (finProgramme) finProgramme();
   });
-  BrancherCommandesActes();
-  menu_->brancher(QStringLiteral("DRErecann"), [this] { SignalerErreurs(ctx_, {}, [&] { CreerDRE(); }); });
 }
 
 void FrmMain::CreerDRE() {
@@ -382,32 +202,6 @@ bool FrmMain::NouvelleFeuilleFormsoin() {
   ControleurFormsoin* c = aires_.feuille->Controleur();
   FormulaireNouvelleFeuille* f = aires_.feuille->FormulaireNouvelle();
   return !c || !f || NouvelleFeuille(ctx_, *f, c->stockerBrouillon);
-}
-
-void FrmMain::BrancherCommandesActes() {
-  actes::FenetresActes* f = aires_.fenetresActes.get();
-  menu_->brancher(QStringLiteral("mnuCCAM"), [this, f] {
-    SignalerErreurs(ctx_, {}, [&] {
-      QDate date;
-      // The search's reference date is the care sheet's.
-      if (ControleurFormsoin* c = aires_.feuille->Controleur(); c && c->modele().existe(QStringLiteral("datefds")))
-        date = LireDateSaisie(c->modele().c(QStringLiteral("datefds")).texte);
-      commandes::ReferentielCCAM(ctx_, *f, date.isValid() ? date : QDate::currentDate());
-    });
-  });
-  menu_->brancher(QStringLiteral("createacte"), [this, f] {
-    SignalerErreurs(ctx_, {}, [&] {
-      commandes::CreationActesNGAP(ctx_, *f, [this] { NouvelleFeuilleFormsoin(); });
-    });
-  });
-  menu_->brancher(QStringLiteral("createacteccam"), [this, f] { SignalerErreurs(ctx_, {}, [&] { commandes::CreationActesCCAM(*f); }); });
-  menu_->brancher(QStringLiteral("mnuccamreindex"), [this, f] {
-    SignalerErreurs(ctx_, {}, [&] {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      const auto retablir = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-      commandes::ReindexerCCAM(ctx_, *f);
-    });
-  });
 }
 
 FrmMain::~FrmMain() {

@@ -128,8 +128,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  // The CCAM reference, re-indexing and express act-creation entries.
-  void BrancherCommandesActes();
+  // The window's own command table: each entry it runs, with its command.
+  QList<CommandeMenu> Commandes();
   void CreerDRE();
   // A new sheet on the care-sheet form (its question when the sheet holds acts);
   // false when the user went back to the sheet.

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <stdexcept>
+
 namespace velorand::shell {
 
 namespace {
@@ -377,6 +379,15 @@ void MenuPrincipal::brancher(const QString& nom, std::function<void()> commande,
   QObject::connect(a, &QAction::triggered, a, [commande = std::move(commande)] { commande(); });
   a->setProperty(kBranche, true);
   appliquer(a);
+}
+
+void MenuPrincipal::brancher(const QList<CommandeMenu>& table) {
+  for (const CommandeMenu& c : table) {
+    QAction* a = entree(c.nom, c.index);
+    if (!a || a->property(kGenre).toInt() != static_cast<int>(C::Commande))
+      throw std::logic_error("menu principal : aucune entrée de commande " + cleEntree(c.nom, c.index).toStdString());
+    brancher(c.nom, c.commande, c.index);
+  }
 }
 
 bool MenuPrincipal::branche(const QString& nom, int index) const {

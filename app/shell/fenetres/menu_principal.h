@@ -17,6 +17,14 @@ class QMenu;
 
 namespace velorand::shell {
 
+// One row of a command table: the entry's control name (index: its place in
+// a control array) and the command it runs.
+struct CommandeMenu {
+  QString nom;
+  std::function<void()> commande;
+  int index = -1;
+};
+
 class MenuPrincipal {
  public:
   // Builds the whole tree into `barre`.
@@ -35,6 +43,9 @@ class MenuPrincipal {
   void legende(const QString& nom, const QString& texte);
   // Connects the entry's command; the entry then follows its wanted state.
   void brancher(const QString& nom, std::function<void()> commande, int index = -1);
+  // Connects each row of a command table. A row whose entry the menu does
+  // not hold, or whose entry runs nothing, is a wiring fault (logic_error).
+  void brancher(const QList<CommandeMenu>& table);
   bool branche(const QString& nom, int index = -1) const;
   // The tree says the entry runs nothing (it does nothing, or can never be chosen).
   bool sansCommande(const QString& nom, int index = -1) const;

@@ -18,7 +18,6 @@
 #include "invoice/fenetres/frmsts_qt.h"
 #include "maintenance/vidage.h"
 #include "payments/fenetres/commandes_feuille.h"
-#include "payments/lb2035/branchement_lb2035.h"
 #include "pricing/tarification_feuille.h"
 #include "records/documents/modeles_documents.h"
 #include "printing/fenetres/feuille_papier_qt.h"
@@ -29,14 +28,11 @@
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
+#include "shell/programme/services_programme.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/signfse_voisins.h"
 #include "cards/cps/second_cps.h"
 #include "invoice/stockage_tla.h"
-#include "tla/acces_tla.h"
-#include "tla/fenetres/frminfo_qt.h"
-#include "tla/rapport_tla.h"
-#include "tla/registre_tla.h"
 #include "xmlimport/import_xml.h"
 #include "maintenance/fenetres/purge_fenetres.h"
 #include "rules/fenetres/complementaires_conventions_qt.h"
@@ -69,57 +65,17 @@ void BrancherCrochetsProgramme() {
   actes::BrancherReglesCCAM();
   // The detailed entry's check opens its forcing dialog.
   actes::BrancherDialogueForcage();
-  // The care sheet's banks, the returns of the transmission run and the
-  // removal of a cancelled invoice reach the accounting link.
-  lb2035::BrancherLienLb2035();
   // The terminal's return of visit stores its invoices through the invoice storage.
   facturation::BrancherStockageTLA();
-  // The invoice check asks the portable terminal's rule of the transmission area.
-  facturation::DefinirRegleTLA(&transmission::PraticienAutoriseTLA);
-  // The complementary tarification shows its assistance window frmSTS, and
-  // its support prompts in an input box.
-  facturation::DefinirFenetreSTS(&facturation::AfficherFrmSTS);
-  facturation::DefinirSaisieSTS([](const QString& invite, const QString& valeur) -> std::optional<QString> {
-    bool ok = false;
-    const QString r = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Velorand"), invite,
-                                            QLineEdit::Normal, valeur, &ok);
-    if (!ok) return std::nullopt;
-    return r;
-  });
-  // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.
-  facturation::DefinirListeErreursFacture(&transmission::boites::AfficherErreursFacture);
-  // The save writes the memory dump of maintenance when orvosv32.ini asks for it, never shown.
-  // A receipt of mode 3 goes to the receipt printer.
-  facturation::BrancherImpressionRecu(
-      [](ContexteApplication& ctx, const QString& document) { printing::ImprimerRecu(ctx, document); });
   // A filled receipt or request is shown in the program's own view, with print and PDF.
   documents::DefinirApercuDocument([](ContexteApplication& ctx, const QString& document) {
     printing::AfficherDocumentRTF(ctx, document, QApplication::activeWindow());
   });
-  // The invoice description's "Imprimer" asks for the printer or a PDF file first.
-  facturation::DefinirChoixImprimanteMessage([](ContexteApplication& ctx, QPrinter& printer, QWidget* parent) {
-    if (!printing::ChoisirImprimante(ctx, parent)) return false;
-    printing::AppliquerChoix(ctx, printer);
-    return true;
-  });
-  facturation::BrancherVidageMemoire(
-      [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); });
   // The personal act list's entry box dumps the invoice in progress in approval mode, shown.
   actes::DefinirVidageMemoireListe([](ContexteApplication& ctx) { maintenance::AnalyseMemoire(ctx, true, true); });
 }
 
 namespace {
-
-// The terminal's debug input box ([FORCAGE_DEBUG] typeTLA).
-class QuestionsTLAQt : public tla::QuestionsTLA {
- public:
-  std::optional<QString> saisie(const QString& titre, const QString& invite, const QString& defaut) override {
-    bool ok = false;
-    const QString r = QInputDialog::getText(nullptr, titre, invite, QLineEdit::Normal, defaut, &ok);
-    if (!ok) return std::nullopt;
-    return r;
-  }
-};
 
 // The reference-table windows of the settings, the care-pathway rule windows
 // (excluded specialities and situations), the convention editor and the GIE
@@ -158,9 +114,8 @@ Aires::Fabriques FabriquesDuProgramme(ContexteApplication& ctx) {
 }
 
 FenetresProgramme::~FenetresProgramme() {
-  tla::DefinirCodePin2({});
-  tla::DefinirQuestionsTLA(nullptr);
-  tla::DefinirFenetreInfo({});
+  // The second PIN form is shown by this object's card windows.
+  ctx_.services.tla.codePin2 = {};
 }
 
 std::optional<QString> FenetresProgramme::saisie(const QString& question, const QString& proposition) {
@@ -201,14 +156,12 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   }
   fenetresCPS_ = std::make_unique<cps::FenetresCPSQt>(std::move(s));
   fenetresCPS_->definirContexte(&ctx);
-  // The terminal's card check shows the second PIN form.
-  tla::DefinirCodePin2([this, &ctx] {
+  // What the lower areas ask of the higher ones; the windows below add theirs
+  // (the copies of stored sheets), then every one is checked.
+  ctx.services = ServicesDuProgramme([this, &ctx] {
     cps::SaisiePinCPS2 saisie(ctx);
     fenetresCPS_->codePin2(saisie);
   });
-  static QuestionsTLAQt questionsTLA;
-  tla::DefinirQuestionsTLA(&questionsTLA);
-  tla::DefinirFenetreInfo(&tla::AfficherFrmInfo);
   // "Part complémentaire" without the tarification service opens MtCompManuel.
   DefinirFenetreMtCompManuel(FenetreMtCompManuelDuProgramme(ctx));
   shell::Aires aires;
@@ -249,10 +202,6 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   };
   aires.xml = std::move(xml);
   aires.cartes = std::move(lectures);
-  // The invoice check's SRT control lists its errors in the CCAM control window.
-  facturation::DefinirFenetreErreursSRT([](ContexteApplication& c) {
-    return std::make_unique<facturation::FenetreErreursSRTModale>(c.fichierinilocal, nullptr);
-  });
   // The save command of the form, over the card area and the invoice storage; the drafts.
   branchement_ = std::make_unique<BranchementFeuille>(ctx, formsoin.controleur(), *formulaireCartes_,
                                                                 *aires.cartes);
@@ -281,6 +230,8 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
       {[&menu](const QString& nom, std::function<void()> c) { menu.brancher(nom, std::move(c)); },
        [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
       fenetre.get());
+  // Every service given, or no start.
+  VerifierServices(ctx.services);
   return fenetre;
 }
 

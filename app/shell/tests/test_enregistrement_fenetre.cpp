@@ -266,7 +266,6 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   ASSERT_NE(apercu, nullptr);
   EXPECT_EQ(apercu->nombrePages(), 1);
   apercu->close();
-  facturation::DefinirImpressionCopie({});
 }
 
 // The accounting link on, as a new user sets it: the sheet saved with
@@ -898,15 +897,12 @@ TEST_F(CommandesFenetre, LeRecuDuneFeuilleEnregistreeEstImprime) {
   EXPECT_FALSE(printing::ImprimerRecu(ctx, racine + N("/essai.rtf")));
   EXPECT_TRUE(dernier().contains(N("n'est pas installée sur ce poste"))) << dernier().toStdString();
 
-  facturation::BrancherImpressionRecu([pdf](ContexteApplication& c, const QString& document) {
+  ctx.services.facturation.impressionRecu = ([pdf](ContexteApplication& c, const QString& document) {
     printing::ImprimerRecu(c, document, [pdf](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(pdf);
     });
   });
-  struct Debrancher {
-    ~Debrancher() { facturation::BrancherImpressionRecu({}); }
-  } debrancher;
   TaperActe();
   Enregistrer();
   ASSERT_EQ(Factures().size(), 1) << boites().toStdString();

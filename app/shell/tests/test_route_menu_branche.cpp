@@ -7,8 +7,11 @@
 #include "shell/fenetres/menu_principal.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <stdexcept>
 
 namespace {
 
@@ -51,6 +54,25 @@ TEST(RouteMenuBranche, ChaqueEntreeVisibleLanceUneCommandeOuNeFaitRien) {
   EXPECT_TRUE(menu.branche(QStringLiteral("versionvl")));
   EXPECT_TRUE(menu.branche(QStringLiteral("nenuclpb"), 2));
   EXPECT_TRUE(menu.sansCommande(QStringLiteral("mnuDevEC")));
+}
+
+// A command table's row must name a command entry of the menu: a misspelt
+// name, or an entry that runs nothing, stops the window instead of leaving
+// the command silently unconnected.
+TEST(RouteMenuBranche, UneCommandeSansEntreeEstUneFauteDeCablage) {
+  QMainWindow w;
+  shell::MenuPrincipal menu(w.menuBar());
+  int lancees = 0;
+  menu.brancher({{QStringLiteral("mnuHelpAbout"), [&] { ++lancees; }}, {QStringLiteral("nenuclpb"), [&] { ++lancees; }, 2}});
+  EXPECT_TRUE(menu.branche(QStringLiteral("mnuHelpAbout")));
+  menu.entree(QStringLiteral("nenuclpb"), 2)->trigger();
+  EXPECT_EQ(lancees, 1);
+  for (const shell::CommandeMenu& faute : {shell::CommandeMenu{QStringLiteral("mnuHelpAbuot"), [] {}},
+                                           shell::CommandeMenu{QStringLiteral("mnuDevEC"), [] {}},
+                                           shell::CommandeMenu{QStringLiteral("nenuclpb"), [] {}, 7}}) {
+    SCOPED_TRACE(faute.nom.toStdString());
+    EXPECT_THROW(menu.brancher(QList<shell::CommandeMenu>{faute}), std::logic_error);
+  }
 }
 
 }  // namespace

@@ -92,12 +92,11 @@ TEST_F(RapportTerminal, LuDansLeTerminal) {
   EcrireTexte(ini, "terminal", "entete", QStringLiteral("042"));
   ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "visite", "991000019", "vitale-famille"}), 0);
   QString titre, texte;
-  DefinirFenetreInfo([&](const QString& t, const QString& x) {
+  ctx.services.tla.fenetreInfo = [&](const QString& t, const QString& x) {
     titre = t;
     texte = x;
-  });
+  };
   TLA_AfficherInformations(ctx);
-  DefinirFenetreInfo({});
   EXPECT_EQ(titre, QStringLiteral("Informations sur le TLA connecté"));
   EXPECT_TRUE(texte.contains(QStringLiteral("\tNuméro de série : TLA42\r\n"))) << texte.toStdString();
   EXPECT_TRUE(texte.contains(QStringLiteral("MARTIN Paul (991000019) : \r\n\tFonctions TLA autorisées  : Toutes sauf fonctions PdT\r\n")))
@@ -106,9 +105,8 @@ TEST_F(RapportTerminal, LuDansLeTerminal) {
   // Not a terminal: the error box, no window.
   orvosv_test::LecteurDemo({"tla", "debrancher"});
   titre.clear();
-  DefinirFenetreInfo([&](const QString& t, const QString&) { titre = t; });
+  ctx.services.tla.fenetreInfo = [&](const QString& t, const QString&) { titre = t; };
   TLA_AfficherInformations(ctx);
-  DefinirFenetreInfo({});
   EXPECT_TRUE(titre.isEmpty());
   EXPECT_EQ(boites.questions().size(), 1u);
   ctx.bases.reset();

@@ -51,10 +51,9 @@ class RegistreTLA : public AvecSesamLiaison, public ::testing::WithParamInterfac
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->tla.tlaactif = true;
     ctx_->bases->executer(QStringLiteral("DELETE FROM TLA"));
-    DefinirQuestionsTLA(&questions_);
+    ctx_->services.tla.questions = &questions_;
   }
   void TearDown() override {
-    DefinirQuestionsTLA(nullptr);
     ctx_->bases.reset();
     orvosv_test::LecteurDemo({"oublier", "SSV_IdentifierTLA"});
     orvosv_test::LecteurDemo({"tla", "debrancher"});
@@ -318,13 +317,12 @@ class AccesCarteTLA : public AvecSesamLiaison {
     ctx_->cartes.ressourcecps = QStringLiteral("CPS");
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->bases->executer(QStringLiteral("DELETE FROM praticien"));
-    DefinirCodePin2([this] {
+    ctx_->services.tla.codePin2 = [this] {
       ++formulaires_;
       ctx_->cartes.codeporteur2valide = accepter_;
-    });
+    };
   }
   void TearDown() override {
-    DefinirCodePin2({});
     ctx_->bases.reset();
     orvosv_test::LecteurDemo({"remove"});
     AvecSesamLiaison::TearDown();
@@ -342,7 +340,7 @@ TEST_F(AccesCarteTLA, PresenceEtSecondCodePorteur) {
   accepter_ = true;
   EXPECT_EQ(TLA_CPSPresente(*ctx_), 1);
   accepter_ = false;
-  DefinirCodePin2([this] { ++formulaires_; });  // cancelled: the flag left as the form found it
+  ctx_->services.tla.codePin2 = [this] { ++formulaires_; };  // cancelled: the flag left as the form found it
   EXPECT_EQ(TLA_CPSPresente(*ctx_), -2);
   EXPECT_EQ(formulaires_, 2);
   // The card in the reader: its PIN copied, no form.

@@ -331,15 +331,6 @@ void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& r, const QStr
     EcrireJournal(ctx, QStringLiteral("FSE %1 non trouvée en réception RSP").arg(r.facture));
 }
 
-namespace {
-TransfertRSP& TransfertRetours() {
-  static TransfertRSP t;
-  return t;
-}
-}  // namespace
-
-void DefinirTransfertRSPLb2035(TransfertRSP transfert) { TransfertRetours() = std::move(transfert); }
-
 void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qint32 reception) {
   QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT traiterretours, chenoemie FROM praticien WHERE TRIM(noidentfac) "
                                                    "= ? ORDER BY idps"),
@@ -352,8 +343,8 @@ void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qin
   const QFileInfo info(chemin);
   if (!info.exists() && !info.dir().exists()) return;
   // The accounting link checks the path and writes the file itself.
-  if (TransfertRetours()) {
-    TransfertRetours()(ctx, reception, 6, chenoemie);
+  if (const TransfertRSP& transfert = ctx.services.transmission.transfertRSPLb2035) {
+    transfert(ctx, reception, 6, chenoemie);
     return;
   }
   QFile fichier(chemin);

@@ -6,6 +6,7 @@
 // of the file's payments to the accounting program.
 
 #include "transmission/retours/lecture_rsp.h"
+#include "transmission/services_transmission.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,10 +87,7 @@ void EnregistrerRejetRSP(ContexteApplication& ctx, const RejetRSP& rejet, const 
 // the transfer fails.
 void TransfererRetoursLb2035(ContexteApplication& ctx, const QString& boite, qint32 reception);
 
-// TransfertRSPLb2035 of the accounting link (payments), given once by the
-// program: the reception's payments appended to the returns file `chemin`,
-// marked treated with mode 6. Unset (tools, tests): nothing is written.
-using TransfertRSP = std::function<int(ContexteApplication& ctx, qint32 identrsp, int mode, const QString& chemin)>;
-void DefinirTransfertRSPLb2035(TransfertRSP transfert);
+// The transfer is the accounting link's, ctx.services.transmission.transfertRSPLb2035
+// (payments, above); unset (tools, tests): nothing is written.
 
 }  // namespace velorand::transmission::retours

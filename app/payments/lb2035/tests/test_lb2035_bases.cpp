@@ -13,7 +13,7 @@
 #include "payments/lb2035/facture_stockee_lb2035.h"
 #include "payments/lb2035/suppression_lb2035.h"
 #include "payments/lb2035/transfert_rsp.h"
-#include "tla/comptabilite_tla.h"
+#include "tla/services_tla.h"
 #include "transmission/retours/tables_rsp.h"
 #include "transmission/suppression_facture.h"
 #include "caresheet/formsoin/listes_paiement.h"
@@ -56,11 +56,6 @@ class BasesLb2035 : public AvecSuivi {
     QDir().mkpath(Racine() + S("/Lb2035/01"));
   }
   void TearDown() override {
-    // The program's hooks, given by a test, are taken back.
-    DefinirBanquesLb2035({});
-    transmission::retours::DefinirTransfertRSPLb2035({});
-    transmission::DefinirSuppressionFSELb2035({});
-    tla::DefinirTransfertFactureStockeeLb2035({});
     AvecSuivi::TearDown();
     QLocale::setDefault(QLocale::c());
   }
@@ -110,7 +105,7 @@ TEST_P(BasesLb2035, RetoursRSPDOrEtMarques) {
 // with "Export automatique des RSP" and a returns file gets the reception's
 // lines; without the setting nothing is written.
 TEST_P(BasesLb2035, LaReceptionRSPVaALaComptabilite) {
-  BrancherLienLb2035();
+  BrancherLienLb2035(ctx_->services);
   const qint32 rsp = Reception(S("RSP0001"), QDateTime(QDate(2009, 3, 20), QTime(10, 0)));
   Ajouter({123, "000000123456789", "17.5", "", "", "", "17.5", "", "E", "DUPONT"}, rsp);
   bd().executer(S("UPDATE praticien SET traiterretours = 0, chenoemie = 'C:\\Lb2035\\01\\noemie.lb' WHERE IdPS = ?"),
@@ -231,9 +226,9 @@ TEST_P(BasesLb2035, FactureStockeeGroupee) {
   Stocker(10, 0, {"1110|x|x|20090305", "1310|01|751", "1410|2", "1610|x|20090305|x|C|x|2500|x|100|01",
                   "1910|1|2500|1750|x|x|0"});
   // As the terminal's unload reaches it, through the hook the program gives.
-  BrancherLienLb2035();
-  ASSERT_TRUE(tla::TransfertFactureStockeeLb2035());
-  ASSERT_TRUE(tla::TransfertFactureStockeeLb2035()(*ctx_, 10, 2));
+  BrancherLienLb2035(ctx_->services);
+  ASSERT_TRUE(ctx_->services.tla.transfertFactureLb2035);
+  ASSERT_TRUE(ctx_->services.tla.transfertFactureLb2035(*ctx_, 10, 2));
   EXPECT_EQ(Lignes(Recettes()),
             (QStringList{
                 S(R"("05/03/09","90","9",25.00,0,"DUPONT JEAN","FSE10","A","C",0.00,"9000","GRAP",1.0,"","","T","",,"2")"),

@@ -657,9 +657,8 @@ TEST_F(LienLb2035, BanquesDeLaVersion6) {
   EXPECT_EQ(banques[1].code, N("BNP"));
   EXPECT_EQ(banques[2].libelle, N("SOCIETE GENERALE"));
   // The form's list: labels shown, codes kept; the payment frame reads the code of the chosen bank.
-  DefinirBanquesLb2035(&ChargerBanquesLb2035);
+  ctx.services.feuille.banquesLb2035 = &ChargerBanquesLb2035;
   controleur->ChargerListeBanques();
-  DefinirBanquesLb2035({});
   EXPECT_EQ(modele.c(N("Combobanque")).elements, (QStringList{QString(), N("BNP PARIBAS"), N("SOCIETE GENERALE")}));
   modele.definirIndex(N("Combobanque"), 1);
   EXPECT_EQ(controleur->LireCadreReglement().codesbanqueslb2035.value(1), N("BNP"));

@@ -261,7 +261,7 @@ void OuvrirFichierLecture(ContexteApplication& ctx, const QString& chemin, QWidg
 void AfficherErreursTrans(ContexteApplication& ctx, QWidget* parent = nullptr, const QString& facture = {},
                           std::optional<bool> nonTraitees = std::nullopt);
 // The list of one invoice's errors, as the invoice description's "Visualiser
-// les erreurs" opens it (registered with DefinirListeErreursFacture).
+// les erreurs" opens it (given as ctx.services.facturation.listeErreurs).
 void AfficherErreursFacture(ContexteApplication& ctx, QWidget* parent, const QString& facture, bool nonTraitees);
 
 }  // namespace velorand::transmission::boites

@@ -183,7 +183,7 @@ TEST_P(Fenetres, LaDescriptionOuvreLesErreursDeSaFacture) {
   Erreur({{"ERSP_NO_LOT", "12"}, {"ERSP_NO_FSE", 56}, {"ERSP_LIBELLE", "Assuré inconnu"}, {"ERSP_CORRIGEE", -1},
           {"ERSP_DATE_RSP", Date(2026, 4, 7)}});
   Erreur({{"ERSP_NO_LOT", "12"}, {"ERSP_NO_FSE", 57}, {"ERSP_LIBELLE", "Autre facture"}, {"ERSP_DATE_RSP", Date(2026, 4, 7)}});
-  facturation::DefinirListeErreursFacture(&AfficherErreursFacture);
+  ctx_->services.facturation.listeErreurs = &AfficherErreursFacture;
   ctx_->factures.nofseaffichee = QStringLiteral("56");
   ctx_->factures.erreursnontraitees = false;
   QStringList vues;
@@ -335,7 +335,7 @@ TEST_P(Fenetres, LeTraitementManuelImprimeLeDuplicata) {
                 {facture, QByteArray("001610<#F>0001<#F>202604150000<#F><#F>C<#F><#F>2650<#F><#F>100<#F>1<#F>")});
   const QString pdf = QString::fromStdString(ws_.path("duplicata.pdf"));
   EcrireTexte(QString::fromStdString(ws_.path("etc/velorand.ini")), "fse01", "c1", QStringLiteral("1500,3000"));
-  facturation::DefinirImpressionCopie([pdf](ContexteApplication& c, qint64 code, const facturation::ChoixImprimante&,
+  ctx_->services.facturation.impressionCopie = ([pdf](ContexteApplication& c, qint64 code, const facturation::ChoixImprimante&,
                                             QWidget* parent) {
     printing::OptionsFeuille o;
     o.parent = parent;
@@ -357,7 +357,6 @@ TEST_P(Fenetres, LeTraitementManuelImprimeLeDuplicata) {
   boites_.repondre(Dialogues::Oui);  // the lot
   boites_.repondre(Dialogues::Oui);  // its invoice
   f.controleur().TraitementManuel();
-  facturation::DefinirImpressionCopie({});
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
   ASSERT_TRUE(p.waitForFinished(30000));

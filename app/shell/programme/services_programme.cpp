@@ -1,0 +1,112 @@
+#include "shell/programme/services_programme.h"
+
+#include "common/erreur.h"
+#include "invoice/fenetres/frmcontrolecomplet.h"
+#include "invoice/fenetres/frmsts_qt.h"
+#include "maintenance/vidage.h"
+#include "payments/lb2035/branchement_lb2035.h"
+#include "tla/fenetres/frminfo_qt.h"
+#include "printing/fenetres/impression_qt.h"
+#include "printing/fenetres/recu_qt.h"
+#include "tla/registre_tla.h"
+#include "transmission/boites/fenetres/boites_fenetres.h"
+#include "transmission/signfse_voisins.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+
+#include <utility>
+
+namespace velorand::shell {
+
+namespace {
+
+// The terminal's debug input box ([FORCAGE_DEBUG] typeTLA).
+class QuestionsTLAQt : public tla::QuestionsTLA {
+ public:
+  std::optional<QString> saisie(const QString& titre, const QString& invite, const QString& defaut) override {
+    bool ok = false;
+    const QString r = QInputDialog::getText(nullptr, titre, invite, QLineEdit::Normal, defaut, &ok);
+    if (!ok) return std::nullopt;
+    return r;
+  }
+};
+
+// The invoice area's: the transmission's terminal rule, the mailboxes' error
+// list, the printing's printer choice and receipt, the maintenance's memory dump.
+void DonnerServicesFacturation(facturation::ServicesFacturation& f) {
+  // The invoice check asks the portable terminal's rule of the transmission area.
+  f.regleTLA = &transmission::PraticienAutoriseTLA;
+  // The complementary tarification shows its assistance window frmSTS, and
+  // its support prompts in an input box.
+  f.fenetreSTS = &facturation::AfficherFrmSTS;
+  f.saisieSTS = [](const QString& invite, const QString& valeur) -> std::optional<QString> {
+    bool ok = false;
+    const QString r = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Velorand"), invite,
+                                            QLineEdit::Normal, valeur, &ok);
+    if (!ok) return std::nullopt;
+    return r;
+  };
+  // The invoice description's "Visualiser les erreurs" opens the mailboxes' error list.
+  f.listeErreurs = &transmission::boites::AfficherErreursFacture;
+  // A receipt of mode 3 goes to the receipt printer.
+  f.impressionRecu = [](ContexteApplication& ctx, const QString& document) { printing::ImprimerRecu(ctx, document); };
+  // The invoice description's "Imprimer" asks for the printer or a PDF file first.
+  f.choixImprimanteMessage = [](ContexteApplication& ctx, QPrinter& printer, QWidget* parent) {
+    if (!printing::ChoisirImprimante(ctx, parent)) return false;
+    printing::AppliquerChoix(ctx, printer);
+    return true;
+  };
+  // The save writes the memory dump of maintenance when orvosv32.ini asks for it, never shown.
+  f.vidageMemoire = [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); };
+  // The invoice check's SRT control lists its errors in the CCAM control window.
+  f.fenetreErreursSRT = [](ContexteApplication& c) {
+    return std::make_unique<facturation::FenetreErreursSRTModale>(c.fichierinilocal, nullptr);
+  };
+  // The copies of stored sheets are the care-sheet form's: printing::BrancherImpressionFeuille.
+}
+
+}  // namespace
+
+ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
+  ServicesAires s;
+  // The care sheet's banks, the returns of the transmission run, the removal
+  // of a cancelled invoice and the terminal's unload reach the accounting link.
+  lb2035::BrancherLienLb2035(s);
+  // The terminal's card check shows the second PIN form; its report, frmInfo.
+  s.tla.codePin2 = std::move(codePin2);
+  s.tla.fenetreInfo = &tla::AfficherFrmInfo;
+  static QuestionsTLAQt questionsTLA;  // holds no state
+  s.tla.questions = &questionsTLA;
+
+  DonnerServicesFacturation(s.facturation);
+  return s;
+}
+
+void VerifierServices(const ServicesAires& s) {
+  const std::pair<const char*, bool> services[] = {
+      {"banques du lien Lb2035 (feuille de soins)", bool(s.feuille.banquesLb2035)},
+      {"transfert des retours RSP vers Lb2035 (transmission)", bool(s.transmission.transfertRSPLb2035)},
+      {"suppression d'une facture dans Lb2035 (transmission)", bool(s.transmission.suppressionFSELb2035)},
+      {"code porteur de la seconde carte (TLA)", bool(s.tla.codePin2)},
+      {"fenêtre d'informations du TLA (TLA)", bool(s.tla.fenetreInfo)},
+      {"saisie de forçage du type de TLA (TLA)", s.tla.questions != nullptr},
+      {"transfert d'une facture vers Lb2035 (TLA)", bool(s.tla.transfertFactureLb2035)},
+      {"droits du praticien sur le TLA (facturation)", bool(s.facturation.regleTLA)},
+      {"fenêtre d'assistance STS (facturation)", bool(s.facturation.fenetreSTS)},
+      {"saisie de l'assistance STS (facturation)", bool(s.facturation.saisieSTS)},
+      {"liste des erreurs de traitement d'une facture (facturation)", bool(s.facturation.listeErreurs)},
+      {"choix de l'imprimante d'une facture (facturation)", bool(s.facturation.choixImprimanteMessage)},
+      {"impression de la copie d'une feuille de soins (facturation)", bool(s.facturation.impressionCopie)},
+      {"vidage mémoire de l'enregistrement (facturation)", bool(s.facturation.vidageMemoire)},
+      {"impression du reçu (facturation)", bool(s.facturation.impressionRecu)},
+      {"fenêtre des erreurs du contrôle SRT (facturation)", bool(s.facturation.fenetreErreursSRT)},
+  };
+  for (const auto& [nom, present] : services)
+    if (!present)
+      throw Erreur(numeros::ErreurInattendue, QStringLiteral("Velorand ne peut pas démarrer : le service « ") +
+                                                  QString::fromUtf8(nom) + QStringLiteral(" » n'est pas branché."));
+}
+
+}  // namespace velorand::shell

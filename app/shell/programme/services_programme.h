@@ -1,0 +1,21 @@
+#pragma once
+// The services each lower area asks of a higher one (ctx.services), as the
+// program answers them: the one place that says which area answers what.
+// Built once at start-up; a service left unset stops the start.
+
+#include "common/contexte.h"
+
+#include <functional>
+
+namespace velorand::shell {
+
+// codePin2: the terminal's second PIN form, which the card windows made with
+// the main window show. The copies of stored sheets are added by the care-sheet
+// form's printing (printing::BrancherImpressionFeuille), before the check.
+ServicesAires ServicesDuProgramme(std::function<void()> codePin2);
+
+// Throws Erreur naming the first service left unset: the program does not
+// start without every service.
+void VerifierServices(const ServicesAires& services);
+
+}  // namespace velorand::shell
