@@ -48,7 +48,10 @@ std::string hexa(unsigned short code) {
 
 std::string typesGroupes(const std::vector<Groupe>& groupes) {
   std::string s = "[";
-  for (std::size_t i = 0; i < groupes.size(); ++i) s += (i ? "," : "") + std::to_string(groupes[i].type);
+  for (std::size_t i = 0; i < groupes.size(); ++i) {
+    if (i) s += ',';
+    s += std::to_string(groupes[i].type);
+  }
   return s + "]";
 }
 

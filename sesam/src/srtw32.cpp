@@ -376,7 +376,10 @@ CleModifiable cleDe(const std::string& table, const Groupes& entree) {
     const Groupe* g = premier(entree, type);
     if (!g) return {};
     std::string s;
-    for (int i = 0; i < n; ++i) s += (i ? "|" : "") + rogne(g->champ(static_cast<size_t>(i)));
+    for (int i = 0; i < n; ++i) {
+      if (i) s += '|';
+      s += rogne(g->champ(static_cast<size_t>(i)));
+    }
     return s;
   };
   CleModifiable c;
